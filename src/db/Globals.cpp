@@ -1,0 +1,13 @@
+#include "Globals.h"
+
+#include <QDir>
+
+Database gDB;
+QString gstrTitle = QStringLiteral("中学TallyraZ2008");
+QString gstrAppPath;
+
+void initAppPath(const QString &executableDir)
+{
+    const QString home = qEnvironmentVariable("TALLYRA_HOME");
+    gstrAppPath = QDir::cleanPath(QDir(home.isEmpty() ? executableDir : home).absolutePath());
+}

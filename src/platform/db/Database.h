@@ -1,0 +1,122 @@
+#pragma once
+
+#include "DbError.h"
+#include "Schema.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class Database;
+
+// One prepared statement. Values are always bound, never pasted into SQL.
+class Statement {
+public:
+    Statement(Database &db, const QString &sql);
+    ~Statement();
+    Statement(const Statement &) = delete;
+    Statement &operator=(const Statement &) = delete;
+
+    void bind(int index, const QVariant &value); // 1-based
+    void bindAll(const QVariantList &values);
+    bool step();      // true while a row is available
+    void reset();     // ready to bind and step again
+    int columnCount() const;
+    QString columnName(int i) const;
+    QString columnDeclType(int i) const; // empty for expressions
+    QVariant value(int i) const;         // null QVariant for Null
+    QVariant value(const QString &name) const;
+    int columnIndex(const QString &name) const; // case-insensitive, -1 if absent
+
+private:
+    Database &m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_sql;
+};
+
+// The score database: one SQLCipher file opened with its key.
+class Database {
+public:
+    Database();
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // Opens an existing file; throws DbError naming the file and the cause
+    // (missing file, wrong key, an old-format file, not a database).
+    void open(const QString &path, const QString &key);
+    // Creates a new file (which must not exist) keyed with key.
+    void create(const QString &path, const QString &key);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+
+    void exec(const QString &sql, const QVariantList &params = {});
+    // Several statements without parameters (DDL scripts).
+    void execScript(const QString &sql);
+    QVariant scalar(const QString &sql, const QVariantList &params = {});
+    std::vector<QVariantList> rows(const QString &sql, const QVariantList &params = {});
+    int changes() const;
+    qint64 lastInsertRowid() const;
+
+    QStringList tables() const;                       // creation order
+    bool hasTable(const QString &name) const;         // case-insensitive
+    QString tableName(const QString &name) const;     // stored spelling, empty if absent
+    std::vector<FieldDef> columns(const QString &table) const;
+    bool hasColumn(const QString &table, const QString &column) const;
+    TableDef tableDef(const QString &table) const;
+
+    void createTable(const TableDef &table);
+    void addColumn(const QString &table, const FieldDef &field);
+    void dropColumn(const QString &table, const QString &column);
+    // Rebuilds a table under a new field list; rows keep the values of the
+    // fields that both lists share. Runs in one transaction.
+    void rebuildTable(const QString &table, const std::vector<FieldDef> &fields);
+
+    void attach(const QString &path, const QString &key, const QString &alias);
+    void detach(const QString &alias);
+
+    sqlite3 *handle() const { return m_db; }
+    [[noreturn]] void fail(const QString &context) const;
+
+    // Used by Transaction.
+    int beginSavepoint();
+    void releaseSavepoint(int level);
+    void rollbackSavepoint(int level);
+    int transactionDepth() const { return m_depth; }
+
+private:
+    void openHandle(const QString &path, const QString &key, bool create);
+    void setupConnection();
+    void refreshSingleTriggers(const QString &table);
+
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    int m_depth = 0;
+};
+
+// A guard over a unit of work. Nests as savepoints; rolls back unless
+// commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Database &db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+    void commit();
+    void rollback();
+
+private:
+    Database &m_db;
+    int m_level = 0;
+    bool m_open = false;
+};
+
+// Rounds a number to single precision as a Single field stores it.
+double toSingle(double v);

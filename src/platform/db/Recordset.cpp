@@ -1,0 +1,288 @@
+#include "Recordset.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Splits "SELECT <list> FROM <table> [WHERE ...] [ORDER BY ...]" when it reads
+// one table without grouping; anything else is read-only.
+bool splitSimpleSelect(const QString &sql, QString &list, QString &table, QString &rest)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*select\\s+(.*?)\\s+from\\s+(\\[[^\\]]+\\]|[^\\s,;()\\[\\]]+)(.*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = re.match(sql);
+    if (!m.hasMatch())
+        return false;
+    list = m.captured(1).trimmed();
+    table = m.captured(2);
+    rest = m.captured(3);
+    if (table.startsWith(QLatin1Char('[')))
+        table = table.mid(1, table.size() - 2);
+    if (list.startsWith(QLatin1String("distinct"), Qt::CaseInsensitive)
+        || list.startsWith(QLatin1String("top "), Qt::CaseInsensitive))
+        return false;
+    static const QRegularExpression plainRest(
+        QStringLiteral("^\\s*(where\\b|order\\s+by\\b|;|$)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression grouped(
+        QStringLiteral("\\b(group\\s+by|union|join|having)\\b"), QRegularExpression::CaseInsensitiveOption);
+    return plainRest.match(rest).hasMatch() && !grouped.match(rest).hasMatch();
+}
+
+} // namespace
+
+Recordset::Recordset(Database &db, const QString &sqlOrTable, const QVariantList &params)
+    : m_db(db), m_params(params)
+{
+    QString sql = sqlOrTable.trimmed();
+    static const QRegularExpression bare(QStringLiteral("^(\\[[^\\]]+\\]|[^\\s\\[\\]]+)$"));
+    if (bare.match(sql).hasMatch()) {
+        QString name = sql;
+        if (name.startsWith(QLatin1Char('[')))
+            name = name.mid(1, name.size() - 2);
+        sql = QStringLiteral("SELECT * FROM ") + quoteName(name);
+    }
+    m_sql = sql;
+    QString list, table, rest;
+    if (splitSimpleSelect(sql, list, table, rest) && db.hasTable(table)) {
+        m_table = db.tableName(table);
+        m_selectList = list;
+        m_fetch = std::make_unique<Statement>(db, QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ")
+                                                     + quoteName(m_table) + QStringLiteral(" WHERE rowid=?"));
+        for (int i = 0; i < m_fetch->columnCount(); ++i)
+            m_fields << m_fetch->columnName(i);
+    }
+    requery();
+}
+
+void Recordset::requery()
+{
+    m_rowids.clear();
+    m_snapshot.clear();
+    m_mode = Mode::None;
+    m_pending.clear();
+    m_cachedRowid = -1;
+    if (updatable()) {
+        QString list, table, rest;
+        splitSimpleSelect(m_sql, list, table, rest);
+        // Parameters in the column list would shift; the keyset query keeps
+        // the list so that every '?' stays in place.
+        Statement st(m_db, QStringLiteral("SELECT rowid, ") + list + QStringLiteral(" FROM ")
+                               + quoteName(m_table) + rest);
+        st.bindAll(m_params);
+        while (st.step())
+            m_rowids.push_back(st.value(0).toLongLong());
+    } else {
+        Statement st(m_db, m_sql);
+        st.bindAll(m_params);
+        m_fields.clear();
+        for (int i = 0; i < st.columnCount(); ++i)
+            m_fields << st.columnName(i);
+        while (st.step()) {
+            QVariantList row;
+            for (int i = 0; i < st.columnCount(); ++i)
+                row << st.value(i);
+            m_rowids.push_back(qint64(m_snapshot.size()));
+            m_snapshot.push_back(std::move(row));
+        }
+    }
+    m_deleted.assign(m_rowids.size(), 0);
+    m_deletedCount = 0;
+    m_pos = 0;
+}
+
+int Recordset::fieldIndex(const QString &name) const
+{
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void Recordset::skipDeleted(int step)
+{
+    while (m_pos >= 0 && m_pos < int(m_rowids.size()) && m_deleted[m_pos])
+        m_pos += step;
+}
+
+void Recordset::moveFirst()
+{
+    m_pos = 0;
+    skipDeleted(1);
+}
+
+void Recordset::moveLast()
+{
+    m_pos = int(m_rowids.size()) - 1;
+    skipDeleted(-1);
+    if (m_pos < 0)
+        m_pos = int(m_rowids.size());
+}
+
+void Recordset::moveNext()
+{
+    if (m_pos < int(m_rowids.size()))
+        ++m_pos;
+    skipDeleted(1);
+}
+
+void Recordset::movePrevious()
+{
+    if (m_pos >= 0)
+        --m_pos;
+    skipDeleted(-1);
+}
+
+void Recordset::move(int position)
+{
+    m_pos = qBound(-1, position, int(m_rowids.size()));
+}
+
+void Recordset::requireRow() const
+{
+    if (m_pos < 0 || m_pos >= int(m_rowids.size()))
+        throw DbError(QStringLiteral("没有当前记录"));
+    if (m_deleted[m_pos])
+        throw DbError(QStringLiteral("当前记录已被删除"));
+}
+
+qint64 Recordset::rowid() const
+{
+    requireRow();
+    return m_rowids[m_pos];
+}
+
+const QVariantList &Recordset::currentValues() const
+{
+    requireRow();
+    if (!updatable())
+        return m_snapshot[size_t(m_rowids[m_pos])];
+    const qint64 id = m_rowids[m_pos];
+    if (id != m_cachedRowid) {
+        m_fetch->reset();
+        m_fetch->bind(1, id);
+        m_cached.clear();
+        if (m_fetch->step()) {
+            for (int i = 0; i < m_fields.size(); ++i)
+                m_cached << m_fetch->value(i);
+        } else {
+            // Deleted by another statement: every field reads as Null.
+            for (int i = 0; i < m_fields.size(); ++i)
+                m_cached << QVariant();
+        }
+        m_fetch->reset();
+        m_cachedRowid = id;
+    }
+    return m_cached;
+}
+
+QVariant Recordset::field(int index) const
+{
+    if (index < 0 || index >= m_fields.size())
+        throw DbError(QStringLiteral("字段序号 %1 超出范围").arg(index));
+    if (m_mode != Mode::None && m_pending.contains(index))
+        return m_pending.value(index);
+    if (m_mode == Mode::AddNew)
+        return {};
+    return currentValues().at(index);
+}
+
+QVariant Recordset::field(const QString &name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("找不到字段“%1”").arg(name));
+    return field(i);
+}
+
+void Recordset::setField(const QString &name, const QVariant &value)
+{
+    if (m_mode == Mode::None)
+        throw DbError(QStringLiteral("修改字段“%1”之前没有调用 AddNew 或 Edit").arg(name));
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("找不到字段“%1”").arg(name));
+    m_pending.insert(i, value);
+}
+
+void Recordset::addNew()
+{
+    if (!updatable())
+        throw DbError(QStringLiteral("该记录集是只读的"));
+    m_pending.clear();
+    m_mode = Mode::AddNew;
+}
+
+void Recordset::edit()
+{
+    if (!updatable())
+        throw DbError(QStringLiteral("该记录集是只读的"));
+    requireRow();
+    m_pending.clear();
+    m_mode = Mode::Edit;
+}
+
+void Recordset::cancelUpdate()
+{
+    m_pending.clear();
+    m_mode = Mode::None;
+}
+
+void Recordset::update()
+{
+    if (m_mode == Mode::None)
+        throw DbError(QStringLiteral("没有调用 AddNew 或 Edit 就调用了 Update"));
+    QStringList cols;
+    QVariantList values;
+    for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
+        cols << quoteName(m_fields[it.key()]);
+        values << it.value();
+    }
+    if (m_mode == Mode::AddNew) {
+        if (cols.isEmpty()) {
+            m_db.exec(QStringLiteral("INSERT INTO ") + quoteName(m_table) + QStringLiteral(" DEFAULT VALUES"));
+        } else {
+            QStringList marks;
+            for (int i = 0; i < cols.size(); ++i)
+                marks << QStringLiteral("?");
+            m_db.exec(QStringLiteral("INSERT INTO ") + quoteName(m_table) + QLatin1Char('(') + cols.join(QLatin1Char(','))
+                          + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                      values);
+        }
+        const bool wasEof = m_pos >= int(m_rowids.size());
+        m_lastModified = m_db.lastInsertRowid();
+        m_rowids.push_back(m_lastModified);
+        m_deleted.push_back(0);
+        // The row that was current stays current, as after any AddNew.
+        if (wasEof)
+            m_pos = int(m_rowids.size());
+    } else {
+        const qint64 id = rowid();
+        if (!cols.isEmpty()) {
+            QStringList sets;
+            for (const QString &c : cols)
+                sets << c + QStringLiteral("=?");
+            values << id;
+            m_db.exec(QStringLiteral("UPDATE ") + quoteName(m_table) + QStringLiteral(" SET ")
+                          + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=?"),
+                      values);
+        }
+        m_lastModified = id;
+        if (m_cachedRowid == id)
+            m_cachedRowid = -1;
+    }
+    m_pending.clear();
+    m_mode = Mode::None;
+}
+
+void Recordset::deleteRow()
+{
+    if (!updatable())
+        throw DbError(QStringLiteral("该记录集是只读的"));
+    const qint64 id = rowid();
+    m_db.exec(QStringLiteral("DELETE FROM ") + quoteName(m_table) + QStringLiteral(" WHERE rowid=?"), {id});
+    m_deleted[m_pos] = 1;
+    ++m_deletedCount;
+    if (m_cachedRowid == id)
+        m_cachedRowid = -1;
+}

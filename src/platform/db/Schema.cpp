@@ -1,0 +1,201 @@
+#include "Schema.h"
+#include "DbError.h"
+
+#include <QRegularExpression>
+
+FieldDef FieldDef::text(const QString &name, int size, bool zeroLength, const QVariant &def)
+{
+    FieldDef f;
+    f.name = name;
+    f.type = FieldType::Text;
+    f.size = size;
+    f.allowZeroLength = zeroLength;
+    f.defaultValue = def;
+    return f;
+}
+
+FieldDef FieldDef::memo(const QString &name, bool zeroLength)
+{
+    FieldDef f;
+    f.name = name;
+    f.type = FieldType::Memo;
+    f.allowZeroLength = zeroLength;
+    return f;
+}
+
+FieldDef FieldDef::of(const QString &name, FieldType type, const QVariant &def)
+{
+    FieldDef f;
+    f.name = name;
+    f.type = type;
+    f.defaultValue = def;
+    return f;
+}
+
+const FieldDef *TableDef::field(const QString &n) const
+{
+    for (const FieldDef &f : fields)
+        if (f.name.compare(n, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+QStringList TableDef::fieldNames() const
+{
+    QStringList names;
+    for (const FieldDef &f : fields)
+        names << f.name;
+    return names;
+}
+
+QString quoteName(const QString &name)
+{
+    // A name with ']' cannot be bracketed; such names are refused when a
+    // table or column is made, so none can exist.
+    if (name.contains(QLatin1Char(']')))
+        throw DbError(QStringLiteral("名称“%1”中含有不允许的字符“]”").arg(name));
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+QString checkIdentifier(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("名称不能为空");
+    if (name.size() > 64)
+        return QStringLiteral("名称不能超过64个字符");
+    for (QChar c : name) {
+        if (c == QLatin1Char(']') || c == QLatin1Char('"') || c == QLatin1Char('\'')
+            || c.category() == QChar::Other_Control)
+            return QStringLiteral("名称中不能含有“]”、引号或控制字符");
+    }
+    return {};
+}
+
+namespace {
+
+// SQL literal of a constant schema default (never user data).
+QString literal(const QVariant &v, FieldType type)
+{
+    switch (type) {
+    case FieldType::Boolean:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long:
+    case FieldType::Counter:
+        return QString::number(v.toLongLong());
+    case FieldType::Single:
+    case FieldType::Double:
+        return QString::number(v.toDouble(), 'g', 17);
+    default: {
+        QString s = v.toString();
+        s.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + s + QLatin1Char('\'');
+    }
+    }
+}
+
+QString rangeCheck(const QString &q, qint64 lo, qint64 hi)
+{
+    return QStringLiteral(" CHECK (%1 BETWEEN %2 AND %3)").arg(q).arg(lo).arg(hi);
+}
+
+// Checks are named after their column so that a refusal names the field.
+QString named(const QString &q, const QString &check)
+{
+    return check.isEmpty() ? check : QStringLiteral(" CONSTRAINT ") + q + check;
+}
+
+} // namespace
+
+QString declaredType(const FieldDef &f)
+{
+    switch (f.type) {
+    case FieldType::Boolean: return QStringLiteral("BIT");
+    case FieldType::Byte: return QStringLiteral("TINYINT");
+    case FieldType::Integer: return QStringLiteral("SMALLINT");
+    case FieldType::Long: return QStringLiteral("INTEGER");
+    case FieldType::Counter: return QStringLiteral("INTEGER");
+    case FieldType::Single: return QStringLiteral("FLOAT");
+    case FieldType::Double: return QStringLiteral("DOUBLE");
+    case FieldType::DateTime: return QStringLiteral("DATETIME");
+    case FieldType::Text:
+        // The second number records whether the empty text is accepted.
+        return QStringLiteral("VARCHAR(%1,%2)").arg(f.size).arg(f.allowZeroLength ? 1 : 0);
+    case FieldType::Memo:
+        return QStringLiteral("LONGTEXT(%1)").arg(f.allowZeroLength ? 1 : 0);
+    }
+    return QStringLiteral("TEXT");
+}
+
+bool parseDeclaredType(const QString &declared, bool primaryKey, FieldDef &out)
+{
+    const QString t = declared.trimmed().toUpper();
+    static const QRegularExpression textRe(QStringLiteral("^VARCHAR\\s*\\(\\s*(\\d+)\\s*(?:,\\s*(\\d+)\\s*)?\\)$"));
+    static const QRegularExpression memoRe(QStringLiteral("^LONGTEXT\\s*(?:\\(\\s*(\\d+)\\s*\\))?$"));
+    out.size = 0;
+    out.allowZeroLength = false;
+    if (t == QLatin1String("BIT")) out.type = FieldType::Boolean;
+    else if (t == QLatin1String("TINYINT")) out.type = FieldType::Byte;
+    else if (t == QLatin1String("SMALLINT")) out.type = FieldType::Integer;
+    else if (t == QLatin1String("INTEGER")) out.type = primaryKey ? FieldType::Counter : FieldType::Long;
+    else if (t == QLatin1String("FLOAT")) out.type = FieldType::Single;
+    else if (t == QLatin1String("DOUBLE")) out.type = FieldType::Double;
+    else if (t == QLatin1String("DATETIME")) out.type = FieldType::DateTime;
+    else if (auto m = textRe.match(t); m.hasMatch()) {
+        out.type = FieldType::Text;
+        out.size = m.captured(1).toInt();
+        out.allowZeroLength = m.captured(2) == QLatin1String("1");
+    } else if (auto m2 = memoRe.match(t); m2.hasMatch()) {
+        out.type = FieldType::Memo;
+        out.allowZeroLength = m2.captured(1) == QLatin1String("1");
+    } else {
+        return false;
+    }
+    return true;
+}
+
+QString columnSql(const FieldDef &f)
+{
+    const QString q = quoteName(f.name);
+    QString sql = q + QLatin1Char(' ') + declaredType(f);
+    switch (f.type) {
+    case FieldType::Counter:
+        return sql + QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+    case FieldType::Text:
+    case FieldType::Memo:
+        sql += QStringLiteral(" COLLATE NOCASE");
+        break;
+    default:
+        break;
+    }
+    if (!f.defaultValue.isNull())
+        sql += QStringLiteral(" DEFAULT ") + literal(f.defaultValue, f.type);
+    QString check;
+    switch (f.type) {
+    case FieldType::Boolean: check = QStringLiteral(" CHECK (%1 IN (0,1))").arg(q); break;
+    case FieldType::Byte: check = rangeCheck(q, 0, 255); break;
+    case FieldType::Integer: check = rangeCheck(q, -32768, 32767); break;
+    case FieldType::Long: check = rangeCheck(q, -2147483648LL, 2147483647LL); break;
+    case FieldType::Text:
+        check = f.allowZeroLength ? QStringLiteral(" CHECK (length(%1) <= %2)").arg(q).arg(f.size)
+                                  : QStringLiteral(" CHECK (length(%1) <= %2 AND %1 <> '')").arg(q).arg(f.size);
+        break;
+    case FieldType::Memo:
+        if (!f.allowZeroLength)
+            check = QStringLiteral(" CHECK (%1 <> '')").arg(q);
+        break;
+    default:
+        break;
+    }
+    return sql + named(q, check);
+}
+
+QString createTableSql(const TableDef &table)
+{
+    QStringList cols;
+    for (const FieldDef &f : table.fields)
+        cols << columnSql(f);
+    return QStringLiteral("CREATE TABLE ") + quoteName(table.name) + QStringLiteral(" (")
+        + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <QStringList>
+#include <vector>
+
+// Field types as the score database knows them. Each maps to one SQLite
+// declared type, so a column's type can be read back from the file itself.
+enum class FieldType {
+    Boolean,   // 0/1
+    Byte,      // 0..255
+    Integer,   // 16-bit
+    Long,      // 32-bit
+    Single,    // rounded to single precision on every write
+    Double,
+    DateTime,  // ISO-8601 text
+    Text,      // size in characters, case-insensitive comparison
+    Memo,
+    Counter,   // rising number handed out by the database, never reused
+};
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::Text;
+    int size = 0;                 // Text only
+    QVariant defaultValue;        // null: no default
+    bool allowZeroLength = false; // Text and Memo only
+
+    static FieldDef text(const QString &name, int size, bool zeroLength = false,
+                         const QVariant &def = {});
+    static FieldDef memo(const QString &name, bool zeroLength = false);
+    static FieldDef of(const QString &name, FieldType type, const QVariant &def = {});
+};
+
+struct TableDef {
+    QString name;
+    std::vector<FieldDef> fields;
+
+    const FieldDef *field(const QString &name) const; // case-insensitive
+    QStringList fieldNames() const;
+};
+
+// Quotes a table or field name in square brackets. Names that come from data
+// (subjects) must pass checkIdentifier() before they reach a schema change.
+QString quoteName(const QString &name);
+// Empty when the name is usable as a table or field name, otherwise the reason.
+QString checkIdentifier(const QString &name);
+
+// DDL of the whole table, and of one column for ALTER TABLE ... ADD COLUMN.
+QString createTableSql(const TableDef &table);
+QString columnSql(const FieldDef &field);
+// The declared type that stands for a field type (with size and zero-length
+// flag for texts), and the reverse, used when reading a file's own schema.
+QString declaredType(const FieldDef &field);
+bool parseDeclaredType(const QString &declared, bool primaryKey, FieldDef &out);
