@@ -167,10 +167,24 @@ void CreateDB::CreateZFOT() { db().createTable(ScoreSchema::ZFOT()); }
 void CreateDB::CreateTdicT() { db().createTable(ScoreSchema::TdicT()); }
 void CreateDB::CreateStudentsTable(bool blnNotAutoId) { db().createTable(ScoreSchema::tStu(blnNotAutoId)); }
 void CreateDB::CreateXNCN(bool blnBackup) { db().createTable(ScoreSchema::tXNCN(blnBackup)); }
-void CreateDB::CreateSR(bool blntsr) { db().createTable(ScoreSchema::tHSR(blntsr)); }
+void CreateDB::CreateSR(bool blntsr)
+{
+    const TableDef t = ScoreSchema::tHSR(blntsr);
+    db().createTable(t);
+    ScoreSchema::createExamIndex(db(), t.name);
+}
 void CreateDB::CreatetAVGPm() { db().createTable(ScoreSchema::tavgpm()); }
-void CreateDB::CreateSRex() { db().createTable(ScoreSchema::tHSRex()); }
-void CreateDB::CreateABSR() { db().createTable(ScoreSchema::tABSR()); }
+void CreateDB::CreateSRex()
+{
+    db().createTable(ScoreSchema::tHSRex());
+    ScoreSchema::createExamIndex(db(), QStringLiteral("tHSRex"));
+}
+
+void CreateDB::CreateABSR()
+{
+    db().createTable(ScoreSchema::tABSR());
+    ScoreSchema::createExamIndex(db(), QStringLiteral("tABSR"));
+}
 void CreateDB::CreateTte() { db().createTable(ScoreSchema::tte()); }
 void CreateDB::CreateTeMcls() { db().createTable(ScoreSchema::ttemcls()); }
 void CreateDB::CreateTeSub() { db().createTable(ScoreSchema::ttesub()); }

@@ -543,4 +543,11 @@ TableDef Cq()
                   txt(QStringLiteral("kk"), 50)});
 }
 
+void createExamIndex(Database &db, const QString &table)
+{
+    const QString name = db.tableName(table);
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + quoteName(QStringLiteral("ix_") + name + QStringLiteral("_exam"))
+            + QStringLiteral(" ON ") + quoteName(name) + QStringLiteral(" ([Grade],[Year],[XueQi],[TestT],[cls])"));
+}
+
 } // namespace ScoreSchema

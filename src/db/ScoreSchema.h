@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 
 #include <QString>
@@ -54,5 +55,9 @@ TableDef tavgpm();
 TableDef Home();      // defined, never created
 TableDef Sc();        // defined, never created
 TableDef Cq();        // defined, never created
+
+// A non-unique index on the exam key and class of a score table (tHSR,
+// tABSR, tHSRex), for speed only; kept when the table is rebuilt.
+void createExamIndex(Database &db, const QString &table);
 
 } // namespace ScoreSchema

@@ -278,6 +278,9 @@ void Database::openHandle(const QString &path, const QString &key, bool create)
         sqlite3_close(db);
         throw DbError(QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, msg));
     }
+    // Pages of 4 KiB: a quarter of the encryption work per byte written of
+    // the engine's default, for this file and for any file attached to it.
+    sqlite3_exec(db, "PRAGMA cipher_default_page_size=4096", nullptr, nullptr, nullptr);
     const QByteArray k = key.toUtf8();
     if (!k.isEmpty())
         sqlite3_key(db, k.constData(), int(k.size()));
@@ -304,7 +307,7 @@ void Database::setupConnection()
     sqlite3_create_function_v2(m_db, "tsingle", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                sqlSingle, nullptr, nullptr, nullptr);
     sqlite3_busy_timeout(m_db, 5000);
-    execScript(QStringLiteral("PRAGMA cache_size=-65536;"));
+    execScript(QStringLiteral("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;"));
 }
 
 void Database::close()
@@ -626,4 +629,23 @@ void Transaction::rollback()
         return;
     m_open = false;
     m_db.rollbackSavepoint(m_level);
+}
+
+// ---------------------------------------------------------------- UncheckedWrites
+
+UncheckedWrites::UncheckedWrites(Database &db) : m_db(db)
+{
+    m_wasOn = db.scalar(QStringLiteral("PRAGMA ignore_check_constraints")).toInt() != 0;
+    if (!m_wasOn)
+        db.execScript(QStringLiteral("PRAGMA ignore_check_constraints=ON"));
+}
+
+UncheckedWrites::~UncheckedWrites()
+{
+    if (!m_wasOn) {
+        try {
+            m_db.execScript(QStringLiteral("PRAGMA ignore_check_constraints=OFF"));
+        } catch (const DbError &) {
+        }
+    }
 }

@@ -118,5 +118,21 @@ private:
     bool m_open = false;
 };
 
+// While it lives, statements prepared on the database skip the field rules
+// (CHECK constraints). Only for bulk writes of values the program computed
+// itself and knows to be valid (ranks, totals, flags), where the engine
+// would otherwise check every field of every row it rewrites.
+class UncheckedWrites {
+public:
+    explicit UncheckedWrites(Database &db);
+    ~UncheckedWrites();
+    UncheckedWrites(const UncheckedWrites &) = delete;
+    UncheckedWrites &operator=(const UncheckedWrites &) = delete;
+
+private:
+    Database &m_db;
+    bool m_wasOn = false;
+};
+
 // Rounds a number to single precision as a Single field stores it.
 double toSingle(double v);

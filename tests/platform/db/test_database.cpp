@@ -286,3 +286,12 @@ TEST(DatabaseFile, AttachesASecondKeyedFile)
     a.detach(QStringLiteral("src"));
     EXPECT_THROW(a.attach(folder.file(QStringLiteral("b.mdb")), QStringLiteral("bad"), QStringLiteral("src")), DbError);
 }
+
+TEST_F(DbFixture, UncheckedWritesEndWithTheirScope)
+{
+    {
+        UncheckedWrites unchecked(db);
+        EXPECT_TRUE(accepts(QStringLiteral("Grade"), 300));
+    }
+    EXPECT_FALSE(accepts(QStringLiteral("Grade"), 300));
+}

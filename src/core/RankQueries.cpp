@@ -1,0 +1,142 @@
+#include "RankQueries.h"
+#include "ExamRows.h"
+#include "Selections.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+
+namespace {
+
+struct Named {
+    QVariant cls;
+    QString name;
+    float score;
+};
+
+// The counted rows of the exam, of one class or of the grade less the
+// left-out classes, ordered by the score field.
+std::vector<Named> rankedNames(const QString &year, const QString &xueqi, const QString &testt,
+                               const QString &grade, const QVector<qint16> &leftOut, int cls,
+                               const QString &scoreField, bool descending)
+{
+    const QString field = scoreField.isEmpty() ? QStringLiteral("总分") : scoreField;
+    ExamRows rows(year, xueqi, testt, grade);
+    rows.and_(QStringLiteral("[blnTongji]=?"), {1});
+    if (cls > 0) {
+        rows.and_(QStringLiteral("[cls]=?"), {cls});
+    } else if (!leftOut.isEmpty() && leftOut.front() > 0) {
+        for (qint16 c : leftOut)
+            rows.and_(QStringLiteral("[cls]<>?"), {int(c)});
+    }
+    std::vector<Named> out;
+    Statement st(gDB, QStringLiteral("SELECT [cls],[stname],") + quoteName(field) + QStringLiteral(" FROM [tHSR] WHERE ")
+                          + rows.where + QStringLiteral(" ORDER BY ") + quoteName(field)
+                          + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", rowid"));
+    st.bindAll(rows.params);
+    while (st.step())
+        out.push_back({st.value(0), st.value(1).toString(), float(st.value(2).toDouble())});
+    return out;
+}
+
+QString entry(const Named &r, int cls, bool withClassLabel)
+{
+    if (cls <= 0 && withClassLabel)
+        return r.name + QLatin1Char('(') + r.cls.toString() + QStringLiteral("班)");
+    return r.name;
+}
+
+void firstN(QStringList &result, const std::vector<Named> &rows, int cls, qint32 n, bool withClassLabel)
+{
+    result = QStringList();
+    for (qint32 i = 0; i < n; ++i)
+        result << QString();
+    for (qint32 i = 0; i < n && size_t(i) < rows.size(); ++i)
+        result[i] = entry(rows[size_t(i)], cls, withClassLabel) + singleText(rows[size_t(i)].score);
+}
+
+} // namespace
+
+void getTopStsNames(QStringList &result, const QString &year, const QString &xueqi, const QString &testt,
+                    const QString &grade, const QVector<qint16> &leftOutClasses, int cls,
+                    const QString &, qint32 n, const QString &scoreField, bool withClassLabel)
+{
+    result = QStringList();
+    for (qint32 i = 0; i < n; ++i)
+        result << QString();
+    const auto rows = rankedNames(year, xueqi, testt, grade, leftOutClasses, cls, scoreField, true);
+    if (rows.empty() || n < 1)
+        return;
+    int group = 0;
+    float reference = rows.front().score;
+    result[0] = singleText(reference);
+    for (const Named &r : rows) {
+        if (r.score != reference) {
+            if (group == n - 1)
+                break;
+            ++group;
+            result[group] = singleText(r.score);
+            reference = r.score;
+        }
+        // The student met last stands on top, the score is the last line.
+        result[group] = entry(r, cls, withClassLabel) + QStringLiteral("\r\n") + result[group];
+    }
+}
+
+void getTopStsNamesEx(QStringList &result, const QString &year, const QString &xueqi, const QString &testt,
+                      const QString &grade, const QVector<qint16> &leftOutClasses, int cls,
+                      const QString &, qint32 n, const QString &scoreField, bool withClassLabel)
+{
+    firstN(result, rankedNames(year, xueqi, testt, grade, leftOutClasses, cls, scoreField, true), cls, n,
+           withClassLabel);
+}
+
+void getBottomStsNames(QStringList &result, const QString &year, const QString &xueqi, const QString &testt,
+                       const QString &grade, const QVector<qint16> &leftOutClasses, int cls,
+                       const QString &, qint32 n, const QString &scoreField, bool withClassLabel)
+{
+    firstN(result, rankedNames(year, xueqi, testt, grade, leftOutClasses, cls, scoreField, false), cls, n,
+           withClassLabel);
+}
+
+float avgZongFenInNjMingci(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
+                           const QVector<qint16> &leftOutClasses, int firstRank, int lastRank)
+{
+    ExamRows rows(year, xueqi, testt, grade);
+    rows.and_(QStringLiteral("[blnTongji]=? AND [年段名次]>=? AND [年段名次]<=?"), {1, firstRank, lastRank});
+    for (qint16 c : leftOutClasses)
+        rows.and_(QStringLiteral("[cls]<>?"), {int(c)});
+    Statement st(gDB, QStringLiteral("SELECT [总分] FROM [tHSR] WHERE ") + rows.where);
+    st.bindAll(rows.params);
+    float sum = 0;
+    int count = 0;
+    while (st.step()) {
+        ++count;
+        const QVariant v = st.value(0);
+        if (!v.isNull())
+            sum += float(v.toDouble());
+    }
+    return count == 0 ? 0.0f : sum / float(count);
+}
+
+qint16 countClsInNjMingci(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
+                          int cls, int firstRank, int lastRank)
+{
+    ExamRows rows(year, xueqi, testt, grade);
+    rows.and_(QStringLiteral("[blnTongji]=? AND [年段名次]>=? AND [年段名次]<=? AND [cls]=?"),
+              {1, firstRank, lastRank, cls});
+    return qint16(gDB.scalar(QStringLiteral("SELECT count(*) FROM [tHSR] WHERE ") + rows.where, rows.params).toInt());
+}
+
+float sumSubMaxs(const QString &year, const QString &grade, const QStringList &subjects)
+{
+    float sum = 0;
+    for (const QString &s : subjects)
+        sum += getSubDim(year, grade, s).maxs;
+    return sum;
+}
+
+QString getFailureItemName(int item)
+{
+    static const char *const names[] = {"三科以上不及格比例", "三科以上不及格人数", "两科不及格比例", "两科不及格人数",
+                                        "一科不及格比例",     "一科不及格人数",     "各科均及格比例", "各科均及格人数"};
+    return item >= 1 && item <= 8 ? QString::fromUtf8(names[item - 1]) : QString();
+}

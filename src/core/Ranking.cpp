@@ -1,0 +1,115 @@
+#include "Ranking.h"
+#include "ExamRows.h"
+#include "Totals.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+
+std::vector<qint32> rankSorted(const std::vector<std::optional<float>> &values, RankStyle style)
+{
+    std::vector<qint32> ranks(values.size());
+    qint32 rank = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        const bool tie = i > 0 && values[i] == values[i - 1];
+        if (!tie)
+            rank = style == RankStyle::Competition ? qint32(i + 1) : rank + 1;
+        ranks[i] = rank;
+    }
+    return ranks;
+}
+
+void rankRows(const QString &table, const QString &where, const QVariantList &params,
+              const QString &scoreField, const QString &rankField, RankStyle style, bool ascending)
+{
+    const QString t = quoteName(table);
+    const QString score = quoteName(scoreField);
+    // Missing scores go last in either direction.
+    const QString order = score + QStringLiteral(" IS NULL, ") + score + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+    std::vector<qint64> rowids;
+    std::vector<std::optional<float>> values;
+    {
+        Statement select(gDB, QStringLiteral("SELECT rowid, ") + score + QStringLiteral(" FROM ") + t
+                                  + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + order);
+        select.bindAll(params);
+        while (select.step()) {
+            rowids.push_back(select.value(0).toLongLong());
+            const QVariant v = select.value(1);
+            values.push_back(v.isNull() ? std::nullopt : std::optional<float>(float(v.toDouble())));
+        }
+    }
+    if (rowids.empty())
+        return;
+    const std::vector<qint32> ranks = rankSorted(values, style);
+    Transaction tx(gDB);
+    UncheckedWrites unchecked(gDB); // ranks are whole numbers from 1 to the row count
+    Statement update(gDB, QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + quoteName(rankField)
+                              + QStringLiteral("=? WHERE rowid=?"));
+    for (size_t i = 0; i < rowids.size(); ++i) {
+        update.bind(1, ranks[i]);
+        update.bind(2, rowids[i]);
+        update.step();
+        update.reset();
+    }
+    tx.commit();
+}
+
+namespace {
+
+void rankExam(RankStyle style, const QString &year, const QString &xueqi, const QString &testt,
+              const QString &grade, const QString &scoreField, const QStringList &subjects,
+              const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
+              const QString &clsRankField, bool totalsDone, int scope)
+{
+    ExamRows rows(year, xueqi, testt, grade);
+    if (cls > 0) {
+        rows.and_(QStringLiteral("[cls]=?"), {cls});
+    } else {
+        // A row without a class is never ranked with the grade, as the
+        // left-out list always holds at least the entry 0.
+        if (leftOutClasses.isEmpty())
+            rows.and_(QStringLiteral("[cls] IS NOT NULL"));
+        for (qint16 c : leftOutClasses)
+            rows.and_(QStringLiteral("[cls]<>?"), {int(c)});
+    }
+    // A row whose own-school mark is Null is ranked only with all students.
+    if (scope == 1)
+        rows.and_(QStringLiteral("[benxiao]=?"), {1});
+    else if (scope == 2)
+        rows.and_(QStringLiteral("[benxiao]=?"), {0});
+
+    const QString rankField = cls > 0 ? clsRankField : gradeRankField;
+    requireColumns(QStringLiteral("tHSR"), {scoreField, rankField});
+    Transaction t(gDB);
+    if (!totalsDone)
+        calcZongFen(year, xueqi, testt, grade, QStringLiteral("总分"), subjects, false, false, false);
+    rankRows(QStringLiteral("tHSR"), rows.where, rows.params, scoreField, rankField, style);
+    t.commit();
+}
+
+} // namespace
+
+void calcMingciBulianxu(const QString &year, const QString &xueqi, const QString &testt,
+                        const QString &grade, const QString &scoreField, const QStringList &subjects,
+                        const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
+                        const QString &clsRankField, bool totalsDone, int scope)
+{
+    rankExam(RankStyle::Competition, year, xueqi, testt, grade, scoreField, subjects, leftOutClasses, cls,
+             gradeRankField, clsRankField, totalsDone, scope);
+}
+
+void calcMingciLianxu(const QString &year, const QString &xueqi, const QString &testt,
+                      const QString &grade, const QString &scoreField, const QStringList &subjects,
+                      const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
+                      const QString &clsRankField, bool totalsDone, int scope)
+{
+    rankExam(RankStyle::Dense, year, xueqi, testt, grade, scoreField, subjects, leftOutClasses, cls,
+             gradeRankField, clsRankField, totalsDone, scope);
+}
+
+void calcMingci(bool bulianxu, const QString &year, const QString &xueqi, const QString &testt,
+                const QString &grade, const QString &scoreField, const QStringList &subjects,
+                const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
+                const QString &clsRankField, bool totalsDone, int scope)
+{
+    rankExam(bulianxu ? RankStyle::Competition : RankStyle::Dense, year, xueqi, testt, grade, scoreField,
+             subjects, leftOutClasses, cls, gradeRankField, clsRankField, totalsDone, scope);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The two readers of score texts.
+//
+// scoreValue: the value of a text's leading number, as scores are read for
+// totals, counts and comparisons. Blanks, tabs and line feeds are skipped
+// wherever they stand; a sign, digits with at most one decimal point and an
+// exponent (E or D) are read; "&H" and "&O" read hexadecimal and octal;
+// reading stops at the first other character; no leading number gives 0
+// ("85分" -> 85, "缺考" -> 0).
+double scoreValue(const QString &text);
+
+// isNumericText: whether the whole text is one number (digits with an
+// optional sign, decimal point and exponent; blanks around it allowed). An
+// empty text, "-" or "." alone is not numeric.
+bool isNumericText(const QString &text);
+
+// Whether a score field holds a score at all: Null, empty or only blanks is
+// no score (and is left out of every count, sum, extreme and average).
+bool hasScore(const QVariant &value);
+bool hasScore(const QString &text);

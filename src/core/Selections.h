@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/ui/ListBox.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// Readers of what the user chose in class and subject lists.
+void getSelCls(QVector<qint16> &classes, const ListBox &list);
+void getUnSelCls(QVector<qint16> &classes, const ListBox &list);
+void getUnSelClsEx(QVector<qint16> &classes, const ListBox &list);
+void getSelSubs(QStringList &subjects, const ListBox &list, bool addTotal);
+
+// The six limits of a subject in a school year and grade.
+struct SubDim {
+    float maxs = 100, es = 90, liang = 80, jige = 60, lows = 20, discount = 1;
+};
+SubDim getSubDim(const QString &year, const QString &grade, const QString &subject);
+void getSubDim(const QString &year, const QString &grade, const QString &subject, float &maxs,
+               float &es, float &liang, float &jige, float &lows, float &discount);
+
+// The four level names, index 0 to 3 for codes 1 to 4.
+void getABCDENames(QStringList &names);
+
+QString getChineseNum(int n);
+QString getStsItemName(int item);
+QString getRankField(const QString &totalField);
+QString getVerticalText(const QString &text);

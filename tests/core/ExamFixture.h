@@ -1,0 +1,54 @@
+#pragma once
+
+#include "TestSupport.h"
+#include "db/CreateDB.h"
+#include "db/Globals.h"
+#include "db/ScoreSchema.h"
+
+#include <QDateTime>
+#include <QVariantMap>
+
+// A fresh score database opened as gDB, with helpers for score rows of one
+// exam: 2024~2025学年, 上学期, 期中考, 初一年 (grade code 1).
+struct ExamFixture : ::testing::Test {
+    TempFolder folder;
+    const QString year = QStringLiteral("2024~2025学年");
+    const QString xueqi = QStringLiteral("上学期");
+    const QString testt = QStringLiteral("期中考");
+    const QString grade = QStringLiteral("初一年");
+
+    void SetUp() override
+    {
+        const QString path = folder.file(QStringLiteral("test.mdb"));
+        CreateDB builder([] { return QDateTime(QDate(2024, 9, 1), QTime(8, 0)); });
+        builder.CreateDatabase(path, false, false, QString());
+        gDB.open(path, ScoreSchema::dbPassword());
+    }
+    void TearDown() override { gDB.close(); }
+
+    // Adds a tHSR row of the exam; fields holds extra columns (scores, ranks...).
+    qint64 addRow(int id, int cls, const QVariantMap &fields = {}, const QString &testType = QString())
+    {
+        QStringList cols = {QStringLiteral("[ID]"), QStringLiteral("[Year]"), QStringLiteral("[XueQi]"),
+                            QStringLiteral("[TestT]"), QStringLiteral("[Grade]"), QStringLiteral("[cls]"),
+                            QStringLiteral("[stname]")};
+        QVariantList values = {id, year, xueqi, testType.isEmpty() ? testt : testType, 1,
+                               cls > 0 ? QVariant(cls) : QVariant(), QStringLiteral("学生%1").arg(id)};
+        QStringList marks = {QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"),
+                             QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
+        for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+            cols << QLatin1Char('[') + it.key() + QLatin1Char(']');
+            values << it.value();
+            marks << QStringLiteral("?");
+        }
+        gDB.exec(QStringLiteral("INSERT INTO tHSR(%1) VALUES (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                 values);
+        return gDB.lastInsertRowid();
+    }
+
+    QVariant fieldOf(int id, const QString &field, const QString &testType = QString())
+    {
+        return gDB.scalar(QStringLiteral("SELECT [%1] FROM tHSR WHERE ID=? AND TestT=?").arg(field),
+                          {id, testType.isEmpty() ? testt : testType});
+    }
+};

@@ -1,0 +1,72 @@
+#include "core/ScoreText.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+TEST(ScoreText, ValueIsTheLeadingNumber)
+{
+    const struct { const char *text; double value; } cases[] = {
+        {"85", 85},
+        {"85分", 85},
+        {"缺考", 0},          // no leading number: counts as 0
+        {"", 0},
+        {" 8 5", 85},         // blanks are skipped anywhere, even inside the number
+        {"\t9\n0", 90},       // so are tabs and line feeds
+        {"1E2", 100},
+        {"1D2", 100},         // D is an exponent too
+        {"2.5e-1", 0.25},
+        {"1E", 1},            // an exponent without digits is not read
+        {"1E00", 1},
+        {"&H1F", 31},
+        {"&h1f", 31},
+        {"&O17", 15},
+        {"&O19", 1},          // 9 is no octal digit
+        {"&X1", 0},
+        {"-3.5x", -3.5},
+        {"+7", 7},
+        {"- 4", -4},
+        {".5", 0.5},
+        {"5.", 5},
+        {"1.2.3", 1.2},       // one decimal point only
+        {"-", 0},
+        {".", 0},
+        {"-0", 0},
+        {"1,000", 1},         // no thousands separators
+        {"９０", 0},          // full-width digits are not digits
+        {"1E400", 0},         // beyond any score: no number
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(scoreValue(u(c.text)), c.value) << c.text;
+    EXPECT_FALSE(std::signbit(scoreValue(u("-0"))));
+}
+
+TEST(ScoreText, NumericMeansTheWholeTextIsOneNumber)
+{
+    const struct { const char *text; bool numeric; } cases[] = {
+        {"12", true},   {" 12 ", true}, {"-3", true},   {"+3", true},     {"2.5", true},
+        {".5", true},   {"5.", true},   {"1e3", true},  {"1E-3", true},   {"1D2", true},
+        {"", false},    {" ", false},   {"-", false},   {".", false},     {"-.", false},
+        {"12a", false}, {"1 2", false}, {"1e", false},  {"1.2.3", false}, {"&H1F", false},
+        {"缺考", false}, {"1,000", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(isNumericText(u(c.text)), c.numeric) << c.text;
+}
+
+TEST(ScoreText, BlankOrNullIsNoScore)
+{
+    EXPECT_FALSE(hasScore(QVariant()));
+    EXPECT_FALSE(hasScore(QVariant(u(""))));
+    EXPECT_FALSE(hasScore(QVariant(u("  \t"))));
+    EXPECT_FALSE(hasScore(u("　"))); // an ideographic blank
+    EXPECT_TRUE(hasScore(QVariant(u("缺考")))); // a text reads as 0 and counts
+    EXPECT_TRUE(hasScore(QVariant(0)));
+    EXPECT_TRUE(hasScore(u(" 0 ")));
+}
+
+} // namespace
