@@ -47,7 +47,7 @@ SubDim getSubDim(const QString &year, const QString &grade, const QString &subje
 {
     SubDim d;
     const auto rows = gDB.rows(QStringLiteral("SELECT Maxs, Es, liang, Jige, lowS, discount FROM "
-                                              "tsubdim WHERE [year]=? AND [grade]=? AND [subject]=?"),
+                                              "tsubdim WHERE [year]=? AND [grade]=? AND [subject]=? ORDER BY rowid LIMIT 1"),
                                {year, getGcode(grade), subject});
     if (rows.empty())
         return d;
