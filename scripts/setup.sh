@@ -7,6 +7,8 @@ PACKAGES=(
     qt6-base-dev libgl-dev
     libsqlcipher-dev libssl-dev
     libgtest-dev
+    libzip-dev libpugixml-dev libxlsxwriter-dev libgsf-1-dev libcups2-dev
+    poppler-utils
     fonts-noto-cjk fonts-arphic-gkai00mp
 )
 
