@@ -31,6 +31,16 @@ bool splitSimpleSelect(const QString &sql, QString &list, QString &table, QStrin
 
 } // namespace
 
+FieldDef Recordset::fieldDef(int index) const
+{
+    if (index >= 0 && size_t(index) < m_defs.size())
+        return m_defs[size_t(index)];
+    FieldDef f;
+    f.name = m_fields.value(index);
+    f.allowZeroLength = true;
+    return f;
+}
+
 Recordset::Recordset(Database &db, const QString &sqlOrTable, const QVariantList &params)
     : m_db(db), m_params(params)
 {
@@ -49,8 +59,19 @@ Recordset::Recordset(Database &db, const QString &sqlOrTable, const QVariantList
         m_selectList = list;
         m_fetch = std::make_unique<Statement>(db, QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ")
                                                      + quoteName(m_table) + QStringLiteral(" WHERE rowid=?"));
-        for (int i = 0; i < m_fetch->columnCount(); ++i)
+        const TableDef def = db.tableDef(m_table);
+        for (int i = 0; i < m_fetch->columnCount(); ++i) {
             m_fields << m_fetch->columnName(i);
+            // A plain column keeps its declared type; an expression reads as text.
+            if (const FieldDef *f = def.field(m_fields.back()); f && !m_fetch->columnDeclType(i).isEmpty()) {
+                m_defs.push_back(*f);
+            } else {
+                FieldDef text;
+                text.name = m_fields.back();
+                text.allowZeroLength = true;
+                m_defs.push_back(text);
+            }
+        }
     }
     requery();
 }

@@ -22,6 +22,9 @@ public:
     bool updatable() const { return !m_table.isEmpty(); }
     QString table() const { return m_table; }
     QStringList fieldNames() const { return m_fields; }
+    // The declared type of a field that is a plain column of the table;
+    // Text of no size for expressions.
+    FieldDef fieldDef(int index) const;
     int fieldIndex(const QString &name) const; // case-insensitive, -1 if absent
 
     int recordCount() const { return int(m_rowids.size()) - m_deletedCount; }
@@ -62,6 +65,7 @@ private:
     QString m_table;       // empty when read-only
     QString m_selectList;  // the column list of the SELECT
     QStringList m_fields;
+    std::vector<FieldDef> m_defs;
     std::vector<qint64> m_rowids;
     std::vector<char> m_deleted;
     int m_deletedCount = 0;

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "RecordsetModel.h"
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QTableView>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class GridView;
+
+// A data-bound grid: a table view over a RecordsetModel with what the
+// program's dialogs use of a grid: columns by index and field name, hidden,
+// locked and fixed-width columns, value lists and tick boxes, frozen left
+// columns, Enter moving right or down, rows selected in selection order, a
+// per-row style, a new-row line, and the edit hooks of the model. The row
+// being edited is written when the cursor leaves it.
+class BoundGrid : public QWidget {
+    Q_OBJECT
+public:
+    enum class EnterDirection { Right = 1, Down = 2 };
+    enum class SelectionMode { Simple = 1, Extended = 2 };
+
+    explicit BoundGrid(QWidget *parent = nullptr);
+    ~BoundGrid() override;
+
+    RecordsetModel *model() const { return m_model; }
+    QTableView *view() const;
+
+    // Binds rows (the data control's record set and refresh); columns are
+    // kept when keepColumns is set.
+    void setRecordset(std::shared_ptr<Recordset> rs, bool keepColumns = false);
+    // Writes the pending row and shows no rows until the next binding.
+    void close();
+    void refresh();
+    bool commit() { return m_model->commitRow(); }
+
+    // Columns; call applyColumns() after changing them in place.
+    int columnCount() const { return int(m_model->columns().size()); }
+    GridColumn &column(int index) { return m_model->column(index); }
+    int columnIndex(const QString &dataField) const { return m_model->columnIndex(dataField); }
+    void setColumns(const QVector<GridColumn> &columns);
+    void insertColumn(int at, const GridColumn &column);
+    void removeColumn(int index);
+    void applyColumns();
+    // The place a column is shown at, after the user moved columns.
+    int displayIndex(int column) const;
+    void setDisplayIndex(int column, int place);
+    void setFrozenColumns(int count);
+    int frozenColumns() const { return m_frozen; }
+
+    EnterDirection enterDirection = EnterDirection::Down;
+    void setSelectionMode(SelectionMode mode);
+    SelectionMode selectionMode() const { return m_selectionMode; }
+
+    // Current cell, -1 when none.
+    int currentRow() const;
+    int currentColumn() const;
+    void setCurrentCell(int row, int column);
+    QString text(int row, int column) const { return m_model->text(row, column); }
+    QVariant value(int row, int column) const { return m_model->value(row, column); }
+    bool setValue(int row, int column, const QVariant &v) { return m_model->setValue(row, column, v); }
+    // Rows chosen in the record selectors, in the order they were chosen.
+    QList<int> selectedRows() const { return m_selectedRows; }
+    // The block of selected cells (rows and columns in model order); empty
+    // when nothing is selected.
+    QRect selectedBlock() const;
+    // Deletes the rows chosen in the record selectors (the Delete key does it
+    // when deleting is allowed).
+    void deleteSelectedRows();
+    void repaintRows();
+
+    // While a cell is typed: the text so far, rewritable.
+    std::function<void(int column, QString &text)> onCellTextChanged;
+
+Q_SIGNALS:
+    void headerClicked(int column);
+    void cellMousePressed(Qt::MouseButton button, const QPoint &globalPos);
+    void clicked();
+    void editStarted(int column);
+    void currentRowChanged(int row);
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    friend class GridView;
+    friend class GridDelegate;
+    void moveAfterEnter();
+    void syncFrozen();
+    void connectSelection();
+
+    RecordsetModel *m_model;
+    GridView *m_view;
+    GridView *m_frozenView = nullptr;
+    int m_frozen = 0;
+    SelectionMode m_selectionMode = SelectionMode::Simple;
+    QList<int> m_selectedRows;
+};

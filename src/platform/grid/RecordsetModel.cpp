@@ -1,0 +1,455 @@
+#include "RecordsetModel.h"
+
+#include "platform/ui/Messages.h"
+
+#include <QBrush>
+
+#include <algorithm>
+
+RecordsetModel::RecordsetModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void RecordsetModel::setRecordset(std::shared_ptr<Recordset> rs, bool keepColumns)
+{
+    commitRow();
+    beginResetModel();
+    m_rs = std::move(rs);
+    m_pendingRow = -1;
+    m_pending.clear();
+    if (!keepColumns) {
+        m_columns.clear();
+        if (m_rs) {
+            for (const QString &f : m_rs->fieldNames()) {
+                GridColumn c;
+                c.caption = f;
+                c.dataField = f;
+                m_columns << c;
+            }
+        }
+    }
+    resolveColumns();
+    rebuildPositions();
+    endResetModel();
+}
+
+void RecordsetModel::close()
+{
+    commitRow();
+    beginResetModel();
+    m_rs.reset();
+    m_positions.clear();
+    m_pendingRow = -1;
+    m_pending.clear();
+    resolveColumns();
+    endResetModel();
+}
+
+void RecordsetModel::refresh()
+{
+    commitRow();
+    beginResetModel();
+    if (m_rs)
+        m_rs->requery();
+    rebuildPositions();
+    endResetModel();
+}
+
+void RecordsetModel::rebuildPositions()
+{
+    m_positions.clear();
+    if (!m_rs)
+        return;
+    for (m_rs->moveFirst(); !m_rs->eof(); m_rs->moveNext())
+        m_positions.push_back(m_rs->position());
+}
+
+void RecordsetModel::resolveColumns()
+{
+    m_fieldIndex.clear();
+    for (const GridColumn &c : m_columns)
+        m_fieldIndex << (m_rs ? m_rs->fieldIndex(c.dataField) : -1);
+}
+
+int RecordsetModel::columnIndex(const QString &dataField) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].dataField.compare(dataField, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void RecordsetModel::setColumns(const QVector<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    resolveColumns();
+    endResetModel();
+}
+
+void RecordsetModel::insertGridColumn(int at, const GridColumn &column)
+{
+    at = qBound(0, at, int(m_columns.size()));
+    beginInsertColumns({}, at, at);
+    m_columns.insert(at, column);
+    resolveColumns();
+    endInsertColumns();
+}
+
+void RecordsetModel::removeGridColumn(int index)
+{
+    if (index < 0 || index >= m_columns.size())
+        return;
+    beginRemoveColumns({}, index, index);
+    m_columns.removeAt(index);
+    resolveColumns();
+    endRemoveColumns();
+}
+
+void RecordsetModel::columnsChanged()
+{
+    resolveColumns();
+    Q_EMIT headerDataChanged(Qt::Horizontal, 0, qMax(0, int(m_columns.size()) - 1));
+    if (rowCount() > 0 && !m_columns.isEmpty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, int(m_columns.size()) - 1));
+}
+
+bool RecordsetModel::isNewRowLine(int row) const
+{
+    return allowAddNew && m_rs && m_rs->updatable() && row == rowCount() - 1;
+}
+
+int RecordsetModel::fieldOf(int col) const
+{
+    return col >= 0 && col < m_fieldIndex.size() ? m_fieldIndex[col] : -1;
+}
+
+FieldDef RecordsetModel::fieldDefOf(int col) const
+{
+    const int f = fieldOf(col);
+    return f >= 0 && m_rs ? m_rs->fieldDef(f) : FieldDef();
+}
+
+QVariant RecordsetModel::storedValue(int row, int field) const
+{
+    if (!m_rs || row < 0 || row >= storedRowCount() || field < 0)
+        return {};
+    m_rs->move(m_positions[size_t(row)]);
+    return m_rs->field(field);
+}
+
+QVariant RecordsetModel::value(int row, int col) const
+{
+    const int f = fieldOf(col);
+    if (f < 0)
+        return {};
+    if (row == m_pendingRow && m_pending.contains(f))
+        return m_pending.value(f);
+    if (row >= storedRowCount())
+        return {};
+    return storedValue(row, f);
+}
+
+QString RecordsetModel::displayText(const FieldDef &field, const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    switch (field.type) {
+    case FieldType::Single:
+        if (v.canConvert<double>() && v.typeId() != QMetaType::QString)
+            return QString::number(double(float(v.toDouble())), 'g', 7);
+        break;
+    case FieldType::Double:
+        if (v.canConvert<double>() && v.typeId() != QMetaType::QString)
+            return QString::number(v.toDouble(), 'g', 15);
+        break;
+    case FieldType::Boolean:
+        if (v.typeId() != QMetaType::QString)
+            return v.toInt() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        break;
+    default:
+        break;
+    }
+    return v.toString();
+}
+
+QString RecordsetModel::text(int row, int col) const
+{
+    const QVariant v = value(row, col);
+    if (col >= 0 && col < m_columns.size()) {
+        for (const auto &[stored, shown] : m_columns[col].valueItems)
+            if (!v.isNull() && stored.toString() == v.toString())
+                return shown;
+    }
+    return displayText(fieldDefOf(col), v);
+}
+
+QVariant RecordsetModel::toStored(const FieldDef &field, const QVariant &typed)
+{
+    if (typed.isNull())
+        return {};
+    switch (field.type) {
+    case FieldType::Text:
+    case FieldType::Memo:
+        return typed.toString();
+    case FieldType::Boolean: {
+        if (typed.typeId() == QMetaType::Bool)
+            return typed.toBool() ? 1 : 0;
+        const QString t = typed.toString().trimmed();
+        if (t.isEmpty())
+            return {};
+        if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || t == QLatin1String("-1") || t == QLatin1String("1"))
+            return 1;
+        if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t == QLatin1String("0"))
+            return 0;
+        return t; // refused by the field's rule
+    }
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long:
+    case FieldType::Counter:
+    case FieldType::Single:
+    case FieldType::Double: {
+        if (typed.typeId() != QMetaType::QString)
+            return typed;
+        const QString t = typed.toString().trimmed();
+        if (t.isEmpty())
+            return {};
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        if (!ok)
+            return t; // refused by the field's rule, with its message
+        const bool whole = field.type != FieldType::Single && field.type != FieldType::Double;
+        if (whole)
+            return qlonglong(qRound64(d));
+        return d;
+    }
+    case FieldType::DateTime:
+        return typed;
+    }
+    return typed;
+}
+
+void RecordsetModel::startPending(int row)
+{
+    if (m_pendingRow == row)
+        return;
+    commitRow();
+    m_pendingRow = row;
+    m_pendingIsNew = isNewRowLine(row);
+    m_pending.clear();
+    if (m_pendingIsNew) {
+        // The new-row line becomes a row of its own; a fresh line follows it.
+        beginInsertRows({}, row + 1, row + 1);
+        endInsertRows();
+    }
+}
+
+bool RecordsetModel::setValue(int row, int col, const QVariant &v)
+{
+    const int f = fieldOf(col);
+    if (f < 0 || row < 0 || row >= rowCount() || !m_rs || !m_rs->updatable())
+        return false;
+    startPending(row);
+    m_pending.insert(f, toStored(m_rs->fieldDef(f), v));
+    Q_EMIT dataChanged(index(row, col), index(row, col));
+    return true;
+}
+
+bool RecordsetModel::setData(const QModelIndex &idx, const QVariant &typed, int role)
+{
+    if (!idx.isValid() || !m_rs || !m_rs->updatable())
+        return false;
+    const int col = idx.column();
+    const GridColumn &c = m_columns[col];
+    QVariant v = typed;
+    if (role == Qt::CheckStateRole && c.checkBox) {
+        v = typed.toInt() == Qt::Checked ? 1 : 0;
+    } else if (role == Qt::EditRole) {
+        for (const auto &[stored, shown] : c.valueItems)
+            if (typed.toString() == shown) {
+                v = stored;
+                break;
+            }
+    } else {
+        return false;
+    }
+    bool cancel = false;
+    if (beforeColUpdate)
+        beforeColUpdate(col, v, cancel);
+    if (cancel)
+        return false;
+    if (!setValue(idx.row(), col, v))
+        return false;
+    if (afterColUpdate)
+        afterColUpdate(col);
+    return true;
+}
+
+bool RecordsetModel::commitRow()
+{
+    if (m_pendingRow < 0 || !m_rs)
+        return true;
+    const int row = m_pendingRow;
+    if (m_pending.isEmpty()) {
+        cancelRow();
+        return true;
+    }
+    bool cancel = false;
+    if (beforeUpdate)
+        beforeUpdate(row, cancel);
+    if (cancel)
+        return false;
+    try {
+        if (m_pendingIsNew) {
+            m_rs->addNew();
+        } else {
+            m_rs->move(m_positions[size_t(row)]);
+            m_rs->edit();
+        }
+        for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it)
+            m_rs->setField(m_rs->fieldNames().at(it.key()), it.value());
+        m_rs->update();
+    } catch (const DbError &e) {
+        m_rs->cancelUpdate();
+        cancelRow();
+        const QString message = QStringLiteral("这一行没有保存：%1").arg(e.message());
+        if (onWriteError)
+            onWriteError(message);
+        else
+            msgError(message);
+        return false;
+    }
+    if (m_pendingIsNew) {
+        // The keyset has the new row at its end.
+        m_rs->moveLast();
+        m_positions.push_back(m_rs->position());
+    }
+    m_pendingRow = -1;
+    m_pendingIsNew = false;
+    m_pending.clear();
+    Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+    if (afterUpdate)
+        afterUpdate(row);
+    Q_EMIT rowCommitted(row);
+    return true;
+}
+
+void RecordsetModel::cancelRow()
+{
+    if (m_pendingRow < 0)
+        return;
+    const int row = m_pendingRow;
+    const bool wasNew = m_pendingIsNew;
+    m_pendingRow = -1;
+    m_pendingIsNew = false;
+    m_pending.clear();
+    if (wasNew) {
+        // The line that followed the abandoned new row goes again.
+        beginRemoveRows({}, row + 1, row + 1);
+        endRemoveRows();
+    }
+    if (row < rowCount())
+        Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
+}
+
+bool RecordsetModel::deleteRows(QList<int> rows)
+{
+    if (!m_rs || !m_rs->updatable() || !allowDelete)
+        return false;
+    commitRow();
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    bool all = true;
+    for (int row : rows) {
+        if (row < 0 || row >= storedRowCount())
+            continue;
+        try {
+            m_rs->move(m_positions[size_t(row)]);
+            m_rs->deleteRow();
+        } catch (const DbError &e) {
+            all = false;
+            const QString message = QStringLiteral("没有删除这一行：%1").arg(e.message());
+            if (onWriteError)
+                onWriteError(message);
+            else
+                msgError(message);
+            continue;
+        }
+        beginRemoveRows({}, row, row);
+        m_positions.erase(m_positions.begin() + row);
+        endRemoveRows();
+    }
+    return all;
+}
+
+int RecordsetModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    int n = storedRowCount();
+    if (allowAddNew && m_rs && m_rs->updatable())
+        n += 1;
+    if (m_pendingIsNew)
+        n += 1; // the pending new row and a fresh new-row line
+    return n;
+}
+
+int RecordsetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant RecordsetModel::data(const QModelIndex &idx, int role) const
+{
+    if (!idx.isValid())
+        return {};
+    const int row = idx.row(), col = idx.column();
+    const GridColumn &c = m_columns[col];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (c.checkBox)
+            return {};
+        return text(row, col);
+    case Qt::CheckStateRole:
+        if (c.checkBox) {
+            const QVariant v = value(row, col);
+            return v.toInt() != 0 ? Qt::Checked : Qt::Unchecked;
+        }
+        return {};
+    case Qt::BackgroundRole:
+        if (rowBackground) {
+            const QColor bg = rowBackground(row);
+            if (bg.isValid())
+                return QBrush(bg);
+        }
+        if (c.locked)
+            return QBrush(lockedColor);
+        return {};
+    default:
+        return {};
+    }
+}
+
+Qt::ItemFlags RecordsetModel::flags(const QModelIndex &idx) const
+{
+    if (!idx.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const GridColumn &c = m_columns[idx.column()];
+    const bool editable = m_rs && m_rs->updatable() && !c.locked && fieldOf(idx.column()) >= 0
+        && (allowUpdate || idx.row() >= storedRowCount());
+    if (editable)
+        f |= c.checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
+    return f;
+}
+
+QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return section >= 0 && section < m_columns.size() ? m_columns[section].caption : QString();
+    if (isNewRowLine(section))
+        return QStringLiteral("*");
+    return section + 1;
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "platform/db/Recordset.h"
+
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+// One column of a bound grid: which field it shows and how.
+struct GridColumn {
+    QString caption;
+    QString dataField;
+    int width = 80;            // pixels
+    bool visible = true;
+    bool locked = false;       // not editable, painted in the locked colour
+    bool headerButton = false; // a click on the header is a command
+    bool allowSizing = true;
+    bool checkBox = false;     // a Yes/No field shown as a tick box
+    // Stored value -> text shown; the editor offers the texts.
+    QList<QPair<QVariant, QString>> valueItems;
+};
+
+// The rows of a Recordset as a table model, with the row buffer of a bound
+// grid: edits collect in the current row and are written to the database
+// when the row is committed (the grid does it when the cursor leaves the
+// row). A write the database refuses is reported through onWriteError and
+// the row returns to what is stored.
+class RecordsetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RecordsetModel(QObject *parent = nullptr);
+
+    // Binds new rows; the pending row is committed first. Columns are kept
+    // when keepColumns is set, otherwise one column per field.
+    void setRecordset(std::shared_ptr<Recordset> rs, bool keepColumns = false);
+    std::shared_ptr<Recordset> recordset() const { return m_rs; }
+    // Commits the pending row and shows no rows until the next binding.
+    void close();
+    // Reads the rows of the bound query again (rows added elsewhere appear).
+    void refresh();
+
+    // Columns.
+    QVector<GridColumn> &columns() { return m_columns; }
+    const QVector<GridColumn> &columns() const { return m_columns; }
+    GridColumn &column(int index) { return m_columns[index]; }
+    int columnIndex(const QString &dataField) const; // case-insensitive, -1 if absent
+    void setColumns(const QVector<GridColumn> &columns);
+    void insertGridColumn(int at, const GridColumn &column);
+    void removeGridColumn(int index);
+    void columnsChanged(); // call after changing columns() in place
+
+    bool allowAddNew = false;
+    bool allowUpdate = true;
+    bool allowDelete = true;
+    QColor lockedColor = QColor(0xE8, 0xE8, 0xE8);
+
+    // Rows: the stored rows, then the new-row line when allowAddNew.
+    int storedRowCount() const { return int(m_positions.size()); }
+    // The empty line at the end where a new row is typed.
+    bool isNewRowLine(int row) const;
+
+    // Cell values: the pending edit of the row when there is one.
+    QVariant value(int row, int col) const;
+    QString text(int row, int col) const;
+    // Sets a cell of a row through the row buffer, as typing would, but
+    // without the edit hooks. Returns false for a row or column out of range.
+    bool setValue(int row, int col, const QVariant &value);
+
+    int pendingRow() const { return m_pendingRow; }
+    bool hasPendingRow() const { return m_pendingRow >= 0; }
+    // Writes the pending row. False when nothing could be written (the row
+    // then shows what is stored, or stays pending when beforeUpdate cancelled).
+    bool commitRow();
+    void cancelRow();
+    // Deletes stored rows at once (no buffer).
+    bool deleteRows(QList<int> rows);
+
+    // Edit hooks.
+    std::function<bool(int col)> beforeColEdit;                             // false: no editing
+    std::function<void(int col, QVariant &value, bool &cancel)> beforeColUpdate;
+    std::function<void(int col)> afterColUpdate;
+    std::function<void(int row, bool &cancel)> beforeUpdate;
+    std::function<void(int row)> afterUpdate;
+    std::function<void(const QString &message)> onWriteError;               // default: the error box
+    std::function<QColor(int row)> rowBackground;                           // per-row style, empty: none
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // The stored form of what was typed into a field.
+    static QVariant toStored(const FieldDef &field, const QVariant &typed);
+    // What a stored value looks like in a cell.
+    static QString displayText(const FieldDef &field, const QVariant &stored);
+
+Q_SIGNALS:
+    void rowCommitted(int row);
+
+private:
+    int fieldOf(int col) const;
+    FieldDef fieldDefOf(int col) const;
+    QVariant storedValue(int row, int field) const;
+    void resolveColumns();
+    void rebuildPositions();
+    void startPending(int row);
+
+    std::shared_ptr<Recordset> m_rs;
+    QVector<GridColumn> m_columns;
+    QVector<int> m_fieldIndex;      // column -> recordset field, -1 when unbound
+    std::vector<int> m_positions;   // model row -> recordset position
+    int m_pendingRow = -1;
+    bool m_pendingIsNew = false;
+    QHash<int, QVariant> m_pending; // recordset field -> value
+};

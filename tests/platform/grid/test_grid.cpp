@@ -1,0 +1,173 @@
+#include "TestSupport.h"
+#include "platform/grid/BoundGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+QApplication &app()
+{
+    static int argc = 1;
+    static char name[] = "test";
+    static char *argv[] = {name, nullptr};
+    static QApplication a(argc, argv);
+    return a;
+}
+
+struct GridFixture : ::testing::Test {
+    TempFolder folder;
+    Database db;
+    void SetUp() override
+    {
+        app();
+        db.create(folder.file(QStringLiteral("g.mdb")), QStringLiteral("k"));
+        TableDef t;
+        t.name = QStringLiteral("tHSR");
+        t.fields = {FieldDef::of(QStringLiteral("ID"), FieldType::Long),
+                    FieldDef::text(QStringLiteral("Year"), 100, false, QStringLiteral("空白记录")),
+                    FieldDef::of(QStringLiteral("num"), FieldType::Long),
+                    FieldDef::text(QStringLiteral("stname"), 50, true),
+                    FieldDef::of(QStringLiteral("LiKe"), FieldType::Boolean, true),
+                    FieldDef::of(QStringLiteral("总分"), FieldType::Single, 0),
+                    FieldDef::text(QStringLiteral("语文"), 10, true)};
+        db.createTable(t);
+        for (int i = 1; i <= 3; ++i)
+            db.exec(QStringLiteral("INSERT INTO tHSR(ID, Year, num, stname, 语文, 总分) VALUES (?,?,?,?,?,?)"),
+                    {i, QStringLiteral("2024~2025学年"), i, QStringLiteral("学生%1").arg(i), QStringLiteral("8%1").arg(i), 523.5});
+    }
+    std::shared_ptr<Recordset> rows() { return std::make_shared<Recordset>(db, QStringLiteral("select * from tHSR order by num")); }
+    QString stored(int id, const QString &field)
+    {
+        return db.scalar(QStringLiteral("SELECT [%1] FROM tHSR WHERE ID=?").arg(field), {id}).toString();
+    }
+};
+
+} // namespace
+
+TEST_F(GridFixture, EditsReachTheDatabaseWhenTheRowIsLeft)
+{
+    BoundGrid grid;
+    grid.setRecordset(rows());
+    const int yw = grid.columnIndex(QStringLiteral("语文")); // found whatever its case
+    ASSERT_EQ(grid.columnIndex(QStringLiteral("STNAME")), 3);
+    EXPECT_EQ(grid.model()->rowCount(), 3);
+    EXPECT_EQ(grid.text(0, grid.columnIndex(QStringLiteral("总分"))), QStringLiteral("523.5"));
+
+    grid.setCurrentCell(0, yw);
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(0, yw), QStringLiteral("95"), Qt::EditRole));
+    EXPECT_EQ(grid.text(0, yw), QStringLiteral("95"));
+    EXPECT_EQ(stored(1, QStringLiteral("语文")), QStringLiteral("81")); // not yet written
+    grid.setCurrentCell(1, yw);                                          // the cursor leaves the row
+    EXPECT_EQ(stored(1, QStringLiteral("语文")), QStringLiteral("95"));
+
+    // Nothing typed is lost when the rows are replaced.
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(1, yw), QStringLiteral("70"), Qt::EditRole));
+    grid.setRecordset(rows(), true);
+    EXPECT_EQ(stored(2, QStringLiteral("语文")), QStringLiteral("70"));
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(2, yw), QStringLiteral("60"), Qt::EditRole));
+    grid.close();
+    EXPECT_EQ(stored(3, QStringLiteral("语文")), QStringLiteral("60"));
+    EXPECT_EQ(grid.model()->rowCount(), 0);
+}
+
+TEST_F(GridFixture, ARefusedWriteIsReportedAndTheRowReverts)
+{
+    UiRecorder ui;
+    RecordsetModel model;
+    model.setRecordset(rows());
+    const int yw = model.columnIndex(QStringLiteral("语文"));
+    const int name = model.columnIndex(QStringLiteral("stname"));
+    model.setData(model.index(0, name), QStringLiteral("新名字"), Qt::EditRole);
+    model.setData(model.index(0, yw), QStringLiteral("12345678901"), Qt::EditRole);
+    EXPECT_FALSE(model.commitRow());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(ui.last().contains(QStringLiteral("语文"))) << ui.last().toStdString();
+    // The row shows what is stored, and nothing of it was written.
+    EXPECT_EQ(model.text(0, yw), QStringLiteral("81"));
+    EXPECT_EQ(stored(1, QStringLiteral("stname")), QStringLiteral("学生1"));
+    EXPECT_FALSE(model.hasPendingRow());
+}
+
+TEST_F(GridFixture, HooksSeeAndRewriteTheValues)
+{
+    RecordsetModel model;
+    model.setRecordset(rows());
+    const int yw = model.columnIndex(QStringLiteral("语文"));
+    QStringList seen;
+    model.beforeColUpdate = [&](int col, QVariant &v, bool &) {
+        if (col == yw)
+            v = QString::number(std::abs(v.toString().toDouble())); // a score is stored as its absolute value
+    };
+    model.afterColUpdate = [&](int col) { seen << QStringLiteral("after %1").arg(col); };
+    bool refuse = true;
+    model.beforeUpdate = [&](int, bool &cancel) { cancel = refuse; };
+    model.setData(model.index(0, yw), QStringLiteral("-85"), Qt::EditRole);
+    EXPECT_EQ(model.text(0, yw), QStringLiteral("85"));
+    EXPECT_EQ(seen, QStringList{QStringLiteral("after %1").arg(yw)});
+    EXPECT_FALSE(model.commitRow()); // cancelled before the write: the row stays pending
+    EXPECT_TRUE(model.hasPendingRow());
+    refuse = false;
+    EXPECT_TRUE(model.commitRow());
+    EXPECT_EQ(stored(1, QStringLiteral("语文")), QStringLiteral("85"));
+}
+
+TEST_F(GridFixture, NewRowLineValueListsAndDeletion)
+{
+    RecordsetModel model;
+    model.allowAddNew = true;
+    model.setRecordset(rows());
+    const int like = model.columnIndex(QStringLiteral("LiKe"));
+    model.column(like).valueItems = {{1, QStringLiteral("理科")}, {0, QStringLiteral("文科")}};
+    model.columnsChanged();
+    EXPECT_EQ(model.rowCount(), 4); // three rows and the new-row line
+    EXPECT_EQ(model.text(0, like), QStringLiteral("理科"));
+
+    const int name = model.columnIndex(QStringLiteral("stname"));
+    model.setData(model.index(3, name), QStringLiteral("新生"), Qt::EditRole);
+    model.setData(model.index(3, like), QStringLiteral("文科"), Qt::EditRole);
+    EXPECT_EQ(model.rowCount(), 5); // a fresh line below the new row
+    EXPECT_TRUE(model.commitRow());
+    EXPECT_EQ(model.storedRowCount(), 4);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT Year || ':' || LiKe FROM tHSR WHERE stname='新生'")).toString(),
+              QStringLiteral("空白记录:0"));
+
+    EXPECT_TRUE(model.deleteRows({0, 2}));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(stname) FROM tHSR")).toString(),
+              QStringLiteral("学生2,新生"));
+    EXPECT_EQ(model.text(0, name), QStringLiteral("学生2"));
+}
+
+TEST_F(GridFixture, EnterMovesDownOrRightAndTypingIsFiltered)
+{
+    BoundGrid grid;
+    grid.setRecordset(rows());
+    grid.column(0).visible = false;
+    grid.column(1).visible = false;
+    grid.applyColumns();
+    const int num = grid.columnIndex(QStringLiteral("num"));
+    grid.setCurrentCell(0, num);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(grid.view(), &enter);
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(grid.currentColumn(), num);
+    grid.enterDirection = BoundGrid::EnterDirection::Right;
+    grid.setCurrentCell(0, grid.columnCount() - 1);
+    QApplication::sendEvent(grid.view(), &enter);
+    EXPECT_EQ(grid.currentRow(), 1); // past the last column: the first shown column of the next row
+    EXPECT_EQ(grid.currentColumn(), num);
+
+    grid.onCellTextChanged = [](int, QString &t) { t = t.left(2); };
+    grid.setCurrentCell(0, num);
+    grid.view()->edit(grid.model()->index(0, num));
+    auto *editor = grid.view()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    for (QChar c : QStringLiteral("1234")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &key);
+    }
+    EXPECT_EQ(editor->text(), QStringLiteral("12"));
+}
