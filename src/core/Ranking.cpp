@@ -52,12 +52,8 @@ void rankRows(const QString &table, const QString &where, const QVariantList &pa
     tx.commit();
 }
 
-namespace {
-
-void rankExam(RankStyle style, const QString &year, const QString &xueqi, const QString &testt,
-              const QString &grade, const QString &scoreField, const QStringList &subjects,
-              const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
-              const QString &clsRankField, bool totalsDone, int scope)
+ExamRows rankedExamRows(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
+                        const QVector<qint16> &leftOutClasses, int cls, int scope)
 {
     ExamRows rows(year, xueqi, testt, grade);
     if (cls > 0) {
@@ -75,7 +71,17 @@ void rankExam(RankStyle style, const QString &year, const QString &xueqi, const 
         rows.and_(QStringLiteral("[benxiao]=?"), {1});
     else if (scope == 2)
         rows.and_(QStringLiteral("[benxiao]=?"), {0});
+    return rows;
+}
 
+namespace {
+
+void rankExam(RankStyle style, const QString &year, const QString &xueqi, const QString &testt,
+              const QString &grade, const QString &scoreField, const QStringList &subjects,
+              const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
+              const QString &clsRankField, bool totalsDone, int scope)
+{
+    const ExamRows rows = rankedExamRows(year, xueqi, testt, grade, leftOutClasses, cls, scope);
     const QString rankField = cls > 0 ? clsRankField : gradeRankField;
     requireColumns(QStringLiteral("tHSR"), {scoreField, rankField});
     Transaction t(gDB);

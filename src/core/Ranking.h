@@ -23,6 +23,13 @@ std::vector<qint32> rankSorted(const std::vector<std::optional<float>> &sortedBe
 void rankRows(const QString &table, const QString &where, const QVariantList &params,
               const QString &scoreField, const QString &rankField, RankStyle style, bool ascending = false);
 
+struct ExamRows;
+// The rows a class or grade ranking of one exam takes: one class (cls > 0),
+// or the grade less the left-out classes; by the student scope, all rows,
+// own-school rows or the others (a Null own-school mark only under scope 0).
+ExamRows rankedExamRows(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
+                        const QVector<qint16> &leftOutClasses, int cls, int scope);
+
 // Class or grade ranks of a total in the score rows of one exam.
 // calcMingciBulianxu ranks in the competition style, calcMingciLianxu in the
 // dense style; their arguments are the same.

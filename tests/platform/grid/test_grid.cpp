@@ -2,27 +2,21 @@
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/Messages.h"
 
+#include "QtApp.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 
 namespace {
 
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char *argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
 
 struct GridFixture : ::testing::Test {
     TempFolder folder;
     Database db;
     void SetUp() override
     {
-        app();
+        qtApp();
         db.create(folder.file(QStringLiteral("g.mdb")), QStringLiteral("k"));
         TableDef t;
         t.name = QStringLiteral("tHSR");

@@ -1,26 +1,17 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ListBoxAdapters.h"
 
+#include "QtApp.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QListWidget>
 #include <gtest/gtest.h>
 
-namespace {
-QApplication &app()
-{
-    static int argc = 1;
-    static char name[] = "test";
-    static char *argv[] = {name, nullptr};
-    static QApplication a(argc, argv);
-    return a;
-}
-} // namespace
-
 // The same calls must mean the same on the memory list and on the widgets.
 TEST(ListBox, AdaptersBehaveLikeTheMemoryList)
 {
-    app();
+    qtApp();
     QListWidget widget;
     ListWidgetAdapter ticked(&widget, true);
     MemoryListBox memory;
@@ -43,7 +34,7 @@ TEST(ListBox, AdaptersBehaveLikeTheMemoryList)
 
 TEST(ListBox, ComboTextFollowsItsStyle)
 {
-    app();
+    qtApp();
     QComboBox fixed, editable;
     editable.setEditable(true);
     for (QComboBox *c : {&fixed, &editable}) {
@@ -60,7 +51,7 @@ TEST(ListBox, ComboTextFollowsItsStyle)
 
 TEST(Clipboard, UsesTheWindowSystemOnceInstalled)
 {
-    app();
+    qtApp();
     setClipboardText(QStringLiteral("a\tb"));
     EXPECT_EQ(clipboardText(), QStringLiteral("a\tb"));
     installQtClipboard();
