@@ -37,6 +37,12 @@ struct ExamFixture : ::testing::Test {
         QStringList marks = {QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?"),
                              QStringLiteral("?"), QStringLiteral("?"), QStringLiteral("?")};
         for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
+            // A field given here replaces the default of the same name.
+            const int given = cols.indexOf(QLatin1Char('[') + it.key() + QLatin1Char(']'), 0);
+            if (given >= 0) {
+                values[given] = it.value();
+                continue;
+            }
             cols << QLatin1Char('[') + it.key() + QLatin1Char(']');
             values << it.value();
             marks << QStringLiteral("?");

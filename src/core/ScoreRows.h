@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/db/Recordset.h"
+#include "platform/ui/Progress.h"
+
+#include <QString>
+#include <memory>
+
+// Score rows (tHSR, or tABSR for two-paper exams) are generated from the
+// class roll tXNCN. An existing row keeps its scores, totals and ranks; only
+// its student fields are written again. Each generation runs in one
+// transaction: a roll row without an ID is left out, any other failure rolls
+// the whole generation back and rises to the caller.
+
+// The source rows of the generation under way, in ID order; null between
+// generations. The row copies read the row on which it stands.
+extern std::unique_ptr<Recordset> gRsRoster;
+
+// The score rows of one class (cls >= 1) for one exam, in tHSR, or in tABSR
+// when twoPapers: built from the class's tHSR rows when it has some (scores
+// included), otherwise from the roll. Progress: shown while rows are copied,
+// 0 up to below 100, hidden at the end.
+void createClsScoreRows(const QString &year, qint16 gcode, qint16 cls, const QString &xueqi, const QString &testt,
+                        bool twoPapers, const Progress &progress);
+// The tHSR rows of every roll row of the year and grade for one exam; a
+// student's existing row is found whatever its class and moved to the roll's.
+void createNjHsrRows(const QString &year, qint16 gcode, const QString &xueqi, const QString &testt,
+                     const Progress &progress);
+// The same for tABSR.
+void createNjABsrRows(const QString &year, qint16 gcode, const QString &xueqi, const QString &testt,
+                      const Progress &progress);
+
+// The roll row on which gRsRoster stands into its score row of the exam and
+// class (tABSR when twoPapers). A missing name is written as missing, a
+// missing source category as the empty text; other missing values leave the
+// score row's as they are.
+void copyXncnRowToHsr(const QString &year, qint16 gcode, qint16 cls, const QString &xueqi, const QString &testt,
+                      bool twoPapers);
+
+// Deletes the placeholder rows (year "空白记录") that the editors of the
+// table leave behind.
+void delBlankRecords(const QString &table);

@@ -1,0 +1,206 @@
+#include "ExamFixture.h"
+#include "core/ScoreRows.h"
+#include "platform/ui/Messages.h"
+
+namespace {
+
+// What a progress bar was told, in order: "show", "hide" and the values.
+struct ProgressLog {
+    QStringList events;
+    Progress progress()
+    {
+        return {[this](bool v) { events << (v ? QStringLiteral("show") : QStringLiteral("hide")); },
+                [this](double v) { events << QString::number(v); }};
+    }
+};
+
+} // namespace
+
+struct ScoreRowsFixture : ExamFixture {
+    ProgressLog log;
+
+    void addRoll(const QVariant &id, int cls, const QVariantMap &fields = {}, const QString &rollYear = QString())
+    {
+        QVariantMap f = fields;
+        f.insert(QStringLiteral("ID"), id);
+        f.insert(QStringLiteral("Year"), rollYear.isEmpty() ? year : rollYear);
+        f.insert(QStringLiteral("Grade"), 1);
+        f.insert(QStringLiteral("Cls"), cls);
+        if (!fields.contains(QStringLiteral("StName")))
+            f.insert(QStringLiteral("StName"), QStringLiteral("学生%1").arg(id.toInt()));
+        QStringList cols, marks;
+        QVariantList values;
+        for (auto it = f.cbegin(); it != f.cend(); ++it) {
+            cols << quoteName(it.key());
+            marks << QStringLiteral("?");
+            values << it.value();
+        }
+        gDB.exec(QStringLiteral("INSERT INTO tXNCN(%1) VALUES (%2)").arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                 values);
+    }
+    int count(const QString &table, const QString &where = QStringLiteral("1"), const QVariantList &params = {})
+    {
+        return gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), params).toInt();
+    }
+};
+
+TEST_F(ScoreRowsFixture, ClassRowsComeFromTheRollAndKeepTheirScores)
+{
+    const QVariant null;
+    // Student 2 has a score row already; its scores, total and rank must survive.
+    addRow(2, 1, {{QStringLiteral("语文"), QStringLiteral("88")}, {QStringLiteral("总分"), 88},
+                  {QStringLiteral("年段名次"), 5}, {QStringLiteral("StCode"), QStringLiteral("旧号")},
+                  {QStringLiteral("stFrom"), QStringLiteral("旧类")}});
+    addRoll(1, 1, {{QStringLiteral("StName"), QStringLiteral("张一")}, {QStringLiteral("StCode"), QStringLiteral("A1")},
+                   {QStringLiteral("stfrom"), QStringLiteral("本地")}, {QStringLiteral("StSex"), QStringLiteral("女")},
+                   {QStringLiteral("LiKe"), 0}, {QStringLiteral("Num"), 7}});
+    addRoll(2, 1, {{QStringLiteral("StName"), QStringLiteral("李二")}, {QStringLiteral("StCode"), null},
+                   {QStringLiteral("stfrom"), null}});
+    // No name; an empty sex, which the score row's field refuses.
+    addRoll(3, 1, {{QStringLiteral("StName"), null}, {QStringLiteral("StSex"), QString()}});
+    addRoll(null, 1); // no ID: no score row
+    addRoll(5, 2);    // another class
+
+    for (int run = 0; run < 2; ++run)
+        createClsScoreRows(year, 1, 1, xueqi, testt, false, log.progress());
+
+    EXPECT_EQ(count(QStringLiteral("tHSR")), 3);
+    struct Case {
+        int id;
+        const char *field;
+        QVariant expected;
+    };
+    const Case cases[] = {
+        {1, "stname", QStringLiteral("张一")}, {1, "StCode", QStringLiteral("A1")}, {1, "stFrom", QStringLiteral("本地")},
+        {1, "stsex", QStringLiteral("女")},    {1, "LiKe", 0},                     {1, "num", 7},
+        {1, "cls", 1},                         {1, "Grade", 1},
+        {2, "stname", QStringLiteral("李二")}, // refreshed from the roll
+        {2, "StCode", QStringLiteral("旧号")}, // missing in the roll: kept
+        {2, "stFrom", QString()},              // missing in the roll: empty text
+        {2, "语文", QStringLiteral("88")},     {2, "总分", 88},                    {2, "年段名次", 5},
+        {3, "stname", null},                   // a missing name is written as missing
+        {3, "stsex", QStringLiteral("男")},    // the refused empty text leaves the default
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(fieldOf(c.id, QString::fromUtf8(c.field)), c.expected) << c.id << " " << c.field;
+    // Each run: shown, 0, 25, 50, 75 (four roll rows), hidden.
+    const QStringList oneRun = {QStringLiteral("show"), QStringLiteral("0"), QStringLiteral("25"),
+                                QStringLiteral("50"), QStringLiteral("75"), QStringLiteral("hide")};
+    EXPECT_EQ(log.events, oneRun + oneRun);
+    EXPECT_EQ(gRsRoster, nullptr);
+}
+
+TEST_F(ScoreRowsFixture, NothingIsStoredWithoutRollRowsOrWithAnIncompleteExamKey)
+{
+    addRoll(1, 1);
+    createClsScoreRows(year, 1, 9, xueqi, testt, false, log.progress());
+    EXPECT_EQ(log.events, QStringList{QStringLiteral("hide")}); // never shown, hidden all the same
+
+    struct Case {
+        QString year, xueqi, testt;
+    };
+    const Case cases[] = {{QString(), xueqi, testt}, {year, QString(), testt}, {year, xueqi, QString()}};
+    for (const Case &c : cases) {
+        createClsScoreRows(c.year, 1, 1, c.xueqi, c.testt, false, {});
+        createClsScoreRows(c.year, 1, 1, c.xueqi, c.testt, true, {});
+        createNjHsrRows(c.year, 1, c.xueqi, c.testt, {});
+        createNjABsrRows(c.year, 1, c.xueqi, c.testt, {});
+    }
+    EXPECT_EQ(count(QStringLiteral("tHSR")), 0);
+    EXPECT_EQ(count(QStringLiteral("tABSR")), 0);
+}
+
+TEST_F(ScoreRowsFixture, AStudentWhoChangedClass)
+{
+    addRoll(1, 1); // the roll now says class 1
+    struct Case {
+        const char *what;
+        std::function<void()> generate;
+        QList<int> classes; // of student 1's score rows, by rowid
+    };
+    const Case cases[] = {
+        // The class-wise lookup names the class: a new row, the old one stays.
+        {"class", [&] { createClsScoreRows(year, 1, 1, xueqi, testt, false, {}); }, {2, 1}},
+        // The grade-wide one finds the row in any class and moves it.
+        {"grade", [&] { createNjHsrRows(year, 1, xueqi, testt, {}); }, {1}},
+    };
+    for (const Case &c : cases) {
+        gDB.exec(QStringLiteral("DELETE FROM tHSR"));
+        addRow(1, 2, {{QStringLiteral("语文"), QStringLiteral("91")}});
+        c.generate();
+        QList<int> classes;
+        for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT cls, 语文 FROM tHSR WHERE ID=1 ORDER BY rowid"))) {
+            classes << r[0].toInt();
+            if (!r[1].isNull()) {
+                EXPECT_EQ(r[1].toString(), QStringLiteral("91")) << c.what;
+            }
+        }
+        EXPECT_EQ(classes, c.classes) << c.what;
+    }
+}
+
+TEST_F(ScoreRowsFixture, TwoPaperRowsComeFromScoreRowsWhenTheClassHasThem)
+{
+    addRoll(1, 1);
+    addRoll(2, 1);
+    addRoll(3, 2);
+    // Class 1 has score rows (student 2 only); class 2 has none.
+    addRow(2, 1, {{QStringLiteral("语文"), QStringLiteral("88")}, {QStringLiteral("数学"), QVariant()}});
+    gDB.exec(QStringLiteral("INSERT INTO tABSR(ID,Year,XueQi,TestT,Grade,cls,语文,语文1,语文2,数学) VALUES (2,?,?,?,1,1,'80','40','40','77')"),
+             {year, xueqi, testt});
+
+    createClsScoreRows(year, 1, 1, xueqi, testt, true, {});
+    createClsScoreRows(year, 1, 2, xueqi, testt, true, {});
+
+    const auto rows = gDB.rows(QStringLiteral("SELECT ID, cls, 语文, 语文1, 语文2, 数学 FROM tABSR ORDER BY ID"));
+    ASSERT_EQ(rows.size(), 2u); // student 1 has no score row, so no two-paper row in class 1
+    // The sum takes the score row's score, a missing one too; the papers stay.
+    EXPECT_EQ(rows[0], (QVariantList{2, 1, QStringLiteral("88"), QStringLiteral("40"), QStringLiteral("40"), QVariant()}));
+    // Class 2 came from the roll: no scores.
+    EXPECT_EQ(rows[1], (QVariantList{3, 2, QVariant(), QVariant(), QVariant(), QVariant()}));
+    EXPECT_EQ(count(QStringLiteral("tHSR")), 1);
+}
+
+TEST_F(ScoreRowsFixture, AFailureRollsTheWholeGenerationBack)
+{
+    for (int id = 1; id <= 4; ++id)
+        addRoll(id, 1, {{QStringLiteral("StCode"), QStringLiteral("新号")}});
+    addRow(1, 1, {{QStringLiteral("StCode"), QStringLiteral("旧号")}});
+    gDB.exec(QStringLiteral("CREATE TRIGGER refuse3 BEFORE INSERT ON tHSR WHEN NEW.ID=3 "
+                            "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    UiRecorder ui;
+    EXPECT_THROW(createNjHsrRows(year, 1, xueqi, testt, log.progress()), DbError);
+    EXPECT_EQ(count(QStringLiteral("tHSR")), 1);
+    EXPECT_EQ(fieldOf(1, QStringLiteral("StCode")), QStringLiteral("旧号"));
+    EXPECT_EQ(log.events.last(), QStringLiteral("hide"));
+    EXPECT_EQ(gRsRoster, nullptr);
+    EXPECT_TRUE(ui.messages.empty()); // the caller reports it
+}
+
+TEST_F(ScoreRowsFixture, QuotesInYearAndGradeAreOrdinaryText)
+{
+    gDB.exec(QStringLiteral("INSERT INTO tGrade(Grade) VALUES (?)"), {QStringLiteral("高\"一")});
+    const qint16 gcode = qint16(gDB.scalar(QStringLiteral("SELECT Gcode FROM tGrade WHERE Grade=?"), {QStringLiteral("高\"一")}).toInt());
+    const QString quoted = QStringLiteral("2024\"2025学年");
+    gDB.exec(QStringLiteral("INSERT INTO tXNCN(ID,Year,Grade,Cls,StName) VALUES (1,?,?,1,'甲')"), {quoted, int(gcode)});
+    createNjHsrRows(quoted, gcode, QStringLiteral("上\"学期"), testt, {});
+    EXPECT_EQ(count(QStringLiteral("tHSR"), QStringLiteral("Year=? AND Grade=? AND XueQi=?"),
+                    {quoted, int(gcode), QStringLiteral("上\"学期")}),
+              1);
+}
+
+TEST_F(ScoreRowsFixture, BlankRecordsAreDeletedFromTheNamedTableOnly)
+{
+    const QString blank = QStringLiteral("空白记录");
+    gDB.exec(QStringLiteral("INSERT INTO tHSR(ID) VALUES (1)")); // the year's default
+    addRow(2, 1);
+    gDB.exec(QStringLiteral("INSERT INTO tXNCN(ID) VALUES (3)"));
+    delBlankRecords(QStringLiteral("thsr"));
+    EXPECT_EQ(count(QStringLiteral("tHSR"), QStringLiteral("Year=?"), {blank}), 0);
+    EXPECT_EQ(count(QStringLiteral("tHSR")), 1);
+    EXPECT_EQ(count(QStringLiteral("tXNCN"), QStringLiteral("Year=?"), {blank}), 1);
+    delBlankRecords(QStringLiteral("thsr")); // none left: nothing changes
+    EXPECT_EQ(count(QStringLiteral("tHSR")), 1);
+    delBlankRecords(QStringLiteral("txncn"));
+    EXPECT_EQ(count(QStringLiteral("tXNCN")), 0);
+}

@@ -1,0 +1,113 @@
+#include "ExamFixture.h"
+#include "core/Subjects.h"
+
+using SubjectsFixture = ExamFixture;
+
+namespace {
+std::vector<QVariantList> subjectRows(const QString &name)
+{
+    return gDB.rows(QStringLiteral("SELECT iVisible,isNew FROM tsubs WHERE Subject=?"), {name});
+}
+} // namespace
+
+TEST_F(SubjectsFixture, AddNewSub)
+{
+    const qint64 lastCode = gDB.scalar(QStringLiteral("SELECT MAX(Subcode) FROM tsubs")).toLongLong();
+    struct Case {
+        QString name;
+        bool added;
+    };
+    const Case cases[] = {
+        {QStringLiteral("  语文 "), false}, // held already, once trimmed
+        {QString(), false},
+        {QStringLiteral("   "), false},
+        {QStringLiteral(" 天文 "), true},
+        {QStringLiteral("天文"), false},     // now held
+        {QStringLiteral("劳动技术"), true},  // has score columns but no tsubs row yet
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(addNewSub(c.name), c.added) << c.name.toStdString();
+    // Names that cannot name the subject's columns are refused with the reason.
+    for (const QString &bad : {QStringLiteral("科\"学"), QStringLiteral("a]b"), QStringLiteral("总分"),
+                               QStringLiteral("CLS"), QStringLiteral("语文1"), QStringLiteral("数学排名")})
+        EXPECT_THROW(addNewSub(bad), DbError) << bad.toStdString();
+    EXPECT_EQ(subjectRows(QStringLiteral("天文")), (std::vector<QVariantList>{{1, 1}}));
+    // The new subjects sort last, in the order they were added.
+    EXPECT_EQ(gDB.rows(QStringLiteral("SELECT Subject FROM tsubs WHERE Subcode>? ORDER BY Subcode"), {lastCode}),
+              (std::vector<QVariantList>{{QStringLiteral("天文")}, {QStringLiteral("劳动技术")}}));
+}
+
+TEST_F(SubjectsFixture, SetSubIsNewMarksOnlyAnExactName)
+{
+    const auto before = gDB.rows(QStringLiteral("SELECT * FROM tsubs ORDER BY Subcode"));
+    setSubIsNew(QStringLiteral("天文"));
+    setSubIsNew(QStringLiteral(" 语文")); // not trimmed: no such subject
+    EXPECT_EQ(gDB.rows(QStringLiteral("SELECT * FROM tsubs ORDER BY Subcode")), before);
+    setSubIsNew(QStringLiteral("语文"));
+    EXPECT_EQ(subjectRows(QStringLiteral("语文")), (std::vector<QVariantList>{{1, -1}}));
+}
+
+TEST_F(SubjectsFixture, FillSubDimsAddsMissingRowsWithDefaultLines)
+{
+    const QString newYear = QStringLiteral("2030~2031学年");
+    const int total = gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tsubdim")).toInt();
+    // An unknown grade or no year: nothing added, no rows for the grid.
+    EXPECT_EQ(fillSubDims(newYear, QStringLiteral("无此年级")), nullptr);
+    EXPECT_EQ(fillSubDims(QString(), grade), nullptr);
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tsubdim")).toInt(), total);
+
+    const int subjects = gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tsubs")).toInt();
+    for (int call = 0; call < 2; ++call) {
+        auto rs = fillSubDims(newYear, grade);
+        ASSERT_NE(rs, nullptr);
+        EXPECT_EQ(rs->recordCount(), subjects + 1) << call; // the second call adds nothing
+        EXPECT_EQ(rs->field(QStringLiteral("Subject")).toString(), QStringLiteral("总分")); // first, code -1
+        EXPECT_EQ(rs->field(QStringLiteral("Subcode")).toInt(), -1);
+    }
+    struct Case {
+        const char *subject;
+        double maxs, es, liang, jige, lows;
+    };
+    const Case cases[] = {
+        {"语文", 100, 90, 80, 60, 20}, // 150 in a new database's rows, 100 here
+        {"理综", 300, 270, 240, 180, 60},
+        {"文综", 300, 270, 240, 180, 60},
+        {"总分", 750, 675, 600, 450, 150},
+    };
+    for (const Case &c : cases) {
+        const auto r = gDB.rows(QStringLiteral("SELECT Maxs,Es,liang,Jige,lowS,discount FROM tsubdim WHERE Year=? AND Grade=1 AND Subject=?"),
+                                {newYear, QString::fromUtf8(c.subject)});
+        ASSERT_EQ(r.size(), 1u) << c.subject;
+        EXPECT_EQ(r[0], (QVariantList{c.maxs, c.es, c.liang, c.jige, c.lows, 1.0})) << c.subject;
+    }
+}
+
+TEST_F(SubjectsFixture, FillSubDimsNeverResetsARowTheUserChanged)
+{
+    // The fixture's year already has limits rows, 语文 out of 150; the user
+    // then changed its pass line.
+    gDB.exec(QStringLiteral("UPDATE tsubdim SET Jige=100 WHERE Year=? AND Grade=1 AND Subject='语文'"), {year});
+    addNewSub(QStringLiteral("天文"));
+    auto rs = fillSubDims(year, grade);
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(gDB.rows(QStringLiteral("SELECT Maxs,Es,Jige FROM tsubdim WHERE Year=? AND Grade=1 AND Subject='语文'"), {year}),
+              (std::vector<QVariantList>{{150.0, 135.0, 100.0}}));
+    // Subjects without a row got one, the new subject last but 总分 first.
+    QStringList order;
+    for (rs->moveFirst(); !rs->eof(); rs->moveNext())
+        order << rs->field(QStringLiteral("Subject")).toString();
+    EXPECT_EQ(order.first(), QStringLiteral("总分"));
+    EXPECT_EQ(order.count(QStringLiteral("语文")), 1);
+    EXPECT_TRUE(order.contains(QStringLiteral("天文")));
+    EXPECT_TRUE(order.contains(QStringLiteral("体育")));
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT Maxs FROM tsubdim WHERE Year=? AND Grade=1 AND Subject='体育'"), {year}).toDouble(), 100.0);
+}
+
+TEST_F(SubjectsFixture, AddSubDimDefaultKeepsAnExistingRow)
+{
+    const QString y = QStringLiteral("2031~2032学年");
+    addSubDimDefault(QStringLiteral("语文"), y, 2, 150, 4);
+    addSubDimDefault(QStringLiteral("语文"), y, 2, 100, 9);
+    EXPECT_EQ(gDB.rows(QStringLiteral("SELECT Subcode,Maxs,Es,liang,Jige,lowS,discount FROM tsubdim WHERE Year=? AND Grade=2"), {y}),
+              (std::vector<QVariantList>{{4, 150.0, 135.0, 120.0, 90.0, 30.0, 1.0}}));
+}
