@@ -1,37 +1,62 @@
-#include "db/CreateDB.h"
 #include "db/Globals.h"
-#include "db/ScoreSchema.h"
+#include "platform/ui/QtDialogs.h"
+#include "shell/ShellUi.h"
+#include "shell/Startup.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QFont>
 #include <QLabel>
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
 
-// Opens the database named by DBpath.Sys, or the demo database in the program
-// folder, building a new one there when none exists yet.
-QString openDatabase()
+QPointer<QMainWindow> g_window;
+
+// Stands for the main window until that window is built: names the
+// database that start-up opened.
+void showInterimWindow()
 {
-    QString path = QDir(gstrAppPath).filePath(QStringLiteral("示范数据库.mdb"));
-    QFile pathFile(QDir(gstrAppPath).filePath(QStringLiteral("DBpath.Sys")));
-    if (pathFile.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        const QString line = QString::fromUtf8(pathFile.readLine()).trimmed();
-        const int comma = line.lastIndexOf(QLatin1Char(','));
-        const QString named = comma > 0 ? line.left(comma) : line;
-        if (!named.isEmpty())
-            path = named;
+    // A restart replaces the window; hidden, not closed, so that the program
+    // does not end for want of a window in between.
+    if (g_window) {
+        g_window->hide();
+        g_window->deleteLater();
     }
-    if (!QFileInfo::exists(path)) {
-        CreateDB builder;
-        builder.CreateDatabase(path, false, false, QString());
-    }
-    gDB.open(path, ScoreSchema::dbPassword());
-    return path;
+    auto *window = new QMainWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    setDBPathCaption(window);
+    const QString text = gDB.isOpen()
+                             ? QStringLiteral("当前数据库：%1").arg(QDir::toNativeSeparators(gDB.path()))
+                             : QStringLiteral("没有打开数据库");
+    auto *label = new QLabel(text, window);
+    label->setAlignment(Qt::AlignCenter);
+    label->setMargin(24);
+    window->setCentralWidget(label);
+    window->resize(720, 360);
+    window->show();
+    g_window = window;
+}
+
+bool g_grabbed = false;
+
+// TALLYRA_GRAB=file.png saves a picture of the window on top (the login
+// dialog when rights are on, otherwise the main window) and ends the
+// program: a way to look at it on a machine without a screen.
+void grabLater(const QString &file)
+{
+    QTimer::singleShot(500, [file] {
+        QWidget *top = QApplication::activeModalWidget();
+        if (!top)
+            top = g_window;
+        if (top)
+            top->grab().save(file);
+        g_grabbed = true;
+        // Ends the modal dialog's loop as well as the main one.
+        QCoreApplication::exit(0);
+    });
 }
 
 } // namespace
@@ -42,31 +67,21 @@ int main(int argc, char *argv[])
     // Set explicitly: the fallback font depends on the locale and can pick
     // Japanese glyph forms.
     app.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
-    initAppPath(QCoreApplication::applicationDirPath());
+    installQtUi();
+    installStartupUi(showInterimWindow);
 
-    QString text;
-    try {
-        text = QStringLiteral("当前数据库：%1").arg(QDir::toNativeSeparators(openDatabase()));
-    } catch (const DbError &e) {
-        text = QStringLiteral("无法打开数据库：%1").arg(e.message());
-    }
-
-    QMainWindow window;
-    window.setWindowTitle(gstrTitle);
-    auto *label = new QLabel(text, &window);
-    label->setAlignment(Qt::AlignCenter);
-    label->setMargin(24);
-    window.setCentralWidget(label);
-    window.resize(720, 360);
-    window.show();
-
-    // TALLYRA_GRAB=file.png saves a picture of the window and quits: a way to
-    // look at the program on a machine without a screen.
     const QString grab = qEnvironmentVariable("TALLYRA_GRAB");
     if (!grab.isEmpty())
-        QTimer::singleShot(300, &app, [&] {
-            window.grab().save(grab);
-            app.quit();
-        });
-    return app.exec();
+        grabLater(grab);
+
+    // A cancelled login ends the program without a window.
+    const bool shown = Main();
+    if (!shown || g_grabbed) {
+        delete g_window;
+        gDB.close();
+        return 0;
+    }
+    const int rc = app.exec();
+    gDB.close();
+    return rc;
 }

@@ -5,6 +5,9 @@
 Database gDB;
 QString gstrTitle = QStringLiteral("中学TallyraZ2008");
 QString gstrAppPath;
+QString gstrUser;
+QString gstrAuthority;
+quint8 gbytStsfanWei = 0;
 
 void initAppPath(const QString &executableDir)
 {

@@ -8,6 +8,9 @@
 extern Database gDB;          // the one open score database
 extern QString gstrTitle;     // title of every message box
 extern QString gstrAppPath;   // the program folder, without a trailing separator
+extern QString gstrUser;      // the logged-in account ("管理员" when rights are off)
+extern QString gstrAuthority; // that account's rights text, read at start-up
+extern quint8 gbytStsfanWei;  // student scope of the statistics: 0 all, 1 own school, 2 others
 
 // Sets gstrAppPath: TALLYRA_HOME when set, otherwise the executable's folder.
 void initAppPath(const QString &executableDir);

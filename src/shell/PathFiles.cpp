@@ -1,0 +1,175 @@
+#include "PathFiles.h"
+#include "Paths.h"
+
+#include "db/Globals.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+QString dbPathFileName() { return QStringLiteral("DBpath.Sys"); }
+QString sknPathFileName() { return QStringLiteral("CurrentSknpath.Sys"); }
+QString backUpPathFileName() { return QStringLiteral("BackUpDBpath.Sys"); }
+QString demoDatabaseName() { return QStringLiteral("示范数据库.mdb"); }
+
+namespace {
+
+QString quoted(const QString &value)
+{
+    const bool needs = value.contains(QLatin1Char(',')) || value.contains(QLatin1Char('"'))
+                       || value != value.trimmed();
+    if (!needs)
+        return value;
+    QString v = value;
+    v.replace(QLatin1String("\""), QLatin1String("\"\""));
+    return QLatin1Char('"') + v + QLatin1Char('"');
+}
+
+// Reads one value from pos; leaves pos after the comma that ends it.
+QString readValue(const QString &line, int &pos)
+{
+    const int n = int(line.size());
+    QString out;
+    if (pos < n && line.at(pos) == u'"') {
+        ++pos;
+        while (pos < n) {
+            const QChar c = line.at(pos++);
+            if (c == u'"') {
+                if (pos < n && line.at(pos) == u'"') {
+                    out += c;
+                    ++pos;
+                    continue;
+                }
+                break;
+            }
+            out += c;
+        }
+        // Anything between the closing quote and the comma is dropped.
+        while (pos < n && line.at(pos) != u',')
+            ++pos;
+    } else {
+        const int comma = line.indexOf(QLatin1Char(','), pos);
+        const int end = comma < 0 ? n : comma;
+        out = line.mid(pos, end - pos);
+        pos = end;
+    }
+    if (pos < n)
+        ++pos; // the comma
+    return out;
+}
+
+void writePathFile(const QString &name, const QString &first, const QString &second)
+{
+    const QString path = appFile(name);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        throw PathFileError(QStringLiteral("无法写入文件“%1”：%2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    file.write((formatPathLine(first, second) + QStringLiteral("\r\n")).toUtf8());
+    if (!file.commit()) {
+        throw PathFileError(QStringLiteral("无法写入文件“%1”：%2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+}
+
+// Reads the first line; throws when the file is missing or empty.
+QString readPathFile(const QString &name)
+{
+    const QString path = appFile(name);
+    QFile file(path);
+    if (!file.exists())
+        throw PathFileError(QStringLiteral("文件“%1”不存在").arg(QDir::toNativeSeparators(path)));
+    if (!file.open(QIODevice::ReadOnly)) {
+        throw PathFileError(QStringLiteral("无法读取文件“%1”：%2")
+                                .arg(QDir::toNativeSeparators(path), file.errorString()));
+    }
+    QString line = QString::fromUtf8(file.readLine());
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    if (line.isEmpty())
+        throw PathFileError(QStringLiteral("文件“%1”是空的").arg(QDir::toNativeSeparators(path)));
+    return line;
+}
+
+void makeFolder(const QString &name)
+{
+    if (existsNoCase(gstrAppPath, name))
+        return;
+    if (!QDir(gstrAppPath).mkdir(name)) {
+        throw PathFileError(QStringLiteral("无法创建文件夹“%1”")
+                                .arg(QDir::toNativeSeparators(joinPath(gstrAppPath, name))));
+    }
+}
+
+} // namespace
+
+QString formatPathLine(const QString &first, const QString &second)
+{
+    return quoted(first) + QLatin1Char(',') + quoted(second);
+}
+
+void parsePathLine(const QString &line, QString &first, QString &second)
+{
+    int pos = 0;
+    first = readValue(line, pos);
+    second = readValue(line, pos); // empty when there is none
+}
+
+bool saveDBPath(const QString &fullPath, const QString &fileName)
+{
+    writePathFile(dbPathFileName(), fullPath, fileName);
+    return true;
+}
+
+bool saveSknPath(const QString &fullPath, const QString &fileName)
+{
+    writePathFile(sknPathFileName(), fullPath, fileName);
+    return true;
+}
+
+bool saveBackUpPath(const QString &folder, const QString &fileName)
+{
+    writePathFile(backUpPathFileName(), folder, fileName);
+    return true;
+}
+
+bool getDBPath(QString &fullPath, QString &fileName)
+{
+    fullPath.clear();
+    fileName.clear();
+    parsePathLine(readPathFile(dbPathFileName()), fullPath, fileName);
+    return !fullPath.isEmpty();
+}
+
+bool getSknPath(QString &fullPath, QString &fileName)
+{
+    fullPath.clear();
+    fileName.clear();
+    try {
+        parsePathLine(readPathFile(sknPathFileName()), fullPath, fileName);
+    } catch (const PathFileError &) {
+        return false;
+    }
+    return !fullPath.isEmpty();
+}
+
+bool getBackUpPath(QString &folder, QString &fileName)
+{
+    folder.clear();
+    fileName.clear();
+    parsePathLine(readPathFile(backUpPathFileName()), folder, fileName);
+    return !folder.isEmpty();
+}
+
+void iniSysPaths()
+{
+    if (!existsNoCase(gstrAppPath, QStringLiteral("backup"))) {
+        makeFolder(QStringLiteral("backup"));
+        saveBackUpPath(joinPath(gstrAppPath, QStringLiteral("backup")), QString());
+    }
+    makeFolder(QStringLiteral("tempbackup"));
+    makeFolder(QStringLiteral("DataBases"));
+    if (!existsNoCase(gstrAppPath, dbPathFileName()))
+        saveDBPath(joinPath(gstrAppPath, demoDatabaseName()), demoDatabaseName());
+}

@@ -1,0 +1,223 @@
+#include "Startup.h"
+#include "OpenDB.h"
+#include "PathFiles.h"
+#include "Paths.h"
+#include "Users.h"
+
+#include "db/CreateDB.h"
+#include "db/Globals.h"
+#include "db/ScoreSchema.h"
+#include "platform/ui/Messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+StartupHooks g_hooks;
+
+const QString kDbFilter = QStringLiteral("Acess文件(*.mdb)|*.mdb");
+
+QString choices()
+{
+    return QStringLiteral("\n\n请选择：“是”打开另一个数据库文件，“否”新建一个数据库，“取消”暂不打开数据库。");
+}
+
+QString withSuffix(const QString &path)
+{
+    return QFileInfo(path).suffix().isEmpty() ? path + QStringLiteral(".mdb") : path;
+}
+
+// A name in the program folder that no file has yet, for a new database.
+QString freeDatabaseName()
+{
+    QString name = fallbackDatabaseName();
+    for (int i = 2; existsNoCase(gstrAppPath, name); ++i)
+        name = QStringLiteral("MdataBase%1.mdb").arg(i);
+    return name;
+}
+
+// Makes a complete new database at path (which must not exist) and opens it.
+void createAndOpen(const QString &path)
+{
+    {
+        CreateDB builder;
+        builder.CreateDatabase(path, false, false, QString());
+    }
+    gDB.open(path, ScoreSchema::dbPassword());
+}
+
+// A first start finds no demo database: the fallback database of the program
+// folder is opened, or made when there is none (never over an existing file).
+bool takeFallback(QString &why)
+{
+    const QString existing = findNoCase(gstrAppPath, fallbackDatabaseName());
+    const QString path = joinPath(gstrAppPath, existing.isEmpty() ? fallbackDatabaseName() : existing);
+    try {
+        if (existing.isEmpty())
+            createAndOpen(path);
+        else
+            gDB.open(path, ScoreSchema::dbPassword());
+    } catch (const DbError &e) {
+        why += QLatin1Char('\n') + e.message();
+        gDB.close();
+        return false;
+    }
+    try {
+        saveDBPath(path, fallbackDatabaseTitle());
+    } catch (const PathFileError &) {
+        // The database is open; the next start looks for it again.
+    }
+    return true;
+}
+
+// The user is told why and chooses: another file, a new database, or none.
+bool askForDatabase(const QString &firstWhy)
+{
+    QString why = firstWhy;
+    // Bounded, so that a seam that answers without a user cannot spin.
+    for (int round = 0; round < 100; ++round) {
+        const MsgResult r = msgBox(why + choices(), MsgButtons::YesNoCancel, MsgIcon::Exclamation);
+        if (r != MsgResult::Yes && r != MsgResult::No)
+            return false;
+        FileRequest request;
+        request.save = r == MsgResult::No;
+        request.title = request.save ? QStringLiteral("指定位置保存数据库") : QStringLiteral("打开数据库文件");
+        request.filter = kDbFilter;
+        request.folder = gstrAppPath;
+        if (request.save)
+            request.fileName = freeDatabaseName();
+        QString path = fileDialog(request);
+        if (path.isEmpty() || fileTitle(path).isEmpty()) {
+            why = firstWhy;
+            continue;
+        }
+        path = QFileInfo(request.save ? withSuffix(path) : path).absoluteFilePath();
+        try {
+            if (request.save) {
+                if (QFileInfo::exists(path)) {
+                    why = QStringLiteral("文件“%1”已经存在，新数据库不能取代它，请另换一个文件名字。")
+                              .arg(QDir::toNativeSeparators(path));
+                    continue;
+                }
+                createAndOpen(path);
+            } else {
+                gDB.open(path, ScoreSchema::dbPassword());
+            }
+            saveDBPath(path, fileTitle(path));
+            return true;
+        } catch (const DbError &e) {
+            why = e.message();
+        } catch (const PathFileError &e) {
+            // The database is open; only its record for the next start failed.
+            msgError(e.message());
+            return true;
+        }
+        gDB.close();
+    }
+    return false;
+}
+
+} // namespace
+
+void installStartupHooks(const StartupHooks &hooks)
+{
+    g_hooks = hooks;
+}
+
+QString defaultSkinName()
+{
+    return QStringLiteral("tallyra.qss");
+}
+
+QString startupSkinFile()
+{
+    QString fullPath, name;
+    getSknPath(fullPath, name);
+    if (name.endsWith(QStringLiteral(".urf"), Qt::CaseInsensitive))
+        name = name.left(name.size() - 4) + QStringLiteral(".qss");
+    if (!name.isEmpty()) {
+        const QString file = appFile(name);
+        if (QFileInfo(file).isFile() && QFileInfo(file).isReadable())
+            return file;
+    }
+    return appFile(defaultSkinName());
+}
+
+bool openStartupDatabase(bool firstStart)
+{
+    QString why;
+    if (OpenDB(&why))
+        return true;
+    if (firstStart) {
+        QString fullPath, fileName;
+        bool configuredMissing = true;
+        try {
+            if (getDBPath(fullPath, fileName))
+                configuredMissing = !QFileInfo::exists(resolveNoCase(fullPath));
+        } catch (const PathFileError &) {
+        }
+        if (configuredMissing && takeFallback(why))
+            return true;
+    }
+    return askForDatabase(why);
+}
+
+bool Main()
+{
+    // The program folder first: the folders and path files lie in it.
+    initAppPath(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath());
+
+    // 1. Folders and default path files.
+    const bool firstStart = !existsNoCase(gstrAppPath, dbPathFileName());
+    try {
+        iniSysPaths();
+    } catch (const PathFileError &) {
+    }
+
+    // 2. Title.
+    gstrTitle = QStringLiteral("中学TallyraZ2008");
+    setMessageTitle(gstrTitle);
+
+    // 3. Skin.
+    try {
+        const QString skin = startupSkinFile();
+        if (g_hooks.startSkin && QFileInfo(skin).isFile())
+            g_hooks.startSkin(skin);
+    } catch (...) {
+    }
+
+    // 4. Database.
+    try {
+        openStartupDatabase(firstStart);
+    } catch (...) {
+    }
+
+    // 5. Rights switch and login.
+    gstrUser.clear();
+    try {
+        if (getPopeDom(builtinUserName()) != -1) {
+            gstrUser = builtinUserName();
+        } else if (!g_hooks.login || !g_hooks.login()) {
+            gDB.close();
+            return false;
+        }
+    } catch (const DbError &) {
+    }
+
+    // 6. Rights text.
+    gstrAuthority.clear();
+    try {
+        gstrAuthority = getAdditionalAuthority();
+    } catch (const DbError &) {
+    }
+
+    // 7. Student scope.
+    gbytStsfanWei = 0;
+
+    // 8. Main window.
+    if (g_hooks.showMainWindow)
+        g_hooks.showMainWindow();
+    return true;
+}

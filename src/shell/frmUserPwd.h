@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+// Sets or clears the password of one account; the opener fills Txtid.
+class frmUserPwd : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmUserPwd(QWidget *parent = nullptr);
+
+    QGroupBox *Frameuser;
+    QLineEdit *txtNewPWD;
+    QLineEdit *ConfirmPwd;
+    QLineEdit *Txtid;
+    QPushButton *CmDOk;
+    QPushButton *CmdCancel;
+
+    void CmDOk_Click();
+    void CmdCancel_Click();
+};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "TestSupport.h"
+#include "db/CreateDB.h"
+#include "db/Globals.h"
+#include "db/ScoreSchema.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <ostream>
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
+
+inline QApplication &testApp()
+{
+    static int argc = 1;
+    static char name[] = "test_shell";
+    static char *argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// A complete new score database, built once per run and copied per test.
+inline QString templateDatabase()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("template.mdb"));
+        CreateDB builder([] { return QDateTime(QDate(2024, 9, 1), QTime(8, 0)); });
+        builder.CreateDatabase(p, false, false, QString());
+        return p;
+    }();
+    return path;
+}
+
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A program folder of its own per test; gstrAppPath points at it.
+struct ShellFixture : ::testing::Test {
+    TempFolder folder;
+
+    void SetUp() override
+    {
+        testApp();
+        gstrAppPath = folder.path();
+        gstrUser.clear();
+        gstrAuthority.clear();
+    }
+    void TearDown() override
+    {
+        gDB.close();
+        gstrUser.clear();
+        gstrAuthority.clear();
+    }
+
+    // A copy of the new database under name in the program folder.
+    QString makeDatabase(const QString &name)
+    {
+        const QString path = folder.file(name);
+        QFile::remove(path);
+        EXPECT_TRUE(QFile::copy(templateDatabase(), path));
+        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+    void openDatabase(const QString &name = QStringLiteral("test.mdb"))
+    {
+        gDB.open(makeDatabase(name), ScoreSchema::dbPassword());
+    }
+};

@@ -1,0 +1,303 @@
+#include "ShellFixture.h"
+#include "platform/ui/Messages.h"
+#include "shell/OpenDB.h"
+#include "shell/PathFiles.h"
+#include "shell/Startup.h"
+#include "shell/Users.h"
+
+#include <QDir>
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+const QString kChoices = u("\n\n请选择：“是”打开另一个数据库文件，“否”新建一个数据库，“取消”暂不打开数据库。");
+
+// Start-up with its windows replaced by records of what it asked for.
+struct StartupTest : ShellFixture {
+    int logins = 0;
+    int windows = 0;
+    std::vector<bool> loginAnswers; // taken from the front; none left means success
+    QString loginUser = u("管理员");
+    QStringList skins;
+    QString dbAtWindow;
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        StartupHooks hooks;
+        hooks.startSkin = [this](const QString &file) { skins << file; };
+        hooks.login = [this] {
+            ++logins;
+            bool ok = true;
+            if (!loginAnswers.empty()) {
+                ok = loginAnswers.front();
+                loginAnswers.erase(loginAnswers.begin());
+            }
+            if (ok)
+                gstrUser = loginUser;
+            return ok;
+        };
+        hooks.showMainWindow = [this] {
+            ++windows;
+            dbAtWindow = gDB.isOpen() ? gDB.path() : QString();
+        };
+        installStartupHooks(hooks);
+    }
+    void TearDown() override
+    {
+        installStartupHooks({});
+        ShellFixture::TearDown();
+    }
+    QString dbPathFile() { return QString::fromUtf8(fileBytes(folder.file(u("DBpath.Sys")))); }
+    void setSwitch(const QString &db, int popedom)
+    {
+        Database d;
+        d.open(db, ScoreSchema::dbPassword());
+        d.exec(u("UPDATE [User] SET popedom=? WHERE Id=1"), {popedom});
+    }
+};
+
+TEST_F(StartupTest, FirstStartOpensTheDemoDatabase)
+{
+    const QString demo = makeDatabase(u("示范数据库.mdb"));
+    gbytStsfanWei = 2;
+    gstrAppPath = u("/nowhere"); // Main finds the program folder itself
+    UiRecorder ui;
+    EXPECT_TRUE(Main());
+    EXPECT_EQ(gstrAppPath, QDir(folder.path()).absolutePath());
+    EXPECT_EQ(gstrTitle, u("中学TallyraZ2008"));
+    EXPECT_EQ(messageTitle(), u("中学TallyraZ2008"));
+    for (const char *name : {"backup", "tempbackup", "DataBases"})
+        EXPECT_TRUE(QFileInfo(folder.file(u(name))).isDir()) << name;
+    EXPECT_EQ(dbPathFile(), demo + u(",示范数据库.mdb\r\n"));
+    EXPECT_EQ(dbAtWindow, demo);
+    // A new database has rights on: the login is asked.
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(gstrUser, u("管理员"));
+    EXPECT_EQ(gbytStsfanWei, 0);
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_EQ(dbPathCaption(), u("中学TallyraZ2008---数据库位置( ") + demo + u(")"));
+}
+
+TEST_F(StartupTest, FirstStartWithoutTheDemoMakesTheFallbackDatabase)
+{
+    UiRecorder ui;
+    EXPECT_TRUE(Main());
+    const QString fallback = folder.file(u("MdataBase.mdb"));
+    EXPECT_TRUE(QFileInfo::exists(fallback));
+    EXPECT_EQ(dbPathFile(), fallback + u(",Mdatabase.mdb\r\n"));
+    EXPECT_EQ(dbAtWindow, fallback);
+    EXPECT_EQ(logins, 1); // its administrator has rights on and no password
+    EXPECT_TRUE(ui.texts().isEmpty());
+}
+
+TEST_F(StartupTest, FirstStartKeepsAnExistingFallbackFile)
+{
+    // A database of that name under another spelling, holding work of its own.
+    const QString mine = makeDatabase(u("mdatabase.mdb"));
+    {
+        Database d;
+        d.open(mine, ScoreSchema::dbPassword());
+        d.exec(u("INSERT INTO testt(Tname) VALUES (?)"), {u("我的考试")});
+    }
+    EXPECT_TRUE(Main());
+    EXPECT_EQ(dbAtWindow, mine);
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM testt WHERE Tname=?"), {u("我的考试")}).toInt(), 1);
+    EXPECT_EQ(QDir(folder.path()).entryList({u("*.mdb")}, QDir::Files), QStringList{u("mdatabase.mdb")});
+}
+
+TEST_F(StartupTest, AFileThatDoesNotOpenIsToldAndLeftAlone)
+{
+    // A damaged file and a file of the old program: the user is told which
+    // and why, declines, and nothing is written.
+    QByteArray jet(64, '\0');
+    jet.replace(4, 15, "Standard Jet DB");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *cause;
+    } cases[] = {
+        {"坏的.mdb", QByteArray(4096, 'x'), "不是本程序的数据库文件"},
+        {"旧的.mdb", jet, "是旧版程序的Access(Jet)数据库文件"},
+    };
+    for (const auto &c : cases) {
+        const QString path = folder.file(u(c.name));
+        writeBytes(path, c.bytes);
+        saveDBPath(path, u(c.name));
+        const QString before = dbPathFile();
+        windows = 0;
+        UiRecorder ui;
+        ui.answers = {MsgResult::Cancel};
+        EXPECT_TRUE(Main());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.last().contains(path)) << ui.last().toStdString();
+        EXPECT_TRUE(ui.last().contains(u(c.cause))) << ui.last().toStdString();
+        EXPECT_TRUE(ui.last().endsWith(kChoices));
+        EXPECT_EQ(ui.messages.front().buttons, MsgButtons::YesNoCancel);
+        EXPECT_EQ(fileBytes(path), c.bytes);
+        EXPECT_EQ(dbPathFile(), before);
+        EXPECT_FALSE(QFileInfo::exists(folder.file(u("MdataBase.mdb"))));
+        EXPECT_FALSE(gDB.isOpen());
+        EXPECT_EQ(logins, 0);
+        EXPECT_EQ(windows, 1); // start-up goes on to the main window
+    }
+}
+
+TEST_F(StartupTest, AMissingDatabaseIsNotReplacedSilently)
+{
+    iniSysPaths(); // not a first start: DBpath.Sys names the demo, which is gone
+    UiRecorder ui;
+    ui.answers = {MsgResult::Cancel};
+    Main();
+    EXPECT_EQ(ui.texts(), QStringList{u("数据库文件“") + folder.file(u("示范数据库.mdb")) + u("”不存在") + kChoices});
+    EXPECT_FALSE(QFileInfo::exists(folder.file(u("MdataBase.mdb"))));
+}
+
+TEST_F(StartupTest, TheUserChoosesAnotherFile)
+{
+    iniSysPaths();
+    const QString other = makeDatabase(u("别的.mdb"));
+    const QString junk = folder.file(u("junk.mdb"));
+    writeBytes(junk, "not a database");
+    UiRecorder ui;
+    // Cancel the file dialog once, then a file that does not open, then a good one.
+    ui.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes};
+    ui.files = {QString(), junk, other};
+    EXPECT_TRUE(Main());
+    ASSERT_EQ(ui.messages.size(), 3u);
+    EXPECT_TRUE(ui.messages[2].text.contains(junk));
+    EXPECT_EQ(ui.fileRequests.front().title, u("打开数据库文件"));
+    EXPECT_FALSE(ui.fileRequests.front().save);
+    EXPECT_EQ(dbAtWindow, other);
+    EXPECT_EQ(dbPathFile(), other + u(",别的.mdb\r\n"));
+    EXPECT_EQ(fileBytes(junk), QByteArray("not a database"));
+}
+
+TEST_F(StartupTest, TheUserMakesANewDatabaseButNeverOverAFile)
+{
+    iniSysPaths();
+    const QString taken = folder.file(u("已有.mdb"));
+    writeBytes(taken, "keep me");
+    UiRecorder ui;
+    ui.answers = {MsgResult::No, MsgResult::No};
+    ui.files = {taken, folder.file(u("新库"))};
+    EXPECT_TRUE(Main());
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[1].text, u("文件“") + taken + u("”已经存在，新数据库不能取代它，请另换一个文件名字。") + kChoices);
+    EXPECT_EQ(fileBytes(taken), QByteArray("keep me"));
+    EXPECT_EQ(ui.fileRequests.front().title, u("指定位置保存数据库"));
+    EXPECT_EQ(ui.fileRequests.front().fileName, u("MdataBase.mdb"));
+    const QString made = folder.file(u("新库.mdb"));
+    EXPECT_EQ(dbAtWindow, made);
+    EXPECT_EQ(dbPathFile(), made + u(",新库.mdb\r\n"));
+    EXPECT_EQ(gDB.scalar(u("SELECT UN FROM [User] WHERE Id=1")).toString(), u("管理员"));
+}
+
+TEST_F(StartupTest, RightsOffNeedsNoLogin)
+{
+    const QString demo = makeDatabase(u("示范数据库.mdb"));
+    setSwitch(demo, 1);
+    gstrUser = u("someone");
+    gstrAuthority = u("*1*");
+    EXPECT_TRUE(Main());
+    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(gstrUser, u("管理员"));
+    EXPECT_EQ(gstrAuthority, QString());
+    EXPECT_EQ(windows, 1);
+}
+
+TEST_F(StartupTest, ACancelledLoginClosesTheDatabaseAndShowsNoWindow)
+{
+    makeDatabase(u("示范数据库.mdb"));
+    loginAnswers = {false};
+    EXPECT_FALSE(Main());
+    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(windows, 0);
+    EXPECT_FALSE(gDB.isOpen());
+}
+
+TEST_F(StartupTest, RestartInTheSameProcess)
+{
+    const QString demo = makeDatabase(u("示范数据库.mdb"));
+    {
+        Database d;
+        d.open(demo, ScoreSchema::dbPassword());
+        d.exec(u("INSERT INTO [User](UN, popedom, AdditionalAuthority) VALUES (?,?,?)"),
+               {u("李老师"), 0, u("*22*+语文")});
+    }
+    loginUser = u("李老师");
+    EXPECT_TRUE(Main());
+    EXPECT_EQ(gstrAuthority, u("*22*+语文"));
+    gbytStsfanWei = 1;
+
+    // The restarting dialog unloads the main window (which closes gDB);
+    // meanwhile a restore has named another database.
+    gDB.close();
+    const QString restored = makeDatabase(u("恢复的.mdb"));
+    saveDBPath(restored, u("恢复的.mdb"));
+    loginUser = u("管理员");
+    EXPECT_TRUE(Main());
+    EXPECT_EQ(logins, 2); // asked again
+    EXPECT_EQ(windows, 2);
+    EXPECT_EQ(dbAtWindow, restored);
+    EXPECT_EQ(gstrUser, u("管理员"));
+    EXPECT_EQ(gstrAuthority, QString()); // reloaded for the new user
+    EXPECT_EQ(gbytStsfanWei, 0);
+
+    // A login cancelled during a restart ends with no window.
+    loginAnswers = {false};
+    EXPECT_FALSE(Main());
+    EXPECT_EQ(windows, 2);
+    EXPECT_FALSE(gDB.isOpen());
+}
+
+TEST_F(StartupTest, TheRememberedSkin)
+{
+    makeDatabase(u("示范数据库.mdb"));
+    writeBytes(folder.file(u("blue.qss")), "QWidget { color: blue; }");
+    writeBytes(folder.file(u("tallyra.qss")), "QWidget { }");
+    const struct {
+        const char *line;   // CurrentSknpath.Sys, empty for none
+        const char *expect; // the file applied, empty for none
+        bool defaultThere;
+    } cases[] = {
+        {"/old/place/blue.urf,blue.urf\r\n", "blue.qss", true}, // ".urf" read as ".qss", found in the program folder
+        {"/x/BLUE.QSS,BLUE.QSS\r\n", "blue.qss", true},         // whatever its case
+        {"/x/,\r\n", "tallyra.qss", true},                      // no name: the default skin
+        {"", "tallyra.qss", true},                              // no file
+        {"/x/gone.qss,gone.qss\r\n", "tallyra.qss", true},      // a missing skin
+        {"/x/gone.qss,gone.qss\r\n", "", false},                // and no default either: passed over
+    };
+    for (const auto &c : cases) {
+        QFile::remove(folder.file(u("CurrentSknpath.Sys")));
+        if (*c.line)
+            writeBytes(folder.file(u("CurrentSknpath.Sys")), c.line);
+        if (!c.defaultThere)
+            QFile::remove(folder.file(u("tallyra.qss")));
+        skins.clear();
+        Main();
+        EXPECT_EQ(skins, *c.expect ? QStringList{folder.file(u(c.expect))} : QStringList{}) << c.line;
+    }
+}
+
+TEST_F(StartupTest, OpenDBAsksNothingAndReportsFailure)
+{
+    UiRecorder ui;
+    gstrAppPath = folder.path();
+    QString why;
+    EXPECT_FALSE(OpenDB(&why));
+    EXPECT_EQ(why, u("文件“") + folder.file(u("DBpath.Sys")) + u("”不存在"));
+    writeBytes(folder.file(u("DBpath.Sys")), ",\r\n");
+    EXPECT_FALSE(OpenDB(&why));
+    EXPECT_EQ(why, u("文件“") + folder.file(u("DBpath.Sys")) + u("”中没有数据库文件的位置"));
+    const QString db = makeDatabase(u("a.mdb"));
+    saveDBPath(db, u("a.mdb"));
+    EXPECT_TRUE(OpenDB(&why));
+    EXPECT_EQ(gDB.path(), db);
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_EQ(QDir(folder.path()).entryList({u("*.mdb")}, QDir::Files), QStringList{u("a.mdb")});
+}
+
+} // namespace

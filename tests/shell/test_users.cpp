@@ -1,0 +1,196 @@
+#include "ShellFixture.h"
+#include "platform/ui/Messages.h"
+#include "shell/Passwords.h"
+#include "shell/Rights.h"
+#include "shell/Users.h"
+
+namespace {
+
+QString u(const char *s) { return QString::fromUtf8(s); }
+
+TEST(RightsText, BuiltAndParsedEntryByEntry)
+{
+    const QString text = buildRightsText({7, 22}, {u("高一年")}, {u("1班"), u("2班")}, {u("语文")});
+    EXPECT_EQ(text, u("*7**22*+高一年+班1班+班2班+语文"));
+    const RightsText r = parseRights(text);
+    EXPECT_EQ(r.items, (QList<int>{7, 22}));
+    EXPECT_EQ(r.entries, (QStringList{u("高一年"), u("班1班"), u("班2班"), u("语文")}));
+    EXPECT_TRUE(buildRightsText({}, {}, {}, {}).isEmpty());
+}
+
+TEST(RightsText, WholeEntriesOnly)
+{
+    const QString text = u("*1**7**22*+高一年+班1班+班11班+语文+英语听力");
+    const struct {
+        const char *item;
+        bool held;
+    } cases[] = {
+        {"*7*", true},       {"*22*", true},       {"*1*", true},
+        {"*2*", false},      {"*11*", false},      // "*1*" is not "*11*"
+        {"高一年", true},    {"高一", false},      // part of a grade
+        {"班1班", true},     {"班11班", true},     {"班21班", false},
+        {"语文", true},      {"英语听力", true},   {"英语", false},   // part of a subject
+        {"听力", false},     {"", false},          {"+语文", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(holdsRight(text, u(c.item)), c.held) << c.item;
+    EXPECT_FALSE(holdsRight(QString(), u("*0*")));
+}
+
+TEST(RightsText, FiftyOneMenuCaptions)
+{
+    const QStringList c = menuRightCaptions();
+    ASSERT_EQ(c.size(), 51);
+    EXPECT_EQ(c[0], u("新建文件"));
+    EXPECT_EQ(c[7], u("复制粘贴"));
+    EXPECT_EQ(c[22], u("成绩录入"));
+    EXPECT_EQ(c[24], u("成绩导出"));
+    EXPECT_EQ(c[25], u("成绩明细表"));
+    EXPECT_EQ(c[50], u("成绩折算"));
+}
+
+TEST(Passwords, HashedSaltedAndCaseFolded)
+{
+    const QString h1 = hashPassword(u("Secret9"));
+    const QString h2 = hashPassword(u("Secret9"));
+    EXPECT_TRUE(h1.startsWith(u("$pbkdf2-sha256$")));
+    EXPECT_LE(h1.size(), 100); // fits PWD
+    EXPECT_NE(h1, h2);         // salted
+    EXPECT_FALSE(h1.contains(u("SECRET9")));
+    for (const char *typed : {"Secret9", "SECRET9", "secret9"})
+        EXPECT_TRUE(verifyPassword(u(typed), h1)) << typed;
+    for (const char *typed : {"Secret", "", "Secret99"})
+        EXPECT_FALSE(verifyPassword(u(typed), h1)) << typed;
+    // No password accepts anything; an old file's upper-cased text still verifies.
+    EXPECT_TRUE(verifyPassword(u("whatever"), QVariant()));
+    EXPECT_TRUE(verifyPassword(u("abc"), u("ABC")));
+    EXPECT_FALSE(verifyPassword(u("ab"), u("ABC")));
+    EXPECT_TRUE(storedPassword(QString()).isNull());
+}
+
+struct UsersTest : ShellFixture {
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        openDatabase();
+        // Accounts: Id 1 管理员 (the switch), 2 super user, 3 user with rights, 4 no row values.
+        gDB.exec(u("INSERT INTO [User](UN, Groups, popedom, AdditionalAuthority) VALUES (?,?,?,?)"),
+                 {u("张老师"), u("管理组"), -1, QVariant()});
+        gDB.exec(u("INSERT INTO [User](UN, Groups, popedom, AdditionalAuthority) VALUES (?,?,?,?)"),
+                 {u("李老师"), u("语文组"), 0, u("*7**22*+高一年+班1班+语文")});
+        gDB.exec(u("INSERT INTO [User](UN) VALUES (?)"), {u("王\"老师")});
+    }
+    void setSwitch(int popedom) { gDB.exec(u("UPDATE [User] SET popedom=? WHERE Id=1"), {popedom}); }
+    QVariant pwdOf(int id) { return gDB.scalar(u("SELECT PWD FROM [User] WHERE Id=?"), {id}); }
+};
+
+TEST_F(UsersTest, LookUps)
+{
+    EXPECT_EQ(getPopeDom(u("管理员")), -1);
+    EXPECT_EQ(getPopeDom(u("张老师")), -1);
+    EXPECT_EQ(getPopeDom(u("李老师")), 0);
+    EXPECT_EQ(getPopeDom(u("王\"老师")), 0); // Null
+    EXPECT_EQ(getPopeDom(u("无此人")), 0);
+    EXPECT_EQ(getPopeDom(QString()), 0);
+    EXPECT_EQ(getUserId(u("管理员")), 1);
+    EXPECT_EQ(getUserId(u("王\"老师")), 4); // a quote in the name is just a character
+    EXPECT_EQ(getUserId(u("无此人")), -1);
+    EXPECT_EQ(getUserId(QString()), 0);
+
+    EXPECT_EQ(getLastCls(), 0);
+    for (int cls : {1, 10, 2})
+        gDB.exec(u("INSERT INTO tXNCN(ID, Year, Grade, cls) VALUES (?,?,?,?)"), {cls, u("2024~2025学年"), 1, cls});
+    EXPECT_EQ(getLastCls(), 10);
+
+    gstrUser = u("李老师");
+    EXPECT_EQ(getAdditionalAuthority(), u("*7**22*+高一年+班1班+语文"));
+    gstrUser = u("张老师");
+    EXPECT_EQ(getAdditionalAuthority(), QString());
+}
+
+TEST_F(UsersTest, RightsChecks)
+{
+    const QString refusal = u("用户--李老师的权限不够，请与系统管理员联系!");
+    const struct {
+        const char *user;
+        const char *item;
+        bool silent;
+        bool held;
+        bool told; // the refusal shown
+    } cases[] = {
+        {"李老师", "*7*", false, true, false},
+        {"李老师", "*2*", false, false, true},
+        {"李老师", "*22*", false, true, false},
+        {"李老师", "高一年", false, true, false},
+        {"李老师", "高二年", false, false, true},
+        {"李老师", "班1班", false, true, false},
+        {"李老师", "班11班", false, false, true},
+        {"李老师", "班所有班级", false, true, false},
+        {"李老师", "语文", true, true, false},
+        {"李老师", "数学", true, false, false}, // silent
+        {"李老师", "语", true, false, false},   // part of an entry is not held
+        {"张老师", "*50*", false, true, false}, // super user
+        {"张老师", "化学", true, true, false},
+    };
+    for (const auto &c : cases) {
+        UiRecorder ui;
+        gstrUser = u(c.user);
+        gstrAuthority = getAdditionalAuthority();
+        EXPECT_EQ(checkPopeDom(u(c.item), c.silent), c.held) << c.user << " " << c.item;
+        EXPECT_EQ(ui.texts(), c.told ? QStringList{refusal} : QStringList{}) << c.item;
+        if (c.told) {
+            EXPECT_EQ(ui.messages.front().icon, MsgIcon::Error);
+        }
+    }
+}
+
+TEST_F(UsersTest, RightsOffLetsEverythingPass)
+{
+    setSwitch(1);
+    gstrUser = u("管理员");
+    UiRecorder ui;
+    EXPECT_TRUE(checkPopeDom(u("*47*"), false));
+    EXPECT_TRUE(checkPopeDom(u("任何科目"), true));
+    EXPECT_TRUE(ui.texts().isEmpty());
+}
+
+TEST_F(UsersTest, PasswordsSetClearedAndChecked)
+{
+    EXPECT_FALSE(setUserPwd(u("x"), 0));
+    EXPECT_FALSE(setUserPwd(u("x"), 99));
+    EXPECT_TRUE(setUserPwd(u("AbC1"), 3));
+    const QString stored = pwdOf(3).toString();
+    EXPECT_TRUE(isPasswordHash(stored)); // never the text itself
+    EXPECT_TRUE(checkUserPwd(u("李老师"), u("ABC1")));
+    EXPECT_TRUE(checkUserPwd(u("李老师"), u("abc1")));
+    EXPECT_FALSE(checkUserPwd(u("李老师"), u("ABC")));
+    EXPECT_FALSE(checkUserPwd(u("无此人"), QString()));
+    EXPECT_TRUE(checkUserPwd(u("张老师"), u("anything"))); // no password
+
+    EXPECT_TRUE(setUserPwd(QString(), 3));
+    EXPECT_TRUE(pwdOf(3).isNull());
+    EXPECT_TRUE(checkUserPwd(u("李老师"), QString()));
+}
+
+TEST_F(UsersTest, AnOldClearTextPasswordIsHashedAtTheFirstLogin)
+{
+    gDB.exec(u("UPDATE [User] SET PWD=? WHERE Id=3"), {u("OLDPW")});
+    EXPECT_FALSE(checkUserPwd(u("李老师"), u("OLD")));
+    EXPECT_EQ(pwdOf(3).toString(), u("OLDPW")); // a refusal changes nothing
+    EXPECT_TRUE(checkUserPwd(u("李老师"), u("oldpw")));
+    EXPECT_TRUE(isPasswordHash(pwdOf(3).toString()));
+    EXPECT_TRUE(checkUserPwd(u("李老师"), u("OldPw")));
+}
+
+TEST_F(UsersTest, AdministratorPassword)
+{
+    EXPECT_FALSE(hasAdminPwd());
+    EXPECT_TRUE(checkAdminPwd(QString()));
+    setUserPwd(u("Root"), 1);
+    EXPECT_TRUE(hasAdminPwd());
+    EXPECT_TRUE(checkAdminPwd(u("rOOT")));
+    EXPECT_FALSE(checkAdminPwd(u("")));
+    EXPECT_FALSE(checkAdminPwd(u("Roo")));
+}
+
+} // namespace
