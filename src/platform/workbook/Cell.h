@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// The value of one spreadsheet cell as read from a file. A cell holding the
+// empty text reads as Empty, as the spreadsheet treats it. Dates are numbers
+// (serial days), as they are stored. Formula cells give their cached result.
+class Cell {
+public:
+    enum class Type { Empty, Number, Text, Boolean, Error };
+
+    Cell() = default;
+    static Cell fromNumber(double value);
+    static Cell fromText(const QString &text); // the empty text gives Empty
+    static Cell fromBoolean(bool value);
+    static Cell fromError(const QString &code); // "#DIV/0!", "#N/A", ...
+
+    Type type() const { return m_type; }
+    bool isEmpty() const { return m_type == Type::Empty; }
+    bool isNumber() const { return m_type == Type::Number; }
+    bool isText() const { return m_type == Type::Text; }
+    bool isBoolean() const { return m_type == Type::Boolean; }
+    bool isError() const { return m_type == Type::Error; }
+
+    // A number; a Boolean gives 1 or 0, anything else 0.
+    double number() const;
+    // True only for the Boolean true and for a number other than 0.
+    bool boolean() const;
+    // The value as text: a number in its shortest form with up to 15
+    // significant digits ("2008", "95.5"), "TRUE"/"FALSE", the error code,
+    // the empty text for Empty.
+    QString text() const;
+    // Invalid for Empty, double, QString (also for an error code) or bool.
+    QVariant toVariant() const;
+
+    bool operator==(const Cell &other) const;
+
+private:
+    Type m_type = Type::Empty;
+    double m_number = 0;
+    QString m_text;
+};
+
+// The shortest text of a number as a spreadsheet shows it in general format.
+QString numberText(double value);

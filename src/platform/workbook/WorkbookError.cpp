@@ -1,0 +1,22 @@
+#include "WorkbookError.h"
+
+#include <QDir>
+
+WorkbookError::WorkbookError(const QString &path, const QString &message, const QString &cause)
+    : std::runtime_error(message.toStdString()), m_path(path), m_message(message), m_cause(cause)
+{
+}
+
+WorkbookError WorkbookError::reading(const QString &path, const QString &cause)
+{
+    return WorkbookError(path,
+                         QStringLiteral("无法读取Excel文件“%1”：%2").arg(QDir::toNativeSeparators(path), cause),
+                         cause);
+}
+
+WorkbookError WorkbookError::writing(const QString &path, const QString &cause)
+{
+    return WorkbookError(path,
+                         QStringLiteral("无法写入Excel文件“%1”：%2").arg(QDir::toNativeSeparators(path), cause),
+                         cause);
+}

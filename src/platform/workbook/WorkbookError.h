@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <stdexcept>
+
+// A spreadsheet file that cannot be read or written. The message names the
+// file and the cause in the program's language; what() carries it in UTF-8.
+class WorkbookError : public std::runtime_error {
+public:
+    WorkbookError(const QString &path, const QString &message, const QString &cause);
+
+    // "无法读取Excel文件“…”：<cause>"
+    static WorkbookError reading(const QString &path, const QString &cause);
+    // "无法写入Excel文件“…”：<cause>"
+    static WorkbookError writing(const QString &path, const QString &cause);
+
+    const QString &message() const { return m_message; }
+    const QString &path() const { return m_path; }
+    const QString &cause() const { return m_cause; }
+
+private:
+    QString m_path;
+    QString m_message;
+    QString m_cause;
+};

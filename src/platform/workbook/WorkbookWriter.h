@@ -1,0 +1,146 @@
+#pragma once
+
+#include "WorkbookError.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+#include <vector>
+
+// How a written cell looks. The defaults leave the cell as the workbook's
+// default style has it.
+struct CellStyle {
+    enum class HAlign { General, Left, Center, Right };
+    enum class VAlign { Bottom, Center, Top };
+
+    QString numberFormat; // "0.0", "0####", "yyyy-mm-dd"; empty: General
+    QString fontName;     // empty: the workbook's default font
+    double fontSize = 0;  // points; 0: the default size
+    bool bold = false;
+    bool italic = false;
+    HAlign hAlign = HAlign::General;
+    VAlign vAlign = VAlign::Bottom;
+    bool wrap = false;
+    bool border = false; // a thin line on every side
+
+    bool isDefault() const { return *this == CellStyle(); }
+    bool operator==(const CellStyle &) const = default;
+};
+
+// Writes a workbook: a new one, or a new sheet added to an existing .xlsx.
+//
+// The target follows the file name's own suffix:
+//   "x.xlsx"           written as it is; when it exists, the new sheets are
+//                      added to it and everything already in it is kept
+//                      byte for byte (only the workbook's sheet list, its
+//                      relationships, the content types and, when a new
+//                      cell needs a style, the style table change)
+//   "x.xls"            an .xls file cannot be written: the workbook goes to
+//                      "x.xlsx" beside it (added to that file if it exists)
+//                      and the .xls is left untouched
+//   "x" or "x.other"   gets ".xlsx" appended
+// targetPath() and save() tell the path actually written.
+//
+// Sheet names: a name that a spreadsheet refuses (empty, over 31
+// characters, one of : \ / ? * [ ], an apostrophe at either end, "History")
+// is refused with WorkbookError; a name already in the workbook is made
+// unique as "name (2)", "name (3)" ... ; no name gives "Sheet<n>".
+//
+// Cells are addressed from 1 (row 1, column 1 is A1). Identifiers such as
+// student numbers and admission numbers must be written with setText(), so
+// that leading zeros survive; setCell() writes a QString as text too.
+//
+// Nothing is written before save(), which writes to a temporary file and
+// puts it in place only when complete. Failures throw WorkbookError.
+class WorkbookWriter {
+public:
+    explicit WorkbookWriter(const QString &path);
+    ~WorkbookWriter();
+    WorkbookWriter(const WorkbookWriter &) = delete;
+    WorkbookWriter &operator=(const WorkbookWriter &) = delete;
+
+    // Where save() will write (see the suffix rules above).
+    const QString &targetPath() const { return m_target; }
+    // True when the target exists and receives new sheets.
+    bool extendsExisting() const { return m_extends; }
+    // The sheets already in the target (empty for a new workbook).
+    const QStringList &existingSheetNames() const { return m_existing; }
+
+    // Starts a new sheet and makes it the current one; returns its name
+    // (made unique, see above). The cell calls below use the current sheet;
+    // the first of them adds "Sheet<n>" when no sheet was added yet.
+    QString addSheet(const QString &name = QString());
+    QString currentSheetName() const;
+
+    // QString: text; bool: TRUE/FALSE; any number: number; QDate or
+    // QDateTime: the date's serial number, shown as a date unless a number
+    // format was set; an invalid or null QVariant clears the cell.
+    void setCell(int row, int col, const QVariant &value);
+    // Text as it is, also when it looks like a number ("007", "20240101").
+    void setText(int row, int col, const QString &text);
+    void setNumber(int row, int col, double value);
+    void setBoolean(int row, int col, bool value);
+    void clearCell(int row, int col);
+
+    void setNumberFormat(int row, int col, const QString &format);
+    void setBold(int row, int col, bool bold = true);
+    void setFont(int row, int col, const QString &name, double pointSize, bool bold = false);
+    void setStyle(int row, int col, const CellStyle &style);
+    // Applies style to every cell of the rectangle.
+    void setRangeStyle(int firstRow, int firstCol, int lastRow, int lastCol, const CellStyle &style);
+
+    // Merges the rectangle; the top-left cell's value and style stand for
+    // it, as in the spreadsheet (values of the other cells are dropped).
+    // Overlapping merges are refused.
+    void merge(int firstRow, int firstCol, int lastRow, int lastCol);
+    // Width in characters of the default font, as the spreadsheet counts it.
+    void setColumnWidth(int col, double width);
+
+    // Writes the file once; returns the path written.
+    QString save();
+
+    // What save() writes, also used by the two back ends.
+    struct CellData {
+        enum class Kind { Empty, Number, Text, Boolean } kind = Kind::Empty;
+        double number = 0;
+        QString text;
+        int style = 0; // index into styles(); 0 is the default style
+    };
+    struct Merge {
+        int firstRow, firstCol, lastRow, lastCol;
+    };
+    struct SheetModel {
+        QString name;
+        std::vector<std::vector<CellData>> rows; // [row - 1][col - 1]
+        std::vector<Merge> merges;
+        std::vector<std::pair<int, double>> widths; // column, width
+    };
+    const std::vector<SheetModel> &sheets() const { return m_sheets; }
+    const std::vector<CellStyle> &styles() const { return m_styles; }
+
+private:
+    SheetModel &current();
+    CellData &cellAt(int row, int col);
+    void checkPlace(int row, int col) const;
+    int styleIndex(const CellStyle &style);
+    void prepareMerges();
+
+    QString m_target;
+    bool m_extends = false;
+    bool m_saved = false;
+    QStringList m_existing;
+    std::vector<SheetModel> m_sheets;
+    std::vector<CellStyle> m_styles{CellStyle()};
+};
+
+// Resolves the target of a workbook chosen as path (see WorkbookWriter).
+QString workbookTargetPath(const QString &path);
+
+// Back ends, each writing to file (a temporary name) and throwing
+// WorkbookError naming target on failure.
+void writeNewWorkbook(const WorkbookWriter &book, const QString &file, const QString &target);
+void appendSheetsToWorkbook(const WorkbookWriter &book, const QString &target);
+// The names of all sheets of an existing .xlsx (worksheets and chart sheets),
+// checked to be a package that sheets can be added to.
+QStringList existingWorkbookSheetNames(const QString &target);

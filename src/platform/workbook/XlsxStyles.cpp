@@ -1,0 +1,204 @@
+#include "XlsxStyles.h"
+#include "ZipPackage.h"
+
+#include <cstring>
+
+StylesPatch::StylesPatch(ZipPackage &package, const QString &part, bool exists) : m_part(part)
+{
+    if (exists) {
+        parseXml(package, part, package.read(part), m_doc, kXmlKeep);
+    } else {
+        const char minimal[] =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+            "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+            "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+            "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill>"
+            "<fill><patternFill patternType=\"gray125\"/></fill></fills>"
+            "<borders count=\"1\"><border><left/><right/><top/><bottom/><diagonal/></border></borders>"
+            "<cellStyleXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"/></cellStyleXfs>"
+            "<cellXfs count=\"1\"><xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"/></cellXfs>"
+            "<cellStyles count=\"1\"><cellStyle name=\"Normal\" xfId=\"0\" builtinId=\"0\"/></cellStyles>"
+            "</styleSheet>";
+        m_doc.load_string(minimal, kXmlKeep);
+    }
+    m_root = m_doc.document_element();
+    m_prefix = prefixOf(m_root.name());
+}
+
+int StylesPatch::xfFor(const CellStyle &style)
+{
+    pugi::xml_node cellXfs = section("cellXfs");
+    pugi::xml_node xf = cellXfs.append_child((m_prefix + "xf").c_str());
+    const int numFmt = numberFormatId(style.numberFormat);
+    const int font = fontId(style);
+    const int border = style.border ? borderId() : 0;
+    xf.append_attribute("numFmtId") = numFmt;
+    xf.append_attribute("fontId") = font;
+    xf.append_attribute("fillId") = 0;
+    xf.append_attribute("borderId") = border;
+    xf.append_attribute("xfId") = 0;
+    if (numFmt)
+        xf.append_attribute("applyNumberFormat") = 1;
+    if (font)
+        xf.append_attribute("applyFont") = 1;
+    if (border)
+        xf.append_attribute("applyBorder") = 1;
+    const bool aligned = style.hAlign != CellStyle::HAlign::General || style.vAlign != CellStyle::VAlign::Bottom ||
+                         style.wrap;
+    if (aligned) {
+        xf.append_attribute("applyAlignment") = 1;
+        pugi::xml_node a = xf.append_child((m_prefix + "alignment").c_str());
+        switch (style.hAlign) {
+        case CellStyle::HAlign::Left: a.append_attribute("horizontal") = "left"; break;
+        case CellStyle::HAlign::Center: a.append_attribute("horizontal") = "center"; break;
+        case CellStyle::HAlign::Right: a.append_attribute("horizontal") = "right"; break;
+        case CellStyle::HAlign::General: break;
+        }
+        switch (style.vAlign) {
+        case CellStyle::VAlign::Center: a.append_attribute("vertical") = "center"; break;
+        case CellStyle::VAlign::Top: a.append_attribute("vertical") = "top"; break;
+        case CellStyle::VAlign::Bottom: break;
+        }
+        if (style.wrap)
+            a.append_attribute("wrapText") = 1;
+    }
+    return recount(cellXfs, "xf") - 1;
+}
+
+// The stylesheet's sections, created in their schema order when missing.
+pugi::xml_node StylesPatch::section(const char *name)
+{
+    static const char *const order[] = {"numFmts", "fonts", "fills", "borders", "cellStyleXfs", "cellXfs"};
+    if (pugi::xml_node n = childByLocalName(m_root, name))
+        return n;
+    pugi::xml_node before;
+    bool after = false;
+    for (const char *o : order) {
+        if (after && !before)
+            before = childByLocalName(m_root, o);
+        if (strcmp(o, name) == 0)
+            after = true;
+    }
+    if (!before) {
+        // The first section that follows the six above, if any.
+        for (pugi::xml_node n = m_root.first_child(); n; n = n.next_sibling()) {
+            const char *ln = localName(n.name());
+            bool known = false;
+            for (const char *o : order)
+                known = known || strcmp(o, ln) == 0;
+            if (n.type() == pugi::node_element && !known) {
+                before = n;
+                break;
+            }
+        }
+    }
+    const std::string qname = m_prefix + name;
+    return before ? m_root.insert_child_before(qname.c_str(), before) : m_root.append_child(qname.c_str());
+}
+
+int StylesPatch::recount(pugi::xml_node list, const char *child)
+{
+    int n = 0;
+    for (pugi::xml_node c = list.first_child(); c; c = c.next_sibling())
+        n += c.type() == pugi::node_element && strcmp(localName(c.name()), child) == 0;
+    pugi::xml_attribute count = list.attribute("count");
+    if (!count)
+        count = list.append_attribute("count");
+    count = n;
+    return n;
+}
+
+int StylesPatch::numberFormatId(const QString &format)
+{
+    if (format.isEmpty() || format.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+        return 0;
+    static const std::pair<const char *, int> builtin[] = {
+        {"0", 1}, {"0.00", 2}, {"#,##0", 3}, {"#,##0.00", 4}, {"0%", 9}, {"0.00%", 10}, {"0.00E+00", 11},
+        {"# ?/?", 12}, {"# ?" "?/?" "?", 13}, {"h:mm", 20}, {"h:mm:ss", 21}, {"@", 49}};
+    const std::string code = format.toStdString();
+    for (const auto &[text, id] : builtin) {
+        if (code == text)
+            return id;
+    }
+    pugi::xml_node numFmts = section("numFmts");
+    int highest = 163; // custom formats start at 164
+    for (pugi::xml_node n = numFmts.first_child(); n; n = n.next_sibling()) {
+        if (n.type() != pugi::node_element)
+            continue;
+        const int id = n.attribute("numFmtId").as_int();
+        if (code == n.attribute("formatCode").value())
+            return id;
+        highest = std::max(highest, id);
+    }
+    pugi::xml_node n = numFmts.append_child((m_prefix + "numFmt").c_str());
+    n.append_attribute("numFmtId") = highest + 1;
+    n.append_attribute("formatCode") = code.c_str();
+    recount(numFmts, "numFmt");
+    return highest + 1;
+}
+
+void StylesPatch::setFlag(pugi::xml_node font, const std::string &qname, bool on)
+{
+    pugi::xml_node n = childByLocalName(font, localName(qname.c_str()));
+    if (on && !n)
+        font.prepend_child(qname.c_str());
+    if (!on && n)
+        font.remove_child(n);
+}
+
+void StylesPatch::setValue(pugi::xml_node font, const char *name, const std::string &value)
+{
+    pugi::xml_node n = childByLocalName(font, name);
+    if (!n)
+        n = font.append_child((m_prefix + name).c_str());
+    pugi::xml_attribute val = n.attribute("val");
+    if (!val)
+        val = n.append_attribute("val");
+    val = value.c_str();
+}
+
+int StylesPatch::fontId(const CellStyle &style)
+{
+    if (style.fontName.isEmpty() && style.fontSize <= 0 && !style.bold && !style.italic)
+        return 0;
+    pugi::xml_node fonts = section("fonts");
+    // The default font with the changes asked for.
+    const pugi::xml_node base = childByLocalName(fonts, "font");
+    pugi::xml_node font = base ? fonts.append_copy(base) : fonts.append_child((m_prefix + "font").c_str());
+    setFlag(font, m_prefix + "b", style.bold);
+    setFlag(font, m_prefix + "i", style.italic);
+    if (style.fontSize > 0)
+        setValue(font, "sz", xmlNumber(style.fontSize).toStdString());
+    if (!style.fontName.isEmpty()) {
+        setValue(font, "name", style.fontName.toStdString());
+        // A theme scheme would override the name.
+        if (pugi::xml_node scheme = childByLocalName(font, "scheme"))
+            font.remove_child(scheme);
+        if (pugi::xml_node family = childByLocalName(font, "family"))
+            font.remove_child(family);
+        if (pugi::xml_node charset = childByLocalName(font, "charset"))
+            font.remove_child(charset);
+    }
+    return recount(fonts, "font") - 1;
+}
+
+int StylesPatch::borderId()
+{
+    if (m_border >= 0)
+        return m_border;
+    pugi::xml_node borders = section("borders");
+    pugi::xml_node b = borders.append_child((m_prefix + "border").c_str());
+    for (const char *side : {"left", "right", "top", "bottom"}) {
+        pugi::xml_node s = b.append_child((m_prefix + side).c_str());
+        s.append_attribute("style") = "thin";
+        s.append_child((m_prefix + "color").c_str()).append_attribute("auto") = 1;
+    }
+    b.append_child((m_prefix + "diagonal").c_str());
+    m_border = recount(borders, "border") - 1;
+    return m_border;
+}
+
+QByteArray StylesPatch::bytes() const
+{
+    return saveXml(m_doc);
+}

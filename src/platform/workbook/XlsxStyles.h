@@ -1,0 +1,40 @@
+#pragma once
+
+// Styles added to a workbook's existing style table for the cells of new
+// sheets: fonts, number formats, borders and cell formats are appended, so
+// that every index already in use keeps its meaning.
+
+#include "WorkbookWriter.h"
+
+#include <QByteArray>
+#include <QString>
+#include <pugixml.hpp>
+#include <string>
+
+class ZipPackage;
+
+class StylesPatch {
+public:
+    // exists: false when the package has no style table; a minimal one is made.
+    StylesPatch(ZipPackage &package, const QString &part, bool exists);
+
+    const QString &part() const { return m_part; }
+    QByteArray bytes() const;
+    // Index of a new cell format for style.
+    int xfFor(const CellStyle &style);
+
+private:
+    pugi::xml_node section(const char *name);
+    static int recount(pugi::xml_node list, const char *child);
+    int numberFormatId(const QString &format);
+    static void setFlag(pugi::xml_node font, const std::string &qname, bool on);
+    void setValue(pugi::xml_node font, const char *name, const std::string &value);
+    int fontId(const CellStyle &style);
+    int borderId();
+
+    QString m_part;
+    pugi::xml_document m_doc;
+    pugi::xml_node m_root;
+    std::string m_prefix;
+    int m_border = -1;
+};

@@ -1,0 +1,101 @@
+#pragma once
+
+// An OOXML package (a zip file of XML parts) opened for reading, and the
+// package-level helpers that the reader and the sheet appender share.
+
+#include <QByteArray>
+#include <QString>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+struct zip;
+typedef struct zip zip_t;
+
+class ZipPackage {
+public:
+    // Opens a package held in memory; path is only used in messages.
+    // Throws WorkbookError when the bytes are not a readable zip file.
+    ZipPackage(const QString &path, const QByteArray &bytes);
+    ~ZipPackage();
+    ZipPackage(const ZipPackage &) = delete;
+    ZipPackage &operator=(const ZipPackage &) = delete;
+
+    const QString &path() const { return m_path; }
+    // Part names are given without the leading "/" and found without regard
+    // to case, as the package format wants. -1 when absent.
+    qint64 find(const QString &part) const;
+    bool has(const QString &part) const { return find(part) >= 0; }
+    // The whole part; throws WorkbookError when it is missing or damaged.
+    QByteArray read(const QString &part) const;
+    zip_t *handle() const { return m_zip; }
+
+    // Failure while reading this package.
+    [[noreturn]] void fail(const QString &cause) const;
+    [[noreturn]] void damaged(const QString &detail) const;
+
+private:
+    QString m_path;
+    QByteArray m_bytes;
+    zip_t *m_zip = nullptr;
+};
+
+// Reads a part in pieces (a large sheet never sits in memory whole).
+class ZipPartStream {
+public:
+    ZipPartStream(const ZipPackage &package, const QString &part);
+    ~ZipPartStream();
+    // Appends up to max bytes to buffer; false at the end of the part.
+    bool readMore(QByteArray &buffer, qint64 max);
+
+private:
+    const ZipPackage &m_package;
+    QString m_part;
+    struct zip_file *m_file = nullptr;
+};
+
+struct Relationship {
+    QString id;
+    QString type;
+    QString target; // a part name, resolved against the source part
+    bool external = false;
+};
+
+// "xl/_rels/workbook.xml.rels" for "xl/workbook.xml"; "_rels/.rels" for "".
+QString relationshipsPart(const QString &sourcePart);
+// A target relative to the folder of sourcePart (or absolute with "/").
+QString resolvePartName(const QString &sourcePart, const QString &target);
+// The relationships of a part; none when it has no relationships part.
+std::vector<Relationship> readRelationships(const ZipPackage &package, const QString &sourcePart);
+// Relationship types differ between the transitional and the strict form;
+// the last segment is the same ("worksheet", "sharedStrings", ...).
+bool relationshipIs(const QString &type, const char *lastSegment);
+// The main part of the package (normally xl/workbook.xml); empty when none.
+QString officeDocumentPart(const ZipPackage &package);
+
+// XML helpers that ignore namespace prefixes (x:sheet and sheet alike).
+const char *localName(const char *qualifiedName);
+pugi::xml_node childByLocalName(pugi::xml_node node, const char *name);
+// The r:id attribute of a sheet, whatever its prefix.
+pugi::xml_attribute relationshipIdAttribute(pugi::xml_node node);
+// Parses a part; throws WorkbookError naming the part when it is not XML.
+void parseXml(const ZipPackage &package, const QString &part, const QByteArray &bytes, pugi::xml_document &doc,
+              unsigned options = pugi::parse_default);
+QString xmlText(const pugi::char_t *text);
+// Options for a part that is rewritten: keep its declaration, comments and
+// whitespace.
+constexpr unsigned kXmlKeep = pugi::parse_default | pugi::parse_declaration | pugi::parse_ws_pcdata |
+                              pugi::parse_comments | pugi::parse_pi;
+QByteArray saveXml(const pugi::xml_document &doc);
+// The shortest text that reads back as the same double.
+QByteArray xmlNumber(double value);
+// "x:" for "x:sheet", "" for "sheet".
+std::string prefixOf(const char *qualifiedName);
+// Text of a cell or a sheet name: UTF-8 with the package's _xHHHH_ escapes
+// for characters that XML cannot carry.
+QString ooxmlText(const pugi::char_t *text);
+// The reverse, for writing. libxlsxwriter escapes control characters
+// itself but not a literal "_x0041_", hence controls = false for it.
+QString ooxmlEscape(const QString &text, bool controls = true);
+// Escapes &, <, >, " for element text and attribute values.
+QByteArray xmlEscape(const QString &text);

@@ -1,0 +1,348 @@
+// Writing workbooks: new files, sheets added to existing ones, the target
+// path rules and sheet names.
+
+#include "WorkbookFixtures.h"
+#include "TestSupport.h"
+#include "platform/workbook/WorkbookReader.h"
+#include "platform/workbook/WorkbookWriter.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A score file as the exports write it.
+void writeScores(WorkbookWriter &w)
+{
+    const QStringList captions = {QStringLiteral("班级"), QStringLiteral("编号"), QStringLiteral("学籍号"),
+                                  QStringLiteral("准考号"), QStringLiteral("姓名"), QStringLiteral("语文")};
+    for (int c = 0; c < captions.size(); ++c)
+        w.setCell(1, c + 1, captions[c]);
+    w.setCell(2, 1, 3);
+    w.setCell(2, 2, 12);
+    w.setText(2, 3, QStringLiteral("0012345"));
+    w.setText(2, 4, QStringLiteral("20240001"));
+    w.setCell(2, 5, QStringLiteral("张三"));
+    w.setCell(2, 6, 95.5);
+}
+
+} // namespace
+
+TEST(WriteWorkbook, NewWorkbookReadsBackTyped)
+{
+    TempFolder tmp;
+    WorkbookWriter w(tmp.file(QStringLiteral("成绩.xlsx")));
+    EXPECT_FALSE(w.extendsExisting());
+    EXPECT_EQ(w.addSheet(QStringLiteral("成绩")), QStringLiteral("成绩"));
+    writeScores(w);
+    w.setCell(3, 1, true);
+    w.setCell(3, 2, QDate(2024, 1, 1));
+    w.setCell(3, 3, QVariant()); // nothing
+    w.setText(3, 4, QString());  // the empty text is no value
+    w.setCell(3, 5, QStringLiteral("_x0041_ \x01 <&>")); // kept as written
+    w.addSheet();
+    w.setNumber(1, 1, 1);
+    const QString written = w.save();
+    EXPECT_EQ(written, tmp.file(QStringLiteral("成绩.xlsx")));
+
+    const WorkbookReader book = WorkbookReader::open(written);
+    EXPECT_EQ(book.sheetNames(), QStringList({QStringLiteral("成绩"), QStringLiteral("Sheet2")}));
+    const Sheet s = book.sheet(0);
+    EXPECT_EQ(s.cell(1, 5).text(), QStringLiteral("姓名"));
+    EXPECT_TRUE(s.cell(2, 1).isNumber());
+    EXPECT_EQ(s.cell(2, 1).number(), 3);
+    // Identifiers stay text with their leading zeros.
+    EXPECT_TRUE(s.cell(2, 3).isText());
+    EXPECT_EQ(s.cell(2, 3).text(), QStringLiteral("0012345"));
+    EXPECT_TRUE(s.cell(2, 4).isText());
+    EXPECT_EQ(s.cell(2, 6).number(), 95.5);
+    EXPECT_TRUE(s.cell(3, 1).isBoolean());
+    EXPECT_TRUE(s.cell(3, 1).boolean());
+    EXPECT_EQ(s.cell(3, 2).number(), 45292);
+    EXPECT_TRUE(s.cell(3, 3).isEmpty());
+    EXPECT_TRUE(s.cell(3, 4).isEmpty());
+    EXPECT_EQ(s.cell(3, 5).text(), QStringLiteral("_x0041_ \x01 <&>"));
+    EXPECT_EQ(s.rowCount(), 3);
+    EXPECT_EQ(s.colCount(), 6);
+}
+
+TEST(WriteWorkbook, FormatsMergesWidthsAndFonts)
+{
+    TempFolder tmp;
+    WorkbookWriter w(tmp.file(QStringLiteral("f.xlsx")));
+    w.setText(1, 1, QStringLiteral("高三成绩表"));
+    w.setFont(1, 1, QStringLiteral("黑体"), 16, true);
+    w.setText(1, 2, QStringLiteral("dropped")); // inside the merge
+    w.merge(1, 1, 1, 4);
+    w.setNumber(2, 1, 123);
+    w.setNumberFormat(2, 1, QStringLiteral("0####"));
+    w.setBold(2, 2);
+    w.setColumnWidth(1, 20);
+    const QString path = w.save();
+
+    const Sheet s = WorkbookReader::open(path).sheet(0);
+    EXPECT_EQ(s.cell(1, 1).text(), QStringLiteral("高三成绩表"));
+    EXPECT_TRUE(s.cell(1, 2).isEmpty());
+    EXPECT_EQ(s.cell(2, 1).number(), 123);
+
+    const auto parts = unzipAll(path);
+    const QByteArray sheet = parts.at(QStringLiteral("xl/worksheets/sheet1.xml"));
+    const QByteArray styles = parts.at(QStringLiteral("xl/styles.xml"));
+    EXPECT_TRUE(sheet.contains("<mergeCell ref=\"A1:D1\"/>"));
+    EXPECT_TRUE(sheet.contains("width=\"20.7109375\""));
+    EXPECT_TRUE(styles.contains("formatCode=\"0####\""));
+    EXPECT_TRUE(styles.contains("<name val=\"黑体\"/>"));
+    EXPECT_TRUE(styles.contains("<b/>"));
+}
+
+TEST(WriteWorkbook, OverlappingMergesRefused)
+{
+    TempFolder tmp;
+    WorkbookWriter w(tmp.file(QStringLiteral("m.xlsx")));
+    w.merge(1, 1, 2, 2);
+    EXPECT_THROW(w.merge(2, 2, 3, 3), WorkbookError);
+    w.merge(3, 1, 3, 2);
+}
+
+// The target follows the file name's own suffix, never a dot elsewhere.
+TEST(WriteWorkbook, TargetPathRules)
+{
+    const struct {
+        const char *chosen;
+        const char *written;
+    } cases[] = {
+        {"/d/成绩.xlsx", "/d/成绩.xlsx"},
+        {"/d/成绩.XLSX", "/d/成绩.XLSX"},
+        {"/d/成绩.xls", "/d/成绩.xlsx"},     // .xls cannot be written
+        {"/d/成绩.XLS", "/d/成绩.xlsx"},
+        {"/d/成绩", "/d/成绩.xlsx"},         // no suffix
+        {"/d/成绩.", "/d/成绩.xlsx"},
+        {"/d/成绩.csv", "/d/成绩.csv.xlsx"}, // a suffix we do not write
+        {"/d/2024.1/成绩", "/d/2024.1/成绩.xlsx"},
+        {"/d/a.xls/成绩", "/d/a.xls/成绩.xlsx"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(workbookTargetPath(QString::fromUtf8(c.chosen)), QString::fromUtf8(c.written)) << c.chosen;
+}
+
+// An .xls target stays as it is; the workbook goes to an .xlsx beside it.
+TEST(WriteWorkbook, ExistingXlsGetsXlsxBeside)
+{
+    TempFolder tmp;
+    const QString xls = tmp.file(QStringLiteral("成绩.xls"));
+    BiffWriter b;
+    b.addSheet(QStringLiteral("旧表"));
+    writeOle2(xls, {{QStringLiteral("Workbook"), b.stream()}});
+    const QByteArray before = readFile(xls);
+
+    WorkbookWriter w(xls);
+    EXPECT_EQ(w.targetPath(), tmp.file(QStringLiteral("成绩.xlsx")));
+    writeScores(w);
+    EXPECT_EQ(w.save(), tmp.file(QStringLiteral("成绩.xlsx")));
+    EXPECT_EQ(readFile(xls), before);
+    EXPECT_EQ(WorkbookReader::open(tmp.file(QStringLiteral("成绩.xlsx"))).sheet(0).cell(2, 5).text(),
+              QStringLiteral("张三"));
+}
+
+// Adding a sheet to an existing workbook changes the sheet list, its
+// relationships and the content types, adds the sheet's part, and leaves
+// every other part exactly as it was; the style table changes only when a
+// new cell needs a style.
+TEST(WriteWorkbook, AddedSheetLeavesOtherPartsUntouched)
+{
+    for (bool styled : {false, true}) {
+        SCOPED_TRACE(styled);
+        TempFolder tmp;
+        const QString path = tmp.file(QStringLiteral("book.xlsx"));
+        {
+            WorkbookWriter first(path);
+            first.addSheet(QStringLiteral("成绩"));
+            writeScores(first);
+            first.setNumberFormat(2, 6, QStringLiteral("0.0"));
+            first.merge(5, 1, 5, 3);
+            first.addSheet(QStringLiteral("名单"));
+            first.setText(1, 1, QStringLiteral("张三"));
+            first.save();
+        }
+        const auto before = unzipAll(path);
+
+        WorkbookWriter w(path);
+        EXPECT_TRUE(w.extendsExisting());
+        EXPECT_EQ(w.existingSheetNames(), QStringList({QStringLiteral("成绩"), QStringLiteral("名单")}));
+        EXPECT_EQ(w.addSheet(QStringLiteral("成绩")), QStringLiteral("成绩 (2)"));
+        writeScores(w);
+        if (styled) {
+            w.setNumberFormat(2, 4, QStringLiteral("0####"));
+            w.setBold(1, 1);
+            w.setStyle(3, 1, CellStyle{QString(), QString(), 0, false, false, CellStyle::HAlign::Center,
+                                       CellStyle::VAlign::Center, true, true});
+        }
+        w.merge(4, 1, 4, 3);
+        w.setColumnWidth(5, 12);
+        EXPECT_EQ(w.addSheet(), QStringLiteral("Sheet4"));
+        EXPECT_EQ(w.save(), path);
+
+        const auto after = unzipAll(path);
+        QStringList changed = {QStringLiteral("[Content_Types].xml"), QStringLiteral("xl/workbook.xml"),
+                               QStringLiteral("xl/_rels/workbook.xml.rels")};
+        if (styled)
+            changed.append(QStringLiteral("xl/styles.xml"));
+        for (const auto &[name, data] : before) {
+            if (changed.contains(name))
+                EXPECT_NE(after.at(name), data) << name.toStdString();
+            else
+                EXPECT_EQ(after.at(name), data) << name.toStdString();
+        }
+        EXPECT_EQ(after.size(), before.size() + 2);
+        EXPECT_EQ(after.count(QStringLiteral("xl/worksheets/sheet3.xml")), 1u);
+        EXPECT_EQ(after.count(QStringLiteral("xl/worksheets/sheet4.xml")), 1u);
+
+        const WorkbookReader book = WorkbookReader::open(path);
+        EXPECT_EQ(book.sheetNames(), QStringList({QStringLiteral("成绩"), QStringLiteral("名单"),
+                                                  QStringLiteral("成绩 (2)"), QStringLiteral("Sheet4")}));
+        const Sheet added = book.sheet(2);
+        EXPECT_EQ(added.cell(2, 3).text(), QStringLiteral("0012345"));
+        EXPECT_EQ(added.cell(2, 6).number(), 95.5);
+        EXPECT_EQ(book.sheet(0).cell(2, 5).text(), QStringLiteral("张三"));
+        if (styled) {
+            const QByteArray styles = after.at(QStringLiteral("xl/styles.xml"));
+            EXPECT_TRUE(styles.contains("formatCode=\"0####\""));
+            EXPECT_TRUE(styles.contains("formatCode=\"0.0\"")); // the old format is still there
+        }
+    }
+}
+
+// Other producers' packages: prefixed elements, another relationship prefix,
+// the workbook in another folder.
+TEST(WriteWorkbook, AddsToPackagesOfOtherProducers)
+{
+    TempFolder tmp;
+    const QString path = tmp.file(QStringLiteral("other.xlsx"));
+    writeZip(path, variedPackageParts());
+    WorkbookWriter w(path);
+    // The chart sheet's name is taken too.
+    EXPECT_EQ(w.existingSheetNames(),
+              QStringList({QStringLiteral("第二"), QStringLiteral("图表"), QStringLiteral("第一")}));
+    EXPECT_EQ(w.addSheet(QStringLiteral("图表")), QStringLiteral("图表 (2)"));
+    w.setText(1, 1, QStringLiteral("新"));
+    w.setBold(1, 1); // a style table is created: the package had none
+    w.save();
+
+    const WorkbookReader book = WorkbookReader::open(path);
+    EXPECT_EQ(book.sheetNames(),
+              QStringList({QStringLiteral("第二"), QStringLiteral("第一"), QStringLiteral("图表 (2)")}));
+    EXPECT_EQ(book.sheet(1).cell(1, 1).text(), QStringLiteral("甲"));
+    EXPECT_EQ(book.sheet(2).cell(1, 1).text(), QStringLiteral("新"));
+    const auto parts = unzipAll(path);
+    EXPECT_TRUE(parts.at(QStringLiteral("book/main.xml")).contains("<x:sheet name=\"图表 (2)\" sheetId=\"4\" rel:id=\""));
+    EXPECT_TRUE(parts.at(QStringLiteral("[Content_Types].xml")).contains("PartName=\"/book/styles.xml\""));
+    EXPECT_EQ(parts.count(QStringLiteral("book/worksheets/sheet1.xml")), 1u);
+}
+
+TEST(WriteWorkbook, SheetNames)
+{
+    TempFolder tmp;
+    WorkbookWriter w(tmp.file(QStringLiteral("n.xlsx")));
+    const char *refused[] = {" ", "a:b", "a/b", "a\\b", "a?b", "a*b", "[a]", "'a", "a'", "history",
+                             "1234567890123456789012345678901x"};
+    for (const char *name : refused)
+        EXPECT_THROW(w.addSheet(QString::fromUtf8(name)), WorkbookError) << name;
+    EXPECT_EQ(w.addSheet(QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一")),
+              QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一"));
+    // A clash is made unique within 31 characters.
+    EXPECT_EQ(w.addSheet(QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一")),
+              QStringLiteral("一二三四五六七八九十一二三四五六七八九十一二三四五六七 (2)"));
+    EXPECT_EQ(w.addSheet(QStringLiteral("Sheet")), QStringLiteral("Sheet"));
+    EXPECT_EQ(w.addSheet(QStringLiteral("SHEET")), QStringLiteral("SHEET (2)"));
+    EXPECT_EQ(w.addSheet(), QStringLiteral("Sheet5"));
+    try {
+        w.addSheet(QStringLiteral("a/b"));
+    } catch (const WorkbookError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("无法写入Excel文件“%1”：工作表名称“a/b”中不能有以下字符：: \\ / ? * [ ]")
+                                   .arg(tmp.file(QStringLiteral("n.xlsx"))));
+    }
+}
+
+// A target that exists but is no workbook is never overwritten.
+TEST(WriteWorkbook, RefusesToReplaceWhatItCannotExtend)
+{
+    TempFolder tmp;
+    const struct {
+        const char *name;
+        QByteArray content;
+        const char *cause;
+    } cases[] = {
+        {"text.xlsx", "班级,姓名\n3,张三\n", "不是Excel工作簿"},
+        {"empty.xlsx", "", "文件是空的"},
+        {"cut.xlsx", "PK\x03\x04\x14\x00\x00\x00", "压缩包不完整"},
+    };
+    for (const auto &c : cases) {
+        const QString path = tmp.file(QString::fromUtf8(c.name));
+        writeFile(path, c.content);
+        try {
+            WorkbookWriter w(path);
+            w.save();
+            ADD_FAILURE() << c.name;
+        } catch (const WorkbookError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("无法写入Excel文件“%1”：").arg(path))) << e.what();
+            EXPECT_TRUE(e.cause().contains(QString::fromUtf8(c.cause))) << e.what();
+        }
+        EXPECT_EQ(readFile(path), c.content);
+    }
+}
+
+TEST(WriteWorkbook, MissingFolder)
+{
+    TempFolder tmp;
+    const QString path = tmp.file(QStringLiteral("无此文件夹/a.xlsx"));
+    WorkbookWriter w(path);
+    w.setText(1, 1, QStringLiteral("x"));
+    try {
+        w.save();
+        FAIL();
+    } catch (const WorkbookError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("无法写入Excel文件“%1”：文件夹不存在").arg(path));
+    }
+}
+
+TEST(WriteWorkbook, ReadOnlyTargetKept)
+{
+    TempFolder tmp;
+    const QString path = tmp.file(QStringLiteral("ro.xlsx"));
+    WorkbookWriter(path).save();
+    QFile::setPermissions(path, QFile::ReadOwner);
+    if (QFileInfo(path).isWritable())
+        GTEST_SKIP() << "the user running the tests may write any file";
+    const QByteArray before = readFile(path);
+    WorkbookWriter again(path);
+    EXPECT_THROW(again.save(), WorkbookError);
+    EXPECT_EQ(readFile(path), before);
+}
+
+// A grade's worth of rows many times over: read in one pass.
+TEST(WriteWorkbook, HundredThousandRows)
+{
+    TempFolder tmp;
+    const int rows = 100000;
+    WorkbookWriter w(tmp.file(QStringLiteral("big.xlsx")));
+    for (int r = 1; r <= rows; ++r) {
+        w.setNumber(r, 1, r % 60 + 1);
+        w.setNumber(r, 2, r % 50 + 1);
+        w.setText(r, 3, QStringLiteral("%1").arg(r, 8, 10, QLatin1Char('0')));
+        w.setText(r, 4, QStringLiteral("学生%1").arg(r));
+        w.setText(r, 5, r % 2 ? QStringLiteral("男") : QStringLiteral("女"));
+        for (int c = 6; c <= 10; ++c)
+            w.setNumber(r, c, (r * c) % 150 + 0.5);
+    }
+    const QString path = w.save();
+
+    const Sheet s = WorkbookReader::open(path).sheet(0);
+    EXPECT_EQ(s.rowCount(), rows);
+    EXPECT_EQ(s.colCount(), 10);
+    EXPECT_EQ(s.cellCount(), qsizetype(rows) * 10);
+    EXPECT_EQ(s.cell(rows, 3).text(), QStringLiteral("00100000"));
+    EXPECT_EQ(s.cell(54321, 4).text(), QStringLiteral("学生54321"));
+    EXPECT_EQ(s.cell(777, 10).number(), (777 * 10) % 150 + 0.5);
+}
