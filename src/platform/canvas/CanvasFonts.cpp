@@ -1,0 +1,76 @@
+#include "CanvasFonts.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QString kSerif = QStringLiteral("Noto Serif CJK SC");
+const QString kSans = QStringLiteral("Noto Sans CJK SC");
+const QString kKai = QStringLiteral("AR PL KaitiM GB");
+
+bool isMappedCjk(const QString &family)
+{
+    return family == kSerif || family == kSans || family == kKai;
+}
+
+} // namespace
+
+QString paintingFamily(const QString &name)
+{
+    static const QHash<QString, QString> map = {
+        {QStringLiteral("宋体"), kSerif},     {QStringLiteral("simsun"), kSerif},
+        {QStringLiteral("新宋体"), kSerif},   {QStringLiteral("nsimsun"), kSerif},
+        {QStringLiteral("黑体"), kSans},      {QStringLiteral("simhei"), kSans},
+        {QStringLiteral("楷体"), kKai},       {QStringLiteral("楷体_gb2312"), kKai},
+        {QStringLiteral("kaiti"), kKai},      {QStringLiteral("kaiti_gb2312"), kKai},
+    };
+    const QString key = name.trimmed().toLower();
+    if (key.isEmpty())
+        return kSerif;
+    return map.value(key, name.trimmed());
+}
+
+QStringList paintingFamilies(const QString &name)
+{
+    const QString family = paintingFamily(name);
+    QStringList families{family};
+    if (family != kSerif && family != kSans)
+        families.append(kSans);
+    return families;
+}
+
+double fontPoints(const CanvasFont &font)
+{
+    const double size = std::isfinite(font.Size) ? font.Size : 9.0;
+    return std::clamp(size, 1.0, 1000.0);
+}
+
+QFont paintingFont(const CanvasFont &font)
+{
+    QFont f;
+    f.setFamilies(paintingFamilies(font.Name));
+    f.setPixelSize(std::max(1, int(std::lround(fontPoints(font) * TwipsPerPoint))));
+    f.setBold(font.Bold);
+    f.setItalic(font.Italic);
+    f.setUnderline(font.Underline);
+    f.setStrikeOut(font.Strikethrough);
+    // Advances at the design size, so every device shows the same line breaks.
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+LineMetrics lineMetrics(const CanvasFont &font)
+{
+    const double em = std::max(1L, std::lround(fontPoints(font) * TwipsPerPoint));
+    if (isMappedCjk(paintingFamily(font.Name))) {
+        // The ideographic em box of these faces runs from 0.12 em below the
+        // baseline to 0.88 em above it.
+        return {em, 0.88 * em};
+    }
+    const QFontMetricsF fm(paintingFont(font));
+    return {fm.height(), fm.ascent()};
+}

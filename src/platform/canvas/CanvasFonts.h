@@ -1,0 +1,31 @@
+#pragma once
+
+#include "CanvasTypes.h"
+
+#include <QFont>
+#include <QString>
+
+// The one place where the reports' Windows face names meet the installed
+// faces: 宋体 → Noto Serif CJK SC, 黑体 → Noto Sans CJK SC, 楷体 → AR PL KaitiM GB.
+// Other names pass through.
+QString paintingFamily(const QString &name);
+// The faces to try in order (the mapped face, then a CJK face, so that Qt's
+// fallback never picks Japanese glyph forms).
+QStringList paintingFamilies(const QString &name);
+
+// The size in points that every output uses: a size of 0 or less, or an
+// absurd one, still gives a usable font.
+double fontPoints(const CanvasFont &font);
+
+// The font to paint with, sized in twips (pixel size 20 per point), for a
+// painter whose unit is the twip.
+QFont paintingFont(const CanvasFont &font);
+
+// The line pitch and where the baseline sits in it, in twips. The mapped CJK
+// faces get one em per line, the pitch of the faces the reports were laid out
+// with, so that stacked and two-line captions fit the boxes made for them.
+struct LineMetrics {
+    double pitch = 0;
+    double ascent = 0;
+};
+LineMetrics lineMetrics(const CanvasFont &font);

@@ -1,0 +1,211 @@
+#include "CanvasLayout.h"
+
+#include "CanvasGeometry.h"
+#include "CanvasValue.h"
+#include "ReportCanvas.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace {
+
+// A line weight past this (a line 15,000 twips wide) is a generator's error.
+constexpr double kMaxLineWeight = 1000;
+
+// Small errors in the generators' arithmetic must not push a band over.
+constexpr double kFitTolerance = 0.01;
+
+struct Placement {
+    int page = 0;
+    int column = 0;
+    double y = 0;
+};
+
+// What fields read while one section is laid out.
+struct Context {
+    const CanvasRows *rows = nullptr;
+    int row = -1; // the bound row, -1 for none
+    int page = 0; // 1-based
+    int pageCount = 0;
+};
+
+class PageBuilder {
+public:
+    void setPage(CanvasPage &page) { m_page = &page; }
+
+    void section(const CanvasSection &s, CanvasBand band, double ox, double oy, const Context &ctx)
+    {
+        for (const auto &c : s.controls()) {
+            if (!c->Visible)
+                continue;
+            switch (c->kind()) {
+            case CanvasControlKind::Label:
+            case CanvasControlKind::Field:
+                text(static_cast<const CanvasLabel &>(*c), band, ox, oy, ctx);
+                break;
+            case CanvasControlKind::Line:
+                line(static_cast<const CanvasLine &>(*c), band, ox, oy);
+                break;
+            case CanvasControlKind::Shape:
+                shape(static_cast<const CanvasShape &>(*c), band, ox, oy);
+                break;
+            }
+        }
+    }
+
+private:
+    QString fieldText(const CanvasField &f, const Context &ctx)
+    {
+        switch (f.Shows) {
+        case CanvasFieldShows::PageNumber:
+            return QString::number(ctx.page);
+        case CanvasFieldShows::PageCount:
+            return QString::number(ctx.pageCount);
+        case CanvasFieldShows::Value:
+            break;
+        }
+        if (f.DataField.isEmpty())
+            return f.Text;
+        // A column the rows lack prints blank.
+        if (!ctx.rows || ctx.row < 0)
+            return QString();
+        auto found = m_columns.constFind(&f);
+        if (found == m_columns.constEnd())
+            found = m_columns.insert(&f, ctx.rows->columnIndex(f.DataField));
+        const int col = found.value();
+        const QVariantList &row = ctx.rows->rows.at(size_t(ctx.row));
+        return col >= 0 && col < row.size() ? canvasText(row.at(col)) : QString();
+    }
+
+    void text(const CanvasLabel &l, CanvasBand band, double ox, double oy, const Context &ctx)
+    {
+        const double w = finiteOr0(l.Width), h = finiteOr0(l.Height);
+        if (w <= 0 || h <= 0)
+            return;
+        QString t = l.kind() == CanvasControlKind::Field ? fieldText(static_cast<const CanvasField &>(l), ctx)
+                                                          : l.Caption;
+        if (t.isEmpty() && l.BackStyle != CanvasBackStyle::Opaque)
+            return;
+        PageItem item;
+        item.kind = PageItemKind::Text;
+        item.band = band;
+        item.rect = QRectF(ox + finiteOr0(l.Left), oy + finiteOr0(l.Top), w, h);
+        item.text = canvasLines(t);
+        item.font = l.Font;
+        item.foreColor = l.ForeColor;
+        item.align = l.Alignment;
+        item.valign = l.VerticalAlignment;
+        item.wordWrap = l.WordWrap;
+        item.backStyle = l.BackStyle;
+        item.backColor = l.BackColor;
+        m_page->items.push_back(std::move(item));
+    }
+
+    void line(const CanvasLine &l, CanvasBand band, double ox, double oy)
+    {
+        PageItem item;
+        item.kind = PageItemKind::Line;
+        item.band = band;
+        item.line = QLineF(ox + finiteOr0(l.X1), oy + finiteOr0(l.Y1), ox + finiteOr0(l.X2), oy + finiteOr0(l.Y2));
+        item.lineStyle = l.LineStyle;
+        item.lineWeight = std::min(finiteOr0(l.LineWeight), kMaxLineWeight);
+        item.lineColor = l.LineColor;
+        m_page->items.push_back(std::move(item));
+    }
+
+    void shape(const CanvasShape &s, CanvasBand band, double ox, double oy)
+    {
+        const double w = finiteOr0(s.Width), h = finiteOr0(s.Height);
+        if (w <= 0 || h <= 0)
+            return;
+        PageItem item;
+        item.kind = PageItemKind::Shape;
+        item.band = band;
+        item.rect = QRectF(ox + finiteOr0(s.Left), oy + finiteOr0(s.Top), w, h);
+        item.shape = s.Shape;
+        item.lineStyle = s.LineStyle;
+        item.lineWeight = std::min(finiteOr0(s.LineWeight), kMaxLineWeight);
+        item.lineColor = s.LineColor;
+        item.backStyle = s.BackStyle;
+        item.backColor = s.BackColor;
+        m_page->items.push_back(std::move(item));
+    }
+
+    CanvasPage *m_page = nullptr;
+    QHash<const CanvasField *, int> m_columns; // DataField -> column, found once
+};
+
+} // namespace
+
+CanvasPages layOutCanvas(ReportCanvas &canvas)
+{
+    const CanvasPageSettings &ps = canvas.PageSettings;
+    CanvasPages out;
+    out.caption = canvas.Caption;
+    out.pageSize = QSizeF(std::max(0.0, finiteOr0(ps.PaperWidth)), std::max(0.0, finiteOr0(ps.PaperHeight)));
+    out.paperSize = ps.PaperSize;
+    out.orientation = ps.Orientation;
+    out.paperBin = ps.PaperBin;
+
+    const CanvasSection &header = canvas.PageHeader();
+    const CanvasSection &detail = canvas.Detail();
+    const CanvasSection &footer = canvas.PageFooter();
+    const double left = finiteOr0(ps.LeftMargin);
+    const double top = finiteOr0(ps.TopMargin);
+    const double bottom = out.pageSize.height() - finiteOr0(ps.BottomMargin);
+    const double headerHeight = header.grownHeight();
+    const double footerHeight = footer.grownHeight();
+    const double bandHeight = detail.grownHeight();
+    const double detailTop = top + headerHeight;
+    const double detailBottom = std::max(detailTop, bottom - footerHeight);
+    const int columns = std::clamp(detail.ColumnCount, 1, 1000);
+    const double pitch = finiteOr0(canvas.PrintWidth) / columns;
+
+    // Pass 1: the place of every detail band.
+    const CanvasRows *rows = canvas.rows();
+    const size_t bands = rows ? rows->rows.size() : 1;
+    std::vector<Placement> placed;
+    placed.reserve(bands);
+    Placement at{0, 0, detailTop};
+    for (size_t i = 0; i < bands; ++i) {
+        if (at.y > detailTop && at.y + bandHeight > detailBottom + kFitTolerance) {
+            at.y = detailTop;
+            if (++at.column == columns) {
+                at.column = 0;
+                ++at.page;
+            }
+        }
+        placed.push_back(at);
+        at.y += bandHeight;
+    }
+    const int pageCount = placed.empty() ? 1 : placed.back().page + 1;
+
+    // Pass 2: the items of every page.
+    out.pages.resize(size_t(pageCount));
+    size_t next = 0;
+    PageBuilder builder;
+    for (int p = 0; p < pageCount; ++p) {
+        CanvasPage &page = out.pages[size_t(p)];
+        page.detailTop = detailTop;
+        page.detailBottom = detailBottom;
+        const size_t first = next;
+        while (next < placed.size() && placed[next].page == p)
+            ++next;
+        Context ctx{rows, -1, p + 1, pageCount};
+        if (rows && next > first)
+            ctx.row = int(first);
+
+        builder.setPage(page);
+        canvas.PageHeader_Format();
+        builder.section(header, CanvasBand::PageHeader, left, top, ctx);
+        for (size_t i = first; i < next; ++i) {
+            Context band = ctx;
+            band.row = rows ? int(i) : -1;
+            builder.section(detail, CanvasBand::Detail, left + placed[i].column * pitch, placed[i].y, band);
+        }
+        if (rows && next > first)
+            ctx.row = int(next - 1);
+        builder.section(footer, CanvasBand::PageFooter, left, bottom - footerHeight, ctx);
+    }
+    return out;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "CanvasTypes.h"
+
+#include <QLineF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <vector>
+
+// The laid-out report: what every output draws or writes. Coordinates are
+// twips from the top-left corner of the sheet.
+
+enum class CanvasBand { PageHeader, Detail, PageFooter };
+enum class PageItemKind { Text, Line, Shape };
+
+struct PageItem {
+    PageItemKind kind = PageItemKind::Text;
+    CanvasBand band = CanvasBand::Detail;
+
+    // Text and shape: the box. Line: the segment.
+    QRectF rect;
+    QLineF line;
+
+    // Text.
+    QString text; // line breaks as '\n'
+    CanvasFont font;
+    QColor foreColor = Qt::black;
+    CanvasAlign align = CanvasAlign::Left;
+    CanvasVAlign valign = CanvasVAlign::Top;
+    bool wordWrap = false;
+
+    // Text and shape background.
+    CanvasBackStyle backStyle = CanvasBackStyle::Transparent;
+    QColor backColor = Qt::white;
+
+    // Line and shape outline.
+    CanvasLineStyle lineStyle = CanvasLineStyle::Solid;
+    double lineWeight = 1; // 96-dpi pixels
+    QColor lineColor = Qt::black;
+    CanvasShapeType shape = CanvasShapeType::Rectangle;
+};
+
+struct CanvasPage {
+    std::vector<PageItem> items;
+    // Where the detail bands of this page run (twips from the sheet's top).
+    double detailTop = 0;
+    double detailBottom = 0;
+};
+
+struct CanvasPages {
+    QString caption;
+    QSizeF pageSize;      // twips, as handed over: never turned again
+    int paperSize = 9;    // printer paper code
+    int orientation = 1;  // 1 portrait, 2 landscape
+    int paperBin = 7;
+    std::vector<CanvasPage> pages;
+
+    int count() const { return int(pages.size()); }
+};

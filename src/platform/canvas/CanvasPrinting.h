@@ -1,0 +1,21 @@
+#pragma once
+
+#include "CanvasPages.h"
+
+class QPrinter;
+class QWidget;
+
+// Chooses the printer's paper from the page settings: the paper code's sheet
+// (the page's own size for a code without a standard sheet), the
+// orientation, and the bin where the printer has it. Full-page mode: the
+// canvas's margins are already in the layout.
+void setUpPrinter(QPrinter &printer, const CanvasPages &pages);
+
+// Prints pages from..to (1-based, 0 for all) on a printer set up as above;
+// false when the printer would not start.
+bool printCanvasPages(QPrinter &printer, const CanvasPages &pages, int from = 0, int to = 0);
+
+// The preview's print button: the print dialog with the page settings, then
+// the pages chosen there. A machine without a printer gets the message that
+// asks for a printer driver. True when the pages went to the printer.
+bool printWithDialog(const CanvasPages &pages, QWidget *parent, int currentPage = 1);

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// A value as a label or field prints it: Null as nothing, a number in its
+// shortest form (a Single 523.5 as "523.5", not "523.500000"), a date as
+// yyyy-MM-dd, text as it is.
+QString canvasText(const QVariant &value);
+QString canvasText(double value);
+QString canvasText(float value);
+
+// Line breaks as the painter and the exporters take them: CR LF, CR or LF
+// all become '\n'.
+QString canvasLines(const QString &text);

@@ -1,0 +1,31 @@
+#include "PageExporter.h"
+
+#include "HtmlExporter.h"
+#include "PaintedExporters.h"
+#include "RtfExporter.h"
+#include "TextExporter.h"
+#include "XlsxExporter.h"
+
+std::unique_ptr<PageExporter> makeExporter(CanvasFormat format)
+{
+    switch (format) {
+    case CanvasFormat::Xlsx:
+        return std::make_unique<XlsxExporter>();
+    case CanvasFormat::Html:
+        return std::make_unique<HtmlExporter>();
+    case CanvasFormat::Pdf:
+        return std::make_unique<PdfExporter>();
+    case CanvasFormat::Rtf:
+        return std::make_unique<RtfExporter>();
+    case CanvasFormat::Text:
+        return std::make_unique<TextExporter>();
+    case CanvasFormat::Png:
+        return std::make_unique<PngExporter>();
+    }
+    return nullptr;
+}
+
+void exportPages(const CanvasPages &pages, CanvasFormat format, const QString &fileName)
+{
+    makeExporter(format)->write(pages, fileName);
+}

@@ -1,0 +1,66 @@
+#include "PaintedExporters.h"
+
+#include "CanvasFiles.h"
+#include "CanvasPainter.h"
+#include "PdfUnicode.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace {
+
+constexpr int kPdfDpi = 1200;
+
+QPageLayout pdfLayout(const QSizeF &twips)
+{
+    // Page sizes are kept portrait; a wider page is the turned one.
+    const double w = std::max(1.0, twips.width() / TwipsPerPoint);
+    const double h = std::max(1.0, twips.height() / TwipsPerPoint);
+    const bool wide = w > h;
+    const QPageSize size(wide ? QSizeF(h, w) : QSizeF(w, h), QPageSize::Point, QString(), QPageSize::ExactMatch);
+    return QPageLayout(size, wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+}
+
+} // namespace
+
+void PdfExporter::write(const CanvasPages &pages, const QString &fileName)
+{
+    OutputFile out(fileName); // fails early on a folder that is not there
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter pdf(&buffer);
+        pdf.setResolution(kPdfDpi);
+        pdf.setTitle(pages.caption);
+        pdf.setCreator(QStringLiteral("Tallyra"));
+        pdf.setPageLayout(pdfLayout(pages.pageSize));
+        QPainter painter;
+        if (!painter.begin(&pdf))
+            throw CanvasError(fileWriteError(fileName, QString()));
+        for (int i = 0; i < pages.count(); ++i) {
+            if (i > 0)
+                pdf.newPage();
+            painter.resetTransform();
+            painter.scale(double(kPdfDpi) / TwipsPerInch, double(kPdfDpi) / TwipsPerInch);
+            paintCanvasPage(painter, pages, i);
+        }
+        painter.end();
+    }
+    out.write(repairPdfToUnicode(buffer.data()));
+    out.commit();
+}
+
+void PngExporter::write(const CanvasPages &pages, const QString &fileName)
+{
+    if (m_page < 0 || m_page >= pages.count())
+        throw CanvasError(QStringLiteral("无法写入文件“%1”：报表没有第 %2 页").arg(fileName).arg(m_page + 1));
+    const QImage image = renderCanvasPage(pages, m_page, m_dpi);
+    OutputFile out(fileName);
+    if (image.isNull() || !image.save(&out.device(), "PNG"))
+        throw CanvasError(fileWriteError(fileName, QString()));
+    out.commit();
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "CanvasPages.h"
+
+#include <vector>
+
+// The text items of a page grouped into lines, top to bottom, each line left
+// to right. Items belong to one line when the later one starts in the upper
+// half of the shorter of the two; empty texts are left out.
+std::vector<std::vector<const PageItem *>> readingLines(const CanvasPage &page);

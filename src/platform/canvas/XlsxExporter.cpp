@@ -1,0 +1,505 @@
+#include "XlsxExporter.h"
+
+#include "CanvasFiles.h"
+#include "CanvasFonts.h"
+
+#include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <unordered_map>
+#include <xlsxwriter.h>
+
+namespace {
+
+// Edges closer than a point are one edge: the generators' arithmetic
+// wobbles by fractions of a twip.
+constexpr double kSnap = 20;
+
+struct SheetText {
+    const PageItem *item;
+    QRectF rect; // in sheet coordinates
+};
+
+struct SheetLine {
+    const PageItem *item;
+    QLineF line;
+};
+
+struct Border {
+    uint8_t style = LXW_BORDER_NONE;
+    QRgb color = 0;
+    bool operator==(const Border &) const = default;
+};
+
+struct Cell {
+    const SheetText *text = nullptr;
+    int lastRow = -1, lastCol = -1; // merge range when it spans
+    Border top, bottom, left, right;
+};
+
+uint64_t key(int row, int col)
+{
+    return (uint64_t(uint32_t(row)) << 32) | uint32_t(col);
+}
+
+std::vector<double> clusterEdges(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    std::vector<double> edges;
+    for (double v : values) {
+        if (edges.empty() || v - edges.back() > kSnap)
+            edges.push_back(v);
+    }
+    return edges;
+}
+
+// The edge at or before x.
+int edgeAt(const std::vector<double> &edges, double x)
+{
+    const auto it = std::upper_bound(edges.begin(), edges.end(), x + 1e-6);
+    return std::max(0, int(it - edges.begin()) - 1);
+}
+
+// The boundary a line at v runs along, or -1. bounds has one entry more than
+// there are rows (or columns): the far side of the last one.
+int boundaryAt(const std::vector<double> &bounds, double v)
+{
+    if (bounds.empty())
+        return -1;
+    const auto it = std::lower_bound(bounds.begin(), bounds.end(), v);
+    int best = int(it - bounds.begin());
+    if (best == int(bounds.size()) || (best > 0 && v - bounds[size_t(best - 1)] < bounds[size_t(best)] - v))
+        best = std::max(0, best - 1);
+    const double distance = std::abs(v - bounds[size_t(best)]);
+    const int beside = v >= bounds[size_t(best)] ? best : best - 1; // the row or column the line lies in
+    double span = 0;
+    if (beside >= 0 && beside + 1 < int(bounds.size()))
+        span = bounds[size_t(beside + 1)] - bounds[size_t(beside)];
+    return distance <= std::max(60.0, 0.35 * span) ? best : -1;
+}
+
+Border borderOf(const PageItem &line)
+{
+    Border b;
+    const double w = line.lineWeight;
+    switch (line.lineStyle) {
+    case CanvasLineStyle::Solid:
+        b.style = w >= 3 ? LXW_BORDER_THICK : w >= 2 ? LXW_BORDER_MEDIUM : LXW_BORDER_THIN;
+        break;
+    case CanvasLineStyle::Dot:
+        b.style = LXW_BORDER_DOTTED;
+        break;
+    default:
+        b.style = w >= 2 ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
+        break;
+    }
+    b.color = line.lineColor.rgb() & 0xffffff;
+    return b;
+}
+
+lxw_color_t lxwColor(QRgb rgb)
+{
+    rgb &= 0xffffff;
+    return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(rgb);
+}
+
+// A text that is a plain number, as a number and the format that shows it
+// the way it printed. Leading zeros, signs other than minus and more than 15
+// digits stay text.
+bool numberOf(const QString &text, double &value, QString &format)
+{
+    static const QRegularExpression pattern(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.([0-9]+))?(%?)$"));
+    const QString t = text.trimmed();
+    const auto m = pattern.match(t);
+    if (!m.hasMatch())
+        return false;
+    const QString digits = m.captured(1) + m.captured(3);
+    if (digits.size() > 15)
+        return false;
+    const bool percent = !m.captured(4).isEmpty();
+    bool ok = false;
+    value = QString(t).remove(QLatin1Char('%')).toDouble(&ok);
+    if (!ok)
+        return false;
+    const int decimals = int(m.captured(3).size());
+    format = decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0'))
+                          : (m.captured(1).size() > 11 || percent ? QStringLiteral("0") : QString());
+    if (percent) {
+        value /= 100;
+        format += QLatin1Char('%');
+    }
+    return true;
+}
+
+QString sheetName(const QString &caption)
+{
+    QString name = caption;
+    for (const QChar c : QStringLiteral("[]:*?/\\"))
+        name.replace(c, QLatin1Char('_'));
+    name = name.trimmed().left(31);
+    if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
+        name.replace(QLatin1Char('\''), QLatin1Char('_'));
+    return name.isEmpty() ? QStringLiteral("报表") : name;
+}
+
+class SheetWriter {
+public:
+    SheetWriter(lxw_workbook *book, lxw_worksheet *sheet) : m_book(book), m_sheet(sheet) {}
+
+    void write(const CanvasPages &pages)
+    {
+        collect(pages);
+        if (m_texts.empty())
+            return;
+        grid();
+        borders();
+        cells();
+        page(pages);
+    }
+
+private:
+    // The page header of the first page, every page's detail one after the
+    // other, the footer of the last page.
+    void collect(const CanvasPages &pages)
+    {
+        double cursor = 0;
+        for (int p = 0; p < pages.count(); ++p) {
+            const CanvasPage &page = pages.pages[size_t(p)];
+            const bool first = p == 0, last = p + 1 == pages.count();
+            if (first)
+                cursor = page.detailTop;
+            double used = 0;
+            for (const PageItem &item : page.items) {
+                if (item.band == CanvasBand::Detail) {
+                    const double bottom = item.kind == PageItemKind::Line ? std::max(item.line.y1(), item.line.y2())
+                                                                          : item.rect.bottom();
+                    used = std::max(used, bottom - page.detailTop);
+                }
+            }
+            for (const PageItem &item : page.items) {
+                double shift = 0;
+                if (item.band == CanvasBand::PageHeader) {
+                    if (!first)
+                        continue;
+                } else if (item.band == CanvasBand::Detail) {
+                    shift = cursor - page.detailTop;
+                } else {
+                    if (!last)
+                        continue;
+                    shift = cursor + used - page.detailBottom;
+                }
+                if (item.kind == PageItemKind::Text) {
+                    if (!item.text.trimmed().isEmpty())
+                        m_texts.push_back({&item, item.rect.translated(0, shift)});
+                } else if (item.kind == PageItemKind::Line) {
+                    m_lines.push_back({&item, item.line.translated(0, shift)});
+                }
+            }
+            cursor += used;
+        }
+    }
+
+    void grid()
+    {
+        std::vector<double> lefts, tops;
+        for (const SheetText &t : m_texts) {
+            lefts.push_back(t.rect.left());
+            tops.push_back(t.rect.top());
+        }
+        m_cols = clusterEdges(lefts);
+        m_rows = clusterEdges(tops);
+        // The far side of the last row and column: the texts that start there.
+        double right = m_cols.back(), bottom = m_rows.back();
+        for (const SheetText &t : m_texts) {
+            if (edgeAt(m_cols, t.rect.left()) + 1 == int(m_cols.size()))
+                right = std::max(right, t.rect.right());
+            if (edgeAt(m_rows, t.rect.top()) + 1 == int(m_rows.size()))
+                bottom = std::max(bottom, t.rect.bottom());
+        }
+        m_colBounds = m_cols;
+        m_colBounds.push_back(std::max(right, m_cols.back() + kSnap));
+        m_rowBounds = m_rows;
+        m_rowBounds.push_back(std::max(bottom, m_rows.back() + kSnap));
+
+        // Every anchor first, so that no merge swallows another text.
+        for (const SheetText &t : m_texts) {
+            Cell &c = m_cells[key(edgeAt(m_rows, t.rect.top()), edgeAt(m_cols, t.rect.left()))];
+            if (!c.text)
+                c.text = &t;
+        }
+        for (const SheetText &t : m_texts) {
+            const int r = edgeAt(m_rows, t.rect.top()), c = edgeAt(m_cols, t.rect.left());
+            Cell &cell = m_cells[key(r, c)];
+            if (cell.text != &t) {
+                m_extra[key(r, c)].append(t.item->text); // two texts on one spot
+                continue;
+            }
+            int r2 = std::max(r, edgeAt(m_rows, t.rect.bottom() - kSnap));
+            int c2 = std::max(c, edgeAt(m_cols, t.rect.right() - kSnap));
+            if (!free(r, c, r2, c2, &t)) {
+                r2 = r;
+                int last = c;
+                while (last < c2 && free(r, last + 1, r, last + 1, &t))
+                    ++last;
+                c2 = last;
+            }
+            cell.lastRow = r2;
+            cell.lastCol = c2;
+            for (int i = r; i <= r2; ++i)
+                for (int j = c; j <= c2; ++j)
+                    if (i != r || j != c)
+                        m_covered[key(i, j)] = true;
+        }
+    }
+
+    bool free(int r1, int c1, int r2, int c2, const SheetText *self) const
+    {
+        for (int i = r1; i <= r2; ++i) {
+            for (int j = c1; j <= c2; ++j) {
+                if (m_covered.count(key(i, j)))
+                    return false;
+                const auto it = m_cells.find(key(i, j));
+                if (it != m_cells.end() && it->second.text && it->second.text != self)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    void borders()
+    {
+        const int rows = int(m_rows.size()), cols = int(m_cols.size());
+        for (const SheetLine &l : m_lines) {
+            const QLineF &ln = l.line;
+            const Border b = borderOf(*l.item);
+            if (std::abs(ln.dy()) <= 1 && std::abs(ln.dx()) > 1) {
+                const int edge = boundaryAt(m_rowBounds, ln.y1());
+                if (edge < 0)
+                    continue;
+                const double x1 = std::min(ln.x1(), ln.x2()) - kSnap, x2 = std::max(ln.x1(), ln.x2()) + kSnap;
+                for (int c = 0; c < cols; ++c) {
+                    const double mid = (m_colBounds[size_t(c)] + m_colBounds[size_t(c + 1)]) / 2;
+                    if (mid < x1 || mid > x2)
+                        continue;
+                    m_hBorders[key(edge, c)] = b;
+                }
+            } else if (std::abs(ln.dx()) <= 1 && std::abs(ln.dy()) > 1) {
+                const int edge = boundaryAt(m_colBounds, ln.x1());
+                if (edge < 0)
+                    continue;
+                const double y1 = std::min(ln.y1(), ln.y2()) - kSnap, y2 = std::max(ln.y1(), ln.y2()) + kSnap;
+                for (int r = 0; r < rows; ++r) {
+                    const double mid = (m_rowBounds[size_t(r)] + m_rowBounds[size_t(r + 1)]) / 2;
+                    if (mid < y1 || mid > y2)
+                        continue;
+                    m_vBorders[key(r, edge)] = b;
+                }
+            }
+        }
+        // Each border on the cell below or to the right of it, the last on the
+        // cell before it.
+        for (const auto &[k, b] : m_hBorders) {
+            const int edge = int(k >> 32), c = int(uint32_t(k));
+            if (edge < rows)
+                m_cells[key(edge, c)].top = b;
+            else
+                m_cells[key(rows - 1, c)].bottom = b;
+        }
+        for (const auto &[k, b] : m_vBorders) {
+            const int r = int(k >> 32), edge = int(uint32_t(k));
+            if (edge < cols)
+                m_cells[key(r, edge)].left = b;
+            else
+                m_cells[key(r, cols - 1)].right = b;
+        }
+    }
+
+    Border hBorder(int edge, int c1, int c2) const
+    {
+        for (int c = c1; c <= c2; ++c) {
+            const auto it = m_hBorders.find(key(edge, c));
+            if (it != m_hBorders.end())
+                return it->second;
+        }
+        return {};
+    }
+
+    Border vBorder(int edge, int r1, int r2) const
+    {
+        for (int r = r1; r <= r2; ++r) {
+            const auto it = m_vBorders.find(key(r, edge));
+            if (it != m_vBorders.end())
+                return it->second;
+        }
+        return {};
+    }
+
+    lxw_format *format(const PageItem *text, const QString &numFormat, const Border &top, const Border &bottom,
+                       const Border &left, const Border &right)
+    {
+        QString k;
+        if (text) {
+            const CanvasFont &f = text->font;
+            k = QStringLiteral("%1|%2|%3%4%5%6|%7|%8|%9|%10|%11")
+                    .arg(f.Name)
+                    .arg(f.Size)
+                    .arg(int(f.Bold))
+                    .arg(int(f.Italic))
+                    .arg(int(f.Underline))
+                    .arg(int(f.Strikethrough))
+                    .arg(text->foreColor.rgb())
+                    .arg(int(text->align) * 10 + int(text->valign))
+                    .arg(int(text->wordWrap || text->text.contains(QLatin1Char('\n'))))
+                    .arg(text->backStyle == CanvasBackStyle::Opaque ? QString::number(text->backColor.rgb()) : QString())
+                    .arg(numFormat);
+        }
+        for (const Border *b : {&top, &bottom, &left, &right})
+            k += QStringLiteral("|%1:%2").arg(b->style).arg(b->color);
+        auto it = m_formats.constFind(k);
+        if (it != m_formats.constEnd())
+            return it.value();
+
+        lxw_format *fmt = workbook_add_format(m_book);
+        if (text) {
+            const CanvasFont &f = text->font;
+            format_set_font_name(fmt, f.Name.toUtf8().constData());
+            format_set_font_size(fmt, std::min(fontPoints(f), 409.0));
+            if (f.Bold)
+                format_set_bold(fmt);
+            if (f.Italic)
+                format_set_italic(fmt);
+            if (f.Underline)
+                format_set_underline(fmt, LXW_UNDERLINE_SINGLE);
+            if (f.Strikethrough)
+                format_set_font_strikeout(fmt);
+            if ((text->foreColor.rgb() & 0xffffff) != 0)
+                format_set_font_color(fmt, lxwColor(text->foreColor.rgb()));
+            format_set_align(fmt, text->align == CanvasAlign::Right    ? LXW_ALIGN_RIGHT
+                                  : text->align == CanvasAlign::Center ? LXW_ALIGN_CENTER
+                                                                       : LXW_ALIGN_LEFT);
+            format_set_align(fmt, text->valign == CanvasVAlign::Middle   ? LXW_ALIGN_VERTICAL_CENTER
+                                  : text->valign == CanvasVAlign::Bottom ? LXW_ALIGN_VERTICAL_BOTTOM
+                                                                         : LXW_ALIGN_VERTICAL_TOP);
+            if (text->wordWrap || text->text.contains(QLatin1Char('\n')))
+                format_set_text_wrap(fmt);
+            if (text->backStyle == CanvasBackStyle::Opaque) {
+                format_set_pattern(fmt, LXW_PATTERN_SOLID);
+                format_set_bg_color(fmt, lxwColor(text->backColor.rgb()));
+            }
+            if (!numFormat.isEmpty())
+                format_set_num_format(fmt, numFormat.toUtf8().constData());
+        }
+        auto side = [fmt](const Border &b, void (*setStyle)(lxw_format *, uint8_t),
+                          void (*setColor)(lxw_format *, lxw_color_t)) {
+            if (b.style == LXW_BORDER_NONE)
+                return;
+            setStyle(fmt, b.style);
+            if (b.color != 0)
+                setColor(fmt, lxwColor(b.color));
+        };
+        side(top, format_set_top, format_set_top_color);
+        side(bottom, format_set_bottom, format_set_bottom_color);
+        side(left, format_set_left, format_set_left_color);
+        side(right, format_set_right, format_set_right_color);
+        m_formats.insert(k, fmt);
+        return fmt;
+    }
+
+    void cells()
+    {
+        // Ordered by row and column, as a spreadsheet reads them.
+        std::map<uint64_t, const Cell *> ordered;
+        for (const auto &[k, c] : m_cells)
+            ordered.emplace(k, &c);
+        for (const auto &[k, c] : ordered) {
+            if (m_covered.count(k))
+                continue;
+            const int r = int(k >> 32), col = int(uint32_t(k));
+            if (!c->text) {
+                worksheet_write_blank(m_sheet, lxw_row_t(r), lxw_col_t(col),
+                                      format(nullptr, QString(), c->top, c->bottom, c->left, c->right));
+                continue;
+            }
+            QString text = c->text->item->text;
+            const auto extra = m_extra.find(k);
+            if (extra != m_extra.end())
+                text += QLatin1Char(' ') + extra->second.join(QLatin1Char(' '));
+            double number = 0;
+            QString numFormat;
+            const bool isNumber = numberOf(text, number, numFormat);
+            const int r2 = c->lastRow, c2 = c->lastCol;
+            const bool merged = r2 > r || c2 > col;
+            Border top = c->top, bottom = c->bottom, left = c->left, right = c->right;
+            if (merged) {
+                top = hBorder(r, col, c2);
+                bottom = hBorder(r2 + 1, col, c2);
+                left = vBorder(col, r, r2);
+                right = vBorder(c2 + 1, r, r2);
+            }
+            lxw_format *fmt = format(c->text->item, isNumber ? numFormat : QString(), top, bottom, left, right);
+            const QByteArray utf8 = text.toUtf8();
+            if (merged) {
+                worksheet_merge_range(m_sheet, lxw_row_t(r), lxw_col_t(col), lxw_row_t(r2), lxw_col_t(c2),
+                                      isNumber ? "" : utf8.constData(), fmt);
+            }
+            if (isNumber)
+                worksheet_write_number(m_sheet, lxw_row_t(r), lxw_col_t(col), number, fmt);
+            else if (!merged)
+                worksheet_write_string(m_sheet, lxw_row_t(r), lxw_col_t(col), utf8.constData(), fmt);
+        }
+    }
+
+    void page(const CanvasPages &pages)
+    {
+        for (size_t c = 0; c + 1 < m_colBounds.size(); ++c) {
+            const double px = (m_colBounds[c + 1] - m_colBounds[c]) / 15.0;
+            const double chars = px >= 12 ? (px - 5) / 7 : px / 12;
+            worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), std::clamp(chars, 0.1, 255.0), nullptr);
+        }
+        for (size_t r = 0; r + 1 < m_rowBounds.size(); ++r) {
+            const double points = (m_rowBounds[r + 1] - m_rowBounds[r]) / TwipsPerPoint;
+            worksheet_set_row(m_sheet, lxw_row_t(r), std::clamp(points, 1.0, 409.0), nullptr);
+        }
+        if (pages.paperSize > 0 && pages.paperSize < 256)
+            worksheet_set_paper(m_sheet, uint8_t(pages.paperSize));
+        if (pages.pageSize.width() > pages.pageSize.height())
+            worksheet_set_landscape(m_sheet);
+        worksheet_fit_to_pages(m_sheet, 1, 0);
+    }
+
+    lxw_workbook *m_book;
+    lxw_worksheet *m_sheet;
+    std::vector<SheetText> m_texts;
+    std::vector<SheetLine> m_lines;
+    std::vector<double> m_cols, m_rows, m_colBounds, m_rowBounds;
+    std::unordered_map<uint64_t, Cell> m_cells;
+    std::unordered_map<uint64_t, bool> m_covered;
+    std::unordered_map<uint64_t, QStringList> m_extra;
+    std::unordered_map<uint64_t, Border> m_hBorders, m_vBorders;
+    QHash<QString, lxw_format *> m_formats;
+};
+
+} // namespace
+
+void XlsxExporter::write(const CanvasPages &pages, const QString &fileName)
+{
+    const QString temporary = temporarySibling(fileName);
+    lxw_workbook *book = workbook_new(QFile::encodeName(temporary).constData());
+    if (!book) {
+        QFile::remove(temporary);
+        throw CanvasError(fileWriteError(fileName, QString()));
+    }
+    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName(pages.caption).toUtf8().constData());
+    if (!sheet)
+        sheet = workbook_add_worksheet(book, nullptr);
+    SheetWriter(book, sheet).write(pages);
+    const lxw_error error = workbook_close(book);
+    if (error != LXW_NO_ERROR) {
+        QFile::remove(temporary);
+        throw CanvasError(fileWriteError(fileName, QString::fromUtf8(lxw_strerror(error))));
+    }
+    replaceWith(temporary, fileName);
+}

@@ -1,0 +1,385 @@
+#include "CanvasTestSupport.h"
+#include "TestSupport.h"
+#include "platform/canvas/PageExporter.h"
+#include "platform/canvas/PaintedExporters.h"
+#include "platform/workbook/WorkbookReader.h"
+
+#include <QFile>
+#include <cctype>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <pugixml.hpp>
+#include <zip.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One part of a zip package (an .xlsx), as bytes.
+QByteArray zipPart(const QString &path, const char *part)
+{
+    int error = 0;
+    zip_t *zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!zip)
+        return {};
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_stat(zip, part, 0, &st) == 0) {
+        if (zip_file_t *f = zip_fopen(zip, part, 0)) {
+            out.resize(qsizetype(st.size));
+            zip_fread(f, out.data(), st.size);
+            zip_fclose(f);
+        }
+    }
+    zip_close(zip);
+    return out;
+}
+
+// The text of an RTF file as a word processor shows it: destinations (font
+// and colour tables, drawings) dropped, \uN read, paragraphs as new lines.
+QString rtfText(const QByteArray &rtf)
+{
+    QString out;
+    std::vector<bool> stack;
+    bool skip = false;
+    for (qsizetype i = 0; i < rtf.size();) {
+        const char c = rtf[i];
+        if (c == '{') {
+            stack.push_back(skip);
+            ++i;
+            for (const char *dest : {"\\*", "\\fonttbl", "\\colortbl", "\\shp"}) {
+                if (rtf.mid(i).startsWith(dest))
+                    skip = true;
+            }
+            continue;
+        }
+        if (c == '}') {
+            skip = stack.empty() ? false : stack.back();
+            if (!stack.empty())
+                stack.pop_back();
+            ++i;
+            continue;
+        }
+        if (c != '\\') {
+            if (!skip && c != '\r' && c != '\n')
+                out += QLatin1Char(c);
+            ++i;
+            continue;
+        }
+        ++i;
+        if (i < rtf.size() && !std::isalpha(uchar(rtf[i]))) {
+            const char sym = rtf[i++];
+            if (sym == '\'')
+                i += 2;
+            else if (!skip)
+                out += QLatin1Char(sym);
+            continue;
+        }
+        QByteArray word;
+        while (i < rtf.size() && std::isalpha(uchar(rtf[i])))
+            word += rtf[i++];
+        QByteArray number;
+        while (i < rtf.size() && (std::isdigit(uchar(rtf[i])) || (number.isEmpty() && rtf[i] == '-')))
+            number += rtf[i++];
+        if (i < rtf.size() && rtf[i] == ' ')
+            ++i;
+        if (skip)
+            continue;
+        if (word == "u") {
+            const int n = number.toInt();
+            out += QChar(ushort(n < 0 ? n + 65536 : n));
+            i += rtf.mid(i).startsWith("\\'") ? 4 : 1; // the stand-in character
+        } else if (word == "par" || word == "line") {
+            out += QLatin1Char('\n');
+        }
+    }
+    return out;
+}
+
+// A small table with clean edges: a title over three columns, captions, a
+// rule under them, two rows with a dotted rule between the first two columns.
+void gridReport(ReportCanvas &rpt)
+{
+    rpt.Caption = QStringLiteral("成绩[表]");
+    CanvasPageSettings &ps = rpt.PageSettings;
+    ps.LeftMargin = ps.TopMargin = ps.RightMargin = ps.BottomMargin = 0;
+    rpt.PageHeader().field(QStringLiteral("fldDate"))->Visible = false;
+    CanvasLabel &title = rpt.PageHeader().addLabel();
+    title.Caption = QStringLiteral("期中成绩");
+    title.Width = 3000;
+    title.Height = 400;
+    title.Font.Bold = true;
+    title.Alignment = CanvasAlign::Center;
+    const char16_t *caps[] = {u"姓名", u"学号", u"总分"};
+    for (int i = 0; i < 3; ++i) {
+        CanvasLabel &c = rpt.PageHeader().addLabel();
+        c.Caption = QString::fromUtf16(caps[i]);
+        c.Left = i * 1000;
+        c.Top = 400;
+        c.Width = 1000;
+        c.Height = 300;
+        CanvasField &f = rpt.Detail().addField();
+        f.DataField = c.Caption;
+        f.Left = i * 1000;
+        f.Width = 1000;
+        f.Height = 300;
+    }
+    CanvasLine &rule = rpt.PageHeader().addLine();
+    rule.X2 = 3000;
+    rule.Y1 = rule.Y2 = 700;
+    CanvasLine &between = rpt.Detail().addLine();
+    between.X1 = between.X2 = 1000;
+    between.Y2 = 300;
+    between.LineStyle = CanvasLineStyle::Dot;
+    rpt.Detail().Height = 300;
+    rpt.setRows({QStringLiteral("姓名"), QStringLiteral("学号"), QStringLiteral("总分")},
+                {{QStringLiteral("张三"), QStringLiteral("007"), double(523.5f)},
+                 {QStringLiteral("李四"), QStringLiteral("20080102"), 87.25}});
+}
+
+struct Exports : ::testing::Test {
+    TempFolder folder;
+    ReportCanvas rpt;
+    void SetUp() override { canvasApp(); }
+    QString file(const char *name) const { return folder.file(QString::fromUtf8(name)); }
+};
+
+} // namespace
+
+TEST_F(Exports, TextReadsEachPageTopToBottomLeftToRight)
+{
+    buildFixture(rpt, 2);
+    const QString path = file("表.txt");
+    exportPages(rpt.run(), CanvasFormat::Text, path);
+    EXPECT_EQ(QString::fromUtf8(readAll(path)),
+              QStringLiteral("示范中学高二成绩明细表;\n"
+                             "2008-2009学年 第一学期 期中:内部:2008年3月5日;\n"
+                             "班级:姓名:语文:数学:总分;\n"
+                             "高二(1)班:张三:80.5:90:170.5;\n"
+                             "高二(2)班:李四:81.5:89:170.5;\n"
+                             "共:1:页 第:1:页;\n"
+                             "注：本表由教务处统计，成绩以最终复核为准。:这一段文字比它的框宽得多，超出部分不显示;\n"));
+
+    ReportCanvas many;
+    buildFixture(many, 100);
+    exportPages(many.run(), CanvasFormat::Text, path);
+    const QString text = QString::fromUtf8(readAll(path));
+    ASSERT_GT(many.pageCount(), 2);
+    EXPECT_EQ(text.count(QStringLiteral(";\n\n")), many.pageCount() - 1);
+    EXPECT_EQ(text.count(QStringLiteral("示范中学高二成绩明细表;")), many.pageCount());
+    EXPECT_TRUE(text.contains(QStringLiteral("共:%1:页 第:%1:页;").arg(many.pageCount())));
+}
+
+TEST_F(Exports, PdfHasTheTextsTheTrueSizeAndEmbeddedFonts)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed";
+    struct Case { const char *what; float w, h; const char *size; };
+    const Case cases[] = {{"A4", 21, 29.7f, "595 x 842 pts"}, {"8开 turned", 36.8f, 26, "1043 x 737 pts"}};
+    for (const Case &c : cases) {
+        ReportCanvas report;
+        buildFixture(report, 40);
+        iniRptViewer(report, 3, c.w, c.h, 7, c.w > c.h ? 2 : 1, 1.5f, 1.5f, 1.5f, 1.5f, 8);
+        report.run();
+        const QString path = file("成绩.pdf");
+        exportPages(report.pages(), CanvasFormat::Pdf, path);
+        keepFile(path, QStringLiteral("canvas_%1.pdf").arg(c.w > c.h ? QStringLiteral("8k") : QStringLiteral("a4")));
+        const QString info = runTool(QStringLiteral("pdfinfo"), {path});
+        EXPECT_TRUE(info.contains(QString::fromLatin1(c.size))) << c.what << "\n" << info.toStdString();
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(report.pageCount()))))
+            << info.toStdString();
+        const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+        for (const char *expected : {"示范中学高二成绩明细表", "2008年3月5日", "张三", "170.5", "班级", "内部"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << c.what << ": " << expected;
+        const QString fonts = runTool(QStringLiteral("pdffonts"), {path});
+        const QStringList rows = fonts.split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+        ASSERT_FALSE(rows.isEmpty());
+        for (const QString &row : rows)
+            EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$"))))
+                << "not embedded: " << row.toStdString();
+    }
+}
+
+TEST_F(Exports, PngIsOnePageAtItsSize)
+{
+    buildFixture(rpt);
+    rpt.run();
+    const QString path = file("page.png");
+    PngExporter(0, 100).write(rpt.pages(), path);
+    EXPECT_EQ(QImage(path).size(), QSize(827, 1169));
+    EXPECT_THROW(PngExporter(3).write(rpt.pages(), path), CanvasError);
+}
+
+TEST_F(Exports, WebPageHoldsEveryPageAtThePrintedScale)
+{
+    buildFixture(rpt, 100);
+    CanvasLabel &odd = rpt.PageHeader().addLabel();
+    odd.Caption = QStringLiteral("a<b & \"c\"");
+    odd.Width = 2000;
+    odd.Height = 300;
+    rpt.run();
+    const QString path = file("成绩.htm");
+    exportPages(rpt.pages(), CanvasFormat::Html, path);
+    keepFile(path, QStringLiteral("canvas.htm"));
+    const QString html = QString::fromUtf8(readAll(path));
+    EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
+    EXPECT_TRUE(html.contains(QStringLiteral("<title>班级(年级)成绩明细表</title>")));
+    EXPECT_EQ(html.count(QStringLiteral("<div class=\"page\" style=\"width:595.28pt;height:841.89pt\">")),
+              rpt.pageCount());
+    EXPECT_EQ(html.count(QStringLiteral(">示范中学高二成绩明细表</div>")), rpt.pageCount());
+    EXPECT_TRUE(html.contains(QStringLiteral(">a&lt;b &amp; &quot;c&quot;</div>")));
+    EXPECT_TRUE(html.contains(QStringLiteral(">总\n分</div>")));
+    EXPECT_TRUE(html.contains(QStringLiteral("font-family:'黑体','Noto Sans CJK SC',sans-serif;font-size:18.00pt")));
+    EXPECT_TRUE(html.contains(QStringLiteral("stroke-dasharray")));
+}
+
+TEST(WebPageName, IsTheTitleUpToItsFirstDotInTheChosenFolder)
+{
+    struct Case { const char16_t *chosen, *written; };
+    const Case cases[] = {
+        {u"D:\\报表\\成绩.表.htm", u"D:\\报表\\成绩.htm"},
+        {u"/home/t/成绩.html", u"/home/t/成绩.htm"},
+        {u"/home/t/成绩", u"/home/t/成绩.htm"},
+        {u"成绩.htm", u"成绩.htm"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(webPageFileFor(QString::fromUtf16(c.chosen)), QString::fromUtf16(c.written));
+}
+
+TEST_F(Exports, RtfKeepsTheChineseTextsOnPagesOfTheRightSize)
+{
+    buildFixture(rpt, 100);
+    rpt.run();
+    const QString path = file("成绩.rtf");
+    exportPages(rpt.pages(), CanvasFormat::Rtf, path);
+    keepFile(path, QStringLiteral("canvas.rtf"));
+    const QByteArray rtf = readAll(path);
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    EXPECT_TRUE(rtf.contains("\\paperw11906\\paperh16838"));
+    EXPECT_EQ(rtf.count("\\page\\par"), rpt.pageCount() - 1);
+    const QString text = rtfText(rtf);
+    EXPECT_EQ(text.count(QStringLiteral("示范中学高二成绩明细表\n")), rpt.pageCount());
+    for (const char *expected : {"\n张三\n", "\n170.5\n", "\n总\n分\n", "\n2008年3月5日\n", "\n页 第\n"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+}
+
+TEST_F(Exports, SpreadsheetPutsTheTableInCellsWithNumbersMergesAndBorders)
+{
+    gridReport(rpt);
+    rpt.run();
+    const QString path = file("成绩.xlsx");
+    exportPages(rpt.pages(), CanvasFormat::Xlsx, path);
+    keepFile(path, QStringLiteral("canvas_grid.xlsx"));
+
+    const WorkbookReader book = WorkbookReader::open(path);
+    ASSERT_EQ(book.sheetNames(), QStringList{QStringLiteral("成绩_表_")});
+    const Sheet sheet = book.sheet(0);
+    EXPECT_EQ(sheet.rowCount(), 4);
+    EXPECT_EQ(sheet.colCount(), 3);
+    struct Expect { int row, col; const char *text; bool number; };
+    const Expect cells[] = {
+        {1, 1, "期中成绩", false}, {2, 1, "姓名", false},     {2, 3, "总分", false},
+        {3, 1, "张三", false},     {3, 2, "007", false},      {3, 3, "523.5", true},
+        {4, 2, "20080102", true},  {4, 3, "87.25", true},
+    };
+    for (const Expect &e : cells) {
+        const Cell cell = sheet.cell(e.row, e.col);
+        EXPECT_EQ(cell.text(), QString::fromUtf8(e.text)) << cellName(e.row, e.col).toStdString();
+        EXPECT_EQ(cell.isNumber(), e.number) << cellName(e.row, e.col).toStdString();
+    }
+
+    // The title spans the three columns; the rule under the captions is the
+    // top border of the first row of data, the dotted rule the left border
+    // of column B in both rows.
+    pugi::xml_document ws, styles;
+    const QByteArray wsXml = zipPart(path, "xl/worksheets/sheet1.xml");
+    const QByteArray stylesXml = zipPart(path, "xl/styles.xml");
+    ASSERT_TRUE(ws.load_buffer(wsXml.constData(), size_t(wsXml.size())));
+    ASSERT_TRUE(styles.load_buffer(stylesXml.constData(), size_t(stylesXml.size())));
+    EXPECT_TRUE(ws.select_node("//mergeCell[@ref='A1:C1']"));
+    EXPECT_EQ(ws.select_nodes("//mergeCell").size(), 1u);
+    auto border = [&](const char *ref, const char *side) -> std::string {
+        const pugi::xml_node c = ws.select_node((std::string("//c[@r='") + ref + "']").c_str()).node();
+        const int xf = c.attribute("s").as_int();
+        int i = 0;
+        pugi::xml_node node;
+        for (pugi::xml_node n : styles.child("styleSheet").child("cellXfs").children("xf"))
+            if (i++ == xf)
+                node = n;
+        const int borderId = node.attribute("borderId").as_int();
+        i = 0;
+        for (pugi::xml_node b : styles.child("styleSheet").child("borders").children("border"))
+            if (i++ == borderId)
+                return b.child(side).attribute("style").as_string();
+        return {};
+    };
+    for (const char *ref : {"A3", "B3", "C3"})
+        EXPECT_EQ(border(ref, "top"), "thin") << ref;
+    EXPECT_EQ(border("A4", "top"), "");
+    EXPECT_EQ(border("B3", "left"), "dotted");
+    EXPECT_EQ(border("B4", "left"), "dotted");
+    EXPECT_EQ(border("C4", "left"), "");
+}
+
+TEST_F(Exports, SpreadsheetOfTheFixtureReadsAsATable)
+{
+    buildFixture(rpt, 60);
+    rpt.run();
+    ASSERT_GT(rpt.pageCount(), 1);
+    const QString path = file("明细.xlsx");
+    exportPages(rpt.pages(), CanvasFormat::Xlsx, path);
+    keepFile(path, QStringLiteral("canvas_fixture.xlsx"));
+    const Sheet sheet = WorkbookReader::open(path).sheet(0);
+    // One title at the top, one row per student in order, one footer.
+    int titles = 0, students = 0, totals = 0, footers = 0;
+    int lastStudentRow = 0;
+    for (int r = 1; r <= sheet.rowCount(); ++r) {
+        for (int c = 1; c <= sheet.colCount(); ++c) {
+            const Cell cell = sheet.cell(r, c);
+            titles += cell.text() == QStringLiteral("示范中学高二成绩明细表");
+            footers += cell.text() == QStringLiteral("页 第");
+            if (cell.text().startsWith(QStringLiteral("高二("))) {
+                ++students;
+                EXPECT_GT(r, lastStudentRow);
+                lastStudentRow = r;
+            }
+            totals += cell.isNumber() && cell.number() == 170.5;
+        }
+    }
+    EXPECT_EQ(titles, 1);
+    EXPECT_EQ(students, 60);
+    EXPECT_EQ(totals, 60);
+    EXPECT_EQ(footers, 1);
+}
+
+TEST_F(Exports, AFileThatCannotBeWrittenIsNamedWithItsCause)
+{
+    buildFixture(rpt);
+    rpt.run();
+    const QString target = folder.file(QStringLiteral("没有的文件夹/报表"));
+    for (CanvasFormat format : {CanvasFormat::Xlsx, CanvasFormat::Html, CanvasFormat::Pdf, CanvasFormat::Rtf,
+                                CanvasFormat::Text, CanvasFormat::Png}) {
+        try {
+            exportPages(rpt.pages(), format, target);
+            ADD_FAILURE() << "no error for format " << int(format);
+        } catch (const CanvasError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("无法写入文件“%1”：").arg(target))) << e.what();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("不存在"))) << e.what();
+        }
+    }
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden).isEmpty());
+
+    // A file that is there already is replaced, and no temporary file is left.
+    const QString existing = file("已有.xlsx");
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old");
+    f.close();
+    exportPages(rpt.pages(), CanvasFormat::Xlsx, existing);
+    EXPECT_NE(readAll(existing), QByteArray("old"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}

@@ -1,0 +1,132 @@
+#include "CanvasTestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST(PaperTable, KindsGiveTheirCaptions)
+{
+    struct Case { int kind; const char16_t *caption; };
+    const Case cases[] = {
+        {1, u"教学质量一览表"}, {3, u"班级(年级)成绩明细表"}, {13, u"考室编排表(按班级分页)"},
+        {18, u"学生成绩明细表(标准分及原始分)"}, {30, u"各班单科名次分布明细表"}, {0, u""}, {31, u""}, {-1, u""},
+    };
+    for (const Case &c : cases) {
+        ReportCanvas rpt;
+        iniRptViewer(rpt, c.kind, 21, 29.7f, 7, 1, 1, 1, 1, 1, 9);
+        EXPECT_EQ(rpt.Tag, QString::fromUtf16(c.caption)) << c.kind;
+        EXPECT_EQ(rpt.Caption, rpt.Tag) << c.kind;
+    }
+}
+
+TEST(PaperTable, IniRptViewerSetsThePageInTwips)
+{
+    struct Case {
+        const char *what;
+        float width, height, left, right;
+        double paperWidth, paperHeight, printWidth;
+    };
+    const Case cases[] = {
+        {"A4 with 1.5 cm margins", 21, 29.7f, 1.5f, 1.5f, 21 * TwipsPerCm, 29.7f * TwipsPerCm, 18 * TwipsPerCm},
+        {"0 x 0 stands for A4", 0, 0, 1.5f, 1.5f, 21 * TwipsPerCm, 29.7f * TwipsPerCm, 18 * TwipsPerCm},
+        {"8开 turned", 36.8f, 26, 2, 1, 36.8f * TwipsPerCm, 26 * TwipsPerCm, (36.8f - 2 - 1) * TwipsPerCm},
+    };
+    for (const Case &c : cases) {
+        ReportCanvas rpt;
+        iniRptViewer(rpt, 0, c.width, c.height, 15, 2, c.left, c.right, 1.2f, 0.8f, 8);
+        const CanvasPageSettings &ps = rpt.PageSettings;
+        EXPECT_DOUBLE_EQ(ps.PaperWidth, c.paperWidth) << c.what;
+        EXPECT_DOUBLE_EQ(ps.PaperHeight, c.paperHeight) << c.what;
+        EXPECT_DOUBLE_EQ(rpt.PrintWidth, c.printWidth) << c.what;
+        EXPECT_DOUBLE_EQ(ps.LeftMargin, c.left * TwipsPerCm) << c.what;
+        EXPECT_DOUBLE_EQ(ps.RightMargin, c.right * TwipsPerCm) << c.what;
+        EXPECT_DOUBLE_EQ(ps.TopMargin, 1.2f * TwipsPerCm) << c.what;
+        EXPECT_DOUBLE_EQ(ps.BottomMargin, 0.8f * TwipsPerCm) << c.what;
+        EXPECT_EQ(ps.PaperBin, 15);
+        EXPECT_EQ(ps.Orientation, 2);
+        EXPECT_EQ(ps.PaperSize, 8);
+    }
+}
+
+TEST(PaperTable, IniRptViewerSetsUpThePreviewTools)
+{
+    ReportCanvas rpt;
+    iniRptViewer(rpt, 4, 21, 29.7f, 7, 1, 1, 1, 1, 1, 9);
+    const PreviewToolbar &bar = rpt.Toolbar;
+    for (int hidden : {0, 1, 3, 4, 5, 6})
+        EXPECT_FALSE(bar.Tools(hidden).Visible) << hidden;
+    EXPECT_TRUE(bar.Tools(2).Visible);
+    EXPECT_EQ(bar.Tools(2).Caption, QStringLiteral("打印"));
+    EXPECT_EQ(bar.Tools(2).ToolTipText, QStringLiteral("打印"));
+    struct Tip { int position; const char16_t *tip; bool captioned; };
+    const Tip tips[] = {{8, u"单页", false},     {9, u"多页", false},    {11, u"缩小", false}, {12, u"放大", false},
+                        {15, u"前一页", false},  {16, u"下一页", false}, {19, u"后退", true},  {20, u"前进", true}};
+    for (const Tip &t : tips) {
+        EXPECT_EQ(bar.Tools(t.position).ToolTipText, QString::fromUtf16(t.tip)) << t.position;
+        EXPECT_EQ(bar.Tools(t.position).Caption, t.captioned ? QString::fromUtf16(t.tip) : QString()) << t.position;
+        EXPECT_TRUE(bar.Tools(t.position).Visible) << t.position;
+    }
+}
+
+TEST(PaperTable, NamesGiveCodesAndSizes)
+{
+    struct Case {
+        const char16_t *name;
+        int code;
+        float width, height; // -1: left as it was
+        int orientation;
+        bool landscape;
+    };
+    const Case cases[] = {
+        {u"A4(21.0 x 29.7厘米)", 9, 21.0f, 29.7f, 1, false},
+        {u"A3(29.7 x 42.0厘米)", 8, 29.7f, 42.0f, 2, true},
+        {u"B5(18.2 x 25.7厘米)", 13, 18.2f, 25.7f, 1, true},
+        {u"Ledger(43.18 x 27.94厘米)", 4, 43.18f, 27.94f, 2, true},
+        {u"Envelope B6( 17.6 x 12.5厘米)", 35, 17.6f, 12.5f, 1, false},
+        {u"Envelope C3(32.4 x 45.8厘米)", 29, 32.4f, 45.8f, 2, true},
+        {u"8开(26.0 x 36.8厘米)", 8, 26.0f, 36.8f, 2, true},
+        {u"16开(18.4 x 26.0厘米)", 13, 18.4f, 26.0f, 1, false},
+        {u"用户自定义版面", 255, -1, -1, 1, false},
+        {u"", 9, -1, -1, 1, false},
+        {u"Envelope B6(17.6 x 12.5厘米)", 9, -1, -1, 1, false}, // names compare exactly
+        {u"a4(21.0 x 29.7厘米)", 9, -1, -1, 1, false},
+    };
+    for (const Case &c : cases) {
+        float w = -1, h = -1;
+        int orientation = 0;
+        bool landscape = true;
+        const QString name = QString::fromUtf16(c.name);
+        EXPECT_EQ(getPaperSize(name, w, h, orientation, landscape), c.code) << name.toStdString();
+        EXPECT_EQ(w, c.width) << name.toStdString();
+        EXPECT_EQ(h, c.height) << name.toStdString();
+        EXPECT_EQ(orientation, c.orientation) << name.toStdString();
+        EXPECT_EQ(landscape, c.landscape) << name.toStdString();
+    }
+}
+
+TEST(PaperTable, CodesGiveNames)
+{
+    struct Case { int code; const char16_t *name; };
+    const Case cases[] = {
+        {8, u"A3(29.7 x 42.0厘米)"},  {100, u"8开(26.0 x 36.8厘米)"}, {101, u"16开(18.4 x 26.0厘米)"},
+        {13, u"B5(18.2 x 25.7厘米)"}, {255, u"用户自定义版面"},      {36, u"Envelope(11.0 x 23.0厘米)"},
+        {2, u""},                    {16, u""},                      {37, u""}, {0, u""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(getPaperName(c.code), QString::fromUtf16(c.name)) << c.code;
+}
+
+TEST(PaperTable, BinNamesGiveThePrintersCodes)
+{
+    ReportCanvas rpt;
+    rpt.setPrinterBins({{QStringLiteral("自动选择"), 7, QStringLiteral("auto")},
+                        {QStringLiteral("纸盒 1"), 256, QStringLiteral("tray-1")},
+                        {QStringLiteral("手动进纸"), 4, QStringLiteral("manual")}});
+    EXPECT_EQ(getPaperSourceCode(rpt, QStringLiteral("纸盒 1")), 256);
+    EXPECT_EQ(getPaperSourceCode(rpt, QStringLiteral("手动进纸")), 4);
+    EXPECT_EQ(getPaperSourceCode(rpt, QStringLiteral("纸盒 2")), 7);
+    rpt.setPrinterBins({});
+    EXPECT_EQ(getPaperSourceCode(rpt, QStringLiteral("纸盒 1")), 7);
+
+    struct Slot { const char *keyword; int code; };
+    for (const Slot &s : {Slot{"auto", 7}, {"manual", 4}, {"Upper", 1}, {"tray-3", 256 + 5}})
+        EXPECT_EQ(binCodeForKeyword(QString::fromLatin1(s.keyword), 5), s.code) << s.keyword;
+}
