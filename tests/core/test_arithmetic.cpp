@@ -3,11 +3,8 @@
 
 #include <ostream>
 
-[[maybe_unused]] static void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
-
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
 QVariant text(const char *s) { return s ? QVariant(QString::fromUtf8(s)) : QVariant(); }
 
 struct ArithmeticFixture : ExamFixture {

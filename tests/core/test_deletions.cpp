@@ -4,8 +4,6 @@
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
-
 struct DeletionFixture : ExamFixture {
     const QString nextYear = u("2025~2026学年");
 

@@ -4,11 +4,7 @@
 
 #include <ostream>
 
-[[maybe_unused]] static void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
-
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 // Sources ① 上学期 期中考, ② 上学期 期末考, ③ 下学期 期中考 of the fixture's
 // year and grade; the target is 下学期 学期总评成绩.

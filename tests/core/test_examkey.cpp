@@ -6,11 +6,7 @@
 
 #include <ostream>
 
-[[maybe_unused]] static void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
-
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 // A grade whose name holds a double quote: code 13 after the twelve defaults.
 const char *const kQuotedGrade = "高\"一";

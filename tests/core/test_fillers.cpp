@@ -6,19 +6,7 @@
 #include <functional>
 #include <ostream>
 
-[[maybe_unused]] static void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
-
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
-
-QStringList list(std::initializer_list<const char *> items)
-{
-    QStringList out;
-    for (const char *s : items)
-        out << u(s);
-    return out;
-}
 
 QList<int> selectedRows(const ListBox &box)
 {

@@ -3,11 +3,7 @@
 
 #include <ostream>
 
-[[maybe_unused]] static void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
-
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 const QStringList kLabels = {u("A"), u("B"), u("C"), u("D"), u("E")};
 

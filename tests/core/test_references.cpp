@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "ExamFixture.h"
 
 #include "core/References.h"
 #include "db/CreateDB.h"
@@ -9,24 +9,12 @@
 #include <utility>
 #include <vector>
 
-[[maybe_unused]] static void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
-
 namespace {
 
 using Bands = std::vector<std::pair<double, double>>;
 
-class ReferencesTest : public ::testing::Test {
+class ReferencesTest : public ExamFixture {
 protected:
-    void SetUp() override
-    {
-        const QString path = m_folder.file(QStringLiteral("score.mdb"));
-        {
-            CreateDB b;
-            b.CreateDatabase(path, false, false, QString());
-        }
-        gDB.open(path, ScoreSchema::dbPassword());
-    }
-    void TearDown() override { gDB.close(); }
 
     static Bands storedBands(const QString &table)
     {
@@ -44,7 +32,6 @@ protected:
         return out;
     }
 
-    TempFolder m_folder;
 };
 
 // Bands from (first start, count), 20 points apart, each 19 wide.

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "core/ScoreText.h"
 
 #include <gtest/gtest.h>
@@ -5,8 +6,6 @@
 #include <cmath>
 
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 TEST(ScoreText, ValueIsTheLeadingNumber)
 {

@@ -6,11 +6,7 @@
 
 #include <ostream>
 
-[[maybe_unused]] static void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
-
 namespace {
-
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 // A list of tick boxes; "+" before a text ticks it.
 MemoryListBox ticked(std::initializer_list<const char *> items)

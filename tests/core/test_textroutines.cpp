@@ -1,4 +1,4 @@
-#include "TestSupport.h"
+#include "ExamFixture.h"
 
 #include "core/TextRoutines.h"
 #include "core/ScoreText.h"
@@ -8,32 +8,10 @@
 
 #include <ostream>
 
-[[maybe_unused]] static void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
-
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
-
-QStringList list(std::initializer_list<const char *> items)
-{
-    QStringList out;
-    for (const char *s : items)
-        out << u(s);
-    return out;
-}
-
-class TextRoutinesDbTest : public ::testing::Test {
+class TextRoutinesDbTest : public ExamFixture {
 protected:
-    void SetUp() override
-    {
-        const QString path = m_folder.file(QStringLiteral("score.mdb"));
-        {
-            CreateDB b;
-            b.CreateDatabase(path, false, false, QString());
-        }
-        gDB.open(path, ScoreSchema::dbPassword());
-    }
-    void TearDown() override { gDB.close(); }
 
     static QStringList relationRows()
     {
@@ -44,7 +22,6 @@ protected:
         return out;
     }
 
-    TempFolder m_folder;
 };
 
 } // namespace

@@ -10,13 +10,11 @@
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
 
 namespace {
 
 QDateTime at(int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(10, 0)); }
 
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 QStringList columnNames(const Database &db, const QString &table)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QtApp.h"
 #include "TestSupport.h"
 #include "db/CreateDB.h"
 #include "db/Globals.h"
@@ -12,15 +13,9 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &s, std::ostream *os) { *os << s.toStdString(); }
-
 inline QApplication &testApp()
 {
-    static int argc = 1;
-    static char name[] = "test_shell";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return qtApp();
 }
 
 // A complete new score database, built once per run and copied per test.

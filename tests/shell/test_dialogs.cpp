@@ -18,7 +18,6 @@
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 QStringList itemsOf(const QComboBox *box)
 {

@@ -9,7 +9,6 @@
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 const QString kChoices = u("\n\n请选择：“是”打开另一个数据库文件，“否”新建一个数据库，“取消”暂不打开数据库。");
 

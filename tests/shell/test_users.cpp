@@ -6,7 +6,6 @@
 
 namespace {
 
-QString u(const char *s) { return QString::fromUtf8(s); }
 
 TEST(RightsText, BuiltAndParsedEntryByEntry)
 {

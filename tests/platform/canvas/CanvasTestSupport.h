@@ -3,6 +3,8 @@
 #include "platform/canvas/PaperTable.h"
 #include "platform/canvas/ReportCanvas.h"
 
+#include "QtApp.h"
+
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -11,16 +13,10 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-// The preview needs widgets; everything else only a GUI application. Never
-// destroyed: at exit its clean-up would reach print-support statics that
-// are already gone.
+// The preview needs widgets; everything else only a GUI application.
 inline QApplication &canvasApp()
 {
-    static int argc = 1;
-    static char name[] = "test_platform_canvas";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
+    return qtApp();
 }
 
 // Where a person can look at what the tests drew: $CANVAS_SHOTS, when set.
