@@ -48,6 +48,13 @@ bool inputBox(const QString &prompt, const QString &title, QString &value)
     return false;
 }
 
+bool passwordBox(const QString &prompt, const QString &title, QString &value)
+{
+    if (g_handlers.password)
+        return g_handlers.password(prompt, title.isEmpty() ? g_title : title, value);
+    return false;
+}
+
 QString fileDialog(const FileRequest &request)
 {
     if (g_handlers.file)
@@ -103,6 +110,10 @@ UiRecorder::UiRecorder() : m_previous(g_handlers)
             return false;
         value = v;
         return true;
+    };
+    h.password = [this, input = h.input](const QString &prompt, const QString &title, QString &value) {
+        maskedPrompts << prompt;
+        return input(prompt, title, value);
     };
     h.file = [this](const FileRequest &r) {
         fileRequests.push_back(r);

@@ -34,6 +34,8 @@ bool msgYesNo(const QString &text, MsgIcon icon = MsgIcon::None);
 
 // The input box: false when cancelled.
 bool inputBox(const QString &prompt, const QString &title, QString &value);
+// The same with the typed text masked, for passwords.
+bool passwordBox(const QString &prompt, const QString &title, QString &value);
 
 // File dialogs. filter is in the program's own form ("名称(*.xls)|*.xls|...");
 // the result is the chosen path, empty when cancelled.
@@ -53,6 +55,7 @@ struct UiHandlers {
     std::function<MsgResult(const Message &)> message;
     std::function<bool(const QString &prompt, const QString &title, QString &value)> input;
     std::function<QString(const FileRequest &)> file;
+    std::function<bool(const QString &prompt, const QString &title, QString &value)> password;
 };
 void installUiHandlers(const UiHandlers &handlers);
 
@@ -66,11 +69,12 @@ public:
     ~UiRecorder(); // restores the handlers it replaced
 
     std::vector<Message> messages;
-    QStringList prompts;
+    QStringList prompts;                // input and password prompts, in order
+    QStringList maskedPrompts;          // the password prompts alone
     std::vector<FileRequest> fileRequests;
 
     std::vector<MsgResult> answers;     // taken from the front
-    std::vector<QString> inputs;        // taken from the front; a null QString cancels
+    std::vector<QString> inputs;        // taken from the front by either box; a null QString cancels
     std::vector<QString> files;         // taken from the front; empty cancels
 
     QStringList texts() const;          // the texts of every message, in order

@@ -47,19 +47,31 @@ MsgResult showMessage(const Message &m)
     return buttons.back().result;
 }
 
-bool showInput(const QString &prompt, const QString &title, QString &value)
+bool showText(const QString &prompt, const QString &title, QString &value, QLineEdit::EchoMode mode)
 {
     bool ok = false;
-    const QString v = QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, value, &ok);
+    const QString v = QInputDialog::getText(QApplication::activeWindow(), title, prompt, mode, value, &ok);
     if (ok)
         value = v;
     return ok;
 }
 
+bool showInput(const QString &prompt, const QString &title, QString &value)
+{
+    return showText(prompt, title, value, QLineEdit::Normal);
+}
+
+bool showPassword(const QString &prompt, const QString &title, QString &value)
+{
+    return showText(prompt, title, value, QLineEdit::Password);
+}
+
 QString showFile(const FileRequest &r)
 {
     const QString start = r.fileName.isEmpty() ? r.folder : QDir(r.folder).filePath(r.fileName);
-    return r.save ? QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, qtFilter(r.filter))
+    // The program asks about an existing file itself, in its own words.
+    return r.save ? QFileDialog::getSaveFileName(QApplication::activeWindow(), r.title, start, qtFilter(r.filter),
+                                                 nullptr, QFileDialog::DontConfirmOverwrite)
                   : QFileDialog::getOpenFileName(QApplication::activeWindow(), r.title, start, qtFilter(r.filter));
 }
 
@@ -67,6 +79,6 @@ QString showFile(const FileRequest &r)
 
 void installQtUi()
 {
-    installUiHandlers({showMessage, showInput, showFile});
+    installUiHandlers({showMessage, showInput, showFile, showPassword});
     installQtClipboard();
 }

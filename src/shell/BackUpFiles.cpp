@@ -1,0 +1,235 @@
+#include "BackUpFiles.h"
+#include "DbCopies.h"
+#include "OpenDB.h"
+#include "PathFiles.h"
+#include "Paths.h"
+
+#include "db/Globals.h"
+#include "db/ScoreSchema.h"
+#include "db/Upgrade.h"
+#include "platform/ui/Messages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+bool isFolder(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+} // namespace
+
+QString defaultBackUpFolder()
+{
+    return appFile(QStringLiteral("BackUp"));
+}
+
+QString iniBackUpFolder()
+{
+    QString folder, name;
+    try {
+        getBackUpPath(folder, name);
+    } catch (const PathFileError &) {
+        folder.clear();
+    }
+    if (isFolder(folder))
+        return QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString fallback = defaultBackUpFolder();
+    return isFolder(fallback) ? fallback : gstrAppPath;
+}
+
+QString backUpFilePath(const QString &folder, const QString &name)
+{
+    return joinPath(folder, name);
+}
+
+QStringList backUpFiles(const QString &folder)
+{
+    // Names ending in .MDB or .Mdb are listed too, as where the files came from.
+    QStringList out;
+    for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System,
+                                                      QDir::Name | QDir::IgnoreCase))
+        if (name.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive))
+            out << name;
+    return out;
+}
+
+QStringList subFolders(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+}
+
+bool backUpDatabase(const QString &folder)
+{
+    QString name;
+    if (!inputBox(QStringLiteral("请您输入备份文件名:"), gstrTitle, name))
+        name.clear();
+    if (name.isEmpty()) {
+        msgError(QStringLiteral("您没输入文件名!无法备份!"));
+        return false;
+    }
+    // A name is a name in the backup folder, never a way out of it.
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
+        msgError(QStringLiteral("备份文件名中不能含有“/”或“\\”!请您另换一个文件名字!"));
+        return false;
+    }
+    if (!name.contains(QStringLiteral(".mdb")))
+        name += QStringLiteral(".mdb");
+    // Remembered before the checks below, also when no backup follows.
+    try {
+        saveBackUpPath(folder, name);
+    } catch (const PathFileError &e) {
+        msgError(e.message());
+        return false;
+    }
+
+    const QString target = backUpFilePath(folder, name);
+    const QString working = workingDatabasePath();
+    const bool replacing = QFileInfo::exists(target);
+    if (replacing) {
+        if (isWorkingDatabase(target)) {
+            msgError(name + QStringLiteral("是当前系统数据库文件,不能被取代!请您另换一个文件名字!"));
+            return false;
+        }
+        if (!msgYesNo(QStringLiteral("数据库文件《") + name + QStringLiteral("》已存在，要用新文件代替该文件吗?")))
+            return false;
+    }
+
+    // The copy is taken from the open connection when it is the working
+    // database, so the program keeps it open throughout.
+    Database own;
+    Database *source = &gDB;
+    if (!gDB.isOpen() || (!working.isEmpty() && !sameFile(gDB.path(), working))) {
+        try {
+            own.open(working, ScoreSchema::dbPassword());
+        } catch (const DbError &e) {
+            msgError(QStringLiteral("数据库备份失败：\n") + e.message());
+            return false;
+        }
+        source = &own;
+    }
+    const QString sourcePath = source->path();
+
+    // Copied aside first: the file it replaces stays whole until the copy is.
+    const QString building = buildingName(target);
+    QString why;
+    bool busy = false;
+    if (!copyDatabase(*source, building, &why, &busy)) {
+        if (busy)
+            msgError(QStringLiteral("源数据库文件:") + native(sourcePath) + QLatin1Char('\n')
+                     + QStringLiteral("被其他程序占用,请先关闭其他相应程序再备份!"));
+        else
+            msgError(QStringLiteral("数据库备份失败：\n") + why);
+        return false;
+    }
+    if ((replacing && !keepInTempBackup(target, nullptr, &why)) || !replaceFile(building, target, &why)) {
+        QFile::remove(building);
+        msgError(QStringLiteral("数据库备份失败：\n") + why);
+        return false;
+    }
+    msgInfo(QStringLiteral("数据库成功的保存在:") + native(target));
+    return true;
+}
+
+bool deleteBackUpFile(const QString &folder, const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    const QString path = backUpFilePath(folder, name);
+    if (isWorkingDatabase(path)) {
+        msgError(name + QStringLiteral("是当前系统数据库文件,不能被删除!"));
+        return false;
+    }
+    if (!msgYesNo(QStringLiteral("您确定要删除数据库文件《") + name + QStringLiteral("》吗?")))
+        return false;
+    QFile file(path);
+    if (!file.remove()) {
+        msgError(QStringLiteral("无法删除数据库文件") + name + QStringLiteral("：") + file.errorString());
+        return false;
+    }
+    msgInfo(QStringLiteral("成功删除数据库文件:") + name);
+    return true;
+}
+
+bool restoreBackUpFile(const QString &folder, const QString &name, const std::function<void()> &reload)
+{
+    if (name.isEmpty()) {
+        msgInfo(QStringLiteral("请您指定要恢复的数据库文件!"));
+        return false;
+    }
+    const QString path = backUpFilePath(folder, name);
+    // Only a file that opens as a score database becomes the working one.
+    if (const QString why = scoreDatabaseProblem(path); !why.isEmpty()) {
+        msgError(QStringLiteral("无法恢复数据库文件:") + name + QLatin1Char('\n') + why);
+        return false;
+    }
+    QString keptPath, keptName;
+    try {
+        getDBPath(keptPath, keptName);
+    } catch (const PathFileError &) {
+    }
+    if (keptPath.isEmpty() && gDB.isOpen()) {
+        keptPath = gDB.path();
+        keptName = fileTitle(keptPath);
+    }
+    try {
+        saveDBPath(path, name);
+    } catch (const PathFileError &e) {
+        msgError(QStringLiteral("无法恢复数据库文件:") + name + QLatin1Char('\n') + e.message());
+        return false;
+    }
+    QString why;
+    const bool opened = OpenDB(&why);
+    if (!opened) {
+        msgError(QStringLiteral("无法恢复数据库文件:") + name + QLatin1Char('\n') + why);
+        reopenDatabase(keptPath, keptName);
+    }
+    // gDB has been closed and opened again either way.
+    if (reload)
+        reload();
+    if (opened)
+        msgInfo(QStringLiteral("成功恢复了数据库文件:") + name);
+    return opened;
+}
+
+bool upgradeBackUpFile(const QString &folder, const QString &name)
+{
+    if (name.isEmpty()) {
+        msgInfo(QStringLiteral("请您指定要升级的数据库文件!"));
+        return false;
+    }
+    const QString path = backUpFilePath(folder, name);
+    QStringList failures;
+    if (gDB.isOpen() && sameFile(path, gDB.path())) {
+        upgradeTables(gDB, &failures);
+        addTableTPMTJTJ(gDB, &failures);
+    } else {
+        // The file named is the file upgraded, also when it is not the open one.
+        if (const QString why = scoreDatabaseProblem(path); !why.isEmpty()) {
+            msgError(QStringLiteral("无法升级数据库文件:") + name + QLatin1Char('\n') + why);
+            return false;
+        }
+        try {
+            Database db;
+            db.open(path, ScoreSchema::dbPassword());
+            upgradeTables(db, &failures);
+            addTableTPMTJTJ(db, &failures);
+        } catch (const DbError &e) {
+            failures << e.message();
+        }
+    }
+    if (!failures.isEmpty()) {
+        msgError(QStringLiteral("数据库文件:") + name + QLatin1Char('\n') + upgradeFailureText(failures));
+        return false;
+    }
+    msgInfo(QStringLiteral("成功升级了数据库文件:") + name);
+    return true;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The work of the backup and restore dialog, apart from its widgets. Each
+// procedure shows its own questions and messages through the UI seam.
+// A file of the backup folder is folder + separator + file name.
+
+// The program folder's "BackUp" folder (found in any letter case).
+QString defaultBackUpFolder();
+// The folder the dialog opens on: the one BackUpDBpath.Sys remembers when it
+// exists, else the default backup folder, else the program folder.
+QString iniBackUpFolder();
+QString backUpFilePath(const QString &folder, const QString &name);
+// The database files (*.mdb, any letter case) and the subfolders of folder,
+// sorted by name.
+QStringList backUpFiles(const QString &folder);
+QStringList subFolders(const QString &folder);
+
+// Asks for a file name and copies the working database to it in folder. The
+// working database itself is never a target; another existing file is
+// replaced only when the user agrees, after a copy of it has gone to
+// tempbackup, and only once the new copy is complete. True when the backup
+// was made.
+bool backUpDatabase(const QString &folder);
+// Deletes a file of folder after asking; never the working database. True
+// when it was deleted.
+bool deleteBackUpFile(const QString &folder, const QString &name);
+// Makes the file of folder the working database (DBpath.Sys and gDB) when it
+// opens as a score database; reload runs after gDB has been reopened. True
+// when the file is now the working database.
+bool restoreBackUpFile(const QString &folder, const QString &name, const std::function<void()> &reload = {});
+// Brings the file of folder up to the current layout (through gDB when it is
+// the open database). True when every step succeeded.
+bool upgradeBackUpFile(const QString &folder, const QString &name);

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+class Database;
+
+// Helpers of the operations on whole database files (new, open, export,
+// backup, restore). A user's database or backup is never deleted, replaced
+// or overwritten silently: what is about to be replaced is first copied into
+// the program folder's tempbackup, under a name that no earlier copy has,
+// and new files are made under a temporary name and moved into place whole.
+
+// Whether two paths name the same file (symlinks and "." resolved).
+bool sameFile(const QString &a, const QString &b);
+
+// The working database: the file that DBpath.Sys names (looked up without
+// regard to case); empty when the path file cannot be read.
+QString workingDatabasePath();
+// Whether path is the working database or the file open in gDB.
+bool isWorkingDatabase(const QString &path);
+
+// A name in folder that no entry has (in any letter case): title itself when
+// free, else "name(2).mdb", "name(3).mdb", ...
+QString freeFileName(const QString &folder, const QString &title);
+
+// Copies file into tempbackup (made when missing) under a free name; the
+// copy's path goes to copyPath. False with the cause in why on failure.
+bool keepInTempBackup(const QString &file, QString *copyPath, QString *why);
+
+// Empty when path opens as a score database of this program (the right key,
+// and the tables every part of the program needs); otherwise why not, in
+// words for the user.
+QString scoreDatabaseProblem(const QString &path);
+
+// Copies the open database source, page by page through its own connection,
+// into a new file at target (which must not exist), and checks that the copy
+// opens. Refused while source has a write transaction open. On failure the
+// target is removed, the cause goes to why, and busy tells whether another
+// connection held the file.
+bool copyDatabase(Database &source, const QString &target, QString *why, bool *busy = nullptr);
+
+// Moves from onto to in one step, replacing a file at to.
+bool replaceFile(const QString &from, const QString &to, QString *why);
+
+// Records fullPath in DBpath.Sys again and reopens it into gDB; a failure is
+// told the user. With an empty path there was no database: gDB is closed.
+void reopenDatabase(const QString &fullPath, const QString &fileName);
+
+// A name beside target for building a file that replaces it later.
+QString buildingName(const QString &target);

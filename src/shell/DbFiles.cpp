@@ -1,0 +1,140 @@
+#include "DbFiles.h"
+#include "DbCopies.h"
+#include "OpenDB.h"
+#include "PathFiles.h"
+#include "Paths.h"
+#include "Users.h"
+
+#include "db/CreateDB.h"
+#include "db/Globals.h"
+#include "platform/ui/Messages.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kDbFilter = QStringLiteral("Acess文件(*.mdb)|*.mdb");
+
+// The chosen path, absolute; empty when the dialog was cancelled or gave a
+// folder without a file name.
+QString chosenPath(const QString &chosen)
+{
+    if (chosen.isEmpty() || fileTitle(chosen).isEmpty())
+        return {};
+    return QFileInfo(chosen).absoluteFilePath();
+}
+
+} // namespace
+
+bool chooseDBFileToSave(const QString &defaultName, QString &fullPath, bool recording)
+{
+    FileRequest request;
+    request.save = true;
+    request.title = QStringLiteral("指定位置保存数据库");
+    request.filter = kDbFilter;
+    request.folder = gstrAppPath;
+    request.fileName = defaultName;
+    QString path = chosenPath(fileDialog(request));
+    if (path.isEmpty())
+        return false;
+    // The open dialog lists *.mdb only: a name typed without it gets it.
+    if (!path.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive))
+        path += QStringLiteral(".mdb");
+    const QString title = fileTitle(path);
+
+    if (QFileInfo::exists(path)) {
+        if (isWorkingDatabase(path)) {
+            msgError(title + QStringLiteral("是当前系统数据库文件,不能被取代!请您另换一个文件名字!"));
+            return false;
+        }
+        if (!msgYesNo(QStringLiteral("数据库文件《") + title + QStringLiteral("》已存在，要用新文件代替该文件吗?")))
+            return false;
+        QString why;
+        if (!keepInTempBackup(path, nullptr, &why)) {
+            msgError(why);
+            return false;
+        }
+    }
+
+    try {
+        // Built aside and moved into place whole; its connection closes here.
+        CreateDB builder;
+        builder.CreateDatabase(path, false, false, QString());
+    } catch (const DbError &e) {
+        msgError(e.message());
+        return false;
+    }
+    if (!recording) {
+        try {
+            saveDBPath(path, title);
+        } catch (const PathFileError &e) {
+            msgError(e.message());
+            return false;
+        }
+    }
+    fullPath = path;
+    return true;
+}
+
+bool openDBFile()
+{
+    QString keptPath, keptName;
+    try {
+        getDBPath(keptPath, keptName);
+    } catch (const PathFileError &) {
+    }
+    if (keptPath.isEmpty() && gDB.isOpen()) {
+        keptPath = gDB.path();
+        keptName = fileTitle(keptPath);
+    }
+
+    FileRequest request;
+    request.title = QStringLiteral("打开数据库文件");
+    request.filter = kDbFilter;
+    request.folder = gstrAppPath;
+    const QString path = chosenPath(fileDialog(request));
+    if (path.isEmpty())
+        return false;
+    const QString title = fileTitle(path);
+
+    // A file that does not open as a score database never takes the place of
+    // the working one.
+    if (const QString why = scoreDatabaseProblem(path); !why.isEmpty()) {
+        msgError(why);
+        return false;
+    }
+    try {
+        saveDBPath(path, title);
+    } catch (const PathFileError &e) {
+        msgError(e.message());
+        return false;
+    }
+    QString why;
+    if (!OpenDB(&why)) {
+        msgError(why);
+        reopenDatabase(keptPath, keptName);
+        return false;
+    }
+
+    bool granted = false;
+    try {
+        QString answer;
+        if (hasAdminPwd()) {
+            const QString prompt = QStringLiteral("请您输入数据库《") + title + QStringLiteral("》的管理员密码:");
+            if (!passwordBox(prompt, QStringLiteral("管理员密码"), answer))
+                answer.clear();
+        }
+        granted = checkAdminPwd(answer.toUpper());
+    } catch (const DbError &e) {
+        msgError(e.message());
+        reopenDatabase(keptPath, keptName);
+        return false;
+    }
+    if (granted) {
+        msgInfo(QStringLiteral("成功打开数据库：") + title);
+        return true;
+    }
+    msgError(QStringLiteral("密码错误,请联系管理员!"));
+    reopenDatabase(keptPath, keptName);
+    return false;
+}

@@ -1,0 +1,294 @@
+#include "DbFilesFixture.h"
+#include "shell/BackUpFiles.h"
+#include "shell/frmBackUpAndRestore.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+
+namespace {
+
+struct BackUpTest : DbFilesFixture {
+    QString backup; // the backup folder start-up made
+
+    void SetUp() override
+    {
+        DbFilesFixture::SetUp();
+        backup = folder.file(u("backup"));
+    }
+    // Backs the working database up under typed, answering the questions.
+    bool backUpAs(const QString &typed, std::vector<MsgResult> answers = {}, QStringList *texts = nullptr)
+    {
+        UiRecorder ui;
+        ui.inputs = {typed};
+        ui.answers = std::move(answers);
+        const bool made = backUpDatabase(backup);
+        if (texts)
+            *texts = ui.texts();
+        return made;
+    }
+    void addScoreRow(int id)
+    {
+        gDB.exec(u("INSERT INTO tHSR(ID,Year,XueQi,TestT,Grade,语文) VALUES (?,?,?,?,1,?)"),
+                 {id, u("2024~2025学年"), u("上学期"), u("期中考"), u("8%1").arg(id)});
+    }
+};
+
+TEST_F(BackUpTest, TheNameGetsTheSuffixUnlessItHoldsIt)
+{
+    const struct {
+        const char *typed;
+        const char *stored;
+    } cases[] = {
+        {"周一", "周一.mdb"},
+        {"a.mdb.old", "a.mdb.old"}, // ".mdb" anywhere in the name counts
+        {"B.MDB", "B.MDB.mdb"},     // in exact case only
+        {"c.mdb", "c.mdb"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QStringList texts;
+        EXPECT_TRUE(backUpAs(u(c.typed), {}, &texts));
+        const QString target = backup + u("/") + u(c.stored);
+        EXPECT_EQ(texts, QStringList{u("数据库成功的保存在:") + native(target)});
+        EXPECT_EQ(backUpPathLine(), backup + u(",") + u(c.stored));
+        EXPECT_EQ(fileDump(target), databaseDump(gDB));
+    }
+    // The working database stayed open throughout, and no part-made copy is left.
+    EXPECT_EQ(gDB.path(), current);
+    EXPECT_EQ(QDir(backup).entryList({u("*.copying-*")}, QDir::Files), QStringList());
+}
+
+TEST_F(BackUpTest, RefusalsCopyNothing)
+{
+    const QString before = backUpPathLine();
+    QStringList texts;
+    for (const QString &typed : {QString(), u("")}) {
+        EXPECT_FALSE(backUpAs(typed, {}, &texts));
+        EXPECT_EQ(texts, QStringList{u("您没输入文件名!无法备份!")});
+        EXPECT_EQ(backUpPathLine(), before);
+    }
+    EXPECT_FALSE(backUpAs(u("../outside"), {}, &texts));
+    EXPECT_EQ(backUpPathLine(), before);
+
+    // The working database's own file, with the folder at the program folder.
+    const QByteArray bytes = fileBytes(current);
+    UiRecorder ui;
+    ui.inputs = {u("current")};
+    EXPECT_FALSE(backUpDatabase(folder.path()));
+    EXPECT_EQ(ui.texts(), QStringList{u("current.mdb是当前系统数据库文件,不能被取代!请您另换一个文件名字!")});
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(fileBytes(current), bytes);
+    // Remembered all the same.
+    EXPECT_EQ(backUpPathLine(), folder.path() + u(",current.mdb"));
+    EXPECT_EQ(QDir(backup).entryList(QDir::Files), QStringList());
+}
+
+TEST_F(BackUpTest, AnExistingBackupIsReplacedOnlyOnYesAndKeptInTempbackup)
+{
+    ASSERT_TRUE(backUpAs(u("b")));
+    const QByteArray first = fileBytes(backup + u("/b.mdb"));
+    addScoreRow(1);
+
+    QStringList texts;
+    EXPECT_FALSE(backUpAs(u("b"), {MsgResult::No}, &texts));
+    EXPECT_EQ(texts, QStringList{u("数据库文件《b.mdb》已存在，要用新文件代替该文件吗?")});
+    EXPECT_EQ(fileBytes(backup + u("/b.mdb")), first);
+    EXPECT_TRUE(tempBackups().isEmpty());
+
+    EXPECT_TRUE(backUpAs(u("b"), {MsgResult::Yes}, &texts));
+    EXPECT_EQ(texts.last(), u("数据库成功的保存在:") + native(backup + u("/b.mdb")));
+    EXPECT_EQ(tempBackups(), QStringList{u("b.mdb")});
+    EXPECT_EQ(fileBytes(folder.file(u("tempbackup/b.mdb"))), first);
+    EXPECT_EQ(fileDump(backup + u("/b.mdb")), databaseDump(gDB));
+}
+
+TEST_F(BackUpTest, NoCopyWhileAWriteIsUnderWay)
+{
+    Transaction work(gDB);
+    addScoreRow(1);
+    QStringList texts;
+    EXPECT_FALSE(backUpAs(u("w"), {}, &texts));
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(u("数据库备份失败：\n"))) << texts[0].toStdString();
+    EXPECT_FALSE(QFile::exists(backup + u("/w.mdb")));
+}
+
+TEST_F(BackUpTest, BackupAndRestoreRoundTrip)
+{
+    addScoreRow(1);
+    ASSERT_TRUE(backUpAs(u("round")));
+    const QStringList atBackup = databaseDump(gDB);
+    // Later work in the working database.
+    addScoreRow(2);
+    gDB.exec(u("DELETE FROM tHSR WHERE ID=1"));
+    gDB.exec(u("UPDATE tGrade SET Grade=? WHERE Gcode=1"), {u("七年级")});
+
+    int reloads = 0;
+    UiRecorder ui;
+    EXPECT_TRUE(restoreBackUpFile(backup, u("round.mdb"), [&] {
+        ++reloads;
+        EXPECT_TRUE(gDB.isOpen());
+    }));
+    EXPECT_EQ(ui.texts(), QStringList{u("成功恢复了数据库文件:round.mdb")});
+    EXPECT_EQ(reloads, 1);
+    const QString restored = backup + u("/round.mdb");
+    EXPECT_EQ(dbPathLine(), restored + u(",round.mdb"));
+    EXPECT_EQ(gDB.path(), restored);
+    // Table by table as it stood at the backup.
+    const QStringList now = databaseDump(gDB);
+    EXPECT_EQ(now, atBackup);
+    // The previous working file is still there.
+    EXPECT_TRUE(QFile::exists(current));
+
+    // The restored file is now the working one: it cannot be deleted.
+    UiRecorder del;
+    EXPECT_FALSE(deleteBackUpFile(backup, u("round.mdb")));
+    EXPECT_EQ(del.texts(), QStringList{u("round.mdb是当前系统数据库文件,不能被删除!")});
+    EXPECT_TRUE(QFile::exists(restored));
+}
+
+TEST_F(BackUpTest, ARestoreOfAFileThatIsNotADatabaseKeepsTheWorkingOne)
+{
+    writeBytes(backup + u("/junk.mdb"), QByteArray(4096, 'x'));
+    const QString before = dbPathLine();
+    int reloads = 0;
+    {
+        UiRecorder ui;
+        EXPECT_FALSE(restoreBackUpFile(backup, u("junk.mdb"), [&] { ++reloads; }));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+        EXPECT_TRUE(ui.last().startsWith(u("无法恢复数据库文件:junk.mdb\n"))) << ui.last().toStdString();
+        EXPECT_FALSE(ui.last().contains(u("成功")));
+    }
+    {
+        UiRecorder ui;
+        EXPECT_FALSE(restoreBackUpFile(backup, QString(), [&] { ++reloads; }));
+        EXPECT_EQ(ui.texts(), QStringList{u("请您指定要恢复的数据库文件!")});
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Information);
+    }
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(dbPathLine(), before);
+    EXPECT_EQ(gDB.path(), current);
+}
+
+TEST_F(BackUpTest, DeleteAsksFirst)
+{
+    writeBytes(backup + u("/x.mdb"), "x");
+    {
+        UiRecorder ui;
+        EXPECT_FALSE(deleteBackUpFile(backup, QString()));
+        EXPECT_TRUE(ui.messages.empty());
+    }
+    {
+        UiRecorder ui;
+        ui.answers = {MsgResult::No};
+        EXPECT_FALSE(deleteBackUpFile(backup, u("x.mdb")));
+        EXPECT_EQ(ui.texts(), QStringList{u("您确定要删除数据库文件《x.mdb》吗?")});
+        EXPECT_TRUE(QFile::exists(backup + u("/x.mdb")));
+    }
+    UiRecorder ui;
+    ui.answers = {MsgResult::Yes};
+    EXPECT_TRUE(deleteBackUpFile(backup, u("x.mdb")));
+    EXPECT_EQ(ui.texts(), QStringList({u("您确定要删除数据库文件《x.mdb》吗?"), u("成功删除数据库文件:x.mdb")}));
+    EXPECT_FALSE(QFile::exists(backup + u("/x.mdb")));
+}
+
+TEST_F(BackUpTest, UpgradeWorksOnTheSelectedFile)
+{
+    {
+        UiRecorder ui;
+        EXPECT_FALSE(upgradeBackUpFile(backup, QString()));
+        EXPECT_EQ(ui.texts(), QStringList{u("请您指定要升级的数据库文件!")});
+    }
+    // An older backup: tHSR without KS, no tPMTJTJ.
+    ASSERT_TRUE(backUpAs(u("old")));
+    const QString old = backup + u("/old.mdb");
+    {
+        Database db;
+        db.open(old, ScoreSchema::dbPassword());
+        db.dropColumn(u("tHSR"), u("ks"));
+        db.exec(u("DROP TABLE tPMTJTJ"));
+    }
+    const QStringList working = databaseDump(gDB);
+    UiRecorder ui;
+    EXPECT_TRUE(upgradeBackUpFile(backup, u("old.mdb")));
+    EXPECT_EQ(ui.texts(), QStringList{u("成功升级了数据库文件:old.mdb")});
+    Database db;
+    db.open(old, ScoreSchema::dbPassword());
+    EXPECT_TRUE(db.hasColumn(u("tHSR"), u("KS")));
+    EXPECT_TRUE(db.hasTable(u("tPMTJTJ")));
+    // The main window's own upgrade alone makes tavgpm; the working file is untouched.
+    EXPECT_EQ(databaseDump(gDB), working);
+
+    writeBytes(backup + u("/junk.mdb"), "junk");
+    UiRecorder junk;
+    EXPECT_FALSE(upgradeBackUpFile(backup, u("junk.mdb")));
+    EXPECT_TRUE(junk.last().startsWith(u("无法升级数据库文件:junk.mdb\n"))) << junk.last().toStdString();
+}
+
+TEST_F(BackUpTest, TheListsOpenOnTheRememberedFolderOrTheDefault)
+{
+    // Start-up remembered its backup folder.
+    EXPECT_EQ(iniBackUpFolder(), backup);
+    QDir(folder.path()).mkdir(u("elsewhere"));
+    saveBackUpPath(folder.file(u("elsewhere")), u("a.mdb"));
+    EXPECT_EQ(iniBackUpFolder(), folder.file(u("elsewhere")));
+    saveBackUpPath(folder.file(u("gone")), u("a.mdb"));
+    EXPECT_EQ(iniBackUpFolder(), backup);
+    QFile::remove(folder.file(u("BackUpDBpath.Sys")));
+    EXPECT_EQ(iniBackUpFolder(), backup);
+}
+
+TEST_F(BackUpTest, TheDialog)
+{
+    QDir(backup).mkdir(u("old"));
+    writeBytes(backup + u("/b.mdb"), "b");
+    writeBytes(backup + u("/A.MDB"), "a");
+    writeBytes(backup + u("/notes.txt"), "n");
+    frmBackUpAndRestore d;
+    EXPECT_EQ(d.windowTitle(), u("数据备份及恢复"));
+    EXPECT_EQ(d.Label1->text(), u("备份数据库的目录"));
+    EXPECT_EQ(d.CmdShengji->toolTip(), u("升级数据库"));
+    const QStringList captions{d.CmdBackUp->text(), d.CmdRetore->text(), d.cmddel->text(), d.CmdShengji->text(),
+                               d.cmdQuit->text()};
+    EXPECT_EQ(captions, list({"备份", "恢复", "删除", "升级", "返回"}));
+    EXPECT_EQ(d.folder(), backup);
+    EXPECT_EQ(d.txtFolder->text(), native(backup));
+    ASSERT_EQ(d.DirPath->count(), 2);
+    EXPECT_EQ(d.DirPath->item(0)->text(), u(".."));
+    EXPECT_EQ(d.DirPath->item(1)->text(), u("old"));
+    ASSERT_EQ(d.BackUpFile->count(), 2);
+    EXPECT_EQ(d.BackUpFile->item(0)->text(), u("A.MDB"));
+    EXPECT_EQ(d.BackUpFile->item(1)->text(), u("b.mdb"));
+    EXPECT_TRUE(d.selectedFile().isEmpty());
+
+    // A backup lands in the list, and a restore of it reloads the main window.
+    {
+        UiRecorder ui;
+        ui.inputs = {u("new")};
+        d.CmdBackUp_Click();
+    }
+    ASSERT_EQ(d.BackUpFile->count(), 3);
+    d.BackUpFile->item(2)->setSelected(true);
+    EXPECT_EQ(d.selectedFile(), u("new.mdb"));
+    int reloads = 0;
+    d.reloadMainWindow = [&] { ++reloads; };
+    {
+        UiRecorder ui;
+        d.CmdRetore_Click();
+        EXPECT_EQ(ui.texts(), QStringList{u("成功恢复了数据库文件:new.mdb")});
+    }
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(gDB.path(), backup + u("/new.mdb"));
+
+    // Into the subfolder and back.
+    EXPECT_TRUE(d.setFolder(backup + u("/old")));
+    EXPECT_EQ(d.BackUpFile->count(), 0);
+    EXPECT_FALSE(d.setFolder(backup + u("/none")));
+    EXPECT_EQ(d.folder(), backup + u("/old"));
+}
+
+} // namespace

@@ -1,0 +1,383 @@
+#include "DbFilesFixture.h"
+#include "shell/DbFiles.h"
+#include "shell/Passwords.h"
+#include "shell/Users.h"
+
+#include <QFile>
+
+namespace {
+
+const QString kExists = u("》已存在，要用新文件代替该文件吗?");
+
+// ---------------------------------------------------------------- new file
+
+using NewFileTest = DbFilesFixture;
+
+TEST_F(NewFileTest, CancellingChangesNothing)
+{
+    const QString before = dbPathLine();
+    UiRecorder ui;
+    ui.files = {QString()};
+    QString made;
+    EXPECT_FALSE(chooseDBFileToSave(u("默认"), made, false));
+    ASSERT_EQ(ui.fileRequests.size(), 1u);
+    const FileRequest &r = ui.fileRequests[0];
+    EXPECT_TRUE(r.save);
+    EXPECT_EQ(r.title, u("指定位置保存数据库"));
+    EXPECT_EQ(r.filter, u("Acess文件(*.mdb)|*.mdb"));
+    EXPECT_EQ(r.folder, folder.path());
+    EXPECT_EQ(r.fileName, u("默认"));
+    EXPECT_TRUE(made.isEmpty());
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(dbPathLine(), before);
+    EXPECT_EQ(gDB.path(), current);
+}
+
+TEST_F(NewFileTest, TheWorkingDatabaseIsRefusedAndLeftUntouched)
+{
+    const QByteArray bytes = fileBytes(current);
+    UiRecorder ui;
+    ui.files = {current};
+    QString made;
+    EXPECT_FALSE(chooseDBFileToSave(QString(), made, false));
+    EXPECT_EQ(ui.texts(), QStringList{u("current.mdb是当前系统数据库文件,不能被取代!请您另换一个文件名字!")});
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(fileBytes(current), bytes);
+    EXPECT_TRUE(tempBackups().isEmpty());
+}
+
+TEST_F(NewFileTest, AnotherFileIsReplacedOnlyOnYesAndKeptInTempbackup)
+{
+    const QString other = folder.file(u("other.mdb"));
+    writeBytes(other, "first");
+    const QString before = dbPathLine();
+    {
+        UiRecorder ui;
+        ui.files = {other};
+        ui.answers = {MsgResult::No};
+        QString made;
+        EXPECT_FALSE(chooseDBFileToSave(QString(), made, false));
+        EXPECT_EQ(ui.texts(), QStringList{u("数据库文件《other.mdb") + kExists});
+        EXPECT_EQ(ui.messages[0].buttons, MsgButtons::YesNo);
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::None);
+        EXPECT_EQ(fileBytes(other), QByteArray("first"));
+        EXPECT_TRUE(tempBackups().isEmpty());
+        EXPECT_EQ(dbPathLine(), before);
+    }
+    // Yes twice (the first for an export, which records nothing): each
+    // replaced file keeps its own copy.
+    for (const char *copy : {"other.mdb", "other(2).mdb"}) {
+        UiRecorder ui;
+        ui.files = {other};
+        ui.answers = {MsgResult::Yes};
+        QString made;
+        const bool recording = u(copy) == u("other.mdb");
+        EXPECT_TRUE(chooseDBFileToSave(QString(), made, recording));
+        EXPECT_EQ(dbPathLine(), recording ? before : other + u(",other.mdb"));
+        EXPECT_EQ(made, other);
+        EXPECT_EQ(ui.texts(), QStringList{u("数据库文件《other.mdb") + kExists});
+        EXPECT_TRUE(tempBackups().contains(u(copy))) << copy;
+    }
+    EXPECT_EQ(fileBytes(folder.file(u("tempbackup/other.mdb"))), QByteArray("first"));
+    EXPECT_EQ(fileBytes(folder.file(u("tempbackup/other(2).mdb"))).size(), fileBytes(other).size());
+
+    // A complete new database, recorded; gDB stays on the working one.
+    EXPECT_EQ(dbPathLine(), other + u(",other.mdb"));
+    EXPECT_EQ(gDB.path(), current);
+    Database made;
+    made.open(other, ScoreSchema::dbPassword());
+    EXPECT_EQ(made.tables(), gDB.tables());
+    EXPECT_EQ(made.scalar(u("SELECT count(*) FROM tGrade")).toInt(), 12);
+    EXPECT_EQ(QDir(folder.path()).entryList({u("*.building-*")}, QDir::Files), QStringList());
+}
+
+TEST_F(NewFileTest, TheExportsFileKeepsThePathFileAndGetsTheSuffix)
+{
+    const QString before = dbPathLine();
+    UiRecorder ui;
+    // The proposed name, accepted as it stands.
+    ui.files = {folder.file(u("2024~2025学年上学期期中考"))};
+    QString made;
+    EXPECT_TRUE(chooseDBFileToSave(u("2024~2025学年上学期期中考"), made, true));
+    EXPECT_EQ(ui.fileRequests[0].fileName, u("2024~2025学年上学期期中考"));
+    EXPECT_EQ(made, folder.file(u("2024~2025学年上学期期中考.mdb")));
+    EXPECT_TRUE(QFile::exists(made));
+    EXPECT_EQ(dbPathLine(), before);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+// ---------------------------------------------------------------- open file
+
+struct OpenFileTest : DbFilesFixture {
+    QString other;
+    void SetUp() override
+    {
+        DbFilesFixture::SetUp();
+        other = makeDatabase(u("other.mdb"));
+    }
+    void setAdminPwd(const QVariant &stored)
+    {
+        Database db;
+        db.open(other, ScoreSchema::dbPassword());
+        db.exec(u("UPDATE [User] SET PWD=? WHERE Id=1"), {stored});
+    }
+    void expectPreviousKept(const QString &pathLine)
+    {
+        EXPECT_EQ(dbPathLine(), pathLine);
+        EXPECT_TRUE(gDB.isOpen());
+        EXPECT_EQ(gDB.path(), current);
+    }
+};
+
+TEST_F(OpenFileTest, CancellingChangesNothing)
+{
+    const QString before = dbPathLine();
+    UiRecorder ui;
+    EXPECT_FALSE(openDBFile());
+    ASSERT_EQ(ui.fileRequests.size(), 1u);
+    EXPECT_FALSE(ui.fileRequests[0].save);
+    EXPECT_EQ(ui.fileRequests[0].title, u("打开数据库文件"));
+    EXPECT_EQ(ui.fileRequests[0].filter, u("Acess文件(*.mdb)|*.mdb"));
+    EXPECT_EQ(ui.fileRequests[0].folder, folder.path());
+    EXPECT_TRUE(ui.messages.empty());
+    expectPreviousKept(before);
+}
+
+TEST_F(OpenFileTest, AFileWithoutAdministratorPasswordOpensWithoutAQuestion)
+{
+    UiRecorder ui;
+    ui.files = {other};
+    EXPECT_TRUE(openDBFile());
+    EXPECT_TRUE(ui.prompts.isEmpty());
+    EXPECT_EQ(ui.texts(), QStringList{u("成功打开数据库：other.mdb")});
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(dbPathLine(), other + u(",other.mdb"));
+    EXPECT_EQ(gDB.path(), other);
+}
+
+TEST_F(OpenFileTest, TheAdministratorPasswordIsAskedMaskedAndCheckedWithoutCase)
+{
+    struct Case {
+        const char *what;
+        QVariant stored;     // as the file holds it
+        QString typed;       // a null text cancels the box
+        bool opens;
+    };
+    const Case cases[] = {
+        {"hash, typed in lower case", storedPassword(u("SECRET")), u("secret"), true},
+        {"old clear text, typed in lower case", u("ABC"), u("abc"), true},
+        {"wrong password", storedPassword(u("SECRET")), u("secreT1"), false},
+        {"empty answer", storedPassword(u("SECRET")), u(""), false},
+        {"cancelled", storedPassword(u("SECRET")), QString(), false},
+    };
+    const QString before = dbPathLine();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        setAdminPwd(c.stored);
+        UiRecorder ui;
+        ui.files = {other};
+        ui.inputs = {c.typed};
+        EXPECT_EQ(openDBFile(), c.opens);
+        EXPECT_EQ(ui.maskedPrompts, QStringList{u("请您输入数据库《other.mdb》的管理员密码:")});
+        EXPECT_EQ(ui.prompts, ui.maskedPrompts);
+        if (c.opens) {
+            EXPECT_EQ(ui.texts(), QStringList{u("成功打开数据库：other.mdb")});
+            EXPECT_EQ(gDB.path(), other);
+            // Back to the working database for the next case.
+            saveDBPath(current, u("current.mdb"));
+            ASSERT_TRUE(OpenDB());
+        } else {
+            EXPECT_EQ(ui.texts(), QStringList{u("密码错误,请联系管理员!")});
+            EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+            expectPreviousKept(before);
+        }
+    }
+}
+
+TEST_F(OpenFileTest, AFileThatIsNotAScoreDatabaseIsToldAndThePreviousStays)
+{
+    Database empty;
+    empty.create(folder.file(u("empty.mdb")), ScoreSchema::dbPassword());
+    empty.exec(u("CREATE TABLE t(x)"));
+    empty.close();
+    Database otherKey;
+    otherKey.create(folder.file(u("otherkey.mdb")), u("another key"));
+    otherKey.exec(u("CREATE TABLE t(x)"));
+    otherKey.close();
+    writeBytes(folder.file(u("text.mdb")), "just some text, not a database at all................");
+    QByteArray jet(2048, '\0');
+    jet.replace(4, 15, "Standard Jet DB");
+    writeBytes(folder.file(u("old.mdb")), jet);
+
+    struct Case {
+        const char *file;
+        const char *said; // part of the message
+    };
+    const Case cases[] = {
+        {"text.mdb", "不是本程序的数据库文件"},
+        {"otherkey.mdb", "密码不对"},
+        {"old.mdb", "旧版程序"},
+        {"missing.mdb", "不存在"},
+        {"empty.mdb", "缺少数据表"},
+    };
+    const QString before = dbPathLine();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        UiRecorder ui;
+        ui.files = {folder.file(u(c.file))};
+        EXPECT_FALSE(openDBFile());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+        EXPECT_TRUE(ui.last().contains(u(c.said))) << ui.last().toStdString();
+        EXPECT_TRUE(ui.prompts.isEmpty());
+        expectPreviousKept(before);
+    }
+    EXPECT_FALSE(QFile::exists(folder.file(u("missing.mdb"))));
+}
+
+// ---------------------------------------------------------------- export
+
+struct ExportTest : DbFilesFixture {
+    const QString year = u("2024~2025学年");
+    const QString lastYear = u("2023~2024学年");
+
+    void SetUp() override
+    {
+        DbFilesFixture::SetUp();
+        // A subject the user added, with its column in the score tables.
+        gDB.exec(u("INSERT INTO tsubs(Subject,iVisible,isNew) VALUES (?,1,0)"), {u("书法")});
+        for (const char *t : {"tHSR", "tABSR"})
+            gDB.addColumn(u(t), FieldDef::text(u("书法"), 10, true));
+        // Counters that stand past their highest row.
+        gDB.exec(u("INSERT INTO tGrade(Grade) VALUES (?)"), {u("高五年")});
+        gDB.exec(u("DELETE FROM tGrade WHERE Grade=?"), {u("高五年")});
+        for (int i = 1; i <= 4; ++i)
+            gDB.exec(u("INSERT INTO tStu(StName) VALUES (?)"), {u("学生%1").arg(i)});
+        gDB.exec(u("DELETE FROM tStu WHERE Id=4"));
+
+        // Exam key: year, semester, exam type, grade code.
+        struct Row { int id; const char *year, *xq, *tt; int grade; };
+        const Row scores[] = {{1, "2024~2025学年", "上学期", "期中考", 1}, {2, "2024~2025学年", "上学期", "期中考", 1},
+                              {1, "2024~2025学年", "上学期", "期末考", 1}, {3, "2024~2025学年", "上学期", "期中考", 2},
+                              {1, "2024~2025学年", "下学期", "期中考", 1}, {1, "2023~2024学年", "上学期", "期中考", 1}};
+        for (const Row &r : scores) {
+            const QVariantList v{r.id, u(r.year), u(r.xq), u(r.tt), r.grade, u("9%1").arg(r.id)};
+            gDB.exec(u("INSERT INTO tHSR(ID,Year,XueQi,TestT,Grade,书法) VALUES (?,?,?,?,?,?)"), v);
+            gDB.exec(u("INSERT INTO tABSR(ID,Year,XueQi,TestT,Grade,书法) VALUES (?,?,?,?,?,?)"), v);
+            for (const char *t : {"tHSRex", "MoreSR", "tavgpm", "tClsx", "tePingGuBiao", "SetTongjifanWei"})
+                gDB.exec(u("INSERT INTO %1(Year,XueQi,TestT,Grade) VALUES (?,?,?,?)").arg(u(t)),
+                         {u(r.year), u(r.xq), u(r.tt), r.grade});
+            gDB.exec(u("INSERT INTO tKaoShiBianPai(ID,Year,XueQi,testt,GradeID,Grade) VALUES (?,?,?,?,?,?)"),
+                     {r.id, u(r.year), u(r.xq), u(r.tt), r.grade, r.grade});
+            gDB.exec(u("INSERT INTO tKaoShiCanShu(KaoShiName,Year,Xueqi,testt,Grade) VALUES (?,?,?,?,?)"),
+                     {u("第%1考场").arg(r.id), u(r.year), u(r.xq), u(r.tt), r.grade});
+        }
+        // A student of grade 2 seated in grade 1's rooms.
+        gDB.exec(u("INSERT INTO tKaoShiBianPai(ID,Year,XueQi,testt,GradeID,Grade) VALUES (3,?,?,?,1,2)"),
+                 {year, u("上学期"), u("期中考")});
+        // Class rolls of two years and two grades.
+        for (const auto &[id, y, g] : std::vector<std::tuple<int, QString, int>>{
+                 {1, year, 1}, {2, year, 1}, {3, year, 2}, {1, lastYear, 1}})
+            gDB.exec(u("INSERT INTO tXNCN(ID,Year,Grade,Cls) VALUES (?,?,?,1)"), {id, y, g});
+        gDB.exec(u("INSERT INTO backUptXNCN(ID,Year,Grade) VALUES (1,?,1)"), {year});
+        gDB.exec(u("INSERT INTO School(name) VALUES (?)"), {u("第一中学")});
+        gDB.exec(u("UPDATE tsubdim SET Maxs=120"));
+        gDB.exec(u("INSERT INTO tte(year,grade,cls,语文) VALUES (?,1,1,?)"), {lastYear, u("王老师")});
+    }
+
+    QString makeTarget()
+    {
+        UiRecorder ui;
+        ui.files = {folder.file(u("导出.mdb"))};
+        QString target;
+        EXPECT_TRUE(chooseDBFileToSave(year + u("上学期期中考"), target, true));
+        return target;
+    }
+};
+
+TEST_F(ExportTest, TheTargetHoldsTheExamsRowsAndTheWholeReferenceTables)
+{
+    const QStringList sourceBefore = databaseDump(gDB);
+    const QString target = makeTarget();
+    QStringList fresh;
+    {
+        Database t;
+        t.open(target, ScoreSchema::dbPassword());
+        fresh = t.tables();
+    }
+    UiRecorder ui;
+    EXPECT_TRUE(exportToMdb(year, u("上学期"), u("期中考"), u("初一年"), target));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(databaseDump(gDB), sourceBefore);
+    EXPECT_EQ(gDB.path(), current);
+
+    Database out;
+    out.open(target, ScoreSchema::dbPassword());
+    // The program's own tables, nothing left over from the copy.
+    EXPECT_EQ(out.tables(), fresh);
+
+    const QString exam = u(" WHERE Year=? AND XueQi=? AND TestT=? AND Grade=?");
+    const QVariantList key{year, u("上学期"), u("期中考"), 1};
+    for (const char *t : {"tHSR", "tABSR", "tHSRex", "MoreSR", "tavgpm", "tClsx", "tePingGuBiao", "SetTongjifanWei"}) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(tableRows(out, u(t)), tableRows(gDB, u(t), exam, key));
+        EXPECT_EQ(tableRows(out, u(t)).size(), 2);
+    }
+    // The subject column the user added came along with its scores.
+    EXPECT_EQ(out.scalar(u("SELECT group_concat(书法) FROM (SELECT 书法 FROM tHSR ORDER BY ID)")).toString(),
+              u("91,92"));
+    // The arrangement of grade 1's rooms, with the grade 2 student seated there.
+    EXPECT_EQ(tableRows(out, u("tKaoShiBianPai")),
+              tableRows(gDB, u("tKaoShiBianPai"), u(" WHERE Year=? AND XueQi=? AND TestT=? AND GradeID=?"), key));
+    EXPECT_EQ(out.scalar(u("SELECT count(*) FROM tKaoShiBianPai WHERE Grade=2")).toInt(), 1);
+    // The rooms of the exam for every grade; the class rolls of the year and grade.
+    EXPECT_EQ(tableRows(out, u("tKaoShiCanShu")).size(), 3);
+    EXPECT_EQ(tableRows(out, u("tXNCN")),
+              tableRows(gDB, u("tXNCN"), u(" WHERE Year=? AND Grade=?"), {year, 1}));
+
+    // Whole tables keep their rows and counters, so codes and IDs match.
+    for (const char *t : {"tStu", "tGrade", "tsubs", "testt", "txueqi", "TXL", "User", "iniSetting", "tte"}) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(tableRows(out, u(t)), tableRows(gDB, u(t)));
+    }
+    for (const char *t : {"tStu", "tGrade"})
+        EXPECT_EQ(out.scalar(u("SELECT seq FROM sqlite_sequence WHERE name=?"), {u(t)}),
+                  gDB.scalar(u("SELECT seq FROM sqlite_sequence WHERE name=?"), {u(t)}))
+            << t;
+    // Left out: the school's record, the limits and the backup of the rolls.
+    EXPECT_TRUE(tableRows(out, u("School")).isEmpty());
+    EXPECT_EQ(out.scalar(u("SELECT count(*) FROM tsubdim WHERE Maxs=120")).toInt(), 0);
+    EXPECT_GT(out.scalar(u("SELECT count(*) FROM tsubdim")).toInt(), 0);
+    EXPECT_TRUE(tableRows(out, u("backUptXNCN")).isEmpty());
+}
+
+TEST_F(ExportTest, AFailureIsReportedAndTheWorkingDatabaseIsNeverATarget)
+{
+    const QStringList sourceBefore = databaseDump(gDB);
+    struct Case {
+        const char *what;
+        QString target;
+        const char *grade;
+        const char *said;
+    };
+    const QString target = makeTarget();
+    const QStringList targetBefore = fileDump(target);
+    const Case cases[] = {
+        {"the working database", current, "初一年", "当前数据库"},
+        {"a grade that does not exist", target, "初九年", "没有年级“初九年”"},
+        {"no file", folder.file(u("none.mdb")), "初一年", "不存在"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        UiRecorder ui;
+        EXPECT_FALSE(exportToMdb(year, u("上学期"), u("期中考"), u(c.grade), c.target));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+        EXPECT_TRUE(ui.last().startsWith(u("导出数据到“"))) << ui.last().toStdString();
+        EXPECT_TRUE(ui.last().contains(u(c.said))) << ui.last().toStdString();
+    }
+    EXPECT_EQ(databaseDump(gDB), sourceBefore);
+    EXPECT_EQ(fileDump(target), targetBefore);
+}
+
+} // namespace
