@@ -1,61 +1,62 @@
 #include "db/Globals.h"
 #include "platform/ui/QtDialogs.h"
+#include "roster/frmDimSchool.h"
+#include "sheet/frmmain.h"
 #include "shell/ShellUi.h"
 #include "shell/Startup.h"
 
 #include <QApplication>
-#include <QDir>
+#include <QComboBox>
 #include <QFont>
-#include <QLabel>
-#include <QMainWindow>
-#include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
-
-QPointer<QMainWindow> g_window;
-
-// Stands for the main window until that window is built: names the
-// database that start-up opened.
-void showInterimWindow()
-{
-    // A restart replaces the window; hidden, not closed, so that the program
-    // does not end for want of a window in between.
-    if (g_window) {
-        g_window->hide();
-        g_window->deleteLater();
-    }
-    auto *window = new QMainWindow;
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    setDBPathCaption(window);
-    const QString text = gDB.isOpen()
-                             ? QStringLiteral("当前数据库：%1").arg(QDir::toNativeSeparators(gDB.path()))
-                             : QStringLiteral("没有打开数据库");
-    auto *label = new QLabel(text, window);
-    label->setAlignment(Qt::AlignCenter);
-    label->setMargin(24);
-    window->setCentralWidget(label);
-    window->resize(720, 360);
-    window->show();
-    g_window = window;
-}
 
 bool g_grabbed = false;
 
 // TALLYRA_GRAB=file.png saves a picture of the window on top (the login
 // dialog when rights are on, otherwise the main window) and ends the
 // program: a way to look at it on a machine without a screen.
+// TALLYRA_GRAB_EXAM="grade/class" first confirms the login dialog as it
+// stands (the built-in user without a password) and picks that grade and
+// class in the main window.
+void grabNow(const QString &file)
+{
+    QWidget *shown = QApplication::activeModalWidget();
+    if (!shown)
+        shown = frmmain::instance();
+    if (shown)
+        shown->grab().save(file);
+    g_grabbed = true;
+    // Ends the modal dialog's loop as well as the main one.
+    QCoreApplication::exit(0);
+}
+
+void pickAndGrab(const QString &file, const QStringList &exam)
+{
+    frmmain *window = frmmain::instance();
+    if (window && !QApplication::activeModalWidget()) {
+        window->choose(window->cmbgrade, exam[0]);
+        window->choose(window->cmbcls, exam[1]);
+    }
+    QTimer::singleShot(300, [file] { grabNow(file); });
+}
+
 void grabLater(const QString &file)
 {
-    QTimer::singleShot(500, [file] {
-        QWidget *top = QApplication::activeModalWidget();
-        if (!top)
-            top = g_window;
-        if (top)
-            top->grab().save(file);
-        g_grabbed = true;
-        // Ends the modal dialog's loop as well as the main one.
-        QCoreApplication::exit(0);
+    const QStringList exam = qEnvironmentVariable("TALLYRA_GRAB_EXAM").split(QLatin1Char('/'));
+    QTimer::singleShot(500, [file, exam] {
+        if (exam.size() != 2) {
+            grabNow(file);
+            return;
+        }
+        if (QWidget *login = QApplication::activeModalWidget()) {
+            for (QPushButton *b : login->findChildren<QPushButton *>())
+                if (b->text() == QStringLiteral("确定"))
+                    QTimer::singleShot(0, b, &QPushButton::click);
+        }
+        QTimer::singleShot(500, [file, exam] { pickAndGrab(file, exam); });
     });
 }
 
@@ -68,7 +69,9 @@ int main(int argc, char *argv[])
     // Japanese glyph forms.
     app.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
     installQtUi();
-    installStartupUi(showInterimWindow);
+    registerSheetCommands();
+    registerRosterCommands();
+    installStartupUi(showMainWindow);
 
     const QString grab = qEnvironmentVariable("TALLYRA_GRAB");
     if (!grab.isEmpty())
@@ -76,12 +79,13 @@ int main(int argc, char *argv[])
 
     // A cancelled login ends the program without a window.
     const bool shown = Main();
-    if (!shown || g_grabbed) {
-        delete g_window;
-        gDB.close();
+    if (!shown)
         return 0;
-    }
-    const int rc = app.exec();
+    const int rc = g_grabbed ? 0 : app.exec();
+    // The main window's close sequence closes the database; a window still
+    // open (the grab) closes it here.
+    if (frmmain *window = frmmain::instance())
+        window->close();
     gDB.close();
     return rc;
 }

@@ -5,9 +5,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QRubberBand>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+
+#include <utility>
 
 // The editor of a cell: a line edit that reports every keystroke, or a
 // list of the column's values.
@@ -54,6 +59,29 @@ public:
 
     void setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const override
     {
+        // The edit hooks may show a message box; its event loop can close
+        // this very editor, which the view still uses when the store returns.
+        ++m_storing;
+        store(editor, model, index);
+        if (--m_storing == 0) {
+            for (const QPointer<QWidget> &closed : std::exchange(m_closed, {}))
+                if (closed)
+                    closed->deleteLater();
+        }
+    }
+
+    void destroyEditor(QWidget *editor, const QModelIndex &index) const override
+    {
+        if (m_storing > 0) {
+            m_closed << editor; // goes once the store has returned
+            return;
+        }
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+private:
+    void store(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
+    {
         if (auto *box = qobject_cast<QComboBox *>(editor)) {
             model->setData(index, box->currentText(), Qt::EditRole);
             return;
@@ -67,8 +95,9 @@ public:
         QStyledItemDelegate::setModelData(editor, model, index);
     }
 
-private:
     BoundGrid *m_grid;
+    mutable int m_storing = 0;
+    mutable QList<QPointer<QWidget>> m_closed;
 };
 
 class GridView : public QTableView {
@@ -94,19 +123,100 @@ protected:
         Q_EMIT m_grid->cellMousePressed(e->button(), e->globalPosition().toPoint());
         if (e->button() == Qt::LeftButton)
             Q_EMIT m_grid->clicked();
+        if (e->button() == Qt::LeftButton && (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+            m_grid->setSelectionMode(BoundGrid::SelectionMode::Extended);
+        m_pressed = indexAt(e->position().toPoint());
         QTableView::mousePressEvent(e);
+    }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        // Dragging from one cell into another selects the block between.
+        if ((e->buttons() & Qt::LeftButton) && m_grid->selectionMode() == BoundGrid::SelectionMode::Simple
+            && m_pressed.isValid() && state() != EditingState) {
+            const QModelIndex now = indexAt(e->position().toPoint());
+            if (now.isValid() && now != m_pressed)
+                m_grid->setSelectionMode(BoundGrid::SelectionMode::Extended);
+        }
+        QTableView::mouseMoveEvent(e);
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        m_pressed = QModelIndex();
+        QTableView::mouseReleaseEvent(e);
     }
 
 private:
     BoundGrid *m_grid;
+    QPersistentModelIndex m_pressed;
+};
+
+// The split box at the lower left of the grid.
+class SplitBox : public QWidget {
+public:
+    explicit SplitBox(BoundGrid *grid) : QWidget(grid), m_grid(grid)
+    {
+        setCursor(Qt::SplitHCursor);
+        setToolTip(QStringLiteral("拖动以固定左边的列"));
+        setFixedWidth(10);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect().adjusted(1, 1, -1, -1), Qt::black);
+    }
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (e->button() != Qt::LeftButton)
+            return;
+        if (!m_band)
+            m_band = new QRubberBand(QRubberBand::Line, m_grid);
+        moveBand(e);
+        m_band->show();
+        m_band->raise();
+    }
+    void mouseMoveEvent(QMouseEvent *e) override
+    {
+        if (m_band && m_band->isVisible())
+            moveBand(e);
+    }
+    void mouseReleaseEvent(QMouseEvent *e) override
+    {
+        if (!m_band || !m_band->isVisible())
+            return;
+        m_band->hide();
+        m_grid->setFrozenColumns(m_grid->shownColumnsLeftOf(gridX(e) - m_grid->cellsLeft()));
+    }
+
+private:
+    int gridX(QMouseEvent *e) const { return m_grid->mapFromGlobal(e->globalPosition().toPoint()).x(); }
+    void moveBand(QMouseEvent *e)
+    {
+        m_band->setGeometry(std::max(m_grid->cellsLeft(), gridX(e)), 0, 2, m_grid->height());
+    }
+
+    BoundGrid *m_grid;
+    QRubberBand *m_band = nullptr;
 };
 
 BoundGrid::BoundGrid(QWidget *parent) : QWidget(parent), m_model(new RecordsetModel(this))
 {
-    auto *layout = new QVBoxLayout(this);
+    // Frozen columns, when there are any, stand in a view of their own on
+    // the left; the main view then hides them and scrolls the rest.
+    auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_frozenBox = new QWidget(this);
+    m_frozenBox->hide();
+    auto *frozenLayout = new QVBoxLayout(m_frozenBox);
+    frozenLayout->setContentsMargins(0, 0, 0, 0);
+    frozenLayout->setSpacing(0);
+    m_frozenSpacer = new QWidget(m_frozenBox);
+    m_frozenSpacer->setFixedHeight(0);
+    layout->addWidget(m_frozenBox);
     m_view = new GridView(this, this);
-    layout->addWidget(m_view);
+    layout->addWidget(m_view, 1);
     m_view->setModel(m_model);
     m_view->setItemDelegate(new GridDelegate(this));
     m_view->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
@@ -128,6 +238,83 @@ BoundGrid::BoundGrid(QWidget *parent) : QWidget(parent), m_model(new RecordsetMo
         applyColumns();
     });
     connectSelection();
+    // A press on a record selector with Shift or Ctrl picks several rows.
+    m_view->verticalHeader()->viewport()->installEventFilter(this);
+}
+
+bool BoundGrid::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool selectors = watched == m_view->verticalHeader()->viewport()
+        || (m_frozenView && watched == m_frozenView->verticalHeader()->viewport());
+    if (selectors && event->type() == QEvent::MouseButtonPress) {
+        const auto *e = static_cast<QMouseEvent *>(event);
+        if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))
+            setSelectionMode(SelectionMode::Extended);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void BoundGrid::setSplitBoxVisible(bool visible)
+{
+    if (visible && !m_splitBox) {
+        m_splitBox = new SplitBox(this);
+        m_view->addScrollBarWidget(m_splitBox, Qt::AlignLeft);
+    }
+    if (m_splitBox) {
+        m_splitBox->setVisible(visible);
+        // The box lives on the scroll bar, which must stay to reach it.
+        m_view->setHorizontalScrollBarPolicy(visible ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded);
+        syncFrozen();
+    }
+}
+
+QWidget *BoundGrid::splitBox() const
+{
+    return m_splitBox;
+}
+
+void BoundGrid::setColumnSelectionByHeader(bool on)
+{
+    m_headerSelects = on;
+    applyHeaderSelection(m_view);
+    if (m_frozenView)
+        applyHeaderSelection(m_frozenView);
+}
+
+void BoundGrid::applyHeaderSelection(QTableView *view)
+{
+    QHeaderView *h = view->horizontalHeader();
+    // The view selects through its own connections to these two signals.
+    disconnect(h, &QHeaderView::sectionPressed, nullptr, nullptr);
+    disconnect(h, &QHeaderView::sectionEntered, nullptr, nullptr);
+    if (m_headerSelects) {
+        connect(h, &QHeaderView::sectionPressed, view, &QTableView::selectColumn);
+        connect(h, &QHeaderView::sectionEntered, view, &QTableView::selectColumn);
+    }
+}
+
+int BoundGrid::cellsLeft() const
+{
+    const QTableView *left = m_frozen > 0 && m_frozenView ? static_cast<QTableView *>(m_frozenView) : m_view;
+    const QWidget *box = m_frozen > 0 && m_frozenView ? m_frozenBox : static_cast<QWidget *>(m_view);
+    return box->x() + left->frameWidth() + left->verticalHeader()->width();
+}
+
+int BoundGrid::shownColumnsLeftOf(int x) const
+{
+    QHeaderView *h = m_view->horizontalHeader();
+    int left = 0, count = 0;
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(v);
+        if (logical >= columnCount() || !m_model->column(logical).visible)
+            continue;
+        const int width = m_model->column(logical).width;
+        if (left + width / 2 >= x)
+            break;
+        left += width;
+        ++count;
+    }
+    return count;
 }
 
 BoundGrid::~BoundGrid() = default;
@@ -223,29 +410,35 @@ void BoundGrid::setDisplayIndex(int col, int place)
 void BoundGrid::setFrozenColumns(int count)
 {
     m_frozen = std::max(0, count);
-    if (m_frozen == 0) {
-        delete m_frozenView;
-        m_frozenView = nullptr;
-        return;
-    }
-    if (!m_frozenView) {
-        // A second view over the same rows lies on the left of the first and
-        // keeps its columns in place while the rest scrolls sideways.
-        m_frozenView = new GridView(this, m_view);
+    if (m_frozen > 0 && !m_frozenView) {
+        m_frozenView = new GridView(this, m_frozenBox);
+        m_frozenBox->layout()->addWidget(m_frozenView);
+        m_frozenBox->layout()->addWidget(m_frozenSpacer);
         m_frozenView->setModel(m_model);
         m_frozenView->setSelectionModel(m_view->selectionModel());
         m_frozenView->setItemDelegate(m_view->itemDelegate());
-        m_frozenView->setFocusPolicy(Qt::NoFocus);
-        m_frozenView->verticalHeader()->hide();
+        m_frozenView->setEditTriggers(m_view->editTriggers());
+        m_frozenView->setSelectionMode(m_view->selectionMode());
         m_frozenView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_frozenView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        m_frozenView->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+        m_frozenView->verticalHeader()->setDefaultSectionSize(m_view->verticalHeader()->defaultSectionSize());
+        m_frozenView->verticalHeader()->viewport()->installEventFilter(this);
+        if (!m_headerSelects)
+            applyHeaderSelection(m_frozenView);
         connect(m_view->verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozenView->verticalScrollBar(),
                 &QAbstractSlider::setValue);
         connect(m_frozenView->verticalScrollBar(), &QAbstractSlider::valueChanged, m_view->verticalScrollBar(),
                 &QAbstractSlider::setValue);
-        connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { syncFrozen(); });
-        m_frozenView->show();
+        connect(m_frozenView->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
+            if (logical >= 0 && logical < columnCount() && column(logical).headerButton)
+                Q_EMIT headerClicked(logical);
+        });
+        connect(m_frozenView->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+            if (logical >= 0 && logical < columnCount() && size > 0 && column(logical).width != size) {
+                column(logical).width = size;
+                syncFrozen();
+            }
+        });
     }
     syncFrozen();
 }
@@ -258,32 +451,56 @@ void BoundGrid::resizeEvent(QResizeEvent *e)
 
 void BoundGrid::syncFrozen()
 {
-    if (!m_frozenView)
-        return;
-    int width = 0, shown = 0;
+    // The first shown columns in display order are the frozen ones.
     QHeaderView *h = m_view->horizontalHeader();
+    int width = 0, taken = 0;
     for (int v = 0; v < h->count(); ++v) {
         const int logical = h->logicalIndex(v);
-        const bool frozen = !m_view->isColumnHidden(logical) && shown < m_frozen;
-        if (!m_view->isColumnHidden(logical) && shown < m_frozen) {
-            ++shown;
-            width += m_view->columnWidth(logical);
-            m_frozenView->setColumnWidth(logical, m_view->columnWidth(logical));
+        if (logical >= columnCount())
+            continue;
+        const GridColumn &c = column(logical);
+        const bool frozen = c.visible && taken < m_frozen;
+        if (frozen) {
+            ++taken;
+            width += c.width;
         }
-        m_frozenView->setColumnHidden(logical, !frozen);
+        m_view->setColumnHidden(logical, !c.visible || frozen);
+        if (m_frozenView) {
+            m_frozenView->setColumnHidden(logical, !frozen);
+            if (frozen && c.width > 0)
+                m_frozenView->setColumnWidth(logical, c.width);
+            m_frozenView->horizontalHeader()->setSectionResizeMode(
+                logical, c.allowSizing ? QHeaderView::Interactive : QHeaderView::Fixed);
+        }
     }
+    const bool on = taken > 0 && m_frozenView;
+    if (m_frozenView) {
+        // The record selectors go with the frozen columns and come back.
+        m_frozenBox->setVisible(on);
+        m_view->verticalHeader()->setVisible(!on);
+    }
+    if (!on)
+        return;
     for (int r = 0; r < m_model->rowCount(); ++r)
         m_frozenView->setRowHeight(r, m_view->rowHeight(r));
-    m_frozenView->setGeometry(m_view->verticalHeader()->width() + m_view->frameWidth(), m_view->frameWidth(), width,
-                              m_view->viewport()->height() + h->height());
+    // The frozen view ends where the main view's cells end, above its
+    // horizontal scroll bar.
+    QScrollBar *bar = m_view->horizontalScrollBar();
+    m_frozenSpacer->setFixedHeight(bar->isVisibleTo(m_view) ? bar->height() : 0);
+    m_frozenBox->setFixedWidth(width + m_frozenView->verticalHeader()->width() + 2 * m_frozenView->frameWidth());
+    m_frozenView->verticalScrollBar()->setValue(m_view->verticalScrollBar()->value());
 }
 
 void BoundGrid::setSelectionMode(SelectionMode mode)
 {
     m_selectionMode = mode;
-    m_view->setSelectionMode(mode == SelectionMode::Simple ? QAbstractItemView::SingleSelection
-                                                           : QAbstractItemView::ExtendedSelection);
-    m_view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    for (QTableView *view : {static_cast<QTableView *>(m_view), static_cast<QTableView *>(m_frozenView)}) {
+        if (!view)
+            continue;
+        view->setSelectionMode(mode == SelectionMode::Simple ? QAbstractItemView::SingleSelection
+                                                             : QAbstractItemView::ExtendedSelection);
+        view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    }
 }
 
 int BoundGrid::currentRow() const

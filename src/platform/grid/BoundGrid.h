@@ -11,6 +11,7 @@
 #include <memory>
 
 class GridView;
+class SplitBox;
 
 // A data-bound grid: a table view over a RecordsetModel with what the
 // program's dialogs use of a grid: columns by index and field name, hidden,
@@ -52,7 +53,27 @@ public:
     void setFrozenColumns(int count);
     int frozenColumns() const { return m_frozen; }
 
+    // The split box: a small black square left of the horizontal scroll
+    // bar; dragging it to the right freezes the columns left of where it is
+    // let go, dragging it back to the left edge frees them.
+    void setSplitBoxVisible(bool visible);
+    QWidget *splitBox() const;
+    // The number of shown columns (in display order) that lie left of x,
+    // counted from the left edge of the cells up to the last whose middle
+    // is left of x.
+    int shownColumnsLeftOf(int x) const;
+    // Where the cells begin, in the grid's coordinates (right of the record
+    // selectors).
+    int cellsLeft() const;
+
+    // Whether pressing a column header selects the column (on by default);
+    // a grid whose headers are buttons turns it off.
+    void setColumnSelectionByHeader(bool on);
+
     EnterDirection enterDirection = EnterDirection::Down;
+    // Simple selection keeps one cell; extended selects blocks. A press with
+    // Shift or Ctrl (on a cell or a record selector) or a drag across cells
+    // switches a simple grid to extended selection.
     void setSelectionMode(SelectionMode mode);
     SelectionMode selectionMode() const { return m_selectionMode; }
 
@@ -89,6 +110,8 @@ protected:
 private:
     friend class GridView;
     friend class GridDelegate;
+    friend class SplitBox;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void moveAfterEnter();
     void syncFrozen();
     void connectSelection();
@@ -96,7 +119,12 @@ private:
     RecordsetModel *m_model;
     GridView *m_view;
     GridView *m_frozenView = nullptr;
+    QWidget *m_frozenBox = nullptr;
+    QWidget *m_frozenSpacer = nullptr;
+    SplitBox *m_splitBox = nullptr;
     int m_frozen = 0;
+    bool m_headerSelects = true;
+    void applyHeaderSelection(QTableView *view);
     SelectionMode m_selectionMode = SelectionMode::Simple;
     QList<int> m_selectedRows;
 };

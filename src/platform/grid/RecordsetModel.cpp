@@ -272,6 +272,12 @@ bool RecordsetModel::setData(const QModelIndex &idx, const QVariant &typed, int 
     } else {
         return false;
     }
+    struct EditRow {
+        int &row;
+        int before;
+        ~EditRow() { row = before; }
+    } editing{m_editRow, m_editRow};
+    m_editRow = idx.row();
     bool cancel = false;
     if (beforeColUpdate)
         beforeColUpdate(col, v, cancel);

@@ -90,6 +90,9 @@ public:
     std::function<void(int row)> afterUpdate;
     std::function<void(const QString &message)> onWriteError;               // default: the error box
     std::function<QColor(int row)> rowBackground;                           // per-row style, empty: none
+    // The row whose cell beforeColUpdate and afterColUpdate are handling;
+    // -1 outside them.
+    int editRow() const { return m_editRow; }
 
     // QAbstractTableModel
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -120,6 +123,7 @@ private:
     QVector<int> m_fieldIndex;      // column -> recordset field, -1 when unbound
     std::vector<int> m_positions;   // model row -> recordset position
     int m_pendingRow = -1;
+    int m_editRow = -1;
     bool m_pendingIsNew = false;
     QHash<int, QVariant> m_pending; // recordset field -> value
 };

@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QEventLoop>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTimer>
 
 namespace {
 
@@ -164,4 +167,85 @@ TEST_F(GridFixture, EnterMovesDownOrRightAndTypingIsFiltered)
         QApplication::sendEvent(editor, &key);
     }
     EXPECT_EQ(editor->text(), QStringLiteral("12"));
+}
+
+TEST_F(GridFixture, TheHooksKnowTheRowAndADragSelectsABlock)
+{
+    BoundGrid grid;
+    grid.setRecordset(rows());
+    RecordsetModel *model = grid.model();
+    QList<int> seen;
+    model->beforeColUpdate = [&](int, QVariant &, bool &) { seen << model->editRow(); };
+    model->afterColUpdate = [&](int) { seen << model->editRow(); };
+    model->setData(model->index(2, 3), QStringLiteral("某某"), Qt::EditRole);
+    EXPECT_EQ(seen, (QList<int>{2, 2}));
+    EXPECT_EQ(model->editRow(), -1);
+
+    // A press and a drag across cells in a simple grid select the block.
+    grid.resize(600, 300);
+    grid.show();
+    QTableView *view = grid.view();
+    const QPoint from = view->visualRect(model->index(0, 1)).center();
+    const QPoint to = view->visualRect(model->index(1, 2)).center();
+    QMouseEvent press(QEvent::MouseButtonPress, from, view->viewport()->mapToGlobal(from), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &press);
+    QMouseEvent move(QEvent::MouseMove, to, view->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &move);
+    EXPECT_EQ(grid.selectionMode(), BoundGrid::SelectionMode::Extended);
+    EXPECT_EQ(grid.selectedBlock(), QRect(QPoint(1, 0), QPoint(2, 1)));
+
+    // The split box freezes the shown columns left of where it is let go.
+    grid.setSplitBoxVisible(true);
+    ASSERT_NE(grid.splitBox(), nullptr);
+    const int x = view->columnWidth(0) + view->columnWidth(1) + 2;
+    EXPECT_EQ(grid.shownColumnsLeftOf(x), 2);
+    EXPECT_EQ(grid.shownColumnsLeftOf(view->columnWidth(0) / 3), 0);
+    grid.setFrozenColumns(2);
+    // The main view scrolls the other columns; the frozen ones stand apart.
+    EXPECT_TRUE(view->isColumnHidden(0));
+    EXPECT_TRUE(view->isColumnHidden(1));
+    EXPECT_FALSE(view->isColumnHidden(2));
+    EXPECT_GT(grid.cellsLeft(), 0);
+    grid.setFrozenColumns(0);
+    EXPECT_FALSE(view->isColumnHidden(0));
+
+    // Headers that are buttons select nothing when pressed.
+    grid.setSelectionMode(BoundGrid::SelectionMode::Extended);
+    grid.setColumnSelectionByHeader(false);
+    view->clearSelection();
+    Q_EMIT view->horizontalHeader()->sectionPressed(2);
+    EXPECT_TRUE(view->selectionModel()->selectedIndexes().isEmpty());
+    grid.setColumnSelectionByHeader(true);
+    Q_EMIT view->horizontalHeader()->sectionPressed(2);
+    EXPECT_TRUE(view->selectionModel()->isColumnSelected(2, {}));
+}
+
+TEST_F(GridFixture, AMessageShownWhileACellIsStoredLeavesTheGridWhole)
+{
+    BoundGrid grid;
+    grid.setRecordset(rows());
+    grid.resize(600, 300);
+    grid.show();
+    const int yw = grid.columnIndex(QStringLiteral("语文"));
+    // A hook that waits for the user, as a message box does.
+    grid.model()->beforeColUpdate = [](int, QVariant &v, bool &) {
+        QEventLoop wait;
+        QTimer::singleShot(20, &wait, &QEventLoop::quit);
+        wait.exec();
+        v = QStringLiteral("0");
+    };
+    grid.setCurrentCell(0, yw);
+    grid.view()->edit(grid.model()->index(0, yw));
+    QLineEdit *editor = grid.view()->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    QKeyEvent digit(QEvent::KeyPress, 0, Qt::NoModifier, QStringLiteral("9"));
+    QApplication::sendEvent(editor, &digit);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &enter);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.currentRow(), 1);
+    EXPECT_EQ(stored(1, QStringLiteral("语文")), QStringLiteral("0"));
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+// The fixed columns of the score grid; subject columns follow from
+// FirstSubject on.
+namespace ScoreCol {
+enum : int {
+    Id = 0,
+    Year = 1,
+    Xueqi = 2,
+    Testt = 3,
+    Grade = 4,
+    Stcode = 5,
+    Bmh = 6,
+    Zkh = 7,
+    Cls = 8,
+    Num = 9,
+    Stname = 10,
+    Stsex = 11,
+    Like = 12,
+    Stfrom = 13,
+    FirstSubject = 14,
+};
+}
+
+// Whether a score is at most the subject's full mark for the year and grade
+// (100 when no limits row exists), compared in single precision.
+bool isWithinMaxs(float score, const QString &subject, const QString &year, const QString &grade);
+
+// The message shown when a score is above the full mark.
+QString scoreAboveFullMarkMessage(const QString &subject);
+
+// The text of a number cell (班级, 编号, a score) while it is typed: a text
+// that is not a number becomes empty when it is one character long and its
+// leading number otherwise (0 when it has none); a number is cut to 10
+// characters.
+void filterNumCellText(QString &text);
+
+// The stored form of a score cell: the empty text for anything that is not
+// a number, otherwise the number's absolute value in single precision.
+QString scoreCellValue(const QString &text);

@@ -1,0 +1,580 @@
+#include "frmmain.h"
+#include "GridRowWriters.h"
+#include "ScoreGridColumns.h"
+#include "ScoreRules.h"
+#include "StudentRecords.h"
+#include "SubjectColumns.h"
+
+#include "core/ExamKey.h"
+#include "core/GridBinding.h"
+#include "core/ListFillers.h"
+#include "core/ScoreRows.h"
+#include "core/ScoreText.h"
+#include "db/Globals.h"
+#include "platform/ui/ListBoxAdapters.h"
+#include "platform/ui/Messages.h"
+#include "shell/ShellUi.h"
+#include "shell/Users.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCursor>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+// A selector seen by the list fillers. Choosing an entry by program is a
+// pick, as a user's: the window's click handling runs. Adding entries to an
+// empty selector chooses none of them, and a text that is no entry cannot
+// be put into it.
+class SelectorBox : public ComboBoxAdapter {
+public:
+    SelectorBox(QComboBox *box, std::function<void()> pick) : ComboBoxAdapter(box), m_combo(box), m_pick(std::move(pick)) {}
+
+    void addItem(const QString &text) override
+    {
+        const bool none = m_combo->currentIndex() < 0;
+        ComboBoxAdapter::addItem(text);
+        if (none)
+            m_combo->setCurrentIndex(-1);
+    }
+    void setCurrentIndex(int index) override
+    {
+        if (index < 0 || index >= count()) {
+            m_combo->setCurrentIndex(-1);
+            return;
+        }
+        m_combo->setCurrentIndex(index);
+        m_pick();
+    }
+    void setText(const QString &text) override
+    {
+        const int i = findText(text);
+        if (i >= 0)
+            setCurrentIndex(i);
+    }
+    void setSelected(int index, bool selected) override
+    {
+        if (selected)
+            setCurrentIndex(index);
+    }
+
+private:
+    QComboBox *m_combo;
+    std::function<void()> m_pick;
+};
+
+namespace {
+
+QPointer<frmmain> g_instance;
+
+} // namespace
+
+frmmain *frmmain::instance()
+{
+    return g_instance;
+}
+
+frmmain::frmmain(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmmain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    g_instance = this;
+
+    buildMenus();
+    buildToolbar();
+    addToolBarBreak();
+    buildSelectors();
+    buildGrid();
+
+    StatusBar1 = statusBar();
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    for (const QString &hint : {QStringLiteral("班级、座号、科目成绩的内容需要数字(输入数字时最好关掉中文输入法或使用半角中文输入法)"),
+                                QStringLiteral("可拉动左下方的黑色小方块以便产生水平固定列")}) {
+        auto *panel = new QLabel(hint, StatusBar1);
+        panel->setToolTip(hint);
+        StatusBar1->addWidget(panel, 1);
+    }
+
+    // The voice read-back's timer, off until the read-back is switched on.
+    Timer = new QTimer(this);
+    Timer->setObjectName(QStringLiteral("Timer"));
+    Timer->setInterval(5);
+
+    resize(1180, 760);
+    refreshCommandStates();
+    MDIForm_Load();
+}
+
+frmmain::~frmmain()
+{
+    if (g_instance == this)
+        g_instance = nullptr;
+}
+
+void frmmain::buildSelectors()
+{
+    Toolbar1 = addToolBar(QStringLiteral("Toolbar1"));
+    Toolbar1->setObjectName(QStringLiteral("Toolbar1"));
+    Toolbar1->setMovable(false);
+
+    pro = new QProgressBar;
+    pro->setObjectName(QStringLiteral("pro"));
+    pro->setRange(0, 100);
+    pro->setFixedWidth(160);
+    m_proAction = Toolbar1->addWidget(pro);
+    m_proAction->setVisible(false);
+
+    const struct {
+        Selector which;
+        const char *name;
+        const char *label;
+        int minWidth;
+    } selectors[] = {{Year, "CmbYear", "学年", 150},  {Grade, "cmbgrade", "年级", 100}, {Cls, "cmbcls", "班级", 100},
+                     {Xueqi, "CmbXueqi", "学期", 90}, {Testt, "cmbTesttype", "考试类型", 130}};
+    for (const auto &s : selectors) {
+        auto *label = new QLabel(QString::fromUtf8(s.label));
+        label->setContentsMargins(10, 0, 4, 0);
+        Toolbar1->addWidget(label);
+        auto *box = new QComboBox;
+        box->setObjectName(QString::fromUtf8(s.name));
+        box->setEditable(false);
+        box->setMinimumWidth(s.minWidth);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        Toolbar1->addWidget(box);
+        const Selector which = s.which;
+        m_box[which] = std::make_unique<SelectorBox>(box, [this, which] { onPick(which); });
+        connect(box, &QComboBox::activated, this, [this, which] { onPick(which); });
+        switch (which) {
+        case Year: CmbYear = box; break;
+        case Grade: cmbgrade = box; break;
+        case Cls: cmbcls = box; break;
+        case Xueqi: CmbXueqi = box; break;
+        case Testt: cmbTesttype = box; break;
+        case SelectorCount: break;
+        }
+    }
+}
+
+void frmmain::buildGrid()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    gridCaption = new QLabel(QStringLiteral("成绩编辑"), central);
+    gridCaption->setObjectName(QStringLiteral("gridCaption"));
+    gridCaption->setAlignment(Qt::AlignCenter);
+    gridCaption->setFrameShape(QFrame::StyledPanel);
+    gridCaption->setMargin(3);
+    QFont bold = gridCaption->font();
+    bold.setBold(true);
+    gridCaption->setFont(bold);
+    layout->addWidget(gridCaption);
+
+    grid = new BoundGrid(central);
+    grid->setObjectName(QStringLiteral("grid"));
+    layout->addWidget(grid, 1);
+    setCentralWidget(central);
+
+    RecordsetModel *model = grid->model();
+    model->allowAddNew = true;
+    model->allowUpdate = true;
+    model->allowDelete = true;
+    model->lockedColor = QColor(0xC0, 0xFF, 0xFF);
+    grid->enterDirection = BoundGrid::EnterDirection::Down;
+    grid->setSelectionMode(BoundGrid::SelectionMode::Extended);
+    grid->setSplitBoxVisible(true);
+    // A header is a button: pressing it selects nothing.
+    grid->setColumnSelectionByHeader(false);
+
+    connect(grid, &BoundGrid::clicked, this, &frmmain::checkGridContext);
+    connect(grid, &BoundGrid::editStarted, this, [this](int column) { gColindex = qint16(column); });
+    connect(grid, &BoundGrid::headerClicked, this, [this](int column) {
+        gColindex = qint16(column);
+        if (Pop_menuex)
+            Pop_menuex->popup(QCursor::pos());
+    });
+    connect(grid, &BoundGrid::cellMousePressed, this, [this](Qt::MouseButton button, const QPoint &at) {
+        if (button == Qt::RightButton && !cmbgrade->currentText().isEmpty() && !cmbcls->currentText().isEmpty()
+            && Pop_menu)
+            Pop_menu->popup(at);
+    });
+    grid->onCellTextChanged = [this](int column, QString &text) { filterNumCellText(column, text); };
+    model->beforeColUpdate = [this](int column, QVariant &value, bool &) { checkScoreCell(column, value); };
+    model->afterColUpdate = [this](int column) { syncGridRowAfterUpdate(column); };
+}
+
+QComboBox *frmmain::selector(Selector which) const
+{
+    switch (which) {
+    case Year: return CmbYear;
+    case Grade: return cmbgrade;
+    case Cls: return cmbcls;
+    case Xueqi: return CmbXueqi;
+    case Testt: return cmbTesttype;
+    case SelectorCount: break;
+    }
+    return nullptr;
+}
+
+int frmmain::baseColumnWidth() const
+{
+    // A column is as wide as a four-character subject or an eight-digit
+    // number; new columns are made three times that, as the layout takes a
+    // third of them.
+    const QFontMetrics fm(grid->view()->font());
+    const int w = std::max(fm.horizontalAdvance(QStringLiteral("信息技术")), fm.horizontalAdvance(QStringLiteral("00000000")));
+    return 3 * (w + 18);
+}
+
+Progress frmmain::progress() const
+{
+    Progress p;
+    p.visible = [this](bool on) {
+        m_proAction->setVisible(on);
+        if (on)
+            pro->repaint();
+    };
+    p.value = [this](double v) {
+        pro->setValue(int(v));
+        pro->repaint();
+    };
+    return p;
+}
+
+// ---- the exam context ---------------------------------------------------------
+
+void frmmain::MDIForm_Load()
+{
+    iniFrmmain();
+    layoutGridColumns();
+}
+
+void frmmain::iniFrmmain()
+{
+    setDBPathCaption(this);
+    try {
+        if (iniCmbGrade(*m_box[Grade]))
+            m_accepted[Grade].clear();
+        iniCmbYear(*m_box[Year]);
+        iniCmbXueqi(*m_box[Xueqi]);
+        iniCmbTestt(*m_box[Testt]);
+        loadScores();
+    } catch (const DbError &e) {
+        msgError(e.message());
+    }
+}
+
+void frmmain::layoutGridColumns()
+{
+    try {
+        iniScoreGridColumns(*grid->model(), false, baseColumnWidth());
+    } catch (const DbError &e) {
+        msgError(e.message());
+    }
+    grid->applyColumns();
+}
+
+bool frmmain::pickAllowed()
+{
+    // Nothing chosen is nothing to refuse.
+    const QString grade = cmbgrade->currentText();
+    if (!grade.isEmpty() && !checkPopeDom(grade, false))
+        return false;
+    const QString cls = cmbcls->currentText();
+    if (!cls.isEmpty() && !checkPopeDom(QStringLiteral("班") + cls, false))
+        return false;
+    return true;
+}
+
+void frmmain::onPick(Selector which)
+{
+    QComboBox *box = selector(which);
+    if (!pickAllowed()) {
+        // The selector goes back to the entry the grid shows, so that what
+        // is typed next still belongs to that exam.
+        box->setCurrentIndex(box->findText(m_accepted[which]));
+        return;
+    }
+    m_accepted[which] = box->currentText();
+    try {
+        if (which == Year || which == Grade) {
+            const int before = m_loads;
+            iniCmbCls(*m_box[Cls], CmbYear->currentText(), cmbgrade->currentText());
+            // The class pick of the refill has bound the same exam already.
+            if (m_loads == before)
+                loadScores();
+        } else {
+            loadScores();
+        }
+    } catch (const DbError &e) {
+        msgError(e.message());
+    }
+    iniGridCaption();
+}
+
+void frmmain::loadScores()
+{
+    ++m_loads;
+    grid->close();
+    m_bound = {};
+    ScoreGridWindow window{*grid->model(), *m_box[Year], *m_box[Grade], *m_box[Cls], *m_box[Xueqi], *m_box[Testt]};
+    loadScoresToGrid(window, progress(), false);
+    if (grid->model()->recordset())
+        m_bound = {CmbYear->currentText(), cmbgrade->currentText(), cmbcls->currentText(), CmbXueqi->currentText(),
+                   cmbTesttype->currentText()};
+}
+
+void frmmain::loadGrid()
+{
+    try {
+        loadScores();
+    } catch (const DbError &e) {
+        msgError(e.message());
+    }
+}
+
+void frmmain::releaseGrid()
+{
+    grid->close();
+    m_bound = {};
+}
+
+bool frmmain::choose(QComboBox *box, const QString &text)
+{
+    for (int i = 0; i < SelectorCount; ++i) {
+        if (selector(Selector(i)) == box) {
+            const int index = box->findText(text);
+            if (index < 0)
+                return false;
+            m_box[i]->setCurrentIndex(index);
+            return true;
+        }
+    }
+    return false;
+}
+
+void frmmain::cmbgrade_Click()
+{
+    onPick(Grade);
+}
+
+void frmmain::iniGridCaption()
+{
+    gridCaption->setText(CmbYear->currentText() + CmbXueqi->currentText() + cmbTesttype->currentText()
+                         + cmbgrade->currentText() + cmbcls->currentText() + QStringLiteral("成绩编辑"));
+}
+
+void frmmain::mnu_Refresh_Click()
+{
+    if (!checkPopeDom(QStringLiteral("*18*"), false))
+        return;
+    refreshClasses();
+}
+
+void frmmain::refreshClasses()
+{
+    const QString remembered = cmbcls->currentText();
+    if (remembered.isEmpty())
+        return;
+    try {
+        iniCmbCls(*m_box[Cls], CmbYear->currentText(), cmbgrade->currentText());
+    } catch (const DbError &) {
+    }
+    // A class that is gone leaves the whole grade shown.
+    choose(cmbcls, remembered);
+}
+
+bool frmmain::checkExamContext()
+{
+    const std::pair<QComboBox *, const char *> checks[] = {{CmbYear, "请指定学年!"},
+                                                          {CmbXueqi, "请指定学期!"},
+                                                          {cmbTesttype, "请指定考试类型！"},
+                                                          {cmbgrade, "请指定年级!"}};
+    for (const auto &[box, message] : checks) {
+        if (box->currentText().isEmpty()) {
+            msgInfo(QString::fromUtf8(message));
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- the score grid -----------------------------------------------------------
+
+void frmmain::checkGridContext()
+{
+    if (cmbgrade->currentText().isEmpty()) {
+        msgInfo(QStringLiteral("请您选择年级!"));
+        return;
+    }
+    if (cmbcls->currentText().isEmpty())
+        msgInfo(QStringLiteral("请您选择班级!"));
+    grid->setSelectionMode(BoundGrid::SelectionMode::Simple);
+    // Rows painted by a find lose their colour.
+    grid->model()->rowBackground = nullptr;
+    grid->repaintRows();
+}
+
+void frmmain::filterNumCellText(int column, QString &text)
+{
+    if (column == ScoreCol::Cls || column == ScoreCol::Num || column >= ScoreCol::FirstSubject)
+        ::filterNumCellText(text);
+}
+
+void frmmain::checkScoreCell(int column, QVariant &value)
+{
+    RecordsetModel *model = grid->model();
+    const int row = model->editRow();
+    if (column >= ScoreCol::FirstSubject) {
+        const QString stored = scoreCellValue(value.toString());
+        value = stored;
+        const float score = stored.isEmpty() ? 0.0f : float(scoreValue(stored));
+        const QString subject = model->column(column).dataField;
+        try {
+            if (!isWithinMaxs(score, subject, m_bound.year, m_bound.grade)) {
+                msgError(scoreAboveFullMarkMessage(subject));
+                value = QStringLiteral("0");
+            }
+        } catch (const DbError &e) {
+            msgError(e.message());
+        }
+        return;
+    }
+    if ((column == ScoreCol::Cls || column == ScoreCol::Num) && !isNumericText(value.toString())) {
+        // A class or number that is no number counts as empty.
+        const int cls = getClsFromLabel(m_bound.cls);
+        if (column == ScoreCol::Cls)
+            value = cls;
+        else if (model->text(row, ScoreCol::Cls).isEmpty())
+            model->setValue(row, ScoreCol::Cls, cls);
+        if (column == ScoreCol::Num)
+            value = 0;
+        else if (model->text(row, ScoreCol::Num).isEmpty())
+            model->setValue(row, ScoreCol::Num, 0);
+    }
+}
+
+bool frmmain::setGridRowExamKeys(int row)
+{
+    if (m_bound.testt.isEmpty())
+        return false;
+    RecordsetModel *model = grid->model();
+    model->setValue(row, ScoreCol::Grade, getGcode(m_bound.grade));
+    model->setValue(row, ScoreCol::Year, m_bound.year);
+    model->setValue(row, ScoreCol::Xueqi, m_bound.xueqi);
+    model->setValue(row, ScoreCol::Testt, m_bound.testt);
+    return true;
+}
+
+void frmmain::syncGridRowAfterUpdate(int column)
+{
+    RecordsetModel *model = grid->model();
+    const int row = model->editRow();
+    if (row < 0)
+        return;
+    try {
+        const int cls = getClsFromLabel(m_bound.cls);
+        if ((column == ScoreCol::Num || column == ScoreCol::Stname) && !isNumericText(model->text(row, ScoreCol::Cls)))
+            model->setValue(row, ScoreCol::Cls, cls);
+        if (model->text(row, ScoreCol::Stname).isEmpty())
+            return;
+        if (!setGridRowExamKeys(row))
+            msgInfo(QStringLiteral("请您指定考试类型!谢谢!"));
+        saveGridStName(*model, row);
+        saveGridRowToXncn(*model, row, m_bound.grade);
+    } catch (const DbError &e) {
+        msgError(QStringLiteral("学生名单没有保存：") + e.message());
+    }
+}
+
+void frmmain::delCurScoreRecord()
+{
+    RecordsetModel *model = grid->model();
+    const int row = grid->currentRow();
+    if (row < 0 || row >= model->rowCount())
+        return;
+    const QString name = model->text(row, ScoreCol::Stname);
+    if (name.isEmpty())
+        return;
+    if (!msgYesNo(delRecordQuestion(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num), name)))
+        return;
+    const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));
+    try {
+        Transaction t(gDB);
+        deleteStudentRecords(id);
+        // A row still being typed is written first, so that it can go too.
+        model->commitRow();
+        if (row < model->storedRowCount() && model->deleteRows({row}))
+            t.commit();
+    } catch (const DbError &e) {
+        msgError(QStringLiteral("没有删除这个学生的记录：") + e.message());
+    }
+}
+
+void frmmain::toggleEnterDirection()
+{
+    QAction *button = m_toolActions.value(6);
+    if (grid->enterDirection == BoundGrid::EnterDirection::Down) {
+        grid->enterDirection = BoundGrid::EnterDirection::Right;
+        if (button)
+            button->setIcon(toolbarImage(8));
+    } else {
+        grid->enterDirection = BoundGrid::EnterDirection::Down;
+        if (button)
+            button->setIcon(toolbarImage(7));
+    }
+}
+
+void frmmain::kHideFields_Click()
+{
+    hideGridColumn(*grid->model(), gColindex);
+    grid->applyColumns();
+}
+
+// ---- closing ------------------------------------------------------------------
+
+void frmmain::closeEvent(QCloseEvent *event)
+{
+    MDIForm_Unload();
+    event->accept();
+}
+
+void frmmain::MDIForm_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    // What is being typed is written before the rows go.
+    releaseGrid();
+    if (gDB.isOpen()) {
+        try {
+            delBlankRecords(QStringLiteral("thsr"));
+        } catch (const DbError &e) {
+            msgError(QStringLiteral("没有删除空白成绩记录：") + e.message());
+        }
+        dropDeletedSubColumns();
+        addNewSubColumns();
+    }
+    gDB.close();
+}
+
+// ---- start-up -----------------------------------------------------------------
+
+void showMainWindow()
+{
+    if (frmmain *old = frmmain::instance()) {
+        // Its database is gone already: the start-up has opened another.
+        old->markUnloaded();
+        old->hide();
+        old->deleteLater();
+    }
+    auto *window = new frmmain;
+    window->show();
+}

@@ -1,0 +1,164 @@
+#pragma once
+
+#include "MenuTable.h"
+
+#include "platform/grid/BoundGrid.h"
+#include "platform/ui/Progress.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class SelectorBox;
+
+// The main window: menus, toolbar, the five exam selectors (school year,
+// grade, class, semester, exam type) and the score grid of the chosen exam
+// and class. The selectors' texts are the current exam of the whole program;
+// dialogs read them from here. There is one main window at a time.
+class frmmain : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit frmmain(QWidget *parent = nullptr);
+    ~frmmain() override;
+
+    // The main window that is open, or null.
+    static frmmain *instance();
+
+    // Controls.
+    QToolBar *mditoolbar;
+    QToolBar *Toolbar1;
+    QProgressBar *pro;
+    QComboBox *CmbYear;
+    QComboBox *cmbgrade;
+    QComboBox *cmbcls;
+    QComboBox *CmbXueqi;
+    QComboBox *cmbTesttype;
+    QLabel *gridCaption;
+    BoundGrid *grid;
+    QStatusBar *StatusBar1;
+    QMenu *Pop_menu = nullptr;
+    QMenu *Pop_menuex = nullptr;
+    QTimer *Timer;
+
+    // The grid column last clicked in its header or last edited; the column
+    // commands act on it.
+    qint16 gColindex = 0;
+
+    // Public operations of other dialogs.
+    void iniFrmmain();
+    void iniGridCaption();
+    void cmbgrade_Click();
+    void mnu_Refresh_Click();
+    bool checkExamContext();
+
+    // Choosing an entry by program, as a user's pick: the selector's click
+    // handling runs. False when text is no entry of the selector.
+    bool choose(QComboBox *selector, const QString &text);
+
+    // The exam the grid's rows belong to, as the selectors named it when the
+    // rows were bound; empty texts while no rows are bound.
+    struct BoundExam {
+        QString year, grade, cls, xueqi, testt;
+    };
+    const BoundExam &boundExam() const { return m_bound; }
+
+    // The grid's rows: bound again for the selectors' exam (as a class pick
+    // does), or let go of (the row being edited is written first).
+    void loadGrid();
+    void releaseGrid();
+    // The score grid's columns, with the subjects, laid out afresh.
+    void layoutGridColumns();
+    // The progress bar as long work drives it.
+    Progress progress() const;
+
+    // The score grid's handlers.
+    void checkGridContext();
+    void filterNumCellText(int column, QString &text);
+    void checkScoreCell(int column, QVariant &value);
+    void syncGridRowAfterUpdate(int column);
+    bool setGridRowExamKeys(int row);
+    void delCurScoreRecord();
+    void toggleEnterDirection();
+    void refreshClasses();
+
+    // Commands of the window itself.
+    void mnu_new_Click();
+    void mnu_open_Click();
+    void mnu_Save_Click();
+    void mnu_outPortAccess_Click();
+    void mnu_up_Click();
+    void mnu_logoff_Click();
+    void mnu_Backup_Click();
+    void kHideFields_Click();
+
+    // Runs a menu item, pop-up item or toolbar button as a user's choice:
+    // its right, then its command. Nothing for an item without a command.
+    void runMenuItem(const QString &name);
+    void runToolButton(int position); // 1 to 11
+    QAction *menuAction(const QString &name) const;
+    QToolButton *toolButton(int position) const; // 1 to 11
+    // Enables the items and buttons whose commands are registered.
+    void refreshCommandStates();
+
+    // The close sequence: the row being edited written, placeholder score
+    // rows deleted, subject columns applied to the score tables, the
+    // database closed. Runs once; closing the window runs it.
+    void MDIForm_Unload();
+    // Leaves the close sequence out: for a window whose database another
+    // start-up has replaced already.
+    void markUnloaded() { m_unloaded = true; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    enum Selector { Year, Grade, Cls, Xueqi, Testt, SelectorCount };
+
+    void buildMenus();
+    void buildToolbar();
+    void buildSelectors();
+    void buildGrid();
+    void MDIForm_Load();
+    void onPick(Selector which);
+    bool pickAllowed();
+    void loadScores();
+    QComboBox *selector(Selector which) const;
+    int baseColumnWidth() const;
+    void rebuildAfterDatabaseChange();
+
+    std::unique_ptr<SelectorBox> m_box[SelectorCount];
+    QString m_accepted[SelectorCount];
+    BoundExam m_bound;
+    int m_loads = 0;
+    QAction *m_proAction = nullptr;
+    QHash<QString, QAction *> m_actions;
+    QVector<QAction *> m_toolActions;
+    bool m_unloaded = false;
+};
+
+// The start-up's main window: unloads the one that is open and shows a new
+// one without waiting.
+void showMainWindow();
+
+// Unloads the main window (its close sequence runs) and runs the start-up
+// again, as after a subject has been added; the program ends when the login
+// is then cancelled.
+void restartProgram();
+
+// The main window's own commands in the command registry.
+void registerSheetCommands();
+
+// The twelve toolbar images, 1 to 12.
+QIcon toolbarImage(int image);

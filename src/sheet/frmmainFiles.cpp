@@ -1,0 +1,220 @@
+// The main window's commands on the database file as a whole, its own
+// commands in the command registry, and the restart.
+#include "frmmain.h"
+
+#include "db/Globals.h"
+#include "db/Upgrade.h"
+#include "platform/ui/Messages.h"
+#include "shell/CommandRegistry.h"
+#include "shell/DbCopies.h"
+#include "shell/DbFiles.h"
+#include "shell/OpenDB.h"
+#include "shell/Paths.h"
+#include "shell/Startup.h"
+#include "shell/frmBackUpAndRestore.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+
+namespace {
+
+// The program has no web site of its own yet; the help menu says so.
+const char kWebSite[] = "";
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+void openWebPage(const QString &page)
+{
+    const QString site = QString::fromUtf8(kWebSite);
+    if (site.isEmpty()) {
+        msgInfo(QStringLiteral("本程序暂时没有网站。"));
+        return;
+    }
+    QDesktopServices::openUrl(QUrl(site + page));
+}
+
+} // namespace
+
+void frmmain::rebuildAfterDatabaseChange()
+{
+    iniFrmmain();
+    layoutGridColumns();
+}
+
+void frmmain::mnu_new_Click()
+{
+    const QString previous = workingDatabasePath();
+    QString path;
+    if (!chooseDBFileToSave(QString(), path, false))
+        return;
+    // The new file becomes the database in use, and the school record goes
+    // into it.
+    releaseGrid();
+    QString why;
+    if (!OpenDB(&why)) {
+        msgError(why);
+        reopenDatabase(previous, fileTitle(previous));
+    } else {
+        runCommand(QStringLiteral("frmDimSchool"));
+    }
+    rebuildAfterDatabaseChange();
+}
+
+void frmmain::mnu_open_Click()
+{
+    // Opening replaces the connection the grid reads through.
+    releaseGrid();
+    if (openDBFile())
+        rebuildAfterDatabaseChange();
+    else if (gDB.isOpen())
+        loadGrid();
+}
+
+void frmmain::mnu_Save_Click()
+{
+    FileRequest request;
+    request.save = true;
+    request.title = QStringLiteral("指定位置保存数据库");
+    request.filter = QStringLiteral("Acess文件(*.mdb)|*.mdb");
+    request.folder = gstrAppPath;
+    QString target = fileDialog(request);
+    if (target.isEmpty() || fileTitle(target).isEmpty())
+        return;
+    if (QFileInfo(target).suffix().isEmpty())
+        target += QStringLiteral(".mdb");
+    target = QFileInfo(target).absoluteFilePath();
+    const QString title = fileTitle(target);
+    const QString source = workingDatabasePath();
+    if (QFileInfo::exists(target)) {
+        if (isWorkingDatabase(target)) {
+            msgError(title + QStringLiteral("是当前系统数据库文件,不能被取代!请您另换一个文件名字!"));
+            return;
+        }
+        if (!msgYesNo(QStringLiteral("数据库文件《") + title + QStringLiteral("》已存在，要用新文件代替该文件吗?")))
+            return;
+    }
+    // What is being typed belongs in the copy.
+    releaseGrid();
+    // The copy is made whole beside the target; only then does a file
+    // already there go, after a copy of it has been kept in tempbackup.
+    const QString building = buildingName(target);
+    QString why;
+    bool busy = false;
+    bool ok = copyDatabase(gDB, building, &why, &busy);
+    if (ok && QFileInfo::exists(target))
+        ok = keepInTempBackup(target, nullptr, &why);
+    if (ok)
+        ok = replaceFile(building, target, &why);
+    if (!ok)
+        QFile::remove(building);
+    if (ok)
+        msgInfo(QStringLiteral("数据库成功的保存在:") + native(target));
+    else if (busy)
+        msgError(QStringLiteral("源数据库文件:") + native(source) + QLatin1Char('\n')
+                 + QStringLiteral("被其他程序占用,请先关闭其他相应程序再保存!"));
+    else
+        msgError(QStringLiteral("数据库没有保存到:") + native(target) + QLatin1Char('\n') + why);
+    // The database in use stays the one that was in use, not the copy.
+    iniFrmmain();
+}
+
+void frmmain::mnu_outPortAccess_Click()
+{
+    if (!checkExamContext())
+        return;
+    QString target;
+    if (!chooseDBFileToSave(CmbYear->currentText() + CmbXueqi->currentText() + cmbTesttype->currentText(), target,
+                            true))
+        return;
+    // Rows still being typed go into the export too.
+    releaseGrid();
+    exportToMdb(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(), cmbgrade->currentText(),
+                target);
+    loadGrid();
+}
+
+void frmmain::mnu_up_Click()
+{
+    // Tables may be rebuilt: the grid lets go of its rows meanwhile.
+    releaseGrid();
+    QStringList failures;
+    upgradeTables(&failures);
+    addTableTPMTJTJ(&failures);
+    addTableTavgpm(gDB, &failures);
+    loadGrid();
+    if (failures.isEmpty())
+        msgInfo(QStringLiteral("成功升级了当前数据库文件!"));
+    else
+        msgError(upgradeFailureText(failures));
+}
+
+void frmmain::mnu_logoff_Click()
+{
+    if (msgYesNo(QStringLiteral("您确定要退出系统吗？")))
+        close();
+}
+
+void frmmain::mnu_Backup_Click()
+{
+    // One dialog for both items, kept for the next opening.
+    auto *dialog = findChild<frmBackUpAndRestore *>();
+    if (!dialog)
+        dialog = new frmBackUpAndRestore(this);
+    bool restored = false;
+    dialog->reloadMainWindow = [&restored] { restored = true; };
+    // A restore replaces the connection the grid reads through.
+    releaseGrid();
+    dialog->exec();
+    dialog->reloadMainWindow = nullptr;
+    if (restored)
+        rebuildAfterDatabaseChange();
+    else if (gDB.isOpen())
+        loadGrid();
+}
+
+void registerSheetCommands()
+{
+    const auto on = [](void (frmmain::*handler)()) -> Command {
+        return [handler] {
+            if (frmmain *window = frmmain::instance())
+                (window->*handler)();
+        };
+    };
+    registerCommand(QStringLiteral("mnu_new"), on(&frmmain::mnu_new_Click));
+    registerCommand(QStringLiteral("mnu_open"), on(&frmmain::mnu_open_Click));
+    registerCommand(QStringLiteral("mnu_Save"), on(&frmmain::mnu_Save_Click));
+    registerCommand(QStringLiteral("mnu_outPortAccess"), on(&frmmain::mnu_outPortAccess_Click));
+    registerCommand(QStringLiteral("mnu_up"), on(&frmmain::mnu_up_Click));
+    registerCommand(QStringLiteral("mnu_logoff"), on(&frmmain::mnu_logoff_Click));
+    registerCommand(QStringLiteral("mnu_Backup"), on(&frmmain::mnu_Backup_Click));
+    registerCommand(QStringLiteral("mnu_DelRecord"), on(&frmmain::delCurScoreRecord));
+    // The menu has asked the right already.
+    registerCommand(QStringLiteral("mnu_Refresh"), on(&frmmain::refreshClasses));
+    registerCommand(QStringLiteral("kHideFields"), on(&frmmain::kHideFields_Click));
+    registerCommand(QStringLiteral("mnu_Web"), [] { openWebPage(QString()); });
+    registerCommand(QStringLiteral("mnu_liuyan"), [] { openWebPage(QStringLiteral("/gbook_standard/index.asp")); });
+}
+
+void restartProgram()
+{
+    // No window is left for a moment: the program must not end then.
+    const bool quitOnLast = QApplication::quitOnLastWindowClosed();
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (frmmain *window = frmmain::instance()) {
+        window->MDIForm_Unload();
+        window->hide();
+        window->deleteLater();
+    }
+    const bool shown = Main();
+    QApplication::setQuitOnLastWindowClosed(quitOnLast);
+    if (!shown)
+        QCoreApplication::quit();
+}

@@ -1,0 +1,122 @@
+// The main window's menus, pop-up menus and toolbar.
+#include "frmmain.h"
+
+#include "db/Globals.h"
+#include "platform/ui/Messages.h"
+#include "shell/CommandRegistry.h"
+#include "shell/Users.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <exception>
+
+void frmmain::buildMenus()
+{
+    for (const MenuSpec &spec : mainMenus()) {
+        QMenu *menu = spec.popup ? new QMenu(spec.caption, this) : menuBar()->addMenu(spec.caption);
+        menu->setObjectName(spec.name);
+        if (spec.name == QStringLiteral("Pop_menu"))
+            Pop_menu = menu;
+        else if (spec.name == QStringLiteral("Pop_menuex"))
+            Pop_menuex = menu;
+        for (const MenuItemSpec &item : spec.items) {
+            if (item.isSeparator()) {
+                menu->addSeparator()->setVisible(!item.hidden);
+                continue;
+            }
+            QAction *action = menu->addAction(item.caption);
+            action->setObjectName(item.name);
+            if (!item.key.isEmpty())
+                action->setShortcut(QKeySequence(item.key, QKeySequence::PortableText));
+            action->setVisible(!item.hidden);
+            const QString name = item.name;
+            connect(action, &QAction::triggered, this, [this, name] { runMenuItem(name); });
+            m_actions.insert(name.toLower(), action);
+        }
+        connect(menu, &QMenu::aboutToShow, this, &frmmain::refreshCommandStates);
+    }
+}
+
+void frmmain::buildToolbar()
+{
+    mditoolbar = addToolBar(QStringLiteral("mditoolbar"));
+    mditoolbar->setObjectName(QStringLiteral("mditoolbar"));
+    mditoolbar->setMovable(false);
+    int position = 0;
+    for (const ToolButtonSpec &spec : toolbarButtons()) {
+        ++position;
+        QAction *action = mditoolbar->addAction(toolbarImage(spec.image), QString());
+        action->setToolTip(spec.tooltip);
+        if (!spec.key.isEmpty())
+            action->setObjectName(spec.key);
+        connect(action, &QAction::triggered, this, [this, position] { runToolButton(position); });
+        m_toolActions << action;
+    }
+}
+
+void frmmain::runMenuItem(const QString &name)
+{
+    const MenuItemSpec *item = findMenuItem(name);
+    if (!item || !hasCommand(item->command()))
+        return;
+    if (!item->right.isEmpty() && !checkPopeDom(item->right, false))
+        return;
+    // A failure that a command does not handle itself is told, not lost.
+    try {
+        runCommand(item->command());
+    } catch (const DbError &e) {
+        msgError(e.message());
+    } catch (const std::exception &e) {
+        msgError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void frmmain::runToolButton(int position)
+{
+    if (position < 1 || position > toolbarButtons().size())
+        return;
+    const ToolButtonSpec &spec = toolbarButtons().at(position - 1);
+    if (spec.runs.isEmpty())
+        toggleEnterDirection();
+    else
+        runMenuItem(spec.runs);
+}
+
+QAction *frmmain::menuAction(const QString &name) const
+{
+    return m_actions.value(name.toLower());
+}
+
+QToolButton *frmmain::toolButton(int position) const
+{
+    QAction *action = m_toolActions.value(position - 1);
+    return action ? qobject_cast<QToolButton *>(mditoolbar->widgetForAction(action)) : nullptr;
+}
+
+void frmmain::refreshCommandStates()
+{
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        const MenuItemSpec *item = findMenuItem(it.key());
+        it.value()->setEnabled(item && hasCommand(item->command()));
+    }
+    for (int i = 0; i < m_toolActions.size(); ++i) {
+        const QString runs = toolbarButtons().at(i).runs;
+        bool enabled = runs.isEmpty();
+        if (!enabled) {
+            const MenuItemSpec *item = findMenuItem(runs);
+            enabled = item && hasCommand(item->command());
+        }
+        m_toolActions[i]->setEnabled(enabled);
+    }
+}
+
+void frmmain::showEvent(QShowEvent *event)
+{
+    refreshCommandStates();
+    QMainWindow::showEvent(event);
+}

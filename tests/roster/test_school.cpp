@@ -1,0 +1,92 @@
+#include "QtApp.h"
+#include "TestSupport.h"
+
+#include "db/CreateDB.h"
+#include "db/Globals.h"
+#include "db/ScoreSchema.h"
+#include "platform/ui/Messages.h"
+#include "roster/SchoolRecord.h"
+#include "roster/frmDimSchool.h"
+
+#include <QDateTime>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+struct School : ::testing::Test {
+    TempFolder folder;
+    void SetUp() override
+    {
+        qtApp();
+        const QString path = folder.file(u("school.mdb"));
+        CreateDB builder([] { return QDateTime(QDate(2024, 9, 1), QTime(8, 0)); });
+        builder.CreateDatabase(path, false, false, QString());
+        gDB.open(path, ScoreSchema::dbPassword());
+        gDB.exec(u("DELETE FROM School"));
+    }
+    void TearDown() override { gDB.close(); }
+
+    QVariantList stored()
+    {
+        const auto rows = gDB.rows(u("SELECT name, scode, region, regioncode FROM School"));
+        return rows.empty() ? QVariantList() : rows.front();
+    }
+};
+
+} // namespace
+
+TEST_F(School, TheRecordIsAddedOnceAndEmptyBoxesStoreNull)
+{
+    EXPECT_FALSE(saveSchool({u("青山县"), u("3501"), QString(), u("350100")})); // no name: nothing written
+    EXPECT_TRUE(stored().isEmpty());
+    EXPECT_TRUE(saveSchool({u("青山县"), u("3501"), u("第一中学"), u("350100")}));
+    EXPECT_TRUE(saveSchool({QString(), u("3501"), u("第一中学"), QString()}));
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM School")).toInt(), 1);
+    const QVariantList row = stored();
+    EXPECT_EQ(row[0].toString(), u("第一中学"));
+    EXPECT_TRUE(row[1].isNull());
+    EXPECT_TRUE(row[2].isNull());
+    EXPECT_EQ(row[3].toString(), u("3501"));
+
+    const SchoolRecord back = loadSchool();
+    EXPECT_EQ(back.name, u("第一中学"));
+    EXPECT_EQ(back.region, QString());
+    EXPECT_EQ(back.regionCode, u("3501"));
+}
+
+TEST_F(School, TheDialogShowsTheRecordAndCannotCloseWithoutAName)
+{
+    gDB.exec(u("INSERT INTO School(name, region) VALUES ('第二中学', '青山县')"));
+    UiRecorder ui;
+    frmDimSchool dialog;
+    EXPECT_EQ(dialog.windowTitle(), u("定义学校"));
+    EXPECT_EQ(dialog.txtSchool->text(), u("第二中学"));
+    EXPECT_EQ(dialog.txtRegion->text(), u("青山县"));
+    EXPECT_EQ(dialog.txtSchoolcode->text(), QString());
+    dialog.show();
+
+    dialog.txtSchool->clear();
+    for (const auto &close : std::initializer_list<std::function<void()>>{
+             [&] { dialog.Cmd->click(); }, [&] { dialog.close(); }, [&] { dialog.reject(); }}) {
+        ui.messages.clear();
+        close();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(ui.texts(), list({"请输入学校名称!"}));
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Question);
+    }
+    EXPECT_EQ(stored()[0].toString(), u("第二中学"));
+
+    ui.messages.clear();
+    dialog.txtSchool->setText(u("第三中学"));
+    dialog.CmdOK->click();
+    EXPECT_EQ(ui.texts(), list({"成功保存!"}));
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Information);
+    EXPECT_TRUE(dialog.isVisible());
+
+    // Every closing stores the boxes again.
+    dialog.txtSchoolcode->setText(u("350102"));
+    dialog.Cmd->click();
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(stored()[1].toString(), u("350102"));
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "QtApp.h"
+#include "SchoolGenerator.h"
+#include "TestSupport.h"
+
+#include "core/ExamKey.h"
+#include "db/Globals.h"
+#include "db/ScoreSchema.h"
+#include "platform/ui/Messages.h"
+#include "sheet/ScoreRules.h"
+#include "sheet/frmmain.h"
+#include "shell/PathFiles.h"
+#include "shell/Paths.h"
+
+#include <QComboBox>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+
+// A small school of this school year: 初一年 with classes 1 and 2 of four
+// students each (numbers 1 to 4), nine subjects, and scores of 上学期 期末考
+// only, so that the first exam type, 期中考, has no score rows yet. Built
+// once per run and copied per test.
+inline QString schoolTemplate()
+{
+    static QTemporaryDir dir;
+    static const QString path = [] {
+        const QString p = dir.filePath(QStringLiteral("school.mdb"));
+        SchoolSpec spec;
+        spec.grades = {QStringLiteral("初一年")};
+        spec.classesPerGrade = 2;
+        spec.minClassSize = spec.maxClassSize = 4;
+        spec.exams = {{QStringLiteral("上学期"), QStringLiteral("期末考")}};
+        spec.computeTotalsAndRanks = false;
+        generateSchool(p, spec);
+        gDB.close();
+        return p;
+    }();
+    return path;
+}
+
+// The school's database as the working database (DBpath.Sys names it) in a
+// program folder of its own; the user is the built-in administrator.
+struct SheetFixture : ::testing::Test {
+    TempFolder folder;
+    QString dbPath;
+    const QString year = currentSchoolYear();
+
+    void SetUp() override
+    {
+        qtApp();
+        schoolTemplate();
+        gstrAppPath = folder.path();
+        gstrTitle = QStringLiteral("中学TallyraZ2008");
+        setMessageTitle(gstrTitle);
+        dbPath = folder.file(QStringLiteral("score.mdb"));
+        ASSERT_TRUE(QFile::copy(schoolTemplate(), dbPath));
+        QFile(dbPath).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        saveDBPath(dbPath, QStringLiteral("score.mdb"));
+        gDB.open(dbPath, ScoreSchema::dbPassword());
+        gstrUser = QStringLiteral("管理员");
+        gstrAuthority.clear();
+    }
+    void TearDown() override
+    {
+        if (frmmain *w = frmmain::instance()) {
+            w->markUnloaded();
+            delete w;
+        }
+        gDB.close();
+        gstrUser.clear();
+        gstrAuthority.clear();
+    }
+
+    // A user whose rights are only those of the rights text.
+    void loginAs(const QString &name, const QString &rights)
+    {
+        gDB.exec(QStringLiteral("INSERT INTO [User](UN, popedom, AdditionalAuthority) VALUES (?,0,?)"), {name, rights});
+        gstrUser = name;
+        gstrAuthority = rights;
+    }
+
+    QVariant scalar(const QString &sql, const QVariantList &params = {}) { return gDB.scalar(sql, params); }
+};
+
+inline QStringList items(const QComboBox *box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+// Types text into a cell of the window's grid key by key, as a user does,
+// and leaves the cell for another column of the same row: the cell is
+// stored, the row stays pending. Returns the editor's text as typed.
+inline QString typeInto(frmmain &w, int row, int column, const QString &text)
+{
+    BoundGrid *grid = w.grid;
+    grid->setCurrentCell(row, column);
+    grid->view()->edit(grid->model()->index(row, column));
+    QLineEdit *editor = nullptr;
+    for (QLineEdit *e : grid->view()->viewport()->findChildren<QLineEdit *>())
+        if (!e->isHidden())
+            editor = e; // closed editors are hidden until they go
+    if (!editor)
+        return QStringLiteral("<no editor>");
+    editor->selectAll();
+    QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(editor, &erase);
+    for (QChar c : text) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &key);
+    }
+    const QString typed = editor->text();
+    grid->setCurrentCell(row, column == ScoreCol::Stname ? ScoreCol::Num : ScoreCol::Stname);
+    return typed;
+}

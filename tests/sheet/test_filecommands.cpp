@@ -1,0 +1,198 @@
+#include "SheetFixture.h"
+
+#include "shell/CommandRegistry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTimer>
+
+namespace {
+
+struct FileCommands : SheetFixture {
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        registerSheetCommands();
+    }
+    static QByteArray bytes(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void write(const QString &path, const QByteArray &data)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+    // The number of score rows of an exam in another database file.
+    static int rowsIn(const QString &path, const QString &testt)
+    {
+        Database db;
+        db.open(path, ScoreSchema::dbPassword());
+        return db.scalar(u("SELECT count(*) FROM tHSR WHERE TestT=?"), {testt}).toInt();
+    }
+    QString caption() const { return u("中学TallyraZ2008---数据库位置( ") + QDir::toNativeSeparators(dbPath) + u(")"); }
+};
+
+} // namespace
+
+TEST_F(FileCommands, SavingACopyNeverReplacesTheDatabaseInUse)
+{
+    UiRecorder ui;
+    frmmain w;
+    // The same file under another spelling of its path is still the same file.
+    ASSERT_TRUE(QFile::link(dbPath, folder.file(u("link.mdb"))));
+    for (const QString &target : {dbPath, folder.path() + u("/./score.mdb"), folder.file(u("link.mdb"))}) {
+        ui.messages.clear();
+        ui.files = {target};
+        w.runMenuItem(u("mnu_Save"));
+        ASSERT_EQ(ui.messages.size(), 1u) << target.toStdString();
+        EXPECT_EQ(ui.last(), fileTitle(target) + u("是当前系统数据库文件,不能被取代!请您另换一个文件名字!"));
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+    }
+    EXPECT_EQ(ui.fileRequests.back().title, u("指定位置保存数据库"));
+    EXPECT_EQ(ui.fileRequests.back().filter, u("Acess文件(*.mdb)|*.mdb"));
+    EXPECT_TRUE(gDB.isOpen());
+    EXPECT_EQ(w.windowTitle(), caption());
+}
+
+TEST_F(FileCommands, SavingOverAnotherFileAsksAndKeepsItsOldContent)
+{
+    UiRecorder ui;
+    frmmain w;
+    ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+    ASSERT_TRUE(w.choose(w.cmbcls, u("1班")));
+    const QString target = folder.file(u("copy.mdb"));
+    write(target, "an older file");
+
+    ui.files = {target};
+    ui.answers = {MsgResult::No};
+    w.runMenuItem(u("mnu_Save"));
+    EXPECT_EQ(ui.last(), u("数据库文件《copy.mdb》已存在，要用新文件代替该文件吗?"));
+    EXPECT_EQ(ui.messages.back().buttons, MsgButtons::YesNo);
+    EXPECT_EQ(bytes(target), QByteArray("an older file"));
+
+    // A score still being typed goes into the copy.
+    typeInto(w, 0, w.grid->columnIndex(u("语文")), u("77"));
+    ui.messages.clear();
+    ui.files = {target};
+    ui.answers = {MsgResult::Yes};
+    w.runMenuItem(u("mnu_Save"));
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.last(), u("数据库成功的保存在:") + QDir::toNativeSeparators(target));
+    EXPECT_EQ(ui.messages.back().icon, MsgIcon::Information);
+    EXPECT_EQ(rowsIn(target, u("期中考")), 4);
+    Database copy;
+    copy.open(target, ScoreSchema::dbPassword());
+    EXPECT_EQ(copy.scalar(u("SELECT 语文 FROM tHSR WHERE TestT='期中考' AND cls=1 AND num=1")).toString(), u("77"));
+    copy.close();
+    // The file it replaced was kept first.
+    const QStringList kept = QDir(folder.file(u("tempbackup"))).entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(bytes(folder.file(u("tempbackup/") + kept[0])), QByteArray("an older file"));
+    // The database in use is still the one that was in use.
+    EXPECT_EQ(gDB.path(), dbPath);
+    EXPECT_EQ(w.windowTitle(), caption());
+}
+
+TEST_F(FileCommands, ANewDatabaseBecomesTheOneInUseAndAsksForTheSchool)
+{
+    UiRecorder ui;
+    QString schoolDialogOn;
+    registerCommand(u("frmDimSchool"), [&] { schoolDialogOn = gDB.path(); });
+    gDB.exec(u("INSERT INTO tsubs(Subject, iVisible, isNew) VALUES ('书法', 1, 0)"));
+    gDB.addColumn(u("tHSR"), FieldDef::text(u("书法"), 10, true));
+    frmmain w;
+    ASSERT_NE(w.grid->columnIndex(u("书法")), -1);
+    ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+
+    const QString fresh = folder.file(u("新学校.mdb"));
+    ui.files = {fresh};
+    w.runMenuItem(u("mnu_new"));
+    EXPECT_EQ(schoolDialogOn, fresh);
+    EXPECT_EQ(gDB.path(), fresh);
+    EXPECT_EQ(w.windowTitle(), u("中学TallyraZ2008---数据库位置( ") + QDir::toNativeSeparators(fresh) + u(")"));
+    EXPECT_EQ(w.cmbgrade->currentText(), QString());
+    EXPECT_EQ(w.CmbYear->currentText(), year);
+    EXPECT_EQ(w.grid->columnIndex(u("书法")), -1); // the subjects are the new file's
+    EXPECT_NE(w.grid->columnIndex(u("语文")), -1);
+    EXPECT_TRUE(ui.messages.empty());
+    registerCommand(u("frmDimSchool"), nullptr);
+}
+
+TEST_F(FileCommands, OpeningAnotherFileSwitchesOrKeepsTheOneInUse)
+{
+    UiRecorder ui;
+    frmmain w;
+    ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+    ASSERT_TRUE(w.choose(w.cmbTesttype, u("期末考")));
+    ASSERT_EQ(w.grid->model()->storedRowCount(), 8);
+
+    // A file that is no score database leaves everything as it was.
+    const QString junk = folder.file(u("junk.mdb"));
+    write(junk, "not a database");
+    ui.files = {junk};
+    w.runMenuItem(u("mnu_open"));
+    EXPECT_EQ(ui.messages.back().icon, MsgIcon::Error);
+    EXPECT_EQ(gDB.path(), dbPath);
+    EXPECT_EQ(w.grid->model()->storedRowCount(), 8);
+
+    const QString other = folder.file(u("other.mdb"));
+    ASSERT_TRUE(QFile::copy(schoolTemplate(), other));
+    QFile(other).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ui.files = {other};
+    w.runMenuItem(u("mnu_open"));
+    EXPECT_EQ(ui.last(), u("成功打开数据库：other.mdb"));
+    EXPECT_EQ(gDB.path(), other);
+    EXPECT_EQ(w.windowTitle(), u("中学TallyraZ2008---数据库位置( ") + QDir::toNativeSeparators(other) + u(")"));
+    EXPECT_EQ(w.cmbgrade->currentText(), QString());
+}
+
+TEST_F(FileCommands, UpgradeAndExportOfOneExam)
+{
+    UiRecorder ui;
+    frmmain w;
+    w.runMenuItem(u("mnu_up"));
+    EXPECT_EQ(ui.texts(), list({"成功升级了当前数据库文件!"}));
+
+    ui.messages.clear();
+    w.runMenuItem(u("mnu_outPortAccess"));
+    EXPECT_EQ(ui.texts(), list({"请指定年级!"}));
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Information);
+
+    ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+    ASSERT_TRUE(w.choose(w.cmbTesttype, u("期末考")));
+    const QString target = folder.file(u("export.mdb"));
+    ui.files = {target};
+    ui.messages.clear();
+    w.runMenuItem(u("mnu_outPortAccess"));
+    EXPECT_EQ(ui.fileRequests.back().fileName, year + u("上学期期末考"));
+    EXPECT_EQ(rowsIn(target, u("期末考")), 8);
+    EXPECT_EQ(gDB.path(), dbPath);
+    EXPECT_EQ(w.grid->model()->storedRowCount(), 8);
+}
+
+TEST_F(FileCommands, BothBackupItemsOpenTheBackupDialogUnderTheirOwnRight)
+{
+    UiRecorder ui;
+    loginAs(u("王老师"), u("*49*+初一年"));
+    frmmain w;
+    ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+    ASSERT_TRUE(w.choose(w.cmbTesttype, u("期末考")));
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget *dialog = QApplication::activeModalWidget()) {
+            opened = dialog->inherits("frmBackUpAndRestore");
+            dialog->close();
+        }
+    });
+    w.runMenuItem(u("mnu_Restore"));
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(w.grid->model()->storedRowCount(), 8); // the grid reads again
+
+    w.runMenuItem(u("mnu_Backup")); // needs *48*
+    EXPECT_EQ(ui.texts(), list({"用户--王老师的权限不够，请与系统管理员联系!"}));
+}
