@@ -1,4 +1,5 @@
 #include "db/Globals.h"
+#include "exchange/ExchangeCommands.h"
 #include "platform/ui/QtDialogs.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
@@ -71,6 +72,7 @@ int main(int argc, char *argv[])
     installQtUi();
     registerSheetCommands();
     registerRosterCommands();
+    registerExchangeCommands();
     installStartupUi(showMainWindow);
 
     const QString grab = qEnvironmentVariable("TALLYRA_GRAB");

@@ -8,7 +8,14 @@
 #include <QListWidget>
 
 void ComboBoxAdapter::clear() { m_box->clear(); }
-void ComboBoxAdapter::addItem(const QString &text) { m_box->addItem(text); }
+void ComboBoxAdapter::addItem(const QString &text)
+{
+    // A combo box chooses its first item by itself; the fillers choose.
+    const bool wasEmpty = m_box->count() == 0;
+    m_box->addItem(text);
+    if (wasEmpty)
+        m_box->setCurrentIndex(-1);
+}
 int ComboBoxAdapter::count() const { return m_box->count(); }
 QString ComboBoxAdapter::itemText(int index) const { return m_box->itemText(index); }
 void ComboBoxAdapter::setItemText(int index, const QString &text) { m_box->setItemText(index, text); }

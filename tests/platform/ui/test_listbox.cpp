@@ -41,6 +41,7 @@ TEST(ListBox, ComboTextFollowsItsStyle)
         ComboBoxAdapter box(c);
         box.addItem(QStringLiteral("2024~2025学年"));
         box.addItem(QStringLiteral("2025~2026学年"));
+        EXPECT_EQ(box.currentIndex(), -1); // nothing chosen until a filler chooses
         box.setText(QStringLiteral("2025~2026学年"));
         EXPECT_EQ(box.currentIndex(), 1);
         box.setText(QStringLiteral("2030~2031学年")); // not in the list

@@ -1,0 +1,161 @@
+#include "ExchangeCommands.h"
+#include "BlankScoreFiles.h"
+#include "ExchangeError.h"
+#include "ImportEntry.h"
+#include "frmExcelDataFormat.h"
+#include "frmExcelDataFormatAB.h"
+#include "frmImportExcel.h"
+#include "frmlstSheet.h"
+
+#include "platform/db/DbError.h"
+#include "platform/ui/Messages.h"
+#include "platform/workbook/WorkbookReader.h"
+#include "shell/CommandRegistry.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QUrl>
+
+namespace {
+
+std::function<void(const QString &)> &shower()
+{
+    static std::function<void(const QString &)> show = [](const QString &path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    };
+    return show;
+}
+
+void writeBlankFile(const QString &path, bool twoPapers)
+{
+    QString written;
+    try {
+        written = writeBlankScoreFile(path, twoPapers);
+    } catch (const WorkbookError &e) {
+        msgError(e.message());
+        return;
+    } catch (const DbError &e) {
+        msgError(e.message());
+        return;
+    }
+    if (written.isEmpty())
+        return;
+    if (QFileInfo(written).absoluteFilePath() != QFileInfo(path).absoluteFilePath())
+        msgInfo(QStringLiteral("不能写入“%1”这种格式的文件，空白成绩文件已保存为“%2”。")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(written)));
+    if (shower())
+        shower()(written);
+}
+
+} // namespace
+
+void setWorkbookShower(std::function<void(const QString &)> show)
+{
+    shower() = std::move(show);
+}
+
+QString openExcelFileDialog()
+{
+    FileRequest request;
+    request.title = QStringLiteral("打开Excel文件");
+    request.filter = QStringLiteral("Excel文件(*.xlsx;*.xls)|*.xlsx;*.xls");
+    const QString path = fileDialog(request);
+    if (path.isEmpty() || QFileInfo(path).fileName().isEmpty())
+        return QString();
+    return path;
+}
+
+QString askBlankFileName(const QString &proposedName)
+{
+    FileRequest request;
+    request.save = true;
+    request.title = QStringLiteral("保存Excel文件");
+    request.filter = QStringLiteral("Excel工作簿(*.xlsx)|*.xlsx");
+    request.fileName = proposedName;
+    const QString path = fileDialog(request);
+    if (path.isEmpty() || QFileInfo(path).fileName().isEmpty())
+        return QString();
+    return path;
+}
+
+void createBlankExcel(const QString &path)
+{
+    writeBlankFile(path, false);
+}
+
+void createBlankExcelAB(const QString &path)
+{
+    writeBlankFile(path, true);
+}
+
+void mnu_importFromExcel_Click()
+{
+    // The main window has asked the right ("*23*") before it runs a command.
+    const QString path = openExcelFileDialog();
+    if (path.isEmpty())
+        return;
+    QString sheet;
+    try {
+        // The workbook is held only while the sheet is chosen and its
+        // captions are read; the dialog reads it again itself.
+        const WorkbookReader book = WorkbookReader::open(path);
+        sheet = frmlstSheet::chooseSheet(path, book.sheetNames());
+        if (sheet.isEmpty())
+            return;
+        storeSubjectMapping(book, sheet);
+    } catch (const WorkbookError &e) {
+        msgError(e.message());
+        return;
+    } catch (const ExchangeError &e) {
+        msgError(e.message());
+        return;
+    } catch (const DbError &e) {
+        msgError(QStringLiteral("科目对应关系没有保存：") + e.message());
+        return;
+    }
+    // No parent: the return button restarts the program, which replaces
+    // the main window while this dialog is still open.
+    frmImportExcel dialog;
+    dialog.txtPath->setText(path);
+    dialog.txtFiletips->setText(path);
+    dialog.txtSheet->setText(sheet);
+    dialog.txtSheetTips->setText(sheet);
+    dialog.exec();
+}
+
+void mnu_BlankExcel_Click()
+{
+    const QString path = askBlankFileName(QStringLiteral("空白Excel成绩文件"));
+    if (!path.isEmpty())
+        createBlankExcel(path);
+}
+
+void mnu_BlankExcelAB_Click()
+{
+    const QString path = askBlankFileName(QStringLiteral("空白Excel成绩文件AB卷"));
+    if (!path.isEmpty())
+        createBlankExcelAB(path);
+}
+
+void mnu_ExcelScoreDataFormat_Click()
+{
+    frmExcelDataFormat dialog;
+    dialog.exec();
+}
+
+void mnu_ExcelScoreDataFormatAB_Click()
+{
+    frmExcelDataFormatAB dialog;
+    dialog.exec();
+}
+
+void registerExchangeCommands()
+{
+    registerCommand(QStringLiteral("mnu_importFromExcel"), mnu_importFromExcel_Click);
+    registerCommand(QStringLiteral("mnu_BlankExcel"), mnu_BlankExcel_Click);
+    registerCommand(QStringLiteral("mnu_BlankExcelAB"), mnu_BlankExcelAB_Click);
+    registerCommand(QStringLiteral("mnu_ExcelScoreDataFormat"), mnu_ExcelScoreDataFormat_Click);
+    registerCommand(QStringLiteral("mnu_ExcelScoreDataFormatAB"), mnu_ExcelScoreDataFormatAB_Click);
+}

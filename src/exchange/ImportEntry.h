@@ -1,0 +1,20 @@
+#pragma once
+
+// From a chosen worksheet to the subject mapping: the captions of the
+// subject columns are stored in tSubsRelation, each mapped to itself, for
+// the import dialog to correct.
+
+#include "platform/workbook/WorkbookReader.h"
+
+#include <QString>
+#include <QStringList>
+
+// The captions of row 1 from column I to lastCol (21 texts for I to AC),
+// in column order; an empty cell gives an empty text, a number its text.
+QStringList readSubjectCaptions(const Sheet &sheet, int lastCol);
+
+// Reads the captions of the sheet (I to AC) and rewrites tSubsRelation with
+// one row per caption that is not empty. A caption that cannot be stored
+// (over 20 characters) throws ExchangeError naming its column, and the
+// mapping stays as it was; a sheet the workbook lacks throws ExchangeError.
+QStringList storeSubjectMapping(const WorkbookReader &book, const QString &sheetName);

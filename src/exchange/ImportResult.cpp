@@ -1,0 +1,48 @@
+#include "ImportResult.h"
+
+#include "platform/workbook/Sheet.h"
+
+namespace {
+
+QString problemLine(const ImportProblem &p)
+{
+    if (p.col > 0)
+        return QStringLiteral("第%1行%2列：%3").arg(p.row).arg(columnName(p.col), p.cause);
+    return QStringLiteral("第%1行：%2").arg(p.row).arg(p.cause);
+}
+
+} // namespace
+
+QString importReportText(const ImportResult &result, int maxLines)
+{
+    QStringList lines;
+    if (result.studentsAdded > 0)
+        lines << QStringLiteral("共导入%1行数据，其中新增学生%2名。").arg(result.rowsImported).arg(result.studentsAdded);
+    else
+        lines << QStringLiteral("共导入%1行数据。").arg(result.rowsImported);
+
+    int shown = 0;
+    auto list = [&](const QString &heading, const std::vector<ImportProblem> &problems) {
+        if (problems.empty())
+            return;
+        lines << heading.arg(problems.size());
+        int rest = 0;
+        for (const ImportProblem &p : problems) {
+            if (shown < maxLines) {
+                lines << problemLine(p);
+                ++shown;
+            } else {
+                ++rest;
+            }
+        }
+        if (rest > 0)
+            lines << QStringLiteral("……另有%1处未列出。").arg(rest);
+    };
+    list(QStringLiteral("以下%1行没有导入："), result.refused);
+    list(QStringLiteral("以下%1个单元格没有导入："), result.skipped);
+    if (!result.notes.isEmpty()) {
+        lines << QStringLiteral("请注意：");
+        lines << result.notes;
+    }
+    return lines.join(QLatin1Char('\n'));
+}

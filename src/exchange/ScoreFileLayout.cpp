@@ -1,0 +1,41 @@
+#include "ScoreFileLayout.h"
+
+#include "core/ScoreText.h"
+
+#include <cmath>
+
+namespace ScoreFile {
+
+QStringList fixedCaptions()
+{
+    return {QStringLiteral("班级"), QStringLiteral("编号"),   QStringLiteral("学籍号"), QStringLiteral("准考号"),
+            QStringLiteral("姓名"), QStringLiteral("性别"),   QStringLiteral("文理科"), QStringLiteral("类别来源")};
+}
+
+QString sexOf(const QString &text)
+{
+    return text.contains(QStringLiteral("女")) ? QStringLiteral("女") : QStringLiteral("男");
+}
+
+bool likeOf(const QString &text)
+{
+    return !text.contains(QStringLiteral("文"));
+}
+
+bool wholeNumberOf(const Cell &cell, qint64 &value)
+{
+    double v = 0;
+    if (cell.isNumber()) {
+        v = cell.number();
+    } else if (cell.isText() && isNumericText(cell.text())) {
+        v = scoreValue(cell.text());
+    } else {
+        return false;
+    }
+    if (!std::isfinite(v) || v != std::trunc(v) || std::fabs(v) > 2147483647.0)
+        return false;
+    value = qint64(v);
+    return true;
+}
+
+} // namespace ScoreFile

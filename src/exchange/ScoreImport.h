@@ -1,0 +1,38 @@
+#pragma once
+
+// The score import: one plain score workbook into the rows of one exam.
+
+#include "ImportResult.h"
+
+#include "platform/ui/Progress.h"
+
+#include <QString>
+
+// Reads the sheet of the workbook at path, checks it, and then writes, in
+// one transaction, for every data row from row 2 to lastRow: the student's
+// class-roll row (tXNCN, with a new tStu row when the roll of the year and
+// grade has nobody at that class and number), the score row (tHSR) and the
+// two-paper score row (tABSR) of the exam, the score rows with the scores
+// of the mapped subjects (tSubsRelation). Students are found by class and
+// number alone. A blank student-field cell leaves the stored value; a
+// blank score cell stores no score.
+//
+// Rows and cells that cannot be imported are left out and listed in the
+// result with their sheet row and cause. A failure of the file or the
+// database throws (WorkbookError, DbError, ExchangeError for an unknown
+// grade, an empty school year or a missing sheet) and leaves the database
+// as it was. The workbook file is only read.
+ImportResult importScoresFromExcel(const QString &year, const QString &xueqi, const QString &testt,
+                                   const QString &grade, const QString &path, const QString &sheet, int lastRow,
+                                   const Progress &progress = {});
+
+// What the import button of the import dialog runs, in one transaction:
+// the columns of every system subject of the mapping in tHSR, tHSRex (with
+// its letter column), tABSR (with its paper columns) and tte, then the
+// import. Subjects that could not get columns are told in the notes.
+ImportResult importScoreWorkbook(const QString &year, const QString &xueqi, const QString &testt,
+                                 const QString &grade, const QString &path, const QString &sheet, int lastRow,
+                                 const Progress &progress = {});
+
+// The system subjects of the mapping rows, in row order.
+QStringList mappedSubjects();

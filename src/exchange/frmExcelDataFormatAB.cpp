@@ -1,0 +1,6 @@
+#include "frmExcelDataFormatAB.h"
+
+frmExcelDataFormatAB::frmExcelDataFormatAB(QWidget *parent) : DataFormatDialog(true, parent)
+{
+    setWindowTitle(QStringLiteral("Excel成绩文件(AB卷)的数据格式说明"));
+}

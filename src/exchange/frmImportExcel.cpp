@@ -1,0 +1,292 @@
+#include "frmImportExcel.h"
+#include "ExchangeError.h"
+#include "ScoreFileLayout.h"
+#include "ScoreImport.h"
+#include "frmExcelDataFormat.h"
+
+#include "core/ListFillers.h"
+#include "core/ScoreText.h"
+#include "core/TextRoutines.h"
+#include "db/Globals.h"
+#include "platform/grid/BoundGrid.h"
+#include "platform/ui/ListBoxAdapters.h"
+#include "platform/ui/Messages.h"
+#include "platform/workbook/WorkbookError.h"
+#include "sheet/frmmain.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+// The main window's selector, empty when there is no main window.
+QString mainSelectorText(QComboBox *frmmain::*box)
+{
+    const frmmain *window = frmmain::instance();
+    return window && window->*box ? (window->*box)->currentText() : QString();
+}
+
+// A text box that serves as a label.
+QLineEdit *labelBox(const QString &text, QWidget *parent)
+{
+    auto *box = new QLineEdit(text, parent);
+    box->setReadOnly(true);
+    box->setFrame(false);
+    box->setFocusPolicy(Qt::NoFocus);
+    box->setMaximumWidth(64);
+    return box;
+}
+
+QLineEdit *shownBox(QWidget *parent)
+{
+    auto *box = new QLineEdit(parent);
+    box->setReadOnly(true);
+    return box;
+}
+
+QComboBox *combo(QWidget *parent, bool editable)
+{
+    auto *box = new QComboBox(parent);
+    box->setEditable(editable);
+    box->setMinimumWidth(110);
+    return box;
+}
+
+// The steps of the start-up go on past a failure each.
+template <typename F>
+void tryStep(F &&step)
+{
+    try {
+        step();
+    } catch (const DbError &) {
+    }
+}
+
+} // namespace
+
+frmImportExcel::frmImportExcel(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("导入Excel数据"));
+    txtLoadFile = labelBox(QStringLiteral("外部文件"), this);
+    txtFiletips = shownBox(this);
+    Text2 = labelBox(QStringLiteral("工作表"), this);
+    txtSheetTips = shownBox(this);
+    Text1 = labelBox(QStringLiteral("导入为"), this);
+    txtTips = shownBox(this);
+    CmbXL = combo(this, true);
+    CmbXueqi = combo(this, true);
+    CmbTestt = combo(this, true);
+    cmbNj = combo(this, false);
+    txtRows = new QLineEdit(QString::number(ScoreFile::kDefaultLastRow), this);
+    txtRows->setToolTip(QStringLiteral("Excel文件中的最大行数(或整个年段的人数)"));
+    txtRows->setMaximumWidth(70);
+    Label1 = new QLabel(QStringLiteral("人"), this);
+    txtPath = new QLineEdit(this);
+    txtSheet = new QLineEdit(this);
+    txtPath->setVisible(false);
+    txtSheet->setVisible(false);
+    Frame1 = new QGroupBox(this);
+    grid = new BoundGrid(Frame1);
+    grid->model()->allowAddNew = false;
+    grid->model()->allowDelete = false;
+    Pro = new QProgressBar(this);
+    Pro->setRange(0, 100);
+    Pro->setVisible(false);
+    CmdImport = new QPushButton(QStringLiteral("导入"), this);
+    cmdTips = new QPushButton(QStringLiteral("说明"), this);
+    cmdQuit = new QPushButton(QStringLiteral("返回"), this);
+
+    auto *lines = new QGridLayout;
+    lines->addWidget(txtLoadFile, 0, 0);
+    lines->addWidget(txtFiletips, 0, 1);
+    lines->addWidget(Text2, 1, 0);
+    lines->addWidget(txtSheetTips, 1, 1);
+    lines->addWidget(Text1, 2, 0);
+    lines->addWidget(txtTips, 2, 1);
+    auto *choices = new QHBoxLayout;
+    for (QWidget *w : std::initializer_list<QWidget *>{CmbXL, CmbXueqi, CmbTestt, cmbNj, txtRows, Label1})
+        choices->addWidget(w);
+    choices->addStretch();
+    auto *frame = new QVBoxLayout(Frame1);
+    frame->addWidget(grid);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Pro, 1);
+    buttons->addWidget(CmdImport);
+    buttons->addWidget(cmdTips);
+    buttons->addWidget(cmdQuit);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(lines);
+    layout->addLayout(choices);
+    layout->addWidget(Frame1, 1);
+    layout->addWidget(txtPath);
+    layout->addWidget(txtSheet);
+    layout->addLayout(buttons);
+    resize(640, 460);
+
+    for (QComboBox *box : {CmbXL, CmbXueqi, CmbTestt, cmbNj})
+        connect(box, &QComboBox::currentTextChanged, this, &frmImportExcel::showImportTips);
+    connect(txtRows, &QLineEdit::textChanged, this, &frmImportExcel::txtRows_Change);
+    connect(CmdImport, &QPushButton::clicked, this, &frmImportExcel::CmdImport_Click);
+    connect(cmdTips, &QPushButton::clicked, this, &frmImportExcel::cmdTips_Click);
+    connect(cmdQuit, &QPushButton::clicked, this, &frmImportExcel::cmdQuit_Click);
+
+    Form_Load();
+}
+
+frmImportExcel::~frmImportExcel() = default;
+
+void frmImportExcel::Form_Load()
+{
+    iniImportForm();
+}
+
+void frmImportExcel::iniImportForm()
+{
+    ComboBoxAdapter year(CmbXL), xueqi(CmbXueqi), testt(CmbTestt), grade(cmbNj);
+    tryStep([&] { iniCmbYear(year); });
+    tryStep([&] { iniCmbXueqi(xueqi); });
+    tryStep([&] { iniCmbTestt(testt); });
+    tryStep([&] { iniCmbGrade(grade); });
+    // The filler chooses no grade; a combo box picks its first item itself.
+    cmbNj->setCurrentIndex(-1);
+    if (const QString y = mainSelectorText(&frmmain::CmbYear); !y.isEmpty())
+        year.setText(y);
+    if (const QString x = mainSelectorText(&frmmain::CmbXueqi); !x.isEmpty())
+        xueqi.setText(x);
+    // Scores from a file are most often those of the class division.
+    testt.setText(QStringLiteral("分班成绩"));
+    if (const QString g = mainSelectorText(&frmmain::cmbgrade); !g.isEmpty())
+        grade.setText(g);
+    showImportTips();
+    iniSubsRelationGrid();
+    tryStep([&] { bindSubsRelation(); });
+}
+
+void frmImportExcel::showImportTips()
+{
+    txtTips->setText(CmbXL->currentText() + CmbXueqi->currentText() + cmbNj->currentText() + CmbTestt->currentText());
+}
+
+void frmImportExcel::iniSubsRelationGrid()
+{
+    GridColumn excel;
+    excel.caption = QStringLiteral("Excel中的科目");
+    excel.dataField = QStringLiteral("ExcelSubs");
+    excel.width = 180;
+    excel.locked = true;
+    GridColumn sys;
+    sys.caption = QStringLiteral("系统内的科目");
+    sys.dataField = QStringLiteral("SysSubs");
+    sys.width = 180;
+    GridColumn imported;
+    imported.caption = QStringLiteral("是否导入");
+    imported.dataField = QStringLiteral("blnImport");
+    imported.visible = false;
+    imported.locked = true;
+    imported.allowSizing = false;
+    grid->setColumns({excel, sys, imported});
+}
+
+void frmImportExcel::bindSubsRelation()
+{
+    grid->setRecordset(std::make_shared<Recordset>(gDB, QStringLiteral("Select * from tSubsRelation")), true);
+}
+
+void frmImportExcel::txtRows_Change()
+{
+    if (m_checkingRows)
+        return;
+    m_checkingRows = true;
+    // Each change the guard makes is checked again, as typing would.
+    for (int round = 0; round < 64; ++round) {
+        QString text = txtRows->text();
+        checkNumText(text, false);
+        if (text == txtRows->text())
+            break;
+        txtRows->setText(text);
+    }
+    m_checkingRows = false;
+}
+
+int frmImportExcel::lastRow() const
+{
+    const double value = scoreValue(txtRows->text());
+    if (!(value > 0))
+        return ScoreFile::kDefaultLastRow;
+    // No sheet has more rows than this.
+    return int(std::min(std::nearbyint(value), 1048576.0));
+}
+
+void frmImportExcel::cmdTips_Click()
+{
+    frmExcelDataFormat format(this);
+    format.exec();
+}
+
+void frmImportExcel::CmdImport_Click()
+{
+    const int last = lastRow();
+    if (CmbTestt->currentText().isEmpty()) {
+        msgInfo(QStringLiteral("请指定考试类型"));
+        return;
+    }
+    if (cmbNj->currentText().isEmpty()) {
+        msgInfo(QStringLiteral("请指定要导到哪一年级!"));
+        return;
+    }
+    // A mapping typed into the grid counts only once it is stored.
+    if (!grid->commit())
+        return;
+    // The main window's grid lets go of the score rows whose tables change.
+    if (frmmain *window = frmmain::instance())
+        window->releaseGrid();
+    Pro->setVisible(true);
+    const Progress progress{[this](bool v) { Pro->setVisible(v); }, [this](double v) { Pro->setValue(int(v)); }};
+    QString failure;
+    ImportResult result;
+    try {
+        result = importScoreWorkbook(CmbXL->currentText(), CmbXueqi->currentText(), CmbTestt->currentText(),
+                                     cmbNj->currentText(), txtPath->text(), txtSheet->text(), last, progress);
+    } catch (const WorkbookError &e) {
+        failure = e.message();
+    } catch (const ExchangeError &e) {
+        failure = e.message();
+    } catch (const DbError &e) {
+        failure = e.message();
+    }
+    Pro->setValue(0);
+    Pro->setVisible(false);
+    if (!failure.isEmpty()) {
+        msgError(QStringLiteral("成绩数据没有导入，数据库没有任何改动。\n") + failure);
+        return;
+    }
+    const QString report = importReportText(result);
+    if (result.wroteNothing())
+        msgInfo(QStringLiteral("Excel文件中没有可以导入的成绩数据。\n") + report);
+    else
+        msgInfo(QStringLiteral("成绩数据导入成功,强烈建议您重新启动该程序以便生效！谢谢!\n\n") + report);
+}
+
+void frmImportExcel::cmdQuit_Click()
+{
+    // The grid's rows go before the database is closed and opened again.
+    grid->close();
+    accept();
+    // Unloads the main window and runs the start-up again.
+    restartProgram();
+}
+
+void frmImportExcel::closeEvent(QCloseEvent *event)
+{
+    grid->commit();
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "QtApp.h"
+#include "core/ExamFixture.h"
+#include "db/Globals.h"
+#include "platform/workbook/WorkbookWriter.h"
+
+#include <QFile>
+#include <vector>
+
+using Row = std::vector<QVariant>;
+
+// A new workbook holding rows from row 1 on: a QString is written as text,
+// a number as a number, an invalid QVariant leaves the cell blank.
+inline QString writeBook(const QString &path, const std::vector<Row> &rows, const QString &sheet = QString())
+{
+    WorkbookWriter book(path);
+    book.addSheet(sheet.isEmpty() ? QString::fromUtf8("成绩") : sheet);
+    for (int r = 0; r < int(rows.size()); ++r)
+        for (int c = 0; c < int(rows[r].size()); ++c)
+            if (rows[r][c].isValid())
+                book.setCell(r + 1, c + 1, rows[r][c]);
+    return book.save();
+}
+
+inline QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The score database of ExamFixture with a user who may do everything.
+struct ExchangeFixture : ExamFixture {
+    void SetUp() override
+    {
+        ExamFixture::SetUp();
+        gstrAppPath = folder.path();
+        gstrUser = u("管理员");
+    }
+
+    // A student of the year and grade: a tStu row and a class-roll row.
+    qint64 addStudent(const QString &name, int cls, int num, const QString &sex = u("男"), bool like = true)
+    {
+        gDB.exec(u("INSERT INTO tStu(StName) VALUES (?)"), {name});
+        const qint64 id = gDB.lastInsertRowid();
+        gDB.exec(u("INSERT INTO tXNCN(ID,Year,Grade,Cls,Num,StName,StSex,LiKe) VALUES (?,?,?,?,?,?,?,?)"),
+                 {id, year, 1, cls, num, name, sex, like ? 1 : 0});
+        return id;
+    }
+
+    // Every row of a table, every column, in storage order.
+    std::vector<QVariantList> dump(const QString &table)
+    {
+        return gDB.rows(u("SELECT * FROM [%1] ORDER BY rowid").arg(table));
+    }
+
+    int count(const QString &table)
+    {
+        return gDB.scalar(u("SELECT count(*) FROM [%1]").arg(table)).toInt();
+    }
+
+    // A field of the exam's score row (tHSR or tABSR) of class and number.
+    QVariant scoreField(const QString &table, int cls, int num, const QString &field)
+    {
+        const auto rows = gDB.rows(u("SELECT [%1] FROM [%2] WHERE Year=? AND XueQi=? AND TestT=? AND Grade=1 "
+                                     "AND cls=? AND num=?")
+                                       .arg(field, table),
+                                   {year, xueqi, testt, cls, num});
+        return rows.size() == 1 ? rows[0][0] : QVariant(u("<%1 rows>").arg(rows.size()));
+    }
+
+    QVariant rollField(int cls, int num, const QString &field)
+    {
+        const auto rows = gDB.rows(u("SELECT [%1] FROM tXNCN WHERE Year=? AND Grade=1 AND Cls=? AND Num=?").arg(field),
+                                   {year, cls, num});
+        return rows.size() == 1 ? rows[0][0] : QVariant(u("<%1 rows>").arg(rows.size()));
+    }
+};

@@ -1,0 +1,255 @@
+// The import entry and the import dialog, driven as a user would.
+
+#include "ExchangeFixture.h"
+#include "WorkbookFixtures.h"
+
+#include "exchange/ExchangeCommands.h"
+#include "exchange/ImportEntry.h"
+#include "exchange/frmImportExcel.h"
+#include "exchange/frmlstSheet.h"
+#include "platform/grid/BoundGrid.h"
+#include "platform/ui/Messages.h"
+#include "platform/workbook/WorkbookReader.h"
+#include "shell/CommandRegistry.h"
+#include "shell/PathFiles.h"
+#include "shell/Startup.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+const QVariant V;
+
+struct DialogTest : ExchangeFixture {
+    UiRecorder ui;
+    QString book;
+
+    void SetUp() override
+    {
+        ExchangeFixture::SetUp();
+        qtApp();
+        addStudent(u("张三"), 1, 1);
+        book = writeBook(folder.file(u("成绩.xlsx")),
+                         {{u("班级"), u("编号"), u("学籍号"), u("准考号"), u("姓名"), u("性别"), u("文理科"),
+                           u("类别来源"), u("语文"), u("数学成绩")},
+                          {1, 1, V, V, u("张三"), V, V, V, 91, 82}});
+    }
+
+    // Answers the modal windows that open while run() runs, one act each.
+    void whileModal(std::vector<std::function<void(QWidget *)>> acts, const std::function<void()> &run)
+    {
+        auto pending = std::make_shared<std::vector<std::function<void(QWidget *)>>>(std::move(acts));
+        QTimer timer;
+        QWidget *last = nullptr;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (!w || w == last || pending->empty())
+                return;
+            last = w;
+            auto act = pending->front();
+            pending->erase(pending->begin());
+            act(w);
+        });
+        timer.start(10);
+        run();
+        timer.stop();
+        EXPECT_TRUE(pending->empty()) << pending->size() << " windows did not open";
+    }
+
+    std::vector<std::pair<QString, QString>> mapping()
+    {
+        std::vector<std::pair<QString, QString>> out;
+        for (const QVariantList &r : gDB.rows(u("SELECT ExcelSubs, SysSubs FROM tSubsRelation ORDER BY rowid")))
+            out.emplace_back(r[0].toString(), r[1].toString());
+        return out;
+    }
+
+    // The dialog as the import command leaves it, for the exam of the fixture.
+    void prepare(frmImportExcel &d)
+    {
+        d.txtPath->setText(book);
+        d.txtSheet->setText(u("成绩"));
+        d.CmbXL->setEditText(year);
+        d.CmbXueqi->setEditText(xueqi);
+        d.CmbTestt->setEditText(testt);
+        d.cmbNj->setCurrentIndex(d.cmbNj->findText(grade));
+    }
+};
+
+} // namespace
+
+TEST_F(DialogTest, TheDialogPresetsItsChoicesAndShowsTheMapping)
+{
+    storeSubjectMapping(WorkbookReader::open(book), u("成绩"));
+    frmImportExcel d;
+    EXPECT_EQ(d.windowTitle(), u("导入Excel数据"));
+    EXPECT_EQ(d.CmbTestt->currentText(), u("分班成绩"));
+    EXPECT_EQ(d.CmbXueqi->currentText(), u("上学期"));
+    EXPECT_EQ(d.cmbNj->currentText(), QString()); // no main window to take it from
+    EXPECT_EQ(d.txtRows->text(), u("1000"));
+    EXPECT_EQ(d.txtTips->text(), d.CmbXL->currentText() + u("上学期分班成绩"));
+    d.cmbNj->setCurrentIndex(d.cmbNj->findText(u("初二年")));
+    EXPECT_EQ(d.txtTips->text(), d.CmbXL->currentText() + u("上学期初二年分班成绩"));
+
+    ASSERT_EQ(d.grid->columnCount(), 3);
+    EXPECT_EQ(d.grid->column(0).caption, u("Excel中的科目"));
+    EXPECT_TRUE(d.grid->column(0).locked);
+    EXPECT_EQ(d.grid->column(1).caption, u("系统内的科目"));
+    EXPECT_FALSE(d.grid->column(1).locked);
+    EXPECT_FALSE(d.grid->column(2).visible);
+    EXPECT_EQ(d.grid->model()->rowCount(), 2);
+    EXPECT_EQ(d.grid->text(1, 0), u("数学成绩"));
+}
+
+TEST_F(DialogTest, TheRowsBoxKeepsANumber)
+{
+    frmImportExcel d;
+    struct Case {
+        const char *typed, *shown;
+        int lastRow;
+    };
+    for (const Case &c : {Case{"-5", "5", 5}, Case{"a", "", 1000}, Case{"0", "0", 1000}, Case{"", "", 1000},
+                          Case{"2000", "2000", 2000}}) {
+        d.txtRows->setText(u(c.typed));
+        EXPECT_EQ(d.txtRows->text(), u(c.shown)) << c.typed;
+        EXPECT_EQ(d.lastRow(), c.lastRow) << c.typed;
+    }
+}
+
+TEST_F(DialogTest, ImportNeedsAnExamTypeAndAGrade)
+{
+    frmImportExcel d;
+    prepare(d);
+    d.CmbTestt->setEditText(QString());
+    d.CmdImport_Click();
+    d.CmbTestt->setEditText(testt);
+    d.cmbNj->setCurrentIndex(-1);
+    d.CmdImport_Click();
+    EXPECT_EQ(ui.texts(), (QStringList{u("请指定考试类型"), u("请指定要导到哪一年级!")}));
+    EXPECT_EQ(count(u("tHSR")), 0);
+}
+
+TEST_F(DialogTest, ImportTakesTheMappingAsEditedAndReports)
+{
+    storeSubjectMapping(WorkbookReader::open(book), u("成绩"));
+    frmImportExcel d;
+    prepare(d);
+    // Typed into the grid and not yet stored when the button is pressed.
+    d.grid->setValue(1, 1, u("数学"));
+    d.CmdImport_Click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(ui.last(), u("成绩数据导入成功,强烈建议您重新启动该程序以便生效！谢谢!\n\n共导入1行数据。"));
+    EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("数学")).toString(), u("82"));
+    EXPECT_EQ(scoreField(u("tABSR"), 1, 1, u("语文")).toString(), u("91"));
+    EXPECT_FALSE(d.Pro->isVisible());
+}
+
+TEST_F(DialogTest, AFailedImportSaysWhyAndThatNothingChanged)
+{
+    storeSubjectMapping(WorkbookReader::open(book), u("成绩"));
+    frmImportExcel d;
+    prepare(d);
+    writeFile(book, QByteArray("PK\x03\x04 broken"));
+    d.CmdImport_Click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(ui.last().startsWith(u("成绩数据没有导入，数据库没有任何改动。\n无法读取Excel文件"))) << ui.last().toStdString();
+    EXPECT_TRUE(ui.last().contains(book));
+    EXPECT_EQ(count(u("tHSR")), 0);
+}
+
+TEST_F(DialogTest, TheReturnButtonRestartsTheProgram)
+{
+    const QString db = gDB.path();
+    saveDBPath(db, u("test.mdb"));
+    int windows = 0;
+    installStartupHooks({{}, [] { return true; }, [&] { ++windows; }});
+    {
+        frmImportExcel d;
+        d.cmdQuit_Click();
+        EXPECT_EQ(d.result(), int(QDialog::Accepted));
+    }
+    installStartupHooks({});
+    EXPECT_EQ(windows, 1);
+    EXPECT_TRUE(gDB.isOpen());
+    EXPECT_EQ(gDB.path(), db);
+}
+
+// ---------------------------------------------------------------- the command
+
+TEST_F(DialogTest, ThePlainImportIsTheOneCommandOfTheImportsRegistered)
+{
+    registerExchangeCommands();
+    EXPECT_TRUE(hasCommand(u("mnu_importFromExcel")));
+    EXPECT_FALSE(hasCommand(u("mnu_importFromExcelAB")));
+    EXPECT_FALSE(hasCommand(u("mnu_TwoNjExcelScore")));
+    for (const char *item : {"mnu_BlankExcel", "mnu_BlankExcelAB", "mnu_ExcelScoreDataFormat", "mnu_ExcelScoreDataFormatAB"})
+        EXPECT_TRUE(hasCommand(u(item))) << item;
+}
+
+TEST_F(DialogTest, TheCommandStoresTheCaptionsAndOpensTheDialog)
+{
+    ui.files = {book};
+    QString caption, shownPath, shownSheet;
+    QStringList sheets;
+    whileModal({[&](QWidget *w) {
+                    auto *picker = qobject_cast<frmlstSheet *>(w);
+                    ASSERT_TRUE(picker);
+                    caption = picker->windowTitle();
+                    for (int i = 0; i < picker->CmbSheet->count(); ++i)
+                        sheets << picker->CmbSheet->itemText(i);
+                    picker->CmdOK_Click(); // the empty entry: refused, the picker stays
+                    picker->CmbSheet->setCurrentIndex(0);
+                    picker->CmdOK_Click();
+                },
+                [&](QWidget *w) {
+                    auto *dialog = qobject_cast<frmImportExcel *>(w);
+                    ASSERT_TRUE(dialog);
+                    shownPath = dialog->txtFiletips->text();
+                    shownSheet = dialog->txtSheetTips->text();
+                    EXPECT_EQ(dialog->txtPath->text(), book);
+                    EXPECT_EQ(dialog->txtSheet->text(), u("成绩"));
+                    dialog->close();
+                }},
+               [] { mnu_importFromExcel_Click(); });
+    ASSERT_EQ(ui.fileRequests.size(), 1u);
+    EXPECT_EQ(ui.fileRequests[0].title, u("打开Excel文件"));
+    EXPECT_EQ(ui.fileRequests[0].filter, u("Excel文件(*.xlsx;*.xls)|*.xlsx;*.xls"));
+    EXPECT_EQ(caption, book);
+    EXPECT_EQ(sheets, (QStringList{u("成绩"), QString()}));
+    EXPECT_EQ(ui.texts(), QStringList{u("请选择工作表!")});
+    EXPECT_EQ(shownPath, book);
+    EXPECT_EQ(shownSheet, u("成绩"));
+    EXPECT_EQ(mapping(), (std::vector<std::pair<QString, QString>>{{u("语文"), u("语文")}, {u("数学成绩"), u("数学成绩")}}));
+}
+
+TEST_F(DialogTest, CancellingChangesNothing)
+{
+    gDB.exec(u("INSERT INTO tSubsRelation(SysSubs,ExcelSubs) VALUES ('旧','旧')"));
+    // The file dialog cancelled, then the picker left with "返回".
+    mnu_importFromExcel_Click();
+    ui.files = {book};
+    whileModal({[](QWidget *w) { qobject_cast<frmlstSheet *>(w)->cmdQuit_Click(); }},
+               [] { mnu_importFromExcel_Click(); });
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_EQ(mapping(), (std::vector<std::pair<QString, QString>>{{u("旧"), u("旧")}}));
+}
+
+TEST_F(DialogTest, AFileThatIsNoWorkbookIsNamedWithItsCause)
+{
+    const QString path = folder.file(u("名单.xls"));
+    writeFile(path, QByteArray("not a workbook"));
+    ui.files = {path};
+    mnu_importFromExcel_Click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(ui.last().contains(path)) << ui.last().toStdString();
+    EXPECT_FALSE(ui.last().contains(u("office")));
+}

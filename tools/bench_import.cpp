@@ -1,0 +1,140 @@
+// Times the score import of a workbook of a whole grade: 3,000 students in
+// 60 classes of 50 with 9 subjects, written with the workbook layer. Three
+// cases: the exam's rows all there (every row edited), a new exam of the
+// same students (score rows added), and students new to the roll (students,
+// roll rows and score rows added). Prints the median of several runs, with
+// the reading and checking of the sheet timed on its own.
+#include "SchoolGenerator.h"
+
+#include "db/CreateDB.h"
+#include "db/Globals.h"
+#include "db/ScoreSchema.h"
+#include "exchange/ImportEntry.h"
+#include "exchange/ScoreImport.h"
+#include "exchange/ScoreSheetReader.h"
+#include "platform/workbook/WorkbookReader.h"
+#include "platform/workbook/WorkbookWriter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <sys/resource.h>
+
+namespace {
+
+// The roll of the grade as a plain score file with new scores.
+QString writeWorkbook(const QString &path, const QString &year, const QString &grade, const QStringList &subjects)
+{
+    WorkbookWriter book(path);
+    book.addSheet(QStringLiteral("成绩"));
+    const QStringList fixed{QStringLiteral("班级"), QStringLiteral("编号"),   QStringLiteral("学籍号"),
+                            QStringLiteral("准考号"), QStringLiteral("姓名"), QStringLiteral("性别"),
+                            QStringLiteral("文理科"), QStringLiteral("类别来源")};
+    for (int c = 0; c < fixed.size(); ++c)
+        book.setText(1, c + 1, fixed[c]);
+    for (int s = 0; s < subjects.size(); ++s)
+        book.setText(1, 9 + s, subjects[s]);
+    QRandomGenerator random(7);
+    int row = 2;
+    const auto roll = gDB.rows(QStringLiteral("SELECT Cls,Num,StCode,zkh,StName,StSex,LiKe,stfrom FROM tXNCN "
+                                              "WHERE Year=? AND Grade=(SELECT Gcode FROM tGrade WHERE Grade=?) "
+                                              "ORDER BY Cls,Num"),
+                               {year, grade});
+    for (const QVariantList &r : roll) {
+        book.setNumber(row, 1, r[0].toDouble());
+        book.setNumber(row, 2, r[1].toDouble());
+        book.setText(row, 3, r[2].toString());
+        book.setText(row, 4, r[3].toString());
+        book.setText(row, 5, r[4].toString());
+        book.setText(row, 6, r[5].toString());
+        book.setText(row, 7, r[6].toInt() ? QStringLiteral("理科") : QStringLiteral("文科"));
+        book.setText(row, 8, r[7].toString());
+        for (int s = 0; s < subjects.size(); ++s) {
+            // Now and then a student missed a paper.
+            if (random.bounded(100) == 0)
+                book.setText(row, 9 + s, QStringLiteral("缺考"));
+            else
+                book.setNumber(row, 9 + s, 30 + random.bounded(1400) / 20.0);
+        }
+        ++row;
+    }
+    std::printf("workbook: %d students, %lld subjects\n", int(roll.size()), qlonglong(subjects.size()));
+    return book.save();
+}
+
+struct Timing {
+    std::vector<double> ms;
+    void add(double v) { ms.push_back(v); }
+    void print(const char *what)
+    {
+        std::sort(ms.begin(), ms.end());
+        std::printf("%-58s median %6.1f ms, min %6.1f ms, max %6.1f ms (%zu runs)\n", what, ms[ms.size() / 2],
+                    ms.front(), ms.back(), ms.size());
+    }
+};
+
+double timed(const std::function<void()> &f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.mdb"));
+    SchoolSpec spec;
+    spec.grades = {QStringLiteral("高一年")};
+    spec.classesPerGrade = 60;
+    spec.minClassSize = spec.maxClassSize = 50;
+    spec.exams = {{QStringLiteral("上学期"), QStringLiteral("期中考")}};
+    spec.computeTotalsAndRanks = false;
+    generateSchool(path, spec);
+    gDB.open(path, ScoreSchema::dbPassword());
+
+    const QString year = CreateDB::yearLabel(spec.today.year());
+    const QString xueqi = QStringLiteral("上学期"), grade = QStringLiteral("高一年");
+    const QString file = writeWorkbook(dir.filePath(QStringLiteral("成绩.xlsx")), year, grade, spec.subjects);
+    storeSubjectMapping(WorkbookReader::open(file), QStringLiteral("成绩"));
+
+    Timing read, existing, newExam, newStudents;
+    int rows = 0;
+    for (int r = 0; r < runs; ++r) {
+        read.add(timed([&] {
+            const WorkbookReader book = WorkbookReader::open(file);
+            rows = int(readScoreSheet(book.sheet(QStringLiteral("成绩")), 5000).rows.size());
+        }));
+        existing.add(timed([&] {
+            importScoreWorkbook(year, xueqi, QStringLiteral("期中考"), grade, file, QStringLiteral("成绩"), 5000);
+        }));
+        newExam.add(timed([&] {
+            importScoreWorkbook(year, xueqi, QStringLiteral("模拟考%1").arg(r), grade, file, QStringLiteral("成绩"),
+                                5000);
+        }));
+        // Another school year: nobody is in its roll yet.
+        newStudents.add(timed([&] {
+            importScoreWorkbook(CreateDB::yearLabel(3000 + r), xueqi, QStringLiteral("期中考"), grade, file,
+                                QStringLiteral("成绩"), 5000);
+        }));
+    }
+    std::printf("rows read and checked: %d\n", rows);
+    read.print("open, read and check the sheet");
+    existing.print("import, every score row there (edited)");
+    newExam.print("import, a new exam (score rows added)");
+    newStudents.print("import, students new to the roll (everything added)");
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);
+    gDB.close();
+    return 0;
+}
