@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,8 +49,15 @@ bool sameFile(const QString &a, const QString &b)
     if (a.isEmpty() || b.isEmpty())
         return false;
     const QFileInfo fa(a), fb(b);
-    if (fa.exists() && fb.exists())
+    if (fa.exists() && fb.exists()) {
+        // Device and inode: one file under two names (a hard link, or a
+        // drive that ignores letter case) is still one file.
+        struct stat sa, sb;
+        if (::stat(QFile::encodeName(fa.absoluteFilePath()).constData(), &sa) == 0
+            && ::stat(QFile::encodeName(fb.absoluteFilePath()).constData(), &sb) == 0)
+            return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
         return fa.canonicalFilePath() == fb.canonicalFilePath();
+    }
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
 }
 

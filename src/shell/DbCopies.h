@@ -10,7 +10,7 @@ class Database;
 // the program folder's tempbackup, under a name that no earlier copy has,
 // and new files are made under a temporary name and moved into place whole.
 
-// Whether two paths name the same file (symlinks and "." resolved).
+// Whether two paths name the same file (symlinks, "." and hard links resolved).
 bool sameFile(const QString &a, const QString &b);
 
 // The working database: the file that DBpath.Sys names (looked up without

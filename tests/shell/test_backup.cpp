@@ -8,6 +8,8 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include <unistd.h>
+
 namespace {
 
 struct BackUpTest : DbFilesFixture {
@@ -84,6 +86,25 @@ TEST_F(BackUpTest, RefusalsCopyNothing)
     // Remembered all the same.
     EXPECT_EQ(backUpPathLine(), folder.path() + u(",current.mdb"));
     EXPECT_EQ(QDir(backup).entryList(QDir::Files), QStringList());
+}
+
+// A backup never lands on the working database reached under another name.
+TEST_F(BackUpTest, TheWorkingDatabaseIsNeverATargetUnderAnotherName)
+{
+    ASSERT_TRUE(QFile::link(current, backup + u("/alias.mdb")));
+    ASSERT_EQ(::link(QFile::encodeName(current).constData(), QFile::encodeName(backup + u("/same.mdb")).constData()), 0);
+    const QByteArray bytes = fileBytes(current);
+    for (const char *name : {"alias", "same"}) {
+        SCOPED_TRACE(name);
+        QStringList texts;
+        EXPECT_FALSE(backUpAs(u(name), {MsgResult::Yes}, &texts));
+        EXPECT_EQ(texts, QStringList{u(name) + u(".mdb是当前系统数据库文件,不能被取代!请您另换一个文件名字!")});
+        EXPECT_EQ(fileBytes(current), bytes);
+    }
+    // Still the file gDB writes to.
+    addScoreRow(1);
+    EXPECT_EQ(fileDump(backup + u("/same.mdb")), databaseDump(gDB));
+    EXPECT_TRUE(tempBackups().isEmpty());
 }
 
 TEST_F(BackUpTest, AnExistingBackupIsReplacedOnlyOnYesAndKeptInTempbackup)

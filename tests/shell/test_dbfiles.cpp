@@ -1,9 +1,12 @@
 #include "DbFilesFixture.h"
 #include "shell/DbFiles.h"
 #include "shell/Passwords.h"
+#include "shell/Paths.h"
 #include "shell/Users.h"
 
 #include <QFile>
+
+#include <unistd.h>
 
 namespace {
 
@@ -43,6 +46,40 @@ TEST_F(NewFileTest, TheWorkingDatabaseIsRefusedAndLeftUntouched)
     EXPECT_EQ(ui.texts(), QStringList{u("current.mdb是当前系统数据库文件,不能被取代!请您另换一个文件名字!")});
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
     EXPECT_EQ(fileBytes(current), bytes);
+    EXPECT_TRUE(tempBackups().isEmpty());
+}
+
+// The working database reached under another name: a path with "./", a
+// symbolic link, a hard link (as a folder on a drive that ignores case also
+// gives one file two names).
+TEST_F(NewFileTest, TheWorkingDatabaseIsRefusedUnderEveryName)
+{
+    const QString symlink = folder.file(u("alias.mdb"));
+    const QString hardlink = folder.file(u("same.mdb"));
+    ASSERT_TRUE(QFile::link(current, symlink));
+    ASSERT_EQ(::link(QFile::encodeName(current).constData(), QFile::encodeName(hardlink).constData()), 0);
+    const QByteArray bytes = fileBytes(current);
+    const QString before = dbPathLine();
+    const struct {
+        const char *what;
+        QString path;
+    } cases[] = {
+        {"dot", folder.path() + u("/./current.mdb")},
+        {"symbolic link", symlink},
+        {"hard link", hardlink},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        UiRecorder ui;
+        ui.files = {c.path};
+        ui.answers = {MsgResult::Yes};
+        QString made;
+        EXPECT_FALSE(chooseDBFileToSave(QString(), made, false));
+        EXPECT_EQ(ui.texts(), QStringList{fileTitle(c.path) + u("是当前系统数据库文件,不能被取代!请您另换一个文件名字!")});
+        EXPECT_EQ(fileBytes(current), bytes);
+        EXPECT_EQ(fileBytes(c.path), bytes);
+        EXPECT_EQ(dbPathLine(), before);
+    }
     EXPECT_TRUE(tempBackups().isEmpty());
 }
 
@@ -362,8 +399,11 @@ TEST_F(ExportTest, AFailureIsReportedAndTheWorkingDatabaseIsNeverATarget)
     };
     const QString target = makeTarget();
     const QStringList targetBefore = fileDump(target);
+    const QString sameAsCurrent = folder.file(u("same.mdb"));
+    ASSERT_EQ(::link(QFile::encodeName(current).constData(), QFile::encodeName(sameAsCurrent).constData()), 0);
     const Case cases[] = {
         {"the working database", current, "初一年", "当前数据库"},
+        {"the working database under another name", sameAsCurrent, "初一年", "当前数据库"},
         {"a grade that does not exist", target, "初九年", "没有年级“初九年”"},
         {"no file", folder.file(u("none.mdb")), "初一年", "不存在"},
     };

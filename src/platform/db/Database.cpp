@@ -158,6 +158,10 @@ void Statement::bindAll(const QVariantList &values)
 
 bool Statement::step()
 {
+    // Inside a guarded unit that the engine has already rolled back, a write
+    // would land on its own, outside the unit: refuse it.
+    if (!sqlite3_stmt_readonly(m_stmt))
+        m_db.requireLiveTransaction();
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
@@ -576,8 +580,20 @@ void Database::detach(const QString &alias)
     exec(QStringLiteral("DETACH DATABASE ") + quoteName(alias));
 }
 
+bool Database::transactionLost() const
+{
+    return m_depth > 0 && m_db && sqlite3_get_autocommit(m_db);
+}
+
+void Database::requireLiveTransaction() const
+{
+    if (transactionLost())
+        throw DbError(QStringLiteral("数据库在前一个错误（如磁盘已满）之后撤销了这一组修改，其余的修改不再写入"));
+}
+
 int Database::beginSavepoint()
 {
+    requireLiveTransaction();
     const int level = m_depth + 1;
     exec(QStringLiteral("SAVEPOINT sp%1").arg(level));
     m_depth = level;
@@ -586,14 +602,32 @@ int Database::beginSavepoint()
 
 void Database::releaseSavepoint(int level)
 {
+    requireLiveTransaction();
     exec(QStringLiteral("RELEASE sp%1").arg(level));
     m_depth = level - 1;
 }
 
 void Database::rollbackSavepoint(int level)
 {
-    exec(QStringLiteral("ROLLBACK TO sp%1").arg(level));
-    exec(QStringLiteral("RELEASE sp%1").arg(level));
+    // The engine may have rolled the whole transaction back already (a full
+    // disk): nothing is left to undo.
+    if (transactionLost()) {
+        m_depth = level - 1;
+        return;
+    }
+    try {
+        exec(QStringLiteral("ROLLBACK TO sp%1").arg(level));
+        exec(QStringLiteral("RELEASE sp%1").arg(level));
+    } catch (const DbError &) {
+        m_depth = level - 1;
+        // The release can fail while another connection reads the file. An
+        // outermost savepoint left open would hold every later write in a
+        // transaction that never commits: end it whole.
+        if (level == 1 && m_db && !sqlite3_get_autocommit(m_db)
+            && sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK)
+            return;
+        throw;
+    }
     m_depth = level - 1;
 }
 

@@ -90,6 +90,11 @@ public:
     void releaseSavepoint(int level);
     void rollbackSavepoint(int level);
     int transactionDepth() const { return m_depth; }
+    // True inside a guarded unit whose transaction the engine has rolled
+    // back on its own (a full disk, an I/O error); requireLiveTransaction()
+    // throws DbError then.
+    bool transactionLost() const;
+    void requireLiveTransaction() const;
 
 private:
     void openHandle(const QString &path, const QString &key, bool create);

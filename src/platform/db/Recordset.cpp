@@ -60,6 +60,16 @@ Recordset::Recordset(Database &db, const QString &sqlOrTable, const QVariantList
         m_fetch = std::make_unique<Statement>(db, QStringLiteral("SELECT ") + list + QStringLiteral(" FROM ")
                                                      + quoteName(m_table) + QStringLiteral(" WHERE rowid=?"));
         const TableDef def = db.tableDef(m_table);
+        if (list == QLatin1String("*")) {
+            // Named columns: after a column is dropped the fetch fails
+            // instead of reading the next column under the dropped name.
+            QStringList named;
+            for (int i = 0; i < m_fetch->columnCount(); ++i)
+                named << quoteName(m_fetch->columnName(i));
+            m_fetch = std::make_unique<Statement>(db, QStringLiteral("SELECT ") + named.join(QLatin1Char(','))
+                                                         + QStringLiteral(" FROM ") + quoteName(m_table)
+                                                         + QStringLiteral(" WHERE rowid=?"));
+        }
         for (int i = 0; i < m_fetch->columnCount(); ++i) {
             m_fields << m_fetch->columnName(i);
             // A plain column keeps its declared type; an expression reads as text.
@@ -287,6 +297,9 @@ void Recordset::update()
             m_db.exec(QStringLiteral("UPDATE ") + quoteName(m_table) + QStringLiteral(" SET ")
                           + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=?"),
                       values);
+            // Deleted by another statement: nothing was stored.
+            if (m_db.changes() == 0)
+                throw DbError(QStringLiteral("当前记录已被删除，修改没有保存"));
         }
         m_lastModified = id;
         if (m_cachedRowid == id)

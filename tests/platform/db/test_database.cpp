@@ -229,6 +229,50 @@ TEST_F(DbFixture, TransactionsNestAsSavepoints)
     EXPECT_EQ(db.transactionDepth(), 0);
 }
 
+// A full disk can make the engine roll the whole transaction back,
+// savepoints and all. The guards must not then let later writes of the same
+// unit land one by one, nor keep counting levels that no longer exist.
+TEST_F(DbFixture, AnEngineRollbackEndsTheWholeUnit)
+{
+    TableDef t;
+    t.name = QStringLiteral("tNotes");
+    t.fields = {FieldDef::text(QStringLiteral("note"), 255, true), FieldDef::of(QStringLiteral("num"), FieldType::Long)};
+    db.createTable(t);
+    const auto nums = [&] { return db.scalar(QStringLiteral("SELECT group_concat(num) FROM tNotes")).toString(); };
+    db.exec(QStringLiteral("INSERT INTO tNotes(num) VALUES (0)"));
+    const int pages = db.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    db.execScript(QStringLiteral("PRAGMA max_page_count=%1").arg(pages + 5));
+    bool fullDisk = false;
+    try {
+        Transaction outer(db);
+        db.exec(QStringLiteral("INSERT INTO tNotes(num) VALUES (1)"));
+        try {
+            Transaction inner(db);
+            for (int i = 0; i < 1000; ++i)
+                db.exec(QStringLiteral("INSERT INTO tNotes(note, num) VALUES (?, 2)"), {QString(200, QLatin1Char('x'))});
+            inner.commit();
+        } catch (const DbError &) {
+            fullDisk = true; // a step that may fail; the unit goes on
+        }
+        EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO tNotes(num) VALUES (3)")), DbError);
+        EXPECT_THROW(Transaction(db).commit(), DbError);
+        EXPECT_THROW(outer.commit(), DbError);
+    } catch (const DbError &) {
+    }
+    ASSERT_TRUE(fullDisk);
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(nums(), QStringLiteral("0"));
+    // The next unit works as any other.
+    db.execScript(QStringLiteral("PRAGMA max_page_count=1073741823"));
+    {
+        Transaction next(db);
+        db.exec(QStringLiteral("INSERT INTO tNotes(num) VALUES (4)"));
+        next.commit();
+    }
+    EXPECT_EQ(nums(), QStringLiteral("0,4"));
+    EXPECT_EQ(db.transactionDepth(), 0);
+}
+
 TEST(DatabaseFile, RefusesWrongKeyNoKeyAndForeignFiles)
 {
     TempFolder folder;
@@ -270,6 +314,40 @@ TEST(DatabaseFile, RefusesWrongKeyNoKeyAndForeignFiles)
     }
     Database missing;
     EXPECT_THROW(missing.open(folder.file(QStringLiteral("none.mdb")), kKey), DbError);
+}
+
+// Undoing a unit while another connection (another copy of the program)
+// reads the file: the transaction must end, or every later write of this
+// connection would wait in it and be lost when the file closes.
+TEST(DatabaseFile, AnUndoneUnitEndsItsTransactionWhileAnotherConnectionReads)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("s.mdb"));
+    Database a, b;
+    a.create(path, kKey);
+    a.createTable(sampleTable());
+    a.execScript(QStringLiteral("PRAGMA busy_timeout=100"));
+    a.exec(QStringLiteral("INSERT INTO tSample(num) VALUES (0)"));
+    b.open(path, kKey);
+    Statement reading(b, QStringLiteral("SELECT num FROM tSample"));
+    for (const bool byDestructor : {true, false}) {
+        SCOPED_TRACE(byDestructor ? "left unfinished" : "rolled back");
+        {
+            Transaction work(a);
+            a.exec(QStringLiteral("INSERT INTO tSample(num) VALUES (1)"));
+            ASSERT_TRUE(reading.step());
+            if (!byDestructor)
+                work.rollback();
+        }
+        reading.reset();
+        EXPECT_EQ(a.transactionDepth(), 0);
+    }
+    {
+        Transaction next(a);
+        a.exec(QStringLiteral("INSERT INTO tSample(num) VALUES (2)"));
+        next.commit();
+    }
+    EXPECT_EQ(b.scalar(QStringLiteral("SELECT group_concat(num) FROM tSample")).toString(), QStringLiteral("0,2"));
 }
 
 TEST(DatabaseFile, AttachesASecondKeyedFile)

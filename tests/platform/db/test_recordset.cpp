@@ -97,3 +97,28 @@ TEST_F(RsFixture, GroupedQueriesAreReadOnlySnapshots)
     EXPECT_EQ(rs.field(QStringLiteral("n")).toInt(), 2);
     EXPECT_THROW(rs.addNew(), DbError);
 }
+
+// An edit of a row that another statement deleted writes nothing: it must
+// say so, not pass for stored.
+TEST_F(RsFixture, AnEditOfARowDeletedElsewhereIsRefused)
+{
+    Recordset rs(db, QStringLiteral("select * from tXNCN order by ID"));
+    db.exec(QStringLiteral("DELETE FROM tXNCN WHERE ID=1"));
+    rs.edit();
+    rs.setField(QStringLiteral("StName"), QStringLiteral("甲"));
+    EXPECT_THROW(rs.update(), DbError);
+    EXPECT_TRUE(rs.editing());
+    EXPECT_EQ(names(), QStringLiteral("学生2,学生3,学生4"));
+}
+
+// A column dropped under an open set never shows the next column's values
+// under its name.
+TEST_F(RsFixture, ADroppedColumnIsNeverReadFromItsNeighbour)
+{
+    Recordset rs(db, QStringLiteral("select * from tXNCN order by ID"));
+    db.dropColumn(QStringLiteral("tXNCN"), QStringLiteral("Cls"));
+    rs.moveNext();
+    EXPECT_THROW(rs.field(QStringLiteral("Cls")), DbError);
+    Recordset fresh(db, QStringLiteral("tXNCN"));
+    EXPECT_EQ(fresh.field(QStringLiteral("StName")).toString(), QStringLiteral("学生1"));
+}
