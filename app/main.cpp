@@ -9,6 +9,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QPushButton>
 #include <QTimer>
 
@@ -69,6 +72,11 @@ int main(int argc, char *argv[])
     // Set explicitly: the fallback font depends on the locale and can pick
     // Japanese glyph forms.
     app.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    // Qt's own dialogs (file dialogs, the input box) speak Chinese too.
+    QTranslator qtText;
+    if (qtText.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtText);
     installQtUi();
     registerSheetCommands();
     registerRosterCommands();

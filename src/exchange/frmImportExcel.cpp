@@ -104,6 +104,9 @@ frmImportExcel::frmImportExcel(QWidget *parent) : QDialog(parent)
     CmdImport = new QPushButton(QStringLiteral("导入"), this);
     cmdTips = new QPushButton(QStringLiteral("说明"), this);
     cmdQuit = new QPushButton(QStringLiteral("返回"), this);
+    // Enter ends typing in a box; it must not start the import or the restart.
+    for (QPushButton *b : {CmdImport, cmdTips, cmdQuit})
+        b->setAutoDefault(false);
 
     auto *lines = new QGridLayout;
     lines->addWidget(txtLoadFile, 0, 0);

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -132,6 +133,22 @@ TEST_F(DialogTest, ImportNeedsAnExamTypeAndAGrade)
     d.cmbNj->setCurrentIndex(-1);
     d.CmdImport_Click();
     EXPECT_EQ(ui.texts(), (QStringList{u("请指定考试类型"), u("请指定要导到哪一年级!")}));
+    EXPECT_EQ(count(u("tHSR")), 0);
+}
+
+TEST_F(DialogTest, EnterInAChoiceImportsNothing)
+{
+    frmImportExcel d;
+    prepare(d);
+    d.show();
+    // Enter ends the typing of an exam type or a row count; only the button imports.
+    for (QWidget *typed : std::initializer_list<QWidget *>{d.CmbTestt->lineEdit(), d.CmbXL->lineEdit(), d.txtRows}) {
+        typed->setFocus();
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(typed, &enter);
+    }
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(ui.texts().isEmpty());
     EXPECT_EQ(count(u("tHSR")), 0);
 }
 

@@ -32,6 +32,7 @@ public:
             auto *box = new QComboBox(parent);
             for (const auto &item : c.valueItems)
                 box->addItem(item.second);
+            m_open = box;
             return box;
         }
         auto *edit = qobject_cast<QLineEdit *>(QStyledItemDelegate::createEditor(parent, option, index));
@@ -45,8 +46,12 @@ public:
                     edit->setText(t);
             });
         }
+        m_open = edit;
         return edit;
     }
+
+    // The editor made last; null once it is gone.
+    QWidget *openEditor() const { return m_open; }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
@@ -96,6 +101,7 @@ private:
     }
 
     BoundGrid *m_grid;
+    mutable QPointer<QWidget> m_open;
     mutable int m_storing = 0;
     mutable QList<QPointer<QWidget>> m_closed;
 };
@@ -109,6 +115,14 @@ protected:
     void keyPressEvent(QKeyEvent *e) override
     {
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            // What was typed is stored before the cursor moves: typed into
+            // the new-row line it makes a row, and Enter goes on below it
+            // instead of staying where the next name would overwrite it.
+            QWidget *editor = static_cast<GridDelegate *>(itemDelegate())->openEditor();
+            if (state() == EditingState && editor && editor->parentWidget() == viewport()) {
+                commitData(editor);
+                closeEditor(editor, QAbstractItemDelegate::NoHint);
+            }
             m_grid->moveAfterEnter();
             return;
         }
@@ -238,6 +252,11 @@ BoundGrid::BoundGrid(QWidget *parent) : QWidget(parent), m_model(new RecordsetMo
         applyColumns();
     });
     connectSelection();
+    // A column hidden while the grid is scrolled to its right end shortens
+    // the scroll range; the header then scrolls without repainting and shows
+    // captions over the wrong columns.
+    connect(m_view->horizontalScrollBar(), &QScrollBar::rangeChanged, m_view->horizontalHeader()->viewport(),
+            qOverload<>(&QWidget::update));
     // A press on a record selector with Shift or Ctrl picks several rows.
     m_view->verticalHeader()->viewport()->installEventFilter(this);
 }
@@ -354,8 +373,10 @@ void BoundGrid::setRecordset(std::shared_ptr<Recordset> rs, bool keepColumns)
 
 void BoundGrid::close()
 {
-    if (m_view->editing())
-        m_view->setCurrentIndex(QModelIndex()); // commits the open editor
+    // Leaving the cell commits the open editor, in the frozen columns too:
+    // both views follow one current cell.
+    if (m_view->editing() || (m_frozenView && m_frozenView->editing()))
+        m_view->setCurrentIndex(QModelIndex());
     m_model->close();
 }
 

@@ -249,3 +249,51 @@ TEST_F(GridFixture, AMessageShownWhileACellIsStoredLeavesTheGridWhole)
     EXPECT_EQ(grid.currentRow(), 1);
     EXPECT_EQ(stored(1, QStringLiteral("语文")), QStringLiteral("0"));
 }
+
+TEST_F(GridFixture, ACellStillTypedInAFrozenColumnIsWrittenWhenTheRowsGo)
+{
+    BoundGrid grid;
+    grid.setRecordset(rows());
+    grid.resize(600, 300);
+    grid.show();
+    const int name = grid.columnIndex(QStringLiteral("stname"));
+    grid.setFrozenColumns(name + 1);
+    QTableView *frozen = nullptr;
+    for (QTableView *v : grid.findChildren<QTableView *>())
+        if (v != grid.view())
+            frozen = v;
+    ASSERT_NE(frozen, nullptr);
+    grid.setCurrentCell(0, name);
+    frozen->edit(grid.model()->index(0, name));
+    auto *editor = frozen->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("改名"));
+    grid.close(); // as the window's close box does, with the editor still open
+    EXPECT_EQ(stored(1, QStringLiteral("stname")), QStringLiteral("改名"));
+}
+
+TEST_F(GridFixture, EnterOnTheNewRowLineMovesPastTheRowJustTyped)
+{
+    BoundGrid grid;
+    grid.model()->allowAddNew = true;
+    grid.setRecordset(rows());
+    grid.resize(600, 300);
+    grid.show();
+    const int name = grid.columnIndex(QStringLiteral("stname"));
+    grid.setCurrentCell(grid.model()->rowCount() - 1, name);
+    // Two names typed one below the other, each ended with Enter.
+    for (const QString &typed : {QStringLiteral("新生甲"), QStringLiteral("新生乙")}) {
+        ASSERT_TRUE(grid.model()->isNewRowLine(grid.currentRow())) << typed.toStdString();
+        grid.view()->edit(grid.model()->index(grid.currentRow(), name));
+        auto *editor = grid.view()->viewport()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText(typed);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    grid.close();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(stname) FROM tHSR WHERE ID IS NULL")).toString(),
+              QStringLiteral("新生甲,新生乙"));
+}
