@@ -53,6 +53,17 @@ struct Student {
 
 } // namespace
 
+SchoolSpec benchmarkGrade()
+{
+    SchoolSpec spec;
+    spec.grades = {QStringLiteral("高一年")};
+    spec.classesPerGrade = 60;
+    spec.minClassSize = spec.maxClassSize = 50;
+    spec.exams = {{QStringLiteral("上学期"), QStringLiteral("期中考")}};
+    spec.computeTotalsAndRanks = false;
+    return spec;
+}
+
 void generateSchool(const QString &path, const SchoolSpec &spec, const std::function<void(const QString &)> &log)
 {
     QRandomGenerator rng(spec.seed);

@@ -26,6 +26,10 @@ struct SchoolSpec {
     bool computeTotalsAndRanks = true;
 };
 
+// The grade every benchmark measures: 3,000 students of 高一年 in 60
+// classes of 50, the 9 default subjects, one exam (上学期 期中考), no totals.
+SchoolSpec benchmarkGrade();
+
 // Builds the database at path (replacing nothing: the file must not exist)
 // and fills it. Throws DbError on failure.
 void generateSchool(const QString &path, const SchoolSpec &spec,

@@ -25,12 +25,7 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
-    SchoolSpec spec;
-    spec.grades = {QStringLiteral("高一年")};
-    spec.classesPerGrade = 60;
-    spec.minClassSize = spec.maxClassSize = 50;
-    spec.exams = {{QStringLiteral("上学期"), QStringLiteral("期中考")}};
-    spec.computeTotalsAndRanks = false;
+    const SchoolSpec spec = benchmarkGrade();
     QElapsedTimer gen;
     gen.start();
     generateSchool(path, spec);

@@ -93,14 +93,8 @@ void frmmain::mnu_Save_Click()
     target = QFileInfo(target).absoluteFilePath();
     const QString title = fileTitle(target);
     const QString source = workingDatabasePath();
-    if (QFileInfo::exists(target)) {
-        if (isWorkingDatabase(target)) {
-            msgError(title + QStringLiteral("是当前系统数据库文件,不能被取代!请您另换一个文件名字!"));
-            return;
-        }
-        if (!msgYesNo(QStringLiteral("数据库文件《") + title + QStringLiteral("》已存在，要用新文件代替该文件吗?")))
-            return;
-    }
+    if (!confirmReplacingDatabase(target, title))
+        return;
     // What is being typed belongs in the copy.
     releaseGrid();
     // The copy is made whole beside the target; only then does a file

@@ -94,14 +94,8 @@ bool backUpDatabase(const QString &folder)
     const QString target = backUpFilePath(folder, name);
     const QString working = workingDatabasePath();
     const bool replacing = QFileInfo::exists(target);
-    if (replacing) {
-        if (isWorkingDatabase(target)) {
-            msgError(name + QStringLiteral("是当前系统数据库文件,不能被取代!请您另换一个文件名字!"));
-            return false;
-        }
-        if (!msgYesNo(QStringLiteral("数据库文件《") + name + QStringLiteral("》已存在，要用新文件代替该文件吗?")))
-            return false;
-    }
+    if (!confirmReplacingDatabase(target, name))
+        return false;
 
     // The copy is taken from the open connection when it is the working
     // database, so the program keeps it open throughout.

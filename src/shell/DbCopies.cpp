@@ -259,3 +259,14 @@ void reopenDatabase(const QString &fullPath, const QString &fileName)
     }
     msgError(QStringLiteral("无法重新打开原来的数据库：\n") + why);
 }
+
+bool confirmReplacingDatabase(const QString &path, const QString &shownName)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    if (isWorkingDatabase(path)) {
+        msgError(shownName + QStringLiteral("是当前系统数据库文件,不能被取代!请您另换一个文件名字!"));
+        return false;
+    }
+    return msgYesNo(QStringLiteral("数据库文件《") + shownName + QStringLiteral("》已存在，要用新文件代替该文件吗?"));
+}

@@ -19,6 +19,11 @@ QString workingDatabasePath();
 // Whether path is the working database or the file open in gDB.
 bool isWorkingDatabase(const QString &path);
 
+// Asks before a database file at path is replaced by a new one: false when
+// path is the working database (with its message) or the user says No;
+// true when nothing is there or the user agrees. shownName names the file.
+bool confirmReplacingDatabase(const QString &path, const QString &shownName);
+
 // A name in folder that no entry has (in any letter case): title itself when
 // free, else "name(2).mdb", "name(3).mdb", ...
 QString freeFileName(const QString &folder, const QString &title);

@@ -42,13 +42,9 @@ bool chooseDBFileToSave(const QString &defaultName, QString &fullPath, bool reco
         path += QStringLiteral(".mdb");
     const QString title = fileTitle(path);
 
+    if (!confirmReplacingDatabase(path, title))
+        return false;
     if (QFileInfo::exists(path)) {
-        if (isWorkingDatabase(path)) {
-            msgError(title + QStringLiteral("是当前系统数据库文件,不能被取代!请您另换一个文件名字!"));
-            return false;
-        }
-        if (!msgYesNo(QStringLiteral("数据库文件《") + title + QStringLiteral("》已存在，要用新文件代替该文件吗?")))
-            return false;
         QString why;
         if (!keepInTempBackup(path, nullptr, &why)) {
             msgError(why);
