@@ -53,38 +53,38 @@ struct Student {
 
 } // namespace
 
-SchoolSpec benchmarkGrade()
+SchoolPlan benchmarkGrade()
 {
-    SchoolSpec spec;
-    spec.grades = {QStringLiteral("高一年")};
-    spec.classesPerGrade = 60;
-    spec.minClassSize = spec.maxClassSize = 50;
-    spec.exams = {{QStringLiteral("上学期"), QStringLiteral("期中考")}};
-    spec.computeTotalsAndRanks = false;
-    return spec;
+    SchoolPlan plan;
+    plan.grades = {QStringLiteral("高一年")};
+    plan.classesPerGrade = 60;
+    plan.minClassSize = plan.maxClassSize = 50;
+    plan.exams = {{QStringLiteral("上学期"), QStringLiteral("期中考")}};
+    plan.computeTotalsAndRanks = false;
+    return plan;
 }
 
-void generateSchool(const QString &path, const SchoolSpec &spec, const std::function<void(const QString &)> &log)
+void generateSchool(const QString &path, const SchoolPlan &plan, const std::function<void(const QString &)> &log)
 {
-    QRandomGenerator rng(spec.seed);
+    QRandomGenerator rng(plan.seed);
     Names names(rng);
-    const QDateTime now(spec.today, QTime(8, 0));
+    const QDateTime now(plan.today, QTime(8, 0));
     {
         CreateDB builder([now] { return now; });
         builder.CreateDatabase(path, false, false, QString());
     }
     gDB.open(path, ScoreSchema::dbPassword());
-    const QString year = CreateDB::yearLabel(spec.today.year());
+    const QString year = CreateDB::yearLabel(plan.today.year());
 
     Transaction tx(gDB);
     gDB.exec(QStringLiteral("INSERT INTO School(scode, name, region, regioncode) VALUES (?,?,?,?)"),
              {QStringLiteral("350100"), QStringLiteral("青山县第一中学"), QStringLiteral("青山县"), QStringLiteral("3501")});
-    for (const QString &grade : spec.grades) {
+    for (const QString &grade : plan.grades) {
         const qint16 gcode = getGcode(grade);
         if (gcode == 0)
             continue;
         // Limits of the subjects that a new file lacks for this grade.
-        for (const QString &s : spec.subjects) {
+        for (const QString &s : plan.subjects) {
             if (gDB.scalar(QStringLiteral("SELECT count(*) FROM tsubdim WHERE Year=? AND Grade=? AND Subject=?"),
                            {year, int(gcode), s}).toInt() == 0) {
                 const double m = (s == QStringLiteral("语文") || s == QStringLiteral("数学") || s == QStringLiteral("英语")) ? 150 : 100;
@@ -94,16 +94,16 @@ void generateSchool(const QString &path, const SchoolSpec &spec, const std::func
             }
         }
         std::vector<Student> students;
-        for (int cls = 1; cls <= spec.classesPerGrade; ++cls) {
-            const int size = spec.minClassSize + rng.bounded(spec.maxClassSize - spec.minClassSize + 1);
+        for (int cls = 1; cls <= plan.classesPerGrade; ++cls) {
+            const int size = plan.minClassSize + rng.bounded(plan.maxClassSize - plan.minClassSize + 1);
             const double classLevel = normal(rng) * 0.25;
             QStringList teachers;
-            for (int i = 0; i < spec.subjects.size() + 1; ++i)
+            for (int i = 0; i < plan.subjects.size() + 1; ++i)
                 teachers << names.person();
             QStringList cols = {QStringLiteral("[year]"), QStringLiteral("[grade]"), QStringLiteral("[cls]"), QStringLiteral("[班主任]")};
             QVariantList vals = {year, int(gcode), cls, teachers[0]};
-            for (int i = 0; i < spec.subjects.size(); ++i) {
-                cols << quoteName(spec.subjects[i]);
+            for (int i = 0; i < plan.subjects.size(); ++i) {
+                cols << quoteName(plan.subjects[i]);
                 vals << teachers[i + 1];
             }
             QStringList marks;
@@ -125,20 +125,20 @@ void generateSchool(const QString &path, const SchoolSpec &spec, const std::func
                 gDB.exec(QStringLiteral("INSERT INTO tXNCN(ID,Grade,Cls,Num,Year,LiKe,benxiao,StCode,StName,StSex) "
                                         "VALUES (?,?,?,?,?,?,?,?,?,?)"),
                          {st.id, int(gcode), cls, num, year, st.like, st.benxiao,
-                          QStringLiteral("G%1%2").arg(spec.today.year()).arg(st.id, 5, 10, QLatin1Char('0')), st.name, st.sex});
+                          QStringLiteral("G%1%2").arg(plan.today.year()).arg(st.id, 5, 10, QLatin1Char('0')), st.name, st.sex});
                 students.push_back(st);
             }
         }
         // Scores: a student's ability shows in every subject, with noise.
         std::vector<float> maxs;
-        for (const QString &s : spec.subjects)
+        for (const QString &s : plan.subjects)
             maxs.push_back(float(gDB.scalar(QStringLiteral("SELECT Maxs FROM tsubdim WHERE Year=? AND Grade=? AND Subject=?"),
                                             {year, int(gcode), s}).toDouble()));
-        for (const auto &[xueqi, testt] : spec.exams) {
+        for (const auto &[xueqi, testt] : plan.exams) {
             QStringList cols = {QStringLiteral("[ID]"), QStringLiteral("[Year]"), QStringLiteral("[XueQi]"), QStringLiteral("[TestT]"),
                                 QStringLiteral("[Grade]"), QStringLiteral("[cls]"), QStringLiteral("[num]"), QStringLiteral("[stname]"),
                                 QStringLiteral("[stsex]"), QStringLiteral("[benXiao]"), QStringLiteral("[LiKe]"), QStringLiteral("[StCode]")};
-            for (const QString &s : spec.subjects)
+            for (const QString &s : plan.subjects)
                 cols << quoteName(s);
             QStringList marks;
             for (int i = 0; i < cols.size(); ++i)
@@ -147,7 +147,7 @@ void generateSchool(const QString &path, const SchoolSpec &spec, const std::func
             const double examEase = normal(rng) * 0.05;
             for (const Student &st : students) {
                 QVariantList v = {st.id, year, xueqi, testt, int(gcode), st.cls, st.num, st.name, st.sex, st.benxiao, st.like,
-                                  QStringLiteral("G%1%2").arg(spec.today.year()).arg(st.id, 5, 10, QLatin1Char('0'))};
+                                  QStringLiteral("G%1%2").arg(plan.today.year()).arg(st.id, 5, 10, QLatin1Char('0'))};
                 for (size_t i = 0; i < maxs.size(); ++i) {
                     const int roll = rng.bounded(1000);
                     if (roll < 4) {
@@ -171,15 +171,15 @@ void generateSchool(const QString &path, const SchoolSpec &spec, const std::func
     }
     tx.commit();
 
-    if (spec.computeTotalsAndRanks) {
-        for (const QString &grade : spec.grades) {
-            for (const auto &[xueqi, testt] : spec.exams) {
-                calcZongFen(year, xueqi, testt, grade, QStringLiteral("总分"), spec.subjects, false, false, false);
-                calcFailureSubs(year, xueqi, testt, grade, spec.subjects);
-                calcMingciBulianxu(year, xueqi, testt, grade, QStringLiteral("总分"), spec.subjects, {0}, 0,
+    if (plan.computeTotalsAndRanks) {
+        for (const QString &grade : plan.grades) {
+            for (const auto &[xueqi, testt] : plan.exams) {
+                calcZongFen(year, xueqi, testt, grade, QStringLiteral("总分"), plan.subjects, false, false, false);
+                calcFailureSubs(year, xueqi, testt, grade, plan.subjects);
+                calcMingciBulianxu(year, xueqi, testt, grade, QStringLiteral("总分"), plan.subjects, {0}, 0,
                                    QStringLiteral("年段名次"), QString(), true, 0);
-                for (int cls = 1; cls <= spec.classesPerGrade; ++cls)
-                    calcMingciBulianxu(year, xueqi, testt, grade, QStringLiteral("总分"), spec.subjects, {0}, cls,
+                for (int cls = 1; cls <= plan.classesPerGrade; ++cls)
+                    calcMingciBulianxu(year, xueqi, testt, grade, QStringLiteral("总分"), plan.subjects, {0}, cls,
                                        QString(), QStringLiteral("班级名次"), true, 0);
             }
         }

@@ -7,7 +7,7 @@
 
 // Writes a plausible invented school into a new score database: grades,
 // classes with named students, teachers, and several exams with scores.
-struct SchoolSpec {
+struct SchoolPlan {
     quint32 seed = 2008;
     QStringList grades = {QStringLiteral("初一年"), QStringLiteral("初二年"), QStringLiteral("高一年")};
     int classesPerGrade = 6;
@@ -28,9 +28,9 @@ struct SchoolSpec {
 
 // The grade every benchmark measures: 3,000 students of 高一年 in 60
 // classes of 50, the 9 default subjects, one exam (上学期 期中考), no totals.
-SchoolSpec benchmarkGrade();
+SchoolPlan benchmarkGrade();
 
 // Builds the database at path (replacing nothing: the file must not exist)
 // and fills it. Throws DbError on failure.
-void generateSchool(const QString &path, const SchoolSpec &spec,
+void generateSchool(const QString &path, const SchoolPlan &plan,
                     const std::function<void(const QString &)> &log = {});

@@ -93,13 +93,13 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
-    const SchoolSpec spec = benchmarkGrade();
-    generateSchool(path, spec);
+    const SchoolPlan plan = benchmarkGrade();
+    generateSchool(path, plan);
     gDB.open(path, ScoreSchema::dbPassword());
 
-    const QString year = CreateDB::yearLabel(spec.today.year());
+    const QString year = CreateDB::yearLabel(plan.today.year());
     const QString xueqi = QStringLiteral("上学期"), grade = QStringLiteral("高一年");
-    const QString file = writeWorkbook(dir.filePath(QStringLiteral("成绩.xlsx")), year, grade, spec.subjects);
+    const QString file = writeWorkbook(dir.filePath(QStringLiteral("成绩.xlsx")), year, grade, plan.subjects);
     storeSubjectMapping(WorkbookReader::open(file), QStringLiteral("成绩"));
 
     Timing read, existing, newExam, newStudents;

@@ -25,16 +25,16 @@ int main(int argc, char *argv[])
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
-    const SchoolSpec spec = benchmarkGrade();
+    const SchoolPlan plan = benchmarkGrade();
     QElapsedTimer gen;
     gen.start();
-    generateSchool(path, spec);
+    generateSchool(path, plan);
     std::printf("generated 3000 students in %lld ms\n", gen.elapsed());
 
     gDB.open(path, ScoreSchema::dbPassword());
-    const QString year = CreateDB::yearLabel(spec.today.year());
+    const QString year = CreateDB::yearLabel(plan.today.year());
     const QString xueqi = QStringLiteral("上学期"), testt = QStringLiteral("期中考"), grade = QStringLiteral("高一年");
-    const QStringList subs = spec.subjects;
+    const QStringList subs = plan.subjects;
 
     std::vector<double> times;
     for (int r = 0; r < runs; ++r) {

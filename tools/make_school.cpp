@@ -16,16 +16,16 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: make_school OUTPUT.mdb [--seed N] [--classes N] [--min N] [--max N] [--grades A,B]\n");
         return 2;
     }
-    SchoolSpec spec;
+    SchoolPlan plan;
     QString out;
     for (int i = 1; i < args.size(); ++i) {
         const QString a = args[i];
         const QString next = i + 1 < args.size() ? args[i + 1] : QString();
-        if (a == QLatin1String("--seed")) { spec.seed = next.toUInt(); ++i; }
-        else if (a == QLatin1String("--classes")) { spec.classesPerGrade = next.toInt(); ++i; }
-        else if (a == QLatin1String("--min")) { spec.minClassSize = next.toInt(); ++i; }
-        else if (a == QLatin1String("--max")) { spec.maxClassSize = next.toInt(); ++i; }
-        else if (a == QLatin1String("--grades")) { spec.grades = next.split(QLatin1Char(',')); ++i; }
+        if (a == QLatin1String("--seed")) { plan.seed = next.toUInt(); ++i; }
+        else if (a == QLatin1String("--classes")) { plan.classesPerGrade = next.toInt(); ++i; }
+        else if (a == QLatin1String("--min")) { plan.minClassSize = next.toInt(); ++i; }
+        else if (a == QLatin1String("--max")) { plan.maxClassSize = next.toInt(); ++i; }
+        else if (a == QLatin1String("--grades")) { plan.grades = next.split(QLatin1Char(',')); ++i; }
         else out = a;
     }
     // The demo file is made anew on each build: build under a temporary
@@ -33,7 +33,7 @@ int main(int argc, char *argv[])
     const QString temp = out + QStringLiteral(".new");
     QFile::remove(temp);
     try {
-        generateSchool(temp, spec, [](const QString &line) { std::printf("%s\n", line.toUtf8().constData()); });
+        generateSchool(temp, plan, [](const QString &line) { std::printf("%s\n", line.toUtf8().constData()); });
     } catch (const DbError &e) {
         QFile::remove(temp);
         std::fprintf(stderr, "make_school: %s\n", e.what());

@@ -2,10 +2,10 @@
 
 namespace {
 
-MenuItemSpec item(const char *name, const char *caption, const char *key = "", const char *right = "",
+MenuItemDef item(const char *name, const char *caption, const char *key = "", const char *right = "",
                   const char *runs = "")
 {
-    MenuItemSpec i;
+    MenuItemDef i;
     i.name = QString::fromUtf8(name);
     i.caption = QString::fromUtf8(caption);
     i.key = QString::fromUtf8(key);
@@ -15,33 +15,33 @@ MenuItemSpec item(const char *name, const char *caption, const char *key = "", c
 }
 
 // An item that exists but is never shown.
-MenuItemSpec hidden(const char *name, const char *caption, const char *right = "")
+MenuItemDef hidden(const char *name, const char *caption, const char *right = "")
 {
-    MenuItemSpec i = item(name, caption, "", right);
+    MenuItemDef i = item(name, caption, "", right);
     i.hidden = true;
     return i;
 }
 
-MenuItemSpec separator()
+MenuItemDef separator()
 {
     return {};
 }
 
-MenuItemSpec hiddenSeparator()
+MenuItemDef hiddenSeparator()
 {
-    MenuItemSpec i;
+    MenuItemDef i;
     i.hidden = true;
     return i;
 }
 
-MenuSpec menu(const char *name, const char *caption, QVector<MenuItemSpec> items, bool popup = false)
+MenuDef menu(const char *name, const char *caption, QVector<MenuItemDef> items, bool popup = false)
 {
     return {QString::fromUtf8(name), QString::fromUtf8(caption), popup, std::move(items)};
 }
 
-QVector<MenuSpec> buildMenus()
+QVector<MenuDef> buildMenus()
 {
-    QVector<MenuSpec> m;
+    QVector<MenuDef> m;
     m << menu("mnu_file", "文件(&F)",
               {item("mnu_new", "新建文件", "Ctrl+N", "*0*"),
                item("mnu_open", "打开文件", "Ctrl+O", "*1*"),
@@ -232,19 +232,19 @@ QVector<MenuSpec> buildMenus()
 
 } // namespace
 
-const QVector<MenuSpec> &mainMenus()
+const QVector<MenuDef> &mainMenus()
 {
-    static const QVector<MenuSpec> menus = buildMenus();
+    static const QVector<MenuDef> menus = buildMenus();
     return menus;
 }
 
-const QVector<ToolButtonSpec> &toolbarButtons()
+const QVector<ToolButtonDef> &toolbarButtons()
 {
-    static const QVector<ToolButtonSpec> buttons = [] {
+    static const QVector<ToolButtonDef> buttons = [] {
         const auto b = [](const char *key, const char *tip, int image, const char *runs) {
-            return ToolButtonSpec{QString::fromUtf8(key), QString::fromUtf8(tip), image, QString::fromUtf8(runs)};
+            return ToolButtonDef{QString::fromUtf8(key), QString::fromUtf8(tip), image, QString::fromUtf8(runs)};
         };
-        return QVector<ToolButtonSpec>{
+        return QVector<ToolButtonDef>{
             b("toolNew", "新建数据库", 1, "mnu_new"),
             b("toolOpen", "打开数据库", 2, "mnu_open"),
             b("toolSave", "保存数据库", 3, "mnu_Save"),
@@ -261,10 +261,10 @@ const QVector<ToolButtonSpec> &toolbarButtons()
     return buttons;
 }
 
-const MenuItemSpec *findMenuItem(const QString &name)
+const MenuItemDef *findMenuItem(const QString &name)
 {
-    for (const MenuSpec &m : mainMenus())
-        for (const MenuItemSpec &i : m.items)
+    for (const MenuDef &m : mainMenus())
+        for (const MenuItemDef &i : m.items)
             if (!i.isSeparator() && i.name.compare(name, Qt::CaseInsensitive) == 0)
                 return &i;
     return nullptr;

@@ -13,7 +13,7 @@
 // same dialog as another item). The main window asks checkPopeDom with the
 // item's right token first; a registered command does not ask again.
 
-struct MenuItemSpec {
+struct MenuItemDef {
     QString name;      // control name; empty for a separator
     QString caption;
     QString key;       // shortcut in QKeySequence's portable form, e.g. "Ctrl+N"
@@ -26,14 +26,14 @@ struct MenuItemSpec {
     QString command() const { return runs.isEmpty() ? name : runs; }
 };
 
-struct MenuSpec {
+struct MenuDef {
     QString name;      // mnu_file ... mnu_Help, Pop_menu, Pop_menuex
     QString caption;
     bool popup = false; // a pop-up menu of the grid, not on the menu bar
-    QVector<MenuItemSpec> items;
+    QVector<MenuItemDef> items;
 };
 
-struct ToolButtonSpec {
+struct ToolButtonDef {
     QString key;
     QString tooltip;
     int image = 0;     // 1 to 12
@@ -41,8 +41,8 @@ struct ToolButtonSpec {
 };
 
 // The ten menus of the menu bar in order, then Pop_menu and Pop_menuex.
-const QVector<MenuSpec> &mainMenus();
+const QVector<MenuDef> &mainMenus();
 // The eleven toolbar buttons in order.
-const QVector<ToolButtonSpec> &toolbarButtons();
+const QVector<ToolButtonDef> &toolbarButtons();
 // The item of that control name in any menu; null when there is none.
-const MenuItemSpec *findMenuItem(const QString &name);
+const MenuItemDef *findMenuItem(const QString &name);

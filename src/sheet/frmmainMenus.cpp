@@ -17,14 +17,14 @@
 
 void frmmain::buildMenus()
 {
-    for (const MenuSpec &spec : mainMenus()) {
-        QMenu *menu = spec.popup ? new QMenu(spec.caption, this) : menuBar()->addMenu(spec.caption);
-        menu->setObjectName(spec.name);
-        if (spec.name == QStringLiteral("Pop_menu"))
+    for (const MenuDef &menuDef : mainMenus()) {
+        QMenu *menu = menuDef.popup ? new QMenu(menuDef.caption, this) : menuBar()->addMenu(menuDef.caption);
+        menu->setObjectName(menuDef.name);
+        if (menuDef.name == QStringLiteral("Pop_menu"))
             Pop_menu = menu;
-        else if (spec.name == QStringLiteral("Pop_menuex"))
+        else if (menuDef.name == QStringLiteral("Pop_menuex"))
             Pop_menuex = menu;
-        for (const MenuItemSpec &item : spec.items) {
+        for (const MenuItemDef &item : menuDef.items) {
             if (item.isSeparator()) {
                 menu->addSeparator()->setVisible(!item.hidden);
                 continue;
@@ -48,12 +48,12 @@ void frmmain::buildToolbar()
     mditoolbar->setObjectName(QStringLiteral("mditoolbar"));
     mditoolbar->setMovable(false);
     int position = 0;
-    for (const ToolButtonSpec &spec : toolbarButtons()) {
+    for (const ToolButtonDef &button : toolbarButtons()) {
         ++position;
-        QAction *action = mditoolbar->addAction(toolbarImage(spec.image), QString());
-        action->setToolTip(spec.tooltip);
-        if (!spec.key.isEmpty())
-            action->setObjectName(spec.key);
+        QAction *action = mditoolbar->addAction(toolbarImage(button.image), QString());
+        action->setToolTip(button.tooltip);
+        if (!button.key.isEmpty())
+            action->setObjectName(button.key);
         connect(action, &QAction::triggered, this, [this, position] { runToolButton(position); });
         m_toolActions << action;
     }
@@ -61,7 +61,7 @@ void frmmain::buildToolbar()
 
 void frmmain::runMenuItem(const QString &name)
 {
-    const MenuItemSpec *item = findMenuItem(name);
+    const MenuItemDef *item = findMenuItem(name);
     if (!item || !hasCommand(item->command()))
         return;
     if (!item->right.isEmpty() && !checkPopeDom(item->right, false))
@@ -80,11 +80,11 @@ void frmmain::runToolButton(int position)
 {
     if (position < 1 || position > toolbarButtons().size())
         return;
-    const ToolButtonSpec &spec = toolbarButtons().at(position - 1);
-    if (spec.runs.isEmpty())
+    const ToolButtonDef &button = toolbarButtons().at(position - 1);
+    if (button.runs.isEmpty())
         toggleEnterDirection();
     else
-        runMenuItem(spec.runs);
+        runMenuItem(button.runs);
 }
 
 QAction *frmmain::menuAction(const QString &name) const
@@ -101,14 +101,14 @@ QToolButton *frmmain::toolButton(int position) const
 void frmmain::refreshCommandStates()
 {
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
-        const MenuItemSpec *item = findMenuItem(it.key());
+        const MenuItemDef *item = findMenuItem(it.key());
         it.value()->setEnabled(item && hasCommand(item->command()));
     }
     for (int i = 0; i < m_toolActions.size(); ++i) {
         const QString runs = toolbarButtons().at(i).runs;
         bool enabled = runs.isEmpty();
         if (!enabled) {
-            const MenuItemSpec *item = findMenuItem(runs);
+            const MenuItemDef *item = findMenuItem(runs);
             enabled = item && hasCommand(item->command());
         }
         m_toolActions[i]->setEnabled(enabled);

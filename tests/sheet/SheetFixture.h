@@ -29,13 +29,13 @@ inline QString schoolTemplate()
     static QTemporaryDir dir;
     static const QString path = [] {
         const QString p = dir.filePath(QStringLiteral("school.mdb"));
-        SchoolSpec spec;
-        spec.grades = {QStringLiteral("初一年")};
-        spec.classesPerGrade = 2;
-        spec.minClassSize = spec.maxClassSize = 4;
-        spec.exams = {{QStringLiteral("上学期"), QStringLiteral("期末考")}};
-        spec.computeTotalsAndRanks = false;
-        generateSchool(p, spec);
+        SchoolPlan plan;
+        plan.grades = {QStringLiteral("初一年")};
+        plan.classesPerGrade = 2;
+        plan.minClassSize = plan.maxClassSize = 4;
+        plan.exams = {{QStringLiteral("上学期"), QStringLiteral("期末考")}};
+        plan.computeTotalsAndRanks = false;
+        generateSchool(p, plan);
         gDB.close();
         return p;
     }();

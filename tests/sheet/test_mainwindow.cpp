@@ -280,8 +280,8 @@ TEST_F(MainWindow, MenusShowEveryItemAndEnableWhatIsRegistered)
     EXPECT_EQ(bar, list({"文件(&F)", "名单(&M)", "编辑(&E)", "成绩(&N)", "成绩明细表(&B)", "综合报表(&P)", "分班(&D)",
                          "考试管理(&A)", "系统(&S)", "帮助(&H)"}));
     int items = 0;
-    for (const MenuSpec &menu : mainMenus()) {
-        for (const MenuItemSpec &item : menu.items) {
+    for (const MenuDef &menu : mainMenus()) {
+        for (const MenuItemDef &item : menu.items) {
             if (item.isSeparator())
                 continue;
             ++items;

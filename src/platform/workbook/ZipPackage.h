@@ -22,7 +22,7 @@ public:
     ZipPackage &operator=(const ZipPackage &) = delete;
 
     const QString &path() const { return m_path; }
-    // Part names are given without the leading "/" and found without regard
+    // Entry names are given without the leading "/" and found without regard
     // to case, as the package format wants. -1 when absent.
     qint64 find(const QString &part) const;
     bool has(const QString &part) const { return find(part) >= 0; }

@@ -27,7 +27,7 @@ QByteArray readFile(const QString &path)
     return f.readAll();
 }
 
-void writeZip(const QString &path, const Parts &parts)
+void writeZip(const QString &path, const ZipEntries &parts)
 {
     int error = 0;
     zip_t *za = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -63,7 +63,7 @@ std::map<QString, QByteArray> unzipAll(const QString &path)
     return parts;
 }
 
-Parts xlsxParts(const std::vector<std::pair<QString, QByteArray>> &sheets, const QByteArray &sharedStrings)
+ZipEntries xlsxEntries(const std::vector<std::pair<QString, QByteArray>> &sheets, const QByteArray &sharedStrings)
 {
     const QByteArray ns = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     const QByteArray rns = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -77,7 +77,7 @@ Parts xlsxParts(const std::vector<std::pair<QString, QByteArray>> &sheets, const
                           "\"><sheets>";
     QByteArray rels = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
                       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
-    Parts parts;
+    ZipEntries parts;
     int i = 1;
     for (const auto &[name, data] : sheets) {
         const QByteArray n = QByteArray::number(i);
@@ -110,7 +110,7 @@ Parts xlsxParts(const std::vector<std::pair<QString, QByteArray>> &sheets, const
     return parts;
 }
 
-Parts variedPackageParts()
+ZipEntries variedPackageEntries()
 {
     const QByteArray x = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
     const QByteArray rt = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";

@@ -10,25 +10,25 @@
 #include <utility>
 #include <vector>
 
-// Part name (UTF-8) and content.
-using Parts = std::vector<std::pair<QByteArray, QByteArray>>;
+// Entry name (UTF-8) and content.
+using ZipEntries = std::vector<std::pair<QByteArray, QByteArray>>;
 
 void writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
 // A zip file holding the parts in the order given.
-void writeZip(const QString &path, const Parts &parts);
+void writeZip(const QString &path, const ZipEntries &parts);
 // Every part of a zip file, uncompressed.
 std::map<QString, QByteArray> unzipAll(const QString &path);
 
 // The parts of a small .xlsx: sheets given as (name, sheetData inner XML),
 // shared strings as <si> elements (none: no sharedStrings part).
-Parts xlsxParts(const std::vector<std::pair<QString, QByteArray>> &sheets, const QByteArray &sharedStrings = {});
+ZipEntries xlsxEntries(const std::vector<std::pair<QString, QByteArray>> &sheets, const QByteArray &sharedStrings = {});
 
 // A package as other producers write it: prefixed elements ("x:sheet"),
 // cells and rows without references, sheets listed in another order than
 // their parts, absolute and "../" targets, a chart sheet. Sheets "第二"
 // (empty) and "第一" (A1 甲, B1 2, B3 4).
-Parts variedPackageParts();
+ZipEntries variedPackageEntries();
 
 // One string of a shared string table with the extras that Excel may add.
 struct SstString {

@@ -50,7 +50,7 @@ TEST(DamagedFiles, EachGivesItsCause)
     writeOle2(xlsPath, {{QStringLiteral("Workbook"), smallXls()}});
     const QByteArray xls = readFile(xlsPath);
     const QString xlsxPath = tmp.file(QStringLiteral("good.xlsx"));
-    writeZip(xlsxPath, xlsxParts({{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}}));
+    writeZip(xlsxPath, xlsxEntries({{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}}));
     const QByteArray xlsx = readFile(xlsxPath);
 
     const QString stream1 = tmp.file(QStringLiteral("cutstream.xls"));
@@ -76,9 +76,9 @@ TEST(DamagedFiles, EachGivesItsCause)
     const QString zip = tmp.file(QStringLiteral("photos.xlsx"));
     writeZip(zip, {{"a.txt", "hello"}});
     const QString badXml = tmp.file(QStringLiteral("badxml.xlsx"));
-    writeZip(badXml, xlsxParts({{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\"><v>1</v></row>"}}));
+    writeZip(badXml, xlsxEntries({{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\"><v>1</v></row>"}}));
     const QString badRef = tmp.file(QStringLiteral("badref.xlsx"));
-    writeZip(badRef, xlsxParts({{QStringLiteral("S"), "<row r=\"1\"><c r=\"ZZZZ1\"><v>1</v></c></row>"}}));
+    writeZip(badRef, xlsxEntries({{QStringLiteral("S"), "<row r=\"1\"><c r=\"ZZZZ1\"><v>1</v></c></row>"}}));
     const QString old = tmp.file(QStringLiteral("old.xls"));
     writeOle2(old, {{QStringLiteral("Workbook"), biffRecord(0x0409, QByteArray(6, '\0'))}});
 

@@ -175,7 +175,7 @@ TEST(ReadXls, FormatFollowsContentNotName)
 {
     TempFolder tmp;
     const QString path = tmp.file(QStringLiteral("export.xls"));
-    writeZip(path, xlsxParts({{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\"><v>5</v></c></row>"}}));
+    writeZip(path, xlsxEntries({{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\"><v>5</v></c></row>"}}));
     const WorkbookReader book = WorkbookReader::open(path);
     EXPECT_EQ(book.format(), WorkbookReader::Format::Xlsx);
     EXPECT_EQ(book.sheet(0).cell(1, 1).number(), 5);

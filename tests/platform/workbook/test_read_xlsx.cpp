@@ -62,7 +62,7 @@ TEST(ReadXlsx, TypedCellsAsExcelWritesThem)
         "<row r=\"7\"><c r=\"AC7\"><v>-0.25</v></c></row>";
     TempFolder tmp;
     const QString path = tmp.file(QStringLiteral("a.xlsx"));
-    writeZip(path, xlsxParts({{QStringLiteral("成绩"), data}}, shared));
+    writeZip(path, xlsxEntries({{QStringLiteral("成绩"), data}}, shared));
 
     const WorkbookReader book = WorkbookReader::open(path);
     const Sheet sheet = book.sheet(QStringLiteral("成绩"));
@@ -96,7 +96,7 @@ TEST(ReadXlsx, TypedCellsAsExcelWritesThem)
 // listed in another order than their parts, absolute targets, chart sheets.
 TEST(ReadXlsx, PackageVariations)
 {
-    const Parts parts = variedPackageParts();
+    const ZipEntries parts = variedPackageEntries();
     TempFolder tmp;
     const QString path = tmp.file(QStringLiteral("b.xlsx"));
     writeZip(path, parts);
@@ -116,7 +116,7 @@ TEST(ReadXlsx, SheetsFoundWithoutRegardToCase)
 {
     TempFolder tmp;
     const QString path = tmp.file(QStringLiteral("c.xlsx"));
-    writeZip(path, xlsxParts({{QStringLiteral("Sheet1"), "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}}));
+    writeZip(path, xlsxEntries({{QStringLiteral("Sheet1"), "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"}}));
     const WorkbookReader book = WorkbookReader::open(path);
     EXPECT_TRUE(book.hasSheet(QStringLiteral("SHEET1")));
     EXPECT_EQ(book.sheet(QStringLiteral("sheet1")).cell(1, 1).number(), 1);
@@ -134,12 +134,12 @@ TEST(ReadXlsx, MissingSharedStrings)
 {
     TempFolder tmp;
     const QString plain = tmp.file(QStringLiteral("plain.xlsx"));
-    writeZip(plain, xlsxParts({{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c>"
+    writeZip(plain, xlsxEntries({{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>a</t></is></c>"
                                                      "<c r=\"B1\"><v>1</v></c></row>"}}));
     EXPECT_EQ(WorkbookReader::open(plain).sheet(0).cell(1, 1).text(), QStringLiteral("a"));
 
     const QString broken = tmp.file(QStringLiteral("broken.xlsx"));
-    writeZip(broken, xlsxParts({{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}}));
+    writeZip(broken, xlsxEntries({{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"}}));
     const WorkbookReader book = WorkbookReader::open(broken); // the sheet list is still readable
     try {
         book.sheet(0);

@@ -220,7 +220,7 @@ TEST(WriteWorkbook, AddsToPackagesOfOtherProducers)
 {
     TempFolder tmp;
     const QString path = tmp.file(QStringLiteral("other.xlsx"));
-    writeZip(path, variedPackageParts());
+    writeZip(path, variedPackageEntries());
     WorkbookWriter w(path);
     // The chart sheet's name is taken too.
     EXPECT_EQ(w.existingSheetNames(),
