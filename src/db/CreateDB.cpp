@@ -16,24 +16,23 @@ namespace {
 
 using Values = std::initializer_list<std::pair<QString, QVariant>>;
 
-// Removes a half-built file and whatever journal the engine left beside it.
-void removeBuildFiles(const QString &path)
+} // namespace
+
+void removeDatabaseFile(const QString &path)
 {
     for (const char *suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QString::fromLatin1(suffix));
 }
 
-QString buildName(const QString &target)
+QString nameBeside(const QString &target, const QString &tag)
 {
     QString name;
     do {
-        name = target + QStringLiteral(".building-")
+        name = target + QLatin1Char('.') + tag + QLatin1Char('-')
             + QString::number(QRandomGenerator::global()->generate64(), 36);
     } while (QFileInfo::exists(name));
     return name;
 }
-
-} // namespace
 
 CreateDB::CreateDB(std::function<QDateTime()> clock) : m_clock(std::move(clock)) {}
 
@@ -76,7 +75,7 @@ void CreateDB::CreateDatabase(const QString &mstrpath, bool blnNoTable, bool bln
 {
     m_db.reset();
     const QString target = QFileInfo(mstrpath).absoluteFilePath();
-    const QString building = buildName(target);
+    const QString building = nameBeside(target, QStringLiteral("building"));
 
     // The new file is built aside and put in place only when complete, so a
     // failure never costs the user the file that stood at the target path.
@@ -96,13 +95,13 @@ void CreateDB::CreateDatabase(const QString &mstrpath, bool blnNoTable, bool bln
         m_db->close();
     } catch (const DbError &e) {
         m_db.reset();
-        removeBuildFiles(building);
+        removeDatabaseFile(building);
         throw DbError(QStringLiteral("无法建立数据库文件“%1”：%2")
                           .arg(QDir::toNativeSeparators(target), e.message()),
                       e.code());
     } catch (...) {
         m_db.reset();
-        removeBuildFiles(building);
+        removeDatabaseFile(building);
         throw;
     }
 
@@ -110,7 +109,7 @@ void CreateDB::CreateDatabase(const QString &mstrpath, bool blnNoTable, bool bln
     if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(target).constData()) != 0) {
         const QString cause = QString::fromLocal8Bit(std::strerror(errno));
         m_db.reset();
-        removeBuildFiles(building);
+        removeDatabaseFile(building);
         throw DbError(QStringLiteral("无法建立数据库文件“%1”：%2")
                           .arg(QDir::toNativeSeparators(target), cause));
     }

@@ -84,5 +84,11 @@ private:
     std::unique_ptr<Database> m_db;
 };
 
+// A free name beside target ("<target>.<tag>-<random>") for a file that is
+// built there and replaces target only when it is complete.
+QString nameBeside(const QString &target, const QString &tag);
+// Removes a database file and whatever journal the engine left beside it.
+void removeDatabaseFile(const QString &path);
+
 // Makes tavgpm in an open database, skipping every failing step (upgrade path).
 void addTableTavgpm(Database &db);

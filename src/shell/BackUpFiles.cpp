@@ -166,14 +166,7 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
         return false;
     }
     QString keptPath, keptName;
-    try {
-        getDBPath(keptPath, keptName);
-    } catch (const PathFileError &) {
-    }
-    if (keptPath.isEmpty() && gDB.isOpen()) {
-        keptPath = gDB.path();
-        keptName = fileTitle(keptPath);
-    }
+    rememberWorkingDatabase(keptPath, keptName);
     try {
         saveDBPath(path, name);
     } catch (const PathFileError &e) {

@@ -1,4 +1,5 @@
 #include "DbCopies.h"
+#include "db/CreateDB.h"
 #include "OpenDB.h"
 #include "PathFiles.h"
 #include "Paths.h"
@@ -24,12 +25,6 @@ namespace {
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-void removeWithJournal(const QString &path)
-{
-    for (const char *suffix : {"", "-journal", "-wal", "-shm"})
-        QFile::remove(path + QString::fromLatin1(suffix));
 }
 
 QString sqliteMessage(sqlite3 *db)
@@ -70,6 +65,20 @@ QString workingDatabasePath()
         return {};
     }
     return resolveNoCase(fullPath);
+}
+
+void rememberWorkingDatabase(QString &path, QString &name)
+{
+    path.clear();
+    name.clear();
+    try {
+        getDBPath(path, name);
+    } catch (const PathFileError &) {
+    }
+    if (path.isEmpty() && gDB.isOpen()) {
+        path = gDB.path();
+        name = fileTitle(path);
+    }
 }
 
 bool isWorkingDatabase(const QString &path)
@@ -137,12 +146,7 @@ QString scoreDatabaseProblem(const QString &path)
 
 QString buildingName(const QString &target)
 {
-    QString name;
-    do {
-        name = target + QStringLiteral(".copying-")
-            + QString::number(QRandomGenerator::global()->generate64(), 36);
-    } while (QFileInfo::exists(name));
-    return name;
+    return nameBeside(target, QStringLiteral("copying"));
 }
 
 bool copyDatabase(Database &source, const QString &target, QString *why, bool *busy)
@@ -203,7 +207,7 @@ bool copyDatabase(Database &source, const QString &target, QString *why, bool *b
         sqlite3_close_v2(dest);
     }
     if (rc != SQLITE_OK || !cause.isEmpty()) {
-        removeWithJournal(target);
+        removeDatabaseFile(target);
         return fail(QStringLiteral("无法把数据库复制到“%1”：%2").arg(native(target), cause), heldElsewhere);
     }
 
@@ -214,7 +218,7 @@ bool copyDatabase(Database &source, const QString &target, QString *why, bool *b
         if (check.tables() != source.tables())
             throw DbError(QStringLiteral("复制出的文件与原数据库的数据表不一致"));
     } catch (const DbError &e) {
-        removeWithJournal(target);
+        removeDatabaseFile(target);
         return fail(QStringLiteral("无法把数据库复制到“%1”：%2").arg(native(target), e.message()), false);
     }
     return true;

@@ -47,6 +47,10 @@ bool copyDatabase(Database &source, const QString &target, QString *why, bool *b
 // Moves from onto to in one step, replacing a file at to.
 bool replaceFile(const QString &from, const QString &to, QString *why);
 
+// What reopenDatabase needs to come back to the working database: the path
+// and name that DBpath.Sys holds, or the open file when it holds none.
+void rememberWorkingDatabase(QString &path, QString &name);
+
 // Records fullPath in DBpath.Sys again and reopens it into gDB; a failure is
 // told the user. With an empty path there was no database: gDB is closed.
 void reopenDatabase(const QString &fullPath, const QString &fileName);

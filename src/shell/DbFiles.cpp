@@ -75,14 +75,7 @@ bool chooseDBFileToSave(const QString &defaultName, QString &fullPath, bool reco
 bool openDBFile()
 {
     QString keptPath, keptName;
-    try {
-        getDBPath(keptPath, keptName);
-    } catch (const PathFileError &) {
-    }
-    if (keptPath.isEmpty() && gDB.isOpen()) {
-        keptPath = gDB.path();
-        keptName = fileTitle(keptPath);
-    }
+    rememberWorkingDatabase(keptPath, keptName);
 
     FileRequest request;
     request.title = QStringLiteral("打开数据库文件");
