@@ -32,19 +32,6 @@ QStringList column(Database &db, const QString &sql)
     return out;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 class CreateDbTest : public ::testing::Test {
 protected:
     // A builder that has made m_path with the clock standing at `when`.

@@ -23,12 +23,6 @@ inline QString writeBook(const QString &path, const std::vector<Row> &rows, cons
     return book.save();
 }
 
-inline QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The score database of ExamFixture with a user who may do everything.
 struct ExchangeFixture : ExamFixture {
     void SetUp() override

@@ -120,7 +120,7 @@ TEST_F(BlankFileTest, AnXlsTargetGetsAnXlsxBesideItAndASayingSo)
     const QString xls = folder.file(u("旧.xls"));
     writeFile(xls, QByteArray("old"));
     createBlankExcel(xls);
-    EXPECT_EQ(bytesOf(xls), QByteArray("old"));
+    EXPECT_EQ(readFile(xls), QByteArray("old"));
     EXPECT_EQ(shown, QStringList{folder.file(u("旧.xlsx"))});
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.last().contains(u("旧.xlsx")));

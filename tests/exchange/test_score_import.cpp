@@ -146,7 +146,7 @@ TEST_F(ImportTest, NewSubjectsGetTheirColumnsInEveryScoreTable)
 
 TEST_F(ImportTest, ImportingTheSameFileAgainChangesNothing)
 {
-    const QByteArray file = bytesOf(book);
+    const QByteArray file = readFile(book);
     import();
     const QStringList tables{u("tStu"), u("tXNCN"), u("tHSR"), u("tABSR"), u("tsubs"), u("tSubsRelation")};
     std::vector<std::vector<QVariantList>> before;
@@ -158,7 +158,7 @@ TEST_F(ImportTest, ImportingTheSameFileAgainChangesNothing)
     for (int i = 0; i < tables.size(); ++i)
         EXPECT_EQ(dump(tables[i]), before[size_t(i)]) << tables[i].toStdString();
     // The user's file is only read.
-    EXPECT_EQ(bytesOf(book), file);
+    EXPECT_EQ(readFile(book), file);
 }
 
 TEST_F(ImportTest, TheLastRowEndsTheDataAndIsTold)

@@ -15,17 +15,6 @@ struct FileCommands : SheetFixture {
         SheetFixture::SetUp();
         registerSheetCommands();
     }
-    static QByteArray bytes(const QString &path)
-    {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    static void write(const QString &path, const QByteArray &data)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(data);
-    }
     // The number of score rows of an exam in another database file.
     static int rowsIn(const QString &path, const QString &testt)
     {
@@ -65,14 +54,14 @@ TEST_F(FileCommands, SavingOverAnotherFileAsksAndKeepsItsOldContent)
     ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
     ASSERT_TRUE(w.choose(w.cmbcls, u("1班")));
     const QString target = folder.file(u("copy.mdb"));
-    write(target, "an older file");
+    writeFile(target, "an older file");
 
     ui.files = {target};
     ui.answers = {MsgResult::No};
     w.runMenuItem(u("mnu_Save"));
     EXPECT_EQ(ui.last(), u("数据库文件《copy.mdb》已存在，要用新文件代替该文件吗?"));
     EXPECT_EQ(ui.messages.back().buttons, MsgButtons::YesNo);
-    EXPECT_EQ(bytes(target), QByteArray("an older file"));
+    EXPECT_EQ(readFile(target), QByteArray("an older file"));
 
     // A score still being typed goes into the copy.
     typeInto(w, 0, w.grid->columnIndex(u("语文")), u("77"));
@@ -91,7 +80,7 @@ TEST_F(FileCommands, SavingOverAnotherFileAsksAndKeepsItsOldContent)
     // The file it replaced was kept first.
     const QStringList kept = QDir(folder.file(u("tempbackup"))).entryList(QDir::Files);
     ASSERT_EQ(kept.size(), 1);
-    EXPECT_EQ(bytes(folder.file(u("tempbackup/") + kept[0])), QByteArray("an older file"));
+    EXPECT_EQ(readFile(folder.file(u("tempbackup/") + kept[0])), QByteArray("an older file"));
     // The database in use is still the one that was in use.
     EXPECT_EQ(gDB.path(), dbPath);
     EXPECT_EQ(w.windowTitle(), caption());
@@ -132,7 +121,7 @@ TEST_F(FileCommands, OpeningAnotherFileSwitchesOrKeepsTheOneInUse)
 
     // A file that is no score database leaves everything as it was.
     const QString junk = folder.file(u("junk.mdb"));
-    write(junk, "not a database");
+    writeFile(junk, "not a database");
     ui.files = {junk};
     w.runMenuItem(u("mnu_open"));
     EXPECT_EQ(ui.messages.back().icon, MsgIcon::Error);

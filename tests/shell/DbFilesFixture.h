@@ -59,8 +59,8 @@ struct DbFilesFixture : ShellFixture {
         ASSERT_TRUE(OpenDB());
     }
 
-    QString dbPathLine() { return QString::fromUtf8(fileBytes(folder.file(u("DBpath.Sys")))).trimmed(); }
-    QString backUpPathLine() { return QString::fromUtf8(fileBytes(folder.file(u("BackUpDBpath.Sys")))).trimmed(); }
+    QString dbPathLine() { return QString::fromUtf8(readFile(folder.file(u("DBpath.Sys")))).trimmed(); }
+    QString backUpPathLine() { return QString::fromUtf8(readFile(folder.file(u("BackUpDBpath.Sys")))).trimmed(); }
     QStringList tempBackups() { return QDir(folder.file(u("tempbackup"))).entryList(QDir::Files, QDir::Name); }
     QString native(const QString &p) { return QDir::toNativeSeparators(p); }
 };

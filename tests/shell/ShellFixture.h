@@ -31,19 +31,6 @@ inline QString templateDatabase()
     return path;
 }
 
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline void writeBytes(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // A program folder of its own per test; gstrAppPath points at it.
 struct ShellFixture : ::testing::Test {
     TempFolder folder;

@@ -76,13 +76,13 @@ TEST_F(BackUpTest, RefusalsCopyNothing)
     EXPECT_EQ(backUpPathLine(), before);
 
     // The working database's own file, with the folder at the program folder.
-    const QByteArray bytes = fileBytes(current);
+    const QByteArray bytes = readFile(current);
     UiRecorder ui;
     ui.inputs = {u("current")};
     EXPECT_FALSE(backUpDatabase(folder.path()));
     EXPECT_EQ(ui.texts(), QStringList{u("current.mdb是当前系统数据库文件,不能被取代!请您另换一个文件名字!")});
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
-    EXPECT_EQ(fileBytes(current), bytes);
+    EXPECT_EQ(readFile(current), bytes);
     // Remembered all the same.
     EXPECT_EQ(backUpPathLine(), folder.path() + u(",current.mdb"));
     EXPECT_EQ(QDir(backup).entryList(QDir::Files), QStringList());
@@ -93,13 +93,13 @@ TEST_F(BackUpTest, TheWorkingDatabaseIsNeverATargetUnderAnotherName)
 {
     ASSERT_TRUE(QFile::link(current, backup + u("/alias.mdb")));
     ASSERT_EQ(::link(QFile::encodeName(current).constData(), QFile::encodeName(backup + u("/same.mdb")).constData()), 0);
-    const QByteArray bytes = fileBytes(current);
+    const QByteArray bytes = readFile(current);
     for (const char *name : {"alias", "same"}) {
         SCOPED_TRACE(name);
         QStringList texts;
         EXPECT_FALSE(backUpAs(u(name), {MsgResult::Yes}, &texts));
         EXPECT_EQ(texts, QStringList{u(name) + u(".mdb是当前系统数据库文件,不能被取代!请您另换一个文件名字!")});
-        EXPECT_EQ(fileBytes(current), bytes);
+        EXPECT_EQ(readFile(current), bytes);
     }
     // Still the file gDB writes to.
     addScoreRow(1);
@@ -110,19 +110,19 @@ TEST_F(BackUpTest, TheWorkingDatabaseIsNeverATargetUnderAnotherName)
 TEST_F(BackUpTest, AnExistingBackupIsReplacedOnlyOnYesAndKeptInTempbackup)
 {
     ASSERT_TRUE(backUpAs(u("b")));
-    const QByteArray first = fileBytes(backup + u("/b.mdb"));
+    const QByteArray first = readFile(backup + u("/b.mdb"));
     addScoreRow(1);
 
     QStringList texts;
     EXPECT_FALSE(backUpAs(u("b"), {MsgResult::No}, &texts));
     EXPECT_EQ(texts, QStringList{u("数据库文件《b.mdb》已存在，要用新文件代替该文件吗?")});
-    EXPECT_EQ(fileBytes(backup + u("/b.mdb")), first);
+    EXPECT_EQ(readFile(backup + u("/b.mdb")), first);
     EXPECT_TRUE(tempBackups().isEmpty());
 
     EXPECT_TRUE(backUpAs(u("b"), {MsgResult::Yes}, &texts));
     EXPECT_EQ(texts.last(), u("数据库成功的保存在:") + native(backup + u("/b.mdb")));
     EXPECT_EQ(tempBackups(), QStringList{u("b.mdb")});
-    EXPECT_EQ(fileBytes(folder.file(u("tempbackup/b.mdb"))), first);
+    EXPECT_EQ(readFile(folder.file(u("tempbackup/b.mdb"))), first);
     EXPECT_EQ(fileDump(backup + u("/b.mdb")), databaseDump(gDB));
 }
 
@@ -173,7 +173,7 @@ TEST_F(BackUpTest, BackupAndRestoreRoundTrip)
 
 TEST_F(BackUpTest, ARestoreOfAFileThatIsNotADatabaseKeepsTheWorkingOne)
 {
-    writeBytes(backup + u("/junk.mdb"), QByteArray(4096, 'x'));
+    writeFile(backup + u("/junk.mdb"), QByteArray(4096, 'x'));
     const QString before = dbPathLine();
     int reloads = 0;
     {
@@ -197,7 +197,7 @@ TEST_F(BackUpTest, ARestoreOfAFileThatIsNotADatabaseKeepsTheWorkingOne)
 
 TEST_F(BackUpTest, DeleteAsksFirst)
 {
-    writeBytes(backup + u("/x.mdb"), "x");
+    writeFile(backup + u("/x.mdb"), "x");
     {
         UiRecorder ui;
         EXPECT_FALSE(deleteBackUpFile(backup, QString()));
@@ -244,7 +244,7 @@ TEST_F(BackUpTest, UpgradeWorksOnTheSelectedFile)
     // The main window's own upgrade alone makes tavgpm; the working file is untouched.
     EXPECT_EQ(databaseDump(gDB), working);
 
-    writeBytes(backup + u("/junk.mdb"), "junk");
+    writeFile(backup + u("/junk.mdb"), "junk");
     UiRecorder junk;
     EXPECT_FALSE(upgradeBackUpFile(backup, u("junk.mdb")));
     EXPECT_TRUE(junk.last().startsWith(u("无法升级数据库文件:junk.mdb\n"))) << junk.last().toStdString();
@@ -266,9 +266,9 @@ TEST_F(BackUpTest, TheListsOpenOnTheRememberedFolderOrTheDefault)
 TEST_F(BackUpTest, TheDialog)
 {
     QDir(backup).mkdir(u("old"));
-    writeBytes(backup + u("/b.mdb"), "b");
-    writeBytes(backup + u("/A.MDB"), "a");
-    writeBytes(backup + u("/notes.txt"), "n");
+    writeFile(backup + u("/b.mdb"), "b");
+    writeFile(backup + u("/A.MDB"), "a");
+    writeFile(backup + u("/notes.txt"), "n");
     frmBackUpAndRestore d;
     EXPECT_EQ(d.windowTitle(), u("数据备份及恢复"));
     EXPECT_EQ(d.Label1->text(), u("备份数据库的目录"));

@@ -38,14 +38,14 @@ TEST_F(NewFileTest, CancellingChangesNothing)
 
 TEST_F(NewFileTest, TheWorkingDatabaseIsRefusedAndLeftUntouched)
 {
-    const QByteArray bytes = fileBytes(current);
+    const QByteArray bytes = readFile(current);
     UiRecorder ui;
     ui.files = {current};
     QString made;
     EXPECT_FALSE(chooseDBFileToSave(QString(), made, false));
     EXPECT_EQ(ui.texts(), QStringList{u("current.mdb是当前系统数据库文件,不能被取代!请您另换一个文件名字!")});
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
-    EXPECT_EQ(fileBytes(current), bytes);
+    EXPECT_EQ(readFile(current), bytes);
     EXPECT_TRUE(tempBackups().isEmpty());
 }
 
@@ -58,7 +58,7 @@ TEST_F(NewFileTest, TheWorkingDatabaseIsRefusedUnderEveryName)
     const QString hardlink = folder.file(u("same.mdb"));
     ASSERT_TRUE(QFile::link(current, symlink));
     ASSERT_EQ(::link(QFile::encodeName(current).constData(), QFile::encodeName(hardlink).constData()), 0);
-    const QByteArray bytes = fileBytes(current);
+    const QByteArray bytes = readFile(current);
     const QString before = dbPathLine();
     const struct {
         const char *what;
@@ -76,8 +76,8 @@ TEST_F(NewFileTest, TheWorkingDatabaseIsRefusedUnderEveryName)
         QString made;
         EXPECT_FALSE(chooseDBFileToSave(QString(), made, false));
         EXPECT_EQ(ui.texts(), QStringList{fileTitle(c.path) + u("是当前系统数据库文件,不能被取代!请您另换一个文件名字!")});
-        EXPECT_EQ(fileBytes(current), bytes);
-        EXPECT_EQ(fileBytes(c.path), bytes);
+        EXPECT_EQ(readFile(current), bytes);
+        EXPECT_EQ(readFile(c.path), bytes);
         EXPECT_EQ(dbPathLine(), before);
     }
     EXPECT_TRUE(tempBackups().isEmpty());
@@ -86,7 +86,7 @@ TEST_F(NewFileTest, TheWorkingDatabaseIsRefusedUnderEveryName)
 TEST_F(NewFileTest, AnotherFileIsReplacedOnlyOnYesAndKeptInTempbackup)
 {
     const QString other = folder.file(u("other.mdb"));
-    writeBytes(other, "first");
+    writeFile(other, "first");
     const QString before = dbPathLine();
     {
         UiRecorder ui;
@@ -97,7 +97,7 @@ TEST_F(NewFileTest, AnotherFileIsReplacedOnlyOnYesAndKeptInTempbackup)
         EXPECT_EQ(ui.texts(), QStringList{u("数据库文件《other.mdb") + kExists});
         EXPECT_EQ(ui.messages[0].buttons, MsgButtons::YesNo);
         EXPECT_EQ(ui.messages[0].icon, MsgIcon::None);
-        EXPECT_EQ(fileBytes(other), QByteArray("first"));
+        EXPECT_EQ(readFile(other), QByteArray("first"));
         EXPECT_TRUE(tempBackups().isEmpty());
         EXPECT_EQ(dbPathLine(), before);
     }
@@ -115,8 +115,8 @@ TEST_F(NewFileTest, AnotherFileIsReplacedOnlyOnYesAndKeptInTempbackup)
         EXPECT_EQ(ui.texts(), QStringList{u("数据库文件《other.mdb") + kExists});
         EXPECT_TRUE(tempBackups().contains(u(copy))) << copy;
     }
-    EXPECT_EQ(fileBytes(folder.file(u("tempbackup/other.mdb"))), QByteArray("first"));
-    EXPECT_EQ(fileBytes(folder.file(u("tempbackup/other(2).mdb"))).size(), fileBytes(other).size());
+    EXPECT_EQ(readFile(folder.file(u("tempbackup/other.mdb"))), QByteArray("first"));
+    EXPECT_EQ(readFile(folder.file(u("tempbackup/other(2).mdb"))).size(), readFile(other).size());
 
     // A complete new database, recorded; gDB stays on the working one.
     EXPECT_EQ(dbPathLine(), other + u(",other.mdb"));
@@ -241,10 +241,10 @@ TEST_F(OpenFileTest, AFileThatIsNotAScoreDatabaseIsToldAndThePreviousStays)
     otherKey.create(folder.file(u("otherkey.mdb")), u("another key"));
     otherKey.exec(u("CREATE TABLE t(x)"));
     otherKey.close();
-    writeBytes(folder.file(u("text.mdb")), "just some text, not a database at all................");
+    writeFile(folder.file(u("text.mdb")), "just some text, not a database at all................");
     QByteArray jet(2048, '\0');
     jet.replace(4, 15, "Standard Jet DB");
-    writeBytes(folder.file(u("old.mdb")), jet);
+    writeFile(folder.file(u("old.mdb")), jet);
 
     struct Case {
         const char *file;

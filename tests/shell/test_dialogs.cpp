@@ -414,8 +414,8 @@ TEST_F(DialogTest, ASkinIsAppliedOnlyWhenItParses)
 {
     const QString good = folder.file(u("blue.qss"));
     const QString bad = folder.file(u("broken.qss"));
-    writeBytes(good, "QPushButton { color: blue; }");
-    writeBytes(bad, "QPushButton { color: blue; ");
+    writeFile(good, "QPushButton { color: blue; }");
+    writeFile(bad, "QPushButton { color: blue; ");
     qApp->setStyleSheet(QString());
     QString why;
     EXPECT_FALSE(SkinStart(bad, &why));

@@ -55,7 +55,7 @@ TEST_F(PathFilesTest, SavedFileIsOneCrLfLine)
 {
     const QString db = folder.file(u("a,b.mdb"));
     EXPECT_TRUE(saveDBPath(db, u("a,b.mdb")));
-    EXPECT_EQ(fileBytes(folder.file(u("DBpath.Sys"))),
+    EXPECT_EQ(readFile(folder.file(u("DBpath.Sys"))),
               (u("\"") + db + u("\",\"a,b.mdb\"\r\n")).toUtf8());
     QString full = u("old"), name = u("old");
     EXPECT_TRUE(getDBPath(full, name));
@@ -69,27 +69,27 @@ TEST_F(PathFilesTest, MissingOrEmptyFiles)
     EXPECT_THROW(getDBPath(a, b), PathFileError);
     EXPECT_TRUE(a.isEmpty() && b.isEmpty());
     EXPECT_THROW(getBackUpPath(a, b), PathFileError);
-    writeBytes(folder.file(u("DBpath.Sys")), "\r\n");
+    writeFile(folder.file(u("DBpath.Sys")), "\r\n");
     EXPECT_THROW(getDBPath(a, b), PathFileError);
     // The skin's file never raises.
     EXPECT_FALSE(getSknPath(a, b));
-    writeBytes(folder.file(u("CurrentSknpath.Sys")), ",blue.qss\r\n");
+    writeFile(folder.file(u("CurrentSknpath.Sys")), ",blue.qss\r\n");
     EXPECT_FALSE(getSknPath(a, b)); // no full path
     EXPECT_EQ(b, u("blue.qss"));
 }
 
 TEST_F(PathFilesTest, FilesAreFoundWhateverTheirCase)
 {
-    writeBytes(folder.file(u("dbpath.sys")), "/x/Y.mdb,Y.mdb\r\n");
+    writeFile(folder.file(u("dbpath.sys")), "/x/Y.mdb,Y.mdb\r\n");
     QString a, b;
     EXPECT_TRUE(getDBPath(a, b));
     EXPECT_EQ(a, u("/x/Y.mdb"));
     // A save writes into the file that is there, not a second one.
     saveDBPath(u("/z.mdb"), u("z.mdb"));
     EXPECT_EQ(QDir(folder.path()).entryList({u("*.sys")}, QDir::Files, QDir::Name), QStringList{u("dbpath.sys")});
-    EXPECT_EQ(fileBytes(folder.file(u("dbpath.sys"))), QByteArray("/z.mdb,z.mdb\r\n"));
+    EXPECT_EQ(readFile(folder.file(u("dbpath.sys"))), QByteArray("/z.mdb,z.mdb\r\n"));
 
-    writeBytes(folder.file(u("MDATABASE.MDB")), "x");
+    writeFile(folder.file(u("MDATABASE.MDB")), "x");
     EXPECT_EQ(findNoCase(folder.path(), u("MdataBase.mdb")), u("MDATABASE.MDB"));
     EXPECT_EQ(resolveNoCase(folder.file(u("Mdatabase.mdb"))), folder.file(u("MDATABASE.MDB")));
     EXPECT_EQ(appFile(u("MdataBase.mdb")), folder.file(u("MDATABASE.MDB")));
@@ -101,8 +101,8 @@ TEST_F(PathFilesTest, FoldersAndDefaultPathFilesOfAFirstStart)
     iniSysPaths();
     for (const char *name : {"backup", "tempbackup", "DataBases"})
         EXPECT_TRUE(QFileInfo(folder.file(u(name))).isDir()) << name;
-    EXPECT_EQ(fileBytes(folder.file(u("BackUpDBpath.Sys"))), (folder.file(u("backup")) + u(",\r\n")).toUtf8());
-    EXPECT_EQ(fileBytes(folder.file(u("DBpath.Sys"))),
+    EXPECT_EQ(readFile(folder.file(u("BackUpDBpath.Sys"))), (folder.file(u("backup")) + u(",\r\n")).toUtf8());
+    EXPECT_EQ(readFile(folder.file(u("DBpath.Sys"))),
               (folder.file(u("示范数据库.mdb")) + u(",示范数据库.mdb\r\n")).toUtf8());
 }
 
@@ -110,13 +110,13 @@ TEST_F(PathFilesTest, ExistingFoldersAndFilesAreLeftAlone)
 {
     // A backup folder of another spelling counts; its path file names another folder.
     QDir(folder.path()).mkdir(u("BackUp"));
-    writeBytes(folder.file(u("BackUpDBpath.Sys")), "/mnt/usb,last.mdb\r\n");
-    writeBytes(folder.file(u("DBpath.Sys")), "/data/x.mdb,x.mdb\r\n");
+    writeFile(folder.file(u("BackUpDBpath.Sys")), "/mnt/usb,last.mdb\r\n");
+    writeFile(folder.file(u("DBpath.Sys")), "/data/x.mdb,x.mdb\r\n");
     iniSysPaths();
     EXPECT_FALSE(QFileInfo::exists(folder.file(u("backup"))) && !QFileInfo(folder.file(u("backup"))).isDir());
     EXPECT_EQ(QDir(folder.path()).entryList({u("backup")}, QDir::Dirs), QStringList{u("BackUp")});
-    EXPECT_EQ(fileBytes(folder.file(u("BackUpDBpath.Sys"))), QByteArray("/mnt/usb,last.mdb\r\n"));
-    EXPECT_EQ(fileBytes(folder.file(u("DBpath.Sys"))), QByteArray("/data/x.mdb,x.mdb\r\n"));
+    EXPECT_EQ(readFile(folder.file(u("BackUpDBpath.Sys"))), QByteArray("/mnt/usb,last.mdb\r\n"));
+    EXPECT_EQ(readFile(folder.file(u("DBpath.Sys"))), QByteArray("/data/x.mdb,x.mdb\r\n"));
 }
 
 TEST_F(PathFilesTest, AFolderThatCannotBeMadeEndsTheStep)

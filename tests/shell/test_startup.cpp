@@ -48,7 +48,7 @@ struct StartupTest : ShellFixture {
         installStartupHooks({});
         ShellFixture::TearDown();
     }
-    QString dbPathFile() { return QString::fromUtf8(fileBytes(folder.file(u("DBpath.Sys")))); }
+    QString dbPathFile() { return QString::fromUtf8(readFile(folder.file(u("DBpath.Sys")))); }
     void setSwitch(const QString &db, int popedom)
     {
         Database d;
@@ -123,7 +123,7 @@ TEST_F(StartupTest, AFileThatDoesNotOpenIsToldAndLeftAlone)
     };
     for (const auto &c : cases) {
         const QString path = folder.file(u(c.name));
-        writeBytes(path, c.bytes);
+        writeFile(path, c.bytes);
         saveDBPath(path, u(c.name));
         const QString before = dbPathFile();
         windows = 0;
@@ -135,7 +135,7 @@ TEST_F(StartupTest, AFileThatDoesNotOpenIsToldAndLeftAlone)
         EXPECT_TRUE(ui.last().contains(u(c.cause))) << ui.last().toStdString();
         EXPECT_TRUE(ui.last().endsWith(kChoices));
         EXPECT_EQ(ui.messages.front().buttons, MsgButtons::YesNoCancel);
-        EXPECT_EQ(fileBytes(path), c.bytes);
+        EXPECT_EQ(readFile(path), c.bytes);
         EXPECT_EQ(dbPathFile(), before);
         EXPECT_FALSE(QFileInfo::exists(folder.file(u("MdataBase.mdb"))));
         EXPECT_FALSE(gDB.isOpen());
@@ -159,7 +159,7 @@ TEST_F(StartupTest, TheUserChoosesAnotherFile)
     iniSysPaths();
     const QString other = makeDatabase(u("别的.mdb"));
     const QString junk = folder.file(u("junk.mdb"));
-    writeBytes(junk, "not a database");
+    writeFile(junk, "not a database");
     UiRecorder ui;
     // Cancel the file dialog once, then a file that does not open, then a good one.
     ui.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes};
@@ -171,21 +171,21 @@ TEST_F(StartupTest, TheUserChoosesAnotherFile)
     EXPECT_FALSE(ui.fileRequests.front().save);
     EXPECT_EQ(dbAtWindow, other);
     EXPECT_EQ(dbPathFile(), other + u(",别的.mdb\r\n"));
-    EXPECT_EQ(fileBytes(junk), QByteArray("not a database"));
+    EXPECT_EQ(readFile(junk), QByteArray("not a database"));
 }
 
 TEST_F(StartupTest, TheUserMakesANewDatabaseButNeverOverAFile)
 {
     iniSysPaths();
     const QString taken = folder.file(u("已有.mdb"));
-    writeBytes(taken, "keep me");
+    writeFile(taken, "keep me");
     UiRecorder ui;
     ui.answers = {MsgResult::No, MsgResult::No};
     ui.files = {taken, folder.file(u("新库"))};
     EXPECT_TRUE(Main());
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_EQ(ui.messages[1].text, u("文件“") + taken + u("”已经存在，新数据库不能取代它，请另换一个文件名字。") + kChoices);
-    EXPECT_EQ(fileBytes(taken), QByteArray("keep me"));
+    EXPECT_EQ(readFile(taken), QByteArray("keep me"));
     EXPECT_EQ(ui.fileRequests.front().title, u("指定位置保存数据库"));
     EXPECT_EQ(ui.fileRequests.front().fileName, u("MdataBase.mdb"));
     const QString made = folder.file(u("新库.mdb"));
@@ -255,8 +255,8 @@ TEST_F(StartupTest, RestartInTheSameProcess)
 TEST_F(StartupTest, TheRememberedSkin)
 {
     makeDatabase(u("示范数据库.mdb"));
-    writeBytes(folder.file(u("blue.qss")), "QWidget { color: blue; }");
-    writeBytes(folder.file(u("tallyra.qss")), "QWidget { }");
+    writeFile(folder.file(u("blue.qss")), "QWidget { color: blue; }");
+    writeFile(folder.file(u("tallyra.qss")), "QWidget { }");
     const struct {
         const char *line;   // CurrentSknpath.Sys, empty for none
         const char *expect; // the file applied, empty for none
@@ -272,7 +272,7 @@ TEST_F(StartupTest, TheRememberedSkin)
     for (const auto &c : cases) {
         QFile::remove(folder.file(u("CurrentSknpath.Sys")));
         if (*c.line)
-            writeBytes(folder.file(u("CurrentSknpath.Sys")), c.line);
+            writeFile(folder.file(u("CurrentSknpath.Sys")), c.line);
         if (!c.defaultThere)
             QFile::remove(folder.file(u("tallyra.qss")));
         skins.clear();
@@ -288,7 +288,7 @@ TEST_F(StartupTest, OpenDBAsksNothingAndReportsFailure)
     QString why;
     EXPECT_FALSE(OpenDB(&why));
     EXPECT_EQ(why, u("文件“") + folder.file(u("DBpath.Sys")) + u("”不存在"));
-    writeBytes(folder.file(u("DBpath.Sys")), ",\r\n");
+    writeFile(folder.file(u("DBpath.Sys")), ",\r\n");
     EXPECT_FALSE(OpenDB(&why));
     EXPECT_EQ(why, u("文件“") + folder.file(u("DBpath.Sys")) + u("”中没有数据库文件的位置"));
     const QString db = makeDatabase(u("a.mdb"));

@@ -13,12 +13,6 @@
 
 namespace {
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // One part of a zip package (an .xlsx), as bytes.
 QByteArray zipPart(const QString &path, const char *part)
 {
@@ -155,7 +149,7 @@ TEST_F(Exports, TextReadsEachPageTopToBottomLeftToRight)
     buildFixture(rpt, 2);
     const QString path = file("表.txt");
     exportPages(rpt.run(), CanvasFormat::Text, path);
-    EXPECT_EQ(QString::fromUtf8(readAll(path)),
+    EXPECT_EQ(QString::fromUtf8(readFile(path)),
               QStringLiteral("示范中学高二成绩明细表;\n"
                              "2008-2009学年 第一学期 期中:内部:2008年3月5日;\n"
                              "班级:姓名:语文:数学:总分;\n"
@@ -167,7 +161,7 @@ TEST_F(Exports, TextReadsEachPageTopToBottomLeftToRight)
     ReportCanvas many;
     buildFixture(many, 100);
     exportPages(many.run(), CanvasFormat::Text, path);
-    const QString text = QString::fromUtf8(readAll(path));
+    const QString text = QString::fromUtf8(readFile(path));
     ASSERT_GT(many.pageCount(), 2);
     EXPECT_EQ(text.count(QStringLiteral(";\n\n")), many.pageCount() - 1);
     EXPECT_EQ(text.count(QStringLiteral("示范中学高二成绩明细表;")), many.pageCount());
@@ -225,7 +219,7 @@ TEST_F(Exports, WebPageHoldsEveryPageAtThePrintedScale)
     const QString path = file("成绩.htm");
     exportPages(rpt.pages(), CanvasFormat::Html, path);
     keepFile(path, QStringLiteral("canvas.htm"));
-    const QString html = QString::fromUtf8(readAll(path));
+    const QString html = QString::fromUtf8(readFile(path));
     EXPECT_TRUE(html.contains(QStringLiteral("<meta charset=\"utf-8\">")));
     EXPECT_TRUE(html.contains(QStringLiteral("<title>班级(年级)成绩明细表</title>")));
     EXPECT_EQ(html.count(QStringLiteral("<div class=\"page\" style=\"width:595.28pt;height:841.89pt\">")),
@@ -257,7 +251,7 @@ TEST_F(Exports, RtfKeepsTheChineseTextsOnPagesOfTheRightSize)
     const QString path = file("成绩.rtf");
     exportPages(rpt.pages(), CanvasFormat::Rtf, path);
     keepFile(path, QStringLiteral("canvas.rtf"));
-    const QByteArray rtf = readAll(path);
+    const QByteArray rtf = readFile(path);
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
     EXPECT_TRUE(rtf.contains("\\paperw11906\\paperh16838"));
     EXPECT_EQ(rtf.count("\\page\\par"), rpt.pageCount() - 1);
@@ -380,6 +374,6 @@ TEST_F(Exports, AFileThatCannotBeWrittenIsNamedWithItsCause)
     f.write("old");
     f.close();
     exportPages(rpt.pages(), CanvasFormat::Xlsx, existing);
-    EXPECT_NE(readAll(existing), QByteArray("old"));
+    EXPECT_NE(readFile(existing), QByteArray("old"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
 }

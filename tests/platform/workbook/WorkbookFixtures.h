@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSupport.h"
+
 // Spreadsheet files made by the tests themselves: raw .xlsx packages with
 // exactly the XML a case needs, and .xls files from a small BIFF8/BIFF5
 // record writer inside an OLE2 container written with libgsf.
@@ -13,8 +15,6 @@
 // Entry name (UTF-8) and content.
 using ZipEntries = std::vector<std::pair<QByteArray, QByteArray>>;
 
-void writeFile(const QString &path, const QByteArray &bytes);
-QByteArray readFile(const QString &path);
 // A zip file holding the parts in the order given.
 void writeZip(const QString &path, const ZipEntries &parts);
 // Every part of a zip file, uncompressed.
