@@ -63,6 +63,10 @@ QString checkIdentifier(const QString &name)
         return QStringLiteral("名称不能为空");
     if (name.size() > 64)
         return QStringLiteral("名称不能超过64个字符");
+    // A column of such a name would hide the row key that rows are addressed by.
+    for (const char *key : {"rowid", "oid", "_rowid_"})
+        if (name.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("rowid、oid和_rowid_是数据库的行号，不能用作名称");
     for (QChar c : name) {
         if (c == QLatin1Char(']') || c == QLatin1Char('"') || c == QLatin1Char('\'')
             || c.category() == QChar::Other_Control)
