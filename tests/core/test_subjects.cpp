@@ -171,3 +171,24 @@ TEST_F(SubjectsFixture, NamesAddedInOneRunAreCheckedAgainstEachOther)
     EXPECT_EQ(subjectNameProblem(QStringLiteral("书法"), {QStringLiteral("书法"), QStringLiteral("书")}), QString());
     EXPECT_EQ(subjectNameProblem(QStringLiteral("语文")), QString());
 }
+
+TEST_F(SubjectsFixture, NamesWithPercentMakeEveryColumn)
+{
+    for (const QString &name : {QStringLiteral("50%"), QStringLiteral("x%2"), QStringLiteral("%1%2")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(addNewSub(name));
+        for (const SubjectColumn &c : subjectColumns(name)) {
+            SCOPED_TRACE((c.table + QLatin1Char('.') + c.column).toStdString());
+            ASSERT_NO_THROW(gDB.addColumn(c.table, FieldDef::text(c.column, c.size, true)));
+            const FieldDef *f = gDB.tableDef(c.table).field(c.column);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->name, c.column);
+            // The column's own size check, not another's.
+            const QString sql = QStringLiteral("INSERT INTO ") + quoteName(c.table) + QLatin1Char('(')
+                                + quoteName(c.column) + QStringLiteral(") VALUES (?)");
+            EXPECT_NO_THROW(gDB.exec(sql, {QString(c.size, QLatin1Char('9'))}));
+            EXPECT_THROW(gDB.exec(sql, {QString(c.size + 1, QLatin1Char('9'))}), DbError);
+        }
+    }
+    EXPECT_EQ(gDB.tableDef(QStringLiteral("tABSR")).field(QStringLiteral("x%21"))->size, 20);
+}

@@ -101,7 +101,7 @@ QString literal(const QVariant &v, FieldType type)
 
 QString rangeCheck(const QString &q, qint64 lo, qint64 hi)
 {
-    return QStringLiteral(" CHECK (%1 BETWEEN %2 AND %3)").arg(q).arg(lo).arg(hi);
+    return QStringLiteral(" CHECK (%1 BETWEEN %2 AND %3)").arg(q, QString::number(lo), QString::number(hi));
 }
 
 // Checks are named after their column so that a refusal names the field.
@@ -182,8 +182,8 @@ QString columnSql(const FieldDef &f)
     case FieldType::Integer: check = rangeCheck(q, -32768, 32767); break;
     case FieldType::Long: check = rangeCheck(q, -2147483648LL, 2147483647LL); break;
     case FieldType::Text:
-        check = f.allowZeroLength ? QStringLiteral(" CHECK (length(%1) <= %2)").arg(q).arg(f.size)
-                                  : QStringLiteral(" CHECK (length(%1) <= %2 AND %1 <> '')").arg(q).arg(f.size);
+        check = f.allowZeroLength ? QStringLiteral(" CHECK (length(%1) <= %2)").arg(q, QString::number(f.size))
+                                  : QStringLiteral(" CHECK (length(%1) <= %2 AND %1 <> '')").arg(q, QString::number(f.size));
         break;
     case FieldType::Memo:
         if (!f.allowZeroLength)
