@@ -208,6 +208,8 @@ void Database::dropOldSingleTriggers()
             "OR name LIKE '%\\_\\_single\\_upd' ESCAPE '\\')"));
         if (triggers.empty())
             return;
+        // Not worth the whole wait at start-up: the next open tries again.
+        sqlite3_busy_timeout(m_db, qMin(m_busyTimeoutMs, 2000));
         Transaction t(*this);
         for (const QVariantList &r : triggers)
             exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoteName(r[0].toString()));
@@ -215,6 +217,7 @@ void Database::dropOldSingleTriggers()
     } catch (const DbError &e) {
         qWarning("old single-precision triggers kept: %s", e.what());
     }
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
 }
 
 void Database::close()
