@@ -86,7 +86,7 @@ public:
     // before it gives up; applies from the next open, and at once when open.
     void setBusyTimeout(int milliseconds);
     int busyTimeout() const { return m_busyTimeoutMs; }
-    static constexpr int kDefaultBusyTimeoutMs = 30000;
+    static constexpr int kDefaultBusyTimeoutMs = 15000;
 
     void exec(const QString &sql, const QVariantList &params = {});
     // Several statements without parameters (DDL scripts).
