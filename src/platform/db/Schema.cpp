@@ -181,6 +181,15 @@ QString columnSql(const FieldDef &f)
     case FieldType::Byte: check = rangeCheck(q, 0, 255); break;
     case FieldType::Integer: check = rangeCheck(q, -32768, 32767); break;
     case FieldType::Long: check = rangeCheck(q, -2147483648LL, 2147483647LL); break;
+    case FieldType::Single:
+    case FieldType::Double:
+        // A number or Null, also when another tool writes the file. The
+        // engine checks a value before the column converts it: a text that
+        // looks like a number passes and is stored as one.
+        check = QStringLiteral(" CHECK (typeof(") + q + QStringLiteral(") IN ('integer','real','null') OR (typeof(")
+            + q + QStringLiteral(")='text' AND trim(") + q + QStringLiteral(") GLOB '*[0-9]*' AND NOT trim(") + q
+            + QStringLiteral(") GLOB '*[^0-9.eE+-]*'))");
+        break;
     case FieldType::Text:
         check = f.allowZeroLength ? QStringLiteral(" CHECK (length(%1) <= %2)").arg(q, QString::number(f.size))
                                   : QStringLiteral(" CHECK (length(%1) <= %2 AND %1 <> '')").arg(q, QString::number(f.size));
