@@ -12,21 +12,11 @@
 #include "platform/workbook/WorkbookReader.h"
 #include "shell/CommandRegistry.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QUrl>
 
 namespace {
-
-std::function<void(const QString &)> &shower()
-{
-    static std::function<void(const QString &)> show = [](const QString &path) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-    };
-    return show;
-}
 
 void writeBlankFile(const QString &path, bool twoPapers)
 {
@@ -45,16 +35,11 @@ void writeBlankFile(const QString &path, bool twoPapers)
     if (QFileInfo(written).absoluteFilePath() != QFileInfo(path).absoluteFilePath())
         msgInfo(QStringLiteral("不能写入“%1”这种格式的文件，空白成绩文件已保存为“%2”。")
                     .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(written)));
-    if (shower())
-        shower()(written);
+    if (!showFileToUser(written))
+        msgInfo(QStringLiteral("空白成绩文件已保存为“%1”，但系统无法打开它。").arg(QDir::toNativeSeparators(written)));
 }
 
 } // namespace
-
-void setWorkbookShower(std::function<void(const QString &)> show)
-{
-    shower() = std::move(show);
-}
 
 QString openExcelFileDialog()
 {

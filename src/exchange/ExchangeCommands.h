@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 
 // The commands of the main window's menus that this subsystem provides,
 // and the file dialogs they share.
@@ -25,10 +24,7 @@ void mnu_ExcelScoreDataFormat_Click();
 void mnu_ExcelScoreDataFormatAB_Click();
 
 // Write the blank score file (two-paper: AB) at path and show it; a
-// failure is told the user with its cause. Nothing happens without subjects.
+// failure, or a file the desktop cannot open, is told the user. Nothing
+// happens without subjects.
 void createBlankExcel(const QString &path);
 void createBlankExcelAB(const QString &path);
-
-// Shows a written workbook to the user (the system's spreadsheet program);
-// tests replace it.
-void setWorkbookShower(std::function<void(const QString &path)> show);

@@ -15,11 +15,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUrl>
 
 namespace {
 
@@ -38,7 +36,7 @@ void openWebPage(const QString &page)
         msgInfo(QStringLiteral("本程序暂时没有网站。"));
         return;
     }
-    QDesktopServices::openUrl(QUrl(site + page));
+    showPageToUser(site + page);
 }
 
 } // namespace

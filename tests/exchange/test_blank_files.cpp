@@ -17,19 +17,13 @@
 namespace {
 
 struct BlankFileTest : ExchangeFixture {
-    QStringList shown;
-    UiRecorder ui;
+    UiRecorder ui{UiRecorder::Strict};
+    const QStringList &shown = ui.shownFiles;
 
     void SetUp() override
     {
         ExchangeFixture::SetUp();
         qtApp();
-        setWorkbookShower([this](const QString &path) { shown << path; });
-    }
-    void TearDown() override
-    {
-        setWorkbookShower({});
-        ExchangeFixture::TearDown();
     }
 
     static QStringList row1(const Sheet &sheet)
@@ -124,6 +118,16 @@ TEST_F(BlankFileTest, AnXlsTargetGetsAnXlsxBesideItAndASayingSo)
     EXPECT_EQ(shown, QStringList{folder.file(u("旧.xlsx"))});
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.last().contains(u("旧.xlsx")));
+}
+
+TEST_F(BlankFileTest, AFileTheDesktopCannotOpenIsStillWrittenAndNamed)
+{
+    ui.desktopOpens = false;
+    const QString path = folder.file(u("空白.xlsx"));
+    createBlankExcel(path);
+    EXPECT_EQ(WorkbookReader::open(path).sheet(0).cell(1, 5).text(), u("姓名"));
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.last(), u("空白成绩文件已保存为“%1”，但系统无法打开它。").arg(QDir::toNativeSeparators(path)));
 }
 
 TEST_F(BlankFileTest, AFailureIsToldWithItsCause)

@@ -1,8 +1,43 @@
 #include "Messages.h"
 
+#include <QFileInfo>
+#include <QUrl>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <utility>
+
 namespace {
 QString g_title;
 UiHandlers g_handlers;
+
+template <typename T>
+std::optional<T> takeFront(std::vector<T> &queue)
+{
+    if (queue.empty())
+        return std::nullopt;
+    T front = std::move(queue.front());
+    queue.erase(queue.begin());
+    return front;
+}
+
+bool isQuestion(MsgButtons buttons)
+{
+    return buttons != MsgButtons::Ok;
+}
+
+bool fits(MsgResult answer, MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok: return answer == MsgResult::Ok;
+    case MsgButtons::OkCancel: return answer == MsgResult::Ok || answer == MsgResult::Cancel;
+    case MsgButtons::YesNo: return answer == MsgResult::Yes || answer == MsgResult::No;
+    case MsgButtons::YesNoCancel:
+        return answer == MsgResult::Yes || answer == MsgResult::No || answer == MsgResult::Cancel;
+    case MsgButtons::RetryCancel: return answer == MsgResult::Retry || answer == MsgResult::Cancel;
+    }
+    return false;
+}
 } // namespace
 
 void setMessageTitle(const QString &title)
@@ -62,6 +97,44 @@ QString fileDialog(const FileRequest &request)
     return {};
 }
 
+QString folderDialog(const FolderRequest &request)
+{
+    if (g_handlers.folder)
+        return g_handlers.folder(request);
+    return {};
+}
+
+std::optional<FontChoice> fontDialog(const FontChoice &start)
+{
+    if (g_handlers.font)
+        return g_handlers.font(start);
+    return std::nullopt;
+}
+
+std::optional<QColor> colorDialog(const QColor &start)
+{
+    if (g_handlers.color)
+        return g_handlers.color(start);
+    return std::nullopt;
+}
+
+bool showFileToUser(const QString &path)
+{
+    // The desktop's opener reports success once it has started, even for a
+    // file that is not there; the caller's message needs to know.
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        return false;
+    return g_handlers.showFile && g_handlers.showFile(path);
+}
+
+bool showPageToUser(const QString &url)
+{
+    const QUrl parsed(url);
+    if (!parsed.isValid() || parsed.scheme().isEmpty())
+        return false;
+    return g_handlers.showPage && g_handlers.showPage(url);
+}
+
 QString qtFilter(const QString &filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
@@ -87,28 +160,36 @@ void installUiHandlers(const UiHandlers &handlers)
     g_handlers = handlers;
 }
 
-UiRecorder::UiRecorder() : m_previous(g_handlers)
+UiHandlers uiHandlers()
+{
+    return g_handlers;
+}
+
+UiRecorder::UiRecorder(Mode mode) : m_previous(g_handlers), m_strict(mode == Strict)
 {
     UiHandlers h;
     h.message = [this](const Message &m) {
         messages.push_back(m);
-        if (!answers.empty()) {
-            const MsgResult r = answers.front();
-            answers.erase(answers.begin());
-            return r;
+        if (m_strict && !isQuestion(m.buttons))
+            return MsgResult::Ok;
+        if (const auto r = takeFront(answers)) {
+            if (m_strict && !fits(*r, m.buttons))
+                fail(QStringLiteral("the queued answer does not fit the buttons of the question “%1”").arg(m.text));
+            return *r;
         }
+        if (m_strict)
+            fail(QStringLiteral("no answer queued for the question “%1”").arg(m.text));
         return m.buttons == MsgButtons::YesNo || m.buttons == MsgButtons::YesNoCancel ? MsgResult::Yes
                                                                                       : MsgResult::Ok;
     };
     h.input = [this](const QString &prompt, const QString &, QString &value) {
         prompts << prompt;
-        if (inputs.empty())
+        const auto v = takeFront(inputs);
+        if (!v && m_strict)
+            fail(QStringLiteral("no text queued for the input box “%1”").arg(prompt));
+        if (!v || v->isNull())
             return false;
-        const QString v = inputs.front();
-        inputs.erase(inputs.begin());
-        if (v.isNull())
-            return false;
-        value = v;
+        value = *v;
         return true;
     };
     h.password = [this, input = h.input](const QString &prompt, const QString &title, QString &value) {
@@ -117,11 +198,39 @@ UiRecorder::UiRecorder() : m_previous(g_handlers)
     };
     h.file = [this](const FileRequest &r) {
         fileRequests.push_back(r);
-        if (files.empty())
-            return QString();
-        const QString f = files.front();
-        files.erase(files.begin());
-        return f;
+        const auto f = takeFront(files);
+        if (!f && m_strict)
+            fail(QStringLiteral("no file queued for the file dialog “%1”").arg(r.title));
+        return f.value_or(QString());
+    };
+    h.folder = [this](const FolderRequest &r) {
+        folderRequests.push_back(r);
+        const auto f = takeFront(folders);
+        if (!f && m_strict)
+            fail(QStringLiteral("no folder queued for the folder dialog “%1”").arg(r.title));
+        return f.value_or(QString());
+    };
+    h.font = [this](const FontChoice &start) {
+        fontRequests.push_back(start);
+        const auto f = takeFront(fonts);
+        if (!f && m_strict)
+            fail(QStringLiteral("no font queued for the font dialog"));
+        return f.value_or(std::nullopt);
+    };
+    h.color = [this](const QColor &start) {
+        colorRequests.push_back(start);
+        const auto c = takeFront(colors);
+        if (!c && m_strict)
+            fail(QStringLiteral("no colour queued for the colour dialog"));
+        return c.value_or(std::nullopt);
+    };
+    h.showFile = [this](const QString &path) {
+        shownFiles << path;
+        return desktopOpens;
+    };
+    h.showPage = [this](const QString &url) {
+        shownPages << url;
+        return desktopOpens;
     };
     g_handlers = h;
 }
@@ -129,6 +238,29 @@ UiRecorder::UiRecorder() : m_previous(g_handlers)
 UiRecorder::~UiRecorder()
 {
     g_handlers = m_previous;
+    // A failure on its way out fails the test by itself; one that was caught
+    // and dropped somewhere would otherwise let the test pass.
+    if (!m_unanswered.isEmpty() && std::uncaught_exceptions() == 0) {
+        std::fprintf(stderr, "UiRecorder: unanswered dialogs were swallowed:\n");
+        for (const QString &w : m_unanswered)
+            std::fprintf(stderr, "  %s\n", qUtf8Printable(w));
+        std::fflush(stderr);
+        std::abort();
+    }
+}
+
+void UiRecorder::fail(const QString &what)
+{
+    m_unanswered << what;
+    // Named here too: a test framework reports an exception of this type
+    // without its text.
+    std::fprintf(stderr, "UiRecorder: %s\n", qUtf8Printable(what));
+    throw UnansweredDialog{what};
+}
+
+QStringList UiRecorder::takeUnanswered()
+{
+    return std::exchange(m_unanswered, {});
 }
 
 QStringList UiRecorder::texts() const

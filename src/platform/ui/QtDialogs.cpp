@@ -8,6 +8,12 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "FontChooser.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QUrl>
+
 namespace {
 
 QMessageBox::Icon qtIcon(MsgIcon icon)
@@ -80,5 +86,29 @@ QString showFile(const FileRequest &r)
 void installQtUi()
 {
     installUiHandlers({showMessage, showInput, showFile, showPassword});
+    installQtChoosers();
     installQtClipboard();
+}
+
+void installQtChoosers()
+{
+    UiHandlers h = uiHandlers();
+    h.folder = [](const FolderRequest &r) {
+        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), r.title, r.folder);
+    };
+    h.font = [](const FontChoice &start) -> std::optional<FontChoice> {
+        FontChooser dialog(start, QApplication::activeWindow());
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.choice();
+    };
+    h.color = [](const QColor &start) -> std::optional<QColor> {
+        const QColor c = QColorDialog::getColor(start, QApplication::activeWindow(), QStringLiteral("颜色"));
+        if (!c.isValid())
+            return std::nullopt;
+        return c;
+    };
+    h.showFile = [](const QString &path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    h.showPage = [](const QString &url) { return QDesktopServices::openUrl(QUrl(url)); };
+    installUiHandlers(h);
 }

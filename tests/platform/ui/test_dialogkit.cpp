@@ -1,0 +1,197 @@
+// The pieces that dialogs are built from: number boxes, tick lists, button
+// rows and the font dialog.
+#include "platform/ui/DialogKit.h"
+#include "platform/ui/FontChooser.h"
+
+#include "QtApp.h"
+#include "TestSupport.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+void press(QWidget *w, int key, const QString &text = QString())
+{
+    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &up);
+}
+
+// Types text key by key, as a keyboard or an input method would; "\b" is
+// a backspace.
+void type(QWidget *w, const QString &keys)
+{
+    for (QChar c : keys) {
+        if (c == QLatin1Char('\b'))
+            press(w, Qt::Key_Backspace);
+        else
+            press(w, c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown), QString(c));
+    }
+}
+
+} // namespace
+
+TEST(NumberBox, KeepsOutWhatCannotBecomeANumber)
+{
+    qtApp();
+    struct Case {
+        NumberBox::Kind kind;
+        NumberBox::Sign sign;
+        int maxLength;
+        const char *start; // text already there, the cursor after its first character
+        const char *keys;
+        const char *shown;
+    };
+    const auto D = NumberBox::Decimal, I = NumberBox::Integer;
+    const auto U = NumberBox::Unsigned, S = NumberBox::Signed;
+    const Case cases[] = {
+        {D, U, 0, "", "12a", "12"},
+        {D, U, 0, "", "x", ""},
+        {D, U, 0, "", "-2", "2"},          // a margin is never negative
+        {D, U, 0, "", "1.5x", "1.5"},
+        {D, U, 0, "", "0.5x", "0.5"},      // no letter stays behind a decimal
+        {D, U, 0, "", "1.2.3", "1.23"},    // one point only
+        {D, U, 0, "", "007", "007"},
+        {D, U, 0, "", ".5", ".5"},
+        {D, U, 0, "", "12\b3", "13"},
+        {D, U, 0, "", "１２．５", "12.5"}, // full-width, from a Chinese input method
+        {D, U, 0, "", "3。5", "3.5"},
+        {D, U, 0, "123", "a", "123"},      // a letter in the middle keeps the rest
+        {D, U, 0, "123", "9", "1923"},
+        {D, U, 3, "", "12345", "123"},
+        {D, S, 0, "", "-.5", "-.5"},
+        {D, S, 0, "", "1-2", "12"},        // the sign leads or is refused
+        {D, S, 0, "", "－3", "-3"},
+        {I, U, 0, "", "2.7", "27"},
+        {I, U, 0, "", "-5", "5"},
+        {I, S, 0, "", "-12", "-12"},
+        {I, S, 0, "", "--1", "-1"},
+    };
+    for (const Case &c : cases) {
+        NumberBox box(c.kind, c.sign);
+        if (c.maxLength)
+            box.setMaxLength(c.maxLength);
+        box.setText(u(c.start));
+        box.setCursorPosition(box.text().isEmpty() ? 0 : 1);
+        type(&box, u(c.keys));
+        EXPECT_EQ(box.text(), u(c.shown)) << c.start << " + " << c.keys;
+    }
+
+    NumberBox pasted;
+    pasted.insert(u("12abc"));
+    EXPECT_EQ(pasted.text(), QString()); // refused whole, not cut to a part
+    pasted.insert(u("２９．７"));
+    EXPECT_EQ(pasted.text(), u("29.7"));
+}
+
+TEST(NumberBox, ReadsANumberOnlyWhenItHoldsOne)
+{
+    qtApp();
+    NumberBox box(NumberBox::Decimal, NumberBox::Signed);
+    const std::pair<const char *, std::optional<double>> cases[] = {
+        {"", std::nullopt}, {"-", std::nullopt}, {".", std::nullopt}, {"-.", std::nullopt},
+        {"5.", 5.0},        {".5", 0.5},         {"007", 7.0},        {"-1.25", -1.25},
+    };
+    for (const auto &[text, value] : cases) {
+        box.setText(u(text));
+        EXPECT_EQ(box.value(), value) << text;
+    }
+    box.setValue(29.7);
+    EXPECT_EQ(box.text(), u("29.7"));
+    box.setValue(21);
+    EXPECT_EQ(box.text(), u("21"));
+
+    // A sign left alone is emptied when the user leaves the box.
+    box.setText(QString());
+    type(&box, u("-"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&box, &out);
+    EXPECT_EQ(box.text(), QString());
+}
+
+TEST(TickList, TicksReadAndWrittenByNameAndByTheListView)
+{
+    qtApp();
+    TickList classes;
+    std::vector<std::pair<int, bool>> changes;
+    QObject::connect(&classes, &TickList::tickChanged, [&](int row, bool ticked) { changes.push_back({row, ticked}); });
+
+    classes.setItems(list({"1班", "2班", "3班"}));
+    EXPECT_TRUE(classes.ticked().isEmpty());
+    EXPECT_TRUE(changes.empty()); // new items start unticked, which is no change
+
+    classes.setTicked({u("1班"), u("3班"), u("9班")}); // 9班 is not there
+    EXPECT_EQ(classes.ticked(), (QStringList{u("1班"), u("3班")}));
+    classes.setTicked({u("3班")});
+    EXPECT_EQ(classes.ticked(), QStringList{u("3班")});
+    EXPECT_EQ(changes, (std::vector<std::pair<int, bool>>{{0, true}, {2, true}, {0, false}}));
+
+    // The user's tick, and a new text, which is no tick.
+    changes.clear();
+    classes.item(1)->setCheckState(Qt::Checked);
+    classes.item(1)->setText(u("2班(理)"));
+    EXPECT_EQ(changes, (std::vector<std::pair<int, bool>>{{1, true}}));
+
+    // The fillers and readers of the score library see ticks as selection.
+    ListBox &box = classes.box();
+    EXPECT_EQ(box.selectedCount(), 2);
+    box.addItem(u("4班"));
+    box.setSelected(3, true);
+    EXPECT_EQ(classes.ticked(), (QStringList{u("2班(理)"), u("3班"), u("4班")}));
+    classes.setAllTicked(false);
+    EXPECT_TRUE(classes.ticked().isEmpty());
+    EXPECT_EQ(classes.items().size(), 4);
+}
+
+TEST(ButtonRow, EnterClicksTheDefaultAndEscapeTheCancelButton)
+{
+    qtApp();
+    QDialog dialog;
+    auto *amount = new NumberBox(NumberBox::Integer, NumberBox::Unsigned, &dialog);
+    auto *row = new ButtonRow(&dialog);
+    int applied = 0, quit = 0;
+    QObject::connect(row->add(u("应用"), ButtonRow::Default), &QPushButton::clicked, [&] { ++applied; });
+    QObject::connect(row->add(u("返    回"), ButtonRow::Cancel), &QPushButton::clicked, [&] { ++quit; });
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(amount);
+    layout->addWidget(row);
+    dialog.show();
+
+    press(amount, Qt::Key_Return);
+    EXPECT_EQ(applied, 1);
+    // Escape runs the button's own handler, which decides whether to close.
+    press(amount, Qt::Key_Escape);
+    EXPECT_EQ(quit, 1);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(row->button(u("返    回"))->text(), u("返    回"));
+    EXPECT_EQ(row->button(u("返回")), nullptr);
+}
+
+TEST(FontChooser, OpensOnTheStartFontAndGivesBackWhatTheUserChose)
+{
+    qtApp();
+    // 宋体 is no installed face here and 10.5 no whole size: both must come
+    // back as they went in, not as a substitute.
+    FontChoice start{u("宋体"), 10.5, true, false, true, false, QColor(Qt::red)};
+    FontChooser dialog(start);
+    EXPECT_EQ(dialog.choice(), start);
+
+    dialog.face->setEditText(u("黑体"));
+    dialog.italic->setChecked(true);
+    dialog.bold->setChecked(false);
+    dialog.size->setEditText(QString()); // an emptied size keeps the start's
+    FontChoice chosen = start;
+    chosen.name = u("黑体");
+    chosen.italic = true;
+    chosen.bold = false;
+    EXPECT_EQ(dialog.choice(), chosen);
+    dialog.size->setEditText(u("14"));
+    EXPECT_EQ(dialog.choice().size, 14);
+}
