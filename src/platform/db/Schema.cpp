@@ -3,6 +3,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 FieldDef FieldDef::text(const QString &name, int size, bool zeroLength, const QVariant &def)
 {
     FieldDef f;
@@ -202,4 +204,51 @@ QString createTableSql(const TableDef &table)
         cols << columnSql(f);
     return QStringLiteral("CREATE TABLE ") + quoteName(table.name) + QStringLiteral(" (")
         + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+namespace {
+
+bool numberIn(const QVariant &v, double lo, double hi)
+{
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok && d >= lo && d <= hi;
+}
+
+} // namespace
+
+bool fieldAccepts(const FieldDef &field, const QVariant &value)
+{
+    if (value.isNull())
+        return true;
+    switch (field.type) {
+    case FieldType::Text: {
+        const QString s = value.toString();
+        if (s.isEmpty())
+            return field.allowZeroLength;
+        // The engine counts characters, not UTF-16 units.
+        return s.size() <= field.size || qsizetype(s.toUcs4().size()) <= field.size;
+    }
+    case FieldType::Memo:
+        return field.allowZeroLength || !value.toString().isEmpty();
+    case FieldType::Boolean:
+        return numberIn(value, 0, 1) && (value.toDouble() == 0 || value.toDouble() == 1);
+    case FieldType::Byte:
+        return numberIn(value, 0, 255);
+    case FieldType::Integer:
+        return numberIn(value, -32768, 32767);
+    case FieldType::Long:
+        return numberIn(value, -2147483648.0, 2147483647.0);
+    case FieldType::Counter: {
+        // The row key takes whole numbers only.
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        return ok && d == std::trunc(d) && std::fabs(d) < 9.2e18;
+    }
+    case FieldType::Single:
+    case FieldType::Double:
+    case FieldType::DateTime:
+        return true;
+    }
+    return true;
 }
