@@ -76,6 +76,7 @@ TEST_F(FieldRulesTest, TheRuleAgreesWithTheFileForEveryKindOfField)
         {"Num", qlonglong(-2147483648LL)},    {"Num", qlonglong(-2147483649LL)},
         // Fractions, any number and dates.
         {"Total", 523.5},  {"Total", 1e30},   {"Mean", -0.25},
+        {"Total", QStringLiteral("85.5")},    {"Total", QStringLiteral("缺考")},
         {"Stamp", QStringLiteral("2024-09-01T08:00:00")},
         // The counter: whole numbers (far from the rows' own keys).
         {"Id", 1000000}, {"Id", QStringLiteral("1000001")}, {"Id", 1000002.0}, {"Id", 2.5},
