@@ -23,13 +23,6 @@ const QStringList &studentFields()
 
 Session *g_session = nullptr;
 
-bool inRange(const QVariant &v, double lo, double hi)
-{
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok && d >= lo && d <= hi;
-}
-
 // A 32-bit ID as the roll or score row holds it; none when missing or not a number.
 std::optional<qint32> readId(const QVariant &v)
 {
@@ -66,7 +59,7 @@ struct RowWrite {
     void set(const QString &name, const QVariant &value)
     {
         const FieldDef *f = target.field(name);
-        if (!f || !accepts(*f, value) || columns.contains(f->name, Qt::CaseInsensitive))
+        if (!f || !fieldAccepts(*f, value) || columns.contains(f->name, Qt::CaseInsensitive))
             return;
         columns << f->name;
         values << value;
@@ -96,35 +89,6 @@ bool keyComplete(const QString &year, const QString &xueqi, const QString &testt
 }
 
 } // namespace
-
-bool accepts(const FieldDef &field, const QVariant &value)
-{
-    if (value.isNull())
-        return true;
-    switch (field.type) {
-    case FieldType::Text: {
-        const QString s = value.toString();
-        if (s.isEmpty())
-            return field.allowZeroLength;
-        // The engine counts characters, not UTF-16 units.
-        return s.size() <= field.size || qsizetype(s.toUcs4().size()) <= field.size;
-    }
-    case FieldType::Memo:
-        return field.allowZeroLength || !value.toString().isEmpty();
-    case FieldType::Boolean: {
-        const double d = value.toDouble();
-        return inRange(value, 0, 1) && (d == 0 || d == 1);
-    }
-    case FieldType::Byte:
-        return inRange(value, 0, 255);
-    case FieldType::Integer:
-        return inRange(value, -32768, 32767);
-    case FieldType::Long:
-        return inRange(value, -2147483648.0, 2147483647.0);
-    default:
-        return true;
-    }
-}
 
 // ---------------------------------------------------------------- Target
 
@@ -403,7 +367,7 @@ void copyHsrToABsr(const QString &year, const QString &xueqi, const QString &tes
         // A Null leaves the new row's default; a value the field refuses too.
         for (size_t i = 0; i < shared.size(); ++i) {
             const QVariant &v = row[int(i)];
-            if (!v.isNull() && accepts(*shared[i], v)) {
+            if (!v.isNull() && fieldAccepts(*shared[i], v)) {
                 columns << shared[i]->name;
                 values << v;
             }

@@ -39,11 +39,6 @@ void copyHsrToABsr(const QString &year, const QString &xueqi, const QString &tes
 // What the copies and the score-row generators share.
 namespace RowCopy {
 
-// True when the field takes the value as it is: a text within its size and
-// not empty unless the field allows it, a number within the field's range.
-// A value that the target refuses is left out like a missing one.
-bool accepts(const FieldDef &field, const QVariant &value);
-
 // The score rows of one exam in tHSR or tABSR, of one class or the grade,
 // with the statements that look them up and write them.
 class Target {

@@ -46,8 +46,12 @@ QString computedScoreText(float value, const FieldDef &column)
     if (!std::isfinite(value))
         throw DbError(QStringLiteral("“%1”的计算结果超出了数值范围，无法保存").arg(column.name));
     const QString text = singleText(value);
-    if (column.type == FieldType::Text && column.size > 0 && text.size() > column.size)
-        throw DbError(QStringLiteral("“%1”的计算结果“%2”超过 %3 个字符，无法保存").arg(column.name, text, QString::number(column.size)));
+    // Written with the checks off, so the field's rule is applied here.
+    if (!fieldAccepts(column, text)) {
+        if (column.type == FieldType::Text)
+            throw DbError(QStringLiteral("“%1”的计算结果“%2”超过 %3 个字符，无法保存").arg(column.name, text, QString::number(column.size)));
+        throw DbError(QStringLiteral("“%1”的计算结果“%2”超出了该字段的范围，无法保存").arg(column.name, text));
+    }
     return text;
 }
 

@@ -3,6 +3,7 @@
 #include "Rights.h"
 
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 
 QString builtinUserName()
@@ -118,4 +119,113 @@ bool checkAdminPwd(const QString &typed)
     if (rows.empty())
         return true;
     return verifyAndUpgrade(typed, rows.front().at(0), rows.front().at(1));
+}
+
+// ---------------------------------------------------------------- the user editor's accounts
+
+namespace {
+
+const QString kSuperGroup = QStringLiteral("管理组");
+const QString kScorerGroup = QStringLiteral("统分组");
+const QString kGroupSuffix = QStringLiteral("组");
+
+QVariant textOrNull(const std::optional<QString> &text)
+{
+    return text && !text->isEmpty() ? QVariant(*text) : QVariant();
+}
+
+std::optional<QString> optionalText(const QVariant &v)
+{
+    return v.isNull() ? std::nullopt : std::optional<QString>(v.toString());
+}
+
+} // namespace
+
+QStringList userNames()
+{
+    QStringList names;
+    for (const QVariantList &row : gDB.rows(QStringLiteral("SELECT [UN] FROM [User] WHERE [Id]>1 ORDER BY [Id] ASC")))
+        if (!row.at(0).isNull())
+            names << row.at(0).toString();
+    return names;
+}
+
+QStringList subjectGroups()
+{
+    QStringList groups;
+    for (const QVariantList &row : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY [Subcode] ASC")))
+        if (!row.at(0).isNull())
+            groups << row.at(0).toString() + kGroupSuffix;
+    return groups;
+}
+
+QString groupSubject(const QString &group)
+{
+    return group.endsWith(kGroupSuffix) ? group.left(group.size() - kGroupSuffix.size()) : group;
+}
+
+std::optional<UserAccount> readUserAccount(qint32 id)
+{
+    const auto rows = gDB.rows(
+        QStringLiteral("SELECT [UN], [FUN], [Description], [Groups], [AdditionalAuthority] FROM [User] WHERE [Id]=?"),
+        {id});
+    if (rows.empty())
+        return std::nullopt;
+    const QVariantList &row = rows.front();
+    UserAccount a;
+    a.name = row.at(0).toString();
+    a.fullName = optionalText(row.at(1));
+    a.description = optionalText(row.at(2));
+    a.group = row.at(3).toString();
+    if (row.at(3).isNull())
+        a.type = UserType::None;
+    else if (a.group == kSuperGroup)
+        a.type = UserType::Super;
+    else if (a.group == kScorerGroup)
+        a.type = UserType::Scorer;
+    else
+        a.type = UserType::SubjectGroup;
+    a.rights = row.at(4).toString();
+    return a;
+}
+
+void writeUserAccount(const UserAccount &a)
+{
+    // The built-in account's popedom is the rights switch of the whole program.
+    if (a.name.isEmpty())
+        throw DbError(QStringLiteral("请输入用户名!"));
+    if (a.name == builtinUserName())
+        throw DbError(QStringLiteral("用户‘管理员’为内置用户,您不能添加或修改!请换其他用户名."));
+
+    QStringList columns{QStringLiteral("[UN]"), QStringLiteral("[FUN]"), QStringLiteral("[Description]")};
+    QVariantList values{a.name, textOrNull(a.fullName), textOrNull(a.description)};
+    switch (a.type) {
+    case UserType::Super:
+        columns << QStringLiteral("[Groups]") << QStringLiteral("[popedom]");
+        values << kSuperGroup << -1;
+        break;
+    case UserType::Scorer:
+        columns << QStringLiteral("[Groups]") << QStringLiteral("[popedom]");
+        values << kScorerGroup << 0;
+        break;
+    case UserType::SubjectGroup:
+        columns << QStringLiteral("[Groups]") << QStringLiteral("[popedom]");
+        values << textOrNull(a.group) << 0;
+        break;
+    case UserType::None:
+        break; // both stay as they are
+    }
+    columns << QStringLiteral("[AdditionalAuthority]");
+    values << textOrNull(a.rights);
+
+    const auto found = accountRows(QStringLiteral("rowid"), a.name);
+    if (found.empty()) {
+        gDB.exec(QStringLiteral("INSERT INTO [User](%1) VALUES (?%2)")
+                     .arg(columns.join(QLatin1Char(',')), QStringLiteral(",?").repeated(columns.size() - 1)),
+                 values);
+    } else {
+        values << found.front().at(0);
+        gDB.exec(QStringLiteral("UPDATE [User] SET %1=? WHERE rowid=?").arg(columns.join(QStringLiteral("=?,"))),
+                 values);
+    }
 }

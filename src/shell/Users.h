@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+#include <optional>
 
 // User accounts (table User) and their rights. The account "管理员" (Id 1)
 // is built in; its popedom is the rights switch of the whole program: -1
@@ -33,3 +36,35 @@ bool checkUserPwd(const QString &userName, const QString &typed);
 // database file: whether there is one, and whether typed is it.
 bool hasAdminPwd();
 bool checkAdminPwd(const QString &typed);
+
+// ---- the user editor's accounts
+
+// The kind of an account, stored in Groups (and popedom): "管理组" (-1),
+// "统分组" (0) or a subject's group, the subject followed by "组" (0).
+// Numbered as the user editor's options.
+enum class UserType { None = -1, Super = 0, Scorer = 1, SubjectGroup = 2 };
+
+struct UserAccount {
+    QString name;                       // UN
+    std::optional<QString> fullName;    // FUN; none or empty: Null
+    std::optional<QString> description; // Description; none or empty: Null
+    // Read: None when Groups is Null. Written: None leaves Groups and
+    // popedom as they are (Null in a new row).
+    UserType type = UserType::None;
+    QString group;  // Groups as stored; for SubjectGroup the group written (empty: Null)
+    QString rights; // AdditionalAuthority, empty for Null
+};
+
+// The names of the accounts other than the built-in one, in Id order.
+QStringList userNames();
+// The subject groups that an account may join: each subject of tsubs, in
+// subject-code order, followed by "组".
+QStringList subjectGroups();
+// The subject of a group name ("英语听力组" -> "英语听力").
+QString groupSubject(const QString &group);
+// The account of that Id; none when there is no such row.
+std::optional<UserAccount> readUserAccount(qint32 id);
+// Stores the account under its name: the first row of that name (Id order)
+// is changed, or a new row added. The built-in account and the empty name
+// are refused (DbError) and nothing is written.
+void writeUserAccount(const UserAccount &account);

@@ -3,8 +3,7 @@
 
 #include "core/ListFillers.h"
 #include "core/ScoreText.h"
-#include "db/Globals.h"
-#include "platform/db/Recordset.h"
+#include "platform/db/DbError.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
 
@@ -49,17 +48,6 @@ QListWidget *newList(QWidget *parent)
     auto *list = new QListWidget(parent);
     list->setSelectionMode(QAbstractItemView::MultiSelection);
     return list;
-}
-
-// A subject group is the subject's name followed by "组".
-QString groupSubject(const QString &group)
-{
-    return group.endsWith(QStringLiteral("组")) ? group.left(group.size() - 1) : group;
-}
-
-QVariant textOrNull(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
 } // namespace
@@ -193,9 +181,7 @@ void frmSetUser::iniComboUser()
     // Filling the box must not load an account.
     const QSignalBlocker quiet(ComboUser);
     ComboUser->clear();
-    for (const QVariantList &row : gDB.rows(QStringLiteral("SELECT [UN] FROM [User] WHERE [Id]>1 ORDER BY [Id] ASC")))
-        if (!row.at(0).isNull())
-            ComboUser->addItem(row.at(0).toString());
+    ComboUser->addItems(userNames());
     ComboUser->setCurrentIndex(-1);
     ComboUser->setEditText(QString());
 }
@@ -203,9 +189,7 @@ void frmSetUser::iniComboUser()
 void frmSetUser::iniCmbGroups()
 {
     CmbOthers->clear();
-    for (const QVariantList &row : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY [Subcode] ASC")))
-        if (!row.at(0).isNull())
-            CmbOthers->addItem(row.at(0).toString() + QStringLiteral("组"));
+    CmbOthers->addItems(subjectGroups());
     if (CmbOthers->count() > 0) {
         CmbOthers->setCurrentIndex(0);
         CmbOthers_Click();
@@ -293,39 +277,41 @@ void frmSetUser::loadUser()
 {
     const qint32 id = getUserId(ComboUser->currentText());
     Txtid->setText(QString::number(id));
-    const auto rows = gDB.rows(
-        QStringLiteral("SELECT [FUN], [Description], [Groups], [AdditionalAuthority] FROM [User] WHERE [Id]=?"), {id});
-    if (rows.empty())
+    const std::optional<UserAccount> account = readUserAccount(id);
+    if (!account)
         return;
-    const QVariantList &row = rows.front();
-    if (!row.at(0).isNull())
-        txtFun->setText(row.at(0).toString());
-    if (!row.at(1).isNull())
-        txtDescription->setText(row.at(1).toString());
+    if (account->fullName)
+        txtFun->setText(*account->fullName);
+    if (account->description)
+        txtDescription->setText(*account->description);
 
-    if (!row.at(2).isNull()) {
-        const QString group = row.at(2).toString();
-        if (group == QStringLiteral("管理组")) {
-            chooseType(0);
-        } else if (group == QStringLiteral("统分组")) {
-            chooseType(1);
-        } else {
-            OptType[2]->setChecked(true);
-            // A group whose subject is gone is still shown, so that saving keeps it.
-            int i = CmbOthers->findText(group);
-            if (i < 0) {
-                CmbOthers->addItem(group);
-                i = CmbOthers->count() - 1;
-            }
-            CmbOthers->setCurrentIndex(i);
-            CmbOthers_Click();
+    switch (account->type) {
+    case UserType::Super:
+        chooseType(0);
+        break;
+    case UserType::Scorer:
+        chooseType(1);
+        break;
+    case UserType::SubjectGroup: {
+        OptType[2]->setChecked(true);
+        // A group whose subject is gone is still shown, so that saving keeps it.
+        int i = CmbOthers->findText(account->group);
+        if (i < 0) {
+            CmbOthers->addItem(account->group);
+            i = CmbOthers->count() - 1;
         }
+        CmbOthers->setCurrentIndex(i);
+        CmbOthers_Click();
+        break;
+    }
+    case UserType::None:
+        break;
     }
     if (chosenType() == 0)
         return;
 
     // The rights, entry by entry.
-    const RightsText rights = parseRights(row.at(3).toString());
+    const RightsText rights = parseRights(account->rights);
     for (int j = 0; j < kMenuRightCount; ++j) {
         ItemQX[size_t(j)]->setEnabled(true);
         ItemQX[size_t(j)]->setChecked(rights.items.contains(j));
@@ -359,38 +345,19 @@ bool frmSetUser::checkUserInput()
 
 bool frmSetUser::saveUser()
 {
-    const QString name = ComboUser->currentText();
-    Recordset rs(gDB, QStringLiteral("SELECT * FROM [User] WHERE [UN]=? ORDER BY [Id]"), {name});
-    if (!rs.eof())
-        rs.edit();
-    else
-        rs.addNew();
-    rs.setField(QStringLiteral("UN"), name);
-    rs.setField(QStringLiteral("FUN"), textOrNull(txtFun->text()));
-    rs.setField(QStringLiteral("Description"), textOrNull(txtDescription->text()));
-    switch (chosenType()) {
-    case 0:
-        rs.setField(QStringLiteral("Groups"), QStringLiteral("管理组"));
-        rs.setField(QStringLiteral("popedom"), -1);
-        break;
-    case 1:
-        rs.setField(QStringLiteral("Groups"), QStringLiteral("统分组"));
-        rs.setField(QStringLiteral("popedom"), 0);
-        break;
-    case 2:
-        rs.setField(QStringLiteral("Groups"), textOrNull(CmbOthers->currentText()));
-        rs.setField(QStringLiteral("popedom"), 0);
-        break;
-    default:
-        break; // no type chosen: both stay as they are
-    }
+    UserAccount account;
+    account.name = ComboUser->currentText();
+    account.fullName = txtFun->text();
+    account.description = txtDescription->text();
+    account.type = UserType(chosenType());
+    if (account.type == UserType::SubjectGroup)
+        account.group = CmbOthers->currentText();
     QList<int> items;
     for (int j = 0; j < kMenuRightCount; ++j)
         if (ItemQX[size_t(j)]->isChecked())
             items << j;
-    const QString rights = buildRightsText(items, selectedTexts(lstNJ), selectedTexts(lstCls), selectedTexts(lstSubs));
-    rs.setField(QStringLiteral("AdditionalAuthority"), textOrNull(rights));
-    rs.update();
+    account.rights = buildRightsText(items, selectedTexts(lstNJ), selectedTexts(lstCls), selectedTexts(lstSubs));
+    writeUserAccount(account);
     return true;
 }
 

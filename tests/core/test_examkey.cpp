@@ -1,8 +1,11 @@
 #include "ExamFixture.h"
 
 #include "core/ExamKey.h"
+#include "core/ListFillers.h"
+#include "platform/db/Recordset.h"
+#include "platform/ui/ListBox.h"
 
-#include <QDate>
+#include <QSet>
 
 #include <ostream>
 
@@ -102,26 +105,80 @@ TEST_F(ExamKeyTest, RankingConditionOfASubject)
     EXPECT_EQ(getPMTJTJ(u("初二年"), u("语文")), 0);
 }
 
-TEST(ExamKey, CaptionsToFields)
+TEST_F(ExamKeyTest, ACaptionReadsTheValueItStandsFor)
 {
-    const struct { const char *caption, *field; } cases[] = {
-        {"座号", "num"},          {"编号", "num"},           {"班级", "cls"},
-        {"姓名", "stname"},       {"报名号", "bmh"},         {"学籍号", "stcode"},
-        {"准考号", "zkh"},        {"本校学籍", "benxiao"},   {"来源类别", "StFrom"},
-        {"年段名次", "年段名次"}, {"段名", "年段名次"},      {"班级名次", "班级名次"},
-        {"班名", "班级名次"},     {"性别", "stSex"},         {"成绩", "总分"},
-        {"考场", "KaoShiIndex"},  {"座位", "KSNum"},         {"地点", "KaoShiDiDian"},
-        {"年级", "Grade"},        {"语文", "语文"},          {"总分", "总分"},
-        {"", ""},
+    // One student's score row and exam-room row, every value distinct: a
+    // report column of each caption shows the value the caption stands for.
+    addRow(7, 3,
+           {{u("num"), 12}, {u("stname"), u("张三")}, {u("bmh"), u("B01")}, {u("StCode"), u("S01")},
+            {u("zkh"), u("Z01")}, {u("benXiao"), 0}, {u("stFrom"), u("外校")}, {u("年段名次"), 5},
+            {u("班级名次"), 2}, {u("stsex"), u("女")}, {u("总分"), 523.5}, {u("语文"), u("95")}});
+    gDB.exec(u("INSERT INTO tKaoShiBianPai(ID, Grade, KaoShiIndex, KSNum, KaoShiDiDian) VALUES (7, 1, 4, 18, ?)"),
+             {u("实验楼")});
+    const struct {
+        const char *caption, *table, *shown;
+    } cases[] = {
+        {"座号", "tHSR", "12"},       {"编号", "tHSR", "12"},     {"班级", "tHSR", "3"},
+        {"姓名", "tHSR", "张三"},     {"报名号", "tHSR", "B01"},  {"学籍号", "tHSR", "S01"},
+        {"准考号", "tHSR", "Z01"},    {"本校学籍", "tHSR", "0"},  {"来源类别", "tHSR", "外校"},
+        {"年段名次", "tHSR", "5"},    {"段名", "tHSR", "5"},      {"班级名次", "tHSR", "2"},
+        {"班名", "tHSR", "2"},        {"性别", "tHSR", "女"},     {"成绩", "tHSR", "523.5"},
+        {"年级", "tHSR", "1"},        {"语文", "tHSR", "95"},     {"总分", "tHSR", "523.5"}, // field names themselves
+        {"考场", "tKaoShiBianPai", "4"}, {"座位", "tKaoShiBianPai", "18"}, {"地点", "tKaoShiBianPai", "实验楼"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(getFieldOfCaption(u(c.caption)), u(c.field)) << c.caption;
+    for (const auto &c : cases) {
+        const QString field = getFieldOfCaption(u(c.caption));
+        const QString table = u(c.table);
+        Recordset rs(gDB, u("SELECT * FROM ") + quoteName(table) + u(" WHERE ID=7"));
+        const int at = rs.fieldIndex(field);
+        ASSERT_GE(at, 0) << c.caption << " -> " << field.toStdString();
+        EXPECT_EQ(rs.field(at).toString(), u(c.shown)) << c.caption;
+        // The reports sort by the caption's field.
+        EXPECT_NO_THROW(gDB.rows(u("SELECT ID FROM ") + quoteName(table) + u(" ORDER BY ") + quoteName(field)))
+            << c.caption;
+    }
 }
 
-TEST(ExamKey, SchoolYearLabels)
+TEST_F(ExamKeyTest, SchoolYearLabelsAreTheYearListsOwn)
 {
-    EXPECT_EQ(schoolYearLabel(2009), u("2009~2010学年"));
-    EXPECT_EQ(currentSchoolYear(), schoolYearLabel(QDate::currentDate().year()));
+    // The year lists are ordered by their text, newest first: the order of
+    // the labels is the order of the years, across decades and centuries.
+    QStringList labels;
+    for (int y : {1998, 1999, 2000, 2009, 2010, 2099, 2100})
+        labels << schoolYearLabel(y);
+    QStringList sorted = labels;
+    sorted.sort();
+    EXPECT_EQ(sorted, labels);
+    EXPECT_EQ(labels.removeDuplicates(), 0);
+
+    // The labels the score library makes for exam keys are those the new
+    // database lists (built on 2024-09-01) and keys its full marks by.
+    QSet<QString> made;
+    for (int y = 1900; y <= 2200; ++y)
+        made.insert(schoolYearLabel(y));
+    QStringList listed;
+    for (const QVariantList &r : gDB.rows(u("SELECT XLName FROM TXL")))
+        listed << r.at(0).toString();
+    EXPECT_TRUE(listed.contains(schoolYearLabel(2024)));
+    for (const QString &label : listed)
+        EXPECT_TRUE(made.contains(label)) << label.toStdString();
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tsubdim WHERE [year]<>?"), {schoolYearLabel(2024)}).toInt(), 0);
+}
+
+TEST(ExamKey, TheCurrentSchoolYearIsOneOfATodaysDatabase)
+{
+    // A database made today offers the current school year in its year box
+    // and holds its full marks under it, whatever the month.
+    TempFolder folder;
+    const QString path = folder.file(u("today.mdb"));
+    CreateDB().CreateDatabase(path, false, false, QString());
+    gDB.open(path, ScoreSchema::dbPassword());
+    MemoryListBox box;
+    EXPECT_TRUE(iniCmbYear(box));
+    EXPECT_TRUE(box.items().contains(box.text())) << box.text().toStdString();
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tsubdim WHERE [year]=?"), {currentSchoolYear()}).toInt(),
+              gDB.scalar(u("SELECT count(*) FROM tsubdim")).toInt());
+    gDB.close();
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "db/Upgrade.h"
 
 #include <QDateTime>
+#include <QMap>
+#include <QPair>
 
 namespace {
 
@@ -33,6 +35,26 @@ QStringList dump()
     }
     for (const QVariantList &r : gDB.rows(u("SELECT name, seq FROM sqlite_sequence ORDER BY name")))
         out << u("seq ") + r[0].toString() + u("=") + r[1].toString();
+    return out;
+}
+
+// Every table of a file and its columns as the program reads them back:
+// lower-case table name -> lower-case column name -> type, size, empty text
+// and default. Names match without regard to case.
+using Layout = QMap<QString, QMap<QString, QString>>;
+
+Layout layout(const Database &db)
+{
+    Layout out;
+    for (const QString &t : db.tables()) {
+        QMap<QString, QString> &cols = out[t.toLower()];
+        for (const FieldDef &f : db.columns(t))
+            cols.insert(f.name.toLower(), QStringLiteral("%1 %2 %3 %4")
+                                              .arg(int(f.type))
+                                              .arg(f.size)
+                                              .arg(f.allowZeroLength)
+                                              .arg(f.defaultValue.isNull() ? u("<none>") : f.defaultValue.toString()));
+    }
     return out;
 }
 
@@ -190,14 +212,66 @@ TEST_F(UpgradeTest, AMissingTableIsListedAndEveryOtherStepStillRuns)
     EXPECT_TRUE(upgradeFailureText(failures).endsWith(u("\n数据表“tte”不存在，无法添加字段“体育”")));
 }
 
+TEST_F(UpgradeTest, AnUpgradedOlderFileHasEveryTableAndColumnOfANewFile)
+{
+    makeOlderLayout();
+    QStringList failures;
+    upgradeTables(&failures);
+    addTableTPMTJTJ(&failures);
+    addTableTavgpm(gDB, &failures);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u("\n")).toStdString();
+    const Layout upgraded = layout(gDB);
+
+    const QString freshPath = m_dir.file(u("new.mdb"));
+    CreateDB([] { return QDateTime(QDate(2024, 9, 1), QTime(8, 0)); })
+        .CreateDatabase(freshPath, false, false, QString());
+    Database fresh;
+    fresh.open(freshPath, ScoreSchema::dbPassword());
+    const Layout current = layout(fresh);
+    ASSERT_FALSE(current.isEmpty());
+    for (auto t = current.cbegin(); t != current.cend(); ++t) {
+        ASSERT_TRUE(upgraded.contains(t.key())) << t.key().toStdString();
+        // Each column as a new file declares it, so that every later write
+        // behaves the same in both files.
+        EXPECT_EQ(upgraded[t.key()], t.value()) << t.key().toStdString();
+    }
+}
+
 TEST_F(UpgradeTest, AClosedDatabaseReportsEveryStepAsFailed)
 {
+    // What the upgrade adds to an older file...
+    makeOlderLayout();
+    const Layout older = layout(gDB);
+    upgradeTables();
+    addTableTPMTJTJ();
+    const Layout upgraded = layout(gDB);
+    QList<QPair<QString, QString>> added; // table, and column or empty for a whole table
+    for (auto t = upgraded.cbegin(); t != upgraded.cend(); ++t) {
+        if (!older.contains(t.key())) {
+            added.append({t.key(), QString()});
+            continue;
+        }
+        for (const QString &column : t.value().keys())
+            if (!older[t.key()].contains(column))
+                added.append({t.key(), column});
+    }
+    ASSERT_FALSE(added.isEmpty());
+
+    // ...is each reported as failed when the database is closed, never passed over as done.
     gDB.close();
     QStringList failures;
     upgradeTables(&failures);
     addTableTPMTJTJ(&failures);
-    // 14 columns, 3 x 8 totals and ranks, the two band tables and their Id, MoreSR, tPMTJTJ.
-    EXPECT_EQ(failures.size(), 14 + 24 + 4 + 1 + 1);
+    const auto quoted = [](const QString &name) { return u("“") + name + u("”"); };
+    for (const auto &[table, column] : added) {
+        bool named = false;
+        for (const QString &line : failures)
+            named = named
+                    || (line.contains(quoted(table), Qt::CaseInsensitive)
+                        && (column.isEmpty() || line.contains(quoted(column), Qt::CaseInsensitive)));
+        EXPECT_TRUE(named) << table.toStdString() << " " << column.toStdString() << "\n"
+                           << failures.join(u("\n")).toStdString();
+    }
 }
 
 } // namespace

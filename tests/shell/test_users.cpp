@@ -192,4 +192,100 @@ TEST_F(UsersTest, AdministratorPassword)
     EXPECT_FALSE(checkAdminPwd(u("Roo")));
 }
 
+// ---------------------------------------------------------------- the editor's accounts
+
+TEST_F(UsersTest, TheEditorsListsOfAccountsAndGroups)
+{
+    gDB.exec(u("INSERT INTO [User](UN) VALUES (NULL)"));
+    EXPECT_EQ(userNames(), (QStringList{u("张老师"), u("李老师"), u("王\"老师")})); // never the built-in one
+
+    // Each group leads back to its subject, a name ending in 组 included.
+    gDB.exec(u("INSERT INTO tsubs(Subject, iVisible) VALUES (?, 1), (?, 1)"), {u("英语听力"), u("小组活动")});
+    const QStringList groups = subjectGroups();
+    QStringList subjects;
+    for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubs ORDER BY Subcode")))
+        subjects << r.at(0).toString();
+    ASSERT_EQ(groups.size(), subjects.size());
+    for (int i = 0; i < groups.size(); ++i) {
+        EXPECT_TRUE(groups[i].endsWith(u("组"))) << groups[i].toStdString();
+        EXPECT_EQ(groupSubject(groups[i]), subjects[i]);
+    }
+    EXPECT_EQ(groups.last(), u("小组活动组"));
+    EXPECT_EQ(groupSubject(u("书法")), u("书法"));
+}
+
+TEST_F(UsersTest, AnAccountIsReadWithItsKindAndItsNulls)
+{
+    gDB.exec(u("INSERT INTO [User](UN, FUN, Description, Groups, popedom) VALUES (?,?,?,?,0)"),
+             {u("赵老师"), u("赵六"), u("教务"), u("统分组")});
+    const struct {
+        const char *name;
+        UserType type;
+        const char *group, *fullName; // fullName null: stored Null
+        const char *rights;
+    } cases[] = {
+        {"张老师", UserType::Super, "管理组", nullptr, ""},
+        {"赵老师", UserType::Scorer, "统分组", "赵六", ""},
+        {"李老师", UserType::SubjectGroup, "语文组", nullptr, "*7**22*+高一年+班1班+语文"},
+        {"王\"老师", UserType::None, "", nullptr, ""},
+    };
+    for (const auto &c : cases) {
+        const std::optional<UserAccount> a = readUserAccount(getUserId(u(c.name)));
+        ASSERT_TRUE(a) << c.name;
+        EXPECT_EQ(a->name, u(c.name));
+        EXPECT_EQ(a->type, c.type) << c.name;
+        EXPECT_EQ(a->group, u(c.group)) << c.name;
+        EXPECT_EQ(a->fullName.has_value(), c.fullName != nullptr) << c.name;
+        if (c.fullName) {
+            EXPECT_EQ(*a->fullName, u(c.fullName));
+        }
+        EXPECT_EQ(a->rights, u(c.rights)) << c.name;
+    }
+    EXPECT_FALSE(readUserAccount(getUserId(u("无此人"))));
+}
+
+TEST_F(UsersTest, WritingAnAccountChangesTheFirstRowOfItsName)
+{
+    // Names match without regard to case, as at login; of two rows of one
+    // name the first is the account.
+    gDB.exec(u("INSERT INTO [User](UN, Groups, popedom) VALUES (?,?,?)"), {u("TOM"), u("统分组"), 0});
+    gDB.exec(u("INSERT INTO [User](UN, Groups, popedom) VALUES (?,?,?)"), {u("tom"), u("数学组"), 0});
+    const int rows = gDB.scalar(u("SELECT count(*) FROM [User]")).toInt();
+    UserAccount a;
+    a.name = u("Tom");
+    a.fullName = QString();
+    a.description = u("班主任");
+    a.type = UserType::None; // the kind stays as it is
+    a.rights = u("*7*");
+    writeUserAccount(a);
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM [User]")).toInt(), rows);
+    const auto stored = gDB.rows(u("SELECT UN, FUN, Description, Groups, popedom, AdditionalAuthority FROM [User] "
+                                   "WHERE UN=? ORDER BY Id"), {u("tom")});
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[0], (QVariantList{u("Tom"), QVariant(), u("班主任"), u("统分组"), 0LL, u("*7*")}));
+    EXPECT_EQ(stored[1].at(3).toString(), u("数学组"));
+
+    // A subject group without a name leaves Groups empty; the level follows the kind.
+    a.type = UserType::SubjectGroup;
+    a.group.clear();
+    a.rights.clear();
+    writeUserAccount(a);
+    const auto changed = gDB.rows(u("SELECT Groups, popedom, AdditionalAuthority FROM [User] WHERE UN=? ORDER BY Id"),
+                                  {u("tom")});
+    EXPECT_EQ(changed[0], (QVariantList{QVariant(), 0LL, QVariant()}));
+}
+
+TEST_F(UsersTest, TheBuiltInAccountAndTheEmptyNameAreNeverWritten)
+{
+    const auto before = gDB.rows(u("SELECT * FROM [User] ORDER BY Id"));
+    for (const char *name : {"管理员", ""}) {
+        UserAccount a;
+        a.name = u(name);
+        a.type = UserType::Scorer; // would turn the rights switch off
+        EXPECT_THROW(writeUserAccount(a), DbError) << name;
+    }
+    EXPECT_EQ(gDB.rows(u("SELECT * FROM [User] ORDER BY Id")), before);
+    EXPECT_EQ(getPopeDom(u("管理员")), -1);
+}
+
 } // namespace

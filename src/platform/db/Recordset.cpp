@@ -195,9 +195,18 @@ const QVariantList &Recordset::currentValues() const
 {
     requireConnection();
     requireRow();
+    return valuesAt(m_pos);
+}
+
+const QVariantList &Recordset::valuesAt(int position) const
+{
+    if (position < 0 || position >= int(m_rowids.size()))
+        throw DbError(QStringLiteral("没有当前记录"));
+    if (m_deleted[size_t(position)])
+        throw DbError(QStringLiteral("当前记录已被删除"));
     if (!updatable())
-        return m_snapshot[size_t(m_rowids[m_pos])];
-    const qint64 id = m_rowids[m_pos];
+        return m_snapshot[size_t(m_rowids[size_t(position)])];
+    const qint64 id = m_rowids[size_t(position)];
     if (id != m_cachedRowid) {
         m_fetch->reset();
         m_fetch->bind(1, id);
@@ -225,6 +234,14 @@ QVariant Recordset::field(int index) const
     if (m_mode == Mode::AddNew)
         return {};
     return currentValues().at(index);
+}
+
+QVariant Recordset::fieldAt(int position, int index) const
+{
+    requireConnection();
+    if (index < 0 || index >= m_fields.size())
+        throw DbError(QStringLiteral("字段序号 %1 超出范围").arg(index));
+    return valuesAt(position).at(index);
 }
 
 QVariant Recordset::field(const QString &name) const

@@ -41,6 +41,10 @@ public:
 
     QVariant field(const QString &name) const; // null QVariant for Null
     QVariant field(int index) const;
+    // The stored value of a field of the row at a position (as position()
+    // gives it), read without moving the current row: a view reads the rows
+    // it shows while the current row stays where the program put it.
+    QVariant fieldAt(int position, int index) const;
     // Sets a value in the pending row of addNew()/edit().
     void setField(const QString &name, const QVariant &value);
 
@@ -58,6 +62,7 @@ private:
     enum class Mode { None, AddNew, Edit };
     const QVariantList &currentValues() const;
     void requireRow() const;
+    const QVariantList &valuesAt(int position) const;
     void skipDeleted(int step);
     void requireConnection() const;
 

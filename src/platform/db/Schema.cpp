@@ -1,7 +1,10 @@
 #include "Schema.h"
+#include "Database.h"
 #include "DbError.h"
 
 #include <QRegularExpression>
+
+#include <cmath>
 
 FieldDef FieldDef::text(const QString &name, int size, bool zeroLength, const QVariant &def)
 {
@@ -211,4 +214,85 @@ QString createTableSql(const TableDef &table)
         cols << columnSql(f);
     return QStringLiteral("CREATE TABLE ") + quoteName(table.name) + QStringLiteral(" (")
         + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+namespace {
+
+// The number a value stands for, as the binding of number fields reads it:
+// a blank text is no value (stored as Null), any other text must read as a
+// number whole.
+enum class NumberRead { Blank, Number, NotANumber };
+NumberRead readNumber(const QVariant &v, double &d)
+{
+    bool ok = false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString text = v.toString().trimmed();
+        if (text.isEmpty())
+            return NumberRead::Blank;
+        d = text.toDouble(&ok);
+    } else {
+        d = v.toDouble(&ok);
+    }
+    return ok && std::isfinite(d) ? NumberRead::Number : NumberRead::NotANumber;
+}
+
+bool numberIn(const QVariant &v, double lo, double hi, bool whole)
+{
+    double d = 0;
+    switch (readNumber(v, d)) {
+    case NumberRead::Blank:
+        return true;
+    case NumberRead::NotANumber:
+        return false;
+    case NumberRead::Number:
+        break;
+    }
+    if (whole)
+        d = toWhole(d);
+    return d >= lo && d <= hi;
+}
+
+} // namespace
+
+bool fieldAccepts(const FieldDef &field, const QVariant &value)
+{
+    if (value.isNull())
+        return true;
+    switch (field.type) {
+    case FieldType::Text: {
+        const QString s = value.toString();
+        if (s.isEmpty())
+            return field.allowZeroLength;
+        // The engine counts characters, not UTF-16 units.
+        return s.size() <= field.size || qsizetype(s.toUcs4().size()) <= field.size;
+    }
+    case FieldType::Memo:
+        return field.allowZeroLength || !value.toString().isEmpty();
+    case FieldType::Boolean:
+        return numberIn(value, 0, 1, false) && (value.toDouble() == 0 || value.toDouble() == 1);
+    case FieldType::Byte:
+        return numberIn(value, 0, 255, true);
+    case FieldType::Integer:
+        return numberIn(value, -32768, 32767, true);
+    case FieldType::Long:
+        return numberIn(value, -2147483648.0, 2147483647.0, true);
+    case FieldType::Counter: {
+        // The row key takes whole numbers only.
+        bool ok = false;
+        const double d = value.toDouble(&ok);
+        return ok && d == std::trunc(d) && std::fabs(d) < 9.2e18;
+    }
+    case FieldType::Single: {
+        double d = 0;
+        const NumberRead r = readNumber(value, d);
+        return r == NumberRead::Blank || (r == NumberRead::Number && std::isfinite(toSingle(d)));
+    }
+    case FieldType::Double: {
+        double d = 0;
+        return readNumber(value, d) != NumberRead::NotANumber;
+    }
+    case FieldType::DateTime:
+        return true;
+    }
+    return true;
 }

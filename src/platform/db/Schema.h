@@ -47,6 +47,12 @@ QString quoteName(const QString &name);
 // Empty when the name is usable as a table or field name, otherwise the reason.
 QString checkIdentifier(const QString &name);
 
+// Whether the field stores the value as it is, by the same rules as the
+// checks of its DDL: Null always; a text within the size (in characters)
+// and not empty unless the field allows it; a Yes/No of 0 or 1; a whole-number
+// field a number within its range; a counter a whole number.
+bool fieldAccepts(const FieldDef &field, const QVariant &value);
+
 // DDL of the whole table, and of one column for ALTER TABLE ... ADD COLUMN.
 QString createTableSql(const TableDef &table);
 QString columnSql(const FieldDef &field);

@@ -59,8 +59,11 @@ void RecordsetModel::rebuildPositions()
     m_positions.clear();
     if (!m_rs)
         return;
+    // Binding or refreshing leaves the current row where it was.
+    const int current = m_rs->position();
     for (m_rs->moveFirst(); !m_rs->eof(); m_rs->moveNext())
         m_positions.push_back(m_rs->position());
+    m_rs->move(current);
 }
 
 void RecordsetModel::resolveColumns()
@@ -133,14 +136,8 @@ QVariant RecordsetModel::storedValue(int row, int field) const
 {
     if (!m_rs || row < 0 || row >= storedRowCount() || field < 0)
         return {};
-    m_rs->move(m_positions[size_t(row)]);
-    try {
-        return m_rs->field(field);
-    } catch (const DbError &) {
-        // Painting must not throw: a set whose database was closed or
-        // replaced shows nothing until the grid is given new rows.
-        return {};
-    }
+    // Read by position: showing a row does not make it the current one.
+    return m_rs->fieldAt(m_positions[size_t(row)], field);
 }
 
 QVariant RecordsetModel::value(int row, int col) const
@@ -416,6 +413,18 @@ QVariant RecordsetModel::data(const QModelIndex &idx, int role) const
 {
     if (!idx.isValid())
         return {};
+    // The view asks while it paints, where a throw would end the program: a
+    // row that cannot be read shows empty, and the failure is reported when
+    // the program itself reads or writes it.
+    try {
+        return cellData(idx, role);
+    } catch (const DbError &) {
+        return {};
+    }
+}
+
+QVariant RecordsetModel::cellData(const QModelIndex &idx, int role) const
+{
     const int row = idx.row(), col = idx.column();
     const GridColumn &c = m_columns[col];
     switch (role) {

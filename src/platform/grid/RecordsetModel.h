@@ -114,6 +114,7 @@ private:
     int fieldOf(int col) const;
     FieldDef fieldDefOf(int col) const;
     QVariant storedValue(int row, int field) const;
+    QVariant cellData(const QModelIndex &index, int role) const;
     void resolveColumns();
     void rebuildPositions();
     void startPending(int row);

@@ -297,3 +297,47 @@ TEST_F(GridFixture, EnterOnTheNewRowLineMovesPastTheRowJustTyped)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(stname) FROM tHSR WHERE ID IS NULL")).toString(),
               QStringLiteral("新生甲,新生乙"));
 }
+
+TEST_F(GridFixture, ShowingRowsLeavesTheRecordsetOnItsCurrentRow)
+{
+    auto rs = rows();
+    rs->move(1); // the program stands on 学生2
+    BoundGrid grid;
+    grid.setRecordset(rs);
+    EXPECT_EQ(rs->position(), 1); // binding reads every row, and moves none
+
+    const int yw = grid.columnIndex(QStringLiteral("语文"));
+    const int name = grid.columnIndex(QStringLiteral("stname"));
+    ASSERT_TRUE(grid.model()->setData(grid.model()->index(2, yw), QStringLiteral("99"), Qt::EditRole));
+    grid.resize(600, 300);
+    grid.show();
+    grid.grab(); // the view paints every row
+    for (int row = 0; row < grid.model()->rowCount(); ++row)
+        grid.model()->data(grid.model()->index(row, name), Qt::DisplayRole);
+
+    EXPECT_EQ(rs->position(), 1);
+    EXPECT_EQ(rs->field(QStringLiteral("stname")).toString(), QStringLiteral("学生2"));
+    // The pending edit is still shown and still only pending; storing it
+    // writes the row it was typed in.
+    EXPECT_EQ(grid.text(2, yw), QStringLiteral("99"));
+    EXPECT_EQ(stored(3, QStringLiteral("语文")), QStringLiteral("83"));
+    EXPECT_TRUE(grid.commit());
+    EXPECT_EQ(stored(3, QStringLiteral("语文")), QStringLiteral("99"));
+    EXPECT_EQ(stored(2, QStringLiteral("语文")), QStringLiteral("82"));
+}
+
+TEST_F(GridFixture, ARowThatCannotBeReadPaintsEmpty)
+{
+    BoundGrid grid;
+    grid.setRecordset(rows());
+    grid.resize(600, 300);
+    grid.show();
+    db.exec(QStringLiteral("DROP TABLE tHSR"));
+    const QModelIndex cell = grid.model()->index(2, grid.columnIndex(QStringLiteral("stname")));
+    QVariant shown = QStringLiteral("unset");
+    EXPECT_NO_THROW(shown = grid.model()->data(cell, Qt::DisplayRole));
+    EXPECT_TRUE(shown.isNull());
+    grid.grab(); // painting the grid does not end the program
+    // The program's own read is told why.
+    EXPECT_THROW(grid.model()->value(2, cell.column()), DbError);
+}
