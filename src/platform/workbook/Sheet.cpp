@@ -79,6 +79,10 @@ void SheetBuilder::text(int row, int col, const QString &text)
 {
     if (text.isEmpty())
         return;
+    m_textChars += text.size();
+    if (m_textChars > WorkbookLimits::kSheetTextChars)
+        throw WorkbookError::overLimit(m_path, QStringLiteral("工作表“%1”中文字的总长度超过%2字符")
+                                                   .arg(m_data->name, WorkbookLimits::countText(WorkbookLimits::kSheetTextChars)));
     add(row, col, CellEntry::OwnText).text = static_cast<uint32_t>(m_data->own.size());
     m_data->own.append(text);
 }

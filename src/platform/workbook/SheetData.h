@@ -55,6 +55,7 @@ public:
 private:
     CellEntry &add(int row, int col, uint8_t kind);
     QString m_path;
+    qint64 m_textChars = 0;
     std::shared_ptr<SheetData> m_data;
     bool m_sorted = true;
 };

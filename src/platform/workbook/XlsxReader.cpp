@@ -160,7 +160,7 @@ private:
     template <typename Parse>
     void give(Parse &parse, qsizetype size)
     {
-        m_elements += xmlTagCount(m_buffer.constData(), size);
+        m_elements += xmlElementCount(m_buffer.constData(), size);
         if (m_elements > WorkbookLimits::kStreamedPartElements)
             throw WorkbookError::overLimit(m_package.path(),
                                            QStringLiteral("“%1”中的XML元素超过%2")

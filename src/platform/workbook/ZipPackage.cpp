@@ -128,12 +128,12 @@ void ZipPartStream::overLimit() const
                                                          .arg(m_part, WorkbookLimits::bytesText(m_maxBytes)));
 }
 
-qint64 xmlTagCount(const char *data, qsizetype size)
+qint64 xmlElementCount(const char *data, qsizetype size)
 {
     qint64 count = 0;
     const char *end = data + size;
     for (const char *p = data; (p = static_cast<const char *>(memchr(p, '<', size_t(end - p)))) != nullptr; ++p)
-        ++count;
+        count += p + 1 < end && p[1] != '/' && p[1] != '?' && p[1] != '!';
     return count;
 }
 
@@ -231,7 +231,7 @@ void parseXml(const ZipPackage &package, const QString &part, const QByteArray &
               unsigned options)
 {
     // A tree of millions of empty elements takes gigabytes.
-    if (xmlTagCount(bytes.constData(), bytes.size()) > WorkbookLimits::kTreePartElements)
+    if (xmlElementCount(bytes.constData(), bytes.size()) > WorkbookLimits::kTreePartElements)
         throw WorkbookError::overLimit(package.path(), QStringLiteral("“%1”中的XML元素超过%2")
                                                            .arg(part, WorkbookLimits::countText(WorkbookLimits::kTreePartElements)));
     const pugi::xml_parse_result result = doc.load_buffer(bytes.constData(), size_t(bytes.size()), options,

@@ -62,9 +62,9 @@ private:
     struct zip_file *m_file = nullptr;
 };
 
-// Counts the elements of XML text (each "<" of a tag, comment or
-// declaration counts): a bound that costs one pass over the bytes.
-qint64 xmlTagCount(const char *data, qsizetype size);
+// Counts the elements of XML text (the "<" that begin a start tag) in one
+// pass over the bytes.
+qint64 xmlElementCount(const char *data, qsizetype size);
 
 struct Relationship {
     QString id;

@@ -87,6 +87,13 @@ TEST(WorkbookLimits, HostilePackagesAreRefusedNamingTheLimit)
              return withSharedStrings(one.repeated(int(kSharedTextChars / (4 << 20)) + 1));
          },
          QStringLiteral("共享字符串的总长度超过%1字符").arg(countText(kSharedTextChars))},
+        // Texts a sheet holds itself count as shared ones do.
+        {"texts.xlsx",
+         [&] {
+             const QByteArray cell = "<c t=\"inlineStr\"><is><t>" + QByteArray(1 << 20, 'x') + "</t></is></c>";
+             return xlsxEntries({{QStringLiteral("S"), ("<row>" + cell + "</row>").repeated(int(kSheetTextChars >> 20) + 1)}});
+         },
+         QStringLiteral("工作表“S”中文字的总长度超过%1字符").arg(countText(kSheetTextChars))},
         // A sheet row longer than a piece.
         {"row.xlsx",
          [&] {
