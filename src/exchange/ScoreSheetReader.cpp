@@ -6,6 +6,7 @@
 #include "db/Globals.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <limits>
 
@@ -173,8 +174,16 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
     QHash<QString, int> bySubject; // lower-case subject -> index in columns
     const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
     const TableDef absr = gDB.tableDef(QStringLiteral("tABSR"));
+    QSet<QString> registered; // lower-case names of tsubs
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs]")))
+        registered.insert(r.value(0).toString().trimmed().toLower());
     for (int col = kFirstSubject; col <= kLastCaption; ++col) {
-        const QString caption = sheet.cell(1, col).text();
+        const Cell captionCell = sheet.cell(1, col);
+        if (captionCell.isUncalculated()) {
+            notes << QStringLiteral("%1的列标题是没有计算结果的公式，这一列没有导入。").arg(columnLabel(col));
+            continue;
+        }
+        const QString caption = captionCell.text();
         if (caption.isEmpty())
             continue;
         const QString where = columnLabel(col) + QStringLiteral("“") + caption + QStringLiteral("”");
@@ -192,7 +201,10 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
             notes << QStringLiteral("%1对应的新科目“%2”不能增加（%3），这一列没有导入。").arg(where, subject, *it);
             continue;
         }
-        if (const QString why = subjectNameProblem(subject); !why.isEmpty()) {
+        // A subject of tsubs owns its column; any other name must be one
+        // that could be a subject (not 总分, not a student field).
+        const QString why = registered.contains(subject.toLower()) ? QString() : subjectNameProblem(subject);
+        if (!why.isEmpty()) {
             notes << QStringLiteral("%1对应的“%2”不能作为科目（%3），这一列没有导入。").arg(where, subject, why);
             continue;
         }

@@ -443,7 +443,7 @@ TEST_F(CellRulesTest, CellsWithoutAReadableValueKeepTheStoredValues)
     addRow(int(li), 1, {{u("num"), 2}, {u("语文"), u("80")}, {u("数学"), u("90")}});
     gDB.exec(u("UPDATE tXNCN SET StCode='S6' WHERE StName=?"), {u("李四")});
     const QString path = scriptBook(folder.file(u("script.xlsx")),
-                                    {scriptCaptions(list({"语文", "数学", "英语"})),
+                                    {scriptCaptions(list({"语文", "数学", "英语", "=K1"})),
                                      {u("#1"), u("#1"), N, N, u("张三"), N, N, N, u("=I3*2"), u("#1e309"), u("#88")},
                                      {u("#1"), u("#2"), u("=C1"), N, u("李四"), N, N, N, u("#NaN"), u("#-inf")},
                                      {u("=A3"), u("#3"), N, N, u("王五"), N, N, N, u("#50")},
@@ -471,6 +471,7 @@ TEST_F(CellRulesTest, CellsWithoutAReadableValueKeepTheStoredValues)
     EXPECT_EQ(problems(r.refused), (Expected{{4, 0, u("班级（A列）的公式没有计算结果，无法确定是哪一个学生")},
                                              {5, 0, u("姓名（E列）的公式没有计算结果")}}));
     EXPECT_TRUE(importReportText(r).contains(u("第2行I列：语文成绩：公式没有计算结果，没有导入")));
+    EXPECT_EQ(r.notes, QStringList{u("L列的列标题是没有计算结果的公式，这一列没有导入。")});
 
     struct Kept {
         int num;
