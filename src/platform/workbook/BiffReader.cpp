@@ -248,6 +248,7 @@ BiffBook::BiffBook(const QString &path, const QByteArray &stream) : m_path(path)
         m_sst = std::make_shared<QStringList>();
 
         bool ended = false;
+        qint64 sstChars = 0;
         while (!ended && records.next(r)) {
             Fields f(r);
             switch (r.type) {
@@ -276,14 +277,13 @@ BiffBook::BiffBook(const QString &path, const QByteArray &stream) : m_path(path)
             case RecSst: {
                 f.u32(); // total count of uses
                 const quint32 unique = f.u32();
-                qint64 chars = 0;
                 for (quint32 i = 0; i < unique && f.remaining() > 0; ++i) {
                     if (m_sst->size() >= WorkbookLimits::kSharedStrings)
                         throw WorkbookError::overLimit(m_path, QStringLiteral("共享字符串超过%1").arg(
                                                                    WorkbookLimits::countText(WorkbookLimits::kSharedStrings)));
                     const int cch = f.u16();
-                    chars += cch;
-                    if (chars > WorkbookLimits::kSharedTextChars)
+                    sstChars += cch;
+                    if (sstChars > WorkbookLimits::kSharedTextChars)
                         throw WorkbookError::overLimit(m_path, QStringLiteral("共享字符串的总长度超过%1字符")
                                                                    .arg(WorkbookLimits::countText(WorkbookLimits::kSharedTextChars)));
                     m_sst->append(f.biff8Body(cch));

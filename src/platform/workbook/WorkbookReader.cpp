@@ -28,8 +28,7 @@ WorkbookReader WorkbookReader::open(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw WorkbookError::reading(path, QStringLiteral("文件无法打开（%1）").arg(file.errorString()));
-    // Read no more than the limit, should the file grow meanwhile.
-    const QByteArray bytes = file.read(WorkbookLimits::kFileBytes + 1);
+    const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw WorkbookError::reading(path, QStringLiteral("文件无法读取（%1）").arg(file.errorString()));
     file.close();
