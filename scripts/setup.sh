@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
     build-essential cmake ninja-build ccache pkg-config
     qt6-base-dev libgl-dev qt6-translations-l10n
-    libsqlcipher-dev libssl-dev
+    libsqlcipher-dev libssl-dev sqlcipher
     libgtest-dev
     libzip-dev libpugixml-dev libxlsxwriter-dev libgsf-1-dev libcups2-dev
     poppler-utils

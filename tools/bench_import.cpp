@@ -4,6 +4,7 @@
 // same students (score rows added), and students new to the roll (students,
 // roll rows and score rows added). Prints the median of several runs, with
 // the reading and checking of the sheet timed on its own.
+#include "GradeWorkbook.h"
 #include "SchoolGenerator.h"
 
 #include "db/CreateDB.h"
@@ -13,11 +14,9 @@
 #include "exchange/ScoreImport.h"
 #include "exchange/ScoreSheetReader.h"
 #include "platform/workbook/WorkbookReader.h"
-#include "platform/workbook/WorkbookWriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -25,46 +24,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// The roll of the grade as a plain score file with new scores.
-QString writeWorkbook(const QString &path, const QString &year, const QString &grade, const QStringList &subjects)
-{
-    WorkbookWriter book(path);
-    book.addSheet(QStringLiteral("成绩"));
-    const QStringList fixed{QStringLiteral("班级"), QStringLiteral("编号"),   QStringLiteral("学籍号"),
-                            QStringLiteral("准考号"), QStringLiteral("姓名"), QStringLiteral("性别"),
-                            QStringLiteral("文理科"), QStringLiteral("类别来源")};
-    for (int c = 0; c < fixed.size(); ++c)
-        book.setText(1, c + 1, fixed[c]);
-    for (int s = 0; s < subjects.size(); ++s)
-        book.setText(1, 9 + s, subjects[s]);
-    QRandomGenerator random(7);
-    int row = 2;
-    const auto roll = gDB.rows(QStringLiteral("SELECT Cls,Num,StCode,zkh,StName,StSex,LiKe,stfrom FROM tXNCN "
-                                              "WHERE Year=? AND Grade=(SELECT Gcode FROM tGrade WHERE Grade=?) "
-                                              "ORDER BY Cls,Num"),
-                               {year, grade});
-    for (const QVariantList &r : roll) {
-        book.setNumber(row, 1, r[0].toDouble());
-        book.setNumber(row, 2, r[1].toDouble());
-        book.setText(row, 3, r[2].toString());
-        book.setText(row, 4, r[3].toString());
-        book.setText(row, 5, r[4].toString());
-        book.setText(row, 6, r[5].toString());
-        book.setText(row, 7, r[6].toInt() ? QStringLiteral("理科") : QStringLiteral("文科"));
-        book.setText(row, 8, r[7].toString());
-        for (int s = 0; s < subjects.size(); ++s) {
-            // Now and then a student missed a paper.
-            if (random.bounded(100) == 0)
-                book.setText(row, 9 + s, QStringLiteral("缺考"));
-            else
-                book.setNumber(row, 9 + s, 30 + random.bounded(1400) / 20.0);
-        }
-        ++row;
-    }
-    std::printf("workbook: %d students, %lld subjects\n", int(roll.size()), qlonglong(subjects.size()));
-    return book.save();
-}
 
 struct Timing {
     std::vector<double> ms;
@@ -99,7 +58,9 @@ int main(int argc, char *argv[])
 
     const QString year = CreateDB::yearLabel(plan.today.year());
     const QString xueqi = QStringLiteral("上学期"), grade = QStringLiteral("高一年");
-    const QString file = writeWorkbook(dir.filePath(QStringLiteral("成绩.xlsx")), year, grade, plan.subjects);
+    const QString file = writeGradeWorkbook(dir.filePath(QStringLiteral("成绩.xlsx")), year, grade, plan.subjects);
+    std::printf("workbook: %d students, %lld subjects\n",
+                gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tXNCN")).toInt(), qlonglong(plan.subjects.size()));
     storeSubjectMapping(WorkbookReader::open(file), QStringLiteral("成绩"));
 
     // The exams of the runs are entries of the lists, as a user adds them.

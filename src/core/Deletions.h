@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVector>
 
@@ -11,7 +12,16 @@
 bool delTesttScores(const QString &year, const QString &grade, const QString &xueqi, const QString &testt);
 
 // Deletes the students of a school year and grade whose class is none of
-// keptClasses ({0} keeps no class but leaves class 0 alone): their student
-// record, their score and two-paper rows of every exam, and the class-roll
-// row. True when there was such a student. An empty list is refused.
+// keptClasses ({0} keeps no class but leaves class 0 alone): their class-roll
+// row of that year and grade and their score and two-paper rows of that year
+// and grade. Rows of other years stay, and so does the student record while
+// any of them names the student. A student whose roll of the year and grade
+// also holds a kept class keeps the scores. True when there was such a
+// student. An empty list is refused.
 bool delStsOutsideCls(const QString &year, const QString &grade, const QVector<qint16> &keptClasses);
+
+// Deletes the student records (tStu) of those IDs that no class-roll, score
+// or two-paper row names any more, whatever its year. Every deletion of a
+// student ends with it, so that a record goes with the student's last row
+// and never before. Returns how many records went.
+int delStudentRecordsNoLongerNamed(const QList<qint32> &ids);

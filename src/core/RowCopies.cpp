@@ -3,6 +3,7 @@
 #include "ScoreRows.h"
 #include "db/Globals.h"
 
+#include <QSet>
 #include <cmath>
 
 namespace RowCopy {
@@ -135,19 +136,23 @@ Target::Target(const QString &table, const QString &year, qint16 gcode, const QS
         m_fieldIndex.insert(m_def.fields[size_t(i)].name.toLower(), i);
     if (!preload)
         return;
-    QString sql = QStringLiteral("SELECT rowid,[ID] FROM ") + quoteName(m_def.name)
-                  + QStringLiteral(" WHERE [Grade]=? AND [Year]=? AND [XueQi]=? AND [TestT]=?");
-    QVariantList params{int(gcode), year, xueqi, testt};
-    if (cls) {
-        sql += QStringLiteral(" AND [cls]=?");
-        params << *cls;
-    }
-    Statement st(gDB, sql + QStringLiteral(" ORDER BY rowid"));
-    st.bindAll(params);
+    // The whole grade: a student who changed class is found in the old one.
+    Statement st(gDB, QStringLiteral("SELECT rowid,[ID],[cls] FROM ") + quoteName(m_def.name)
+                          + QStringLiteral(" WHERE [Grade]=? AND [Year]=? AND [XueQi]=? AND [TestT]=? ORDER BY rowid"));
+    st.bindAll({int(gcode), year, xueqi, testt});
+    QSet<qint32> inClass;
     while (st.step()) {
         const QVariant id = st.value(1);
-        if (!id.isNull() && !m_rows.contains(qint32(id.toLongLong())))
-            m_rows.insert(qint32(id.toLongLong()), st.value(0).toLongLong());
+        if (id.isNull())
+            continue;
+        const qint32 key = qint32(id.toLongLong());
+        const bool here = cls && !st.value(2).isNull() && st.value(2).toLongLong() == *cls;
+        // The first row of the student, one in the class before any other.
+        if (!m_rows.contains(key) || (here && !inClass.contains(key))) {
+            m_rows.insert(key, st.value(0).toLongLong());
+            if (here)
+                inClass.insert(key);
+        }
     }
     m_preloaded = true;
 }
@@ -178,14 +183,13 @@ qint64 Target::find(qint32 id)
     if (m_preloaded)
         return m_rows.value(id, -1);
     QString sql = QStringLiteral("SELECT rowid FROM ") + quoteName(m_def.name)
-                  + QStringLiteral(" WHERE [Grade]=? AND [Year]=? AND [XueQi]=? AND [TestT]=?");
-    QVariantList params{int(m_gcode), m_year, m_xueqi, m_testt};
+                  + QStringLiteral(" WHERE [Grade]=? AND [Year]=? AND [XueQi]=? AND [TestT]=? AND [ID]=? ORDER BY ");
+    QVariantList params{int(m_gcode), m_year, m_xueqi, m_testt, id};
     if (m_cls) {
-        sql += QStringLiteral(" AND [cls]=?");
+        sql += QStringLiteral("CASE WHEN [cls]=? THEN 0 ELSE 1 END,");
         params << *m_cls;
     }
-    params << id;
-    Statement &st = statement(sql + QStringLiteral(" AND [ID]=? ORDER BY rowid LIMIT 1"));
+    Statement &st = statement(sql + QStringLiteral("rowid LIMIT 1"));
     st.bindAll(params);
     const qint64 rowid = st.step() ? st.value(0).toLongLong() : -1;
     st.reset();
@@ -267,7 +271,8 @@ QStringList subjectNames()
 }
 
 // The roll row on which gRsRoster stands into a score row: cls given is the
-// class-wise copy (the lookup names the class), none the grade-wide one.
+// class-wise copy, none the grade-wide one; both find the student's row in
+// any class of the grade.
 void copyRollRow(const QString &table, const QString &year, qint16 gcode, std::optional<qint16> cls,
                  const QString &xueqi, const QString &testt)
 {

@@ -25,9 +25,10 @@ void copyXncnRowToHsrNj(const QString &year, qint16 gcode, const QString &xueqi,
 // The same into tABSR.
 void copyXncnRowToABsrNj(const QString &year, qint16 gcode, const QString &xueqi, const QString &testt);
 
-// The tHSR row into the two-paper row of the same class, student and exam:
-// student fields and each subject's score (a missing score too); the paper
-// columns stay. A subject that either table lacks as a column is skipped.
+// The tHSR row into the two-paper row of the same student and exam, moved to
+// the class when it stood in another: student fields and each subject's
+// score (a missing score too); the paper columns stay. A subject that either
+// table lacks as a column is skipped.
 void copyHsrRowToABsr(const QString &year, qint16 gcode, qint16 cls, const QString &xueqi, const QString &testt);
 
 // Rebuilds the two-paper rows of an exam (one class when cls > 0) from its
@@ -47,8 +48,10 @@ bool accepts(const FieldDef &field, const QVariant &value);
 // with the statements that look them up and write them.
 class Target {
 public:
-    // cls: the class condition of the lookup, none for the grade.
-    // preload: read the IDs of the scope once and look rows up in memory
+    // cls: the class whose rows are written. A student's row is looked up
+    // in the whole grade, a row of that class first, so that a student who
+    // changed class keeps the one row of the exam.
+    // preload: read the IDs of the exam once and look rows up in memory
     // (a generator's walk), rather than one query per lookup.
     Target(const QString &table, const QString &year, qint16 gcode, const QString &xueqi, const QString &testt,
            std::optional<qint32> cls, bool preload);
@@ -59,7 +62,8 @@ public:
     // The target's column of that name, null when it has none.
     const FieldDef *field(const QString &name) const;
 
-    // The first row of the student (lowest rowid), -1 when there is none.
+    // The student's row of the exam: of the class when it has one, else the
+    // first (lowest rowid) of the grade; -1 when there is none.
     qint64 find(qint32 id);
 
     // Writes the named columns into the row, or into a new row when rowid is
@@ -107,8 +111,9 @@ private:
 QStringList subjectNames();
 
 // The roll row on which gRsRoster stands into its score row of the exam in
-// table: with cls, the class-wise copy (the lookup names the class, a missing
-// name or source category is written as such); without, the grade-wide one.
+// table: with cls, the class-wise copy (the row goes to that class, a missing
+// name or source category is written as such); without, the grade-wide one
+// (the row goes to the roll's class).
 void copyRollRow(const QString &table, const QString &year, qint16 gcode, std::optional<qint16> cls,
                  const QString &xueqi, const QString &testt);
 

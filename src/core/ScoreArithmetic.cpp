@@ -47,7 +47,7 @@ QString computedScoreText(float value, const FieldDef &column)
         throw DbError(QStringLiteral("“%1”的计算结果超出了数值范围，无法保存").arg(column.name));
     const QString text = singleText(value);
     if (column.type == FieldType::Text && column.size > 0 && text.size() > column.size)
-        throw DbError(QStringLiteral("“%1”的计算结果“%2”超过 %3 个字符，无法保存").arg(column.name, text).arg(column.size));
+        throw DbError(QStringLiteral("“%1”的计算结果“%2”超过 %3 个字符，无法保存").arg(column.name, text, QString::number(column.size)));
     return text;
 }
 

@@ -18,8 +18,10 @@ extern std::unique_ptr<Recordset> gRsRoster;
 
 // The score rows of one class (cls >= 1) for one exam, in tHSR, or in tABSR
 // when twoPapers: built from the class's tHSR rows when it has some (scores
-// included), otherwise from the roll. Progress: shown while rows are copied,
-// 0 up to below 100, hidden at the end.
+// included), otherwise from the roll. A student's row of the exam in another
+// class of the grade is moved to this one with its scores, so a student who
+// changed class keeps one row. Progress: shown while rows are copied, 0 up to
+// below 100, hidden at the end.
 void createClsScoreRows(const QString &year, qint16 gcode, qint16 cls, const QString &xueqi, const QString &testt,
                         bool twoPapers, const Progress &progress);
 // The tHSR rows of every roll row of the year and grade for one exam; a
@@ -30,8 +32,9 @@ void createNjHsrRows(const QString &year, qint16 gcode, const QString &xueqi, co
 void createNjABsrRows(const QString &year, qint16 gcode, const QString &xueqi, const QString &testt,
                       const Progress &progress);
 
-// The roll row on which gRsRoster stands into its score row of the exam and
-// class (tABSR when twoPapers). A missing name is written as missing, a
+// The roll row on which gRsRoster stands into its score row of the exam,
+// found in any class of the grade and put in this class (tABSR when
+// twoPapers). A missing name is written as missing, a
 // missing source category as the empty text; other missing values leave the
 // score row's as they are.
 void copyXncnRowToHsr(const QString &year, qint16 gcode, qint16 cls, const QString &xueqi, const QString &testt,

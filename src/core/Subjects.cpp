@@ -3,20 +3,130 @@
 #include "ExamKey.h"
 #include "db/Globals.h"
 
-QString subjectNameProblem(const QString &name)
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+// The longest subject name tsubs holds.
+constexpr int kSubjectSize = 20;
+
+QString columnKey(const QString &table, const QString &column)
+{
+    return table.toLower() + QLatin1Char('.') + column.toLower();
+}
+
+QString tableLabel(const QString &table)
+{
+    if (table == QLatin1String("tte"))
+        return QStringLiteral("任课教师表");
+    if (table == QLatin1String("tABSR"))
+        return QStringLiteral("AB卷成绩表");
+    if (table == QLatin1String("tHSRex"))
+        return QStringLiteral("等级成绩表");
+    return QStringLiteral("成绩表");
+}
+
+// The fixed fields of the four tables that subjects make columns in: every
+// field that is not a column of one of the tables' own subjects.
+const QHash<QString, QString> &fixedFields()
+{
+    static const QHash<QString, QString> fixed = [] {
+        QSet<QString> ofSubjects;
+        for (const QStringList &subjects : {ScoreSchema::subjectsS(), ScoreSchema::subjectsT()})
+            for (const QString &s : subjects)
+                for (const SubjectColumn &c : subjectColumns(s))
+                    ofSubjects.insert(columnKey(c.table, c.column));
+        QHash<QString, QString> out;
+        for (const TableDef &t : {ScoreSchema::tHSR(), ScoreSchema::tte(), ScoreSchema::tABSR(), ScoreSchema::tHSRex()})
+            for (const FieldDef &f : t.fields)
+                if (!ofSubjects.contains(columnKey(t.name, f.name)))
+                    out.insert(columnKey(t.name, f.name), t.name);
+        return out;
+    }();
+    return fixed;
+}
+
+// The subjects of tsubs registered before this one (all of them for a name
+// that tsubs does not hold): a column that two names would share belongs to
+// the earlier, also in a file whose subjects were never checked.
+QStringList subjectsBefore(const QString &subject)
+{
+    QStringList out;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY [Subcode]"))) {
+        const QString s = r[0].toString();
+        if (s.compare(subject, Qt::CaseInsensitive) == 0)
+            break;
+        if (!s.trimmed().isEmpty())
+            out << s;
+    }
+    return out;
+}
+
+// Who has each column of the score tables, besides one subject.
+class ColumnOwners {
+public:
+    ColumnOwners(const QString &subject, const QStringList &subjects)
+    {
+        QStringList all = ScoreSchema::subjectsS();
+        all << subjects;
+        for (const QString &s : all) {
+            if (s.compare(subject, Qt::CaseInsensitive) == 0)
+                continue;
+            for (const SubjectColumn &c : subjectColumns(s))
+                if (const QString key = columnKey(c.table, c.column); !m_subjects.contains(key))
+                    m_subjects.insert(key, s); // the first owner names it
+        }
+    }
+
+    QString problem(const SubjectColumn &c) const
+    {
+        const QString key = columnKey(c.table, c.column);
+        if (const auto it = fixedFields().constFind(key); it != fixedFields().constEnd())
+            return tableLabel(*it) + QStringLiteral("中已有同名的字段");
+        if (const auto it = m_subjects.constFind(key); it != m_subjects.constEnd())
+            return QStringLiteral("%1的字段“%2”已属于科目“%3”").arg(tableLabel(c.table), c.column, *it);
+        return {};
+    }
+
+private:
+    QHash<QString, QString> m_subjects;
+};
+
+} // namespace
+
+QVector<SubjectColumn> subjectColumns(const QString &s)
+{
+    const QString tHSR = QStringLiteral("tHSR"), tABSR = QStringLiteral("tABSR"), tHSRex = QStringLiteral("tHSRex");
+    return {{tHSR, s, 10},
+            {QStringLiteral("tte"), s, 20},
+            {tABSR, s, 20},
+            {tABSR, s + QLatin1Char('1'), 20},
+            {tABSR, s + QLatin1Char('2'), 20},
+            {tHSRex, s, 10},
+            {tHSRex, s + QStringLiteral("等级"), 10}};
+}
+
+QString subjectNameProblem(const QString &name, const QStringList &alsoNew)
 {
     if (const QString why = checkIdentifier(name); !why.isEmpty())
         return why;
-    // A subject's columns must not take the place of a fixed field of the
-    // score tables (totals, ranks, student fields, another subject's papers).
-    const QStringList subjects = ScoreSchema::subjectsS();
-    for (const TableDef &t : {ScoreSchema::tHSR(), ScoreSchema::tABSR(), ScoreSchema::tHSRex()}) {
-        for (const FieldDef &f : t.fields) {
-            if (f.name.compare(name, Qt::CaseInsensitive) == 0 && !subjects.contains(f.name))
-                return QStringLiteral("成绩表中已有同名的字段");
-        }
-    }
+    if (name.toUcs4().size() > kSubjectSize)
+        return QStringLiteral("科目名不能超过%1个字符").arg(kSubjectSize);
+    QStringList others = subjectsBefore(name);
+    for (const QString &s : alsoNew)
+        if (!s.trimmed().isEmpty())
+            others << s.trimmed();
+    const ColumnOwners owners(name, others);
+    for (const SubjectColumn &c : subjectColumns(name))
+        if (const QString why = owners.problem(c); !why.isEmpty())
+            return why;
     return {};
+}
+
+QString subjectColumnProblem(const SubjectColumn &column, const QString &subject)
+{
+    return ColumnOwners(subject, subjectsBefore(subject)).problem(column);
 }
 
 bool addNewSub(const QString &subject)
@@ -24,10 +134,10 @@ bool addNewSub(const QString &subject)
     const QString name = subject.trimmed();
     if (name.isEmpty())
         return false;
-    if (const QString why = subjectNameProblem(name); !why.isEmpty())
-        throw DbError(QStringLiteral("科目名“%1”不能使用：%2").arg(name, why));
     if (!gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] WHERE [Subject]=?"), {name}).empty())
         return false;
+    if (const QString why = subjectNameProblem(name); !why.isEmpty())
+        throw DbError(QStringLiteral("科目名“%1”不能使用：%2").arg(name, why));
     // Subcode is the next counter value, so the new subject sorts last.
     gDB.exec(QStringLiteral("INSERT INTO [tsubs]([Subject],[iVisible],[isNew]) VALUES (?,?,?)"), {name, 1, 1});
     return true;

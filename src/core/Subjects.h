@@ -3,6 +3,8 @@
 #include "platform/db/Recordset.h"
 
 #include <QString>
+#include <QStringList>
+#include <QVector>
 #include <memory>
 
 // The subject list tsubs and the subject limits tsubdim. Subjects are not
@@ -13,8 +15,30 @@
 // empty name or one that tsubs holds already; a name that cannot name score
 // columns throws DbError with the reason.
 bool addNewSub(const QString &subject);
-// Why a name cannot be a subject's column name, empty when it can.
-QString subjectNameProblem(const QString &name);
+
+// A column that a subject has in one of the score tables.
+struct SubjectColumn {
+    QString table;
+    QString column;
+    int size; // text size
+};
+// Every column a subject has, in the order they are made: tHSR (score),
+// tte (teacher), tABSR (score, paper 1, paper 2), tHSRex (score, letter).
+QVector<SubjectColumn> subjectColumns(const QString &subject);
+
+// Why a name cannot be a subject, empty when it can: not a usable column
+// name, one of the engine's names of the row key, longer than tsubs holds,
+// or one of its columns (subjectColumns) would be a fixed field of its table
+// or a column of another subject: of the score tables' own subjects, of
+// tsubs, or of alsoNew, the names accepted earlier in the same run. Of two
+// subjects of tsubs that would share a column the earlier has it, so a
+// subject that tsubs holds is checked against those before it only.
+QString subjectNameProblem(const QString &name, const QStringList &alsoNew = {});
+
+// Why the column is not the subject's own to make or drop: a fixed field of
+// its table, or a column of another subject (of the score tables' own
+// subjects, or of tsubs before it); empty when it is the subject's.
+QString subjectColumnProblem(const SubjectColumn &column, const QString &subject);
 
 // Marks the subject deleted (isNew -1); nothing when tsubs has no such row.
 void setSubIsNew(const QString &subject);

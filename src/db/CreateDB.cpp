@@ -96,9 +96,7 @@ void CreateDB::CreateDatabase(const QString &mstrpath, bool blnNoTable, bool bln
     } catch (const DbError &e) {
         m_db.reset();
         removeDatabaseFile(building);
-        throw DbError(QStringLiteral("无法建立数据库文件“%1”：%2")
-                          .arg(QDir::toNativeSeparators(target), e.message()),
-                      e.code());
+        throw e.prefixed(QStringLiteral("无法建立数据库文件“%1”：").arg(QDir::toNativeSeparators(target)));
     } catch (...) {
         m_db.reset();
         removeDatabaseFile(building);

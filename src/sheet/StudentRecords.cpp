@@ -1,5 +1,6 @@
 #include "StudentRecords.h"
 
+#include "core/Deletions.h"
 #include "db/Globals.h"
 
 QString delRecordQuestion(const QString &cls, const QString &num, const QString &name)
@@ -13,13 +14,17 @@ QString delRecordQuestion(const QString &cls, const QString &num, const QString 
     return QStringLiteral("您确定要删除\"") + label + QStringLiteral("\"的成绩记录吗?");
 }
 
-void deleteStudentRecords(qint32 id)
+bool deleteStudentRecords(qint32 id, const std::function<bool()> &deleteScoreRow)
 {
-    if (id < 1)
-        return;
     Transaction t(gDB);
-    gDB.exec(QStringLiteral("DELETE FROM [tXNCN] WHERE [ID]=?"), {id});
-    gDB.exec(QStringLiteral("DELETE FROM [tABSR] WHERE [ID]=?"), {id});
-    gDB.exec(QStringLiteral("DELETE FROM [tStu] WHERE [Id]=?"), {id});
+    if (id >= 1) {
+        gDB.exec(QStringLiteral("DELETE FROM [tXNCN] WHERE [ID]=?"), {id});
+        gDB.exec(QStringLiteral("DELETE FROM [tABSR] WHERE [ID]=?"), {id});
+    }
+    if (deleteScoreRow && !deleteScoreRow())
+        return false;
+    if (id >= 1)
+        delStudentRecordsNoLongerNamed({id});
     t.commit();
+    return true;
 }

@@ -1,25 +1,21 @@
 #include "SubjectColumns.h"
 
+#include "core/Subjects.h"
 #include "db/Globals.h"
 
 #include <QHash>
 
 namespace {
 
-struct SubjectColumn {
-    QString table;
-    QString column;
-    int size;
-};
-
-// The columns of a subject in the score tables, in the order they are made.
+// The columns the main window makes and drops for a subject: all but the
+// letter-grade table's, which the letter grades make when they need them.
 QVector<SubjectColumn> columnsOf(const QString &subject)
 {
-    return {{QStringLiteral("tHSR"), subject, 10},
-            {QStringLiteral("tte"), subject, 20},
-            {QStringLiteral("tABSR"), subject, 20},
-            {QStringLiteral("tABSR"), subject + QLatin1Char('1'), 20},
-            {QStringLiteral("tABSR"), subject + QLatin1Char('2'), 20}};
+    QVector<SubjectColumn> out;
+    for (const SubjectColumn &c : subjectColumns(subject))
+        if (c.table != QLatin1String("tHSRex"))
+            out << c;
+    return out;
 }
 
 } // namespace
@@ -39,6 +35,13 @@ void dropDeletedSubColumns()
     QHash<QString, QStringList> dropped;
     for (const QVariantList &r : marked) {
         for (const SubjectColumn &c : columnsOf(r[1].toString())) {
+            // A fixed field or another subject's column is not the subject's to drop.
+            try {
+                if (!subjectColumnProblem(c, r[1].toString()).isEmpty())
+                    continue;
+            } catch (const DbError &) {
+                continue;
+            }
             if (!tables.contains(c.table))
                 tables << c.table;
             dropped[c.table] << c.column;
@@ -79,6 +82,10 @@ void addNewSubColumns()
         const auto marked =
             gDB.rows(QStringLiteral("SELECT rowid,[Subject] FROM [tsubs] WHERE [isNew]=1 ORDER BY rowid"));
         for (const QVariantList &r : marked) {
+            // A name registered before it was checked makes no column that
+            // belongs to something else: it waits, marked, with none.
+            if (!subjectNameProblem(r[1].toString()).isEmpty())
+                continue;
             for (const SubjectColumn &c : columnsOf(r[1].toString())) {
                 if (!gDB.hasColumn(c.table, c.column))
                     gDB.addColumn(c.table, FieldDef::text(c.column, c.size, true));

@@ -6,13 +6,15 @@
 
 // Drops the columns of every subject marked deleted from tHSR, tte and
 // tABSR (its score, paper-one and paper-two columns) and deletes its tsubs
-// row. A column that is missing, or that cannot be dropped, is passed over;
-// the subject's row goes all the same.
+// row. Only the subject's own columns go: a fixed field or a column of
+// another subject of the same name stays. A column that is missing, or that
+// cannot be dropped, is passed over; the subject's row goes all the same.
 void dropDeletedSubColumns();
 
 // Adds the columns of every subject marked new: tHSR text(10), tte
 // text(20), tABSR three text(20) columns; then clears its mark. A column
-// that is there already counts as made. Any other failure ends the pass: the
-// subject keeps its mark, and it and the subjects after it wait for the next
-// close.
+// that is there already counts as made. A subject whose columns would be
+// fixed fields or another subject's is passed over and keeps its mark. Any
+// other failure ends the pass: the subject keeps its mark, and it and the
+// subjects after it wait for the next close.
 void addNewSubColumns();

@@ -507,12 +507,11 @@ void frmmain::delCurScoreRecord()
         return;
     const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));
     try {
-        Transaction t(gDB);
-        deleteStudentRecords(id);
-        // A row still being typed is written first, so that it can go too.
-        model->commitRow();
-        if (row < model->storedRowCount() && model->deleteRows({row}))
-            t.commit();
+        deleteStudentRecords(id, [&] {
+            // A row still being typed is written first, so that it can go too.
+            model->commitRow();
+            return row < model->storedRowCount() && model->deleteRows({row});
+        });
     } catch (const DbError &e) {
         msgError(QStringLiteral("没有删除这个学生的记录：") + e.message());
     }

@@ -57,46 +57,72 @@ TEST_F(DeletionFixture, ExamScoresOfOneGrade)
 
 TEST_F(DeletionFixture, StudentsOutsideKeptClasses)
 {
-    // Classes 1 to 4 and 7, a row without a class, and student 2 also in the
-    // next year's roll. Every student has a record, scores of two years and
-    // a two-paper row.
-    const QVariant classes[] = {1, 2, 3, 4, 7, QVariant()};
-    for (int id = 1; id <= 6; ++id) {
+    // This year's roll: students 1 to 7 in classes 1, 2, 3, 4, 7, none and
+    // 2; student 8 twice, in classes 2 and 3. Each has a record, a score, a
+    // two-paper and a letter row of this year's grade. Elsewhere: student 2
+    // in next year's roll and scores, student 4 in next year's scores only,
+    // student 5 in another grade's scores of this year.
+    const QVariant classes[] = {1, 2, 3, 4, 7, QVariant(), 2, 2};
+    for (int id = 1; id <= 8; ++id) {
         addRoll(id, classes[id - 1], year);
         gDB.exec(QStringLiteral("INSERT INTO tStu (Id, StName) VALUES (?, ?)"), {id, u("学生%1").arg(id)});
         addScore(u("tHSR"), id, year, xueqi, testt);
-        addScore(u("tHSR"), id, nextYear, xueqi, testt);
         addScore(u("tABSR"), id, year, xueqi, testt);
         gDB.exec(QStringLiteral("INSERT INTO tHSRex (ID, Year, XueQi, TestT, Grade) VALUES (?, ?, ?, ?, 1)"),
                  {id, year, xueqi, testt});
     }
+    addRoll(8, 3, year);
     addRoll(2, 5, nextYear);
+    addScore(u("tHSR"), 2, nextYear, xueqi, testt);
+    addScore(u("tHSR"), 4, nextYear, xueqi, testt);
+    addScore(u("tHSR"), 5, year, xueqi, testt, 2);
 
+    // Per student 1 to 8 after the call: '1' where the row is there.
     const struct {
         QVector<qint16> kept;
         bool result;
-        QList<int> gone; // students deleted by this call
+        const char *roll, *scores, *record;
     } cases[] = {
-        {{1, 3, 3}, true, {2, 4, 5}},
-        {{1, 3}, false, {}},          // nobody left outside
-        {{0}, true, {1, 3}},          // (0): every class but 0 goes; the row without a class stays
+        // 2, 4, 5, 7 and 8's class-2 row go; 8 stays in class 3 with its scores;
+        // only 7 has nothing left elsewhere and loses the record.
+        {{1, 3, 3}, true, "10100101", "10100101", "11111101"},
+        {{1, 3}, false, "10100101", "10100101", "11111101"}, // nobody left outside
+        // (0): every class but 0 goes; the row without a class stays.
+        {{0}, true, "00000100", "00000100", "01011100"},
     };
-    QList<int> goneSoFar;
     for (const auto &c : cases) {
         EXPECT_EQ(delStsOutsideCls(year, grade, c.kept), c.result);
-        goneSoFar << c.gone;
-        for (int id = 1; id <= 6; ++id) {
-            SCOPED_TRACE(id);
-            const qint64 expected = goneSoFar.contains(id) ? 0 : 1;
-            EXPECT_EQ(count(u("tStu"), u("Id=?"), {id}), expected);
-            EXPECT_EQ(count(u("tHSR"), u("ID=?"), {id}), 2 * expected); // both years
-            EXPECT_EQ(count(u("tABSR"), u("ID=?"), {id}), expected);
-            EXPECT_EQ(count(u("tXNCN"), u("ID=? AND Year=?"), {id, year}), expected);
+        for (int id = 1; id <= 8; ++id) {
+            SCOPED_TRACE(testing::Message() << "kept " << c.kept.size() << " classes, student " << id);
+            const auto there = [&](const char *bits) { return bits[id - 1] == '1' ? 1 : 0; };
+            const QString thisExam = u("ID=? AND Year=? AND Grade=1");
+            EXPECT_EQ(count(u("tXNCN"), thisExam, {id, year}) > 0, there(c.roll) == 1);
+            EXPECT_EQ(count(u("tHSR"), thisExam, {id, year}), there(c.scores));
+            EXPECT_EQ(count(u("tABSR"), thisExam, {id, year}), there(c.scores));
+            EXPECT_EQ(count(u("tStu"), u("Id=?"), {id}), there(c.record));
             EXPECT_EQ(count(u("tHSRex"), u("ID=?"), {id}), 1); // letter rows stay
         }
     }
+    // Other years and grades keep their rows.
     EXPECT_EQ(count(u("tXNCN"), u("ID=2 AND Year=?"), {nextYear}), 1);
+    EXPECT_EQ(count(u("tHSR"), u("Year=?"), {nextYear}), 2);
+    EXPECT_EQ(count(u("tHSR"), u("ID=5 AND Grade=2")), 1);
 
     EXPECT_THROW(delStsOutsideCls(year, grade, {}), DbError);
     EXPECT_EQ(count(u("tXNCN")), 2);
+}
+
+TEST_F(DeletionFixture, StudentsOutsideKeptClassesGoAllOrNothing)
+{
+    for (int id = 1; id <= 3; ++id) {
+        addRoll(id, id, year);
+        gDB.exec(QStringLiteral("INSERT INTO tStu (Id, StName) VALUES (?, ?)"), {id, u("学生%1").arg(id)});
+        addScore(u("tHSR"), id, year, xueqi, testt);
+    }
+    // The last student's record refuses to go.
+    gDB.exec(u("CREATE TRIGGER keep3 BEFORE DELETE ON tStu WHEN OLD.Id=3 BEGIN SELECT RAISE(ABORT, 'kept'); END"));
+    EXPECT_THROW(delStsOutsideCls(year, grade, {1}), DbError);
+    EXPECT_EQ(count(u("tXNCN")), 3);
+    EXPECT_EQ(count(u("tHSR")), 3);
+    EXPECT_EQ(count(u("tStu")), 3);
 }

@@ -99,14 +99,17 @@ TEST_F(RowCopyFixture, ScoreRowIntoTwoPaperRow)
     addTwoPaperRow(7, 2, {{QStringLiteral("语文"), QStringLiteral("60")}});
     standOn(QStringLiteral("tHSR"), r);
     copyHsrRowToABsr(year, 1, 1, xueqi, testt);
-    copyHsrRowToABsr(year, 1, 3, xueqi, testt); // a class without a two-paper row of the student
     EXPECT_EQ(rows(QStringLiteral("SELECT cls,语文,语文1,语文2,数学,StCode,StName FROM tABSR WHERE ID=7 ORDER BY rowid")),
               (std::vector<QVariantList>{
                   // the sum takes the score (a missing one too); the papers stay
                   {1, QStringLiteral("88"), QStringLiteral("42"), QStringLiteral("38"), QVariant(), QStringLiteral("S7"), QStringLiteral("学生7")},
                   {2, QStringLiteral("60"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}, // another class: untouched
-                  {3, QStringLiteral("88"), QVariant(), QVariant(), QVariant(), QStringLiteral("S7"), QStringLiteral("学生7")},
               }));
+    // Into a class where the student has no two-paper row: the first row of
+    // the grade moves there with its papers, and no second row is made.
+    copyHsrRowToABsr(year, 1, 3, xueqi, testt);
+    EXPECT_EQ(rows(QStringLiteral("SELECT cls,语文1 FROM tABSR WHERE ID=7 ORDER BY rowid")),
+              (std::vector<QVariantList>{{3, QStringLiteral("42")}, {2, QVariant()}}));
 
     // A score row without an ID is looked up under 0 and added without one.
     const qint64 noId = addRow(0, 1);

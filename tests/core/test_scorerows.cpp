@@ -1,4 +1,5 @@
 #include "ExamFixture.h"
+#include "core/Ranking.h"
 #include "core/ScoreRows.h"
 #include "platform/ui/Messages.h"
 
@@ -110,33 +111,60 @@ TEST_F(ScoreRowsFixture, NothingIsStoredWithoutRollRowsOrWithAnIncompleteExamKey
     EXPECT_EQ(count(QStringLiteral("tABSR")), 0);
 }
 
-TEST_F(ScoreRowsFixture, AStudentWhoChangedClass)
+TEST_F(ScoreRowsFixture, AStudentWhoChangedClassKeepsOneRowOfTheExam)
 {
-    addRoll(1, 1); // the roll now says class 1
+    addRoll(1, 1); // the roll now says class 1; the exam's row says class 2
+    const QString hsr = QStringLiteral("tHSR"), absr = QStringLiteral("tABSR");
     struct Case {
         const char *what;
+        QString table;
+        bool scoreRowInNewClass; // tABSR built from the class's tHSR rows
         std::function<void()> generate;
-        QList<int> classes; // of student 1's score rows, by rowid
     };
     const Case cases[] = {
-        // The class-wise lookup names the class: a new row, the old one stays.
-        {"class", [&] { createClsScoreRows(year, 1, 1, xueqi, testt, false, {}); }, {2, 1}},
-        // The grade-wide one finds the row in any class and moves it.
-        {"grade", [&] { createNjHsrRows(year, 1, xueqi, testt, {}); }, {1}},
+        {"class", hsr, false, [&] { createClsScoreRows(year, 1, 1, xueqi, testt, false, {}); }},
+        {"grade", hsr, false, [&] { createNjHsrRows(year, 1, xueqi, testt, {}); }},
+        {"two-paper class from the roll", absr, false, [&] { createClsScoreRows(year, 1, 1, xueqi, testt, true, {}); }},
+        {"two-paper class from score rows", absr, true, [&] { createClsScoreRows(year, 1, 1, xueqi, testt, true, {}); }},
+        {"two-paper grade", absr, false, [&] { createNjABsrRows(year, 1, xueqi, testt, {}); }},
     };
     for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
         gDB.exec(QStringLiteral("DELETE FROM tHSR"));
-        addRow(1, 2, {{QStringLiteral("语文"), QStringLiteral("91")}});
+        gDB.exec(QStringLiteral("DELETE FROM tABSR"));
+        gDB.exec(QStringLiteral("INSERT INTO %1(ID,Year,XueQi,TestT,Grade,cls,语文) VALUES (1,?,?,?,1,2,'91')").arg(c.table),
+                 {year, xueqi, testt});
+        if (c.table == absr) // a paper score, which only the two-paper row holds
+            gDB.exec(QStringLiteral("UPDATE tABSR SET 语文1='45'"));
+        if (c.scoreRowInNewClass)
+            addRow(1, 1, {{QStringLiteral("语文"), QStringLiteral("91")}});
+        // A second run finds the moved row in its new class.
         c.generate();
-        QList<int> classes;
-        for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT cls, 语文 FROM tHSR WHERE ID=1 ORDER BY rowid"))) {
-            classes << r[0].toInt();
-            if (!r[1].isNull()) {
-                EXPECT_EQ(r[1].toString(), QStringLiteral("91")) << c.what;
-            }
+        c.generate();
+        EXPECT_EQ(gDB.rows(QStringLiteral("SELECT cls, 语文 FROM %1 WHERE ID=1").arg(c.table)),
+                  (std::vector<QVariantList>{{1, QStringLiteral("91")}}));
+        if (c.table == absr) {
+            EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT 语文1 FROM tABSR")).toString(), QStringLiteral("45"));
         }
-        EXPECT_EQ(classes, c.classes) << c.what;
     }
+}
+
+TEST_F(ScoreRowsFixture, RanksAfterAClassChangeCountEachStudentOnce)
+{
+    // Student 1 moved from class 2 to class 1 after the exam's rows were made.
+    addRoll(1, 1);
+    addRoll(2, 1);
+    addRoll(3, 2);
+    addRow(1, 2, {{QStringLiteral("总分"), 91}});
+    addRow(3, 2, {{QStringLiteral("总分"), 80}});
+    addRow(2, 1, {{QStringLiteral("总分"), 70}});
+    // The main window makes the rows of each class the user picks.
+    createClsScoreRows(year, 1, 1, xueqi, testt, false, {});
+    createClsScoreRows(year, 1, 2, xueqi, testt, false, {});
+    calcMingciBulianxu(year, xueqi, testt, grade, QStringLiteral("总分"), {}, {}, 0, QStringLiteral("年段名次"),
+                       QStringLiteral("班级名次"), true, 0);
+    EXPECT_EQ(gDB.rows(QStringLiteral("SELECT ID, cls, 年段名次 FROM tHSR ORDER BY ID")),
+              (std::vector<QVariantList>{{1, 1, 1}, {2, 1, 3}, {3, 2, 2}}));
 }
 
 TEST_F(ScoreRowsFixture, TwoPaperRowsComeFromScoreRowsWhenTheClassHasThem)

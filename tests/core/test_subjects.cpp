@@ -111,3 +111,84 @@ TEST_F(SubjectsFixture, AddSubDimDefaultKeepsAnExistingRow)
     EXPECT_EQ(gDB.rows(QStringLiteral("SELECT Subcode,Maxs,Es,liang,Jige,lowS,discount FROM tsubdim WHERE Year=? AND Grade=2"), {y}),
               (std::vector<QVariantList>{{4, 150.0, 135.0, 120.0, 90.0, 30.0, 1.0}}));
 }
+
+TEST_F(SubjectsFixture, ANameWhoseColumnsBelongToSomethingElseIsRefused)
+{
+    ASSERT_TRUE(addNewSub(QStringLiteral("书法")));
+    ASSERT_TRUE(addNewSub(QStringLiteral("心理1")));
+    const QString rowKey = QStringLiteral("rowid、oid和_rowid_是数据库的行号，不能用作名称");
+    struct Case {
+        const char *name;
+        QString why; // empty: the subject is added
+    };
+    const Case cases[] = {
+        {"班主任", QStringLiteral("任课教师表中已有同名的字段")},
+        {"总分", QStringLiteral("成绩表中已有同名的字段")},
+        {"CLS", QStringLiteral("成绩表中已有同名的字段")},
+        {"数学排名", QStringLiteral("成绩表中已有同名的字段")},
+        {"等级", QStringLiteral("等级成绩表中已有同名的字段")},
+        // Another subject's paper or letter column, or one of its own would be.
+        {"书法1", QStringLiteral("AB卷成绩表的字段“书法1”已属于科目“书法”")},
+        {"语文2", QStringLiteral("AB卷成绩表的字段“语文2”已属于科目“语文”")},
+        {"书法等级", QStringLiteral("等级成绩表的字段“书法等级”已属于科目“书法”")},
+        {"心理", QStringLiteral("AB卷成绩表的字段“心理1”已属于科目“心理1”")},
+        {"书", QString()}, // 书1, 书2, 书等级 are nobody's
+        // The engine's names of the row key, in any letter case.
+        {"rowid", rowKey},
+        {"OID", rowKey},
+        {"_RowID_", rowKey},
+        {"一二三四五六七八九十一二三四五六七八九十一", QStringLiteral("科目名不能超过20个字符")},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(subjectNameProblem(name), c.why);
+        if (c.why.isEmpty()) {
+            EXPECT_TRUE(addNewSub(name));
+            continue;
+        }
+        try {
+            addNewSub(name);
+            ADD_FAILURE() << "added";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("科目名“") + name + QStringLiteral("”不能使用：") + c.why);
+        }
+        EXPECT_TRUE(subjectRows(name).empty());
+    }
+    // No column can shadow the row key, whoever makes it.
+    for (const QString &key : {QStringLiteral("ROWID"), QStringLiteral("oid")})
+        EXPECT_THROW(gDB.addColumn(QStringLiteral("tHSR"), FieldDef::text(key, 10, true)), DbError);
+}
+
+TEST_F(SubjectsFixture, NamesAddedInOneRunAreCheckedAgainstEachOther)
+{
+    // Two captions of one import, in either order: the second would share a column.
+    EXPECT_EQ(subjectNameProblem(QStringLiteral("书法1"), {QStringLiteral("书法")}),
+              QStringLiteral("AB卷成绩表的字段“书法1”已属于科目“书法”"));
+    EXPECT_EQ(subjectNameProblem(QStringLiteral("书法"), {QStringLiteral("书法1")}),
+              QStringLiteral("AB卷成绩表的字段“书法1”已属于科目“书法1”"));
+    // A name is no conflict with itself, nor with an unrelated one.
+    EXPECT_EQ(subjectNameProblem(QStringLiteral("书法"), {QStringLiteral("书法"), QStringLiteral("书")}), QString());
+    EXPECT_EQ(subjectNameProblem(QStringLiteral("语文")), QString());
+}
+
+TEST_F(SubjectsFixture, NamesWithPercentMakeEveryColumn)
+{
+    for (const QString &name : {QStringLiteral("50%"), QStringLiteral("x%2"), QStringLiteral("%1%2")}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(addNewSub(name));
+        for (const SubjectColumn &c : subjectColumns(name)) {
+            SCOPED_TRACE((c.table + QLatin1Char('.') + c.column).toStdString());
+            ASSERT_NO_THROW(gDB.addColumn(c.table, FieldDef::text(c.column, c.size, true)));
+            const FieldDef *f = gDB.tableDef(c.table).field(c.column);
+            ASSERT_NE(f, nullptr);
+            EXPECT_EQ(f->name, c.column);
+            // The column's own size check, not another's.
+            const QString sql = QStringLiteral("INSERT INTO ") + quoteName(c.table) + QLatin1Char('(')
+                                + quoteName(c.column) + QStringLiteral(") VALUES (?)");
+            EXPECT_NO_THROW(gDB.exec(sql, {QString(c.size, QLatin1Char('9'))}));
+            EXPECT_THROW(gDB.exec(sql, {QString(c.size + 1, QLatin1Char('9'))}), DbError);
+        }
+    }
+    EXPECT_EQ(gDB.tableDef(QStringLiteral("tABSR")).field(QStringLiteral("x%21"))->size, 20);
+}

@@ -1,6 +1,7 @@
 #include "SheetFixture.h"
 
 #include "shell/CommandRegistry.h"
+#include "sheet/StudentRecords.h"
 
 #include <QAction>
 #include <QLabel>
@@ -264,10 +265,38 @@ TEST_F(MainWindow, DeletingARecordAsksAndTakesTheStudentsRecords)
     w.runMenuItem(u("mnu_DelRecord"));
     EXPECT_EQ(m->storedRowCount(), 3);
     EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE ID=?"), {id}).toInt(), 0);
-    EXPECT_EQ(scalar(u("SELECT count(*) FROM tStu WHERE Id=?"), {id}).toInt(), 0);
     EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE ID=? AND TestT='期中考'"), {id}).toInt(), 0);
-    // The student's score rows of other exams stay.
+    // The student's score row of another exam stays, and with it the record
+    // that names the student.
     EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE ID=? AND TestT='期末考'"), {id}).toInt(), 1);
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM tStu WHERE Id=?"), {id}).toInt(), 1);
+
+    // A student without rows of other exams loses the record with the last row.
+    const qint32 next = m->text(0, ScoreCol::Id).toInt();
+    gDB.exec(u("DELETE FROM tHSR WHERE ID=? AND TestT='期末考'"), {next});
+    w.grid->setCurrentCell(0, ScoreCol::Stname);
+    ui.answers = {MsgResult::Yes};
+    w.runMenuItem(u("mnu_DelRecord"));
+    EXPECT_EQ(m->storedRowCount(), 2);
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM tStu WHERE Id=?"), {next}).toInt(), 0);
+}
+
+TEST_F(MainWindow, ARecordThatCannotGoLeavesTheStudentAsHeWas)
+{
+    const qint32 id = scalar(u("SELECT min(ID) FROM tXNCN")).toInt();
+    gDB.exec(u("DELETE FROM tHSR WHERE ID=?"), {id});
+    const auto rowsOf = [&] {
+        QList<int> n;
+        for (const char *t : {"tXNCN", "tABSR", "tStu"})
+            n << scalar(u("SELECT count(*) FROM ") + u(t) + u(" WHERE ID=?"), {id}).toInt();
+        return n;
+    };
+    const QList<int> before = rowsOf();
+    ASSERT_EQ(before.first(), 1);
+    EXPECT_FALSE(deleteStudentRecords(id, [] { return false; }));
+    EXPECT_EQ(rowsOf(), before);
+    EXPECT_TRUE(deleteStudentRecords(id, [] { return true; }));
+    EXPECT_EQ(rowsOf(), (QList<int>{0, 0, 0}));
 }
 
 TEST_F(MainWindow, MenusShowEveryItemAndEnableWhatIsRegistered)

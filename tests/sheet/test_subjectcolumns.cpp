@@ -47,12 +47,58 @@ TEST_F(SubjectColumns, ANewSubjectGetsItsColumnsEvenWhenOneIsThereAlready)
 
 TEST_F(SubjectColumns, AnyOtherFailureEndsThePassAndTheRestWait)
 {
+    // A name that can name no column waits with its mark and no column; the
+    // next subject is not held up by it.
     mark(u("坏]名"), 1);
     mark(u("书法"), 1);
     addNewSubColumns();
     EXPECT_EQ(isNew(u("坏]名")), 1);
-    EXPECT_EQ(isNew(u("书法")), 1);
+    EXPECT_EQ(isNew(u("书法")), 0);
+    // A failing statement ends the pass: the subjects after it wait too.
+    gDB.exec(u("DROP TABLE tte"));
+    mark(u("心理"), 1);
+    mark(u("天文"), 1);
+    addNewSubColumns();
+    EXPECT_EQ(isNew(u("心理")), 1);
+    EXPECT_EQ(isNew(u("天文")), 1);
+    EXPECT_TRUE(columnsOf(u("天文")).isEmpty());
+}
+
+TEST_F(SubjectColumns, ASubjectMakesAndDropsOnlyItsOwnColumns)
+{
+    // 书法 is added the usual way; 班主任 and 书法1 were registered by an
+    // earlier version, which did not check the names.
+    mark(u("书法"), 1);
+    mark(u("班主任"), 1);
+    mark(u("书法1"), 1);
+    addNewSubColumns();
+    EXPECT_EQ(columnsOf(u("书法")), list({"tHSR.书法", "tte.书法", "tABSR.书法", "tABSR.书法1", "tABSR.书法2"}));
+    // Neither takes over the teacher table's field or 书法's paper column.
+    EXPECT_FALSE(gDB.hasColumn(u("tHSR"), u("班主任")));
+    EXPECT_FALSE(gDB.hasColumn(u("tHSR"), u("书法1")));
+    EXPECT_EQ(isNew(u("班主任")), 1);
+    EXPECT_EQ(isNew(u("书法1")), 1);
+
+    gDB.exec(u("INSERT INTO tte(year, cls, grade, 班主任) VALUES (?, 99, 1, '王老师')"), {year});
+    gDB.exec(u("INSERT INTO tABSR(ID, Year, Grade, 书法, 书法1) VALUES (1, ?, 1, '80', '40')"), {year});
+    const QStringList tteColumns = gDB.tableDef(u("tte")).fieldNames();
+    const QStringList absrColumns = gDB.tableDef(u("tABSR")).fieldNames();
+    // Deleting the two drops nothing of tte or tABSR.
+    mark(u("班主任"), -1);
+    mark(u("书法1"), -1);
+    dropDeletedSubColumns();
+    EXPECT_EQ(gDB.tableDef(u("tte")).fieldNames(), tteColumns);
+    EXPECT_EQ(gDB.tableDef(u("tABSR")).fieldNames(), absrColumns);
+    EXPECT_EQ(scalar(u("SELECT 班主任 FROM tte WHERE cls=99")).toString(), u("王老师"));
+    EXPECT_EQ(scalar(u("SELECT 书法1 FROM tABSR WHERE ID=1")).toString(), u("40"));
+    EXPECT_EQ(isNew(u("班主任")), 99);
+
+    // Deleting 书法 takes its own columns and nothing else.
+    mark(u("书法"), -1);
+    dropDeletedSubColumns();
     EXPECT_TRUE(columnsOf(u("书法")).isEmpty());
+    EXPECT_EQ(scalar(u("SELECT 班主任 FROM tte WHERE cls=99")).toString(), u("王老师"));
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM tABSR WHERE ID=1")).toInt(), 1);
 }
 
 TEST_F(SubjectColumns, ADeletedSubjectGoesWithItsColumnsAndScores)

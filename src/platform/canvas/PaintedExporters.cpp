@@ -57,7 +57,7 @@ void PdfExporter::write(const CanvasPages &pages, const QString &fileName)
 void PngExporter::write(const CanvasPages &pages, const QString &fileName)
 {
     if (m_page < 0 || m_page >= pages.count())
-        throw CanvasError(QStringLiteral("无法写入文件“%1”：报表没有第 %2 页").arg(fileName).arg(m_page + 1));
+        throw CanvasError(QStringLiteral("无法写入文件“%1”：报表没有第 %2 页").arg(fileName, QString::number(m_page + 1)));
     const QImage image = renderCanvasPage(pages, m_page, m_dpi);
     OutputFile out(fileName);
     if (image.isNull() || !image.save(&out.device(), "PNG"))

@@ -1,4 +1,6 @@
 #include "Database.h"
+#include "EngineErrors.h"
+#include "WriteTargets.h"
 
 #include <sqlite3.h>
 
@@ -8,16 +10,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <atomic>
 #include <cmath>
-
-double toSingle(double v)
-{
-    return double(float(v));
-}
+#include <iterator>
+#include <mutex>
 
 namespace {
 
+std::atomic<quint64> s_nextGeneration{1};
+
 // tsingle(x): x rounded to single precision; texts and Null pass unchanged.
+// For the program's own queries (and the triggers of files made before the
+// layer rounded on its own, while they are still there); no schema object
+// made now calls it, so the standard tools can write every table.
 void sqlSingle(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     switch (sqlite3_value_type(argv[0])) {
@@ -28,11 +33,6 @@ void sqlSingle(sqlite3_context *ctx, int, sqlite3_value **argv)
     default:
         sqlite3_result_value(ctx, argv[0]);
     }
-}
-
-QString errorText(sqlite3 *db)
-{
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("数据库未打开");
 }
 
 // Reads a default value as PRAGMA table_info reports it back.
@@ -72,161 +72,24 @@ bool isOldJetFile(const QString &path)
     return head.mid(4, 15) == "Standard Jet DB" || head.mid(4, 15) == "Standard ACE DB";
 }
 
+// New files have 4 KiB pages, a quarter of the encryption work per byte of
+// the engine's default; files of that default 1 KiB open too.
+constexpr int kPageSizes[] = {4096, 1024};
+
+Statement::BindKind bindKindOf(FieldType type)
+{
+    switch (type) {
+    case FieldType::Single: return Statement::BindKind::Single;
+    case FieldType::Double: return Statement::BindKind::Double;
+    case FieldType::Byte:
+    case FieldType::Integer:
+    case FieldType::Long:
+    case FieldType::Counter: return Statement::BindKind::Whole;
+    default: return Statement::BindKind::Plain;
+    }
+}
+
 } // namespace
-
-// ---------------------------------------------------------------- Statement
-
-Statement::Statement(Database &db, const QString &sql) : m_db(db), m_sql(sql)
-{
-    if (!db.handle())
-        throw DbError(QStringLiteral("数据库未打开"));
-    const QByteArray utf8 = sql.toUtf8();
-    const char *tail = nullptr;
-    if (sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &m_stmt, &tail) != SQLITE_OK)
-        db.fail(sql);
-    if (!m_stmt)
-        throw DbError(QStringLiteral("空的SQL语句"));
-}
-
-Statement::~Statement()
-{
-    sqlite3_finalize(m_stmt);
-}
-
-void Statement::bind(int index, const QVariant &v)
-{
-    int rc = SQLITE_OK;
-    if (v.isNull() || !v.isValid()) {
-        rc = sqlite3_bind_null(m_stmt, index);
-    } else {
-        switch (v.typeId()) {
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int(m_stmt, index, v.toBool() ? 1 : 0);
-            break;
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Char:
-        case QMetaType::UChar:
-        case QMetaType::SChar:
-            rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
-            break;
-        case QMetaType::QDateTime: {
-            const QByteArray s = v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QDate: {
-            const QByteArray s = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray s = v.toString().toUtf8();
-            rc = sqlite3_bind_text(m_stmt, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
-        }
-        }
-    }
-    if (rc != SQLITE_OK)
-        m_db.fail(m_sql);
-}
-
-void Statement::bindAll(const QVariantList &values)
-{
-    if (values.size() != sqlite3_bind_parameter_count(m_stmt))
-        throw DbError(QStringLiteral("参数个数不符（需要 %1 个，给了 %2 个）：%3")
-                          .arg(sqlite3_bind_parameter_count(m_stmt))
-                          .arg(values.size())
-                          .arg(m_sql));
-    for (int i = 0; i < values.size(); ++i)
-        bind(i + 1, values[i]);
-}
-
-bool Statement::step()
-{
-    // Inside a guarded unit that the engine has already rolled back, a write
-    // would land on its own, outside the unit: refuse it.
-    if (!sqlite3_stmt_readonly(m_stmt))
-        m_db.requireLiveTransaction();
-    const int rc = sqlite3_step(m_stmt);
-    if (rc == SQLITE_ROW)
-        return true;
-    if (rc == SQLITE_DONE)
-        return false;
-    // The statement must be reset before the connection reports the real error.
-    sqlite3_reset(m_stmt);
-    m_db.fail(m_sql);
-}
-
-void Statement::reset()
-{
-    sqlite3_reset(m_stmt);
-    sqlite3_clear_bindings(m_stmt);
-}
-
-int Statement::columnCount() const
-{
-    return sqlite3_column_count(m_stmt);
-}
-
-QString Statement::columnName(int i) const
-{
-    return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
-}
-
-QString Statement::columnDeclType(int i) const
-{
-    const char *t = sqlite3_column_decltype(m_stmt, i);
-    return t ? QString::fromUtf8(t) : QString();
-}
-
-QVariant Statement::value(int i) const
-{
-    switch (sqlite3_column_type(m_stmt, i)) {
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, i)));
-    case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_stmt, i));
-    case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)),
-                                          sqlite3_column_bytes(m_stmt, i)));
-    case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, i)),
-                                   sqlite3_column_bytes(m_stmt, i)));
-    default:
-        return {};
-    }
-}
-
-int Statement::columnIndex(const QString &name) const
-{
-    for (int i = 0; i < columnCount(); ++i)
-        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-QVariant Statement::value(const QString &name) const
-{
-    const int i = columnIndex(name);
-    if (i < 0)
-        throw DbError(QStringLiteral("找不到字段“%1”").arg(name));
-    return value(i);
-}
 
 // ---------------------------------------------------------------- Database
 
@@ -239,14 +102,17 @@ Database::~Database()
 
 void Database::fail(const QString &context) const
 {
-    const int code = m_db ? sqlite3_extended_errcode(m_db) : 0;
-    QString msg = errorText(m_db);
     Q_UNUSED(context);
-    static const QLatin1String checkFailed("CHECK constraint failed: ");
-    if (msg.startsWith(checkFailed))
-        msg = QStringLiteral("字段“%1”不接受这个值（文本超过字段长度、不允许空文本，或数值超出范围）")
-                  .arg(msg.mid(checkFailed.size()));
-    throw DbError(msg, code);
+    if (!m_db)
+        throw DbError(QStringLiteral("数据库未打开"));
+    throw engineError(sqlite3_extended_errcode(m_db), engineText(m_db), m_busyTimeoutMs);
+}
+
+void Database::setBusyTimeout(int milliseconds)
+{
+    m_busyTimeoutMs = qMax(0, milliseconds);
+    if (m_db)
+        sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
 }
 
 void Database::open(const QString &path, const QString &key)
@@ -263,6 +129,7 @@ void Database::openHandle(const QString &path, const QString &key, bool create)
 {
     close();
     const QFileInfo info(path);
+    const QString cannotOpen = QStringLiteral("无法打开数据库文件“%1”：").arg(path);
     if (create) {
         if (info.exists())
             throw DbError(QStringLiteral("文件“%1”已存在").arg(path));
@@ -275,34 +142,48 @@ void Database::openHandle(const QString &path, const QString &key, bool create)
             throw DbError(QStringLiteral("“%1”是旧版程序的Access(Jet)数据库文件，本程序不能直接打开它").arg(path));
     }
     const QByteArray p = path.toUtf8();
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(p.constData(), &db, flags, nullptr) != SQLITE_OK) {
-        const QString msg = errorText(db);
-        sqlite3_close(db);
-        throw DbError(QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, msg));
-    }
-    // Pages of 4 KiB: a quarter of the encryption work per byte written of
-    // the engine's default, for this file and for any file attached to it.
-    sqlite3_exec(db, "PRAGMA cipher_default_page_size=4096", nullptr, nullptr, nullptr);
     const QByteArray k = key.toUtf8();
-    if (!k.isEmpty())
-        sqlite3_key(db, k.constData(), int(k.size()));
-    // The key is checked at the first read.
-    char *err = nullptr;
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) != SQLITE_OK) {
-        const int code = sqlite3_errcode(db);
-        const QString msg = err ? QString::fromUtf8(err) : errorText(db);
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    DbError failure(QString{});
+    // A page size the file was not written with reads as a wrong key: the
+    // sizes are tried in turn, each on a fresh connection.
+    for (const int pageSize : kPageSizes) {
+        sqlite3 *db = nullptr;
+        if (sqlite3_open_v2(p.constData(), &db, flags, nullptr) != SQLITE_OK) {
+            const int code = db ? sqlite3_extended_errcode(db) : SQLITE_CANTOPEN;
+            const QString msg = engineText(db);
+            sqlite3_close(db);
+            throw engineError(code, msg, m_busyTimeoutMs).prefixed(cannotOpen);
+        }
+        // Before the first statement: a file that another program is
+        // committing to is waited for, not refused.
+        sqlite3_busy_timeout(db, m_busyTimeoutMs);
+        if (!k.isEmpty()) {
+            sqlite3_key(db, k.constData(), int(k.size()));
+            const QByteArray pragma = "PRAGMA cipher_page_size=" + QByteArray::number(pageSize);
+            sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+        }
+        // The key is checked at the first read.
+        char *err = nullptr;
+        if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &err) == SQLITE_OK) {
+            m_db = db;
+            break;
+        }
+        const int code = sqlite3_extended_errcode(db);
+        const QString msg = err ? QString::fromUtf8(err) : engineText(db);
         sqlite3_free(err);
         sqlite3_close(db);
-        if (code == SQLITE_NOTADB)
-            throw DbError(QStringLiteral("无法打开数据库文件“%1”：密码不对，或者它不是本程序的数据库文件（%2）")
-                              .arg(path, msg), code);
-        throw DbError(QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, msg), code);
+        failure = engineError(code, msg, m_busyTimeoutMs).prefixed(cannotOpen);
+        // A new file takes the first size; a plain file has no page size to guess.
+        if (create || k.isEmpty() || (code & 0xff) != SQLITE_NOTADB)
+            break;
     }
-    m_db = db;
+    if (!m_db)
+        throw failure;
     m_path = path;
     m_depth = 0;
+    m_outerBegun = false;
+    m_generation = s_nextGeneration++;
     setupConnection();
 }
 
@@ -310,18 +191,54 @@ void Database::setupConnection()
 {
     sqlite3_create_function_v2(m_db, "tsingle", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                sqlSingle, nullptr, nullptr, nullptr);
-    sqlite3_busy_timeout(m_db, 5000);
     execScript(QStringLiteral("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;"));
+    dropOldSingleTriggers();
+}
+
+// Files made before the layer rounded Single values on its own carry
+// triggers that call tsingle(), a function only this program defines: the
+// standard tools could not write to those tables. They go, all in one
+// transaction. When the file cannot be written now (read-only, held by
+// another program) they stay, and keep working, until a later open.
+void Database::dropOldSingleTriggers()
+{
+    try {
+        const std::vector<QVariantList> triggers = readRows(QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type='trigger' AND (name LIKE '%\\_\\_single\\_ins' ESCAPE '\\' "
+            "OR name LIKE '%\\_\\_single\\_upd' ESCAPE '\\')"));
+        if (triggers.empty())
+            return;
+        // Not worth the whole wait at start-up: the next open tries again.
+        sqlite3_busy_timeout(m_db, qMin(m_busyTimeoutMs, 2000));
+        Transaction t(*this);
+        for (const QVariantList &r : triggers)
+            exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoteName(r[0].toString()));
+        t.commit();
+    } catch (const DbError &e) {
+        qWarning("old single-precision triggers kept: %s", e.what());
+    }
+    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
 }
 
 void Database::close()
 {
+    if (m_versionStmt) {
+        sqlite3_finalize(m_versionStmt);
+        m_versionStmt = nullptr;
+    }
+    m_cachedVersion = -1;
+    m_fieldCache.clear();
+    m_ruleCache.clear();
     if (m_db) {
+        // Statements still prepared on it keep the handle alive; they refuse
+        // to run because the generation moves on.
         sqlite3_close_v2(m_db);
         m_db = nullptr;
     }
     m_path.clear();
     m_depth = 0;
+    m_outerBegun = false;
+    m_generation = 0;
 }
 
 void Database::exec(const QString &sql, const QVariantList &params)
@@ -338,9 +255,9 @@ void Database::execScript(const QString &sql)
         throw DbError(QStringLiteral("数据库未打开"));
     char *err = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = err ? QString::fromUtf8(err) : errorText(m_db);
+        const QString msg = err ? QString::fromUtf8(err) : engineText(m_db);
         sqlite3_free(err);
-        throw DbError(msg, sqlite3_extended_errcode(m_db));
+        throw engineError(sqlite3_extended_errcode(m_db), msg, m_busyTimeoutMs);
     }
 }
 
@@ -354,6 +271,11 @@ QVariant Database::scalar(const QString &sql, const QVariantList &params)
 }
 
 std::vector<QVariantList> Database::rows(const QString &sql, const QVariantList &params)
+{
+    return readRows(sql, params);
+}
+
+std::vector<QVariantList> Database::readRows(const QString &sql, const QVariantList &params) const
 {
     Statement st(*this, sql);
     st.bindAll(params);
@@ -382,8 +304,7 @@ qint64 Database::lastInsertRowid() const
 QStringList Database::tables() const
 {
     QStringList names;
-    auto *self = const_cast<Database *>(this);
-    for (const QVariantList &r : self->rows(QStringLiteral(
+    for (const QVariantList &r : readRows(QStringLiteral(
              "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid")))
         names << r[0].toString();
     return names;
@@ -391,11 +312,10 @@ QStringList Database::tables() const
 
 QString Database::tableName(const QString &name) const
 {
-    auto *self = const_cast<Database *>(this);
     // Chinese names have no case; lower() folds the Latin letters as the engine does.
-    const QVariant v = self->scalar(QStringLiteral(
+    const std::vector<QVariantList> r = readRows(QStringLiteral(
         "SELECT name FROM sqlite_master WHERE type='table' AND lower(name)=lower(?)"), {name});
-    return v.isNull() ? QString() : v.toString();
+    return r.empty() ? QString() : r[0][0].toString();
 }
 
 bool Database::hasTable(const QString &name) const
@@ -405,10 +325,16 @@ bool Database::hasTable(const QString &name) const
 
 std::vector<FieldDef> Database::columns(const QString &table) const
 {
-    auto *self = const_cast<Database *>(this);
+    return columnsIn(QString(), table);
+}
+
+std::vector<FieldDef> Database::columnsIn(const QString &schema, const QString &table) const
+{
     std::vector<FieldDef> out;
-    // PRAGMA takes no bound parameter; the name is bracketed by quoteName.
-    for (const QVariantList &r : self->rows(QStringLiteral("PRAGMA table_info(") + quoteName(table) + QLatin1Char(')'))) {
+    // PRAGMA takes no bound parameter; the names are bracketed by quoteName.
+    const QString prefix = schema.isEmpty() ? QString() : quoteName(schema) + QLatin1Char('.');
+    for (const QVariantList &r :
+         readRows(QStringLiteral("PRAGMA ") + prefix + QStringLiteral("table_info(") + quoteName(table) + QLatin1Char(')'))) {
         FieldDef f;
         f.name = r[1].toString();
         if (!parseDeclaredType(r[2].toString(), r[5].toInt() > 0, f)) {
@@ -420,6 +346,80 @@ std::vector<FieldDef> Database::columns(const QString &table) const
         out.push_back(f);
     }
     return out;
+}
+
+int Database::schemaVersion(const QString &schema) const
+{
+    if (!schema.isEmpty())
+        return -1; // attached files are read afresh each time
+    if (!m_versionStmt
+        && sqlite3_prepare_v2(m_db, "PRAGMA main.schema_version", -1, &m_versionStmt, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("PRAGMA schema_version"));
+    int version = -1;
+    const int rc = sqlite3_step(m_versionStmt);
+    if (rc == SQLITE_ROW)
+        version = sqlite3_column_int(m_versionStmt, 0);
+    sqlite3_reset(m_versionStmt);
+    if (rc != SQLITE_ROW)
+        fail(QStringLiteral("PRAGMA schema_version"));
+    return version;
+}
+
+std::vector<Statement::BindRule> Database::bindRules(const QString &sql) const
+{
+    // The types are read from the file's own declarations, and read again
+    // only when its schema has changed (by this program or another).
+    const int version = schemaVersion(QString());
+    if (version != m_cachedVersion) {
+        m_fieldCache.clear();
+        m_ruleCache.clear();
+        m_cachedVersion = version;
+    }
+    if (const auto it = m_ruleCache.constFind(sql); it != m_ruleCache.cend())
+        return *it;
+
+    std::vector<Statement::BindRule> rules;
+    const WriteTargets w = parseWriteTargets(sql);
+    if (!w.empty()) {
+        const bool attached = !w.schema.isEmpty() && w.schema.compare(QLatin1String("main"), Qt::CaseInsensitive) != 0;
+        std::vector<FieldDef> fields;
+        const QString key = w.table.toLower();
+        if (attached) {
+            fields = columnsIn(w.schema, w.table);
+        } else if (const auto f = m_fieldCache.constFind(key); f != m_fieldCache.cend()) {
+            fields = *f;
+        } else {
+            fields = columnsIn(QString(), w.table);
+            m_fieldCache.insert(key, fields);
+        }
+        for (const WriteTargets::Target &t : w.targets) {
+            const FieldDef *field = nullptr;
+            if (t.position >= 0) {
+                if (size_t(t.position) < fields.size())
+                    field = &fields[size_t(t.position)];
+            } else {
+                for (const FieldDef &f : fields)
+                    if (f.name.compare(t.column, Qt::CaseInsensitive) == 0) {
+                        field = &f;
+                        break;
+                    }
+            }
+            if (!field)
+                continue;
+            const Statement::BindKind kind = bindKindOf(field->type);
+            if (kind == Statement::BindKind::Plain)
+                continue;
+            if (rules.size() < size_t(t.parameter))
+                rules.resize(size_t(t.parameter));
+            rules[size_t(t.parameter - 1)] = {kind, field->name};
+        }
+        if (attached)
+            return rules;
+    }
+    if (m_ruleCache.size() > 512)
+        m_ruleCache.clear();
+    m_ruleCache.insert(sql, rules);
+    return rules;
 }
 
 bool Database::hasColumn(const QString &table, const QString &column) const
@@ -447,10 +447,7 @@ void Database::createTable(const TableDef &table)
     for (const FieldDef &f : table.fields)
         if (const QString why = checkIdentifier(f.name); !why.isEmpty())
             throw DbError(QStringLiteral("字段名“%1”不可用：%2").arg(f.name, why));
-    Transaction t(*this);
     exec(createTableSql(table));
-    refreshSingleTriggers(table.name);
-    t.commit();
 }
 
 void Database::addColumn(const QString &table, const FieldDef &field)
@@ -467,11 +464,7 @@ void Database::addColumn(const QString &table, const FieldDef &field)
         rebuildTable(def.name, fields);
         return;
     }
-    Transaction t(*this);
     exec(QStringLiteral("ALTER TABLE ") + quoteName(def.name) + QStringLiteral(" ADD COLUMN ") + columnSql(field));
-    if (field.type == FieldType::Single)
-        refreshSingleTriggers(def.name);
-    t.commit();
 }
 
 void Database::dropColumn(const QString &table, const QString &column)
@@ -512,6 +505,9 @@ void Database::rebuildTable(const QString &table, const std::vector<FieldDef> &f
     exec(createTableSql(temp));
     if (!shared.isEmpty()) {
         const QString cols = shared.join(QLatin1Char(','));
+        // The rows are the table's own: a file made before the number
+        // fields refused texts may hold one, which must not stop the rebuild.
+        UncheckedWrites unchecked(*this);
         exec(QStringLiteral("INSERT INTO ") + quoteName(temp.name) + QLatin1Char('(') + cols
              + QStringLiteral(") SELECT ") + cols + QStringLiteral(" FROM ") + quoteName(old.name)
              + QStringLiteral(" ORDER BY rowid"));
@@ -527,34 +523,7 @@ void Database::rebuildTable(const QString &table, const std::vector<FieldDef> &f
     }
     if (!seq.isNull())
         exec(QStringLiteral("UPDATE sqlite_sequence SET seq=max(seq, ?) WHERE name=?"), {seq, old.name});
-    refreshSingleTriggers(old.name);
     t.commit();
-}
-
-void Database::refreshSingleTriggers(const QString &table)
-{
-    const QString ins = table + QStringLiteral("__single_ins");
-    const QString upd = table + QStringLiteral("__single_upd");
-    exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoteName(ins));
-    exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoteName(upd));
-    QStringList singles;
-    for (const FieldDef &f : columns(table))
-        if (f.type == FieldType::Single)
-            singles << quoteName(f.name);
-    if (singles.isEmpty())
-        return;
-    QStringList sets, differs;
-    for (const QString &c : singles) {
-        sets << c + QStringLiteral("=tsingle(") + c + QLatin1Char(')');
-        differs << QStringLiteral("NEW.") + c + QStringLiteral(" IS NOT tsingle(NEW.") + c + QLatin1Char(')');
-    }
-    const QString body = QStringLiteral(" WHEN ") + differs.join(QStringLiteral(" OR "))
-        + QStringLiteral(" BEGIN UPDATE ") + quoteName(table) + QStringLiteral(" SET ")
-        + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=NEW.rowid; END");
-    exec(QStringLiteral("CREATE TRIGGER ") + quoteName(ins) + QStringLiteral(" AFTER INSERT ON ")
-         + quoteName(table) + body);
-    exec(QStringLiteral("CREATE TRIGGER ") + quoteName(upd) + QStringLiteral(" AFTER UPDATE OF ")
-         + singles.join(QLatin1Char(',')) + QStringLiteral(" ON ") + quoteName(table) + body);
 }
 
 void Database::attach(const QString &path, const QString &key, const QString &alias)
@@ -563,15 +532,37 @@ void Database::attach(const QString &path, const QString &key, const QString &al
         throw DbError(why);
     if (isOldJetFile(path))
         throw DbError(QStringLiteral("“%1”是旧版程序的Access(Jet)数据库文件，本程序不能直接打开它").arg(path));
-    exec(QStringLiteral("ATTACH DATABASE ? AS ") + quoteName(alias) + QStringLiteral(" KEY ?"), {path, key});
-    try {
-        scalar(QStringLiteral("SELECT count(*) FROM ") + quoteName(alias) + QStringLiteral(".sqlite_master"));
-    } catch (const DbError &e) {
+    const QString cannotOpen = QStringLiteral("无法打开数据库文件“%1”：").arg(path);
+    // ATTACH reads the file at once, with the engine's process-wide default
+    // page size: each size is tried under that default, which is then set
+    // back to the size of new files.
+    static std::mutex defaultPageSize;
+    const std::lock_guard<std::mutex> lock(defaultPageSize);
+    const auto setDefault = [this](int size) {
+        const QByteArray pragma = "PRAGMA cipher_default_page_size=" + QByteArray::number(size);
+        sqlite3_exec(m_db, pragma.constData(), nullptr, nullptr, nullptr);
+    };
+    const bool exists = QFileInfo::exists(path);
+    for (const int pageSize : kPageSizes) {
+        setDefault(pageSize);
         try {
-            detach(alias);
-        } catch (const DbError &) {
+            exec(QStringLiteral("ATTACH DATABASE ? AS ") + quoteName(alias) + QStringLiteral(" KEY ?"), {path, key});
+            scalar(QStringLiteral("SELECT count(*) FROM ") + quoteName(alias) + QStringLiteral(".sqlite_master"));
+            setDefault(kPageSizes[0]);
+            return;
+        } catch (const DbError &e) {
+            try {
+                for (const QVariantList &r : readRows(QStringLiteral("PRAGMA database_list")))
+                    if (r[1].toString().compare(alias, Qt::CaseInsensitive) == 0)
+                        detach(alias);
+            } catch (const DbError &) {
+            }
+            if (!exists || key.isEmpty() || (e.code() & 0xff) != SQLITE_NOTADB
+                || pageSize == kPageSizes[std::size(kPageSizes) - 1]) {
+                setDefault(kPageSizes[0]);
+                throw e.prefixed(cannotOpen);
+            }
         }
-        throw DbError(QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, e.message()), e.code());
     }
 }
 
@@ -595,7 +586,14 @@ int Database::beginSavepoint()
 {
     requireLiveTransaction();
     const int level = m_depth + 1;
-    exec(QStringLiteral("SAVEPOINT sp%1").arg(level));
+    if (level == 1 && m_db && sqlite3_get_autocommit(m_db)) {
+        // The write lock from the start: a unit that reads, then writes,
+        // waits here for another program's unit instead of failing halfway.
+        execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        m_outerBegun = true;
+    } else {
+        exec(QStringLiteral("SAVEPOINT sp%1").arg(level));
+    }
     m_depth = level;
     return level;
 }
@@ -603,7 +601,14 @@ int Database::beginSavepoint()
 void Database::releaseSavepoint(int level)
 {
     requireLiveTransaction();
-    exec(QStringLiteral("RELEASE sp%1").arg(level));
+    if (level == 1 && m_outerBegun) {
+        // A commit that cannot get the file (another program reading it past
+        // the wait) throws; the guard then rolls the unit back whole.
+        execScript(QStringLiteral("COMMIT"));
+        m_outerBegun = false;
+    } else {
+        exec(QStringLiteral("RELEASE sp%1").arg(level));
+    }
     m_depth = level - 1;
 }
 
@@ -613,6 +618,14 @@ void Database::rollbackSavepoint(int level)
     // disk): nothing is left to undo.
     if (transactionLost()) {
         m_depth = level - 1;
+        if (level == 1)
+            m_outerBegun = false;
+        return;
+    }
+    if (level == 1 && m_outerBegun) {
+        m_depth = 0;
+        m_outerBegun = false;
+        execScript(QStringLiteral("ROLLBACK"));
         return;
     }
     try {
@@ -633,7 +646,7 @@ void Database::rollbackSavepoint(int level)
 
 // ---------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Database &db) : m_db(db)
+Transaction::Transaction(Database &db) : m_db(db), m_generation(db.generation())
 {
     m_level = db.beginSavepoint();
     m_open = true;
@@ -641,7 +654,7 @@ Transaction::Transaction(Database &db) : m_db(db)
 
 Transaction::~Transaction()
 {
-    if (m_open) {
+    if (m_open && m_generation == m_db.generation()) {
         try {
             m_db.rollbackSavepoint(m_level);
         } catch (const DbError &) {
@@ -653,6 +666,11 @@ void Transaction::commit()
 {
     if (!m_open)
         return;
+    // Closing the connection rolled the unit back.
+    if (m_generation != m_db.generation()) {
+        m_open = false;
+        throw DbError(QStringLiteral("数据库在这一组修改完成之前已经关闭，修改没有保存"));
+    }
     m_db.releaseSavepoint(m_level);
     m_open = false;
 }
@@ -662,7 +680,8 @@ void Transaction::rollback()
     if (!m_open)
         return;
     m_open = false;
-    m_db.rollbackSavepoint(m_level);
+    if (m_generation == m_db.generation())
+        m_db.rollbackSavepoint(m_level);
 }
 
 // ---------------------------------------------------------------- UncheckedWrites
@@ -683,3 +702,4 @@ UncheckedWrites::~UncheckedWrites()
         }
     }
 }
+

@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "Schema.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -16,9 +17,15 @@ struct sqlite3_stmt;
 class Database;
 
 // One prepared statement. Values are always bound, never pasted into SQL.
+// A value bound straight into a number column of an INSERT or UPDATE is
+// stored as that field stores it: a Single rounded to single precision, a
+// Byte/Integer/Long rounded to a whole number (half to even), and a text
+// that is no number refused with the field's name. A statement belongs to
+// the connection it was prepared on: once the database is closed or
+// reopened it refuses to run.
 class Statement {
 public:
-    Statement(Database &db, const QString &sql);
+    Statement(const Database &db, const QString &sql);
     ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
@@ -30,17 +37,32 @@ public:
     int columnCount() const;
     QString columnName(int i) const;
     QString columnDeclType(int i) const; // empty for expressions
-    QVariant value(int i) const;         // null QVariant for Null
+    // Null QVariant for Null. A Single column reads at single precision,
+    // whoever wrote it.
+    QVariant value(int i) const;
     QVariant value(const QString &name) const;
     int columnIndex(const QString &name) const; // case-insensitive, -1 if absent
 
+    enum class BindKind : unsigned char { Plain, Single, Double, Whole };
+    struct BindRule {
+        BindKind kind = BindKind::Plain;
+        QString field;
+    };
+
 private:
-    Database &m_db;
+    void requireCurrent() const;
+    bool singleColumn(int i) const;
+
+    const Database &m_db;
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
+    quint64 m_generation = 0;
+    std::vector<BindRule> m_rules;              // by parameter, from 1
+    mutable std::vector<signed char> m_singles; // by result column, filled on first read
 };
 
-// The score database: one SQLCipher file opened with its key.
+// The score database: one SQLCipher 3 file opened with its key. New files
+// have pages of 4 KiB; files of the engine's default 1 KiB pages open too.
 class Database {
 public:
     Database();
@@ -56,6 +78,15 @@ public:
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
+    // Changes with every open and close; statements and record sets made on
+    // one connection refuse to run on the next.
+    quint64 generation() const { return m_generation; }
+
+    // How long a statement waits for another program that holds the file
+    // before it gives up; applies from the next open, and at once when open.
+    void setBusyTimeout(int milliseconds);
+    int busyTimeout() const { return m_busyTimeoutMs; }
+    static constexpr int kDefaultBusyTimeoutMs = 15000;
 
     void exec(const QString &sql, const QVariantList &params = {});
     // Several statements without parameters (DDL scripts).
@@ -85,7 +116,8 @@ public:
     sqlite3 *handle() const { return m_db; }
     [[noreturn]] void fail(const QString &context) const;
 
-    // Used by Transaction.
+    // Used by Transaction. The outermost level takes the write lock at its
+    // start, so that two programs' units queue instead of one failing.
     int beginSavepoint();
     void releaseSavepoint(int level);
     void rollbackSavepoint(int level);
@@ -96,18 +128,32 @@ public:
     bool transactionLost() const;
     void requireLiveTransaction() const;
 
+    // Used by Statement: how each parameter of a write is stored.
+    std::vector<Statement::BindRule> bindRules(const QString &sql) const;
+
 private:
     void openHandle(const QString &path, const QString &key, bool create);
     void setupConnection();
-    void refreshSingleTriggers(const QString &table);
+    void dropOldSingleTriggers();
+    std::vector<QVariantList> readRows(const QString &sql, const QVariantList &params = {}) const;
+    std::vector<FieldDef> columnsIn(const QString &schema, const QString &table) const;
+    int schemaVersion(const QString &schema) const;
 
     sqlite3 *m_db = nullptr;
     QString m_path;
     int m_depth = 0;
+    bool m_outerBegun = false; // the outermost level is BEGIN, not a savepoint
+    quint64 m_generation = 0;
+    int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
+    // Field types of the tables written to, kept while the schema stands.
+    mutable sqlite3_stmt *m_versionStmt = nullptr;
+    mutable int m_cachedVersion = -1;
+    mutable QHash<QString, std::vector<FieldDef>> m_fieldCache;
+    mutable QHash<QString, std::vector<Statement::BindRule>> m_ruleCache;
 };
 
 // A guard over a unit of work. Nests as savepoints; rolls back unless
-// commit() was called.
+// commit() was called. The outermost guard begins with the write lock.
 class Transaction {
 public:
     explicit Transaction(Database &db);
@@ -121,6 +167,7 @@ private:
     Database &m_db;
     int m_level = 0;
     bool m_open = false;
+    quint64 m_generation = 0;
 };
 
 // While it lives, statements prepared on the database skip the field rules
@@ -141,3 +188,6 @@ private:
 
 // Rounds a number to single precision as a Single field stores it.
 double toSingle(double v);
+// Rounds to the nearest whole number, a half to the even one, as a Byte,
+// Integer or Long field stores a fraction (2.5 -> 2, 3.5 -> 4).
+double toWhole(double v);

@@ -42,7 +42,7 @@ FieldDef Recordset::fieldDef(int index) const
 }
 
 Recordset::Recordset(Database &db, const QString &sqlOrTable, const QVariantList &params)
-    : m_db(db), m_params(params)
+    : m_db(db), m_generation(db.generation()), m_params(params)
 {
     QString sql = sqlOrTable.trimmed();
     static const QRegularExpression bare(QStringLiteral("^(\\[[^\\]]+\\]|[^\\s\\[\\]]+)$"));
@@ -86,8 +86,16 @@ Recordset::Recordset(Database &db, const QString &sqlOrTable, const QVariantList
     requery();
 }
 
+void Recordset::requireConnection() const
+{
+    // Reading the old file and writing the new one would mix two databases.
+    if (m_generation != m_db.generation())
+        throw DbError(QStringLiteral("数据库已经关闭或者换成了另一个文件，这些记录不能再读写，请重新打开"));
+}
+
 void Recordset::requery()
 {
+    requireConnection();
     m_rowids.clear();
     m_snapshot.clear();
     m_mode = Mode::None;
@@ -185,6 +193,7 @@ qint64 Recordset::rowid() const
 
 const QVariantList &Recordset::currentValues() const
 {
+    requireConnection();
     requireRow();
     if (!updatable())
         return m_snapshot[size_t(m_rowids[m_pos])];
@@ -238,6 +247,7 @@ void Recordset::setField(const QString &name, const QVariant &value)
 
 void Recordset::addNew()
 {
+    requireConnection();
     if (!updatable())
         throw DbError(QStringLiteral("该记录集是只读的"));
     m_pending.clear();
@@ -246,6 +256,7 @@ void Recordset::addNew()
 
 void Recordset::edit()
 {
+    requireConnection();
     if (!updatable())
         throw DbError(QStringLiteral("该记录集是只读的"));
     requireRow();
@@ -261,6 +272,7 @@ void Recordset::cancelUpdate()
 
 void Recordset::update()
 {
+    requireConnection();
     if (m_mode == Mode::None)
         throw DbError(QStringLiteral("没有调用 AddNew 或 Edit 就调用了 Update"));
     QStringList cols;
@@ -311,6 +323,7 @@ void Recordset::update()
 
 void Recordset::deleteRow()
 {
+    requireConnection();
     if (!updatable())
         throw DbError(QStringLiteral("该记录集是只读的"));
     const qint64 id = rowid();

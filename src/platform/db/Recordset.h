@@ -14,7 +14,8 @@
 // rowids chosen when it opens plus the rows added through it. Field values
 // are read by rowid when a row becomes current, so they show changes made by
 // other statements; every write goes by rowid. A query over several tables,
-// or one that groups, is read-only.
+// or one that groups, is read-only. A set belongs to the connection it was
+// opened on: once the database is closed or reopened, using it throws.
 class Recordset {
 public:
     Recordset(Database &db, const QString &sqlOrTable, const QVariantList &params = {});
@@ -58,8 +59,10 @@ private:
     const QVariantList &currentValues() const;
     void requireRow() const;
     void skipDeleted(int step);
+    void requireConnection() const;
 
     Database &m_db;
+    quint64 m_generation = 0;
     QString m_sql;
     QVariantList m_params;
     QString m_table;       // empty when read-only

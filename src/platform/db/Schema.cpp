@@ -63,6 +63,10 @@ QString checkIdentifier(const QString &name)
         return QStringLiteral("名称不能为空");
     if (name.size() > 64)
         return QStringLiteral("名称不能超过64个字符");
+    // A column of such a name would hide the row key that rows are addressed by.
+    for (const char *key : {"rowid", "oid", "_rowid_"})
+        if (name.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("rowid、oid和_rowid_是数据库的行号，不能用作名称");
     for (QChar c : name) {
         if (c == QLatin1Char(']') || c == QLatin1Char('"') || c == QLatin1Char('\'')
             || c.category() == QChar::Other_Control)
@@ -97,7 +101,7 @@ QString literal(const QVariant &v, FieldType type)
 
 QString rangeCheck(const QString &q, qint64 lo, qint64 hi)
 {
-    return QStringLiteral(" CHECK (%1 BETWEEN %2 AND %3)").arg(q).arg(lo).arg(hi);
+    return QStringLiteral(" CHECK (%1 BETWEEN %2 AND %3)").arg(q, QString::number(lo), QString::number(hi));
 }
 
 // Checks are named after their column so that a refusal names the field.
@@ -177,9 +181,18 @@ QString columnSql(const FieldDef &f)
     case FieldType::Byte: check = rangeCheck(q, 0, 255); break;
     case FieldType::Integer: check = rangeCheck(q, -32768, 32767); break;
     case FieldType::Long: check = rangeCheck(q, -2147483648LL, 2147483647LL); break;
+    case FieldType::Single:
+    case FieldType::Double:
+        // A number or Null, also when another tool writes the file. The
+        // engine checks a value before the column converts it: a text that
+        // looks like a number passes and is stored as one.
+        check = QStringLiteral(" CHECK (typeof(") + q + QStringLiteral(") IN ('integer','real','null') OR (typeof(")
+            + q + QStringLiteral(")='text' AND trim(") + q + QStringLiteral(") GLOB '*[0-9]*' AND NOT trim(") + q
+            + QStringLiteral(") GLOB '*[^0-9.eE+-]*'))");
+        break;
     case FieldType::Text:
-        check = f.allowZeroLength ? QStringLiteral(" CHECK (length(%1) <= %2)").arg(q).arg(f.size)
-                                  : QStringLiteral(" CHECK (length(%1) <= %2 AND %1 <> '')").arg(q).arg(f.size);
+        check = f.allowZeroLength ? QStringLiteral(" CHECK (length(%1) <= %2)").arg(q, QString::number(f.size))
+                                  : QStringLiteral(" CHECK (length(%1) <= %2 AND %1 <> '')").arg(q, QString::number(f.size));
         break;
     case FieldType::Memo:
         if (!f.allowZeroLength)

@@ -12,7 +12,7 @@ enum class FieldType {
     Byte,      // 0..255
     Integer,   // 16-bit
     Long,      // 32-bit
-    Single,    // rounded to single precision on every write
+    Single,    // rounded to single precision by the layer on every write
     Double,
     DateTime,  // ISO-8601 text
     Text,      // size in characters, case-insensitive comparison

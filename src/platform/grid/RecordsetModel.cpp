@@ -5,6 +5,7 @@
 #include <QBrush>
 
 #include <algorithm>
+#include <cmath>
 
 RecordsetModel::RecordsetModel(QObject *parent) : QAbstractTableModel(parent) {}
 
@@ -133,7 +134,13 @@ QVariant RecordsetModel::storedValue(int row, int field) const
     if (!m_rs || row < 0 || row >= storedRowCount() || field < 0)
         return {};
     m_rs->move(m_positions[size_t(row)]);
-    return m_rs->field(field);
+    try {
+        return m_rs->field(field);
+    } catch (const DbError &) {
+        // Painting must not throw: a set whose database was closed or
+        // replaced shows nothing until the grid is given new rows.
+        return {};
+    }
 }
 
 QVariant RecordsetModel::value(int row, int col) const
@@ -217,9 +224,10 @@ QVariant RecordsetModel::toStored(const FieldDef &field, const QVariant &typed)
         const double d = t.toDouble(&ok);
         if (!ok)
             return t; // refused by the field's rule, with its message
+        // A whole-number field rounds as the database layer stores it.
         const bool whole = field.type != FieldType::Single && field.type != FieldType::Double;
-        if (whole)
-            return qlonglong(qRound64(d));
+        if (whole && std::fabs(d) < 9.0e18)
+            return qlonglong(toWhole(d));
         return d;
     }
     case FieldType::DateTime:

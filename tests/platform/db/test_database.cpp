@@ -1,7 +1,15 @@
 #include "TestSupport.h"
 #include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
 
 #include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -96,12 +104,16 @@ TEST_F(DbFixture, SingleIsStoredAndComparedAtSinglePrecision)
 {
     db.exec(QStringLiteral("INSERT INTO tSample(num, 总分) VALUES (1, ?)"), {0.1});
     db.exec(QStringLiteral("INSERT INTO tSample(num) VALUES (2)"));
-    db.exec(QStringLiteral("UPDATE tSample SET 总分 = 512.3 + 0.1 WHERE num=2"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT 总分 FROM tSample WHERE num=1")).toDouble(), double(0.1f));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT 总分 FROM tSample WHERE num=2")).toDouble(), double(512.4f));
+    db.exec(QStringLiteral("UPDATE tSample SET 总分=? WHERE num=2"), {512.3 + 0.1});
+    // Stored rounded (an expression shows the stored number as it is).
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT 总分 + 0 FROM tSample WHERE num=1")).toDouble(), double(0.1f));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT 总分 + 0 FROM tSample WHERE num=2")).toDouble(), double(512.4f));
     // Two totals that are equal as singles tie, whatever their double forms.
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tSample WHERE 总分 = tsingle(?)"), {512.4}).toInt(), 1);
     EXPECT_EQ(toSingle(0.1), double(0.1f));
+    // What another tool writes unrounded reads as single precision.
+    db.execScript(QStringLiteral("UPDATE tSample SET 总分 = 512.3 + 0.1 WHERE num=2"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT 总分 FROM tSample WHERE num=2")).toDouble(), double(512.4f));
 }
 
 TEST_F(DbFixture, AwkwardTextsRoundTripUnchanged)
@@ -162,8 +174,9 @@ TEST_F(DbFixture, DroppingAColumnKeepsRowsOrderAndRules)
     // Defaults, sizes and the single-precision rule survive the rebuild.
     EXPECT_TRUE(accepts(QStringLiteral("num"), 1));
     EXPECT_FALSE(accepts(QStringLiteral("Year"), QString(QLatin1String(""))));
-    db.exec(QStringLiteral("UPDATE tSample SET 总分=0.1"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT 总分 FROM tSample WHERE num=5")).toDouble(), double(0.1f));
+    db.exec(QStringLiteral("UPDATE tSample SET 总分=?"), {0.1});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT 总分 + 0 FROM tSample WHERE num=5")).toDouble(), double(0.1f));
+    EXPECT_FALSE(accepts(QStringLiteral("总分"), QStringLiteral("6O")));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT Year FROM tSample WHERE num=1")).toString(), QStringLiteral("空白记录"));
 }
 
@@ -372,4 +385,386 @@ TEST_F(DbFixture, UncheckedWritesEndWithTheirScope)
         EXPECT_TRUE(accepts(QStringLiteral("Grade"), 300));
     }
     EXPECT_FALSE(accepts(QStringLiteral("Grade"), 300));
+}
+
+namespace {
+
+TableDef numbersTable()
+{
+    return {QStringLiteral("tNums"),
+            {FieldDef::of(QStringLiteral("s"), FieldType::Single), FieldDef::of(QStringLiteral("d"), FieldType::Double),
+             FieldDef::of(QStringLiteral("b"), FieldType::Byte), FieldDef::of(QStringLiteral("i"), FieldType::Integer),
+             FieldDef::of(QStringLiteral("l"), FieldType::Long), FieldDef::text(QStringLiteral("t"), 10, true)}};
+}
+
+// The stored value as "type:value", or the refusal's message.
+QString store(Database &db, const QString &sql, const QVariantList &params)
+{
+    db.exec(QStringLiteral("DELETE FROM tNums"));
+    db.exec(QStringLiteral("INSERT INTO tNums(t) VALUES ('x')"));
+    try {
+        db.exec(sql, params);
+    } catch (const DbError &e) {
+        return QStringLiteral("refused: ") + e.message();
+    }
+    const auto r = db.rows(QStringLiteral("SELECT typeof(s), s+0, typeof(d), d, b, i, l, t FROM tNums"));
+    QStringList out;
+    for (const QVariant &v : r.back())
+        out << (v.isNull() ? QStringLiteral("null") : v.toString());
+    return out.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+// A number field holds a number or Null: a text that is no number is
+// refused with the field's name, whatever the statement's shape; whole
+// number fields round a fraction half to even; Single rounds to single
+// precision.
+TEST_F(DbFixture, NumberFieldsRefuseTextAndRoundFractions)
+{
+    db.createTable(numbersTable());
+    struct Case {
+        const char *field;
+        QVariant value;
+        const char *expect; // a refusal's field, or a piece of the stored row
+    };
+    const Case cases[] = {
+        {"s", QStringLiteral("6O"), "字段“s”只接受数值，“6O”不是数值"},
+        {"s", QStringLiteral("abc"), "字段“s”"},
+        {"s", QStringLiteral(" 88.5 "), "real 88.5 "},
+        {"s", QString(QLatin1String("")), "null null"},
+        {"s", QStringLiteral("  "), "null null"},
+        {"s", 0.1, "real 0.10000000149011612 "},
+        {"s", 1e39, "字段“s”的数值超出范围"},
+        {"d", QStringLiteral("x1"), "字段“d”只接受数值"},
+        {"d", 0.1, "real 0.1 "},
+        {"d", QStringLiteral("1e309"), "字段“d”的数值超出范围"},
+        {"b", 2.5, " 2 null null"},
+        {"b", 3.5, " 4 null null"},
+        {"b", QStringLiteral("7.5"), " 8 null null"},
+        {"b", -0.4, " 0 null null"},
+        {"b", 255.5, "字段“b”不接受这个值"}, // 256 is out of range
+        {"i", -2.5, " -2 null"},
+        {"l", QStringLiteral("12x"), "字段“l”只接受数值"},
+        {"l", 1.5, " null 2 "},
+        {"t", QStringLiteral("6O"), " 6O"}, // a text field takes any text
+    };
+    const QString shapes[] = {
+        QStringLiteral("UPDATE tNums SET [%1]=?"),
+        QStringLiteral("update [TNUMS] set t = t, %1 = ? where rowid > ?2 - 1000"),
+        QStringLiteral("INSERT INTO tNums ([%1], t) VALUES (?, 'x')"),
+        QStringLiteral("INSERT INTO main.tNums(%1) VALUES (:v)"),
+    };
+    Transaction quick(db); // one commit for the whole table of cases
+    for (const QString &shape : shapes) {
+        for (const Case &c : cases) {
+            const QString sql = shape.arg(QString::fromUtf8(c.field));
+            QVariantList params{c.value};
+            if (sql.contains(QLatin1String("?2")))
+                params << 0;
+            const QString got = store(db, sql, params);
+            EXPECT_TRUE(got.contains(QString::fromUtf8(c.expect)))
+                << sql.toStdString() << " <- " << c.value.toString().toStdString() << ": " << got.toStdString();
+        }
+    }
+    // An INSERT without a column list goes by position.
+    EXPECT_TRUE(store(db, QStringLiteral("INSERT INTO tNums VALUES (?,?,?,?,?,?)"),
+                      {1, 2, 2.5, 3, 4, QStringLiteral("y")}).contains(QLatin1String(" 2 3 4 y")));
+    EXPECT_TRUE(store(db, QStringLiteral("INSERT INTO tNums VALUES (?,?,?,?,?,?)"),
+                      {QStringLiteral("6O"), 2, 2, 3, 4, QStringLiteral("y")}).startsWith(QLatin1String("refused")));
+    // A parameter inside an expression is the statement's business.
+    EXPECT_TRUE(store(db, QStringLiteral("UPDATE tNums SET l = ? + 1"), {1}).contains(QLatin1String(" 2 x")));
+    // Another tool writing the file (plain SQL, no binding) is refused too.
+    EXPECT_THROW(db.execScript(QStringLiteral("UPDATE tNums SET s='6O'")), DbError);
+    EXPECT_THROW(db.execScript(QStringLiteral("UPDATE tNums SET d='abc'")), DbError);
+    db.execScript(QStringLiteral("UPDATE tNums SET s=' 88.5', d=3"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT typeof(s) || s FROM tNums")).toString(), QStringLiteral("real88.5"));
+    quick.commit();
+}
+
+// A file made before: number columns without a type check, and triggers
+// that call tsingle(), a function only this program defines. Opening it
+// drops the triggers; the layer then rounds and refuses texts on its own.
+TEST(DatabaseFile, AFileMadeBeforeLosesItsTriggersAndStillRefusesTexts)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("old.mdb"));
+    {
+        Database old;
+        old.create(path, kKey);
+        old.execScript(QStringLiteral(
+            "CREATE TABLE [tOld] ([num] INTEGER CONSTRAINT [num] CHECK ([num] BETWEEN -2147483648 AND 2147483647), "
+            "[总分] FLOAT DEFAULT 0, [语文] VARCHAR(10,1) COLLATE NOCASE);"
+            "CREATE TRIGGER [tOld__single_ins] AFTER INSERT ON [tOld] WHEN NEW.[总分] IS NOT tsingle(NEW.[总分]) "
+            "BEGIN UPDATE [tOld] SET [总分]=tsingle([总分]) WHERE rowid=NEW.rowid; END;"
+            "CREATE TRIGGER [tOld__single_upd] AFTER UPDATE OF [总分] ON [tOld] WHEN NEW.[总分] IS NOT tsingle(NEW.[总分]) "
+            "BEGIN UPDATE [tOld] SET [总分]=tsingle([总分]) WHERE rowid=NEW.rowid; END;"
+            "INSERT INTO tOld(num, 总分) VALUES (1, '6O');"));
+    }
+    Database db;
+    db.open(path, kKey);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger'")).toInt(), 0);
+    try {
+        db.exec(QStringLiteral("UPDATE tOld SET 总分=? WHERE num=1"), {QStringLiteral("abc")});
+        FAIL() << "a text was stored in a Single field";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("字段“总分”"))) << e.message().toStdString();
+    }
+    db.exec(QStringLiteral("INSERT INTO tOld(num, 总分) VALUES (?, ?)"), {2.5, 0.1});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT 总分 + 0 FROM tOld WHERE num=2")).toDouble(), double(0.1f));
+    // A rebuild keeps the old file's rows as they are, the bad one included.
+    db.addColumn(QStringLiteral("tOld"), FieldDef::of(QStringLiteral("Id"), FieldType::Counter));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(总分, '|') FROM tOld")).toString(),
+              QStringLiteral("6O|0.100000001490116"));
+}
+
+// New files have 4 KiB pages; a file of the engine's default 1 KiB pages,
+// as the standard tools make it, opens too, and a second file of either
+// size attaches.
+TEST(DatabaseFile, OpensFilesOfBothPageSizes)
+{
+    TempFolder folder;
+    const QString big = folder.file(QStringLiteral("big.mdb")), small = folder.file(QStringLiteral("small.mdb"));
+    {
+        Database a, b;
+        a.create(big, kKey);
+        a.createTable(sampleTable());
+        a.exec(QStringLiteral("INSERT INTO tSample(num) VALUES (4096)"));
+        b.create(small, kKey);
+        b.execScript(QStringLiteral("PRAGMA cipher_page_size=1024"));
+        b.createTable(sampleTable());
+        b.exec(QStringLiteral("INSERT INTO tSample(num) VALUES (1024)"));
+    }
+    for (const auto &[path, size] : {std::pair{big, 4096}, std::pair{small, 1024}}) {
+        Database db;
+        db.open(path, kKey);
+        EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA page_size")).toInt(), size);
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT num FROM tSample")).toInt(), size);
+        db.exec(QStringLiteral("INSERT INTO tSample(num) VALUES (1)"));
+        const QString other = path == big ? small : big;
+        db.attach(other, kKey, QStringLiteral("other"));
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT num FROM other.tSample ORDER BY rowid")).toInt(), 4096 + 1024 - size);
+        db.detach(QStringLiteral("other"));
+    }
+    Database wrong;
+    try {
+        wrong.open(small, QStringLiteral("wrong"));
+        FAIL();
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("密码不对")));
+    }
+}
+
+// Causes the user meets are said in Chinese; the engine's text follows
+// only as detail.
+TEST_F(DbFixture, EngineFailuresAreSaidInChinese)
+{
+    const auto failure = [&](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (const DbError &e) {
+            return e;
+        }
+        return DbError(QStringLiteral("no failure"));
+    };
+    struct Case {
+        std::function<void()> work;
+        const char *cause;
+        const char *detail;
+    };
+    const Case cases[] = {
+        {[&] { db.scalar(QStringLiteral("SELECT * FROM tNone")); }, "找不到数据表“tNone”", "no such table: tNone"},
+        {[&] { db.scalar(QStringLiteral("SELECT 数学 FROM tSample")); }, "找不到字段“数学”", "no such column"},
+        {[&] { db.exec(QStringLiteral("INSERT INTO tSample(数学) VALUES (1)")); },
+         "数据表“tSample”中没有字段“数学”", "has no column named"},
+        {[&] { db.execScript(QStringLiteral("PRAGMA query_only=1; INSERT INTO tSample(num) VALUES (1)")); },
+         "数据库文件是只读的", "readonly"},
+        {[&] { db.exec(QStringLiteral("INSERT INTO tSample(Grade) VALUES (300)")); }, "字段“Grade”不接受这个值",
+         "CHECK constraint failed"},
+    };
+    for (const Case &c : cases) {
+        const DbError e = failure(c.work);
+        db.execScript(QStringLiteral("PRAGMA query_only=0"));
+        EXPECT_TRUE(e.cause().startsWith(QString::fromUtf8(c.cause))) << e.message().toStdString();
+        EXPECT_TRUE(e.detail().contains(QString::fromUtf8(c.detail))) << e.message().toStdString();
+        EXPECT_EQ(e.message(), e.cause() + QStringLiteral("（详细信息：") + e.detail() + QStringLiteral("）"));
+    }
+    // A full disk.
+    db.exec(QStringLiteral("INSERT INTO tSample(num) VALUES (0)"));
+    const int pages = db.scalar(QStringLiteral("PRAGMA page_count")).toInt();
+    db.execScript(QStringLiteral("PRAGMA max_page_count=%1").arg(pages));
+    const DbError full = failure([&] {
+        Transaction t(db);
+        for (int i = 0; i < 200; ++i)
+            db.exec(QStringLiteral("INSERT INTO tSample(语文, num) VALUES (?, 1)"), {QString(10, QLatin1Char('x'))});
+        t.commit();
+    });
+    EXPECT_TRUE(full.cause().startsWith(QStringLiteral("磁盘已满"))) << full.message().toStdString();
+    // A file that is none of ours.
+    const QString junk = folder.file(QStringLiteral("junk.mdb"));
+    writeFile(junk, QByteArray(4096, 'j'));
+    Database other;
+    const DbError notOurs = failure([&] { other.open(junk, kKey); });
+    EXPECT_TRUE(notOurs.cause().contains(QStringLiteral("密码不对，或者它不是本程序的数据库文件")))
+        << notOurs.message().toStdString();
+    EXPECT_TRUE(notOurs.detail().contains(QStringLiteral("not a database")));
+}
+
+// Two programs on one file: a unit that reads, then writes, takes the write
+// lock at its start, so a second such unit waits for the first instead of
+// failing halfway; a wait that runs out says so in Chinese.
+TEST(DatabaseFile, TwoProgramsQueueTheirUnitsAndATimeoutIsExplained)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("shared.mdb"));
+    {
+        Database db;
+        db.create(path, kKey);
+        db.createTable(sampleTable());
+        db.exec(QStringLiteral("INSERT INTO tSample(num) VALUES (0)"));
+    }
+    // Each adds one to the number it read: a lost update or a failure shows.
+    const auto increment = [&](std::atomic<int> &ready, QString &error) {
+        try {
+            Database db;
+            db.open(path, kKey);
+            ++ready;
+            while (ready < 2) {
+            }
+            Transaction t(db);
+            const int n = db.scalar(QStringLiteral("SELECT num FROM tSample")).toInt();
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            db.exec(QStringLiteral("UPDATE tSample SET num=?"), {n + 1});
+            t.commit();
+        } catch (const DbError &e) {
+            error = e.message();
+        }
+    };
+    std::atomic<int> ready{0};
+    QString e1, e2;
+    std::thread one(increment, std::ref(ready), std::ref(e1));
+    std::thread two(increment, std::ref(ready), std::ref(e2));
+    one.join();
+    two.join();
+    EXPECT_TRUE(e1.isEmpty()) << e1.toStdString();
+    EXPECT_TRUE(e2.isEmpty()) << e2.toStdString();
+    Database db;
+    db.open(path, kKey);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT num FROM tSample")).toInt(), 2);
+
+    // A unit held past the wait: the other is told why and changes nothing.
+    Database waiting;
+    waiting.setBusyTimeout(200);
+    waiting.open(path, kKey);
+    {
+        Transaction holding(db);
+        db.exec(QStringLiteral("UPDATE tSample SET num=10"));
+        for (const bool inUnit : {true, false}) {
+            try {
+                std::optional<Transaction> t;
+                if (inUnit)
+                    t.emplace(waiting);
+                waiting.exec(QStringLiteral("UPDATE tSample SET num=99"));
+                FAIL() << "wrote past another program's unit";
+            } catch (const DbError &e) {
+                EXPECT_TRUE(e.message().startsWith(QStringLiteral("另一个程序正在使用这个数据库")))
+                    << e.message().toStdString();
+                EXPECT_TRUE(e.message().contains(QStringLiteral("数据没有被修改")));
+            }
+            EXPECT_EQ(waiting.transactionDepth(), 0);
+        }
+        holding.commit();
+    }
+    EXPECT_EQ(waiting.scalar(QStringLiteral("SELECT num FROM tSample")).toInt(), 10);
+
+    // A commit that cannot get the file past the wait (the other program
+    // still reading) undoes the whole unit and says so.
+    db.setBusyTimeout(200);
+    Statement reading(waiting, QStringLiteral("SELECT num FROM tSample"));
+    ASSERT_TRUE(reading.step());
+    try {
+        Transaction t(db);
+        db.exec(QStringLiteral("UPDATE tSample SET num=11"));
+        t.commit();
+        FAIL() << "committed past another program's read";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("另一个程序正在使用这个数据库"))) << e.message().toStdString();
+    }
+    reading.reset();
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_EQ(waiting.scalar(QStringLiteral("SELECT num FROM tSample")).toInt(), 10);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT num FROM tSample")).toInt(), 10);
+}
+
+// The wait applies from the first statement: a file that another program is
+// committing to opens once the commit is done.
+TEST(DatabaseFile, OpeningWaitsForAnotherProgramsCommit)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("shared.mdb"));
+    Database writer;
+    writer.create(path, kKey);
+    writer.createTable(sampleTable());
+    writer.execScript(QStringLiteral("BEGIN EXCLUSIVE; INSERT INTO tSample(num) VALUES (7);"));
+    std::thread commit([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        writer.execScript(QStringLiteral("COMMIT"));
+    });
+    Database reader;
+    QString error;
+    try {
+        reader.open(path, kKey);
+    } catch (const DbError &e) {
+        error = e.message();
+    }
+    commit.join();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(reader.scalar(QStringLiteral("SELECT num FROM tSample")).toInt(), 7);
+}
+
+// What was made on one connection refuses to run on the next: reading the
+// old file and writing the new one would mix two databases.
+TEST(DatabaseFile, StatementsAndRecordsetsOfAClosedConnectionRefuseToRun)
+{
+    TempFolder folder;
+    const QString first = folder.file(QStringLiteral("first.mdb")), second = folder.file(QStringLiteral("second.mdb"));
+    for (const QString &path : {first, second}) {
+        Database db;
+        db.create(path, kKey);
+        db.createTable(sampleTable());
+        for (int i = 1; i <= 3; ++i)
+            db.exec(QStringLiteral("INSERT INTO tSample(num, 语文) VALUES (?, ?)"), {i, QFileInfo(path).baseName()});
+    }
+    const auto contents = [](const QString &path) {
+        Database db;
+        db.open(path, kKey);
+        return db.scalar(QStringLiteral("SELECT group_concat(num || 语文) FROM tSample")).toString();
+    };
+    const QString before1 = contents(first), before2 = contents(second);
+
+    Database db;
+    db.open(first, kKey);
+    Recordset rs(db, QStringLiteral("select * from tSample order by num"));
+    Statement update(db, QStringLiteral("UPDATE tSample SET 语文=? WHERE rowid=?"));
+    auto unit = std::make_unique<Transaction>(db);
+    db.exec(QStringLiteral("UPDATE tSample SET 语文='unit'"));
+    db.close();
+    db.open(second, kKey);
+
+    EXPECT_THROW(rs.edit(), DbError);
+    EXPECT_THROW(rs.field(QStringLiteral("num")), DbError);
+    EXPECT_THROW(rs.addNew(), DbError);
+    EXPECT_THROW(rs.deleteRow(), DbError);
+    EXPECT_THROW(rs.requery(), DbError);
+    EXPECT_THROW(update.bind(1, QStringLiteral("x")), DbError);
+    EXPECT_THROW(update.step(), DbError);
+    EXPECT_THROW(unit->commit(), DbError);
+    unit.reset();
+    EXPECT_EQ(db.transactionDepth(), 0);
+    // The new connection works as any other.
+    Recordset fresh(db, QStringLiteral("select * from tSample order by num"));
+    EXPECT_EQ(fresh.field(QStringLiteral("语文")).toString(), QStringLiteral("second"));
+    db.close();
+    EXPECT_EQ(contents(first), before1);
+    EXPECT_EQ(contents(second), before2);
 }

@@ -1,0 +1,268 @@
+#include "Database.h"
+
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <cmath>
+
+double toSingle(double v)
+{
+    return double(float(v));
+}
+
+double toWhole(double v)
+{
+    const double r = std::round(v); // halves away from zero
+    if (std::fabs(v - std::trunc(v)) == 0.5)
+        return 2.0 * std::round(v / 2.0);
+    return r;
+}
+
+namespace {
+
+bool isIntegerType(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Binds v to a number field as that field stores it (Statement's rules).
+int bindNumber(sqlite3_stmt *stmt, int index, const QVariant &v, const Statement::BindRule &rule)
+{
+    const int type = v.typeId();
+    if (rule.kind == Statement::BindKind::Whole && isIntegerType(type))
+        return sqlite3_bind_int64(stmt, index, v.toLongLong());
+    double d = 0;
+    if (isIntegerType(type)) {
+        d = double(v.toLongLong());
+    } else if (type == QMetaType::Bool) {
+        d = v.toBool() ? 1 : 0;
+    } else if (type == QMetaType::Double || type == QMetaType::Float) {
+        d = v.toDouble();
+    } else {
+        const QString text = v.toString().trimmed();
+        if (text.isEmpty())
+            return sqlite3_bind_null(stmt, index);
+        bool ok = false;
+        d = text.toDouble(&ok);
+        if (!ok && std::isinf(d)) // a number past any field's range
+            throw DbError(QStringLiteral("字段“%1”的数值超出范围").arg(rule.field));
+        if (!ok)
+            throw DbError(QStringLiteral("字段“%1”只接受数值，“%2”不是数值").arg(rule.field, text));
+    }
+    switch (rule.kind) {
+    case Statement::BindKind::Single:
+        d = toSingle(d);
+        break;
+    case Statement::BindKind::Whole:
+        d = toWhole(d);
+        // Whole numbers in range bind as such; the field's range check
+        // refuses the others.
+        if (std::fabs(d) < 9.0e18)
+            return sqlite3_bind_int64(stmt, index, qint64(d));
+        break;
+    default:
+        break;
+    }
+    if (!std::isfinite(d))
+        throw DbError(QStringLiteral("字段“%1”的数值超出范围").arg(rule.field));
+    return sqlite3_bind_double(stmt, index, d);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(const Database &db, const QString &sql)
+    : m_db(db), m_sql(sql), m_generation(db.generation())
+{
+    if (!db.handle())
+        throw DbError(QStringLiteral("数据库未打开"));
+    const QByteArray utf8 = sql.toUtf8();
+    const char *tail = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &m_stmt, &tail) != SQLITE_OK)
+        db.fail(sql);
+    if (!m_stmt)
+        throw DbError(QStringLiteral("空的SQL语句"));
+    if (!sqlite3_stmt_readonly(m_stmt) && sqlite3_bind_parameter_count(m_stmt) > 0) {
+        try {
+            m_rules = db.bindRules(sql);
+        } catch (...) {
+            sqlite3_finalize(m_stmt);
+            throw;
+        }
+    }
+}
+
+Statement::~Statement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void Statement::requireCurrent() const
+{
+    if (m_generation != m_db.generation())
+        throw DbError(QStringLiteral("数据库已经关闭或者换成了另一个文件，这条语句不能再执行"));
+}
+
+void Statement::bind(int index, const QVariant &v)
+{
+    requireCurrent();
+    int rc = SQLITE_OK;
+    if (v.isNull() || !v.isValid()) {
+        rc = sqlite3_bind_null(m_stmt, index);
+    } else if (index >= 1 && size_t(index) <= m_rules.size()
+               && m_rules[size_t(index - 1)].kind != BindKind::Plain) {
+        rc = bindNumber(m_stmt, index, v, m_rules[size_t(index - 1)]);
+    } else if (isIntegerType(v.typeId())) {
+        rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
+    } else {
+        switch (v.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(m_stmt, index, v.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+            break;
+        case QMetaType::QDateTime: {
+            const QByteArray s = v.toDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toUtf8();
+            rc = sqlite3_bind_text(m_stmt, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate: {
+            const QByteArray s = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+            rc = sqlite3_bind_text(m_stmt, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(m_stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray s = v.toString().toUtf8();
+            rc = sqlite3_bind_text(m_stmt, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        m_db.fail(m_sql);
+}
+
+void Statement::bindAll(const QVariantList &values)
+{
+    if (values.size() != sqlite3_bind_parameter_count(m_stmt))
+        throw DbError(QStringLiteral("参数个数不符（需要 %1 个，给了 %2 个）：%3")
+                          .arg(sqlite3_bind_parameter_count(m_stmt))
+                          .arg(values.size())
+                          .arg(m_sql));
+    for (int i = 0; i < values.size(); ++i)
+        bind(i + 1, values[i]);
+}
+
+bool Statement::step()
+{
+    requireCurrent();
+    // Inside a guarded unit that the engine has already rolled back, a write
+    // would land on its own, outside the unit: refuse it.
+    if (!sqlite3_stmt_readonly(m_stmt))
+        m_db.requireLiveTransaction();
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    // The statement must be reset before the connection reports the real error.
+    sqlite3_reset(m_stmt);
+    m_db.fail(m_sql);
+}
+
+void Statement::reset()
+{
+    requireCurrent();
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString Statement::columnName(int i) const
+{
+    return QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+}
+
+QString Statement::columnDeclType(int i) const
+{
+    const char *t = sqlite3_column_decltype(m_stmt, i);
+    return t ? QString::fromUtf8(t) : QString();
+}
+
+bool Statement::singleColumn(int i) const
+{
+    const int n = sqlite3_column_count(m_stmt);
+    if (int(m_singles.size()) != n) {
+        m_singles.assign(size_t(n), 0);
+        for (int c = 0; c < n; ++c) {
+            const char *t = sqlite3_column_decltype(m_stmt, c);
+            m_singles[size_t(c)] = t && sqlite3_stricmp(t, "FLOAT") == 0;
+        }
+    }
+    return i >= 0 && i < n && m_singles[size_t(i)];
+}
+
+QVariant Statement::value(int i) const
+{
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_column_int64(m_stmt, i)));
+    case SQLITE_FLOAT: {
+        // What another tool wrote unrounded compares as the program's own.
+        const double d = sqlite3_column_double(m_stmt, i);
+        return QVariant(singleColumn(i) ? toSingle(d) : d);
+    }
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)),
+                                          sqlite3_column_bytes(m_stmt, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, i)),
+                                   sqlite3_column_bytes(m_stmt, i)));
+    default:
+        return {};
+    }
+}
+
+int Statement::columnIndex(const QString &name) const
+{
+    for (int i = 0; i < columnCount(); ++i)
+        if (columnName(i).compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Statement::value(const QString &name) const
+{
+    const int i = columnIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("找不到字段“%1”").arg(name));
+    return value(i);
+}
+

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The roll of a grade (from gDB) as a plain score workbook with new scores:
+// the student fields in A to H, one column per subject from I, a "缺考" now
+// and then. One sheet, "成绩". Returns the path written.
+QString writeGradeWorkbook(const QString &path, const QString &year, const QString &grade,
+                           const QStringList &subjects);
