@@ -286,16 +286,6 @@ bool isNewSubject(const QString &name)
            !gDB.hasColumn(QStringLiteral("tHSR"), name);
 }
 
-// Why the import does not add a subject of this name: the check of adding a
-// subject, and the row key by which the import finds its rows.
-QString newSubjectProblem(const QString &name)
-{
-    for (const char *key : {"rowid", "_rowid_", "oid"})
-        if (name.compare(QLatin1String(key), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("“%1”是数据库的行号，不能作为科目名").arg(name);
-    return subjectNameProblem(name);
-}
-
 } // namespace
 
 ImportResult importScoresFromExcel(const QString &year, const QString &xueqi, const QString &testt,
@@ -362,7 +352,7 @@ ImportResult importScoreWorkbook(const QString &year, const QString &xueqi, cons
         if (name.isEmpty() || refused.contains(name.toLower()))
             continue;
         if (isNewSubject(name)) {
-            if (const QString why = newSubjectProblem(name); !why.isEmpty()) {
+            if (const QString why = subjectNameProblem(name); !why.isEmpty()) {
                 refused.insert(name.toLower(), why);
                 continue;
             }

@@ -508,7 +508,7 @@ TEST_F(CellRulesTest, CaptionsNamingTheRowKeyAreRefused)
             EXPECT_FALSE(gDB.hasColumn(u(table), u(column))) << table << " " << column;
     EXPECT_EQ(count(u("tsubs")), subjects);
     EXPECT_TRUE(r.notes.contains(
-        u("J列“rowid”对应的新科目“rowid”不能增加（“rowid”是数据库的行号，不能作为科目名），这一列没有导入。")))
+        u("J列“rowid”对应的新科目“rowid”不能增加（rowid、oid和_rowid_是数据库的行号，不能用作名称），这一列没有导入。")))
         << r.notes.join(u'\n').toStdString();
     EXPECT_TRUE(importOmissionsText(r).contains(u("K列“OID”对应的新科目“OID”不能增加")));
     EXPECT_TRUE(importOmissionsText(r).contains(u("L列“_RowID_”对应的新科目“_RowID_”不能增加")));
@@ -542,4 +542,28 @@ TEST_F(CellRulesTest, AColumnNamedRowidDoesNotHideTheRowKey)
         EXPECT_EQ(rollField(cls, 1, u("StCode")).toString(), u("C%1").arg(cls));
     }
     EXPECT_EQ(count(u("tHSR")), 2);
+}
+
+// New subjects of one import are checked against each other as well: of two
+// captions whose columns would meet, the left-hand one is added and the
+// other told.
+TEST_F(CellRulesTest, NewSubjectsOfOneImportAreCheckedAgainstEachOther)
+{
+    addStudent(u("甲"), 1, 1);
+    // Each order with its own names: the tables keep what the first added.
+    for (const auto &[first, second] : {std::pair{"书法", "书法1"}, {"美工1", "美工"}}) {
+        SCOPED_TRACE(first);
+        const QString path = writeBook(folder.file(u(first) + u(".xlsx")),
+                                       {captionRow({u(first), u(second)}), {1, 1, V, V, u("甲"), V, V, V, 81, 82}});
+        storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
+        const int subjects = count(u("tsubs"));
+        const ImportResult r = importScoreWorkbook(year, xueqi, testt, grade, path, u("成绩"), 1000);
+        EXPECT_EQ(count(u("tsubs")), subjects + 1);
+        EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tsubs WHERE Subject=?"), {u(first)}).toInt(), 1);
+        EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u(first)).toString(), u("81"));
+        const QString note = u("J列“%1”对应的新科目“%1”不能增加（").arg(u(second));
+        EXPECT_TRUE(importOmissionsText(r).contains(note)) << importOmissionsText(r).toStdString();
+        // Nothing of the refused subject but what the other one owns.
+        EXPECT_FALSE(gDB.hasColumn(u("tHSRex"), u(second) + u("等级")));
+    }
 }
