@@ -63,6 +63,12 @@ int main(int argc, char *argv[])
                 gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tXNCN")).toInt(), qlonglong(plan.subjects.size()));
     storeSubjectMapping(WorkbookReader::open(file), QStringLiteral("成绩"));
 
+    // The exams of the runs are entries of the lists, as a user adds them.
+    for (int r = 0; r < runs; ++r) {
+        gDB.exec(QStringLiteral("INSERT INTO [testt]([Tname]) VALUES (?)"), {QStringLiteral("模拟考%1").arg(r)});
+        gDB.exec(QStringLiteral("INSERT INTO [TXL]([XLName]) VALUES (?)"), {CreateDB::yearLabel(3000 + r)});
+    }
+
     Timing read, existing, newExam, newStudents;
     int rows = 0;
     for (int r = 0; r < runs; ++r) {

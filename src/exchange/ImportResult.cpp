@@ -13,9 +13,23 @@ QString problemLine(const ImportProblem &p)
 
 } // namespace
 
-QString importReportText(const ImportResult &result, int maxLines)
+QString importOmissionsText(const ImportResult &result)
+{
+    QStringList lines = result.unread;
+    if (!result.notes.isEmpty()) {
+        lines << QStringLiteral("请注意：");
+        lines << result.notes;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString importReportText(const ImportResult &result, int maxLines, bool withOmissions)
 {
     QStringList lines;
+    if (withOmissions) {
+        if (const QString omissions = importOmissionsText(result); !omissions.isEmpty())
+            lines << omissions << QString();
+    }
     if (result.studentsAdded > 0)
         lines << QStringLiteral("共导入%1行数据，其中新增学生%2名。").arg(result.rowsImported).arg(result.studentsAdded);
     else
@@ -40,9 +54,5 @@ QString importReportText(const ImportResult &result, int maxLines)
     };
     list(QStringLiteral("以下%1行没有导入："), result.refused);
     list(QStringLiteral("以下%1个单元格没有导入："), result.skipped);
-    if (!result.notes.isEmpty()) {
-        lines << QStringLiteral("请注意：");
-        lines << result.notes;
-    }
     return lines.join(QLatin1Char('\n'));
 }

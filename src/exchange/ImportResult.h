@@ -18,12 +18,20 @@ struct ImportResult {
     int studentsAdded = 0;                 // of them, students new to the class roll
     std::vector<ImportProblem> refused;    // rows not imported, in sheet order
     std::vector<ImportProblem> skipped;    // cells left out of imported rows
-    QStringList notes;                     // columns not read, subjects not usable, rows past the last row
+    QStringList unread;                    // rows of the file that were not read: past the last row
+    QStringList notes;                     // columns not read, subjects not usable
 
     bool wroteNothing() const { return rowsImported == 0; }
 };
 
-// The report shown after an import: the count of rows imported, then the
-// rows refused and the cells left out, each with its sheet row and cause
-// (at most maxLines of them, then how many more), then the notes.
-QString importReportText(const ImportResult &result, int maxLines = 30);
+// What of the file was not read or imported at all: the rows past the last
+// row, then the notes of columns left out. It comes first, before any
+// heading of success, so that it is not missed. Empty when nothing.
+QString importOmissionsText(const ImportResult &result);
+
+// The report shown after an import: what importOmissionsText() gives,
+// then the count of rows imported, the rows refused and the cells left out,
+// each with its sheet row and cause (at most maxLines of them, then how
+// many more). withOmissions false leaves out the first part, for a message
+// that puts it before its heading.
+QString importReportText(const ImportResult &result, int maxLines = 30, bool withOmissions = true);

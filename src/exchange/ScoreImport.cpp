@@ -4,6 +4,7 @@
 #include "SubjectColumns.h"
 
 #include "core/ExamKey.h"
+#include "core/Subjects.h"
 #include "db/Globals.h"
 #include "platform/workbook/WorkbookReader.h"
 
@@ -12,7 +13,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <tuple>
 
 namespace {
 
@@ -21,6 +21,17 @@ using Fields = std::vector<std::pair<QString, QVariant>>;
 qint64 keyOf(qint64 cls, qint64 num)
 {
     return (cls << 32) | quint32(num);
+}
+
+// The name by which the engine's row key of a table is reached: a column
+// named rowid (one made before such subject names were refused) hides that
+// name, and matching rows by it would write into other students' rows.
+QString rowKeyOf(const QString &table)
+{
+    for (const char *name : {"rowid", "_rowid_", "oid"})
+        if (!gDB.hasColumn(table, QString::fromLatin1(name)))
+            return QString::fromLatin1(name);
+    throw ExchangeError(QStringLiteral("数据表%1中有名为rowid、_rowid_和oid的字段，成绩无法导入。").arg(table));
 }
 
 // The first row of each class and number among the rows a query gives:
@@ -76,7 +87,7 @@ public:
         run(sql, fields, std::nullopt);
     }
 
-    void update(const QString &table, qint64 rowid, const Fields &fields)
+    void update(const QString &table, const QString &rowKey, qint64 rowid, const Fields &fields)
     {
         QString sql = QStringLiteral("UPDATE ") + quoteName(table) + QStringLiteral(" SET ");
         for (std::size_t i = 0; i < fields.size(); ++i) {
@@ -84,7 +95,7 @@ public:
                 sql += QLatin1Char(',');
             sql += quoteName(fields[i].first) + QStringLiteral("=?");
         }
-        sql += QStringLiteral(" WHERE rowid=?");
+        sql += QStringLiteral(" WHERE ") + rowKey + QStringLiteral("=?");
         run(sql, fields, rowid);
     }
 
@@ -134,17 +145,22 @@ struct Exam {
 
 class ScoreWriter {
 public:
-    ScoreWriter(const Exam &exam, const ScoreSheet &sheet) : m_exam(exam), m_sheet(sheet)
+    ScoreWriter(const Exam &exam, const ScoreSheet &sheet)
+        : m_exam(exam), m_sheet(sheet), m_rollKey(rowKeyOf(QStringLiteral("tXNCN"))),
+          m_hsrKey(rowKeyOf(QStringLiteral("tHSR"))), m_absrKey(rowKeyOf(QStringLiteral("tABSR")))
     {
-        m_roll.load(QStringLiteral("SELECT rowid,[Cls],[Num],[ID],[StCode],[zkh],[StSex],[LiKe],[stfrom] FROM [tXNCN] "
-                                   "WHERE [Year]=? AND [Grade]=? ORDER BY rowid"),
+        m_roll.load(QStringLiteral("SELECT %1,[Cls],[Num],[ID],[StCode],[zkh],[StSex],[LiKe],[stfrom] FROM [tXNCN] "
+                                   "WHERE [Year]=? AND [Grade]=? ORDER BY %1")
+                        .arg(m_rollKey),
                     {exam.year, int(exam.gcode)});
         const QVariantList key{exam.year, exam.xueqi, exam.testt, int(exam.gcode)};
-        m_hsr.load(QStringLiteral("SELECT rowid,[cls],[num] FROM [tHSR] WHERE [Year]=? AND [XueQi]=? AND [TestT]=? "
-                                  "AND [Grade]=? ORDER BY rowid"),
+        m_hsr.load(QStringLiteral("SELECT %1,[cls],[num] FROM [tHSR] WHERE [Year]=? AND [XueQi]=? AND [TestT]=? "
+                                  "AND [Grade]=? ORDER BY %1")
+                       .arg(m_hsrKey),
                    key);
-        m_absr.load(QStringLiteral("SELECT rowid,[cls],[num] FROM [tABSR] WHERE [Year]=? AND [XueQi]=? AND [TestT]=? "
-                                   "AND [Grade]=? ORDER BY rowid"),
+        m_absr.load(QStringLiteral("SELECT %1,[cls],[num] FROM [tABSR] WHERE [Year]=? AND [XueQi]=? AND [TestT]=? "
+                                   "AND [Grade]=? ORDER BY %1")
+                        .arg(m_absrKey),
                     key);
     }
 
@@ -177,7 +193,7 @@ public:
         // leaves blank is what the roll had.
         QVariantList student = given;
         if (roll) {
-            m_writer.update(QStringLiteral("tXNCN"), roll->rowid, rollFields);
+            m_writer.update(QStringLiteral("tXNCN"), m_rollKey, roll->rowid, rollFields);
             for (int i = 0; i < kStudentFieldCount; ++i) {
                 if (student[i].isNull())
                     student[i] = roll->values.value(i + 1);
@@ -190,15 +206,16 @@ public:
 
         f.insert(f.begin() + 2, {QStringLiteral("XueQi"), m_exam.xueqi});
         f.insert(f.begin() + 3, {QStringLiteral("TestT"), m_exam.testt});
-        writeScoreRow(QStringLiteral("tHSR"), m_hsr, key, f, given, student, r, &ScoreColumn::inHsr);
-        writeScoreRow(QStringLiteral("tABSR"), m_absr, key, f, given, student, r, &ScoreColumn::inAbsr);
+        writeScoreRow(QStringLiteral("tHSR"), m_hsrKey, m_hsr, key, f, given, student, r, &ScoreColumn::inHsr);
+        writeScoreRow(QStringLiteral("tABSR"), m_absrKey, m_absr, key, f, given, student, r, &ScoreColumn::inAbsr);
         return true;
     }
 
 private:
     // An existing score row receives the fields the sheet gives; a new one
     // the student's fields as the roll holds them.
-    void writeScoreRow(const QString &table, RowIndex &index, qint64 key, Fields f, const QVariantList &given,
+    void writeScoreRow(const QString &table, const QString &rowKey, RowIndex &index, qint64 key, Fields f,
+                       const QVariantList &given,
                        const QVariantList &student, const ScoreSheetRow &r, bool ScoreColumn::*has)
     {
         RowIndex::Entry *found = index.find(key);
@@ -209,7 +226,7 @@ private:
                 f.emplace_back(c.subject, *r.scores[i]);
         }
         if (found) {
-            m_writer.update(table, found->rowid, f);
+            m_writer.update(table, rowKey, found->rowid, f);
         } else {
             m_writer.insert(table, f);
             index.rows.insert(key, {gDB.lastInsertRowid(), {}});
@@ -218,6 +235,7 @@ private:
 
     Exam m_exam;
     const ScoreSheet &m_sheet;
+    QString m_rollKey, m_hsrKey, m_absrKey;
     RowIndex m_roll, m_hsr, m_absr;
     RowWriter m_writer;
 };
@@ -225,15 +243,12 @@ private:
 // The import without a transaction of its own: each caller opens the one
 // it runs in.
 ImportResult importRows(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                        const QString &path, const QString &sheetName, int lastRow, const Progress &progress)
+                        const QString &path, const QString &sheetName, int lastRow, const Progress &progress,
+                        const RefusedSubjects &refused = {})
 {
     Exam exam{year, xueqi, testt, getGcode(grade)};
-    if (year.trimmed().isEmpty())
-        throw ExchangeError(QStringLiteral("请指定学年。"));
-    // The exam's texts as the score tables' fields hold them.
-    for (const auto &[text, what, size] : {std::tuple{year, "学年", 100}, {xueqi, "学期", 20}, {testt, "考试类型", 100}})
-        if (text.size() > size)
-            throw ExchangeError(QStringLiteral("%1“%2”超过%3个字符。").arg(QString::fromUtf8(what), text).arg(size));
+    if (const QString why = examChoiceProblem(exam.year, exam.xueqi, exam.testt); !why.isEmpty())
+        throw ExchangeError(why);
     // The score tables keep the grade code in a byte.
     if (exam.gcode <= 0 || exam.gcode > 255)
         throw ExchangeError(QStringLiteral("数据库中没有年级“%1”，成绩没有导入。").arg(grade));
@@ -243,7 +258,7 @@ ImportResult importRows(const QString &year, const QString &xueqi, const QString
         throw ExchangeError(QStringLiteral("Excel文件“%1”中没有工作表“%2”。").arg(path, sheetName));
     progress.setVisible(true);
     progress.setValue(0);
-    const ScoreSheet sheet = readScoreSheet(book.sheet(sheetName), lastRow);
+    const ScoreSheet sheet = readScoreSheet(book.sheet(sheetName), lastRow, refused);
 
     ImportResult result = sheet.report;
     // Every value has been checked against its field above and by the
@@ -264,6 +279,13 @@ ImportResult importRows(const QString &year, const QString &xueqi, const QString
     return result;
 }
 
+// A subject the import would register: neither in tsubs nor a score column.
+bool isNewSubject(const QString &name)
+{
+    return gDB.rows(QStringLiteral("SELECT 1 FROM [tsubs] WHERE [Subject]=? LIMIT 1"), {name}).empty() &&
+           !gDB.hasColumn(QStringLiteral("tHSR"), name);
+}
+
 } // namespace
 
 ImportResult importScoresFromExcel(const QString &year, const QString &xueqi, const QString &testt,
@@ -274,6 +296,33 @@ ImportResult importScoresFromExcel(const QString &year, const QString &xueqi, co
     ImportResult result = importRows(year, xueqi, testt, grade, path, sheet, lastRow, progress);
     t.commit();
     return result;
+}
+
+QString examChoiceProblem(QString &year, QString &xueqi, QString &testt)
+{
+    struct Choice {
+        QString &text;
+        const char *box, *table, *field, *hint;
+    };
+    const Choice choices[] = {
+        {year, "学年", "TXL", "XLName", "请从列表中选择学年"},
+        {xueqi, "学期", "txueqi", "xueqi", "请从列表中选择学期"},
+        {testt, "考试类型", "testt", "Tname", "请从列表中选择考试类型，或先在系统设置中添加这个考试类型"},
+    };
+    for (const Choice &c : choices) {
+        const QString box = QString::fromUtf8(c.box);
+        if (c.text.trimmed().isEmpty())
+            return QStringLiteral("请指定%1。").arg(box);
+        // The main window lists only these entries: an exam under any
+        // other name could never be shown again.
+        const auto rows = gDB.rows(QStringLiteral("SELECT [%1] FROM [%2] WHERE [%1]=? ORDER BY rowid LIMIT 1")
+                                       .arg(QString::fromLatin1(c.field), QString::fromLatin1(c.table)),
+                                   {c.text});
+        if (rows.empty())
+            return QStringLiteral("%1“%2”不在%1列表中，成绩没有导入。%3。").arg(box, c.text, QString::fromUtf8(c.hint));
+        c.text = rows.front().value(0).toString();
+    }
+    return QString();
 }
 
 QStringList mappedSubjects()
@@ -288,18 +337,33 @@ ImportResult importScoreWorkbook(const QString &year, const QString &xueqi, cons
                                  const QString &grade, const QString &path, const QString &sheet, int lastRow,
                                  const Progress &progress)
 {
+    // Nothing, not even a subject's columns, for an exam no window can show.
+    QString y = year, x = xueqi, e = testt;
+    if (const QString why = examChoiceProblem(y, x, e); !why.isEmpty())
+        throw ExchangeError(why);
     // The columns belong to the import: a failed import takes them back.
     Transaction t(gDB);
     QStringList problems;
-    const QStringList subjects = mappedSubjects();
-    if (!subjects.isEmpty()) {
-        problems << addSubFields(subjects, QStringLiteral("tHSR"), false, false);
-        problems << addSubFields(subjects, QStringLiteral("tHSRex"), true, false);
-        problems << addSubFields(subjects, QStringLiteral("tABSR"), false, true);
-        problems << addSubFields(subjects, QStringLiteral("tte"), false, false);
+    RefusedSubjects refused;
+    // One subject after the other, so that each new name is checked against
+    // the subjects that the captions before it have added.
+    for (const QString &subject : mappedSubjects()) {
+        const QString name = subject.trimmed();
+        if (name.isEmpty() || refused.contains(name.toLower()))
+            continue;
+        if (isNewSubject(name)) {
+            if (const QString why = subjectNameProblem(name); !why.isEmpty()) {
+                refused.insert(name.toLower(), why);
+                continue;
+            }
+        }
+        problems << addSubFields({name}, QStringLiteral("tHSR"), false, false);
+        problems << addSubFields({name}, QStringLiteral("tHSRex"), true, false);
+        problems << addSubFields({name}, QStringLiteral("tABSR"), false, true);
+        problems << addSubFields({name}, QStringLiteral("tte"), false, false);
     }
     problems.removeDuplicates();
-    ImportResult result = importRows(year, xueqi, testt, grade, path, sheet, lastRow, progress);
+    ImportResult result = importRows(y, x, e, grade, path, sheet, lastRow, progress, refused);
     t.commit();
     result.notes = problems + result.notes;
     return result;

@@ -18,10 +18,12 @@
 // blank score cell stores no score.
 //
 // Rows and cells that cannot be imported are left out and listed in the
-// result with their sheet row and cause. A failure of the file or the
-// database throws (WorkbookError, DbError, ExchangeError for an unknown
-// grade, an empty school year or a missing sheet) and leaves the database
-// as it was. The workbook file is only read.
+// result with their sheet row and cause; a cell that cannot be read (an
+// error value, a formula without a result) never clears a stored value.
+// A failure of the file or the database throws (WorkbookError, DbError,
+// ExchangeError for an unknown grade, a school year, semester or exam type
+// that its list lacks, or a missing sheet) and leaves the database as it
+// was. The workbook file is only read.
 ImportResult importScoresFromExcel(const QString &year, const QString &xueqi, const QString &testt,
                                    const QString &grade, const QString &path, const QString &sheet, int lastRow,
                                    const Progress &progress = {});
@@ -29,10 +31,19 @@ ImportResult importScoresFromExcel(const QString &year, const QString &xueqi, co
 // What the import button of the import dialog runs, in one transaction:
 // the columns of every system subject of the mapping in tHSR, tHSRex (with
 // its letter column), tABSR (with its paper columns) and tte, then the
-// import. Subjects that could not get columns are told in the notes.
+// import. A subject new to the database is checked as adding a subject is
+// checked, against the subjects of the captions before it too; a refused
+// one gets no columns and its captions are told in the notes with the
+// reason, as are subjects that could not get columns.
 ImportResult importScoreWorkbook(const QString &year, const QString &xueqi, const QString &testt,
                                  const QString &grade, const QString &path, const QString &sheet, int lastRow,
                                  const Progress &progress = {});
 
 // The system subjects of the mapping rows, in row order.
 QStringList mappedSubjects();
+
+// Why the exam cannot receive scores: a school year, semester or exam type
+// that is empty or not an entry of its list (TXL, txueqi, testt), so that
+// the main window could never show the rows. Empty when it can; the texts
+// then take the spelling of their entries.
+QString examChoiceProblem(QString &year, QString &xueqi, QString &testt);

@@ -6,6 +6,7 @@
 #include "db/Globals.h"
 
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 #include <limits>
 
@@ -24,9 +25,16 @@ QString columnLabel(int col)
     return columnName(col) + QStringLiteral("列");
 }
 
+// Why a cell read from a formula has no value to import.
+const QString kNoResult = QStringLiteral("公式没有计算结果");
+
 // A class or number cell: the whole number it holds, or why it holds none.
 bool keyNumber(const Cell &cell, const QString &what, qint64 max, qint64 &value, QString &why)
 {
+    if (cell.isUncalculated()) {
+        why = QStringLiteral("%1的%2，无法确定是哪一个学生").arg(what, kNoResult);
+        return false;
+    }
     if (cell.isEmpty()) {
         why = QStringLiteral("%1为空，无法确定是哪一个学生").arg(what);
         return false;
@@ -67,6 +75,8 @@ public:
     {
         out.row = row;
         const Cell name = m_sheet.cell(row, kName);
+        if (name.isUncalculated())
+            return refuse(row, QStringLiteral("姓名（E列）的") + kNoResult);
         if (name.isEmpty() || name.text().trimmed().isEmpty())
             return refuse(row, QStringLiteral("没有姓名（E列）"));
         if (name.isError())
@@ -113,6 +123,10 @@ private:
         const Cell cell = m_sheet.cell(row, col);
         if (cell.isEmpty())
             return std::nullopt;
+        if (cell.isUncalculated()) {
+            skip(row, col, QStringLiteral("%1：%2，没有导入").arg(what, kNoResult));
+            return std::nullopt;
+        }
         if (cell.isError()) {
             skip(row, col, QStringLiteral("%1是错误值%2，没有导入").arg(what, cell.text()));
             return std::nullopt;
@@ -128,6 +142,11 @@ private:
     std::optional<QVariant> score(int row, const ScoreColumn &c)
     {
         const Cell cell = m_sheet.cell(row, c.col);
+        // Unknown is not blank: the stored score stays.
+        if (cell.isUncalculated()) {
+            skip(row, c.col, QStringLiteral("%1成绩：%2，没有导入").arg(c.subject, kNoResult));
+            return std::nullopt;
+        }
         if (cell.isEmpty())
             return QVariant(); // a blank score cell: no score
         if (cell.isError()) {
@@ -149,14 +168,22 @@ private:
 
 } // namespace
 
-std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes)
+std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, const RefusedSubjects &refused)
 {
     std::vector<ScoreColumn> columns;
     QHash<QString, int> bySubject; // lower-case subject -> index in columns
     const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
     const TableDef absr = gDB.tableDef(QStringLiteral("tABSR"));
+    QSet<QString> registered; // lower-case names of tsubs
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs]")))
+        registered.insert(r.value(0).toString().trimmed().toLower());
     for (int col = kFirstSubject; col <= kLastCaption; ++col) {
-        const QString caption = sheet.cell(1, col).text();
+        const Cell captionCell = sheet.cell(1, col);
+        if (captionCell.isUncalculated()) {
+            notes << QStringLiteral("%1的列标题是没有计算结果的公式，这一列没有导入。").arg(columnLabel(col));
+            continue;
+        }
+        const QString caption = captionCell.text();
         if (caption.isEmpty())
             continue;
         const QString where = columnLabel(col) + QStringLiteral("“") + caption + QStringLiteral("”");
@@ -170,7 +197,14 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes)
             notes << QStringLiteral("%1没有对应的系统科目，这一列没有导入。").arg(where);
             continue;
         }
-        if (const QString why = subjectNameProblem(subject); !why.isEmpty()) {
+        if (const auto it = refused.constFind(subject.toLower()); it != refused.constEnd()) {
+            notes << QStringLiteral("%1对应的新科目“%2”不能增加（%3），这一列没有导入。").arg(where, subject, *it);
+            continue;
+        }
+        // A subject of tsubs owns its column; any other name must be one
+        // that could be a subject (not 总分, not a student field).
+        const QString why = registered.contains(subject.toLower()) ? QString() : subjectNameProblem(subject);
+        if (!why.isEmpty()) {
             notes << QStringLiteral("%1对应的“%2”不能作为科目（%3），这一列没有导入。").arg(where, subject, why);
             continue;
         }
@@ -205,10 +239,10 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes)
     return columns;
 }
 
-ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow)
+ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects &refused)
 {
     ScoreSheet out;
-    out.columns = scoreColumnsOf(sheet, out.report.notes);
+    out.columns = scoreColumnsOf(sheet, out.report.notes, refused);
     RowReader reader(sheet, out.columns, out.report);
     QHash<qint64, int> firstRowOf; // class and number -> sheet row
     // Rows past the sheet's last value are empty: no need to visit them.
@@ -228,9 +262,26 @@ ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow)
         firstRowOf.insert(key, row);
         out.rows.push_back(std::move(r));
     }
-    if (sheet.rowCount() > std::max(lastRow, 1))
-        out.report.notes << QStringLiteral("工作表第%1行以后还有数据，超过了指定的最大行数%2，这些行没有导入。")
-                                .arg(std::max(lastRow, 1) + 1)
-                                .arg(lastRow);
+    // Rows past the last row are not read; the user is told which hold data.
+    int first = 0, last = 0, count = 0;
+    for (int row = std::max(lastRow, 1) + 1; row <= sheet.rowCount(); ++row) {
+        if (!reader.hasAnyValue(row))
+            continue;
+        first = first ? first : row;
+        last = row;
+        ++count;
+    }
+    if (count == 1)
+        out.report.unread << QStringLiteral("工作表第%1行还有数据，在指定的最大行数%2之后，没有读取，也没有导入。")
+                                 .arg(first)
+                                 .arg(lastRow);
+    else if (count > 1)
+        out.report.unread << QStringLiteral("工作表第%1行至第%2行还有%3行数据，在指定的最大行数%4之后，没有读取，也没有导入。")
+                                 .arg(first)
+                                 .arg(last)
+                                 .arg(count)
+                                 .arg(lastRow);
+    if (count > 0)
+        out.report.unread << QStringLiteral("如需导入这些行，请把最大行数改为%1或更大，再导入一次。").arg(last);
     return out;
 }

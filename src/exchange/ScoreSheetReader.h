@@ -6,6 +6,7 @@
 
 #include "platform/workbook/Sheet.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -40,15 +41,22 @@ struct ScoreSheet {
     ImportResult report; // refused rows, cells left out, notes
 };
 
+// New subjects that the import would not add, by lower-case name, with the
+// reason: their columns are left out and told.
+using RefusedSubjects = QHash<QString, QString>;
+
 // The subject columns of the sheet: those from I to AC whose caption the
 // subject mapping (tSubsRelation) maps to a subject that has a score column.
 // Captions are read where they stand, so a column without a caption between
 // two subjects loses neither; when two captions map to one subject the
 // right-hand column is read. Columns left out are told in notes.
-std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes);
+std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, const RefusedSubjects &refused = {});
 
 // Rows 2 to lastRow. A row without any value is passed over; a row without
-// a name, or whose class or number is blank or not a whole number, or that
-// repeats the class and number of an earlier row, is refused; a value that a
-// field cannot hold is left out of its row. All of it is told in report.
-ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow);
+// a name, or whose class or number is blank, not a whole number or a
+// formula without a result, or that repeats the class and number of an
+// earlier row, is refused; a value that a field cannot hold, an error value
+// and a formula without a result are left out of their row, so that the
+// stored value stays. All of it is told in report; rows with data past
+// lastRow in report.unread.
+ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects &refused = {});

@@ -246,6 +246,17 @@ void frmImportExcel::CmdImport_Click()
         msgInfo(QStringLiteral("请指定要导到哪一年级!"));
         return;
     }
+    // A typed year, semester or exam type must be one the main window lists.
+    QString year = CmbXL->currentText(), xueqi = CmbXueqi->currentText(), testt = CmbTestt->currentText();
+    try {
+        if (const QString why = examChoiceProblem(year, xueqi, testt); !why.isEmpty()) {
+            msgInfo(why);
+            return;
+        }
+    } catch (const DbError &e) {
+        msgError(QStringLiteral("成绩数据没有导入，数据库没有任何改动。\n") + e.message());
+        return;
+    }
     // A mapping typed into the grid counts only once it is stored.
     if (!grid->commit())
         return;
@@ -257,8 +268,8 @@ void frmImportExcel::CmdImport_Click()
     QString failure;
     ImportResult result;
     try {
-        result = importScoreWorkbook(CmbXL->currentText(), CmbXueqi->currentText(), CmbTestt->currentText(),
-                                     cmbNj->currentText(), txtPath->text(), txtSheet->text(), last, progress);
+        result = importScoreWorkbook(year, xueqi, testt, cmbNj->currentText(), txtPath->text(), txtSheet->text(), last,
+                                     progress);
     } catch (const WorkbookError &e) {
         failure = e.message();
     } catch (const ExchangeError &e) {
@@ -272,11 +283,14 @@ void frmImportExcel::CmdImport_Click()
         msgError(QStringLiteral("成绩数据没有导入，数据库没有任何改动。\n") + failure);
         return;
     }
-    const QString report = importReportText(result);
-    if (result.wroteNothing())
-        msgInfo(QStringLiteral("Excel文件中没有可以导入的成绩数据。\n") + report);
-    else
-        msgInfo(QStringLiteral("成绩数据导入成功,强烈建议您重新启动该程序以便生效！谢谢!\n\n") + report);
+    // What was not read comes first, before any word of success.
+    const QString omissions = importOmissionsText(result);
+    const QString heading = result.wroteNothing()
+                                ? QStringLiteral("Excel文件中没有可以导入的成绩数据。")
+                                : QStringLiteral("成绩数据导入成功,强烈建议您重新启动该程序以便生效！谢谢!");
+    const QString report = importReportText(result, 30, false);
+    msgInfo((omissions.isEmpty() ? QString() : omissions + QStringLiteral("\n\n")) + heading +
+            QStringLiteral("\n\n") + report);
 }
 
 void frmImportExcel::cmdQuit_Click()

@@ -136,6 +136,39 @@ TEST_F(DialogTest, ImportNeedsAnExamTypeAndAGrade)
     EXPECT_EQ(count(u("tHSR")), 0);
 }
 
+TEST_F(DialogTest, ATypedExamTypeOutsideTheListIsRefused)
+{
+    storeSubjectMapping(WorkbookReader::open(book), u("成绩"));
+    frmImportExcel d;
+    prepare(d);
+    d.CmbTestt->setEditText(u("期中考试"));
+    d.CmdImport_Click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Information);
+    EXPECT_EQ(ui.last(), u("考试类型“期中考试”不在考试类型列表中，成绩没有导入。"
+                           "请从列表中选择考试类型，或先在系统设置中添加这个考试类型。"));
+    EXPECT_EQ(count(u("tHSR")), 0);
+    EXPECT_EQ(count(u("tABSR")), 0);
+    EXPECT_FALSE(gDB.hasColumn(u("tHSR"), u("数学成绩"))); // not even a new subject's columns
+    EXPECT_FALSE(d.Pro->isVisible());
+}
+
+TEST_F(DialogTest, WhatWasNotReadComesBeforeTheWordOfSuccess)
+{
+    book = writeBook(folder.file(u("三行.xlsx")), {{u("班级"), u("编号"), u("学籍号"), u("准考号"), u("姓名"), u("性别"),
+                                                    u("文理科"), u("类别来源"), u("语文")},
+                                                   {1, 1, V, V, u("张三"), V, V, V, 91},
+                                                   {1, 2, V, V, u("李四"), V, V, V, 92}});
+    storeSubjectMapping(WorkbookReader::open(book), u("成绩"));
+    frmImportExcel d;
+    prepare(d);
+    d.txtRows->setText(u("2"));
+    d.CmdImport_Click();
+    EXPECT_EQ(ui.last(), u("工作表第3行还有数据，在指定的最大行数2之后，没有读取，也没有导入。\n"
+                           "如需导入这些行，请把最大行数改为3或更大，再导入一次。\n\n"
+                           "成绩数据导入成功,强烈建议您重新启动该程序以便生效！谢谢!\n\n共导入1行数据。"));
+}
+
 TEST_F(DialogTest, EnterInAChoiceImportsNothing)
 {
     frmImportExcel d;

@@ -161,12 +161,22 @@ TEST_F(ImportTest, ImportingTheSameFileAgainChangesNothing)
     EXPECT_EQ(readFile(book), file);
 }
 
-TEST_F(ImportTest, TheLastRowEndsTheDataAndIsTold)
+TEST_F(ImportTest, TheLastRowEndsTheDataAndWhatIsNotReadIsToldFirst)
 {
     const ImportResult r = import(3);
     EXPECT_EQ(r.rowsImported, 2);
     EXPECT_TRUE(r.refused.empty());
-    EXPECT_TRUE(r.notes.contains(u("工作表第4行以后还有数据，超过了指定的最大行数3，这些行没有导入。")));
+    // Rows 4 to 9 hold data, but for the empty row 8.
+    const QStringList unread{u("工作表第4行至第9行还有5行数据，在指定的最大行数3之后，没有读取，也没有导入。"),
+                             u("如需导入这些行，请把最大行数改为9或更大，再导入一次。")};
+    EXPECT_EQ(r.unread, unread);
+    // The report starts with them, before the count of rows imported.
+    const QString report = importReportText(r);
+    EXPECT_TRUE(report.startsWith(unread.join(u'\n'))) << report.toStdString();
+    EXPECT_GT(report.indexOf(u("共导入2行数据")), unread.join(u'\n').size());
+    EXPECT_EQ(import(8).unread, (QStringList{u("工作表第9行还有数据，在指定的最大行数8之后，没有读取，也没有导入。"),
+                                             u("如需导入这些行，请把最大行数改为9或更大，再导入一次。")}));
+    EXPECT_TRUE(import(9).unread.isEmpty());
     EXPECT_EQ(import(1).rowsImported, 0);
 }
 
@@ -193,10 +203,46 @@ TEST_F(ImportTest, AnUnknownGradeOrSheetWritesNothing)
     const std::vector<QVariantList> roll = dump(u("tXNCN"));
     EXPECT_THROW(importScoreWorkbook(year, xueqi, testt, u("研一年"), book, u("成绩"), 1000), ExchangeError);
     EXPECT_THROW(importScoreWorkbook(year, xueqi, testt, grade, book, u("Sheet9"), 1000), ExchangeError);
-    // Texts longer than the exam's fields hold.
-    EXPECT_THROW(importScoreWorkbook(year, QString(21, QLatin1Char('x')), testt, grade, book, u("成绩"), 1000),
-                 ExchangeError);
     EXPECT_EQ(dump(u("tXNCN")), roll);
+}
+
+// An exam that no selector of the main window lists would hold rows that
+// the user can never reach: nothing of it is written.
+TEST_F(ImportTest, AnExamOutsideTheListsIsRefusedNamingTheBox)
+{
+    const std::vector<QVariantList> roll = dump(u("tXNCN"));
+    const int subjects = count(u("tsubs"));
+    struct Case {
+        QString year, xueqi, testt;
+        const char *message;
+    };
+    const Case cases[] = {
+        {u("2024学年"), xueqi, testt, "学年“2024学年”不在学年列表中，成绩没有导入。请从列表中选择学年。"},
+        {year, u("第三学期"), testt, "学期“第三学期”不在学期列表中，成绩没有导入。请从列表中选择学期。"},
+        {year, xueqi, u("期中考试"),
+         "考试类型“期中考试”不在考试类型列表中，成绩没有导入。请从列表中选择考试类型，或先在系统设置中添加这个考试类型。"},
+        {year, QString(21, QLatin1Char('x')), testt,
+         "学期“xxxxxxxxxxxxxxxxxxxxx”不在学期列表中，成绩没有导入。请从列表中选择学期。"},
+        {year, xueqi, u(" "), "请指定考试类型。"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            importScoreWorkbook(c.year, c.xueqi, c.testt, grade, book, u("成绩"), 1000);
+            ADD_FAILURE() << "imported";
+        } catch (const ExchangeError &e) {
+            EXPECT_EQ(e.message(), u(c.message));
+        }
+        EXPECT_THROW(importScoresFromExcel(c.year, c.xueqi, c.testt, grade, book, u("成绩"), 1000), ExchangeError);
+    }
+    EXPECT_EQ(dump(u("tXNCN")), roll);
+    EXPECT_EQ(count(u("tHSR")), 2);
+    EXPECT_EQ(count(u("tsubs")), subjects);
+    EXPECT_FALSE(gDB.hasColumn(u("tHSR"), u("书法")));
+    // An entry typed in another letter case is the entry.
+    gDB.exec(u("INSERT INTO testt(Tname) VALUES ('Test A')"));
+    EXPECT_EQ(importScoreWorkbook(year, xueqi, u("test a"), grade, book, u("成绩"), 1000).rowsImported, 3);
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tHSR WHERE TestT=? COLLATE BINARY"), {u("Test A")}).toInt(), 3);
 }
 
 // ---------------------------------------------------------------- cells
@@ -343,4 +389,181 @@ TEST_F(CellRulesTest, DamagedFilesAreRefusedNamingTheFile)
         }
     }
     EXPECT_EQ(count(u("tXNCN")), 0);
+}
+
+// ---------------------------------------------------------------- cells a script writes
+
+namespace {
+
+// A row as a script writes it, by column from A: "" no cell, "=F" a formula
+// without a stored result, "#v" a number cell holding v as the file has it,
+// any other text an inline string.
+QByteArray scriptRow(int row, const QStringList &cells)
+{
+    QByteArray xml = "<row r=\"" + QByteArray::number(row) + "\">";
+    for (int c = 0; c < cells.size(); ++c) {
+        const QString &v = cells[c];
+        const QByteArray ref = " r=\"" + cellName(row, c + 1).toLatin1() + "\"";
+        if (v.isEmpty())
+            continue;
+        if (v.startsWith(u'='))
+            xml += "<c" + ref + "><f>" + v.mid(1).toUtf8() + "</f></c>";
+        else if (v.startsWith(u'#'))
+            xml += "<c" + ref + "><v>" + v.mid(1).toUtf8() + "</v></c>";
+        else
+            xml += "<c" + ref + " t=\"inlineStr\"><is><t>" + v.toUtf8() + "</t></is></c>";
+    }
+    return xml + "</row>";
+}
+
+QString scriptBook(const QString &path, const std::vector<QStringList> &rows)
+{
+    QByteArray data;
+    for (int r = 0; r < int(rows.size()); ++r)
+        data += scriptRow(r + 1, rows[size_t(r)]);
+    writeZip(path, xlsxEntries({{u("成绩"), data}}));
+    return path;
+}
+
+QStringList scriptCaptions(const QStringList &subjects)
+{
+    return list({"班级", "编号", "学籍号", "准考号", "姓名", "性别", "文理科", "类别来源"}) + subjects;
+}
+
+} // namespace
+
+// A formula without a result, NaN or a number out of range is no value:
+// the stored score stays and the cell is listed; it never becomes "no
+// score", "#NUM!" or "1e309".
+TEST_F(CellRulesTest, CellsWithoutAReadableValueKeepTheStoredValues)
+{
+    const QString N; // no cell
+    const qint64 zhang = addStudent(u("张三"), 1, 1), li = addStudent(u("李四"), 1, 2);
+    addRow(int(zhang), 1, {{u("num"), 1}, {u("语文"), u("60")}, {u("数学"), u("70")}, {u("英语"), u("77")}});
+    addRow(int(li), 1, {{u("num"), 2}, {u("语文"), u("80")}, {u("数学"), u("90")}});
+    gDB.exec(u("UPDATE tXNCN SET StCode='S6' WHERE StName=?"), {u("李四")});
+    const QString path = scriptBook(folder.file(u("script.xlsx")),
+                                    {scriptCaptions(list({"语文", "数学", "英语", "=K1"})),
+                                     {u("#1"), u("#1"), N, N, u("张三"), N, N, N, u("=I3*2"), u("#1e309"), u("#88")},
+                                     {u("#1"), u("#2"), u("=C1"), N, u("李四"), N, N, N, u("#NaN"), u("#-inf")},
+                                     {u("=A3"), u("#3"), N, N, u("王五"), N, N, N, u("#50")},
+                                     {u("#1"), u("#5"), N, N, u("=E4"), N, N, N, u("#50")}});
+    storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
+    const ImportResult r = importScoreWorkbook(year, xueqi, testt, grade, path, u("成绩"), 1000);
+
+    EXPECT_EQ(r.rowsImported, 2);
+    struct Problem {
+        int row, col;
+        const char *cause;
+    };
+    auto problems = [](const std::vector<ImportProblem> &got) {
+        std::vector<std::tuple<int, int, QString>> out;
+        for (const ImportProblem &p : got)
+            out.emplace_back(p.row, p.col, p.cause);
+        return out;
+    };
+    using Expected = std::vector<std::tuple<int, int, QString>>;
+    EXPECT_EQ(problems(r.skipped), (Expected{{2, 9, u("语文成绩：公式没有计算结果，没有导入")},
+                                             {2, 10, u("数学成绩是错误值#NUM!，没有导入")},
+                                             {3, 3, u("学籍号：公式没有计算结果，没有导入")},
+                                             {3, 9, u("语文成绩是错误值#NUM!，没有导入")},
+                                             {3, 10, u("数学成绩是错误值#NUM!，没有导入")}}));
+    EXPECT_EQ(problems(r.refused), (Expected{{4, 0, u("班级（A列）的公式没有计算结果，无法确定是哪一个学生")},
+                                             {5, 0, u("姓名（E列）的公式没有计算结果")}}));
+    EXPECT_TRUE(importReportText(r).contains(u("第2行I列：语文成绩：公式没有计算结果，没有导入")));
+    EXPECT_EQ(r.notes, QStringList{u("L列的列标题是没有计算结果的公式，这一列没有导入。")});
+
+    struct Kept {
+        int num;
+        const char *field, *value;
+    };
+    for (const Kept &k : {Kept{1, "语文", "60"}, Kept{1, "数学", "70"}, Kept{1, "英语", "88"}, Kept{2, "语文", "80"},
+                          Kept{2, "数学", "90"}})
+        EXPECT_EQ(scoreField(u("tHSR"), 1, k.num, u(k.field)).toString(), u(k.value)) << k.num << k.field;
+    EXPECT_EQ(rollField(1, 2, u("StCode")).toString(), u("S6"));
+    // The two-paper rows are new: the unreadable cells give them nothing.
+    for (const char *field : {"语文", "数学"})
+        EXPECT_TRUE(scoreField(u("tABSR"), 1, 2, u(field)).isNull()) << field;
+    EXPECT_EQ(count(u("tXNCN")), 2);
+}
+
+// A caption mapped to a new subject named like the engine's row key is
+// refused and told; the rows of a second import are still each student's own.
+TEST_F(CellRulesTest, CaptionsNamingTheRowKeyAreRefused)
+{
+    const qint64 zhang = addStudent(u("张三"), 1, 1), zhao = addStudent(u("赵六"), 2, 1);
+    addRow(int(zhang), 1, {{u("num"), 1}, {u("语文"), u("60")}});
+    addRow(int(zhao), 2, {{u("num"), 1}, {u("语文"), u("61")}});
+    const QString path = writeBook(folder.file(u("c.xlsx")), {captionRow({u("语文"), u("rowid"), u("OID"), u("_RowID_")}),
+                                                              {2, 1, V, V, u("赵六"), V, V, V, 92, 1, 2, 3},
+                                                              {1, 1, V, V, u("张三"), V, V, V, 91, 2, 1, 3}});
+    storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
+    const int subjects = count(u("tsubs"));
+    ImportResult r;
+    for (int round = 0; round < 2; ++round)
+        r = importScoreWorkbook(year, xueqi, testt, grade, path, u("成绩"), 1000);
+
+    for (const char *table : {"tHSR", "tHSRex", "tABSR", "tte"})
+        for (const char *column : {"rowid", "oid", "_rowid_"})
+            EXPECT_FALSE(gDB.hasColumn(u(table), u(column))) << table << " " << column;
+    EXPECT_EQ(count(u("tsubs")), subjects);
+    EXPECT_TRUE(r.notes.contains(
+        u("J列“rowid”对应的新科目“rowid”不能增加（rowid、oid和_rowid_是数据库的行号，不能用作名称），这一列没有导入。")))
+        << r.notes.join(u'\n').toStdString();
+    EXPECT_TRUE(importOmissionsText(r).contains(u("K列“OID”对应的新科目“OID”不能增加")));
+    EXPECT_TRUE(importOmissionsText(r).contains(u("L列“_RowID_”对应的新科目“_RowID_”不能增加")));
+    for (const auto &[cls, id, name, score] : {std::tuple{1, zhang, "张三", "91"}, {2, zhao, "赵六", "92"}}) {
+        EXPECT_EQ(scoreField(u("tHSR"), cls, 1, u("ID")).toLongLong(), id);
+        EXPECT_EQ(scoreField(u("tHSR"), cls, 1, u("StName")).toString(), u(name));
+        EXPECT_EQ(scoreField(u("tHSR"), cls, 1, u("语文")).toString(), u(score));
+    }
+}
+
+// A file made before such names were refused may have a column named
+// rowid: the import still finds each row by the engine's own row key.
+TEST_F(CellRulesTest, AColumnNamedRowidDoesNotHideTheRowKey)
+{
+    const qint64 zhang = addStudent(u("张三"), 1, 1), zhao = addStudent(u("赵六"), 2, 1);
+    const qint64 a = addRow(int(zhang), 1, {{u("num"), 1}, {u("语文"), u("60")}});
+    const qint64 b = addRow(int(zhao), 2, {{u("num"), 1}, {u("语文"), u("61")}});
+    for (const char *table : {"tHSR", "tXNCN"})
+        gDB.exec(u("ALTER TABLE [%1] ADD COLUMN [rowid] TEXT").arg(u(table)));
+    // The column holds what a subject's column holds: scores, or nothing.
+    gDB.exec(u("UPDATE tHSR SET [rowid]=? WHERE _rowid_ IN (?,?)"), {a, a, b});
+    const QString path = writeBook(folder.file(u("c.xlsx")), {captionRow({u("语文")}),
+                                                              {1, 1, u("C1"), V, u("张三"), V, V, V, 91},
+                                                              {2, 1, u("C2"), V, u("赵六"), V, V, V, 92}});
+    storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
+    EXPECT_EQ(importScoresFromExcel(year, xueqi, testt, grade, path, u("成绩"), 1000).rowsImported, 2);
+    for (const auto &[cls, id, name, score] : {std::tuple{1, zhang, "张三", "91"}, {2, zhao, "赵六", "92"}}) {
+        EXPECT_EQ(scoreField(u("tHSR"), cls, 1, u("ID")).toLongLong(), id);
+        EXPECT_EQ(scoreField(u("tHSR"), cls, 1, u("StName")).toString(), u(name));
+        EXPECT_EQ(scoreField(u("tHSR"), cls, 1, u("语文")).toString(), u(score));
+        EXPECT_EQ(rollField(cls, 1, u("StCode")).toString(), u("C%1").arg(cls));
+    }
+    EXPECT_EQ(count(u("tHSR")), 2);
+}
+
+// New subjects of one import are checked against each other as well: of two
+// captions whose columns would meet, the left-hand one is added and the
+// other told.
+TEST_F(CellRulesTest, NewSubjectsOfOneImportAreCheckedAgainstEachOther)
+{
+    addStudent(u("甲"), 1, 1);
+    // Each order with its own names: the tables keep what the first added.
+    for (const auto &[first, second] : {std::pair{"书法", "书法1"}, {"美工1", "美工"}}) {
+        SCOPED_TRACE(first);
+        const QString path = writeBook(folder.file(u(first) + u(".xlsx")),
+                                       {captionRow({u(first), u(second)}), {1, 1, V, V, u("甲"), V, V, V, 81, 82}});
+        storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
+        const int subjects = count(u("tsubs"));
+        const ImportResult r = importScoreWorkbook(year, xueqi, testt, grade, path, u("成绩"), 1000);
+        EXPECT_EQ(count(u("tsubs")), subjects + 1);
+        EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tsubs WHERE Subject=?"), {u(first)}).toInt(), 1);
+        EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u(first)).toString(), u("81"));
+        const QString note = u("J列“%1”对应的新科目“%1”不能增加（").arg(u(second));
+        EXPECT_TRUE(importOmissionsText(r).contains(note)) << importOmissionsText(r).toStdString();
+        // Nothing of the refused subject but what the other one owns.
+        EXPECT_FALSE(gDB.hasColumn(u("tHSRex"), u(second) + u("等级")));
+    }
 }

@@ -1,6 +1,7 @@
 #include "BiffReader.h"
 #include "Sheet.h"
 #include "WorkbookError.h"
+#include "WorkbookLimits.h"
 
 #include <QStringDecoder>
 #include <cstring>
@@ -9,6 +10,9 @@ namespace {
 
 enum : quint16 {
     RecFormula = 0x0006,
+    RecArray = 0x0221,
+    RecShrFmla = 0x04BC,
+    RecTable = 0x0236,
     RecEof = 0x000A,
     RecFilePass = 0x002F,
     RecContinue = 0x003C,
@@ -244,6 +248,7 @@ BiffBook::BiffBook(const QString &path, const QByteArray &stream) : m_path(path)
         m_sst = std::make_shared<QStringList>();
 
         bool ended = false;
+        qint64 sstChars = 0;
         while (!ended && records.next(r)) {
             Fields f(r);
             switch (r.type) {
@@ -262,6 +267,9 @@ BiffBook::BiffBook(const QString &path, const QByteArray &stream) : m_path(path)
                 const quint8 kind = f.u8();
                 const int cch = f.u8();
                 e.name = m_biff8 ? f.biff8Body(cch) : decodeBytes(f.bytes(cch), cch, m_codepage);
+                if (kind == 0 && m_sheets.size() >= size_t(WorkbookLimits::kSheets))
+                    throw WorkbookError::overLimit(m_path, QStringLiteral("工作表超过%1").arg(
+                                                               WorkbookLimits::countText(WorkbookLimits::kSheets)));
                 if (kind == 0) // worksheets only: no charts, macro sheets or modules
                     m_sheets.push_back(e);
                 break;
@@ -270,7 +278,14 @@ BiffBook::BiffBook(const QString &path, const QByteArray &stream) : m_path(path)
                 f.u32(); // total count of uses
                 const quint32 unique = f.u32();
                 for (quint32 i = 0; i < unique && f.remaining() > 0; ++i) {
+                    if (m_sst->size() >= WorkbookLimits::kSharedStrings)
+                        throw WorkbookError::overLimit(m_path, QStringLiteral("共享字符串超过%1").arg(
+                                                                   WorkbookLimits::countText(WorkbookLimits::kSharedStrings)));
                     const int cch = f.u16();
+                    sstChars += cch;
+                    if (sstChars > WorkbookLimits::kSharedTextChars)
+                        throw WorkbookError::overLimit(m_path, QStringLiteral("共享字符串的总长度超过%1字符")
+                                                                   .arg(WorkbookLimits::countText(WorkbookLimits::kSharedTextChars)));
                     m_sst->append(f.biff8Body(cch));
                 }
                 break;
@@ -297,7 +312,7 @@ QStringList BiffBook::sheetNames() const
 std::shared_ptr<const SheetData> BiffBook::loadSheet(int index) const
 {
     const SheetEntry &entry = m_sheets.at(size_t(index));
-    SheetBuilder builder(entry.name, m_sst);
+    SheetBuilder builder(m_path, entry.name, m_sst);
     if (qsizetype(entry.offset) + 4 > m_stream.size())
         damaged(QStringLiteral("找不到工作表“%1”").arg(entry.name));
     try {
@@ -306,7 +321,15 @@ std::shared_ptr<const SheetData> BiffBook::loadSheet(int index) const
         if (!records.next(r) || r.type != RecBof)
             damaged(QStringLiteral("找不到工作表“%1”").arg(entry.name));
         int depth = 1; // charts embedded in the sheet have their own BOF..EOF
-        int pendingRow = -1, pendingCol = -1; // a formula whose text result follows
+        // A formula whose text result is in the STRING record that follows
+        // (after its shared, array or table formula, if any); without that
+        // record the formula has no usable result.
+        int pendingRow = -1, pendingCol = -1;
+        auto endPending = [&] {
+            if (pendingRow > 0)
+                builder.uncalculated(pendingRow, pendingCol);
+            pendingRow = -1;
+        };
         auto readString = [this](Fields &f) {
             const int cch = f.u16();
             return m_biff8 ? f.biff8Body(cch) : decodeBytes(f.bytes(cch), cch, m_codepage);
@@ -319,11 +342,16 @@ std::shared_ptr<const SheetData> BiffBook::loadSheet(int index) const
                 continue;
             }
             if (r.type == RecEof) {
+                if (depth == 1)
+                    endPending();
                 --depth;
                 continue;
             }
             if (depth > 1)
                 continue;
+            if (pendingRow > 0 && r.type != RecString && r.type != RecShrFmla && r.type != RecArray &&
+                r.type != RecTable)
+                endPending();
             Fields f(r);
             switch (r.type) {
             case RecLabelSst: {
@@ -397,7 +425,10 @@ std::shared_ptr<const SheetData> BiffBook::loadSheet(int index) const
                     case 2:
                         builder.error(row, col, errorCode(v[2]));
                         break;
-                    default: // 3: the empty text
+                    case 3: // the empty text
+                        break;
+                    default: // no result the file can give
+                        builder.uncalculated(row, col);
                         break;
                     }
                 } else {

@@ -36,6 +36,13 @@ Cell Cell::fromError(const QString &code)
     return c;
 }
 
+Cell Cell::uncalculated()
+{
+    Cell c;
+    c.m_type = Type::Uncalculated;
+    return c;
+}
+
 double Cell::number() const
 {
     return (m_type == Type::Number || m_type == Type::Boolean) ? m_number : 0.0;
@@ -50,6 +57,7 @@ QString Cell::text() const
 {
     switch (m_type) {
     case Type::Empty:
+    case Type::Uncalculated:
         return QString();
     case Type::Number:
         return numberText(m_number);
@@ -66,6 +74,7 @@ QVariant Cell::toVariant() const
 {
     switch (m_type) {
     case Type::Empty:
+    case Type::Uncalculated:
         return QVariant();
     case Type::Number:
         return QVariant(m_number);
@@ -84,6 +93,7 @@ bool Cell::operator==(const Cell &other) const
         return false;
     switch (m_type) {
     case Type::Empty:
+    case Type::Uncalculated:
         return true;
     case Type::Number:
     case Type::Boolean:

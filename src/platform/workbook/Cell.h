@@ -5,16 +5,21 @@
 
 // The value of one spreadsheet cell as read from a file. A cell holding the
 // empty text reads as Empty, as the spreadsheet treats it. Dates are numbers
-// (serial days), as they are stored. Formula cells give their cached result.
+// (serial days), as they are stored. Formula cells give their cached result;
+// a formula whose file holds no result (as scripts write them) is a kind of
+// its own, Uncalculated: its value is unknown, which is not blank. Numbers
+// are always finite: what a file gives as NaN, infinity or out of range
+// reads as the error #NUM!.
 class Cell {
 public:
-    enum class Type { Empty, Number, Text, Boolean, Error };
+    enum class Type { Empty, Number, Text, Boolean, Error, Uncalculated };
 
     Cell() = default;
     static Cell fromNumber(double value);
     static Cell fromText(const QString &text); // the empty text gives Empty
     static Cell fromBoolean(bool value);
     static Cell fromError(const QString &code); // "#DIV/0!", "#N/A", ...
+    static Cell uncalculated();
 
     Type type() const { return m_type; }
     bool isEmpty() const { return m_type == Type::Empty; }
@@ -22,6 +27,7 @@ public:
     bool isText() const { return m_type == Type::Text; }
     bool isBoolean() const { return m_type == Type::Boolean; }
     bool isError() const { return m_type == Type::Error; }
+    bool isUncalculated() const { return m_type == Type::Uncalculated; }
 
     // A number; a Boolean gives 1 or 0, anything else 0.
     double number() const;
@@ -29,9 +35,10 @@ public:
     bool boolean() const;
     // The value as text: a number in its shortest form with up to 15
     // significant digits ("2008", "95.5"), "TRUE"/"FALSE", the error code,
-    // the empty text for Empty.
+    // the empty text for Empty and Uncalculated.
     QString text() const;
-    // Invalid for Empty, double, QString (also for an error code) or bool.
+    // Invalid for Empty and Uncalculated, double, QString (also for an error
+    // code) or bool.
     QVariant toVariant() const;
 
     bool operator==(const Cell &other) const;

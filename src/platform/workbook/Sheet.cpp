@@ -1,7 +1,10 @@
 #include "Sheet.h"
 #include "SheetData.h"
+#include "WorkbookError.h"
+#include "WorkbookLimits.h"
 
 #include <algorithm>
+#include <cmath>
 
 Cell SheetData::cell(int row, int col) const
 {
@@ -22,12 +25,14 @@ Cell SheetData::cell(int row, int col) const
         return Cell::fromText(own.value(it->text));
     case CellEntry::Error:
         return Cell::fromError(own.value(it->text));
+    case CellEntry::Uncalculated:
+        return Cell::uncalculated();
     }
     return Cell();
 }
 
-SheetBuilder::SheetBuilder(const QString &name, std::shared_ptr<const QStringList> shared)
-    : m_data(std::make_shared<SheetData>())
+SheetBuilder::SheetBuilder(const QString &path, const QString &name, std::shared_ptr<const QStringList> shared)
+    : m_path(path), m_data(std::make_shared<SheetData>())
 {
     m_data->name = name;
     m_data->shared = std::move(shared);
@@ -36,6 +41,9 @@ SheetBuilder::SheetBuilder(const QString &name, std::shared_ptr<const QStringLis
 CellEntry &SheetBuilder::add(int row, int col, uint8_t kind)
 {
     auto &cells = m_data->cells;
+    if (qint64(cells.size()) >= WorkbookLimits::kSheetCells)
+        throw WorkbookError::overLimit(m_path, QStringLiteral("工作表“%1”中有值的单元格超过%2")
+                                                   .arg(m_data->name, WorkbookLimits::countText(WorkbookLimits::kSheetCells)));
     if (!cells.empty()) {
         const CellEntry &last = cells.back();
         if (row < last.row || (row == last.row && col <= last.col))
@@ -52,7 +60,11 @@ CellEntry &SheetBuilder::add(int row, int col, uint8_t kind)
 
 void SheetBuilder::number(int row, int col, double value)
 {
-    add(row, col, CellEntry::Number).number = value;
+    // As the spreadsheet shows a number it cannot hold.
+    if (!std::isfinite(value))
+        error(row, col, QStringLiteral("#NUM!"));
+    else
+        add(row, col, CellEntry::Number).number = value;
 }
 
 void SheetBuilder::sharedText(int row, int col, uint32_t index)
@@ -67,6 +79,10 @@ void SheetBuilder::text(int row, int col, const QString &text)
 {
     if (text.isEmpty())
         return;
+    m_textChars += text.size();
+    if (m_textChars > WorkbookLimits::kSheetTextChars)
+        throw WorkbookError::overLimit(m_path, QStringLiteral("工作表“%1”中文字的总长度超过%2字符")
+                                                   .arg(m_data->name, WorkbookLimits::countText(WorkbookLimits::kSheetTextChars)));
     add(row, col, CellEntry::OwnText).text = static_cast<uint32_t>(m_data->own.size());
     m_data->own.append(text);
 }
@@ -80,6 +96,11 @@ void SheetBuilder::error(int row, int col, const QString &code)
 {
     add(row, col, CellEntry::Error).text = static_cast<uint32_t>(m_data->own.size());
     m_data->own.append(code);
+}
+
+void SheetBuilder::uncalculated(int row, int col)
+{
+    add(row, col, CellEntry::Uncalculated);
 }
 
 std::shared_ptr<const SheetData> SheetBuilder::finish()

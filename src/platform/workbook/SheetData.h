@@ -21,7 +21,7 @@ struct CellEntry {
         double number;
         uint32_t text; // index into a string pool
     };
-    enum Kind : uint8_t { Number, SharedText, OwnText, Boolean, Error };
+    enum Kind : uint8_t { Number, SharedText, OwnText, Boolean, Error, Uncalculated };
 };
 static_assert(sizeof(CellEntry) == 16);
 
@@ -38,20 +38,24 @@ public:
 };
 
 // Collects cells in any order; finish() sorts them (a later cell at the same
-// place wins) and computes the used range.
+// place wins) and computes the used range. More cells than the readers take
+// throw WorkbookError naming path.
 class SheetBuilder {
 public:
-    SheetBuilder(const QString &name, std::shared_ptr<const QStringList> shared);
+    SheetBuilder(const QString &path, const QString &name, std::shared_ptr<const QStringList> shared);
 
-    void number(int row, int col, double value);
+    void number(int row, int col, double value); // not finite: the error #NUM!
     void sharedText(int row, int col, uint32_t index); // index checked by the caller
     void text(int row, int col, const QString &text);   // the empty text is skipped
     void boolean(int row, int col, bool value);
     void error(int row, int col, const QString &code);
+    void uncalculated(int row, int col); // a formula without a stored result
     std::shared_ptr<const SheetData> finish();
 
 private:
     CellEntry &add(int row, int col, uint8_t kind);
+    QString m_path;
+    qint64 m_textChars = 0;
     std::shared_ptr<SheetData> m_data;
     bool m_sorted = true;
 };

@@ -13,6 +13,9 @@ public:
     static WorkbookError reading(const QString &path, const QString &cause);
     // "无法写入Excel文件“…”：<cause>"
     static WorkbookError writing(const QString &path, const QString &cause);
+    // A file past one of the readers' limits: what went over, e.g.
+    // "“xl/workbook.xml”中的XML元素超过100万个".
+    static WorkbookError overLimit(const QString &path, const QString &what);
 
     const QString &message() const { return m_message; }
     const QString &path() const { return m_path; }

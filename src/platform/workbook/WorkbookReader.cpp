@@ -1,5 +1,6 @@
 #include "WorkbookReader.h"
 #include "BookSource.h"
+#include "WorkbookLimits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,8 @@ WorkbookReader WorkbookReader::open(const QString &path)
         throw WorkbookError::reading(path, QStringLiteral("文件不存在"));
     if (info.isDir())
         throw WorkbookError::reading(path, QStringLiteral("这是一个文件夹，不是文件"));
+    if (info.size() > WorkbookLimits::kFileBytes)
+        throw WorkbookError::overLimit(path, QStringLiteral("文件超过%1").arg(WorkbookLimits::bytesText(WorkbookLimits::kFileBytes)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw WorkbookError::reading(path, QStringLiteral("文件无法打开（%1）").arg(file.errorString()));
@@ -31,6 +34,8 @@ WorkbookReader WorkbookReader::open(const QString &path)
     file.close();
     if (bytes.isEmpty())
         throw WorkbookError::reading(path, QStringLiteral("文件是空的"));
+    if (bytes.size() > WorkbookLimits::kFileBytes)
+        throw WorkbookError::overLimit(path, QStringLiteral("文件超过%1").arg(WorkbookLimits::bytesText(WorkbookLimits::kFileBytes)));
 
     WorkbookReader reader;
     reader.m_path = path;

@@ -3,6 +3,7 @@
 
 #include "BiffReader.h"
 #include "WorkbookError.h"
+#include "WorkbookLimits.h"
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -20,8 +21,6 @@ struct GObjectUnref {
     }
 };
 template <typename T> using GPtr = std::unique_ptr<T, GObjectUnref>;
-
-constexpr gsf_off_t kMaxStream = gsf_off_t(1) << 30;
 
 } // namespace
 
@@ -71,7 +70,8 @@ std::unique_ptr<BookSource> openXlsBook(const QString &path, const QByteArray &b
     if (!stream)
         throw damaged(QStringLiteral("工作簿数据无法读取"));
     const gsf_off_t size = gsf_input_size(stream.get());
-    if (size < 0 || size > kMaxStream)
+    // A stream larger than its file is a damaged container.
+    if (size < 0 || size > gsf_off_t(bytes.size()) || size > WorkbookLimits::kFileBytes)
         throw damaged(QStringLiteral("工作簿数据的大小无效"));
     QByteArray data;
     data.resize(qsizetype(size));

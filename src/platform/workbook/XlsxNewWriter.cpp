@@ -1,6 +1,7 @@
 // A new workbook through libxlsxwriter.
 
 #include "WorkbookWriter.h"
+#include "Sheet.h"
 #include "ZipPackage.h"
 
 #include <QFile>
@@ -87,9 +88,15 @@ private:
         case WorkbookWriter::CellData::Kind::Number:
             check(worksheet_write_number(ws, r, c, cell.number, format));
             break;
-        case WorkbookWriter::CellData::Kind::Text:
-            check(worksheet_write_string(ws, r, c, ooxmlEscape(cell.text, false).toUtf8().constData(), format));
+        case WorkbookWriter::CellData::Kind::Text: {
+            const lxw_error error =
+                worksheet_write_string(ws, r, c, ooxmlEscape(cell.text, false).toUtf8().constData(), format);
+            // Escaped control characters take seven characters each.
+            if (error == LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED)
+                fail(QStringLiteral("单元格 %1 的文字（含控制字符）超过32767个字符").arg(cellName(row, col)));
+            check(error);
             break;
+        }
         case WorkbookWriter::CellData::Kind::Boolean:
             check(worksheet_write_boolean(ws, r, c, cell.number != 0, format));
             break;

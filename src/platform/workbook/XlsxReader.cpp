@@ -9,7 +9,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -49,6 +51,8 @@ bool validPrefix(const QByteArray &prefix)
     return true;
 }
 
+// A number as the file writes it. A number too large for a double gives
+// infinity (the cell becomes #NUM!), one too small 0.
 bool parseDouble(const char *s, double &value)
 {
     while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r')
@@ -61,7 +65,15 @@ bool parseDouble(const char *s, double &value)
     if (s == end)
         return false;
     const auto result = std::from_chars(s, end, value);
-    return result.ec == std::errc() && result.ptr == end;
+    if (result.ptr != end)
+        return false;
+    if (result.ec == std::errc::result_out_of_range) {
+        const char *e = std::find_if(s, end, [](char c) { return c == 'e' || c == 'E'; });
+        const bool tiny = e + 1 < end && e[1] == '-';
+        value = tiny ? 0.0 : (*s == '-' ? -HUGE_VAL : HUGE_VAL);
+        return true;
+    }
+    return result.ec == std::errc();
 }
 
 // "AB12" -> column 28, row 12. Row 0 when the reference has no digits.
@@ -102,6 +114,107 @@ bool isoToSerial(const QString &text, double &serial)
     return true;
 }
 
+// Reads the children of one element of a part (the rows of <sheetData>,
+// the strings of <sst>) in pieces that each end with a whole child, so that
+// a large part never sits in memory as one tree. The part's size, its
+// elements and the size of one piece are bounded (WorkbookLimits).
+class PieceReader {
+public:
+    PieceReader(const ZipPackage &package, const QString &part, const char *container, const char *item)
+        : m_package(package), m_part(part), m_stream(package, part), m_container(container), m_item(item)
+    {
+    }
+
+    // Calls parse(data, size) with each piece, in order; data may be
+    // changed in place. Nothing when the part lacks the container.
+    template <typename Parse>
+    void read(Parse &&parse)
+    {
+        if (!findContainer())
+            return;
+        for (;;) {
+            const qsizetype last = m_buffer.lastIndexOf(m_itemEnd);
+            if (last >= 0) {
+                const qsizetype end = last + m_itemEnd.size();
+                give(parse, end);
+                m_buffer.remove(0, end);
+            }
+            if (!m_more)
+                break;
+            if (m_buffer.size() > WorkbookLimits::kPieceBytes)
+                throw WorkbookError::overLimit(m_package.path(),
+                                               QStringLiteral("“%1”中的一行或一个字符串超过%2")
+                                                   .arg(m_part, WorkbookLimits::bytesText(WorkbookLimits::kPieceBytes)));
+            m_more = m_stream.readMore(m_buffer, kChunk);
+        }
+        // Children after the last closed one (<row r="9"/>, <si/>) up to
+        // the container's end; a part cut short ends where it was cut.
+        const qsizetype close = m_buffer.indexOf(m_containerEnd);
+        if (close > 0)
+            give(parse, close);
+    }
+
+private:
+    static constexpr qint64 kChunk = 4 << 20;
+
+    template <typename Parse>
+    void give(Parse &parse, qsizetype size)
+    {
+        m_elements += xmlElementCount(m_buffer.constData(), size);
+        if (m_elements > WorkbookLimits::kStreamedPartElements)
+            throw WorkbookError::overLimit(m_package.path(),
+                                           QStringLiteral("“%1”中的XML元素超过%2")
+                                               .arg(m_part, WorkbookLimits::countText(WorkbookLimits::kStreamedPartElements)));
+        parse(m_buffer.data(), size_t(size));
+    }
+
+    // Finds <container> and the prefix that its children use; false for
+    // none or an empty one (<sheetData/>).
+    bool findContainer()
+    {
+        const qsizetype nameSize = qsizetype(strlen(m_container));
+        qsizetype pos = -1;
+        while (pos < 0) {
+            m_more = m_more && m_stream.readMore(m_buffer, kChunk);
+            qsizetype at = 0;
+            while ((at = m_buffer.indexOf(m_container, at)) >= 0) {
+                qsizetype lt = at;
+                while (lt > 0 && m_buffer[lt - 1] != '<' && m_buffer[lt - 1] != '>' && at - lt < 64)
+                    --lt;
+                const qsizetype gt = m_buffer.indexOf('>', at);
+                const QByteArray prefix = m_buffer.mid(lt, at - lt);
+                const char next = at + nameSize < m_buffer.size() ? m_buffer[at + nameSize] : '\0';
+                const bool whole = next == '>' || next == '/' || next == ' ' || next == '\t' || next == '\r' ||
+                                   next == '\n';
+                if (lt > 0 && m_buffer[lt - 1] == '<' && gt > at && whole && validPrefix(prefix)) {
+                    if (m_buffer[gt - 1] == '/')
+                        return false;
+                    m_itemEnd = "</" + prefix + m_item + ">";
+                    m_containerEnd = "</" + prefix + m_container + ">";
+                    pos = gt + 1;
+                    break;
+                }
+                at += nameSize;
+            }
+            if (pos < 0 && !m_more)
+                return false;
+            if (pos < 0 && m_buffer.size() > kChunk * 4)
+                m_package.damaged(QStringLiteral("“%1”的格式无法识别").arg(m_part));
+        }
+        m_buffer.remove(0, pos);
+        return true;
+    }
+
+    const ZipPackage &m_package;
+    QString m_part;
+    ZipPartStream m_stream;
+    const char *m_container;
+    const char *m_item;
+    QByteArray m_buffer, m_itemEnd, m_containerEnd;
+    bool m_more = true;
+    qint64 m_elements = 0;
+};
+
 class XlsxBook : public BookSource {
 public:
     XlsxBook(const QString &path, const QByteArray &bytes) : m_package(path, bytes)
@@ -139,6 +252,8 @@ public:
             // Chart sheets and dialog sheets are no worksheets.
             if (!relationshipIs(rel->type, "worksheet"))
                 continue;
+            if (m_names.size() >= WorkbookLimits::kSheets)
+                throw WorkbookError::overLimit(path, QStringLiteral("工作表超过%1").arg(WorkbookLimits::countText(WorkbookLimits::kSheets)));
             m_names.append(name);
             m_parts.append(rel->target);
         }
@@ -148,7 +263,7 @@ public:
 
     std::shared_ptr<const SheetData> loadSheet(int index) const override
     {
-        SheetBuilder builder(m_names.at(index), sharedStrings());
+        SheetBuilder builder(m_package.path(), m_names.at(index), sharedStrings());
         readSheet(index, builder);
         return builder.finish();
     }
@@ -159,13 +274,29 @@ private:
         if (m_shared || m_sharedStringsPart.isEmpty() || !m_package.has(m_sharedStringsPart))
             return m_shared;
         auto list = std::make_shared<QStringList>();
-        pugi::xml_document doc;
-        parseXml(m_package, m_sharedStringsPart, m_package.read(m_sharedStringsPart), doc, kXmlOptions);
-        const pugi::xml_node root = doc.document_element();
-        for (pugi::xml_node si = root.first_child(); si; si = si.next_sibling()) {
-            if (strcmp(localName(si.name()), "si") == 0)
+        qint64 chars = 0;
+        PieceReader reader(m_package, m_sharedStringsPart, "sst", "si");
+        reader.read([&](char *data, size_t size) {
+            pugi::xml_document doc;
+            const pugi::xml_parse_result result =
+                doc.load_buffer_inplace(data, size, kXmlOptions | pugi::parse_fragment, pugi::encoding_utf8);
+            if (!result)
+                m_package.damaged(QStringLiteral("“%1”不是有效的XML：%2")
+                                      .arg(m_sharedStringsPart, QString::fromUtf8(result.description())));
+            for (pugi::xml_node si = doc.first_child(); si; si = si.next_sibling()) {
+                if (si.type() != pugi::node_element || strcmp(localName(si.name()), "si") != 0)
+                    continue;
+                if (list->size() >= WorkbookLimits::kSharedStrings)
+                    throw WorkbookError::overLimit(m_package.path(), QStringLiteral("共享字符串超过%1").arg(
+                                                                         WorkbookLimits::countText(WorkbookLimits::kSharedStrings)));
                 list->append(richText(si));
-        }
+                chars += list->constLast().size();
+                if (chars > WorkbookLimits::kSharedTextChars)
+                    throw WorkbookError::overLimit(m_package.path(),
+                                                   QStringLiteral("共享字符串的总长度超过%1字符")
+                                                       .arg(WorkbookLimits::countText(WorkbookLimits::kSharedTextChars)));
+            }
+        });
         m_shared = list;
         return m_shared;
     }
@@ -173,53 +304,9 @@ private:
     void readSheet(int index, SheetBuilder &builder) const
     {
         const QString &part = m_parts.at(index);
-        constexpr qint64 kChunk = 4 << 20;
-        ZipPartStream stream(m_package, part);
-        QByteArray buffer;
-        bool more = true;
-
-        // Find <sheetData> and the prefix that its rows use.
-        QByteArray rowEnd;
-        qsizetype pos = -1;
-        while (pos < 0) {
-            more = more && stream.readMore(buffer, kChunk);
-            qsizetype at = 0;
-            while ((at = buffer.indexOf("sheetData", at)) >= 0) {
-                qsizetype lt = at;
-                while (lt > 0 && buffer[lt - 1] != '<' && buffer[lt - 1] != '>' && at - lt < 64)
-                    --lt;
-                const qsizetype gt = buffer.indexOf('>', at);
-                const QByteArray prefix = buffer.mid(lt, at - lt);
-                if (lt > 0 && buffer[lt - 1] == '<' && gt > at && validPrefix(prefix)) {
-                    if (buffer[gt - 1] == '/')
-                        return; // <sheetData/>: no rows
-                    rowEnd = "</" + prefix + "row>";
-                    pos = gt + 1;
-                    break;
-                }
-                at += 9;
-            }
-            if (pos < 0 && !more)
-                return; // no cells at all
-            if (pos < 0 && buffer.size() > kChunk * 4)
-                m_package.damaged(QStringLiteral("工作表“%1”的格式无法识别").arg(m_names.at(index)));
-        }
-        buffer.remove(0, pos);
-
         Cursor cursor;
-        for (;;) {
-            const qsizetype last = buffer.lastIndexOf(rowEnd);
-            if (last >= 0) {
-                const qsizetype end = last + rowEnd.size();
-                parseRows(part, buffer.data(), size_t(end), cursor, builder);
-                buffer.remove(0, end);
-            }
-            if (!more)
-                break;
-            if (buffer.size() > 16 * kChunk)
-                m_package.damaged(QStringLiteral("“%1”中的行过长").arg(part));
-            more = stream.readMore(buffer, kChunk);
-        }
+        PieceReader reader(m_package, part, "sheetData", "row");
+        reader.read([&](char *data, size_t size) { parseRows(part, data, size, cursor, builder); });
     }
 
     struct Cursor {
@@ -266,8 +353,25 @@ private:
     void readCell(pugi::xml_node c, int row, int col, SheetBuilder &builder) const
     {
         const char *type = c.attribute("t").value();
-        const pugi::xml_node v = childByLocalName(c, "v");
+        pugi::xml_node v, f, is;
+        for (pugi::xml_node n = c.first_child(); n; n = n.next_sibling()) {
+            if (n.type() != pugi::node_element)
+                continue;
+            const char *name = localName(n.name());
+            if (!v && strcmp(name, "v") == 0)
+                v = n;
+            else if (!f && strcmp(name, "f") == 0)
+                f = n;
+            else if (!is && strcmp(name, "is") == 0)
+                is = n;
+        }
         const char *value = v.text().get();
+        // A formula that was never calculated (as scripts write them): its
+        // value is unknown, not blank. A text result may be the empty text.
+        if (f && (!v || (!*value && strcmp(type, "str") != 0)) && strcmp(type, "inlineStr") != 0) {
+            builder.uncalculated(row, col);
+            return;
+        }
         if (strcmp(type, "s") == 0) {
             if (!v)
                 return;
@@ -279,7 +383,6 @@ private:
                 m_package.damaged(QStringLiteral("单元格 %1 引用了不存在的共享字符串").arg(cellName(row, col)));
             builder.sharedText(row, col, uint32_t(index));
         } else if (strcmp(type, "inlineStr") == 0) {
-            const pugi::xml_node is = childByLocalName(c, "is");
             builder.text(row, col, is ? richText(is) : ooxmlText(value));
         } else if (strcmp(type, "str") == 0) {
             builder.text(row, col, ooxmlText(value));
@@ -302,7 +405,7 @@ private:
                 return;
             double number = 0;
             if (parseDouble(value, number))
-                builder.number(row, col, number);
+                builder.number(row, col, number); // NaN, infinity, 1e309: #NUM!
             else
                 builder.text(row, col, QString::fromUtf8(value)); // shown as the file has it
         }

@@ -2,14 +2,12 @@
 #include "WorkbookError.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <zip.h>
 
 namespace {
-
-// A part larger than this is no spreadsheet of ours: a damaged or hostile file.
-constexpr zip_uint64_t kMaxPartSize = zip_uint64_t(1) << 31;
 
 QString zipMessage(int code)
 {
@@ -69,26 +67,28 @@ qint64 ZipPackage::find(const QString &part) const
     return zip_name_locate(m_zip, part.toUtf8().constData(), ZIP_FL_NOCASE | ZIP_FL_ENC_GUESS);
 }
 
-QByteArray ZipPackage::read(const QString &part) const
+QByteArray ZipPackage::read(const QString &part, qint64 maxBytes) const
 {
     QByteArray data;
-    ZipPartStream stream(*this, part);
+    ZipPartStream stream(*this, part, maxBytes);
     while (stream.readMore(data, 1 << 20)) {
     }
     return data;
 }
 
-ZipPartStream::ZipPartStream(const ZipPackage &package, const QString &part) : m_package(package), m_part(part)
+ZipPartStream::ZipPartStream(const ZipPackage &package, const QString &part, qint64 maxBytes)
+    : m_package(package), m_part(part), m_maxBytes(maxBytes)
 {
     const qint64 index = package.find(part);
     if (index < 0)
         package.damaged(QStringLiteral("缺少“%1”").arg(part));
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(package.handle(), zip_uint64_t(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) &&
-        st.size > kMaxPartSize)
-        package.fail(QStringLiteral("“%1”过大，文件可能已损坏").arg(part));
-    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+    const bool known = zip_stat_index(package.handle(), zip_uint64_t(index), 0, &st) == 0;
+    // The size the directory gives may be false; the reading counts too.
+    if (known && (st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxBytes))
+        overLimit();
+    if (known && (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
         package.fail(QStringLiteral("工作簿设有密码保护（已加密），请先在Excel中取消密码"));
     m_file = zip_fopen_index(package.handle(), zip_uint64_t(index), 0);
     if (!m_file)
@@ -104,9 +104,11 @@ ZipPartStream::~ZipPartStream()
 
 bool ZipPartStream::readMore(QByteArray &buffer, qint64 max)
 {
+    // One byte past the limit tells a part that is too large.
+    max = std::min(max, m_maxBytes - m_total + 1);
+    if (max <= 0)
+        overLimit();
     const qsizetype old = buffer.size();
-    if (zip_uint64_t(old) + zip_uint64_t(max) > kMaxPartSize)
-        m_package.fail(QStringLiteral("“%1”过大，文件可能已损坏").arg(m_part));
     buffer.resize(old + max);
     const zip_int64_t n = zip_fread(m_file, buffer.data() + old, zip_uint64_t(max));
     if (n < 0) {
@@ -114,7 +116,25 @@ bool ZipPartStream::readMore(QByteArray &buffer, qint64 max)
         m_package.damaged(QStringLiteral("“%1”无法解压：%2").arg(m_part, QString::fromUtf8(zip_file_strerror(m_file))));
     }
     buffer.resize(old + n);
+    m_total += n;
+    if (m_total > m_maxBytes)
+        overLimit();
     return n > 0;
+}
+
+void ZipPartStream::overLimit() const
+{
+    throw WorkbookError::overLimit(m_package.path(), QStringLiteral("“%1”解压后超过%2")
+                                                         .arg(m_part, WorkbookLimits::bytesText(m_maxBytes)));
+}
+
+qint64 xmlElementCount(const char *data, qsizetype size)
+{
+    qint64 count = 0;
+    const char *end = data + size;
+    for (const char *p = data; (p = static_cast<const char *>(memchr(p, '<', size_t(end - p)))) != nullptr; ++p)
+        count += p + 1 < end && p[1] != '/' && p[1] != '?' && p[1] != '!';
+    return count;
 }
 
 QString relationshipsPart(const QString &sourcePart)
@@ -210,6 +230,10 @@ pugi::xml_attribute relationshipIdAttribute(pugi::xml_node node)
 void parseXml(const ZipPackage &package, const QString &part, const QByteArray &bytes, pugi::xml_document &doc,
               unsigned options)
 {
+    // A tree of millions of empty elements takes gigabytes.
+    if (xmlElementCount(bytes.constData(), bytes.size()) > WorkbookLimits::kTreePartElements)
+        throw WorkbookError::overLimit(package.path(), QStringLiteral("“%1”中的XML元素超过%2")
+                                                           .arg(part, WorkbookLimits::countText(WorkbookLimits::kTreePartElements)));
     const pugi::xml_parse_result result = doc.load_buffer(bytes.constData(), size_t(bytes.size()), options,
                                                           pugi::encoding_auto);
     if (!result || !doc.document_element())
@@ -289,7 +313,8 @@ QString ooxmlEscape(const QString &text, bool controls)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
-        const bool control = controls && u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r';
+        // NUL always: libxlsxwriter takes C strings and would end the text there.
+        const bool control = (controls && u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0;
         // A literal "_xHHHH_" must not read back as an escape.
         const bool looksEscaped = u == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_' &&
                                   hexValue(text[i + 2]) >= 0 && hexValue(text[i + 3]) >= 0 &&

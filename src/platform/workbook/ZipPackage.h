@@ -3,6 +3,8 @@
 // An OOXML package (a zip file of XML parts) opened for reading, and the
 // package-level helpers that the reader and the sheet appender share.
 
+#include "WorkbookLimits.h"
+
 #include <QByteArray>
 #include <QString>
 #include <pugixml.hpp>
@@ -26,8 +28,9 @@ public:
     // to case, as the package format wants. -1 when absent.
     qint64 find(const QString &part) const;
     bool has(const QString &part) const { return find(part) >= 0; }
-    // The whole part; throws WorkbookError when it is missing or damaged.
-    QByteArray read(const QString &part) const;
+    // The whole part; throws WorkbookError when it is missing, damaged or
+    // unpacks to more than maxBytes.
+    QByteArray read(const QString &part, qint64 maxBytes = WorkbookLimits::kTreePartBytes) const;
     zip_t *handle() const { return m_zip; }
 
     // Failure while reading this package.
@@ -40,19 +43,28 @@ private:
     zip_t *m_zip = nullptr;
 };
 
-// Reads a part in pieces (a large sheet never sits in memory whole).
+// Reads a part in pieces (a large sheet never sits in memory whole). A part
+// that unpacks to more than maxBytes in all throws WorkbookError.
 class ZipPartStream {
 public:
-    ZipPartStream(const ZipPackage &package, const QString &part);
+    ZipPartStream(const ZipPackage &package, const QString &part,
+                  qint64 maxBytes = WorkbookLimits::kStreamedPartBytes);
     ~ZipPartStream();
     // Appends up to max bytes to buffer; false at the end of the part.
     bool readMore(QByteArray &buffer, qint64 max);
+    [[noreturn]] void overLimit() const;
 
 private:
     const ZipPackage &m_package;
     QString m_part;
+    qint64 m_maxBytes = 0;
+    qint64 m_total = 0;
     struct zip_file *m_file = nullptr;
 };
+
+// Counts the elements of XML text (the "<" that begin a start tag) in one
+// pass over the bytes.
+qint64 xmlElementCount(const char *data, qsizetype size);
 
 struct Relationship {
     QString id;
@@ -78,7 +90,8 @@ const char *localName(const char *qualifiedName);
 pugi::xml_node childByLocalName(pugi::xml_node node, const char *name);
 // The r:id attribute of a sheet, whatever its prefix.
 pugi::xml_attribute relationshipIdAttribute(pugi::xml_node node);
-// Parses a part; throws WorkbookError naming the part when it is not XML.
+// Parses a part; throws WorkbookError naming the part when it is not XML
+// or has more elements than WorkbookLimits::kTreePartElements.
 void parseXml(const ZipPackage &package, const QString &part, const QByteArray &bytes, pugi::xml_document &doc,
               unsigned options = pugi::parse_default);
 QString xmlText(const pugi::char_t *text);
@@ -95,7 +108,8 @@ std::string prefixOf(const char *qualifiedName);
 // for characters that XML cannot carry.
 QString ooxmlText(const pugi::char_t *text);
 // The reverse, for writing. libxlsxwriter escapes control characters
-// itself but not a literal "_x0041_", hence controls = false for it.
+// itself but not a literal "_x0041_", hence controls = false for it; NUL
+// is escaped in any case.
 QString ooxmlEscape(const QString &text, bool controls = true);
 // Escapes &, <, >, " for element text and attribute values.
 QByteArray xmlEscape(const QString &text);

@@ -5,6 +5,7 @@
 #include "platform/workbook/WorkbookReader.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -179,4 +180,42 @@ TEST(ReadXls, FormatFollowsContentNotName)
     const WorkbookReader book = WorkbookReader::open(path);
     EXPECT_EQ(book.format(), WorkbookReader::Format::Xlsx);
     EXPECT_EQ(book.sheet(0).cell(1, 1).number(), 5);
+}
+
+// A formula whose record holds no usable result is not blank; a number
+// record that is no finite number reads as #NUM!.
+TEST(ReadXls, FormulasWithoutUsableResultsAndNonFiniteNumbers)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    BiffWriter w;
+    w.addSheet(QStringLiteral("S"));
+    w.formula(0, 1, 1, QByteArray(8, '\xFF'));                  // a result of no known kind
+    w.formula(0, 1, 2, BiffWriter::specialResult(0, 0));       // a text result without its STRING
+    w.number(0, 1, 3, 5);
+    w.formula(0, 1, 4, BiffWriter::specialResult(0, 0));       // shared formula between it and its STRING
+    w.raw(0, 0x04BC, QByteArray(10, '\0'));
+    w.string(0, QStringLiteral("文"));
+    w.formula(0, 1, 5, BiffWriter::specialResult(0, 0));       // the last record of the sheet
+    w.number(0, 2, 1, 0);
+    w.number(0, 2, 2, std::numeric_limits<double>::quiet_NaN());
+    w.formula(0, 2, 3, BiffWriter::numberBytes(-inf));
+    TempFolder tmp;
+    const QString path = tmp.file(QStringLiteral("script.xls"));
+    writeOle2(path, {{QStringLiteral("Workbook"), w.stream()}});
+
+    const Sheet sheet = WorkbookReader::open(path).sheet(0);
+    const Expect cases[] = {
+        {1, 1, Cell::uncalculated()},
+        {1, 2, Cell::uncalculated()},
+        {1, 3, Cell::fromNumber(5)},
+        {1, 4, Cell::fromText(QStringLiteral("文"))},
+        {1, 5, Cell::uncalculated()},
+        {2, 1, Cell::fromNumber(0)},
+        {2, 2, Cell::fromError(QStringLiteral("#NUM!"))},
+        {2, 3, Cell::fromError(QStringLiteral("#NUM!"))},
+    };
+    for (const Expect &e : cases) {
+        SCOPED_TRACE(cellName(e.row, e.col).toStdString());
+        EXPECT_EQ(sheet.cell(e.row, e.col), e.cell);
+    }
 }

@@ -149,3 +149,51 @@ TEST(ReadXlsx, MissingSharedStrings)
         EXPECT_TRUE(e.cause().contains(QStringLiteral("缺少共享字符串表"))) << e.what();
     }
 }
+
+// A formula that a script wrote without calculating it has no value: not
+// blank, a kind of its own. Numbers a double cannot hold read as #NUM!,
+// never as their text.
+TEST(ReadXlsx, FormulasWithoutResultsAndNumbersOutOfRange)
+{
+    const QByteArray data =
+        "<row r=\"1\">"
+        "<c r=\"A1\"><f>B1+C1</f></c>"                           // no <v> at all
+        "<c r=\"B1\"><f>B2+C2</f><v></v></c>"                    // an empty <v/>, as some libraries write
+        "<c r=\"C1\"><f t=\"shared\" ref=\"C1:C3\" si=\"0\">A2</f></c>"
+        "<c r=\"D1\"><f t=\"shared\" si=\"0\"/></c>"             // a cell of a shared formula
+        "<c r=\"E1\" t=\"str\"><f>A1&amp;\"\"</f></c>"
+        "<c r=\"F1\" t=\"b\"><f>TRUE()</f></c>"
+        "<c r=\"G1\" t=\"e\"><f>1/0</f></c>"
+        "<c r=\"H1\" t=\"str\"><f>IF(1,\"\",\"x\")</f><v></v></c>" // calculated: the empty text
+        "<c r=\"I1\"><f>1+1</f><v>2</v></c>"
+        "</row>"
+        "<row r=\"2\">"
+        "<c r=\"A2\"><v>1e309</v></c><c r=\"B2\"><v>-1E+400</v></c><c r=\"C2\"><v>NaN</v></c>"
+        "<c r=\"D2\"><v>inf</v></c><c r=\"E2\"><v>1e-400</v></c><c r=\"F2\"><v>1.7976931348623157e308</v></c>"
+        "<c r=\"G2\"><v>12abc</v></c>"
+        "</row>";
+    TempFolder tmp;
+    const QString path = tmp.file(QStringLiteral("script.xlsx"));
+    writeZip(path, xlsxEntries({{QStringLiteral("S"), data}}));
+    const Sheet sheet = WorkbookReader::open(path).sheet(0);
+    const Cell unknown = Cell::uncalculated();
+    const Cell num = Cell::fromError(QStringLiteral("#NUM!"));
+    expectCells(sheet, {{"A1", unknown},
+                        {"B1", unknown},
+                        {"C1", unknown},
+                        {"D1", unknown},
+                        {"E1", unknown},
+                        {"F1", unknown},
+                        {"G1", unknown},
+                        {"H1", Cell()},
+                        {"I1", Cell::fromNumber(2)},
+                        {"A2", num},
+                        {"B2", num},
+                        {"C2", num},
+                        {"D2", num},
+                        {"E2", Cell::fromNumber(0)},
+                        {"F2", Cell::fromNumber(1.7976931348623157e308)},
+                        {"G2", Cell::fromText(QStringLiteral("12abc"))}});
+    EXPECT_FALSE(sheet.cell(1, 1).isEmpty());
+    EXPECT_EQ(sheet.rowCount(), 2);
+}

@@ -346,3 +346,27 @@ TEST(WriteWorkbook, HundredThousandRows)
     EXPECT_EQ(s.cell(54321, 4).text(), QStringLiteral("学生54321"));
     EXPECT_EQ(s.cell(777, 10).number(), (777 * 10) % 150 + 0.5);
 }
+
+// A text holding NUL is written whole, in a new workbook and in a sheet
+// added to one; it never ends at the NUL.
+TEST(WriteWorkbook, TextWithNulWrittenWhole)
+{
+    TempFolder tmp;
+    const QString text = QStringLiteral("甲") + QChar(0) + QStringLiteral("乙\x01丙");
+    const QString path = tmp.file(QStringLiteral("nul.xlsx"));
+    for (int round = 0; round < 2; ++round) { // a new file, then a sheet added to it
+        WorkbookWriter w(path);
+        EXPECT_EQ(w.extendsExisting(), round == 1);
+        w.addSheet(QStringLiteral("S%1").arg(round));
+        w.setText(1, 1, text);
+        w.setText(1, 2, QString(QChar(0)));
+        w.save();
+    }
+    const WorkbookReader book = WorkbookReader::open(path);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const Sheet s = book.sheet(i);
+        EXPECT_EQ(s.cell(1, 1).text(), text);
+        EXPECT_EQ(s.cell(1, 2).text(), QString(QChar(0)));
+    }
+}
