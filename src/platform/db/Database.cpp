@@ -303,6 +303,9 @@ void Database::openHandle(const QString &path, const QString &key, bool create)
     m_db = db;
     m_path = path;
     m_depth = 0;
+    m_spoiled = 0;
+    m_defs.clear();
+    m_defsVersion = -1;
     setupConnection();
 }
 
@@ -322,6 +325,9 @@ void Database::close()
     }
     m_path.clear();
     m_depth = 0;
+    m_spoiled = 0;
+    m_defs.clear();
+    m_defsVersion = -1;
 }
 
 void Database::exec(const QString &sql, const QVariantList &params)
@@ -432,11 +438,19 @@ bool Database::hasColumn(const QString &table, const QString &column) const
 
 TableDef Database::tableDef(const QString &table) const
 {
+    const qint64 version = const_cast<Database *>(this)->scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+    if (version != m_defsVersion) {
+        m_defs.clear();
+        m_defsVersion = version;
+    }
+    if (const auto found = m_defs.find(table); found != m_defs.end())
+        return found->second;
     TableDef t;
     t.name = tableName(table);
     if (t.name.isEmpty())
         throw DbError(QStringLiteral("找不到数据表“%1”").arg(table));
     t.fields = columns(t.name);
+    m_defs.emplace(table, t);
     return t;
 }
 
@@ -607,8 +621,20 @@ void Database::releaseSavepoint(int level)
     m_depth = level - 1;
 }
 
+void Database::spoilLevel(int level)
+{
+    if (m_spoiled == 0 || level < m_spoiled)
+        m_spoiled = level;
+}
+
 void Database::rollbackSavepoint(int level)
 {
+    // A schema change undone takes its version number back, which a later
+    // change may reuse: definitions read inside the unit go.
+    m_defs.clear();
+    m_defsVersion = -1;
+    if (m_spoiled >= level)
+        m_spoiled = 0;
     // The engine may have rolled the whole transaction back already (a full
     // disk): nothing is left to undo.
     if (transactionLost()) {
@@ -633,9 +659,15 @@ void Database::rollbackSavepoint(int level)
 
 // ---------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Database &db) : m_db(db)
+Transaction::Transaction(Database &db, Mode mode) : m_db(db)
 {
-    m_level = db.beginSavepoint();
+    if (mode == Join && db.transactionDepth() > 0) {
+        db.requireLiveTransaction();
+        m_level = db.transactionDepth();
+        m_joined = true;
+    } else {
+        m_level = db.beginSavepoint();
+    }
     m_open = true;
 }
 
@@ -643,7 +675,7 @@ Transaction::~Transaction()
 {
     if (m_open) {
         try {
-            m_db.rollbackSavepoint(m_level);
+            rollback();
         } catch (const DbError &) {
         }
     }
@@ -653,6 +685,14 @@ void Transaction::commit()
 {
     if (!m_open)
         return;
+    if (m_joined) {
+        m_open = false;
+        return;
+    }
+    if (m_db.isSpoiled(m_level)) {
+        rollback();
+        throw DbError(QStringLiteral("这一组修改中有一步没有完成，全部修改都已撤销"));
+    }
     m_db.releaseSavepoint(m_level);
     m_open = false;
 }
@@ -662,7 +702,10 @@ void Transaction::rollback()
     if (!m_open)
         return;
     m_open = false;
-    m_db.rollbackSavepoint(m_level);
+    if (m_joined)
+        m_db.spoilLevel(m_level);
+    else
+        m_db.rollbackSavepoint(m_level);
 }
 
 // ---------------------------------------------------------------- UncheckedWrites

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -70,6 +71,8 @@ public:
     QString tableName(const QString &name) const;     // stored spelling, empty if absent
     std::vector<FieldDef> columns(const QString &table) const;
     bool hasColumn(const QString &table, const QString &column) const;
+    // Read once per schema version: the recomputations ask for the same
+    // table hundreds of times.
     TableDef tableDef(const QString &table) const;
 
     void createTable(const TableDef &table);
@@ -90,6 +93,10 @@ public:
     void releaseSavepoint(int level);
     void rollbackSavepoint(int level);
     int transactionDepth() const { return m_depth; }
+    // A guard that joined the unit at level ended without commit: that unit
+    // may no longer commit, since part of the guard's work may be in it.
+    void spoilLevel(int level);
+    bool isSpoiled(int level) const { return m_spoiled > 0 && m_spoiled >= level; }
     // True inside a guarded unit whose transaction the engine has rolled
     // back on its own (a full disk, an I/O error); requireLiveTransaction()
     // throws DbError then.
@@ -104,13 +111,22 @@ private:
     sqlite3 *m_db = nullptr;
     QString m_path;
     int m_depth = 0;
+    int m_spoiled = 0; // outermost level spoiled by a joined guard, 0 none
+    mutable std::map<QString, TableDef> m_defs; // by the name asked for
+    mutable qint64 m_defsVersion = -1;
 };
 
 // A guard over a unit of work. Nests as savepoints; rolls back unless
 // commit() was called.
+//
+// Join: inside an open unit the guard becomes part of it instead of opening
+// a savepoint (whose sub-journal encrypts every page written a second time).
+// Its failure then cannot be undone alone: the unit it joined refuses to
+// commit and rolls back whole. Outside any unit, Join opens one as Nest does.
 class Transaction {
 public:
-    explicit Transaction(Database &db);
+    enum Mode { Nest, Join };
+    explicit Transaction(Database &db, Mode mode = Nest);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -121,6 +137,7 @@ private:
     Database &m_db;
     int m_level = 0;
     bool m_open = false;
+    bool m_joined = false;
 };
 
 // While it lives, statements prepared on the database skip the field rules
