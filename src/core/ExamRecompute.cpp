@@ -119,7 +119,8 @@ void Exam::read(const Progress &progress)
         m_data.push_back(r);
         for (int i = 0; i < int(m_readSubjects.size()); ++i) {
             const QVariant v = select.value(first + i);
-            m_scores.push_back(hasScore(v) ? scoreValue(v.toString()) : std::nan(""));
+            const QString text = v.isNull() ? QString() : v.toString();
+            m_scores.push_back(hasScore(text) ? scoreValue(text) : std::nan(""));
         }
     }
     m_before = m_data;
