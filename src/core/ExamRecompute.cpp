@@ -360,7 +360,12 @@ void Exam::write(const Progress &progress)
 void recomputeExam(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
                    const QStringList &subjects, const std::vector<RecomputeStep> &steps, const Progress &progress)
 {
-    Exam exam(year, xueqi, testt, grade, subjects);
+    // Flags and ranks alone need no score column.
+    const bool scores = std::any_of(steps.begin(), steps.end(), [](const RecomputeStep &s) {
+        return s.kind == RecomputeStep::Totals || s.kind == RecomputeStep::FailedCounts
+            || s.kind == RecomputeStep::FlagByTotal;
+    });
+    Exam exam(year, xueqi, testt, grade, scores ? subjects : QStringList());
     progress.setVisible(true);
     progress.setValue(0);
     Transaction t(gDB, Transaction::Join);

@@ -76,9 +76,11 @@ private:
 // in memory with the same arithmetic and ranking as the procedures, and
 // writes each row whose 总分, FailureSubs, blnTongji, 年段名次 or 班级名次
 // changed once, in one transaction (joining the caller's when one is open).
-// Subjects name the score columns of the totals and the failed counts. A
-// subject that is no column of tHSR throws DbError before anything is
-// written. Progress is shown and goes from 0 to 100; the caller hides it.
+// Subjects name the score columns of the totals and the failed counts;
+// when a step uses them, a subject that is no column of tHSR throws DbError
+// before anything is written. Progress is shown and goes from 0 to 100; the
+// caller hides it. These are stored totals and ranks: only an Apply or a
+// recomputation that the user asked for calls this.
 void recomputeExam(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
                    const QStringList &subjects, const std::vector<RecomputeStep> &steps,
                    const Progress &progress = {});
