@@ -26,9 +26,9 @@ struct Row {
     Value field[FieldCount];
 };
 
-Value valueOf(const QVariant &v)
+Value valueOf(const Statement &st, int column)
 {
-    return v.isNull() ? Value() : Value(v.toDouble());
+    return st.isNull(column) ? Value() : Value(st.number(column));
 }
 
 // A score column: read once and taken apart as the procedures take it, or
@@ -112,14 +112,13 @@ void Exam::read(const Progress &progress)
     while (select.step()) {
         Row r;
         r.rowid = select.value(0).toLongLong();
-        r.cls = valueOf(select.value(1));
-        r.benxiao = valueOf(select.value(2));
+        r.cls = valueOf(select, 1);
+        r.benxiao = valueOf(select, 2);
         for (int f = 0; f < FieldCount; ++f)
-            r.field[f] = valueOf(select.value(3 + f));
+            r.field[f] = valueOf(select, 3 + f);
         m_data.push_back(r);
         for (int i = 0; i < int(m_readSubjects.size()); ++i) {
-            const QVariant v = select.value(first + i);
-            const QString text = v.isNull() ? QString() : v.toString();
+            const QString text = select.isNull(first + i) ? QString() : select.text(first + i);
             m_scores.push_back(hasScore(text) ? scoreValue(text) : std::nan(""));
         }
     }

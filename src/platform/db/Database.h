@@ -33,6 +33,11 @@ public:
     QString columnDeclType(int i) const; // empty for expressions
     QVariant value(int i) const;         // null QVariant for Null
     QVariant value(const QString &name) const;
+    // The same values without a QVariant each, for reading many rows:
+    // number(i) is value(i).toDouble() and text(i) is value(i).toString().
+    bool isNull(int i) const;
+    double number(int i) const;
+    QString text(int i) const;
     int columnIndex(const QString &name) const; // case-insensitive, -1 if absent
 
 private:
