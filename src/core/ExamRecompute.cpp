@@ -34,7 +34,7 @@ Value valueOf(const Statement &st, int column)
 // A score column: read once and taken apart as the procedures take it, or
 // one of the fields the Apply writes, whose value changes on the way.
 struct SubjectColumn {
-    int readColumn = -1; // in Exam::scores; -1 for a written field
+    int readColumn = -1; // in Exam::m_scores; -1 for a written field
     Field field = Total;
 };
 
@@ -60,7 +60,8 @@ public:
 
 private:
     SubjectColumn column(const QString &subject);
-    // The score's value, or NaN for no score (Null, empty or blanks).
+    // The score's value, or NaN for no score (Null, empty or blanks);
+    // scoreValue itself never gives NaN.
     double score(const Row &row, const SubjectColumn &c) const;
     std::optional<double> byScope(const Row &row, int scope) const;
 
