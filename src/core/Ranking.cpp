@@ -39,7 +39,7 @@ void rankRows(const QString &table, const QString &where, const QVariantList &pa
     if (rowids.empty())
         return;
     const std::vector<qint32> ranks = rankSorted(values, style);
-    Transaction tx(gDB);
+    Transaction tx(gDB, Transaction::Join);
     UncheckedWrites unchecked(gDB); // ranks are whole numbers from 1 to the row count
     Statement update(gDB, QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + quoteName(rankField)
                               + QStringLiteral("=? WHERE rowid=?"));
@@ -84,7 +84,7 @@ void rankExam(RankStyle style, const QString &year, const QString &xueqi, const 
     const ExamRows rows = rankedExamRows(year, xueqi, testt, grade, leftOutClasses, cls, scope);
     const QString rankField = cls > 0 ? clsRankField : gradeRankField;
     requireColumns(QStringLiteral("tHSR"), {scoreField, rankField});
-    Transaction t(gDB);
+    Transaction t(gDB, Transaction::Join);
     if (!totalsDone)
         calcZongFen(year, xueqi, testt, grade, QStringLiteral("总分"), subjects, false, false, false);
     rankRows(QStringLiteral("tHSR"), rows.where, rows.params, scoreField, rankField, style);

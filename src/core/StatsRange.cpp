@@ -19,7 +19,7 @@ QString byScope(int scope)
 
 void setFlag(const ExamRows &rows, const QString &expr, const QVariantList &exprParams = {})
 {
-    Transaction t(gDB);
+    Transaction t(gDB, Transaction::Join);
     UncheckedWrites unchecked(gDB); // the flag is 0 or 1
     gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=") + expr + QStringLiteral(" WHERE ") + rows.where,
              QVariantList(exprParams) << rows.params);
@@ -68,7 +68,7 @@ void saveTongjifanWei(const QString &year, const QString &xueqi, const QString &
                       int range, int scope, float zongFen, qint32 njMingci)
 {
     const ExamRows rows = rangeRows(year, xueqi, testt, grade);
-    Transaction t(gDB);
+    Transaction t(gDB, Transaction::Join);
     const QVariant rowid = gDB.scalar(QStringLiteral("SELECT rowid FROM [SetTongjifanWei] WHERE ") + rows.where
                                           + QStringLiteral(" ORDER BY rowid LIMIT 1"),
                                       rows.params);
@@ -94,7 +94,7 @@ void setTongjiByBenxiao(const QString &year, const QString &xueqi, const QString
 void setTongjiByZongFen(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
                         int scope, const QStringList &subjects, float threshold)
 {
-    Transaction t(gDB);
+    Transaction t(gDB, Transaction::Join);
     calcZongFen(year, xueqi, testt, grade, QStringLiteral("总分"), subjects, false, false, false);
     setFlag(rangeRows(year, xueqi, testt, grade),
             QStringLiteral("CASE WHEN [总分]>=tsingle(?) THEN ") + byScope(scope) + QStringLiteral(" ELSE 0 END"),
@@ -128,7 +128,7 @@ void iniClsx(const QString &year, const QString &xueqi, const QString &grade, co
              const QVector<qint16> &classes)
 {
     const ExamRows rows = rangeRows(year, xueqi, testt, grade);
-    Transaction t(gDB);
+    Transaction t(gDB, Transaction::Join);
     for (qint16 cls : classes) {
         const QVariant rowid = gDB.scalar(QStringLiteral("SELECT rowid FROM [tClsx] WHERE ") + rows.where
                                               + QStringLiteral(" AND [cls]=? ORDER BY rowid LIMIT 1"),

@@ -70,7 +70,7 @@ void calcZongFen(const QString &year, const QString &xueqi, const QString &testt
     if (byStream)
         rows.and_(QStringLiteral("[like]=?"), {stream ? 1 : 0});
 
-    Transaction t(gDB);
+    Transaction t(gDB, Transaction::Join);
     UncheckedWrites unchecked(gDB); // a total is any single-precision number
     Statement update(gDB, QStringLiteral("UPDATE ") + quoteName(tableName) + QStringLiteral(" SET ")
                               + quoteName(totalField) + QStringLiteral("=? WHERE rowid=?"));
@@ -128,7 +128,7 @@ void calcFailureSubs(const QString &year, const QString &xueqi, const QString &t
             counts.emplace_back(select.value(0).toLongLong(), failed);
         }
     }
-    Transaction t(gDB);
+    Transaction t(gDB, Transaction::Join);
     UncheckedWrites unchecked(gDB); // counts from 0 to 3
     Statement update(gDB, QStringLiteral("UPDATE [tHSR] SET [FailureSubs]=? WHERE rowid=?"));
     const double n = double(counts.size());
