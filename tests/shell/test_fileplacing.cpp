@@ -7,6 +7,7 @@
 #include "shell/Startup.h"
 
 #include <QDateTime>
+#include <QProcess>
 #include <QFile>
 
 namespace {
@@ -149,6 +150,45 @@ TEST_F(FilePlacingTest, LeftoversOfOurOwnAreRemoved)
     for (const QString &where : {folder.path(), other})
         for (const auto &c : cases)
             EXPECT_EQ(QFile::exists(QDir(where).filePath(u(c.name))), !c.removed) << where.toStdString() << " " << c.name;
+}
+
+// Another program at work on a file: its leftover-like file stays, and the
+// file is not replaced under it.
+TEST_F(FilePlacingTest, AFileAnotherProgramHoldsIsLeftAlone)
+{
+    const QString leftover = folder.file(u("x.mdb.building-abc"));
+    const QString held = folder.file(u("held.mdb"));
+    std::vector<std::unique_ptr<QProcess>> holders;
+    for (const QString &path : {leftover, held}) {
+        auto holder = std::make_unique<QProcess>();
+        holder->start(QString::fromUtf8(HOLD_LOCK), {path});
+        ASSERT_TRUE(holder->waitForReadyRead(10000)) << holder->readAllStandardError().toStdString();
+        ASSERT_EQ(holder->readAllStandardOutput(), QByteArray("held\n"));
+        holders.push_back(std::move(holder));
+    }
+    age(leftover);
+    EXPECT_TRUE(heldByAnotherProgram(held));
+    EXPECT_FALSE(heldByAnotherProgram(current)); // held by this program only
+
+    removeLeftovers(folder.path());
+    EXPECT_TRUE(QFile::exists(leftover));
+
+    const QByteArray before = readFile(held);
+    UiRecorder ui;
+    ui.files = {held};
+    ui.answers = {MsgResult::Yes};
+    QString made;
+    EXPECT_FALSE(chooseDBFileToSave(QString(), made, false));
+    EXPECT_EQ(ui.last(), u("文件“") + held + u("”正被其他程序使用，没有被取代"));
+    EXPECT_EQ(readFile(held), before);
+    EXPECT_TRUE(tempBackups().isEmpty());
+
+    for (auto &holder : holders) {
+        holder->closeWriteChannel();
+        holder->waitForFinished(10000);
+    }
+    removeLeftovers(folder.path());
+    EXPECT_FALSE(QFile::exists(leftover));
 }
 
 } // namespace
