@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -98,6 +99,9 @@ frmmain::frmmain(QWidget *parent) : QMainWindow(parent)
                                 QStringLiteral("可拉动左下方的黑色小方块以便产生水平固定列")}) {
         auto *panel = new QLabel(hint, StatusBar1);
         panel->setToolTip(hint);
+        // A long hint is cut rather than widen the window past the screen.
+        panel->setMinimumWidth(1);
+        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         StatusBar1->addWidget(panel, 1);
     }
 
@@ -106,7 +110,16 @@ frmmain::frmmain(QWidget *parent) : QMainWindow(parent)
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(5);
 
-    resize(1180, 760);
+    // Within the screen, title bar and frame included, so that the status
+    // bar and the grid's scroll bars show also where nothing maximizes it
+    // (start-up shows it maximized).
+    QSize size(1180, 760);
+    if (const QScreen *shownOn = screen()) {
+        const QRect area = shownOn->availableGeometry();
+        size = size.boundedTo(area.size() - QSize(16, 48));
+        move(area.topLeft());
+    }
+    resize(size);
     refreshCommandStates();
     MDIForm_Load();
 }
@@ -259,6 +272,17 @@ void frmmain::MDIForm_Load()
 void frmmain::iniFrmmain()
 {
     setDBPathCaption(this);
+    if (!gDB.isOpen()) {
+        // No database: no exam to choose and no rows; what needs no
+        // database stays at hand in the menus.
+        releaseGrid();
+        for (int i = 0; i < SelectorCount; ++i) {
+            selector(Selector(i))->clear();
+            m_accepted[i].clear();
+        }
+        iniGridCaption();
+        return;
+    }
     try {
         if (iniCmbGrade(*m_box[Grade]))
             m_accepted[Grade].clear();
@@ -274,7 +298,10 @@ void frmmain::iniFrmmain()
 void frmmain::layoutGridColumns()
 {
     try {
-        iniScoreGridColumns(*grid->model(), false, baseColumnWidth());
+        // The subjects are the database's.
+        iniScoreGridColumns(*grid->model(), !gDB.isOpen(), baseColumnWidth());
+        if (!gDB.isOpen())
+            removeGridSubColumns(*grid->model());
     } catch (const DbError &e) {
         msgError(e.message());
     }
@@ -575,5 +602,5 @@ void showMainWindow()
         old->deleteLater();
     }
     auto *window = new frmmain;
-    window->show();
+    window->showMaximized();
 }
