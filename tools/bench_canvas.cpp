@@ -1,5 +1,6 @@
 // Lays out and paints one page holding a whole grade's standard-score table:
-// 10,000 labels and 2,000 lines. Prints the times; run by hand.
+// 10,000 labels and 2,000 lines. Prints the times and the peak memory; run
+// by hand.
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/PageExporter.h"
 #include "platform/canvas/PaperTable.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -95,5 +97,9 @@ int main(int argc, char **argv)
     t.restart();
     const auto bins = systemPrinterBins();
     std::printf("printer bins: %zu in %lld ms\n", bins.size(), t.elapsed());
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory: %ld KB\n", usage.ru_maxrss);
     return 0;
 }
