@@ -4,15 +4,34 @@
 #include "CanvasGeometry.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QVarLengthArray>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
+
+// A text in one font, shaped once: its advance and, from its second use on,
+// its laid-out line. Score tables repeat the same few texts (marks, class
+// names) thousands of times on a page; a text used once is drawn the plain
+// way, which costs less than building a layout for it.
+struct ShapedText {
+    double advance = -1; // below 0: not measured yet
+    bool drawn = false;
+    std::unique_ptr<QTextLayout> layout;
+    // Where the layout's glyphs put ink, across, from the pen position.
+    double inkLeft = 0, inkRight = 0;
+    // Its lines when it was last wrapped, and the width they were made for.
+    double wrapWidth = -1;
+    QStringList wrapped;
+};
 
 struct FontEntry {
     CanvasFont key;
@@ -20,28 +39,52 @@ struct FontEntry {
     QFontMetricsF metrics;
     LineMetrics lines;
     double maxWidth;
+    // Qt draws the underline and strike-out of a laid-out line a shade off
+    // from those of drawText; such texts keep drawText.
+    bool decorated;
+    std::unordered_map<QString, ShapedText> texts;
 };
 
 // Reports alternate among a handful of fonts; keep the last few resolved.
 class FontCache {
 public:
-    const FontEntry &get(const CanvasFont &font)
+    FontEntry &get(const CanvasFont &font)
     {
-        for (const FontEntry &e : m_entries) {
-            if (e.key == font)
-                return e;
+        for (const auto &e : m_entries) {
+            if (e->key == font)
+                return *e;
         }
         if (m_entries.size() >= 16)
             m_entries.erase(m_entries.begin());
         const QFont f = paintingFont(font);
         const QFontMetricsF fm(f);
-        m_entries.push_back({font, f, fm, lineMetrics(font), fm.maxWidth()});
-        return m_entries.back();
+        auto e = std::make_unique<FontEntry>(FontEntry{font, f, fm, lineMetrics(font), fm.maxWidth(),
+                                                       font.Underline || font.Strikethrough, {}});
+        m_entries.push_back(std::move(e));
+        return *m_entries.back();
     }
 
 private:
-    std::vector<FontEntry> m_entries;
+    std::vector<std::unique_ptr<FontEntry>> m_entries;
 };
+
+// A page of all different texts must not hold a layout for each.
+constexpr size_t kMaxShapedTexts = 4096;
+
+ShapedText &shaped(FontEntry &fe, const QString &text)
+{
+    if (fe.texts.size() >= kMaxShapedTexts && !fe.texts.count(text))
+        fe.texts.clear();
+    return fe.texts[text];
+}
+
+double advance(FontEntry &fe, const QString &text)
+{
+    ShapedText &t = shaped(fe, text);
+    if (t.advance < 0)
+        t.advance = fe.metrics.horizontalAdvance(text);
+    return t.advance;
+}
 
 QPen outlinePen(const PageItem &item)
 {
@@ -66,31 +109,46 @@ QPen outlinePen(const PageItem &item)
     return pen;
 }
 
-// The lines of a text as they print in a box of this width.
-QStringList wrapLines(const QString &text, const FontEntry &fe, double width, bool wrap)
+// The lines of a paragraph as they print in a box of this width.
+QStringList wrapParagraph(const QString &par, const FontEntry &fe, double width)
 {
+    QStringList lines;
+    QTextLayout layout(par, fe.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString piece = par.mid(line.textStart(), line.textLength());
+        while (piece.endsWith(QLatin1Char(' ')))
+            piece.chop(1);
+        lines.append(piece);
+    }
+    layout.endLayout();
+    return lines;
+}
+
+// The lines of a text as they print in a box of this width.
+QStringList wrapLines(const QString &text, FontEntry &fe, double width, bool wrap)
+{
+    if (!text.contains(QLatin1Char('\n')) && (!wrap || text.size() * fe.maxWidth <= width))
+        return {text};
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
     if (!wrap)
         return paragraphs;
     QStringList lines;
     for (const QString &par : paragraphs) {
-        if (par.size() * fe.maxWidth <= width || fe.metrics.horizontalAdvance(par) <= width) {
+        if (par.size() * fe.maxWidth <= width || advance(fe, par) <= width) {
             lines.append(par);
             continue;
         }
-        QTextLayout layout(par, fe.font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            QString piece = par.mid(line.textStart(), line.textLength());
-            while (piece.endsWith(QLatin1Char(' ')))
-                piece.chop(1);
-            lines.append(piece);
+        ShapedText &t = shaped(fe, par);
+        if (t.wrapWidth != width) {
+            t.wrapped = wrapParagraph(par, fe, width);
+            t.wrapWidth = width;
         }
-        layout.endLayout();
+        lines.append(t.wrapped);
     }
     return lines;
 }
@@ -99,11 +157,15 @@ class PagePainter {
 public:
     explicit PagePainter(QPainter &p) : m_p(p) {}
 
-    void paint(const CanvasPage &page, const QRectF &pageRect)
+    // The painter must be clipped to the page already; ownClip says that
+    // clip is the only one, so a label's clip may replace it.
+    void paint(const CanvasPage &page, const QRectF &pageRect, bool ownClip)
     {
         // Anything reaching past the page is cut to it, with room for the
         // widest pen, before it reaches the paint engine.
         m_bounds = pageRect.adjusted(-1000, -1000, 1000, 1000);
+        m_page = pageRect;
+        m_ownClip = ownClip;
         for (const PageItem &item : page.items) {
             switch (item.kind) {
             case PageItemKind::Text:
@@ -125,12 +187,14 @@ private:
         const QRectF box = item.rect;
         if (!box.intersects(m_bounds))
             return;
-        if (item.backStyle == CanvasBackStyle::Opaque)
+        if (item.backStyle == CanvasBackStyle::Opaque) {
+            unclip();
             m_p.fillRect(box.intersected(m_bounds), item.backColor);
+        }
         if (item.text.isEmpty())
             return;
 
-        const FontEntry &fe = m_fonts.get(item.font);
+        FontEntry &fe = m_fonts.get(item.font);
         if (!m_haveFont || !(m_font == item.font)) {
             m_p.setFont(fe.font);
             m_font = item.font;
@@ -150,33 +214,129 @@ private:
 
         const bool leftAligned = item.align == CanvasAlign::Left;
         bool clip = total > box.height() + 0.5;
-        std::vector<double> advances(size_t(lines.size()), 0.0);
+        QVarLengthArray<double, 4> advances(lines.size(), 0.0);
         for (int i = 0; i < lines.size(); ++i) {
             const QString &s = lines.at(i);
             // Left-aligned text that cannot reach the right edge needs no measuring.
             if (leftAligned && s.size() * fe.maxWidth <= box.width())
                 continue;
-            advances[size_t(i)] = fe.metrics.horizontalAdvance(s);
-            if (advances[size_t(i)] > box.width() + 0.5)
+            advances[i] = advance(fe, s);
+            if (advances[i] > box.width() + 0.5)
                 clip = true;
         }
-        if (clip) {
-            m_p.save();
-            m_p.setClipRect(box, Qt::IntersectClip);
-        }
+        QVarLengthArray<double, 4> xs(lines.size());
         for (int i = 0; i < lines.size(); ++i) {
-            const QString &s = lines.at(i);
-            if (s.isEmpty())
-                continue;
-            double x = box.left();
+            xs[i] = box.left();
             if (item.align == CanvasAlign::Right)
-                x = box.right() - advances[size_t(i)];
+                xs[i] = box.right() - advances[i];
             else if (item.align == CanvasAlign::Center)
-                x = box.left() + (box.width() - advances[size_t(i)]) / 2;
-            m_p.drawText(QPointF(x, y + i * pitch + fe.lines.ascent), s);
+                xs[i] = box.left() + (box.width() - advances[i]) / 2;
         }
         if (clip)
+            clipTo(box, clipsAcross(fe, lines, xs, advances, box));
+        else
+            unclip();
+        for (int i = 0; i < lines.size(); ++i) {
+            if (!lines.at(i).isEmpty())
+                drawLine(fe, lines.at(i), xs[i], y + i * pitch + fe.lines.ascent);
+        }
+        if (clip && !m_ownClip)
             m_p.restore();
+    }
+
+    // The layout of a text, made on its first use.
+    ShapedText &laidOut(FontEntry &fe, const QString &s)
+    {
+        ShapedText &t = shaped(fe, s);
+        if (t.layout)
+            return t;
+        t.layout = std::make_unique<QTextLayout>(s, fe.font, m_p.device());
+        t.layout->setCacheEnabled(true);
+        t.layout->beginLayout();
+        t.layout->createLine();
+        t.layout->endLayout();
+        QRectF ink;
+        for (const QGlyphRun &run : t.layout->glyphRuns())
+            ink |= run.boundingRect();
+        t.inkLeft = ink.left();
+        t.inkRight = ink.right();
+        return t;
+    }
+
+    // Whether a box cuts these lines only above and below: then a clip
+    // running across the page cuts them the same, and a row of such labels
+    // shares one clip instead of making one each (the raster engine clears a
+    // mask the height of the page for every new clip).
+    bool clipsAcross(FontEntry &fe, const QStringList &lines, const QVarLengthArray<double, 4> &xs,
+                     const QVarLengthArray<double, 4> &advances, const QRectF &box)
+    {
+        if (!m_ownClip || fe.decorated)
+            return false;
+        // Two device pixels cover rounding and antialiased edges.
+        const double scale = std::abs(m_p.worldTransform().m11());
+        const double margin = scale > 0 ? 2 / scale : box.width();
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines.at(i).isEmpty())
+                continue;
+            // Text that reaches an edge is cut there (left-aligned text is
+            // not measured, its advance is 0 here).
+            if (xs[i] < box.left() + margin || xs[i] + advances[i] > box.right() - margin)
+                return false;
+            const ShapedText &t = laidOut(fe, lines.at(i));
+            if (xs[i] + t.inkLeft < box.left() + margin || xs[i] + t.inkRight > box.right() - margin)
+                return false;
+        }
+        return true;
+    }
+
+    // One line of text with its baseline at y.
+    void drawLine(FontEntry &fe, const QString &s, double x, double y)
+    {
+        if (fe.decorated) {
+            m_p.drawText(QPointF(x, y), s);
+            return;
+        }
+        // A laid-out line puts its baseline on Qt's 1/64 grid (cutting off
+        // the rest, as PDF output does) and drawText does not; on the grid
+        // both land on the same pixel row.
+        y = std::trunc(y * 64) / 64;
+        ShapedText &t = shaped(fe, s);
+        if (!t.layout && !t.drawn) {
+            m_p.drawText(QPointF(x, y), s);
+            t.drawn = true;
+            return;
+        }
+        const QTextLine line = laidOut(fe, s).layout->lineAt(0);
+        line.draw(&m_p, QPointF(x, y - line.ascent()));
+    }
+
+    // Cuts what follows to a label's box. With the page's clip the painter's
+    // only one, the box's clip replaces it until something else is drawn:
+    // saving and restoring the painter around every label costs more than
+    // the label, and in PDF writes both clip paths out again each time.
+    void clipTo(const QRectF &box, bool across)
+    {
+        if (!m_ownClip) {
+            m_p.save();
+            m_p.setClipRect(box, Qt::IntersectClip);
+            return;
+        }
+        const QRectF r = across ? QRectF(m_page.left(), box.top(), m_page.width(), box.height()).intersected(m_page)
+                                : box.intersected(m_page);
+        if (m_clipped && r == m_clip)
+            return;
+        m_p.setClipRect(r, Qt::ReplaceClip);
+        m_clip = r;
+        m_clipped = true;
+    }
+
+    // Back to the page's clip.
+    void unclip()
+    {
+        if (!m_clipped)
+            return;
+        m_p.setClipRect(m_page, Qt::ReplaceClip);
+        m_clipped = false;
     }
 
     void line(const PageItem &item)
@@ -184,6 +344,7 @@ private:
         QLineF l = item.line;
         if (!clipLine(l, m_bounds))
             return;
+        unclip();
         m_p.setPen(outlinePen(item));
         m_p.drawLine(l);
     }
@@ -193,6 +354,7 @@ private:
         QRectF r = item.rect;
         if (!r.intersects(m_bounds))
             return;
+        unclip();
         r = r.intersected(m_bounds);
         const QPen pen = outlinePen(item);
         m_p.setPen(pen);
@@ -215,6 +377,10 @@ private:
 
     QPainter &m_p;
     QRectF m_bounds;
+    QRectF m_page;
+    bool m_ownClip = false;
+    bool m_clipped = false; // a label's clip stands in for the page's
+    QRectF m_clip;
     FontCache m_fonts;
     CanvasFont m_font;
     bool m_haveFont = false;
@@ -227,11 +393,12 @@ void paintCanvasPage(QPainter &painter, const CanvasPages &pages, int index)
     if (index < 0 || index >= pages.count())
         return;
     const QRectF pageRect(QPointF(0, 0), pages.pageSize);
+    const bool ownClip = !painter.hasClipping();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setClipRect(pageRect, Qt::IntersectClip);
-    PagePainter(painter).paint(pages.pages[size_t(index)], pageRect);
+    PagePainter(painter).paint(pages.pages[size_t(index)], pageRect, ownClip);
     painter.restore();
 }
 
