@@ -68,19 +68,18 @@ private:
     std::vector<std::unique_ptr<FontEntry>> m_entries;
 };
 
-// A page of all different texts must not hold a layout for each.
+// A page of all different texts must not hold a layout for each: the texts
+// of a font are dropped when there are this many, between two labels.
 constexpr size_t kMaxShapedTexts = 4096;
 
+// A text's entry; the reference stays valid while texts are added.
 ShapedText &shaped(FontEntry &fe, const QString &text)
 {
-    if (fe.texts.size() >= kMaxShapedTexts && !fe.texts.count(text))
-        fe.texts.clear();
     return fe.texts[text];
 }
 
-double advance(FontEntry &fe, const QString &text)
+double advance(FontEntry &fe, const QString &text, ShapedText &t)
 {
-    ShapedText &t = shaped(fe, text);
     if (t.advance < 0)
         t.advance = fe.metrics.horizontalAdvance(text);
     return t.advance;
@@ -129,28 +128,33 @@ QStringList wrapParagraph(const QString &par, const FontEntry &fe, double width)
     return lines;
 }
 
+using TextLines = QVarLengthArray<QString, 4>;
+
 // The lines of a text as they print in a box of this width.
-QStringList wrapLines(const QString &text, FontEntry &fe, double width, bool wrap)
+void wrapLines(const QString &text, FontEntry &fe, double width, bool wrap, TextLines &lines)
 {
-    if (!text.contains(QLatin1Char('\n')) && (!wrap || text.size() * fe.maxWidth <= width))
-        return {text};
+    if (!text.contains(QLatin1Char('\n')) && (!wrap || text.size() * fe.maxWidth <= width)) {
+        lines.append(text);
+        return;
+    }
     const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    if (!wrap)
-        return paragraphs;
-    QStringList lines;
     for (const QString &par : paragraphs) {
-        if (par.size() * fe.maxWidth <= width || advance(fe, par) <= width) {
+        if (!wrap || par.size() * fe.maxWidth <= width) {
             lines.append(par);
             continue;
         }
         ShapedText &t = shaped(fe, par);
+        if (advance(fe, par, t) <= width) {
+            lines.append(par);
+            continue;
+        }
         if (t.wrapWidth != width) {
             t.wrapped = wrapParagraph(par, fe, width);
             t.wrapWidth = width;
         }
-        lines.append(t.wrapped);
+        for (const QString &line : std::as_const(t.wrapped))
+            lines.append(line);
     }
-    return lines;
 }
 
 class PagePainter {
@@ -202,8 +206,11 @@ private:
         }
         if (m_p.pen().color() != item.foreColor || m_p.pen().style() != Qt::SolidLine)
             m_p.setPen(QPen(item.foreColor));
+        if (fe.texts.size() >= kMaxShapedTexts)
+            fe.texts.clear();
 
-        const QStringList lines = wrapLines(item.text, fe, box.width(), item.wordWrap);
+        TextLines lines;
+        wrapLines(item.text, fe, box.width(), item.wordWrap, lines);
         const double pitch = fe.lines.pitch;
         const double total = pitch * lines.size();
         double y = box.top();
@@ -214,42 +221,50 @@ private:
 
         const bool leftAligned = item.align == CanvasAlign::Left;
         bool clip = total > box.height() + 0.5;
-        QVarLengthArray<double, 4> advances(lines.size(), 0.0);
+        QVarLengthArray<Line, 4> placed(lines.size());
         for (int i = 0; i < lines.size(); ++i) {
-            const QString &s = lines.at(i);
+            Line &l = placed[i];
+            l.text = &lines.at(i);
+            l.shaped = &shaped(fe, lines.at(i));
             // Left-aligned text that cannot reach the right edge needs no measuring.
-            if (leftAligned && s.size() * fe.maxWidth <= box.width())
+            if (leftAligned && l.text->size() * fe.maxWidth <= box.width())
                 continue;
-            advances[i] = advance(fe, s);
-            if (advances[i] > box.width() + 0.5)
+            l.advance = advance(fe, *l.text, *l.shaped);
+            if (l.advance > box.width() + 0.5)
                 clip = true;
         }
-        QVarLengthArray<double, 4> xs(lines.size());
-        for (int i = 0; i < lines.size(); ++i) {
-            xs[i] = box.left();
+        for (Line &l : placed) {
+            l.x = box.left();
             if (item.align == CanvasAlign::Right)
-                xs[i] = box.right() - advances[i];
+                l.x = box.right() - l.advance;
             else if (item.align == CanvasAlign::Center)
-                xs[i] = box.left() + (box.width() - advances[i]) / 2;
+                l.x = box.left() + (box.width() - l.advance) / 2;
         }
         if (clip)
-            clipTo(box, clipsAcross(fe, lines, xs, advances, box));
+            clipTo(box, clipsAcross(fe, placed, box));
         else
             unclip();
-        for (int i = 0; i < lines.size(); ++i) {
-            if (!lines.at(i).isEmpty())
-                drawLine(fe, lines.at(i), xs[i], y + i * pitch + fe.lines.ascent);
+        for (int i = 0; i < placed.size(); ++i) {
+            if (!placed[i].text->isEmpty())
+                drawLine(fe, placed[i], y + i * pitch + fe.lines.ascent);
         }
         if (clip && !m_ownClip)
             m_p.restore();
     }
 
+    // A line of a label's text, where it goes across.
+    struct Line {
+        const QString *text = nullptr;
+        ShapedText *shaped = nullptr;
+        double advance = 0; // 0 when not measured
+        double x = 0;
+    };
+
     // The layout of a text, made on its first use.
-    ShapedText &laidOut(FontEntry &fe, const QString &s)
+    void layOut(FontEntry &fe, const QString &s, ShapedText &t)
     {
-        ShapedText &t = shaped(fe, s);
         if (t.layout)
-            return t;
+            return;
         t.layout = std::make_unique<QTextLayout>(s, fe.font, m_p.device());
         t.layout->setCacheEnabled(true);
         t.layout->beginLayout();
@@ -260,54 +275,53 @@ private:
             ink |= run.boundingRect();
         t.inkLeft = ink.left();
         t.inkRight = ink.right();
-        return t;
     }
 
     // Whether a box cuts these lines only above and below: then a clip
     // running across the page cuts them the same, and a row of such labels
     // shares one clip instead of making one each (the raster engine clears a
     // mask the height of the page for every new clip).
-    bool clipsAcross(FontEntry &fe, const QStringList &lines, const QVarLengthArray<double, 4> &xs,
-                     const QVarLengthArray<double, 4> &advances, const QRectF &box)
+    bool clipsAcross(FontEntry &fe, const QVarLengthArray<Line, 4> &lines, const QRectF &box)
     {
         if (!m_ownClip || fe.decorated)
             return false;
         // Two device pixels cover rounding and antialiased edges.
         const double scale = std::abs(m_p.worldTransform().m11());
         const double margin = scale > 0 ? 2 / scale : box.width();
-        for (int i = 0; i < lines.size(); ++i) {
-            if (lines.at(i).isEmpty())
+        for (const Line &l : lines) {
+            if (l.text->isEmpty())
                 continue;
             // Text that reaches an edge is cut there (left-aligned text is
             // not measured, its advance is 0 here).
-            if (xs[i] < box.left() + margin || xs[i] + advances[i] > box.right() - margin)
+            if (l.x < box.left() + margin || l.x + l.advance > box.right() - margin)
                 return false;
-            const ShapedText &t = laidOut(fe, lines.at(i));
-            if (xs[i] + t.inkLeft < box.left() + margin || xs[i] + t.inkRight > box.right() - margin)
+            layOut(fe, *l.text, *l.shaped);
+            if (l.x + l.shaped->inkLeft < box.left() + margin || l.x + l.shaped->inkRight > box.right() - margin)
                 return false;
         }
         return true;
     }
 
     // One line of text with its baseline at y.
-    void drawLine(FontEntry &fe, const QString &s, double x, double y)
+    void drawLine(FontEntry &fe, const Line &l, double y)
     {
         if (fe.decorated) {
-            m_p.drawText(QPointF(x, y), s);
+            m_p.drawText(QPointF(l.x, y), *l.text);
             return;
         }
         // A laid-out line puts its baseline on Qt's 1/64 grid (cutting off
         // the rest, as PDF output does) and drawText does not; on the grid
         // both land on the same pixel row.
         y = std::trunc(y * 64) / 64;
-        ShapedText &t = shaped(fe, s);
+        ShapedText &t = *l.shaped;
         if (!t.layout && !t.drawn) {
-            m_p.drawText(QPointF(x, y), s);
+            m_p.drawText(QPointF(l.x, y), *l.text);
             t.drawn = true;
             return;
         }
-        const QTextLine line = laidOut(fe, s).layout->lineAt(0);
-        line.draw(&m_p, QPointF(x, y - line.ascent()));
+        layOut(fe, *l.text, t);
+        const QTextLine line = t.layout->lineAt(0);
+        line.draw(&m_p, QPointF(l.x, y - line.ascent()));
     }
 
     // Cuts what follows to a label's box. With the page's clip the painter's
@@ -325,8 +339,13 @@ private:
                                 : box.intersected(m_page);
         if (m_clipped && r == m_clip)
             return;
-        m_p.setClipRect(r, Qt::ReplaceClip);
+        // Within a row's clip a box is cut from it; the raster engine then
+        // reuses the row's mask instead of clearing a new one.
+        const bool inRow = m_clipped && m_clipAcross && !across && r.top() == m_clip.top()
+                           && r.bottom() == m_clip.bottom();
+        m_p.setClipRect(inRow ? box : r, inRow ? Qt::IntersectClip : Qt::ReplaceClip);
         m_clip = r;
+        m_clipAcross = across;
         m_clipped = true;
     }
 
@@ -380,6 +399,7 @@ private:
     QRectF m_page;
     bool m_ownClip = false;
     bool m_clipped = false; // a label's clip stands in for the page's
+    bool m_clipAcross = false; // and runs across the page
     QRectF m_clip;
     FontCache m_fonts;
     CanvasFont m_font;

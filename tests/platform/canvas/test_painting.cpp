@@ -55,11 +55,12 @@ CanvasLabel &label(CanvasSection &s, const QString &caption, const QRectF &box, 
     return l;
 }
 
-// Two rows of labels whose 9-point text (a line is 180 twips) is taller than
+// Rows of labels whose 9-point text (a line is 180 twips) is taller than
 // their 100-twip boxes, so every one of them is cut: a number centred in a
 // wide box, a long text centred in a box it overflows on both sides, another
-// number. An opaque label follows the first row and a rule the second.
-constexpr double kRowTops[] = {500, 1500};
+// number; the last row draws the long text first. An opaque label follows the
+// first row and a rule the last.
+constexpr double kRowTops[] = {500, 1500, 2300};
 const QRectF kOpaque(4000, 500, 1000, 300);
 constexpr double kRuleY = 3000;
 
@@ -68,8 +69,12 @@ void cutRows(ReportCanvas &rpt)
     barePage(rpt, 6000, 4000);
     CanvasSection &d = rpt.Detail();
     for (double top : kRowTops) {
+        const bool longFirst = top == kRowTops[2];
+        if (longFirst)
+            label(d, QStringLiteral("这一段文字比它的框宽得多"), QRectF(1500, top, 600, 100), CanvasAlign::Center);
         label(d, QStringLiteral("8"), QRectF(0, top, 1500, 100), CanvasAlign::Center);
-        label(d, QStringLiteral("这一段文字比它的框宽得多"), QRectF(1500, top, 600, 100), CanvasAlign::Center);
+        if (!longFirst)
+            label(d, QStringLiteral("这一段文字比它的框宽得多"), QRectF(1500, top, 600, 100), CanvasAlign::Center);
         label(d, QStringLiteral("9"), QRectF(2100, top, 1500, 100), CanvasAlign::Center);
         if (top == kRowTops[0]) {
             CanvasLabel &opaque = label(d, QString(), kOpaque, CanvasAlign::Left);
