@@ -18,10 +18,10 @@
 
 namespace {
 
-// A text in one font, shaped once: its advance and, from its second use on,
-// its laid-out line. Score tables repeat the same few texts (marks, class
-// names) thousands of times on a page; a text used once is drawn the plain
-// way, which costs less than building a layout for it.
+// A text in one font, shaped once: its advance and, from its second use on
+// (or when its ink must be known), its laid-out line. Score tables repeat the
+// same few texts (marks, class names) thousands of times on a page; a text
+// used once is drawn the plain way, which costs less than building a layout.
 struct ShapedText {
     double advance = -1; // below 0: not measured yet
     bool drawn = false;
@@ -39,8 +39,9 @@ struct FontEntry {
     QFontMetricsF metrics;
     LineMetrics lines;
     double maxWidth;
-    // Qt draws the underline and strike-out of a laid-out line a shade off
-    // from those of drawText; such texts keep drawText.
+    // Underline and strike-out are antialiased where the baseline falls, so
+    // moving it onto the 1/64 grid shades them differently: such texts keep
+    // drawText at their exact place.
     bool decorated;
     std::unordered_map<QString, ShapedText> texts;
 };
