@@ -190,8 +190,10 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
         QString subject;
         try {
             subject = getSysSubOfExcelSub(caption).trimmed();
-        } catch (const DbError &) {
-            // A mapping row whose system subject was emptied.
+        } catch (const DbError &e) {
+            // A mapping row whose system subject was emptied: the column is
+            // listed below as having no system subject.
+            logPassed(e, "subject mapping not read");
         }
         if (subject.isEmpty()) {
             notes << QStringLiteral("%1没有对应的系统科目，这一列没有导入。").arg(where);

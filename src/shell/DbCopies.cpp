@@ -57,7 +57,9 @@ QString workingDatabasePath()
     QString fullPath, fileName;
     try {
         getDBPath(fullPath, fileName);
-    } catch (const PathFileError &) {
+    } catch (const PathFileError &e) {
+        // No working database recorded: nothing to compare with.
+        logPassed(e, "working database path not read");
         return {};
     }
     return resolveNoCase(fullPath);
@@ -68,7 +70,9 @@ WorkingDatabase rememberWorkingDatabase()
     WorkingDatabase kept;
     try {
         getDBPath(kept.path, kept.name);
-    } catch (const PathFileError &) {
+    } catch (const PathFileError &e) {
+        // The open database, if any, stands in for the record below.
+        logPassed(e, "working database path not read");
     }
     kept.open = gDB.isOpen();
     if (kept.path.isEmpty() && kept.open) {

@@ -217,7 +217,7 @@ bool exportToMdb(const QString &year, const QString &xueqi, const QString &testt
     try {
         exportExam(year, xueqi, testt, grade, target);
     } catch (const DbError &e) {
-        msgError(QStringLiteral("导出数据到“%1”失败：%2").arg(QDir::toNativeSeparators(target), e.message()));
+        showError(e, QStringLiteral("导出数据到“") + QDir::toNativeSeparators(target) + QStringLiteral("”失败："));
         return false;
     }
     return true;
