@@ -3,7 +3,7 @@
 #include "ScoreGridColumns.h"
 #include "ScoreRules.h"
 #include "StudentRecords.h"
-#include "SubjectColumns.h"
+#include "core/SubjectColumns.h"
 
 #include "core/ExamKey.h"
 #include "core/GridBinding.h"
