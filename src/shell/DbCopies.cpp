@@ -95,7 +95,7 @@ QString freeFileName(const QString &folder, const QString &title)
     const QString base = info.suffix().isEmpty() ? title : info.completeBaseName();
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     for (int n = 2;; ++n) {
-        const QString name = QStringLiteral("%1(%2)%3").arg(base).arg(n).arg(suffix);
+        const QString name = QStringLiteral("%1(%2)%3").arg(base, QString::number(n), suffix);
         if (!existsNoCase(folder, name))
             return name;
     }

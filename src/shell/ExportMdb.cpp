@@ -154,7 +154,7 @@ void checkExport(const QString &path, const QHash<QString, qint64> &written)
     for (auto it = written.cbegin(); it != written.cend(); ++it) {
         const qint64 rows = check.scalar(QStringLiteral("SELECT count(*) FROM ") + quoteName(it.key())).toLongLong();
         if (rows != it.value())
-            throw DbError(QStringLiteral("导出的文件中数据表“%1”有 %2 行，应有 %3 行").arg(it.key()).arg(rows).arg(it.value()));
+            throw DbError(QStringLiteral("导出的文件中数据表“%1”有 %2 行，应有 %3 行").arg(it.key(), QString::number(rows), QString::number(it.value())));
     }
 }
 
