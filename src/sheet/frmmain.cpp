@@ -3,7 +3,7 @@
 #include "ScoreGridColumns.h"
 #include "ScoreRules.h"
 #include "StudentRecords.h"
-#include "SubjectColumns.h"
+#include "core/SubjectColumns.h"
 
 #include "core/ExamKey.h"
 #include "core/GridBinding.h"
@@ -291,7 +291,7 @@ void frmmain::iniFrmmain()
         iniCmbTestt(*m_box[Testt]);
         loadScores();
     } catch (const DbError &e) {
-        msgError(e.message());
+        showError(e);
     }
 }
 
@@ -303,7 +303,7 @@ void frmmain::layoutGridColumns()
         if (!gDB.isOpen())
             removeGridSubColumns(*grid->model());
     } catch (const DbError &e) {
-        msgError(e.message());
+        showError(e);
     }
     grid->applyColumns();
 }
@@ -341,7 +341,7 @@ void frmmain::onPick(Selector which)
             loadScores();
         }
     } catch (const DbError &e) {
-        msgError(e.message());
+        showError(e);
     }
     iniGridCaption();
 }
@@ -363,7 +363,7 @@ void frmmain::loadGrid()
     try {
         loadScores();
     } catch (const DbError &e) {
-        msgError(e.message());
+        showError(e);
     }
 }
 
@@ -412,7 +412,9 @@ void frmmain::refreshClasses()
         return;
     try {
         iniCmbCls(*m_box[Cls], CmbYear->currentText(), cmbgrade->currentText());
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // The list stays as it was; refreshing is only a convenience.
+        logPassed(e, "class list not refreshed");
     }
     // A class that is gone leaves the whole grade shown.
     choose(cmbcls, remembered);
@@ -470,7 +472,7 @@ void frmmain::checkScoreCell(int column, QVariant &value)
                 value = QStringLiteral("0");
             }
         } catch (const DbError &e) {
-            msgError(e.message());
+            showError(e);
         }
         return;
     }
@@ -517,7 +519,7 @@ void frmmain::syncGridRowAfterUpdate(int column)
         saveGridStName(*model, row);
         saveGridRowToXncn(*model, row, m_bound.grade);
     } catch (const DbError &e) {
-        msgError(QStringLiteral("学生名单没有保存：") + e.message());
+        showError(e, QStringLiteral("学生名单没有保存："));
     }
 }
 
@@ -540,7 +542,7 @@ void frmmain::delCurScoreRecord()
             return row < model->storedRowCount() && model->deleteRows({row});
         });
     } catch (const DbError &e) {
-        msgError(QStringLiteral("没有删除这个学生的记录：") + e.message());
+        showError(e, QStringLiteral("没有删除这个学生的记录："));
     }
 }
 
@@ -583,7 +585,7 @@ void frmmain::MDIForm_Unload()
         try {
             delBlankRecords(QStringLiteral("thsr"));
         } catch (const DbError &e) {
-            msgError(QStringLiteral("没有删除空白成绩记录：") + e.message());
+            showError(e, QStringLiteral("没有删除空白成绩记录："));
         }
         dropDeletedSubColumns();
         addNewSubColumns();

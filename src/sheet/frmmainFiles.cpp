@@ -51,7 +51,9 @@ void takeAdministrator()
     gstrUser = builtinUserName();
     try {
         gstrAuthority = getAdditionalAuthority();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // No extra rights read: the administrator has all rights anyway.
+        logPassed(e, "extra rights of the administrator not read");
     }
 }
 

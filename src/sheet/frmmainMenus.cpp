@@ -78,8 +78,8 @@ void frmmain::runMenuItem(const QString &name)
             return;
         }
         runCommand(item->command());
-    } catch (const DbError &e) {
-        msgError(e.message());
+    } catch (const AppError &e) {
+        showError(e);
     } catch (const std::exception &e) {
         msgError(QString::fromLocal8Bit(e.what()));
     }

@@ -38,7 +38,9 @@ QString iniBackUpFolder()
     QString folder, name;
     try {
         getBackUpPath(folder, name);
-    } catch (const PathFileError &) {
+    } catch (const PathFileError &e) {
+        // The default backup folder serves.
+        logPassed(e, "backup path not read");
         folder.clear();
     }
     if (isFolder(folder))
@@ -93,7 +95,7 @@ bool backUpDatabase(const QString &folder)
     try {
         saveBackUpPath(folder, name);
     } catch (const PathFileError &e) {
-        msgError(e.message());
+        showError(e);
         return false;
     }
 
@@ -111,7 +113,7 @@ bool backUpDatabase(const QString &folder)
         try {
             own.open(working, ScoreSchema::dbPassword());
         } catch (const DbError &e) {
-            msgError(QStringLiteral("数据库备份失败：\n") + e.message());
+            showError(e, QStringLiteral("数据库备份失败：\n"));
             return false;
         }
         source = &own;
@@ -174,7 +176,7 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
     try {
         saveDBPath(path, name);
     } catch (const PathFileError &e) {
-        msgError(QStringLiteral("无法恢复数据库文件:") + name + QLatin1Char('\n') + e.message());
+        showError(e, QStringLiteral("无法恢复数据库文件:") + name + QLatin1Char('\n'));
         return false;
     }
     QString why;

@@ -57,7 +57,9 @@ QString workingDatabasePath()
     QString fullPath, fileName;
     try {
         getDBPath(fullPath, fileName);
-    } catch (const PathFileError &) {
+    } catch (const PathFileError &e) {
+        // No working database recorded: nothing to compare with.
+        logPassed(e, "working database path not read");
         return {};
     }
     return resolveNoCase(fullPath);
@@ -68,7 +70,9 @@ WorkingDatabase rememberWorkingDatabase()
     WorkingDatabase kept;
     try {
         getDBPath(kept.path, kept.name);
-    } catch (const PathFileError &) {
+    } catch (const PathFileError &e) {
+        // The open database, if any, stands in for the record below.
+        logPassed(e, "working database path not read");
     }
     kept.open = gDB.isOpen();
     if (kept.path.isEmpty() && kept.open) {
@@ -91,7 +95,7 @@ QString freeFileName(const QString &folder, const QString &title)
     const QString base = info.suffix().isEmpty() ? title : info.completeBaseName();
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     for (int n = 2;; ++n) {
-        const QString name = QStringLiteral("%1(%2)%3").arg(base).arg(n).arg(suffix);
+        const QString name = QStringLiteral("%1(%2)%3").arg(base, QString::number(n), suffix);
         if (!existsNoCase(folder, name))
             return name;
     }

@@ -59,7 +59,7 @@ bool chooseDBFileToSave(const QString &defaultName, QString &fullPath, bool reco
     try {
         saveDBPath(path, title);
     } catch (const PathFileError &e) {
-        msgError(e.message());
+        showError(e);
         return false;
     }
     fullPath = path;
@@ -88,7 +88,7 @@ bool openDBFile()
     try {
         saveDBPath(path, title);
     } catch (const PathFileError &e) {
-        msgError(e.message());
+        showError(e);
         return false;
     }
     QString why;
@@ -108,7 +108,7 @@ bool openDBFile()
         }
         granted = checkAdminPwd(answer.toUpper());
     } catch (const DbError &e) {
-        msgError(e.message());
+        showError(e);
         reopenDatabase(kept);
         return false;
     }

@@ -154,7 +154,7 @@ void checkExport(const QString &path, const QHash<QString, qint64> &written)
     for (auto it = written.cbegin(); it != written.cend(); ++it) {
         const qint64 rows = check.scalar(QStringLiteral("SELECT count(*) FROM ") + quoteName(it.key())).toLongLong();
         if (rows != it.value())
-            throw DbError(QStringLiteral("导出的文件中数据表“%1”有 %2 行，应有 %3 行").arg(it.key()).arg(rows).arg(it.value()));
+            throw DbError(QStringLiteral("导出的文件中数据表“%1”有 %2 行，应有 %3 行").arg(it.key(), QString::number(rows), QString::number(it.value())));
     }
 }
 
@@ -217,7 +217,7 @@ bool exportToMdb(const QString &year, const QString &xueqi, const QString &testt
     try {
         exportExam(year, xueqi, testt, grade, target);
     } catch (const DbError &e) {
-        msgError(QStringLiteral("导出数据到“%1”失败：%2").arg(QDir::toNativeSeparators(target), e.message()));
+        showError(e, QStringLiteral("导出数据到“") + QDir::toNativeSeparators(target) + QStringLiteral("”失败："));
         return false;
     }
     return true;

@@ -50,7 +50,7 @@ QString freeCopyName(const QString &folder, const QString &title)
     const QString base = info.suffix().isEmpty() ? title : info.completeBaseName();
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     for (int n = 1;; ++n) {
-        const QString name = n == 1 ? title : QStringLiteral("%1(%2)%3").arg(base).arg(n).arg(suffix);
+        const QString name = n == 1 ? title : QStringLiteral("%1(%2)%3").arg(base, QString::number(n), suffix);
         bool taken = existsNoCase(folder, name);
         for (const char *s : kJournalSuffixes)
             taken = taken || existsNoCase(folder, name + QString::fromLatin1(s));

@@ -70,7 +70,9 @@ QString dbPathCaption()
     QString fullPath, fileName;
     try {
         getDBPath(fullPath, fileName);
-    } catch (const PathFileError &) {
+    } catch (const PathFileError &e) {
+        // Only the caption: it shows no path, the database stays open.
+        logPassed(e, "path file not read for the caption");
     }
     return gstrTitle + QStringLiteral("---数据库位置( ") + QDir::toNativeSeparators(fullPath) + QLatin1Char(')');
 }

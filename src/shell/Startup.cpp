@@ -57,8 +57,9 @@ bool takeFallback(QString &why)
     }
     try {
         saveDBPath(path, fallbackDatabaseTitle());
-    } catch (const PathFileError &) {
+    } catch (const PathFileError &e) {
         // The database is open; the next start looks for it again.
+        logPassed(e, "fallback database not recorded");
     }
     return true;
 }
@@ -97,7 +98,7 @@ bool askForDatabase(const QString &firstWhy)
             saveDBPath(path, fileTitle(path));
         } catch (const PathFileError &e) {
             // The database is open; only its record for the next start failed.
-            msgError(e.message());
+            showError(e);
         }
         return true;
     }
@@ -142,7 +143,9 @@ bool openStartupDatabase(bool firstStart)
         try {
             if (getDBPath(fullPath, fileName))
                 configuredMissing = !QFileInfo::exists(resolveNoCase(fullPath));
-        } catch (const PathFileError &) {
+        } catch (const PathFileError &e) {
+            // No record counts as no configured file: the fallback is taken.
+            logPassed(e, "database path not read at the first start");
         }
         if (configuredMissing && takeFallback(why))
             return true;
@@ -160,12 +163,16 @@ bool logIn()
             gDB.close();
             return false;
         }
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // An unreadable user table logs no one in: every right is refused.
+        logPassed(e, "built-in user not read");
     }
     gstrAuthority.clear();
     try {
         gstrAuthority = getAdditionalAuthority();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // No extra rights: the user's level alone decides.
+        logPassed(e, "extra rights not read");
     }
     return true;
 }
@@ -179,7 +186,9 @@ bool Main()
     const bool firstStart = !existsNoCase(gstrAppPath, dbPathFileName());
     try {
         iniSysPaths();
-    } catch (const PathFileError &) {
+    } catch (const PathFileError &e) {
+        // A read-only program folder: the database is asked for below.
+        logPassed(e, "path files not made");
     }
     // What an interrupted run left beside its files.
     removeLeftovers(gstrAppPath);
@@ -193,13 +202,17 @@ bool Main()
         const QString skin = startupSkinFile();
         if (g_hooks.startSkin && QFileInfo(skin).isFile())
             g_hooks.startSkin(skin);
-    } catch (...) {
+    } catch (const std::exception &e) {
+        // The program runs with Qt's own look.
+        logPassed(e, "start-up skin not applied");
     }
 
     // 4. Database.
     try {
         openStartupDatabase(firstStart);
-    } catch (...) {
+    } catch (const AppError &e) {
+        // The program starts without a database; the user opens one.
+        showError(e);
     }
 
     // 5 and 6. Rights switch, login and rights text.

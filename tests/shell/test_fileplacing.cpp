@@ -1,6 +1,7 @@
 #include "CrashedFile.h"
 #include "DbFilesFixture.h"
 #include "shell/BackUpFiles.h"
+#include "shell/DbCopies.h"
 #include "shell/DbFiles.h"
 #include "shell/FilePlacing.h"
 #include "shell/Paths.h"
@@ -89,6 +90,38 @@ TEST_F(FilePlacingTest, AJournalGoesWithItsFileNeverIntoTheNewOne)
         EXPECT_EQ(tempBackups(), QStringList{fileTitle(target)});
         EXPECT_EQ(integrity(kept), u("ok"));
         EXPECT_EQ(grade1(kept), original);
+    }
+}
+
+// A name may hold "%" followed by a digit: the second copy of it is the
+// name with "(2)", never the name with its "%2" taken for the number.
+TEST_F(FilePlacingTest, ANameHoldingPercentKeepsItsCopyName)
+{
+    const struct {
+        const char *name;
+        const char *second;
+    } cases[] = {
+        {"a%2b.mdb", "a%2b(2).mdb"},
+        {"%1%3.mdb", "%1%3(2).mdb"},
+        {"b%2", "b%2(2)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder.file(u("tempbackup"))).removeRecursively();
+        const QString file = folder.file(u(c.name));
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(current, file));
+        // The database copies' own free name, beside the file.
+        EXPECT_EQ(freeFileName(folder.path(), u(c.name)), u(c.second));
+        QString copy, why;
+        ASSERT_TRUE(keepInTempBackup(file, &copy, &why)) << why.toStdString();
+        ASSERT_TRUE(keepInTempBackup(file, &copy, &why)) << why.toStdString();
+        EXPECT_EQ(fileTitle(copy), u(c.second));
+        QStringList expected{u(c.name), u(c.second)};
+        expected.sort();
+        QStringList kept = tempBackups();
+        kept.sort();
+        EXPECT_EQ(kept, expected);
     }
 }
 

@@ -343,8 +343,9 @@ private:
         QString k;
         if (text) {
             const CanvasFont &f = text->font;
-            k = QStringLiteral("%1|%2|%3%4%5%6|%7|%8|%9|%10|%11")
-                    .arg(f.Name)
+            // The font's name last: a name holding "%1" must not take the
+            // place of the numbers after it.
+            k = QStringLiteral("%1|%2%3%4%5|%6|%7|%8|%9|%10|")
                     .arg(f.Size)
                     .arg(int(f.Bold))
                     .arg(int(f.Italic))
@@ -354,7 +355,8 @@ private:
                     .arg(int(text->align) * 10 + int(text->valign))
                     .arg(int(text->wordWrap || text->text.contains(QLatin1Char('\n'))))
                     .arg(text->backStyle == CanvasBackStyle::Opaque ? QString::number(text->backColor.rgb()) : QString())
-                    .arg(numFormat);
+                    .arg(numFormat)
+                + f.Name;
         }
         for (const Border *b : {&top, &bottom, &left, &right})
             k += QStringLiteral("|%1:%2").arg(b->style).arg(b->color);

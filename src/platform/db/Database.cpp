@@ -218,7 +218,7 @@ void Database::dropOldSingleTriggers()
             exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoteName(r[0].toString()));
         t.commit();
     } catch (const DbError &e) {
-        qWarning("old single-precision triggers kept: %s", e.what());
+        logPassed(e, "old single-precision triggers kept");
     }
     sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
 }
@@ -532,7 +532,8 @@ void Database::rebuildTable(const QString &table, const std::vector<FieldDef> &f
         // An index on a dropped column is given up; the engine refuses it alone.
         try {
             exec(ix[0].toString());
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            logPassed(e, "index given up in a table rebuild");
         }
     }
     if (!seq.isNull())
@@ -569,7 +570,9 @@ void Database::attach(const QString &path, const QString &key, const QString &al
                 for (const QVariantList &r : readRows(QStringLiteral("PRAGMA database_list")))
                     if (r[1].toString().compare(alias, Qt::CaseInsensitive) == 0)
                         detach(alias);
-            } catch (const DbError &) {
+            } catch (const DbError &d) {
+                // The failure of the attach is the one to report.
+                logPassed(d, "failed attach not detached");
             }
             if (!exists || key.isEmpty() || (e.code() & 0xff) != SQLITE_NOTADB
                 || pageSize == kPageSizes[std::size(kPageSizes) - 1]) {
@@ -689,7 +692,10 @@ Transaction::~Transaction()
     if (m_open && m_generation == m_db.generation()) {
         try {
             rollback();
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            // A destructor must not throw; the failure that ended the guarded
+            // work is already on its way to the caller.
+            logPassed(e, "rollback of an unfinished transaction failed");
         }
     }
 }
@@ -742,7 +748,9 @@ UncheckedWrites::~UncheckedWrites()
     if (!m_wasOn) {
         try {
             m_db.execScript(QStringLiteral("PRAGMA ignore_check_constraints=OFF"));
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            // A destructor must not throw; the pragma ends with the connection.
+            logPassed(e, "check constraints not switched back on");
         }
     }
 }

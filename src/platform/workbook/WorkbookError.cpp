@@ -3,7 +3,7 @@
 #include <QDir>
 
 WorkbookError::WorkbookError(const QString &path, const QString &message, const QString &cause)
-    : std::runtime_error(message.toStdString()), m_path(path), m_message(message), m_cause(cause)
+    : AppError(message, cause, QString()), m_path(path)
 {
 }
 

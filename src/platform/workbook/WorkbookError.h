@@ -1,11 +1,12 @@
 #pragma once
 
+#include "platform/base/AppError.h"
+
 #include <QString>
-#include <stdexcept>
 
 // A spreadsheet file that cannot be read or written. The message names the
 // file and the cause in the program's language; what() carries it in UTF-8.
-class WorkbookError : public std::runtime_error {
+class WorkbookError : public AppError {
 public:
     WorkbookError(const QString &path, const QString &message, const QString &cause);
 
@@ -17,12 +18,8 @@ public:
     // "“xl/workbook.xml”中的XML元素超过100万个".
     static WorkbookError overLimit(const QString &path, const QString &what);
 
-    const QString &message() const { return m_message; }
     const QString &path() const { return m_path; }
-    const QString &cause() const { return m_cause; }
 
 private:
     QString m_path;
-    QString m_message;
-    QString m_cause;
 };
