@@ -237,9 +237,10 @@ QStringList subjectNames()
 // The roll row on which gRsRoster stands into a score row: cls given is the
 // class-wise copy, none the grade-wide one; both find the student's row in
 // any class of the grade.
-void copyRollRow(const QString &table, const QString &year, qint16 gcode, std::optional<qint16> cls,
-                 const QString &xueqi, const QString &testt)
+void copyRollRow(const QString &table, const Exam &exam, std::optional<qint16> cls)
 {
+    const QString &year = exam.year, &xueqi = exam.xueqi, &testt = exam.testt;
+    const qint16 gcode = exam.gcode;
     const Recordset &rs = roster();
     const std::optional<qint32> id = readId(rosterValue(rs, QStringLiteral("ID")));
     if (!id)
@@ -278,18 +279,20 @@ void copyRollRow(const QString &table, const QString &year, qint16 gcode, std::o
 
 using namespace RowCopy;
 
-void copyXncnRowToHsrNj(const QString &year, qint16 gcode, const QString &xueqi, const QString &testt)
+void copyXncnRowToHsrNj(const Exam &exam)
 {
-    copyRollRow(QStringLiteral("tHSR"), year, gcode, std::nullopt, xueqi, testt);
+    copyRollRow(QStringLiteral("tHSR"), exam, std::nullopt);
 }
 
-void copyXncnRowToABsrNj(const QString &year, qint16 gcode, const QString &xueqi, const QString &testt)
+void copyXncnRowToABsrNj(const Exam &exam)
 {
-    copyRollRow(QStringLiteral("tABSR"), year, gcode, std::nullopt, xueqi, testt);
+    copyRollRow(QStringLiteral("tABSR"), exam, std::nullopt);
 }
 
-void copyHsrRowToABsr(const QString &year, qint16 gcode, qint16 cls, const QString &xueqi, const QString &testt)
+void copyHsrRowToABsr(const Exam &exam, qint16 cls)
 {
+    const QString &year = exam.year, &xueqi = exam.xueqi, &testt = exam.testt;
+    const qint16 gcode = exam.gcode;
     const Recordset &rs = roster();
     // A score row without a readable ID is looked up under 0.
     const qint32 id = readId(rosterValue(rs, QStringLiteral("ID"))).value_or(0);
@@ -319,9 +322,10 @@ void copyHsrRowToABsr(const QString &year, qint16 gcode, qint16 cls, const QStri
     });
 }
 
-void copyHsrToABsr(const QString &year, const QString &xueqi, const QString &testt, const QString &grade, qint16 cls)
+void copyHsrToABsr(const Exam &exam, qint16 cls)
 {
-    ExamRows scope(year, xueqi, testt, grade);
+    const QString &year = exam.year, &xueqi = exam.xueqi, &testt = exam.testt;
+    ExamRows scope(exam);
     if (cls > 0)
         scope.and_(QStringLiteral("[cls]=?"), {int(cls)});
 
