@@ -49,11 +49,9 @@ public:
     // changed class keeps the one row of the exam.
     // preload: read the IDs of the exam once and look rows up in memory
     // (a generator's walk), rather than one query per lookup.
-    Target(const QString &table, const QString &year, qint16 gcode, const QString &xueqi, const QString &testt,
-           std::optional<qint32> cls, bool preload);
+    Target(const QString &table, const Exam &exam, std::optional<qint32> cls, bool preload);
 
-    bool sameAs(const QString &table, const QString &year, qint16 gcode, const QString &xueqi,
-                const QString &testt, std::optional<qint32> cls) const;
+    bool sameAs(const QString &table, const Exam &exam, std::optional<qint32> cls) const;
 
     // The target's column of that name, null when it has none.
     const FieldDef *field(const QString &name) const;
@@ -92,8 +90,7 @@ public:
     Session &operator=(const Session &) = delete;
 
     static Session *current();
-    Target &target(const QString &table, const QString &year, qint16 gcode, const QString &xueqi,
-                   const QString &testt, std::optional<qint32> cls);
+    Target &target(const QString &table, const Exam &exam, std::optional<qint32> cls);
     // The names of tsubs, read once per session.
     const QStringList &subjects();
 
