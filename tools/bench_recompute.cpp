@@ -47,16 +47,16 @@ namespace {
 const QString kXueqi = QStringLiteral("上学期"), kTestt = QStringLiteral("期中考"), kGrade = QStringLiteral("高一年");
 const qint32 kRankLimit = 240;
 
-struct Exam {
+struct Sample {
     QString year;
     QStringList subjects;
     int classes = 0;
 };
 
 // Every field an Apply writes, row by row.
-QString resultDump(const Exam &e)
+QString resultDump(const Sample &e)
 {
-    const ExamRows rows(e.year, kXueqi, kTestt, kGrade);
+    const ExamRows rows(Exam::of(e.year, kXueqi, kTestt, kGrade));
     QString out;
     for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT rowid,[总分],[FailureSubs],[blnTongji],[年段名次],[班级名次] "
                                                          "FROM [tHSR] WHERE ") + rows.where + QStringLiteral(" ORDER BY rowid"),
@@ -69,9 +69,9 @@ QString resultDump(const Exam &e)
 }
 
 // The rows as before any Apply: no totals, counts or ranks, all counted.
-void reset(const Exam &e)
+void reset(const Sample &e)
 {
-    const ExamRows rows(e.year, kXueqi, kTestt, kGrade);
+    const ExamRows rows(Exam::of(e.year, kXueqi, kTestt, kGrade));
     Transaction t(gDB);
     gDB.exec(QStringLiteral("UPDATE [tHSR] SET [总分]=0,[FailureSubs]=-1,[blnTongji]=1,[年段名次]=NULL,[班级名次]=NULL WHERE ")
                  + rows.where,
@@ -79,24 +79,25 @@ void reset(const Exam &e)
     t.commit();
 }
 
-void applyByProcedures(const Exam &e)
+void applyByProcedures(const Sample &e)
 {
     Transaction apply(gDB);
-    calcZongFen(e.year, kXueqi, kTestt, kGrade, QStringLiteral("总分"), e.subjects, false, false, false);
-    calcFailureSubs(e.year, kXueqi, kTestt, kGrade, e.subjects);
-    setTongjiByBenxiao(e.year, kXueqi, kTestt, kGrade, 0);
+    const Exam exam = Exam::of(e.year, kXueqi, kTestt, kGrade);
+    calcZongFen(exam, QStringLiteral("总分"), e.subjects, false, false, false);
+    calcFailureSubs(exam, e.subjects);
+    setTongjiByBenxiao(exam, 0);
     for (bool bulianxu : {true, false}) {
-        calcMingci(bulianxu, e.year, kXueqi, kTestt, kGrade, QStringLiteral("总分"), e.subjects, {0}, 0,
+        calcMingci(bulianxu, exam, QStringLiteral("总分"), e.subjects, {0}, 0,
                    QStringLiteral("年段名次"), QString(), true, 0);
         for (int cls = 1; cls <= e.classes; ++cls)
-            calcMingci(bulianxu, e.year, kXueqi, kTestt, kGrade, QStringLiteral("总分"), e.subjects, {0}, cls, QString(),
+            calcMingci(bulianxu, exam, QStringLiteral("总分"), e.subjects, {0}, cls, QString(),
                        QStringLiteral("班级名次"), true, 0);
     }
-    setTongjiByNjMingci(e.year, kXueqi, kTestt, kGrade, kRankLimit, 0);
+    setTongjiByNjMingci(exam, kRankLimit, 0);
     apply.commit();
 }
 
-void applyInOnePass(const Exam &e)
+void applyInOnePass(const Sample &e)
 {
     Transaction apply(gDB);
     std::vector<RecomputeStep> steps = {RecomputeStep::totals(), RecomputeStep::failedCounts(),
@@ -106,16 +107,16 @@ void applyInOnePass(const Exam &e)
         steps.push_back(RecomputeStep::classRanks(style, 0));
     }
     steps.push_back(RecomputeStep::flagByGradeRank(kRankLimit, 0));
-    recomputeExam(e.year, kXueqi, kTestt, kGrade, e.subjects, steps);
+    recomputeExam(Exam::of(e.year, kXueqi, kTestt, kGrade), e.subjects, steps);
     apply.commit();
 }
 
 // The floor: straight on the engine, nothing but the figures this Apply
 // leaves behind (the dense ranks, written last).
-void applyFloor(const Exam &e)
+void applyFloor(const Sample &e)
 {
     sqlite3 *db = gDB.handle();
-    const ExamRows rows(e.year, kXueqi, kTestt, kGrade);
+    const ExamRows rows(Exam::of(e.year, kXueqi, kTestt, kGrade));
     QString sql = QStringLiteral("SELECT rowid,[cls],[blnTongji]");
     for (const QString &s : e.subjects)
         sql += QLatin1Char(',') + quoteName(s);
@@ -228,7 +229,7 @@ double median(std::vector<double> v)
 
 struct Program {
     const char *name;
-    std::function<void(const Exam &)> run;
+    std::function<void(const Sample &)> run;
     std::vector<double> wall, cpu;
 };
 
@@ -272,7 +273,7 @@ int main(int argc, char *argv[])
         gen.start();
         generateSchool(path, plan);
         gDB.open(path, ScoreSchema::dbPassword());
-        Exam exam{CreateDB::yearLabel(plan.today.year()), plan.subjects, plan.classesPerGrade};
+        Sample exam{CreateDB::yearLabel(plan.today.year()), plan.subjects, plan.classesPerGrade};
         const int rowCount = gDB.scalar(QStringLiteral("SELECT count(*) FROM tHSR")).toInt();
         std::printf("\n%d students in %d classes (generated in %lld ms)\n", rowCount, exam.classes, gen.elapsed());
 

@@ -34,15 +34,14 @@ Value valueOf(const Statement &st, int column)
 // A score column: read once and taken apart as the procedures take it, or
 // one of the fields the Apply writes, whose value changes on the way.
 struct SubjectColumn {
-    int readColumn = -1; // in Exam::m_scores; -1 for a written field
+    int readColumn = -1; // in ExamPass::m_scores; -1 for a written field
     Field field = Total;
 };
 
-class Exam {
+class ExamPass {
 public:
-    Exam(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-         const QStringList &subjects)
-        : m_rows(year, xueqi, testt, grade), m_year(year), m_grade(grade)
+    ExamPass(const Exam &exam, const QStringList &subjects)
+        : m_rows(exam), m_year(exam.year), m_grade(exam.grade)
     {
         for (const QString &s : subjects)
             if (!s.isEmpty())
@@ -82,7 +81,7 @@ private:
     bool m_touched[FieldCount] = {};
 };
 
-SubjectColumn Exam::column(const QString &subject)
+SubjectColumn ExamPass::column(const QString &subject)
 {
     for (int f = 0; f < FieldCount; ++f)
         if (subject.compare(QString::fromUtf8(kFieldNames[f]), Qt::CaseInsensitive) == 0)
@@ -95,7 +94,7 @@ SubjectColumn Exam::column(const QString &subject)
     return {i, Total};
 }
 
-void Exam::read(const Progress &progress)
+void ExamPass::read(const Progress &progress)
 {
     for (const QString &s : m_totalSubjects)
         m_totalColumns.push_back(column(s));
@@ -127,7 +126,7 @@ void Exam::read(const Progress &progress)
     progress.setValue(30);
 }
 
-double Exam::score(const Row &row, const SubjectColumn &c) const
+double ExamPass::score(const Row &row, const SubjectColumn &c) const
 {
     if (c.readColumn >= 0) {
         const size_t k = size_t(&row - m_data.data());
@@ -142,7 +141,7 @@ double Exam::score(const Row &row, const SubjectColumn &c) const
     return scoreValue(asRead.toString());
 }
 
-bool Exam::inScope(const Row &row, int scope) const
+bool ExamPass::inScope(const Row &row, int scope) const
 {
     // A Null own-school mark is in neither scope 1 nor scope 2.
     if (scope == 1)
@@ -152,7 +151,7 @@ bool Exam::inScope(const Row &row, int scope) const
     return true;
 }
 
-std::optional<double> Exam::byScope(const Row &row, int scope) const
+std::optional<double> ExamPass::byScope(const Row &row, int scope) const
 {
     const bool own = row.benxiao && *row.benxiao == 1;
     switch (scope) {
@@ -163,7 +162,7 @@ std::optional<double> Exam::byScope(const Row &row, int scope) const
     }
 }
 
-void Exam::totals()
+void ExamPass::totals()
 {
     m_touched[Total] = true;
     for (Row &r : m_data) {
@@ -177,7 +176,7 @@ void Exam::totals()
     }
 }
 
-void Exam::failedCounts()
+void ExamPass::failedCounts()
 {
     std::vector<float> passLines;
     for (const QString &s : m_failSubjects)
@@ -198,7 +197,7 @@ void Exam::failedCounts()
 
 // The ranks of the chosen rows by 总分, best first and a missing total last,
 // through the ranking core that every ranking shares.
-void Exam::rank(const std::vector<size_t> &rows, Field into, RankStyle style)
+void ExamPass::rank(const std::vector<size_t> &rows, Field into, RankStyle style)
 {
     std::vector<size_t> order = rows;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
@@ -220,7 +219,7 @@ void Exam::rank(const std::vector<size_t> &rows, Field into, RankStyle style)
         m_touched[into] = true;
 }
 
-std::map<double, double> Exam::classLimits() const
+std::map<double, double> ExamPass::classLimits() const
 {
     std::map<double, double> limits;
     Statement st(gDB, QStringLiteral("SELECT [cls],[clsx] FROM [tClsx] WHERE ") + m_rows.where
@@ -235,7 +234,7 @@ std::map<double, double> Exam::classLimits() const
     return limits;
 }
 
-void Exam::run(const RecomputeStep &step)
+void ExamPass::run(const RecomputeStep &step)
 {
     switch (step.kind) {
     case RecomputeStep::Totals:
@@ -314,7 +313,7 @@ void Exam::run(const RecomputeStep &step)
     }
 }
 
-void Exam::write(const Progress &progress)
+void ExamPass::write(const Progress &progress)
 {
     std::vector<int> written;
     QString sets;
@@ -357,7 +356,7 @@ void Exam::write(const Progress &progress)
 
 } // namespace
 
-void recomputeExam(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
+void recomputeExam(const Exam &exam,
                    const QStringList &subjects, const std::vector<RecomputeStep> &steps, const Progress &progress)
 {
     // Flags and ranks alone need no score column.
@@ -365,15 +364,15 @@ void recomputeExam(const QString &year, const QString &xueqi, const QString &tes
         return s.kind == RecomputeStep::Totals || s.kind == RecomputeStep::FailedCounts
             || s.kind == RecomputeStep::FlagByTotal;
     });
-    Exam exam(year, xueqi, testt, grade, scores ? subjects : QStringList());
+    ExamPass pass(exam, scores ? subjects : QStringList());
     progress.setVisible(true);
     progress.setValue(0);
     Transaction t(gDB, Transaction::Join);
-    exam.read(progress);
+    pass.read(progress);
     for (const RecomputeStep &step : steps)
-        exam.run(step);
+        pass.run(step);
     progress.setValue(40);
-    exam.write(progress);
+    pass.write(progress);
     t.commit();
     progress.setValue(100);
 }

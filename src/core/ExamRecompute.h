@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exam.h"
 #include "Ranking.h"
 #include "platform/ui/Progress.h"
 
@@ -81,6 +82,5 @@ private:
 // before anything is written. Progress is shown and goes from 0 to 100; the
 // caller hides it. These are stored totals and ranks: only an Apply or a
 // recomputation that the user asked for calls this.
-void recomputeExam(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                   const QStringList &subjects, const std::vector<RecomputeStep> &steps,
+void recomputeExam(const Exam &exam, const QStringList &subjects, const std::vector<RecomputeStep> &steps,
                    const Progress &progress = {});

@@ -270,8 +270,8 @@ void frmImportExcel::CmdImport_Click()
     QString failure;
     ImportResult result;
     try {
-        result = importScoreWorkbook(year, xueqi, testt, cmbNj->currentText(), txtPath->text(), txtSheet->text(), last,
-                                     progress);
+        result = importScoreWorkbook(Exam::of(year, xueqi, testt, cmbNj->currentText()), txtPath->text(),
+                                     txtSheet->text(), last, progress);
     } catch (const AppError &e) {
         failure = e.message();
     }

@@ -144,7 +144,8 @@ void frmmain::mnu_outPortAccess_Click()
         return;
     // Rows still being typed go into the export too.
     releaseGrid();
-    exportToMdb(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(), cmbgrade->currentText(),
+    exportToMdb(Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
+                         cmbgrade->currentText()),
                 target);
     loadGrid();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Exam.h"
 #include <QString>
 
 // Whole database files, for the main window's new, open and export commands.
@@ -35,9 +36,7 @@ bool openDBFile();
 // then put in place (a file there going to tempbackup first): a failure or a
 // crash leaves target as it was. A failure is reported. True when the data
 // has been copied.
-bool exportToMdb(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                 const QString &target);
+bool exportToMdb(const Exam &exam, const QString &target);
 
 // The export without messages: throws DbError on failure.
-void exportExam(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                const QString &target);
+void exportExam(const Exam &exam, const QString &target);

@@ -160,14 +160,14 @@ void checkExport(const QString &path, const QHash<QString, qint64> &written)
 
 } // namespace
 
-void exportExam(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                const QString &target)
+void exportExam(const Exam &exam, const QString &target)
 {
+    const QString &year = exam.year, &xueqi = exam.xueqi, &testt = exam.testt, &grade = exam.grade;
     if (!gDB.isOpen())
         throw DbError(QStringLiteral("没有打开的数据库"));
     if (sameFile(target, gDB.path()) || isWorkingDatabase(target))
         throw DbError(QStringLiteral("目标文件就是当前数据库文件"));
-    const qint16 gcode = getGcode(grade);
+    const qint16 gcode = exam.gcode;
     if (gcode <= 0)
         throw DbError(QStringLiteral("没有年级“%1”").arg(grade));
     const QVariantList key{year, xueqi, testt, int(gcode)};
@@ -211,11 +211,10 @@ void exportExam(const QString &year, const QString &xueqi, const QString &testt,
         throw DbError(why);
 }
 
-bool exportToMdb(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                 const QString &target)
+bool exportToMdb(const Exam &exam, const QString &target)
 {
     try {
-        exportExam(year, xueqi, testt, grade, target);
+        exportExam(exam, target);
     } catch (const DbError &e) {
         showError(e, QStringLiteral("导出数据到“") + QDir::toNativeSeparators(target) + QStringLiteral("”失败："));
         return false;

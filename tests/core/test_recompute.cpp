@@ -19,6 +19,12 @@ const QString kXueqi = QStringLiteral("上学期"), kTestt = QStringLiteral("期
 const QDate kToday(2024, 10, 8);
 const QString kYear = CreateDB::yearLabel(kToday.year());
 
+// The exam of the open database.
+Exam theExam()
+{
+    return Exam::of(kYear, kXueqi, kTestt, kGrade);
+}
+
 // A generated grade of five classes (ties, blank scores and "缺考" come with
 // the generator's scores), plus the rows that the rules single out: a row
 // without a class, one without an own-school mark, one without any score,
@@ -63,7 +69,7 @@ QString gradeTemplate()
         gDB.exec(QStringLiteral("UPDATE tHSR SET ") + copied.join(QLatin1Char(',')) + exam
                      + QStringLiteral(" AND cls IN (1,4)"),
                  {2});
-        iniClsx(kYear, kXueqi, kGrade, kTestt, {1, 2, 3});
+        iniClsx(theExam(), {1, 2, 3});
         gDB.exec(QStringLiteral("UPDATE tClsx SET clsx=CASE cls WHEN 1 THEN 5 WHEN 2 THEN NULL ELSE 10 END"));
         gDB.exec(QStringLiteral("INSERT INTO tClsx(Year,Xueqi,Grade,testt,cls,clsx) VALUES (?,?,1,?,1,40)"),
                  {kYear, kXueqi, kTestt});
@@ -110,7 +116,7 @@ struct RecomputeFixture : ::testing::Test {
 // The fixture must hold what the comparison is meant to exercise.
 TEST_F(RecomputeFixture, GradeHoldsTiesBlanksAndAbsences)
 {
-    calcZongFen(kYear, kXueqi, kTestt, kGrade, QStringLiteral("总分"), subjects, false, false, false);
+    calcZongFen(theExam(), QStringLiteral("总分"), subjects, false, false, false);
     EXPECT_GT(count(QStringLiteral("[语文] IS NULL OR [数学] IS NULL OR [英语] IS NULL OR [物理] IS NULL")), 0);
     EXPECT_GT(gDB.scalar(QStringLiteral("SELECT count(*) FROM tHSR WHERE ? IN ([政治],[语文],[数学],[英语],[物理],"
                                         "[化学],[历史],[地理],[生物])"),
@@ -148,51 +154,51 @@ TEST_F(RecomputeFixture, OnePassWritesWhatTheProceduresWrite)
           S::classRanks(RankStyle::Competition, 0), S::gradeRanks(RankStyle::Dense, 0), S::classRanks(RankStyle::Dense, 0),
           S::flagByGradeRank(40, 0)},
          [&](const QStringList &subs) {
-             calcZongFen(kYear, kXueqi, kTestt, kGrade, total, subs, false, false, false);
-             calcFailureSubs(kYear, kXueqi, kTestt, kGrade, subs);
-             setTongjiByBenxiao(kYear, kXueqi, kTestt, kGrade, 0);
+             calcZongFen(theExam(), total, subs, false, false, false);
+             calcFailureSubs(theExam(), subs);
+             setTongjiByBenxiao(theExam(), 0);
              for (bool bulianxu : {true, false}) {
-                 calcMingci(bulianxu, kYear, kXueqi, kTestt, kGrade, total, subs, {0}, 0, gradeRank, QString(), true, 0);
+                 calcMingci(bulianxu, theExam(), total, subs, {0}, 0, gradeRank, QString(), true, 0);
                  for (int c = 1; c <= 5; ++c)
-                     calcMingci(bulianxu, kYear, kXueqi, kTestt, kGrade, total, subs, {0}, c, QString(), classRank, true, 0);
+                     calcMingci(bulianxu, theExam(), total, subs, {0}, c, QString(), classRank, true, 0);
              }
-             setTongjiByNjMingci(kYear, kXueqi, kTestt, kGrade, 40, 0);
+             setTongjiByNjMingci(theExam(), 40, 0);
          }},
         {"top of the grade, own school, classes 2 and 4 left out, competition", subjects.mid(0, 3),
          {S::flagByScope(1), S::totals(), S::gradeRanks(RankStyle::Competition, 1, {2, 4}), S::flagByGradeRank(30, 1)},
          [&](const QStringList &subs) {
-             setTongjiByBenxiao(kYear, kXueqi, kTestt, kGrade, 1);
-             calcMingciBulianxu(kYear, kXueqi, kTestt, kGrade, total, subs, {2, 4}, 0, gradeRank, QString(), false, 1);
-             setTongjiByNjMingci(kYear, kXueqi, kTestt, kGrade, 30, 1);
+             setTongjiByBenxiao(theExam(), 1);
+             calcMingciBulianxu(theExam(), total, subs, {2, 4}, 0, gradeRank, QString(), false, 1);
+             setTongjiByNjMingci(theExam(), 30, 1);
          }},
         {"total above a threshold, other schools, a total at the line", subjects,
          {S::flagByScope(2), S::flagByTotal(2, 630)},
          [&](const QStringList &subs) {
-             setTongjiByBenxiao(kYear, kXueqi, kTestt, kGrade, 2);
-             setTongjiByZongFen(kYear, kXueqi, kTestt, kGrade, 2, subs, 630);
+             setTongjiByBenxiao(theExam(), 2);
+             setTongjiByZongFen(theExam(), 2, subs, 630);
          }},
         {"class top-X in the dense style, a class without rows among them", subjects,
          {S::totals(), S::classRanks(RankStyle::Dense, 0, classes), S::flagByClassRank(1)},
          [&](const QStringList &subs) {
              for (qint16 c : classes)
-                 calcMingciLianxu(kYear, kXueqi, kTestt, kGrade, total, subs, {0}, c, QString(), classRank, false, 0);
-             setTongjiByClsMingci(kYear, kXueqi, kTestt, kGrade, 1);
+                 calcMingciLianxu(theExam(), total, subs, {0}, c, QString(), classRank, false, 0);
+             setTongjiByClsMingci(theExam(), 1);
          }},
         {"empty entries, a total and a repeated subject among the subjects", odd,
          {S::totals(), S::flagByScope(1), S::failedCounts(), S::classRanks(RankStyle::Competition, 2)},
          [&](const QStringList &subs) {
-             calcZongFen(kYear, kXueqi, kTestt, kGrade, total, subs, false, false, false);
-             setTongjiByBenxiao(kYear, kXueqi, kTestt, kGrade, 1);
-             calcFailureSubs(kYear, kXueqi, kTestt, kGrade, subs);
+             calcZongFen(theExam(), total, subs, false, false, false);
+             setTongjiByBenxiao(theExam(), 1);
+             calcFailureSubs(theExam(), subs);
              for (int c = 1; c <= 5; ++c)
-                 calcMingciBulianxu(kYear, kXueqi, kTestt, kGrade, total, subs, {0}, c, QString(), classRank, true, 2);
+                 calcMingciBulianxu(theExam(), total, subs, {0}, c, QString(), classRank, true, 2);
          }},
         {"a scope outside 0 to 2 leaves the flags and ranks every row", subjects.mid(2),
          {S::totals(), S::flagByScope(7), S::gradeRanks(RankStyle::Dense, 7, {}), S::flagByGradeRank(25, 7)},
          [&](const QStringList &subs) {
-             setTongjiByBenxiao(kYear, kXueqi, kTestt, kGrade, 7);
-             calcMingciLianxu(kYear, kXueqi, kTestt, kGrade, total, subs, {}, 0, gradeRank, QString(), false, 7);
-             setTongjiByNjMingci(kYear, kXueqi, kTestt, kGrade, 25, 7);
+             setTongjiByBenxiao(theExam(), 7);
+             calcMingciLianxu(theExam(), total, subs, {}, 0, gradeRank, QString(), false, 7);
+             setTongjiByNjMingci(theExam(), 25, 7);
          }},
     };
     for (const Case &c : cases) {
@@ -206,7 +212,7 @@ TEST_F(RecomputeFixture, OnePassWritesWhatTheProceduresWrite)
         }
         {
             Transaction t(gDB);
-            recomputeExam(kYear, kXueqi, kTestt, kGrade, c.subjects, c.steps);
+            recomputeExam(theExam(), c.subjects, c.steps);
             inOnePass = rows();
             t.commit();
         }
@@ -224,11 +230,11 @@ TEST_F(RecomputeFixture, AloneItIsOneUnitAndAWrongSubjectChangesNothing)
     progress.visible = [&](bool v) { shown = v; };
     progress.value = [&](double v) { values.push_back(v); };
     const std::vector<RecomputeStep> steps = {RecomputeStep::totals(), RecomputeStep::gradeRanks(RankStyle::Competition, 0)};
-    EXPECT_THROW(recomputeExam(kYear, kXueqi, kTestt, kGrade, QStringList(subjects) << QStringLiteral("无此科"), steps),
+    EXPECT_THROW(recomputeExam(theExam(), QStringList(subjects) << QStringLiteral("无此科"), steps),
                  DbError);
     EXPECT_EQ(rows(), before);
 
-    recomputeExam(kYear, kXueqi, kTestt, kGrade, subjects, steps, progress);
+    recomputeExam(theExam(), subjects, steps, progress);
     EXPECT_EQ(gDB.transactionDepth(), 0);
     EXPECT_EQ(count(QStringLiteral("[年段名次]=1")), 3); // the three equal best
     EXPECT_EQ(count(QStringLiteral("[年段名次] IS NULL")), 1); // the row without a class
@@ -241,7 +247,7 @@ TEST_F(RecomputeFixture, AloneItIsOneUnitAndAWrongSubjectChangesNothing)
     const QStringList ranked = rows();
     {
         Transaction outer(gDB);
-        recomputeExam(kYear, kXueqi, kTestt, kGrade, subjects.mid(0, 1), steps);
+        recomputeExam(theExam(), subjects.mid(0, 1), steps);
         EXPECT_NE(rows(), ranked);
     }
     EXPECT_EQ(rows(), ranked);

@@ -113,7 +113,7 @@ TEST_F(NewFileTest, AnotherFileIsReplacedOnlyOnYesAndKeptInTempbackup)
         EXPECT_EQ(made, other);
         EXPECT_EQ(readFile(other), QByteArray("first"));
         EXPECT_TRUE(tempBackups().isEmpty());
-        EXPECT_TRUE(exportToMdb(u("2024~2025学年"), u("上学期"), u("期中考"), u("初一年"), made));
+        EXPECT_TRUE(exportToMdb(Exam::of(u("2024~2025学年"), u("上学期"), u("期中考"), u("初一年")), made));
         EXPECT_EQ(tempBackups(), QStringList{u("other.mdb")});
         EXPECT_EQ(dbPathLine(), before);
         exported = readFile(other);
@@ -358,7 +358,7 @@ TEST_F(ExportTest, TheTargetHoldsTheExamsRowsAndTheWholeReferenceTables)
         fresh = t.tables();
     }
     UiRecorder ui;
-    EXPECT_TRUE(exportToMdb(year, u("上学期"), u("期中考"), u("初一年"), target));
+    EXPECT_TRUE(exportToMdb(Exam::of(year, u("上学期"), u("期中考"), u("初一年")), target));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(databaseDump(gDB), sourceBefore);
     EXPECT_EQ(gDB.path(), current);
@@ -413,7 +413,7 @@ TEST_F(ExportTest, AFailureIsReportedAndTheWorkingDatabaseIsNeverATarget)
         const char *said;
     };
     const QString target = makeTarget();
-    ASSERT_TRUE(exportToMdb(year, u("上学期"), u("期中考"), u("初一年"), target));
+    ASSERT_TRUE(exportToMdb(Exam::of(year, u("上学期"), u("期中考"), u("初一年")), target));
     const QStringList targetBefore = fileDump(target);
     const QString sameAsCurrent = folder.file(u("same.mdb"));
     ASSERT_EQ(::link(QFile::encodeName(current).constData(), QFile::encodeName(sameAsCurrent).constData()), 0);
@@ -426,7 +426,7 @@ TEST_F(ExportTest, AFailureIsReportedAndTheWorkingDatabaseIsNeverATarget)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         UiRecorder ui;
-        EXPECT_FALSE(exportToMdb(year, u("上学期"), u("期中考"), u(c.grade), c.target));
+        EXPECT_FALSE(exportToMdb(Exam::of(year, u("上学期"), u("期中考"), u(c.grade)), c.target));
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
         EXPECT_TRUE(ui.last().startsWith(u("导出数据到“"))) << ui.last().toStdString();
@@ -442,7 +442,7 @@ TEST_F(ExportTest, AFailureIsReportedAndTheWorkingDatabaseIsNeverATarget)
 TEST_F(ExportTest, AFillThatFailsLeavesTheOldTargetInPlace)
 {
     const QString target = makeTarget();
-    ASSERT_TRUE(exportToMdb(year, u("上学期"), u("期中考"), u("初一年"), target));
+    ASSERT_TRUE(exportToMdb(Exam::of(year, u("上学期"), u("期中考"), u("初一年")), target));
     const QByteArray before = readFile(target);
     const QStringList folderBefore = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
     gDB.exec(u("ALTER TABLE tHSR ADD COLUMN \"a]b\" TEXT"));
@@ -452,7 +452,7 @@ TEST_F(ExportTest, AFillThatFailsLeavesTheOldTargetInPlace)
     ui.answers = {MsgResult::Yes};
     QString chosen;
     ASSERT_TRUE(chooseDBFileToSave(year + u("上学期期末考"), chosen, true));
-    EXPECT_FALSE(exportToMdb(year, u("上学期"), u("期末考"), u("初一年"), chosen));
+    EXPECT_FALSE(exportToMdb(Exam::of(year, u("上学期"), u("期末考"), u("初一年")), chosen));
     ASSERT_EQ(ui.messages.size(), 2u);
     EXPECT_TRUE(ui.last().startsWith(u("导出数据到“") + native(target) + u("”失败："))) << ui.last().toStdString();
     EXPECT_EQ(readFile(target), before);
@@ -463,9 +463,9 @@ TEST_F(ExportTest, AFillThatFailsLeavesTheOldTargetInPlace)
 TEST_F(ExportTest, AnExportOverAnotherKeepsTheOldOneInTempbackup)
 {
     const QString target = makeTarget();
-    ASSERT_TRUE(exportToMdb(year, u("上学期"), u("期中考"), u("初一年"), target));
+    ASSERT_TRUE(exportToMdb(Exam::of(year, u("上学期"), u("期中考"), u("初一年")), target));
     const QByteArray first = readFile(target);
-    ASSERT_TRUE(exportToMdb(year, u("上学期"), u("期末考"), u("初一年"), target));
+    ASSERT_TRUE(exportToMdb(Exam::of(year, u("上学期"), u("期末考"), u("初一年")), target));
     EXPECT_EQ(tempBackups(), QStringList{u("导出.mdb")});
     EXPECT_EQ(readFile(folder.file(u("tempbackup/导出.mdb"))), first);
     Database out;

@@ -59,7 +59,7 @@ TEST_F(FilePlacingTest, AJournalGoesWithItsFileNeverIntoTheNewOne)
         {"export", "export.mdb",
          [](const QString &target) {
              UiRecorder ui;
-             const bool ok = exportToMdb(u("2024~2025学年"), u("上学期"), u("期中考"), u("初一年"), target);
+             const bool ok = exportToMdb(Exam::of(u("2024~2025学年"), u("上学期"), u("期中考"), u("初一年")), target);
              EXPECT_TRUE(ui.messages.empty()) << ui.last().toStdString();
              return ok;
          }},
