@@ -1,5 +1,6 @@
 #include "db/Globals.h"
 #include "exchange/ExchangeCommands.h"
+#include "platform/db/Database.h"
 #include "platform/ui/QtDialogs.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"

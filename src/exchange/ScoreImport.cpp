@@ -5,6 +5,7 @@
 
 #include "core/ExamKey.h"
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 #include "platform/workbook/WorkbookReader.h"
 
 #include <QHash>

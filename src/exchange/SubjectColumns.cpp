@@ -2,6 +2,7 @@
 
 #include "core/Subjects.h"
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "StudentRecords.h"
 
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 
 QString delRecordQuestion(const QString &cls, const QString &num, const QString &name)
 {

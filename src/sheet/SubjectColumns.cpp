@@ -1,6 +1,7 @@
 #include "SubjectColumns.h"
 
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 
 #include <QHash>
 

@@ -4,6 +4,7 @@
 #include "core/ExamKey.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 
 #include <QDir>

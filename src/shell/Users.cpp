@@ -3,6 +3,7 @@
 #include "Rights.h"
 
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 
 QString builtinUserName()
