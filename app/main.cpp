@@ -1,7 +1,7 @@
+#include "Commands.h"
 #include "db/Globals.h"
-#include "exchange/ExchangeCommands.h"
+#include "platform/db/Database.h"
 #include "platform/ui/QtDialogs.h"
-#include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
 #include "shell/ShellUi.h"
 #include "shell/Startup.h"
@@ -72,9 +72,7 @@ int main(int argc, char *argv[])
     // Qt's own dialogs (file dialogs, the input box) speak Chinese too.
     installChineseQtTexts();
     installQtUi();
-    registerSheetCommands();
-    registerRosterCommands();
-    registerExchangeCommands();
+    registerAllCommands();
     installStartupUi(showMainWindow);
 
     const QString grab = qEnvironmentVariable("TALLYRA_GRAB");

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PACKAGES=(
-    build-essential cmake ninja-build ccache pkg-config
+    build-essential cmake ninja-build ccache pkg-config lld
     qt6-base-dev libgl-dev qt6-translations-l10n
     libsqlcipher-dev libssl-dev sqlcipher
     libgtest-dev

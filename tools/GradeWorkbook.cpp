@@ -1,6 +1,7 @@
 #include "GradeWorkbook.h"
 
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 #include "platform/workbook/WorkbookWriter.h"
 
 #include <QRandomGenerator>

@@ -2,6 +2,7 @@
 
 #include "ScoreText.h"
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 
 #include <QDate>
 

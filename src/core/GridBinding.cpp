@@ -2,6 +2,7 @@
 #include "ExamKey.h"
 #include "ScoreRows.h"
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 
 #include <memory>
 

@@ -2,6 +2,7 @@
 #include "ExamRows.h"
 #include "ScoreRows.h"
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 
 #include <QSet>
 #include <cmath>

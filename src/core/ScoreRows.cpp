@@ -1,6 +1,7 @@
 #include "ScoreRows.h"
 #include "RowCopies.h"
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 
 #include <functional>
 

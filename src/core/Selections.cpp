@@ -2,6 +2,7 @@
 
 #include "ExamKey.h"
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 
 void getSelCls(QVector<qint16> &classes, const ListBox &list)
 {

@@ -2,6 +2,7 @@
 #include "db/ScoreSchema.h"
 #include "ExamKey.h"
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,4 +1,5 @@
 #include "Globals.h"
+#include "platform/db/Database.h"
 
 #include <QDir>
 

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "platform/db/Database.h"
-
 #include <QString>
+
+// Declared only: most files that include this header do not use gDB, and
+// those that do include platform/db/Database.h themselves.
+class Database;
 
 // Process-wide state shared by every subsystem.
 extern Database gDB;          // the one open score database

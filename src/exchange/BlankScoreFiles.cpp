@@ -2,6 +2,7 @@
 #include "ScoreFileLayout.h"
 
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 #include "platform/workbook/WorkbookWriter.h"
 
 QStringList blankFileSubjects()

@@ -6,6 +6,7 @@
 #include "core/ExamKey.h"
 #include "core/Subjects.h"
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 #include "platform/workbook/WorkbookReader.h"
 
 #include <QHash>

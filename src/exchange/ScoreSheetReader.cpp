@@ -4,6 +4,7 @@
 #include "core/Subjects.h"
 #include "core/TextRoutines.h"
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 
 #include <QHash>
 #include <QSet>

@@ -1,6 +1,7 @@
 #include "SchoolRecord.h"
 
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 
 namespace {
 

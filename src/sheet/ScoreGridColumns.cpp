@@ -2,6 +2,7 @@
 #include "ScoreRules.h"
 
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 #include "shell/Users.h"
 
 void iniScoreGridColumns(RecordsetModel &grid, bool noSubjects, int newColumnWidth)

@@ -2,6 +2,7 @@
 
 #include "core/Deletions.h"
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 
 QString delRecordQuestion(const QString &cls, const QString &num, const QString &name)
 {

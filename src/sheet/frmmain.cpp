@@ -11,6 +11,7 @@
 #include "core/ScoreRows.h"
 #include "core/ScoreText.h"
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
 #include "shell/ShellUi.h"

@@ -4,6 +4,7 @@
 
 #include "db/Globals.h"
 #include "db/Upgrade.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 #include "shell/CommandRegistry.h"
 #include "shell/DbCopies.h"

@@ -8,6 +8,7 @@
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
 #include "db/Upgrade.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 
 #include <QDir>

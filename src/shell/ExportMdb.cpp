@@ -7,6 +7,7 @@
 #include "db/CreateDB.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 
 #include <QDir>

@@ -5,6 +5,7 @@
 
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
+#include "platform/db/Database.h"
 
 #include <QDir>
 #include <QFileInfo>

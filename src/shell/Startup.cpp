@@ -6,6 +6,7 @@
 #include "Users.h"
 
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 
 #include <QCoreApplication>

@@ -3,6 +3,7 @@
 #include "Users.h"
 
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "TemplateDatabase.h"
 #include "TestSupport.h"
 #include "core/Exam.h"
-#include "db/CreateDB.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
+#include "platform/db/Database.h"
 
-#include <QDateTime>
 #include <QVariantMap>
 
 // A fresh score database opened as gDB, with helpers for score rows of one
@@ -23,8 +23,7 @@ struct ExamFixture : ::testing::Test {
     void SetUp() override
     {
         const QString path = folder.file(QStringLiteral("test.mdb"));
-        CreateDB builder([] { return QDateTime(QDate(2024, 9, 1), QTime(8, 0)); });
-        builder.CreateDatabase(path, false, false, QString());
+        copyTemplateDatabase(path);
         gDB.open(path, ScoreSchema::dbPassword());
     }
     void TearDown() override { gDB.close(); }

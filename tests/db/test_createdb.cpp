@@ -1,3 +1,4 @@
+#include "TemplateDatabase.h"
 #include "TestSupport.h"
 
 #include "db/CreateDB.h"
@@ -21,6 +22,25 @@ QStringList columnNames(const Database &db, const QString &table)
     QStringList out;
     for (const FieldDef &f : db.columns(table))
         out << f.name;
+    return out;
+}
+
+// Everything a file holds: its schema, every row of every table, the counters.
+QStringList dump(Database &db)
+{
+    QStringList out;
+    for (const QVariantList &r : db.rows(u("SELECT type, name, sql FROM sqlite_master ORDER BY type, name")))
+        out << r[0].toString() + u(" ") + r[1].toString() + u(": ") + r[2].toString();
+    for (const QString &t : db.tables()) {
+        for (const QVariantList &r : db.rows(u("SELECT * FROM ") + quoteName(t) + u(" ORDER BY rowid"))) {
+            QStringList cells;
+            for (const QVariant &v : r)
+                cells << (v.isNull() ? u("<null>") : v.toString());
+            out << t + u(" | ") + cells.join(u(","));
+        }
+    }
+    for (const QVariantList &r : db.rows(u("SELECT name, seq FROM sqlite_sequence ORDER BY name")))
+        out << u("seq ") + r[0].toString() + u("=") + r[1].toString();
     return out;
 }
 
@@ -461,6 +481,20 @@ TEST_F(CreateDbTest, ANewFileReplacesTheOldOneOnlyWhenComplete)
     EXPECT_NE(readFile(m_path), old);
     EXPECT_EQ(b->connection().tables().size(), 34);
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList({u("score.mdb")}));
+}
+
+// The fixtures copy a template made once per test run: it must be the file
+// the builder makes now, at the same clock, or every fixture tests a stale
+// schema.
+TEST_F(CreateDbTest, TheTestsTemplateIsWhatTheBuilderMakesNow)
+{
+    auto fresh = build(testClock());
+    const QString copied = m_dir.file(u("copy.mdb"));
+    copyTemplateDatabase(copied);
+    Database copy;
+    copy.open(copied, ScoreSchema::dbPassword());
+    EXPECT_EQ(dump(copy), dump(fresh->connection()));
+    EXPECT_EQ(copy.scalar(u("PRAGMA page_size")), fresh->connection().scalar(u("PRAGMA page_size")));
 }
 
 TEST_F(CreateDbTest, CreatorsOutsideTheBuildAndOnExistingTables)

@@ -1,3 +1,4 @@
+#include "TemplateDatabase.h"
 #include "TestSupport.h"
 
 #include "db/CreateDB.h"
@@ -79,8 +80,7 @@ class UpgradeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CreateDB builder([] { return QDateTime(QDate(2024, 9, 1), QTime(8, 0)); });
-        builder.CreateDatabase(m_path, false, false, QString());
+        copyTemplateDatabase(m_path);
         gDB.open(m_path, ScoreSchema::dbPassword());
     }
     void TearDown() override { gDB.close(); }

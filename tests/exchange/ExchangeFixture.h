@@ -3,6 +3,7 @@
 #include "QtApp.h"
 #include "core/ExamFixture.h"
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 #include "platform/workbook/WorkbookWriter.h"
 
 #include <QFile>

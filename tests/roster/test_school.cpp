@@ -1,14 +1,14 @@
 #include "QtApp.h"
+#include "TemplateDatabase.h"
 #include "TestSupport.h"
 
-#include "db/CreateDB.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 #include "roster/SchoolRecord.h"
 #include "roster/frmDimSchool.h"
 
-#include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -20,8 +20,7 @@ struct School : ::testing::Test {
     {
         qtApp();
         const QString path = folder.file(u("school.mdb"));
-        CreateDB builder([] { return QDateTime(QDate(2024, 9, 1), QTime(8, 0)); });
-        builder.CreateDatabase(path, false, false, QString());
+        copyTemplateDatabase(path);
         gDB.open(path, ScoreSchema::dbPassword());
         gDB.exec(u("DELETE FROM School"));
     }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "QtApp.h"
-#include "SchoolGenerator.h"
+#include "SheetSchool.h"
 #include "TestSupport.h"
 
 #include "core/ExamKey.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 #include "sheet/ScoreRules.h"
 #include "sheet/frmmain.h"
@@ -19,28 +20,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
-
-// A small school of this school year: 初一年 with classes 1 and 2 of four
-// students each (numbers 1 to 4), nine subjects, and scores of 上学期 期末考
-// only, so that the first exam type, 期中考, has no score rows yet. Built
-// once per run and copied per test.
-inline QString schoolTemplate()
-{
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString p = dir.filePath(QStringLiteral("school.mdb"));
-        SchoolPlan plan;
-        plan.grades = {QStringLiteral("初一年")};
-        plan.classesPerGrade = 2;
-        plan.minClassSize = plan.maxClassSize = 4;
-        plan.exams = {{QStringLiteral("上学期"), QStringLiteral("期末考")}};
-        plan.computeTotalsAndRanks = false;
-        generateSchool(p, plan);
-        gDB.close();
-        return p;
-    }();
-    return path;
-}
 
 // The school's database as the working database (DBpath.Sys names it) in a
 // program folder of its own; the user is the built-in administrator.
@@ -57,8 +36,7 @@ struct SheetFixture : ::testing::Test {
         gstrTitle = QStringLiteral("中学TallyraZ2008");
         setMessageTitle(gstrTitle);
         dbPath = folder.file(QStringLiteral("score.mdb"));
-        ASSERT_TRUE(QFile::copy(schoolTemplate(), dbPath));
-        QFile(dbPath).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        copyTemplate(schoolTemplate(), dbPath);
         saveDBPath(dbPath, QStringLiteral("score.mdb"));
         gDB.open(dbPath, ScoreSchema::dbPassword());
         gstrUser = QStringLiteral("管理员");

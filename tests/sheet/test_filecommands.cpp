@@ -135,8 +135,7 @@ TEST_F(FileCommands, OpeningAnotherFileSwitchesOrKeepsTheOneInUse)
     EXPECT_EQ(w.grid->model()->storedRowCount(), 8);
 
     const QString other = folder.file(u("other.mdb"));
-    ASSERT_TRUE(QFile::copy(schoolTemplate(), other));
-    QFile(other).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    copyTemplate(schoolTemplate(), other);
     ui.files = {other};
     w.runMenuItem(u("mnu_open"));
     EXPECT_EQ(ui.last(), u("成功打开数据库：other.mdb"));

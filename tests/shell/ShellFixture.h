@@ -1,10 +1,11 @@
 #pragma once
 
 #include "QtApp.h"
+#include "TemplateDatabase.h"
 #include "TestSupport.h"
-#include "db/CreateDB.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
+#include "platform/db/Database.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -16,19 +17,6 @@
 inline QApplication &testApp()
 {
     return qtApp();
-}
-
-// A complete new score database, built once per run and copied per test.
-inline QString templateDatabase()
-{
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString p = dir.filePath(QStringLiteral("template.mdb"));
-        CreateDB builder([] { return QDateTime(QDate(2024, 9, 1), QTime(8, 0)); });
-        builder.CreateDatabase(p, false, false, QString());
-        return p;
-    }();
-    return path;
 }
 
 // A program folder of its own per test; gstrAppPath points at it.
@@ -53,9 +41,7 @@ struct ShellFixture : ::testing::Test {
     QString makeDatabase(const QString &name)
     {
         const QString path = folder.file(name);
-        QFile::remove(path);
-        EXPECT_TRUE(QFile::copy(templateDatabase(), path));
-        QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        copyTemplateDatabase(path);
         return path;
     }
     void openDatabase(const QString &name = QStringLiteral("test.mdb"))

@@ -1,0 +1,12 @@
+#include "Commands.h"
+
+#include "exchange/ExchangeCommands.h"
+#include "roster/frmDimSchool.h"
+#include "sheet/frmmain.h"
+
+void registerAllCommands()
+{
+    registerSheetCommands();
+    registerRosterCommands();
+    registerExchangeCommands();
+}

@@ -1,0 +1,42 @@
+// Makes the template databases that the test fixtures copy, into the folder
+// given, each under a temporary name first so that no test sees half a file.
+#include "TemplateDatabase.h"
+#include "sheet/SheetSchool.h"
+
+#include <QDir>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+
+namespace {
+
+void make(const QDir &folder, const QString &name, void (*maker)(const QString &))
+{
+    const QString target = folder.filePath(name);
+    const QString building = target + QStringLiteral(".part");
+    removeDatabaseFile(building);
+    maker(building);
+    // Replaces a template of an earlier run in one step.
+    std::filesystem::rename(building.toStdString(), target.toStdString());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_test_templates <folder>\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    try {
+        if (!QDir().mkpath(folder.path()))
+            throw std::runtime_error("cannot make " + folder.path().toStdString());
+        make(folder, QStringLiteral("template.mdb"), makeTemplateDatabase);
+        make(folder, QStringLiteral("school.mdb"), makeSheetSchool);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
