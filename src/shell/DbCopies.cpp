@@ -226,11 +226,10 @@ bool copyDatabase(Database &source, const QString &target, QString *why, bool *b
 
 bool replaceFile(const QString &from, const QString &to, QString *why)
 {
-    // rename() replaces an existing target in one step.
-    if (std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) {
+    QString cause;
+    if (!moveIntoPlace(from, to, &cause)) {
         if (why)
-            *why = QStringLiteral("无法把文件“%1”改名为“%2”：%3")
-                       .arg(native(from), native(to), QString::fromLocal8Bit(std::strerror(errno)));
+            *why = QStringLiteral("无法把文件“%1”改名为“%2”：%3").arg(native(from), native(to), cause);
         return false;
     }
     return true;
