@@ -351,6 +351,30 @@ TEST_F(Exports, SpreadsheetOfTheFixtureReadsAsATable)
     EXPECT_EQ(footers, 1);
 }
 
+// A text is written as it reads, also one that looks like the file format's
+// escapes; a caption that no sheet may be named ("History" is reserved by
+// the spreadsheet) gives the default name rather than a file it refuses.
+TEST_F(Exports, SpreadsheetTextsAndSheetNamesAsASpreadsheetTakesThem)
+{
+    struct Case { const char16_t *caption, *sheet; };
+    const Case cases[] = {{u"History", u"Sheet1"}, {u"'成绩'", u"_成绩_"}, {u"a\tb:c", u"a_b_c"}, {u"", u"报表"}};
+    for (const Case &c : cases) {
+        ReportCanvas report;
+        report.Caption = QString::fromUtf16(c.caption);
+        report.PageHeader().field(QStringLiteral("fldDate"))->Visible = false;
+        CanvasLabel &l = report.Detail().addLabel();
+        l.Caption = QStringLiteral("_x0041_");
+        l.Width = 2000;
+        l.Height = 300;
+        report.run();
+        const QString path = file("名.xlsx");
+        exportPages(report.pages(), CanvasFormat::Xlsx, path);
+        const WorkbookReader book = WorkbookReader::open(path);
+        EXPECT_EQ(book.sheetNames(), QStringList{QString::fromUtf16(c.sheet)});
+        EXPECT_EQ(book.sheet(0).cell(1, 1).text(), QStringLiteral("_x0041_"));
+    }
+}
+
 TEST_F(Exports, AFileThatCannotBeWrittenIsNamedWithItsCause)
 {
     buildFixture(rpt);
