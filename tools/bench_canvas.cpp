@@ -2,7 +2,7 @@
 // 10,000 labels and 2,000 lines. Prints the times; run by hand.
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/PageExporter.h"
-#include "platform/canvas/PaperTable.h"
+#include "reports/framework/ReportKinds.h"
 #include "platform/canvas/PrinterBins.h"
 #include "platform/canvas/ReportCanvas.h"
 

@@ -1,7 +1,7 @@
 #include "XlsxExporter.h"
 
-#include "CanvasFiles.h"
-#include "CanvasFonts.h"
+#include "platform/canvas/CanvasFiles.h"
+#include "platform/canvas/CanvasFonts.h"
 #include "platform/workbook/SheetNames.h"
 #include "platform/workbook/WorkbookWriter.h"
 
