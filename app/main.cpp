@@ -9,9 +9,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFont>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 #include <QPushButton>
 #include <QTimer>
 
@@ -73,10 +70,7 @@ int main(int argc, char *argv[])
     // Japanese glyph forms.
     app.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
     // Qt's own dialogs (file dialogs, the input box) speak Chinese too.
-    QTranslator qtText;
-    if (qtText.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                    QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        app.installTranslator(&qtText);
+    installChineseQtTexts();
     installQtUi();
     registerSheetCommands();
     registerRosterCommands();

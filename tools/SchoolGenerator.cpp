@@ -174,12 +174,13 @@ void generateSchool(const QString &path, const SchoolPlan &plan, const std::func
     if (plan.computeTotalsAndRanks) {
         for (const QString &grade : plan.grades) {
             for (const auto &[xueqi, testt] : plan.exams) {
-                calcZongFen(year, xueqi, testt, grade, QStringLiteral("总分"), plan.subjects, false, false, false);
-                calcFailureSubs(year, xueqi, testt, grade, plan.subjects);
-                calcMingciBulianxu(year, xueqi, testt, grade, QStringLiteral("总分"), plan.subjects, {0}, 0,
+                const Exam exam = Exam::of(year, xueqi, testt, grade);
+                calcZongFen(exam, QStringLiteral("总分"), plan.subjects, false, false, false);
+                calcFailureSubs(exam, plan.subjects);
+                calcMingciBulianxu(exam, QStringLiteral("总分"), plan.subjects, {0}, 0,
                                    QStringLiteral("年段名次"), QString(), true, 0);
                 for (int cls = 1; cls <= plan.classesPerGrade; ++cls)
-                    calcMingciBulianxu(year, xueqi, testt, grade, QStringLiteral("总分"), plan.subjects, {0}, cls,
+                    calcMingciBulianxu(exam, QStringLiteral("总分"), plan.subjects, {0}, cls,
                                        QString(), QStringLiteral("班级名次"), true, 0);
             }
         }

@@ -1,5 +1,7 @@
 // Lays out and paints one page holding a whole grade's standard-score table:
-// 10,000 labels and 2,000 lines. Prints the times; run by hand.
+// 10,000 labels and 2,000 lines. Prints the times and the peak memory; run
+// by hand. Each time comes with the processor time the process spent, which
+// varies much less than the wall time on a busy machine.
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/PageExporter.h"
 #include "reports/framework/ReportKinds.h"
@@ -13,8 +15,39 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <ctime>
+#include <string>
+#include <sys/resource.h>
 
 namespace {
+
+class Stopwatch {
+public:
+    Stopwatch() { restart(); }
+    void restart()
+    {
+        m_wall.start();
+        m_cpu = cpuMs();
+    }
+    // "W ms (cpu C ms)" since the last restart.
+    std::string lap() const
+    {
+        char text[64];
+        std::snprintf(text, sizeof text, "%lld ms (cpu %.0f ms)", m_wall.elapsed(), cpuMs() - m_cpu);
+        return text;
+    }
+
+private:
+    static double cpuMs()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+    }
+
+    QElapsedTimer m_wall;
+    double m_cpu = 0;
+};
 
 void build(ReportCanvas &rpt)
 {
@@ -61,13 +94,13 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    QElapsedTimer t;
-    t.start();
+    Stopwatch t;
     ReportCanvas rpt;
     build(rpt);
-    const qint64 built = t.restart();
+    const std::string built = t.lap();
+    t.restart();
     const CanvasPages &pages = rpt.run();
-    const qint64 laidOut = t.restart();
+    const std::string laidOut = t.lap();
     std::printf("controls: %d, pages: %d, items on page 1: %zu\n", rpt.Detail().count(), pages.count(),
                 pages.pages[0].items.size());
 
@@ -75,25 +108,29 @@ int main(int argc, char **argv)
     for (double dpi : {96.0, 150.0, 300.0}) {
         t.restart();
         const QImage image = renderCanvasPage(pages, 0, dpi);
-        std::printf("paint at %3.0f dpi (%dx%d): %lld ms\n", dpi, image.width(), image.height(), t.elapsed());
+        std::printf("paint at %3.0f dpi (%dx%d): %s\n", dpi, image.width(), image.height(), t.lap().c_str());
     }
     // A second paint at 96 dpi: fonts and glyphs are cached by then.
     t.restart();
     renderCanvasPage(pages, 0, 96);
-    const qint64 repaint = t.elapsed();
+    const std::string repaint = t.lap();
 
     QTemporaryDir dir;
-    std::printf("build: %lld ms, layout: %lld ms, repaint at 96 dpi: %lld ms\n", built, laidOut, repaint);
+    std::printf("build: %s, layout: %s, repaint at 96 dpi: %s\n", built.c_str(), laidOut.c_str(), repaint.c_str());
     for (auto [format, name] : {std::pair{CanvasFormat::Pdf, "pdf"}, {CanvasFormat::Xlsx, "xlsx"},
                                 {CanvasFormat::Html, "htm"}, {CanvasFormat::Rtf, "rtf"}, {CanvasFormat::Text, "txt"}}) {
         t.restart();
         exportPages(pages, format, QDir(dir.path()).filePath(QStringLiteral("bench.") + QString::fromLatin1(name)));
-        std::printf("export %-4s: %lld ms\n", name, t.elapsed());
+        std::printf("export %-4s: %s\n", name, t.lap().c_str());
     }
     // Asking the print system for bins must not hold up a dialog on a machine
     // without a printer.
     t.restart();
     const auto bins = systemPrinterBins();
-    std::printf("printer bins: %zu in %lld ms\n", bins.size(), t.elapsed());
+    std::printf("printer bins: %zu in %s\n", bins.size(), t.lap().c_str());
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak memory: %ld KB\n", usage.ru_maxrss);
     return 0;
 }

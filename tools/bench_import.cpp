@@ -77,15 +77,15 @@ int main(int argc, char *argv[])
             rows = int(readScoreSheet(book.sheet(QStringLiteral("成绩")), 5000).rows.size());
         }));
         existing.add(timed([&] {
-            importScoreWorkbook(year, xueqi, QStringLiteral("期中考"), grade, file, QStringLiteral("成绩"), 5000);
+            importScoreWorkbook(Exam::of(year, xueqi, QStringLiteral("期中考"), grade), file, QStringLiteral("成绩"), 5000);
         }));
         newExam.add(timed([&] {
-            importScoreWorkbook(year, xueqi, QStringLiteral("模拟考%1").arg(r), grade, file, QStringLiteral("成绩"),
+            importScoreWorkbook(Exam::of(year, xueqi, QStringLiteral("模拟考%1").arg(r), grade), file, QStringLiteral("成绩"),
                                 5000);
         }));
         // Another school year: nobody is in its roll yet.
         newStudents.add(timed([&] {
-            importScoreWorkbook(CreateDB::yearLabel(3000 + r), xueqi, QStringLiteral("期中考"), grade, file,
+            importScoreWorkbook(Exam::of(CreateDB::yearLabel(3000 + r), xueqi, QStringLiteral("期中考"), grade), file,
                                 QStringLiteral("成绩"), 5000);
         }));
     }

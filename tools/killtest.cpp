@@ -313,23 +313,24 @@ bool runOperation(Op op, const Fixture &f, const Run &r)
     bool ok = true;
     switch (op) {
     case Op::Import:
-        importScoreWorkbook(f.year, f.xueqi, f.testt, f.grade, f.workbook, QStringLiteral("成绩"), 5000);
+        importScoreWorkbook(Exam::of(f.year, f.xueqi, f.testt, f.grade), f.workbook, QStringLiteral("成绩"), 5000);
         break;
     case Op::Recompute: {
         // The Apply of a report dialog, as one unit of work.
         Transaction apply(gDB);
-        calcZongFen(f.year, f.xueqi, f.testt, f.grade, QStringLiteral("总分"), f.subjects, false, false, false);
-        calcFailureSubs(f.year, f.xueqi, f.testt, f.grade, f.subjects);
-        setTongjiByBenxiao(f.year, f.xueqi, f.testt, f.grade, 0);
+        const Exam exam = Exam::of(f.year, f.xueqi, f.testt, f.grade);
+        calcZongFen(exam, QStringLiteral("总分"), f.subjects, false, false, false);
+        calcFailureSubs(exam, f.subjects);
+        setTongjiByBenxiao(exam, 0);
         const int classes = gDB.scalar(QStringLiteral("SELECT MAX(Cls) FROM tXNCN")).toInt();
         for (bool bulianxu : {true, false}) {
-            calcMingci(bulianxu, f.year, f.xueqi, f.testt, f.grade, QStringLiteral("总分"), f.subjects, {0}, 0,
+            calcMingci(bulianxu, exam, QStringLiteral("总分"), f.subjects, {0}, 0,
                        QStringLiteral("年段名次"), QString(), true, 0);
             for (int cls = 1; cls <= classes; ++cls)
-                calcMingci(bulianxu, f.year, f.xueqi, f.testt, f.grade, QStringLiteral("总分"), f.subjects, {0}, cls,
+                calcMingci(bulianxu, exam, QStringLiteral("总分"), f.subjects, {0}, cls,
                            QString(), QStringLiteral("班级名次"), true, 0);
         }
-        setTongjiByNjMingci(f.year, f.xueqi, f.testt, f.grade, 240, 0);
+        setTongjiByNjMingci(exam, 240, 0);
         apply.commit();
         break;
     }
@@ -346,7 +347,7 @@ bool runOperation(Op op, const Fixture &f, const Run &r)
         // The export command: a file chosen and made, then the exam copied in.
         QString made;
         ok = chooseDBFileToSave(f.year + f.xueqi + f.testt, made, true)
-            && exportToMdb(f.year, f.xueqi, f.testt, f.grade, made);
+            && exportToMdb(Exam::of(f.year, f.xueqi, f.testt, f.grade), made);
         break;
     }
     }

@@ -6,11 +6,11 @@
 
 #include <QSet>
 
-bool delTesttScores(const QString &year, const QString &grade, const QString &xueqi, const QString &testt)
+bool delTesttScores(const Exam &exam)
 {
-    const ExamRows exam(year, xueqi, testt, grade);
+    const ExamRows scope(exam);
     Transaction t(gDB);
-    gDB.exec(QStringLiteral("DELETE FROM [tHSR] WHERE ") + exam.where, exam.params);
+    gDB.exec(QStringLiteral("DELETE FROM [tHSR] WHERE ") + scope.where, scope.params);
     const bool deleted = gDB.changes() > 0;
     t.commit();
     return deleted;

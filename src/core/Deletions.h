@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exam.h"
 #include <QList>
 #include <QString>
 #include <QVector>
@@ -9,7 +10,7 @@
 
 // Deletes every score row (tHSR) of one exam of a grade, all classes.
 // True when there were rows to delete.
-bool delTesttScores(const QString &year, const QString &grade, const QString &xueqi, const QString &testt);
+bool delTesttScores(const Exam &exam);
 
 // Deletes the students of a school year and grade whose class is none of
 // keptClasses ({0} keeps no class but leaves class 0 alone): their class-roll

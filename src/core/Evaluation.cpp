@@ -40,7 +40,7 @@ SourceScores readSource(const QString &year, const QString &grade, const std::ar
     SourceScores out;
     if (!chosen(source) || columns.isEmpty())
         return out;
-    ExamRows rows(year, source[0], source[1], grade);
+    ExamRows rows(Exam::of(year, source[0], source[1], grade));
     QString list;
     for (const QString &c : columns)
         list += QLatin1Char(',') + quoteName(c);
@@ -64,10 +64,10 @@ bool filled(const QVariant &v)
     return !v.isNull() && !v.toString().isEmpty();
 }
 
-void evaluate(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-              const ZongPingSources &sources, const Progress &progress)
+void evaluate(const Exam &exam, const ZongPingSources &sources, const Progress &progress)
 {
-    const qint16 gcode = getGcode(grade);
+    const QString &year = exam.year, &xueqi = exam.xueqi, &testt = exam.testt, &grade = exam.grade;
+    const qint16 gcode = exam.gcode;
     QStringList list;
     getHeChengSubs(year, grade, list);
 
@@ -97,7 +97,7 @@ void evaluate(const QString &year, const QString &xueqi, const QString &testt, c
     for (const auto &source : sources)
         sourceScores.push_back(readSource(year, grade, source, columns));
 
-    ExamRows target(year, xueqi, testt, grade);
+    ExamRows target(exam);
     Transaction t(gDB);
     gDB.exec(QStringLiteral("DELETE FROM [tHSR] WHERE ") + target.where, target.params);
 
@@ -222,9 +222,9 @@ void getHeChengSubs(const QString &year, const QString &grade, QStringList &subj
     }
 }
 
-bool calcZongPing(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                  const ZongPingSources &sources, const Progress &progress, QString *error)
+bool calcZongPing(const Exam &exam, const ZongPingSources &sources, const Progress &progress, QString *error)
 {
+    const QString &xueqi = exam.xueqi, &testt = exam.testt;
     for (const auto &source : sources) {
         // Its scores would be thrown away before they are read.
         if (chosen(source) && sameText(source[0], xueqi) && sameText(source[1], testt)) {
@@ -234,7 +234,7 @@ bool calcZongPing(const QString &year, const QString &xueqi, const QString &test
         }
     }
     try {
-        evaluate(year, xueqi, testt, grade, sources, progress);
+        evaluate(exam, sources, progress);
     } catch (const DbError &e) {
         progress.setValue(0);
         if (error)

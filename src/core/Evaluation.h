@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exam.h"
 #include "platform/ui/Progress.h"
 
 #include <QString>
@@ -25,5 +26,4 @@ void getHeChengSubs(const QString &year, const QString &grade, QStringList &subj
 // source gets a blank. All in one transaction: on failure the target keeps
 // its old rows, error (when given) receives the cause and the result is
 // false. A target that is one of its own sources is refused.
-bool calcZongPing(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                  const ZongPingSources &sources, const Progress &progress, QString *error = nullptr);
+bool calcZongPing(const Exam &exam, const ZongPingSources &sources, const Progress &progress, QString *error = nullptr);

@@ -1,11 +1,10 @@
 #include "ExamRows.h"
-#include "ExamKey.h"
 
-ExamRows::ExamRows(const QString &year, const QString &xueqi, const QString &testt, const QString &grade)
+ExamRows::ExamRows(const Exam &exam)
     : where(QStringLiteral("[year]=? AND [xueqi]=? AND [testt]=? AND [grade]=?")),
-      gcode(getGcode(grade))
+      gcode(exam.gcode)
 {
-    params << year << xueqi << testt << int(gcode);
+    params << exam.year << exam.xueqi << exam.testt << int(gcode);
 }
 
 ExamRows &ExamRows::and_(const QString &condition, const QVariantList &values)

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "Exam.h"
 #include <QString>
 #include <QVariantList>
 
 // The WHERE condition that selects the score rows of one exam, with its
 // values bound: year, semester, exam type and the code of the grade name.
 struct ExamRows {
-    ExamRows(const QString &year, const QString &xueqi, const QString &testt, const QString &grade);
+    explicit ExamRows(const Exam &exam);
 
     QString where;        // "[year]=? AND [xueqi]=? AND [testt]=? AND [grade]=?"
     QVariantList params;

@@ -11,10 +11,9 @@ void bindExam(ScoreGridWindow &w, const Progress &progress, bool generate, bool 
 {
     w.grid.close();
     const int cls = getClsFromLabel(w.cmbcls.text());
-    const qint16 gcode = getGcode(w.cmbgrade.text());
-    const QString testt = w.cmbTesttype.text();
-    const QString xueqi = w.CmbXueqi.text();
-    const QString year = w.CmbYear.text();
+    const Exam exam = Exam::of(w.CmbYear.text(), w.CmbXueqi.text(), w.cmbTesttype.text(), w.cmbgrade.text());
+    const QString &year = exam.year, &xueqi = exam.xueqi, &testt = exam.testt;
+    const qint16 gcode = exam.gcode;
     if (cls == 0 || gcode == 0 || testt.isEmpty() || xueqi.isEmpty())
         return;
 
@@ -23,11 +22,11 @@ void bindExam(ScoreGridWindow &w, const Progress &progress, bool generate, bool 
     QVariantList params = {year, int(gcode)};
     if (generate) {
         if (twoPaper)
-            createNjABsrRows(year, gcode, xueqi, testt, progress);
+            createNjABsrRows(exam, progress);
         else
-            createNjHsrRows(year, gcode, xueqi, testt, progress);
+            createNjHsrRows(exam, progress);
     } else if (cls >= 1) {
-        createClsScoreRows(year, gcode, qint16(cls), xueqi, testt, twoPaper, progress);
+        createClsScoreRows(exam, qint16(cls), twoPaper, progress);
     }
     const bool oneClass = !generate && cls >= 1;
     if (oneClass) {

@@ -64,11 +64,10 @@ QString columnList(const QStringList &columns)
     return q.join(QLatin1Char(','));
 }
 
-void rankLetterRows(RankStyle style, const QString &year, const QString &xueqi, const QString &testt,
-                    const QString &grade, const QString &scoreField, const QVector<qint16> &leftOutClasses,
+void rankLetterRows(RankStyle style, const Exam &exam, const QString &scoreField, const QVector<qint16> &leftOutClasses,
                     int cls, const QString &gradeRankField, const QString &clsRankField, int scope)
 {
-    const ExamRows rows = rankedExamRows(year, xueqi, testt, grade, leftOutClasses, cls, scope);
+    const ExamRows rows = rankedExamRows(exam, leftOutClasses, cls, scope);
     const QString rankField = cls > 0 ? clsRankField : gradeRankField;
     requireColumns(kEx, {scoreField, rankField});
     rankRows(kEx, rows.where, rows.params, scoreField, rankField, style);
@@ -97,10 +96,10 @@ QString getABCDE(float score, float line1, float line2, float line3, float line4
     return QStringLiteral("E");
 }
 
-void createHsrEx(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                 int cls, const QStringList &subjects, const QStringList &labels, float progressStart,
+void createHsrEx(const Exam &exam, int cls, const QStringList &subjects, const QStringList &labels, float progressStart,
                  float progressSpan, const Progress &progress, float w1, float w2, float w3, float w4)
 {
+    const QString &year = exam.year, &grade = exam.grade;
     const QStringList label = fiveLabels(labels);
     const float weights[5] = {w1, w2, w3, w4, 1};
     QStringList subs;
@@ -108,9 +107,9 @@ void createHsrEx(const QString &year, const QString &xueqi, const QString &testt
         if (!s.isEmpty() && !subs.contains(s, Qt::CaseInsensitive))
             subs << s;
 
-    ExamRows exam(year, xueqi, testt, grade);
+    ExamRows scope(exam);
     if (cls > 0)
-        exam.and_(QStringLiteral("[cls]=?"), {cls});
+        scope.and_(QStringLiteral("[cls]=?"), {cls});
 
     Transaction t(gDB);
     addMissingSubjectColumns();
@@ -120,7 +119,7 @@ void createHsrEx(const QString &year, const QString &xueqi, const QString &testt
     requireColumns(QStringLiteral("tHSR"), subs);
     requireColumns(kEx, QStringList(subs) << letters);
 
-    gDB.exec(QStringLiteral("DELETE FROM [tHSRex] WHERE ") + exam.where, exam.params);
+    gDB.exec(QStringLiteral("DELETE FROM [tHSRex] WHERE ") + scope.where, scope.params);
 
     // The fields that both tables have, less every rank field (names with
     // 排名) and stFrom, which is copied only when it holds a text. The room
@@ -153,8 +152,8 @@ void createHsrEx(const QString &year, const QString &xueqi, const QString &testt
         if (stFrom)
             read << stFrom->name;
         Statement select(gDB, QStringLiteral("SELECT ") + columnList(read) + QStringLiteral(" FROM [tHSR] WHERE ")
-                                  + exam.where + QStringLiteral(" ORDER BY rowid"));
-        select.bindAll(exam.params);
+                                  + scope.where + QStringLiteral(" ORDER BY rowid"));
+        select.bindAll(scope.params);
         while (select.step()) {
             QVariantList r;
             for (int i = 0; i < read.size(); ++i)
@@ -219,18 +218,18 @@ void createHsrEx(const QString &year, const QString &xueqi, const QString &testt
     t.commit();
 }
 
-void rankHsrExLianxu(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
+void rankHsrExLianxu(const Exam &exam,
                      const QString &scoreField, const QStringList &, const QVector<qint16> &leftOutClasses,
                      int cls, const QString &gradeRankField, const QString &clsRankField, bool, int scope)
 {
-    rankLetterRows(RankStyle::Dense, year, xueqi, testt, grade, scoreField, leftOutClasses, cls, gradeRankField,
+    rankLetterRows(RankStyle::Dense, exam, scoreField, leftOutClasses, cls, gradeRankField,
                    clsRankField, scope);
 }
 
-void rankHsrExBulianxu(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
+void rankHsrExBulianxu(const Exam &exam,
                        const QString &scoreField, const QStringList &, const QVector<qint16> &leftOutClasses,
                        int cls, const QString &gradeRankField, const QString &clsRankField, bool, int scope)
 {
-    rankLetterRows(RankStyle::Competition, year, xueqi, testt, grade, scoreField, leftOutClasses, cls,
+    rankLetterRows(RankStyle::Competition, exam, scoreField, leftOutClasses, cls,
                    gradeRankField, clsRankField, scope);
 }

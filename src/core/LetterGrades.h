@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exam.h"
 #include "platform/ui/Progress.h"
 
 #include <QString>
@@ -16,8 +17,7 @@
 // tsubs whose score or letter column tHSRex lacks get it first. A blank
 // score gets no letter and is counted under no label. The progress value
 // runs from progressStart over progressSpan.
-void createHsrEx(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                 int cls, const QStringList &subjects, const QStringList &labels, float progressStart,
+void createHsrEx(const Exam &exam, int cls, const QStringList &subjects, const QStringList &labels, float progressStart,
                  float progressSpan, const Progress &progress, float w1, float w2, float w3, float w4);
 
 // The label of one score against the subject's level lines; empty for a
@@ -34,11 +34,10 @@ QString getABCDE(float score, float line1, float line2, float line3, float line4
 // (into gradeRankField); scope 1 ranks only own-school rows, 2 only the
 // others. Lianxu ranks densely (1, 1, 2), Bulianxu in the competition
 // style (1, 1, 3). subjects and totalsDone take no part.
-void rankHsrExLianxu(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
+void rankHsrExLianxu(const Exam &exam,
                      const QString &scoreField, const QStringList &subjects, const QVector<qint16> &leftOutClasses,
                      int cls, const QString &gradeRankField, const QString &clsRankField, bool totalsDone,
                      int scope);
-void rankHsrExBulianxu(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                       const QString &scoreField, const QStringList &subjects,
+void rankHsrExBulianxu(const Exam &exam, const QString &scoreField, const QStringList &subjects,
                        const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
                        const QString &clsRankField, bool totalsDone, int scope);

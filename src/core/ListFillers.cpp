@@ -76,7 +76,8 @@ void fillSubjects(ListBox &box, bool append)
         box.clear();
     try {
         addAll(box, texts(gDB.rows(QStringLiteral("SELECT Subject FROM [tsubs] ORDER BY rowid"))));
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        logPassed(e, "subject list not read");
     }
 }
 
@@ -178,6 +179,8 @@ void getSubOrder(QStringList &order, const QString &grade)
             {getGcode(grade)});
         if (!saved.isNull())
             order = saved.toString().split(u'+');
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // No saved order: the subjects keep the order of tsubs.
+        logPassed(e, "subject order not read");
     }
 }

@@ -14,12 +14,11 @@ struct Named {
 
 // The counted rows of the exam, of one class or of the grade less the
 // left-out classes, ordered by the score field.
-std::vector<Named> rankedNames(const QString &year, const QString &xueqi, const QString &testt,
-                               const QString &grade, const QVector<qint16> &leftOut, int cls,
+std::vector<Named> rankedNames(const Exam &exam, const QVector<qint16> &leftOut, int cls,
                                const QString &scoreField, bool descending)
 {
     const QString field = scoreField.isEmpty() ? QStringLiteral("总分") : scoreField;
-    ExamRows rows(year, xueqi, testt, grade);
+    ExamRows rows(exam);
     rows.and_(QStringLiteral("[blnTongji]=?"), {1});
     if (cls > 0) {
         rows.and_(QStringLiteral("[cls]=?"), {cls});
@@ -55,14 +54,13 @@ void firstN(QStringList &result, const std::vector<Named> &rows, int cls, qint32
 
 } // namespace
 
-void getTopStsNames(QStringList &result, const QString &year, const QString &xueqi, const QString &testt,
-                    const QString &grade, const QVector<qint16> &leftOutClasses, int cls,
+void getTopStsNames(QStringList &result, const Exam &exam, const QVector<qint16> &leftOutClasses, int cls,
                     const QString &, qint32 n, const QString &scoreField, bool withClassLabel)
 {
     result = QStringList();
     for (qint32 i = 0; i < n; ++i)
         result << QString();
-    const auto rows = rankedNames(year, xueqi, testt, grade, leftOutClasses, cls, scoreField, true);
+    const auto rows = rankedNames(exam, leftOutClasses, cls, scoreField, true);
     if (rows.empty() || n < 1)
         return;
     int group = 0;
@@ -81,26 +79,23 @@ void getTopStsNames(QStringList &result, const QString &year, const QString &xue
     }
 }
 
-void getTopStsNamesEx(QStringList &result, const QString &year, const QString &xueqi, const QString &testt,
-                      const QString &grade, const QVector<qint16> &leftOutClasses, int cls,
+void getTopStsNamesEx(QStringList &result, const Exam &exam, const QVector<qint16> &leftOutClasses, int cls,
                       const QString &, qint32 n, const QString &scoreField, bool withClassLabel)
 {
-    firstN(result, rankedNames(year, xueqi, testt, grade, leftOutClasses, cls, scoreField, true), cls, n,
+    firstN(result, rankedNames(exam, leftOutClasses, cls, scoreField, true), cls, n,
            withClassLabel);
 }
 
-void getBottomStsNames(QStringList &result, const QString &year, const QString &xueqi, const QString &testt,
-                       const QString &grade, const QVector<qint16> &leftOutClasses, int cls,
+void getBottomStsNames(QStringList &result, const Exam &exam, const QVector<qint16> &leftOutClasses, int cls,
                        const QString &, qint32 n, const QString &scoreField, bool withClassLabel)
 {
-    firstN(result, rankedNames(year, xueqi, testt, grade, leftOutClasses, cls, scoreField, false), cls, n,
+    firstN(result, rankedNames(exam, leftOutClasses, cls, scoreField, false), cls, n,
            withClassLabel);
 }
 
-float avgZongFenInNjMingci(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                           const QVector<qint16> &leftOutClasses, int firstRank, int lastRank)
+float avgZongFenInNjMingci(const Exam &exam, const QVector<qint16> &leftOutClasses, int firstRank, int lastRank)
 {
-    ExamRows rows(year, xueqi, testt, grade);
+    ExamRows rows(exam);
     rows.and_(QStringLiteral("[blnTongji]=? AND [年段名次]>=? AND [年段名次]<=?"), {1, firstRank, lastRank});
     for (qint16 c : leftOutClasses)
         rows.and_(QStringLiteral("[cls]<>?"), {int(c)});
@@ -117,10 +112,9 @@ float avgZongFenInNjMingci(const QString &year, const QString &xueqi, const QStr
     return count == 0 ? 0.0f : sum / float(count);
 }
 
-qint16 countClsInNjMingci(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                          int cls, int firstRank, int lastRank)
+qint16 countClsInNjMingci(const Exam &exam, int cls, int firstRank, int lastRank)
 {
-    ExamRows rows(year, xueqi, testt, grade);
+    ExamRows rows(exam);
     rows.and_(QStringLiteral("[blnTongji]=? AND [年段名次]>=? AND [年段名次]<=? AND [cls]=?"),
               {1, firstRank, lastRank, cls});
     return qint16(gDB.scalar(QStringLiteral("SELECT count(*) FROM [tHSR] WHERE ") + rows.where, rows.params).toInt());

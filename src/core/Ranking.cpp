@@ -39,7 +39,7 @@ void rankRows(const QString &table, const QString &where, const QVariantList &pa
     if (rowids.empty())
         return;
     const std::vector<qint32> ranks = rankSorted(values, style);
-    Transaction tx(gDB);
+    Transaction tx(gDB, Transaction::Join);
     UncheckedWrites unchecked(gDB); // ranks are whole numbers from 1 to the row count
     Statement update(gDB, QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + quoteName(rankField)
                               + QStringLiteral("=? WHERE rowid=?"));
@@ -52,10 +52,9 @@ void rankRows(const QString &table, const QString &where, const QVariantList &pa
     tx.commit();
 }
 
-ExamRows rankedExamRows(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                        const QVector<qint16> &leftOutClasses, int cls, int scope)
+ExamRows rankedExamRows(const Exam &exam, const QVector<qint16> &leftOutClasses, int cls, int scope)
 {
-    ExamRows rows(year, xueqi, testt, grade);
+    ExamRows rows(exam);
     if (cls > 0) {
         rows.and_(QStringLiteral("[cls]=?"), {cls});
     } else {
@@ -76,46 +75,42 @@ ExamRows rankedExamRows(const QString &year, const QString &xueqi, const QString
 
 namespace {
 
-void rankExam(RankStyle style, const QString &year, const QString &xueqi, const QString &testt,
-              const QString &grade, const QString &scoreField, const QStringList &subjects,
+void rankExam(RankStyle style, const Exam &exam, const QString &scoreField, const QStringList &subjects,
               const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
               const QString &clsRankField, bool totalsDone, int scope)
 {
-    const ExamRows rows = rankedExamRows(year, xueqi, testt, grade, leftOutClasses, cls, scope);
+    const ExamRows rows = rankedExamRows(exam, leftOutClasses, cls, scope);
     const QString rankField = cls > 0 ? clsRankField : gradeRankField;
     requireColumns(QStringLiteral("tHSR"), {scoreField, rankField});
-    Transaction t(gDB);
+    Transaction t(gDB, Transaction::Join);
     if (!totalsDone)
-        calcZongFen(year, xueqi, testt, grade, QStringLiteral("总分"), subjects, false, false, false);
+        calcZongFen(exam, QStringLiteral("总分"), subjects, false, false, false);
     rankRows(QStringLiteral("tHSR"), rows.where, rows.params, scoreField, rankField, style);
     t.commit();
 }
 
 } // namespace
 
-void calcMingciBulianxu(const QString &year, const QString &xueqi, const QString &testt,
-                        const QString &grade, const QString &scoreField, const QStringList &subjects,
+void calcMingciBulianxu(const Exam &exam, const QString &scoreField, const QStringList &subjects,
                         const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
                         const QString &clsRankField, bool totalsDone, int scope)
 {
-    rankExam(RankStyle::Competition, year, xueqi, testt, grade, scoreField, subjects, leftOutClasses, cls,
+    rankExam(RankStyle::Competition, exam, scoreField, subjects, leftOutClasses, cls,
              gradeRankField, clsRankField, totalsDone, scope);
 }
 
-void calcMingciLianxu(const QString &year, const QString &xueqi, const QString &testt,
-                      const QString &grade, const QString &scoreField, const QStringList &subjects,
+void calcMingciLianxu(const Exam &exam, const QString &scoreField, const QStringList &subjects,
                       const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
                       const QString &clsRankField, bool totalsDone, int scope)
 {
-    rankExam(RankStyle::Dense, year, xueqi, testt, grade, scoreField, subjects, leftOutClasses, cls,
+    rankExam(RankStyle::Dense, exam, scoreField, subjects, leftOutClasses, cls,
              gradeRankField, clsRankField, totalsDone, scope);
 }
 
-void calcMingci(bool bulianxu, const QString &year, const QString &xueqi, const QString &testt,
-                const QString &grade, const QString &scoreField, const QStringList &subjects,
+void calcMingci(bool bulianxu, const Exam &exam, const QString &scoreField, const QStringList &subjects,
                 const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
                 const QString &clsRankField, bool totalsDone, int scope)
 {
-    rankExam(bulianxu ? RankStyle::Competition : RankStyle::Dense, year, xueqi, testt, grade, scoreField,
+    rankExam(bulianxu ? RankStyle::Competition : RankStyle::Dense, exam, scoreField,
              subjects, leftOutClasses, cls, gradeRankField, clsRankField, totalsDone, scope);
 }

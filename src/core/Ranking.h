@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exam.h"
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -27,22 +28,18 @@ struct ExamRows;
 // The rows a class or grade ranking of one exam takes: one class (cls > 0),
 // or the grade less the left-out classes; by the student scope, all rows,
 // own-school rows or the others (a Null own-school mark only under scope 0).
-ExamRows rankedExamRows(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                        const QVector<qint16> &leftOutClasses, int cls, int scope);
+ExamRows rankedExamRows(const Exam &exam, const QVector<qint16> &leftOutClasses, int cls, int scope);
 
 // Class or grade ranks of a total in the score rows of one exam.
 // calcMingciBulianxu ranks in the competition style, calcMingciLianxu in the
 // dense style; their arguments are the same.
-void calcMingciBulianxu(const QString &year, const QString &xueqi, const QString &testt,
-                        const QString &grade, const QString &scoreField, const QStringList &subjects,
+void calcMingciBulianxu(const Exam &exam, const QString &scoreField, const QStringList &subjects,
                         const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
                         const QString &clsRankField, bool totalsDone, int scope);
-void calcMingciLianxu(const QString &year, const QString &xueqi, const QString &testt,
-                      const QString &grade, const QString &scoreField, const QStringList &subjects,
+void calcMingciLianxu(const Exam &exam, const QString &scoreField, const QStringList &subjects,
                       const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
                       const QString &clsRankField, bool totalsDone, int scope);
 // Either, as the report dialogs choose with their box "名次不连续".
-void calcMingci(bool bulianxu, const QString &year, const QString &xueqi, const QString &testt,
-                const QString &grade, const QString &scoreField, const QStringList &subjects,
+void calcMingci(bool bulianxu, const Exam &exam, const QString &scoreField, const QStringList &subjects,
                 const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
                 const QString &clsRankField, bool totalsDone, int scope);

@@ -72,13 +72,12 @@ struct RowWrite {
 };
 
 template <class F>
-void withTarget(const QString &table, const QString &year, qint16 gcode, const QString &xueqi,
-                const QString &testt, std::optional<qint32> cls, F &&work)
+void withTarget(const QString &table, const Exam &exam, std::optional<qint32> cls, F &&work)
 {
     if (Session *s = Session::current()) {
-        work(s->target(table, year, gcode, xueqi, testt, cls));
+        work(s->target(table, exam, cls));
     } else {
-        Target t(table, year, gcode, xueqi, testt, cls, false);
+        Target t(table, exam, cls, false);
         work(t);
     }
 }
@@ -92,9 +91,9 @@ bool keyComplete(const QString &year, const QString &xueqi, const QString &testt
 
 // ---------------------------------------------------------------- Target
 
-Target::Target(const QString &table, const QString &year, qint16 gcode, const QString &xueqi,
-               const QString &testt, std::optional<qint32> cls, bool preload)
-    : m_def(gDB.tableDef(table)), m_year(year), m_xueqi(xueqi), m_testt(testt), m_gcode(gcode), m_cls(cls)
+Target::Target(const QString &table, const Exam &exam, std::optional<qint32> cls, bool preload)
+    : m_def(gDB.tableDef(table)), m_year(exam.year), m_xueqi(exam.xueqi), m_testt(exam.testt), m_gcode(exam.gcode),
+      m_cls(cls)
 {
     for (int i = 0; i < int(m_def.fields.size()); ++i)
         m_fieldIndex.insert(m_def.fields[size_t(i)].name.toLower(), i);
@@ -103,7 +102,7 @@ Target::Target(const QString &table, const QString &year, qint16 gcode, const QS
     // The whole grade: a student who changed class is found in the old one.
     Statement st(gDB, QStringLiteral("SELECT rowid,[ID],[cls] FROM ") + quoteName(m_def.name)
                           + QStringLiteral(" WHERE [Grade]=? AND [Year]=? AND [XueQi]=? AND [TestT]=? ORDER BY rowid"));
-    st.bindAll({int(gcode), year, xueqi, testt});
+    st.bindAll({int(m_gcode), m_year, m_xueqi, m_testt});
     QSet<qint32> inClass;
     while (st.step()) {
         const QVariant id = st.value(1);
@@ -121,11 +120,10 @@ Target::Target(const QString &table, const QString &year, qint16 gcode, const QS
     m_preloaded = true;
 }
 
-bool Target::sameAs(const QString &table, const QString &year, qint16 gcode, const QString &xueqi,
-                    const QString &testt, std::optional<qint32> cls) const
+bool Target::sameAs(const QString &table, const Exam &exam, std::optional<qint32> cls) const
 {
-    return m_def.name.compare(table, Qt::CaseInsensitive) == 0 && m_year == year && m_gcode == gcode
-           && m_xueqi == xueqi && m_testt == testt && m_cls == cls;
+    return m_def.name.compare(table, Qt::CaseInsensitive) == 0 && m_year == exam.year && m_gcode == exam.gcode
+           && m_xueqi == exam.xueqi && m_testt == exam.testt && m_cls == cls;
 }
 
 const FieldDef *Target::field(const QString &name) const
@@ -208,13 +206,12 @@ Session *Session::current()
     return g_session;
 }
 
-Target &Session::target(const QString &table, const QString &year, qint16 gcode, const QString &xueqi,
-                        const QString &testt, std::optional<qint32> cls)
+Target &Session::target(const QString &table, const Exam &exam, std::optional<qint32> cls)
 {
     for (const auto &t : m_targets)
-        if (t->sameAs(table, year, gcode, xueqi, testt, cls))
+        if (t->sameAs(table, exam, cls))
             return *t;
-    m_targets.push_back(std::make_unique<Target>(table, year, gcode, xueqi, testt, cls, true));
+    m_targets.push_back(std::make_unique<Target>(table, exam, cls, true));
     return *m_targets.back();
 }
 
@@ -237,9 +234,10 @@ QStringList subjectNames()
 // The roll row on which gRsRoster stands into a score row: cls given is the
 // class-wise copy, none the grade-wide one; both find the student's row in
 // any class of the grade.
-void copyRollRow(const QString &table, const QString &year, qint16 gcode, std::optional<qint16> cls,
-                 const QString &xueqi, const QString &testt)
+void copyRollRow(const QString &table, const Exam &exam, std::optional<qint16> cls)
 {
+    const QString &year = exam.year, &xueqi = exam.xueqi, &testt = exam.testt;
+    const qint16 gcode = exam.gcode;
     const Recordset &rs = roster();
     const std::optional<qint32> id = readId(rosterValue(rs, QStringLiteral("ID")));
     if (!id)
@@ -247,7 +245,7 @@ void copyRollRow(const QString &table, const QString &year, qint16 gcode, std::o
     if (!keyComplete(year, xueqi, testt))
         return;
     const std::optional<qint32> lookupCls = cls ? std::optional<qint32>(*cls) : std::nullopt;
-    withTarget(table, year, gcode, xueqi, testt, lookupCls, [&](Target &target) {
+    withTarget(table, exam, lookupCls, [&](Target &target) {
         const qint64 rowid = target.find(*id);
         RowWrite w{target, {}, {}};
         if (*id > 0)
@@ -278,25 +276,27 @@ void copyRollRow(const QString &table, const QString &year, qint16 gcode, std::o
 
 using namespace RowCopy;
 
-void copyXncnRowToHsrNj(const QString &year, qint16 gcode, const QString &xueqi, const QString &testt)
+void copyXncnRowToHsrNj(const Exam &exam)
 {
-    copyRollRow(QStringLiteral("tHSR"), year, gcode, std::nullopt, xueqi, testt);
+    copyRollRow(QStringLiteral("tHSR"), exam, std::nullopt);
 }
 
-void copyXncnRowToABsrNj(const QString &year, qint16 gcode, const QString &xueqi, const QString &testt)
+void copyXncnRowToABsrNj(const Exam &exam)
 {
-    copyRollRow(QStringLiteral("tABSR"), year, gcode, std::nullopt, xueqi, testt);
+    copyRollRow(QStringLiteral("tABSR"), exam, std::nullopt);
 }
 
-void copyHsrRowToABsr(const QString &year, qint16 gcode, qint16 cls, const QString &xueqi, const QString &testt)
+void copyHsrRowToABsr(const Exam &exam, qint16 cls)
 {
+    const QString &year = exam.year, &xueqi = exam.xueqi, &testt = exam.testt;
+    const qint16 gcode = exam.gcode;
     const Recordset &rs = roster();
     // A score row without a readable ID is looked up under 0.
     const qint32 id = readId(rosterValue(rs, QStringLiteral("ID"))).value_or(0);
     if (!keyComplete(year, xueqi, testt))
         return;
     const QStringList subjects = Session::current() ? Session::current()->subjects() : subjectNames();
-    withTarget(QStringLiteral("tABSR"), year, gcode, xueqi, testt, qint32(cls), [&](Target &target) {
+    withTarget(QStringLiteral("tABSR"), exam, qint32(cls), [&](Target &target) {
         const qint64 rowid = target.find(id);
         RowWrite w{target, {}, {}};
         if (id >= 1)
@@ -319,9 +319,9 @@ void copyHsrRowToABsr(const QString &year, qint16 gcode, qint16 cls, const QStri
     });
 }
 
-void copyHsrToABsr(const QString &year, const QString &xueqi, const QString &testt, const QString &grade, qint16 cls)
+void copyHsrToABsr(const Exam &exam, qint16 cls)
 {
-    ExamRows scope(year, xueqi, testt, grade);
+    ExamRows scope(exam);
     if (cls > 0)
         scope.and_(QStringLiteral("[cls]=?"), {int(cls)});
 
@@ -360,7 +360,7 @@ void copyHsrToABsr(const QString &year, const QString &xueqi, const QString &tes
     Transaction t(gDB);
     gDB.exec(QStringLiteral("DELETE FROM ") + quoteName(target.name) + QStringLiteral(" WHERE ") + scope.where,
              scope.params);
-    Target writer(target.name, year, scope.gcode, xueqi, testt, std::nullopt, false);
+    Target writer(target.name, exam, std::nullopt, false);
     for (const QVariantList &row : rows) {
         QStringList columns;
         QVariantList values;

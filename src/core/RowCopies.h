@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exam.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 
@@ -21,20 +22,20 @@
 // present roll values are written; scores, totals and ranks stay. A roll row
 // without an ID is left out; nothing is stored unless year, semester and
 // exam type are all given.
-void copyXncnRowToHsrNj(const QString &year, qint16 gcode, const QString &xueqi, const QString &testt);
+void copyXncnRowToHsrNj(const Exam &exam);
 // The same into tABSR.
-void copyXncnRowToABsrNj(const QString &year, qint16 gcode, const QString &xueqi, const QString &testt);
+void copyXncnRowToABsrNj(const Exam &exam);
 
 // The tHSR row into the two-paper row of the same student and exam, moved to
 // the class when it stood in another: student fields and each subject's
 // score (a missing score too); the paper columns stay. A subject that either
 // table lacks as a column is skipped.
-void copyHsrRowToABsr(const QString &year, qint16 gcode, qint16 cls, const QString &xueqi, const QString &testt);
+void copyHsrRowToABsr(const Exam &exam, qint16 cls);
 
 // Rebuilds the two-paper rows of an exam (one class when cls > 0) from its
 // score rows: the scope's tABSR rows are replaced by copies of the tHSR rows,
 // all in one transaction. Nothing changes when the scope has no score row.
-void copyHsrToABsr(const QString &year, const QString &xueqi, const QString &testt, const QString &grade, qint16 cls);
+void copyHsrToABsr(const Exam &exam, qint16 cls);
 
 // What the copies and the score-row generators share.
 namespace RowCopy {
@@ -48,11 +49,9 @@ public:
     // changed class keeps the one row of the exam.
     // preload: read the IDs of the exam once and look rows up in memory
     // (a generator's walk), rather than one query per lookup.
-    Target(const QString &table, const QString &year, qint16 gcode, const QString &xueqi, const QString &testt,
-           std::optional<qint32> cls, bool preload);
+    Target(const QString &table, const Exam &exam, std::optional<qint32> cls, bool preload);
 
-    bool sameAs(const QString &table, const QString &year, qint16 gcode, const QString &xueqi,
-                const QString &testt, std::optional<qint32> cls) const;
+    bool sameAs(const QString &table, const Exam &exam, std::optional<qint32> cls) const;
 
     // The target's column of that name, null when it has none.
     const FieldDef *field(const QString &name) const;
@@ -91,8 +90,7 @@ public:
     Session &operator=(const Session &) = delete;
 
     static Session *current();
-    Target &target(const QString &table, const QString &year, qint16 gcode, const QString &xueqi,
-                   const QString &testt, std::optional<qint32> cls);
+    Target &target(const QString &table, const Exam &exam, std::optional<qint32> cls);
     // The names of tsubs, read once per session.
     const QStringList &subjects();
 
@@ -109,7 +107,6 @@ QStringList subjectNames();
 // table: with cls, the class-wise copy (the row goes to that class, a missing
 // name or source category is written as such); without, the grade-wide one
 // (the row goes to the roll's class).
-void copyRollRow(const QString &table, const QString &year, qint16 gcode, std::optional<qint16> cls,
-                 const QString &xueqi, const QString &testt);
+void copyRollRow(const QString &table, const Exam &exam, std::optional<qint16> cls);
 
 } // namespace RowCopy

@@ -55,8 +55,7 @@ QString computedScoreText(float value, const FieldDef &column)
     return text;
 }
 
-bool calcSubScore(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                  const QString &subject, const QString &op, float factor, const Progress &progress)
+bool calcSubScore(const Exam &exam, const QString &subject, const QString &op, float factor, const Progress &progress)
 {
     enum { Times, Divide, Plus, Minus, None } kind = None;
     if (op == QStringLiteral("乘以"))
@@ -72,8 +71,8 @@ bool calcSubScore(const QString &year, const QString &xueqi, const QString &test
     requireColumns(QStringLiteral("tHSR"), {subject});
     const FieldDef column = *gDB.tableDef(QStringLiteral("tHSR")).field(subject);
 
-    const ExamRows exam(year, xueqi, testt, grade);
-    const auto rows = examRows(exam, {column.name});
+    const ExamRows scope(exam);
+    const auto rows = examRows(scope, {column.name});
     const double f = factor;
     std::vector<NewScore> scores;
     const double n = double(rows.size());
@@ -99,8 +98,7 @@ bool calcSubScore(const QString &year, const QString &xueqi, const QString &test
     return true;
 }
 
-bool sumSubsToSub(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                  const QString &target, const QStringList &subjects, const Progress &progress)
+bool sumSubsToSub(const Exam &exam, const QString &target, const QStringList &subjects, const Progress &progress)
 {
     QStringList subs;
     for (const QString &s : subjects)
@@ -112,8 +110,8 @@ bool sumSubsToSub(const QString &year, const QString &xueqi, const QString &test
     requireColumns(QStringLiteral("tHSR"), QStringList(subs) << target);
     const FieldDef column = *gDB.tableDef(QStringLiteral("tHSR")).field(target);
 
-    const ExamRows exam(year, xueqi, testt, grade);
-    const auto rows = examRows(exam, subs);
+    const ExamRows scope(exam);
+    const auto rows = examRows(scope, subs);
     if (rows.empty()) {
         progress.setValue(0);
         return true;

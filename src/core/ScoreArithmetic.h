@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exam.h"
 #include "platform/db/Schema.h"
 #include "platform/ui/Progress.h"
 
@@ -14,16 +15,14 @@
 // Applies "乘以", "除以", "加上" or "减去" with the factor to the subject's
 // scores; any other operator changes nothing. Dividing by 0 is refused.
 // True when it ran to the end.
-bool calcSubScore(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                  const QString &subject, const QString &op, float factor, const Progress &progress);
+bool calcSubScore(const Exam &exam, const QString &subject, const QString &op, float factor, const Progress &progress);
 
 // Writes into the target subject the sum of the listed subjects' scores
 // (the target may be one of them); empty names in the list are no subject,
 // and a list without a subject is refused.
 // A row whose listed scores are all blank gets a blank. True when it ran to
 // the end.
-bool sumSubsToSub(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                  const QString &target, const QStringList &subjects, const Progress &progress);
+bool sumSubsToSub(const Exam &exam, const QString &target, const QStringList &subjects, const Progress &progress);
 
 // The stored text of a computed score (85.5, 90, 0); throws DbError when
 // the value is not finite or its text does not fit the column.

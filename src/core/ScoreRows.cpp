@@ -47,21 +47,21 @@ const QString kClassRoll = QStringLiteral(
     "SELECT * FROM [tXNCN] WHERE [Year]=? AND [Grade]=? AND [cls]=? ORDER BY [ID]");
 const QString kGradeRoll = QStringLiteral("SELECT * FROM [tXNCN] WHERE [Year]=? AND [Grade]=? ORDER BY [ID]");
 
-using NjCopy = void (*)(const QString &, qint16, const QString &, const QString &);
+using NjCopy = void (*)(const Exam &);
 
-void createNjRows(NjCopy copy, const QString &year, qint16 gcode, const QString &xueqi, const QString &testt,
-                  const Progress &progress)
+void createNjRows(NjCopy copy, const Exam &exam, const Progress &progress)
 {
     RosterGuard guard{progress};
-    openRoster(kGradeRoll, {year, int(gcode)});
-    walkRoster(progress, [&] { copy(year, gcode, xueqi, testt); });
+    openRoster(kGradeRoll, {exam.year, int(exam.gcode)});
+    walkRoster(progress, [&] { copy(exam); });
 }
 
 } // namespace
 
-void createClsScoreRows(const QString &year, qint16 gcode, qint16 cls, const QString &xueqi, const QString &testt,
-                        bool twoPapers, const Progress &progress)
+void createClsScoreRows(const Exam &exam, qint16 cls, bool twoPapers, const Progress &progress)
 {
+    const QString &year = exam.year, &xueqi = exam.xueqi, &testt = exam.testt;
+    const qint16 gcode = exam.gcode;
     RosterGuard guard{progress};
     if (twoPapers) {
         // A class that has score rows gets its two-paper rows from them, scores included.
@@ -69,31 +69,27 @@ void createClsScoreRows(const QString &year, qint16 gcode, qint16 cls, const QSt
                                   "AND [cls]=? ORDER BY [ID]"),
                    {year, int(gcode), xueqi, testt, int(cls)});
         if (gRsRoster->recordCount() > 0) {
-            walkRoster(progress, [&] { copyHsrRowToABsr(year, gcode, cls, xueqi, testt); });
+            walkRoster(progress, [&] { copyHsrRowToABsr(exam, cls); });
             return;
         }
     }
     openRoster(kClassRoll, {year, int(gcode), int(cls)});
-    walkRoster(progress, [&] { copyXncnRowToHsr(year, gcode, cls, xueqi, testt, twoPapers); });
+    walkRoster(progress, [&] { copyXncnRowToHsr(exam, cls, twoPapers); });
 }
 
-void createNjHsrRows(const QString &year, qint16 gcode, const QString &xueqi, const QString &testt,
-                     const Progress &progress)
+void createNjHsrRows(const Exam &exam, const Progress &progress)
 {
-    createNjRows(copyXncnRowToHsrNj, year, gcode, xueqi, testt, progress);
+    createNjRows(copyXncnRowToHsrNj, exam, progress);
 }
 
-void createNjABsrRows(const QString &year, qint16 gcode, const QString &xueqi, const QString &testt,
-                      const Progress &progress)
+void createNjABsrRows(const Exam &exam, const Progress &progress)
 {
-    createNjRows(copyXncnRowToABsrNj, year, gcode, xueqi, testt, progress);
+    createNjRows(copyXncnRowToABsrNj, exam, progress);
 }
 
-void copyXncnRowToHsr(const QString &year, qint16 gcode, qint16 cls, const QString &xueqi, const QString &testt,
-                      bool twoPapers)
+void copyXncnRowToHsr(const Exam &exam, qint16 cls, bool twoPapers)
 {
-    RowCopy::copyRollRow(twoPapers ? QStringLiteral("tABSR") : QStringLiteral("tHSR"), year, gcode, cls, xueqi,
-                         testt);
+    RowCopy::copyRollRow(twoPapers ? QStringLiteral("tABSR") : QStringLiteral("tHSR"), exam, cls);
 }
 
 void delBlankRecords(const QString &table)

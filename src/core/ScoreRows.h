@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exam.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/Progress.h"
 
@@ -22,23 +23,19 @@ extern std::unique_ptr<Recordset> gRsRoster;
 // class of the grade is moved to this one with its scores, so a student who
 // changed class keeps one row. Progress: shown while rows are copied, 0 up to
 // below 100, hidden at the end.
-void createClsScoreRows(const QString &year, qint16 gcode, qint16 cls, const QString &xueqi, const QString &testt,
-                        bool twoPapers, const Progress &progress);
+void createClsScoreRows(const Exam &exam, qint16 cls, bool twoPapers, const Progress &progress);
 // The tHSR rows of every roll row of the year and grade for one exam; a
 // student's existing row is found whatever its class and moved to the roll's.
-void createNjHsrRows(const QString &year, qint16 gcode, const QString &xueqi, const QString &testt,
-                     const Progress &progress);
+void createNjHsrRows(const Exam &exam, const Progress &progress);
 // The same for tABSR.
-void createNjABsrRows(const QString &year, qint16 gcode, const QString &xueqi, const QString &testt,
-                      const Progress &progress);
+void createNjABsrRows(const Exam &exam, const Progress &progress);
 
 // The roll row on which gRsRoster stands into its score row of the exam,
 // found in any class of the grade and put in this class (tABSR when
 // twoPapers). A missing name is written as missing, a
 // missing source category as the empty text; other missing values leave the
 // score row's as they are.
-void copyXncnRowToHsr(const QString &year, qint16 gcode, qint16 cls, const QString &xueqi, const QString &testt,
-                      bool twoPapers);
+void copyXncnRowToHsr(const Exam &exam, qint16 cls, bool twoPapers);
 
 // Deletes the placeholder rows (year "空白记录") that the editors of the
 // table leave behind.

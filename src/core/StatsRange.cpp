@@ -19,24 +19,23 @@ QString byScope(int scope)
 
 void setFlag(const ExamRows &rows, const QString &expr, const QVariantList &exprParams = {})
 {
-    Transaction t(gDB);
+    Transaction t(gDB, Transaction::Join);
     UncheckedWrites unchecked(gDB); // the flag is 0 or 1
     gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=") + expr + QStringLiteral(" WHERE ") + rows.where,
              QVariantList(exprParams) << rows.params);
     t.commit();
 }
 
-ExamRows rangeRows(const QString &year, const QString &xueqi, const QString &testt, const QString &grade)
+ExamRows rangeRows(const Exam &exam)
 {
-    return ExamRows(year, xueqi, testt, grade);
+    return ExamRows(exam);
 }
 
 } // namespace
 
-void getTongjifanWei(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                     int &range, int &scope, float &zongFen, qint32 &njMingci)
+void getTongjifanWei(const Exam &exam, int &range, int &scope, float &zongFen, qint32 &njMingci)
 {
-    const ExamRows rows = rangeRows(year, xueqi, testt, grade);
+    const ExamRows rows = rangeRows(exam);
     const auto found = gDB.rows(QStringLiteral("SELECT [StsfanWei],[TongjifanWei],[ZongFen],[iNjMingci] FROM [SetTongjifanWei] WHERE ")
                                     + rows.where + QStringLiteral(" ORDER BY rowid LIMIT 1"),
                                 rows.params);
@@ -57,18 +56,18 @@ void getTongjifanWei(const QString &year, const QString &xueqi, const QString &t
     njMingci = r[3].isNull() ? 240 : r[3].toInt();
 }
 
-TongjiFanWei getTongjifanWei(const QString &year, const QString &xueqi, const QString &testt, const QString &grade)
+TongjiFanWei getTongjifanWei(const Exam &exam)
 {
     TongjiFanWei f;
-    getTongjifanWei(year, xueqi, testt, grade, f.range, f.scope, f.zongFen, f.njMingci);
+    getTongjifanWei(exam, f.range, f.scope, f.zongFen, f.njMingci);
     return f;
 }
 
-void saveTongjifanWei(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                      int range, int scope, float zongFen, qint32 njMingci)
+void saveTongjifanWei(const Exam &exam, int range, int scope, float zongFen, qint32 njMingci)
 {
-    const ExamRows rows = rangeRows(year, xueqi, testt, grade);
-    Transaction t(gDB);
+    const QString &year = exam.year, &xueqi = exam.xueqi, &testt = exam.testt;
+    const ExamRows rows = rangeRows(exam);
+    Transaction t(gDB, Transaction::Join);
     const QVariant rowid = gDB.scalar(QStringLiteral("SELECT rowid FROM [SetTongjifanWei] WHERE ") + rows.where
                                           + QStringLiteral(" ORDER BY rowid LIMIT 1"),
                                       rows.params);
@@ -85,35 +84,31 @@ void saveTongjifanWei(const QString &year, const QString &xueqi, const QString &
     t.commit();
 }
 
-void setTongjiByBenxiao(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                        int scope)
+void setTongjiByBenxiao(const Exam &exam, int scope)
 {
-    setFlag(rangeRows(year, xueqi, testt, grade), byScope(scope));
+    setFlag(rangeRows(exam), byScope(scope));
 }
 
-void setTongjiByZongFen(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                        int scope, const QStringList &subjects, float threshold)
+void setTongjiByZongFen(const Exam &exam, int scope, const QStringList &subjects, float threshold)
 {
-    Transaction t(gDB);
-    calcZongFen(year, xueqi, testt, grade, QStringLiteral("总分"), subjects, false, false, false);
-    setFlag(rangeRows(year, xueqi, testt, grade),
+    Transaction t(gDB, Transaction::Join);
+    calcZongFen(exam, QStringLiteral("总分"), subjects, false, false, false);
+    setFlag(rangeRows(exam),
             QStringLiteral("CASE WHEN [总分]>=tsingle(?) THEN ") + byScope(scope) + QStringLiteral(" ELSE 0 END"),
             {double(threshold)});
     t.commit();
 }
 
-void setTongjiByNjMingci(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                         qint32 limit, int scope)
+void setTongjiByNjMingci(const Exam &exam, qint32 limit, int scope)
 {
     // A row never ranked (Null) is out of range.
-    setFlag(rangeRows(year, xueqi, testt, grade),
+    setFlag(rangeRows(exam),
             QStringLiteral("CASE WHEN [年段名次]<=? THEN ") + byScope(scope) + QStringLiteral(" ELSE 0 END"), {limit});
 }
 
-void setTongjiByClsMingci(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                          int scope)
+void setTongjiByClsMingci(const Exam &exam, int scope)
 {
-    const ExamRows rows = rangeRows(year, xueqi, testt, grade);
+    const ExamRows rows = rangeRows(exam);
     // Each row's class limit; a class without a limit (or a Null one) has 30.
     const QString limit = QStringLiteral(
         "COALESCE((SELECT c.[clsx] FROM [tClsx] c WHERE c.[year]=? AND c.[xueqi]=? AND c.[testt]=? "
@@ -124,11 +119,11 @@ void setTongjiByClsMingci(const QString &year, const QString &xueqi, const QStri
             rows.params);
 }
 
-void iniClsx(const QString &year, const QString &xueqi, const QString &grade, const QString &testt,
-             const QVector<qint16> &classes)
+void iniClsx(const Exam &exam, const QVector<qint16> &classes)
 {
-    const ExamRows rows = rangeRows(year, xueqi, testt, grade);
-    Transaction t(gDB);
+    const QString &year = exam.year, &xueqi = exam.xueqi, &testt = exam.testt;
+    const ExamRows rows = rangeRows(exam);
+    Transaction t(gDB, Transaction::Join);
     for (qint16 cls : classes) {
         const QVariant rowid = gDB.scalar(QStringLiteral("SELECT rowid FROM [tClsx] WHERE ") + rows.where
                                               + QStringLiteral(" AND [cls]=? ORDER BY rowid LIMIT 1"),
@@ -141,9 +136,9 @@ void iniClsx(const QString &year, const QString &xueqi, const QString &grade, co
     t.commit();
 }
 
-qint32 getClsx(const QString &year, const QString &xueqi, const QString &testt, const QString &grade, int cls)
+qint32 getClsx(const Exam &exam, int cls)
 {
-    const ExamRows rows = rangeRows(year, xueqi, testt, grade);
+    const ExamRows rows = rangeRows(exam);
     const auto found = gDB.rows(QStringLiteral("SELECT [clsx] FROM [tClsx] WHERE ") + rows.where
                                     + QStringLiteral(" AND [cls]=? ORDER BY rowid LIMIT 1"),
                                 QVariantList(rows.params) << cls);

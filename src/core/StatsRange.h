@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exam.h"
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -14,22 +15,13 @@ struct TongjiFanWei {
 
 // Reads the stored range; the values given are kept where nothing (or Null)
 // is stored for the scope and range kind.
-void getTongjifanWei(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                     int &range, int &scope, float &zongFen, qint32 &njMingci);
-TongjiFanWei getTongjifanWei(const QString &year, const QString &xueqi, const QString &testt,
-                             const QString &grade);
-void saveTongjifanWei(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                      int range, int scope, float zongFen, qint32 njMingci);
+void getTongjifanWei(const Exam &exam, int &range, int &scope, float &zongFen, qint32 &njMingci);
+TongjiFanWei getTongjifanWei(const Exam &exam);
+void saveTongjifanWei(const Exam &exam, int range, int scope, float zongFen, qint32 njMingci);
 
-void setTongjiByBenxiao(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                        int scope);
-void setTongjiByZongFen(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                        int scope, const QStringList &subjects, float threshold);
-void setTongjiByNjMingci(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                         qint32 limit, int scope);
-void setTongjiByClsMingci(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                          int scope);
-// Note the order of the exam key: year, semester, grade, exam type.
-void iniClsx(const QString &year, const QString &xueqi, const QString &grade, const QString &testt,
-             const QVector<qint16> &classes);
-qint32 getClsx(const QString &year, const QString &xueqi, const QString &testt, const QString &grade, int cls);
+void setTongjiByBenxiao(const Exam &exam, int scope);
+void setTongjiByZongFen(const Exam &exam, int scope, const QStringList &subjects, float threshold);
+void setTongjiByNjMingci(const Exam &exam, qint32 limit, int scope);
+void setTongjiByClsMingci(const Exam &exam, int scope);
+void iniClsx(const Exam &exam, const QVector<qint16> &classes);
+qint32 getClsx(const Exam &exam, int cls);

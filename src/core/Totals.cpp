@@ -51,10 +51,10 @@ QString selectList(const QStringList &columns)
 
 } // namespace
 
-void calcZongFen(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                 const QString &totalField, const QStringList &subjects, bool withCoefficient,
+void calcZongFen(const Exam &exam, const QString &totalField, const QStringList &subjects, bool withCoefficient,
                  bool byStream, bool stream, const QString &table)
 {
+    const QString &year = exam.year, &grade = exam.grade;
     const QString tableName = gDB.tableDef(table.isEmpty() ? QStringLiteral("tHSR") : table).name;
     const QStringList subs = realSubjects(subjects);
     // Checked before anything is written, so a wrong name changes nothing.
@@ -66,11 +66,11 @@ void calcZongFen(const QString &year, const QString &xueqi, const QString &testt
     for (const QString &s : subs)
         coefficients.push_back(withCoefficient ? getSubDim(year, grade, s).discount : 1.0f);
 
-    ExamRows rows(year, xueqi, testt, grade);
+    ExamRows rows(exam);
     if (byStream)
         rows.and_(QStringLiteral("[like]=?"), {stream ? 1 : 0});
 
-    Transaction t(gDB);
+    Transaction t(gDB, Transaction::Join);
     UncheckedWrites unchecked(gDB); // a total is any single-precision number
     Statement update(gDB, QStringLiteral("UPDATE ") + quoteName(tableName) + QStringLiteral(" SET ")
                               + quoteName(totalField) + QStringLiteral("=? WHERE rowid=?"));
@@ -97,9 +97,9 @@ void calcZongFen(const QString &year, const QString &xueqi, const QString &testt
     t.commit();
 }
 
-void calcFailureSubs(const QString &year, const QString &xueqi, const QString &testt,
-                     const QString &grade, const QStringList &subjects, const Progress &progress)
+void calcFailureSubs(const Exam &exam, const QStringList &subjects, const Progress &progress)
 {
+    const QString &year = exam.year, &grade = exam.grade;
     QStringList subs;
     for (const QString &s : subjects)
         if (!s.isEmpty())
@@ -109,7 +109,7 @@ void calcFailureSubs(const QString &year, const QString &xueqi, const QString &t
     for (const QString &s : subs)
         passLines.push_back(getSubDim(year, grade, s).jige);
 
-    ExamRows rows(year, xueqi, testt, grade);
+    ExamRows rows(exam);
     rows.and_(QStringLiteral("[blnTongji]=?"), {1});
     progress.setVisible(true);
 
@@ -128,7 +128,7 @@ void calcFailureSubs(const QString &year, const QString &xueqi, const QString &t
             counts.emplace_back(select.value(0).toLongLong(), failed);
         }
     }
-    Transaction t(gDB);
+    Transaction t(gDB, Transaction::Join);
     UncheckedWrites unchecked(gDB); // counts from 0 to 3
     Statement update(gDB, QStringLiteral("UPDATE [tHSR] SET [FailureSubs]=? WHERE rowid=?"));
     const double n = double(counts.size());

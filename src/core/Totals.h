@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Exam.h"
 #include "platform/ui/Progress.h"
 
 #include <QString>
@@ -12,14 +13,12 @@ bool isTotalField(const QString &name);
 // Writes into totalField the sum of the subjects' scores (each times its
 // coefficient when withCoefficient) for the rows of one exam, or of one
 // stream of it; table empty means tHSR. A blank score adds nothing.
-void calcZongFen(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                 const QString &totalField, const QStringList &subjects, bool withCoefficient,
+void calcZongFen(const Exam &exam, const QString &totalField, const QStringList &subjects, bool withCoefficient,
                  bool byStream, bool stream, const QString &table = QString());
 
 // Writes into FailureSubs how many of the subjects each counted row failed,
 // up to 3. Progress goes from 0 towards 60.
-void calcFailureSubs(const QString &year, const QString &xueqi, const QString &testt,
-                     const QString &grade, const QStringList &subjects, const Progress &progress = {});
+void calcFailureSubs(const Exam &exam, const QStringList &subjects, const Progress &progress = {});
 
 // Throws DbError naming the first name that is no column of the table.
 void requireColumns(const QString &table, const QStringList &columns);

@@ -371,6 +371,9 @@ void addTableTavgpm(Database &db)
         if (!db.isOpen() || db.hasTable(QStringLiteral("tavgpm")))
             return;
         db.createTable(ScoreSchema::tavgpm());
-    } catch (...) {
+    } catch (const DbError &e) {
+        // The file stays as it was, usable without the table until a
+        // report needs it.
+        logPassed(e, "tavgpm not added");
     }
 }

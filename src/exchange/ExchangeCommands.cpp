@@ -23,11 +23,8 @@ void writeBlankFile(const QString &path, bool twoPapers)
     QString written;
     try {
         written = writeBlankScoreFile(path, twoPapers);
-    } catch (const WorkbookError &e) {
-        msgError(e.message());
-        return;
-    } catch (const DbError &e) {
-        msgError(e.message());
+    } catch (const AppError &e) {
+        showError(e);
         return;
     }
     if (written.isEmpty())
@@ -90,14 +87,11 @@ void mnu_importFromExcel_Click()
         if (sheet.isEmpty())
             return;
         storeSubjectMapping(book, sheet);
-    } catch (const WorkbookError &e) {
-        msgError(e.message());
-        return;
-    } catch (const ExchangeError &e) {
-        msgError(e.message());
-        return;
     } catch (const DbError &e) {
-        msgError(QStringLiteral("科目对应关系没有保存：") + e.message());
+        showError(e, QStringLiteral("科目对应关系没有保存："));
+        return;
+    } catch (const AppError &e) {
+        showError(e);
         return;
     }
     // No parent: the return button restarts the program, which replaces

@@ -26,8 +26,8 @@ QStringList storeSubjectMapping(const WorkbookReader &book, const QString &sheet
         if (captions[i].size() > kCaptionSize)
             throw ExchangeError(
                 QStringLiteral("工作表“%1”第1行%2列的列标题“%3”超过%4个字符，不能作为科目名称，请改短后再导入。")
-                    .arg(sheetName, columnName(ScoreFile::kFirstSubject + i), captions[i])
-                    .arg(kCaptionSize));
+                    .arg(sheetName, columnName(ScoreFile::kFirstSubject + i), captions[i],
+                         QString::number(kCaptionSize)));
     }
     saveSubsRelation(captions);
     return captions;

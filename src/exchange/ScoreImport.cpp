@@ -138,11 +138,6 @@ void addStudentFields(Fields &f, const QVariantList &values)
             f.emplace_back(QString::fromLatin1(kStudentFields[i]), values[i]);
 }
 
-struct Exam {
-    QString year, xueqi, testt;
-    qint16 gcode = 0;
-};
-
 class ScoreWriter {
 public:
     ScoreWriter(const Exam &exam, const ScoreSheet &sheet)
@@ -242,16 +237,15 @@ private:
 
 // The import without a transaction of its own: each caller opens the one
 // it runs in.
-ImportResult importRows(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
+ImportResult importRows(Exam exam,
                         const QString &path, const QString &sheetName, int lastRow, const Progress &progress,
                         const RefusedSubjects &refused = {})
 {
-    Exam exam{year, xueqi, testt, getGcode(grade)};
     if (const QString why = examChoiceProblem(exam.year, exam.xueqi, exam.testt); !why.isEmpty())
         throw ExchangeError(why);
     // The score tables keep the grade code in a byte.
     if (exam.gcode <= 0 || exam.gcode > 255)
-        throw ExchangeError(QStringLiteral("数据库中没有年级“%1”，成绩没有导入。").arg(grade));
+        throw ExchangeError(QStringLiteral("数据库中没有年级“%1”，成绩没有导入。").arg(exam.grade));
 
     const WorkbookReader book = WorkbookReader::open(path);
     if (!book.hasSheet(sheetName))
@@ -288,12 +282,11 @@ bool isNewSubject(const QString &name)
 
 } // namespace
 
-ImportResult importScoresFromExcel(const QString &year, const QString &xueqi, const QString &testt,
-                                   const QString &grade, const QString &path, const QString &sheet, int lastRow,
+ImportResult importScoresFromExcel(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
                                    const Progress &progress)
 {
     Transaction t(gDB);
-    ImportResult result = importRows(year, xueqi, testt, grade, path, sheet, lastRow, progress);
+    ImportResult result = importRows(exam, path, sheet, lastRow, progress);
     t.commit();
     return result;
 }
@@ -333,12 +326,11 @@ QStringList mappedSubjects()
     return subjects;
 }
 
-ImportResult importScoreWorkbook(const QString &year, const QString &xueqi, const QString &testt,
-                                 const QString &grade, const QString &path, const QString &sheet, int lastRow,
+ImportResult importScoreWorkbook(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
                                  const Progress &progress)
 {
     // Nothing, not even a subject's columns, for an exam no window can show.
-    QString y = year, x = xueqi, e = testt;
+    QString y = exam.year, x = exam.xueqi, e = exam.testt;
     if (const QString why = examChoiceProblem(y, x, e); !why.isEmpty())
         throw ExchangeError(why);
     // The columns belong to the import: a failed import takes them back.
@@ -363,7 +355,7 @@ ImportResult importScoreWorkbook(const QString &year, const QString &xueqi, cons
         problems << addSubFields({name}, QStringLiteral("tte"), false, false);
     }
     problems.removeDuplicates();
-    ImportResult result = importRows(y, x, e, grade, path, sheet, lastRow, progress, refused);
+    ImportResult result = importRows(Exam{y, x, e, exam.grade, exam.gcode}, path, sheet, lastRow, progress, refused);
     t.commit();
     result.notes = problems + result.notes;
     return result;

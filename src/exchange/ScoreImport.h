@@ -2,6 +2,7 @@
 
 // The score import: one plain score workbook into the rows of one exam.
 
+#include "core/Exam.h"
 #include "ImportResult.h"
 
 #include "platform/ui/Progress.h"
@@ -24,8 +25,7 @@
 // ExchangeError for an unknown grade, a school year, semester or exam type
 // that its list lacks, or a missing sheet) and leaves the database as it
 // was. The workbook file is only read.
-ImportResult importScoresFromExcel(const QString &year, const QString &xueqi, const QString &testt,
-                                   const QString &grade, const QString &path, const QString &sheet, int lastRow,
+ImportResult importScoresFromExcel(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
                                    const Progress &progress = {});
 
 // What the import button of the import dialog runs, in one transaction:
@@ -35,8 +35,7 @@ ImportResult importScoresFromExcel(const QString &year, const QString &xueqi, co
 // checked, against the subjects of the captions before it too; a refused
 // one gets no columns and its captions are told in the notes with the
 // reason, as are subjects that could not get columns.
-ImportResult importScoreWorkbook(const QString &year, const QString &xueqi, const QString &testt,
-                                 const QString &grade, const QString &path, const QString &sheet, int lastRow,
+ImportResult importScoreWorkbook(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
                                  const Progress &progress = {});
 
 // The system subjects of the mapping rows, in row order.

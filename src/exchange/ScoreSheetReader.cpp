@@ -82,7 +82,7 @@ public:
         if (name.isError())
             return refuse(row, QStringLiteral("姓名（E列）是错误值%1").arg(name.text()));
         if (name.text().size() > kNameSize)
-            return refuse(row, QStringLiteral("姓名“%1”超过%2个字符").arg(name.text()).arg(kNameSize));
+            return refuse(row, QStringLiteral("姓名“%1”超过%2个字符").arg(name.text(), QString::number(kNameSize)));
         out.name = name.text();
 
         qint64 cls = 0, num = 0;
@@ -133,7 +133,7 @@ private:
         }
         const QString value = cell.text();
         if (value.size() > size) {
-            skip(row, col, QStringLiteral("%1“%2”超过%3个字符，没有导入").arg(what, value).arg(size));
+            skip(row, col, QStringLiteral("%1“%2”超过%3个字符，没有导入").arg(what, value, QString::number(size)));
             return std::nullopt;
         }
         return value;
@@ -155,7 +155,7 @@ private:
         }
         const QString value = cell.text();
         if (value.size() > c.size) {
-            skip(row, c.col, QStringLiteral("%1成绩“%2”超过%3个字符，没有导入").arg(c.subject, value).arg(c.size));
+            skip(row, c.col, QStringLiteral("%1成绩“%2”超过%3个字符，没有导入").arg(c.subject, value, QString::number(c.size)));
             return std::nullopt;
         }
         return QVariant(value);
@@ -190,8 +190,10 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
         QString subject;
         try {
             subject = getSysSubOfExcelSub(caption).trimmed();
-        } catch (const DbError &) {
-            // A mapping row whose system subject was emptied.
+        } catch (const DbError &e) {
+            // A mapping row whose system subject was emptied: the column is
+            // listed below as having no system subject.
+            logPassed(e, "subject mapping not read");
         }
         if (subject.isEmpty()) {
             notes << QStringLiteral("%1没有对应的系统科目，这一列没有导入。").arg(where);

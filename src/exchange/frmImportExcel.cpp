@@ -67,7 +67,9 @@ void tryStep(F &&step)
 {
     try {
         step();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // The dialog opens with what the other steps filled in.
+        logPassed(e, "import dialog start-up step failed");
     }
 }
 
@@ -254,7 +256,7 @@ void frmImportExcel::CmdImport_Click()
             return;
         }
     } catch (const DbError &e) {
-        msgError(QStringLiteral("成绩数据没有导入，数据库没有任何改动。\n") + e.message());
+        showError(e, QStringLiteral("成绩数据没有导入，数据库没有任何改动。\n"));
         return;
     }
     // A mapping typed into the grid counts only once it is stored.
@@ -268,13 +270,9 @@ void frmImportExcel::CmdImport_Click()
     QString failure;
     ImportResult result;
     try {
-        result = importScoreWorkbook(year, xueqi, testt, cmbNj->currentText(), txtPath->text(), txtSheet->text(), last,
-                                     progress);
-    } catch (const WorkbookError &e) {
-        failure = e.message();
-    } catch (const ExchangeError &e) {
-        failure = e.message();
-    } catch (const DbError &e) {
+        result = importScoreWorkbook(Exam::of(year, xueqi, testt, cmbNj->currentText()), txtPath->text(),
+                                     txtSheet->text(), last, progress);
+    } catch (const AppError &e) {
         failure = e.message();
     }
     Pro->setValue(0);

@@ -84,7 +84,7 @@ void frmDimSchool::loadSchool()
         txtSchool->setText(s.name);
         txtSchoolcode->setText(s.code);
     } catch (const DbError &e) {
-        msgError(e.message());
+        showError(e);
     }
 }
 
@@ -101,7 +101,7 @@ void frmDimSchool::CmdOK_Click()
         else
             askForName();
     } catch (const DbError &e) {
-        msgError(e.message());
+        showError(e);
     }
 }
 
@@ -123,7 +123,7 @@ bool frmDimSchool::Form_Unload()
         }
     } catch (const DbError &e) {
         // A record that cannot be written must not hold the user here.
-        msgError(e.message());
+        showError(e);
     }
     return true;
 }

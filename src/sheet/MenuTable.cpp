@@ -22,6 +22,13 @@ MenuItemDef hidden(const char *name, const char *caption, const char *right = ""
     return i;
 }
 
+// An item that needs no database.
+MenuItemDef needsNoDatabase(MenuItemDef i)
+{
+    i.withoutDatabase = true;
+    return i;
+}
+
 MenuItemDef separator()
 {
     return {};
@@ -43,14 +50,14 @@ QVector<MenuDef> buildMenus()
 {
     QVector<MenuDef> m;
     m << menu("mnu_file", "文件(&F)",
-              {item("mnu_new", "新建文件", "Ctrl+N", "*0*"),
-               item("mnu_open", "打开文件", "Ctrl+O", "*1*"),
+              {needsNoDatabase(item("mnu_new", "新建文件", "Ctrl+N", "*0*")),
+               needsNoDatabase(item("mnu_open", "打开文件", "Ctrl+O", "*1*")),
                item("mnu_Save", "另存文件", "Ctrl+S", "*2*"),
                hiddenSeparator(),
                hidden("mnu_output", "导出mdb"),
                hidden("mnu_input", "导入mdb"),
                separator(),
-               item("mnu_logoff", "退出系统", "Ctrl+Q")});
+               needsNoDatabase(item("mnu_logoff", "退出系统", "Ctrl+Q"))});
     m << menu("mnu_Names", "名单(&M)",
               {item("mnu_StName", "学生信息名单", "", "*3*"),
                item("mnu_tename", "科任教师名单", "", "*4*"),
@@ -188,22 +195,22 @@ QVector<MenuDef> buildMenus()
                item("mnu_BlankExcelScore", "含有学生信息Excel成绩空表(按考室)", "", "*46*")});
     m << menu("Mnu_syssetting", "系统(&S)",
               {item("mnu_SysSet", "系统参数", "", "*47*"),
-               item("mnu_Skn", "界面皮肤"),
+               needsNoDatabase(item("mnu_Skn", "界面皮肤")),
                separator(),
                item("mnu_Backup", "数据备份", "", "*48*"),
-               item("mnu_Restore", "数据恢复", "", "*49*", "mnu_Backup"),
+               needsNoDatabase(item("mnu_Restore", "数据恢复", "", "*49*", "mnu_Backup")),
                item("mnu_up", "升级数据库"),
                separator(),
                item("mnu_ScoreCal", "成绩换算", "", "*50*"),
                item("mnu_ZHCal", "综合科换算", "", "*50*")});
     m << menu("mnu_Help", "帮助(&H)",
-              {item("mnu_HelpNet", "帮助文件"),
-               item("mnu_Web", "访问网站"),
+              {needsNoDatabase(item("mnu_HelpNet", "帮助文件")),
+               needsNoDatabase(item("mnu_Web", "访问网站")),
                separator(),
-               item("mnu_About", "关于版本"),
+               needsNoDatabase(item("mnu_About", "关于版本")),
                separator(),
-               item("mnu_liuyan", "有奖调查"),
-               item("mnu_ReportErr", "报告错误", "", "", "mnu_liuyan")});
+               needsNoDatabase(item("mnu_liuyan", "有奖调查")),
+               needsNoDatabase(item("mnu_ReportErr", "报告错误", "", "", "mnu_liuyan"))});
     // The pop-up items check the right of the item whose command they run.
     m << menu("Pop_menu", "快捷菜单",
               {item("mnu_kCopy", "复制数据", "", "*7*", "mnu_Copy"),

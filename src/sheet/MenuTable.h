@@ -20,6 +20,9 @@ struct MenuItemDef {
     QString right;     // right token such as "*18*"; empty when none is asked
     bool hidden = false;
     QString runs;      // the item whose command it runs; empty: its own
+    // Works while no database is open (opening or making one, restoring a
+    // backup, leaving, help); with no database there are no rights to ask.
+    bool withoutDatabase = false;
 
     bool isSeparator() const { return name.isEmpty(); }
     // The registry name of its command.

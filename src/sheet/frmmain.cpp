@@ -3,7 +3,7 @@
 #include "ScoreGridColumns.h"
 #include "ScoreRules.h"
 #include "StudentRecords.h"
-#include "SubjectColumns.h"
+#include "core/SubjectColumns.h"
 
 #include "core/ExamKey.h"
 #include "core/GridBinding.h"
@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -98,6 +99,9 @@ frmmain::frmmain(QWidget *parent) : QMainWindow(parent)
                                 QStringLiteral("可拉动左下方的黑色小方块以便产生水平固定列")}) {
         auto *panel = new QLabel(hint, StatusBar1);
         panel->setToolTip(hint);
+        // A long hint is cut rather than widen the window past the screen.
+        panel->setMinimumWidth(1);
+        panel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         StatusBar1->addWidget(panel, 1);
     }
 
@@ -106,7 +110,16 @@ frmmain::frmmain(QWidget *parent) : QMainWindow(parent)
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(5);
 
-    resize(1180, 760);
+    // Within the screen, title bar and frame included, so that the status
+    // bar and the grid's scroll bars show also where nothing maximizes it
+    // (start-up shows it maximized).
+    QSize size(1180, 760);
+    if (const QScreen *shownOn = screen()) {
+        const QRect area = shownOn->availableGeometry();
+        size = size.boundedTo(area.size() - QSize(16, 48));
+        move(area.topLeft());
+    }
+    resize(size);
     refreshCommandStates();
     MDIForm_Load();
 }
@@ -259,6 +272,17 @@ void frmmain::MDIForm_Load()
 void frmmain::iniFrmmain()
 {
     setDBPathCaption(this);
+    if (!gDB.isOpen()) {
+        // No database: no exam to choose and no rows; what needs no
+        // database stays at hand in the menus.
+        releaseGrid();
+        for (int i = 0; i < SelectorCount; ++i) {
+            selector(Selector(i))->clear();
+            m_accepted[i].clear();
+        }
+        iniGridCaption();
+        return;
+    }
     try {
         if (iniCmbGrade(*m_box[Grade]))
             m_accepted[Grade].clear();
@@ -267,16 +291,19 @@ void frmmain::iniFrmmain()
         iniCmbTestt(*m_box[Testt]);
         loadScores();
     } catch (const DbError &e) {
-        msgError(e.message());
+        showError(e);
     }
 }
 
 void frmmain::layoutGridColumns()
 {
     try {
-        iniScoreGridColumns(*grid->model(), false, baseColumnWidth());
+        // The subjects are the database's.
+        iniScoreGridColumns(*grid->model(), !gDB.isOpen(), baseColumnWidth());
+        if (!gDB.isOpen())
+            removeGridSubColumns(*grid->model());
     } catch (const DbError &e) {
-        msgError(e.message());
+        showError(e);
     }
     grid->applyColumns();
 }
@@ -314,7 +341,7 @@ void frmmain::onPick(Selector which)
             loadScores();
         }
     } catch (const DbError &e) {
-        msgError(e.message());
+        showError(e);
     }
     iniGridCaption();
 }
@@ -336,7 +363,7 @@ void frmmain::loadGrid()
     try {
         loadScores();
     } catch (const DbError &e) {
-        msgError(e.message());
+        showError(e);
     }
 }
 
@@ -385,7 +412,9 @@ void frmmain::refreshClasses()
         return;
     try {
         iniCmbCls(*m_box[Cls], CmbYear->currentText(), cmbgrade->currentText());
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // The list stays as it was; refreshing is only a convenience.
+        logPassed(e, "class list not refreshed");
     }
     // A class that is gone leaves the whole grade shown.
     choose(cmbcls, remembered);
@@ -443,7 +472,7 @@ void frmmain::checkScoreCell(int column, QVariant &value)
                 value = QStringLiteral("0");
             }
         } catch (const DbError &e) {
-            msgError(e.message());
+            showError(e);
         }
         return;
     }
@@ -490,7 +519,7 @@ void frmmain::syncGridRowAfterUpdate(int column)
         saveGridStName(*model, row);
         saveGridRowToXncn(*model, row, m_bound.grade);
     } catch (const DbError &e) {
-        msgError(QStringLiteral("学生名单没有保存：") + e.message());
+        showError(e, QStringLiteral("学生名单没有保存："));
     }
 }
 
@@ -513,7 +542,7 @@ void frmmain::delCurScoreRecord()
             return row < model->storedRowCount() && model->deleteRows({row});
         });
     } catch (const DbError &e) {
-        msgError(QStringLiteral("没有删除这个学生的记录：") + e.message());
+        showError(e, QStringLiteral("没有删除这个学生的记录："));
     }
 }
 
@@ -556,7 +585,7 @@ void frmmain::MDIForm_Unload()
         try {
             delBlankRecords(QStringLiteral("thsr"));
         } catch (const DbError &e) {
-            msgError(QStringLiteral("没有删除空白成绩记录：") + e.message());
+            showError(e, QStringLiteral("没有删除空白成绩记录："));
         }
         dropDeletedSubColumns();
         addNewSubColumns();
@@ -575,5 +604,5 @@ void showMainWindow()
         old->deleteLater();
     }
     auto *window = new frmmain;
-    window->show();
+    window->showMaximized();
 }

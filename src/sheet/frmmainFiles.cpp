@@ -8,9 +8,11 @@
 #include "shell/CommandRegistry.h"
 #include "shell/DbCopies.h"
 #include "shell/DbFiles.h"
+#include "shell/FilePlacing.h"
 #include "shell/OpenDB.h"
 #include "shell/Paths.h"
 #include "shell/Startup.h"
+#include "shell/Users.h"
 #include "shell/frmBackUpAndRestore.h"
 
 #include <QApplication>
@@ -39,6 +41,22 @@ void openWebPage(const QString &page)
     showPageToUser(site + page);
 }
 
+// A database opened while none was open: start-up had no one to log in.
+// Who proved the administrator's password, or made the file, is its
+// administrator.
+void takeAdministrator()
+{
+    if (!gstrUser.isEmpty() || !gDB.isOpen())
+        return;
+    gstrUser = builtinUserName();
+    try {
+        gstrAuthority = getAdditionalAuthority();
+    } catch (const DbError &e) {
+        // No extra rights read: the administrator has all rights anyway.
+        logPassed(e, "extra rights of the administrator not read");
+    }
+}
+
 } // namespace
 
 void frmmain::rebuildAfterDatabaseChange()
@@ -49,7 +67,7 @@ void frmmain::rebuildAfterDatabaseChange()
 
 void frmmain::mnu_new_Click()
 {
-    const QString previous = workingDatabasePath();
+    const WorkingDatabase previous = rememberWorkingDatabase();
     QString path;
     if (!chooseDBFileToSave(QString(), path, false))
         return;
@@ -59,8 +77,9 @@ void frmmain::mnu_new_Click()
     QString why;
     if (!OpenDB(&why)) {
         msgError(why);
-        reopenDatabase(previous, fileTitle(previous));
+        reopenDatabase(previous);
     } else {
+        takeAdministrator();
         runCommand(QStringLiteral("frmDimSchool"));
     }
     rebuildAfterDatabaseChange();
@@ -70,8 +89,10 @@ void frmmain::mnu_open_Click()
 {
     // Opening replaces the connection the grid reads through.
     releaseGrid();
-    if (openDBFile())
+    if (openDBFile()) {
+        takeAdministrator();
         rebuildAfterDatabaseChange();
+    }
     else if (gDB.isOpen())
         loadGrid();
 }
@@ -93,6 +114,7 @@ void frmmain::mnu_Save_Click()
     const QString source = workingDatabasePath();
     if (!confirmReplacingDatabase(target, title))
         return;
+    removeLeftovers(folderOf(target));
     // What is being typed belongs in the copy.
     releaseGrid();
     // The copy is made whole beside the target; only then does a file
@@ -100,13 +122,7 @@ void frmmain::mnu_Save_Click()
     const QString building = buildingName(target);
     QString why;
     bool busy = false;
-    bool ok = copyDatabase(gDB, building, &why, &busy);
-    if (ok && QFileInfo::exists(target))
-        ok = keepInTempBackup(target, nullptr, &why);
-    if (ok)
-        ok = replaceFile(building, target, &why);
-    if (!ok)
-        QFile::remove(building);
+    const bool ok = copyDatabase(gDB, building, &why, &busy) && putInPlace(building, target, &why);
     if (ok)
         msgInfo(QStringLiteral("数据库成功的保存在:") + native(target));
     else if (busy)
@@ -128,7 +144,8 @@ void frmmain::mnu_outPortAccess_Click()
         return;
     // Rows still being typed go into the export too.
     releaseGrid();
-    exportToMdb(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(), cmbgrade->currentText(),
+    exportToMdb(Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
+                         cmbgrade->currentText()),
                 target);
     loadGrid();
 }
@@ -160,15 +177,18 @@ void frmmain::mnu_Backup_Click()
     auto *dialog = findChild<frmBackUpAndRestore *>();
     if (!dialog)
         dialog = new frmBackUpAndRestore(this);
-    bool restored = false;
-    dialog->reloadMainWindow = [&restored] { restored = true; };
+    // A restore shows the restored database at once, before its message.
+    dialog->reloadMainWindow = [this] {
+        // Restored while no one was logged in: the restored file's login.
+        if (gstrUser.isEmpty() && gDB.isOpen())
+            logIn();
+        rebuildAfterDatabaseChange();
+    };
     // A restore replaces the connection the grid reads through.
     releaseGrid();
     dialog->exec();
     dialog->reloadMainWindow = nullptr;
-    if (restored)
-        rebuildAfterDatabaseChange();
-    else if (gDB.isOpen())
+    if (gDB.isOpen() && !grid->model()->recordset())
         loadGrid();
 }
 

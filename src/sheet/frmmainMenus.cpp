@@ -4,6 +4,7 @@
 #include "db/Globals.h"
 #include "platform/ui/Messages.h"
 #include "shell/CommandRegistry.h"
+#include "shell/OpenDB.h"
 #include "shell/Users.h"
 
 #include <QAction>
@@ -64,13 +65,21 @@ void frmmain::runMenuItem(const QString &name)
     const MenuItemDef *item = findMenuItem(name);
     if (!item || !hasCommand(item->command()))
         return;
-    if (!item->right.isEmpty() && !checkPopeDom(item->right, false))
-        return;
-    // A failure that a command does not handle itself is told, not lost.
+    // A failure that a command (or the rights check) does not handle itself
+    // is told, not lost.
     try {
+        if (!gDB.isOpen()) {
+            // No database, no users: what needs none runs without a check.
+            if (!item->withoutDatabase) {
+                msgInfo(noDatabaseMessage());
+                return;
+            }
+        } else if (!item->right.isEmpty() && !checkPopeDom(item->right, false)) {
+            return;
+        }
         runCommand(item->command());
-    } catch (const DbError &e) {
-        msgError(e.message());
+    } catch (const AppError &e) {
+        showError(e);
     } catch (const std::exception &e) {
         msgError(QString::fromLocal8Bit(e.what()));
     }

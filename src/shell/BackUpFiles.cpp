@@ -1,5 +1,6 @@
 #include "BackUpFiles.h"
 #include "DbCopies.h"
+#include "FilePlacing.h"
 #include "OpenDB.h"
 #include "PathFiles.h"
 #include "Paths.h"
@@ -37,7 +38,9 @@ QString iniBackUpFolder()
     QString folder, name;
     try {
         getBackUpPath(folder, name);
-    } catch (const PathFileError &) {
+    } catch (const PathFileError &e) {
+        // The default backup folder serves.
+        logPassed(e, "backup path not read");
         folder.clear();
     }
     if (isFolder(folder))
@@ -69,6 +72,11 @@ QStringList subFolders(const QString &folder)
 
 bool backUpDatabase(const QString &folder)
 {
+    // With no database open the file DBpath.Sys names is one that did not open.
+    if (!gDB.isOpen()) {
+        msgInfo(noDatabaseMessage());
+        return false;
+    }
     QString name;
     if (!inputBox(QStringLiteral("请您输入备份文件名:"), gstrTitle, name))
         name.clear();
@@ -87,25 +95,25 @@ bool backUpDatabase(const QString &folder)
     try {
         saveBackUpPath(folder, name);
     } catch (const PathFileError &e) {
-        msgError(e.message());
+        showError(e);
         return false;
     }
 
     const QString target = backUpFilePath(folder, name);
     const QString working = workingDatabasePath();
-    const bool replacing = QFileInfo::exists(target);
     if (!confirmReplacingDatabase(target, name))
         return false;
+    removeLeftovers(folder);
 
     // The copy is taken from the open connection when it is the working
     // database, so the program keeps it open throughout.
     Database own;
     Database *source = &gDB;
-    if (!gDB.isOpen() || (!working.isEmpty() && !sameFile(gDB.path(), working))) {
+    if (!working.isEmpty() && !sameFile(gDB.path(), working)) {
         try {
             own.open(working, ScoreSchema::dbPassword());
         } catch (const DbError &e) {
-            msgError(QStringLiteral("数据库备份失败：\n") + e.message());
+            showError(e, QStringLiteral("数据库备份失败：\n"));
             return false;
         }
         source = &own;
@@ -124,8 +132,7 @@ bool backUpDatabase(const QString &folder)
             msgError(QStringLiteral("数据库备份失败：\n") + why);
         return false;
     }
-    if ((replacing && !keepInTempBackup(target, nullptr, &why)) || !replaceFile(building, target, &why)) {
-        QFile::remove(building);
+    if (!putInPlace(building, target, &why)) {
         msgError(QStringLiteral("数据库备份失败：\n") + why);
         return false;
     }
@@ -165,26 +172,27 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
         msgError(QStringLiteral("无法恢复数据库文件:") + name + QLatin1Char('\n') + why);
         return false;
     }
-    QString keptPath, keptName;
-    rememberWorkingDatabase(keptPath, keptName);
+    const WorkingDatabase kept = rememberWorkingDatabase();
     try {
         saveDBPath(path, name);
     } catch (const PathFileError &e) {
-        msgError(QStringLiteral("无法恢复数据库文件:") + name + QLatin1Char('\n') + e.message());
+        showError(e, QStringLiteral("无法恢复数据库文件:") + name + QLatin1Char('\n'));
         return false;
     }
     QString why;
     const bool opened = OpenDB(&why);
     if (!opened) {
         msgError(QStringLiteral("无法恢复数据库文件:") + name + QLatin1Char('\n') + why);
-        reopenDatabase(keptPath, keptName);
+        reopenDatabase(kept);
     }
     // gDB has been closed and opened again either way.
     if (reload)
         reload();
-    if (opened)
-        msgInfo(QStringLiteral("成功恢复了数据库文件:") + name);
-    return opened;
+    // The reload may have closed it again (a login cancelled).
+    if (!opened || !gDB.isOpen())
+        return false;
+    msgInfo(QStringLiteral("成功恢复了数据库文件:") + name);
+    return true;
 }
 
 bool upgradeBackUpFile(const QString &folder, const QString &name)

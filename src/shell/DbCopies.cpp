@@ -13,11 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -61,24 +57,29 @@ QString workingDatabasePath()
     QString fullPath, fileName;
     try {
         getDBPath(fullPath, fileName);
-    } catch (const PathFileError &) {
+    } catch (const PathFileError &e) {
+        // No working database recorded: nothing to compare with.
+        logPassed(e, "working database path not read");
         return {};
     }
     return resolveNoCase(fullPath);
 }
 
-void rememberWorkingDatabase(QString &path, QString &name)
+WorkingDatabase rememberWorkingDatabase()
 {
-    path.clear();
-    name.clear();
+    WorkingDatabase kept;
     try {
-        getDBPath(path, name);
-    } catch (const PathFileError &) {
+        getDBPath(kept.path, kept.name);
+    } catch (const PathFileError &e) {
+        // The open database, if any, stands in for the record below.
+        logPassed(e, "working database path not read");
     }
-    if (path.isEmpty() && gDB.isOpen()) {
-        path = gDB.path();
-        name = fileTitle(path);
+    kept.open = gDB.isOpen();
+    if (kept.path.isEmpty() && kept.open) {
+        kept.path = gDB.path();
+        kept.name = fileTitle(kept.path);
     }
+    return kept;
 }
 
 bool isWorkingDatabase(const QString &path)
@@ -94,54 +95,37 @@ QString freeFileName(const QString &folder, const QString &title)
     const QString base = info.suffix().isEmpty() ? title : info.completeBaseName();
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
     for (int n = 2;; ++n) {
-        const QString name = QStringLiteral("%1(%2)%3").arg(base).arg(n).arg(suffix);
+        const QString name = QStringLiteral("%1(%2)%3").arg(base, QString::number(n), suffix);
         if (!existsNoCase(folder, name))
             return name;
     }
 }
 
-bool keepInTempBackup(const QString &file, QString *copyPath, QString *why)
+QString coreTablesProblem(Database &db, const QString &path)
 {
-    QString folder = findNoCase(gstrAppPath, QStringLiteral("tempbackup"));
-    if (folder.isEmpty()) {
-        folder = QStringLiteral("tempbackup");
-        if (!QDir(gstrAppPath).mkpath(folder)) {
-            if (why)
-                *why = QStringLiteral("无法创建文件夹“%1”，文件“%2”没有被取代")
-                           .arg(native(joinPath(gstrAppPath, folder)), native(file));
-            return false;
-        }
-    }
-    folder = joinPath(gstrAppPath, folder);
-    const QString target = joinPath(folder, freeFileName(folder, fileTitle(file)));
-    QFile source(file);
-    if (!source.copy(target)) {
-        if (why)
-            *why = QStringLiteral("无法把文件“%1”复制到“%2”（%3），文件没有被取代")
-                       .arg(native(file), native(target), source.errorString());
-        return false;
-    }
-    if (copyPath)
-        *copyPath = target;
-    return true;
+    QStringList missing;
+    for (const char *t : kRequiredTables)
+        if (!db.hasTable(QString::fromLatin1(t)))
+            missing << QString::fromLatin1(t);
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("“%1”不是本程序的成绩数据库文件（缺少数据表 %2）")
+        .arg(native(path), missing.join(QStringLiteral("、")));
 }
 
 QString scoreDatabaseProblem(const QString &path)
 {
+    // The engine takes an empty file for an empty database.
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() == 0)
+        return QStringLiteral("数据库文件“%1”是空文件（0 字节），里面没有数据").arg(native(path));
     try {
         Database probe;
         probe.open(path, ScoreSchema::dbPassword());
-        QStringList missing;
-        for (const char *t : kRequiredTables)
-            if (!probe.hasTable(QString::fromLatin1(t)))
-                missing << QString::fromLatin1(t);
-        if (!missing.isEmpty())
-            return QStringLiteral("“%1”不是本程序的成绩数据库文件（缺少数据表 %2）")
-                .arg(native(path), missing.join(QStringLiteral("、")));
+        return coreTablesProblem(probe, path);
     } catch (const DbError &e) {
         return e.message();
     }
-    return {};
 }
 
 QString buildingName(const QString &target)
@@ -224,41 +208,34 @@ bool copyDatabase(Database &source, const QString &target, QString *why, bool *b
     return true;
 }
 
-bool replaceFile(const QString &from, const QString &to, QString *why)
+void reopenDatabase(const WorkingDatabase &kept)
 {
-    QString cause;
-    if (!moveIntoPlace(from, to, &cause)) {
-        if (why)
-            *why = QStringLiteral("无法把文件“%1”改名为“%2”：%3").arg(native(from), native(to), cause);
-        return false;
-    }
-    return true;
-}
-
-void reopenDatabase(const QString &fullPath, const QString &fileName)
-{
-    if (fullPath.isEmpty()) {
-        gDB.close();
-        return;
-    }
     QString why;
-    try {
-        saveDBPath(fullPath, fileName);
-    } catch (const PathFileError &e) {
-        why = e.message();
+    if (!kept.path.isEmpty()) {
+        try {
+            saveDBPath(kept.path, kept.name);
+        } catch (const PathFileError &e) {
+            why = e.message();
+        }
+    }
+    // No database was open: there is none to come back to.
+    if (!kept.open || kept.path.isEmpty()) {
+        gDB.close();
+        if (!why.isEmpty())
+            msgError(why);
+        return;
     }
     if (why.isEmpty()) {
         if (OpenDB(&why))
             return;
     } else {
         // The path file still names the other file: open the previous one directly.
-        try {
-            gDB.open(resolveNoCase(fullPath), ScoreSchema::dbPassword());
+        QString cause;
+        if (openScoreDatabase(resolveNoCase(kept.path), &cause)) {
             msgError(why);
             return;
-        } catch (const DbError &e) {
-            why += QLatin1Char('\n') + e.message();
         }
+        why += QLatin1Char('\n') + cause;
     }
     msgError(QStringLiteral("无法重新打开原来的数据库：\n") + why);
 }

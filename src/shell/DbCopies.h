@@ -28,14 +28,12 @@ bool confirmReplacingDatabase(const QString &path, const QString &shownName);
 // free, else "name(2).mdb", "name(3).mdb", ...
 QString freeFileName(const QString &folder, const QString &title);
 
-// Copies file into tempbackup (made when missing) under a free name; the
-// copy's path goes to copyPath. False with the cause in why on failure.
-bool keepInTempBackup(const QString &file, QString *copyPath, QString *why);
-
 // Empty when path opens as a score database of this program (the right key,
 // and the tables every part of the program needs); otherwise why not, in
 // words for the user.
 QString scoreDatabaseProblem(const QString &path);
+// The same for a database open in db: empty when it holds those tables.
+QString coreTablesProblem(Database &db, const QString &path);
 
 // Copies the open database source, page by page through its own connection,
 // into a new file at target (which must not exist), and checks that the copy
@@ -44,16 +42,20 @@ QString scoreDatabaseProblem(const QString &path);
 // connection held the file.
 bool copyDatabase(Database &source, const QString &target, QString *why, bool *busy = nullptr);
 
-// Moves from onto to in one step, replacing a file at to.
-bool replaceFile(const QString &from, const QString &to, QString *why);
-
 // What reopenDatabase needs to come back to the working database: the path
-// and name that DBpath.Sys holds, or the open file when it holds none.
-void rememberWorkingDatabase(QString &path, QString &name);
+// and name that DBpath.Sys holds (or the open file when it holds none), and
+// whether a database was open at all.
+struct WorkingDatabase {
+    QString path;
+    QString name;
+    bool open = false;
+};
+WorkingDatabase rememberWorkingDatabase();
 
-// Records fullPath in DBpath.Sys again and reopens it into gDB; a failure is
-// told the user. With an empty path there was no database: gDB is closed.
-void reopenDatabase(const QString &fullPath, const QString &fileName);
+// Records the kept path in DBpath.Sys again and, when a database was open,
+// reopens it into gDB; a failure is told the user. When none was open, gDB
+// is closed and stays so.
+void reopenDatabase(const WorkingDatabase &kept);
 
 // A name beside target for building a file that replaces it later.
 QString buildingName(const QString &target);

@@ -1,11 +1,11 @@
 #include "DbFiles.h"
 #include "DbCopies.h"
+#include "FilePlacing.h"
 #include "OpenDB.h"
 #include "PathFiles.h"
 #include "Paths.h"
 #include "Users.h"
 
-#include "db/CreateDB.h"
 #include "db/Globals.h"
 #include "platform/ui/Messages.h"
 
@@ -44,29 +44,23 @@ bool chooseDBFileToSave(const QString &defaultName, QString &fullPath, bool reco
 
     if (!confirmReplacingDatabase(path, title))
         return false;
-    if (QFileInfo::exists(path)) {
-        QString why;
-        if (!keepInTempBackup(path, nullptr, &why)) {
-            msgError(why);
-            return false;
-        }
+    // The export builds its own file and puts it in place only when it is
+    // complete: nothing is written here.
+    if (recording) {
+        fullPath = path;
+        return true;
     }
-
-    try {
-        // Built aside and moved into place whole; its connection closes here.
-        CreateDB builder;
-        builder.CreateDatabase(path, false, false, QString());
-    } catch (const DbError &e) {
-        msgError(e.message());
+    // Built aside and moved into place whole; a file there goes to tempbackup.
+    QString why;
+    if (!buildNewDatabase(path, &why)) {
+        msgError(why);
         return false;
     }
-    if (!recording) {
-        try {
-            saveDBPath(path, title);
-        } catch (const PathFileError &e) {
-            msgError(e.message());
-            return false;
-        }
+    try {
+        saveDBPath(path, title);
+    } catch (const PathFileError &e) {
+        showError(e);
+        return false;
     }
     fullPath = path;
     return true;
@@ -74,8 +68,7 @@ bool chooseDBFileToSave(const QString &defaultName, QString &fullPath, bool reco
 
 bool openDBFile()
 {
-    QString keptPath, keptName;
-    rememberWorkingDatabase(keptPath, keptName);
+    const WorkingDatabase kept = rememberWorkingDatabase();
 
     FileRequest request;
     request.title = QStringLiteral("打开数据库文件");
@@ -95,13 +88,13 @@ bool openDBFile()
     try {
         saveDBPath(path, title);
     } catch (const PathFileError &e) {
-        msgError(e.message());
+        showError(e);
         return false;
     }
     QString why;
     if (!OpenDB(&why)) {
         msgError(why);
-        reopenDatabase(keptPath, keptName);
+        reopenDatabase(kept);
         return false;
     }
 
@@ -115,8 +108,8 @@ bool openDBFile()
         }
         granted = checkAdminPwd(answer.toUpper());
     } catch (const DbError &e) {
-        msgError(e.message());
-        reopenDatabase(keptPath, keptName);
+        showError(e);
+        reopenDatabase(kept);
         return false;
     }
     if (granted) {
@@ -124,6 +117,6 @@ bool openDBFile()
         return true;
     }
     msgError(QStringLiteral("密码错误,请联系管理员!"));
-    reopenDatabase(keptPath, keptName);
+    reopenDatabase(kept);
     return false;
 }

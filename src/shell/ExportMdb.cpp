@@ -1,12 +1,17 @@
 #include "DbCopies.h"
 #include "DbFiles.h"
+#include "FilePlacing.h"
+#include "Paths.h"
 
 #include "core/ExamKey.h"
+#include "db/CreateDB.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
 #include "platform/ui/Messages.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QHash>
 
 namespace {
 
@@ -92,14 +97,14 @@ QString filterOf(const QString &table, const QVariantList &key, QVariantList &pa
 // Replaces the rows of the target's table by those of the source, widening
 // the target by the source's columns it lacks (subjects the user added). Rows
 // go across through bound values, so that nothing is ever written to the
-// source.
-void copyTable(Database &target, Database &source, const QString &table, const QVariantList &key)
+// source. Returns the number of rows written, -1 for a table not carried over.
+qint64 copyTable(Database &target, Database &source, const QString &table, const QVariantList &key)
 {
     const QString stored = target.tableName(table);
     // The new file is made from the program's own layout; a table it does not
     // know is not carried over.
     if (stored.isEmpty())
-        return;
+        return -1;
     QStringList columns, marks;
     for (const FieldDef &f : source.columns(table)) {
         if (!target.hasColumn(stored, f.name))
@@ -117,58 +122,101 @@ void copyTable(Database &target, Database &source, const QString &table, const Q
                                 + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
                                 + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
     const int n = int(columns.size());
+    qint64 written = 0;
     while (read.step()) {
         for (int i = 0; i < n; ++i)
             write.bind(i + 1, read.value(i));
         write.step();
         write.reset();
+        ++written;
     }
     // The counter goes on where it stood, so that codes and IDs handed out
     // later match those of the open database.
     if (!source.hasTable(QStringLiteral("sqlite_sequence")))
-        return;
+        return written;
     const QVariant seq =
         source.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name=?"), {source.tableName(table)});
     if (!seq.isNull()) {
         target.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name=?"), {stored});
         target.exec(QStringLiteral("INSERT INTO sqlite_sequence(name, seq) VALUES (?, ?)"), {stored, seq});
     }
+    return written;
+}
+
+// The finished file must open, be sound, and hold every row written.
+void checkExport(const QString &path, const QHash<QString, qint64> &written)
+{
+    Database check;
+    check.open(path, ScoreSchema::dbPassword());
+    const QString integrity = check.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
+    if (integrity != QStringLiteral("ok"))
+        throw DbError(QStringLiteral("导出的文件没有通过完整性检查：%1").arg(integrity));
+    for (auto it = written.cbegin(); it != written.cend(); ++it) {
+        const qint64 rows = check.scalar(QStringLiteral("SELECT count(*) FROM ") + quoteName(it.key())).toLongLong();
+        if (rows != it.value())
+            throw DbError(QStringLiteral("导出的文件中数据表“%1”有 %2 行，应有 %3 行").arg(it.key(), QString::number(rows), QString::number(it.value())));
+    }
 }
 
 } // namespace
 
-void exportExam(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                const QString &target)
+void exportExam(const Exam &exam, const QString &target)
 {
+    const QString &year = exam.year, &xueqi = exam.xueqi, &testt = exam.testt, &grade = exam.grade;
     if (!gDB.isOpen())
         throw DbError(QStringLiteral("没有打开的数据库"));
     if (sameFile(target, gDB.path()) || isWorkingDatabase(target))
         throw DbError(QStringLiteral("目标文件就是当前数据库文件"));
-    const qint16 gcode = getGcode(grade);
+    const qint16 gcode = exam.gcode;
     if (gcode <= 0)
         throw DbError(QStringLiteral("没有年级“%1”").arg(grade));
     const QVariantList key{year, xueqi, testt, int(gcode)};
     const QStringList order = copyOrder(gDB);
 
-    Database out;
-    out.open(target, ScoreSchema::dbPassword());
-    // The rows come from a database of the program, where they passed the
-    // same field rules; an older file may differ in a rule (an empty text),
-    // and its rows must still come across whole.
-    UncheckedWrites unchecked(out);
-    Transaction work(out);
-    for (const QString &table : order)
-        copyTable(out, gDB, table, key);
-    work.commit();
+    // Built, filled and checked beside the target; the target is touched
+    // only by the final move.
+    const QString path = QFileInfo(target).absoluteFilePath();
+    if (!QFileInfo(path).absoluteDir().exists())
+        throw DbError(QStringLiteral("无法建立数据库文件“%1”：文件夹不存在").arg(QDir::toNativeSeparators(path)));
+    removeLeftovers(folderOf(path));
+    const QString building = nameBeside(path, QStringLiteral("building"));
+    try {
+        {
+            CreateDB builder;
+            builder.CreateDatabase(building, false, false, QString());
+        }
+        QHash<QString, qint64> written;
+        {
+            Database out;
+            out.open(building, ScoreSchema::dbPassword());
+            // The rows come from a database of the program, where they passed
+            // the same field rules; an older file may differ in a rule (an
+            // empty text), and its rows must still come across whole.
+            UncheckedWrites unchecked(out);
+            Transaction work(out);
+            for (const QString &table : order) {
+                const qint64 rows = copyTable(out, gDB, table, key);
+                if (rows >= 0)
+                    written.insert(out.tableName(table), rows);
+            }
+            work.commit();
+        }
+        checkExport(building, written);
+    } catch (...) {
+        removeDatabaseFile(building);
+        throw;
+    }
+    QString why;
+    if (!putInPlace(building, path, &why))
+        throw DbError(why);
 }
 
-bool exportToMdb(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                 const QString &target)
+bool exportToMdb(const Exam &exam, const QString &target)
 {
     try {
-        exportExam(year, xueqi, testt, grade, target);
+        exportExam(exam, target);
     } catch (const DbError &e) {
-        msgError(QStringLiteral("导出数据到“%1”失败：%2").arg(QDir::toNativeSeparators(target), e.message()));
+        showError(e, QStringLiteral("导出数据到“") + QDir::toNativeSeparators(target) + QStringLiteral("”失败："));
         return false;
     }
     return true;

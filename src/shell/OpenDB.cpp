@@ -1,4 +1,5 @@
 #include "OpenDB.h"
+#include "DbCopies.h"
 #include "PathFiles.h"
 #include "Paths.h"
 
@@ -6,6 +7,7 @@
 #include "db/ScoreSchema.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 QString fallbackDatabaseName()
 {
@@ -17,22 +19,42 @@ QString fallbackDatabaseTitle()
     return QStringLiteral("Mdatabase.mdb");
 }
 
+bool openScoreDatabase(const QString &path, QString *why)
+{
+    gDB.close();
+    QString message;
+    const QFileInfo info(path);
+    // The engine would take an empty file for an empty database.
+    if (info.isFile() && info.size() == 0) {
+        message = scoreDatabaseProblem(path);
+    } else {
+        try {
+            gDB.open(path, ScoreSchema::dbPassword());
+            message = coreTablesProblem(gDB, path);
+        } catch (const DbError &e) {
+            message = e.message();
+        }
+    }
+    if (message.isEmpty())
+        return true;
+    gDB.close();
+    if (why)
+        *why = message;
+    return false;
+}
+
 bool OpenDB(QString *why)
 {
     gDB.close();
     QString message;
     try {
         QString fullPath, fileName;
-        if (!getDBPath(fullPath, fileName)) {
+        if (!getDBPath(fullPath, fileName))
             message = QStringLiteral("文件“%1”中没有数据库文件的位置")
                           .arg(QDir::toNativeSeparators(appFile(dbPathFileName())));
-        } else {
-            gDB.open(resolveNoCase(fullPath), ScoreSchema::dbPassword());
-            return true;
-        }
+        else
+            return openScoreDatabase(resolveNoCase(fullPath), why);
     } catch (const PathFileError &e) {
-        message = e.message();
-    } catch (const DbError &e) {
         message = e.message();
     }
     if (why)
@@ -42,10 +64,20 @@ bool OpenDB(QString *why)
 
 QString dbPathCaption()
 {
+    // A file named in DBpath.Sys that is not open is not where the data lies.
+    if (!gDB.isOpen())
+        return gstrTitle + QStringLiteral("---没有打开数据库");
     QString fullPath, fileName;
     try {
         getDBPath(fullPath, fileName);
-    } catch (const PathFileError &) {
+    } catch (const PathFileError &e) {
+        // Only the caption: it shows no path, the database stays open.
+        logPassed(e, "path file not read for the caption");
     }
     return gstrTitle + QStringLiteral("---数据库位置( ") + QDir::toNativeSeparators(fullPath) + QLatin1Char(')');
+}
+
+QString noDatabaseMessage()
+{
+    return QStringLiteral("没有打开数据库。请先用“打开文件”打开一个数据库文件，或用“新建文件”新建一个数据库。");
 }

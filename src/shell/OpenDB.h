@@ -3,14 +3,25 @@
 #include <QString>
 
 // Opens the database that DBpath.Sys names into gDB, closing gDB first.
-// Returns false when the path file or the database cannot be read, with
-// the cause (naming the file) in why; gDB is then closed. It asks nothing
-// and never makes or replaces a database: what to do about a file that does
-// not open is for its caller to decide.
+// Returns false when the path file cannot be read or the file is no score
+// database the program can work with (see openScoreDatabase), with the
+// cause (naming the file) in why; gDB is then closed. It asks nothing and
+// never makes or replaces a database: what to do about a file that does not
+// open is for its caller to decide.
 bool OpenDB(QString *why = nullptr);
 
-// The caption of the main window: the title and where the database lies.
+// Opens path into gDB, closing gDB first, when it is a score database the
+// program can work with: not empty, the program's key, and the tables that
+// every part of the program reads. Otherwise gDB stays closed and why says
+// what is wrong with the file.
+bool openScoreDatabase(const QString &path, QString *why = nullptr);
+
+// The caption of the main window: the title and where the database lies, or
+// that no database is open.
 QString dbPathCaption();
+
+// What a command that needs the database says while none is open.
+QString noDatabaseMessage();
 
 // The database made when a first start finds no demo database.
 QString fallbackDatabaseName();      // "MdataBase.mdb", as the file is made

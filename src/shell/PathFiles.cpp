@@ -148,7 +148,9 @@ bool getSknPath(QString &fullPath, QString &fileName)
     fileName.clear();
     try {
         parsePathLine(readPathFile(sknPathFileName()), fullPath, fileName);
-    } catch (const PathFileError &) {
+    } catch (const PathFileError &e) {
+        // No skin chosen yet, or its file is gone: the default skin serves.
+        qCInfo(appLog, "no skin path: %s", e.what());
         return false;
     }
     return !fullPath.isEmpty();

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "platform/base/AppError.h"
+
 #include <QString>
-#include <stdexcept>
 
 // The one-line path files of the program folder: DBpath.Sys (the current
 // database), CurrentSknpath.Sys (the chosen skin) and BackUpDBpath.Sys (the
@@ -11,14 +12,9 @@
 // back whole.
 
 // A path file that is missing, empty or cannot be written.
-class PathFileError : public std::runtime_error {
+class PathFileError : public AppError {
 public:
-    explicit PathFileError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using AppError::AppError;
 };
 
 // Names as the program folder knows them.

@@ -1,12 +1,11 @@
 #include "Startup.h"
+#include "FilePlacing.h"
 #include "OpenDB.h"
 #include "PathFiles.h"
 #include "Paths.h"
 #include "Users.h"
 
-#include "db/CreateDB.h"
 #include "db/Globals.h"
-#include "db/ScoreSchema.h"
 #include "platform/ui/Messages.h"
 
 #include <QCoreApplication>
@@ -39,13 +38,9 @@ QString freeDatabaseName()
 }
 
 // Makes a complete new database at path (which must not exist) and opens it.
-void createAndOpen(const QString &path)
+bool createAndOpen(const QString &path, QString *why)
 {
-    {
-        CreateDB builder;
-        builder.CreateDatabase(path, false, false, QString());
-    }
-    gDB.open(path, ScoreSchema::dbPassword());
+    return buildNewDatabase(path, why) && openScoreDatabase(path, why);
 }
 
 // A first start finds no demo database: the fallback database of the program
@@ -54,20 +49,17 @@ bool takeFallback(QString &why)
 {
     const QString existing = findNoCase(gstrAppPath, fallbackDatabaseName());
     const QString path = joinPath(gstrAppPath, existing.isEmpty() ? fallbackDatabaseName() : existing);
-    try {
-        if (existing.isEmpty())
-            createAndOpen(path);
-        else
-            gDB.open(path, ScoreSchema::dbPassword());
-    } catch (const DbError &e) {
-        why += QLatin1Char('\n') + e.message();
-        gDB.close();
+    QString cause;
+    const bool opened = existing.isEmpty() ? createAndOpen(path, &cause) : openScoreDatabase(path, &cause);
+    if (!opened) {
+        why += QLatin1Char('\n') + cause;
         return false;
     }
     try {
         saveDBPath(path, fallbackDatabaseTitle());
-    } catch (const PathFileError &) {
+    } catch (const PathFileError &e) {
         // The database is open; the next start looks for it again.
+        logPassed(e, "fallback database not recorded");
     }
     return true;
 }
@@ -94,28 +86,23 @@ bool askForDatabase(const QString &firstWhy)
             continue;
         }
         path = QFileInfo(request.save ? withSuffix(path) : path).absoluteFilePath();
+        if (request.save && QFileInfo::exists(path)) {
+            why = QStringLiteral("文件“%1”已经存在，新数据库不能取代它，请另换一个文件名字。")
+                      .arg(QDir::toNativeSeparators(path));
+            continue;
+        }
+        // The chosen file gets the same check as the configured one.
+        if (!(request.save ? createAndOpen(path, &why) : openScoreDatabase(path, &why)))
+            continue;
         try {
-            if (request.save) {
-                if (QFileInfo::exists(path)) {
-                    why = QStringLiteral("文件“%1”已经存在，新数据库不能取代它，请另换一个文件名字。")
-                              .arg(QDir::toNativeSeparators(path));
-                    continue;
-                }
-                createAndOpen(path);
-            } else {
-                gDB.open(path, ScoreSchema::dbPassword());
-            }
             saveDBPath(path, fileTitle(path));
-            return true;
-        } catch (const DbError &e) {
-            why = e.message();
         } catch (const PathFileError &e) {
             // The database is open; only its record for the next start failed.
-            msgError(e.message());
-            return true;
+            showError(e);
         }
-        gDB.close();
+        return true;
     }
+    gDB.close();
     return false;
 }
 
@@ -156,12 +143,38 @@ bool openStartupDatabase(bool firstStart)
         try {
             if (getDBPath(fullPath, fileName))
                 configuredMissing = !QFileInfo::exists(resolveNoCase(fullPath));
-        } catch (const PathFileError &) {
+        } catch (const PathFileError &e) {
+            // No record counts as no configured file: the fallback is taken.
+            logPassed(e, "database path not read at the first start");
         }
         if (configuredMissing && takeFallback(why))
             return true;
     }
     return askForDatabase(why);
+}
+
+bool logIn()
+{
+    gstrUser.clear();
+    try {
+        if (getPopeDom(builtinUserName()) != -1) {
+            gstrUser = builtinUserName();
+        } else if (!g_hooks.login || !g_hooks.login()) {
+            gDB.close();
+            return false;
+        }
+    } catch (const DbError &e) {
+        // An unreadable user table logs no one in: every right is refused.
+        logPassed(e, "built-in user not read");
+    }
+    gstrAuthority.clear();
+    try {
+        gstrAuthority = getAdditionalAuthority();
+    } catch (const DbError &e) {
+        // No extra rights: the user's level alone decides.
+        logPassed(e, "extra rights not read");
+    }
+    return true;
 }
 
 bool Main()
@@ -173,8 +186,12 @@ bool Main()
     const bool firstStart = !existsNoCase(gstrAppPath, dbPathFileName());
     try {
         iniSysPaths();
-    } catch (const PathFileError &) {
+    } catch (const PathFileError &e) {
+        // A read-only program folder: the database is asked for below.
+        logPassed(e, "path files not made");
     }
+    // What an interrupted run left beside its files.
+    removeLeftovers(gstrAppPath);
 
     // 2. Title.
     gstrTitle = QStringLiteral("中学TallyraZ2008");
@@ -185,33 +202,22 @@ bool Main()
         const QString skin = startupSkinFile();
         if (g_hooks.startSkin && QFileInfo(skin).isFile())
             g_hooks.startSkin(skin);
-    } catch (...) {
+    } catch (const std::exception &e) {
+        // The program runs with Qt's own look.
+        logPassed(e, "start-up skin not applied");
     }
 
     // 4. Database.
     try {
         openStartupDatabase(firstStart);
-    } catch (...) {
+    } catch (const AppError &e) {
+        // The program starts without a database; the user opens one.
+        showError(e);
     }
 
-    // 5. Rights switch and login.
-    gstrUser.clear();
-    try {
-        if (getPopeDom(builtinUserName()) != -1) {
-            gstrUser = builtinUserName();
-        } else if (!g_hooks.login || !g_hooks.login()) {
-            gDB.close();
-            return false;
-        }
-    } catch (const DbError &) {
-    }
-
-    // 6. Rights text.
-    gstrAuthority.clear();
-    try {
-        gstrAuthority = getAdditionalAuthority();
-    } catch (const DbError &) {
-    }
+    // 5 and 6. Rights switch, login and rights text.
+    if (!logIn())
+        return false;
 
     // 7. Student scope.
     gbytStsfanWei = 0;

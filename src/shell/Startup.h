@@ -24,6 +24,12 @@ void installStartupHooks(const StartupHooks &hooks);
 // is shown. Runs again, in the same process, to restart the program.
 bool Main();
 
+// Steps 5 and 6 for the open database: the rights switch (the built-in user
+// when rights are off, the login dialog when they are on), then the rights
+// text. False when the login was cancelled: the database is then closed.
+// Also for a database opened while none was, when no one has logged in.
+bool logIn();
+
 // The skin start-up applies: the file named in CurrentSknpath.Sys (".urf"
 // read as ".qss") in the program folder, or the default skin.
 QString startupSkinFile();

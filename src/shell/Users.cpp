@@ -28,8 +28,9 @@ bool verifyAndUpgrade(const QString &typed, const QVariant &rowid, const QVarian
     if (!noPassword(stored) && !isPasswordHash(stored.toString())) {
         try {
             gDB.exec(QStringLiteral("UPDATE [User] SET [PWD]=? WHERE rowid=?"), {hashPassword(typed), rowid});
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
             // A read-only file keeps its old form; the login still stands.
+            logPassed(e, "clear-text password not hashed");
         }
     }
     return true;
@@ -64,7 +65,9 @@ bool setUserPwd(const QString &password, qint32 id)
     try {
         gDB.exec(QStringLiteral("UPDATE [User] SET [PWD]=? WHERE [Id]=?"), {storedPassword(password), id});
         return gDB.changes() > 0;
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // The caller reports the password as not changed.
+        logPassed(e, "password not stored");
         return false;
     }
 }
@@ -74,7 +77,9 @@ qint32 getLastCls()
     try {
         const QVariant v = gDB.scalar(QStringLiteral("SELECT max([cls]) FROM [tXNCN]"));
         return v.isNull() ? 0 : v.toInt();
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        // Read as no class yet: the caller only proposes the next number.
+        logPassed(e, "last class not read");
         return 0;
     }
 }

@@ -60,8 +60,9 @@ void frmLogin::iniCmbUser()
         for (const QVariantList &row : gDB.rows(QStringLiteral("SELECT [UN] FROM [User] ORDER BY [Id] ASC")))
             if (!row.at(0).isNull())
                 CmbUser->addItem(row.at(0).toString());
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
         // An unreadable database leaves the list empty, and no login succeeds.
+        logPassed(e, "user list not read");
     }
     if (CmbUser->count() > 0)
         CmbUser->setCurrentIndex(0);
@@ -81,7 +82,7 @@ void frmLogin::cmdOK_Click()
     try {
         ok = checkUserPwd(name, txtPassword->text().toUpper());
     } catch (const DbError &e) {
-        msgError(e.message());
+        showError(e);
         return;
     }
     if (ok) {

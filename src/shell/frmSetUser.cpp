@@ -58,7 +58,7 @@ frmSetUser::frmSetUser(QWidget *parent) : QDialog(parent)
     try {
         iniFrmSetUser();
     } catch (const DbError &e) {
-        msgError(e.message());
+        showError(e);
     }
 }
 
@@ -151,7 +151,7 @@ void frmSetUser::buildPages()
         try {
             loadUser();
         } catch (const DbError &e) {
-            msgError(e.message());
+            showError(e);
         }
     });
 
@@ -369,7 +369,7 @@ void frmSetUser::CmdOK_Click()
     try {
         saveUser();
     } catch (const DbError &e) {
-        msgError(QStringLiteral("用户--") + name + QStringLiteral("保存失败：") + e.message());
+        showError(e, QStringLiteral("用户--") + name + QStringLiteral("保存失败："));
         return;
     }
     if (CmdOK->text() == QStringLiteral("添加"))

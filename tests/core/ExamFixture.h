@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "core/Exam.h"
 #include "db/CreateDB.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
@@ -16,6 +17,8 @@ struct ExamFixture : ::testing::Test {
     const QString xueqi = QStringLiteral("上学期");
     const QString testt = QStringLiteral("期中考");
     const QString grade = QStringLiteral("初一年");
+
+    Exam exam() const { return Exam::of(year, xueqi, testt, grade); }
 
     void SetUp() override
     {

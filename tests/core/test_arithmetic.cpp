@@ -10,11 +10,11 @@ QVariant text(const char *s) { return s ? QVariant(QString::fromUtf8(s)) : QVari
 struct ArithmeticFixture : ExamFixture {
     bool convert(const char *op, float factor, const Progress &progress = {})
     {
-        return calcSubScore(year, xueqi, testt, grade, u("数学"), u(op), factor, progress);
+        return calcSubScore(exam(), u("数学"), u(op), factor, progress);
     }
     bool sum(const QString &target, const QStringList &subjects, const Progress &progress = {})
     {
-        return sumSubsToSub(year, xueqi, testt, grade, target, subjects, progress);
+        return sumSubsToSub(exam(), target, subjects, progress);
     }
     Progress recorder(std::vector<double> &values)
     {
@@ -54,7 +54,7 @@ TEST_F(ArithmeticFixture, ConversionFailsWholeOrNotAtAll)
     addRow(2, 1, {{u("数学"), u("12345.67")}}); // times 10^6 it no longer fits ten characters
     EXPECT_THROW(convert("乘以", 1000000), DbError);
     EXPECT_THROW(convert("除以", 0), DbError);
-    EXPECT_THROW(calcSubScore(year, xueqi, testt, grade, u("书法"), u("乘以"), 2, {}), DbError);
+    EXPECT_THROW(calcSubScore(exam(), u("书法"), u("乘以"), 2, {}), DbError);
     EXPECT_EQ(fieldOf(1, u("数学")), u("85"));
     EXPECT_EQ(fieldOf(2, u("数学")), u("12345.67"));
 }

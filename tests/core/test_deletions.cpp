@@ -43,15 +43,15 @@ TEST_F(DeletionFixture, ExamScoresOfOneGrade)
     gDB.exec(QStringLiteral("INSERT INTO tHSRex (ID, Year, XueQi, TestT, Grade) VALUES (1, ?, ?, ?, 1)"),
              {year, xueqi, testt});
 
-    EXPECT_TRUE(delTesttScores(year, grade, xueqi, testt));
+    EXPECT_TRUE(delTesttScores(exam()));
     EXPECT_EQ(count(u("tHSR")), 4);
     EXPECT_EQ(count(u("tHSR"), u("Grade=1 AND Year=? AND XueQi=? AND TestT=?"), {year, xueqi, testt}), 0);
     EXPECT_EQ(count(u("tABSR")), 1);
     EXPECT_EQ(count(u("tHSRex")), 1);
-    EXPECT_FALSE(delTesttScores(year, grade, xueqi, testt));
-    EXPECT_FALSE(delTesttScores(year, u("无此年级"), xueqi, testt));
+    EXPECT_FALSE(delTesttScores(exam()));
+    EXPECT_FALSE(delTesttScores(Exam::of(year, xueqi, testt, u("无此年级"))));
 
-    EXPECT_TRUE(delTesttScores(year, u("高\"一"), xueqi, testt));
+    EXPECT_TRUE(delTesttScores(Exam::of(year, xueqi, testt, u("高\"一"))));
     EXPECT_EQ(count(u("tHSR")), 3);
 }
 

@@ -64,7 +64,7 @@ struct EvaluationFixture : ExamFixture {
     }
     bool run(QString *error = nullptr, const Progress &progress = {})
     {
-        return calcZongPing(year, targetTerm, target, grade, sources, progress, error);
+        return calcZongPing(Exam::of(year, targetTerm, target, grade), sources, progress, error);
     }
 };
 

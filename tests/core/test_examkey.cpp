@@ -1,7 +1,10 @@
 #include "ExamFixture.h"
 
+#include "core/Deletions.h"
 #include "core/ExamKey.h"
 #include "core/ListFillers.h"
+#include "core/StatsRange.h"
+#include "core/Totals.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ListBox.h"
 
@@ -10,6 +13,15 @@
 #include <ostream>
 
 namespace {
+
+// The exam procedures take the exam as one value, so loose texts in any
+// order (once year, grade, semester, exam type here and year, semester,
+// exam type, grade there) no longer compile.
+template <class Text>
+concept TakesLooseExamTexts = requires(Text t) { calcZongFen(t, t, t, t, t, QStringList(), false, false, false); }
+                              || requires(Text t) { delTesttScores(t, t, t, t); }
+                              || requires(Text t) { getClsx(t, t, t, t, 1); };
+static_assert(!TakesLooseExamTexts<QString>);
 
 // A grade whose name holds a double quote: code 13 after the twelve defaults.
 const char *const kQuotedGrade = "高\"一";
@@ -33,8 +45,14 @@ TEST_F(ExamKeyTest, GradeNamesToCodes)
     const struct { const char *name; int code; } cases[] = {
         {"初一年", 1}, {"高三理", 12}, {kQuotedGrade, 13}, {"", 0}, {"大一年", 0}, {"初一", 0},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(getGcode(u(c.name)), c.code) << c.name;
+        // An exam carries its grade's code, 0 for a grade that is not there.
+        const Exam exam = Exam::of(year, xueqi, testt, u(c.name));
+        EXPECT_EQ(exam.gcode, c.code) << c.name;
+        EXPECT_EQ(exam.grade, u(c.name));
+        EXPECT_EQ(exam.year + exam.xueqi + exam.testt, year + xueqi + testt);
+    }
 }
 
 TEST(ExamKey, ClassLabelsToNumbers)

@@ -15,7 +15,7 @@ struct LetterFixture : ExamFixture {
     qint64 exRows() { return gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tHSRex")).toLongLong(); }
     void rebuild(int cls, const QStringList &subjects, const QStringList &labels = kLabels)
     {
-        createHsrEx(year, xueqi, testt, grade, cls, subjects, labels, 10, 30, {}, 5, 4, 3, 2);
+        createHsrEx(exam(), cls, subjects, labels, 10, 30, {}, 5, 4, 3, 2);
     }
 };
 
@@ -75,7 +75,7 @@ TEST_F(LetterFixture, RebuildRatesCountsAndCopies)
     addRow(4, 1, {}, u("期末考")); // another exam
 
     std::vector<double> progress;
-    createHsrEx(year, xueqi, testt, grade, -1, subjects, kLabels, 10, 30,
+    createHsrEx(exam(), -1, subjects, kLabels, 10, 30,
                 Progress{{}, [&](double v) { progress.push_back(v); }}, 5, 4, 3, 2);
 
     EXPECT_EQ(exRows(), 3);
@@ -189,8 +189,8 @@ TEST_F(LetterFixture, RanksOfTheWeightedLetterScore)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.field) + (c.bulianxu ? " competition" : " dense") + " scope " + std::to_string(c.scope));
         gDB.exec(QStringLiteral("UPDATE tHSRex SET [等级名次]=NULL, [班级名次]=NULL"));
-        (c.bulianxu ? rankHsrExBulianxu : rankHsrExLianxu)(year, xueqi, testt, grade, u("等级成绩"), {}, c.leftOut,
-                                                           c.cls, u("等级名次"), u("班级名次"), true, c.scope);
+        (c.bulianxu ? rankHsrExBulianxu : rankHsrExLianxu)(exam(), u("等级成绩"), {}, c.leftOut, c.cls, u("等级名次"),
+                                                           u("班级名次"), true, c.scope);
         Ranks got;
         for (int id = 1; id <= 6; ++id)
             got << exField(id, u(c.field));

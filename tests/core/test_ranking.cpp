@@ -67,47 +67,47 @@ struct RankFixture : ExamFixture {
 
 TEST_F(RankFixture, TotalsSkipBlanksAndCountTextsAsZero)
 {
-    calcZongFen(year, xueqi, testt, grade, QStringLiteral("总分"), QStringList(kSubjects) << QStringLiteral("总分") << QString(),
+    calcZongFen(exam(), QStringLiteral("总分"), QStringList(kSubjects) << QStringLiteral("总分") << QString(),
                 false, false, false);
     EXPECT_EQ(column(QStringLiteral("总分")), (QList<int>{185, 185, 80, 200, 70, 0}));
     // Coefficients come from the subject limits of the year and grade.
     gDB.exec(QStringLiteral("UPDATE tsubdim SET discount=0.5 WHERE Subject='语文' AND Year=? AND Grade=1"), {year});
-    calcZongFen(year, xueqi, testt, grade, QStringLiteral("总分一"), kSubjects, true, false, false);
+    calcZongFen(exam(), QStringLiteral("总分一"), kSubjects, true, false, false);
     EXPECT_FLOAT_EQ(fieldOf(1, QStringLiteral("总分一")).toFloat(), 47.5f + 90);
     // The stream filter leaves the other stream's totals as they were.
     gDB.exec(QStringLiteral("UPDATE tHSR SET LiKe=0 WHERE ID=4"));
-    calcZongFen(year, xueqi, testt, grade, QStringLiteral("总分二"), kSubjects, false, true, true);
+    calcZongFen(exam(), QStringLiteral("总分二"), kSubjects, false, true, true);
     EXPECT_EQ(column(QStringLiteral("总分二")), (QList<int>{185, 185, 80, 0, 70, 0}));
-    EXPECT_THROW(calcZongFen(year, xueqi, testt, grade, QStringLiteral("总分"), {QStringLiteral("无此科")}, false, false, false),
+    EXPECT_THROW(calcZongFen(exam(), QStringLiteral("总分"), {QStringLiteral("无此科")}, false, false, false),
                  DbError);
 }
 
 TEST_F(RankFixture, GradeAndClassRanksInBothStylesAndScopes)
 {
     // Totals: 185, 185, 80, 200, 70, 0.
-    calcMingciBulianxu(year, xueqi, testt, grade, QStringLiteral("总分"), kSubjects, {0}, 0,
+    calcMingciBulianxu(exam(), QStringLiteral("总分"), kSubjects, {0}, 0,
                        QStringLiteral("年段名次"), QString(), false, 0);
     EXPECT_EQ(column(QStringLiteral("年段名次")), (QList<int>{2, 2, 4, 1, 5, 6}));
-    calcMingciLianxu(year, xueqi, testt, grade, QStringLiteral("总分"), kSubjects, {0}, 0,
+    calcMingciLianxu(exam(), QStringLiteral("总分"), kSubjects, {0}, 0,
                      QStringLiteral("年段名次"), QString(), true, 0);
     EXPECT_EQ(column(QStringLiteral("年段名次")), (QList<int>{2, 2, 3, 1, 4, 5}));
 
     // Own school only: the Null mark and the other school keep their ranks.
-    calcMingciBulianxu(year, xueqi, testt, grade, QStringLiteral("总分"), kSubjects, {0}, 0,
+    calcMingciBulianxu(exam(), QStringLiteral("总分"), kSubjects, {0}, 0,
                        QStringLiteral("年段名次"), QString(), true, 1);
     EXPECT_EQ(column(QStringLiteral("年段名次")), (QList<int>{1, 1, 3, 1, 3, 5}));
     // Other school only (benxiao False): a Null mark is not one of them.
-    calcMingciBulianxu(year, xueqi, testt, grade, QStringLiteral("总分"), kSubjects, {0}, 0,
+    calcMingciBulianxu(exam(), QStringLiteral("总分"), kSubjects, {0}, 0,
                        QStringLiteral("年段名次"), QString(), true, 2);
     EXPECT_EQ(column(QStringLiteral("年段名次")), (QList<int>{1, 1, 3, 1, 3, 2}));
 
     // Class 2 left out of a grade ranking keeps its old ranks.
-    calcMingciBulianxu(year, xueqi, testt, grade, QStringLiteral("总分"), kSubjects, {2}, 0,
+    calcMingciBulianxu(exam(), QStringLiteral("总分"), kSubjects, {2}, 0,
                        QStringLiteral("年段名次"), QString(), true, 0);
     EXPECT_EQ(column(QStringLiteral("年段名次")), (QList<int>{1, 1, 3, 1, 3, 2}));
 
     // A class ranking ignores the left-out list and writes only its class.
-    calcMingciBulianxu(year, xueqi, testt, grade, QStringLiteral("总分"), kSubjects, {2}, 2,
+    calcMingciBulianxu(exam(), QStringLiteral("总分"), kSubjects, {2}, 2,
                        QString(), QStringLiteral("班级名次"), true, 0);
     EXPECT_EQ(column(QStringLiteral("班级名次")), (QList<int>{-1, -1, -1, 1, 2, 3}));
 }
@@ -115,48 +115,48 @@ TEST_F(RankFixture, GradeAndClassRanksInBothStylesAndScopes)
 TEST_F(RankFixture, FlagsByScopeTotalAndRankLimits)
 {
     const auto flags = [&] { return column(QStringLiteral("blnTongji")); };
-    setTongjiByBenxiao(year, xueqi, testt, grade, 2);
+    setTongjiByBenxiao(exam(), 2);
     EXPECT_EQ(flags(), (QList<int>{0, 0, 1, 1, 0, 1}));
-    setTongjiByBenxiao(year, xueqi, testt, grade, 1);
+    setTongjiByBenxiao(exam(), 1);
     EXPECT_EQ(flags(), (QList<int>{1, 1, 0, 0, 1, 0}));
 
     // Totals 185, 185, 80, 200, 70, 0; a total at the line counts.
-    setTongjiByZongFen(year, xueqi, testt, grade, 0, kSubjects, 185);
+    setTongjiByZongFen(exam(), 0, kSubjects, 185);
     EXPECT_EQ(flags(), (QList<int>{1, 1, 0, 1, 0, 0}));
-    setTongjiByZongFen(year, xueqi, testt, grade, 1, kSubjects, 185);
+    setTongjiByZongFen(exam(), 1, kSubjects, 185);
     EXPECT_EQ(flags(), (QList<int>{1, 1, 0, 0, 0, 0}));
 
-    calcMingciBulianxu(year, xueqi, testt, grade, QStringLiteral("总分"), kSubjects, {0}, 0,
+    calcMingciBulianxu(exam(), QStringLiteral("总分"), kSubjects, {0}, 0,
                        QStringLiteral("年段名次"), QString(), true, 0);
     gDB.exec(QStringLiteral("UPDATE tHSR SET [年段名次]=NULL WHERE ID=4"));
-    setTongjiByNjMingci(year, xueqi, testt, grade, 2, 0); // ranks 2, 2, 4, Null, 5, 6
+    setTongjiByNjMingci(exam(), 2, 0); // ranks 2, 2, 4, Null, 5, 6
     EXPECT_EQ(flags(), (QList<int>{1, 1, 0, 0, 0, 0}));
 
     // Class limits: class 1 stored as 1, class 2 without a row (30).
     for (int c = 1; c <= 2; ++c)
-        calcMingciBulianxu(year, xueqi, testt, grade, QStringLiteral("总分"), kSubjects, {0}, c, QString(),
+        calcMingciBulianxu(exam(), QStringLiteral("总分"), kSubjects, {0}, c, QString(),
                            QStringLiteral("班级名次"), true, 0);
-    iniClsx(year, xueqi, grade, testt, {1});
+    iniClsx(exam(), {1});
     gDB.exec(QStringLiteral("UPDATE tClsx SET clsx=1"));
-    setTongjiByClsMingci(year, xueqi, testt, grade, 0);
+    setTongjiByClsMingci(exam(), 0);
     EXPECT_EQ(flags(), (QList<int>{1, 1, 0, 1, 1, 1}));
     // A Null limit reads as 30 instead of failing.
     gDB.exec(QStringLiteral("UPDATE tClsx SET clsx=NULL"));
-    EXPECT_EQ(getClsx(year, xueqi, testt, grade, 1), 30);
-    EXPECT_EQ(getClsx(year, xueqi, QStringLiteral("期末考"), grade, 1), 30);
+    EXPECT_EQ(getClsx(exam(), 1), 30);
+    EXPECT_EQ(getClsx(Exam::of(year, xueqi, QStringLiteral("期末考"), grade), 1), 30);
 }
 
 TEST_F(ExamFixture, StoredRangeReadsDefaultsAndKeepsOneRow)
 {
-    const TongjiFanWei none = getTongjifanWei(year, xueqi, testt, grade);
+    const TongjiFanWei none = getTongjifanWei(exam());
     EXPECT_EQ(none.range, 0);
     EXPECT_EQ(none.scope, 0);
     EXPECT_EQ(none.zongFen, 300.0f);
     EXPECT_EQ(none.njMingci, 240);
-    saveTongjifanWei(year, xueqi, testt, grade, 1, 2, 450.5f, 100);
-    saveTongjifanWei(year, xueqi, testt, grade, 2, 1, 500, 50);
+    saveTongjifanWei(exam(), 1, 2, 450.5f, 100);
+    saveTongjifanWei(exam(), 2, 1, 500, 50);
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT count(*) FROM SetTongjifanWei")).toInt(), 1);
-    TongjiFanWei got = getTongjifanWei(year, xueqi, testt, grade);
+    TongjiFanWei got = getTongjifanWei(exam());
     EXPECT_EQ(got.range, 2);
     EXPECT_EQ(got.scope, 1);
     EXPECT_EQ(got.zongFen, 500.0f);
@@ -166,15 +166,15 @@ TEST_F(ExamFixture, StoredRangeReadsDefaultsAndKeepsOneRow)
     int range = 3, scope = 2;
     float zf = 1;
     qint32 nj = 1;
-    getTongjifanWei(year, xueqi, testt, grade, range, scope, zf, nj);
+    getTongjifanWei(exam(), range, scope, zf, nj);
     EXPECT_EQ(range, 3);
     EXPECT_EQ(scope, 2);
     EXPECT_EQ(zf, 300.0f);
     EXPECT_EQ(nj, 240);
 
-    iniClsx(year, xueqi, grade, testt, {1, 2, 4});
+    iniClsx(exam(), {1, 2, 4});
     gDB.exec(QStringLiteral("UPDATE tClsx SET clsx=cls*10"));
-    iniClsx(year, xueqi, grade, testt, {1, 2, 3, 4});
+    iniClsx(exam(), {1, 2, 3, 4});
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT group_concat(cls||':'||clsx) FROM (SELECT * FROM tClsx ORDER BY cls)")).toString(),
               QStringLiteral("1:10,2:20,3:30,4:40"));
 }
@@ -201,7 +201,7 @@ TEST_F(ExamFixture, FailedSubjectsCountUpToThree)
     bool shown = false;
     p.visible = [&](bool v) { shown = v; };
     p.value = [&](double v) { values.push_back(v); };
-    calcFailureSubs(year, xueqi, testt, grade, subs, p);
+    calcFailureSubs(exam(), subs, p);
     EXPECT_TRUE(shown);
     EXPECT_EQ(values, (std::vector<double>{0, 20, 40}));
     QList<int> got;
@@ -218,21 +218,21 @@ TEST_F(ExamFixture, TopAndBottomListsAndRankBands)
     addRow(7, 1, {{QStringLiteral("总分"), 700}, {QStringLiteral("blnTongji"), 0}, {QStringLiteral("年段名次"), 1}});
 
     QStringList r;
-    getTopStsNames(r, year, xueqi, testt, grade, {0}, 0, QString(), 3, QString(), true);
+    getTopStsNames(r, exam(), {0}, 0, QString(), 3, QString(), true);
     EXPECT_EQ(r, (QStringList{QStringLiteral("学生2(2班)\r\n学生1(1班)\r\n650"), QStringLiteral("学生3(1班)\r\n640"),
                               QStringLiteral("学生5(1班)\r\n学生4(2班)\r\n630")}));
-    getTopStsNames(r, year, xueqi, testt, grade, {0}, 1, QString(), 5, QString(), true);
+    getTopStsNames(r, exam(), {0}, 1, QString(), 5, QString(), true);
     EXPECT_EQ(r, (QStringList{QStringLiteral("学生1\r\n650"), QStringLiteral("学生3\r\n640"),
                               QStringLiteral("学生5\r\n630"), QString(), QString()}));
-    getTopStsNamesEx(r, year, xueqi, testt, grade, {2}, 0, QString(), 2, QString(), false);
+    getTopStsNamesEx(r, exam(), {2}, 0, QString(), 2, QString(), false);
     EXPECT_EQ(r, (QStringList{QStringLiteral("学生1650"), QStringLiteral("学生3640")}));
-    getBottomStsNames(r, year, xueqi, testt, grade, {0}, 0, QString(), 1, QString(), false);
+    getBottomStsNames(r, exam(), {0}, 0, QString(), 1, QString(), false);
     EXPECT_EQ(r, (QStringList{QStringLiteral("学生6620")}));
 
-    EXPECT_FLOAT_EQ(avgZongFenInNjMingci(year, xueqi, testt, grade, {0}, 1, 2), 650);
-    EXPECT_FLOAT_EQ(avgZongFenInNjMingci(year, xueqi, testt, grade, {1}, 1, 6), (650 + 630 + 620) / 3.0f);
-    EXPECT_EQ(avgZongFenInNjMingci(year, xueqi, testt, grade, {0}, 50, 60), 0.0f);
-    EXPECT_EQ(countClsInNjMingci(year, xueqi, testt, grade, 1, 1, 3), 2); // the uncounted rank 1 is not there
+    EXPECT_FLOAT_EQ(avgZongFenInNjMingci(exam(), {0}, 1, 2), 650);
+    EXPECT_FLOAT_EQ(avgZongFenInNjMingci(exam(), {1}, 1, 6), (650 + 630 + 620) / 3.0f);
+    EXPECT_EQ(avgZongFenInNjMingci(exam(), {0}, 50, 60), 0.0f);
+    EXPECT_EQ(countClsInNjMingci(exam(), 1, 1, 3), 2); // the uncounted rank 1 is not there
     EXPECT_FLOAT_EQ(sumSubMaxs(year, grade, {QStringLiteral("语文"), QStringLiteral("体育")}), 150 + 100);
     EXPECT_EQ(getFailureItemName(1), QStringLiteral("三科以上不及格比例"));
     EXPECT_EQ(getFailureItemName(9), QString());

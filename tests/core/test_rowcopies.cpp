@@ -44,7 +44,7 @@ TEST_F(RowCopyFixture, GradeRegenerationRefreshesStudentFieldsOnly)
 {
     struct Case {
         const char *table;
-        void (*generate)(const QString &, qint16, const QString &, const QString &, const Progress &);
+        void (*generate)(const Exam &, const Progress &);
     };
     const Case cases[] = {{"tHSR", createNjHsrRows}, {"tABSR", createNjABsrRows}};
     addRoll(1, 3, QStringLiteral("新名"), 12); // moved to class 3, renamed
@@ -57,7 +57,7 @@ TEST_F(RowCopyFixture, GradeRegenerationRefreshesStudentFieldsOnly)
                                     "VALUES (?,?,?,?,1,1,'旧名','95',95,1,0,2)").arg(t),
                      {id, year, xueqi, testt});
         }
-        c.generate(year, 1, xueqi, testt, {});
+        c.generate(exam(), {});
         const auto got = rows(QStringLiteral("SELECT ID,cls,num,StName,语文,总分,年段名次,blnTongji,FailureSubs FROM %1 ORDER BY ID").arg(t));
         const std::vector<QVariantList> expected = {
             {1, 3, 12, QStringLiteral("新名"), QStringLiteral("95"), 95, 1, 0, 2},
@@ -77,14 +77,14 @@ TEST_F(RowCopyFixture, GradeCopyEdgeCases)
     addRoll(5, 2, QStringLiteral("五"));
     addRow(5, 1);
     addRow(5, 1);
-    createNjHsrRows(year, 1, xueqi, testt, {});
+    createNjHsrRows(exam(), {});
     EXPECT_EQ(rows(QStringLiteral("SELECT ID,StName,cls FROM tHSR ORDER BY rowid")),
               (std::vector<QVariantList>{{5, QStringLiteral("五"), 2}, {5, QStringLiteral("学生5"), 1}, {QVariant(), QStringLiteral("零"), 1}}));
 
     // A grade code of 0: the row is saved, its Grade left at its default.
     gDB.exec(QStringLiteral("DELETE FROM tHSR"));
     gDB.exec(QStringLiteral("UPDATE tXNCN SET Grade=0"));
-    createNjHsrRows(year, 0, xueqi, testt, {});
+    createNjHsrRows(Exam{.year = year, .xueqi = xueqi, .testt = testt, .grade = QString(), .gcode = 0}, {});
     EXPECT_EQ(rows(QStringLiteral("SELECT ID,Grade FROM tHSR WHERE ID=5")), (std::vector<QVariantList>{{5, QVariant()}}));
 }
 
@@ -98,7 +98,7 @@ TEST_F(RowCopyFixture, ScoreRowIntoTwoPaperRow)
                           {QStringLiteral("StCode"), QStringLiteral("旧")}});
     addTwoPaperRow(7, 2, {{QStringLiteral("语文"), QStringLiteral("60")}});
     standOn(QStringLiteral("tHSR"), r);
-    copyHsrRowToABsr(year, 1, 1, xueqi, testt);
+    copyHsrRowToABsr(exam(), 1);
     EXPECT_EQ(rows(QStringLiteral("SELECT cls,语文,语文1,语文2,数学,StCode,StName FROM tABSR WHERE ID=7 ORDER BY rowid")),
               (std::vector<QVariantList>{
                   // the sum takes the score (a missing one too); the papers stay
@@ -107,7 +107,7 @@ TEST_F(RowCopyFixture, ScoreRowIntoTwoPaperRow)
               }));
     // Into a class where the student has no two-paper row: the first row of
     // the grade moves there with its papers, and no second row is made.
-    copyHsrRowToABsr(year, 1, 3, xueqi, testt);
+    copyHsrRowToABsr(exam(), 3);
     EXPECT_EQ(rows(QStringLiteral("SELECT cls,语文1 FROM tABSR WHERE ID=7 ORDER BY rowid")),
               (std::vector<QVariantList>{{3, QStringLiteral("42")}, {2, QVariant()}}));
 
@@ -115,16 +115,16 @@ TEST_F(RowCopyFixture, ScoreRowIntoTwoPaperRow)
     const qint64 noId = addRow(0, 1);
     gDB.exec(QStringLiteral("UPDATE tHSR SET ID=NULL WHERE rowid=?"), {noId});
     standOn(QStringLiteral("tHSR"), noId);
-    copyHsrRowToABsr(year, 1, 1, xueqi, testt);
+    copyHsrRowToABsr(exam(), 1);
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tABSR WHERE ID IS NULL AND StName='学生0'")).toInt(), 1);
 
     // Nothing is stored without a complete exam key.
     gDB.exec(QStringLiteral("DELETE FROM tABSR"));
-    copyHsrRowToABsr(year, 1, 1, QString(), testt);
+    copyHsrRowToABsr(Exam::of(year, QString(), testt, grade), 1);
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tABSR")).toInt(), 0);
     // Without a row to stand on there is nothing to copy.
     gRsRoster.reset();
-    EXPECT_THROW(copyHsrRowToABsr(year, 1, 1, xueqi, testt), DbError);
+    EXPECT_THROW(copyHsrRowToABsr(exam(), 1), DbError);
 }
 
 struct RebuildFixture : RowCopyFixture {
@@ -147,14 +147,14 @@ struct RebuildFixture : RowCopyFixture {
 TEST_F(RebuildFixture, RebuildsTheScopeFromTheScoreRows)
 {
     // Class 1 only: class 2's two-paper rows stay as they were.
-    copyHsrToABsr(year, xueqi, testt, grade, 1);
+    copyHsrToABsr(exam(), 1);
     EXPECT_EQ(twoPaperRows(), (std::vector<QVariantList>{
                                   {1, 1, QStringLiteral("90"), QVariant(), 90, 2, 0, QStringLiteral("男")},
                                   {2, 2, QVariant(), QStringLiteral("50"), 0, QVariant(), 1, QStringLiteral("男")},
                                   {9, 2, QVariant(), QStringLiteral("30"), 0, QVariant(), 1, QStringLiteral("男")},
                               }));
     // The whole grade: student 9, without a score row, is gone with the papers.
-    copyHsrToABsr(year, xueqi, testt, grade, 0);
+    copyHsrToABsr(exam(), 0);
     EXPECT_EQ(twoPaperRows(), (std::vector<QVariantList>{
                                   {1, 1, QStringLiteral("90"), QVariant(), 90, 2, 0, QStringLiteral("男")},
                                   {2, 2, QStringLiteral("95"), QVariant(), 0, QVariant(), 1, QStringLiteral("女")},
@@ -164,15 +164,15 @@ TEST_F(RebuildFixture, RebuildsTheScopeFromTheScoreRows)
 TEST_F(RebuildFixture, LeavesTheTwoPaperRowsWhenThereIsNothingToCopyOrACopyFails)
 {
     const auto before = twoPaperRows();
-    copyHsrToABsr(year, xueqi, testt, grade, 5);                 // no score rows in class 5
-    copyHsrToABsr(year, xueqi, QStringLiteral("期末考"), grade, 0); // nor in another exam
-    copyHsrToABsr(year, xueqi, testt, QStringLiteral("无此年级"), 0);
+    copyHsrToABsr(exam(), 5);                 // no score rows in class 5
+    copyHsrToABsr(Exam::of(year, xueqi, QStringLiteral("期末考"), grade), 0); // nor in another exam
+    copyHsrToABsr(Exam::of(year, xueqi, testt, QStringLiteral("无此年级")), 0);
     EXPECT_EQ(twoPaperRows(), before);
 
     gDB.exec(QStringLiteral("CREATE TRIGGER refuse2 BEFORE INSERT ON tABSR WHEN NEW.ID=2 "
                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     UiRecorder ui;
-    EXPECT_THROW(copyHsrToABsr(year, xueqi, testt, grade, 0), DbError);
+    EXPECT_THROW(copyHsrToABsr(exam(), 0), DbError);
     EXPECT_EQ(twoPaperRows(), before); // nothing deleted, nothing half-copied
     EXPECT_TRUE(ui.messages.empty());
 }

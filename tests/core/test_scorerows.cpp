@@ -63,7 +63,7 @@ TEST_F(ScoreRowsFixture, ClassRowsComeFromTheRollAndKeepTheirScores)
     addRoll(5, 2);    // another class
 
     for (int run = 0; run < 2; ++run)
-        createClsScoreRows(year, 1, 1, xueqi, testt, false, log.progress());
+        createClsScoreRows(exam(), 1, false, log.progress());
 
     EXPECT_EQ(count(QStringLiteral("tHSR")), 3);
     struct Case {
@@ -94,7 +94,7 @@ TEST_F(ScoreRowsFixture, ClassRowsComeFromTheRollAndKeepTheirScores)
 TEST_F(ScoreRowsFixture, NothingIsStoredWithoutRollRowsOrWithAnIncompleteExamKey)
 {
     addRoll(1, 1);
-    createClsScoreRows(year, 1, 9, xueqi, testt, false, log.progress());
+    createClsScoreRows(exam(), 9, false, log.progress());
     EXPECT_EQ(log.events, QStringList{QStringLiteral("hide")}); // never shown, hidden all the same
 
     struct Case {
@@ -102,10 +102,10 @@ TEST_F(ScoreRowsFixture, NothingIsStoredWithoutRollRowsOrWithAnIncompleteExamKey
     };
     const Case cases[] = {{QString(), xueqi, testt}, {year, QString(), testt}, {year, xueqi, QString()}};
     for (const Case &c : cases) {
-        createClsScoreRows(c.year, 1, 1, c.xueqi, c.testt, false, {});
-        createClsScoreRows(c.year, 1, 1, c.xueqi, c.testt, true, {});
-        createNjHsrRows(c.year, 1, c.xueqi, c.testt, {});
-        createNjABsrRows(c.year, 1, c.xueqi, c.testt, {});
+        createClsScoreRows(Exam::of(c.year, c.xueqi, c.testt, grade), 1, false, {});
+        createClsScoreRows(Exam::of(c.year, c.xueqi, c.testt, grade), 1, true, {});
+        createNjHsrRows(Exam::of(c.year, c.xueqi, c.testt, grade), {});
+        createNjABsrRows(Exam::of(c.year, c.xueqi, c.testt, grade), {});
     }
     EXPECT_EQ(count(QStringLiteral("tHSR")), 0);
     EXPECT_EQ(count(QStringLiteral("tABSR")), 0);
@@ -122,11 +122,11 @@ TEST_F(ScoreRowsFixture, AStudentWhoChangedClassKeepsOneRowOfTheExam)
         std::function<void()> generate;
     };
     const Case cases[] = {
-        {"class", hsr, false, [&] { createClsScoreRows(year, 1, 1, xueqi, testt, false, {}); }},
-        {"grade", hsr, false, [&] { createNjHsrRows(year, 1, xueqi, testt, {}); }},
-        {"two-paper class from the roll", absr, false, [&] { createClsScoreRows(year, 1, 1, xueqi, testt, true, {}); }},
-        {"two-paper class from score rows", absr, true, [&] { createClsScoreRows(year, 1, 1, xueqi, testt, true, {}); }},
-        {"two-paper grade", absr, false, [&] { createNjABsrRows(year, 1, xueqi, testt, {}); }},
+        {"class", hsr, false, [&] { createClsScoreRows(exam(), 1, false, {}); }},
+        {"grade", hsr, false, [&] { createNjHsrRows(exam(), {}); }},
+        {"two-paper class from the roll", absr, false, [&] { createClsScoreRows(exam(), 1, true, {}); }},
+        {"two-paper class from score rows", absr, true, [&] { createClsScoreRows(exam(), 1, true, {}); }},
+        {"two-paper grade", absr, false, [&] { createNjABsrRows(exam(), {}); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -159,9 +159,9 @@ TEST_F(ScoreRowsFixture, RanksAfterAClassChangeCountEachStudentOnce)
     addRow(3, 2, {{QStringLiteral("总分"), 80}});
     addRow(2, 1, {{QStringLiteral("总分"), 70}});
     // The main window makes the rows of each class the user picks.
-    createClsScoreRows(year, 1, 1, xueqi, testt, false, {});
-    createClsScoreRows(year, 1, 2, xueqi, testt, false, {});
-    calcMingciBulianxu(year, xueqi, testt, grade, QStringLiteral("总分"), {}, {}, 0, QStringLiteral("年段名次"),
+    createClsScoreRows(exam(), 1, false, {});
+    createClsScoreRows(exam(), 2, false, {});
+    calcMingciBulianxu(exam(), QStringLiteral("总分"), {}, {}, 0, QStringLiteral("年段名次"),
                        QStringLiteral("班级名次"), true, 0);
     EXPECT_EQ(gDB.rows(QStringLiteral("SELECT ID, cls, 年段名次 FROM tHSR ORDER BY ID")),
               (std::vector<QVariantList>{{1, 1, 1}, {2, 1, 3}, {3, 2, 2}}));
@@ -177,8 +177,8 @@ TEST_F(ScoreRowsFixture, TwoPaperRowsComeFromScoreRowsWhenTheClassHasThem)
     gDB.exec(QStringLiteral("INSERT INTO tABSR(ID,Year,XueQi,TestT,Grade,cls,语文,语文1,语文2,数学) VALUES (2,?,?,?,1,1,'80','40','40','77')"),
              {year, xueqi, testt});
 
-    createClsScoreRows(year, 1, 1, xueqi, testt, true, {});
-    createClsScoreRows(year, 1, 2, xueqi, testt, true, {});
+    createClsScoreRows(exam(), 1, true, {});
+    createClsScoreRows(exam(), 2, true, {});
 
     const auto rows = gDB.rows(QStringLiteral("SELECT ID, cls, 语文, 语文1, 语文2, 数学 FROM tABSR ORDER BY ID"));
     ASSERT_EQ(rows.size(), 2u); // student 1 has no score row, so no two-paper row in class 1
@@ -197,7 +197,7 @@ TEST_F(ScoreRowsFixture, AFailureRollsTheWholeGenerationBack)
     gDB.exec(QStringLiteral("CREATE TRIGGER refuse3 BEFORE INSERT ON tHSR WHEN NEW.ID=3 "
                             "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     UiRecorder ui;
-    EXPECT_THROW(createNjHsrRows(year, 1, xueqi, testt, log.progress()), DbError);
+    EXPECT_THROW(createNjHsrRows(exam(), log.progress()), DbError);
     EXPECT_EQ(count(QStringLiteral("tHSR")), 1);
     EXPECT_EQ(fieldOf(1, QStringLiteral("StCode")), QStringLiteral("旧号"));
     EXPECT_EQ(log.events.last(), QStringLiteral("hide"));
@@ -211,7 +211,7 @@ TEST_F(ScoreRowsFixture, QuotesInYearAndGradeAreOrdinaryText)
     const qint16 gcode = qint16(gDB.scalar(QStringLiteral("SELECT Gcode FROM tGrade WHERE Grade=?"), {QStringLiteral("高\"一")}).toInt());
     const QString quoted = QStringLiteral("2024\"2025学年");
     gDB.exec(QStringLiteral("INSERT INTO tXNCN(ID,Year,Grade,Cls,StName) VALUES (1,?,?,1,'甲')"), {quoted, int(gcode)});
-    createNjHsrRows(quoted, gcode, QStringLiteral("上\"学期"), testt, {});
+    createNjHsrRows(Exam::of(quoted, QStringLiteral("上\"学期"), testt, QStringLiteral("高\"一")), {});
     EXPECT_EQ(count(QStringLiteral("tHSR"), QStringLiteral("Year=? AND Grade=? AND XueQi=?"),
                     {quoted, int(gcode), QStringLiteral("上\"学期")}),
               1);

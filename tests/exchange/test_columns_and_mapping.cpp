@@ -5,7 +5,7 @@
 
 #include "exchange/ExchangeError.h"
 #include "exchange/ImportEntry.h"
-#include "exchange/SubjectColumns.h"
+#include "core/SubjectColumns.h"
 #include "platform/workbook/WorkbookReader.h"
 
 namespace {

@@ -50,7 +50,7 @@ struct ImportTest : ExchangeFixture {
 
     ImportResult import(int lastRow = 1000)
     {
-        return importScoreWorkbook(year, xueqi, testt, grade, book, u("成绩"), lastRow);
+        return importScoreWorkbook(Exam::of(year, xueqi, testt, grade), book, u("成绩"), lastRow);
     }
 };
 
@@ -201,8 +201,8 @@ TEST_F(ImportTest, AFailureLeavesTheDatabaseAsItWas)
 TEST_F(ImportTest, AnUnknownGradeOrSheetWritesNothing)
 {
     const std::vector<QVariantList> roll = dump(u("tXNCN"));
-    EXPECT_THROW(importScoreWorkbook(year, xueqi, testt, u("研一年"), book, u("成绩"), 1000), ExchangeError);
-    EXPECT_THROW(importScoreWorkbook(year, xueqi, testt, grade, book, u("Sheet9"), 1000), ExchangeError);
+    EXPECT_THROW(importScoreWorkbook(Exam::of(year, xueqi, testt, u("研一年")), book, u("成绩"), 1000), ExchangeError);
+    EXPECT_THROW(importScoreWorkbook(Exam::of(year, xueqi, testt, grade), book, u("Sheet9"), 1000), ExchangeError);
     EXPECT_EQ(dump(u("tXNCN")), roll);
 }
 
@@ -228,12 +228,12 @@ TEST_F(ImportTest, AnExamOutsideTheListsIsRefusedNamingTheBox)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
         try {
-            importScoreWorkbook(c.year, c.xueqi, c.testt, grade, book, u("成绩"), 1000);
+            importScoreWorkbook(Exam::of(c.year, c.xueqi, c.testt, grade), book, u("成绩"), 1000);
             ADD_FAILURE() << "imported";
         } catch (const ExchangeError &e) {
             EXPECT_EQ(e.message(), u(c.message));
         }
-        EXPECT_THROW(importScoresFromExcel(c.year, c.xueqi, c.testt, grade, book, u("成绩"), 1000), ExchangeError);
+        EXPECT_THROW(importScoresFromExcel(Exam::of(c.year, c.xueqi, c.testt, grade), book, u("成绩"), 1000), ExchangeError);
     }
     EXPECT_EQ(dump(u("tXNCN")), roll);
     EXPECT_EQ(count(u("tHSR")), 2);
@@ -241,7 +241,7 @@ TEST_F(ImportTest, AnExamOutsideTheListsIsRefusedNamingTheBox)
     EXPECT_FALSE(gDB.hasColumn(u("tHSR"), u("书法")));
     // An entry typed in another letter case is the entry.
     gDB.exec(u("INSERT INTO testt(Tname) VALUES ('Test A')"));
-    EXPECT_EQ(importScoreWorkbook(year, xueqi, u("test a"), grade, book, u("成绩"), 1000).rowsImported, 3);
+    EXPECT_EQ(importScoreWorkbook(Exam::of(year, xueqi, u("test a"), grade), book, u("成绩"), 1000).rowsImported, 3);
     EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tHSR WHERE TestT=? COLLATE BINARY"), {u("Test A")}).toInt(), 3);
 }
 
@@ -269,7 +269,7 @@ TEST_F(CellRulesTest, SexStreamAndStudentFieldsFollowTheirCells)
                  {year, u("甲"), u("女"), u("C7")});
         const QString path = writeBook(folder.file(u("c.xlsx")),
                                        {captionRow({}), {1, 1, V, V, u("甲"), c.sex, c.stream, V}});
-        importScoresFromExcel(year, xueqi, testt, grade, path, u("成绩"), 1000);
+        importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
         SCOPED_TRACE(c.sex.toString().toStdString() + "/" + c.stream.toString().toStdString());
         EXPECT_EQ(rollField(1, 1, u("StSex")).toString(), u(c.storedSex));
         EXPECT_EQ(rollField(1, 1, u("LiKe")).toInt(), c.storedLike);
@@ -290,7 +290,7 @@ TEST_F(CellRulesTest, CellsAFieldCannotHoldAreLeftOutAndListed)
                                     {1, 1, longCode, V, u("甲"), V, V, V, u("12345678901"), 1.0 / 3},
                                     {1, 2, V, V, QString(51, QChar(0x4E59)), V, V, V, 80}});
     storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
-    const ImportResult r = importScoresFromExcel(year, xueqi, testt, grade, path, u("成绩"), 1000);
+    const ImportResult r = importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
     EXPECT_EQ(r.rowsImported, 1);
     ASSERT_EQ(r.skipped.size(), 3u);
     EXPECT_EQ(r.skipped[0].col, 3);
@@ -308,7 +308,7 @@ TEST_F(CellRulesTest, ARollRowWithoutAStudentIdIsRefused)
 {
     gDB.exec(u("INSERT INTO tXNCN(ID,Year,Grade,Cls,Num,StName) VALUES (0,?,1,5,5,?)"), {year, u("无号")});
     const QString path = writeBook(folder.file(u("c.xlsx")), {captionRow({u("语文")}), {5, 5, V, V, u("无号"), V, V, V, 90}});
-    const ImportResult r = importScoresFromExcel(year, xueqi, testt, grade, path, u("成绩"), 1000);
+    const ImportResult r = importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
     EXPECT_EQ(r.rowsImported, 0);
     ASSERT_EQ(r.refused.size(), 1u);
     EXPECT_EQ(r.refused[0].cause, u("花名册中5班5号的学生没有学生ID，无法导入"));
@@ -324,7 +324,7 @@ TEST_F(CellRulesTest, CaptionsMapToSubjectsWhereTheyStand)
                                     {1, 1, V, V, u("甲"), V, V, V, 70, 1, 500, 2, 71}});
     storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
     gDB.exec(u("UPDATE tSubsRelation SET SysSubs=? WHERE ExcelSubs=?"), {u("语文"), u("语文B")});
-    const ImportResult r = importScoresFromExcel(year, xueqi, testt, grade, path, u("成绩"), 1000);
+    const ImportResult r = importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
     EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("语文")).toString(), u("71"));
     EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("总分")).toDouble(), 0.0);
     EXPECT_EQ(r.notes, (QStringList{u("K列“总分”对应的“总分”不能作为科目（成绩表中已有同名的字段），这一列没有导入。"),
@@ -355,7 +355,7 @@ TEST_F(CellRulesTest, AnXlsFileGivesFormulaResultsAndBooleans)
     writeOle2(path, {{u("Workbook"), w.stream()}});
 
     storeSubjectMapping(WorkbookReader::open(path), u("Sheet1"));
-    const ImportResult r = importScoreWorkbook(year, xueqi, testt, grade, path, u("Sheet1"), 1000);
+    const ImportResult r = importScoreWorkbook(Exam::of(year, xueqi, testt, grade), path, u("Sheet1"), 1000);
     EXPECT_EQ(r.rowsImported, 1);
     EXPECT_EQ(scoreField(u("tHSR"), 3, 7, u("stname")).toString(), u("陈七"));
     EXPECT_EQ(scoreField(u("tHSR"), 3, 7, u("stsex")).toString(), u("女"));
@@ -382,7 +382,7 @@ TEST_F(CellRulesTest, DamagedFilesAreRefusedNamingTheFile)
     for (const QString &path : paths) {
         SCOPED_TRACE(path.toStdString());
         try {
-            importScoresFromExcel(year, xueqi, testt, grade, path, u("成绩"), 1000);
+            importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
             ADD_FAILURE() << "no error";
         } catch (const WorkbookError &e) {
             EXPECT_TRUE(e.message().contains(path));
@@ -449,7 +449,7 @@ TEST_F(CellRulesTest, CellsWithoutAReadableValueKeepTheStoredValues)
                                      {u("=A3"), u("#3"), N, N, u("王五"), N, N, N, u("#50")},
                                      {u("#1"), u("#5"), N, N, u("=E4"), N, N, N, u("#50")}});
     storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
-    const ImportResult r = importScoreWorkbook(year, xueqi, testt, grade, path, u("成绩"), 1000);
+    const ImportResult r = importScoreWorkbook(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
 
     EXPECT_EQ(r.rowsImported, 2);
     struct Problem {
@@ -501,7 +501,7 @@ TEST_F(CellRulesTest, CaptionsNamingTheRowKeyAreRefused)
     const int subjects = count(u("tsubs"));
     ImportResult r;
     for (int round = 0; round < 2; ++round)
-        r = importScoreWorkbook(year, xueqi, testt, grade, path, u("成绩"), 1000);
+        r = importScoreWorkbook(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
 
     for (const char *table : {"tHSR", "tHSRex", "tABSR", "tte"})
         for (const char *column : {"rowid", "oid", "_rowid_"})
@@ -534,7 +534,7 @@ TEST_F(CellRulesTest, AColumnNamedRowidDoesNotHideTheRowKey)
                                                               {1, 1, u("C1"), V, u("张三"), V, V, V, 91},
                                                               {2, 1, u("C2"), V, u("赵六"), V, V, V, 92}});
     storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
-    EXPECT_EQ(importScoresFromExcel(year, xueqi, testt, grade, path, u("成绩"), 1000).rowsImported, 2);
+    EXPECT_EQ(importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000).rowsImported, 2);
     for (const auto &[cls, id, name, score] : {std::tuple{1, zhang, "张三", "91"}, {2, zhao, "赵六", "92"}}) {
         EXPECT_EQ(scoreField(u("tHSR"), cls, 1, u("ID")).toLongLong(), id);
         EXPECT_EQ(scoreField(u("tHSR"), cls, 1, u("StName")).toString(), u(name));
@@ -557,7 +557,7 @@ TEST_F(CellRulesTest, NewSubjectsOfOneImportAreCheckedAgainstEachOther)
                                        {captionRow({u(first), u(second)}), {1, 1, V, V, u("甲"), V, V, V, 81, 82}});
         storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
         const int subjects = count(u("tsubs"));
-        const ImportResult r = importScoreWorkbook(year, xueqi, testt, grade, path, u("成绩"), 1000);
+        const ImportResult r = importScoreWorkbook(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
         EXPECT_EQ(count(u("tsubs")), subjects + 1);
         EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tsubs WHERE Subject=?"), {u(first)}).toInt(), 1);
         EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u(first)).toString(), u("81"));

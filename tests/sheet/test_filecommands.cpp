@@ -1,10 +1,16 @@
 #include "SheetFixture.h"
+#include "shell/CrashedFile.h"
 
 #include "shell/CommandRegistry.h"
+#include "shell/OpenDB.h"
+#include "shell/Users.h"
+#include "shell/frmBackUpAndRestore.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTimer>
 
 namespace {
@@ -184,4 +190,118 @@ TEST_F(FileCommands, BothBackupItemsOpenTheBackupDialogUnderTheirOwnRight)
 
     w.runMenuItem(u("mnu_Backup")); // needs *48*
     EXPECT_EQ(ui.texts(), list({"用户--王老师的权限不够，请与系统管理员联系!"}));
+}
+
+// As after start-up on a file that did not open and 取消: no database, and
+// DBpath.Sys still naming the file that did not open.
+TEST_F(FileCommands, WithoutADatabaseTheWindowStillOpensOne)
+{
+    // Rights are on in the file to be opened, and its administrator has a
+    // password; with no database open there is no one to check rights for.
+    ASSERT_TRUE(setUserPwd(u("ABC"), 1));
+    gDB.exec(u("UPDATE [User] SET popedom=-1 WHERE Id=1"));
+    gDB.close();
+    gstrUser.clear();
+    const QString broken = folder.file(u("broken.mdb"));
+    writeFile(broken, QByteArray());
+    saveDBPath(broken, u("broken.mdb"));
+
+    UiRecorder ui;
+    frmmain w;
+    EXPECT_TRUE(ui.messages.empty()) << ui.last().toStdString();
+    EXPECT_EQ(w.windowTitle(), u("中学TallyraZ2008---没有打开数据库"));
+    EXPECT_EQ(w.CmbYear->count() + w.cmbgrade->count() + w.cmbcls->count(), 0);
+    EXPECT_EQ(w.grid->columnIndex(u("语文")), -1);
+
+    for (const char *item : {"mnu_Save", "mnu_Backup", "mnu_up", "mnu_outPortAccess"}) {
+        ui.messages.clear();
+        w.runMenuItem(u(item));
+        EXPECT_EQ(ui.texts(), QStringList{noDatabaseMessage()}) << item;
+    }
+
+    // A wrong password leaves the window without a database, and quiet
+    // about the file that did not open.
+    ui.messages.clear();
+    ui.files = {dbPath};
+    ui.inputs = {u("xyz")};
+    w.runMenuItem(u("mnu_open"));
+    EXPECT_EQ(ui.texts(), list({"密码错误,请联系管理员!"}));
+    EXPECT_FALSE(gDB.isOpen());
+    EXPECT_EQ(w.windowTitle(), u("中学TallyraZ2008---没有打开数据库"));
+
+    ui.messages.clear();
+    ui.files = {dbPath};
+    ui.inputs = {u("abc")};
+    w.runToolButton(2); // 打开数据库
+    EXPECT_EQ(ui.texts(), list({"成功打开数据库：score.mdb"}));
+    EXPECT_EQ(gDB.path(), dbPath);
+    EXPECT_EQ(w.windowTitle(), caption());
+    EXPECT_EQ(w.cmbgrade->count(), 12);
+    // Who proved the administrator's password works as the administrator.
+    EXPECT_EQ(gstrUser, u("管理员"));
+    ASSERT_NE(w.grid->columnIndex(u("语文")), -1);
+    EXPECT_FALSE(w.grid->view()->isColumnHidden(w.grid->columnIndex(u("语文"))));
+}
+
+TEST_F(FileCommands, ARestoreShowsTheRestoredDatabaseBeforeItsMessage)
+{
+    const QString backup = folder.file(u("backup"));
+    ASSERT_TRUE(QDir().mkpath(backup));
+    const QString old = backup + u("/old.mdb");
+    ASSERT_TRUE(QFile::copy(dbPath, old));
+    {
+        Database b;
+        b.open(old, ScoreSchema::dbPassword());
+        b.exec(u("UPDATE tGrade SET Grade='七年级' WHERE Gcode=1"));
+    }
+    saveBackUpPath(backup, QString());
+
+    UiRecorder ui;
+    frmmain w;
+    ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+    QString captionAtMessage;
+    QStringList gradesAtMessage;
+    UiHandlers seen;
+    seen.message = [&](const Message &) {
+        captionAtMessage = w.windowTitle();
+        gradesAtMessage = items(w.cmbgrade);
+        return MsgResult::Ok;
+    };
+    installUiHandlers(seen);
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<frmBackUpAndRestore *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        const auto found = dialog->BackUpFile->findItems(u("old.mdb"), Qt::MatchExactly);
+        if (!found.isEmpty())
+            dialog->BackUpFile->setCurrentItem(found.front());
+        dialog->CmdRetore->click();
+        dialog->close();
+    });
+    w.runMenuItem(u("mnu_Restore"));
+    EXPECT_EQ(captionAtMessage, u("中学TallyraZ2008---数据库位置( ") + QDir::toNativeSeparators(old) + u(")"));
+    EXPECT_TRUE(gradesAtMessage.contains(u("七年级"))) << gradesAtMessage.join(u(",")).toStdString();
+    EXPECT_EQ(gDB.path(), old);
+}
+
+// A journal that a crash left beside the chosen file goes with that file to
+// tempbackup; the copy saved there opens whole.
+TEST_F(FileCommands, SavingOverACrashedFile)
+{
+    const QString target = folder.file(u("copy.mdb"));
+    ASSERT_TRUE(QFile::copy(schoolTemplate(), target));
+    QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    leaveCrashedMidWrite(target);
+    UiRecorder ui;
+    frmmain w;
+    ui.files = {target};
+    ui.answers = {MsgResult::Yes};
+    w.runMenuItem(u("mnu_Save"));
+    EXPECT_EQ(ui.last(), u("数据库成功的保存在:") + QDir::toNativeSeparators(target));
+    EXPECT_FALSE(QFile::exists(target + u("-journal")));
+    EXPECT_EQ(rowsIn(target, u("期末考")), 8);
+    Database kept;
+    kept.open(folder.file(u("tempbackup/copy.mdb")), ScoreSchema::dbPassword());
+    EXPECT_EQ(kept.scalar(u("PRAGMA integrity_check")).toString(), u("ok"));
+    EXPECT_EQ(kept.scalar(u("SELECT Grade FROM tGrade WHERE Gcode=1")).toString(), u("初一年"));
 }

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
 #include <QToolButton>
 
 namespace {
@@ -394,4 +396,20 @@ TEST_F(MainWindow, NamesHoldingQuotesWorkLikeAnyOther)
     EXPECT_EQ(scalar(u("SELECT 语文 FROM tHSR WHERE Grade=? AND TestT=? AND num=1"), {gcode, u("期\"中\"考")}).toString(),
               u("66"));
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// On a screen of 1366×768 the window of 1180×760 hid its status bar and the
+// grid's lower scroll bar behind the task bar.
+TEST_F(MainWindow, OpensWithinTheScreen)
+{
+    UiRecorder ui;
+    showMainWindow();
+    frmmain *w = frmmain::instance();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isMaximized());
+    const QRect screen = w->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(w->frameGeometry())) << screen.width() << "x" << screen.height() << " screen, "
+                                                     << w->frameGeometry().width() << "x"
+                                                     << w->frameGeometry().height() << " window";
+    EXPECT_TRUE(w->rect().contains(w->StatusBar1->geometry()));
 }

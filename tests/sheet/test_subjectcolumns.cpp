@@ -1,6 +1,6 @@
 #include "SheetFixture.h"
 
-#include "sheet/SubjectColumns.h"
+#include "core/SubjectColumns.h"
 
 namespace {
 

@@ -101,22 +101,37 @@ TEST_F(NewFileTest, AnotherFileIsReplacedOnlyOnYesAndKeptInTempbackup)
         EXPECT_TRUE(tempBackups().isEmpty());
         EXPECT_EQ(dbPathLine(), before);
     }
-    // Yes twice (the first for an export, which records nothing): each
-    // replaced file keeps its own copy.
-    for (const char *copy : {"other.mdb", "other(2).mdb"}) {
+    // Yes for an export: nothing is written until the export has its file,
+    // which then replaces the file there, keeping a copy.
+    QByteArray exported;
+    {
         UiRecorder ui;
         ui.files = {other};
         ui.answers = {MsgResult::Yes};
         QString made;
-        const bool recording = u(copy) == u("other.mdb");
-        EXPECT_TRUE(chooseDBFileToSave(QString(), made, recording));
-        EXPECT_EQ(dbPathLine(), recording ? before : other + u(",other.mdb"));
+        EXPECT_TRUE(chooseDBFileToSave(QString(), made, true));
+        EXPECT_EQ(made, other);
+        EXPECT_EQ(readFile(other), QByteArray("first"));
+        EXPECT_TRUE(tempBackups().isEmpty());
+        EXPECT_TRUE(exportToMdb(Exam::of(u("2024~2025学年"), u("上学期"), u("期中考"), u("初一年")), made));
+        EXPECT_EQ(tempBackups(), QStringList{u("other.mdb")});
+        EXPECT_EQ(dbPathLine(), before);
+        exported = readFile(other);
+    }
+    // Yes for a new database: the export it replaces keeps a copy of its own.
+    {
+        UiRecorder ui;
+        ui.files = {other};
+        ui.answers = {MsgResult::Yes};
+        QString made;
+        EXPECT_TRUE(chooseDBFileToSave(QString(), made, false));
+        EXPECT_EQ(dbPathLine(), other + u(",other.mdb"));
         EXPECT_EQ(made, other);
         EXPECT_EQ(ui.texts(), QStringList{u("数据库文件《other.mdb") + kExists});
-        EXPECT_TRUE(tempBackups().contains(u(copy))) << copy;
     }
+    EXPECT_EQ(tempBackups(), list({"other(2).mdb", "other.mdb"}));
     EXPECT_EQ(readFile(folder.file(u("tempbackup/other.mdb"))), QByteArray("first"));
-    EXPECT_EQ(readFile(folder.file(u("tempbackup/other(2).mdb"))).size(), readFile(other).size());
+    EXPECT_EQ(readFile(folder.file(u("tempbackup/other(2).mdb"))), exported);
 
     // A complete new database, recorded; gDB stays on the working one.
     EXPECT_EQ(dbPathLine(), other + u(",other.mdb"));
@@ -138,7 +153,7 @@ TEST_F(NewFileTest, TheExportsFileKeepsThePathFileAndGetsTheSuffix)
     EXPECT_TRUE(chooseDBFileToSave(u("2024~2025学年上学期期中考"), made, true));
     EXPECT_EQ(ui.fileRequests[0].fileName, u("2024~2025学年上学期期中考"));
     EXPECT_EQ(made, folder.file(u("2024~2025学年上学期期中考.mdb")));
-    EXPECT_TRUE(QFile::exists(made));
+    EXPECT_FALSE(QFile::exists(made)); // the export makes it
     EXPECT_EQ(dbPathLine(), before);
     EXPECT_TRUE(ui.messages.empty());
 }
@@ -339,11 +354,11 @@ TEST_F(ExportTest, TheTargetHoldsTheExamsRowsAndTheWholeReferenceTables)
     QStringList fresh;
     {
         Database t;
-        t.open(target, ScoreSchema::dbPassword());
+        t.open(templateDatabase(), ScoreSchema::dbPassword());
         fresh = t.tables();
     }
     UiRecorder ui;
-    EXPECT_TRUE(exportToMdb(year, u("上学期"), u("期中考"), u("初一年"), target));
+    EXPECT_TRUE(exportToMdb(Exam::of(year, u("上学期"), u("期中考"), u("初一年")), target));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(databaseDump(gDB), sourceBefore);
     EXPECT_EQ(gDB.path(), current);
@@ -398,6 +413,7 @@ TEST_F(ExportTest, AFailureIsReportedAndTheWorkingDatabaseIsNeverATarget)
         const char *said;
     };
     const QString target = makeTarget();
+    ASSERT_TRUE(exportToMdb(Exam::of(year, u("上学期"), u("期中考"), u("初一年")), target));
     const QStringList targetBefore = fileDump(target);
     const QString sameAsCurrent = folder.file(u("same.mdb"));
     ASSERT_EQ(::link(QFile::encodeName(current).constData(), QFile::encodeName(sameAsCurrent).constData()), 0);
@@ -405,12 +421,12 @@ TEST_F(ExportTest, AFailureIsReportedAndTheWorkingDatabaseIsNeverATarget)
         {"the working database", current, "初一年", "当前数据库"},
         {"the working database under another name", sameAsCurrent, "初一年", "当前数据库"},
         {"a grade that does not exist", target, "初九年", "没有年级“初九年”"},
-        {"no file", folder.file(u("none.mdb")), "初一年", "不存在"},
+        {"a folder that does not exist", folder.file(u("none/x.mdb")), "初一年", "文件夹不存在"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         UiRecorder ui;
-        EXPECT_FALSE(exportToMdb(year, u("上学期"), u("期中考"), u(c.grade), c.target));
+        EXPECT_FALSE(exportToMdb(Exam::of(year, u("上学期"), u("期中考"), u(c.grade)), c.target));
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
         EXPECT_TRUE(ui.last().startsWith(u("导出数据到“"))) << ui.last().toStdString();
@@ -418,6 +434,43 @@ TEST_F(ExportTest, AFailureIsReportedAndTheWorkingDatabaseIsNeverATarget)
     }
     EXPECT_EQ(databaseDump(gDB), sourceBefore);
     EXPECT_EQ(fileDump(target), targetBefore);
+}
+
+// The export is built whole beside its target: a fill that fails (here a
+// column an outside tool added under a name the program cannot quote) leaves
+// the file that stood there, and nothing else, behind.
+TEST_F(ExportTest, AFillThatFailsLeavesTheOldTargetInPlace)
+{
+    const QString target = makeTarget();
+    ASSERT_TRUE(exportToMdb(Exam::of(year, u("上学期"), u("期中考"), u("初一年")), target));
+    const QByteArray before = readFile(target);
+    const QStringList folderBefore = QDir(folder.path()).entryList(QDir::Files, QDir::Name);
+    gDB.exec(u("ALTER TABLE tHSR ADD COLUMN \"a]b\" TEXT"));
+
+    UiRecorder ui;
+    ui.files = {target};
+    ui.answers = {MsgResult::Yes};
+    QString chosen;
+    ASSERT_TRUE(chooseDBFileToSave(year + u("上学期期末考"), chosen, true));
+    EXPECT_FALSE(exportToMdb(Exam::of(year, u("上学期"), u("期末考"), u("初一年")), chosen));
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_TRUE(ui.last().startsWith(u("导出数据到“") + native(target) + u("”失败："))) << ui.last().toStdString();
+    EXPECT_EQ(readFile(target), before);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files, QDir::Name), folderBefore);
+    EXPECT_TRUE(tempBackups().isEmpty());
+}
+
+TEST_F(ExportTest, AnExportOverAnotherKeepsTheOldOneInTempbackup)
+{
+    const QString target = makeTarget();
+    ASSERT_TRUE(exportToMdb(Exam::of(year, u("上学期"), u("期中考"), u("初一年")), target));
+    const QByteArray first = readFile(target);
+    ASSERT_TRUE(exportToMdb(Exam::of(year, u("上学期"), u("期末考"), u("初一年")), target));
+    EXPECT_EQ(tempBackups(), QStringList{u("导出.mdb")});
+    EXPECT_EQ(readFile(folder.file(u("tempbackup/导出.mdb"))), first);
+    Database out;
+    out.open(target, ScoreSchema::dbPassword());
+    EXPECT_EQ(out.scalar(u("SELECT group_concat(DISTINCT TestT) FROM tHSR")).toString(), u("期末考"));
 }
 
 } // namespace

@@ -109,10 +109,22 @@ TEST_F(StartupTest, FirstStartKeepsAnExistingFallbackFile)
 
 TEST_F(StartupTest, AFileThatDoesNotOpenIsToldAndLeftAlone)
 {
-    // A damaged file and a file of the old program: the user is told which
-    // and why, declines, and nothing is written.
+    // A damaged file, a file of the old program, an empty file, another
+    // program's database and one of ours without its tables: the user is
+    // told which and why, declines, and nothing is written.
     QByteArray jet(64, '\0');
     jet.replace(4, 15, "Standard Jet DB");
+    const auto databaseBytes = [this](const QString &key) {
+        const QString path = folder.file(u("made.db"));
+        {
+            Database d;
+            d.create(path, key);
+            d.exec(u("CREATE TABLE notes(x)"));
+        }
+        const QByteArray bytes = readFile(path);
+        QFile::remove(path);
+        return bytes;
+    };
     const struct {
         const char *name;
         QByteArray bytes;
@@ -120,6 +132,9 @@ TEST_F(StartupTest, AFileThatDoesNotOpenIsToldAndLeftAlone)
     } cases[] = {
         {"坏的.mdb", QByteArray(4096, 'x'), "不是本程序的数据库文件"},
         {"旧的.mdb", jet, "是旧版程序的Access(Jet)数据库文件"},
+        {"空的.mdb", QByteArray(), "是空文件（0 字节）"},
+        {"别人的.mdb", databaseBytes(QString()), "不是本程序的数据库文件"},
+        {"缺表的.mdb", databaseBytes(ScoreSchema::dbPassword()), "缺少数据表 tStu、tXNCN、tHSR"},
     };
     for (const auto &c : cases) {
         const QString path = folder.file(u(c.name));
@@ -161,12 +176,16 @@ TEST_F(StartupTest, TheUserChoosesAnotherFile)
     const QString junk = folder.file(u("junk.mdb"));
     writeFile(junk, "not a database");
     UiRecorder ui;
-    // Cancel the file dialog once, then a file that does not open, then a good one.
-    ui.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes};
-    ui.files = {QString(), junk, other};
+    const QString empty = folder.file(u("empty.mdb"));
+    writeFile(empty, QByteArray());
+    // Cancel the file dialog once, then an empty file, then a file that
+    // does not open, then a good one.
+    ui.answers = {MsgResult::Yes, MsgResult::Yes, MsgResult::Yes, MsgResult::Yes};
+    ui.files = {QString(), empty, junk, other};
     EXPECT_TRUE(Main());
-    ASSERT_EQ(ui.messages.size(), 3u);
-    EXPECT_TRUE(ui.messages[2].text.contains(junk));
+    ASSERT_EQ(ui.messages.size(), 4u);
+    EXPECT_TRUE(ui.messages[2].text.contains(empty + u("”是空文件"))) << ui.messages[2].text.toStdString();
+    EXPECT_TRUE(ui.messages[3].text.contains(junk));
     EXPECT_EQ(ui.fileRequests.front().title, u("打开数据库文件"));
     EXPECT_FALSE(ui.fileRequests.front().save);
     EXPECT_EQ(dbAtWindow, other);

@@ -4,15 +4,34 @@
 #include "CanvasGeometry.h"
 
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QVarLengthArray>
 #include <cmath>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
+
+// A text in one font, shaped once: its advance and, from its second use on
+// (or when its ink must be known), its laid-out line. Score tables repeat the
+// same few texts (marks, class names) thousands of times on a page; a text
+// used once is drawn the plain way, which costs less than building a layout.
+struct ShapedText {
+    double advance = -1; // below 0: not measured yet
+    bool drawn = false;
+    std::unique_ptr<QTextLayout> layout;
+    // Where the layout's glyphs put ink, across, from the pen position.
+    double inkLeft = 0, inkRight = 0;
+    // Its lines when it was last wrapped, and the width they were made for.
+    double wrapWidth = -1;
+    QStringList wrapped;
+};
 
 struct FontEntry {
     CanvasFont key;
@@ -20,28 +39,52 @@ struct FontEntry {
     QFontMetricsF metrics;
     LineMetrics lines;
     double maxWidth;
+    // Underline and strike-out are antialiased where the baseline falls, so
+    // moving it onto the 1/64 grid shades them differently: such texts keep
+    // drawText at their exact place.
+    bool decorated;
+    std::unordered_map<QString, ShapedText> texts;
 };
 
 // Reports alternate among a handful of fonts; keep the last few resolved.
 class FontCache {
 public:
-    const FontEntry &get(const CanvasFont &font)
+    FontEntry &get(const CanvasFont &font)
     {
-        for (const FontEntry &e : m_entries) {
-            if (e.key == font)
-                return e;
+        for (const auto &e : m_entries) {
+            if (e->key == font)
+                return *e;
         }
         if (m_entries.size() >= 16)
             m_entries.erase(m_entries.begin());
         const QFont f = paintingFont(font);
         const QFontMetricsF fm(f);
-        m_entries.push_back({font, f, fm, lineMetrics(font), fm.maxWidth()});
-        return m_entries.back();
+        auto e = std::make_unique<FontEntry>(FontEntry{font, f, fm, lineMetrics(font), fm.maxWidth(),
+                                                       font.Underline || font.Strikethrough, {}});
+        m_entries.push_back(std::move(e));
+        return *m_entries.back();
     }
 
 private:
-    std::vector<FontEntry> m_entries;
+    std::vector<std::unique_ptr<FontEntry>> m_entries;
 };
+
+// A page of all different texts must not hold a layout for each: the texts
+// of a font are dropped when there are this many, between two labels.
+constexpr size_t kMaxShapedTexts = 4096;
+
+// A text's entry; the reference stays valid while texts are added.
+ShapedText &shaped(FontEntry &fe, const QString &text)
+{
+    return fe.texts[text];
+}
+
+double advance(FontEntry &fe, const QString &text, ShapedText &t)
+{
+    if (t.advance < 0)
+        t.advance = fe.metrics.horizontalAdvance(text);
+    return t.advance;
+}
 
 QPen outlinePen(const PageItem &item)
 {
@@ -66,44 +109,68 @@ QPen outlinePen(const PageItem &item)
     return pen;
 }
 
-// The lines of a text as they print in a box of this width.
-QStringList wrapLines(const QString &text, const FontEntry &fe, double width, bool wrap)
+// The lines of a paragraph as they print in a box of this width.
+QStringList wrapParagraph(const QString &par, const FontEntry &fe, double width)
 {
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    if (!wrap)
-        return paragraphs;
     QStringList lines;
+    QTextLayout layout(par, fe.font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        QString piece = par.mid(line.textStart(), line.textLength());
+        while (piece.endsWith(QLatin1Char(' ')))
+            piece.chop(1);
+        lines.append(piece);
+    }
+    layout.endLayout();
+    return lines;
+}
+
+using TextLines = QVarLengthArray<QString, 4>;
+
+// The lines of a text as they print in a box of this width.
+void wrapLines(const QString &text, FontEntry &fe, double width, bool wrap, TextLines &lines)
+{
+    if (!text.contains(QLatin1Char('\n')) && (!wrap || text.size() * fe.maxWidth <= width)) {
+        lines.append(text);
+        return;
+    }
+    const QStringList paragraphs = text.split(QLatin1Char('\n'));
     for (const QString &par : paragraphs) {
-        if (par.size() * fe.maxWidth <= width || fe.metrics.horizontalAdvance(par) <= width) {
+        if (!wrap || par.size() * fe.maxWidth <= width) {
             lines.append(par);
             continue;
         }
-        QTextLayout layout(par, fe.font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            QString piece = par.mid(line.textStart(), line.textLength());
-            while (piece.endsWith(QLatin1Char(' ')))
-                piece.chop(1);
-            lines.append(piece);
+        ShapedText &t = shaped(fe, par);
+        if (advance(fe, par, t) <= width) {
+            lines.append(par);
+            continue;
         }
-        layout.endLayout();
+        if (t.wrapWidth != width) {
+            t.wrapped = wrapParagraph(par, fe, width);
+            t.wrapWidth = width;
+        }
+        for (const QString &line : std::as_const(t.wrapped))
+            lines.append(line);
     }
-    return lines;
 }
 
 class PagePainter {
 public:
     explicit PagePainter(QPainter &p) : m_p(p) {}
 
-    void paint(const CanvasPage &page, const QRectF &pageRect)
+    // The painter must be clipped to the page already; ownClip says that
+    // clip is the only one, so a label's clip may replace it.
+    void paint(const CanvasPage &page, const QRectF &pageRect, bool ownClip)
     {
         // Anything reaching past the page is cut to it, with room for the
         // widest pen, before it reaches the paint engine.
         m_bounds = pageRect.adjusted(-1000, -1000, 1000, 1000);
+        m_page = pageRect;
+        m_ownClip = ownClip;
         for (const PageItem &item : page.items) {
             switch (item.kind) {
             case PageItemKind::Text:
@@ -125,12 +192,14 @@ private:
         const QRectF box = item.rect;
         if (!box.intersects(m_bounds))
             return;
-        if (item.backStyle == CanvasBackStyle::Opaque)
+        if (item.backStyle == CanvasBackStyle::Opaque) {
+            unclip();
             m_p.fillRect(box.intersected(m_bounds), item.backColor);
+        }
         if (item.text.isEmpty())
             return;
 
-        const FontEntry &fe = m_fonts.get(item.font);
+        FontEntry &fe = m_fonts.get(item.font);
         if (!m_haveFont || !(m_font == item.font)) {
             m_p.setFont(fe.font);
             m_font = item.font;
@@ -138,8 +207,11 @@ private:
         }
         if (m_p.pen().color() != item.foreColor || m_p.pen().style() != Qt::SolidLine)
             m_p.setPen(QPen(item.foreColor));
+        if (fe.texts.size() >= kMaxShapedTexts)
+            fe.texts.clear();
 
-        const QStringList lines = wrapLines(item.text, fe, box.width(), item.wordWrap);
+        TextLines lines;
+        wrapLines(item.text, fe, box.width(), item.wordWrap, lines);
         const double pitch = fe.lines.pitch;
         const double total = pitch * lines.size();
         double y = box.top();
@@ -150,33 +222,141 @@ private:
 
         const bool leftAligned = item.align == CanvasAlign::Left;
         bool clip = total > box.height() + 0.5;
-        std::vector<double> advances(size_t(lines.size()), 0.0);
+        QVarLengthArray<Line, 4> placed(lines.size());
         for (int i = 0; i < lines.size(); ++i) {
-            const QString &s = lines.at(i);
+            Line &l = placed[i];
+            l.text = &lines.at(i);
+            l.shaped = &shaped(fe, lines.at(i));
             // Left-aligned text that cannot reach the right edge needs no measuring.
-            if (leftAligned && s.size() * fe.maxWidth <= box.width())
+            if (leftAligned && l.text->size() * fe.maxWidth <= box.width())
                 continue;
-            advances[size_t(i)] = fe.metrics.horizontalAdvance(s);
-            if (advances[size_t(i)] > box.width() + 0.5)
+            l.advance = advance(fe, *l.text, *l.shaped);
+            if (l.advance > box.width() + 0.5)
                 clip = true;
         }
-        if (clip) {
-            m_p.save();
-            m_p.setClipRect(box, Qt::IntersectClip);
-        }
-        for (int i = 0; i < lines.size(); ++i) {
-            const QString &s = lines.at(i);
-            if (s.isEmpty())
-                continue;
-            double x = box.left();
+        for (Line &l : placed) {
+            l.x = box.left();
             if (item.align == CanvasAlign::Right)
-                x = box.right() - advances[size_t(i)];
+                l.x = box.right() - l.advance;
             else if (item.align == CanvasAlign::Center)
-                x = box.left() + (box.width() - advances[size_t(i)]) / 2;
-            m_p.drawText(QPointF(x, y + i * pitch + fe.lines.ascent), s);
+                l.x = box.left() + (box.width() - l.advance) / 2;
         }
         if (clip)
+            clipTo(box, clipsAcross(fe, placed, box));
+        else
+            unclip();
+        for (int i = 0; i < placed.size(); ++i) {
+            if (!placed[i].text->isEmpty())
+                drawLine(fe, placed[i], y + i * pitch + fe.lines.ascent);
+        }
+        if (clip && !m_ownClip)
             m_p.restore();
+    }
+
+    // A line of a label's text, where it goes across.
+    struct Line {
+        const QString *text = nullptr;
+        ShapedText *shaped = nullptr;
+        double advance = 0; // 0 when not measured
+        double x = 0;
+    };
+
+    // The layout of a text, made on its first use.
+    void layOut(FontEntry &fe, const QString &s, ShapedText &t)
+    {
+        if (t.layout)
+            return;
+        t.layout = std::make_unique<QTextLayout>(s, fe.font, m_p.device());
+        t.layout->setCacheEnabled(true);
+        t.layout->beginLayout();
+        t.layout->createLine();
+        t.layout->endLayout();
+        QRectF ink;
+        for (const QGlyphRun &run : t.layout->glyphRuns())
+            ink |= run.boundingRect();
+        t.inkLeft = ink.left();
+        t.inkRight = ink.right();
+    }
+
+    // Whether a box cuts these lines only above and below: then a clip
+    // running across the page cuts them the same, and a row of such labels
+    // shares one clip instead of making one each (the raster engine clears a
+    // mask the height of the page for every new clip).
+    bool clipsAcross(FontEntry &fe, const QVarLengthArray<Line, 4> &lines, const QRectF &box)
+    {
+        if (!m_ownClip || fe.decorated)
+            return false;
+        // Two device pixels cover rounding and antialiased edges.
+        const double scale = std::abs(m_p.worldTransform().m11());
+        const double margin = scale > 0 ? 2 / scale : box.width();
+        for (const Line &l : lines) {
+            if (l.text->isEmpty())
+                continue;
+            // Text that reaches an edge is cut there (left-aligned text is
+            // not measured, its advance is 0 here).
+            if (l.x < box.left() + margin || l.x + l.advance > box.right() - margin)
+                return false;
+            layOut(fe, *l.text, *l.shaped);
+            if (l.x + l.shaped->inkLeft < box.left() + margin || l.x + l.shaped->inkRight > box.right() - margin)
+                return false;
+        }
+        return true;
+    }
+
+    // One line of text with its baseline at y.
+    void drawLine(FontEntry &fe, const Line &l, double y)
+    {
+        if (fe.decorated) {
+            m_p.drawText(QPointF(l.x, y), *l.text);
+            return;
+        }
+        // A laid-out line puts its baseline on Qt's 1/64 grid (cutting off
+        // the rest, as PDF output does) and drawText does not; on the grid
+        // both land on the same pixel row.
+        y = std::trunc(y * 64) / 64;
+        ShapedText &t = *l.shaped;
+        if (!t.layout && !t.drawn) {
+            m_p.drawText(QPointF(l.x, y), *l.text);
+            t.drawn = true;
+            return;
+        }
+        layOut(fe, *l.text, t);
+        const QTextLine line = t.layout->lineAt(0);
+        line.draw(&m_p, QPointF(l.x, y - line.ascent()));
+    }
+
+    // Cuts what follows to a label's box. With the page's clip the painter's
+    // only one, the box's clip replaces it until something else is drawn:
+    // saving and restoring the painter around every label costs more than
+    // the label, and in PDF writes both clip paths out again each time.
+    void clipTo(const QRectF &box, bool across)
+    {
+        if (!m_ownClip) {
+            m_p.save();
+            m_p.setClipRect(box, Qt::IntersectClip);
+            return;
+        }
+        const QRectF r = across ? QRectF(m_page.left(), box.top(), m_page.width(), box.height()).intersected(m_page)
+                                : box.intersected(m_page);
+        if (m_clipped && r == m_clip)
+            return;
+        // Within a row's clip a box is cut from it; the raster engine then
+        // reuses the row's mask instead of clearing a new one.
+        const bool inRow = m_clipped && m_clipAcross && !across && r.top() == m_clip.top()
+                           && r.bottom() == m_clip.bottom();
+        m_p.setClipRect(inRow ? box : r, inRow ? Qt::IntersectClip : Qt::ReplaceClip);
+        m_clip = r;
+        m_clipAcross = across;
+        m_clipped = true;
+    }
+
+    // Back to the page's clip.
+    void unclip()
+    {
+        if (!m_clipped)
+            return;
+        m_p.setClipRect(m_page, Qt::ReplaceClip);
+        m_clipped = false;
     }
 
     void line(const PageItem &item)
@@ -184,6 +364,7 @@ private:
         QLineF l = item.line;
         if (!clipLine(l, m_bounds))
             return;
+        unclip();
         m_p.setPen(outlinePen(item));
         m_p.drawLine(l);
     }
@@ -193,6 +374,7 @@ private:
         QRectF r = item.rect;
         if (!r.intersects(m_bounds))
             return;
+        unclip();
         r = r.intersected(m_bounds);
         const QPen pen = outlinePen(item);
         m_p.setPen(pen);
@@ -215,6 +397,11 @@ private:
 
     QPainter &m_p;
     QRectF m_bounds;
+    QRectF m_page;
+    bool m_ownClip = false;
+    bool m_clipped = false; // a label's clip stands in for the page's
+    bool m_clipAcross = false; // and runs across the page
+    QRectF m_clip;
     FontCache m_fonts;
     CanvasFont m_font;
     bool m_haveFont = false;
@@ -227,11 +414,12 @@ void paintCanvasPage(QPainter &painter, const CanvasPages &pages, int index)
     if (index < 0 || index >= pages.count())
         return;
     const QRectF pageRect(QPointF(0, 0), pages.pageSize);
+    const bool ownClip = !painter.hasClipping();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setClipRect(pageRect, Qt::IntersectClip);
-    PagePainter(painter).paint(pages.pages[size_t(index)], pageRect);
+    PagePainter(painter).paint(pages.pages[size_t(index)], pageRect, ownClip);
     painter.restore();
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/base/AppError.h"
+
 #include <QColor>
 #include <QString>
-#include <stdexcept>
 
 // Lengths on the canvas are twips; dialogs show centimetres.
 inline constexpr double TwipsPerCm = 566.9291;
@@ -34,11 +35,7 @@ struct CanvasFont {
 };
 
 // A failure of the canvas or one of its outputs; the message is for the user.
-class CanvasError : public std::runtime_error {
+class CanvasError : public AppError {
 public:
-    explicit CanvasError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
-    const QString &message() const { return m_message; }
-
-private:
-    QString m_message;
+    using AppError::AppError;
 };

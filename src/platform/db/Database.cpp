@@ -184,6 +184,9 @@ void Database::openHandle(const QString &path, const QString &key, bool create)
     m_depth = 0;
     m_outerBegun = false;
     m_generation = s_nextGeneration++;
+    m_spoiled = 0;
+    m_defs.clear();
+    m_defsVersion = -1;
     setupConnection();
 }
 
@@ -215,7 +218,7 @@ void Database::dropOldSingleTriggers()
             exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoteName(r[0].toString()));
         t.commit();
     } catch (const DbError &e) {
-        qWarning("old single-precision triggers kept: %s", e.what());
+        logPassed(e, "old single-precision triggers kept");
     }
     sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
 }
@@ -239,6 +242,9 @@ void Database::close()
     m_depth = 0;
     m_outerBegun = false;
     m_generation = 0;
+    m_spoiled = 0;
+    m_defs.clear();
+    m_defsVersion = -1;
 }
 
 void Database::exec(const QString &sql, const QVariantList &params)
@@ -432,11 +438,19 @@ bool Database::hasColumn(const QString &table, const QString &column) const
 
 TableDef Database::tableDef(const QString &table) const
 {
+    const qint64 version = const_cast<Database *>(this)->scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+    if (version != m_defsVersion) {
+        m_defs.clear();
+        m_defsVersion = version;
+    }
+    if (const auto found = m_defs.find(table); found != m_defs.end())
+        return found->second;
     TableDef t;
     t.name = tableName(table);
     if (t.name.isEmpty())
         throw DbError(QStringLiteral("找不到数据表“%1”").arg(table));
     t.fields = columns(t.name);
+    m_defs.emplace(table, t);
     return t;
 }
 
@@ -518,7 +532,8 @@ void Database::rebuildTable(const QString &table, const std::vector<FieldDef> &f
         // An index on a dropped column is given up; the engine refuses it alone.
         try {
             exec(ix[0].toString());
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            logPassed(e, "index given up in a table rebuild");
         }
     }
     if (!seq.isNull())
@@ -555,7 +570,9 @@ void Database::attach(const QString &path, const QString &key, const QString &al
                 for (const QVariantList &r : readRows(QStringLiteral("PRAGMA database_list")))
                     if (r[1].toString().compare(alias, Qt::CaseInsensitive) == 0)
                         detach(alias);
-            } catch (const DbError &) {
+            } catch (const DbError &d) {
+                // The failure of the attach is the one to report.
+                logPassed(d, "failed attach not detached");
             }
             if (!exists || key.isEmpty() || (e.code() & 0xff) != SQLITE_NOTADB
                 || pageSize == kPageSizes[std::size(kPageSizes) - 1]) {
@@ -612,8 +629,20 @@ void Database::releaseSavepoint(int level)
     m_depth = level - 1;
 }
 
+void Database::spoilLevel(int level)
+{
+    if (m_spoiled == 0 || level < m_spoiled)
+        m_spoiled = level;
+}
+
 void Database::rollbackSavepoint(int level)
 {
+    // A schema change undone takes its version number back, which a later
+    // change may reuse: definitions read inside the unit go.
+    m_defs.clear();
+    m_defsVersion = -1;
+    if (m_spoiled >= level)
+        m_spoiled = 0;
     // The engine may have rolled the whole transaction back already (a full
     // disk): nothing is left to undo.
     if (transactionLost()) {
@@ -646,9 +675,15 @@ void Database::rollbackSavepoint(int level)
 
 // ---------------------------------------------------------------- Transaction
 
-Transaction::Transaction(Database &db) : m_db(db), m_generation(db.generation())
+Transaction::Transaction(Database &db, Mode mode) : m_db(db), m_generation(db.generation())
 {
-    m_level = db.beginSavepoint();
+    if (mode == Join && db.transactionDepth() > 0) {
+        db.requireLiveTransaction();
+        m_level = db.transactionDepth();
+        m_joined = true;
+    } else {
+        m_level = db.beginSavepoint();
+    }
     m_open = true;
 }
 
@@ -656,8 +691,11 @@ Transaction::~Transaction()
 {
     if (m_open && m_generation == m_db.generation()) {
         try {
-            m_db.rollbackSavepoint(m_level);
-        } catch (const DbError &) {
+            rollback();
+        } catch (const DbError &e) {
+            // A destructor must not throw; the failure that ended the guarded
+            // work is already on its way to the caller.
+            logPassed(e, "rollback of an unfinished transaction failed");
         }
     }
 }
@@ -671,6 +709,14 @@ void Transaction::commit()
         m_open = false;
         throw DbError(QStringLiteral("数据库在这一组修改完成之前已经关闭，修改没有保存"));
     }
+    if (m_joined) {
+        m_open = false;
+        return;
+    }
+    if (m_db.isSpoiled(m_level)) {
+        rollback();
+        throw DbError(QStringLiteral("这一组修改中有一步没有完成，全部修改都已撤销"));
+    }
     m_db.releaseSavepoint(m_level);
     m_open = false;
 }
@@ -680,7 +726,11 @@ void Transaction::rollback()
     if (!m_open)
         return;
     m_open = false;
-    if (m_generation == m_db.generation())
+    if (m_generation != m_db.generation())
+        return; // closing the connection rolled it back
+    if (m_joined)
+        m_db.spoilLevel(m_level);
+    else
         m_db.rollbackSavepoint(m_level);
 }
 
@@ -698,7 +748,9 @@ UncheckedWrites::~UncheckedWrites()
     if (!m_wasOn) {
         try {
             m_db.execScript(QStringLiteral("PRAGMA ignore_check_constraints=OFF"));
-        } catch (const DbError &) {
+        } catch (const DbError &e) {
+            // A destructor must not throw; the pragma ends with the connection.
+            logPassed(e, "check constraints not switched back on");
         }
     }
 }

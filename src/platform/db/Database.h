@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -41,6 +42,11 @@ public:
     // whoever wrote it.
     QVariant value(int i) const;
     QVariant value(const QString &name) const;
+    // The same values without a QVariant each, for reading many rows:
+    // number(i) is value(i).toDouble() and text(i) is value(i).toString().
+    bool isNull(int i) const;
+    double number(int i) const;
+    QString text(int i) const;
     int columnIndex(const QString &name) const; // case-insensitive, -1 if absent
 
     enum class BindKind : unsigned char { Plain, Single, Double, Whole };
@@ -101,6 +107,8 @@ public:
     QString tableName(const QString &name) const;     // stored spelling, empty if absent
     std::vector<FieldDef> columns(const QString &table) const;
     bool hasColumn(const QString &table, const QString &column) const;
+    // Read once per schema version: the recomputations ask for the same
+    // table hundreds of times.
     TableDef tableDef(const QString &table) const;
 
     void createTable(const TableDef &table);
@@ -122,6 +130,10 @@ public:
     void releaseSavepoint(int level);
     void rollbackSavepoint(int level);
     int transactionDepth() const { return m_depth; }
+    // A guard that joined the unit at level ended without commit: that unit
+    // may no longer commit, since part of the guard's work may be in it.
+    void spoilLevel(int level);
+    bool isSpoiled(int level) const { return m_spoiled > 0 && m_spoiled >= level; }
     // True inside a guarded unit whose transaction the engine has rolled
     // back on its own (a full disk, an I/O error); requireLiveTransaction()
     // throws DbError then.
@@ -150,13 +162,22 @@ private:
     mutable int m_cachedVersion = -1;
     mutable QHash<QString, std::vector<FieldDef>> m_fieldCache;
     mutable QHash<QString, std::vector<Statement::BindRule>> m_ruleCache;
+    int m_spoiled = 0; // outermost level spoiled by a joined guard, 0 none
+    mutable std::map<QString, TableDef> m_defs; // by the name asked for
+    mutable qint64 m_defsVersion = -1;
 };
 
 // A guard over a unit of work. Nests as savepoints; rolls back unless
 // commit() was called. The outermost guard begins with the write lock.
+//
+// Join: inside an open unit the guard becomes part of it instead of opening
+// a savepoint (whose sub-journal encrypts every page written a second time).
+// Its failure then cannot be undone alone: the unit it joined refuses to
+// commit and rolls back whole. Outside any unit, Join opens one as Nest does.
 class Transaction {
 public:
-    explicit Transaction(Database &db);
+    enum Mode { Nest, Join };
+    explicit Transaction(Database &db, Mode mode = Nest);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -168,6 +189,7 @@ private:
     int m_level = 0;
     bool m_open = false;
     quint64 m_generation = 0;
+    bool m_joined = false;
 };
 
 // While it lives, statements prepared on the database skip the field rules

@@ -250,6 +250,35 @@ QVariant Statement::value(int i) const
     }
 }
 
+bool Statement::isNull(int i) const
+{
+    return sqlite3_column_type(m_stmt, i) == SQLITE_NULL;
+}
+
+double Statement::number(int i) const
+{
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER:
+        return double(sqlite3_column_int64(m_stmt, i));
+    case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(m_stmt, i);
+        return singleColumn(i) ? toSingle(d) : d;
+    }
+    case SQLITE_NULL:
+        return 0;
+    default:
+        return value(i).toDouble();
+    }
+}
+
+QString Statement::text(int i) const
+{
+    if (sqlite3_column_type(m_stmt, i) == SQLITE_TEXT)
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i)),
+                                 sqlite3_column_bytes(m_stmt, i));
+    return value(i).toString();
+}
+
 int Statement::columnIndex(const QString &name) const
 {
     for (int i = 0; i < columnCount(); ++i)

@@ -418,7 +418,8 @@ QVariant RecordsetModel::data(const QModelIndex &idx, int role) const
     // the program itself reads or writes it.
     try {
         return cellData(idx, role);
-    } catch (const DbError &) {
+    } catch (const DbError &e) {
+        logPassed(e, "grid cell not read");
         return {};
     }
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "platform/base/AppError.h"
+
 #include <QString>
-#include <stdexcept>
 
 // A package (a zip file of XML parts: .xlsx, .docx) that cannot be read or
-// written. The message names the file and the cause in the program's
-// language; the layers above say what kind of document it should have been
-// by the kind.
-class PackageError : public std::runtime_error {
+// written. message() names the file and the cause in the program's
+// language, e.g. "无法读取文件“…”：文件已损坏或不完整（缺少“word/document.xml”）";
+// the layers above tell it by kind in words of their own documents.
+class PackageError : public AppError {
 public:
     enum class Kind {
         NotAPackage, // not a zip file at all
@@ -18,21 +19,16 @@ public:
         Writing,     // the package could not be written
     };
 
-    PackageError(Kind kind, const QString &path, const QString &detail);
+    PackageError(Kind kind, const QString &path, const QString &specifics);
 
     Kind kind() const { return m_kind; }
     const QString &path() const { return m_path; }
-    // Damaged: what is damaged; OverLimit: what went over; otherwise the cause.
-    const QString &detail() const { return m_detail; }
-    // The cause without the file, e.g. "文件已损坏或不完整（缺少“word/document.xml”）".
-    const QString &cause() const { return m_cause; }
-    // "无法读取文件“…”：<cause>", or "无法写入文件“…”：<cause>".
-    const QString &message() const { return m_message; }
+    // Damaged: what is damaged; OverLimit: what went over; Encrypted: the
+    // part; otherwise the cause itself.
+    const QString &specifics() const { return m_specifics; }
 
 private:
     Kind m_kind;
     QString m_path;
-    QString m_detail;
-    QString m_cause;
-    QString m_message;
+    QString m_specifics;
 };

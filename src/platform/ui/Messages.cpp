@@ -71,6 +71,12 @@ void msgError(const QString &text)
     msgBox(text, MsgButtons::Ok, MsgIcon::Error);
 }
 
+void showError(const AppError &error, const QString &before)
+{
+    qCInfo(appLog, "shown to the user: %s", error.what());
+    msgError(before + error.message());
+}
+
 bool msgYesNo(const QString &text, MsgIcon icon)
 {
     return msgBox(text, MsgButtons::YesNo, icon) == MsgResult::Yes;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/AppError.h"
+
 #include <QColor>
 #include <QString>
 #include <QStringList>
@@ -32,6 +34,9 @@ MsgResult msgBox(const QString &text, MsgButtons buttons = MsgButtons::Ok, MsgIc
 // Shorthands for the common cases.
 void msgInfo(const QString &text);
 void msgError(const QString &text);
+// Any of the program's failures, with the error icon: its message, after
+// before when given ("学生名单没有保存：" + the message). Logged too.
+void showError(const AppError &error, const QString &before = QString());
 // Yes/No without an icon, as confirmations are asked.
 bool msgYesNo(const QString &text, MsgIcon icon = MsgIcon::None);
 

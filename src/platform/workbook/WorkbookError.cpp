@@ -4,7 +4,7 @@
 #include <QDir>
 
 WorkbookError::WorkbookError(const QString &path, const QString &message, const QString &cause)
-    : std::runtime_error(message.toStdString()), m_path(path), m_message(message), m_cause(cause)
+    : AppError(message, cause, QString()), m_path(path)
 {
 }
 
@@ -39,8 +39,8 @@ WorkbookError WorkbookError::fromPackage(const PackageError &e, bool writing)
         break;
     case PackageError::Kind::OverLimit:
         if (!writing)
-            return overLimit(e.path(), e.detail());
-        cause = overLimit(e.path(), e.detail()).cause();
+            return overLimit(e.path(), e.specifics());
+        cause = overLimit(e.path(), e.specifics()).cause();
         break;
     case PackageError::Kind::Writing:
         return WorkbookError::writing(e.path(), e.cause());

@@ -1,13 +1,14 @@
 #pragma once
 
+#include "platform/base/AppError.h"
+
 #include <QString>
-#include <stdexcept>
 
 class PackageError;
 
 // A spreadsheet file that cannot be read or written. The message names the
 // file and the cause in the program's language; what() carries it in UTF-8.
-class WorkbookError : public std::runtime_error {
+class WorkbookError : public AppError {
 public:
     WorkbookError(const QString &path, const QString &message, const QString &cause);
 
@@ -22,12 +23,8 @@ public:
     // the package was being written or was to be extended.
     static WorkbookError fromPackage(const PackageError &e, bool writing = false);
 
-    const QString &message() const { return m_message; }
     const QString &path() const { return m_path; }
-    const QString &cause() const { return m_cause; }
 
 private:
     QString m_path;
-    QString m_message;
-    QString m_cause;
 };

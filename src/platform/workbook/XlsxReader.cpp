@@ -334,7 +334,7 @@ private:
             const pugi::xml_attribute r = rowNode.attribute("r");
             const int rowNumber = r ? r.as_int() : cursor.row + 1;
             if (rowNumber < 1 || rowNumber > kMaxRows)
-                m_package.damaged(QStringLiteral("“%1”中的行号 %2 无效").arg(part).arg(rowNumber));
+                m_package.damaged(QStringLiteral("“%1”中的行号 %2 无效").arg(part, QString::number(rowNumber)));
             cursor.row = rowNumber;
             int col = 0;
             for (pugi::xml_node c = rowNode.first_child(); c; c = c.next_sibling()) {

@@ -1,6 +1,7 @@
 #include "CanvasTestSupport.h"
 #include "platform/canvas/CanvasPainter.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,6 +27,66 @@ struct Probe {
         return n;
     }
 };
+
+// A bare page of the given size in twips: no margins, header or footer.
+void barePage(ReportCanvas &rpt, double width, double height)
+{
+    rpt.reset();
+    CanvasPageSettings &ps = rpt.PageSettings;
+    ps.PaperWidth = width;
+    ps.PaperHeight = height;
+    ps.LeftMargin = ps.RightMargin = ps.TopMargin = ps.BottomMargin = 0;
+    rpt.PrintWidth = width;
+    rpt.PageHeader().Height = 0;
+    rpt.PageFooter().Height = 0;
+    rpt.PageHeader().field(QStringLiteral("fldDate"))->Visible = false;
+}
+
+CanvasLabel &label(CanvasSection &s, const QString &caption, const QRectF &box, CanvasAlign align)
+{
+    CanvasLabel &l = s.addLabel();
+    l.Caption = caption;
+    l.Left = box.left();
+    l.Top = box.top();
+    l.Width = box.width();
+    l.Height = box.height();
+    l.Alignment = align;
+    l.VerticalAlignment = CanvasVAlign::Middle;
+    return l;
+}
+
+// Rows of labels whose 9-point text (a line is 180 twips) is taller than
+// their 100-twip boxes, so every one of them is cut: a number centred in a
+// wide box, a long text centred in a box it overflows on both sides, another
+// number; the last row draws the long text first. An opaque label follows the
+// first row and a rule the last.
+constexpr double kRowTops[] = {500, 1500, 2300};
+const QRectF kOpaque(4000, 500, 1000, 300);
+constexpr double kRuleY = 3000;
+
+void cutRows(ReportCanvas &rpt)
+{
+    barePage(rpt, 6000, 4000);
+    CanvasSection &d = rpt.Detail();
+    for (double top : kRowTops) {
+        const bool longFirst = top == kRowTops[2];
+        if (longFirst)
+            label(d, QStringLiteral("这一段文字比它的框宽得多"), QRectF(1500, top, 600, 100), CanvasAlign::Center);
+        label(d, QStringLiteral("8"), QRectF(0, top, 1500, 100), CanvasAlign::Center);
+        if (!longFirst)
+            label(d, QStringLiteral("这一段文字比它的框宽得多"), QRectF(1500, top, 600, 100), CanvasAlign::Center);
+        label(d, QStringLiteral("9"), QRectF(2100, top, 1500, 100), CanvasAlign::Center);
+        if (top == kRowTops[0]) {
+            CanvasLabel &opaque = label(d, QString(), kOpaque, CanvasAlign::Left);
+            opaque.BackStyle = CanvasBackStyle::Opaque;
+            opaque.BackColor = QColor(0x99, 0xcc, 0xff);
+        }
+    }
+    CanvasLine &rule = d.addLine();
+    rule.X1 = 0;
+    rule.X2 = 6000;
+    rule.Y1 = rule.Y2 = kRuleY;
+}
 
 bool near(const QColor &a, const QColor &b)
 {
@@ -129,4 +190,113 @@ TEST(CanvasPainting, PagesHaveTheTrueSizeOfTheirPaper)
         const QImage image = renderCanvasPage(rpt.run(), 0, 100);
         EXPECT_EQ(image.size(), c.pixels) << c.what;
     }
+}
+
+TEST(CanvasPainting, ARepeatedTextLooksTheSameEachTime)
+{
+    canvasApp();
+    // At 150 dpi a pixel is 9.6 twips. The copies stand 100 pixels apart;
+    // the first is shaped afresh, the others reuse its shaping, and all must
+    // come out pixel for pixel alike. From this top, a reused line that is
+    // not put on Qt's 1/64-twip grid as drawText puts it lands a pixel off.
+    constexpr double kDpi150 = 150, kPixel = TwipsPerInch / kDpi150, kStep = 960, kTop = 487.207;
+    CanvasFont plain, bold, decorated;
+    bold.Name = QStringLiteral("黑体");
+    bold.Bold = true;
+    bold.Size = 10.5;
+    decorated.Name = QStringLiteral("楷体_GB2312");
+    decorated.Italic = true;
+    decorated.Underline = true;
+    struct Case {
+        const char *what;
+        const char16_t *caption;
+        CanvasFont font;
+        CanvasAlign align;
+        double height;
+    };
+    const Case cases[] = {
+        {"a mark, centred", u"89.5", plain, CanvasAlign::Center, 300},
+        {"a name, right-aligned, bold", u"张三丰", bold, CanvasAlign::Right, 300},
+        {"a class, italic and underlined", u"高二(1)班", decorated, CanvasAlign::Left, 300},
+        {"two lines", u"总\r\n分", plain, CanvasAlign::Center, 460},
+        {"cut to a box lower than its line", u"89.5", plain, CanvasAlign::Center, 100},
+        {"cut, and wider than its box", u"一二三四五六七八九十", plain, CanvasAlign::Center, 100},
+    };
+    for (const Case &c : cases) {
+        ReportCanvas rpt;
+        barePage(rpt, 3000, 4000);
+        for (int k = 0; k < 3; ++k) {
+            CanvasLabel &l = label(rpt.Detail(), QString::fromUtf16(c.caption),
+                                   QRectF(300, kTop + k * kStep, 1200, c.height), c.align);
+            l.Font = c.font;
+        }
+        const QImage image = renderCanvasPage(rpt.run(), 0, kDpi150);
+        auto copy = [&](int k) {
+            return image.copy(QRect(20, int(kTop / kPixel) + k * int(kStep / kPixel) - 10, 150,
+                                    int(c.height / kPixel) + 20));
+        };
+        const QImage first = copy(0);
+        bool ink = false;
+        for (int y = 0; y < first.height() && !ink; ++y)
+            for (int x = 0; x < first.width() && !ink; ++x)
+                ink = qGray(first.pixel(x, y)) < 128;
+        EXPECT_TRUE(ink) << c.what;
+        EXPECT_EQ(copy(1), first) << c.what;
+        EXPECT_EQ(copy(2), first) << c.what;
+    }
+}
+
+TEST(CanvasPainting, LabelsInARowAreEachCutToTheirBox)
+{
+    canvasApp();
+    ReportCanvas rpt;
+    cutRows(rpt);
+    const QImage image = renderCanvasPage(rpt.run(), 0, kDpi);
+    keepShot(image, QStringLiteral("canvas_cut_rows.png"));
+    const Probe p{image};
+
+    for (double top : kRowTops) {
+        // The text shows, and nothing of it above or below the row.
+        EXPECT_GT(p.darkIn(QRectF(650, top + 10, 200, 80)), 0) << top;
+        EXPECT_GT(p.darkIn(QRectF(1550, top + 10, 500, 80)), 0) << top;
+        EXPECT_GT(p.darkIn(QRectF(2750, top + 10, 200, 80)), 0) << top;
+        EXPECT_EQ(p.darkIn(QRectF(0, top - 60, 3600, 50)), 0) << top;
+        EXPECT_EQ(p.darkIn(QRectF(0, top + 110, 3600, 50)), 0) << top;
+        // The long text stops at its box on both sides.
+        EXPECT_EQ(p.darkIn(QRectF(1000, top + 10, 470, 80)), 0) << top;
+        EXPECT_EQ(p.darkIn(QRectF(2130, top + 10, 470, 80)), 0) << top;
+    }
+    // What is drawn after cut labels is not cut with them.
+    for (double x : {50.0, 1000.0, 3000.0, 5950.0})
+        EXPECT_TRUE(p.dark(x, kRuleY)) << x;
+    for (const QPointF &at : {kOpaque.topLeft() + QPointF(20, 20), kOpaque.bottomRight() - QPointF(20, 20)})
+        EXPECT_TRUE(near(p.color(at.x(), at.y()), QColor(0x99, 0xcc, 0xff)));
+}
+
+TEST(CanvasPainting, APainterClippedByItsOwnerStaysClipped)
+{
+    canvasApp();
+    ReportCanvas rpt;
+    cutRows(rpt);
+    // The owner shows the left part of the page only, as a window repainting
+    // part of itself would.
+    const double scale = kDpi / TwipsPerInch;
+    QImage image(int(6000 * scale), int(4000 * scale), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.scale(scale, scale);
+    painter.setClipRect(QRectF(0, 0, 1800, 4000));
+    paintCanvasPage(painter, rpt.run(), 0);
+    painter.end();
+    const Probe p{image};
+
+    for (double top : kRowTops) {
+        EXPECT_GT(p.darkIn(QRectF(650, top + 10, 200, 80)), 0) << top;
+        EXPECT_EQ(p.darkIn(QRectF(0, top - 60, 3600, 50)), 0) << top;
+        EXPECT_EQ(p.darkIn(QRectF(0, top + 110, 3600, 50)), 0) << top;
+        EXPECT_EQ(p.darkIn(QRectF(1830, top - 60, 4000, 200)), 0) << top;
+    }
+    EXPECT_TRUE(p.dark(1000, kRuleY));
+    EXPECT_FALSE(p.dark(3000, kRuleY));
+    EXPECT_TRUE(near(p.color(kOpaque.center().x(), kOpaque.center().y()), Qt::white));
 }

@@ -2,6 +2,8 @@
 // lenient, and showing files and pages.
 #include "platform/ui/Messages.h"
 #include "platform/ui/QtDialogs.h"
+#include "platform/canvas/CanvasTypes.h"
+#include "platform/db/DbError.h"
 
 #include "QtApp.h"
 #include "TestSupport.h"
@@ -168,4 +170,30 @@ TEST(QtUi, TheApplicationAnswersEveryDialogOfTheSeam)
     installUiHandlers(before);
     EXPECT_TRUE(h.message && h.input && h.password && h.file && h.folder && h.font && h.color && h.showFile &&
                 h.showPage);
+}
+
+// Any failure of the program is shown the same way, whatever layer raised
+// it: its message (the cause, and the engine's detail where there is one)
+// after the caller's words, titled with the program's name, error icon.
+TEST(UiRecorder, ShowErrorShowsAnyFailure)
+{
+    setMessageTitle(u("标题"));
+    UiRecorder ui;
+    const auto shown = [](const auto &raise, const QString &before) {
+        try {
+            raise();
+        } catch (const AppError &e) {
+            showError(e, before);
+        }
+    };
+    shown([] { throw DbError(u("数据表“tHSR”不能修改"), u("database is locked"), 5); }, u("学生名单没有保存："));
+    shown([] { throw CanvasError(u("无法写入文件“a%1.pdf”")); }, QString());
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages[0].text, u("学生名单没有保存：数据表“tHSR”不能修改（详细信息：database is locked）"));
+    EXPECT_EQ(ui.messages[1].text, u("无法写入文件“a%1.pdf”"));
+    for (const Message &m : ui.messages) {
+        EXPECT_EQ(m.title, u("标题"));
+        EXPECT_EQ(m.icon, MsgIcon::Error);
+        EXPECT_EQ(m.buttons, MsgButtons::Ok);
+    }
 }

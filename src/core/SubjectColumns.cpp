@@ -1,0 +1,224 @@
+#include "SubjectColumns.h"
+
+#include "core/Subjects.h"
+#include "db/Globals.h"
+
+#include <QHash>
+
+namespace {
+
+// The columns the main window makes and drops for a subject: all but the
+// letter-grade table's, which the letter grades make when they need them.
+QVector<SubjectColumn> columnsOf(const QString &subject)
+{
+    QVector<SubjectColumn> out;
+    for (const SubjectColumn &c : subjectColumns(subject))
+        if (c.table != QLatin1String("tHSRex"))
+            out << c;
+    return out;
+}
+
+// Adds the columns of one table for the import, keeping what went wrong.
+class ColumnAdder {
+public:
+    ColumnAdder(const QString &table, int size) : m_table(gDB.tableName(table)), m_size(size) {}
+
+    bool tableExists() const { return !m_table.isEmpty(); }
+    bool has(const QString &column) const { return gDB.hasColumn(m_table, column); }
+
+    // Adds the column unless present; false (with the reason kept) when the
+    // database refuses it.
+    bool add(const QString &column)
+    {
+        try {
+            addSubjectColumn(m_table, column, m_size);
+            return true;
+        } catch (const DbError &e) {
+            problems << QStringLiteral("数据表“%1”不能增加字段“%2”：%3").arg(m_table, column, e.message());
+            return false;
+        }
+    }
+
+    void registerSubject(const QString &subject)
+    {
+        try {
+            addNewSub(subject);
+        } catch (const DbError &e) {
+            problems << e.message();
+        }
+    }
+
+    // Whether the subject may name columns; the reason is kept when not.
+    bool usable(const QString &subject)
+    {
+        const QString why = subjectNameProblem(subject);
+        if (why.isEmpty())
+            return true;
+        problems << QStringLiteral("科目名“%1”不能使用：%2").arg(subject, why);
+        return false;
+    }
+
+    // The steps of one subject: its column, registration, level and paper columns.
+    void addSubject(const QString &subject, bool level, bool paper)
+    {
+        if (subject.isEmpty() || has(subject) || !usable(subject))
+            return;
+        if (!add(subject))
+            return;
+        registerSubject(subject);
+        if (level)
+            add(subject + QStringLiteral("等级"));
+        if (paper) {
+            add(subject + QLatin1Char('1'));
+            add(subject + QLatin1Char('2'));
+        }
+    }
+
+    QStringList problems;
+
+private:
+    QString m_table;
+    int m_size;
+};
+
+// The subject a paper caption names: 语文1 -> 语文; empty for one character.
+QString subjectOfPaperCaption(const QString &caption)
+{
+    return caption.left(caption.size() - 1).trimmed();
+}
+
+} // namespace
+
+bool addSubjectColumn(const QString &table, const QString &column, int size)
+{
+    if (gDB.hasColumn(table, column))
+        return false;
+    gDB.addColumn(table, FieldDef::text(column, size, true));
+    return true;
+}
+
+void dropDeletedSubColumns()
+{
+    std::vector<QVariantList> marked;
+    try {
+        marked = gDB.rows(QStringLiteral("SELECT rowid,[Subject] FROM [tsubs] WHERE [isNew]=-1 ORDER BY rowid"));
+    } catch (const DbError &e) {
+        // The marks stay for the next close.
+        logPassed(e, "deleted subjects not read");
+        return;
+    }
+    if (marked.empty())
+        return;
+    // One rebuild per table drops every column that goes from it.
+    QStringList tables;
+    QHash<QString, QStringList> dropped;
+    for (const QVariantList &r : marked) {
+        for (const SubjectColumn &c : columnsOf(r[1].toString())) {
+            // A fixed field or another subject's column is not the subject's to drop.
+            try {
+                if (!subjectColumnProblem(c, r[1].toString()).isEmpty())
+                    continue;
+            } catch (const DbError &e) {
+                // Not known to be the subject's own: it stays.
+                logPassed(e, "subject column not checked");
+                continue;
+            }
+            if (!tables.contains(c.table))
+                tables << c.table;
+            dropped[c.table] << c.column;
+        }
+    }
+    for (const QString &table : tables) {
+        try {
+            if (!gDB.hasTable(table))
+                continue;
+            std::vector<FieldDef> kept;
+            bool any = false;
+            for (const FieldDef &f : gDB.columns(table)) {
+                bool goes = false;
+                for (const QString &c : dropped[table])
+                    goes = goes || f.name.compare(c, Qt::CaseInsensitive) == 0;
+                if (goes)
+                    any = true;
+                else
+                    kept.push_back(f);
+            }
+            if (any && !kept.empty())
+                gDB.rebuildTable(table, kept);
+        } catch (const DbError &e) {
+            // Passed over: the columns stay, the subject goes all the same.
+            logPassed(e, "deleted subject's columns not dropped");
+        }
+    }
+    for (const QVariantList &r : marked) {
+        try {
+            gDB.exec(QStringLiteral("DELETE FROM [tsubs] WHERE rowid=?"), {r[0]});
+        } catch (const DbError &e) {
+            // The mark stays: the next close tries again.
+            logPassed(e, "deleted subject not removed from tsubs");
+        }
+    }
+}
+
+void addNewSubColumns()
+{
+    try {
+        const auto marked =
+            gDB.rows(QStringLiteral("SELECT rowid,[Subject] FROM [tsubs] WHERE [isNew]=1 ORDER BY rowid"));
+        for (const QVariantList &r : marked) {
+            // A name registered before it was checked makes no column that
+            // belongs to something else: it waits, marked, with none.
+            if (!subjectNameProblem(r[1].toString()).isEmpty())
+                continue;
+            for (const SubjectColumn &c : columnsOf(r[1].toString())) {
+                addSubjectColumn(c.table, c.column, c.size);
+            }
+            gDB.exec(QStringLiteral("UPDATE [tsubs] SET [isNew]=0 WHERE rowid=?"), {r[0]});
+        }
+    } catch (const DbError &e) {
+        // The failing subject keeps its mark for the next close.
+        logPassed(e, "new subject's columns not made");
+    }
+}
+
+QStringList addSubFields(const QStringList &subjects, const QString &table, bool level, bool paper, int size)
+{
+    ColumnAdder adder(table, size);
+    if (!adder.tableExists())
+        return {};
+    for (const QString &s : subjects)
+        adder.addSubject(s.trimmed(), level, paper);
+    return adder.problems;
+}
+
+QStringList addSubFieldsFromPaperCaps(const QStringList &captions, const QString &table, bool level, bool paper,
+                                      int size)
+{
+    ColumnAdder adder(table, size);
+    if (!adder.tableExists())
+        return {};
+    for (const QString &c : captions)
+        adder.addSubject(subjectOfPaperCaption(c.trimmed()), level, paper);
+    return adder.problems;
+}
+
+QStringList addPaperFields(const QStringList &captions, const QString &table, int size)
+{
+    ColumnAdder adder(table, size);
+    if (!adder.tableExists())
+        return {};
+    for (const QString &raw : captions) {
+        const QString caption = raw.trimmed();
+        if (caption.isEmpty() || adder.has(caption))
+            continue;
+        const QString subject = subjectOfPaperCaption(caption);
+        // A paper of a name that cannot be a subject (总分1) is no paper.
+        if (!subject.isEmpty() && !adder.usable(subject))
+            continue;
+        if (!adder.add(caption))
+            continue;
+        if (!subject.isEmpty() && caption.contains(QLatin1Char('1')) && adder.add(subject))
+            adder.registerSubject(subject);
+    }
+    return adder.problems;
+}

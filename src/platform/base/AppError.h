@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QLoggingCategory>
+#include <QString>
+#include <stdexcept>
+
+// The base of every failure the program reports to the user: the database,
+// spreadsheet files, the canvas, path files, exchange. message() is what a
+// message box shows; cause() is the reason in the user's words without the
+// caller's framing; detail() is the text of the library or engine below,
+// empty when the program raised the failure itself. what() carries
+// message() in UTF-8, for logs and for handlers that know only
+// std::exception.
+class AppError : public std::runtime_error {
+public:
+    // A message already written for the user: it is also the cause.
+    explicit AppError(const QString &message) : AppError(message, message, QString()) {}
+    AppError(const QString &message, const QString &cause, const QString &detail)
+        : std::runtime_error(message.toStdString()), m_message(message), m_cause(cause), m_detail(detail)
+    {
+    }
+
+    const QString &message() const { return m_message; }
+    const QString &cause() const { return m_cause; }
+    const QString &detail() const { return m_detail; }
+
+private:
+    QString m_message;
+    QString m_cause;
+    QString m_detail;
+};
+
+// The one logging category of the program. A failure that is let pass on
+// purpose is logged here, so that a problem in the field can be traced:
+// QT_LOGGING_RULES="tallyra.debug=true" shows everything.
+inline const QLoggingCategory &appLog()
+{
+    static const QLoggingCategory category("tallyra");
+    return category;
+}
+
+// Logs a failure that a caller lets pass on purpose; why says what goes on
+// without the failed step.
+inline void logPassed(const std::exception &e, const char *why)
+{
+    qCWarning(appLog, "%s: %s", why, e.what());
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Putting a finished database file in the place of another. The engine keeps
+// a journal beside a file while it writes ("X.mdb-journal"; "-wal" and "-shm"
+// in other modes); after a crash that journal is played into whatever file
+// next opens under that name. So a journal always goes with its own file: to
+// tempbackup when the file is replaced, never left beside the new one.
+
+// The journal files that exist beside the database file at path.
+QStringList journalFiles(const QString &path);
+
+// Whether another program holds the engine's lock on the database file at
+// path: it is reading or writing the file at this moment.
+bool heldByAnotherProgram(const QString &path);
+
+// Copies file into the program folder's tempbackup (made when missing) under
+// a name that no earlier copy has, with its journals beside the copy; the
+// copy is then opened once, so that a journal left by a crash is played into
+// it (a file that does not open with the program's key keeps its journal
+// beside it). The copy's path goes to copyPath. False with the cause in why.
+bool keepInTempBackup(const QString &file, QString *copyPath, QString *why);
+
+// Moves the complete file built onto target in one step. A file at target is
+// first kept in tempbackup; its journals leave target's folder, and a journal
+// without its file is dropped. On failure built is removed, target stays as
+// it was, and why says why.
+bool putInPlace(const QString &built, const QString &target, QString *why);
+
+// Builds a complete new score database beside target and puts it in place as
+// putInPlace does. False with the cause (naming target) in why.
+bool buildNewDatabase(const QString &target, QString *why);
+
+// Removes from folder what an interrupted operation of this program left:
+// files named "<name>.building-<id>" or "<name>.copying-<id>" and their
+// journals. A file that another program holds, or that changed in the last
+// seconds, may be another running copy's work and stays.
+void removeLeftovers(const QString &folder);

@@ -1,0 +1,227 @@
+#include "CrashedFile.h"
+#include "DbFilesFixture.h"
+#include "shell/BackUpFiles.h"
+#include "shell/DbCopies.h"
+#include "shell/DbFiles.h"
+#include "shell/FilePlacing.h"
+#include "shell/Paths.h"
+#include "shell/Startup.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QFile>
+
+namespace {
+
+struct FilePlacingTest : DbFilesFixture {
+    // A file's modification time moved into the past.
+    static void age(const QString &path)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    static QString integrity(const QString &path)
+    {
+        Database db;
+        db.open(path, ScoreSchema::dbPassword());
+        return db.scalar(u("PRAGMA integrity_check")).toString();
+    }
+    static QString grade1(const QString &path)
+    {
+        Database db;
+        db.open(path, ScoreSchema::dbPassword());
+        return db.scalar(u("SELECT Grade FROM tGrade WHERE Gcode=1")).toString();
+    }
+};
+
+// A crash leaves "X.mdb-journal" beside X.mdb. Whatever replaces X.mdb must
+// not have that journal played into it, and the copy kept of X.mdb is the
+// file as its journal restores it.
+TEST_F(FilePlacingTest, AJournalGoesWithItsFileNeverIntoTheNewOne)
+{
+    const QString original = grade1(current);
+    const struct {
+        const char *what;
+        const char *name;
+        std::function<bool(const QString &target)> replace;
+    } cases[] = {
+        {"new database", "new.mdb",
+         [](const QString &target) {
+             UiRecorder ui;
+             ui.files = {target};
+             ui.answers = {MsgResult::Yes};
+             QString made;
+             const bool ok = chooseDBFileToSave(QString(), made, false);
+             EXPECT_EQ(ui.texts().size(), 1) << ui.last().toStdString();
+             return ok;
+         }},
+        {"export", "export.mdb",
+         [](const QString &target) {
+             UiRecorder ui;
+             const bool ok = exportToMdb(Exam::of(u("2024~2025学年"), u("上学期"), u("期中考"), u("初一年")), target);
+             EXPECT_TRUE(ui.messages.empty()) << ui.last().toStdString();
+             return ok;
+         }},
+        {"backup over a backup", "backup/b.mdb",
+         [](const QString &) {
+             UiRecorder ui;
+             ui.inputs = {u("b")};
+             ui.answers = {MsgResult::Yes};
+             const bool ok = backUpDatabase(QDir(gstrAppPath).filePath(u("backup")));
+             EXPECT_EQ(ui.texts().size(), 2) << ui.last().toStdString();
+             return ok;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString target = folder.file(u(c.name));
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(current, target));
+        leaveCrashedMidWrite(target);
+        ASSERT_TRUE(QFile::exists(target + u("-journal")));
+        QDir(folder.file(u("tempbackup"))).removeRecursively();
+
+        EXPECT_TRUE(c.replace(target));
+        EXPECT_EQ(integrity(target), u("ok"));
+        EXPECT_TRUE(journalFiles(target).isEmpty());
+        // The kept copy: the journal played, none left beside it.
+        const QString kept = folder.file(u("tempbackup/") + fileTitle(target));
+        EXPECT_EQ(tempBackups(), QStringList{fileTitle(target)});
+        EXPECT_EQ(integrity(kept), u("ok"));
+        EXPECT_EQ(grade1(kept), original);
+    }
+}
+
+// A name may hold "%" followed by a digit: the second copy of it is the
+// name with "(2)", never the name with its "%2" taken for the number.
+TEST_F(FilePlacingTest, ANameHoldingPercentKeepsItsCopyName)
+{
+    const struct {
+        const char *name;
+        const char *second;
+    } cases[] = {
+        {"a%2b.mdb", "a%2b(2).mdb"},
+        {"%1%3.mdb", "%1%3(2).mdb"},
+        {"b%2", "b%2(2)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(folder.file(u("tempbackup"))).removeRecursively();
+        const QString file = folder.file(u(c.name));
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(current, file));
+        // The database copies' own free name, beside the file.
+        EXPECT_EQ(freeFileName(folder.path(), u(c.name)), u(c.second));
+        QString copy, why;
+        ASSERT_TRUE(keepInTempBackup(file, &copy, &why)) << why.toStdString();
+        ASSERT_TRUE(keepInTempBackup(file, &copy, &why)) << why.toStdString();
+        EXPECT_EQ(fileTitle(copy), u(c.second));
+        QStringList expected{u(c.name), u(c.second)};
+        expected.sort();
+        QStringList kept = tempBackups();
+        kept.sort();
+        EXPECT_EQ(kept, expected);
+    }
+}
+
+// A journal whose file is gone is no reason to refuse the name, nor may it
+// be played into the new file.
+TEST_F(FilePlacingTest, AJournalWithoutItsFile)
+{
+    const QString target = folder.file(u("gone.mdb"));
+    ASSERT_TRUE(QFile::copy(current, target));
+    leaveCrashedMidWrite(target);
+    QFile::remove(target);
+    QString why;
+    EXPECT_TRUE(buildNewDatabase(target, &why)) << why.toStdString();
+    EXPECT_EQ(integrity(target), u("ok"));
+    EXPECT_TRUE(journalFiles(target).isEmpty());
+}
+
+// What an interrupted run left is removed where the program next works; only
+// names of its own pattern go, and only when no one is at work on them.
+TEST_F(FilePlacingTest, LeftoversOfOurOwnAreRemoved)
+{
+    const QString other = folder.file(u("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    const struct {
+        const char *name;
+        int size;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"MdataBase.mdb.building-3k9x2m1q0a7bz", 4096, true, true},
+        {"MdataBase.mdb.building-3k9x2m1q0a7bz-journal", 1000, true, true},
+        {"b.mdb.copying-zz0", 8192, true, true},
+        {"b.mdb.copying-q1-journal", 700, true, true},    // a journal stepped aside
+        {"导出.mdb.building-5.building-k2", 0, true, true}, // the build inside a build
+        {"x.mdb.building-abc", 4096, false, false},       // may be another copy's work
+        {"成绩.building-备份.mdb", 4096, true, false},
+        {"notes.copying-2.txt", 4096, true, false},
+        {"plan.building-abc", 100, true, false},          // not whole pages
+        {"x.mdb.building-ABC", 4096, true, false},
+        {"x.mdb.building-", 4096, true, false},
+    };
+    for (const QString &where : {folder.path(), other})
+        for (const auto &c : cases) {
+            const QString path = QDir(where).filePath(u(c.name));
+            writeFile(path, QByteArray(c.size, 'x'));
+            if (c.old)
+                age(path);
+        }
+
+    // Start-up clears the program folder; making a database there, the folder
+    // of the new file.
+    installStartupHooks({});
+    gDB.close();
+    Main();
+    UiRecorder ui;
+    ui.files = {QDir(other).filePath(u("新.mdb"))};
+    QString made;
+    ASSERT_TRUE(chooseDBFileToSave(QString(), made, false));
+    for (const QString &where : {folder.path(), other})
+        for (const auto &c : cases)
+            EXPECT_EQ(QFile::exists(QDir(where).filePath(u(c.name))), !c.removed) << where.toStdString() << " " << c.name;
+}
+
+// Another program at work on a file: its leftover-like file stays, and the
+// file is not replaced under it.
+TEST_F(FilePlacingTest, AFileAnotherProgramHoldsIsLeftAlone)
+{
+    const QString leftover = folder.file(u("x.mdb.building-abc"));
+    const QString held = folder.file(u("held.mdb"));
+    std::vector<std::unique_ptr<QProcess>> holders;
+    for (const QString &path : {leftover, held}) {
+        auto holder = std::make_unique<QProcess>();
+        holder->start(QString::fromUtf8(HOLD_LOCK), {path});
+        ASSERT_TRUE(holder->waitForReadyRead(10000)) << holder->readAllStandardError().toStdString();
+        ASSERT_EQ(holder->readAllStandardOutput(), QByteArray("held\n"));
+        holders.push_back(std::move(holder));
+    }
+    age(leftover);
+    EXPECT_TRUE(heldByAnotherProgram(held));
+    EXPECT_FALSE(heldByAnotherProgram(current)); // held by this program only
+
+    removeLeftovers(folder.path());
+    EXPECT_TRUE(QFile::exists(leftover));
+
+    const QByteArray before = readFile(held);
+    UiRecorder ui;
+    ui.files = {held};
+    ui.answers = {MsgResult::Yes};
+    QString made;
+    EXPECT_FALSE(chooseDBFileToSave(QString(), made, false));
+    EXPECT_EQ(ui.last(), u("文件“") + held + u("”正被其他程序使用，没有被取代"));
+    EXPECT_EQ(readFile(held), before);
+    EXPECT_TRUE(tempBackups().isEmpty());
+
+    for (auto &holder : holders) {
+        holder->closeWriteChannel();
+        holder->waitForFinished(10000);
+    }
+    removeLeftovers(folder.path());
+    EXPECT_FALSE(QFile::exists(leftover));
+}
+
+} // namespace
