@@ -373,6 +373,18 @@ TEST_F(Exports, SpreadsheetTextsAndSheetNamesAsASpreadsheetTakesThem)
         EXPECT_EQ(book.sheetNames(), QStringList{QString::fromUtf16(c.sheet)});
         EXPECT_EQ(book.sheet(0).cell(1, 1).text(), QStringLiteral("_x0041_"));
     }
+
+    // A text longer than a cell holds keeps what fits rather than vanishing.
+    ReportCanvas report;
+    report.PageHeader().field(QStringLiteral("fldDate"))->Visible = false;
+    CanvasLabel &l = report.Detail().addLabel();
+    l.Caption = QStringLiteral("长").repeated(40000);
+    l.Width = 2000;
+    l.Height = 300;
+    report.run();
+    const QString path = file("长.xlsx");
+    exportPages(report.pages(), CanvasFormat::Xlsx, path);
+    EXPECT_EQ(WorkbookReader::open(path).sheet(0).cell(1, 1).text(), QStringLiteral("长").repeated(32767));
 }
 
 TEST_F(Exports, AFileThatCannotBeWrittenIsNamedWithItsCause)
