@@ -4,7 +4,7 @@
 // varies much less than the wall time on a busy machine.
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/PageExporter.h"
-#include "platform/canvas/PaperTable.h"
+#include "reports/framework/ReportKinds.h"
 #include "platform/canvas/PrinterBins.h"
 #include "platform/canvas/ReportCanvas.h"
 

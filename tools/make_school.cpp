@@ -2,6 +2,7 @@
 //   make_school OUTPUT.mdb [--seed N] [--classes N] [--min N] [--max N] [--grades 初一年,初二年]
 #include "SchoolGenerator.h"
 #include "platform/db/DbError.h"
+#include "platform/files/FileBeside.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -39,9 +40,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "make_school: %s\n", e.what());
         return 1;
     }
-    QFile::remove(out);
-    if (!QFile::rename(temp, out)) {
-        std::fprintf(stderr, "make_school: cannot write %s\n", out.toUtf8().constData());
+    QString cause;
+    if (!moveIntoPlace(temp, out, &cause)) {
+        std::fprintf(stderr, "make_school: cannot write %s: %s\n", out.toUtf8().constData(), cause.toUtf8().constData());
         return 1;
     }
     return 0;

@@ -5,11 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <utility>
 
 namespace {
@@ -22,16 +18,6 @@ void removeDatabaseFile(const QString &path)
 {
     for (const char *suffix : {"", "-journal", "-wal", "-shm"})
         QFile::remove(path + QString::fromLatin1(suffix));
-}
-
-QString nameBeside(const QString &target, const QString &tag)
-{
-    QString name;
-    do {
-        name = target + QLatin1Char('.') + tag + QLatin1Char('-')
-            + QString::number(QRandomGenerator::global()->generate64(), 36);
-    } while (QFileInfo::exists(name));
-    return name;
 }
 
 CreateDB::CreateDB(std::function<QDateTime()> clock) : m_clock(std::move(clock)) {}
@@ -103,9 +89,8 @@ void CreateDB::CreateDatabase(const QString &mstrpath, bool blnNoTable, bool bln
         throw;
     }
 
-    // rename() replaces an existing target in one step.
-    if (std::rename(QFile::encodeName(building).constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString cause = QString::fromLocal8Bit(std::strerror(errno));
+    QString cause;
+    if (!moveIntoPlace(building, target, &cause)) {
         m_db.reset();
         removeDatabaseFile(building);
         throw DbError(QStringLiteral("无法建立数据库文件“%1”：%2")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/db/Database.h"
+#include "platform/files/FileBeside.h"
 
 #include <QDateTime>
 #include <QString>
@@ -84,9 +85,6 @@ private:
     std::unique_ptr<Database> m_db;
 };
 
-// A free name beside target ("<target>.<tag>-<random>") for a file that is
-// built there and replaces target only when it is complete.
-QString nameBeside(const QString &target, const QString &tag);
 // Removes a database file and whatever journal the engine left beside it.
 void removeDatabaseFile(const QString &path);
 

@@ -13,9 +13,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -30,16 +27,6 @@ constexpr qint64 kLeftoverQuietMs = 5000;
 QString native(const QString &path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-QString systemError()
-{
-    return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-bool renameFile(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 
 // A name in folder under which neither a file nor any of its journals exists,
@@ -179,19 +166,17 @@ bool putInPlace(const QString &built, const QString &target, QString *why)
     QStringList moved;
     auto moveBack = [&] {
         for (const QString &journal : moved)
-            renameFile(aside + journal.mid(target.size()), journal);
+            moveIntoPlace(aside + journal.mid(target.size()), journal, nullptr);
     };
+    QString cause;
     for (const QString &journal : journalFiles(target)) {
-        if (!renameFile(journal, aside + journal.mid(target.size()))) {
-            const QString cause = systemError();
+        if (!moveIntoPlace(journal, aside + journal.mid(target.size()), &cause)) {
             moveBack();
             return fail(QStringLiteral("无法移开文件“%1”：%2").arg(native(journal), cause));
         }
         moved << journal;
     }
-    // rename() replaces an existing target in one step.
-    if (!renameFile(built, target)) {
-        const QString cause = systemError();
+    if (!moveIntoPlace(built, target, &cause)) {
         moveBack();
         return fail(QStringLiteral("无法把文件“%1”改名为“%2”：%3").arg(native(built), native(target), cause));
     }

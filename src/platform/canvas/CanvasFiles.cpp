@@ -5,29 +5,46 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
-QString fileWriteError(const QString &path, const QString &systemText)
+namespace {
+
+// Why path cannot be written, as far as the disk tells; empty when it does not.
+QString causeOnDisk(const QString &path)
 {
     const QFileInfo info(path);
     const QFileInfo folder(info.absolutePath());
-    QString cause;
     if (path.trimmed().isEmpty())
-        cause = QStringLiteral("没有给出文件名");
-    else if (!folder.exists())
-        cause = QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
-    else if (info.isDir())
-        cause = QStringLiteral("这是一个文件夹");
-    else if ((info.exists() && !info.isWritable()) || !folder.isWritable())
-        cause = QStringLiteral("没有写入权限");
-    else
+        return QStringLiteral("没有给出文件名");
+    if (!folder.exists())
+        return QStringLiteral("文件夹“%1”不存在").arg(QDir::toNativeSeparators(folder.absoluteFilePath()));
+    if (info.isDir())
+        return QStringLiteral("这是一个文件夹");
+    if ((info.exists() && !info.isWritable()) || !folder.isWritable())
+        return QStringLiteral("没有写入权限");
+    return QString();
+}
+
+QString failedMessage(const QString &path, const QString &cause)
+{
+    return QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), cause);
+}
+
+} // namespace
+
+QString fileWriteError(const QString &path, const QString &systemText)
+{
+    QString cause = causeOnDisk(path);
+    if (cause.isEmpty())
         cause = QStringLiteral("写入失败");
     if (!systemText.isEmpty())
         cause += QStringLiteral("（%1）").arg(systemText);
-    return QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), cause);
+    return failedMessage(path, cause);
+}
+
+QString fileWriteFailure(const QString &path, const QString &writerCause)
+{
+    const QString cause = causeOnDisk(path);
+    return failedMessage(path, cause.isEmpty() ? writerCause : cause);
 }
 
 OutputFile::OutputFile(const QString &path) : m_path(path), m_file(path)
@@ -46,29 +63,4 @@ void OutputFile::commit()
 {
     if (!m_file.commit())
         throw CanvasError(fileWriteError(m_path, m_file.errorString()));
-}
-
-QString temporarySibling(const QString &target)
-{
-    const QFileInfo info(target);
-    QTemporaryFile probe(QDir(info.absolutePath()).filePath(QStringLiteral(".%1.XXXXXX").arg(info.fileName())));
-    probe.setAutoRemove(false);
-    if (target.trimmed().isEmpty() || info.isDir() || !probe.open())
-        throw CanvasError(fileWriteError(target, probe.errorString()));
-    const QString name = probe.fileName();
-    probe.close();
-    return name;
-}
-
-void replaceWith(const QString &temporary, const QString &target)
-{
-    // The temporary name was made private to its owner; the output is an
-    // ordinary file. rename(2) then replaces the target in one step.
-    QFile::setPermissions(temporary, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
-                                         | QFileDevice::ReadOther);
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temporary);
-        throw CanvasError(fileWriteError(target, reason));
-    }
 }

@@ -7,6 +7,10 @@
 // failure throws a CanvasError that names the file and the cause in Chinese.
 
 QString fileWriteError(const QString &path, const QString &systemText);
+// The same for a writer that gives its own cause in words: what is seen on
+// the disk (a missing folder, no permission) is told first, as for the
+// other outputs; otherwise the writer's cause.
+QString fileWriteFailure(const QString &path, const QString &writerCause);
 
 class OutputFile {
 public:
@@ -19,8 +23,3 @@ private:
     QString m_path;
     QSaveFile m_file;
 };
-
-// A name beside the target for a writer that needs a path of its own, and the
-// step that puts the finished file in place.
-QString temporarySibling(const QString &target);
-void replaceWith(const QString &temporary, const QString &target);

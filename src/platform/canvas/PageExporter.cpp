@@ -1,10 +1,10 @@
 #include "PageExporter.h"
 
-#include "HtmlExporter.h"
+#include "internal/HtmlExporter.h"
 #include "PaintedExporters.h"
-#include "RtfExporter.h"
-#include "TextExporter.h"
-#include "XlsxExporter.h"
+#include "internal/RtfExporter.h"
+#include "internal/TextExporter.h"
+#include "internal/XlsxExporter.h"
 
 std::unique_ptr<PageExporter> makeExporter(CanvasFormat format)
 {

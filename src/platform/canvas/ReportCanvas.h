@@ -39,6 +39,54 @@ struct CanvasRows {
 // The report canvas: three sections with their controls, the page settings,
 // an optional row source for the detail, and the preview's toolbar. run()
 // lays it out into pages that every output draws.
+//
+// A report as its author writes it: a title in the page header, one detail
+// band per student, "第 N 页 共 M 页" in the footer, then the preview and a
+// PDF. Lengths are twips (TwipsPerCm); names of controls are optional.
+//
+//     ReportCanvas &r = rpt(); // as designed: no control of an earlier report
+//     iniRptViewer(r, 7, 21, 29.7f, 7, 1, 2, 2, 2, 2, 9); // 学生名单表, A4
+//
+//     CanvasLabel &title = r.PageHeader().addLabel(QStringLiteral("lblTitle"));
+//     title.Caption = QStringLiteral("高一(1)班学生名单");
+//     title.Width = r.PrintWidth;
+//     title.Height = 600;
+//     title.Alignment = CanvasAlign::Center;
+//     title.Font.Size = 16;
+//     r.PageHeader().Height = 700;
+//
+//     const char *columns[] = {"学号", "姓名"};
+//     for (int i = 0; i < 2; ++i) {
+//         CanvasField &f = r.Detail().addField();
+//         f.DataField = QString::fromUtf8(columns[i]); // a column of the rows
+//         f.Left = i * 2000;
+//         f.Width = 2000;
+//         f.Height = 300;
+//     }
+//     r.Detail().Height = 300;
+//     r.setDataSource(rs); // rows copied from a Recordset (or setRows)
+//
+//     double left = 3500;
+//     for (auto [text, shows] : {std::pair{u"第", CanvasFieldShows::Value},
+//                                {u"", CanvasFieldShows::PageNumber}, {u"页 共", CanvasFieldShows::Value},
+//                                {u"", CanvasFieldShows::PageCount}, {u"页", CanvasFieldShows::Value}}) {
+//         CanvasField &part = r.PageFooter().addField();
+//         part.Text = QString::fromUtf16(text);
+//         part.Shows = shows;
+//         part.Left = left;
+//         part.Width = 600;
+//         part.Height = 300;
+//         part.Alignment = CanvasAlign::Center;
+//         left += 600;
+//     }
+//     r.PageFooter().Height = 300;
+//
+//     showPreview(r, this);                         // lays it out; prints from there
+//     exportPages(r.pages(), CanvasFormat::Pdf, path); // throws CanvasError
+//     releaseRpt();                                 // the next report starts afresh
+//
+// (iniRptViewer comes from reports/framework, showPreview from
+// ReportPreview.h, exportPages from PageExporter.h.)
 class ReportCanvas {
 public:
     ReportCanvas();

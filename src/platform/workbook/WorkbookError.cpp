@@ -1,4 +1,5 @@
 #include "WorkbookError.h"
+#include "platform/package/PackageError.h"
 
 #include <QDir>
 
@@ -24,4 +25,29 @@ WorkbookError WorkbookError::writing(const QString &path, const QString &cause)
 WorkbookError WorkbookError::overLimit(const QString &path, const QString &what)
 {
     return reading(path, what + QStringLiteral("，超出了本程序读取Excel文件的限度（文件可能已损坏，或不是正常的Excel文件）"));
+}
+
+WorkbookError WorkbookError::fromPackage(const PackageError &e, bool writing)
+{
+    QString cause;
+    switch (e.kind()) {
+    case PackageError::Kind::NotAPackage:
+        cause = QStringLiteral("文件不是Excel工作簿（.xlsx 或 .xls）");
+        break;
+    case PackageError::Kind::Encrypted:
+        cause = QStringLiteral("工作簿设有密码保护（已加密），请先在Excel中取消密码");
+        break;
+    case PackageError::Kind::OverLimit:
+        if (!writing)
+            return overLimit(e.path(), e.specifics());
+        cause = overLimit(e.path(), e.specifics()).cause();
+        break;
+    case PackageError::Kind::Writing:
+        return WorkbookError::writing(e.path(), e.cause());
+    case PackageError::Kind::Damaged:
+    case PackageError::Kind::Failed:
+        cause = e.cause();
+        break;
+    }
+    return writing ? WorkbookError::writing(e.path(), cause) : reading(e.path(), cause);
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class PackageError;
+
 // A spreadsheet file that cannot be read or written. The message names the
 // file and the cause in the program's language; what() carries it in UTF-8.
 class WorkbookError : public AppError {
@@ -17,6 +19,9 @@ public:
     // A file past one of the readers' limits: what went over, e.g.
     // "“xl/workbook.xml”中的XML元素超过100万个".
     static WorkbookError overLimit(const QString &path, const QString &what);
+    // A package that failed, told as a workbook: reading, or writing when
+    // the package was being written or was to be extended.
+    static WorkbookError fromPackage(const PackageError &e, bool writing = false);
 
     const QString &path() const { return m_path; }
 

@@ -7,6 +7,8 @@
 // measures it). Each bound is well above what a real workbook of a school
 // needs: 100,000 rows of 10 columns use a third of the sheet bounds.
 
+#include "platform/package/PackageLimits.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -34,8 +36,14 @@ constexpr qint64 kSharedTextChars = 64000000;
 // Sheets of a workbook.
 constexpr int kSheets = 4096;
 
+// The bounds above as the package layer takes them.
+inline PackageLimits::Bounds packageBounds()
+{
+    return {kTreePartBytes, kTreePartElements, kStreamedPartBytes};
+}
+
 // "16 MB", "100万个" as the messages give them.
-QString bytesText(qint64 bytes);
-QString countText(qint64 count);
+using PackageLimits::bytesText;
+using PackageLimits::countText;
 
 } // namespace WorkbookLimits

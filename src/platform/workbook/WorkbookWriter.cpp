@@ -2,15 +2,15 @@
 #include "Sheet.h"
 #include "SheetData.h"
 #include "SheetNames.h"
+#include "platform/files/FileBeside.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -39,14 +39,15 @@ QString workbookTargetPath(const QString &path)
     return path + QStringLiteral(".xlsx");
 }
 
-WorkbookWriter::WorkbookWriter(const QString &path) : m_target(workbookTargetPath(path))
+WorkbookWriter::WorkbookWriter(const QString &path, WorkbookTarget how)
+    : m_target(how == WorkbookTarget::Replace ? path : workbookTargetPath(path)), m_how(how)
 {
-    if (path.isEmpty() || QFileInfo(path).fileName().isEmpty())
+    if (path.trimmed().isEmpty() || QFileInfo(path).fileName().isEmpty())
         throw WorkbookError::writing(path, QStringLiteral("没有给出文件名"));
     const QFileInfo info(m_target);
     if (info.isDir())
         throw WorkbookError::writing(m_target, QStringLiteral("这是一个文件夹，不是文件"));
-    m_extends = info.exists();
+    m_extends = how == WorkbookTarget::AddSheets && info.exists();
     if (m_extends)
         m_existing = existingWorkbookSheetNames(m_target);
 }
@@ -91,16 +92,42 @@ void WorkbookWriter::checkPlace(int row, int col) const
         throw WorkbookError::writing(m_target, QStringLiteral("单元格位置（第 %1 行，第 %2 列）超出工作表的范围").arg(row).arg(col));
 }
 
+namespace {
+
+// The cell of a row (kept in column order) at col, made when missing.
+WorkbookWriter::CellData &cellOf(std::vector<WorkbookWriter::CellEntry> &cells, int col)
+{
+    // Cells are mostly written left to right.
+    if (cells.empty() || cells.back().col < col) {
+        cells.push_back({col, {}});
+        return cells.back().data;
+    }
+    const auto it = std::lower_bound(cells.begin(), cells.end(), col,
+                                     [](const WorkbookWriter::CellEntry &e, int c) { return e.col < c; });
+    if (it != cells.end() && it->col == col)
+        return it->data;
+    return cells.insert(it, {col, {}})->data;
+}
+
+WorkbookWriter::CellData *findCell(WorkbookWriter::SheetModel &sheet, int row, int col)
+{
+    if (size_t(row) > sheet.rows.size())
+        return nullptr;
+    auto &cells = sheet.rows[size_t(row - 1)];
+    const auto it = std::lower_bound(cells.begin(), cells.end(), col,
+                                     [](const WorkbookWriter::CellEntry &e, int c) { return e.col < c; });
+    return it != cells.end() && it->col == col ? &it->data : nullptr;
+}
+
+} // namespace
+
 WorkbookWriter::CellData &WorkbookWriter::cellAt(int row, int col)
 {
     checkPlace(row, col);
     auto &rows = current().rows;
     if (rows.size() < size_t(row))
         rows.resize(size_t(row));
-    auto &cells = rows[size_t(row - 1)];
-    if (cells.size() < size_t(col))
-        cells.resize(size_t(col));
-    return cells[size_t(col - 1)];
+    return cellOf(rows[size_t(row - 1)], col);
 }
 
 void WorkbookWriter::setCell(int row, int col, const QVariant &value)
@@ -181,11 +208,9 @@ void WorkbookWriter::clearCell(int row, int col)
     checkPlace(row, col);
     if (m_sheets.empty())
         return;
-    auto &rows = m_sheets.back().rows;
-    if (size_t(row) <= rows.size() && size_t(col) <= rows[size_t(row - 1)].size()) {
-        CellData &cell = rows[size_t(row - 1)][size_t(col - 1)];
-        cell.kind = CellData::Kind::Empty;
-        cell.text.clear();
+    if (CellData *cell = findCell(m_sheets.back(), row, col)) {
+        cell->kind = CellData::Kind::Empty;
+        cell->text.clear();
     }
 }
 
@@ -277,25 +302,40 @@ void WorkbookWriter::setColumnWidth(int col, double width)
     widths.emplace_back(col, width);
 }
 
+void WorkbookWriter::setRowHeight(int row, double points)
+{
+    checkPlace(row, 1);
+    if (!(points >= 0 && points <= 409))
+        throw WorkbookError::writing(m_target, QStringLiteral("行高 %1 超出范围（0～409）").arg(points));
+    current().heights[row] = points;
+}
+
+void WorkbookWriter::setPageSetup(const SheetPageSetup &setup)
+{
+    const bool paperOk = setup.paperSize >= 0 && setup.paperSize <= 255;
+    const bool fitOk = setup.fitWidth >= 0 && setup.fitWidth <= 32767 && setup.fitHeight >= 0 && setup.fitHeight <= 32767;
+    bool marginsOk = true;
+    for (double m : {setup.leftMargin, setup.rightMargin, setup.topMargin, setup.bottomMargin})
+        marginsOk = marginsOk && std::isfinite(m) && m < 50;
+    if (!paperOk || !fitOk || !marginsOk)
+        throw WorkbookError::writing(m_target, QStringLiteral("页面设置无效（纸张代码 %1）").arg(setup.paperSize));
+    current().page = setup;
+}
+
 void WorkbookWriter::prepareMerges()
 {
     for (SheetModel &sheet : m_sheets) {
         for (const Merge &m : sheet.merges) {
-            const int topStyle = [&] {
-                if (sheet.rows.size() < size_t(m.firstRow) || sheet.rows[size_t(m.firstRow - 1)].size() < size_t(m.firstCol))
-                    return 0;
-                return sheet.rows[size_t(m.firstRow - 1)][size_t(m.firstCol - 1)].style;
-            }();
+            const CellData *top = findCell(sheet, m.firstRow, m.firstCol);
+            const int topStyle = top ? top->style : 0;
             for (int r = m.firstRow; r <= m.lastRow; ++r) {
                 if (sheet.rows.size() < size_t(r))
                     sheet.rows.resize(size_t(r));
                 auto &cells = sheet.rows[size_t(r - 1)];
-                if (cells.size() < size_t(m.lastCol))
-                    cells.resize(size_t(m.lastCol));
                 for (int c = m.firstCol; c <= m.lastCol; ++c) {
                     if (r == m.firstRow && c == m.firstCol)
                         continue;
-                    CellData &cell = cells[size_t(c - 1)];
+                    CellData &cell = cellOf(cells, c);
                     cell.kind = CellData::Kind::Empty;
                     cell.text.clear();
                     if (cell.style == 0)
@@ -314,26 +354,25 @@ QString WorkbookWriter::save()
         addSheet();
     prepareMerges();
 
-    if (!m_extends && QFileInfo::exists(m_target))
-        throw WorkbookError::writing(m_target, QStringLiteral("文件在保存前已被其他程序创建，请重新保存"));
+    // A new workbook never replaces a file that appeared since the writer
+    // was made; only WorkbookTarget::Replace does.
+    const AtTarget atTarget = m_how == WorkbookTarget::Replace ? AtTarget::Replace : AtTarget::Keep;
+    const QString gotThere = QStringLiteral("文件在保存前已被其他程序创建，请重新保存");
+    if (!m_extends && atTarget == AtTarget::Keep && QFileInfo::exists(m_target))
+        throw WorkbookError::writing(m_target, gotThere);
     if (m_extends) {
         appendSheetsToWorkbook(*this, m_target);
     } else {
-        // Written beside the target and moved into place only when complete.
         const QFileInfo info(m_target);
-        QDir folder = info.absoluteDir();
-        if (!folder.exists())
+        if (!info.absoluteDir().exists())
             throw WorkbookError::writing(m_target, QStringLiteral("文件夹不存在"));
-        QTemporaryFile temp(folder.filePath(QStringLiteral(".~") + info.fileName() + QStringLiteral(".XXXXXX")));
-        if (!temp.open())
-            throw WorkbookError::writing(m_target, QStringLiteral("无法在文件夹中创建文件（%1）").arg(temp.errorString()));
-        temp.close();
-        writeNewWorkbook(*this, temp.fileName(), m_target);
-        if (std::rename(QFile::encodeName(temp.fileName()).constData(), QFile::encodeName(m_target).constData()) != 0)
-            throw WorkbookError::writing(m_target, QStringLiteral("无法把写好的文件放到目标位置"));
-        temp.setAutoRemove(false);
-        // QTemporaryFile creates its file readable by the owner only.
-        QFile::setPermissions(m_target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        FileBeside file(m_target);
+        writeNewWorkbook(*this, file.path(), m_target);
+        QString cause;
+        if (!file.putInPlace(&cause, atTarget))
+            throw WorkbookError::writing(m_target, atTarget == AtTarget::Keep && QFileInfo::exists(m_target)
+                                                       ? gotThere
+                                                       : QStringLiteral("无法把写好的文件放到目标位置（%1）").arg(cause));
     }
     m_saved = true;
     return m_target;

@@ -5,8 +5,22 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
+
+// A colour as 0xRRGGBB.
+using CellColor = std::optional<quint32>;
+
+// One side of a cell's border. The styles are the spreadsheet's own.
+struct CellBorder {
+    enum class Style { None, Thin, Medium, Dashed, Dotted, Thick, Double, Hair, MediumDashed };
+    Style style = Style::None;
+    CellColor color; // none: automatic (black)
+
+    bool operator==(const CellBorder &) const = default;
+};
 
 // How a written cell looks. The defaults leave the cell as the workbook's
 // default style has it.
@@ -22,15 +36,58 @@ struct CellStyle {
     HAlign hAlign = HAlign::General;
     VAlign vAlign = VAlign::Bottom;
     bool wrap = false;
-    bool border = false; // a thin line on every side
+    bool underline = false;
+    bool strikeout = false;
+    CellColor fontColor; // none: automatic
+    CellColor fillColor; // none: no fill; otherwise a solid fill
+    CellBorder top, bottom, left, right;
 
+    // The same border on all four sides; a thin automatic line by default.
+    void setBorders(const CellBorder &border = {CellBorder::Style::Thin, {}})
+    {
+        top = bottom = left = right = border;
+    }
     bool isDefault() const { return *this == CellStyle(); }
     bool operator==(const CellStyle &) const = default;
 };
 
+// How a sheet prints.
+struct SheetPageSetup {
+    enum class Orientation { Default, Portrait, Landscape };
+
+    // The spreadsheet's paper code (9 A4, 8 A3, 13 B5, 1 Letter ...);
+    // 0: the printer's default.
+    int paperSize = 0;
+    Orientation orientation = Orientation::Default;
+    // Inches, as the file keeps them; negative: the spreadsheet's default.
+    double leftMargin = -1, rightMargin = -1, topMargin = -1, bottomMargin = -1;
+    // Scaled to fit fitWidth pages across and fitHeight down (0: as many
+    // as it takes).
+    bool fitToPages = false;
+    int fitWidth = 1, fitHeight = 1;
+
+    void setMarginsCm(double left, double right, double top, double bottom)
+    {
+        leftMargin = left / 2.54;
+        rightMargin = right / 2.54;
+        topMargin = top / 2.54;
+        bottomMargin = bottom / 2.54;
+    }
+    bool operator==(const SheetPageSetup &) const = default;
+};
+
+// What a writer does with its path.
+enum class WorkbookTarget {
+    // The suffix rules below; an existing .xlsx receives new sheets.
+    AddSheets,
+    // Exactly the path given, a new workbook in place of any file there
+    // (an export that the user chose to replace).
+    Replace,
+};
+
 // Writes a workbook: a new one, or a new sheet added to an existing .xlsx.
 //
-// The target follows the file name's own suffix:
+// The target (WorkbookTarget::AddSheets) follows the file name's own suffix:
 //   "x.xlsx"           written as it is; when it exists, the new sheets are
 //                      added to it and everything already in it is kept
 //                      byte for byte (only the workbook's sheet list, its
@@ -51,11 +108,11 @@ struct CellStyle {
 // student numbers and admission numbers must be written with setText(), so
 // that leading zeros survive; setCell() writes a QString as text too.
 //
-// Nothing is written before save(), which writes to a temporary file and
-// puts it in place only when complete. Failures throw WorkbookError.
+// Nothing is written before save(), which writes beside the target and
+// puts the file in place only when complete. Failures throw WorkbookError.
 class WorkbookWriter {
 public:
-    explicit WorkbookWriter(const QString &path);
+    explicit WorkbookWriter(const QString &path, WorkbookTarget how = WorkbookTarget::AddSheets);
     ~WorkbookWriter();
     WorkbookWriter(const WorkbookWriter &) = delete;
     WorkbookWriter &operator=(const WorkbookWriter &) = delete;
@@ -96,6 +153,10 @@ public:
     void merge(int firstRow, int firstCol, int lastRow, int lastCol);
     // Width in characters of the default font, as the spreadsheet counts it.
     void setColumnWidth(int col, double width);
+    // Height in points (0 to 409).
+    void setRowHeight(int row, double points);
+    // How the current sheet prints.
+    void setPageSetup(const SheetPageSetup &setup);
 
     // Writes the file once; returns the path written.
     QString save();
@@ -110,11 +171,17 @@ public:
     struct Merge {
         int firstRow, firstCol, lastRow, lastCol;
     };
+    struct CellEntry {
+        int col;
+        CellData data;
+    };
     struct SheetModel {
         QString name;
-        std::vector<std::vector<CellData>> rows; // [row - 1][col - 1]
+        std::vector<std::vector<CellEntry>> rows; // [row - 1], by column
         std::vector<Merge> merges;
         std::vector<std::pair<int, double>> widths; // column, width
+        std::map<int, double> heights;              // row, points
+        SheetPageSetup page;
     };
     const std::vector<SheetModel> &sheets() const { return m_sheets; }
     const std::vector<CellStyle> &styles() const { return m_styles; }
@@ -127,6 +194,7 @@ private:
     void prepareMerges();
 
     QString m_target;
+    WorkbookTarget m_how;
     bool m_extends = false;
     bool m_saved = false;
     QStringList m_existing;
@@ -137,7 +205,7 @@ private:
 // Resolves the target of a workbook chosen as path (see WorkbookWriter).
 QString workbookTargetPath(const QString &path);
 
-// Back ends, each writing to file (a temporary name) and throwing
+// Back ends, each writing to file (a name beside target) and throwing
 // WorkbookError naming target on failure.
 void writeNewWorkbook(const WorkbookWriter &book, const QString &file, const QString &target);
 void appendSheetsToWorkbook(const WorkbookWriter &book, const QString &target);

@@ -2,12 +2,26 @@
 
 #include "WorkbookWriter.h"
 #include "Sheet.h"
-#include "ZipPackage.h"
+#include "platform/package/PackageXml.h"
 
 #include <QFile>
+#include <map>
 #include <xlsxwriter.h>
 
 namespace {
+
+// libxlsxwriter takes 0 for "no colour"; black has a code of its own.
+lxw_color_t lxwColor(quint32 rgb)
+{
+    rgb &= 0xffffff;
+    return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(rgb);
+}
+
+// CellBorder::Style follows the file format's list, as libxlsxwriter does.
+uint8_t lxwBorder(CellBorder::Style style)
+{
+    return uint8_t(style);
+}
 
 class NewBook {
 public:
@@ -73,8 +87,28 @@ private:
             }
             if (s.wrap)
                 format_set_text_wrap(f);
-            if (s.border)
-                format_set_border(f, LXW_BORDER_THIN);
+            if (s.underline)
+                format_set_underline(f, LXW_UNDERLINE_SINGLE);
+            if (s.strikeout)
+                format_set_font_strikeout(f);
+            if (s.fontColor)
+                format_set_font_color(f, lxwColor(*s.fontColor));
+            if (s.fillColor) {
+                format_set_pattern(f, LXW_PATTERN_SOLID);
+                format_set_bg_color(f, lxwColor(*s.fillColor));
+            }
+            auto side = [f](const CellBorder &b, void (*setStyle)(lxw_format *, uint8_t),
+                            void (*setColor)(lxw_format *, lxw_color_t)) {
+                if (b.style == CellBorder::Style::None)
+                    return;
+                setStyle(f, lxwBorder(b.style));
+                if (b.color)
+                    setColor(f, lxwColor(*b.color));
+            };
+            side(s.top, format_set_top, format_set_top_color);
+            side(s.bottom, format_set_bottom, format_set_bottom_color);
+            side(s.left, format_set_left, format_set_left_color);
+            side(s.right, format_set_right, format_set_right_color);
             m_formats[i] = f;
         }
     }
@@ -114,25 +148,50 @@ private:
             fail(QStringLiteral("无法添加工作表“%1”").arg(sheet.name));
         for (const auto &[col, width] : sheet.widths)
             check(worksheet_set_column(ws, lxw_col_t(col - 1), lxw_col_t(col - 1), width, nullptr));
-        for (size_t r = 0; r < sheet.rows.size(); ++r) {
-            const auto &cells = sheet.rows[r];
-            for (size_t c = 0; c < cells.size(); ++c)
-                writeCell(ws, int(r + 1), int(c + 1), cells[c]);
-        }
-        // The merge writes its range blank in the top-left cell's format;
-        // the top-left value is written again afterwards.
+        for (const auto &[row, height] : sheet.heights)
+            check(worksheet_set_row(ws, lxw_row_t(row - 1), height, nullptr));
+        // A merge writes its range blank in the top-left cell's format; the
+        // top-left value follows it, in its turn among the cells.
+        std::map<std::pair<int, int>, const WorkbookWriter::Merge *> mergeAt;
+        for (const WorkbookWriter::Merge &m : sheet.merges)
+            mergeAt.emplace(std::pair{m.firstRow, m.firstCol}, &m);
         static const WorkbookWriter::CellData none;
-        for (const WorkbookWriter::Merge &m : sheet.merges) {
-            const WorkbookWriter::CellData &top =
-                size_t(m.firstRow) <= sheet.rows.size() && size_t(m.firstCol) <= sheet.rows[size_t(m.firstRow - 1)].size()
-                    ? sheet.rows[size_t(m.firstRow - 1)][size_t(m.firstCol - 1)]
-                    : none;
+        auto merge = [&](const WorkbookWriter::Merge &m, const WorkbookWriter::CellData &top) {
             check(worksheet_merge_range(ws, lxw_row_t(m.firstRow - 1), lxw_col_t(m.firstCol - 1),
                                         lxw_row_t(m.lastRow - 1), lxw_col_t(m.lastCol - 1), "",
                                         m_formats[size_t(top.style)]));
             if (top.kind != WorkbookWriter::CellData::Kind::Empty)
                 writeCell(ws, m.firstRow, m.firstCol, top);
+        };
+        for (size_t r = 0; r < sheet.rows.size(); ++r) {
+            for (const WorkbookWriter::CellEntry &e : sheet.rows[r]) {
+                const auto m = mergeAt.find({int(r + 1), e.col});
+                if (m == mergeAt.end()) {
+                    writeCell(ws, int(r + 1), e.col, e.data);
+                } else {
+                    merge(*m->second, e.data);
+                    mergeAt.erase(m);
+                }
+            }
         }
+        // Merges over cells that were never written.
+        for (const auto &[at, m] : mergeAt)
+            merge(*m, none);
+        setUpPage(ws, sheet.page);
+    }
+
+    static void setUpPage(lxw_worksheet *ws, const SheetPageSetup &page)
+    {
+        if (page.paperSize > 0)
+            worksheet_set_paper(ws, uint8_t(page.paperSize));
+        if (page.orientation == SheetPageSetup::Orientation::Landscape)
+            worksheet_set_landscape(ws);
+        else if (page.orientation == SheetPageSetup::Orientation::Portrait)
+            worksheet_set_portrait(ws);
+        if (page.leftMargin >= 0 || page.rightMargin >= 0 || page.topMargin >= 0 || page.bottomMargin >= 0)
+            worksheet_set_margins(ws, page.leftMargin, page.rightMargin, page.topMargin, page.bottomMargin);
+        if (page.fitToPages)
+            worksheet_fit_to_pages(ws, uint16_t(page.fitWidth), uint16_t(page.fitHeight));
     }
 
     const WorkbookWriter &m_book;

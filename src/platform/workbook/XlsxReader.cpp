@@ -5,7 +5,11 @@
 #include "BookSource.h"
 #include "Sheet.h"
 #include "WorkbookError.h"
-#include "ZipPackage.h"
+#include "WorkbookLimits.h"
+#include "platform/package/PackageError.h"
+#include "platform/package/PackageParts.h"
+#include "platform/package/PackageReader.h"
+#include "platform/package/PackageXml.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -120,7 +124,7 @@ bool isoToSerial(const QString &text, double &serial)
 // elements and the size of one piece are bounded (WorkbookLimits).
 class PieceReader {
 public:
-    PieceReader(const ZipPackage &package, const QString &part, const char *container, const char *item)
+    PieceReader(const PackageReader &package, const QString &part, const char *container, const char *item)
         : m_package(package), m_part(part), m_stream(package, part), m_container(container), m_item(item)
     {
     }
@@ -205,9 +209,9 @@ private:
         return true;
     }
 
-    const ZipPackage &m_package;
+    const PackageReader &m_package;
     QString m_part;
-    ZipPartStream m_stream;
+    PackagePartStream m_stream;
     const char *m_container;
     const char *m_item;
     QByteArray m_buffer, m_itemEnd, m_containerEnd;
@@ -217,19 +221,19 @@ private:
 
 class XlsxBook : public BookSource {
 public:
-    XlsxBook(const QString &path, const QByteArray &bytes) : m_package(path, bytes)
+    XlsxBook(const QString &path, const QByteArray &bytes) : m_package(path, bytes, WorkbookLimits::packageBounds())
     {
         m_workbookPart = officeDocumentPart(m_package);
         if (m_workbookPart.isEmpty() && m_package.has(QStringLiteral("xl/workbook.xml")))
             m_workbookPart = QStringLiteral("xl/workbook.xml");
         if (m_workbookPart.isEmpty() || !m_package.has(m_workbookPart))
-            m_package.fail(QStringLiteral("压缩包中没有工作簿内容，不是Excel工作簿"));
+            throw WorkbookError::reading(path, QStringLiteral("压缩包中没有工作簿内容，不是Excel工作簿"));
 
         pugi::xml_document doc;
         parseXml(m_package, m_workbookPart, m_package.read(m_workbookPart), doc, kXmlOptions);
         const pugi::xml_node root = doc.document_element();
         if (strcmp(localName(root.name()), "workbook") != 0)
-            m_package.fail(QStringLiteral("压缩包中没有工作簿内容，不是Excel工作簿"));
+            throw WorkbookError::reading(path, QStringLiteral("压缩包中没有工作簿内容，不是Excel工作簿"));
 
         const std::vector<Relationship> rels = readRelationships(m_package, m_workbookPart);
         for (const Relationship &r : rels) {
@@ -263,9 +267,13 @@ public:
 
     std::shared_ptr<const SheetData> loadSheet(int index) const override
     {
-        SheetBuilder builder(m_package.path(), m_names.at(index), sharedStrings());
-        readSheet(index, builder);
-        return builder.finish();
+        try {
+            SheetBuilder builder(m_package.path(), m_names.at(index), sharedStrings());
+            readSheet(index, builder);
+            return builder.finish();
+        } catch (const PackageError &e) {
+            throw WorkbookError::fromPackage(e);
+        }
     }
 
 private:
@@ -411,7 +419,7 @@ private:
         }
     }
 
-    ZipPackage m_package;
+    PackageReader m_package;
     QString m_workbookPart;
     QString m_sharedStringsPart;
     QStringList m_names;
@@ -423,5 +431,9 @@ private:
 
 std::unique_ptr<BookSource> openXlsxBook(const QString &path, const QByteArray &bytes)
 {
-    return std::make_unique<XlsxBook>(path, bytes);
+    try {
+        return std::make_unique<XlsxBook>(path, bytes);
+    } catch (const PackageError &e) {
+        throw WorkbookError::fromPackage(e);
+    }
 }

@@ -1,15 +1,20 @@
 // Adding sheets to an existing .xlsx by patching its package: a new part per
 // sheet, plus workbook.xml, its relationships and [Content_Types].xml (and
 // the style table when a new cell needs a style). Every other part is left
-// as it was: libzip copies unchanged entries without recompressing them, and
-// writes the new package under a temporary name before replacing the file.
+// as it was: the package layer copies unchanged parts as they are stored,
+// and builds the new package beside the file before replacing it.
 
 #include "BookSource.h"
 #include "Sheet.h"
 #include "SheetNames.h"
 #include "WorkbookWriter.h"
+#include "WorkbookLimits.h"
 #include "XlsxStyles.h"
-#include "ZipPackage.h"
+#include "platform/package/PackageError.h"
+#include "platform/package/PackageParts.h"
+#include "platform/package/PackageReader.h"
+#include "platform/package/PackageWriter.h"
+#include "platform/package/PackageXml.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,7 +22,6 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <zip.h>
 
 namespace {
 
@@ -33,17 +37,9 @@ std::string utf8(const QString &s)
     return s.toStdString();
 }
 
-// The namespace URI bound to an element's own prefix.
-std::string namespaceOf(pugi::xml_node element)
-{
-    const std::string prefix = prefixOf(element.name());
-    const std::string attr = prefix.empty() ? std::string("xmlns") : "xmlns:" + prefix.substr(0, prefix.size() - 1);
-    return element.attribute(attr.c_str()).value();
-}
-
 struct Target {
     QString path;
-    std::unique_ptr<ZipPackage> package;
+    std::unique_ptr<PackageReader> package;
     QString workbookPart;
     pugi::xml_document workbook;
 };
@@ -66,14 +62,17 @@ void openTarget(Target &t, const QString &path)
         }
         if (!bytes.startsWith("PK"))
             throw WorkbookError::writing(path, QStringLiteral("文件不是Excel工作簿（.xlsx），不能在其中添加工作表"));
-        t.package = std::make_unique<ZipPackage>(path, bytes);
+        t.package = std::make_unique<PackageReader>(path, bytes, WorkbookLimits::packageBounds());
+        const QString notABook = QStringLiteral("压缩包中没有工作簿内容，不是Excel工作簿");
         t.workbookPart = officeDocumentPart(*t.package);
         if (t.workbookPart.isEmpty() || !t.package->has(t.workbookPart))
-            t.package->fail(QStringLiteral("压缩包中没有工作簿内容，不是Excel工作簿"));
-        parseXml(*t.package, t.workbookPart, t.package->read(t.workbookPart), t.workbook, kXmlKeep);
+            throw WorkbookError::writing(path, notABook);
+        readXml(*t.package, t.workbookPart, t.workbook, kXmlKeep);
         const pugi::xml_node root = t.workbook.document_element();
         if (strcmp(localName(root.name()), "workbook") != 0 || !childByLocalName(root, "sheets"))
-            t.package->fail(QStringLiteral("压缩包中没有工作簿内容，不是Excel工作簿"));
+            throw WorkbookError::writing(path, notABook);
+    } catch (const PackageError &e) {
+        throw WorkbookError::fromPackage(e, true);
     } catch (const WorkbookError &e) {
         throw WorkbookError::writing(path, e.cause());
     }
@@ -102,8 +101,17 @@ double storedWidth(double width)
     return std::floor(pixels / digit * 256) / 256;
 }
 
+const char *const kBorderNames[] = {"none", "thin", "medium", "dashed", "dotted", "thick", "double", "hair",
+                                    "mediumDashed"};
+
+QByteArray inches(double value, double fallback)
+{
+    return xmlNumber(value >= 0 ? value : fallback);
+}
+
 QByteArray sheetXml(const WorkbookWriter::SheetModel &sheet, bool strict, const std::vector<int> &xf)
 {
+    using Kind = WorkbookWriter::CellData::Kind;
     QByteArray xml;
     xml.reserve(1 << 16);
     xml += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"";
@@ -111,14 +119,16 @@ QByteArray sheetXml(const WorkbookWriter::SheetModel &sheet, bool strict, const 
     xml += "\" xmlns:r=\"";
     xml += strict ? kRelNsStrict : kRelNsTransitional;
     xml += "\">";
+    const SheetPageSetup &page = sheet.page;
+    if (page.fitToPages)
+        xml += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
 
     int lastRow = 0, lastCol = 0;
     for (size_t r = 0; r < sheet.rows.size(); ++r) {
-        const auto &cells = sheet.rows[r];
-        for (size_t c = 0; c < cells.size(); ++c) {
-            if (cells[c].kind != WorkbookWriter::CellData::Kind::Empty || cells[c].style) {
+        for (const WorkbookWriter::CellEntry &e : sheet.rows[r]) {
+            if (e.data.kind != Kind::Empty || e.data.style) {
                 lastRow = int(r + 1);
-                lastCol = std::max(lastCol, int(c + 1));
+                lastCol = std::max(lastCol, e.col);
             }
         }
     }
@@ -138,31 +148,41 @@ QByteArray sheetXml(const WorkbookWriter::SheetModel &sheet, bool strict, const 
     }
 
     xml += "<sheetData>";
-    for (size_t r = 0; r < sheet.rows.size(); ++r) {
-        const auto &cells = sheet.rows[r];
+    auto height = sheet.heights.begin();
+    const size_t rowCount = std::max(sheet.rows.size(), sheet.heights.empty() ? 0 : size_t(sheet.heights.rbegin()->first));
+    for (size_t r = 0; r < rowCount; ++r) {
+        const int rowNumber = int(r + 1);
+        QByteArray rowStart = "<row r=\"" + QByteArray::number(rowNumber) + '"';
         bool open = false;
-        for (size_t c = 0; c < cells.size(); ++c) {
-            const WorkbookWriter::CellData &cell = cells[c];
-            if (cell.kind == WorkbookWriter::CellData::Kind::Empty && !cell.style)
+        if (height != sheet.heights.end() && height->first == rowNumber) {
+            rowStart += " ht=\"" + xmlNumber(height->second) + "\" customHeight=\"1\"";
+            ++height;
+            xml += rowStart + '>';
+            open = true;
+        }
+        const std::vector<WorkbookWriter::CellEntry> none;
+        for (const WorkbookWriter::CellEntry &e : r < sheet.rows.size() ? sheet.rows[r] : none) {
+            const WorkbookWriter::CellData &cell = e.data;
+            if (cell.kind == Kind::Empty && !cell.style)
                 continue;
             if (!open) {
-                xml += "<row r=\"" + QByteArray::number(qulonglong(r + 1)) + "\">";
+                xml += rowStart + '>';
                 open = true;
             }
-            xml += "<c r=\"" + cellName(int(r + 1), int(c + 1)).toLatin1() + '"';
+            xml += "<c r=\"" + cellName(rowNumber, e.col).toLatin1() + '"';
             if (cell.style)
                 xml += " s=\"" + QByteArray::number(xf[size_t(cell.style)]) + '"';
             switch (cell.kind) {
-            case WorkbookWriter::CellData::Kind::Empty:
+            case Kind::Empty:
                 xml += "/>";
                 break;
-            case WorkbookWriter::CellData::Kind::Number:
+            case Kind::Number:
                 xml += "><v>" + xmlNumber(cell.number) + "</v></c>";
                 break;
-            case WorkbookWriter::CellData::Kind::Boolean:
+            case Kind::Boolean:
                 xml += QByteArray(" t=\"b\"><v>") + (cell.number != 0 ? "1" : "0") + "</v></c>";
                 break;
-            case WorkbookWriter::CellData::Kind::Text: {
+            case Kind::Text: {
                 const QString text = ooxmlEscape(cell.text);
                 const bool keepSpace = text != text.trimmed() || text.contains(u'\n');
                 xml += " t=\"inlineStr\"><is><t";
@@ -186,22 +206,23 @@ QByteArray sheetXml(const WorkbookWriter::SheetModel &sheet, bool strict, const 
         }
         xml += "</mergeCells>";
     }
-    xml += "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/>"
-           "</worksheet>";
-    return xml;
-}
-
-// A fresh Id among the relationships ("rId7").
-QString freeRelationshipId(pugi::xml_node relationships)
-{
-    for (int n = 1;; ++n) {
-        const std::string id = "rId" + std::to_string(n);
-        bool taken = false;
-        for (pugi::xml_node r = relationships.first_child(); r && !taken; r = r.next_sibling())
-            taken = id == r.attribute("Id").value();
-        if (!taken)
-            return QString::fromStdString(id);
+    xml += "<pageMargins left=\"" + inches(page.leftMargin, 0.7) + "\" right=\"" + inches(page.rightMargin, 0.7) +
+           "\" top=\"" + inches(page.topMargin, 0.75) + "\" bottom=\"" + inches(page.bottomMargin, 0.75) +
+           "\" header=\"0.3\" footer=\"0.3\"/>";
+    QByteArray setup;
+    if (page.paperSize > 0)
+        setup += " paperSize=\"" + QByteArray::number(page.paperSize) + '"';
+    if (page.fitToPages) {
+        setup += " fitToWidth=\"" + QByteArray::number(page.fitWidth) + "\" fitToHeight=\"" +
+                 QByteArray::number(page.fitHeight) + '"';
     }
+    if (page.orientation != SheetPageSetup::Orientation::Default)
+        setup += page.orientation == SheetPageSetup::Orientation::Landscape ? " orientation=\"landscape\""
+                                                                           : " orientation=\"portrait\"";
+    if (!setup.isEmpty())
+        xml += "<pageSetup" + setup + "/>";
+    xml += "</worksheet>";
+    return xml;
 }
 
 } // namespace
@@ -221,9 +242,8 @@ void appendSheetsToWorkbook(const WorkbookWriter &book, const QString &target)
 
     Target t;
     openTarget(t, target);
-    ZipPackage &package = *t.package;
-
-    std::map<QString, QByteArray> changed; // part name -> new content
+    const PackageReader &package = *t.package;
+    PackageWriter out(package);
     try {
         // workbook.xml: the sheet list
         pugi::xml_node wbRoot = t.workbook.document_element();
@@ -247,47 +267,20 @@ void appendSheetsToWorkbook(const WorkbookWriter &book, const QString &target)
         for (pugi::xml_node s = sheets.first_child(); s; s = s.next_sibling())
             maxSheetId = std::max(maxSheetId, s.attribute("sheetId").as_uint());
 
-        // its relationships
-        const QString relsPart = relationshipsPart(t.workbookPart);
-        pugi::xml_document rels;
-        if (package.has(relsPart))
-            parseXml(package, relsPart, package.read(relsPart), rels, kXmlKeep);
-        else
-            rels.load_string("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<Relationships "
-                             "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"/>",
-                             kXmlKeep);
-        pugi::xml_node relsRoot = rels.document_element();
-        const std::string relsPrefix = prefixOf(relsRoot.name());
-
-        // the content types
-        const QString typesPart = QStringLiteral("[Content_Types].xml");
-        pugi::xml_document types;
-        parseXml(package, typesPart, package.read(typesPart), types, kXmlKeep);
-        pugi::xml_node typesRoot = types.document_element();
-        const std::string typesPrefix = prefixOf(typesRoot.name());
-        auto addOverride = [&](const QString &part, const char *contentType) {
-            pugi::xml_node o = typesRoot.append_child((typesPrefix + "Override").c_str());
-            o.append_attribute("PartName") = utf8(u'/' + part).c_str();
-            o.append_attribute("ContentType") = contentType;
+        PartRelationships rels(package, t.workbookPart);
+        ContentTypes types(package);
+        auto relationshipType = [&](const char *lastSegment) {
+            return QString::fromLatin1(relNs) + u'/' + QLatin1String(lastSegment);
         };
-        auto addRelationship = [&](const QString &part, const char *type) {
-            const QString folder = t.workbookPart.left(t.workbookPart.lastIndexOf(u'/') + 1);
-            const QString target = part.startsWith(folder) ? part.mid(folder.size()) : u'/' + part;
-            pugi::xml_node r = relsRoot.append_child((relsPrefix + "Relationship").c_str());
-            const QString id = freeRelationshipId(relsRoot);
-            r.append_attribute("Id") = utf8(id).c_str();
-            r.append_attribute("Type") = (std::string(relNs) + '/' + type).c_str();
-            r.append_attribute("Target") = utf8(target).c_str();
-            return id;
-        };
+        const QString folder = t.workbookPart.left(t.workbookPart.lastIndexOf(u'/') + 1);
 
         // styles, only when a new cell needs one
         std::vector<int> xf(book.styles().size(), 0);
         std::vector<bool> used(book.styles().size(), false);
         for (const auto &sheet : book.sheets())
             for (const auto &row : sheet.rows)
-                for (const auto &cell : row)
-                    used[size_t(cell.style)] = true;
+                for (const auto &entry : row)
+                    used[size_t(entry.data.style)] = true;
         bool needStyles = false;
         for (size_t i = 1; i < used.size(); ++i)
             needStyles = needStyles || used[i];
@@ -299,79 +292,46 @@ void appendSheetsToWorkbook(const WorkbookWriter &book, const QString &target)
             }
             const bool exists = !stylesPart.isEmpty() && package.has(stylesPart);
             if (!exists) {
-                stylesPart = t.workbookPart.left(t.workbookPart.lastIndexOf(u'/') + 1) + QStringLiteral("styles.xml");
+                stylesPart = folder + QStringLiteral("styles.xml");
                 for (int n = 2; package.has(stylesPart); ++n)
-                    stylesPart = t.workbookPart.left(t.workbookPart.lastIndexOf(u'/') + 1) +
-                                 QStringLiteral("styles%1.xml").arg(n);
-                addRelationship(stylesPart, "styles");
-                addOverride(stylesPart, kStylesContentType);
+                    stylesPart = folder + QStringLiteral("styles%1.xml").arg(n);
+                rels.add(relationshipType("styles"), stylesPart);
+                types.addOverride(stylesPart, QString::fromLatin1(kStylesContentType));
             }
             StylesPatch styles(package, stylesPart, exists);
             for (size_t i = 1; i < used.size(); ++i) {
                 if (used[i])
                     xf[i] = styles.xfFor(book.styles()[i]);
             }
-            changed[stylesPart] = styles.bytes();
+            out.setPart(stylesPart, styles.bytes());
         }
 
         // the new sheets
-        const QString folder = t.workbookPart.left(t.workbookPart.lastIndexOf(u'/') + 1);
         int partNumber = 1;
         for (const WorkbookWriter::SheetModel &sheet : book.sheets()) {
             QString part;
             do {
                 part = folder + QStringLiteral("worksheets/sheet%1.xml").arg(partNumber++);
-            } while (package.has(part) || changed.count(part));
-            changed[part] = sheetXml(sheet, strict, xf);
+            } while (out.has(part));
+            out.setPart(part, sheetXml(sheet, strict, xf));
 
             // Checked again: the file may have gained a sheet since the writer was made.
             const QString name = uniqueSheetName(sheet.name, names);
             names.append(name);
-            const QString id = addRelationship(part, "worksheet");
-            addOverride(part, kWorksheetContentType);
+            const QString id = rels.add(relationshipType("worksheet"), part);
+            types.addOverride(part, QString::fromLatin1(kWorksheetContentType));
             pugi::xml_node s = sheets.append_child((wbPrefix + "sheet").c_str());
             s.append_attribute("name") = utf8(ooxmlEscape(name)).c_str();
             s.append_attribute("sheetId") = ++maxSheetId;
             s.append_attribute((relPrefix + ":id").c_str()) = utf8(id).c_str();
         }
-        changed[t.workbookPart] = saveXml(t.workbook);
-        changed[relsPart] = saveXml(rels);
-        changed[typesPart] = saveXml(types);
+        out.setPart(t.workbookPart, saveXml(t.workbook));
+        out.setPart(rels.partName(), rels.bytes());
+        out.setPart(ContentTypes::partName(), types.bytes());
+        out.save(target);
+    } catch (const PackageError &e) {
+        throw WorkbookError::fromPackage(e, true);
     } catch (const WorkbookError &e) {
         throw fail(e.cause());
-    }
-
-    int code = 0;
-    zip_t *za = zip_open(QFile::encodeName(target).constData(), 0, &code);
-    if (!za) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const QString text = QString::fromUtf8(zip_error_strerror(&error));
-        zip_error_fini(&error);
-        throw fail(QStringLiteral("文件无法打开（%1）").arg(text));
-    }
-    for (const auto &[part, data] : changed) {
-        zip_source_t *source = zip_source_buffer(za, data.constData(), zip_uint64_t(data.size()), 0);
-        const zip_int64_t existing = zip_name_locate(za, part.toUtf8().constData(), ZIP_FL_NOCASE);
-        bool ok = source != nullptr;
-        zip_int64_t index = existing;
-        if (ok && existing >= 0)
-            ok = zip_file_replace(za, zip_uint64_t(existing), source, 0) == 0;
-        else if (ok)
-            ok = (index = zip_file_add(za, part.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8)) >= 0;
-        if (!ok) {
-            const QString text = QString::fromUtf8(zip_strerror(za));
-            if (source)
-                zip_source_free(source);
-            zip_discard(za);
-            throw fail(QStringLiteral("无法写入“%1”（%2）").arg(part, text));
-        }
-        zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
-    }
-    // The data in changed lives until here, as zip_close reads it.
-    if (zip_close(za) != 0) {
-        const QString text = QString::fromUtf8(zip_strerror(za));
-        zip_discard(za);
-        throw fail(QStringLiteral("保存失败（%1）").arg(text));
     }
 }

@@ -1,12 +1,13 @@
 #include "XlsxStyles.h"
-#include "ZipPackage.h"
+#include "platform/package/PackageReader.h"
+#include "platform/package/PackageXml.h"
 
 #include <cstring>
 
-StylesPatch::StylesPatch(ZipPackage &package, const QString &part, bool exists) : m_part(part)
+StylesPatch::StylesPatch(const PackageReader &package, const QString &part, bool exists) : m_part(part)
 {
     if (exists) {
-        parseXml(package, part, package.read(part), m_doc, kXmlKeep);
+        readXml(package, part, m_doc, kXmlKeep);
     } else {
         const char minimal[] =
             "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -31,16 +32,19 @@ int StylesPatch::xfFor(const CellStyle &style)
     pugi::xml_node xf = cellXfs.append_child((m_prefix + "xf").c_str());
     const int numFmt = numberFormatId(style.numberFormat);
     const int font = fontId(style);
-    const int border = style.border ? borderId() : 0;
+    const int fill = style.fillColor ? fillId(*style.fillColor) : 0;
+    const int border = borderId(style);
     xf.append_attribute("numFmtId") = numFmt;
     xf.append_attribute("fontId") = font;
-    xf.append_attribute("fillId") = 0;
+    xf.append_attribute("fillId") = fill;
     xf.append_attribute("borderId") = border;
     xf.append_attribute("xfId") = 0;
     if (numFmt)
         xf.append_attribute("applyNumberFormat") = 1;
     if (font)
         xf.append_attribute("applyFont") = 1;
+    if (fill)
+        xf.append_attribute("applyFill") = 1;
     if (border)
         xf.append_attribute("applyBorder") = 1;
     const bool aligned = style.hAlign != CellStyle::HAlign::General || style.vAlign != CellStyle::VAlign::Bottom ||
@@ -157,9 +161,33 @@ void StylesPatch::setValue(pugi::xml_node font, const char *name, const std::str
     val = value.c_str();
 }
 
+namespace {
+
+// "FF3366CC": an opaque colour as the style table writes it.
+std::string argb(quint32 rgb)
+{
+    return QStringLiteral("FF%1").arg(rgb & 0xffffff, 6, 16, QLatin1Char('0')).toUpper().toStdString();
+}
+
+} // namespace
+
+void StylesPatch::setColor(pugi::xml_node parent, const CellColor &color)
+{
+    pugi::xml_node c = childByLocalName(parent, "color");
+    if (!c)
+        c = parent.append_child((m_prefix + "color").c_str());
+    for (pugi::xml_attribute a = c.first_attribute(); a; a = c.first_attribute())
+        c.remove_attribute(a);
+    if (color)
+        c.append_attribute("rgb") = argb(*color).c_str();
+    else
+        c.append_attribute("auto") = 1;
+}
+
 int StylesPatch::fontId(const CellStyle &style)
 {
-    if (style.fontName.isEmpty() && style.fontSize <= 0 && !style.bold && !style.italic)
+    if (style.fontName.isEmpty() && style.fontSize <= 0 && !style.bold && !style.italic && !style.underline &&
+        !style.strikeout && !style.fontColor)
         return 0;
     pugi::xml_node fonts = section("fonts");
     // The default font with the changes asked for.
@@ -167,6 +195,10 @@ int StylesPatch::fontId(const CellStyle &style)
     pugi::xml_node font = base ? fonts.append_copy(base) : fonts.append_child((m_prefix + "font").c_str());
     setFlag(font, m_prefix + "b", style.bold);
     setFlag(font, m_prefix + "i", style.italic);
+    setFlag(font, m_prefix + "strike", style.strikeout);
+    setFlag(font, m_prefix + "u", style.underline);
+    if (style.fontColor)
+        setColor(font, style.fontColor);
     if (style.fontSize > 0)
         setValue(font, "sz", xmlNumber(style.fontSize).toStdString());
     if (!style.fontName.isEmpty()) {
@@ -182,20 +214,48 @@ int StylesPatch::fontId(const CellStyle &style)
     return recount(fonts, "font") - 1;
 }
 
-int StylesPatch::borderId()
+int StylesPatch::fillId(quint32 color)
 {
-    if (m_border >= 0)
-        return m_border;
-    pugi::xml_node borders = section("borders");
-    pugi::xml_node b = borders.append_child((m_prefix + "border").c_str());
-    for (const char *side : {"left", "right", "top", "bottom"}) {
+    pugi::xml_document made;
+    pugi::xml_node f = made.append_child((m_prefix + "fill").c_str());
+    pugi::xml_node pattern = f.append_child((m_prefix + "patternFill").c_str());
+    pattern.append_attribute("patternType") = "solid";
+    pattern.append_child((m_prefix + "fgColor").c_str()).append_attribute("rgb") = argb(color).c_str();
+    pattern.append_child((m_prefix + "bgColor").c_str()).append_attribute("indexed") = 64;
+    const std::string key = saveXml(made).toStdString();
+    const auto known = m_fills.find(key);
+    if (known != m_fills.end())
+        return known->second;
+    pugi::xml_node fills = section("fills");
+    fills.append_copy(f);
+    return m_fills[key] = recount(fills, "fill") - 1;
+}
+
+int StylesPatch::borderId(const CellStyle &style)
+{
+    static const char *const names[] = {"none", "thin", "medium", "dashed", "dotted", "thick", "double", "hair",
+                                        "mediumDashed"};
+    if (style.top.style == CellBorder::Style::None && style.bottom.style == CellBorder::Style::None &&
+        style.left.style == CellBorder::Style::None && style.right.style == CellBorder::Style::None)
+        return 0;
+    pugi::xml_document made;
+    pugi::xml_node b = made.append_child((m_prefix + "border").c_str());
+    for (const auto &[side, border] : {std::pair{"left", &style.left}, std::pair{"right", &style.right},
+                                       std::pair{"top", &style.top}, std::pair{"bottom", &style.bottom}}) {
         pugi::xml_node s = b.append_child((m_prefix + side).c_str());
-        s.append_attribute("style") = "thin";
-        s.append_child((m_prefix + "color").c_str()).append_attribute("auto") = 1;
+        if (border->style == CellBorder::Style::None)
+            continue;
+        s.append_attribute("style") = names[int(border->style)];
+        setColor(s, border->color);
     }
     b.append_child((m_prefix + "diagonal").c_str());
-    m_border = recount(borders, "border") - 1;
-    return m_border;
+    const std::string key = saveXml(made).toStdString();
+    const auto known = m_borders.find(key);
+    if (known != m_borders.end())
+        return known->second;
+    pugi::xml_node borders = section("borders");
+    borders.append_copy(b);
+    return m_borders[key] = recount(borders, "border") - 1;
 }
 
 QByteArray StylesPatch::bytes() const

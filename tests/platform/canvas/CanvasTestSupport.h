@@ -2,6 +2,7 @@
 
 #include "platform/canvas/PaperTable.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/ReportKinds.h"
 
 #include "QtApp.h"
 

@@ -1,4 +1,5 @@
 #include "CanvasTestSupport.h"
+#include "OfficeConversion.h"
 #include "TestSupport.h"
 #include "platform/canvas/PageExporter.h"
 #include "platform/canvas/PaintedExporters.h"
@@ -350,6 +351,42 @@ TEST_F(Exports, SpreadsheetOfTheFixtureReadsAsATable)
     EXPECT_EQ(footers, 1);
 }
 
+// A text is written as it reads, also one that looks like the file format's
+// escapes; a caption that no sheet may be named ("History" is reserved by
+// the spreadsheet) gives the default name rather than a file it refuses.
+TEST_F(Exports, SpreadsheetTextsAndSheetNamesAsASpreadsheetTakesThem)
+{
+    struct Case { const char16_t *caption, *sheet; };
+    const Case cases[] = {{u"History", u"Sheet1"}, {u"'成绩'", u"_成绩_"}, {u"a\tb:c", u"a_b_c"}, {u"", u"报表"}};
+    for (const Case &c : cases) {
+        ReportCanvas report;
+        report.Caption = QString::fromUtf16(c.caption);
+        report.PageHeader().field(QStringLiteral("fldDate"))->Visible = false;
+        CanvasLabel &l = report.Detail().addLabel();
+        l.Caption = QStringLiteral("_x0041_");
+        l.Width = 2000;
+        l.Height = 300;
+        report.run();
+        const QString path = file("名.xlsx");
+        exportPages(report.pages(), CanvasFormat::Xlsx, path);
+        const WorkbookReader book = WorkbookReader::open(path);
+        EXPECT_EQ(book.sheetNames(), QStringList{QString::fromUtf16(c.sheet)});
+        EXPECT_EQ(book.sheet(0).cell(1, 1).text(), QStringLiteral("_x0041_"));
+    }
+
+    // A text longer than a cell holds keeps what fits rather than vanishing.
+    ReportCanvas report;
+    report.PageHeader().field(QStringLiteral("fldDate"))->Visible = false;
+    CanvasLabel &l = report.Detail().addLabel();
+    l.Caption = QStringLiteral("长").repeated(40000);
+    l.Width = 2000;
+    l.Height = 300;
+    report.run();
+    const QString path = file("长.xlsx");
+    exportPages(report.pages(), CanvasFormat::Xlsx, path);
+    EXPECT_EQ(WorkbookReader::open(path).sheet(0).cell(1, 1).text(), QStringLiteral("长").repeated(32767));
+}
+
 TEST_F(Exports, AFileThatCannotBeWrittenIsNamedWithItsCause)
 {
     buildFixture(rpt);
@@ -376,4 +413,50 @@ TEST_F(Exports, AFileThatCannotBeWrittenIsNamedWithItsCause)
     exportPages(rpt.pages(), CanvasFormat::Xlsx, existing);
     EXPECT_NE(readFile(existing), QByteArray("old"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A spreadsheet program we did not write opens the exports: the grid page
+// reads as its table, the score list with every text where a reader looks
+// for it (a student's row holds the student's scores). Texts come quoted,
+// numbers bare.
+TEST_F(Exports, SpreadsheetOpensInAnOfficeProgramWithItsTexts)
+{
+    if (officeProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice not installed";
+    gridReport(rpt);
+    rpt.run();
+    const QString grid = file("成绩表.xlsx");
+    exportPages(rpt.pages(), CanvasFormat::Xlsx, grid);
+    ReportCanvas scores;
+    buildFixture(scores, 6);
+    scores.run();
+    const QString detail = file("明细.xlsx");
+    exportPages(scores.pages(), CanvasFormat::Xlsx, detail);
+
+    QString log;
+    const QStringList csv = convertWithOffice({grid, detail}, kOfficeCsv, folder.path(), &log);
+    ASSERT_EQ(csv.size(), 2) << log.toStdString();
+    EXPECT_EQ(QString::fromUtf8(readFile(csv[0])),
+              QStringLiteral("\"期中成绩\",,\n\"姓名\",\"学号\",\"总分\"\n\"张三\",\"007\",523.5\n"
+                             "\"李四\",20080102,87.25\n"));
+
+    const QStringList lines = QString::fromUtf8(readFile(csv[1])).split(QLatin1Char('\n'));
+    auto lineWith = [&](const QString &text) {
+        for (const QString &line : lines) {
+            if (line.contains(text))
+                return line;
+        }
+        return QString();
+    };
+    for (const char *text : {"示范中学高二成绩明细表", "2008-2009学年 第一学期 期中", "内部", "2008年3月5日",
+                             "注：本表由教务处统计，成绩以最终复核为准。", "页 第"})
+        EXPECT_FALSE(lineWith(QString::fromUtf8(text)).isEmpty()) << text;
+    const char16_t *names[] = {u"张三", u"李四", u"王五", u"赵六", u"钱七", u"孙八"};
+    for (int r = 0; r < 6; ++r) {
+        const QStringList cells = lineWith(QString::fromUtf16(names[r])).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        EXPECT_EQ(cells, QStringList({QStringLiteral("\"高二(%1)班\"").arg(r % 2 + 1),
+                                      u'"' + QString::fromUtf16(names[r]) + u'"', QString::number(80.5 + r),
+                                      QString::number(90 - r), QString::number(170.5)}))
+            << lineWith(QString::fromUtf16(names[r])).toStdString();
+    }
 }

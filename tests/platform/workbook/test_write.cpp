@@ -9,7 +9,9 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 namespace {
 
@@ -27,6 +29,43 @@ void writeScores(WorkbookWriter &w)
     w.setCell(2, 5, QStringLiteral("张三"));
     w.setCell(2, 6, 95.5);
 }
+
+// How a cell of a written sheet looks: its font, fill and border elements
+// from the style table.
+struct CellLook {
+    pugi::xml_document sheet, styles;
+    pugi::xml_node font, fill, border;
+
+    CellLook(const std::map<QString, QByteArray> &parts, const QString &sheetPart)
+    {
+        const QByteArray &ws = parts.at(sheetPart);
+        const QByteArray &st = parts.at(QStringLiteral("xl/styles.xml"));
+        sheet.load_buffer(ws.constData(), size_t(ws.size()));
+        styles.load_buffer(st.constData(), size_t(st.size()));
+    }
+    static pugi::xml_node nth(pugi::xml_node list, const char *child, int n)
+    {
+        for (pugi::xml_node c : list.children(child)) {
+            if (n-- == 0)
+                return c;
+        }
+        return {};
+    }
+    void of(const char *ref)
+    {
+        const pugi::xml_node c = sheet.select_node((std::string("//c[@r='") + ref + "']").c_str()).node();
+        const pugi::xml_node root = styles.child("styleSheet");
+        const pugi::xml_node xf = nth(root.child("cellXfs"), "xf", c.attribute("s").as_int());
+        font = nth(root.child("fonts"), "font", xf.attribute("fontId").as_int());
+        fill = nth(root.child("fills"), "fill", xf.attribute("fillId").as_int());
+        border = nth(root.child("borders"), "border", xf.attribute("borderId").as_int());
+    }
+    std::string side(const char *name) const
+    {
+        const pugi::xml_node s = border.child(name);
+        return std::string(s.attribute("style").as_string()) + "/" + s.child("color").attribute("rgb").as_string();
+    }
+};
 
 } // namespace
 
@@ -176,8 +215,12 @@ TEST(WriteWorkbook, AddedSheetLeavesOtherPartsUntouched)
         if (styled) {
             w.setNumberFormat(2, 4, QStringLiteral("0####"));
             w.setBold(1, 1);
-            w.setStyle(3, 1, CellStyle{QString(), QString(), 0, false, false, CellStyle::HAlign::Center,
-                                       CellStyle::VAlign::Center, true, true});
+            CellStyle centred;
+            centred.hAlign = CellStyle::HAlign::Center;
+            centred.vAlign = CellStyle::VAlign::Center;
+            centred.wrap = true;
+            centred.setBorders();
+            w.setStyle(3, 1, centred);
         }
         w.merge(4, 1, 4, 3);
         w.setColumnWidth(5, 12);
@@ -369,4 +412,125 @@ TEST(WriteWorkbook, TextWithNulWrittenWhole)
         EXPECT_EQ(s.cell(1, 1).text(), text);
         EXPECT_EQ(s.cell(1, 2).text(), QString(QChar(0)));
     }
+}
+
+// Per-side borders and their colours, fills, font colour and lines, row
+// heights and the page set-up, the same in a new workbook and in a sheet
+// added to one.
+TEST(WriteWorkbook, BordersFillsRowHeightsAndPageSetUp)
+{
+    using Style = CellBorder::Style;
+    TempFolder tmp;
+    const QString path = tmp.file(QStringLiteral("look.xlsx"));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "new workbook" : "added sheet");
+        WorkbookWriter w(path);
+        w.addSheet(QStringLiteral("S%1").arg(round));
+        CellStyle look;
+        look.fontName = QStringLiteral("宋体");
+        look.fontSize = 10.5;
+        look.fontColor = 0xCC0000;
+        look.underline = true;
+        look.strikeout = true;
+        look.fillColor = 0xFFEE00;
+        look.top = {Style::Thick, 0xFF0000};
+        look.bottom = {Style::Dotted, {}};
+        look.right = {Style::MediumDashed, 0x0000FF};
+        w.setText(1, 1, QStringLiteral("标题"));
+        w.setStyle(1, 1, look);
+        CellStyle blackFill;
+        blackFill.fillColor = 0x000000;
+        blackFill.setBorders();
+        w.setStyle(2, 2, blackFill); // a blank cell that only looks
+        w.setRowHeight(2, 30);
+        w.setRowHeight(5, 12.75); // a row without cells
+        SheetPageSetup page;
+        page.paperSize = 8;
+        page.orientation = SheetPageSetup::Orientation::Landscape;
+        page.setMarginsCm(2, 2, 1.5, 1.5);
+        page.fitToPages = true;
+        page.fitWidth = 1;
+        page.fitHeight = 0;
+        w.setPageSetup(page);
+        w.save();
+
+        const auto parts = unzipAll(path);
+        CellLook cell(parts, QStringLiteral("xl/worksheets/sheet%1.xml").arg(round + 1));
+        cell.of("A1");
+        EXPECT_STREQ(cell.font.child("color").attribute("rgb").as_string(), "FFCC0000");
+        EXPECT_TRUE(cell.font.child("u"));
+        EXPECT_TRUE(cell.font.child("strike"));
+        EXPECT_STREQ(cell.font.child("name").attribute("val").as_string(), "宋体");
+        EXPECT_STREQ(cell.fill.child("patternFill").attribute("patternType").as_string(), "solid");
+        EXPECT_STREQ(cell.fill.child("patternFill").child("fgColor").attribute("rgb").as_string(), "FFFFEE00");
+        EXPECT_EQ(cell.side("top"), "thick/FFFF0000");
+        EXPECT_EQ(cell.side("bottom"), "dotted/");
+        EXPECT_EQ(cell.side("left"), "/");
+        EXPECT_EQ(cell.side("right"), "mediumDashed/FF0000FF");
+        cell.of("B2");
+        EXPECT_STREQ(cell.fill.child("patternFill").child("fgColor").attribute("rgb").as_string(), "FF000000");
+        for (const char *s : {"top", "bottom", "left", "right"})
+            EXPECT_EQ(cell.side(s).substr(0, 5), "thin/") << s;
+
+        const pugi::xml_node ws = cell.sheet.child("worksheet");
+        EXPECT_DOUBLE_EQ(ws.select_node("sheetData/row[@r='2']").node().attribute("ht").as_double(), 30);
+        EXPECT_DOUBLE_EQ(ws.select_node("sheetData/row[@r='5']").node().attribute("ht").as_double(), 12.75);
+        EXPECT_TRUE(ws.child("sheetPr").child("pageSetUpPr").attribute("fitToPage").as_bool());
+        const pugi::xml_node setup = ws.child("pageSetup");
+        EXPECT_EQ(setup.attribute("paperSize").as_int(), 8);
+        EXPECT_STREQ(setup.attribute("orientation").as_string(), "landscape");
+        EXPECT_EQ(setup.attribute("fitToWidth").as_int(1), 1);
+        EXPECT_EQ(setup.attribute("fitToHeight").as_int(1), 0);
+        const pugi::xml_node margins = ws.child("pageMargins");
+        EXPECT_NEAR(margins.attribute("left").as_double(), 2 / 2.54, 1e-9);
+        EXPECT_NEAR(margins.attribute("bottom").as_double(), 1.5 / 2.54, 1e-9);
+    }
+    const WorkbookReader book = WorkbookReader::open(path);
+    EXPECT_EQ(book.sheetNames(), QStringList({QStringLiteral("S0"), QStringLiteral("S1")}));
+    EXPECT_EQ(book.sheet(1).cell(1, 1).text(), QStringLiteral("标题"));
+}
+
+// An export replaces whatever was at exactly the path it was given.
+TEST(WriteWorkbook, ReplaceWritesANewWorkbookAtThePathGiven)
+{
+    TempFolder tmp;
+    const QString book = tmp.file(QStringLiteral("旧.xlsx"));
+    {
+        WorkbookWriter old(book);
+        old.addSheet(QStringLiteral("旧表"));
+        old.setText(1, 1, QStringLiteral("旧"));
+        old.save();
+    }
+    const QString text = tmp.file(QStringLiteral("报表"));
+    writeFile(text, "not a workbook");
+    for (const QString &path : {book, text}) {
+        WorkbookWriter w(path, WorkbookTarget::Replace);
+        EXPECT_EQ(w.targetPath(), path);
+        EXPECT_FALSE(w.extendsExisting());
+        w.addSheet(QStringLiteral("新表"));
+        w.setText(1, 1, QStringLiteral("新"));
+        EXPECT_EQ(w.save(), path);
+        const WorkbookReader r = WorkbookReader::open(path);
+        EXPECT_EQ(r.sheetNames(), QStringList{QStringLiteral("新表")});
+        EXPECT_EQ(r.sheet(0).cell(1, 1).text(), QStringLiteral("新"));
+    }
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// Cells far apart (a staggered page: every text on a row and column of its
+// own) cost memory by the cell, not by the rectangle they span.
+TEST(WriteWorkbook, ScatteredCellsAreWrittenWithoutFillingTheRectangle)
+{
+    TempFolder tmp;
+    WorkbookWriter w(tmp.file(QStringLiteral("diagonal.xlsx")));
+    const int n = 16000;
+    for (int i = n; i >= 1; i -= 2) // right to left as well
+        w.setNumber(i, i, i);
+    for (int i = 1; i <= n; i += 2)
+        w.setNumber(i, i, i);
+    const Sheet s = WorkbookReader::open(w.save()).sheet(0);
+    EXPECT_EQ(s.cellCount(), n);
+    EXPECT_EQ(s.cell(n, n).number(), n);
+    EXPECT_EQ(s.cell(7777, 7777).number(), 7777);
+    EXPECT_TRUE(s.cell(7777, 7778).isEmpty());
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageExporter.h"
+#include "platform/canvas/PageExporter.h"
 
 // RTF: every text an exactly placed frame on its page, lines and shapes as
 // drawing objects anchored to the page, Chinese as Unicode escapes.

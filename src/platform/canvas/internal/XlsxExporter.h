@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageExporter.h"
+#include "platform/canvas/PageExporter.h"
 
 // A workbook of one sheet that a person can read, filter and sort: the texts
 // placed in a grid made from the distinct left and top edges of the texts,

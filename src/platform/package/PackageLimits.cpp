@@ -1,6 +1,6 @@
-#include "WorkbookLimits.h"
+#include "PackageLimits.h"
 
-namespace WorkbookLimits {
+namespace PackageLimits {
 
 QString bytesText(qint64 bytes)
 {
@@ -20,4 +20,4 @@ QString countText(qint64 count)
     return QStringLiteral("%1个").arg(count);
 }
 
-} // namespace WorkbookLimits
+} // namespace PackageLimits

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CanvasPages.h"
+#include "platform/canvas/CanvasPages.h"
 
 #include <vector>
 

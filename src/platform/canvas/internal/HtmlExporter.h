@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageExporter.h"
+#include "platform/canvas/PageExporter.h"
 
 // One web page, UTF-8: every page a block of its own at the printed size,
 // texts as absolutely placed boxes, lines and shapes as SVG beneath them.

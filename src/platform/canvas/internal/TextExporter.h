@@ -1,6 +1,6 @@
 #pragma once
 
-#include "PageExporter.h"
+#include "platform/canvas/PageExporter.h"
 
 // Plain text, UTF-8: each page's texts in reading order, ":" between the
 // items of a line, ";" at its end, a blank line between pages.

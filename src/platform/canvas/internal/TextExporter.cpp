@@ -1,6 +1,6 @@
 #include "TextExporter.h"
 
-#include "CanvasFiles.h"
+#include "platform/canvas/CanvasFiles.h"
 #include "ReadingOrder.h"
 
 #include <QStringList>

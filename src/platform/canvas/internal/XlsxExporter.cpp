@@ -1,16 +1,15 @@
 #include "XlsxExporter.h"
 
-#include "CanvasFiles.h"
-#include "CanvasFonts.h"
+#include "platform/canvas/CanvasFiles.h"
+#include "platform/canvas/CanvasFonts.h"
+#include "platform/workbook/SheetNames.h"
+#include "platform/workbook/WorkbookWriter.h"
 
-#include <QFile>
-#include <QHash>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <unordered_map>
-#include <xlsxwriter.h>
 
 namespace {
 
@@ -28,17 +27,21 @@ struct SheetLine {
     QLineF line;
 };
 
-struct Border {
-    uint8_t style = LXW_BORDER_NONE;
-    QRgb color = 0;
-    bool operator==(const Border &) const = default;
-};
-
 struct Cell {
     const SheetText *text = nullptr;
     int lastRow = -1, lastCol = -1; // merge range when it spans
-    Border top, bottom, left, right;
+    CellBorder top, bottom, left, right;
 };
+
+// The colour a style takes: black is the automatic colour.
+CellColor cellColor(const QColor &color)
+{
+    const quint32 rgb = color.rgb() & 0xffffff;
+    return rgb == 0 ? CellColor() : CellColor(rgb);
+}
+
+// A cell holds at most this many characters.
+constexpr qsizetype kMaxCellText = 32767;
 
 uint64_t key(int row, int col)
 {
@@ -81,29 +84,24 @@ int boundaryAt(const std::vector<double> &bounds, double v)
     return distance <= std::max(60.0, 0.35 * span) ? best : -1;
 }
 
-Border borderOf(const PageItem &line)
+CellBorder borderOf(const PageItem &line)
 {
-    Border b;
+    using Style = CellBorder::Style;
+    CellBorder b;
     const double w = line.lineWeight;
     switch (line.lineStyle) {
     case CanvasLineStyle::Solid:
-        b.style = w >= 3 ? LXW_BORDER_THICK : w >= 2 ? LXW_BORDER_MEDIUM : LXW_BORDER_THIN;
+        b.style = w >= 3 ? Style::Thick : w >= 2 ? Style::Medium : Style::Thin;
         break;
     case CanvasLineStyle::Dot:
-        b.style = LXW_BORDER_DOTTED;
+        b.style = Style::Dotted;
         break;
     default:
-        b.style = w >= 2 ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
+        b.style = w >= 2 ? Style::MediumDashed : Style::Dashed;
         break;
     }
-    b.color = line.lineColor.rgb() & 0xffffff;
+    b.color = cellColor(line.lineColor);
     return b;
-}
-
-lxw_color_t lxwColor(QRgb rgb)
-{
-    rgb &= 0xffffff;
-    return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(rgb);
 }
 
 // A text that is a plain number, as a number and the format that shows it
@@ -134,20 +132,28 @@ bool numberOf(const QString &text, double &value, QString &format)
     return true;
 }
 
+// The caption as a sheet name: characters a sheet name cannot hold become
+// "_"; a name still refused ("History") leaves the default name.
 QString sheetName(const QString &caption)
 {
     QString name = caption;
-    for (const QChar c : QStringLiteral("[]:*?/\\"))
-        name.replace(c, QLatin1Char('_'));
+    for (QChar &c : name) {
+        if (QStringLiteral("[]:*?/\\").contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    }
     name = name.trimmed().left(31);
+    if (!name.isEmpty() && name.back().isHighSurrogate())
+        name.chop(1);
     if (name.startsWith(QLatin1Char('\'')) || name.endsWith(QLatin1Char('\'')))
         name.replace(QLatin1Char('\''), QLatin1Char('_'));
-    return name.isEmpty() ? QStringLiteral("报表") : name;
+    if (name.isEmpty())
+        return QStringLiteral("报表");
+    return sheetNameProblem(name).isEmpty() ? name : QString();
 }
 
 class SheetWriter {
 public:
-    SheetWriter(lxw_workbook *book, lxw_worksheet *sheet) : m_book(book), m_sheet(sheet) {}
+    explicit SheetWriter(WorkbookWriter &book) : m_book(book) {}
 
     void write(const CanvasPages &pages)
     {
@@ -274,7 +280,7 @@ private:
         const int rows = int(m_rows.size()), cols = int(m_cols.size());
         for (const SheetLine &l : m_lines) {
             const QLineF &ln = l.line;
-            const Border b = borderOf(*l.item);
+            const CellBorder b = borderOf(*l.item);
             if (std::abs(ln.dy()) <= 1 && std::abs(ln.dx()) > 1) {
                 const int edge = boundaryAt(m_rowBounds, ln.y1());
                 if (edge < 0)
@@ -317,7 +323,7 @@ private:
         }
     }
 
-    Border hBorder(int edge, int c1, int c2) const
+    CellBorder hBorder(int edge, int c1, int c2) const
     {
         for (int c = c1; c <= c2; ++c) {
             const auto it = m_hBorders.find(key(edge, c));
@@ -327,7 +333,7 @@ private:
         return {};
     }
 
-    Border vBorder(int edge, int r1, int r2) const
+    CellBorder vBorder(int edge, int r1, int r2) const
     {
         for (int r = r1; r <= r2; ++r) {
             const auto it = m_vBorders.find(key(r, edge));
@@ -337,77 +343,35 @@ private:
         return {};
     }
 
-    lxw_format *format(const PageItem *text, const QString &numFormat, const Border &top, const Border &bottom,
-                       const Border &left, const Border &right)
+    CellStyle style(const PageItem *text, const QString &numFormat, const CellBorder &top, const CellBorder &bottom,
+                    const CellBorder &left, const CellBorder &right) const
     {
-        QString k;
+        CellStyle st;
         if (text) {
             const CanvasFont &f = text->font;
-            // The font's name last: a name holding "%1" must not take the
-            // place of the numbers after it.
-            k = QStringLiteral("%1|%2%3%4%5|%6|%7|%8|%9|%10|")
-                    .arg(f.Size)
-                    .arg(int(f.Bold))
-                    .arg(int(f.Italic))
-                    .arg(int(f.Underline))
-                    .arg(int(f.Strikethrough))
-                    .arg(text->foreColor.rgb())
-                    .arg(int(text->align) * 10 + int(text->valign))
-                    .arg(int(text->wordWrap || text->text.contains(QLatin1Char('\n'))))
-                    .arg(text->backStyle == CanvasBackStyle::Opaque ? QString::number(text->backColor.rgb()) : QString())
-                    .arg(numFormat)
-                + f.Name;
+            st.fontName = f.Name;
+            st.fontSize = std::min(fontPoints(f), 409.0);
+            st.bold = f.Bold;
+            st.italic = f.Italic;
+            st.underline = f.Underline;
+            st.strikeout = f.Strikethrough;
+            st.fontColor = cellColor(text->foreColor);
+            st.hAlign = text->align == CanvasAlign::Right    ? CellStyle::HAlign::Right
+                        : text->align == CanvasAlign::Center ? CellStyle::HAlign::Center
+                                                             : CellStyle::HAlign::Left;
+            st.vAlign = text->valign == CanvasVAlign::Middle   ? CellStyle::VAlign::Center
+                        : text->valign == CanvasVAlign::Bottom ? CellStyle::VAlign::Bottom
+                                                               : CellStyle::VAlign::Top;
+            st.wrap = text->wordWrap || text->text.contains(QLatin1Char('\n'));
+            if (text->backStyle == CanvasBackStyle::Opaque)
+                st.fillColor = text->backColor.rgb() & 0xffffff;
+            st.numberFormat = numFormat;
         }
-        for (const Border *b : {&top, &bottom, &left, &right})
-            k += QStringLiteral("|%1:%2").arg(b->style).arg(b->color);
-        auto it = m_formats.constFind(k);
-        if (it != m_formats.constEnd())
-            return it.value();
-
-        lxw_format *fmt = workbook_add_format(m_book);
-        if (text) {
-            const CanvasFont &f = text->font;
-            format_set_font_name(fmt, f.Name.toUtf8().constData());
-            format_set_font_size(fmt, std::min(fontPoints(f), 409.0));
-            if (f.Bold)
-                format_set_bold(fmt);
-            if (f.Italic)
-                format_set_italic(fmt);
-            if (f.Underline)
-                format_set_underline(fmt, LXW_UNDERLINE_SINGLE);
-            if (f.Strikethrough)
-                format_set_font_strikeout(fmt);
-            if ((text->foreColor.rgb() & 0xffffff) != 0)
-                format_set_font_color(fmt, lxwColor(text->foreColor.rgb()));
-            format_set_align(fmt, text->align == CanvasAlign::Right    ? LXW_ALIGN_RIGHT
-                                  : text->align == CanvasAlign::Center ? LXW_ALIGN_CENTER
-                                                                       : LXW_ALIGN_LEFT);
-            format_set_align(fmt, text->valign == CanvasVAlign::Middle   ? LXW_ALIGN_VERTICAL_CENTER
-                                  : text->valign == CanvasVAlign::Bottom ? LXW_ALIGN_VERTICAL_BOTTOM
-                                                                         : LXW_ALIGN_VERTICAL_TOP);
-            if (text->wordWrap || text->text.contains(QLatin1Char('\n')))
-                format_set_text_wrap(fmt);
-            if (text->backStyle == CanvasBackStyle::Opaque) {
-                format_set_pattern(fmt, LXW_PATTERN_SOLID);
-                format_set_bg_color(fmt, lxwColor(text->backColor.rgb()));
-            }
-            if (!numFormat.isEmpty())
-                format_set_num_format(fmt, numFormat.toUtf8().constData());
-        }
-        auto side = [fmt](const Border &b, void (*setStyle)(lxw_format *, uint8_t),
-                          void (*setColor)(lxw_format *, lxw_color_t)) {
-            if (b.style == LXW_BORDER_NONE)
-                return;
-            setStyle(fmt, b.style);
-            if (b.color != 0)
-                setColor(fmt, lxwColor(b.color));
-        };
-        side(top, format_set_top, format_set_top_color);
-        side(bottom, format_set_bottom, format_set_bottom_color);
-        side(left, format_set_left, format_set_left_color);
-        side(right, format_set_right, format_set_right_color);
-        m_formats.insert(k, fmt);
-        return fmt;
+        st.top = top;
+        st.bottom = bottom;
+        st.left = left;
+        st.right = right;
+        return st;
     }
 
     void cells()
@@ -421,36 +385,38 @@ private:
                 continue;
             const int r = int(k >> 32), col = int(uint32_t(k));
             if (!c->text) {
-                worksheet_write_blank(m_sheet, lxw_row_t(r), lxw_col_t(col),
-                                      format(nullptr, QString(), c->top, c->bottom, c->left, c->right));
+                m_book.setStyle(r + 1, col + 1, style(nullptr, QString(), c->top, c->bottom, c->left, c->right));
                 continue;
             }
             QString text = c->text->item->text;
             const auto extra = m_extra.find(k);
             if (extra != m_extra.end())
                 text += QLatin1Char(' ') + extra->second.join(QLatin1Char(' '));
+            if (text.size() > kMaxCellText) {
+                text.truncate(kMaxCellText);
+                if (text.back().isHighSurrogate())
+                    text.chop(1);
+            }
             double number = 0;
             QString numFormat;
             const bool isNumber = numberOf(text, number, numFormat);
             const int r2 = c->lastRow, c2 = c->lastCol;
             const bool merged = r2 > r || c2 > col;
-            Border top = c->top, bottom = c->bottom, left = c->left, right = c->right;
+            CellBorder top = c->top, bottom = c->bottom, left = c->left, right = c->right;
             if (merged) {
                 top = hBorder(r, col, c2);
                 bottom = hBorder(r2 + 1, col, c2);
                 left = vBorder(col, r, r2);
                 right = vBorder(c2 + 1, r, r2);
             }
-            lxw_format *fmt = format(c->text->item, isNumber ? numFormat : QString(), top, bottom, left, right);
-            const QByteArray utf8 = text.toUtf8();
-            if (merged) {
-                worksheet_merge_range(m_sheet, lxw_row_t(r), lxw_col_t(col), lxw_row_t(r2), lxw_col_t(c2),
-                                      isNumber ? "" : utf8.constData(), fmt);
-            }
             if (isNumber)
-                worksheet_write_number(m_sheet, lxw_row_t(r), lxw_col_t(col), number, fmt);
-            else if (!merged)
-                worksheet_write_string(m_sheet, lxw_row_t(r), lxw_col_t(col), utf8.constData(), fmt);
+                m_book.setNumber(r + 1, col + 1, number);
+            else
+                m_book.setText(r + 1, col + 1, text);
+            m_book.setStyle(r + 1, col + 1,
+                            style(c->text->item, isNumber ? numFormat : QString(), top, bottom, left, right));
+            if (merged)
+                m_book.merge(r + 1, col + 1, r2 + 1, c2 + 1);
         }
     }
 
@@ -459,49 +425,44 @@ private:
         for (size_t c = 0; c + 1 < m_colBounds.size(); ++c) {
             const double px = (m_colBounds[c + 1] - m_colBounds[c]) / 15.0;
             const double chars = px >= 12 ? (px - 5) / 7 : px / 12;
-            worksheet_set_column(m_sheet, lxw_col_t(c), lxw_col_t(c), std::clamp(chars, 0.1, 255.0), nullptr);
+            m_book.setColumnWidth(int(c + 1), std::clamp(chars, 0.1, 255.0));
         }
         for (size_t r = 0; r + 1 < m_rowBounds.size(); ++r) {
             const double points = (m_rowBounds[r + 1] - m_rowBounds[r]) / TwipsPerPoint;
-            worksheet_set_row(m_sheet, lxw_row_t(r), std::clamp(points, 1.0, 409.0), nullptr);
+            m_book.setRowHeight(int(r + 1), std::clamp(points, 1.0, 409.0));
         }
+        SheetPageSetup setup;
         if (pages.paperSize > 0 && pages.paperSize < 256)
-            worksheet_set_paper(m_sheet, uint8_t(pages.paperSize));
+            setup.paperSize = pages.paperSize;
         if (pages.pageSize.width() > pages.pageSize.height())
-            worksheet_set_landscape(m_sheet);
-        worksheet_fit_to_pages(m_sheet, 1, 0);
+            setup.orientation = SheetPageSetup::Orientation::Landscape;
+        // One page wide, as many pages down as it takes.
+        setup.fitToPages = true;
+        setup.fitWidth = 1;
+        setup.fitHeight = 0;
+        m_book.setPageSetup(setup);
     }
 
-    lxw_workbook *m_book;
-    lxw_worksheet *m_sheet;
+    WorkbookWriter &m_book;
     std::vector<SheetText> m_texts;
     std::vector<SheetLine> m_lines;
     std::vector<double> m_cols, m_rows, m_colBounds, m_rowBounds;
     std::unordered_map<uint64_t, Cell> m_cells;
     std::unordered_map<uint64_t, bool> m_covered;
     std::unordered_map<uint64_t, QStringList> m_extra;
-    std::unordered_map<uint64_t, Border> m_hBorders, m_vBorders;
-    QHash<QString, lxw_format *> m_formats;
+    std::unordered_map<uint64_t, CellBorder> m_hBorders, m_vBorders;
 };
 
 } // namespace
 
 void XlsxExporter::write(const CanvasPages &pages, const QString &fileName)
 {
-    const QString temporary = temporarySibling(fileName);
-    lxw_workbook *book = workbook_new(QFile::encodeName(temporary).constData());
-    if (!book) {
-        QFile::remove(temporary);
-        throw CanvasError(fileWriteError(fileName, QString()));
+    try {
+        WorkbookWriter book(fileName, WorkbookTarget::Replace);
+        book.addSheet(sheetName(pages.caption));
+        SheetWriter(book).write(pages);
+        book.save();
+    } catch (const WorkbookError &e) {
+        throw CanvasError(fileWriteFailure(fileName, e.cause()));
     }
-    lxw_worksheet *sheet = workbook_add_worksheet(book, sheetName(pages.caption).toUtf8().constData());
-    if (!sheet)
-        sheet = workbook_add_worksheet(book, nullptr);
-    SheetWriter(book, sheet).write(pages);
-    const lxw_error error = workbook_close(book);
-    if (error != LXW_NO_ERROR) {
-        QFile::remove(temporary);
-        throw CanvasError(fileWriteError(fileName, QString::fromUtf8(lxw_strerror(error))));
-    }
-    replaceWith(temporary, fileName);
 }

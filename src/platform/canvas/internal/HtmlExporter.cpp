@@ -1,8 +1,8 @@
 #include "HtmlExporter.h"
 
-#include "CanvasFiles.h"
-#include "CanvasFonts.h"
-#include "CanvasGeometry.h"
+#include "platform/canvas/CanvasFiles.h"
+#include "platform/canvas/CanvasFonts.h"
+#include "platform/canvas/CanvasGeometry.h"
 
 #include <QDir>
 #include <QFileInfo>

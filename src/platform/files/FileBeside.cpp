@@ -1,0 +1,88 @@
+#include "FileBeside.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// rename(2) that refuses to replace: where the file system cannot say so in
+// one step, a hard link does it; where it has no hard links either (FAT,
+// some network shares), the check before the rename leaves a moment open.
+int renameKeeping(const QByteArray &from, const QByteArray &to)
+{
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return errno;
+#endif
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    if (errno == EEXIST)
+        return errno;
+    if (::access(to.constData(), F_OK) == 0)
+        return EEXIST;
+    return std::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+QString nameBeside(const QString &target, const QString &tag)
+{
+    QString name;
+    do {
+        name = target + QLatin1Char('.') + tag + QLatin1Char('-')
+            + QString::number(QRandomGenerator::global()->generate64(), 36);
+    } while (QFileInfo::exists(name));
+    return name;
+}
+
+bool moveIntoPlace(const QString &built, const QString &target, QString *cause, AtTarget atTarget)
+{
+    const QByteArray from = QFile::encodeName(built);
+    const QByteArray to = QFile::encodeName(target);
+    // rename(2) replaces an existing target in one step.
+    const int error = atTarget == AtTarget::Replace ? (std::rename(from.constData(), to.constData()) == 0 ? 0 : errno)
+                                                    : renameKeeping(from, to);
+    if (error == 0)
+        return true;
+    if (cause)
+        *cause = error == EEXIST && atTarget == AtTarget::Keep ? QStringLiteral("文件已存在") : systemError(error);
+    return false;
+}
+
+FileBeside::FileBeside(const QString &target, const QString &tag)
+    : m_target(target), m_path(nameBeside(target, tag))
+{
+}
+
+FileBeside::~FileBeside()
+{
+    if (!m_placed)
+        QFile::remove(m_path);
+}
+
+bool FileBeside::putInPlace(QString *cause, AtTarget atTarget)
+{
+    if (m_placed)
+        return true;
+    // What replaces a file takes its permissions.
+    if (atTarget == AtTarget::Replace && QFileInfo::exists(m_target))
+        QFile::setPermissions(m_path, QFile::permissions(m_target));
+    m_placed = moveIntoPlace(m_path, m_target, cause, atTarget);
+    return m_placed;
+}

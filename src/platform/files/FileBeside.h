@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+// A file that replaces another is built beside it under a name of its own
+// and moved onto the target in one step when it is complete, so that a
+// failure or a crash never leaves a half-written file under the target's
+// name, nor costs the file that stood there. Writers that need a path (a
+// library writing the file itself, the database engine) use these; a writer
+// of bytes through a QIODevice uses QSaveFile, which does the same.
+
+// A name beside target that nothing has yet: "<target>.<tag>-<id>", the id
+// a random number in base 36.
+QString nameBeside(const QString &target, const QString &tag);
+
+// What happens to a file already at the target.
+enum class AtTarget { Replace, Keep };
+
+// Moves the complete file built onto target in one step (a rename in the
+// same folder). Replace puts it in the place of a file at target; Keep
+// refuses when target exists. False with the cause, in words for the user,
+// in cause; built then stays where it was.
+bool moveIntoPlace(const QString &built, const QString &target, QString *cause,
+                   AtTarget atTarget = AtTarget::Replace);
+
+// The name a file is built under, removed again unless it was put in place:
+//     FileBeside file(target);
+//     write(file.path());            // throws, or fills the file
+//     if (!file.putInPlace(&cause))  // the target is replaced only now
+//         ...
+class FileBeside {
+public:
+    explicit FileBeside(const QString &target, const QString &tag = QStringLiteral("writing"));
+    ~FileBeside();
+    FileBeside(const FileBeside &) = delete;
+    FileBeside &operator=(const FileBeside &) = delete;
+
+    const QString &path() const { return m_path; }
+    const QString &target() const { return m_target; }
+    // moveIntoPlace(path(), target()); a file replaced passes its
+    // permissions on.
+    bool putInPlace(QString *cause, AtTarget atTarget = AtTarget::Replace);
+
+private:
+    QString m_target;
+    QString m_path;
+    bool m_placed = false;
+};

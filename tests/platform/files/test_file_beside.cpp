@@ -1,0 +1,104 @@
+// Files built beside their target and moved into place.
+
+#include "TestSupport.h"
+#include "platform/files/FileBeside.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace {
+
+QStringList entries(const TempFolder &tmp)
+{
+    return QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+} // namespace
+
+// The leftover cleanup of interrupted database work knows these names by
+// their pattern: "<target>.<tag>-<id in base 36>".
+TEST(FileBeside, NamesAreTheTargetsWithTagAndRandomId)
+{
+    TempFolder tmp;
+    const QString target = tmp.file(QStringLiteral("成绩.mdb"));
+    const QString a = nameBeside(target, QStringLiteral("building"));
+    const QString b = nameBeside(target, QStringLiteral("building"));
+    EXPECT_NE(a, b);
+    const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(target) + QStringLiteral("\\.building-[0-9a-z]{1,13}")));
+    EXPECT_TRUE(pattern.match(a).hasMatch()) << a.toStdString();
+}
+
+// Replace puts the new file in the old one's place; Keep refuses when a file
+// is there and leaves both as they were.
+TEST(FileBeside, MovesIntoPlaceReplacingOrKeeping)
+{
+    const struct {
+        const char *what;
+        bool targetThere;
+        AtTarget atTarget;
+        bool moved;
+    } cases[] = {
+        {"replace an old file", true, AtTarget::Replace, true},
+        {"replace nothing", false, AtTarget::Replace, true},
+        {"keep an old file", true, AtTarget::Keep, false},
+        {"keep nothing", false, AtTarget::Keep, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder tmp;
+        const QString target = tmp.file(QStringLiteral("表.xlsx"));
+        if (c.targetThere)
+            writeFile(target, "old");
+        const QString built = nameBeside(target, QStringLiteral("writing"));
+        writeFile(built, "new");
+        QString cause;
+        EXPECT_EQ(moveIntoPlace(built, target, &cause, c.atTarget), c.moved);
+        if (c.moved) {
+            EXPECT_EQ(readFile(target), QByteArray("new"));
+            EXPECT_EQ(entries(tmp), QStringList{QStringLiteral("表.xlsx")});
+        } else {
+            EXPECT_EQ(cause, QStringLiteral("文件已存在"));
+            EXPECT_EQ(readFile(target), QByteArray("old"));
+            EXPECT_EQ(readFile(built), QByteArray("new"));
+        }
+    }
+}
+
+TEST(FileBeside, AFailedMoveSaysWhyAndKeepsTheBuiltFile)
+{
+    TempFolder tmp;
+    const QString built = tmp.file(QStringLiteral("a.writing-1"));
+    writeFile(built, "new");
+    QString cause;
+    EXPECT_FALSE(moveIntoPlace(built, tmp.file(QStringLiteral("没有的文件夹/a")), &cause));
+    EXPECT_FALSE(cause.isEmpty());
+    EXPECT_EQ(readFile(built), QByteArray("new"));
+}
+
+// What is not put in place goes away with its owner; what replaces a file
+// takes that file's permissions.
+TEST(FileBeside, BuiltFileIsRemovedUnlessPlacedAndTakesTheOldPermissions)
+{
+    TempFolder tmp;
+    const QString target = tmp.file(QStringLiteral("报表.xlsx"));
+    {
+        FileBeside abandoned(target);
+        writeFile(abandoned.path(), "half");
+    }
+    EXPECT_TRUE(entries(tmp).isEmpty());
+
+    writeFile(target, "old");
+    const auto shared = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
+    ASSERT_TRUE(QFile::setPermissions(target, shared));
+    {
+        FileBeside file(target);
+        writeFile(file.path(), "new");
+        QFile::setPermissions(file.path(), QFile::ReadOwner | QFile::WriteOwner);
+        QString cause;
+        EXPECT_TRUE(file.putInPlace(&cause)) << cause.toStdString();
+    }
+    EXPECT_EQ(readFile(target), QByteArray("new"));
+    EXPECT_EQ(QFile::permissions(target) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), shared);
+    EXPECT_EQ(entries(tmp), QStringList{QStringLiteral("报表.xlsx")});
+}
