@@ -37,43 +37,39 @@ QString rowKeyOf(const QString &table)
 }
 
 // A value of one field, kept by type so that it binds without conversion.
-// What a stored row holds in another form is kept as it was read.
+// A stored value is kept as the engine gave it: a real number as such, and
+// the bytes of a blob (which only another tool writes) one per character.
 struct Value {
-    enum Kind : unsigned char { Null, Int, Text, Other } kind = Null;
-    qint64 number = 0;
+    enum Kind : unsigned char { Null, Int, Real, Text, Blob } kind = Null;
+    union {
+        qint64 number = 0;
+        double real;
+    };
     QString text;
-    QVariant other;
 
-    static Value of(qint64 v) { return {Int, v, {}, {}}; }
-    static Value of(const QString &v) { return {Text, 0, v, {}}; }
+    static Value of(qint64 v) { return {Int, {v}, {}}; }
+    static Value of(const QString &v) { return {Text, {0}, v}; }
     static Value read(const Statement &st, int column)
     {
-        QVariant v = st.value(column);
+        const QVariant v = st.value(column);
         switch (v.typeId()) {
         case QMetaType::UnknownType:
             return {};
         case QMetaType::LongLong:
             return of(v.toLongLong());
-        case QMetaType::QString:
-            return of(v.toString());
+        case QMetaType::Double: {
+            Value r{Real, {0}, {}};
+            r.real = v.toDouble();
+            return r;
+        }
+        case QMetaType::QByteArray:
+            return {Blob, {0}, QString::fromLatin1(v.toByteArray())};
         default:
-            return {Other, 0, {}, std::move(v)};
+            return of(v.toString());
         }
     }
 
-    QVariant toVariant() const
-    {
-        switch (kind) {
-        case Int:
-            return number;
-        case Text:
-            return text;
-        case Other:
-            return other;
-        default:
-            return {};
-        }
-    }
+    bool isNull() const { return kind == Null; }
 
     // Writing one over the other changes nothing.
     bool sameAs(const Value &o) const
@@ -85,10 +81,10 @@ struct Value {
             return true;
         case Int:
             return number == o.number;
-        case Text:
-            return text == o.text;
+        case Real:
+            return real == o.real;
         default:
-            return false;
+            return text == o.text;
         }
     }
 
@@ -101,11 +97,14 @@ struct Value {
         case Int:
             st.bindInt(index, number);
             break;
+        case Real:
+            st.bindDouble(index, real);
+            break;
         case Text:
             st.bindText(index, text);
             break;
-        case Other:
-            st.bind(index, other);
+        case Blob:
+            st.bind(index, text.toLatin1());
             break;
         }
     }
@@ -232,44 +231,41 @@ private:
     std::unordered_map<Mask, std::unique_ptr<Statement>> m_statements[2]; // insert, update
 };
 
-// The first row (by row key) of each class and number among the rows a
-// query gives: row key, class, number, then the values kept; only the
-// first of them for a row that brief() names.
-struct RowIndex {
-    struct Entry {
-        qint64 rowid = 0;
-        std::vector<Value> values;
-    };
-    QHash<qint64, Entry> rows;
+// The first row (by row key) of each class and number among the rows that
+// a query gives (row key, class, number, then what take() keeps).
+template <typename Entry, typename Take>
+void loadFirstRows(QHash<qint64, Entry> &rows, const QString &sql, const QVariantList &params, Take take)
+{
+    Statement st(gDB, sql);
+    st.bindAll(params);
+    while (st.step()) {
+        if (st.isNull(1) || st.isNull(2))
+            continue;
+        const qint64 key = keyOf(st.value(1).toLongLong(), st.value(2).toLongLong());
+        const qint64 rowid = st.value(0).toLongLong();
+        if (const auto it = rows.constFind(key); it != rows.cend() && it->rowid < rowid)
+            continue;
+        Entry e;
+        e.rowid = rowid;
+        take(st, e);
+        rows.insert(key, std::move(e));
+    }
+}
 
-    template <typename Brief>
-    void load(const QString &sql, const QVariantList &params, Brief brief)
-    {
-        Statement st(gDB, sql);
-        st.bindAll(params);
-        const int n = st.columnCount();
-        while (st.step()) {
-            const QVariant cls = st.value(1), num = st.value(2);
-            if (cls.isNull() || num.isNull())
-                continue;
-            const qint64 key = keyOf(cls.toLongLong(), num.toLongLong());
-            const qint64 rowid = st.value(0).toLongLong();
-            Entry &e = rows[key];
-            if (!e.values.empty() && e.rowid < rowid)
-                continue;
-            e.rowid = rowid;
-            e.values.clear();
-            const int end = brief(key) ? std::min(n, 4) : n;
-            for (int i = 3; i < end; ++i)
-                e.values.push_back(Value::read(st, i));
-        }
-    }
-    bool contains(qint64 key) const { return rows.contains(key); }
-    Entry *find(qint64 key)
-    {
-        const auto it = rows.find(key);
-        return it == rows.end() ? nullptr : &*it;
-    }
+// A roll row: the student's ID, and the student fields in roll order where
+// a new score row may take them.
+struct RollRow {
+    qint64 rowid = 0;
+    qint64 id = 0;
+    std::vector<Value> student;
+};
+
+// A score row of the exam: what an update compares with.
+struct ScoreRow {
+    qint64 rowid = 0;
+    Value id;
+    bool keyAsStored = false;  // cls and num hold the whole numbers that found the row
+    bool examAsStored = false; // the exam's fields hold these very texts and grade code
 };
 
 struct Exam {
@@ -296,23 +292,35 @@ public:
           m_absrTable(QStringLiteral("tABSR"), rowKeyOf(QStringLiteral("tABSR")), fieldNames(sheet)),
           m_values(kFieldCount + sheet.columns.size())
     {
-        // The score rows: ID, class and number as stored, and whether the
-        // exam's fields hold these very texts (the look-up ignores case).
+        // The score rows. The look-up ignores letter case: whether the
+        // exam's fields hold these very texts is asked as well.
         const QVariantList key{exam.year, exam.xueqi, exam.testt, int(exam.gcode)};
-        for (auto [table, index] : {std::pair{&m_hsrTable, &m_hsr}, std::pair{&m_absrTable, &m_absr}})
-            index->load(QStringLiteral("SELECT %1,[cls],[num],[ID],[cls],[num],"
-                                       "[Year]=?1 COLLATE BINARY AND [XueQi]=?2 COLLATE BINARY "
-                                       "AND [TestT]=?3 COLLATE BINARY AND typeof([Grade])='integer' "
-                                       "FROM %2 WHERE [Year]=?1 AND [XueQi]=?2 AND [TestT]=?3 AND [Grade]=?4")
-                            .arg(table->rowKey(), quoteName(table->name())),
-                        key, [](qint64) { return false; });
-        // The roll: ID, then the student fields in roll order, which only a
-        // new score row takes.
-        m_roll.load(QStringLiteral("SELECT %1,[Cls],[Num],[ID],[StCode],[zkh],[StSex],[LiKe],[stfrom] FROM [tXNCN] "
-                                   "WHERE [Year]=? AND [Grade]=?")
-                        .arg(m_rollTable.rowKey()),
-                    {exam.year, int(exam.gcode)},
-                    [this](qint64 key) { return m_hsr.contains(key) && m_absr.contains(key); });
+        for (auto [table, rows] : {std::pair{&m_hsrTable, &m_hsr}, std::pair{&m_absrTable, &m_absr}})
+            loadFirstRows(*rows,
+                          QStringLiteral("SELECT %1,[cls],[num],[ID],typeof([cls])='integer' AND typeof([num])='integer',"
+                                         "[Year]=?1 COLLATE BINARY AND [XueQi]=?2 COLLATE BINARY "
+                                         "AND [TestT]=?3 COLLATE BINARY AND typeof([Grade])='integer' "
+                                         "FROM %2 WHERE [Year]=?1 AND [XueQi]=?2 AND [TestT]=?3 AND [Grade]=?4")
+                              .arg(table->rowKey(), quoteName(table->name())),
+                          key, [](const Statement &st, ScoreRow &row) {
+                              row.id = Value::read(st, 3);
+                              row.keyAsStored = st.value(4).toInt() == 1;
+                              row.examAsStored = st.value(5).toInt() == 1;
+                          });
+        // The roll. The student fields go only into new score rows.
+        loadFirstRows(m_roll,
+                      QStringLiteral("SELECT %1,[Cls],[Num],[ID],[StCode],[zkh],[StSex],[LiKe],[stfrom] FROM [tXNCN] "
+                                     "WHERE [Year]=? AND [Grade]=?")
+                          .arg(m_rollTable.rowKey()),
+                      {exam.year, int(exam.gcode)}, [this](const Statement &st, RollRow &row) {
+                          row.id = st.value(3).toLongLong();
+                          const qint64 key = keyOf(st.value(1).toLongLong(), st.value(2).toLongLong());
+                          if (m_hsr.contains(key) && m_absr.contains(key))
+                              return;
+                          row.student.reserve(kStudentFieldCount);
+                          for (int i = 0; i < kStudentFieldCount; ++i)
+                              row.student.push_back(Value::read(st, 4 + i));
+                      });
         for (std::size_t i = 0; i < sheet.columns.size(); ++i) {
             if (sheet.columns[i].inHsr)
                 m_hsrSubjects |= bit(kFieldCount + int(i));
@@ -330,9 +338,10 @@ public:
     {
         const qint64 key = keyOf(r.cls, r.num);
         qint64 id = 0;
-        RowIndex::Entry *roll = m_roll.find(key);
+        const auto rollAt = m_roll.find(key);
+        RollRow *roll = rollAt == m_roll.end() ? nullptr : &*rollAt;
         if (roll) {
-            id = roll->values[0].kind == Value::Int ? roll->values[0].number : roll->values[0].toVariant().toLongLong();
+            id = roll->id;
             if (id <= 0) {
                 report.refused.push_back(
                     {r.row, 0, QStringLiteral("花名册中%1班%2号的学生没有学生ID，无法导入").arg(r.cls).arg(r.num)});
@@ -366,22 +375,22 @@ public:
         Mask studentMask = givenMask;
         if (roll) {
             m_rollTable.update(roll->rowid, rollMask, m_values);
-            // Without them both score rows are there.
-            for (int i = 0; i < kStudentFieldCount && roll->values.size() > 1; ++i) {
-                Value &stored = roll->values[size_t(1 + i)];
-                if (givenMask & bit(StCode + i))
+            // Not read when both score rows are there.
+            for (size_t i = 0; i < roll->student.size(); ++i) {
+                Value &stored = roll->student[i];
+                if (givenMask & bit(StCode + int(i)))
                     stored = given[i];
                 student[i] = stored;
-                if (stored.kind != Value::Null)
-                    studentMask |= bit(StCode + i);
+                if (!stored.isNull())
+                    studentMask |= bit(StCode + int(i));
             }
         } else {
-            RowIndex::Entry e{m_rollTable.insert(rollMask, m_values), {Value::of(id)}};
+            RollRow added{m_rollTable.insert(rollMask, m_values), id, {}};
             for (int i = 0; i < kStudentFieldCount; ++i) {
-                e.values.push_back(given[i]);
+                added.student.push_back(given[i]);
                 student[i] = given[i];
             }
-            m_roll.rows.insert(key, std::move(e));
+            m_roll.insert(key, std::move(added));
         }
 
         Mask scores = 0;
@@ -407,36 +416,32 @@ private:
     // the student's fields as the roll holds them. Of the fields that find
     // the row, an existing row gets those that would change: rewriting the
     // others would rewrite its entry in the exam's index for nothing.
-    void writeScoreRow(TableWriter &table, RowIndex &index, qint64 key, Mask scores,
+    void writeScoreRow(TableWriter &table, QHash<qint64, ScoreRow> &rows, qint64 key, Mask scores,
                        const Value (&given)[kStudentFieldCount], Mask givenMask,
                        const Value (&student)[kStudentFieldCount], Mask studentMask)
     {
-        if (RowIndex::Entry *found = index.find(key)) {
+        if (const auto found = rows.find(key); found != rows.end()) {
             setStudentFields(given);
             Mask mask = bit(StName) | givenMask | scores;
-            // Stored: ID, class, number, whether the exam's fields are ours.
-            std::vector<Value> &stored = found->values;
-            for (auto [f, at] : {std::pair{ID, 0}, {Cls, 1}, {Num, 2}}) {
-                if (!stored[at].sameAs(m_values[f])) {
-                    mask |= bit(f);
-                    stored[at] = m_values[f];
-                }
-            }
-            if (!stored[3].sameAs(Value::of(qint64(1)))) {
+            if (!found->id.sameAs(m_values[ID]))
+                mask |= bit(ID);
+            if (!found->keyAsStored)
+                mask |= bit(Cls) | bit(Num);
+            if (!found->examAsStored)
                 mask |= bits(Year, Grade);
-                stored[3] = Value::of(qint64(1));
-            }
             table.update(found->rowid, mask, m_values);
+            *found = {found->rowid, m_values[ID], true, true};
         } else {
             setStudentFields(student);
-            const qint64 rowid = table.insert(bits(ID, StName) | studentMask | scores, m_values);
-            index.rows.insert(key, {rowid, {m_values[ID], m_values[Cls], m_values[Num], Value::of(qint64(1))}});
+            rows.insert(key, {table.insert(bits(ID, StName) | studentMask | scores, m_values), m_values[ID], true,
+                              true});
         }
     }
 
     const ScoreSheet &m_sheet;
     TableWriter m_stu, m_rollTable, m_hsrTable, m_absrTable;
-    RowIndex m_roll, m_hsr, m_absr;
+    QHash<qint64, RollRow> m_roll;
+    QHash<qint64, ScoreRow> m_hsr, m_absr;
     Mask m_hsrSubjects = 0, m_absrSubjects = 0;
     std::vector<Value> m_values; // the fields of the row being written, by position
 };
