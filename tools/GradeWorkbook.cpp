@@ -8,7 +8,7 @@
 #include <QVariantList>
 
 QString writeGradeWorkbook(const QString &path, const QString &year, const QString &grade,
-                           const QStringList &subjects)
+                           const QStringList &subjects, quint32 seed)
 {
     WorkbookWriter book(path);
     book.addSheet(QStringLiteral("成绩"));
@@ -19,7 +19,7 @@ QString writeGradeWorkbook(const QString &path, const QString &year, const QStri
         book.setText(1, c + 1, fixed[c]);
     for (int s = 0; s < subjects.size(); ++s)
         book.setText(1, 9 + s, subjects[s]);
-    QRandomGenerator random(7);
+    QRandomGenerator random(seed);
     int row = 2;
     const auto roll = gDB.rows(QStringLiteral("SELECT Cls,Num,StCode,zkh,StName,StSex,LiKe,stfrom FROM tXNCN "
                                               "WHERE Year=? AND Grade=(SELECT Gcode FROM tGrade WHERE Grade=?) "

@@ -5,6 +5,7 @@
 
 // The roll of a grade (from gDB) as a plain score workbook with new scores:
 // the student fields in A to H, one column per subject from I, a "缺考" now
-// and then. One sheet, "成绩". Returns the path written.
+// and then. One sheet, "成绩". Returns the path written. Another seed gives
+// other scores.
 QString writeGradeWorkbook(const QString &path, const QString &year, const QString &grade,
-                           const QStringList &subjects);
+                           const QStringList &subjects, quint32 seed = 7);

@@ -1,9 +1,13 @@
 // Times the score import of a workbook of a whole grade: 3,000 students in
-// 60 classes of 50 with 9 subjects, written with the workbook layer. Three
-// cases: the exam's rows all there (every row edited), a new exam of the
-// same students (score rows added), and students new to the roll (students,
-// roll rows and score rows added). Prints the median of several runs, with
-// the reading and checking of the sheet timed on its own.
+// 60 classes of 50 with 9 subjects, written with the workbook layer. Four
+// cases: the exam's rows all there with other scores (every score row
+// edited), the same workbook once more (nothing to change), a new exam of
+// the same students (score rows added), and students new to the roll
+// (students, roll rows and score rows added). Prints the median of several
+// runs, with the reading and checking of the sheet timed on its own,
+// alternately with the imports, and each import's time as a multiple of it
+// (the median of the runs' ratios, so that a slow moment of the machine
+// counts once).
 #include "GradeWorkbook.h"
 #include "SchoolGenerator.h"
 
@@ -21,28 +25,56 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <ctime>
 #include <sys/resource.h>
 
 namespace {
 
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Wall time and the CPU time of the thread, per run. On a shared machine the
+// CPU time varies less; the import's own waits (the file's sync at commit)
+// show only in the wall time.
 struct Timing {
-    std::vector<double> ms;
-    void add(double v) { ms.push_back(v); }
-    void print(const char *what)
+    std::vector<double> wall, cpu;
+
+    void time(const std::function<void()> &f)
     {
-        std::sort(ms.begin(), ms.end());
-        std::printf("%-58s median %6.1f ms, min %6.1f ms, max %6.1f ms (%zu runs)\n", what, ms[ms.size() / 2],
-                    ms.front(), ms.back(), ms.size());
+        QElapsedTimer t;
+        timespec c0{}, c1{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
+        t.start();
+        f();
+        wall.push_back(t.nsecsElapsed() / 1e6);
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
+        cpu.push_back((c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6);
+    }
+    void print(const char *what) const
+    {
+        std::printf("%-52s median %6.1f ms, min %6.1f, max %6.1f; CPU median %6.1f ms (%zu runs)\n", what,
+                    median(wall), *std::min_element(wall.begin(), wall.end()),
+                    *std::max_element(wall.begin(), wall.end()), median(cpu), wall.size());
+    }
+    // This timing over another of the same runs, run by run.
+    void printRatio(const char *what, const Timing &base) const
+    {
+        auto ratios = [](const std::vector<double> &a, const std::vector<double> &b) {
+            std::vector<double> r;
+            for (size_t i = 0; i < a.size(); ++i)
+                r.push_back(a[i] / b[i]);
+            return r;
+        };
+        const std::vector<double> w = ratios(wall, base.wall);
+        std::printf("%-52s median %5.2f, min %5.2f, max %5.2f; CPU median %5.2f\n", what, median(w),
+                    *std::min_element(w.begin(), w.end()), *std::max_element(w.begin(), w.end()),
+                    median(ratios(cpu, base.cpu)));
     }
 };
-
-double timed(const std::function<void()> &f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return t.nsecsElapsed() / 1e6;
-}
 
 } // namespace
 
@@ -59,6 +91,9 @@ int main(int argc, char *argv[])
     const QString year = CreateDB::yearLabel(plan.today.year());
     const QString xueqi = QStringLiteral("上学期"), grade = QStringLiteral("高一年");
     const QString file = writeGradeWorkbook(dir.filePath(QStringLiteral("成绩.xlsx")), year, grade, plan.subjects);
+    // The same students with other scores.
+    const QString other =
+        writeGradeWorkbook(dir.filePath(QStringLiteral("成绩二.xlsx")), year, grade, plan.subjects, 8);
     std::printf("workbook: %d students, %lld subjects\n",
                 gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tXNCN")).toInt(), qlonglong(plan.subjects.size()));
     storeSubjectMapping(WorkbookReader::open(file), QStringLiteral("成绩"));
@@ -69,31 +104,45 @@ int main(int argc, char *argv[])
         gDB.exec(QStringLiteral("INSERT INTO [TXL]([XLName]) VALUES (?)"), {CreateDB::yearLabel(3000 + r)});
     }
 
-    Timing read, existing, newExam, newStudents;
+    // The first import adds the exam's two-paper rows: in the timed ones
+    // every row is there, and each run brings the other workbook's scores.
+    importScoreWorkbook(Exam::of(year, xueqi, QStringLiteral("期中考"), grade), file, QStringLiteral("成绩"), 5000);
+
+    Timing read, existing, again, newExam, newStudents;
     int rows = 0;
     for (int r = 0; r < runs; ++r) {
-        read.add(timed([&] {
-            const WorkbookReader book = WorkbookReader::open(file);
-            rows = int(readScoreSheet(book.sheet(QStringLiteral("成绩")), 5000).rows.size());
-        }));
-        existing.add(timed([&] {
-            importScoreWorkbook(Exam::of(year, xueqi, QStringLiteral("期中考"), grade), file, QStringLiteral("成绩"), 5000);
-        }));
-        newExam.add(timed([&] {
+        const QString &book = r % 2 ? file : other;
+        read.time([&] {
+            const WorkbookReader reader = WorkbookReader::open(book);
+            rows = int(readScoreSheet(reader.sheet(QStringLiteral("成绩")), 5000).rows.size());
+        });
+        existing.time([&] {
+            importScoreWorkbook(Exam::of(year, xueqi, QStringLiteral("期中考"), grade), book, QStringLiteral("成绩"), 5000);
+        });
+        again.time([&] {
+            importScoreWorkbook(Exam::of(year, xueqi, QStringLiteral("期中考"), grade), book, QStringLiteral("成绩"), 5000);
+        });
+        newExam.time([&] {
             importScoreWorkbook(Exam::of(year, xueqi, QStringLiteral("模拟考%1").arg(r), grade), file, QStringLiteral("成绩"),
                                 5000);
-        }));
+        });
         // Another school year: nobody is in its roll yet.
-        newStudents.add(timed([&] {
+        newStudents.time([&] {
             importScoreWorkbook(Exam::of(CreateDB::yearLabel(3000 + r), xueqi, QStringLiteral("期中考"), grade), file,
                                 QStringLiteral("成绩"), 5000);
-        }));
+        });
     }
     std::printf("rows read and checked: %d\n", rows);
     read.print("open, read and check the sheet");
     existing.print("import, every score row there (edited)");
+    again.print("import, the same workbook again");
     newExam.print("import, a new exam (score rows added)");
     newStudents.print("import, students new to the roll (everything added)");
+    std::printf("import time over the time to read and check, run by run:\n");
+    existing.printRatio("  every score row there (edited)", read);
+    again.printRatio("  the same workbook again", read);
+    newExam.printRatio("  a new exam", read);
+    newStudents.printRatio("  students new to the roll", read);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);

@@ -16,7 +16,8 @@
 // two-paper score row (tABSR) of the exam, the score rows with the scores
 // of the mapped subjects (tSubsRelation). Students are found by class and
 // number alone. A blank student-field cell leaves the stored value; a
-// blank score cell stores no score.
+// blank score cell stores no score. A row that holds every value already
+// is left as it is.
 //
 // Rows and cells that cannot be imported are left out and listed in the
 // result with their sheet row and cause; a cell that cannot be read (an

@@ -140,7 +140,7 @@ private:
         return value;
     }
 
-    std::optional<QVariant> score(int row, const ScoreColumn &c)
+    std::optional<QString> score(int row, const ScoreColumn &c)
     {
         const Cell cell = m_sheet.cell(row, c.col);
         // Unknown is not blank: the stored score stays.
@@ -149,7 +149,7 @@ private:
             return std::nullopt;
         }
         if (cell.isEmpty())
-            return QVariant(); // a blank score cell: no score
+            return QString(); // a blank score cell: no score
         if (cell.isError()) {
             skip(row, c.col, QStringLiteral("%1成绩是错误值%2，没有导入").arg(c.subject, cell.text()));
             return std::nullopt;
@@ -159,7 +159,7 @@ private:
             skip(row, c.col, QStringLiteral("%1成绩“%2”超过%3个字符，没有导入").arg(c.subject, value, QString::number(c.size)));
             return std::nullopt;
         }
-        return QVariant(value);
+        return value;
     }
 
     const Sheet &m_sheet;

@@ -31,8 +31,9 @@ struct ScoreSheetRow {
     QString name;
     std::optional<QString> stCode, zkh, sex, stfrom;
     std::optional<bool> like;
-    // Per ScoreColumn: no value, the cell left out; a null QVariant, no score.
-    std::vector<std::optional<QVariant>> scores;
+    // Per ScoreColumn: no value, the cell left out (the stored score stays);
+    // a null text, no score (a blank cell); else the text to store.
+    std::vector<std::optional<QString>> scores;
 };
 
 struct ScoreSheet {

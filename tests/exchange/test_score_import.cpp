@@ -567,3 +567,98 @@ TEST_F(CellRulesTest, NewSubjectsOfOneImportAreCheckedAgainstEachOther)
         EXPECT_FALSE(gDB.hasColumn(u("tHSRex"), u(second) + u("等级")));
     }
 }
+
+// ---------------------------------------------------------------- rows already there
+
+// A row is left as it is only when it holds every value already, byte for
+// byte: the fields compare texts without regard to letter case, but a
+// change of case, of the exam's spelling or of the student's ID is a change.
+TEST_F(CellRulesTest, EveryDifferenceIsWrittenEvenOfLetterCase)
+{
+    gDB.exec(u("INSERT INTO testt(Tname) VALUES ('Mid A')"));
+    struct Case {
+        int num;
+        const char *name, *code, *score, *testType; // as stored
+        bool staleId;
+    };
+    const Case cases[] = {
+        {1, "tom", "s1", "a", "Mid A", false}, // letter case of the name, the code and the score
+        {2, "Tom", "S1", "A", "MID a", false}, // the exam type's spelling
+        {3, "Tom", "S1", "A", "Mid A", true},  // the student's ID
+    };
+    std::vector<Row> sheet{captionRow({u("语文")})};
+    std::vector<qint64> ids;
+    for (const Case &c : cases) {
+        ids.push_back(addStudent(u(c.name), 1, c.num));
+        gDB.exec(u("UPDATE tXNCN SET StCode=? WHERE Num=?"), {u(c.code), c.num});
+        for (const char *table : {"tHSR", "tABSR"})
+            gDB.exec(u("INSERT INTO [%1](ID,Year,XueQi,TestT,Grade,cls,num,StName,StCode,语文) "
+                       "VALUES (?,?,?,?,1,1,?,?,?,?)")
+                         .arg(u(table)),
+                     {c.staleId ? 99 : ids.back(), year, xueqi, u(c.testType), c.num, u(c.name), u(c.code),
+                      u(c.score)});
+        sheet.push_back({1, c.num, u("S1"), V, u("Tom"), V, V, V, u("A")});
+    }
+    const QString path = writeBook(folder.file(u("c.xlsx")), sheet);
+    storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
+    // Typed as the user may type it; stored as the list spells it.
+    ASSERT_EQ(importScoresFromExcel(Exam::of(year, xueqi, u("mid a"), grade), path, u("成绩"), 1000).rowsImported, 3);
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.num);
+        for (const char *table : {"tHSR", "tABSR"}) {
+            const auto rows = gDB.rows(u("SELECT ID, TestT, StName, StCode, 语文 FROM [%1] WHERE num=?").arg(u(table)),
+                                       {c.num});
+            ASSERT_EQ(rows.size(), 1u) << table;
+            EXPECT_EQ(rows[0], (QVariantList{ids[size_t(c.num - 1)], u("Mid A"), u("Tom"), u("S1"), u("A")}))
+                << table;
+        }
+        EXPECT_EQ(rollField(1, c.num, u("StName")).toString(), u("Tom"));
+        EXPECT_EQ(rollField(1, c.num, u("StCode")).toString(), u("S1"));
+    }
+}
+
+// Two rows of one class and number (a file mended by hand): the first one
+// is the student's and receives the sheet; the other is left alone.
+TEST_F(CellRulesTest, OfTwoRowsOfOneStudentTheFirstIsWritten)
+{
+    for (int copy = 0; copy < 2; ++copy) {
+        gDB.exec(u("INSERT INTO tXNCN(ID,Year,Grade,Cls,Num,StName) VALUES (?,?,1,1,1,?)"),
+                 {7 + copy, year, u("甲%1").arg(copy)});
+        addRow(7 + copy, 1, {{u("num"), 1}, {u("stname"), u("甲%1").arg(copy)}, {u("语文"), u("5%1").arg(copy)}});
+    }
+    const QString path = writeBook(folder.file(u("c.xlsx")),
+                                   {captionRow({u("语文")}), {1, 1, V, V, u("乙"), V, V, V, 90}});
+    storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
+    importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
+    auto texts = [](const QString &sql) {
+        QStringList out;
+        for (const QVariantList &r : gDB.rows(sql)) {
+            QStringList fields;
+            for (const QVariant &v : r)
+                fields << v.toString();
+            out << fields.join(u' ');
+        }
+        return out;
+    };
+    EXPECT_EQ(texts(u("SELECT ID, StName FROM tXNCN ORDER BY rowid")), (QStringList{u("7 乙"), u("8 甲1")}));
+    EXPECT_EQ(texts(u("SELECT ID, StName, 语文 FROM tHSR ORDER BY rowid")),
+              (QStringList{u("7 乙 90"), u("8 甲1 51")}));
+}
+
+// A student whose score row is there but whose two-paper row is not: the
+// new row takes from the roll what the sheet leaves blank.
+TEST_F(CellRulesTest, ANewTwoPaperRowBesideAnOldScoreRowTakesTheRollsFields)
+{
+    const qint64 id = addStudent(u("甲"), 1, 1, u("女"), false);
+    gDB.exec(u("UPDATE tXNCN SET StCode='C9', stfrom='借读'"));
+    addRow(int(id), 1, {{u("num"), 1}, {u("语文"), u("60")}});
+    const QString path = writeBook(folder.file(u("c.xlsx")),
+                                   {captionRow({u("语文")}), {1, 1, V, u("Z1"), u("甲"), V, V, V, 90}});
+    storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
+    importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
+    const auto row = gDB.rows(u("SELECT ID, StCode, zkh, StSex, LiKe, stfrom, 语文 FROM tABSR"));
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0], (QVariantList{id, u("C9"), u("Z1"), u("女"), 0, u("借读"), u("90")}));
+    EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("语文")).toString(), u("90"));
+}

@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -33,6 +34,13 @@ public:
 
     void bind(int index, const QVariant &value); // 1-based
     void bindAll(const QVariantList &values);
+    // The same binds by type, for a statement run once per row: no QVariant,
+    // and a text's UTF-8 kept in a buffer of the statement instead of a copy
+    // per value. The rules above hold as for bind().
+    void bindNull(int index);
+    void bindInt(int index, qint64 value);
+    void bindDouble(int index, double value);
+    void bindText(int index, QStringView text);
     bool step();      // true while a row is available
     void reset();     // ready to bind and step again
     int columnCount() const;
@@ -58,6 +66,7 @@ public:
 private:
     void requireCurrent() const;
     bool singleColumn(int i) const;
+    const BindRule *ruleOf(int index) const;
 
     const Database &m_db;
     sqlite3_stmt *m_stmt = nullptr;
@@ -65,6 +74,7 @@ private:
     quint64 m_generation = 0;
     std::vector<BindRule> m_rules;              // by parameter, from 1
     mutable std::vector<signed char> m_singles; // by result column, filled on first read
+    std::vector<std::string> m_texts;           // by parameter, from 1: what bindText() bound
 };
 
 // The score database: one SQLCipher 3 file opened with its key. New files

@@ -41,6 +41,28 @@ bool isIntegerType(int typeId)
     }
 }
 
+// Binds the number d to a number field as that field stores it.
+int bindNumberAs(sqlite3_stmt *stmt, int index, double d, const Statement::BindRule &rule)
+{
+    switch (rule.kind) {
+    case Statement::BindKind::Single:
+        d = toSingle(d);
+        break;
+    case Statement::BindKind::Whole:
+        d = toWhole(d);
+        // Whole numbers in range bind as such; the field's range check
+        // refuses the others.
+        if (std::fabs(d) < 9.0e18)
+            return sqlite3_bind_int64(stmt, index, qint64(d));
+        break;
+    default:
+        break;
+    }
+    if (!std::isfinite(d))
+        throw DbError(QStringLiteral("字段“%1”的数值超出范围").arg(rule.field));
+    return sqlite3_bind_double(stmt, index, d);
+}
+
 // Binds v to a number field as that field stores it (Statement's rules).
 int bindNumber(sqlite3_stmt *stmt, int index, const QVariant &v, const Statement::BindRule &rule)
 {
@@ -65,23 +87,45 @@ int bindNumber(sqlite3_stmt *stmt, int index, const QVariant &v, const Statement
         if (!ok)
             throw DbError(QStringLiteral("字段“%1”只接受数值，“%2”不是数值").arg(rule.field, text));
     }
-    switch (rule.kind) {
-    case Statement::BindKind::Single:
-        d = toSingle(d);
-        break;
-    case Statement::BindKind::Whole:
-        d = toWhole(d);
-        // Whole numbers in range bind as such; the field's range check
-        // refuses the others.
-        if (std::fabs(d) < 9.0e18)
-            return sqlite3_bind_int64(stmt, index, qint64(d));
-        break;
-    default:
-        break;
+    return bindNumberAs(stmt, index, d, rule);
+}
+
+// Puts text into out as UTF-8, reusing out's memory. A lone surrogate
+// becomes '?', as QString::toUtf8() makes it.
+void putUtf8(std::string &out, QStringView text)
+{
+    const qsizetype n = text.size();
+    const char16_t *p = text.utf16();
+    out.resize(size_t(n) * 3);
+    char *o = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        char32_t c = p[i];
+        if (c < 0x80) {
+            *o++ = char(c);
+            continue;
+        }
+        if (c < 0x800) {
+            *o++ = char(0xC0 | (c >> 6));
+            *o++ = char(0x80 | (c & 0x3F));
+            continue;
+        }
+        if (QChar::isSurrogate(c)) {
+            if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1])) {
+                c = QChar::surrogateToUcs4(char16_t(c), p[++i]);
+                *o++ = char(0xF0 | (c >> 18));
+                *o++ = char(0x80 | ((c >> 12) & 0x3F));
+                *o++ = char(0x80 | ((c >> 6) & 0x3F));
+                *o++ = char(0x80 | (c & 0x3F));
+                continue;
+            }
+            *o++ = '?';
+            continue;
+        }
+        *o++ = char(0xE0 | (c >> 12));
+        *o++ = char(0x80 | ((c >> 6) & 0x3F));
+        *o++ = char(0x80 | (c & 0x3F));
     }
-    if (!std::isfinite(d))
-        throw DbError(QStringLiteral("字段“%1”的数值超出范围").arg(rule.field));
-    return sqlite3_bind_double(stmt, index, d);
+    out.resize(size_t(o - out.data()));
 }
 
 } // namespace
@@ -160,6 +204,61 @@ void Statement::bind(int index, const QVariant &v)
             rc = sqlite3_bind_text(m_stmt, index, s.constData(), int(s.size()), SQLITE_TRANSIENT);
         }
         }
+    }
+    if (rc != SQLITE_OK)
+        m_db.fail(m_sql);
+}
+
+const Statement::BindRule *Statement::ruleOf(int index) const
+{
+    if (index >= 1 && size_t(index) <= m_rules.size() && m_rules[size_t(index - 1)].kind != BindKind::Plain)
+        return &m_rules[size_t(index - 1)];
+    return nullptr;
+}
+
+void Statement::bindNull(int index)
+{
+    requireCurrent();
+    if (sqlite3_bind_null(m_stmt, index) != SQLITE_OK)
+        m_db.fail(m_sql);
+}
+
+void Statement::bindInt(int index, qint64 value)
+{
+    requireCurrent();
+    const BindRule *rule = ruleOf(index);
+    const int rc = rule && rule->kind != BindKind::Whole ? bindNumberAs(m_stmt, index, double(value), *rule)
+                                                         : sqlite3_bind_int64(m_stmt, index, value);
+    if (rc != SQLITE_OK)
+        m_db.fail(m_sql);
+}
+
+void Statement::bindDouble(int index, double value)
+{
+    requireCurrent();
+    const BindRule *rule = ruleOf(index);
+    const int rc = rule ? bindNumberAs(m_stmt, index, value, *rule) : sqlite3_bind_double(m_stmt, index, value);
+    if (rc != SQLITE_OK)
+        m_db.fail(m_sql);
+}
+
+void Statement::bindText(int index, QStringView text)
+{
+    requireCurrent();
+    int rc = SQLITE_OK;
+    if (const BindRule *rule = ruleOf(index)) {
+        // A number field: read as bind() reads a text, refused when no number.
+        rc = bindNumber(m_stmt, index, QVariant(text.toString()), *rule);
+    } else if (index >= 1 && index <= sqlite3_bind_parameter_count(m_stmt)) {
+        // Sized once: a short text lives inside its string, which must not move.
+        if (m_texts.empty())
+            m_texts.resize(size_t(sqlite3_bind_parameter_count(m_stmt)));
+        std::string &buffer = m_texts[size_t(index - 1)];
+        putUtf8(buffer, text);
+        // The buffer stays as it is until this parameter is bound again.
+        rc = sqlite3_bind_text(m_stmt, index, buffer.data(), int(buffer.size()), SQLITE_STATIC);
+    } else {
+        rc = sqlite3_bind_null(m_stmt, index); // the engine names the fault
     }
     if (rc != SQLITE_OK)
         m_db.fail(m_sql);

@@ -482,6 +482,83 @@ TEST_F(DbFixture, NumberFieldsRefuseTextAndRoundFractions)
     quick.commit();
 }
 
+// The typed binds of a statement run once per row store what bind() stores
+// from a QVariant of the same value, refusals included, and one statement
+// keeps every text it was given until it runs, however many there are.
+TEST_F(DbFixture, TypedBindsStoreWhatBindStores)
+{
+    db.createTable(numbersTable());
+    // The stored row, or the refusal, after bind() has bound field's value.
+    auto stored = [&](const char *field, const std::function<void(Statement &)> &bind) {
+        db.exec(QStringLiteral("DELETE FROM tNums"));
+        db.exec(QStringLiteral("INSERT INTO tNums(t) VALUES ('x')"));
+        try {
+            Statement st(db, QStringLiteral("UPDATE tNums SET [%1]=?").arg(QString::fromUtf8(field)));
+            bind(st);
+            st.step();
+        } catch (const DbError &e) {
+            return QStringLiteral("refused: ") + e.message();
+        }
+        const auto rows = db.rows(QStringLiteral("SELECT typeof(s), s+0, typeof(d), d, b, i, l, typeof(t), hex(t) "
+                                                 "FROM tNums"));
+        QStringList out;
+        for (const QVariant &v : rows.back())
+            out << (v.isNull() ? QStringLiteral("null") : v.toString());
+        return out.join(QLatin1Char(' '));
+    };
+    const QString lone = QString(QChar(0xD800)) + QStringLiteral("x");
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    const std::vector<std::pair<const char *, QVariant>> cases{
+        {"s", 0.1},          {"s", 7},           {"s", QStringLiteral(" 88.5 ")}, {"s", QStringLiteral("6O")},
+        {"s", QString()},    {"s", 1e39},        {"d", 0.1},                      {"d", QStringLiteral("1e309")},
+        {"b", 2.5},          {"b", 3.5},         {"b", 255.5},                    {"b", QStringLiteral("7.5")},
+        {"i", -2.5},         {"i", 40000},       {"l", qint64(1) << 40},          {"l", QStringLiteral("12x")},
+        {"t", QStringLiteral("张三")}, {"t", pair}, {"t", lone},                  {"t", QString(QLatin1String(""))},
+        {"t", 12},           {"t", 0.5},         {"t", QVariant()},
+    };
+    for (const auto &[field, value] : cases) {
+        SCOPED_TRACE(std::string(field) + " <- " + value.toString().toStdString());
+        const QString typed = stored(field, [&](Statement &st) {
+            if (value.isNull())
+                st.bindNull(1);
+            else if (value.typeId() == QMetaType::QString)
+                st.bindText(1, value.toString());
+            else if (value.typeId() == QMetaType::Double)
+                st.bindDouble(1, value.toDouble());
+            else
+                st.bindInt(1, value.toLongLong());
+        });
+        EXPECT_EQ(typed, stored(field, [&](Statement &st) { st.bind(1, value); }));
+    }
+
+    // Short texts live inside their buffers: binding more parameters must
+    // not move the ones bound before.
+    db.execScript(QStringLiteral("CREATE TABLE tTexts(a TEXT, b TEXT, c TEXT, d TEXT, e TEXT, f TEXT)"));
+    Statement insert(db, QStringLiteral("INSERT INTO tTexts VALUES (?,?,?,?,?,?)"));
+    const std::vector<QStringList> rows{
+        {QStringLiteral("a"), QStringLiteral("bb"), QStringLiteral("男"), QString(40, QLatin1Char('d')),
+         QStringLiteral("e"), QStringLiteral("张三")},
+        {QStringLiteral("李四"), QString(), QStringLiteral("c"), QStringLiteral("d"), QString(30, QChar(0x4E59)),
+         QStringLiteral("f")},
+    };
+    for (const QStringList &row : rows) {
+        insert.reset();
+        for (int i = 0; i < row.size(); ++i) {
+            insert.bindText(i + 1, row[i]);
+            // Memory freed meanwhile is used again, as between the binds of
+            // a row that is being read.
+            for (int size = 0; size < 600; size += 8)
+                QByteArray(size, 'z').detach();
+        }
+        insert.step();
+    }
+    const auto back = db.rows(QStringLiteral("SELECT * FROM tTexts ORDER BY rowid"));
+    ASSERT_EQ(back.size(), rows.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int i = 0; i < rows[r].size(); ++i)
+            EXPECT_EQ(back[r][i].toString(), rows[r][i]) << r << "," << i;
+}
+
 // A file made before: number columns without a type check, and triggers
 // that call tsingle(), a function only this program defines. Opening it
 // drops the triggers; the layer then rounds and refuses texts on its own.
