@@ -24,8 +24,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <ctime>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -38,8 +38,8 @@ double median(std::vector<double> v)
 }
 
 // Wall time and the CPU time of the thread, per run. On a shared machine the
-// CPU time varies less; the import's own waits (the file's sync at commit)
-// show only in the wall time.
+// CPU time varies less; waits (for the disk, for another program) show only
+// in the wall time.
 struct Timing {
     std::vector<double> wall, cpu;
 
@@ -106,7 +106,8 @@ int main(int argc, char *argv[])
 
     // The first import adds the exam's two-paper rows: in the timed ones
     // every row is there, and each run brings the other workbook's scores.
-    importScoreWorkbook(Exam::of(year, xueqi, QStringLiteral("期中考"), grade), file, QStringLiteral("成绩"), 5000);
+    const Exam midterm = Exam::of(year, xueqi, QStringLiteral("期中考"), grade);
+    importScoreWorkbook(midterm, file, QStringLiteral("成绩"), 5000);
 
     Timing read, existing, again, newExam, newStudents;
     int rows = 0;
@@ -116,15 +117,11 @@ int main(int argc, char *argv[])
             const WorkbookReader reader = WorkbookReader::open(book);
             rows = int(readScoreSheet(reader.sheet(QStringLiteral("成绩")), 5000).rows.size());
         });
-        existing.time([&] {
-            importScoreWorkbook(Exam::of(year, xueqi, QStringLiteral("期中考"), grade), book, QStringLiteral("成绩"), 5000);
-        });
-        again.time([&] {
-            importScoreWorkbook(Exam::of(year, xueqi, QStringLiteral("期中考"), grade), book, QStringLiteral("成绩"), 5000);
-        });
+        existing.time([&] { importScoreWorkbook(midterm, book, QStringLiteral("成绩"), 5000); });
+        again.time([&] { importScoreWorkbook(midterm, book, QStringLiteral("成绩"), 5000); });
         newExam.time([&] {
-            importScoreWorkbook(Exam::of(year, xueqi, QStringLiteral("模拟考%1").arg(r), grade), file, QStringLiteral("成绩"),
-                                5000);
+            importScoreWorkbook(Exam::of(year, xueqi, QStringLiteral("模拟考%1").arg(r), grade), file,
+                                QStringLiteral("成绩"), 5000);
         });
         // Another school year: nobody is in its roll yet.
         newStudents.time([&] {
