@@ -6,6 +6,7 @@
 
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
+#include "platform/db/EngineErrors.h"
 #include "platform/ui/Messages.h"
 
 #include <sqlite3.h>
@@ -23,9 +24,10 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
+// The engine's failure in the user's words, its own text as detail.
 QString sqliteMessage(sqlite3 *db)
 {
-    return db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("内存不足");
+    return db ? engineError(sqlite3_extended_errcode(db), engineText(db), 0).message() : QStringLiteral("内存不足");
 }
 
 // Tables that every part of the program reads; a file without them is not
