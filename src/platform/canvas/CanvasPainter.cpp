@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHashFunctions>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -158,6 +160,33 @@ void wrapLines(const QString &text, FontEntry &fe, double width, bool wrap, Text
     }
 }
 
+// A rule as it is drawn. A table drawn cell by cell gives each inner border
+// twice, one right after the other; drawing it again only darkens its
+// antialiased edges, so a run of rules draws each once. Only rules in a run
+// count: a rule drawn again after a label or shape stays on top of it.
+struct RuleKey {
+    QLineF line;
+    double weight;
+    QRgb color;
+    CanvasLineStyle style;
+
+    static RuleKey of(const PageItem &item)
+    {
+        return {item.line, item.lineWeight, item.lineColor.rgba(), item.lineStyle};
+    }
+    bool operator==(const RuleKey &o) const
+    {
+        return line == o.line && weight == o.weight && color == o.color && style == o.style;
+    }
+};
+
+struct RuleKeyHash {
+    size_t operator()(const RuleKey &k) const
+    {
+        return qHashMulti(0, k.line.x1(), k.line.y1(), k.line.x2(), k.line.y2(), k.weight, k.color, int(k.style));
+    }
+};
+
 class PagePainter {
 public:
     explicit PagePainter(QPainter &p) : m_p(p) {}
@@ -172,12 +201,15 @@ public:
         m_page = pageRect;
         m_ownClip = ownClip;
         for (const PageItem &item : page.items) {
+            if (item.kind != PageItemKind::Line && !m_rulesInRun.empty())
+                m_rulesInRun.clear();
             switch (item.kind) {
             case PageItemKind::Text:
                 text(item);
                 break;
             case PageItemKind::Line:
-                line(item);
+                if (m_rulesInRun.insert(RuleKey::of(item)).second)
+                    line(item);
                 break;
             case PageItemKind::Shape:
                 shape(item);
@@ -402,6 +434,7 @@ private:
     bool m_clipped = false; // a label's clip stands in for the page's
     bool m_clipAcross = false; // and runs across the page
     QRectF m_clip;
+    std::unordered_set<RuleKey, RuleKeyHash> m_rulesInRun;
     FontCache m_fonts;
     CanvasFont m_font;
     bool m_haveFont = false;
