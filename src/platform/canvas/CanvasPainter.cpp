@@ -13,10 +13,14 @@
 #include <QTextOption>
 #include <QVarLengthArray>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -456,6 +460,32 @@ void paintCanvasPage(QPainter &painter, const CanvasPages &pages, int index)
     painter.restore();
 }
 
+namespace {
+
+// A page raster is megabytes of fresh memory. The kernel hands it out a
+// 4 KB page at a time, a fault each, and on a busy machine those faults cost
+// more than painting the page; in pages of 2 MB the same memory takes a few.
+QImage pageRaster(const QSize &size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr size_t kHuge = size_t(2) << 20;
+    const qsizetype stride = qsizetype(size.width()) * 4;
+    const size_t bytes = size_t(stride) * size_t(size.height());
+    if (bytes >= kHuge) {
+        const size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+        void *data = nullptr;
+        if (posix_memalign(&data, kHuge, rounded) == 0) {
+            madvise(data, rounded, MADV_HUGEPAGE); // only a hint: without it the pages are small
+            return QImage(static_cast<uchar *>(data), size.width(), size.height(), stride, QImage::Format_RGB32,
+                          [](void *p) { std::free(p); }, data);
+        }
+    }
+#endif
+    return QImage(size, QImage::Format_RGB32);
+}
+
+} // namespace
+
 QImage renderCanvasPage(const CanvasPages &pages, int index, double dpi)
 {
     // An absurd page size must not ask for gigabytes: such a page comes out
@@ -468,7 +498,7 @@ QImage renderCanvasPage(const CanvasPages &pages, int index, double dpi)
     dpi = scale * TwipsPerInch;
     const QSize size(std::max(1, int(std::lround(pages.pageSize.width() * scale))),
                      std::max(1, int(std::lround(pages.pageSize.height() * scale))));
-    QImage image(size, QImage::Format_RGB32);
+    QImage image = pageRaster(size);
     image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
     image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
     image.fill(Qt::white);
