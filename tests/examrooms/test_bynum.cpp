@@ -1,5 +1,7 @@
 #include "RoomsFixture.h"
 
+#include <functional>
+
 namespace {
 
 Progress recorder(std::vector<double> &values)
@@ -166,10 +168,35 @@ TEST_F(ByNum, AFailureMidwayLeavesBothTablesAsTheyWere)
     EXPECT_EQ(gDB.transactionDepth(), 0);
 }
 
-TEST_F(ByNum, ProgressAtItsFixedPoints)
+TEST_F(RoomsFixture, ProgressAtTheFixedPointsOfEveryMethod)
 {
-    gDB.exec(QStringLiteral("DELETE FROM tXNCN WHERE ID NOT IN (1001, 1002, 1003, 1004)"));
-    std::vector<double> values;
-    ASSERT_TRUE(bianPaiByNum(exam(), false, true, recorder(values)));
-    EXPECT_EQ(values, (std::vector<double>{10, 30, 30, 47.5, 65, 82.5, 100, 0}));
+    addClass(1, 2);
+    addRoom(1);
+    const Exam e = exam();
+    const QStringList subs = {QStringLiteral("语文")};
+    const QString groups = QStringLiteral("1");
+    const struct {
+        const char *method;
+        std::function<bool(const Progress &)> run;
+        std::vector<double> values;
+    } cases[] = {
+        // room check, clearing, the roll row by row, done, end
+        {"ByNum", [&](const Progress &p) { return bianPaiByNum(e, false, true, p); }, {10, 30, 30, 65, 100, 0}},
+        {"ByNumFenZu", [&](const Progress &p) { return bianPaiByNumFenZu(e, false, true, groups, p); }, {10, 30, 30, 65, 100, 0}},
+        // room check, the roll from 20, the totals from where the roll left over 50
+        {"ByScore", [&](const Progress &p) { return bianPaiByScore(e, false, true, e, subs, p); },
+         {10, 20, 20, 35, 35, 60, 100, 0}},
+        // the roll from 30 to 70, the totals over 30
+        {"ByScoreFenZu", [&](const Progress &p) { return bianPaiByScoreFenZu(e, false, true, e, subs, groups, p); },
+         {10, 30, 30, 50, 50, 65, 100, 0}},
+        {"QianN", [&](const Progress &p) { return bianPaiQianN(e, false, true, e, subs, 10, QString(), p); },
+         {10, 20, 20, 35, 35, 60, 100, 0}},
+        {"QianNFenZu", [&](const Progress &p) { return bianPaiQianNFenZu(e, false, true, e, subs, 10, QString(), groups, p); },
+         {10, 20, 20, 35, 35, 60, 100, 0}},
+    };
+    for (const auto &c : cases) {
+        std::vector<double> values;
+        ASSERT_TRUE(c.run(recorder(values))) << c.method;
+        EXPECT_EQ(values, c.values) << c.method;
+    }
 }

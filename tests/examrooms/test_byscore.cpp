@@ -49,7 +49,9 @@ TEST_F(ByScore, SeatsByRankOfThePlainTotalWithTheUnrankedFirst)
     addScore(7, 1, QStringLiteral("300"), QStringLiteral("300"), {{QStringLiteral("TestT"), testt}}); // another exam
     addRoom(1);
     const QString scoresBefore = dump(QStringLiteral("tHSR"));
-    ASSERT_TRUE(bianPaiByScore(exam(), false, true, scoreExam(), kSubjects, {}));
+    // A total field, an empty name and a subject without a score column add nothing.
+    const QStringList subjects = QStringList(kSubjects) << QStringLiteral("总分") << QString() << QStringLiteral("没有的科目");
+    ASSERT_TRUE(bianPaiByScore(exam(), false, true, scoreExam(), subjects, {}));
 
     EXPECT_EQ(totalAndRank(2), (QVariantList{300.0, 1}));
     EXPECT_EQ(totalAndRank(3), (QVariantList{290.0, 2}));
@@ -85,16 +87,6 @@ TEST_F(ByScore, RowsLeftOutOfTheRankingKeepTheirRank)
     EXPECT_TRUE(totalAndRank(4)[1].isNull());
     EXPECT_EQ(totalAndRank(5), (QVariantList{140.0, 2}));
     EXPECT_EQ(roomList(1), (QList<int>{4, 1, 5, 3, 2}));
-}
-
-TEST_F(ByScore, ProgressOverTheRollAndTheTotals)
-{
-    for (int n = 1; n <= 2; ++n)
-        addStudent(n, 1, n);
-    addRoom(1);
-    std::vector<double> values;
-    ASSERT_TRUE(bianPaiByScore(exam(), false, true, scoreExam(), kSubjects, Progress{{}, [&](double v) { values.push_back(v); }}));
-    EXPECT_EQ(values, (std::vector<double>{10, 20, 20, 35, 35, 60, 100, 0}));
 }
 
 TEST_F(ByScore, GroupsSeatTheirMembersByRank)
