@@ -10,7 +10,7 @@
 
 namespace {
 
-// Only blanks are trimmed from a piece, as the old lists were written.
+// Only blanks are trimmed; the number reader skips other white space itself.
 QString trimBlanks(const QString &s)
 {
     qsizetype from = 0, to = s.size();
