@@ -1,3 +1,4 @@
+#include "OfficeConversion.h"
 #include "ShellFixture.h"
 #include "platform/ui/Messages.h"
 #include "platform/workbook/WorkbookReader.h"
@@ -311,4 +312,23 @@ TEST_F(WorkbookTest, AFileThatCannotBeReadIsToldAndKeepsTheRows)
     EXPECT_FALSE(importTesttFromExcel(folder.file(u("broken.xlsx")), u("Sheet1")));
     EXPECT_TRUE(ui.last().startsWith(u("无法读取Excel文件")));
     EXPECT_EQ(names(), before);
+}
+
+TEST_F(WorkbookTest, TheOfficeProgramReadsTheExportsWithTheirText)
+{
+    if (officeProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice not installed";
+    addLimit(kYear, 5, u("语文"), 2, {150, 135, 120, 90, 30, 0.9});
+    addTeacher(kYear, 5, 1, u("陈红"), u(""), u("赵强")); // an empty text: an empty cell
+    ui.answers = {MsgResult::No, MsgResult::No};
+    const QString limits = exportSubDimToExcel(folder.file(u("限.xlsx")), kYear, kGrade);
+    const QString teachers = exportTeToExcel(folder.file(u("师.xlsx")), kYear, kGrade);
+    QString log;
+    const QStringList csv = convertWithOffice({limits, teachers}, kOfficeCsv, folder.path(), &log);
+    ASSERT_EQ(csv.size(), 2) << log.toStdString();
+    EXPECT_EQ(QString::fromUtf8(readFile(csv[0])),
+              u("\"科目\",\"满分\",\"优秀\",\"良好\",\"及格\",\"低分\",\"计入系数\"\n\"语文\",150,135,120,90,30,0.9\n"));
+    EXPECT_TRUE(QString::fromUtf8(readFile(csv[1]))
+                    .startsWith(u("\"班级\",\"班主任\",\"政治\",\"语文\",\"数学\"")));
+    EXPECT_TRUE(QString::fromUtf8(readFile(csv[1])).contains(u("\n1,\"陈红\",,,\"赵强\",")));
 }
