@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "examrooms/ExamRoomCommands.h"
 #include "exchange/ExchangeCommands.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
@@ -11,4 +12,5 @@ void registerAllCommands()
     registerSheetCommands();
     registerRosterCommands();
     registerExchangeCommands();
+    registerExamRoomCommands();
 }
