@@ -178,8 +178,15 @@ int main(int argc, char *argv[])
     }
     const QString groups = groupTexts.join(QLatin1Char('|'));
     const QStringList subjects = plan.subjects;
-    std::printf("%d students, %d rooms of 30 seats, groups of ten classes\n",
-                gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tXNCN")).toInt(), rooms);
+    std::printf("%d students, %d rooms of 30 seats, groups of ten classes; two grades: %d students, %d rooms\n",
+                gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tXNCN WHERE Year=? AND Grade=?"),
+                           {exam.year, int(exam.gcode)})
+                    .toInt(),
+                rooms,
+                gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tXNCN WHERE Year=? AND Grade IN (?,?)"),
+                           {exam.year, int(exam.gcode), int(second.gcode)})
+                    .toInt(),
+                2 * rooms);
 
     // The floor's rows are those of the engine.
     bianPaiByNum(exam, false, false, {});

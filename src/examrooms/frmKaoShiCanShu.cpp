@@ -70,7 +70,7 @@ frmKaoShiCanShu::frmKaoShiCanShu(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmKaoShiCanShu"));
     setWindowTitle(QStringLiteral("设置桌椅排列方式及考室地点"));
-    resize(760, 560);
+    resize(820, 600);
 
     const auto combo = [this](const char *name) {
         auto *box = new QComboBox(this);
