@@ -732,6 +732,11 @@ void frmKaoShiBianPai::CmdBianPai_Click()
         else
             showError(e, QStringLiteral("考室编排没有完成，原来的编排和学生信息保持不变："));
         return;
+    } catch (const AppError &e) {
+        Pro->setValue(0);
+        Pro->hide();
+        showError(e, QStringLiteral("考室编排没有完成，原来的编排和学生信息保持不变："));
+        return;
     }
     if (done) {
         if (notSeated == 0)

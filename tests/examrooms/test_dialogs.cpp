@@ -357,6 +357,13 @@ TEST_F(Dialogs, RoomParameters)
         EXPECT_EQ(ui.last(), QStringLiteral("考室个数必须是整数!"));
     }
 
+    d->CmbKaoShiNums->setEditText(QStringLiteral("10"));
+    d->CmbKaoShiStart->setEditText(QStringLiteral("1a"));
+    d->CmdApplyKaoShiNums->click();
+    EXPECT_EQ(ui.last(), QStringLiteral("考室起始编号必须是整数!"));
+    EXPECT_EQ(roomRows().first(), QStringLiteral("101|第101考场|7,7,8,8"));
+    d->CmbKaoShiStart->setEditText(QStringLiteral("101"));
+
     // A cleared layout becomes the default once its row is stored.
     d->grid->setCurrentCell(0, 1);
     d->grid->setValue(0, 1, QString());
@@ -429,6 +436,24 @@ TEST_F(Dialogs, RoomsTravelThroughAWorkbook)
     EXPECT_EQ(d->grid->model()->storedRowCount(), 10);
     // The same rooms again (blnUse and the row order aside).
     EXPECT_EQ(examRooms(), before);
+}
+
+TEST_F(Dialogs, AnImportThatCannotReadItsFileNamesTheCauseAndKeepsTheRooms)
+{
+    auto d = rooms();
+    const QString before = examRooms();
+    const QString path = folder.file(QStringLiteral("坏文件.xlsx"));
+    writeFile(path, "not a workbook");
+    ui.files = {path};
+    ui.answers = {MsgResult::Yes};
+    d->CmdImport->click();
+    EXPECT_EQ(ui.messages.back().icon, MsgIcon::Error);
+    for (const QString &text : ui.texts()) {
+        EXPECT_NE(text, QStringLiteral("成功导入 [考室参数表] 数据!"));
+        EXPECT_FALSE(text.contains(QStringLiteral("office"))) << qPrintable(text);
+    }
+    EXPECT_EQ(examRooms(), before);
+    EXPECT_TRUE(d->Pro->isHidden());
 }
 
 TEST_F(Dialogs, RoomCount)

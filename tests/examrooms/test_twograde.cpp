@@ -190,3 +190,17 @@ TEST_F(TwoGrades, WithoutRoomsOfTheMainGradeNothingChanges)
                              QStringLiteral("考室参数还未设置,\r\n请您先到主界面的菜单[考试管理]->[考室参数]进行设置!"));
     EXPECT_EQ(dump(QStringLiteral("tKaoShiBianPai")), before);
 }
+
+TEST_F(TwoGrades, ARoomWithoutANumberReceivesNobody)
+{
+    addGrade(1, 1, 20);
+    addGrade(2, 1001, 20);
+    addRoom(QVariant(), QStringLiteral("7,7,8,8"));
+    addRoom(2, QStringLiteral("7,7,8,8"));
+    for (bool byColumns : {true, false}) {
+        ASSERT_TRUE(run(byColumns));
+        EXPECT_EQ(roomList(2).size(), 30);
+        EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tKaoShiBianPai WHERE KSNum IS NOT NULL")).toInt(), 30);
+        EXPECT_EQ(notSeated(), 10);
+    }
+}

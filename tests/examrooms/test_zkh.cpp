@@ -117,6 +117,16 @@ TEST_F(ByZkh, TheTotalDecidesBeforeTheSeatNumber)
     EXPECT_EQ(order(true), (QList<int>{4, 1, 3, 2}));
 }
 
+TEST_F(ByZkh, ARoomWithoutANumberReceivesNobody)
+{
+    addCode(QStringLiteral("01"), 1, 3);
+    addRoom(QVariant());
+    addRoom(5);
+    ASSERT_TRUE(run());
+    EXPECT_EQ(place(1), QStringLiteral("5/1"));
+    EXPECT_EQ(notSeated(), 0);
+}
+
 TEST_F(ByZkh, WithoutAFreeRoomTheMessageAndNothingChanges)
 {
     addCode(QStringLiteral("01"), 1, 3);
