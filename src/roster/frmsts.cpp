@@ -26,6 +26,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <utility>
+
 std::function<void(frmsts &)> frmsts::importHook;
 std::function<bool(const QString &, const QString &, const QString &, int, const Progress &)> frmsts::exportStsToExcel;
 std::function<void()> frmsts::formatHook;
@@ -71,7 +74,14 @@ frmsts::frmsts(QWidget *parent) : QDialog(parent)
     grid = new BoundGrid(this);
     const double perCm = logicalDpiX() / 2.54;
     iniStsGridColumns(*grid->model(), perCm);
-    grid->applyColumns();
+    // Wide enough for a four-character name and a ten-digit code.
+    const int nameWidth = fontMetrics().horizontalAdvance(QStringLiteral("欧阳明明")) + 12;
+    const int codeWidth = fontMetrics().horizontalAdvance(QStringLiteral("G2026000000")) + 12;
+    for (const auto &[col, width] : {std::pair{int(StsCol::Stname), nameWidth}, {int(StsCol::StCode), codeWidth},
+                                      {int(StsCol::Zkh), codeWidth}, {int(StsCol::Bmh), codeWidth},
+                                      {int(StsCol::Stfrom), nameWidth}})
+        grid->column(col).width = std::max(grid->column(col).width, width);
+    grid->fitCaptions();
     grid->model()->allowAddNew = true;
     grid->setSplitBoxVisible(true);
     grid->setColumnSelectionByHeader(false);
@@ -149,7 +159,7 @@ frmsts::frmsts(QWidget *parent) : QDialog(parent)
     connect(CmdDelCls, &QPushButton::clicked, this, &frmsts::CmdDelCls_Click);
     connect(cmdQuit, &QPushButton::clicked, this, [this] { close(); });
 
-    resize(1000, 560);
+    resize(1240, 640);
     refreshHooks();
     iniFrmsts();
 }
