@@ -12,6 +12,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Messages.h"
 #include "sheet/frmmain.h"
+#include "shell/WorkbookButtons.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -21,9 +22,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-std::function<void(frmSubOrMasterTeacher &)> frmSubOrMasterTeacher::importHook;
-std::function<void(frmSubOrMasterTeacher &)> frmSubOrMasterTeacher::exportHook;
 
 namespace {
 
@@ -126,8 +124,6 @@ frmSubOrMasterTeacher::frmSubOrMasterTeacher(QWidget *parent) : QDialog(parent)
     connect(cmdHelp, &QPushButton::clicked, this, &frmSubOrMasterTeacher::cmdHelp_Click);
     connect(cmdQuit, &QPushButton::clicked, this, [this] { close(); });
 
-    cmdImport->setEnabled(bool(importHook));
-    cmdOutPut->setEnabled(bool(exportHook));
     resize(900, 520);
     iniTeForm();
 }
@@ -221,30 +217,17 @@ Progress frmSubOrMasterTeacher::progress()
 
 void frmSubOrMasterTeacher::cmdImport_Click()
 {
-    if (cmbXL->currentText().isEmpty()) {
-        msgBox(QStringLiteral("请指定学年!"), MsgButtons::Ok, MsgIcon::Error);
-        return;
-    }
-    if (cmbNJ->currentText().isEmpty()) {
-        msgBox(QStringLiteral("请指定年级!"), MsgButtons::Ok, MsgIcon::Error);
-        return;
-    }
-    if (importHook)
-        importHook(*this);
+    // What is being typed goes in first, so that the import replaces it
+    // rather than being overwritten by it afterwards.
+    grid->commit();
+    if (importTeButton(cmbXL->currentText(), cmbNJ->currentText(), progress()))
+        grid->refresh();
 }
 
 void frmSubOrMasterTeacher::cmdOutPut_Click()
 {
-    if (cmbXL->currentText().isEmpty()) {
-        msgInfo(QStringLiteral("请指定学年!"));
-        return;
-    }
-    if (cmbNJ->currentText().isEmpty()) {
-        msgInfo(QStringLiteral("请指定年级!"));
-        return;
-    }
-    if (exportHook)
-        exportHook(*this);
+    grid->commit();
+    exportTeButton(cmbXL->currentText(), cmbNJ->currentText(), progress());
 }
 
 void frmSubOrMasterTeacher::CmdEnterFX_Click()

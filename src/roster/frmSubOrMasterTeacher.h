@@ -4,7 +4,6 @@
 #include "platform/ui/Progress.h"
 
 #include <QDialog>
-#include <functional>
 #include <memory>
 
 class PickBox;
@@ -23,11 +22,6 @@ class frmSubOrMasterTeacher : public QDialog {
 public:
     explicit frmSubOrMasterTeacher(QWidget *parent = nullptr);
     ~frmSubOrMasterTeacher() override;
-
-    // The teacher workbook's import and export once the year and grade are
-    // checked; the buttons are disabled while none is installed.
-    static std::function<void(frmSubOrMasterTeacher &)> importHook;
-    static std::function<void(frmSubOrMasterTeacher &)> exportHook;
 
     QComboBox *cmbXL;
     QComboBox *cmbNJ;

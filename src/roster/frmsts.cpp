@@ -11,11 +11,15 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/ExcelFileDialog.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/frmlstSheet.h"
+#include "platform/workbook/WorkbookReader.h"
 #include "sheet/frmmain.h"
 
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,10 +33,10 @@
 #include <algorithm>
 #include <utility>
 
-std::function<void(frmsts &)> frmsts::importHook;
+std::function<void(frmsts &, const QString &, const QString &)> frmsts::frmExcelSts;
 std::function<bool(const QString &, const QString &, const QString &, int, const Progress &)> frmsts::exportStsToExcel;
-std::function<void()> frmsts::formatHook;
-std::function<void(frmsts &)> frmsts::deleteClassesHook;
+std::function<void()> frmsts::frmExcelStsFormat;
+std::function<void(frmsts &)> frmsts::frmDelSelCls;
 
 namespace {
 
@@ -168,10 +172,10 @@ frmsts::~frmsts() = default;
 
 void frmsts::refreshHooks()
 {
-    CmdImport->setEnabled(bool(importHook));
+    CmdImport->setEnabled(bool(frmExcelSts));
     CmdOutPut->setEnabled(bool(exportStsToExcel));
-    CmdExcelDataFormat->setEnabled(bool(formatHook));
-    CmdDelCls->setEnabled(bool(deleteClassesHook));
+    CmdExcelDataFormat->setEnabled(bool(frmExcelStsFormat));
+    CmdDelCls->setEnabled(bool(frmDelSelCls));
 }
 
 void frmsts::iniFrmsts()
@@ -377,8 +381,21 @@ void frmsts::CmdImport_Click()
         msgInfo(QStringLiteral("请您指定年级!"));
         return;
     }
-    if (importHook)
-        importHook(*this);
+    if (!frmExcelSts)
+        return;
+    const QString path = openExcelFileDialog();
+    if (path.isEmpty())
+        return;
+    QString sheet;
+    try {
+        const WorkbookReader book = WorkbookReader::open(path);
+        sheet = frmlstSheet::chooseSheet(QDir::toNativeSeparators(path), book.sheetNames(), this);
+    } catch (const AppError &e) {
+        showError(e);
+        return;
+    }
+    if (!sheet.isEmpty())
+        frmExcelSts(*this, path, sheet);
 }
 
 void frmsts::CmdOutPut_Click()
@@ -394,11 +411,7 @@ void frmsts::CmdOutPut_Click()
     }
     if (!exportStsToExcel)
         return;
-    FileRequest request;
-    request.save = true;
-    request.title = QStringLiteral("保存Excel文件");
-    request.filter = QStringLiteral("Excel工作簿(*.xlsx)|*.xlsx");
-    const QString file = fileDialog(request);
+    const QString file = saveExcelFileDialog(QStringLiteral("保存Excel文件"), QString());
     if (file.isEmpty())
         return;
     grid->commit();
@@ -410,14 +423,14 @@ void frmsts::CmdOutPut_Click()
 
 void frmsts::CmdExcelDataFormat_Click()
 {
-    if (formatHook)
-        formatHook();
+    if (frmExcelStsFormat)
+        frmExcelStsFormat();
 }
 
 void frmsts::CmdDelCls_Click()
 {
-    if (deleteClassesHook)
-        deleteClassesHook(*this);
+    if (frmDelSelCls)
+        frmDelSelCls(*this);
 }
 
 void frmsts::Form_Unload()

@@ -30,18 +30,18 @@ public:
     // What other subsystems put behind the buttons; a button without one is
     // disabled. The student exchange installs the first three, the class
     // deletion the last.
-    // 导入名单 once a grade is chosen: the file, the sheet and the import
+    // 导入名单 once a grade, a workbook and its sheet are chosen: the import
     // dialog, which calls cmbNj_Click after a successful import.
-    static std::function<void(frmsts &)> importHook;
+    static std::function<void(frmsts &, const QString &file, const QString &sheet)> frmExcelSts;
     // 导出名单 once the checks and the save dialog have passed: writes the
     // roll of the year and grade (one class above 0, else the whole grade).
     static std::function<bool(const QString &file, const QString &year, const QString &grade, int cls,
                               const Progress &progress)> exportStsToExcel;
     // Excel格式: the description of the student file.
-    static std::function<void()> formatHook;
+    static std::function<void()> frmExcelStsFormat;
     // 删除班级: the class deletion dialog, with this editor's year and grade;
     // it calls cmbNj_Click when it closes.
-    static std::function<void(frmsts &)> deleteClassesHook;
+    static std::function<void(frmsts &)> frmDelSelCls;
 
     QComboBox *CmbXL;
     QComboBox *cmbNj;

@@ -245,3 +245,39 @@ TEST_F(Students, TheColumnDialogListsTheFirstElevenColumnsAndKeepsHiddenOnesResi
     dialog->mnu_Hidefield_Click();
     EXPECT_FALSE(model().column(StsCol::Num).visible);
 }
+
+TEST_F(Students, TheExchangeButtonsWaitForTheirHooksAndAskForAGradeFirst)
+{
+    frmsts::frmExcelSts = [](frmsts &, const QString &, const QString &) {};
+    frmsts::exportStsToExcel = [](const QString &, const QString &, const QString &, int, const Progress &) { return true; };
+    UiRecorder ui;
+    frmsts noGrade; // no main window: no grade chosen
+    EXPECT_TRUE(noGrade.CmdImport->isEnabled());
+    EXPECT_FALSE(noGrade.CmdExcelDataFormat->isEnabled());
+    noGrade.CmdImport->click();
+    noGrade.CmdOutPut->click();
+    noGrade.grid_Click();
+    EXPECT_EQ(ui.texts(), list({"请您指定年级!", "请您指定年级!", "请您选择年级!"}));
+
+    // Export: one class, or the whole grade under 所有班级; an empty class
+    // list refuses.
+    open();
+    QList<int> exported;
+    frmsts::exportStsToExcel = [&](const QString &file, const QString &y, const QString &g, int cls, const Progress &) {
+        EXPECT_TRUE(file.endsWith(u(".xlsx")));
+        EXPECT_EQ(y + g, year + u("初一年"));
+        exported << cls;
+        return true;
+    };
+    ui.messages.clear();
+    ui.files = {folder.file(u("名单.xlsx")), folder.file(u("全年级.xlsx"))};
+    dialog->CmdOutPut->click();
+    pickClass(u("所有班级"));
+    dialog->CmdOutPut->click();
+    dialog->txtClss->setText(QString());
+    dialog->CmdOutPut->click();
+    EXPECT_EQ(exported, (QList<int>{1, -1}));
+    EXPECT_EQ(ui.texts(), QStringList{year + u("初一年尚未分班或者尚未输入、导入学生信息,不能进行导出操作!")});
+    frmsts::frmExcelSts = nullptr;
+    frmsts::exportStsToExcel = nullptr;
+}

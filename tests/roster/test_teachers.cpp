@@ -2,11 +2,15 @@
 
 #include "core/Subjects.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/frmlstSheet.h"
 #include "roster/RosterColumns.h"
 #include "roster/frmDimSubs.h"
 #include "roster/frmSubOrMasterTeacher.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -45,8 +49,6 @@ TEST_F(Teachers, OpensOnTheMainWindowsYearAndGrade)
     EXPECT_EQ(dialog.grid->model()->storedRowCount(), 3);
     EXPECT_EQ(dialog.gridCaption->text(), year + u("初一年科任老师、班主任名单编辑"));
     EXPECT_EQ(dialog.grid->text(1, columnOf(dialog.grid, u("班主任"))), u("班主任2"));
-    // Import and export wait for the teacher workbook.
-    EXPECT_FALSE(dialog.cmdImport->isEnabled());
     dialog.cmdHelp->click();
     EXPECT_TRUE(dialog.lbltips->isVisibleTo(&dialog));
     EXPECT_EQ(dialog.cmdHelp->text(), u("隐藏"));
@@ -162,4 +164,48 @@ TEST_F(Teachers, TheLimitsEditorConvertsWhileTickedAndCleansItsBoxes)
                                 {year, subject});
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], (QVariantList{150.0, 135.0, 120.0, 90.0, 30.0}));
+}
+
+TEST_F(Teachers, TheWorkbookButtonsExportAndImportTheTableAndSayWhyWhenTheyCannot)
+{
+    openMain();
+    UiRecorder ui;
+    frmSubOrMasterTeacher dialog;
+    const QString book = folder.file(u("教师.xlsx"));
+    ui.files = {book};
+    ui.answers = {MsgResult::No}; // not opened
+    dialog.cmdOutPut->click();
+    ASSERT_TRUE(QFileInfo::exists(book)) << ui.texts().join(u("\n")).toStdString();
+
+    // A file that is no workbook is named with its cause.
+    const QString bad = folder.file(u("不是表格.xlsx"));
+    writeFile(bad, "plain text");
+    ui.messages.clear();
+    ui.files = {bad};
+    ui.answers = {MsgResult::Yes};
+    dialog.cmdImport->click();
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().icon, MsgIcon::Error);
+    EXPECT_FALSE(ui.last().contains(u("office"))) << ui.last().toStdString();
+    EXPECT_TRUE(ui.last().contains(u("不是表格.xlsx"))) << ui.last().toStdString();
+
+    // The exported table comes back in place of what was typed since.
+    gDB.exec(u("UPDATE tte SET 班主任='改过' WHERE cls=1"));
+    dialog.grid->refresh();
+    ui.messages.clear();
+    ui.files = {book};
+    ui.answers = {MsgResult::Yes};
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto *picker = qobject_cast<frmlstSheet *>(QApplication::activeModalWidget())) {
+            picker->CmbSheet->setCurrentIndex(0);
+            picker->CmdOK->click();
+        }
+    });
+    timer.start(10);
+    dialog.cmdImport->click();
+    timer.stop();
+    EXPECT_EQ(ui.last(), u("成功导入教师班主任定义表!")) << ui.texts().join(u("\n")).toStdString();
+    EXPECT_EQ(dialog.grid->model()->storedRowCount(), 3);
+    EXPECT_EQ(dialog.grid->text(0, 3), u("班主任1"));
 }
