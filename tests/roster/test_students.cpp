@@ -6,6 +6,9 @@
 #include "roster/frmsts.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -280,4 +283,51 @@ TEST_F(Students, TheExchangeButtonsWaitForTheirHooksAndAskForAGradeFirst)
     EXPECT_EQ(ui.texts(), QStringList{year + u("初一年尚未分班或者尚未输入、导入学生信息,不能进行导出操作!")});
     frmsts::frmExcelSts = nullptr;
     frmsts::exportStsToExcel = nullptr;
+}
+
+TEST_F(Students, NothingTypedIsLostAndTheDeleteKeyAndPhotoButtonActOnTheirRow)
+{
+    open();
+    UiRecorder ui;
+    // A name typed into a new row, then another class picked: the row is written.
+    int line = model().storedRowCount();
+    model().setData(model().index(line, StsCol::Stname), u("换班前"), Qt::EditRole);
+    pickClass(u("2班"));
+    EXPECT_EQ(countOf(u("SELECT cls FROM tXNCN WHERE StName='换班前'")), 1);
+    // And another grade.
+    line = model().storedRowCount();
+    model().setData(model().index(line, StsCol::Stname), u("换年级前"), Qt::EditRole);
+    dialog->cmbNj->setCurrentIndex(dialog->cmbNj->findText(u("初二年")));
+    dialog->cmbNj_Click(); // no roll there: the grid keeps its rows
+    dialog->cmbNj->setCurrentIndex(dialog->cmbNj->findText(u("初一年")));
+    dialog->cmbNj_Click();
+    EXPECT_EQ(countOf(u("SELECT cls FROM tXNCN WHERE StName='换年级前'")), 2);
+    // And the dialog closing is the last chance, taken below.
+
+    // The photo button puts the chosen path into its row.
+    ui.files = {u("/照片/甲.jpg")};
+    ASSERT_EQ(model().text(0, StsCol::Stname), u("换班前")); // no number: first
+    dialog->photoButton_Click(2);
+    ASSERT_EQ(ui.fileRequests.size(), 1u);
+    EXPECT_EQ(ui.fileRequests[0].title, u("打开学生相片"));
+    EXPECT_TRUE(ui.fileRequests[0].filter.startsWith(u("位图格式(*.bmp)|*.bmp|jpeg格式(*.jpg)")));
+    ASSERT_TRUE(model().commitRow());
+    EXPECT_EQ(scalar(u("SELECT xpAddress FROM tXNCN WHERE Year=? AND cls=1 AND Num=2"), {year}).toString(), u("/照片/甲.jpg"));
+
+    // Delete on a row chosen by its record selector: the roll row only.
+    const QVariant id = model().value(1, StsCol::Id);
+    const int scores = countOf(u("SELECT count(*) FROM tHSR WHERE ID=?"), {id});
+    dialog->show();
+    QHeaderView *selectors = dialog->grid->view()->verticalHeader();
+    const QPoint at(selectors->width() / 2, selectors->sectionViewportPosition(1) + 3);
+    QMouseEvent press(QEvent::MouseButtonPress, at, selectors->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(selectors->viewport(), &press);
+    ASSERT_EQ(dialog->grid->selectedRows(), QList<int>{1});
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(dialog->grid->view(), &del);
+    EXPECT_EQ(countOf(u("SELECT count(*) FROM tXNCN WHERE ID=? AND Year=?"), {id, year}), 0);
+    EXPECT_EQ(countOf(u("SELECT count(*) FROM tStu WHERE Id=?"), {id}), 1);
+    EXPECT_EQ(countOf(u("SELECT count(*) FROM tHSR WHERE ID=?"), {id}), scores);
+    EXPECT_TRUE(ui.messages.empty());
 }

@@ -321,8 +321,32 @@ bool BoundGrid::eventFilter(QObject *watched, QEvent *event)
         || (m_frozenView && watched == m_frozenView->verticalHeader()->viewport());
     if (selectors && event->type() == QEvent::MouseButtonPress) {
         const auto *e = static_cast<QMouseEvent *>(event);
-        if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))
+        if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) {
             setSelectionMode(SelectionMode::Extended);
+        } else if (m_selectionMode == SelectionMode::Simple && e->button() == Qt::LeftButton) {
+            // Simple selection: each click on a record selector adds or
+            // removes that one row, which the view of single cells would not.
+            auto *header = static_cast<QHeaderView *>(static_cast<QWidget *>(watched)->parentWidget());
+            const int row = header->logicalIndexAt(e->position().toPoint());
+            if (row >= 0 && row < m_model->rowCount()) {
+                QItemSelectionModel *sel = m_view->selectionModel();
+                const int col = std::max(0, currentColumn());
+                sel->setCurrentIndex(m_model->index(row, col), QItemSelectionModel::NoUpdate);
+                const bool chosen = sel->isRowSelected(row, {});
+                sel->select(m_model->index(row, col),
+                            (chosen ? QItemSelectionModel::Deselect : QItemSelectionModel::Select) | QItemSelectionModel::Rows);
+                m_toggledBySelector = true;
+                return true;
+            }
+        }
+    }
+    // The rest of a click that toggled a row is not the header's.
+    if (selectors && m_toggledBySelector
+        && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick
+            || event->type() == QEvent::MouseMove)) {
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_toggledBySelector = false;
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -135,5 +135,6 @@ private:
     bool m_headerSelects = true;
     void applyHeaderSelection(QTableView *view);
     SelectionMode m_selectionMode = SelectionMode::Simple;
+    bool m_toggledBySelector = false;
     QList<int> m_selectedRows;
 };

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -241,4 +242,30 @@ TEST_F(Block, ACellButtonCallsItsHookWithTheRow)
         QApplication::sendEvent(grid.view()->viewport(), &e);
     }
     EXPECT_EQ(clicked, 26);
+}
+
+TEST_F(Block, ARecordSelectorClickAddsOrRemovesItsRowAndDeleteRemovesTheChosenRows)
+{
+    BoundGrid grid;
+    grid.setRecordset(rows());
+    grid.resize(600, 300);
+    grid.show();
+    QHeaderView *selectors = grid.view()->verticalHeader();
+    const auto click = [&](int row) {
+        const QPoint at(selectors->width() / 2, selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, selectors->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(selectors->viewport(), &e);
+        }
+    };
+    click(2);
+    click(0);
+    click(3);
+    click(3);
+    EXPECT_EQ(grid.selectedRows(), (QList<int>{2, 0}));
+    EXPECT_EQ(grid.selectionMode(), BoundGrid::SelectionMode::Simple);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(grid.view(), &del);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(ID) FROM tXNCN")).toString(), u("2,4"));
 }
