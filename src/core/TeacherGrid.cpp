@@ -54,14 +54,14 @@ void iniTeGridSubColumns(RecordsetModel &grid, int newColumnWidth)
     }
 }
 
-void bindTteData(const ListBox &year, const ListBox &grade, RecordsetModel &grid)
+void bindTteData(const QString &year, const QString &grade, RecordsetModel &grid)
 {
-    const qint16 gcode = getGcode(grade.text());
-    if (gcode == 0 || year.text().isEmpty())
+    const qint16 gcode = getGcode(grade);
+    if (gcode == 0 || year.isEmpty())
         return;
     auto rows = std::make_shared<Recordset>(
         gDB, QStringLiteral("SELECT * FROM [tte] WHERE [grade]=? AND [year]=? AND [cls]>0 ORDER BY [cls]"),
-        QVariantList{int(gcode), year.text()});
+        QVariantList{int(gcode), year});
     if (rows->recordCount() > 0)
         rows->moveFirst();
     grid.setRecordset(rows, true);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/grid/RecordsetModel.h"
-#include "platform/ui/ListBox.h"
 
 #include <QString>
 #include <QVariant>
@@ -24,7 +23,7 @@ void iniTeGridSubColumns(RecordsetModel &grid, int newColumnWidth);
 // Binds the grid (its columns kept) to the class rows (cls > 0) of the
 // year and grade, ordered by class. Nothing when the grade is unknown or the
 // year empty: the grid keeps its rows.
-void bindTteData(const ListBox &year, const ListBox &grade, RecordsetModel &grid);
+void bindTteData(const QString &year, const QString &grade, RecordsetModel &grid);
 
 // The class cell while it is typed: a text that is not a number becomes
 // empty when shorter than 2 characters and its leading number otherwise;

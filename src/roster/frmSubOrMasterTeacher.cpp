@@ -148,7 +148,7 @@ void frmSubOrMasterTeacher::iniTeForm()
 void frmSubOrMasterTeacher::cmbXL_Click()
 {
     try {
-        bindTteData(*m_year, *m_grade, *grid->model());
+        bindTteData(cmbXL->currentText(), cmbNJ->currentText(), *grid->model());
     } catch (const DbError &e) {
         showError(e);
     }

@@ -50,20 +50,15 @@ TEST_F(TeacherGridFixture, TheGridShowsTheClassRowsOfTheYearAndGrade)
         gDB.exec(QStringLiteral("INSERT INTO tte(year, Grade, cls, 班主任) VALUES (?,?,?,?)"), r);
     RecordsetModel grid;
     iniTeGridColumns(grid, 120);
-    MemoryListBox y, g;
-    y.addItem(year);
-    y.setText(year);
-    g.addItem(grade);
-    g.addItem(u("没有的年级"));
-    g.setText(grade);
-    bindTteData(y, g, grid);
+    bindTteData(year, grade, grid);
     ASSERT_EQ(grid.storedRowCount(), 2);
     EXPECT_EQ(grid.text(0, 3), u("李"));
     EXPECT_EQ(grid.text(1, 3), u("王"));
     EXPECT_EQ(captions(grid).size(), grid.columnCount()); // the layout is kept
 
-    g.setText(u("没有的年级")); // unknown grade: the rows stay
-    bindTteData(y, g, grid);
+    bindTteData(year, u("没有的年级"), grid); // unknown grade: the rows stay
+    EXPECT_EQ(grid.storedRowCount(), 2);
+    bindTteData(QString(), grade, grid); // no year: the same
     EXPECT_EQ(grid.storedRowCount(), 2);
 }
 
@@ -89,12 +84,7 @@ TEST_F(TeacherGridFixture, TheClassCellBecomesAPositiveWholeNumberOrMakesThePlac
         if (col == 2)
             storeTeClassCell(grid, grid.editRow(), v, year, grade);
     };
-    MemoryListBox y, g;
-    y.addItem(year);
-    y.setText(year);
-    g.addItem(grade);
-    g.setText(grade);
-    bindTteData(y, g, grid);
+    bindTteData(year, grade, grid);
     // A new row with a class gets the year and grade; one emptied becomes a
     // placeholder that the grid no longer shows.
     ASSERT_TRUE(grid.setData(grid.index(1, 2), u("-3"), Qt::EditRole));
