@@ -15,7 +15,6 @@ class QListWidget;
 class QMenu;
 class QProgressBar;
 class QPushButton;
-class ListWidgetAdapter;
 
 // The student list editor ("学生名单编辑"): the class roll of one school
 // year and grade, class by class or the whole grade. Rows are written as
