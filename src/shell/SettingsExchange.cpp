@@ -200,10 +200,13 @@ QString exportSettingsRows(const QString &path, const QStringList &captions, con
                 const QVariant &v = values[col];
                 if (v.isNull())
                     continue;
-                if (v.typeId() == QMetaType::QString)
-                    book.setText(int(k) + 2, col + 1, v.toString());
-                else
-                    book.setNumber(int(k) + 2, col + 1, v.toDouble());
+                if (v.typeId() == QMetaType::QString) {
+                    // An empty text is an empty field: its cell stays empty.
+                    if (!v.toString().isEmpty())
+                        book.setText(int(k) + 2, col + 1, v.toString());
+                    continue;
+                }
+                book.setNumber(int(k) + 2, col + 1, v.toDouble());
             }
         }
         written = book.save();
