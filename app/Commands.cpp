@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "exchange/ExchangeCommands.h"
+#include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
 
@@ -8,5 +9,6 @@ void registerAllCommands()
 {
     registerSheetCommands();
     registerRosterCommands();
+    registerSubjectCommands();
     registerExchangeCommands();
 }
