@@ -7,6 +7,7 @@
 #include "ScoreSort.h"
 #include "frmDelSelCls.h"
 #include "frmDelTestt.h"
+#include "frmDisplayFieldsex.h"
 #include "frmLocked.h"
 
 #include "core/ExamKey.h"
@@ -139,6 +140,12 @@ void frmmain::mnu_locked_Click()
     dialog.exec();
 }
 
+void frmmain::mnu_HideFields_Click()
+{
+    frmDisplayFieldsex dialog(*this, this);
+    dialog.exec();
+}
+
 // ---- subjects ----------------------------------------------------------------
 
 void frmmain::removeGridSubColumn(const QString &subject)
@@ -206,6 +213,7 @@ void registerSheetColumnCommands()
     registerCommand(QStringLiteral("mnu_lockFlds"), on(&frmmain::mnu_lockFlds_Click));
     registerCommand(QStringLiteral("mnu_UnlockFlds"), on(&frmmain::mnu_UnlockFlds_Click));
     registerCommand(QStringLiteral("mnu_locked"), on(&frmmain::mnu_locked_Click));
+    registerCommand(QStringLiteral("mnu_HideFields"), on(&frmmain::mnu_HideFields_Click));
     registerCommand(QStringLiteral("mnu_DelSub"), on(&frmmain::mnu_DelSub_Click));
     registerCommand(QStringLiteral("mnu_DelScoreTest"), on(&frmmain::mnu_DelScoreTest_Click));
     registerCommand(QStringLiteral("mnu_DelCls"), on(&frmmain::mnu_DelCls_Click));
