@@ -20,6 +20,8 @@
 
 #include <QComboBox>
 
+#include <algorithm>
+
 // ---- score-entry modes -------------------------------------------------------
 
 void frmmain::mnu_Scoresinput_Click()
@@ -53,6 +55,10 @@ void frmmain::setDivisionColumns(bool withStream)
 {
     setGridColumnInUse(*grid->model(), ScoreCol::Stsex, true);
     setGridColumnInUse(*grid->model(), ScoreCol::Like, withStream);
+    // Made while hidden, at the width of a new column: as wide as the
+    // name, like the other student columns.
+    for (int c : {ScoreCol::Stsex, ScoreCol::Like})
+        grid->column(c).width = std::min(grid->column(c).width, grid->column(ScoreCol::Stname).width);
     grid->applyColumns();
     try {
         grid->refresh();
