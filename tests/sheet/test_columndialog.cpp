@@ -52,6 +52,8 @@ TEST_F(ColumnDialogTest, ListsFromStudentCodeOnAndAppliesOrderAndTicks)
     for (int i = 0; i < 8; ++i)
         d.CmdUp->click();
     EXPECT_EQ(d.lstFields->items().first(), u("姓名"));
+    ASSERT_EQ(d.lstFields->selectedItems().size(), 1); // the highlight moved with it
+    EXPECT_EQ(d.lstFields->selectedItems().front()->text(), u("姓名"));
     d.lstFields->setTicked(d.lstFields->ticked() << u("数学"));
     // 返回 without 应用 changes nothing.
     {
