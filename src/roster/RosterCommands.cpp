@@ -4,9 +4,11 @@
 #include "frmsts.h"
 
 #include "shell/CommandRegistry.h"
+#include "sheet/frmDelSelCls.h"
 #include "sheet/frmmain.h"
 
 #include <QApplication>
+#include <QComboBox>
 
 namespace {
 
@@ -34,4 +36,11 @@ void registerRosterCommands()
     registerCommand(QStringLiteral("mnu_StName"), modal<frmsts>());
     registerCommand(QStringLiteral("mnu_tename"), modal<frmSubOrMasterTeacher>());
     registerCommand(QStringLiteral("mnu_DimSubs"), modal<frmDimSubs>());
+    frmsts::deleteClassesHook = [](frmsts &list) {
+        // A row being typed is written before its class may go, not after.
+        list.grid->close();
+        frmDelSelCls dialog(list.CmbXL->currentText(), list.cmbNj->currentText(), [&list] { list.cmbNj_Click(); },
+                            &list);
+        dialog.exec();
+    };
 }
