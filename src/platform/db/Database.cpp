@@ -617,6 +617,7 @@ int Database::beginSavepoint()
 
 void Database::releaseSavepoint(int level)
 {
+    ++m_unitsEnded;
     requireLiveTransaction();
     if (level == 1 && m_outerBegun) {
         // A commit that cannot get the file (another program reading it past
@@ -641,6 +642,8 @@ void Database::rollbackSavepoint(int level)
     // change may reuse: definitions read inside the unit go.
     m_defs.clear();
     m_defsVersion = -1;
+    ++m_rollbacks;
+    ++m_unitsEnded;
     if (m_spoiled >= level)
         m_spoiled = 0;
     // The engine may have rolled the whole transaction back already (a full

@@ -140,6 +140,12 @@ public:
     void releaseSavepoint(int level);
     void rollbackSavepoint(int level);
     int transactionDepth() const { return m_depth; }
+    // How many units (savepoints included) ended on this connection, and how
+    // many of them were rolled back: what was read inside one may be gone,
+    // though no later write says so, and another program may write between
+    // two units.
+    quint64 unitsEnded() const { return m_unitsEnded; }
+    quint64 rollbacks() const { return m_rollbacks; }
     // A guard that joined the unit at level ended without commit: that unit
     // may no longer commit, since part of the guard's work may be in it.
     void spoilLevel(int level);
@@ -172,6 +178,8 @@ private:
     mutable int m_cachedVersion = -1;
     mutable QHash<QString, std::vector<FieldDef>> m_fieldCache;
     mutable QHash<QString, std::vector<Statement::BindRule>> m_ruleCache;
+    quint64 m_unitsEnded = 0;
+    quint64 m_rollbacks = 0;
     int m_spoiled = 0; // outermost level spoiled by a joined guard, 0 none
     mutable std::map<QString, TableDef> m_defs; // by the name asked for
     mutable qint64 m_defsVersion = -1;
