@@ -229,6 +229,10 @@ void Database::close()
         sqlite3_finalize(m_versionStmt);
         m_versionStmt = nullptr;
     }
+    if (m_dataVersionStmt) {
+        sqlite3_finalize(m_dataVersionStmt);
+        m_dataVersionStmt = nullptr;
+    }
     m_cachedVersion = -1;
     m_fieldCache.clear();
     m_ruleCache.clear();
@@ -368,6 +372,26 @@ int Database::schemaVersion(const QString &schema) const
     sqlite3_reset(m_versionStmt);
     if (rc != SQLITE_ROW)
         fail(QStringLiteral("PRAGMA schema_version"));
+    return version;
+}
+
+qint64 Database::totalChanges() const
+{
+    return m_db ? sqlite3_total_changes(m_db) : 0;
+}
+
+qint64 Database::dataVersion() const
+{
+    if (!m_db)
+        return -1;
+    if (!m_dataVersionStmt
+        && sqlite3_prepare_v2(m_db, "PRAGMA main.data_version", -1, &m_dataVersionStmt, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("PRAGMA data_version"));
+    const int rc = sqlite3_step(m_dataVersionStmt);
+    const qint64 version = rc == SQLITE_ROW ? sqlite3_column_int64(m_dataVersionStmt, 0) : -1;
+    sqlite3_reset(m_dataVersionStmt);
+    if (rc != SQLITE_ROW)
+        fail(QStringLiteral("PRAGMA data_version"));
     return version;
 }
 

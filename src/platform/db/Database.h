@@ -146,6 +146,11 @@ public:
     // two units.
     quint64 unitsEnded() const { return m_unitsEnded; }
     quint64 rollbacks() const { return m_rollbacks; }
+    // Rows written on this connection since it opened, kept or undone.
+    qint64 totalChanges() const;
+    // Moves on whenever another connection commits to the file. Asking takes
+    // the file's lock (outside a unit), about as long as a small query.
+    qint64 dataVersion() const;
     // A guard that joined the unit at level ended without commit: that unit
     // may no longer commit, since part of the guard's work may be in it.
     void spoilLevel(int level);
@@ -175,6 +180,7 @@ private:
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
     // Field types of the tables written to, kept while the schema stands.
     mutable sqlite3_stmt *m_versionStmt = nullptr;
+    mutable sqlite3_stmt *m_dataVersionStmt = nullptr;
     mutable int m_cachedVersion = -1;
     mutable QHash<QString, std::vector<FieldDef>> m_fieldCache;
     mutable QHash<QString, std::vector<Statement::BindRule>> m_ruleCache;

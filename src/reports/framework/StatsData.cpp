@@ -30,31 +30,12 @@ struct Stamp {
 };
 constexpr qint64 kInsideUnit = -2;
 
-struct Probe {
-    quint64 generation = 0;
-    std::unique_ptr<Statement> changes, dataVersion;
-};
-
-qint64 single(Statement &s)
-{
-    s.reset();
-    const qint64 v = s.step() ? qint64(s.number(0)) : -1;
-    s.reset();
-    return v;
-}
-
 Stamp currentStamp()
 {
-    static Probe probe;
     if (!gDB.isOpen())
         return Stamp{};
-    if (probe.generation != gDB.generation() || !probe.changes) {
-        probe.changes = std::make_unique<Statement>(gDB, QStringLiteral("SELECT total_changes()"));
-        probe.dataVersion = std::make_unique<Statement>(gDB, QStringLiteral("PRAGMA data_version"));
-        probe.generation = gDB.generation();
-    }
-    return Stamp{gDB.generation(), single(*probe.changes), gDB.unitsEnded(), gDB.rollbacks(),
-                 gDB.transactionDepth() > 0 ? kInsideUnit : single(*probe.dataVersion)};
+    return Stamp{gDB.generation(), gDB.totalChanges(), gDB.unitsEnded(), gDB.rollbacks(),
+                 gDB.transactionDepth() > 0 ? kInsideUnit : gDB.dataVersion()};
 }
 
 struct WorkingValues {
