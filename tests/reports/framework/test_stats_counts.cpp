@@ -183,3 +183,16 @@ TEST_F(StatsCounts, ValuesAreBoundAndNamesChecked)
     }
     EXPECT_THROW(getSubTeacherOfCls(year, grade, 1, u("无此科目")), DbError);
 }
+
+TEST_F(StatsCounts, AStudentWithTwoRowsCountsOnce)
+{
+    // Student 1 twice with the same score, student 2 twice with two scores.
+    addRow(1, 1, score("语文", u("80")));
+    addRow(1, 1, score("语文", u("80")));
+    addRow(2, 1, score("语文", u("70")));
+    addRow(2, 1, score("语文", u("75")));
+    const Exam e = exam();
+    EXPECT_EQ(countTongjiStudents(e, 1, QString()), 2);
+    EXPECT_EQ(countScoredStudents(e, 1, u("语文")), 3); // one per distinct (student, score)
+    EXPECT_EQ(countScoredStudentsExcl(e, {0}, u("语文")), 3);
+}
