@@ -2,6 +2,7 @@
 
 #include "examrooms/ExamRoomCommands.h"
 #include "exchange/ExchangeCommands.h"
+#include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
 #include "shell/ShellCommands.h"
@@ -11,6 +12,7 @@ void registerAllCommands()
     registerShellCommands();
     registerSheetCommands();
     registerRosterCommands();
+    registerSubjectCommands();
     registerExchangeCommands();
     registerExamRoomCommands();
 }
