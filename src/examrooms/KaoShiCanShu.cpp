@@ -90,16 +90,3 @@ void fillRoomGrade(const QString &year, const QString &xueqi, const QString &tes
              {gcode, year, xueqi, testt});
     t.commit();
 }
-
-QString roomsCopyText(const QList<QList<QVariant>> &rows)
-{
-    QString out;
-    for (const QList<QVariant> &row : rows) {
-        QString line;
-        for (const QVariant &v : row)
-            line += (v.isNull() ? QString() : v.toString()) + QLatin1Char('\t');
-        line.chop(1);
-        out += line + QStringLiteral("\r\n");
-    }
-    return out;
-}

@@ -34,7 +34,3 @@ void applyKaoShiNums(const QString &year, const QString &xueqi, const QString &t
 
 // Gives every room of the exam the grade code and frees it.
 void fillRoomGrade(const QString &year, const QString &xueqi, const QString &testt, qint32 gcode);
-
-// The clipboard text of a block of grid values: cells followed by a tab,
-// the row's last tab dropped, every row ending in CR LF.
-QString roomsCopyText(const QList<QList<QVariant>> &rows);

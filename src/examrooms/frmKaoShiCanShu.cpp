@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/BoundGrid.h"
+#include "platform/grid/GridClipboard.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
@@ -364,76 +365,29 @@ void frmKaoShiCanShu::cmdQuit_Click()
     close();
 }
 
-bool frmKaoShiCanShu::selection(QList<int> &rows, int &firstColumn, int &lastColumn) const
-{
-    const QRect block = grid->selectedBlock();
-    rows = grid->selectedRows();
-    if (rows.isEmpty() && !block.isEmpty())
-        for (int r = block.top(); r <= block.bottom(); ++r)
-            rows << r;
-    if (rows.isEmpty())
-        return false;
-    if (block.isEmpty()) {
-        firstColumn = 0;
-        lastColumn = grid->columnCount() - 1;
-    } else {
-        firstColumn = block.left();
-        lastColumn = block.right();
-    }
-    return true;
-}
-
 void frmKaoShiCanShu::mnu_Copy_Click()
 {
-    QList<int> rows;
-    int first = 0, last = -1;
-    if (!selection(rows, first, last)) {
+    const GridBlock block = grid->clipboardBlock();
+    if (block.isEmpty()) {
         msgInfo(QStringLiteral("请您选择区域进行复制!谢谢!"));
         return;
     }
-    QList<QList<QVariant>> values;
-    for (int r : rows) {
-        QList<QVariant> line;
-        for (int c = first; c <= last; ++c)
-            line << grid->value(r, c);
-        values << line;
-    }
-    setClipboardText(roomsCopyText(values));
+    // Stored values: the grade column gives the code.
+    setClipboardText(copyGridBlock(*grid->model(), block));
 }
 
 void frmKaoShiCanShu::mnu_Paste_Click()
 {
-    QList<int> rows;
-    int first = 0, last = -1;
-    if (!selection(rows, first, last)) {
+    const GridBlock block = grid->clipboardBlock();
+    if (block.isEmpty()) {
         msgInfo(QStringLiteral("请您选定区域进行粘贴!谢谢!"));
         return;
     }
-    const std::shared_ptr<Recordset> rs = grid->model()->recordset();
-    if (!rs)
-        return;
     try {
         grid->commit();
+        // One unit of work; a value a field refuses leaves that field alone.
         Transaction t(gDB);
-        for (int j = 0; j < rows.size(); ++j) {
-            rs->move(rows[j]);
-            const qint64 rowid = rs->rowid();
-            for (int c = first; c <= last; ++c) {
-                const QVariant cell = getClipboardCell(j + 1, c - first + 1);
-                if (cell.isNull() || cell.toString().isEmpty())
-                    continue;
-                const QString field = grid->column(c).dataField;
-                // A value the field cannot take leaves that field as it was.
-                try {
-                    Transaction one(gDB);
-                    gDB.exec(QStringLiteral("UPDATE [tKaoShiCanShu] SET ") + quoteName(field) +
-                                 QStringLiteral("=? WHERE rowid=?"),
-                             {cell, rowid});
-                    one.commit();
-                } catch (const DbError &) {
-                }
-            }
-        }
+        pasteGridBlock(*grid->model(), block, getClipboardCell);
         t.commit();
     } catch (const AppError &e) {
         showError(e, QStringLiteral("数据没有粘贴："));

@@ -55,7 +55,5 @@ public:
     void mnu_Paste_Click();
 
 private:
-    // The rows and columns of the grid's selection; false when none.
-    bool selection(QList<int> &rows, int &firstColumn, int &lastColumn) const;
     QString examText() const;
 };

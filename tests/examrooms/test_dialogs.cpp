@@ -394,11 +394,16 @@ TEST_F(Dialogs, RoomParameters)
     select(2, 3);
     d->mnu_Copy->trigger();
     EXPECT_EQ(clipboardText(), QStringLiteral("第103考场\t7,7,8,8\t\r\n第104考场\t7,7,8,8\t\r\n"));
-    setClipboardText(QStringLiteral("甲\t9,9\t\r\n乙\t6\t\r\n"));
-    select(4, 5);
+    setClipboardText(QStringLiteral("甲\t9,9\t\t初一年\r\n乙\t6\t\t3\r\n"));
+    d->grid->view()->selectionModel()->select(
+        QItemSelection(d->grid->model()->index(4, 0), d->grid->model()->index(5, 3)),
+        QItemSelectionModel::ClearAndSelect);
     d->mnu_Paste->trigger();
     EXPECT_EQ(roomRows()[4], QStringLiteral("105|甲|9,9"));
     EXPECT_EQ(roomRows()[5], QStringLiteral("106|乙|6"));
+    // A grade name the code field cannot take leaves the grade as it was.
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT Grade FROM tKaoShiCanShu WHERE [index]=105")).toInt(), 2);
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT Grade FROM tKaoShiCanShu WHERE [index]=106")).toInt(), 3);
     // The empty cell left the location as it was.
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT KaoShiDiDian FROM tKaoShiCanShu WHERE [index]=105")).toString(),
               QStringLiteral("一楼"));
