@@ -2,7 +2,9 @@
 // 60 classes of 50) into 100 rooms of "7,7,8,8", database writes included,
 // by every method of the engine, plain and in groups of ten classes. The
 // by-score methods rank the grade by the plain total of its 9 subjects in
-// the same exam.
+// the same exam. The two-grade methods seat the grade with a copy of it as
+// a second grade (6,000 students) in 200 rooms of another exam; the
+// admission-number scheme groups the grade by nine subject codes.
 //
 // The roster-order arrangement is set against a floor program that does the
 // least work with the same rows: one read of the roll in seat order and one
@@ -148,6 +150,25 @@ int main(int argc, char *argv[])
                       int(exam.gcode)});
         t.commit();
     }
+    // A second grade for the shared rooms: the same roll under 高二年, and
+    // admission numbers of nine subject codes for the scheme.
+    const Exam shared = Exam::of(exam.year, exam.xueqi, QStringLiteral("期末考"), exam.grade);
+    const Exam second = Exam::of(exam.year, exam.xueqi, exam.testt, QStringLiteral("高二年"));
+    {
+        Transaction t(gDB);
+        gDB.exec(QStringLiteral("UPDATE tXNCN SET zkh='1502'||printf('%02d',Cls%9+1)||printf('%03d',Num) "
+                                "WHERE Year=? AND Grade=?"),
+                 {exam.year, int(exam.gcode)});
+        gDB.exec(QStringLiteral("INSERT INTO tXNCN(ID,Year,Grade,Cls,Num,StName,StSex,zkh) SELECT ID+1000000,Year,?,Cls,"
+                                "Num,StName,StSex,zkh FROM tXNCN WHERE Year=? AND Grade=?"),
+                 {int(second.gcode), exam.year, int(exam.gcode)});
+        for (int i = 1; i <= 2 * rooms; ++i)
+            gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],KaoShiName,KaoShiPaiLie,Year,XueQi,TestT,Grade) "
+                                    "VALUES (?,?,?,?,?,?,?)"),
+                     {i, QStringLiteral("第%1考场").arg(i), QStringLiteral("7,7,8,8"), shared.year, shared.xueqi,
+                      shared.testt, int(shared.gcode)});
+        t.commit();
+    }
     QStringList groupTexts;
     for (int g = 0; g < 6; ++g) {
         QStringList classes;
@@ -157,8 +178,15 @@ int main(int argc, char *argv[])
     }
     const QString groups = groupTexts.join(QLatin1Char('|'));
     const QStringList subjects = plan.subjects;
-    std::printf("%d students, %d rooms of 30 seats, groups of ten classes\n",
-                gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tXNCN")).toInt(), rooms);
+    std::printf("%d students, %d rooms of 30 seats, groups of ten classes; two grades: %d students, %d rooms\n",
+                gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tXNCN WHERE Year=? AND Grade=?"),
+                           {exam.year, int(exam.gcode)})
+                    .toInt(),
+                rooms,
+                gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tXNCN WHERE Year=? AND Grade IN (?,?)"),
+                           {exam.year, int(exam.gcode), int(second.gcode)})
+                    .toInt(),
+                2 * rooms);
 
     // The floor's rows are those of the engine.
     bianPaiByNum(exam, false, false, {});
@@ -182,6 +210,12 @@ int main(int argc, char *argv[])
         {"bianPaiQianN (N = 1000)", [&] { bianPaiQianN(exam, false, true, exam, subjects, 1000, QString(), {}); }, {}},
         {"bianPaiQianNFenZu (N = 1000, groups)",
          [&] { bianPaiQianNFenZu(exam, false, true, exam, subjects, 1000, QStringLiteral(" cls,num "), groups, {}); }, {}},
+        {"bianPaiTwoGradeJianGe (6,000, by rank)",
+         [&] { bianPaiTwoGradeJianGe(shared, exam, second, subjects, subjects, false, true, {}, true); }, {}},
+        {"bianPaiTwoGrade (6,000, by class)",
+         [&] { bianPaiTwoGrade(shared, exam, second, subjects, subjects, true, true, {}, false); }, {}},
+        {"bianPaiByZkh (9 codes, by score and seat)",
+         [&] { bianPaiByZkh(exam, true, true, true, false, subjects, false, true, true, {}, exam); }, {}},
     };
     Timing floor, plain;
     for (int r = 0; r < runs; ++r) {

@@ -64,7 +64,7 @@ bool BianPaiRun::checkRooms()
             any = true;
             if (select.isNull(0))
                 continue;
-            rooms.push_back({qint32(select.number(0)), select.value(1), getKaoShiSeats(select.text(2))});
+            rooms.push_back({qint32(select.number(0)), select.value(1), getKaoShiSeats(select.text(2)), select.text(2)});
         }
     }
     if (!any)
@@ -76,15 +76,20 @@ bool BianPaiRun::checkRooms()
 
 void BianPaiRun::refill(double from, double span)
 {
+    rows.clear();
+    appendRoster(exam.year, exam.gcode, from, span);
+}
+
+void BianPaiRun::appendRoster(const QString &year, qint16 gcode, double from, double span)
+{
     const TableDef def = gDB.tableDef(QStringLiteral("tKaoShiBianPai"));
     const std::vector<QVariantList> roster =
         gDB.rows(QStringLiteral("SELECT [ID],[Cls],[Num],[StCode],[bmh],[zkh],[StName],[StSex],[jisu],[benxiao],"
                                 "[stfrom],[LiKe] FROM [tXNCN] WHERE [Year]=? AND [Grade]=? ORDER BY rowid"),
-                 {exam.year, int(exam.gcode)});
+                 {year, int(gcode)});
     static const char *const fields[] = {"ID", "cls", "num", "StCode", "bmh", "zkh",
                                          "StName", "StSex", "jisu", "benxiao", "stfrom", "LiKe"};
-    rows.clear();
-    rows.reserve(roster.size());
+    rows.reserve(rows.size() + roster.size());
     const double n = double(roster.size());
     for (size_t k = 0; k < roster.size(); ++k) {
         progress.set(from + span * double(k) / n);
@@ -95,7 +100,7 @@ void BianPaiRun::refill(double from, double span)
         BianPaiRow row;
         row.id = v[0], row.cls = v[1], row.num = v[2], row.stCode = v[3], row.bmh = v[4], row.zkh = v[5];
         row.stName = v[6], row.stSex = v[7], row.jisu = v[8], row.benxiao = v[9], row.stfrom = v[10], row.like = v[11];
-        row.grade = exam.gcode;
+        row.grade = gcode;
         rows.push_back(std::move(row));
     }
 }

@@ -35,6 +35,7 @@ struct BianPaiRoom {
     qint32 index = 0;   // room number
     QVariant diDian;    // location; null when the room has none
     qint32 capacity = 0;
+    QString layout;     // desk layout as stored; empty counts as "7,7,8,8"
 };
 
 // One student's arrangement row, as it will be written.
@@ -73,6 +74,10 @@ public:
     // Reads the grade's roll of the school year into rows, the progress going
     // from `from` over `span` row by row.
     void refill(double from, double span);
+    // Adds the roll of another school year and grade (the second grade of
+    // a shared arrangement) after the rows already read; each row's own
+    // grade is gcode.
+    void appendRoster(const QString &year, qint16 gcode, double from, double span);
     // Replaces the arrangement of the exam and grade by rows, in one unit of
     // work; freeRooms also clears every room mark of the exam and grade.
     void write(bool freeRooms);

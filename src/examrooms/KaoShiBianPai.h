@@ -53,6 +53,61 @@ bool bianPaiQianNFenZu(const Exam &exam, bool continuous, bool makeZkh, const Ex
                        const QStringList &subjects, qint16 n, const QString &orderText, const QString &groups,
                        const Progress &progress);
 
+// Two grades in the rooms of the main grade (exam's grade), so that
+// neighbours belong to different grades. Every row carries the main grade
+// as GradeID and the student's own grade as Grade. The second grade's roll
+// is that of secondScore's school year and grade; each grade is ranked in
+// its own score exam over its own subjects. Each grade sits in class and
+// number order, or by rank when byRank is set; a grade that runs out leaves
+// its places empty, and the other grade never takes them. The two rolls
+// stay apart by the roll they came from, so a grade paired with itself
+// from another school year still seats every student once.
+//
+// JianGe: odd desk columns of every room (1st, 3rd, ...) hold the main
+// grade, even ones the second grade. The other: odd seat positions of
+// every room the main grade, even ones the second grade. The seat counter
+// counts every seat of a room, both grades alike.
+bool bianPaiTwoGradeJianGe(const Exam &exam, const Exam &mainScore, const Exam &secondScore,
+                           const QStringList &mainSubjects, const QStringList &secondSubjects, bool continuous,
+                           bool makeZkh, const Progress &progress, bool byRank);
+bool bianPaiTwoGrade(const Exam &exam, const Exam &mainScore, const Exam &secondScore, const QStringList &mainSubjects,
+                     const QStringList &secondSubjects, bool continuous, bool makeZkh, const Progress &progress,
+                     bool byRank);
+
+// The steps of the shared arrangement. rows[0, mainCount) are the main
+// grade's roll, the rest the second grade's.
+size_t copyTwoGradeStudents(BianPaiRun &run, const QString &secondYear, qint16 secondGcode, double span);
+void bianPaiTwoGradeByCol(BianPaiRun &run, size_t mainCount, bool byRank);
+void bianPaiTwoGradeBySeat(BianPaiRun &run, size_t mainCount, bool byRank);
+
+// By the admission-number scheme: district (1-2), school (3-4), subject
+// code (5-6) and seat digits (7-9) of the students' own admission numbers,
+// which are kept. The students are grouped by subject code (bmh; "0" for a
+// number shorter than 6), codes compared as text, up or down; each group
+// starts in a room no earlier group took, its seats from 1. Within a group
+// the total in scoreExam (byScore) decides before the seat number (bySeat);
+// a student without a total comes first going up and last going down.
+// seatFromZkh puts the seat digits into num; without it they fill only a
+// num the roll left empty.
+bool bianPaiByZkh(const Exam &exam, bool bySeat, bool byScore, bool seatAscending, bool scoreAscending,
+                  const QStringList &subjects, bool continuous, bool seatFromZkh, bool codesAscending,
+                  const Progress &progress, const Exam &scoreExam);
+// One subject-code group from the first room no earlier group took.
+void bianPaiOneBmh(BianPaiRun &run, const std::vector<size_t> &group, std::vector<char> &taken);
+// The subject code of an admission number: characters 5 and 6, "0" for a
+// missing number or one shorter than 6.
+QString bmhOfZkh(const QVariant &zkh);
+// The number of a student under the scheme: the leading number of
+// characters 7 to 9 of a number of at least 9 characters, when seatFromZkh
+// or when the roll has none; num otherwise.
+QVariant numOfZkh(const QVariant &zkh, const QVariant &num, bool seatFromZkh);
+
+// Writes the admission numbers of an arrangement into the roll: every roll
+// row of the year and grade takes the non-empty zkh of the first
+// arrangement row (by the student's own grade) of its ID. One unit of work;
+// false when no roll row was written.
+bool writeZkhToXncn(const QString &year, const QString &xueqi, const QString &testt, const QString &grade);
+
 // The steps the methods share.
 
 // Totals and grade ranks of the score exam, copied into the rows by student

@@ -175,6 +175,7 @@ TEST_F(RoomsFixture, ProgressAtTheFixedPointsOfEveryMethod)
     const Exam e = exam();
     const QStringList subs = {QStringLiteral("语文")};
     const QString groups = QStringLiteral("1");
+    const Exam second = Exam::of(year, xueqi, testt, QStringLiteral("初二年"));
     const struct {
         const char *method;
         std::function<bool(const Progress &)> run;
@@ -193,6 +194,16 @@ TEST_F(RoomsFixture, ProgressAtTheFixedPointsOfEveryMethod)
          {10, 20, 20, 35, 35, 60, 100, 0}},
         {"QianNFenZu", [&](const Progress &p) { return bianPaiQianNFenZu(e, false, true, e, subs, 10, QString(), groups, p); },
          {10, 20, 20, 35, 35, 60, 100, 0}},
+        // room check, both rolls from 20 over 15 each (the second grade has
+        // none), each grade's totals over 25
+        {"TwoGradeJianGe",
+         [&](const Progress &p) { return bianPaiTwoGradeJianGe(e, e, second, subs, subs, false, true, p, true); },
+         {10, 20, 20, 27.5, 27.5, 40, 100, 0}},
+        {"TwoGrade", [&](const Progress &p) { return bianPaiTwoGrade(e, e, second, subs, subs, false, true, p, false); },
+         {10, 20, 20, 27.5, 27.5, 40, 100, 0}},
+        // room check, clearing, the roll from 30 over 40, the totals over 30
+        {"ByZkh", [&](const Progress &p) { return bianPaiByZkh(e, true, true, true, true, subs, false, false, true, p, e); },
+         {10, 30, 30, 50, 50, 65, 0}},
     };
     for (const auto &c : cases) {
         std::vector<double> values;

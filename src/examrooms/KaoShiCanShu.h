@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// The rooms of one exam (school year, semester, exam type), every grade
+// together, numbered in one sequence: what the room parameters dialog does
+// to them. Each change is one unit of work; a database failure throws
+// DbError and leaves the rooms as they were.
+
+// "第12考场"
+QString kaoShiName(qint64 index);
+
+// The number in a room-count or first-number box: a whole number, blanks
+// around it allowed; nothing for any other text (empty, letters, a
+// fraction), which must never be read as 0.
+std::optional<qint32> wholeNumberOf(const QString &text);
+
+struct ExamRooms {
+    int count = 0;
+    std::optional<qint32> firstIndex; // of the first room by number, when it has one
+};
+ExamRooms readExamRooms(const QString &year, const QString &xueqi, const QString &testt);
+
+// Appends count rooms numbered from first, "第n考场", layout "7,7,8,8".
+void createDefaultRooms(const QString &year, const QString &xueqi, const QString &testt, qint32 count,
+                        qint32 first);
+
+// Makes the exam's rooms count (dropping those of the largest numbers,
+// or appending rooms of layout "7,7,8,8") and numbers them all from first
+// in their order, appended rooms last. Nothing without rooms.
+void applyKaoShiNums(const QString &year, const QString &xueqi, const QString &testt, qint32 count, qint32 first);
+
+// Gives every room of the exam the grade code and frees it.
+void fillRoomGrade(const QString &year, const QString &xueqi, const QString &testt, qint32 gcode);

@@ -1,0 +1,396 @@
+#include "frmKaoShiCanShu.h"
+#include "KaoShiCanShu.h"
+#include "KaoShiPaiLie.h"
+#include "frmCalKSNums.h"
+
+#include "core/ExamKey.h"
+#include "core/ListFillers.h"
+#include "core/ListUtils.h"
+#include "core/ScoreText.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/BoundGrid.h"
+#include "platform/grid/GridClipboard.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/ListBoxAdapters.h"
+#include "platform/ui/Messages.h"
+#include "sheet/frmmain.h"
+#include "shell/SettingsWorkbooks.h"
+#include "shell/WorkbookButtons.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <tuple>
+
+namespace {
+
+const char *const kGrades[] = {"初一年", "初二年", "初三年", "初四年", "高一年", "高二年",
+                               "高三年", "高四年", "高二文", "高二理", "高三文", "高三理"};
+
+QComboBox *numbersBox(QWidget *parent, const char *name, const QString &chosen)
+{
+    auto *box = new QComboBox(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setEditable(true);
+    QStringList items;
+    for (int i = 1; i <= 600; ++i)
+        items << QString::number(i);
+    box->addItems(items);
+    box->setCurrentIndex(int(items.indexOf(chosen)));
+    box->setMinimumWidth(70);
+    return box;
+}
+
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &tip = QString())
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    return b;
+}
+
+Progress progressOf(QProgressBar *bar)
+{
+    return {[bar](bool v) { bar->setVisible(v); }, [bar](double v) { bar->setValue(int(v)); }};
+}
+
+} // namespace
+
+frmKaoShiCanShu::frmKaoShiCanShu(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmKaoShiCanShu"));
+    setWindowTitle(QStringLiteral("设置桌椅排列方式及考室地点"));
+    resize(820, 600);
+
+    const auto combo = [this](const char *name) {
+        auto *box = new QComboBox(this);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setMinimumWidth(130);
+        return box;
+    };
+    CmbYear = combo("CmbYear");
+    CmbXueqi = combo("CmbXueqi");
+    cmbTesttype = combo("cmbTesttype");
+    CmbKaoShiNums = numbersBox(this, "CmbKaoShiNums", QStringLiteral("10"));
+    CmbKaoShiStart = numbersBox(this, "CmbKaoShiStart", QStringLiteral("1"));
+    cmbNj = combo("cmbNj");
+    cmbNj->setEditable(true);
+
+    grid = new BoundGrid(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->model()->allowAddNew = false;
+    grid->model()->allowDelete = false;
+    grid->enterDirection = BoundGrid::EnterDirection::Right;
+    grid->setSelectionMode(BoundGrid::SelectionMode::Extended);
+    gridCaption = new QLabel(this);
+    gridCaption->setObjectName(QStringLiteral("gridCaption"));
+    gridCaption->setAlignment(Qt::AlignCenter);
+    gridCaption->setStyleSheet(QStringLiteral("background: #dde4ee; border: 1px solid #a0a8b8; padding: 3px;"));
+
+    CmdApplyKaoShiNums = button(this, "CmdApplyKaoShiNums", QStringLiteral("应用"));
+    cmdTianChong = button(this, "cmdTianChong", QStringLiteral("填充"),
+                          QStringLiteral("如果是双年级合编,您只要设定(主)年级所使用的考室"));
+    CmdImport = button(this, "CmdImport", QStringLiteral("导入"));
+    CmdOutPut = button(this, "CmdOutPut", QStringLiteral("导出"));
+    cmdCal = button(this, "cmdCal", QStringLiteral("计算"), QStringLiteral("计算每个年级所需的总考室个数"));
+    cmdhelp = button(this, "cmdhelp", QStringLiteral("帮助"));
+    cmdQuit = button(this, "cmdQuit", QStringLiteral("返回"));
+    lblHelp = new QLabel(QStringLiteral("如果是双年级考场合并,要指定主年级所占用的考室(考室的数目应该是两个年级考场总和),"
+                                        "但不要指定从年级所占的考室,考场编排后,按班级分页的考场编排表可以通过主考场查看,"
+                                        "也可以通过从年级查看,但其它编排表,是通过主年级查看的"),
+                         this);
+    lblHelp->setObjectName(QStringLiteral("lblHelp"));
+    lblHelp->setWordWrap(true);
+    lblHelp->setStyleSheet(QStringLiteral("color: #00007f;"));
+    lblHelp->hide();
+    Pro = new QProgressBar(this);
+    Pro->setObjectName(QStringLiteral("Pro"));
+    Pro->setRange(0, 100);
+    Pro->hide();
+
+    mnu_Shortcut = new QMenu(QStringLiteral("常用功能"), this);
+    mnu_Shortcut->setObjectName(QStringLiteral("mnu_Shortcut"));
+    mnu_Copy = mnu_Shortcut->addAction(QStringLiteral("复制数据"));
+    mnu_Copy->setObjectName(QStringLiteral("mnu_Copy"));
+    mnu_Paste = mnu_Shortcut->addAction(QStringLiteral("粘贴数据"));
+    mnu_Paste->setObjectName(QStringLiteral("mnu_Paste"));
+
+    // Layout: the exam on top, the grid, the settings and buttons at the right.
+    auto *exam = new QHBoxLayout;
+    for (auto [caption, box] : {std::pair{"学年", CmbYear}, {"学期", CmbXueqi}, {"考试类型", cmbTesttype}}) {
+        exam->addWidget(new QLabel(QString::fromUtf8(caption), this));
+        exam->addWidget(box);
+    }
+    exam->addStretch(1);
+    auto *count = new QGroupBox(QStringLiteral("考室所需总数"), this);
+    auto *countRow = new QHBoxLayout(count);
+    countRow->addWidget(new QLabel(QStringLiteral("共需"), count));
+    countRow->addWidget(CmbKaoShiNums);
+    countRow->addWidget(new QLabel(QStringLiteral("个考室"), count));
+    auto *start = new QGroupBox(QStringLiteral("考室编号"), this);
+    auto *startRow = new QHBoxLayout(start);
+    startRow->addWidget(new QLabel(QStringLiteral("从"), start));
+    startRow->addWidget(CmbKaoShiStart);
+    startRow->addWidget(new QLabel(QStringLiteral("开始"), start));
+    auto *gradeBox = new QGroupBox(QStringLiteral("使用考室的年级"), this);
+    auto *gradeRow = new QHBoxLayout(gradeBox);
+    gradeRow->addWidget(cmbNj);
+    auto *side = new QVBoxLayout;
+    side->addWidget(count);
+    side->addWidget(start);
+    side->addWidget(CmdApplyKaoShiNums);
+    side->addWidget(gradeBox);
+    side->addWidget(cmdTianChong);
+    side->addSpacing(8);
+    for (QPushButton *b : {CmdImport, CmdOutPut, cmdCal, cmdhelp, cmdQuit})
+        side->addWidget(b);
+    side->addStretch(1);
+    auto *body = new QHBoxLayout;
+    auto *gridBox = new QVBoxLayout;
+    gridBox->setSpacing(0);
+    gridBox->addWidget(gridCaption);
+    gridBox->addWidget(grid, 1);
+    body->addLayout(gridBox, 1);
+    body->addLayout(side);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(exam);
+    layout->addLayout(body, 1);
+    layout->addWidget(lblHelp);
+    layout->addWidget(Pro);
+
+    const auto load = [this] {
+        setGridCaption();
+        loadKaoShiCanShu();
+    };
+    connect(CmbYear, &QComboBox::activated, this, load);
+    connect(CmbXueqi, &QComboBox::activated, this, load);
+    connect(cmbTesttype, &QComboBox::activated, this, load);
+    connect(CmdApplyKaoShiNums, &QPushButton::clicked, this, &frmKaoShiCanShu::CmdApplyKaoShiNums_Click);
+    connect(cmdTianChong, &QPushButton::clicked, this, &frmKaoShiCanShu::cmdTianChong_Click);
+    connect(CmdImport, &QPushButton::clicked, this, &frmKaoShiCanShu::CmdImport_Click);
+    connect(CmdOutPut, &QPushButton::clicked, this, &frmKaoShiCanShu::CmdOutPut_Click);
+    connect(cmdCal, &QPushButton::clicked, this, &frmKaoShiCanShu::cmdCal_Click);
+    connect(cmdhelp, &QPushButton::clicked, this, &frmKaoShiCanShu::cmdhelp_Click);
+    connect(cmdQuit, &QPushButton::clicked, this, &frmKaoShiCanShu::cmdQuit_Click);
+    connect(mnu_Copy, &QAction::triggered, this, &frmKaoShiCanShu::mnu_Copy_Click);
+    connect(mnu_Paste, &QAction::triggered, this, &frmKaoShiCanShu::mnu_Paste_Click);
+    connect(grid, &BoundGrid::cellMousePressed, this, [this](Qt::MouseButton b, const QPoint &at) {
+        if (b == Qt::RightButton)
+            mnu_Shortcut->popup(at);
+    });
+    Form_Load();
+}
+
+void frmKaoShiCanShu::Form_Load()
+{
+    try {
+        ComboBoxAdapter years(CmbYear), semesters(CmbXueqi), types(cmbTesttype), grades(cmbNj);
+        iniCmbYear(years);
+        iniCmbXueqi(semesters);
+        iniCmbTestt(types);
+        // The exam the main window shows, where it shows one.
+        if (frmmain *main = frmmain::instance()) {
+            const std::pair<QComboBox *, QComboBox *> pairs[] = {
+                {CmbYear, main->CmbYear}, {CmbXueqi, main->CmbXueqi}, {cmbTesttype, main->cmbTesttype}};
+            for (auto [ours, theirs] : pairs)
+                if (!theirs->currentText().isEmpty()) {
+                    ComboBoxAdapter box(ours);
+                    box.setText(theirs->currentText());
+                }
+        }
+        QVector<GridColumn> columns(4);
+        const std::tuple<const char *, const char *, int> defs[] = {
+            {"考场", "KaoShiName", 110}, {"排列方式", "KaoShiPaiLie", 140}, {"考室地点", "KaoShiDiDian", 170},
+            {"使用考室的年级", "Grade", 110}};
+        for (int i = 0; i < 4; ++i) {
+            columns[i].caption = QString::fromUtf8(std::get<0>(defs[i]));
+            columns[i].dataField = QString::fromLatin1(std::get<1>(defs[i]));
+            columns[i].width = std::get<2>(defs[i]);
+        }
+        columns[0].locked = true;
+        for (int code = 1; code <= 12; ++code)
+            columns[3].valueItems.append({code, QString::fromUtf8(kGrades[code - 1])});
+        grid->setColumns(columns);
+        grid->model()->beforeUpdate = [this](int row, bool &) {
+            // A layout that does not begin with a number is the default one.
+            const int col = grid->columnIndex(QStringLiteral("KaoShiPaiLie"));
+            if (scoreValue(grid->text(row, col)) == 0)
+                grid->setValue(row, col, defaultKaoShiPaiLie());
+        };
+        iniCmbGrade(grades);
+        cmbNj->setCurrentIndex(-1);
+    } catch (const AppError &e) {
+        showError(e);
+    }
+    setGridCaption();
+    loadKaoShiCanShu();
+}
+
+QString frmKaoShiCanShu::examText() const
+{
+    return CmbYear->currentText() + CmbXueqi->currentText() + cmbTesttype->currentText();
+}
+
+void frmKaoShiCanShu::setGridCaption()
+{
+    gridCaption->setText(examText() + QStringLiteral("--考室参数"));
+}
+
+void frmKaoShiCanShu::loadKaoShiCanShu()
+{
+    const QString year = CmbYear->currentText(), xueqi = CmbXueqi->currentText(), testt = cmbTesttype->currentText();
+    if (year.isEmpty() || xueqi.isEmpty() || testt.isEmpty())
+        return;
+    try {
+        const ExamRooms rooms = readExamRooms(year, xueqi, testt);
+        if (rooms.count > 0) {
+            CmbKaoShiNums->setEditText(QString::number(rooms.count));
+            if (rooms.firstIndex)
+                CmbKaoShiStart->setEditText(QString::number(*rooms.firstIndex));
+        } else {
+            const std::optional<qint32> n = wholeNumberOf(CmbKaoShiNums->currentText());
+            const std::optional<qint32> s = wholeNumberOf(CmbKaoShiStart->currentText());
+            if (!n)
+                msgInfo(QStringLiteral("考室个数必须是整数!"));
+            else if (!s)
+                msgInfo(QStringLiteral("考室起始编号必须是整数!"));
+            else if (*n > 0)
+                createDefaultRooms(year, xueqi, testt, *n, *s);
+        }
+        grid->setRecordset(std::make_shared<Recordset>(gDB,
+                                                       QStringLiteral("SELECT * FROM [tKaoShiCanShu] WHERE [Year]=? AND "
+                                                                      "[XueQi]=? AND [TestT]=? ORDER BY [index],rowid"),
+                                                       QVariantList{year, xueqi, testt}),
+                           true);
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("考室参数没有读出："));
+    }
+}
+
+void frmKaoShiCanShu::CmdApplyKaoShiNums_Click()
+{
+    const QString year = CmbYear->currentText(), xueqi = CmbXueqi->currentText(), testt = cmbTesttype->currentText();
+    if (year.isEmpty() || xueqi.isEmpty() || testt.isEmpty())
+        return;
+    // A count that is no whole number must not be read as 0: that deletes
+    // every room of the exam.
+    const std::optional<qint32> count = wholeNumberOf(CmbKaoShiNums->currentText());
+    if (!count) {
+        msgInfo(QStringLiteral("考室个数必须是整数!"));
+        return;
+    }
+    const std::optional<qint32> first = wholeNumberOf(CmbKaoShiStart->currentText());
+    if (!first) {
+        msgInfo(QStringLiteral("考室起始编号必须是整数!"));
+        return;
+    }
+    try {
+        grid->commit();
+        applyKaoShiNums(year, xueqi, testt, *count, *first);
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("考室个数没有改变："));
+    }
+    grid->refresh();
+}
+
+void frmKaoShiCanShu::cmdTianChong_Click()
+{
+    const QString grade = cmbNj->currentText();
+    if (grade.isEmpty())
+        return;
+    if (!msgYesNo(QStringLiteral("您确定要填充所有记录吗?")))
+        return;
+    try {
+        grid->commit();
+        fillRoomGrade(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(), getGcode(grade));
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("考室的年级没有填充："));
+    }
+    grid->refresh();
+}
+
+void frmKaoShiCanShu::cmdCal_Click()
+{
+    frmCalKSNums dialog(this);
+    dialog.exec();
+}
+
+void frmKaoShiCanShu::CmdImport_Click()
+{
+    const QString year = CmbYear->currentText(), xueqi = CmbXueqi->currentText(), testt = cmbTesttype->currentText();
+    grid->commit();
+    const WorkbookImportTexts texts{QStringLiteral("考室参数表"),
+                                    QStringLiteral("您确定要导入[考室参数表]的数据(数据库中的信息将被覆盖)?"),
+                                    QStringLiteral("考室参数表"), QStringLiteral("成功导入 [考室参数表] 数据!")};
+    const bool stored = runWorkbookImport(
+        texts,
+        [&](const QString &path, const QString &sheet, const Progress &p) {
+            return importKaoShiCanShuFromExcel(year, xueqi, testt, path, sheet, p);
+        },
+        progressOf(Pro), this);
+    if (stored)
+        grid->refresh();
+}
+
+void frmKaoShiCanShu::CmdOutPut_Click()
+{
+    const QString year = CmbYear->currentText(), xueqi = CmbXueqi->currentText(), testt = cmbTesttype->currentText();
+    grid->commit();
+    runWorkbookExport(
+        QStringLiteral("考室参数表"),
+        [&](const QString &path, const Progress &p) { exportKaoShiCanShuToExcel(path, year, xueqi, testt, p); },
+        progressOf(Pro));
+}
+
+void frmKaoShiCanShu::cmdhelp_Click()
+{
+    const bool show = cmdhelp->text() == QStringLiteral("帮助");
+    lblHelp->setVisible(show);
+    cmdhelp->setText(show ? QStringLiteral("隐藏") : QStringLiteral("帮助"));
+}
+
+void frmKaoShiCanShu::cmdQuit_Click()
+{
+    close();
+}
+
+void frmKaoShiCanShu::mnu_Copy_Click()
+{
+    const GridBlock block = grid->clipboardBlock();
+    if (block.isEmpty()) {
+        msgInfo(QStringLiteral("请您选择区域进行复制!谢谢!"));
+        return;
+    }
+    // Stored values: the grade column gives the code.
+    setClipboardText(copyGridBlock(*grid->model(), block));
+}
+
+void frmKaoShiCanShu::mnu_Paste_Click()
+{
+    const GridBlock block = grid->clipboardBlock();
+    if (block.isEmpty()) {
+        msgInfo(QStringLiteral("请您选定区域进行粘贴!谢谢!"));
+        return;
+    }
+    try {
+        grid->commit();
+        // One unit of work; a value a field refuses leaves that field alone.
+        Transaction t(gDB);
+        pasteGridBlock(*grid->model(), block, getClipboardCell);
+        t.commit();
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("数据没有粘贴："));
+    }
+    grid->refresh();
+}
