@@ -9,7 +9,7 @@ PACKAGES=(
     libgtest-dev
     libzip-dev libpugixml-dev libxlsxwriter-dev libgsf-1-dev libcups2-dev
     poppler-utils
-    libreoffice-calc-nogui
+    libreoffice-calc-nogui libreoffice-writer-nogui
     fonts-noto-cjk fonts-arphic-gkai00mp
 )
 
