@@ -232,6 +232,9 @@ protected:
     // dialog leaves it out.
     QString savedText(const QString &verb, const QString &file) const;
     bool hasSubjectChoice() const;
+    // Keeps a box numeric while the user types (checkNumText), as every
+    // number box of the frame is kept.
+    void guardNumber(QLineEdit *box);
 
 private:
     void buildSelectors(QWidget *left);
@@ -241,7 +244,6 @@ private:
     QWidget *buildTitleTab();
     QWidget *buildRangeTab();
     void connectHandlers();
-    void guardNumber(QLineEdit *box);
     // Lays the report out and runs output on the canvas; releases it.
     void runCanvasOutput(const std::function<void(ReportCanvas &)> &output);
 

@@ -249,12 +249,14 @@ TEST_F(OutputFixture, FailuresAreToldAndNothingPretends)
 TEST_F(OutputFixture, SettingsAsTheGeneratorSeesThem)
 {
     RptSettings seen;
-    ReportJob job;
-    job.layout = [&](ReportCanvas &r, const RptSettings &s, const Progress &) {
-        seen = s;
-        EXPECT_EQ(r.PageSettings.PaperSize, s.page.paperCode);
-    };
-    auto d = ready(job);
+    bool barShown = false;
+    auto d = ready();
+    d->setJob({[&](ReportCanvas &r, const RptSettings &s, const Progress &) {
+                   seen = s;
+                   barShown = !d->ProBar->isHidden();
+                   EXPECT_EQ(r.PageSettings.PaperSize, s.page.paperCode);
+               },
+               {}});
     pick(d->cmbZhiZhangType, u("8开(26.0 x 36.8厘米)"));
     d->txtTop->setText(u("2"));
     d->txtYejiaoheight->setText(u("0"));
@@ -263,6 +265,8 @@ TEST_F(OutputFixture, SettingsAsTheGeneratorSeesThem)
     d->Optcls[1]->setChecked(true);
     d->checkFooter->setChecked(false);
     d->CmdPreview_Click();
+    EXPECT_TRUE(barShown);
+    EXPECT_TRUE(d->ProBar->isHidden());
     EXPECT_EQ(seen.page.paperWidth, 36.8f);
     EXPECT_EQ(seen.page.paperHeight, 26.0f);
     EXPECT_EQ(seen.page.orientation, 2);
