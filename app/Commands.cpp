@@ -3,9 +3,11 @@
 #include "exchange/ExchangeCommands.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
+#include "shell/ShellCommands.h"
 
 void registerAllCommands()
 {
+    registerShellCommands();
     registerSheetCommands();
     registerRosterCommands();
     registerExchangeCommands();

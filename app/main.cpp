@@ -3,6 +3,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/QtDialogs.h"
 #include "sheet/frmmain.h"
+#include "shell/CommandRegistry.h"
 #include "shell/ShellUi.h"
 #include "shell/Startup.h"
 
@@ -21,7 +22,8 @@ bool g_grabbed = false;
 // program: a way to look at it on a machine without a screen.
 // TALLYRA_GRAB_EXAM="grade/class" first confirms the login dialog as it
 // stands (the built-in user without a password) and picks that grade and
-// class in the main window.
+// class in the main window. TALLYRA_GRAB_COMMAND=mnu_Skn then runs that
+// menu command and takes the dialog it opens.
 void grabNow(const QString &file)
 {
     QWidget *shown = QApplication::activeModalWidget();
@@ -42,6 +44,9 @@ void pickAndGrab(const QString &file, const QStringList &exam)
         window->choose(window->cmbcls, exam[1]);
     }
     QTimer::singleShot(300, [file] { grabNow(file); });
+    const QString command = qEnvironmentVariable("TALLYRA_GRAB_COMMAND");
+    if (!command.isEmpty())
+        QTimer::singleShot(0, [command] { runCommand(command); });
 }
 
 void grabLater(const QString &file)

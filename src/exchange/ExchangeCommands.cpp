@@ -5,9 +5,10 @@
 #include "frmExcelDataFormat.h"
 #include "frmExcelDataFormatAB.h"
 #include "frmImportExcel.h"
-#include "frmlstSheet.h"
+#include "platform/ui/frmlstSheet.h"
 
 #include "platform/db/DbError.h"
+#include "platform/ui/ExcelFileDialog.h"
 #include "platform/ui/Messages.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "shell/CommandRegistry.h"
@@ -38,28 +39,9 @@ void writeBlankFile(const QString &path, bool twoPapers)
 
 } // namespace
 
-QString openExcelFileDialog()
-{
-    FileRequest request;
-    request.title = QStringLiteral("打开Excel文件");
-    request.filter = QStringLiteral("Excel文件(*.xlsx;*.xls)|*.xlsx;*.xls");
-    const QString path = fileDialog(request);
-    if (path.isEmpty() || QFileInfo(path).fileName().isEmpty())
-        return QString();
-    return path;
-}
-
 QString askBlankFileName(const QString &proposedName)
 {
-    FileRequest request;
-    request.save = true;
-    request.title = QStringLiteral("保存Excel文件");
-    request.filter = QStringLiteral("Excel工作簿(*.xlsx)|*.xlsx");
-    request.fileName = proposedName;
-    const QString path = fileDialog(request);
-    if (path.isEmpty() || QFileInfo(path).fileName().isEmpty())
-        return QString();
-    return path;
+    return saveExcelFileDialog(QStringLiteral("保存Excel文件"), proposedName);
 }
 
 void createBlankExcel(const QString &path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ui/ExcelFileDialog.h"
+
 #include <QString>
 
 // The commands of the main window's menus that this subsystem provides,
@@ -9,9 +11,6 @@
 // mnu_ExcelScoreDataFormat and mnu_ExcelScoreDataFormatAB.
 void registerExchangeCommands();
 
-// The open dialog of score workbooks (.xlsx and .xls): the chosen file's
-// full path, empty when cancelled.
-QString openExcelFileDialog();
 // The save dialog of the blank files, proposing name; empty when cancelled.
 QString askBlankFileName(const QString &proposedName);
 

@@ -3,7 +3,7 @@
 // The score import: one plain score workbook into the rows of one exam.
 
 #include "core/Exam.h"
-#include "ImportResult.h"
+#include "platform/workbook/ImportResult.h"
 
 #include "platform/ui/Progress.h"
 

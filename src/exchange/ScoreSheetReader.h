@@ -2,7 +2,7 @@
 
 // Reading and checking a plain score sheet before anything is written.
 
-#include "ImportResult.h"
+#include "platform/workbook/ImportResult.h"
 
 #include "platform/workbook/Sheet.h"
 

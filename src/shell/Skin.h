@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 // Skins are Qt style sheets (".qss") applied to the whole application.
@@ -9,3 +10,13 @@
 bool SkinStart(const QString &file, QString *why = nullptr);
 // Whether a style sheet text parses.
 bool styleSheetParses(const QString &sheet);
+
+// The plain look for this run: no skin, no tint. What is remembered for the
+// next start does not change.
+void applyPlainLook();
+// Tints the windows of the current look with a light shade of colour, and
+// takes the tint away again; not remembered.
+void applySkinTint(const QColor &colour);
+void clearSkinTint();
+// The style sheet that tints, for a look before it is applied.
+QString tintStyleSheet(const QColor &colour);

@@ -6,7 +6,7 @@
 #include "exchange/ExchangeCommands.h"
 #include "exchange/ImportEntry.h"
 #include "exchange/frmImportExcel.h"
-#include "exchange/frmlstSheet.h"
+#include "platform/ui/frmlstSheet.h"
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/Messages.h"
 #include "platform/workbook/WorkbookReader.h"

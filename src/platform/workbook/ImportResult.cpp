@@ -1,17 +1,13 @@
 #include "ImportResult.h"
 
-#include "platform/workbook/Sheet.h"
+#include "Sheet.h"
 
-namespace {
-
-QString problemLine(const ImportProblem &p)
+QString importProblemText(const ImportProblem &p)
 {
     if (p.col > 0)
         return QStringLiteral("第%1行%2列：%3").arg(p.row).arg(columnName(p.col), p.cause);
     return QStringLiteral("第%1行：%2").arg(p.row).arg(p.cause);
 }
-
-} // namespace
 
 QString importOmissionsText(const ImportResult &result)
 {
@@ -43,7 +39,7 @@ QString importReportText(const ImportResult &result, int maxLines, bool withOmis
         int rest = 0;
         for (const ImportProblem &p : problems) {
             if (shown < maxLines) {
-                lines << problemLine(p);
+                lines << importProblemText(p);
                 ++shown;
             } else {
                 ++rest;

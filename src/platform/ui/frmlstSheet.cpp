@@ -1,6 +1,6 @@
 #include "frmlstSheet.h"
 
-#include "platform/ui/Messages.h"
+#include "Messages.h"
 
 #include <QComboBox>
 #include <QGroupBox>

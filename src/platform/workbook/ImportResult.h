@@ -24,6 +24,10 @@ struct ImportResult {
     bool wroteNothing() const { return rowsImported == 0; }
 };
 
+// One problem as a line of the reports: "第3行B列：<cause>", or
+// "第3行：<cause>" for a whole row.
+QString importProblemText(const ImportProblem &problem);
+
 // What of the file was not read or imported at all: the rows past the last
 // row, then the notes of columns left out. It comes first, before any
 // heading of success, so that it is not missed. Empty when nothing.

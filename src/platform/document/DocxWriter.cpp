@@ -1,0 +1,234 @@
+#include "DocxWriter.h"
+
+#include "platform/package/PackageError.h"
+#include "platform/package/PackageParts.h"
+#include "platform/package/PackageWriter.h"
+#include "platform/package/PackageXml.h"
+
+#include <QFileInfo>
+#include <cmath>
+
+namespace {
+
+constexpr char kW[] = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr char kDocumentType[] = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+constexpr char kStylesType[] = "application/vnd.openxmlformats-officedocument.wordprocessingml.styles+xml";
+
+// Word's unit: a twentieth of a point, 1440 to the inch.
+int twips(double cm)
+{
+    return int(std::lround(cm / 2.54 * 1440));
+}
+
+std::string utf8(const QString &s)
+{
+    return s.toStdString();
+}
+
+// XML 1.0 carries no control characters other than tab, line feed and
+// carriage return; they are left out.
+QString xmlSafe(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QChar c : text)
+        if (c.unicode() >= 0x20 || c == u'\t' || c == u'\n')
+            out += c;
+        else if (c == u'\r')
+            continue;
+    return out;
+}
+
+void fontProperties(pugi::xml_node rPr, const DocFont &font)
+{
+    if (!font.name.isEmpty()) {
+        pugi::xml_node f = rPr.append_child("w:rFonts");
+        for (const char *a : {"w:ascii", "w:hAnsi", "w:eastAsia", "w:cs"})
+            f.append_attribute(a) = utf8(font.name).c_str();
+    }
+    if (font.bold) {
+        rPr.append_child("w:b");
+        rPr.append_child("w:bCs");
+    }
+    if (font.size > 0) {
+        const std::string half = std::to_string(std::lround(font.size * 2));
+        rPr.append_child("w:sz").append_attribute("w:val") = half.c_str();
+        rPr.append_child("w:szCs").append_attribute("w:val") = half.c_str();
+    }
+}
+
+void appendText(pugi::xml_node run, const QString &text)
+{
+    // Runs of plain text between the breaks and tabs.
+    QString piece;
+    auto flush = [&] {
+        if (piece.isEmpty())
+            return;
+        pugi::xml_node t = run.append_child("w:t");
+        t.append_attribute("xml:space") = "preserve";
+        t.text() = utf8(piece).c_str();
+        piece.clear();
+    };
+    for (QChar c : xmlSafe(text)) {
+        if (c == u'\n') {
+            flush();
+            run.append_child("w:br");
+        } else if (c == u'\t') {
+            flush();
+            run.append_child("w:tab");
+        } else {
+            piece += c;
+        }
+    }
+    flush();
+}
+
+const char *alignValue(DocAlign a)
+{
+    switch (a) {
+    case DocAlign::Center:
+        return "center";
+    case DocAlign::Right:
+        return "right";
+    case DocAlign::Justify:
+        return "both";
+    case DocAlign::Left:
+        break;
+    }
+    return "left";
+}
+
+QByteArray stylesXml(const DocFont &font)
+{
+    pugi::xml_document doc;
+    startXml(doc);
+    pugi::xml_node root = doc.append_child("w:styles");
+    root.append_attribute("xmlns:w") = kW;
+    pugi::xml_node defaults = root.append_child("w:docDefaults");
+    fontProperties(defaults.append_child("w:rPrDefault").append_child("w:rPr"), font);
+    pugi::xml_node normal = root.append_child("w:style");
+    normal.append_attribute("w:type") = "paragraph";
+    normal.append_attribute("w:default") = "1";
+    normal.append_attribute("w:styleId") = "Normal";
+    normal.append_child("w:name").append_attribute("w:val") = "Normal";
+    return saveXml(doc);
+}
+
+} // namespace
+
+QString documentTargetPath(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString suffix = dot >= 0 ? name.mid(dot + 1) : QString();
+    if (suffix.compare(QLatin1String("docx"), Qt::CaseInsensitive) == 0)
+        return path;
+    if (suffix.compare(QLatin1String("doc"), Qt::CaseInsensitive) == 0)
+        return path + QStringLiteral("x");
+    if (dot >= 0 && suffix.isEmpty())
+        return path + QStringLiteral("docx");
+    return path + QStringLiteral(".docx");
+}
+
+DocxWriter::DocxWriter() = default;
+
+void DocxWriter::setDefaultFont(const DocFont &font)
+{
+    m_default = font;
+}
+
+void DocxWriter::setPage(const DocPage &page)
+{
+    m_page = page;
+}
+
+void DocxWriter::addParagraph(const QString &text, const DocFont &font, DocAlign align)
+{
+    addParagraph(std::vector<DocRun>{DocRun{text, font}}, align);
+}
+
+void DocxWriter::addParagraph(const std::vector<DocRun> &runs, DocAlign align)
+{
+    m_paragraphs.push_back({runs, align, false});
+}
+
+void DocxWriter::addPageBreak()
+{
+    m_paragraphs.push_back({{}, DocAlign::Left, true});
+}
+
+QByteArray DocxWriter::documentXml() const
+{
+    pugi::xml_document doc;
+    startXml(doc);
+    pugi::xml_node root = doc.append_child("w:document");
+    root.append_attribute("xmlns:w") = kW;
+    pugi::xml_node body = root.append_child("w:body");
+    for (const Paragraph &p : m_paragraphs) {
+        pugi::xml_node para = body.append_child("w:p");
+        if (p.pageBreak) {
+            para.append_child("w:r").append_child("w:br").append_attribute("w:type") = "page";
+            continue;
+        }
+        if (p.align != DocAlign::Left)
+            para.append_child("w:pPr").append_child("w:jc").append_attribute("w:val") = alignValue(p.align);
+        for (const DocRun &r : p.runs) {
+            pugi::xml_node run = para.append_child("w:r");
+            if (r.font != DocFont())
+                fontProperties(run.append_child("w:rPr"), r.font);
+            appendText(run, r.text);
+        }
+    }
+    // The page: the sheet's size, turned for landscape, and its margins.
+    const bool turn = m_page.landscape != (m_page.widthCm > m_page.heightCm);
+    const double w = turn ? m_page.heightCm : m_page.widthCm;
+    const double h = turn ? m_page.widthCm : m_page.heightCm;
+    pugi::xml_node sect = body.append_child("w:sectPr");
+    pugi::xml_node size = sect.append_child("w:pgSz");
+    size.append_attribute("w:w") = twips(w);
+    size.append_attribute("w:h") = twips(h);
+    if (m_page.landscape)
+        size.append_attribute("w:orient") = "landscape";
+    pugi::xml_node margins = sect.append_child("w:pgMar");
+    margins.append_attribute("w:top") = twips(m_page.topCm);
+    margins.append_attribute("w:right") = twips(m_page.rightCm);
+    margins.append_attribute("w:bottom") = twips(m_page.bottomCm);
+    margins.append_attribute("w:left") = twips(m_page.leftCm);
+    margins.append_attribute("w:header") = twips(1.5);
+    margins.append_attribute("w:footer") = twips(1.75);
+    margins.append_attribute("w:gutter") = 0;
+    return saveXml(doc);
+}
+
+QString DocxWriter::save(const QString &path) const
+{
+    if (path.trimmed().isEmpty() || QFileInfo(path).fileName().isEmpty())
+        throw DocumentError::writing(path, QStringLiteral("没有给出文件名"));
+    const QString target = documentTargetPath(path);
+    if (QFileInfo(target).isDir())
+        throw DocumentError::writing(target, QStringLiteral("这是一个文件夹，不是文件"));
+
+    const QString documentPart = QStringLiteral("word/document.xml");
+    const QString stylesPart = QStringLiteral("word/styles.xml");
+    ContentTypes types;
+    types.addOverride(documentPart, QString::fromLatin1(kDocumentType));
+    types.addOverride(stylesPart, QString::fromLatin1(kStylesType));
+    PartRelationships packageRels{QString()};
+    packageRels.add(QString::fromLatin1(PackageNs::kOfficeRelationships) + QStringLiteral("/officeDocument"),
+                    documentPart);
+    PartRelationships documentRels(documentPart);
+    documentRels.add(QString::fromLatin1(PackageNs::kOfficeRelationships) + QStringLiteral("/styles"), stylesPart);
+
+    PackageWriter package;
+    package.setPart(ContentTypes::partName(), types.bytes());
+    package.setPart(packageRels.partName(), packageRels.bytes());
+    package.setPart(documentPart, documentXml());
+    package.setPart(documentRels.partName(), documentRels.bytes());
+    package.setPart(stylesPart, stylesXml(m_default));
+    try {
+        package.save(target);
+    } catch (const PackageError &e) {
+        throw DocumentError::fromPackage(e);
+    }
+    return target;
+}

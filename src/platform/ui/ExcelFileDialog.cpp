@@ -1,0 +1,36 @@
+#include "ExcelFileDialog.h"
+#include "Messages.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString askFile(const FileRequest &request)
+{
+    const QString path = fileDialog(request);
+    // A path without a file name counts as cancelled.
+    if (path.isEmpty() || QFileInfo(path).fileName().isEmpty())
+        return QString();
+    return path;
+}
+
+} // namespace
+
+QString openExcelFileDialog(const QString &title, const QString &fileName)
+{
+    FileRequest request;
+    request.title = title;
+    request.filter = QStringLiteral("Excel文件(*.xlsx;*.xls)|*.xlsx;*.xls");
+    request.fileName = fileName;
+    return askFile(request);
+}
+
+QString saveExcelFileDialog(const QString &title, const QString &fileName)
+{
+    FileRequest request;
+    request.save = true;
+    request.title = title;
+    request.filter = QStringLiteral("Excel工作簿(*.xlsx)|*.xlsx");
+    request.fileName = fileName;
+    return askFile(request);
+}

@@ -1,0 +1,360 @@
+#include "SettingsWorkbooks.h"
+#include "SettingsExchange.h"
+
+#include "core/ExamKey.h"
+#include "core/References.h"
+#include "core/Selections.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+#include "platform/ui/Messages.h"
+#include "platform/workbook/Sheet.h"
+
+#include <QSet>
+
+namespace {
+
+constexpr int kSubDimLastRow = 200;
+constexpr int kTeLastRow = 200;
+constexpr int kTesttLastRow = 150;
+constexpr int kRoomLastRow = 500;
+// Teacher captions are read from column C to column AB.
+constexpr int kTeFirstSubjectCol = 3;
+constexpr int kTeLastSubjectCol = 28;
+
+const FieldDef &fieldOf(const TableDef &table, const QString &name)
+{
+    const FieldDef *f = table.field(name);
+    if (!f)
+        throw DbError(QStringLiteral("表%1中没有字段%2").arg(table.name, name));
+    return *f;
+}
+
+// Sets field from the cell when the cell is not empty; a cell the field
+// cannot take is listed with what follows from it.
+bool setFromCell(NewRecord &record, ImportResult &report, const TableDef &table, const QString &field,
+                 const Sheet &sheet, int row, int col, const QString &what, const QString &outcome)
+{
+    const Cell cell = sheet.cell(row, col);
+    if (cell.isEmpty())
+        return true;
+    QString why;
+    const std::optional<QVariant> value = cellValueFor(fieldOf(table, field), cell, why);
+    if (!value) {
+        report.skipped.push_back({row, col, what + why + outcome});
+        return false;
+    }
+    record.set(field, *value);
+    return true;
+}
+
+QVariantList valuesOf(const QVariantList &row, const TableDef &table, const QStringList &fields,
+                      const QStringList &names)
+{
+    QVariantList out;
+    for (const QString &f : fields) {
+        const qsizetype at = names.indexOf(f);
+        out << (at < 0 ? QVariant() : exportValue(fieldOf(table, f), row[at]));
+    }
+    return out;
+}
+
+// The column names of a SELECT *, lower-cased, to find fields by name.
+QStringList columnNames(const QString &table)
+{
+    QStringList out;
+    for (const FieldDef &f : gDB.columns(table))
+        out << f.name.toLower();
+    return out;
+}
+
+QStringList lowered(QStringList names)
+{
+    for (QString &n : names)
+        n = n.toLower();
+    return names;
+}
+
+// The rows of an import stored, or why not told the user.
+std::optional<ImportResult> storeRecords(const QString &tableName, const QString &table, const QString &where,
+                                         const QVariantList &params, const SheetRecords &read, bool refuseFaults)
+{
+    if (refuseFaults && !read.report.skipped.empty()) {
+        msgError(refusedSheetText(tableName, read));
+        return std::nullopt;
+    }
+    replaceSettingsRows(table, where, params, read.records);
+    return read.report;
+}
+
+bool refuseEmpty(const QString &tableName, const SheetRecords &read)
+{
+    if (!read.records.empty())
+        return false;
+    msgError(QStringLiteral("工作表“%1”的A列第2行起没有数据，[%2]没有导入，数据库中原有的数据保持不变。")
+                 .arg(read.sheetName, tableName));
+    return true;
+}
+
+// Runs an import, telling the user any failure; progress ends at 0.
+std::optional<ImportResult> guarded(const Progress &progress, const std::function<std::optional<ImportResult>()> &run)
+{
+    try {
+        auto result = run();
+        progress.setValue(0);
+        return result;
+    } catch (const AppError &e) {
+        progress.setValue(0);
+        showError(e);
+        return std::nullopt;
+    }
+}
+
+QString guardedExport(const Progress &progress, const std::function<QString()> &run)
+{
+    try {
+        return run();
+    } catch (const AppError &e) {
+        progress.setValue(0);
+        showError(e);
+        return QString();
+    }
+}
+
+} // namespace
+
+// ---- subject limits ---------------------------------------------------------
+
+QString exportSubDimToExcel(const QString &path, const QString &year, const QString &grade, const Progress &progress)
+{
+    return guardedExport(progress, [&] {
+        const TableDef table = gDB.tableDef(QStringLiteral("tsubdim"));
+        QStringList levels;
+        getABCDENames(levels);
+        while (levels.size() < 4)
+            levels << QString();
+        const QStringList fields = lowered({QStringLiteral("Subject"), QStringLiteral("Maxs"), QStringLiteral("Es"),
+                                            QStringLiteral("liang"), QStringLiteral("Jige"), QStringLiteral("lowS"),
+                                            QStringLiteral("discount")});
+        const QStringList names = columnNames(QStringLiteral("tsubdim"));
+        std::vector<QVariantList> rows;
+        for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT * FROM [tsubdim] WHERE [Year]=? AND [grade]=? "
+                                                             "ORDER BY [subcode] ASC, rowid"),
+                                              {year, getGcode(grade)}))
+            rows.push_back(valuesOf(r, table, fields, names));
+        const QStringList captions = QStringList{QStringLiteral("科目"), QStringLiteral("满分")} + levels.mid(0, 4) +
+                                     QStringList{QStringLiteral("计入系数")};
+        return exportSettingsRows(path, captions, rows, QStringLiteral("成功导出成绩!您现在打开Excel文件么?"),
+                                  progress);
+    });
+}
+
+std::optional<ImportResult> importSubDimFromExcel(const QString &year, const QString &grade, const QString &path,
+                                                  const QString &sheetName, const Progress &progress)
+{
+    return guarded(progress, [&]() -> std::optional<ImportResult> {
+        const TableDef table = gDB.tableDef(QStringLiteral("tsubdim"));
+        const qint16 gcode = getGcode(grade);
+        const Sheet sheet = openSettingsSheet(path, sheetName);
+        // By position, whatever the captions say.
+        const QStringList fields = {QStringLiteral("Subject"), QStringLiteral("Maxs"), QStringLiteral("Es"),
+                                    QStringLiteral("liang"),   QStringLiteral("Jige"), QStringLiteral("lowS"),
+                                    QStringLiteral("discount")};
+        const SheetRecords read =
+            readSettingsRows(sheet, kSubDimLastRow, progress, [&](const Sheet &s, int row, NewRecord &rec, ImportResult &rep) {
+                for (int col = 1; col <= fields.size(); ++col)
+                    setFromCell(rec, rep, table, fields[col - 1], s, row, col, QString(), QString());
+                if (!year.isEmpty())
+                    rec.set(QStringLiteral("Year"), year);
+                rec.set(QStringLiteral("Grade"), gcode);
+                rec.set(QStringLiteral("Subcode"), row - 1);
+            });
+        if (refuseEmpty(QStringLiteral("科目定义表"), read))
+            return std::nullopt;
+        return storeRecords(QStringLiteral("科目定义表"), QStringLiteral("tsubdim"), QStringLiteral("[year]=? AND [Grade]=?"),
+                            {year, gcode}, read, true);
+    });
+}
+
+// ---- teachers ---------------------------------------------------------------
+
+QString exportTeToExcel(const QString &path, const QString &year, const QString &grade, const Progress &progress)
+{
+    return guardedExport(progress, [&] {
+        const TableDef table = gDB.tableDef(QStringLiteral("tte"));
+        QStringList subjects;
+        for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid")))
+            subjects << r[0].toString();
+        QStringList fields = {QStringLiteral("cls"), QStringLiteral("班主任")};
+        for (const QString &s : subjects)
+            // A subject without a teacher column yet (added in this run) gets
+            // its column with no names, rather than failing the whole export.
+            fields << (s.isEmpty() || !table.field(s) ? QString() : table.field(s)->name.toLower());
+        fields = lowered(fields);
+        const QStringList names = columnNames(QStringLiteral("tte"));
+        std::vector<QVariantList> rows;
+        for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT * FROM [tte] WHERE [Year]=? AND [grade]=? "
+                                                             "ORDER BY [cls] ASC, rowid"),
+                                              {year, getGcode(grade)})) {
+            QVariantList values;
+            for (const QString &f : fields)
+                values << (f.isEmpty() ? QVariant() : valuesOf(r, table, {f}, names).value(0));
+            rows.push_back(values);
+        }
+        const QStringList captions = QStringList{QStringLiteral("班级"), QStringLiteral("班主任")} + subjects;
+        return exportSettingsRows(path, captions, rows, QStringLiteral("成功导出教师信息表!您现在打开Excel文件么?"),
+                                  progress);
+    });
+}
+
+std::optional<ImportResult> importTeFromExcel(const QString &year, const QString &grade, const QString &path,
+                                              const QString &sheetName, const Progress &progress)
+{
+    return guarded(progress, [&]() -> std::optional<ImportResult> {
+        const TableDef table = gDB.tableDef(QStringLiteral("tte"));
+        const qint16 gcode = getGcode(grade);
+        const Sheet sheet = openSettingsSheet(path, sheetName);
+
+        // Columns C to AB fill the subject-teacher field their caption names;
+        // any other caption would write into a field that is no teacher's.
+        const QSet<QString> notTeachers = {QStringLiteral("year"), QStringLiteral("cls"), QStringLiteral("grade"),
+                                           QStringLiteral("班主任")};
+        QStringList notes;
+        std::vector<std::pair<int, QString>> teacherCols;
+        const int lastRow = std::min(sheet.rowCount(), kTeLastRow);
+        auto columnHasData = [&](int col) {
+            for (int row = 2; row <= lastRow; ++row)
+                if (!sheet.cell(row, col).isEmpty())
+                    return true;
+            return false;
+        };
+        for (int col = kTeFirstSubjectCol; col <= kTeLastSubjectCol; ++col) {
+            const QString caption = sheet.cell(1, col).text();
+            if (caption.isEmpty()) {
+                if (columnHasData(col))
+                    notes << QStringLiteral("%1列没有标题，这一列没有导入。").arg(columnName(col));
+                continue;
+            }
+            const FieldDef *f = table.field(caption);
+            if (!f || notTeachers.contains(f->name.toLower())) {
+                notes << QStringLiteral("%1列的标题“%2”不是科目，这一列没有导入。").arg(columnName(col), caption);
+                continue;
+            }
+            teacherCols.emplace_back(col, f->name);
+        }
+        for (int col = kTeLastSubjectCol + 1; col <= sheet.colCount(); ++col)
+            if (!sheet.cell(1, col).isEmpty() || columnHasData(col)) {
+                notes << QStringLiteral("%1列以后的列没有读取，也没有导入。").arg(columnName(kTeLastSubjectCol));
+                break;
+            }
+
+        SheetRecords read =
+            readSettingsRows(sheet, kTeLastRow, progress, [&](const Sheet &s, int row, NewRecord &rec, ImportResult &rep) {
+                setFromCell(rec, rep, table, QStringLiteral("cls"), s, row, 1, QStringLiteral("班级"),
+                            QStringLiteral("，这一行以班级0保存，不会在名单中显示"));
+                if (!year.isEmpty())
+                    rec.set(QStringLiteral("Year"), year);
+                rec.set(QStringLiteral("Grade"), gcode);
+                setFromCell(rec, rep, table, QStringLiteral("班主任"), s, row, 2, QStringLiteral("班主任"),
+                            QStringLiteral("，没有导入"));
+                for (const auto &[col, field] : teacherCols)
+                    setFromCell(rec, rep, table, field, s, row, col, field + QStringLiteral("老师"),
+                                QStringLiteral("，没有导入"));
+            });
+        read.report.notes << notes;
+        if (refuseEmpty(QStringLiteral("教师班主任定义表"), read))
+            return std::nullopt;
+        return storeRecords(QStringLiteral("教师班主任定义表"), QStringLiteral("tte"),
+                            QStringLiteral("[year]=? AND [Grade]=?"), {year, gcode}, read, false);
+    });
+}
+
+// ---- exam types -------------------------------------------------------------
+
+QString exportTesttToExcel(const QString &path, const Progress &progress)
+{
+    return guardedExport(progress, [&] {
+        std::vector<QVariantList> rows;
+        for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Tname] FROM [testt] ORDER BY rowid")))
+            rows.push_back({r[0]});
+        return exportSettingsRows(path, {QStringLiteral("考试类型")}, rows,
+                                  QStringLiteral("成功的导出考试类型表！您要现在打开Excel文件吗?"), progress);
+    });
+}
+
+std::optional<ImportResult> importTesttFromExcel(const QString &path, const QString &sheetName, const Progress &progress)
+{
+    return guarded(progress, [&]() -> std::optional<ImportResult> {
+        const TableDef table = gDB.tableDef(QStringLiteral("testt"));
+        const Sheet sheet = openSettingsSheet(path, sheetName);
+        const SheetRecords read =
+            readSettingsRows(sheet, kTesttLastRow, progress, [&](const Sheet &s, int row, NewRecord &rec, ImportResult &rep) {
+                setFromCell(rec, rep, table, QStringLiteral("Tname"), s, row, 1, QString(), QString());
+            });
+        // A sheet without names empties the list, as the user asked.
+        return storeRecords(QStringLiteral("考试类型表"), QStringLiteral("testt"), QStringLiteral("1=1"), {}, read, true);
+    });
+}
+
+// ---- exam rooms -------------------------------------------------------------
+
+QString exportKaoShiCanShuToExcel(const QString &path, const QString &year, const QString &xueqi,
+                                  const QString &testt, const Progress &progress)
+{
+    return guardedExport(progress, [&] {
+        const TableDef table = gDB.tableDef(QStringLiteral("tKaoShiCanShu"));
+        const QStringList fields = lowered({QStringLiteral("index"), QStringLiteral("KaoShiName"),
+                                            QStringLiteral("KaoShiPaiLie"), QStringLiteral("KaoShiDiDian")});
+        const QStringList names = columnNames(QStringLiteral("tKaoShiCanShu"));
+        const qsizetype gradeAt = names.indexOf(QStringLiteral("grade"));
+        std::vector<QVariantList> rows;
+        for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT * FROM [tKaoShiCanShu] WHERE [year]=? AND "
+                                                             "[Xueqi]=? AND [testt]=? ORDER BY [index] ASC, rowid"),
+                                              {year, xueqi, testt})) {
+            QVariantList values = valuesOf(r, table, fields, names);
+            values << (r[gradeAt].isNull() ? QVariant() : QVariant(getGradeName(r[gradeAt].toInt())));
+            rows.push_back(values);
+        }
+        return exportSettingsRows(path,
+                                  {QStringLiteral("考室编号"), QStringLiteral("考室名称"), QStringLiteral("考室排列"),
+                                   QStringLiteral("考室地点"), QStringLiteral("年级")},
+                                  rows, QStringLiteral("成功导出考室参数表!您现在打开Excel文件么?"), progress);
+    });
+}
+
+std::optional<ImportResult> importKaoShiCanShuFromExcel(const QString &year, const QString &xueqi,
+                                                        const QString &testt, const QString &path,
+                                                        const QString &sheetName, const Progress &progress)
+{
+    return guarded(progress, [&]() -> std::optional<ImportResult> {
+        const TableDef table = gDB.tableDef(QStringLiteral("tKaoShiCanShu"));
+        const Sheet sheet = openSettingsSheet(path, sheetName);
+        const SheetRecords read =
+            readSettingsRows(sheet, kRoomLastRow, progress, [&](const Sheet &s, int row, NewRecord &rec, ImportResult &rep) {
+                setFromCell(rec, rep, table, QStringLiteral("index"), s, row, 1, QStringLiteral("考室编号"),
+                            QStringLiteral("，这一行没有考室编号"));
+                if (!year.isEmpty())
+                    rec.set(QStringLiteral("Year"), year);
+                if (!xueqi.isEmpty())
+                    rec.set(QStringLiteral("Xueqi"), xueqi);
+                if (!testt.isEmpty())
+                    rec.set(QStringLiteral("testt"), testt);
+                setFromCell(rec, rep, table, QStringLiteral("KaoShiName"), s, row, 2, QStringLiteral("考室名称"),
+                            QStringLiteral("，没有导入"));
+                setFromCell(rec, rep, table, QStringLiteral("KaoShiPaiLie"), s, row, 3, QStringLiteral("考室排列"),
+                            QStringLiteral("，没有导入"));
+                setFromCell(rec, rep, table, QStringLiteral("KaoShiDiDian"), s, row, 4, QStringLiteral("考室地点"),
+                            QStringLiteral("，没有导入"));
+                if (const Cell grade = s.cell(row, 5); !grade.isEmpty()) {
+                    const qint16 gcode = getGcode(grade.text());
+                    if (gcode == 0)
+                        rep.skipped.push_back({row, 5, QStringLiteral("年级%1不存在，这一行以年级代码0保存")
+                                                           .arg(quotedCell(grade.text()))});
+                    rec.set(QStringLiteral("Grade"), gcode);
+                }
+            });
+        if (refuseEmpty(QStringLiteral("考室参数表"), read))
+            return std::nullopt;
+        return storeRecords(QStringLiteral("考室参数表"), QStringLiteral("tKaoShiCanShu"),
+                            QStringLiteral("[year]=? AND [Xueqi]=? AND [testt]=?"), {year, xueqi, testt}, read, false);
+    });
+}

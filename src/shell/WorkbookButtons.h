@@ -1,0 +1,45 @@
+#pragma once
+
+// The import and export buttons of the settings workbooks, one flow for
+// every window that has them, given its texts.
+
+#include "platform/ui/Progress.h"
+#include "platform/workbook/ImportResult.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// What one caller's import button says.
+struct WorkbookImportTexts {
+    QString table;        // "科目定义表": the question's "[科目定义表]"
+    QString question;     // the question's second line
+    QString proposedName; // the open dialog's proposed file name
+    QString success;      // "成功导入科目定义表!"
+};
+
+using WorkbookImporter =
+    std::function<std::optional<ImportResult>(const QString &path, const QString &sheet, const Progress &progress)>;
+using WorkbookExporter = std::function<void(const QString &path, const Progress &progress)>;
+
+// Import: the open dialog (title "保存Excel文件"), the file's existence,
+// the question to back up first, the sheet picker captioned with the path,
+// then import with progress shown, and the success message, followed by
+// what was left out. True when rows were stored (the caller refreshes its
+// grid). Cancel, No and an empty choice stop without a word.
+bool runWorkbookImport(const WorkbookImportTexts &texts, const WorkbookImporter &import, const Progress &progress,
+                       QWidget *parent = nullptr);
+// Export: the save dialog proposing proposedName, then export with
+// progress shown.
+void runWorkbookExport(const QString &proposedName, const WorkbookExporter &exportTo, const Progress &progress);
+
+// The buttons of each table with its texts. The subject-limit and teacher
+// buttons first ask for the year and grade when either is empty.
+bool importSubDimButton(const QString &year, const QString &grade, const Progress &progress = {});
+void exportSubDimButton(const QString &year, const QString &grade, const Progress &progress = {});
+bool importTeButton(const QString &year, const QString &grade, const Progress &progress = {});
+void exportTeButton(const QString &year, const QString &grade, const Progress &progress = {});
+bool importTesttButton(const Progress &progress = {});
+void exportTesttButton(const Progress &progress = {});

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+class QPushButton;
+
+// "帮助文件": each button opens its help document from the program folder
+// with the desktop's handler.
+class frmhelp : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmhelp(QWidget *parent = nullptr);
+
+    QPushButton *CmdChengjiTongji;
+    QPushButton *Command1;
+    QPushButton *Command2;
+    QPushButton *Command3;
+    QPushButton *Command4;
+    QPushButton *Command5;
+    QPushButton *cmdQuit;
+
+    void CmdChengjiTongji_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Command5_Click();
+    void cmdQuit_Click();
+};
+
+// The help documents, by their file names in the program folder.
+QStringList helpDocumentNames();
+// Opens a document of the program folder; a missing file or no handler
+// for it is told, naming the file.
+void openHelpDocument(const QString &name);

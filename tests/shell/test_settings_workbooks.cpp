@@ -1,0 +1,334 @@
+#include "OfficeConversion.h"
+#include "ShellFixture.h"
+#include "platform/ui/Messages.h"
+#include "platform/workbook/WorkbookReader.h"
+#include "platform/workbook/WorkbookWriter.h"
+#include "shell/SettingsWorkbooks.h"
+
+#include <QFileInfo>
+
+// Cells and fields in failures.
+void PrintTo(const QVariant &v, std::ostream *os)
+{
+    *os << (v.isValid() ? v.toString().toStdString() : std::string("(empty)"));
+}
+
+namespace {
+
+const QString kYear = QStringLiteral("2030~2031学年");
+const QString kGrade = QStringLiteral("高一年"); // code 5
+const QVariant V;                               // an empty cell
+
+using Rows = std::vector<QVariantList>;
+
+// A workbook of one sheet "Sheet1" with rows from row 1.
+QString writeBook(const QString &path, const Rows &rows, const QString &sheet = QStringLiteral("Sheet1"))
+{
+    WorkbookWriter book(path, WorkbookTarget::Replace);
+    book.addSheet(sheet);
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            book.setCell(int(r) + 1, c + 1, rows[r][c]);
+    return book.save();
+}
+
+// The cells of a sheet, row by row up to its last column; empty cells are
+// invalid values, numbers doubles, texts QStrings.
+Rows readBook(const QString &path, const QString &sheet)
+{
+    const Sheet s = WorkbookReader::open(path).sheet(sheet);
+    Rows out;
+    for (int r = 1; r <= s.rowCount(); ++r) {
+        QVariantList row;
+        for (int c = 1; c <= s.colCount(); ++c)
+            row << s.cell(r, c).toVariant();
+        out.push_back(row);
+    }
+    return out;
+}
+
+struct WorkbookTest : ShellFixture {
+    UiRecorder ui{UiRecorder::Strict};
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        openDatabase();
+    }
+    Rows rows(const QString &sql, const QVariantList &params = {})
+    {
+        Rows out;
+        for (const QVariantList &r : gDB.rows(sql, params))
+            out.push_back(r);
+        return out;
+    }
+    void addLimit(const QString &year, int gcode, const QString &subject, int subcode, QVariantList values)
+    {
+        gDB.exec(u("INSERT INTO tsubdim(Year,Grade,Subject,Subcode,Maxs,Es,liang,Jige,lowS,discount) "
+                   "VALUES(?,?,?,?,?,?,?,?,?,?)"),
+                 QVariantList{year, gcode, subject, subcode} + values);
+    }
+    Rows limits(int gcode = 5)
+    {
+        return rows(u("SELECT Subject,Subcode,Maxs,Es,liang,Jige,lowS,discount,Year FROM tsubdim "
+                      "WHERE Grade=? AND Year=? ORDER BY Subcode, rowid"),
+                    {gcode, kYear});
+    }
+    void addTeacher(const QString &year, int gcode, int cls, const QString &head, const QString &chinese,
+                    const QString &maths)
+    {
+        gDB.exec(u("INSERT INTO tte(Year,Grade,cls,班主任,语文,数学) VALUES(?,?,?,?,?,?)"),
+                 {year, gcode, cls, head, chinese, maths});
+    }
+    Rows teachers(int gcode = 5)
+    {
+        return rows(u("SELECT cls,Year,班主任,语文,数学,英语 FROM tte WHERE Grade=? ORDER BY cls, rowid"), {gcode});
+    }
+    QStringList names()
+    {
+        QStringList out;
+        for (const QVariantList &r : gDB.rows(u("SELECT Tname FROM testt ORDER BY rowid")))
+            out << r[0].toString();
+        return out;
+    }
+    Rows rooms()
+    {
+        return rows(u("SELECT [index],KaoShiName,KaoShiPaiLie,KaoShiDiDian,Grade,Year,Xueqi,testt,blnUse "
+                      "FROM tKaoShiCanShu ORDER BY rowid"));
+    }
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- subject limits
+
+TEST_F(WorkbookTest, SubjectLimitsTravelAndComeBackByPosition)
+{
+    addLimit(kYear, 5, u("总分"), -1, {750, 675, 600, 450, 150, 1});
+    addLimit(kYear, 5, u("语文"), 2, {150, 135, 120, 90, 30, 0.9});
+    addLimit(kYear, 5, u("数学"), 3, {120, 108.5, V, 72, 24, 1.2}); // one line empty
+    addLimit(kYear, 6, u("英语"), 1, {100, 90, 80, 60, 20, 1});     // another grade
+
+    const QString file = folder.file(u("limits.xlsx"));
+    ui.answers = {MsgResult::Yes};
+    EXPECT_EQ(exportSubDimToExcel(file, kYear, kGrade), file);
+    EXPECT_EQ(ui.texts(), list({"成功导出成绩!您现在打开Excel文件么?"}));
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::None);
+    EXPECT_EQ(ui.shownFiles, QStringList{file});
+
+    // Numbers stay numbers in their shortest form, an empty field an empty cell.
+    const QString sheet = WorkbookReader::open(file).sheetNames().value(0);
+    const Rows cells = readBook(file, sheet);
+    ASSERT_EQ(cells.size(), 4u);
+    EXPECT_EQ(cells[0], (QVariantList{u("科目"), u("满分"), u("优秀"), u("良好"), u("及格"), u("低分"), u("计入系数")}));
+    EXPECT_EQ(cells[1], (QVariantList{u("总分"), 750.0, 675.0, 600.0, 450.0, 150.0, 1.0}));
+    EXPECT_EQ(cells[2], (QVariantList{u("语文"), 150.0, 135.0, 120.0, 90.0, 30.0, 0.9}));
+    EXPECT_EQ(cells[3], (QVariantList{u("数学"), 120.0, 108.5, V, 72.0, 24.0, 1.2}));
+
+    // Back with a gap between the sheet rows: the sheet row numbers the subjects.
+    writeBook(folder.file(u("gap.xlsx")), {cells[0], cells[1], {}, cells[2], cells[3]});
+    const auto result = importSubDimFromExcel(kYear, kGrade, folder.file(u("gap.xlsx")), u("Sheet1"));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->rowsImported, 3);
+    EXPECT_EQ(limits(), (Rows{{u("总分"), 1, 750.0, 675.0, 600.0, 450.0, 150.0, 1.0, kYear},
+                              {u("语文"), 3, 150.0, 135.0, 120.0, 90.0, 30.0, double(0.9f), kYear},
+                              {u("数学"), 4, 120.0, 108.5, V, 72.0, 24.0, double(1.2f), kYear}}));
+    EXPECT_EQ(limits(6).size(), 1u); // the other grade untouched
+}
+
+TEST_F(WorkbookTest, SubjectLimitsRefuseASheetWithACellTheyCannotTake)
+{
+    addLimit(kYear, 5, u("语文"), 2, {150, 135, 120, 90, 30, 1});
+    const Rows before = limits();
+    writeBook(folder.file(u("bad.xlsx")),
+              {{u("科目"), u("满分")},
+               {u("数学"), u("120"), u(" 108 ")}, // texts that read as numbers are taken
+               {u("物理"), u("满分一百")},
+               {u("化学名称很长很长很长很长很长很长很长很长很"), 100}});
+    EXPECT_FALSE(importSubDimFromExcel(kYear, kGrade, folder.file(u("bad.xlsx")), u("Sheet1")));
+    EXPECT_EQ(ui.texts(), QStringList{u("工作表“Sheet1”中有以下数据不能导入，[科目定义表]没有导入，数据库中原有的数据保持不变：\n"
+                                        "第3行B列：“满分一百”不是数字\n"
+                                        "第4行A列：“化学名称很长很长很长很长很长很长很长很长…”超过20个字")});
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(limits(), before);
+}
+
+// ---------------------------------------------------------------- teachers
+
+TEST_F(WorkbookTest, TeachersComeBackByCaptionWhateverTheColumnOrder)
+{
+    addTeacher(kYear, 5, 2, u("王芳"), u("李明"), u("赵强"));
+    addTeacher(kYear, 5, 1, u("陈红"), V.toString(), u("赵强"));
+    const QString file = folder.file(u("teachers.xlsx"));
+    ui.answers = {MsgResult::No};
+    exportTeToExcel(file, kYear, kGrade);
+    EXPECT_TRUE(ui.shownFiles.isEmpty());
+    const Rows cells = readBook(file, WorkbookReader::open(file).sheetNames().value(0));
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0].mid(0, 5), (QVariantList{u("班级"), u("班主任"), u("政治"), u("语文"), u("数学")}));
+    EXPECT_EQ(cells[1].mid(0, 5), (QVariantList{1.0, u("陈红"), V, V, u("赵强")}));
+    EXPECT_EQ(cells[2].mid(0, 5), (QVariantList{2.0, u("王芳"), V, u("李明"), u("赵强")}));
+
+    // Reordered columns, a remarks column, a caption that is no teacher's field.
+    writeBook(folder.file(u("edited.xlsx")),
+              {{u("班级"), u("班主任"), u("数学"), u("备注"), u("语文"), u("Year"), u("英语")},
+               {1, u("陈红"), u("赵强"), u("新来的"), V, u("2000"), 7},
+               {u("2"), u("王芳"), u("赵强"), V, u("李明"), V, V},
+               {u("3班"), u("周敏"), V, V, u("这位老师的名字实在是太长了放不进二十个字的字段"), V, V}});
+    const auto result = importTeFromExcel(kYear, kGrade, folder.file(u("edited.xlsx")), u("Sheet1"));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(teachers(), (Rows{{0, kYear, u("周敏"), V, V, V},
+                                {1, kYear, u("陈红"), V, u("赵强"), u("7")},
+                                {2, kYear, u("王芳"), u("李明"), u("赵强"), V}}));
+    EXPECT_EQ(importReportText(*result),
+              u("请注意：\nD列的标题“备注”不是科目，这一列没有导入。\nF列的标题“Year”不是科目，这一列没有导入。\n\n"
+                "共导入3行数据。\n以下2个单元格没有导入：\n"
+                "第4行A列：班级“3班”不是数字，这一行以班级0保存，不会在名单中显示\n"
+                "第4行E列：语文老师“这位老师的名字实在是太长了放不进二十个字…”超过20个字，没有导入"));
+}
+
+TEST_F(WorkbookTest, AnExportWithoutRowsWritesAndSaysNothing)
+{
+    const QString file = folder.file(u("none.xlsx"));
+    EXPECT_TRUE(exportTeToExcel(file, kYear, kGrade).isEmpty());
+    EXPECT_TRUE(exportSubDimToExcel(file, kYear, u("没有的年级")).isEmpty());
+    EXPECT_TRUE(exportKaoShiCanShuToExcel(file, kYear, u("上学期"), u("期中考")).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+// ---------------------------------------------------------------- exam types
+
+TEST_F(WorkbookTest, ExamTypesComeBackInOrderAndRowsPastTheLastAreTold)
+{
+    const QStringList before = names();
+    const QString file = folder.file(u("types.xlsx"));
+    ui.answers = {MsgResult::No};
+    exportTesttToExcel(file);
+    EXPECT_EQ(ui.texts(), list({"成功的导出考试类型表！您要现在打开Excel文件吗?"}));
+
+    Rows edited = readBook(file, WorkbookReader::open(file).sheetNames().value(0));
+    std::reverse(edited.begin() + 1, edited.end());
+    edited.resize(151);
+    edited.push_back({u("第152行的考试")}); // past the last row
+    edited[5] = {2025};                     // a number becomes its text
+    writeBook(folder.file(u("edited.xlsx")), edited);
+    const auto result = importTesttFromExcel(folder.file(u("edited.xlsx")), u("Sheet1"));
+    ASSERT_TRUE(result);
+    QStringList expected = before;
+    std::reverse(expected.begin(), expected.end());
+    expected[4] = u("2025");
+    EXPECT_EQ(names(), expected);
+    EXPECT_EQ(result->unread, list({"工作表第152行还有数据，在最大行数150之后，没有读取，也没有导入。"}));
+
+    // A name too long for the field refuses the sheet; the list stays.
+    writeBook(folder.file(u("long.xlsx")), {{u("考试类型")}, {u("期中")}, {u("一个名字超过二十个字的考试类型名称很长很长很长")}});
+    EXPECT_FALSE(importTesttFromExcel(folder.file(u("long.xlsx")), u("Sheet1")));
+    EXPECT_TRUE(ui.last().endsWith(u("第3行A列：“一个名字超过二十个字的考试类型名称很长很…”超过20个字")));
+    EXPECT_EQ(names(), expected);
+
+    // A sheet without names empties the list, as asked.
+    writeBook(folder.file(u("empty.xlsx")), {{u("考试类型")}});
+    EXPECT_TRUE(importTesttFromExcel(folder.file(u("empty.xlsx")), u("Sheet1")));
+    EXPECT_TRUE(names().isEmpty());
+}
+
+TEST_F(WorkbookTest, AnXlsWrittenByTheOfficeProgramImports)
+{
+    // Made once with LibreOffice: 考试类型 in A1, 月考 (text) in A2, 2024
+    // (a number) in A3, an empty A4, =A2&"一" (a formula) in A5.
+    const QString xls = QStringLiteral(TALLYRA_SHELL_FIXTURES "/考试类型.xls");
+    ASSERT_TRUE(QFileInfo::exists(xls));
+    const auto result = importTesttFromExcel(xls, WorkbookReader::open(xls).sheetNames().value(0));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(names(), list({"月考", "2024", "月考一"}));
+}
+
+// ---------------------------------------------------------------- exam rooms
+
+TEST_F(WorkbookTest, RoomsOfEveryGradeTravelAndBadCellsAreListed)
+{
+    const QString xq = u("上学期"), tt = u("期中考");
+    auto addRoom = [&](int index, const QString &name, int gcode, const QString &year) {
+        gDB.exec(u("INSERT INTO tKaoShiCanShu([index],KaoShiName,KaoShiPaiLie,KaoShiDiDian,Grade,Year,Xueqi,testt,blnUse) "
+                   "VALUES(?,?,?,?,?,?,?,?,1)"),
+                 {index, name, u("6*8"), u("教学楼") + name, gcode, year, xq, tt});
+    };
+    addRoom(2, u("第2考室"), 6, kYear);
+    addRoom(1, u("第1考室"), 5, kYear);
+    addRoom(9, u("去年的"), 5, u("2023~2024学年"));
+    const QString file = folder.file(u("rooms.xlsx"));
+    ui.answers = {MsgResult::No};
+    exportKaoShiCanShuToExcel(file, kYear, xq, tt);
+    const Rows cells = readBook(file, WorkbookReader::open(file).sheetNames().value(0));
+    EXPECT_EQ(cells, (Rows{{u("考室编号"), u("考室名称"), u("考室排列"), u("考室地点"), u("年级")},
+                           {1.0, u("第1考室"), u("6*8"), u("教学楼第1考室"), u("高一年")},
+                           {2.0, u("第2考室"), u("6*8"), u("教学楼第2考室"), u("高二年")}}));
+
+    Rows edited = cells;
+    edited.push_back({u("十"), u("第十考室"), V, V, u("高五年")});
+    edited.push_back({3, V, V, V, V});
+    writeBook(folder.file(u("edited.xlsx")), edited);
+    const auto result = importKaoShiCanShuFromExcel(kYear, xq, tt, folder.file(u("edited.xlsx")), u("Sheet1"));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(rooms(), (Rows{{9, u("去年的"), u("6*8"), u("教学楼去年的"), 5, u("2023~2024学年"), xq, tt, 1},
+                             {1, u("第1考室"), u("6*8"), u("教学楼第1考室"), 5, kYear, xq, tt, 0},
+                             {2, u("第2考室"), u("6*8"), u("教学楼第2考室"), 6, kYear, xq, tt, 0},
+                             {V, u("第十考室"), V, V, 0, kYear, xq, tt, 0},
+                             {3, V, V, V, 1, kYear, xq, tt, 0}}));
+    QStringList lines;
+    for (const ImportProblem &p : result->skipped)
+        lines << importProblemText(p);
+    EXPECT_EQ(lines, list({"第4行A列：考室编号“十”不是数字，这一行没有考室编号",
+                           "第4行E列：年级“高五年”不存在，这一行以年级代码0保存"}));
+}
+
+// ---------------------------------------------------------------- files
+
+TEST_F(WorkbookTest, AnExistingWorkbookKeepsItsSheetsAndAnXlsTargetGetsAnXlsxBeside)
+{
+    const QString book = writeBook(folder.file(u("book.xlsx")), {{u("别动")}}, u("我的表"));
+    const QByteArray xls = "not touched";
+    writeFile(folder.file(u("old.xls")), xls);
+    ui.answers = {MsgResult::No, MsgResult::No};
+    exportTesttToExcel(book);
+    const QString written = exportTesttToExcel(folder.file(u("old.xls")));
+
+    const WorkbookReader reader = WorkbookReader::open(book);
+    ASSERT_EQ(reader.sheetNames().size(), 2);
+    EXPECT_EQ(reader.sheetNames()[0], u("我的表"));
+    EXPECT_EQ(reader.sheet(0).cell(1, 1).text(), u("别动"));
+    EXPECT_EQ(reader.sheet(1).cell(1, 1).text(), u("考试类型"));
+
+    EXPECT_EQ(written, folder.file(u("old.xlsx")));
+    EXPECT_EQ(readFile(folder.file(u("old.xls"))), xls);
+    EXPECT_EQ(ui.texts()[1], u("不能写入“%1”这种格式的文件，数据已保存为“%2”。").arg(folder.file(u("old.xls")), written));
+}
+
+TEST_F(WorkbookTest, AFileThatCannotBeReadIsToldAndKeepsTheRows)
+{
+    const QStringList before = names();
+    writeFile(folder.file(u("broken.xlsx")), "PK garbage");
+    EXPECT_FALSE(importTesttFromExcel(folder.file(u("broken.xlsx")), u("Sheet1")));
+    EXPECT_TRUE(ui.last().startsWith(u("无法读取Excel文件")));
+    EXPECT_EQ(names(), before);
+}
+
+TEST_F(WorkbookTest, TheOfficeProgramReadsTheExportsWithTheirText)
+{
+    if (officeProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice not installed";
+    addLimit(kYear, 5, u("语文"), 2, {150, 135, 120, 90, 30, 0.9});
+    addTeacher(kYear, 5, 1, u("陈红"), u(""), u("赵强")); // an empty text: an empty cell
+    ui.answers = {MsgResult::No, MsgResult::No};
+    const QString limits = exportSubDimToExcel(folder.file(u("限.xlsx")), kYear, kGrade);
+    const QString teachers = exportTeToExcel(folder.file(u("师.xlsx")), kYear, kGrade);
+    QString log;
+    const QStringList csv = convertWithOffice({limits, teachers}, kOfficeCsv, folder.path(), &log);
+    ASSERT_EQ(csv.size(), 2) << log.toStdString();
+    EXPECT_EQ(QString::fromUtf8(readFile(csv[0])),
+              u("\"科目\",\"满分\",\"优秀\",\"良好\",\"及格\",\"低分\",\"计入系数\"\n\"语文\",150,135,120,90,30,0.9\n"));
+    EXPECT_TRUE(QString::fromUtf8(readFile(csv[1]))
+                    .startsWith(u("\"班级\",\"班主任\",\"政治\",\"语文\",\"数学\"")));
+    EXPECT_TRUE(QString::fromUtf8(readFile(csv[1])).contains(u("\n1,\"陈红\",,,\"赵强\",")));
+}

@@ -1,0 +1,204 @@
+#include "ShellFixture.h"
+#include "platform/ui/Messages.h"
+#include "shell/PathFiles.h"
+#include "shell/Skin.h"
+#include "shell/frmAbout.h"
+#include "shell/frmSkns.h"
+#include "shell/frmhelp.h"
+
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
+
+namespace {
+
+const QByteArray kGood = "QPushButton { color: #203040; }";
+const QByteArray kBad = "QPushButton { color: #203040; ";
+
+QStringList itemsOf(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+struct SkinTest : ShellFixture {
+    UiRecorder ui{UiRecorder::Strict};
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        applyPlainLook();
+        writeFile(folder.file(u("tallyra.qss")), kGood);
+        writeFile(folder.file(u("青瓷.qss")), "QDialog { background-color: #edf5f1; }");
+        writeFile(folder.file(u("坏的.qss")), kBad);
+        writeFile(folder.file(u("说明.txt")), "x");
+    }
+    void TearDown() override
+    {
+        applyPlainLook();
+        ShellFixture::TearDown();
+    }
+    QString remembered()
+    {
+        QString full, name;
+        getSknPath(full, name);
+        return full + u'|' + name;
+    }
+    void select(frmSkns &d, const QString &name)
+    {
+        d.sknFile->setCurrentItem(d.sknFile->findItems(name, Qt::MatchExactly).value(0));
+    }
+};
+
+} // namespace
+
+TEST_F(SkinTest, ApplyingRemembersTheSkinAndABrokenOneIsRefused)
+{
+    frmSkns d;
+    EXPECT_EQ(d.windowTitle(), u("界面皮肤"));
+    EXPECT_EQ(d.cmdQuit->text(), u("返    回"));
+    EXPECT_EQ(itemsOf(d.sknFile), list({"tallyra.qss", "坏的.qss", "青瓷.qss"}));
+
+    select(d, u("青瓷.qss"));
+    d.CmdOK_Click();
+    EXPECT_EQ(remembered(), folder.file(u("青瓷.qss")) + u("|青瓷.qss"));
+    EXPECT_EQ(qApp->styleSheet(), u("QDialog { background-color: #edf5f1; }"));
+
+    select(d, u("坏的.qss"));
+    d.CmdOK_Click();
+    EXPECT_EQ(ui.texts(), QStringList{u("界面文件“%1”的格式不对，没有应用。").arg(folder.file(u("坏的.qss")))});
+    EXPECT_EQ(remembered(), folder.file(u("青瓷.qss")) + u("|青瓷.qss"));
+    EXPECT_EQ(qApp->styleSheet(), u("QDialog { background-color: #edf5f1; }"));
+
+    // The plain look lasts for this run only.
+    d.cmdReset_Click();
+    EXPECT_TRUE(qApp->styleSheet().isEmpty());
+    EXPECT_EQ(remembered(), folder.file(u("青瓷.qss")) + u("|青瓷.qss"));
+}
+
+TEST_F(SkinTest, AnImportedSkinIsCopiedAppliedAndRemembered)
+{
+    TempFolder elsewhere;
+    writeFile(elsewhere.file(u("新皮肤.qss")), kGood);
+    writeFile(elsewhere.file(u("tallyra.qss")), "QLabel { color: #101010; }");
+    writeFile(elsewhere.file(u("坏.qss")), kBad);
+    frmSkns d;
+    ui.files = {QString(), elsewhere.file(u("坏.qss")), elsewhere.file(u("新皮肤.qss")), elsewhere.file(u("tallyra.qss"))};
+    d.CmdImport_Click(); // cancelled
+    d.CmdImport_Click();
+    EXPECT_EQ(ui.texts(), QStringList{u("界面文件“%1”的格式不对，没有导入。").arg(elsewhere.file(u("坏.qss")))});
+    EXPECT_FALSE(QFileInfo::exists(folder.file(u("坏.qss"))));
+
+    d.CmdImport_Click();
+    EXPECT_EQ(ui.fileRequests[0].title, u("导入界面文件"));
+    EXPECT_EQ(ui.fileRequests[0].filter, u("界面文件(*.qss)|*.qss"));
+    EXPECT_EQ(readFile(folder.file(u("新皮肤.qss"))), kGood);
+    EXPECT_EQ(d.sknFile->currentItem()->text(), u("新皮肤.qss"));
+    EXPECT_EQ(remembered(), folder.file(u("新皮肤.qss")) + u("|新皮肤.qss"));
+
+    // A skin of the same name is replaced.
+    d.CmdImport_Click();
+    EXPECT_EQ(readFile(folder.file(u("tallyra.qss"))), QByteArray("QLabel { color: #101010; }"));
+    EXPECT_EQ(qApp->styleSheet(), u("QLabel { color: #101010; }"));
+}
+
+TEST_F(SkinTest, ATintComesAndGoesAndACancelledColourChangesNothing)
+{
+    frmSkns d;
+    select(d, u("tallyra.qss"));
+    d.CmdOK_Click();
+    ui.colors = {std::nullopt, QColor(Qt::red)};
+    d.cmdthemeCol_Click();
+    EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(kGood));
+    ASSERT_EQ(ui.colorRequests.size(), 1u);
+    EXPECT_EQ(ui.colorRequests[0], QColor(Qt::black));
+    d.cmdthemeCol_Click();
+    EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(kGood) + u'\n' + tintStyleSheet(Qt::red));
+    EXPECT_TRUE(tintStyleSheet(Qt::red).contains(u("#ffbfbf"))); // light enough for dark text
+    d.reSet_Click();
+    EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(kGood));
+}
+
+// The skins the build installs: each parses, and a grid under it still
+// shows the locked colour and the found row's yellow, with dark text.
+TEST_F(SkinTest, OurSkinsKeepTheGridsColoursAndTextReadable)
+{
+    const QDir skins(QStringLiteral(TALLYRA_SKINS));
+    const QStringList names = skins.entryList({u("*.qss")}, QDir::Files);
+    ASSERT_GE(names.size(), 3);
+    ASSERT_TRUE(names.contains(u("tallyra.qss")));
+    for (const QString &name : names) {
+        QString why;
+        ASSERT_TRUE(SkinStart(skins.filePath(name), &why)) << why.toStdString();
+        QStandardItemModel model(2, 2);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 2; ++c)
+                model.setItem(r, c, new QStandardItem(u("甲")));
+        model.item(0, 0)->setBackground(QColor(0xC0, 0xFF, 0xFF)); // a locked column
+        model.item(1, 1)->setBackground(QColor(Qt::yellow));       // the found row
+        QTableView view;
+        view.setModel(&model);
+        view.resize(300, 200);
+        view.show();
+        const QImage image = view.viewport()->grab().toImage();
+        auto at = [&](int r, int c) {
+            const QRect rect = view.visualRect(model.index(r, c));
+            return image.pixelColor(rect.right() - 3, rect.center().y());
+        };
+        EXPECT_EQ(at(0, 0), QColor(0xC0, 0xFF, 0xFF)) << name.toStdString();
+        EXPECT_EQ(at(1, 1), QColor(Qt::yellow)) << name.toStdString();
+        EXPECT_LT(view.palette().color(QPalette::Text).lightness(), 80) << name.toStdString();
+    }
+}
+
+// ---------------------------------------------------------------- about, help
+
+TEST_F(SkinTest, TheAboutBoxSaysWhatTheSystemIsAndHasNoSystemInformation)
+{
+    frmAbout d;
+    EXPECT_EQ(d.windowTitle(), u("关于中学Tallyra"));
+    EXPECT_EQ(d.lblTitle->text(), u("中学Tallyra Ver2008"));
+    EXPECT_EQ(d.lblVersion[0]->text(), u("版本： Build2008.10.1"));
+    EXPECT_FALSE(d.picIcon->pixmap().isNull());
+    for (const QLabel *label : d.findChildren<QLabel *>())
+        EXPECT_FALSE(label->text().contains(u("http")) || label->text().contains(u("www")) ||
+                     label->openExternalLinks());
+    d.cmdSysInfo->click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].text, u("此时系统信息不可用"));
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::None);
+    EXPECT_EQ(ui.messages[0].buttons, MsgButtons::Ok);
+    EXPECT_NE(ui.messages[0].title, messageTitle());
+}
+
+TEST_F(SkinTest, EachHelpButtonOpensItsDocumentOrNamesTheFileItMisses)
+{
+    frmhelp d;
+    EXPECT_EQ(d.windowTitle(), u("帮助文件"));
+    writeFile(folder.file(u("HowToUlvo.docx")), "doc");
+    writeFile(folder.file(u("新增自定义表说明.xlsx")), "xlsx");
+    d.CmdChengjiTongji->click();
+    d.Command3->click();
+    EXPECT_EQ(ui.shownFiles, QStringList({folder.file(u("HowToUlvo.docx")), folder.file(u("新增自定义表说明.xlsx"))}));
+    EXPECT_TRUE(ui.messages.empty());
+
+    d.Command1->click(); // missing
+    d.Command2->click();
+    d.Command4->click();
+    ui.desktopOpens = false; // no handler
+    d.Command3->click();
+    d.Command5->click();
+    EXPECT_EQ(ui.texts(), list({"您可能还未安装Word软件或者帮助文件《HowTodic.docx》已经丢失!",
+                                "您可能还未安装Word软件或者帮助文件《如何考场编排.docx》已经丢失!",
+                                "您可能还未安装Word软件或者帮助文件《高级使用.docx》已经丢失!",
+                                "您可能还未安装Excel软件或者文件《新增自定义表说明.xlsx》丢失。",
+                                "本程序暂时没有网站。"}));
+    EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+    EXPECT_EQ(ui.messages[4].icon, MsgIcon::Information);
+}
