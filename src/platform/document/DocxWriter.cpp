@@ -1,11 +1,14 @@
 #include "DocxWriter.h"
 
+#include "DocTable.h"
+
 #include "platform/package/PackageError.h"
 #include "platform/package/PackageParts.h"
 #include "platform/package/PackageWriter.h"
 #include "platform/package/PackageXml.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -50,11 +53,21 @@ void fontProperties(pugi::xml_node rPr, const DocFont &font)
         rPr.append_child("w:b");
         rPr.append_child("w:bCs");
     }
+    if (font.italic) {
+        rPr.append_child("w:i");
+        rPr.append_child("w:iCs");
+    }
+    if (font.strikethrough)
+        rPr.append_child("w:strike");
+    if (!font.color.isEmpty())
+        rPr.append_child("w:color").append_attribute("w:val") = utf8(font.color).c_str();
     if (font.size > 0) {
         const std::string half = std::to_string(std::lround(font.size * 2));
         rPr.append_child("w:sz").append_attribute("w:val") = half.c_str();
         rPr.append_child("w:szCs").append_attribute("w:val") = half.c_str();
     }
+    if (font.underline)
+        rPr.append_child("w:u").append_attribute("w:val") = "single";
 }
 
 void appendText(pugi::xml_node run, const QString &text)
@@ -96,6 +109,92 @@ const char *alignValue(DocAlign a)
         break;
     }
     return "left";
+}
+
+// Eighths of a point, as borders are measured.
+int eighths(double points)
+{
+    return std::max(2, int(std::lround(points * 8)));
+}
+
+void appendBorders(pugi::xml_node tblPr, const DocBorders &b)
+{
+    pugi::xml_node borders = tblPr.append_child("w:tblBorders");
+    for (const char *side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
+        pugi::xml_node e = borders.append_child(side);
+        e.append_attribute("w:val") = b.visible ? "single" : "nil";
+        if (!b.visible)
+            continue;
+        e.append_attribute("w:sz") = eighths(b.widthPt);
+        e.append_attribute("w:space") = 0;
+        e.append_attribute("w:color") = b.color.isEmpty() ? "auto" : utf8(b.color).c_str();
+    }
+}
+
+const char *vAlignValue(DocVAlign a)
+{
+    switch (a) {
+    case DocVAlign::Top: return "top";
+    case DocVAlign::Bottom: return "bottom";
+    case DocVAlign::Center: break;
+    }
+    return "center";
+}
+
+void appendRuns(pugi::xml_node para, const std::vector<DocRun> &runs)
+{
+    for (const DocRun &r : runs) {
+        pugi::xml_node run = para.append_child("w:r");
+        if (r.font != DocFont())
+            fontProperties(run.append_child("w:rPr"), r.font);
+        appendText(run, r.text);
+    }
+}
+
+void appendTable(pugi::xml_node body, const DocTable &t)
+{
+    pugi::xml_node tbl = body.append_child("w:tbl");
+    pugi::xml_node tblPr = tbl.append_child("w:tblPr");
+    pugi::xml_node tblW = tblPr.append_child("w:tblW");
+    tblW.append_attribute("w:w") = twips(t.width());
+    tblW.append_attribute("w:type") = "dxa";
+    appendBorders(tblPr, t.borders);
+    tblPr.append_child("w:tblLayout").append_attribute("w:type") = "fixed";
+    pugi::xml_node grid = tbl.append_child("w:tblGrid");
+    for (int c = 0; c < t.columnCount(); ++c)
+        grid.append_child("w:gridCol").append_attribute("w:w") = twips(t.columnWidth(c));
+    for (int r = 0; r < t.rowCount(); ++r) {
+        pugi::xml_node tr = tbl.append_child("w:tr");
+        for (int c = 0; c < t.columnCount();) {
+            const QRect span = t.spanOf(r, c);
+            // A cell covered from its left belongs to the cell that starts the span.
+            const int columns = span.left() == c ? span.width() : 1;
+            const DocCell &cell = t.cell(span.top(), span.left());
+            pugi::xml_node tc = tr.append_child("w:tc");
+            pugi::xml_node tcPr = tc.append_child("w:tcPr");
+            double w = 0;
+            for (int k = c; k < c + columns; ++k)
+                w += t.columnWidth(k);
+            pugi::xml_node tcW = tcPr.append_child("w:tcW");
+            tcW.append_attribute("w:w") = twips(w);
+            tcW.append_attribute("w:type") = "dxa";
+            if (columns > 1)
+                tcPr.append_child("w:gridSpan").append_attribute("w:val") = columns;
+            if (span.height() > 1) {
+                pugi::xml_node v = tcPr.append_child("w:vMerge");
+                if (r == span.top())
+                    v.append_attribute("w:val") = "restart";
+            }
+            tcPr.append_child("w:vAlign").append_attribute("w:val") = vAlignValue(cell.valign);
+            pugi::xml_node para = tc.append_child("w:p");
+            if (cell.align != DocAlign::Left)
+                para.append_child("w:pPr").append_child("w:jc").append_attribute("w:val") = alignValue(cell.align);
+            // The text stands in the first row of a vertical merge only.
+            if (r == span.top())
+                appendRuns(para, cell.runs);
+            c += columns;
+        }
+    }
 }
 
 QByteArray stylesXml(const DocFont &font)
@@ -149,12 +248,24 @@ void DocxWriter::addParagraph(const QString &text, const DocFont &font, DocAlign
 
 void DocxWriter::addParagraph(const std::vector<DocRun> &runs, DocAlign align)
 {
-    m_paragraphs.push_back({runs, align, false});
+    m_paragraphs.push_back({runs, align, false, {}});
 }
 
 void DocxWriter::addPageBreak()
 {
-    m_paragraphs.push_back({{}, DocAlign::Left, true});
+    m_paragraphs.push_back({{}, DocAlign::Left, true, {}});
+}
+
+void DocxWriter::addTable(const DocTable &table)
+{
+    m_paragraphs.push_back({{}, DocAlign::Left, false, std::make_shared<const DocTable>(table)});
+}
+
+double DocxWriter::textWidthCm() const
+{
+    const bool turn = m_page.landscape != (m_page.widthCm > m_page.heightCm);
+    const double w = turn ? m_page.heightCm : m_page.widthCm;
+    return std::max(0.0, w - m_page.leftCm - m_page.rightCm);
 }
 
 QByteArray DocxWriter::documentXml() const
@@ -165,6 +276,10 @@ QByteArray DocxWriter::documentXml() const
     root.append_attribute("xmlns:w") = kW;
     pugi::xml_node body = root.append_child("w:body");
     for (const Paragraph &p : m_paragraphs) {
+        if (p.table) {
+            appendTable(body, *p.table);
+            continue;
+        }
         pugi::xml_node para = body.append_child("w:p");
         if (p.pageBreak) {
             para.append_child("w:r").append_child("w:br").append_attribute("w:type") = "page";
@@ -172,13 +287,12 @@ QByteArray DocxWriter::documentXml() const
         }
         if (p.align != DocAlign::Left)
             para.append_child("w:pPr").append_child("w:jc").append_attribute("w:val") = alignValue(p.align);
-        for (const DocRun &r : p.runs) {
-            pugi::xml_node run = para.append_child("w:r");
-            if (r.font != DocFont())
-                fontProperties(run.append_child("w:rPr"), r.font);
-            appendText(run, r.text);
-        }
+        appendRuns(para, p.runs);
     }
+    // A document does not end in a table: the word processor keeps a
+    // paragraph after it.
+    if (!m_paragraphs.empty() && m_paragraphs.back().table)
+        body.append_child("w:p");
     // The page: the sheet's size, turned for landscape, and its margins.
     const bool turn = m_page.landscape != (m_page.widthCm > m_page.heightCm);
     const double w = turn ? m_page.heightCm : m_page.widthCm;

@@ -1,5 +1,7 @@
 #include "ReportFiles.h"
 
+#include "platform/workbook/WorkbookWriter.h"
+
 #include <QFileInfo>
 
 namespace ReportFilters {
@@ -37,34 +39,7 @@ QString withSuffix(const QString &name, const QString &suffix)
     return name;
 }
 
-// "x.old" -> "x.new" for a format this program writes in its newer form.
-QString newerForm(const QString &name, const QString &old, const QString &newer)
-{
-    const QString s = suffixOf(name);
-    if (s == newer)
-        return name;
-    if (s == old)
-        return name.left(name.size() - old.size()) + newer;
-    return QString();
-}
-
 } // namespace
-
-QString workbookFileFor(const QString &chosen)
-{
-    const QString newer = newerForm(chosen, QStringLiteral("xls"), QStringLiteral("xlsx"));
-    if (!newer.isEmpty())
-        return newer;
-    return chosen.endsWith(QLatin1Char('.')) ? chosen + QStringLiteral("xlsx") : chosen + QStringLiteral(".xlsx");
-}
-
-QString documentFileFor(const QString &chosen)
-{
-    const QString newer = newerForm(chosen, QStringLiteral("doc"), QStringLiteral("docx"));
-    if (!newer.isEmpty())
-        return newer;
-    return chosen.endsWith(QLatin1Char('.')) ? chosen + QStringLiteral("docx") : chosen + QStringLiteral(".docx");
-}
 
 SaveAsTarget saveAsTarget(int filterPosition, const QString &chosen)
 {
@@ -89,7 +64,7 @@ SaveAsTarget saveAsTarget(int filterPosition, const QString &chosen)
     default: break;
     }
     switch (format) {
-    case CanvasFormat::Xlsx: return {format, workbookFileFor(chosen)};
+    case CanvasFormat::Xlsx: return {format, workbookTargetPath(chosen)};
     case CanvasFormat::Html: return {format, webPageFileFor(chosen)};
     case CanvasFormat::Pdf: return {format, withSuffix(chosen, QStringLiteral("pdf"))};
     case CanvasFormat::Rtf: return {format, withSuffix(chosen, QStringLiteral("rtf"))};

@@ -12,13 +12,9 @@ QString saveAs(); // six entries, the last "所有文件(*.*)"
 QString word();   // "Word文件(*.docx)|*.docx|所有文件(*.*)|*.*"
 } // namespace ReportFilters
 
-// A spreadsheet's file: ".xlsx" kept, ".xls" written as ".xlsx" beside it,
-// any other name (with or without a suffix) gets ".xlsx" appended, as the
-// workbook layer names its files.
-QString workbookFileFor(const QString &chosen);
-// A document's file by the same rule: ".docx" kept, ".doc" written as
-// ".docx" beside it, any other name gets ".docx" appended.
-QString documentFileFor(const QString &chosen);
+// A spreadsheet's file is workbookTargetPath() of the chosen name, a
+// document's documentTargetPath(): ".xls" and ".doc" are written in their
+// current formats beside, any other name gets the suffix appended.
 
 // What Save-As writes for the filter position chosen (1 to 6) and the name:
 // positions 1 to 5 are spreadsheet, web page, PDF, RTF and text; with

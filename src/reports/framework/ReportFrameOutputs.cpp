@@ -7,6 +7,8 @@
 #include "core/Selections.h"
 #include "db/Globals.h"
 #include "platform/canvas/PaperTable.h"
+#include "platform/document/DocxWriter.h"
+#include "platform/workbook/WorkbookWriter.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/canvas/ReportPreview.h"
 #include "platform/ui/Messages.h"
@@ -191,7 +193,7 @@ void ReportDialogFrame::cmdExcel_Click()
     const QString chosen = fileDialog({true, QStringLiteral("保存Excel文件"), ReportFilters::excel(), {}, {}});
     if (chosen.isEmpty())
         return;
-    const QString file = workbookFileFor(chosen);
+    const QString file = workbookTargetPath(chosen);
     runCanvasOutput([this, &file](ReportCanvas &r) {
         if (!exportTold(r, CanvasFormat::Xlsx, file))
             return;
@@ -240,7 +242,7 @@ void ReportDialogFrame::cmdWord_Click()
     const QString chosen = fileDialog({true, QStringLiteral("保存Word文件"), ReportFilters::word(), {}, {}});
     if (chosen.isEmpty())
         return;
-    const QString file = documentFileFor(chosen);
+    const QString file = documentTargetPath(chosen);
     const Progress pro = progress();
     bool written = false;
     try {

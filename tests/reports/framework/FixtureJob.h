@@ -5,6 +5,7 @@
 #include "db/Globals.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
+#include "reports/framework/ReportDocument.h"
 #include "reports/framework/ReportJob.h"
 #include "roster/SchoolRecord.h"
 
@@ -98,4 +99,39 @@ inline void layoutFixture(ReportCanvas &r, const RptSettings &s, const Progress 
         l.Y2 = rows * rowHeight;
     }
     r.Detail().Height = rows * rowHeight + 20;
+}
+
+// The same table as a document: the title, a header row whose first cell
+// spans two rows and whose subjects sit under one merged caption, a row
+// per class, and the footnote after the table.
+inline void writeFixtureDocument(const QString &file, const RptSettings &s, const Progress &progress)
+{
+    const FixtureTable t = fixtureTable(s);
+    DocxWriter doc;
+    doc.setPage(docPage(s));
+    doc.addParagraph(t.title, docFont(s.titleStyle), DocAlign::Center);
+
+    const int columns = int(t.header.size());
+    DocTable table(int(t.rows.size()) + 2, columns, doc.textWidthCm());
+    table.borders = docBorders(s.innerLineStyle);
+    table.setColumnWidth(0, table.columnWidth(0) * 0.8);
+    const DocFont head = docFont(s.headerStyle), data = docFont(s.dataStyle);
+    table.cell(0, 0).setText(t.header[0], head);
+    table.merge(0, 0, 1, 0);
+    table.cell(0, 1).setText(QStringLiteral("科目"), head);
+    table.merge(0, 1, 0, columns - 1);
+    for (int c = 1; c < columns; ++c)
+        table.cell(1, c).setText(t.header[c], head);
+    for (size_t r = 0; r < t.rows.size(); ++r) {
+        for (int c = 0; c < columns; ++c) {
+            DocCell &cell = table.cell(int(r) + 2, c);
+            cell.align = DocAlign::Center;
+            cell.setText(t.rows[r][c], data);
+        }
+        progress.setValue(100.0 * double(r + 1) / double(t.rows.size()));
+    }
+    doc.addTable(table);
+    if (s.printFootnote)
+        doc.addParagraph(s.footnoteStyle.text, docFont(s.footnoteStyle));
+    doc.save(file);
 }

@@ -3,6 +3,7 @@
 #include "OfficeConversion.h"
 
 #include "platform/canvas/CanvasPrinting.h"
+#include "platform/package/PackageReader.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportPage.h"
 
@@ -356,20 +357,77 @@ TEST_F(OutputFixture, ADialogOnTheFrame)
     EXPECT_EQ(ui->last(), u("成功保存在\n") + path("考室.xlsx") + u("\n您要打开该文件吗？"));
 }
 
+// The document output: written through the job's document step, reported,
+// then shown; a failure is told and nothing pretends.
+TEST_F(OutputFixture, DocumentWrittenThenShown)
+{
+    auto d = ready({layoutFixture, writeFixtureDocument});
+    EXPECT_TRUE(d->cmdWord->isEnabled());
+    EXPECT_TRUE(d->cmdWord->toolTip().isEmpty());
+    pick(d->cmbZhiZhangType, u("8开(26.0 x 36.8厘米)"));
+    ui->files = {path("文档"), QString(), path("旧.doc")};
+    d->cmdWord_Click();
+    const QString file = path("文档.docx");
+    ASSERT_TRUE(QFileInfo::exists(file)) << ui->last();
+    EXPECT_EQ(ui->fileRequests.back().title, u("保存Word文件"));
+    EXPECT_EQ(ui->fileRequests.back().filter, u("Word文件(*.docx)|*.docx|所有文件(*.*)|*.*"));
+    EXPECT_EQ(ui->texts(), QStringList{u("Word报表生成成功！谢谢！")});
+    EXPECT_EQ(ui->shownFiles, QStringList{file});
+    EXPECT_TRUE(d->ProBar->isHidden());
+
+    const QString xml = QString::fromUtf8(PackageReader(file, readFile(file)).read(u("word/document.xml")));
+    EXPECT_TRUE(xml.contains(u("<w:pgSz w:w=\"20863\" w:h=\"14740\" w:orient=\"landscape\"/>"))) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(u("<w:gridSpan w:val=\"2\"/>")));
+    EXPECT_TRUE(xml.contains(u("<w:vMerge w:val=\"restart\"/>")));
+    EXPECT_TRUE(xml.contains(u("w:eastAsia=\"黑体\"")));
+
+    d->cmdWord_Click(); // cancelled
+    EXPECT_EQ(ui->messages.size(), 1u);
+    ui->desktopOpens = false;
+    d->cmdWord_Click();
+    EXPECT_TRUE(QFileInfo::exists(path("旧.docx")));
+    EXPECT_EQ(ui->last(), u("问题可能由于: \n1.未安装Word程序,现在无法打开文件.\n2.") + path("旧.docx")
+                              + u("\n文件被其他程序打开,请先关闭其他程序."));
+
+    ui->messages.clear();
+    ui->files = {path("没有的文件夹/文档")};
+    d->cmdWord_Click();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_TRUE(ui->last().startsWith(u("Word报表没有生成：无法写入Word文件"))) << ui->last();
+    EXPECT_EQ(ui->messages.back().icon, MsgIcon::Error);
+    EXPECT_EQ(ui->shownFiles.size(), 2);
+}
+
 // The files read back by a program we did not write: the workbook's cells,
-// the text and page size of a landscape 8开 PDF.
+// the document's text and page, the text and page size of a landscape 8开
+// PDF.
 TEST_F(OutputFixture, FilesReadBackByOffice)
 {
     if (officeProgram().isEmpty())
         GTEST_SKIP() << "LibreOffice is not installed";
-    auto d = ready();
+    auto d = ready({layoutFixture, writeFixtureDocument});
     ui->files = {path("表格")};
     ui->answers = {MsgResult::No};
     d->cmdExcel_Click();
     pick(d->cmbZhiZhangType, u("8开(26.0 x 36.8厘米)"));
-    ui->files = {path("八开.pdf")};
+    ui->files = {path("八开.pdf"), path("文档")};
     ui->filters = {6};
     d->CmdSaveAS_Click();
+    d->cmdWord_Click();
+
+    const QString docs = QDir(out).filePath(u("转换"));
+    QDir().mkpath(docs);
+    QString log;
+    const QStringList txt = convertWithOffice({path("文档.docx")}, u("txt:Text (encoded):UTF8"), docs, &log);
+    ASSERT_EQ(txt.size(), 1) << log;
+    const QString text = QString::fromUtf8(readFile(txt[0]));
+    for (const char *t : {"教学质量一览表", "班级", "科目", "语文", "英语", "一班", "二班", "注：各等级为交叉统计"})
+        EXPECT_TRUE(text.contains(u(t))) << t << "\n" << text;
+    const QStringList docPdf = convertWithOffice({path("文档.docx")}, u("pdf"), docs, &log);
+    ASSERT_EQ(docPdf.size(), 1) << log;
+    const QSizeF docPage = pdfPageSize(docPdf[0]);
+    EXPECT_NEAR(docPage.width(), 36.8 / 2.54 * 72, 1.0);
+    EXPECT_NEAR(docPage.height(), 26.0 / 2.54 * 72, 1.0);
 
     const QStringList csv = convertWithOffice({path("表格.xlsx")}, kOfficeCsv, out);
     ASSERT_EQ(csv.size(), 1);

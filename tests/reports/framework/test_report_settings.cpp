@@ -114,16 +114,8 @@ TEST(ReportFiles, SaveAsTypesAndNames)
     }
 }
 
-TEST(ReportFiles, WorkbookAndDocumentNames)
+TEST(ReportFiles, FiltersAndMessages)
 {
-    const std::pair<const char *, const char *> books[] = {
-        {"/d/a", "/d/a.xlsx"}, {"/d/a.xls", "/d/a.xlsx"}, {"/d/a.xlsx", "/d/a.xlsx"}, {"/d/a.txt", "/d/a.txt.xlsx"}};
-    for (const auto &[chosen, file] : books)
-        EXPECT_EQ(workbookFileFor(u(chosen)), u(file)) << chosen;
-    const std::pair<const char *, const char *> documents[] = {
-        {"/d/a", "/d/a.docx"}, {"/d/a.doc", "/d/a.docx"}, {"/d/a.DOCX", "/d/a.DOCX"}, {"/d/a.pdf", "/d/a.pdf.docx"}};
-    for (const auto &[chosen, file] : documents)
-        EXPECT_EQ(documentFileFor(u(chosen)), u(file)) << chosen;
     EXPECT_EQ(ReportFilters::excel(), u("Excel工作簿(*.xlsx)|*.xlsx|所有文件(*.*)|*.*"));
     EXPECT_EQ(ReportFilters::word(), u("Word文件(*.docx)|*.docx|所有文件(*.*)|*.*"));
     EXPECT_EQ(ReportFilters::saveAs().split(u'|').size(), 12);
