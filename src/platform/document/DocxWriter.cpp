@@ -117,20 +117,6 @@ int eighths(double points)
     return std::max(2, int(std::lround(points * 8)));
 }
 
-void appendBorders(pugi::xml_node tblPr, const DocBorders &b)
-{
-    pugi::xml_node borders = tblPr.append_child("w:tblBorders");
-    for (const char *side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"}) {
-        pugi::xml_node e = borders.append_child(side);
-        e.append_attribute("w:val") = b.visible ? "single" : "nil";
-        if (!b.visible)
-            continue;
-        e.append_attribute("w:sz") = eighths(b.widthPt);
-        e.append_attribute("w:space") = 0;
-        e.append_attribute("w:color") = b.color.isEmpty() ? "auto" : utf8(b.color).c_str();
-    }
-}
-
 const char *vAlignValue(DocVAlign a)
 {
     switch (a) {
@@ -151,50 +137,150 @@ void appendRuns(pugi::xml_node para, const std::vector<DocRun> &runs)
     }
 }
 
-void appendTable(pugi::xml_node body, const DocTable &t)
-{
-    pugi::xml_node tbl = body.append_child("w:tbl");
-    pugi::xml_node tblPr = tbl.append_child("w:tblPr");
-    pugi::xml_node tblW = tblPr.append_child("w:tblW");
-    tblW.append_attribute("w:w") = twips(t.width());
-    tblW.append_attribute("w:type") = "dxa";
-    appendBorders(tblPr, t.borders);
-    tblPr.append_child("w:tblLayout").append_attribute("w:type") = "fixed";
-    pugi::xml_node grid = tbl.append_child("w:tblGrid");
-    for (int c = 0; c < t.columnCount(); ++c)
-        grid.append_child("w:gridCol").append_attribute("w:w") = twips(t.columnWidth(c));
-    for (int r = 0; r < t.rowCount(); ++r) {
-        pugi::xml_node tr = tbl.append_child("w:tr");
-        for (int c = 0; c < t.columnCount();) {
-            const QRect span = t.spanOf(r, c);
-            // A cell covered from its left belongs to the cell that starts the span.
-            const int columns = span.left() == c ? span.width() : 1;
-            const DocCell &cell = t.cell(span.top(), span.left());
-            pugi::xml_node tc = tr.append_child("w:tc");
-            pugi::xml_node tcPr = tc.append_child("w:tcPr");
-            double w = 0;
-            for (int k = c; k < c + columns; ++k)
-                w += t.columnWidth(k);
-            pugi::xml_node tcW = tcPr.append_child("w:tcW");
-            tcW.append_attribute("w:w") = twips(w);
-            tcW.append_attribute("w:type") = "dxa";
-            if (columns > 1)
-                tcPr.append_child("w:gridSpan").append_attribute("w:val") = columns;
-            if (span.height() > 1) {
-                pugi::xml_node v = tcPr.append_child("w:vMerge");
-                if (r == span.top())
-                    v.append_attribute("w:val") = "restart";
-            }
-            tcPr.append_child("w:vAlign").append_attribute("w:val") = vAlignValue(cell.valign);
-            pugi::xml_node para = tc.append_child("w:p");
-            if (cell.align != DocAlign::Left)
-                para.append_child("w:pPr").append_child("w:jc").append_attribute("w:val") = alignValue(cell.align);
-            // The text stands in the first row of a vertical merge only.
-            if (r == span.top())
-                appendRuns(para, cell.runs);
-            c += columns;
+// A table's XML is written as text: a report table has tens of thousands
+// of cells, and most of them share a handful of fonts, whose properties are
+// made once.
+class TableXml {
+public:
+    explicit TableXml(QByteArray &out) : m_out(out) {}
+
+    void write(const DocTable &t)
+    {
+        m_out.reserve(m_out.size() + qsizetype(t.rowCount()) * t.columnCount() * 360);
+        m_out += "<w:tbl><w:tblPr><w:tblW w:w=\"";
+        m_out += QByteArray::number(twips(t.width()));
+        m_out += "\" w:type=\"dxa\"/>";
+        writeBorders(t.borders);
+        m_out += "<w:tblLayout w:type=\"fixed\"/></w:tblPr><w:tblGrid>";
+        std::vector<QByteArray> widths;
+        for (int c = 0; c < t.columnCount(); ++c) {
+            widths.push_back(QByteArray::number(twips(t.columnWidth(c))));
+            m_out += "<w:gridCol w:w=\"" + widths.back() + "\"/>";
         }
+        m_out += "</w:tblGrid>";
+        for (int r = 0; r < t.rowCount(); ++r) {
+            m_out += "<w:tr>";
+            for (int c = 0; c < t.columnCount();) {
+                const QRect span = t.spanOf(r, c);
+                const int columns = span.left() == c ? span.width() : 1;
+                const DocCell &cell = t.cell(span.top(), span.left());
+                m_out += "<w:tc><w:tcPr><w:tcW w:w=\"";
+                if (columns == 1) {
+                    m_out += widths[size_t(c)];
+                } else {
+                    double w = 0;
+                    for (int k = c; k < c + columns; ++k)
+                        w += t.columnWidth(k);
+                    m_out += QByteArray::number(twips(w));
+                }
+                m_out += "\" w:type=\"dxa\"/>";
+                if (columns > 1) {
+                    m_out += "<w:gridSpan w:val=\"";
+                    m_out += QByteArray::number(columns);
+                    m_out += "\"/>";
+                }
+                if (span.height() > 1)
+                    m_out += r == span.top() ? "<w:vMerge w:val=\"restart\"/>" : "<w:vMerge/>";
+                m_out += "<w:vAlign w:val=\"";
+                m_out += vAlignValue(cell.valign);
+                m_out += "\"/></w:tcPr><w:p>";
+                if (cell.align != DocAlign::Left) {
+                    m_out += "<w:pPr><w:jc w:val=\"";
+                    m_out += alignValue(cell.align);
+                    m_out += "\"/></w:pPr>";
+                }
+                // The text stands in the first row of a vertical merge only.
+                if (r == span.top())
+                    for (const DocRun &run : cell.runs)
+                        writeRun(run);
+                m_out += "</w:p></w:tc>";
+                c += columns;
+            }
+            m_out += "</w:tr>";
+        }
+        m_out += "</w:tbl>";
     }
+
+private:
+    void writeBorders(const DocBorders &b)
+    {
+        m_out += "<w:tblBorders>";
+        const QByteArray line = b.visible ? "single\" w:sz=\"" + QByteArray::number(eighths(b.widthPt))
+                                                 + "\" w:space=\"0\" w:color=\""
+                                                 + (b.color.isEmpty() ? QByteArray("auto") : b.color.toUtf8())
+                                           : QByteArray("nil");
+        for (const char *side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
+            m_out += QByteArray("<") + side + " w:val=\"" + line + "\"/>";
+        m_out += "</w:tblBorders>";
+    }
+
+    const QByteArray &runProperties(const DocFont &font)
+    {
+        for (const auto &[f, xml] : m_fonts)
+            if (f == font)
+                return xml;
+        pugi::xml_document doc;
+        const pugi::xml_node rPr = doc.append_child("w:rPr");
+        fontProperties(rPr, font);
+        // The element alone: a document would come with a declaration.
+        struct Writer : pugi::xml_writer {
+            QByteArray out;
+            void write(const void *data, size_t size) override
+            {
+                out.append(static_cast<const char *>(data), qsizetype(size));
+            }
+        } writer;
+        rPr.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+        m_fonts.emplace_back(font, writer.out);
+        return m_fonts.back().second;
+    }
+
+    void writeRun(const DocRun &run)
+    {
+        m_out += "<w:r>";
+        if (run.font != DocFont())
+            m_out += runProperties(run.font);
+        // Most cells hold a plain number or name.
+        const bool plain = std::none_of(run.text.cbegin(), run.text.cend(), [](QChar c) { return c.unicode() < 0x20; });
+        if (plain) {
+            if (!run.text.isEmpty()) {
+                m_out += "<w:t xml:space=\"preserve\">";
+                m_out += xmlEscape(run.text);
+                m_out += "</w:t>";
+            }
+            m_out += "</w:r>";
+            return;
+        }
+        QString piece;
+        auto flush = [&] {
+            if (piece.isEmpty())
+                return;
+            m_out += "<w:t xml:space=\"preserve\">" + xmlEscape(piece) + "</w:t>";
+            piece.clear();
+        };
+        for (QChar c : xmlSafe(run.text)) {
+            if (c == u'\n') {
+                flush();
+                m_out += "<w:br/>";
+            } else if (c == u'\t') {
+                flush();
+                m_out += "<w:tab/>";
+            } else {
+                piece += c;
+            }
+        }
+        flush();
+        m_out += "</w:r>";
+    }
+
+    QByteArray &m_out;
+    std::vector<std::pair<DocFont, QByteArray>> m_fonts;
+};
+
+// Where a table goes in the document's XML until its text is put in.
+QByteArray tablePlaceholder(size_t i)
+{
+    return "<tallyra-table-" + QByteArray::number(qulonglong(i)) + "/>";
 }
 
 QByteArray stylesXml(const DocFont &font)
@@ -275,9 +361,11 @@ QByteArray DocxWriter::documentXml() const
     pugi::xml_node root = doc.append_child("w:document");
     root.append_attribute("xmlns:w") = kW;
     pugi::xml_node body = root.append_child("w:body");
+    std::vector<const DocTable *> tables;
     for (const Paragraph &p : m_paragraphs) {
         if (p.table) {
-            appendTable(body, *p.table);
+            body.append_child(tablePlaceholder(tables.size()).mid(1).chopped(2).constData());
+            tables.push_back(p.table.get());
             continue;
         }
         pugi::xml_node para = body.append_child("w:p");
@@ -311,7 +399,21 @@ QByteArray DocxWriter::documentXml() const
     margins.append_attribute("w:header") = twips(1.5);
     margins.append_attribute("w:footer") = twips(1.75);
     margins.append_attribute("w:gutter") = 0;
-    return saveXml(doc);
+    QByteArray xml = saveXml(doc);
+    if (tables.empty())
+        return xml;
+    // The tables' text in place of their placeholders, in one pass.
+    QByteArray out;
+    qsizetype from = 0;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const QByteArray mark = tablePlaceholder(i);
+        const qsizetype at = xml.indexOf(mark, from);
+        out.append(xml.constData() + from, at - from);
+        TableXml(out).write(*tables[i]);
+        from = at + mark.size();
+    }
+    out.append(xml.constData() + from, xml.size() - from);
+    return out;
 }
 
 QString DocxWriter::save(const QString &path) const

@@ -29,7 +29,7 @@ struct DocFont {
     bool italic = false;
     bool underline = false;
     bool strikethrough = false;
-    QString color;    // "RRGGBB"; empty: automatic
+    QString color = QString(); // "RRGGBB"; empty: automatic
 
     bool operator==(const DocFont &) const = default;
 };
@@ -84,7 +84,7 @@ private:
         bool pageBreak = false;
         std::shared_ptr<const DocTable> table; // a table in place of the paragraph
     };
-    DocFont m_default{QStringLiteral("宋体"), 10.5, false};
+    DocFont m_default{QStringLiteral("宋体"), 10.5};
     DocPage m_page;
     std::vector<Paragraph> m_paragraphs;
 };

@@ -27,7 +27,8 @@ std::vector<std::vector<XmlCell>> tableOf(const QString &xml, std::vector<int> *
 {
     pugi::xml_document doc;
     const QByteArray bytes = xml.toUtf8();
-    doc.load_buffer(bytes.constData(), size_t(bytes.size()));
+    const pugi::xml_parse_result parsed = doc.load_buffer(bytes.constData(), size_t(bytes.size()));
+    EXPECT_TRUE(parsed) << parsed.description() << " at " << parsed.offset;
     const pugi::xml_node tbl = doc.child("w:document").child("w:body").child("w:tbl");
     if (gridColumns)
         for (pugi::xml_node c : tbl.child("w:tblGrid").children("w:gridCol"))
@@ -186,9 +187,9 @@ TEST(DocTable, TheOfficeProgramReadsTheTableAndThePage)
     doc.setPage(page);
     doc.addParagraph(u("八开横向"), DocFont{u("黑体"), 14, true}, DocAlign::Center);
     DocTable t(2, 3, doc.textWidthCm());
-    t.cell(0, 0).setText(u("班级"));
-    t.cell(0, 1).setText(u("语文"));
-    t.cell(0, 2).setText(u("数学"));
+    t.cell(0, 0).setText(u("班级"), DocFont{u("黑体"), 10.5, true});
+    t.cell(0, 1).setText(u("语文"), DocFont{u("黑体"), 10.5, true});
+    t.cell(0, 2).setText(u("数学"), DocFont{u("宋体"), 9, false, true});
     t.cell(1, 0).setText(u("一班"));
     t.cell(1, 1).setText(u("88.5"));
     t.cell(1, 2).setText(u("91"));

@@ -52,12 +52,13 @@ inline void layoutFixture(ReportCanvas &r, const RptSettings &s, const Progress 
     const FixtureTable t = fixtureTable(s);
     CanvasLabel &title = r.PageHeader().addLabel(QStringLiteral("lblTitle"));
     title.Caption = t.title;
+    title.Top = 450; // below the date the page header carries
     title.Width = s.printWidth;
     title.Height = 500;
     title.Alignment = CanvasAlign::Center;
     title.Font = s.titleStyle.font;
     title.ForeColor = s.titleStyle.color;
-    r.PageHeader().Height = 600;
+    r.PageHeader().Height = 1000;
 
     const int columns = int(t.header.size());
     const double width = s.printWidth / columns;

@@ -425,6 +425,11 @@ TEST_F(OutputFixture, FilesReadBackByOffice)
         EXPECT_TRUE(text.contains(u(t))) << t << "\n" << text;
     const QStringList docPdf = convertWithOffice({path("文档.docx")}, u("pdf"), docs, &log);
     ASSERT_EQ(docPdf.size(), 1) << log;
+    // For a person to look at: the files of this test, kept where asked.
+    const QString keep = qEnvironmentVariable("TALLYRA_SCREENSHOTS");
+    if (!keep.isEmpty())
+        for (const QString &f : {path("八开.pdf"), docPdf[0], path("表格.xlsx"), path("文档.docx")})
+            QFile::copy(f, QDir(keep).filePath(QFileInfo(f).fileName()));
     const QSizeF docPage = pdfPageSize(docPdf[0]);
     EXPECT_NEAR(docPage.width(), 36.8 / 2.54 * 72, 1.0);
     EXPECT_NEAR(docPage.height(), 26.0 / 2.54 * 72, 1.0);
