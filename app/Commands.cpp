@@ -1,6 +1,7 @@
 #include "Commands.h"
 
 #include "exchange/ExchangeCommands.h"
+#include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
 #include "shell/ShellCommands.h"
@@ -10,5 +11,6 @@ void registerAllCommands()
     registerShellCommands();
     registerSheetCommands();
     registerRosterCommands();
+    registerSubjectCommands();
     registerExchangeCommands();
 }

@@ -3,7 +3,6 @@
 
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
-#include "shell/CommandRegistry.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -133,12 +132,4 @@ void frmDimSchool::done(int result)
     if (!Form_Unload())
         return;
     QDialog::done(result);
-}
-
-void registerRosterCommands()
-{
-    registerCommand(QStringLiteral("frmDimSchool"), [] {
-        frmDimSchool dialog(QApplication::activeWindow());
-        dialog.exec();
-    });
 }

@@ -75,3 +75,22 @@ void hideGridColumn(RecordsetModel &grid, int column)
     c.locked = true;
     grid.columnsChanged();
 }
+
+void setGridColumnInUse(RecordsetModel &grid, int column, bool inUse)
+{
+    if (column < 0 || column >= grid.columns().size())
+        return;
+    GridColumn &c = grid.column(column);
+    c.visible = inUse;
+    c.locked = !inUse;
+    c.allowSizing = inUse;
+    grid.columnsChanged();
+}
+
+void setGridColumnLocked(RecordsetModel &grid, int column, bool locked)
+{
+    if (column < 0 || column >= grid.columns().size())
+        return;
+    grid.column(column).locked = locked;
+    grid.columnsChanged();
+}

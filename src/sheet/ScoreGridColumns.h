@@ -25,3 +25,10 @@ void removeGridSubColumns(RecordsetModel &grid);
 // Hides a column from view and from editing until the columns are laid out
 // again (or shown through the column dialog).
 void hideGridColumn(RecordsetModel &grid, int column);
+
+// Shows a column for typing (shown, editable, resizable) or takes it away
+// (hidden, locked, fixed width), as the score-entry modes set 性别 and 文理科.
+void setGridColumnInUse(RecordsetModel &grid, int column, bool inUse);
+
+// Locks a column against typing (painted in the locked colour) or unlocks it.
+void setGridColumnLocked(RecordsetModel &grid, int column, bool locked);

@@ -347,13 +347,13 @@ void frmmain::onPick(Selector which)
     iniGridCaption();
 }
 
-void frmmain::loadScores()
+void frmmain::loadScores(bool generate)
 {
     ++m_loads;
     grid->close();
     m_bound = {};
     ScoreGridWindow window{*grid->model(), *m_box[Year], *m_box[Grade], *m_box[Cls], *m_box[Xueqi], *m_box[Testt]};
-    loadScoresToGrid(window, progress(), false);
+    loadScoresToGrid(window, progress(), generate);
     if (grid->model()->recordset())
         m_bound = {CmbYear->currentText(), cmbgrade->currentText(), cmbcls->currentText(), CmbXueqi->currentText(),
                    cmbTesttype->currentText()};

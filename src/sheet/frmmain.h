@@ -102,6 +102,33 @@ public:
     void mnu_Backup_Click();
     void kHideFields_Click();
 
+    // Score-entry modes: general entry (the 性别 and 文理科 columns taken
+    // away, and on a Yes the grade's missing score rows made), and the
+    // two class-division presets.
+    void mnu_Scoresinput_Click();
+    void mnu_GeneralS_Click();
+    void mnu_WenliS_Click();
+    // The bound rows again, ordered by a field (descending: 1); nothing
+    // while no rows are bound.
+    void sortGridByField(const QString &field, int descending);
+    void mnu_MShengxu_Click();
+    void mnu_MJiangxu_Click();
+    // Locks on column gColindex.
+    void mnu_lockFlds_Click();
+    void mnu_UnlockFlds_Click();
+    // Whether a column is locked by the user's rights (a subject the user
+    // may not edit): no lock command or dialog unlocks it.
+    bool isRightsLocked(int column) const;
+    // Deletes the subject of column gColindex.
+    void mnu_DelSub_Click();
+    // Takes a subject's column off the grid.
+    void removeGridSubColumn(const QString &subject);
+    // The dialogs of the edit menu.
+    void mnu_locked_Click();
+    void mnu_HideFields_Click();
+    void mnu_DelScoreTest_Click();
+    void mnu_DelCls_Click();
+
     // Runs a menu item, pop-up item or toolbar button as a user's choice:
     // its right, then its command. Nothing for an item without a command.
     void runMenuItem(const QString &name);
@@ -133,7 +160,8 @@ private:
     void MDIForm_Load();
     void onPick(Selector which);
     bool pickAllowed();
-    void loadScores();
+    void loadScores(bool generate = false);
+    void setDivisionColumns(bool withStream);
     QComboBox *selector(Selector which) const;
     int baseColumnWidth() const;
     void rebuildAfterDatabaseChange();
@@ -159,6 +187,7 @@ void restartProgram();
 
 // The main window's own commands in the command registry.
 void registerSheetCommands();
+void registerSheetColumnCommands();
 
 // The twelve toolbar images, 1 to 12.
 QIcon toolbarImage(int image);

@@ -12,6 +12,7 @@
 #include "shell/FilePlacing.h"
 #include "shell/OpenDB.h"
 #include "shell/Paths.h"
+#include "shell/RestartWait.h"
 #include "shell/Startup.h"
 #include "shell/Users.h"
 #include "shell/frmBackUpAndRestore.h"
@@ -214,6 +215,8 @@ void registerSheetCommands()
     registerCommand(QStringLiteral("kHideFields"), on(&frmmain::kHideFields_Click));
     registerCommand(QStringLiteral("mnu_Web"), [] { openWebPage(QString()); });
     registerCommand(QStringLiteral("mnu_liuyan"), [] { openWebPage(QStringLiteral("/gbook_standard/index.asp")); });
+    registerSheetColumnCommands();
+    installRestartRunner(restartProgram);
 }
 
 void restartProgram()

@@ -5,6 +5,7 @@
 #include "platform/ui/Messages.h"
 #include "shell/CommandRegistry.h"
 #include "shell/OpenDB.h"
+#include "shell/RestartWait.h"
 #include "shell/Users.h"
 
 #include <QAction>
@@ -65,24 +66,30 @@ void frmmain::runMenuItem(const QString &name)
     const MenuItemDef *item = findMenuItem(name);
     if (!item || !hasCommand(item->command()))
         return;
-    // A failure that a command (or the rights check) does not handle itself
-    // is told, not lost.
-    try {
-        if (!gDB.isOpen()) {
-            // No database, no users: what needs none runs without a check.
-            if (!item->withoutDatabase) {
-                msgInfo(noDatabaseMessage());
+    {
+        // A restart asked for meanwhile waits until the command has ended.
+        CommandRun run;
+        // A failure that a command (or the rights check) does not handle
+        // itself is told, not lost.
+        try {
+            if (!gDB.isOpen()) {
+                // No database, no users: what needs none runs without a check.
+                if (!item->withoutDatabase) {
+                    msgInfo(noDatabaseMessage());
+                    return;
+                }
+            } else if (!item->right.isEmpty() && !checkPopeDom(item->right, false)) {
                 return;
             }
-        } else if (!item->right.isEmpty() && !checkPopeDom(item->right, false)) {
-            return;
+            runCommand(item->command());
+        } catch (const AppError &e) {
+            showError(e);
+        } catch (const std::exception &e) {
+            msgError(QString::fromLocal8Bit(e.what()));
         }
-        runCommand(item->command());
-    } catch (const AppError &e) {
-        showError(e);
-    } catch (const std::exception &e) {
-        msgError(QString::fromLocal8Bit(e.what()));
     }
+    // This window may be unloaded now: nothing of it is touched after.
+    runAskedRestart();
 }
 
 void frmmain::runToolButton(int position)

@@ -332,3 +332,34 @@ TEST_F(WorkbookTest, TheOfficeProgramReadsTheExportsWithTheirText)
                     .startsWith(u("\"班级\",\"班主任\",\"政治\",\"语文\",\"数学\"")));
     EXPECT_TRUE(QString::fromUtf8(readFile(csv[1])).contains(u("\n1,\"陈红\",,,\"赵强\",")));
 }
+
+TEST_F(WorkbookTest, AnEmptySheetKeepsTheRowsAndARowWithoutItsKeyIsListed)
+{
+    addTeacher(kYear, 5, 1, u("陈红"), u("李明"), u("赵强"));
+    const Rows before = teachers();
+    writeBook(folder.file(u("empty.xlsx")), {{u("班级"), u("班主任")}, {V, u("没有班级的人")}});
+    EXPECT_FALSE(importTeFromExcel(kYear, kGrade, folder.file(u("empty.xlsx")), u("Sheet1")));
+    EXPECT_EQ(ui.last(), u("工作表“Sheet1”的A列第2行起没有数据，[教师班主任定义表]没有导入，数据库中原有的数据保持不变。"));
+    EXPECT_EQ(teachers(), before);
+
+    writeBook(folder.file(u("one.xlsx")), {{u("班级"), u("班主任")}, {V, u("没有班级的人")}, {2, u("王芳")}});
+    const auto result = importTeFromExcel(kYear, kGrade, folder.file(u("one.xlsx")), u("Sheet1"));
+    ASSERT_TRUE(result);
+    ASSERT_EQ(result->refused.size(), 1u);
+    EXPECT_EQ(importProblemText(result->refused[0]), u("第2行：A列为空，这一行没有导入"));
+    EXPECT_EQ(teachers(), (Rows{{2, kYear, u("王芳"), V, V, V}}));
+}
+
+TEST_F(WorkbookTest, ASubjectWithoutATeacherColumnYetIsExportedEmpty)
+{
+    // Added in this run: its column in tte comes when the program closes.
+    gDB.exec(u("INSERT INTO tsubs(Subject,iVisible,isNew) VALUES('书法',1,1)"));
+    addTeacher(kYear, 5, 1, u("陈红"), u("李明"), u("赵强"));
+    const QString file = folder.file(u("teachers.xlsx"));
+    ui.answers = {MsgResult::No};
+    EXPECT_EQ(exportTeToExcel(file, kYear, kGrade), file);
+    const Rows cells = readBook(file, WorkbookReader::open(file).sheetNames().value(0));
+    ASSERT_EQ(cells.size(), 2u);
+    EXPECT_EQ(cells[0].last(), u("书法"));
+    EXPECT_FALSE(cells[1].last().isValid()); // nothing under it
+}

@@ -5,6 +5,7 @@
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QHashFunctions>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
@@ -12,9 +13,14 @@
 #include <QTextOption>
 #include <QVarLengthArray>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace {
 
@@ -158,6 +164,33 @@ void wrapLines(const QString &text, FontEntry &fe, double width, bool wrap, Text
     }
 }
 
+// A rule as it is drawn. A table drawn cell by cell gives each inner border
+// twice, one right after the other; drawing it again only darkens its
+// antialiased edges, so a run of rules draws each once. Only rules in a run
+// count: a rule drawn again after a label or shape stays on top of it.
+struct RuleKey {
+    QLineF line;
+    double weight;
+    QRgb color;
+    CanvasLineStyle style;
+
+    static RuleKey of(const PageItem &item)
+    {
+        return {item.line, item.lineWeight, item.lineColor.rgba(), item.lineStyle};
+    }
+    bool operator==(const RuleKey &o) const
+    {
+        return line == o.line && weight == o.weight && color == o.color && style == o.style;
+    }
+};
+
+struct RuleKeyHash {
+    size_t operator()(const RuleKey &k) const
+    {
+        return qHashMulti(0, k.line.x1(), k.line.y1(), k.line.x2(), k.line.y2(), k.weight, k.color, int(k.style));
+    }
+};
+
 class PagePainter {
 public:
     explicit PagePainter(QPainter &p) : m_p(p) {}
@@ -172,12 +205,15 @@ public:
         m_page = pageRect;
         m_ownClip = ownClip;
         for (const PageItem &item : page.items) {
+            if (item.kind != PageItemKind::Line && !m_rulesInRun.empty())
+                m_rulesInRun.clear();
             switch (item.kind) {
             case PageItemKind::Text:
                 text(item);
                 break;
             case PageItemKind::Line:
-                line(item);
+                if (m_rulesInRun.insert(RuleKey::of(item)).second)
+                    line(item);
                 break;
             case PageItemKind::Shape:
                 shape(item);
@@ -402,6 +438,7 @@ private:
     bool m_clipped = false; // a label's clip stands in for the page's
     bool m_clipAcross = false; // and runs across the page
     QRectF m_clip;
+    std::unordered_set<RuleKey, RuleKeyHash> m_rulesInRun;
     FontCache m_fonts;
     CanvasFont m_font;
     bool m_haveFont = false;
@@ -423,6 +460,32 @@ void paintCanvasPage(QPainter &painter, const CanvasPages &pages, int index)
     painter.restore();
 }
 
+namespace {
+
+// A page raster is megabytes of fresh memory. The kernel hands it out a
+// 4 KB page at a time, a fault each, and on a busy machine those faults cost
+// more than painting the page; in pages of 2 MB the same memory takes a few.
+QImage pageRaster(const QSize &size)
+{
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    constexpr size_t kHuge = size_t(2) << 20;
+    const qsizetype stride = qsizetype(size.width()) * 4;
+    const size_t bytes = size_t(stride) * size_t(size.height());
+    if (bytes >= kHuge) {
+        const size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+        void *data = nullptr;
+        if (posix_memalign(&data, kHuge, rounded) == 0) {
+            madvise(data, rounded, MADV_HUGEPAGE); // only a hint: without it the pages are small
+            return QImage(static_cast<uchar *>(data), size.width(), size.height(), stride, QImage::Format_RGB32,
+                          [](void *p) { std::free(p); }, data);
+        }
+    }
+#endif
+    return QImage(size, QImage::Format_RGB32);
+}
+
+} // namespace
+
 QImage renderCanvasPage(const CanvasPages &pages, int index, double dpi)
 {
     // An absurd page size must not ask for gigabytes: such a page comes out
@@ -435,7 +498,7 @@ QImage renderCanvasPage(const CanvasPages &pages, int index, double dpi)
     dpi = scale * TwipsPerInch;
     const QSize size(std::max(1, int(std::lround(pages.pageSize.width() * scale))),
                      std::max(1, int(std::lround(pages.pageSize.height() * scale))));
-    QImage image(size, QImage::Format_RGB32);
+    QImage image = pageRaster(size);
     image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
     image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
     image.fill(Qt::white);

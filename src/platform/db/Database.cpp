@@ -185,8 +185,7 @@ void Database::openHandle(const QString &path, const QString &key, bool create)
     m_outerBegun = false;
     m_generation = s_nextGeneration++;
     m_spoiled = 0;
-    m_defs.clear();
-    m_defsVersion = -1;
+    forgetDefinitions();
     setupConnection();
 }
 
@@ -229,9 +228,7 @@ void Database::close()
         sqlite3_finalize(m_versionStmt);
         m_versionStmt = nullptr;
     }
-    m_cachedVersion = -1;
-    m_fieldCache.clear();
-    m_ruleCache.clear();
+    forgetDefinitions();
     if (m_db) {
         // Statements still prepared on it keep the handle alive; they refuse
         // to run because the generation moves on.
@@ -243,8 +240,6 @@ void Database::close()
     m_outerBegun = false;
     m_generation = 0;
     m_spoiled = 0;
-    m_defs.clear();
-    m_defsVersion = -1;
 }
 
 void Database::exec(const QString &sql, const QVariantList &params)
@@ -371,33 +366,53 @@ int Database::schemaVersion(const QString &schema) const
     return version;
 }
 
+void Database::forgetDefinitions() const
+{
+    m_defs.clear();
+    m_ruleCache.clear();
+    m_defsVersion = -1;
+}
+
+void Database::checkDefinitions() const
+{
+    if (const int version = schemaVersion(QString()); version != m_defsVersion) {
+        forgetDefinitions();
+        m_defsVersion = version;
+    }
+}
+
+const TableDef *Database::knownTable(const QString &table) const
+{
+    checkDefinitions();
+    // Chinese names have no case; lower() folds the Latin letters as the engine does.
+    const QString key = table.toLower();
+    if (const auto found = m_defs.find(key); found != m_defs.end())
+        return &found->second;
+    TableDef t;
+    t.name = tableName(table);
+    if (t.name.isEmpty())
+        return nullptr;
+    t.fields = columns(t.name);
+    return &m_defs.emplace(key, std::move(t)).first->second;
+}
+
 std::vector<Statement::BindRule> Database::bindRules(const QString &sql) const
 {
-    // The types are read from the file's own declarations, and read again
-    // only when its schema has changed (by this program or another).
-    const int version = schemaVersion(QString());
-    if (version != m_cachedVersion) {
-        m_fieldCache.clear();
-        m_ruleCache.clear();
-        m_cachedVersion = version;
-    }
+    // The types are read from the file's own declarations.
+    checkDefinitions();
     if (const auto it = m_ruleCache.constFind(sql); it != m_ruleCache.cend())
         return *it;
 
-    std::vector<Statement::BindRule> rules;
     const WriteTargets w = parseWriteTargets(sql);
+    const bool attached = !w.empty() && !w.schema.isEmpty()
+                          && w.schema.compare(QLatin1String("main"), Qt::CaseInsensitive) != 0;
+    std::vector<Statement::BindRule> rules;
     if (!w.empty()) {
-        const bool attached = !w.schema.isEmpty() && w.schema.compare(QLatin1String("main"), Qt::CaseInsensitive) != 0;
         std::vector<FieldDef> fields;
-        const QString key = w.table.toLower();
-        if (attached) {
-            fields = columnsIn(w.schema, w.table);
-        } else if (const auto f = m_fieldCache.constFind(key); f != m_fieldCache.cend()) {
-            fields = *f;
-        } else {
-            fields = columnsIn(QString(), w.table);
-            m_fieldCache.insert(key, fields);
-        }
+        if (attached)
+            fields = columnsIn(w.schema, w.table); // attached files are read afresh each time
+        else if (const TableDef *def = knownTable(w.table))
+            fields = def->fields;
         for (const WriteTargets::Target &t : w.targets) {
             const FieldDef *field = nullptr;
             if (t.position >= 0) {
@@ -438,20 +453,10 @@ bool Database::hasColumn(const QString &table, const QString &column) const
 
 TableDef Database::tableDef(const QString &table) const
 {
-    const qint64 version = const_cast<Database *>(this)->scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
-    if (version != m_defsVersion) {
-        m_defs.clear();
-        m_defsVersion = version;
-    }
-    if (const auto found = m_defs.find(table); found != m_defs.end())
-        return found->second;
-    TableDef t;
-    t.name = tableName(table);
-    if (t.name.isEmpty())
+    const TableDef *t = knownTable(table);
+    if (!t)
         throw DbError(QStringLiteral("找不到数据表“%1”").arg(table));
-    t.fields = columns(t.name);
-    m_defs.emplace(table, t);
-    return t;
+    return *t;
 }
 
 void Database::createTable(const TableDef &table)
@@ -639,8 +644,7 @@ void Database::rollbackSavepoint(int level)
 {
     // A schema change undone takes its version number back, which a later
     // change may reuse: definitions read inside the unit go.
-    m_defs.clear();
-    m_defsVersion = -1;
+    forgetDefinitions();
     if (m_spoiled >= level)
         m_spoiled = 0;
     // The engine may have rolled the whole transaction back already (a full

@@ -160,6 +160,9 @@ private:
     std::vector<QVariantList> readRows(const QString &sql, const QVariantList &params = {}) const;
     std::vector<FieldDef> columnsIn(const QString &schema, const QString &table) const;
     int schemaVersion(const QString &schema) const;
+    const TableDef *knownTable(const QString &table) const; // null when there is none
+    void checkDefinitions() const;
+    void forgetDefinitions() const;
 
     sqlite3 *m_db = nullptr;
     QString m_path;
@@ -167,14 +170,14 @@ private:
     bool m_outerBegun = false; // the outermost level is BEGIN, not a savepoint
     quint64 m_generation = 0;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
-    // Field types of the tables written to, kept while the schema stands.
-    mutable sqlite3_stmt *m_versionStmt = nullptr;
-    mutable int m_cachedVersion = -1;
-    mutable QHash<QString, std::vector<FieldDef>> m_fieldCache;
-    mutable QHash<QString, std::vector<Statement::BindRule>> m_ruleCache;
     int m_spoiled = 0; // outermost level spoiled by a joined guard, 0 none
-    mutable std::map<QString, TableDef> m_defs; // by the name asked for
-    mutable qint64 m_defsVersion = -1;
+    // Table definitions and the bind rules of statements, kept while the
+    // schema stands: read again when its version moves (by this program or
+    // another) or a unit is undone.
+    mutable sqlite3_stmt *m_versionStmt = nullptr;
+    mutable int m_defsVersion = -1;
+    mutable std::map<QString, TableDef> m_defs; // by the lower-case name
+    mutable QHash<QString, std::vector<Statement::BindRule>> m_ruleCache;
 };
 
 // A guard over a unit of work. Nests as savepoints; rolls back unless

@@ -9,6 +9,9 @@
 #include <QPointer>
 #include <QRubberBand>
 #include <QScrollBar>
+#include <QApplication>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -48,6 +51,57 @@ public:
         }
         m_open = edit;
         return edit;
+    }
+
+    // The button of a cellButton column, at the right of its current cell.
+    static QRect buttonRect(const QRect &cell)
+    {
+        const int w = std::min(cell.width() / 2, std::max(18, cell.height()));
+        return QRect(cell.right() - w + 1, cell.top(), w, cell.height());
+    }
+    bool showsButton(const QModelIndex &index) const
+    {
+        return index.isValid() && index.column() < m_grid->columnCount() && m_grid->column(index.column()).cellButton
+            && index == m_grid->view()->currentIndex();
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        if (!showsButton(index)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem text = option;
+        text.rect.setRight(buttonRect(option.rect).left() - 1);
+        QStyledItemDelegate::paint(painter, text, index);
+        QStyleOptionButton button;
+        button.rect = buttonRect(option.rect);
+        button.text = QStringLiteral("…");
+        button.state = QStyle::State_Enabled | QStyle::State_Raised;
+        QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter);
+    }
+
+    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
+                     const QModelIndex &index) override
+    {
+        if (showsButton(index) && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonPress
+                                   || event->type() == QEvent::MouseButtonDblClick)) {
+            const auto *e = static_cast<QMouseEvent *>(event);
+            if (e->button() == Qt::LeftButton && buttonRect(option.rect).contains(e->position().toPoint())) {
+                if (event->type() == QEvent::MouseButtonRelease && m_grid->onCellButton)
+                    m_grid->onCellButton(index.row(), index.column());
+                return true;
+            }
+        }
+        return QStyledItemDelegate::editorEvent(event, model, option, index);
+    }
+
+    void updateEditorGeometry(QWidget *editor, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::updateEditorGeometry(editor, option, index);
+        // The editor leaves the cell's button free to click.
+        if (index.column() < m_grid->columnCount() && m_grid->column(index.column()).cellButton)
+            editor->setGeometry(editor->geometry().adjusted(0, 0, -buttonRect(option.rect).width(), 0));
     }
 
     // The editor made last; null once it is gone.
@@ -267,8 +321,32 @@ bool BoundGrid::eventFilter(QObject *watched, QEvent *event)
         || (m_frozenView && watched == m_frozenView->verticalHeader()->viewport());
     if (selectors && event->type() == QEvent::MouseButtonPress) {
         const auto *e = static_cast<QMouseEvent *>(event);
-        if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))
+        if (e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) {
             setSelectionMode(SelectionMode::Extended);
+        } else if (m_selectionMode == SelectionMode::Simple && e->button() == Qt::LeftButton) {
+            // Simple selection: each click on a record selector adds or
+            // removes that one row, which the view of single cells would not.
+            auto *header = static_cast<QHeaderView *>(static_cast<QWidget *>(watched)->parentWidget());
+            const int row = header->logicalIndexAt(e->position().toPoint());
+            if (row >= 0 && row < m_model->rowCount()) {
+                QItemSelectionModel *sel = m_view->selectionModel();
+                const int col = std::max(0, currentColumn());
+                sel->setCurrentIndex(m_model->index(row, col), QItemSelectionModel::NoUpdate);
+                const bool chosen = sel->isRowSelected(row, {});
+                sel->select(m_model->index(row, col),
+                            (chosen ? QItemSelectionModel::Deselect : QItemSelectionModel::Select) | QItemSelectionModel::Rows);
+                m_toggledBySelector = true;
+                return true;
+            }
+        }
+    }
+    // The rest of a click that toggled a row is not the header's.
+    if (selectors && m_toggledBySelector
+        && (event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::MouseButtonDblClick
+            || event->type() == QEvent::MouseMove)) {
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_toggledBySelector = false;
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -348,6 +426,8 @@ void BoundGrid::connectSelection()
             m_model->commitRow();
         Q_EMIT currentRowChanged(now.isValid() ? now.row() : -1);
     });
+    // A cell button follows the current cell.
+    connect(sel, &QItemSelectionModel::currentChanged, this, [this] { repaintRows(); });
     connect(sel, &QItemSelectionModel::selectionChanged, this, [this](const QItemSelection &on, const QItemSelection &off) {
         QItemSelectionModel *s = m_view->selectionModel();
         for (const QModelIndex &i : off.indexes())
@@ -415,6 +495,18 @@ void BoundGrid::applyColumns()
         h->setSectionResizeMode(i, c.allowSizing ? QHeaderView::Interactive : QHeaderView::Fixed);
     }
     syncFrozen();
+}
+
+void BoundGrid::fitCaptions()
+{
+    const QFontMetrics metrics(m_view->horizontalHeader()->font());
+    for (int i = 0; i < columnCount(); ++i) {
+        GridColumn &c = column(i);
+        const int need = metrics.horizontalAdvance(c.caption) + 3 * metrics.averageCharWidth();
+        if (c.width < need)
+            c.width = need;
+    }
+    applyColumns();
 }
 
 int BoundGrid::displayIndex(int col) const
@@ -554,6 +646,23 @@ QRect BoundGrid::selectedBlock() const
         right = std::max(right, i.column());
     }
     return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+GridBlock BoundGrid::clipboardBlock() const
+{
+    GridBlock block;
+    const QRect cells = selectedBlock();
+    if (cells.isNull() || cells.isEmpty())
+        return block;
+    block.firstColumn = cells.left();
+    block.lastColumn = cells.right();
+    if (!m_selectedRows.isEmpty()) {
+        block.rows = m_selectedRows;
+    } else {
+        for (int r = cells.top(); r <= cells.bottom(); ++r)
+            block.rows << r;
+    }
+    return block;
 }
 
 void BoundGrid::deleteSelectedRows()

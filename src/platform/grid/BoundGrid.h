@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GridClipboard.h"
 #include "RecordsetModel.h"
 
 #include <QList>
@@ -47,6 +48,8 @@ public:
     void insertColumn(int at, const GridColumn &column);
     void removeColumn(int index);
     void applyColumns();
+    // Widens every column whose caption would not fit its header.
+    void fitCaptions();
     // The place a column is shown at, after the user moved columns.
     int displayIndex(int column) const;
     void setDisplayIndex(int column, int place);
@@ -89,6 +92,10 @@ public:
     // The block of selected cells (rows and columns in model order); empty
     // when nothing is selected.
     QRect selectedBlock() const;
+    // The block that copy and paste act on: the rows chosen in the record
+    // selectors in their order, or else the rows of the selected cells from
+    // the top; the columns of the selected cells. Empty without a selection.
+    GridBlock clipboardBlock() const;
     // Deletes the rows chosen in the record selectors (the Delete key does it
     // when deleting is allowed).
     void deleteSelectedRows();
@@ -96,6 +103,8 @@ public:
 
     // While a cell is typed: the text so far, rewritable.
     std::function<void(int column, QString &text)> onCellTextChanged;
+    // A click on the button of a cell of a cellButton column.
+    std::function<void(int row, int column)> onCellButton;
 
 Q_SIGNALS:
     void headerClicked(int column);
@@ -126,5 +135,6 @@ private:
     bool m_headerSelects = true;
     void applyHeaderSelection(QTableView *view);
     SelectionMode m_selectionMode = SelectionMode::Simple;
+    bool m_toggledBySelector = false;
     QList<int> m_selectedRows;
 };

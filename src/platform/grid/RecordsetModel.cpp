@@ -362,6 +362,24 @@ void RecordsetModel::cancelRow()
         Q_EMIT dataChanged(index(row, 0), index(row, qMax(0, columnCount() - 1)));
 }
 
+bool RecordsetModel::writeStoredCell(int row, int col, const QVariant &stored)
+{
+    const int f = fieldOf(col);
+    if (!m_rs || !m_rs->updatable() || f < 0 || row < 0 || row >= storedRowCount())
+        return false;
+    try {
+        m_rs->move(m_positions[size_t(row)]);
+        m_rs->edit();
+        m_rs->setField(m_rs->fieldNames().at(f), stored);
+        m_rs->update();
+    } catch (const DbError &) {
+        m_rs->cancelUpdate();
+        return false;
+    }
+    Q_EMIT dataChanged(index(row, col), index(row, col));
+    return true;
+}
+
 bool RecordsetModel::deleteRows(QList<int> rows)
 {
     if (!m_rs || !m_rs->updatable() || !allowDelete)

@@ -23,6 +23,7 @@ struct GridColumn {
     bool headerButton = false; // a click on the header is a command
     bool allowSizing = true;
     bool checkBox = false;     // a Yes/No field shown as a tick box
+    bool cellButton = false;   // the current cell shows a button (BoundGrid::onCellButton)
     // Stored value -> text shown; the editor offers the texts.
     QList<QPair<QVariant, QString>> valueItems;
 };
@@ -82,6 +83,14 @@ public:
     // Deletes stored rows at once (no buffer).
     bool deleteRows(QList<int> rows);
 
+    // Writes one field of a stored row at once, past the row buffer (a
+    // paste does). False, with the field as it was, when the row is not a
+    // stored one or the database refuses the value.
+    bool writeStoredCell(int row, int col, const QVariant &stored);
+
+    // The declared type of a column's field; Text of no size when unbound.
+    FieldDef fieldDefOf(int col) const;
+
     // Edit hooks.
     std::function<bool(int col)> beforeColEdit;                             // false: no editing
     std::function<void(int col, QVariant &value, bool &cancel)> beforeColUpdate;
@@ -112,7 +121,6 @@ Q_SIGNALS:
 
 private:
     int fieldOf(int col) const;
-    FieldDef fieldDefOf(int col) const;
     QVariant storedValue(int row, int field) const;
     QVariant cellData(const QModelIndex &index, int role) const;
     void resolveColumns();

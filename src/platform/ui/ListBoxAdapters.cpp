@@ -68,7 +68,12 @@ void ListWidgetAdapter::setItemText(int index, const QString &text)
 
 void ListWidgetAdapter::removeItem(int index) { delete m_list->takeItem(index); }
 int ListWidgetAdapter::currentIndex() const { return m_list->currentRow(); }
-void ListWidgetAdapter::setCurrentIndex(int index) { m_list->setCurrentRow(index, QItemSelectionModel::NoUpdate); }
+void ListWidgetAdapter::setCurrentIndex(int index)
+{
+    // In a list of tick boxes the highlight only shows the current item, and
+    // follows it (an item moved by ↑ or ↓); elsewhere it is the selection.
+    m_list->setCurrentRow(index, m_checkable ? QItemSelectionModel::ClearAndSelect : QItemSelectionModel::NoUpdate);
+}
 
 QString ListWidgetAdapter::text() const
 {

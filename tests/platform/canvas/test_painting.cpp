@@ -300,3 +300,44 @@ TEST(CanvasPainting, APainterClippedByItsOwnerStaysClipped)
     EXPECT_FALSE(p.dark(3000, kRuleY));
     EXPECT_TRUE(near(p.color(kOpaque.center().x(), kOpaque.center().y()), Qt::white));
 }
+
+TEST(CanvasPainting, ARuleDrawnAgainInARunLooksDrawnOnceAndStaysOnTopAfterALabel)
+{
+    canvasApp();
+    // A rule on no pixel boundary has grey antialiased edges; drawing it
+    // twice in a row must not darken them. The same rule drawn again after an
+    // opaque label covering it must still show over the label.
+    constexpr double kDpi96 = 96, kY = 1007.5, kCoverY = 2000.5;
+    auto page = [&](int copies, bool coverThenRedraw) {
+        ReportCanvas rpt;
+        barePage(rpt, 3000, 3000);
+        CanvasSection &d = rpt.Detail();
+        auto rule = [&](double y) {
+            CanvasLine &l = d.addLine();
+            l.X1 = 100;
+            l.X2 = 2900;
+            l.Y1 = l.Y2 = y;
+        };
+        for (int k = 0; k < copies; ++k)
+            rule(kY);
+        rule(kCoverY);
+        if (coverThenRedraw) {
+            CanvasLabel &cover = label(d, QString(), QRectF(0, kCoverY - 100, 3000, 200), CanvasAlign::Left);
+            cover.BackStyle = CanvasBackStyle::Opaque;
+            cover.BackColor = QColor(0x99, 0xcc, 0xff);
+            rule(kCoverY);
+        }
+        return renderCanvasPage(rpt.run(), 0, kDpi96);
+    };
+    const QImage once = page(1, false);
+    const QImage twice = page(2, false);
+    EXPECT_EQ(twice, once);
+
+    const QImage covered = page(1, true);
+    const int y = int(kCoverY * kDpi96 / TwipsPerInch);
+    const int x = int(1500 * kDpi96 / TwipsPerInch);
+    int darkRows = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        darkRows += qGray(covered.pixel(x, y + dy)) < 128;
+    EXPECT_GE(darkRows, 1);
+}

@@ -845,3 +845,20 @@ TEST(DatabaseFile, StatementsAndRecordsetsOfAClosedConnectionRefuseToRun)
     EXPECT_EQ(contents(first), before1);
     EXPECT_EQ(contents(second), before2);
 }
+
+// An undone schema change gives its version number back, and the next change
+// takes it again: what was learnt of the undone table must not be used for it.
+TEST_F(DbFixture, AnUndoneSchemaChangeLeavesNoStaleFieldTypes)
+{
+    const QString insert = QStringLiteral("INSERT INTO tSample(num, extra) VALUES (1, ?)");
+    {
+        Transaction t(db);
+        db.addColumn(QStringLiteral("tSample"), FieldDef::of(QStringLiteral("extra"), FieldType::Single));
+        db.exec(insert, {0.1});
+        EXPECT_EQ(db.tableDef(QStringLiteral("tSample")).fields.back().type, FieldType::Single);
+    } // undone
+    db.addColumn(QStringLiteral("tSample"), FieldDef::text(QStringLiteral("extra"), 50, true));
+    db.exec(insert, {QStringLiteral("0.1")});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT extra FROM tSample WHERE num=1")).toString(), QStringLiteral("0.1"));
+    EXPECT_EQ(db.tableDef(QStringLiteral("tSample")).fields.back().type, FieldType::Text);
+}

@@ -1,0 +1,191 @@
+#include "KaoShiBianPai.h"
+
+#include <QHash>
+
+namespace {
+
+// Students of the listed classes; a student without a class is in none.
+auto inClasses(const QVector<qint16> &classes)
+{
+    return [&classes](const BianPaiRow &r) { return !r.cls.isNull() && classes.contains(qint16(r.cls.toInt())); };
+}
+
+// The steps before the seating of the by-score methods: room check,
+// progress 10 and 20, the roll (20 to 50), the totals and ranks over span.
+bool prepareByScore(BianPaiRun &run, const Exam &scoreExam, const QStringList &subjects, double refillSpan,
+                    double totalsSpan, double refillFrom)
+{
+    if (!run.checkRooms())
+        return false;
+    run.progress.set(10);
+    run.progress.set(refillFrom);
+    run.refill(refillFrom, refillSpan);
+    fillZongFenMingci(scoreExam, subjects, run.rows, run.progress, totalsSpan);
+    return true;
+}
+
+// The two runs of the top-N method over the students that pass keep.
+template <typename Keep>
+void seatQianN(BianPaiRun &run, SeatCursor &cursor, qint16 n, BianPaiOrder order, Keep keep,
+               std::vector<char> *taken)
+{
+    const auto first = run.ordered(BianPaiOrder::Rank, [&](const BianPaiRow &r) { return keep(r) && r.mingci && *r.mingci <= n; });
+    seatRows(run, first, cursor, taken);
+    if (taken && !cursor.exhausted())
+        (*taken)[cursor.room()] = 1;
+    const auto rest = run.ordered(order, [&](const BianPaiRow &r) { return keep(r) && r.mingci && *r.mingci > n; });
+    seatRows(run, rest, cursor, taken);
+    if (taken && !cursor.exhausted())
+        (*taken)[cursor.room()] = 1;
+}
+
+} // namespace
+
+std::vector<QVector<qint16>> bianPaiGroups(const QString &groups)
+{
+    QStringList texts;
+    splitClsFenZu(groups, texts);
+    std::vector<QVector<qint16>> lists(size_t(texts.size()));
+    QHash<qint16, size_t> lastGroup;
+    for (size_t g = 0; g < lists.size(); ++g) {
+        splitClsList(texts[qsizetype(g)], lists[g]);
+        for (qint16 c : lists[g])
+            lastGroup[c] = g;
+    }
+    // A class is seated once, with the last group that lists it, so that
+    // no earlier group's rooms keep holes where it sat first.
+    std::vector<QVector<qint16>> out(lists.size());
+    for (size_t g = 0; g < lists.size(); ++g)
+        for (qint16 c : lists[g])
+            if (lastGroup.value(c) == g && !out[g].contains(c))
+                out[g] << c;
+    return out;
+}
+
+void bianPaiOneFenZu(BianPaiRun &run, const QVector<qint16> &classes, std::vector<char> &taken, qint32 &seat,
+                     bool byRank)
+{
+    SeatCursor cursor = freeRooms(run, taken);
+    if (cursor.exhausted())
+        return;
+    if (!run.continuous)
+        seat = 1;
+    cursor.seat = seat;
+    seatRows(run, run.ordered(byRank ? BianPaiOrder::Rank : BianPaiOrder::NumCls, inClasses(classes)), cursor, &taken);
+    // The room the group ends in is the group's, even when it has seats
+    // left; after an exact fill that is the next room, which stays empty.
+    if (!cursor.exhausted())
+        taken[cursor.room()] = 1;
+    seat = cursor.seat;
+}
+
+void bianPaiQianNOneFenZu(BianPaiRun &run, const QVector<qint16> &classes, std::vector<char> &taken,
+                          qint32 &seat, qint16 n, BianPaiOrder order)
+{
+    SeatCursor cursor = freeRooms(run, taken);
+    if (cursor.exhausted())
+        return;
+    if (!run.continuous)
+        seat = 1;
+    cursor.seat = seat;
+    seatQianN(run, cursor, n, order, inClasses(classes), &taken);
+    seat = cursor.seat;
+}
+
+bool bianPaiByNum(const Exam &exam, bool continuous, bool makeZkh, const Progress &progress)
+{
+    BianPaiRun run(exam, continuous, makeZkh, progress);
+    if (!run.checkRooms())
+        return false;
+    run.progress.set(10);
+    run.progress.set(30);
+    run.refill(30, 70);
+    run.progress.set(100);
+    SeatCursor cursor = allRooms(run);
+    seatRows(run, run.ordered(BianPaiOrder::ClsNum), cursor);
+    run.write(false);
+    run.progress.set(0);
+    return true;
+}
+
+bool bianPaiByNumFenZu(const Exam &exam, bool continuous, bool makeZkh, const QString &groups,
+                       const Progress &progress)
+{
+    BianPaiRun run(exam, continuous, makeZkh, progress);
+    if (!run.checkRooms())
+        return false;
+    run.progress.set(10);
+    run.progress.set(30);
+    run.refill(30, 70);
+    run.progress.set(100);
+    std::vector<char> taken(run.rooms.size(), 0);
+    qint32 seat = 1;
+    for (const QVector<qint16> &classes : bianPaiGroups(groups))
+        bianPaiOneFenZu(run, classes, taken, seat, false);
+    run.write(true);
+    run.progress.set(0);
+    return true;
+}
+
+bool bianPaiByScore(const Exam &exam, bool continuous, bool makeZkh, const Exam &scoreExam,
+                    const QStringList &subjects, const Progress &progress)
+{
+    BianPaiRun run(exam, continuous, makeZkh, progress);
+    if (!prepareByScore(run, scoreExam, subjects, 30, 50, 20))
+        return false;
+    run.progress.set(100);
+    SeatCursor cursor = allRooms(run);
+    seatRows(run, run.ordered(BianPaiOrder::Rank), cursor);
+    run.write(false);
+    run.progress.set(0);
+    return true;
+}
+
+bool bianPaiByScoreFenZu(const Exam &exam, bool continuous, bool makeZkh, const Exam &scoreExam,
+                         const QStringList &subjects, const QString &groups, const Progress &progress)
+{
+    BianPaiRun run(exam, continuous, makeZkh, progress);
+    if (!prepareByScore(run, scoreExam, subjects, 40, 30, 30))
+        return false;
+    run.progress.set(100);
+    std::vector<char> taken(run.rooms.size(), 0);
+    qint32 seat = 1;
+    for (const QVector<qint16> &classes : bianPaiGroups(groups))
+        bianPaiOneFenZu(run, classes, taken, seat, true);
+    run.write(true);
+    run.progress.set(0);
+    return true;
+}
+
+bool bianPaiQianN(const Exam &exam, bool continuous, bool makeZkh, const Exam &scoreExam,
+                  const QStringList &subjects, qint16 n, const QString &orderText, const Progress &progress)
+{
+    const BianPaiOrder order = bianPaiOrderOf(orderText);
+    BianPaiRun run(exam, continuous, makeZkh, progress);
+    if (!prepareByScore(run, scoreExam, subjects, 30, 50, 20))
+        return false;
+    run.progress.set(100);
+    SeatCursor cursor = allRooms(run);
+    seatQianN(run, cursor, n, order, [](const BianPaiRow &) { return true; }, nullptr);
+    run.write(false);
+    run.progress.set(0);
+    return true;
+}
+
+bool bianPaiQianNFenZu(const Exam &exam, bool continuous, bool makeZkh, const Exam &scoreExam,
+                       const QStringList &subjects, qint16 n, const QString &orderText, const QString &groups,
+                       const Progress &progress)
+{
+    const BianPaiOrder order = bianPaiOrderOf(orderText);
+    BianPaiRun run(exam, continuous, makeZkh, progress);
+    if (!prepareByScore(run, scoreExam, subjects, 30, 50, 20))
+        return false;
+    run.progress.set(100);
+    std::vector<char> taken(run.rooms.size(), 0);
+    qint32 seat = 1;
+    for (const QVector<qint16> &classes : bianPaiGroups(groups))
+        bianPaiQianNOneFenZu(run, classes, taken, seat, n, order);
+    run.write(true);
+    run.progress.set(0);
+    return true;
+}

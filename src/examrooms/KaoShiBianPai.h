@@ -1,0 +1,82 @@
+#pragma once
+
+#include "BianPaiRun.h"
+#include "KaoShiPaiLie.h"
+
+#include "core/Exam.h"
+#include "platform/ui/Progress.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <vector>
+
+// The arrangement engine: seats one grade's roll into the rooms of one exam.
+//
+// Every entry procedure checks that the exam and grade have rooms (without
+// any it shows the message and gives false, changing nothing), then rebuilds
+// the arrangement of the exam and grade from the roll, seats the students in
+// ascending room number and writes it all in one unit of work. A failure
+// throws DbError and leaves both tables as they were. Progress runs from 0 to
+// 100 and ends at 0.
+//
+// continuous: seat numbers run on from room to room (and group to group)
+// instead of starting at 1 in every room. makeZkh: admission numbers are
+// made from room and seat (kaoShiZkh) instead of kept from the roll.
+//
+// Class groups ("1,2,5|3,6|4") seat the grade group after group, each group
+// beginning in a room no earlier group used. A group takes exactly the
+// students of the classes it lists; a class listed twice goes with the last
+// group that lists it; a class in no group gets no room.
+
+// In class, then number order.
+bool bianPaiByNum(const Exam &exam, bool continuous, bool makeZkh, const Progress &progress);
+// Group by group, each group's classes interleaved by number.
+bool bianPaiByNumFenZu(const Exam &exam, bool continuous, bool makeZkh, const QString &groups,
+                       const Progress &progress);
+
+// By grade rank in the score exam, over the plain total of the subjects
+// (fillZongFenMingci); students without a rank there come first.
+bool bianPaiByScore(const Exam &exam, bool continuous, bool makeZkh, const Exam &scoreExam,
+                    const QStringList &subjects, const Progress &progress);
+bool bianPaiByScoreFenZu(const Exam &exam, bool continuous, bool makeZkh, const Exam &scoreExam,
+                         const QStringList &subjects, const QString &groups, const Progress &progress);
+
+// First the students of grade rank n or better, best first; then the other
+// ranked students in the order of orderText (" stName " when empty, " cls ",
+// " num ", " cls,num " or "stname, cls,num "; any other text throws DbError
+// before anything is read), going on in the same room and seat count.
+// Students without a rank get no room.
+bool bianPaiQianN(const Exam &exam, bool continuous, bool makeZkh, const Exam &scoreExam,
+                  const QStringList &subjects, qint16 n, const QString &orderText, const Progress &progress);
+bool bianPaiQianNFenZu(const Exam &exam, bool continuous, bool makeZkh, const Exam &scoreExam,
+                       const QStringList &subjects, qint16 n, const QString &orderText, const QString &groups,
+                       const Progress &progress);
+
+// The steps the methods share.
+
+// Totals and grade ranks of the score exam, copied into the rows by student
+// ID. The total is the plain sum of the subjects' scores (no coefficients; a
+// blank adds nothing, a text without a number such as "缺考" counts 0; empty
+// names, total fields and names without a score column add nothing). Ranks
+// 1, 2, 2, 4 go over the score rows that have a class and that the student
+// scope gbytStsfanWei admits; any other row keeps the rank it holds. Nothing
+// is written to the score rows. The first score row of an ID supplies the
+// values; a student without one keeps none. The progress goes from its
+// value over span, row by row, while below 100.
+void fillZongFenMingci(const Exam &scoreExam, const QStringList &subjects, std::vector<BianPaiRow> &rows,
+                       BianPaiProgress &progress, double span);
+
+// One group of a grouped run: seats the students of classes in rooms no
+// earlier group took (by rank, or by number then class), and takes every
+// room it filled or ended in. seat is the run's seat counter.
+void bianPaiOneFenZu(BianPaiRun &run, const QVector<qint16> &classes, std::vector<char> &taken, qint32 &seat,
+                     bool byRank);
+// The same for the top-N method: its members of rank n or better by rank,
+// then its other ranked members in the order given.
+void bianPaiQianNOneFenZu(BianPaiRun &run, const QVector<qint16> &classes, std::vector<char> &taken,
+                          qint32 &seat, qint16 n, BianPaiOrder order);
+
+// The classes of each group: the classes a group lists, less those that a
+// later group lists again.
+std::vector<QVector<qint16>> bianPaiGroups(const QString &groups);

@@ -1,0 +1,133 @@
+#include "KaoShiPaiLie.h"
+
+#include "core/ExamKey.h"
+#include "core/ScoreText.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Only blanks are trimmed; the number reader skips other white space itself.
+QString trimBlanks(const QString &s)
+{
+    qsizetype from = 0, to = s.size();
+    while (from < to && s.at(from) == QLatin1Char(' '))
+        ++from;
+    while (to > from && s.at(to - 1) == QLatin1Char(' '))
+        --to;
+    return s.mid(from, to - from);
+}
+
+// The pieces between separators, trimmed. A separator at the very end
+// closes the last piece instead of opening an empty one.
+QStringList pieces(const QString &text, QChar separator)
+{
+    QStringList out = text.split(separator);
+    if (out.size() > 1 && text.endsWith(separator))
+        out.removeLast();
+    for (QString &p : out)
+        p = trimBlanks(p);
+    return out;
+}
+
+template <typename T>
+bool fits(double v)
+{
+    return std::isfinite(v) && v >= double(std::numeric_limits<T>::min()) && v <= double(std::numeric_limits<T>::max());
+}
+
+qint16 toInt16(double v)
+{
+    return fits<qint16>(v) ? qint16(v) : qint16(0);
+}
+
+QString padded(qint64 n, int digits)
+{
+    const QString body = QString::number(n < 0 ? -n : n).rightJustified(digits, QLatin1Char('0'));
+    return n < 0 ? QLatin1Char('-') + body : body;
+}
+
+} // namespace
+
+QString defaultKaoShiPaiLie()
+{
+    return QStringLiteral("7,7,8,8");
+}
+
+qint32 getKaoShiSeats(const QString &layout)
+{
+    qint32 total = 0;
+    for (const QString &p : pieces(layout.isEmpty() ? defaultKaoShiPaiLie() : layout, QLatin1Char(','))) {
+        const double next = toWhole(double(total) + scoreValue(p));
+        // A piece that would carry the total out of range is passed over.
+        if (fits<qint32>(next))
+            total = qint32(next);
+    }
+    return total;
+}
+
+void parseKaoShiPaiLie(QVector<qint16> &columns, QString &layout)
+{
+    if (layout.isEmpty())
+        layout = defaultKaoShiPaiLie();
+    columns.clear();
+    for (const QString &p : pieces(layout, QLatin1Char(',')))
+        columns << toInt16(toWhole(scoreValue(p)));
+}
+
+qint16 maxOfIntArray(const QVector<qint16> &values)
+{
+    if (values.isEmpty())
+        return 0;
+    qint16 best = values.first();
+    for (qint16 v : values)
+        if (v > best)
+            best = v;
+    return best;
+}
+
+QString getKaoShiPaiLie(qint16 room, const QString &year, const QString &xueqi, const QString &testt,
+                        const QString &grade)
+{
+    const QVariant v = gDB.scalar(QStringLiteral("SELECT [KaoShiPaiLie] FROM [tKaoShiCanShu] WHERE [index]=? AND [Year]=? "
+                                                 "AND [XueQi]=? AND [TestT]=? AND [Grade]=? ORDER BY rowid LIMIT 1"),
+                                  {int(room), year, xueqi, testt, int(getGcode(grade))});
+    return v.isNull() ? QString() : v.toString();
+}
+
+void splitClsList(const QString &text, QVector<qint16> &classes)
+{
+    classes.clear();
+    for (const QString &p : pieces(text, QLatin1Char(',')))
+        classes << toInt16(std::floor(scoreValue(p)));
+}
+
+void splitClsFenZu(const QString &text, QStringList &groups)
+{
+    groups = pieces(text, QLatin1Char('|'));
+}
+
+qint32 countNotBianPai(const QString &year, const QString &xueqi, const QString &testt, const QString &grade)
+{
+    return gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM [tKaoShiBianPai] WHERE [Year]=? AND [XueQi]=? AND [TestT]=? "
+                                     "AND [GradeID]=? AND [KaoShiIndex] IS NULL"),
+                      {year, xueqi, testt, int(getGcode(grade))})
+        .toInt();
+}
+
+qint32 calcKaoShiNums(const QString &year, const QString &grade, qint32 seats)
+{
+    const qint64 students = gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM [tXNCN] WHERE [Year]=? AND [Grade]=?"),
+                                       {year, int(getGcode(grade))})
+                                .toLongLong();
+    const qint64 perRoom = seats < 1 ? 30 : seats;
+    return qint32((students + perRoom - 1) / perRoom);
+}
+
+QString kaoShiZkh(qint32 room, qint32 seat)
+{
+    return padded(room, 2) + padded(seat, 3);
+}

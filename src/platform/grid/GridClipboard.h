@@ -1,0 +1,45 @@
+#pragma once
+
+#include "RecordsetModel.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+// Block copy and paste of a bound grid as plain text: one line per row,
+// each line ending in CR LF, a tab between cells. What differs between the
+// grids that use it (which cells a paste may write, how a text is stored)
+// comes in as hooks.
+
+// The selected rows, in the order they were selected, and one run of
+// adjacent columns (hidden ones between included).
+struct GridBlock {
+    QList<int> rows;
+    int firstColumn = -1;
+    int lastColumn = -1;
+    bool isEmpty() const { return rows.isEmpty() || firstColumn < 0 || lastColumn < firstColumn; }
+};
+
+// The block's stored values as clipboard text. Every cell keeps its place
+// on its line, an empty or Null value as an empty field, so that a pasted
+// line lands under the columns it came from. The row being edited is
+// written first, so the text is what the grid shows.
+QString copyGridBlock(RecordsetModel &grid, const GridBlock &block);
+
+struct PasteRules {
+    // Whether the paste may write that column; empty: every bound column.
+    std::function<bool(int column)> writable;
+    // The value stored for a pasted text; empty: the text as the field
+    // takes a typed one (Yes/No from True/False, numbers from their text).
+    std::function<QVariant(int column, const QString &text)> stored;
+};
+
+// Writes the cells of a text into the block: clipboard line j to the j-th
+// selected row, cell i to the i-th column from the first. cell(j, i)
+// (both from 1) gives a cell's text, null or empty when there is none; such
+// a cell leaves the field as it was, and so does a value the field refuses.
+// Only stored rows are written, each cell at once; the caller refreshes the
+// grid afterwards. Returns how many cells were written.
+int pasteGridBlock(RecordsetModel &grid, const GridBlock &block,
+                   const std::function<QVariant(int line, int cell)> &cell, const PasteRules &rules = {});

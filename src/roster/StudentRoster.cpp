@@ -1,0 +1,167 @@
+#include "StudentRoster.h"
+
+#include "core/Deletions.h"
+#include "core/ExamKey.h"
+#include "core/ScoreText.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/db/Schema.h"
+#include "sheet/GridRowWriters.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+GridColumn column(const char *caption, const char *field, double cm, double perCm)
+{
+    GridColumn c;
+    c.caption = QString::fromUtf8(caption);
+    c.dataField = QString::fromUtf8(field);
+    c.width = int(cm * perCm + 0.5);
+    c.headerButton = true;
+    return c;
+}
+
+} // namespace
+
+void iniStsGridColumns(RecordsetModel &grid, double perCm)
+{
+    QVector<GridColumn> c;
+    c << column("班级", "cls", 1.27, perCm) << column("编号", "num", 1.19, perCm)
+      << column("姓名", "stname", 1.19, perCm) << column("性别", "stsex", 1.19, perCm)
+      << column("本校学籍", "benxiao", 1.64, perCm) << column("寄宿", "jisu", 1.09, perCm)
+      << column("类别来源", "stfrom", 1.64, perCm) << column("学籍号", "StCode", 1.64, perCm)
+      << column("准考号", "zkh", 1.64, perCm) << column("报名号", "bmh", 1.64, perCm)
+      << column("相片地址", "xpAddress", 3.28, perCm) << column("", "year", 1.0, perCm)
+      << column("", "grade", 1.0, perCm) << column("", "ID", 1.0, perCm) << column("文理科", "like", 3.02, perCm);
+    c[StsCol::Stsex].valueItems = {{QStringLiteral("男"), QStringLiteral("男")}, {QStringLiteral("女"), QStringLiteral("女")}};
+    c[StsCol::Benxiao].checkBox = true;
+    c[StsCol::Jisu].checkBox = true;
+    c[StsCol::XpAddress].cellButton = true;
+    for (int i : {StsCol::Year, StsCol::Grade, StsCol::Id}) {
+        c[i].visible = false;
+        c[i].locked = true;
+        c[i].allowSizing = false;
+    }
+    c[StsCol::Like].headerButton = false;
+    c[StsCol::Like].valueItems = {{1, QStringLiteral("理科")}, {0, QStringLiteral("文科")}};
+    grid.setColumns(c);
+}
+
+bool bindStsRoster(RecordsetModel &grid, const QString &year, const QString &grade, const QString &classLabel,
+                   const QString &sortField, bool descending)
+{
+    const qint16 cls = getClsFromLabel(classLabel);
+    const qint16 gcode = getGcode(grade);
+    if (cls == 0 || gcode == 0)
+        return false;
+    QString sql = QStringLiteral("SELECT * FROM [tXNCN] WHERE [Year]=? AND [Grade]=?");
+    QVariantList params{year, int(gcode)};
+    if (cls > 0) {
+        sql += QStringLiteral(" AND [cls]=?");
+        params << int(cls);
+    }
+    if (!sortField.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + quoteName(sortField) + (descending ? QStringLiteral(" DESC") : QString());
+    else
+        sql += cls > 0 ? QStringLiteral(" ORDER BY [num]") : QStringLiteral(" ORDER BY [cls],[num]");
+    auto rows = std::make_shared<Recordset>(gDB, sql, params);
+    if (rows->recordCount() > 0)
+        rows->moveFirst();
+    grid.setRecordset(rows, true);
+    return true;
+}
+
+QString stsGridCaption(const QString &year, const QString &grade, const QString &classLabel)
+{
+    return year + grade + classLabel + QStringLiteral("学生名单");
+}
+
+QString stsClassCountText(const QString &text)
+{
+    if (!isNumericText(text))
+        return QString();
+    const double v = scoreValue(text);
+    return v == 0 ? text : QString::number(std::fabs(v), 'g', 15);
+}
+
+QStringList stsClassLabels(const QString &countText)
+{
+    if (countText.isEmpty())
+        return {};
+    const double n = std::trunc(std::fabs(scoreValue(countText)));
+    QStringList labels;
+    // A count past a 16-bit number offers the whole grade only.
+    if (n <= 32767)
+        for (int i = 1; i <= int(n); ++i)
+            labels << QString::number(i) + QStringLiteral("班");
+    labels << QStringLiteral("所有班级");
+    return labels;
+}
+
+void stsNumCellValue(int column, QVariant &value, const QString &classLabel)
+{
+    if (column != StsCol::Cls && column != StsCol::Num)
+        return;
+    const QString text = value.isNull() ? QString() : value.toString();
+    if (!isNumericText(text) && text.trimmed().isEmpty()) {
+        value = column == StsCol::Cls ? int(getClsFromLabel(classLabel)) : 0;
+        return;
+    }
+    value = scoreValue(text) + 0.0;
+}
+
+void afterStsCellChange(RecordsetModel &grid, int row, int column, const QString &year, const QString &grade,
+                        const QString &classLabel)
+{
+    if ((column == StsCol::Num || column == StsCol::Stname) && grid.text(row, StsCol::Cls).isEmpty())
+        grid.setValue(row, StsCol::Cls, int(getClsFromLabel(classLabel)));
+    const QString name = grid.text(row, StsCol::Stname);
+    if (name.isEmpty())
+        return;
+    if (!year.isEmpty())
+        grid.setValue(row, StsCol::Year, year);
+    const qint16 gcode = getGcode(grade);
+    if (gcode > 0)
+        grid.setValue(row, StsCol::Grade, int(gcode));
+    const QVariant id = grid.value(row, StsCol::Id);
+    grid.setValue(row, StsCol::Id, saveTstuName(name, id.isNull() ? 0 : qint32(id.toLongLong())));
+}
+
+QString stsDeleteQuestion(const QString &cls, const QString &num, const QString &name)
+{
+    QString label;
+    if (!cls.isEmpty())
+        label += cls + QStringLiteral("班");
+    if (!num.isEmpty())
+        label += num + QStringLiteral("号");
+    label += name;
+    return QStringLiteral("您确定要删除\"") + label + QStringLiteral("\"记录吗?");
+}
+
+bool deleteRosterStudent(qint32 id, const std::function<bool()> &deleteRollRow)
+{
+    Transaction t(gDB);
+    if (id >= 1) {
+        gDB.exec(QStringLiteral("DELETE FROM [tHSR] WHERE [ID]=?"), {id});
+        gDB.exec(QStringLiteral("DELETE FROM [tABSR] WHERE [ID]=?"), {id});
+    }
+    if (deleteRollRow && !deleteRollRow())
+        return false;
+    if (id >= 1)
+        delStudentRecordsNoLongerNamed({id});
+    t.commit();
+    return true;
+}
+
+PasteRules stsPasteRules(const RecordsetModel &grid)
+{
+    PasteRules rules;
+    const QStringList kept{QStringLiteral("year"), QStringLiteral("grade"), QStringLiteral("ID")};
+    rules.writable = [&grid, kept](int col) {
+        return col >= 0 && col < grid.columns().size() && !kept.contains(grid.columns()[col].dataField, Qt::CaseInsensitive);
+    };
+    return rules;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/grid/GridClipboard.h"
+#include "platform/grid/RecordsetModel.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+// The procedures behind the student list editor: the roster grid's
+// columns, its binding, the class count and list, the rules of the 班级 and
+// 编号 cells, what follows a changed cell, and deleting a student.
+
+namespace StsCol {
+enum : int { Cls = 0, Num, Stname, Stsex, Benxiao, Jisu, Stfrom, StCode, Zkh, Bmh, XpAddress, Year, Grade, Id, Like,
+             Count };
+}
+
+// Lays out the fifteen columns of the roster grid; pixelsPerCm sizes them.
+void iniStsGridColumns(RecordsetModel &grid, double pixelsPerCm);
+
+// Binds the grid (columns kept) to the roll of the year and grade: one
+// class ordered by number, or the whole grade ordered by class and number
+// for a group label; ordered by sortField (descending when asked) instead
+// when one is given. False, with the grid left as it was, when the class
+// label gives 0 or the grade is unknown.
+bool bindStsRoster(RecordsetModel &grid, const QString &year, const QString &grade, const QString &classLabel,
+                   const QString &sortField = QString(), bool descending = false);
+
+// The grid caption: year, grade, class label and "学生名单".
+QString stsGridCaption(const QString &year, const QString &grade, const QString &classLabel);
+
+// The class count box after a change: emptied when not a number, the
+// absolute value's text otherwise (-3 -> 3, 3.5 stays).
+QString stsClassCountText(const QString &text);
+// The class list of a count: 1班 to N班 (N the whole part), then "所有班级";
+// only "所有班级" for 0 or a count past 32767; nothing for an empty box.
+QStringList stsClassLabels(const QString &countText);
+
+// A 班级 or 编号 cell being stored: a text that is not a number becomes the
+// class of the class label (班级) or 0 (编号) when empty, and its leading
+// number otherwise ("3班" -> 3, "abc" -> 0).
+void stsNumCellValue(int column, QVariant &value, const QString &classLabel);
+
+// After a cell of the row changed: an empty 班级 takes the class label's
+// class when 编号 or 姓名 changed; a row with a name takes the year and grade
+// and its name record (tStu), whose ID goes into the row.
+void afterStsCellChange(RecordsetModel &grid, int row, int column, const QString &year, const QString &grade,
+                        const QString &classLabel);
+
+// "您确定要删除"3班12号N"记录吗?" (class and number only where the row has them).
+QString stsDeleteQuestion(const QString &cls, const QString &num, const QString &name);
+
+// Deletes a student from the roll in one transaction: the student's score
+// and two-paper rows of every exam, the roll row (deleteRollRow, false
+// undoes everything), then the student record unless another roll row still
+// names the student. An ID below 1 names no student: only the roll row goes.
+bool deleteRosterStudent(qint32 id, const std::function<bool()> &deleteRollRow);
+
+// What a paste may write in the roster grid: not the hidden year, grade
+// and ID.
+PasteRules stsPasteRules(const RecordsetModel &grid);

@@ -1,0 +1,205 @@
+#include "frmDimSubs.h"
+#include "PickBox.h"
+
+#include "core/GridBinding.h"
+#include "core/ListFillers.h"
+#include "core/ListUtils.h"
+#include "core/SubDimEdits.h"
+#include "core/Subjects.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Messages.h"
+#include "sheet/frmmain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *button(QWidget *parent, const char *caption, const char *name, const char *tip = nullptr)
+{
+    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setAutoDefault(false);
+    if (tip)
+        b->setToolTip(QString::fromUtf8(tip));
+    return b;
+}
+
+} // namespace
+
+frmDimSubs::frmDimSubs(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDimSubs"));
+    setWindowTitle(QStringLiteral("科目定义表"));
+
+    cmbXL = new QComboBox(this);
+    cmbNJ = new QComboBox(this);
+    cmbXL->setMinimumContentsLength(14);
+    cmbNJ->setMinimumContentsLength(8);
+    m_year = std::make_unique<PickBox>(cmbXL, [this] { cmbXL_Click(); });
+    m_grade = std::make_unique<PickBox>(cmbNJ, [this] { cmbXL_Click(); });
+    auto *selectors = new QHBoxLayout;
+    selectors->addWidget(new QLabel(QStringLiteral("学年:"), this));
+    selectors->addWidget(cmbXL);
+    selectors->addWidget(new QLabel(QStringLiteral("年级:"), this));
+    selectors->addWidget(cmbNJ);
+    selectors->addStretch(1);
+
+    gridCaption = new QLabel(this);
+    gridCaption->setAlignment(Qt::AlignCenter);
+    grid = new BoundGrid(this);
+    QVector<GridColumn> base(9);
+    base[0].width = fontMetrics().horizontalAdvance(QStringLiteral("计入系数")) * 2;
+    grid->model()->setColumns(base);
+    try {
+        iniSubDimGrid(*grid->model());
+    } catch (const DbError &e) {
+        showError(e);
+    }
+    grid->fitCaptions();
+
+    // The conversion settings: label, "满分*", the box, "%".
+    auto *percents = new QGridLayout;
+    const auto percentRow = [&](int row, const char *label, const char *name, const char *start) {
+        auto *box = new QLineEdit(QString::fromUtf8(start), this);
+        box->setObjectName(QString::fromUtf8(name));
+        box->setMaximumWidth(fontMetrics().horizontalAdvance(QStringLiteral("1000")) + 16);
+        percents->addWidget(new QLabel(QString::fromUtf8(label), this), row, 0);
+        percents->addWidget(new QLabel(QStringLiteral("满分*"), this), row, 1);
+        percents->addWidget(box, row, 2);
+        percents->addWidget(new QLabel(QStringLiteral("%"), this), row, 3);
+        connect(box, &QLineEdit::textChanged, this, [this, box] { checkPercentBox(box); });
+        return box;
+    };
+    txtEs = percentRow(0, "优秀分=", "txtEs", "90");
+    txtLiang = percentRow(1, "良  好=", "txtLiang", "80");
+    txtJige = percentRow(2, "及  格=", "txtJige", "60");
+    txtlows = percentRow(3, "低  分=", "txtlows", "20");
+    CheckAutoHuanShuan = new QCheckBox(QStringLiteral("系统自动换算"), this);
+    CmdReset = button(this, "复位", "CmdReset");
+    lblsystips = new QLabel(QStringLiteral("您只要输入单科满分(然后回车),系统将自动按定义换算其他相应字段"), this);
+    lblsystips->setWordWrap(true);
+    lblsystips->hide();
+    auto *convert = new QVBoxLayout;
+    convert->addWidget(CheckAutoHuanShuan);
+    convert->addLayout(percents);
+    convert->addWidget(CmdReset);
+    convert->addWidget(lblsystips);
+    convert->addStretch(1);
+
+    CmdDel = button(this, "删除", "CmdDel", "删除一个已有科目的定义");
+    cmdAddSub = button(this, "增加", "cmdAddSub", "新增一个科目的定义");
+    cmdAddSub->setEnabled(false); // rows come from the subject list only
+    cmdHelp = button(this, "帮助", "cmdHelp");
+    cmdQuit = button(this, "返回", "cmdQuit");
+    lbltips = new QLabel(QStringLiteral("字段[计入系数]将乘以单科成绩然后计入总分"), this);
+    lbltips->hide();
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {CmdDel, cmdAddSub, cmdHelp, cmdQuit})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+
+    auto *middle = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(gridCaption);
+    left->addWidget(grid, 1);
+    middle->addLayout(left, 1);
+    middle->addLayout(convert);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(selectors);
+    layout->addLayout(middle, 1);
+    layout->addWidget(lbltips);
+    layout->addLayout(buttons);
+
+    RecordsetModel *model = grid->model();
+    model->beforeColUpdate = [this, model](int col, QVariant &value, bool &) {
+        convertSubDimLines(*model, model->editRow(), col, value, CheckAutoHuanShuan->isChecked(),
+                           {txtEs->text(), txtLiang->text(), txtJige->text(), txtlows->text()});
+    };
+    connect(CheckAutoHuanShuan, &QCheckBox::toggled, lblsystips, &QWidget::setVisible);
+    connect(CmdReset, &QPushButton::clicked, this, &frmDimSubs::CmdReset_Click);
+    connect(CmdDel, &QPushButton::clicked, this, &frmDimSubs::CmdDel_Click);
+    connect(cmdHelp, &QPushButton::clicked, this, &frmDimSubs::cmdHelp_Click);
+    connect(cmdQuit, &QPushButton::clicked, this, [this] { close(); });
+
+    resize(900, 480);
+    iniDimSubsForm();
+}
+
+frmDimSubs::~frmDimSubs() = default;
+
+void frmDimSubs::iniDimSubsForm()
+{
+    try {
+        iniCmbYear(*m_year);
+        iniCmbGrade(*m_grade);
+        if (frmmain *w = frmmain::instance()) {
+            if (!w->CmbYear->currentText().isEmpty())
+                m_year->setText(w->CmbYear->currentText());
+            if (!w->cmbgrade->currentText().isEmpty())
+                m_grade->setText(w->cmbgrade->currentText());
+        }
+    } catch (const DbError &e) {
+        showError(e);
+    }
+}
+
+void frmDimSubs::setSubDimGridCaption()
+{
+    gridCaption->setText(subDimGridCaption(cmbXL->currentText(), cmbNJ->currentText()));
+}
+
+void frmDimSubs::cmbXL_Click()
+{
+    setSubDimGridCaption();
+    try {
+        if (std::unique_ptr<Recordset> rows = fillSubDims(cmbXL->currentText(), cmbNJ->currentText()))
+            grid->setRecordset(std::shared_ptr<Recordset>(std::move(rows)), true);
+    } catch (const DbError &e) {
+        showError(e);
+    }
+}
+
+void frmDimSubs::checkPercentBox(QLineEdit *box)
+{
+    QString text = box->text();
+    checkPercentText(text);
+    if (text != box->text())
+        box->setText(text); // comes back here with the clean text
+}
+
+void frmDimSubs::CmdReset_Click()
+{
+    txtEs->setText(QStringLiteral("90"));
+    txtLiang->setText(QStringLiteral("80"));
+    txtJige->setText(QStringLiteral("60"));
+    txtlows->setText(QStringLiteral("20"));
+}
+
+void frmDimSubs::CmdDel_Click()
+{
+    try {
+        confirmDelSubDim(*grid->model(), grid->currentRow());
+    } catch (const DbError &e) {
+        showError(e);
+    }
+}
+
+void frmDimSubs::cmdHelp_Click()
+{
+    const bool shown = lbltips->isVisibleTo(this);
+    lbltips->setVisible(!shown);
+    cmdHelp->setText(shown ? QStringLiteral("帮助") : QStringLiteral("隐藏"));
+}
+
+void frmDimSubs::done(int result)
+{
+    grid->close(); // the row being edited is written
+    QDialog::done(result);
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/grid/BoundGrid.h"
+
+#include <QDialog>
+#include <memory>
+
+class PickBox;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The subject limits editor ("科目定义表"): full mark, level lines and
+// coefficient of every subject of one school year and grade (tsubdim).
+// While "系统自动换算" is ticked, a stored full mark sets the four lines to
+// the percentages of the boxes.
+class frmDimSubs : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmDimSubs(QWidget *parent = nullptr);
+    ~frmDimSubs() override;
+
+    QComboBox *cmbXL;
+    QComboBox *cmbNJ;
+    QLabel *gridCaption;
+    BoundGrid *grid;
+    QLineEdit *txtEs;
+    QLineEdit *txtLiang;
+    QLineEdit *txtJige;
+    QLineEdit *txtlows;
+    QCheckBox *CheckAutoHuanShuan;
+    QLabel *lblsystips;
+    QPushButton *CmdReset;
+    QPushButton *CmdDel;
+    QPushButton *cmdAddSub;
+    QPushButton *cmdHelp;
+    QLabel *lbltips;
+    QPushButton *cmdQuit;
+
+    void cmbXL_Click();
+    void CmdReset_Click();
+    void CmdDel_Click();
+    void cmdHelp_Click();
+    void checkPercentBox(QLineEdit *box);
+
+    void done(int result) override;
+
+private:
+    void iniDimSubsForm();
+    void setSubDimGridCaption();
+
+    std::unique_ptr<PickBox> m_year;
+    std::unique_ptr<PickBox> m_grade;
+};

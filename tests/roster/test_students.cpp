@@ -1,0 +1,333 @@
+#include "RosterFixture.h"
+
+#include "platform/ui/Clipboard.h"
+#include "roster/RosterColumns.h"
+#include "roster/StudentRoster.h"
+#include "roster/frmsts.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+struct Students : RosterFixture {
+    std::unique_ptr<frmsts> dialog;
+    void open()
+    {
+        openMain();
+        dialog = std::make_unique<frmsts>();
+    }
+    RecordsetModel &model() { return *dialog->grid->model(); }
+    void pickClass(const QString &label) { dialog->lstClss->setCurrentRow(itemsOf(dialog->lstClss).indexOf(label)); }
+    int countOf(const QString &sql, const QVariantList &p = {}) { return scalar(sql, p).toInt(); }
+};
+
+} // namespace
+
+TEST_F(Students, OpensOnTheMainWindowsYearAndGradeWithItsClasses)
+{
+    open();
+    EXPECT_EQ(dialog->windowTitle(), u("学生名单编辑"));
+    EXPECT_EQ(dialog->CmbXL->currentText(), year);
+    EXPECT_EQ(dialog->cmbNj->currentText(), u("初一年"));
+    EXPECT_EQ(dialog->txtClss->text(), u("6"));
+    EXPECT_EQ(itemsOf(dialog->lstClss), list({"1班", "2班", "3班", "4班", "5班", "6班", "所有班级"}));
+    EXPECT_EQ(dialog->lstClss->currentRow(), 0);
+    EXPECT_EQ(model().storedRowCount(), 4);
+    EXPECT_EQ(model().text(0, StsCol::Cls), u("1"));
+    EXPECT_EQ(dialog->gridCaption->text(), year + u("初一年1班学生名单"));
+    // The three exchange buttons and 删除班级 wait for their subsystems.
+    EXPECT_FALSE(dialog->CmdImport->isEnabled());
+    EXPECT_FALSE(dialog->CmdDelCls->isEnabled());
+    EXPECT_EQ(dialog->CmdEnterFX->text(), u("横向输入"));
+    EXPECT_EQ(dialog->grid->enterDirection, BoundGrid::EnterDirection::Right);
+    dialog->CmdEnterFX->click();
+    EXPECT_EQ(dialog->CmdEnterFX->text(), u("纵向输入"));
+    EXPECT_EQ(dialog->grid->enterDirection, BoundGrid::EnterDirection::Down);
+    // The columns of the roster.
+    EXPECT_EQ(model().column(StsCol::Stsex).valueItems.size(), 2);
+    EXPECT_TRUE(model().column(StsCol::Jisu).checkBox);
+    EXPECT_EQ(model().column(StsCol::Like).caption, u("文理科"));
+    for (int c : {StsCol::Year, StsCol::Grade, StsCol::Id})
+        EXPECT_FALSE(model().column(c).visible);
+}
+
+TEST_F(Students, TheClassCountBuildsTheClassList)
+{
+    open();
+    struct Case {
+        const char *typed, *shown;
+        QStringList classes;
+    };
+    const Case cases[] = {
+        {"-4", "4", list({"1班", "2班", "3班", "4班", "所有班级"})},
+        {"4.8", "4.8", list({"1班", "2班", "3班", "4班", "所有班级"})},
+        {"0", "0", list({"所有班级"})},
+        {"40000", "40000", list({"所有班级"})},
+        {"abc", "", {}},
+    };
+    for (const Case &c : cases) {
+        dialog->txtClss->setText(QString::fromUtf8(c.typed));
+        EXPECT_EQ(dialog->txtClss->text(), QString::fromUtf8(c.shown)) << c.typed;
+        EXPECT_EQ(itemsOf(dialog->lstClss), c.classes) << c.typed;
+    }
+    // "所有班级" shows the whole grade by class and number; an empty list
+    // leaves the grid as it was.
+    dialog->txtClss->setText(u("0"));
+    EXPECT_EQ(model().storedRowCount(), 12);
+    EXPECT_EQ(model().text(11, StsCol::Cls), u("6"));
+    dialog->txtClss->setText(QString());
+    EXPECT_EQ(model().storedRowCount(), 12);
+}
+
+TEST_F(Students, ANewStudentGetsANameRecordAndTheRowsYearAndGrade)
+{
+    open();
+    pickClass(u("3班"));
+    const int row = model().storedRowCount(); // the new-row line
+    ASSERT_TRUE(model().setData(model().index(row, StsCol::Stname), u("新同学"), Qt::EditRole));
+    model().setData(model().index(row, StsCol::Num), u("abc"), Qt::EditRole);
+    ASSERT_TRUE(model().commitRow());
+    const auto r = gDB.rows(u("SELECT Year, Grade, cls, Num, ID FROM tXNCN WHERE StName='新同学'"));
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0][0].toString(), year);
+    EXPECT_EQ(r[0][1].toInt(), 1);
+    EXPECT_EQ(r[0][2].toInt(), 3);
+    EXPECT_EQ(r[0][3].toInt(), 0);
+    EXPECT_EQ(scalar(u("SELECT StName FROM tStu WHERE Id=?"), {r[0][4]}).toString(), u("新同学"));
+
+    // "3班" typed into 班级 stores 3; under "所有班级" an empty 班级 takes -1.
+    model().setData(model().index(row, StsCol::Cls), u("5班"), Qt::EditRole);
+    ASSERT_TRUE(model().commitRow());
+    EXPECT_EQ(countOf(u("SELECT cls FROM tXNCN WHERE StName='新同学'")), 5);
+    pickClass(u("所有班级"));
+    const int line = model().storedRowCount();
+    model().setData(model().index(line, StsCol::Num), u("7"), Qt::EditRole);
+    ASSERT_TRUE(model().commitRow());
+    EXPECT_EQ(countOf(u("SELECT cls FROM tXNCN WHERE Num=7")), -1);
+}
+
+TEST_F(Students, DeletingAStudentKeepsTheRecordOnlyWhileAnotherRollNamesIt)
+{
+    // Student 1 of class 1 is on another year's roll too; student 2 is not.
+    const auto ids = gDB.rows(u("SELECT ID, StName FROM tXNCN WHERE Year=? AND cls=1 ORDER BY Num"), {year});
+    const QVariant kept = ids[0][0], gone = ids[1][0];
+    gDB.exec(u("INSERT INTO tXNCN(Year, Grade, cls, Num, StName, ID) VALUES ('2019~2020学年',1,1,1,?,?)"), {ids[0][1], kept});
+    for (const QVariant &id : {kept, gone}) {
+        gDB.exec(u("INSERT INTO tHSR(Year, XueQi, TestT, Grade, ID, cls) VALUES ('2019~2020学年','上学期','期中考',1,?,1)"), {id});
+        gDB.exec(u("INSERT INTO tABSR(Year, XueQi, TestT, Grade, ID, cls) VALUES (?,'上学期','期中考',1,?,1)"), {year, id});
+    }
+    ASSERT_GT(countOf(u("SELECT count(*) FROM tHSR WHERE ID=?"), {gone}), 1);
+    open();
+    UiRecorder ui;
+    struct Case {
+        QVariant id;
+        bool recordKept;
+        int rollRowsLeft;
+    };
+    for (const Case &c : {Case{kept, true, 1}, Case{gone, false, 0}}) {
+        ui.messages.clear();
+        dialog->grid->setCurrentCell(0, StsCol::Stname);
+        const QString name = model().text(0, StsCol::Stname);
+        ui.answers = {MsgResult::No};
+        dialog->cmddel->click();
+        EXPECT_EQ(countOf(u("SELECT count(*) FROM tXNCN WHERE ID=?"), {c.id}), c.rollRowsLeft + 1);
+        ui.answers = {MsgResult::Yes};
+        dialog->cmddel->click();
+        EXPECT_EQ(ui.texts(), QStringList(2, u("您确定要删除\"1班%1号%2\"记录吗?").arg(c.recordKept ? 1 : 2).arg(name)));
+        EXPECT_EQ(ui.messages[1].icon, MsgIcon::None); // and nothing after
+        EXPECT_EQ(countOf(u("SELECT count(*) FROM tXNCN WHERE ID=?"), {c.id}), c.rollRowsLeft);
+        EXPECT_EQ(countOf(u("SELECT count(*) FROM tHSR WHERE ID=?"), {c.id}), 0);
+        EXPECT_EQ(countOf(u("SELECT count(*) FROM tABSR WHERE ID=?"), {c.id}), 0);
+        EXPECT_EQ(countOf(u("SELECT count(*) FROM tStu WHERE Id=?"), {c.id}), c.recordKept ? 1 : 0);
+    }
+    for (const char *table : {"tXNCN", "tHSR", "tABSR"})
+        EXPECT_EQ(countOf(u("SELECT count(*) FROM %1 WHERE ID IS NOT NULL AND ID NOT IN (SELECT Id FROM tStu)")
+                              .arg(QLatin1String(table))),
+                  0)
+            << table;
+    // A row without a name is not deleted by the button.
+    ui.messages.clear();
+    dialog->grid->setCurrentCell(model().storedRowCount(), StsCol::Stname);
+    dialog->cmddel->click();
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(Students, CopiedBlocksPasteBackUnderTheirColumnsAndLeaveNamesAndKeysAlone)
+{
+    open();
+    UiRecorder ui;
+    gDB.exec(u("UPDATE tXNCN SET stsex=NULL, benxiao=1, stfrom='借读', LiKe=0 WHERE Year=? AND cls=1 AND Num=2"), {year});
+    gDB.exec(u("UPDATE tXNCN SET stsex='女', stfrom='本地', LiKe=1 WHERE Year=? AND cls=1 AND Num<>2"), {year});
+    dialog->grid->refresh();
+    dialog->grid->view()->selectionModel()->clear();
+    dialog->mnu_Copy_Click();
+    dialog->mnu_Paste_Click();
+    EXPECT_EQ(ui.texts(), list({"请您选择区域进行复制!谢谢!", "请您选定区域进行粘贴!谢谢!"}));
+
+    // Row 2 (number 2) has an empty 性别 in the middle of the block.
+    selectBlock(dialog->grid, 1, StsCol::Stname, 1, StsCol::Stfrom);
+    dialog->mnu_Copy_Click();
+    const QString copied = clipboardText();
+    EXPECT_EQ(copied.count(u'\t'), 4);
+    const auto names = gDB.rows(u("SELECT Id, StName FROM tStu ORDER BY Id"));
+    selectBlock(dialog->grid, 3, StsCol::Stname, 3, StsCol::Stfrom);
+    dialog->mnu_Paste_Click();
+    const auto fourth = gDB.rows(u("SELECT StName, stsex, benxiao, stfrom FROM tXNCN WHERE Year=? AND cls=1 AND Num=4"), {year});
+    EXPECT_EQ(fourth[0][0].toString(), model().text(1, StsCol::Stname));
+    EXPECT_EQ(fourth[0][1].toString(), u("女")); // the empty cell left it
+    EXPECT_EQ(fourth[0][2].toInt(), 1);
+    EXPECT_EQ(fourth[0][3].toString(), u("借读"));
+    EXPECT_EQ(gDB.rows(u("SELECT Id, StName FROM tStu ORDER BY Id")), names); // tStu untouched
+
+    // Across the hidden year, grade and ID to 文理科: those three stay.
+    const auto keys = gDB.rows(u("SELECT rowid, Year, Grade, ID FROM tXNCN ORDER BY rowid"));
+    selectBlock(dialog->grid, 1, StsCol::XpAddress, 1, StsCol::Like);
+    dialog->mnu_Copy_Click();
+    selectBlock(dialog->grid, 0, StsCol::XpAddress, 0, StsCol::Like);
+    dialog->mnu_Paste_Click();
+    EXPECT_EQ(gDB.rows(u("SELECT rowid, Year, Grade, ID FROM tXNCN ORDER BY rowid")), keys);
+    EXPECT_EQ(countOf(u("SELECT LiKe FROM tXNCN WHERE Year=? AND cls=1 AND Num=1"), {year}), 0);
+
+    // A block copied and pasted back changes nothing.
+    const auto before = gDB.rows(u("SELECT * FROM tXNCN ORDER BY rowid"));
+    selectBlock(dialog->grid, 0, StsCol::Cls, 3, StsCol::Like);
+    dialog->mnu_Copy_Click();
+    dialog->mnu_Paste_Click();
+    EXPECT_EQ(gDB.rows(u("SELECT * FROM tXNCN ORDER BY rowid")), before);
+}
+
+TEST_F(Students, ClosingDeletesPlaceholdersAndRefillsTheMainClassList)
+{
+    open();
+    main->choose(main->cmbcls, u("2班"));
+    gDB.exec(u("INSERT INTO tXNCN(Grade, cls, StName) VALUES (3, 1, '别的年级')")); // year left at its default
+    const int row = model().storedRowCount();
+    model().setData(model().index(row, StsCol::Num), u("9"), Qt::EditRole); // no name: a placeholder
+    ASSERT_TRUE(model().commitRow());
+    ASSERT_EQ(countOf(u("SELECT count(*) FROM tXNCN WHERE Year='空白记录'")), 2);
+    dialog->txtClss->setText(u("8")); // a larger count offers empty classes
+    pickClass(u("8班"));
+    const int line = model().storedRowCount();
+    model().setData(model().index(line, StsCol::Stname), u("八班学生"), Qt::EditRole);
+    dialog->done(0); // the row being typed is written first
+    EXPECT_EQ(countOf(u("SELECT count(*) FROM tXNCN WHERE Year='空白记录'")), 0);
+    EXPECT_EQ(countOf(u("SELECT cls FROM tXNCN WHERE StName='八班学生'")), 8);
+    EXPECT_TRUE(items(main->cmbcls).contains(u("8班")));
+}
+
+TEST_F(Students, TheColumnDialogListsTheFirstElevenColumnsAndKeepsHiddenOnesResizable)
+{
+    open();
+    frmDisplayFields fields(*dialog->grid);
+    EXPECT_EQ(fields.windowTitle(), u("显示/隐藏字段"));
+    EXPECT_EQ(fields.lstFields->items(), list({"班级", "编号", "姓名", "性别", "本校学籍", "寄宿", "类别来源", "学籍号",
+                                               "准考号", "报名号", "相片地址"}));
+    EXPECT_EQ(fields.noteLabel->text(), u("没有打勾的字段将不显示"));
+    // 姓名 to the top, 性别 unticked.
+    fields.lstFields->setCurrentRow(2);
+    fields.CmdUp->click();
+    fields.CmdUp->click();
+    fields.lstFields->box().setSelected(3, false);
+    fields.CmdApply->click();
+    EXPECT_EQ(dialog->grid->displayIndex(StsCol::Stname), 0);
+    EXPECT_EQ(dialog->grid->displayIndex(StsCol::Cls), 1);
+    EXPECT_FALSE(model().column(StsCol::Stsex).visible);
+    EXPECT_TRUE(model().column(StsCol::Stsex).allowSizing);
+    EXPECT_FALSE(model().column(StsCol::Id).allowSizing); // never listed, never changed
+
+    // The header menu hides a column and sorts by it.
+    dialog->headerColumn = StsCol::Num;
+    dialog->mnu_Desc_Click();
+    EXPECT_EQ(model().text(0, StsCol::Num), u("4"));
+    dialog->mnu_Hidefield_Click();
+    EXPECT_FALSE(model().column(StsCol::Num).visible);
+}
+
+TEST_F(Students, TheExchangeButtonsWaitForTheirHooksAndAskForAGradeFirst)
+{
+    frmsts::frmExcelSts = [](frmsts &, const QString &, const QString &) {};
+    frmsts::exportStsToExcel = [](const QString &, const QString &, const QString &, int, const Progress &) { return true; };
+    UiRecorder ui;
+    frmsts noGrade; // no main window: no grade chosen
+    EXPECT_TRUE(noGrade.CmdImport->isEnabled());
+    EXPECT_FALSE(noGrade.CmdExcelDataFormat->isEnabled());
+    noGrade.CmdImport->click();
+    noGrade.CmdOutPut->click();
+    noGrade.grid_Click();
+    EXPECT_EQ(ui.texts(), list({"请您指定年级!", "请您指定年级!", "请您选择年级!"}));
+
+    // Export: one class, or the whole grade under 所有班级; an empty class
+    // list refuses.
+    open();
+    QList<int> exported;
+    frmsts::exportStsToExcel = [&](const QString &file, const QString &y, const QString &g, int cls, const Progress &) {
+        EXPECT_TRUE(file.endsWith(u(".xlsx")));
+        EXPECT_EQ(y + g, year + u("初一年"));
+        exported << cls;
+        return true;
+    };
+    ui.messages.clear();
+    ui.files = {folder.file(u("名单.xlsx")), folder.file(u("全年级.xlsx"))};
+    dialog->CmdOutPut->click();
+    pickClass(u("所有班级"));
+    dialog->CmdOutPut->click();
+    dialog->txtClss->setText(QString());
+    dialog->CmdOutPut->click();
+    EXPECT_EQ(exported, (QList<int>{1, -1}));
+    EXPECT_EQ(ui.texts(), QStringList{year + u("初一年尚未分班或者尚未输入、导入学生信息,不能进行导出操作!")});
+    frmsts::frmExcelSts = nullptr;
+    frmsts::exportStsToExcel = nullptr;
+}
+
+TEST_F(Students, NothingTypedIsLostAndTheDeleteKeyAndPhotoButtonActOnTheirRow)
+{
+    open();
+    UiRecorder ui;
+    // A name typed into a new row, then another class picked: the row is written.
+    int line = model().storedRowCount();
+    model().setData(model().index(line, StsCol::Stname), u("换班前"), Qt::EditRole);
+    pickClass(u("2班"));
+    EXPECT_EQ(countOf(u("SELECT cls FROM tXNCN WHERE StName='换班前'")), 1);
+    // And another grade.
+    line = model().storedRowCount();
+    model().setData(model().index(line, StsCol::Stname), u("换年级前"), Qt::EditRole);
+    dialog->cmbNj->setCurrentIndex(dialog->cmbNj->findText(u("初二年")));
+    dialog->cmbNj_Click(); // no roll there: the grid keeps its rows
+    dialog->cmbNj->setCurrentIndex(dialog->cmbNj->findText(u("初一年")));
+    dialog->cmbNj_Click();
+    EXPECT_EQ(countOf(u("SELECT cls FROM tXNCN WHERE StName='换年级前'")), 2);
+    // And the dialog closing is the last chance, taken below.
+
+    // The photo button puts the chosen path into its row.
+    ui.files = {u("/照片/甲.jpg")};
+    ASSERT_EQ(model().text(0, StsCol::Stname), u("换班前")); // no number: first
+    dialog->photoButton_Click(2);
+    ASSERT_EQ(ui.fileRequests.size(), 1u);
+    EXPECT_EQ(ui.fileRequests[0].title, u("打开学生相片"));
+    EXPECT_TRUE(ui.fileRequests[0].filter.startsWith(u("位图格式(*.bmp)|*.bmp|jpeg格式(*.jpg)")));
+    ASSERT_TRUE(model().commitRow());
+    EXPECT_EQ(scalar(u("SELECT xpAddress FROM tXNCN WHERE Year=? AND cls=1 AND Num=2"), {year}).toString(), u("/照片/甲.jpg"));
+
+    // Delete on a row chosen by its record selector: the roll row only.
+    const QVariant id = model().value(1, StsCol::Id);
+    const int scores = countOf(u("SELECT count(*) FROM tHSR WHERE ID=?"), {id});
+    dialog->show();
+    QHeaderView *selectors = dialog->grid->view()->verticalHeader();
+    const QPoint at(selectors->width() / 2, selectors->sectionViewportPosition(1) + 3);
+    QMouseEvent press(QEvent::MouseButtonPress, at, selectors->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(selectors->viewport(), &press);
+    ASSERT_EQ(dialog->grid->selectedRows(), QList<int>{1});
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(dialog->grid->view(), &del);
+    EXPECT_EQ(countOf(u("SELECT count(*) FROM tXNCN WHERE ID=? AND Year=?"), {id, year}), 0);
+    EXPECT_EQ(countOf(u("SELECT count(*) FROM tStu WHERE Id=?"), {id}), 1);
+    EXPECT_EQ(countOf(u("SELECT count(*) FROM tHSR WHERE ID=?"), {id}), scores);
+    EXPECT_TRUE(ui.messages.empty());
+}
