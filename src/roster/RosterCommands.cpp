@@ -36,10 +36,10 @@ void registerRosterCommands()
     registerCommand(QStringLiteral("mnu_StName"), modal<frmsts>());
     registerCommand(QStringLiteral("mnu_tename"), modal<frmSubOrMasterTeacher>());
     registerCommand(QStringLiteral("mnu_DimSubs"), modal<frmDimSubs>());
-    frmsts::deleteClassesHook = [](frmsts &list) {
+    frmsts::frmDelSelCls = [](frmsts &list) {
         // A row being typed is written before its class may go, not after.
         list.grid->close();
-        frmDelSelCls dialog(list.CmbXL->currentText(), list.cmbNj->currentText(), [&list] { list.cmbNj_Click(); },
+        ::frmDelSelCls dialog(list.CmbXL->currentText(), list.cmbNj->currentText(), [&list] { list.cmbNj_Click(); },
                             &list);
         dialog.exec();
     };

@@ -35,5 +35,5 @@ TEST_F(RosterFixture, TheStudentListDeletesClassesThroughTheClassDialog)
     EXPECT_EQ(ui.last(), u("成功删除!"));
     EXPECT_EQ(itemsOf(students.lstClss), list({"1班", "2班", "3班", "4班", "所有班级"}));
     EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE Cls IN (5, 6)")).toInt(), 0);
-    frmsts::deleteClassesHook = nullptr;
+    frmsts::frmDelSelCls = nullptr;
 }

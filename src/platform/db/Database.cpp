@@ -228,6 +228,10 @@ void Database::close()
         sqlite3_finalize(m_versionStmt);
         m_versionStmt = nullptr;
     }
+    if (m_dataVersionStmt) {
+        sqlite3_finalize(m_dataVersionStmt);
+        m_dataVersionStmt = nullptr;
+    }
     forgetDefinitions();
     if (m_db) {
         // Statements still prepared on it keep the handle alive; they refuse
@@ -394,6 +398,26 @@ const TableDef *Database::knownTable(const QString &table) const
         return nullptr;
     t.fields = columns(t.name);
     return &m_defs.emplace(key, std::move(t)).first->second;
+}
+
+qint64 Database::totalChanges() const
+{
+    return m_db ? sqlite3_total_changes(m_db) : 0;
+}
+
+qint64 Database::dataVersion() const
+{
+    if (!m_db)
+        return -1;
+    if (!m_dataVersionStmt
+        && sqlite3_prepare_v2(m_db, "PRAGMA main.data_version", -1, &m_dataVersionStmt, nullptr) != SQLITE_OK)
+        fail(QStringLiteral("PRAGMA data_version"));
+    const int rc = sqlite3_step(m_dataVersionStmt);
+    const qint64 version = rc == SQLITE_ROW ? sqlite3_column_int64(m_dataVersionStmt, 0) : -1;
+    sqlite3_reset(m_dataVersionStmt);
+    if (rc != SQLITE_ROW)
+        fail(QStringLiteral("PRAGMA data_version"));
+    return version;
 }
 
 std::vector<Statement::BindRule> Database::bindRules(const QString &sql) const
@@ -622,6 +646,7 @@ int Database::beginSavepoint()
 
 void Database::releaseSavepoint(int level)
 {
+    ++m_unitsEnded;
     requireLiveTransaction();
     if (level == 1 && m_outerBegun) {
         // A commit that cannot get the file (another program reading it past
@@ -645,6 +670,8 @@ void Database::rollbackSavepoint(int level)
     // A schema change undone takes its version number back, which a later
     // change may reuse: definitions read inside the unit go.
     forgetDefinitions();
+    ++m_rollbacks;
+    ++m_unitsEnded;
     if (m_spoiled >= level)
         m_spoiled = 0;
     // The engine may have rolled the whole transaction back already (a full

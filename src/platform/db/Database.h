@@ -140,6 +140,17 @@ public:
     void releaseSavepoint(int level);
     void rollbackSavepoint(int level);
     int transactionDepth() const { return m_depth; }
+    // How many units (savepoints included) ended on this connection, and how
+    // many of them were rolled back: what was read inside one may be gone,
+    // though no later write says so, and another program may write between
+    // two units.
+    quint64 unitsEnded() const { return m_unitsEnded; }
+    quint64 rollbacks() const { return m_rollbacks; }
+    // Rows written on this connection since it opened, kept or undone.
+    qint64 totalChanges() const;
+    // Moves on whenever another connection commits to the file. Asking takes
+    // the file's lock (outside a unit), about as long as a small query.
+    qint64 dataVersion() const;
     // A guard that joined the unit at level ended without commit: that unit
     // may no longer commit, since part of the guard's work may be in it.
     void spoilLevel(int level);
@@ -170,6 +181,9 @@ private:
     bool m_outerBegun = false; // the outermost level is BEGIN, not a savepoint
     quint64 m_generation = 0;
     int m_busyTimeoutMs = kDefaultBusyTimeoutMs;
+    mutable sqlite3_stmt *m_dataVersionStmt = nullptr;
+    quint64 m_unitsEnded = 0;
+    quint64 m_rollbacks = 0;
     int m_spoiled = 0; // outermost level spoiled by a joined guard, 0 none
     // Table definitions and the bind rules of statements, kept while the
     // schema stands: read again when its version moves (by this program or

@@ -129,3 +129,35 @@ TEST_F(UnitFixture, TableDefinitionFollowsEverySchemaChange)
     EXPECT_EQ(fields(), (QStringList{QStringLiteral("num"), QStringLiteral("b")}));
     EXPECT_THROW(db.tableDef(QStringLiteral("tNone")), DbError);
 }
+
+// What a reader that keeps rows in memory asks to know they are still the
+// file's: rows written, units ended and undone, another program's commits.
+TEST_F(UnitFixture, CountersOfChangesUnitsAndOtherProgramsCommits)
+{
+    const qint64 changes = db.totalChanges();
+    const qint64 version = db.dataVersion();
+    const quint64 ended = db.unitsEnded(), undone = db.rollbacks();
+    add(1);
+    EXPECT_EQ(db.totalChanges(), changes + 1);
+    EXPECT_EQ(db.dataVersion(), version); // its own commits do not move it
+    {
+        Transaction undone(db);
+        add(2);
+        Transaction kept(db);
+        add(3);
+        kept.commit();
+    }
+    EXPECT_EQ(db.totalChanges(), changes + 3); // undone rows were written all the same
+    EXPECT_EQ(db.unitsEnded(), ended + 2);
+    EXPECT_EQ(db.rollbacks(), undone + 1);
+
+    Database other;
+    other.open(db.path(), kKey);
+    other.exec(QStringLiteral("INSERT INTO tNotes(num) VALUES (4)"));
+    EXPECT_NE(db.dataVersion(), version);
+    EXPECT_EQ(db.totalChanges(), changes + 3);
+    // Its statement goes with the connection: the file can be closed and reopened.
+    db.close();
+    db.open(other.path(), kKey);
+    EXPECT_EQ(nums(), QStringLiteral("1,4"));
+}

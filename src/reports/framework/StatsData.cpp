@@ -1,0 +1,319 @@
+#include "StatsData.h"
+
+#include "core/ExamKey.h"
+#include "core/ExamRows.h"
+#include "core/Ranking.h"
+#include "core/ScoreText.h"
+#include "core/Totals.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace stats {
+
+namespace {
+
+// What says whether the data read is still the data: the connection, the
+// rows written on it (rolled back or not), the units ended and rolled back,
+// and commits of other connections. Inside a unit of this connection no other
+// can commit (it holds the write lock from its start), so the file is not
+// asked then: asking takes the file's lock, about as long as a figure.
+struct Stamp {
+    quint64 generation = 0;
+    qint64 changes = -1;
+    quint64 unitsEnded = 0;
+    quint64 rollbacks = 0;
+    qint64 dataVersion = -1; // kInsideUnit inside a unit
+    bool operator==(const Stamp &) const = default;
+};
+constexpr qint64 kInsideUnit = -2;
+
+Stamp currentStamp()
+{
+    if (!gDB.isOpen())
+        return Stamp{};
+    return Stamp{gDB.generation(), gDB.totalChanges(), gDB.unitsEnded(), gDB.rollbacks(),
+                 gDB.transactionDepth() > 0 ? kInsideUnit : gDB.dataVersion()};
+}
+
+struct WorkingValues {
+    QHash<qint64, std::optional<float>> values;
+};
+
+struct Cache {
+    Stamp stamp;
+    std::vector<std::pair<QString, std::shared_ptr<const ExamTable>>> exams;
+    std::vector<std::pair<QString, std::shared_ptr<const TeacherTable>>> teachers;
+    QHash<QString, std::shared_ptr<const WorkingValues>> working; // exam key + field
+    QHash<QString, qint16> gradeCodes;
+};
+
+Cache &cache()
+{
+    static Cache c;
+    return c;
+}
+
+void refresh()
+{
+    Cache &c = cache();
+    const Stamp now = currentStamp();
+    if (!(now == c.stamp)) {
+        c.exams.clear();
+        c.teachers.clear();
+        c.gradeCodes.clear();
+        c.stamp = now;
+    }
+}
+
+QString examKey(const Exam &exam)
+{
+    return exam.year + QChar(0x1f) + exam.xueqi + QChar(0x1f) + exam.testt + QChar(0x1f) + QString::number(exam.gcode);
+}
+
+QString workingKey(const Exam &exam, const QString &field)
+{
+    return examKey(exam) + QChar(0x1f) + field.toLower();
+}
+
+// A few exams at a time: a report reads one, a tracking report a handful.
+template <typename T>
+std::shared_ptr<const T> cached(std::vector<std::pair<QString, std::shared_ptr<const T>>> &list, const QString &key,
+                                const std::function<std::shared_ptr<const T>()> &make)
+{
+    for (const auto &[k, v] : list)
+        if (k == key)
+            return v;
+    auto made = make();
+    if (list.size() >= 8)
+        list.erase(list.begin());
+    list.emplace_back(key, made);
+    return made;
+}
+
+void readValue(const Statement &s, int i, float &value, char &has)
+{
+    if (s.isNull(i)) {
+        value = 0;
+        has = 0;
+        return;
+    }
+    const QVariant v = s.value(i);
+    if (v.typeId() == QMetaType::QString) {
+        const QString text = v.toString();
+        has = hasScore(text);
+        value = has ? float(scoreValue(text)) : 0.0f;
+    } else {
+        has = 1;
+        value = float(v.toDouble());
+    }
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- ExamTable
+
+ExamTable::ExamTable(const Exam &exam) : m_exam(exam)
+{
+    const ExamRows rows(exam);
+    Statement s(gDB, QStringLiteral("SELECT rowid,[cls],[ID],[StSex],[blnTongji] FROM [tHSR] WHERE ") + rows.where
+                         + QStringLiteral(" ORDER BY rowid"));
+    s.bindAll(rows.params);
+    QHash<QString, int> ids;
+    while (s.step()) {
+        const int i = int(rowid.size());
+        rowid.push_back(qint64(s.number(0)));
+        cls.push_back(s.isNull(1) ? kNoClass : int(s.number(1)));
+        id.push_back(s.isNull(2) ? QString() : s.text(2));
+        sex.push_back(s.isNull(3) ? QString() : s.text(3));
+        const bool f = !s.isNull(4) && s.number(4) != 0;
+        flagged.push_back(f);
+        if (f) {
+            m_counted.push_back(i);
+            m_countedByClass[cls.back()].push_back(i);
+            if (++ids[id.back()] > 1)
+                repeatedIds = true;
+        }
+    }
+}
+
+const std::vector<int> &ExamTable::countedOfClass(int c) const
+{
+    static const std::vector<int> none;
+    auto it = m_countedByClass.constFind(c);
+    return it == m_countedByClass.cend() ? none : *it;
+}
+
+std::vector<int> ExamTable::countedExcept(const QVector<qint16> &leftOut) const
+{
+    std::vector<int> out;
+    out.reserve(m_counted.size());
+    for (int i : m_counted)
+        if (cls[size_t(i)] != kNoClass && !leftOut.contains(qint16(cls[size_t(i)])))
+            out.push_back(i);
+    return out;
+}
+
+int ExamTable::indexOf(qint64 r) const
+{
+    const auto it = std::lower_bound(rowid.begin(), rowid.end(), r);
+    return it != rowid.end() && *it == r ? int(it - rowid.begin()) : -1;
+}
+
+std::shared_ptr<const FieldValues> ExamTable::field(const QString &name) const
+{
+    const QString key = name.toLower();
+    if (auto it = m_fields.constFind(key); it != m_fields.cend())
+        return *it;
+    requireColumns(QStringLiteral("tHSR"), {name});
+
+    auto values = std::make_shared<FieldValues>();
+    values->value.assign(size(), 0.0f);
+    values->has.assign(size(), 0);
+    if (auto w = cache().working.constFind(workingKey(m_exam, name)); w != cache().working.cend()) {
+        for (size_t i = 0; i < size(); ++i) {
+            const auto v = (*w)->values.value(rowid[i]);
+            values->has[i] = v.has_value();
+            values->value[i] = v.value_or(0.0f);
+        }
+    } else {
+        const ExamRows rows(m_exam);
+        Statement s(gDB, QStringLiteral("SELECT rowid,") + quoteName(name) + QStringLiteral(" FROM [tHSR] WHERE ")
+                             + rows.where + QStringLiteral(" ORDER BY rowid"));
+        s.bindAll(rows.params);
+        while (s.step()) {
+            // A row another program added since is not among ours.
+            const int i = indexOf(qint64(s.number(0)));
+            if (i >= 0)
+                readValue(s, 1, values->value[size_t(i)], values->has[size_t(i)]);
+        }
+    }
+    m_fields.insert(key, values);
+    return values;
+}
+
+std::shared_ptr<const std::vector<int>> ExamTable::rankedRows(const QVector<qint16> &leftOut, int scope) const
+{
+    QString key = QStringLiteral("ranked:%1:").arg(scope);
+    for (qint16 c : leftOut)
+        key += QString::number(c) + QLatin1Char(',');
+    if (auto m = memo<std::vector<int>>(key))
+        return m;
+    const ExamRows rows = rankedExamRows(m_exam, leftOut, 0, scope);
+    Statement s(gDB, QStringLiteral("SELECT rowid FROM [tHSR] WHERE ") + rows.where + QStringLiteral(" ORDER BY rowid"));
+    s.bindAll(rows.params);
+    auto out = std::make_shared<std::vector<int>>();
+    while (s.step())
+        if (const int i = indexOf(qint64(s.number(0))); i >= 0)
+            out->push_back(i);
+    setMemo(key, out);
+    return out;
+}
+
+std::shared_ptr<const ExamTable> examTable(const Exam &exam)
+{
+    refresh();
+    return cached<ExamTable>(cache().exams, examKey(exam),
+                             [&] { return std::make_shared<const ExamTable>(exam); });
+}
+
+// ---------------------------------------------------------------- TeacherTable
+
+TeacherTable::TeacherTable(const QString &year, qint16 gcode) : m_year(year), m_gcode(gcode)
+{
+    Statement s(gDB, QStringLiteral("SELECT rowid,[cls] FROM [tte] WHERE [year]=? AND [grade]=? ORDER BY rowid"));
+    s.bindAll({year, int(gcode)});
+    while (s.step()) {
+        m_rowid.push_back(qint64(s.number(0)));
+        cls.push_back(s.isNull(1) ? kNoClass : int(s.number(1)));
+    }
+}
+
+std::shared_ptr<const std::vector<QString>> TeacherTable::column(const QString &name) const
+{
+    const QString key = name.toLower();
+    if (auto it = m_columns.constFind(key); it != m_columns.cend())
+        return *it;
+    requireColumns(QStringLiteral("tte"), {name});
+    auto out = std::make_shared<std::vector<QString>>(cls.size());
+    Statement s(gDB, QStringLiteral("SELECT rowid,") + quoteName(name)
+                         + QStringLiteral(" FROM [tte] WHERE [year]=? AND [grade]=? ORDER BY rowid"));
+    s.bindAll({m_year, int(m_gcode)});
+    while (s.step()) {
+        const auto it = std::lower_bound(m_rowid.begin(), m_rowid.end(), qint64(s.number(0)));
+        if (it != m_rowid.end() && *it == qint64(s.number(0)) && !s.isNull(1))
+            (*out)[size_t(it - m_rowid.begin())] = s.text(1);
+    }
+    m_columns.insert(key, out);
+    return out;
+}
+
+std::shared_ptr<const TeacherTable> teacherTable(const QString &year, qint16 gcode)
+{
+    refresh();
+    return cached<TeacherTable>(cache().teachers, year + QChar(0x1f) + QString::number(gcode),
+                                [&] { return std::make_shared<const TeacherTable>(year, gcode); });
+}
+
+qint16 gradeCode(const QString &grade)
+{
+    refresh();
+    auto &codes = cache().gradeCodes;
+    if (auto it = codes.constFind(grade); it != codes.cend())
+        return *it;
+    const qint16 code = getGcode(grade);
+    codes.insert(grade, code);
+    return code;
+}
+
+// ---------------------------------------------------------------- WorkingField
+
+WorkingField::WorkingField(const Exam &exam, const QString &field, const QHash<qint64, std::optional<float>> &values)
+    : m_key(workingKey(exam, field))
+{
+    auto w = std::make_shared<WorkingValues>();
+    w->values = values;
+    Cache &c = cache();
+    m_previous = c.working.value(m_key);
+    c.working.insert(m_key, w);
+    c.exams.clear();
+}
+
+WorkingField::~WorkingField()
+{
+    Cache &c = cache();
+    if (m_previous)
+        c.working.insert(m_key, std::static_pointer_cast<const WorkingValues>(m_previous));
+    else
+        c.working.remove(m_key);
+    c.exams.clear();
+}
+
+// ---------------------------------------------------------------- ScratchWrite
+
+ScratchWrite::ScratchWrite()
+{
+    m_wasCurrent = currentStamp() == cache().stamp;
+}
+
+ScratchWrite::~ScratchWrite()
+{
+    if (!m_wasCurrent)
+        return;
+    try {
+        Cache &c = cache();
+        const Stamp now = currentStamp();
+        // Only rows of this connection were written (the scratch rows, in a
+        // unit of their own or not): another program's commit or anything
+        // undone still drops the data.
+        if (now.generation == c.stamp.generation && now.rollbacks == c.stamp.rollbacks
+            && now.dataVersion == c.stamp.dataVersion)
+            c.stamp = now;
+    } catch (...) {
+        // Left as it is: the next figure reads the rows again.
+    }
+}
+
+} // namespace stats

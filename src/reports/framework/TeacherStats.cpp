@@ -1,0 +1,229 @@
+#include "TeacherStats.h"
+
+#include "StatsCounts.h"
+#include "StatsData.h"
+#include "core/ExamKey.h"
+#include "core/Totals.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace stats;
+
+namespace {
+
+struct Teacher {
+    QString name;
+    QVector<int> classes; // chosen classes above 0, in stored order
+};
+
+QVector<Teacher> teachersOf(const QString &year, qint16 gcode, const QString &subject, const QVector<qint16> &chosen)
+{
+    const auto t = teacherTable(year, gcode);
+    const auto names = t->column(subject);
+    auto isChosen = [&](int cls) { return cls != kNoClass && chosen.contains(qint16(cls)); };
+
+    // One entry per distinct (teacher, class) of a chosen class, by class.
+    std::vector<size_t> order(t->cls.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return t->cls[a] < t->cls[b]; });
+    QVector<QPair<QString, int>> working;
+    for (size_t i : order) {
+        const QString &name = (*names)[i];
+        const QPair<QString, int> pair{name, t->cls[i]};
+        if (isChosen(t->cls[i]) && !name.isEmpty() && !working.contains(pair))
+            working << pair;
+    }
+
+    // A teacher stands once, at the place of the last of their classes.
+    QVector<Teacher> out;
+    for (int k = 0; k < working.size(); ++k) {
+        const QString &name = working[k].first;
+        bool later = false;
+        for (int j = k + 1; j < working.size() && !later; ++j)
+            later = working[j].first == name;
+        if (later)
+            continue;
+        Teacher teacher{name, {}};
+        for (size_t i = 0; i < t->cls.size(); ++i)
+            if ((*names)[i] == name && isChosen(t->cls[i]) && t->cls[i] > 0 && !teacher.classes.contains(t->cls[i]))
+                teacher.classes << t->cls[i];
+        out << teacher;
+    }
+    return out;
+}
+
+// The chosen classes of the teacher of the subject; none for a name that is
+// not among the subject's teachers.
+QVector<int> classesOf(const Exam &exam, const QString &subject, const QVector<qint16> &chosen, const QString &teacher)
+{
+    for (const Teacher &t : teachersOf(exam.year, exam.gcode, subject, chosen))
+        if (t.name == teacher)
+            return t.classes;
+    return {};
+}
+
+// The counted rows of the teacher's classes.
+std::vector<int> rowsOf(const ExamTable &t, const QVector<int> &classes)
+{
+    std::vector<int> rows;
+    for (int c : classes) {
+        const auto &r = t.countedOfClass(c);
+        rows.insert(rows.end(), r.begin(), r.end());
+    }
+    return rows;
+}
+
+template <typename Test>
+qint32 countOfTeacher(const Exam &exam, const QVector<qint16> &chosen, const QString &subject, const QString &teacher,
+                      Test test)
+{
+    const QVector<int> classes = classesOf(exam, subject, chosen, teacher);
+    const auto t = examTable(exam);
+    const auto f = t->field(subject);
+    qint32 n = 0;
+    for (int i : rowsOf(*t, classes))
+        if (f->has[size_t(i)] && test(f->value[size_t(i)]))
+            ++n;
+    return n;
+}
+
+} // namespace
+
+QVector<SubTeacher> getSubTeachers(const QString &year, const QString &grade, const QString &subject,
+                                   const QVector<qint16> &chosen, bool keyForm)
+{
+    QVector<SubTeacher> out;
+    for (const Teacher &t : teachersOf(year, gradeCode(grade), subject, chosen)) {
+        QStringList classes;
+        for (int c : t.classes)
+            classes << (keyForm ? QStringLiteral("班%1班").arg(c) : QString::number(c));
+        out << SubTeacher{t.name, classes.join(QLatin1Char(','))};
+    }
+    return out;
+}
+
+QString joinClsList(const QVector<qint16> &classes)
+{
+    QStringList out;
+    for (qint16 c : classes)
+        out << QString::number(c);
+    return out.join(QLatin1Char(','));
+}
+
+qint32 countScoredOfTeacher(const Exam &exam, const QVector<qint16> &chosen, const QString &subject,
+                            const QString &teacher)
+{
+    qint32 n = 0;
+    for (int c : classesOf(exam, subject, chosen, teacher))
+        n += countScoredStudents(exam, c, subject);
+    return n;
+}
+
+float sumScoresOfTeacher(const Exam &exam, const QVector<qint16> &chosen, const QString &subject,
+                         const QString &teacher)
+{
+    float sum = 0;
+    for (int c : classesOf(exam, subject, chosen, teacher))
+        sum += sumSubScores(exam, c, subject);
+    return sum;
+}
+
+float calcStdScoreOfTeacher(const Exam &exam, const QVector<qint16> &chosen, const QVector<qint16> &leftOut,
+                            const QString &subject, const QString &teacher, float mean, float scale, float offset,
+                            float &meanStdScore, bool wholeGrade)
+{
+    const auto t = examTable(exam);
+    const std::vector<int> rows =
+        wholeGrade ? t->countedExcept(leftOut) : rowsOf(*t, classesOf(exam, subject, chosen, teacher));
+    const auto f = t->field(subject);
+    std::vector<float> values;
+    for (int i : rows)
+        if (f->has[size_t(i)])
+            values.push_back(f->value[size_t(i)]);
+
+    meanStdScore = 0;
+    if (values.empty())
+        return 0;
+    float squares = 0;
+    for (float x : values) {
+        const float d = x - mean;
+        squares += d * d;
+    }
+    const float deviation = std::sqrt(squares / float(values.size()));
+    float z = 0;
+    for (float x : values)
+        z += deviation > 0 ? (x - mean) * scale / deviation + offset : 0.0f;
+    meanStdScore = z / float(values.size());
+    return deviation;
+}
+
+qint32 countLowsOrAboveOfTeacher(const Exam &exam, const QVector<qint16> &chosen, const QVector<qint16> &,
+                                 const QString &subject, const QString &teacher, float line, bool atMost)
+{
+    return countOfTeacher(exam, chosen, subject, teacher,
+                          [=](float x) { return atMost ? x <= line : x >= line; });
+}
+
+qint32 countBandOfTeacher(const Exam &exam, const QVector<qint16> &chosen, const QVector<qint16> &,
+                          const QString &subject, const QString &teacher, float lower, float upper)
+{
+    return countOfTeacher(exam, chosen, subject, teacher, [=](float x) { return x >= lower && x < upper; });
+}
+
+qint32 countFenShuDuanOfTeacher(const Exam &exam, const QString &teacher, const QString &subject, float lower,
+                                float upper, const QVector<qint16> &chosen, const QVector<qint16> &)
+{
+    return countOfTeacher(exam, chosen, subject, teacher, [=](float x) { return x >= lower && x <= upper; });
+}
+
+void fillDefaultTeNames(const QString &year, const QString &grade, const QStringList &subjects,
+                        const QVector<qint16> &classes)
+{
+    // 总分 has no teacher column.
+    QStringList columns = {QStringLiteral("班主任")};
+    for (const QString &s : subjects)
+        if (!s.isEmpty() && !isTotalField(s) && !columns.contains(s, Qt::CaseInsensitive))
+            columns << s;
+    requireColumns(QStringLiteral("tte"), columns);
+    const int gcode = gradeCode(grade);
+
+    QString list;
+    for (const QString &c : columns)
+        list += QLatin1Char(',') + quoteName(c);
+    Transaction t(gDB);
+    Statement find(gDB, QStringLiteral("SELECT rowid") + list
+                            + QStringLiteral(" FROM [tte] WHERE [year]=? AND [grade]=? AND [cls]=? ORDER BY rowid LIMIT 1"));
+    Statement add(gDB, QStringLiteral("INSERT INTO [tte]([year],[grade],[cls]) VALUES (?,?,?)"));
+    for (qint16 cls : classes) {
+        find.reset();
+        find.bindAll({year, gcode, int(cls)});
+        qint64 rowid = -1;
+        QStringList present;
+        if (find.step()) {
+            rowid = qint64(find.number(0));
+            for (int i = 0; i < columns.size(); ++i)
+                present << (find.isNull(i + 1) ? QString() : find.text(i + 1));
+        } else {
+            add.reset();
+            add.bindAll({year, gcode, int(cls)});
+            add.step();
+            rowid = gDB.lastInsertRowid();
+            for (int i = 0; i < columns.size(); ++i)
+                present << QString();
+        }
+        find.reset();
+        for (int i = 0; i < columns.size(); ++i) {
+            if (!present[i].trimmed().isEmpty())
+                continue;
+            const QString name = i == 0 ? QStringLiteral("%1班班主任").arg(cls)
+                                        : QStringLiteral("%1班%2老师").arg(cls).arg(columns[i]);
+            gDB.exec(QStringLiteral("UPDATE [tte] SET ") + quoteName(columns[i]) + QStringLiteral("=? WHERE rowid=?"),
+                     {name, rowid});
+        }
+    }
+    t.commit();
+}
