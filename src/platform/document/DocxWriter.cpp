@@ -1,11 +1,14 @@
 #include "DocxWriter.h"
 
+#include "DocTable.h"
+
 #include "platform/package/PackageError.h"
 #include "platform/package/PackageParts.h"
 #include "platform/package/PackageWriter.h"
 #include "platform/package/PackageXml.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -50,11 +53,21 @@ void fontProperties(pugi::xml_node rPr, const DocFont &font)
         rPr.append_child("w:b");
         rPr.append_child("w:bCs");
     }
+    if (font.italic) {
+        rPr.append_child("w:i");
+        rPr.append_child("w:iCs");
+    }
+    if (font.strikethrough)
+        rPr.append_child("w:strike");
+    if (!font.color.isEmpty())
+        rPr.append_child("w:color").append_attribute("w:val") = utf8(font.color).c_str();
     if (font.size > 0) {
         const std::string half = std::to_string(std::lround(font.size * 2));
         rPr.append_child("w:sz").append_attribute("w:val") = half.c_str();
         rPr.append_child("w:szCs").append_attribute("w:val") = half.c_str();
     }
+    if (font.underline)
+        rPr.append_child("w:u").append_attribute("w:val") = "single";
 }
 
 void appendText(pugi::xml_node run, const QString &text)
@@ -96,6 +109,178 @@ const char *alignValue(DocAlign a)
         break;
     }
     return "left";
+}
+
+// Eighths of a point, as borders are measured.
+int eighths(double points)
+{
+    return std::max(2, int(std::lround(points * 8)));
+}
+
+const char *vAlignValue(DocVAlign a)
+{
+    switch (a) {
+    case DocVAlign::Top: return "top";
+    case DocVAlign::Bottom: return "bottom";
+    case DocVAlign::Center: break;
+    }
+    return "center";
+}
+
+void appendRuns(pugi::xml_node para, const std::vector<DocRun> &runs)
+{
+    for (const DocRun &r : runs) {
+        pugi::xml_node run = para.append_child("w:r");
+        if (r.font != DocFont())
+            fontProperties(run.append_child("w:rPr"), r.font);
+        appendText(run, r.text);
+    }
+}
+
+// A table's XML is written as text: a report table has tens of thousands
+// of cells, and most of them share a handful of fonts, whose properties are
+// made once.
+class TableXml {
+public:
+    explicit TableXml(QByteArray &out) : m_out(out) {}
+
+    void write(const DocTable &t)
+    {
+        m_out.reserve(m_out.size() + qsizetype(t.rowCount()) * t.columnCount() * 360);
+        m_out += "<w:tbl><w:tblPr><w:tblW w:w=\"";
+        m_out += QByteArray::number(twips(t.width()));
+        m_out += "\" w:type=\"dxa\"/>";
+        writeBorders(t.borders);
+        m_out += "<w:tblLayout w:type=\"fixed\"/></w:tblPr><w:tblGrid>";
+        std::vector<QByteArray> widths;
+        for (int c = 0; c < t.columnCount(); ++c) {
+            widths.push_back(QByteArray::number(twips(t.columnWidth(c))));
+            m_out += "<w:gridCol w:w=\"" + widths.back() + "\"/>";
+        }
+        m_out += "</w:tblGrid>";
+        for (int r = 0; r < t.rowCount(); ++r) {
+            m_out += "<w:tr>";
+            for (int c = 0; c < t.columnCount();) {
+                const QRect span = t.spanOf(r, c);
+                const int columns = span.left() == c ? span.width() : 1;
+                const DocCell &cell = t.cell(span.top(), span.left());
+                m_out += "<w:tc><w:tcPr><w:tcW w:w=\"";
+                if (columns == 1) {
+                    m_out += widths[size_t(c)];
+                } else {
+                    double w = 0;
+                    for (int k = c; k < c + columns; ++k)
+                        w += t.columnWidth(k);
+                    m_out += QByteArray::number(twips(w));
+                }
+                m_out += "\" w:type=\"dxa\"/>";
+                if (columns > 1) {
+                    m_out += "<w:gridSpan w:val=\"";
+                    m_out += QByteArray::number(columns);
+                    m_out += "\"/>";
+                }
+                if (span.height() > 1)
+                    m_out += r == span.top() ? "<w:vMerge w:val=\"restart\"/>" : "<w:vMerge/>";
+                m_out += "<w:vAlign w:val=\"";
+                m_out += vAlignValue(cell.valign);
+                m_out += "\"/></w:tcPr><w:p>";
+                if (cell.align != DocAlign::Left) {
+                    m_out += "<w:pPr><w:jc w:val=\"";
+                    m_out += alignValue(cell.align);
+                    m_out += "\"/></w:pPr>";
+                }
+                // The text stands in the first row of a vertical merge only.
+                if (r == span.top())
+                    for (const DocRun &run : cell.runs)
+                        writeRun(run);
+                m_out += "</w:p></w:tc>";
+                c += columns;
+            }
+            m_out += "</w:tr>";
+        }
+        m_out += "</w:tbl>";
+    }
+
+private:
+    void writeBorders(const DocBorders &b)
+    {
+        m_out += "<w:tblBorders>";
+        const QByteArray line = b.visible ? "single\" w:sz=\"" + QByteArray::number(eighths(b.widthPt))
+                                                 + "\" w:space=\"0\" w:color=\""
+                                                 + (b.color.isEmpty() ? QByteArray("auto") : b.color.toUtf8())
+                                           : QByteArray("nil");
+        for (const char *side : {"w:top", "w:left", "w:bottom", "w:right", "w:insideH", "w:insideV"})
+            m_out += QByteArray("<") + side + " w:val=\"" + line + "\"/>";
+        m_out += "</w:tblBorders>";
+    }
+
+    const QByteArray &runProperties(const DocFont &font)
+    {
+        for (const auto &[f, xml] : m_fonts)
+            if (f == font)
+                return xml;
+        pugi::xml_document doc;
+        const pugi::xml_node rPr = doc.append_child("w:rPr");
+        fontProperties(rPr, font);
+        // The element alone: a document would come with a declaration.
+        struct Writer : pugi::xml_writer {
+            QByteArray out;
+            void write(const void *data, size_t size) override
+            {
+                out.append(static_cast<const char *>(data), qsizetype(size));
+            }
+        } writer;
+        rPr.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
+        m_fonts.emplace_back(font, writer.out);
+        return m_fonts.back().second;
+    }
+
+    void writeRun(const DocRun &run)
+    {
+        m_out += "<w:r>";
+        if (run.font != DocFont())
+            m_out += runProperties(run.font);
+        // Most cells hold a plain number or name.
+        const bool plain = std::none_of(run.text.cbegin(), run.text.cend(), [](QChar c) { return c.unicode() < 0x20; });
+        if (plain) {
+            if (!run.text.isEmpty()) {
+                m_out += "<w:t xml:space=\"preserve\">";
+                m_out += xmlEscape(run.text);
+                m_out += "</w:t>";
+            }
+            m_out += "</w:r>";
+            return;
+        }
+        QString piece;
+        auto flush = [&] {
+            if (piece.isEmpty())
+                return;
+            m_out += "<w:t xml:space=\"preserve\">" + xmlEscape(piece) + "</w:t>";
+            piece.clear();
+        };
+        for (QChar c : xmlSafe(run.text)) {
+            if (c == u'\n') {
+                flush();
+                m_out += "<w:br/>";
+            } else if (c == u'\t') {
+                flush();
+                m_out += "<w:tab/>";
+            } else {
+                piece += c;
+            }
+        }
+        flush();
+        m_out += "</w:r>";
+    }
+
+    QByteArray &m_out;
+    std::vector<std::pair<DocFont, QByteArray>> m_fonts;
+};
+
+// Where a table goes in the document's XML until its text is put in.
+QByteArray tablePlaceholder(size_t i)
+{
+    return "<tallyra-table-" + QByteArray::number(qulonglong(i)) + "/>";
 }
 
 QByteArray stylesXml(const DocFont &font)
@@ -149,12 +334,24 @@ void DocxWriter::addParagraph(const QString &text, const DocFont &font, DocAlign
 
 void DocxWriter::addParagraph(const std::vector<DocRun> &runs, DocAlign align)
 {
-    m_paragraphs.push_back({runs, align, false});
+    m_paragraphs.push_back({runs, align, false, {}});
 }
 
 void DocxWriter::addPageBreak()
 {
-    m_paragraphs.push_back({{}, DocAlign::Left, true});
+    m_paragraphs.push_back({{}, DocAlign::Left, true, {}});
+}
+
+void DocxWriter::addTable(const DocTable &table)
+{
+    m_paragraphs.push_back({{}, DocAlign::Left, false, std::make_shared<const DocTable>(table)});
+}
+
+double DocxWriter::textWidthCm() const
+{
+    const bool turn = m_page.landscape != (m_page.widthCm > m_page.heightCm);
+    const double w = turn ? m_page.heightCm : m_page.widthCm;
+    return std::max(0.0, w - m_page.leftCm - m_page.rightCm);
 }
 
 QByteArray DocxWriter::documentXml() const
@@ -164,7 +361,13 @@ QByteArray DocxWriter::documentXml() const
     pugi::xml_node root = doc.append_child("w:document");
     root.append_attribute("xmlns:w") = kW;
     pugi::xml_node body = root.append_child("w:body");
+    std::vector<const DocTable *> tables;
     for (const Paragraph &p : m_paragraphs) {
+        if (p.table) {
+            body.append_child(tablePlaceholder(tables.size()).mid(1).chopped(2).constData());
+            tables.push_back(p.table.get());
+            continue;
+        }
         pugi::xml_node para = body.append_child("w:p");
         if (p.pageBreak) {
             para.append_child("w:r").append_child("w:br").append_attribute("w:type") = "page";
@@ -172,13 +375,12 @@ QByteArray DocxWriter::documentXml() const
         }
         if (p.align != DocAlign::Left)
             para.append_child("w:pPr").append_child("w:jc").append_attribute("w:val") = alignValue(p.align);
-        for (const DocRun &r : p.runs) {
-            pugi::xml_node run = para.append_child("w:r");
-            if (r.font != DocFont())
-                fontProperties(run.append_child("w:rPr"), r.font);
-            appendText(run, r.text);
-        }
+        appendRuns(para, p.runs);
     }
+    // A document does not end in a table: the word processor keeps a
+    // paragraph after it.
+    if (!m_paragraphs.empty() && m_paragraphs.back().table)
+        body.append_child("w:p");
     // The page: the sheet's size, turned for landscape, and its margins.
     const bool turn = m_page.landscape != (m_page.widthCm > m_page.heightCm);
     const double w = turn ? m_page.heightCm : m_page.widthCm;
@@ -197,7 +399,21 @@ QByteArray DocxWriter::documentXml() const
     margins.append_attribute("w:header") = twips(1.5);
     margins.append_attribute("w:footer") = twips(1.75);
     margins.append_attribute("w:gutter") = 0;
-    return saveXml(doc);
+    QByteArray xml = saveXml(doc);
+    if (tables.empty())
+        return xml;
+    // The tables' text in place of their placeholders, in one pass.
+    QByteArray out;
+    qsizetype from = 0;
+    for (size_t i = 0; i < tables.size(); ++i) {
+        const QByteArray mark = tablePlaceholder(i);
+        const qsizetype at = xml.indexOf(mark, from);
+        out.append(xml.constData() + from, at - from);
+        TableXml(out).write(*tables[i]);
+        from = at + mark.size();
+    }
+    out.append(xml.constData() + from, xml.size() - from);
+    return out;
 }
 
 QString DocxWriter::save(const QString &path) const

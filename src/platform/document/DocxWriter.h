@@ -1,7 +1,8 @@
 #pragma once
 
 // Writes word-processor documents (.docx): paragraphs of runs, each run
-// with its font, size and weight, on pages of a given size and margins.
+// with its font, size, weight, style and colour, and tables (DocTable.h),
+// on pages of a given size and margins.
 //
 //   DocxWriter doc;
 //   doc.setPage(DocPage::a4());
@@ -16,12 +17,19 @@
 #include "DocumentError.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
+
+class DocTable;
 
 struct DocFont {
     QString name;     // empty: the document's default font
     double size = 0;  // points, halves allowed (10.5); 0: the default size
     bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    bool strikethrough = false;
+    QString color = QString(); // "RRGGBB"; empty: automatic
 
     bool operator==(const DocFont &) const = default;
 };
@@ -54,6 +62,11 @@ public:
     void addParagraph(const QString &text, const DocFont &font = {}, DocAlign align = DocAlign::Left);
     void addParagraph(const std::vector<DocRun> &runs, DocAlign align = DocAlign::Left);
     void addPageBreak();
+    // A table after what is there; paragraphs added later follow it.
+    void addTable(const DocTable &table);
+    // The width between the margins, in centimetres: what a new table
+    // shares among its columns.
+    double textWidthCm() const;
 
     // Writes the file once and returns the path written: a name without the
     // suffix .docx gets it (a ".doc" becomes ".docx"). The file is built
@@ -69,8 +82,9 @@ private:
         std::vector<DocRun> runs;
         DocAlign align = DocAlign::Left;
         bool pageBreak = false;
+        std::shared_ptr<const DocTable> table; // a table in place of the paragraph
     };
-    DocFont m_default{QStringLiteral("宋体"), 10.5, false};
+    DocFont m_default{QStringLiteral("宋体"), 10.5};
     DocPage m_page;
     std::vector<Paragraph> m_paragraphs;
 };

@@ -103,6 +103,14 @@ QString fileDialog(const FileRequest &request)
     return {};
 }
 
+QString fileDialog(const FileRequest &request, int &chosenFilter)
+{
+    chosenFilter = 1;
+    if (g_handlers.fileWithFilter)
+        return g_handlers.fileWithFilter(request, chosenFilter);
+    return fileDialog(request);
+}
+
 QString folderDialog(const FolderRequest &request)
 {
     if (g_handlers.folder)
@@ -208,6 +216,11 @@ UiRecorder::UiRecorder(Mode mode) : m_previous(g_handlers), m_strict(mode == Str
         if (!f && m_strict)
             fail(QStringLiteral("no file queued for the file dialog “%1”").arg(r.title));
         return f.value_or(QString());
+    };
+    h.fileWithFilter = [this, file = h.file](const FileRequest &r, int &chosenFilter) {
+        const QString path = file(r);
+        chosenFilter = takeFront(filters).value_or(1);
+        return path;
     };
     h.folder = [this](const FolderRequest &r) {
         folderRequests.push_back(r);

@@ -55,6 +55,9 @@ struct FileRequest {
     QString fileName;
 };
 QString fileDialog(const FileRequest &request);
+// The same, also telling which entry of the filter was chosen (1 for the
+// first); for save dialogs whose filter chooses the file's type.
+QString fileDialog(const FileRequest &request, int &chosenFilter);
 // "Excel文件(*.xls)|*.xls|所有文件(*.*)|*.*" -> "Excel文件(*.xls);;所有文件(*.*)"
 QString qtFilter(const QString &filter);
 
@@ -99,6 +102,9 @@ struct UiHandlers {
     std::function<std::optional<QColor>(const QColor &start)> color;
     std::function<bool(const QString &path)> showFile;
     std::function<bool(const QString &url)> showPage;
+    // A file dialog that tells the filter entry chosen; without it the
+    // file handler answers and the first entry counts as chosen.
+    std::function<QString(const FileRequest &, int &chosenFilter)> fileWithFilter;
 };
 void installUiHandlers(const UiHandlers &handlers);
 UiHandlers uiHandlers();
@@ -142,6 +148,7 @@ public:
     std::vector<MsgResult> answers;     // taken from the front
     std::vector<QString> inputs;        // taken from the front by either box; a null QString cancels
     std::vector<QString> files;         // taken from the front; empty cancels
+    std::vector<int> filters;           // the filter entry chosen with each file, from 1; 1 when none is queued
     std::vector<QString> folders;       // taken from the front; empty cancels
     std::vector<std::optional<FontChoice>> fonts; // taken from the front; nullopt cancels
     std::vector<std::optional<QColor>> colors;    // taken from the front; nullopt cancels

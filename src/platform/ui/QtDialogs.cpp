@@ -147,6 +147,17 @@ QString showFile(const FileRequest &r)
     return dialog->selectedFiles().value(0);
 }
 
+QString showFileWithFilter(const FileRequest &r, int &chosenFilter)
+{
+    const std::unique_ptr<QFileDialog> dialog = makeFileDialog(r, QApplication::activeWindow());
+    chosenFilter = 1;
+    if (dialog->exec() != QDialog::Accepted)
+        return {};
+    const qsizetype i = dialog->nameFilters().indexOf(dialog->selectedNameFilter());
+    chosenFilter = i >= 0 ? int(i) + 1 : 1;
+    return dialog->selectedFiles().value(0);
+}
+
 } // namespace
 
 int titleBarWidth(const QString &title, const QWidget *window)
@@ -229,7 +240,9 @@ void installChineseQtTexts()
 
 void installQtUi()
 {
-    installUiHandlers({showMessage, showInput, showFile, showPassword});
+    UiHandlers h{showMessage, showInput, showFile, showPassword};
+    h.fileWithFilter = showFileWithFilter;
+    installUiHandlers(h);
     installQtChoosers();
     installQtClipboard();
 }

@@ -1,0 +1,257 @@
+#pragma once
+
+#include "ReportJob.h"
+#include "RptSettings.h"
+
+#include "core/Exam.h"
+#include "platform/ui/ListBoxAdapters.h"
+
+#include <QDialog>
+#include <QHash>
+#include <array>
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QWidget;
+class ReportCanvas;
+class TickList;
+
+// A sample line of the "表格" tab: the style, width and colour the reports
+// copy into their table lines.
+class LineSample : public QWidget {
+public:
+    explicit LineSample(QWidget *parent = nullptr);
+    int BorderStyle = 1;     // 1 solid, 3 dotted
+    double BorderWidth = 1;  // 96-dpi pixels
+    QColor BorderColor = Qt::black;
+    RptLineStyle style() const { return {BorderStyle, BorderWidth, BorderColor}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+};
+
+// The frame parts a report dialog leaves out, window and steps alike.
+struct FrameParts {
+    enum class Subjects { Ticks, Combo, SingleList, None };
+    bool semesterAndExamType = true; // the selectors "学期" and "考试类型"
+    bool presetFromMain = true;      // selectors preset from the main window's exam
+    Subjects subjects = Subjects::Ticks;
+    bool classTicks = true;          // false: a single-selection class list
+    bool statsRangeTab = true;       // the tab "统计范围" with Apply and "定义"
+    bool wordButton = true;
+    bool progressBar = true;
+};
+
+// Start values the frame's own steps read (a dialog sets the rest, captions,
+// texts, fonts and ticks, on the controls in its constructor).
+struct FrameStart {
+    QString paperName = QStringLiteral("A4(21.0 x 29.7厘米)");
+    double heightDeduction = 400;   // twips taken off the printable height
+    bool titleBeforeSaved = true;   // the title in front of "成功保存在" and "保存在"
+    bool columnsFollowPaper = false; // "每页栏数" from the paper's column count
+    bool rankStyleShown = false;     // "名次不连续" visible from the start
+};
+
+// The frame of every report options dialog: exam selectors, class and
+// subject lists, the tabs "页面", "班名", "表格", "标题注脚", "统计范围", and the
+// outputs. Controls and procedures keep the names the dialogs are known
+// by; a report dialog is a subclass that adds its tab, supplies its job and
+// overrides only the steps it changes.
+//
+// Construct, adjust start values, then run Form_Load() once.
+class ReportDialogFrame : public QDialog, public ClassTopXCaller {
+    Q_OBJECT
+public:
+    // mainExam: the main window's year, semester, exam type and grade
+    // texts (empty texts preset nothing).
+    explicit ReportDialogFrame(const Exam &mainExam, const FrameParts &parts = {}, QWidget *parent = nullptr);
+    ~ReportDialogFrame() override;
+
+    FrameStart start;
+    // The report kind, as the main window sets it ("1" for the overview).
+    QString Tag = QStringLiteral("1");
+    void setJob(ReportJob job);
+    const ReportJob &job() const { return m_job; }
+
+    // How the preview is shown; tests record the pages instead.
+    using Previewer = std::function<void(ReportCanvas &rpt, QWidget *parent)>;
+    static void setPreviewer(Previewer previewer);
+
+    // Start-up and selectors.
+    void Form_Load();
+    virtual void iniRptForm();
+    virtual void iniRptTitle();
+    virtual void CmbYear_Click();
+    virtual void CmbXueqi_Click();
+    virtual void cmbTesttype_Click();
+    virtual void cmbNj_Click();
+    void cmdQuit_Click();
+
+    // Paper, margins, fonts and lines.
+    void iniPaperList();
+    virtual void cmbZhiZhangType_Click();
+    virtual void showPaperSize();
+    virtual void opt_Click(int index);
+    void iniPaperSourceList();
+    void chooseRptFont(QWidget *box, bool keepText);
+    void cmdTitleFont_Click();
+    void cmdFuTitleFont_Click();
+    void CmdFooter_Click();
+    void cmdBiaoTou_Click();
+    void cmdData_Click();
+    void txtMaintitle_Change();
+    virtual void checkneiLne_Click();
+    virtual void checkWaiLne_Click();
+    void cmdInnerLine_Click();
+    void cmdWaiKuang_Click();
+
+    // Classes and subjects.
+    virtual void showClsTitle();
+    virtual void showSubsTitle();
+    virtual void iniRptSubsList();
+    void saveSubOrder();
+    virtual void lstCls_Click();
+    virtual void lstSubs_Click();
+    virtual void Optcls_Click(int index);
+    void CmdUp_Click();
+    void CmdDown_Click();
+    void cmdrefreshSubs_Click();
+
+    // Statistics range and student scope.
+    virtual void loadTongjifanWei();
+    virtual void OptFanWei_Click(int index);
+    virtual void optStudents_Click(int index);
+    virtual void CmdApply_Click();
+    virtual void cmdClsQianJiming_Click();
+
+    // Selection check, assembly and outputs.
+    virtual bool checkRptSelection();
+    // Reads every setting once (printable area with the A4 fallback).
+    virtual RptSettings readSettings();
+    // Sets up the canvas page and runs the job's layout; false, with the
+    // cause told, when it failed.
+    virtual bool makeReport(bool omitFrameShape);
+    void CmdPreview_Click();
+    void cmdExcel_Click();
+    void Cmdhtml_Click();
+    void CmdSaveAS_Click();
+    void cmdWord_Click();
+
+    // The exam the dialog names with its own selectors.
+    Exam dialogExam() const;
+    Progress progress() const;
+    RptTextStyle textStyle(QWidget *box) const;
+    void setTextStyle(QWidget *box, const CanvasFont &font, const QColor &color);
+
+    // ClassTopXCaller.
+    Exam topXExam() const override;
+    int topXScope() const override;
+    int topXRange() const override;
+    float topXThreshold() const override;
+    qint32 topXRankLimit() const override;
+    QStringList topXSubjects() const override;
+    QVector<qint16> topXListedClasses() const override;
+    QVector<qint16> topXUnselClasses() const override;
+    bool topXBulianxu() const override;
+
+    // Outside the tabs.
+    QComboBox *CmbYear, *cmbNj, *CmbXueqi, *cmbTesttype;
+    TickList *lstCls = nullptr;     // class ticks
+    QListWidget *lstClsSingle = nullptr; // the single-selection class list instead
+    TickList *lstSubs = nullptr;
+    QComboBox *CmbSubs = nullptr;   // a subject combo instead
+    QListWidget *lstSubsSingle = nullptr;
+    QPushButton *CmdUp = nullptr, *CmdDown = nullptr, *cmdrefreshSubs = nullptr;
+    QLineEdit *lblClssTitle, *txtSubsTitle, *txtTitle;
+    QCheckBox *CheckCalAgain;
+    QPushButton *CmdPreview, *cmdExcel, *Cmdhtml, *CmdSaveAS, *cmdWord, *cmdQuit;
+    QProgressBar *ProBar;
+    QTabWidget *mainTab;
+
+    // "页面".
+    QComboBox *cmbZhiZhangType, *cmbSource;
+    QLineEdit *txtWidth, *txtHeight, *txtLeft, *txtRight, *txtTop, *txtBottom;
+    std::array<QRadioButton *, 2> opt;
+    QLabel *PicZong, *picHeng;
+    QWidget *PictureZhizhang;
+    QFrame *lneleft, *lneRight, *lneTop, *lneBottom;
+
+    // "班名".
+    std::array<QRadioButton *, 2> Optcls;
+    QLabel *picChinese, *PicAlb;
+
+    // "表格".
+    QCheckBox *checkneiLne, *checkWaiLne;
+    QPushButton *cmdInnerLine, *cmdWaiKuang, *cmdBiaoTou, *cmdData;
+    std::array<LineSample *, 6> lneNei;
+    std::array<LineSample *, 4> LneWai;
+    QLineEdit *txtbiaotou, *txtData;
+    QLineEdit *txtCols, *txtColJianGe, *txtRowJiange, *Text1;
+    // The four boxes of "分栏与行距" by role, whatever a dialog names them.
+    QLineEdit *columnsBox() const { return txtCols; }
+    QLineEdit *columnGapBox() const { return txtColJianGe; }
+    QLineEdit *rowSpacingBox() const { return txtRowJiange; }
+    QLineEdit *colSpacingBox() const { return Text1; }
+
+    // "标题注脚".
+    QPushButton *cmdTitleFont, *cmdFuTitleFont, *CmdFooter;
+    QLineEdit *txtMaintitle, *txtFuTitle;
+    QPlainTextEdit *txtFooter;
+    QCheckBox *checkFooter;
+    std::array<QRadioButton *, 2> Optpage;
+    std::array<QRadioButton *, 3> OptAligment;
+    QLineEdit *txtYemeiHeight, *txtYejiaoheight;
+
+    // "统计范围".
+    QWidget *rangeTab = nullptr;
+    std::array<QRadioButton *, 4> OptFanWei;
+    QLineEdit *txtZongFen, *txtNjQianJiming;
+    QPushButton *cmdClsQianJiming, *CmdApply;
+    QCheckBox *blnMingciBulianxu, *checkQuekaoSts;
+    std::array<QRadioButton *, 3> optStudents;
+    QLabel *lbltips, *Label17;
+
+    const FrameParts &parts() const { return m_parts; }
+    ListBox &classBox();
+    ListBox &subjectBox();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // The success message of a file output: the title in front unless the
+    // dialog leaves it out.
+    QString savedText(const QString &verb, const QString &file) const;
+    bool hasSubjectChoice() const;
+    // Keeps a box numeric while the user types (checkNumText), as every
+    // number box of the frame is kept.
+    void guardNumber(QLineEdit *box);
+
+private:
+    void buildSelectors(QWidget *left);
+    QWidget *buildPageTab();
+    QWidget *buildClassNameTab();
+    QWidget *buildTableTab();
+    QWidget *buildTitleTab();
+    QWidget *buildRangeTab();
+    void connectHandlers();
+    // Lays the report out and runs output on the canvas; releases it.
+    void runCanvasOutput(const std::function<void(ReportCanvas &)> &output);
+
+    Exam m_main;
+    FrameParts m_parts;
+    ReportJob m_job;
+    QHash<QWidget *, std::pair<CanvasFont, QColor>> m_styles;
+    std::unique_ptr<ListBox> m_classBox, m_subjectBox;
+    std::unique_ptr<ComboBoxAdapter> m_yearBox, m_xueqiBox, m_testtBox, m_gradeBox;
+    bool m_loading = false;
+};

@@ -1,0 +1,268 @@
+// The frame's selection check, report assembly and the five outputs.
+#include "ReportDialogFrame.h"
+
+#include "ReportFiles.h"
+#include "ReportPage.h"
+#include "ReportRun.h"
+#include "core/Selections.h"
+#include "db/Globals.h"
+#include "platform/canvas/PaperTable.h"
+#include "platform/document/DocxWriter.h"
+#include "platform/workbook/WorkbookWriter.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "platform/canvas/ReportPreview.h"
+#include "platform/ui/Messages.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QCheckBox>
+
+namespace {
+
+ReportDialogFrame::Previewer &previewer()
+{
+    static ReportDialogFrame::Previewer p = [](ReportCanvas &rpt, QWidget *parent) { showPreview(rpt, parent); };
+    return p;
+}
+
+int firstChosen(const QRadioButton *const *buttons, int n, int none)
+{
+    for (int i = 0; i < n; ++i)
+        if (buttons[i]->isChecked())
+            return i;
+    return none;
+}
+
+// The canvas goes back to its design state when an output ends, however
+// it ends.
+struct CanvasRelease {
+    ~CanvasRelease() { releaseRpt(); }
+};
+
+const QString kNotMade = QStringLiteral("报表没有生成：");
+const QString kNotSaved = QStringLiteral("报表没有保存：");
+
+} // namespace
+
+void ReportDialogFrame::setPreviewer(Previewer p)
+{
+    previewer() = std::move(p);
+}
+
+Progress ReportDialogFrame::progress() const
+{
+    QProgressBar *bar = ProBar;
+    const bool shown = m_parts.progressBar;
+    return Progress{[bar, shown](bool v) { bar->setVisible(v && shown); },
+                    [bar](double v) { bar->setValue(int(std::clamp(v, 0.0, 100.0))); }};
+}
+
+bool ReportDialogFrame::checkRptSelection()
+{
+    if (lblClssTitle->text().isEmpty()) {
+        msgInfo(QStringLiteral("请您指定要报表的班级(须打勾).谢谢!"));
+        return false;
+    }
+    if (hasSubjectChoice() && topXSubjects().isEmpty()) {
+        msgInfo(QStringLiteral("请您指定要报表的科目(须打勾).谢谢!"));
+        return false;
+    }
+    return true;
+}
+
+RptSettings ReportDialogFrame::readSettings()
+{
+    RptSettings s;
+    RptPage &p = s.page;
+    p.kind = Tag.toInt();
+    p.paperWidth = dialogNumber(txtWidth->text());
+    p.paperHeight = dialogNumber(txtHeight->text());
+    p.leftMargin = dialogNumber(txtLeft->text());
+    p.rightMargin = dialogNumber(txtRight->text());
+    p.topMargin = dialogNumber(txtTop->text());
+    p.bottomMargin = dialogNumber(txtBottom->text());
+    s.headerHeight = headerHeightOf(txtYemeiHeight->text());
+    s.footerHeight = footerHeightOf(txtYejiaoheight->text());
+    ReportCanvas &canvas = rpt();
+    const PrintArea area = computePrintArea(p, s.headerHeight, s.footerHeight,
+                                            canvas.PageHeader().Height + canvas.PageFooter().Height,
+                                            start.heightDeduction);
+    s.printWidth = area.printWidth;
+    s.printHeight = area.printHeight;
+
+    s.titleStyle = textStyle(txtMaintitle);
+    s.subTitleStyle = textStyle(txtFuTitle);
+    s.footnoteStyle = textStyle(txtFooter);
+    s.headerStyle = textStyle(txtbiaotou);
+    s.dataStyle = textStyle(txtData);
+    s.outerLineStyle = LneWai[0]->style();
+    s.innerLineStyle = lneNei[0]->style();
+    s.schoolYear = CmbYear->currentText();
+    s.semester = CmbXueqi->currentText();
+    s.examType = cmbTesttype->currentText();
+    s.gradeName = cmbNj->currentText();
+    getSelCls(s.classes, classBox());
+    s.subjects = topXSubjects();
+    s.unselClasses = topXUnselClasses();
+    // Without the tab the scope of the last Apply holds.
+    s.stsFanWei = m_parts.statsRangeTab ? firstChosen(optStudents.data(), 3, gbytStsfanWei) : gbytStsfanWei;
+    s.countAbsent = checkQuekaoSts->isChecked();
+    s.tongjiFanWei = firstChosen(OptFanWei.data(), 4, 0);
+    s.chineseClsName = Optcls[0]->isChecked();
+    s.pageNoPos = firstChosen(Optpage.data(), 2, 0);
+    s.pageNoAlign = firstChosen(OptAligment.data(), 3, 0);
+    s.printFootnote = checkFooter->isChecked();
+    s.calcAgain = CheckCalAgain->isChecked();
+
+    p.orientation = opt[0]->isChecked() ? 1 : 2;
+    p.landscape = opt[1]->isChecked();
+    p.bin = getPaperSourceCode(canvas, cmbSource->currentText());
+    float w = 0, h = 0;
+    int orientation = 1;
+    bool landscape = false;
+    p.paperCode = getPaperSize(cmbZhiZhangType->currentText(), w, h, orientation, landscape);
+    return s;
+}
+
+bool ReportDialogFrame::makeReport(bool omitFrameShape)
+{
+    try {
+        RptSettings s = readSettings();
+        s.omitFrameShape = omitFrameShape;
+        layoutReport(rpt(), m_job, s, progress());
+        return true;
+    } catch (const AppError &e) {
+        showError(e, kNotMade);
+    } catch (const std::exception &e) {
+        logPassed(e, "a report could not be laid out");
+        msgError(kNotMade + QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+QString ReportDialogFrame::savedText(const QString &verb, const QString &file) const
+{
+    return (start.titleBeforeSaved ? txtTitle->text() : QString()) + verb + QLatin1Char('\n') + file;
+}
+
+void ReportDialogFrame::runCanvasOutput(const std::function<void(ReportCanvas &)> &output)
+{
+    CanvasRelease release;
+    const Progress pro = progress();
+    pro.setVisible(true);
+    const bool made = makeReport(false);
+    pro.setVisible(false);
+    // A report that was not made is neither shown nor written.
+    if (made)
+        output(rpt());
+}
+
+void ReportDialogFrame::CmdPreview_Click()
+{
+    if (!checkRptSelection())
+        return;
+    runCanvasOutput([this](ReportCanvas &r) { previewer()(r, this); });
+}
+
+namespace {
+
+// Writes the pages; false, with the cause told, when the file was not written.
+bool exportTold(ReportCanvas &r, CanvasFormat format, const QString &file)
+{
+    try {
+        exportReport(r, format, file);
+        return true;
+    } catch (const AppError &e) {
+        showError(e, kNotSaved);
+    } catch (const std::exception &e) {
+        logPassed(e, "a report could not be written");
+        msgError(kNotSaved + QString::fromUtf8(e.what()));
+    }
+    return false;
+}
+
+} // namespace
+
+void ReportDialogFrame::cmdExcel_Click()
+{
+    if (!checkRptSelection())
+        return;
+    const QString chosen = fileDialog({true, QStringLiteral("保存Excel文件"), ReportFilters::excel(), {}, {}});
+    if (chosen.isEmpty())
+        return;
+    const QString file = workbookTargetPath(chosen);
+    runCanvasOutput([this, &file](ReportCanvas &r) {
+        if (!exportTold(r, CanvasFormat::Xlsx, file))
+            return;
+        const QString question = savedText(QStringLiteral("成功保存在"), file) + QStringLiteral("\n您要打开该文件吗？");
+        if (msgBox(question, MsgButtons::YesNo, MsgIcon::None) != MsgResult::Yes)
+            return;
+        if (!showFileToUser(file))
+            msgError(cannotOpenText(file));
+    });
+}
+
+void ReportDialogFrame::Cmdhtml_Click()
+{
+    if (!checkRptSelection())
+        return;
+    const QString chosen = fileDialog({true, QStringLiteral("保存web 页文件"), ReportFilters::web(), {}, {}});
+    if (chosen.isEmpty())
+        return;
+    const QString file = webPageFileFor(chosen);
+    bool written = false;
+    runCanvasOutput([&](ReportCanvas &r) { written = exportTold(r, CanvasFormat::Html, file); });
+    if (written)
+        msgInfo(savedText(QStringLiteral("保存在"), file));
+}
+
+void ReportDialogFrame::CmdSaveAS_Click()
+{
+    if (!checkRptSelection())
+        return;
+    int filter = 1;
+    const QString chosen =
+        fileDialog({true, QStringLiteral("保存web 页文件"), ReportFilters::saveAs(), {}, {}}, filter);
+    if (chosen.isEmpty())
+        return;
+    const SaveAsTarget target = saveAsTarget(filter, chosen);
+    bool written = false;
+    runCanvasOutput([&](ReportCanvas &r) { written = exportTold(r, target.format, target.file); });
+    if (written)
+        msgInfo(savedText(QStringLiteral("成功保存在"), target.file));
+}
+
+void ReportDialogFrame::cmdWord_Click()
+{
+    if (!m_job.hasDocument() || !checkRptSelection())
+        return;
+    const QString chosen = fileDialog({true, QStringLiteral("保存Word文件"), ReportFilters::word(), {}, {}});
+    if (chosen.isEmpty())
+        return;
+    const QString file = documentTargetPath(chosen);
+    const Progress pro = progress();
+    bool written = false;
+    try {
+        // The document reads the settings as a report does; the canvas's
+        // page is not set up and nothing is laid out on it.
+        const RptSettings s = readSettings();
+        gbytStsfanWei = quint8(s.stsFanWei);
+        pro.setVisible(true);
+        m_job.document(file, s, pro);
+        written = true;
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("Word报表没有生成："));
+    } catch (const std::exception &e) {
+        logPassed(e, "a report document could not be written");
+        msgError(QStringLiteral("Word报表没有生成：") + QString::fromUtf8(e.what()));
+    }
+    pro.setVisible(false);
+    if (!written)
+        return;
+    msgInfo(QStringLiteral("Word报表生成成功！谢谢！"));
+    if (!showFileToUser(file))
+        msgError(cannotOpenText(file, QStringLiteral("Word")));
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "RptSettings.h"
+#include "platform/ui/Progress.h"
+
+#include <QString>
+#include <functional>
+
+class ReportCanvas;
+
+// A report kind as the outputs run it: a layout step that puts the report
+// on the canvas (its page already set up), and, where the report has one,
+// a document step that writes the same report as a word-processor file.
+// Both take values only and throw an AppError on failure; a dialog's
+// extras are captured by the steps it supplies.
+struct ReportJob {
+    std::function<void(ReportCanvas &rpt, const RptSettings &settings, const Progress &progress)> layout;
+    std::function<void(const QString &file, const RptSettings &settings, const Progress &progress)> document;
+
+    bool hasDocument() const { return bool(document); }
+};
+
+// What the class top-X dialog reads of the dialog that opened it: the exam,
+// the statistics range and scope, the subjects of the ranking, the classes
+// listed and those left unticked, the rank style. Report dialogs of the
+// frame implement it, and so do dialogs that are not on the frame.
+class ClassTopXCaller {
+public:
+    virtual ~ClassTopXCaller() = default;
+    virtual Exam topXExam() const = 0;                 // year, semester, exam type, grade
+    virtual int topXScope() const = 0;                 // 0..2
+    virtual int topXRange() const = 0;                 // 0..3
+    virtual float topXThreshold() const = 0;           // of range 1
+    virtual qint32 topXRankLimit() const = 0;          // of range 2
+    virtual QStringList topXSubjects() const = 0;      // of the ranking, without the total
+    virtual QVector<qint16> topXListedClasses() const = 0;
+    virtual QVector<qint16> topXUnselClasses() const = 0; // one element 0 when all are ticked
+    virtual bool topXBulianxu() const = 0;             // "名次不连续"
+};
+
+class QWidget;
+// The class top-X dialog, registered by the subsystem that brings it; it
+// is shown modally for the caller. Without one the "定义" button stops
+// after preparing the class limits.
+using ClassTopXOpener = std::function<void(ClassTopXCaller &caller, QWidget *parent)>;
+void setClassTopXOpener(ClassTopXOpener opener);
+const ClassTopXOpener &classTopXOpener();

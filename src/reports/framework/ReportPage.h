@@ -1,0 +1,39 @@
+#pragma once
+
+#include "RptSettings.h"
+
+#include <QString>
+
+// A length or count typed into a report dialog: the absolute value of the
+// number the text starts with, 0 when it starts with none.
+float dialogNumber(const QString &text);
+
+// The page between the margins, in twips, as the generators receive it.
+struct PrintArea {
+    float printWidth = 0;
+    float printHeight = 0;
+    bool fellBack = false; // the page did not fit and A4 with 1.5 cm margins was taken
+};
+
+// The printable area of a page (centimetres in page, header and footer
+// heights in centimetres): 200 twips narrower than the area between the
+// margins, and heightDeduction twips (400 on most dialogs) less the
+// canvas's page header and footer sections lower. When either comes out
+// negative the page becomes A4 with 1.5 cm margins, and page is changed to
+// say so.
+PrintArea computePrintArea(RptPage &page, float headerHeight, float footerHeight, double sectionHeights,
+                           double heightDeduction = 400);
+
+// Header and footer heights as the dialog's boxes give them: a height not
+// above 0 is 1.0 (header) or 0.5 (footer) cm.
+float headerHeightOf(const QString &text);
+float footerHeightOf(const QString &text);
+
+// A rank limit typed as a decimal is rounded halves to even: 240.5 gives
+// 240, 241.5 gives 242.
+qint32 rankLimitOf(const QString &text);
+
+// The column count a paper gives the dialogs that lay reports out in page
+// columns: 2 for the papers they turn to landscape to hold two (A3, 8开,
+// Tabloid, Ledger, Envelope C3), 1 for every other.
+int paperColumns(const QString &paperName);

@@ -1,0 +1,35 @@
+#include "ReportRun.h"
+
+#include "ReportKinds.h"
+#include "db/Globals.h"
+#include "platform/canvas/ReportCanvas.h"
+
+namespace {
+ClassTopXOpener g_topXOpener;
+}
+
+void setClassTopXOpener(ClassTopXOpener opener)
+{
+    g_topXOpener = std::move(opener);
+}
+
+const ClassTopXOpener &classTopXOpener()
+{
+    return g_topXOpener;
+}
+
+void layoutReport(ReportCanvas &rpt, const ReportJob &job, const RptSettings &s, const Progress &progress)
+{
+    const RptPage &p = s.page;
+    int paperCode = p.paperCode;
+    iniRptViewer(rpt, p.kind, p.paperWidth, p.paperHeight, p.bin, p.orientation, p.leftMargin, p.rightMargin,
+                 p.topMargin, p.bottomMargin, paperCode);
+    gbytStsfanWei = quint8(s.stsFanWei);
+    if (job.layout)
+        job.layout(rpt, s, progress);
+}
+
+void exportReport(ReportCanvas &rpt, CanvasFormat format, const QString &file)
+{
+    exportPages(rpt.run(), format, file);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/Exam.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// What the "应用" button of a report dialog asks for one exam.
+struct StatsApplyRequest {
+    int range = 0;                 // 0 全部范围, 1 总分大于, 2 年段前, 3 班级前X名
+    int scope = 0;                 // 0 全部考生, 1 本校学籍, 2 外校学籍
+    QString zongFenText;           // the threshold box, as typed
+    QString njMingciText;          // the rank-limit box, as typed
+    QStringList subjects;          // ticked, without the total; empty when none
+    QVector<qint16> unselClasses;  // classes left out of the grade ranking
+    bool bulianxu = true;          // "名次不连续": ranks 1, 2, 2, 4
+};
+
+struct StatsApplyResult {
+    bool applied = false;
+    QString message; // the refusal or the success message
+};
+
+// Stores the statistics range of the exam and sets the statistics flags
+// of its score rows by scope and range (ranking the grade first for range
+// 2). The subjects a range needs are checked before anything is written,
+// and everything is written in one transaction, so a refused or failed
+// Apply leaves the database as it was. The student scope goes into
+// gbytStsfanWei when the range is applied. Database failures rise.
+StatsApplyResult applyStatsRange(const Exam &exam, const StatsApplyRequest &request);

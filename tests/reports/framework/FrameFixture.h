@@ -1,0 +1,74 @@
+#pragma once
+
+#include "QtApp.h"
+#include "TestSupport.h"
+#include "sheet/SheetSchool.h"
+#include "db/ScoreSchema.h"
+#include "platform/ui/DialogKit.h"
+#include "platform/ui/Messages.h"
+#include "reports/framework/ReportDialogFrame.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <memory>
+#include <ostream>
+
+// QString in the messages of failed expectations.
+inline std::ostream &operator<<(std::ostream &os, const QString &s)
+{
+    return os << s.toStdString();
+}
+
+// The small generated school (初一年, classes 1 and 2, nine subjects, scores
+// of 上学期 期末考) opened as gDB, and report dialogs opened on its exam as
+// the main window would hand it over.
+struct FrameFixture : ::testing::Test {
+    TempFolder folder;
+    QString year;
+    std::unique_ptr<UiRecorder> ui;
+
+    void SetUp() override
+    {
+        qtApp();
+        const QString path = folder.file(QStringLiteral("school.mdb"));
+        copyTemplate(schoolTemplate(), path);
+        gDB.open(path, ScoreSchema::dbPassword());
+        year = gDB.scalar(QStringLiteral("SELECT [Year] FROM tHSR ORDER BY rowid LIMIT 1")).toString();
+        ui = std::make_unique<UiRecorder>();
+    }
+    void TearDown() override
+    {
+        ui.reset();
+        gDB.close();
+    }
+
+    Exam mainExam() const { return {year, u("上学期"), u("期末考"), u("初一年")}; }
+
+    template <class Dialog = ReportDialogFrame>
+    std::unique_ptr<Dialog> open(const Exam &main)
+    {
+        auto d = std::make_unique<Dialog>(main);
+        d->Form_Load();
+        return d;
+    }
+    std::unique_ptr<ReportDialogFrame> open() { return open<>(mainExam()); }
+
+    // Chooses an entry as the user does: the click step runs.
+    static void pick(QComboBox *box, const QString &text)
+    {
+        const int i = box->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        box->setCurrentIndex(i);
+        Q_EMIT box->activated(i);
+    }
+    static void tick(TickList *list, const QStringList &names)
+    {
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem *item = list->item(i);
+            const Qt::CheckState want = names.contains(item->text()) ? Qt::Checked : Qt::Unchecked;
+            if (item->checkState() != want)
+                item->setCheckState(want);
+        }
+    }
+};
