@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "entry/EntryCommands.h"
 #include "exchange/ExchangeCommands.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
@@ -12,5 +13,6 @@ void registerAllCommands()
     registerSheetCommands();
     registerRosterCommands();
     registerSubjectCommands();
+    registerEntryCommands();
     registerExchangeCommands();
 }
