@@ -134,8 +134,10 @@ void frmABScoreInput::iniFrmABScoreInput()
             c.width = base[0].width / 3;
             grid->model()->insertGridColumn(grid->columnCount(), c);
         }
-        grid->column(ScoreCol::Like).visible = true;
-        grid->column(ScoreCol::Stfrom).visible = true;
+        for (int c : {int(ScoreCol::Like), int(ScoreCol::Stfrom)}) {
+            grid->column(c).visible = true;
+            grid->column(c).width = base[0].width / 3;
+        }
         iniCmbTestt(*m_testt);
         iniCmbYear(*m_year);
         iniCmbGrade(*m_grade);
@@ -170,6 +172,7 @@ void frmABScoreInput::setABPaperColumns()
     }
     grid->model()->columnsChanged();
     grid->applyColumns();
+    grid->fitCaptions();
 }
 
 void frmABScoreInput::setABGridCaption()
