@@ -85,6 +85,18 @@ TEST_F(TwoPaper, NoScoreAboveTheFullMarkAndNoNegativePaper)
     EXPECT_EQ(sumIn("tHSR"), u("120"));
 }
 
+TEST_F(TwoPaper, ARowStaysInTheExamItWasBoundFor)
+{
+    UiRecorder ui(UiRecorder::Strict);
+    open();
+    // The selector shows another semester, but no rows were bound for it.
+    w->CmbXueqi->setCurrentIndex(w->CmbXueqi->findText(u("下学期")));
+    paper(15, u("45"));
+    EXPECT_EQ(sumIn("tHSR"), u("45"));
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE XueQi='下学期'")).toInt(), 0);
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM tABSR WHERE XueQi='下学期'")).toInt(), 0);
+}
+
 TEST_F(TwoPaper, RegenerationAsksAndSortsByValue)
 {
     UiRecorder ui(UiRecorder::Strict);
