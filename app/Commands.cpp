@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "entry/EntryCommands.h"
 #include "examrooms/ExamRoomCommands.h"
 #include "exchange/ExchangeCommands.h"
 #include "roster/addOrDelSub.h"
@@ -13,6 +14,7 @@ void registerAllCommands()
     registerSheetCommands();
     registerRosterCommands();
     registerSubjectCommands();
+    registerEntryCommands();
     registerExchangeCommands();
     registerExamRoomCommands();
 }

@@ -11,6 +11,19 @@ bool isSubjectField(const QString &field)
     return !gDB.rows(QStringLiteral("SELECT 1 FROM [tsubs] WHERE [Subject]=? LIMIT 1"), {field}).empty();
 }
 
+QString scoreOrderTerm(const QString &field, bool descending, bool byValue)
+{
+    const QString f = quoteName(field);
+    const QString direction = descending ? QStringLiteral(" DESC") : QString();
+    if (!byValue)
+        return f + direction;
+    // Scores are texts: "100" would come before "85" and "9" after it.
+    // A blank score has no value and stands apart from 0.
+    const QString blank = QStringLiteral("(trim(ifnull(") + f + QStringLiteral(",''),' '||char(9,10,13))='')");
+    return blank + (descending ? QString() : QStringLiteral(" DESC")) + QStringLiteral(",CASE WHEN ") + blank
+           + QStringLiteral(" THEN 0 ELSE CAST(") + f + QStringLiteral(" AS REAL) END") + direction;
+}
+
 std::shared_ptr<Recordset> openScoreRowsSortedBy(const Exam &exam, int cls, const QString &field, bool descending)
 {
     if (cls == 0 || exam.gcode == 0 || exam.testt.isEmpty() || exam.xueqi.isEmpty())
@@ -18,18 +31,7 @@ std::shared_ptr<Recordset> openScoreRowsSortedBy(const Exam &exam, int cls, cons
     ExamRows rows(exam);
     if (cls >= 1)
         rows.and_(QStringLiteral("[cls]=?"), {cls});
-    const QString f = quoteName(field);
-    const QString direction = descending ? QStringLiteral(" DESC") : QString();
-    QString order;
-    if (isSubjectField(field)) {
-        // Scores are texts: "100" would come before "85" and "9" after it.
-        // A blank score has no value and stands apart from 0.
-        const QString blank = QStringLiteral("(trim(ifnull(") + f + QStringLiteral(",''),' '||char(9,10,13))='')");
-        order = blank + (descending ? QString() : QStringLiteral(" DESC")) + QStringLiteral(",CASE WHEN ") + blank
-                + QStringLiteral(" THEN 0 ELSE CAST(") + f + QStringLiteral(" AS REAL) END") + direction;
-    } else {
-        order = f + direction;
-    }
+    const QString order = scoreOrderTerm(field, descending, isSubjectField(field));
     // Ties in class and number order, so that every sort gives the same rows.
     return std::make_shared<Recordset>(gDB,
                                        QStringLiteral("SELECT * FROM [tHSR] WHERE ") + rows.where

@@ -15,5 +15,10 @@
 // sort: no class (0), an unknown grade, no semester or no exam type.
 std::shared_ptr<Recordset> openScoreRowsSortedBy(const Exam &exam, int cls, const QString &field, bool descending);
 
+// The ORDER BY term of one field: byValue orders a score column by the
+// value of its texts (blanks first ascending, last descending, a text
+// without a leading number as 0); otherwise the field's own order.
+QString scoreOrderTerm(const QString &field, bool descending, bool byValue);
+
 // Whether the field is a subject's score column of tHSR.
 bool isSubjectField(const QString &field);

@@ -1,0 +1,4 @@
+#pragma once
+
+// The special entry windows and score tools in the command registry.
+void registerEntryCommands();

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/ui/Progress.h"
+
+#include <QString>
+
+class QComboBox;
+class QProgressBar;
+class QPushButton;
+class QWidget;
+
+// Controls as the entry windows make them.
+QPushButton *entryButton(QWidget *parent, const char *caption, const char *name, const char *tip = nullptr);
+// A drop-down list that accepts no typing.
+QComboBox *entrySelector(QWidget *parent, const char *name, const char *tip = nullptr, int width = 8);
+QProgressBar *entryProgressBar(QWidget *parent);
+// The bar as long work drives it (0 to 100), painted as it moves.
+Progress barProgress(QProgressBar *bar);

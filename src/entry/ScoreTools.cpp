@@ -1,0 +1,108 @@
+#include "ScoreTools.h"
+
+#include "core/ExamKey.h"
+#include "core/ExamRows.h"
+#include "core/ScoreText.h"
+#include "core/TextRoutines.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include "sheet/ScoreSort.h"
+
+QString abPaperSum(const QString &paper1, const QString &paper2)
+{
+    if (paper1.trimmed().isEmpty() && paper2.trimmed().isEmpty())
+        return QString();
+    return singleText(float(scoreValue(paper2) + scoreValue(paper1)));
+}
+
+std::shared_ptr<Recordset> openABRowsSortedBy(const Exam &exam, int cls, const QString &field, bool descending)
+{
+    if (cls == 0 || exam.gcode == 0 || exam.testt.isEmpty() || exam.xueqi.isEmpty() || field.isEmpty())
+        return nullptr;
+    ExamRows rows(exam);
+    if (cls >= 1)
+        rows.and_(QStringLiteral("[cls]=?"), {cls});
+    // Paper columns are the subject's name and 1 or 2.
+    bool byValue = isSubjectField(field);
+    if (!byValue && (field.endsWith(QLatin1Char('1')) || field.endsWith(QLatin1Char('2'))))
+        byValue = isSubjectField(field.chopped(1));
+    return std::make_shared<Recordset>(gDB,
+                                       QStringLiteral("SELECT * FROM [tABSR] WHERE ") + rows.where
+                                           + QStringLiteral(" ORDER BY ") + scoreOrderTerm(field, descending, byValue)
+                                           + QStringLiteral(",[cls],[num],rowid"),
+                                       rows.params);
+}
+
+QString scoreCalQuestion(const QString &subject, const QString &op, const QString &factor)
+{
+    return QStringLiteral("您将进行以下的换算,您确定要换算吗?\n") + subject + QLatin1Char('=') + subject + getOpSignEx(op)
+           + factor;
+}
+
+QString zhCalQuestion(const QString &target, const QStringList &operands)
+{
+    return QStringLiteral("您将进行以下的换算,您确定要换算吗?\n") + target + QLatin1Char('=') + operands.join(QLatin1Char('+'));
+}
+
+QString zongPingSourceCaption(int i)
+{
+    static const char *const captions[] = {"成绩①", "成绩②", "成绩③", "成绩④"};
+    return QString::fromUtf8(captions[i & 3]);
+}
+
+QString zongPingQuestion(const QString &year, const QString &grade, const QString &xueqi, const QString &testt,
+                         const ZongPingSources &sources)
+{
+    QString text = QStringLiteral("您做了以下选择,您确定要合成成绩吗(目标成绩会被取代)?\n合成的目标成绩为:") + year + grade
+                   + xueqi + QLatin1Char('[') + testt + QStringLiteral("]\n源成绩数据为:");
+    int listed = 0;
+    for (int i = 0; i < 4; ++i) {
+        if (sources[size_t(i)][0].isEmpty() && sources[size_t(i)][1].isEmpty())
+            continue;
+        text += zongPingSourceCaption(i) + QLatin1Char('(') + sources[size_t(i)][0] + sources[size_t(i)][1]
+                + QStringLiteral(");");
+        if (++listed % 2 == 0)
+            text += QLatin1Char('\n');
+    }
+    return text;
+}
+
+std::shared_ptr<Recordset> fillZongPingRows(const QString &year, const QString &grade)
+{
+    if (year.isEmpty() || grade.isEmpty())
+        return nullptr;
+    const qint16 gcode = getGcode(grade);
+    const QString select = QStringLiteral("SELECT * FROM [TSubBLInZP] WHERE [year]=? AND [grade]=?");
+    if (gDB.scalar(QStringLiteral("SELECT count(*) FROM [TSubBLInZP] WHERE [year]=? AND [grade]=?"), {year, gcode})
+            .toInt()
+        == 0) {
+        Transaction t(gDB);
+        for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid")))
+            if (!r[0].toString().isEmpty())
+                gDB.exec(QStringLiteral("INSERT INTO [TSubBLInZP]([Sub],[Year],[Grade],[Score1],[Score2],[Score3],[Score4])"
+                                        " VALUES (?,?,?,25,25,25,25)"),
+                         {r[0], year, gcode});
+        t.commit();
+    }
+    return std::make_shared<Recordset>(gDB, select + QStringLiteral(" ORDER BY rowid"), QVariantList{year, gcode});
+}
+
+void filterWeightText(QString &text)
+{
+    if (scoreValue(text) > 100)
+        text.chop(1);
+    if (!text.isEmpty()) {
+        // A point still being typed stays, or 8.5 could never be typed.
+        if (!(text.endsWith(QLatin1Char('.')) && isNumericText(text.chopped(1))))
+            text = singleText(float(scoreValue(text)));
+    }
+}
+
+QVariant weightStoredValue(const QVariant &typed)
+{
+    const QString text = typed.toString().trimmed();
+    if (text.isEmpty() || scoreValue(text) == 0)
+        return 25;
+    return typed;
+}

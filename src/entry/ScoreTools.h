@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/Evaluation.h"
+#include "core/Exam.h"
+#include "platform/db/Recordset.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// What the two-paper entry and the score tools compute apart from their
+// windows.
+
+// The subject's score of two papers: the sum of their values, blank when
+// both are blank.
+QString abPaperSum(const QString &paper1, const QString &paper2);
+
+// The exam's two-paper rows (one class when cls >= 1, the grade for a group
+// label) ordered by one field; a score or paper column by value, equal
+// values in class and number order. Null while the exam is incomplete.
+std::shared_ptr<Recordset> openABRowsSortedBy(const Exam &exam, int cls, const QString &field, bool descending);
+
+// The confirmations of the conversion and the composite.
+QString scoreCalQuestion(const QString &subject, const QString &op, const QString &factor);
+QString zhCalQuestion(const QString &target, const QStringList &operands);
+
+// Overall evaluation: the caption of source i (0 to 3).
+QString zongPingSourceCaption(int i);
+// The confirmation, listing the chosen sources two to a line.
+QString zongPingQuestion(const QString &year, const QString &grade, const QString &xueqi, const QString &testt,
+                         const ZongPingSources &sources);
+// The weight rows of a year and grade (made at 25 each from tsubs when the
+// year and grade have none), in table order. Null without a year or grade.
+std::shared_ptr<Recordset> fillZongPingRows(const QString &year, const QString &grade);
+// A weight cell while it is typed: a value above 100 loses its last
+// character, then a non-empty text becomes its leading number.
+void filterWeightText(QString &text);
+// A weight cell when it is stored: empty or 0 stores 25.
+QVariant weightStoredValue(const QVariant &typed);

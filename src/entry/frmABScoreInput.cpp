@@ -1,0 +1,419 @@
+#include "frmABScoreInput.h"
+#include "EntryKit.h"
+#include "ScoreTools.h"
+
+#include "core/ExamKey.h"
+#include "core/GridBinding.h"
+#include "core/ListFillers.h"
+#include "core/RowCopies.h"
+#include "core/ScoreText.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Messages.h"
+#include "roster/PickBox.h"
+#include "sheet/GridRowWriters.h"
+#include "sheet/ScoreGridColumns.h"
+#include "sheet/ScoreRules.h"
+#include "sheet/StudentRecords.h"
+#include "sheet/frmDelSelCls.h"
+#include "sheet/frmmain.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmABScoreInput::frmABScoreInput(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmABScoreInput"));
+    setWindowTitle(QStringLiteral("AB卷(双卷式)成绩录入"));
+    CmbYear = entrySelector(this, "CmbYear", "学年", 14);
+    CmbXueqi = entrySelector(this, "CmbXueqi", "学期");
+    cmbTesttype = entrySelector(this, "cmbTesttype", "考试类型");
+    cmbgrade = entrySelector(this, "cmbgrade", "年级");
+    cmbcls = entrySelector(this, "cmbcls", "班级");
+    cmbSub = entrySelector(this, "cmbSub");
+    m_year = std::make_unique<PickBox>(CmbYear, [this] { cmbcls_Click(); });
+    m_xueqi = std::make_unique<PickBox>(CmbXueqi, [this] { cmbcls_Click(); });
+    m_testt = std::make_unique<PickBox>(cmbTesttype, [this] { cmbcls_Click(); });
+    m_grade = std::make_unique<PickBox>(cmbgrade, [this] { cmbgrade_Click(); });
+    m_cls = std::make_unique<PickBox>(cmbcls, [this] { cmbcls_Click(); });
+    m_sub = std::make_unique<PickBox>(cmbSub, [this] { cmbSub_Click(); });
+
+    gridCaption = new QLabel(this);
+    gridCaption->setObjectName(QStringLiteral("gridCaption"));
+    gridCaption->setAlignment(Qt::AlignCenter);
+    grid = new BoundGrid(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    Label1 = new QLabel(QStringLiteral("在列标头上单击鼠标左键调出快捷菜单"), this);
+    Pro = entryProgressBar(this);
+    cmdShengChengR = entryButton(this, "生成记录", "cmdShengChengR");
+    CmdEnterKey = entryButton(this, "纵向输入", "CmdEnterKey", "改变回车后光标的方向");
+    cmdDelRec = entryButton(this, "删除记录", "cmdDelRec");
+    CmdDelCls = entryButton(this, "删除班级", "CmdDelCls");
+    cmdQuit = entryButton(this, "返回系统", "cmdQuit", "合并AB卷生成单科成绩");
+
+    ShortMenu = new QMenu(QStringLiteral("快捷菜单"), this);
+    ShortMenu->addAction(QStringLiteral("升序字段"), this, [this] {
+        if (gColindex >= 0 && gColindex < grid->columnCount())
+            bindABScores(grid->column(gColindex).dataField, 0);
+    });
+    ShortMenu->addAction(QStringLiteral("降序字段"), this, [this] {
+        if (gColindex >= 0 && gColindex < grid->columnCount())
+            bindABScores(grid->column(gColindex).dataField, 1);
+    });
+    ShortMenu->addSeparator();
+    ShortMenu->addAction(QStringLiteral("锁定字段"), this, &frmABScoreInput::mnu_lock_Click);
+    ShortMenu->addAction(QStringLiteral("解锁字段"), this, &frmABScoreInput::mnu_unlock_Click);
+
+    auto *selectors = new QHBoxLayout;
+    for (QComboBox *box : {CmbYear, CmbXueqi, cmbTesttype, cmbgrade, cmbcls, cmbSub})
+        selectors->addWidget(box);
+    selectors->addStretch(1);
+    auto *left = new QVBoxLayout;
+    left->addLayout(selectors);
+    left->addWidget(gridCaption);
+    left->addWidget(grid, 1);
+    left->addWidget(Label1);
+    left->addWidget(Pro);
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {cmdShengChengR, CmdEnterKey, cmdDelRec, CmdDelCls, cmdQuit})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+
+    RecordsetModel *model = grid->model();
+    model->allowAddNew = true;
+    model->allowUpdate = true;
+    model->allowDelete = true;
+    model->lockedColor = QColor(0xC0, 0xFF, 0xFF);
+    grid->enterDirection = BoundGrid::EnterDirection::Down;
+    grid->setColumnSelectionByHeader(false);
+    connect(grid, &BoundGrid::editStarted, this, [this](int column) { gColindex = column; });
+    connect(grid, &BoundGrid::headerClicked, this, [this](int column) {
+        gColindex = column;
+        ShortMenu->popup(QCursor::pos());
+    });
+    grid->onCellTextChanged = [this](int column, QString &text) {
+        if (column == ScoreCol::Cls || column == ScoreCol::Num
+            || (column >= SumColumn && column <= Paper2Column))
+            filterNumCellText(text);
+    };
+    model->beforeColUpdate = [this](int column, QVariant &value, bool &) { checkABScoreCell(column, value); };
+    model->afterColUpdate = [this](int column) { saveABRow(column); };
+
+    connect(cmdShengChengR, &QPushButton::clicked, this, &frmABScoreInput::cmdShengChengR_Click);
+    connect(CmdEnterKey, &QPushButton::clicked, this, &frmABScoreInput::CmdEnterKey_Click);
+    connect(cmdDelRec, &QPushButton::clicked, this, &frmABScoreInput::delABScoreRecord);
+    connect(CmdDelCls, &QPushButton::clicked, this, &frmABScoreInput::CmdDelCls_Click);
+    connect(cmdQuit, &QPushButton::clicked, this, &QDialog::reject);
+    resize(1000, 560);
+    iniFrmABScoreInput();
+}
+
+frmABScoreInput::~frmABScoreInput() = default;
+
+void frmABScoreInput::iniFrmABScoreInput()
+{
+    // The columns first: rows bound later keep them.
+    QVector<GridColumn> base(1);
+    base[0].width = fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) * 2;
+    grid->model()->setColumns(base);
+    try {
+        iniScoreGridColumns(*grid->model(), true, base[0].width);
+        for (const char *caption : {"", "I卷成绩", "II卷成绩"}) {
+            GridColumn c;
+            c.caption = QString::fromUtf8(caption);
+            c.width = base[0].width / 3;
+            grid->model()->insertGridColumn(grid->columnCount(), c);
+        }
+        for (int c : {int(ScoreCol::Like), int(ScoreCol::Stfrom)}) {
+            grid->column(c).visible = true;
+            grid->column(c).width = base[0].width / 3;
+        }
+        iniCmbTestt(*m_testt);
+        iniCmbYear(*m_year);
+        iniCmbGrade(*m_grade);
+        iniCmbXueqi(*m_xueqi);
+        if (frmmain *w = frmmain::instance()) {
+            const std::pair<PickBox *, QComboBox *> takeOver[] = {{m_grade.get(), w->cmbgrade},
+                                                                   {m_year.get(), w->CmbYear},
+                                                                   {m_xueqi.get(), w->CmbXueqi},
+                                                                   {m_testt.get(), w->cmbTesttype}};
+            for (const auto &[own, main] : takeOver)
+                if (!main->currentText().isEmpty())
+                    own->setText(main->currentText());
+        }
+        iniCmbSubs(*m_sub, false);
+    } catch (const DbError &e) {
+        showError(e);
+    }
+    grid->applyColumns();
+}
+
+void frmABScoreInput::setABPaperColumns()
+{
+    grid->column(ScoreCol::Zkh).visible = true;
+    grid->column(ScoreCol::Zkh).allowSizing = true;
+    grid->column(SumColumn).allowSizing = true;
+    const QString s = cmbSub->currentText();
+    if (!s.isEmpty()) {
+        grid->column(SumColumn).dataField = s;
+        grid->column(SumColumn).caption = s;
+        grid->column(Paper1Column).dataField = s + QLatin1Char('1');
+        grid->column(Paper2Column).dataField = s + QLatin1Char('2');
+    }
+    grid->model()->columnsChanged();
+    grid->applyColumns();
+    grid->fitCaptions();
+}
+
+void frmABScoreInput::setABGridCaption()
+{
+    gridCaption->setText(CmbYear->currentText() + CmbXueqi->currentText() + cmbTesttype->currentText()
+                         + cmbcls->currentText() + QLatin1Char('(') + cmbSub->currentText()
+                         + QStringLiteral(")双卷式成绩录入"));
+}
+
+void frmABScoreInput::loadRows(bool generate)
+{
+    try {
+        grid->close();
+        m_bound = {};
+        ScoreGridWindow window{*grid->model(), *m_year, *m_grade, *m_cls, *m_xueqi, *m_testt};
+        loadABScoresToGrid(window, barProgress(Pro), generate);
+        Pro->hide();
+        if (grid->model()->recordset())
+            m_bound = {CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
+                       cmbgrade->currentText(), cmbcls->currentText()};
+    } catch (const DbError &e) {
+        Pro->hide();
+        showError(e);
+    }
+}
+
+void frmABScoreInput::cmbgrade_Click()
+{
+    try {
+        iniCmbCls(*m_cls, CmbYear->currentText(), cmbgrade->currentText());
+    } catch (const DbError &e) {
+        showError(e);
+    }
+    if (cmbcls->count() > 0)
+        m_cls->setCurrentIndex(cmbcls->count() - 1);
+    else
+        cmbcls_Click();
+}
+
+void frmABScoreInput::cmbcls_Click()
+{
+    setABGridCaption();
+    loadRows(false);
+}
+
+void frmABScoreInput::cmbSub_Click()
+{
+    grid->commit();
+    setABPaperColumns();
+    setABGridCaption();
+}
+
+void frmABScoreInput::checkABScoreCell(int column, QVariant &value)
+{
+    RecordsetModel *model = grid->model();
+    const int row = model->editRow();
+    if (column >= SumColumn && column <= Paper2Column) {
+        // Stored as every typed score is: a number's absolute value.
+        const QString stored = scoreCellValue(value.toString());
+        value = stored;
+        const QString subject = grid->column(SumColumn).dataField;
+        try {
+            if (!isWithinMaxs(stored.isEmpty() ? 0.0f : float(scoreValue(stored)), subject, m_bound.year,
+                              m_bound.grade)) {
+                msgError(scoreAboveFullMarkMessage(subject));
+                value = QStringLiteral("0");
+            }
+        } catch (const DbError &e) {
+            showError(e);
+        }
+        return;
+    }
+    if ((column == ScoreCol::Cls || column == ScoreCol::Num) && !isNumericText(value.toString())) {
+        const int cls = getClsFromLabel(m_bound.cls);
+        if (column == ScoreCol::Cls)
+            value = cls > 0 ? QVariant(cls) : QVariant();
+        else if (model->text(row, ScoreCol::Cls).isEmpty() && cls > 0)
+            model->setValue(row, ScoreCol::Cls, cls);
+        if (column == ScoreCol::Num)
+            value = 0;
+        else if (model->text(row, ScoreCol::Num).isEmpty())
+            model->setValue(row, ScoreCol::Num, 0);
+    }
+}
+
+bool frmABScoreInput::setABRowExamKeys(int row)
+{
+    if (m_bound.testt.isEmpty())
+        return false;
+    RecordsetModel *model = grid->model();
+    model->setValue(row, ScoreCol::Grade, getGcode(m_bound.grade));
+    model->setValue(row, ScoreCol::Year, m_bound.year);
+    model->setValue(row, ScoreCol::Xueqi, m_bound.xueqi);
+    model->setValue(row, ScoreCol::Testt, m_bound.testt);
+    return true;
+}
+
+void frmABScoreInput::saveABRow(int column)
+{
+    RecordsetModel *model = grid->model();
+    const int row = model->editRow();
+    if (row < 0 || m_bound.testt.isEmpty())
+        return;
+    try {
+        const int cls = getClsFromLabel(m_bound.cls);
+        if ((column == ScoreCol::Num || column == ScoreCol::Stname) && !isNumericText(model->text(row, ScoreCol::Cls))
+            && cls > 0)
+            model->setValue(row, ScoreCol::Cls, cls);
+        if (model->text(row, ScoreCol::Stname).isEmpty())
+            return;
+        if (!setABRowExamKeys(row))
+            msgInfo(QStringLiteral("请您指定考试类型!谢谢!"));
+        saveGridStName(*model, row);
+        saveGridRowToXncn(*model, row, m_bound.grade);
+        const QString subject = grid->column(SumColumn).dataField;
+        if (column == Paper1Column || column == Paper2Column) {
+            QString sum = abPaperSum(model->text(row, Paper1Column), model->text(row, Paper2Column));
+            // No score above the full mark reaches the score sheet: the paper
+            // just typed gives way.
+            if (!sum.isEmpty() && !isWithinMaxs(float(scoreValue(sum)), subject, m_bound.year, m_bound.grade)) {
+                msgError(scoreAboveFullMarkMessage(subject));
+                model->setValue(row, column, QStringLiteral("0"));
+                sum = abPaperSum(model->text(row, Paper1Column), model->text(row, Paper2Column));
+            }
+            model->setValue(row, SumColumn, sum);
+        }
+        saveGridRowToHsr(*model, row, m_bound.grade, m_bound.xueqi, m_bound.testt, subject);
+    } catch (const DbError &e) {
+        showError(e, QStringLiteral("成绩没有保存："));
+    }
+}
+
+void frmABScoreInput::cmdShengChengR_Click()
+{
+    if (!msgYesNo(QStringLiteral("您将重新生成") + cmbgrade->currentText() + cmbTesttype->currentText()
+                  + QStringLiteral("成绩记录吗?")))
+        return;
+    if (cmbgrade->currentText().isEmpty()) {
+        msgInfo(QStringLiteral("请您指定年级!"));
+        return;
+    }
+    grid->close();
+    try {
+        copyHsrToABsr(Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
+                               cmbgrade->currentText()),
+                      0);
+    } catch (const DbError &e) {
+        showError(e, QStringLiteral("没有重新生成记录："));
+        return;
+    }
+    loadRows(true);
+    if (cmbcls->count() > 0)
+        m_cls->setCurrentIndex(cmbcls->count() - 1);
+    setABGridCaption();
+}
+
+void frmABScoreInput::delABScoreRecord()
+{
+    RecordsetModel *model = grid->model();
+    const int row = grid->currentRow();
+    if (row < 0 || row >= model->rowCount())
+        return;
+    const QString name = model->text(row, ScoreCol::Stname);
+    if (name.isEmpty())
+        return;
+    if (!msgYesNo(delRecordQuestion(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num), name)))
+        return;
+    const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));
+    const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
+    try {
+        model->commitRow();
+        const bool deleted = deleteStudentRecords(id, [&] {
+            if (id >= 1) {
+                // The two-paper rows went with the student; the exam's score row goes too.
+                gDB.exec(QStringLiteral("DELETE FROM [tHSR] WHERE [ID]=? AND [year]=? AND [xueqi]=? AND [testt]=? AND [grade]=?"),
+                         {id, exam.year, exam.xueqi, exam.testt, exam.gcode});
+                return true;
+            }
+            return row < model->storedRowCount() && model->deleteRows({row});
+        });
+        if (deleted && id >= 1)
+            loadRows(false);
+    } catch (const DbError &e) {
+        showError(e, QStringLiteral("没有删除这个学生的记录："));
+    }
+}
+
+void frmABScoreInput::CmdDelCls_Click()
+{
+    grid->close(); // a row being typed is written before its class may go
+    QString year, grade;
+    if (frmmain *w = frmmain::instance()) {
+        year = w->CmbYear->currentText();
+        grade = w->cmbgrade->currentText();
+    }
+    frmDelSelCls dialog(year, grade, [this] { cmbgrade_Click(); }, this);
+    dialog.exec();
+}
+
+void frmABScoreInput::CmdEnterKey_Click()
+{
+    if (grid->enterDirection == BoundGrid::EnterDirection::Right) {
+        grid->enterDirection = BoundGrid::EnterDirection::Down;
+        CmdEnterKey->setText(QStringLiteral("纵向输入"));
+    } else {
+        grid->enterDirection = BoundGrid::EnterDirection::Right;
+        CmdEnterKey->setText(QStringLiteral("横向输入"));
+    }
+    grid->setFocus();
+}
+
+void frmABScoreInput::bindABScores(const QString &field, int descending)
+{
+    if (m_bound.testt.isEmpty())
+        return;
+    try {
+        grid->commit();
+        const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
+        if (auto rows = openABRowsSortedBy(exam, getClsFromLabel(m_bound.cls), field, descending == 1))
+            grid->setRecordset(rows, true);
+    } catch (const DbError &e) {
+        showError(e);
+    }
+}
+
+void frmABScoreInput::mnu_lock_Click()
+{
+    setGridColumnLocked(*grid->model(), gColindex, true);
+    grid->applyColumns();
+}
+
+void frmABScoreInput::mnu_unlock_Click()
+{
+    setGridColumnLocked(*grid->model(), gColindex, false);
+    grid->applyColumns();
+}
+
+void frmABScoreInput::done(int result)
+{
+    grid->close();
+    QDialog::done(result);
+    if (frmmain *w = frmmain::instance())
+        w->mnu_Refresh_Click();
+}

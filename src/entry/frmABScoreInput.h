@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/grid/BoundGrid.h"
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+
+class PickBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+
+// "AB卷(双卷式)成绩录入": the two paper scores of one subject per student
+// (tABSR); the subject's score is their sum, written back with the student
+// to the roll, the student record and the exam's score row.
+class frmABScoreInput : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmABScoreInput(QWidget *parent = nullptr);
+    ~frmABScoreInput() override;
+
+    enum : int { SumColumn = 14, Paper1Column = 15, Paper2Column = 16 };
+
+    QComboBox *CmbYear;
+    QComboBox *CmbXueqi;
+    QComboBox *cmbTesttype;
+    QComboBox *cmbgrade;
+    QComboBox *cmbcls;
+    QComboBox *cmbSub;
+    QLabel *gridCaption;
+    BoundGrid *grid;
+    QPushButton *cmdShengChengR;
+    QPushButton *CmdEnterKey;
+    QPushButton *cmdDelRec;
+    QPushButton *CmdDelCls;
+    QPushButton *cmdQuit;
+    QLabel *Label1;
+    QProgressBar *Pro;
+    QMenu *ShortMenu;
+    int gColindex = 0;
+
+    void cmbgrade_Click();
+    void cmbcls_Click();
+    void cmbSub_Click();
+    void cmdShengChengR_Click();
+    void delABScoreRecord();
+    void CmdDelCls_Click();
+    void CmdEnterKey_Click();
+    void bindABScores(const QString &field, int descending);
+    void mnu_lock_Click();
+    void mnu_unlock_Click();
+
+    void done(int result) override;
+
+private:
+    void iniFrmABScoreInput();
+    void setABPaperColumns();
+    void setABGridCaption();
+    void loadRows(bool generate);
+    void checkABScoreCell(int column, QVariant &value);
+    void saveABRow(int column);
+    bool setABRowExamKeys(int row);
+
+    // The exam and class the rows were bound for.
+    struct Bound {
+        QString year, xueqi, testt, grade, cls;
+    } m_bound;
+    std::unique_ptr<PickBox> m_year, m_xueqi, m_testt, m_grade, m_cls, m_sub;
+};

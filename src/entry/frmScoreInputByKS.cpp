@@ -1,0 +1,328 @@
+#include "frmScoreInputByKS.h"
+#include "EntryKit.h"
+#include "ScoreByRoom.h"
+
+#include "core/ExamKey.h"
+#include "core/ListFillers.h"
+#include "core/ScoreText.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/ListBoxAdapters.h"
+#include "platform/ui/Messages.h"
+#include "roster/PickBox.h"
+#include "sheet/ScoreRules.h"
+
+#include <QComboBox>
+#include <QCursor>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+std::function<void(frmScoreInputByKS &)> frmScoreInputByKS::importHook;
+std::function<void(frmScoreInputByKS &, const QString &, const QStringList &)> frmScoreInputByKS::exportHook;
+
+namespace {
+const int kFirstSubject = 7;
+}
+
+frmScoreInputByKS::frmScoreInputByKS(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmScoreInputByKS"));
+    setWindowTitle(QStringLiteral("按考室座位号进行成绩录入"));
+    CmbYear = entrySelector(this, "CmbYear", "学年", 14);
+    CmbXueqi = entrySelector(this, "CmbXueqi", "学期");
+    cmbTesttype = entrySelector(this, "cmbTesttype", "考试类型");
+    cmbgrade = entrySelector(this, "cmbgrade", "年级");
+    cmbKS = entrySelector(this, "cmbKS", "考室列表");
+    m_year = std::make_unique<PickBox>(CmbYear, [this] { examChanged(); });
+    m_xueqi = std::make_unique<PickBox>(CmbXueqi, [this] { examChanged(); });
+    m_testt = std::make_unique<PickBox>(cmbTesttype, [this] { examChanged(); });
+    m_grade = std::make_unique<PickBox>(cmbgrade, [this] { examChanged(); });
+    m_ks = std::make_unique<PickBox>(cmbKS, [this] { cmbKS_Click(); });
+
+    CmdShengCheng = entryButton(this, "生成", "CmdShengCheng", "生成");
+    CmdOutPut = entryButton(this, "导出", "CmdOutPut", "导出Excel成绩文件");
+    CmdImport = entryButton(this, "导入", "CmdImport", "导入Excel成绩文件");
+    cmdQuit = entryButton(this, "返回", "cmdQuit");
+    CmdOutPut->setEnabled(bool(exportHook));
+    CmdImport->setEnabled(bool(importHook));
+
+    gridCaption = new QLabel(this);
+    gridCaption->setObjectName(QStringLiteral("gridCaption"));
+    gridCaption->setAlignment(Qt::AlignCenter);
+    grid = new BoundGrid(this);
+    grid->setObjectName(QStringLiteral("grid"));
+    lstSubs = new QListWidget(this);
+    lstSubs->setObjectName(QStringLiteral("lstSubs"));
+    lstSubs->setToolTip(QStringLiteral("科目列表"));
+    lstSubs->setSelectionMode(QAbstractItemView::MultiSelection);
+    lstSubs->hide(); // the export takes every subject; nothing to choose
+    Pro = entryProgressBar(this);
+    Label1 = new QLabel(QStringLiteral("注意:如果 [考室下拉框] 没有考室,请您按[生成]按纽以便生成相应的成绩记录"), this);
+    Label1->setWordWrap(true);
+
+    mnu_Shortcut = new QMenu(QStringLiteral("常用菜单"), this);
+    mnu_Shortcut->addAction(QStringLiteral("升序排列"), this, [this] {
+        if (gColindex >= 0 && gColindex < grid->columnCount())
+            bindKSScoresOrdered(grid->column(gColindex).dataField, 0);
+    });
+    mnu_Shortcut->addAction(QStringLiteral("降序排列"), this, [this] {
+        if (gColindex >= 0 && gColindex < grid->columnCount())
+            bindKSScoresOrdered(grid->column(gColindex).dataField, 1);
+    });
+
+    auto *selectors = new QHBoxLayout;
+    for (QComboBox *box : {CmbYear, CmbXueqi, cmbTesttype, cmbgrade, cmbKS})
+        selectors->addWidget(box);
+    selectors->addStretch(1);
+    auto *left = new QVBoxLayout;
+    left->addLayout(selectors);
+    left->addWidget(gridCaption);
+    left->addWidget(grid, 1);
+    left->addWidget(lstSubs);
+    left->addWidget(Pro);
+    left->addWidget(Label1);
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {CmdShengCheng, CmdOutPut, CmdImport, cmdQuit})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buttons);
+
+    RecordsetModel *model = grid->model();
+    model->allowAddNew = false;
+    model->allowUpdate = true;
+    model->allowDelete = true;
+    model->lockedColor = QColor(0xC0, 0xFF, 0xFF);
+    grid->enterDirection = BoundGrid::EnterDirection::Down;
+    grid->setColumnSelectionByHeader(false);
+    connect(grid, &BoundGrid::editStarted, this, [this](int column) { gColindex = column; });
+    connect(grid, &BoundGrid::headerClicked, this, [this](int column) {
+        gColindex = column;
+        mnu_Shortcut->popup(QCursor::pos());
+    });
+    grid->onCellTextChanged = [](int column, QString &text) {
+        if (column >= kFirstSubject)
+            filterNumCellText(text);
+    };
+    model->beforeColUpdate = [this](int column, QVariant &value, bool &) { checkKSScoreCell(column, value); };
+
+    connect(CmdShengCheng, &QPushButton::clicked, this, &frmScoreInputByKS::CmdShengCheng_Click);
+    connect(CmdOutPut, &QPushButton::clicked, this, &frmScoreInputByKS::CmdOutPut_Click);
+    connect(CmdImport, &QPushButton::clicked, this, &frmScoreInputByKS::CmdImport_Click);
+    connect(cmdQuit, &QPushButton::clicked, this, &QDialog::reject);
+    resize(900, 560);
+    iniFrmScoreInputByKS();
+}
+
+frmScoreInputByKS::~frmScoreInputByKS() = default;
+
+void frmScoreInputByKS::iniFrmScoreInputByKS()
+{
+    try {
+        iniCmbGrade(*m_grade);
+        iniCmbYear(*m_year);
+        iniCmbXueqi(*m_xueqi);
+        iniCmbTestt(*m_testt);
+    } catch (const DbError &e) {
+        showError(e);
+    }
+    iniKSGridColumns();
+    try {
+        ListWidgetAdapter subjects(lstSubs, false);
+        iniLstSubs(subjects, false);
+    } catch (const DbError &e) {
+        showError(e);
+    }
+}
+
+void frmScoreInputByKS::iniKSGridColumns()
+{
+    const int width = fontMetrics().horizontalAdvance(QStringLiteral("座位号")) + 24;
+    QVector<GridColumn> c(kFirstSubject);
+    const char *const fields[] = {"ID", "Year", "Xueqi", "Testt", "grade", "KS", "KSNum"};
+    for (int i = 0; i < kFirstSubject; ++i) {
+        c[i].dataField = QString::fromLatin1(fields[i]);
+        c[i].width = width;
+        c[i].visible = i >= 5;
+        c[i].allowSizing = i >= 5;
+        c[i].headerButton = i >= 5;
+    }
+    c[5].caption = QStringLiteral("考场");
+    c[6].caption = QStringLiteral("座位号");
+    c[5].locked = c[6].locked = true;
+    try {
+        for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject],[iVisible] FROM [tsubs] ORDER BY rowid"))) {
+            if (r[1].toInt() != 1 || r[0].toString().isEmpty())
+                continue;
+            GridColumn s;
+            s.caption = s.dataField = r[0].toString();
+            s.width = width;
+            s.headerButton = true;
+            c << s;
+        }
+    } catch (const DbError &e) {
+        showError(e);
+    }
+    grid->setColumns(c);
+}
+
+void frmScoreInputByKS::examChanged()
+{
+    fillKSList();
+    bindKSScores();
+    setKSGridCaption();
+}
+
+void frmScoreInputByKS::fillKSList()
+{
+    cmbKS->clear();
+    try {
+        const QStringList rooms = ksRoomNumbers(Exam::of(CmbYear->currentText(), CmbXueqi->currentText(),
+                                                         cmbTesttype->currentText(), cmbgrade->currentText()));
+        for (const QString &room : rooms)
+            m_ks->addItem(room);
+        if (!rooms.isEmpty())
+            m_ks->addItem(QStringLiteral("所有考室"));
+    } catch (const AppError &e) {
+        showKSFailure(e);
+    }
+    cmbKS->setCurrentIndex(-1);
+}
+
+void frmScoreInputByKS::cmbKS_Click()
+{
+    if (cmbKS->count() == 0) {
+        msgInfo(QStringLiteral("请您先按[生成]按纽以便生成相应成绩记录!"));
+        return;
+    }
+    bindKSScores();
+    setKSGridCaption();
+}
+
+void frmScoreInputByKS::bindKSScores()
+{
+    const QString room = cmbKS->currentText();
+    if (room.isEmpty())
+        return;
+    try {
+        grid->close();
+        const Exam exam = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
+                                   cmbgrade->currentText());
+        grid->setRecordset(openKSScoreRows(exam, int(scoreValue(room))), true);
+        m_bound = {exam.year, exam.grade};
+    } catch (const DbError &e) {
+        showError(e);
+    }
+}
+
+void frmScoreInputByKS::setKSGridCaption()
+{
+    gridCaption->setText(ksGridCaption(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
+                                       cmbgrade->currentText(), cmbKS->currentText()));
+}
+
+void frmScoreInputByKS::bindKSScoresOrdered(const QString &field, int order)
+{
+    const Exam exam = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
+                               cmbgrade->currentText());
+    if (cmbKS->currentText().isEmpty() || exam.gcode == 0 || exam.xueqi.isEmpty() || exam.testt.isEmpty()
+        || field.isEmpty())
+        return;
+    try {
+        grid->commit();
+        grid->setRecordset(openKSScoreRows(exam, int(scoreValue(cmbKS->currentText())), field, order == 1), true);
+        m_bound = {exam.year, exam.grade};
+    } catch (const DbError &e) {
+        showError(e);
+    }
+}
+
+void frmScoreInputByKS::checkKSScoreCell(int column, QVariant &value)
+{
+    if (column < kFirstSubject)
+        return;
+    const QString stored = scoreCellValue(value.toString());
+    value = stored;
+    const QString subject = grid->column(column).dataField;
+    try {
+        if (!isWithinMaxs(stored.isEmpty() ? 0.0f : float(scoreValue(stored)), subject, m_bound.year, m_bound.grade)) {
+            msgError(scoreAboveFullMarkMessage(subject));
+            value = QStringLiteral("0");
+        }
+    } catch (const DbError &e) {
+        showError(e);
+    }
+}
+
+bool frmScoreInputByKS::genKSScoreRows()
+{
+    grid->commit();
+    Pro->setValue(0);
+    return ::genKSScoreRows(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
+                            cmbgrade->currentText(), barProgress(Pro));
+}
+
+void frmScoreInputByKS::CmdShengCheng_Click()
+{
+    Pro->show();
+    if (genKSScoreRows()) {
+        msgInfo(QStringLiteral("成功操作!接下来您可以成绩录入!"));
+        fillKSList();
+    }
+    Pro->hide();
+}
+
+void frmScoreInputByKS::CmdImport_Click()
+{
+    if (cmbgrade->currentText().isEmpty()) {
+        msgInfo(QStringLiteral("请指定年级!"));
+        return;
+    }
+    if (!importHook || !genKSScoreRows())
+        return;
+    importHook(*this);
+    fillKSList();
+    Pro->hide();
+}
+
+void frmScoreInputByKS::CmdOutPut_Click()
+{
+    if (cmbgrade->currentText().isEmpty()) {
+        msgInfo(QStringLiteral("请指定年级!"));
+        return;
+    }
+    if (!exportHook)
+        return;
+    FileRequest request;
+    request.save = true;
+    request.title = QStringLiteral("保存Excel文件");
+    request.filter = QStringLiteral("Excel工作簿(*.xlsx)|*.xlsx");
+    QString path = fileDialog(request);
+    if (path.isEmpty() || QFileInfo(path).fileName().isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".xlsx");
+    QStringList subjects;
+    for (int i = 0; i < lstSubs->count(); ++i) {
+        lstSubs->item(i)->setSelected(true);
+        subjects << lstSubs->item(i)->text();
+    }
+    Pro->show();
+    if (genKSScoreRows())
+        exportHook(*this, path, subjects);
+    Pro->hide();
+}
+
+void frmScoreInputByKS::done(int result)
+{
+    grid->close();
+    QDialog::done(result);
+}

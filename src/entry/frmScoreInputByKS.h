@@ -1,0 +1,72 @@
+#pragma once
+
+#include "platform/grid/BoundGrid.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class PickBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+
+// "按考室座位号进行成绩录入": the scores of an exam typed room by room,
+// seat by seat, on score rows made from the exam's room arrangement.
+class frmScoreInputByKS : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmScoreInputByKS(QWidget *parent = nullptr);
+    ~frmScoreInputByKS() override;
+
+    // The spreadsheet exchange by room and seat installs these; a button
+    // stays disabled while its hook is missing. Import: from the file
+    // dialog on. Export: the chosen path and every subject.
+    static std::function<void(frmScoreInputByKS &)> importHook;
+    static std::function<void(frmScoreInputByKS &, const QString &path, const QStringList &subjects)> exportHook;
+
+    QComboBox *CmbYear;
+    QComboBox *CmbXueqi;
+    QComboBox *cmbTesttype;
+    QComboBox *cmbgrade;
+    QComboBox *cmbKS;
+    QPushButton *CmdShengCheng;
+    QPushButton *CmdOutPut;
+    QPushButton *CmdImport;
+    QPushButton *cmdQuit;
+    QLabel *gridCaption;
+    BoundGrid *grid;
+    QListWidget *lstSubs;
+    QProgressBar *Pro;
+    QLabel *Label1;
+    QMenu *mnu_Shortcut;
+    int gColindex = 0;
+
+    void examChanged();
+    void cmbKS_Click();
+    void CmdShengCheng_Click();
+    void CmdImport_Click();
+    void CmdOutPut_Click();
+    void bindKSScoresOrdered(const QString &field, int order);
+    void fillKSList();
+
+    void done(int result) override;
+
+private:
+    void iniFrmScoreInputByKS();
+    void iniKSGridColumns();
+    bool genKSScoreRows();
+    void bindKSScores();
+    void setKSGridCaption();
+    void checkKSScoreCell(int column, QVariant &value);
+
+    struct Bound {
+        QString year, grade;
+    } m_bound;
+    std::unique_ptr<PickBox> m_year, m_xueqi, m_testt, m_grade, m_ks;
+};

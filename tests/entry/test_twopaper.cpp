@@ -1,0 +1,154 @@
+#include "EntryFixture.h"
+
+#include "entry/ScoreTools.h"
+#include "entry/frmABScoreInput.h"
+
+#include <QLabel>
+
+namespace {
+
+// The two-paper entry of 上学期 期中考, class 1, subject 数学 (full mark 150).
+struct TwoPaper : EntryFixture {
+    std::unique_ptr<frmABScoreInput> w;
+    int row = -1;
+    qint64 id = 0;
+    void SetUp() override
+    {
+        EntryFixture::SetUp();
+        gDB.exec(u("UPDATE tsubdim SET Maxs=150 WHERE Year=? AND Grade=1 AND Subject='数学'"), {year});
+        if (scalar(u("SELECT count(*) FROM tsubdim WHERE Year=? AND Grade=1 AND Subject='数学'"), {year}).toInt() == 0)
+            gDB.exec(u("INSERT INTO tsubdim(Year, Grade, Subject, Maxs) VALUES (?,1,'数学',150)"), {year});
+    }
+    void TearDown() override
+    {
+        w.reset();
+        EntryFixture::TearDown();
+    }
+    void open()
+    {
+        w = std::make_unique<frmABScoreInput>();
+        ASSERT_TRUE(pick(w->cmbgrade, grade));
+        ASSERT_EQ(w->cmbcls->currentText(), u("所有班级"));
+        ASSERT_TRUE(pick(w->cmbcls, u("1班")));
+        ASSERT_TRUE(pick(w->cmbSub, u("数学")));
+        ASSERT_EQ(w->grid->model()->storedRowCount(), 4) << w->grid->columnCount();
+        row = 0;
+        id = w->grid->text(row, ScoreCol::Id).toLongLong();
+    }
+    QString paper(int column, const QString &text)
+    {
+        return typeCell(w->grid, row, column, text, ScoreCol::Stname);
+    }
+    QString sumIn(const char *table)
+    {
+        w->grid->commit();
+        return scoreOf(u(table), u("上学期"), u("期中考"), id, u("数学")).toString();
+    }
+};
+
+TEST_F(TwoPaper, PapersAddUpInBothTablesAndBlanksStayBlank)
+{
+    UiRecorder ui(UiRecorder::Strict);
+    open();
+    EXPECT_EQ(w->gridCaption->text(), year + u("上学期期中考1班(数学)双卷式成绩录入"));
+    EXPECT_EQ(w->grid->column(15).caption, u("I卷成绩"));
+    EXPECT_TRUE(w->grid->column(ScoreCol::Like).visible);
+
+    paper(15, u("45"));
+    paper(16, u("40.5"));
+    EXPECT_EQ(w->grid->text(row, 14), u("85.5"));
+    EXPECT_EQ(sumIn("tABSR"), u("85.5"));
+    EXPECT_EQ(sumIn("tHSR"), u("85.5"));
+    paper(15, QString());
+    EXPECT_EQ(sumIn("tHSR"), u("40.5"));
+    paper(16, QString());
+    EXPECT_EQ(sumIn("tABSR"), QString());
+    EXPECT_EQ(sumIn("tHSR"), QString());
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(TwoPaper, NoScoreAboveTheFullMarkAndNoNegativePaper)
+{
+    UiRecorder ui(UiRecorder::Strict);
+    open();
+    paper(15, u("160"));
+    EXPECT_EQ(ui.last(), u("您输入数学成绩大于数学的满分!"));
+    EXPECT_EQ(w->grid->text(row, 15), u("0"));
+    paper(15, u("-5"));
+    EXPECT_EQ(w->grid->text(row, 15), u("5"));
+    // 120 and 40 are each within 150, their sum is not: the paper just typed gives way.
+    paper(15, u("120"));
+    ui.messages.clear();
+    paper(16, u("40"));
+    EXPECT_EQ(ui.last(), u("您输入数学成绩大于数学的满分!"));
+    EXPECT_EQ(w->grid->text(row, 16), u("0"));
+    EXPECT_EQ(sumIn("tHSR"), u("120"));
+}
+
+TEST_F(TwoPaper, ARowStaysInTheExamItWasBoundFor)
+{
+    UiRecorder ui(UiRecorder::Strict);
+    open();
+    // The selector shows another semester, but no rows were bound for it.
+    w->CmbXueqi->setCurrentIndex(w->CmbXueqi->findText(u("下学期")));
+    paper(15, u("45"));
+    EXPECT_EQ(sumIn("tHSR"), u("45"));
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE XueQi='下学期'")).toInt(), 0);
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM tABSR WHERE XueQi='下学期'")).toInt(), 0);
+}
+
+TEST_F(TwoPaper, RegenerationAsksAndSortsByValue)
+{
+    UiRecorder ui(UiRecorder::Strict);
+    open();
+    paper(15, u("45"));
+    w->grid->commit();
+    ui.answers = {MsgResult::No};
+    w->cmdShengChengR_Click();
+    EXPECT_EQ(ui.messages.back().text, u("您将重新生成初一年期中考成绩记录吗?"));
+    EXPECT_EQ(scoreOf(u("tABSR"), u("上学期"), u("期中考"), id, u("数学1")).toString(), u("45"));
+    ui.answers = {MsgResult::Yes};
+    w->cmdShengChengR_Click();
+    // The papers go; the sums come back from the score rows.
+    EXPECT_TRUE(scoreOf(u("tABSR"), u("上学期"), u("期中考"), id, u("数学1")).toString().isEmpty());
+    EXPECT_EQ(scoreOf(u("tABSR"), u("上学期"), u("期中考"), id, u("数学")).toString(), u("45"));
+    EXPECT_EQ(w->cmbcls->currentText(), u("所有班级"));
+    EXPECT_EQ(w->grid->model()->storedRowCount(), 8);
+
+    const char *const sums[] = {"100", "85", "9"};
+    for (int r = 0; r < 3; ++r)
+        typeCell(w->grid, r, 14, u(sums[r]), ScoreCol::Stname);
+    w->bindABScores(u("数学"), 1);
+    QStringList order;
+    for (int r = 0; r < 3; ++r)
+        order << w->grid->text(r, 14);
+    EXPECT_EQ(order, (QStringList{u("100"), u("85"), u("9")}));
+}
+
+TEST_F(TwoPaper, DeletingAStudentIsOneStepUnderTheRule)
+{
+    UiRecorder ui(UiRecorder::Strict);
+    open();
+    w->grid->setCurrentCell(row, ScoreCol::Stname);
+    const QString name = w->grid->text(row, ScoreCol::Stname);
+    ui.answers = {MsgResult::No};
+    w->delABScoreRecord();
+    EXPECT_EQ(ui.last(), u("您确定要删除\"1班1号") + name + u("\"的成绩记录吗?"));
+    EXPECT_EQ(w->grid->model()->storedRowCount(), 4);
+    ui.answers = {MsgResult::Yes};
+    w->delABScoreRecord();
+    EXPECT_EQ(w->grid->model()->storedRowCount(), 3);
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE ID=?"), {id}).toInt(), 0);
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE ID=? AND TestT='期中考'"), {id}).toInt(), 0);
+}
+
+TEST(PaperSum, Cases)
+{
+    const struct {
+        const char *p1, *p2, *sum;
+    } cases[] = {{"45", "40.5", "85.5"}, {"", "40.5", "40.5"}, {"", "", ""}, {" ", "", ""}, {"0", "", "0"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(abPaperSum(u(c.p1), u(c.p2)), u(c.sum)) << c.p1 << "+" << c.p2;
+}
+
+} // namespace
