@@ -44,6 +44,8 @@ QWidget *frmSysSet::buildUserPage()
     LVUser->setColumnCount(2);
     LVUser->setHeaderLabels({QStringLiteral("用户名"), QStringLiteral("用户组")});
     LVUser->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Each column half as wide as the list.
+    LVUser->header()->setSectionResizeMode(QHeaderView::Stretch);
     CheckUserauthority = new QCheckBox(QStringLiteral("启用权限"), FrameUser);
     CheckUserauthority->setObjectName(QStringLiteral("CheckUserauthority"));
     CheckUserauthority->hide();
@@ -104,9 +106,6 @@ void frmSysSet::iniLVUser()
         // the password frame names.
         const QString chosen = currentUser();
         LVUser->clear();
-        const int half = std::max(LVUser->viewport()->width(), 300) / 2;
-        LVUser->setColumnWidth(0, half);
-        LVUser->setColumnWidth(1, half);
         const QIcon icon = style()->standardIcon(QStyle::SP_FileDialogInfoView);
         for (const UserListItem &user : users) {
             auto *item = new QTreeWidgetItem(LVUser, {user.name, user.group});
