@@ -1,5 +1,5 @@
 #include "frmDimSchool.h"
-#include "SchoolRecord.h"
+#include "core/SchoolRecord.h"
 
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"

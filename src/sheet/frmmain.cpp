@@ -393,6 +393,29 @@ void frmmain::cmbgrade_Click()
     onPick(Grade);
 }
 
+void frmmain::refillGradeList()
+{
+    // Renaming keeps a grade's place in the list, as its code stays.
+    const int at = cmbgrade->currentIndex();
+    const QString before = cmbgrade->currentText();
+    try {
+        if (!iniCmbGrade(*m_box[Grade]))
+            return;
+    } catch (const DbError &e) {
+        logPassed(e, "grade list not refilled");
+        return;
+    }
+    if (at >= 0 && at < cmbgrade->count()) {
+        // No pick: the exam shown is the same, only its name changed.
+        cmbgrade->setCurrentIndex(at);
+        m_accepted[Grade] = cmbgrade->currentText();
+        // New rows take the grade's code from its name.
+        if (m_bound.grade == before)
+            m_bound.grade = cmbgrade->currentText();
+        iniGridCaption();
+    }
+}
+
 void frmmain::iniGridCaption()
 {
     gridCaption->setText(CmbYear->currentText() + CmbXueqi->currentText() + cmbTesttype->currentText()

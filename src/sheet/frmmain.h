@@ -60,6 +60,9 @@ public:
     void iniGridCaption();
     void cmbgrade_Click();
     void mnu_Refresh_Click();
+    // The grade list filled again from tGrade (names may have changed); the
+    // grade chosen stays chosen, and the rows shown stay.
+    void refillGradeList();
     bool checkExamContext();
 
     // Choosing an entry by program, as a user's pick: the selector's click
@@ -100,6 +103,7 @@ public:
     void mnu_up_Click();
     void mnu_logoff_Click();
     void mnu_Backup_Click();
+    void mnu_SysSet_Click();
     void kHideFields_Click();
 
     // Score-entry modes: general entry (the 性别 and 文理科 columns taken

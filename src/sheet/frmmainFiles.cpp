@@ -16,6 +16,7 @@
 #include "shell/Startup.h"
 #include "shell/Users.h"
 #include "shell/frmBackUpAndRestore.h"
+#include "shell/frmSysSet.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -194,6 +195,12 @@ void frmmain::mnu_Backup_Click()
         loadGrid();
 }
 
+void frmmain::mnu_SysSet_Click()
+{
+    frmSysSet dialog(CmbYear->currentText(), cmbgrade->currentText(), [this] { refillGradeList(); }, this);
+    dialog.exec();
+}
+
 void registerSheetCommands()
 {
     const auto on = [](void (frmmain::*handler)()) -> Command {
@@ -215,6 +222,8 @@ void registerSheetCommands()
     registerCommand(QStringLiteral("kHideFields"), on(&frmmain::kHideFields_Click));
     registerCommand(QStringLiteral("mnu_Web"), [] { openWebPage(QString()); });
     registerCommand(QStringLiteral("mnu_liuyan"), [] { openWebPage(QStringLiteral("/gbook_standard/index.asp")); });
+    // The menu has asked the right already.
+    registerCommand(QStringLiteral("mnu_SysSet"), on(&frmmain::mnu_SysSet_Click));
     registerSheetColumnCommands();
     installRestartRunner(restartProgram);
 }

@@ -6,7 +6,7 @@
 #include "db/ScoreSchema.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
-#include "roster/SchoolRecord.h"
+#include "core/SchoolRecord.h"
 #include "roster/frmDimSchool.h"
 
 #include <QLineEdit>

@@ -5,10 +5,12 @@
 #include "shell/CommandRegistry.h"
 #include "shell/RestartWait.h"
 #include "shell/Startup.h"
+#include "shell/frmSysSet.h"
 
 #include <QGroupBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 
 namespace {
@@ -203,4 +205,41 @@ TEST_F(SubjectDialog, AnAdditionFromAnotherDialogWaitsForItToClose)
     EXPECT_TRUE(gDB.hasColumn(u("tte"), u("书法")));
     EXPECT_GE(now->grid->columnIndex(u("书法")), ScoreCol::FirstSubject);
     EXPECT_EQ(scalar(u("SELECT count(*) FROM testt WHERE Tname='月考'")).toInt(), 1);
+}
+
+// 增加 of the settings dialog: the restart waits until that dialog has
+// closed, and its closing writes the row still being typed there.
+TEST_F(SubjectDialog, TheSettingsDialogsAdditionRestartsAfterItsRowsAreWritten)
+{
+    UiRecorder ui;
+    realStartup();
+    showMainWindow();
+    QPointer<frmmain> old = frmmain::instance();
+    bool closedFirst = false;
+    QTimer::singleShot(0, [&] {
+        auto *s = qobject_cast<frmSysSet *>(QApplication::activeModalWidget());
+        ASSERT_NE(s, nullptr);
+        ASSERT_TRUE(s->CmdAddSub->isEnabled());
+        QObject::connect(s, &QDialog::finished, [&] { closedFirst = frmmain::instance() == old && gDB.isOpen(); });
+        s->tabsys->setCurrentIndex(frmSysSet::TesttPage);
+        QTimer::singleShot(0, [s, this] {
+            auto *d = qobject_cast<addOrDelSub *>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            // Typed on the settings page while the subject dialog is open.
+            BoundGrid *g = s->gridTestt;
+            const int line = g->model()->storedRowCount();
+            g->setCurrentCell(line, 0);
+            g->model()->setData(g->model()->index(line, 0), u("周练"), Qt::EditRole);
+            add(*d, u("书法"));
+        });
+        s->tabsys->setCurrentIndex(frmSysSet::SubDimPage);
+        s->CmdAddSub->click();
+    });
+    old->runMenuItem(u("mnu_SysSet"));
+    EXPECT_TRUE(closedFirst);
+    frmmain *now = frmmain::instance();
+    ASSERT_NE(now, nullptr);
+    EXPECT_NE(now, old.data());
+    EXPECT_TRUE(gDB.hasColumn(u("tHSR"), u("书法")));
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM testt WHERE Tname='周练'")).toInt(), 1);
 }

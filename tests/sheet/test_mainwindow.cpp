@@ -2,6 +2,7 @@
 
 #include "shell/CommandRegistry.h"
 #include "sheet/StudentRecords.h"
+#include "shell/frmSysSet.h"
 
 #include <QAction>
 #include <QLabel>
@@ -9,6 +10,9 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -412,4 +416,34 @@ TEST_F(MainWindow, OpensWithinTheScreen)
                                                      << w->frameGeometry().width() << "x"
                                                      << w->frameGeometry().height() << " window";
     EXPECT_TRUE(w->rect().contains(w->StatusBar1->geometry()));
+}
+
+// 系统参数 opens on the window's year and grade; a grade renamed there and
+// refreshed stays the window's grade under its new name, and the rows typed
+// next still belong to it.
+TEST_F(MainWindow, TheSettingsDialogOpensOnTheWindowsExamAndRefillsItsGrades)
+{
+    UiRecorder ui;
+    frmmain w;
+    ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+    ASSERT_TRUE(w.menuAction(u("mnu_SysSet"))->isEnabled());
+    QStringList seen;
+    QTimer::singleShot(0, [&] {
+        auto *d = qobject_cast<frmSysSet *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        seen << d->CmbXL->currentText() << d->cmbNj->currentText();
+        d->tabsys->setCurrentIndex(frmSysSet::GradePage);
+        RecordsetModel *m = d->GridNJ->model();
+        d->GridNJ->setCurrentCell(0, 1);
+        m->setData(m->index(0, 1), u("七年级"), Qt::EditRole);
+        d->CmdRefrsh->click();
+        d->close();
+    });
+    w.runMenuItem(u("mnu_SysSet"));
+    EXPECT_EQ(seen, (QStringList{year, u("初一年")}));
+    EXPECT_EQ(w.cmbgrade->currentText(), u("七年级"));
+    EXPECT_EQ(w.cmbgrade->itemText(0), u("七年级"));
+    EXPECT_EQ(w.boundExam().grade, u("七年级"));
+    EXPECT_TRUE(w.gridCaption->text().contains(u("七年级")));
+    EXPECT_EQ(ui.texts(), list({"刷新成功!"}));
 }

@@ -1,0 +1,90 @@
+#include "frmKaoshiScoresFile.h"
+#include "LevelLines.h"
+#include "frmSysSet.h"
+
+#include "platform/db/DbError.h"
+#include "platform/ui/Messages.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmKaoshiScoresFile::frmKaoshiScoresFile(frmSysSet &settings, QWidget *parent) : QDialog(parent), m_settings(settings)
+{
+    setObjectName(QStringLiteral("frmKaoshiScoresFile"));
+    setWindowTitle(QStringLiteral("请指定一个考试成绩来计算"));
+
+    lbltips = new QLabel(this);
+    lbltips->setObjectName(QStringLiteral("lbltips"));
+    lstScoreType = new QListWidget(this);
+    lstScoreType->setObjectName(QStringLiteral("lstScoreType"));
+    cmdCal = new QPushButton(QStringLiteral("计算"), this);
+    cmdCal->setObjectName(QStringLiteral("cmdCal"));
+    cmdQuit = new QPushButton(QStringLiteral("返回"), this);
+    cmdQuit->setObjectName(QStringLiteral("cmdQuit"));
+    cmdCal->setAutoDefault(false);
+    cmdQuit->setAutoDefault(false);
+    ProBar = new QProgressBar(this);
+    ProBar->setObjectName(QStringLiteral("ProBar"));
+    ProBar->setRange(0, 100);
+    ProBar->hide();
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdCal);
+    buttons->addWidget(cmdQuit);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(lbltips);
+    layout->addWidget(lstScoreType, 1);
+    layout->addWidget(ProBar);
+    layout->addLayout(buttons);
+    connect(cmdCal, &QPushButton::clicked, this, &frmKaoshiScoresFile::cmdCal_Click);
+    connect(cmdQuit, &QPushButton::clicked, this, [this] { close(); });
+    resize(360, 320);
+
+    lbltips->setText(m_settings.CmbXL->currentText() + m_settings.cmbNj->currentText());
+    listExamsOfGrade();
+}
+
+void frmKaoshiScoresFile::listExamsOfGrade()
+{
+    lstScoreType->clear();
+    try {
+        lstScoreType->addItems(::listExamsOfGrade(m_settings.CmbXL->currentText(), m_settings.cmbNj->currentText()));
+    } catch (const DbError &e) {
+        showError(e);
+    }
+}
+
+void frmKaoshiScoresFile::cmdCal_Click()
+{
+    const QList<QListWidgetItem *> chosen = lstScoreType->selectedItems();
+    QString xueqi, testt;
+    if (chosen.isEmpty() || !splitExamEntry(chosen.front()->text(), xueqi, testt)) {
+        msgInfo(QStringLiteral("请指定考试成绩!"));
+        return;
+    }
+    // The settings page as it stands now.
+    const std::array<QString, 4> texts = m_settings.biliTexts();
+    const std::array<std::optional<float>, 4> percents = {proportionOf(texts[0]), proportionOf(texts[1]),
+                                                          proportionOf(texts[2]), proportionOf(texts[3])};
+    const Progress progress{[this](bool v) { ProBar->setVisible(v); },
+                            [this](double v) {
+                                ProBar->setValue(int(v));
+                                ProBar->repaint();
+                            }};
+    try {
+        calcSubDimByBili(m_settings.CmbXL->currentText(), m_settings.cmbNj->currentText(), xueqi, testt, percents,
+                         lowLineFromBottom(m_settings.fourthLevelName()), progress);
+    } catch (const DbError &e) {
+        progress.setValue(0);
+        showError(e, QStringLiteral("等级分数线没有设置："));
+        return;
+    }
+    m_settings.GridSubsDim->refresh();
+    msgInfo(QStringLiteral("设置成功!"));
+}

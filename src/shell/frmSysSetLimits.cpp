@@ -1,0 +1,334 @@
+// The settings dialog's subject-limit and teacher pages.
+
+#include "CommandRegistry.h"
+#include "LevelLines.h"
+#include "WorkbookButtons.h"
+#include "frmKaoshiScoresFile.h"
+#include "frmSetDengjiBiaoQian.h"
+#include "frmSysSet.h"
+
+#include "core/GridBinding.h"
+#include "core/ListUtils.h"
+#include "core/SubDimEdits.h"
+#include "core/TeacherGrid.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *button(QWidget *parent, const char *caption, const char *name, const char *tip = nullptr)
+{
+    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setAutoDefault(false);
+    if (tip)
+        b->setToolTip(QString::fromUtf8(tip));
+    return b;
+}
+
+QLabel *gridCaption(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFrameShape(QFrame::StyledPanel);
+    label->setMargin(3);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+QLineEdit *smallBox(const char *name, const char *start, QWidget *parent)
+{
+    auto *box = new QLineEdit(QString::fromUtf8(start), parent);
+    box->setObjectName(QString::fromUtf8(name));
+    box->setMaximumWidth(box->fontMetrics().horizontalAdvance(QStringLiteral("1000.0")) + 16);
+    return box;
+}
+
+constexpr int kClsColumn = 2;
+constexpr int kLowColumn = 8;
+
+} // namespace
+
+// ---- 考试科目 ----------------------------------------------------------------------
+
+QWidget *frmSysSet::buildSubDimPage()
+{
+    auto *page = new QWidget;
+    subDimCaption = gridCaption(page);
+    GridSubsDim = new BoundGrid(page);
+    GridSubsDim->setObjectName(QStringLiteral("GridSubsDim"));
+    QVector<GridColumn> base(9);
+    base[0].width = fontMetrics().horizontalAdvance(QStringLiteral("计入系数")) * 2;
+    GridSubsDim->model()->setColumns(base);
+    GridSubsDim->enterDirection = BoundGrid::EnterDirection::Down;
+    RecordsetModel *model = GridSubsDim->model();
+    model->beforeColUpdate = [this, model](int col, QVariant &value, bool &) {
+        convertSubDimLines(*model, model->editRow(), col, value, CheckAutoHuanShuan->isChecked(),
+                           {txtEs->text(), txtLiang->text(), txtJige->text(), txtlows->text()});
+    };
+
+    // The conversion from the full mark.
+    auto *convert = new QGroupBox(page);
+    auto *convertRows = new QGridLayout(convert);
+    CheckAutoHuanShuan = new QCheckBox(QStringLiteral("系统自动换算"), convert);
+    CheckAutoHuanShuan->setObjectName(QStringLiteral("CheckAutoHuanShuan"));
+    convertRows->addWidget(CheckAutoHuanShuan, 0, 0, 1, 4);
+    const auto percentRow = [&](int row, const char *label, const char *name, const char *start) {
+        QLineEdit *box = smallBox(name, start, convert);
+        convertRows->addWidget(new QLabel(QString::fromUtf8(label), convert), row, 0);
+        convertRows->addWidget(new QLabel(QStringLiteral("满分*"), convert), row, 1);
+        convertRows->addWidget(box, row, 2);
+        convertRows->addWidget(new QLabel(QStringLiteral("%"), convert), row, 3);
+        connect(box, &QLineEdit::textChanged, this, [this, box] { checkPercentBox(box); });
+        return box;
+    };
+    txtEs = percentRow(1, "优秀分=", "txtEs", "90");
+    txtLiang = percentRow(2, "良  好=", "txtLiang", "80");
+    txtJige = percentRow(3, "及  格=", "txtJige", "60");
+    txtlows = percentRow(4, "低  分=", "txtlows", "20");
+
+    // The grade proportions for the level lines.
+    auto *bili = new QGroupBox(page);
+    auto *biliRows = new QGridLayout(bili);
+    const auto biliRow = [&](int row, const char *name, const char *start, QLabel *direction) {
+        sknForeDengji[size_t(row)] = new QLabel(bili);
+        QLineEdit *box = smallBox(name, start, bili);
+        biliRows->addWidget(sknForeDengji[size_t(row)], row, 0);
+        biliRows->addWidget(direction ? direction : new QLabel(QStringLiteral("=年段前"), bili), row, 1);
+        biliRows->addWidget(box, row, 2);
+        biliRows->addWidget(new QLabel(QStringLiteral("%"), bili), row, 3);
+        return box;
+    };
+    txtBiLiEs = biliRow(0, "txtBiLiEs", "10", nullptr);
+    txtBiliLiang = biliRow(1, "txtBiliLiang", "30", nullptr);
+    txtBiliJIge = biliRow(2, "txtBiliJIge", "60", nullptr);
+    sknLowBack = new QLabel(QStringLiteral("=年段后"), bili);
+    txtBiliLows = biliRow(3, "txtBiliLows", "10", sknLowBack);
+    cmdBili = button(bili, "使用年段比例法折算", "cmdBili");
+    biliRows->addWidget(cmdBili, 4, 0, 1, 4);
+
+    CmdAddSub = button(page, "增加", "CmdAddSub", "增加科目");
+    cmddel = button(page, "删除", "cmddel", "删除一个已有科目的定义");
+    CmdEnterFX = button(page, "纵向", "CmdEnterFX", "改变回车后光标的方向");
+    cmdLbl = button(page, "标签", "cmdLbl", "修改各等级的标签名称");
+    CmdImportSubs = button(page, "导入", "CmdImportSubs", "导入Excel科目定义数据");
+    cmdOutPutSubs = button(page, "导出", "cmdOutPutSubs", "导出科目定义数据");
+    QPushButton *quit = quitButton(SubDimPage);
+    connect(CmdAddSub, &QPushButton::clicked, this, &frmSysSet::CmdAddSub_Click);
+    connect(cmddel, &QPushButton::clicked, this, &frmSysSet::cmddel_Click);
+    connect(CmdEnterFX, &QPushButton::clicked, this, &frmSysSet::CmdEnterFX_Click);
+    connect(cmdLbl, &QPushButton::clicked, this, &frmSysSet::cmdLbl_Click);
+    connect(cmdBili, &QPushButton::clicked, this, &frmSysSet::cmdBili_Click);
+    connect(CmdImportSubs, &QPushButton::clicked, this, &frmSysSet::CmdImportSubs_Click);
+    connect(cmdOutPutSubs, &QPushButton::clicked, this, &frmSysSet::cmdOutPutSubs_Click);
+    // The subject dialog comes with the subjects' own commands.
+    CmdAddSub->setEnabled(hasCommand(QStringLiteral("mnu_AddSubject")));
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {CmdAddSub, cmddel, CmdEnterFX, cmdLbl, CmdImportSubs, cmdOutPutSubs, quit})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    auto *side = new QVBoxLayout;
+    side->addWidget(convert);
+    side->addWidget(bili);
+    side->addStretch(1);
+    auto *left = new QVBoxLayout;
+    left->addWidget(subDimCaption);
+    left->addWidget(GridSubsDim, 1);
+    auto *middle = new QHBoxLayout;
+    middle->addLayout(left, 1);
+    middle->addLayout(side);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(middle, 1);
+    layout->addLayout(buttons);
+    return page;
+}
+
+void frmSysSet::setSubDimGridCaption()
+{
+    subDimCaption->setText(subDimGridCaption(CmbXL->currentText(), cmbNj->currentText()));
+}
+
+void frmSysSet::setBiliLabels()
+{
+    for (int i = 0; i < 4; ++i)
+        sknForeDengji[size_t(i)]->setText(GridSubsDim->column(5 + i).caption);
+    if (lowLineFromBottom(fourthLevelName())) {
+        sknLowBack->setText(QStringLiteral("=年段后"));
+        txtBiliLows->setText(QStringLiteral("10"));
+    } else {
+        sknLowBack->setText(QStringLiteral("=年段前"));
+        txtBiliLows->setText(QStringLiteral("80"));
+    }
+}
+
+QString frmSysSet::fourthLevelName() const
+{
+    return GridSubsDim->columnCount() > kLowColumn ? GridSubsDim->column(kLowColumn).caption : QString();
+}
+
+std::array<QString, 4> frmSysSet::biliTexts() const
+{
+    return {txtBiLiEs->text(), txtBiliLiang->text(), txtBiliJIge->text(), txtBiliLows->text()};
+}
+
+void frmSysSet::checkPercentBox(QLineEdit *box)
+{
+    QString text = box->text();
+    checkPercentText(text);
+    if (text != box->text())
+        box->setText(text); // comes back here with the clean text
+}
+
+void frmSysSet::CmdEnterFX_Click()
+{
+    if (GridSubsDim->enterDirection == BoundGrid::EnterDirection::Right) {
+        GridSubsDim->enterDirection = BoundGrid::EnterDirection::Down;
+        CmdEnterFX->setText(QStringLiteral("纵向"));
+    } else {
+        GridSubsDim->enterDirection = BoundGrid::EnterDirection::Right;
+        CmdEnterFX->setText(QStringLiteral("横向"));
+    }
+    GridSubsDim->view()->setFocus();
+}
+
+void frmSysSet::cmddel_Click()
+{
+    GridSubsDim->commit();
+    const int row = GridSubsDim->currentRow();
+    if (row < 0)
+        return;
+    try {
+        confirmDelSubDim(*GridSubsDim->model(), row);
+    } catch (const DbError &e) {
+        showError(e);
+    }
+}
+
+void frmSysSet::CmdAddSub_Click()
+{
+    // The rows typed so far go in before the subject dialog may restart
+    // the program.
+    writeTypedRows();
+    runCommand(QStringLiteral("mnu_AddSubject"));
+}
+
+void frmSysSet::cmdLbl_Click()
+{
+    frmSetDengjiBiaoQian dialog(
+        [this] {
+            iniSubDimGrid(*GridSubsDim->model());
+            GridSubsDim->applyColumns();
+            GridSubsDim->fitCaptions();
+        },
+        this);
+    dialog.exec();
+}
+
+void frmSysSet::cmdBili_Click()
+{
+    if (cmbNj->currentText().isEmpty()) {
+        msgInfo(QStringLiteral("请指定年级!谢谢!"));
+        return;
+    }
+    GridSubsDim->commit();
+    frmKaoshiScoresFile dialog(*this, this);
+    dialog.exec();
+}
+
+void frmSysSet::CmdImportSubs_Click()
+{
+    GridSubsDim->commit();
+    if (importSubDimButton(CmbXL->currentText(), cmbNj->currentText(), progress()))
+        GridSubsDim->refresh();
+}
+
+void frmSysSet::cmdOutPutSubs_Click()
+{
+    GridSubsDim->commit();
+    exportSubDimButton(CmbXL->currentText(), cmbNj->currentText(), progress());
+}
+
+// ---- 科任老师 ----------------------------------------------------------------------
+
+QWidget *frmSysSet::buildTeacherPage()
+{
+    auto *page = new QWidget;
+    teCaption = gridCaption(page);
+    Gridte = new BoundGrid(page);
+    Gridte->setObjectName(QStringLiteral("Gridte"));
+    Gridte->model()->allowAddNew = true;
+    Gridte->setColumnSelectionByHeader(false);
+    Gridte->enterDirection = BoundGrid::EnterDirection::Right;
+    RecordsetModel *model = Gridte->model();
+    Gridte->onCellTextChanged = [](int col, QString &text) {
+        if (col == kClsColumn)
+            teClassCellText(text);
+    };
+    model->beforeColUpdate = [this, model](int col, QVariant &value, bool &) {
+        if (col == kClsColumn)
+            storeTeClassCell(*model, model->editRow(), value, CmbXL->currentText(), cmbNj->currentText());
+    };
+
+    cmdDelKeren = button(page, "删除", "cmdDelKeren", "删除指定记录(不可恢复)");
+    CmdImportTe = button(page, "导入", "CmdImportTe", "导入Excel教师信息数据");
+    cmdOutPutTe = button(page, "导出", "cmdOutPutTe", "导出教师信息数据");
+    QPushButton *quit = quitButton(TeacherPage);
+    connect(cmdDelKeren, &QPushButton::clicked, this, &frmSysSet::cmdDelKeren_Click);
+    connect(CmdImportTe, &QPushButton::clicked, this, &frmSysSet::CmdImportTe_Click);
+    connect(cmdOutPutTe, &QPushButton::clicked, this, &frmSysSet::cmdOutPutTe_Click);
+
+    auto *buttons = new QHBoxLayout;
+    for (QPushButton *b : {cmdDelKeren, CmdImportTe, cmdOutPutTe, quit})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(teCaption);
+    layout->addWidget(Gridte, 1);
+    layout->addLayout(buttons);
+    return page;
+}
+
+void frmSysSet::setTeGridCaption()
+{
+    teCaption->setText(teGridCaption(CmbXL->currentText(), cmbNj->currentText()));
+}
+
+void frmSysSet::cmdDelKeren_Click()
+{
+    Gridte->commit();
+    const int row = Gridte->currentRow();
+    if (row < 0 || Gridte->model()->isNewRowLine(row))
+        return;
+    const QString cls = Gridte->text(row, kClsColumn);
+    if (cls.isEmpty())
+        return;
+    if (msgYesNo(QStringLiteral("您确定要删除[") + cls + QStringLiteral("]班的定义记录吗?")))
+        Gridte->model()->deleteRows({row});
+}
+
+void frmSysSet::CmdImportTe_Click()
+{
+    // What is being typed goes in first, so that the import replaces it.
+    Gridte->commit();
+    if (importTeButton(CmbXL->currentText(), cmbNj->currentText(), progress()))
+        Gridte->refresh();
+}
+
+void frmSysSet::cmdOutPutTe_Click()
+{
+    Gridte->commit();
+    exportTeButton(CmbXL->currentText(), cmbNj->currentText(), progress());
+}
