@@ -7,7 +7,7 @@
 #include "platform/db/Database.h"
 #include "reports/framework/ReportDocument.h"
 #include "reports/framework/ReportJob.h"
-#include "roster/SchoolRecord.h"
+#include "core/SchoolRecord.h"
 
 #include <QStringList>
 
