@@ -216,6 +216,7 @@ void registerSheetCommands()
     registerCommand(QStringLiteral("mnu_Web"), [] { openWebPage(QString()); });
     registerCommand(QStringLiteral("mnu_liuyan"), [] { openWebPage(QStringLiteral("/gbook_standard/index.asp")); });
     registerSheetColumnCommands();
+    registerSheetEditCommands();
     installRestartRunner(restartProgram);
 }
 
