@@ -5,13 +5,14 @@
 //   fill down    one subject's first value into every other row;
 //   replace all  that value replaced in every row.
 // Beside them, the floor: one prepared UPDATE per row by rowid in one
-// transaction, the same values, run alternately in the same process.
+// transaction writing the paste's values, run in turn in the same process.
 // Prints medians of wall time and the ratios to the floor.
 //
 //   bench_gridtools [--runs N]
 #include "SchoolGenerator.h"
 
 #include "core/ExamKey.h"
+#include "core/ExamRows.h"
 #include "core/GridBinding.h"
 #include "db/CreateDB.h"
 #include "db/Globals.h"
@@ -50,23 +51,21 @@ double timeMs(const std::function<void()> &f)
     return t.nsecsElapsed() / 1e6;
 }
 
-// Every row's subjects set by rowid, one statement, one transaction.
-void floorWrite(RecordsetModel &grid, const QStringList &subjects, const std::function<QString(int, int)> &value)
+// Every row's subjects set by rowid, one prepared statement, one transaction.
+void floorWrite(const std::vector<qint64> &rowids, const QStringList &subjects,
+                const std::function<QString(int, int)> &value)
 {
     QString sql = QStringLiteral("UPDATE [tHSR] SET ");
     for (int s = 0; s < subjects.size(); ++s)
         sql += (s ? QStringLiteral(",[") : QStringLiteral("[")) + subjects[s] + QStringLiteral("]=?");
-    sql += QStringLiteral(" WHERE [ID]=? AND [TestT]=? AND [XueQi]=?");
+    sql += QStringLiteral(" WHERE rowid=?");
     Transaction t(gDB);
     Statement st(gDB, sql);
-    const int idCol = grid.columnIndex(QStringLiteral("id"));
-    for (int r = 0; r < grid.storedRowCount(); ++r) {
-        QVariantList params;
-        for (int s = 0; s < subjects.size(); ++s)
-            params << value(r, s);
-        params << grid.value(r, idCol) << grid.text(r, ScoreCol::Testt) << kXueqi;
+    for (int r = 0; r < int(rowids.size()); ++r) {
         st.reset();
-        st.bindAll(params);
+        for (int s = 0; s < subjects.size(); ++s)
+            st.bindText(s + 1, value(r, s));
+        st.bindInt(int(subjects.size()) + 1, rowids[size_t(r)]);
         st.step();
     }
     t.commit();
@@ -103,9 +102,19 @@ int main(int argc, char *argv[])
     const int rows = grid.storedRowCount();
     QList<int> subjectCols;
     QStringList subjects;
-    for (int c = ScoreCol::FirstSubject; c < grid.columnCount(); ++c) {
+    // The nine subjects of a grade's usual sheet.
+    for (int c = ScoreCol::FirstSubject; c < grid.columnCount() && subjects.size() < 9; ++c) {
         subjectCols << c;
         subjects << grid.column(c).dataField;
+    }
+    std::vector<qint64> rowids;
+    {
+        const ExamRows where(Exam::of(year, kXueqi, exam, kGrade));
+        Statement st(gDB, QStringLiteral("SELECT rowid FROM [tHSR] WHERE ") + where.where
+                              + QStringLiteral(" ORDER BY [cls],[num]"));
+        st.bindAll(where.params);
+        while (st.step())
+            rowids.push_back(st.value(0).toLongLong());
     }
     std::printf("%d rows of %s %s under 所有班级, %d subjects, %d runs\n", rows, qPrintable(kGrade), qPrintable(exam),
                 int(subjects.size()), runs);
@@ -113,7 +122,7 @@ int main(int argc, char *argv[])
     std::vector<double> paste, fill, replace, floor;
     for (int run = 0; run < runs; ++run) {
         const auto pasteValue = [run](int r, int s) { return QString::number((r * 7 + s * 13 + run) % 90 + 5); };
-        floor.push_back(timeMs([&] { floorWrite(grid, subjects, pasteValue); }));
+        floor.push_back(timeMs([&] { floorWrite(rowids, subjects, pasteValue); }));
         grid.refresh();
         paste.push_back(timeMs([&] {
             QList<GridCellWrite> writes;

@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Sound.h"
 #include "shell/ShellUi.h"
 #include "shell/Users.h"
 
@@ -128,6 +129,7 @@ frmmain::frmmain(QWidget *parent) : QMainWindow(parent)
 
 frmmain::~frmmain()
 {
+    soundOutput().stop();
     if (g_instance == this)
         g_instance = nullptr;
 }

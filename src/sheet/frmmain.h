@@ -140,6 +140,8 @@ public:
     void mnu_FindandReplace_Click();
     void mnu_SoundCheck_Click();
     void Timer_Timer();
+    // A value has been spoken: on to the next row of its column.
+    void speakingEnded(int row, int column);
     // The block of the copy, paste and fill tools: its rows in selection
     // order and the shown columns between its first and last, in the order
     // shown. Empty rows or columns: no block.

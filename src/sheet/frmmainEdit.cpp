@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTableView>
 #include <QTimer>
 
@@ -276,18 +277,27 @@ void frmmain::Timer_Timer()
     }
     grid->view()->scrollTo(model->index(row, col));
     m_speaking = true;
-    soundOutput().play(scoreSoundFiles(gstrAppPath, model->text(row, col)), [this, row, col] {
-        m_speaking = false;
-        if (!Timer->isActive())
+    // The window may be gone when the sounds end.
+    QPointer<frmmain> self(this);
+    soundOutput().play(scoreSoundFiles(gstrAppPath, model->text(row, col)), [self, row, col] {
+        if (!self)
             return;
-        // The user may have clicked another cell meanwhile: read on from there.
-        if (grid->currentRow() != row || grid->currentColumn() != col)
-            return;
-        if (row + 1 < grid->model()->storedRowCount())
-            grid->setCurrentCell(row + 1, col);
-        else
-            m_readPastEnd = true;
+        self->speakingEnded(row, col);
     });
+}
+
+void frmmain::speakingEnded(int row, int col)
+{
+    m_speaking = false;
+    if (!Timer->isActive())
+        return;
+    // The user may have clicked another cell meanwhile: read on from there.
+    if (grid->currentRow() != row || grid->currentColumn() != col)
+        return;
+    if (row + 1 < grid->model()->storedRowCount())
+        grid->setCurrentCell(row + 1, col);
+    else
+        m_readPastEnd = true;
 }
 
 void registerSheetEditCommands()
