@@ -9,6 +9,7 @@
 #include "shell/Paths.h"
 #include "shell/Users.h"
 
+#include <QDir>
 #include <QHash>
 #include <QSet>
 
@@ -230,7 +231,10 @@ bool scoreMatches(const QString &text, double value)
 
 QStringList scoreSoundFiles(const QString &folder, const QString &text)
 {
-    const auto file = [&folder](const QString &name) { return findNoCase(folder, name + QStringLiteral(".Wav")); };
+    const auto file = [&folder](const QString &name) {
+        const QString found = findNoCase(folder, name + QStringLiteral(".Wav"));
+        return found.isEmpty() ? found : QDir(folder).filePath(found);
+    };
     if (text.isEmpty())
         return {file(QStringLiteral("QK"))};
     QStringList files;

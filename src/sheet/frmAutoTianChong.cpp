@@ -189,6 +189,8 @@ void frmAutoTianChong::cmdhelp_Click()
     const bool show = fraHelp->isHidden();
     fraHelp->setVisible(show);
     cmdhelp->setText(show ? QStringLiteral("隐藏") : QStringLiteral("帮助"));
+    // Room for the whole help text, not a squeezed one.
+    adjustSize();
 }
 
 QString frmAutoTianChong::normalizedNumText(const QString &text, bool allowDecimal)

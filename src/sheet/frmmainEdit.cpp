@@ -272,7 +272,7 @@ void frmmain::Timer_Timer()
     const int col = grid->currentColumn();
     if (m_readPastEnd || row < 0 || row >= model->storedRowCount() || col < 0) {
         Timer->stop();
-        soundOutput().play({findNoCase(gstrAppPath, QStringLiteral("end.Wav"))}, [] {});
+        soundOutput().play({appFile(QStringLiteral("end.Wav"))}, [] {});
         return;
     }
     grid->view()->scrollTo(model->index(row, col));

@@ -447,7 +447,7 @@ struct SoundRecorder : SoundOutput {
     {
         QStringList names;
         for (const QString &f : files)
-            names << (f.isEmpty() ? u("beep") : QFileInfo(f).fileName());
+            names << (QFileInfo::exists(f) ? QFileInfo(f).fileName() : u("beep"));
         played << names.join(u(","));
         if (done)
             done();
