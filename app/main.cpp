@@ -6,6 +6,9 @@
 #include "shell/CommandRegistry.h"
 #include "shell/ShellUi.h"
 #include "shell/Startup.h"
+#ifdef TALLYRA_HAS_SOUND
+#include "platform/ui/SoundQt.h"
+#endif
 
 #include <QApplication>
 #include <QComboBox>
@@ -77,6 +80,9 @@ int main(int argc, char *argv[])
     // Qt's own dialogs (file dialogs, the input box) speak Chinese too.
     installChineseQtTexts();
     installQtUi();
+#ifdef TALLYRA_HAS_SOUND
+    installSoundOutput(std::make_shared<QtSoundOutput>());
+#endif
     registerAllCommands();
     installStartupUi(showMainWindow);
 

@@ -11,6 +11,7 @@ PACKAGES=(
     poppler-utils
     libreoffice-calc-nogui libreoffice-writer-nogui
     fonts-noto-cjk fonts-arphic-gkai00mp
+    espeak-ng qt6-multimedia-dev
 )
 
 missing=()

@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/Sound.h"
 #include "shell/ShellUi.h"
 #include "shell/Users.h"
 
@@ -110,6 +111,7 @@ frmmain::frmmain(QWidget *parent) : QMainWindow(parent)
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
     Timer->setInterval(5);
+    connect(Timer, &QTimer::timeout, this, &frmmain::Timer_Timer);
 
     // Within the screen, title bar and frame included, so that the status
     // bar and the grid's scroll bars show also where nothing maximizes it
@@ -127,6 +129,7 @@ frmmain::frmmain(QWidget *parent) : QMainWindow(parent)
 
 frmmain::~frmmain()
 {
+    soundOutput().stop();
     if (g_instance == this)
         g_instance = nullptr;
 }
@@ -470,6 +473,8 @@ void frmmain::checkGridContext()
     if (cmbcls->currentText().isEmpty())
         msgInfo(QStringLiteral("请您选择班级!"));
     grid->setSelectionMode(BoundGrid::SelectionMode::Simple);
+    // The read-back goes on from the cell clicked.
+    m_readPastEnd = false;
     // Rows painted by a find lose their colour.
     grid->model()->rowBackground = nullptr;
     grid->repaintRows();

@@ -21,6 +21,7 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class SelectorBox;
+struct GridCellWrite;
 
 // The main window: menus, toolbar, the five exam selectors (school year,
 // grade, class, semester, exam type) and the score grid of the chosen exam
@@ -133,6 +134,35 @@ public:
     void mnu_DelScoreTest_Click();
     void mnu_DelCls_Click();
 
+    // Copy, paste, fills, find and replace, voice read-back. Every cell they
+    // write goes through writeGridCells, as if typed.
+    void mnu_Copy_Click();
+    void mnu_Paste_Click();
+    void mnu_DownApplend_Click();
+    void mnu_UpApplend_Click();
+    void mnu_autoApplend_Click();
+    void mnu_FindandReplace_Click();
+    void mnu_SoundCheck_Click();
+    void Timer_Timer();
+    // A value has been spoken: on to the next row of its column.
+    void speakingEnded(int row, int column);
+    // The block of the copy, paste and fill tools: its rows in selection
+    // order and the shown columns between its first and last, in the order
+    // shown. Empty rows or columns: no block.
+    struct ToolBlock {
+        QList<int> rows;
+        QList<int> columns;
+        bool isEmpty() const { return rows.isEmpty() || columns.isEmpty(); }
+    };
+    ToolBlock toolBlock() const;
+    // Writes cells as typed into them, in one transaction; tells the
+    // failure or the scores set to 0. Gives the cells written, -1 when the
+    // write failed and every row was left as it was.
+    int writeGridCells(const QList<GridCellWrite> &writes, bool emptyClears = false);
+    // The rows holding the last search's value painted yellow, until the
+    // next click in the grid.
+    void paintFoundRows();
+
     // Runs a menu item, pop-up item or toolbar button as a user's choice:
     // its right, then its command. Nothing for an item without a command.
     void runMenuItem(const QString &name);
@@ -178,7 +208,15 @@ private:
     QHash<QString, QAction *> m_actions;
     QVector<QAction *> m_toolActions;
     bool m_unloaded = false;
+    // The read-back: a value being spoken, and the reading past the last row.
+    bool m_speaking = false;
+    bool m_readPastEnd = false;
 };
+
+// The data field and value of the last search (a double for 班级, 编号 and
+// 座号, else text); kept for the whole run.
+extern QString gstrFindField;
+extern QVariant gvarFindValue;
 
 // The start-up's main window: unloads the one that is open and shows a new
 // one without waiting.
@@ -192,6 +230,7 @@ void restartProgram();
 // The main window's own commands in the command registry.
 void registerSheetCommands();
 void registerSheetColumnCommands();
+void registerSheetEditCommands();
 
 // The twelve toolbar images, 1 to 12.
 QIcon toolbarImage(int image);

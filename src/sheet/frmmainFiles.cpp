@@ -225,6 +225,7 @@ void registerSheetCommands()
     // The menu has asked the right already.
     registerCommand(QStringLiteral("mnu_SysSet"), on(&frmmain::mnu_SysSet_Click));
     registerSheetColumnCommands();
+    registerSheetEditCommands();
     installRestartRunner(restartProgram);
 }
 

@@ -333,7 +333,8 @@ TEST_F(MainWindow, MenusShowEveryItemAndEnableWhatIsRegistered)
     EXPECT_EQ(w.menuAction(u("mnu_Refresh"))->shortcut(), QKeySequence(Qt::Key_F5));
     EXPECT_TRUE(w.menuAction(u("mnu_new"))->isEnabled());
     EXPECT_TRUE(w.menuAction(u("mnu_Refreshcls"))->isEnabled());   // runs mnu_Refresh
-    EXPECT_FALSE(w.menuAction(u("mnu_Copy"))->isEnabled());        // its command comes later
+    EXPECT_TRUE(w.menuAction(u("mnu_Copy"))->isEnabled());         // the grid's own tool
+    EXPECT_FALSE(w.menuAction(u("mnu_JiaoXueZhiLiang"))->isEnabled()); // its command comes later
     EXPECT_FALSE(w.menuAction(u("mnu_output"))->isVisible());
 
     // The toolbar: eleven buttons with their tooltips.

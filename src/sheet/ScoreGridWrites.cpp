@@ -1,0 +1,251 @@
+#include "ScoreGridWrites.h"
+#include "GridRowWriters.h"
+#include "ScoreRules.h"
+
+#include "core/ScoreText.h"
+#include "core/Selections.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+#include "shell/Paths.h"
+#include "shell/Users.h"
+
+#include <QDir>
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+
+namespace {
+
+bool isSubject(int col)
+{
+    return col >= ScoreCol::FirstSubject;
+}
+
+struct RowPlan {
+    int row;
+    QList<QPair<int, QVariant>> cells;
+};
+
+class Rules {
+public:
+    Rules(RecordsetModel &grid, const QString &year, const QString &grade) : m_grid(grid), m_year(year), m_grade(grade) {}
+
+    // The value stored for a text, or an invalid QVariant when the cell is
+    // left as it is.
+    QVariant stored(int row, int col, const QString &text, bool emptyClears, QStringList &aboveFull)
+    {
+        switch (col) {
+        case ScoreCol::Id:
+        case ScoreCol::Year:
+        case ScoreCol::Xueqi:
+        case ScoreCol::Testt:
+        case ScoreCol::Grade:
+            return {};
+        case ScoreCol::Cls:
+        case ScoreCol::Num:
+            if (!isNumericText(text))
+                return {};
+            // Half to even, as the default rounding mode does.
+            return qint64(std::nearbyint(scoreValue(text)));
+        case ScoreCol::Stsex:
+        case ScoreCol::Like:
+            for (const auto &[value, shown] : m_grid.column(col).valueItems)
+                if (shown == text.trimmed())
+                    return value;
+            return {};
+        case ScoreCol::Stname:
+            if (text.isEmpty())
+                return {};
+            return text;
+        case ScoreCol::Stcode:
+        case ScoreCol::Bmh:
+        case ScoreCol::Zkh:
+        case ScoreCol::Stfrom:
+            if (text.isEmpty() && !emptyClears)
+                return {};
+            return text;
+        default:
+            break;
+        }
+        if (!isSubject(col))
+            return {};
+        const QString subject = m_grid.column(col).dataField;
+        if (!allowed(subject))
+            return {};
+        QString typed = text;
+        filterNumCellText(typed);
+        const QString value = scoreCellValue(typed);
+        if (value.isEmpty())
+            return emptyClears && text.isEmpty() ? QVariant(QString()) : QVariant();
+        if (float(scoreValue(value)) > fullMark(subject)) {
+            aboveFull << QStringLiteral("%1班 %2号 %3 %4")
+                             .arg(m_grid.text(row, ScoreCol::Cls), m_grid.text(row, ScoreCol::Num),
+                                  m_grid.text(row, ScoreCol::Stname), subject);
+            return QStringLiteral("0");
+        }
+        return value;
+    }
+
+private:
+    bool allowed(const QString &subject)
+    {
+        auto it = m_rights.find(subject);
+        if (it == m_rights.end())
+            it = m_rights.insert(subject, checkPopeDom(subject, true));
+        return *it;
+    }
+    float fullMark(const QString &subject)
+    {
+        auto it = m_maxs.find(subject);
+        if (it == m_maxs.end())
+            it = m_maxs.insert(subject, getSubDim(m_year, m_grade, subject).maxs);
+        return *it;
+    }
+
+    RecordsetModel &m_grid;
+    QString m_year, m_grade;
+    QHash<QString, bool> m_rights;
+    QHash<QString, float> m_maxs;
+};
+
+} // namespace
+
+GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellWrite> &writes, const QString &year,
+                                     const QString &grade, bool emptyClears)
+{
+    GridWriteOutcome out;
+    if (!grid.commitRow()) {
+        out.error = QStringLiteral("正在编辑的一行没有保存");
+        return out;
+    }
+    // Rows in the order first met, each written once.
+    QVector<RowPlan> plans;
+    QHash<int, int> planOf;
+    Rules rules(grid, year, grade);
+    try {
+        for (const GridCellWrite &w : writes) {
+            if (w.row < 0 || w.row >= grid.storedRowCount() || w.column < 0 || w.column >= grid.columnCount())
+                continue;
+            const QVariant v = rules.stored(w.row, w.column, w.text, emptyClears, out.aboveFullMark);
+            if (!v.isValid())
+                continue;
+            auto it = planOf.find(w.row);
+            if (it == planOf.end()) {
+                it = planOf.insert(w.row, int(plans.size()));
+                plans.push_back({w.row, {}});
+            }
+            plans[*it].cells.append({w.column, v});
+        }
+    } catch (const DbError &e) {
+        out.error = e.message();
+        out.aboveFullMark.clear();
+        return out;
+    }
+
+    QString writeError;
+    auto savedHandler = grid.onWriteError;
+    grid.onWriteError = [&writeError](const QString &m) { writeError = m; };
+    try {
+        Transaction t(gDB);
+        for (const RowPlan &plan : plans) {
+            bool roster = false;
+            for (const auto &[col, v] : plan.cells) {
+                grid.setValue(plan.row, col, v);
+                ++out.written;
+                roster = roster || col == ScoreCol::Cls || col == ScoreCol::Num || col == ScoreCol::Stname;
+            }
+            if (roster && !grid.text(plan.row, ScoreCol::Stname).isEmpty()) {
+                saveGridStName(grid, plan.row);
+                saveGridRowToXncn(grid, plan.row, grade);
+            }
+            if (!grid.commitRow())
+                throw DbError(writeError.isEmpty() ? QStringLiteral("一行没有保存") : writeError);
+        }
+        t.commit();
+    } catch (const DbError &e) {
+        grid.cancelRow();
+        out.error = e.message();
+        out.written = 0;
+        out.aboveFullMark.clear();
+    }
+    grid.onWriteError = savedHandler;
+    if (!out.ok()) {
+        // The rows show what is stored again: what the rollback left.
+        try {
+            grid.refresh();
+        } catch (const DbError &) {
+        }
+    }
+    return out;
+}
+
+QString aboveFullMarkListMessage(const QStringList &cells)
+{
+    return QStringLiteral("以下成绩大于满分,已改为0:\r\n") + cells.join(QStringLiteral("\r\n"));
+}
+
+QVector<QStringList> clipboardTable(const QString &text)
+{
+    QVector<QStringList> lines;
+    QStringList cells;
+    QString cell;
+    bool atLineStart = true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        const bool crlf = ch == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n';
+        if (crlf || ch == u'\n') {
+            cells << cell;
+            lines << cells;
+            cells.clear();
+            cell.clear();
+            atLineStart = true;
+            if (crlf)
+                ++i;
+            continue;
+        }
+        atLineStart = false;
+        if (ch == u'\t') {
+            cells << cell;
+            cell.clear();
+            continue;
+        }
+        cell += ch;
+    }
+    if (!atLineStart) {
+        cells << cell;
+        lines << cells;
+    }
+    return lines;
+}
+
+QString shortNumberText(double value)
+{
+    return QString::number(double(float(value)), 'g', 7);
+}
+
+bool scoreMatches(const QString &text, double value)
+{
+    return isNumericText(text) && scoreValue(text) == value;
+}
+
+QStringList scoreSoundFiles(const QString &folder, const QString &text)
+{
+    const auto file = [&folder](const QString &name) {
+        const QString found = findNoCase(folder, name + QStringLiteral(".Wav"));
+        return found.isEmpty() ? found : QDir(folder).filePath(found);
+    };
+    if (text.isEmpty())
+        return {file(QStringLiteral("QK"))};
+    QStringList files;
+    const qsizetype point = text.indexOf(u'.');
+    const QString before = point < 0 ? text : text.left(point);
+    for (QChar c : before)
+        files << file(QString(c));
+    if (point >= 0) {
+        files << file(QStringLiteral("point"));
+        for (QChar c : text.mid(point + 1))
+            files << file(QString(c));
+    }
+    return files;
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/grid/RecordsetModel.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The one way the score grid's tools (paste, the fills, replace) write
+// cells: every cell as if typed into it. Exam keys and the id are never
+// written, 性别 and 文理科 take only their list's texts, 班级 and 编号 a whole
+// number, subject columns the typing filter, the user's subject rights and
+// the full-mark test; a row whose 班级, 编号 or 姓名 changed goes back to the
+// roster. All rows in one transaction: on a failure no row keeps anything.
+
+struct GridCellWrite {
+    int row = -1;
+    int column = -1;
+    QString text;
+};
+
+struct GridWriteOutcome {
+    int written = 0;          // cells written
+    QStringList aboveFullMark; // "3班 5号 张三 语文" for each score set to 0
+    QString error;            // why nothing was written; empty on success
+    bool ok() const { return error.isEmpty(); }
+};
+
+// emptyClears: an empty text empties a subject or code cell (replace);
+// otherwise an empty text, or one the filter empties, leaves the cell.
+GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellWrite> &writes, const QString &year,
+                                     const QString &grade, bool emptyClears = false);
+
+// The message after a tool that set scores above the full mark to 0.
+QString aboveFullMarkListMessage(const QStringList &cells);
+
+// Clipboard text as cells: lines end at CR LF or a lone LF, cells at a tab;
+// no line after a final line break.
+QVector<QStringList> clipboardTable(const QString &text);
+
+// A number as typing gives it: the shortest text that reads back as the
+// same single-precision value (10.3, not 10.299999).
+QString shortNumberText(double value);
+
+// Whether a cell's text is the number searched for (班级, 编号).
+bool scoreMatches(const QString &text, double value);
+
+// The sound files that speak a value, found in folder without regard to
+// case: QK for an empty cell, else one per character with point for the
+// decimal point. A character without a file gives an empty entry (the beep).
+QStringList scoreSoundFiles(const QString &folder, const QString &text);

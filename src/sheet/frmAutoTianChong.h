@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class frmmain;
+
+// 数据自动填充: fills one column of the score grid with one value or an
+// arithmetic sequence, over the selected block or a range of row numbers.
+// Stays open for the next fill; cells are written as if typed.
+class frmAutoTianChong : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmAutoTianChong(frmmain &window, QWidget *parent = nullptr);
+
+    QLabel *Label1;
+    QComboBox *cmbFlds;
+    QRadioButton *Option[2];
+    QLabel *lblStartRow;
+    QLineEdit *txtStartRow;
+    QLabel *lblEndRow;
+    QLineEdit *txtEndRow;
+    QLabel *lblstartvalue;
+    QLineEdit *txtStartValue;
+    QLabel *lblJianGe;
+    QLineEdit *txtJianGe;
+    QGroupBox *Frame2;
+    QCheckBox *checkTihuan;
+    QCheckBox *checkTCSelected;
+    QPushButton *cmdOK;
+    QPushButton *cmdReset;
+    QPushButton *cmdhelp;
+    QPushButton *CmdQuit;
+    QGroupBox *fraHelp;
+    QLabel *Label6;
+    QLabel *Label7;
+
+    enum class ValueKind { Whole, Text, Decimal };
+    ValueKind valueKind() const;
+    int rowCountN() const { return m_n; }
+    bool sequenceMode() const { return m_sequence; }
+
+    void Option_Click(int index);
+    void cmbFlds_Click();
+    void CmdOK_Click();
+    void cmdReset_Click();
+    void cmdhelp_Click();
+    // Whether the row boxes are valid; the refusal text when not.
+    bool checkFillRowRange(QString &refusal) const;
+
+    // A box's text as it is cleaned while typing.
+    static QString normalizedNumText(const QString &text, bool allowDecimal);
+
+private:
+    void iniAutoFillForm();
+    void normalizeNumBox(QLineEdit *box, bool allowDecimal);
+    void checkValueBox(QLineEdit *box);
+    bool doAutoFill();
+    int chosenColumn() const;
+
+    frmmain &m_window;
+    QList<int> m_columns; // grid column of each item of cmbFlds
+    int m_n = 1;
+    bool m_sequence = true;
+};

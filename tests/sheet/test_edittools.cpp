@@ -1,0 +1,519 @@
+#include "SheetFixture.h"
+
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Sound.h"
+#include "sheet/ScoreGridWrites.h"
+#include "sheet/frmAutoTianChong.h"
+#include "sheet/frmFindandReplace.h"
+#include "shell/CommandRegistry.h"
+
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace {
+
+// Class 1 of 期末考 in the grid, its four rows numbered 1 to 4.
+struct EditTools : SheetFixture {
+    int chinese = -1, math = -1, english = -1;
+
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        registerSheetCommands();
+        setClipboardText(QString());
+    }
+    void open(frmmain &w, const QString &cls = QStringLiteral("1班"))
+    {
+        ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+        ASSERT_TRUE(w.choose(w.cmbTesttype, u("期末考")));
+        ASSERT_TRUE(w.choose(w.cmbcls, cls));
+        chinese = w.grid->columnIndex(u("语文"));
+        math = w.grid->columnIndex(u("数学"));
+        english = w.grid->columnIndex(u("英语"));
+        ASSERT_GE(chinese, ScoreCol::FirstSubject);
+    }
+    static void select(frmmain &w, int top, int left, int bottom, int right)
+    {
+        auto *m = w.grid->model();
+        w.grid->view()->selectionModel()->select(QItemSelection(m->index(top, left), m->index(bottom, right)),
+                                                 QItemSelectionModel::ClearAndSelect);
+    }
+    void setScore(int num, const char *subject, const QVariant &v)
+    {
+        gDB.exec(u("UPDATE tHSR SET [%1]=? WHERE TestT='期末考' AND cls=1 AND num=?").arg(u(subject)), {v, num});
+    }
+    QVariant stored(int num, const char *field)
+    {
+        return scalar(u("SELECT [%1] FROM tHSR WHERE TestT='期末考' AND cls=1 AND num=?").arg(u(field)), {num});
+    }
+    QStringList column(frmmain &w, int col)
+    {
+        QStringList out;
+        for (int r = 0; r < w.grid->model()->storedRowCount(); ++r)
+            out << w.grid->text(r, col);
+        return out;
+    }
+    void fullMark(const char *subject, double maxs)
+    {
+        gDB.exec(u("DELETE FROM tsubdim WHERE Subject=?"), {u(subject)});
+        gDB.exec(u("INSERT INTO tsubdim(year, Grade, Subject, Maxs) VALUES (?,?,?,?)"),
+                 {year, getGcode(u("初一年")), u(subject), maxs});
+    }
+};
+
+} // namespace
+
+// ---- copy ---------------------------------------------------------------------
+
+TEST_F(EditTools, CopyGivesOneLinePerRowAndKeepsEmptyCellsInPlace)
+{
+    UiRecorder ui(UiRecorder::Strict);
+    setScore(1, "语文", u("90"));
+    setScore(1, "数学", u("80"));
+    setScore(1, "英语", u("70"));
+    setScore(2, "语文", u("60"));
+    setScore(2, "数学", QVariant());
+    setScore(2, "英语", u("50"));
+    setScore(3, "语文", u(""));
+    setScore(3, "数学", QVariant());
+    setScore(3, "英语", u(""));
+    frmmain w;
+    open(w);
+    select(w, 0, chinese, 2, english);
+    w.runMenuItem(u("mnu_Copy"));
+    // The empty middle cell keeps its tab: 50 stays under 英语.
+    EXPECT_EQ(clipboardText(), u("90\t80\t70\r\n60\t\t50\r\n\t\t\r\n"));
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Hidden columns between take no part: 政治 follows 姓名.
+    ASSERT_FALSE(w.grid->column(ScoreCol::Stsex).visible);
+    ASSERT_EQ(w.grid->column(ScoreCol::FirstSubject).caption, u("政治"));
+    setScore(1, "政治", u("77"));
+    w.grid->refresh();
+    select(w, 0, ScoreCol::Stname, 0, chinese);
+    w.runMenuItem(u("mnu_Copy"));
+    EXPECT_EQ(clipboardText(), w.grid->text(0, ScoreCol::Stname) + u("\t77\t90\r\n"));
+}
+
+TEST_F(EditTools, CopyRefusesWithoutBlockOrGrade)
+{
+    UiRecorder ui;
+    frmmain w;
+    open(w);
+    setClipboardText(u("kept"));
+    w.grid->view()->selectionModel()->clear();
+    w.runMenuItem(u("mnu_Copy"));
+    EXPECT_EQ(ui.last(), u("请您选择区域进行复制!谢谢!"));
+    select(w, 0, chinese, 1, chinese);
+    w.cmbgrade->setCurrentIndex(-1);
+    w.runMenuItem(u("mnu_Copy"));
+    EXPECT_EQ(ui.last(), u("请您指定年级!"));
+    EXPECT_EQ(clipboardText(), u("kept"));
+    w.runMenuItem(u("mnu_Paste"));
+    EXPECT_EQ(ui.messages.size(), 2u); // a paste needs no grade
+    w.grid->view()->selectionModel()->clear();
+    w.runMenuItem(u("mnu_Paste"));
+    EXPECT_EQ(ui.last(), u("请您选定区域进行粘贴!谢谢!"));
+}
+
+// ---- paste --------------------------------------------------------------------
+
+TEST_F(EditTools, PasteStoresAsTypedAndTheRosterFollows)
+{
+    UiRecorder ui;
+    frmmain w;
+    open(w);
+    const QVariant id1 = stored(1, "ID");
+    const QVariant id2 = stored(2, "ID");
+    // 班级 and 编号: the nearest whole number, half to even; a text that is
+    // no number keeps the value. The third line has no row; the last line
+    // of the second paste has no line break.
+    setClipboardText(u("1.5\tx\r\n2.5\t7\r\n9\t9\r\n"));
+    select(w, 0, ScoreCol::Cls, 1, ScoreCol::Num);
+    w.runMenuItem(u("mnu_Paste"));
+    EXPECT_EQ(scalar(u("SELECT cls || '-' || num FROM tHSR WHERE TestT='期末考' AND ID=?"), {id1}), u("2-1"));
+    EXPECT_EQ(scalar(u("SELECT cls || '-' || num FROM tHSR WHERE TestT='期末考' AND ID=?"), {id2}), u("2-7"));
+    EXPECT_EQ(scalar(u("SELECT cls FROM tXNCN WHERE ID=?"), {id1}), 2);
+    EXPECT_EQ(scalar(u("SELECT num FROM tXNCN WHERE ID=?"), {id2}), 7);
+    EXPECT_TRUE(ui.messages.empty());
+
+    setClipboardText(u("张小明\r\n\r\n李四"));
+    select(w, 0, ScoreCol::Stname, 2, ScoreCol::Stname);
+    const QString before = w.grid->text(1, ScoreCol::Stname);
+    w.runMenuItem(u("mnu_Paste"));
+    EXPECT_EQ(scalar(u("SELECT stname FROM tStu WHERE Id=?"), {id1}), u("张小明"));
+    EXPECT_EQ(scalar(u("SELECT stname FROM tXNCN WHERE ID=?"), {id1}), u("张小明"));
+    EXPECT_EQ(w.grid->text(1, ScoreCol::Stname), before); // an empty cell never empties one
+    EXPECT_EQ(w.grid->text(2, ScoreCol::Stname), u("李四"));
+}
+
+TEST_F(EditTools, PasteScoresKeepFullMarkRightsAndLocks)
+{
+    UiRecorder ui;
+    fullMark("语文", 90);
+    loginAs(u("教师"), u("*7*+初一年+班1班+语文+英语"));
+    frmmain w;
+    open(w);
+    // Shown, as the column dialog may show it, but still not the user's.
+    w.grid->column(math).visible = true;
+    w.grid->applyColumns();
+    w.gColindex = qint16(english);
+    w.mnu_lockFlds_Click();
+    ASSERT_TRUE(w.grid->column(english).locked);
+    const QVariant mathBefore = stored(1, "数学");
+    setClipboardText(u("95\t60\t70\r\n85分\t61\tx"));
+    select(w, 0, chinese, 1, english);
+    w.runMenuItem(u("mnu_Paste"));
+    EXPECT_EQ(stored(1, "语文"), u("0"));
+    EXPECT_EQ(stored(2, "语文"), u("85"));
+    EXPECT_EQ(stored(1, "数学"), mathBefore); // no right for 数学
+    EXPECT_EQ(stored(1, "英语"), u("70"));   // a lock stops typing only
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.last(), aboveFullMarkListMessage({u("1班 1号 ") + w.grid->text(0, ScoreCol::Stname) + u(" 语文")}));
+}
+
+TEST_F(EditTools, AFailingPasteLeavesEveryRowAsItWas)
+{
+    UiRecorder ui;
+    frmmain w;
+    open(w);
+    const QVariant name1 = stored(1, "stname"), name2 = stored(2, "stname");
+    // The second name is too long for its field.
+    setClipboardText(u("王五\t88\r\n") + QString(60, u'长') + u("\t77\r\n"));
+    select(w, 0, ScoreCol::Stname, 1, chinese);
+    const QVariant politics1 = stored(1, "政治");
+    w.runMenuItem(u("mnu_Paste"));
+    EXPECT_EQ(stored(1, "stname"), name1);
+    EXPECT_EQ(stored(2, "stname"), name2);
+    EXPECT_EQ(stored(1, "政治"), politics1);
+    EXPECT_EQ(scalar(u("SELECT COUNT(*) FROM tStu WHERE stname='王五'")), 0);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.last().startsWith(u("没有写入，各行保持原样："))) << ui.last().toStdString();
+    EXPECT_EQ(w.grid->text(0, ScoreCol::Stname), name1.toString());
+}
+
+TEST_F(EditTools, ExamKeysAndIdAreNeverWritten)
+{
+    frmmain w;
+    open(w);
+    const QVariant id = stored(1, "ID");
+    const GridWriteOutcome out = writeScoreGridCells(
+        *w.grid->model(),
+        {{0, ScoreCol::Id, u("99")}, {0, ScoreCol::Year, u("2000")}, {0, ScoreCol::Testt, u("x")},
+         {0, ScoreCol::Grade, u("5")}, {0, ScoreCol::Stsex, u("unknown")}, {0, ScoreCol::Stsex, u("女")}},
+        year, u("初一年"));
+    EXPECT_TRUE(out.ok());
+    EXPECT_EQ(out.written, 1);
+    EXPECT_EQ(scalar(u("SELECT stsex FROM tHSR WHERE TestT='期末考' AND ID=?"), {id}), u("女"));
+    EXPECT_EQ(scalar(u("SELECT COUNT(*) FROM tHSR WHERE TestT='期末考' AND ID=? AND Grade=?"),
+                     {id, getGcode(u("初一年"))}),
+              1);
+}
+
+// ---- fills --------------------------------------------------------------------
+
+TEST_F(EditTools, FillDownAndUpCopyTheSourceRowLeavingEmptySourcesAlone)
+{
+    UiRecorder ui;
+    setScore(1, "语文", u("85"));
+    setScore(1, "数学", QVariant());
+    setScore(3, "语文", u("66"));
+    setScore(2, "数学", u("40"));
+    setScore(3, "数学", u("41"));
+    frmmain w;
+    open(w);
+    select(w, 0, chinese, 2, math);
+    w.runMenuItem(u("mnu_DownApplend"));
+    EXPECT_EQ(column(w, chinese).mid(0, 3), list({"85", "85", "85"}));
+    EXPECT_EQ(column(w, math).mid(0, 3), list({"", "40", "41"}));
+    EXPECT_EQ(stored(3, "语文"), u("85"));
+
+    setScore(4, "英语", u("77"));
+    w.grid->refresh();
+    select(w, 1, english, 3, english);
+    w.runMenuItem(u("mnu_UpApplend"));
+    EXPECT_EQ(column(w, english).mid(1, 3), list({"77", "77", "77"}));
+
+    select(w, 0, chinese, 0, chinese); // one row: nothing to fill
+    w.runMenuItem(u("mnu_DownApplend"));
+    w.grid->view()->selectionModel()->clear();
+    w.runMenuItem(u("mnu_DownApplend"));
+    EXPECT_EQ(ui.texts(), list({"请选定区域!"}));
+}
+
+TEST_F(EditTools, AutoFillSequencesAndSameValues)
+{
+    UiRecorder ui;
+    frmmain w;
+    open(w);
+    w.grid->setCurrentCell(0, chinese);
+    w.grid->view()->selectionModel()->clearSelection();
+    frmAutoTianChong d(w);
+    EXPECT_EQ(d.cmbFlds->currentText(), u("语文"));
+    EXPECT_FALSE(d.checkTCSelected->isEnabled());
+    EXPECT_EQ(d.txtEndRow->text(), u("4"));
+
+    const auto fill = [&](const char *start, const char *step) {
+        d.txtStartValue->setText(u(start));
+        d.txtJianGe->setText(u(step));
+        d.CmdOK_Click();
+    };
+    fill("10", "5");
+    EXPECT_EQ(column(w, chinese), list({"10", "15", "20", "25"}));
+    // Not replacing: row 2 keeps its value, the sequence steps past it.
+    setScore(1, "语文", QVariant());
+    setScore(3, "语文", QVariant());
+    setScore(4, "语文", QVariant());
+    w.grid->refresh();
+    d.checkTihuan->setChecked(false);
+    fill("10", "5");
+    EXPECT_EQ(column(w, chinese), list({"10", "15", "20", "25"}));
+    d.checkTihuan->setChecked(true);
+    // The short form typing gives.
+    fill("10", "0.1");
+    EXPECT_EQ(column(w, chinese), list({"10", "10.1", "10.2", "10.3"}));
+
+    d.cmbFlds->setCurrentText(u("姓名"));
+    fill("同名", "3");
+    EXPECT_EQ(column(w, ScoreCol::Stname), list({"同名", "同名", "同名", "同名"}));
+    d.cmbFlds->setCurrentText(u("班级"));
+    fill("3", "");
+    EXPECT_EQ(column(w, ScoreCol::Cls), list({"3", "3", "3", "3"}));
+    EXPECT_EQ(ui.texts().count(u("成功填充!谢谢!")), 5);
+    EXPECT_EQ(scalar(u("SELECT COUNT(*) FROM tXNCN WHERE cls=3 AND stname='同名'")), 4);
+}
+
+TEST_F(EditTools, AutoFillRefusalsAndTyping)
+{
+    UiRecorder ui;
+    frmmain w;
+    open(w);
+    w.grid->setCurrentCell(0, chinese);
+    w.grid->view()->selectionModel()->clearSelection();
+    frmAutoTianChong d(w);
+    struct Case {
+        const char *first, *last, *message;
+    };
+    const Case cases[] = {
+        {"", "4", "起始行要输入正整数(大于零的整数),谢谢!"},
+        {"1", "", "终止行要输入正整数(大于零的整数),谢谢!"},
+        {"5", "4", "起始行不能超过当前成绩表的最大行数\r\n需要小于或等于{4},谢谢！"},
+        {"1", "5", "终止行不能超过当前成绩表的最大行数\r\n 需要小于或等于{4}，谢谢！"},
+        {"3", "2", "终止行的行数要大于或等于起始行,谢谢!"},
+    };
+    d.txtStartValue->setText(u("1"));
+    for (const Case &c : cases) {
+        d.txtStartRow->setText(u(c.first));
+        d.txtEndRow->setText(u(c.last));
+        d.CmdOK_Click();
+        EXPECT_EQ(ui.last(), u(c.message)) << c.first << "-" << c.last;
+    }
+    d.txtStartRow->setText(u("0"));
+    d.CmdOK_Click();
+    EXPECT_EQ(ui.last(), u("起始行要输入正整数(大于零的整数),谢谢!"));
+    d.txtStartValue->clear();
+    d.CmdOK_Click();
+    EXPECT_EQ(ui.last(), u("起始值不能为空,请您输入数据!"));
+    d.Option[1]->click();
+    d.CmdOK_Click();
+    EXPECT_EQ(ui.last(), u("填充值不能为空,请您输入数据!"));
+    EXPECT_EQ(d.windowTitle(), u("数据自动填充(同值填充)"));
+
+    // Typing: row boxes whole and positive, a score box cleaned.
+    d.txtStartRow->setText(u("-7"));
+    EXPECT_EQ(d.txtStartRow->text(), u("7"));
+    d.txtStartRow->setText(u("2.6"));
+    EXPECT_EQ(d.txtStartRow->text(), u("3"));
+    d.txtStartValue->setText(u("a"));
+    EXPECT_EQ(d.txtStartValue->text(), u(""));
+    d.txtStartValue->setText(u("12b"));
+    EXPECT_EQ(d.txtStartValue->text(), u("12"));
+
+    // A chosen column outside the block.
+    select(w, 0, math, 1, math);
+    frmAutoTianChong inBlock(w);
+    EXPECT_TRUE(inBlock.checkTCSelected->isChecked());
+    EXPECT_EQ(inBlock.cmbFlds->currentText(), u("数学"));
+    inBlock.cmbFlds->setCurrentText(u("语文"));
+    inBlock.txtStartValue->setText(u("5"));
+    inBlock.CmdOK_Click();
+    EXPECT_EQ(ui.last(), u("字段[语文]并没有在选定的区域中,您无法\r\n等差数列填充选定区域!谢谢!"));
+}
+
+// ---- find and replace ---------------------------------------------------------
+
+TEST_F(EditTools, FindMovesToTheRowAndNamesWhatItLookedFor)
+{
+    UiRecorder ui;
+    frmmain w;
+    open(w, u("所有班级"));
+    frmFindandReplace d(w);
+    EXPECT_EQ(d.cmbFangxiang->currentText(), u("向下"));
+    d.cmbFindField->setCurrentText(u("班级"));
+    d.txtFind->setText(u("2班"));
+    d.cmdFindFirst_Click();
+    EXPECT_EQ(ui.last(), u("已经找到:班级＝【2班】的成绩记录."));
+    EXPECT_EQ(w.grid->currentRow(), 4);
+    EXPECT_EQ(gstrFindField, u("cls"));
+    EXPECT_EQ(gvarFindValue, QVariant(2.0));
+    d.cmdFindLast_Click();
+    EXPECT_EQ(w.grid->currentRow(), 7);
+    // Past the last match: nothing further, said so.
+    d.cmdFindNext_Click();
+    EXPECT_EQ(ui.last(), u("未找到:班级＝【2班】的成绩记录. 请试其他字段或其他方向.谢谢!"));
+    EXPECT_EQ(ui.messages.back().icon, MsgIcon::Error);
+    EXPECT_EQ(w.grid->currentRow(), 7);
+    d.cmbFangxiang->setCurrentText(u("向上"));
+    d.cmdFindNext_Click();
+    EXPECT_EQ(w.grid->currentRow(), 6);
+
+    // Names: whole field, Latin case ignored; blanks trimmed for the first only.
+    gDB.exec(u("UPDATE tHSR SET stname='Anna' WHERE TestT='期末考' AND cls=1 AND num=3"));
+    w.grid->refresh();
+    d.cmbFindField->setCurrentText(u("姓名"));
+    d.txtFind->setText(u(" anna "));
+    d.cmdFindFirst_Click();
+    EXPECT_EQ(w.grid->currentRow(), 2);
+    d.cmdFindLast_Click();
+    EXPECT_TRUE(ui.last().startsWith(u("未找到:")));
+    d.txtFind->setText(u("Ann"));
+    d.cmdFindFirst_Click();
+    EXPECT_TRUE(ui.last().startsWith(u("未找到:")));
+    d.txtFind->clear();
+    d.cmdFindFirst_Click();
+    EXPECT_EQ(ui.last(), u("请您输入查找内容!谢谢!"));
+}
+
+TEST_F(EditTools, ReplaceWritesOnlyExactCellsAndCounts)
+{
+    UiRecorder ui;
+    setScore(1, "语文", u("85"));
+    setScore(2, "语文", u("85"));
+    setScore(3, "语文", u("850"));
+    frmmain w;
+    open(w);
+    frmFindandReplace d(w);
+    d.cmbFindField->setCurrentText(u("班级"));
+    d.txtFind->setText(u("01"));
+    d.cmdFindFirst_Click();
+    EXPECT_TRUE(ui.last().startsWith(u("已经找到:")));
+    const size_t before = ui.messages.size();
+    d.txtReplace->setText(u("2"));
+    d.cmdReplace_Click(); // the cell says 1, not 01: silent
+    EXPECT_EQ(ui.messages.size(), before);
+    d.cmdReplaceall_Click();
+    EXPECT_EQ(ui.last(), u("没有替换,请您检查查找内容有没准确!"));
+
+    d.cmbFindField->setCurrentText(u("语文"));
+    d.txtReplace->setText(u("86a"));
+    EXPECT_EQ(d.txtReplace->text(), u("86"));
+    d.txtFind->setText(u("85"));
+    d.cmdReplaceall_Click();
+    EXPECT_EQ(ui.last(), u("字段[语文]有2个单元被替换.谢谢!"));
+    EXPECT_EQ(column(w, chinese).mid(0, 3), list({"86", "86", "850"}));
+
+    d.txtFind->setText(u("850"));
+    d.cmdFindFirst_Click();
+    d.txtReplace->clear();
+    d.cmdReplace_Click(); // an empty replacement empties a score
+    EXPECT_EQ(ui.last(), u("字段[语文]的当前值被替代为:\"\""));
+    EXPECT_EQ(stored(3, "语文").toString(), u(""));
+
+    // Rows holding the last value are yellow until the next click.
+    w.paintFoundRows();
+    ASSERT_TRUE(w.grid->model()->rowBackground);
+    gstrFindField = u("语文");
+    gvarFindValue = u("86");
+    w.paintFoundRows();
+    EXPECT_EQ(w.grid->model()->rowBackground(0), QColor(0xFF, 0xFF, 0));
+    EXPECT_EQ(w.grid->model()->rowBackground(1), QColor(0xFF, 0xFF, 0));
+    EXPECT_FALSE(w.grid->model()->rowBackground(2).isValid());
+    Q_EMIT w.grid->clicked();
+    EXPECT_FALSE(w.grid->model()->rowBackground);
+}
+
+// ---- voice read-back ----------------------------------------------------------
+
+namespace {
+
+struct SoundRecorder : SoundOutput {
+    QStringList played; // file names, "beep" for a missing one
+    void play(const QStringList &files, std::function<void()> done) override
+    {
+        QStringList names;
+        for (const QString &f : files)
+            names << (QFileInfo::exists(f) ? QFileInfo(f).fileName() : u("beep"));
+        played << names.join(u(","));
+        if (done)
+            done();
+    }
+    void stop() override {}
+};
+
+} // namespace
+
+TEST_F(EditTools, ReadBackSpeaksEachValueDownTheColumnThenEnds)
+{
+    UiRecorder ui(UiRecorder::Strict);
+    for (const char *name : {"0.Wav", "1.wav", "5.Wav", "8.Wav", "point.Wav", "qk.WAV", "end.Wav"}) {
+        QFile f(folder.file(u(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    auto sound = std::make_shared<SoundRecorder>();
+    installSoundOutput(sound);
+    setScore(1, "语文", u("85.5"));
+    setScore(2, "语文", QVariant());
+    setScore(3, "语文", u("100"));
+    setScore(4, "语文", u("-1"));
+    frmmain w;
+    open(w);
+    w.grid->setCurrentCell(0, chinese);
+    w.runMenuItem(u("mnu_SoundCheck"));
+    EXPECT_TRUE(w.Timer->isActive());
+    for (int tick = 0; tick < 6; ++tick)
+        w.Timer_Timer();
+    EXPECT_EQ(sound->played, list({"8.Wav,5.Wav,point.Wav,5.Wav", "qk.WAV", "1.wav,0.Wav,0.Wav", "beep,1.wav",
+                                   "end.Wav"}));
+    EXPECT_FALSE(w.Timer->isActive());
+
+    // Not on 姓名: on or off, refused.
+    w.grid->setCurrentCell(0, ScoreCol::Stname);
+    w.runMenuItem(u("mnu_SoundCheck"));
+    EXPECT_FALSE(w.Timer->isActive());
+    EXPECT_EQ(ui.texts(), list({"您只能对数字进行校对，其它的非数字不能校对!请单击单元格。"}));
+    installSoundOutput(nullptr);
+}
+
+TEST(SoundPacing, WavLengthAndSilentPlayEnds)
+{
+    qtApp();
+    TempFolder folder;
+    // 8 kHz mono 8-bit: 800 bytes are 100 ms.
+    QByteArray wav = "RIFF";
+    const auto le32 = [](quint32 v) { return QByteArray(reinterpret_cast<const char *>(&v), 4); };
+    const auto le16 = [](quint16 v) { return QByteArray(reinterpret_cast<const char *>(&v), 2); };
+    wav += le32(36 + 800) + "WAVEfmt " + le32(16) + le16(1) + le16(1) + le32(8000) + le32(8000) + le16(1) + le16(8)
+         + "data" + le32(800) + QByteArray(800, '\x80');
+    const QString path = folder.file(u("1.Wav"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(wav);
+    f.close();
+    EXPECT_EQ(wavMilliseconds(path), 100);
+    EXPECT_EQ(wavMilliseconds(folder.file(u("none.Wav"))), 0);
+
+    PacedSilence silence;
+    bool done = false;
+    silence.play({path, QString()}, [&] { done = true; });
+    QElapsedTimer t;
+    t.start();
+    while (!done && t.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(done);
+    EXPECT_GE(t.elapsed(), 250);
+}
