@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "division/frmShengjiDic.h"
 #include "exchange/ExchangeCommands.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
@@ -13,4 +14,5 @@ void registerAllCommands()
     registerRosterCommands();
     registerSubjectCommands();
     registerExchangeCommands();
+    registerDivisionCommands();
 }
