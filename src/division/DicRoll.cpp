@@ -288,11 +288,14 @@ bool shengjiXncn(const QString &desYear, const QString &desGrade, const QString 
     const bool same = souYear == desYear && s == d;
     if (dic::rowCount(QStringLiteral("tXNCN"), desYear, d) > 0)
         dic::backupRoll(desYear, d);
-    // An empty year or an unknown grade is left as the source row has it
-    // rather than written blank. A destination equal to the source was just
-    // moved into its backup: its rows come from there, once.
+    // An empty year leaves the placeholder year, which the roll editors
+    // clear away; an unknown grade keeps the source's, so that no row is left
+    // without a grade where nobody can see it. A destination equal to the
+    // source was just moved into its backup: its rows come from there, once.
+    const QVariant yearTo = desYear.isEmpty() ? gDB.tableDef(QStringLiteral("tXNCN")).field(QStringLiteral("Year"))->defaultValue
+                                              : QVariant(desYear);
     dic::copyRollRows(same ? QStringLiteral("backUptXNCN") : QStringLiteral("tXNCN"), QStringLiteral("tXNCN"),
-                      souYear, s, desYear.isEmpty() ? QVariant() : QVariant(desYear), d < 1 ? QVariant() : QVariant(d));
+                      souYear, s, yearTo, d < 1 ? QVariant() : QVariant(d));
     t.commit();
     return true;
 }
