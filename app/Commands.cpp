@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "division/frmShengjiDic.h"
 #include "entry/EntryCommands.h"
 #include "examrooms/ExamRoomCommands.h"
 #include "exchange/ExchangeCommands.h"
@@ -17,4 +18,5 @@ void registerAllCommands()
     registerEntryCommands();
     registerExchangeCommands();
     registerExamRoomCommands();
+    registerDivisionCommands();
 }

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "platform/ui/Progress.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <vector>
+
+// The division engine: divisions of a grade's roll, seat numbering,
+// promotion and restore. Plain procedures over gDB, each one unit of work:
+// a failure throws DbError and leaves every table as it was.
+
+// What a run was asked to do, besides its destination and source.
+struct DicOptions {
+    QStringList subjects;    // the total is their plain sum, in memory
+    int seatMethod = 0;      // 0: by sex, then total; otherwise by total only
+    bool boysFirst = true;   // seat method 0 only
+    bool includeOthers = false; // 寄读生 are dealt and numbered too
+};
+
+struct DicSource {
+    QString year, xueqi, grade, testt;
+};
+
+// What a completed run leaves for its message.
+struct DicOutcome {
+    int dealt = 0;
+    int unreached = 0; // roll students without a division row: kept, no class
+};
+
+// Balance division over classes 1..classCount (at least 1).
+bool balanceDic(const QString &desYear, const QString &desGrade, const DicSource &source, const DicOptions &options,
+                int classCount, const Progress &progress = {}, DicOutcome *outcome = nullptr);
+
+// Two-speed division: the best go to firstClasses, the rest to otherClasses;
+// each list holds at least one class.
+bool progressDic(const QString &desYear, const QString &desGrade, const DicSource &source, const DicOptions &options,
+                 const QVector<qint16> &firstClasses, const QVector<qint16> &otherClasses,
+                 const Progress &progress = {}, DicOutcome *outcome = nullptr);
+
+// The class of each of rowCount rows dealt in S order over classes.
+QVector<qint16> dealClsSnake(const QVector<qint16> &classes, int rowCount, bool fromFirst);
+
+// How many of rowCount rows go into the first-progress classes.
+int firstJinduCount(int rowCount, int firstCount, int otherCount);
+
+// A row as seats are numbered: sex and total, in storage order.
+struct SeatRow {
+    QVariant sex;
+    double total = 0;
+    int num = 0; // out
+};
+// Numbers rows 1, 2, ... in seat order; equal keys keep storage order.
+void numberSeats(std::vector<SeatRow *> &rows, int seatMethod, bool boysFirst);
+
+// Marks First on the division rows of a destination: the best K by total.
+void markFirstJindu(const QString &year, const QString &grade, int firstCount, int otherCount, bool byStream,
+                    bool stream);
+
+// Renumbers the ticked classes of the division rows and copies their seats
+// into the roll by student ID. Returns how many roll rows got a seat.
+int renumberSeats(const QString &year, const QString &grade, const QVector<qint16> &classes, int seatMethod,
+                  bool boysFirst, const Progress &progress = {});
+
+// Copies num of the division rows of the given classes (all when empty) into
+// the first roll row of the same student ID. Returns the rows written.
+int copyNumById(const QString &year, int gcode, const QVector<qint16> &classes);
+
+// Appends the division rows of a destination to its (emptied) roll. Fields
+// only the roll holds come from the backup by student ID (and LiKe and bs
+// when carryStreams); backed-up students without a division row are
+// appended as they were, without class and seat. Returns how many those are.
+int copyDicToXncn(const QString &year, const QString &grade, bool carryStreams);
+
+// Records and reads the parameters of the last run of a destination.
+void saveDicT(const QString &desYear, const QString &desGrade, const QString &souYear, const QString &souGrade,
+              const QString &souXueqi, const QString &souTestt, const QString &subs, const QString &subsEx,
+              const QString &likeClss, const QString &wenkeClss, bool wenli);
+QString readDicT(const QString &desYear, const QString &desGrade, QString &subs, QString &subsEx, QString &likeClss,
+                 QString &wenkeClss);
+
+// "+语文+数学"
+QString dicSubjectText(const QStringList &subjects);
+
+// Promotion of a roll into another year and grade; false for an empty source.
+bool shengjiXncn(const QString &desYear, const QString &desGrade, const QString &souYear, const QString &souGrade);
+// Puts the saved roll back; false when there is none.
+bool restoreXncn(const QString &year, const QString &grade, const QString &backupYear, const QString &backupGrade);
+
+// The semester and exam type of the division rows.
+QString dicXueqi();
+QString dicTestt();

@@ -1,0 +1,119 @@
+#include "DicTexts.h"
+
+#include "core/ScoreText.h"
+
+#include <cmath>
+
+namespace {
+const QString kCrLf = QStringLiteral("\r\n");
+}
+
+QString cleanClassCount(const QString &text)
+{
+    QString t = text;
+    // Each edit of the box fires its change again, until the text holds.
+    while (!t.isEmpty() && !isNumericText(t))
+        t = t.size() < 2 ? QString() : t.left(t.size() - 1);
+    if (t.isEmpty())
+        return t;
+    const double v = std::fabs(std::floor(t.trimmed().toDouble()));
+    return QString::number(qint64(v));
+}
+
+QString checkDicInput(const DicChoice &c)
+{
+    if (c.desGrade.isEmpty())
+        return QStringLiteral("请您选定要分班的年级！");
+    if (c.souGrade.isEmpty())
+        return QStringLiteral("请选定源年级!");
+    if (c.testtCount == 0)
+        return c.souGrade + QStringLiteral("的成绩数据还未输入！您要输入或导入该年级的成绩.");
+    if (c.souTestt.isEmpty())
+        return QStringLiteral("请您选定源成绩类型！");
+    if (c.souYear == c.desYear && c.souGrade == c.desGrade && c.souTestt != QStringLiteral("分班成绩"))
+        return QStringLiteral("在同一学年下 \"源年级\" 和 \"目的年级\" 相同时,") + kCrLf
+               + QStringLiteral("源成绩类型应为 \"分班成绩\" 才能分班.");
+    return QString();
+}
+
+QString balanceQuestion(const QString &desYear, const QString &desGrade)
+{
+    return QStringLiteral("您将对") + desYear + desGrade + QStringLiteral("进行平衡分班,") + kCrLf
+           + QStringLiteral(" 该操作将用新的分班的信息取代旧信息!") + kCrLf + QStringLiteral("您确定要分班？") + kCrLf
+           + QStringLiteral("(如果分班失败您可以按<恢复按钮>恢复)");
+}
+
+QString progressQuestion(const QString &desYear, const QString &desGrade)
+{
+    return QStringLiteral("您将对") + desYear + desGrade + QStringLiteral("进行双进度分班,") + kCrLf
+           + QStringLiteral(" 该操作将用新的分班的信息取代旧信息!") + kCrLf + QStringLiteral("您确定要分班?") + kCrLf
+           + QStringLiteral("(如果分班失败您可以按<恢复按钮>恢复)");
+}
+
+QString dicSuccessText(const QString &desYear, const QString &desGrade, bool twoSpeed, int unreached)
+{
+    QString s = desYear + desGrade + (twoSpeed ? QStringLiteral("进度分班成功操作！") : QStringLiteral("平衡分班成功操作！"))
+                + QStringLiteral("成绩数据存在:") + kCrLf + QLatin1Char('<') + desYear + desGrade
+                + QStringLiteral(" 上学期 分班成绩>.");
+    if (unreached > 0)
+        s += kCrLf + QStringLiteral("另有%1名学生在源成绩中没有成绩，未分班，仍留在名单中(无班级、座号).").arg(unreached);
+    return s;
+}
+
+QString dicFailureText(const QString &cause)
+{
+    return QStringLiteral("分班失败，数据没有任何改动。") + kCrLf + QStringLiteral("原因：") + cause;
+}
+
+QString restoreQuestion(const QString &year, const QString &grade)
+{
+    return QStringLiteral("您确定要恢复到 [ ") + year + grade + QStringLiteral("] ") + kCrLf
+           + QStringLiteral("分班前最近一次的学生信息?");
+}
+
+QString restoreDoneText(const QString &year, const QString &grade)
+{
+    return QStringLiteral("您以经成功恢复 [ ") + year + grade + QStringLiteral("] ") + kCrLf
+           + QStringLiteral("分班前最近一次的学生信息!");
+}
+
+QString restoreNoneText()
+{
+    return QStringLiteral("系统中没有存储分班前最近一次的学生信息,") + kCrLf + QStringLiteral("您无法通过该方法进行恢复!")
+           + kCrLf + QStringLiteral("(但您可通过菜单\"系统\"－>\"高级功能\"里实现)");
+}
+
+QString checkShengjiInput(const QString &desYear, const QString &desGrade, const QString &souYear,
+                          const QString &souGrade)
+{
+    if (desYear.isEmpty())
+        return QStringLiteral("请指定目的学年!");
+    if (desGrade.isEmpty())
+        return QStringLiteral("请指定目的年级!");
+    if (souYear.isEmpty())
+        return QStringLiteral("请指定源学年!");
+    if (souGrade.isEmpty())
+        return QStringLiteral("请指定源年级!");
+    if (desYear == souYear)
+        return QStringLiteral("同一学年下不能进行升级!") + kCrLf + QStringLiteral("(不同学年间才可以进行升级)");
+    return QString();
+}
+
+QString shengjiQuestion(const QString &desYear, const QString &desGrade, const QString &souYear,
+                        const QString &souGrade)
+{
+    return QStringLiteral("升级确认:您将  (") + souYear + souGrade + QStringLiteral(") 升级为") + kCrLf
+           + QStringLiteral(" (") + desYear + desGrade + QStringLiteral(")吗?");
+}
+
+QString shengjiDoneText(const QString &desYear, const QString &desGrade, const QString &souYear,
+                        const QString &souGrade)
+{
+    return QLatin1Char('(') + souYear + souGrade + QStringLiteral(") 升级为") + kCrLf + QLatin1Char('(') + desYear
+           + desGrade + QStringLiteral(")成功操作！");
+}
+
+QString shengjiEmptyText(const QString &souYear, const QString &souGrade)
+{
+    return QStringLiteral("源(") + souYear + souGrade + QStringLiteral(" )无学生信息,不能升级,操作失败!");
+}

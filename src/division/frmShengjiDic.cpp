@@ -1,0 +1,112 @@
+#include "frmShengjiDic.h"
+
+#include "DicMol.h"
+#include "DicTexts.h"
+
+#include "core/ListFillers.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/ListBoxAdapters.h"
+#include "platform/ui/Messages.h"
+#include "shell/CommandRegistry.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+frmShengjiDic::frmShengjiDic(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("升级分班"));
+    auto *layout = new QVBoxLayout(this);
+    auto frame = [&](const QString &caption, QComboBox *&year, QComboBox *&grade) {
+        auto *box = new QGroupBox(caption, this);
+        auto *row = new QHBoxLayout(box);
+        year = new QComboBox(box);
+        grade = new QComboBox(box);
+        year->setMinimumWidth(140);
+        row->addWidget(year);
+        row->addWidget(grade);
+        layout->addWidget(box);
+    };
+    frame(QStringLiteral("源学年、年级"), CmbSouXL, CmbSouNJ);
+    frame(QStringLiteral("目的学年、年级"), CmbDesXl, CmbDesNj);
+    auto *buttons = new QHBoxLayout;
+    CmdShengji = new QPushButton(QStringLiteral("升级"), this);
+    cmdRestore = new QPushButton(QStringLiteral("恢复"), this);
+    cmdRestore->setToolTip(QStringLiteral("恢复目的学年、年级原来的学生信息"));
+    cmdCancel = new QPushButton(QStringLiteral("返回"), this);
+    buttons->addWidget(CmdShengji);
+    buttons->addWidget(cmdRestore);
+    buttons->addWidget(cmdCancel);
+    layout->addLayout(buttons);
+    connect(CmdShengji, &QPushButton::clicked, this, [this] { CmdShengji_Click(); });
+    connect(cmdRestore, &QPushButton::clicked, this, [this] { cmdRestore_Click(); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdQuit_Click(); });
+    Form_Load();
+}
+
+void frmShengjiDic::Form_Load()
+{
+    ComboBoxAdapter desXl(CmbDesXl), souXl(CmbSouXL), desNj(CmbDesNj), souNj(CmbSouNJ);
+    iniCmbYear(desXl);
+    iniCmbYear(souXl);
+    iniCmbGrade(desNj);
+    iniCmbGrade(souNj);
+}
+
+void frmShengjiDic::CmdShengji_Click()
+{
+    const QString dy = CmbDesXl->currentText(), dg = CmbDesNj->currentText();
+    const QString sy = CmbSouXL->currentText(), sg = CmbSouNJ->currentText();
+    const QString refusal = checkShengjiInput(dy, dg, sy, sg);
+    if (!refusal.isEmpty()) {
+        msgInfo(refusal);
+        return;
+    }
+    if (!msgYesNo(shengjiQuestion(dy, dg, sy, sg)))
+        return;
+    try {
+        if (shengjiXncn(dy, dg, sy, sg))
+            msgInfo(shengjiDoneText(dy, dg, sy, sg));
+        else
+            msgError(shengjiEmptyText(sy, sg));
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("升级失败，数据没有任何改动。"));
+    }
+}
+
+void frmShengjiDic::cmdRestore_Click()
+{
+    const QString y = CmbDesXl->currentText(), g = CmbDesNj->currentText();
+    if (g.isEmpty()) {
+        msgInfo(QStringLiteral("请您指定目的年级以便恢复分班前最近一次的学生信息"));
+        return;
+    }
+    if (!msgYesNo(restoreQuestion(y, g)))
+        return;
+    try {
+        if (restoreXncn(y, g, y, g))
+            msgInfo(restoreDoneText(y, g));
+        else
+            msgInfo(restoreNoneText());
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("恢复失败，数据没有任何改动。"));
+    }
+}
+
+void frmShengjiDic::cmdQuit_Click()
+{
+    close();
+}
+
+void registerDivisionCommands()
+{
+    registerCommand(QStringLiteral("mnu_ShengjiDic"), [] {
+        QWidget *parent = QApplication::activeWindow();
+        frmShengjiDic dialog(parent);
+        dialog.exec();
+    });
+}

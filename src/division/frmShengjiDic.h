@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QPushButton;
+
+// "升级分班": carries a roll into another school year and grade, and brings
+// the saved roll of the destination back.
+class frmShengjiDic : public QDialog {
+public:
+    explicit frmShengjiDic(QWidget *parent = nullptr);
+
+    void CmdShengji_Click();
+    void cmdRestore_Click();
+    void cmdQuit_Click();
+
+    QComboBox *CmbDesXl;
+    QComboBox *CmbDesNj;
+    QComboBox *CmbSouXL;
+    QComboBox *CmbSouNJ;
+    QPushButton *CmdShengji;
+    QPushButton *cmdRestore;
+    QPushButton *cmdCancel;
+
+private:
+    void Form_Load();
+};
+
+// Registers the division's menu commands.
+void registerDivisionCommands();

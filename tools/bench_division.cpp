@@ -1,0 +1,83 @@
+// Times the division of the benchmark grade (3,000 students in 60 classes,
+// 9 subjects) by balance and by two-speed division into 60 classes, database
+// writes included: backup of the roll, division rows copied from the exam,
+// deals, seats, the new roll and TdicT, each run one unit of work.
+//
+//   bench_division [runs]
+#include "SchoolGenerator.h"
+
+#include "db/CreateDB.h"
+#include "db/Globals.h"
+#include "db/ScoreSchema.h"
+#include "division/DicMol.h"
+#include "platform/db/Database.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Timing {
+    std::vector<double> wall;
+
+    void time(const std::function<void()> &f)
+    {
+        QElapsedTimer t;
+        t.start();
+        f();
+        wall.push_back(t.nsecsElapsed() / 1e6);
+    }
+    void print(const char *what) const
+    {
+        std::printf("%-36s median %6.1f ms, min %6.1f ms (%zu runs)\n", what, median(wall),
+                    *std::min_element(wall.begin(), wall.end()), wall.size());
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.mdb"));
+    const SchoolPlan plan = benchmarkGrade();
+    generateSchool(path, plan);
+    gDB.open(path, ScoreSchema::dbPassword());
+
+    const QString year = CreateDB::yearLabel(plan.today.year());
+    const QString grade = QStringLiteral("高一年");
+    const DicSource source{year, QStringLiteral("上学期"), grade, QStringLiteral("期中考")};
+    DicOptions options;
+    options.subjects = plan.subjects;
+    QVector<qint16> first, other;
+    for (qint16 c = 1; c <= 60; ++c)
+        (c <= 10 ? first : other) << c;
+    std::printf("%d students in the roll, 60 classes, %lld subjects\n",
+                gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tXNCN")).toInt(), qlonglong(plan.subjects.size()));
+
+    Timing balance, twoSpeed;
+    for (int i = 0; i < runs; ++i) {
+        balance.time([&] { balanceDic(year, grade, source, options, 60); });
+        twoSpeed.time([&] { progressDic(year, grade, source, options, first, other); });
+    }
+    const int placed = gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tXNCN WHERE [Year]=? AND [cls] IS NOT NULL"),
+                                  {year})
+                           .toInt();
+    std::printf("%d students placed after the last run\n", placed);
+    balance.print("balance division (60 classes)");
+    twoSpeed.print("two-speed division (10 + 50)");
+    return 0;
+}
