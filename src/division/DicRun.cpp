@@ -38,7 +38,7 @@ std::vector<DicRow *> byTotal(std::vector<DicRow> &rows, const std::function<boo
     return out;
 }
 
-struct RunSpec {
+struct RunOrder {
     QString desYear, desGrade;
     DicSource source;
     DicOptions options;
@@ -57,27 +57,27 @@ void deal(const std::vector<DicRow *> &rows, const QVector<qint16> &classes, boo
     }
 }
 
-bool runDivision(const RunSpec &spec, const Progress &progress, DicOutcome *outcome)
+bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *outcome)
 {
-    const bool twoSpeed = !spec.firstClasses.isEmpty();
-    if (spec.classes.isEmpty())
+    const bool twoSpeed = !order.firstClasses.isEmpty();
+    if (order.classes.isEmpty())
         throw DbError(QStringLiteral("没有可分的班级"));
-    const QStringList &subjects = spec.options.subjects;
+    const QStringList &subjects = order.options.subjects;
     if (subjects.isEmpty())
         throw DbError(QStringLiteral("没有求总分的科目"));
     requireColumns(QStringLiteral("tHSR"), subjects);
-    const int g = getGcode(spec.desGrade);
-    const int sg = getGcode(spec.source.grade);
+    const int g = getGcode(order.desGrade);
+    const int sg = getGcode(order.source.grade);
     const QString xq = dicXueqi(), tt = dicTestt();
 
     Transaction t(gDB, Transaction::Join);
-    saveDicT(spec.desYear, spec.desGrade, spec.source.year, spec.source.grade, spec.source.xueqi, spec.source.testt,
+    saveDicT(order.desYear, order.desGrade, order.source.year, order.source.grade, order.source.xueqi, order.source.testt,
              dicSubjectText(subjects), QString(), QString(), QString(), false);
-    dic::backupRoll(spec.desYear, g);
+    dic::backupRoll(order.desYear, g);
     progress.setValue(5);
 
-    const bool ownSet = spec.source.grade == spec.desGrade && spec.source.year == spec.desYear
-                        && spec.source.xueqi == xq && spec.source.testt == tt;
+    const bool ownSet = order.source.grade == order.desGrade && order.source.year == order.desYear
+                        && order.source.xueqi == xq && order.source.testt == tt;
     QStringList subSql;
     for (const QString &s : subjects)
         subSql << quoteName(s);
@@ -93,12 +93,12 @@ bool runDivision(const RunSpec &spec, const Progress &progress, DicOutcome *outc
         Statement q(gDB, QStringLiteral("SELECT rowid,[cls],[num],[First],%1,%2 FROM [tHSR] WHERE [Year]=? AND "
                                         "[Grade]=? AND [XueQi]=? AND [TestT]=? ORDER BY rowid")
                              .arg(headSql.join(QLatin1Char(',')), subSql.join(QLatin1Char(','))));
-        q.bindAll({spec.source.year, sg, spec.source.xueqi, spec.source.testt});
+        q.bindAll({order.source.year, sg, order.source.xueqi, order.source.testt});
         std::unique_ptr<Statement> ins;
         const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
         if (!ownSet) {
             gDB.exec(QStringLiteral("DELETE FROM [tHSR] WHERE [Year]=? AND [Grade]=? AND [XueQi]=? AND [TestT]=?"),
-                     {spec.desYear, g, xq, tt});
+                     {order.desYear, g, xq, tt});
             QStringList marks;
             for (int i = 0; i < 5 + head.size() + subjects.size(); ++i)
                 marks << QStringLiteral("?");
@@ -123,7 +123,7 @@ bool runDivision(const RunSpec &spec, const Progress &progress, DicOutcome *outc
                 r.num = q.value(2);
                 r.first = !q.isNull(3) && q.number(3) != 0;
             } else {
-                QVariantList v = {spec.desYear, g, xq, tt, r.total};
+                QVariantList v = {order.desYear, g, xq, tt, r.total};
                 for (int i = 0; i < head.size(); ++i)
                     v << dic::orDefault(hsr, head[i], q.value(4 + i));
                 for (int i = 0; i < subjects.size(); ++i)
@@ -141,14 +141,14 @@ bool runDivision(const RunSpec &spec, const Progress &progress, DicOutcome *outc
     }
     progress.setValue(10);
 
-    const bool others = spec.options.includeOthers;
+    const bool others = order.options.includeOthers;
     auto dealtSex = [&](const DicRow &r, const QString &sex) {
         return r.sex.toString() == sex && (others || r.benxiao);
     };
-    QVector<qint16> all = spec.classes;
+    QVector<qint16> all = order.classes;
     if (twoSpeed) {
         const std::vector<DicRow *> ranked = byTotal(rows, [](const DicRow &) { return true; });
-        const int k = firstJinduCount(int(ranked.size()), spec.firstClasses.size(), spec.classes.size());
+        const int k = firstJinduCount(int(ranked.size()), order.firstClasses.size(), order.classes.size());
         for (size_t i = 0; i < ranked.size(); ++i)
             ranked[i]->first = int(i) < k;
         struct Deal {
@@ -157,18 +157,18 @@ bool runDivision(const RunSpec &spec, const Progress &progress, DicOutcome *outc
             const QVector<qint16> *classes;
             bool fromFirst;
             double start;
-        } deals[] = {{true, &kMale, &spec.firstClasses, true, 10},
-                     {true, &kFemale, &spec.firstClasses, false, 20},
-                     {false, &kMale, &spec.classes, true, 30},
-                     {false, &kFemale, &spec.classes, false, 40}};
+        } deals[] = {{true, &kMale, &order.firstClasses, true, 10},
+                     {true, &kFemale, &order.firstClasses, false, 20},
+                     {false, &kMale, &order.classes, true, 30},
+                     {false, &kFemale, &order.classes, false, 40}};
         for (const Deal &d : deals)
             deal(byTotal(rows, [&](const DicRow &r) { return r.first == d.first && dealtSex(r, *d.sex); }),
                  *d.classes, d.fromFirst, d.start, 10, progress);
-        all = spec.firstClasses + spec.classes;
+        all = order.firstClasses + order.classes;
         std::sort(all.begin(), all.end());
     } else {
-        deal(byTotal(rows, [&](const DicRow &r) { return dealtSex(r, kMale); }), spec.classes, true, 10, 30, progress);
-        deal(byTotal(rows, [&](const DicRow &r) { return dealtSex(r, kFemale); }), spec.classes, false, 40, 30,
+        deal(byTotal(rows, [&](const DicRow &r) { return dealtSex(r, kMale); }), order.classes, true, 10, 30, progress);
+        deal(byTotal(rows, [&](const DicRow &r) { return dealtSex(r, kFemale); }), order.classes, false, 40, 30,
              progress);
     }
 
@@ -186,7 +186,7 @@ bool runDivision(const RunSpec &spec, const Progress &progress, DicOutcome *outc
         std::vector<SeatRow *> ptrs;
         for (SeatRow &s : seats)
             ptrs.push_back(&s);
-        numberSeats(ptrs, spec.options.seatMethod, spec.options.boysFirst);
+        numberSeats(ptrs, order.options.seatMethod, order.options.boysFirst);
         for (size_t i = 0; i < members.size(); ++i)
             members[i]->num = seats[i].num;
         dealt += int(members.size());
@@ -201,7 +201,7 @@ bool runDivision(const RunSpec &spec, const Progress &progress, DicOutcome *outc
         }
     }
     progress.setValue(100);
-    const int unreached = copyDicToXncn(spec.desYear, spec.desGrade, true);
+    const int unreached = copyDicToXncn(order.desYear, order.desGrade, true);
     t.commit();
     progress.setValue(0);
     if (outcome) {
@@ -342,10 +342,10 @@ int renumberSeats(const QString &year, const QString &grade, const QVector<qint1
 bool balanceDic(const QString &desYear, const QString &desGrade, const DicSource &source, const DicOptions &options,
                 int classCount, const Progress &progress, DicOutcome *outcome)
 {
-    RunSpec spec{desYear, desGrade, source, options, {}, {}};
+    RunOrder order{desYear, desGrade, source, options, {}, {}};
     for (int i = 1; i <= classCount; ++i)
-        spec.classes << qint16(i);
-    return runDivision(spec, progress, outcome);
+        order.classes << qint16(i);
+    return runDivision(order, progress, outcome);
 }
 
 bool progressDic(const QString &desYear, const QString &desGrade, const DicSource &source, const DicOptions &options,
@@ -354,6 +354,6 @@ bool progressDic(const QString &desYear, const QString &desGrade, const DicSourc
 {
     if (firstClasses.isEmpty() || otherClasses.isEmpty())
         throw DbError(QStringLiteral("第一进度班和其他班级都至少要有一个"));
-    RunSpec spec{desYear, desGrade, source, options, firstClasses, otherClasses};
-    return runDivision(spec, progress, outcome);
+    RunOrder order{desYear, desGrade, source, options, firstClasses, otherClasses};
+    return runDivision(order, progress, outcome);
 }
