@@ -7,9 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
-#include "shell/CommandRegistry.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -100,13 +98,4 @@ void frmShengjiDic::cmdRestore_Click()
 void frmShengjiDic::cmdQuit_Click()
 {
     close();
-}
-
-void registerDivisionCommands()
-{
-    registerCommand(QStringLiteral("mnu_ShengjiDic"), [] {
-        QWidget *parent = QApplication::activeWindow();
-        frmShengjiDic dialog(parent);
-        dialog.exec();
-    });
 }

@@ -26,6 +26,3 @@ public:
 private:
     void Form_Load();
 };
-
-// Registers the division's menu commands.
-void registerDivisionCommands();
