@@ -4,6 +4,7 @@
 #include "frmGeneraldic.h"
 
 #include "core/ListFillers.h"
+#include "entry/EntryKit.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
@@ -81,13 +82,9 @@ DicRunDialog::DicRunDialog(frmGeneraldic &platform, const QString &caption, cons
     txtClss = new QLineEdit(this);
     txtClss->setObjectName(QStringLiteral("txtClss"));
     CheckJIdu = new QCheckBox(QStringLiteral("分班包括寄读生"), this);
-    CmdDic = new QPushButton(QStringLiteral("分班"), this);
-    cmdQuit = new QPushButton(QStringLiteral("返回"), this);
-    CmdDic->setAutoDefault(false);
-    cmdQuit->setAutoDefault(false);
-    Pro = new QProgressBar(this);
-    Pro->setRange(0, 100);
-    Pro->hide();
+    CmdDic = entryButton(this, "分班", "CmdDic");
+    cmdQuit = entryButton(this, "返回", "cmdQuit");
+    Pro = entryProgressBar(this);
 
     connect(lstSubs, &TickList::tickChanged, this, [this] { lstSubs_Click(); });
     connect(txtClss, &QLineEdit::textChanged, this, [this] { txtClss_Change(); });
@@ -194,7 +191,7 @@ void DicRunDialog::confirmAndRun(const QString &question, bool twoSpeed,
     m_platform.grid->commit();
     Pro->setValue(0);
     Pro->show();
-    const Progress progress{[this](bool v) { Pro->setVisible(v); }, [this](double v) { Pro->setValue(int(v)); }};
+    const Progress progress = barProgress(Pro);
     DicOutcome outcome;
     try {
         run(progress, outcome);

@@ -5,16 +5,18 @@
 #include "frmBalanceDic.h"
 #include "frmNumAgain.h"
 #include "frmProgressDic.h"
+#include "frmShengjiDic.h"
 
 #include "core/ExamKey.h"
+#include "entry/EntryKit.h"
 #include "core/ListFillers.h"
-#include "core/ScoreRows.h"
 #include "db/Globals.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PickBox.h"
 #include "roster/RosterColumns.h"
 #include "roster/StudentRoster.h"
+#include "roster/frmsts.h"
 #include "sheet/frmmain.h"
 
 #include <QComboBox>
@@ -34,14 +36,6 @@ std::function<void(frmGeneraldic &)> frmGeneraldic::frmWenliProgressDic;
 std::function<void(frmGeneraldic &, const QString &)> frmGeneraldic::frmChangeClsLbl;
 
 namespace {
-
-QPushButton *button(QWidget *parent, const QString &caption, const char *name)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 // A source selector in a small frame of its own.
 QComboBox *framed(QWidget *parent, QVBoxLayout *into, const QString &caption, const char *name)
@@ -122,14 +116,14 @@ frmGeneraldic::frmGeneraldic(Kind kind, QWidget *parent) : QDialog(parent), m_ki
 
     // The platform's buttons, in the order of its kind.
     auto *buttons = new QGroupBox(QStringLiteral("分班平台"), this);
-    cmdBalance = button(buttons, QStringLiteral("平衡分班"), "cmdBalance");
-    cmdJindu = button(buttons, QStringLiteral("进度分班"), "cmdJindu");
-    cmdChangCls = button(buttons, QStringLiteral("班级调整"), "cmdChangCls");
+    cmdBalance = entryButton(buttons, "平衡分班", "cmdBalance");
+    cmdJindu = entryButton(buttons, "进度分班", "cmdJindu");
+    cmdChangCls = entryButton(buttons, "班级调整", "cmdChangCls");
     if (general)
         cmdChangCls->setToolTip(QStringLiteral("交换班级标签"));
-    cmdNumAgain = button(buttons, QStringLiteral("重新编号"), "cmdNumAgain");
-    cmdRestore = button(buttons, QStringLiteral("恢复备份"), general ? "cmdRestore" : "CmdRestoreScore");
-    cmdQuit = button(buttons, QStringLiteral("返回系统"), "cmdQuit");
+    cmdNumAgain = entryButton(buttons, "重新编号", "cmdNumAgain");
+    cmdRestore = entryButton(buttons, "恢复备份", general ? "cmdRestore" : "CmdRestoreScore");
+    cmdQuit = entryButton(buttons, "返回系统", "cmdQuit");
     auto *row = new QHBoxLayout(buttons);
     const QList<QPushButton *> order =
         general ? QList<QPushButton *>{cmdBalance, cmdJindu, cmdChangCls, cmdNumAgain, cmdRestore, cmdQuit}
@@ -416,27 +410,8 @@ void frmGeneraldic::cmdNumAgain_Click()
 
 void frmGeneraldic::cmdRestore_Click()
 {
-    const QString y = CmbXL->currentText(), g = cmbNj->currentText();
-    if (g.isEmpty()) {
-        msgInfo(QStringLiteral("请您指定目的年级以便恢复分班前最近一次的学生信息"));
-        return;
-    }
-    if (!msgYesNo(restoreQuestion(y, g)))
-        return;
     grid->commit();
-    bool restored = false;
-    try {
-        restored = restoreXncn(y, g, y, g);
-    } catch (const AppError &e) {
-        showError(e, QStringLiteral("恢复失败，数据没有任何改动。"));
-        return;
-    }
-    if (!restored) {
-        msgInfo(restoreNoneText());
-        return;
-    }
-    cmbNj_Click();
-    msgInfo(restoreDoneText(y, g));
+    askAndRestoreRoll(CmbXL->currentText(), cmbNj->currentText(), [this] { cmbNj_Click(); });
 }
 
 void frmGeneraldic::mnu_Hidefield_Click()
@@ -482,15 +457,7 @@ void frmGeneraldic::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    grid->close();
-    try {
-        delBlankRecords(QStringLiteral("txncn"));
-    } catch (const DbError &e) {
-        showError(e);
-    }
-    frmmain *w = frmmain::instance();
-    if (w && w->CmbYear->currentText() == CmbXL->currentText() && w->cmbgrade->currentText() == cmbNj->currentText())
-        w->refreshClasses();
+    closeRollEditor(*grid, CmbXL->currentText(), cmbNj->currentText());
 }
 
 void frmGeneraldic::done(int result)

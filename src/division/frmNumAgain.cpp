@@ -4,6 +4,7 @@
 #include "frmGeneraldic.h"
 
 #include "core/ListFillers.h"
+#include "entry/EntryKit.h"
 #include "core/Selections.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogKit.h"
@@ -29,13 +30,9 @@ frmNumAgain::frmNumAgain(frmGeneraldic *opener) : QDialog(opener), seat(this), m
     m_grade = std::make_unique<PickBox>(cmbNj, [this] { cmbNj_Click(); });
     lstClss = new TickList(this);
     lstClss->setObjectName(QStringLiteral("lstClss"));
-    cmdNumAgain = new QPushButton(QStringLiteral("编号"), this);
-    cmdCancel = new QPushButton(QStringLiteral("返回"), this);
-    cmdNumAgain->setAutoDefault(false);
-    cmdCancel->setAutoDefault(false);
-    Pro = new QProgressBar(this);
-    Pro->setRange(0, 100);
-    Pro->hide();
+    cmdNumAgain = entryButton(this, "编号", "cmdNumAgain");
+    cmdCancel = entryButton(this, "返回", "cmdCancel");
+    Pro = entryProgressBar(this);
 
     auto *left = new QVBoxLayout;
     left->addWidget(CmbXL);
@@ -102,7 +99,7 @@ void frmNumAgain::cmdNumAgain_Click()
         return;
     Pro->setValue(0);
     Pro->show();
-    const Progress progress{[this](bool v) { Pro->setVisible(v); }, [this](double v) { Pro->setValue(int(v)); }};
+    const Progress progress = barProgress(Pro);
     try {
         renumberSeats(CmbXL->currentText(), cmbNj->currentText(), classes, seat.method(), seat.boysFirst(), progress);
     } catch (const AppError &e) {
