@@ -123,7 +123,7 @@ void DicRunDialog::layOut(QWidget *extra)
     layout->addWidget(seat.frame);
     layout->addWidget(Pro);
     layout->addLayout(buttons);
-    resize(520, 460);
+    resize(540, 560);
 
     try {
         iniLstSubs(lstSubs->box(), false);

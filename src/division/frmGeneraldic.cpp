@@ -31,6 +31,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 std::function<void(frmGeneraldic &)> frmGeneraldic::frmWenliBalanceDic;
 std::function<void(frmGeneraldic &)> frmGeneraldic::frmWenliProgressDic;
 std::function<void(frmGeneraldic &, const QString &)> frmGeneraldic::frmChangeClsLbl;
@@ -38,7 +40,7 @@ std::function<void(frmGeneraldic &, const QString &)> frmGeneraldic::frmChangeCl
 namespace {
 
 // A source selector in a small frame of its own.
-QComboBox *framed(QWidget *parent, QVBoxLayout *into, const QString &caption, const char *name)
+QComboBox *framed(QWidget *parent, QHBoxLayout *into, const QString &caption, const char *name)
 {
     auto *box = new QGroupBox(caption, parent);
     auto *row = new QVBoxLayout(box);
@@ -103,7 +105,7 @@ frmGeneraldic::frmGeneraldic(Kind kind, QWidget *parent) : QDialog(parent), m_ki
     // The source exam.
     fraSouDataCaption = new QGroupBox(QStringLiteral("源成绩数据："), this);
     fraSouDataCaption->setObjectName(QStringLiteral("fraSouDataCaption"));
-    auto *sou = new QVBoxLayout(fraSouDataCaption);
+    auto *sou = new QHBoxLayout(fraSouDataCaption);
     CmbSouXL = framed(fraSouDataCaption, sou, QStringLiteral("源学年"), "CmbSouXL");
     CmbXueqi = framed(fraSouDataCaption, sou, QStringLiteral("源学期"), "CmbXueqi");
     CmbSouNJ = framed(fraSouDataCaption, sou, QStringLiteral("源年级"), "CmbSouNJ");
@@ -112,7 +114,6 @@ frmGeneraldic::frmGeneraldic(Kind kind, QWidget *parent) : QDialog(parent), m_ki
     m_xueqi = std::make_unique<PickBox>(CmbXueqi, [this] { souCombo_Click(); });
     m_souGrade = std::make_unique<PickBox>(CmbSouNJ, [this] { souCombo_Click(); });
     m_testt = std::make_unique<PickBox>(CmbTestt, [this] { CmbTestt_Click(); });
-    fraSouDataCaption->setFixedWidth(leftWidth + 24);
 
     // The platform's buttons, in the order of its kind.
     auto *buttons = new QGroupBox(QStringLiteral("分班平台"), this);
@@ -133,14 +134,9 @@ frmGeneraldic::frmGeneraldic(Kind kind, QWidget *parent) : QDialog(parent), m_ki
     for (int i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order.at(i), order.at(i + 1));
 
-    auto *right = new QVBoxLayout;
-    right->addWidget(fraSouDataCaption);
-    right->addStretch(1);
-    auto *top = new QHBoxLayout;
-    top->addWidget(des, 1);
-    top->addLayout(right);
     auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
+    layout->addWidget(des, 1);
+    layout->addWidget(fraSouDataCaption);
     layout->addWidget(buttons);
 
     pop_menu = new QMenu(QStringLiteral("快捷菜单"), this);
@@ -184,7 +180,7 @@ frmGeneraldic::frmGeneraldic(Kind kind, QWidget *parent) : QDialog(parent), m_ki
         cmdJindu->setEnabled(bool(frmWenliProgressDic));
     }
 
-    resize(1180, 660);
+    resize(1180, 720);
     iniDicPlatform();
 }
 
@@ -192,8 +188,9 @@ frmGeneraldic::~frmGeneraldic() = default;
 
 void frmGeneraldic::iniDicGridCaption()
 {
-    // The grid's default column: wide enough for a photo path.
-    const int full = int(3.0 * logicalDpiX() / 2.54);
+    // The grid's default column: half of it shows a student code whole.
+    const int full = std::max(int(3.0 * logicalDpiX() / 2.54),
+                              2 * (fontMetrics().horizontalAdvance(QStringLiteral("G2026000000")) + 12));
     struct Col {
         const char *caption, *field;
         int width;
