@@ -161,8 +161,9 @@ frmGeneraldic::frmGeneraldic(Kind kind, QWidget *parent) : QDialog(parent), m_ki
     });
     connect(grid, &BoundGrid::editStarted, this, [this](int) {
         const int r = grid->currentRow();
+        // Told once the editor is open, not from inside its making.
         if (grid->model()->isNewRowLine(r) && grid->model()->pendingRow() != r)
-            grid_OnAddNew();
+            QMetaObject::invokeMethod(this, &frmGeneraldic::grid_OnAddNew, Qt::QueuedConnection);
     });
     RecordsetModel *model = grid->model();
     model->afterColUpdate = [this, model](int col) { grid_AfterColUpdate(model->editRow(), col); };

@@ -11,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -213,7 +214,12 @@ TEST_F(Platform, ANewRowTakesTheClassYearGradeAndAStudentID)
 
     // A new row without a grade or a class count is only told about.
     platform->txtClss->setText(QString());
-    platform->grid_OnAddNew();
+    platform->show();
+    const int newLine = model().rowCount() - 1;
+    ASSERT_TRUE(model().isNewRowLine(newLine));
+    platform->grid->setCurrentCell(newLine, 2);
+    platform->grid->view()->edit(model().index(newLine, 2));
+    QCoreApplication::processEvents();
     EXPECT_EQ(ui.last(), QStringLiteral("请您输入班级总数!"));
     platform->cmbNj->setCurrentIndex(-1);
     platform->grid_OnAddNew();
