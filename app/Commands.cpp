@@ -1,6 +1,6 @@
 #include "Commands.h"
 
-#include "division/frmShengjiDic.h"
+#include "division/DivisionCommands.h"
 #include "entry/EntryCommands.h"
 #include "examrooms/ExamRoomCommands.h"
 #include "exchange/ExchangeCommands.h"

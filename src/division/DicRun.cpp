@@ -342,6 +342,8 @@ int renumberSeats(const QString &year, const QString &grade, const QVector<qint1
 bool balanceDic(const QString &desYear, const QString &desGrade, const DicSource &source, const DicOptions &options,
                 int classCount, const Progress &progress, DicOutcome *outcome)
 {
+    if (classCount > 32767) // class numbers are 16-bit
+        throw DbError(QStringLiteral("班级总数不能超过32767"));
     RunOrder order{desYear, desGrade, source, options, {}, {}};
     for (int i = 1; i <= classCount; ++i)
         order.classes << qint16(i);

@@ -17,7 +17,33 @@ QString cleanClassCount(const QString &text)
     if (t.isEmpty())
         return t;
     const double v = std::fabs(std::floor(t.trimmed().toDouble()));
-    return QString::number(qint64(v));
+    return QString::number(v, 'f', 0);
+}
+
+QString checkClassCount(const QString &count)
+{
+    const double n = count.toDouble();
+    if (n < 1)
+        return QStringLiteral("班级总数至少为1,请您重新输入班级总数!");
+    if (n > 32767)
+        return QStringLiteral("班级总数不能超过32767,请您重新输入班级总数!");
+    return QString();
+}
+
+QStringList classCountLabels(const QString &count)
+{
+    QStringList labels;
+    if (!checkClassCount(count).isEmpty())
+        return labels;
+    const int n = count.toInt();
+    for (int i = 1; i <= n; ++i)
+        labels << QString::number(i) + QStringLiteral("班");
+    return labels;
+}
+
+QString progressAllTickedText()
+{
+    return QStringLiteral("请至少留一个班级不打勾,作为第二进度班!");
 }
 
 QString checkDicInput(const DicChoice &c)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What the division windows check and say, apart from their widgets.
 
@@ -9,6 +10,15 @@
 // -2.5 -> 3), other text loses characters from the end until it is one
 // (12a -> 12) or empty.
 QString cleanClassCount(const QString &text);
+// A cleaned class count that a run can deal into (1 to 32767 classes):
+// empty when it can, else the message to show.
+QString checkClassCount(const QString &count);
+// The two-speed dialog's class list for a cleaned count: 1班 to N班; none
+// for an empty count, 0 or a count past 32767.
+QStringList classCountLabels(const QString &count);
+// The two-speed dialog with every class ticked: no class is left for the
+// other students.
+QString progressAllTickedText();
 
 // The platform's choice before a division dialog opens; empty when it
 // passes, else the message to show.

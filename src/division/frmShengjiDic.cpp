@@ -7,9 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
-#include "shell/CommandRegistry.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -80,7 +78,11 @@ void frmShengjiDic::CmdShengji_Click()
 
 void frmShengjiDic::cmdRestore_Click()
 {
-    const QString y = CmbDesXl->currentText(), g = CmbDesNj->currentText();
+    askAndRestoreRoll(CmbDesXl->currentText(), CmbDesNj->currentText());
+}
+
+void askAndRestoreRoll(const QString &y, const QString &g, const std::function<void()> &reload)
+{
     if (g.isEmpty()) {
         msgInfo(QStringLiteral("请您指定目的年级以便恢复分班前最近一次的学生信息"));
         return;
@@ -88,25 +90,20 @@ void frmShengjiDic::cmdRestore_Click()
     if (!msgYesNo(restoreQuestion(y, g)))
         return;
     try {
-        if (restoreXncn(y, g, y, g))
-            msgInfo(restoreDoneText(y, g));
-        else
+        if (!restoreXncn(y, g, y, g)) {
             msgInfo(restoreNoneText());
+            return;
+        }
     } catch (const AppError &e) {
         showError(e, QStringLiteral("恢复失败，数据没有任何改动。"));
+        return;
     }
+    if (reload)
+        reload();
+    msgInfo(restoreDoneText(y, g));
 }
 
 void frmShengjiDic::cmdQuit_Click()
 {
     close();
-}
-
-void registerDivisionCommands()
-{
-    registerCommand(QStringLiteral("mnu_ShengjiDic"), [] {
-        QWidget *parent = QApplication::activeWindow();
-        frmShengjiDic dialog(parent);
-        dialog.exec();
-    });
 }

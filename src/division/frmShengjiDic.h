@@ -1,12 +1,17 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QComboBox;
 class QPushButton;
 
 // "升级分班": carries a roll into another school year and grade, and brings
 // the saved roll of the destination back.
+// The restore of a year and grade's roll from its backup, as the restore
+// buttons ask and report it; reload runs after a restore, before its report.
+void askAndRestoreRoll(const QString &year, const QString &grade, const std::function<void()> &reload = {});
+
 class frmShengjiDic : public QDialog {
 public:
     explicit frmShengjiDic(QWidget *parent = nullptr);
@@ -26,6 +31,3 @@ public:
 private:
     void Form_Load();
 };
-
-// Registers the division's menu commands.
-void registerDivisionCommands();

@@ -116,8 +116,18 @@ void stsNumCellValue(int column, QVariant &value, const QString &classLabel)
 void afterStsCellChange(RecordsetModel &grid, int row, int column, const QString &year, const QString &grade,
                         const QString &classLabel)
 {
+    fillStsClassCell(grid, row, column, getClsFromLabel(classLabel));
+    stampStsRow(grid, row, year, grade);
+}
+
+void fillStsClassCell(RecordsetModel &grid, int row, int column, int cls)
+{
     if ((column == StsCol::Num || column == StsCol::Stname) && grid.text(row, StsCol::Cls).isEmpty())
-        grid.setValue(row, StsCol::Cls, int(getClsFromLabel(classLabel)));
+        grid.setValue(row, StsCol::Cls, cls);
+}
+
+void stampStsRow(RecordsetModel &grid, int row, const QString &year, const QString &grade)
+{
     const QString name = grid.text(row, StsCol::Stname);
     if (name.isEmpty())
         return;

@@ -48,6 +48,10 @@ void stsNumCellValue(int column, QVariant &value, const QString &classLabel);
 // and its name record (tStu), whose ID goes into the row.
 void afterStsCellChange(RecordsetModel &grid, int row, int column, const QString &year, const QString &grade,
                         const QString &classLabel);
+// The two halves of it: an empty 班级 takes cls when 编号 or 姓名 changed;
+// a row with a name takes the year, the grade code and its name record's ID.
+void fillStsClassCell(RecordsetModel &grid, int row, int column, int cls);
+void stampStsRow(RecordsetModel &grid, int row, const QString &year, const QString &grade);
 
 // "您确定要删除"3班12号N"记录吗?" (class and number only where the row has them).
 QString stsDeleteQuestion(const QString &cls, const QString &num, const QString &name);

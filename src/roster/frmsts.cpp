@@ -437,14 +437,19 @@ void frmsts::Form_Unload()
     if (m_unloaded)
         return;
     m_unloaded = true;
-    grid->close();
+    closeRollEditor(*grid, CmbXL->currentText(), cmbNj->currentText());
+}
+
+void closeRollEditor(BoundGrid &grid, const QString &year, const QString &grade)
+{
+    grid.close();
     try {
         delBlankRecords(QStringLiteral("txncn"));
     } catch (const DbError &e) {
         showError(e);
     }
     frmmain *w = frmmain::instance();
-    if (w && w->CmbYear->currentText() == CmbXL->currentText() && w->cmbgrade->currentText() == cmbNj->currentText())
+    if (w && w->CmbYear->currentText() == year && w->cmbgrade->currentText() == grade)
         w->refreshClasses();
 }
 

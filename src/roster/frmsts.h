@@ -20,6 +20,11 @@ class QPushButton;
 // year and grade, class by class or the whole grade. Rows are written as
 // the cursor leaves them; a new student gets a name record (tStu) whose ID
 // the row keeps.
+// The closing steps of a roll editor: the pending row written, the rows
+// without a year deleted, and the main window's class list refilled when it
+// shows the same year and grade.
+void closeRollEditor(BoundGrid &grid, const QString &year, const QString &grade);
+
 class frmsts : public QDialog {
     Q_OBJECT
 public:

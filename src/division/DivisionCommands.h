@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the division's menu commands: 通用分班 and 升级分班.
+void registerDivisionCommands();

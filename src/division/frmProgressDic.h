@@ -1,0 +1,18 @@
+#pragma once
+
+#include "DicRunDialog.h"
+
+// "进度分班(双进度班)": the options of a two-speed division, the ticked
+// classes taking the best students, and its run.
+class frmProgressDic : public DicRunDialog {
+public:
+    explicit frmProgressDic(frmGeneraldic &platform);
+
+    TickList *lstClss;
+
+    void CmdDic_Click() override;
+
+protected:
+    // Every change of the class count lists classes 1 to N again, unticked.
+    void classCountChanged() override;
+};
