@@ -1,6 +1,7 @@
 // The four score-list layouts: rows, geometry and the recompute.
 #include "ScoreDetailFixture.h"
 
+#include "core/ExamKey.h"
 #include "platform/canvas/ReportCanvas.h"
 
 namespace {
