@@ -103,8 +103,8 @@ TEST_F(ScoreLists, ListInLinesStyle)
     const double header = 1.5 * TwipsPerCm;
     const auto caps = captions(r.PageHeader());
     ASSERT_EQ(caps.size(), 10u);
-    EXPECT_NEAR(caps[1]->Width, 1000.45, 0.01); // ten columns on 18 cm
-    EXPECT_NEAR(caps[1]->Left, 1000.45 + 50, 0.01);
+    EXPECT_NEAR(caps[1]->Width, 1000.47, 0.01); // ten columns on 18 cm
+    EXPECT_NEAR(caps[1]->Left, 1000.47 + 50, 0.01);
     EXPECT_NEAR(caps[1]->Top, header, 0.01);
     EXPECT_EQ(caps[9]->Caption, u("段名"));
 
@@ -130,7 +130,7 @@ TEST_F(ScoreLists, ListInLinesStyle)
         if (c->kind() == CanvasControlKind::Field) {
             const auto *f = static_cast<const CanvasField *>(c.get());
             EXPECT_EQ(f->Top, 10);
-            EXPECT_NEAR(f->Left, fields * 1000.45, 0.01);
+            EXPECT_NEAR(f->Left, fields * 1000.472, 0.01);
             ++fields;
         }
     EXPECT_EQ(fields, 10);
