@@ -3,6 +3,7 @@
 #include "division/DivisionCommands.h"
 #include "entry/EntryCommands.h"
 #include "examrooms/ExamRoomCommands.h"
+#include "reports/scoredetail/ScoreDetailCommands.h"
 #include "exchange/ExchangeCommands.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
@@ -19,4 +20,5 @@ void registerAllCommands()
     registerExchangeCommands();
     registerExamRoomCommands();
     registerDivisionCommands();
+    registerScoreDetailCommands();
 }

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ScoreList.h"
+#include "reports/framework/ReportDialogFrame.h"
+
+#include <array>
+
+class ColumnListsPanel;
+
+// "报表设置(成绩明细表)": the options of a class's or the grade's score detail
+// list, ranking list and score strips, each in lines or boxes style. The
+// report frame with the tab "成绩明细": report type and style, sort item and
+// direction, class scope, coefficients, and the column lists.
+class frmScoresRpt : public ReportDialogFrame {
+    Q_OBJECT
+public:
+    explicit frmScoresRpt(const Exam &mainExam, QWidget *parent = nullptr);
+
+    // "成绩明细".
+    QComboBox *cmbPaiXuItem, *cmbcls;
+    std::array<QRadioButton *, 2> optPaixu;
+    QCheckBox *Checkdiscount;
+    ColumnListsPanel *columnLists;
+    std::array<QRadioButton *, 3> optRptType;
+    std::array<QRadioButton *, 2> optStytle;
+
+    void iniRptForm() override;
+    void iniRptTitle() override;
+    void cmbNj_Click() override;
+    void opt_Click(int index) override;
+    void Optcls_Click(int index) override;
+    void lstCls_Click() override;
+    void lstSubs_Click() override;
+    void cmdClsQianJiming_Click() override;
+    bool checkRptSelection() override;
+    RptSettings readSettings() override;
+
+    void iniPaiXuItem();
+    void iniClsScope();
+    void optRptType_Click(int index);
+    void cmbcls_Click();
+
+    // What the chosen layout takes besides the settings record.
+    ScoreListExtras extras() const;
+    int reportType() const; // 0 detail list, 1 ranking list, 2 strips
+    int reportStyle() const; // 0 lines, 1 boxes
+
+private:
+    QWidget *buildDetailTab();
+};

@@ -1,0 +1,147 @@
+#include "frmclsx.h"
+
+#include "ClassTopX.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/BoundGrid.h"
+#include "platform/ui/Messages.h"
+
+#include <QCloseEvent>
+#include <algorithm>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+frmclsx::frmclsx(ClassTopXCaller &caller, QWidget *parent) : QDialog(parent), m_caller(caller)
+{
+    setWindowTitle(QStringLiteral("班级前几名"));
+    auto *layout = new QGridLayout(this);
+    CmbYear = new QLineEdit(this);
+    CmbXueqi = new QLineEdit(this);
+    cmbTesttype = new QLineEdit(this);
+    cmbNj = new QLineEdit(this);
+    // The exam is the calling dialog's; its boxes are not shown.
+    for (QLineEdit *box : {CmbYear, CmbXueqi, cmbTesttype, cmbNj})
+        box->hide();
+    gridCaption = new QLabel(this);
+    gridCaption->setAlignment(Qt::AlignCenter);
+    grid = new BoundGrid(this);
+    grid->setMinimumSize(300, 320);
+    cmdAdd = new QPushButton(QStringLiteral("显示"), this);
+    CmdApply = new QPushButton(QStringLiteral("应用"), this);
+    cmdQuit = new QPushButton(QStringLiteral("返回"), this);
+    lbl = new QLabel(QStringLiteral("如果左边网格里无记录请你按［显示】按钮"), this);
+    lbl->setWordWrap(true);
+    lbltips = new QLabel(this);
+    lbltips->setWordWrap(true);
+    ProBar = new QProgressBar(this);
+    ProBar->setRange(0, 100);
+    ProBar->setTextVisible(false);
+    ProBar->hide();
+    layout->addWidget(gridCaption, 0, 0);
+    layout->addWidget(grid, 1, 0, 5, 1);
+    layout->addWidget(lbltips, 1, 1);
+    layout->addWidget(lbl, 2, 1);
+    layout->addWidget(cmdAdd, 3, 1);
+    layout->addWidget(CmdApply, 4, 1);
+    layout->addWidget(cmdQuit, 5, 1);
+    layout->addWidget(ProBar, 6, 0, 1, 2);
+    layout->setColumnStretch(0, 1);
+
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(CmdApply, &QPushButton::clicked, this, [this] { CmdApply_Click(); });
+    connect(cmdQuit, &QPushButton::clicked, this, [this] { cmdQuit_Click(); });
+}
+
+frmclsx::~frmclsx() = default;
+
+void frmclsx::open(ClassTopXCaller &caller, QWidget *parent)
+{
+    frmclsx dialog(caller, parent);
+    dialog.Form_Load();
+    const Exam exam = caller.topXExam();
+    dialog.CmbYear->setText(exam.year);
+    dialog.CmbXueqi->setText(exam.xueqi);
+    dialog.cmbTesttype->setText(exam.testt);
+    dialog.cmbNj->setText(exam.grade);
+    dialog.exec();
+}
+
+void frmclsx::iniClsxGrid()
+{
+    const struct {
+        const char16_t *caption, *field;
+        bool shown, editable;
+    } columns[] = {
+        {u"学年", u"year", false, false},        {u"年级", u"grade", false, false},
+        {u"学期", u"xueqi", false, false},       {u"考试类型", u"testt", false, false},
+        {u"班级", u"cls", true, false},          {u"班级前X名", u"clsx", true, true},
+    };
+    QVector<GridColumn> cols;
+    for (const auto &c : columns) {
+        GridColumn g;
+        g.caption = QString::fromUtf16(c.caption);
+        g.dataField = QString::fromUtf16(c.field);
+        g.visible = c.shown;
+        g.locked = !c.editable;
+        g.allowSizing = c.shown;
+        g.width = 110;
+        cols << g;
+    }
+    grid->setColumns(cols);
+}
+
+void frmclsx::showCaptions()
+{
+    gridCaption->setText(cmbNj->text() + QStringLiteral("班级前X名定义表"));
+    lbltips->setText(CmbYear->text() + CmbXueqi->text() + cmbTesttype->text());
+}
+
+void frmclsx::Form_Load()
+{
+    iniClsxGrid();
+    showCaptions();
+}
+
+void frmclsx::cmdAdd_Click()
+{
+    showCaptions();
+    bindClsx(CmbYear->text(), CmbXueqi->text(), cmbTesttype->text(), cmbNj->text());
+}
+
+void frmclsx::bindClsx(const QString &year, const QString &xueqi, const QString &testt, const QString &grade)
+{
+    try {
+        std::unique_ptr<Recordset> rows = clsxRows(Exam::of(year, xueqi, testt, grade));
+        if (rows)
+            grid->setRecordset(std::shared_ptr<Recordset>(std::move(rows)), true);
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("班级前X名没有显示："));
+    }
+}
+
+void frmclsx::CmdApply_Click()
+{
+    // The limit being typed counts.
+    grid->commit();
+    const Progress progress{[this](bool v) { ProBar->setVisible(v); },
+                            [this](double v) { ProBar->setValue(int(std::clamp(v, 0.0, 100.0))); }};
+    try {
+        msgInfo(applyClsxScope(m_caller, progress));
+    } catch (const AppError &e) {
+        progress.setValue(0);
+        showError(e, QStringLiteral("班级前X名没有设置："));
+    }
+}
+
+void frmclsx::cmdQuit_Click()
+{
+    close();
+}
+
+void frmclsx::closeEvent(QCloseEvent *event)
+{
+    grid->commit();
+    event->accept();
+}

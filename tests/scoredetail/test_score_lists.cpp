@@ -1,0 +1,309 @@
+// The four score-list layouts: rows, geometry and the recompute.
+#include "ScoreDetailFixture.h"
+
+#include "core/ExamKey.h"
+#include "platform/canvas/ReportCanvas.h"
+
+namespace {
+
+using Pairs = std::vector<std::pair<int, int>>;
+
+struct ScoreLists : ScoreDetailFixture {
+    ScoreListExtras extras(const QStringList &cols) const
+    {
+        ScoreListExtras x;
+        x.selCols = cols;
+        x.clsScope = u("全年段");
+        return x;
+    }
+    static Pairs clsAndNum(const ScoreListRows &rows)
+    {
+        Pairs out;
+        for (const QVariantList &r : rows.rows)
+            out.emplace_back(r[0].toInt(), r[1].toInt());
+        return out;
+    }
+    static int lineCount(const CanvasSection &s)
+    {
+        int n = 0;
+        for (const auto &c : s.controls())
+            n += c->kind() == CanvasControlKind::Line;
+        return n;
+    }
+    static std::vector<const CanvasLine *> lines(const CanvasSection &s)
+    {
+        std::vector<const CanvasLine *> out;
+        for (const auto &c : s.controls())
+            if (c->kind() == CanvasControlKind::Line)
+                out.push_back(static_cast<const CanvasLine *>(c.get()));
+        return out;
+    }
+    static const CanvasShape *shape(const CanvasSection &s)
+    {
+        for (const auto &c : s.controls())
+            if (c->kind() == CanvasControlKind::Shape)
+                return static_cast<const CanvasShape *>(c.get());
+        return nullptr;
+    }
+    // The labels that are column captions (named controls are the titles).
+    static std::vector<const CanvasLabel *> captions(const CanvasSection &s)
+    {
+        std::vector<const CanvasLabel *> out;
+        for (const auto &c : s.controls())
+            if (c->kind() == CanvasControlKind::Label && c->Name.isEmpty())
+                out.push_back(static_cast<const CanvasLabel *>(c.get()));
+        return out;
+    }
+};
+
+TEST_F(ScoreLists, RowsFollowTheSortItemAndClassScope)
+{
+    RptSettings s = settings();
+    s.calcAgain = true;
+    {
+        ReportCanvas r;
+        buildScoresRpt(r, s, extras(list({"总分"})), {}); // stores the grade ranks
+    }
+    const struct {
+        const char *sortItem;
+        bool ascending;
+        const char *scope;
+        QVector<qint16> unselected;
+        Pairs expected;
+    } cases[] = {
+        {"编号", true, "全年段", {0}, {{1, 1}, {1, 2}, {1, 3}, {1, 4}, {2, 1}, {2, 3}, {2, 4}}},
+        // Classes stay ascending; numbers follow the direction.
+        {"编号", false, "全年段", {0}, {{1, 4}, {1, 3}, {1, 2}, {1, 1}, {2, 4}, {2, 3}, {2, 1}}},
+        // Any other item orders the whole selection, classes mixed.
+        {"年段名次", true, "全年段", {0}, {{2, 1}, {1, 1}, {2, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3}}},
+        {"总分", false, "文科班", {0}, {{2, 1}, {1, 1}, {2, 4}, {1, 2}, {1, 3}, {1, 4}, {2, 3}}},
+        {"编号", true, "2班", {0}, {{2, 1}, {2, 3}, {2, 4}}},
+        // A group item lists the ticked classes only.
+        {"编号", true, "选定班级", {1}, {{2, 1}, {2, 3}, {2, 4}}},
+    };
+    for (const auto &c : cases) {
+        s.unselClasses = c.unselected;
+        ScoreListExtras x = extras(list({"班级", "编号"}));
+        x.sortItem = u(c.sortItem);
+        x.sortAscending = c.ascending;
+        x.clsScope = u(c.scope);
+        EXPECT_EQ(clsAndNum(selectScoreListRows(s, x)), c.expected) << c.sortItem << " " << c.scope;
+    }
+}
+
+TEST_F(ScoreLists, ListInLinesStyle)
+{
+    RptSettings s = settings();
+    s.outerLineStyle = {1, 2, Qt::blue};
+    s.innerLineStyle = {3, 1, Qt::red};
+    const QStringList ten = list({"编号", "姓名", "班级", "学籍号", "准考号", "报名号", "语文", "数学", "总分", "段名"});
+    ReportCanvas r;
+    buildScoresRpt(r, s, extras(ten), {});
+
+    const double header = 1.5 * TwipsPerCm;
+    const auto caps = captions(r.PageHeader());
+    ASSERT_EQ(caps.size(), 10u);
+    EXPECT_NEAR(caps[1]->Width, 1000.47, 0.01); // ten columns on 18 cm
+    EXPECT_NEAR(caps[1]->Left, 1000.47 + 50, 0.01);
+    EXPECT_NEAR(caps[1]->Top, header, 0.01);
+    EXPECT_EQ(caps[9]->Caption, u("段名"));
+
+    const auto headerRules = lines(r.PageHeader());
+    ASSERT_EQ(headerRules.size(), 1u);
+    EXPECT_NEAR(headerRules[0]->Y1, header + 270, 0.01);
+    EXPECT_EQ(headerRules[0]->X1, 20);
+    EXPECT_NEAR(headerRules[0]->X2, s.printWidth, 0.01);
+    EXPECT_EQ(headerRules[0]->LineWeight, 2);
+    EXPECT_EQ(headerRules[0]->LineColor, QColor(Qt::blue));
+    ASSERT_EQ(lines(r.PageFooter()).size(), 1u);
+    EXPECT_EQ(lines(r.PageFooter())[0]->Y1, 0);
+
+    const auto rowRule = lines(r.Detail());
+    ASSERT_EQ(rowRule.size(), 1u);
+    EXPECT_EQ(rowRule[0]->X1, 100);
+    EXPECT_NEAR(rowRule[0]->X2, s.printWidth - 80, 0.01);
+    EXPECT_EQ(rowRule[0]->Y1, 300);
+    EXPECT_EQ(rowRule[0]->LineStyle, CanvasLineStyle::Dot);
+
+    int fields = 0;
+    for (const auto &c : r.Detail().controls())
+        if (c->kind() == CanvasControlKind::Field) {
+            const auto *f = static_cast<const CanvasField *>(c.get());
+            EXPECT_EQ(f->Top, 10);
+            EXPECT_NEAR(f->Left, fields * 1000.472, 0.01);
+            ++fields;
+        }
+    EXPECT_EQ(fields, 10);
+    EXPECT_EQ(r.rows()->rows.size(), 7u);
+
+    // The table code in the footer, the title with the school's name, the
+    // page count chained from 0.8 of the width.
+    const CanvasLabel *yema = r.PageFooter().label(u("Yema"));
+    ASSERT_TRUE(yema);
+    EXPECT_EQ(yema->Caption, u("(表一.样式①)"));
+    EXPECT_EQ(yema->Alignment, CanvasAlign::Right);
+    EXPECT_TRUE(r.PageHeader().label(u("mainTitle"))->Caption.endsWith(u("成绩明细表")));
+    EXPECT_NEAR(r.PageHeader().label(u("mainTitle"))->Height, header, 0.01) << "no subtitle: the whole header";
+    const CanvasLabel *all = r.PageFooter().label(u("lblAllPages"));
+    const CanvasLabel *count = r.PageFooter().label(u("txtPageCount"));
+    EXPECT_NEAR(all->Left, 0.8 * s.printWidth, 0.01);
+    EXPECT_NEAR(count->Left, all->Left + all->Width, 0.01);
+    EXPECT_TRUE(count->Visible);
+    EXPECT_GE(r.run().count(), 1);
+}
+
+TEST_F(ScoreLists, PageColumnsRepeatCaptionsAndNarrowTheBoxes)
+{
+    RptSettings s = settings();
+    s.pageNoPos = 0;
+    s.subTitleStyle.text = u("副标题");
+    ScoreListExtras x = extras(list({"编号", "姓名"}));
+
+    x.colsPerPage = 2;
+    ReportCanvas two;
+    buildScoresRpt(two, s, x, {});
+    const auto caps = captions(two.PageHeader());
+    ASSERT_EQ(caps.size(), 4u);
+    EXPECT_NEAR(caps[2]->Left, s.printWidth / 2 + 50, 0.01);
+    EXPECT_EQ(caps[2]->Caption, u("编号"));
+    EXPECT_EQ(two.Detail().ColumnCount, 2);
+    EXPECT_NEAR(lines(two.Detail())[0]->X2, s.printWidth / 2 - 80, 0.01);
+    const CanvasLabel *yema = two.PageHeader().label(u("Yema"));
+    ASSERT_TRUE(yema) << "on the subtitle line";
+    EXPECT_NEAR(yema->Top, 0.6 * 1.5 * TwipsPerCm, 0.01);
+
+    x.colsPerPage = 3;
+    ReportCanvas boxes;
+    buildScoresRptEX(boxes, s, x, {});
+    EXPECT_EQ(lineCount(boxes.PageHeader()) + lineCount(boxes.PageFooter()) + lineCount(boxes.Detail()), 0);
+    const CanvasShape *box = shape(boxes.Detail());
+    ASSERT_TRUE(box);
+    EXPECT_NEAR(box->Width, s.printWidth / 3 - 20, 0.01);
+    EXPECT_EQ(box->Left, 50);
+    EXPECT_EQ(box->Top, 20);
+    EXPECT_EQ(box->Height, 280);
+    EXPECT_EQ(boxes.PageHeader().label(u("Yema"))->Caption, u("(表一.样式②)"));
+}
+
+TEST_F(ScoreLists, StripsCarryTheirCaptionsAndRules)
+{
+    RptSettings s = settings();
+    s.outerLineStyle = {1, 2, Qt::black};
+    s.innerLineStyle = {1, 1, Qt::black};
+    ScoreListExtras x = extras(list({"姓名", "语文", "数学", "总分"}));
+    x.rowSpacing = 2;
+    const double strip = s.printWidth;
+
+    ReportCanvas r;
+    const double designHeight = r.Detail().Height;
+    buildScoresTiaoRpt(r, s, x, {});
+    EXPECT_EQ(r.Detail().Height, 2 * designHeight);
+    const auto rules = lines(r.Detail());
+    ASSERT_EQ(rules.size(), 3u);
+    const std::pair<double, double> expected[] = {{5, 3}, {300, 1}, {640, 3}}; // Y, weight
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(rules[i]->Y1, expected[i].first);
+        EXPECT_EQ(rules[i]->LineWeight, expected[i].second);
+        EXPECT_NEAR(rules[i]->X2, strip - 80, 0.01);
+    }
+    const auto caps = captions(r.Detail());
+    ASSERT_EQ(caps.size(), 4u);
+    EXPECT_EQ(caps[0]->Top, 10);
+    EXPECT_NEAR(caps[1]->Left, strip / 4 + 50, 0.01);
+    EXPECT_EQ(r.PageFooter().label(u("Yema"))->Caption, u("(表二.样式①)"));
+    EXPECT_EQ(lineCount(r.PageHeader()), 0);
+
+    ReportCanvas boxes;
+    buildScoresTiaoRptEX(boxes, s, x, {});
+    const CanvasShape *frame = shape(boxes.Detail());
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->Left, 100);
+    EXPECT_EQ(frame->Top, 5);
+    EXPECT_EQ(frame->Height, 644);
+    EXPECT_NEAR(frame->Width, strip - 80, 0.01);
+    EXPECT_EQ(frame->LineWeight, 3);
+    const auto divider = lines(boxes.Detail());
+    ASSERT_EQ(divider.size(), 1u);
+    EXPECT_EQ(divider[0]->X1, 120);
+    EXPECT_NEAR(divider[0]->X2, strip - 40, 0.01);
+    EXPECT_EQ(divider[0]->Y1, 300);
+    EXPECT_EQ(captions(boxes.Detail())[0]->Top, 50);
+    for (const auto &c : boxes.Detail().controls())
+        if (c->kind() == CanvasControlKind::Field)
+            EXPECT_EQ(static_cast<const CanvasField *>(c.get())->Top, 340);
+    EXPECT_EQ(boxes.PageFooter().label(u("Yema"))->Caption, u("(表二.样式②)"));
+}
+
+TEST_F(ScoreLists, RecomputeStoresTotalsAndRanksOfTheChosenMode)
+{
+    gDB.exec(QStringLiteral("UPDATE tsubdim SET discount=0.5 WHERE Subject=?"), {u("数学")});
+    RptSettings s = settings();
+    s.calcAgain = true;
+    ScoreListExtras x = extras(list({"总分"}));
+
+    // Competition ranks, class 1 ties at 90.
+    ReportCanvas a;
+    buildScoresRpt(a, s, x, {});
+    EXPECT_EQ(stored(1, 1, "总分").toDouble(), 100);
+    EXPECT_EQ(ofClass(1, "班级名次"), (std::vector<int>{1, 2, 2, 4}));
+    EXPECT_EQ(ofClass(2, "年段名次"), (std::vector<int>{1, 8, 7, 3}));
+
+    // Dense ranks over the totals with coefficients: 75, 67.5, 65, 60.
+    x.consecutiveRanks = true;
+    s.useDiscount = true;
+    ReportCanvas b;
+    buildScoresRpt(b, s, x, {});
+    EXPECT_EQ(stored(1, 1, "总分").toDouble(), 75);
+    EXPECT_EQ(stored(1, 2, "总分").toDouble(), 67.5);
+    EXPECT_EQ(ofClass(1, "班级名次"), (std::vector<int>{1, 2, 3, 4}));
+    gDB.exec(QStringLiteral("UPDATE tHSR SET [数学]='40' WHERE cls=1 AND num=2")); // 65, tied
+    ReportCanvas c;
+    buildScoresRpt(c, s, x, {});
+    EXPECT_EQ(ofClass(1, "班级名次"), (std::vector<int>{1, 2, 2, 3}));
+}
+
+TEST_F(ScoreLists, RecomputeOfTheExtraTotals)
+{
+    RptSettings s = settings();
+    s.calcAgain = true;
+    ScoreListExtras x = extras(list({"总分一", "总分二"}));
+    x.showZFOneTwo = true;
+
+    // No composition: both are the sum of the ticked subjects.
+    ReportCanvas a;
+    buildScoresRpt(a, s, x, {});
+    EXPECT_EQ(stored(2, 1, "总分一").toDouble(), 120);
+    EXPECT_EQ(stored(2, 1, "总分二").toDouble(), 120);
+    EXPECT_EQ(ofClass(1, "班名二"), (std::vector<int>{1, 2, 2, 4}));
+    EXPECT_EQ(ofClass(2, "段名一"), (std::vector<int>{1, 8, 7, 3}));
+
+    // 总分一 of 语文 alone; 总分二 names no ticked subject: all of them.
+    gDB.exec(QStringLiteral("INSERT INTO ZFOT(Grade,[总分一],[总分二]) VALUES (?,?,?)"),
+             {int(getGcode(u("初一年"))), u("语文+英语"), u("物理")});
+    ReportCanvas b;
+    buildScoresRpt(b, s, x, {});
+    EXPECT_EQ(stored(1, 1, "总分一").toDouble(), 50);
+    EXPECT_EQ(stored(1, 3, "总分二").toDouble(), 90);
+    EXPECT_EQ(ofClass(1, "班名一"), (std::vector<int>{1, 2, 3, 3}));
+    EXPECT_EQ(stored(1, 1, "总分").toDouble(), 100) << "the plain total beside them";
+}
+
+TEST_F(ScoreLists, AFailedBuildLeavesTheStoredTotalsAsTheyWere)
+{
+    gDB.exec(QStringLiteral("UPDATE tHSR SET [总分]=1, [班级名次]=9"));
+    RptSettings s = settings();
+    s.calcAgain = true;
+    ReportCanvas r;
+    // A caption that is no field of the rows fails after the recompute.
+    EXPECT_THROW(buildScoresRpt(r, s, extras(list({"总分", "不存在"})), {}), AppError);
+    EXPECT_EQ(stored(1, 1, "总分").toDouble(), 1);
+    EXPECT_EQ(stored(1, 1, "班级名次").toInt(), 9);
+
+    // Without the recompute the stored values stay, however stale.
+    s.calcAgain = false;
+    ReportCanvas ok;
+    buildScoresRpt(ok, s, extras(list({"总分"})), {});
+    EXPECT_EQ(stored(1, 1, "总分").toDouble(), 1);
+}
+
+} // namespace

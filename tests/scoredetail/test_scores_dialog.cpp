@@ -1,0 +1,224 @@
+// The score detail dialog and the total-composition dialog.
+#include "ScoreDetailFixture.h"
+
+#include "core/StatsRange.h"
+#include "reports/scoredetail/ColumnListsPanel.h"
+#include "reports/scoredetail/ZongFenOneTwo.h"
+#include "reports/scoredetail/frmScoresRpt.h"
+#include "reports/scoredetail/frmZongFenOneTwo.h"
+
+#include "platform/canvas/ReportCanvas.h"
+#include "platform/ui/DialogKit.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+struct ScoresDialog : ScoreDetailFixture {
+    int previews = 0;
+    QStringList texts;
+    QString caption;
+
+    void SetUp() override
+    {
+        ScoreDetailFixture::SetUp();
+        ReportDialogFrame::setPreviewer([this](ReportCanvas &r, QWidget *) {
+            ++previews;
+            const CanvasPages &pages = r.run();
+            caption = pages.caption;
+            texts.clear();
+            for (const CanvasPage &page : pages.pages)
+                for (const PageItem &item : page.items)
+                    if (item.kind == PageItemKind::Text)
+                        texts << item.text;
+        });
+    }
+    std::unique_ptr<frmScoresRpt> dialog() { return open<frmScoresRpt>(mainExam()); }
+    static QStringList chosen(frmScoresRpt &d) { return d.columnLists->choice().selCols(); }
+};
+
+TEST_F(ScoresDialog, OpensOnTheFirstClassWithTheDesignDefaults)
+{
+    auto d = dialog();
+    EXPECT_EQ(d->windowTitle(), u("报表设置(成绩明细表)"));
+    EXPECT_EQ(d->cmbcls->currentText(), u("1班"));
+    EXPECT_EQ(d->txtMaintitle->text(), year + u("初一年一班上学期期末考成绩明细表"));
+    EXPECT_EQ(chosen(*d), list({"编号", "姓名", "班名", "段名", "总分"}));
+    EXPECT_EQ(d->cmbPaiXuItem->currentText(), u("编号"));
+    EXPECT_EQ(d->cmbPaiXuItem->count(), 7);
+    EXPECT_EQ(d->txtYemeiHeight->text(), u("1.5"));
+    EXPECT_TRUE(d->txtFooter->toPlainText().isEmpty());
+    EXPECT_FALSE(d->blnMingciBulianxu->isHidden());
+    EXPECT_FALSE(d->cmdWord->isEnabled()) << "the document comes later";
+
+    auto noGrade = open<frmScoresRpt>({year, u("上学期"), u("期末考"), QString()});
+    EXPECT_EQ(noGrade->cmbcls->currentText(), u("全年段"));
+}
+
+TEST_F(ScoresDialog, TypeScopeAndNamesMakeTheTitle)
+{
+    auto d = dialog();
+    d->optRptType[2]->setChecked(true);
+    d->optRptType_Click(2);
+    EXPECT_TRUE(d->txtRowJiange->isEnabled());
+    EXPECT_EQ(d->txtRowJiange->text(), u("3"));
+    EXPECT_TRUE(d->checkWaiLne->isChecked());
+    EXPECT_EQ(d->LneWai[0]->BorderWidth, 2);
+    EXPECT_TRUE(d->txtMaintitle->text().endsWith(u("一班上学期期末考成绩条")));
+    d->optRptType[1]->setChecked(true);
+    d->optRptType_Click(1);
+    EXPECT_FALSE(d->txtRowJiange->isEnabled());
+    EXPECT_EQ(d->txtRowJiange->text(), u("1"));
+    EXPECT_FALSE(d->checkWaiLne->isChecked());
+
+    pick(d->cmbcls, u("2班"));
+    EXPECT_TRUE(d->txtMaintitle->text().endsWith(u("初一年二班上学期期末考成绩排名表")));
+    d->Optcls[1]->setChecked(true);
+    d->Optcls_Click(1);
+    EXPECT_TRUE(d->txtMaintitle->text().endsWith(u("初一年2班上学期期末考成绩排名表")));
+
+    tick(d->lstCls, {u("2班")});
+    EXPECT_EQ(d->cmbcls->currentText(), u("2班")) << "the first ticked class";
+    EXPECT_EQ(d->cmbcls->itemText(1), u("全年段"));
+}
+
+TEST_F(ScoresDialog, TheCheckMakesAWholeNumberOfPageColumns)
+{
+    auto d = dialog();
+    tick(d->lstSubs, {u("语文")});
+    const struct {
+        const char *typed, *after;
+    } cases[] = {{"", "1"}, {"0", "1"}, {"2.7", "2"}, {"0.5", "1"}, {"3", "3"}};
+    for (const auto &c : cases) {
+        d->txtCols->setText(u(c.typed));
+        EXPECT_TRUE(d->checkRptSelection());
+        EXPECT_EQ(d->txtCols->text(), u(c.after)) << c.typed;
+    }
+
+    pick(d->cmbZhiZhangType, u("A3(29.7 x 42.0厘米)"));
+    d->opt[1]->setChecked(true);
+    d->opt_Click(1);
+    EXPECT_EQ(d->txtCols->text(), u("2"));
+    d->opt[0]->setChecked(true);
+    d->opt_Click(0);
+    EXPECT_EQ(d->txtCols->text(), u("1"));
+}
+
+TEST_F(ScoresDialog, EachTypeAndStyleIsPreviewed)
+{
+    auto d = dialog();
+    tick(d->lstCls, {u("1班"), u("2班")});
+    tick(d->lstSubs, {u("语文"), u("数学")});
+    const struct {
+        int type, style;
+        const char *caption, *code;
+    } cases[] = {
+        {0, 0, "班级(年级)成绩明细表", "(表一.样式①)"}, {1, 1, "班级(年级)成绩排名表", "(表一.样式②)"},
+        {2, 0, "班级(年级)成绩成绩条", "(表二.样式①)"}, {2, 1, "班级(年级)成绩成绩条", "(表二.样式②)"},
+    };
+    for (const auto &c : cases) {
+        d->optRptType[c.type]->setChecked(true);
+        d->optRptType_Click(c.type);
+        d->optStytle[c.style]->setChecked(true);
+        d->CmdPreview_Click();
+        EXPECT_EQ(caption, u(c.caption));
+        EXPECT_TRUE(texts.contains(u(c.code))) << c.code;
+        EXPECT_TRUE(texts.contains(u("数学")));
+    }
+    EXPECT_EQ(previews, 4);
+    EXPECT_EQ(stored(1, 3, "班级名次").toInt(), 2) << "recomputed with 名次不连续";
+}
+
+TEST_F(ScoresDialog, AnEmptyColumnListIsRefused)
+{
+    auto d = dialog();
+    tick(d->lstSubs, {u("语文")});
+    // Ticked subjects always stand in the list; only the program empties it.
+    d->columnLists->lstSelCols->clear();
+    d->CmdPreview_Click();
+    EXPECT_EQ(ui->last(), u("请您选择要报表的栏目.谢谢!"));
+    EXPECT_EQ(previews, 0);
+}
+
+TEST_F(ScoresDialog, ClassTopXRefusalsThenTheDialog)
+{
+    auto d = dialog();
+    QString openedFor;
+    setClassTopXOpener([&](ClassTopXCaller &caller, QWidget *) { openedFor = caller.topXExam().grade; });
+    d->cmdClsQianJiming_Click();
+    EXPECT_EQ(ui->last(), u("请您选择科目!"));
+    tick(d->lstSubs, {u("语文")});
+    d->cmbTesttype->setEditable(true);
+    d->cmbTesttype->setEditText(QString());
+    d->cmdClsQianJiming_Click();
+    EXPECT_EQ(ui->last(), u("请指定考试类型!"));
+    pick(d->cmbTesttype, u("期末考"));
+    d->cmdClsQianJiming_Click();
+    EXPECT_EQ(openedFor, u("初一年"));
+    EXPECT_EQ(getClsx(Exam::of(year, u("上学期"), u("期末考"), u("初一年")), 2), 30);
+    setClassTopXOpener({});
+}
+
+TEST_F(ScoresDialog, NewCompositionsShowInTheTotalMode)
+{
+    auto d = dialog();
+    tick(d->lstSubs, {u("语文"), u("数学")});
+    d->columnLists->runCompositionDialog = [](QWidget *) {
+        saveZongFenOneTwo(u("初一年"), u("语文+英语"), u("数学"));
+    };
+    d->columnLists->cmdZFOneAndTwo->click();
+    EXPECT_TRUE(d->columnLists->checkZFOneAndTwo->isChecked());
+    EXPECT_EQ(d->cmbPaiXuItem->itemText(1), u("总分一"));
+    EXPECT_EQ(d->txtFooter->toPlainText(), u("总分一:语文\n总分二:数学"));
+    EXPECT_EQ(chosen(*d),
+              list({"编号", "姓名", "语文", "数学", "总分一", "总分二", "班名一", "班名二", "段名一", "段名二"}));
+
+    d->columnLists->checkZFOneAndTwo->click();
+    EXPECT_TRUE(d->txtFooter->toPlainText().isEmpty());
+    EXPECT_EQ(d->cmbPaiXuItem->itemText(1), u("总分"));
+}
+
+TEST_F(ScoresDialog, CompositionDialogChecksAndStores)
+{
+    frmZongFenOneTwo z;
+    z.Form_Load();
+    EXPECT_TRUE(z.cmbNj->currentText().isEmpty());
+    z.cmdSave_Click();
+    EXPECT_EQ(ui->last(), u("请指定年级"));
+
+    tick(z.lstSubs, {u("英语")});
+    tick(z.lstSubs, {u("英语"), u("语文"), u("数学")});
+    z.cmdZFone_Click();
+    EXPECT_EQ(z.txtZongFenOne->text(), u("语文+数学+英语")) << "in list order";
+    EXPECT_TRUE(z.lstSubs->ticked().isEmpty());
+    z.txtZongFenTwo->setText(u("物理"));
+    z.cmdTwo_Click();
+    EXPECT_EQ(ui->last(), u("请您指定科目进行定义[总分二]"));
+    EXPECT_EQ(z.txtZongFenTwo->text(), u("物理"));
+
+    pick(z.cmbNj, u("初一年"));
+    EXPECT_TRUE(z.txtZongFenOne->text().isEmpty()) << "the grade's own, none yet";
+    z.txtZongFenOne->setText(u("语文+数学"));
+    z.cmdSave_Click();
+    EXPECT_EQ(ui->last(), u("请定义总分二"));
+    z.txtZongFenTwo->setText(u("英语"));
+    z.cmdSave_Click();
+    EXPECT_EQ(ui->last(), u("成功保存！"));
+    z.txtZongFenTwo->setText(u("物理"));
+    z.cmdSave_Click();
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT count(*) FROM ZFOT WHERE [总分二] IS NOT NULL")).toInt(), 1);
+    EXPECT_EQ(loadZongFenOneTwo(u("初一年")).two, u("物理"));
+
+    // "返回" with an empty box writes nothing and says nothing.
+    const int messages = int(ui->messages.size());
+    z.txtZongFenTwo->clear();
+    z.cmdQuit_Click();
+    EXPECT_EQ(loadZongFenOneTwo(u("初一年")).two, u("物理"));
+    EXPECT_EQ(int(ui->messages.size()), messages);
+}
+
+} // namespace

@@ -1,0 +1,206 @@
+// The whole benchmark grade's score list (3,000 students in 60 classes of
+// 50, 14 columns: 编号, 姓名, 班级, the 9 subjects, 总分 and 段名) with
+// "重新计算" ticked: the totals and ranks recomputed and stored, the list laid
+// out on the canvas, the pages made and written to PDF. Target: under two
+// seconds for all of it.
+//
+// The recompute is set against a floor program that does the least work
+// with the same result: reads the exam's rows once, computes the totals and
+// both ranks in memory and writes each row once in one transaction. The two
+// run alternately; both must leave the same totals and ranks. Prints min
+// and median of each step and the ratio of the recompute to the floor.
+//
+//   bench_scorelist [--runs N]
+#include "SchoolGenerator.h"
+
+#include "core/ExamRows.h"
+#include "core/Ranking.h"
+#include "core/ScoreText.h"
+#include "db/CreateDB.h"
+#include "db/Globals.h"
+#include "db/ScoreSchema.h"
+#include "platform/canvas/PageExporter.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+#include "reports/framework/ReportKinds.h"
+#include "reports/scoredetail/ScoreList.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <numeric>
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+double minimum(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+// The floor: one read, totals and ranks in memory, one write per row.
+void floorRecompute(const RptSettings &s)
+{
+    const ExamRows rows(s.exam());
+    QStringList cols;
+    for (const QString &sub : s.subjects)
+        cols << quoteName(sub);
+    struct Row {
+        qint64 rowid;
+        int cls;
+        float total;
+        int clsRank = 0, gradeRank = 0;
+    };
+    std::vector<Row> all;
+    {
+        Statement q(gDB, QStringLiteral("SELECT rowid, cls, ") + cols.join(QLatin1Char(','))
+                             + QStringLiteral(" FROM tHSR WHERE ") + rows.where);
+        q.bindAll(rows.params);
+        while (q.step()) {
+            float total = 0;
+            for (int i = 0; i < s.subjects.size(); ++i)
+                if (!q.isNull(i + 2) && !q.text(i + 2).trimmed().isEmpty())
+                    total += float(scoreValue(q.text(i + 2)));
+            all.push_back({q.value(0).toLongLong(), q.value(1).toInt(), total});
+        }
+    }
+    auto rank = [&](std::vector<Row *> rs, int Row::*field) {
+        std::stable_sort(rs.begin(), rs.end(), [](const Row *a, const Row *b) { return a->total > b->total; });
+        for (size_t i = 0; i < rs.size(); ++i)
+            rs[i]->*field = (i > 0 && rs[i]->total == rs[i - 1]->total) ? rs[i - 1]->*field : int(i + 1);
+    };
+    std::map<int, std::vector<Row *>> byClass;
+    std::vector<Row *> grade;
+    for (Row &r : all) {
+        byClass[r.cls].push_back(&r);
+        grade.push_back(&r);
+    }
+    for (auto &[cls, rs] : byClass)
+        rank(rs, &Row::clsRank);
+    rank(grade, &Row::gradeRank);
+    Transaction t(gDB);
+    Statement u(gDB, QStringLiteral("UPDATE tHSR SET [总分]=?, [班级名次]=?, [年段名次]=? WHERE rowid=?"));
+    for (const Row &r : all) {
+        u.bindDouble(1, r.total);
+        u.bindInt(2, r.clsRank);
+        u.bindInt(3, r.gradeRank);
+        u.bindInt(4, r.rowid);
+        u.step();
+        u.reset();
+    }
+    t.commit();
+}
+
+QString storedRanks()
+{
+    QStringList out;
+    Statement q(gDB, QStringLiteral("SELECT [总分],[班级名次],[年段名次] FROM tHSR ORDER BY rowid"));
+    while (q.step())
+        out << q.text(0) + QLatin1Char('/') + q.text(1) + QLatin1Char('/') + q.text(2);
+    return out.join(QLatin1Char(';'));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    int runs = 5;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2)
+        if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, args[i + 1].toInt());
+
+    QTemporaryDir dir;
+    const SchoolPlan plan = benchmarkGrade();
+    const QString path = dir.filePath(QStringLiteral("bench.mdb"));
+    generateSchool(path, plan);
+    gDB.open(path, ScoreSchema::dbPassword());
+
+    RptSettings s;
+    s.schoolYear = CreateDB::yearLabel(plan.today.year());
+    s.semester = plan.exams[0].first;
+    s.examType = plan.exams[0].second;
+    s.gradeName = plan.grades[0];
+    for (int c = 1; c <= plan.classesPerGrade; ++c)
+        s.classes << qint16(c);
+    s.unselClasses = {0};
+    s.subjects = plan.subjects;
+    s.printWidth = float(18 * TwipsPerCm - 200);
+    s.printHeight = float(24 * TwipsPerCm);
+    s.headerHeight = 1.5f;
+    s.footerHeight = 1.0f;
+    s.calcAgain = true;
+    s.titleStyle.text = QStringLiteral("成绩明细表");
+    ScoreListExtras x;
+    x.selCols = QStringList{QStringLiteral("编号"), QStringLiteral("姓名"), QStringLiteral("班级")} + plan.subjects
+                + QStringList{QStringLiteral("总分"), QStringLiteral("段名")};
+    x.clsScope = QStringLiteral("全年段");
+    const int rowCount = gDB.scalar(QStringLiteral("SELECT count(*) FROM tHSR")).toInt();
+
+    // Both recomputes must store the same.
+    floorRecompute(s);
+    const QString expected = storedRanks();
+    gDB.exec(QStringLiteral("UPDATE tHSR SET [总分]=NULL, [班级名次]=NULL, [年段名次]=NULL"));
+    recalcScoreListTotals(s, x, {});
+    if (storedRanks() != expected) {
+        std::printf("the recompute and the floor store different totals or ranks\n");
+        return 1;
+    }
+
+    std::vector<double> recompute, floor, layout, pdf, whole;
+    int pages = 0;
+    const QString file = dir.filePath(QStringLiteral("list.pdf"));
+    for (int r = 0; r < runs; ++r) {
+        gDB.exec(QStringLiteral("UPDATE tHSR SET [总分]=NULL"));
+        QElapsedTimer t;
+        t.start();
+        floorRecompute(s);
+        floor.push_back(double(t.nsecsElapsed()) / 1e6);
+
+        gDB.exec(QStringLiteral("UPDATE tHSR SET [总分]=NULL"));
+        ReportCanvas &canvas = rpt();
+        canvas.setPrinterBins({});
+        iniRptViewer(canvas, 3, 21, 29.7f, 7, 1, 1.5f, 1.5f, 1.5f, 1.5f, 9);
+        t.restart();
+        recalcScoreListTotals(s, x, {});
+        recompute.push_back(double(t.nsecsElapsed()) / 1e6);
+        ScoreListExtras again = x;
+        RptSettings laid = s;
+        laid.calcAgain = false;
+        t.restart();
+        buildScoresRpt(canvas, laid, again, {});
+        const CanvasPages &made = canvas.run();
+        layout.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        exportPages(made, CanvasFormat::Pdf, file);
+        pdf.push_back(double(t.nsecsElapsed()) / 1e6);
+        pages = made.count();
+        releaseRpt();
+        whole.push_back(recompute.back() + layout.back() + pdf.back());
+    }
+    std::printf("%d students, %lld columns, %d pages, PDF of %lld bytes\n", rowCount, qlonglong(x.selCols.size()),
+                pages, qlonglong(QFileInfo(file).size()));
+    auto line = [](const char *name, const std::vector<double> &v) {
+        std::printf("%-28s min %7.1f ms   median %7.1f ms\n", name, minimum(v), median(v));
+    };
+    line("recompute (ours)", recompute);
+    line("recompute (floor)", floor);
+    line("layout and pages", layout);
+    line("PDF written", pdf);
+    line("whole list with 重新计算", whole);
+    std::printf("recompute / floor: %.2f (medians)\n", median(recompute) / std::max(0.001, median(floor)));
+    std::printf("whole list under two seconds: %s\n", median(whole) < 2000 ? "yes" : "no");
+    return 0;
+}
