@@ -146,7 +146,7 @@ public:
     void cmdExcel_Click();
     void Cmdhtml_Click();
     void CmdSaveAS_Click();
-    void cmdWord_Click();
+    virtual void cmdWord_Click();
 
     // The exam the dialog names with its own selectors.
     Exam dialogExam() const;
