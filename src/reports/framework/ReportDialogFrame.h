@@ -146,7 +146,7 @@ public:
     void cmdExcel_Click();
     void Cmdhtml_Click();
     void CmdSaveAS_Click();
-    virtual void cmdWord_Click();
+    void cmdWord_Click();
 
     // The exam the dialog names with its own selectors.
     Exam dialogExam() const;
@@ -235,6 +235,11 @@ protected:
     // Keeps a box numeric while the user types (checkNumText), as every
     // number box of the frame is kept.
     void guardNumber(QLineEdit *box);
+    // Makes sure of the class limits of the listed classes and opens the
+    // class top-X dialog; the checks before it are each dialog's.
+    void openClassTopX();
+    // Tells why the document was not written.
+    virtual void documentFailed(const AppError &error);
 
 private:
     void buildSelectors(QWidget *left);

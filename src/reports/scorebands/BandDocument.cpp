@@ -36,12 +36,7 @@ QString writeFenShuduanWord(const QString &file, const RptSettings &s, const Ban
 {
     progress.setVisible(true);
     const Exam exam = s.exam();
-    BandField field;
-    field.field = b.field;
-    field.subjects = s.subjects;
-    field.recount = s.calcAgain;
-    field.withCoefficient = s.useDiscount;
-    const BandCounter counter(exam, field);
+    const BandCounter counter(exam, bandFieldOf(s, b));
     progress.setValue(2);
 
     DocxWriter doc;

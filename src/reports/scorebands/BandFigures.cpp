@@ -1,4 +1,5 @@
 #include "BandFigures.h"
+#include "BandReport.h"
 
 #include "core/ExamRows.h"
 #include "core/RankQueries.h"
@@ -94,4 +95,14 @@ QStringList BandCounter::topNames(int cls, qint32 n, const QVector<qint16> &left
     QStringList out;
     topStsNamesOf(out, ranked, cls, n, classSuffix);
     return out;
+}
+
+BandField bandFieldOf(const RptSettings &s, const BandSettings &b)
+{
+    BandField f;
+    f.field = b.field;
+    f.subjects = s.subjects;
+    f.recount = s.calcAgain;
+    f.withCoefficient = s.useDiscount;
+    return f;
 }

@@ -155,12 +155,7 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
 
     // 4. The values counted (a recount is a working value of this output).
     const Exam exam = s.exam();
-    BandField field;
-    field.field = b.field;
-    field.subjects = s.subjects;
-    field.recount = s.calcAgain;
-    field.withCoefficient = s.useDiscount;
-    const BandCounter counter(exam, field);
+    const BandCounter counter(exam, bandFieldOf(s, b));
     progress.setValue(2);
 
     // 5. Measures.

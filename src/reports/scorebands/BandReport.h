@@ -24,6 +24,11 @@ struct BandSettings {
     bool singleSubject = false;
 };
 
+// What the report counts: the field, recounted in memory over the ticked
+// subjects when "重新计算" is ticked.
+struct BandField;
+BandField bandFieldOf(const RptSettings &settings, const BandSettings &bands);
+
 // The title cell and page tag of the report.
 QString bandTitleText(bool singleSubject, float fullMark);
 QString bandPageTag(bool singleSubject, bool style2);

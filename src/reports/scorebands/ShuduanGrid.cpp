@@ -83,6 +83,10 @@ ShuduanGrid::ShuduanGrid(QWidget *parent) : QWidget(parent)
     connect(cmddel, &QPushButton::clicked, this, [this] { cmddel_Click(); });
     layout->addWidget(FraZongFenDim, 1);
     FraZongFenDim->hide();
+    // The grid takes the height it is given; the boxes keep theirs.
+    Fram->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    fraZongFenDengCha->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    layout->addStretch(0);
 }
 
 void ShuduanGrid::bindShuduanGrid(const BandTable &table)

@@ -9,11 +9,8 @@
 #include "core/StatsRange.h"
 #include "db/Globals.h"
 #include "platform/document/DocumentError.h"
-#include "platform/document/DocxWriter.h"
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/Messages.h"
-#include "reports/framework/ReportFiles.h"
-#include "reports/framework/ReportRun.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -191,14 +188,7 @@ void frmZongFenRpt::cmdClsQianJiming_Click()
             msgInfo(cmbNj->currentText() + QStringLiteral("尚未分班或者尚未输入学生\n名单,无法定义班级前几名."));
         return;
     }
-    try {
-        iniClsx(dialogExam(), topXListedClasses());
-    } catch (const AppError &e) {
-        showError(e, QStringLiteral("班级前X名没有准备好："));
-        return;
-    }
-    if (classTopXOpener())
-        classTopXOpener()(*this, this);
+    openClassTopX();
 }
 
 void frmZongFenRpt::focusBandBox(QWidget *box)
@@ -274,30 +264,12 @@ BandSettings frmZongFenRpt::bandSettings()
     return b;
 }
 
-void frmZongFenRpt::cmdWord_Click()
+void frmZongFenRpt::documentFailed(const AppError &e)
 {
-    if (!checkRptSelection())
-        return;
-    const QString chosen = fileDialog({true, QStringLiteral("保存Word文件"), ReportFilters::word(), {}, {}});
-    if (chosen.isEmpty())
-        return;
-    const Progress pro = progress();
-    QString written;
-    try {
-        const RptSettings s = readSettings();
-        gbytStsfanWei = quint8(s.stsFanWei);
-        pro.setVisible(true);
-        written = writeFenShuduanWord(documentTargetPath(chosen), s, bandSettings(), pro);
-    } catch (const DocumentError &e) {
-        // The file could not be written where the user chose.
+    // The message for a file that cannot be written where the user chose;
+    // every other cause is told as it is.
+    if (dynamic_cast<const DocumentError *>(&e))
         msgError(QStringLiteral("您的系统还未安装打印机驱动程序或者你需要指定另外一个Word文件名!\n") + e.message());
-    } catch (const AppError &e) {
-        showError(e, QStringLiteral("Word报表没有生成："));
-    }
-    pro.setVisible(false);
-    if (written.isEmpty())
-        return;
-    msgInfo(QStringLiteral("Word报表生成成功！谢谢！"));
-    if (!showFileToUser(written))
-        msgError(cannotOpenText(written, QStringLiteral("Word")));
+    else
+        ReportDialogFrame::documentFailed(e);
 }

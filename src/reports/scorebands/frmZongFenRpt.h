@@ -26,7 +26,7 @@ public:
     void cmdClsQianJiming_Click() override;
     bool checkRptSelection() override;
     RptSettings readSettings() override;
-    void cmdWord_Click() override;
+    void documentFailed(const AppError &error) override;
 
     void showSubsMaxs();
     void txtclsX_Change();

@@ -1,45 +1,17 @@
 #pragma once
 
-#include "QtApp.h"
-#include "TestSupport.h"
-#include "db/Globals.h"
-#include "db/ScoreSchema.h"
-#include "platform/db/Database.h"
-#include "platform/ui/Messages.h"
+#include "reports/framework/FrameFixture.h"
 #include "reports/framework/RptSettings.h"
-#include "sheet/SheetSchool.h"
 
-#include <memory>
-#include <ostream>
-
-inline std::ostream &operator<<(std::ostream &os, const QString &s)
-{
-    return os << s.toStdString();
-}
-
-// The small generated school (初一年, classes 1 and 2 of four students, nine
-// subjects, scores of 上学期 期末考) opened as gDB. setTotals() gives the
-// eight score rows, in the order they were entered, the stored totals a
-// test needs; every row counts.
-struct BandFixture : ::testing::Test {
-    TempFolder folder;
-    QString year;
-    std::unique_ptr<UiRecorder> ui;
-
+// The report frame's small school (初一年, classes 1 and 2 of four students,
+// nine subjects, scores of 上学期 期末考), every row counted. setTotals()
+// gives the eight score rows, in the order they were entered, the stored
+// totals a test needs.
+struct BandFixture : FrameFixture {
     void SetUp() override
     {
-        qtApp();
-        const QString path = folder.file(QStringLiteral("school.mdb"));
-        copyTemplate(schoolTemplate(), path);
-        gDB.open(path, ScoreSchema::dbPassword());
-        year = gDB.scalar(QStringLiteral("SELECT [Year] FROM tHSR ORDER BY rowid LIMIT 1")).toString();
+        FrameFixture::SetUp();
         gDB.exec(QStringLiteral("UPDATE tHSR SET blnTongji=1"));
-        ui = std::make_unique<UiRecorder>();
-    }
-    void TearDown() override
-    {
-        ui.reset();
-        gDB.close();
     }
 
     Exam exam() const { return Exam::of(year, u("上学期"), u("期末考"), u("初一年")); }

@@ -28,27 +28,19 @@ struct BandDialog : BandFixture {
 
     // mainYear: the main window's school year, which may differ from the
     // dialog's own.
-    frmZongFenRpt &open(const QString &mainYear = QString())
+    frmZongFenRpt &openBands(const QString &mainYear = QString())
     {
         dialog = std::make_unique<frmZongFenRpt>(Exam{mainYear.isEmpty() ? year : mainYear, u("上学期"), u("期末考"),
                                                       u("初一年")});
         dialog->Form_Load();
         return *dialog;
     }
-    void tickSubjects(const QStringList &names)
-    {
-        TickList *l = dialog->lstSubs;
-        for (int i = 0; i < l->count(); ++i) {
-            const Qt::CheckState want = names.contains(l->item(i)->text()) ? Qt::Checked : Qt::Unchecked;
-            if (l->item(i)->checkState() != want)
-                l->item(i)->setCheckState(want);
-        }
-    }
+    void tickSubjects(const QStringList &names) { tick(dialog->lstSubs, names); }
 };
 
 TEST_F(BandDialog, StartValuesAndOwnHandlers)
 {
-    frmZongFenRpt &d = open();
+    frmZongFenRpt &d = openBands();
     EXPECT_EQ(d.windowTitle(), u("报表设置(总分分数段分布情况一览表)"));
     EXPECT_EQ(d.mainTab->tabText(d.mainTab->count() - 1), u("总分分数段"));
     EXPECT_EQ(d.txtMaintitle->text(), year + u("初一年上学期期末考总分分数段分布一览表"));
@@ -91,7 +83,7 @@ TEST_F(BandDialog, ChecksFillDefaultsFromTheDialogsOwnYearAndRefuseBadBoxes)
 {
     // The main window shows a year without subject limits; the dialog keeps
     // its own, whose full marks are 150, 150 and 100.
-    frmZongFenRpt &d = open(u("1999~2000学年"));
+    frmZongFenRpt &d = openBands(u("1999~2000学年"));
     ASSERT_EQ(d.CmbYear->currentText(), year);
     d.lstCls->setAllTicked(false);
     EXPECT_FALSE(d.checkRptSelection());
@@ -118,7 +110,7 @@ TEST_F(BandDialog, ChecksFillDefaultsFromTheDialogsOwnYearAndRefuseBadBoxes)
 
 TEST_F(BandDialog, CustomBandsNeedRowsAndTheGridStoresWhatIsTyped)
 {
-    frmZongFenRpt &d = open();
+    frmZongFenRpt &d = openBands();
     tickSubjects(list({"语文"}));
     d.bands->optZongFen[1]->click();
     const size_t before = ui->messages.size();
@@ -145,7 +137,7 @@ TEST_F(BandDialog, CustomBandsNeedRowsAndTheGridStoresWhatIsTyped)
 
 TEST_F(BandDialog, DefineWithoutClassesAndTheCommand)
 {
-    frmZongFenRpt &d = open();
+    frmZongFenRpt &d = openBands();
     d.cmdClsQianJiming_Click();
     EXPECT_EQ(ui->last(), u("请您选择科目!"));
     tickSubjects(list({"语文"}));
@@ -158,7 +150,7 @@ TEST_F(BandDialog, DefineWithoutClassesAndTheCommand)
 
 TEST_F(BandDialog, PreviewShowsTheReportAndSetsTheScope)
 {
-    frmZongFenRpt &d = open();
+    frmZongFenRpt &d = openBands();
     tickSubjects(list({"语文", "数学", "政治"}));
     d.optStudents[1]->setChecked(true);
     QString caption;
@@ -175,4 +167,22 @@ TEST_F(BandDialog, PreviewShowsTheReportAndSetsTheScope)
     EXPECT_TRUE(texts.contains(u("400\r\n以上")));
     EXPECT_TRUE(texts.contains(u("分数段人数分布情况(总分为:400分)")));
     EXPECT_EQ(gbytStsfanWei, 1);
+}
+
+TEST_F(BandDialog, DocumentSavedThenOpenedOrTheFileMessage)
+{
+    frmZongFenRpt &d = openBands();
+    tickSubjects(list({"语文", "数学"}));
+    ui->files = {folder.file(u("总分分数段"))};
+    d.cmdWord_Click();
+    EXPECT_EQ(ui->last(), u("Word报表生成成功！谢谢！"));
+    ASSERT_EQ(ui->shownFiles.size(), 1);
+    EXPECT_TRUE(ui->shownFiles[0].endsWith(u("总分分数段.docx")));
+    EXPECT_TRUE(QFileInfo::exists(ui->shownFiles[0]));
+
+    ui->files = {folder.file(u("无此目录/总分分数段.docx"))};
+    d.cmdWord_Click();
+    EXPECT_TRUE(ui->last().startsWith(u("您的系统还未安装打印机驱动程序或者你需要指定另外一个Word文件名!\n")))
+        << ui->last();
+    EXPECT_EQ(ui->shownFiles.size(), 1);
 }
