@@ -5,6 +5,7 @@
 #include "examrooms/ExamRoomCommands.h"
 #include "reports/scoredetail/ScoreDetailCommands.h"
 #include "exchange/ExchangeCommands.h"
+#include "reports/scorebands/frmZongFenRpt.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
@@ -21,4 +22,5 @@ void registerAllCommands()
     registerExamRoomCommands();
     registerDivisionCommands();
     registerScoreDetailCommands();
+    registerScoreBandCommands();
 }

@@ -6,15 +6,9 @@
 
 namespace {
 
-struct Named {
-    QVariant cls;
-    QString name;
-    float score;
-};
-
 // The counted rows of the exam, of one class or of the grade less the
 // left-out classes, ordered by the score field.
-std::vector<Named> rankedNames(const Exam &exam, const QVector<qint16> &leftOut, int cls,
+std::vector<RankedName> rankedNames(const Exam &exam, const QVector<qint16> &leftOut, int cls,
                                const QString &scoreField, bool descending)
 {
     const QString field = scoreField.isEmpty() ? QStringLiteral("总分") : scoreField;
@@ -26,7 +20,7 @@ std::vector<Named> rankedNames(const Exam &exam, const QVector<qint16> &leftOut,
         for (qint16 c : leftOut)
             rows.and_(QStringLiteral("[cls]<>?"), {int(c)});
     }
-    std::vector<Named> out;
+    std::vector<RankedName> out;
     Statement st(gDB, QStringLiteral("SELECT [cls],[stname],") + quoteName(field) + QStringLiteral(" FROM [tHSR] WHERE ")
                           + rows.where + QStringLiteral(" ORDER BY ") + quoteName(field)
                           + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", rowid"));
@@ -36,14 +30,14 @@ std::vector<Named> rankedNames(const Exam &exam, const QVector<qint16> &leftOut,
     return out;
 }
 
-QString entry(const Named &r, int cls, bool withClassLabel)
+QString entry(const RankedName &r, int cls, bool withClassLabel)
 {
     if (cls <= 0 && withClassLabel)
         return r.name + QLatin1Char('(') + r.cls.toString() + QStringLiteral("班)");
     return r.name;
 }
 
-void firstN(QStringList &result, const std::vector<Named> &rows, int cls, qint32 n, bool withClassLabel)
+void firstN(QStringList &result, const std::vector<RankedName> &rows, int cls, qint32 n, bool withClassLabel)
 {
     result = QStringList();
     for (qint32 i = 0; i < n; ++i)
@@ -57,16 +51,20 @@ void firstN(QStringList &result, const std::vector<Named> &rows, int cls, qint32
 void getTopStsNames(QStringList &result, const Exam &exam, const QVector<qint16> &leftOutClasses, int cls,
                     const QString &, qint32 n, const QString &scoreField, bool withClassLabel)
 {
+    topStsNamesOf(result, rankedNames(exam, leftOutClasses, cls, scoreField, true), cls, n, withClassLabel);
+}
+
+void topStsNamesOf(QStringList &result, const std::vector<RankedName> &rows, int cls, qint32 n, bool withClassLabel)
+{
     result = QStringList();
     for (qint32 i = 0; i < n; ++i)
         result << QString();
-    const auto rows = rankedNames(exam, leftOutClasses, cls, scoreField, true);
     if (rows.empty() || n < 1)
         return;
     int group = 0;
     float reference = rows.front().score;
     result[0] = singleText(reference);
-    for (const Named &r : rows) {
+    for (const RankedName &r : rows) {
         if (r.score != reference) {
             if (group == n - 1)
                 break;

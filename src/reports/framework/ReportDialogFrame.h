@@ -235,6 +235,11 @@ protected:
     // Keeps a box numeric while the user types (checkNumText), as every
     // number box of the frame is kept.
     void guardNumber(QLineEdit *box);
+    // Makes sure of the class limits of the listed classes and opens the
+    // class top-X dialog; the checks before it are each dialog's.
+    void openClassTopX();
+    // Tells why the document was not written.
+    virtual void documentFailed(const AppError &error);
 
 private:
     void buildSelectors(QWidget *left);

@@ -235,6 +235,11 @@ void ReportDialogFrame::CmdSaveAS_Click()
         msgInfo(savedText(QStringLiteral("成功保存在"), target.file));
 }
 
+void ReportDialogFrame::documentFailed(const AppError &e)
+{
+    showError(e, QStringLiteral("Word报表没有生成："));
+}
+
 void ReportDialogFrame::cmdWord_Click()
 {
     if (!m_job.hasDocument() || !checkRptSelection())
@@ -254,7 +259,7 @@ void ReportDialogFrame::cmdWord_Click()
         m_job.document(file, s, pro);
         written = true;
     } catch (const AppError &e) {
-        showError(e, QStringLiteral("Word报表没有生成："));
+        documentFailed(e);
     } catch (const std::exception &e) {
         logPassed(e, "a report document could not be written");
         msgError(QStringLiteral("Word报表没有生成：") + QString::fromUtf8(e.what()));

@@ -528,6 +528,11 @@ void ReportDialogFrame::cmdClsQianJiming_Click()
         msgInfo(cmbNj->currentText() + QStringLiteral("尚未分班或者尚未输入学生\n名单,无法定义班级前几名."));
         return;
     }
+    openClassTopX();
+}
+
+void ReportDialogFrame::openClassTopX()
+{
     try {
         iniClsx(dialogExam(), topXListedClasses());
     } catch (const AppError &e) {

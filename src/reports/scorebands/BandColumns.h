@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <utility>
+
+// The bands of a score-band report: either equal steps below an upper mark
+// down to a lower mark, or the rows of a band table (start, end), lowest
+// band first.
+struct BandList {
+    bool steps = true;
+    float upper = 0; // 上限分
+    float lower = 0; // 下限分
+    float step = 0;  // 间隔分
+    QVector<std::pair<float, float>> rows;
+
+    static BandList ofSteps(float upper, float lower, float step)
+    {
+        BandList b;
+        b.upper = upper;
+        b.lower = lower;
+        b.step = step;
+        return b;
+    }
+    static BandList ofRows(QVector<std::pair<float, float>> rows)
+    {
+        BandList b;
+        b.steps = false;
+        b.rows = std::move(rows);
+        return b;
+    }
+};
+
+// One column of the report, highest scores first: the scores it counts,
+// lower <= score <= upper (none when empty), and its two-line caption.
+struct BandColumn {
+    float lower = 0;
+    float upper = 0;
+    bool empty = false;
+    QString caption; // lines joined by CR LF
+};
+
+// The columns of a band list: a top column "以上" with no ceiling, the
+// bands from the highest down, and a bottom column "以下" from 0 to just
+// below the lowest band. With tenths the captions read "#.0#" and a step
+// band's upper figure is 0.1 (not 1) below the band above. A step list
+// must have a step above 0 and the upper mark not below the lower.
+QVector<BandColumn> bandColumns(const BandList &bands, bool tenths);
+
+// A figure of a caption: its shortest text, or "#.0#" with tenths.
+QString bandFigure(float value, bool tenths);

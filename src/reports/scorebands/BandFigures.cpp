@@ -1,0 +1,108 @@
+#include "BandFigures.h"
+#include "BandReport.h"
+
+#include "core/ExamRows.h"
+#include "core/RankQueries.h"
+#include "core/Selections.h"
+#include "core/Totals.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+#include "reports/framework/StatsCounts.h"
+
+#include <algorithm>
+
+QHash<qint64, std::optional<float>> workingSums(const Exam &exam, const QStringList &subjects, bool withCoefficient)
+{
+    QStringList subs;
+    for (const QString &s : subjects)
+        if (!s.isEmpty() && !isTotalField(s))
+            subs << s;
+    const auto table = stats::examTable(exam);
+    std::vector<std::shared_ptr<const stats::FieldValues>> fields;
+    std::vector<float> factors;
+    for (const QString &s : subs) {
+        fields.push_back(table->field(s));
+        factors.push_back(withCoefficient ? getSubDim(exam.year, exam.grade, s).discount : 1.0f);
+    }
+    QHash<qint64, std::optional<float>> sums;
+    sums.reserve(qsizetype(table->size()));
+    for (size_t i = 0; i < table->size(); ++i) {
+        // Summed as the stored totals are: a blank score adds nothing.
+        float total = 0;
+        for (size_t k = 0; k < fields.size(); ++k)
+            if (fields[k]->has[i])
+                total += float(double(fields[k]->value[i]) * factors[k]);
+        sums.insert(table->rowid[i], total);
+    }
+    return sums;
+}
+
+BandCounter::BandCounter(const Exam &exam, const BandField &f) : m_exam(exam), m_field(f.field)
+{
+    requireColumns(QStringLiteral("tHSR"), QStringList(f.field));
+    if (f.recount)
+        m_working = std::make_unique<stats::WorkingField>(exam, f.field,
+                                                          workingSums(exam, f.subjects, f.withCoefficient));
+}
+
+BandCounter::~BandCounter() = default;
+
+QVector<qint32> BandCounter::counts(int cls, const QVector<BandColumn> &columns) const
+{
+    QVector<qint32> out;
+    out.reserve(columns.size());
+    for (const BandColumn &c : columns)
+        out << (c.empty ? 0 : countFenShuDuanInCls(m_exam, cls, m_field, c.lower, c.upper));
+    return out;
+}
+
+QStringList BandCounter::topNames(int cls, qint32 n, const QVector<qint16> &leftOut, bool classSuffix) const
+{
+    const auto table = stats::examTable(m_exam);
+    if (!m_names) {
+        // The names of the counted rows, read once for every list.
+        m_names.emplace();
+        const ExamRows rows = ExamRows(m_exam).and_(QStringLiteral("[blnTongji]=?"), {1});
+        Statement s(gDB, QStringLiteral("SELECT rowid,[stname] FROM [tHSR] WHERE ") + rows.where);
+        s.bindAll(rows.params);
+        while (s.step())
+            m_names->insert(qint64(s.number(0)), s.value(1).toString());
+    }
+    std::vector<int> chosen;
+    if (cls > 0)
+        chosen = table->countedOfClass(cls);
+    else if (!leftOut.isEmpty() && leftOut.front() > 0)
+        chosen = table->countedExcept(leftOut);
+    else
+        chosen = table->counted();
+    const auto values = table->field(m_field);
+    std::vector<std::pair<int, RankedName>> rows;
+    for (int i : chosen) {
+        if (!values->has[size_t(i)])
+            continue;
+        const int c = table->cls[size_t(i)];
+        rows.push_back({i, RankedName{c == stats::kNoClass ? QVariant() : QVariant(c),
+                                      m_names->value(table->rowid[size_t(i)]), values->value[size_t(i)]}});
+    }
+    // Highest first; equal values in the order the rows were entered.
+    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) {
+        return a.second.score > b.second.score || (a.second.score == b.second.score && a.first < b.first);
+    });
+    std::vector<RankedName> ranked;
+    ranked.reserve(rows.size());
+    for (auto &r : rows)
+        ranked.push_back(std::move(r.second));
+    QStringList out;
+    topStsNamesOf(out, ranked, cls, n, classSuffix);
+    return out;
+}
+
+BandField bandFieldOf(const RptSettings &s, const BandSettings &b)
+{
+    BandField f;
+    f.field = b.field;
+    f.subjects = s.subjects;
+    f.recount = s.calcAgain;
+    f.withCoefficient = s.useDiscount;
+    return f;
+}

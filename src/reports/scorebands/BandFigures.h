@@ -1,0 +1,49 @@
+#pragma once
+
+#include "BandColumns.h"
+
+#include "core/Exam.h"
+#include "reports/framework/StatsData.h"
+
+#include <QStringList>
+#include <QVector>
+#include <memory>
+#include <optional>
+
+// What a score-band report counts: one field of the exam's counted rows
+// (总分 for the total-score report, a subject's column for the single-subject
+// one). With a recount the field is worked out in memory as the sum of the
+// subjects (times their coefficients when asked) and used for every count
+// and name list of the output; the stored totals are never touched.
+struct BandField {
+    QString field = QStringLiteral("总分");
+    QStringList subjects;
+    bool recount = false;
+    bool withCoefficient = false;
+};
+
+class BandCounter {
+public:
+    BandCounter(const Exam &exam, const BandField &field);
+    ~BandCounter();
+    BandCounter(const BandCounter &) = delete;
+    BandCounter &operator=(const BandCounter &) = delete;
+
+    // How many counted students of the class lie in each column.
+    QVector<qint32> counts(int cls, const QVector<BandColumn> &columns) const;
+    // The names behind the n highest distinct values of the class (cls >= 1)
+    // or of the grade less the left-out classes (cls 0; a list whose first
+    // element is not above 0 leaves nothing out), as getTopStsNames gives
+    // them.
+    QStringList topNames(int cls, qint32 n, const QVector<qint16> &leftOut, bool classSuffix) const;
+
+private:
+    Exam m_exam;
+    QString m_field;
+    std::unique_ptr<stats::WorkingField> m_working;
+    mutable std::optional<QHash<qint64, QString>> m_names;
+};
+
+// The sum of the working field over the subjects for every row of the
+// exam, by rowid; a row without any of the scores sums to 0.
+QHash<qint64, std::optional<float>> workingSums(const Exam &exam, const QStringList &subjects, bool withCoefficient);

@@ -1,0 +1,266 @@
+// The canvas layout of the score-band reports.
+#include "BandFigures.h"
+#include "BandReport.h"
+
+#include "core/ExamRows.h"
+#include "core/RankQueries.h"
+#include "core/SchoolRecord.h"
+#include "core/Selections.h"
+#include "db/Globals.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "platform/db/Database.h"
+
+namespace {
+
+CanvasLineStyle lineStyleOf(int style)
+{
+    return style == 1 ? CanvasLineStyle::Solid : style == 3 ? CanvasLineStyle::Dot : CanvasLineStyle::Dash;
+}
+
+// A label dressed like a text box of the dialog; in the table a font above
+// 20 points is drawn at 10.
+void dress(CanvasLabel &l, const RptTextStyle &style, bool inTable)
+{
+    l.Font = style.font;
+    if (inTable && l.Font.Size > 20)
+        l.Font.Size = 10;
+    l.ForeColor = style.color;
+    l.BackStyle = CanvasBackStyle::Transparent;
+}
+
+struct Table {
+    CanvasSection &detail;
+    const RptSettings &s;
+    bool lines;
+
+    CanvasLabel &label(const QString &caption, double left, double top, double width, double height,
+                       const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center,
+                       CanvasVAlign valign = CanvasVAlign::Middle)
+    {
+        CanvasLabel &l = detail.addLabel();
+        l.Caption = caption;
+        l.Left = left;
+        l.Top = top;
+        l.Width = width;
+        l.Height = height;
+        l.Alignment = align;
+        l.VerticalAlignment = valign;
+        dress(l, style, true);
+        return l;
+    }
+    void line(double x1, double y1, double x2, double y2, const QString &name = QString())
+    {
+        if (!lines)
+            return;
+        CanvasLine &l = detail.addLine(name);
+        l.X1 = x1;
+        l.Y1 = y1;
+        l.X2 = x2;
+        l.Y2 = y2;
+        l.LineStyle = lineStyleOf(s.innerLineStyle.style);
+        l.LineColor = s.innerLineStyle.color;
+    }
+};
+
+} // namespace
+
+QString bandTitleText(bool singleSubject, float fullMark)
+{
+    return (singleSubject ? QStringLiteral("分数段人数分布情况(单科满分为:") : QStringLiteral("分数段人数分布情况(总分为:"))
+           + singleText(fullMark) + QStringLiteral("分)");
+}
+
+QString bandPageTag(bool singleSubject, bool style2)
+{
+    if (singleSubject)
+        return QStringLiteral("(表二十五.样式①)共 1 页");
+    return style2 ? QStringLiteral("(表六.样式②)共 1 页") : QStringLiteral("(表六.样式①)共 1 页");
+}
+
+QString bandClassLabel(int cls, bool chinese)
+{
+    return (chinese ? getChineseNum(cls) : QString::number(cls)) + QStringLiteral("班");
+}
+
+void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSettings &b, const Progress &progress)
+{
+    const double PW = s.printWidth, PH = s.printHeight;
+    const double hh = s.headerHeight * TwipsPerCm, hf = s.footerHeight * TwipsPerCm;
+
+    // 1. Page header: title, subtitle, and the date on the subtitle's line.
+    CanvasSection &header = rpt.PageHeader();
+    header.Height = hh;
+    CanvasLabel &title = header.addLabel(QStringLiteral("mainTitle"));
+    title.Alignment = CanvasAlign::Center;
+    title.VerticalAlignment = CanvasVAlign::Middle;
+    title.Left = 100;
+    title.Top = 0;
+    title.Width = PW;
+    title.Height = s.subTitleStyle.text.isEmpty() ? hh : 0.6 * hh;
+    dress(title, s.titleStyle, false);
+    title.Caption = loadSchool().name + s.titleStyle.text;
+
+    CanvasLabel &sub = header.addLabel(QStringLiteral("FuTitle"));
+    sub.Alignment = CanvasAlign::Center;
+    sub.VerticalAlignment = CanvasVAlign::Middle;
+    sub.Left = 100;
+    sub.Top = 0.6 * hh;
+    sub.Width = PW;
+    sub.Height = 0.4 * hh;
+    dress(sub, s.subTitleStyle, false);
+    sub.Caption = s.subTitleStyle.text;
+    if (auto *date = dynamic_cast<CanvasLabel *>(rpt.control(QStringLiteral("fldDate")))) {
+        date->Top = sub.Top;
+        date->Left = sub.Left;
+        date->Width = sub.Width;
+        date->Height = sub.Height;
+        date->Font = sub.Font;
+        date->ForeColor = sub.ForeColor;
+        date->Alignment = CanvasAlign::Right;
+        date->VerticalAlignment = CanvasVAlign::Middle;
+    }
+
+    // 2. Footnote.
+    CanvasSection &footer = rpt.PageFooter();
+    if (s.printFootnote) {
+        CanvasLabel &note = footer.addLabel(QStringLiteral("footernote"));
+        note.Alignment = CanvasAlign::Left;
+        note.VerticalAlignment = CanvasVAlign::Top;
+        note.Left = 100;
+        note.Top = 0;
+        note.Width = PW;
+        note.Height = hf;
+        dress(note, s.footnoteStyle, false);
+        note.Caption = s.footnoteStyle.text;
+    }
+
+    // 3. Page tag: the report is one page.
+    CanvasLabel &tag = (s.pageNoPos == 1 ? footer : header).addLabel(QStringLiteral("Yema"));
+    if (s.pageNoPos == 1) {
+        tag.Top = 0;
+        tag.Height = hf;
+        tag.VerticalAlignment = CanvasVAlign::Top;
+        dress(tag, s.footnoteStyle, false);
+    } else {
+        tag.Top = 0.6 * hh;
+        tag.Height = 0.4 * hh;
+        tag.VerticalAlignment = CanvasVAlign::Middle;
+        dress(tag, s.subTitleStyle, false);
+    }
+    if (s.pageNoAlign >= 0 && s.pageNoAlign <= 2)
+        tag.Alignment = s.pageNoAlign == 0 ? CanvasAlign::Left : s.pageNoAlign == 1 ? CanvasAlign::Center : CanvasAlign::Right;
+    tag.Left = 100;
+    tag.Width = PW;
+    tag.Caption = bandPageTag(b.singleSubject, b.style2);
+
+    // 4. The values counted (a recount is a working value of this output).
+    const Exam exam = s.exam();
+    const BandCounter counter(exam, bandFieldOf(s, b));
+    progress.setValue(2);
+
+    // 5. Measures.
+    const QVector<BandColumn> columns = bandColumns(b.bands, b.tenths);
+    const int C = int(s.classes.size());
+    const int B = int(columns.size());
+    const int X = b.clsX, N = b.gradeX;
+    const double hU = (0.4 * PH - 1680) / C;
+    const double hL = (0.6 * PH - 1680) / C;
+    const double wB = (PW - 1035) / B;
+    const double wX = X > 0 ? (PW - 1035) / X : 0;
+    const double wN = N > 0 ? (PW - 1035) / N : 0;
+    const float F = sumSubMaxs(s.schoolYear, s.gradeName, s.subjects);
+    const double upper = 0.4 * PH;
+
+    // 6. Frame and fixed lines.
+    Table t{rpt.Detail(), s, !s.omitFrameShape};
+    if (t.lines) {
+        CanvasShape &frame = rpt.Detail().addShape(QStringLiteral("ShapeWaiKuang"));
+        frame.Left = 100;
+        frame.Top = 100;
+        frame.Width = PW;
+        frame.Height = PH;
+        frame.LineWeight = s.outerLineStyle.width;
+        frame.LineColor = s.outerLineStyle.color;
+    }
+    t.line(1150, 380, PW + 85, 380, QStringLiteral("lneTop"));
+    t.line(115, 940, PW + 85, 940, QStringLiteral("lneTop2"));
+    t.line(115, upper - 320, PW + 85, upper - 320);
+    t.line(115, upper + 100, PW + 85, upper + 100, QStringLiteral("middleLine"));
+    t.line(115, PH - 1580, PW + 85, PH - 1580, QStringLiteral("bottomLine"));
+    t.line(115, 100, 1150, 940, QStringLiteral("xieLine"));
+    t.line(1135, 110, 1135, PH + 85, QStringLiteral("lneleft"));
+    t.line(472.6, upper + 100, 472.6, PH + 85, QStringLiteral("lneinnerleft"));
+
+    // 7. Fixed captions.
+    const RptTextStyle &head = s.headerStyle;
+    t.label(QStringLiteral("项目"), 100, 100, 1014.3, 280, head, CanvasAlign::Right);
+    t.label(QStringLiteral("班级"), 115, 660, 931.5, 280, head, CanvasAlign::Left);
+    t.label(QStringLiteral("小计"), 100, upper - 740, 1035, 420, head);
+    t.label(QStringLiteral("累计"), 115, upper - 320, 931.5, 420, head);
+    t.label(getVerticalText(QStringLiteral("班级前") + getChineseNum(X) + QStringLiteral("名")), 115, upper + 100,
+            372.6, 0.6 * PH - 1680, head);
+    t.label(getVerticalText(QStringLiteral("年级前") + getChineseNum(N) + QStringLiteral("名")), 115, PH - 1580,
+            372.6, 1680, head, CanvasAlign::Center, CanvasVAlign::Top);
+    t.label(getVerticalText(QStringLiteral("姓名")), 632.5, PH - 1580, 372.6, 1680, head);
+    progress.setValue(5);
+
+    // 8. Row lines and class labels.
+    for (int i = 0; i < C; ++i) {
+        progress.setValue(5 + 10.0 * i / C);
+        const QString name = bandClassLabel(s.classes[i], s.chineseClsName);
+        t.line(115, 940 + (i + 1) * hU, PW + 85, 940 + (i + 1) * hU);
+        t.label(name, 115, 940 + i * hU, 1035, hU, head);
+        t.line(487.6, upper + 100 + (i + 1) * hL, PW + 85, upper + 100 + (i + 1) * hL);
+        t.label(name, 487.6, upper + 100 + i * hL, 683.1, hL, head);
+    }
+
+    // 9. Title cell.
+    t.label(bandTitleText(b.singleSubject, F), 1135, 115, PW - 1035, 280, head);
+
+    // 10. Counts and the class's names.
+    const RptTextStyle &data = s.dataStyle;
+    QVector<qint32> sums(B, 0);
+    for (int i = 0; i < C; ++i) {
+        progress.setValue(15 + 85.0 * i / C);
+        if (i == 0) {
+            for (int j = 0; j < B; ++j)
+                t.label(columns[j].caption, 1135 + j * wB, 380, wB, 560, head);
+            for (int j = 1; j < B; ++j)
+                t.line(1135 + j * wB, 380, 1135 + j * wB, upper + 100);
+            for (int j = 1; j < X; ++j)
+                t.line(1135 + j * wX, upper + 100, 1135 + j * wX, PH - 1580);
+            for (int j = 1; j < N; ++j)
+                t.line(1135 + j * wN, PH - 1580, 1135 + j * wN, PH + 100);
+        }
+        const QVector<qint32> counts = counter.counts(s.classes[i], columns);
+        qint32 running = 0;
+        for (int j = 0; j < B; ++j) {
+            running += counts[j];
+            sums[j] += counts[j];
+            const QString text = b.style2 ? QStringLiteral("%1/%2").arg(counts[j]).arg(running)
+                                          : QString::number(counts[j]);
+            t.label(text, 1135 + j * wB, 940 + i * hU, wB, hU, data);
+        }
+        if (X > 0) {
+            const QStringList names = counter.topNames(s.classes[i], X, s.unselClasses, false);
+            for (int k = 0; k < X; ++k)
+                t.label(names[k], 1135 + k * wX, upper + 100 + i * hL, wX, hL, data);
+        }
+    }
+
+    // 11. Subtotals and running totals.
+    qint32 total = 0;
+    for (int j = 0; j < B; ++j) {
+        total += sums[j];
+        t.label(QString::number(sums[j]), 1135 + j * wB, upper - 740, wB, 420, data);
+        t.label(QString::number(total), 1135 + j * wB, upper - 320, wB, 420, data);
+    }
+
+    // 12. The grade's names.
+    if (N > 0) {
+        const QStringList names = counter.topNames(0, N, s.unselClasses, b.classSuffix);
+        for (int k = 0; k < N; ++k)
+            t.label(names[k], 1135 + k * wN, PH - 1580, wN, 1680, data);
+    }
+    progress.setValue(0);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "BandColumns.h"
+
+#include "platform/ui/Progress.h"
+#include "reports/framework/RptSettings.h"
+
+#include <QString>
+
+class ReportCanvas;
+
+// What a score-band dialog adds to the report settings: the bands, how
+// many names to list, precision, style, and the field the report counts.
+// The total-score report counts 总分 over the ticked subjects; the
+// single-subject report a subject's column, with its own two texts.
+struct BandSettings {
+    BandList bands;
+    bool tenths = false;      // "0.1分"
+    bool style2 = false;      // "样式②": count/running sum
+    bool classSuffix = true;  // "需要班级后缀"
+    int gradeX = 6;           // names of the grade's N highest totals
+    int clsX = 6;             // names of each class's X highest totals
+    QString field = QStringLiteral("总分");
+    bool singleSubject = false;
+};
+
+// What the report counts: the field, recounted in memory over the ticked
+// subjects when "重新计算" is ticked.
+struct BandField;
+BandField bandFieldOf(const RptSettings &settings, const BandSettings &bands);
+
+// The title cell and page tag of the report.
+QString bandTitleText(bool singleSubject, float fullMark);
+QString bandPageTag(bool singleSubject, bool style2);
+// A class as the tables label it: 三班 or 3班.
+QString bandClassLabel(int cls, bool chinese);
+
+// Lays the one-page band report out on the canvas, its page already set
+// up: the band table in the upper 0.4 of the printable height, the name
+// table below. Throws on a database failure.
+void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &settings, const BandSettings &bands,
+                        const Progress &progress);
+
+// Writes the same report as a word-processor document and returns the path
+// written. Throws on failure; nothing is left behind then.
+QString writeFenShuduanWord(const QString &file, const RptSettings &settings, const BandSettings &bands,
+                            const Progress &progress);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "BandReport.h"
+
+#include "reports/framework/ReportDialogFrame.h"
+
+#include <array>
+
+class QCheckBox;
+class QLineEdit;
+class QRadioButton;
+class ShuduanGrid;
+
+// 报表设置(总分分数段分布情况一览表): the total-score band distribution. The
+// frame's dialog with the tab "总分分数段": the bands (equal steps or the
+// band grid over tZFFenShuduan), the numbers of names listed, precision,
+// style and the coefficient choice.
+class frmZongFenRpt : public ReportDialogFrame {
+    Q_OBJECT
+public:
+    explicit frmZongFenRpt(const Exam &mainExam, QWidget *parent = nullptr);
+
+    void iniRptForm() override;
+    void iniRptTitle() override;
+    void lstSubs_Click() override;
+    void cmdClsQianJiming_Click() override;
+    bool checkRptSelection() override;
+    RptSettings readSettings() override;
+    void documentFailed(const AppError &error) override;
+
+    void showSubsMaxs();
+    void txtclsX_Change();
+    void txtGradeX_Change();
+    void optstytle_Click(int index);
+    // The band settings as the outputs read them.
+    BandSettings bandSettings();
+
+    ShuduanGrid *bands;
+    QLineEdit *txtSubsZongFen;
+    QLineEdit *txtGradeX, *txtclsX;
+    QCheckBox *CheckHouzhui, *Checkdiscount;
+    std::array<QRadioButton *, 2> optJingdu;
+    std::array<QRadioButton *, 2> optstytle;
+    QWidget *bandTab;
+
+private:
+    // Shows the box that the check refused, with the focus in it.
+    void focusBandBox(QWidget *box);
+    float subjectsFullMark(const QString &year) const;
+};
+
+// Opens the dialog for the main window's exam (mnu_ZongFenFenbu).
+void registerScoreBandCommands();

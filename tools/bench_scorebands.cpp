@@ -1,0 +1,111 @@
+// Times the total-score band report of the benchmark grade (3,000 students
+// in 60 classes of 50, 9 subjects): all classes, 17 bands, "重新计算"
+// ticked (the total worked out in memory), six names per class and for the
+// grade, from its settings to a PDF file and to a .docx document.
+//
+//   bench_scorebands [--runs N]
+#include "SchoolGenerator.h"
+
+#include "core/RankQueries.h"
+#include "db/CreateDB.h"
+#include "db/Globals.h"
+#include "db/ScoreSchema.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "platform/db/Database.h"
+#include "reports/framework/ReportKinds.h"
+#include "reports/framework/ReportPage.h"
+#include "reports/framework/ReportRun.h"
+#include "reports/scorebands/BandReport.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    int runs = 7;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2)
+        if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, args[i + 1].toInt());
+
+    QTemporaryDir dir;
+    const SchoolPlan plan = benchmarkGrade();
+    const QString path = dir.filePath(QStringLiteral("bench.mdb"));
+    generateSchool(path, plan);
+    gDB.open(path, ScoreSchema::dbPassword());
+
+    RptSettings s;
+    s.schoolYear = CreateDB::yearLabel(plan.today.year());
+    s.semester = plan.exams[0].first;
+    s.examType = plan.exams[0].second;
+    s.gradeName = plan.grades[0];
+    for (int c = 1; c <= plan.classesPerGrade; ++c)
+        s.classes << qint16(c);
+    s.unselClasses = {0};
+    s.subjects = plan.subjects;
+    s.calcAgain = true;
+    s.titleStyle.text = QStringLiteral("总分分数段分布一览表");
+    s.footnoteStyle.text = QStringLiteral("说明:X分以上,指大于等于≥X分。X分以下,指小于<X分。");
+    s.page.kind = 2;
+    gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1"));
+
+    BandSettings b;
+    const float full = sumSubMaxs(s.schoolYear, s.gradeName, s.subjects);
+    b.bands = BandList::ofSteps(full, full - 300, 20); // 17 columns
+
+    auto toPdf = [&](const QString &file) {
+        ReportCanvas &r = rpt();
+        RptSettings run = s;
+        const PrintArea a = computePrintArea(run.page, run.headerHeight, run.footerHeight,
+                                             r.PageHeader().Height + r.PageFooter().Height, 200);
+        run.printWidth = a.printWidth;
+        run.printHeight = a.printHeight;
+        ReportJob job;
+        job.layout = [&b](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildFenShuduanRpt(c, st, b, p); };
+        layoutReport(r, job, run, {});
+        exportReport(r, CanvasFormat::Pdf, file);
+        releaseRpt();
+    };
+    auto toDocx = [&](const QString &file) { writeFenShuduanWord(file, s, b, {}); };
+
+    struct Output {
+        const char *name;
+        std::function<void(const QString &)> make;
+        QString file;
+        std::vector<double> ms;
+    };
+    Output outputs[] = {{"PDF", toPdf, dir.filePath(QStringLiteral("bands.pdf")), {}},
+                        {".docx", toDocx, dir.filePath(QStringLiteral("bands.docx")), {}}};
+    for (int r = 0; r < runs; ++r)
+        for (int k = 0; k < 2; ++k) {
+            Output &o = outputs[(k + r) % 2];
+            // A write before each run: the rows are read again.
+            gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1 WHERE rowid=1"));
+            QElapsedTimer t;
+            t.start();
+            o.make(o.file);
+            o.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    std::printf("%d classes, %lld subjects, 17 bands, recount, top 6:\n", plan.classesPerGrade,
+                qlonglong(s.subjects.size()));
+    for (const Output &o : outputs)
+        std::printf("  %-6s min %7.1f ms, median %7.1f ms (%lld bytes)\n", o.name,
+                    *std::min_element(o.ms.begin(), o.ms.end()), median(o.ms), qlonglong(QFileInfo(o.file).size()));
+    return 0;
+}
