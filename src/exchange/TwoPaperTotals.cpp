@@ -108,9 +108,12 @@ QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
         subjects.push_back({name, *absr.field(name), *hsr.field(name)});
     }
     QStringList student;
+    std::vector<FieldDef> studentDefs; // in tHSR
     for (const char *f : kStudentFields)
-        if (absr.field(QString::fromLatin1(f)) && hsr.field(QString::fromLatin1(f)))
+        if (absr.field(QString::fromLatin1(f)) && hsr.field(QString::fromLatin1(f))) {
             student << QString::fromLatin1(f);
+            studentDefs.push_back(*hsr.field(QString::fromLatin1(f)));
+        }
 
     const ExamRows scope(exam);
     // The score rows of the exam by student, the first of each.
@@ -134,13 +137,16 @@ QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
                      + QStringLiteral(" ORDER BY rowid"),
                  scope.params);
 
+    // Every value is checked against its field here: the engine's own checks
+    // of the wide rows would make it copy every page a statement touches.
+    UncheckedWrites unchecked(gDB);
     RowWriter absrWriter(QStringLiteral("tABSR")), hsrWriter(QStringLiteral("tHSR"));
     const QStringList examFields{QStringLiteral("Year"), QStringLiteral("XueQi"), QStringLiteral("TestT"),
                                  QStringLiteral("Grade")};
     const QVariantList examValues{exam.year, exam.xueqi, exam.testt, int(exam.gcode)};
     const int firstStudent = 2 + 3 * int(subjects.size());
     int withoutId = 0;
-    QSet<QString> tooLong;
+    QSet<QString> tooLong, refusedFields;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         progress.setValue(100.0 * double(i) / double(rows.size()));
         QVariantList &row = rows[i];
@@ -189,6 +195,10 @@ QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
         for (int f = 0; f < student.size(); ++f) {
             if (row[firstStudent + f].isNull())
                 continue;
+            if (!fieldAccepts(studentDefs[size_t(f)], row[firstStudent + f])) {
+                refusedFields << student[f];
+                continue;
+            }
             fields << student[f];
             values << row[firstStudent + f];
         }
@@ -203,6 +213,8 @@ QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
         notes << QStringLiteral("AB卷成绩表中有%1行没有学生ID，没有写入成绩表。").arg(withoutId);
     for (const QString &s : tooLong)
         notes << QStringLiteral("科目“%1”有两卷之和超过了成绩列的长度，这些成绩没有写入。").arg(s);
+    for (const QString &f : refusedFields)
+        notes << QStringLiteral("AB卷成绩表中有“%1”的值不能写入成绩表，这些值没有写入。").arg(f);
     progress.setValue(100);
     return notes;
 }

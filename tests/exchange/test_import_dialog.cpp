@@ -366,6 +366,7 @@ TEST_F(DialogTest, TheImportByRoomRunsFromTheEntryWindowAndStaysOpen)
     installStartupHooks({{}, [] { return true; }, [&] { ++windows; }});
     ui.files = {rooms};
     QStringList presets;
+    QString noneWritten;
     bool openAfterImport = false;
     whileModal({[](QWidget *p) {
                     auto *picker = qobject_cast<frmlstSheet *>(p);
@@ -379,11 +380,20 @@ TEST_F(DialogTest, TheImportByRoomRunsFromTheEntryWindowAndStaysOpen)
                             << d->cmbNj->currentText();
                     d->CmdImport_Click();
                     openAfterImport = d->isVisible();
+                    // Once more, after the room has moved: no seat matches.
+                    const QString report = ui.last();
+                    gDB.exec(u("UPDATE tHSR SET KS=7"));
+                    d->CmdImport_Click();
+                    noneWritten = ui.last();
+                    ui.messages.pop_back();
+                    ASSERT_EQ(ui.last(), report);
+                    gDB.exec(u("UPDATE tHSR SET KS=3"));
                     d->cmdQuit_Click();
                 }},
                [&] { frmScoreInputByKS::importHook(w); });
     installStartupHooks({});
     EXPECT_EQ(presets, (QStringList{year, xueqi, testt, grade}));
+    EXPECT_TRUE(noneWritten.startsWith(u("没有导入任何成绩："))) << noneWritten.toStdString();
     EXPECT_TRUE(openAfterImport);
     EXPECT_EQ(windows, 0); // 返回 closes the dialog only
     EXPECT_TRUE(ui.last().startsWith(u("成绩数据导入成功！谢谢!"))) << ui.last().toStdString();

@@ -245,6 +245,16 @@ TEST_F(TwoGradeTest, EachRowGoesToItsOwnGradeAndBadRowsAreListed)
     EXPECT_EQ(snapshot(), once);
 }
 
+TEST_F(TwoGradeTest, AFailureMidwayLeavesEveryTableAsItWas)
+{
+    const Snapshot before = snapshot();
+    gDB.exec(u("CREATE TRIGGER refuse BEFORE INSERT ON tXNCN WHEN NEW.StName='周九' "
+               "BEGIN SELECT RAISE(ABORT,'不接受这一行'); END"));
+    EXPECT_THROW(import(), DbError);
+    gDB.exec(u("DROP TRIGGER refuse"));
+    EXPECT_EQ(snapshot(), before);
+}
+
 // --------------------------------------------------------------------- by room
 
 struct ByRoomTest : LayoutTest {
