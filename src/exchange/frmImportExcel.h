@@ -72,8 +72,6 @@ public:
     // Takes each text that is not empty as the choice of its combo box.
     void presetExam(const QString &year, const QString &xueqi, const QString &testt, const QString &grade);
 
-    const ImportDialogSettings &settings() const { return m_settings; }
-
 protected:
     frmImportExcel(ImportDialogSettings settings, QWidget *parent);
     void closeEvent(QCloseEvent *event) override;
