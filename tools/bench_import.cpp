@@ -7,7 +7,9 @@
 // runs, with the reading and checking of the sheet timed on its own,
 // alternately with the imports, and each import's time as a multiple of it
 // (the median of the runs' ratios, so that a slow moment of the machine
-// counts once).
+// counts once). Then the other three imports of the same grade, each from
+// two workbooks of other scores in turn: two papers (with the totals into
+// the score rows), two grades sharing rooms, and by room and seat.
 #include "GradeWorkbook.h"
 #include "SchoolGenerator.h"
 
@@ -140,6 +142,30 @@ int main(int argc, char *argv[])
     again.printRatio("  the same workbook again", read);
     newExam.printRatio("  a new exam", read);
     newStudents.printRatio("  students new to the roll", read);
+
+    // The other layouts, each into the exam whose rows are all there.
+    auto timeLayout = [&](const char *what, GradeFile kind, const ImportLayout &layout,
+                          const std::function<void(const QString &)> &import) {
+        const QString files[2] = {
+            writeGradeWorkbook(dir.filePath(QStringLiteral("a.xlsx")), year, grade, plan.subjects, 7, kind),
+            writeGradeWorkbook(dir.filePath(QStringLiteral("b.xlsx")), year, grade, plan.subjects, 8, kind)};
+        storeSubjectMapping(WorkbookReader::open(files[0]), QStringLiteral("成绩"), layout);
+        import(files[1]); // the rows of the layout's tables are there
+        Timing t;
+        for (int r = 0; r < runs; ++r)
+            t.time([&] { import(files[r % 2]); });
+        t.print(what);
+    };
+    timeLayout("two papers, with the totals into the score rows", GradeFile::TwoPapers, twoPaperLayout(),
+               [&](const QString &f) { importABScoresFromExcel(midterm, f, QStringLiteral("成绩"), 5000); });
+    timeLayout("two grades sharing rooms", GradeFile::TwoGrades, twoGradeLayout(), [&](const QString &f) {
+        importTwoNjScoresFromExcel(year, xueqi, QStringLiteral("期中考"), f, QStringLiteral("成绩"), 5000);
+    });
+    // Rooms and seats as the entry by room gives them: class and number.
+    gDB.exec(QStringLiteral("UPDATE tHSR SET KS=cls, KSNum=num WHERE TestT='期中考'"));
+    timeLayout("by room and seat", GradeFile::ByRoom, byRoomLayout(),
+               [&](const QString &f) { importScoresByKSNum(midterm, f, QStringLiteral("成绩"), 5000); });
+
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak memory: %.1f MiB\n", usage.ru_maxrss / 1024.0);

@@ -7,20 +7,32 @@
 #include <QString>
 #include <QStringList>
 
+// The layouts of blank score files: plain, two papers, two grades sharing rooms.
+enum class ScoreFileKind { Plain, TwoPapers, TwoGrades };
+
 // Every subject of tsubs, hidden ones included, in table order.
 QStringList blankFileSubjects();
 
-// The caption row: the eight student captions, then one column per subject
-// (twoPapers: two per subject, subject & "1" and subject & "2", side by side).
-QStringList blankFileCaptions(const QStringList &subjects, bool twoPapers);
+// The caption row: the eight student captions (two grades: "年级" in C),
+// then one column per subject (two papers: two per subject, subject & "1"
+// and subject & "2", side by side).
+QStringList blankFileCaptions(const QStringList &subjects, ScoreFileKind kind);
+inline QStringList blankFileCaptions(const QStringList &subjects, bool twoPapers)
+{
+    return blankFileCaptions(subjects, twoPapers ? ScoreFileKind::TwoPapers : ScoreFileKind::Plain);
+}
 
 // Writes a new sheet holding the caption row into the workbook at path (a
 // new workbook, or one more sheet of an existing .xlsx whose other sheets
 // stay as they are; see WorkbookWriter for .xls and other names). Returns
 // the path written; the empty text, with nothing written, when tsubs has
 // no subject. Failures throw WorkbookError or DbError.
-QString writeBlankScoreFile(const QString &path, bool twoPapers);
+QString writeBlankScoreFile(const QString &path, ScoreFileKind kind);
 
-// The description texts of frmExcelDataFormat and frmExcelDataFormatAB,
-// lines ended by CR LF.
-QString excelDataFormatText(bool twoPapers);
+// The description texts of frmExcelDataFormat, frmExcelDataFormatAB and
+// frmExcelDataFormatDNJ, lines ended by CR LF.
+QString excelDataFormatText(ScoreFileKind kind);
+inline QString excelDataFormatText(bool twoPapers)
+{
+    return excelDataFormatText(twoPapers ? ScoreFileKind::TwoPapers : ScoreFileKind::Plain);
+}

@@ -11,12 +11,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-DataFormatDialog::DataFormatDialog(bool twoPapers, QWidget *parent) : QDialog(parent), m_twoPapers(twoPapers)
+DataFormatDialog::DataFormatDialog(ScoreFileKind kind, QWidget *parent) : QDialog(parent), m_kind(kind)
 {
     Frame1 = new QGroupBox(QStringLiteral("Excel成绩文件的格式说明"), this);
     txttips = new QPlainTextEdit(Frame1);
     txttips->setReadOnly(true);
-    QString text = excelDataFormatText(twoPapers);
+    QString text = excelDataFormatText(kind);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
@@ -30,7 +30,7 @@ DataFormatDialog::DataFormatDialog(bool twoPapers, QWidget *parent) : QDialog(pa
     txttips->setMinimumSize(widest + 40, fm.lineSpacing() * int(text.count(QLatin1Char('\n')) + 1) + 24);
     txttips->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txttips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Pic = new SampleSheetPicture(twoPapers, this);
+    Pic = new SampleSheetPicture(kind, this);
     CmdCreate = new QPushButton(QStringLiteral("生成"), this);
     CmdCreate->setToolTip(QStringLiteral("生成一个空白Excel成绩文件"));
     cmdQuit = new QPushButton(QStringLiteral("返回"), this);
@@ -52,14 +52,22 @@ DataFormatDialog::DataFormatDialog(bool twoPapers, QWidget *parent) : QDialog(pa
 
 void DataFormatDialog::CmdCreate_Click()
 {
-    const QString path = askBlankFileName(m_twoPapers ? QStringLiteral("空白Excel成绩文件(AB卷)")
-                                                      : QStringLiteral("空白Excel成绩文件"));
+    const QString proposed[] = {QStringLiteral("空白Excel成绩文件"), QStringLiteral("空白Excel成绩文件(AB卷)"),
+                                QStringLiteral("双年级考场合并空白Excel成绩文件")};
+    const QString path = askBlankFileName(proposed[int(m_kind)]);
     if (path.isEmpty())
         return;
-    if (m_twoPapers)
-        createBlankExcelAB(path);
-    else
+    switch (m_kind) {
+    case ScoreFileKind::Plain:
         createBlankExcel(path);
+        break;
+    case ScoreFileKind::TwoPapers:
+        createBlankExcelAB(path);
+        break;
+    case ScoreFileKind::TwoGrades:
+        createBlankExcelTwoNj(path);
+        break;
+    }
 }
 
 void DataFormatDialog::cmdQuit_Click()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BlankScoreFiles.h"
+
 #include <QDialog>
 
 class QGroupBox;
@@ -7,8 +9,9 @@ class QPlainTextEdit;
 class QPushButton;
 class SampleSheetPicture;
 
-// The frame of the two format descriptions of score files: the layout in
-// words, a picture of a sample sheet, and a button that writes a blank file.
+// The frame of the format descriptions of score files (plain, two papers,
+// two grades): the layout in words, a picture of a sample sheet, and a
+// button that writes a blank file.
 class DataFormatDialog : public QDialog {
     Q_OBJECT
 public:
@@ -23,8 +26,8 @@ public:
     void cmdQuit_Click();
 
 protected:
-    DataFormatDialog(bool twoPapers, QWidget *parent);
+    DataFormatDialog(ScoreFileKind kind, QWidget *parent);
 
 private:
-    bool m_twoPapers;
+    ScoreFileKind m_kind;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BlankScoreFiles.h"
+
 #include <QStringList>
 #include <QWidget>
 #include <vector>
@@ -9,12 +11,14 @@
 class SampleSheetPicture : public QWidget {
     Q_OBJECT
 public:
-    // twoPapers: the two-paper layout (676 x 269, seven rows); otherwise the
-    // plain one (639 x 310, nine rows).
-    explicit SampleSheetPicture(bool twoPapers, QWidget *parent = nullptr);
+    // The plain layout (639 x 310, nine rows), the two-paper one (676 x 269,
+    // seven rows) or that of two grades sharing rooms (505 x 307, eleven
+    // rows of both grades and two lines of notes below them).
+    explicit SampleSheetPicture(ScoreFileKind kind, QWidget *parent = nullptr);
 
     const QStringList &captions() const { return m_captions; }
     const std::vector<QStringList> &rows() const { return m_rows; }
+    const QStringList &notes() const { return m_notes; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -22,4 +26,5 @@ protected:
 private:
     QStringList m_captions;
     std::vector<QStringList> m_rows;
+    QStringList m_notes;
 };

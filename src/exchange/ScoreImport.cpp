@@ -2,6 +2,7 @@
 #include "ExchangeError.h"
 #include "ScoreFileLayout.h"
 #include "ScoreSheetReader.h"
+#include "TwoPaperTotals.h"
 #include "core/SubjectColumns.h"
 
 #include "core/ExamKey.h"
@@ -13,6 +14,8 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <bitset>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -20,9 +23,10 @@
 
 namespace {
 
-qint64 keyOf(qint64 cls, qint64 num)
+// A student's place: grade code, class and number (by room: room and seat).
+qint64 keyOf(qint64 grade, qint64 cls, qint64 num)
 {
-    return (cls << 32) | quint32(num);
+    return (grade << 48) | ((cls & 0xFFFF) << 32) | quint32(num);
 }
 
 // The name by which the engine's row key of a table is reached: a column
@@ -120,15 +124,17 @@ const char *const kFieldNames[kFieldCount] = {"ID",     "Year",   "XueQi", "Test
 constexpr int kStudentFieldCount = Stfrom - StCode + 1;
 
 // Which fields a row writes, by position.
-using Mask = quint64;
-static_assert(kFieldCount + ScoreFile::kCaptionCount <= 64, "a subject past the mask");
-constexpr Mask bit(int field)
+using Mask = std::bitset<kFieldCount + kMaxScoreColumns>;
+Mask bit(int field)
 {
-    return Mask(1) << field;
+    return Mask().set(size_t(field));
 }
-constexpr Mask bits(int first, int last)
+Mask bits(int first, int last)
 {
-    return ((Mask(1) << (last - first + 1)) - 1) << first;
+    Mask m;
+    for (int f = first; f <= last; ++f)
+        m.set(size_t(f));
+    return m;
 }
 
 // Writes rows of one table, each with the fields it has values for. A
@@ -201,12 +207,11 @@ private:
 
     // f(field, parameter number) for each field of mask, in order.
     template <typename F>
-    static void forEachField(Mask mask, F f)
+    static void forEachField(const Mask &mask, F f)
     {
         int at = 1;
-        for (int i = 0; mask; ++i, mask >>= 1)
-            if (mask & 1)
-                f(i, at++);
+        for (size_t i = mask._Find_first(); i < mask.size(); i = mask._Find_next(i))
+            f(int(i), at++);
     }
 
     // Binds from parameter 1 on; gives the next parameter's number.
@@ -232,17 +237,18 @@ private:
     std::unordered_map<Mask, std::unique_ptr<Statement>> m_statements[2]; // insert, update
 };
 
-// The first row (by row key) of each class and number among the rows that
-// a query gives (row key, class, number, then what take() keeps).
+// The first row (by row key) of each class and number among the rows of
+// one grade that a query gives (row key, class, number, then what take()
+// keeps).
 template <typename Entry, typename Take>
-void loadFirstRows(QHash<qint64, Entry> &rows, const QString &sql, const QVariantList &params, Take take)
+void loadFirstRows(QHash<qint64, Entry> &rows, qint64 grade, const QString &sql, const QVariantList &params, Take take)
 {
     Statement st(gDB, sql);
     st.bindAll(params);
     while (st.step()) {
         if (st.isNull(1) || st.isNull(2))
             continue;
-        const qint64 key = keyOf(st.value(1).toLongLong(), st.value(2).toLongLong());
+        const qint64 key = keyOf(grade, st.value(1).toLongLong(), st.value(2).toLongLong());
         const qint64 rowid = st.value(0).toLongLong();
         if (const auto it = rows.constFind(key); it != rows.cend() && it->rowid < rowid)
             continue;
@@ -281,58 +287,43 @@ QStringList fieldNames(const ScoreSheet &sheet)
 
 class ScoreWriter {
 public:
-    ScoreWriter(const Exam &exam, const ScoreSheet &sheet)
-        : m_sheet(sheet), m_stu(QStringLiteral("tStu"), QString(), {QStringLiteral("StName")}),
+    ScoreWriter(const ImportLayout &layout, const Exam &exam, const ScoreSheet &sheet)
+        : m_layout(layout), m_sheet(sheet), m_stu(QStringLiteral("tStu"), QString(), {QStringLiteral("StName")}),
           m_rollTable(QStringLiteral("tXNCN"), rowKeyOf(QStringLiteral("tXNCN")), fieldNames(sheet)),
-          m_hsrTable(QStringLiteral("tHSR"), rowKeyOf(QStringLiteral("tHSR")), fieldNames(sheet)),
-          m_absrTable(QStringLiteral("tABSR"), rowKeyOf(QStringLiteral("tABSR")), fieldNames(sheet)),
+          m_hsrTable(QStringLiteral("tHSR"), layout.writesHsr ? rowKeyOf(QStringLiteral("tHSR")) : QString(),
+                     fieldNames(sheet)),
+          m_absrTable(QStringLiteral("tABSR"), layout.writesAbsr ? rowKeyOf(QStringLiteral("tABSR")) : QString(),
+                      fieldNames(sheet)),
           m_values(kFieldCount + sheet.columns.size())
     {
-        // The score rows. The look-up ignores letter case: whether the
-        // exam's fields hold these very texts is asked as well.
-        const QVariantList key{exam.year, exam.xueqi, exam.testt, int(exam.gcode)};
-        for (auto [table, rows] : {std::pair{&m_hsrTable, &m_hsr}, std::pair{&m_absrTable, &m_absr}})
-            loadFirstRows(*rows,
-                          QStringLiteral("SELECT %1,[cls],[num],[ID],typeof([cls])='integer' AND typeof([num])='integer',"
-                                         "[Year]=?1 COLLATE BINARY AND [XueQi]=?2 COLLATE BINARY "
-                                         "AND [TestT]=?3 COLLATE BINARY AND typeof([Grade])='integer' "
-                                         "FROM %2 WHERE [Year]=?1 AND [XueQi]=?2 AND [TestT]=?3 AND [Grade]=?4")
-                              .arg(table->rowKey(), quoteName(table->name())),
-                          key, [](const Statement &st, ScoreRow &row) {
-                              row.id = Value::read(st, 3);
-                              row.keyAsStored = st.value(4).toInt() == 1;
-                              row.examAsStored = st.value(5).toInt() == 1;
-                          });
-        // The roll. The student fields go only into new score rows.
-        loadFirstRows(m_roll,
-                      QStringLiteral("SELECT %1,[Cls],[Num],[ID],[StCode],[zkh],[StSex],[LiKe],[stfrom] FROM [tXNCN] "
-                                     "WHERE [Year]=? AND [Grade]=?")
-                          .arg(m_rollTable.rowKey()),
-                      {exam.year, int(exam.gcode)}, [this](const Statement &st, RollRow &row) {
-                          row.id = st.value(3).toLongLong();
-                          const qint64 key = keyOf(st.value(1).toLongLong(), st.value(2).toLongLong());
-                          if (m_hsr.contains(key) && m_absr.contains(key))
-                              return;
-                          row.student.reserve(kStudentFieldCount);
-                          for (int i = 0; i < kStudentFieldCount; ++i)
-                              row.student.push_back(Value::read(st, 4 + i));
-                      });
+        // The grades of the rows: the exam's, or each row's own.
+        QSet<qint64> grades;
+        if (layout.gradePerRow()) {
+            for (const ScoreSheetRow &r : sheet.rows)
+                grades.insert(r.grade);
+        } else {
+            grades.insert(exam.gcode);
+        }
+        for (const qint64 grade : grades)
+            load(exam, grade);
         for (std::size_t i = 0; i < sheet.columns.size(); ++i) {
-            if (sheet.columns[i].inHsr)
+            if (sheet.columns[i].inHsr && layout.writesHsr)
                 m_hsrSubjects |= bit(kFieldCount + int(i));
-            if (sheet.columns[i].inAbsr)
+            if (sheet.columns[i].inAbsr && layout.writesAbsr)
                 m_absrSubjects |= bit(kFieldCount + int(i));
         }
         m_values[Year] = Value::of(exam.year);
         m_values[XueQi] = Value::of(exam.xueqi);
         m_values[TestT] = Value::of(exam.testt);
-        m_values[Grade] = Value::of(qint64(exam.gcode));
+        m_examGrade = exam.gcode;
     }
 
     // False when the row cannot be written (told in report).
     bool write(const ScoreSheetRow &r, ImportResult &report)
     {
-        const qint64 key = keyOf(r.cls, r.num);
+        const qint64 grade = m_layout.gradePerRow() ? r.grade : m_examGrade;
+        const qint64 key = keyOf(grade, r.cls, r.num);
+        m_values[Grade] = Value::of(grade);
         qint64 id = 0;
         const auto rollAt = m_roll.find(key);
         RollRow *roll = rollAt == m_roll.end() ? nullptr : &*rollAt;
@@ -374,7 +365,7 @@ public:
             // Not read when both score rows are there.
             for (size_t i = 0; i < roll->student.size(); ++i) {
                 Value &stored = roll->student[i];
-                if (givenMask & bit(StCode + int(i)))
+                if (givenMask.test(size_t(StCode + int(i))))
                     stored = given[i];
                 student[i] = stored;
                 if (!stored.isNull())
@@ -396,12 +387,55 @@ public:
                 scores |= bit(kFieldCount + int(i));
             }
         }
-        writeScoreRow(m_hsrTable, m_hsr, key, scores & m_hsrSubjects, given, givenMask, student, studentMask);
-        writeScoreRow(m_absrTable, m_absr, key, scores & m_absrSubjects, given, givenMask, student, studentMask);
+        // The registration code of a layout without it is never written.
+        if (m_layout.stCodeCol <= 0)
+            studentMask &= ~bit(StCode);
+        if (m_layout.writesHsr)
+            writeScoreRow(m_hsrTable, m_hsr, key, scores & m_hsrSubjects, given, givenMask, student, studentMask);
+        if (m_layout.writesAbsr)
+            writeScoreRow(m_absrTable, m_absr, key, scores & m_absrSubjects, given, givenMask, student, studentMask);
         return true;
     }
 
 private:
+    // The exam's score rows and the roll of one grade.
+    void load(const Exam &exam, qint64 grade)
+    {
+        // The score rows. The look-up ignores letter case: whether the
+        // exam's fields hold these very texts is asked as well.
+        const QVariantList key{exam.year, exam.xueqi, exam.testt, grade};
+        for (auto [table, rows, written] : {std::tuple{&m_hsrTable, &m_hsr, m_layout.writesHsr},
+                                            std::tuple{&m_absrTable, &m_absr, m_layout.writesAbsr}}) {
+            if (!written)
+                continue;
+            loadFirstRows(*rows, grade,
+                          QStringLiteral("SELECT %1,[cls],[num],[ID],typeof([cls])='integer' AND typeof([num])='integer',"
+                                         "[Year]=?1 COLLATE BINARY AND [XueQi]=?2 COLLATE BINARY "
+                                         "AND [TestT]=?3 COLLATE BINARY AND typeof([Grade])='integer' "
+                                         "FROM %2 WHERE [Year]=?1 AND [XueQi]=?2 AND [TestT]=?3 AND [Grade]=?4")
+                              .arg(table->rowKey(), quoteName(table->name())),
+                          key, [](const Statement &st, ScoreRow &row) {
+                              row.id = Value::read(st, 3);
+                              row.keyAsStored = st.value(4).toInt() == 1;
+                              row.examAsStored = st.value(5).toInt() == 1;
+                          });
+        }
+        // The roll. The student fields go only into new score rows.
+        loadFirstRows(m_roll, grade,
+                      QStringLiteral("SELECT %1,[Cls],[Num],[ID],[StCode],[zkh],[StSex],[LiKe],[stfrom] FROM [tXNCN] "
+                                     "WHERE [Year]=? AND [Grade]=?")
+                          .arg(m_rollTable.rowKey()),
+                      {exam.year, grade}, [this, grade](const Statement &st, RollRow &row) {
+                          row.id = st.value(3).toLongLong();
+                          const qint64 key = keyOf(grade, st.value(1).toLongLong(), st.value(2).toLongLong());
+                          if ((!m_layout.writesHsr || m_hsr.contains(key)) && (!m_layout.writesAbsr || m_absr.contains(key)))
+                              return;
+                          row.student.reserve(kStudentFieldCount);
+                          for (int i = 0; i < kStudentFieldCount; ++i)
+                              row.student.push_back(Value::read(st, 4 + i));
+                      });
+    }
+
     void setStudentFields(const Value (&v)[kStudentFieldCount])
     {
         for (int i = 0; i < kStudentFieldCount; ++i)
@@ -434,7 +468,9 @@ private:
         }
     }
 
+    const ImportLayout &m_layout;
     const ScoreSheet &m_sheet;
+    qint64 m_examGrade = 0;
     TableWriter m_stu, m_rollTable, m_hsrTable, m_absrTable;
     QHash<qint64, RollRow> m_roll;
     QHash<qint64, ScoreRow> m_hsr, m_absr;
@@ -442,37 +478,110 @@ private:
     std::vector<Value> m_values; // the fields of the row being written, by position
 };
 
+// By room and seat: each row's scores into the exam's score row that holds
+// its room (KS) and seat (KSNum); nothing else is written.
+class RoomWriter {
+public:
+    RoomWriter(const Exam &exam, const ScoreSheet &sheet)
+        : m_sheet(sheet), m_table(QStringLiteral("tHSR"), rowKeyOf(QStringLiteral("tHSR")), fieldNames(sheet)),
+          m_values(kFieldCount + sheet.columns.size())
+    {
+        const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
+        if (!hsr.field(QStringLiteral("KS")) || !hsr.field(QStringLiteral("KSNum")))
+            throw ExchangeError(QStringLiteral("请您先升级数据库!菜单[系统]->[数据恢复]->[升级]便可!"));
+        // Rooms and seats are compared as numbers; of two rows at one seat
+        // the first receives the scores.
+        Statement st(gDB, QStringLiteral("SELECT %1,[KS],[KSNum] FROM [tHSR] WHERE [Year]=? AND [XueQi]=? AND [TestT]=? "
+                                         "AND [Grade]=? AND [KS] IS NOT NULL AND [KSNum] IS NOT NULL ORDER BY %1")
+                              .arg(m_table.rowKey()));
+        st.bindAll({exam.year, exam.xueqi, exam.testt, int(exam.gcode)});
+        while (st.step()) {
+            const double room = st.value(1).toDouble(), seat = st.value(2).toDouble();
+            if (room != std::trunc(room) || seat != std::trunc(seat))
+                continue;
+            const qint64 key = keyOf(0, qint64(room), qint64(seat));
+            if (!m_rows.contains(key))
+                m_rows.insert(key, st.value(0).toLongLong());
+        }
+        for (std::size_t i = 0; i < sheet.columns.size(); ++i)
+            if (sheet.columns[i].inHsr)
+                m_subjects |= bit(kFieldCount + int(i));
+    }
+
+    bool write(const ScoreSheetRow &r, ImportResult &report)
+    {
+        const auto found = m_rows.constFind(keyOf(0, r.cls, r.num));
+        if (found == m_rows.constEnd()) {
+            report.refused.push_back({r.row, 0, QStringLiteral("考场%1座位号%2没有对应的学生（没有这个座位的成绩记录）")
+                                                    .arg(r.cls)
+                                                    .arg(r.num)});
+            return false;
+        }
+        Mask scores = 0;
+        for (std::size_t i = 0; i < m_sheet.columns.size(); ++i) {
+            if (const std::optional<QString> &score = r.scores[i]) {
+                m_values[kFieldCount + i] = score->isNull() ? Value() : Value::of(*score);
+                scores |= bit(kFieldCount + int(i));
+            }
+        }
+        if ((scores & m_subjects).any())
+            m_table.update(*found, scores & m_subjects, m_values);
+        return true;
+    }
+
+private:
+    const ScoreSheet &m_sheet;
+    TableWriter m_table;
+    QHash<qint64, qint64> m_rows; // room and seat -> row key
+    Mask m_subjects = 0;
+    std::vector<Value> m_values;
+};
+
 // The import without a transaction of its own: each caller opens the one
 // it runs in.
-ImportResult importRows(Exam exam,
-                        const QString &path, const QString &sheetName, int lastRow, const Progress &progress,
-                        const RefusedSubjects &refused = {})
+ImportResult importRows(const ImportLayout &layout, Exam exam, const WorkbookReader &book, const QString &sheetName,
+                        int lastRow, const Progress &progress, const RefusedSubjects &refused = {})
 {
     if (const QString why = examChoiceProblem(exam.year, exam.xueqi, exam.testt); !why.isEmpty())
         throw ExchangeError(why);
     // The score tables keep the grade code in a byte.
-    if (exam.gcode <= 0 || exam.gcode > 255)
+    if (!layout.gradePerRow() && (exam.gcode <= 0 || exam.gcode > 255))
         throw ExchangeError(QStringLiteral("数据库中没有年级“%1”，成绩没有导入。").arg(exam.grade));
 
-    const WorkbookReader book = WorkbookReader::open(path);
     if (!book.hasSheet(sheetName))
-        throw ExchangeError(QStringLiteral("Excel文件“%1”中没有工作表“%2”。").arg(path, sheetName));
+        throw ExchangeError(QStringLiteral("Excel文件“%1”中没有工作表“%2”。").arg(book.path(), sheetName));
     progress.setVisible(true);
     progress.setValue(0);
-    const ScoreSheet sheet = readScoreSheet(book.sheet(sheetName), lastRow, refused);
+    const ScoreSheet sheet = readScoreSheet(book.sheet(sheetName), lastRow, refused, layout);
 
     ImportResult result = sheet.report;
-    // Every value has been checked against its field above and by the
-    // reader. The engine's own checks of the wide score rows would make it
-    // copy every page that a statement touches, which triples the time.
-    UncheckedWrites unchecked(gDB);
-    ScoreWriter writer(exam, sheet);
-    const double rows = std::max<double>(1, sheet.rows.size());
-    int done = 0;
-    for (const ScoreSheetRow &r : sheet.rows) {
-        if (writer.write(r, result))
-            ++result.rowsImported;
-        progress.setValue(float(++done * 100.0 / rows));
+    // The rows fill the bar, or its first half when the totals follow.
+    const double share = layout.paperTotals ? 50 : 100;
+    {
+        // Every value has been checked against its field above and by the
+        // reader. The engine's own checks of the wide score rows would make
+        // it copy every page that a statement touches, which triples the time.
+        UncheckedWrites unchecked(gDB);
+        const double rows = std::max<double>(1, sheet.rows.size());
+        int done = 0;
+        auto each = [&](auto &writer) {
+            for (const ScoreSheetRow &r : sheet.rows) {
+                if (writer.write(r, result))
+                    ++result.rowsImported;
+                progress.setValue(float(++done * share / rows));
+            }
+        };
+        if (layout.byRoom()) {
+            RoomWriter writer(exam, sheet);
+            each(writer);
+        } else {
+            ScoreWriter writer(layout, exam, sheet);
+            each(writer);
+        }
+    }
+    if (layout.paperTotals) {
+        const Progress second{{}, [&](double v) { progress.setValue(50 + v / 2); }};
+        result.notes << syncAbToThsr(exam, second);
     }
     std::stable_sort(result.refused.begin(), result.refused.end(),
                      [](const ImportProblem &a, const ImportProblem &b) { return a.row < b.row; });
@@ -514,8 +623,9 @@ bool isNewSubject(const QString &name, KnownColumns &columns)
 ImportResult importScoresFromExcel(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
                                    const Progress &progress)
 {
+    const WorkbookReader book = WorkbookReader::open(path);
     Transaction t(gDB);
-    ImportResult result = importRows(exam, path, sheet, lastRow, progress);
+    ImportResult result = importRows(plainScoreLayout(), exam, book, sheet, lastRow, progress);
     t.commit();
     return result;
 }
@@ -555,13 +665,31 @@ QStringList mappedSubjects()
     return subjects;
 }
 
-ImportResult importScoreWorkbook(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
-                                 const Progress &progress)
+ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const QString &path, const QString &sheet,
+                            int lastRow, const Progress &progress)
 {
     // Nothing, not even a subject's columns, for an exam no window can show.
     QString y = exam.year, x = exam.xueqi, e = exam.testt;
     if (const QString why = examChoiceProblem(y, x, e); !why.isEmpty())
         throw ExchangeError(why);
+    const WorkbookReader book = WorkbookReader::open(path);
+    if (!book.hasSheet(sheet))
+        throw ExchangeError(QStringLiteral("Excel文件“%1”中没有工作表“%2”。").arg(path, sheet));
+    // The subjects that get their columns: those of the mapping, or those
+    // whose papers the two-paper captions are. By room adds none.
+    QStringList subjects;
+    if (layout.captions == CaptionMeaning::Paper)
+        subjects = paperSubjectsOf(book.sheet(sheet));
+    else if (!layout.byRoom())
+        subjects = mappedSubjects();
+    struct Target {
+        const char *table;
+        bool level, paper;
+    };
+    std::vector<Target> targets{{"tHSR", false, false}, {"tHSRex", true, false}};
+    if (layout.writesAbsr)
+        targets.insert(targets.end(), {{"tABSR", false, true}, {"tte", false, false}});
+
     // The columns belong to the import: a failed import takes them back.
     Transaction t(gDB);
     QStringList problems;
@@ -569,7 +697,7 @@ ImportResult importScoreWorkbook(const Exam &exam, const QString &path, const QS
     KnownColumns columns;
     // One subject after the other, so that each new name is checked against
     // the subjects that the captions before it have added.
-    for (const QString &subject : mappedSubjects()) {
+    for (const QString &subject : subjects) {
         const QString name = subject.trimmed();
         if (name.isEmpty() || refused.contains(name.toLower()))
             continue;
@@ -580,18 +708,47 @@ ImportResult importScoreWorkbook(const Exam &exam, const QString &path, const QS
             }
         }
         // A table that has the subject's column gets nothing from it.
-        for (const auto &[table, level, paper] : {std::tuple{"tHSR", false, false}, {"tHSRex", true, false},
-                                                  {"tABSR", false, true}, {"tte", false, false}}) {
-            const QString t = QString::fromLatin1(table);
-            if (columns.has(t, name))
+        for (const Target &target : targets) {
+            const QString table = QString::fromLatin1(target.table);
+            if (columns.has(table, name))
                 continue;
-            problems << addSubFields({name}, t, level, paper);
-            columns.changed(t);
+            problems << addSubFields({name}, table, target.level, target.paper);
+            columns.changed(table);
+        }
+        // A subject that has its score column gets any paper it lacks.
+        if (layout.captions == CaptionMeaning::Paper) {
+            problems << addPaperFields({name + QLatin1Char('1'), name + QLatin1Char('2')}, QStringLiteral("tABSR"));
+            columns.changed(QStringLiteral("tABSR"));
         }
     }
     problems.removeDuplicates();
-    ImportResult result = importRows(Exam{y, x, e, exam.grade, exam.gcode}, path, sheet, lastRow, progress, refused);
+    ImportResult result = importRows(layout, Exam{y, x, e, exam.grade, exam.gcode}, book, sheet, lastRow, progress, refused);
     t.commit();
     result.notes = problems + result.notes;
     return result;
+}
+
+ImportResult importScoreWorkbook(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
+                                 const Progress &progress)
+{
+    return importWorkbook(plainScoreLayout(), exam, path, sheet, lastRow, progress);
+}
+
+ImportResult importABScoresFromExcel(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
+                                     const Progress &progress)
+{
+    return importWorkbook(twoPaperLayout(), exam, path, sheet, lastRow, progress);
+}
+
+ImportResult importTwoNjScoresFromExcel(const QString &year, const QString &xueqi, const QString &testt,
+                                        const QString &path, const QString &sheet, int lastRow,
+                                        const Progress &progress)
+{
+    return importWorkbook(twoGradeLayout(), Exam{year, xueqi, testt, QString(), 0}, path, sheet, lastRow, progress);
+}
+
+ImportResult importScoresByKSNum(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
+                                 const Progress &progress)
+{
+    return importWorkbook(byRoomLayout(), exam, path, sheet, lastRow, progress);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
-// The score import: one plain score workbook into the rows of one exam.
+// The score imports: one score workbook into the rows of one exam, on one
+// road whose steps a layout (ImportLayout) adjusts.
 
+#include "ImportLayout.h"
 #include "core/Exam.h"
 #include "platform/workbook/ImportResult.h"
 
@@ -37,6 +39,33 @@ ImportResult importScoresFromExcel(const Exam &exam, const QString &path, const 
 // one gets no columns and its captions are told in the notes with the
 // reason, as are subjects that could not get columns.
 ImportResult importScoreWorkbook(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
+                                 const Progress &progress = {});
+
+// The import button of any import dialog: the same for the layout. The
+// subjects that get columns are those of the mapping (two grades: in tHSR
+// and tHSRex only), or those whose papers the captions of a two-paper
+// sheet are (with any paper column a subject lacks); by room adds none.
+ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const QString &path, const QString &sheet,
+                            int lastRow, const Progress &progress = {});
+
+// The two-paper import: students and their tABSR rows as the plain import
+// writes them, each caption from I on into the tABSR column it names; then,
+// in the same transaction, syncAbToThsr over the exam. Rows fill the first
+// half of the progress, the totals the second.
+ImportResult importABScoresFromExcel(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
+                                     const Progress &progress = {});
+
+// Two grades sharing rooms: each row's grade from the name in column C; the
+// student found by grade, class and number; the roll and tHSR written,
+// never StCode or tABSR.
+ImportResult importTwoNjScoresFromExcel(const QString &year, const QString &xueqi, const QString &testt,
+                                        const QString &path, const QString &sheet, int lastRow,
+                                        const Progress &progress = {});
+
+// By room and seat: each row's scores into the exam and grade's score row
+// whose KS and KSNum are the leading numbers of A and B; rows whose room or
+// seat is blank or matches no score row are listed.
+ImportResult importScoresByKSNum(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
                                  const Progress &progress = {});
 
 // The system subjects of the mapping rows, in row order.

@@ -1,6 +1,7 @@
 #include "ScoreSheetReader.h"
 #include "ScoreFileLayout.h"
 
+#include "core/ScoreText.h"
 #include "core/Subjects.h"
 #include "core/TextRoutines.h"
 #include "db/Globals.h"
@@ -9,7 +10,9 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <tuple>
 
 using namespace ScoreFile;
 
@@ -53,16 +56,43 @@ bool keyNumber(const Cell &cell, const QString &what, qint64 max, qint64 &value,
     return true;
 }
 
+// A room or seat cell: the leading number of its text ("03" and "3号" are
+// 3), or why there is none.
+bool placeNumber(const Cell &cell, const QString &what, qint64 &value, QString &why)
+{
+    if (cell.isUncalculated()) {
+        why = QStringLiteral("%1的%2").arg(what, kNoResult);
+        return false;
+    }
+    if (cell.isEmpty() || cell.text().trimmed().isEmpty()) {
+        why = QStringLiteral("%1为空").arg(what);
+        return false;
+    }
+    const double v = cell.isNumber() ? cell.number() : scoreValue(cell.text());
+    if (cell.isError() || !std::isfinite(v) || v != std::trunc(v) || v < 0 || v > 2147483647.0) {
+        why = QStringLiteral("%1“%2”不是整数").arg(what, cell.text());
+        return false;
+    }
+    value = qint64(v);
+    return true;
+}
+
 class RowReader {
 public:
-    RowReader(const Sheet &sheet, const std::vector<ScoreColumn> &columns, ImportResult &report)
-        : m_sheet(sheet), m_columns(columns), m_report(report)
+    RowReader(const Sheet &sheet, const ImportLayout &layout, const std::vector<ScoreColumn> &columns,
+              ImportResult &report)
+        : m_sheet(sheet), m_layout(layout), m_columns(columns), m_report(report)
     {
+        if (layout.gradePerRow())
+            for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Grade],[Gcode] FROM [tGrade] ORDER BY rowid")))
+                if (const QString name = r.value(0).toString().trimmed().toCaseFolded(); !m_grades.contains(name))
+                    m_grades.insert(name, r.value(1).toLongLong());
     }
 
     bool hasAnyValue(int row) const
     {
-        for (int col = kCls; col <= kFrom; ++col)
+        const int lastFixed = m_layout.studentColumns ? kFrom : kNum;
+        for (int col = kCls; col <= lastFixed; ++col)
             if (!m_sheet.cell(row, col).isEmpty())
                 return true;
         for (const ScoreColumn &c : m_columns)
@@ -75,6 +105,17 @@ public:
     bool read(int row, ScoreSheetRow &out)
     {
         out.row = row;
+        if (m_layout.byRoom()) {
+            qint64 room = 0, seat = 0;
+            QString why;
+            if (!placeNumber(m_sheet.cell(row, kCls), QStringLiteral("考场（A列）"), room, why)
+                || !placeNumber(m_sheet.cell(row, kNum), QStringLiteral("座位号（B列）"), seat, why))
+                return refuse(row, why + QStringLiteral("，无法确定是哪一个学生"));
+            out.cls = qint32(room);
+            out.num = qint32(seat);
+            readScores(row, out);
+            return true;
+        }
         const Cell name = m_sheet.cell(row, kName);
         if (name.isUncalculated())
             return refuse(row, QStringLiteral("姓名（E列）的") + kNoResult);
@@ -86,6 +127,8 @@ public:
             return refuse(row, QStringLiteral("姓名“%1”超过%2个字符").arg(name.text(), QString::number(kNameSize)));
         out.name = name.text();
 
+        if (m_layout.gradePerRow() && !readGrade(row, out))
+            return false;
         qint64 cls = 0, num = 0;
         QString why;
         if (!keyNumber(m_sheet.cell(row, kCls), QStringLiteral("班级（A列）"), kMaxCls, cls, why)
@@ -95,17 +138,15 @@ public:
         out.cls = qint32(cls);
         out.num = qint32(num);
 
-        out.stCode = text(row, kStCode, QStringLiteral("学籍号"), kCodeSize);
+        if (m_layout.stCodeCol > 0)
+            out.stCode = text(row, m_layout.stCodeCol, QStringLiteral("学籍号"), kCodeSize);
         out.zkh = text(row, kZkh, QStringLiteral("准考号"), kCodeSize);
         out.stfrom = text(row, kFrom, QStringLiteral("类别来源"), kCodeSize);
         if (const auto sex = text(row, kSex, QStringLiteral("性别"), std::numeric_limits<int>::max()))
             out.sex = sexOf(*sex);
         if (const auto stream = text(row, kStream, QStringLiteral("文理科"), std::numeric_limits<int>::max()))
             out.like = likeOf(*stream);
-
-        out.scores.reserve(m_columns.size());
-        for (const ScoreColumn &c : m_columns)
-            out.scores.push_back(score(row, c));
+        readScores(row, out);
         return true;
     }
 
@@ -162,23 +203,121 @@ private:
         return value;
     }
 
+    void readScores(int row, ScoreSheetRow &out)
+    {
+        out.scores.reserve(m_columns.size());
+        for (const ScoreColumn &c : m_columns)
+            out.scores.push_back(score(row, c));
+    }
+
+    // The grade that the row's grade cell names; a blank or unknown one
+    // would store the student where no window shows it.
+    bool readGrade(int row, ScoreSheetRow &out)
+    {
+        const Cell cell = m_sheet.cell(row, m_layout.gradeCol);
+        const QString where = QStringLiteral("年级（%1列）").arg(columnName(m_layout.gradeCol));
+        if (cell.isUncalculated())
+            return refuse(row, where + QStringLiteral("的") + kNoResult);
+        const QString name = cell.text().trimmed();
+        if (cell.isEmpty() || name.isEmpty())
+            return refuse(row, where + QStringLiteral("为空，无法确定是哪一个学生"));
+        const auto it = m_grades.constFind(name.toCaseFolded());
+        if (it == m_grades.constEnd())
+            return refuse(row, QStringLiteral("年级“%1”不是系统中的年级").arg(name));
+        // The score tables keep the grade code in a byte.
+        if (*it <= 0 || *it > 255)
+            return refuse(row, QStringLiteral("年级“%1”的编号%2超出范围").arg(name).arg(*it));
+        out.grade = qint32(*it);
+        return true;
+    }
+
     const Sheet &m_sheet;
+    const ImportLayout &m_layout;
     const std::vector<ScoreColumn> &m_columns;
     ImportResult &m_report;
+    QHash<QString, qint64> m_grades; // case-folded name -> code
 };
 
 } // namespace
 
-std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, const RefusedSubjects &refused)
+namespace {
+
+// Lower-case names of the subjects of tsubs.
+QSet<QString> registeredSubjects()
+{
+    QSet<QString> registered;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs]")))
+        registered.insert(r.value(0).toString().trimmed().toLower());
+    return registered;
+}
+
+QString paperSubjectOf(const QString &caption, const QSet<QString> &registered, QString *why)
+{
+    const QString name = caption.trimmed();
+    if (registered.contains(name.toLower()))
+        return QString(); // the subject's score column
+    const QString subject = name.chopped(name.isEmpty() ? 0 : 1).trimmed();
+    const bool paper = name.endsWith(QLatin1Char('1')) || name.endsWith(QLatin1Char('2'));
+    if (!paper || subject.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("不是科目的第一卷（科目名加1）、第二卷（科目名加2）或科目的成绩");
+        return QString();
+    }
+    if (!registered.contains(subject.toLower())) {
+        if (const QString problem = subjectNameProblem(subject); !problem.isEmpty()) {
+            if (why)
+                *why = QStringLiteral("“%1”不能作为科目（%2）").arg(subject, problem);
+            return QString();
+        }
+    }
+    return subject;
+}
+
+// Captions of row 1 after the last caption column that the layout reads.
+void tellCaptionsBeyond(const Sheet &sheet, int lastCol, QStringList &notes)
+{
+    QStringList beyond;
+    for (int col = lastCol + 1; col <= sheet.colCount(); ++col)
+        if (const QString caption = sheet.cell(1, col).text(); !caption.trimmed().isEmpty())
+            beyond << columnLabel(col) + QStringLiteral("“") + caption + QStringLiteral("”");
+    if (!beyond.isEmpty())
+        notes << QStringLiteral("科目列只读到%1列为止，%2没有导入。")
+                     .arg(columnName(lastCol), beyond.join(QStringLiteral("、")));
+}
+
+} // namespace
+
+QString paperSubjectOf(const QString &caption, QString *why)
+{
+    return paperSubjectOf(caption, registeredSubjects(), why);
+}
+
+QStringList paperSubjectsOf(const Sheet &sheet)
+{
+    const QSet<QString> registered = registeredSubjects();
+    QStringList subjects;
+    for (int col = ScoreFile::kFirstSubject; col <= sheet.colCount(); ++col) {
+        const Cell cell = sheet.cell(1, col);
+        if (cell.isUncalculated())
+            continue;
+        const QString subject = paperSubjectOf(cell.text(), registered, nullptr);
+        if (!subject.isEmpty() && !subjects.contains(subject, Qt::CaseInsensitive))
+            subjects << subject;
+    }
+    return subjects;
+}
+
+std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, const RefusedSubjects &refused,
+                                        const ImportLayout &layout)
 {
     std::vector<ScoreColumn> columns;
     QHash<QString, int> bySubject; // lower-case subject -> index in columns
     const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
     const TableDef absr = gDB.tableDef(QStringLiteral("tABSR"));
-    QSet<QString> registered; // lower-case names of tsubs
-    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs]")))
-        registered.insert(r.value(0).toString().trimmed().toLower());
-    for (int col = kFirstSubject; col <= kLastCaption; ++col) {
+    const QSet<QString> registered = registeredSubjects();
+    const bool papers = layout.captions == CaptionMeaning::Paper;
+    const int lastCol = layout.lastCaptionIn(sheet.colCount());
+    for (int col = layout.firstCaption; col <= lastCol; ++col) {
         const Cell captionCell = sheet.cell(1, col);
         if (captionCell.isUncalculated()) {
             notes << QStringLiteral("%1的列标题是没有计算结果的公式，这一列没有导入。").arg(columnLabel(col));
@@ -187,66 +326,91 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
         const QString caption = captionCell.text();
         if (caption.isEmpty())
             continue;
+        if (int(columns.size()) == kMaxScoreColumns) {
+            notes << QStringLiteral("一次最多导入%1个成绩列，%2及以后的列没有导入。").arg(kMaxScoreColumns).arg(columnLabel(col));
+            break;
+        }
         const QString where = columnLabel(col) + QStringLiteral("“") + caption + QStringLiteral("”");
         QString subject;
-        try {
-            subject = getSysSubOfExcelSub(caption).trimmed();
-        } catch (const DbError &e) {
-            // A mapping row whose system subject was emptied: the column is
-            // listed below as having no system subject.
-            logPassed(e, "subject mapping not read");
-        }
-        if (subject.isEmpty()) {
-            notes << QStringLiteral("%1没有对应的系统科目，这一列没有导入。").arg(where);
-            continue;
-        }
-        if (const auto it = refused.constFind(subject.toLower()); it != refused.constEnd()) {
-            notes << QStringLiteral("%1对应的新科目“%2”不能增加（%3），这一列没有导入。").arg(where, subject, *it);
-            continue;
-        }
-        // A subject of tsubs owns its column; any other name must be one
-        // that could be a subject (not 总分, not a student field).
-        const QString why = registered.contains(subject.toLower()) ? QString() : subjectNameProblem(subject);
-        if (!why.isEmpty()) {
-            notes << QStringLiteral("%1对应的“%2”不能作为科目（%3），这一列没有导入。").arg(where, subject, why);
-            continue;
+        if (papers) {
+            // The caption names its column of tABSR.
+            QString why;
+            const QString paperOf = paperSubjectOf(caption, registered, &why);
+            if (!why.isEmpty()) {
+                notes << QStringLiteral("%1%2，这一列没有导入。").arg(where, why);
+                continue;
+            }
+            if (const auto it = refused.constFind(paperOf.toLower()); !paperOf.isEmpty() && it != refused.constEnd()) {
+                notes << QStringLiteral("%1对应的新科目“%2”不能增加（%3），这一列没有导入。").arg(where, paperOf, *it);
+                continue;
+            }
+            subject = caption.trimmed();
+        } else {
+            try {
+                subject = getSysSubOfExcelSub(caption).trimmed();
+            } catch (const DbError &e) {
+                // A mapping row whose system subject was emptied: the column is
+                // listed below as having no system subject.
+                logPassed(e, "subject mapping not read");
+            }
+            if (subject.isEmpty()) {
+                notes << QStringLiteral("%1没有对应的系统科目，这一列没有导入。").arg(where);
+                continue;
+            }
+            if (const auto it = refused.constFind(subject.toLower()); it != refused.constEnd()) {
+                notes << QStringLiteral("%1对应的新科目“%2”不能增加（%3），这一列没有导入。").arg(where, subject, *it);
+                continue;
+            }
+            // A subject of tsubs owns its column; any other name must be one
+            // that could be a subject (not 总分, not a student field).
+            const QString why = registered.contains(subject.toLower()) ? QString() : subjectNameProblem(subject);
+            if (!why.isEmpty()) {
+                notes << QStringLiteral("%1对应的“%2”不能作为科目（%3），这一列没有导入。").arg(where, subject, why);
+                continue;
+            }
         }
         ScoreColumn c{col, caption, subject};
         c.size = std::numeric_limits<int>::max();
-        for (auto [def, in] : {std::pair{&hsr, &c.inHsr}, std::pair{&absr, &c.inAbsr}}) {
+        for (auto [def, in, written] :
+             {std::tuple{&hsr, &c.inHsr, layout.writesHsr}, std::tuple{&absr, &c.inAbsr, layout.writesAbsr}}) {
             // Scores go into text columns only.
-            const FieldDef *f = def->field(subject);
+            const FieldDef *f = written ? def->field(subject) : nullptr;
             *in = f && (f->type == FieldType::Text || f->type == FieldType::Memo);
             if (*in && f->type == FieldType::Text && f->size > 0)
                 c.size = std::min(c.size, f->size);
         }
         if (!c.inHsr && !c.inAbsr) {
-            notes << QStringLiteral("成绩表中没有科目“%1”，%2没有导入。").arg(subject, where);
+            notes << QStringLiteral("成绩表中没有%1“%2”，%3没有导入。")
+                         .arg(papers ? QStringLiteral("字段") : QStringLiteral("科目"), subject, where);
             continue;
         }
-        if (!c.inHsr)
-            notes << QStringLiteral("成绩表tHSR中没有科目“%1”，%2只导入到AB卷成绩表。").arg(subject, where);
-        if (!c.inAbsr)
-            notes << QStringLiteral("AB卷成绩表tABSR中没有科目“%1”，%2只导入到成绩表。").arg(subject, where);
+        if (layout.writesHsr && layout.writesAbsr) {
+            if (!c.inHsr)
+                notes << QStringLiteral("成绩表tHSR中没有科目“%1”，%2只导入到AB卷成绩表。").arg(subject, where);
+            if (!c.inAbsr)
+                notes << QStringLiteral("AB卷成绩表tABSR中没有科目“%1”，%2只导入到成绩表。").arg(subject, where);
+        }
         const QString key = subject.toLower();
         if (const auto it = bySubject.constFind(key); it != bySubject.constEnd()) {
             ScoreColumn &earlier = columns[*it];
-            notes << QStringLiteral("%1和%2都对应科目“%3”，只导入右边的%4。")
-                         .arg(columnLabel(earlier.col), columnLabel(col), subject, columnLabel(col));
+            notes << QStringLiteral("%1和%2都对应%3“%4”，只导入右边的%5。")
+                         .arg(columnLabel(earlier.col), columnLabel(col),
+                              papers ? QStringLiteral("字段") : QStringLiteral("科目"), subject, columnLabel(col));
             earlier = c;
             continue;
         }
         bySubject.insert(key, int(columns.size()));
         columns.push_back(c);
     }
+    tellCaptionsBeyond(sheet, lastCol, notes);
     return columns;
 }
 
-ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects &refused)
+ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects &refused, const ImportLayout &layout)
 {
     ScoreSheet out;
-    out.columns = scoreColumnsOf(sheet, out.report.notes, refused);
-    RowReader reader(sheet, out.columns, out.report);
+    out.columns = scoreColumnsOf(sheet, out.report.notes, refused, layout);
+    RowReader reader(sheet, layout, out.columns, out.report);
     QHash<qint64, int> firstRowOf; // class and number -> sheet row
     // Rows past the sheet's last value are empty: no need to visit them.
     const int end = std::min(lastRow, sheet.rowCount());
@@ -256,10 +420,14 @@ ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects
         ScoreSheetRow r;
         if (!reader.read(row, r))
             continue;
-        const qint64 key = (qint64(r.cls) << 32) | quint32(r.num);
+        const qint64 key = (qint64(r.grade) << 48) | (qint64(r.cls) << 32) | quint32(r.num);
         if (const auto it = firstRowOf.constFind(key); it != firstRowOf.constEnd()) {
-            out.report.refused.push_back(
-                {row, 0, QStringLiteral("班级%1、编号%2与第%3行相同，同一个学生不能导入两次").arg(r.cls).arg(r.num).arg(*it)});
+            const QString same = layout.byRoom()
+                                     ? QStringLiteral("考场%1、座位号%2与第%3行相同，同一个座位不能导入两次")
+                                     : layout.gradePerRow()
+                                           ? QStringLiteral("年级、班级%1、编号%2与第%3行相同，同一个学生不能导入两次")
+                                           : QStringLiteral("班级%1、编号%2与第%3行相同，同一个学生不能导入两次");
+            out.report.refused.push_back({row, 0, same.arg(r.cls).arg(r.num).arg(*it)});
             continue;
         }
         firstRowOf.insert(key, row);

@@ -1,7 +1,8 @@
 #pragma once
 
-// Reading and checking a plain score sheet before anything is written.
+// Reading and checking a score sheet before anything is written.
 
+#include "ImportLayout.h"
 #include "platform/workbook/ImportResult.h"
 
 #include "platform/workbook/Sheet.h"
@@ -12,11 +13,15 @@
 #include <optional>
 #include <vector>
 
+// The most subject columns one import reads (a two-paper sheet may have
+// many); the columns after them are told.
+constexpr int kMaxScoreColumns = 240;
+
 // A subject column that the import reads.
 struct ScoreColumn {
     int col = 0;
     QString caption;
-    QString subject;    // the system subject of the caption
+    QString subject;    // the system subject of the caption; of a paper caption, the tABSR column
     bool inHsr = false; // tHSR has the subject's column
     bool inAbsr = false;
     int size = 10;      // the most characters both columns hold
@@ -26,8 +31,9 @@ struct ScoreColumn {
 // A field that holds no value is not written.
 struct ScoreSheetRow {
     int row = 0;
-    qint32 cls = 0;
-    qint32 num = 0;
+    qint32 grade = 0; // the row's grade code, when the file names grades
+    qint32 cls = 0;   // by room: the room
+    qint32 num = 0;   // by room: the seat
     QString name;
     std::optional<QString> stCode, zkh, sex, stfrom;
     std::optional<bool> like;
@@ -46,18 +52,33 @@ struct ScoreSheet {
 // reason: their columns are left out and told.
 using RefusedSubjects = QHash<QString, QString>;
 
-// The subject columns of the sheet: those from I to AC whose caption the
-// subject mapping (tSubsRelation) maps to a subject that has a score column.
-// Captions are read where they stand, so a column without a caption between
-// two subjects loses neither; when two captions map to one subject the
-// right-hand column is read. Columns left out are told in notes.
-std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, const RefusedSubjects &refused = {});
+// The subject columns of the sheet: those in the layout's caption columns
+// whose caption the subject mapping (tSubsRelation) maps to a subject with
+// a score column in a table the layout writes (two papers: whose caption
+// is a paper or a score column of tABSR, paperSubjectOf). Captions are read
+// where they stand, so a column without a caption between two subjects
+// loses neither; when two captions map to one subject the right-hand
+// column is read. Columns left out, and captions after the layout's last
+// caption column, are told in notes.
+std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, const RefusedSubjects &refused = {},
+                                        const ImportLayout &layout = plainScoreLayout());
+
+// The subject whose paper a two-paper caption is (语文1, 语文2 -> 语文):
+// a subject of tsubs or a name that can become one. Empty for any other
+// caption (备注, 物理3, 总分1); why says why, unless the caption is the
+// score column of a subject of tsubs (语文), which is no paper but is read.
+QString paperSubjectOf(const QString &caption, QString *why = nullptr);
+// The subjects of the paper captions of the sheet, from I on, once each.
+QStringList paperSubjectsOf(const Sheet &sheet);
 
 // Rows 2 to lastRow. A row without any value is passed over; a row without
 // a name, or whose class or number is blank, not a whole number or a
 // formula without a result, or that repeats the class and number of an
-// earlier row, is refused; a value that a field cannot hold, an error value
-// and a formula without a result are left out of their row, so that the
-// stored value stays. All of it is told in report; rows with data past
-// lastRow in report.unread.
-ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects &refused = {});
+// earlier row, is refused (with grades: whose grade is blank or unknown;
+// by room: whose room or seat is blank or not a whole number, and no name
+// is read); a value that a field cannot hold, an error value and a formula
+// without a result are left out of their row, so that the stored value
+// stays. All of it is told in report; rows with data past lastRow in
+// report.unread.
+ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects &refused = {},
+                          const ImportLayout &layout = plainScoreLayout());

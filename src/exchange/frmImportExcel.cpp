@@ -75,9 +75,29 @@ void tryStep(F &&step)
 
 } // namespace
 
-frmImportExcel::frmImportExcel(QWidget *parent) : QDialog(parent)
+namespace {
+
+ImportDialogSettings plainSettings()
 {
-    setWindowTitle(QStringLiteral("导入Excel数据"));
+    ImportDialogSettings s;
+    s.caption = QStringLiteral("导入Excel数据");
+    s.layout = &plainScoreLayout();
+    s.tips = [](QWidget *parent) {
+        frmExcelDataFormat format(parent);
+        format.exec();
+    };
+    s.successText = QStringLiteral("成绩数据导入成功,强烈建议您重新启动该程序以便生效！谢谢!");
+    return s;
+}
+
+} // namespace
+
+frmImportExcel::frmImportExcel(QWidget *parent) : frmImportExcel(plainSettings(), parent) {}
+
+frmImportExcel::frmImportExcel(ImportDialogSettings settings, QWidget *parent)
+    : QDialog(parent), m_settings(std::move(settings))
+{
+    setWindowTitle(m_settings.caption);
     txtLoadFile = labelBox(QStringLiteral("外部文件"), this);
     txtFiletips = shownBox(this);
     Text2 = labelBox(QStringLiteral("工作表"), this);
@@ -106,6 +126,8 @@ frmImportExcel::frmImportExcel(QWidget *parent) : QDialog(parent)
     CmdImport = new QPushButton(QStringLiteral("导入"), this);
     cmdTips = new QPushButton(QStringLiteral("说明"), this);
     cmdQuit = new QPushButton(QStringLiteral("返回"), this);
+    cmdTips->setVisible(bool(m_settings.tips));
+    cmbNj->setVisible(m_settings.gradeChoice);
     // Enter ends typing in a box; it must not start the import or the restart.
     for (QPushButton *b : {CmdImport, cmdTips, cmdQuit})
         b->setAutoDefault(false);
@@ -160,25 +182,35 @@ void frmImportExcel::iniImportForm()
     tryStep([&] { iniCmbYear(year); });
     tryStep([&] { iniCmbXueqi(xueqi); });
     tryStep([&] { iniCmbTestt(testt); });
-    tryStep([&] { iniCmbGrade(grade); });
+    if (m_settings.gradeChoice)
+        tryStep([&] { iniCmbGrade(grade); });
     // The filler chooses no grade; a combo box picks its first item itself.
     cmbNj->setCurrentIndex(-1);
-    if (const QString y = mainSelectorText(&frmmain::CmbYear); !y.isEmpty())
-        year.setText(y);
-    if (const QString x = mainSelectorText(&frmmain::CmbXueqi); !x.isEmpty())
-        xueqi.setText(x);
-    // Scores from a file are most often those of the class division.
-    testt.setText(QStringLiteral("分班成绩"));
-    if (const QString g = mainSelectorText(&frmmain::cmbgrade); !g.isEmpty())
-        grade.setText(g);
+    // Scores from a file are most often those of the class division. The
+    // dialog by room takes its exam from the window that opens it.
+    if (m_settings.fromMainWindow)
+        presetExam(mainSelectorText(&frmmain::CmbYear), mainSelectorText(&frmmain::CmbXueqi),
+                   QStringLiteral("分班成绩"),
+                   m_settings.gradeChoice ? mainSelectorText(&frmmain::cmbgrade) : QString());
     showImportTips();
     iniSubsRelationGrid();
     tryStep([&] { bindSubsRelation(); });
 }
 
+void frmImportExcel::presetExam(const QString &year, const QString &xueqi, const QString &testt, const QString &grade)
+{
+    ComboBoxAdapter boxes[] = {ComboBoxAdapter(CmbXL), ComboBoxAdapter(CmbXueqi), ComboBoxAdapter(CmbTestt),
+                               ComboBoxAdapter(cmbNj)};
+    const QString texts[] = {year, xueqi, testt, grade};
+    for (int i = 0; i < 4; ++i)
+        if (!texts[i].isEmpty())
+            boxes[i].setText(texts[i]);
+}
+
 void frmImportExcel::showImportTips()
 {
-    txtTips->setText(CmbXL->currentText() + CmbXueqi->currentText() + cmbNj->currentText() + CmbTestt->currentText());
+    txtTips->setText(CmbXL->currentText() + CmbXueqi->currentText()
+                     + (m_settings.gradeChoice ? cmbNj->currentText() : QString()) + CmbTestt->currentText());
 }
 
 void frmImportExcel::iniSubsRelationGrid()
@@ -192,6 +224,8 @@ void frmImportExcel::iniSubsRelationGrid()
     sys.caption = QStringLiteral("系统内的科目");
     sys.dataField = QStringLiteral("SysSubs");
     sys.width = 180;
+    // Two-paper captions name their columns themselves: shown, not edited.
+    sys.locked = !m_settings.mappingEditable;
     GridColumn imported;
     imported.caption = QStringLiteral("是否导入");
     imported.dataField = QStringLiteral("blnImport");
@@ -233,8 +267,8 @@ int frmImportExcel::lastRow() const
 
 void frmImportExcel::cmdTips_Click()
 {
-    frmExcelDataFormat format(this);
-    format.exec();
+    if (m_settings.tips)
+        m_settings.tips(this);
 }
 
 void frmImportExcel::CmdImport_Click()
@@ -244,7 +278,7 @@ void frmImportExcel::CmdImport_Click()
         msgInfo(QStringLiteral("请指定考试类型"));
         return;
     }
-    if (cmbNj->currentText().isEmpty()) {
+    if (m_settings.gradeChoice && cmbNj->currentText().isEmpty()) {
         msgInfo(QStringLiteral("请指定要导到哪一年级!"));
         return;
     }
@@ -262,16 +296,18 @@ void frmImportExcel::CmdImport_Click()
     // A mapping typed into the grid counts only once it is stored.
     if (!grid->commit())
         return;
-    // The main window's grid lets go of the score rows whose tables change.
-    if (frmmain *window = frmmain::instance())
+    // The main window's grid lets go of the score rows whose tables change;
+    // by room no column changes and the program goes on without a restart.
+    if (frmmain *window = frmmain::instance(); window && m_settings.restartOnReturn)
         window->releaseGrid();
     Pro->setVisible(true);
     const Progress progress{[this](bool v) { Pro->setVisible(v); }, [this](double v) { Pro->setValue(int(v)); }};
     QString failure;
     ImportResult result;
     try {
-        result = importScoreWorkbook(Exam::of(year, xueqi, testt, cmbNj->currentText()), txtPath->text(),
-                                     txtSheet->text(), last, progress);
+        const Exam exam = m_settings.gradeChoice ? Exam::of(year, xueqi, testt, cmbNj->currentText())
+                                                 : Exam{year, xueqi, testt, QString(), 0};
+        result = importWorkbook(*m_settings.layout, exam, txtPath->text(), txtSheet->text(), last, progress);
     } catch (const AppError &e) {
         failure = e.message();
     }
@@ -283,9 +319,11 @@ void frmImportExcel::CmdImport_Click()
     }
     // What was not read comes first, before any word of success.
     const QString omissions = importOmissionsText(result);
-    const QString heading = result.wroteNothing()
-                                ? QStringLiteral("Excel文件中没有可以导入的成绩数据。")
-                                : QStringLiteral("成绩数据导入成功,强烈建议您重新启动该程序以便生效！谢谢!");
+    const QString heading =
+        !result.wroteNothing() ? m_settings.successText
+        : m_settings.layout->byRoom()
+            ? QStringLiteral("没有导入任何成绩：Excel文件中没有与本次考试成绩记录的考场、座位号对应的行。")
+            : QStringLiteral("Excel文件中没有可以导入的成绩数据。");
     const QString report = importReportText(result, 30, false);
     msgInfo((omissions.isEmpty() ? QString() : omissions + QStringLiteral("\n\n")) + heading +
             QStringLiteral("\n\n") + report);
@@ -297,7 +335,8 @@ void frmImportExcel::cmdQuit_Click()
     grid->close();
     accept();
     // Unloads the main window and runs the start-up again.
-    restartProgram();
+    if (m_settings.restartOnReturn)
+        restartProgram();
 }
 
 void frmImportExcel::closeEvent(QCloseEvent *event)

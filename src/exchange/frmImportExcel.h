@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
+struct ImportLayout;
 class BoundGrid;
 class QComboBox;
 class QGroupBox;
@@ -10,8 +12,21 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 
-// The import dialog of plain score files: the exam that receives the
-// scores, the last row to read, the subject mapping, and the import.
+// What sets one import dialog of the frame apart from the others.
+struct ImportDialogSettings {
+    QString caption;
+    const ImportLayout *layout = nullptr;
+    bool gradeChoice = true;             // two grades: each row names its grade
+    std::function<void(QWidget *)> tips; // the 说明 button; none when empty
+    bool mappingEditable = true;         // two papers: the captions are the columns
+    bool fromMainWindow = true;          // the presets: the main window's exam, else the opener's
+    bool restartOnReturn = true;         // by room: 返回 only closes the dialog
+    QString successText;
+};
+
+// The frame of the import dialogs: the exam that receives the scores, the
+// last row to read, the subject mapping, and the import. This class is the
+// dialog of plain score files; the others pass their settings.
 // The opener fills txtPath, txtFiletips, txtSheet and txtSheetTips.
 class frmImportExcel : public QDialog {
     Q_OBJECT
@@ -54,9 +69,14 @@ public:
     // otherwise 1000.
     int lastRow() const;
 
+    // Takes each text that is not empty as the choice of its combo box.
+    void presetExam(const QString &year, const QString &xueqi, const QString &testt, const QString &grade);
+
 protected:
+    frmImportExcel(ImportDialogSettings settings, QWidget *parent);
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    ImportDialogSettings m_settings;
     bool m_checkingRows = false;
 };

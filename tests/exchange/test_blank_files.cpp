@@ -7,6 +7,7 @@
 #include "exchange/ExchangeCommands.h"
 #include "exchange/frmExcelDataFormat.h"
 #include "exchange/frmExcelDataFormatAB.h"
+#include "exchange/frmExcelDataFormatDNJ.h"
 #include "exchange/SampleSheetPicture.h"
 #include "platform/ui/Messages.h"
 #include "platform/workbook/WorkbookReader.h"
@@ -171,4 +172,37 @@ TEST_F(BlankFileTest, TheFormatDialogsDescribeAndWrite)
     EXPECT_EQ(ui.fileRequests[0].fileName, u("空白Excel成绩文件(AB卷)"));
     EXPECT_EQ(shown, QStringList{folder.file(u("空白.xlsx"))});
     EXPECT_EQ(WorkbookReader::open(shown[0]).sheet(0).cell(1, 9).text(), u("政治1"));
+}
+
+TEST_F(BlankFileTest, TheTwoGradeDescriptionAndItsBlankFile)
+{
+    frmExcelDataFormatDNJ dnj;
+    EXPECT_EQ(dnj.windowTitle(), u("双年级考场合并Excel成绩文件的数据格式说明"));
+    const QStringList lines = excelDataFormatText(ScoreFileKind::TwoGrades).split(u("\r\n"));
+    ASSERT_EQ(lines.size(), 13); // twelve lines, each ended
+    EXPECT_EQ(lines[1], u("第二列B(编号),第三列C(年级),第四列D(准考号),第五列E(姓名),"));
+    // Class and number find the student, as the plain description says.
+    EXPECT_EQ(lines[7], u("3.班级,编号或者科目,只能用数字;班级、编号必须填写(系统按班级和编号找到学生)"));
+    EXPECT_EQ(lines[7], excelDataFormatText(false).split(u("\r\n"))[4]);
+    EXPECT_EQ(lines[11], u("7.当然你也可以通过系统来生成双学年考场合并空白的Excel成绩文件"));
+    EXPECT_EQ(dnj.Pic->size(), QSize(505, 307));
+    EXPECT_EQ(dnj.Pic->captions(), (QStringList{u("班级"), u("编号"), u("年级"), u("准考号"), u("姓名"), u("性别"),
+                                                u("文理科"), u("类别来源"), u("语文")}));
+    EXPECT_EQ(dnj.Pic->rows().size(), 11u);
+    QStringList grades;
+    for (const QStringList &r : dnj.Pic->rows())
+        grades << r[2];
+    EXPECT_EQ(grades.removeDuplicates(), 9); // both grades, mixed
+    EXPECT_EQ(dnj.Pic->rows()[0][3].size(), 5);
+    EXPECT_EQ(dnj.Pic->notes().size(), 2);
+
+    ui.files = {folder.file(u("双年级"))};
+    dnj.CmdCreate_Click();
+    ASSERT_EQ(ui.fileRequests.size(), 1u);
+    EXPECT_EQ(ui.fileRequests[0].fileName, u("双年级考场合并空白Excel成绩文件"));
+    ASSERT_EQ(shown, QStringList{folder.file(u("双年级.xlsx"))});
+    const QStringList captions = row1(WorkbookReader::open(shown[0]).sheet(0));
+    EXPECT_EQ(captions.mid(0, 9), (QStringList{u("班级"), u("编号"), u("年级"), u("准考号"), u("姓名"), u("性别"),
+                                               u("文理科"), u("类别来源"), u("政治")}));
+    EXPECT_EQ(captions.size(), 8 + count(u("tsubs")));
 }

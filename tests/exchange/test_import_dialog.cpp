@@ -5,7 +5,11 @@
 
 #include "exchange/ExchangeCommands.h"
 #include "exchange/ImportEntry.h"
+#include "entry/frmScoreInputByKS.h"
 #include "exchange/frmImportExcel.h"
+#include "exchange/frmImportExcelAB.h"
+#include "exchange/frmImportExcelByKSNum.h"
+#include "exchange/frmImportExcelTwoNJ.h"
 #include "platform/ui/frmlstSheet.h"
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/Messages.h"
@@ -234,14 +238,15 @@ TEST_F(DialogTest, TheReturnButtonRestartsTheProgram)
 
 // ---------------------------------------------------------------- the command
 
-TEST_F(DialogTest, ThePlainImportIsTheOneCommandOfTheImportsRegistered)
+TEST_F(DialogTest, TheImportCommandsAreRegisteredAndTheEntryGetsItsHook)
 {
+    frmScoreInputByKS::importHook = nullptr;
     registerExchangeCommands();
-    EXPECT_TRUE(hasCommand(u("mnu_importFromExcel")));
-    EXPECT_FALSE(hasCommand(u("mnu_importFromExcelAB")));
-    EXPECT_FALSE(hasCommand(u("mnu_TwoNjExcelScore")));
-    for (const char *item : {"mnu_BlankExcel", "mnu_BlankExcelAB", "mnu_ExcelScoreDataFormat", "mnu_ExcelScoreDataFormatAB"})
+    for (const char *item : {"mnu_importFromExcel", "mnu_importFromExcelAB", "mnu_TwoNjExcelScore", "mnu_BlankExcel",
+                             "mnu_BlankExcelAB", "mnu_ExcelScoreDataFormat", "mnu_ExcelScoreDataFormatAB",
+                             "mnu_ExcelScoreDataFormatDNJ"})
         EXPECT_TRUE(hasCommand(u(item))) << item;
+    EXPECT_TRUE(bool(frmScoreInputByKS::importHook));
 }
 
 TEST_F(DialogTest, TheCommandStoresTheCaptionsAndOpensTheDialog)
@@ -302,4 +307,151 @@ TEST_F(DialogTest, AFileThatIsNoWorkbookIsNamedWithItsCause)
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
     EXPECT_TRUE(ui.last().contains(path)) << ui.last().toStdString();
     EXPECT_FALSE(ui.last().contains(u("office")));
+}
+
+// ------------------------------------------------------------------- the twins
+
+TEST_F(DialogTest, TheTwinDialogsDifferAsTheirSettingsSay)
+{
+    frmImportExcelAB ab;
+    EXPECT_EQ(ab.windowTitle(), u("导入Excel数据(AB卷)"));
+    EXPECT_FALSE(ab.cmdTips->isHidden());
+    // The captions are the columns the import fills: shown, not edited.
+    EXPECT_TRUE(ab.grid->column(1).locked);
+
+    frmImportExcelByKSNum room;
+    EXPECT_EQ(room.windowTitle(), u("导入Excel数据(按考场、座位号的顺序)"));
+    EXPECT_TRUE(room.cmdTips->isHidden());
+
+    frmImportExcelTwoNJ two;
+    EXPECT_EQ(two.windowTitle(), u("导入Excel数据(双年级考室合编)"));
+    EXPECT_TRUE(two.cmbNj->isHidden());
+    EXPECT_EQ(two.txtTips->text(), two.CmbXL->currentText() + u("上学期分班成绩"));
+    two.CmbTestt->setEditText(QString());
+    two.CmdImport_Click();
+    EXPECT_EQ(ui.last(), u("请指定考试类型"));
+    // No grade to ask for: the rows name theirs (here none, so none is imported).
+    prepare(two);
+    two.CmdImport_Click();
+    EXPECT_TRUE(ui.last().contains(u("Excel文件中没有可以导入的成绩数据。"))) << ui.last().toStdString();
+    EXPECT_TRUE(ui.last().contains(u("年级（C列）为空"))) << ui.last().toStdString();
+}
+
+TEST_F(DialogTest, TheImportByRoomRunsFromTheEntryWindowAndStaysOpen)
+{
+    addRow(int(gDB.scalar(u("SELECT ID FROM tXNCN")).toLongLong()), 1, {{u("num"), 1}, {u("KS"), 3}, {u("KSNum"), 1}});
+    const QString rooms =
+        writeBook(folder.file(u("按考场.xlsx")), {{u("考场"), u("座位号"), u("语文")}, {u("03"), 1, 66}, {5, 5, 1}});
+    registerExchangeCommands();
+    frmScoreInputByKS w;
+    auto choose = [](QComboBox *box, const QString &text) {
+        box->setCurrentIndex(box->findText(text));
+        if (box->currentText() != text && box->isEditable())
+            box->setEditText(text);
+    };
+    choose(w.CmbYear, year);
+    choose(w.CmbXueqi, xueqi);
+    choose(w.cmbTesttype, testt);
+    choose(w.cmbgrade, grade);
+
+    // The file dialog cancelled, then the picker left with "返回": nothing.
+    frmScoreInputByKS::importHook(w);
+    ui.files = {rooms};
+    whileModal({[](QWidget *p) { qobject_cast<frmlstSheet *>(p)->cmdQuit_Click(); }},
+               [&] { frmScoreInputByKS::importHook(w); });
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_EQ(ui.fileRequests.size(), 2u);
+
+    int windows = 0;
+    installStartupHooks({{}, [] { return true; }, [&] { ++windows; }});
+    ui.files = {rooms};
+    QStringList presets;
+    QString noneWritten;
+    bool openAfterImport = false;
+    whileModal({[](QWidget *p) {
+                    auto *picker = qobject_cast<frmlstSheet *>(p);
+                    picker->CmbSheet->setCurrentIndex(0);
+                    picker->CmdOK_Click();
+                },
+                [&](QWidget *p) {
+                    auto *d = qobject_cast<frmImportExcelByKSNum *>(p);
+                    ASSERT_TRUE(d);
+                    presets << d->CmbXL->currentText() << d->CmbXueqi->currentText() << d->CmbTestt->currentText()
+                            << d->cmbNj->currentText();
+                    d->CmdImport_Click();
+                    openAfterImport = d->isVisible();
+                    // Once more, after the room has moved: no seat matches.
+                    const QString report = ui.last();
+                    gDB.exec(u("UPDATE tHSR SET KS=7"));
+                    d->CmdImport_Click();
+                    noneWritten = ui.last();
+                    ui.messages.pop_back();
+                    ASSERT_EQ(ui.last(), report);
+                    gDB.exec(u("UPDATE tHSR SET KS=3"));
+                    d->cmdQuit_Click();
+                }},
+               [&] { frmScoreInputByKS::importHook(w); });
+    installStartupHooks({});
+    EXPECT_EQ(presets, (QStringList{year, xueqi, testt, grade}));
+    EXPECT_TRUE(noneWritten.startsWith(u("没有导入任何成绩："))) << noneWritten.toStdString();
+    EXPECT_TRUE(openAfterImport);
+    EXPECT_EQ(windows, 0); // 返回 closes the dialog only
+    EXPECT_TRUE(ui.last().startsWith(u("成绩数据导入成功！谢谢!"))) << ui.last().toStdString();
+    EXPECT_TRUE(ui.last().contains(u("共导入1行数据。")));
+    EXPECT_TRUE(ui.last().contains(u("第3行：考场5座位号5没有对应的学生"))) << ui.last().toStdString();
+    EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("语文")), QVariant(u("66")));
+    EXPECT_EQ(mapping(), (std::vector<std::pair<QString, QString>>{{u("语文"), u("语文")}}));
+}
+
+TEST_F(DialogTest, TheOtherCommandsTakeTheirCaptionsAndOpenTheirDialogs)
+{
+    // Cancelled file dialogs, then a picker left with "返回": nothing.
+    mnu_importFromExcelAB_Click();
+    mnu_TwoNjExcelScore_Click();
+    ui.files = {book};
+    whileModal({[](QWidget *w) { qobject_cast<frmlstSheet *>(w)->cmdQuit_Click(); }},
+               [] { mnu_TwoNjExcelScore_Click(); });
+    EXPECT_TRUE(ui.texts().isEmpty());
+    EXPECT_EQ(ui.fileRequests.size(), 3u);
+
+    // Two papers: every caption from I on, past AC.
+    Row captions{u("班级"), u("编号"), u("学籍号"), u("准考号"), u("姓名"), u("性别"), u("文理科"), u("类别来源")};
+    for (int c = 9; c <= 42; ++c)
+        captions.push_back(u("科%1").arg(c));
+    const QString wide = writeBook(folder.file(u("宽.xlsx")), {captions});
+    QString title;
+    bool mappingLocked = false;
+    auto pickFirst = [](QWidget *w) {
+        auto *picker = qobject_cast<frmlstSheet *>(w);
+        picker->CmbSheet->setCurrentIndex(0);
+        picker->CmdOK_Click();
+    };
+    ui.files = {wide};
+    whileModal({pickFirst,
+                [&](QWidget *w) {
+                    auto *d = qobject_cast<frmImportExcelAB *>(w);
+                    ASSERT_TRUE(d);
+                    title = d->windowTitle();
+                    mappingLocked = d->grid->column(1).locked;
+                    d->close();
+                }},
+               [] { mnu_importFromExcelAB_Click(); });
+    EXPECT_EQ(title, u("导入Excel数据(AB卷)"));
+    EXPECT_TRUE(mappingLocked);
+    EXPECT_EQ(mapping().size(), 34u);
+    EXPECT_EQ(mapping().back().first, u("科42"));
+
+    // Two grades: I to AB.
+    ui.files = {wide};
+    whileModal({pickFirst,
+                [&](QWidget *w) {
+                    auto *d = qobject_cast<frmImportExcelTwoNJ *>(w);
+                    ASSERT_TRUE(d);
+                    title = d->windowTitle();
+                    d->close();
+                }},
+               [] { mnu_TwoNjExcelScore_Click(); });
+    EXPECT_EQ(title, u("导入Excel数据(双年级考室合编)"));
+    EXPECT_EQ(mapping().size(), 20u);
+    EXPECT_EQ(mapping().back().first, u("科28"));
 }

@@ -1,0 +1,20 @@
+#include "frmImportExcelByKSNum.h"
+#include "ImportLayout.h"
+
+namespace {
+
+ImportDialogSettings settingsByKSNum()
+{
+    ImportDialogSettings s;
+    s.caption = QStringLiteral("导入Excel数据(按考场、座位号的顺序)");
+    s.layout = &byRoomLayout();
+    s.fromMainWindow = false;
+    // Only scores of existing rows are written: no restart is needed.
+    s.restartOnReturn = false;
+    s.successText = QStringLiteral("成绩数据导入成功！谢谢!");
+    return s;
+}
+
+} // namespace
+
+frmImportExcelByKSNum::frmImportExcelByKSNum(QWidget *parent) : frmImportExcel(settingsByKSNum(), parent) {}
