@@ -4,6 +4,7 @@
 #include "entry/EntryCommands.h"
 #include "examrooms/ExamRoomCommands.h"
 #include "exchange/ExchangeCommands.h"
+#include "exchange/ExportCommands.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
@@ -17,6 +18,7 @@ void registerAllCommands()
     registerSubjectCommands();
     registerEntryCommands();
     registerExchangeCommands();
+    registerExportCommands();
     registerExamRoomCommands();
     registerDivisionCommands();
 }

@@ -11,12 +11,31 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-DataFormatDialog::DataFormatDialog(bool twoPapers, QWidget *parent) : QDialog(parent), m_twoPapers(twoPapers)
+DataFormatDialog::DataFormatDialog(bool twoPapers, QWidget *parent)
+    : DataFormatDialog(QStringLiteral("Excel成绩文件的格式说明"), excelDataFormatText(twoPapers),
+                       new SampleSheetPicture(twoPapers),
+                       [twoPapers] {
+                           const QString path = askBlankFileName(twoPapers ? QStringLiteral("空白Excel成绩文件(AB卷)")
+                                                                           : QStringLiteral("空白Excel成绩文件"));
+                           if (path.isEmpty())
+                               return;
+                           if (twoPapers)
+                               createBlankExcelAB(path);
+                           else
+                               createBlankExcel(path);
+                       },
+                       parent)
 {
-    Frame1 = new QGroupBox(QStringLiteral("Excel成绩文件的格式说明"), this);
+}
+
+DataFormatDialog::DataFormatDialog(const QString &frameCaption, const QString &description,
+                                   SampleSheetPicture *picture, std::function<void()> create, QWidget *parent)
+    : QDialog(parent), m_create(std::move(create))
+{
+    Frame1 = new QGroupBox(frameCaption, this);
     txttips = new QPlainTextEdit(Frame1);
     txttips->setReadOnly(true);
-    QString text = excelDataFormatText(twoPapers);
+    QString text = description;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
@@ -30,7 +49,8 @@ DataFormatDialog::DataFormatDialog(bool twoPapers, QWidget *parent) : QDialog(pa
     txttips->setMinimumSize(widest + 40, fm.lineSpacing() * int(text.count(QLatin1Char('\n')) + 1) + 24);
     txttips->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txttips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Pic = new SampleSheetPicture(twoPapers, this);
+    Pic = picture;
+    Pic->setParent(this);
     CmdCreate = new QPushButton(QStringLiteral("生成"), this);
     CmdCreate->setToolTip(QStringLiteral("生成一个空白Excel成绩文件"));
     cmdQuit = new QPushButton(QStringLiteral("返回"), this);
@@ -52,14 +72,7 @@ DataFormatDialog::DataFormatDialog(bool twoPapers, QWidget *parent) : QDialog(pa
 
 void DataFormatDialog::CmdCreate_Click()
 {
-    const QString path = askBlankFileName(m_twoPapers ? QStringLiteral("空白Excel成绩文件(AB卷)")
-                                                      : QStringLiteral("空白Excel成绩文件"));
-    if (path.isEmpty())
-        return;
-    if (m_twoPapers)
-        createBlankExcelAB(path);
-    else
-        createBlankExcel(path);
+    m_create();
 }
 
 void DataFormatDialog::cmdQuit_Click()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class QGroupBox;
 class QPlainTextEdit;
@@ -24,7 +25,11 @@ public:
 
 protected:
     DataFormatDialog(bool twoPapers, QWidget *parent);
+    // Another file's description: the frame's caption, the text (lines
+    // ended by CR LF), its picture and what 生成 does.
+    DataFormatDialog(const QString &frameCaption, const QString &text, SampleSheetPicture *picture,
+                     std::function<void()> create, QWidget *parent);
 
 private:
-    bool m_twoPapers;
+    std::function<void()> m_create;
 };

@@ -43,6 +43,13 @@ SampleSheetPicture::SampleSheetPicture(bool twoPapers, QWidget *parent) : QWidge
     setFixedSize(twoPapers ? QSize(676, 269) : QSize(639, 310));
 }
 
+SampleSheetPicture::SampleSheetPicture(const QStringList &captions, const std::vector<QStringList> &rows,
+                                       const QSize &size, QWidget *parent)
+    : QWidget(parent), m_captions(captions), m_rows(rows)
+{
+    setFixedSize(size);
+}
+
 void SampleSheetPicture::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

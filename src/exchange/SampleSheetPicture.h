@@ -12,6 +12,9 @@ public:
     // twoPapers: the two-paper layout (676 x 269, seven rows); otherwise the
     // plain one (639 x 310, nine rows).
     explicit SampleSheetPicture(bool twoPapers, QWidget *parent = nullptr);
+    // Any other sheet: its caption row and rows, at that size.
+    SampleSheetPicture(const QStringList &captions, const std::vector<QStringList> &rows, const QSize &size,
+                       QWidget *parent = nullptr);
 
     const QStringList &captions() const { return m_captions; }
     const std::vector<QStringList> &rows() const { return m_rows; }
