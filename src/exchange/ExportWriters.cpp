@@ -89,14 +89,6 @@ QStringList scoreColumns(const QString &table, const QStringList &subjects, bool
     return columns;
 }
 
-QString selectList(const QStringList &fields)
-{
-    QStringList quoted;
-    for (const QString &f : fields)
-        quoted << quoteName(f);
-    return quoted.join(QLatin1Char(','));
-}
-
 // " AND [field]<>?" for each number left out; none when the first is not
 // above 0 (everything ticked).
 QString leftOutCondition(const QString &field, const QVector<qint16> &leftOut, QVariantList &params)
@@ -185,7 +177,7 @@ ExportOutcome writeScoreExport(const QString &path, const Exam &exam, const QVec
     const QStringList columns = scoreColumns(table, subs, twoPapers);
     QVariantList params{exam.year, exam.gcode, exam.xueqi, exam.testt};
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE [Year]=? AND [Grade]=? AND [XueQi]=? AND [TestT]=?")
-                      .arg(selectList(kStudentFields + columns), table);
+                      .arg(quoteNames(kStudentFields + columns), table);
     sql += leftOutCondition(QStringLiteral("cls"), leftOutCls, params);
     sql += QStringLiteral(" ORDER BY [cls],[num]");
 
@@ -205,7 +197,7 @@ ExportOutcome writeBlankWithStudents(const QString &path, const QString &year, c
                                      bool twoPapers, const Progress &progress)
 {
     QVariantList params{year, getGcode(grade)};
-    QString sql = QStringLiteral("SELECT %1 FROM [tXNCN] WHERE [Year]=? AND [Grade]=?").arg(selectList(kStudentFields));
+    QString sql = QStringLiteral("SELECT %1 FROM [tXNCN] WHERE [Year]=? AND [Grade]=?").arg(quoteNames(kStudentFields));
     sql += leftOutCondition(QStringLiteral("cls"), leftOutCls, params);
     sql += QStringLiteral(" ORDER BY [cls],[num]");
 
@@ -298,7 +290,7 @@ ExportOutcome writeScoresByRoom(const QString &path, const Exam &exam, const QSt
     SheetPlan plan;
     plan.rows = gDB.rows(QStringLiteral("SELECT %1 FROM [tHSR] WHERE [Year]=? AND [Grade]=? AND [XueQi]=? AND "
                                         "[TestT]=? ORDER BY [KS],[KSNum]")
-                             .arg(selectList(QStringList{QStringLiteral("KS"), QStringLiteral("KSNum")} + columns)),
+                             .arg(quoteNames(QStringList{QStringLiteral("KS"), QStringLiteral("KSNum")} + columns)),
                          {exam.year, exam.gcode, exam.xueqi, exam.testt});
     plan.captions = QStringList{QStringLiteral("考场"), QStringLiteral("座位号")} + columns;
     plan.writeRow = [n = columns.size()](WorkbookWriter &book, int row, const QVariantList &v) {

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <iterator>
+#include <utility>
 
 namespace {
 
@@ -158,14 +160,11 @@ void frmOutputExcel::CmbXL_Click()
     }
     try {
         iniLstCls(lstClss->box(), CmbXL->currentText(), cmbNj->currentText());
-        showClsTitle();
-        if (m_kind.types == Kind::Types::InHSR)
-            iniCmbTesttInHSR(m_testt, CmbXL->currentText(), CmbXueqi->currentText(), cmbNj->currentText());
-        else if (m_kind.types == Kind::Types::InABSR)
-            iniCmbTesttInABSR(m_testt, CmbXL->currentText(), CmbXueqi->currentText(), cmbNj->currentText());
     } catch (const DbError &e) {
         showError(e);
     }
+    showClsTitle();
+    refillExamTypes();
     showExamTitle();
 }
 
@@ -180,6 +179,13 @@ void frmOutputExcel::CmbXueqi_Click()
         CmbTestt_Click();
         return;
     }
+    refillExamTypes();
+    showExamTitle();
+}
+
+void frmOutputExcel::refillExamTypes()
+{
+    // The blank files offer every exam type, filled once.
     try {
         if (m_kind.types == Kind::Types::InHSR)
             iniCmbTesttInHSR(m_testt, CmbXL->currentText(), CmbXueqi->currentText(), cmbNj->currentText());
@@ -188,7 +194,6 @@ void frmOutputExcel::CmbXueqi_Click()
     } catch (const DbError &e) {
         showError(e);
     }
-    showExamTitle();
 }
 
 void frmOutputExcel::CmbTestt_Click()

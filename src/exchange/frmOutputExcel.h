@@ -78,6 +78,7 @@ protected:
     frmOutputExcel(const Kind &kind, QWidget *parent);
 
     void iniExportForm();
+    void refillExamTypes();
     void showExamTitle();
     void showClsTitle();
     void showSubsTitle();

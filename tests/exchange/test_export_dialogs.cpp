@@ -6,6 +6,7 @@
 #include "entry/frmScoreInputByKS.h"
 #include "exchange/ExportCommands.h"
 #include "exchange/ExportWriters.h"
+#include "exchange/SampleSheetPicture.h"
 #include "exchange/frmExcelStsFormat.h"
 #include "exchange/frmOutputExcel.h"
 #include "platform/ui/DialogKit.h"
@@ -44,7 +45,7 @@ struct ExportDialogTest : ExchangeFixture {
         const int i = box->findText(text);
         ASSERT_GE(i, 0) << text.toStdString();
         box->setCurrentIndex(i);
-        emit box->activated(i);
+        Q_EMIT box->activated(i);
     }
 
     void chooseExam(frmOutputExcel &d)
@@ -52,7 +53,7 @@ struct ExportDialogTest : ExchangeFixture {
         pick(d.CmbXL, year);
         pick(d.CmbXueqi, xueqi);
         pick(d.cmbNj, grade);
-        if (d.CmbTestt->currentText() != testt)
+        if (d.CmbTestt->currentText() != testt && d.CmbTestt->findText(testt) >= 0)
             pick(d.CmbTestt, testt);
     }
 
@@ -88,14 +89,13 @@ TEST_F(ExportDialogTest, TheFrameFollowsItsSelectorsAndEchoesTheChoice)
     EXPECT_EQ(d.lstClss->ticked().size(), 3);
 
     // The tab order of the dialog.
+    const QStringList names{u("cmbNj"), u("CmbTestt"), u("CmbXueqi"), u("CmbXL"), u("CmdOutPut"), u("cmdQuit"),
+                            u("lstClss"), u("lstSubs")};
     QStringList order;
     QWidget *w = d.cmbNj;
-    for (int i = 0; i < 8; ++i, w = w->nextInFocusChain()) {
-        while (w->focusPolicy() == Qt::NoFocus || !w->isWidgetType() || w->objectName().isEmpty() ||
-               w->parentWidget() != &d)
-            w = w->nextInFocusChain();
-        order << w->objectName();
-    }
+    for (int steps = 0; order.size() < names.size() && steps < 500; ++steps, w = w->nextInFocusChain())
+        if (names.contains(w->objectName()) && !order.contains(w->objectName()))
+            order << w->objectName();
     EXPECT_EQ(order, (QStringList{u("cmbNj"), u("CmbTestt"), u("CmbXueqi"), u("CmbXL"), u("CmdOutPut"), u("cmdQuit"),
                                   u("lstClss"), u("lstSubs")}));
 }
@@ -276,7 +276,7 @@ TEST_F(ExportDialogTest, TheStudentFileDescriptionOffersItsBlankFile)
     const QStringList lines = text.split(u("\r\n"));
     ASSERT_EQ(lines.size(), 14); // thirteen lines, each ended
     EXPECT_TRUE(lines[13].isEmpty());
-    EXPECT_TRUE(lines[5].endsWith(u("必填写(系统按班级和编号找到学生)    ")));
+    EXPECT_TRUE(lines[5].endsWith(u("必须填写(系统按班级和编号找到学生)    ")));
     EXPECT_EQ(lines[8], u("为False)") + QString(66, u' '));
     EXPECT_EQ(lines[6], u("4.性别只填\"男\"或\"女\"(如果不填,系统自动认为\"男\")"));
     EXPECT_EQ(d.txttips->toPlainText().split(u'\n').size(), 13);

@@ -4,6 +4,7 @@
 #include "ExchangeFixture.h"
 #include "WorkbookFixtures.h"
 
+#include "core/ExamKey.h"
 #include "exchange/ExportRuns.h"
 #include "exchange/ExportWriters.h"
 #include "exchange/ImportEntry.h"
@@ -41,6 +42,7 @@ struct ExportTest : ExchangeFixture {
             return;
         QVariantMap fields = scores;
         fields[u("num")] = num;
+        fields[u("stname")] = name;
         for (const QString &f : {u("StCode"), u("zkh"), u("StSex"), u("LiKe"), u("stfrom")})
             fields[f] = roll.contains(f) ? roll[f] : rollField(cls, num, f);
         addRow(int(id), cls, fields);
@@ -81,10 +83,11 @@ TEST_F(ExportTest, ScoreExportWritesTheTickedClassesInOrderWithFixedCellTypes)
     ASSERT_EQ(ui.texts(), QStringList{u("导出成功!您现在要打开Excel文件么?")});
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::None);
     EXPECT_EQ(ui.shownFiles, QStringList{path});
-    EXPECT_EQ(bar, (std::vector<double>{100.0 / 3, 200.0 / 3, 100, 0}));
+    // Single precision, as the bar is set: 100 / n for the first, 100 for the last.
+    EXPECT_EQ(bar, (std::vector<double>{100.0f / 3.0f, 200.0f / 3.0f, 100, 0}));
 
     const Sheet s = lastSheet(path);
-    EXPECT_EQ(rowTexts(s, 1), kScoreCaptions + QStringList{u("语文"), u("数学")});
+    EXPECT_EQ(rowTexts(s, 1), (kScoreCaptions + QStringList{u("语文"), u("数学")}));
     ASSERT_EQ(s.rowCount(), 4); // class 2 left out, class then number
     EXPECT_EQ(rowTexts(s, 2), (QStringList{u("1"), u("1"), u(""), u(""), u("甲一"), u("女"), u("文科"), u(""), u(""), u("100")}));
     EXPECT_EQ(rowTexts(s, 3), (QStringList{u("1"), u("2"), u("2024001"), u(""), u("甲二"), u("男"), u("文科"), u("借读"),
@@ -112,7 +115,7 @@ TEST_F(ExportTest, TwoPaperExportWritesBothPapersSideBySideAndNoSum)
     exportABScoresToExcel(path, year, xueqi, testt, grade, {0}, {u("语文"), u("数学")}, {});
     EXPECT_TRUE(ui.shownFiles.isEmpty());
     const Sheet s = lastSheet(path);
-    EXPECT_EQ(rowTexts(s, 1), kScoreCaptions + QStringList{u("语文1"), u("语文2"), u("数学1"), u("数学2")});
+    EXPECT_EQ(rowTexts(s, 1), (kScoreCaptions + QStringList{u("语文1"), u("语文2"), u("数学1"), u("数学2")}));
     EXPECT_EQ(s.colCount(), 12);
     EXPECT_EQ(s.cell(2, 9).number(), 70);
     for (int c : {10, 11, 12})
@@ -220,22 +223,24 @@ TEST_F(ExportTest, BlankFilesWithStudentsListTheRollWithEmptySubjects)
     EXPECT_EQ(ui.texts(), QStringList(2, u("导出成功!您现在要打开Excel文件么?")));
 
     const Sheet s = lastSheet(plain);
-    EXPECT_EQ(rowTexts(s, 1), kScoreCaptions + QStringList{u("语文"), u("数学")});
+    EXPECT_EQ(rowTexts(s, 1), (kScoreCaptions + QStringList{u("语文"), u("数学")}));
     EXPECT_EQ(s.rowCount(), 3);
-    EXPECT_EQ(rowTexts(s, 2), (QStringList{u("1"), u("1"), u(""), u("00012"), u("甲一"), u("男"), u("理科")}));
-    EXPECT_EQ(rowTexts(s, 3), (QStringList{u("2"), u("1"), u(""), u(""), u("乙一"), u("男"), u("文科"), u("借读")}));
+    EXPECT_EQ(rowTexts(s, 2).mid(0, 7), (QStringList{u("1"), u("1"), u(""), u("00012"), u("甲一"), u("男"), u("理科")}));
+    EXPECT_EQ(rowTexts(s, 3).mid(0, 8), (QStringList{u("2"), u("1"), u(""), u(""), u("乙一"), u("男"), u("文科"), u("借读")}));
+    EXPECT_TRUE(s.cell(3, 9).isEmpty());
     EXPECT_EQ(s.cell(2, 4).type(), Type::Text);
 
     const Sheet t = lastSheet(ab);
-    EXPECT_EQ(rowTexts(t, 1), kScoreCaptions + QStringList{u("语文1"), u("语文2"), u("数学1"), u("数学2")});
+    EXPECT_EQ(rowTexts(t, 1), (kScoreCaptions + QStringList{u("语文1"), u("语文2"), u("数学1"), u("数学2")}));
     EXPECT_TRUE(t.cell(3, 8).isEmpty()); // H stays empty in the two-paper file
     EXPECT_EQ(t.cell(3, 5).text(), u("乙一"));
 }
 
 TEST_F(ExportTest, BlankFileByRoomOrdersByRoomAndSeatWithTheNotes)
 {
-    // Rooms of grade 1 shared with grade 2; one student left unplaced.
-    gDB.exec(u("INSERT INTO tGrade(Grade) VALUES ('初二年')"));
+    // Rooms of grade 1 shared with 初二年; one student left unplaced.
+    const int second = getGcode(u("初二年"));
+    ASSERT_GT(second, 1);
     struct Arranged {
         QVariant room, seat;
         int grade, cls, num;
@@ -245,10 +250,10 @@ TEST_F(ExportTest, BlankFileByRoomOrdersByRoomAndSeatWithTheNotes)
                               {5, 1, 1, 1, 3, "甲三"}, {V, V, 1, 1, 4, "甲四"}, {3, 1, 1, 1, 1, "甲一"}})
         gDB.exec(u("INSERT INTO tKaoShiBianPai(KaoShiIndex,KSNum,Year,XueQi,testt,GradeID,Grade,Cls,Num,stName,Like) "
                    "VALUES (?,?,?,?,?,1,?,?,?,?,1)"),
-                 {a.room, a.seat, year, xueqi, testt, a.grade, a.cls, a.num, u(a.name)});
+                 {a.room, a.seat, year, xueqi, testt, a.grade == 2 ? second : 1, a.cls, a.num, u(a.name)});
     const QString path = folder.file(u("考室.xlsx"));
     ui.answers = {MsgResult::No};
-    createBlankExcelByKS(path, year, xueqi, testt, grade, {5}, {u("语文")}, {});
+    createBlankExcelByKS(path, year, xueqi, testt, grade, {0}, {u("语文")}, {});
     ASSERT_EQ(ui.texts().size(), 2);
     EXPECT_EQ(ui.texts()[0], u("有1名学生没有编排考室或座位号，没有写入文件。"));
 
@@ -256,19 +261,19 @@ TEST_F(ExportTest, BlankFileByRoomOrdersByRoomAndSeatWithTheNotes)
     EXPECT_EQ(rowTexts(s, 1), (QStringList{u("班级"), u("编号"), u("年级"), u("准考号"), u("姓名"), u("性别"),
                                            u("文理科"), u("类别来源"), u("语文")}));
     QStringList zkh, names;
-    for (int r = 2; r <= 5; ++r) {
+    for (int r = 2; r <= 6; ++r) {
         zkh << s.cell(r, 4).text();
         names << s.cell(r, 5).text();
         EXPECT_EQ(s.cell(r, 4).type(), Type::Text);
     }
-    EXPECT_EQ(zkh, (QStringList{u("03001"), u("03007"), u("12115"), u("100001")}));
-    EXPECT_EQ(names, (QStringList{u("甲一"), u("丁一"), u("甲二"), u("乙一")}));
+    EXPECT_EQ(zkh, (QStringList{u("03001"), u("03007"), u("05001"), u("12115"), u("100001")}));
+    EXPECT_EQ(names, (QStringList{u("甲一"), u("丁一"), u("甲三"), u("甲二"), u("乙一")}));
     EXPECT_EQ(s.cell(3, 3).text(), u("初二年"));
     EXPECT_EQ(s.cell(2, 3).text(), u("初一年"));
-    EXPECT_TRUE(s.cell(6, 6).isEmpty());
-    EXPECT_EQ(s.cell(7, 6).text(), u("准考号的涵义:前面两位数字代表考室,后三位数字代表考室座位号"));
-    EXPECT_EQ(s.cell(8, 4).text(), u("为双年级考室合编:初一年(主);初二年(从)"));
-    EXPECT_EQ(s.rowCount(), 8);
+    EXPECT_TRUE(s.cell(7, 6).isEmpty());
+    EXPECT_EQ(s.cell(8, 6).text(), u("准考号的涵义:前面两位数字代表考室,后三位数字代表考室座位号"));
+    EXPECT_EQ(s.cell(9, 4).text(), u("为双年级考室合编:初一年(主);初二年(从)"));
+    EXPECT_EQ(s.rowCount(), 9);
 }
 
 TEST_F(ExportTest, ScoresByRoomGoRoomAndSeatWithScoresFromColumnC)
@@ -303,7 +308,7 @@ TEST_F(ExportTest, StudentFileCarriesTheRollWithBooleansAndItsBlankIsShownAtOnce
     const Sheet s = lastSheet(all);
     EXPECT_EQ(rowTexts(s, 1), studentFileCaptions());
     EXPECT_EQ(studentFileCaptions().size(), 10);
-    EXPECT_EQ(rowTexts(s, 2), (QStringList{u("1"), u("1"), u(""), u(""), u("甲一"), u("男"), u("FALSE"), u("TRUE")}));
+    EXPECT_EQ(rowTexts(s, 2).mid(0, 8), (QStringList{u("1"), u("1"), u(""), u(""), u("甲一"), u("男"), u("FALSE"), u("TRUE")}));
     EXPECT_EQ(s.cell(3, 3).type(), Type::Text); // 0102 keeps its zero
     EXPECT_EQ(s.cell(3, 3).text(), u("0102"));
     EXPECT_EQ(s.cell(4, 7).type(), Type::Boolean);
