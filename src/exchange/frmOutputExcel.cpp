@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
@@ -49,7 +50,10 @@ QLineEdit *titleLine(QWidget *parent, const QString &name, int top)
     QPalette p = line->palette();
     p.setColor(QPalette::Base, p.color(QPalette::Window));
     line->setPalette(p);
-    line->setGeometry(twips(120, top, 6375, 255));
+    // As tall as the font needs, short of the next line (24 pixels below).
+    QRect at = twips(120, top, 6375, 255);
+    at.setHeight(std::clamp(line->sizeHint().height(), at.height(), 23));
+    line->setGeometry(at);
     return line;
 }
 

@@ -32,7 +32,8 @@ TEST_F(OfficeTest, NewAndExtendedWorkbooksOpenWithTheirCellsIntact)
         GTEST_SKIP() << "LibreOffice is not installed";
     const qint64 id = addStudent(u("张三"), 3, 7);
     gDB.exec(u("UPDATE tXNCN SET zkh='03007' WHERE ID=?"), {id});
-    addRow(int(id), 3, {{u("num"), 7}, {u("zkh"), u("03007")}, {u("语文"), u("95")}, {u("数学"), u("缺考")}});
+    addRow(int(id), 3,
+           {{u("num"), 7}, {u("stname"), u("张三")}, {u("zkh"), u("03007")}, {u("语文"), u("95")}, {u("数学"), u("缺考")}});
 
     const QString made = folder.file(u("新建.xlsx")), extended = folder.file(u("已有.xlsx"));
     writeBook(extended, {{u("旧表"), 1}}, u("旧的"));

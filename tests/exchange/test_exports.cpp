@@ -164,7 +164,8 @@ TEST_F(ExportTest, FailuresNameTheirCauseAndWriteNothing)
     const QByteArray lockedBytes = readFile(locked), notABookBytes = readFile(notABook);
     for (const Case &c : {Case{"subject without a column", aside, {u("语文"), u("书法")}, u("科目“书法”")},
                           Case{"open in another program", locked, {u("语文")}, u("已被其他程序")},
-                          Case{"not a workbook", notABook, {u("语文")}, u("不是Excel工作簿")}}) {
+                          Case{"not a workbook", notABook, {u("语文")}, u("不是Excel工作簿")},
+                          Case{"no such folder", folder.file(u("没有/成绩.xlsx")), {u("语文")}, u("文件夹不存在")}}) {
         ui.messages.clear();
         exportScoresToExcel(c.path, year, xueqi, testt, grade, {0}, c.subjects, {});
         ASSERT_EQ(ui.messages.size(), 1u) << c.what;
@@ -175,6 +176,8 @@ TEST_F(ExportTest, FailuresNameTheirCauseAndWriteNothing)
     EXPECT_FALSE(QFile::exists(aside));
     EXPECT_EQ(readFile(locked), lockedBytes);
     EXPECT_EQ(readFile(notABook), notABookBytes);
+    // The student export says it failed.
+    EXPECT_FALSE(exportStsToExcel(locked, year, grade, 0, {}));
     // The two-paper export names the paper columns it lacks.
     ui.messages.clear();
     exportABScoresToExcel(aside, year, xueqi, testt, grade, {0}, {u("书法")}, {});
