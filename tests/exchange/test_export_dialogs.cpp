@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <tuple>
 
 namespace {
 
@@ -261,8 +262,39 @@ TEST_F(ExportDialogTest, TheStudentListExportsTheSelectedClassAndShowsTheFormat)
     EXPECT_EQ(WorkbookReader::open(all).sheet(0).rowCount(), 4);
     w.close();
 
+}
+
+TEST_F(ExportDialogTest, TheEntryByRoomExportsItsExamRoomBySeat)
+{
+    registerExportCommands();
+    for (const auto &[cls, room, seat] : {std::tuple{1, 2, 5}, {2, 1, 9}, {3, 1, 3}})
+        gDB.exec(u("INSERT INTO tKaoShiBianPai(KaoShiIndex,KSNum,Year,XueQi,testt,GradeID,Grade,Cls,Num,ID,stName) "
+                   "SELECT ?,?,Year,?,?,1,1,cls,num,ID,StName FROM tXNCN WHERE cls=?"),
+                 {room, seat, xueqi, testt, cls});
     frmScoreInputByKS entry;
-    EXPECT_TRUE(entry.CmdOutPut->isEnabled());
+    ASSERT_TRUE(entry.CmdOutPut->isEnabled());
+    pick(entry.CmbYear, year);
+    pick(entry.CmbXueqi, xueqi);
+    pick(entry.cmbTesttype, testt);
+    pick(entry.cmbgrade, grade);
+    const QString path = folder.file(u("按考室.xlsx"));
+    ui.files = {path};
+    ui.answers = {MsgResult::No};
+    entry.CmdOutPut_Click();
+    EXPECT_EQ(ui.last(), u("导出成功!您现在要打开Excel文件么?"));
+    const Sheet s = WorkbookReader::open(path).sheet(0);
+    EXPECT_EQ(s.cell(1, 1).text(), u("考场"));
+    EXPECT_EQ(s.cell(1, 2).text(), u("座位号"));
+    int chinese = 0;
+    for (int c = 3; c <= s.colCount(); ++c)
+        chinese = s.cell(1, c).text() == u("语文") ? c : chinese;
+    ASSERT_GT(chinese, 0);
+    // Room then seat: 1-3 (class 3), 1-9 (class 2), 2-5 (class 1).
+    EXPECT_EQ(s.rowCount(), 4);
+    EXPECT_EQ(s.cell(2, 2).number(), 3);
+    EXPECT_EQ(s.cell(2, chinese).number(), 93);
+    EXPECT_EQ(s.cell(4, 1).number(), 2);
+    EXPECT_EQ(s.cell(4, chinese).number(), 91);
 }
 
 TEST_F(ExportDialogTest, TheStudentFileDescriptionOffersItsBlankFile)
