@@ -6,6 +6,7 @@
 #include "reports/scoredetail/ScoreDetailCommands.h"
 #include "exchange/ExchangeCommands.h"
 #include "reports/scorebands/frmZongFenRpt.h"
+#include "exchange/ExportCommands.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
@@ -19,6 +20,7 @@ void registerAllCommands()
     registerSubjectCommands();
     registerEntryCommands();
     registerExchangeCommands();
+    registerExportCommands();
     registerExamRoomCommands();
     registerDivisionCommands();
     registerScoreDetailCommands();

@@ -21,7 +21,7 @@ namespace {
 bool g_grabbed = false;
 
 // TALLYRA_GRAB=file.png saves a picture of the window on top (the login
-// dialog when rights are on, otherwise the main window) and ends the
+// dialog when rights are on, a dialog, otherwise the main window) and ends the
 // program: a way to look at it on a machine without a screen.
 // TALLYRA_GRAB_EXAM="grade/class" first confirms the login dialog as it
 // stands (the built-in user without a password) and picks that grade and
@@ -30,6 +30,9 @@ bool g_grabbed = false;
 void grabNow(const QString &file)
 {
     QWidget *shown = QApplication::activeModalWidget();
+    // A dialog shown without waiting is the window on top too.
+    if (!shown)
+        shown = QApplication::activeWindow();
     if (!shown)
         shown = frmmain::instance();
     if (shown)

@@ -41,14 +41,6 @@ QStringList realSubjects(const QStringList &subjects)
     return out;
 }
 
-QString selectList(const QStringList &columns)
-{
-    QStringList q;
-    for (const QString &c : columns)
-        q << quoteName(c);
-    return q.join(QLatin1Char(','));
-}
-
 } // namespace
 
 void calcZongFen(const Exam &exam, const QString &totalField, const QStringList &subjects, bool withCoefficient,
@@ -74,7 +66,7 @@ void calcZongFen(const Exam &exam, const QString &totalField, const QStringList 
     UncheckedWrites unchecked(gDB); // a total is any single-precision number
     Statement update(gDB, QStringLiteral("UPDATE ") + quoteName(tableName) + QStringLiteral(" SET ")
                               + quoteName(totalField) + QStringLiteral("=? WHERE rowid=?"));
-    Statement select(gDB, QStringLiteral("SELECT rowid") + (subs.isEmpty() ? QString() : QStringLiteral(",") + selectList(subs))
+    Statement select(gDB, QStringLiteral("SELECT rowid") + (subs.isEmpty() ? QString() : QStringLiteral(",") + quoteNames(subs))
                               + QStringLiteral(" FROM ") + quoteName(tableName) + QStringLiteral(" WHERE ") + rows.where);
     select.bindAll(rows.params);
     std::vector<std::pair<qint64, float>> totals;
@@ -115,7 +107,7 @@ void calcFailureSubs(const Exam &exam, const QStringList &subjects, const Progre
 
     std::vector<std::pair<qint64, int>> counts;
     {
-        Statement select(gDB, QStringLiteral("SELECT rowid") + (subs.isEmpty() ? QString() : QStringLiteral(",") + selectList(subs))
+        Statement select(gDB, QStringLiteral("SELECT rowid") + (subs.isEmpty() ? QString() : QStringLiteral(",") + quoteNames(subs))
                                   + QStringLiteral(" FROM [tHSR] WHERE ") + rows.where);
         select.bindAll(rows.params);
         while (select.step()) {

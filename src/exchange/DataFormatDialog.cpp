@@ -11,12 +11,40 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-DataFormatDialog::DataFormatDialog(ScoreFileKind kind, QWidget *parent) : QDialog(parent), m_kind(kind)
+DataFormatDialog::DataFormatDialog(ScoreFileKind kind, QWidget *parent)
+    : DataFormatDialog(QStringLiteral("Excel成绩文件的格式说明"), excelDataFormatText(kind),
+                       new SampleSheetPicture(kind),
+                       [kind] {
+                           const QString proposed[] = {QStringLiteral("空白Excel成绩文件"),
+                                                       QStringLiteral("空白Excel成绩文件(AB卷)"),
+                                                       QStringLiteral("双年级考场合并空白Excel成绩文件")};
+                           const QString path = askBlankFileName(proposed[int(kind)]);
+                           if (path.isEmpty())
+                               return;
+                           switch (kind) {
+                           case ScoreFileKind::Plain:
+                               createBlankExcel(path);
+                               break;
+                           case ScoreFileKind::TwoPapers:
+                               createBlankExcelAB(path);
+                               break;
+                           case ScoreFileKind::TwoGrades:
+                               createBlankExcelTwoNj(path);
+                               break;
+                           }
+                       },
+                       parent)
 {
-    Frame1 = new QGroupBox(QStringLiteral("Excel成绩文件的格式说明"), this);
+}
+
+DataFormatDialog::DataFormatDialog(const QString &frameCaption, const QString &description,
+                                   SampleSheetPicture *picture, std::function<void()> create, QWidget *parent)
+    : QDialog(parent), m_create(std::move(create))
+{
+    Frame1 = new QGroupBox(frameCaption, this);
     txttips = new QPlainTextEdit(Frame1);
     txttips->setReadOnly(true);
-    QString text = excelDataFormatText(kind);
+    QString text = description;
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (text.endsWith(QLatin1Char('\n')))
         text.chop(1);
@@ -30,7 +58,8 @@ DataFormatDialog::DataFormatDialog(ScoreFileKind kind, QWidget *parent) : QDialo
     txttips->setMinimumSize(widest + 40, fm.lineSpacing() * int(text.count(QLatin1Char('\n')) + 1) + 24);
     txttips->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     txttips->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Pic = new SampleSheetPicture(kind, this);
+    Pic = picture;
+    Pic->setParent(this);
     CmdCreate = new QPushButton(QStringLiteral("生成"), this);
     CmdCreate->setToolTip(QStringLiteral("生成一个空白Excel成绩文件"));
     cmdQuit = new QPushButton(QStringLiteral("返回"), this);
@@ -52,22 +81,7 @@ DataFormatDialog::DataFormatDialog(ScoreFileKind kind, QWidget *parent) : QDialo
 
 void DataFormatDialog::CmdCreate_Click()
 {
-    const QString proposed[] = {QStringLiteral("空白Excel成绩文件"), QStringLiteral("空白Excel成绩文件(AB卷)"),
-                                QStringLiteral("双年级考场合并空白Excel成绩文件")};
-    const QString path = askBlankFileName(proposed[int(m_kind)]);
-    if (path.isEmpty())
-        return;
-    switch (m_kind) {
-    case ScoreFileKind::Plain:
-        createBlankExcel(path);
-        break;
-    case ScoreFileKind::TwoPapers:
-        createBlankExcelAB(path);
-        break;
-    case ScoreFileKind::TwoGrades:
-        createBlankExcelTwoNj(path);
-        break;
-    }
+    m_create();
 }
 
 void DataFormatDialog::cmdQuit_Click()

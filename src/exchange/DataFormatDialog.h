@@ -3,6 +3,7 @@
 #include "BlankScoreFiles.h"
 
 #include <QDialog>
+#include <functional>
 
 class QGroupBox;
 class QPlainTextEdit;
@@ -27,7 +28,11 @@ public:
 
 protected:
     DataFormatDialog(ScoreFileKind kind, QWidget *parent);
+    // Another file's description: the frame's caption, the text (lines
+    // ended by CR LF), its picture and what 生成 does.
+    DataFormatDialog(const QString &frameCaption, const QString &text, SampleSheetPicture *picture,
+                     std::function<void()> create, QWidget *parent);
 
 private:
-    ScoreFileKind m_kind;
+    std::function<void()> m_create;
 };

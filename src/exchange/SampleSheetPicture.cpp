@@ -63,6 +63,13 @@ SampleSheetPicture::SampleSheetPicture(ScoreFileKind kind, QWidget *parent) : QW
     setFixedSize(twoPapers ? QSize(676, 269) : QSize(639, 310));
 }
 
+SampleSheetPicture::SampleSheetPicture(const QStringList &captions, const std::vector<QStringList> &rows,
+                                       const QSize &size, QWidget *parent)
+    : QWidget(parent), m_captions(captions), m_rows(rows)
+{
+    setFixedSize(size);
+}
+
 void SampleSheetPicture::paintEvent(QPaintEvent *)
 {
     QPainter p(this);

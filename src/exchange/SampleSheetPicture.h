@@ -15,6 +15,9 @@ public:
     // seven rows) or that of two grades sharing rooms (505 x 307, eleven
     // rows of both grades and two lines of notes below them).
     explicit SampleSheetPicture(ScoreFileKind kind, QWidget *parent = nullptr);
+    // Any other sheet: its caption row and rows, at that size.
+    SampleSheetPicture(const QStringList &captions, const std::vector<QStringList> &rows, const QSize &size,
+                       QWidget *parent = nullptr);
 
     const QStringList &captions() const { return m_captions; }
     const std::vector<QStringList> &rows() const { return m_rows; }

@@ -60,6 +60,14 @@ QString quoteName(const QString &name)
     return QLatin1Char('[') + name + QLatin1Char(']');
 }
 
+QString quoteNames(const QStringList &names)
+{
+    QStringList quoted;
+    for (const QString &n : names)
+        quoted << quoteName(n);
+    return quoted.join(QLatin1Char(','));
+}
+
 QString checkIdentifier(const QString &name)
 {
     if (name.trimmed().isEmpty())

@@ -44,6 +44,8 @@ struct TableDef {
 // Quotes a table or field name in square brackets. Names that come from data
 // (subjects) must pass checkIdentifier() before they reach a schema change.
 QString quoteName(const QString &name);
+// The names quoted and joined by commas, as a select list: [a],[b].
+QString quoteNames(const QStringList &names);
 // Empty when the name is usable as a table or field name, otherwise the reason.
 QString checkIdentifier(const QString &name);
 

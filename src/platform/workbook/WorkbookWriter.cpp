@@ -24,6 +24,21 @@ double dateSerial(const QDateTime &dt)
 
 } // namespace
 
+QString fileHeldBy(const QString &path)
+{
+    // A spreadsheet that has a file open leaves its lock file beside it:
+    // LibreOffice ".~lock.<name>#", Excel "~$<name>".
+    const QFileInfo info(path);
+    const QDir dir = info.absoluteDir();
+    const QString name = info.fileName();
+    if (!info.exists())
+        return QString();
+    if (QFileInfo::exists(dir.filePath(QStringLiteral(".~lock.") + name + QLatin1Char('#'))) ||
+        QFileInfo::exists(dir.filePath(QStringLiteral("~$") + name)))
+        return QStringLiteral("文件已被其他程序（如LibreOffice或Excel）打开，请先在那个程序里关闭它，或者另指定一个文件名");
+    return QString();
+}
+
 QString workbookTargetPath(const QString &path)
 {
     const QFileInfo info(path);
@@ -360,6 +375,13 @@ QString WorkbookWriter::save()
     const QString gotThere = QStringLiteral("文件在保存前已被其他程序创建，请重新保存");
     if (!m_extends && atTarget == AtTarget::Keep && QFileInfo::exists(m_target))
         throw WorkbookError::writing(m_target, gotThere);
+    const QString held = fileHeldBy(m_target);
+    if (!held.isEmpty())
+        throw WorkbookError::writing(m_target, held);
+    const QFileInfo folder(QFileInfo(m_target).absolutePath());
+    if (folder.exists() && !folder.isWritable())
+        throw WorkbookError::writing(m_target, QStringLiteral("没有写入文件夹“%1”的权限")
+                                                   .arg(QDir::toNativeSeparators(folder.absoluteFilePath())));
     if (m_extends) {
         appendSheetsToWorkbook(*this, m_target);
     } else {

@@ -108,8 +108,13 @@ enum class WorkbookTarget {
 // student numbers and admission numbers must be written with setText(), so
 // that leading zeros survive; setCell() writes a QString as text too.
 //
+// The last sheet added is the one the workbook opens on, also in an
+// existing workbook.
+//
 // Nothing is written before save(), which writes beside the target and
-// puts the file in place only when complete. Failures throw WorkbookError.
+// puts the file in place only when complete. Failures throw WorkbookError,
+// naming the cause: a file held open by a spreadsheet program, a folder
+// that cannot be written, an existing file that is not a workbook.
 class WorkbookWriter {
 public:
     explicit WorkbookWriter(const QString &path, WorkbookTarget how = WorkbookTarget::AddSheets);
@@ -201,6 +206,11 @@ private:
     std::vector<SheetModel> m_sheets;
     std::vector<CellStyle> m_styles{CellStyle()};
 };
+
+// Why the file at path cannot be written now, in words for the user: it is
+// open in a spreadsheet program (whose lock file stands beside it). Empty
+// when nothing holds it.
+QString fileHeldBy(const QString &path);
 
 // Resolves the target of a workbook chosen as path (see WorkbookWriter).
 QString workbookTargetPath(const QString &path);

@@ -325,6 +325,22 @@ void appendSheetsToWorkbook(const WorkbookWriter &book, const QString &target)
             s.append_attribute("sheetId") = ++maxSheetId;
             s.append_attribute((relPrefix + ":id").c_str()) = utf8(id).c_str();
         }
+        // The workbook opens on the last sheet added, as a spreadsheet
+        // program shows the sheet it has just inserted.
+        if (!book.sheets().empty()) {
+            pugi::xml_node views = childByLocalName(wbRoot, "bookViews");
+            if (!views)
+                views = wbRoot.insert_child_before((wbPrefix + "bookViews").c_str(), sheets);
+            pugi::xml_node view = childByLocalName(views, "workbookView");
+            if (!view)
+                view = views.append_child((wbPrefix + "workbookView").c_str());
+            const unsigned active = unsigned(names.size() - 1);
+            pugi::xml_attribute tab = view.attribute("activeTab");
+            (tab ? tab : view.append_attribute("activeTab")) = active;
+            pugi::xml_attribute first = view.attribute("firstSheet");
+            if (first && first.as_uint() > active)
+                first = active;
+        }
         out.setPart(t.workbookPart, saveXml(t.workbook));
         out.setPart(rels.partName(), rels.bytes());
         out.setPart(ContentTypes::partName(), types.bytes());

@@ -282,6 +282,36 @@ TEST(WriteWorkbook, AddsToPackagesOfOtherProducers)
     EXPECT_TRUE(parts.at(QStringLiteral("book/main.xml")).contains("<x:sheet name=\"图表 (2)\" sheetId=\"4\" rel:id=\""));
     EXPECT_TRUE(parts.at(QStringLiteral("[Content_Types].xml")).contains("PartName=\"/book/styles.xml\""));
     EXPECT_EQ(parts.count(QStringLiteral("book/worksheets/sheet1.xml")), 1u);
+    // The workbook opens on the sheet added (the chart sheet counts).
+    const QByteArray main = parts.at(QStringLiteral("book/main.xml"));
+    EXPECT_TRUE(main.contains("<x:bookViews>")) << main.constData();
+    EXPECT_TRUE(main.contains("<x:workbookView activeTab=\"3\"")) << main.constData();
+}
+
+TEST(WriteWorkbook, AFileOpenInASpreadsheetProgramIsLeftAlone)
+{
+    TempFolder tmp;
+    const QString path = tmp.file(QStringLiteral("成绩.xlsx"));
+    {
+        WorkbookWriter w(path);
+        w.setText(1, 1, QStringLiteral("旧"));
+        w.save();
+    }
+    const QByteArray before = readFile(path);
+    for (const QString &lock : {QStringLiteral(".~lock.成绩.xlsx#"), QStringLiteral("~$成绩.xlsx")}) {
+        QFile::copy(path, tmp.file(lock));
+        WorkbookWriter w(path);
+        w.setText(1, 1, QStringLiteral("新"));
+        try {
+            w.save();
+            FAIL() << lock.toStdString();
+        } catch (const WorkbookError &e) {
+            EXPECT_TRUE(e.cause().contains(QStringLiteral("已被其他程序"))) << e.message().toStdString();
+        }
+        QFile::remove(tmp.file(lock));
+        EXPECT_EQ(readFile(path), before);
+    }
+    EXPECT_TRUE(fileHeldBy(path).isEmpty());
 }
 
 TEST(WriteWorkbook, SheetNames)
