@@ -4,6 +4,7 @@
 #include "entry/EntryCommands.h"
 #include "examrooms/ExamRoomCommands.h"
 #include "exchange/ExchangeCommands.h"
+#include "reports/quality/QualityCommands.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
@@ -19,4 +20,5 @@ void registerAllCommands()
     registerExchangeCommands();
     registerExamRoomCommands();
     registerDivisionCommands();
+    registerQualityCommands();
 }

@@ -45,6 +45,9 @@ ReportJob overviewJob(OverviewForm form, std::function<QualityExtras()> extras)
 {
     ReportJob job;
     job.layout = [form, extras](ReportCanvas &rpt, const RptSettings &s, const Progress &progress) {
+        // Another report kind sets up the page and lays nothing out.
+        if (s.page.kind != 1)
+            return;
         const QualityExtras x = extras();
         Transaction unit(gDB);
         const auto total = workingTotal(s);
