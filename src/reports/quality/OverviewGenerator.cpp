@@ -6,10 +6,14 @@
 #include "core/Totals.h"
 #include "db/Globals.h"
 #include "platform/base/AppError.h"
+#include "platform/canvas/CanvasFonts.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/NumberFormat.h"
 #include "reports/framework/StatsCounts.h"
 
+#include <QFontMetricsF>
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -33,6 +37,27 @@ CanvasFont capped(CanvasFont f)
     return f;
 }
 
+// A caption wider than its cell is drawn smaller rather than cut: the
+// narrow caption columns hold "80～89.9%" and the class columns of a large
+// grade a head teacher's name.
+void shrinkToFit(CanvasLabel &l)
+{
+    if (l.Caption.isEmpty() || l.Caption.contains(QLatin1Char('\n')) || l.Width <= 0)
+        return;
+    static std::vector<std::pair<CanvasFont, QFontMetricsF>> metrics;
+    auto it = std::find_if(metrics.begin(), metrics.end(), [&](const auto &m) { return m.first == l.Font; });
+    if (it == metrics.end()) {
+        if (metrics.size() > 16)
+            metrics.clear();
+        metrics.emplace_back(l.Font, QFontMetricsF(paintingFont(l.Font)));
+        it = metrics.end() - 1;
+    }
+    const double width = it->second.horizontalAdvance(l.Caption);
+    const double room = l.Width - 30; // a little air at both ends
+    if (width > room && room > 0)
+        l.Font.Size = std::max(4.0, std::floor(l.Font.Size * room / width * 4) / 4);
+}
+
 // Every cell of the table: a label on the detail section, vertically
 // centred, in the font and colour of its source box.
 CanvasLabel &cell(CanvasSection &detail, double left, double top, double width, double height, CanvasAlign align,
@@ -48,6 +73,7 @@ CanvasLabel &cell(CanvasSection &detail, double left, double top, double width, 
     l.Font = capAt10 ? capped(style.font) : style.font;
     l.ForeColor = style.color;
     l.Caption = caption;
+    shrinkToFit(l);
     return l;
 }
 

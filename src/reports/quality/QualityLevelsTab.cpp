@@ -197,7 +197,7 @@ QWidget *QualityLevelsTab::buildTotalPage()
     g->addWidget(cmdSave, 5, 2);
     txtZF = new QLineEdit(frame);
     txtZF->hide();
-    h->addWidget(frame);
+    h->addWidget(frame, 0, Qt::AlignTop);
     Checkdiscount = new QCheckBox(QStringLiteral("计入系数"), page);
     Checkdiscount->setToolTip(QStringLiteral("总分(或总分一、二)等于各科乘以各计入系数然后相加"));
     h->addWidget(Checkdiscount, 0, Qt::AlignTop);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QtApp.h"
 #include "core/ExamFixture.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/quality/OverviewGenerator.h"
@@ -15,6 +16,7 @@ struct OverviewFixture : ExamFixture {
 
     void SetUp() override
     {
+        qtApp();
         ExamFixture::SetUp();
         // Every subject on the default limits 100, 90, 80, 60, 20 unless a
         // test sets its own.
