@@ -6,12 +6,11 @@
 #include "core/Totals.h"
 #include "db/Globals.h"
 #include "platform/base/AppError.h"
-#include "platform/canvas/CanvasFonts.h"
+#include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/NumberFormat.h"
 #include "reports/framework/StatsCounts.h"
 
-#include <QFontMetricsF>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -44,15 +43,7 @@ void shrinkToFit(CanvasLabel &l)
 {
     if (l.Caption.isEmpty() || l.Caption.contains(QLatin1Char('\n')) || l.Width <= 0)
         return;
-    static std::vector<std::pair<CanvasFont, QFontMetricsF>> metrics;
-    auto it = std::find_if(metrics.begin(), metrics.end(), [&](const auto &m) { return m.first == l.Font; });
-    if (it == metrics.end()) {
-        if (metrics.size() > 16)
-            metrics.clear();
-        metrics.emplace_back(l.Font, QFontMetricsF(paintingFont(l.Font)));
-        it = metrics.end() - 1;
-    }
-    const double width = it->second.horizontalAdvance(l.Caption);
+    const double width = paintedTextWidth(l.Font, l.Caption);
     const double room = l.Width - 30; // a little air at both ends
     if (width > room && room > 0)
         l.Font.Size = std::max(4.0, std::floor(l.Font.Size * room / width * 4) / 4);

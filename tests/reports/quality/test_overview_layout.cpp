@@ -2,10 +2,8 @@
 // captions, fonts and the progress it shows.
 #include "OverviewFixture.h"
 
-#include "platform/canvas/CanvasFonts.h"
+#include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/CanvasPages.h"
-
-#include <QFontMetricsF>
 
 namespace {
 
@@ -59,7 +57,7 @@ TEST_F(OverviewLayout, GridOfThreeClassesTwoSubjectsAndSixSegments)
     EXPECT_EQ(segments, list({"90分以上", "80～89.9分", "70～79.9分", "60～69.9分", "50～59.9分", "50分以下"}));
     // A caption wider than its narrow cell is drawn smaller, never cut.
     const CanvasLabel *second = labelAt(1300, 1220 + 8 * R());
-    EXPECT_LE(QFontMetricsF(paintingFont(second->Font)).horizontalAdvance(second->Caption), second->Width);
+    EXPECT_LE(paintedTextWidth(second->Font, second->Caption), second->Width);
     EXPECT_EQ(at(100, s.printHeight + 85 - 280), u("三科以上不及格比例"));
     EXPECT_EQ(at(100, s.printHeight + 85 - 8 * 280), u("各科均及格人数"));
 }

@@ -7,6 +7,7 @@
 #include "reports/quality/QualityCommands.h"
 #include "reports/quality/frmJiaoxueZhiliangRptEX.h"
 #include "shell/CommandRegistry.h"
+#include "shell/frmSysSet.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -285,4 +286,28 @@ TEST_F(QualityDialogs, MenuCommandsOpenTheDialogs)
         EXPECT_TRUE(title.endsWith(u(c.titleEnd))) << title;
         EXPECT_EQ(tag, u("1"));
     }
+}
+
+TEST_F(QualityDialogs, DefineOpensTheSettingsOnTheDialogsExamAndTopXAsksForAGrade)
+{
+    auto d = openQuality<frmJiaoxueZhiliangRpt>();
+    QString shownYear, shownGrade;
+    QTimer::singleShot(0, [&] {
+        auto *s = qobject_cast<frmSysSet *>(QApplication::activeModalWidget());
+        if (!s)
+            return;
+        shownYear = s->CmbXL->currentText();
+        shownGrade = s->cmbNj->currentText();
+        s->close();
+    });
+    d->levelsTab->CmdSet->click();
+    EXPECT_EQ(shownYear, year);
+    EXPECT_EQ(shownGrade, u("初一年"));
+
+    // The segment dialog's class top-X without a grade.
+    auto ex = openQuality<frmJiaoxueZhiliangRptEX>();
+    tick(ex->lstSubs, list({"语文"}));
+    ex->cmbNj->setCurrentIndex(-1);
+    ex->cmdClsQianJiming_Click();
+    EXPECT_EQ(ui->last(), u("请您选择年级!"));
 }
