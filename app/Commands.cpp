@@ -7,6 +7,7 @@
 #include "exchange/ExchangeCommands.h"
 #include "reports/scorebands/frmZongFenRpt.h"
 #include "exchange/ExportCommands.h"
+#include "reports/quality/QualityCommands.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
@@ -25,4 +26,5 @@ void registerAllCommands()
     registerDivisionCommands();
     registerScoreDetailCommands();
     registerScoreBandCommands();
+    registerQualityCommands();
 }

@@ -508,3 +508,8 @@ QImage renderCanvasPage(const CanvasPages &pages, int index, double dpi)
     painter.end();
     return image;
 }
+
+double paintedTextWidth(const CanvasFont &font, const QString &text)
+{
+    return QFontMetricsF(paintingFont(font)).horizontalAdvance(text);
+}

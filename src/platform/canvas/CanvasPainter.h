@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CanvasPages.h"
+#include "CanvasTypes.h"
 
 #include <QImage>
 
@@ -13,3 +14,7 @@ void paintCanvasPage(QPainter &painter, const CanvasPages &pages, int index);
 
 // The page as an image at the given resolution, on white.
 QImage renderCanvasPage(const CanvasPages &pages, int index, double dpi);
+
+// The width in twips a one-line text takes when painted in the font, so that
+// a report can size a caption to its cell before it is laid out.
+double paintedTextWidth(const CanvasFont &font, const QString &text);

@@ -61,6 +61,8 @@ struct FrameStart {
     bool titleBeforeSaved = true;   // the title in front of "成功保存在" and "保存在"
     bool columnsFollowPaper = false; // "每页栏数" from the paper's column count
     bool rankStyleShown = false;     // "名次不连续" visible from the start
+    // The class top-X button's refusal without a grade.
+    QString topXNoGradeText = QStringLiteral("请您选定年级!");
 };
 
 // The frame of every report options dialog: exam selectors, class and

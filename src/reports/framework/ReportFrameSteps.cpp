@@ -521,7 +521,7 @@ void ReportDialogFrame::cmdClsQianJiming_Click()
         return;
     }
     if (cmbNj->currentText().isEmpty()) {
-        msgInfo(QStringLiteral("请您选定年级!"));
+        msgInfo(start.topXNoGradeText);
         return;
     }
     if (classBox().count() == 0) {

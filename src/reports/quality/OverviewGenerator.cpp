@@ -1,0 +1,451 @@
+#include "OverviewGenerator.h"
+
+#include "core/RankQueries.h"
+#include "core/SchoolRecord.h"
+#include "core/Selections.h"
+#include "core/Totals.h"
+#include "db/Globals.h"
+#include "platform/base/AppError.h"
+#include "platform/canvas/CanvasPainter.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/NumberFormat.h"
+#include "reports/framework/StatsCounts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+const QString kTotal = QStringLiteral("总分");
+const QString kRate = QStringLiteral("#0.00");
+
+// Sums and products of the counts are 32-bit, as the table's cells are.
+qint32 checked32(qint64 v)
+{
+    if (v > std::numeric_limits<qint32>::max() || v < std::numeric_limits<qint32>::min())
+        throw AppError(QStringLiteral("统计数字超出范围，报表无法生成。"));
+    return qint32(v);
+}
+
+CanvasFont capped(CanvasFont f)
+{
+    if (f.Size > 10)
+        f.Size = 10;
+    return f;
+}
+
+// A caption wider than its cell is drawn smaller rather than cut: the
+// narrow caption columns hold "80～89.9%" and the class columns of a large
+// grade a head teacher's name.
+void shrinkToFit(CanvasLabel &l)
+{
+    if (l.Caption.isEmpty() || l.Caption.contains(QLatin1Char('\n')) || l.Width <= 0)
+        return;
+    const double width = paintedTextWidth(l.Font, l.Caption);
+    const double room = l.Width - 30; // a little air at both ends
+    if (width > room && room > 0)
+        l.Font.Size = std::max(4.0, std::floor(l.Font.Size * room / width * 4) / 4);
+}
+
+// Every cell of the table: a label on the detail section, vertically
+// centred, in the font and colour of its source box.
+CanvasLabel &cell(CanvasSection &detail, double left, double top, double width, double height, CanvasAlign align,
+                  const RptTextStyle &style, bool capAt10, const QString &caption)
+{
+    CanvasLabel &l = detail.addLabel();
+    l.Alignment = align;
+    l.VerticalAlignment = CanvasVAlign::Middle;
+    l.Top = top;
+    l.Left = left;
+    l.Width = width;
+    l.Height = height;
+    l.Font = capAt10 ? capped(style.font) : style.font;
+    l.ForeColor = style.color;
+    l.Caption = caption;
+    shrinkToFit(l);
+    return l;
+}
+
+CanvasLine &ruling(CanvasSection &detail, const RptLineStyle &inner, double x1, double y1, double x2, double y2,
+                   const QString &name = QString())
+{
+    CanvasLine &l = detail.addLine(name);
+    l.X1 = x1;
+    l.Y1 = y1;
+    l.X2 = x2;
+    l.Y2 = y2;
+    l.LineStyle = CanvasLineStyle(inner.style);
+    l.LineColor = inner.color;
+    return l;
+}
+
+void copyText(CanvasLabel &l, const RptTextStyle &style)
+{
+    l.Font = style.font;
+    l.ForeColor = style.color;
+}
+
+QString countText(qint64 n)
+{
+    return QString::number(n);
+}
+
+// A segment's bounds for the counts: inclusive at both ends.
+std::pair<float, float> segmentBounds(const QString &startText, const QString &endText, bool inPoints, float maxs)
+{
+    float lower, upper, startPoints;
+    float e;
+    if (inPoints) {
+        const float a = startText.toFloat();
+        e = endText.toFloat();
+        lower = a;
+        upper = e;
+        startPoints = a;
+    } else {
+        const double a = startText.toDouble();
+        const double ed = endText.toDouble();
+        e = float(ed);
+        lower = float(a * double(maxs) * 0.01);
+        upper = float(ed * double(maxs) * 0.01);
+        startPoints = float(a * double(maxs) * 0.01);
+    }
+    if (e == 0)
+        upper = maxs + 100;
+    if (e == -2) {
+        lower = 0;
+        upper = startPoints - 0.001f;
+    }
+    return {lower, upper};
+}
+
+} // namespace
+
+QString overviewRate(qint64 count, qint64 divisor)
+{
+    if (divisor == 0)
+        return formatNum(0.0, kRate);
+    return formatNum(double(checked32(count * 100)) / double(divisor), kRate);
+}
+
+QString overviewAverage(float sum, qint64 divisor)
+{
+    if (divisor == 0)
+        return formatNum(0.0, kRate);
+    return formatNum(double(sum) / double(divisor), kRate);
+}
+
+void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, const QualityExtras &x,
+                   const Progress &progress)
+{
+    const bool cross = form == OverviewForm::Cross;
+    const Exam exam = s.exam();
+    const QVector<qint16> &classes = s.classes;
+    const QStringList &subjects = s.subjects;
+    if (classes.isEmpty() || subjects.isEmpty())
+        throw AppError(QStringLiteral("没有选定班级或科目，报表无法生成。"));
+
+    // ---- set-up ----
+    const float W = s.printWidth, H = s.printHeight;
+    const int N = int(classes.size()), S = int(subjects.size());
+    const float C = (W - 2070.0f) / float(N + 1);
+    const float B = (H - 3360.0f) / float(S);
+    QStringList segStart, segEnd; // fenShuDuanText
+    for (const SegmentRow &row : x.segments)
+        if (row.used()) {
+            segStart << singleText(row.start);
+            segEnd << singleText(row.end);
+        }
+    const int G = int(segStart.size());
+    const float R = B / float(G + 7);
+
+    // Per class (and subject, and segment): what the grade column adds up.
+    std::vector<qint32> clsStuCount(size_t(N), 0);
+    const size_t cs = size_t(N) * size_t(S);
+    std::vector<qint32> clsDaoKaoCount(cs, 0), clsEsCount(cs, 0), clsLiangCount(cs, 0), clsJigeCount(cs, 0),
+        clsLowsCount(cs, 0);
+    std::vector<float> clsScoreSum(cs, 0);
+    std::vector<qint32> clsFenShuDuanCount(size_t(G) * cs, 0);
+    std::vector<qint32> clsFailureCount(size_t(4) * size_t(N), 0);
+    auto at = [S](int c, int k) { return size_t(c) * size_t(S) + size_t(k); };
+    auto segAt = [N, S](int seg, int k, int c) { return (size_t(seg) * size_t(S) + size_t(k)) * size_t(N) + size_t(c); };
+
+    QStringList abcdeNames;
+    getABCDENames(abcdeNames);
+    while (abcdeNames.size() < 4)
+        abcdeNames << QString();
+    const bool fourthLevelAbove = abcdeNames[3] != QStringLiteral("低分");
+
+    progress.setVisible(true);
+    const bool again = s.calcAgain;
+    if (again) {
+        // The total is a block of the table, never a failed subject.
+        QStringList failureSubjects;
+        for (const QString &subject : subjects)
+            if (subject != kTotal)
+                failureSubjects << subject;
+        calcFailureSubs(exam, failureSubjects, progress);
+    }
+
+    // ---- page header and footer ----
+    const double hh = s.headerHeight, fh = s.footerHeight;
+    CanvasSection &header = rpt.PageHeader();
+    CanvasSection &footer = rpt.PageFooter();
+    CanvasSection &detail = rpt.Detail();
+    header.Height = hh * TwipsPerCm;
+
+    CanvasLabel &title = header.addLabel(cross ? QString() : QStringLiteral("mainTitle"));
+    title.Alignment = CanvasAlign::Center;
+    title.VerticalAlignment = CanvasVAlign::Middle;
+    title.Top = 0;
+    title.Left = 100;
+    title.Width = W;
+    title.Height = s.subTitleStyle.text.isEmpty() ? hh * TwipsPerCm : hh * 0.6 * TwipsPerCm;
+    copyText(title, s.titleStyle);
+    title.Caption = loadSchool().name + s.titleStyle.text;
+
+    CanvasLabel &sub = header.addLabel(QStringLiteral("FuTitle"));
+    sub.Alignment = CanvasAlign::Center;
+    sub.VerticalAlignment = CanvasVAlign::Middle;
+    sub.Top = hh * 0.6 * TwipsPerCm;
+    sub.Left = 100;
+    sub.Width = W;
+    sub.Height = hh * 0.4 * TwipsPerCm;
+    copyText(sub, s.subTitleStyle);
+    sub.Caption = s.subTitleStyle.text;
+
+    // The date shares the subtitle's line, at its right end.
+    if (CanvasField *date = header.field(QStringLiteral("fldDate"))) {
+        date->Top = sub.Top;
+        date->Left = sub.Left;
+        date->Height = sub.Height;
+        date->Width = sub.Width;
+        date->Alignment = CanvasAlign::Right;
+        date->VerticalAlignment = CanvasVAlign::Middle;
+        copyText(*date, s.subTitleStyle);
+    }
+
+    if (s.printFootnote) {
+        CanvasLabel &note = footer.addLabel(QStringLiteral("footernote"));
+        note.Alignment = CanvasAlign::Left;
+        note.VerticalAlignment = CanvasVAlign::Top;
+        note.Top = 0;
+        note.Left = 100;
+        note.Width = W;
+        note.Height = fh * TwipsPerCm;
+        copyText(note, s.footnoteStyle);
+        note.Caption = s.footnoteStyle.text;
+    }
+
+    CanvasLabel *yema;
+    if (s.pageNoPos == 1) {
+        yema = &footer.addLabel(QStringLiteral("Yema"));
+        yema->Top = 0;
+        yema->VerticalAlignment = CanvasVAlign::Top;
+        yema->Height = fh * TwipsPerCm;
+        copyText(*yema, s.footnoteStyle);
+    } else {
+        yema = &rpt.Sections(QStringLiteral("Pageheader")).addLabel(QStringLiteral("Yema"));
+        yema->Top = hh * 0.6 * TwipsPerCm;
+        yema->VerticalAlignment = CanvasVAlign::Middle;
+        yema->Height = hh * 0.4 * TwipsPerCm;
+        copyText(*yema, s.subTitleStyle);
+    }
+    if (s.pageNoAlign == 0)
+        yema->Alignment = CanvasAlign::Left;
+    else if (s.pageNoAlign == 1)
+        yema->Alignment = CanvasAlign::Center;
+    else if (s.pageNoAlign == 2)
+        yema->Alignment = CanvasAlign::Right;
+    yema->Left = 100;
+    yema->Width = W;
+    yema->Caption = cross ? QStringLiteral("(表七.样式①)共 1 页") : QStringLiteral("(表七.样式②)共 1 页");
+
+    // ---- outer frame and rulings ----
+    const RptLineStyle &inner = s.innerLineStyle;
+    if (!s.omitFrameShape) {
+        CanvasShape &frame = detail.addShape(QStringLiteral("ShapeWaiKuang"));
+        frame.Top = 100;
+        frame.Left = 100;
+        frame.Width = W;
+        frame.Height = H;
+        frame.LineWeight = s.outerLineStyle.width;
+        frame.LineColor = s.outerLineStyle.color;
+        ruling(detail, inner, 115, 380, W + 85, 380, QStringLiteral("lneTop"));
+        if (again)
+            progress.setValue(61);
+        for (int k = 2; k <= 4; ++k)
+            ruling(detail, inner, 115, k * 280 + 100, W + 85, k * 280 + 100);
+        for (int k = 1; k <= 7; ++k)
+            ruling(detail, inner, 115, (H + 100) - k * 280, W + 85, (H + 100) - k * 280);
+        if (again)
+            progress.setValue(62);
+        ruling(detail, inner, 115, H - 2140, W + 85, H - 2140, QStringLiteral("lneBottom"));
+        ruling(detail, inner, 2170, 110, 2170, 110 + H - 25, QStringLiteral("lneleft"));
+        ruling(detail, inner, 700, 1220, 700, 1220 + H - 3360 - 10, QStringLiteral("lneinnerleft"));
+    }
+
+    // Positions are read back from the rulings, as the grid is fixed by them.
+    const CanvasLine *lneleft = detail.line(QStringLiteral("lneleft"));
+    const CanvasLine *lneTop = detail.line(QStringLiteral("lnetop"));
+    const double left0 = lneleft ? lneleft->X1 : 2170, top0 = lneleft ? lneleft->Y1 : 110;
+    const double bottom0 = lneleft ? lneleft->Y2 : H + 85, headTop = lneTop ? lneTop->Y1 : 380;
+
+    // ---- head rows and failed-subject labels ----
+    const RptTextStyle &head = s.headerStyle, &data = s.dataStyle;
+    cell(detail, left0, top0, W - 2070, 280, CanvasAlign::Center, head, false, s.gradeName);
+    if (again)
+        progress.setValue(63);
+    const char16_t *const headCaptions[4] = {u"年  级", u"班  级", u"班主任", u"班生数"};
+    for (int r = 0; r < 4; ++r)
+        cell(detail, left0 - 2070, top0 + r * 280, 2070, 280, CanvasAlign::Center, head, false,
+             QString::fromUtf16(headCaptions[r]));
+    if (again)
+        progress.setValue(64);
+    for (int j = 1; j <= 8; ++j)
+        cell(detail, left0 - 2070, bottom0 - j * 280, 2070, 280, CanvasAlign::Left, head, true, getFailureItemName(j));
+    if (again)
+        progress.setValue(65);
+    cell(detail, double(N) * C + 2170, 380, C, 280, CanvasAlign::Center, data, true, QStringLiteral("合计"));
+    if (again)
+        progress.setValue(66);
+
+    const QString countSuffix = x.asCounts ? QStringLiteral("人数") : QStringLiteral("率%");
+    const QString unit = x.inPoints ? QStringLiteral("分") : QStringLiteral("%");
+    auto T = [&](int k) { return 1220.0f + float(k - 1) * B; };
+
+    // ---- the column loop ----
+    for (int i = 1; i <= N + 1; ++i) {
+        progress.setValue(again ? 66 + 30.0 * i / (N + 1) : 100.0 * i / (N + 1));
+        const double colLeft = left0 + double(i - 1) * C;
+        auto bodyCell = [&](double top, double height, const QString &caption) {
+            cell(detail, colLeft, top, C, height, CanvasAlign::Center, data, true, caption);
+        };
+        // The failed-subject cells, rate before count (item j odd: rate).
+        auto failedCells = [&](auto countOf, qint64 divisor) {
+            for (int j = 1; j <= 8; ++j) {
+                const int n = 3 - (j - 1) / 2;
+                const qint64 count = countOf(n);
+                bodyCell(bottom0 - j * 280, 280, j % 2 ? overviewRate(count, divisor) : countText(count));
+            }
+        };
+
+        if (i <= N) {
+            const int c = i - 1;
+            const int K = classes[c];
+            ruling(detail, inner, left0 + double(i) * C, headTop, left0 + double(i) * C, bottom0);
+            const QString clsName = s.chineseClsName ? getChineseNum(K) + QStringLiteral("班")
+                                                     : QString::number(K) + QStringLiteral("班");
+            bodyCell(headTop, 280, clsName);
+            bodyCell(headTop + 280, 280, getBanZhurenOfCls(exam.year, exam.grade, K));
+            clsStuCount[size_t(c)] = countTongjiStudents(exam, K, QString());
+            bodyCell(headTop + 560, 280, countText(clsStuCount[size_t(c)]));
+
+            for (int n = 0; n <= 3; ++n)
+                clsFailureCount[size_t(n) * size_t(N) + size_t(c)] = countFailureSubsInCls(exam, K, n);
+            failedCells([&](int n) { return qint64(clsFailureCount[size_t(n) * size_t(N) + size_t(c)]); },
+                        clsStuCount[size_t(c)]);
+
+            for (int k = 1; k <= S; ++k) {
+                const QString &X = subjects[k - 1];
+                const SubDim d = getSubDim(exam.year, exam.grade, X);
+                const size_t a = at(c, k - 1);
+                const qint32 A = countScoredStudents(exam, K, X);
+                clsDaoKaoCount[a] = A;
+                bodyCell(T(k), R, countText(A));
+                bodyCell(T(k) + R, R, getSubTeacherOfCls(exam.year, exam.grade, K, X));
+                clsScoreSum[a] = sumSubScores(exam, K, X);
+                bodyCell(T(k) + 2 * R, R, overviewAverage(clsScoreSum[a], A));
+                clsEsCount[a] = countEsInCls(exam, K, X, d.es);
+                if (cross) {
+                    clsLiangCount[a] = countLiangInCls(exam, K, X, d.liang);
+                    clsJigeCount[a] = countJigeInCls(exam, K, X, d.jige);
+                    clsLowsCount[a] = countLowsInCls(exam, K, X, d.lows, fourthLevelAbove);
+                } else {
+                    clsLiangCount[a] = countLiangBandInCls(exam, K, X, d.liang, d.es);
+                    clsJigeCount[a] = countJigeBandInCls(exam, K, X, d.jige, d.liang);
+                    clsLowsCount[a] = countLowsBandInCls(exam, K, X, d.lows, d.jige, fourthLevelAbove);
+                }
+                const qint32 levels[4] = {clsEsCount[a], clsLiangCount[a], clsJigeCount[a], clsLowsCount[a]};
+                for (int r = 0; r < 4; ++r)
+                    bodyCell(T(k) + (3 + r) * R, R, x.asCounts ? countText(levels[r]) : overviewRate(levels[r], A));
+                for (int seg = 0; seg < G; ++seg) {
+                    const auto [lower, upper] = segmentBounds(segStart[seg], segEnd[seg], x.inPoints, d.maxs);
+                    const qint32 z = countFenShuDuanInCls(exam, K, X, lower, upper);
+                    clsFenShuDuanCount[segAt(seg, k - 1, c)] = z;
+                    bodyCell(T(k) + (7 + seg) * R, R, countText(z));
+                }
+            }
+            continue;
+        }
+
+        // The grade column: sums of what the classes kept, no query.
+        qint64 sizeSum = 0;
+        for (qint32 n : clsStuCount)
+            sizeSum += n;
+        bodyCell(940, 280, countText(checked32(sizeSum)));
+        failedCells(
+            [&](int n) {
+                qint64 t = 0;
+                for (int c = 0; c < N; ++c)
+                    t += clsFailureCount[size_t(n) * size_t(N) + size_t(c)];
+                return qint64(checked32(t));
+            },
+            sizeSum);
+
+        for (int k = 1; k <= S; ++k) {
+            const float top = T(k);
+            if (k < S)
+                ruling(detail, inner, 110, top + B, W + 85, top + B);
+            cell(detail, 100, top, 600, B, CanvasAlign::Center, head, false, getVerticalText(subjects[k - 1]));
+
+            qint64 AG = 0, levelSum[4] = {0, 0, 0, 0};
+            float scoreSum = 0;
+            for (int c = 0; c < N; ++c) {
+                const size_t a = at(c, k - 1);
+                AG += clsDaoKaoCount[a];
+                scoreSum += clsScoreSum[a];
+                levelSum[0] += clsEsCount[a];
+                levelSum[1] += clsLiangCount[a];
+                levelSum[2] += clsJigeCount[a];
+                levelSum[3] += clsLowsCount[a];
+            }
+            checked32(AG);
+            const QString rowCaptions[3] = {QStringLiteral("到考人数"), QStringLiteral("科任老师"), QStringLiteral("平均分")};
+            for (int r = 1; r <= 7; ++r) {
+                ruling(detail, inner, 700, top + r * R, W + 85, top + r * R);
+                const QString caption = r <= 3 ? rowCaptions[r - 1] : abcdeNames[r - 4] + countSuffix;
+                cell(detail, 700, top + (r - 1) * R, 1470, R, CanvasAlign::Center, data, true, caption);
+                QString figure;
+                if (r == 1)
+                    figure = countText(AG);
+                else if (r == 3)
+                    figure = overviewAverage(scoreSum, AG);
+                else if (r >= 4) {
+                    const qint64 n = checked32(levelSum[r - 4]);
+                    figure = x.asCounts ? countText(n) : overviewRate(n, AG);
+                }
+                bodyCell(top + (r - 1) * R, R, figure);
+            }
+            ruling(detail, inner, 1300, top + 7 * R, 1300, top + (7 + G) * R);
+            cell(detail, 700, top + 7 * R, 600, G * R, CanvasAlign::Center, data, false,
+                 getVerticalText(QStringLiteral("分数段")));
+            for (int seg = 1; seg <= G; ++seg) {
+                if (seg < G)
+                    ruling(detail, inner, 1300, top + (7 + seg) * R, W + 85, top + (7 + seg) * R);
+                const QString &A = segStart[seg - 1], &Bt = segEnd[seg - 1];
+                const float end = Bt.toFloat();
+                const QString caption = end == 0    ? A + unit + QStringLiteral("以上")
+                                        : end == -2 ? A + unit + QStringLiteral("以下")
+                                                    : A + QStringLiteral("～") + Bt + unit;
+                cell(detail, 1300, top + (6 + seg) * R, 870, R, CanvasAlign::Center, data, true, caption);
+                qint64 z = 0;
+                for (int c = 0; c < N; ++c)
+                    z += clsFenShuDuanCount[segAt(seg - 1, k - 1, c)];
+                bodyCell(top + (6 + seg) * R, R, countText(checked32(z)));
+            }
+        }
+    }
+    progress.setValue(0);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "QualityOptions.h"
+#include "reports/framework/RptSettings.h"
+#include "platform/ui/Progress.h"
+
+class ReportCanvas;
+
+// The teaching-quality overview of one exam laid out on the canvas (its page
+// already set up): a column per ticked class and the grade column "合计", a
+// block of rows per subject, four head rows and eight failed-subject rows,
+// filling the printable area. The two counting forms differ only in the
+// second to fourth level rows: the cross form counts every score at or
+// above a line, the segment form each score in its own band.
+//
+// With settings.calcAgain the failed-subject counts of the exam are stored
+// again first, over the subjects of the table without "总分". Every figure
+// of a class column comes from the statistics library; the grade column
+// adds up what the classes kept. Failures (a database error, an overflow)
+// rise as they came; what was laid out so far stays on the canvas.
+enum class OverviewForm { Cross, Segment };
+
+void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &settings, const QualityExtras &extras,
+                   const Progress &progress);
+
+inline void buildJiaoxueZhiliangRpt(ReportCanvas &rpt, const RptSettings &settings, const QualityExtras &extras,
+                                    const Progress &progress)
+{
+    buildOverview(OverviewForm::Cross, rpt, settings, extras, progress);
+}
+
+inline void buildJiaoxueZhiliangRptEX(ReportCanvas &rpt, const RptSettings &settings, const QualityExtras &extras,
+                                      const Progress &progress)
+{
+    buildOverview(OverviewForm::Segment, rpt, settings, extras, progress);
+}
+
+// Rate and average texts of the overview: "#0.00" of n × 100 / d, of
+// sum / d; "0.00" when d is 0.
+QString overviewRate(qint64 count, qint64 divisor);
+QString overviewAverage(float sum, qint64 divisor);

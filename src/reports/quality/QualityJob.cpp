@@ -1,0 +1,80 @@
+#include "QualityJob.h"
+
+#include "core/Selections.h"
+#include "db/Globals.h"
+#include "platform/base/AppError.h"
+#include "platform/db/Database.h"
+#include "reports/framework/StatsData.h"
+
+namespace {
+
+const QString kTotal = QStringLiteral("总分");
+
+OverviewDocumentWriter &writerOf(OverviewForm form)
+{
+    static OverviewDocumentWriter cross, segment;
+    return form == OverviewForm::Cross ? cross : segment;
+}
+
+} // namespace
+
+std::unique_ptr<stats::WorkingField> workingTotal(const RptSettings &s)
+{
+    if (!s.calcAgain || !s.subjects.contains(kTotal))
+        return nullptr;
+    const Exam exam = s.exam();
+    const auto table = stats::examTable(exam);
+    QHash<qint64, std::optional<float>> totals;
+    totals.reserve(qsizetype(table->size()));
+    std::vector<float> sums(table->size(), 0.0f);
+    for (const QString &subject : s.subjects) {
+        if (subject == kTotal)
+            continue;
+        const float coefficient = s.useDiscount ? getSubDim(exam.year, exam.grade, subject).discount : 1.0f;
+        const auto values = table->field(subject);
+        for (size_t i = 0; i < table->size(); ++i)
+            if (values->has[i]) // a blank adds nothing
+                sums[i] += float(double(values->value[i]) * double(coefficient));
+    }
+    for (size_t i = 0; i < table->size(); ++i)
+        totals.insert(table->rowid[i], sums[i]);
+    return std::make_unique<stats::WorkingField>(exam, kTotal, totals);
+}
+
+ReportJob overviewJob(OverviewForm form, std::function<QualityExtras()> extras)
+{
+    ReportJob job;
+    job.layout = [form, extras](ReportCanvas &rpt, const RptSettings &s, const Progress &progress) {
+        // Another report kind sets up the page and lays nothing out.
+        if (s.page.kind != 1)
+            return;
+        const QualityExtras x = extras();
+        Transaction unit(gDB);
+        const auto total = workingTotal(s);
+        buildOverview(form, rpt, s, x, progress);
+        unit.commit();
+    };
+    return job;
+}
+
+void setOverviewDocumentWriter(OverviewForm form, OverviewDocumentWriter writer)
+{
+    writerOf(form) = std::move(writer);
+}
+
+const OverviewDocumentWriter &overviewDocumentWriter(OverviewForm form)
+{
+    return writerOf(form);
+}
+
+void writeOverviewDocument(OverviewForm form, const QString &file, const RptSettings &s, const QualityExtras &x,
+                           const Progress &progress)
+{
+    const OverviewDocumentWriter &writer = writerOf(form);
+    if (!writer)
+        throw AppError(QStringLiteral("该报表的Word文档尚未提供"));
+    Transaction unit(gDB);
+    const auto total = workingTotal(s);
+    writer(file, s, x, progress);
+    unit.commit();
+}

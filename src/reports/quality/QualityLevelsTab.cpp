@@ -1,0 +1,359 @@
+#include "QualityLevelsTab.h"
+
+#include "core/GridBinding.h"
+#include "core/References.h"
+#include "core/TextRoutines.h"
+#include "platform/ui/Messages.h"
+#include "reports/framework/ReportDialogFrame.h"
+#include "shell/frmSysSet.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+QLineEdit *box(const QString &text, QWidget *parent)
+{
+    auto *b = new QLineEdit(text, parent);
+    b->setMaximumWidth(64);
+    return b;
+}
+
+QLabel *note(const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setWordWrap(true);
+    return l;
+}
+
+const QString kPercentFrame = QStringLiteral("各单科满分的百分比(%)分数段");
+const QString kPercentNote = QStringLiteral("说明:A% ～ B%代表满分的A%≤［分数段］≤B%");
+
+} // namespace
+
+QualityLevelsTab::QualityLevelsTab(ReportDialogFrame &host, const Variant &variant, QWidget *parent)
+    : QWidget(parent), m_host(host), m_variant(variant)
+{
+    auto *v = new QVBoxLayout(this);
+    SSTab2 = new QTabWidget(this);
+    SSTab2->addTab(buildNamesPage(), QStringLiteral("等级标签名称"));
+    SSTab2->addTab(buildSegmentsPage(), QStringLiteral("单科分数段"));
+    SSTab2->addTab(buildTotalPage(), QStringLiteral("定义总分各等级"));
+    v->addWidget(SSTab2);
+
+    for (int i = 0; i < 5; ++i)
+        connect(OptLabelName[size_t(i)], &QRadioButton::clicked, this, [this, i] { OptLabelName_Click(i); });
+    connect(CmdSaveClslbl, &QPushButton::clicked, this, [this] { CmdSaveClslbl_Click(); });
+    connect(CmdSet, &QPushButton::clicked, this, [this] { CmdSet_Click(); });
+    connect(CheckFenShu, &QCheckBox::clicked, this, [this] { CheckFenShu_Click(); });
+    connect(CheckRefresh, &QCheckBox::clicked, this, [this] { CheckRefresh_Click(); });
+    connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
+    // The nine bound boxes keep to numbers as they are typed; the sixth
+    // start is read as it stands.
+    for (QLineEdit *b : {txtOneStart, txtTwoStart, txtTwoEnd, txtThreeStart, txtThreeEnd, txtFourStart, txtFourEnd,
+                         txtFiveStart, txtFiveEnd})
+        connect(b, &QLineEdit::textChanged, this, [b] {
+            QString text = b->text();
+            checkNumText(text, false);
+            if (text != b->text())
+                b->setText(text);
+        });
+}
+
+QWidget *QualityLevelsTab::buildNamesPage()
+{
+    auto *page = new QWidget;
+    auto *grid = new QGridLayout(page);
+    auto *FrameWai = new QGroupBox(QStringLiteral("等级标签名称"), page);
+    auto *fg = new QGridLayout(FrameWai);
+    const char16_t *const presets[5] = {u"优秀、良好、及格、低分", u"重点本科、普通本科、省专、地专", u"本一、本二、本三、专科",
+                                        u"A等、B等、C等、D等", u"自定义"};
+    for (int i = 0; i < 5; ++i) {
+        OptLabelName[size_t(i)] = new QRadioButton(QString::fromUtf16(presets[i]), FrameWai);
+        fg->addWidget(OptLabelName[size_t(i)], i, 0);
+    }
+    OptLabelName[0]->setChecked(true);
+
+    frameDimSelf = new QGroupBox(FrameWai);
+    auto *dg = new QGridLayout(frameDimSelf);
+    TxtA = new QLineEdit(QStringLiteral("优秀"), frameDimSelf);
+    txtB = new QLineEdit(QStringLiteral("良好"), frameDimSelf);
+    txtC = new QLineEdit(QStringLiteral("及格"), frameDimSelf);
+    txtD = new QLineEdit(QStringLiteral("低分"), frameDimSelf);
+    const char16_t *const captions[4] = {u"A等:", u"B等:", u"C等:", u"D等:"};
+    QLineEdit *names[4] = {TxtA, txtB, txtC, txtD};
+    for (int i = 0; i < 4; ++i) {
+        dg->addWidget(new QLabel(QString::fromUtf16(captions[i]), frameDimSelf), i / 2, (i % 2) * 2);
+        dg->addWidget(names[i], i / 2, (i % 2) * 2 + 1);
+    }
+    CmdSaveClslbl = new QPushButton(QStringLiteral("应用"), frameDimSelf);
+    dg->addWidget(CmdSaveClslbl, 2, 3);
+    frameDimSelf->hide();
+    fg->addWidget(frameDimSelf, 5, 0, 1, 2);
+
+    checkBaiFenLvToRenshu = new QCheckBox(QStringLiteral("将百分率(%)转化为人数"), FrameWai);
+    fg->addWidget(checkBaiFenLvToRenshu, 6, 0);
+    CmdSet = new QPushButton(QStringLiteral("定义"), FrameWai);
+    CmdSet->setToolTip(QStringLiteral("定义等级区间"));
+    CmdSet->setVisible(m_variant.defineButton);
+    fg->addWidget(CmdSet, 6, 1);
+    grid->addWidget(FrameWai, 0, 0, 2, 1);
+
+    Label27 = note(QStringLiteral("1.最差等级的涵义:\"低分\"是指小于等于(≤)\"低分\"的区间,而其它选项的最差的等级是指大于等于(≥)该等级的区间"),
+                   page);
+    Label33 = note(m_variant.secondNote, page);
+    Label27->setMaximumWidth(260);
+    Label33->setMaximumWidth(260);
+    grid->addWidget(Label27, 0, 1, Qt::AlignTop);
+    grid->addWidget(Label33, 1, 1, Qt::AlignTop);
+    grid->setRowStretch(2, 1);
+    return page;
+}
+
+QWidget *QualityLevelsTab::buildSegmentsPage()
+{
+    auto *page = new QWidget;
+    auto *v = new QVBoxLayout(page);
+    frameFenshuDanke = new QGroupBox(kPercentFrame, page);
+    auto *g = new QGridLayout(frameFenshuDanke);
+    txtOneStart = box(QStringLiteral("90.0"), frameFenshuDanke);
+    txtTwoStart = box(QStringLiteral("80.0"), frameFenshuDanke);
+    txtTwoEnd = box(QStringLiteral("89.9"), frameFenshuDanke);
+    txtThreeStart = box(QStringLiteral("70.0"), frameFenshuDanke);
+    txtThreeEnd = box(QStringLiteral("79.9"), frameFenshuDanke);
+    txtFourStart = box(QStringLiteral("60.0"), frameFenshuDanke);
+    txtFourEnd = box(QStringLiteral("69.9"), frameFenshuDanke);
+    txtFiveStart = box(QStringLiteral("50.0"), frameFenshuDanke);
+    txtFiveEnd = box(QStringLiteral("59.9"), frameFenshuDanke);
+    txtSixStart = box(QStringLiteral("50.0"), frameFenshuDanke);
+    const char16_t *const rows[6] = {u"第一分数段:", u"第二分数段:", u"第三分数段:", u"第四分数段:", u"第五分数段:", u"第六分数段:"};
+    QLineEdit *starts[6] = {txtOneStart, txtTwoStart, txtThreeStart, txtFourStart, txtFiveStart, txtSixStart};
+    QLineEdit *ends[6] = {nullptr, txtTwoEnd, txtThreeEnd, txtFourEnd, txtFiveEnd, nullptr};
+    int unit = 0;
+    for (int i = 0; i < 6; ++i) {
+        g->addWidget(new QLabel(QString::fromUtf16(rows[i]), frameFenshuDanke), i, 0);
+        g->addWidget(starts[i], i, 1);
+        lblFenShu[size_t(unit)] = new QLabel(QStringLiteral("%"), frameFenshuDanke);
+        g->addWidget(lblFenShu[size_t(unit++)], i, 2);
+        if (ends[i]) {
+            g->addWidget(new QLabel(QStringLiteral("～"), frameFenshuDanke), i, 3);
+            g->addWidget(ends[i], i, 4);
+            lblFenShu[size_t(unit)] = new QLabel(QStringLiteral("%"), frameFenshuDanke);
+            g->addWidget(lblFenShu[size_t(unit++)], i, 5);
+        } else {
+            g->addWidget(new QLabel(i == 0 ? QStringLiteral("以上(大于或等于该值)") : QStringLiteral("以下(小于该值)"),
+                                    frameFenshuDanke),
+                         i, 3, 1, 3);
+        }
+        checkSubFenShuDuanPrint[size_t(i)] = new QCheckBox(QStringLiteral("打印"), frameFenshuDanke);
+        checkSubFenShuDuanPrint[size_t(i)]->setChecked(true);
+        g->addWidget(checkSubFenShuDuanPrint[size_t(i)], i, 6);
+    }
+    v->addWidget(frameFenshuDanke);
+    CheckFenShu = new QCheckBox(QStringLiteral("启用分数标签"), page);
+    v->addWidget(CheckFenShu);
+    lbl = note(kPercentNote, page);
+    Label48 = note(QStringLiteral("说明:如果分数精确到0.1分,也要设置小数点后的数值"), page);
+    v->addWidget(lbl);
+    v->addWidget(Label48);
+    v->addStretch(1);
+    return page;
+}
+
+QWidget *QualityLevelsTab::buildTotalPage()
+{
+    auto *page = new QWidget;
+    auto *h = new QHBoxLayout(page);
+    auto *frame = new QGroupBox(page);
+    auto *g = new QGridLayout(frame);
+    CheckZFitem = new QCheckBox(QStringLiteral("启用总分项目"), frame);
+    CheckZFitem->setToolTip(QStringLiteral("打勾将统计[总分]"));
+    CheckRefresh = new QCheckBox(QStringLiteral("随选定科目更新"), frame);
+    g->addWidget(CheckZFitem, 0, 0, 1, 2);
+    g->addWidget(CheckRefresh, 0, 2, 1, 2);
+    const char16_t *const numbers[4] = {u"①", u"②", u"③", u"④"};
+    const char16_t *const captions[4] = {u"优秀分", u"良好分", u"及格分", u"低分线"};
+    for (int i = 0; i < 4; ++i) {
+        g->addWidget(new QLabel(QString::fromUtf16(numbers[i]), frame), i + 1, 0);
+        txtABCD[size_t(i)] = new QLabel(QString::fromUtf16(captions[i]), frame);
+        txtABCD[size_t(i)]->setMinimumWidth(70);
+        g->addWidget(txtABCD[size_t(i)], i + 1, 1);
+        txtZFDim[size_t(i)] = box(QString(), frame);
+        txtZFDim[size_t(i)]->setMaximumWidth(90);
+        g->addWidget(txtZFDim[size_t(i)], i + 1, 2);
+        g->addWidget(new QLabel(QStringLiteral("分"), frame), i + 1, 3);
+    }
+    cmdSave = new QPushButton(QStringLiteral("保存"), frame);
+    cmdSave->setToolTip(QStringLiteral("定义等级区间"));
+    g->addWidget(cmdSave, 5, 2);
+    txtZF = new QLineEdit(frame);
+    txtZF->hide();
+    h->addWidget(frame, 0, Qt::AlignTop);
+    Checkdiscount = new QCheckBox(QStringLiteral("计入系数"), page);
+    Checkdiscount->setToolTip(QStringLiteral("总分(或总分一、二)等于各科乘以各计入系数然后相加"));
+    h->addWidget(Checkdiscount, 0, Qt::AlignTop);
+    h->addStretch(1);
+    return page;
+}
+
+void QualityLevelsTab::CheckFenShu_Click()
+{
+    const bool points = CheckFenShu->isChecked();
+    frameFenshuDanke->setTitle(points ? QStringLiteral("各单科的分数段") : kPercentFrame);
+    lbl->setText(points ? QStringLiteral("说明:A分 ～ B分代表 A≤［分数段］≤B") : kPercentNote);
+    for (QLabel *l : lblFenShu)
+        l->setText(points ? QStringLiteral("分") : QStringLiteral("%"));
+}
+
+void QualityLevelsTab::showDengjiNames(const QStringList &names)
+{
+    QLineEdit *boxes[4] = {TxtA, txtB, txtC, txtD};
+    for (int i = 0; i < 4 && i < names.size(); ++i)
+        boxes[i]->setText(names[i]);
+}
+
+void QualityLevelsTab::showDengjiLabels()
+{
+    try {
+        for (int i = 0; i < 4; ++i) {
+            QString caption = txtABCD[size_t(i)]->text();
+            setDengjiLabel(caption, i + 1);
+            txtABCD[size_t(i)]->setText(caption);
+        }
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("等级名称没有读出："));
+    }
+}
+
+void QualityLevelsTab::OptLabelName_Click(int index)
+{
+    frameDimSelf->setVisible(index == 4);
+    showDengjiNames(levelPresetNames(index));
+    try {
+        // A preset takes effect at once.
+        saveABCDENames(TxtA->text(), txtB->text(), txtC->text(), txtD->text());
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("等级名称没有保存："));
+        return;
+    }
+    showDengjiLabels();
+}
+
+void QualityLevelsTab::CmdSaveClslbl_Click()
+{
+    try {
+        saveABCDENames(TxtA->text(), txtB->text(), txtC->text(), txtD->text());
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("等级名称没有保存："));
+        return;
+    }
+    if (m_variant.labelsOnApply)
+        showDengjiLabels();
+    msgInfo(QStringLiteral("应用成功!谢谢!"));
+}
+
+void QualityLevelsTab::ensureSubDims()
+{
+    try {
+        const TotalDims d = ensureTotalDims(m_host.CmbYear->currentText(), m_host.cmbNj->currentText(),
+                                            m_host.topXSubjects(), CheckRefresh->isChecked());
+        txtZF->setText(singleText(d.maxs));
+        const float lines[4] = {d.es, d.liang, d.jige, d.lows};
+        for (int k = 0; k < 4; ++k)
+            txtZFDim[size_t(k)]->setText(singleText(lines[k]));
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("总分的等级线没有读出："));
+    }
+}
+
+bool QualityLevelsTab::saveZFDim()
+{
+    TotalDimTexts texts;
+    texts.maxs = txtZF->text();
+    for (int k = 0; k < 4; ++k)
+        texts.lines[size_t(k)] = txtZFDim[size_t(k)]->text();
+    try {
+        if (!saveTotalDims(m_host.CmbYear->currentText(), m_host.cmbNj->currentText(), texts))
+            return false;
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("总分定义没有保存："));
+        return false;
+    }
+    txtZF->setText(texts.maxs);
+    for (int k = 0; k < 4; ++k)
+        txtZFDim[size_t(k)]->setText(texts.lines[size_t(k)]);
+    return true;
+}
+
+void QualityLevelsTab::cmdSave_Click()
+{
+    if (m_host.cmbNj->currentText().isEmpty()) {
+        msgInfo(QStringLiteral("请您指定年级！"));
+        return;
+    }
+    if (saveZFDim())
+        msgInfo(QStringLiteral("成功保存总分定义！"));
+}
+
+void QualityLevelsTab::CheckRefresh_Click()
+{
+    ensureSubDims();
+}
+
+void QualityLevelsTab::CmdSet_Click()
+{
+    frmSysSet dialog(m_host.CmbYear->currentText(), m_host.cmbNj->currentText(), {}, &m_host);
+    dialog.exec();
+}
+
+SegmentBoxTable QualityLevelsTab::segmentBoxes() const
+{
+    QLineEdit *starts[6] = {txtOneStart, txtTwoStart, txtThreeStart, txtFourStart, txtFiveStart, txtSixStart};
+    QLineEdit *ends[6] = {nullptr, txtTwoEnd, txtThreeEnd, txtFourEnd, txtFiveEnd, nullptr};
+    SegmentBoxTable boxes;
+    for (int i = 0; i < 6; ++i) {
+        boxes[size_t(i)].start = starts[i]->text();
+        boxes[size_t(i)].end = ends[i] ? ends[i]->text() : QString();
+        boxes[size_t(i)].print = checkSubFenShuDuanPrint[size_t(i)]->isChecked();
+    }
+    return boxes;
+}
+
+SegmentTable QualityLevelsTab::getFenShuDuan(bool allSegments) const
+{
+    return segmentTable(segmentBoxes(), allSegments);
+}
+
+void QualityLevelsTab::fillSegmentDefaults()
+{
+    SegmentBoxTable boxes = segmentBoxes();
+    ::fillSegmentDefaults(boxes);
+    QLineEdit *starts[6] = {txtOneStart, txtTwoStart, txtThreeStart, txtFourStart, txtFiveStart, txtSixStart};
+    QLineEdit *ends[6] = {nullptr, txtTwoEnd, txtThreeEnd, txtFourEnd, txtFiveEnd, nullptr};
+    for (int i = 0; i < 6; ++i) {
+        if (starts[i]->text() != boxes[size_t(i)].start)
+            starts[i]->setText(boxes[size_t(i)].start);
+        if (ends[i] && ends[i]->text() != boxes[size_t(i)].end)
+            ends[i]->setText(boxes[size_t(i)].end);
+    }
+}
+
+QualityExtras QualityLevelsTab::extras(bool allSegments) const
+{
+    QualityExtras x;
+    x.segments = getFenShuDuan(allSegments);
+    x.inPoints = CheckFenShu->isChecked();
+    x.asCounts = checkBaiFenLvToRenshu->isChecked();
+    x.fourthLevelAbove = !OptLabelName[0]->isChecked();
+    x.withTotal = CheckZFitem->isChecked();
+    return x;
+}

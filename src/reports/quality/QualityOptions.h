@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/Exam.h"
+#include "core/ExamRows.h" // singleText
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+// The options of the teaching-quality overview that the dialogs' tab
+// "等级、分数段" holds, as values: the six score segments, the level names
+// and the level lines of the total.
+
+// One score segment as the overview reads it: start and end, single
+// precision. A start of -1 marks a segment that is not used; the first
+// segment ends with 0 (open upwards), the sixth with -2 (open downwards).
+struct SegmentRow {
+    float start = -1;
+    float end = -1;
+    bool used() const { return start > -1; }
+};
+using SegmentTable = std::array<SegmentRow, 6>;
+
+// What a segment's boxes hold: the start and end texts (the end of the
+// first and sixth is not read) and whether "打印" is ticked.
+struct SegmentBoxes {
+    QString start;
+    QString end;
+    bool print = true;
+};
+using SegmentBoxTable = std::array<SegmentBoxes, 6>;
+
+// The table from the boxes: a ticked segment (or any, with allSegments)
+// takes the absolute values of the leading numbers of its boxes; any other
+// is (-1, -1).
+SegmentTable segmentTable(const SegmentBoxTable &boxes, bool allSegments);
+
+// Before an output every ticked segment's bound box whose value is 0
+// (empty or no number) gets its whole-number default: 90; 80, 89; 70, 79;
+// 60, 69; 50, 59; 50. Unticked segments stay as typed.
+void fillSegmentDefaults(SegmentBoxTable &boxes);
+
+// The overview's own options beside RptSettings.
+struct QualityExtras {
+    SegmentTable segments;
+    bool inPoints = false;        // "启用分数标签": bounds in points, else percent of the full mark
+    bool asCounts = false;        // "将百分率(%)转化为人数"
+    bool fourthLevelAbove = false; // a preset other than the first chosen (the overview reads the stored name instead)
+    bool withTotal = false;       // "启用总分项目"
+};
+
+// The four level names of a preset of "等级标签名称" (0 to 3; 4, "自定义",
+// starts from the standard names).
+QStringList levelPresetNames(int preset);
+
+// The total's full mark and four level lines as the dialog shows them.
+struct TotalDims {
+    float maxs = 750, es = 675, liang = 600, jige = 450, lows = 150;
+};
+
+// ensureSubDims: the full mark is the sum of the ticked subjects' full marks
+// (750 with none ticked), the lines 0.9, 0.8, 0.6 and 0.2 of it; unless
+// followSubjects, each stored line of the total's tsubdim row that is not
+// Null stands instead. A grade without that row gets one with these values.
+TotalDims ensureTotalDims(const QString &year, const QString &grade, const QStringList &tickedSubjects,
+                          bool followSubjects);
+
+// saveZFDim on the boxes' texts: an empty or zero full mark becomes "750",
+// an empty or zero line its share of the full mark, each written back into
+// its text; then the total's row of the year and grade is stored. False,
+// with nothing stored or changed, without a grade. A text that is not a
+// number as a whole is refused with a message naming the box.
+struct TotalDimTexts {
+    QString maxs;
+    std::array<QString, 4> lines; // excellent, good, pass, low
+};
+bool saveTotalDims(const QString &year, const QString &grade, TotalDimTexts &texts);

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "frmJiaoxueZhiliangRpt.h"
+
+// "报表设置--教学质量一览表(分段统计)": the cross dialog in the segment form.
+// Its canvas outputs take 200 twips off the page instead of 400 and leave
+// the total out (no stored lines, no "总分" block, no working total); its
+// document takes 400 off and carries the total as the cross dialog does.
+// Its segments are always the ticked ones.
+class frmJiaoxueZhiliangRptEX : public frmJiaoxueZhiliangRpt {
+    Q_OBJECT
+public:
+    explicit frmJiaoxueZhiliangRptEX(const Exam &mainExam, QWidget *parent = nullptr);
+
+    RptSettings readSettings() override;
+    bool makeReport(bool omitFrameShape) override;
+    std::pair<RptSettings, QualityExtras> documentRequest() override;
+};
