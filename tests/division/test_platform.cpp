@@ -89,7 +89,7 @@ TEST_F(Platform, ShowsTheRollOfTheDestinationClassByClass)
     open();
     EXPECT_EQ(platform->windowTitle(), QStringLiteral("通用分班"));
     EXPECT_EQ(platform->cmdChangCls->toolTip(), QStringLiteral("交换班级标签"));
-    EXPECT_FALSE(platform->cmdChangCls->isEnabled()); // the label swap comes later
+    EXPECT_TRUE(platform->cmdChangCls->isEnabled());
     EXPECT_EQ(platform->txtClss->text(), QStringLiteral("3"));
     EXPECT_EQ(classes(), QStringList({"1班", "2班", "3班", "所有班级"}));
     EXPECT_EQ(platform->gridCaption->text(), year + grade + QStringLiteral("1班学生名单"));
@@ -140,9 +140,6 @@ TEST_F(Platform, TheArtsAndScienceKindDiffersInCaptionButtonOrderAndTip)
     for (int i = 0; i < row->count(); ++i)
         order << qobject_cast<QPushButton *>(row->itemAt(i)->widget())->text();
     EXPECT_EQ(order, QStringList({"平衡分班", "进度分班", "班级调整", "恢复备份", "重新编号", "返回系统"}));
-    // Its division dialogs are not here yet.
-    EXPECT_FALSE(platform->cmdBalance->isEnabled());
-    EXPECT_FALSE(platform->cmdJindu->isEnabled());
 }
 
 TEST_F(Platform, RefusesADivisionUntilTheSourceIsRight)
