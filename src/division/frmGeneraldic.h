@@ -77,6 +77,9 @@ public:
     // After a cell of the grid's row changed.
     void grid_AfterColUpdate(int row, int column);
 
+    // Caption, year, grade and class lists of the label swap; a database
+    // failure reaches the caller.
+    void showChangeClsLbl(frmChangeClsLbl &dialog);
     // The passing choice, or false after its message.
     bool checkDicInput();
     QString classLabel() const;
@@ -86,8 +89,6 @@ public:
 
 private:
     void iniDicPlatform();
-    // Caption, year, grade and class lists of the label swap.
-    void showChangeClsLbl(frmChangeClsLbl &dialog);
     void iniDicGridCaption();
     void iniDicSouCombos();
     void showDicSouCaption();
