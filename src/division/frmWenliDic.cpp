@@ -75,9 +75,9 @@ WenliDicDialog::WenliDicDialog(frmGeneraldic &platform, bool twoSpeed)
         classes->addLayout(firsts, 1);
         connect(lstClss, &TickList::tickChanged, this, [this] { fillFirstClsLists(); });
     }
-    row->addLayout(classes, 1);
+    row->addLayout(classes, twoSpeed ? 2 : 1);
     layOut(extra, QStringLiteral("理科总分的科目"), lblWenkeZF);
-    resize(twoSpeed ? 820 : 720, 600);
+    resize(twoSpeed ? 900 : 720, twoSpeed ? 680 : 600);
     for (QLineEdit *e : {lblFenbantips, lblSouTips, lblLikeZF, lblWenkeZF}) {
         e->setStyleSheet(QStringLiteral("color: purple"));
         e->setBackgroundRole(QPalette::Window);
