@@ -1,7 +1,9 @@
 // Times the division of the benchmark grade (3,000 students in 60 classes,
 // 9 subjects) by balance and by two-speed division into 60 classes, database
 // writes included: backup of the roll, division rows copied from the exam,
-// deals, seats, the new roll and TdicT, each run one unit of work.
+// deals, seats, the new roll and TdicT, each run one unit of work; and by the
+// arts/science balance and two-speed divisions into 30 science and 30 arts
+// classes.
 //
 //   bench_division [runs]
 #include "SchoolGenerator.h"
@@ -68,10 +70,23 @@ int main(int argc, char *argv[])
     std::printf("%d students in the roll, 60 classes, %lld subjects\n",
                 gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tXNCN")).toInt(), qlonglong(plan.subjects.size()));
 
-    Timing balance, twoSpeed;
+    DicOptions wenli = options;
+    wenli.subjects = plan.subjects.mid(0, 6);
+    wenli.subjectsEx = plan.subjects.mid(0, 3) + plan.subjects.mid(6);
+    wenli.allSubjects = plan.subjects;
+    QVector<qint16> like, wenke, likeFirst, likeOther, wenkeFirst, wenkeOther;
+    for (qint16 c = 1; c <= 60; ++c) {
+        (c <= 30 ? like : wenke) << c;
+        (c <= 5 ? likeFirst : c <= 30 ? likeOther : c <= 35 ? wenkeFirst : wenkeOther) << c;
+    }
+
+    Timing balance, twoSpeed, wenliBalance, wenliTwoSpeed;
     for (int i = 0; i < runs; ++i) {
         balance.time([&] { balanceDic(year, grade, source, options, 60); });
         twoSpeed.time([&] { progressDic(year, grade, source, options, first, other); });
+        wenliBalance.time([&] { wenliBalanceDic(year, grade, source, wenli, like, wenke); });
+        wenliTwoSpeed.time(
+            [&] { wenliProgressDic(year, grade, source, wenli, likeFirst, likeOther, wenkeFirst, wenkeOther); });
     }
     const int placed = gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tXNCN WHERE [Year]=? AND [cls] IS NOT NULL"),
                                   {year})
@@ -79,5 +94,7 @@ int main(int argc, char *argv[])
     std::printf("%d students placed after the last run\n", placed);
     balance.print("balance division (60 classes)");
     twoSpeed.print("two-speed division (10 + 50)");
+    wenliBalance.print("arts/science balance (30 + 30)");
+    wenliTwoSpeed.print("arts/science two-speed (5+25, 5+25)");
     return 0;
 }

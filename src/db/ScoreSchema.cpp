@@ -392,10 +392,12 @@ TableDef TdicT()
             {txt(QStringLiteral("DesYear"), 100), fld(QStringLiteral("DesGrade"), FieldType::Integer),
              fld(QStringLiteral("DesClss"), FieldType::Integer), txt(QStringLiteral("DicT"), 20),
              txt(QStringLiteral("SouYear"), 100), fld(QStringLiteral("SouGrade"), FieldType::Integer),
-             txt(QStringLiteral("SouXueQi"), 100), txt(QStringLiteral("SouTestt"), 20),
-             txt(QStringLiteral("subs"), 200), txt(QStringLiteral("subsEX"), 200),
+             txt(QStringLiteral("SouXueQi"), 100), txt(QStringLiteral("SouTestt"), 100),
+             // Lists of subjects and classes ("+1班" .. "+30班" is 111
+             // characters): as long as the run makes them.
+             FieldDef::memo(QStringLiteral("subs")), FieldDef::memo(QStringLiteral("subsEX")),
              txt(QStringLiteral("FirstClss"), 100), txt(QStringLiteral("FirstClssEX"), 100),
-             txt(QStringLiteral("WenkeClss"), 100), txt(QStringLiteral("LikeClss"), 100),
+             FieldDef::memo(QStringLiteral("WenkeClss")), FieldDef::memo(QStringLiteral("LikeClss")),
              fld(QStringLiteral("Updater"), FieldType::DateTime)}};
 }
 

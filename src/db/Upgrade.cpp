@@ -115,6 +115,33 @@ void addTableTPMTJTJ(Database &db, QStringList *failures)
     addTable(db, ScoreSchema::tPMTJTJ(), failures);
 }
 
+void widenTdicT(Database &db, QStringList *failures)
+{
+    try {
+        const QString stored = db.tableName(QStringLiteral("TdicT"));
+        if (stored.isEmpty())
+            return; // made as the current layout has it, when first needed
+        const TableDef current = ScoreSchema::TdicT();
+        std::vector<FieldDef> fields = db.columns(stored);
+        bool narrow = false;
+        for (FieldDef &f : fields) {
+            const FieldDef *now = current.field(f.name);
+            if (!now || f.type != FieldType::Text)
+                continue;
+            if (now->type == FieldType::Memo || (now->type == FieldType::Text && now->size > f.size)) {
+                const QString name = f.name;
+                f = *now;
+                f.name = name;
+                narrow = true;
+            }
+        }
+        if (narrow)
+            db.rebuildTable(stored, fields);
+    } catch (const DbError &e) {
+        note(failures, QStringLiteral("数据表“TdicT”加宽字段失败：%1").arg(e.message()));
+    }
+}
+
 void upgradeTables(Database &db, QStringList *failures)
 {
     const TableDef hsr = ScoreSchema::tHSR();
@@ -144,6 +171,7 @@ void upgradeTables(Database &db, QStringList *failures)
     addIdToSinSubShuduan(db, failures);
     addTableMoreSR(db, failures);
     addIdToSinSubShuduanEx(db, failures);
+    widenTdicT(db, failures);
 }
 
 void addTableTavgpm(Database &db, QStringList *failures)

@@ -7,7 +7,8 @@
 
 // Brings a database file of an earlier release up to the current layout, in
 // place: missing columns are appended to the tables that have them not, and
-// missing tables are made. Nothing existing is changed or removed, so a file
+// missing tables are made, and the division parameters' short texts are
+// widened (their rows kept). Nothing else existing is changed or removed, so a file
 // that is already current stays as it is, however often this runs.
 //
 // Every step runs even when an earlier one failed. A column or table that is
@@ -22,6 +23,9 @@ void addIdToSinSubShuduan(Database &db, QStringList *failures = nullptr);
 void addIdToSinSubShuduanEx(Database &db, QStringList *failures = nullptr);
 void addTableMoreSR(Database &db, QStringList *failures = nullptr);
 void addTableTPMTJTJ(Database &db, QStringList *failures = nullptr);
+// Widens the division parameters' texts of a file made before they held a
+// grade of many classes; the rows stay.
+void widenTdicT(Database &db, QStringList *failures = nullptr);
 
 void upgradeTables(QStringList *failures = nullptr);
 void addNSubColumns(const QString &table, QStringList *failures = nullptr);

@@ -14,7 +14,9 @@
 
 // What a run was asked to do, besides its destination and source.
 struct DicOptions {
-    QStringList subjects;    // the total is their plain sum, in memory
+    QStringList subjects;    // the total is their plain sum, in memory (the science total of an arts/science run)
+    QStringList subjectsEx;  // arts/science runs: the arts total
+    QStringList allSubjects; // arts/science runs: every subject, whose scores the division rows copy
     int seatMethod = 0;      // 0: by sex, then total; otherwise by total only
     bool boysFirst = true;   // seat method 0 only
     bool includeOthers = false; // 寄读生 are dealt and numbered too
@@ -39,6 +41,23 @@ bool balanceDic(const QString &desYear, const QString &desGrade, const DicSource
 bool progressDic(const QString &desYear, const QString &desGrade, const DicSource &source, const DicOptions &options,
                  const QVector<qint16> &firstClasses, const QVector<qint16> &otherClasses,
                  const Progress &progress = {}, DicOutcome *outcome = nullptr);
+
+// Arts/science runs: the science (LiKe) rows are dealt over their classes
+// by the science total, the arts rows over theirs by the arts total; the
+// division rows carry LiKe, bs and every subject's score. Each stream needs
+// a class, and in a two-speed run a first-progress and an other class.
+bool wenliBalanceDic(const QString &desYear, const QString &desGrade, const DicSource &source,
+                     const DicOptions &options, const QVector<qint16> &likeClasses,
+                     const QVector<qint16> &wenkeClasses, const Progress &progress = {},
+                     DicOutcome *outcome = nullptr);
+bool wenliProgressDic(const QString &desYear, const QString &desGrade, const DicSource &source,
+                      const DicOptions &options, const QVector<qint16> &likeFirst, const QVector<qint16> &likeOther,
+                      const QVector<qint16> &wenkeFirst, const QVector<qint16> &wenkeOther,
+                      const Progress &progress = {}, DicOutcome *outcome = nullptr);
+
+// Exchanges the class numbers a and b in the roll and in the division rows
+// of a year and grade, as one unit; every other row stays as it was.
+void swapClsLabels(const QString &year, const QString &grade, qint16 a, qint16 b);
 
 // The class of each of rowCount rows dealt in S order over classes.
 QVector<qint16> dealClsSnake(const QVector<qint16> &classes, int rowCount, bool fromFirst);
@@ -83,6 +102,8 @@ QString readDicT(const QString &desYear, const QString &desGrade, QString &subs,
 
 // "+语文+数学"
 QString dicSubjectText(const QStringList &subjects);
+// "+1班+3班+5班"
+QString dicClassText(const QVector<qint16> &classes);
 
 // Promotion of a roll into another year and grade; false for an empty source.
 bool shengjiXncn(const QString &desYear, const QString &desGrade, const QString &souYear, const QString &souGrade);

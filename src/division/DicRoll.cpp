@@ -87,6 +87,29 @@ QString dicSubjectText(const QStringList &subjects)
     return s;
 }
 
+QString dicClassText(const QVector<qint16> &classes)
+{
+    QString s;
+    for (qint16 c : classes)
+        s += QLatin1Char('+') + QString::number(c) + QStringLiteral("班");
+    return s;
+}
+
+void swapClsLabels(const QString &year, const QString &grade, qint16 a, qint16 b)
+{
+    if (a == b)
+        return;
+    const int g = getGcode(grade);
+    Transaction t(gDB, Transaction::Join);
+    // Each row is read with its old class, so one statement per table swaps.
+    const QString swap = QStringLiteral("UPDATE %1 SET [cls]=CASE WHEN [cls]=? THEN ? ELSE ? END "
+                                        "WHERE [Year]=? AND [Grade]=? AND [cls] IN (?,?)");
+    gDB.exec(swap.arg(QStringLiteral("[tXNCN]")), {a, b, a, year, g, a, b});
+    gDB.exec(swap.arg(QStringLiteral("[tHSR]")) + QStringLiteral(" AND [XueQi]=? AND [TestT]=?"),
+             {a, b, a, year, g, a, b, dicXueqi(), dicTestt()});
+    t.commit();
+}
+
 int copyDicToXncn(const QString &year, const QString &grade, bool carryStreams)
 {
     const int g = getGcode(grade);

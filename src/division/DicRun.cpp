@@ -38,12 +38,23 @@ std::vector<DicRow *> byTotal(std::vector<DicRow> &rows, const std::function<boo
     return out;
 }
 
+// One stream of a run: the rows it takes, the subjects of their total and
+// the classes they are dealt into.
+struct Stream {
+    int like = -1;                // -1: every row; 1: science (LiKe) rows; 0: arts rows
+    QStringList subjects;         // the total, a plain sum
+    QVector<qint16> firstClasses; // two-speed runs: the first-progress classes
+    QVector<qint16> classes;      // the balance list, or the other classes
+};
+
 struct RunOrder {
     QString desYear, desGrade;
     DicSource source;
     DicOptions options;
-    QVector<qint16> firstClasses; // empty for a balance run
-    QVector<qint16> classes;      // the balance list, or the other classes
+    bool wenli = false; // arts/science: streams by LiKe, which the copy carries with bs
+    QStringList copied; // the subject columns copied into the division rows
+    QVector<Stream> streams;
+    QString subs, subsEx, likeClss, wenkeClss; // as TdicT records them
 };
 
 void deal(const std::vector<DicRow *> &rows, const QVector<qint16> &classes, bool fromFirst, double start,
@@ -59,36 +70,62 @@ void deal(const std::vector<DicRow *> &rows, const QVector<qint16> &classes, boo
 
 bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *outcome)
 {
-    const bool twoSpeed = !order.firstClasses.isEmpty();
-    if (order.classes.isEmpty())
+    const bool twoSpeed = !order.streams.isEmpty() && !order.streams.first().firstClasses.isEmpty();
+    // Every student dealt has a class to go to: no class 0.
+    QStringList read = order.copied;
+    for (const Stream &st : order.streams) {
+        if (st.classes.isEmpty() || (twoSpeed && st.firstClasses.isEmpty()))
+            throw DbError(QStringLiteral("没有可分的班级"));
+        if (st.subjects.isEmpty())
+            throw DbError(QStringLiteral("没有求总分的科目"));
+        for (const QString &s : st.subjects)
+            if (!read.contains(s, Qt::CaseInsensitive))
+                read << s;
+    }
+    if (order.streams.isEmpty())
         throw DbError(QStringLiteral("没有可分的班级"));
-    const QStringList &subjects = order.options.subjects;
-    if (subjects.isEmpty())
-        throw DbError(QStringLiteral("没有求总分的科目"));
-    requireColumns(QStringLiteral("tHSR"), subjects);
+    requireColumns(QStringLiteral("tHSR"), read);
     const int g = getGcode(order.desGrade);
     const int sg = getGcode(order.source.grade);
     const QString xq = dicXueqi(), tt = dicTestt();
 
     Transaction t(gDB, Transaction::Join);
     saveDicT(order.desYear, order.desGrade, order.source.year, order.source.grade, order.source.xueqi, order.source.testt,
-             dicSubjectText(subjects), QString(), QString(), QString(), false);
+             order.subs, order.subsEx, order.likeClss, order.wenkeClss, order.wenli);
     dic::backupRoll(order.desYear, g);
     progress.setValue(5);
 
     const bool ownSet = order.source.grade == order.desGrade && order.source.year == order.desYear
                         && order.source.xueqi == xq && order.source.testt == tt;
     QStringList subSql;
-    for (const QString &s : subjects)
+    for (const QString &s : read)
         subSql << quoteName(s);
+    // ID .. stFrom, then LiKe and bs, which only an arts/science run copies.
     const QStringList head = {QStringLiteral("ID"),      QStringLiteral("stsex"), QStringLiteral("blnTongji"),
                               QStringLiteral("stname"),  QStringLiteral("StCode"), QStringLiteral("bmh"),
-                              QStringLiteral("zkh"),     QStringLiteral("benXiao"), QStringLiteral("stFrom")};
+                              QStringLiteral("zkh"),     QStringLiteral("benXiao"), QStringLiteral("stFrom"),
+                              QStringLiteral("LiKe"),    QStringLiteral("bs")};
+    const int copiedHead = order.wenli ? int(head.size()) : int(head.size()) - 2;
+    const int likeAt = 4 + 9;
     QStringList headSql;
     for (const QString &h : head)
         headSql << quoteName(h);
 
+    // Each stream's subjects as indexes into the columns read.
+    QVector<QVector<int>> streamSubs;
+    for (const Stream &st : order.streams) {
+        QVector<int> at;
+        for (const QString &s : st.subjects)
+            for (int i = 0; i < read.size(); ++i)
+                if (read[i].compare(s, Qt::CaseInsensitive) == 0) {
+                    at << i;
+                    break;
+                }
+        streamSubs << at;
+    }
+
     std::vector<DicRow> rows;
+    std::vector<int> streamOf; // by row: index into order.streams, -1 for none
     {
         Statement q(gDB, QStringLiteral("SELECT rowid,[cls],[num],[First],%1,%2 FROM [tHSR] WHERE [Year]=? AND "
                                         "[Grade]=? AND [XueQi]=? AND [TestT]=? ORDER BY rowid")
@@ -100,20 +137,32 @@ bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *ou
             gDB.exec(QStringLiteral("DELETE FROM [tHSR] WHERE [Year]=? AND [Grade]=? AND [XueQi]=? AND [TestT]=?"),
                      {order.desYear, g, xq, tt});
             QStringList marks;
-            for (int i = 0; i < 5 + head.size() + subjects.size(); ++i)
+            for (int i = 0; i < 5 + copiedHead + order.copied.size(); ++i)
                 marks << QStringLiteral("?");
+            QStringList insSql = headSql.mid(0, copiedHead);
+            insSql << subSql.mid(0, order.copied.size());
             ins = std::make_unique<Statement>(
-                gDB, QStringLiteral("INSERT INTO [tHSR]([Year],[Grade],[XueQi],[TestT],[总分],%1,%2) VALUES (%3)")
-                         .arg(headSql.join(QLatin1Char(',')), subSql.join(QLatin1Char(',')),
-                              marks.join(QLatin1Char(','))));
+                gDB, QStringLiteral("INSERT INTO [tHSR]([Year],[Grade],[XueQi],[TestT],[总分],%1) VALUES (%2)")
+                         .arg(insSql.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
         }
         const int sub0 = 4 + int(head.size());
         while (q.step()) {
             DicRow r;
+            int stream = 0;
+            if (order.wenli) {
+                // A copy without a stream takes the field's default.
+                const QVariant like =
+                    ownSet ? q.value(likeAt) : dic::orDefault(hsr, QStringLiteral("LiKe"), q.value(likeAt));
+                stream = -1;
+                for (int s = 0; s < order.streams.size(); ++s)
+                    if (!like.isNull() && order.streams[s].like == (like.toBool() ? 1 : 0))
+                        stream = s;
+            }
             double sum = 0;
-            for (int i = 0; i < subjects.size(); ++i)
-                if (!q.isNull(sub0 + i))
-                    sum += scoreValue(q.text(sub0 + i));
+            if (stream >= 0)
+                for (int i : streamSubs[stream])
+                    if (!q.isNull(sub0 + i))
+                        sum += scoreValue(q.text(sub0 + i));
             r.total = double(float(sum)); // as the Single field keeps it
             r.sex = q.value(5);
             r.benxiao = !q.isNull(11) && q.number(11) != 0;
@@ -124,9 +173,9 @@ bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *ou
                 r.first = !q.isNull(3) && q.number(3) != 0;
             } else {
                 QVariantList v = {order.desYear, g, xq, tt, r.total};
-                for (int i = 0; i < head.size(); ++i)
+                for (int i = 0; i < copiedHead; ++i)
                     v << dic::orDefault(hsr, head[i], q.value(4 + i));
-                for (int i = 0; i < subjects.size(); ++i)
+                for (int i = 0; i < order.copied.size(); ++i)
                     v << q.value(sub0 + i);
                 ins->bindAll(v);
                 ins->step();
@@ -137,18 +186,32 @@ bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *ou
                     r.benxiao = dic::orDefault(hsr, QStringLiteral("benXiao"), {}).toBool();
             }
             rows.push_back(r);
+            streamOf.push_back(stream);
         }
     }
     progress.setValue(10);
 
     const bool others = order.options.includeOthers;
-    auto dealtSex = [&](const DicRow &r, const QString &sex) {
-        return r.sex.toString() == sex && (others || r.benxiao);
+    auto inStream = [&](const DicRow &r, int s) { return streamOf[size_t(&r - rows.data())] == s; };
+    auto dealtSex = [&](const DicRow &r, int s, const QString &sex) {
+        return inStream(r, s) && r.sex.toString() == sex && (others || r.benxiao);
     };
-    QVector<qint16> all = order.classes;
-    if (twoSpeed) {
-        const std::vector<DicRow *> ranked = byTotal(rows, [](const DicRow &) { return true; });
-        const int k = firstJinduCount(int(ranked.size()), order.firstClasses.size(), order.classes.size());
+    QVector<qint16> all;
+    const double dealSpan = (twoSpeed ? 40.0 : 60.0) / order.streams.size();
+    for (int s = 0; s < order.streams.size(); ++s) {
+        const Stream &st = order.streams[s];
+        const double start = 10 + dealSpan * s;
+        all += st.classes + st.firstClasses;
+        if (!twoSpeed) {
+            deal(byTotal(rows, [&](const DicRow &r) { return dealtSex(r, s, kMale); }), st.classes, true, start,
+                 dealSpan / 2, progress);
+            deal(byTotal(rows, [&](const DicRow &r) { return dealtSex(r, s, kFemale); }), st.classes, false,
+                 start + dealSpan / 2, dealSpan / 2, progress);
+            continue;
+        }
+        // The best K of the stream, boarders of other schools counted too.
+        const std::vector<DicRow *> ranked = byTotal(rows, [&](const DicRow &r) { return inStream(r, s); });
+        const int k = firstJinduCount(int(ranked.size()), st.firstClasses.size(), st.classes.size());
         for (size_t i = 0; i < ranked.size(); ++i)
             ranked[i]->first = int(i) < k;
         struct Deal {
@@ -156,21 +219,20 @@ bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *ou
             const QString *sex;
             const QVector<qint16> *classes;
             bool fromFirst;
-            double start;
-        } deals[] = {{true, &kMale, &order.firstClasses, true, 10},
-                     {true, &kFemale, &order.firstClasses, false, 20},
-                     {false, &kMale, &order.classes, true, 30},
-                     {false, &kFemale, &order.classes, false, 40}};
-        for (const Deal &d : deals)
-            deal(byTotal(rows, [&](const DicRow &r) { return r.first == d.first && dealtSex(r, *d.sex); }),
-                 *d.classes, d.fromFirst, d.start, 10, progress);
-        all = order.firstClasses + order.classes;
-        std::sort(all.begin(), all.end());
-    } else {
-        deal(byTotal(rows, [&](const DicRow &r) { return dealtSex(r, kMale); }), order.classes, true, 10, 30, progress);
-        deal(byTotal(rows, [&](const DicRow &r) { return dealtSex(r, kFemale); }), order.classes, false, 40, 30,
-             progress);
+        } deals[] = {{true, &kMale, &st.firstClasses, true},
+                     {true, &kFemale, &st.firstClasses, false},
+                     {false, &kMale, &st.classes, true},
+                     {false, &kFemale, &st.classes, false}};
+        for (int d = 0; d < 4; ++d)
+            deal(byTotal(rows, [&](const DicRow &r) { return r.first == deals[d].first && dealtSex(r, s, *deals[d].sex); }),
+                 *deals[d].classes, deals[d].fromFirst, start + dealSpan / 4 * d, dealSpan / 4, progress);
     }
+    if (twoSpeed)
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (streamOf[i] < 0)
+                rows[i].first = false;
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
 
     const double seatStart = twoSpeed ? 50 : 70, seatSpan = twoSpeed ? 50 : 30;
     int dealt = 0;
@@ -201,7 +263,8 @@ bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *ou
         }
     }
     progress.setValue(100);
-    const int unreached = copyDicToXncn(order.desYear, order.desGrade, true);
+    // The general runs leave LiKe and bs as the roll had them.
+    const int unreached = copyDicToXncn(order.desYear, order.desGrade, !order.wenli);
     t.commit();
     progress.setValue(0);
     if (outcome) {
@@ -339,15 +402,56 @@ int renumberSeats(const QString &year, const QString &grade, const QVector<qint1
     return written;
 }
 
+namespace {
+
+// A general run: one stream of every row, the total over the chosen subjects.
+RunOrder generalOrder(const QString &desYear, const QString &desGrade, const DicSource &source,
+                      const DicOptions &options, const QVector<qint16> &firstClasses,
+                      const QVector<qint16> &classes)
+{
+    RunOrder order{desYear, desGrade, source, options};
+    order.copied = options.subjects;
+    order.streams = {Stream{-1, options.subjects, firstClasses, classes}};
+    order.subs = dicSubjectText(options.subjects);
+    return order;
+}
+
+// An arts/science run: science rows by the science total, arts rows by the
+// arts total, every subject's score and the stream copied.
+RunOrder wenliOrder(const QString &desYear, const QString &desGrade, const DicSource &source,
+                    const DicOptions &options, const QVector<qint16> &likeFirst, const QVector<qint16> &likeOther,
+                    const QVector<qint16> &wenkeFirst, const QVector<qint16> &wenkeOther)
+{
+    if (likeOther.isEmpty() && likeFirst.isEmpty())
+        throw DbError(QStringLiteral("没有理科班"));
+    if (wenkeOther.isEmpty() && wenkeFirst.isEmpty())
+        throw DbError(QStringLiteral("没有文科班"));
+    RunOrder order{desYear, desGrade, source, options, true};
+    order.copied = options.allSubjects;
+    order.streams = {Stream{1, options.subjects, likeFirst, likeOther},
+                     Stream{0, options.subjectsEx, wenkeFirst, wenkeOther}};
+    auto sorted = [](QVector<qint16> v) {
+        std::sort(v.begin(), v.end());
+        return v;
+    };
+    order.subs = dicSubjectText(options.subjects);
+    order.subsEx = dicSubjectText(options.subjectsEx);
+    order.likeClss = dicClassText(sorted(likeFirst + likeOther));
+    order.wenkeClss = dicClassText(sorted(wenkeFirst + wenkeOther));
+    return order;
+}
+
+} // namespace
+
 bool balanceDic(const QString &desYear, const QString &desGrade, const DicSource &source, const DicOptions &options,
                 int classCount, const Progress &progress, DicOutcome *outcome)
 {
     if (classCount > 32767) // class numbers are 16-bit
         throw DbError(QStringLiteral("班级总数不能超过32767"));
-    RunOrder order{desYear, desGrade, source, options, {}, {}};
+    QVector<qint16> classes;
     for (int i = 1; i <= classCount; ++i)
-        order.classes << qint16(i);
-    return runDivision(order, progress, outcome);
+        classes << qint16(i);
+    return runDivision(generalOrder(desYear, desGrade, source, options, {}, classes), progress, outcome);
 }
 
 bool progressDic(const QString &desYear, const QString &desGrade, const DicSource &source, const DicOptions &options,
@@ -356,6 +460,27 @@ bool progressDic(const QString &desYear, const QString &desGrade, const DicSourc
 {
     if (firstClasses.isEmpty() || otherClasses.isEmpty())
         throw DbError(QStringLiteral("第一进度班和其他班级都至少要有一个"));
-    RunOrder order{desYear, desGrade, source, options, firstClasses, otherClasses};
-    return runDivision(order, progress, outcome);
+    return runDivision(generalOrder(desYear, desGrade, source, options, firstClasses, otherClasses), progress,
+                       outcome);
+}
+
+bool wenliBalanceDic(const QString &desYear, const QString &desGrade, const DicSource &source,
+                     const DicOptions &options, const QVector<qint16> &likeClasses,
+                     const QVector<qint16> &wenkeClasses, const Progress &progress, DicOutcome *outcome)
+{
+    return runDivision(wenliOrder(desYear, desGrade, source, options, {}, likeClasses, {}, wenkeClasses), progress,
+                       outcome);
+}
+
+bool wenliProgressDic(const QString &desYear, const QString &desGrade, const DicSource &source,
+                      const DicOptions &options, const QVector<qint16> &likeFirst, const QVector<qint16> &likeOther,
+                      const QVector<qint16> &wenkeFirst, const QVector<qint16> &wenkeOther,
+                      const Progress &progress, DicOutcome *outcome)
+{
+    if (likeFirst.isEmpty() || likeOther.isEmpty())
+        throw DbError(QStringLiteral("理科的第一进度班和其他班级都至少要有一个"));
+    if (wenkeFirst.isEmpty() || wenkeOther.isEmpty())
+        throw DbError(QStringLiteral("文科的第一进度班和其他班级都至少要有一个"));
+    return runDivision(wenliOrder(desYear, desGrade, source, options, likeFirst, likeOther, wenkeFirst, wenkeOther),
+                       progress, outcome);
 }

@@ -93,9 +93,9 @@ DicRunDialog::DicRunDialog(frmGeneraldic &platform, const QString &caption, cons
     iniDicTips(tipsSuffix);
 }
 
-void DicRunDialog::layOut(QWidget *extra)
+void DicRunDialog::layOut(QWidget *extra, const QString &subjectsCaption, QWidget *belowTotal)
 {
-    auto *subjects = new QGroupBox(QStringLiteral("请指定求算总分的科目"), this);
+    auto *subjects = new QGroupBox(subjectsCaption, this);
     auto *subLayout = new QVBoxLayout(subjects);
     subLayout->addWidget(lstSubs);
     auto *lists = new QHBoxLayout;
@@ -119,6 +119,8 @@ void DicRunDialog::layOut(QWidget *extra)
     layout->addWidget(lblSouTips);
     layout->addLayout(lists, 1);
     layout->addWidget(lblZF);
+    if (belowTotal)
+        layout->addWidget(belowTotal);
     layout->addLayout(count);
     layout->addWidget(seat.frame);
     layout->addWidget(Pro);
@@ -157,10 +159,15 @@ void DicRunDialog::iniDicTips(const QString &tipsSuffix)
     txtClss->setText(count.isEmpty() ? QStringLiteral("10") : count);
 }
 
+QString DicRunDialog::totalFormula(const QString &prefix, const QStringList &ticked)
+{
+    return ticked.isEmpty() ? QString() : prefix + ticked.join(QLatin1Char('+'));
+}
+
 void DicRunDialog::lstSubs_Click()
 {
     const QStringList ticked = lstSubs->ticked();
-    lblZF->setText(ticked.isEmpty() ? QString() : QStringLiteral("总分为=") + ticked.join(QLatin1Char('+')));
+    lblZF->setText(totalFormula(m_zfPrefix, ticked));
 }
 
 void DicRunDialog::txtClss_Change()
@@ -183,7 +190,7 @@ DicOptions DicRunDialog::options() const
     return o;
 }
 
-void DicRunDialog::confirmAndRun(const QString &question, bool twoSpeed,
+void DicRunDialog::confirmAndRun(const QString &question, const QString &runName,
                                  const std::function<void(const Progress &, DicOutcome &)> &run)
 {
     if (!msgYesNo(question))
@@ -201,6 +208,6 @@ void DicRunDialog::confirmAndRun(const QString &question, bool twoSpeed,
         return;
     }
     Pro->hide();
-    msgInfo(dicSuccessText(desYear(), desGrade(), twoSpeed, outcome.unreached));
+    msgInfo(dicSuccessText(desYear(), desGrade(), runName, outcome.unreached));
     m_platform.cmbNj_Click();
 }

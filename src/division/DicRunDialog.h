@@ -53,8 +53,12 @@ protected:
     // tipsSuffix follows the destination in lblFenbantips ("平衡分班").
     DicRunDialog(frmGeneraldic &platform, const QString &caption, const QString &tipsSuffix);
     // Puts the controls in place; extra (a class list) sits right of the
-    // subjects when given.
-    void layOut(QWidget *extra);
+    // subjects when given, belowTotal under the total's formula.
+    void layOut(QWidget *extra, const QString &subjectsCaption = QStringLiteral("请指定求算总分的科目"),
+                QWidget *belowTotal = nullptr);
+    // "总分为=语文+数学"; empty when nothing is ticked.
+    static QString totalFormula(const QString &prefix, const QStringList &ticked);
+    QString m_zfPrefix = QStringLiteral("总分为=");
     // After the class count changed and was cleaned.
     virtual void classCountChanged() {}
 
@@ -66,7 +70,7 @@ protected:
     // Asks question; when the user agrees, runs with the progress bar and
     // reports: success (with the students left unplaced) and the platform
     // reloaded, or the failure with its cause and nothing changed.
-    void confirmAndRun(const QString &question, bool twoSpeed,
+    void confirmAndRun(const QString &question, const QString &runName,
                        const std::function<void(const Progress &, DicOutcome &)> &run);
 
     frmGeneraldic &m_platform;

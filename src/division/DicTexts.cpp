@@ -76,10 +76,27 @@ QString progressQuestion(const QString &desYear, const QString &desGrade)
            + QStringLiteral("(如果分班失败您可以按<恢复按钮>恢复)");
 }
 
-QString dicSuccessText(const QString &desYear, const QString &desGrade, bool twoSpeed, int unreached)
+QString wenliQuestion(const QString &desYear, const QString &desGrade, const QString &runName)
 {
-    QString s = desYear + desGrade + (twoSpeed ? QStringLiteral("进度分班成功操作！") : QStringLiteral("平衡分班成功操作！"))
-                + QStringLiteral("成绩数据存在:") + kCrLf + QLatin1Char('<') + desYear + desGrade
+    return QStringLiteral("您将对") + desYear + desGrade + QStringLiteral("进行") + runName + QStringLiteral(",") + kCrLf
+           + QStringLiteral(" 该操作将用新的分班的信息取代旧信息!") + kCrLf + QStringLiteral("您确定要分班!") + kCrLf
+           + QStringLiteral("(如果分班失败您可以按<恢复按钮>恢复)");
+}
+
+QString wenliNoArtsClassText()
+{
+    return QStringLiteral("请至少留一个班级不打勾,作为文科班!");
+}
+
+QString wenliAllFirstText(bool science)
+{
+    return science ? QStringLiteral("请至少留一个理科班不打勾,作为理科第二进度班!")
+                   : QStringLiteral("请至少留一个文科班不打勾,作为文科第二进度班!");
+}
+
+QString dicSuccessText(const QString &desYear, const QString &desGrade, const QString &runName, int unreached)
+{
+    QString s = desYear + desGrade + runName + QStringLiteral("成功操作！") + QStringLiteral("成绩数据存在:") + kCrLf + QLatin1Char('<') + desYear + desGrade
                 + QStringLiteral(" 上学期 分班成绩>.");
     if (unreached > 0)
         s += kCrLf + QStringLiteral("另有%1名学生在源成绩中没有成绩，未分班，仍留在名单中(无班级、座号).").arg(unreached);

@@ -29,10 +29,17 @@ struct DicChoice {
 };
 QString checkDicInput(const DicChoice &c);
 
-// The questions and reports of the runs ("平衡分班" or "进度分班").
+// The questions and reports of the runs.
 QString balanceQuestion(const QString &desYear, const QString &desGrade);
 QString progressQuestion(const QString &desYear, const QString &desGrade);
-QString dicSuccessText(const QString &desYear, const QString &desGrade, bool twoSpeed, int unreached);
+// The arts/science runs' question ("文理平衡分班", "文理进度分班(双进度)").
+QString wenliQuestion(const QString &desYear, const QString &desGrade, const QString &runName);
+// Every class ticked as science leaves none for the arts students.
+QString wenliNoArtsClassText();
+// Every class of a stream ticked as first-progress leaves none for the rest.
+QString wenliAllFirstText(bool science);
+// runName: "平衡分班", "进度分班", "文理平衡分班", "文理进度分班(双进度)".
+QString dicSuccessText(const QString &desYear, const QString &desGrade, const QString &runName, int unreached);
 // A run that failed: nothing was changed, and why.
 QString dicFailureText(const QString &cause);
 

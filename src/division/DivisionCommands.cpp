@@ -13,6 +13,10 @@ void registerDivisionCommands()
         frmGeneraldic platform(frmGeneraldic::Kind::General, QApplication::activeWindow());
         platform.exec();
     });
+    registerCommand(QStringLiteral("mnu_WenliDic"), [] {
+        frmGeneraldic platform(frmGeneraldic::Kind::Wenli, QApplication::activeWindow());
+        platform.exec();
+    });
     registerCommand(QStringLiteral("mnu_ShengjiDic"), [] {
         frmShengjiDic dialog(QApplication::activeWindow());
         dialog.exec();

@@ -37,7 +37,7 @@ void frmBalanceDic::CmdDic_Click()
         return;
     const DicOptions o = options();
     const int classCount = txtClss->text().toInt();
-    confirmAndRun(balanceQuestion(desYear(), desGrade()), false, [&](const Progress &p, DicOutcome &out) {
+    confirmAndRun(balanceQuestion(desYear(), desGrade()), QStringLiteral("平衡分班"), [&](const Progress &p, DicOutcome &out) {
         balanceDic(desYear(), desGrade(), source(), o, classCount, p, &out);
     });
 }

@@ -3,9 +3,11 @@
 #include "DicMol.h"
 #include "DicTexts.h"
 #include "frmBalanceDic.h"
+#include "frmChangeClsLbl.h"
 #include "frmNumAgain.h"
 #include "frmProgressDic.h"
 #include "frmShengjiDic.h"
+#include "frmWenliDic.h"
 
 #include "core/ExamKey.h"
 #include "entry/EntryKit.h"
@@ -32,10 +34,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-std::function<void(frmGeneraldic &)> frmGeneraldic::frmWenliBalanceDic;
-std::function<void(frmGeneraldic &)> frmGeneraldic::frmWenliProgressDic;
-std::function<void(frmGeneraldic &, const QString &)> frmGeneraldic::frmChangeClsLbl;
 
 namespace {
 
@@ -173,13 +171,6 @@ frmGeneraldic::frmGeneraldic(Kind kind, QWidget *parent) : QDialog(parent), m_ki
     connect(cmdNumAgain, &QPushButton::clicked, this, &frmGeneraldic::cmdNumAgain_Click);
     connect(cmdRestore, &QPushButton::clicked, this, &frmGeneraldic::cmdRestore_Click);
     connect(cmdQuit, &QPushButton::clicked, this, [this] { close(); });
-
-    // Buttons whose dialogs come later stay disabled until then.
-    cmdChangCls->setEnabled(bool(frmChangeClsLbl));
-    if (!general) {
-        cmdBalance->setEnabled(bool(frmWenliBalanceDic));
-        cmdJindu->setEnabled(bool(frmWenliProgressDic));
-    }
 
     resize(1180, 720);
     iniDicPlatform();
@@ -367,8 +358,8 @@ void frmGeneraldic::cmdBalance_Click()
     if (!checkDicInput())
         return;
     if (m_kind == Kind::Wenli) {
-        if (frmWenliBalanceDic)
-            frmWenliBalanceDic(*this);
+        frmWenliBalanceDic dialog(*this);
+        dialog.exec();
         return;
     }
     frmBalanceDic dialog(*this);
@@ -380,8 +371,8 @@ void frmGeneraldic::cmdJindu_Click()
     if (!checkDicInput())
         return;
     if (m_kind == Kind::Wenli) {
-        if (frmWenliProgressDic)
-            frmWenliProgressDic(*this);
+        frmWenliProgressDic dialog(*this);
+        dialog.exec();
         return;
     }
     frmProgressDic dialog(*this);
@@ -394,8 +385,28 @@ void frmGeneraldic::cmdChangCls_Click()
         msgInfo(QStringLiteral("请指定目的年级以便调整班级标签！"));
         return;
     }
-    if (frmChangeClsLbl)
-        frmChangeClsLbl(*this, m_kind == Kind::General ? QStringLiteral("1") : QStringLiteral("2"));
+    grid->commit();
+    frmChangeClsLbl dialog(this);
+    // A failure while it is prepared is told; the dialog still opens.
+    try {
+        showChangeClsLbl(dialog);
+    } catch (const DbError &e) {
+        showError(e);
+    }
+    dialog.Tag = m_kind == Kind::General ? QStringLiteral("1") : QStringLiteral("2");
+    dialog.exec();
+}
+
+void frmGeneraldic::showChangeClsLbl(frmChangeClsLbl &dialog)
+{
+    const QString year = CmbXL->currentText(), grade = cmbNj->currentText();
+    dialog.setWindowTitle(QStringLiteral("交换班级标签--") + year + grade);
+    dialog.fraCaption->setTitle(grade);
+    if (!year.isEmpty())
+        dialog.txtXL->setText(year);
+    if (!grade.isEmpty())
+        dialog.txtNj->setText(grade);
+    dialog.iniCmbcls(year, grade);
 }
 
 void frmGeneraldic::cmdNumAgain_Click()

@@ -14,6 +14,7 @@ class QLineEdit;
 class QListWidget;
 class QMenu;
 class QPushButton;
+class frmChangeClsLbl;
 
 // A division platform: the class roll of one destination year and grade in
 // an editable grid, the source exam whose scores rank the students, and the
@@ -30,14 +31,6 @@ public:
     ~frmGeneraldic() override;
 
     Kind kind() const { return m_kind; }
-
-    // What later work puts behind the buttons; a button without one is
-    // disabled. The arts/science division dialogs, and the class label swap
-    // (given the tag it is to carry: "1" from the general platform, "2"
-    // from the arts/science one).
-    static std::function<void(frmGeneraldic &)> frmWenliBalanceDic;
-    static std::function<void(frmGeneraldic &)> frmWenliProgressDic;
-    static std::function<void(frmGeneraldic &, const QString &tag)> frmChangeClsLbl;
 
     // Destination.
     QComboBox *CmbXL;
@@ -84,6 +77,9 @@ public:
     // After a cell of the grid's row changed.
     void grid_AfterColUpdate(int row, int column);
 
+    // Caption, year, grade and class lists of the label swap; a database
+    // failure reaches the caller.
+    void showChangeClsLbl(frmChangeClsLbl &dialog);
     // The passing choice, or false after its message.
     bool checkDicInput();
     QString classLabel() const;

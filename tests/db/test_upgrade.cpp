@@ -275,3 +275,35 @@ TEST_F(UpgradeTest, AClosedDatabaseReportsEveryStepAsFailed)
 }
 
 } // namespace
+
+TEST_F(UpgradeTest, TheDivisionParametersAreWidenedAndKeepTheirRow)
+{
+    // TdicT as files had it before a grade of 30 science classes fitted.
+    std::vector<FieldDef> older = ScoreSchema::TdicT().fields;
+    for (FieldDef &f : older) {
+        if (f.name == u("SouTestt"))
+            f = FieldDef::text(f.name, 20);
+        else if (f.type == FieldType::Memo)
+            f = FieldDef::text(f.name, f.name.startsWith(u("subs")) ? 200 : 100);
+    }
+    gDB.rebuildTable(u("TdicT"), older);
+    gDB.exec(u("INSERT INTO TdicT(DesYear,DesGrade,DicT,SouTestt,subs,LikeClss) VALUES (?,1,?,?,?,?)"),
+             {u("2024~2025学年"), u("文理分班"), u("期中考"), u("+语文"), u("+1班")});
+    QString thirty;
+    for (int c = 1; c <= 30; ++c)
+        thirty += u("+%1班").arg(c);
+    ASSERT_EQ(thirty.size(), 111);
+    EXPECT_THROW(gDB.exec(u("UPDATE TdicT SET LikeClss=?"), {thirty}), DbError);
+
+    QStringList failures;
+    upgradeTables(&failures);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(u("\n")).toStdString();
+    EXPECT_EQ(columnNames(u("TdicT")), ScoreSchema::TdicT().fieldNames());
+    const QString longTestt(100, QChar(u'考'));
+    gDB.exec(u("UPDATE TdicT SET LikeClss=?, WenkeClss=?, SouTestt=?"), {thirty, thirty, longTestt});
+    EXPECT_EQ(gDB.rows(u("SELECT DesYear,DicT,subs,LikeClss,SouTestt FROM TdicT")),
+              (std::vector<QVariantList>{{u("2024~2025学年"), u("文理分班"), u("+语文"), thirty, longTestt}}));
+    const QStringList once = dump();
+    upgradeTables(&failures);
+    EXPECT_EQ(dump(), once);
+}

@@ -3,9 +3,11 @@
 
 #include "division/DicTexts.h"
 #include "division/frmBalanceDic.h"
+#include "division/frmChangeClsLbl.h"
 #include "division/frmGeneraldic.h"
 #include "division/frmNumAgain.h"
 #include "division/frmProgressDic.h"
+#include "division/frmWenliDic.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 
@@ -89,7 +91,7 @@ TEST_F(Platform, ShowsTheRollOfTheDestinationClassByClass)
     open();
     EXPECT_EQ(platform->windowTitle(), QStringLiteral("通用分班"));
     EXPECT_EQ(platform->cmdChangCls->toolTip(), QStringLiteral("交换班级标签"));
-    EXPECT_FALSE(platform->cmdChangCls->isEnabled()); // the label swap comes later
+    EXPECT_TRUE(platform->cmdChangCls->isEnabled());
     EXPECT_EQ(platform->txtClss->text(), QStringLiteral("3"));
     EXPECT_EQ(classes(), QStringList({"1班", "2班", "3班", "所有班级"}));
     EXPECT_EQ(platform->gridCaption->text(), year + grade + QStringLiteral("1班学生名单"));
@@ -140,9 +142,6 @@ TEST_F(Platform, TheArtsAndScienceKindDiffersInCaptionButtonOrderAndTip)
     for (int i = 0; i < row->count(); ++i)
         order << qobject_cast<QPushButton *>(row->itemAt(i)->widget())->text();
     EXPECT_EQ(order, QStringList({"平衡分班", "进度分班", "班级调整", "恢复备份", "重新编号", "返回系统"}));
-    // Its division dialogs are not here yet.
-    EXPECT_FALSE(platform->cmdBalance->isEnabled());
-    EXPECT_FALSE(platform->cmdJindu->isEnabled());
 }
 
 TEST_F(Platform, RefusesADivisionUntilTheSourceIsRight)
@@ -393,6 +392,190 @@ TEST_F(Platform, RenumberingRefusesThenNumbersAndReloadsItsOpener)
     // Class 1's first seat is now its best girl (student 12).
     EXPECT_EQ(count(QStringLiteral("SELECT [ID] FROM [tXNCN] WHERE [cls]=1 AND [num]=1")), 12);
     EXPECT_EQ(model().text(0, 13), QStringLiteral("12"));
+}
+
+// The fixture's students in two streams: IDs 1..5 and 11..13 science,
+// 6..10 and 14..16 arts.
+void splitStreams()
+{
+    gDB.exec(QStringLiteral("UPDATE [tHSR] SET [LiKe]=CASE WHEN [ID] IN (6,7,8,9,10,14,15,16) THEN 0 ELSE 1 END"));
+}
+
+TEST_F(Platform, ArtsAndScienceBalanceRefusesInOrderThenRuns)
+{
+    splitStreams();
+    gDB.exec(QStringLiteral("DELETE FROM [tXNCN]"));
+    open(frmGeneraldic::Kind::Wenli);
+    chooseSource(source);
+    frmWenliBalanceDic dialog(*platform);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("文理平衡分班"));
+    EXPECT_EQ(dialog.lblFenbantips->text(), year + grade + QStringLiteral("文理平衡分班"));
+    EXPECT_EQ(dialog.lstClss->items().size(), 10);
+    tick(dialog.lstLikeSubs, {QStringLiteral("语文"), QStringLiteral("数学")});
+    EXPECT_EQ(dialog.lblLikeZF->text(), QStringLiteral("理科总分=语文+数学"));
+
+    // The refusals, each before the question and with nothing written.
+    struct Step {
+        std::function<void()> before;
+        QString text;
+        MsgIcon icon;
+    } const steps[] = {
+        {[] {}, QStringLiteral("请选定 '文科科目' 以便求 '文科总分'!"), MsgIcon::Information},
+        {[&] {
+             tick(dialog.lstLikeSubs, {});
+             tick(dialog.lstWenkeSubs, {QStringLiteral("语文")});
+         },
+         QStringLiteral("请指定 '理科科目' 以便求 '理科总分'"), MsgIcon::None},
+        {[&] { tick(dialog.lstLikeSubs, {QStringLiteral("语文")}); }, QStringLiteral("请指定 理科班！(打勾的为 理科班)"),
+         MsgIcon::Information},
+        {[&] { dialog.lstClss->setAllTicked(true); }, wenliNoArtsClassText(), MsgIcon::Information},
+    };
+    for (const Step &s : steps) {
+        s.before();
+        ui.messages.clear();
+        dialog.CmdDic_Click();
+        ASSERT_EQ(ui.messages.size(), 1u) << s.text.toStdString();
+        EXPECT_EQ(ui.last(), s.text);
+        EXPECT_EQ(ui.messages.back().icon, s.icon);
+        EXPECT_EQ(ui.messages.back().buttons, MsgButtons::Ok);
+    }
+    EXPECT_EQ(ui.messages.back().title, messageTitle());
+    EXPECT_EQ(dialog.lblWenkeZF->text(), QStringLiteral("文科总分=语文"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [TdicT]")), 0);
+    // A change of the count takes the ticks away.
+    dialog.txtClss->setText(QStringLiteral("3"));
+    EXPECT_EQ(dialog.lstClss->items(), QStringList({"1班", "2班", "3班"}));
+    EXPECT_TRUE(dialog.lstClss->ticked().isEmpty());
+
+    tick(dialog.lstClss, {QStringLiteral("1班"), QStringLiteral("3班")});
+    ui.answers = {MsgResult::Yes};
+    dialog.CmdDic_Click();
+    EXPECT_EQ(ui.messages[ui.messages.size() - 2].text,
+              QStringLiteral("您将对2024~2025学年初二年进行文理平衡分班,\r\n 该操作将用新的分班的信息取代旧信息!\r\n"
+                             "您确定要分班!\r\n(如果分班失败您可以按<恢复按钮>恢复)"));
+    EXPECT_EQ(ui.last(), QStringLiteral("2024~2025学年初二年文理平衡分班成功操作！成绩数据存在:\r\n"
+                                        "<2024~2025学年初二年 上学期 分班成绩>."));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [tXNCN] WHERE [cls]=2 AND [LiKe]=0")), 8);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [tXNCN] WHERE [cls] IN (1,3) AND [LiKe]=1")), 8);
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT [subsEX] FROM [TdicT]")).toString(), QStringLiteral("+语文"));
+    // The platform shows the new roll.
+    EXPECT_EQ(platform->txtClss->text(), QStringLiteral("3"));
+}
+
+TEST_F(Platform, ArtsAndScienceTwoSpeedRebuildsItsFirstListsOnAClick)
+{
+    splitStreams();
+    open(frmGeneraldic::Kind::Wenli);
+    chooseSource(source);
+    frmWenliProgressDic dialog(*platform);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("文理进度分班(双进度)"));
+    EXPECT_EQ(dialog.lstClss->items(), QStringList({"1班", "2班", "3班"}));
+    EXPECT_EQ(dialog.lstLikeFirstCls->count(), 0);
+    tick(dialog.lstLikeSubs, {QStringLiteral("语文")});
+    tick(dialog.lstWenkeSubs, {QStringLiteral("语文")});
+    tick(dialog.lstClss, {QStringLiteral("2班")});
+    EXPECT_EQ(dialog.lstLikeFirstCls->items(), QStringList({"2班"}));
+    EXPECT_EQ(dialog.lstWenkeFirstcls->items(), QStringList({"1班", "3班"}));
+    tick(dialog.lstWenkeFirstcls, {QStringLiteral("3班")});
+    // Another tick clears the first-progress ticks; a new count does not
+    // touch the first-progress lists.
+    tick(dialog.lstClss, {QStringLiteral("1班"), QStringLiteral("2班")});
+    EXPECT_EQ(dialog.lstLikeFirstCls->items(), QStringList({"1班", "2班"}));
+    EXPECT_TRUE(dialog.lstWenkeFirstcls->ticked().isEmpty());
+    dialog.txtClss->setText(QStringLiteral("4"));
+    EXPECT_EQ(dialog.lstLikeFirstCls->items(), QStringList({"1班", "2班"}));
+    tick(dialog.lstClss, {QStringLiteral("1班"), QStringLiteral("2班")});
+
+    const std::pair<std::function<void()>, QString> refusals[] = {
+        {[] {}, QStringLiteral("请至少指定一个理科第一进度班！")},
+        {[&] { tick(dialog.lstLikeFirstCls, {QStringLiteral("1班")}); }, QStringLiteral("请至少指定一个文科第一进度班！")},
+        {[&] { dialog.lstWenkeFirstcls->setAllTicked(true); }, wenliAllFirstText(false)},
+        {[&] {
+             tick(dialog.lstWenkeFirstcls, {QStringLiteral("3班")});
+             dialog.lstLikeFirstCls->setAllTicked(true);
+         },
+         wenliAllFirstText(true)},
+    };
+    for (const auto &[before, text] : refusals) {
+        before();
+        ui.messages.clear();
+        dialog.CmdDic_Click();
+        ASSERT_EQ(ui.messages.size(), 1u) << text.toStdString();
+        EXPECT_EQ(ui.last(), text);
+        EXPECT_EQ(ui.messages.back().icon, MsgIcon::Error);
+    }
+    // Every class science: no arts class to make first-progress.
+    dialog.lstClss->setAllTicked(true);
+    tick(dialog.lstLikeFirstCls, {QStringLiteral("1班")});
+    EXPECT_EQ(dialog.lstWenkeFirstcls->count(), 0);
+    dialog.CmdDic_Click();
+    EXPECT_EQ(ui.last(), QStringLiteral("请至少指定一个文科第一进度班！"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [TdicT]")), 0);
+
+    tick(dialog.lstClss, {QStringLiteral("1班"), QStringLiteral("2班")});
+    tick(dialog.lstLikeFirstCls, {QStringLiteral("2班")});
+    tick(dialog.lstWenkeFirstcls, {QStringLiteral("4班")});
+    ui.answers = {MsgResult::Yes};
+    dialog.CmdDic_Click();
+    EXPECT_EQ(ui.last(), QStringLiteral("2024~2025学年初二年文理进度分班(双进度)成功操作！成绩数据存在:\r\n"
+                                        "<2024~2025学年初二年 上学期 分班成绩>."));
+    // Eight science students, half of them first-progress in class 2: the
+    // best four by 语文, boys 1..4.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [tXNCN] WHERE [cls]=2 AND [First]=1 AND [ID]<=4")), 4);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [tXNCN] WHERE [cls]=4 AND [First]=1 AND [LiKe]=0")), 4);
+    EXPECT_EQ(platform->txtClss->text(), QStringLiteral("4"));
+}
+
+TEST_F(Platform, TheLabelSwapIsPreparedByItsOpenerAndReloadsItByTag)
+{
+    open(frmGeneraldic::Kind::Wenli);
+    pickClass(QStringLiteral("1班"));
+    frmChangeClsLbl dialog(platform.get());
+    platform->showChangeClsLbl(dialog);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("交换班级标签--") + year + grade);
+    EXPECT_EQ(dialog.fraCaption->title(), grade);
+    EXPECT_EQ(dialog.txtXL->text(), year);
+    EXPECT_TRUE(dialog.txtXL->isHidden());
+    EXPECT_EQ(dialog.cmbSouCls->count(), 3);
+    EXPECT_EQ(dialog.cmbDesCls->itemText(2), QStringLiteral("3班"));
+    EXPECT_TRUE(dialog.cmbSouCls->currentText().isEmpty());
+
+    // Empty or equal choices: nothing at all.
+    dialog.CmdChange_Click();
+    dialog.cmbSouCls->setCurrentIndex(0);
+    dialog.cmbDesCls->setCurrentIndex(0);
+    dialog.CmdChange_Click();
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Class 1 holds IDs 3, 6, 9, 12, 15; tag "1" reloads no arts/science platform.
+    const auto grid = [&] { return model().storedRowCount(); };
+    dialog.cmbDesCls->setCurrentIndex(1);
+    dialog.Tag = QStringLiteral("1");
+    ui.answers = {MsgResult::No};
+    dialog.CmdChange_Click();
+    EXPECT_EQ(ui.last(), QStringLiteral("您确定要调整班级的标签?"));
+    EXPECT_EQ(ui.messages.back().icon, MsgIcon::None);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [tXNCN] WHERE [cls]=1 AND [ID]=3")), 1);
+    ui.answers = {MsgResult::Yes};
+    dialog.CmdChange_Click();
+    EXPECT_EQ(ui.last(), QStringLiteral("班级标签调整成功！"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [tXNCN] WHERE [cls]=2 AND [ID]=3")), 1);
+    EXPECT_EQ(grid(), 5); // the old class 1 still shown
+    dialog.Tag = QStringLiteral("2");
+    ui.answers = {MsgResult::Yes};
+    dialog.CmdChange_Click();
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [tXNCN] WHERE [cls]=1 AND [ID]=3")), 1);
+    platform->lstClss->setCurrentRow(1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [tXNCN] WHERE [cls]=2")), grid());
+
+    // A failure is told with its cause, and the dialog stays.
+    gDB.exec(QStringLiteral("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON tXNCN BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    ui.answers = {MsgResult::Yes};
+    dialog.CmdChange_Click();
+    EXPECT_TRUE(ui.last().startsWith(QStringLiteral("班级标签调整失败，数据没有任何改动。")));
+    EXPECT_EQ(ui.messages.back().icon, MsgIcon::Error);
+    gDB.exec(QStringLiteral("DROP TRIGGER refuse"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [tXNCN] WHERE [cls]=1 AND [ID]=3")), 1);
 }
 
 } // namespace

@@ -50,9 +50,9 @@ TEST(ShengjiInput, EqualYearsAreRefusedWhateverTheGrades)
 TEST(DicTexts, SuccessNamesTheStudentsLeftUnplaced)
 {
     const QString y = QStringLiteral("2024~2025学年"), g = QStringLiteral("初二年");
-    EXPECT_EQ(dicSuccessText(y, g, false, 0),
+    EXPECT_EQ(dicSuccessText(y, g, QStringLiteral("平衡分班"), 0),
               QStringLiteral("2024~2025学年初二年平衡分班成功操作！成绩数据存在:\r\n<2024~2025学年初二年 上学期 分班成绩>."));
-    EXPECT_EQ(dicSuccessText(y, g, true, 2),
+    EXPECT_EQ(dicSuccessText(y, g, QStringLiteral("进度分班"), 2),
               QStringLiteral("2024~2025学年初二年进度分班成功操作！成绩数据存在:\r\n<2024~2025学年初二年 上学期 分班成绩>.\r\n"
                              "另有2名学生在源成绩中没有成绩，未分班，仍留在名单中(无班级、座号)."));
 }
