@@ -193,7 +193,8 @@ TEST_F(OverviewDocument, EveryWrittenCellInTheDataFontAndNoOther)
     EXPECT_GT(written, 100);
     // What the table leaves empty stays empty: row 3's grade cell, column 1
     // below a subject, the grade's 科任老师, the sixth segment row.
-    for (auto [r, c] : {std::pair{3, 5}, {6, 1}, {18, 1}, {6, 5}, {20, 5}, {18, 3}, {18, 5}, {32, 4}})
+    const std::pair<int, int> empty[] = {{3, 5}, {6, 1}, {18, 1}, {6, 5}, {20, 5}, {18, 3}, {18, 5}, {32, 4}};
+    for (auto [r, c] : empty)
         EXPECT_FALSE(g.at(r, c).hasRun) << r << "," << c;
     EXPECT_TRUE(g.at(6, 2).hasRun);
     EXPECT_FALSE(g.titleXml.contains(u("楷体")));
@@ -300,9 +301,14 @@ TEST_F(OverviewDocument, HeadAndFailedRows)
     s.classes = {3};
     EXPECT_EQ(rowsOf(grid(), 4, R - 7, 2), list({"0", "0"}));
 
-    for (auto [cls, chinese, label] : {std::tuple{10, true, "十班"}, {23, true, "二十三班"}, {24, true, "24班"},
-                                       {10, false, "10班"}})
-        EXPECT_EQ(overviewClassLabel(cls, chinese), u(label));
+    struct Label {
+        int cls;
+        bool chinese;
+        const char *text;
+    };
+    for (const Label &l : {Label{10, true, "十班"}, Label{23, true, "二十三班"}, Label{24, true, "24班"},
+                           Label{10, false, "10班"}})
+        EXPECT_EQ(overviewClassLabel(l.cls, l.chinese), u(l.text));
 }
 
 TEST_F(OverviewDocument, RecountWithoutTheTotalAndTheProgress)

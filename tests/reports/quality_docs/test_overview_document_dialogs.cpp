@@ -59,10 +59,10 @@ TEST_F(OverviewDocumentDialogs, BothButtonsWriteSaveAndOpenTheDocument)
         const char *name;
         QStringList segments; // the captions of the first block's segment rows
     };
-    const QStringList all = list({"90%以上", "80～89%", "70～79%", "60～69%", "50～59%", "50%以下"});
+    const QStringList all = list({"90%以上", "80～89.9%", "70～79.9%", "60～69.9%", "50～59.9%", "50%以下"});
     const Case cases[] = {
         {cross.get(), OverviewForm::Cross, "交叉", all}, // all six, whatever "打印" says
-        {seg.get(), OverviewForm::Segment, "分段", list({"90%以上", "80～89%", "60～69%", "50～59%", "50%以下", ""})},
+        {seg.get(), OverviewForm::Segment, "分段", list({"90%以上", "80～89.9%", "60～69.9%", "50～59.9%", "50%以下", ""})},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
