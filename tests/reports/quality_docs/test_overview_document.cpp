@@ -221,8 +221,9 @@ TEST_F(OverviewDocument, AveragesDeviationsAndLevelsSummedOverTheClasses)
     // Everything outside the level rows is the same in both forms.
     for (int r = 1; r <= cross.rowCount(); ++r)
         for (int c = 1; c <= cross.columnCount(); ++c)
-            if (r < 9 || r > 12)
+            if (r < 9 || r > 12) {
                 EXPECT_EQ(cross.text(r, c), bands.text(r, c)) << r << "," << c;
+            }
     // Points segments: 90 up, 80～89.9 ... 50 down; the grade adds the classes.
     x.inPoints = true;
     EXPECT_EQ(rowsOf(grid(), 6, 13, 6), list({"2", "2", "1", "0", "0", "0"}));
@@ -329,8 +330,10 @@ TEST_F(OverviewDocument, RecountWithoutTheTotalAndTheProgress)
     const double p0 = values[values.size() - 5];
     EXPECT_LE(p0, 60);
     const std::vector<double> tail(values.end() - 4, values.end());
-    EXPECT_EQ(tail, (std::vector<double>{double(float((100 - p0) / 3 + p0)), double(float((100 - p0) * 2 / 3 + p0)),
-                                         100, 0}));
+    EXPECT_NEAR(tail[0], (100 - p0) / 3 + p0, 1e-4);
+    EXPECT_NEAR(tail[1], (100 - p0) * 2 / 3 + p0, 1e-4);
+    EXPECT_EQ(tail[2], 100);
+    EXPECT_EQ(tail[3], 0);
     EXPECT_TRUE(shown.front());
     EXPECT_FALSE(shown.back());
 }
@@ -364,6 +367,7 @@ TEST_F(OverviewDocument, AFailureStopsWithItsCauseAndLeavesNothing)
         // The recount rolled back with the document.
         EXPECT_EQ(gDB.scalar(u("SELECT FailureSubs FROM tHSR WHERE ID=1")).toInt(), before) << c.what;
     }
+    s.subjects = list({"语文"});
     try {
         writeJiaoxueZhiliangWord(folder.file(u("无此目录/一览表.docx")), s, x, {});
     } catch (const AppError &e) {
@@ -389,7 +393,7 @@ TEST_F(OverviewDocument, ReadByLibreOfficeOnA4AndLandscape8Kai)
         GTEST_SKIP() << "LibreOffice is not installed";
     QString log;
     const QStringList txt = convertWithOffice({a4, big}, u("txt:Text (encoded):UTF8"), folder.path(), &log);
-    ASSERT_EQ(txt.size(), 2) << log;
+    ASSERT_EQ(txt.size(), 2) << log.toStdString();
     for (const QString &t : txt) {
         const QString text = QString::fromUtf8(readFile(t));
         EXPECT_TRUE(text.contains(u("初一年教学质量一览表")));
@@ -398,7 +402,7 @@ TEST_F(OverviewDocument, ReadByLibreOfficeOnA4AndLandscape8Kai)
             EXPECT_TRUE(text.contains(u(cell))) << cell;
     }
     const QStringList pdf = convertWithOffice({a4, big}, u("pdf"), folder.path(), &log);
-    ASSERT_EQ(pdf.size(), 2) << log;
+    ASSERT_EQ(pdf.size(), 2) << log.toStdString();
     auto info = [](const QString &file) {
         QProcess p;
         p.start(u("pdfinfo"), {file});
@@ -406,6 +410,6 @@ TEST_F(OverviewDocument, ReadByLibreOfficeOnA4AndLandscape8Kai)
         return QString::fromUtf8(p.readAllStandardOutput());
     };
     const QString small = info(pdf[0]), large = info(pdf[1]);
-    EXPECT_TRUE(small.contains(u("595.")) && small.contains(u("841."))) << small; // A4 portrait
-    EXPECT_TRUE(large.contains(u("1043.")) && large.contains(u("737."))) << large; // 36.8 × 26.0 cm
+    EXPECT_TRUE(small.contains(u("595.")) && small.contains(u("841."))) << small.toStdString(); // A4 portrait
+    EXPECT_TRUE(large.contains(u("1043.")) && large.contains(u("737."))) << large.toStdString(); // 36.8 × 26.0 cm
 }

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QPushButton>
 
 namespace {
 
