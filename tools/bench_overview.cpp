@@ -2,7 +2,9 @@
 // in 60 classes of 50, 9 subjects and 总分, six segments, "重新计算" ticked)
 // from its settings to a PDF, in both counting forms: the failed-subject
 // counts stored again, the working total, every figure, the layout and the
-// PDF. Prints min and median of each form.
+// PDF; and the same to a .docx as "Word报表" writes it (recount, working
+// total, every figure, the table, the saved file). Prints min and median of
+// each form and output.
 //
 //   bench_overview [--runs N]
 #include "SchoolGenerator.h"
@@ -16,6 +18,7 @@
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportRun.h"
 #include "reports/quality/QualityJob.h"
+#include "reports/quality_docs/OverviewDocument.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -51,6 +54,7 @@ int main(int argc, char *argv[])
     generateSchool(path, plan);
     gDB.open(path, ScoreSchema::dbPassword());
     gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1"));
+    installOverviewDocumentWriters();
 
     // A3 landscape, 1.5 cm margins, as a grade of sixty classes is printed.
     RptSettings s;
@@ -71,6 +75,7 @@ int main(int argc, char *argv[])
     s.gradeName = plan.grades[0];
     for (int c = 1; c <= plan.classesPerGrade; ++c)
         s.classes << qint16(c);
+    s.unselClasses = {0};
     s.subjects = plan.subjects + QStringList{QStringLiteral("总分")};
     s.calcAgain = true;
     s.titleStyle.text = QStringLiteral("教学质量一览表");
@@ -86,27 +91,36 @@ int main(int argc, char *argv[])
     struct Form {
         const char *name;
         OverviewForm form;
+        bool document;
         std::vector<double> ms;
         qint64 bytes = 0;
     };
-    Form forms[] = {{"cross", OverviewForm::Cross, {}, 0}, {"segment", OverviewForm::Segment, {}, 0}};
+    Form forms[] = {{"cross", OverviewForm::Cross, false, {}, 0},
+                    {"segment", OverviewForm::Segment, false, {}, 0},
+                    {"cross", OverviewForm::Cross, true, {}, 0},
+                    {"segment", OverviewForm::Segment, true, {}, 0}};
     for (int r = 0; r < runs; ++r) {
-        for (int k = 0; k < 2; ++k) {
-            Form &f = forms[(k + r) % 2];
-            const QString pdf = dir.filePath(QStringLiteral("overview.pdf"));
+        for (int k = 0; k < 4; ++k) {
+            Form &f = forms[(k + r) % 4];
+            const QString file = dir.filePath(f.document ? QStringLiteral("overview.docx") : QStringLiteral("overview.pdf"));
             QElapsedTimer t;
             t.start();
-            ReportCanvas &canvas = rpt();
-            canvas.setPrinterBins({});
-            layoutReport(canvas, overviewJob(f.form, [&x] { return x; }), s, {});
-            exportReport(canvas, CanvasFormat::Pdf, pdf);
-            releaseRpt();
+            if (f.document) {
+                writeOverviewDocument(f.form, file, s, x, {});
+            } else {
+                ReportCanvas &canvas = rpt();
+                canvas.setPrinterBins({});
+                layoutReport(canvas, overviewJob(f.form, [&x] { return x; }), s, {});
+                exportReport(canvas, CanvasFormat::Pdf, file);
+                releaseRpt();
+            }
             f.ms.push_back(double(t.nsecsElapsed()) / 1e6);
-            f.bytes = QFileInfo(pdf).size();
+            f.bytes = QFileInfo(file).size();
         }
     }
     for (const Form &f : forms)
-        std::printf("  %-8s min %7.1f ms, median %7.1f ms (PDF of %lld KB)\n", f.name,
-                    *std::min_element(f.ms.begin(), f.ms.end()), median(f.ms), qlonglong(f.bytes / 1024));
+        std::printf("  %-8s min %7.1f ms, median %7.1f ms (%s of %lld KB)\n", f.name,
+                    *std::min_element(f.ms.begin(), f.ms.end()), median(f.ms), f.document ? ".docx" : "PDF",
+                    qlonglong(f.bytes / 1024));
     return 0;
 }

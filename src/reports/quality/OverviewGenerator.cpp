@@ -92,7 +92,8 @@ QString countText(qint64 n)
     return QString::number(n);
 }
 
-// A segment's bounds for the counts: inclusive at both ends.
+} // namespace
+
 std::pair<float, float> segmentBounds(const QString &startText, const QString &endText, bool inPoints, float maxs)
 {
     float lower, upper, startPoints;
@@ -120,7 +121,19 @@ std::pair<float, float> segmentBounds(const QString &startText, const QString &e
     return {lower, upper};
 }
 
-} // namespace
+QString segmentCaption(const QString &startText, const QString &endText, bool inPoints)
+{
+    const QString unit = inPoints ? QStringLiteral("分") : QStringLiteral("%");
+    const float end = endText.toFloat();
+    return end == 0    ? startText + unit + QStringLiteral("以上")
+           : end == -2 ? startText + unit + QStringLiteral("以下")
+                       : startText + QStringLiteral("～") + endText + unit;
+}
+
+QString overviewClassLabel(int cls, bool chinese)
+{
+    return (chinese ? getChineseNum(cls) : QString::number(cls)) + QStringLiteral("班");
+}
 
 QString overviewRate(qint64 count, qint64 divisor)
 {
@@ -312,7 +325,6 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
         progress.setValue(66);
 
     const QString countSuffix = x.asCounts ? QStringLiteral("人数") : QStringLiteral("率%");
-    const QString unit = x.inPoints ? QStringLiteral("分") : QStringLiteral("%");
     auto T = [&](int k) { return 1220.0f + float(k - 1) * B; };
 
     // ---- the column loop ----
@@ -335,9 +347,7 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
             const int c = i - 1;
             const int K = classes[c];
             ruling(detail, inner, left0 + double(i) * C, headTop, left0 + double(i) * C, bottom0);
-            const QString clsName = s.chineseClsName ? getChineseNum(K) + QStringLiteral("班")
-                                                     : QString::number(K) + QStringLiteral("班");
-            bodyCell(headTop, 280, clsName);
+            bodyCell(headTop, 280, overviewClassLabel(K, s.chineseClsName));
             bodyCell(headTop + 280, 280, getBanZhurenOfCls(exam.year, exam.grade, K));
             clsStuCount[size_t(c)] = countTongjiStudents(exam, K, QString());
             bodyCell(headTop + 560, 280, countText(clsStuCount[size_t(c)]));
@@ -434,12 +444,8 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
             for (int seg = 1; seg <= G; ++seg) {
                 if (seg < G)
                     ruling(detail, inner, 1300, top + (7 + seg) * R, W + 85, top + (7 + seg) * R);
-                const QString &A = segStart[seg - 1], &Bt = segEnd[seg - 1];
-                const float end = Bt.toFloat();
-                const QString caption = end == 0    ? A + unit + QStringLiteral("以上")
-                                        : end == -2 ? A + unit + QStringLiteral("以下")
-                                                    : A + QStringLiteral("～") + Bt + unit;
-                cell(detail, 1300, top + (6 + seg) * R, 870, R, CanvasAlign::Center, data, true, caption);
+                cell(detail, 1300, top + (6 + seg) * R, 870, R, CanvasAlign::Center, data, true,
+                     segmentCaption(segStart[seg - 1], segEnd[seg - 1], x.inPoints));
                 qint64 z = 0;
                 for (int c = 0; c < N; ++c)
                     z += clsFenShuDuanCount[segAt(seg - 1, k - 1, c)];

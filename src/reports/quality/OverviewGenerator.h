@@ -4,6 +4,8 @@
 #include "reports/framework/RptSettings.h"
 #include "platform/ui/Progress.h"
 
+#include <utility>
+
 class ReportCanvas;
 
 // The teaching-quality overview of one exam laid out on the canvas (its page
@@ -34,6 +36,16 @@ inline void buildJiaoxueZhiliangRptEX(ReportCanvas &rpt, const RptSettings &sett
 {
     buildOverview(OverviewForm::Segment, rpt, settings, extras, progress);
 }
+
+// A used segment's bounds as its texts hold them (singleText of start and
+// end), as the counts take them, inclusive at both ends: an end of 0 runs
+// up to the full mark + 100, an end of -2 from 0 to just under the start.
+// Percent bounds are taken of the full mark from the texts' decimal values.
+std::pair<float, float> segmentBounds(const QString &startText, const QString &endText, bool inPoints, float maxs);
+// Its caption: "90%以上", "50分以下", "80～89.9%" (the kind told by the end).
+QString segmentCaption(const QString &startText, const QString &endText, bool inPoints);
+// "三班" with Chinese numerals (up to 23, then digits), else "3班".
+QString overviewClassLabel(int cls, bool chinese);
 
 // Rate and average texts of the overview: "#0.00" of n × 100 / d, of
 // sum / d; "0.00" when d is 0.

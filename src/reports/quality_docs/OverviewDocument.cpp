@@ -1,0 +1,266 @@
+#include "OverviewDocument.h"
+
+#include "core/Selections.h"
+#include "core/Totals.h"
+#include "platform/base/AppError.h"
+#include "platform/document/DocTable.h"
+#include "reports/framework/NumberFormat.h"
+#include "reports/framework/ReportDocument.h"
+#include "reports/framework/StatsCounts.h"
+#include "reports/framework/StatsExtremes.h"
+#include "reports/quality/QualityJob.h"
+
+#include <vector>
+
+namespace {
+
+const QString kTotal = QStringLiteral("总分");
+
+// The six font attributes of a box; the document keeps no colour of it.
+DocFont boxFont(const RptTextStyle &style)
+{
+    DocFont f = docFont(style);
+    f.color.clear();
+    return f;
+}
+
+// The table addressed as it was made: rows and columns from 1, a merged
+// cell by its first column. Every text goes in with the table font.
+struct OverviewTable {
+    DocTable table;
+    DocFont font;
+
+    void put(int row, int column, const QString &text)
+    {
+        table.cell(row - 1, column - 1).setText(text, font);
+    }
+};
+
+// The deviation to two decimals without trailing zeros: 12.35, 10, 0.46.
+QString deviationText(float d)
+{
+    return singleText(formatNum(d, QStringLiteral("###.0#")).toFloat());
+}
+
+QString shareText(qint64 count, qint64 students, const QString &pattern)
+{
+    return formatNum(double(count * 100) / double(students), pattern);
+}
+
+// Ends the progress at 0 and hidden however the writer ends.
+struct ProgressReset {
+    const Progress &progress;
+    ~ProgressReset()
+    {
+        progress.setValue(0);
+        progress.setVisible(false);
+    }
+};
+
+} // namespace
+
+DocxWriter overviewDocument(OverviewForm form, const RptSettings &s, const QualityExtras &x, const Progress &progress)
+{
+    const bool cross = form == OverviewForm::Cross;
+    const Exam exam = s.exam();
+    const QVector<qint16> &classes = s.classes;
+    const QStringList &subjects = s.subjects;
+    const int C = int(classes.size()), S = int(subjects.size());
+    if (C == 0 || S == 0)
+        throw AppError(QStringLiteral("没有选定班级或科目，报表无法生成。"));
+
+    // The used segments in the dialog's order, without gaps.
+    QStringList segStart, segEnd;
+    for (const SegmentRow &row : x.segments)
+        if (row.used()) {
+            segStart << singleText(row.start);
+            segEnd << singleText(row.end);
+        }
+    const int K = int(segStart.size());
+
+    QStringList levelNames;
+    getABCDENames(levelNames);
+    while (levelNames.size() < 4)
+        levelNames << QString();
+    const bool notDiFen = levelNames[3] != QStringLiteral("低分");
+
+    double shown = 0; // the bar's value, where the subject loop starts from
+    const Progress bar{progress.visible, [&](double v) {
+                           shown = v;
+                           progress.setValue(v);
+                       }};
+    const ProgressReset reset{progress};
+    bar.setVisible(true);
+    if (s.calcAgain) {
+        // The total is a block of the table, never a failed subject.
+        QStringList failureSubjects = subjects;
+        failureSubjects.removeAll(kTotal);
+        calcFailureSubs(exam, failureSubjects, bar);
+    }
+
+    DocxWriter doc;
+    doc.setPage(docPage(s));
+    doc.addParagraph(s.titleStyle.text, boxFont(s.titleStyle), DocAlign::Center);
+
+    const int R = 14 * S + 12;
+    const int G = C + 3; // the grade column
+    OverviewTable t{DocTable(R, C + 3, doc.textWidthCm()), boxFont(s.dataStyle)};
+    t.table.setColumnWidth(0, t.table.columnWidth(0) * 0.8);
+    t.table.setColumnWidth(1, t.table.columnWidth(1) * 1.3);
+    t.table.merge(0, 2, 0, C + 2);
+    for (int r : {1, 2, 3, 4})
+        t.table.merge(r - 1, 0, r - 1, 1);
+    for (int r = R; r >= R - 7; --r)
+        t.table.merge(r - 1, 0, r - 1, 1);
+
+    // ---- captions ----
+    t.put(1, 1, QStringLiteral("年级"));
+    t.put(1, 3, s.gradeName);
+    t.put(2, 1, QStringLiteral("班级"));
+    t.put(3, 1, QStringLiteral("班主任"));
+    t.put(4, 1, QStringLiteral("班生数"));
+    const QString levelSuffix = x.asCounts ? QStringLiteral("人数") : QStringLiteral("率%");
+    for (int si = 0; si < S; ++si) {
+        const int b = 5 + 14 * si;
+        t.put(b, 1, subjects[si]);
+        t.put(b, 2, QStringLiteral("到考人数"));
+        t.put(b + 1, 2, QStringLiteral("科任老师"));
+        t.put(b + 2, 2, QStringLiteral("平均分"));
+        t.put(b + 3, 2, QStringLiteral("标准差"));
+        for (int l = 0; l < 4; ++l)
+            t.put(b + 4 + l, 2, levelNames[l] + levelSuffix);
+        for (int e = 0; e < K; ++e)
+            t.put(b + 8 + e, 2, segmentCaption(segStart[e], segEnd[e], x.inPoints));
+    }
+    static const char16_t *const failedCaptions[8] = {u"各科均及格人数", u"各科均及格比率%", u"一科不及格人数",
+                                                      u"一科不及格比率%", u"二科不及格人数", u"二科不及格比率%",
+                                                      u"三科不及格人数", u"三科不及格比率%"};
+    for (int i = 0; i < 8; ++i)
+        t.put(R - 7 + i, 1, QString::fromUtf16(failedCaptions[i]));
+
+    // ---- head rows and failed-subject rows ----
+    std::vector<qint64> clsStuNums(size_t(C), 0);
+    std::vector<qint64> clsFailNums(size_t(C) * 4, 0);
+    for (int k = 0; k < C; ++k) {
+        const int c = classes[k], col = k + 3;
+        t.put(3, col, getBanZhurenOfCls(exam.year, exam.grade, c));
+        t.put(2, col, overviewClassLabel(c, s.chineseClsName));
+        const qint64 students = clsStuNums[size_t(k)] = countTongjiStudents(exam, c, QString());
+        t.put(4, col, QString::number(students));
+        for (int n = 0; n < 4; ++n) {
+            const qint64 failed = clsFailNums[size_t(k) * 4 + size_t(n)] = countFailureSubsInCls(exam, c, n);
+            t.put(R - 7 + 2 * n, col, QString::number(failed));
+            t.put(R - 6 + 2 * n, col,
+                  students > 0 ? shareText(failed, students, QStringLiteral("#0.0#")) : QStringLiteral("0.0"));
+        }
+    }
+    qint64 gradeStudents = 0;
+    for (qint64 n : clsStuNums)
+        gradeStudents += n;
+    t.put(2, G, QStringLiteral("总计"));
+    t.put(4, G, QString::number(gradeStudents));
+    for (int n = 0; n < 4; ++n) {
+        qint64 failed = 0;
+        for (int k = 0; k < C; ++k)
+            failed += clsFailNums[size_t(k) * 4 + size_t(n)];
+        t.put(R - 7 + 2 * n, G, QString::number(failed));
+        t.put(R - 6 + 2 * n, G,
+              gradeStudents > 0 ? shareText(failed, gradeStudents, QStringLiteral("##0.0#")) : QStringLiteral("0"));
+    }
+
+    // ---- subject blocks ----
+    const double p0 = shown;
+    auto levelText = [&](qint64 count, qint64 scored) {
+        return x.asCounts ? QString::number(count) : overviewRate(count, scored);
+    };
+    for (int si = 0; si < S; ++si) {
+        bar.setValue(double(float((100 - p0) * (si + 1) / S + p0)));
+        const QString &subject = subjects[si];
+        const int b = 5 + 14 * si;
+        const SubDim d = getSubDim(exam.year, exam.grade, subject);
+
+        qint64 gradeScored = 0, gradeLevels[4] = {0, 0, 0, 0};
+        float gradeSum = 0;
+        std::vector<qint64> gradeSegments(size_t(K), 0);
+        for (int k = 0; k < C; ++k) {
+            const int c = classes[k], col = k + 3;
+            const qint32 scored = countScoredStudents(exam, c, subject);
+            t.put(b, col, QString::number(scored));
+            t.put(b + 1, col, getSubTeacherOfCls(exam.year, exam.grade, c, subject));
+            const float sum = sumSubScores(exam, c, subject);
+            t.put(b + 2, col, overviewAverage(sum, scored));
+            t.put(b + 3, col, deviationText(getStdDev(exam, subject, s.unselClasses, c)));
+            gradeScored += scored;
+            gradeSum += sum;
+
+            qint32 levels[4];
+            levels[0] = countEsInCls(exam, c, subject, d.es);
+            if (cross) {
+                levels[1] = countLiangInCls(exam, c, subject, d.liang);
+                levels[2] = countJigeInCls(exam, c, subject, d.jige);
+                levels[3] = countLowsInCls(exam, c, subject, d.lows, notDiFen);
+            } else {
+                levels[1] = countLiangBandInCls(exam, c, subject, d.liang, d.es);
+                levels[2] = countJigeBandInCls(exam, c, subject, d.jige, d.liang);
+                levels[3] = countLowsBandInCls(exam, c, subject, d.lows, d.jige, notDiFen);
+            }
+            for (int l = 0; l < 4; ++l) {
+                gradeLevels[l] += levels[l];
+                t.put(b + 4 + l, col, levelText(levels[l], scored));
+            }
+            for (int e = 0; e < K; ++e) {
+                const auto [lower, upper] = segmentBounds(segStart[e], segEnd[e], x.inPoints, d.maxs);
+                const qint32 n = countFenShuDuanInCls(exam, c, subject, lower, upper);
+                gradeSegments[size_t(e)] += n;
+                t.put(b + 8 + e, col, QString::number(n));
+            }
+        }
+        // The grade column adds up the classes; only its deviation is its own.
+        t.put(b, G, QString::number(gradeScored));
+        t.put(b + 2, G, overviewAverage(gradeSum, gradeScored));
+        t.put(b + 3, G, deviationText(getStdDev(exam, subject, s.unselClasses, 0)));
+        for (int l = 0; l < 4; ++l)
+            t.put(b + 4 + l, G, levelText(gradeLevels[l], gradeScored));
+        for (int e = 0; e < K; ++e)
+            t.put(b + 8 + e, G, QString::number(gradeSegments[size_t(e)]));
+    }
+
+    doc.addTable(t.table);
+    return doc;
+}
+
+namespace {
+
+QString writeOverview(OverviewForm form, const QString &file, const RptSettings &s, const QualityExtras &x,
+                      const Progress &progress)
+{
+    const ProgressReset reset{progress}; // after the save
+    const DocxWriter doc = overviewDocument(form, s, x, progress);
+    return doc.save(file);
+}
+
+} // namespace
+
+QString writeJiaoxueZhiliangWord(const QString &file, const RptSettings &s, const QualityExtras &x,
+                                 const Progress &progress)
+{
+    return writeOverview(OverviewForm::Cross, file, s, x, progress);
+}
+
+QString writeJiaoxueZhiliangWordEX(const QString &file, const RptSettings &s, const QualityExtras &x,
+                                   const Progress &progress)
+{
+    return writeOverview(OverviewForm::Segment, file, s, x, progress);
+}
+
+void installOverviewDocumentWriters()
+{
+    setOverviewDocumentWriter(OverviewForm::Cross, [](const QString &file, const RptSettings &s,
+                                                      const QualityExtras &x, const Progress &progress) {
+        writeJiaoxueZhiliangWord(file, s, x, progress);
+    });
+    setOverviewDocumentWriter(OverviewForm::Segment, [](const QString &file, const RptSettings &s,
+                                                        const QualityExtras &x, const Progress &progress) {
+        writeJiaoxueZhiliangWordEX(file, s, x, progress);
+    });
+}
