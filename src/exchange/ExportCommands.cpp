@@ -1,5 +1,6 @@
 #include "ExportCommands.h"
 #include "ExportRuns.h"
+#include "frmExcelSts.h"
 #include "frmExcelStsFormat.h"
 #include "frmOutputExcel.h"
 
@@ -68,6 +69,7 @@ void registerExportCommands()
     registerCommand(QStringLiteral("mnu_BlankExcelScore"), mnu_BlankExcelScore_Click);
     registerCommand(QStringLiteral("mnu_ExcelStsDataFormat"), mnu_ExcelStsDataFormat_Click);
 
+    frmsts::frmExcelSts = showExcelStsImport;
     frmsts::exportStsToExcel = exportStsToExcel;
     frmsts::frmExcelStsFormat = [] { showModal<frmExcelStsFormat>(); };
     frmScoreInputByKS::exportHook = [](frmScoreInputByKS &w, const QString &path, const QStringList &subjects) {

@@ -48,3 +48,22 @@ const ImportLayout &byRoomLayout()
     }();
     return layout;
 }
+
+const ImportLayout &studentLayout()
+{
+    static const ImportLayout layout = [] {
+        ImportLayout l;
+        l.streamCol = 0;
+        l.boardingCol = 7;  // G 寄宿
+        l.ownSchoolCol = 8; // H 本校学籍
+        l.fromCol = 9;      // I 类别来源
+        l.photoCol = 10;    // J 相片地址
+        l.firstCaption = 0;
+        l.lastCaption = 0;
+        l.captions = CaptionMeaning::None;
+        l.writesHsr = false;
+        l.writesAbsr = false;
+        return l;
+    }();
+    return layout;
+}

@@ -22,6 +22,7 @@ enum class RowKey {
 enum class CaptionMeaning {
     Mapped, // a caption of the file, mapped to a system subject through tSubsRelation
     Paper,  // a column of tABSR: a subject's paper (subject & "1" or "2") or its score
+    None,   // no subject columns: the student information file
 };
 
 struct ImportLayout {
@@ -31,6 +32,9 @@ struct ImportLayout {
     bool studentColumns = true;
     int stCodeCol = ScoreFile::kStCode;
     int gradeCol = 0; // the column naming each row's grade (GradeClassNumber)
+    // Where the other student fields stand (0: not in the file).
+    int streamCol = ScoreFile::kStream, fromCol = ScoreFile::kFrom;
+    int boardingCol = 0, ownSchoolCol = 0, photoCol = 0;
     // Subject captions of row 1, from firstCaption to lastCaption (0: to
     // the sheet's last column). Captions after lastCaption are told.
     int firstCaption = ScoreFile::kFirstSubject;
@@ -42,6 +46,18 @@ struct ImportLayout {
     bool paperTotals = false;
 
     bool byRoom() const { return key == RowKey::RoomSeat; }
+    // The roll alone: an exam's semester and type play no part.
+    bool rollOnly() const { return !writesHsr && !writesAbsr; }
+    // The last column of the student fields.
+    int lastStudentCol() const
+    {
+        if (!studentColumns)
+            return ScoreFile::kNum;
+        int last = ScoreFile::kName;
+        for (int col : {stCodeCol, streamCol, fromCol, boardingCol, ownSchoolCol, photoCol})
+            last = col > last ? col : last;
+        return last;
+    }
     bool gradePerRow() const { return key == RowKey::GradeClassNumber; }
     // The last caption column read in a sheet of lastColumn columns.
     int lastCaptionIn(int lastColumn) const { return lastCaption > 0 ? lastCaption : lastColumn; }
@@ -58,3 +74,6 @@ const ImportLayout &twoGradeLayout();
 // By room and seat: A room, B seat, captions C to W mapped; scores of
 // tHSR only, nothing else.
 const ImportLayout &byRoomLayout();
+// The student information file: A to J (班级, 编号, 学籍号, 准考号, 姓名,
+// 性别, 寄宿, 本校学籍, 类别来源, 相片地址); the roll only.
+const ImportLayout &studentLayout();

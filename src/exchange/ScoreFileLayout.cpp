@@ -2,6 +2,7 @@
 
 #include "core/ScoreText.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ScoreFile {
@@ -36,6 +37,15 @@ bool wholeNumberOf(const Cell &cell, qint64 &value)
         return false;
     value = qint64(v);
     return true;
+}
+
+int lastRowOf(const QString &rowsText)
+{
+    const double value = scoreValue(rowsText);
+    if (!(value > 0))
+        return kDefaultLastRow;
+    // No sheet has more rows than this.
+    return int(std::min(std::nearbyint(value), 1048576.0));
 }
 
 } // namespace ScoreFile

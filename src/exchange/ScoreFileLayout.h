@@ -38,4 +38,8 @@ bool likeOf(const QString &text);
 // fraction, or a text such as "3班" that a student cannot be found by.
 bool wholeNumberOf(const Cell &cell, qint64 &value);
 
+// The last sheet row an import reads, from the text of its rows box: the
+// number it holds, rounded, when above 0; otherwise kDefaultLastRow.
+int lastRowOf(const QString &rowsText);
+
 } // namespace ScoreFile

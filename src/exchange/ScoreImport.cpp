@@ -117,9 +117,14 @@ struct Value {
 
 // The fields the import writes, in the order it writes them; the subjects
 // of the sheet follow from kFieldCount on. The roll has no XueQi or TestT.
-enum Field { ID, Year, XueQi, TestT, Grade, Cls, Num, StName, StCode, Zkh, StSex, LiKe, Stfrom, kFieldCount };
-const char *const kFieldNames[kFieldCount] = {"ID",     "Year",   "XueQi", "TestT", "Grade", "cls",   "num",
-                                              "StName", "StCode", "zkh",   "StSex", "LiKe",  "stfrom"};
+// Jisu, Benxiao and XpAddress go into the roll only.
+enum Field {
+    ID, Year, XueQi, TestT, Grade, Cls, Num, StName, StCode, Zkh, StSex, LiKe, Stfrom,
+    Jisu, Benxiao, XpAddress, kFieldCount
+};
+const char *const kFieldNames[kFieldCount] = {"ID",     "Year",   "XueQi", "TestT", "Grade", "cls",
+                                              "num",    "StName", "StCode", "zkh",  "StSex", "LiKe",
+                                              "stfrom", "jisu",   "benxiao", "xpAddress"};
 // The student fields besides name, class and number, in roll order.
 constexpr int kStudentFieldCount = Stfrom - StCode + 1;
 
@@ -355,7 +360,17 @@ public:
         m_values[Num] = Value::of(qint64(r.num));
         m_values[StName] = Value::of(r.name);
         setStudentFields(given);
-        const Mask rollMask = bit(ID) | bit(Year) | bits(Grade, StName) | givenMask;
+        Mask rollMask = bit(ID) | bit(Year) | bits(Grade, StName) | givenMask;
+        for (auto [field, flag] : {std::pair{Jisu, &r.boarding}, std::pair{Benxiao, &r.ownSchool}}) {
+            if (*flag) {
+                m_values[field] = Value::of(qint64(**flag ? 1 : 0));
+                rollMask |= bit(field);
+            }
+        }
+        if (r.photo) {
+            m_values[XpAddress] = Value::of(*r.photo);
+            rollMask |= bit(XpAddress);
+        }
         // The student as the roll holds it after this row: what the sheet
         // leaves blank is what the roll had.
         Value student[kStudentFieldCount];
@@ -537,16 +552,26 @@ private:
     std::vector<Value> m_values;
 };
 
+// Why the import cannot go into the exam (the roll: its year); the texts
+// then take the spelling of their entries.
+QString choiceProblem(const ImportLayout &layout, Exam &exam)
+{
+    if (layout.rollOnly())
+        return yearChoiceProblem(exam.year);
+    return examChoiceProblem(exam.year, exam.xueqi, exam.testt);
+}
+
 // The import without a transaction of its own: each caller opens the one
 // it runs in.
 ImportResult importRows(const ImportLayout &layout, Exam exam, const WorkbookReader &book, const QString &sheetName,
                         int lastRow, const Progress &progress, const RefusedSubjects &refused = {})
 {
-    if (const QString why = examChoiceProblem(exam.year, exam.xueqi, exam.testt); !why.isEmpty())
+    if (const QString why = choiceProblem(layout, exam); !why.isEmpty())
         throw ExchangeError(why);
     // The score tables keep the grade code in a byte.
     if (!layout.gradePerRow() && (exam.gcode <= 0 || exam.gcode > 255))
-        throw ExchangeError(QStringLiteral("数据库中没有年级“%1”，成绩没有导入。").arg(exam.grade));
+        throw ExchangeError(QStringLiteral("数据库中没有年级“%1”，%2没有导入。")
+                                .arg(exam.grade, layout.rollOnly() ? QStringLiteral("学生信息") : QStringLiteral("成绩")));
 
     if (!book.hasSheet(sheetName))
         throw ExchangeError(QStringLiteral("Excel文件“%1”中没有工作表“%2”。").arg(book.path(), sheetName));
@@ -630,17 +655,15 @@ ImportResult importScoresFromExcel(const Exam &exam, const QString &path, const 
     return result;
 }
 
-QString examChoiceProblem(QString &year, QString &xueqi, QString &testt)
+namespace {
+
+struct Choice {
+    QString &text;
+    const char *box, *table, *field, *hint;
+};
+
+QString choicesProblem(std::initializer_list<Choice> choices)
 {
-    struct Choice {
-        QString &text;
-        const char *box, *table, *field, *hint;
-    };
-    const Choice choices[] = {
-        {year, "学年", "TXL", "XLName", "请从列表中选择学年"},
-        {xueqi, "学期", "txueqi", "xueqi", "请从列表中选择学期"},
-        {testt, "考试类型", "testt", "Tname", "请从列表中选择考试类型，或先在系统设置中添加这个考试类型"},
-    };
     for (const Choice &c : choices) {
         const QString box = QString::fromUtf8(c.box);
         if (c.text.trimmed().isEmpty())
@@ -657,6 +680,27 @@ QString examChoiceProblem(QString &year, QString &xueqi, QString &testt)
     return QString();
 }
 
+Choice yearChoice(QString &year)
+{
+    return {year, "学年", "TXL", "XLName", "请从列表中选择学年"};
+}
+
+} // namespace
+
+QString examChoiceProblem(QString &year, QString &xueqi, QString &testt)
+{
+    return choicesProblem({
+        yearChoice(year),
+        {xueqi, "学期", "txueqi", "xueqi", "请从列表中选择学期"},
+        {testt, "考试类型", "testt", "Tname", "请从列表中选择考试类型，或先在系统设置中添加这个考试类型"},
+    });
+}
+
+QString yearChoiceProblem(QString &year)
+{
+    return choicesProblem({yearChoice(year)});
+}
+
 QStringList mappedSubjects()
 {
     QStringList subjects;
@@ -669,8 +713,8 @@ ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const 
                             int lastRow, const Progress &progress)
 {
     // Nothing, not even a subject's columns, for an exam no window can show.
-    QString y = exam.year, x = exam.xueqi, e = exam.testt;
-    if (const QString why = examChoiceProblem(y, x, e); !why.isEmpty())
+    Exam checked = exam;
+    if (const QString why = choiceProblem(layout, checked); !why.isEmpty())
         throw ExchangeError(why);
     const WorkbookReader book = WorkbookReader::open(path);
     if (!book.hasSheet(sheet))
@@ -680,7 +724,7 @@ ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const 
     QStringList subjects;
     if (layout.captions == CaptionMeaning::Paper)
         subjects = paperSubjectsOf(book.sheet(sheet));
-    else if (!layout.byRoom())
+    else if (layout.captions == CaptionMeaning::Mapped && !layout.byRoom())
         subjects = mappedSubjects();
     struct Target {
         const char *table;
@@ -722,7 +766,7 @@ ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const 
         }
     }
     problems.removeDuplicates();
-    ImportResult result = importRows(layout, Exam{y, x, e, exam.grade, exam.gcode}, book, sheet, lastRow, progress, refused);
+    ImportResult result = importRows(layout, checked, book, sheet, lastRow, progress, refused);
     t.commit();
     result.notes = problems + result.notes;
     return result;
@@ -751,4 +795,10 @@ ImportResult importScoresByKSNum(const Exam &exam, const QString &path, const QS
                                  const Progress &progress)
 {
     return importWorkbook(byRoomLayout(), exam, path, sheet, lastRow, progress);
+}
+
+ImportResult importStsFromExcel(const QString &year, const QString &grade, const QString &path, const QString &sheet,
+                                int lastRow, const Progress &progress)
+{
+    return importWorkbook(studentLayout(), Exam::of(year, QString(), QString(), grade), path, sheet, lastRow, progress);
 }

@@ -68,6 +68,14 @@ ImportResult importTwoNjScoresFromExcel(const QString &year, const QString &xueq
 ImportResult importScoresByKSNum(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
                                  const Progress &progress = {});
 
+// The student information file into the class roll of the year and grade,
+// on the same road: the roll rows found by class and number are updated,
+// the others added with a new tStu row holding the name; nothing else is
+// written. A Boolean or a text TRUE (any case) in G makes a boarder, FALSE
+// in H a student of another school; F holding 女 gives 女, else 男.
+ImportResult importStsFromExcel(const QString &year, const QString &grade, const QString &path, const QString &sheet,
+                                int lastRow, const Progress &progress = {});
+
 // The system subjects of the mapping rows, in row order.
 QStringList mappedSubjects();
 
@@ -76,3 +84,5 @@ QStringList mappedSubjects();
 // the main window could never show the rows. Empty when it can; the texts
 // then take the spelling of their entries.
 QString examChoiceProblem(QString &year, QString &xueqi, QString &testt);
+// The same for the school year alone.
+QString yearChoiceProblem(QString &year);

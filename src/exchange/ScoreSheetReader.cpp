@@ -21,6 +21,7 @@ namespace {
 // Sizes of the text fields that the import writes.
 constexpr int kCodeSize = 100; // StCode, zkh, stfrom
 constexpr int kNameSize = 50;
+constexpr int kPhotoSize = 250; // xpAddress
 // tXNCN keeps the class as a 16-bit number.
 constexpr qint64 kMaxCls = std::numeric_limits<qint16>::max();
 
@@ -91,8 +92,7 @@ public:
 
     bool hasAnyValue(int row) const
     {
-        const int lastFixed = m_layout.studentColumns ? kFrom : kNum;
-        for (int col = kCls; col <= lastFixed; ++col)
+        for (int col = kCls; col <= m_layout.lastStudentCol(); ++col)
             if (!m_sheet.cell(row, col).isEmpty())
                 return true;
         for (const ScoreColumn &c : m_columns)
@@ -140,12 +140,24 @@ public:
 
         if (m_layout.stCodeCol > 0)
             out.stCode = text(row, m_layout.stCodeCol, QStringLiteral("学籍号"), kCodeSize);
+        constexpr int anySize = std::numeric_limits<int>::max();
         out.zkh = text(row, kZkh, QStringLiteral("准考号"), kCodeSize);
-        out.stfrom = text(row, kFrom, QStringLiteral("类别来源"), kCodeSize);
-        if (const auto sex = text(row, kSex, QStringLiteral("性别"), std::numeric_limits<int>::max()))
+        if (m_layout.fromCol > 0)
+            out.stfrom = text(row, m_layout.fromCol, QStringLiteral("类别来源"), kCodeSize);
+        if (const auto sex = text(row, kSex, QStringLiteral("性别"), anySize))
             out.sex = sexOf(*sex);
-        if (const auto stream = text(row, kStream, QStringLiteral("文理科"), std::numeric_limits<int>::max()))
-            out.like = likeOf(*stream);
+        if (m_layout.streamCol > 0)
+            if (const auto stream = text(row, m_layout.streamCol, QStringLiteral("文理科"), anySize))
+                out.like = likeOf(*stream);
+        // A Boolean cell reads as TRUE or FALSE, as its text does in any case.
+        if (m_layout.boardingCol > 0)
+            if (const auto v = text(row, m_layout.boardingCol, QStringLiteral("寄宿"), anySize))
+                out.boarding = v->toUpper() == QLatin1String("TRUE");
+        if (m_layout.ownSchoolCol > 0)
+            if (const auto v = text(row, m_layout.ownSchoolCol, QStringLiteral("本校学籍"), anySize))
+                out.ownSchool = v->toUpper() != QLatin1String("FALSE");
+        if (m_layout.photoCol > 0)
+            out.photo = text(row, m_layout.photoCol, QStringLiteral("相片地址"), kPhotoSize);
         readScores(row, out);
         return true;
     }
@@ -315,6 +327,8 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
     const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
     const TableDef absr = gDB.tableDef(QStringLiteral("tABSR"));
     const QSet<QString> registered = registeredSubjects();
+    if (layout.captions == CaptionMeaning::None)
+        return columns;
     const bool papers = layout.captions == CaptionMeaning::Paper;
     const int lastCol = layout.lastCaptionIn(sheet.colCount());
     for (int col = layout.firstCaption; col <= lastCol; ++col) {

@@ -37,6 +37,9 @@ struct ScoreSheetRow {
     QString name;
     std::optional<QString> stCode, zkh, sex, stfrom;
     std::optional<bool> like;
+    // The student information file's: jisu, benxiao, xpAddress.
+    std::optional<bool> boarding, ownSchool;
+    std::optional<QString> photo;
     // Per ScoreColumn: no value, the cell left out (the stored score stays);
     // a null text, no score (a blank cell); else the text to store.
     std::vector<std::optional<QString>> scores;

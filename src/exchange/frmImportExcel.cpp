@@ -1,11 +1,11 @@
 #include "frmImportExcel.h"
+#include "DialogBoxes.h"
 #include "ExchangeError.h"
 #include "ScoreFileLayout.h"
 #include "ScoreImport.h"
 #include "frmExcelDataFormat.h"
 
 #include "core/ListFillers.h"
-#include "core/ScoreText.h"
 #include "core/TextRoutines.h"
 #include "db/Globals.h"
 #include "platform/grid/BoundGrid.h"
@@ -24,7 +24,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
 
 namespace {
 
@@ -33,24 +32,6 @@ QString mainSelectorText(QComboBox *frmmain::*box)
 {
     const frmmain *window = frmmain::instance();
     return window && window->*box ? (window->*box)->currentText() : QString();
-}
-
-// A text box that serves as a label.
-QLineEdit *labelBox(const QString &text, QWidget *parent)
-{
-    auto *box = new QLineEdit(text, parent);
-    box->setReadOnly(true);
-    box->setFrame(false);
-    box->setFocusPolicy(Qt::NoFocus);
-    box->setMaximumWidth(64);
-    return box;
-}
-
-QLineEdit *shownBox(QWidget *parent)
-{
-    auto *box = new QLineEdit(parent);
-    box->setReadOnly(true);
-    return box;
 }
 
 QComboBox *combo(QWidget *parent, bool editable)
@@ -258,11 +239,7 @@ void frmImportExcel::txtRows_Change()
 
 int frmImportExcel::lastRow() const
 {
-    const double value = scoreValue(txtRows->text());
-    if (!(value > 0))
-        return ScoreFile::kDefaultLastRow;
-    // No sheet has more rows than this.
-    return int(std::min(std::nearbyint(value), 1048576.0));
+    return ScoreFile::lastRowOf(txtRows->text());
 }
 
 void frmImportExcel::cmdTips_Click()

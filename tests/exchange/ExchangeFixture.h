@@ -6,7 +6,11 @@
 #include "platform/db/Database.h"
 #include "platform/workbook/WorkbookWriter.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QTimer>
+#include <functional>
+#include <memory>
 #include <vector>
 
 using Row = std::vector<QVariant>;
@@ -22,6 +26,27 @@ inline QString writeBook(const QString &path, const std::vector<Row> &rows, cons
             if (rows[r][c].isValid())
                 book.setCell(r + 1, c + 1, rows[r][c]);
     return book.save();
+}
+
+// Answers the modal windows that open while run() runs, one act each.
+inline void whileModal(std::vector<std::function<void(QWidget *)>> acts, const std::function<void()> &run)
+{
+    auto pending = std::make_shared<std::vector<std::function<void(QWidget *)>>>(std::move(acts));
+    QTimer timer;
+    QWidget *last = nullptr;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || w == last || pending->empty())
+            return;
+        last = w;
+        auto act = pending->front();
+        pending->erase(pending->begin());
+        act(w);
+    });
+    timer.start(10);
+    run();
+    timer.stop();
+    EXPECT_TRUE(pending->empty()) << pending->size() << " windows did not open";
 }
 
 // The score database of ExamFixture with a user who may do everything.

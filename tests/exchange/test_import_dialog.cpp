@@ -46,27 +46,6 @@ struct DialogTest : ExchangeFixture {
                           {1, 1, V, V, u("张三"), V, V, V, 91, 82}});
     }
 
-    // Answers the modal windows that open while run() runs, one act each.
-    void whileModal(std::vector<std::function<void(QWidget *)>> acts, const std::function<void()> &run)
-    {
-        auto pending = std::make_shared<std::vector<std::function<void(QWidget *)>>>(std::move(acts));
-        QTimer timer;
-        QWidget *last = nullptr;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w || w == last || pending->empty())
-                return;
-            last = w;
-            auto act = pending->front();
-            pending->erase(pending->begin());
-            act(w);
-        });
-        timer.start(10);
-        run();
-        timer.stop();
-        EXPECT_TRUE(pending->empty()) << pending->size() << " windows did not open";
-    }
-
     std::vector<std::pair<QString, QString>> mapping()
     {
         std::vector<std::pair<QString, QString>> out;
