@@ -18,6 +18,10 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 
 namespace {
@@ -343,9 +347,9 @@ TEST_F(StandardDialog, TotalModeFootnoteAndTopXWithoutGrade)
     d->columnLists->checkZFOneAndTwo->click();
     EXPECT_EQ(d->txtFooter->toPlainText(), u("总分一:语文+数学\n总分二:语文+数学+物理"));
 
-    auto none = open<frmStandardScoresRpt>({year, u("上学期"), u("期末考"), QString()});
-    tick(none->lstSubs, {u("语文")});
-    none->cmdClsQianJiming_Click();
+    d->cmbNj->setEditable(true);
+    d->cmbNj->setEditText(QString());
+    d->cmdClsQianJiming_Click();
     EXPECT_EQ(ui->last(), u("请选择一个年级来进行定义!"));
 }
 

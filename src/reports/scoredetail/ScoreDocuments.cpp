@@ -43,6 +43,12 @@ QString writeListDocument(const QString &file, const RptSettings &s, const Score
         doc.addParagraph(title, font, DocAlign::Center);
         const int count = int(x.selCols.size());
         DocTable table(n + 1, count, doc.textWidthCm());
+        // A "raw/standard" cell holds about twice the text of a plain one.
+        double weights = 0;
+        for (const auto &z : scales)
+            weights += z ? 2 : 1;
+        for (int c = 0; c < count; ++c)
+            table.setColumnWidth(c, doc.textWidthCm() * (scales[size_t(c)] ? 2 : 1) / weights);
         for (int c = 0; c < count; ++c)
             table.cell(0, c).setText(x.selCols[c], font);
         // The standard-score document counts its rows in N parts, the

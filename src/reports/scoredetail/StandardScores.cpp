@@ -1,6 +1,6 @@
 #include "StandardScores.h"
 
-#include "core/References.h"
+#include "core/ExamKey.h"
 #include "core/ScoreText.h"
 #include "db/Globals.h"
 #include "platform/canvas/CanvasValue.h"

@@ -55,8 +55,11 @@ frmStandardScoresRpt::frmStandardScoresRpt(const Exam &mainExam, QWidget *parent
     dl->addWidget(new QLabel(QStringLiteral("+"), def));
     dl->addWidget(txtBiaozhunJifen);
     dl->addStretch(1);
-    if (auto *grid = qobject_cast<QGridLayout *>(mainTab->widget(mainTab->count() - 1)->layout()))
+    def->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    if (auto *grid = qobject_cast<QGridLayout *>(mainTab->widget(mainTab->count() - 1)->layout())) {
         grid->addWidget(def, 2, 0, 1, 2);
+        grid->setRowStretch(3, 1);
+    }
 
     ReportJob job;
     job.layout = [this](ReportCanvas &r, const RptSettings &s, const Progress &p) {
