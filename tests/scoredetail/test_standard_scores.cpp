@@ -227,6 +227,10 @@ TEST_F(StandardScores, TheStandardScoreDocument)
     for (const char *cell : {"编号", "班级", "语文", "50/536.1", "45/463.9", "数学"})
         EXPECT_TRUE(text.contains(u(cell))) << cell;
     EXPECT_GT(text.indexOf(u("数据格式:原始分/标准分")), text.indexOf(u("536.1")));
+    const QStringList pdf = convertWithOffice({file}, u("pdf"), folder.path(), &log);
+    ASSERT_EQ(pdf.size(), 1) << log;
+    const QString info = pdfInfo(pdf[0]);
+    EXPECT_TRUE(info.contains(u("595.")) && info.contains(u("841."))) << info; // A4 portrait
 }
 
 TEST_F(StandardScores, TheScoreDetailDocumentOnLandscape8Kai)
