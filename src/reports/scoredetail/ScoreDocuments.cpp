@@ -4,7 +4,6 @@
 
 #include "core/SchoolRecord.h"
 #include "db/Globals.h"
-#include "platform/canvas/CanvasValue.h"
 #include "platform/db/Database.h"
 #include "platform/document/DocTable.h"
 #include "platform/document/DocxWriter.h"
@@ -59,7 +58,7 @@ QString writeListDocument(const QString &file, const RptSettings &s, const Score
             const QVariantList &row = rows.rows[size_t(i)];
             for (int c = 0; c < count; ++c) {
                 const QVariant value = at[size_t(c)] >= 0 ? row[at[size_t(c)]] : QVariant();
-                QString text = canvasText(value);
+                QString text = storedText(value);
                 if (scales[size_t(c)]) {
                     // A blank score has no standard score, so no "/" part.
                     const QString z = scales[size_t(c)]->text(value);

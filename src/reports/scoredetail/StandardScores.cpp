@@ -3,7 +3,6 @@
 #include "core/ExamKey.h"
 #include "core/ScoreText.h"
 #include "db/Globals.h"
-#include "platform/canvas/CanvasValue.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
 #include "reports/framework/NumberFormat.h"
@@ -32,6 +31,16 @@ QString StandardScale::text(const QVariant &raw) const
     const float v = std::fabs(float(scoreValue(raw.toString())));
     const float z = (v - mean) * scale / deviation + base;
     return formatNum(z, QStringLiteral("#0.0"));
+}
+
+QString storedText(const QVariant &value)
+{
+    if (value.isNull())
+        return QString();
+    // Singles as they were stored: 523.5, not 523.500000.
+    if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
+        return QString::number(value.toDouble(), 'g', 7);
+    return value.toString();
 }
 
 bool isPlainColumn(const QString &caption)
@@ -202,7 +211,7 @@ void buildStandardScoresRpt(ReportCanvas &rpt, const RptSettings &s, const Score
             const double xj = x0 + j * b.columnWidth;
             const QVariant value = at[size_t(j)] >= 0 ? row[at[size_t(j)]] : QVariant();
             const bool score = bool(scales[size_t(j)]);
-            cell(detail, xj, top, score ? half : b.columnWidth, h, s.dataStyle, canvasText(value));
+            cell(detail, xj, top, score ? half : b.columnWidth, h, s.dataStyle, storedText(value));
             if (score)
                 cell(detail, xj + half, top, half, h, s.dataStyle, scales[size_t(j)]->text(value));
         }

@@ -33,6 +33,10 @@ struct StandardScoreDef {
     float base = 500;  // txtBiaozhunJifen
 };
 
+// A stored value as the lists show it: nothing for Null, a number in its
+// shortest form.
+QString storedText(const QVariant &value);
+
 // Whether a column caption shows a stored value as it is (the roster
 // fields and the ranks); every other caption (a subject, a total) is a
 // score column with its standard score.
