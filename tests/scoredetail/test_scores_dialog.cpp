@@ -53,7 +53,7 @@ TEST_F(ScoresDialog, OpensOnTheFirstClassWithTheDesignDefaults)
     EXPECT_EQ(d->txtYemeiHeight->text(), u("1.5"));
     EXPECT_TRUE(d->txtFooter->toPlainText().isEmpty());
     EXPECT_FALSE(d->blnMingciBulianxu->isHidden());
-    EXPECT_FALSE(d->cmdWord->isEnabled()) << "the document comes later";
+    EXPECT_TRUE(d->cmdWord->isEnabled());
 
     auto noGrade = open<frmScoresRpt>({year, u("上学期"), u("期末考"), QString()});
     EXPECT_EQ(noGrade->cmbcls->currentText(), u("全年段"));
@@ -131,6 +131,21 @@ TEST_F(ScoresDialog, EachTypeAndStyleIsPreviewed)
     }
     EXPECT_EQ(previews, 4);
     EXPECT_EQ(stored(1, 3, "班级名次").toInt(), 2) << "recomputed with 名次不连续";
+}
+
+TEST_F(ScoresDialog, EveryTypeWritesTheSameDocument)
+{
+    auto d = dialog();
+    tick(d->lstSubs, {u("语文")});
+    for (int type : {0, 2}) {
+        d->optRptType[type]->setChecked(true);
+        d->optRptType_Click(type);
+        ui->files.push_back(folder.file(QStringLiteral("明细%1.docx").arg(type)));
+        d->cmdWord_Click();
+        EXPECT_EQ(ui->last(), u("Word报表生成成功！谢谢！"));
+    }
+    EXPECT_EQ(ui->shownFiles.size(), 2);
+    EXPECT_EQ(readFile(folder.file(u("明细0.docx"))).size() > 0, true);
 }
 
 TEST_F(ScoresDialog, AnEmptyColumnListIsRefused)

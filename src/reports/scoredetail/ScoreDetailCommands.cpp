@@ -1,6 +1,7 @@
 #include "ScoreDetailCommands.h"
 
 #include "frmScoresRpt.h"
+#include "frmStandardScoresRpt.h"
 #include "frmclsx.h"
 
 #include "shell/CommandRegistry.h"
@@ -9,20 +10,30 @@
 #include <QApplication>
 #include <QComboBox>
 
+namespace {
+
+// A score list dialog on the main window's exam, shown modally.
+template <class Dialog>
+void openWithMainExam()
+{
+    Exam exam;
+    frmmain *main = frmmain::instance();
+    if (main)
+        exam = {main->CmbYear->currentText(), main->CmbXueqi->currentText(), main->cmbTesttype->currentText(),
+                main->cmbgrade->currentText()};
+    QWidget *opener = QApplication::activeWindow();
+    Dialog dialog(exam, opener ? opener : main);
+    dialog.Form_Load();
+    dialog.exec();
+}
+
+} // namespace
+
 void registerScoreDetailCommands()
 {
     setClassTopXOpener([](ClassTopXCaller &caller, QWidget *parent) { frmclsx::open(caller, parent); });
 
-    // The main window has asked the right ("*25*") before it runs this.
-    registerCommand(QStringLiteral("mnu_ScoresRpt"), [] {
-        Exam exam;
-        frmmain *main = frmmain::instance();
-        if (main)
-            exam = {main->CmbYear->currentText(), main->CmbXueqi->currentText(), main->cmbTesttype->currentText(),
-                    main->cmbgrade->currentText()};
-        QWidget *opener = QApplication::activeWindow();
-        frmScoresRpt dialog(exam, opener ? opener : main);
-        dialog.Form_Load();
-        dialog.exec();
-    });
+    // The main window has asked the right ("*25*") before it runs these.
+    registerCommand(QStringLiteral("mnu_ScoresRpt"), [] { openWithMainExam<frmScoresRpt>(); });
+    registerCommand(QStringLiteral("mnu_YanShiAndStandardScore"), [] { openWithMainExam<frmStandardScoresRpt>(); });
 }

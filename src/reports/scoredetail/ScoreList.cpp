@@ -66,9 +66,9 @@ CanvasLabel &cell(CanvasLabel &l, double left, double top, double width, const R
     return l;
 }
 
-// Titles, date, footnote, table code, page columns and the page-count
-// chain: what every score list lays out the same way.
-void layoutFrame(ReportCanvas &rpt, const RptSettings &s, const QString &code, int cols, const Progress &progress)
+} // namespace
+
+void layoutScoreListFrame(ReportCanvas &rpt, const RptSettings &s, const QString &code, int cols, const Progress &progress)
 {
     const double headerTwips = s.headerHeight * TwipsPerCm;
     const double footerTwips = s.footerHeight * TwipsPerCm;
@@ -148,6 +148,8 @@ void layoutFrame(ReportCanvas &rpt, const RptSettings &s, const QString &code, i
     }
     progress.setValue(20);
 }
+
+namespace {
 
 QString fieldOf(const QString &caption)
 {
@@ -271,7 +273,7 @@ void buildScoreList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style,
     const bool boxes = style == ScoreListStyle::Boxes;
     const int cols = std::max(1, x.colsPerPage);
 
-    layoutFrame(rpt, s, scoreListCode(kind, style), cols, progress);
+    layoutScoreListFrame(rpt, s, scoreListCode(kind, style), cols, progress);
     if (strips)
         rpt.Detail().Height *= std::max(1, x.rowSpacing);
 

@@ -44,6 +44,11 @@ void buildScoresTiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ScoreList
 void buildScoresTiaoRptEX(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
                           const Progress &progress);
 
+// Titles, date, footnote, the table code, page columns and the page-count
+// chain: what every score list lays out the same way.
+void layoutScoreListFrame(ReportCanvas &rpt, const RptSettings &s, const QString &code, int cols,
+                          const Progress &progress);
+
 // The table code a layout prints: "(表一.样式①)" and so on.
 QString scoreListCode(ScoreListKind kind, ScoreListStyle style);
 

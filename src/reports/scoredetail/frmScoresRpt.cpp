@@ -1,11 +1,13 @@
 #include "frmScoresRpt.h"
 
 #include "ColumnListsPanel.h"
+#include "StandardScores.h"
 #include "core/ExamKey.h"
 #include "core/Selections.h"
 #include "platform/canvas/PaperTable.h"
 #include "reports/framework/NumberFormat.h"
 #include "reports/framework/ReportPage.h"
+#include "platform/document/DocumentError.h"
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
@@ -55,7 +57,10 @@ frmScoresRpt::frmScoresRpt(const Exam &mainExam, QWidget *parent) : ReportDialog
         const ScoreListStyle style = reportStyle() == 1 ? ScoreListStyle::Boxes : ScoreListStyle::Lines;
         buildScoreList(r, kind, style, s, extras(), p);
     };
-    // The document of these lists comes with the standard-score lists.
+    // One document for every type and style: the table of the list.
+    job.document = [this](const QString &file, const RptSettings &s, const Progress &p) {
+        writeScoresWord(file, s, extras(), p);
+    };
     setJob(job);
 }
 
@@ -289,4 +294,14 @@ ScoreListExtras frmScoresRpt::extras() const
     x.rowSpacing = std::max(1, int(std::nearbyint(dialogNumber(txtRowJiange->text()))));
     x.selCols = columnLists->choice().selCols();
     return x;
+}
+
+void frmScoresRpt::documentFailed(const AppError &e)
+{
+    // The message for a file that cannot be written where the user chose,
+    // with the file and the cause; every other cause is told as it is.
+    if (dynamic_cast<const DocumentError *>(&e))
+        msgError(QStringLiteral("您的系统还未安装打印机驱动程序或者你需要指定另外一个Word文件名!\n") + e.message());
+    else
+        ReportDialogFrame::documentFailed(e);
 }

@@ -45,6 +45,9 @@ public:
     int reportType() const; // 0 detail list, 1 ranking list, 2 strips
     int reportStyle() const; // 0 lines, 1 boxes
 
+protected:
+    void documentFailed(const AppError &error) override;
+
 private:
     QWidget *buildDetailTab();
 };

@@ -1,0 +1,97 @@
+// The score lists as word-processor documents: stored values, or raw and
+// standard scores.
+#include "StandardScores.h"
+
+#include "core/SchoolRecord.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+#include "platform/document/DocTable.h"
+#include "platform/document/DocxWriter.h"
+#include "reports/framework/ReportDocument.h"
+
+#include <QFile>
+
+namespace {
+
+const QString kDataNote = QStringLiteral("数据格式:原始分/标准分");
+
+// def: the standard-score definition, or none for the stored values.
+QString writeListDocument(const QString &file, const RptSettings &s, const ScoreListExtras &x,
+                          const StandardScoreDef *def, const Progress &progress)
+{
+    if (x.selCols.isEmpty())
+        throw AppError(QStringLiteral("没有选择要报表的栏目"));
+    // The recompute is kept only with the document it was made for.
+    Transaction t(gDB);
+    if (s.calcAgain)
+        recalcScoreListTotals(s, x, progress);
+    const ScoreListRows rows = selectScoreListRows(s, x);
+    const std::vector<int> at = captionColumns(rows, x.selCols);
+    std::vector<std::optional<StandardScale>> scales(size_t(x.selCols.size()));
+    if (def)
+        scales = standardScales(s, x.selCols, *def);
+
+    DocxWriter doc;
+    doc.setPage(docPage(s));
+    const DocFont font = docFont(s.dataStyle);
+    const QString title = loadSchool().name + s.titleStyle.text;
+    const int n = int(rows.rows.size());
+    if (n == 0) {
+        doc.addParagraph(def ? title + kDataNote : title, font, DocAlign::Center);
+    } else {
+        doc.addParagraph(title, font, DocAlign::Center);
+        const int count = int(x.selCols.size());
+        DocTable table(n + 1, count, doc.textWidthCm());
+        // A "raw/standard" cell holds about twice the text of a plain one.
+        double weights = 0;
+        for (const auto &z : scales)
+            weights += z ? 2 : 1;
+        for (int c = 0; c < count; ++c)
+            table.setColumnWidth(c, doc.textWidthCm() * (scales[size_t(c)] ? 2 : 1) / weights);
+        for (int c = 0; c < count; ++c)
+            table.cell(0, c).setText(x.selCols[c], font);
+        // The standard-score document counts its rows in N parts, the
+        // other in N + 1.
+        const double parts = def ? n : n + 1;
+        for (int i = 0; i < n; ++i) {
+            progress.setValue(100.0 * i / parts);
+            const QVariantList &row = rows.rows[size_t(i)];
+            for (int c = 0; c < count; ++c) {
+                const QVariant value = at[size_t(c)] >= 0 ? row[at[size_t(c)]] : QVariant();
+                QString text = storedText(value);
+                if (scales[size_t(c)]) {
+                    // A blank score has no standard score, so no "/" part.
+                    const QString z = scales[size_t(c)]->text(value);
+                    if (!z.isEmpty())
+                        text += QLatin1Char('/') + z;
+                }
+                table.cell(i + 1, c).setText(text, font);
+            }
+        }
+        doc.addTable(table);
+        if (def)
+            doc.addParagraph(kDataNote, font, DocAlign::Center);
+    }
+    const QString written = doc.save(file);
+    try {
+        t.commit();
+    } catch (...) {
+        QFile::remove(written);
+        throw;
+    }
+    progress.setValue(0);
+    return written;
+}
+
+} // namespace
+
+QString writeScoresWord(const QString &file, const RptSettings &s, const ScoreListExtras &x, const Progress &progress)
+{
+    return writeListDocument(file, s, x, nullptr, progress);
+}
+
+QString writeStandardScoresWord(const QString &file, const RptSettings &s, const ScoreListExtras &x,
+                                const StandardScoreDef &def, const Progress &progress)
+{
+    return writeListDocument(file, s, x, &def, progress);
+}

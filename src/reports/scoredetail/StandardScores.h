@@ -1,0 +1,88 @@
+#pragma once
+
+#include "ScoreList.h"
+
+#include <QString>
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+class ReportCanvas;
+
+// The standard score of a score column: (|x| - mean) x scale / deviation +
+// base, with the mean and the population deviation of the column over the
+// counted rows of the grade less the left-out classes (whatever class the
+// list shows). A deviation of 0 is taken as 1, so a column of equal scores
+// stands at the base.
+struct StandardScale {
+    float mean = 0;
+    float deviation = 1;
+    float scale = 100;
+    float base = 500;
+
+    // The figures of one column of an exam, taken once.
+    static StandardScale of(const Exam &exam, const QString &field, const QVector<qint16> &leftOut, float scale,
+                            float base);
+    // "#0.0" of the standard score; empty for a blank score, which has none.
+    QString text(const QVariant &raw) const;
+};
+
+// The "定义标准分" values beside the score list extras.
+struct StandardScoreDef {
+    float scale = 100; // txtBiaoZhun
+    float base = 500;  // txtBiaozhunJifen
+};
+
+// A stored value as the lists show it: nothing for Null, a number in its
+// shortest form.
+QString storedText(const QVariant &value);
+
+// Whether a column caption shows a stored value as it is (the roster
+// fields and the ranks); every other caption (a subject, a total) is a
+// score column with its standard score.
+bool isPlainColumn(const QString &caption);
+
+// The one-page table of the sheet: one block, or two side by side (the
+// second a row shorter when the count is odd), rows shrinking to fit the
+// printable height with the two header rows.
+struct StandardBlocks {
+    int blockCount = 1;
+    int rowsPerBlock = 0;
+    double rowHeight = 280;
+    double blockWidth = 0;
+    double columnWidth = 0;
+
+    static StandardBlocks of(int rows, int colsPerPage, double printWidth, double printHeight, int columns);
+    double blockLeft(int block) const { return block == 0 ? 100 : blockWidth + 150; }
+};
+
+// Where each caption's field stands among the selected columns (-1 when
+// it does not), and each score column's scale (none for a plain column).
+std::vector<int> captionColumns(const ScoreListRows &rows, const QStringList &captions);
+std::vector<std::optional<StandardScale>> standardScales(const RptSettings &s, const QStringList &captions,
+                                                         const StandardScoreDef &def);
+
+// The table code of the sheet.
+QString standardSheetCode();
+
+// Lays the detail sheet with raw and standard scores out on the canvas (its
+// page already set up): titles, the table code and page count as the score
+// lists have them, and every cell of the table as a label in the detail,
+// fitted onto one page. With calcAgain the totals and ranks of the chosen
+// total mode are recomputed first and stored, in one unit with the reading
+// of the rows. Failures rise as AppError.
+void buildStandardScoresRpt(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
+                            const StandardScoreDef &def, const Progress &progress);
+
+// The two documents of the score lists: a centred title paragraph in the
+// data font (school name and title), one table of a caption row and a row
+// per counted student in the list's order, on the dialog's page. The score
+// detail document holds stored values; the standard-score document holds
+// "raw/standard" in the score columns and is followed by the note
+// "数据格式:原始分/标准分". With calcAgain the totals and ranks are
+// recomputed first; they are kept only when the document was saved. Return
+// the path written; failures rise as AppError (DocumentError for the file).
+QString writeScoresWord(const QString &file, const RptSettings &s, const ScoreListExtras &x,
+                        const Progress &progress);
+QString writeStandardScoresWord(const QString &file, const RptSettings &s, const ScoreListExtras &x,
+                                const StandardScoreDef &def, const Progress &progress);
