@@ -6,6 +6,7 @@
 #include "reports/scoredetail/ScoreDetailCommands.h"
 #include "exchange/ExchangeCommands.h"
 #include "reports/scorebands/frmZongFenRpt.h"
+#include "reports/division/frmDicStsZFFenBuRpt.h"
 #include "exchange/ExportCommands.h"
 #include "reports/quality/QualityCommands.h"
 #include "roster/addOrDelSub.h"
@@ -27,4 +28,5 @@ void registerAllCommands()
     registerScoreDetailCommands();
     registerScoreBandCommands();
     registerQualityCommands();
+    registerDivisionReportCommands();
 }
