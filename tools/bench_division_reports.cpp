@@ -4,7 +4,7 @@
 // against a floor program that reads the division rows once and counts
 // every cell in one loop, and the roster of one class in two lists to PDF.
 //
-//   bench_division_reports [--runs N]
+//   bench_division_reports [--runs N] [--keep FOLDER]   (FOLDER keeps the PDFs)
 #include "SchoolGenerator.h"
 
 #include "core/ExamKey.h"
@@ -20,7 +20,9 @@
 #include "reports/framework/ReportRun.h"
 #include "reports/framework/StatsExtremes.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
@@ -99,10 +101,13 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     int runs = 7;
+    QString keep;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2)
         if (args[i] == QLatin1String("--runs"))
             runs = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--keep"))
+            keep = args[i + 1];
 
     QTemporaryDir dir;
     const SchoolPlan plan = benchmarkGrade();
@@ -180,5 +185,9 @@ int main(int argc, char *argv[])
                 *std::min_element(floor.begin(), floor.end()), median(floor), median(figures) / median(floor));
     std::printf("  roster of 1班 to PDF     min %7.1f ms, median %7.1f ms (%lld bytes)\n",
                 *std::min_element(names.begin(), names.end()), median(names), qlonglong(QFileInfo(rosterPdf).size()));
+    if (!keep.isEmpty()) {
+        QFile::copy(fenBuPdf, QDir(keep).filePath(QStringLiteral("fenbu.pdf")));
+        QFile::copy(rosterPdf, QDir(keep).filePath(QStringLiteral("roster.pdf")));
+    }
     return 0;
 }

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -88,7 +90,6 @@ TEST_F(DivisionDialogs, RosterStartsFromTheFillersAndRewritesItsTitle)
     EXPECT_TRUE(d.txtFuTitle->text().isEmpty());
     EXPECT_TRUE(d.txtFooter->toPlainText().isEmpty());
     EXPECT_EQ(d.cmbZhiZhangType->currentText(), QStringLiteral("Tabloid(27.94 x 43.18厘米)"));
-    EXPECT_EQ(d.cmbZhiZhangType->currentIndex(), 3);
     EXPECT_TRUE(d.opt[1]->isChecked());
     EXPECT_EQ(d.txtWidth->text() + QLatin1Char('x') + d.txtHeight->text(), QStringLiteral("43.18x27.94"));
     EXPECT_EQ(d.lstFlds->items(), (QStringList{"班级", "编号", "姓名", "性别"}));

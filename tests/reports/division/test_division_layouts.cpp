@@ -200,11 +200,13 @@ TEST_F(StsNameLayout, ListsCaptionsAndRowsInSeatOrder)
     EXPECT_NEAR(lefts.at(4), 10000 / 3.0 + 50, 0.01); // list 2 stands under its own captions
     EXPECT_EQ(r.Detail().ColumnCount, 3);
     QStringList fields;
-    for (const auto &c : r.Detail().controls())
+    for (const auto &c : r.Detail().controls()) {
         if (auto *f = dynamic_cast<const CanvasField *>(c.get()))
             fields << f->DataField;
-        else if (auto *l = dynamic_cast<const CanvasLine *>(c.get()))
+        else if (auto *l = dynamic_cast<const CanvasLine *>(c.get())) {
             EXPECT_NEAR(l->X2, 10000 / 3.0 - 80, 0.01);
+        }
+    }
     EXPECT_EQ(fields, (QStringList{"cls", "num", "stname", "stSex"}));
 
     const CanvasRows *rows = r.rows();
