@@ -48,6 +48,12 @@ frmDicStsRpt::frmDicStsRpt(QWidget *parent) : ReportDialogFrame(Exam{}, division
     arrows->addWidget(CmdDown);
     fl->addLayout(arrows);
     static_cast<QVBoxLayout *>(left->layout())->insertWidget(2, fields, 1);
+    // One class is chosen at a time: the line of the classes counted says
+    // nothing here.
+    lblClssTitle->hide();
+    for (QLabel *l : left->findChildren<QLabel *>())
+        if (l->text() == QStringLiteral("参加计算的班级="))
+            l->hide();
 
     connect(CmdUp, &QPushButton::clicked, this, [this] { CmdUp_Click(); });
     connect(CmdDown, &QPushButton::clicked, this, [this] { CmdDown_Click(); });
