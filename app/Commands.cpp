@@ -6,6 +6,7 @@
 #include "reports/scoredetail/ScoreDetailCommands.h"
 #include "exchange/ExchangeCommands.h"
 #include "reports/scorebands/frmZongFenRpt.h"
+#include "reports/division/frmDicStsZFFenBuRpt.h"
 #include "exchange/ExportCommands.h"
 #include "reports/quality/QualityCommands.h"
 #include "reports/quality_docs/OverviewDocument.h"
@@ -29,4 +30,5 @@ void registerAllCommands()
     registerScoreBandCommands();
     registerQualityCommands();
     installOverviewDocumentWriters();
+    registerDivisionReportCommands();
 }

@@ -133,3 +133,10 @@ private:
 };
 
 } // namespace stats
+
+// A plain sum of the subjects' scores (each times its coefficient when
+// withCoefficient) for every row of the exam, by rowid, summed as the stored
+// totals are: a blank score adds nothing, a row without any of the scores
+// sums to 0. Total fields and empty names among the subjects are skipped.
+// A working value of a report, for a WorkingField; nothing is written.
+QHash<qint64, std::optional<float>> workingSums(const Exam &exam, const QStringList &subjects, bool withCoefficient);

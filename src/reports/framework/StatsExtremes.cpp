@@ -115,6 +115,11 @@ qint32 countClsInTopNBoth(const Exam &exam, int cls, const QVector<qint16> &left
     return count;
 }
 
+int getFenBuRowCount(const QVector<float> &segment)
+{
+    return bandCount(segment) + 6;
+}
+
 QString getFenBuColCaption(int column, const QVector<float> &segment)
 {
     if (segment.size() < 3)

@@ -32,6 +32,8 @@ qint32 countClsInTopNBoth(const Exam &exam, int cls, const QVector<qint16> &left
 // "男生数" and "女生数". A step not above 0 gives no band columns; a column
 // outside 1 to n + 6 gives the empty text.
 QString getFenBuColCaption(int column, const QVector<float> &segment);
+// The number of columns: the n band columns and the six after them.
+int getFenBuRowCount(const QVector<float> &segment);
 // tag: "" or "(理)" reads 总分一, "(文)" 总分二; any other throws DbError.
 QString getFenBuColValue(int column, int cls, const QString &tag, const QVector<float> &segment, const Exam &exam);
 

@@ -11,32 +11,6 @@
 
 #include <algorithm>
 
-QHash<qint64, std::optional<float>> workingSums(const Exam &exam, const QStringList &subjects, bool withCoefficient)
-{
-    QStringList subs;
-    for (const QString &s : subjects)
-        if (!s.isEmpty() && !isTotalField(s))
-            subs << s;
-    const auto table = stats::examTable(exam);
-    std::vector<std::shared_ptr<const stats::FieldValues>> fields;
-    std::vector<float> factors;
-    for (const QString &s : subs) {
-        fields.push_back(table->field(s));
-        factors.push_back(withCoefficient ? getSubDim(exam.year, exam.grade, s).discount : 1.0f);
-    }
-    QHash<qint64, std::optional<float>> sums;
-    sums.reserve(qsizetype(table->size()));
-    for (size_t i = 0; i < table->size(); ++i) {
-        // Summed as the stored totals are: a blank score adds nothing.
-        float total = 0;
-        for (size_t k = 0; k < fields.size(); ++k)
-            if (fields[k]->has[i])
-                total += float(double(fields[k]->value[i]) * factors[k]);
-        sums.insert(table->rowid[i], total);
-    }
-    return sums;
-}
-
 BandCounter::BandCounter(const Exam &exam, const BandField &f) : m_exam(exam), m_field(f.field)
 {
     requireColumns(QStringLiteral("tHSR"), QStringList(f.field));

@@ -44,6 +44,3 @@ private:
     mutable std::optional<QHash<qint64, QString>> m_names;
 };
 
-// The sum of the working field over the subjects for every row of the
-// exam, by rowid; a row without any of the scores sums to 0.
-QHash<qint64, std::optional<float>> workingSums(const Exam &exam, const QStringList &subjects, bool withCoefficient);

@@ -9,6 +9,7 @@
 #include "db/Globals.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
+#include "reports/framework/ReportTitles.h"
 
 namespace {
 
@@ -85,73 +86,9 @@ QString bandClassLabel(int cls, bool chinese)
 void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSettings &b, const Progress &progress)
 {
     const double PW = s.printWidth, PH = s.printHeight;
-    const double hh = s.headerHeight * TwipsPerCm, hf = s.footerHeight * TwipsPerCm;
 
-    // 1. Page header: title, subtitle, and the date on the subtitle's line.
-    CanvasSection &header = rpt.PageHeader();
-    header.Height = hh;
-    CanvasLabel &title = header.addLabel(QStringLiteral("mainTitle"));
-    title.Alignment = CanvasAlign::Center;
-    title.VerticalAlignment = CanvasVAlign::Middle;
-    title.Left = 100;
-    title.Top = 0;
-    title.Width = PW;
-    title.Height = s.subTitleStyle.text.isEmpty() ? hh : 0.6 * hh;
-    dress(title, s.titleStyle, false);
-    title.Caption = loadSchool().name + s.titleStyle.text;
-
-    CanvasLabel &sub = header.addLabel(QStringLiteral("FuTitle"));
-    sub.Alignment = CanvasAlign::Center;
-    sub.VerticalAlignment = CanvasVAlign::Middle;
-    sub.Left = 100;
-    sub.Top = 0.6 * hh;
-    sub.Width = PW;
-    sub.Height = 0.4 * hh;
-    dress(sub, s.subTitleStyle, false);
-    sub.Caption = s.subTitleStyle.text;
-    if (auto *date = dynamic_cast<CanvasLabel *>(rpt.control(QStringLiteral("fldDate")))) {
-        date->Top = sub.Top;
-        date->Left = sub.Left;
-        date->Width = sub.Width;
-        date->Height = sub.Height;
-        date->Font = sub.Font;
-        date->ForeColor = sub.ForeColor;
-        date->Alignment = CanvasAlign::Right;
-        date->VerticalAlignment = CanvasVAlign::Middle;
-    }
-
-    // 2. Footnote.
-    CanvasSection &footer = rpt.PageFooter();
-    if (s.printFootnote) {
-        CanvasLabel &note = footer.addLabel(QStringLiteral("footernote"));
-        note.Alignment = CanvasAlign::Left;
-        note.VerticalAlignment = CanvasVAlign::Top;
-        note.Left = 100;
-        note.Top = 0;
-        note.Width = PW;
-        note.Height = hf;
-        dress(note, s.footnoteStyle, false);
-        note.Caption = s.footnoteStyle.text;
-    }
-
-    // 3. Page tag: the report is one page.
-    CanvasLabel &tag = (s.pageNoPos == 1 ? footer : header).addLabel(QStringLiteral("Yema"));
-    if (s.pageNoPos == 1) {
-        tag.Top = 0;
-        tag.Height = hf;
-        tag.VerticalAlignment = CanvasVAlign::Top;
-        dress(tag, s.footnoteStyle, false);
-    } else {
-        tag.Top = 0.6 * hh;
-        tag.Height = 0.4 * hh;
-        tag.VerticalAlignment = CanvasVAlign::Middle;
-        dress(tag, s.subTitleStyle, false);
-    }
-    if (s.pageNoAlign >= 0 && s.pageNoAlign <= 2)
-        tag.Alignment = s.pageNoAlign == 0 ? CanvasAlign::Left : s.pageNoAlign == 1 ? CanvasAlign::Center : CanvasAlign::Right;
-    tag.Left = 100;
-    tag.Width = PW;
-    tag.Caption = bandPageTag(b.singleSubject, b.style2);
+    // 1.-3. Titles, date, footnote and the page tag: the report is one page.
+    layoutPageTitles(rpt, s, bandPageTag(b.singleSubject, b.style2), 0, PW);
 
     // 4. The values counted (a recount is a working value of this output).
     const Exam exam = s.exam();

@@ -11,24 +11,13 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "reports/framework/ReportTitles.h"
 
 #include <algorithm>
 
 namespace {
 
 const QString kNumberItem = QStringLiteral("编号");
-
-CanvasAlign pageNoAlignment(int index)
-{
-    switch (index) {
-    case 0:
-        return CanvasAlign::Left;
-    case 1:
-        return CanvasAlign::Center;
-    default:
-        return CanvasAlign::Right;
-    }
-}
 
 void setText(CanvasLabel &l, const RptTextStyle &style)
 {
@@ -70,82 +59,10 @@ CanvasLabel &cell(CanvasLabel &l, double left, double top, double width, const R
 
 void layoutScoreListFrame(ReportCanvas &rpt, const RptSettings &s, const QString &code, int cols, const Progress &progress)
 {
-    const double headerTwips = s.headerHeight * TwipsPerCm;
-    const double footerTwips = s.footerHeight * TwipsPerCm;
-    CanvasSection &header = rpt.PageHeader();
-    CanvasSection &footer = rpt.PageFooter();
-    header.Height = headerTwips;
-
-    CanvasLabel &title = header.addLabel(QStringLiteral("mainTitle"));
-    title.Left = 100;
-    title.Top = 0;
-    title.Width = s.printWidth;
-    title.Height = s.subTitleStyle.text.isEmpty() ? headerTwips : 0.6 * headerTwips;
-    title.Alignment = CanvasAlign::Center;
-    title.VerticalAlignment = CanvasVAlign::Middle;
-    title.Caption = loadSchool().name + s.titleStyle.text;
-    setText(title, s.titleStyle);
-
-    CanvasLabel &sub = header.addLabel(QStringLiteral("FuTitle"));
-    sub.Left = 100;
-    sub.Top = 0.6 * headerTwips;
-    sub.Width = s.printWidth;
-    sub.Height = 0.4 * headerTwips;
-    sub.Alignment = CanvasAlign::Center;
-    sub.VerticalAlignment = CanvasVAlign::Middle;
-    sub.Caption = s.subTitleStyle.text;
-    setText(sub, s.subTitleStyle);
-
-    if (CanvasField *date = header.field(QStringLiteral("fldDate"))) {
-        date->Top = sub.Top;
-        date->Left = sub.Left;
-        date->Height = sub.Height;
-        date->Width = sub.Width;
-        date->Alignment = CanvasAlign::Right;
-        date->VerticalAlignment = CanvasVAlign::Middle;
-        setText(*date, s.subTitleStyle);
-    }
+    layoutPageTitles(rpt, s, code, 50, 0.8 * s.printWidth);
     progress.setValue(10);
-
-    if (s.printFootnote) {
-        CanvasLabel &note = footer.addLabel(QStringLiteral("footernote"));
-        note.Left = 100;
-        note.Top = 50;
-        note.Width = s.printWidth;
-        note.Height = footerTwips;
-        note.Caption = s.footnoteStyle.text;
-        setText(note, s.footnoteStyle);
-    }
-
-    const bool inHeader = s.pageNoPos == 0;
-    CanvasLabel &yema = (inHeader ? header : footer).addLabel(QStringLiteral("Yema"));
-    yema.Left = 100;
-    yema.Width = 0.8 * s.printWidth;
-    yema.Alignment = pageNoAlignment(s.pageNoAlign);
-    yema.Caption = code;
-    if (inHeader) {
-        yema.Top = 0.6 * headerTwips;
-        yema.Height = 0.4 * headerTwips;
-        yema.VerticalAlignment = CanvasVAlign::Middle;
-        setText(yema, s.subTitleStyle);
-    } else {
-        yema.Top = 50;
-        yema.Height = footerTwips;
-        yema.VerticalAlignment = CanvasVAlign::Top;
-        setText(yema, s.footnoteStyle);
-    }
-
     rpt.Detail().ColumnCount = cols;
-
-    double left = 0.8 * s.printWidth;
-    for (const char16_t *name : {u"lblAllPages", u"txtPageCount", u"lblPageCount", u"txtPageNumer", u"lblPage"}) {
-        CanvasLabel *l = footer.label(QString::fromUtf16(name));
-        if (!l)
-            continue;
-        l->Left = left;
-        l->Visible = true;
-        left = l->Left + l->Width;
-    }
+    showPageCountLine(rpt, 0.8 * s.printWidth);
     progress.setValue(20);
 }
 

@@ -1,0 +1,29 @@
+#include "frmDicStsRpt.h"
+#include "frmDicStsZFFenBuRpt.h"
+
+#include "shell/CommandRegistry.h"
+#include "sheet/frmmain.h"
+
+#include <QApplication>
+#include <QComboBox>
+
+void registerDivisionReportCommands()
+{
+    // The main window has asked the right ("*45*") before it runs these.
+    registerCommand(QStringLiteral("mnu_StsMingdan"), [] {
+        QWidget *opener = QApplication::activeWindow();
+        frmDicStsRpt dialog(opener ? opener : frmmain::instance());
+        dialog.Form_Load();
+        dialog.exec();
+    });
+    registerCommand(QStringLiteral("mnu_DicstsFenbu"), [] {
+        Exam main;
+        if (frmmain *m = frmmain::instance())
+            main = {m->CmbYear->currentText(), m->CmbXueqi->currentText(), m->cmbTesttype->currentText(),
+                    m->cmbgrade->currentText()};
+        QWidget *opener = QApplication::activeWindow();
+        frmDicStsZFFenBuRpt dialog(main, opener ? opener : frmmain::instance());
+        dialog.Form_Load();
+        dialog.exec();
+    });
+}

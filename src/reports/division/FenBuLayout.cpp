@@ -1,0 +1,181 @@
+// The division distribution: its totals as working values and its table.
+#include "DivisionReports.h"
+
+#include "core/Selections.h"
+#include "core/TextRoutines.h"
+#include "db/Globals.h"
+#include "division/DicMol.h"
+#include "platform/base/AppError.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "platform/db/Database.h"
+#include "reports/framework/ReportTitles.h"
+#include "reports/framework/StatsExtremes.h"
+
+#include <cmath>
+#include <tuple>
+
+Exam dicExam(const QString &year, const QString &grade)
+{
+    return Exam::of(year, dicXueqi(), dicTestt(), grade);
+}
+
+DicFenBuPlan readDicFenBuPlan(const QString &year, const QString &grade, int maxCls)
+{
+    QString subs, subsEx, likeClss, wenkeClss;
+    const QString kind = readDicT(year, grade, subs, subsEx, likeClss, wenkeClss);
+    DicFenBuPlan p;
+    p.wenli = kind == QStringLiteral("文理分班");
+    // The stored lists put "+" before every subject.
+    getSubsInText(subs, p.subjects1);
+    if (p.wenli) {
+        getSubsInText(subsEx, p.subjects2);
+        p.footnote = QStringLiteral("理科总分=") + subs.mid(1) + QStringLiteral("\r\n文科总分=") + subsEx.mid(1);
+    } else {
+        p.footnote = QStringLiteral("总分=") + subs.mid(1);
+    }
+    getClsInText(maxCls, likeClss, p.science);
+    getClsInText(maxCls, wenkeClss, p.arts);
+    return p;
+}
+
+std::vector<std::unique_ptr<stats::WorkingField>> dicWorkingTotals(const Exam &exam, const DicFenBuPlan &plan)
+{
+    std::vector<std::unique_ptr<stats::WorkingField>> out;
+    out.push_back(std::make_unique<stats::WorkingField>(exam, QStringLiteral("总分一"),
+                                                        workingSums(exam, plan.subjects1, false)));
+    if (plan.wenli)
+        out.push_back(std::make_unique<stats::WorkingField>(exam, QStringLiteral("总分二"),
+                                                            workingSums(exam, plan.subjects2, false)));
+    return out;
+}
+
+QString fenBuPageTag(int countForm)
+{
+    if (countForm == 1)
+        return QStringLiteral("(表九.样式②累计) 共 1 页");
+    if (countForm == 2)
+        return QStringLiteral("(表九.样式③小计/累计) 共 1 页");
+    return QStringLiteral("(表九.样式①小计) 共 1 页");
+}
+
+QString fenBuCellText(int countForm, qint32 value, qint32 cumulative)
+{
+    if (countForm == 1)
+        return QString::number(cumulative);
+    if (countForm == 2)
+        return QString::number(value) + QLatin1Char('/') + QString::number(cumulative);
+    return QString::number(value);
+}
+
+qint32 fenBuWhole(const QString &figure)
+{
+    // Halves go to the even neighbour, as the default rounding does.
+    return qint32(std::nearbyint(figure.toDouble()));
+}
+
+void buildZFFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const FenBuOptions &o, const Progress &progress)
+{
+    const QVector<float> &bands = o.bands;
+    if (s.classes.isEmpty())
+        throw AppError(QStringLiteral("请您至少指定一个班级来报表.谢谢!"));
+    if (bands.size() < 3 || !(bands[2] > 0))
+        throw AppError(QStringLiteral("间隔分必须大于0!"));
+
+    const double PW = s.printWidth, PH = s.printHeight;
+    layoutPageTitles(rpt, s, fenBuPageTag(o.countForm), 0, PW);
+
+    const int nCls = int(s.classes.size());
+    const int nRows = getFenBuRowCount(bands);
+    const float rowH = float(PH - 560) / float(nRows);
+    const float colW = float(PW - 1500) / float(nCls);
+    CanvasSection &d = rpt.Detail();
+
+    CanvasShape &frame = d.addShape(QStringLiteral("ShapeWaiKuang"));
+    frame.Top = 100;
+    frame.Left = 100;
+    frame.Width = PW;
+    frame.Height = PH;
+    frame.LineWeight = s.outerLineStyle.width;
+    frame.LineColor = s.outerLineStyle.color;
+
+    auto line = [&](double x1, double y1, double x2, double y2, const QString &name = QString()) {
+        CanvasLine &l = d.addLine(name);
+        l.X1 = x1;
+        l.Y1 = y1;
+        l.X2 = x2;
+        l.Y2 = y2;
+        l.LineStyle = CanvasLineStyle(s.innerLineStyle.style);
+        l.LineColor = s.innerLineStyle.color;
+    };
+    auto label = [&](const QString &caption, double left, double top, double width, double height,
+                     const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center) -> CanvasLabel & {
+        CanvasLabel &l = d.addLabel();
+        l.Caption = caption;
+        l.Left = left;
+        l.Top = top;
+        l.Width = width;
+        l.Height = height;
+        l.Alignment = align;
+        l.VerticalAlignment = CanvasVAlign::Middle;
+        dressLabel(l, style);
+        return l;
+    };
+
+    line(115, 660, PW + 100 - 15, 660, QStringLiteral("lneTop"));
+    line(1600, 100, 1600, 100 + PH, QStringLiteral("lneleft"));
+    line(115, 100, 1600, 660, QStringLiteral("xieLine"));
+
+    for (auto [caption, top, align] : {std::tuple{QStringLiteral("班级"), 100.0, CanvasAlign::Right},
+                                       std::tuple{QStringLiteral("分数段"), 410.0, CanvasAlign::Left}}) {
+        CanvasLabel &l = label(caption, 100, top, 1500, 280, s.headerStyle, align);
+        if (l.Font.Size > 20)
+            l.Font.Size = 10;
+    }
+
+    const Exam exam = dicExam(s.schoolYear, s.gradeName);
+    for (int i = 1; i <= nCls; ++i) {
+        const int k = s.classes[i - 1];
+        progress.setValue(float(i) * 100.0f / float(nCls));
+        const double x = 1600 + (i - 1) * double(colW);
+        if (i < nCls)
+            line(1600 + i * double(colW), 115, 1600 + i * double(colW), 100 + PH);
+        const QString tag = getLikeTag(k, o.plan.science);
+        const QString name = s.chineseClsName ? getChineseNum(k) : QString::number(k);
+        label(name + QStringLiteral("班\r\n") + tag, x, 100, colW, 560, s.dataStyle);
+
+        qint32 cumulative = 0;
+        for (int j = 1; j <= nRows; ++j) {
+            const double top = 660 + (j - 1) * double(rowH);
+            if (i == 1)
+                label(getFenBuColCaption(j, bands), 100, top, 1500, rowH, s.dataStyle);
+            const qint32 v = fenBuWhole(getFenBuColValue(j, k, tag, bands, exam));
+            QString text;
+            if (j > nRows - 4) {
+                cumulative = 0;
+                text = QString::number(v);
+            } else {
+                cumulative += v;
+                text = fenBuCellText(o.countForm, v, cumulative);
+            }
+            label(text, x, top, colW, rowH, s.dataStyle);
+        }
+    }
+    for (int j = 1; j < nRows; ++j)
+        line(100, 660 + j * double(rowH), 100 + PW, 660 + j * double(rowH));
+    progress.setValue(0);
+}
+
+ReportJob fenBuJob(std::function<FenBuOptions()> options)
+{
+    ReportJob job;
+    job.layout = [options](ReportCanvas &rpt, const RptSettings &s, const Progress &progress) {
+        const FenBuOptions o = options();
+        // The figures come from one state of the file, with the totals of
+        // this output held in memory.
+        Transaction unit(gDB);
+        const auto totals = dicWorkingTotals(dicExam(s.schoolYear, s.gradeName), o.plan);
+        buildZFFenBuRpt(rpt, s, o, progress);
+        unit.commit();
+    };
+    return job;
+}

@@ -1,0 +1,108 @@
+#include "ReportTitles.h"
+
+#include "core/SchoolRecord.h"
+#include "platform/canvas/ReportCanvas.h"
+
+void dressLabel(CanvasLabel &label, const RptTextStyle &style)
+{
+    label.Font = style.font;
+    label.ForeColor = style.color;
+    label.BackStyle = CanvasBackStyle::Transparent;
+}
+
+void dressLine(CanvasLine &line, const RptLineStyle &style)
+{
+    line.LineStyle = CanvasLineStyle(style.style);
+    line.LineWeight = style.width;
+    line.LineColor = style.color;
+}
+
+void layoutPageTitles(ReportCanvas &rpt, const RptSettings &s, const QString &tag, double footerTop, double tagWidth)
+{
+    const double hh = s.headerHeight * TwipsPerCm;
+    const double hf = s.footerHeight * TwipsPerCm;
+    const double PW = s.printWidth;
+    CanvasSection &header = rpt.PageHeader();
+    CanvasSection &footer = rpt.PageFooter();
+    header.Height = hh;
+
+    CanvasLabel &title = header.addLabel(QStringLiteral("mainTitle"));
+    title.Alignment = CanvasAlign::Center;
+    title.VerticalAlignment = CanvasVAlign::Middle;
+    title.Top = 0;
+    title.Left = 100;
+    title.Width = PW;
+    title.Height = s.subTitleStyle.text.isEmpty() ? hh : 0.6 * hh;
+    dressLabel(title, s.titleStyle);
+    title.Caption = loadSchool().name + s.titleStyle.text;
+
+    CanvasLabel &sub = header.addLabel(QStringLiteral("FuTitle"));
+    sub.Alignment = CanvasAlign::Center;
+    sub.VerticalAlignment = CanvasVAlign::Middle;
+    sub.Top = 0.6 * hh;
+    sub.Left = 100;
+    sub.Width = PW;
+    sub.Height = 0.4 * hh;
+    dressLabel(sub, s.subTitleStyle);
+    sub.Caption = s.subTitleStyle.text;
+
+    // The date shares the subtitle's line and look, at its right end so
+    // that it never covers a centred subtitle.
+    if (CanvasField *date = header.field(QStringLiteral("fldDate"))) {
+        date->Top = sub.Top;
+        date->Left = sub.Left;
+        date->Height = sub.Height;
+        date->Width = sub.Width;
+        date->Font = sub.Font;
+        date->ForeColor = sub.ForeColor;
+        date->Alignment = CanvasAlign::Right;
+        date->VerticalAlignment = CanvasVAlign::Middle;
+    }
+
+    if (s.printFootnote) {
+        CanvasLabel &note = footer.addLabel(QStringLiteral("footernote"));
+        note.Alignment = CanvasAlign::Left;
+        note.VerticalAlignment = CanvasVAlign::Top;
+        note.Top = footerTop;
+        note.Left = 100;
+        note.Width = PW;
+        note.Height = hf;
+        dressLabel(note, s.footnoteStyle);
+        note.Caption = s.footnoteStyle.text;
+    }
+
+    const bool inFooter = s.pageNoPos == 1;
+    CanvasLabel &yema = (inFooter ? footer : header).addLabel(QStringLiteral("Yema"));
+    if (inFooter) {
+        yema.Top = footerTop;
+        yema.Height = hf;
+        yema.VerticalAlignment = CanvasVAlign::Top;
+        dressLabel(yema, s.footnoteStyle);
+    } else {
+        yema.Top = 0.6 * hh;
+        yema.Height = 0.4 * hh;
+        yema.VerticalAlignment = CanvasVAlign::Middle;
+        dressLabel(yema, s.subTitleStyle);
+    }
+    if (s.pageNoAlign == 0)
+        yema.Alignment = CanvasAlign::Left;
+    else if (s.pageNoAlign == 1)
+        yema.Alignment = CanvasAlign::Center;
+    else if (s.pageNoAlign == 2)
+        yema.Alignment = CanvasAlign::Right;
+    yema.Left = 100;
+    yema.Width = tagWidth;
+    yema.Caption = tag;
+}
+
+void showPageCountLine(ReportCanvas &rpt, double left)
+{
+    for (const char16_t *name : {u"lblAllPages", u"txtPageCount", u"lblPageCount", u"txtPageNumer", u"lblPage"}) {
+        CanvasLabel *l = rpt.PageFooter().label(QString::fromUtf16(name));
+        if (!l)
+            continue;
+        l->Left = left;
+        l->Visible = true;
+        left = l->Left + l->Width;
+    }
+}
