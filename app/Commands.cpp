@@ -8,6 +8,7 @@
 #include "reports/scorebands/frmZongFenRpt.h"
 #include "exchange/ExportCommands.h"
 #include "reports/quality/QualityCommands.h"
+#include "reports/ranking/RankingCommands.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
@@ -27,4 +28,5 @@ void registerAllCommands()
     registerScoreDetailCommands();
     registerScoreBandCommands();
     registerQualityCommands();
+    registerRankingCommands();
 }
