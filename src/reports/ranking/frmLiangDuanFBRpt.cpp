@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 frmLiangDuanFBRpt::frmLiangDuanFBRpt(const Exam &mainExam, QWidget *parent) : RankingDialog(mainExam, {}, parent)

@@ -2,7 +2,7 @@
 // listed and banded, and that the score rows stay as they were.
 #include "RankingFixture.h"
 
-#include "core/Selections.h"
+#include "core/ExamKey.h"
 #include "db/Globals.h"
 #include "reports/ranking/RankingReport.h"
 
@@ -85,7 +85,8 @@ TEST_F(RankingFigures, BothEndsListBestAndWorstFirstWithoutBlanks)
     EXPECT_EQ(one[1].top.first(), name(5) + u("95"));
 
     // Weighted: the subject's coefficient times its score, and in the total.
-    gDB.exec(QStringLiteral("INSERT INTO tsubdim([Year],[Grade],[Sub],[discount]) VALUES(?,?,?,?)"),
+    gDB.exec(QStringLiteral("DELETE FROM tsubdim WHERE [subject]=?"), {u("数学")});
+    gDB.exec(QStringLiteral("INSERT INTO tsubdim([year],[Grade],[Subject],[discount]) VALUES(?,?,?,?)"),
              {year, getGcode(u("初一年")), u("数学"), 0.5});
     s.useDiscount = true;
     b = BothEndsSettings{};
@@ -94,7 +95,6 @@ TEST_F(RankingFigures, BothEndsListBestAndWorstFirstWithoutBlanks)
     const QVector<BothEndsColumn> weighted = bothEndsColumns(s, b);
     EXPECT_EQ(weighted[1].top, QStringList(name(5) + u("47.5")));
     EXPECT_EQ(weighted[2].top, QStringList(name(0) + u("115"))); // 90 + 25
-    gDB.exec(QStringLiteral("DELETE FROM tsubdim"));
     EXPECT_EQ(snapshot(), before);
 }
 
