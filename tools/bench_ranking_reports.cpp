@@ -4,7 +4,7 @@
 // 10 and 10 over the grade, the rank bands 1 to 500 by 10 of the total
 // (recounted) and of one subject.
 //
-//   bench_ranking_reports [--runs N]
+//   bench_ranking_reports [--runs N] [--out DIR]   (--out keeps the files there)
 #include "SchoolGenerator.h"
 
 #include "db/CreateDB.h"
@@ -16,6 +16,7 @@
 #include "reports/framework/ReportRun.h"
 #include "reports/ranking/RankingReport.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -38,12 +39,17 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     int runs = 5;
+    QString out;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2)
+    for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--runs"))
             runs = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--out"))
+            out = args[i + 1];
+    }
 
-    QTemporaryDir dir;
+    QTemporaryDir temp;
+    const QDir dir(out.isEmpty() ? temp.path() : out);
     const SchoolPlan plan = benchmarkGrade();
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     generateSchool(path, plan);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 RankingDialog::RankingDialog(const Exam &mainExam, const FrameParts &parts, QWidget *parent)

@@ -27,10 +27,11 @@ TEST(RankingChecks, BoxesTakeTheWholePartOfTheAbsoluteValueOrTheDefault)
         const RankBoxValue v = rankBoxValue(u(c.text), c.defaultValue, u("前…名"));
         EXPECT_EQ(v.text, u(c.expected)) << c.text;
         EXPECT_EQ(!v.refusal.isEmpty(), c.refused) << c.text;
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(v.refusal, u("前…名不能大于32767!"));
-        else
+        } else {
             EXPECT_EQ(v.value, v.text.toInt());
+        }
     }
 }
 

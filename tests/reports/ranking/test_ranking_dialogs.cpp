@@ -177,8 +177,9 @@ TEST_F(RankingDialogs, RankBandChecksAndTheSingleSubjectForm)
         d->txtEnd->setText(u(c.end));
         d->txtjiange->setText(u(c.width));
         EXPECT_EQ(d->checkRptSelection(), c.message == nullptr) << c.start;
-        if (c.message)
+        if (c.message) {
             EXPECT_EQ(ui->last(), u(c.message));
+        }
     }
     EXPECT_EQ(d->txtjiange->text(), u("7"));
 
