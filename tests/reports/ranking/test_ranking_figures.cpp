@@ -4,6 +4,7 @@
 
 #include "core/ExamKey.h"
 #include "db/Globals.h"
+#include "reports/ranking/RankingFigures.h"
 #include "reports/ranking/RankingReport.h"
 
 #include <gtest/gtest.h>
@@ -21,13 +22,15 @@ TEST_F(RankingFigures, TopNCountsTiesInBothStylesAndUncountedRowsRankButDoNotCou
         QVector<qint32> maths;
     } cases[] = {
         // 150 ×3 share rank 1, 145 is 4th, 140 ×2 are 5th: the first 3 are 3
-        // students; 数学 ranks 95, 90, 80 first: rows 3 and 4 are in both.
+        // students; 数学 ranks 95, 90, 80, 70 first: rows 3 and 4 are in both
+        // first 3, rows 2 to 5 in both first 4.
         {false, 3, {2, 1}, {1, 1}},
-        {false, 4, {2, 2}, {1, 2}},
+        {false, 4, {2, 2}, {2, 2}},
         // Dense: ranks 1 (150), 2 (145), 3 (140) take six students.
         {true, 3, {4, 2}, {1, 2}},
     };
     for (const Case &c : cases) {
+        const auto working = workingTotalOf(s, c.consecutive, false);
         const QVector<TopNRow> rows = topNBlock(s, TopNSettings{{}, c.consecutive}, c.n);
         ASSERT_EQ(rows.size(), 3);
         EXPECT_EQ(rows[0].caption, u("总分"));
@@ -46,6 +49,7 @@ TEST_F(RankingFigures, TopNCountsTiesInBothStylesAndUncountedRowsRankButDoNotCou
     // the total are rows 2, 3 and 4, of which only 3 and 4 are counted.
     uncount(2);
     s.calcAgain = true;
+    const auto working = workingTotalOf(s, false, false);
     const QVector<TopNRow> rows = topNBlock(s, {}, 3);
     EXPECT_EQ(rows[0].counts, (QVector<qint32>{1, 1}));
     EXPECT_EQ(rows[0].lowest, 150.0f);
