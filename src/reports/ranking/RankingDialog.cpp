@@ -16,6 +16,7 @@ RankingDialog::RankingDialog(const Exam &mainExam, const FrameParts &parts, QWid
 {
     start.heightDeduction = 200;
     start.rankStyleShown = true;
+    start.topXNoGradeText = QStringLiteral("请选择一个年级来进行定义!");
     blnMingciBulianxu->setChecked(true);
     blnMingciBulianxu->show();
     CanvasFont header;
@@ -43,23 +44,6 @@ void RankingDialog::showSubsTitle()
     ReportDialogFrame::showSubsTitle();
     if (subjectsInFootnote)
         txtFooter->setPlainText(QStringLiteral("总分=") + txtSubsTitle->text());
-}
-
-void RankingDialog::cmdClsQianJiming_Click()
-{
-    // The classes are asked for before the grade.
-    if (topXSubjects().isEmpty()) {
-        msgInfo(QStringLiteral("请您选择科目!"));
-        return;
-    }
-    if (classBox().count() == 0) {
-        if (cmbNj->currentText().isEmpty())
-            msgInfo(QStringLiteral("请选择一个年级来进行定义!"));
-        else
-            msgInfo(cmbNj->currentText() + QStringLiteral("尚未分班或者尚未输入学生\n名单,无法定义班级前几名."));
-        return;
-    }
-    openClassTopX();
 }
 
 RptSettings RankingDialog::readSettings()

@@ -7,14 +7,13 @@ class QCheckBox;
 // What the four ranking dialogs share on the frame: the rank style box
 // "名次不连续" ticked and shown under every range (its negation is the rank
 // style of the report), their start values, the footnote "总分=" + the
-// ticked subjects, and the refusals of "定义".
+// ticked subjects, and the refusal of "定义" without a grade.
 class RankingDialog : public ReportDialogFrame {
     Q_OBJECT
 public:
     RankingDialog(const Exam &mainExam, const FrameParts &parts, QWidget *parent);
 
     void showSubsTitle() override;
-    void cmdClsQianJiming_Click() override;
     RptSettings readSettings() override;
     void documentFailed(const AppError &error) override;
 
