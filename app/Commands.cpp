@@ -10,6 +10,7 @@
 #include "exchange/ExportCommands.h"
 #include "reports/quality/QualityCommands.h"
 #include "reports/quality_docs/OverviewDocument.h"
+#include "reports/ranking/RankingCommands.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
@@ -31,4 +32,5 @@ void registerAllCommands()
     registerQualityCommands();
     installOverviewDocumentWriters();
     registerDivisionReportCommands();
+    registerRankingCommands();
 }

@@ -1,0 +1,81 @@
+#include "RankingDialog.h"
+#include "RankingReport.h"
+
+#include "platform/document/DocumentError.h"
+#include "platform/ui/Messages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+RankingDialog::RankingDialog(const Exam &mainExam, const FrameParts &parts, QWidget *parent)
+    : ReportDialogFrame(mainExam, parts, parent)
+{
+    start.heightDeduction = 200;
+    start.rankStyleShown = true;
+    start.topXNoGradeText = QStringLiteral("请选择一个年级来进行定义!");
+    blnMingciBulianxu->setChecked(true);
+    blnMingciBulianxu->show();
+    CanvasFont header;
+    header.Size = 10.5;
+    setTextStyle(txtbiaotou, header, Qt::black);
+    txtbiaotou->setText(QStringLiteral("字体(宋体),字号(10号),字型(正常)"));
+    setTextStyle(txtData, CanvasFont{}, Qt::black);
+    txtData->setText(QStringLiteral("字体(宋体),字号(9号),字型(正常)"));
+    txtYejiaoheight->setText(QStringLiteral("0.5"));
+    txtFooter->clear();
+    Cmdhtml->setToolTip(QString());
+    if (cmdrefreshSubs)
+        cmdrefreshSubs->setToolTip(QString());
+}
+
+QCheckBox *RankingDialog::makeDiscountBox(QWidget *tab)
+{
+    Checkdiscount = new QCheckBox(QStringLiteral("启用计入系数"), tab);
+    Checkdiscount->setToolTip(QStringLiteral("总分(或总分一、二)等于各科乘以各计入系数然后相加"));
+    return Checkdiscount;
+}
+
+void RankingDialog::showSubsTitle()
+{
+    ReportDialogFrame::showSubsTitle();
+    if (subjectsInFootnote)
+        txtFooter->setPlainText(QStringLiteral("总分=") + txtSubsTitle->text());
+}
+
+RptSettings RankingDialog::readSettings()
+{
+    RptSettings s = ReportDialogFrame::readSettings();
+    s.useDiscount = discountRead && Checkdiscount->isChecked();
+    return s;
+}
+
+bool RankingDialog::consecutive() const
+{
+    return !blnMingciBulianxu->isChecked();
+}
+
+bool RankingDialog::normaliseRankBox(QLineEdit *box, int defaultValue, const QString &boxName, QWidget *tab)
+{
+    const RankBoxValue v = rankBoxValue(box->text(), defaultValue, boxName);
+    box->setText(v.text);
+    if (v.refusal.isEmpty())
+        return true;
+    msgInfo(v.refusal);
+    mainTab->setCurrentWidget(tab);
+    box->setFocus();
+    return false;
+}
+
+void RankingDialog::documentFailed(const AppError &e)
+{
+    // A file that cannot be written where the user chose gets the dialog's
+    // own message, with the cause; every other failure is told as it is.
+    if (dynamic_cast<const DocumentError *>(&e))
+        msgError(QStringLiteral("您的系统还未安装打印机驱动程序或者你需要指定另外一个Word文件名!\n") + e.message());
+    else
+        ReportDialogFrame::documentFailed(e);
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "reports/framework/ReportDialogFrame.h"
+
+class QCheckBox;
+
+// What the four ranking dialogs share on the frame: the rank style box
+// "名次不连续" ticked and shown under every range (its negation is the rank
+// style of the report), their start values, the footnote "总分=" + the
+// ticked subjects, and the refusal of "定义" without a grade.
+class RankingDialog : public ReportDialogFrame {
+    Q_OBJECT
+public:
+    RankingDialog(const Exam &mainExam, const FrameParts &parts, QWidget *parent);
+
+    void showSubsTitle() override;
+    RptSettings readSettings() override;
+    void documentFailed(const AppError &error) override;
+
+    bool consecutive() const;
+    // The frame's coefficient box, on the dialog's own tab.
+    QCheckBox *Checkdiscount;
+
+protected:
+    // Whether showSubsTitle writes the footnote.
+    bool subjectsInFootnote = true;
+    // Whether the coefficient box counts in this report.
+    bool discountRead = true;
+    // A number box of the dialog's tab, normalised by the check: false
+    // (with the message naming the box) when it is above 32767.
+    bool normaliseRankBox(QLineEdit *box, int defaultValue, const QString &boxName, QWidget *tab);
+    QCheckBox *makeDiscountBox(QWidget *tab);
+};

@@ -1,0 +1,288 @@
+// The canvas layouts of the ranking reports: the top-N blocks, the
+// both-ends table and the rank bands.
+#include "RankingFigures.h"
+#include "RankingReport.h"
+
+#include "core/ExamRows.h"
+#include "core/SchoolRecord.h"
+#include "db/Globals.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "platform/db/Database.h"
+#include "reports/framework/NumberFormat.h"
+
+namespace {
+
+CanvasLineStyle lineStyleOf(int style)
+{
+    return style == 1 ? CanvasLineStyle::Solid : style == 3 ? CanvasLineStyle::Dot : CanvasLineStyle::Dash;
+}
+
+void dress(CanvasLabel &l, const RptTextStyle &style)
+{
+    l.Font = style.font;
+    l.ForeColor = style.color;
+}
+
+CanvasLabel &label(CanvasSection &section, const QString &caption, double left, double top, double width,
+                   double height, CanvasVAlign valign = CanvasVAlign::Middle)
+{
+    CanvasLabel &l = section.addLabel();
+    l.Caption = caption;
+    l.Left = left;
+    l.Top = top;
+    l.Width = width;
+    l.Height = height;
+    l.Alignment = CanvasAlign::Center;
+    l.VerticalAlignment = valign;
+    return l;
+}
+
+void line(CanvasSection &section, const RptLineStyle &style, double x1, double y1, double x2, double y2)
+{
+    CanvasLine &l = section.addLine();
+    l.X1 = x1;
+    l.Y1 = y1;
+    l.X2 = x2;
+    l.Y2 = y2;
+    l.LineStyle = lineStyleOf(style.style);
+    l.LineWeight = style.width;
+    l.LineColor = style.color;
+}
+
+void box(CanvasSection &section, const RptLineStyle &style, double left, double top, double width, double height)
+{
+    CanvasShape &b = section.addShape();
+    b.Left = left;
+    b.Top = top;
+    b.Width = width;
+    b.Height = height;
+    b.LineStyle = lineStyleOf(style.style);
+    b.LineWeight = style.width;
+    b.LineColor = style.color;
+}
+
+// Titles, the date on the subtitle's band, the footnote and the page tag:
+// the same on the three reports.
+void pageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag)
+{
+    const double PW = s.printWidth;
+    const double hh = s.headerHeight * TwipsPerCm, hf = s.footerHeight * TwipsPerCm;
+    CanvasSection &header = rpt.PageHeader();
+    header.Height = hh;
+    CanvasLabel &title = header.addLabel(QStringLiteral("mainTitle"));
+    title.Alignment = CanvasAlign::Center;
+    title.VerticalAlignment = CanvasVAlign::Middle;
+    title.Left = 100;
+    title.Top = 0;
+    title.Width = PW;
+    title.Height = s.subTitleStyle.text.isEmpty() ? hh : 0.6 * hh;
+    title.BackStyle = CanvasBackStyle::Transparent;
+    dress(title, s.titleStyle);
+    title.Caption = loadSchool().name + s.titleStyle.text;
+
+    CanvasLabel &sub = header.addLabel(QStringLiteral("FuTitle"));
+    sub.BackStyle = CanvasBackStyle::Transparent;
+    sub.Alignment = CanvasAlign::Center;
+    sub.VerticalAlignment = CanvasVAlign::Middle;
+    sub.Top = 0.6 * hh;
+    sub.Left = 100;
+    sub.Width = PW;
+    sub.Height = 0.4 * hh;
+    dress(sub, s.subTitleStyle);
+    sub.Caption = s.subTitleStyle.text;
+    if (auto *date = dynamic_cast<CanvasLabel *>(rpt.control(QStringLiteral("fldDate")))) {
+        date->Top = sub.Top;
+        date->Left = sub.Left;
+        date->Height = sub.Height;
+        date->Width = sub.Width;
+        date->Font = sub.Font;
+        date->ForeColor = sub.ForeColor;
+        date->Alignment = CanvasAlign::Right;
+        date->VerticalAlignment = CanvasVAlign::Middle;
+    }
+
+    CanvasSection &footer = rpt.PageFooter();
+    if (s.printFootnote) {
+        CanvasLabel &note = footer.addLabel(QStringLiteral("footernote"));
+        note.BackStyle = CanvasBackStyle::Transparent;
+        note.Alignment = CanvasAlign::Left;
+        note.VerticalAlignment = CanvasVAlign::Top;
+        note.Top = 0;
+        note.Left = 100;
+        note.Width = PW;
+        note.Height = hf;
+        dress(note, s.footnoteStyle);
+        note.Caption = s.footnoteStyle.text;
+    }
+
+    CanvasLabel &yema = (s.pageNoPos == 1 ? footer : header).addLabel(QStringLiteral("Yema"));
+    if (s.pageNoPos == 1) {
+        yema.Top = 0;
+        yema.Height = hf;
+        yema.VerticalAlignment = CanvasVAlign::Top;
+        dress(yema, s.footnoteStyle);
+    } else {
+        yema.Top = 0.6 * hh;
+        yema.Height = 0.4 * hh;
+        yema.VerticalAlignment = CanvasVAlign::Middle;
+        dress(yema, s.subTitleStyle);
+    }
+    if (s.pageNoAlign >= 0 && s.pageNoAlign <= 2)
+        yema.Alignment = s.pageNoAlign == 0   ? CanvasAlign::Left
+                         : s.pageNoAlign == 1 ? CanvasAlign::Center
+                                              : CanvasAlign::Right;
+    yema.BackStyle = CanvasBackStyle::Transparent;
+    yema.Left = 100;
+    yema.Width = PW;
+    yema.Caption = tag;
+}
+
+} // namespace
+
+void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings &t, const Progress &progress)
+{
+    progress.setValue(5);
+    // One state of the file for every figure; nothing is written.
+    Transaction unit(gDB);
+    const auto working = workingTotalOf(s, t.consecutive, s.useDiscount);
+    pageFrame(rpt, s, QStringLiteral("(表五.样式①)共 1 页"));
+    progress.setValue(10);
+
+    const double PW = s.printWidth;
+    const int nN = int(t.limits.size()), nSubs = int(s.subjects.size()), nCls = int(s.classes.size());
+    const double BH = s.printHeight / nN;
+    const double RH = BH / (nSubs + 4);
+    const double CW = PW / (nCls + 4);
+    const double C = double(nN) * (nSubs + 1) * (nCls + 1);
+    const bool lines = !s.omitFrameShape;
+    CanvasSection &detail = rpt.Detail();
+    double cells = 0;
+    for (int i = 0; i < nN; ++i) {
+        const int N = t.limits[i];
+        const double T = i * BH + 100;
+        box(detail, s.outerLineStyle, 100, T, PW, BH - RH);
+        dress(label(detail, topNCaption(N), 100, T, PW, RH), s.dataStyle);
+        const QVector<TopNRow> rows = topNBlock(s, t, N);
+        for (int j = 0; j <= nSubs + 2; ++j) {
+            if (j >= 1 && lines)
+                line(detail, s.innerLineStyle, 110, T + j * RH, PW + 80, T + j * RH);
+            if (j > nSubs)
+                continue;
+            const TopNRow &row = rows[j];
+            const double Y = T + (j + 2) * RH;
+            dress(label(detail, row.caption, 110, Y, CW, RH), s.dataStyle);
+            label(detail, singleText(row.lowest), 110 + CW, Y, CW, RH);
+            label(detail, singleText(row.highest), 110 + 2 * CW, Y, CW, RH);
+            for (int k = 1; k <= nCls + 1; ++k) {
+                cells += 1;
+                progress.setValue(cells * 90 / (C + 1) + 10);
+                const qint32 v = k <= nCls ? row.counts[k - 1] : row.sum;
+                label(detail, QString::number(v), 110 + (k + 2) * CW, Y, CW, RH);
+            }
+        }
+        for (int c = 0; c <= nCls + 3; ++c) {
+            if (c <= nCls + 2 && lines)
+                line(detail, s.innerLineStyle, 110 + (c + 1) * CW, T + RH, 110 + (c + 1) * CW, T + BH - RH - 20);
+            const QString caption = c == 0          ? QStringLiteral("科目")
+                                    : c == 1        ? QStringLiteral("最低分")
+                                    : c == 2        ? QStringLiteral("最高分")
+                                    : c == nCls + 3 ? QStringLiteral("年段")
+                                                    : rankClassLabel(s.classes[c - 3], s.chineseClsName);
+            dress(label(detail, caption, 100 + c * CW, T + RH, CW, RH), s.dataStyle);
+        }
+    }
+    unit.commit();
+    progress.setValue(0);
+}
+
+void buildLiangDuanFBRpt(ReportCanvas &rpt, const RptSettings &s, const BothEndsSettings &b,
+                         const Progress &progress)
+{
+    Transaction unit(gDB);
+    const QVector<BothEndsColumn> columns = bothEndsColumns(s, b);
+    const double PW = s.printWidth, PH = s.printHeight;
+    const int n = int(s.subjects.size());
+    const int rows = b.first + b.last + 1;
+    const double colW = PW / (n + 2);
+    // Rows shrink so that the table stays on the page.
+    const double rowH = rows * 280.0 > PH ? PH / rows : 280.0;
+    pageFrame(rpt, s, QStringLiteral("(表二十九.样式①)共 1 页"));
+    progress.setValue(10);
+    CanvasSection &detail = rpt.Detail();
+    box(detail, s.outerLineStyle, 100, 100, PW, rows * rowH);
+    progress.setValue(100);
+    for (int j = 0; j <= n + 1; ++j) {
+        const QString head = j == 0 ? QStringLiteral("名次") : columns[j - 1].caption;
+        dress(label(detail, head, j * colW + 100, 100, colW, rowH, CanvasVAlign::Bottom), s.dataStyle);
+        if (j >= 1)
+            line(detail, s.innerLineStyle, j * colW + 100, 120, j * colW + 100, rows * rowH + 80);
+        else
+            for (int i = 1; i < rows; ++i)
+                line(detail, s.innerLineStyle, 120, i * rowH + 100, PW + 70, i * rowH + 100);
+        for (int i = 1; i < rows; ++i) {
+            QString caption;
+            if (j == 0)
+                caption = bothEndsRowLabel(i, b.first, b.last);
+            else if (i <= b.first)
+                caption = columns[j - 1].top[i - 1];
+            else
+                caption = columns[j - 1].bottom[b.first + b.last - i];
+            dress(label(detail, caption, j * colW + 100, i * rowH + 100, colW, rowH, CanvasVAlign::Bottom),
+                  s.dataStyle);
+        }
+    }
+    unit.commit();
+    progress.setValue(0);
+}
+
+void buildMingciDetailRpt(ReportCanvas &rpt, const RptSettings &s, const RankBandSettings &b,
+                          const Progress &progress)
+{
+    Transaction unit(gDB);
+    const QVector<RankBand> bands = rankBands(s, b);
+    const double W = s.printWidth, H = s.printHeight;
+    const int n = int(bands.size()), c = int(s.classes.size());
+    const double r = (n + 2) * 280.0 > H ? H / (n + 2) : 280.0;
+    const double w = W / (c + 3);
+    pageFrame(rpt, s, QStringLiteral("(表三十.样式①)共 1 页"));
+    progress.setValue(10);
+    CanvasSection &detail = rpt.Detail();
+    box(detail, s.outerLineStyle, 100, 100, W, r * (n + 1));
+
+    QVector<qint32> gradeCounts(n, 0);
+    qint32 gradeRunning = 0;
+    for (int j = 1; j <= c + 3; ++j) {
+        progress.setValue(10 + 90.0 * j / (c + 3));
+        if (j < c + 3)
+            line(detail, s.innerLineStyle, j * w + 115, 115, j * w + 115, 115 + r * (n + 1) - 30);
+        if (j == 1)
+            for (int k = 1; k <= n; ++k)
+                line(detail, s.innerLineStyle, 115, k * r + 100, W + 85, k * r + 100);
+        const QString head = j == 1       ? QStringLiteral("名次段")
+                             : j == 2     ? QStringLiteral("段均分")
+                             : j == c + 3 ? QStringLiteral("年级")
+                                          : rankClassLabel(s.classes[j - 3], false);
+        dress(label(detail, head, (j - 1) * w + 100, 100, w, r), s.dataStyle);
+        qint32 running = 0;
+        for (int k = 1; k <= n; ++k) {
+            const RankBand &band = bands[k - 1];
+            QString caption;
+            if (j == 1) {
+                caption = QString::number(band.low) + QLatin1Char('-') + QString::number(band.high);
+            } else if (j == 2) {
+                caption = formatNum(band.average, QStringLiteral("##0.0"));
+            } else if (j < c + 3) {
+                const qint32 x = band.counts[j - 3];
+                gradeCounts[k - 1] += x;
+                running += x;
+                caption = countText(x, running);
+            } else {
+                gradeRunning += gradeCounts[k - 1];
+                caption = countText(gradeCounts[k - 1], gradeRunning);
+            }
+            dress(label(detail, caption, (j - 1) * w + 100, k * r + 100, w, r), s.dataStyle);
+        }
+    }
+    unit.commit();
+    progress.setValue(0);
+}

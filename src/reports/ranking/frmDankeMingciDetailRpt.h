@@ -1,0 +1,17 @@
+#pragma once
+
+#include "frmZongFenMingciDetailRpt.h"
+
+// 报表设置(各班单科名次段细化表): the rank bands of one selected subject,
+// ranked over the grade for this output.
+class frmDankeMingciDetailRpt : public frmZongFenMingciDetailRpt {
+    Q_OBJECT
+public:
+    explicit frmDankeMingciDetailRpt(const Exam &mainExam, QWidget *parent = nullptr);
+
+    void iniRptTitle() override;
+    void lstSubs_Click() override;
+
+protected:
+    void refuseNoSubject() override;
+};

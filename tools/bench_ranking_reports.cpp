@@ -1,0 +1,144 @@
+// Times the ranking reports of the benchmark grade (3,000 students in 60
+// classes of 50, 9 subjects), each from its settings to a PDF file and to a
+// .docx document: the top-N with four limits and "重新计算", the both-ends
+// 10 and 10 over the grade, the rank bands 1 to 500 by 10 of the total
+// (recounted) and of one subject.
+//
+//   bench_ranking_reports [--runs N] [--out DIR]   (--out keeps the files there)
+#include "SchoolGenerator.h"
+
+#include "db/CreateDB.h"
+#include "db/Globals.h"
+#include "db/ScoreSchema.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "platform/db/Database.h"
+#include "reports/framework/ReportPage.h"
+#include "reports/framework/ReportRun.h"
+#include "reports/ranking/RankingReport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    int runs = 5;
+    QString out;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--out"))
+            out = args[i + 1];
+    }
+
+    QTemporaryDir temp;
+    const QDir dir(out.isEmpty() ? temp.path() : out);
+    const SchoolPlan plan = benchmarkGrade();
+    const QString path = dir.filePath(QStringLiteral("bench.mdb"));
+    generateSchool(path, plan);
+    gDB.open(path, ScoreSchema::dbPassword());
+
+    RptSettings s;
+    s.schoolYear = CreateDB::yearLabel(plan.today.year());
+    s.semester = plan.exams[0].first;
+    s.examType = plan.exams[0].second;
+    s.gradeName = plan.grades[0];
+    for (int c = 1; c <= plan.classesPerGrade; ++c)
+        s.classes << qint16(c);
+    s.unselClasses = {0};
+    s.subjects = plan.subjects;
+    s.calcAgain = true;
+    s.titleStyle.text = QStringLiteral("排名报表");
+    gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1"));
+
+    const TopNSettings topN{{30, 80, 120, 200}, false};
+    const BothEndsSettings ends{10, 10, 0, false};
+    const RankBandSettings total{1, 500, 10, false, false};
+    RptSettings one = s;
+    one.subjects = QStringList(plan.subjects.first());
+    const RankBandSettings single{1, 500, 10, false, true};
+
+    using Layout = std::function<void(ReportCanvas &, const RptSettings &, const Progress &)>;
+    auto toPdf = [&](int kind, const RptSettings &settings, const Layout &layout, const QString &file) {
+        ReportCanvas &r = rpt();
+        RptSettings run = settings;
+        run.page.kind = kind;
+        const PrintArea a = computePrintArea(run.page, run.headerHeight, run.footerHeight,
+                                             r.PageHeader().Height + r.PageFooter().Height, 200);
+        run.printWidth = a.printWidth;
+        run.printHeight = a.printHeight;
+        ReportJob job;
+        job.layout = layout;
+        layoutReport(r, job, run, {});
+        exportReport(r, CanvasFormat::Pdf, file);
+        releaseRpt();
+    };
+
+    struct Output {
+        QString name;
+        std::function<void(const QString &)> make;
+        QString file;
+        std::vector<double> ms;
+    };
+    std::vector<Output> outputs = {
+        {QStringLiteral("top-N PDF"),
+         [&](const QString &f) {
+             toPdf(6, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildZFQianNRpt(c, st, topN, p); }, f);
+         },
+         dir.filePath(QStringLiteral("topn.pdf")), {}},
+        {QStringLiteral("top-N .docx"), [&](const QString &f) { writeZFQianNWord(f, s, topN, {}); },
+         dir.filePath(QStringLiteral("topn.docx")), {}},
+        {QStringLiteral("ends PDF"),
+         [&](const QString &f) {
+             toPdf(28, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildLiangDuanFBRpt(c, st, ends, p); }, f);
+         },
+         dir.filePath(QStringLiteral("ends.pdf")), {}},
+        {QStringLiteral("ends .docx"), [&](const QString &f) { writeLiangDuanFBWord(f, s, ends, {}); },
+         dir.filePath(QStringLiteral("ends.docx")), {}},
+        {QStringLiteral("bands PDF"),
+         [&](const QString &f) {
+             toPdf(29, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildMingciDetailRpt(c, st, total, p); }, f);
+         },
+         dir.filePath(QStringLiteral("bands.pdf")), {}},
+        {QStringLiteral("bands .docx"), [&](const QString &f) { writeMingciDetailWord(f, s, total, {}); },
+         dir.filePath(QStringLiteral("bands.docx")), {}},
+        {QStringLiteral("subject PDF"),
+         [&](const QString &f) {
+             toPdf(29, one, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildMingciDetailRpt(c, st, single, p); }, f);
+         },
+         dir.filePath(QStringLiteral("subject.pdf")), {}},
+        {QStringLiteral("subject .docx"), [&](const QString &f) { writeMingciDetailWord(f, one, single, {}); },
+         dir.filePath(QStringLiteral("subject.docx")), {}},
+    };
+    for (int r = 0; r < runs; ++r)
+        for (Output &o : outputs) {
+            // A write before each run: the rows are read again.
+            gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1 WHERE rowid=1"));
+            QElapsedTimer t;
+            t.start();
+            o.make(o.file);
+            o.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    std::printf("%d classes, %lld subjects, %d runs:\n", plan.classesPerGrade, qlonglong(s.subjects.size()), runs);
+    for (const Output &o : outputs)
+        std::printf("  %-14s min %7.1f ms, median %7.1f ms (%lld bytes)\n", qPrintable(o.name),
+                    *std::min_element(o.ms.begin(), o.ms.end()), median(o.ms), qlonglong(QFileInfo(o.file).size()));
+    return 0;
+}
