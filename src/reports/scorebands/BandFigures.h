@@ -47,3 +47,13 @@ private:
 // The sum of the working field over the subjects for every row of the
 // exam, by rowid; a row without any of the scores sums to 0.
 QHash<qint64, std::optional<float>> workingSums(const Exam &exam, const QStringList &subjects, bool withCoefficient);
+
+// One subject's figures in the per-subject report: for each row, each
+// class's count followed by the row's sum over the classes (合计), and the
+// running sums from the top row down in the same shape.
+struct SubjectBandCounts {
+    QVector<QVector<qint32>> counts;
+    QVector<QVector<qint32>> running;
+};
+SubjectBandCounts subjectBandCounts(const Exam &exam, const QString &subject, const QVector<qint16> &classes,
+                                    const QVector<BandColumn> &rows);

@@ -99,6 +99,7 @@ void ShuduanGrid::bindShuduanGrid(const BandTable &table)
     columns[1].dataField = QStringLiteral("EndS");
     if (!table.subject.isEmpty()) {
         GridColumn subject;
+        subject.caption = QStringLiteral("科目");
         subject.dataField = QStringLiteral("Subject");
         subject.visible = false;
         columns << subject;
@@ -107,8 +108,17 @@ void ShuduanGrid::bindShuduanGrid(const BandTable &table)
         grid->setRecordset(std::make_shared<Recordset>(gDB, table.selectSql(), table.selectParams()));
         grid->setColumns(columns);
     } catch (const AppError &e) {
-        showError(e, QStringLiteral("分数段表没有打开："));
+        tell(e, QStringLiteral("分数段表没有打开："));
     }
+}
+
+void ShuduanGrid::tell(const AppError &e, const QString &prefix)
+{
+    const bool old = !gDB.hasTable(m_table.table) || !gDB.hasColumn(m_table.table, QStringLiteral("Id"));
+    if (old && !oldDatabaseText.isEmpty())
+        msgInfo(oldDatabaseText);
+    else
+        showError(e, prefix);
 }
 
 void ShuduanGrid::optZongFen_Click(int index)
@@ -143,7 +153,7 @@ void ShuduanGrid::cmdTianChong_Click()
         if (fillBands(m_table, ticked, ticked && fillMaximum ? fillMaximum() : 0, fillRefusal))
             grid->refresh();
     } catch (const AppError &e) {
-        showError(e, QStringLiteral("分数段没有填充："));
+        tell(e, QStringLiteral("分数段没有填充："));
         grid->refresh();
     }
 }
