@@ -64,6 +64,18 @@ struct Table {
     }
 };
 
+// The outer frame round the printable area.
+void addFrameShape(ReportCanvas &rpt, const RptSettings &s)
+{
+    CanvasShape &frame = rpt.Detail().addShape(QStringLiteral("ShapeWaiKuang"));
+    frame.Left = 100;
+    frame.Top = 100;
+    frame.Width = s.printWidth;
+    frame.Height = s.printHeight;
+    frame.LineWeight = s.outerLineStyle.width;
+    frame.LineColor = s.outerLineStyle.color;
+}
+
 // Title, subtitle with the date, footnote and page tag of a one-page band
 // report.
 void layPageParts(ReportCanvas &rpt, const RptSettings &s, const QString &pageTag)
@@ -184,15 +196,8 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
 
     // 6. Frame and fixed lines.
     Table t{rpt.Detail(), s, !s.omitFrameShape};
-    if (t.lines) {
-        CanvasShape &frame = rpt.Detail().addShape(QStringLiteral("ShapeWaiKuang"));
-        frame.Left = 100;
-        frame.Top = 100;
-        frame.Width = PW;
-        frame.Height = PH;
-        frame.LineWeight = s.outerLineStyle.width;
-        frame.LineColor = s.outerLineStyle.color;
-    }
+    if (t.lines)
+        addFrameShape(rpt, s);
     t.line(1150, 380, PW + 85, 380, QStringLiteral("lneTop"));
     t.line(115, 940, PW + 85, 940, QStringLiteral("lneTop2"));
     t.line(115, upper - 320, PW + 85, upper - 320);
@@ -295,15 +300,8 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
     const Exam exam = s.exam();
 
     Table t{rpt.Detail(), s, !s.omitFrameShape, false};
-    if (t.lines) {
-        CanvasShape &frame = rpt.Detail().addShape(QStringLiteral("ShapeWaiKuang"));
-        frame.Left = 100;
-        frame.Top = 100;
-        frame.Width = PW;
-        frame.Height = PH;
-        frame.LineWeight = s.outerLineStyle.width;
-        frame.LineColor = s.outerLineStyle.color;
-    }
+    if (t.lines)
+        addFrameShape(rpt, s);
     t.line(120, 660, PW + 80, 660);
     t.line(1642, 380, PW + 80, 380);
     t.line(400, 120, 400, PH + 80);

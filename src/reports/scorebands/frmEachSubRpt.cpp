@@ -84,14 +84,7 @@ void frmEachSubRpt::showSubsMaxs()
 {
     if (!CmbSubs)
         return; // not built yet
-    try {
-        const QString subject = CmbSubs->currentText();
-        const float m = subject.isEmpty() ? 150.0f : sumSubMaxs(CmbYear->currentText(), cmbNj->currentText(), {subject});
-        bands->Fram->setTitle(QStringLiteral("单科满分为:") + singleText(m));
-        txtSubsZongFen->setText(singleText(m));
-    } catch (const AppError &e) {
-        showError(e, QStringLiteral("满分没有求出："));
-    }
+    showSubjectMaxs(CmbSubs->currentText());
 }
 
 void frmEachSubRpt::optZongFen_Click(int index)
@@ -101,11 +94,7 @@ void frmEachSubRpt::optZongFen_Click(int index)
 
 void frmEachSubRpt::CmdApply_Click()
 {
-    try {
-        msgInfo(applySubjectRange(dialogExam(), statsApplyRequest(), CmbSubs->currentText()).message);
-    } catch (const AppError &e) {
-        showError(e, QStringLiteral("统计范围没有设置："));
-    }
+    applyBySubject(CmbSubs->currentText());
 }
 
 void frmEachSubRpt::cmdClsQianJiming_Click()

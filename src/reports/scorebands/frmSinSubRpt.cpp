@@ -86,23 +86,12 @@ void frmSinSubRpt::CmbSubs_Click()
 
 void frmSinSubRpt::showSubsMaxs()
 {
-    try {
-        const QString subject = CmbSubs->currentText();
-        const float m = subject.isEmpty() ? 150.0f : sumSubMaxs(CmbYear->currentText(), cmbNj->currentText(), {subject});
-        bands->Fram->setTitle(QStringLiteral("单科满分为:") + singleText(m));
-        txtSubsZongFen->setText(singleText(m));
-    } catch (const AppError &e) {
-        showError(e, QStringLiteral("满分没有求出："));
-    }
+    showSubjectMaxs(CmbSubs->currentText());
 }
 
 void frmSinSubRpt::CmdApply_Click()
 {
-    try {
-        msgInfo(applySubjectRange(dialogExam(), statsApplyRequest(), CmbSubs->currentText()).message);
-    } catch (const AppError &e) {
-        showError(e, QStringLiteral("统计范围没有设置："));
-    }
+    applyBySubject(CmbSubs->currentText());
 }
 
 void frmSinSubRpt::cmdClsQianJiming_Click()

@@ -2,6 +2,7 @@
 
 #include "BandChecks.h"
 #include "ShuduanGrid.h"
+#include "SubjectRange.h"
 
 #include "core/ExamRows.h"
 #include "core/RankQueries.h"
@@ -279,4 +280,24 @@ void frmZongFenRpt::documentFailed(const AppError &e)
         msgError(QStringLiteral("您的系统还未安装打印机驱动程序或者你需要指定另外一个Word文件名!\n") + e.message());
     else
         ReportDialogFrame::documentFailed(e);
+}
+
+void frmZongFenRpt::showSubjectMaxs(const QString &subject)
+{
+    try {
+        const float m = subject.isEmpty() ? 150.0f : sumSubMaxs(CmbYear->currentText(), cmbNj->currentText(), {subject});
+        bands->Fram->setTitle(QStringLiteral("单科满分为:") + singleText(m));
+        txtSubsZongFen->setText(singleText(m));
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("满分没有求出："));
+    }
+}
+
+void frmZongFenRpt::applyBySubject(const QString &subject)
+{
+    try {
+        msgInfo(applySubjectRange(dialogExam(), statsApplyRequest(), subject).message);
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("统计范围没有设置："));
+    }
 }

@@ -52,6 +52,10 @@ protected:
     bool checkBandBoxes(float fullMark, bool upperAboveZero);
     // Shows the box that the check refused, with the focus in it.
     void focusBandBox(QWidget *box);
+    // The single-subject dialogs: "单科满分为:" with the subject's full mark
+    // (150 without a subject), and "应用" by the subject's own score.
+    void showSubjectMaxs(const QString &subject);
+    void applyBySubject(const QString &subject);
 
 private:
     float subjectsFullMark(const QString &year) const;
