@@ -11,21 +11,21 @@
 QString BandTable::selectSql() const
 {
     QString sql = QStringLiteral("SELECT * FROM ") + quoteName(table);
-    if (!subject.isEmpty())
+    if (perSubject())
         sql += QStringLiteral(" WHERE [Subject]=?");
     return sql + QStringLiteral(" ORDER BY [Id] ASC");
 }
 
 QVariantList BandTable::selectParams() const
 {
-    return subject.isEmpty() ? QVariantList() : QVariantList{subject};
+    return perSubject() ? QVariantList{subject} : QVariantList();
 }
 
 QVector<std::pair<float, float>> BandTable::rows() const
 {
     QVector<std::pair<float, float>> out;
     QString sql = QStringLiteral("SELECT [StartS],[EndS] FROM ") + quoteName(table);
-    if (!subject.isEmpty())
+    if (perSubject())
         sql += QStringLiteral(" WHERE [Subject]=?");
     Statement s(gDB, sql + QStringLiteral(" ORDER BY [Id] ASC"));
     s.bindAll(selectParams());
@@ -66,7 +66,7 @@ bool fillBands(const BandTable &table, bool subjectTicked, float maximum, const 
     const bool hasRows = !table.rows().isEmpty();
     if (hasRows && !msgYesNo(QStringLiteral("您确定用默认值取代现有的分数段区间么?")))
         return false;
-    if (!table.subject.isEmpty()) {
+    if (table.perSubject()) {
         autoTianChongFSDAreaEx(maximum, table.subject);
         return true;
     }

@@ -12,6 +12,9 @@ struct BandTable {
     QString table = QStringLiteral("tZFFenShuduan");
     QString subject; // only with tSinSubShuduanEx
 
+    // tSinSubShuduanEx: the rows of the subject only (none without one).
+    bool perSubject() const { return table.compare(QStringLiteral("tSinSubShuduanEx"), Qt::CaseInsensitive) == 0; }
+
     // The rows as the grid shows them, by Id ascending.
     QString selectSql() const;
     QVariantList selectParams() const;

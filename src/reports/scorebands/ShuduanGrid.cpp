@@ -62,9 +62,9 @@ ShuduanGrid::ShuduanGrid(QWidget *parent) : QWidget(parent)
     grid->model()->allowDelete = true;
     grid->onCellTextChanged = [](int, QString &text) { bandTypingText(text); };
     grid->model()->beforeColUpdate = [](int, QVariant &value, bool &) { bandCellValue(value); };
-    // A new row of one subject's bands belongs to that subject.
+    // A row stored from one subject's grid belongs to that subject.
     grid->model()->beforeUpdate = [this](int row, bool &) {
-        if (m_table.subject.isEmpty() || !grid->model()->isNewRowLine(row))
+        if (!m_table.perSubject() || m_table.subject.isEmpty())
             return;
         const int col = grid->columnIndex(QStringLiteral("Subject"));
         if (col >= 0)
@@ -97,7 +97,7 @@ void ShuduanGrid::bindShuduanGrid(const BandTable &table)
     columns[0].dataField = QStringLiteral("StartS");
     columns[1].caption = QStringLiteral("终止分(≤)");
     columns[1].dataField = QStringLiteral("EndS");
-    if (!table.subject.isEmpty()) {
+    if (table.perSubject()) {
         GridColumn subject;
         subject.caption = QStringLiteral("科目");
         subject.dataField = QStringLiteral("Subject");

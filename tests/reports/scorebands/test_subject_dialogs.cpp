@@ -3,6 +3,7 @@
 #include "BandFixture.h"
 
 #include "platform/canvas/ReportCanvas.h"
+#include "core/StatsRange.h"
 #include "platform/grid/BoundGrid.h"
 #include "reports/framework/ReportDialogFrame.h"
 #include "reports/scorebands/BandFigures.h"
@@ -41,25 +42,26 @@ TEST_F(SubjectDialogs, SingleSubjectStartValuesTitleAndFill)
     auto d = open<frmSinSubRpt>(mainExam());
     EXPECT_EQ(d->windowTitle(), u("报表设置(单科分数段分布情况一览表)"));
     EXPECT_EQ(d->mainTab->tabText(d->mainTab->count() - 1), u("单科分数段"));
-    EXPECT_EQ(d->CmbSubs->currentText(), u("语文"));
-    EXPECT_EQ(d->bands->Fram->title(), u("单科满分为:150"));
-    EXPECT_EQ(d->txtMaintitle->text(), year + u("初一年上学期期末考[语文]科 分数段分布一览表"));
+    // The first subject of tsubs, 政治, full mark 100.
+    EXPECT_EQ(d->CmbSubs->currentText(), u("政治"));
+    EXPECT_EQ(d->bands->Fram->title(), u("单科满分为:100"));
+    EXPECT_EQ(d->txtMaintitle->text(), year + u("初一年上学期期末考[政治]科 分数段分布一览表"));
     EXPECT_EQ(d->textStyle(d->txtMaintitle).font.Size, 12);
     EXPECT_TRUE(d->Checkdiscount->isHidden());
     EXPECT_TRUE(d->cmdWord->isHidden() || !d->cmdWord->isEnabled());
     EXPECT_EQ(d->bands->gridCaption->text(), u("单科分数段分布定义表"));
 
-    // Fills from the chosen subject's full mark: 150, then 100 after asking.
+    // Fills from the chosen subject's full mark: 100, then 150 after asking.
     d->bands->optZongFen[1]->click();
     d->bands->cmdTianChong->click();
-    EXPECT_EQ(d->bands->rowCount(), 7);
-    pick(d->CmbSubs, u("政治"));
-    EXPECT_EQ(d->bands->Fram->title(), u("单科满分为:100"));
-    EXPECT_TRUE(d->txtMaintitle->text().endsWith(u("[政治]科 分数段分布一览表")));
+    EXPECT_EQ(d->bands->rowCount(), 4);
+    pick(d->CmbSubs, u("语文"));
+    EXPECT_EQ(d->bands->Fram->title(), u("单科满分为:150"));
+    EXPECT_TRUE(d->txtMaintitle->text().endsWith(u("[语文]科 分数段分布一览表")));
     ui->answers = {MsgResult::Yes};
     d->bands->cmdTianChong->click();
     EXPECT_EQ(ui->last(), u("您确定用默认值取代现有的分数段区间么?"));
-    EXPECT_EQ(BandTable{u("tSinSubShuduan")}.rows().size(), 4);
+    EXPECT_EQ(BandTable{u("tSinSubShuduan")}.rows().size(), 7);
 
     // Without a subject: the fill and the check do nothing and say nothing,
     // Apply and 定义 refuse.
@@ -144,13 +146,15 @@ TEST_F(SubjectDialogs, EachSubjectGridFollowsTheSubject)
     EXPECT_EQ(d->mainTab->tabText(d->mainTab->count() - 1), u("各科分数段"));
     EXPECT_TRUE(d->fraTopN->isHidden());
     EXPECT_TRUE(d->CmbSubs->isHidden());
-    EXPECT_EQ(d->CmbSubs->currentText(), u("语文"));
-    EXPECT_EQ(d->bands->gridCaption->text(), u("[语文科]分数段分布定义表"));
+    EXPECT_EQ(d->CmbSubs->currentText(), u("政治"));
+    EXPECT_EQ(d->bands->gridCaption->text(), u("[政治科]分数段分布定义表"));
     EXPECT_TRUE(d->txtMaintitle->text().endsWith(u("各科分数段分布一览表")));
     d->bands->optZongFen[1]->click();
     EXPECT_FALSE(d->CmbSubs->isHidden());
 
     // 政治: full mark 100, four bands; 语文 keeps none.
+    pick(d->CmbSubs, u("数学"));
+    EXPECT_EQ(d->bands->Fram->title(), u("单科满分为:150"));
     pick(d->CmbSubs, u("政治"));
     EXPECT_EQ(d->bands->Fram->title(), u("单科满分为:100"));
     EXPECT_EQ(d->bands->gridCaption->text(), u("[政治科]分数段分布定义表"));
@@ -218,5 +222,5 @@ TEST_F(SubjectDialogs, OldDatabaseWithoutTheSubjectBandTable)
     gDB.exec(u("DROP TABLE tSinSubShuduanEx"));
     auto d = open<frmEachSubRpt>(mainExam());
     EXPECT_EQ(ui->last(), u("您的数据库是旧版的，请您先到菜单\n[系统]->[恢复]->[升级]后才能进一步操作!"));
-    EXPECT_EQ(d->CmbSubs->currentText(), u("语文"));
+    EXPECT_EQ(d->CmbSubs->currentText(), u("政治"));
 }
