@@ -26,6 +26,7 @@ class QTabWidget;
 class QWidget;
 class ReportCanvas;
 class TickList;
+struct StatsApplyRequest;
 
 // A sample line of the "表格" tab: the style, width and colour the reports
 // copy into their table lines.
@@ -240,6 +241,8 @@ protected:
     // Makes sure of the class limits of the listed classes and opens the
     // class top-X dialog; the checks before it are each dialog's.
     void openClassTopX();
+    // What "应用" asks for, read from the tab "统计范围" and the lists.
+    StatsApplyRequest statsApplyRequest() const;
     // Tells why the document was not written.
     virtual void documentFailed(const AppError &error);
 

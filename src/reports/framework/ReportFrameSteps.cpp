@@ -498,6 +498,16 @@ void ReportDialogFrame::optStudents_Click(int)
 
 void ReportDialogFrame::CmdApply_Click()
 {
+    try {
+        const StatsApplyResult result = applyStatsRange(dialogExam(), statsApplyRequest());
+        msgInfo(result.message);
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("统计范围没有设置："));
+    }
+}
+
+StatsApplyRequest ReportDialogFrame::statsApplyRequest() const
+{
     StatsApplyRequest r;
     r.scope = chosenIndex(optStudents.data(), 3, 0);
     r.range = chosenIndex(OptFanWei.data(), 4, 0);
@@ -506,12 +516,7 @@ void ReportDialogFrame::CmdApply_Click()
     r.subjects = topXSubjects();
     r.unselClasses = topXUnselClasses();
     r.bulianxu = blnMingciBulianxu->isChecked();
-    try {
-        const StatsApplyResult result = applyStatsRange(dialogExam(), r);
-        msgInfo(result.message);
-    } catch (const AppError &e) {
-        showError(e, QStringLiteral("统计范围没有设置："));
-    }
+    return r;
 }
 
 void ReportDialogFrame::cmdClsQianJiming_Click()

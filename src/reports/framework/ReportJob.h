@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class ReportCanvas;
 
@@ -36,6 +37,10 @@ public:
     virtual QVector<qint16> topXListedClasses() const = 0;
     virtual QVector<qint16> topXUnselClasses() const = 0; // one element 0 when all are ticked
     virtual bool topXBulianxu() const = 0;             // "名次不连续"
+    // A caller that ranks by a score of its own (computed in memory, the
+    // stored totals and ranks untouched) applies the class limits itself
+    // and returns its message; others leave it to the class top-X dialog.
+    virtual std::optional<QString> topXApplyOwn(const Progress &) const { return std::nullopt; }
 };
 
 class QWidget;

@@ -22,7 +22,7 @@ StepDefaults stepDefaults(float s)
     return d;
 }
 
-StepCheck checkStepBoxes(const QString &upper, const QString &lower, const QString &step)
+StepCheck checkStepBoxes(const QString &upper, const QString &lower, const QString &step, bool upperAboveZero)
 {
     static const char *const names[] = {"上限分", "下限分", "间隔分"};
     StepCheck c;
@@ -43,6 +43,8 @@ StepCheck checkStepBoxes(const QString &upper, const QString &lower, const QStri
     }
     if (!(c.step > 0))
         return bad(2, QStringLiteral("间隔分须大于0,请您重新输入!"));
+    if (upperAboveZero && !(c.upper > 0))
+        return bad(0, QStringLiteral("上限分须大于0,请您重新输入!"));
     if (c.upper < c.lower)
         return bad(0, QStringLiteral("上限分不能小于下限分,请您重新输入!"));
     return c;
@@ -61,4 +63,9 @@ void wholeNumberText(QString &text)
     if (text.isEmpty() || !isNumericText(text))
         return; // what the guard lets through unread stays as typed
     text = QString::number(topCountOf(text));
+}
+
+QString stepOrDefault(const QString &step)
+{
+    return scoreValue(step) == 0 ? QStringLiteral("20") : step;
 }

@@ -13,14 +13,19 @@ StepDefaults stepDefaults(float fullMark);
 
 // The three step boxes as the report reads them, or the box that is wrong
 // (0 上限分, 1 下限分, 2 间隔分) with the message that names it: each must
-// be a number, the step above 0, the upper limit not below the lower.
+// be a number, the step above 0, the upper limit not below the lower (and
+// above 0 where asked).
 struct StepCheck {
     float upper = 0, lower = 0, step = 0;
     int badBox = -1;
     QString message;
     bool ok() const { return badBox < 0; }
 };
-StepCheck checkStepBoxes(const QString &upper, const QString &lower, const QString &step);
+StepCheck checkStepBoxes(const QString &upper, const QString &lower, const QString &step,
+                         bool upperAboveZero = false);
+// "间隔分" as the per-subject report takes it: "20" when it reads as 0
+// (empty, 0 or no number).
+QString stepOrDefault(const QString &step);
 
 // A top-N box: its number taken to the nearest whole one (halves to the
 // even one), 6 when the box is empty; at most 32767.

@@ -3,6 +3,7 @@
 #include "core/ExamRows.h"
 #include "reports/framework/NumberFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -76,5 +77,42 @@ QVector<BandColumn> bandColumns(const BandList &bands, bool tenths)
         out << counted(start, end, bandFigure(end, tenths) + QStringLiteral("~") + kBreak + bandFigure(start, tenths));
     }
     out << bottom(bands.rows.first().first, tenths);
+    return out;
+}
+
+QVector<BandColumn> subjectBandRows(const BandList &bands, bool tenths)
+{
+    // The highest row counts up to ten million, the lowest from 0.
+    constexpr float kCeiling = 10000000.0f;
+    const float d = tenths ? 0.1f : 1.0f;
+    QVector<BandColumn> out;
+    float below = 0;
+    if (bands.steps) {
+        const float u = bands.upper, l = bands.lower, s = bands.step;
+        if (!(u > 0) || !(s > 0))
+            return out;
+        const int n = int(std::nearbyint((u - l) / s)); // halves to the even one
+        out << counted(u, kCeiling, singleText(u) + QStringLiteral("分以上"));
+        for (int k = 2; k <= n + 1; ++k) {
+            const float a = u - float(k - 1) * s;
+            const float hi = u - float(k - 2) * s;
+            out << counted(a, hi - 0.001f, singleText(a) + QStringLiteral("～") + singleText(hi - d) + QStringLiteral("分"));
+        }
+        below = l;
+    } else {
+        if (bands.rows.isEmpty())
+            return out;
+        const float e0 = bands.rows.first().second;
+        out << counted(e0 + 0.001f, kCeiling, singleText(e0 + d) + QStringLiteral("分以上"));
+        for (const auto &[start, end] : bands.rows)
+            out << counted(start, end, singleText(start) + QStringLiteral("～") + singleText(end) + QStringLiteral("分"));
+        below = bands.rows.last().first;
+    }
+    BandColumn last;
+    last.lower = 0;
+    last.upper = std::min(below, out.last().lower) - 0.001f;
+    last.empty = last.upper < last.lower;
+    last.caption = singleText(below) + QStringLiteral("分以下");
+    out << last;
     return out;
 }

@@ -49,3 +49,12 @@ QVector<BandColumn> bandColumns(const BandList &bands, bool tenths);
 
 // A figure of a caption: its shortest text, or "#.0#" with tenths.
 QString bandFigure(float value, bool tenths);
+
+// The rows of the per-subject report, highest scores first. Equal steps:
+// "U分以上", N = (U - L) / D rounded half to even bands of D down from U,
+// "L分以下"; none when U or D is not above 0. Stored bands (taken in the
+// order given, the first as the highest): "(e0 + 1)分以上" from just above
+// the first band's end, the bands as stored, "(s)分以下" below the last
+// band's start. The "以下" row counts only below the row above it, so no
+// score is counted twice and "0分以下" counts nothing.
+QVector<BandColumn> subjectBandRows(const BandList &bands, bool tenths);

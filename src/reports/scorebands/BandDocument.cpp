@@ -115,3 +115,46 @@ QString writeFenShuduanWord(const QString &file, const RptSettings &s, const Ban
     progress.setVisible(false);
     return written;
 }
+
+QString writeEachSubFenBuWord(const QString &file, const RptSettings &s, const EachSubSettings &e,
+                              const Progress &progress)
+{
+    progress.setVisible(true);
+    const Exam exam = s.exam();
+    DocxWriter doc;
+    doc.setPage(docPage(s));
+    const DocFont font = docFont(s.dataStyle);
+    doc.addParagraph(loadSchool().name + s.titleStyle.text, font, DocAlign::Center);
+
+    // Each table goes right below the title, so the last subject's stands
+    // first.
+    const int n = int(s.classes.size()), m = int(s.subjects.size());
+    std::vector<DocTable> tables;
+    for (int i = 0; i < m; ++i) {
+        progress.setValue(m == 1 ? 100.0 : 100.0 * i / m);
+        const QString &subject = s.subjects[i];
+        const QVector<BandColumn> rows = eachSubRowsOf(e, subject);
+        const int r = int(rows.size());
+        const SubjectBandCounts counts = subjectBandCounts(exam, subject, s.classes, rows);
+        DocTable table(r + 1, n + 2, doc.textWidthCm());
+        styleCells(table, font);
+        table.cell(0, 0).setText(subject);
+        for (int j = 0; j < n; ++j)
+            table.cell(0, j + 1).setText(bandClassLabel(s.classes[j], s.chineseClsName));
+        table.cell(0, n + 1).setText(QStringLiteral("合计"));
+        for (int k = 0; k < r; ++k) {
+            table.cell(k + 1, 0).setText(rows[k].caption);
+            for (int j = 0; j <= n; ++j)
+                table.cell(k + 1, j + 1).setText(QStringLiteral("%1/%2").arg(counts.counts[k][j]).arg(counts.running[k][j]));
+        }
+        tables.push_back(std::move(table));
+    }
+    for (auto it = tables.rbegin(); it != tables.rend(); ++it) {
+        doc.addTable(*it);
+        doc.addParagraph(QString(), font, DocAlign::Center);
+    }
+    const QString written = doc.save(file);
+    progress.setValue(0);
+    progress.setVisible(false);
+    return written;
+}

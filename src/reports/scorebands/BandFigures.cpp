@@ -71,12 +71,37 @@ QStringList BandCounter::topNames(int cls, qint32 n, const QVector<qint16> &left
     return out;
 }
 
+SubjectBandCounts subjectBandCounts(const Exam &exam, const QString &subject, const QVector<qint16> &classes,
+                                    const QVector<BandColumn> &rows)
+{
+    BandField field;
+    field.field = subject;
+    const BandCounter counter(exam, field);
+    const int n = int(classes.size()), r = int(rows.size());
+    SubjectBandCounts out;
+    out.counts.fill(QVector<qint32>(n + 1, 0), r);
+    out.running = out.counts;
+    for (int j = 0; j < n; ++j) {
+        const QVector<qint32> c = counter.counts(classes[j], rows);
+        for (int k = 0; k < r; ++k) {
+            out.counts[k][j] = c[k];
+            out.counts[k][n] += c[k];
+        }
+    }
+    for (int k = 0; k < r; ++k)
+        for (int j = 0; j <= n; ++j)
+            out.running[k][j] = out.counts[k][j] + (k > 0 ? out.running[k - 1][j] : 0);
+    return out;
+}
+
 BandField bandFieldOf(const RptSettings &s, const BandSettings &b)
 {
     BandField f;
     f.field = b.field;
     f.subjects = s.subjects;
-    f.recount = s.calcAgain;
+    // One subject's own score is counted as it stands: a recount would
+    // read a blank as 0.
+    f.recount = s.calcAgain && !b.singleSubject;
     f.withCoefficient = s.useDiscount;
     return f;
 }

@@ -44,3 +44,12 @@ private:
     mutable std::optional<QHash<qint64, QString>> m_names;
 };
 
+// One subject's figures in the per-subject report: for each row, each
+// class's count followed by the row's sum over the classes (合计), and the
+// running sums from the top row down in the same shape.
+struct SubjectBandCounts {
+    QVector<QVector<qint32>> counts;
+    QVector<QVector<qint32>> running;
+};
+SubjectBandCounts subjectBandCounts(const Exam &exam, const QString &subject, const QVector<qint16> &classes,
+                                    const QVector<BandColumn> &rows);

@@ -1,6 +1,7 @@
 // The canvas layout of the score-band reports.
 #include "BandFigures.h"
 #include "BandReport.h"
+#include "BandTable.h"
 
 #include "core/ExamRows.h"
 #include "core/RankQueries.h"
@@ -33,6 +34,7 @@ struct Table {
     CanvasSection &detail;
     const RptSettings &s;
     bool lines;
+    bool capFont = true; // the total-score table draws a font above 20 points at 10
 
     CanvasLabel &label(const QString &caption, double left, double top, double width, double height,
                        const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center,
@@ -46,7 +48,7 @@ struct Table {
         l.Height = height;
         l.Alignment = align;
         l.VerticalAlignment = valign;
-        dress(l, style, true);
+        dress(l, style, capFont);
         return l;
     }
     void line(double x1, double y1, double x2, double y2, const QString &name = QString())
@@ -62,6 +64,25 @@ struct Table {
         l.LineColor = s.innerLineStyle.color;
     }
 };
+
+// The outer frame round the printable area.
+void addFrameShape(ReportCanvas &rpt, const RptSettings &s)
+{
+    CanvasShape &frame = rpt.Detail().addShape(QStringLiteral("ShapeWaiKuang"));
+    frame.Left = 100;
+    frame.Top = 100;
+    frame.Width = s.printWidth;
+    frame.Height = s.printHeight;
+    frame.LineWeight = s.outerLineStyle.width;
+    frame.LineColor = s.outerLineStyle.color;
+}
+
+// Title, subtitle with the date, footnote and page tag of a one-page band
+// report.
+void layPageParts(ReportCanvas &rpt, const RptSettings &s, const QString &pageTag)
+{
+    layoutPageTitles(rpt, s, pageTag, 0, s.printWidth);
+}
 
 } // namespace
 
@@ -86,9 +107,7 @@ QString bandClassLabel(int cls, bool chinese)
 void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSettings &b, const Progress &progress)
 {
     const double PW = s.printWidth, PH = s.printHeight;
-
-    // 1.-3. Titles, date, footnote and the page tag: the report is one page.
-    layoutPageTitles(rpt, s, bandPageTag(b.singleSubject, b.style2), 0, PW);
+    layPageParts(rpt, s, bandPageTag(b.singleSubject, b.style2));
 
     // 4. The values counted (a recount is a working value of this output).
     const Exam exam = s.exam();
@@ -110,15 +129,8 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
 
     // 6. Frame and fixed lines.
     Table t{rpt.Detail(), s, !s.omitFrameShape};
-    if (t.lines) {
-        CanvasShape &frame = rpt.Detail().addShape(QStringLiteral("ShapeWaiKuang"));
-        frame.Left = 100;
-        frame.Top = 100;
-        frame.Width = PW;
-        frame.Height = PH;
-        frame.LineWeight = s.outerLineStyle.width;
-        frame.LineColor = s.outerLineStyle.color;
-    }
+    if (t.lines)
+        addFrameShape(rpt, s);
     t.line(1150, 380, PW + 85, 380, QStringLiteral("lneTop"));
     t.line(115, 940, PW + 85, 940, QStringLiteral("lneTop2"));
     t.line(115, upper - 320, PW + 85, upper - 320);
@@ -198,6 +210,74 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
         const QStringList names = counter.topNames(0, N, s.unselClasses, b.classSuffix);
         for (int k = 0; k < N; ++k)
             t.label(names[k], 1135 + k * wN, PH - 1580, wN, 1680, data);
+    }
+    progress.setValue(0);
+}
+
+QVector<BandColumn> eachSubRowsOf(const EachSubSettings &e, const QString &subject)
+{
+    return subjectBandRows(e.dengCha ? e.steps : BandList::ofRows(getSinSubShuduanEx(subject)), e.tenths);
+}
+
+void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSubSettings &e, const Progress &progress)
+{
+    const double PW = s.printWidth, PH = s.printHeight;
+    layPageParts(rpt, s, QStringLiteral("(表二十七.样式①)共 1 页"));
+
+    const int n = int(s.classes.size()), m = int(s.subjects.size());
+    if (n == 0 || m == 0)
+        return; // the dialog's check asks for both
+    const double W = (PW - 280 - 1242) / (n + 1);
+    const double S = (PH - 560) / m;
+    const double X0 = 1622;
+    const Exam exam = s.exam();
+
+    Table t{rpt.Detail(), s, !s.omitFrameShape, false};
+    if (t.lines)
+        addFrameShape(rpt, s);
+    t.line(120, 660, PW + 80, 660);
+    t.line(1642, 380, PW + 80, 380);
+    t.line(400, 120, 400, PH + 80);
+    t.line(1642, 120, 1642, PH + 80);
+
+    const RptTextStyle &data = s.dataStyle;
+    t.label(getVerticalText(QStringLiteral("科目")), 130, 50, 280, 560, data, CanvasAlign::Center, CanvasVAlign::Bottom);
+    t.label(QStringLiteral("分数段"), 380, 100, 1242, 560, data);
+
+    for (int i = 0; i < m; ++i) {
+        progress.setValue(m == 1 ? 100.0 : 100.0 * i / m);
+        const QString &subject = s.subjects[i];
+        const QVector<BandColumn> rows = eachSubRowsOf(e, subject);
+        const int r = int(rows.size());
+        const SubjectBandCounts counts = subjectBandCounts(exam, subject, s.classes, rows);
+        const double top = 660 + i * S;
+        t.line(120, top, PW + 80, top);
+        t.label(getVerticalText(subject), 130, top, 280, S, data);
+        if (i == 0) {
+            for (int j = 0; j <= n; ++j) {
+                const double x = X0 + j * W;
+                if (j >= 1)
+                    t.line(x, 120, x, PH + 100);
+                t.line(x + W / 2, 400, x + W / 2, PH + 80);
+                t.label(j == n ? QStringLiteral("合计") : bandClassLabel(s.classes[j], s.chineseClsName), x, 100, W,
+                        280, data);
+                t.label(QStringLiteral("小计"), x, 380, W / 2, 280, data);
+                t.label(QStringLiteral("累计"), x + W / 2, 380, W / 2, 280, data);
+            }
+        }
+        if (r == 0)
+            continue;
+        const double R = S / r;
+        for (int k = 0; k < r; ++k) {
+            const double y = top + k * R;
+            if (k < r - 1)
+                t.line(400, y + R, PW + 80, y + R);
+            t.label(rows[k].caption, 400, y, 1242, R, data);
+            for (int j = 0; j <= n; ++j) {
+                t.label(QString::number(counts.counts[k][j]), X0 + j * W, y, W / 2, R, data);
+                t.label(QString::number(counts.running[k][j]), X0 + j * W + W / 2, y, W / 2, R, data);
+            }
+        }
     }
     progress.setValue(0);
 }

@@ -45,3 +45,25 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &settings, const Ba
 // written. Throws on failure; nothing is left behind then.
 QString writeFenShuduanWord(const QString &file, const RptSettings &settings, const BandSettings &bands,
                             const Progress &progress);
+
+// What the per-subject report adds to the report settings: equal steps
+// (upper, lower, step) for every subject, or each subject's stored bands.
+struct EachSubSettings {
+    bool dengCha = true;
+    BandList steps;
+    bool tenths = false;
+};
+// The rows of one subject, highest scores first.
+QVector<BandColumn> eachSubRowsOf(const EachSubSettings &settings, const QString &subject);
+
+// Lays the per-subject report out on one page: a block per subject, a
+// column per class with its count and running count, and 合计. Throws on a
+// database failure.
+void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &settings, const EachSubSettings &each,
+                          const Progress &progress);
+
+// Writes it as a document, a table per subject (the last subject first),
+// cells "count/running sum"; returns the path written. Throws on failure;
+// nothing is left behind then.
+QString writeEachSubFenBuWord(const QString &file, const RptSettings &settings, const EachSubSettings &each,
+                              const Progress &progress);

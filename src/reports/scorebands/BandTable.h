@@ -12,6 +12,9 @@ struct BandTable {
     QString table = QStringLiteral("tZFFenShuduan");
     QString subject; // only with tSinSubShuduanEx
 
+    // tSinSubShuduanEx: the rows of the subject only (none without one).
+    bool perSubject() const { return table.compare(QStringLiteral("tSinSubShuduanEx"), Qt::CaseInsensitive) == 0; }
+
     // The rows as the grid shows them, by Id ascending.
     QString selectSql() const;
     QVariantList selectParams() const;
@@ -29,7 +32,19 @@ void bandCellValue(QVariant &value);
 // The question before a row is deleted.
 QString bandDeleteQuestion(const QString &start, const QString &end);
 
+// A subject's bands for the reports, newest row first; a subject without
+// rows gets eight default bands, highest first: (90, 100), (80, 89.9) ...
+// (20, 29.9).
+QVector<std::pair<float, float>> getSinSubShuduanEx(const QString &subject);
+
+// Replaces the bands of one subject by twenty-point bands below the full
+// mark, lowest first (99.5 gives 19.5~38.5 ... 79.5~98.5); other subjects'
+// rows stay. One transaction: a failure keeps the old bands.
+void autoTianChongFSDAreaEx(float fullMark, const QString &subject);
+
 // "填充": twenty-point bands below the maximum replace the table's rows,
 // after the question when it holds rows. Refused with a message when no
-// subject is ticked. True when the table was rewritten.
+// subject is ticked (silently with an empty refusal). A subject's rows of
+// tSinSubShuduanEx are filled for that subject only. True when the table
+// was rewritten.
 bool fillBands(const BandTable &table, bool subjectTicked, float maximum, const QString &refusal);

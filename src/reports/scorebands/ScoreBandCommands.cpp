@@ -1,4 +1,5 @@
-#include "frmZongFenRpt.h"
+#include "frmEachSubRpt.h"
+#include "frmSinSubRpt.h"
 
 #include "shell/CommandRegistry.h"
 #include "sheet/frmmain.h"
@@ -18,15 +19,22 @@ Exam mainWindowExam()
             m->cmbgrade->currentText()};
 }
 
+template <typename Dialog>
+void openBandDialog()
+{
+    QWidget *opener = QApplication::activeWindow();
+    Dialog dialog(mainWindowExam(), opener ? opener : frmmain::instance());
+    dialog.Form_Load();
+    dialog.exec();
+}
+
 } // namespace
 
 void registerScoreBandCommands()
 {
-    // The main window has asked the right ("*31*") before it runs this.
-    registerCommand(QStringLiteral("mnu_ZongFenFenbu"), [] {
-        QWidget *opener = QApplication::activeWindow();
-        frmZongFenRpt dialog(mainWindowExam(), opener ? opener : frmmain::instance());
-        dialog.Form_Load();
-        dialog.exec();
-    });
+    // The main window has asked the right ("*31*", "*28*", "*32*") before it
+    // runs these.
+    registerCommand(QStringLiteral("mnu_ZongFenFenbu"), openBandDialog<frmZongFenRpt>);
+    registerCommand(QStringLiteral("mnu_SinSub"), openBandDialog<frmSinSubRpt>);
+    registerCommand(QStringLiteral("mnu_SubAndCls"), openBandDialog<frmEachSubRpt>);
 }

@@ -62,9 +62,9 @@ ShuduanGrid::ShuduanGrid(QWidget *parent) : QWidget(parent)
     grid->model()->allowDelete = true;
     grid->onCellTextChanged = [](int, QString &text) { bandTypingText(text); };
     grid->model()->beforeColUpdate = [](int, QVariant &value, bool &) { bandCellValue(value); };
-    // A new row of one subject's bands belongs to that subject.
+    // A row stored from one subject's grid belongs to that subject.
     grid->model()->beforeUpdate = [this](int row, bool &) {
-        if (m_table.subject.isEmpty() || !grid->model()->isNewRowLine(row))
+        if (!m_table.perSubject() || m_table.subject.isEmpty())
             return;
         const int col = grid->columnIndex(QStringLiteral("Subject"));
         if (col >= 0)
@@ -97,8 +97,9 @@ void ShuduanGrid::bindShuduanGrid(const BandTable &table)
     columns[0].dataField = QStringLiteral("StartS");
     columns[1].caption = QStringLiteral("终止分(≤)");
     columns[1].dataField = QStringLiteral("EndS");
-    if (!table.subject.isEmpty()) {
+    if (table.perSubject()) {
         GridColumn subject;
+        subject.caption = QStringLiteral("科目");
         subject.dataField = QStringLiteral("Subject");
         subject.visible = false;
         columns << subject;
@@ -107,8 +108,17 @@ void ShuduanGrid::bindShuduanGrid(const BandTable &table)
         grid->setRecordset(std::make_shared<Recordset>(gDB, table.selectSql(), table.selectParams()));
         grid->setColumns(columns);
     } catch (const AppError &e) {
-        showError(e, QStringLiteral("分数段表没有打开："));
+        tell(e, QStringLiteral("分数段表没有打开："));
     }
+}
+
+void ShuduanGrid::tell(const AppError &e, const QString &prefix)
+{
+    const bool old = !gDB.hasTable(m_table.table) || !gDB.hasColumn(m_table.table, QStringLiteral("Id"));
+    if (old && !oldDatabaseText.isEmpty())
+        msgInfo(oldDatabaseText);
+    else
+        showError(e, prefix);
 }
 
 void ShuduanGrid::optZongFen_Click(int index)
@@ -143,7 +153,7 @@ void ShuduanGrid::cmdTianChong_Click()
         if (fillBands(m_table, ticked, ticked && fillMaximum ? fillMaximum() : 0, fillRefusal))
             grid->refresh();
     } catch (const AppError &e) {
-        showError(e, QStringLiteral("分数段没有填充："));
+        tell(e, QStringLiteral("分数段没有填充："));
         grid->refresh();
     }
 }

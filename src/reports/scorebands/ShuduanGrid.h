@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class AppError;
 
 // The band definition of the score-band dialogs: the choice between equal
 // steps (three boxes) and the band grid over a band table, whose rows are
@@ -28,6 +29,9 @@ public:
     std::function<bool()> subjectTicked;
     std::function<float()> fillMaximum;
     QString fillRefusal = QStringLiteral("请您指定科目以便求总分!");
+    // What a database without the band table or its Id column is told
+    // (empty: the cause as it is).
+    QString oldDatabaseText;
 
     // Opens the table's rows in the grid (the last step of the start-up).
     void bindShuduanGrid(const BandTable &table);
@@ -53,5 +57,6 @@ public:
     QPushButton *cmdTianChong, *cmddel;
 
 private:
+    void tell(const AppError &error, const QString &prefix);
     BandTable m_table;
 };

@@ -2,6 +2,7 @@
 
 #include "BandChecks.h"
 #include "ShuduanGrid.h"
+#include "SubjectRange.h"
 
 #include "core/ExamRows.h"
 #include "core/RankQueries.h"
@@ -44,7 +45,8 @@ std::array<QRadioButton *, N> options(QGroupBox *box, const std::array<const cha
 
 } // namespace
 
-frmZongFenRpt::frmZongFenRpt(const Exam &mainExam, QWidget *parent) : ReportDialogFrame(mainExam, {}, parent)
+frmZongFenRpt::frmZongFenRpt(const Exam &mainExam, QWidget *parent, const FrameParts &parts)
+    : ReportDialogFrame(mainExam, parts, parent)
 {
     setWindowTitle(QStringLiteral("报表设置(总分分数段分布情况一览表)"));
     Tag = QStringLiteral("2");
@@ -61,7 +63,7 @@ frmZongFenRpt::frmZongFenRpt(const Exam &mainExam, QWidget *parent) : ReportDial
     tab->addWidget(bands, 3);
 
     auto *side = new QVBoxLayout;
-    auto *topN = new QGroupBox(QStringLiteral("前N名"), bandTab);
+    auto *topN = fraTopN = new QGroupBox(QStringLiteral("前N名"), bandTab);
     auto *topLayout = new QGridLayout(topN);
     txtGradeX = new QLineEdit(QStringLiteral("6"), topN);
     txtclsX = new QLineEdit(QStringLiteral("6"), topN);
@@ -201,6 +203,16 @@ bool frmZongFenRpt::checkRptSelection()
 {
     if (!ReportDialogFrame::checkRptSelection())
         return false;
+    try {
+        return checkBandBoxes(subjectsFullMark(CmbYear->currentText()), false);
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("报表没有生成："));
+        return false;
+    }
+}
+
+bool frmZongFenRpt::checkBandBoxes(float fullMark, bool upperAboveZero)
+{
     if (!bands->dengCha()) {
         if (bands->gridRows().isEmpty()) {
             msgInfo(QStringLiteral("请您输入自定义的各分数段区间！"));
@@ -211,21 +223,17 @@ bool frmZongFenRpt::checkRptSelection()
     }
     // Empty boxes get their defaults, from the full marks of the dialog's
     // own year and grade.
-    try {
-        const StepDefaults d = stepDefaults(subjectsFullMark(CmbYear->currentText()));
-        const std::pair<QLineEdit *, QString> defaults[] = {{txtGradeX, QStringLiteral("6")},
-                                                            {txtclsX, QStringLiteral("6")},
-                                                            {bands->txtShangxian, d.upper},
-                                                            {bands->txtXiaXian, d.lower},
-                                                            {bands->txtjiange, d.step}};
-        for (const auto &[box, text] : defaults)
-            if (box->text().isEmpty())
-                box->setText(text);
-    } catch (const AppError &e) {
-        showError(e, QStringLiteral("报表没有生成："));
-        return false;
-    }
-    const StepCheck c = checkStepBoxes(bands->txtShangxian->text(), bands->txtXiaXian->text(), bands->txtjiange->text());
+    const StepDefaults d = stepDefaults(fullMark);
+    const std::pair<QLineEdit *, QString> defaults[] = {{txtGradeX, QStringLiteral("6")},
+                                                        {txtclsX, QStringLiteral("6")},
+                                                        {bands->txtShangxian, d.upper},
+                                                        {bands->txtXiaXian, d.lower},
+                                                        {bands->txtjiange, d.step}};
+    for (const auto &[box, text] : defaults)
+        if (box->text().isEmpty())
+            box->setText(text);
+    const StepCheck c = checkStepBoxes(bands->txtShangxian->text(), bands->txtXiaXian->text(),
+                                       bands->txtjiange->text(), upperAboveZero);
     if (!c.ok()) {
         msgInfo(c.message);
         QLineEdit *boxes[] = {bands->txtShangxian, bands->txtXiaXian, bands->txtjiange};
@@ -272,4 +280,24 @@ void frmZongFenRpt::documentFailed(const AppError &e)
         msgError(QStringLiteral("您的系统还未安装打印机驱动程序或者你需要指定另外一个Word文件名!\n") + e.message());
     else
         ReportDialogFrame::documentFailed(e);
+}
+
+void frmZongFenRpt::showSubjectMaxs(const QString &subject)
+{
+    try {
+        const float m = subject.isEmpty() ? 150.0f : sumSubMaxs(CmbYear->currentText(), cmbNj->currentText(), {subject});
+        bands->Fram->setTitle(QStringLiteral("单科满分为:") + singleText(m));
+        txtSubsZongFen->setText(singleText(m));
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("满分没有求出："));
+    }
+}
+
+void frmZongFenRpt::applyBySubject(const QString &subject)
+{
+    try {
+        msgInfo(applySubjectRange(dialogExam(), statsApplyRequest(), subject).message);
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("统计范围没有设置："));
+    }
 }

@@ -7,6 +7,7 @@
 #include <array>
 
 class QCheckBox;
+class QGroupBox;
 class QLineEdit;
 class QRadioButton;
 class ShuduanGrid;
@@ -18,7 +19,7 @@ class ShuduanGrid;
 class frmZongFenRpt : public ReportDialogFrame {
     Q_OBJECT
 public:
-    explicit frmZongFenRpt(const Exam &mainExam, QWidget *parent = nullptr);
+    explicit frmZongFenRpt(const Exam &mainExam, QWidget *parent = nullptr, const FrameParts &parts = {});
 
     void iniRptForm() override;
     void iniRptTitle() override;
@@ -28,7 +29,7 @@ public:
     RptSettings readSettings() override;
     void documentFailed(const AppError &error) override;
 
-    void showSubsMaxs();
+    virtual void showSubsMaxs();
     void txtclsX_Change();
     void txtGradeX_Change();
     void optstytle_Click(int index);
@@ -42,10 +43,21 @@ public:
     std::array<QRadioButton *, 2> optJingdu;
     std::array<QRadioButton *, 2> optstytle;
     QWidget *bandTab;
+    QGroupBox *fraTopN;
 
-private:
+protected:
+    // The band part of the selection check: custom bands must have rows;
+    // empty step boxes get their defaults from the full mark, then the
+    // boxes are checked (the upper limit above 0 where asked).
+    bool checkBandBoxes(float fullMark, bool upperAboveZero);
     // Shows the box that the check refused, with the focus in it.
     void focusBandBox(QWidget *box);
+    // The single-subject dialogs: "单科满分为:" with the subject's full mark
+    // (150 without a subject), and "应用" by the subject's own score.
+    void showSubjectMaxs(const QString &subject);
+    void applyBySubject(const QString &subject);
+
+private:
     float subjectsFullMark(const QString &year) const;
 };
 

@@ -128,7 +128,8 @@ void frmclsx::CmdApply_Click()
     const Progress progress{[this](bool v) { ProBar->setVisible(v); },
                             [this](double v) { ProBar->setValue(int(std::clamp(v, 0.0, 100.0))); }};
     try {
-        msgInfo(applyClsxScope(m_caller, progress));
+        const std::optional<QString> own = m_caller.topXApplyOwn(progress);
+        msgInfo(own ? *own : applyClsxScope(m_caller, progress));
     } catch (const AppError &e) {
         progress.setValue(0);
         showError(e, QStringLiteral("班级前X名没有设置："));

@@ -33,6 +33,25 @@ struct BandFixture : FrameFixture {
             out << s.value(0);
         return out;
     }
+    // A subject's scores of the rows in the same order; a null QVariant
+    // leaves it Null.
+    void setScores(const QString &subject, const QVariantList &scores)
+    {
+        Statement s(gDB, QStringLiteral("SELECT rowid FROM tHSR ORDER BY cls, rowid"));
+        int i = 0;
+        while (s.step() && i < scores.size())
+            gDB.exec(QStringLiteral("UPDATE tHSR SET [") + subject + QStringLiteral("]=? WHERE rowid=?"),
+                     {scores[i++], s.value(0)});
+    }
+    // One field of the rows in that order.
+    QVariantList column(const QString &field) const
+    {
+        QVariantList out;
+        Statement s(gDB, QStringLiteral("SELECT [") + field + QStringLiteral("] FROM tHSR ORDER BY cls, rowid"));
+        while (s.step())
+            out << s.value(0);
+        return out;
+    }
     QStringList namesOfClass(int cls) const
     {
         QStringList out;

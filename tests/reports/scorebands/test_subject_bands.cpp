@@ -1,0 +1,245 @@
+// The per-subject band reports: the band rows, each subject's stored bands,
+// counts with running sums, the layout of kind 27, its document, and the
+// statistics range by one subject's own score.
+#include "BandFixture.h"
+#include "OfficeConversion.h"
+
+#include "core/SchoolRecord.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "platform/package/PackageReader.h"
+#include "reports/framework/StatsCounts.h"
+#include "reports/scorebands/BandFigures.h"
+#include "reports/scorebands/BandReport.h"
+#include "reports/scorebands/BandTable.h"
+#include "reports/scorebands/SubjectRange.h"
+
+#include <QFileInfo>
+
+namespace {
+
+// How many rows count the score.
+int rowsHolding(const QVector<BandColumn> &rows, float v)
+{
+    int n = 0;
+    for (const BandColumn &r : rows)
+        n += !r.empty && r.lower <= v && v <= r.upper;
+    return n;
+}
+
+QStringList captions(const QVector<BandColumn> &rows)
+{
+    QStringList out;
+    for (const BandColumn &r : rows)
+        out << r.caption;
+    return out;
+}
+
+const CanvasLabel *labelAt(const CanvasSection &s, double left, double top)
+{
+    for (const auto &c : s.controls())
+        if (c->kind() == CanvasControlKind::Label) {
+            const auto *l = static_cast<const CanvasLabel *>(c.get());
+            if (std::abs(l->Left - left) < 0.05 && std::abs(l->Top - top) < 0.05)
+                return l;
+        }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(SubjectBandRows, CaptionsAndCountedRanges)
+{
+    struct Case {
+        const char *name;
+        BandList bands;
+        bool tenths;
+        QStringList captions;
+        std::vector<std::pair<float, int>> held; // score, rows counting it
+    };
+    const BandList defaults = BandList::ofRows({{90, 100}, {80, 89.9f}, {70, 79.9f}, {60, 69.9f}, {50, 59.9f},
+                                                {40, 49.9f}, {30, 39.9f}, {20, 29.9f}});
+    const Case cases[] = {
+        {"equal steps", BandList::ofSteps(100, 60, 10), false,
+         list({"100分以上", "90～99分", "80～89分", "70～79分", "60～69分", "60分以下"}),
+         {{100, 1}, {99.999f, 1}, {59.5f, 1}, {0, 1}, {-1, 0}}},
+        {"tenths change the captions only", BandList::ofSteps(100, 60, 10), true,
+         list({"100分以上", "90～99.9分", "80～89.9分", "70～79.9分", "60～69.9分", "60分以下"}), {{99.95f, 1}}},
+        // 4.5 goes to 4: 55 to 59.999 lie in no row.
+        {"half to even", BandList::ofSteps(100, 55, 10), false,
+         list({"100分以上", "90～99分", "80～89分", "70～79分", "60～69分", "55分以下"}),
+         {{57, 0}, {54.5f, 1}}},
+        // 4.8 goes to 5: the last row counts only below the band above it.
+        {"rounded up", BandList::ofSteps(100, 52, 10), false,
+         list({"100分以上", "90～99分", "80～89分", "70～79分", "60～69分", "50～59分", "52分以下"}),
+         {{50, 1}, {51.999f, 1}, {49.9f, 1}}},
+        {"default bands", defaults, true,
+         list({"100.1分以上", "90～100分", "80～89.9分", "70～79.9分", "60～69.9分", "50～59.9分", "40～49.9分",
+               "30～39.9分", "20～29.9分", "20分以下"}),
+         {{100.0005f, 0}, {100.01f, 1}, {89.95f, 0}, {19.99f, 1}}},
+        {"a band stored upside down", BandList::ofRows({{80, 70}}), false, list({"71分以上", "80～70分", "80分以下"}),
+         {{70, 1}, {75, 2}, {69, 1}}},
+        {"0分以下 counts nothing", BandList::ofRows({{0, 59}}), false, list({"60分以上", "0～59分", "0分以下"}),
+         {{0, 1}}},
+        {"no upper limit", BandList::ofSteps(0, 0, 10), false, {}, {}},
+    };
+    for (const Case &c : cases) {
+        const QVector<BandColumn> rows = subjectBandRows(c.bands, c.tenths);
+        EXPECT_EQ(captions(rows), c.captions) << c.name;
+        for (const auto &[score, n] : c.held)
+            EXPECT_EQ(rowsHolding(rows, score), n) << c.name << " " << score;
+    }
+    EXPECT_FLOAT_EQ(subjectBandRows(defaults, false).first().lower, 100.001f);
+    EXPECT_EQ(subjectBandRows(defaults, false).first().caption, u("101分以上"));
+}
+
+struct SubjectBands : BandFixture {
+    QVariantList storedRanks() const
+    {
+        return column(u("总分")) + column(u("年段名次")) + column(u("班级名次"));
+    }
+    QVector<std::pair<float, float>> stored(const QString &subject) const
+    {
+        return BandTable{u("tSinSubShuduanEx"), subject}.rows();
+    }
+};
+
+TEST_F(SubjectBands, FillAndReadEachSubjectsOwnBands)
+{
+    gDB.exec(u("INSERT INTO tSinSubShuduanEx(StartS,EndS,Subject) VALUES (1,2,'语文')"));
+    autoTianChongFSDAreaEx(99.5f, u("数学"));
+    EXPECT_EQ(stored(u("数学")), (QVector<std::pair<float, float>>{{19.5f, 38.5f}, {39.5f, 58.5f}, {59.5f, 78.5f},
+                                                                   {79.5f, 98.5f}}));
+    autoTianChongFSDAreaEx(150, u("数学"));
+    EXPECT_EQ(stored(u("数学")).size(), 7);
+    EXPECT_EQ(stored(u("语文")), (QVector<std::pair<float, float>>{{1, 2}})); // untouched
+    // The reports read them newest first; a subject without rows has the defaults.
+    EXPECT_EQ(getSinSubShuduanEx(u("数学")).first(), (std::pair<float, float>{130, 149}));
+    EXPECT_EQ(getSinSubShuduanEx(u("英语")).size(), 8);
+    autoTianChongFSDAreaEx(20, u("数学"));
+    EXPECT_TRUE(stored(u("数学")).isEmpty());
+
+    // A failed fill keeps the old bands.
+    autoTianChongFSDAreaEx(100, u("数学"));
+    gDB.exec(u("CREATE TRIGGER no_more BEFORE INSERT ON tSinSubShuduanEx BEGIN SELECT RAISE(ABORT, 'full'); END"));
+    EXPECT_THROW(autoTianChongFSDAreaEx(150, u("数学")), DbError);
+    EXPECT_EQ(stored(u("数学")).size(), 4);
+}
+
+TEST_F(SubjectBands, CountsAndRunningSums)
+{
+    // Class 1: 95, 92, 65, blank; class 2: 100, 85, 0, blanks only.
+    setScores(u("数学"), {u("95"), u("92"), u("65"), QVariant(), u("100"), u("85"), u("0"), u("  ")});
+    const QVector<BandColumn> rows = subjectBandRows(BandList::ofSteps(100, 60, 10), false);
+    const SubjectBandCounts c = subjectBandCounts(exam(), u("数学"), {1, 2}, rows);
+    using V = QVector<QVector<qint32>>;
+    EXPECT_EQ(c.counts, (V{{0, 1, 1}, {2, 0, 2}, {0, 1, 1}, {0, 0, 0}, {1, 0, 1}, {0, 1, 1}}));
+    EXPECT_EQ(c.running, (V{{0, 1, 1}, {2, 1, 3}, {2, 2, 4}, {2, 2, 4}, {3, 2, 5}, {3, 3, 6}}));
+    const SubjectBandCounts none = subjectBandCounts(exam(), u("数学"), {1, 2}, {});
+    EXPECT_TRUE(none.counts.isEmpty());
+}
+
+TEST_F(SubjectBands, LayoutGeometryTagAndProgress)
+{
+    ReportCanvas canvas;
+    RptSettings s = settings();
+    s.subjects = list({"语文", "数学", "英语"});
+    EachSubSettings e;
+    e.steps = BandList::ofSteps(100, 60, 10); // six rows
+    std::vector<double> progress;
+    buildEachSubFenBuRpt(canvas, s, e, Progress{{}, [&](double v) { progress.push_back(v); }});
+    const double W = 2827.57, S = 4503.87, R = 750.65;
+    const CanvasSection &d = canvas.Detail();
+    ASSERT_NE(labelAt(d, 1622 + 2 * W, 100), nullptr);
+    EXPECT_EQ(labelAt(d, 1622 + 2 * W, 100)->Caption, u("合计"));
+    EXPECT_NEAR(labelAt(d, 1622 + 2 * W, 100)->Width, W, 0.01);
+    EXPECT_EQ(labelAt(d, 1622, 100)->Caption, u("一班"));
+    EXPECT_EQ(labelAt(d, 1622 + W / 2, 380)->Caption, u("累计"));
+    EXPECT_EQ(labelAt(d, 130, 660 + S)->Caption, u("数\r\n学"));
+    EXPECT_NEAR(labelAt(d, 130, 660 + S)->Height, S, 0.01);
+    EXPECT_EQ(labelAt(d, 400, 660 + S + R)->Caption, u("90～99分"));
+    EXPECT_NEAR(labelAt(d, 400, 660 + S + R)->Height, R, 0.01);
+    EXPECT_EQ(labelAt(d, 130, 50)->VerticalAlignment, CanvasVAlign::Bottom);
+    EXPECT_EQ(labelAt(d, 380, 100)->Caption, u("分数段"));
+    EXPECT_EQ(static_cast<const CanvasLabel *>(canvas.control(u("Yema")))->Caption, u("(表二十七.样式①)共 1 页"));
+    ASSERT_EQ(progress.size(), 4u);
+    EXPECT_NEAR(progress[1], 33.33, 0.01);
+    EXPECT_EQ(progress.back(), 0);
+    EXPECT_NE(canvas.control(u("ShapeWaiKuang")), nullptr);
+
+    // One subject fills the body; without lines only the labels stay.
+    ReportCanvas bare;
+    s.subjects = list({"数学"});
+    s.omitFrameShape = true;
+    progress.clear();
+    buildEachSubFenBuRpt(bare, s, e, Progress{{}, [&](double v) { progress.push_back(v); }});
+    EXPECT_EQ(progress, (std::vector<double>{100, 0}));
+    EXPECT_NEAR(labelAt(bare.Detail(), 130, 660)->Height, 14071.61 - 560, 0.01);
+    for (const auto &c : bare.Detail().controls())
+        EXPECT_EQ(c->kind(), CanvasControlKind::Label);
+}
+
+TEST_F(SubjectBands, DocumentTablesLastSubjectFirstWithRunningCells)
+{
+    setScores(u("数学"), {u("95"), u("92"), u("65"), QVariant(), u("100"), u("85"), u("0"), u("  ")});
+    RptSettings s = settings();
+    s.subjects = list({"语文", "数学", "英语"});
+    s.chineseClsName = false;
+    EachSubSettings e;
+    e.steps = BandList::ofSteps(100, 60, 10);
+    std::vector<double> progress;
+    const QString file = writeEachSubFenBuWord(folder.file(u("各科.doc")), s, e,
+                                               Progress{{}, [&](double v) { progress.push_back(v); }});
+    EXPECT_TRUE(file.endsWith(u("各科.docx")));
+    EXPECT_EQ(progress.back(), 0);
+    const PackageReader package(file, readFile(file));
+    const QString xml = QString::fromUtf8(package.read(u("word/document.xml")));
+    EXPECT_EQ(xml.count(u("<w:tbl>")), 3);
+    EXPECT_EQ(xml.count(u("<w:top w:val=\"single\"")), 3);
+    EXPECT_LT(xml.indexOf(u(">英语<")), xml.indexOf(u(">数学<")));
+    EXPECT_LT(xml.indexOf(u(">数学<")), xml.indexOf(u(">语文<")));
+    for (const char *cell : {"2/2", "0/2", "1/3", "1/5", "1/6", "0/0", "1班", "合计", "60分以下"})
+        EXPECT_TRUE(xml.contains(u(">") + u(cell) + u("<"))) << cell;
+    EXPECT_EQ(bandClassLabel(24, true), u("24班"));
+
+    // A failed save leaves no file.
+    const QString target = folder.file(u("无此目录/各科.docx"));
+    EXPECT_THROW(writeEachSubFenBuWord(target, s, e, {}), AppError);
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    if (officeProgram().isEmpty())
+        GTEST_SKIP() << "LibreOffice is not installed";
+    QString log;
+    const QStringList txt = convertWithOffice({file}, u("txt:Text (encoded):UTF8"), folder.path(), &log);
+    ASSERT_EQ(txt.size(), 1) << log;
+    const QString text = QString::fromUtf8(readFile(txt[0]));
+    EXPECT_TRUE(text.contains(loadSchool().name + u("总分分数段分布一览表")));
+    EXPECT_TRUE(text.contains(u("90～99分")) && text.contains(u("1/5")));
+}
+
+TEST_F(SubjectBands, ApplyByTheSubjectsOwnScoreKeepsStoredTotalsAndRanks)
+{
+    // "100" ranks above "95"; a blank is neither flagged nor ranked.
+    setScores(u("数学"), {u("95"), u("92"), u("65"), QVariant(), u("100"), u("85"), u("0"), u("  ")});
+    const QVariantList before = storedRanks();
+    auto flags = [this] { return column(u("blnTongji")); };
+    StatsApplyRequest r;
+    r.range = 2;
+    r.njMingciText = u("2");
+    r.unselClasses = {0};
+    EXPECT_TRUE(applySubjectRange(exam(), r, u("数学")).applied);
+    EXPECT_EQ(flags(), (QVariantList{1, 0, 0, 0, 1, 0, 0, 0}));
+    r.range = 1;
+    r.zongFenText = u("85");
+    applySubjectRange(exam(), r, u("数学"));
+    EXPECT_EQ(flags(), (QVariantList{1, 1, 0, 0, 1, 1, 0, 0}));
+    EXPECT_EQ(storedRanks(), before);
+
+    // An empty subject stores nothing.
+    const QVariant ranges = gDB.scalar(u("SELECT COUNT(*) FROM SetTongjifanWei"));
+    r.range = 0;
+    const StatsApplyResult refused = applySubjectRange(exam(), r, QString());
+    EXPECT_FALSE(refused.applied);
+    EXPECT_EQ(refused.message, u("请选择科目!"));
+    EXPECT_EQ(gDB.scalar(u("SELECT COUNT(*) FROM SetTongjifanWei")), ranges);
+    EXPECT_EQ(flags(), (QVariantList{1, 1, 0, 0, 1, 1, 0, 0}));
+}
