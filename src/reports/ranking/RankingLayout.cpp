@@ -7,6 +7,7 @@
 #include "core/SchoolRecord.h"
 #include "db/Globals.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/ReportTitles.h"
 #include "platform/db/Database.h"
 #include "reports/framework/NumberFormat.h"
 
@@ -65,76 +66,7 @@ void box(CanvasSection &section, const RptLineStyle &style, double left, double 
 // the same on the three reports.
 void pageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag)
 {
-    const double PW = s.printWidth;
-    const double hh = s.headerHeight * TwipsPerCm, hf = s.footerHeight * TwipsPerCm;
-    CanvasSection &header = rpt.PageHeader();
-    header.Height = hh;
-    CanvasLabel &title = header.addLabel(QStringLiteral("mainTitle"));
-    title.Alignment = CanvasAlign::Center;
-    title.VerticalAlignment = CanvasVAlign::Middle;
-    title.Left = 100;
-    title.Top = 0;
-    title.Width = PW;
-    title.Height = s.subTitleStyle.text.isEmpty() ? hh : 0.6 * hh;
-    title.BackStyle = CanvasBackStyle::Transparent;
-    dress(title, s.titleStyle);
-    title.Caption = loadSchool().name + s.titleStyle.text;
-
-    CanvasLabel &sub = header.addLabel(QStringLiteral("FuTitle"));
-    sub.BackStyle = CanvasBackStyle::Transparent;
-    sub.Alignment = CanvasAlign::Center;
-    sub.VerticalAlignment = CanvasVAlign::Middle;
-    sub.Top = 0.6 * hh;
-    sub.Left = 100;
-    sub.Width = PW;
-    sub.Height = 0.4 * hh;
-    dress(sub, s.subTitleStyle);
-    sub.Caption = s.subTitleStyle.text;
-    if (auto *date = dynamic_cast<CanvasLabel *>(rpt.control(QStringLiteral("fldDate")))) {
-        date->Top = sub.Top;
-        date->Left = sub.Left;
-        date->Height = sub.Height;
-        date->Width = sub.Width;
-        date->Font = sub.Font;
-        date->ForeColor = sub.ForeColor;
-        date->Alignment = CanvasAlign::Right;
-        date->VerticalAlignment = CanvasVAlign::Middle;
-    }
-
-    CanvasSection &footer = rpt.PageFooter();
-    if (s.printFootnote) {
-        CanvasLabel &note = footer.addLabel(QStringLiteral("footernote"));
-        note.BackStyle = CanvasBackStyle::Transparent;
-        note.Alignment = CanvasAlign::Left;
-        note.VerticalAlignment = CanvasVAlign::Top;
-        note.Top = 0;
-        note.Left = 100;
-        note.Width = PW;
-        note.Height = hf;
-        dress(note, s.footnoteStyle);
-        note.Caption = s.footnoteStyle.text;
-    }
-
-    CanvasLabel &yema = (s.pageNoPos == 1 ? footer : header).addLabel(QStringLiteral("Yema"));
-    if (s.pageNoPos == 1) {
-        yema.Top = 0;
-        yema.Height = hf;
-        yema.VerticalAlignment = CanvasVAlign::Top;
-        dress(yema, s.footnoteStyle);
-    } else {
-        yema.Top = 0.6 * hh;
-        yema.Height = 0.4 * hh;
-        yema.VerticalAlignment = CanvasVAlign::Middle;
-        dress(yema, s.subTitleStyle);
-    }
-    if (s.pageNoAlign >= 0 && s.pageNoAlign <= 2)
-        yema.Alignment = s.pageNoAlign == 0   ? CanvasAlign::Left
-                         : s.pageNoAlign == 1 ? CanvasAlign::Center
-                                              : CanvasAlign::Right;
-    yema.BackStyle = CanvasBackStyle::Transparent;
-    yema.Left = 100;
-    yema.Width = PW;
-    yema.Caption = tag;
+    layoutPageTitles(rpt, s, tag, 0, s.printWidth);
 }
 
 } // namespace
