@@ -14,6 +14,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/PickBox.h"
 #include "platform/ui/Sound.h"
 #include "shell/ShellUi.h"
 #include "shell/Users.h"
@@ -30,47 +31,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
-
-// A selector seen by the list fillers. Choosing an entry by program is a
-// pick, as a user's: the window's click handling runs. Adding entries to an
-// empty selector chooses none of them, and a text that is no entry cannot
-// be put into it.
-class SelectorBox : public ComboBoxAdapter {
-public:
-    SelectorBox(QComboBox *box, std::function<void()> pick) : ComboBoxAdapter(box), m_combo(box), m_pick(std::move(pick)) {}
-
-    void addItem(const QString &text) override
-    {
-        const bool none = m_combo->currentIndex() < 0;
-        ComboBoxAdapter::addItem(text);
-        if (none)
-            m_combo->setCurrentIndex(-1);
-    }
-    void setCurrentIndex(int index) override
-    {
-        if (index < 0 || index >= count()) {
-            m_combo->setCurrentIndex(-1);
-            return;
-        }
-        m_combo->setCurrentIndex(index);
-        m_pick();
-    }
-    void setText(const QString &text) override
-    {
-        const int i = findText(text);
-        if (i >= 0)
-            setCurrentIndex(i);
-    }
-    void setSelected(int index, bool selected) override
-    {
-        if (selected)
-            setCurrentIndex(index);
-    }
-
-private:
-    QComboBox *m_combo;
-    std::function<void()> m_pick;
-};
 
 namespace {
 
@@ -165,8 +125,7 @@ void frmmain::buildSelectors()
         box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
         Toolbar1->addWidget(box);
         const Selector which = s.which;
-        m_box[which] = std::make_unique<SelectorBox>(box, [this, which] { onPick(which); });
-        connect(box, &QComboBox::activated, this, [this, which] { onPick(which); });
+        m_box[which] = std::make_unique<PickBox>(box, [this, which] { onPick(which); });
         switch (which) {
         case Year: CmbYear = box; break;
         case Grade: cmbgrade = box; break;

@@ -20,7 +20,7 @@ class QStatusBar;
 class QTimer;
 class QToolBar;
 class QToolButton;
-class SelectorBox;
+class PickBox;
 struct GridCellWrite;
 
 // The main window: menus, toolbar, the five exam selectors (school year,
@@ -200,7 +200,7 @@ private:
     int baseColumnWidth() const;
     void rebuildAfterDatabaseChange();
 
-    std::unique_ptr<SelectorBox> m_box[SelectorCount];
+    std::unique_ptr<PickBox> m_box[SelectorCount];
     QString m_accepted[SelectorCount];
     BoundExam m_bound;
     int m_loads = 0;
