@@ -5,6 +5,7 @@
 // (recounted) and of one subject.
 //
 //   bench_ranking_reports [--runs N] [--out DIR]   (--out keeps the files there)
+#include "BenchReports.h"
 #include "SchoolGenerator.h"
 
 #include "db/CreateDB.h"
@@ -55,15 +56,7 @@ int main(int argc, char *argv[])
     generateSchool(path, plan);
     gDB.open(path, ScoreSchema::dbPassword());
 
-    RptSettings s;
-    s.schoolYear = CreateDB::yearLabel(plan.today.year());
-    s.semester = plan.exams[0].first;
-    s.examType = plan.exams[0].second;
-    s.gradeName = plan.grades[0];
-    for (int c = 1; c <= plan.classesPerGrade; ++c)
-        s.classes << qint16(c);
-    s.unselClasses = {0};
-    s.subjects = plan.subjects;
+    RptSettings s = benchmarkReportSettings(plan);
     s.calcAgain = true;
     s.titleStyle.text = QStringLiteral("排名报表");
     gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1"));

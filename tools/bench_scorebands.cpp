@@ -6,6 +6,7 @@
 // 5,400 counts) to both.
 //
 //   bench_scorebands [--runs N]
+#include "BenchReports.h"
 #include "SchoolGenerator.h"
 
 #include "core/RankQueries.h"
@@ -52,15 +53,7 @@ int main(int argc, char *argv[])
     generateSchool(path, plan);
     gDB.open(path, ScoreSchema::dbPassword());
 
-    RptSettings s;
-    s.schoolYear = CreateDB::yearLabel(plan.today.year());
-    s.semester = plan.exams[0].first;
-    s.examType = plan.exams[0].second;
-    s.gradeName = plan.grades[0];
-    for (int c = 1; c <= plan.classesPerGrade; ++c)
-        s.classes << qint16(c);
-    s.unselClasses = {0};
-    s.subjects = plan.subjects;
+    RptSettings s = benchmarkReportSettings(plan);
     s.calcAgain = true;
     s.titleStyle.text = QStringLiteral("总分分数段分布一览表");
     s.footnoteStyle.text = QStringLiteral("说明:X分以上,指大于等于≥X分。X分以下,指小于<X分。");

@@ -11,6 +11,7 @@
 // and median of each step and the ratio of the recompute to the floor.
 //
 //   bench_scorelist [--runs N]
+#include "BenchReports.h"
 #include "SchoolGenerator.h"
 
 #include "core/ExamRows.h"
@@ -128,15 +129,7 @@ int main(int argc, char *argv[])
     generateSchool(path, plan);
     gDB.open(path, ScoreSchema::dbPassword());
 
-    RptSettings s;
-    s.schoolYear = CreateDB::yearLabel(plan.today.year());
-    s.semester = plan.exams[0].first;
-    s.examType = plan.exams[0].second;
-    s.gradeName = plan.grades[0];
-    for (int c = 1; c <= plan.classesPerGrade; ++c)
-        s.classes << qint16(c);
-    s.unselClasses = {0};
-    s.subjects = plan.subjects;
+    RptSettings s = benchmarkReportSettings(plan);
     s.printWidth = float(18 * TwipsPerCm - 200);
     s.printHeight = float(24 * TwipsPerCm);
     s.headerHeight = 1.5f;

@@ -5,6 +5,7 @@
 // .docx. Target: each under two seconds. Prints min and median of each.
 //
 //   bench_standardscores [--runs N]
+#include "BenchReports.h"
 #include "SchoolGenerator.h"
 
 #include "db/CreateDB.h"
@@ -54,15 +55,7 @@ int main(int argc, char *argv[])
     generateSchool(path, plan);
     gDB.open(path, ScoreSchema::dbPassword());
 
-    RptSettings s;
-    s.schoolYear = CreateDB::yearLabel(plan.today.year());
-    s.semester = plan.exams[0].first;
-    s.examType = plan.exams[0].second;
-    s.gradeName = plan.grades[0];
-    for (int c = 1; c <= plan.classesPerGrade; ++c)
-        s.classes << qint16(c);
-    s.unselClasses = {0};
-    s.subjects = plan.subjects;
+    RptSettings s = benchmarkReportSettings(plan);
     s.printWidth = float(36.8 - 3) * float(TwipsPerCm) - 200;
     s.printHeight = float(26 - 3 - 2.5) * float(TwipsPerCm) - 200;
     s.headerHeight = 1.5f;
