@@ -16,11 +16,13 @@
 
 struct OfficeDialog : OfficeFixture {
     QStringList previewed;
+    QString caption;
     void SetUp() override
     {
         OfficeFixture::SetUp();
         ReportDialogFrame::setPreviewer([this](ReportCanvas &r, QWidget *) {
             previewed.clear();
+            caption = r.Caption;
             for (const auto &c : r.Detail().controls())
                 if (c->kind() == CanvasControlKind::Label)
                     previewed << static_cast<const CanvasLabel &>(*c).Caption;
@@ -146,5 +148,6 @@ TEST_F(OfficeDialog, PreviewLeavesTheStoredTotals)
     d->CmdPreview->click();
     EXPECT_TRUE(previewed.contains(u("李明")));
     EXPECT_TRUE(previewed.contains(u("200分")));
+    EXPECT_EQ(caption, u("送交上级主管部门统计表"));
     EXPECT_EQ(snapshot(), before);
 }
