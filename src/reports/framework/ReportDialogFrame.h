@@ -62,6 +62,10 @@ struct FrameStart {
     bool titleBeforeSaved = true;   // the title in front of "成功保存在" and "保存在"
     bool columnsFollowPaper = false; // "每页栏数" from the paper's column count
     bool rankStyleShown = false;     // "名次不连续" visible from the start
+    // A document that cannot be written where the user chose is told with
+    // the printer and file message, followed by the file and the cause
+    // (every other failure is told as it is).
+    bool wordFileMessage = false;
     // The class top-X button's refusal without a grade.
     QString topXNoGradeText = QStringLiteral("请您选定年级!");
 };

@@ -27,29 +27,13 @@ struct Cells {
     void cell(const QString &text, double left, double top, double width, double height, const RptTextStyle &style,
               double cappedSize)
     {
-        CanvasLabel &l = detail.addLabel();
-        l.Caption = text;
-        l.Left = left;
-        l.Top = top;
-        l.Width = width;
-        l.Height = height;
-        l.Alignment = CanvasAlign::Center;
-        l.VerticalAlignment = CanvasVAlign::Middle;
-        dressLabel(l, style);
+        CanvasLabel &l = addCell(detail, text, left, top, width, height, style);
         if (l.Font.Size > 20)
             l.Font.Size = cappedSize;
     }
-    // An inner line: the inner sample's style and colour at the default
-    // width.
     void line(double x1, double y1, double x2, double y2, const QString &name = QString())
     {
-        CanvasLine &l = detail.addLine(name);
-        l.X1 = x1;
-        l.Y1 = y1;
-        l.X2 = x2;
-        l.Y2 = y2;
-        l.LineStyle = CanvasLineStyle(s.innerLineStyle.style);
-        l.LineColor = s.innerLineStyle.color;
+        addInnerLine(detail, s.innerLineStyle, x1, y1, x2, y2, name);
     }
 };
 

@@ -1,7 +1,6 @@
 #include "frmShangJiaoRpt.h"
 
 #include "core/TextRoutines.h"
-#include "platform/document/DocumentError.h"
 #include "platform/ui/Messages.h"
 #include "shell/CommandRegistry.h"
 #include "sheet/frmmain.h"
@@ -72,6 +71,7 @@ frmShangJiaoRpt::frmShangJiaoRpt(const Exam &mainExam, QWidget *parent)
     setWindowTitle(QStringLiteral("上交主管部门统计表"));
     Tag = QStringLiteral("10");
     start.heightDeduction = 300;
+    start.wordFileMessage = true;
     CheckCalAgain->setText(QStringLiteral("重新计算总分"));
 
     bandTab = new QWidget;
@@ -254,16 +254,6 @@ ShangJiaoExtras frmShangJiaoRpt::extras() const
     x.totalBands = {boxValue(txtStart), boxValue(txtEnd), boxValue(txtjiange)};
     x.subjectBands = {boxValue(txtSinStart), boxValue(txtSinEnd), boxValue(txtSinJiange)};
     return x;
-}
-
-void frmShangJiaoRpt::documentFailed(const AppError &e)
-{
-    // The message for a file that cannot be written where the user chose;
-    // every other cause is told as it is.
-    if (dynamic_cast<const DocumentError *>(&e))
-        msgError(QStringLiteral("您的系统还未安装打印机驱动程序或者你需要指定另外一个Word文件名!\n") + e.message());
-    else
-        ReportDialogFrame::documentFailed(e);
 }
 
 void registerOfficeCommands()

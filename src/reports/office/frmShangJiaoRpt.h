@@ -29,7 +29,6 @@ public:
     void Optcls_Click(int index) override;
     bool checkRptSelection() override;
     RptSettings readSettings() override;
-    void documentFailed(const AppError &error) override;
 
     void iniTianbaoDate();
     ShangJiaoExtras extras() const;
