@@ -160,6 +160,9 @@ public:
     Progress progress() const;
     RptTextStyle textStyle(QWidget *box) const;
     void setTextStyle(QWidget *box, const CanvasFont &font, const QColor &color);
+    // The table fonts most reports start with: headings in 宋体 10.5 pt,
+    // data in 宋体 9 pt, with their descriptions.
+    void useSongTableFonts();
 
     // ClassTopXCaller.
     Exam topXExam() const override;

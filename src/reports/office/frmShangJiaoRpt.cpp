@@ -104,12 +104,7 @@ frmShangJiaoRpt::frmShangJiaoRpt(const Exam &mainExam, QWidget *parent)
     mainTab->addTab(bandTab, QStringLiteral("分数段定义"));
 
     // Start values of this report.
-    CanvasFont header;
-    header.Size = 10.5;
-    setTextStyle(txtbiaotou, header, Qt::black);
-    txtbiaotou->setText(QStringLiteral("字体(宋体),字号(10号),字型(正常)"));
-    setTextStyle(txtData, CanvasFont{}, Qt::black);
-    txtData->setText(QStringLiteral("字体(宋体),字号(9号),字型(正常)"));
+    useSongTableFonts();
     txtYemeiHeight->setText(QStringLiteral("1.0"));
     txtYejiaoheight->setText(QStringLiteral("1"));
     Optcls[0]->setChecked(true);

@@ -37,20 +37,6 @@ struct OfficeFixture : FrameFixture {
 
     Exam exam() const { return Exam::of(year, u("上学期"), u("期末考"), u("初一年")); }
 
-    // Every value of every score row: what an output must leave as it was.
-    QList<QVariantList> snapshot() const
-    {
-        QList<QVariantList> out;
-        Statement s(gDB, QStringLiteral("SELECT * FROM tHSR ORDER BY rowid"));
-        while (s.step()) {
-            QVariantList row;
-            for (int c = 0; c < s.columnCount(); ++c)
-                row << s.value(c);
-            out << row;
-        }
-        return out;
-    }
-
     RptSettings settings() const
     {
         RptSettings s;
