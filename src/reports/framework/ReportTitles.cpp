@@ -17,6 +17,34 @@ void dressLine(CanvasLine &line, const RptLineStyle &style)
     line.LineColor = style.color;
 }
 
+CanvasLabel &addCell(CanvasSection &section, const QString &caption, double left, double top, double width,
+                     double height, const RptTextStyle &style, CanvasAlign align)
+{
+    CanvasLabel &l = section.addLabel();
+    l.Caption = caption;
+    l.Left = left;
+    l.Top = top;
+    l.Width = width;
+    l.Height = height;
+    l.Alignment = align;
+    l.VerticalAlignment = CanvasVAlign::Middle;
+    dressLabel(l, style);
+    return l;
+}
+
+CanvasLine &addInnerLine(CanvasSection &section, const RptLineStyle &style, double x1, double y1, double x2,
+                         double y2, const QString &name)
+{
+    CanvasLine &l = section.addLine(name);
+    l.X1 = x1;
+    l.Y1 = y1;
+    l.X2 = x2;
+    l.Y2 = y2;
+    l.LineStyle = CanvasLineStyle(style.style);
+    l.LineColor = style.color;
+    return l;
+}
+
 void layoutPageTitles(ReportCanvas &rpt, const RptSettings &s, const QString &tag, double footerTop, double tagWidth)
 {
     const double hh = s.headerHeight * TwipsPerCm;

@@ -5,6 +5,7 @@
 class ReportCanvas;
 class CanvasLabel;
 class CanvasLine;
+class CanvasSection;
 
 // Page furniture that most reports lay out alike: the main title (the
 // school's name followed by the title text) over the page header, or its
@@ -21,3 +22,12 @@ void showPageCountLine(ReportCanvas &rpt, double left);
 void dressLabel(CanvasLabel &label, const RptTextStyle &style);
 // A line sample of the dialog put on a line: style, width and colour.
 void dressLine(CanvasLine &line, const RptLineStyle &style);
+
+// A cell of a table drawn label by label: the caption in the style's font
+// and colour, vertically centred in its rectangle.
+CanvasLabel &addCell(CanvasSection &section, const QString &caption, double left, double top, double width,
+                     double height, const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center);
+// An inner line of such a table: the inner sample's style and colour at the
+// canvas's default width.
+CanvasLine &addInnerLine(CanvasSection &section, const RptLineStyle &style, double x1, double y1, double x2,
+                         double y2, const QString &name = QString());
