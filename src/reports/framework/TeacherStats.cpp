@@ -202,22 +202,22 @@ void fillDefaultTeNames(const QString &year, const QString &grade, const QString
         find.reset();
         find.bindAll({year, gcode, int(cls)});
         qint64 rowid = -1;
-        QStringList present;
+        // Only Null cells are filled: an empty name is the user's "no teacher".
+        QVector<bool> isNull;
         if (find.step()) {
             rowid = qint64(find.number(0));
             for (int i = 0; i < columns.size(); ++i)
-                present << (find.isNull(i + 1) ? QString() : find.text(i + 1));
+                isNull << find.isNull(i + 1);
         } else {
             add.reset();
             add.bindAll({year, gcode, int(cls)});
             add.step();
             rowid = gDB.lastInsertRowid();
-            for (int i = 0; i < columns.size(); ++i)
-                present << QString();
+            isNull.fill(true, columns.size());
         }
         find.reset();
         for (int i = 0; i < columns.size(); ++i) {
-            if (!present[i].trimmed().isEmpty())
+            if (!isNull[i])
                 continue;
             const QString name = i == 0 ? QStringLiteral("%1班班主任").arg(cls)
                                         : QStringLiteral("%1班%2老师").arg(cls).arg(columns[i]);
