@@ -7,11 +7,8 @@
 //   bench_evaluation [--runs N]
 #include "BenchReports.h"
 
-#include "db/Globals.h"
-#include "db/ScoreSchema.h"
 #include "platform/canvas/PageExporter.h"
 #include "platform/canvas/ReportCanvas.h"
-#include "platform/db/Database.h"
 #include "reports/framework/EvaluationFormula.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportRun.h"
@@ -26,12 +23,6 @@
 #include <functional>
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
 
 // One output of one report: writes the file it is given.
 struct Output {
@@ -49,17 +40,9 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    int runs = 7;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2)
-        if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
-
+    const int runs = benchmarkRuns(app.arguments());
     QTemporaryDir dir;
-    const SchoolPlan plan = benchmarkGrade();
-    const QString path = dir.filePath(QStringLiteral("bench.mdb"));
-    generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    const SchoolPlan plan = openBenchmarkGrade(dir.filePath(QStringLiteral("bench.mdb")));
     gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1"));
 
     // A3 landscape, 1.5 cm margins.
@@ -114,6 +97,6 @@ int main(int argc, char *argv[])
     }
     for (const Output &out : outputs)
         std::printf("  %-20s %-5s min %7.1f ms, median %7.1f ms (%lld KB)\n", out.name, out.suffix,
-                    *std::min_element(out.ms.begin(), out.ms.end()), median(out.ms), qlonglong(out.bytes / 1024));
+                    *std::min_element(out.ms.begin(), out.ms.end()), medianOf(out.ms), qlonglong(out.bytes / 1024));
     return 0;
 }

@@ -47,15 +47,15 @@ EvaluationRows::EvaluationRows(const QString &name, Order order, QWidget *parent
     for (int i = 0; i < 5; ++i) {
         const size_t k = size_t(i);
         connect(txtVal[k], &QLineEdit::textChanged, this, [this, i] {
-            txttips->setText(showPingGuFormula());
+            showFormula();
             Q_EMIT weightChanged(i);
         });
         connect(CmbOperator[k], &QComboBox::currentIndexChanged, this, [this, i] {
-            txttips->setText(showPingGuFormula());
+            showFormula();
             Q_EMIT operatorClicked(i);
         });
         connect(cmbitem[k], &QComboBox::currentIndexChanged, this, [this, i] {
-            txttips->setText(showPingGuFormula());
+            showFormula();
             Q_EMIT itemClicked(i);
         });
     }
@@ -70,6 +70,13 @@ EvaluationRows::~EvaluationRows()
         delete CheckJiaoCha;
     if (lblDengjiTongJi && !lblDengjiTongJi->parent())
         delete lblDengjiTongJi;
+}
+
+void EvaluationRows::showFormula()
+{
+    txttips->setText(showPingGuFormula());
+    // The start of a long formula in sight.
+    txttips->setCursorPosition(0);
 }
 
 void EvaluationRows::iniCmbOperator()

@@ -65,5 +65,6 @@ Q_SIGNALS:
     void jiaoChaClicked();
 
 private:
+    void showFormula();
     QString m_name;
 };

@@ -63,14 +63,7 @@ private:
     CanvasLabel &label(const QString &caption, double left, double top, double width, double height,
                        const CanvasFont &font)
     {
-        CanvasLabel &l = m_detail.addLabel();
-        l.Caption = caption;
-        l.Left = left;
-        l.Top = top;
-        l.Width = width;
-        l.Height = height;
-        l.Alignment = CanvasAlign::Center;
-        l.VerticalAlignment = CanvasVAlign::Middle;
+        CanvasLabel &l = centredLabel(m_detail, caption, left, top, width, height);
         l.Font = font;
         l.ForeColor = m_s.dataStyle.color;
         return l;
@@ -151,13 +144,7 @@ void buildJiaoShiPingGuRpt(ReportCanvas &rpt, const RptSettings &s, const Teache
     progress.setValue(10);
     const TeacherEvalModel model = computeTeacherEval(s, o, progress);
 
-    CanvasShape &frame = rpt.Detail().addShape(QStringLiteral("ShapeWaiKuang"));
-    frame.Top = 100;
-    frame.Left = 100;
-    frame.Width = s.printWidth;
-    frame.Height = s.printHeight;
-    frame.LineWeight = s.outerLineStyle.width;
-    frame.LineColor = s.outerLineStyle.color;
+    addFrameShape(rpt, s);
 
     if (!model.blocks.isEmpty()) {
         const float H = s.printHeight / float(model.blocks.size());

@@ -114,11 +114,18 @@ TEST_F(EvalFixture, DocumentTablesHoldTheCellsOfTheRun)
     // A4 turned for landscape.
     const QStringList pdf = convertWithOffice({file}, u("pdf"), folder.path(), &log);
     ASSERT_EQ(pdf.size(), 1) << log.toStdString();
-    QProcess info;
-    info.start(u("pdfinfo"), {pdf[0]});
-    info.waitForFinished(60000);
-    const QString out = QString::fromUtf8(info.readAllStandardOutput());
-    const QStringList size = out.mid(out.indexOf(u("Page size:")) + 10).section(u'\n', 0, 0).simplified().split(u' ');
-    EXPECT_NEAR(size.value(0).toDouble(), 29.7 / 2.54 * 72, 1.0) << out.toStdString();
-    EXPECT_NEAR(size.value(2).toDouble(), 21.0 / 2.54 * 72, 1.0) << out.toStdString();
+    const QSizeF page = pdfPageSize(pdf[0]);
+    EXPECT_NEAR(page.width(), 29.7 / 2.54 * 72, 1.0);
+    EXPECT_NEAR(page.height(), 21.0 / 2.54 * 72, 1.0);
+    // The table starts at the left margin of 1.5 cm (42.5 points), its
+    // first cell's text a little inside.
+    QProcess words;
+    words.start(u("pdftotext"), {u("-bbox"), pdf[0], u("-")});
+    words.waitForFinished(60000);
+    static const QRegularExpression xMin(u("xMin=\"([0-9.]+)\""));
+    double left = 1e9;
+    for (auto m = xMin.globalMatch(QString::fromUtf8(words.readAllStandardOutput())); m.hasNext();)
+        left = std::min(left, m.next().captured(1).toDouble());
+    EXPECT_GT(left, 42.5);
+    EXPECT_LT(left, 42.5 + 12);
 }
