@@ -73,6 +73,15 @@ TEST_F(EvalDialog, OpensOnTheDefaultFormulaWithItsPages)
     EXPECT_TRUE(d->checkFooter->isChecked());
     EXPECT_TRUE(d->checkQuekaoSts->isHidden());
 
+    // Kind 11 on A4 with 1.5 cm margins: 200 twips off both sizes.
+    const RptSettings rs = d->readSettings();
+    EXPECT_EQ(rs.page.kind, 11);
+    EXPECT_NEAR(rs.printWidth, 18 * TwipsPerCm - 200, 0.01);
+    EXPECT_NEAR(rs.printHeight,
+                (26.7 - rs.headerHeight - rs.footerHeight) * TwipsPerCm
+                    - (rpt().PageHeader().Height + rpt().PageFooter().Height) - 200,
+                0.01);
+
     const SegmentTable segments = t.getFenShuDuan(false);
     const float bounds[6][2] = {{90, 0}, {80, 89.9f}, {70, 79.9f}, {60, 69.9f}, {50, 59.9f}, {50, -2}};
     for (int i = 0; i < 6; ++i) {

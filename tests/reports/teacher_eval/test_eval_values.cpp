@@ -12,7 +12,9 @@ TEST_F(EvalFixture, TeacherRowsAndTheWholeGrade)
     scores(1, "语文", {nullptr, ""});
     scores(2, "语文", {"77"});
     scores(3, "语文", {"70", "90"});
+    scores(4, "语文", {"10"}); // an unticked class: not in the grade's row
     s.classes = {1, 2, 3};
+    s.unselClasses = {4};
     // Counts instead of rates change the level cells only: the items stay
     // fractions, so values and ranks are the same.
     const struct { bool counts; const char *rows[4]; } cases[] = {
