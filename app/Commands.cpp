@@ -12,6 +12,7 @@
 #include "reports/quality_docs/OverviewDocument.h"
 #include "reports/ranking/RankingCommands.h"
 #include "reports/office/frmShangJiaoRpt.h"
+#include "reports/teacher_eval/TeacherEvalCommands.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
@@ -35,4 +36,5 @@ void registerAllCommands()
     registerDivisionReportCommands();
     registerRankingCommands();
     registerOfficeCommands();
+    registerTeacherEvalCommands();
 }

@@ -90,13 +90,7 @@ void buildZFFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const FenBuOptions
     const float colW = float(PW - 1500) / float(nCls);
     CanvasSection &d = rpt.Detail();
 
-    CanvasShape &frame = d.addShape(QStringLiteral("ShapeWaiKuang"));
-    frame.Top = 100;
-    frame.Left = 100;
-    frame.Width = PW;
-    frame.Height = PH;
-    frame.LineWeight = s.outerLineStyle.width;
-    frame.LineColor = s.outerLineStyle.color;
+    addFrameShape(rpt, s);
 
     auto line = [&](double x1, double y1, double x2, double y2, const QString &name = QString()) {
         addInnerLine(d, s.innerLineStyle, x1, y1, x2, y2, name);

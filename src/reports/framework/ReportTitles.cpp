@@ -10,6 +10,20 @@ void dressLabel(CanvasLabel &label, const RptTextStyle &style)
     label.BackStyle = CanvasBackStyle::Transparent;
 }
 
+CanvasLabel &centredLabel(CanvasSection &section, const QString &caption, double left, double top, double width,
+                          double height, CanvasVAlign valign)
+{
+    CanvasLabel &l = section.addLabel();
+    l.Caption = caption;
+    l.Left = left;
+    l.Top = top;
+    l.Width = width;
+    l.Height = height;
+    l.Alignment = CanvasAlign::Center;
+    l.VerticalAlignment = valign;
+    return l;
+}
+
 void dressLine(CanvasLine &line, const RptLineStyle &style)
 {
     line.LineStyle = CanvasLineStyle(style.style);
@@ -121,6 +135,17 @@ void layoutPageTitles(ReportCanvas &rpt, const RptSettings &s, const QString &ta
     yema.Left = 100;
     yema.Width = tagWidth;
     yema.Caption = tag;
+}
+
+void addFrameShape(ReportCanvas &rpt, const RptSettings &s)
+{
+    CanvasShape &frame = rpt.Detail().addShape(QStringLiteral("ShapeWaiKuang"));
+    frame.Left = 100;
+    frame.Top = 100;
+    frame.Width = s.printWidth;
+    frame.Height = s.printHeight;
+    frame.LineWeight = s.outerLineStyle.width;
+    frame.LineColor = s.outerLineStyle.color;
 }
 
 void showPageCountLine(ReportCanvas &rpt, double left)

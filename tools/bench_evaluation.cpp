@@ -1,0 +1,102 @@
+// Times the evaluation reports of the benchmark grade (3,000 students in 60
+// classes of 50, each class with teachers of its own, 9 subjects, six
+// segments): the teacher evaluation table from its settings to a PDF (the
+// default teacher names, every figure, the evaluation run, the layout and
+// the PDF) and the same as a .docx. Prints min and median of each output.
+//
+//   bench_evaluation [--runs N]
+#include "BenchReports.h"
+
+#include "platform/canvas/PageExporter.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/EvaluationFormula.h"
+#include "reports/framework/ReportPage.h"
+#include "reports/framework/ReportRun.h"
+#include "reports/teacher_eval/TeacherEvalReport.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// One output of one report: writes the file it is given.
+struct Output {
+    const char *name;
+    std::function<void(const QString &file)> write;
+    const char *suffix;
+    std::vector<double> ms;
+    qint64 bytes = 0;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int runs = benchmarkRuns(app.arguments());
+    QTemporaryDir dir;
+    const SchoolPlan plan = openBenchmarkGrade(dir.filePath(QStringLiteral("bench.mdb")));
+    gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1"));
+
+    // A3 landscape, 1.5 cm margins.
+    RptSettings s = benchmarkReportSettings(plan);
+    s.page.kind = 11;
+    s.page.paperWidth = 42.0f;
+    s.page.paperHeight = 29.7f;
+    s.page.orientation = 2;
+    s.page.landscape = true;
+    s.page.paperCode = 8;
+    const PrintArea area = computePrintArea(s.page, s.headerHeight, s.footerHeight, 15, 200);
+    s.printWidth = area.printWidth;
+    s.printHeight = area.printHeight;
+    s.titleStyle.text = QStringLiteral("教师教学质量评估表");
+
+    TeacherEvalOptions o;
+    const float bounds[6][2] = {{90, 0}, {80, 89.9f}, {70, 79.9f}, {60, 69.9f}, {50, 59.9f}, {50, -2}};
+    for (int i = 0; i < 6; ++i)
+        o.segments[size_t(i)] = {bounds[i][0], bounds[i][1]};
+    o.rows = evaluation::defaultRows();
+
+    const int rows = gDB.scalar(QStringLiteral("SELECT count(*) FROM tHSR")).toInt();
+    std::printf("%d students in %d classes, %d subjects, six segments\n", rows, plan.classesPerGrade,
+                int(plan.subjects.size()));
+
+    std::vector<Output> outputs = {
+        {"teacher evaluation",
+         [&](const QString &file) {
+             ReportCanvas &canvas = rpt();
+             canvas.setPrinterBins({});
+             ReportJob job;
+             job.layout = [&o](ReportCanvas &r, const RptSettings &rs, const Progress &p) {
+                 buildJiaoShiPingGuRpt(r, rs, o, p);
+             };
+             layoutReport(canvas, job, s, {});
+             exportReport(canvas, CanvasFormat::Pdf, file);
+             releaseRpt();
+         },
+         "pdf", {}, 0},
+        {"teacher evaluation", [&](const QString &file) { writeJiaoShiPingGuWord(file, s, o, {}); }, "docx", {}, 0},
+    };
+    for (int r = 0; r < runs; ++r) {
+        for (size_t k = 0; k < outputs.size(); ++k) {
+            Output &out = outputs[(k + size_t(r)) % outputs.size()];
+            const QString file = dir.filePath(QStringLiteral("evaluation.") + QLatin1String(out.suffix));
+            QElapsedTimer t;
+            t.start();
+            out.write(file);
+            out.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            out.bytes = QFileInfo(file).size();
+        }
+    }
+    for (const Output &out : outputs)
+        std::printf("  %-20s %-5s min %7.1f ms, median %7.1f ms (%lld KB)\n", out.name, out.suffix,
+                    *std::min_element(out.ms.begin(), out.ms.end()), medianOf(out.ms), qlonglong(out.bytes / 1024));
+    return 0;
+}
