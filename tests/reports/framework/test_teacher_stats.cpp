@@ -5,6 +5,7 @@
 #include "reports/framework/StatsExtremes.h"
 #include "reports/framework/TeacherEvaluation.h"
 #include "reports/framework/TeacherStats.h"
+#include "db/ScoreSchema.h"
 
 namespace {
 
@@ -210,5 +211,32 @@ TEST_F(Evaluation, AFailedRunLeavesNoRow)
     rankPingGuZhi(exam(), u("语文"));
     EXPECT_EQ(rank("甲"), 1);
     run.finish();
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tePingGuBiao")).toInt(), 0);
+}
+
+TEST_F(Evaluation, ARunMakesTheTableAnOlderDatabaseLacks)
+{
+    gDB.exec(QStringLiteral("DROP TABLE tePingGuBiao"));
+    // A failing run leaves the database as it was, without the table.
+    try {
+        PingGuRun run(exam());
+        store("甲", "语文", {75});
+        calcPingGuZhi(exam(), u("甲"), {{u("x"), u("乘"), u("平均分")}});
+        run.finish();
+        ADD_FAILURE();
+    } catch (const DbError &) {
+    }
+    EXPECT_FALSE(gDB.hasTable(QStringLiteral("tePingGuBiao")));
+
+    PingGuRun run(exam());
+    store("甲", "语文", {75, 0.2f, 0.5f, 0.8f, 0.1f});
+    calcPingGuZhi(exam(), u("甲"), weights);
+    rankPingGuZhi(exam(), u("语文"));
+    EXPECT_FLOAT_EQ(value("甲"), 280);
+    EXPECT_EQ(rank("甲"), 1);
+    run.finish();
+    // The table as a new database has it, and empty.
+    ASSERT_TRUE(gDB.hasTable(QStringLiteral("tepingguBiao")));
+    EXPECT_EQ(gDB.tableDef(QStringLiteral("tePingGuBiao")).fields.size(), ScoreSchema::tePingGuBiao().fields.size());
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tePingGuBiao")).toInt(), 0);
 }
