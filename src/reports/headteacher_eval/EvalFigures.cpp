@@ -100,7 +100,7 @@ HeadTeacherEvaluation computeHeadTeacherEvaluation(const RptSettings &s, const E
         progress.setValue(again ? 66 + 30.0 * i / (N + 1) : 100.0 * i / (N + 1));
     };
 
-    std::vector<Tally> gradeBlocks(size_t(S));
+    std::vector<Tally> gradeBlocks(static_cast<size_t>(S));
     std::vector<std::vector<qint64>> gradeSegments(size_t(S), std::vector<qint64>(size_t(G), 0));
     Tally gradeEval;
     qint64 sizeSum = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/framework/EvaluationFormula.h"
 #include "reports/headteacher_eval/HeadTeacherEval.h"
 #include "reports/quality/OverviewFixture.h"
 
@@ -16,11 +17,7 @@ struct EvalFixture : OverviewFixture {
         const float bounds[6][2] = {{90, 0}, {80, 89}, {70, 79}, {60, 69}, {50, 59}, {50, -2}};
         for (int i = 0; i < 6; ++i)
             x.segments[size_t(i)] = {bounds[i][0], bounds[i][1]};
-        o.rows = {{u("1"), u("乘"), u("平均分")},
-                  {u("200"), u("乘"), u("优秀率")},
-                  {u("150"), u("乘"), u("良好率")},
-                  {u("100"), u("乘"), u("及格率")},
-                  {u("-50"), u("乘"), u("低分率")}};
+        o.rows = evaluation::defaultRows();
     }
 
     HeadTeacherEvaluation figures(EvalForm form = EvalForm::Cross, const Progress &progress = {})

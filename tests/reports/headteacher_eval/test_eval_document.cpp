@@ -119,6 +119,7 @@ TEST_F(EvalDocument, TheFileOnTheChosenPaperAsLibreOfficeReadsIt)
 {
     s.classes = {1};
     s.subjects = list({"语文"});
+    o.extras = x;
     const QString a4 = writeTeAndBanZhurenWord(folder.file(u("a4.doc")), s, o, {});
     EXPECT_TRUE(a4.endsWith(u("a4.docx")));
     s.page.paperWidth = 36.8f; // 8开 turned for landscape
@@ -152,8 +153,10 @@ TEST_F(EvalDocument, TheFileOnTheChosenPaperAsLibreOfficeReadsIt)
         EXPECT_TRUE(first.contains(u("colspan=\"2\""))) << first.toStdString();
         EXPECT_TRUE(first.contains(QStringLiteral("colspan=\"%1\"").arg(expects[i].columns - 2)))
             << first.toStdString();
+        // The cells' texts, whatever runs the reader split them into.
+        const QString plain = QString(text).remove(QRegularExpression(u("<[^>]*>")));
         for (const QString &cell : expects[i].cells)
-            EXPECT_TRUE(text.contains(cell)) << cell.toStdString();
+            EXPECT_TRUE(plain.contains(cell)) << cell.toStdString();
     }
     const QStringList pdf = convertWithOffice({a4, big}, u("pdf"), folder.path(), &log);
     ASSERT_EQ(pdf.size(), 2) << log.toStdString();
