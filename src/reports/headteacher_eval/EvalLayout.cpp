@@ -33,15 +33,8 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
     };
 
     // ---- frame, rulings and fixed captions ----
-    if (!s.omitFrameShape) {
-        CanvasShape &frame = detail.addShape(QStringLiteral("ShapeWaiKuang"));
-        frame.Left = 100;
-        frame.Top = 100;
-        frame.Width = PW;
-        frame.Height = PH;
-        frame.LineWeight = s.outerLineStyle.width;
-        frame.LineColor = s.outerLineStyle.color;
-    }
+    if (!s.omitFrameShape)
+        overviewFrame(detail, s);
     line(115, 380, PW + 85, 380, QStringLiteral("lneTop"));
     for (int i = 2; i <= 4; ++i)
         line(115, 280 * i + 100, PW + 85, 280 * i + 100);

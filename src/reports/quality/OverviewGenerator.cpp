@@ -92,6 +92,18 @@ CanvasLine &overviewRuling(CanvasSection &detail, const RptLineStyle &inner, dou
     return l;
 }
 
+CanvasShape &overviewFrame(CanvasSection &detail, const RptSettings &s)
+{
+    CanvasShape &frame = detail.addShape(QStringLiteral("ShapeWaiKuang"));
+    frame.Top = 100;
+    frame.Left = 100;
+    frame.Width = s.printWidth;
+    frame.Height = s.printHeight;
+    frame.LineWeight = s.outerLineStyle.width;
+    frame.LineColor = s.outerLineStyle.color;
+    return frame;
+}
+
 std::pair<float, float> segmentBounds(const QString &startText, const QString &endText, bool inPoints, float maxs)
 {
     float lower, upper, startPoints;
@@ -276,13 +288,7 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
     // ---- outer frame and rulings ----
     const RptLineStyle &inner = s.innerLineStyle;
     if (!s.omitFrameShape) {
-        CanvasShape &frame = detail.addShape(QStringLiteral("ShapeWaiKuang"));
-        frame.Top = 100;
-        frame.Left = 100;
-        frame.Width = W;
-        frame.Height = H;
-        frame.LineWeight = s.outerLineStyle.width;
-        frame.LineColor = s.outerLineStyle.color;
+        overviewFrame(detail, s);
         overviewRuling(detail, inner, 115, 380, W + 85, 380, QStringLiteral("lneTop"));
         if (again)
             progress.setValue(61);

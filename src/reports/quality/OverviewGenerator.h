@@ -9,6 +9,7 @@
 class CanvasLabel;
 class CanvasLine;
 class CanvasSection;
+class CanvasShape;
 class ReportCanvas;
 
 // The teaching-quality overview of one exam laid out on the canvas (its page
@@ -63,3 +64,6 @@ CanvasLabel &overviewCell(CanvasSection &detail, double left, double top, double
 // An inner line of such a table, in the style and colour of the sample.
 CanvasLine &overviewRuling(CanvasSection &detail, const RptLineStyle &inner, double x1, double y1, double x2,
                            double y2, const QString &name = QString());
+// The outer frame "ShapeWaiKuang" round the printable area, in the outer
+// line sample's width and colour.
+CanvasShape &overviewFrame(CanvasSection &detail, const RptSettings &settings);
