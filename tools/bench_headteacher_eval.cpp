@@ -5,7 +5,10 @@
 // figure, the evaluation in its scratch rows, the layout and the file.
 // Prints min and median of each form and output.
 //
-//   bench_headteacher_eval [--runs N]
+//   bench_headteacher_eval [--runs N] [--keep FOLDER]
+//
+// --keep copies the last PDF and documents of each form into FOLDER, for a
+// look at what was timed.
 #include "BenchReports.h"
 
 #include "db/Globals.h"
@@ -18,7 +21,9 @@
 #include "reports/framework/ReportRun.h"
 #include "reports/headteacher_eval/EvalJob.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -41,10 +46,14 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     int runs = 7;
+    QString keep;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2)
+    for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--runs"))
             runs = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--keep"))
+            keep = args[i + 1];
+    }
 
     QTemporaryDir dir;
     const SchoolPlan plan = benchmarkGrade();
@@ -110,6 +119,12 @@ int main(int argc, char *argv[])
             }
             f.ms.push_back(double(t.nsecsElapsed()) / 1e6);
             f.bytes = QFileInfo(file).size();
+            if (!keep.isEmpty()) {
+                const QString kept = QDir(keep).filePath(QLatin1String(f.name) + QLatin1Char('.')
+                                                         + QFileInfo(file).suffix());
+                QFile::remove(kept);
+                QFile::copy(file, kept);
+            }
         }
     }
     for (const Form &f : forms)

@@ -5,6 +5,8 @@
 #include "platform/document/DocTable.h"
 #include "reports/framework/ReportDocument.h"
 
+#include <algorithm>
+
 namespace {
 
 // The table addressed as it was made: rows and columns from 1, a merged
@@ -45,6 +47,14 @@ DocxWriter headTeacherEvaluationDocument(const RptSettings &s, const HeadTeacher
 
     EvalTable t{DocTable(R, C, doc.textWidthCm()), font};
     t.table.borders = docBorders(s.innerLineStyle);
+    // The caption columns keep room for "班级评估" and "到考人数" however
+    // many classes share the rest.
+    const double total = t.table.width();
+    const double first = std::max(t.table.columnWidth(0), 1.0), second = std::max(t.table.columnWidth(1), 2.0);
+    t.table.setColumnWidth(0, first);
+    t.table.setColumnWidth(1, second);
+    for (int c = 2; c < C; ++c)
+        t.table.setColumnWidth(c, std::max(0.1, (total - first - second) / double(C - 2)));
     t.table.merge(0, 2, 0, C - 1);
     for (int r = 0; r < 4; ++r)
         t.table.merge(r, 0, r, 1);
