@@ -11,6 +11,7 @@
 #include "reports/quality/QualityCommands.h"
 #include "reports/quality_docs/OverviewDocument.h"
 #include "reports/ranking/RankingCommands.h"
+#include "reports/teacher_eval/TeacherEvalCommands.h"
 #include "reports/headteacher_eval/HeadTeacherEvalCommands.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
@@ -34,5 +35,6 @@ void registerAllCommands()
     installOverviewDocumentWriters();
     registerDivisionReportCommands();
     registerRankingCommands();
+    registerTeacherEvalCommands();
     registerHeadTeacherEvalCommands();
 }

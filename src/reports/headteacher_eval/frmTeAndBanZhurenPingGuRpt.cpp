@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -44,16 +43,8 @@ frmTeAndBanZhurenPingGuRpt::frmTeAndBanZhurenPingGuRpt(const Exam &mainExam, QWi
     v->addWidget(evalRows);
     v->addStretch(1);
     levelsTab->SSTab2->addTab(page, QStringLiteral("定义班主任评估"));
-    // "交叉统计" and its note stand on the level-name page, where the
-    // overview's fixed second note stood.
-    if (auto *names = qobject_cast<QGridLayout *>(levelsTab->checkBaiFenLvToRenshu->parentWidget()->layout()))
-        names->addWidget(evalRows->CheckJiaoCha, 7, 0);
-    if (auto *notes = qobject_cast<QGridLayout *>(levelsTab->Label33->parentWidget()->layout())) {
-        levelsTab->Label33->hide();
-        evalRows->lblDengjiTongJi->setWordWrap(true);
-        evalRows->lblDengjiTongJi->setMaximumWidth(260);
-        notes->addWidget(evalRows->lblDengjiTongJi, 1, 1, Qt::AlignTop);
-    }
+    // "交叉统计" and its note stand on the level-name page.
+    levelsTab->placeLevelCounting(evalRows->CheckJiaoCha, evalRows->lblDengjiTongJi);
     connect(evalRows, &EvaluationRows::weightChanged, this, [this] { writeTwoLineFootnote(); });
     connect(evalRows, &EvaluationRows::itemClicked, this, [this] { writeTwoLineFootnote(); });
     connect(evalRows, &EvaluationRows::operatorClicked, this, [this] { evalRows->CheckJiaoCha_Click(); });

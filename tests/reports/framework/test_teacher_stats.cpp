@@ -97,13 +97,14 @@ TEST_F(TeacherStats, FiguresOfATeachersClassesOnly)
 TEST_F(TeacherStats, DefaultTeacherNamesFillOnlyWhatIsMissing)
 {
     teacher(2, "语文", "王老师");
-    const QStringList subjects = {u("语文"), u("数学"), u("总分")};
+    teacher(3, "英语", "");  // an empty name is "no teacher" and stays
+    const QStringList subjects = {u("语文"), u("数学"), u("英语"), u("总分")};
     for (int run = 0; run < 2; ++run) {
         fillDefaultTeNames(year, grade, subjects, {2, 3});
         const auto rows = gDB.rows(QStringLiteral("SELECT cls,[班主任],[语文],[数学],[英语] FROM tte ORDER BY cls"));
         ASSERT_EQ(rows.size(), 2u) << run;
-        EXPECT_EQ(rows[0], (QVariantList{2, u("2班班主任"), u("王老师"), u("2班数学老师"), QVariant()})) << run;
-        EXPECT_EQ(rows[1], (QVariantList{3, u("3班班主任"), u("3班语文老师"), u("3班数学老师"), QVariant()})) << run;
+        EXPECT_EQ(rows[0], (QVariantList{2, u("2班班主任"), u("王老师"), u("2班数学老师"), u("2班英语老师")})) << run;
+        EXPECT_EQ(rows[1], (QVariantList{3, u("3班班主任"), u("3班语文老师"), u("3班数学老师"), u("")})) << run;
     }
     // An unknown subject is named and nothing is written.
     try {

@@ -1,6 +1,6 @@
 // The evaluation as a document: its table read back from the XML, the files
 // read by LibreOffice, and what a failure leaves.
-#include "EvalFixture.h"
+#include "HeadEvalFixture.h"
 #include "OfficeConversion.h"
 #include "reports/quality_docs/DocGrid.h"
 
@@ -22,10 +22,10 @@ QString documentXmlOf(const QString &file)
 
 } // namespace
 
-struct EvalDocument : EvalFixture {
+struct EvalDocument : HeadEvalFixture {
     void SetUp() override
     {
-        EvalFixture::SetUp();
+        HeadEvalFixture::SetUp();
         s.titleStyle.text = u("初一年班主任及科任教师教学评估表");
         s.titleStyle.font = CanvasFont{u("黑体"), 16, true};
         s.dataStyle.font = CanvasFont{u("楷体"), 9};

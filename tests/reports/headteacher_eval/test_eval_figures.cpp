@@ -1,6 +1,6 @@
 // The evaluation's figures on small fixtures: level counts of both forms,
 // segments, the evaluation of each class and what stays out of it.
-#include "EvalFixture.h"
+#include "HeadEvalFixture.h"
 
 #include "platform/base/AppError.h"
 
@@ -18,7 +18,7 @@ std::array<QString, 4> four(const char *a, const char *b, const char *c, const c
 
 } // namespace
 
-using EvalFigures = EvalFixture;
+using EvalFigures = HeadEvalFixture;
 
 TEST_F(EvalFigures, LevelCountsOfBothFormsAndEveryFourthLevel)
 {

@@ -1,6 +1,6 @@
 // The evaluation on the canvas: where its captions, cells and lines stand,
 // its fonts, its tag, and that every cell shows the model's text.
-#include "EvalFixture.h"
+#include "HeadEvalFixture.h"
 
 #include "platform/canvas/ReportCanvas.h"
 
@@ -18,10 +18,10 @@ bool hasLine(const CanvasSection &section, double x1, double y1, double x2, doub
 
 } // namespace
 
-struct EvalLayout : EvalFixture {
+struct EvalLayout : HeadEvalFixture {
     void SetUp() override
     {
-        EvalFixture::SetUp();
+        HeadEvalFixture::SetUp();
         s.classes = {1, 2};
         s.subjects = list({"语文", "数学"});
         s.headerStyle.font = CanvasFont{u("黑体"), 16};

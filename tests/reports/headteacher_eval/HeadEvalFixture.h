@@ -7,7 +7,7 @@
 // The exam of ExamFixture with the evaluation's options at the dialog's
 // defaults (the five rows, every segment in percent), the canvas of
 // OverviewFixture, and helpers for the head teachers.
-struct EvalFixture : OverviewFixture {
+struct HeadEvalFixture : OverviewFixture {
     EvalOptions o;
 
     void SetUp() override
