@@ -71,6 +71,12 @@ TEST_F(EvalDialog, FormulaAndFootnotesFollowTheRowsTheFormAndTheClasses)
                 && d->OptAligment[2]->isChecked() && d->Optcls[0]->isChecked() && d->opt[0]->isChecked());
     EXPECT_TRUE(d->checkQuekaoSts->isHidden());
     EXPECT_TRUE(r.CheckJiaoCha->isChecked());
+    // Report kind 12; A4 with 1.5 cm margins and 1.5 cm header and footer,
+    // 200 twips off both sizes.
+    const RptSettings s = d->readSettings();
+    EXPECT_EQ(s.page.kind, 12);
+    EXPECT_NEAR(s.printWidth, 18 * TwipsPerCm - 200, 0.01);
+    EXPECT_NEAR(s.printHeight, 23.7 * TwipsPerCm - 15 - 200, 0.01);
 
     // Opened: the formula, and the two-line footnote.
     EXPECT_EQ(r.txttips->text(), kFormula);
