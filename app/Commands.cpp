@@ -13,6 +13,7 @@
 #include "reports/ranking/RankingCommands.h"
 #include "reports/office/frmShangJiaoRpt.h"
 #include "reports/teacher_eval/TeacherEvalCommands.h"
+#include "reports/headteacher_eval/HeadTeacherEvalCommands.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
@@ -37,4 +38,5 @@ void registerAllCommands()
     registerRankingCommands();
     registerOfficeCommands();
     registerTeacherEvalCommands();
+    registerHeadTeacherEvalCommands();
 }

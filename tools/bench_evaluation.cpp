@@ -2,7 +2,11 @@
 // classes of 50, each class with teachers of its own, 9 subjects, six
 // segments): the teacher evaluation table from its settings to a PDF (the
 // default teacher names, every figure, the evaluation run, the layout and
-// the PDF) and the same as a .docx. Prints min and median of each output.
+// the PDF) and the same as a .docx; the head-teacher evaluation with 总分
+// as a block and "重新计算" (so 总分 is a working total of the subjects), in
+// both counting forms, to a PDF and to a .docx (every figure, the evaluation
+// run, the layout or the table, the file). Prints min and median of each
+// output.
 //
 //   bench_evaluation [--runs N]
 #include "BenchReports.h"
@@ -13,6 +17,7 @@
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportRun.h"
 #include "reports/teacher_eval/TeacherEvalReport.h"
+#include "reports/headteacher_eval/EvalJob.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -84,6 +89,37 @@ int main(int argc, char *argv[])
          "pdf", {}, 0},
         {"teacher evaluation", [&](const QString &file) { writeJiaoShiPingGuWord(file, s, o, {}); }, "docx", {}, 0},
     };
+
+    // The head-teacher evaluation: 总分 last, recomputed in memory.
+    RptSettings h = s;
+    h.page.kind = 12;
+    h.subjects << QStringLiteral("总分");
+    h.calcAgain = true;
+    h.titleStyle.text = QStringLiteral("班主任及科任教师教学评估表");
+    auto headTeacherJob = [](EvalForm form) {
+        EvalOptions e;
+        e.form = form;
+        e.rows = evaluation::defaultRows();
+        const float ends[6][2] = {{90, 0}, {80, 89}, {70, 79}, {60, 69}, {50, 59}, {50, -2}};
+        for (int i = 0; i < 6; ++i)
+            e.extras.segments[size_t(i)] = {ends[i][0], ends[i][1]};
+        return headTeacherEvaluationJob([e] { return e; });
+    };
+    for (const auto &[name, form] : {std::pair{"head teacher cross", EvalForm::Cross},
+                                     std::pair{"head teacher segment", EvalForm::Segment}}) {
+        const ReportJob job = headTeacherJob(form);
+        outputs.push_back({name,
+                           [&h, job](const QString &file) {
+                               ReportCanvas &canvas = rpt();
+                               canvas.setPrinterBins({});
+                               layoutReport(canvas, job, h, {});
+                               exportReport(canvas, CanvasFormat::Pdf, file);
+                               releaseRpt();
+                           },
+                           "pdf", {}, 0});
+        outputs.push_back({name, [&h, job](const QString &file) { job.document(file, h, {}); }, "docx", {}, 0});
+    }
+
     for (int r = 0; r < runs; ++r) {
         for (size_t k = 0; k < outputs.size(); ++k) {
             Output &out = outputs[(k + size_t(r)) % outputs.size()];
