@@ -10,6 +10,7 @@
 #include "exchange/ExportCommands.h"
 #include "reports/quality/QualityCommands.h"
 #include "reports/quality_docs/OverviewDocument.h"
+#include "reports/qualitytracking/TrackingCommands.h"
 #include "reports/ranking/RankingCommands.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
@@ -31,6 +32,7 @@ void registerAllCommands()
     registerScoreBandCommands();
     registerQualityCommands();
     installOverviewDocumentWriters();
+    registerQualityTrackingCommands();
     registerDivisionReportCommands();
     registerRankingCommands();
 }

@@ -25,6 +25,16 @@ void shrinkToFit(CanvasLabel &l)
         l.Font.Size = std::max(4.0, std::floor(l.Font.Size * room / width * 4) / 4);
 }
 
+void fitToHeight(CanvasLabel &l)
+{
+    if (l.Caption.isEmpty() || l.Caption.contains(QLatin1Char('\n')) || l.Height <= 0)
+        return;
+    // A line takes about 1.2 times the font's size; a point is 20 twips.
+    const double most = std::floor(l.Height / 20.0 / 1.2 * 4) / 4;
+    if (l.Font.Size > most)
+        l.Font.Size = std::max(4.0, most);
+}
+
 CanvasLabel &tableCell(CanvasSection &detail, double left, double top, double width, double height, CanvasAlign align,
                        const RptTextStyle &style, bool capAt10, const QString &caption)
 {

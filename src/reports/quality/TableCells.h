@@ -20,6 +20,10 @@ CanvasFont cappedAt10(CanvasFont font);
 // grade a head teacher's name.
 void shrinkToFit(CanvasLabel &label);
 
+// A one-line caption taller than its cell is drawn smaller (4 points at
+// the least), so that it does not run over the rulings above and below.
+void fitToHeight(CanvasLabel &label);
+
 CanvasLabel &tableCell(CanvasSection &detail, double left, double top, double width, double height, CanvasAlign align,
                        const RptTextStyle &style, bool capAt10, const QString &caption);
 

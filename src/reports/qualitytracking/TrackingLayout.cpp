@@ -40,6 +40,13 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
     const float C = (W - 2070.0f) / float(N + 1);
     const float B = (H - 1120.0f) / float(S);
     const bool again = s.calcAgain;
+    CanvasSection &detail = rpt.Detail();
+    const RptTextStyle &head = s.headerStyle, &data = s.dataStyle;
+    // A data cell: the data font at most 10 points, and no taller than its
+    // row, so that the halves of a crowded table stay apart.
+    auto dataCell = [&](double left, double top, double width, double height, const QString &caption) {
+        fitToHeight(tableCell(detail, left, top, width, height, CanvasAlign::Center, data, true, caption));
+    };
     auto step = [&](double v) {
         if (again)
             progress.setValue(v);
@@ -51,7 +58,6 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
                      0, W);
 
     // ---- frame, head rulings and fixed heads ----
-    CanvasSection &detail = rpt.Detail();
     const RptLineStyle &inner = s.innerLineStyle;
     CanvasShape &frame = detail.addShape(QStringLiteral("ShapeWaiKuang"));
     frame.Left = 100;
@@ -72,7 +78,6 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
     // The class heads are placed from the rulings, found again by name.
     const CanvasLine &lneleft = *detail.line(QStringLiteral("lneleft"));
     const CanvasLine &lneTop = *detail.line(QStringLiteral("lneTop"));
-    const RptTextStyle &head = s.headerStyle, &data = s.dataStyle;
     tableCell(detail, lneleft.X1, lneleft.Y1, W - 2070, 280, CanvasAlign::Center, head, false, s.gradeName);
     step(63);
     const char16_t *const heads[4] = {u"年  级", u"班  级", u"班主任", u"班生数"};
@@ -82,7 +87,7 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
     if (!cross)
         step(64);
     step(65);
-    tableCell(detail, 2170 + double(N) * C, 380, C, 280, CanvasAlign::Center, data, true, QStringLiteral("合计"));
+    dataCell(2170 + double(N) * C, 380, C, 280, QStringLiteral("合计"));
     step(66);
 
     // ---- the figures, read class by class as the columns advance ----
@@ -93,10 +98,8 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
     auto blockTop = [&](int k) { return 1220.0f + float(k) * B; };
     auto halves = [&](double left, double top, double width, int c, int k, int r) {
         // 本次 below, then 上次 above.
-        tableCell(detail, left, top + L / 2.0, width, L / 2.0, CanvasAlign::Center, data, true,
-                  f.value(TrackingSide::This, c, k, r));
-        tableCell(detail, left, top, width, L / 2.0, CanvasAlign::Center, data, true,
-                  f.value(TrackingSide::Compared, c, k, r));
+        dataCell(left, top + L / 2.0, width, L / 2.0, f.value(TrackingSide::This, c, k, r));
+        dataCell(left, top, width, L / 2.0, f.value(TrackingSide::Compared, c, k, r));
     };
 
     // ---- class columns ----
@@ -104,16 +107,15 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
         const double x = lneleft.X1 + double(c + 1) * C;
         tableRuling(detail, inner, x, lneTop.Y1, x, lneleft.Y2);
         const double left = lneleft.X1 + double(c) * C;
-        tableCell(detail, left, lneTop.Y1, C, 280, CanvasAlign::Center, data, true, f.classLabel(c));
-        tableCell(detail, left, lneTop.Y1 + 280, C, 280, CanvasAlign::Center, data, true, f.headTeacher(c));
-        tableCell(detail, left, lneTop.Y1 + 560, C, 280, CanvasAlign::Center, data, true, f.classSizeText(c));
+        dataCell(left, lneTop.Y1, C, 280, f.classLabel(c));
+        dataCell(left, lneTop.Y1 + 280, C, 280, f.headTeacher(c));
+        dataCell(left, lneTop.Y1 + 560, C, 280, f.classSizeText(c));
         for (int k = 0; k < S; ++k)
             for (int r = 1; r <= f.rowCount(); ++r) {
                 const double top = blockTop(k) + (r - 1) * L;
                 if (r == 2) {
                     // One teacher for both exams, over the whole row.
-                    tableCell(detail, left, top, C, L, CanvasAlign::Center, data, true,
-                              f.value(TrackingSide::This, c, k, 2));
+                    dataCell(left, top, C, L, f.value(TrackingSide::This, c, k, 2));
                 } else {
                     halves(left, top, C, c, k, r);
                 }
@@ -124,10 +126,10 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
     progress.setValue(trackingProgress(s, N + 1, N + 1));
     const double totalLeft = 2170 + double(N) * C;
     const double right = W + 85;
-    tableCell(detail, totalLeft, 940, C, 280, CanvasAlign::Center, data, true, f.classSizeText(N));
+    dataCell(totalLeft, 940, C, 280, f.classSizeText(N));
     auto mark = [&](double left, double top, double width) {
-        tableCell(detail, left, top, width, L / 2.0, CanvasAlign::Center, data, true, QStringLiteral("上次"));
-        tableCell(detail, left, top + L / 2.0, width, L / 2.0, CanvasAlign::Center, data, true, QStringLiteral("本次"));
+        dataCell(left, top, width, L / 2.0, QStringLiteral("上次"));
+        dataCell(left, top + L / 2.0, width, L / 2.0, QStringLiteral("本次"));
     };
     for (int k = 0; k < S; ++k) {
         const double top = blockTop(k);
@@ -142,7 +144,7 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
                 tableRuling(detail, inner, 1510, t + L / 2.0, right, t + L / 2.0);
                 mark(1510, t, 660);
             }
-            tableCell(detail, 520, t, 990, L, CanvasAlign::Center, data, true, f.rowCaption(r));
+            dataCell(520, t, 990, L, f.rowCaption(r));
             if (r != 2) // "合计" has no teacher
                 halves(totalLeft, t, C, N, k, r);
         }
@@ -156,7 +158,7 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
                 tableRuling(detail, inner, 940, t + L, right, t + L);
             tableRuling(detail, inner, 1678, t + L / 2.0, right, t + L / 2.0);
             mark(1678, t, 492);
-            tableCell(detail, 940, t, 774, L, CanvasAlign::Center, data, true, f.rowCaption(7 + g));
+            dataCell(940, t, 774, L, f.rowCaption(7 + g));
             halves(totalLeft, t, C, N, k, 7 + g);
         }
     }

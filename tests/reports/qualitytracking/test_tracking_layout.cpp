@@ -100,7 +100,16 @@ TEST_F(TrackingLayout, NoSegmentTickedThreeClassesAndTwelvePointData)
     EXPECT_EQ(labelAt(2170, 110)->Font.Size, 14);          // the grade
     EXPECT_EQ(labelAt(520, 1220)->Font.Size, 10);          // an item, capped
     EXPECT_EQ(labelAt(2170 + 3 * C(), 380)->Font.Size, 10); // "合计"
-    EXPECT_LE(labelAt(2170, 1220 + L() / 2)->Font.Size, 10);
+    EXPECT_EQ(labelAt(2170, 1220 + L() / 2)->Font.Size, 10);
+
+    // A crowded page: a half row of 70 twips holds 4-point figures, not
+    // 10-point ones running over the rulings; the subject keeps its font.
+    s.printHeight = 4000;
+    s.subjects = {u("语文"), u("数学"), u("英语")};
+    build(TrackingForm::Segment);
+    EXPECT_EQ(labelAt(2170, 1220 + L() / 2)->Font.Size, 4);
+    EXPECT_EQ(labelAt(1510, 1220)->Font.Size, 4);
+    EXPECT_EQ(labelAt(100, 1220)->Font.Size, 14);
     // Inner rulings take the sample's style and colour, not its weight.
     const CanvasLine *top = line("lneTop");
     EXPECT_EQ(int(top->LineStyle), 3);
