@@ -3,7 +3,11 @@
 #include "SchoolGenerator.h"
 
 #include "db/CreateDB.h"
+#include "reports/framework/ReportPage.h"
 #include "reports/framework/RptSettings.h"
+
+#include <algorithm>
+#include <vector>
 
 // The report settings of the benchmark grade's first exam: every class
 // ticked, class 0 left out, every subject.
@@ -19,4 +23,28 @@ inline RptSettings benchmarkReportSettings(const SchoolPlan &plan)
     s.unselClasses = {0};
     s.subjects = plan.subjects;
     return s;
+}
+
+// A3 landscape with 1.5 cm margins and 1 cm header and footer, as a grade of
+// sixty classes is printed, and its printable area for the canvas's design
+// sections (15 twips).
+inline void benchmarkA3Landscape(RptSettings &s, int kind)
+{
+    s.page.kind = kind;
+    s.page.paperWidth = 42.0f;
+    s.page.paperHeight = 29.7f;
+    s.page.orientation = 2;
+    s.page.landscape = true;
+    s.page.paperCode = 8;
+    s.headerHeight = 1.0f;
+    s.footerHeight = 1.0f;
+    const PrintArea area = computePrintArea(s.page, s.headerHeight, s.footerHeight, 15);
+    s.printWidth = area.printWidth;
+    s.printHeight = area.printHeight;
+}
+
+inline double benchMedian(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }

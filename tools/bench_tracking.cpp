@@ -13,7 +13,6 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
 #include "reports/framework/ReportJob.h"
-#include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportRun.h"
 #include "reports/qualitytracking/TrackingReport.h"
 
@@ -23,16 +22,6 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -53,19 +42,8 @@ int main(int argc, char *argv[])
     gDB.open(path, ScoreSchema::dbPassword());
     gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1"));
 
-    // A3 landscape, 1.5 cm margins, as a grade of sixty classes is printed.
     RptSettings s = benchmarkReportSettings(plan);
-    s.page.kind = 23;
-    s.page.paperWidth = 42.0f;
-    s.page.paperHeight = 29.7f;
-    s.page.orientation = 2;
-    s.page.landscape = true;
-    s.page.paperCode = 8;
-    s.headerHeight = 1.0f;
-    s.footerHeight = 1.0f;
-    const PrintArea area = computePrintArea(s.page, s.headerHeight, s.footerHeight, 15);
-    s.printWidth = area.printWidth;
-    s.printHeight = area.printHeight;
+    benchmarkA3Landscape(s, 23);
     s.subjects << QStringLiteral("总分");
     s.calcAgain = true;
     s.titleStyle.text = QStringLiteral("教学质量一览表");
@@ -124,6 +102,6 @@ int main(int argc, char *argv[])
     }
     for (const Step &step : steps)
         std::printf("  %-17s min %7.1f ms, median %7.1f ms (%lld KB)\n", step.name,
-                    *std::min_element(step.ms.begin(), step.ms.end()), median(step.ms), qlonglong(step.bytes / 1024));
+                    *std::min_element(step.ms.begin(), step.ms.end()), benchMedian(step.ms), qlonglong(step.bytes / 1024));
     return 0;
 }

@@ -219,13 +219,7 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
     // ---- outer frame and rulings ----
     const RptLineStyle &inner = s.innerLineStyle;
     if (!s.omitFrameShape) {
-        CanvasShape &frame = detail.addShape(QStringLiteral("ShapeWaiKuang"));
-        frame.Top = 100;
-        frame.Left = 100;
-        frame.Width = W;
-        frame.Height = H;
-        frame.LineWeight = s.outerLineStyle.width;
-        frame.LineColor = s.outerLineStyle.color;
+        tableFrame(detail, s.outerLineStyle, W, H);
         tableRuling(detail, inner, 115, 380, W + 85, 380, QStringLiteral("lneTop"));
         if (again)
             progress.setValue(61);

@@ -52,6 +52,17 @@ CanvasLabel &tableCell(CanvasSection &detail, double left, double top, double wi
     return l;
 }
 
+void tableFrame(CanvasSection &detail, const RptLineStyle &outer, double width, double height)
+{
+    CanvasShape &frame = detail.addShape(QStringLiteral("ShapeWaiKuang"));
+    frame.Left = 100;
+    frame.Top = 100;
+    frame.Width = width;
+    frame.Height = height;
+    frame.LineWeight = outer.width;
+    frame.LineColor = outer.color;
+}
+
 CanvasLine &tableRuling(CanvasSection &detail, const RptLineStyle &inner, double x1, double y1, double x2, double y2,
                         const QString &name)
 {

@@ -5,6 +5,7 @@
 class CanvasSection;
 class CanvasLabel;
 class CanvasLine;
+class CanvasShape;
 
 // The cells and rulings of the one-page quality tables (the overview and
 // the tracking table): every cell a label on the detail section, vertically
@@ -26,6 +27,10 @@ void fitToHeight(CanvasLabel &label);
 
 CanvasLabel &tableCell(CanvasSection &detail, double left, double top, double width, double height, CanvasAlign align,
                        const RptTextStyle &style, bool capAt10, const QString &caption);
+
+// The outer frame "ShapeWaiKuang" from (100, 100), in the outer sample's
+// width and colour.
+void tableFrame(CanvasSection &detail, const RptLineStyle &outer, double width, double height);
 
 CanvasLine &tableRuling(CanvasSection &detail, const RptLineStyle &inner, double x1, double y1, double x2, double y2,
                         const QString &name = QString());

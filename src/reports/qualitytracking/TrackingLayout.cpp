@@ -59,13 +59,7 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
 
     // ---- frame, head rulings and fixed heads ----
     const RptLineStyle &inner = s.innerLineStyle;
-    CanvasShape &frame = detail.addShape(QStringLiteral("ShapeWaiKuang"));
-    frame.Left = 100;
-    frame.Top = 100;
-    frame.Width = W;
-    frame.Height = H;
-    frame.LineWeight = s.outerLineStyle.width;
-    frame.LineColor = s.outerLineStyle.color;
+    tableFrame(detail, s.outerLineStyle, W, H);
 
     tableRuling(detail, inner, 115, 380, W + 85, 380, QStringLiteral("lneTop"));
     step(61);
