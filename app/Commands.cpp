@@ -10,6 +10,7 @@
 #include "exchange/ExportCommands.h"
 #include "reports/quality/QualityCommands.h"
 #include "reports/quality_docs/OverviewDocument.h"
+#include "reports/qualitytracking/TrackingCommands.h"
 #include "reports/ranking/RankingCommands.h"
 #include "reports/office/frmShangJiaoRpt.h"
 #include "reports/teacher_eval/TeacherEvalCommands.h"
@@ -34,6 +35,7 @@ void registerAllCommands()
     registerScoreBandCommands();
     registerQualityCommands();
     installOverviewDocumentWriters();
+    registerQualityTrackingCommands();
     registerDivisionReportCommands();
     registerRankingCommands();
     registerOfficeCommands();

@@ -6,6 +6,7 @@
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
 #include "platform/db/Database.h"
+#include "reports/framework/ReportPage.h"
 #include "reports/framework/RptSettings.h"
 
 #include <QStringList>
@@ -34,7 +35,7 @@ inline SchoolPlan openBenchmarkGrade(const QString &path)
 inline double medianOf(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // The report settings of the benchmark grade's first exam: every class
@@ -52,3 +53,22 @@ inline RptSettings benchmarkReportSettings(const SchoolPlan &plan)
     s.subjects = plan.subjects;
     return s;
 }
+
+// A3 landscape with 1.5 cm margins and 1 cm header and footer, as a grade of
+// sixty classes is printed, and its printable area for the canvas's design
+// sections (15 twips).
+inline void benchmarkA3Landscape(RptSettings &s, int kind)
+{
+    s.page.kind = kind;
+    s.page.paperWidth = 42.0f;
+    s.page.paperHeight = 29.7f;
+    s.page.orientation = 2;
+    s.page.landscape = true;
+    s.page.paperCode = 8;
+    s.headerHeight = 1.0f;
+    s.footerHeight = 1.0f;
+    const PrintArea area = computePrintArea(s.page, s.headerHeight, s.footerHeight, 15);
+    s.printWidth = area.printWidth;
+    s.printHeight = area.printHeight;
+}
+

@@ -4,6 +4,7 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportTitles.h"
 #include "reports/quality/OverviewGenerator.h"
+#include "reports/quality/TableCells.h"
 
 void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const HeadTeacherEvaluation &m,
                                  EvalForm form)
@@ -23,18 +24,18 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
     const RptLineStyle &inner = s.innerLineStyle;
     const RptTextStyle &head = s.headerStyle, &data = s.dataStyle;
     auto line = [&](double x1, double y1, double x2, double y2, const QString &name = QString()) {
-        overviewRuling(detail, inner, x1, y1, x2, y2, name);
+        tableRuling(detail, inner, x1, y1, x2, y2, name);
     };
     // Empty cells are left out.
     auto label = [&](double left, double top, double width, double height, const RptTextStyle &style, bool capped,
                      const QString &caption) {
         if (!caption.isEmpty())
-            overviewCell(detail, left, top, width, height, CanvasAlign::Center, style, capped, caption);
+            tableCell(detail, left, top, width, height, CanvasAlign::Center, style, capped, caption);
     };
 
     // ---- frame, rulings and fixed captions ----
     if (!s.omitFrameShape)
-        overviewFrame(detail, s);
+        tableFrame(detail, s.outerLineStyle, s.printWidth, s.printHeight);
     line(115, 380, PW + 85, 380, QStringLiteral("lneTop"));
     for (int i = 2; i <= 4; ++i)
         line(115, 280 * i + 100, PW + 85, 280 * i + 100);

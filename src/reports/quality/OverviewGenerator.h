@@ -56,14 +56,3 @@ QString overviewClassLabel(int cls, bool chinese);
 QString overviewRate(qint64 count, qint64 divisor);
 QString overviewAverage(float sum, qint64 divisor);
 
-// A cell of a one-page table: a label on the detail section, vertically
-// centred, in the font and colour of its source box (the size capped at 10
-// where asked); a caption wider than the cell is drawn smaller, not cut.
-CanvasLabel &overviewCell(CanvasSection &detail, double left, double top, double width, double height,
-                          CanvasAlign align, const RptTextStyle &style, bool capAt10, const QString &caption);
-// An inner line of such a table, in the style and colour of the sample.
-CanvasLine &overviewRuling(CanvasSection &detail, const RptLineStyle &inner, double x1, double y1, double x2,
-                           double y2, const QString &name = QString());
-// The outer frame "ShapeWaiKuang" round the printable area, in the outer
-// line sample's width and colour.
-CanvasShape &overviewFrame(CanvasSection &detail, const RptSettings &settings);
