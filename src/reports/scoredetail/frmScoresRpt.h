@@ -47,6 +47,9 @@ public:
 
 protected:
     void documentFailed(const AppError &error) override;
+    // The title's exam part: year, grade, the class scope (the class in
+    // Chinese numerals when so named), semester and exam type.
+    QString examTitle() const;
 
 private:
     QWidget *buildDetailTab();
