@@ -10,7 +10,6 @@
 #include "reports/framework/ReportDocument.h"
 #include "reports/scoredetail/StandardScores.h"
 
-#include <QFile>
 
 namespace {
 
@@ -64,13 +63,7 @@ QString writeTwoTestGenZongWord(const QString &file, const RptSettings &s, const
         }
         doc.addTable(table);
     }
-    const QString written = doc.save(file);
-    try {
-        t.commit();
-    } catch (...) {
-        QFile::remove(written);
-        throw;
-    }
+    const QString written = saveThenCommit(doc, file, t);
     progress.setValue(0);
     return written;
 }
