@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Exam.h"
 #include "sheet/frmmain.h"
 
 #include <QApplication>
