@@ -49,6 +49,8 @@ TrackingDialog::TrackingDialog(const Exam &mainExam, int others, const QString &
         box->setEnabled(false);
         guardNumber(box);
     }
+    // The title beside "报表标题" only mirrors the main title.
+    txtTitle->setReadOnly(true);
     for (QLabel *note : {lbltips, Label17})
         note->setStyleSheet(QStringLiteral("color: purple;"));
 
@@ -73,10 +75,9 @@ TrackingDialog::TrackingDialog(const Exam &mainExam, int others, const QString &
         connect(testt, &QComboBox::activated, this, [this] { showGenZongTitle(); });
         otherExams.emplace_back(xueqi, testt);
     }
-    if (auto *grid = qobject_cast<QGridLayout *>(mainTab->widget(mainTab->count() - 1)->layout())) {
-        grid->addWidget(otherExamsFrame, 2, 0);
-        grid->setRowStretch(3, 1);
-    }
+    // In the place of the hidden report type and style, under the order.
+    if (auto *grid = qobject_cast<QGridLayout *>(mainTab->widget(mainTab->count() - 1)->layout()))
+        grid->addWidget(otherExamsFrame, 1, 0, Qt::AlignTop);
 }
 
 void TrackingDialog::iniRptForm()
