@@ -24,35 +24,11 @@
 #include <cstdio>
 #include <functional>
 
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-double minimum(const std::vector<double> &v)
-{
-    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
-}
-
-double msSince(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    int runs = 5;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2)
-        if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
+    const int runs = benchRuns(app.arguments(), 5);
 
     QTemporaryDir dir;
     SchoolPlan plan = benchmarkGrade();
@@ -139,14 +115,14 @@ int main(int argc, char *argv[])
                 gDB.scalar(QStringLiteral("SELECT count(*) FROM tHSR WHERE xueqi='上学期' AND testt='期中考'")).toInt(),
                 qlonglong(QFileInfo(docFile).size()));
     auto line = [](const QString &name, const std::vector<double> &v) {
-        std::printf("%-36s min %7.1f ms   median %7.1f ms\n", name.toUtf8().constData(), minimum(v), median(v));
+        std::printf("%-40s min %7.1f ms   median %7.1f ms\n", name.toUtf8().constData(), timingMinimum(v), timingMedian(v));
     };
-    bool fast = median(document) < 2000;
+    bool fast = timingMedian(document) < 2000;
     for (const Sheet &sheet : sheets) {
         line(QString::fromUtf8(sheet.name) + QStringLiteral(", recompute and layout"), sheet.layout);
         line(QString::fromUtf8(sheet.name) + QStringLiteral(", PDF written"), sheet.pdf);
         line(QString::fromUtf8(sheet.name) + QStringLiteral(", whole"), sheet.whole);
-        fast = fast && median(sheet.whole) < 2000;
+        fast = fast && timingMedian(sheet.whole) < 2000;
     }
     line(QStringLiteral("two-exam document, recompute included"), document);
     std::printf("each under two seconds: %s\n", fast ? "yes" : "no");
