@@ -15,6 +15,7 @@
 #include "reports/office/frmShangJiaoRpt.h"
 #include "reports/teacher_eval/TeacherEvalCommands.h"
 #include "reports/headteacher_eval/HeadTeacherEvalCommands.h"
+#include "reports/scoretracking/ScoreTrackingCommands.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
@@ -41,4 +42,5 @@ void registerAllCommands()
     registerOfficeCommands();
     registerTeacherEvalCommands();
     registerHeadTeacherEvalCommands();
+    registerScoreTrackingCommands();
 }
