@@ -3,7 +3,7 @@
 #include "frmScoresRptMoreTestGenZong.h"
 #include "frmScoresRptTwoTestGenZong.h"
 
-#include "reports/scoredetail/ScoreDetailCommands.h"
+#include "reports/framework/OpenWithMainExam.h"
 #include "shell/CommandRegistry.h"
 
 void registerScoreTrackingCommands()
