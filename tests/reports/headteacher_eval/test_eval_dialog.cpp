@@ -27,18 +27,11 @@ namespace {
 const QString kFormula = u("班主任评估值=(1.0x平均分)+(200x优秀率)+(150x良好率)+(100x及格率)+(-50x低分率)");
 
 struct EvalDialog : FrameFixture {
-    QStringList shown; // the texts of the last preview
 
     void SetUp() override
     {
         FrameFixture::SetUp();
-        ReportDialogFrame::setPreviewer([this](ReportCanvas &r, QWidget *) {
-            shown.clear();
-            for (const CanvasPage &page : r.run().pages)
-                for (const PageItem &item : page.items)
-                    if (item.kind == PageItemKind::Text)
-                        shown << item.text;
-        });
+        recordPreviews();
     }
     std::unique_ptr<frmTeAndBanZhurenPingGuRpt> dialog() { return open<frmTeAndBanZhurenPingGuRpt>(mainExam()); }
     static QString footnote(const frmTeAndBanZhurenPingGuRpt &d) { return d.txtFooter->toPlainText(); }

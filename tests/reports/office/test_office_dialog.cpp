@@ -2,7 +2,6 @@
 // its order, and an output through the frame.
 #include "OfficeFixture.h"
 
-#include "platform/canvas/ReportCanvas.h"
 #include "reports/office/frmShangJiaoRpt.h"
 #include "shell/CommandRegistry.h"
 
@@ -15,18 +14,10 @@
 #include <gtest/gtest.h>
 
 struct OfficeDialog : OfficeFixture {
-    QStringList previewed;
-    QString caption;
     void SetUp() override
     {
         OfficeFixture::SetUp();
-        ReportDialogFrame::setPreviewer([this](ReportCanvas &r, QWidget *) {
-            previewed.clear();
-            caption = r.Caption;
-            for (const auto &c : r.Detail().controls())
-                if (c->kind() == CanvasControlKind::Label)
-                    previewed << static_cast<const CanvasLabel &>(*c).Caption;
-        });
+        recordPreviews();
     }
     const QString note = u("1.[aa分以上]表示大于且等于该[aa分];[aa分以下]仅表示小于该[aa分]的区间\n2.参加统计的班级=");
 };
@@ -146,8 +137,9 @@ TEST_F(OfficeDialog, PreviewLeavesTheStoredTotals)
     tick(d->lstSubs, list({"语文", "数学"}));
     d->txtTianBaoRen->setText(u("李明"));
     d->CmdPreview->click();
-    EXPECT_TRUE(previewed.contains(u("李明")));
-    EXPECT_TRUE(previewed.contains(u("200分")));
-    EXPECT_EQ(caption, u("送交上级主管部门统计表"));
+    ASSERT_EQ(previews, 1) << ui->last();
+    EXPECT_TRUE(shown.contains(u("李明")));
+    EXPECT_TRUE(shown.contains(u("200分")));
+    EXPECT_EQ(previewCaption, u("送交上级主管部门统计表"));
     EXPECT_EQ(snapshot(), before);
 }

@@ -26,21 +26,12 @@ using Cross = frmJiaoxueZhiliangGenZongRpt;
 using Segment = frmJiaoxueZhiliangGenZongRptEX;
 
 struct TrackingDialogs : FrameFixture {
-    QStringList shown; // the texts of the last preview
-    int previews = 0;
     int topXOpened = 0;
 
     void SetUp() override
     {
         FrameFixture::SetUp();
-        ReportDialogFrame::setPreviewer([this](ReportCanvas &r, QWidget *) {
-            ++previews;
-            shown.clear();
-            for (const CanvasPage &page : r.run().pages)
-                for (const PageItem &item : page.items)
-                    if (item.kind == PageItemKind::Text)
-                        shown << item.text;
-        });
+        recordPreviews();
         setClassTopXOpener([this](ClassTopXCaller &, QWidget *) { ++topXOpened; });
         // The exam compared: 下学期 期中考, a copy of 上学期 期末考 with every
         // 语文 score 10 lower.
