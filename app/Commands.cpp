@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "custom/CustomCommands.h"
 #include "division/DivisionCommands.h"
 #include "entry/EntryCommands.h"
 #include "examrooms/ExamRoomCommands.h"
@@ -33,4 +34,5 @@ void registerAllCommands()
     installOverviewDocumentWriters();
     registerDivisionReportCommands();
     registerRankingCommands();
+    registerCustomCommands();
 }
