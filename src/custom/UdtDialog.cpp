@@ -322,7 +322,6 @@ void UdtDialog::iniRptSubsList()
 {
     QStringList order;
     getSubOrder(order, cmbNj->currentText());
-    const QSignalBlocker quiet(lstSubs);
     if (order.value(0).isEmpty()) {
         iniLstSubs(lstSubs->box(), false);
     } else {
@@ -332,10 +331,8 @@ void UdtDialog::iniRptSubsList()
     }
     for (const char *total : {"三科总分", "四科总分", "五科总分", "六科总分", "总分"}) {
         lstSubs->box().addItem(QString::fromUtf8(total));
-        lstSubs->box().setSelected(lstSubs->count() - 1, true);
+        lstSubs->box().setSelected(lstSubs->count() - 1, true); // its box follows
     }
-    // "总分" is ticked, and its box with it.
-    CheckZF->setChecked(true);
 }
 
 void UdtDialog::lstSubs_Click(int row)

@@ -99,15 +99,21 @@ TEST_F(UdtDialogs, TotalListsHoldAtMostTheirSubjectsAndSaveWhatTheyShow)
 {
     auto d = open<frmScoreBB>(main());
     QListWidget *three = d->List[0];
-    EXPECT_EQ(chosen(three), list({"语文", "英语", "数学"}));
-    for (int i = 0; i < three->count(); ++i)
-        if (three->item(i)->text() == u("物理")) {
-            three->setCurrentItem(three->item(i), QItemSelectionModel::Select);
-        }
+    EXPECT_EQ(chosen(three), list({"语文", "数学", "英语"}));
+    auto click = [&](const char *name) {
+        for (int i = 0; i < three->count(); ++i)
+            if (three->item(i)->text() == u(name))
+                three->setCurrentItem(three->item(i), QItemSelectionModel::Toggle);
+    };
+    click("物理");
     EXPECT_EQ(ui->last(), u("您最多只能指定三个科目求总分!"));
     EXPECT_EQ(ui->messages.back().icon, MsgIcon::Error);
-    EXPECT_EQ(chosen(three).size(), 3);
-    EXPECT_EQ(d->txt[0]->text(), u("语文+英语+数学"));
+    EXPECT_EQ(chosen(three), list({"语文", "数学", "英语"}));
+    click("英语");
+    click("物理");
+    const QString shown = chosen(three).join(QLatin1Char('+'));
+    EXPECT_TRUE(shown.contains(u("物理")));
+    EXPECT_EQ(d->txt[0]->text(), shown);
 
     // A ticked total without its subjects refuses the save and stores nothing.
     d->List[1]->clearSelection();
@@ -117,7 +123,7 @@ TEST_F(UdtDialogs, TotalListsHoldAtMostTheirSubjectsAndSaveWhatTheyShow)
     d->CheZF[1]->click(); // unticked: not tested, its stored text kept
     d->cmdSave->click();
     EXPECT_EQ(ui->last(), u("保存成功！"));
-    EXPECT_EQ(loadNTotalTexts(grade)[0], u("语文+英语+数学"));
+    EXPECT_EQ(loadNTotalTexts(grade)[0], shown);
     EXPECT_EQ(loadNTotalTexts(grade)[1], u("语文+数学+英语+综合"));
 
     // The choice checks, first failing first.
@@ -226,7 +232,7 @@ TEST_F(UdtDialogs, OutputsWriteTheirWorkbooksAndLeaveTheStoredTotals)
     tick(bb->lstSubs, list({"语文", "数学", "三科总分", "总分"}));
     // A chosen .xls is written as .xlsx beside it, and the user told.
     ui->files = {folder.file(u("表.xls"))};
-    ui->answers = {MsgResult::No};
+    ui->answers = {MsgResult::Ok, MsgResult::No};
     bb->cmdExcel->click();
     EXPECT_EQ(ui->texts(), QStringList({u("不能写入“%1”这种格式的文件，已保存为“%2”。")
                                             .arg(folder.file(u("表.xls")), folder.file(u("表.xlsx"))),

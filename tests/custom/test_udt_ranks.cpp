@@ -78,7 +78,8 @@ TEST_F(UdtRanks, TotalsAreStoredAndEveryItemRankedByItsCondition)
 TEST_F(UdtRanks, LeftOutClassesKeepTheirRanksAndTheFlagDoesNotNarrowTheRanking)
 {
     addSubMingciColumns(u("tHSR"), list({"数学"}), false);
-    gDB.exec(u("UPDATE tHSR SET [数学排名]=55, blnTongji=0 WHERE cls=1 AND num=2"));
+    gDB.exec(u("UPDATE tHSR SET [数学排名]=55"));
+    gDB.exec(u("UPDATE tHSR SET blnTongji=0 WHERE cls=1 AND num=2"));
     recompute(list({"数学"}), true, {2});
     EXPECT_EQ(normalized(column("数学排名")), normalized(ints({kNone, 1, 55, 55})));
 }

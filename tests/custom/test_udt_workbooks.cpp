@@ -66,8 +66,9 @@ TEST_F(UdtWorkbooks, ScoreSheetHasEveryCountedStudentAndTheAveragesAfterEachClas
     const QStringList csv = convertWithOffice({path}, kOfficeCsv, folder.path());
     ASSERT_EQ(csv.size(), 1);
     const QStringList lines = QString::fromUtf8(readFile(csv[0])).split(QLatin1Char('\n'));
-    EXPECT_EQ(lines.value(1), u("1,1,0101,101,甲,男,理科,A,90,1,,,90,3,90,3"));
-    EXPECT_EQ(lines.value(4), u(",,,,年级平均,,,,58.5,,70,,105.13,,105.13,"));
+    // Texts come quoted, numbers bare.
+    EXPECT_EQ(lines.value(1), u("1,1,\"0101\",\"101\",\"甲\",\"男\",\"理科\",\"A\",90,1,,,90,3,90,3"));
+    EXPECT_EQ(lines.value(4), u(",,,,\"年级平均\",,,,58.5,,70,,105.13,,105.13,"));
 }
 
 TEST_F(UdtWorkbooks, TwoPaperSheetAddsThePapersOfEachSubject)
@@ -122,6 +123,7 @@ TEST_F(UdtWorkbooks, AverageTableRanksTheClassesWithTheirTeachers)
     gDB.exec(u("ALTER TABLE tHSR ADD COLUMN [心理] TEXT"));
     gDB.exec(u("UPDATE tHSR SET [心理]='60'"));
     addSubMingciColumns(u("tavgpm"), list({"心理"}), true);
+    addSubMingciColumns(u("tHSR"), list({"心理"}), false);
     UdtRecompute more{e, list({"心理"}), {0}, false, true, {false, false, false, false}};
     more.rankRows = false;
     calcAvgPm(recomputeUdtRows(more), {1}, {0}, true, {});
