@@ -5,6 +5,7 @@
 //   score sheet: totals, ranks and averages, the stored writes, workbook
 //   average table: totals, class averages, class ranks, workbook
 //   tracking table: this exam and three further exams recomputed, workbook
+// and, first, the score sheet's totals, ranks and stored writes alone.
 // Prints min and median of each over the runs.
 //
 //   bench_custom [--runs N] [--out DIR]   (--out keeps the files there)
@@ -109,6 +110,7 @@ int main(int argc, char *argv[])
         QString file;
     };
     std::vector<Output> outputs = {
+        {QStringLiteral("  recompute"), [&] { recompute(exams[0]); return QString(); }, {}, {}},
         {QStringLiteral("score sheet"),
          [&] {
              const QString f = fresh(QStringLiteral("sheet.xlsx"));

@@ -216,6 +216,11 @@ UdtRows readUdtRows(const Exam &exam, const QStringList &items, bool twoPapers, 
                 }
         for (int e = 0; e < extra.size(); ++e)
             r.extra.push_back(select.value(col++));
+        for (size_t k = 0; k < n; ++k) {
+            r.number.push_back(udtNumber(r.value[k]));
+            r.number1.push_back(udtNumber(r.paper1[k]));
+            r.number2.push_back(udtNumber(r.paper2[k]));
+        }
         out.rows.push_back(std::move(r));
     }
     return out;
@@ -306,6 +311,7 @@ UdtRows recomputeUdtRows(const UdtRecompute &r, const QStringList &extra)
                 if (!isUdtTotal(r.items[k]) && hasScore(row.value[size_t(k)]))
                     total += float(scoreValue(row.value[size_t(k)].toString()));
             row.value[size_t(zf)] = double(total);
+            row.number[size_t(zf)] = total;
         }
     if (!r.rankRows) {
         t.commit();
@@ -342,7 +348,7 @@ UdtRows recomputeUdtRows(const UdtRecompute &r, const QStringList &extra)
 }
 
 float udtAverage(const std::vector<UdtRow> &rows, const QVector<qint16> &leftOut, const UdtAverageGroup &g,
-                 const std::function<QVariant(const UdtRow &)> &value)
+                 const std::function<std::optional<float>(const UdtRow &)> &value)
 {
     double sum = 0;
     int count = 0;
@@ -360,7 +366,7 @@ float udtAverage(const std::vector<UdtRow> &rows, const QVector<qint16> &leftOut
             if (g.condition == 2 && row.stfrom.toString() != g.source)
                 continue;
         }
-        if (const std::optional<float> v = udtNumber(value(row))) {
+        if (const std::optional<float> v = value(row)) {
             sum += double(*v);
             ++count;
         }

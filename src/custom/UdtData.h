@@ -69,6 +69,8 @@ struct UdtRow {
     bool counted = true;                // blnTongji
     std::vector<QVariant> value, rank;  // per item, as the tables show them
     std::vector<QVariant> paper1, paper2; // two-paper tables: per item
+    // The values read as numbers once (none for a blank), for the averages.
+    std::vector<std::optional<float>> number, number1, number2;
     std::vector<QVariant> extra;        // the extra fields asked for
 };
 
@@ -121,7 +123,7 @@ struct UdtAverageGroup {
     QString source;
 };
 float udtAverage(const std::vector<UdtRow> &rows, const QVector<qint16> &leftOut, const UdtAverageGroup &group,
-                 const std::function<QVariant(const UdtRow &)> &value);
+                 const std::function<std::optional<float>(const UdtRow &)> &value);
 
 // A number rounded to the hundredth, as "##0.##" and "##0.00" show it.
 double roundHundredth(double value);

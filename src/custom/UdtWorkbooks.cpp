@@ -89,7 +89,7 @@ ExportOutcome writeScoreBB(const QString &path, const UdtRows &data, const QVect
             if (twoPapers) {
                 if (!isUdtTotal(items[j])) {
                     for (int p = 0; p < 2; ++p) {
-                        auto paper = [&](const UdtRow &r) { return p == 0 ? r.paper1[k] : r.paper2[k]; };
+                        auto paper = [&](const UdtRow &r) { return p == 0 ? r.number1[k] : r.number2[k]; };
                         averageCell(book, row, col + p, udtAverage(data.rows, leftOut, ofClass, paper));
                         // No condition is kept for a paper: the whole grade.
                         averageCell(book, row + 1, col + p, udtAverage(data.rows, leftOut, {}, paper));
@@ -97,7 +97,7 @@ ExportOutcome writeScoreBB(const QString &path, const UdtRows &data, const QVect
                 }
                 col += 2;
             }
-            auto value = [&](const UdtRow &r) { return r.value[k]; };
+            auto value = [&](const UdtRow &r) { return r.number[k]; };
             averageCell(book, row, col, udtAverage(data.rows, leftOut, ofClass, value));
             averageCell(book, row + 1, col, udtAverage(data.rows, leftOut, ofGrade, value));
         }
@@ -239,7 +239,7 @@ void calcAvgPm(const UdtRows &data, const QVector<qint16> &classes, const QVecto
         }
         for (int k = 0; k < items.size(); ++k) {
             const float a = udtAverage(data.rows, leftOut, {c, 0, true, {}},
-                                       [k](const UdtRow &r) { return r.value[size_t(k)]; });
+                                       [k](const UdtRow &r) { return r.number[size_t(k)]; });
             sets << quoteName(items[k]) + QStringLiteral("=?");
             values << (isUdtTotal(items[k]) ? QVariant(roundHundredth(a)) : QVariant(QString::number(double(a), 'f', 2)));
         }
@@ -382,7 +382,7 @@ std::vector<const UdtRow *> sortedTrackingRows(const UdtRows &data, const QVecto
         if (key == QStringLiteral("编号"))
             return udtNumber(r.num);
         if (const int k = int(data.items.indexOf(key)); k >= 0)
-            return udtNumber(r.value[size_t(k)]);
+            return r.number[size_t(k)];
         if (key == QStringLiteral("年段名次") && zf >= 0)
             return udtNumber(r.rank[size_t(zf)]);
         const int e = int(extra.indexOf(key));

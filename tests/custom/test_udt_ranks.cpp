@@ -129,8 +129,8 @@ TEST_F(UdtRanks, ConditionRowsAreMadeOnceAndAnewOnRequest)
 TEST_F(UdtRanks, AveragesLeaveBlanksOutAndFollowTheGroup)
 {
     UdtRows data = recompute(list({"语文", "数学"}));
-    auto chinese = [](const UdtRow &r) { return r.value[0]; };
-    auto maths = [](const UdtRow &r) { return r.value[1]; };
+    auto chinese = [](const UdtRow &r) { return r.number[0]; };
+    auto maths = [](const UdtRow &r) { return r.number[1]; };
     const struct {
         UdtAverageGroup group;
         bool ofMaths;
