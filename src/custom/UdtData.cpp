@@ -293,6 +293,31 @@ void rankUdtRows(std::vector<UdtRow> &rows, const QStringList &items, const QStr
     }
 }
 
+void storeUdtRanks(const QString &table, const std::vector<UdtRow> &rows, const QVector<qint16> &leftOut,
+                   const std::vector<size_t> &ranked, const QStringList &items)
+{
+    if (ranked.empty())
+        return;
+    QStringList sets;
+    for (size_t k : ranked)
+        sets << quoteName(getRankField(items[int(k)])) + QStringLiteral("=?");
+    Transaction t(gDB, Transaction::Join);
+    UncheckedWrites unchecked(gDB); // ranks are whole numbers from 1 to the row count
+    Statement update(gDB, QStringLiteral("UPDATE ") + quoteName(table) + QStringLiteral(" SET ")
+                              + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=?"));
+    for (const UdtRow &row : rows) {
+        if (!inChosenClasses(row, leftOut))
+            continue;
+        int p = 1;
+        for (size_t k : ranked)
+            update.bind(p++, row.rank[k]);
+        update.bind(p, row.rowid);
+        update.step();
+        update.reset();
+    }
+    t.commit();
+}
+
 UdtRows recomputeUdtRows(const UdtRecompute &r, const QStringList &extra)
 {
     const QString table = udtScoreTable(r.twoPapers);
@@ -322,27 +347,10 @@ UdtRows recomputeUdtRows(const UdtRecompute &r, const QStringList &extra)
     // Every rank column but the grade rank of the stored total.
     const std::vector<int> conditions = udtConditions(r.items, r.exam.grade);
     std::vector<size_t> stored;
-    QStringList sets;
     for (size_t k = 0; k < size_t(r.items.size()); ++k)
-        if (int(k) != zf && conditions[k] >= 0 && conditions[k] <= 2) {
+        if (int(k) != zf && conditions[k] >= 0 && conditions[k] <= 2)
             stored.push_back(k);
-            sets << quoteName(getRankField(r.items[int(k)])) + QStringLiteral("=?");
-        }
-    if (!stored.empty()) {
-        UncheckedWrites unchecked(gDB); // ranks are whole numbers from 1 to the row count
-        Statement update(gDB, QStringLiteral("UPDATE ") + quoteName(table) + QStringLiteral(" SET ")
-                                  + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=?"));
-        for (const UdtRow &row : data.rows) {
-            if (!inChosenClasses(row, r.leftOut))
-                continue;
-            int p = 1;
-            for (size_t k : stored)
-                update.bind(p++, row.rank[k]);
-            update.bind(p, row.rowid);
-            update.step();
-            update.reset();
-        }
-    }
+    storeUdtRanks(table, data.rows, r.leftOut, stored, r.items);
     t.commit();
     return data;
 }

@@ -98,6 +98,12 @@ std::vector<int> udtConditions(const QStringList &items, const QString &grade);
 void rankUdtRows(std::vector<UdtRow> &rows, const QStringList &items, const QString &grade,
                  const QVector<qint16> &leftOut, bool bulianxu);
 
+// Writes the ranks of the items at the indexes ranked into their rank
+// columns of table, for the rows of the chosen classes. Joins the caller's
+// unit of work.
+void storeUdtRanks(const QString &table, const std::vector<UdtRow> &rows, const QVector<qint16> &leftOut,
+                   const std::vector<size_t> &ranked, const QStringList &items);
+
 // What to recompute for one exam.
 struct UdtRecompute {
     Exam exam;

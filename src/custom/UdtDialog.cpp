@@ -448,16 +448,21 @@ std::array<bool, 4> UdtDialog::nTotalBoxes() const
     return on;
 }
 
-bool UdtDialog::saveZfot()
+bool UdtDialog::refuseNTotals()
 {
     std::array<int, 4> counts{};
     for (size_t i = 0; i < 4; ++i)
         counts[i] = int(List[i]->selectedItems().size());
     const QString refusal = nTotalRefusal(nTotalBoxes(), counts);
-    if (!refusal.isEmpty()) {
+    if (!refusal.isEmpty())
         msgError(refusal);
+    return !refusal.isEmpty();
+}
+
+bool UdtDialog::saveZfot()
+{
+    if (refuseNTotals())
         return false;
-    }
     std::array<std::optional<QString>, 4> texts;
     for (size_t i = 0; i < 4; ++i)
         if (CheZF[i]->isChecked() && !txt[i]->text().isEmpty())
@@ -487,14 +492,8 @@ bool UdtDialog::checkUdtChoice()
         msgError(QStringLiteral("请指定报表的科目!"));
         return false;
     }
-    std::array<int, 4> counts{};
-    for (size_t i = 0; i < 4; ++i)
-        counts[i] = int(List[i]->selectedItems().size());
-    const QString refusal = nTotalRefusal(nTotalBoxes(), counts);
-    if (!refusal.isEmpty()) {
-        msgError(refusal);
+    if (refuseNTotals())
         return false;
-    }
     return true;
 }
 

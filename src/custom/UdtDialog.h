@@ -62,6 +62,8 @@ public:
     void CheZF_Click(int n);
     void selectNSubs(int n, const QString &text);
     void showNSubsText(int n);
+    // A ticked total whose list lacks subjects: told, true.
+    bool refuseNTotals();
     bool saveZfot();
     void cmdSave_Click();
     bool checkUdtChoice();

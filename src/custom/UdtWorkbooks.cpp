@@ -10,6 +10,7 @@
 #include "platform/workbook/WorkbookWriter.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -274,22 +275,9 @@ void calcAvgPm(const UdtRows &data, const QVector<qint16> &classes, const QVecto
         }
     }
     rankUdtRows(rows, items, exam.grade, leftOut, bulianxu);
-    if (!items.isEmpty()) {
-        QStringList sets;
-        for (const QString &item : items)
-            sets << quoteName(getRankField(item)) + QStringLiteral("=?");
-        Statement update(gDB, QStringLiteral("UPDATE [tavgpm] SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=?"));
-        for (const UdtRow &r : rows) {
-            if (!inChosenClasses(r, leftOut))
-                continue;
-            int p = 1;
-            for (const QVariant &rank : r.rank)
-                update.bind(p++, rank);
-            update.bind(p, r.rowid);
-            update.step();
-            update.reset();
-        }
-    }
+    std::vector<size_t> all(size_t(items.size()));
+    std::iota(all.begin(), all.end(), size_t(0));
+    storeUdtRanks(kAvg, rows, leftOut, all, items);
     progress.setValue(70);
     t.commit();
 }
