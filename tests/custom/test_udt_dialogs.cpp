@@ -230,6 +230,14 @@ TEST_F(UdtDialogs, OutputsWriteTheirWorkbooksAndLeaveTheStoredTotals)
     auto bb = open<frmScoreBB>(main());
     pick(bb->cmbTesttype, u("期中考"));
     tick(bb->lstSubs, list({"语文", "数学", "三科总分", "总分"}));
+    // A failure names its cause and its file, and nothing is asked.
+    ui->files = {folder.file(u("无此文件夹/表.xlsx"))};
+    bb->cmdExcel->click();
+    ASSERT_EQ(ui->messages.size(), 1u);
+    EXPECT_EQ(ui->messages[0].icon, MsgIcon::Error);
+    EXPECT_TRUE(ui->last().contains(u("无此文件夹"))) << ui->last();
+    EXPECT_EQ(bb->pro->value(), 0);
+    ui->messages.clear();
     // A chosen .xls is written as .xlsx beside it, and the user told.
     ui->files = {folder.file(u("表.xls"))};
     ui->answers = {MsgResult::Ok, MsgResult::No};
