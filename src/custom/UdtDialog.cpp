@@ -19,6 +19,7 @@
 #include "shell/frmhelp.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -367,6 +368,12 @@ void UdtDialog::cmdTips_Click()
 void UdtDialog::cmdQuit_Click()
 {
     close();
+}
+
+void UdtDialog::closeEvent(QCloseEvent *event)
+{
+    grid->commit();
+    QDialog::closeEvent(event);
 }
 
 // ---- three- to six-subject totals ----

@@ -126,6 +126,8 @@ public:
     QCheckBox *blnMingciBulianxu;
 
 protected:
+    // The condition being edited is written when the dialog closes.
+    void closeEvent(QCloseEvent *event) override;
     // Places a control in twips.
     static void place(QWidget *w, int left, int top, int width, int height);
     const Look m_look;

@@ -160,6 +160,13 @@ TEST_F(UdtDialogs, RefreshMakesTheConditionsAnewOnlyForAGrade)
     EXPECT_EQ(getPMTJTJ(grade, u("语文")), 0);
     EXPECT_EQ(d->grid->model()->rowCount(),
               gDB.scalar(u("SELECT count(*) FROM tPMTJTJ WHERE Grade=?"), {int(getGcode(grade))}).toInt());
+
+    // A condition chosen in the grid is its stored number, written at the latest when the dialog closes.
+    const int column = d->grid->columnIndex(u("tiaojian"));
+    EXPECT_EQ(d->grid->text(1, column), u("全年段"));
+    EXPECT_TRUE(d->grid->setValue(1, column, 2));
+    d->close();
+    EXPECT_EQ(getPMTJTJ(grade, u("语文")), 2);
 }
 
 TEST_F(UdtDialogs, RangeIsLoadedAndAppliedForTheDialogsOwnExam)
