@@ -11,7 +11,11 @@
 #include "exchange/ExportCommands.h"
 #include "reports/quality/QualityCommands.h"
 #include "reports/quality_docs/OverviewDocument.h"
+#include "reports/qualitytracking/TrackingCommands.h"
 #include "reports/ranking/RankingCommands.h"
+#include "reports/office/frmShangJiaoRpt.h"
+#include "reports/teacher_eval/TeacherEvalCommands.h"
+#include "reports/headteacher_eval/HeadTeacherEvalCommands.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
@@ -32,7 +36,11 @@ void registerAllCommands()
     registerScoreBandCommands();
     registerQualityCommands();
     installOverviewDocumentWriters();
+    registerQualityTrackingCommands();
     registerDivisionReportCommands();
     registerRankingCommands();
     registerCustomCommands();
+    registerOfficeCommands();
+    registerTeacherEvalCommands();
+    registerHeadTeacherEvalCommands();
 }

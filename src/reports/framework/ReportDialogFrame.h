@@ -62,6 +62,10 @@ struct FrameStart {
     bool titleBeforeSaved = true;   // the title in front of "成功保存在" and "保存在"
     bool columnsFollowPaper = false; // "每页栏数" from the paper's column count
     bool rankStyleShown = false;     // "名次不连续" visible from the start
+    // A document that cannot be written where the user chose is told with
+    // the printer and file message, followed by the file and the cause
+    // (every other failure is told as it is).
+    bool wordFileMessage = false;
     // The class top-X button's refusal without a grade.
     QString topXNoGradeText = QStringLiteral("请您选定年级!");
 };
@@ -156,6 +160,9 @@ public:
     Progress progress() const;
     RptTextStyle textStyle(QWidget *box) const;
     void setTextStyle(QWidget *box, const CanvasFont &font, const QColor &color);
+    // The table fonts most reports start with: headings in 宋体 10.5 pt,
+    // data in 宋体 9 pt, with their descriptions.
+    void useSongTableFonts();
 
     // ClassTopXCaller.
     Exam topXExam() const override;

@@ -178,6 +178,14 @@ Exam ReportDialogFrame::dialogExam() const
 
 // ---- paper, margins, fonts, lines ----
 
+void ReportDialogFrame::useSongTableFonts()
+{
+    setTextStyle(txtbiaotou, CanvasFont{QStringLiteral("宋体"), 10.5}, Qt::black);
+    txtbiaotou->setText(QStringLiteral("字体(宋体),字号(10号),字型(正常)"));
+    setTextStyle(txtData, CanvasFont{QStringLiteral("宋体"), 9}, Qt::black);
+    txtData->setText(QStringLiteral("字体(宋体),字号(9号),字型(正常)"));
+}
+
 void ReportDialogFrame::iniPaperList()
 {
     QStringList names = {QStringLiteral("8开(26.0 x 36.8厘米)"), QStringLiteral("16开(18.4 x 26.0厘米)")};

@@ -46,7 +46,6 @@ public:
     int reportStyle() const; // 0 lines, 1 boxes
 
 protected:
-    void documentFailed(const AppError &error) override;
 
 private:
     QWidget *buildDetailTab();
