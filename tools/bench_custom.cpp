@@ -9,6 +9,7 @@
 // Prints min and median of each over the runs.
 //
 //   bench_custom [--runs N] [--out DIR]   (--out keeps the files there)
+#include "BenchReports.h"
 #include "SchoolGenerator.h"
 
 #include "custom/UdtData.h"
@@ -28,28 +29,16 @@
 #include <cstdio>
 #include <functional>
 
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    int runs = 5;
-    QString out;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--out"))
+    const int runs = benchmarkRuns(args, 5);
+    QString out;
+    for (int i = 1; i + 1 < args.size(); i += 2)
+        if (args[i] == QLatin1String("--out"))
             out = args[i + 1];
-    }
 
     QTemporaryDir temp;
     const QDir dir(out.isEmpty() ? temp.path() : out);
@@ -155,6 +144,6 @@ int main(int argc, char *argv[])
     std::printf("%d classes, %lld items, 1 + 3 exams, %d runs:\n", plan.classesPerGrade, qlonglong(items.size()), runs);
     for (const Output &o : outputs)
         std::printf("  %-15s min %7.1f ms, median %7.1f ms (%lld bytes)\n", qPrintable(o.name),
-                    *std::min_element(o.ms.begin(), o.ms.end()), median(o.ms), qlonglong(QFileInfo(o.file).size()));
+                    *std::min_element(o.ms.begin(), o.ms.end()), medianOf(o.ms), qlonglong(QFileInfo(o.file).size()));
     return 0;
 }

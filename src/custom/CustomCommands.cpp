@@ -4,10 +4,9 @@
 #include "frmScorePingjun.h"
 #include "frmScoregenZhong.h"
 
+#include "reports/framework/OpenWithMainExam.h"
 #include "shell/CommandRegistry.h"
 #include "sheet/frmmain.h"
-
-#include <QComboBox>
 
 namespace {
 
@@ -16,24 +15,20 @@ namespace {
 template <typename Dialog>
 void showDialog()
 {
-    frmmain *m = frmmain::instance();
-    Exam exam;
-    if (m) {
-        exam = {m->CmbYear->currentText(), m->CmbXueqi->currentText(), m->cmbTesttype->currentText(),
-                m->cmbgrade->currentText()};
-        m->releaseGrid();
-    }
     struct Rebind {
-        frmmain *m;
+        frmmain *m = frmmain::instance();
+        Rebind()
+        {
+            if (m)
+                m->releaseGrid();
+        }
         ~Rebind()
         {
             if (m)
                 m->loadGrid();
         }
-    } rebind{m};
-    Dialog dialog(exam, m);
-    dialog.Form_Load();
-    dialog.exec();
+    } rebind;
+    openWithMainExam<Dialog>();
 }
 
 } // namespace
