@@ -16,6 +16,7 @@
 #include "reports/office/frmShangJiaoRpt.h"
 #include "reports/teacher_eval/TeacherEvalCommands.h"
 #include "reports/headteacher_eval/HeadTeacherEvalCommands.h"
+#include "reports/scoretracking/ScoreTrackingCommands.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
@@ -43,4 +44,5 @@ void registerAllCommands()
     registerOfficeCommands();
     registerTeacherEvalCommands();
     registerHeadTeacherEvalCommands();
+    registerScoreTrackingCommands();
 }

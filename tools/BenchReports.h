@@ -9,6 +9,7 @@
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/RptSettings.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
 #include <vector>
@@ -70,5 +71,15 @@ inline void benchmarkA3Landscape(RptSettings &s, int kind)
     const PrintArea area = computePrintArea(s.page, s.headerHeight, s.footerHeight, 15);
     s.printWidth = area.printWidth;
     s.printHeight = area.printHeight;
+}
+
+inline double timingMinimum(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+inline double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
 }
 

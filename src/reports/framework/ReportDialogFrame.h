@@ -58,6 +58,7 @@ struct FrameParts {
 // texts, fonts and ticks, on the controls in its constructor).
 struct FrameStart {
     QString paperName = QStringLiteral("A4(21.0 x 29.7厘米)");
+    bool sortedPaperList = true;    // false: 8开, 16开, then the papers by code
     double heightDeduction = 400;   // twips taken off the printable height
     bool titleBeforeSaved = true;   // the title in front of "成功保存在" and "保存在"
     bool columnsFollowPaper = false; // "每页栏数" from the paper's column count

@@ -195,9 +195,11 @@ void ReportDialogFrame::iniPaperList()
             names << name;
     }
     names << kCustomPaper;
-    // Kept sorted by text, as the list box sorts it.
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    // Kept sorted by text, as most dialogs' list box sorts it.
+    if (start.sortedPaperList)
+        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
     {
         const QSignalBlocker quiet(cmbZhiZhangType);
         cmbZhiZhangType->clear();

@@ -34,14 +34,8 @@ void dressLine(CanvasLine &line, const RptLineStyle &style)
 CanvasLabel &addCell(CanvasSection &section, const QString &caption, double left, double top, double width,
                      double height, const RptTextStyle &style, CanvasAlign align)
 {
-    CanvasLabel &l = section.addLabel();
-    l.Caption = caption;
-    l.Left = left;
-    l.Top = top;
-    l.Width = width;
-    l.Height = height;
+    CanvasLabel &l = centredLabel(section, caption, left, top, width, height);
     l.Alignment = align;
-    l.VerticalAlignment = CanvasVAlign::Middle;
     dressLabel(l, style);
     return l;
 }

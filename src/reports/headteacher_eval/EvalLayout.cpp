@@ -24,7 +24,7 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
     const RptLineStyle &inner = s.innerLineStyle;
     const RptTextStyle &head = s.headerStyle, &data = s.dataStyle;
     auto line = [&](double x1, double y1, double x2, double y2, const QString &name = QString()) {
-        tableRuling(detail, inner, x1, y1, x2, y2, name);
+        addInnerLine(detail, inner, x1, y1, x2, y2, name);
     };
     // Empty cells are left out.
     auto label = [&](double left, double top, double width, double height, const RptTextStyle &style, bool capped,
@@ -35,7 +35,7 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
 
     // ---- frame, rulings and fixed captions ----
     if (!s.omitFrameShape)
-        tableFrame(detail, s.outerLineStyle, s.printWidth, s.printHeight);
+        addFrameShape(rpt, s);
     line(115, 380, PW + 85, 380, QStringLiteral("lneTop"));
     for (int i = 2; i <= 4; ++i)
         line(115, 280 * i + 100, PW + 85, 280 * i + 100);

@@ -64,13 +64,7 @@ void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoE
     const double Ws = (W - 5400) / Ns, Wt = (W - 1800) / Nt;
 
     // The frame and the fixed lines.
-    CanvasShape &frame = rpt.Detail().addShape(QStringLiteral("ShapeWaiKuang"));
-    frame.Left = 100;
-    frame.Top = 100;
-    frame.Width = W;
-    frame.Height = H;
-    frame.LineWeight = s.outerLineStyle.width;
-    frame.LineColor = s.outerLineStyle.color;
+    addFrameShape(rpt, s);
 
     Cells t{rpt.Detail(), s};
     const double filler = 0.4 * (W - 4800);

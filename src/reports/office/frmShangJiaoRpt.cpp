@@ -2,10 +2,9 @@
 
 #include "core/TextRoutines.h"
 #include "platform/ui/Messages.h"
+#include "reports/framework/OpenWithMainExam.h"
 #include "shell/CommandRegistry.h"
-#include "sheet/frmmain.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -254,14 +253,5 @@ ShangJiaoExtras frmShangJiaoRpt::extras() const
 void registerOfficeCommands()
 {
     // The main window has asked the right ("*35*").
-    registerCommand(QStringLiteral("mnu_ShongjiaoBiao"), [] {
-        frmmain *m = frmmain::instance();
-        const Exam main = m ? Exam{m->CmbYear->currentText(), m->CmbXueqi->currentText(),
-                                   m->cmbTesttype->currentText(), m->cmbgrade->currentText()}
-                            : Exam{};
-        QWidget *opener = QApplication::activeWindow();
-        frmShangJiaoRpt dialog(main, opener ? opener : m);
-        dialog.Form_Load();
-        dialog.exec();
-    });
+    registerCommand(QStringLiteral("mnu_ShongjiaoBiao"), [] { openWithMainExam<frmShangJiaoRpt>(); });
 }

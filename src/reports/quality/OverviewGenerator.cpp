@@ -1,5 +1,6 @@
 #include "OverviewGenerator.h"
 #include "TableCells.h"
+#include "reports/framework/ReportTitles.h"
 
 #include "core/RankQueries.h"
 #include "core/SchoolRecord.h"
@@ -219,19 +220,19 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
     // ---- outer frame and rulings ----
     const RptLineStyle &inner = s.innerLineStyle;
     if (!s.omitFrameShape) {
-        tableFrame(detail, s.outerLineStyle, W, H);
-        tableRuling(detail, inner, 115, 380, W + 85, 380, QStringLiteral("lneTop"));
+        addFrameShape(rpt, s);
+        addInnerLine(detail, inner, 115, 380, W + 85, 380, QStringLiteral("lneTop"));
         if (again)
             progress.setValue(61);
         for (int k = 2; k <= 4; ++k)
-            tableRuling(detail, inner, 115, k * 280 + 100, W + 85, k * 280 + 100);
+            addInnerLine(detail, inner, 115, k * 280 + 100, W + 85, k * 280 + 100);
         for (int k = 1; k <= 7; ++k)
-            tableRuling(detail, inner, 115, (H + 100) - k * 280, W + 85, (H + 100) - k * 280);
+            addInnerLine(detail, inner, 115, (H + 100) - k * 280, W + 85, (H + 100) - k * 280);
         if (again)
             progress.setValue(62);
-        tableRuling(detail, inner, 115, H - 2140, W + 85, H - 2140, QStringLiteral("lneBottom"));
-        tableRuling(detail, inner, 2170, 110, 2170, 110 + H - 25, QStringLiteral("lneleft"));
-        tableRuling(detail, inner, 700, 1220, 700, 1220 + H - 3360 - 10, QStringLiteral("lneinnerleft"));
+        addInnerLine(detail, inner, 115, H - 2140, W + 85, H - 2140, QStringLiteral("lneBottom"));
+        addInnerLine(detail, inner, 2170, 110, 2170, 110 + H - 25, QStringLiteral("lneleft"));
+        addInnerLine(detail, inner, 700, 1220, 700, 1220 + H - 3360 - 10, QStringLiteral("lneinnerleft"));
     }
 
     // Positions are read back from the rulings, as the grid is fixed by them.
@@ -281,7 +282,7 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
         if (i <= N) {
             const int c = i - 1;
             const int K = classes[c];
-            tableRuling(detail, inner, left0 + double(i) * C, headTop, left0 + double(i) * C, bottom0);
+            addInnerLine(detail, inner, left0 + double(i) * C, headTop, left0 + double(i) * C, bottom0);
             bodyCell(headTop, 280, overviewClassLabel(K, s.chineseClsName));
             bodyCell(headTop + 280, 280, getBanZhurenOfCls(exam.year, exam.grade, K));
             clsStuCount[size_t(c)] = countTongjiStudents(exam, K, QString());
@@ -342,7 +343,7 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
         for (int k = 1; k <= S; ++k) {
             const float top = T(k);
             if (k < S)
-                tableRuling(detail, inner, 110, top + B, W + 85, top + B);
+                addInnerLine(detail, inner, 110, top + B, W + 85, top + B);
             tableCell(detail, 100, top, 600, B, CanvasAlign::Center, head, false, getVerticalText(subjects[k - 1]));
 
             qint64 AG = 0, levelSum[4] = {0, 0, 0, 0};
@@ -359,7 +360,7 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
             checked32(AG);
             const QString rowCaptions[3] = {QStringLiteral("到考人数"), QStringLiteral("科任老师"), QStringLiteral("平均分")};
             for (int r = 1; r <= 7; ++r) {
-                tableRuling(detail, inner, 700, top + r * R, W + 85, top + r * R);
+                addInnerLine(detail, inner, 700, top + r * R, W + 85, top + r * R);
                 const QString caption = r <= 3 ? rowCaptions[r - 1] : abcdeNames[r - 4] + countSuffix;
                 tableCell(detail, 700, top + (r - 1) * R, 1470, R, CanvasAlign::Center, data, true, caption);
                 QString figure;
@@ -373,12 +374,12 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
                 }
                 bodyCell(top + (r - 1) * R, R, figure);
             }
-            tableRuling(detail, inner, 1300, top + 7 * R, 1300, top + (7 + G) * R);
+            addInnerLine(detail, inner, 1300, top + 7 * R, 1300, top + (7 + G) * R);
             tableCell(detail, 700, top + 7 * R, 600, G * R, CanvasAlign::Center, data, false,
                  getVerticalText(QStringLiteral("分数段")));
             for (int seg = 1; seg <= G; ++seg) {
                 if (seg < G)
-                    tableRuling(detail, inner, 1300, top + (7 + seg) * R, W + 85, top + (7 + seg) * R);
+                    addInnerLine(detail, inner, 1300, top + (7 + seg) * R, W + 85, top + (7 + seg) * R);
                 tableCell(detail, 1300, top + (6 + seg) * R, 870, R, CanvasAlign::Center, data, true,
                      segmentCaption(segStart[seg - 1], segEnd[seg - 1], x.inPoints));
                 qint64 z = 0;

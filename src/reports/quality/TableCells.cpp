@@ -52,30 +52,6 @@ CanvasLabel &tableCell(CanvasSection &detail, double left, double top, double wi
     return l;
 }
 
-void tableFrame(CanvasSection &detail, const RptLineStyle &outer, double width, double height)
-{
-    CanvasShape &frame = detail.addShape(QStringLiteral("ShapeWaiKuang"));
-    frame.Left = 100;
-    frame.Top = 100;
-    frame.Width = width;
-    frame.Height = height;
-    frame.LineWeight = outer.width;
-    frame.LineColor = outer.color;
-}
-
-CanvasLine &tableRuling(CanvasSection &detail, const RptLineStyle &inner, double x1, double y1, double x2, double y2,
-                        const QString &name)
-{
-    CanvasLine &l = detail.addLine(name);
-    l.X1 = x1;
-    l.Y1 = y1;
-    l.X2 = x2;
-    l.Y2 = y2;
-    l.LineStyle = CanvasLineStyle(inner.style);
-    l.LineColor = inner.color;
-    return l;
-}
-
 qint32 checked32(qint64 v)
 {
     if (v > std::numeric_limits<qint32>::max() || v < std::numeric_limits<qint32>::min())

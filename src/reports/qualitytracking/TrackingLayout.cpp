@@ -59,15 +59,15 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
 
     // ---- frame, head rulings and fixed heads ----
     const RptLineStyle &inner = s.innerLineStyle;
-    tableFrame(detail, s.outerLineStyle, W, H);
+    addFrameShape(rpt, s);
 
-    tableRuling(detail, inner, 115, 380, W + 85, 380, QStringLiteral("lneTop"));
+    addInnerLine(detail, inner, 115, 380, W + 85, 380, QStringLiteral("lneTop"));
     step(61);
     for (int k = 2; k <= 4; ++k)
-        tableRuling(detail, inner, 115, 280 * k + 100, W + 85, 280 * k + 100);
+        addInnerLine(detail, inner, 115, 280 * k + 100, W + 85, 280 * k + 100);
     step(62);
-    tableRuling(detail, inner, 2170, 110, 2170, 110 + H - 25, QStringLiteral("lneleft"));
-    tableRuling(detail, inner, 520, 1220, 520, 1220 + (H - 1120) - 10, QStringLiteral("lneinnerleft"));
+    addInnerLine(detail, inner, 2170, 110, 2170, 110 + H - 25, QStringLiteral("lneleft"));
+    addInnerLine(detail, inner, 520, 1220, 520, 1220 + (H - 1120) - 10, QStringLiteral("lneinnerleft"));
 
     // The class heads are placed from the rulings, found again by name.
     const CanvasLine &lneleft = *detail.line(QStringLiteral("lneleft"));
@@ -99,7 +99,7 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
     // ---- class columns ----
     for (int c = 0; c < N; ++c) {
         const double x = lneleft.X1 + double(c + 1) * C;
-        tableRuling(detail, inner, x, lneTop.Y1, x, lneleft.Y2);
+        addInnerLine(detail, inner, x, lneTop.Y1, x, lneleft.Y2);
         const double left = lneleft.X1 + double(c) * C;
         dataCell(left, lneTop.Y1, C, 280, f.classLabel(c));
         dataCell(left, lneTop.Y1 + 280, C, 280, f.headTeacher(c));
@@ -128,29 +128,29 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
     for (int k = 0; k < S; ++k) {
         const double top = blockTop(k);
         if (k + 1 < S)
-            tableRuling(detail, inner, 110, top + B, right, top + B);
+            addInnerLine(detail, inner, 110, top + B, right, top + B);
         tableCell(detail, 100, top, 420, B, CanvasAlign::Center, head, false, getVerticalText(s.subjects[k]));
-        tableRuling(detail, inner, 1510, top, 1510, top + 7 * L);
+        addInnerLine(detail, inner, 1510, top, 1510, top + 7 * L);
         for (int r = 1; r <= 7; ++r) {
             const double t = top + (r - 1) * L;
-            tableRuling(detail, inner, 520, t + L, right, t + L);
+            addInnerLine(detail, inner, 520, t + L, right, t + L);
             if (r != 2) {
-                tableRuling(detail, inner, 1510, t + L / 2.0, right, t + L / 2.0);
+                addInnerLine(detail, inner, 1510, t + L / 2.0, right, t + L / 2.0);
                 mark(1510, t, 660);
             }
             dataCell(520, t, 990, L, f.rowCaption(r));
             if (r != 2) // "合计" has no teacher
                 halves(totalLeft, t, C, N, k, r);
         }
-        tableRuling(detail, inner, 940, top + 7 * L, 940, top + (7 + G) * L);
+        addInnerLine(detail, inner, 940, top + 7 * L, 940, top + (7 + G) * L);
         tableCell(detail, 520, top + 7 * L, 420, G * L, CanvasAlign::Center, data, false,
                   getVerticalText(QStringLiteral("分数段")));
-        tableRuling(detail, inner, 1678, top + 7 * L, 1678, top + (7 + G) * L);
+        addInnerLine(detail, inner, 1678, top + 7 * L, 1678, top + (7 + G) * L);
         for (int g = 1; g <= G; ++g) {
             const double t = top + (6 + g) * L;
             if (g < G)
-                tableRuling(detail, inner, 940, t + L, right, t + L);
-            tableRuling(detail, inner, 1678, t + L / 2.0, right, t + L / 2.0);
+                addInnerLine(detail, inner, 940, t + L, right, t + L);
+            addInnerLine(detail, inner, 1678, t + L / 2.0, right, t + L / 2.0);
             mark(1678, t, 492);
             dataCell(940, t, 774, L, f.rowCaption(7 + g));
             halves(totalLeft, t, C, N, k, 7 + g);

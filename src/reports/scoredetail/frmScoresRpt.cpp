@@ -126,15 +126,20 @@ void frmScoresRpt::iniRptForm()
     columnLists->iniWaitSelCols();
 }
 
-void frmScoresRpt::iniRptTitle()
+QString frmScoresRpt::examTitle() const
 {
     QString cls = cmbcls->currentText();
     const int n = getClsFromLabel(cls);
     if (Optcls[0]->isChecked() && n > 0)
         cls = getChineseNum(n) + QStringLiteral("班");
+    return CmbYear->currentText() + cmbNj->currentText() + cls + CmbXueqi->currentText()
+           + cmbTesttype->currentText();
+}
+
+void frmScoresRpt::iniRptTitle()
+{
     static const char16_t *names[] = {u"成绩明细表", u"成绩排名表", u"成绩条"};
-    txtMaintitle->setText(CmbYear->currentText() + cmbNj->currentText() + cls + CmbXueqi->currentText()
-                          + cmbTesttype->currentText() + QString::fromUtf16(names[reportType()]));
+    txtMaintitle->setText(examTitle() + QString::fromUtf16(names[reportType()]));
 }
 
 void frmScoresRpt::cmbNj_Click()
