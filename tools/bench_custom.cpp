@@ -139,11 +139,11 @@ int main(int argc, char *argv[])
             QElapsedTimer t;
             t.start();
             o.file = o.make();
-            o.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            o.ms.push_back(msSince(t));
         }
     std::printf("%d classes, %lld items, 1 + 3 exams, %d runs:\n", plan.classesPerGrade, qlonglong(items.size()), runs);
     for (const Output &o : outputs)
         std::printf("  %-15s min %7.1f ms, median %7.1f ms (%lld bytes)\n", qPrintable(o.name),
-                    *std::min_element(o.ms.begin(), o.ms.end()), medianOf(o.ms), qlonglong(QFileInfo(o.file).size()));
+                    timingMinimum(o.ms), medianOf(o.ms), qlonglong(QFileInfo(o.file).size()));
     return 0;
 }
