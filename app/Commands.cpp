@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "custom/CustomCommands.h"
 #include "division/DivisionCommands.h"
 #include "entry/EntryCommands.h"
 #include "examrooms/ExamRoomCommands.h"
@@ -39,6 +40,7 @@ void registerAllCommands()
     registerQualityTrackingCommands();
     registerDivisionReportCommands();
     registerRankingCommands();
+    registerCustomCommands();
     registerOfficeCommands();
     registerTeacherEvalCommands();
     registerHeadTeacherEvalCommands();
