@@ -3,6 +3,7 @@
 #include "division/DivisionCommands.h"
 #include "entry/EntryCommands.h"
 #include "examrooms/ExamRoomCommands.h"
+#include "examrooms/ExamRoomListCommands.h"
 #include "reports/scoredetail/ScoreDetailCommands.h"
 #include "exchange/ExchangeCommands.h"
 #include "reports/scorebands/frmZongFenRpt.h"
@@ -26,6 +27,7 @@ void registerAllCommands()
     registerExchangeCommands();
     registerExportCommands();
     registerExamRoomCommands();
+    registerExamRoomListCommands();
     registerDivisionCommands();
     registerScoreDetailCommands();
     registerScoreBandCommands();

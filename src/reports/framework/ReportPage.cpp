@@ -1,6 +1,7 @@
 #include "ReportPage.h"
 
 #include "core/ScoreText.h"
+#include "core/TextRoutines.h"
 #include "platform/canvas/PaperTable.h"
 
 #include <cfenv>
@@ -64,4 +65,13 @@ int paperColumns(const QString &paperName)
     // The papers printed in landscape by code are the ones that hold two
     // columns; B5 turns for its own reasons and keeps one.
     return orientation == 2 ? 2 : 1;
+}
+
+void wholeNumberBoxText(QString &text)
+{
+    checkNumText(text, false);
+    bool numeric = false;
+    const double v = text.toDouble(&numeric);
+    if (numeric)
+        text = QString::number(std::floor(v), 'f', 0);
 }

@@ -37,3 +37,7 @@ qint32 rankLimitOf(const QString &text);
 // columns: 2 for the papers they turn to landscape to hold two (A3, 8开,
 // Tabloid, Ledger, Envelope C3), 1 for every other.
 int paperColumns(const QString &paperName);
+
+// A count box kept while the user types: checkNumText, then a number is
+// cut to its whole part ("1.9" becomes "1").
+void wholeNumberBoxText(QString &text);
