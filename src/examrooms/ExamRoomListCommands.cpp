@@ -3,6 +3,11 @@
 #include "frmKaoShiByClsRpt.h"
 #include "frmKaoShiByKSRpt.h"
 #include "frmKaoShiByKSRptEX.h"
+#include "frmKaoShiMenQian.h"
+#include "frmKaoShiPaiLieRpt.h"
+#include "frmKaoShiZhengRpt.h"
+#include "frmKaoShiZhuoMianTieTiao.h"
+#include "frmKaoShiZhuoMianTieTiaoEX.h"
 #include "frmTestScoreBlank.h"
 
 #include "shell/CommandRegistry.h"
@@ -42,4 +47,9 @@ void registerExamRoomListCommands()
     registerCommand(QStringLiteral("mnu_KaoShiAnPaiBiaoByKS"), openRoomDialog<frmKaoShiByKSRpt>);
     registerCommand(QStringLiteral("mnu_KaoShiAnPaiBiaoByKSex"), openRoomDialog<frmKaoShiByKSRptEX>);
     registerCommand(QStringLiteral("mnu_KaoShiBlankScore"), openRoomDialog<frmTestScoreBlank>);
+    registerCommand(QStringLiteral("mnu_KaoShiAnPaiByZuomian"), openRoomDialog<frmKaoShiPaiLieRpt>);
+    registerCommand(QStringLiteral("mnu_ZhuomianTietiao"), openRoomDialog<frmKaoShiZhuoMianTieTiao>);
+    registerCommand(QStringLiteral("mnu_ZhuomianTietiaoex"), openRoomDialog<frmKaoShiZhuoMianTieTiaoEX>);
+    registerCommand(QStringLiteral("mnu_PrintMenQian"), openRoomDialog<frmKaoShiMenQian>);
+    registerCommand(QStringLiteral("mnu_PrintKaoShiZheng"), openRoomDialog<frmKaoShiZhengRpt>);
 }

@@ -1,4 +1,4 @@
 #pragma once
 
-// The exam-room lists of the menu "考试管理(&A)".
+// The exam-room lists and printouts of the menu "考试管理(&A)".
 void registerExamRoomListCommands();

@@ -2,122 +2,23 @@
 
 #include "DeskSeats.h"
 #include "KaoShiPaiLie.h"
+#include "RoomCanvasParts.h"
 
 #include "core/ExamKey.h"
 #include "core/Selections.h"
-#include "db/Globals.h"
 #include "platform/canvas/ReportCanvas.h"
-#include "platform/db/Database.h"
 #include "reports/framework/ReportTitles.h"
 
 #include <algorithm>
 
 namespace {
 
-// The fields a caption may print or sort by, in the order the rows carry them.
-const QStringList &listFields()
-{
-    static const QStringList fields = {
-        QStringLiteral("KaoShiIndex"), QStringLiteral("KSNum"), QStringLiteral("stname"),
-        QStringLiteral("Grade"),       QStringLiteral("cls"),   QStringLiteral("num"),
-        QStringLiteral("stcode"),      QStringLiteral("zkh"),   QStringLiteral("KaoShiDiDian"),
-        QStringLiteral("总分")};
-    return fields;
-}
-
-// The field of a caption, only when it is one of the list's fields: a sort
-// key is never a text the caller made up.
-QString listField(const QString &caption)
-{
-    const QString field = getFieldOfCaption(caption);
-    for (const QString &f : listFields())
-        if (f.compare(field, Qt::CaseInsensitive) == 0)
-            return f;
-    return QString();
-}
-
-QString selectFields()
-{
-    QStringList cols;
-    for (const QString &f : listFields())
-        cols << QLatin1Char('[') + f + QLatin1Char(']');
-    return QStringLiteral("SELECT ") + cols.join(QLatin1Char(',')) + QStringLiteral(" FROM tKaoShiBianPai ");
-}
-
-// The rows of an exam; gradeField is Grade (the student's own grade) or
-// GradeID (the grade whose rooms were filled). Ties keep storage order.
-std::vector<QVariantList> examRows(const RptSettings &s, const QString &gradeField, const QString &filterField,
-                                   const QVariant &filterValue, const QString &order)
-{
-    QString sql = selectFields() + QStringLiteral("WHERE [Year]=? AND [XueQi]=? AND [TestT]=? AND [")
-                  + gradeField + QStringLiteral("]=?");
-    QVariantList params = {s.schoolYear, s.semester, s.examType, int(getGcode(s.gradeName))};
-    if (!filterField.isEmpty()) {
-        sql += QStringLiteral(" AND [") + filterField + QStringLiteral("]=?");
-        params << filterValue;
-    }
-    sql += QStringLiteral(" ORDER BY ") + order + QStringLiteral(" rowid");
-    return gDB.rows(sql, params);
-}
-
 QString sortOrder(const RoomListSettings &r)
 {
-    const QString field = listField(r.sortCaption);
+    const QString field = roomRowField(r.sortCaption);
     if (field.isEmpty())
         return QString();
     return QLatin1Char('[') + field + (r.ascending ? QStringLiteral("] ASC,") : QStringLiteral("] DESC,"));
-}
-
-// The page frame of the room lists: titles, date, footnote, tag and the
-// page counter from 0.8 of the width.
-void roomPageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag)
-{
-    layoutPageTitles(rpt, s, tag, 50, s.printWidth * 0.8);
-    showPageCountLine(rpt, s.printWidth * 0.8);
-}
-
-CanvasLabel &cell(CanvasSection &sec, double left, double top, double width, double height, const QString &text,
-                  const RptTextStyle &style)
-{
-    CanvasLabel &l = sec.addLabel();
-    l.Left = left;
-    l.Top = top;
-    l.Width = width;
-    l.Height = height;
-    l.Alignment = CanvasAlign::Center;
-    l.VerticalAlignment = CanvasVAlign::Middle;
-    l.WordWrap = false;
-    dressLabel(l, style);
-    l.Caption = text;
-    return l;
-}
-
-void rule(CanvasSection &sec, double x1, double y1, double x2, double y2, const RptLineStyle &style)
-{
-    CanvasLine &l = sec.addLine();
-    l.X1 = x1;
-    l.Y1 = y1;
-    l.X2 = x2;
-    l.Y2 = y2;
-    dressLine(l, style);
-}
-
-void frame(CanvasSection &sec, double left, double top, double width, double height, const RptLineStyle &style)
-{
-    CanvasShape &f = sec.addShape();
-    f.Left = left;
-    f.Top = top;
-    f.Width = width;
-    f.Height = height;
-    f.BackStyle = CanvasBackStyle::Transparent;
-    f.LineStyle = CanvasLineStyle(style.style);
-    f.LineWeight = style.width;
-    f.LineColor = style.color;
-}
-
-QString cellText(const QVariant &v)
-{
-    return v.isNull() ? QString() : v.toString();
 }
 
 // The bound list shared by the lists by class and by room ①.
@@ -125,9 +26,7 @@ void boundList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &
                std::vector<QVariantList> rows, const Progress &progress)
 {
     const double PW = s.printWidth;
-    roomPageFrame(rpt, s, tag);
-    progress.setValue(30);
-    progress.setValue(50);
+    roomPageFrame(rpt, s, tag, progress);
     const int columns = std::max(1, r.columns);
     rpt.Detail().ColumnCount = columns;
 
@@ -135,15 +34,15 @@ void boundList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &
     const double W = PW / columns;
     const double C = W / n;
     const double captionTop = s.headerHeight * TwipsPerCm;
-    rule(rpt.PageHeader(), 20, captionTop + 270, PW, captionTop + 270, s.outerLineStyle);
-    rule(rpt.PageFooter(), 20, 0, PW, 0, s.outerLineStyle);
+    roomRule(rpt.PageHeader(), 20, captionTop + 270, PW, captionTop + 270, s.outerLineStyle);
+    roomRule(rpt.PageFooter(), 20, 0, PW, 0, s.outerLineStyle);
     progress.setValue(80);
     for (int j = 0; j < columns; ++j)
         for (int i = 0; i < r.fields.size(); ++i)
-            cell(rpt.PageHeader(), j * W + i * C + 50, captionTop, C, 280, r.fields[i], s.headerStyle);
+            roomCell(rpt.PageHeader(), j * W + i * C + 50, captionTop, C, 280, r.fields[i], s.headerStyle);
     progress.setValue(100);
 
-    rpt.setRows(listFields(), std::move(rows));
+    rpt.setRows(roomRowFields(), std::move(rows));
     for (int i = 0; i < r.fields.size(); ++i) {
         CanvasField &f = rpt.Detail().addField();
         f.Left = i * C;
@@ -155,9 +54,9 @@ void boundList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &
         f.WordWrap = false;
         dressLabel(f, s.dataStyle);
         f.BackStyle = CanvasBackStyle::Transparent;
-        f.DataField = listField(r.fields[i]);
+        f.DataField = roomRowField(r.fields[i]);
     }
-    rule(rpt.Detail(), 100, 300, W - 80, 300, s.innerLineStyle);
+    roomRule(rpt.Detail(), 100, 300, W - 80, 300, s.innerLineStyle);
     progress.setValue(0);
 }
 
@@ -167,15 +66,13 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
 {
     const double PW = s.printWidth;
     const double PH = s.printHeight;
-    roomPageFrame(rpt, s, roomListTag(14, 2));
-    progress.setValue(30);
-    progress.setValue(50);
+    roomPageFrame(rpt, s, roomListTag(14, 2), progress);
     if (!halves)
         rpt.Detail().ColumnCount = std::max(1, r.columns);
 
     const std::vector<QVariantList> rows =
-        r.room < 1 ? examRows(s, QStringLiteral("GradeID"), {}, {}, QStringLiteral("[KaoShiIndex],[KSNum],"))
-                   : examRows(s, QStringLiteral("GradeID"), QStringLiteral("KaoShiIndex"), r.room, sortOrder(r));
+        r.room < 1 ? roomRows(s, QStringLiteral("GradeID"), {}, {}, QStringLiteral("[KaoShiIndex],[KSNum],"))
+                   : roomRows(s, QStringLiteral("GradeID"), QStringLiteral("KaoShiIndex"), r.room, sortOrder(r));
     QString layout = getKaoShiPaiLie(qint16(std::clamp<qint32>(r.room, -32768, 32767)), s.schoolYear, s.semester,
                                      s.examType, s.gradeName);
     QVector<qint16> desks;
@@ -199,24 +96,24 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
     };
     std::vector<Block> blocks;
     if (halves) {
-        frame(d, 100, 100, HW - 50, LH, s.outerLineStyle);
-        frame(d, HW + 150, 100, HW - 50, LH, s.outerLineStyle);
+        roomFrame(d, 100, 100, HW - 50, LH, s.outerLineStyle);
+        roomFrame(d, HW + 150, 100, HW - 50, LH, s.outerLineStyle);
         blocks = {{100, 100, 115, HW + 30}, {HW + 100, HW + 130, HW + 170, 2 * HW + 85}};
     } else {
-        frame(d, 100, 100, LW, LH, s.outerLineStyle);
+        roomFrame(d, 100, 100, LW, LH, s.outerLineStyle);
         blocks = {{100, 100, 115, LW + 85}};
     }
     for (const Block &b : blocks) {
-        rule(d, b.ruleFrom, 100 + rh, b.ruleTo, 100 + rh, s.innerLineStyle);
+        roomRule(d, b.ruleFrom, 100 + rh, b.ruleTo, 100 + rh, s.innerLineStyle);
         for (int i = 0; i < r.fields.size(); ++i) {
             if (i >= 1)
-                rule(d, b.cells + i * fw, 115, b.cells + i * fw, LH + 85, s.innerLineStyle);
-            cell(d, b.captions + i * fw, 100, fw, rh, r.fields[i], s.headerStyle);
+                roomRule(d, b.cells + i * fw, 115, b.cells + i * fw, LH + 85, s.innerLineStyle);
+            roomCell(d, b.captions + i * fw, 100, fw, rh, r.fields[i], s.headerStyle);
         }
     }
     QVector<int> columnOf;
     for (const QString &caption : r.fields)
-        columnOf << int(listFields().indexOf(listField(caption)));
+        columnOf << int(roomRowFields().indexOf(roomRowField(caption)));
     for (int k = 0; k < n; ++k) {
         const bool right = halves && k >= listRows;
         const Block &b = blocks[right ? 1 : 0];
@@ -224,17 +121,17 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
         const double top = 100 + (row + 1) * rh;
         for (int i = 0; i < r.fields.size(); ++i) {
             const int at = columnOf[i];
-            cell(d, b.cells + i * fw, top, halves ? fw - 10 : fw, rh, at < 0 ? QString() : cellText(rows[k][at]),
+            roomCell(d, b.cells + i * fw, top, halves ? fw - 10 : fw, rh, at < 0 ? QString() : roomCellText(rows[k][at]),
                  s.dataStyle);
         }
-        rule(d, b.ruleFrom, top, b.ruleTo, top, s.innerLineStyle);
+        roomRule(d, b.ruleFrom, top, b.ruleTo, top, s.innerLineStyle);
     }
 
     // The plan: the outline, the divider, the teacher's desk and the seats.
-    frame(d, PW * 0.2 + 100, LH + 240, PW * 0.6, PH - LH - 280, s.outerLineStyle);
-    rule(d, PW * 0.3 + 100, LH + 800, PW * 0.7 + 100, LH + 800, s.innerLineStyle);
-    frame(d, PW * 0.4 + 100, LH + 380, PW * 0.2, 280, s.innerLineStyle);
-    cell(d, PW * 0.4 + 100, LH + 380, PW * 0.2, 280, QStringLiteral("讲台"), s.dataStyle);
+    roomFrame(d, PW * 0.2 + 100, LH + 240, PW * 0.6, PH - LH - 280, s.outerLineStyle);
+    roomRule(d, PW * 0.3 + 100, LH + 800, PW * 0.7 + 100, LH + 800, s.innerLineStyle);
+    roomFrame(d, PW * 0.4 + 100, LH + 380, PW * 0.2, 280, s.innerLineStyle);
+    roomCell(d, PW * 0.4 + 100, LH + 380, PW * 0.2, 280, QStringLiteral("讲台"), s.dataStyle);
     if (R > 0 && !desks.isEmpty()) {
         const double DW = PW * 0.4 / desks.size();
         const double DH = (PH - LH - 840) / R;
@@ -242,7 +139,7 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
         for (int c = 0; c < seats.size(); ++c)
             for (int row = 0; row < R; ++row) {
                 const int seat = seats[c][row];
-                cell(d, PW * 0.3 + 100 + c * DW, LH + 800 + row * DH, DW, DH,
+                roomCell(d, PW * 0.3 + 100 + c * DW, LH + 800 + row * DH, DW, DH,
                      seat > 0 ? QString::number(seat) : QString(), s.dataStyle);
             }
     }
@@ -277,16 +174,16 @@ void rptKaoShiByCls(ReportCanvas &rpt, const RptSettings &s, const RoomListSetti
 {
     const qint16 cls = getClsFromLabel(r.classLabel);
     std::vector<QVariantList> rows =
-        cls < 1 ? examRows(s, QStringLiteral("Grade"), {}, {}, QStringLiteral("[cls],[num],"))
-                : examRows(s, QStringLiteral("Grade"), QStringLiteral("cls"), int(cls), sortOrder(r));
+        cls < 1 ? roomRows(s, QStringLiteral("Grade"), {}, {}, QStringLiteral("[cls],[num],"))
+                : roomRows(s, QStringLiteral("Grade"), QStringLiteral("cls"), int(cls), sortOrder(r));
     boundList(rpt, s, r, roomListTag(13, 1), std::move(rows), progress);
 }
 
 void rptKaoShiByKS(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, const Progress &progress)
 {
     std::vector<QVariantList> rows =
-        r.room < 1 ? examRows(s, QStringLiteral("GradeID"), {}, {}, QStringLiteral("[KaoShiIndex],[KSNum],"))
-                   : examRows(s, QStringLiteral("GradeID"), QStringLiteral("KaoShiIndex"), r.room, sortOrder(r));
+        r.room < 1 ? roomRows(s, QStringLiteral("GradeID"), {}, {}, QStringLiteral("[KaoShiIndex],[KSNum],"))
+                   : roomRows(s, QStringLiteral("GradeID"), QStringLiteral("KaoShiIndex"), r.room, sortOrder(r));
     boundList(rpt, s, r, roomListTag(14, 1), std::move(rows), progress);
 }
 
@@ -304,16 +201,14 @@ void rptKaoShiByKSExCols(ReportCanvas &rpt, const RptSettings &s, const RoomList
 void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, const Progress &progress)
 {
     const double PW = s.printWidth;
-    roomPageFrame(rpt, s, roomListTag(15, 1));
-    progress.setValue(30);
-    progress.setValue(50);
+    roomPageFrame(rpt, s, roomListTag(15, 1), progress);
 
     const int blocks = std::clamp(r.columns, 1, 2);
     const int n = std::max<int>(1, r.fields.size());
     const double u = blocks == 2 ? PW * 0.5 : PW;
     const double C = PW / blocks / n;
     const std::vector<QVariantList> rows =
-        examRows(s, QStringLiteral("GradeID"), QStringLiteral("KaoShiIndex"), r.room, QStringLiteral("[KSNum] ASC,"));
+        roomRows(s, QStringLiteral("GradeID"), QStringLiteral("KaoShiIndex"), r.room, QStringLiteral("[KSNum] ASC,"));
     const int N = int(rows.size());
     const int R = blocks == 2 ? (N + 1) / 2 : N;
     const double rh = blankSheetRowHeight(R, s.printHeight);
@@ -321,16 +216,16 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
     CanvasSection &d = rpt.Detail();
 
     for (int k = 0; k < blocks; ++k) {
-        frame(d, k == 0 ? 100 : u + 150, 100, u - 50, TH, s.outerLineStyle);
+        roomFrame(d, k == 0 ? 100 : u + 150, 100, u - 50, TH, s.outerLineStyle);
         const double shift = k == 0 ? 0 : u;
         for (int i = 0; i < r.fields.size(); ++i) {
             if (i >= 1)
-                rule(d, i * C + 100 + shift, 115, i * C + 100 + shift, TH + 85, s.innerLineStyle);
-            cell(d, i * C + 100 + shift + (k == 0 ? 0 : 30), 100, C, rh, r.fields[i], s.headerStyle);
+                roomRule(d, i * C + 100 + shift, 115, i * C + 100 + shift, TH + 85, s.innerLineStyle);
+            roomCell(d, i * C + 100 + shift + (k == 0 ? 0 : 30), 100, C, rh, r.fields[i], s.headerStyle);
         }
     }
-    const int zkh = int(listFields().indexOf(QStringLiteral("zkh")));
-    const int name = int(listFields().indexOf(QStringLiteral("stname")));
+    const int zkh = int(roomRowFields().indexOf(QStringLiteral("zkh")));
+    const int name = int(roomRowFields().indexOf(QStringLiteral("stname")));
     for (int k = 0; k < N; ++k) {
         const bool right = blocks == 2 && k >= R;
         const int g = right ? k - R : k;
@@ -340,12 +235,12 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
             const QString field = getFieldOfCaption(r.fields[i]);
             const int at = field == QStringLiteral("zkh") ? zkh : field == QStringLiteral("stname") ? name : -1;
             if (at >= 0)
-                cell(d, i * C + 100 + shift, top, C - 10, rh, cellText(rows[k][at]), s.dataStyle);
+                roomCell(d, i * C + 100 + shift, top, C - 10, rh, roomCellText(rows[k][at]), s.dataStyle);
         }
         if (right)
-            rule(d, u + 170, top, 2 * u + 85, top, s.innerLineStyle);
+            roomRule(d, u + 170, top, 2 * u + 85, top, s.innerLineStyle);
         else
-            rule(d, 115, top, u + 30, top, s.innerLineStyle);
+            roomRule(d, 115, top, u + 30, top, s.innerLineStyle);
     }
     progress.setValue(0);
 }

@@ -17,7 +17,9 @@ struct RoomListSettings {
     QString sortCaption;      // a caption of the sort list
     bool ascending = true;
     QStringList fields;       // the captions printed, in column order
-    bool sOrder = false;      // style ②: seats in S order
+    bool sOrder = false;      // seats in S order (style ②, the seating chart)
+    bool useZkh = false;      // the printouts: admission numbers instead of seats
+    bool chineseName = true;  // the door sign: the room in Chinese numerals
 };
 
 // The report tags of the exam-room lists.

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -100,9 +101,15 @@ KaoShiRptDialog::KaoShiRptDialog(const Exam &mainExam, const KaoShiDialogParts &
         row->addWidget(checkPaiXu);
         v->insertLayout(3, row);
     }
-    if (parts.sOrderBox) {
-        CheckKSNumS = new QCheckBox(QStringLiteral("座位为S走向排列"), left);
-        v->insertWidget(4, CheckKSNumS);
+    if (!parts.sOrderCaption.isEmpty()) {
+        CheckKSNumS = checkS = new QCheckBox(parts.sOrderCaption, left);
+        v->insertWidget(parts.classes ? 1 : v->indexOf(lstKaoShi) + 1, CheckKSNumS);
+    }
+    if (parts.zkhBox) {
+        CheckZKH = new QCheckBox(QStringLiteral("使用准考号"), left);
+        CheckZKH->setToolTip(QStringLiteral("打印准考号还是用座位号,打勾将使用准考号"));
+        // Above the class list, below the room list.
+        v->insertWidget(parts.classes ? 1 : v->indexOf(lstKaoShi) + 1, CheckZKH);
     }
     if (parts.frameWidth) {
         auto *grid = qobject_cast<QGridLayout *>(checkWaiLne->parentWidget()->layout());
@@ -123,6 +130,10 @@ KaoShiRptDialog::KaoShiRptDialog(const Exam &mainExam, const KaoShiDialogParts &
     connect(txtCols, &QLineEdit::textChanged, this, [this] { txtCols_Change(); });
     for (QLineEdit *box : {txtColJianGe, txtRowJiange, Text1})
         box->setEnabled(false);
+    if (parts.fixedColumns) {
+        txtCols->setEnabled(false);
+        txtCols->setReadOnly(true);
+    }
 
     CanvasFont header;
     header.Size = 10.5;
@@ -309,5 +320,7 @@ RoomListSettings KaoShiRptDialog::roomSettings() const
     if (lstFlds)
         r.fields = lstFlds->ticked();
     r.sOrder = CheckKSNumS && CheckKSNumS->isChecked();
+    r.useZkh = CheckZKH && CheckZKH->isChecked();
+    r.chineseName = Optcls[0]->isChecked();
     return r;
 }

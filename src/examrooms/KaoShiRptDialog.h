@@ -20,7 +20,9 @@ struct KaoShiDialogParts {
     QStringList sortItems;       // the sort list; empty: none
     QString sortCurrent;
     bool frameWidth = false;     // "外框加粗几磅" beside "外框加粗"
-    bool sOrderBox = false;      // "座位为S走向排列"
+    QString sOrderCaption;       // the box asking for seats in S order, when given
+    bool zkhBox = false;         // "使用准考号"
+    bool fixedColumns = false;   // "每页栏数" and its neighbours not for the user
 };
 
 // The dialog every exam-room list and printout is chosen in, on the report
@@ -62,7 +64,9 @@ public:
     QComboBox *cmbPaiXu = nullptr;
     QCheckBox *checkPaiXu = nullptr;
     QLineEdit *txtBang = nullptr;
-    QCheckBox *CheckKSNumS = nullptr;
+    QCheckBox *CheckKSNumS = nullptr; // seats in S order: "座位为S走向排列"
+    QCheckBox *checkS = nullptr;      // the same box on the printouts: "座位排列按S走向"
+    QCheckBox *CheckZKH = nullptr;
     QLineEdit *txtTips; // the strip that repeats the main title
 
 protected:

@@ -19,7 +19,7 @@ KaoShiDialogParts styleTwoParts()
     p.sortItems = roomListSortKeys();
     p.sortCurrent = QStringLiteral("座位");
     p.frameWidth = true;
-    p.sOrderBox = true;
+    p.sOrderCaption = QStringLiteral("座位为S走向排列");
     return p;
 }
 
