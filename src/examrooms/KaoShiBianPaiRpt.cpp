@@ -26,7 +26,7 @@ void boundList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &
                std::vector<QVariantList> rows, const Progress &progress)
 {
     const double PW = s.printWidth;
-    roomPageFrame(rpt, s, tag, progress);
+    addPageFrame(rpt, s, tag, progress);
     const int columns = std::max(1, r.columns);
     rpt.Detail().ColumnCount = columns;
 
@@ -66,7 +66,7 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
 {
     const double PW = s.printWidth;
     const double PH = s.printHeight;
-    roomPageFrame(rpt, s, roomListTag(14, 2), progress);
+    addPageFrame(rpt, s, roomListTag(14, 2), progress);
     if (!halves)
         rpt.Detail().ColumnCount = std::max(1, r.columns);
 
@@ -201,7 +201,7 @@ void rptKaoShiByKSExCols(ReportCanvas &rpt, const RptSettings &s, const RoomList
 void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, const Progress &progress)
 {
     const double PW = s.printWidth;
-    roomPageFrame(rpt, s, roomListTag(15, 1), progress);
+    addPageFrame(rpt, s, roomListTag(15, 1), progress);
 
     const int blocks = std::clamp(r.columns, 1, 2);
     const int n = std::max<int>(1, r.fields.size());

@@ -111,18 +111,8 @@ KaoShiRptDialog::KaoShiRptDialog(const Exam &mainExam, const KaoShiDialogParts &
         // Above the class list, below the room list.
         v->insertWidget(parts.classes ? 1 : v->indexOf(lstKaoShi) + 1, CheckZKH);
     }
-    if (parts.frameWidth) {
-        auto *grid = qobject_cast<QGridLayout *>(checkWaiLne->parentWidget()->layout());
-        txtBang = new QLineEdit(QStringLiteral("2"), checkWaiLne->parentWidget());
-        txtBang->setToolTip(QStringLiteral("外框加粗几磅"));
-        txtBang->setMaximumWidth(50);
-        auto *row = new QHBoxLayout;
-        row->addWidget(txtBang);
-        row->addWidget(new QLabel(QStringLiteral("磅"), checkWaiLne->parentWidget()));
-        row->addStretch(1);
-        grid->addLayout(row, grid->rowCount(), 0);
-        connect(txtBang, &QLineEdit::textChanged, this, [this] { txtBang_Change(); });
-    }
+    if (parts.frameWidth)
+        addFrameWidthBox(QStringLiteral("2"));
 
     mainTab->setTabText(0, QStringLiteral("页面设置"));
     mainTab->setTabText(1, parts.classes ? QStringLiteral("班级名称") : QStringLiteral("考室名称"));
@@ -252,32 +242,9 @@ void KaoShiRptDialog::Optcls_Click(int index)
 
 void KaoShiRptDialog::txtCols_Change()
 {
-    QString text = txtCols->text();
-    wholeNumberBoxText(text);
+    const QString text = wholeNumberText(txtCols->text());
     if (text != txtCols->text())
         txtCols->setText(text);
-}
-
-void KaoShiRptDialog::txtBang_Change()
-{
-    QString text = txtBang->text();
-    checkNumText(text, false);
-    if (text != txtBang->text())
-        txtBang->setText(text);
-    checkWaiLne_Click();
-}
-
-void KaoShiRptDialog::checkWaiLne_Click()
-{
-    if (!txtBang) {
-        ReportDialogFrame::checkWaiLne_Click();
-        return;
-    }
-    const double width = checkWaiLne->isChecked() ? frameWidthOf(txtBang->text()) : 1;
-    for (LineSample *l : LneWai) {
-        l->BorderWidth = width;
-        l->update();
-    }
 }
 
 bool KaoShiRptDialog::checkRptSelection()

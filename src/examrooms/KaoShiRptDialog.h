@@ -43,7 +43,6 @@ public:
     void cmbNj_Click() override;
     void lstCls_Click() override;
     void Optcls_Click(int index) override;
-    void checkWaiLne_Click() override;
     bool checkRptSelection() override;
 
     void iniFldList();
@@ -52,7 +51,6 @@ public:
     void iniChoiceList();
     void lstKaoShi_Click();
     void txtCols_Change();
-    void txtBang_Change();
 
     // The room or class chosen; empty when none.
     QString chosenItem() const;
@@ -63,7 +61,6 @@ public:
     TickList *lstFlds = nullptr;
     QComboBox *cmbPaiXu = nullptr;
     QCheckBox *checkPaiXu = nullptr;
-    QLineEdit *txtBang = nullptr;
     QCheckBox *CheckKSNumS = nullptr; // seats in S order: "座位为S走向排列"
     QCheckBox *checkS = nullptr;      // the same box on the printouts: "座位排列按S走向"
     QCheckBox *CheckZKH = nullptr;

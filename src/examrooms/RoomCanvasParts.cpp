@@ -4,7 +4,6 @@
 #include "db/Globals.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
-#include "platform/ui/Progress.h"
 #include "reports/framework/ReportTitles.h"
 
 const QStringList &roomRowFields()
@@ -42,21 +41,6 @@ std::vector<QVariantList> roomRows(const RptSettings &s, const QString &gradeFie
     }
     sql += QStringLiteral(" ORDER BY ") + order + QStringLiteral(" rowid");
     return gDB.rows(sql, params);
-}
-
-void roomPageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag, const Progress &progress,
-                   bool furniture)
-{
-    layoutPageTitles(rpt, s, tag, 50, s.printWidth * 0.8);
-    showPageCountLine(rpt, s.printWidth * 0.8);
-    if (!furniture) {
-        for (const char16_t *name : {u"footernote", u"fldDate", u"lblAllPages", u"txtPageCount", u"lblPageCount",
-                                     u"txtPageNumer", u"lblPage"})
-            if (CanvasControl *c = rpt.control(QString::fromUtf16(name)))
-                c->Visible = false;
-    }
-    progress.setValue(30);
-    progress.setValue(50);
 }
 
 CanvasLabel &roomCell(CanvasSection &sec, double left, double top, double width, double height, const QString &text,

@@ -6,7 +6,6 @@
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 
-#include <algorithm>
 #include <cmath>
 
 QString allRoomsItem()
@@ -61,10 +60,4 @@ ColumnsCheck checkColumnsText(const QString &text, int zeroAs, int atMost, bool 
         return {text, QStringLiteral("每页栏数不能超过%1!").arg(atMost)};
     }
     return {text, {}};
-}
-
-double frameWidthOf(const QString &text)
-{
-    const double v = scoreValue(text);
-    return v > 0 ? std::max(1.0, std::nearbyint(v)) : 2;
 }

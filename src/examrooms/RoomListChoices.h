@@ -31,7 +31,3 @@ struct ColumnsCheck {
 // largest count the output takes (a larger one is lowered to it when
 // capped, refused otherwise).
 ColumnsCheck checkColumnsText(const QString &text, int zeroAs, int atMost, bool capped);
-
-// The width of the outer lines with "外框加粗" ticked: the typed width
-// rounded halves to even when above 0, else 2.
-double frameWidthOf(const QString &text);

@@ -77,7 +77,7 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
         chart.heading = roomHeading(r.room, roomCellText(rows.front()[at(QStringLiteral("KaoShiDiDian"))]));
         s.subTitleStyle.text = chart.heading;
     }
-    roomPageFrame(rpt, s, QStringLiteral("(表十六.样式①)"), progress);
+    addPageFrame(rpt, s, QStringLiteral("(表十六.样式①)"), progress);
 
     QString layout = getKaoShiPaiLie(qint16(std::clamp<qint32>(r.room, -32768, 32767)), s.schoolYear, s.semester,
                                      s.examType, s.gradeName);
@@ -130,7 +130,7 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
 
 void rptKaoShiZheng(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, const Progress &progress)
 {
-    roomPageFrame(rpt, s, QStringLiteral("(表十七.样式①)"), progress);
+    addPageFrame(rpt, s, QStringLiteral("(表十七.样式①)"), progress);
     rpt.Detail().ColumnCount = itemsAcross(s.printWidth, 5880);
     const qint16 cls = getClsFromLabel(r.classLabel);
     rpt.setRows(roomRowFields(),
@@ -160,7 +160,7 @@ void rptKaoShiZheng(ReportCanvas &rpt, const RptSettings &s, const RoomListSetti
 
 void rptZhuoMianTieTiao(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, const Progress &progress)
 {
-    roomPageFrame(rpt, s, QStringLiteral("(表十五.样式①)"), progress);
+    addPageFrame(rpt, s, QStringLiteral("(表十五.样式①)"), progress);
     rpt.Detail().ColumnCount = itemsAcross(s.printWidth, 3920);
     rpt.setRows(roomRowFields(), roomSeats(s, r.room));
     CanvasSection &d = rpt.Detail();
@@ -180,7 +180,7 @@ void rptZhuoMianTieTiao(ReportCanvas &rpt, const RptSettings &s, const RoomListS
 void rptZhuoMianTieTiaoEx(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r,
                           const Progress &progress)
 {
-    roomPageFrame(rpt, s, QStringLiteral("(表十五.样式②)"), progress);
+    addPageFrame(rpt, s, QStringLiteral("(表十五.样式②)"), progress);
     rpt.Detail().ColumnCount = itemsAcross(s.printWidth, 2520);
     rpt.setRows(roomRowFields(), roomSeats(s, r.room));
     CanvasSection &d = rpt.Detail();
@@ -199,7 +199,7 @@ QString doorSignText(qint32 room, bool chineseName)
 
 void rptKaoShiMenQian(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, const Progress &progress)
 {
-    roomPageFrame(rpt, s, QString(), progress, false);
+    addPageFrame(rpt, s, QString(), progress, false);
     CanvasLabel &sign = rpt.Detail().addLabel();
     sign.Left = 100;
     sign.Top = 100;

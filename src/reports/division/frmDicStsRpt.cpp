@@ -135,8 +135,7 @@ void frmDicStsRpt::CmdDown_Click()
 
 void frmDicStsRpt::txtCols_Change()
 {
-    QString text = txtCols->text();
-    wholeNumberBoxText(text);
+    const QString text = wholeNumberText(txtCols->text());
     if (text != txtCols->text())
         txtCols->setText(text);
 }

@@ -62,6 +62,7 @@ struct FrameStart {
     bool titleBeforeSaved = true;   // the title in front of "成功保存在" and "保存在"
     bool columnsFollowPaper = false; // "每页栏数" from the paper's column count
     bool rankStyleShown = false;     // "名次不连续" visible from the start
+    bool storeSubjectOrder = true;   // "↑" and "↓" store the grade's subject order
     // The class top-X button's refusal without a grade.
     QString topXNoGradeText = QStringLiteral("请您选定年级!");
 };
@@ -118,6 +119,10 @@ public:
     virtual void checkWaiLne_Click();
     void cmdInnerLine_Click();
     void cmdWaiKuang_Click();
+    // The box "磅" beside "外框加粗" that dialogs with a thick outer frame
+    // add: start text, then the outer sample lines follow outerFrameWidth.
+    void addFrameWidthBox(const QString &startText);
+    void txtBang_Change();
 
     // Classes and subjects.
     virtual void showClsTitle();
@@ -199,6 +204,7 @@ public:
     QPushButton *cmdInnerLine, *cmdWaiKuang, *cmdBiaoTou, *cmdData;
     std::array<LineSample *, 6> lneNei;
     std::array<LineSample *, 4> LneWai;
+    QLineEdit *txtBang = nullptr; // only where addFrameWidthBox added it
     QLineEdit *txtbiaotou, *txtData;
     QLineEdit *txtCols, *txtColJianGe, *txtRowJiange, *Text1;
     // The four boxes of "分栏与行距" by role, whatever a dialog names them.
