@@ -54,6 +54,14 @@ TEST_F(RoomLists, BoundListsChooseRowsByTheirGradeAndOrder)
     rptKaoShiByCls(canvas, settings(), r, {});
     EXPECT_EQ(boundColumn(u("KaoShiIndex")), list({"-", "1", "3"})); // no room first
 
+    fresh();
+    RoomListSettings seats = fields({u("座位")});
+    seats.room = 1;
+    seats.sortCaption = u("座位");
+    seats.ascending = false;
+    rptKaoShiByKS(canvas, settings(), seats, {});
+    EXPECT_EQ(boundColumn(u("KSNum")), list({"2", "1"})); // grade 2's own room 1 is not listed
+
     // A caption that is no field of the list sorts nothing: storage order.
     fresh();
     r.sortCaption = u("[num]; DROP TABLE tXNCN");

@@ -110,6 +110,11 @@ TEST_F(PrintoutDialogs, StartValues)
         EXPECT_EQ(d.txtbiaotou->text(), u("字体(宋体),字号(10号),字型(正常)"));
     }
     EXPECT_EQ(chart->CmdSaveAS->toolTip(), u("转化为网页报表"));
+    FontChoice italic;
+    italic.italic = true;
+    ui.fonts = {italic};
+    chart->cmdBiaoTou_Click();
+    EXPECT_EQ(chart->txtbiaotou->text(), u("字体(宋体),字号(9号),字型( 斜体)"));
     EXPECT_EQ(chart->checkS->text(), u("座位排列按S走向"));
     EXPECT_EQ(labels->checkS, nullptr);
     EXPECT_EQ(door->textStyle(door->txtbiaotou).font, (CanvasFont{u("楷体_GB2312"), 72, true}));
@@ -147,6 +152,21 @@ TEST_F(PrintoutDialogs, Titles)
     cards->lstClsSingle->clearSelection();
     cards->CmdPreview_Click();
     EXPECT_EQ(ui.last(), u("请您至少指定一个班级来报表.谢谢!"));
+}
+
+TEST_F(PrintoutDialogs, AListThatCannotBeFilledSaysWhyAndStaysEmpty)
+{
+    auto labels = open<frmKaoShiZhuoMianTieTiao>();
+    ASSERT_EQ(labels->lstKaoShi->count(), 1);
+    gDB.exec(u("ALTER TABLE tKaoShiBianPai RENAME TO elsewhere"));
+    ui.messages.clear();
+    pick(labels->cmbTesttype, testt);
+    EXPECT_EQ(labels->lstKaoShi->count(), 0);
+    EXPECT_TRUE(ui.last().contains(u("tKaoShiBianPai"))) << ui.last().toStdString();
+    EXPECT_EQ(labels->txtMaintitle->text(), year + xueqi + testt + grade + u("编排表"));
+    gDB.exec(u("ALTER TABLE elsewhere RENAME TO tKaoShiBianPai"));
+    pick(labels->cmbTesttype, testt);
+    EXPECT_EQ(labels->lstKaoShi->count(), 1);
 }
 
 TEST_F(PrintoutDialogs, PageSetUp)
