@@ -3,7 +3,15 @@
 #include "SchoolGenerator.h"
 
 #include "db/CreateDB.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/ReportPage.h"
+#include "reports/framework/ReportRun.h"
 #include "reports/framework/RptSettings.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 // The report settings of the benchmark grade's first exam: every class
 // ticked, class 0 left out, every subject.
@@ -19,4 +27,50 @@ inline RptSettings benchmarkReportSettings(const SchoolPlan &plan)
     s.unselClasses = {0};
     s.subjects = plan.subjects;
     return s;
+}
+
+// The middle of the times of several runs.
+inline double benchMedian(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// "--runs N" and "--out DIR" of the report benchmarks.
+struct BenchOptions {
+    int runs = 5;
+    QString out; // where the files stay; a temporary folder when empty
+};
+inline BenchOptions benchOptions(const QStringList &args)
+{
+    BenchOptions o;
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--runs"))
+            o.runs = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--out"))
+            o.out = args[i + 1];
+    }
+    return o;
+}
+
+// A report from its settings to a PDF file as a dialog makes it: the page of
+// the kind with the printable area, the layout, the pages written, the
+// canvas released. Returns the number of pages.
+using BenchLayout = std::function<void(ReportCanvas &, const RptSettings &, const Progress &)>;
+inline int reportToPdf(int kind, const RptSettings &settings, const BenchLayout &layout, const QString &file)
+{
+    ReportCanvas &r = rpt();
+    RptSettings run = settings;
+    run.page.kind = kind;
+    const PrintArea a =
+        computePrintArea(run.page, run.headerHeight, run.footerHeight, r.PageHeader().Height + r.PageFooter().Height, 200);
+    run.printWidth = a.printWidth;
+    run.printHeight = a.printHeight;
+    ReportJob job;
+    job.layout = layout;
+    layoutReport(r, job, run, {});
+    exportReport(r, CanvasFormat::Pdf, file);
+    const int pages = r.pageCount();
+    releaseRpt();
+    return pages;
 }

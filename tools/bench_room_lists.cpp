@@ -13,45 +13,23 @@
 #include "examrooms/KaoShiBianPai.h"
 #include "examrooms/KaoShiBianPaiRpt.h"
 #include "examrooms/RoomPrintouts.h"
-#include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
-#include "reports/framework/ReportPage.h"
-#include "reports/framework/ReportRun.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
-
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    int runs = 5;
-    QString out;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--out"))
-            out = args[i + 1];
-    }
-
+    const BenchOptions options = benchOptions(app.arguments());
+    const int runs = options.runs;
     QTemporaryDir temp;
-    const QDir dir(out.isEmpty() ? temp.path() : out);
+    const QDir dir(options.out.isEmpty() ? temp.path() : options.out);
     const SchoolPlan plan = benchmarkGrade();
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     generateSchool(path, plan);
@@ -73,24 +51,6 @@ int main(int argc, char *argv[])
     bianPaiByNum(exam, false, true, {});
     const qint64 seated = gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tKaoShiBianPai")).toLongLong();
 
-    using Layout = std::function<void(ReportCanvas &, const RptSettings &, const Progress &)>;
-    auto toPdf = [&](int kind, const Layout &layout, const QString &file) {
-        ReportCanvas &r = rpt();
-        RptSettings run = s;
-        run.page.kind = kind;
-        const PrintArea a = computePrintArea(run.page, run.headerHeight, run.footerHeight,
-                                             r.PageHeader().Height + r.PageFooter().Height, 200);
-        run.printWidth = a.printWidth;
-        run.printHeight = a.printHeight;
-        ReportJob job;
-        job.layout = layout;
-        layoutReport(r, job, run, {});
-        exportReport(r, CanvasFormat::Pdf, file);
-        const int pages = r.pageCount();
-        releaseRpt();
-        return pages;
-    };
-
     RoomListSettings byClass;
     byClass.classLabel = QStringLiteral("所有班级");
     byClass.fields = {QStringLiteral("班级"), QStringLiteral("编号"), QStringLiteral("学籍号"),
@@ -107,14 +67,14 @@ int main(int argc, char *argv[])
     std::vector<Output> outputs = {
         {QStringLiteral("list by class, 所有班级"),
          [&](const QString &f) {
-             return toPdf(13, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) {
+             return reportToPdf(13, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) {
                  rptKaoShiByCls(c, st, byClass, p);
              }, f);
          },
          dir.filePath(QStringLiteral("byclass.pdf")), {}},
         {QStringLiteral("admission cards, 所有班级"),
          [&](const QString &f) {
-             return toPdf(17, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) {
+             return reportToPdf(17, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) {
                  rptKaoShiZheng(c, st, byClass, p);
              }, f);
          },
@@ -130,7 +90,7 @@ int main(int argc, char *argv[])
     std::printf("%lld students seated in %d rooms, %d runs:\n", qlonglong(seated), rooms, runs);
     for (const Output &o : outputs)
         std::printf("  %-28s min %7.1f ms, median %7.1f ms (%d pages, %lld bytes)\n", qPrintable(o.name),
-                    *std::min_element(o.ms.begin(), o.ms.end()), median(o.ms), o.pages,
+                    *std::min_element(o.ms.begin(), o.ms.end()), benchMedian(o.ms), o.pages,
                     qlonglong(QFileInfo(o.file).size()));
     return 0;
 }

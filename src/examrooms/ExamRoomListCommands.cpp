@@ -11,45 +11,18 @@
 #include "frmTestScoreBlank.h"
 
 #include "shell/CommandRegistry.h"
-#include "sheet/frmmain.h"
-
-#include <QApplication>
-#include <QComboBox>
-
-namespace {
-
-// The main window's year, semester and grade are the dialog's start.
-Exam mainWindowExam()
-{
-    frmmain *m = frmmain::instance();
-    if (!m)
-        return {};
-    return {m->CmbYear->currentText(), m->CmbXueqi->currentText(), m->cmbTesttype->currentText(),
-            m->cmbgrade->currentText()};
-}
-
-// A fresh dialog each time: nothing survives to the next opening.
-template <typename Dialog>
-void openRoomDialog()
-{
-    QWidget *opener = QApplication::activeWindow();
-    Dialog dialog(mainWindowExam(), opener ? opener : frmmain::instance());
-    dialog.Form_Load();
-    dialog.exec();
-}
-
-} // namespace
+#include "sheet/ExamDialogOpener.h"
 
 void registerExamRoomListCommands()
 {
     // The main window has asked the right ("*46*") before it runs these.
-    registerCommand(QStringLiteral("mnu_KaoShiAnPaiBiaoByCls"), openRoomDialog<frmKaoShiByClsRpt>);
-    registerCommand(QStringLiteral("mnu_KaoShiAnPaiBiaoByKS"), openRoomDialog<frmKaoShiByKSRpt>);
-    registerCommand(QStringLiteral("mnu_KaoShiAnPaiBiaoByKSex"), openRoomDialog<frmKaoShiByKSRptEX>);
-    registerCommand(QStringLiteral("mnu_KaoShiBlankScore"), openRoomDialog<frmTestScoreBlank>);
-    registerCommand(QStringLiteral("mnu_KaoShiAnPaiByZuomian"), openRoomDialog<frmKaoShiPaiLieRpt>);
-    registerCommand(QStringLiteral("mnu_ZhuomianTietiao"), openRoomDialog<frmKaoShiZhuoMianTieTiao>);
-    registerCommand(QStringLiteral("mnu_ZhuomianTietiaoex"), openRoomDialog<frmKaoShiZhuoMianTieTiaoEX>);
-    registerCommand(QStringLiteral("mnu_PrintMenQian"), openRoomDialog<frmKaoShiMenQian>);
-    registerCommand(QStringLiteral("mnu_PrintKaoShiZheng"), openRoomDialog<frmKaoShiZhengRpt>);
+    registerCommand(QStringLiteral("mnu_KaoShiAnPaiBiaoByCls"), openExamDialog<frmKaoShiByClsRpt>);
+    registerCommand(QStringLiteral("mnu_KaoShiAnPaiBiaoByKS"), openExamDialog<frmKaoShiByKSRpt>);
+    registerCommand(QStringLiteral("mnu_KaoShiAnPaiBiaoByKSex"), openExamDialog<frmKaoShiByKSRptEX>);
+    registerCommand(QStringLiteral("mnu_KaoShiBlankScore"), openExamDialog<frmTestScoreBlank>);
+    registerCommand(QStringLiteral("mnu_KaoShiAnPaiByZuomian"), openExamDialog<frmKaoShiPaiLieRpt>);
+    registerCommand(QStringLiteral("mnu_ZhuomianTietiao"), openExamDialog<frmKaoShiZhuoMianTieTiao>);
+    registerCommand(QStringLiteral("mnu_ZhuomianTietiaoex"), openExamDialog<frmKaoShiZhuoMianTieTiaoEX>);
+    registerCommand(QStringLiteral("mnu_PrintMenQian"), openExamDialog<frmKaoShiMenQian>);
+    registerCommand(QStringLiteral("mnu_PrintKaoShiZheng"), openExamDialog<frmKaoShiZhengRpt>);
 }

@@ -8,6 +8,17 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportKinds.h"
 
+#include <QListWidget>
+#include <gtest/gtest.h>
+
+// Makes an item of a single-choice list the current one, as a click does.
+inline void choose(QListWidget *list, const QString &text)
+{
+    const auto items = list->findItems(text, Qt::MatchExactly);
+    ASSERT_FALSE(items.isEmpty()) << text.toStdString();
+    list->setCurrentItem(items.first());
+}
+
 // Arrangement rows written directly, and the settings a dialog would hand
 // the room lists: A4 with 1.5 cm margins, header 1.0 cm, footer 1.5 cm.
 struct RoomListFixture : RoomsFixture {

@@ -20,28 +20,6 @@
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
-namespace {
-
-void pick(QComboBox *box, const QString &text)
-{
-    int i = box->findText(text);
-    if (i < 0) {
-        box->addItem(text);
-        i = box->count() - 1;
-    }
-    box->setCurrentIndex(i);
-    Q_EMIT box->activated(i);
-}
-
-void choose(QListWidget *list, const QString &text)
-{
-    const auto items = list->findItems(text, Qt::MatchExactly);
-    ASSERT_FALSE(items.isEmpty()) << text.toStdString();
-    list->setCurrentItem(items.first());
-}
-
-} // namespace
-
 struct PrintoutDialogs : RoomListFixture {
     QStringList shown; // the messages before the preview, then the preview
     void SetUp() override
