@@ -125,12 +125,7 @@ KaoShiRptDialog::KaoShiRptDialog(const Exam &mainExam, const KaoShiDialogParts &
         txtCols->setReadOnly(true);
     }
 
-    CanvasFont header;
-    header.Size = 10.5;
-    setTextStyle(txtbiaotou, header, Qt::black);
-    txtbiaotou->setText(QStringLiteral("字体(宋体),字号(10号),字型(正常)"));
-    setTextStyle(txtData, CanvasFont{}, Qt::black);
-    txtData->setText(QStringLiteral("字体(宋体),字号(9号),字型(正常)"));
+    useSongTableFonts();
 }
 
 void KaoShiRptDialog::iniRptForm()

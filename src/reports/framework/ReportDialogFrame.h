@@ -161,6 +161,9 @@ public:
     Progress progress() const;
     RptTextStyle textStyle(QWidget *box) const;
     void setTextStyle(QWidget *box, const CanvasFont &font, const QColor &color);
+    // The table fonts most report dialogs start from: the captions in 宋体 of
+    // headerSize points, the data in 宋体 9, each box describing "10号" and "9号".
+    void useSongTableFonts(double headerSize = 10.5);
 
     // ClassTopXCaller.
     Exam topXExam() const override;

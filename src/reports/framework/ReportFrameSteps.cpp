@@ -305,6 +305,14 @@ void ReportDialogFrame::cmdData_Click()
     chooseRptFont(txtData, false);
 }
 
+void ReportDialogFrame::useSongTableFonts(double headerSize)
+{
+    setTextStyle(txtbiaotou, CanvasFont{QStringLiteral("宋体"), headerSize}, Qt::black);
+    txtbiaotou->setText(QStringLiteral("字体(宋体),字号(10号),字型(正常)"));
+    setTextStyle(txtData, CanvasFont{QStringLiteral("宋体"), 9}, Qt::black);
+    txtData->setText(QStringLiteral("字体(宋体),字号(9号),字型(正常)"));
+}
+
 void ReportDialogFrame::txtMaintitle_Change()
 {
     txtTitle->setText(txtMaintitle->text());

@@ -19,12 +19,7 @@ RankingDialog::RankingDialog(const Exam &mainExam, const FrameParts &parts, QWid
     start.topXNoGradeText = QStringLiteral("请选择一个年级来进行定义!");
     blnMingciBulianxu->setChecked(true);
     blnMingciBulianxu->show();
-    CanvasFont header;
-    header.Size = 10.5;
-    setTextStyle(txtbiaotou, header, Qt::black);
-    txtbiaotou->setText(QStringLiteral("字体(宋体),字号(10号),字型(正常)"));
-    setTextStyle(txtData, CanvasFont{}, Qt::black);
-    txtData->setText(QStringLiteral("字体(宋体),字号(9号),字型(正常)"));
+    useSongTableFonts();
     txtYejiaoheight->setText(QStringLiteral("0.5"));
     txtFooter->clear();
     Cmdhtml->setToolTip(QString());

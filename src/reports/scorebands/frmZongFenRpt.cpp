@@ -94,12 +94,7 @@ frmZongFenRpt::frmZongFenRpt(const Exam &mainExam, QWidget *parent, const FrameP
     mainTab->addTab(bandTab, QStringLiteral("总分分数段"));
 
     // Start values of this report.
-    CanvasFont header;
-    header.Size = 10.5;
-    setTextStyle(txtbiaotou, header, Qt::black);
-    txtbiaotou->setText(QStringLiteral("字体(宋体),字号(10号),字型(正常)"));
-    setTextStyle(txtData, CanvasFont{}, Qt::black);
-    txtData->setText(QStringLiteral("字体(宋体),字号(9号),字型(正常)"));
+    useSongTableFonts();
     txtYejiaoheight->setText(QStringLiteral("0.5"));
     txtFooter->setPlainText(kStyle1Note + QStringLiteral("\n"));
 
