@@ -18,7 +18,7 @@ KaoShiDialogParts printoutParts(const PrintoutMember &m)
     KaoShiDialogParts p;
     p.classes = m.classes;
     p.frameWidth = true;
-    p.zkhBox = true;
+    p.zkhBox = m.zkhBox;
     p.fixedColumns = true;
     if (m.sOrder)
         p.sOrderCaption = QStringLiteral("座位排列按S走向");

@@ -11,6 +11,7 @@ struct PrintoutMember {
     int kind = 15;                // report kind
     bool classes = false;         // the class list instead of the rooms
     bool sOrder = false;          // "座位排列按S走向"
+    bool zkhBox = true;           // "使用准考号"
     bool landscapeB5 = false;     // B5 landscape instead of A4 portrait
     QString topBottomMargin = QStringLiteral("1.5");
     bool roomNamingTab = false;   // the second tab reads "考室名称"

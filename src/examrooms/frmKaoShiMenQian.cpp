@@ -11,6 +11,7 @@ PrintoutMember doorSign()
     m.landscapeB5 = true;
     m.topBottomMargin = QStringLiteral("3");
     m.roomNamingTab = true;
+    m.zkhBox = false; // the sign names the room only
     return m;
 }
 

@@ -84,7 +84,8 @@ TEST_F(PrintoutDialogs, StartValues)
         EXPECT_EQ(d.txtBang->text(), u("3"));
         EXPECT_EQ(d.textStyle(d.txtMaintitle).font.Size, e.titleSize);
         EXPECT_FALSE(d.txtCols->isEnabled());
-        EXPECT_EQ(d.CheckZKH->toolTip(), u("打印准考号还是用座位号,打勾将使用准考号"));
+        if (&d != door.get())
+            EXPECT_EQ(d.CheckZKH->toolTip(), u("打印准考号还是用座位号,打勾将使用准考号"));
         EXPECT_EQ(d.txtbiaotou->text(), u("字体(宋体),字号(10号),字型(正常)"));
     }
     EXPECT_EQ(chart->CmdSaveAS->toolTip(), u("转化为网页报表"));
@@ -95,6 +96,7 @@ TEST_F(PrintoutDialogs, StartValues)
     EXPECT_EQ(chart->txtbiaotou->text(), u("字体(宋体),字号(9号),字型( 斜体)"));
     EXPECT_EQ(chart->checkS->text(), u("座位排列按S走向"));
     EXPECT_EQ(labels->checkS, nullptr);
+    EXPECT_EQ(door->CheckZKH, nullptr);
     EXPECT_EQ(door->textStyle(door->txtbiaotou).font, (CanvasFont{u("楷体_GB2312"), 72, true}));
     EXPECT_EQ(door->opt[1]->isChecked(), true);
     EXPECT_EQ(cards->chosenItem(), u("3班"));
