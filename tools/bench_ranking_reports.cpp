@@ -29,10 +29,10 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const BenchOptions options = benchOptions(app.arguments());
-    const int runs = options.runs;
+    const int runs = benchmarkRuns(app.arguments(), 5);
+    const QString out = benchmarkOut(app.arguments());
     QTemporaryDir temp;
-    const QDir dir(options.out.isEmpty() ? temp.path() : options.out);
+    const QDir dir(out.isEmpty() ? temp.path() : out);
     const SchoolPlan plan = benchmarkGrade();
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     generateSchool(path, plan);
@@ -98,6 +98,6 @@ int main(int argc, char *argv[])
     std::printf("%d classes, %lld subjects, %d runs:\n", plan.classesPerGrade, qlonglong(s.subjects.size()), runs);
     for (const Output &o : outputs)
         std::printf("  %-14s min %7.1f ms, median %7.1f ms (%lld bytes)\n", qPrintable(o.name),
-                    *std::min_element(o.ms.begin(), o.ms.end()), benchMedian(o.ms), qlonglong(QFileInfo(o.file).size()));
+                    *std::min_element(o.ms.begin(), o.ms.end()), medianOf(o.ms), qlonglong(QFileInfo(o.file).size()));
     return 0;
 }

@@ -26,10 +26,10 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const BenchOptions options = benchOptions(app.arguments());
-    const int runs = options.runs;
+    const int runs = benchmarkRuns(app.arguments(), 5);
+    const QString out = benchmarkOut(app.arguments());
     QTemporaryDir temp;
-    const QDir dir(options.out.isEmpty() ? temp.path() : options.out);
+    const QDir dir(out.isEmpty() ? temp.path() : out);
     const SchoolPlan plan = benchmarkGrade();
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     generateSchool(path, plan);
@@ -90,7 +90,7 @@ int main(int argc, char *argv[])
     std::printf("%lld students seated in %d rooms, %d runs:\n", qlonglong(seated), rooms, runs);
     for (const Output &o : outputs)
         std::printf("  %-28s min %7.1f ms, median %7.1f ms (%d pages, %lld bytes)\n", qPrintable(o.name),
-                    *std::min_element(o.ms.begin(), o.ms.end()), benchMedian(o.ms), o.pages,
+                    *std::min_element(o.ms.begin(), o.ms.end()), medianOf(o.ms), o.pages,
                     qlonglong(QFileInfo(o.file).size()));
     return 0;
 }

@@ -10,19 +10,19 @@
 #include "frmKaoShiZhuoMianTieTiaoEX.h"
 #include "frmTestScoreBlank.h"
 
+#include "reports/framework/OpenWithMainExam.h"
 #include "shell/CommandRegistry.h"
-#include "sheet/ExamDialogOpener.h"
 
 void registerExamRoomListCommands()
 {
     // The main window has asked the right ("*46*") before it runs these.
-    registerCommand(QStringLiteral("mnu_KaoShiAnPaiBiaoByCls"), openExamDialog<frmKaoShiByClsRpt>);
-    registerCommand(QStringLiteral("mnu_KaoShiAnPaiBiaoByKS"), openExamDialog<frmKaoShiByKSRpt>);
-    registerCommand(QStringLiteral("mnu_KaoShiAnPaiBiaoByKSex"), openExamDialog<frmKaoShiByKSRptEX>);
-    registerCommand(QStringLiteral("mnu_KaoShiBlankScore"), openExamDialog<frmTestScoreBlank>);
-    registerCommand(QStringLiteral("mnu_KaoShiAnPaiByZuomian"), openExamDialog<frmKaoShiPaiLieRpt>);
-    registerCommand(QStringLiteral("mnu_ZhuomianTietiao"), openExamDialog<frmKaoShiZhuoMianTieTiao>);
-    registerCommand(QStringLiteral("mnu_ZhuomianTietiaoex"), openExamDialog<frmKaoShiZhuoMianTieTiaoEX>);
-    registerCommand(QStringLiteral("mnu_PrintMenQian"), openExamDialog<frmKaoShiMenQian>);
-    registerCommand(QStringLiteral("mnu_PrintKaoShiZheng"), openExamDialog<frmKaoShiZhengRpt>);
+    registerCommand(QStringLiteral("mnu_KaoShiAnPaiBiaoByCls"), [] { openWithMainExam<frmKaoShiByClsRpt>(); });
+    registerCommand(QStringLiteral("mnu_KaoShiAnPaiBiaoByKS"), [] { openWithMainExam<frmKaoShiByKSRpt>(); });
+    registerCommand(QStringLiteral("mnu_KaoShiAnPaiBiaoByKSex"), [] { openWithMainExam<frmKaoShiByKSRptEX>(); });
+    registerCommand(QStringLiteral("mnu_KaoShiBlankScore"), [] { openWithMainExam<frmTestScoreBlank>(); });
+    registerCommand(QStringLiteral("mnu_KaoShiAnPaiByZuomian"), [] { openWithMainExam<frmKaoShiPaiLieRpt>(); });
+    registerCommand(QStringLiteral("mnu_ZhuomianTietiao"), [] { openWithMainExam<frmKaoShiZhuoMianTieTiao>(); });
+    registerCommand(QStringLiteral("mnu_ZhuomianTietiaoex"), [] { openWithMainExam<frmKaoShiZhuoMianTieTiaoEX>(); });
+    registerCommand(QStringLiteral("mnu_PrintMenQian"), [] { openWithMainExam<frmKaoShiMenQian>(); });
+    registerCommand(QStringLiteral("mnu_PrintKaoShiZheng"), [] { openWithMainExam<frmKaoShiZhengRpt>(); });
 }

@@ -30,6 +30,11 @@ void setUpDivisionReport(ReportDialogFrame &d, const QString &kind, const QStrin
     d.txtTitle->setReadOnly(true);
     d.txtFuTitle->clear();
     d.txtFooter->clear();
-    d.useSongTableFonts(10);
+    CanvasFont header;
+    header.Size = 10;
+    d.setTextStyle(d.txtbiaotou, header, Qt::black);
+    d.txtbiaotou->setText(QStringLiteral("字体(宋体),字号(10号),字型(正常)"));
+    d.setTextStyle(d.txtData, CanvasFont{}, Qt::black);
+    d.txtData->setText(QStringLiteral("字体(宋体),字号(9号),字型(正常)"));
     d.mainTab->setTabText(2, QStringLiteral("数据表格"));
 }
