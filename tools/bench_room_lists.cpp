@@ -30,10 +30,7 @@ int main(int argc, char *argv[])
     const QString out = benchmarkOut(app.arguments());
     QTemporaryDir temp;
     const QDir dir(out.isEmpty() ? temp.path() : out);
-    const SchoolPlan plan = benchmarkGrade();
-    const QString path = dir.filePath(QStringLiteral("bench.mdb"));
-    generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    const SchoolPlan plan = openBenchmarkGrade(dir.filePath(QStringLiteral("bench.mdb")));
 
     RptSettings s = benchmarkReportSettings(plan);
     s.titleStyle.text = QStringLiteral("考室编排表");

@@ -39,7 +39,7 @@ void boundList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &
     progress.setValue(80);
     for (int j = 0; j < columns; ++j)
         for (int i = 0; i < r.fields.size(); ++i)
-            roomCell(rpt.PageHeader(), j * W + i * C + 50, captionTop, C, 280, r.fields[i], s.headerStyle);
+            addCell(rpt.PageHeader(), r.fields[i], j * W + i * C + 50, captionTop, C, 280, s.headerStyle);
     progress.setValue(100);
 
     rpt.setRows(roomRowFields(), std::move(rows));
@@ -108,7 +108,7 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
         for (int i = 0; i < r.fields.size(); ++i) {
             if (i >= 1)
                 roomRule(d, b.cells + i * fw, 115, b.cells + i * fw, LH + 85, s.innerLineStyle);
-            roomCell(d, b.captions + i * fw, 100, fw, rh, r.fields[i], s.headerStyle);
+            addCell(d, r.fields[i], b.captions + i * fw, 100, fw, rh, s.headerStyle);
         }
     }
     QVector<int> columnOf;
@@ -121,8 +121,8 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
         const double top = 100 + (row + 1) * rh;
         for (int i = 0; i < r.fields.size(); ++i) {
             const int at = columnOf[i];
-            roomCell(d, b.cells + i * fw, top, halves ? fw - 10 : fw, rh, at < 0 ? QString() : roomCellText(rows[k][at]),
-                 s.dataStyle);
+            addCell(d, at < 0 ? QString() : roomCellText(rows[k][at]), b.cells + i * fw, top, halves ? fw - 10 : fw, rh,
+                    s.dataStyle);
         }
         roomRule(d, b.ruleFrom, top, b.ruleTo, top, s.innerLineStyle);
     }
@@ -131,7 +131,7 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
     roomFrame(d, PW * 0.2 + 100, LH + 240, PW * 0.6, PH - LH - 280, s.outerLineStyle);
     roomRule(d, PW * 0.3 + 100, LH + 800, PW * 0.7 + 100, LH + 800, s.innerLineStyle);
     roomFrame(d, PW * 0.4 + 100, LH + 380, PW * 0.2, 280, s.innerLineStyle);
-    roomCell(d, PW * 0.4 + 100, LH + 380, PW * 0.2, 280, QStringLiteral("讲台"), s.dataStyle);
+    addCell(d, QStringLiteral("讲台"), PW * 0.4 + 100, LH + 380, PW * 0.2, 280, s.dataStyle);
     if (R > 0 && !desks.isEmpty()) {
         const double DW = PW * 0.4 / desks.size();
         const double DH = (PH - LH - 840) / R;
@@ -139,8 +139,8 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
         for (int c = 0; c < seats.size(); ++c)
             for (int row = 0; row < R; ++row) {
                 const int seat = seats[c][row];
-                roomCell(d, PW * 0.3 + 100 + c * DW, LH + 800 + row * DH, DW, DH,
-                     seat > 0 ? QString::number(seat) : QString(), s.dataStyle);
+                addCell(d, seat > 0 ? QString::number(seat) : QString(), PW * 0.3 + 100 + c * DW, LH + 800 + row * DH,
+                        DW, DH, s.dataStyle);
             }
     }
     progress.setValue(0);
@@ -221,7 +221,7 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
         for (int i = 0; i < r.fields.size(); ++i) {
             if (i >= 1)
                 roomRule(d, i * C + 100 + shift, 115, i * C + 100 + shift, TH + 85, s.innerLineStyle);
-            roomCell(d, i * C + 100 + shift + (k == 0 ? 0 : 30), 100, C, rh, r.fields[i], s.headerStyle);
+            addCell(d, r.fields[i], i * C + 100 + shift + (k == 0 ? 0 : 30), 100, C, rh, s.headerStyle);
         }
     }
     const int zkh = int(roomRowFields().indexOf(QStringLiteral("zkh")));
@@ -235,7 +235,7 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
             const QString field = getFieldOfCaption(r.fields[i]);
             const int at = field == QStringLiteral("zkh") ? zkh : field == QStringLiteral("stname") ? name : -1;
             if (at >= 0)
-                roomCell(d, i * C + 100 + shift, top, C - 10, rh, roomCellText(rows[k][at]), s.dataStyle);
+                addCell(d, roomCellText(rows[k][at]), i * C + 100 + shift, top, C - 10, rh, s.dataStyle);
         }
         if (right)
             roomRule(d, u + 170, top, 2 * u + 85, top, s.innerLineStyle);

@@ -43,22 +43,6 @@ std::vector<QVariantList> roomRows(const RptSettings &s, const QString &gradeFie
     return gDB.rows(sql, params);
 }
 
-CanvasLabel &roomCell(CanvasSection &sec, double left, double top, double width, double height, const QString &text,
-                      const RptTextStyle &style, int alignment)
-{
-    CanvasLabel &l = sec.addLabel();
-    l.Left = left;
-    l.Top = top;
-    l.Width = width;
-    l.Height = height;
-    l.Alignment = CanvasAlign(alignment);
-    l.VerticalAlignment = CanvasVAlign::Middle;
-    l.WordWrap = false;
-    dressLabel(l, style);
-    l.Caption = text;
-    return l;
-}
-
 void roomRule(CanvasSection &sec, double x1, double y1, double x2, double y2, const RptLineStyle &style)
 {
     CanvasLine &l = sec.addLine();

@@ -29,8 +29,6 @@ QString roomRowField(const QString &caption);
 std::vector<QVariantList> roomRows(const RptSettings &s, const QString &gradeField, const QString &filterField,
                                    const QVariant &filterValue, const QString &order);
 
-CanvasLabel &roomCell(CanvasSection &sec, double left, double top, double width, double height, const QString &text,
-                      const RptTextStyle &style, int alignment = 2);
 void roomRule(CanvasSection &sec, double x1, double y1, double x2, double y2, const RptLineStyle &style);
 void roomFrame(CanvasSection &sec, double left, double top, double width, double height, const RptLineStyle &style,
                bool rounded = false);

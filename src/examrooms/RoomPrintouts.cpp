@@ -57,8 +57,8 @@ QString roomHeading(qint32 room, const QString &place)
 
 QString withoutDeskMessage(qint32 room, const QStringList &students)
 {
-    return QStringLiteral("第") + QString::number(room) + QStringLiteral("考场有") + QString::number(students.size())
-           + QStringLiteral("名学生没有画入座位表（超出该考场的桌椅排列）：\n") + students.join(QLatin1Char('\n'));
+    return QStringLiteral("第") + QString::number(room) + QStringLiteral("考场有") + QString::number(students.size()) +
+           QStringLiteral("名学生没有画入座位表（超出该考场的桌椅排列）：\n") + students.join(QLatin1Char('\n'));
 }
 
 int itemsAcross(double printWidth, double itemWidth)
@@ -92,7 +92,7 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
     CanvasSection &d = rpt.Detail();
 
     roomFrame(d, PW / 2 - 1552.5, 100, 3105, 840, s.outerLineStyle, true);
-    roomCell(d, PW / 2 - 1552.5, 100, 3105, 840, QStringLiteral("讲台"), s.headerStyle);
+    addCell(d, QStringLiteral("讲台"), PW / 2 - 1552.5, 100, 3105, 840, s.headerStyle);
 
     const QVector<DeskPlace> desks = deskSeatOrder(columns, r.sOrder);
     for (int k = 0; k < desks.size(); ++k) {
@@ -108,15 +108,16 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
         const QString num = roomCellText(row[at(QStringLiteral("num"))]);
         const QString number = r.useZkh ? roomCellText(row[at(QStringLiteral("zkh"))])
                                         : roomCellText(row[at(QStringLiteral("KSNum"))]);
-        roomCell(d, x0, y0, 0.25 * W - 35, 0.4 * H, cls.isEmpty() ? QString() : cls + QStringLiteral("班"),
-                 s.dataStyle, 1);
-        roomCell(d, x0 + 0.25 * W - 35, y0, 0.25 * W - 56, 0.4 * H,
-                 num.isEmpty() ? QString() : num + QStringLiteral("号"), s.dataStyle, 0);
-        roomCell(d, x0, y0 + 0.4 * H, 0.5 * W - 70, 0.5 * H,
-                 number.isEmpty() ? QString() : (r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:")) + number,
-                 s.dataStyle);
-        roomCell(d, x0 + 0.5 * W, y0, 0.5 * W - 70, H - 140, roomCellText(row[at(QStringLiteral("stname"))]),
-                 s.dataStyle);
+        addCell(d, cls.isEmpty() ? QString() : cls + QStringLiteral("班"), x0, y0, 0.25 * W - 35, 0.4 * H, s.dataStyle,
+                CanvasAlign::Right);
+        addCell(d, num.isEmpty() ? QString() : num + QStringLiteral("号"), x0 + 0.25 * W - 35, y0, 0.25 * W - 56,
+                0.4 * H, s.dataStyle, CanvasAlign::Left);
+        addCell(d,
+                number.isEmpty() ? QString()
+                                 : (r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:")) + number,
+                x0, y0 + 0.4 * H, 0.5 * W - 70, 0.5 * H, s.dataStyle);
+        addCell(d, roomCellText(row[at(QStringLiteral("stname"))]), x0 + 0.5 * W, y0, 0.5 * W - 70, H - 140,
+                s.dataStyle);
     }
     for (size_t k = size_t(desks.size()); k < rows.size(); ++k) {
         const QVariantList &row = rows[k];
@@ -133,27 +134,27 @@ void rptKaoShiZheng(ReportCanvas &rpt, const RptSettings &s, const RoomListSetti
     addPageFrame(rpt, s, QStringLiteral("(表十七.样式①)"), progress);
     rpt.Detail().ColumnCount = itemsAcross(s.printWidth, 5880);
     const qint16 cls = getClsFromLabel(r.classLabel);
-    rpt.setRows(roomRowFields(),
-                cls < 1 ? roomRows(s, QStringLiteral("Grade"), {}, {}, QStringLiteral("[cls],[num],"))
-                        : roomRows(s, QStringLiteral("Grade"), QStringLiteral("cls"), int(cls), QStringLiteral("[num] ASC,")));
+    rpt.setRows(roomRowFields(), cls < 1 ? roomRows(s, QStringLiteral("Grade"), {}, {}, QStringLiteral("[cls],[num],"))
+                                         : roomRows(s, QStringLiteral("Grade"), QStringLiteral("cls"), int(cls),
+                                                    QStringLiteral("[num] ASC,")));
     CanvasSection &d = rpt.Detail();
     roomFrame(d, 280, 380, 5600, 3360, s.outerLineStyle);
     roomRule(d, 310, 3040, 5830, 3040, s.innerLineStyle);
-    roomCell(d, 310, 380, 3920, 560, loadSchool().name, s.headerStyle);
-    roomCell(d, 310, 940, 3920, 840, QStringLiteral("准考证"), s.titleStyle);
+    addCell(d, loadSchool().name, 310, 380, 3920, 560, s.headerStyle);
+    addCell(d, QStringLiteral("准考证"), 310, 940, 3920, 840, s.titleStyle);
     roomFrame(d, 4200, 744, 1316, 1680, s.outerLineStyle);
-    roomCell(d, 4200, 660, 1316, 1400, getVerticalText(QStringLiteral("相片")), s.titleStyle).WordWrap = true;
-    roomCell(d, 1150, 1640, 840, 560, s.gradeName, s.dataStyle, 1);
+    addCell(d, getVerticalText(QStringLiteral("相片")), 4200, 660, 1316, 1400, s.titleStyle).WordWrap = true;
+    addCell(d, s.gradeName, 1150, 1640, 840, 560, s.dataStyle, CanvasAlign::Right);
     boundField(d, 1990, 1640, 280, 560, QStringLiteral("cls"), s.dataStyle, 2);
-    roomCell(d, 2270, 1640, 280, 560, QStringLiteral("班"), s.dataStyle, 0);
+    addCell(d, QStringLiteral("班"), 2270, 1640, 280, 560, s.dataStyle, CanvasAlign::Left);
     boundField(d, 2410, 1640, 560, 560, QStringLiteral("num"), s.dataStyle, 2);
-    roomCell(d, 2690, 1640, 560, 560, QStringLiteral("号"), s.dataStyle, 2);
-    roomCell(d, 1150, 2200, 840, 560, QStringLiteral("姓名:"), s.subTitleStyle, 1);
+    addCell(d, QStringLiteral("号"), 2690, 1640, 560, 560, s.dataStyle, CanvasAlign::Center);
+    addCell(d, QStringLiteral("姓名:"), 1150, 2200, 840, 560, s.subTitleStyle, CanvasAlign::Right);
     boundField(d, 1710, 2200, 1400, 560, QStringLiteral("stname"), s.subTitleStyle, 1);
-    roomCell(d, 660, 3040, 700, 700, QStringLiteral("考场:"), s.subTitleStyle, 2);
+    addCell(d, QStringLiteral("考场:"), 660, 3040, 700, 700, s.subTitleStyle, CanvasAlign::Center);
     boundField(d, 1360, 3040, 700, 700, QStringLiteral("KaoShiIndex"), s.subTitleStyle, 0);
-    roomCell(d, 3740, 3040, 1120, 700, r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("考室座位:"),
-             s.subTitleStyle, 1);
+    addCell(d, r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("考室座位:"), 3740, 3040, 1120, 700,
+            s.subTitleStyle, CanvasAlign::Right);
     boundField(d, 4860, 3040, 840, 700, r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), s.subTitleStyle, 0);
     progress.setValue(0);
 }
@@ -167,11 +168,12 @@ void rptZhuoMianTieTiao(ReportCanvas &rpt, const RptSettings &s, const RoomListS
     roomFrame(d, 280, 380, 3640, 840, s.outerLineStyle);
     roomRule(d, 310, 800, 2240, 800, s.innerLineStyle);
     roomRule(d, 2240, 410, 2240, 1190, s.innerLineStyle);
-    roomCell(d, 310, 410, 980, 390, QStringLiteral("班"), s.dataStyle, 1);
+    addCell(d, QStringLiteral("班"), 310, 410, 980, 390, s.dataStyle, CanvasAlign::Right);
     boundField(d, 310, 410, 980, 390, QStringLiteral("cls"), s.dataStyle, 2);
-    roomCell(d, 1290, 410, 510, 390, QStringLiteral("号"), s.dataStyle, 1);
+    addCell(d, QStringLiteral("号"), 1290, 410, 510, 390, s.dataStyle, CanvasAlign::Right);
     boundField(d, 1290, 410, 560, 390, QStringLiteral("num"), s.dataStyle, 0);
-    roomCell(d, 380, 830, 930, 390, r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), s.dataStyle, 1);
+    addCell(d, r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), 380, 830, 930, 390, s.dataStyle,
+            CanvasAlign::Right);
     boundField(d, 1010, 830, 980, 390, r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), s.dataStyle, 2);
     boundField(d, 2270, 410, 1680, 810, QStringLiteral("stname"), s.headerStyle, 2);
     progress.setValue(0);
@@ -186,7 +188,8 @@ void rptZhuoMianTieTiaoEx(ReportCanvas &rpt, const RptSettings &s, const RoomLis
     CanvasSection &d = rpt.Detail();
     roomFrame(d, 280, 380, 2240, 840, s.outerLineStyle);
     roomRule(d, 310, 660, 2470, 660, s.innerLineStyle);
-    roomCell(d, 380, 430, 1070, 250, r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), s.dataStyle, 1);
+    addCell(d, r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), 380, 430, 1070, 250, s.dataStyle,
+            CanvasAlign::Right);
     boundField(d, 1430, 430, 1120, 250, r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), s.dataStyle, 0);
     boundField(d, 310, 690, 2240, 530, QStringLiteral("stname"), s.headerStyle, 2);
     progress.setValue(0);
