@@ -4,6 +4,7 @@
 #include "division/DivisionCommands.h"
 #include "entry/EntryCommands.h"
 #include "examrooms/ExamRoomCommands.h"
+#include "examrooms/ExamRoomListCommands.h"
 #include "reports/scoredetail/ScoreDetailCommands.h"
 #include "exchange/ExchangeCommands.h"
 #include "reports/scorebands/frmZongFenRpt.h"
@@ -32,6 +33,7 @@ void registerAllCommands()
     registerExchangeCommands();
     registerExportCommands();
     registerExamRoomCommands();
+    registerExamRoomListCommands();
     registerDivisionCommands();
     registerScoreDetailCommands();
     registerScoreBandCommands();

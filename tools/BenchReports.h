@@ -6,12 +6,15 @@
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
 #include "platform/db/Database.h"
+#include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportPage.h"
+#include "reports/framework/ReportRun.h"
 #include "reports/framework/RptSettings.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 // "--runs N" among the arguments, at least 1; fallback without it.
@@ -31,6 +34,16 @@ inline SchoolPlan openBenchmarkGrade(const QString &path)
     generateSchool(path, plan);
     gDB.open(path, ScoreSchema::dbPassword());
     return plan;
+}
+
+// "--out DIR" among the arguments: where a benchmark leaves its files
+// (empty: a temporary folder).
+inline QString benchmarkOut(const QStringList &args)
+{
+    for (int i = 1; i + 1 < args.size(); i += 2)
+        if (args[i] == QLatin1String("--out"))
+            return args[i + 1];
+    return QString();
 }
 
 inline double medianOf(std::vector<double> v)
@@ -53,6 +66,28 @@ inline RptSettings benchmarkReportSettings(const SchoolPlan &plan)
     s.unselClasses = {0};
     s.subjects = plan.subjects;
     return s;
+}
+
+// A report from its settings to a PDF file as a dialog makes it: the page of
+// the kind with the printable area, the layout, the pages written, the
+// canvas released. Returns the number of pages.
+using BenchLayout = std::function<void(ReportCanvas &, const RptSettings &, const Progress &)>;
+inline int reportToPdf(int kind, const RptSettings &settings, const BenchLayout &layout, const QString &file)
+{
+    ReportCanvas &r = rpt();
+    RptSettings run = settings;
+    run.page.kind = kind;
+    const PrintArea a =
+        computePrintArea(run.page, run.headerHeight, run.footerHeight, r.PageHeader().Height + r.PageFooter().Height, 200);
+    run.printWidth = a.printWidth;
+    run.printHeight = a.printHeight;
+    ReportJob job;
+    job.layout = layout;
+    layoutReport(r, job, run, {});
+    exportReport(r, CanvasFormat::Pdf, file);
+    const int pages = r.pageCount();
+    releaseRpt();
+    return pages;
 }
 
 // A3 landscape with 1.5 cm margins and 1 cm header and footer, as a grade of

@@ -63,6 +63,7 @@ struct FrameStart {
     bool titleBeforeSaved = true;   // the title in front of "成功保存在" and "保存在"
     bool columnsFollowPaper = false; // "每页栏数" from the paper's column count
     bool rankStyleShown = false;     // "名次不连续" visible from the start
+    bool storeSubjectOrder = true;   // "↑" and "↓" store the grade's subject order
     // A document that cannot be written where the user chose is told with
     // the printer and file message, followed by the file and the cause
     // (every other failure is told as it is).
@@ -123,6 +124,10 @@ public:
     virtual void checkWaiLne_Click();
     void cmdInnerLine_Click();
     void cmdWaiKuang_Click();
+    // The box "磅" beside "外框加粗" that dialogs with a thick outer frame
+    // add: start text, then the outer sample lines follow outerFrameWidth.
+    void addFrameWidthBox(const QString &startText);
+    void txtBang_Change();
 
     // Classes and subjects.
     virtual void showClsTitle();
@@ -207,6 +212,7 @@ public:
     QPushButton *cmdInnerLine, *cmdWaiKuang, *cmdBiaoTou, *cmdData;
     std::array<LineSample *, 6> lneNei;
     std::array<LineSample *, 4> LneWai;
+    QLineEdit *txtBang = nullptr; // only where addFrameWidthBox added it
     QLineEdit *txtbiaotou, *txtData;
     QLineEdit *txtCols, *txtColJianGe, *txtRowJiange, *Text1;
     // The four boxes of "分栏与行距" by role, whatever a dialog names them.

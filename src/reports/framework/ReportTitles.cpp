@@ -153,3 +153,22 @@ void showPageCountLine(ReportCanvas &rpt, double left)
         left = l->Left + l->Width;
     }
 }
+
+void addPageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag, const Progress &progress,
+                  bool furniture)
+{
+    const double PW = s.printWidth;
+    layoutPageTitles(rpt, s, tag, 50, 0.8 * PW);
+    progress.setValue(30);
+    progress.setValue(50);
+    showPageCountLine(rpt, 0.8 * PW);
+    if (furniture)
+        return;
+    if (CanvasLabel *note = rpt.PageFooter().label(QStringLiteral("footernote")))
+        note->Visible = false;
+    if (CanvasField *date = rpt.PageHeader().field(QStringLiteral("fldDate")))
+        date->Visible = false;
+    for (const char16_t *name : {u"lblAllPages", u"txtPageCount", u"lblPageCount", u"txtPageNumer", u"lblPage"})
+        if (CanvasLabel *l = rpt.PageFooter().label(QString::fromUtf16(name)))
+            l->Visible = false;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RptSettings.h"
+#include "platform/ui/Progress.h"
 
 class ReportCanvas;
 class CanvasLabel;
@@ -23,6 +24,14 @@ void addFrameShape(ReportCanvas &rpt, const RptSettings &s);
 // in the page footer.
 void showPageCountLine(ReportCanvas &rpt, double left);
 
+// The page frame of the bound lists, cards and printouts: the titles as
+// layoutPageTitles lays them out with the footnote and a tag 0.8 of the
+// width at top 50 of the page footer (or on the subtitle's line), and the
+// page-count line from 0.8 of the width. Progress 30 after the titles, 50
+// after the footnote. Without furniture (door signs) the footnote, the date
+// and the page-count line are laid out and then hidden.
+void addPageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag, const Progress &progress,
+                  bool furniture = true);
 // A label added to the section with its text centred across and, unless
 // said otherwise, down its box.
 CanvasLabel &centredLabel(CanvasSection &section, const QString &caption, double left, double top, double width,
