@@ -1,6 +1,8 @@
 #include "ReportTitles.h"
 
+#include "core/ExamKey.h"
 #include "core/SchoolRecord.h"
+#include "core/Selections.h"
 #include "platform/canvas/ReportCanvas.h"
 
 void dressLabel(CanvasLabel &label, const RptTextStyle &style)
@@ -124,4 +126,12 @@ void addPageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag, c
     for (const char16_t *name : {u"lblAllPages", u"txtPageCount", u"lblPageCount", u"txtPageNumer", u"lblPage"})
         if (CanvasLabel *l = rpt.PageFooter().label(QString::fromUtf16(name)))
             l->Visible = false;
+}
+
+QString classTitlePart(const QString &clsLabel, bool chinese)
+{
+    if (!chinese)
+        return clsLabel;
+    const int n = getClsFromLabel(clsLabel);
+    return n > 0 ? getChineseNum(n) + QStringLiteral("班") : QString();
 }

@@ -27,6 +27,11 @@ void showPageCountLine(ReportCanvas &rpt, double left);
 void addPageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag, const Progress &progress,
                   bool furniture = true);
 
+// The class part of a report title: under "中文名称" the label's number in
+// Chinese numerals and "班" (nothing for a label without a number), else the
+// label as it stands.
+QString classTitlePart(const QString &clsLabel, bool chinese);
+
 // A text of the dialog put on a label: its font and colour.
 void dressLabel(CanvasLabel &label, const RptTextStyle &style);
 // A line sample of the dialog put on a line: style, width and colour.
