@@ -24,29 +24,13 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    int runs = 5;
-    QString out;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--out"))
-            out = args[i + 1];
-    }
+    const BenchArgs args = benchArgs(app.arguments(), 5);
+    const int runs = args.runs;
+    const QString out = args.out;
 
     QTemporaryDir temp;
     const QDir dir(out.isEmpty() ? temp.path() : out);
@@ -88,23 +72,6 @@ int main(int argc, char *argv[])
     more.unticked = {0};
     more.exams = exams;
 
-    using Layout = std::function<void(ReportCanvas &, const RptSettings &, const Progress &)>;
-    auto toPdf = [&](int kind, const Layout &layout, const QString &file) {
-        ReportCanvas &r = rpt();
-        RptSettings run = s;
-        run.page.kind = kind;
-        const PrintArea a = computePrintArea(run.page, run.headerHeight, run.footerHeight,
-                                             r.PageHeader().Height + r.PageFooter().Height, 200);
-        run.printWidth = a.printWidth;
-        run.printHeight = a.printHeight;
-        ReportJob job;
-        job.layout = layout;
-        layoutReport(r, job, run, {});
-        exportReport(r, CanvasFormat::Pdf, file);
-        const int pages = r.pageCount();
-        releaseRpt();
-        return pages;
-    };
 
     struct Output {
         QString name;
@@ -116,7 +83,7 @@ int main(int argc, char *argv[])
     std::vector<Output> outputs = {
         {QStringLiteral("single cards PDF"),
          [&](const QString &f) {
-             return toPdf(24, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildSinScoreRpt(c, st, sin, p); }, f);
+             return benchReportToPdf(24, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildSinScoreRpt(c, st, sin, p); }, f);
          },
          dir.filePath(QStringLiteral("single.pdf")), {}},
         {QStringLiteral("fillMoreSr"),
@@ -127,7 +94,7 @@ int main(int argc, char *argv[])
          QString(), {}},
         {QStringLiteral("multi cards PDF"),
          [&](const QString &f) {
-             return toPdf(26, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildMoreScoreRpt(c, st, more, p); }, f);
+             return benchReportToPdf(26, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildMoreScoreRpt(c, st, more, p); }, f);
          },
          dir.filePath(QStringLiteral("multi.pdf")), {}},
     };
@@ -145,7 +112,7 @@ int main(int argc, char *argv[])
                 qlonglong(plan.subjects.size()), runs, rows);
     for (const Output &o : outputs)
         std::printf("  %-17s min %7.1f ms, median %7.1f ms (%d pages, %lld bytes)\n", qPrintable(o.name),
-                    *std::min_element(o.ms.begin(), o.ms.end()), median(o.ms), o.pages,
+                    *std::min_element(o.ms.begin(), o.ms.end()), benchMedian(o.ms), o.pages,
                     qlonglong(o.file.isEmpty() ? 0 : QFileInfo(o.file).size()));
     return 0;
 }

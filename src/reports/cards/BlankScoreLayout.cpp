@@ -21,15 +21,6 @@ bool filledFromRoll(const QString &caption)
     return false;
 }
 
-CanvasLine &vRule(CanvasSection &section, double x, double y1, double y2)
-{
-    CanvasLine &l = section.addLine();
-    l.X1 = l.X2 = x;
-    l.Y1 = y1;
-    l.Y2 = y2;
-    return l;
-}
-
 } // namespace
 
 void buildBlankScoreRpt(ReportCanvas &rpt, const RptSettings &s, const BlankScoreExtras &x)
@@ -63,20 +54,14 @@ void buildBlankScoreRpt(ReportCanvas &rpt, const RptSettings &s, const BlankScor
     for (int k = 1; k <= L; ++k) {
         for (int j = 0; j < C; ++j) {
             const double left = (k - 1) * double(W) + j * double(w);
-            CanvasLabel &c = header.addLabel();
-            c.Left = left + 10;
-            c.Top = T0;
-            c.Width = w;
-            c.Height = 280;
-            c.Alignment = CanvasAlign::Center;
-            c.VerticalAlignment = CanvasVAlign::Middle;
-            dressLabel(c, s.headerStyle);
-            c.Caption = x.captions[j];
+            placeText(header.addLabel(), s.headerStyle, left + 10, T0, w, 280, CanvasAlign::Center).Caption =
+                x.captions[j];
             // The second list's rules stand 100 right of its captions.
-            dressLine(vRule(header, left + (k % 2 == 1 ? 10 : 110), T0, T0 + 280), s.innerLineStyle);
+            const double x1 = left + (k % 2 == 1 ? 10 : 110);
+            addRule(header, x1, T0, x1, T0 + 280, &s.innerLineStyle);
         }
         if (k == 1 && L == 2)
-            vRule(header, double(W) - 90, T0, T0 + 280);
+            addRule(header, double(W) - 90, T0, double(W) - 90, T0 + 280);
     }
 
     Recordset rs(gDB,
@@ -86,24 +71,15 @@ void buildBlankScoreRpt(ReportCanvas &rpt, const RptSettings &s, const BlankScor
 
     CanvasSection &detail = rpt.Detail();
     for (int j = 0; j < C; ++j) {
-        CanvasField &f = detail.addField();
-        f.Left = j * double(w);
-        f.Top = 10;
-        f.Width = w;
-        f.Height = 280;
-        f.Alignment = CanvasAlign::Center;
-        f.VerticalAlignment = CanvasVAlign::Middle;
+        CanvasField &f = placeText(detail.addField(), s.dataStyle, j * double(w), 10, w, 280, CanvasAlign::Center);
         f.WordWrap = false;
         if (filledFromRoll(x.captions[j]))
             f.DataField = getFieldOfCaption(x.captions[j]);
-        dressLabel(f, s.dataStyle);
-        dressLine(vRule(detail, j * double(w) + 10, 0, 280), s.innerLineStyle);
+        addRule(detail, j * double(w) + 10, 0, j * double(w) + 10, 280, &s.innerLineStyle);
     }
 
-    CanvasLine &row = detail.addLine();
-    row.X1 = 10;
-    row.X2 = L == 2 ? double(W) - 80 : double(W);
-    row.Y1 = row.Y2 = 300;
-    dressLine(row, s.innerLineStyle);
-    dressLine(vRule(detail, L == 2 ? double(W) - 90 : double(W) + 10, 0, 280), s.innerLineStyle);
+    // With two lists the row ends short of the next list.
+    addRule(detail, 10, 300, L == 2 ? double(W) - 80 : double(W), 300, &s.innerLineStyle);
+    const double right = L == 2 ? double(W) - 90 : double(W) + 10;
+    addRule(detail, right, 0, right, 280, &s.innerLineStyle);
 }

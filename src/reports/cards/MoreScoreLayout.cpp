@@ -13,29 +13,6 @@ namespace {
 // The column that carries each card's own class heading.
 const QString kHeading = QStringLiteral("班级标题");
 
-template <class T>
-T &placed(T &l, const RptTextStyle &style, double left, double top, double width, double height, CanvasAlign align)
-{
-    dressLabel(l, style);
-    l.Left = left;
-    l.Top = top;
-    l.Width = width;
-    l.Height = height;
-    l.Alignment = align;
-    l.VerticalAlignment = CanvasVAlign::Middle;
-    return l;
-}
-
-CanvasLine &rule(CanvasSection &d, double x1, double y1, double x2, double y2)
-{
-    CanvasLine &l = d.addLine();
-    l.X1 = x1;
-    l.Y1 = y1;
-    l.X2 = x2;
-    l.Y2 = y2;
-    return l;
-}
-
 } // namespace
 
 void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreExtras &x, const Progress &progress)
@@ -92,11 +69,11 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
 
     CanvasSection &d = rpt.Detail();
     const RptTextStyle &sub = s.subTitleStyle;
-    placed(d.addField(), sub, 100, 100, PW / 2, 280, CanvasAlign::Right).DataField = kHeading;
-    placed(d.addField(), sub, PW / 2 + 100, 100, 840, 280, CanvasAlign::Left).DataField = QStringLiteral("Num");
-    placed(d.addLabel(), sub, PW / 2 + 380, 100, 280, 280, CanvasAlign::Left).Caption = QStringLiteral("号");
-    placed(d.addField(), sub, PW / 2 + 940, 100, 1120, 280, CanvasAlign::Left).DataField = QStringLiteral("stname");
-    placed(d.addLabel(), sub, PW / 2 + 1920, 100, 1400, 280, CanvasAlign::Left).Caption =
+    placeText(d.addField(), sub, 100, 100, PW / 2, 280, CanvasAlign::Right).DataField = kHeading;
+    placeText(d.addField(), sub, PW / 2 + 100, 100, 840, 280, CanvasAlign::Left).DataField = QStringLiteral("Num");
+    placeText(d.addLabel(), sub, PW / 2 + 380, 100, 280, 280, CanvasAlign::Left).Caption = QStringLiteral("号");
+    placeText(d.addField(), sub, PW / 2 + 940, 100, 1120, 280, CanvasAlign::Left).DataField = QStringLiteral("stname");
+    placeText(d.addLabel(), sub, PW / 2 + 1920, 100, 1400, 280, CanvasAlign::Left).Caption =
         QStringLiteral("成绩报送单");
 
     if (!s.omitFrameShape) {
@@ -111,25 +88,25 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
     }
     const RptLineStyle &inner = s.innerLineStyle;
     const RptTextStyle &data = s.dataStyle;
-    dressLine(rule(d, 120, 800, PW + 50, 800), inner);
-    dressLine(rule(d, 1240, 540, 1240, 490 + FH), inner);
-    placed(d.addLabel(), data, 100, 550, 1120, 280, CanvasAlign::Center).Caption = QStringLiteral("姓名");
-    dressLine(rule(d, 2920, 540, 2920, 490 + FH), inner);
-    placed(d.addLabel(), data, 1220, 550, 1680, 280, CanvasAlign::Center).Caption = QStringLiteral("考试类型");
+    addRule(d, 120, 800, PW + 50, 800, &inner);
+    addRule(d, 1240, 540, 1240, 490 + FH, &inner);
+    placeText(d.addLabel(), data, 100, 550, 1120, 280, CanvasAlign::Center).Caption = QStringLiteral("姓名");
+    addRule(d, 2920, 540, 2920, 490 + FH, &inner);
+    placeText(d.addLabel(), data, 1220, 550, 1680, 280, CanvasAlign::Center).Caption = QStringLiteral("考试类型");
     const QStringList tail{QStringLiteral("总分"), QStringLiteral("段名"), QStringLiteral("班名")};
     for (int j = 0; j < N; ++j) {
         const double left = 2920 + j * double(CW);
-        placed(d.addLabel(), data, left, 550, CW, 280, CanvasAlign::Center).Caption =
+        placeText(d.addLabel(), data, left, 550, CW, 280, CanvasAlign::Center).Caption =
             j < x.subjects.size() ? x.subjects[j] : tail[j - x.subjects.size()];
-        dressLine(rule(d, left, 540, left, 490 + FH), inner);
+        addRule(d, left, 540, left, 490 + FH, &inner);
     }
-    placed(d.addField(), data, 100, 780, 1120, FH - 280, CanvasAlign::Center).DataField = QStringLiteral("stname");
+    placeText(d.addField(), data, 100, 780, 1120, FH - 280, CanvasAlign::Center).DataField = QStringLiteral("stname");
 
     for (int r = 0; r < R; ++r) {
         const int c = printed[size_t(r)];
         const int k = c + 1; // a line is bound to its exam's own suffix
-        rule(d, 1240, 800 + 280.0 * r, PW, 800 + 280.0 * r);
-        placed(d.addLabel(), data, 1240, 820 + 280.0 * r, 1680, 280, CanvasAlign::Center).Caption =
+        addRule(d, 1240, 800 + 280.0 * r, PW, 800 + 280.0 * r);
+        placeText(d.addLabel(), data, 1240, 820 + 280.0 * r, 1680, 280, CanvasAlign::Center).Caption =
             x.exams[size_t(c)].xueqi + x.exams[size_t(c)].testt;
         for (int j = 0; j < N; ++j) {
             QString column;
@@ -141,7 +118,7 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
                 column = moreSrGradeRankColumn(k);
             else
                 column = moreSrClassRankColumn(k);
-            placed(d.addField(), data, 2920 + j * double(CW), 820 + 280.0 * r, CW, 280, CanvasAlign::Center)
+            placeText(d.addField(), data, 2920 + j * double(CW), 820 + 280.0 * r, CW, 280, CanvasAlign::Center)
                 .DataField = column;
         }
     }

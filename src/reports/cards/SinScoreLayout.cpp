@@ -10,33 +10,6 @@
 
 #include <cmath>
 
-namespace {
-
-template <class T>
-T &cardText(T &l, const RptSettings &s, double left, double top, double width, double height,
-                      CanvasAlign align)
-{
-    dressLabel(l, s.dataStyle);
-    l.Left = left;
-    l.Top = top;
-    l.Width = width;
-    l.Height = height;
-    l.Alignment = align;
-    l.VerticalAlignment = CanvasVAlign::Middle;
-    return l;
-}
-
-void cardLine(CanvasSection &d, const RptLineStyle &style, double x1, double y1, double x2, double y2)
-{
-    CanvasLine &l = d.addLine();
-    l.X1 = x1;
-    l.Y1 = y1;
-    l.X2 = x2;
-    l.Y2 = y2;
-    dressLine(l, style);
-}
-
-} // namespace
 
 SinCardSizes sinCardSizes(int subjectCount, double printWidth)
 {
@@ -90,35 +63,35 @@ void buildSinScoreRpt(ReportCanvas &rpt, const RptSettings &s, const SinScoreExt
         frame.LineStyle = CanvasLineStyle(s.outerLineStyle.style);
         frame.LineWeight = s.outerLineStyle.width;
         frame.LineColor = s.outerLineStyle.color;
-        cardLine(d, s.innerLineStyle, 300, 940, 5860, 940);
-        cardLine(d, s.innerLineStyle, 300, 3180, 5860, 3180);
-        cardLine(d, s.innerLineStyle, 3100, 940, 3100, 3710);
+        addRule(d, 300, 940, 5860, 940, &s.innerLineStyle);
+        addRule(d, 300, 3180, 5860, 3180, &s.innerLineStyle);
+        addRule(d, 3100, 940, 3100, 3710, &s.innerLineStyle);
         for (int k = 1; k <= z.rows; ++k)
-            cardLine(d, s.innerLineStyle, 300, 940 + k * h, 5860, 940 + k * h);
+            addRule(d, 300, 940 + k * h, 5860, 940 + k * h, &s.innerLineStyle);
     }
 
     CanvasField &name = d.addField();
-    cardText(name, s, 300, 430, 0.3 * 5600, 280, CanvasAlign::Right);
+    placeText(name, s.dataStyle, 300, 430, 0.3 * 5600, 280, CanvasAlign::Right);
     name.DataField = QStringLiteral("stname");
-    cardText(d.addLabel(), s, 0.3 * 5600 + 300, 430, 0.7 * 5600, 280, CanvasAlign::Left).Caption =
+    placeText(d.addLabel(), s.dataStyle, 0.3 * 5600 + 300, 430, 0.7 * 5600, 280, CanvasAlign::Left).Caption =
         QStringLiteral("同学  你") + s.schoolYear + s.semester;
-    cardText(d.addLabel(), s, 300, 680, 5600, 280, CanvasAlign::Center).Caption =
+    placeText(d.addLabel(), s.dataStyle, 300, 680, 5600, 280, CanvasAlign::Center).Caption =
         s.examType + QStringLiteral("成绩为:");
     progress.setValue(100);
 
     for (int i = 0; i < n; ++i) {
         const bool left = i % 2 == 0;
         const double top = 960 + (i / 2) * h;
-        cardText(d.addLabel(), s, left ? 300 : 3100, top, 1400, h, CanvasAlign::Right).Caption = x.subjects[i];
-        cardText(d.addField(), s, left ? 1700 : 4500, top, 1400, h, CanvasAlign::Left).DataField =
+        placeText(d.addLabel(), s.dataStyle, left ? 300 : 3100, top, 1400, h, CanvasAlign::Right).Caption = x.subjects[i];
+        placeText(d.addField(), s.dataStyle, left ? 1700 : 4500, top, 1400, h, CanvasAlign::Left).DataField =
             x.subjects[i];
     }
 
-    cardText(d.addLabel(), s, 300, 3180, 1400, 560, CanvasAlign::Right).Caption = QStringLiteral("总分");
-    cardText(d.addField(), s, 1700, 3180, 1400, 560, CanvasAlign::Left).DataField = QStringLiteral("总分");
-    cardText(d.addLabel(), s, 3130, 3180, 1120, 560, CanvasAlign::Center).Caption = QStringLiteral("年段名");
-    cardText(d.addField(), s, 3970, 3180, 560, 560, CanvasAlign::Left).DataField = QStringLiteral("年段名次");
-    cardText(d.addLabel(), s, 4530, 3180, 1120, 560, CanvasAlign::Center).Caption = QStringLiteral("班级名");
-    cardText(d.addField(), s, 5110, 3180, 560, 560, CanvasAlign::Right).DataField = QStringLiteral("班级名次");
+    placeText(d.addLabel(), s.dataStyle, 300, 3180, 1400, 560, CanvasAlign::Right).Caption = QStringLiteral("总分");
+    placeText(d.addField(), s.dataStyle, 1700, 3180, 1400, 560, CanvasAlign::Left).DataField = QStringLiteral("总分");
+    placeText(d.addLabel(), s.dataStyle, 3130, 3180, 1120, 560, CanvasAlign::Center).Caption = QStringLiteral("年段名");
+    placeText(d.addField(), s.dataStyle, 3970, 3180, 560, 560, CanvasAlign::Left).DataField = QStringLiteral("年段名次");
+    placeText(d.addLabel(), s.dataStyle, 4530, 3180, 1120, 560, CanvasAlign::Center).Caption = QStringLiteral("班级名");
+    placeText(d.addField(), s.dataStyle, 5110, 3180, 560, 560, CanvasAlign::Right).DataField = QStringLiteral("班级名次");
     progress.setValue(0);
 }

@@ -109,15 +109,8 @@ void buildZFFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const FenBuOptions
     };
     auto label = [&](const QString &caption, double left, double top, double width, double height,
                      const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center) -> CanvasLabel & {
-        CanvasLabel &l = d.addLabel();
+        CanvasLabel &l = placeText(d.addLabel(), style, left, top, width, height, align);
         l.Caption = caption;
-        l.Left = left;
-        l.Top = top;
-        l.Width = width;
-        l.Height = height;
-        l.Alignment = align;
-        l.VerticalAlignment = CanvasVAlign::Middle;
-        dressLabel(l, style);
         return l;
     };
 

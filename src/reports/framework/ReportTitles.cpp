@@ -135,3 +135,15 @@ QString classTitlePart(const QString &clsLabel, bool chinese)
     const int n = getClsFromLabel(clsLabel);
     return n > 0 ? getChineseNum(n) + QStringLiteral("班") : QString();
 }
+
+CanvasLine &addRule(CanvasSection &section, double x1, double y1, double x2, double y2, const RptLineStyle *style)
+{
+    CanvasLine &l = section.addLine();
+    l.X1 = x1;
+    l.Y1 = y1;
+    l.X2 = x2;
+    l.Y2 = y2;
+    if (style)
+        dressLine(l, *style);
+    return l;
+}

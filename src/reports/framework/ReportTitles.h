@@ -6,6 +6,7 @@
 class ReportCanvas;
 class CanvasLabel;
 class CanvasLine;
+class CanvasSection;
 
 // Page furniture that most reports lay out alike: the main title (the
 // school's name followed by the title text) over the page header, or its
@@ -32,7 +33,33 @@ void addPageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag, c
 // label as it stands.
 QString classTitlePart(const QString &clsLabel, bool chinese);
 
+// A label or field of a table placed in its box, aligned, vertically
+// centred, in the font and colour of a dialog's text box.
+template <class Label>
+Label &placeText(Label &l, const RptTextStyle &style, double left, double top, double width, double height,
+                 CanvasAlign align);
+// A line added from (x1, y1) to (x2, y2): in the style given, else the
+// canvas's default solid line.
+CanvasLine &addRule(CanvasSection &section, double x1, double y1, double x2, double y2,
+                    const RptLineStyle *style = nullptr);
+
 // A text of the dialog put on a label: its font and colour.
 void dressLabel(CanvasLabel &label, const RptTextStyle &style);
 // A line sample of the dialog put on a line: style, width and colour.
 void dressLine(CanvasLine &line, const RptLineStyle &style);
+
+#include "platform/canvas/CanvasControls.h"
+
+template <class Label>
+Label &placeText(Label &l, const RptTextStyle &style, double left, double top, double width, double height,
+                 CanvasAlign align)
+{
+    dressLabel(l, style);
+    l.Left = left;
+    l.Top = top;
+    l.Width = width;
+    l.Height = height;
+    l.Alignment = align;
+    l.VerticalAlignment = CanvasVAlign::Middle;
+    return l;
+}

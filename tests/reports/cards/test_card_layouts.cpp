@@ -31,6 +31,17 @@ std::vector<double> verticalRules(const CanvasSection &s)
 } // namespace
 
 struct CardLayouts : CardsFixture {
+    // Every class ticked, "重新计算" ticked.
+    static SinScoreExtras recomputed(const QStringList &subjects)
+    {
+        SinScoreExtras x;
+        x.subjects = subjects;
+        x.calcAgain = true;
+        x.ticked = {1, 2};
+        x.unticked = {0};
+        return x;
+    }
+
     RptSettings sheet() const
     {
         RptSettings s = settings();
@@ -215,36 +226,27 @@ TEST_F(CardLayouts, SingleCardRecomputesInMemoryAndLeavesTheScoreRows)
         const auto before = snapshot();
         RptSettings s = settings();
         s.stsFanWei = c.scope;
-        SinScoreExtras x;
-        x.subjects = list({"语文", "数学"});
-        x.calcAgain = true;
-        x.ticked = {1, 2};
-        x.unticked = {0};
         ReportCanvas rpt;
-        buildSinScoreRpt(rpt, s, x, {});
+        buildSinScoreRpt(rpt, s, recomputed(list({"语文", "数学"})), {});
         EXPECT_EQ(column(rpt, u("总分")),
                   (QVariantList{140.0f, 140.0f, 150.0f, 150.0f, 150.0f, 145.0f, 40.0f, 115.0f}));
-        QVariantList grade, cls;
-        for (const QVariant &v : column(rpt, u("年段名次")))
-            grade << v.toInt();
-        for (const QVariant &v : column(rpt, u("班级名次")))
-            cls << v.toInt();
-        EXPECT_EQ(grade, c.gradeRanks);
-        EXPECT_EQ(cls, c.classRanks);
+        const auto whole = [&](const QString &name) {
+            QVariantList out;
+            for (const QVariant &v : column(rpt, name))
+                out << v.toInt();
+            return out;
+        };
+        EXPECT_EQ(whole(u("年段名次")), c.gradeRanks);
+        EXPECT_EQ(whole(u("班级名次")), c.classRanks);
         EXPECT_EQ(snapshot(), before);
     }
 }
 
 TEST_F(CardLayouts, SingleCardNamesAMissingSubject)
 {
-    SinScoreExtras x;
-    x.subjects = list({"语文", "天文"});
-    x.calcAgain = true;
-    x.ticked = {1, 2};
-    x.unticked = {0};
     ReportCanvas rpt;
     try {
-        buildSinScoreRpt(rpt, settings(), x, {});
+        buildSinScoreRpt(rpt, settings(), recomputed(list({"语文", "天文"})), {});
         FAIL() << "no failure";
     } catch (const AppError &e) {
         EXPECT_TRUE(e.message().contains(u("天文"))) << e.message().toStdString();

@@ -72,15 +72,7 @@ struct MoreSr : CardsFixture {
     }
     QList<QVariantList> wholeTable() const
     {
-        QList<QVariantList> out;
-        Statement s(gDB, u("SELECT * FROM MoreSR ORDER BY [Year],[Grade],[ID],rowid"));
-        while (s.step()) {
-            QVariantList row;
-            for (int c = 0; c < s.columnCount(); ++c)
-                row << s.value(c);
-            out << row;
-        }
-        return out;
+        return snapshot(u("SELECT * FROM MoreSR ORDER BY [Year],[Grade],[ID],rowid"));
     }
 };
 
