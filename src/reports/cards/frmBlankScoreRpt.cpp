@@ -42,7 +42,6 @@ frmBlankScoreRpt::frmBlankScoreRpt(const Exam &mainExam, QWidget *parent)
     cmdrefreshSubs->hide();
     CmdPreview->setText(QStringLiteral("打印报表"));
     CmdSaveAS->setToolTip(QStringLiteral("转化为网页报表"));
-    Cmdhtml->setToolTip(QString());
     lstSubs->setToolTip(QStringLiteral("科目字段列表"));
     txtYejiaoheight->setText(QStringLiteral("0.5"));
     txtCols->setText(QStringLiteral("2"));

@@ -111,6 +111,7 @@ TEST_F(CardDialogs, StartValues)
         EXPECT_EQ(d.txtbiaotou->text(), u("字体(宋体),字号(10号),字型(正常)"));
         EXPECT_EQ(d.txtData->text(), u("字体(宋体),字号(9号),字型(正常)"));
         EXPECT_EQ(d.start.heightDeduction, 200);
+        EXPECT_FALSE(d.start.titleBeforeSaved) << "nothing in front of 成功保存在 and 保存在";
         EXPECT_EQ(d.CmbYear->currentText(), year);
         EXPECT_EQ(d.cmbNj->currentText(), u("初一年"));
         // The subject list: every subject in table order, none ticked.
