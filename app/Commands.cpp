@@ -10,8 +10,13 @@
 #include "exchange/ExportCommands.h"
 #include "reports/quality/QualityCommands.h"
 #include "reports/quality_docs/OverviewDocument.h"
+#include "reports/qualitytracking/TrackingCommands.h"
 #include "reports/ranking/RankingCommands.h"
 #include "reports/cards/CardCommands.h"
+#include "reports/office/frmShangJiaoRpt.h"
+#include "reports/teacher_eval/TeacherEvalCommands.h"
+#include "reports/headteacher_eval/HeadTeacherEvalCommands.h"
+#include "reports/scoretracking/ScoreTrackingCommands.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
@@ -32,7 +37,12 @@ void registerAllCommands()
     registerScoreBandCommands();
     registerQualityCommands();
     installOverviewDocumentWriters();
+    registerQualityTrackingCommands();
     registerDivisionReportCommands();
     registerRankingCommands();
     registerCardCommands();
+    registerOfficeCommands();
+    registerTeacherEvalCommands();
+    registerHeadTeacherEvalCommands();
+    registerScoreTrackingCommands();
 }

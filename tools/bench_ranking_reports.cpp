@@ -29,9 +29,8 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const BenchArgs args = benchArgs(app.arguments(), 5);
-    const int runs = args.runs;
-    const QString out = args.out;
+    const int runs = benchmarkRuns(app.arguments(), 5);
+    const QString out = benchmarkOutFolder(app.arguments());
 
     QTemporaryDir temp;
     const QDir dir(out.isEmpty() ? temp.path() : out);
@@ -101,6 +100,6 @@ int main(int argc, char *argv[])
     std::printf("%d classes, %lld subjects, %d runs:\n", plan.classesPerGrade, qlonglong(s.subjects.size()), runs);
     for (const Output &o : outputs)
         std::printf("  %-14s min %7.1f ms, median %7.1f ms (%lld bytes)\n", qPrintable(o.name),
-                    *std::min_element(o.ms.begin(), o.ms.end()), benchMedian(o.ms), qlonglong(QFileInfo(o.file).size()));
+                    *std::min_element(o.ms.begin(), o.ms.end()), medianOf(o.ms), qlonglong(QFileInfo(o.file).size()));
     return 0;
 }

@@ -28,9 +28,8 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const BenchArgs args = benchArgs(app.arguments(), 5);
-    const int runs = args.runs;
-    const QString out = args.out;
+    const int runs = benchmarkRuns(app.arguments(), 5);
+    const QString out = benchmarkOutFolder(app.arguments());
 
     QTemporaryDir temp;
     const QDir dir(out.isEmpty() ? temp.path() : out);
@@ -112,7 +111,7 @@ int main(int argc, char *argv[])
                 qlonglong(plan.subjects.size()), runs, rows);
     for (const Output &o : outputs)
         std::printf("  %-17s min %7.1f ms, median %7.1f ms (%d pages, %lld bytes)\n", qPrintable(o.name),
-                    *std::min_element(o.ms.begin(), o.ms.end()), benchMedian(o.ms), o.pages,
+                    *std::min_element(o.ms.begin(), o.ms.end()), medianOf(o.ms), o.pages,
                     qlonglong(o.file.isEmpty() ? 0 : QFileInfo(o.file).size()));
     return 0;
 }

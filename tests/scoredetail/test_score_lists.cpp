@@ -268,10 +268,20 @@ TEST_F(ScoreLists, RecomputeOfTheExtraTotals)
     s.calcAgain = true;
     ScoreListExtras x = extras(list({"总分一", "总分二"}));
     x.showZFOneTwo = true;
+    // The mode writes the extra totals and their ranks only.
+    gDB.exec(QStringLiteral("UPDATE tHSR SET [总分]=7, [班级名次]=3, [年段名次]=5"));
+    auto mainTotalAsStored = [] {
+        for (int c = 1; c <= 2; ++c) {
+            EXPECT_EQ(ofClass(c, "总分"), (std::vector<int>{7, 7, 7, 7}));
+            EXPECT_EQ(ofClass(c, "班级名次"), (std::vector<int>{3, 3, 3, 3}));
+            EXPECT_EQ(ofClass(c, "年段名次"), (std::vector<int>{5, 5, 5, 5}));
+        }
+    };
 
     // No composition: both are the sum of the ticked subjects.
     ReportCanvas a;
     buildScoresRpt(a, s, x, {});
+    mainTotalAsStored();
     EXPECT_EQ(stored(2, 1, "总分一").toDouble(), 120);
     EXPECT_EQ(stored(2, 1, "总分二").toDouble(), 120);
     EXPECT_EQ(ofClass(1, "班名二"), (std::vector<int>{1, 2, 2, 4}));
@@ -285,7 +295,7 @@ TEST_F(ScoreLists, RecomputeOfTheExtraTotals)
     EXPECT_EQ(stored(1, 1, "总分一").toDouble(), 50);
     EXPECT_EQ(stored(1, 3, "总分二").toDouble(), 90);
     EXPECT_EQ(ofClass(1, "班名一"), (std::vector<int>{1, 2, 3, 3}));
-    EXPECT_EQ(stored(1, 1, "总分").toDouble(), 100) << "the plain total beside them";
+    mainTotalAsStored();
 }
 
 TEST_F(ScoreLists, AFailedBuildLeavesTheStoredTotalsAsTheyWere)

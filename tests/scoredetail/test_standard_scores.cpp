@@ -126,13 +126,13 @@ TEST_F(StandardScores, BlocksAndRowHeights)
         {40, 1, 15000, 1, 40, 280},          // 42 x 280 = 11760 fits
     };
     for (const auto &c : cases) {
-        const StandardBlocks b = StandardBlocks::of(c.rows, c.colsPerPage, 10000, c.printHeight, 4);
+        const BlockGeometry b = BlockGeometry::of(c.rows, c.colsPerPage, 10000, c.printHeight, 4);
         EXPECT_EQ(b.blockCount, c.blocks) << c.rows;
         EXPECT_EQ(b.rowsPerBlock, c.perBlock) << c.rows;
         EXPECT_NEAR(b.rowHeight, c.rowHeight, 1e-6) << c.rows;
         EXPECT_NEAR(b.columnWidth, 10000.0 / c.blocks / 4, 1e-6);
     }
-    EXPECT_EQ(StandardBlocks::of(7, 2, 10000, 15000, 4).blockLeft(1), 5150);
+    EXPECT_EQ(BlockGeometry::of(7, 2, 10000, 15000, 4).blockLeft(1), 5150);
 }
 
 TEST_F(StandardScores, TheSheetInTwoBlocks)

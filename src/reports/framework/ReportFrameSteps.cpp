@@ -179,6 +179,14 @@ Exam ReportDialogFrame::dialogExam() const
 
 // ---- paper, margins, fonts, lines ----
 
+void ReportDialogFrame::useSongTableFonts()
+{
+    setTextStyle(txtbiaotou, CanvasFont{QStringLiteral("宋体"), 10.5}, Qt::black);
+    txtbiaotou->setText(QStringLiteral("字体(宋体),字号(10号),字型(正常)"));
+    setTextStyle(txtData, CanvasFont{QStringLiteral("宋体"), 9}, Qt::black);
+    txtData->setText(QStringLiteral("字体(宋体),字号(9号),字型(正常)"));
+}
+
 void ReportDialogFrame::iniPaperList()
 {
     QStringList names = {QStringLiteral("8开(26.0 x 36.8厘米)"), QStringLiteral("16开(18.4 x 26.0厘米)")};
@@ -188,9 +196,11 @@ void ReportDialogFrame::iniPaperList()
             names << name;
     }
     names << kCustomPaper;
-    // Kept sorted by text, as the list box sorts it.
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    // Kept sorted by text, as most dialogs' list box sorts it.
+    if (start.sortedPaperList)
+        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
     {
         const QSignalBlocker quiet(cmbZhiZhangType);
         cmbZhiZhangType->clear();

@@ -9,7 +9,6 @@
 #include "platform/document/DocxWriter.h"
 #include "reports/framework/ReportDocument.h"
 
-#include <QFile>
 
 namespace {
 
@@ -72,13 +71,7 @@ QString writeListDocument(const QString &file, const RptSettings &s, const Score
         if (def)
             doc.addParagraph(kDataNote, font, DocAlign::Center);
     }
-    const QString written = doc.save(file);
-    try {
-        t.commit();
-    } catch (...) {
-        QFile::remove(written);
-        throw;
-    }
+    const QString written = saveThenCommit(doc, file, t);
     progress.setValue(0);
     return written;
 }

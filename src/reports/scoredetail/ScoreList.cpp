@@ -106,9 +106,8 @@ void recalcScoreListTotals(const RptSettings &s, const ScoreListExtras &x, const
         progress.setValue(30);
         rankTotal(QStringLiteral("总分"), QStringLiteral("班级名次"), QStringLiteral("年段名次"), 30, 60);
     } else {
-        // The ranking of the extra totals recomputes the plain total first;
-        // once is enough, since nothing between changes it.
-        calcZongFen(exam, QStringLiteral("总分"), subjects, false, false, false);
+        // Only the two extra totals and their ranks: 总分, 班级名次 and
+        // 年段名次 stay as stored.
         QString zf1, zf2;
         if (getZFOneTwoSubs(zf1, zf2, s.gradeName)) {
             auto composed = [&](const QString &composition) {

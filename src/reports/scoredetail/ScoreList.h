@@ -57,7 +57,8 @@ QString scoreListCode(ScoreListKind kind, ScoreListStyle style);
 // ranks of the ticked classes and the grade rank less the left-out classes;
 // or 总分一 and 总分二 by the grade's compositions (all ticked subjects
 // where a composition names none of them, or the grade has none) with
-// their ranks. Ranks take the student scope gbytStsfanWei. One unit.
+// their ranks, leaving 总分, 班级名次 and 年段名次 as stored. Ranks take the
+// student scope gbytStsfanWei. One unit.
 void recalcScoreListTotals(const RptSettings &s, const ScoreListExtras &x, const Progress &progress);
 
 // The counted score rows of a list, in its order: the fields the captions

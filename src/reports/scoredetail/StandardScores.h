@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockSheet.h"
 #include "ScoreList.h"
 
 #include <QString>
@@ -41,20 +42,6 @@ QString storedText(const QVariant &value);
 // fields and the ranks); every other caption (a subject, a total) is a
 // score column with its standard score.
 bool isPlainColumn(const QString &caption);
-
-// The one-page table of the sheet: one block, or two side by side (the
-// second a row shorter when the count is odd), rows shrinking to fit the
-// printable height with the two header rows.
-struct StandardBlocks {
-    int blockCount = 1;
-    int rowsPerBlock = 0;
-    double rowHeight = 280;
-    double blockWidth = 0;
-    double columnWidth = 0;
-
-    static StandardBlocks of(int rows, int colsPerPage, double printWidth, double printHeight, int columns);
-    double blockLeft(int block) const { return block == 0 ? 100 : blockWidth + 150; }
-};
 
 // Where each caption's field stands among the selected columns (-1 when
 // it does not), and each score column's scale (none for a plain column).

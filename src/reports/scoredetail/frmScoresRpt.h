@@ -46,7 +46,9 @@ public:
     int reportStyle() const; // 0 lines, 1 boxes
 
 protected:
-    void documentFailed(const AppError &error) override;
+    // The title's exam part: year, grade, the class scope (the class in
+    // Chinese numerals when so named), semester and exam type.
+    QString examTitle() const;
 
 private:
     QWidget *buildDetailTab();

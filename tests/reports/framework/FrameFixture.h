@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "sheet/SheetSchool.h"
 #include "db/ScoreSchema.h"
+#include "platform/db/Database.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 #include "reports/framework/ReportDialogFrame.h"
@@ -44,6 +45,20 @@ struct FrameFixture : ::testing::Test {
     }
 
     Exam mainExam() const { return {year, u("上学期"), u("期末考"), u("初一年")}; }
+
+    // Every value of every score row: what an output must leave as it was.
+    static QList<QVariantList> snapshot(const QString &sql = QStringLiteral("SELECT * FROM tHSR ORDER BY rowid"))
+    {
+        QList<QVariantList> out;
+        Statement s(gDB, sql);
+        while (s.step()) {
+            QVariantList row;
+            for (int c = 0; c < s.columnCount(); ++c)
+                row << s.value(c);
+            out << row;
+        }
+        return out;
+    }
 
     template <class Dialog = ReportDialogFrame>
     std::unique_ptr<Dialog> open(const Exam &main)

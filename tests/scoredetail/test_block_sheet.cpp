@@ -1,0 +1,142 @@
+// The one-page block table of the detail sheets, with columns split into
+// any number of captioned cells.
+#include "TestSupport.h"
+
+#include "platform/canvas/ReportCanvas.h"
+#include "reports/scoredetail/BlockSheet.h"
+
+#include <cmath>
+
+namespace {
+
+template <class T>
+std::vector<const T *> of(const CanvasSection &s, CanvasControlKind kind)
+{
+    std::vector<const T *> out;
+    for (const auto &c : s.controls())
+        if (c->kind() == kind)
+            out.push_back(static_cast<const T *>(c.get()));
+    return out;
+}
+
+const CanvasLabel *labelAt(const CanvasSection &s, double left, double top)
+{
+    for (const CanvasLabel *l : of<CanvasLabel>(s, CanvasControlKind::Label))
+        if (std::abs(l->Left - left) < 0.5 && std::abs(l->Top - top) < 0.5)
+            return l;
+    return nullptr;
+}
+
+// The vertical rules that start under head row 1: the splits of the cells.
+std::vector<double> splitsOf(const CanvasSection &s, double rowHeight)
+{
+    std::vector<double> xs;
+    for (const CanvasLine *l : of<CanvasLine>(s, CanvasControlKind::Line))
+        if (l->X1 == l->X2 && std::abs(l->Y1 - (rowHeight + 110)) < 0.5)
+            xs.push_back(l->X1);
+    return xs;
+}
+
+BlockSheetStyle plainStyle()
+{
+    BlockSheetStyle st;
+    st.frame = {1, 2, Qt::black};
+    st.rules = {3, 1, Qt::blue};
+    return st;
+}
+
+TEST(BlockSheet, ColumnsSplitIntoTheirCaptionedCells)
+{
+    // One single column and one split column on 9000 twips: columns of 4500.
+    const struct {
+        QStringList parts;
+        QStringList cells;
+        std::vector<double> splits; // x of the rules between the cells
+    } cases[] = {
+        {{u("原始"), u("标准")}, {u("50"), u("536.1")}, {4600 + 2250}},
+        {{u("上次"), u("本次"), u("升降")}, {u("80"), u("90"), u("↑10")}, {4600 + 1500, 4600 + 3000}},
+        {{u("①"), u("②"), u("③"), u("本次")}, {u("1"), u("2"), u("3"), u("4")}, {4600 + 1125, 4600 + 2250, 4600 + 3375}},
+    };
+    for (const auto &c : cases) {
+        ReportCanvas r;
+        const std::vector<BlockColumn> columns{{u("姓名"), {}}, {u("语文"), c.parts}};
+        const std::vector<BlockRow> rows{{{u("张三")}, c.cells}};
+        layBlockSheet(r.Detail(), columns, rows, 1, 9000, 15000, plainStyle());
+        const CanvasSection &d = r.Detail();
+        const double sub = 4500.0 / c.parts.size();
+
+        EXPECT_EQ(labelAt(d, 4600, 100)->Caption, u("语文"));
+        EXPECT_EQ(labelAt(d, 4600, 100)->Width, 4500);
+        for (int m = 0; m < c.parts.size(); ++m) {
+            const CanvasLabel *head = labelAt(d, 4600 + m * sub, 380);
+            ASSERT_TRUE(head) << c.parts[m].toStdString();
+            EXPECT_EQ(head->Caption, c.parts[m]);
+            EXPECT_NEAR(head->Width, sub, 1e-6);
+            const CanvasLabel *cell = labelAt(d, 4600 + m * sub, 660);
+            ASSERT_TRUE(cell);
+            EXPECT_EQ(cell->Caption, c.cells[m]);
+            EXPECT_NEAR(cell->Width, sub, 1e-6);
+        }
+        EXPECT_EQ(splitsOf(d, 280), c.splits) << c.parts.join(u(",")).toStdString();
+        EXPECT_EQ(labelAt(d, 100, 380), nullptr) << "head row 2 stays empty under a single column";
+        EXPECT_EQ(labelAt(d, 100, 660)->Width, 4500);
+        EXPECT_EQ(labelAt(d, 100, 660)->Caption, u("张三"));
+    }
+}
+
+TEST(BlockSheet, LineStylesAndMissingCells)
+{
+    // Three rows in two blocks (two and one); a row given too few texts.
+    const std::vector<BlockColumn> columns{{u("总分"), {u("上次"), u("本次"), u("升降")}}};
+    const std::vector<BlockRow> rows{{{u("1"), u("2"), u("3")}}, {{u("4")}}, {}};
+    const struct {
+        std::optional<RptLineStyle> rowRules;
+        bool noRules;
+        int lines;       // every rule laid out
+        int styledRows;  // rules under rows with the row style
+    } cases[] = {
+        {std::nullopt, false, 2 * 4 + 3, 0},        // per block: 2 splits, 2 head rules; a rule per row
+        {RptLineStyle{3, 2, Qt::red}, false, 11, 3}, // the row rules take their own style
+        {RptLineStyle{3, 2, Qt::red}, true, 0, 0},   // frames only
+    };
+    for (const auto &c : cases) {
+        ReportCanvas r;
+        BlockSheetStyle st = plainStyle();
+        st.rowRules = c.rowRules;
+        st.noRules = c.noRules;
+        layBlockSheet(r.Detail(), columns, rows, 2, 9000, 15000, st);
+        const CanvasSection &d = r.Detail();
+        const auto frames = of<CanvasShape>(d, CanvasControlKind::Shape);
+        ASSERT_EQ(frames.size(), 2u);
+        EXPECT_EQ(frames[1]->Left, 4650);
+        EXPECT_EQ(frames[0]->LineWeight, 2);
+        const auto lines = of<CanvasLine>(d, CanvasControlKind::Line);
+        EXPECT_EQ(int(lines.size()), c.lines);
+        int styled = 0;
+        std::vector<bool> rowVisible;
+        for (const CanvasLine *l : lines) {
+            const bool underRow = l->Y1 == l->Y2 && l->Y1 > 2 * 280 + 100;
+            if (!underRow) {
+                EXPECT_EQ(l->LineStyle, CanvasLineStyle(3));
+                EXPECT_EQ(l->LineColor, QColor(Qt::blue));
+                continue;
+            }
+            rowVisible.push_back(l->Visible);
+            if (l->LineColor == QColor(Qt::red) && l->LineWeight == 2)
+                ++styled;
+        }
+        EXPECT_EQ(styled, c.styledRows);
+        if (!c.noRules)
+            EXPECT_EQ(rowVisible, (std::vector<bool>{true, false, false})) << "the frame closes each block";
+        // Row 2 has one text of three, row 3 none: empty cells all the same.
+        EXPECT_EQ(labelAt(d, 100, 940)->Caption, u("4"));
+        EXPECT_EQ(labelAt(d, 1600, 940)->Caption, QString());
+        EXPECT_EQ(labelAt(d, 4650 + 3000, 660)->Caption, QString());
+    }
+
+    ReportCanvas empty;
+    layBlockSheet(empty.Detail(), columns, {}, 2, 9000, 15000, plainStyle());
+    EXPECT_EQ(empty.Detail().count(), 0) << "no rows: no frame, no captions";
+}
+
+} // namespace
