@@ -14,6 +14,7 @@
 #include "reports/quality_docs/OverviewDocument.h"
 #include "reports/qualitytracking/TrackingCommands.h"
 #include "reports/ranking/RankingCommands.h"
+#include "reports/cards/CardCommands.h"
 #include "reports/office/frmShangJiaoRpt.h"
 #include "reports/teacher_eval/TeacherEvalCommands.h"
 #include "reports/headteacher_eval/HeadTeacherEvalCommands.h"
@@ -43,6 +44,7 @@ void registerAllCommands()
     registerDivisionReportCommands();
     registerRankingCommands();
     registerCustomCommands();
+    registerCardCommands();
     registerOfficeCommands();
     registerTeacherEvalCommands();
     registerHeadTeacherEvalCommands();

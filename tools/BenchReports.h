@@ -5,6 +5,7 @@
 #include "db/CreateDB.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
+#include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportPage.h"
@@ -117,4 +118,3 @@ inline double msSince(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
 }
-

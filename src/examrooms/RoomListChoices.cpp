@@ -5,6 +5,7 @@
 #include "core/Selections.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
+#include "reports/framework/ReportTitles.h"
 
 #include <cmath>
 
@@ -42,11 +43,9 @@ QString roomTitlePart(const QString &item, bool chineseName)
     return QStringLiteral("第") + (chineseName ? getChineseNum(int(scoreValue(item))) : item) + QStringLiteral("考场");
 }
 
-QString classTitlePart(const QString &item, bool chineseName)
+QString classListTitlePart(const QString &item, bool chineseName)
 {
-    if (item.isEmpty() || item == allClassesItem() || !chineseName)
-        return item;
-    return getChineseNum(getClsFromLabel(item)) + QStringLiteral("班");
+    return item == allClassesItem() ? item : classTitlePart(item, chineseName);
 }
 
 ColumnsCheck checkColumnsText(const QString &text, int zeroAs, int atMost, bool capped)

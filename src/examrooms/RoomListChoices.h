@@ -18,9 +18,9 @@ void iniLstKaoShi(ListBox &list, const Exam &exam, bool allRooms);
 // The room as a title names it: "所有考室" stays; otherwise "第", the number
 // in Chinese (1 to 23) or as typed, and "考场". Empty for an empty item.
 QString roomTitlePart(const QString &item, bool chineseName);
-// The class as a title names it: "所有班级" stays; a class label becomes its
-// Chinese numeral and "班", or stays as it is with Arabic numerals.
-QString classTitlePart(const QString &item, bool chineseName);
+// The class as a title names it: "所有班级" stays; a class label as the
+// reports' class part names it.
+QString classListTitlePart(const QString &item, bool chineseName);
 
 // A "每页栏数" as the checks before an output leave it.
 struct ColumnsCheck {

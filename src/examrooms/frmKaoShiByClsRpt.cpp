@@ -38,5 +38,5 @@ void frmKaoShiByClsRpt::iniRptTitle()
 {
     txtMaintitle->setText(roomTitleBase(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
                                         cmbNj->currentText())
-                          + classTitlePart(chosenItem(), Optcls[0]->isChecked()) + QStringLiteral("考室编排表"));
+                          + classListTitlePart(chosenItem(), Optcls[0]->isChecked()) + QStringLiteral("考室编排表"));
 }

@@ -32,6 +32,6 @@ frmKaoShiZhengRpt::frmKaoShiZhengRpt(const Exam &mainExam, QWidget *parent)
 
 void frmKaoShiZhengRpt::iniRptTitle()
 {
-    txtMaintitle->setText(examTextYearSemesterTypeGrade() + classTitlePart(chosenItem(), chineseNaming())
+    txtMaintitle->setText(examTextYearSemesterTypeGrade() + classListTitlePart(chosenItem(), chineseNaming())
                           + QStringLiteral("学生准考证"));
 }

@@ -12,15 +12,7 @@
 
 QString stsNameTitle(const QString &year, const QString &grade, const QString &clsLabel, bool chinese)
 {
-    QString cls;
-    if (chinese) {
-        const int n = getClsFromLabel(clsLabel);
-        if (n > 0)
-            cls = getChineseNum(n) + QStringLiteral("班");
-    } else {
-        cls = clsLabel;
-    }
-    return year + grade + cls + QStringLiteral("学生名单");
+    return year + grade + classTitlePart(clsLabel, chinese) + QStringLiteral("学生名单");
 }
 
 void buildStsNameRpt(ReportCanvas &rpt, const RptSettings &s, const StsNameOptions &o)

@@ -1,6 +1,8 @@
 #include "ReportTitles.h"
 
+#include "core/ExamKey.h"
 #include "core/SchoolRecord.h"
+#include "core/Selections.h"
 #include "platform/canvas/ReportCanvas.h"
 
 void dressLabel(CanvasLabel &label, const RptTextStyle &style)
@@ -34,9 +36,8 @@ void dressLine(CanvasLine &line, const RptLineStyle &style)
 CanvasLabel &addCell(CanvasSection &section, const QString &caption, double left, double top, double width,
                      double height, const RptTextStyle &style, CanvasAlign align)
 {
-    CanvasLabel &l = centredLabel(section, caption, left, top, width, height);
-    l.Alignment = align;
-    dressLabel(l, style);
+    CanvasLabel &l = placeText(section.addLabel(), style, left, top, width, height, align);
+    l.Caption = caption;
     return l;
 }
 
@@ -171,4 +172,24 @@ void addPageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag, c
     for (const char16_t *name : {u"lblAllPages", u"txtPageCount", u"lblPageCount", u"txtPageNumer", u"lblPage"})
         if (CanvasLabel *l = rpt.PageFooter().label(QString::fromUtf16(name)))
             l->Visible = false;
+}
+
+QString classTitlePart(const QString &clsLabel, bool chinese)
+{
+    if (!chinese)
+        return clsLabel;
+    const int n = getClsFromLabel(clsLabel);
+    return n > 0 ? getChineseNum(n) + QStringLiteral("班") : QString();
+}
+
+CanvasLine &addRule(CanvasSection &section, double x1, double y1, double x2, double y2, const RptLineStyle *style)
+{
+    CanvasLine &l = section.addLine();
+    l.X1 = x1;
+    l.Y1 = y1;
+    l.X2 = x2;
+    l.Y2 = y2;
+    if (style)
+        dressLine(l, *style);
+    return l;
 }

@@ -32,6 +32,22 @@ void showPageCountLine(ReportCanvas &rpt, double left);
 // and the page-count line are laid out and then hidden.
 void addPageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag, const Progress &progress,
                   bool furniture = true);
+
+// The class part of a report title: under "中文名称" the label's number in
+// Chinese numerals and "班" (nothing for a label without a number), else the
+// label as it stands.
+QString classTitlePart(const QString &clsLabel, bool chinese);
+
+// A label or field of a table placed in its box, aligned, vertically
+// centred, in the font and colour of a dialog's text box.
+template <class Label>
+Label &placeText(Label &l, const RptTextStyle &style, double left, double top, double width, double height,
+                 CanvasAlign align);
+// A line added from (x1, y1) to (x2, y2): in the style given, else the
+// canvas's default solid line.
+CanvasLine &addRule(CanvasSection &section, double x1, double y1, double x2, double y2,
+                    const RptLineStyle *style = nullptr);
+
 // A label added to the section with its text centred across and, unless
 // said otherwise, down its box.
 CanvasLabel &centredLabel(CanvasSection &section, const QString &caption, double left, double top, double width,
@@ -50,3 +66,19 @@ CanvasLabel &addCell(CanvasSection &section, const QString &caption, double left
 // canvas's default width.
 CanvasLine &addInnerLine(CanvasSection &section, const RptLineStyle &style, double x1, double y1, double x2,
                          double y2, const QString &name = QString());
+
+#include "platform/canvas/CanvasControls.h"
+
+template <class Label>
+Label &placeText(Label &l, const RptTextStyle &style, double left, double top, double width, double height,
+                 CanvasAlign align)
+{
+    dressLabel(l, style);
+    l.Left = left;
+    l.Top = top;
+    l.Width = width;
+    l.Height = height;
+    l.Alignment = align;
+    l.VerticalAlignment = CanvasVAlign::Middle;
+    return l;
+}

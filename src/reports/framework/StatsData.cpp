@@ -344,3 +344,26 @@ QHash<qint64, std::optional<float>> workingSums(const Exam &exam, const QStringL
     }
     return sums;
 }
+
+QHash<qint64, std::optional<float>> workingRanks(const stats::ExamTable &t, const RowValues &values,
+                                                 const QVector<qint16> &leftOut, int scope, bool consecutive,
+                                                 int cls)
+{
+    // A class is ranked whole, whatever is left out of the grade; a row
+    // without a value takes no rank.
+    std::vector<int> rows;
+    for (int i : *t.rankedRows(cls >= 1 ? QVector<qint16>{} : leftOut, scope))
+        if (values[size_t(i)] && (cls < 1 || t.cls[size_t(i)] == cls))
+            rows.push_back(i);
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return *values[size_t(a)] > *values[size_t(b)]; });
+    std::vector<std::optional<float>> sorted;
+    sorted.reserve(rows.size());
+    for (int i : rows)
+        sorted.push_back(values[size_t(i)]);
+    const std::vector<qint32> r = rankSorted(sorted, consecutive ? RankStyle::Dense : RankStyle::Competition);
+    QHash<qint64, std::optional<float>> out;
+    out.reserve(qsizetype(rows.size()));
+    for (size_t k = 0; k < rows.size(); ++k)
+        out.insert(t.rowid[size_t(rows[k])], float(r[k]));
+    return out;
+}

@@ -140,3 +140,13 @@ private:
 // sums to 0. Total fields and empty names among the subjects are skipped.
 // A working value of a report, for a WorkingField; nothing is written.
 QHash<qint64, std::optional<float>> workingSums(const Exam &exam, const QStringList &subjects, bool withCoefficient);
+
+// A value per row of an exam table, in row order; none for a row without.
+using RowValues = std::vector<std::optional<float>>;
+
+// Working ranks of the values, by rowid: over the grade less the unticked
+// classes (cls below 1) or within class cls, in the student scope, flagged
+// or not; rows outside, or without a value, get none.
+QHash<qint64, std::optional<float>> workingRanks(const stats::ExamTable &t, const RowValues &values,
+                                                 const QVector<qint16> &leftOut, int scope, bool consecutive,
+                                                 int cls = 0);

@@ -38,28 +38,6 @@ std::vector<int> listedRows(const stats::ExamTable &t, int cls, const QVector<qi
 
 // ---------------------------------------------------------------- working values
 
-QHash<qint64, std::optional<float>> workingRanks(const stats::ExamTable &t, const RowValues &values,
-                                                 const QVector<qint16> &leftOut, int scope, bool consecutive)
-{
-    // The rows of the grade less the unticked classes, by the student
-    // scope, flagged or not; a row without a value takes no rank.
-    std::vector<int> rows;
-    for (int i : *t.rankedRows(leftOut, scope))
-        if (values[size_t(i)])
-            rows.push_back(i);
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return *values[size_t(a)] > *values[size_t(b)]; });
-    std::vector<std::optional<float>> sorted;
-    sorted.reserve(rows.size());
-    for (int i : rows)
-        sorted.push_back(values[size_t(i)]);
-    const std::vector<qint32> r = rankSorted(sorted, consecutive ? RankStyle::Dense : RankStyle::Competition);
-    QHash<qint64, std::optional<float>> out;
-    out.reserve(qsizetype(rows.size()));
-    for (size_t k = 0; k < rows.size(); ++k)
-        out.insert(t.rowid[size_t(rows[k])], float(r[k]));
-    return out;
-}
-
 RowValues subjectValues(const stats::ExamTable &t, const QString &subject, bool withCoefficient)
 {
     const auto f = t.field(subject);

@@ -7,18 +7,11 @@
 #include <optional>
 #include <vector>
 
-// A value per row of an exam table, in row order; none for a row without.
-using RowValues = std::vector<std::optional<float>>;
-
 // A subject's scores (times its coefficient when asked); a blank has none.
 RowValues subjectValues(const stats::ExamTable &t, const QString &subject, bool withCoefficient);
 // The total over the subjects by the stored totals' rule: a blank adds
 // nothing, every row has a total.
 RowValues totalValues(const stats::ExamTable &t, const QStringList &subjects, bool withCoefficient);
-// Grade ranks of the values over the grade less the unticked classes, in
-// the student scope, by rowid; rows outside, or without a value, get none.
-QHash<qint64, std::optional<float>> workingRanks(const stats::ExamTable &t, const RowValues &values,
-                                                 const QVector<qint16> &leftOut, int scope, bool consecutive);
 
 // While it lives the statistics read 总分 and 年段名次 of the exam from the
 // values given and their grade ranks: the working total of one output.

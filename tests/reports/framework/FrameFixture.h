@@ -66,10 +66,10 @@ struct FrameFixture : ::testing::Test {
     }
 
     // Every value of every score row: what an output must leave as it was.
-    static QList<QVariantList> snapshot()
+    static QList<QVariantList> snapshot(const QString &sql = QStringLiteral("SELECT * FROM tHSR ORDER BY rowid"))
     {
         QList<QVariantList> out;
-        Statement s(gDB, QStringLiteral("SELECT * FROM tHSR ORDER BY rowid"));
+        Statement s(gDB, sql);
         while (s.step()) {
             QVariantList row;
             for (int c = 0; c < s.columnCount(); ++c)

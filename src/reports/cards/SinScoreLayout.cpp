@@ -1,0 +1,97 @@
+// The single-exam report card: one framed card per score row of the exam,
+// in as many card columns as the printable width holds.
+#include "CardLayouts.h"
+#include "CardWorking.h"
+
+#include "core/ExamRows.h"
+#include "platform/base/AppError.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/ReportTitles.h"
+
+#include <cmath>
+
+
+SinCardSizes sinCardSizes(int subjectCount, double printWidth)
+{
+    SinCardSizes z;
+    z.rows = std::max(1, (subjectCount + 1) / 2);
+    z.rowHeight = 2240.0f / float(z.rows);
+    z.columns = std::max(1, int(std::floor(printWidth / 5880.0)));
+    return z;
+}
+
+void buildSinScoreRpt(ReportCanvas &rpt, const RptSettings &s, const SinScoreExtras &x, const Progress &progress)
+{
+    if (x.subjects.isEmpty())
+        throw AppError(QStringLiteral("请您选定科目!"));
+    const int n = int(x.subjects.size());
+    const SinCardSizes z = sinCardSizes(n, s.printWidth);
+    const double h = z.rowHeight;
+    const Exam exam = s.exam();
+
+    addPageFrame(rpt, s, QStringLiteral("(表二十四.样式①)"), progress);
+    progress.setValue(100);
+    rpt.Detail().ColumnCount = z.columns;
+
+    // The rows, with the working total and ranks put in when asked; the
+    // stored ones are left as they are.
+    QStringList columns{QStringLiteral("stname")};
+    columns += x.subjects;
+    columns << QStringLiteral("总分") << QStringLiteral("年段名次") << QStringLiteral("班级名次");
+    ExamRows where(exam);
+    QString order;
+    if (x.cls >= 1) {
+        where.and_(QStringLiteral("[cls]=?"), {x.cls});
+        order = QStringLiteral("[Num]");
+    } else {
+        for (qint16 c : x.unticked)
+            where.and_(QStringLiteral("[cls]<>?"), {int(c)});
+        order = QStringLiteral("[cls],[num]");
+    }
+    ScoreRowsRead rows = readScoreRows(columns, where.where, where.params, order);
+    if (x.calcAgain)
+        rows.apply(cardWorkingValues(exam, x.subjects, x.ticked, x.unticked, s.stsFanWei));
+    rpt.setRows(rows.columns, std::move(rows.rows));
+
+    CanvasSection &d = rpt.Detail();
+    if (!s.omitFrameShape) {
+        CanvasShape &frame = d.addShape();
+        frame.Left = 280;
+        frame.Top = 380;
+        frame.Width = 5600;
+        frame.Height = 3360;
+        frame.LineStyle = CanvasLineStyle(s.outerLineStyle.style);
+        frame.LineWeight = s.outerLineStyle.width;
+        frame.LineColor = s.outerLineStyle.color;
+        addRule(d, 300, 940, 5860, 940, &s.innerLineStyle);
+        addRule(d, 300, 3180, 5860, 3180, &s.innerLineStyle);
+        addRule(d, 3100, 940, 3100, 3710, &s.innerLineStyle);
+        for (int k = 1; k <= z.rows; ++k)
+            addRule(d, 300, 940 + k * h, 5860, 940 + k * h, &s.innerLineStyle);
+    }
+
+    CanvasField &name = d.addField();
+    placeText(name, s.dataStyle, 300, 430, 0.3 * 5600, 280, CanvasAlign::Right);
+    name.DataField = QStringLiteral("stname");
+    placeText(d.addLabel(), s.dataStyle, 0.3 * 5600 + 300, 430, 0.7 * 5600, 280, CanvasAlign::Left).Caption =
+        QStringLiteral("同学  你") + s.schoolYear + s.semester;
+    placeText(d.addLabel(), s.dataStyle, 300, 680, 5600, 280, CanvasAlign::Center).Caption =
+        s.examType + QStringLiteral("成绩为:");
+    progress.setValue(100);
+
+    for (int i = 0; i < n; ++i) {
+        const bool left = i % 2 == 0;
+        const double top = 960 + (i / 2) * h;
+        placeText(d.addLabel(), s.dataStyle, left ? 300 : 3100, top, 1400, h, CanvasAlign::Right).Caption = x.subjects[i];
+        placeText(d.addField(), s.dataStyle, left ? 1700 : 4500, top, 1400, h, CanvasAlign::Left).DataField =
+            x.subjects[i];
+    }
+
+    placeText(d.addLabel(), s.dataStyle, 300, 3180, 1400, 560, CanvasAlign::Right).Caption = QStringLiteral("总分");
+    placeText(d.addField(), s.dataStyle, 1700, 3180, 1400, 560, CanvasAlign::Left).DataField = QStringLiteral("总分");
+    placeText(d.addLabel(), s.dataStyle, 3130, 3180, 1120, 560, CanvasAlign::Center).Caption = QStringLiteral("年段名");
+    placeText(d.addField(), s.dataStyle, 3970, 3180, 560, 560, CanvasAlign::Left).DataField = QStringLiteral("年段名次");
+    placeText(d.addLabel(), s.dataStyle, 4530, 3180, 1120, 560, CanvasAlign::Center).Caption = QStringLiteral("班级名");
+    placeText(d.addField(), s.dataStyle, 5110, 3180, 560, 560, CanvasAlign::Right).DataField = QStringLiteral("班级名次");
+    progress.setValue(0);
+}

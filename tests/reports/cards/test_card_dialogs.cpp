@@ -1,0 +1,367 @@
+// The three dialogs: start values from a main window showing the second
+// exam type, titles, checks in their order, the class scope, what they hand
+// the layouts, and the outputs with "重新计算" and the refill of the card
+// table.
+#include "CardsFixture.h"
+
+#include "core/ExamKey.h"
+#include "reports/cards/CardCommands.h"
+#include "reports/cards/frmBlankScoreRpt.h"
+#include "reports/cards/frmMoreScoreRpt.h"
+#include "reports/cards/frmSinScoreRpt.h"
+#include "shell/CommandRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+struct CardDialogs : CardsFixture {
+    const ReportCanvas *shown = nullptr;
+    QStringList shownTexts;
+    std::vector<QVariantList> shownRows;
+    QStringList shownColumns;
+    int previews = 0;
+
+    void SetUp() override
+    {
+        CardsFixture::SetUp();
+        // Classes 3 and 25 in the roll of 初一年, and a second grade.
+        const qint16 g = getGcode(u("初一年"));
+        for (int cls : {3, 25})
+            gDB.exec(u("INSERT INTO tXNCN([year],[grade],[cls],[num],[ID],[stname]) VALUES(?,?,?,1,?,?)"),
+                     {year, int(g), cls, 80000 + cls, u("新生%1").arg(cls)});
+        gDB.exec(u("INSERT INTO tXNCN([year],[grade],[cls],[num],[ID],[stname]) VALUES(?,?,4,1,89999,'初二生')"),
+                 {year, int(getGcode(u("初二年")))});
+        ReportDialogFrame::setPreviewer([this](ReportCanvas &r, QWidget *) {
+            ++previews;
+            shownTexts.clear();
+            for (const CanvasPage &p : r.run().pages)
+                for (const PageItem &item : p.items)
+                    if (item.kind == PageItemKind::Text)
+                        shownTexts << item.text;
+            shownColumns = r.rows() ? r.rows()->columns : QStringList();
+            shownRows = r.rows() ? r.rows()->rows : std::vector<QVariantList>();
+        });
+    }
+    // The main window on the second exam type of testt.
+    Exam shownExam() const { return {year, u("上学期"), u("期末考"), u("初一年")}; }
+    QVariant shownValue(const QString &stname, const QString &column) const
+    {
+        const int name = int(shownColumns.indexOf(u("stname")));
+        const int c = int(shownColumns.indexOf(column));
+        for (const QVariantList &row : shownRows)
+            if (row[name].toString() == stname)
+                return c >= 0 ? row[c] : QVariant();
+        return QVariant(u("<no row>"));
+    }
+};
+
+TEST_F(CardDialogs, StartValues)
+{
+    auto blank = open<frmBlankScoreRpt>(shownExam());
+    auto sin = open<frmSinScoreRpt>(shownExam());
+    auto more = open<frmMoreScoreRpt>(shownExam());
+
+    struct Case {
+        ReportDialogFrame *d;
+        const char *caption, *tag;
+        QStringList tabs;
+        const char *footer, *top, *paper, *width, *height, *cols;
+        bool colsEditable, progress;
+    } const cases[] = {
+        {blank.get(), "空白学生成绩表", "8", list({"页面设置", "班级名称", "数据表格", "标题注脚"}), "0.5", "1.5",
+         "A4(21.0 x 29.7厘米)", "21", "29.7", "2", true, false},
+        {sin.get(), "学生单次成绩报送单", "24", list({"页面设置", "班级名称", "数据表格", "标题注脚"}), "1.5", "1",
+         "B5(18.2 x 25.7厘米)", "18.2", "25.7", "1", false, true},
+        {more.get(), "学生多次成绩报送单", "26", list({"页面", "班名", "表格", "标题注脚", "更多考试类型"}), "1.5",
+         "1", "A4(21.0 x 29.7厘米)", "21", "29.7", "1", false, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.caption);
+        ReportDialogFrame &d = *c.d;
+        EXPECT_EQ(d.windowTitle(), u(c.caption));
+        EXPECT_EQ(d.Tag, u(c.tag));
+        QStringList tabs;
+        for (int i = 0; i < d.mainTab->count(); ++i)
+            tabs << d.mainTab->tabText(i);
+        EXPECT_EQ(tabs, c.tabs);
+        EXPECT_EQ(d.txtYejiaoheight->text(), u(c.footer));
+        EXPECT_EQ(d.txtTop->text(), u(c.top));
+        EXPECT_EQ(d.txtBottom->text(), u(c.top));
+        EXPECT_EQ(d.cmbZhiZhangType->currentText(), u(c.paper));
+        EXPECT_TRUE(d.opt[0]->isChecked());
+        EXPECT_EQ(d.txtWidth->text(), u(c.width));
+        EXPECT_EQ(d.txtHeight->text(), u(c.height));
+        EXPECT_EQ(d.txtCols->text(), u(c.cols));
+        EXPECT_EQ(d.txtCols->isReadOnly(), !c.colsEditable);
+        EXPECT_EQ(d.parts().progressBar, c.progress);
+        EXPECT_FALSE(d.parts().statsRangeTab);
+        EXPECT_TRUE(d.cmdWord->isHidden());
+        EXPECT_TRUE(d.lblClssTitle->isHidden());
+        EXPECT_TRUE(d.txtSubsTitle->isHidden());
+        EXPECT_EQ(d.txtTitle->objectName(), u("txtTips"));
+        EXPECT_EQ(d.txtFooter->toPlainText(), QString());
+        EXPECT_EQ(d.txtbiaotou->text(), u("字体(宋体),字号(10号),字型(正常)"));
+        EXPECT_EQ(d.txtData->text(), u("字体(宋体),字号(9号),字型(正常)"));
+        EXPECT_EQ(d.start.heightDeduction, 200);
+        EXPECT_FALSE(d.start.titleBeforeSaved) << "nothing in front of 成功保存在 and 保存在";
+        EXPECT_EQ(d.CmbYear->currentText(), year);
+        EXPECT_EQ(d.cmbNj->currentText(), u("初一年"));
+        // The subject list: every subject in table order, none ticked.
+        EXPECT_EQ(d.lstSubs->items().first(), u("政治"));
+        EXPECT_TRUE(d.lstSubs->ticked().isEmpty());
+    }
+    EXPECT_EQ(blank->textStyle(blank->txtMaintitle).font, (CanvasFont{u("宋体"), 12}));
+    EXPECT_EQ(sin->textStyle(sin->txtbiaotou).font, (CanvasFont{u("宋体"), 15}));
+    EXPECT_EQ(sin->textStyle(sin->txtData).font, (CanvasFont{u("宋体"), 10.5}));
+    EXPECT_EQ(more->textStyle(more->txtData).font, CanvasFont{});
+    EXPECT_EQ(more->textStyle(more->txtFuTitle).font, (CanvasFont{u("宋体"), 12}));
+    EXPECT_EQ(blank->CmdPreview->text(), u("打印报表"));
+    EXPECT_EQ(blank->CmdSaveAS->toolTip(), u("转化为网页报表"));
+    EXPECT_EQ(blank->lstSubs->toolTip(), u("科目字段列表"));
+    EXPECT_EQ(blank->lstClsSingle->count(), 4);
+    EXPECT_EQ(blank->selectedClass(), u("25班")) << "the last class is current";
+    EXPECT_EQ(blank->txtMaintitle->text(), year + u("初一年25班成绩表"));
+
+    for (CardDialog *d : {static_cast<CardDialog *>(sin.get()), static_cast<CardDialog *>(more.get())}) {
+        SCOPED_TRACE(d->windowTitle().toStdString());
+        EXPECT_TRUE(d->CheckCalAgain->isChecked());
+        EXPECT_TRUE(d->checkWaiLne->isChecked());
+        EXPECT_EQ(d->txtBang->text(), u("3"));
+        EXPECT_EQ(d->LneWai[0]->BorderWidth, 3);
+        EXPECT_EQ(d->Pro->objectName(), u("Pro"));
+        EXPECT_EQ(d->lstCls->ticked(), list({"1班", "2班", "3班", "25班"}));
+        EXPECT_EQ(d->cmbcls->currentText(), u("1班"));
+        EXPECT_EQ(d->cmbcls->count(), 9);
+        EXPECT_EQ(d->CmbXueqi->currentText(), u("上学期"));
+    }
+    // The single card starts at the first exam type, the multi card takes
+    // the main window's into all four exams.
+    EXPECT_EQ(sin->cmbTesttype->currentText(), u("期中考"));
+    EXPECT_EQ(sin->txtMaintitle->text(), year + u("上学期期中考初一年一班成绩报送单"));
+    EXPECT_EQ(more->cmbTesttype->currentText(), u("期末考"));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(more->CmbXueqiN[size_t(i)]->currentText(), u("上学期"));
+        EXPECT_EQ(more->cmbTesttypeN[size_t(i)]->currentText(), u("期末考"));
+        EXPECT_TRUE(more->ChecktestN[size_t(i)]->isChecked());
+    }
+    EXPECT_EQ(more->txtMaintitle->text(), year + u("初一年一班多次成绩报送单"));
+
+    registerCardCommands();
+    for (const char *name : {"mnu_BlankScore", "mnu_SinScoreBaoSong", "mnu_MoreScoreBaoSong"})
+        EXPECT_TRUE(hasCommand(u(name))) << name;
+}
+
+TEST_F(CardDialogs, BlankSheetTitlesChecksAndWhatTheLayoutGets)
+{
+    auto d = open<frmBlankScoreRpt>(shownExam());
+    struct Title {
+        const char *cls;
+        bool chinese;
+        const char *title;
+    } const titles[] = {
+        {"3班", true, "初一年三班成绩表"},
+        {"3班", false, "初一年3班成绩表"},
+        {"25班", true, "初一年25班成绩表"}, // no numeral above 23
+    };
+    for (const Title &t : titles) {
+        d->lstClsSingle->findItems(u(t.cls), Qt::MatchExactly).first()->setSelected(true);
+        d->Optcls[t.chinese ? 0 : 1]->click();
+        EXPECT_EQ(d->txtMaintitle->text(), year + u(t.title));
+        EXPECT_EQ(d->txtTips->text(), d->txtMaintitle->text());
+    }
+    d->Optcls[0]->click();
+
+    // The checks in order.
+    d->lstClsSingle->clearSelection();
+    EXPECT_FALSE(d->checkRptSelection());
+    EXPECT_EQ(ui->last(), u("请您指定要报表的班级.谢谢!"));
+    d->lstClsSingle->item(0)->setSelected(true);
+    EXPECT_FALSE(d->checkRptSelection());
+    EXPECT_EQ(ui->last(), u("请您至少要指定一个科目字段来报表(须打勾)!"));
+    tick(d->lstSubs, list({"语文", "数学"}));
+    for (const char *typed : {"0", "3", "7", ""}) {
+        d->txtCols->setText(u(typed));
+        EXPECT_TRUE(d->checkRptSelection()) << typed;
+        EXPECT_EQ(d->txtCols->text(), u("2")) << typed;
+    }
+    d->txtCols->setText(u("1.9"));
+    EXPECT_EQ(d->txtCols->text(), u("1")) << "cut while typed";
+    EXPECT_TRUE(d->checkRptSelection());
+    EXPECT_EQ(d->txtCols->text(), u("1"));
+
+    // "↑" moves 数学 above 语文 and stores nothing.
+    const QVariant order = gDB.scalar(u("SELECT COUNT(*) FROM ZFOT"));
+    d->lstSubs->setCurrentRow(d->lstSubs->items().indexOf(u("数学")));
+    while (d->lstSubs->items().indexOf(u("数学")) > d->lstSubs->items().indexOf(u("语文")))
+        d->CmdUp_Click();
+    EXPECT_EQ(d->captions(), list({"编号", "姓名", "性别", "数学", "语文"}));
+    EXPECT_EQ(gDB.scalar(u("SELECT COUNT(*) FROM ZFOT")), order);
+    const BlankScoreExtras x = d->blankScoreExtras();
+    EXPECT_EQ(x.cls, 1);
+    EXPECT_EQ(x.cols, 1);
+
+    // A grade change keeps the subjects and their ticks.
+    pick(d->cmbNj, u("初二年"));
+    EXPECT_EQ(d->lstClsSingle->count(), 1);
+    EXPECT_EQ(d->lstSubs->ticked(), list({"数学", "语文"}));
+    EXPECT_EQ(d->txtMaintitle->text(), year + u("初二年四班成绩表"));
+
+    d->CmdPreview_Click();
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(shownTexts.contains(u("初二生")));
+    EXPECT_TRUE(shownTexts.contains(u("(表八.样式①)")));
+}
+
+TEST_F(CardDialogs, CardTitlesScopeAndChecks)
+{
+    auto sin = open<frmSinScoreRpt>(shownExam());
+    auto more = open<frmMoreScoreRpt>(shownExam());
+    const QString sinFront = year + u("上学期期中考初一年");
+    const QString moreFront = year + u("初一年");
+    struct Case {
+        const char *scope;
+        bool chinese;
+        const char *part;
+        int value;
+    } const cases[] = {
+        {"3班", true, "三班", 3},       {"3班", false, "3班", 3},     {"25班", true, "25班", 25},
+        {"全年段", true, "全年段", -1}, {"理科班", false, "理科班", -1}, {"第二进度", true, "第二进度", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.scope);
+        for (CardDialog *d : {static_cast<CardDialog *>(sin.get()), static_cast<CardDialog *>(more.get())}) {
+            d->Optcls[c.chinese ? 0 : 1]->click();
+            pick(d->cmbcls, u(c.scope));
+            EXPECT_EQ(d->classValue(), c.value);
+        }
+        EXPECT_EQ(sin->txtMaintitle->text(), sinFront + u(c.part) + u("成绩报送单"));
+        EXPECT_EQ(more->txtMaintitle->text(), moreFront + u(c.part) + u("多次成绩报送单"));
+    }
+
+    for (CardDialog *d : {static_cast<CardDialog *>(sin.get()), static_cast<CardDialog *>(more.get())}) {
+        SCOPED_TRACE(d->windowTitle().toStdString());
+        // Unticking a class rebuilds the scope on its first item and ticks
+        // "重新计算" again.
+        d->CheckCalAgain->setChecked(false);
+        tick(d->lstCls, list({"2班", "25班"}));
+        QStringList scope;
+        for (int i = 0; i < d->cmbcls->count(); ++i)
+            scope << d->cmbcls->itemText(i);
+        EXPECT_EQ(scope, list({"2班", "25班", "全年段", "文科班", "理科班", "第一进度", "第二进度"}));
+        EXPECT_EQ(d->cmbcls->currentText(), u("2班"));
+        EXPECT_TRUE(d->CheckCalAgain->isChecked());
+        EXPECT_EQ(d->tickedClasses(), (QVector<qint16>{2, 25}));
+        EXPECT_EQ(d->untickedClasses(), (QVector<qint16>{1, 3}));
+
+        EXPECT_FALSE(d->checkRptSelection());
+        EXPECT_EQ(ui->last(), u("请您选定科目!"));
+        d->CheckCalAgain->setChecked(false);
+        tick(d->lstSubs, list({"语文"}));
+        EXPECT_FALSE(d->CheckCalAgain->isChecked()) << "a subject tick sets off nothing";
+        tick(d->lstCls, {});
+        EXPECT_FALSE(d->checkRptSelection());
+        EXPECT_EQ(ui->last(), u("请您至少指定一个班级来报表.谢谢!"));
+        tick(d->lstCls, list({"1班"}));
+        tick(d->lstSubs, list({"总分", "数学", "语文"}));
+        EXPECT_TRUE(d->checkRptSelection());
+        EXPECT_EQ(d->cardSubjects(), list({"语文", "数学"})) << "list order, without 总分";
+    }
+
+    const SinScoreExtras x = sin->sinScoreExtras();
+    EXPECT_EQ(x.cls, 1);
+    EXPECT_TRUE(x.calcAgain);
+    EXPECT_EQ(x.ticked, (QVector<qint16>{1}));
+    EXPECT_EQ(x.unticked, (QVector<qint16>{2, 3, 25}));
+
+    // The multi card's exam table: an extra exam without an exam type is
+    // unticked by the check, an unticked one is two empty texts.
+    more->cmbTesttypeN[1]->setCurrentIndex(-1);
+    pick(more->CmbXueqiN[2], u("下学期"));
+    EXPECT_TRUE(more->checkRptSelection());
+    EXPECT_FALSE(more->ChecktestN[1]->isChecked());
+    EXPECT_EQ(more->examTable(), (CardExams{CardExam{u("上学期"), u("期末考")}, CardExam{},
+                                            CardExam{u("下学期"), u("期末考")}, CardExam{u("上学期"), u("期末考")}}));
+    EXPECT_EQ(more->moreScoreExtras().cls, 1);
+    EXPECT_EQ(more->moreSrRequest().subjects, list({"语文", "数学"}));
+}
+
+TEST_F(CardDialogs, SingleCardPreviewShowsWorkingValuesAndStoresNothing)
+{
+    auto d = open<frmSinScoreRpt>(shownExam());
+    pick(d->cmbTesttype, u("期末考"));
+    tick(d->lstSubs, list({"语文", "数学"}));
+    pick(d->cmbcls, u("全年段"));
+    const auto before = snapshot();
+    d->CmdPreview_Click();
+    ASSERT_EQ(previews, 1);
+    EXPECT_EQ(shownValue(name(2), u("总分")).toFloat(), 150.0f);
+    EXPECT_EQ(shownValue(name(2), u("年段名次")).toInt(), 1);
+    EXPECT_EQ(shownValue(name(0), u("年段名次")).toInt(), 5);
+    EXPECT_EQ(shownValue(name(6), u("班级名次")).toInt(), 4);
+    EXPECT_TRUE(shownTexts.contains(u("150")));
+    EXPECT_TRUE(d->CheckCalAgain->isChecked()) << "the single card never unticks it";
+    EXPECT_EQ(snapshot(), before);
+
+    // Unticked, the stored values.
+    d->CheckCalAgain->setChecked(false);
+    d->CmdPreview_Click();
+    EXPECT_EQ(shownValue(name(2), u("总分")).toFloat(), 998.0f);
+
+    // The outer frame follows "磅".
+    d->txtBang->setText(u("4.6"));
+    EXPECT_EQ(d->readSettings().outerLineStyle.width, 5);
+}
+
+TEST_F(CardDialogs, MultiCardRefillsWhenItsExamsChange)
+{
+    copyExam(u("上学期"), u("期中考"));
+    const QVector<qint64> last = copyExam(u("下学期"), u("期末考"));
+    gDB.exec(u("UPDATE tHSR SET [语文]='11' WHERE rowid=?"), {last[0]});
+
+    auto d = open<frmMoreScoreRpt>(shownExam());
+    tick(d->lstSubs, list({"语文", "数学"}));
+    d->CheckCalAgain->setChecked(false); // a table never filled is filled all the same
+    pick(d->CmbXueqiN[1], u("上学期"));
+    pick(d->cmbTesttypeN[1], u("期中考"));
+    const auto before = snapshot();
+    d->CmdPreview_Click();
+    ASSERT_EQ(previews, 1);
+    EXPECT_EQ(shownValue(name(0), u("语文2")).toString(), u("90"));
+    EXPECT_FALSE(d->CheckCalAgain->isChecked());
+
+    // ② becomes 下学期期末考; "重新计算" untouched: the ② line shows its values.
+    pick(d->CmbXueqiN[1], u("下学期"));
+    pick(d->cmbTesttypeN[1], u("期末考"));
+    d->CmdPreview_Click();
+    EXPECT_EQ(shownValue(name(0), u("语文2")).toString(), u("11"));
+    EXPECT_TRUE(shownTexts.contains(u("下学期期末考")));
+    EXPECT_TRUE(shownTexts.contains(u("11")));
+
+    // Nothing changed: no refill (a hand-made change of the table shows).
+    gDB.exec(u("UPDATE MoreSR SET [语文2]='7' WHERE [stname]=?"), {name(0)});
+    d->CmdPreview_Click();
+    EXPECT_EQ(shownValue(name(0), u("语文2")).toString(), u("7"));
+    EXPECT_EQ(snapshot(), before);
+
+    // A failed refill leaves the box ticked and shows nothing.
+    tick(d->lstSubs, list({"语文", "数学", "综合"}));
+    gDB.exec(u("UPDATE tHSR SET [综合]='123'"));
+    gDB.rebuildTable(u("MoreSR"), [] {
+        std::vector<FieldDef> fields = gDB.columns(u("MoreSR"));
+        fields.push_back(FieldDef::text(u("综合4"), 2, true));
+        return fields;
+    }());
+    d->CheckCalAgain->setChecked(true);
+    d->CmdPreview_Click();
+    EXPECT_EQ(previews, 3);
+    EXPECT_TRUE(d->CheckCalAgain->isChecked());
+    EXPECT_TRUE(ui->last().contains(u("报表没有生成"))) << ui->last().toStdString();
+}

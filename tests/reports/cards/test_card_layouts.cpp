@@ -1,0 +1,254 @@
+// The blank score sheet and the two report cards on the canvas: geometry
+// from the formulas, the rows bound, and the working totals and ranks of
+// "重新计算" with the score rows left as they were.
+#include "CardsFixture.h"
+
+#include "core/ExamKey.h"
+#include "core/SchoolRecord.h"
+#include "platform/base/AppError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+int countKind(const CanvasSection &s, CanvasControlKind kind)
+{
+    int n = 0;
+    for (const auto &c : s.controls())
+        n += c->kind() == kind;
+    return n;
+}
+
+std::vector<double> verticalRules(const CanvasSection &s)
+{
+    std::vector<double> xs;
+    for (const auto &c : s.controls())
+        if (auto *l = dynamic_cast<const CanvasLine *>(c.get()); l && l->X1 == l->X2)
+            xs.push_back(l->X1);
+    return xs;
+}
+
+} // namespace
+
+struct CardLayouts : CardsFixture {
+    // Every class ticked, "重新计算" ticked.
+    static SinScoreExtras recomputed(const QStringList &subjects)
+    {
+        SinScoreExtras x;
+        x.subjects = subjects;
+        x.calcAgain = true;
+        x.ticked = {1, 2};
+        x.unticked = {0};
+        return x;
+    }
+
+    RptSettings sheet() const
+    {
+        RptSettings s = settings();
+        s.titleStyle.text = u("成绩表");
+        s.subTitleStyle.text = u("副标题");
+        s.footnoteStyle.text = QString();
+        return s;
+    }
+};
+
+TEST_F(CardLayouts, BlankSheetInOneAndTwoLists)
+{
+    const QStringList captions = list({"编号", "姓名", "性别", "语文", "数学", "英语"});
+    const int roll = gDB.scalar(u("SELECT COUNT(*) FROM tXNCN WHERE [year]=? AND [grade]=? AND [cls]=1"),
+                                {year, int(getGcode(u("初一年")))})
+                         .toInt();
+    ASSERT_GT(roll, 0);
+    const double PW = 10004.72;
+    const double T0 = 1.0 * TwipsPerCm;
+    struct Case {
+        int lists;
+        double W;
+        std::vector<double> headerRules; // caption rules, and the separator
+        double rowRuleEnd, rightRule;
+    } const cases[] = {
+        // One list: every rule 10 right of its column's left, the row rule to
+        // W, the right rule at W + 10.
+        {1, PW, {10, PW / 6 + 10, 2 * PW / 6 + 10, 3 * PW / 6 + 10, 4 * PW / 6 + 10, 5 * PW / 6 + 10}, PW, PW + 10},
+        // Two lists: the second list's rules 100 further right, the separator
+        // and the right rule at W - 90, the row rule to W - 80.
+        {2, PW / 2, {}, PW / 2 - 80, PW / 2 - 90},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.lists);
+        ReportCanvas rpt;
+        buildBlankScoreRpt(rpt, sheet(), {1, c.lists, captions});
+        const double w = c.W / 6;
+        const CanvasSection &header = rpt.PageHeader();
+        EXPECT_EQ(rpt.Detail().ColumnCount, c.lists);
+        for (int k = 1; k <= c.lists; ++k)
+            for (int j = 0; j < 6; ++j) {
+                const CanvasLabel *l = at<CanvasLabel>(header, (k - 1) * c.W + j * w + 10, T0);
+                ASSERT_TRUE(l) << k << " " << j;
+                EXPECT_EQ(l->Caption, captions[j]);
+                EXPECT_NEAR(l->Width, w, 0.01);
+            }
+        std::vector<double> rules = verticalRules(header);
+        if (c.lists == 1) {
+            ASSERT_EQ(rules.size(), c.headerRules.size());
+            for (size_t i = 0; i < rules.size(); ++i)
+                EXPECT_NEAR(rules[i], c.headerRules[i], 0.05);
+        } else {
+            ASSERT_EQ(rules.size(), 13u);
+            EXPECT_NEAR(rules[6], c.W - 90, 0.05);  // the separator after list 1
+            EXPECT_NEAR(rules[7], c.W + 110, 0.05); // list 2's first rule
+            EXPECT_NEAR(rules[12], c.W + 5 * w + 110, 0.05);
+        }
+        const CanvasShape *box = at<CanvasShape>(header, 10, T0);
+        ASSERT_TRUE(box);
+        EXPECT_NEAR(box->Width, PW + 10, 0.05);
+
+        // The detail: the roll's columns bound, the subject columns blank.
+        const CanvasSection &d = rpt.Detail();
+        const std::vector<double> detailRules = verticalRules(d);
+        EXPECT_NEAR(detailRules.back(), c.rightRule, 0.05);
+        const CanvasLine *row = nullptr;
+        for (const auto &ctl : d.controls())
+            if (auto *l = dynamic_cast<const CanvasLine *>(ctl.get()); l && l->Y1 == 300)
+                row = l;
+        ASSERT_TRUE(row);
+        EXPECT_NEAR(row->X2, c.rowRuleEnd, 0.05);
+        QStringList bound;
+        for (int j = 0; j < 6; ++j)
+            bound << at<CanvasField>(d, j * w, 10)->DataField;
+        EXPECT_EQ(bound, (QStringList{getFieldOfCaption(u("编号")), getFieldOfCaption(u("姓名")),
+                                      getFieldOfCaption(u("性别")), QString(), QString(), QString()}));
+        EXPECT_EQ(int(rpt.rows()->rows.size()), roll);
+        EXPECT_EQ(rpt.PageFooter().label(u("Yema"))->Caption, u("(表八.样式①)"));
+    }
+}
+
+TEST_F(CardLayouts, BlankSheetOfAClassWithoutRollHasHeaderOnly)
+{
+    ReportCanvas rpt;
+    buildBlankScoreRpt(rpt, sheet(), {9, 1, list({"编号", "姓名", "性别", "语文"})});
+    EXPECT_TRUE(rpt.rows()->rows.empty());
+    const QStringList texts = pageTexts(rpt);
+    EXPECT_EQ(rpt.pageCount(), 1);
+    EXPECT_TRUE(texts.contains(loadSchool().name + u("成绩表")));
+    EXPECT_TRUE(texts.contains(u("语文")));
+}
+
+TEST(CardSizes, RowsAndColumnsOfTheSingleCard)
+{
+    struct Case {
+        int subjects;
+        double printWidth;
+        int rows;
+        float rowHeight;
+        int columns;
+    } const cases[] = {
+        {1, 10004.72, 1, 2240, 1},          // one subject: one row of the whole height
+        {5, 10004.72, 3, 2240.0f / 3, 1},   // odd: the right half of the last row stays empty
+        {9, 10004.72, 5, 448, 1},
+        {4, 14937.0, 2, 1120, 2},           // A4 landscape holds two cards
+        {2, 5000, 1, 2240, 1},              // narrower than a card: still one column
+    };
+    for (const Case &c : cases) {
+        const SinCardSizes z = sinCardSizes(c.subjects, c.printWidth);
+        EXPECT_EQ(z.rows, c.rows) << c.subjects;
+        EXPECT_FLOAT_EQ(z.rowHeight, c.rowHeight) << c.subjects;
+        EXPECT_EQ(z.columns, c.columns) << c.subjects;
+    }
+}
+
+TEST_F(CardLayouts, SingleCardTemplateAndRows)
+{
+    RptSettings s = settings();
+    ReportCanvas rpt;
+    SinScoreExtras x;
+    x.subjects = list({"语文", "数学", "英语"}); // odd: 英语 alone on the second row
+    x.ticked = {1, 2};
+    x.unticked = {0};
+    x.cls = 2;
+    std::vector<double> steps;
+    Progress p;
+    p.value = [&](double v) { steps.push_back(v); };
+    buildSinScoreRpt(rpt, s, x, p);
+    EXPECT_EQ(steps, (std::vector<double>{30, 50, 100, 100, 0}));
+
+    const CanvasSection &d = rpt.Detail();
+    const double h = 1120;
+    EXPECT_EQ(at<CanvasLabel>(d, 300, 960)->Caption, u("语文"));
+    EXPECT_EQ(at<CanvasField>(d, 4500, 960)->DataField, u("数学"));
+    EXPECT_EQ(at<CanvasLabel>(d, 300, 960 + h)->Caption, u("英语"));
+    EXPECT_EQ(at<CanvasLabel>(d, 3100, 960 + h), nullptr);
+    EXPECT_EQ(at<CanvasLabel>(d, 1980, 430)->Caption, u("同学  你") + year + u("上学期"));
+    EXPECT_EQ(at<CanvasLabel>(d, 300, 680)->Caption, u("期末考成绩为:"));
+    EXPECT_EQ(at<CanvasField>(d, 5110, 3180)->DataField, u("班级名次"));
+    const CanvasShape *frame = at<CanvasShape>(d, 280, 380);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->Height, 3360);
+    EXPECT_EQ(countKind(d, CanvasControlKind::Line), 3 + 2); // two rules, divider, r row lines
+    EXPECT_EQ(rpt.Detail().ColumnCount, 1);
+
+    // Class 2 by number, stored values: 总分 1000 - row.
+    EXPECT_EQ(column(rpt, u("stname")), (QVariantList{name(4), name(5), name(6), name(7)}));
+    EXPECT_EQ(column(rpt, u("总分")), (QVariantList{996.0f, 995.0f, 994.0f, 993.0f}));
+
+    // A group item with class 2 unticked: class 1 only, by class and number.
+    ReportCanvas group;
+    x.cls = -1;
+    x.ticked = {1};
+    x.unticked = {2};
+    buildSinScoreRpt(group, s, x, {});
+    EXPECT_EQ(column(group, u("stname")), (QVariantList{name(0), name(1), name(2), name(3)}));
+    const QStringList texts = pageTexts(group);
+    EXPECT_TRUE(texts.contains(name(0)));
+    EXPECT_TRUE(texts.contains(u("(表二十四.样式①)")));
+    EXPECT_TRUE(texts.contains(u("80")));
+}
+
+TEST_F(CardLayouts, SingleCardRecomputesInMemoryAndLeavesTheScoreRows)
+{
+    // row      0   1   2   3 |  4   5   6   7
+    // sum     140 140 150 150 |150 145  40 115
+    struct Case {
+        const char *what;
+        int scope;
+        QSet<int> otherSchool;
+        QVariantList gradeRanks, classRanks;
+    } const cases[] = {
+        {"all students", 0, {}, ints({5, 5, 1, 1, 1, 4, 8, 7}), ints({3, 3, 1, 1, 1, 2, 4, 3})},
+        // Own school only: rows 2 and 4 keep their stored ranks (3, 5; 102, 104).
+        {"own school", 1, {2, 4}, ints({3, 3, 3, 1, 5, 2, 6, 5}), ints({2, 2, 102, 1, 104, 1, 3, 2})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gDB.exec(u("UPDATE tHSR SET benxiao=1"));
+        for (int r : c.otherSchool)
+            gDB.exec(u("UPDATE tHSR SET benxiao=0 WHERE rowid=?"), {rowids[r]});
+        const auto before = snapshot();
+        RptSettings s = settings();
+        s.stsFanWei = c.scope;
+        ReportCanvas rpt;
+        buildSinScoreRpt(rpt, s, recomputed(list({"语文", "数学"})), {});
+        EXPECT_EQ(column(rpt, u("总分")),
+                  (QVariantList{140.0f, 140.0f, 150.0f, 150.0f, 150.0f, 145.0f, 40.0f, 115.0f}));
+        const auto whole = [&](const QString &name) {
+            QVariantList out;
+            for (const QVariant &v : column(rpt, name))
+                out << v.toInt();
+            return out;
+        };
+        EXPECT_EQ(whole(u("年段名次")), c.gradeRanks);
+        EXPECT_EQ(whole(u("班级名次")), c.classRanks);
+        EXPECT_EQ(snapshot(), before);
+    }
+}
+
+TEST_F(CardLayouts, SingleCardNamesAMissingSubject)
+{
+    ReportCanvas rpt;
+    try {
+        buildSinScoreRpt(rpt, settings(), recomputed(list({"语文", "天文"})), {});
+        FAIL() << "no failure";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().contains(u("天文"))) << e.message().toStdString();
+    }
+}

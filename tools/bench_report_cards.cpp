@@ -1,0 +1,117 @@
+// Times the report cards of the benchmark grade (3,000 students in 60
+// classes of 50, 9 subjects) given four exams: the single-exam cards with
+// "重新计算" to PDF, the rebuild of the card table MoreSR over the four
+// exams with "重新计算", and the multi-exam cards from the filled table to
+// PDF.
+//
+//   bench_report_cards [--runs N] [--out DIR]   (--out keeps the files there)
+#include "BenchReports.h"
+#include "SchoolGenerator.h"
+
+#include "db/Globals.h"
+#include "db/ScoreSchema.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "platform/db/Database.h"
+#include "reports/cards/CardLayouts.h"
+#include "reports/framework/ReportPage.h"
+#include "reports/framework/ReportRun.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int runs = benchmarkRuns(app.arguments(), 5);
+    const QString out = benchmarkOut(app.arguments());
+
+    QTemporaryDir temp;
+    const QDir dir(out.isEmpty() ? temp.path() : out);
+    SchoolPlan plan = benchmarkGrade();
+    plan.exams = {{QStringLiteral("上学期"), QStringLiteral("第一次月考")},
+                  {QStringLiteral("上学期"), QStringLiteral("期中考")},
+                  {QStringLiteral("下学期"), QStringLiteral("期中考")},
+                  {QStringLiteral("下学期"), QStringLiteral("期末考")}};
+    const QString path = dir.filePath(QStringLiteral("bench.mdb"));
+    generateSchool(path, plan);
+    gDB.open(path, ScoreSchema::dbPassword());
+
+    RptSettings s = benchmarkReportSettings(plan);
+    s.semester = plan.exams[3].first;
+    s.examType = plan.exams[3].second;
+    s.titleStyle.text = QStringLiteral("成绩报送单");
+
+    CardExams exams;
+    for (int c = 0; c < 4; ++c)
+        exams[size_t(c)] = {plan.exams[c].first, plan.exams[c].second};
+
+    SinScoreExtras sin;
+    sin.calcAgain = true;
+    sin.subjects = plan.subjects;
+    sin.ticked = s.classes;
+    sin.unticked = {0};
+
+    MoreSrRequest fill;
+    fill.year = s.schoolYear;
+    fill.grade = s.gradeName;
+    fill.exams = exams;
+    fill.calcAgain = true;
+    fill.ticked = s.classes;
+    fill.unticked = {0};
+    fill.subjects = plan.subjects;
+
+    MoreScoreExtras more;
+    more.subjects = plan.subjects;
+    more.unticked = {0};
+    more.exams = exams;
+
+
+    struct Output {
+        QString name;
+        std::function<int(const QString &)> make;
+        QString file;
+        std::vector<double> ms;
+        int pages = 0;
+    };
+    std::vector<Output> outputs = {
+        {QStringLiteral("single cards PDF"),
+         [&](const QString &f) {
+             return reportToPdf(24, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildSinScoreRpt(c, st, sin, p); }, f);
+         },
+         dir.filePath(QStringLiteral("single.pdf")), {}},
+        {QStringLiteral("fillMoreSr"),
+         [&](const QString &) {
+             fillMoreSr(fill, {});
+             return 0;
+         },
+         QString(), {}},
+        {QStringLiteral("multi cards PDF"),
+         [&](const QString &f) {
+             return reportToPdf(26, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildMoreScoreRpt(c, st, more, p); }, f);
+         },
+         dir.filePath(QStringLiteral("multi.pdf")), {}},
+    };
+    for (int r = 0; r < runs; ++r)
+        for (Output &o : outputs) {
+            // A write before each run: the rows are read again.
+            gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1 WHERE rowid=1"));
+            QElapsedTimer t;
+            t.start();
+            o.pages = o.make(o.file);
+            o.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    const qint64 rows = gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM [MoreSR]")).toLongLong();
+    std::printf("%d classes, %lld subjects, four exams, %d runs (MoreSR %lld rows):\n", plan.classesPerGrade,
+                qlonglong(plan.subjects.size()), runs, rows);
+    for (const Output &o : outputs)
+        std::printf("  %-17s min %7.1f ms, median %7.1f ms (%d pages, %lld bytes)\n", qPrintable(o.name),
+                    *std::min_element(o.ms.begin(), o.ms.end()), medianOf(o.ms), o.pages,
+                    qlonglong(o.file.isEmpty() ? 0 : QFileInfo(o.file).size()));
+    return 0;
+}
