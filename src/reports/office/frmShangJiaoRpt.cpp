@@ -219,6 +219,11 @@ bool frmShangJiaoRpt::checkRptSelection()
             refusal = name + QStringLiteral(" 起始分不能大于终止分!");
         if (refusal.isEmpty() && boxValue(d.end) - boxValue(d.start) < boxValue(d.step))
             refusal = name + QStringLiteral(" 间隔分不能大于终止分和起始分的差值!");
+        // A word processor's table holds 63 columns: the subjects table has
+        // seven besides its bands, the totals table one.
+        const int most = d.start == txtStart ? 62 : 56;
+        if (refusal.isEmpty() && std::floor((boxValue(d.end) - boxValue(d.start)) / boxValue(d.step)) + 2 > most)
+            refusal = name + QStringLiteral(" 分数段过多(最多%1段),请加大间隔分!").arg(most);
         if (!refusal.isEmpty()) {
             mainTab->setCurrentWidget(bandTab);
             msgInfo(refusal);

@@ -23,22 +23,7 @@ std::unique_ptr<stats::WorkingField> workingTotal(const RptSettings &s)
     if (!s.calcAgain || !s.subjects.contains(kTotal))
         return nullptr;
     const Exam exam = s.exam();
-    const auto table = stats::examTable(exam);
-    QHash<qint64, std::optional<float>> totals;
-    totals.reserve(qsizetype(table->size()));
-    std::vector<float> sums(table->size(), 0.0f);
-    for (const QString &subject : s.subjects) {
-        if (subject == kTotal)
-            continue;
-        const float coefficient = s.useDiscount ? getSubDim(exam.year, exam.grade, subject).discount : 1.0f;
-        const auto values = table->field(subject);
-        for (size_t i = 0; i < table->size(); ++i)
-            if (values->has[i]) // a blank adds nothing
-                sums[i] += float(double(values->value[i]) * double(coefficient));
-    }
-    for (size_t i = 0; i < table->size(); ++i)
-        totals.insert(table->rowid[i], sums[i]);
-    return std::make_unique<stats::WorkingField>(exam, kTotal, totals);
+    return std::make_unique<stats::WorkingField>(exam, kTotal, workingSums(exam, s.subjects, s.useDiscount));
 }
 
 ReportJob overviewJob(OverviewForm form, std::function<QualityExtras()> extras)

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -97,12 +98,14 @@ TEST_F(OfficeDialog, CheckInOrder)
         {d->txtjiange, "0", "[总分定义] 间隔分必须大于0!"},
         {d->txtStart, "700", "[总分定义] 起始分不能大于终止分!"},
         {d->txtjiange, "301", "[总分定义] 间隔分不能大于终止分和起始分的差值!"},
+        {d->txtjiange, "4", "[总分定义] 分数段过多(最多62段),请加大间隔分!"}, // 77 bands
         {d->txtSinStart, "", "请您输入[单科定义] 起始分!"},
         {d->txtSinEnd, "", "请您输入[单科定义] 终止分!"},
         {d->txtSinJiange, "", "请您输入[单科定义] 间隔分!"},
         {d->txtSinJiange, "0", "[单科定义] 间隔分必须大于0!"},
         {d->txtSinStart, "150", "[单科定义] 起始分不能大于终止分!"},
         {d->txtSinJiange, "111", "[单科定义] 间隔分不能大于终止分和起始分的差值!"},
+        {d->txtSinJiange, "1", "[单科定义] 分数段过多(最多56段),请加大间隔分!"}, // 112 bands
     };
     for (const Case &c : cases) {
         const QString kept = c.box->text();
@@ -113,9 +116,12 @@ TEST_F(OfficeDialog, CheckInOrder)
         EXPECT_EQ(d->mainTab->currentWidget(), d->bandTab) << c.message;
         c.box->setText(kept);
     }
-    // Equal values pass: a step of exactly end - start.
+    // Equal values pass: a step of exactly end - start, and as many bands
+    // as a document's table holds.
     d->txtjiange->setText(u("300"));
     d->txtSinJiange->setText(u("110"));
+    EXPECT_TRUE(d->checkRptSelection());
+    d->txtjiange->setText(u("5")); // 62 bands
     EXPECT_TRUE(d->checkRptSelection());
     // No subject: refused without switching the tab.
     tick(d->lstSubs, {});
@@ -141,5 +147,28 @@ TEST_F(OfficeDialog, PreviewLeavesTheStoredTotals)
     EXPECT_TRUE(shown.contains(u("李明")));
     EXPECT_TRUE(shown.contains(u("200分")));
     EXPECT_EQ(previewCaption, u("送交上级主管部门统计表"));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(OfficeDialog, PageKindAndAFailedDocument)
+{
+    auto d = open<frmShangJiaoRpt>(mainExam());
+    tick(d->lstSubs, list({"语文"}));
+    // Landscape A4 with 1.5 cm margins, 1.0 cm header and 1 cm footer: 200
+    // twips off the width, 300 and the design sections off the height.
+    const RptSettings s = d->readSettings();
+    EXPECT_EQ(s.page.kind, 10);
+    EXPECT_NEAR(s.printWidth, (29.7 - 3) * 566.9291 - 200, 0.5);
+    EXPECT_NEAR(s.printHeight, (21 - 3 - 1 - 1) * 566.9291 - 15 - 300, 0.5);
+
+    // A document that cannot be written: the cause is told, no file, the
+    // stored totals as they were.
+    const QList<QVariantList> before = snapshot();
+    const QString file = folder.file(u("无此文件夹/统计表.docx"));
+    ui->files = {file};
+    d->cmdWord->click();
+    EXPECT_TRUE(ui->last().contains(u("无此文件夹"))) << ui->last();
+    EXPECT_FALSE(ui->texts().contains(u("Word报表生成成功！谢谢！")));
+    EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(snapshot(), before);
 }

@@ -215,3 +215,27 @@ TEST_F(OfficeOutputs, DocumentOnSixteenMo)
     EXPECT_TRUE(xml.contains(u("w:w=\"10431\"")) || xml.contains(u("w:w=\"10432\""))) << xml.left(2000);
     EXPECT_TRUE(xml.contains(u("w:h=\"14740\"")) || xml.contains(u("w:h=\"14739\""))) << xml.left(2000);
 }
+
+TEST_F(OfficeOutputs, ProgressFollowsEachOutputsOrder)
+{
+    // The canvas: subjects 10 to 40, total bands 40 to 70, subject bands 70
+    // to 100, then 0. The document: subjects 10 to 70, bands 60 to 70, total
+    // bands 70 to 100, then 0.
+    std::vector<double> values;
+    const Progress record{[](bool) {}, [&](double v) { values.push_back(v); }};
+    const RptSettings s = settings();
+    buildShangJiaoRpt(canvas, s, extras, record);
+    const std::vector<double> canvasValues = values;
+    EXPECT_EQ(canvasValues.front(), 10);
+    EXPECT_EQ(canvasValues.back(), 0);
+    EXPECT_DOUBLE_EQ(canvasValues[2], 10 + 30.0 * 1 / 4);   // the second subject
+    EXPECT_DOUBLE_EQ(canvasValues[5], 40 + 30.0 * 1 / 17);  // the first total band
+    EXPECT_DOUBLE_EQ(canvasValues[22], 70);                 // the first subject's bands
+    values.clear();
+    writeShangJiaoWord(folder.file(u("p.docx")), s, extras, record);
+    EXPECT_EQ(values.front(), 10);
+    EXPECT_EQ(values.back(), 0);
+    EXPECT_DOUBLE_EQ(values[2], 10 + 60.0 * 1 / 4);
+    EXPECT_DOUBLE_EQ(values[5], 60);                        // the first subject's bands
+    EXPECT_DOUBLE_EQ(values[9], 70 + 30.0 * 1 / 17);        // the first total band
+}
