@@ -73,6 +73,18 @@ int main(int argc, char *argv[])
     std::printf("%d students in %d classes, %d subjects, six segments\n", rows, plan.classesPerGrade,
                 int(plan.subjects.size()));
 
+    // The teacher table puts every subject's 60 teacher rows on one page:
+    // on A3 landscape nine blocks would be lower than their heading, which
+    // the table refuses, so its canvas runs on A3 portrait.
+    RptSettings portrait = s;
+    portrait.page.paperWidth = 29.7f;
+    portrait.page.paperHeight = 42.0f;
+    portrait.page.orientation = 1;
+    portrait.page.landscape = false;
+    const PrintArea tall = computePrintArea(portrait.page, portrait.headerHeight, portrait.footerHeight, 15, 200);
+    portrait.printWidth = tall.printWidth;
+    portrait.printHeight = tall.printHeight;
+
     std::vector<Output> outputs = {
         {"teacher evaluation",
          [&](const QString &file) {
@@ -82,7 +94,7 @@ int main(int argc, char *argv[])
              job.layout = [&o](ReportCanvas &r, const RptSettings &rs, const Progress &p) {
                  buildJiaoShiPingGuRpt(r, rs, o, p);
              };
-             layoutReport(canvas, job, s, {});
+             layoutReport(canvas, job, portrait, {});
              exportReport(canvas, CanvasFormat::Pdf, file);
              releaseRpt();
          },

@@ -68,6 +68,10 @@ struct FrameStart {
     // the printer and file message, followed by the file and the cause
     // (every other failure is told as it is).
     bool wordFileMessage = false;
+    // The class top-X button refuses a dialog without a grade before it
+    // looks at the class list; when false, only an empty list is refused,
+    // with the no-grade text when there is no grade either.
+    bool topXGradeFirst = true;
     // The class top-X button's refusal without a grade.
     QString topXNoGradeText = QStringLiteral("请您选定年级!");
 };

@@ -568,12 +568,14 @@ void ReportDialogFrame::cmdClsQianJiming_Click()
         msgInfo(QStringLiteral("请您选择科目!"));
         return;
     }
-    if (cmbNj->currentText().isEmpty()) {
+    const bool noGrade = cmbNj->currentText().isEmpty();
+    if (start.topXGradeFirst && noGrade) {
         msgInfo(start.topXNoGradeText);
         return;
     }
     if (classBox().count() == 0) {
-        msgInfo(cmbNj->currentText() + QStringLiteral("尚未分班或者尚未输入学生\n名单,无法定义班级前几名."));
+        msgInfo(noGrade ? start.topXNoGradeText
+                        : cmbNj->currentText() + QStringLiteral("尚未分班或者尚未输入学生\n名单,无法定义班级前几名."));
         return;
     }
     openClassTopX();

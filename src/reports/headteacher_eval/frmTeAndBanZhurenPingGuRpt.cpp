@@ -29,6 +29,7 @@ frmTeAndBanZhurenPingGuRpt::frmTeAndBanZhurenPingGuRpt(const Exam &mainExam, QWi
     Tag = QStringLiteral("12");
     start.heightDeduction = 200;
     start.topXNoGradeText = QStringLiteral("请选择一个年级来进行定义!");
+    start.topXGradeFirst = false;
 
     levelsTab = new QualityLevelsTab(*this, QualityLevelsTab::Variant{}, this);
     mainTab->addTab(levelsTab, QStringLiteral("等级、分数段"));
@@ -114,22 +115,6 @@ void frmTeAndBanZhurenPingGuRpt::writeTwoLineFootnote()
 void frmTeAndBanZhurenPingGuRpt::writeThreeLineFootnote()
 {
     txtFooter->setPlainText(evalRows->threeLineFootnote(lblClssTitle->text()));
-}
-
-void frmTeAndBanZhurenPingGuRpt::cmdClsQianJiming_Click()
-{
-    // Unlike the frame, an empty grade is not refused before the list.
-    if (topXSubjects().isEmpty()) {
-        msgInfo(QStringLiteral("请您选择科目!"));
-        return;
-    }
-    if (classBox().count() == 0) {
-        msgInfo(cmbNj->currentText().isEmpty()
-                    ? start.topXNoGradeText
-                    : cmbNj->currentText() + QStringLiteral("尚未分班或者尚未输入学生\n名单,无法定义班级前几名."));
-        return;
-    }
-    openClassTopX();
 }
 
 bool frmTeAndBanZhurenPingGuRpt::checkRptSelection()

@@ -27,7 +27,6 @@ public:
     void cmbNj_Click() override;
     void lstCls_Click() override;
     void lstSubs_Click() override;
-    void cmdClsQianJiming_Click() override;
     bool checkRptSelection() override;
     RptSettings readSettings() override;
     bool makeReport(bool omitFrameShape) override;

@@ -50,6 +50,8 @@ frmZongFenRpt::frmZongFenRpt(const Exam &mainExam, QWidget *parent, const FrameP
     setWindowTitle(QStringLiteral("报表设置(总分分数段分布情况一览表)"));
     Tag = QStringLiteral("2");
     start.heightDeduction = 200;
+    start.topXGradeFirst = false;
+    start.topXNoGradeText = QStringLiteral("请选择一个年级来进行定义!");
     start.wordFileMessage = true;
 
     txtSubsZongFen = new QLineEdit(QStringLiteral("300"), this);
@@ -170,22 +172,6 @@ void frmZongFenRpt::txtGradeX_Change()
 void frmZongFenRpt::optstytle_Click(int index)
 {
     txtFooter->setPlainText(index == 1 ? kStyle2Note : kStyle1Note);
-}
-
-void frmZongFenRpt::cmdClsQianJiming_Click()
-{
-    if (topXSubjects().isEmpty()) {
-        msgInfo(QStringLiteral("请您选择科目!"));
-        return;
-    }
-    if (classBox().count() == 0) {
-        if (cmbNj->currentText().isEmpty())
-            msgInfo(QStringLiteral("请选择一个年级来进行定义!"));
-        else
-            msgInfo(cmbNj->currentText() + QStringLiteral("尚未分班或者尚未输入学生\n名单,无法定义班级前几名."));
-        return;
-    }
-    openClassTopX();
 }
 
 void frmZongFenRpt::focusBandBox(QWidget *box)

@@ -24,7 +24,6 @@ public:
     void iniRptForm() override;
     void iniRptTitle() override;
     void lstSubs_Click() override;
-    void cmdClsQianJiming_Click() override;
     bool checkRptSelection() override;
     RptSettings readSettings() override;
 

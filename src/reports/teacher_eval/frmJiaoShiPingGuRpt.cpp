@@ -43,6 +43,8 @@ frmJiaoShiPingGuRpt::frmJiaoShiPingGuRpt(const Exam &mainExam, QWidget *parent)
     Tag = QStringLiteral("11");
     // The printable area is 200 twips off both sizes.
     start.heightDeduction = 200;
+    start.topXGradeFirst = false;
+    start.topXNoGradeText = QStringLiteral("请选择一个年级来进行定义!");
 
     levelsTab = new QualityLevelsTab(*this, levelsVariant(), this);
     mainTab->addTab(levelsTab, QStringLiteral("等级、分数段"));
@@ -136,23 +138,6 @@ void frmJiaoShiPingGuRpt::lstCls_Click()
     showClsTitle();
     writeClassFootnote();
     CheckCalAgain->setChecked(true);
-}
-
-void frmJiaoShiPingGuRpt::cmdClsQianJiming_Click()
-{
-    // Unlike the other dialogs, an empty grade is not refused before the
-    // class list is looked at.
-    if (topXSubjects().isEmpty()) {
-        msgInfo(QStringLiteral("请您选择科目!"));
-        return;
-    }
-    if (classBox().count() == 0) {
-        msgInfo(cmbNj->currentText().isEmpty()
-                    ? QStringLiteral("请选择一个年级来进行定义!")
-                    : cmbNj->currentText() + QStringLiteral("尚未分班或者尚未输入学生\n名单,无法定义班级前几名."));
-        return;
-    }
-    openClassTopX();
 }
 
 bool frmJiaoShiPingGuRpt::checkRptSelection()

@@ -25,7 +25,6 @@ public:
     void iniRptForm() override;
     void iniRptTitle() override;
     void lstCls_Click() override;
-    void cmdClsQianJiming_Click() override;
     bool checkRptSelection() override;
 
     // What the table and the document read of the dialog's own options.

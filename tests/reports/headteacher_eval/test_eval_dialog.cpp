@@ -197,6 +197,20 @@ TEST_F(EvalDialog, PreviewOfBothFormsTakesAWorkingTotalAndStoresNone)
     EXPECT_TRUE(shown.contains(u("(表十二.样式②)共 1 页"))) << ui->last();
     EXPECT_EQ(gDB.scalar(u("SELECT COUNT(*) FROM tePingGuBiao")).toInt(), 0);
     EXPECT_EQ(gDB.scalar(u("SELECT COUNT(*) FROM tHSR WHERE [总分]<>0")).toInt(), 0);
+
+    // The document takes the same working total, and stores none either.
+    d->CheckCalAgain->setChecked(true);
+    ui->files = {folder.file(u("总分评估"))};
+    d->cmdWord_Click();
+    ASSERT_EQ(ui->last(), u("Word报表生成成功！谢谢！"));
+    const QString file = ui->shownFiles.back();
+    const PackageReader package(file, readFile(file));
+    const DocGrid g = DocGrid::read(QString::fromUtf8(package.read(u("word/document.xml"))));
+    bool found = false;
+    for (int r = 1; r <= g.rowCount(); ++r)
+        found = found || g.text(r, 3) == average.toString();
+    EXPECT_TRUE(found) << average.toString().toStdString();
+    EXPECT_EQ(gDB.scalar(u("SELECT COUNT(*) FROM tHSR WHERE [总分]<>0")).toInt(), 0);
 }
 
 TEST_F(EvalDialog, WordWritesTheDocumentAfterStoringTheTotalsLines)

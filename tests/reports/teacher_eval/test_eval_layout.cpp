@@ -2,6 +2,7 @@
 
 #include "EvalFixture.h"
 #include "core/Selections.h"
+#include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/teacher_eval/TeacherEvalReport.h"
 
@@ -127,4 +128,21 @@ TEST_F(EvalLayout, ProgressFromTheFurnitureToTheEnd)
     ASSERT_EQ(values.size(), std::size(expected));
     for (size_t i = 0; i < values.size(); ++i)
         EXPECT_NEAR(values[i], expected[i], 0.01) << i;
+}
+
+TEST_F(EvalLayout, APageTooLowForTheBlocksIsRefused)
+{
+    // Four subjects on 6720 twips: blocks of exactly the heading's 1680,
+    // no room for a teacher row.
+    s.subjects = {u("语文"), u("数学"), u("英语"), u("物理")};
+    s.printHeight = 6720;
+    try {
+        build();
+        FAIL() << "laid out";
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().startsWith(u("页面太小：4个科目每科只有2.96厘米高"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(canvas.Detail().controls().size(), 0u);
+    s.printHeight = 6724; // a twip above it for each block
+    EXPECT_NO_THROW(build());
 }
