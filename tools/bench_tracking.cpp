@@ -43,7 +43,7 @@ int main(int argc, char *argv[])
     s.subjects << QStringLiteral("总分");
     s.calcAgain = true;
     s.titleStyle.text = QStringLiteral("教学质量一览表");
-    TrackingExtras x;
+    QualityTrackingExtras x;
     const float bounds[6][2] = {{90, 0}, {80, 89.9f}, {70, 79.9f}, {60, 69.9f}, {50, 59.9f}, {50, -2}};
     for (int i = 0; i < 6; ++i)
         x.segments[size_t(i)] = {bounds[i][0], bounds[i][1]};

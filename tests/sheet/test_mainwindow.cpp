@@ -334,7 +334,7 @@ TEST_F(MainWindow, MenusShowEveryItemAndEnableWhatIsRegistered)
     EXPECT_TRUE(w.menuAction(u("mnu_new"))->isEnabled());
     EXPECT_TRUE(w.menuAction(u("mnu_Refreshcls"))->isEnabled());   // runs mnu_Refresh
     EXPECT_TRUE(w.menuAction(u("mnu_Copy"))->isEnabled());         // the grid's own tool
-    EXPECT_FALSE(w.menuAction(u("mnu_JiaoXueZhiLiangGenZong"))->isEnabled()); // its command comes later
+    EXPECT_FALSE(w.menuAction(u("mnu_JiaoXueZhiLiangGenZong"))->isEnabled()); // no command registered here
     EXPECT_FALSE(w.menuAction(u("mnu_output"))->isVisible());
 
     // The toolbar: eleven buttons with their tooltips.

@@ -26,7 +26,7 @@ int figureRow(int p)
 
 } // namespace
 
-DocxWriter trackingDocument(TrackingForm form, const RptSettings &s, const TrackingExtras &x, const Progress &progress)
+DocxWriter trackingDocument(TrackingForm form, const RptSettings &s, const QualityTrackingExtras &x, const Progress &progress)
 {
     const int N = int(s.classes.size()), S = int(s.subjects.size());
     if (N == 0 || S == 0)
@@ -92,12 +92,12 @@ DocxWriter trackingDocument(TrackingForm form, const RptSettings &s, const Track
     return doc;
 }
 
-QString writeGenZongWord(const QString &file, const RptSettings &s, const TrackingExtras &x, const Progress &progress)
+QString writeGenZongWord(const QString &file, const RptSettings &s, const QualityTrackingExtras &x, const Progress &progress)
 {
     return trackingDocument(TrackingForm::Cross, s, x, progress).save(file);
 }
 
-QString writeGenZongWordEX(const QString &file, const RptSettings &s, const TrackingExtras &x,
+QString writeGenZongWordEX(const QString &file, const RptSettings &s, const QualityTrackingExtras &x,
                            const Progress &progress)
 {
     return trackingDocument(TrackingForm::Segment, s, x, progress).save(file);

@@ -68,7 +68,7 @@ void readExam(TrackingFigures &f, TrackingCounts &t, const Exam &exam, TrackingF
 
 } // namespace
 
-TrackingFigures trackingFigures(const RptSettings &s, const TrackingExtras &x, TrackingForm form,
+TrackingFigures trackingFigures(const RptSettings &s, const QualityTrackingExtras &x, TrackingForm form,
                                 const std::function<void(int)> &beforeClass)
 {
     TrackingFigures f;

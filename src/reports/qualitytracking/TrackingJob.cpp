@@ -8,11 +8,11 @@
 #include "reports/framework/StatsData.h"
 #include "reports/quality/QualityJob.h"
 
-ReportJob trackingJob(TrackingForm form, std::function<TrackingExtras()> extras)
+ReportJob trackingJob(TrackingForm form, std::function<QualityTrackingExtras()> extras)
 {
     ReportJob job;
     job.layout = [form, extras](ReportCanvas &canvas, const RptSettings &s, const Progress &progress) {
-        const TrackingExtras x = extras();
+        const QualityTrackingExtras x = extras();
         Transaction unit(gDB);
         const auto total = workingTotal(s);
         buildTracking(form, canvas, s, x, progress);
@@ -20,7 +20,7 @@ ReportJob trackingJob(TrackingForm form, std::function<TrackingExtras()> extras)
     };
     job.document = [form, extras](const QString &file, const RptSettings &s, const Progress &progress) {
         layoutReport(rpt(), ReportJob{}, s, progress);
-        const TrackingExtras x = extras();
+        const QualityTrackingExtras x = extras();
         Transaction unit(gDB);
         const auto total = workingTotal(s);
         if (form == TrackingForm::Cross)

@@ -27,7 +27,7 @@ void checkArea(const RptSettings &s)
 
 } // namespace
 
-void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, const TrackingExtras &x,
+void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, const QualityTrackingExtras &x,
                    const Progress &progress)
 {
     const bool cross = form == TrackingForm::Cross;

@@ -28,7 +28,7 @@ enum class TrackingForm { Cross, Segment };
 // The tracking options beside RptSettings: the overview's segments, points
 // or percent, counts or rates, and the exam compared (its semester and exam
 // type; the year and grade are this exam's).
-struct TrackingExtras : QualityExtras {
+struct QualityTrackingExtras : QualityExtras {
     QString semesterEx;
     QString examTypeEx;
 };
@@ -85,7 +85,7 @@ struct TrackingFigures {
 // Reads the figures of both exams. beforeClass(j) is called before class j
 // (1 to the class count) is read, for the progress. Failures rise as they
 // came: no figure is ever guessed.
-TrackingFigures trackingFigures(const RptSettings &settings, const TrackingExtras &extras, TrackingForm form,
+TrackingFigures trackingFigures(const RptSettings &settings, const QualityTrackingExtras &extras, TrackingForm form,
                                 const std::function<void(int)> &beforeClass = {});
 
 // The progress value at the start of column pass j of n columns (the
@@ -95,16 +95,16 @@ double trackingProgress(const RptSettings &settings, int j, int n);
 // The table on the canvas (its page already set up): one page filling the
 // printable area. A printable area too narrow or too low for the fixed
 // part is refused with an AppError saying so.
-void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &settings, const TrackingExtras &extras,
+void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &settings, const QualityTrackingExtras &extras,
                    const Progress &progress);
 
-inline void buildGenZongRpt(ReportCanvas &rpt, const RptSettings &settings, const TrackingExtras &extras,
+inline void buildGenZongRpt(ReportCanvas &rpt, const RptSettings &settings, const QualityTrackingExtras &extras,
                             const Progress &progress)
 {
     buildTracking(TrackingForm::Cross, rpt, settings, extras, progress);
 }
 
-inline void buildGenZongRptEX(ReportCanvas &rpt, const RptSettings &settings, const TrackingExtras &extras,
+inline void buildGenZongRptEX(ReportCanvas &rpt, const RptSettings &settings, const QualityTrackingExtras &extras,
                               const Progress &progress)
 {
     buildTracking(TrackingForm::Segment, rpt, settings, extras, progress);
@@ -114,13 +114,13 @@ inline void buildGenZongRptEX(ReportCanvas &rpt, const RptSettings &settings, co
 // data font, then one table of 4 + 25 × subjects rows and classes + 4
 // columns, on the chosen paper's sheet. Any failure throws with its cause
 // and no file is written.
-DocxWriter trackingDocument(TrackingForm form, const RptSettings &settings, const TrackingExtras &extras,
+DocxWriter trackingDocument(TrackingForm form, const RptSettings &settings, const QualityTrackingExtras &extras,
                             const Progress &progress);
 
 // The document saved under file; returns the path written.
-QString writeGenZongWord(const QString &file, const RptSettings &settings, const TrackingExtras &extras,
+QString writeGenZongWord(const QString &file, const RptSettings &settings, const QualityTrackingExtras &extras,
                          const Progress &progress);
-QString writeGenZongWordEX(const QString &file, const RptSettings &settings, const TrackingExtras &extras,
+QString writeGenZongWordEX(const QString &file, const RptSettings &settings, const QualityTrackingExtras &extras,
                            const Progress &progress);
 
 // The tracking table as the frame's outputs run it, in one unit of work
@@ -129,4 +129,4 @@ QString writeGenZongWordEX(const QString &file, const RptSettings &settings, con
 // totals), then the layout or the document. The document step sets the
 // canvas's page up for the report kind as the layout does.
 struct ReportJob;
-ReportJob trackingJob(TrackingForm form, std::function<TrackingExtras()> extras);
+ReportJob trackingJob(TrackingForm form, std::function<QualityTrackingExtras()> extras);

@@ -204,9 +204,9 @@ bool frmJiaoxueZhiliangGenZongRpt::makeReport(bool omitFrameShape)
     return ReportDialogFrame::makeReport(omitFrameShape);
 }
 
-TrackingExtras frmJiaoxueZhiliangGenZongRpt::extras() const
+QualityTrackingExtras frmJiaoxueZhiliangGenZongRpt::extras() const
 {
-    TrackingExtras x;
+    QualityTrackingExtras x;
     static_cast<QualityExtras &>(x) = levelsTab->extras(false);
     x.semesterEx = CmbXueqiEx->currentText();
     x.examTypeEx = CmbTesttypeEx->currentText();

@@ -51,7 +51,7 @@ public:
     void showGenZongTitle();
     // The tab's options as the tracking table reads them: the ticked
     // segments only, and the exam compared.
-    TrackingExtras extras() const;
+    QualityTrackingExtras extras() const;
 
 protected:
     frmJiaoxueZhiliangGenZongRpt(const Exam &mainExam, const Variant &variant, QWidget *parent);

@@ -15,7 +15,7 @@
 struct TrackingFixture : ExamFixture {
     ReportCanvas canvas;
     RptSettings s;
-    TrackingExtras x;
+    QualityTrackingExtras x;
     const QString xueqiEx = QStringLiteral("下学期");
     const QString testtEx = QStringLiteral("月考");
 

@@ -249,7 +249,7 @@ TEST_F(TrackingDialogs, PageValuesAndTheSettingsBothDialogsHandOver)
               QStringList({QString::number(b.printWidth), QString::number(b.printHeight), b.subjects.join(u("+")),
                            b.semester, b.examType, b.subTitleStyle.text, QString::number(b.calcAgain)}));
     EXPECT_EQ(a.classes, b.classes);
-    const TrackingExtras xa = c->extras(), xb = s->extras();
+    const QualityTrackingExtras xa = c->extras(), xb = s->extras();
     EXPECT_EQ(xa.semesterEx, u("下学期"));
     EXPECT_EQ(xa.examTypeEx, u("期末考"));
     EXPECT_EQ(QStringList({xa.semesterEx, xa.examTypeEx, QString::number(xa.asCounts), QString::number(xa.inPoints)}),

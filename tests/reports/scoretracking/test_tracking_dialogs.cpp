@@ -8,6 +8,8 @@
 #include "reports/scoredetail/ColumnListsPanel.h"
 #include "reports/scoretracking/frmScoresRptMoreTestGenZong.h"
 #include "reports/scoretracking/frmScoresRptTwoTestGenZong.h"
+#include "reports/scoretracking/ScoreTrackingCommands.h"
+#include "shell/CommandRegistry.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -19,6 +21,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
+#include <QApplication>
 
 namespace {
 
@@ -91,6 +95,22 @@ TEST_F(TrackingDialogs, BothOpenWithTheTrackingFrame)
         // "名次不连续" stays visible whatever the range.
         d.OptFanWei[0]->click();
         EXPECT_FALSE(d.blnMingciBulianxu->isHidden());
+    }
+
+    // Each menu item opens its dialog.
+    registerScoreTrackingCommands();
+    const std::pair<const char *, const char *> items[] = {{"mnu_TwoTestGenZong", "报表设置(双次成绩跟踪明细表)"},
+                                                           {"mnu_MoreTestgenZong", "报表设置(多次成绩跟踪明细表)"}};
+    for (const auto &[item, title] : items) {
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            if (auto *d = qobject_cast<ReportDialogFrame *>(QApplication::activeModalWidget())) {
+                caption = d->windowTitle();
+                d->close();
+            }
+        });
+        runCommand(u(item));
+        EXPECT_EQ(caption, u(title));
     }
 }
 
