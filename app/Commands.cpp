@@ -11,6 +11,7 @@
 #include "reports/quality/QualityCommands.h"
 #include "reports/quality_docs/OverviewDocument.h"
 #include "reports/ranking/RankingCommands.h"
+#include "reports/letters/LetterCommands.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSchool.h"
 #include "sheet/frmmain.h"
@@ -33,4 +34,5 @@ void registerAllCommands()
     installOverviewDocumentWriters();
     registerDivisionReportCommands();
     registerRankingCommands();
+    registerLetterCommands();
 }

@@ -5,29 +5,6 @@
 #include "frmclsx.h"
 
 #include "shell/CommandRegistry.h"
-#include "sheet/frmmain.h"
-
-#include <QApplication>
-#include <QComboBox>
-
-namespace {
-
-// A score list dialog on the main window's exam, shown modally.
-template <class Dialog>
-void openWithMainExam()
-{
-    Exam exam;
-    frmmain *main = frmmain::instance();
-    if (main)
-        exam = {main->CmbYear->currentText(), main->CmbXueqi->currentText(), main->cmbTesttype->currentText(),
-                main->cmbgrade->currentText()};
-    QWidget *opener = QApplication::activeWindow();
-    Dialog dialog(exam, opener ? opener : main);
-    dialog.Form_Load();
-    dialog.exec();
-}
-
-} // namespace
 
 void registerScoreDetailCommands()
 {
