@@ -5,6 +5,10 @@
 #include "db/CreateDB.h"
 #include "reports/framework/RptSettings.h"
 
+#include <QStringList>
+#include <algorithm>
+#include <vector>
+
 // The report settings of the benchmark grade's first exam: every class
 // ticked, class 0 left out, every subject.
 inline RptSettings benchmarkReportSettings(const SchoolPlan &plan)
@@ -19,4 +23,27 @@ inline RptSettings benchmarkReportSettings(const SchoolPlan &plan)
     s.unselClasses = {0};
     s.subjects = plan.subjects;
     return s;
+}
+
+// "--runs N" and "--out DIR" of a report benchmark's command line.
+struct BenchArgs {
+    int runs = 5;
+    QString out; // empty: a temporary folder
+};
+inline BenchArgs benchArgs(const QStringList &args)
+{
+    BenchArgs a;
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--runs"))
+            a.runs = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--out"))
+            a.out = args[i + 1];
+    }
+    return a;
+}
+
+inline double benchMedian(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
 }

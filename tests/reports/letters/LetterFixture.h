@@ -1,5 +1,6 @@
 #pragma once
 
+#include "scoredetail/CanvasProbe.h"
 #include "scoredetail/ScoreDetailFixture.h"
 
 #include "core/ExamKey.h"
@@ -37,30 +38,14 @@ struct LetterFixture : ScoreDetailFixture {
     {
         return gDB.scalar(QStringLiteral("SELECT [%1] FROM tHSRex WHERE cls=? AND num=?").arg(u(field)), {cls, num});
     }
-    template <class T>
-    static std::vector<const T *> of(const CanvasSection &s, CanvasControlKind kind)
-    {
-        std::vector<const T *> out;
-        for (const auto &c : s.controls())
-            if (c->kind() == kind)
-                out.push_back(static_cast<const T *>(c.get()));
-        return out;
-    }
     // The unnamed labels of a section: the captions and cells.
     static std::vector<const CanvasLabel *> cells(const CanvasSection &s)
     {
         std::vector<const CanvasLabel *> out;
-        for (const CanvasLabel *l : of<CanvasLabel>(s, CanvasControlKind::Label))
+        for (const CanvasLabel *l : controlsOf<CanvasLabel>(s, CanvasControlKind::Label))
             if (l->Name.isEmpty())
                 out.push_back(l);
         return out;
-    }
-    static const CanvasLabel *at(const CanvasSection &s, double left, double top)
-    {
-        for (const CanvasLabel *l : cells(s))
-            if (std::abs(l->Left - left) < 0.5 && std::abs(l->Top - top) < 0.5)
-                return l;
-        return nullptr;
     }
     static QString caption(const ReportCanvas &r, const char *name)
     {

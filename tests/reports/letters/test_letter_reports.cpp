@@ -129,7 +129,7 @@ TEST_F(LetterReports, SummaryListsInTwoBlocksAndStrips)
         ASSERT_TRUE(r.rows());
         EXPECT_EQ(r.rows()->rows.size(), 7u);
         QStringList bound;
-        for (const CanvasField *f : of<CanvasField>(r.Detail(), CanvasControlKind::Field))
+        for (const CanvasField *f : controlsOf<CanvasField>(r.Detail(), CanvasControlKind::Field))
             bound << f->DataField;
         EXPECT_EQ(bound, list({"num", "stname", "语文", "语文等级", "总分"}));
         const auto caps = cells(c.kind == ScoreListKind::List ? r.PageHeader() : r.Detail());
@@ -166,11 +166,11 @@ TEST_F(LetterReports, StripsOfTenColumnsAndOneClassRebuilt)
     ASSERT_EQ(caps.size(), 10u);
     EXPECT_EQ(caps[0]->Left, 50);
     EXPECT_EQ(caps[0]->Width, 850);
-    const auto fields = of<CanvasField>(r.Detail(), CanvasControlKind::Field);
+    const auto fields = controlsOf<CanvasField>(r.Detail(), CanvasControlKind::Field);
     EXPECT_EQ(fields[1]->Left, 850);
     EXPECT_EQ(fields[1]->Top, 360);
     EXPECT_EQ(r.Detail().Height, 990);
-    const auto rules = of<CanvasLine>(r.Detail(), CanvasControlKind::Line);
+    const auto rules = controlsOf<CanvasLine>(r.Detail(), CanvasControlKind::Line);
     ASSERT_EQ(rules.size(), 3u);
     EXPECT_EQ(rules[0]->X2, 8500 - 80);
     // The scope names class 2: its rows alone are rebuilt and listed.
@@ -194,17 +194,17 @@ TEST_F(LetterReports, TheDetailSheetInTwoBlocks)
     const CanvasSection &d = r.Detail();
     EXPECT_EQ(caption(r, "Yema"), u("(表二十二.样式①)"));
 
-    const auto frames = of<CanvasShape>(d, CanvasControlKind::Shape);
+    const auto frames = controlsOf<CanvasShape>(d, CanvasControlKind::Shape);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[1]->Left, 5150);
     const double h = 1500 / 6.0;
     EXPECT_NEAR(frames[0]->Height, 1500, 1e-3);
     // Columns of 1250; 语文 and 总分 split into 成绩 and 等级.
-    EXPECT_EQ(at(d, 1350, 100)->Caption, u("语文"));
-    EXPECT_EQ(at(d, 1350, h + 100)->Caption, u("成绩"));
-    EXPECT_EQ(at(d, 1350 + 625, h + 100)->Caption, u("等级"));
-    EXPECT_EQ(at(d, 3850, 100)->Caption, u("等级"));
-    EXPECT_EQ(at(d, 3850, h + 100), nullptr) << "a single column has no sub-captions";
+    EXPECT_EQ(labelAt(d, 1350, 100)->Caption, u("语文"));
+    EXPECT_EQ(labelAt(d, 1350, h + 100)->Caption, u("成绩"));
+    EXPECT_EQ(labelAt(d, 1350 + 625, h + 100)->Caption, u("等级"));
+    EXPECT_EQ(labelAt(d, 3850, 100)->Caption, u("等级"));
+    EXPECT_EQ(labelAt(d, 3850, h + 100), nullptr) << "a single column has no sub-captions";
     // Row 1: 50 A, total 100 A, 2A. Row 2 of block 2 (class 2 number 3):
     // no 语文, total 70 D.
     const struct {
@@ -216,13 +216,13 @@ TEST_F(LetterReports, TheDetailSheetInTwoBlocks)
         {5150 + 1875, 3 * h + 100, ""}, {5150 + 2500, 3 * h + 100, "70"}, {5150 + 3125, 3 * h + 100, "D"},
     };
     for (const auto &c : shown) {
-        const CanvasLabel *l = at(d, c.left, c.top);
+        const CanvasLabel *l = labelAt(d, c.left, c.top);
         ASSERT_TRUE(l) << c.left << " " << c.top;
         EXPECT_EQ(l->Caption, u(c.text)) << c.left << " " << c.top;
     }
     // The rules under rows 4 and 7 are hidden: the frames close the blocks.
     int hidden = 0;
-    for (const CanvasLine *l : of<CanvasLine>(d, CanvasControlKind::Line))
+    for (const CanvasLine *l : controlsOf<CanvasLine>(d, CanvasControlKind::Line))
         hidden += !l->Visible;
     EXPECT_EQ(hidden, 2);
 }

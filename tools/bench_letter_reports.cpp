@@ -1,0 +1,126 @@
+// Times the letter-grade reports of the benchmark grade (3,000 students in
+// 60 classes of 50, 9 subjects), each from its settings to its file, with
+// "重新计算": the summary list of the grade to PDF, the detail sheet of ten
+// classes to PDF and the detail document of the grade.
+//
+//   bench_letter_reports [--runs N] [--out DIR]   (--out keeps the files there)
+#include "BenchReports.h"
+#include "SchoolGenerator.h"
+
+#include "db/Globals.h"
+#include "db/ScoreSchema.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "platform/db/Database.h"
+#include "reports/framework/ReportPage.h"
+#include "reports/framework/ReportRun.h"
+#include "reports/letters/LetterReports.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const BenchArgs args = benchArgs(app.arguments());
+    const int runs = args.runs;
+    const QString out = args.out;
+    // The folder of --out is made when missing.
+    if (!out.isEmpty())
+        QDir().mkpath(out);
+
+    QTemporaryDir temp;
+    const QDir dir(out.isEmpty() ? temp.path() : out);
+    const SchoolPlan plan = benchmarkGrade();
+    const QString path = dir.filePath(QStringLiteral("bench.mdb"));
+    generateSchool(path, plan);
+    gDB.open(path, ScoreSchema::dbPassword());
+
+    RptSettings s = benchmarkReportSettings(plan);
+    s.calcAgain = true;
+    s.titleStyle.text = QStringLiteral("ABCD成绩");
+    gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1"));
+    const QStringList labels = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                                QStringLiteral("E")};
+    ScoreListExtras summary;
+    summary.clsScope = QStringLiteral("全年段");
+    summary.selCols = {QStringLiteral("编号"), QStringLiteral("姓名")};
+    for (const QString &subject : plan.subjects)
+        summary.selCols << subject << subject + QStringLiteral("等级");
+    summary.selCols << QStringLiteral("班名") << QStringLiteral("段名") << QStringLiteral("总分");
+    ScoreListExtras detail = summary;
+    detail.selCols = QStringList{QStringLiteral("编号"), QStringLiteral("姓名")} + plan.subjects;
+    detail.selCols << QStringLiteral("总分") << QStringLiteral("等级") << QStringLiteral("等级名次");
+    // Ten classes ticked; the sheet is one page of 500 rows in two blocks.
+    RptSettings ten = s;
+    ten.classes.clear();
+    ten.unselClasses.clear();
+    for (int c = 1; c <= plan.classesPerGrade; ++c)
+        (c <= 10 ? ten.classes : ten.unselClasses) << qint16(c);
+    ScoreListExtras tenDetail = detail;
+    tenDetail.colsPerPage = 2;
+    const LetterDetailDef def;
+
+    using Layout = std::function<void(ReportCanvas &, const RptSettings &, const Progress &)>;
+    auto toPdf = [&](int kind, const RptSettings &settings, const Layout &layout, const QString &file) {
+        ReportCanvas &r = rpt();
+        RptSettings run = settings;
+        run.page.kind = kind;
+        run.page.paperWidth = 42.0f; // A3 turned, as the dialog takes it for two blocks
+        run.page.paperHeight = 29.7f;
+        const PrintArea a = computePrintArea(run.page, run.headerHeight, run.footerHeight,
+                                             r.PageHeader().Height + r.PageFooter().Height, 200);
+        run.printWidth = a.printWidth;
+        run.printHeight = a.printHeight;
+        ReportJob job;
+        job.layout = layout;
+        layoutReport(r, job, run, {});
+        exportReport(r, CanvasFormat::Pdf, file);
+        releaseRpt();
+    };
+
+    struct Output {
+        QString name;
+        std::function<void(const QString &)> make;
+        QString file;
+        std::vector<double> ms;
+    };
+    std::vector<Output> outputs = {
+        {QStringLiteral("summary PDF"),
+         [&](const QString &f) {
+             toPdf(21, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) {
+                 buildABCDScoresRpt(c, st, summary, labels, p);
+             }, f);
+         },
+         dir.filePath(QStringLiteral("summary.pdf")), {}},
+        {QStringLiteral("detail PDF"),
+         [&](const QString &f) {
+             toPdf(22, ten, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) {
+                 buildABCDScoresDetailRpt(c, st, tenDetail, def, p);
+             }, f);
+         },
+         dir.filePath(QStringLiteral("detail.pdf")), {}},
+        {QStringLiteral("detail .docx"), [&](const QString &f) { writeABCDScoresDetailWord(f, s, detail, def, {}); },
+         dir.filePath(QStringLiteral("detail.docx")), {}},
+    };
+    for (int r = 0; r < runs; ++r)
+        for (Output &o : outputs) {
+            // A write before each run: the rows are read again.
+            gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1 WHERE rowid=1"));
+            QElapsedTimer t;
+            t.start();
+            o.make(o.file);
+            o.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+        }
+    std::printf("%d classes, %lld subjects, %d runs, each with the recompute and the letter rebuild:\n",
+                plan.classesPerGrade, qlonglong(s.subjects.size()), runs);
+    for (const Output &o : outputs)
+        std::printf("  %-13s min %7.1f ms, median %7.1f ms (%lld bytes)\n", qPrintable(o.name),
+                    *std::min_element(o.ms.begin(), o.ms.end()), benchMedian(o.ms), qlonglong(QFileInfo(o.file).size()));
+    return 0;
+}
