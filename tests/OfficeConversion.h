@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSizeF>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -49,4 +50,21 @@ inline QStringList convertWithOffice(const QStringList &files, const QString &fi
             out << made;
     }
     return out;
+}
+
+// The first page's size in points as pdfinfo reads it ("Page size:
+// 1043.15 x 737.008 pts" -> {1043.15, 737.008}); empty when unread.
+inline QSizeF pdfPageSize(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(60000);
+    for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
+        if (!line.startsWith(QStringLiteral("Page size:")))
+            continue;
+        const QStringList parts = line.mid(10).simplified().split(u' ');
+        if (parts.size() >= 3)
+            return QSizeF(parts[0].toDouble(), parts[2].toDouble());
+    }
+    return {};
 }

@@ -3,11 +3,54 @@
 #include "SchoolGenerator.h"
 
 #include "db/CreateDB.h"
+#include "db/Globals.h"
+#include "db/ScoreSchema.h"
+#include "platform/db/Database.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/ReportPage.h"
+#include "reports/framework/ReportRun.h"
 #include "reports/framework/RptSettings.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
 #include <algorithm>
+#include <functional>
 #include <vector>
+
+// "--runs N" among the arguments, at least 1; fallback without it.
+inline int benchmarkRuns(const QStringList &args, int fallback = 7)
+{
+    int runs = fallback;
+    for (int i = 1; i + 1 < args.size(); i += 2)
+        if (args[i] == QLatin1String("--runs"))
+            runs = std::max(1, args[i + 1].toInt());
+    return runs;
+}
+
+// The benchmark grade generated into path and opened as gDB.
+inline SchoolPlan openBenchmarkGrade(const QString &path)
+{
+    const SchoolPlan plan = benchmarkGrade();
+    generateSchool(path, plan);
+    gDB.open(path, ScoreSchema::dbPassword());
+    return plan;
+}
+
+// "--out DIR" among the arguments: where a benchmark leaves its files
+// (empty: a temporary folder).
+inline QString benchmarkOut(const QStringList &args)
+{
+    for (int i = 1; i + 1 < args.size(); i += 2)
+        if (args[i] == QLatin1String("--out"))
+            return args[i + 1];
+    return QString();
+}
+
+inline double medianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 // The report settings of the benchmark grade's first exam: every class
 // ticked, class 0 left out, every subject.
@@ -25,25 +68,53 @@ inline RptSettings benchmarkReportSettings(const SchoolPlan &plan)
     return s;
 }
 
-// "--runs N" and "--out DIR" of a report benchmark's command line.
-struct BenchArgs {
-    int runs = 5;
-    QString out; // empty: a temporary folder
-};
-inline BenchArgs benchArgs(const QStringList &args)
+// A report from its settings to a PDF file as a dialog makes it: the page of
+// the kind with the printable area, the layout, the pages written, the
+// canvas released. Returns the number of pages.
+using BenchLayout = std::function<void(ReportCanvas &, const RptSettings &, const Progress &)>;
+inline int reportToPdf(int kind, const RptSettings &settings, const BenchLayout &layout, const QString &file)
 {
-    BenchArgs a;
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--runs"))
-            a.runs = std::max(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--out"))
-            a.out = args[i + 1];
-    }
-    return a;
+    ReportCanvas &r = rpt();
+    RptSettings run = settings;
+    run.page.kind = kind;
+    const PrintArea a =
+        computePrintArea(run.page, run.headerHeight, run.footerHeight, r.PageHeader().Height + r.PageFooter().Height, 200);
+    run.printWidth = a.printWidth;
+    run.printHeight = a.printHeight;
+    ReportJob job;
+    job.layout = layout;
+    layoutReport(r, job, run, {});
+    exportReport(r, CanvasFormat::Pdf, file);
+    const int pages = r.pageCount();
+    releaseRpt();
+    return pages;
 }
 
-inline double benchMedian(std::vector<double> v)
+// A3 landscape with 1.5 cm margins and 1 cm header and footer, as a grade of
+// sixty classes is printed, and its printable area for the canvas's design
+// sections (15 twips).
+inline void benchmarkA3Landscape(RptSettings &s, int kind)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    s.page.kind = kind;
+    s.page.paperWidth = 42.0f;
+    s.page.paperHeight = 29.7f;
+    s.page.orientation = 2;
+    s.page.landscape = true;
+    s.page.paperCode = 8;
+    s.headerHeight = 1.0f;
+    s.footerHeight = 1.0f;
+    const PrintArea area = computePrintArea(s.page, s.headerHeight, s.footerHeight, 15);
+    s.printWidth = area.printWidth;
+    s.printHeight = area.printHeight;
 }
+
+inline double timingMinimum(const std::vector<double> &v)
+{
+    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
+}
+
+inline double msSince(const QElapsedTimer &t)
+{
+    return double(t.nsecsElapsed()) / 1e6;
+}
+

@@ -14,6 +14,7 @@
 // Prints medians of wall and CPU time and the ratios to the floors.
 //
 //   bench_entry [--runs N]
+#include "BenchReports.h"
 #include "SchoolGenerator.h"
 
 #include "core/ExamKey.h"
@@ -144,11 +145,7 @@ void report(const char *name, const Times &t, const Times *floor)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    int runs = 9;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2)
-        if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
+    const int runs = benchmarkRuns(app.arguments(), 9);
 
     QTemporaryDir dir;
     const SchoolPlan plan = benchmarkGrade();

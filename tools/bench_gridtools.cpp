@@ -9,6 +9,7 @@
 // Prints medians of wall time and the ratios to the floor.
 //
 //   bench_gridtools [--runs N]
+#include "BenchReports.h"
 #include "SchoolGenerator.h"
 
 #include "core/ExamKey.h"
@@ -76,11 +77,7 @@ void floorWrite(const std::vector<qint64> &rowids, const QStringList &subjects,
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    int runs = 5;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2)
-        if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
+    const int runs = benchmarkRuns(app.arguments(), 5);
 
     QTemporaryDir dir;
     const SchoolPlan plan = benchmarkGrade();

@@ -5,41 +5,26 @@
 //
 //   bench_letter_reports [--runs N] [--out DIR]   (--out keeps the files there)
 #include "BenchReports.h"
-#include "SchoolGenerator.h"
 
-#include "db/Globals.h"
-#include "db/ScoreSchema.h"
-#include "platform/canvas/ReportCanvas.h"
-#include "platform/db/Database.h"
-#include "reports/framework/ReportPage.h"
-#include "reports/framework/ReportRun.h"
 #include "reports/letters/LetterReports.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const BenchArgs args = benchArgs(app.arguments());
-    const int runs = args.runs;
-    const QString out = args.out;
-    // The folder of --out is made when missing.
+    const int runs = benchmarkRuns(app.arguments(), 5);
+    const QString out = benchmarkOut(app.arguments());
+    QTemporaryDir temp;
     if (!out.isEmpty())
         QDir().mkpath(out);
-
-    QTemporaryDir temp;
     const QDir dir(out.isEmpty() ? temp.path() : out);
-    const SchoolPlan plan = benchmarkGrade();
-    const QString path = dir.filePath(QStringLiteral("bench.mdb"));
-    generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    const SchoolPlan plan = openBenchmarkGrade(dir.filePath(QStringLiteral("bench.mdb")));
 
     RptSettings s = benchmarkReportSettings(plan);
     s.calcAgain = true;
@@ -66,23 +51,9 @@ int main(int argc, char *argv[])
     tenDetail.colsPerPage = 2;
     const LetterDetailDef def;
 
-    using Layout = std::function<void(ReportCanvas &, const RptSettings &, const Progress &)>;
-    auto toPdf = [&](int kind, const RptSettings &settings, const Layout &layout, const QString &file) {
-        ReportCanvas &r = rpt();
-        RptSettings run = settings;
-        run.page.kind = kind;
-        run.page.paperWidth = 42.0f; // A3 turned, as the dialog takes it for two blocks
-        run.page.paperHeight = 29.7f;
-        const PrintArea a = computePrintArea(run.page, run.headerHeight, run.footerHeight,
-                                             r.PageHeader().Height + r.PageFooter().Height, 200);
-        run.printWidth = a.printWidth;
-        run.printHeight = a.printHeight;
-        ReportJob job;
-        job.layout = layout;
-        layoutReport(r, job, run, {});
-        exportReport(r, CanvasFormat::Pdf, file);
-        releaseRpt();
-    };
+    // The sheet of ten classes in two blocks on A3 turned, as the dialog
+    // takes it for two blocks.
+    benchmarkA3Landscape(ten, 22);
 
     struct Output {
         QString name;
@@ -93,14 +64,14 @@ int main(int argc, char *argv[])
     std::vector<Output> outputs = {
         {QStringLiteral("summary PDF"),
          [&](const QString &f) {
-             toPdf(21, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) {
+             reportToPdf(21, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) {
                  buildABCDScoresRpt(c, st, summary, labels, p);
              }, f);
          },
          dir.filePath(QStringLiteral("summary.pdf")), {}},
         {QStringLiteral("detail PDF"),
          [&](const QString &f) {
-             toPdf(22, ten, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) {
+             reportToPdf(22, ten, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) {
                  buildABCDScoresDetailRpt(c, st, tenDetail, def, p);
              }, f);
          },
@@ -115,12 +86,12 @@ int main(int argc, char *argv[])
             QElapsedTimer t;
             t.start();
             o.make(o.file);
-            o.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            o.ms.push_back(msSince(t));
         }
     std::printf("%d classes, %lld subjects, %d runs, each with the recompute and the letter rebuild:\n",
                 plan.classesPerGrade, qlonglong(s.subjects.size()), runs);
     for (const Output &o : outputs)
         std::printf("  %-13s min %7.1f ms, median %7.1f ms (%lld bytes)\n", qPrintable(o.name),
-                    *std::min_element(o.ms.begin(), o.ms.end()), benchMedian(o.ms), qlonglong(QFileInfo(o.file).size()));
+                    timingMinimum(o.ms), medianOf(o.ms), qlonglong(QFileInfo(o.file).size()));
     return 0;
 }

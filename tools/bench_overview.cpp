@@ -7,15 +7,13 @@
 // each form and output.
 //
 //   bench_overview [--runs N]
-#include "SchoolGenerator.h"
+#include "BenchReports.h"
 
-#include "db/CreateDB.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
 #include "platform/canvas/PageExporter.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
-#include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportRun.h"
 #include "reports/quality/QualityJob.h"
 #include "reports/quality_docs/OverviewDocument.h"
@@ -27,26 +25,12 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    int runs = 7;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2)
-        if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
+    const int runs = benchmarkRuns(app.arguments(), 7);
 
     QTemporaryDir dir;
     const SchoolPlan plan = benchmarkGrade();
@@ -56,27 +40,9 @@ int main(int argc, char *argv[])
     gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1"));
     installOverviewDocumentWriters();
 
-    // A3 landscape, 1.5 cm margins, as a grade of sixty classes is printed.
-    RptSettings s;
-    s.page.kind = 1;
-    s.page.paperWidth = 42.0f;
-    s.page.paperHeight = 29.7f;
-    s.page.orientation = 2;
-    s.page.landscape = true;
-    s.page.paperCode = 8;
-    s.headerHeight = 1.0f;
-    s.footerHeight = 1.0f;
-    const PrintArea area = computePrintArea(s.page, s.headerHeight, s.footerHeight, 15);
-    s.printWidth = area.printWidth;
-    s.printHeight = area.printHeight;
-    s.schoolYear = CreateDB::yearLabel(plan.today.year());
-    s.semester = plan.exams[0].first;
-    s.examType = plan.exams[0].second;
-    s.gradeName = plan.grades[0];
-    for (int c = 1; c <= plan.classesPerGrade; ++c)
-        s.classes << qint16(c);
-    s.unselClasses = {0};
-    s.subjects = plan.subjects + QStringList{QStringLiteral("总分")};
+    RptSettings s = benchmarkReportSettings(plan);
+    benchmarkA3Landscape(s, 1);
+    s.subjects << QStringLiteral("总分");
     s.calcAgain = true;
     s.titleStyle.text = QStringLiteral("教学质量一览表");
     QualityExtras x;
@@ -120,7 +86,7 @@ int main(int argc, char *argv[])
     }
     for (const Form &f : forms)
         std::printf("  %-8s min %7.1f ms, median %7.1f ms (%s of %lld KB)\n", f.name,
-                    *std::min_element(f.ms.begin(), f.ms.end()), median(f.ms), f.document ? ".docx" : "PDF",
+                    *std::min_element(f.ms.begin(), f.ms.end()), medianOf(f.ms), f.document ? ".docx" : "PDF",
                     qlonglong(f.bytes / 1024));
     return 0;
 }

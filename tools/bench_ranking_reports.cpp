@@ -25,36 +25,15 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-} // namespace
-
 int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    int runs = 5;
-    QString out;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
-        else if (args[i] == QLatin1String("--out"))
-            out = args[i + 1];
-    }
-
+    const int runs = benchmarkRuns(app.arguments(), 5);
+    const QString out = benchmarkOut(app.arguments());
     QTemporaryDir temp;
     const QDir dir(out.isEmpty() ? temp.path() : out);
-    const SchoolPlan plan = benchmarkGrade();
-    const QString path = dir.filePath(QStringLiteral("bench.mdb"));
-    generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    const SchoolPlan plan = openBenchmarkGrade(dir.filePath(QStringLiteral("bench.mdb")));
 
     RptSettings s = benchmarkReportSettings(plan);
     s.calcAgain = true;
@@ -68,22 +47,6 @@ int main(int argc, char *argv[])
     one.subjects = QStringList(plan.subjects.first());
     const RankBandSettings single{1, 500, 10, false, true};
 
-    using Layout = std::function<void(ReportCanvas &, const RptSettings &, const Progress &)>;
-    auto toPdf = [&](int kind, const RptSettings &settings, const Layout &layout, const QString &file) {
-        ReportCanvas &r = rpt();
-        RptSettings run = settings;
-        run.page.kind = kind;
-        const PrintArea a = computePrintArea(run.page, run.headerHeight, run.footerHeight,
-                                             r.PageHeader().Height + r.PageFooter().Height, 200);
-        run.printWidth = a.printWidth;
-        run.printHeight = a.printHeight;
-        ReportJob job;
-        job.layout = layout;
-        layoutReport(r, job, run, {});
-        exportReport(r, CanvasFormat::Pdf, file);
-        releaseRpt();
-    };
-
     struct Output {
         QString name;
         std::function<void(const QString &)> make;
@@ -93,28 +56,28 @@ int main(int argc, char *argv[])
     std::vector<Output> outputs = {
         {QStringLiteral("top-N PDF"),
          [&](const QString &f) {
-             toPdf(6, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildZFQianNRpt(c, st, topN, p); }, f);
+             reportToPdf(6, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildZFQianNRpt(c, st, topN, p); }, f);
          },
          dir.filePath(QStringLiteral("topn.pdf")), {}},
         {QStringLiteral("top-N .docx"), [&](const QString &f) { writeZFQianNWord(f, s, topN, {}); },
          dir.filePath(QStringLiteral("topn.docx")), {}},
         {QStringLiteral("ends PDF"),
          [&](const QString &f) {
-             toPdf(28, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildLiangDuanFBRpt(c, st, ends, p); }, f);
+             reportToPdf(28, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildLiangDuanFBRpt(c, st, ends, p); }, f);
          },
          dir.filePath(QStringLiteral("ends.pdf")), {}},
         {QStringLiteral("ends .docx"), [&](const QString &f) { writeLiangDuanFBWord(f, s, ends, {}); },
          dir.filePath(QStringLiteral("ends.docx")), {}},
         {QStringLiteral("bands PDF"),
          [&](const QString &f) {
-             toPdf(29, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildMingciDetailRpt(c, st, total, p); }, f);
+             reportToPdf(29, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildMingciDetailRpt(c, st, total, p); }, f);
          },
          dir.filePath(QStringLiteral("bands.pdf")), {}},
         {QStringLiteral("bands .docx"), [&](const QString &f) { writeMingciDetailWord(f, s, total, {}); },
          dir.filePath(QStringLiteral("bands.docx")), {}},
         {QStringLiteral("subject PDF"),
          [&](const QString &f) {
-             toPdf(29, one, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildMingciDetailRpt(c, st, single, p); }, f);
+             reportToPdf(29, one, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildMingciDetailRpt(c, st, single, p); }, f);
          },
          dir.filePath(QStringLiteral("subject.pdf")), {}},
         {QStringLiteral("subject .docx"), [&](const QString &f) { writeMingciDetailWord(f, one, single, {}); },
@@ -132,6 +95,6 @@ int main(int argc, char *argv[])
     std::printf("%d classes, %lld subjects, %d runs:\n", plan.classesPerGrade, qlonglong(s.subjects.size()), runs);
     for (const Output &o : outputs)
         std::printf("  %-14s min %7.1f ms, median %7.1f ms (%lld bytes)\n", qPrintable(o.name),
-                    *std::min_element(o.ms.begin(), o.ms.end()), median(o.ms), qlonglong(QFileInfo(o.file).size()));
+                    *std::min_element(o.ms.begin(), o.ms.end()), medianOf(o.ms), qlonglong(QFileInfo(o.file).size()));
     return 0;
 }

@@ -41,11 +41,7 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    int runs = 7;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2)
-        if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
+    const int runs = benchmarkRuns(app.arguments(), 7);
 
     QTemporaryDir dir;
     const SchoolPlan plan = benchmarkGrade();

@@ -16,6 +16,7 @@
 // median of each and the ratio to the floor.
 //
 //   bench_statistics [--runs N]
+#include "BenchReports.h"
 #include "SchoolGenerator.h"
 
 #include "core/ExamRows.h"
@@ -205,11 +206,7 @@ double median(std::vector<double> v)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    int runs = 9;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2)
-        if (args[i] == QLatin1String("--runs"))
-            runs = std::max(1, args[i + 1].toInt());
+    const int runs = benchmarkRuns(app.arguments(), 9);
 
     QTemporaryDir dir;
     const SchoolPlan plan = benchmarkGrade();

@@ -10,6 +10,18 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
+
+struct ExportOutcome;
+
+inline const QString kExportAskOpen = QStringLiteral("导出成功!您现在要打开Excel文件么?");
+enum class AfterExport { Ask, Show };
+// Runs one writer: a failure is told with its cause; after saving, a file
+// written beside a chosen .xls and the rows left out are told, then the
+// question (or the file shown at once). Nothing is told when the writer
+// wrote nothing. False after a failure.
+bool runExportWriter(const QString &path, const std::function<ExportOutcome()> &write,
+                     AfterExport after = AfterExport::Ask, const QString &question = kExportAskOpen);
 
 void exportScoresToExcel(const QString &path, const QString &year, const QString &xueqi, const QString &testt,
                          const QString &grade, const QVector<qint16> &leftOutCls, const QStringList &subjects,

@@ -155,18 +155,19 @@ QString stream(const QVariant &like)
 
 } // namespace ExportCell
 
-void writeStudentColumns(WorkbookWriter &book, int row, const QVariantList &v, bool withSource)
+void writeStudentColumns(WorkbookWriter &book, int row, const QVariantList &v, bool withSource, int firstCol)
 {
     using namespace ScoreFile;
-    ExportCell::number(book, row, kCls, v.value(0));
-    ExportCell::number(book, row, kNum, v.value(1));
-    ExportCell::text(book, row, kStCode, v.value(2));
-    ExportCell::text(book, row, kZkh, v.value(3));
-    ExportCell::text(book, row, kName, v.value(4));
-    ExportCell::text(book, row, kSex, v.value(5));
-    book.setText(row, kStream, ExportCell::stream(v.value(6)));
+    const int at = firstCol - kCls;
+    ExportCell::number(book, row, at + kCls, v.value(0));
+    ExportCell::number(book, row, at + kNum, v.value(1));
+    ExportCell::text(book, row, at + kStCode, v.value(2));
+    ExportCell::text(book, row, at + kZkh, v.value(3));
+    ExportCell::text(book, row, at + kName, v.value(4));
+    ExportCell::text(book, row, at + kSex, v.value(5));
+    book.setText(row, at + kStream, ExportCell::stream(v.value(6)));
     if (withSource)
-        ExportCell::text(book, row, kFrom, v.value(7));
+        ExportCell::text(book, row, at + kFrom, v.value(7));
 }
 
 ExportOutcome writeScoreExport(const QString &path, const Exam &exam, const QVector<qint16> &leftOutCls,

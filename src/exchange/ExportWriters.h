@@ -46,8 +46,10 @@ QString stream(const QVariant &like);
 
 // The student columns A to H of a score file from a row whose first eight
 // values are cls, num, StCode, zkh, StName, StSex, LiKe, stfrom.
-// withSource false leaves H empty (the two-paper blank file).
-void writeStudentColumns(WorkbookWriter &book, int row, const QVariantList &values, bool withSource = true);
+// withSource false leaves H empty (the two-paper blank file). firstCol
+// moves the eight columns to the right (2: B to I).
+void writeStudentColumns(WorkbookWriter &book, int row, const QVariantList &values, bool withSource = true,
+                         int firstCol = 1);
 
 // The score rows of the exam (tHSR; twoPapers: tABSR and the papers s1, s2
 // of each subject side by side), less the classes left out (leftOutCls: the

@@ -23,10 +23,15 @@ QStringList helpDocumentNames()
     return {kScores, kDivision, kRooms, kCustom, kAdvanced};
 }
 
-void openHelpDocument(const QString &name)
+bool showProgramFile(const QString &name)
 {
     const QString path = appFile(name);
-    if (QFileInfo(path).isFile() && showFileToUser(path))
+    return QFileInfo(path).isFile() && showFileToUser(path);
+}
+
+void openHelpDocument(const QString &name)
+{
+    if (showProgramFile(name))
         return;
     if (name.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         msgError(QStringLiteral("您可能还未安装Excel软件或者文件《%1》丢失。").arg(name));

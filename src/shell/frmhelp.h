@@ -31,6 +31,9 @@ public:
 
 // The help documents, by their file names in the program folder.
 QStringList helpDocumentNames();
+// Shows a file of the program folder with the desktop's handler; false
+// when it is missing or no handler took it (the caller tells the user).
+bool showProgramFile(const QString &name);
 // Opens a document of the program folder; a missing file or no handler
 // for it is told, naming the file.
 void openHelpDocument(const QString &name);

@@ -8,7 +8,20 @@
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 
+#include <QComboBox>
 #include <QVariantMap>
+
+// Picks an item as the user does (the item is added when the list lacks it).
+inline void pick(QComboBox *box, const QString &text)
+{
+    int i = box->findText(text);
+    if (i < 0) {
+        box->addItem(text);
+        i = box->count() - 1;
+    }
+    box->setCurrentIndex(i);
+    Q_EMIT box->activated(i);
+}
 
 // A fresh score database opened as gDB, the exam 2024~2025学年 上学期 期中考
 // of 初一年 (grade code 1), with helpers for rolls, rooms and the rows an

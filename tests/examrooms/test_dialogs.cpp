@@ -22,22 +22,6 @@
 #include <QRadioButton>
 #include <QTimer>
 
-namespace {
-
-// Picks an item as the user does (the item is added when the list lacks it).
-void pick(QComboBox *box, const QString &text)
-{
-    int i = box->findText(text);
-    if (i < 0) {
-        box->addItem(text);
-        i = box->count() - 1;
-    }
-    box->setCurrentIndex(i);
-    Q_EMIT box->activated(i);
-}
-
-} // namespace
-
 struct Dialogs : RoomsFixture {
     void SetUp() override
     {

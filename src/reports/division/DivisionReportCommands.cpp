@@ -1,6 +1,7 @@
 #include "frmDicStsRpt.h"
 #include "frmDicStsZFFenBuRpt.h"
 
+#include "reports/framework/OpenWithMainExam.h"
 #include "shell/CommandRegistry.h"
 #include "sheet/frmmain.h"
 
@@ -16,14 +17,5 @@ void registerDivisionReportCommands()
         dialog.Form_Load();
         dialog.exec();
     });
-    registerCommand(QStringLiteral("mnu_DicstsFenbu"), [] {
-        Exam main;
-        if (frmmain *m = frmmain::instance())
-            main = {m->CmbYear->currentText(), m->CmbXueqi->currentText(), m->cmbTesttype->currentText(),
-                    m->cmbgrade->currentText()};
-        QWidget *opener = QApplication::activeWindow();
-        frmDicStsZFFenBuRpt dialog(main, opener ? opener : frmmain::instance());
-        dialog.Form_Load();
-        dialog.exec();
-    });
+    registerCommand(QStringLiteral("mnu_DicstsFenbu"), [] { openWithMainExam<frmDicStsZFFenBuRpt>(); });
 }

@@ -90,35 +90,14 @@ void buildZFFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const FenBuOptions
     const float colW = float(PW - 1500) / float(nCls);
     CanvasSection &d = rpt.Detail();
 
-    CanvasShape &frame = d.addShape(QStringLiteral("ShapeWaiKuang"));
-    frame.Top = 100;
-    frame.Left = 100;
-    frame.Width = PW;
-    frame.Height = PH;
-    frame.LineWeight = s.outerLineStyle.width;
-    frame.LineColor = s.outerLineStyle.color;
+    addFrameShape(rpt, s);
 
     auto line = [&](double x1, double y1, double x2, double y2, const QString &name = QString()) {
-        CanvasLine &l = d.addLine(name);
-        l.X1 = x1;
-        l.Y1 = y1;
-        l.X2 = x2;
-        l.Y2 = y2;
-        l.LineStyle = CanvasLineStyle(s.innerLineStyle.style);
-        l.LineColor = s.innerLineStyle.color;
+        addInnerLine(d, s.innerLineStyle, x1, y1, x2, y2, name);
     };
     auto label = [&](const QString &caption, double left, double top, double width, double height,
                      const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center) -> CanvasLabel & {
-        CanvasLabel &l = d.addLabel();
-        l.Caption = caption;
-        l.Left = left;
-        l.Top = top;
-        l.Width = width;
-        l.Height = height;
-        l.Alignment = align;
-        l.VerticalAlignment = CanvasVAlign::Middle;
-        dressLabel(l, style);
-        return l;
+        return addCell(d, caption, left, top, width, height, style, align);
     };
 
     line(115, 660, PW + 100 - 15, 660, QStringLiteral("lneTop"));

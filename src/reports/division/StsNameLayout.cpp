@@ -34,9 +34,8 @@ void buildStsNameRpt(ReportCanvas &rpt, const RptSettings &s, const StsNameOptio
 
     const qint16 g = getGcode(s.gradeName);
     const double PW = s.printWidth;
-    layoutPageTitles(rpt, s, QStringLiteral("(表八.样式①)"), 50, 0.8 * PW);
+    addPageFrame(rpt, s, QStringLiteral("(表八.样式①)"), {});
     rpt.Detail().ColumnCount = o.cols;
-    showPageCountLine(rpt, 0.8 * PW);
 
     const int n = int(o.fields.size());
     const float colW = float(PW) / float(o.cols);

@@ -135,12 +135,7 @@ void frmDicStsRpt::CmdDown_Click()
 
 void frmDicStsRpt::txtCols_Change()
 {
-    QString text = txtCols->text();
-    checkNumText(text, false);
-    bool numeric = false;
-    const double v = text.toDouble(&numeric);
-    if (numeric)
-        text = QString::number(std::floor(v), 'f', 0);
+    const QString text = wholeNumberText(txtCols->text());
     if (text != txtCols->text())
         txtCols->setText(text);
 }

@@ -58,10 +58,16 @@ struct FrameParts {
 // texts, fonts and ticks, on the controls in its constructor).
 struct FrameStart {
     QString paperName = QStringLiteral("A4(21.0 x 29.7厘米)");
+    bool sortedPaperList = true;    // false: 8开, 16开, then the papers by code
     double heightDeduction = 400;   // twips taken off the printable height
     bool titleBeforeSaved = true;   // the title in front of "成功保存在" and "保存在"
     bool columnsFollowPaper = false; // "每页栏数" from the paper's column count
     bool rankStyleShown = false;     // "名次不连续" visible from the start
+    bool storeSubjectOrder = true;   // "↑" and "↓" store the grade's subject order
+    // A document that cannot be written where the user chose is told with
+    // the printer and file message, followed by the file and the cause
+    // (every other failure is told as it is).
+    bool wordFileMessage = false;
     // The class top-X button's refusal without a grade.
     QString topXNoGradeText = QStringLiteral("请您选定年级!");
 };
@@ -118,6 +124,10 @@ public:
     virtual void checkWaiLne_Click();
     void cmdInnerLine_Click();
     void cmdWaiKuang_Click();
+    // The box "磅" beside "外框加粗" that dialogs with a thick outer frame
+    // add: start text, then the outer sample lines follow outerFrameWidth.
+    void addFrameWidthBox(const QString &startText);
+    void txtBang_Change();
 
     // Classes and subjects.
     virtual void showClsTitle();
@@ -156,6 +166,9 @@ public:
     Progress progress() const;
     RptTextStyle textStyle(QWidget *box) const;
     void setTextStyle(QWidget *box, const CanvasFont &font, const QColor &color);
+    // The table fonts most reports start with: headings in 宋体 10.5 pt,
+    // data in 宋体 9 pt, with their descriptions.
+    void useSongTableFonts();
 
     // ClassTopXCaller.
     Exam topXExam() const override;
@@ -199,6 +212,7 @@ public:
     QPushButton *cmdInnerLine, *cmdWaiKuang, *cmdBiaoTou, *cmdData;
     std::array<LineSample *, 6> lneNei;
     std::array<LineSample *, 4> LneWai;
+    QLineEdit *txtBang = nullptr; // only where addFrameWidthBox added it
     QLineEdit *txtbiaotou, *txtData;
     QLineEdit *txtCols, *txtColJianGe, *txtRowJiange, *Text1;
     // The four boxes of "分栏与行距" by role, whatever a dialog names them.

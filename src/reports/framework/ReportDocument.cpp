@@ -1,5 +1,9 @@
 #include "ReportDocument.h"
 
+#include "platform/db/Database.h"
+
+#include <QFile>
+
 namespace {
 
 QString colorText(const QColor &c)
@@ -44,4 +48,16 @@ DocBorders docBorders(const RptLineStyle &style)
     b.widthPt = std::max(0.5, style.width * 0.75);
     b.color = colorText(style.color);
     return b;
+}
+
+QString saveThenCommit(const DocxWriter &doc, const QString &file, Transaction &unit)
+{
+    const QString written = doc.save(file);
+    try {
+        unit.commit();
+    } catch (...) {
+        QFile::remove(written);
+        throw;
+    }
+    return written;
 }

@@ -7,6 +7,7 @@
 #include "core/Selections.h"
 #include "db/Globals.h"
 #include "platform/canvas/PaperTable.h"
+#include "platform/document/DocumentError.h"
 #include "platform/document/DocxWriter.h"
 #include "platform/workbook/WorkbookWriter.h"
 #include "platform/canvas/ReportCanvas.h"
@@ -237,7 +238,10 @@ void ReportDialogFrame::CmdSaveAS_Click()
 
 void ReportDialogFrame::documentFailed(const AppError &e)
 {
-    showError(e, QStringLiteral("Word报表没有生成："));
+    if (start.wordFileMessage && dynamic_cast<const DocumentError *>(&e))
+        msgError(QStringLiteral("您的系统还未安装打印机驱动程序或者你需要指定另外一个Word文件名!\n") + e.message());
+    else
+        showError(e, QStringLiteral("Word报表没有生成："));
 }
 
 void ReportDialogFrame::cmdWord_Click()

@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -178,6 +179,14 @@ Exam ReportDialogFrame::dialogExam() const
 
 // ---- paper, margins, fonts, lines ----
 
+void ReportDialogFrame::useSongTableFonts()
+{
+    setTextStyle(txtbiaotou, CanvasFont{QStringLiteral("宋体"), 10.5}, Qt::black);
+    txtbiaotou->setText(QStringLiteral("字体(宋体),字号(10号),字型(正常)"));
+    setTextStyle(txtData, CanvasFont{QStringLiteral("宋体"), 9}, Qt::black);
+    txtData->setText(QStringLiteral("字体(宋体),字号(9号),字型(正常)"));
+}
+
 void ReportDialogFrame::iniPaperList()
 {
     QStringList names = {QStringLiteral("8开(26.0 x 36.8厘米)"), QStringLiteral("16开(18.4 x 26.0厘米)")};
@@ -187,9 +196,11 @@ void ReportDialogFrame::iniPaperList()
             names << name;
     }
     names << kCustomPaper;
-    // Kept sorted by text, as the list box sorts it.
-    std::sort(names.begin(), names.end(),
-              [](const QString &a, const QString &b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
+    // Kept sorted by text, as most dialogs' list box sorts it.
+    if (start.sortedPaperList)
+        std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
+            return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+        });
     {
         const QSignalBlocker quiet(cmbZhiZhangType);
         cmbZhiZhangType->clear();
@@ -319,10 +330,38 @@ void ReportDialogFrame::checkneiLne_Click()
 
 void ReportDialogFrame::checkWaiLne_Click()
 {
+    const bool thick = checkWaiLne->isChecked();
+    const int width = txtBang ? outerFrameWidth(thick, txtBang->text()) : (thick ? 2 : 1);
     for (LineSample *l : LneWai) {
-        l->BorderWidth = checkWaiLne->isChecked() ? 2 : 1;
+        l->BorderWidth = width;
         l->update();
     }
+}
+
+void ReportDialogFrame::addFrameWidthBox(const QString &startText)
+{
+    if (txtBang)
+        return;
+    auto *group = checkWaiLne->parentWidget();
+    auto *grid = static_cast<QGridLayout *>(group->layout());
+    txtBang = new QLineEdit(startText, group);
+    txtBang->setToolTip(QStringLiteral("外框加粗几磅"));
+    txtBang->setMaximumWidth(48);
+    grid->addWidget(txtBang, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("磅"), group), 1, 3);
+    connect(txtBang, &QLineEdit::textChanged, this, [this] { txtBang_Change(); });
+    checkWaiLne_Click();
+}
+
+void ReportDialogFrame::txtBang_Change()
+{
+    QString text = txtBang->text();
+    checkNumText(text, false);
+    if (text != txtBang->text()) {
+        txtBang->setText(text); // comes back here with the guarded text
+        return;
+    }
+    checkWaiLne_Click();
 }
 
 void ReportDialogFrame::cmdInnerLine_Click()
@@ -444,6 +483,8 @@ void ReportDialogFrame::CmdUp_Click()
     m_loading = true;
     moveListItemUp(list);
     m_loading = false;
+    if (!start.storeSubjectOrder)
+        return;
     saveSubOrder();
     showSubsTitle();
 }
@@ -456,6 +497,8 @@ void ReportDialogFrame::CmdDown_Click()
     m_loading = true;
     moveListItemDown(list);
     m_loading = false;
+    if (!start.storeSubjectOrder)
+        return;
     saveSubOrder();
     showSubsTitle();
 }

@@ -1,8 +1,10 @@
 #include "ReportPage.h"
 
 #include "core/ScoreText.h"
+#include "core/TextRoutines.h"
 #include "platform/canvas/PaperTable.h"
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 
@@ -64,4 +66,28 @@ int paperColumns(const QString &paperName)
     // The papers printed in landscape by code are the ones that hold two
     // columns; B5 turns for its own reasons and keeps one.
     return orientation == 2 ? 2 : 1;
+}
+
+int outerFrameWidth(bool thick, const QString &bangText)
+{
+    if (!thick)
+        return 1;
+    const double v = dialogNumber(bangText);
+    if (!(v > 0))
+        return 2;
+    if (v >= 20)
+        return 20;
+    // nearbyint rounds halves to the even neighbour in the default mode.
+    return std::max(1, int(std::nearbyint(v)));
+}
+
+QString wholeNumberText(const QString &typed)
+{
+    QString text = typed;
+    checkNumText(text, false);
+    bool numeric = false;
+    const double v = text.toDouble(&numeric);
+    if (numeric)
+        text = QString::number(std::floor(v), 'f', 0);
+    return text;
 }

@@ -37,3 +37,15 @@ qint32 rankLimitOf(const QString &text);
 // columns: 2 for the papers they turn to landscape to hold two (A3, 8开,
 // Tabloid, Ledger, Envelope C3), 1 for every other.
 int paperColumns(const QString &paperName);
+
+// The width of the outer frame lines, in 96-dpi pixels, from "外框加粗" and
+// the points typed beside it: unticked 1; ticked, the number to the nearest
+// whole one with halves to the even one, 2 when it is 0 or missing, 1 when
+// it is above 0 but rounds to 0, and never above 20, the widest line a
+// sample or a printed frame draws sensibly.
+int outerFrameWidth(bool thick, const QString &bangText);
+
+// A count box kept to whole numbers while typed: the guarded text (see
+// checkNumText), cut to the whole part of its value when it is a number
+// ("1.9" gives "1").
+QString wholeNumberText(const QString &typed);

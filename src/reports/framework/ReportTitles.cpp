@@ -10,11 +10,47 @@ void dressLabel(CanvasLabel &label, const RptTextStyle &style)
     label.BackStyle = CanvasBackStyle::Transparent;
 }
 
+CanvasLabel &centredLabel(CanvasSection &section, const QString &caption, double left, double top, double width,
+                          double height, CanvasVAlign valign)
+{
+    CanvasLabel &l = section.addLabel();
+    l.Caption = caption;
+    l.Left = left;
+    l.Top = top;
+    l.Width = width;
+    l.Height = height;
+    l.Alignment = CanvasAlign::Center;
+    l.VerticalAlignment = valign;
+    return l;
+}
+
 void dressLine(CanvasLine &line, const RptLineStyle &style)
 {
     line.LineStyle = CanvasLineStyle(style.style);
     line.LineWeight = style.width;
     line.LineColor = style.color;
+}
+
+CanvasLabel &addCell(CanvasSection &section, const QString &caption, double left, double top, double width,
+                     double height, const RptTextStyle &style, CanvasAlign align)
+{
+    CanvasLabel &l = centredLabel(section, caption, left, top, width, height);
+    l.Alignment = align;
+    dressLabel(l, style);
+    return l;
+}
+
+CanvasLine &addInnerLine(CanvasSection &section, const RptLineStyle &style, double x1, double y1, double x2,
+                         double y2, const QString &name)
+{
+    CanvasLine &l = section.addLine(name);
+    l.X1 = x1;
+    l.Y1 = y1;
+    l.X2 = x2;
+    l.Y2 = y2;
+    l.LineStyle = CanvasLineStyle(style.style);
+    l.LineColor = style.color;
+    return l;
 }
 
 void layoutPageTitles(ReportCanvas &rpt, const RptSettings &s, const QString &tag, double footerTop, double tagWidth)
@@ -95,6 +131,17 @@ void layoutPageTitles(ReportCanvas &rpt, const RptSettings &s, const QString &ta
     yema.Caption = tag;
 }
 
+void addFrameShape(ReportCanvas &rpt, const RptSettings &s)
+{
+    CanvasShape &frame = rpt.Detail().addShape(QStringLiteral("ShapeWaiKuang"));
+    frame.Left = 100;
+    frame.Top = 100;
+    frame.Width = s.printWidth;
+    frame.Height = s.printHeight;
+    frame.LineWeight = s.outerLineStyle.width;
+    frame.LineColor = s.outerLineStyle.color;
+}
+
 void showPageCountLine(ReportCanvas &rpt, double left)
 {
     for (const char16_t *name : {u"lblAllPages", u"txtPageCount", u"lblPageCount", u"txtPageNumer", u"lblPage"}) {
@@ -105,4 +152,23 @@ void showPageCountLine(ReportCanvas &rpt, double left)
         l->Visible = true;
         left = l->Left + l->Width;
     }
+}
+
+void addPageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag, const Progress &progress,
+                  bool furniture)
+{
+    const double PW = s.printWidth;
+    layoutPageTitles(rpt, s, tag, 50, 0.8 * PW);
+    progress.setValue(30);
+    progress.setValue(50);
+    showPageCountLine(rpt, 0.8 * PW);
+    if (furniture)
+        return;
+    if (CanvasLabel *note = rpt.PageFooter().label(QStringLiteral("footernote")))
+        note->Visible = false;
+    if (CanvasField *date = rpt.PageHeader().field(QStringLiteral("fldDate")))
+        date->Visible = false;
+    for (const char16_t *name : {u"lblAllPages", u"txtPageCount", u"lblPageCount", u"txtPageNumer", u"lblPage"})
+        if (CanvasLabel *l = rpt.PageFooter().label(QString::fromUtf16(name)))
+            l->Visible = false;
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "RptSettings.h"
+#include "platform/ui/Progress.h"
 
 class ReportCanvas;
 class CanvasLabel;
 class CanvasLine;
+class CanvasSection;
 
 // Page furniture that most reports lay out alike: the main title (the
 // school's name followed by the title text) over the page header, or its
@@ -13,11 +15,38 @@ class CanvasLine;
 // page footer at footerTop. Lengths in twips; tagWidth is the tag's width.
 void layoutPageTitles(ReportCanvas &rpt, const RptSettings &s, const QString &tag, double footerTop, double tagWidth);
 
+// The outer frame round the printable area, "ShapeWaiKuang" on the detail:
+// from (100, 100), printWidth by printHeight, in the outer line's width and
+// colour.
+void addFrameShape(ReportCanvas &rpt, const RptSettings &s);
+
 // The canvas's page-count line ("共 N 页 第 M 页") shown from left onwards
 // in the page footer.
 void showPageCountLine(ReportCanvas &rpt, double left);
+
+// The page frame of the bound lists, cards and printouts: the titles as
+// layoutPageTitles lays them out with the footnote and a tag 0.8 of the
+// width at top 50 of the page footer (or on the subtitle's line), and the
+// page-count line from 0.8 of the width. Progress 30 after the titles, 50
+// after the footnote. Without furniture (door signs) the footnote, the date
+// and the page-count line are laid out and then hidden.
+void addPageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag, const Progress &progress,
+                  bool furniture = true);
+// A label added to the section with its text centred across and, unless
+// said otherwise, down its box.
+CanvasLabel &centredLabel(CanvasSection &section, const QString &caption, double left, double top, double width,
+                          double height, CanvasVAlign valign = CanvasVAlign::Middle);
 
 // A text of the dialog put on a label: its font and colour.
 void dressLabel(CanvasLabel &label, const RptTextStyle &style);
 // A line sample of the dialog put on a line: style, width and colour.
 void dressLine(CanvasLine &line, const RptLineStyle &style);
+
+// A cell of a table drawn label by label: the caption in the style's font
+// and colour, vertically centred in its rectangle.
+CanvasLabel &addCell(CanvasSection &section, const QString &caption, double left, double top, double width,
+                     double height, const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center);
+// An inner line of such a table: the inner sample's style and colour at the
+// canvas's default width.
+CanvasLine &addInnerLine(CanvasSection &section, const RptLineStyle &style, double x1, double y1, double x2,
+                         double y2, const QString &name = QString());

@@ -4,6 +4,7 @@
 #include "core/ExamRows.h"
 #include "core/ScoreText.h"
 #include "db/Globals.h"
+#include "db/ScoreSchema.h"
 #include "platform/db/Database.h"
 
 namespace {
@@ -161,8 +162,16 @@ void clearTePingGuBiao(const Exam &exam)
     gDB.exec(QStringLiteral("DELETE FROM ") + kTable + QStringLiteral(" WHERE ") + rows.where, rows.params);
 }
 
+void ensureTePingGuBiao()
+{
+    // Older databases never got the table: no upgrade step adds it.
+    if (!gDB.hasTable(QStringLiteral("tePingGuBiao")))
+        gDB.createTable(ScoreSchema::tePingGuBiao());
+}
+
 PingGuRun::PingGuRun(const Exam &exam) : m_exam(exam), m_transaction(std::make_unique<Transaction>(gDB))
 {
+    ensureTePingGuBiao();
     clearTePingGuBiao(m_exam);
 }
 

@@ -38,10 +38,13 @@ void rankPingGuZhi(const Exam &exam, const QString &subject);
 void getPingGuZhiAndMingci(const Exam &exam, const QString &teacher, float &value, qint32 &rank);
 void clearTePingGuBiao(const Exam &exam);
 
+// Creates tePingGuBiao as a new database has it when the database lacks it.
+void ensureTePingGuBiao();
+
 class Transaction;
 
-// One evaluation run of an exam: a transaction that starts from an empty
-// table for the exam; finish() clears the exam's rows and commits, and a run
+// One evaluation run of an exam: a transaction that makes sure of the table
+// and starts from an empty table for the exam; finish() clears the exam's rows and commits, and a run
 // that ends without finish() (a failure) is rolled back whole.
 class PingGuRun {
 public:

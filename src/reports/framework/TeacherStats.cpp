@@ -7,6 +7,9 @@
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +25,18 @@ struct Teacher {
 QVector<Teacher> teachersOf(const QString &year, qint16 gcode, const QString &subject, const QVector<qint16> &chosen)
 {
     const auto t = teacherTable(year, gcode);
+    // A report asks for the same subject's list once per figure of every
+    // teacher: the last answer is kept while the table it came from stands
+    // (held here, so that a new table never takes its address).
+    struct Memo {
+        std::shared_ptr<const TeacherTable> table;
+        QString subject;
+        QVector<qint16> chosen;
+        QVector<Teacher> teachers;
+    };
+    static Memo memo;
+    if (memo.table == t && memo.subject == subject && memo.chosen == chosen)
+        return memo.teachers;
     const auto names = t->column(subject);
     auto isChosen = [&](int cls) { return cls != kNoClass && chosen.contains(qint16(cls)); };
 
@@ -31,28 +46,34 @@ QVector<Teacher> teachersOf(const QString &year, qint16 gcode, const QString &su
         order[i] = i;
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return t->cls[a] < t->cls[b]; });
     QVector<QPair<QString, int>> working;
+    QSet<QPair<QString, int>> seen;
     for (size_t i : order) {
-        const QString &name = (*names)[i];
-        const QPair<QString, int> pair{name, t->cls[i]};
-        if (isChosen(t->cls[i]) && !name.isEmpty() && !working.contains(pair))
+        const QPair<QString, int> pair{(*names)[i], t->cls[i]};
+        if (isChosen(t->cls[i]) && !pair.first.isEmpty() && !seen.contains(pair)) {
+            seen.insert(pair);
             working << pair;
+        }
     }
 
-    // A teacher stands once, at the place of the last of their classes.
-    QVector<Teacher> out;
-    for (int k = 0; k < working.size(); ++k) {
-        const QString &name = working[k].first;
-        bool later = false;
-        for (int j = k + 1; j < working.size() && !later; ++j)
-            later = working[j].first == name;
-        if (later)
+    // A teacher stands once, at the place of the last of their classes,
+    // with their chosen classes in the table's own order.
+    QHash<QString, int> last;
+    for (int k = 0; k < working.size(); ++k)
+        last[working[k].first] = k;
+    QHash<QString, QVector<int>> classes;
+    for (size_t i = 0; i < t->cls.size(); ++i) {
+        const QString &name = (*names)[i];
+        if (!isChosen(t->cls[i]) || t->cls[i] <= 0 || !last.contains(name))
             continue;
-        Teacher teacher{name, {}};
-        for (size_t i = 0; i < t->cls.size(); ++i)
-            if ((*names)[i] == name && isChosen(t->cls[i]) && t->cls[i] > 0 && !teacher.classes.contains(t->cls[i]))
-                teacher.classes << t->cls[i];
-        out << teacher;
+        QVector<int> &mine = classes[name];
+        if (!mine.contains(t->cls[i]))
+            mine << t->cls[i];
     }
+    QVector<Teacher> out;
+    for (int k = 0; k < working.size(); ++k)
+        if (last.value(working[k].first) == k)
+            out << Teacher{working[k].first, classes.value(working[k].first)};
+    memo = {t, subject, chosen, out};
     return out;
 }
 
@@ -202,22 +223,22 @@ void fillDefaultTeNames(const QString &year, const QString &grade, const QString
         find.reset();
         find.bindAll({year, gcode, int(cls)});
         qint64 rowid = -1;
-        QStringList present;
+        // Only Null cells are filled: an empty name is the user's "no teacher".
+        QVector<bool> isNull;
         if (find.step()) {
             rowid = qint64(find.number(0));
             for (int i = 0; i < columns.size(); ++i)
-                present << (find.isNull(i + 1) ? QString() : find.text(i + 1));
+                isNull << find.isNull(i + 1);
         } else {
             add.reset();
             add.bindAll({year, gcode, int(cls)});
             add.step();
             rowid = gDB.lastInsertRowid();
-            for (int i = 0; i < columns.size(); ++i)
-                present << QString();
+            isNull.fill(true, columns.size());
         }
         find.reset();
         for (int i = 0; i < columns.size(); ++i) {
-            if (!present[i].trimmed().isEmpty())
+            if (!isNull[i])
                 continue;
             const QString name = i == 0 ? QStringLiteral("%1班班主任").arg(cls)
                                         : QStringLiteral("%1班%2老师").arg(cls).arg(columns[i]);

@@ -49,6 +49,7 @@ qint32 countFenShuDuanOfTeacher(const Exam &exam, const QString &teacher, const 
 
 // Gives every listed class a tte row of the year and grade with a head
 // teacher ("3班班主任") and a teacher of each listed subject ("3班语文老师")
-// where it has none; names already there stay. One transaction.
+// where the cell is Null; names already there, and empty names, stay. One
+// transaction.
 void fillDefaultTeNames(const QString &year, const QString &grade, const QStringList &subjects,
                         const QVector<qint16> &classes);

@@ -3,7 +3,7 @@
 #include "frmScoresABCDRpt.h"
 #include "frmScoresABCDRptDetail.h"
 
-#include "reports/scoredetail/ScoreDetailCommands.h"
+#include "reports/framework/OpenWithMainExam.h"
 #include "shell/CommandRegistry.h"
 
 void registerLetterCommands()

@@ -1,8 +1,6 @@
 #include "LetterDialog.h"
 
-#include "core/ExamKey.h"
 #include "core/ScoreText.h"
-#include "core/Selections.h"
 #include "platform/ui/Messages.h"
 #include "reports/scoredetail/ColumnListsPanel.h"
 
@@ -68,13 +66,6 @@ void LetterDialog::optDengji_Click(int index)
 QStringList LetterDialog::labels() const
 {
     return letterLabels({TxtA->text(), txtB->text(), txtC->text(), txtD->text(), txtE->text()});
-}
-
-QString LetterDialog::titleClassPart() const
-{
-    const QString scope = cmbcls->currentText();
-    const int n = getClsFromLabel(scope);
-    return Optcls[0]->isChecked() && n > 0 ? getChineseNum(n) + QStringLiteral("班") : scope;
 }
 
 void LetterDialog::cmdClsQianJiming_Click()

@@ -31,9 +31,6 @@ public:
     RptSettings readSettings() override;
 
 protected:
-    // The class part of the default titles: 三班 with Chinese names, the
-    // scope as it reads otherwise.
-    QString titleClassPart() const;
     // Refuses, naming the box, a number box whose text is no number.
     bool refuseNonNumber(QLineEdit *box, const QString &name);
 

@@ -36,8 +36,7 @@ frmScoresABCDRpt::frmScoresABCDRpt(const Exam &mainExam, QWidget *parent)
 void frmScoresABCDRpt::iniRptTitle()
 {
     static const char16_t *names[] = {u"ABCD成绩明细表", u"ABCD成绩排名表", u"ABCD成绩条"};
-    txtMaintitle->setText(CmbYear->currentText() + cmbNj->currentText() + titleClassPart() + CmbXueqi->currentText()
-                          + cmbTesttype->currentText() + QString::fromUtf16(names[reportType()]));
+    txtMaintitle->setText(examTitle() + QString::fromUtf16(names[reportType()]));
 }
 
 bool frmScoresABCDRpt::checkRptSelection()

@@ -75,8 +75,7 @@ frmScoresABCDRptDetail::frmScoresABCDRptDetail(const Exam &mainExam, QWidget *pa
 
 void frmScoresABCDRptDetail::iniRptTitle()
 {
-    txtMaintitle->setText(CmbYear->currentText() + cmbNj->currentText() + titleClassPart() + CmbXueqi->currentText()
-                          + cmbTesttype->currentText() + QStringLiteral("ABCD制成绩详细表"));
+    txtMaintitle->setText(examTitle() + QStringLiteral("ABCD制成绩详细表"));
 }
 
 void frmScoresABCDRptDetail::lstSubs_Click()

@@ -1,4 +1,6 @@
 #include "OverviewGenerator.h"
+#include "TableCells.h"
+#include "reports/framework/ReportTitles.h"
 
 #include "core/RankQueries.h"
 #include "core/SchoolRecord.h"
@@ -20,66 +22,6 @@ namespace {
 
 const QString kTotal = QStringLiteral("总分");
 const QString kRate = QStringLiteral("#0.00");
-
-// Sums and products of the counts are 32-bit, as the table's cells are.
-qint32 checked32(qint64 v)
-{
-    if (v > std::numeric_limits<qint32>::max() || v < std::numeric_limits<qint32>::min())
-        throw AppError(QStringLiteral("统计数字超出范围，报表无法生成。"));
-    return qint32(v);
-}
-
-CanvasFont capped(CanvasFont f)
-{
-    if (f.Size > 10)
-        f.Size = 10;
-    return f;
-}
-
-// A caption wider than its cell is drawn smaller rather than cut: the
-// narrow caption columns hold "80～89.9%" and the class columns of a large
-// grade a head teacher's name.
-void shrinkToFit(CanvasLabel &l)
-{
-    if (l.Caption.isEmpty() || l.Caption.contains(QLatin1Char('\n')) || l.Width <= 0)
-        return;
-    const double width = paintedTextWidth(l.Font, l.Caption);
-    const double room = l.Width - 30; // a little air at both ends
-    if (width > room && room > 0)
-        l.Font.Size = std::max(4.0, std::floor(l.Font.Size * room / width * 4) / 4);
-}
-
-// Every cell of the table: a label on the detail section, vertically
-// centred, in the font and colour of its source box.
-CanvasLabel &cell(CanvasSection &detail, double left, double top, double width, double height, CanvasAlign align,
-                  const RptTextStyle &style, bool capAt10, const QString &caption)
-{
-    CanvasLabel &l = detail.addLabel();
-    l.Alignment = align;
-    l.VerticalAlignment = CanvasVAlign::Middle;
-    l.Top = top;
-    l.Left = left;
-    l.Width = width;
-    l.Height = height;
-    l.Font = capAt10 ? capped(style.font) : style.font;
-    l.ForeColor = style.color;
-    l.Caption = caption;
-    shrinkToFit(l);
-    return l;
-}
-
-CanvasLine &ruling(CanvasSection &detail, const RptLineStyle &inner, double x1, double y1, double x2, double y2,
-                   const QString &name = QString())
-{
-    CanvasLine &l = detail.addLine(name);
-    l.X1 = x1;
-    l.Y1 = y1;
-    l.X2 = x2;
-    l.Y2 = y2;
-    l.LineStyle = CanvasLineStyle(inner.style);
-    l.LineColor = inner.color;
-    return l;
-}
 
 void copyText(CanvasLabel &l, const RptTextStyle &style)
 {
@@ -278,25 +220,19 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
     // ---- outer frame and rulings ----
     const RptLineStyle &inner = s.innerLineStyle;
     if (!s.omitFrameShape) {
-        CanvasShape &frame = detail.addShape(QStringLiteral("ShapeWaiKuang"));
-        frame.Top = 100;
-        frame.Left = 100;
-        frame.Width = W;
-        frame.Height = H;
-        frame.LineWeight = s.outerLineStyle.width;
-        frame.LineColor = s.outerLineStyle.color;
-        ruling(detail, inner, 115, 380, W + 85, 380, QStringLiteral("lneTop"));
+        addFrameShape(rpt, s);
+        addInnerLine(detail, inner, 115, 380, W + 85, 380, QStringLiteral("lneTop"));
         if (again)
             progress.setValue(61);
         for (int k = 2; k <= 4; ++k)
-            ruling(detail, inner, 115, k * 280 + 100, W + 85, k * 280 + 100);
+            addInnerLine(detail, inner, 115, k * 280 + 100, W + 85, k * 280 + 100);
         for (int k = 1; k <= 7; ++k)
-            ruling(detail, inner, 115, (H + 100) - k * 280, W + 85, (H + 100) - k * 280);
+            addInnerLine(detail, inner, 115, (H + 100) - k * 280, W + 85, (H + 100) - k * 280);
         if (again)
             progress.setValue(62);
-        ruling(detail, inner, 115, H - 2140, W + 85, H - 2140, QStringLiteral("lneBottom"));
-        ruling(detail, inner, 2170, 110, 2170, 110 + H - 25, QStringLiteral("lneleft"));
-        ruling(detail, inner, 700, 1220, 700, 1220 + H - 3360 - 10, QStringLiteral("lneinnerleft"));
+        addInnerLine(detail, inner, 115, H - 2140, W + 85, H - 2140, QStringLiteral("lneBottom"));
+        addInnerLine(detail, inner, 2170, 110, 2170, 110 + H - 25, QStringLiteral("lneleft"));
+        addInnerLine(detail, inner, 700, 1220, 700, 1220 + H - 3360 - 10, QStringLiteral("lneinnerleft"));
     }
 
     // Positions are read back from the rulings, as the grid is fixed by them.
@@ -307,20 +243,20 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
 
     // ---- head rows and failed-subject labels ----
     const RptTextStyle &head = s.headerStyle, &data = s.dataStyle;
-    cell(detail, left0, top0, W - 2070, 280, CanvasAlign::Center, head, false, s.gradeName);
+    tableCell(detail, left0, top0, W - 2070, 280, CanvasAlign::Center, head, false, s.gradeName);
     if (again)
         progress.setValue(63);
     const char16_t *const headCaptions[4] = {u"年  级", u"班  级", u"班主任", u"班生数"};
     for (int r = 0; r < 4; ++r)
-        cell(detail, left0 - 2070, top0 + r * 280, 2070, 280, CanvasAlign::Center, head, false,
+        tableCell(detail, left0 - 2070, top0 + r * 280, 2070, 280, CanvasAlign::Center, head, false,
              QString::fromUtf16(headCaptions[r]));
     if (again)
         progress.setValue(64);
     for (int j = 1; j <= 8; ++j)
-        cell(detail, left0 - 2070, bottom0 - j * 280, 2070, 280, CanvasAlign::Left, head, true, getFailureItemName(j));
+        tableCell(detail, left0 - 2070, bottom0 - j * 280, 2070, 280, CanvasAlign::Left, head, true, getFailureItemName(j));
     if (again)
         progress.setValue(65);
-    cell(detail, double(N) * C + 2170, 380, C, 280, CanvasAlign::Center, data, true, QStringLiteral("合计"));
+    tableCell(detail, double(N) * C + 2170, 380, C, 280, CanvasAlign::Center, data, true, QStringLiteral("合计"));
     if (again)
         progress.setValue(66);
 
@@ -332,7 +268,7 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
         progress.setValue(again ? 66 + 30.0 * i / (N + 1) : 100.0 * i / (N + 1));
         const double colLeft = left0 + double(i - 1) * C;
         auto bodyCell = [&](double top, double height, const QString &caption) {
-            cell(detail, colLeft, top, C, height, CanvasAlign::Center, data, true, caption);
+            tableCell(detail, colLeft, top, C, height, CanvasAlign::Center, data, true, caption);
         };
         // The failed-subject cells, rate before count (item j odd: rate).
         auto failedCells = [&](auto countOf, qint64 divisor) {
@@ -346,7 +282,7 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
         if (i <= N) {
             const int c = i - 1;
             const int K = classes[c];
-            ruling(detail, inner, left0 + double(i) * C, headTop, left0 + double(i) * C, bottom0);
+            addInnerLine(detail, inner, left0 + double(i) * C, headTop, left0 + double(i) * C, bottom0);
             bodyCell(headTop, 280, overviewClassLabel(K, s.chineseClsName));
             bodyCell(headTop + 280, 280, getBanZhurenOfCls(exam.year, exam.grade, K));
             clsStuCount[size_t(c)] = countTongjiStudents(exam, K, QString());
@@ -407,8 +343,8 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
         for (int k = 1; k <= S; ++k) {
             const float top = T(k);
             if (k < S)
-                ruling(detail, inner, 110, top + B, W + 85, top + B);
-            cell(detail, 100, top, 600, B, CanvasAlign::Center, head, false, getVerticalText(subjects[k - 1]));
+                addInnerLine(detail, inner, 110, top + B, W + 85, top + B);
+            tableCell(detail, 100, top, 600, B, CanvasAlign::Center, head, false, getVerticalText(subjects[k - 1]));
 
             qint64 AG = 0, levelSum[4] = {0, 0, 0, 0};
             float scoreSum = 0;
@@ -424,9 +360,9 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
             checked32(AG);
             const QString rowCaptions[3] = {QStringLiteral("到考人数"), QStringLiteral("科任老师"), QStringLiteral("平均分")};
             for (int r = 1; r <= 7; ++r) {
-                ruling(detail, inner, 700, top + r * R, W + 85, top + r * R);
+                addInnerLine(detail, inner, 700, top + r * R, W + 85, top + r * R);
                 const QString caption = r <= 3 ? rowCaptions[r - 1] : abcdeNames[r - 4] + countSuffix;
-                cell(detail, 700, top + (r - 1) * R, 1470, R, CanvasAlign::Center, data, true, caption);
+                tableCell(detail, 700, top + (r - 1) * R, 1470, R, CanvasAlign::Center, data, true, caption);
                 QString figure;
                 if (r == 1)
                     figure = countText(AG);
@@ -438,13 +374,13 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
                 }
                 bodyCell(top + (r - 1) * R, R, figure);
             }
-            ruling(detail, inner, 1300, top + 7 * R, 1300, top + (7 + G) * R);
-            cell(detail, 700, top + 7 * R, 600, G * R, CanvasAlign::Center, data, false,
+            addInnerLine(detail, inner, 1300, top + 7 * R, 1300, top + (7 + G) * R);
+            tableCell(detail, 700, top + 7 * R, 600, G * R, CanvasAlign::Center, data, false,
                  getVerticalText(QStringLiteral("分数段")));
             for (int seg = 1; seg <= G; ++seg) {
                 if (seg < G)
-                    ruling(detail, inner, 1300, top + (7 + seg) * R, W + 85, top + (7 + seg) * R);
-                cell(detail, 1300, top + (6 + seg) * R, 870, R, CanvasAlign::Center, data, true,
+                    addInnerLine(detail, inner, 1300, top + (7 + seg) * R, W + 85, top + (7 + seg) * R);
+                tableCell(detail, 1300, top + (6 + seg) * R, 870, R, CanvasAlign::Center, data, true,
                      segmentCaption(segStart[seg - 1], segEnd[seg - 1], x.inPoints));
                 qint64 z = 0;
                 for (int c = 0; c < N; ++c)

@@ -6,6 +6,10 @@
 
 #include <utility>
 
+class CanvasLabel;
+class CanvasLine;
+class CanvasSection;
+class CanvasShape;
 class ReportCanvas;
 
 // The teaching-quality overview of one exam laid out on the canvas (its page
@@ -51,3 +55,4 @@ QString overviewClassLabel(int cls, bool chinese);
 // sum / d; "0.00" when d is 0.
 QString overviewRate(qint64 count, qint64 divisor);
 QString overviewAverage(float sum, qint64 divisor);
+

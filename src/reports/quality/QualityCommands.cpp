@@ -1,11 +1,9 @@
 #include "QualityCommands.h"
 #include "frmJiaoxueZhiliangRptEX.h"
 
+#include "reports/framework/OpenWithMainExam.h"
 #include "shell/CommandRegistry.h"
-#include "sheet/frmmain.h"
 
-#include <QApplication>
-#include <QComboBox>
 #include <QLineEdit>
 
 namespace {
@@ -13,18 +11,11 @@ namespace {
 template <class Dialog>
 void openOverview(const QString &caption, const QString &titleEnd)
 {
-    frmmain *main = frmmain::instance();
-    Exam exam;
-    if (main)
-        exam = Exam{main->CmbYear->currentText(), main->CmbXueqi->currentText(), main->cmbTesttype->currentText(),
-                    main->cmbgrade->currentText()};
-    QWidget *opener = QApplication::activeWindow();
-    Dialog dialog(exam, opener ? opener : main);
-    dialog.Form_Load();
-    dialog.setWindowTitle(caption);
-    dialog.txtMaintitle->setText(exam.year + exam.grade + exam.xueqi + exam.testt + titleEnd);
-    dialog.Tag = QStringLiteral("1");
-    dialog.exec();
+    openWithMainExam<Dialog>([&](Dialog &dialog, const Exam &exam) {
+        dialog.setWindowTitle(caption);
+        dialog.txtMaintitle->setText(exam.year + exam.grade + exam.xueqi + exam.testt + titleEnd);
+        dialog.Tag = QStringLiteral("1");
+    });
 }
 
 } // namespace

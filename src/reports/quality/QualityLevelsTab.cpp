@@ -47,7 +47,15 @@ QualityLevelsTab::QualityLevelsTab(ReportDialogFrame &host, const Variant &varia
     SSTab2 = new QTabWidget(this);
     SSTab2->addTab(buildNamesPage(), QStringLiteral("等级标签名称"));
     SSTab2->addTab(buildSegmentsPage(), QStringLiteral("单科分数段"));
-    SSTab2->addTab(buildTotalPage(), QStringLiteral("定义总分各等级"));
+    // Without the page its controls exist all the same, unseen, so the
+    // tab's steps read them as the dialogs without a total need.
+    QWidget *totalPage = buildTotalPage();
+    if (m_variant.totalPage)
+        SSTab2->addTab(totalPage, QStringLiteral("定义总分各等级"));
+    else {
+        totalPage->setParent(this);
+        totalPage->hide();
+    }
     v->addWidget(SSTab2);
 
     for (int i = 0; i < 5; ++i)
@@ -74,6 +82,7 @@ QWidget *QualityLevelsTab::buildNamesPage()
     auto *page = new QWidget;
     auto *grid = new QGridLayout(page);
     auto *FrameWai = new QGroupBox(QStringLiteral("等级标签名称"), page);
+    m_namesFrame = FrameWai;
     auto *fg = new QGridLayout(FrameWai);
     const char16_t *const presets[5] = {u"优秀、良好、及格、低分", u"重点本科、普通本科、省专、地专", u"本一、本二、本三、专科",
                                         u"A等、B等、C等、D等", u"自定义"};
@@ -156,6 +165,7 @@ QWidget *QualityLevelsTab::buildSegmentsPage()
         }
         checkSubFenShuDuanPrint[size_t(i)] = new QCheckBox(QStringLiteral("打印"), frameFenshuDanke);
         checkSubFenShuDuanPrint[size_t(i)]->setChecked(true);
+        checkSubFenShuDuanPrint[size_t(i)]->setVisible(m_variant.printBoxesShown);
         g->addWidget(checkSubFenShuDuanPrint[size_t(i)], i, 6);
     }
     v->addWidget(frameFenshuDanke);
@@ -219,6 +229,16 @@ void QualityLevelsTab::showDengjiNames(const QStringList &names)
     QLineEdit *boxes[4] = {TxtA, txtB, txtC, txtD};
     for (int i = 0; i < 4 && i < names.size(); ++i)
         boxes[i]->setText(names[i]);
+}
+
+void QualityLevelsTab::placeLevelCounting(QWidget *box, QWidget *note)
+{
+    auto *grid = static_cast<QGridLayout *>(m_namesFrame->layout());
+    grid->addWidget(box, 7, 0);
+    auto *pageGrid = static_cast<QGridLayout *>(Label33->parentWidget()->layout());
+    note->setMaximumWidth(Label33->maximumWidth());
+    pageGrid->replaceWidget(Label33, note);
+    Label33->hide();
 }
 
 void QualityLevelsTab::showDengjiLabels()
@@ -336,7 +356,7 @@ SegmentTable QualityLevelsTab::getFenShuDuan(bool allSegments) const
 void QualityLevelsTab::fillSegmentDefaults()
 {
     SegmentBoxTable boxes = segmentBoxes();
-    ::fillSegmentDefaults(boxes);
+    ::fillSegmentDefaults(boxes, m_variant.tenthEnds);
     QLineEdit *starts[6] = {txtOneStart, txtTwoStart, txtThreeStart, txtFourStart, txtFiveStart, txtSixStart};
     QLineEdit *ends[6] = {nullptr, txtTwoEnd, txtThreeEnd, txtFourEnd, txtFiveEnd, nullptr};
     for (int i = 0; i < 6; ++i) {

@@ -25,6 +25,9 @@ public:
         bool defineButton = true;    // "定义" beside the level names
         bool labelsOnStart = true;   // the total's row captions from the stored names at start-up
         bool labelsOnApply = true;   // and again after "应用"
+        bool totalPage = true;       // the page "定义总分各等级"
+        bool printBoxesShown = true; // the six "打印" boxes (hidden ones stay ticked)
+        bool tenthEnds = false;      // the check's default ends 89.9 ... 59.9 instead of 89 ... 59
     };
 
     // host: the dialog whose year, grade and ticked subjects the tab reads.
@@ -61,6 +64,9 @@ public:
     void OptLabelName_Click(int index);
     void CmdSaveClslbl_Click();
     void showDengjiNames(const QStringList &names);
+    // Lays a dialog's counting-form box into the level-names frame and its
+    // note in place of the second fixed note.
+    void placeLevelCounting(QWidget *box, QWidget *note);
     void showDengjiLabels();
     void ensureSubDims();
     bool saveZFDim(); // tells a refusal or a failure itself; false then
@@ -83,4 +89,5 @@ private:
 
     ReportDialogFrame &m_host;
     Variant m_variant;
+    QGroupBox *m_namesFrame = nullptr;
 };

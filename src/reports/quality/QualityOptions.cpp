@@ -24,10 +24,12 @@ SegmentTable segmentTable(const SegmentBoxTable &boxes, bool allSegments)
     return table;
 }
 
-void fillSegmentDefaults(SegmentBoxTable &boxes)
+void fillSegmentDefaults(SegmentBoxTable &boxes, bool tenthEnds)
 {
     static const char16_t *const starts[6] = {u"90", u"80", u"70", u"60", u"50", u"50"};
-    static const char16_t *const ends[6] = {nullptr, u"89", u"79", u"69", u"59", nullptr};
+    static const char16_t *const wholeEnds[6] = {nullptr, u"89", u"79", u"69", u"59", nullptr};
+    static const char16_t *const tenths[6] = {nullptr, u"89.9", u"79.9", u"69.9", u"59.9", nullptr};
+    const char16_t *const *ends = tenthEnds ? tenths : wholeEnds;
     for (int i = 0; i < 6; ++i) {
         SegmentBoxes &b = boxes[size_t(i)];
         if (!b.print)

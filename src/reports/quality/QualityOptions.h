@@ -37,8 +37,9 @@ SegmentTable segmentTable(const SegmentBoxTable &boxes, bool allSegments);
 
 // Before an output every ticked segment's bound box whose value is 0
 // (empty or no number) gets its whole-number default: 90; 80, 89; 70, 79;
-// 60, 69; 50, 59; 50. Unticked segments stay as typed.
-void fillSegmentDefaults(SegmentBoxTable &boxes);
+// 60, 69; 50, 59; 50 (with tenthEnds the ends 89.9 ... 59.9). Unticked
+// segments stay as typed.
+void fillSegmentDefaults(SegmentBoxTable &boxes, bool tenthEnds = false);
 
 // The overview's own options beside RptSettings.
 struct QualityExtras {

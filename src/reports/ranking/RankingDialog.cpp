@@ -1,7 +1,6 @@
 #include "RankingDialog.h"
 #include "RankingReport.h"
 
-#include "platform/document/DocumentError.h"
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
@@ -15,16 +14,12 @@ RankingDialog::RankingDialog(const Exam &mainExam, const FrameParts &parts, QWid
     : ReportDialogFrame(mainExam, parts, parent)
 {
     start.heightDeduction = 200;
+    start.wordFileMessage = true;
     start.rankStyleShown = true;
     start.topXNoGradeText = QStringLiteral("请选择一个年级来进行定义!");
     blnMingciBulianxu->setChecked(true);
     blnMingciBulianxu->show();
-    CanvasFont header;
-    header.Size = 10.5;
-    setTextStyle(txtbiaotou, header, Qt::black);
-    txtbiaotou->setText(QStringLiteral("字体(宋体),字号(10号),字型(正常)"));
-    setTextStyle(txtData, CanvasFont{}, Qt::black);
-    txtData->setText(QStringLiteral("字体(宋体),字号(9号),字型(正常)"));
+    useSongTableFonts();
     txtYejiaoheight->setText(QStringLiteral("0.5"));
     txtFooter->clear();
     Cmdhtml->setToolTip(QString());
@@ -70,12 +65,3 @@ bool RankingDialog::normaliseRankBox(QLineEdit *box, int defaultValue, const QSt
     return false;
 }
 
-void RankingDialog::documentFailed(const AppError &e)
-{
-    // A file that cannot be written where the user chose gets the dialog's
-    // own message, with the cause; every other failure is told as it is.
-    if (dynamic_cast<const DocumentError *>(&e))
-        msgError(QStringLiteral("您的系统还未安装打印机驱动程序或者你需要指定另外一个Word文件名!\n") + e.message());
-    else
-        ReportDialogFrame::documentFailed(e);
-}

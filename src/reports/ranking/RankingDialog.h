@@ -15,7 +15,6 @@ public:
 
     void showSubsTitle() override;
     RptSettings readSettings() override;
-    void documentFailed(const AppError &error) override;
 
     bool consecutive() const;
     // The frame's coefficient box, on the dialog's own tab.

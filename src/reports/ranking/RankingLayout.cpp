@@ -24,20 +24,6 @@ void dress(CanvasLabel &l, const RptTextStyle &style)
     l.ForeColor = style.color;
 }
 
-CanvasLabel &label(CanvasSection &section, const QString &caption, double left, double top, double width,
-                   double height, CanvasVAlign valign = CanvasVAlign::Middle)
-{
-    CanvasLabel &l = section.addLabel();
-    l.Caption = caption;
-    l.Left = left;
-    l.Top = top;
-    l.Width = width;
-    l.Height = height;
-    l.Alignment = CanvasAlign::Center;
-    l.VerticalAlignment = valign;
-    return l;
-}
-
 void line(CanvasSection &section, const RptLineStyle &style, double x1, double y1, double x2, double y2)
 {
     CanvasLine &l = section.addLine();
@@ -93,7 +79,7 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
         const int N = t.limits[i];
         const double T = i * BH + 100;
         box(detail, s.outerLineStyle, 100, T, PW, BH - RH);
-        dress(label(detail, topNCaption(N), 100, T, PW, RH), s.dataStyle);
+        dress(centredLabel(detail, topNCaption(N), 100, T, PW, RH), s.dataStyle);
         const QVector<TopNRow> rows = topNBlock(s, t, N);
         for (int j = 0; j <= nSubs + 2; ++j) {
             if (j >= 1 && lines)
@@ -102,14 +88,14 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
                 continue;
             const TopNRow &row = rows[j];
             const double Y = T + (j + 2) * RH;
-            dress(label(detail, row.caption, 110, Y, CW, RH), s.dataStyle);
-            label(detail, singleText(row.lowest), 110 + CW, Y, CW, RH);
-            label(detail, singleText(row.highest), 110 + 2 * CW, Y, CW, RH);
+            dress(centredLabel(detail, row.caption, 110, Y, CW, RH), s.dataStyle);
+            centredLabel(detail, singleText(row.lowest), 110 + CW, Y, CW, RH);
+            centredLabel(detail, singleText(row.highest), 110 + 2 * CW, Y, CW, RH);
             for (int k = 1; k <= nCls + 1; ++k) {
                 cells += 1;
                 progress.setValue(cells * 90 / (C + 1) + 10);
                 const qint32 v = k <= nCls ? row.counts[k - 1] : row.sum;
-                label(detail, QString::number(v), 110 + (k + 2) * CW, Y, CW, RH);
+                centredLabel(detail, QString::number(v), 110 + (k + 2) * CW, Y, CW, RH);
             }
         }
         for (int c = 0; c <= nCls + 3; ++c) {
@@ -120,7 +106,7 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
                                     : c == 2        ? QStringLiteral("最高分")
                                     : c == nCls + 3 ? QStringLiteral("年段")
                                                     : rankClassLabel(s.classes[c - 3], s.chineseClsName);
-            dress(label(detail, caption, 100 + c * CW, T + RH, CW, RH), s.dataStyle);
+            dress(centredLabel(detail, caption, 100 + c * CW, T + RH, CW, RH), s.dataStyle);
         }
     }
     unit.commit();
@@ -145,7 +131,7 @@ void buildLiangDuanFBRpt(ReportCanvas &rpt, const RptSettings &s, const BothEnds
     progress.setValue(100);
     for (int j = 0; j <= n + 1; ++j) {
         const QString head = j == 0 ? QStringLiteral("名次") : columns[j - 1].caption;
-        dress(label(detail, head, j * colW + 100, 100, colW, rowH, CanvasVAlign::Bottom), s.dataStyle);
+        dress(centredLabel(detail, head, j * colW + 100, 100, colW, rowH, CanvasVAlign::Bottom), s.dataStyle);
         if (j >= 1)
             line(detail, s.innerLineStyle, j * colW + 100, 120, j * colW + 100, rows * rowH + 80);
         else
@@ -159,7 +145,7 @@ void buildLiangDuanFBRpt(ReportCanvas &rpt, const RptSettings &s, const BothEnds
                 caption = columns[j - 1].top[i - 1];
             else
                 caption = columns[j - 1].bottom[b.first + b.last - i];
-            dress(label(detail, caption, j * colW + 100, i * rowH + 100, colW, rowH, CanvasVAlign::Bottom),
+            dress(centredLabel(detail, caption, j * colW + 100, i * rowH + 100, colW, rowH, CanvasVAlign::Bottom),
                   s.dataStyle);
         }
     }
@@ -194,7 +180,7 @@ void buildMingciDetailRpt(ReportCanvas &rpt, const RptSettings &s, const RankBan
                              : j == 2     ? QStringLiteral("段均分")
                              : j == c + 3 ? QStringLiteral("年级")
                                           : rankClassLabel(s.classes[j - 3], false);
-        dress(label(detail, head, (j - 1) * w + 100, 100, w, r), s.dataStyle);
+        dress(centredLabel(detail, head, (j - 1) * w + 100, 100, w, r), s.dataStyle);
         qint32 running = 0;
         for (int k = 1; k <= n; ++k) {
             const RankBand &band = bands[k - 1];
@@ -212,7 +198,7 @@ void buildMingciDetailRpt(ReportCanvas &rpt, const RptSettings &s, const RankBan
                 gradeRunning += gradeCounts[k - 1];
                 caption = countText(gradeCounts[k - 1], gradeRunning);
             }
-            dress(label(detail, caption, (j - 1) * w + 100, k * r + 100, w, r), s.dataStyle);
+            dress(centredLabel(detail, caption, (j - 1) * w + 100, k * r + 100, w, r), s.dataStyle);
         }
     }
     unit.commit();

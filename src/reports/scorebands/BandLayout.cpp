@@ -65,18 +65,6 @@ struct Table {
     }
 };
 
-// The outer frame round the printable area.
-void addFrameShape(ReportCanvas &rpt, const RptSettings &s)
-{
-    CanvasShape &frame = rpt.Detail().addShape(QStringLiteral("ShapeWaiKuang"));
-    frame.Left = 100;
-    frame.Top = 100;
-    frame.Width = s.printWidth;
-    frame.Height = s.printHeight;
-    frame.LineWeight = s.outerLineStyle.width;
-    frame.LineColor = s.outerLineStyle.color;
-}
-
 // Title, subtitle with the date, footnote and page tag of a one-page band
 // report.
 void layPageParts(ReportCanvas &rpt, const RptSettings &s, const QString &pageTag)

@@ -9,7 +9,6 @@
 #include "core/Selections.h"
 #include "core/StatsRange.h"
 #include "db/Globals.h"
-#include "platform/document/DocumentError.h"
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/Messages.h"
 
@@ -51,6 +50,7 @@ frmZongFenRpt::frmZongFenRpt(const Exam &mainExam, QWidget *parent, const FrameP
     setWindowTitle(QStringLiteral("报表设置(总分分数段分布情况一览表)"));
     Tag = QStringLiteral("2");
     start.heightDeduction = 200;
+    start.wordFileMessage = true;
 
     txtSubsZongFen = new QLineEdit(QStringLiteral("300"), this);
     txtSubsZongFen->hide();
@@ -94,12 +94,7 @@ frmZongFenRpt::frmZongFenRpt(const Exam &mainExam, QWidget *parent, const FrameP
     mainTab->addTab(bandTab, QStringLiteral("总分分数段"));
 
     // Start values of this report.
-    CanvasFont header;
-    header.Size = 10.5;
-    setTextStyle(txtbiaotou, header, Qt::black);
-    txtbiaotou->setText(QStringLiteral("字体(宋体),字号(10号),字型(正常)"));
-    setTextStyle(txtData, CanvasFont{}, Qt::black);
-    txtData->setText(QStringLiteral("字体(宋体),字号(9号),字型(正常)"));
+    useSongTableFonts();
     txtYejiaoheight->setText(QStringLiteral("0.5"));
     txtFooter->setPlainText(kStyle1Note + QStringLiteral("\n"));
 
@@ -270,16 +265,6 @@ BandSettings frmZongFenRpt::bandSettings()
     b.gradeX = topCountOf(txtGradeX->text());
     b.clsX = topCountOf(txtclsX->text());
     return b;
-}
-
-void frmZongFenRpt::documentFailed(const AppError &e)
-{
-    // The message for a file that cannot be written where the user chose;
-    // every other cause is told as it is.
-    if (dynamic_cast<const DocumentError *>(&e))
-        msgError(QStringLiteral("您的系统还未安装打印机驱动程序或者你需要指定另外一个Word文件名!\n") + e.message());
-    else
-        ReportDialogFrame::documentFailed(e);
 }
 
 void frmZongFenRpt::showSubjectMaxs(const QString &subject)

@@ -27,7 +27,6 @@ public:
     void cmdClsQianJiming_Click() override;
     bool checkRptSelection() override;
     RptSettings readSettings() override;
-    void documentFailed(const AppError &error) override;
 
     virtual void showSubsMaxs();
     void txtclsX_Change();

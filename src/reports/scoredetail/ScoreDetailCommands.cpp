@@ -4,6 +4,7 @@
 #include "frmStandardScoresRpt.h"
 #include "frmclsx.h"
 
+#include "reports/framework/OpenWithMainExam.h"
 #include "shell/CommandRegistry.h"
 
 void registerScoreDetailCommands()

@@ -9,7 +9,6 @@
 #include "platform/document/DocxWriter.h"
 #include "reports/framework/ReportDocument.h"
 
-#include <QFile>
 
 namespace {
 
@@ -107,13 +106,7 @@ QString writeTableDocument(const QString &file, const RptSettings &s, const QStr
         if (!note.isEmpty())
             doc.addParagraph(note, font, DocAlign::Center);
     }
-    const QString written = doc.save(file);
-    try {
-        unit.commit();
-    } catch (...) {
-        QFile::remove(written);
-        throw;
-    }
+    const QString written = saveThenCommit(doc, file, unit);
     progress.setValue(0);
     return written;
 }

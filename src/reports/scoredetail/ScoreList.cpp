@@ -60,10 +60,9 @@ CanvasLabel &cell(CanvasLabel &l, double left, double top, double width, const R
 void layoutScoreListFrame(ReportCanvas &rpt, const RptSettings &s, const QString &code, int cols,
                           const Progress &progress, double framed)
 {
-    layoutPageTitles(rpt, s, code, 50, 0.8 * s.printWidth);
+    addPageFrame(rpt, s, code, {});
     progress.setValue(10);
     rpt.Detail().ColumnCount = cols;
-    showPageCountLine(rpt, 0.8 * s.printWidth);
     progress.setValue(framed);
 }
 

@@ -7,7 +7,6 @@
 #include "platform/canvas/PaperTable.h"
 #include "reports/framework/NumberFormat.h"
 #include "reports/framework/ReportPage.h"
-#include "platform/document/DocumentError.h"
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
@@ -47,6 +46,7 @@ frmScoresRpt::frmScoresRpt(const Exam &mainExam, const FrameParts &parts, QWidge
 {
     setWindowTitle(QStringLiteral("报表设置(成绩明细表)"));
     start.heightDeduction = 200;
+    start.wordFileMessage = true;
     start.rankStyleShown = true;
     txtYemeiHeight->setText(QStringLiteral("1.5"));
     txtFooter->clear();
@@ -129,15 +129,20 @@ void frmScoresRpt::iniRptForm()
     columnLists->iniWaitSelCols();
 }
 
-void frmScoresRpt::iniRptTitle()
+QString frmScoresRpt::examTitle() const
 {
     QString cls = cmbcls->currentText();
     const int n = getClsFromLabel(cls);
     if (Optcls[0]->isChecked() && n > 0)
         cls = getChineseNum(n) + QStringLiteral("班");
+    return CmbYear->currentText() + cmbNj->currentText() + cls + CmbXueqi->currentText()
+           + cmbTesttype->currentText();
+}
+
+void frmScoresRpt::iniRptTitle()
+{
     static const char16_t *names[] = {u"成绩明细表", u"成绩排名表", u"成绩条"};
-    txtMaintitle->setText(CmbYear->currentText() + cmbNj->currentText() + cls + CmbXueqi->currentText()
-                          + cmbTesttype->currentText() + QString::fromUtf16(names[reportType()]));
+    txtMaintitle->setText(examTitle() + QString::fromUtf16(names[reportType()]));
 }
 
 void frmScoresRpt::cmbNj_Click()
@@ -299,12 +304,3 @@ ScoreListExtras frmScoresRpt::extras() const
     return x;
 }
 
-void frmScoresRpt::documentFailed(const AppError &e)
-{
-    // The message for a file that cannot be written where the user chose,
-    // with the file and the cause; every other cause is told as it is.
-    if (dynamic_cast<const DocumentError *>(&e))
-        msgError(QStringLiteral("您的系统还未安装打印机驱动程序或者你需要指定另外一个Word文件名!\n") + e.message());
-    else
-        ReportDialogFrame::documentFailed(e);
-}

@@ -51,9 +51,11 @@ public:
     int reportStyle() const; // 0 lines, 1 boxes
 
 protected:
+    // The title's exam part: year, grade, the class scope (the class in
+    // Chinese numerals when so named), semester and exam type.
+    QString examTitle() const;
     // The dialogs built on this one: their own parts of the frame.
     frmScoresRpt(const Exam &mainExam, const FrameParts &parts, QWidget *parent);
-    void documentFailed(const AppError &error) override;
     QGridLayout *detailGrid; // the tab "成绩明细"
 
 private:

@@ -30,10 +30,7 @@ frmStandardScoresRpt::frmStandardScoresRpt(const Exam &mainExam, QWidget *parent
     Tag = QStringLiteral("18");
     start.topXNoGradeText = QStringLiteral("请选择一个年级来进行定义!");
     txtYemeiHeight->setText(QStringLiteral("1.0"));
-    setTextStyle(txtbiaotou, CanvasFont{QStringLiteral("宋体"), 10.5}, Qt::black);
-    setTextStyle(txtData, CanvasFont{QStringLiteral("宋体"), 9}, Qt::black);
-    txtbiaotou->setText(QStringLiteral("字体(宋体),字号(10号),字型(正常)"));
-    txtData->setText(QStringLiteral("字体(宋体),字号(9号),字型(正常)"));
+    useSongTableFonts();
     for (QLineEdit *box : {columnGapBox(), rowSpacingBox(), colSpacingBox()})
         box->setEnabled(false);
 

@@ -4,6 +4,8 @@
 #include "TestSupport.h"
 #include "sheet/SheetSchool.h"
 #include "db/ScoreSchema.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "platform/db/Database.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 #include "reports/framework/ReportDialogFrame.h"
@@ -44,6 +46,38 @@ struct FrameFixture : ::testing::Test {
     }
 
     Exam mainExam() const { return {year, u("上学期"), u("期末考"), u("初一年")}; }
+
+    // Previews record the texts of their pages, page by page, instead of
+    // showing a window.
+    QStringList shown; // the texts of the last preview
+    int previews = 0;
+    QString previewCaption; // the window caption of the last preview
+    void recordPreviews()
+    {
+        ReportDialogFrame::setPreviewer([this](ReportCanvas &r, QWidget *) {
+            ++previews;
+            previewCaption = r.Caption;
+            shown.clear();
+            for (const CanvasPage &page : r.run().pages)
+                for (const PageItem &item : page.items)
+                    if (item.kind == PageItemKind::Text)
+                        shown << item.text;
+        });
+    }
+
+    // Every value of every score row: what an output must leave as it was.
+    static QList<QVariantList> snapshot()
+    {
+        QList<QVariantList> out;
+        Statement s(gDB, QStringLiteral("SELECT * FROM tHSR ORDER BY rowid"));
+        while (s.step()) {
+            QVariantList row;
+            for (int c = 0; c < s.columnCount(); ++c)
+                row << s.value(c);
+            out << row;
+        }
+        return out;
+    }
 
     template <class Dialog = ReportDialogFrame>
     std::unique_ptr<Dialog> open(const Exam &main)

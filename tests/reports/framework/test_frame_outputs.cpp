@@ -33,20 +33,6 @@ QString pdfText(const QString &pdf)
         .normalized(QString::NormalizationForm_KC);
 }
 
-// "Page size:      1043.15 x 737.008 pts" -> {1043.15, 737.008}
-QSizeF pdfPageSize(const QString &pdf)
-{
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
-    for (const QString &line : info.split(u'\n')) {
-        if (!line.startsWith(QStringLiteral("Page size:")))
-            continue;
-        const QStringList parts = line.mid(10).simplified().split(u' ');
-        if (parts.size() >= 3)
-            return QSizeF(parts[0].toDouble(), parts[2].toDouble());
-    }
-    return {};
-}
-
 // What the preview was shown: the texts of its pages.
 struct PreviewRecord {
     int shown = 0;

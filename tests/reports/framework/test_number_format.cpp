@@ -26,6 +26,9 @@ TEST(NumberFormat, RoundsTheShownDecimalHalfUp)
         {68.75f, "#0.0", "68.8"},
         {0.5f, "###.0#", ".5"},
         {85, "###.0#", "85.0"},
+        {0.5f, "##.0#", ".5"},            // the education-office averages
+        {85, "##.0#", "85.0"},
+        {559.45f / 6, "##.0#", "93.24"},
         {0.5f, "##0.0#", "0.5"},
         {100.0f / 32, "##0.0#", "3.13"},  // the grade's shares round as the classes' do
         {100, "##0.0#", "100.0"},

@@ -5,6 +5,7 @@
 #include "reports/framework/StatsExtremes.h"
 #include "reports/framework/TeacherEvaluation.h"
 #include "reports/framework/TeacherStats.h"
+#include "db/ScoreSchema.h"
 
 namespace {
 
@@ -96,13 +97,14 @@ TEST_F(TeacherStats, FiguresOfATeachersClassesOnly)
 TEST_F(TeacherStats, DefaultTeacherNamesFillOnlyWhatIsMissing)
 {
     teacher(2, "语文", "王老师");
-    const QStringList subjects = {u("语文"), u("数学"), u("总分")};
+    teacher(3, "英语", "");  // an empty name is "no teacher" and stays
+    const QStringList subjects = {u("语文"), u("数学"), u("英语"), u("总分")};
     for (int run = 0; run < 2; ++run) {
         fillDefaultTeNames(year, grade, subjects, {2, 3});
         const auto rows = gDB.rows(QStringLiteral("SELECT cls,[班主任],[语文],[数学],[英语] FROM tte ORDER BY cls"));
         ASSERT_EQ(rows.size(), 2u) << run;
-        EXPECT_EQ(rows[0], (QVariantList{2, u("2班班主任"), u("王老师"), u("2班数学老师"), QVariant()})) << run;
-        EXPECT_EQ(rows[1], (QVariantList{3, u("3班班主任"), u("3班语文老师"), u("3班数学老师"), QVariant()})) << run;
+        EXPECT_EQ(rows[0], (QVariantList{2, u("2班班主任"), u("王老师"), u("2班数学老师"), u("2班英语老师")})) << run;
+        EXPECT_EQ(rows[1], (QVariantList{3, u("3班班主任"), u("3班语文老师"), u("3班数学老师"), u("")})) << run;
     }
     // An unknown subject is named and nothing is written.
     try {
@@ -210,5 +212,32 @@ TEST_F(Evaluation, AFailedRunLeavesNoRow)
     rankPingGuZhi(exam(), u("语文"));
     EXPECT_EQ(rank("甲"), 1);
     run.finish();
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tePingGuBiao")).toInt(), 0);
+}
+
+TEST_F(Evaluation, ARunMakesTheTableAnOlderDatabaseLacks)
+{
+    gDB.exec(QStringLiteral("DROP TABLE tePingGuBiao"));
+    // A failing run leaves the database as it was, without the table.
+    try {
+        PingGuRun run(exam());
+        store("甲", "语文", {75});
+        calcPingGuZhi(exam(), u("甲"), {{u("x"), u("乘"), u("平均分")}});
+        run.finish();
+        ADD_FAILURE();
+    } catch (const DbError &) {
+    }
+    EXPECT_FALSE(gDB.hasTable(QStringLiteral("tePingGuBiao")));
+
+    PingGuRun run(exam());
+    store("甲", "语文", {75, 0.2f, 0.5f, 0.8f, 0.1f});
+    calcPingGuZhi(exam(), u("甲"), weights);
+    rankPingGuZhi(exam(), u("语文"));
+    EXPECT_FLOAT_EQ(value("甲"), 280);
+    EXPECT_EQ(rank("甲"), 1);
+    run.finish();
+    // The table as a new database has it, and empty.
+    ASSERT_TRUE(gDB.hasTable(QStringLiteral("tepingguBiao")));
+    EXPECT_EQ(gDB.tableDef(QStringLiteral("tePingGuBiao")).fields.size(), ScoreSchema::tePingGuBiao().fields.size());
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tePingGuBiao")).toInt(), 0);
 }

@@ -21,20 +21,11 @@
 namespace {
 
 struct QualityDialogs : FrameFixture {
-    QStringList shown; // the texts of the last preview
-    int previews = 0;
 
     void SetUp() override
     {
         FrameFixture::SetUp();
-        ReportDialogFrame::setPreviewer([this](ReportCanvas &r, QWidget *) {
-            ++previews;
-            shown.clear();
-            for (const CanvasPage &page : r.run().pages)
-                for (const PageItem &item : page.items)
-                    if (item.kind == PageItemKind::Text)
-                        shown << item.text;
-        });
+        recordPreviews();
     }
 
     template <class Dialog>

@@ -38,20 +38,6 @@ struct RankingFixture : FrameFixture {
     }
     void uncount(int row) { gDB.exec(QStringLiteral("UPDATE tHSR SET blnTongji=0 WHERE rowid=?"), {rowids[row]}); }
 
-    // Every value of every score row: what a report must leave as it was.
-    QList<QVariantList> snapshot() const
-    {
-        QList<QVariantList> out;
-        Statement s(gDB, QStringLiteral("SELECT * FROM tHSR ORDER BY rowid"));
-        while (s.step()) {
-            QVariantList row;
-            for (int c = 0; c < s.columnCount(); ++c)
-                row << s.value(c);
-            out << row;
-        }
-        return out;
-    }
-
     RptSettings settings() const
     {
         RptSettings s;

@@ -1,0 +1,388 @@
+#include "UdtData.h"
+
+#include "core/ExamKey.h"
+#include "core/ExamRows.h"
+#include "core/Ranking.h"
+#include "core/ScoreText.h"
+#include "core/Selections.h"
+#include "core/Totals.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+// ---- three- to six-subject totals ----
+
+QString nTotalField(int n)
+{
+    static const char *names[] = {"三科总分", "四科总分", "五科总分", "六科总分"};
+    return QString::fromUtf8(names[std::clamp(n, 3, 6) - 3]);
+}
+
+QString nTotalDefault(int n)
+{
+    static const char *texts[] = {"语文+数学+英语", "语文+数学+英语+综合", "语文+数学+英语+综合+X",
+                                  "语文+数学+英语+综合+X+化学"};
+    return QString::fromUtf8(texts[std::clamp(n, 3, 6) - 3]);
+}
+
+QStringList splitSubjectText(const QString &text)
+{
+    return text.split(QLatin1Char('+'), Qt::SkipEmptyParts);
+}
+
+namespace {
+
+std::optional<qint64> zfotRow(qint16 gcode)
+{
+    const QVariant id = gDB.scalar(QStringLiteral("SELECT rowid FROM [ZFOT] WHERE [Grade]=? ORDER BY rowid LIMIT 1"),
+                                   {int(gcode)});
+    if (id.isNull())
+        return std::nullopt;
+    return id.toLongLong();
+}
+
+} // namespace
+
+std::array<QString, 4> loadNTotalTexts(const QString &grade)
+{
+    std::array<QString, 4> texts;
+    const std::optional<qint64> row = zfotRow(getGcode(grade));
+    for (int n = 3; n <= 6; ++n)
+        texts[size_t(n - 3)] = row ? gDB.scalar(QStringLiteral("SELECT %1 FROM [ZFOT] WHERE rowid=?")
+                                                    .arg(quoteName(nTotalField(n))),
+                                                {*row})
+                                         .toString()
+                                   : nTotalDefault(n);
+    return texts;
+}
+
+void storeNTotalTexts(const QString &grade, const std::array<std::optional<QString>, 4> &texts)
+{
+    const qint16 gcode = getGcode(grade);
+    Transaction t(gDB, Transaction::Join);
+    std::optional<qint64> row = zfotRow(gcode);
+    if (!row) {
+        gDB.exec(QStringLiteral("INSERT INTO [ZFOT]([Grade]) VALUES (?)"), {int(gcode)});
+        row = gDB.lastInsertRowid();
+    }
+    for (int n = 3; n <= 6; ++n)
+        if (const auto &text = texts[size_t(n - 3)])
+            gDB.exec(QStringLiteral("UPDATE [ZFOT] SET %1=? WHERE rowid=?").arg(quoteName(nTotalField(n))),
+                     {*text, *row});
+    t.commit();
+}
+
+QString nTotalRefusal(const std::array<bool, 4> &ticked, const std::array<int, 4> &counts)
+{
+    static const char *numerals[] = {"三", "四", "五", "六"};
+    for (size_t i = 0; i < 4; ++i)
+        if (ticked[i] && counts[i] != int(i) + 3)
+            return QStringLiteral("您指定科目数不足%1科无法求【%2】！")
+                .arg(QString::fromUtf8(numerals[i]), nTotalField(int(i) + 3));
+    return QString();
+}
+
+QStringList getNSubs(int n, const QString &grade, const QStringList &items)
+{
+    const std::optional<qint64> row = zfotRow(getGcode(grade));
+    if (!row)
+        return splitSubjectText(nTotalDefault(n));
+    const QStringList stored = splitSubjectText(
+        gDB.scalar(QStringLiteral("SELECT %1 FROM [ZFOT] WHERE rowid=?").arg(quoteName(nTotalField(n))), {*row})
+            .toString());
+    QStringList out;
+    for (const QString &item : items)
+        if (stored.contains(item) && !out.contains(item))
+            out << item;
+    return out;
+}
+
+// ---- ranking conditions ----
+
+void iniPMTJTJ(const QString &grade, bool clear)
+{
+    if (grade.isEmpty())
+        return;
+    const qint16 gcode = getGcode(grade);
+    Transaction t(gDB, Transaction::Join);
+    const bool has = !gDB.scalar(QStringLiteral("SELECT 1 FROM [tPMTJTJ] WHERE [Grade]=? LIMIT 1"), {int(gcode)}).isNull();
+    if (has && !clear)
+        return;
+    gDB.exec(QStringLiteral("DELETE FROM [tPMTJTJ] WHERE [Grade]=?"), {int(gcode)});
+    QVariantList subjects;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid")))
+        subjects << r.value(0);
+    for (const char *total : {"三科总分", "四科总分", "五科总分", "六科总分", "总分"})
+        subjects << QString::fromUtf8(total);
+    Statement insert(gDB, QStringLiteral("INSERT INTO [tPMTJTJ]([Grade],[Subject]) VALUES (?,?)"));
+    for (const QVariant &s : subjects) {
+        insert.bind(1, int(gcode));
+        insert.bind(2, s.toString().isEmpty() ? QVariant() : s);
+        insert.step();
+        insert.reset();
+    }
+    t.commit();
+}
+
+void addSubMingciColumns(const QString &table, const QStringList &items, bool teacherColumns)
+{
+    const bool averages = table.compare(QStringLiteral("tavgpm"), Qt::CaseInsensitive) == 0;
+    for (const QString &item : items) {
+        if (item.isEmpty() || isUdtTotal(item))
+            continue;
+        std::vector<FieldDef> fields{FieldDef::of(getRankField(item), FieldType::Long)};
+        if (teacherColumns)
+            fields.push_back(FieldDef::text(item + QStringLiteral("老师"), 100, true));
+        if (averages)
+            fields.push_back(FieldDef::text(item, 10, true));
+        for (const FieldDef &f : fields)
+            if (checkIdentifier(f.name).isEmpty() && !gDB.hasColumn(table, f.name))
+                gDB.addColumn(table, f);
+    }
+}
+
+// ---- one exam's rows ----
+
+bool isUdtTotal(const QString &item)
+{
+    static const QStringList totals = {QStringLiteral("总分"), QStringLiteral("三科总分"), QStringLiteral("四科总分"),
+                                       QStringLiteral("五科总分"), QStringLiteral("六科总分")};
+    return totals.contains(item);
+}
+
+QString udtScoreTable(bool twoPapers)
+{
+    return twoPapers ? QStringLiteral("tABSR") : QStringLiteral("tHSR");
+}
+
+std::optional<float> udtNumber(const QVariant &value)
+{
+    if (!hasScore(value))
+        return std::nullopt;
+    return float(scoreValue(value.toString()));
+}
+
+UdtRows readUdtRows(const Exam &exam, const QStringList &items, bool twoPapers, const QStringList &extra)
+{
+    const QString table = udtScoreTable(twoPapers);
+    QStringList fields = {QStringLiteral("cls"),    QStringLiteral("num"),    QStringLiteral("StCode"),
+                          QStringLiteral("zkh"),    QStringLiteral("StName"), QStringLiteral("StSex"),
+                          QStringLiteral("LiKe"),   QStringLiteral("stfrom"), QStringLiteral("blnTongji")};
+    const int fixed = int(fields.size());
+    for (const QString &item : items)
+        fields << item << getRankField(item);
+    if (twoPapers)
+        for (const QString &item : items)
+            if (!isUdtTotal(item))
+                fields << item + QStringLiteral("1") << item + QStringLiteral("2");
+    fields << extra;
+    requireColumns(table, fields);
+
+    UdtRows out{exam, items, {}};
+    const ExamRows where(exam);
+    Statement select(gDB, QStringLiteral("SELECT rowid,") + quoteNames(fields) + QStringLiteral(" FROM ")
+                              + quoteName(table) + QStringLiteral(" WHERE ") + where.where
+                              + QStringLiteral(" ORDER BY rowid"));
+    select.bindAll(where.params);
+    const size_t n = size_t(items.size());
+    while (select.step()) {
+        UdtRow r;
+        r.rowid = select.value(0).toLongLong();
+        r.cls = select.value(1);
+        r.num = select.value(2);
+        r.stcode = select.value(3);
+        r.zkh = select.value(4);
+        r.name = select.value(5);
+        r.sex = select.value(6);
+        r.like = select.value(7);
+        r.stfrom = select.value(8);
+        r.counted = select.value(9).toInt() != 0;
+        int col = fixed + 1;
+        for (size_t k = 0; k < n; ++k) {
+            r.value.push_back(select.value(col++));
+            r.rank.push_back(select.value(col++));
+        }
+        r.paper1.resize(n);
+        r.paper2.resize(n);
+        if (twoPapers)
+            for (size_t k = 0; k < n; ++k)
+                if (!isUdtTotal(items[int(k)])) {
+                    r.paper1[k] = select.value(col++);
+                    r.paper2[k] = select.value(col++);
+                }
+        for (int e = 0; e < extra.size(); ++e)
+            r.extra.push_back(select.value(col++));
+        for (size_t k = 0; k < n; ++k) {
+            r.number.push_back(udtNumber(r.value[k]));
+            r.number1.push_back(udtNumber(r.paper1[k]));
+            r.number2.push_back(udtNumber(r.paper2[k]));
+        }
+        out.rows.push_back(std::move(r));
+    }
+    return out;
+}
+
+bool inChosenClasses(const UdtRow &row, const QVector<qint16> &leftOut)
+{
+    if (row.cls.isNull())
+        return false;
+    const int cls = row.cls.toInt();
+    return std::none_of(leftOut.begin(), leftOut.end(), [cls](qint16 c) { return c == cls; });
+}
+
+namespace {
+
+// The group of a row under a condition; none when the row is in no group.
+std::optional<QString> groupKey(const UdtRow &row, int condition)
+{
+    switch (condition) {
+    case 0: return QString();
+    case 1:
+        if (row.like.isNull())
+            return std::nullopt;
+        return row.like.toInt() != 0 ? QStringLiteral("1") : QStringLiteral("0");
+    case 2: return row.stfrom.toString(); // Null and the empty text alike
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::vector<int> udtConditions(const QStringList &items, const QString &grade)
+{
+    std::vector<int> out;
+    for (const QString &item : items)
+        out.push_back(getPMTJTJ(grade, item));
+    return out;
+}
+
+void rankUdtRows(std::vector<UdtRow> &rows, const QStringList &items, const QString &grade,
+                 const QVector<qint16> &leftOut, bool bulianxu)
+{
+    const std::vector<int> conditions = udtConditions(items, grade);
+    const RankStyle style = bulianxu ? RankStyle::Competition : RankStyle::Dense;
+    for (size_t k = 0; k < size_t(items.size()); ++k) {
+        if (conditions[k] < 0 || conditions[k] > 2)
+            continue;
+        std::map<QString, std::vector<std::pair<float, size_t>>> groups;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            if (!inChosenClasses(rows[i], leftOut))
+                continue;
+            const std::optional<QString> key = groupKey(rows[i], conditions[k]);
+            if (!key)
+                continue;
+            auto &group = groups[*key];
+            if (const std::optional<float> v = udtNumber(rows[i].value[k]))
+                group.emplace_back(*v, i);
+            else
+                rows[i].rank[k] = QVariant(); // a blank has no rank
+        }
+        for (auto &[key, group] : groups) {
+            std::stable_sort(group.begin(), group.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+            std::vector<std::optional<float>> sorted;
+            for (const auto &g : group)
+                sorted.push_back(g.first);
+            const std::vector<qint32> ranks = rankSorted(sorted, style);
+            for (size_t j = 0; j < group.size(); ++j)
+                rows[group[j].second].rank[k] = ranks[j];
+        }
+    }
+}
+
+void storeUdtRanks(const QString &table, const std::vector<UdtRow> &rows, const QVector<qint16> &leftOut,
+                   const std::vector<size_t> &ranked, const QStringList &items)
+{
+    if (ranked.empty())
+        return;
+    QStringList sets;
+    for (size_t k : ranked)
+        sets << quoteName(getRankField(items[int(k)])) + QStringLiteral("=?");
+    Transaction t(gDB, Transaction::Join);
+    UncheckedWrites unchecked(gDB); // ranks are whole numbers from 1 to the row count
+    Statement update(gDB, QStringLiteral("UPDATE ") + quoteName(table) + QStringLiteral(" SET ")
+                              + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=?"));
+    for (const UdtRow &row : rows) {
+        if (!inChosenClasses(row, leftOut))
+            continue;
+        int p = 1;
+        for (size_t k : ranked)
+            update.bind(p++, row.rank[k]);
+        update.bind(p, row.rowid);
+        update.step();
+        update.reset();
+    }
+    t.commit();
+}
+
+UdtRows recomputeUdtRows(const UdtRecompute &r, const QStringList &extra)
+{
+    const QString table = udtScoreTable(r.twoPapers);
+    Transaction t(gDB, Transaction::Join);
+    for (int n = 3; n <= 6; ++n)
+        if (r.nTotals[size_t(n - 3)])
+            calcZongFen(r.exam, nTotalField(n), getNSubs(n, r.exam.grade, r.items), false, false, false, table);
+    UdtRows data = readUdtRows(r.exam, r.items, r.twoPapers, extra);
+
+    // "总分": the plain sum of the chosen subjects, kept in memory.
+    const int zf = int(r.items.indexOf(QStringLiteral("总分")));
+    if (zf >= 0)
+        for (UdtRow &row : data.rows) {
+            float total = 0;
+            for (int k = 0; k < r.items.size(); ++k)
+                if (!isUdtTotal(r.items[k]) && hasScore(row.value[size_t(k)]))
+                    total += float(scoreValue(row.value[size_t(k)].toString()));
+            row.value[size_t(zf)] = double(total);
+            row.number[size_t(zf)] = total;
+        }
+    if (!r.rankRows) {
+        t.commit();
+        return data;
+    }
+    rankUdtRows(data.rows, r.items, r.exam.grade, r.leftOut, r.bulianxu);
+
+    // Every rank column but the grade rank of the stored total.
+    const std::vector<int> conditions = udtConditions(r.items, r.exam.grade);
+    std::vector<size_t> stored;
+    for (size_t k = 0; k < size_t(r.items.size()); ++k)
+        if (int(k) != zf && conditions[k] >= 0 && conditions[k] <= 2)
+            stored.push_back(k);
+    storeUdtRanks(table, data.rows, r.leftOut, stored, r.items);
+    t.commit();
+    return data;
+}
+
+float udtAverage(const std::vector<UdtRow> &rows, const QVector<qint16> &leftOut, const UdtAverageGroup &g,
+                 const std::function<std::optional<float>(const UdtRow &)> &value)
+{
+    double sum = 0;
+    int count = 0;
+    for (const UdtRow &row : rows) {
+        if (!row.counted)
+            continue;
+        if (g.cls >= 1) {
+            if (row.cls.isNull() || row.cls.toInt() != g.cls)
+                continue;
+        } else {
+            if (!inChosenClasses(row, leftOut))
+                continue;
+            if (g.condition == 1 && (row.like.isNull() || (row.like.toInt() != 0) != g.like))
+                continue;
+            if (g.condition == 2 && row.stfrom.toString() != g.source)
+                continue;
+        }
+        if (const std::optional<float> v = value(row)) {
+            sum += double(*v);
+            ++count;
+        }
+    }
+    return count == 0 ? 0.0f : float(sum / count);
+}
+
+double roundHundredth(double value)
+{
+    return std::round(value * 100.0) / 100.0;
+}

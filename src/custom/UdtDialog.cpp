@@ -1,0 +1,737 @@
+#include "UdtDialog.h"
+
+#include "core/ExamKey.h"
+#include "core/ListFillers.h"
+#include "core/ListUtils.h"
+#include "core/Selections.h"
+#include "core/StatsRange.h"
+#include "core/Totals.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+#include "platform/db/Recordset.h"
+#include "platform/grid/BoundGrid.h"
+#include "platform/ui/DialogKit.h"
+#include "platform/ui/ListBoxAdapters.h"
+#include "platform/ui/Messages.h"
+#include "reports/framework/ReportPage.h"
+#include "reports/framework/StatsApply.h"
+#include "reports/scoredetail/frmclsx.h"
+#include "shell/frmhelp.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const QString kHelpFile = QStringLiteral("新增自定义表说明.xlsx");
+
+// The lists, selectors and move buttons: 宋体 10.5 pt.
+void setListFont(QWidget *w)
+{
+    QFont f(QStringLiteral("宋体"));
+    f.setPointSizeF(10.5);
+    w->setFont(f);
+}
+
+QComboBox *dropDown(QWidget *parent)
+{
+    auto *box = new QComboBox(parent);
+    box->setEditable(false);
+    setListFont(box);
+    return box;
+}
+
+void chooseText(QComboBox *box, const QString &text)
+{
+    const int i = box->findText(text);
+    if (i >= 0)
+        box->setCurrentIndex(i);
+}
+
+int checkedIndex(const QRadioButton *const *options, int count)
+{
+    for (int i = 0; i < count; ++i)
+        if (options[i]->isChecked())
+            return i;
+    return 0;
+}
+
+} // namespace
+
+void UdtDialog::place(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(left / 15, top / 15, width / 15, height / 15);
+}
+
+UdtDialog::UdtDialog(const Look &look, const Exam &mainExam, QWidget *parent)
+    : QDialog(parent), m_look(look), m_main(mainExam)
+{
+    setWindowTitle(look.caption);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setFixedSize(look.width / 15, look.height / 15);
+
+    CmbYear = dropDown(this);
+    CmbXueqi = dropDown(this);
+    cmbTesttype = dropDown(this);
+    cmbNj = dropDown(this);
+    place(CmbYear, 120, 0, 2055, 330);
+    place(CmbXueqi, 2280, 0, 1215, 330);
+    place(cmbTesttype, 3720, 0, 1815, 330);
+    place(cmbNj, 6600, 0, 1695, 330);
+
+    lstCls = new TickList(this);
+    lstSubs = new TickList(this);
+    setListFont(lstCls);
+    setListFont(lstSubs);
+    place(lstCls, 6600, 480, 1695, 1980);
+    place(lstSubs, 6600, 2640, 1695, 2940);
+    CmdUp = new QPushButton(QStringLiteral("↑"), this);
+    CmdDown = new QPushButton(QStringLiteral("↓"), this);
+    setListFont(CmdUp);
+    setListFont(CmdDown);
+    place(CmdUp, 6240, 3000, 255, 855);
+    place(CmdDown, 6240, 4080, 255, 855);
+
+    cmdExcel = new QPushButton(QStringLiteral("报表"), this);
+    cmdExcel->setToolTip(QStringLiteral("转化为Excel文件"));
+    cmdSave = new QPushButton(QStringLiteral("保存"), this);
+    CmdRefresh = new QPushButton(QStringLiteral("刷新"), this);
+    CmdRefresh->setToolTip(QStringLiteral("重新生成排名条件"));
+    cmdTips = new QPushButton(QStringLiteral("说明"), this);
+    CmdQuit = new QPushButton(QStringLiteral("返回"), this);
+    int top = 120;
+    for (QPushButton *b : {cmdExcel, cmdSave, CmdRefresh, cmdTips, CmdQuit}) {
+        place(b, 8520, top, 855, 375);
+        top += 600;
+    }
+
+    CheckAB = new QCheckBox(QStringLiteral("同时导出AB卷的成绩"), this);
+    place(CheckAB, 6480, 5760, 2655, 255);
+    CheckAB->setVisible(look.abShown);
+    CheckAB->setChecked(!look.abShown);
+    CheckZF = new QCheckBox(QStringLiteral("报表全部所选科目总分"), this);
+    CheckZF->setToolTip(QStringLiteral("将全部所选科目累加求总分"));
+    CheckZF->hide();
+    if (look.calcAgain) {
+        CheckCalAgain = new QCheckBox(QStringLiteral("重新计算平均分及排名"), this);
+        CheckCalAgain->setChecked(true);
+        place(CheckCalAgain, 6480, 5640, 2295, 495);
+    }
+    pro = new QProgressBar(this);
+    pro->setRange(0, 100);
+    pro->hide();
+    place(pro, 120, 6120, 5895, 255);
+
+    SSTab = new QTabWidget(this);
+    place(SSTab, 120, 600, 5895, 5415);
+
+    // "各科排名条件"
+    auto *page0 = new QWidget;
+    auto *l0 = new QVBoxLayout(page0);
+    gridCaption = new QLabel(QStringLiteral("请指定各科排名条件"), page0);
+    grid = new BoundGrid(page0);
+    Label1 = new QLabel(QStringLiteral("排名条件只能从【文理科】【全年段】【类别来源】选择"), page0);
+    Label10 = new QLabel(QStringLiteral("【总分】是所有指定科目之和（除了三、四、五、六科总分以外）"), page0);
+    for (QLabel *l : {Label1, Label10}) {
+        l->setStyleSheet(QStringLiteral("color: blue"));
+        l->setWordWrap(true);
+    }
+    l0->addWidget(gridCaption);
+    l0->addWidget(grid, 1);
+    l0->addWidget(Label1);
+    l0->addWidget(Label10);
+    SSTab->addTab(page0, look.tabs.value(0));
+
+    // "定义几个科目总分"
+    auto *page1 = new QWidget;
+    auto *l1 = new QVBoxLayout(page1);
+    auto *lists = new QHBoxLayout;
+    static const char *heads[] = {"三科总分", "四科总分", "五科总分", "六科总分"};
+    for (size_t i = 0; i < 4; ++i) {
+        auto *column = new QVBoxLayout;
+        column->addWidget(new QLabel(QString::fromUtf8(heads[i]), page1));
+        List[i] = new QListWidget(page1);
+        List[i]->setSelectionMode(QAbstractItemView::MultiSelection);
+        setListFont(List[i]);
+        column->addWidget(List[i]);
+        lists->addLayout(column);
+    }
+    l1->addLayout(lists, 1);
+    for (size_t i = 0; i < 4; ++i) {
+        auto *line = new QHBoxLayout;
+        line->addWidget(new QLabel(QString::fromUtf8(heads[i]) + QStringLiteral("="), page1));
+        txt[i] = new QLabel(page1);
+        line->addWidget(txt[i], 1);
+        CheZF[i] = new QCheckBox(QStringLiteral("报表"), page1);
+        CheZF[i]->setChecked(true);
+        line->addWidget(CheZF[i]);
+        l1->addLayout(line);
+    }
+    SSTab->addTab(page1, look.tabs.value(1));
+
+    // "统计范围"
+    auto *page2 = new QWidget;
+    auto *l2 = new QVBoxLayout(page2);
+    auto *scope = new QGroupBox(QStringLiteral("考生范围"), page2);
+    auto *ls = new QHBoxLayout(scope);
+    static const char *scopes[] = {"全部考生", "本校学籍", "外校学籍"};
+    for (size_t i = 0; i < 3; ++i)
+        ls->addWidget(optStudents[i] = new QRadioButton(QString::fromUtf8(scopes[i]), scope));
+    optStudents[0]->setChecked(true);
+    auto *range = new QGroupBox(QStringLiteral("统计范围"), page2);
+    auto *lr = new QVBoxLayout(range);
+    static const char *ranges[] = {"全部范围", "总分大于", "年段前", "班级前X名"};
+    txtZongFen = new QLineEdit(QStringLiteral("300"), range);
+    txtNjQianJiming = new QLineEdit(QStringLiteral("240"), range);
+    cmdClsQianJiming = new QPushButton(QStringLiteral("定义"), range);
+    cmdClsQianJiming->hide();
+    for (size_t i = 0; i < 4; ++i) {
+        auto *line = new QHBoxLayout;
+        line->addWidget(OptFanWei[i] = new QRadioButton(QString::fromUtf8(ranges[i]), range));
+        if (i == 1) {
+            line->addWidget(txtZongFen);
+            line->addWidget(new QLabel(QStringLiteral("分"), range));
+        } else if (i == 2) {
+            line->addWidget(txtNjQianJiming);
+            line->addWidget(new QLabel(QStringLiteral("名"), range));
+        } else if (i == 3) {
+            line->addWidget(cmdClsQianJiming);
+        }
+        line->addStretch();
+        lr->addLayout(line);
+    }
+    OptFanWei[0]->setChecked(true);
+    blnMingciBulianxu = new QCheckBox(QStringLiteral("名次不连续"), page2);
+    blnMingciBulianxu->setChecked(true);
+    CmdApply = new QPushButton(QStringLiteral("应用"), page2);
+    l2->addWidget(scope);
+    l2->addWidget(range);
+    l2->addWidget(blnMingciBulianxu);
+    l2->addWidget(CmdApply, 0, Qt::AlignLeft);
+    l2->addStretch();
+    SSTab->addTab(page2, look.tabs.value(2));
+
+    connect(CmbYear, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_loaded)
+            CmbYear_Click();
+    });
+    connect(cmbNj, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_loaded)
+            cmbNj_Click();
+    });
+    // The range shown is the one of the dialog's exam.
+    for (QComboBox *box : {CmbXueqi, cmbTesttype})
+        connect(box, &QComboBox::currentIndexChanged, this, [this] {
+            if (m_loaded)
+                loadTongjifanWei();
+        });
+    connect(lstSubs, &TickList::tickChanged, this, [this](int row, bool) { lstSubs_Click(row); });
+    connect(lstSubs, &QListWidget::currentRowChanged, this, [this](int row) { lstSubs_Click(row); });
+    connect(CmdUp, &QPushButton::clicked, this, &UdtDialog::CmdUp_Click);
+    connect(CmdDown, &QPushButton::clicked, this, &UdtDialog::CmdDown_Click);
+    connect(cmdExcel, &QPushButton::clicked, this, &UdtDialog::cmdExcel_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &UdtDialog::cmdSave_Click);
+    connect(CmdRefresh, &QPushButton::clicked, this, &UdtDialog::CmdRefresh_Click);
+    connect(cmdTips, &QPushButton::clicked, this, &UdtDialog::cmdTips_Click);
+    connect(CmdQuit, &QPushButton::clicked, this, &UdtDialog::cmdQuit_Click);
+    for (int n = 3; n <= 6; ++n) {
+        connect(List[size_t(n - 3)], &QListWidget::itemSelectionChanged, this, [this, n] { List_Click(n); });
+        connect(CheZF[size_t(n - 3)], &QCheckBox::clicked, this, [this, n] { CheZF_Click(n); });
+    }
+    for (int i = 0; i < 4; ++i)
+        connect(OptFanWei[size_t(i)], &QRadioButton::clicked, this, [this, i] { OptFanWei_Click(i); });
+    connect(CmdApply, &QPushButton::clicked, this, &UdtDialog::CmdApply_Click);
+    connect(cmdClsQianJiming, &QPushButton::clicked, this, &UdtDialog::cmdClsQianJiming_Click);
+}
+
+UdtDialog::~UdtDialog() = default;
+
+void UdtDialog::Form_Load()
+{
+    iniRptForm();
+}
+
+void UdtDialog::iniRptForm()
+{
+    m_loaded = false;
+    try {
+        ComboBoxAdapter year(CmbYear), grade(cmbNj), xueqi(CmbXueqi), testt(cmbTesttype);
+        iniCmbYear(year);
+        if (!m_main.year.isEmpty())
+            chooseText(CmbYear, m_main.year);
+        {
+            const QSignalBlocker quiet(cmbNj);
+            iniCmbGrade(grade);
+            cmbNj->setCurrentIndex(-1);
+            if (!m_main.grade.isEmpty())
+                chooseText(cmbNj, m_main.grade);
+        }
+        iniCmbXueqi(xueqi);
+        if (!m_main.xueqi.isEmpty())
+            chooseText(CmbXueqi, m_main.xueqi);
+        iniCmbTestt(testt);
+        if (cmbTesttype->count() > 0)
+            cmbTesttype->setCurrentIndex(0);
+        iniPmtjtjGrid();
+        cmbNj_Click();
+        iniRptSubsList();
+        iniNSubLists();
+        iniZfotDefault();
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("窗口没有准备好："));
+    }
+    m_loaded = true;
+}
+
+void UdtDialog::CmbYear_Click()
+{
+    cmbNj_Click();
+}
+
+void UdtDialog::cmbNj_Click()
+{
+    const QString g = cmbNj->currentText();
+    try {
+        grid->commit();
+        iniLstCls(lstCls->box(), CmbYear->currentText(), g);
+        iniPMTJTJ(g, false);
+        grid->setRecordset(std::make_shared<Recordset>(gDB, QStringLiteral("SELECT * FROM [tPMTJTJ] WHERE [Grade]=? ORDER BY rowid"),
+                                                       QVariantList{int(getGcode(g))}),
+                           true);
+        iniZfotDefault();
+        gridCaption->setText(QStringLiteral("请指定[") + g + QStringLiteral("]各科的排名条件"));
+        loadTongjifanWei();
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("年级“%1”的设置没有读出：").arg(g));
+    }
+}
+
+void UdtDialog::iniRptSubsList()
+{
+    QStringList order;
+    getSubOrder(order, cmbNj->currentText());
+    if (order.value(0).isEmpty()) {
+        iniLstSubs(lstSubs->box(), false);
+    } else {
+        lstSubs->clear();
+        for (const QString &s : order)
+            lstSubs->box().addItem(s);
+    }
+    for (const char *total : {"三科总分", "四科总分", "五科总分", "六科总分", "总分"}) {
+        lstSubs->box().addItem(QString::fromUtf8(total));
+        lstSubs->box().setSelected(lstSubs->count() - 1, true); // its box follows
+    }
+}
+
+void UdtDialog::lstSubs_Click(int row)
+{
+    if (row < 0 || row >= lstSubs->count())
+        return;
+    const QString text = lstSubs->box().itemText(row);
+    const bool ticked = lstSubs->box().isSelected(row);
+    if (text == QStringLiteral("总分"))
+        CheckZF->setChecked(ticked);
+    for (int n = 3; n <= 6; ++n)
+        if (text == nTotalField(n))
+            CheZF[size_t(n - 3)]->setChecked(ticked);
+}
+
+void UdtDialog::CmdUp_Click()
+{
+    moveListItemUp(lstSubs->box());
+}
+
+void UdtDialog::CmdDown_Click()
+{
+    moveListItemDown(lstSubs->box());
+}
+
+void UdtDialog::cmdTips_Click()
+{
+    if (!showProgramFile(kHelpFile))
+        msgError(QStringLiteral("文件《%1》丢失，请重新安装程序。").arg(kHelpFile));
+}
+
+void UdtDialog::cmdQuit_Click()
+{
+    close();
+}
+
+void UdtDialog::closeEvent(QCloseEvent *event)
+{
+    grid->commit();
+    QDialog::closeEvent(event);
+}
+
+// ---- three- to six-subject totals ----
+
+void UdtDialog::iniNSubLists()
+{
+    for (QListWidget *list : List) {
+        const QSignalBlocker quiet(list);
+        ListWidgetAdapter box(list, false);
+        iniLstSubs(box, false);
+    }
+}
+
+void UdtDialog::iniZfotDefault()
+{
+    const std::array<QString, 4> texts = loadNTotalTexts(cmbNj->currentText());
+    for (int n = 3; n <= 6; ++n)
+        selectNSubs(n, texts[size_t(n - 3)]);
+}
+
+void UdtDialog::selectNSubs(int n, const QString &text)
+{
+    QListWidget *list = List[size_t(n - 3)];
+    {
+        const QSignalBlocker quiet(list);
+        const QStringList names = splitSubjectText(text);
+        int chosen = 0;
+        for (int i = 0; i < list->count(); ++i) {
+            // Whole names only, and no more than the total holds.
+            const bool on = names.contains(list->item(i)->text()) && chosen < n;
+            list->item(i)->setSelected(on);
+            chosen += on;
+        }
+    }
+    showNSubsText(n);
+}
+
+void UdtDialog::showNSubsText(int n)
+{
+    QListWidget *list = List[size_t(n - 3)];
+    QStringList chosen;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->isSelected())
+            chosen << list->item(i)->text();
+    txt[size_t(n - 3)]->setText(chosen.join(QLatin1Char('+')));
+}
+
+void UdtDialog::List_Click(int n)
+{
+    QListWidget *list = List[size_t(n - 3)];
+    if (list->selectedItems().size() > n) {
+        static const char *numerals[] = {"三", "四", "五", "六"};
+        msgError(QStringLiteral("您最多只能指定%1个科目求总分!").arg(QString::fromUtf8(numerals[n - 3])));
+        QListWidgetItem *current = list->currentItem();
+        if (current && current->isSelected()) {
+            current->setSelected(false); // runs this again
+            return;
+        }
+        // No current item to take back: the last one chosen goes.
+        list->selectedItems().constLast()->setSelected(false);
+        return;
+    }
+    showNSubsText(n);
+}
+
+void UdtDialog::CheZF_Click(int n)
+{
+    const bool on = CheZF[size_t(n - 3)]->isChecked();
+    for (int i = 0; i < lstSubs->count(); ++i)
+        if (lstSubs->box().itemText(i) == nTotalField(n))
+            lstSubs->box().setSelected(i, on);
+}
+
+std::array<bool, 4> UdtDialog::nTotalBoxes() const
+{
+    std::array<bool, 4> on{};
+    for (size_t i = 0; i < 4; ++i)
+        on[i] = CheZF[i]->isChecked();
+    return on;
+}
+
+bool UdtDialog::refuseNTotals()
+{
+    std::array<int, 4> counts{};
+    for (size_t i = 0; i < 4; ++i)
+        counts[i] = int(List[i]->selectedItems().size());
+    const QString refusal = nTotalRefusal(nTotalBoxes(), counts);
+    if (!refusal.isEmpty())
+        msgError(refusal);
+    return !refusal.isEmpty();
+}
+
+bool UdtDialog::saveZfot()
+{
+    if (refuseNTotals())
+        return false;
+    std::array<std::optional<QString>, 4> texts;
+    for (size_t i = 0; i < 4; ++i)
+        if (CheZF[i]->isChecked() && !txt[i]->text().isEmpty())
+            texts[i] = txt[i]->text();
+    try {
+        storeNTotalTexts(cmbNj->currentText(), texts);
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("总分科目没有保存："));
+        return false;
+    }
+    return true;
+}
+
+void UdtDialog::cmdSave_Click()
+{
+    if (saveZfot())
+        msgInfo(QStringLiteral("保存成功！"));
+}
+
+bool UdtDialog::checkUdtChoice()
+{
+    if (lstCls->ticked().isEmpty()) {
+        msgError(QStringLiteral("请指定报表的班级！"));
+        return false;
+    }
+    if (lstSubs->ticked().isEmpty()) {
+        msgError(QStringLiteral("请指定报表的科目!"));
+        return false;
+    }
+    if (refuseNTotals())
+        return false;
+    return true;
+}
+
+// ---- ranking conditions ----
+
+void UdtDialog::iniPmtjtjGrid()
+{
+    auto column = [](const char *caption, const char *field) {
+        GridColumn c;
+        c.caption = QString::fromUtf8(caption);
+        c.dataField = QString::fromUtf8(field);
+        return c;
+    };
+    GridColumn grade = column("年级", "grade");
+    grade.locked = true;
+    grade.visible = false;
+    GridColumn subject = column("科目", "subject");
+    subject.locked = true;
+    subject.width = 120;
+    GridColumn condition = column("排名条件", "tiaojian");
+    condition.width = 120;
+    condition.valueItems = {{0, QStringLiteral("全年段")}, {1, QStringLiteral("文理班")}, {2, QStringLiteral("类别来源")}};
+    GridColumn counted = column("是否统计", "blnTJ");
+    counted.visible = false;
+    counted.valueItems = {{1, QStringLiteral("是")}, {0, QStringLiteral("否")}};
+    grid->setColumns({grade, subject, condition, counted});
+}
+
+void UdtDialog::CmdRefresh_Click()
+{
+    const QString g = cmbNj->currentText();
+    if (g.isEmpty()) {
+        msgError(QStringLiteral("请您选定年级!"));
+        return;
+    }
+    if (!msgYesNo(QStringLiteral(" 您确定要重新生成统计条件吗?")))
+        return;
+    try {
+        grid->close();
+        iniPMTJTJ(g, true);
+        grid->setRecordset(std::make_shared<Recordset>(gDB, QStringLiteral("SELECT * FROM [tPMTJTJ] WHERE [Grade]=? ORDER BY rowid"),
+                                                       QVariantList{int(getGcode(g))}),
+                           true);
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("排名条件没有生成："));
+        return;
+    }
+    msgInfo(QStringLiteral("成功生成统计条件！"));
+}
+
+// ---- statistics range ----
+
+void UdtDialog::loadTongjifanWei()
+{
+    const TongjiFanWei f = getTongjifanWei(dialogExam());
+    const int scope = std::clamp(f.scope, 0, 2);
+    const int range = std::clamp(f.range, 0, 3);
+    optStudents[size_t(scope)]->setChecked(true);
+    OptFanWei[size_t(range)]->setChecked(true);
+    OptFanWei_Click(range);
+    txtZongFen->setText(QString::number(double(f.zongFen), 'g', 7));
+    txtNjQianJiming->setText(QString::number(f.njMingci));
+}
+
+void UdtDialog::OptFanWei_Click(int index)
+{
+    cmdClsQianJiming->setVisible(index == 3);
+}
+
+void UdtDialog::CmdApply_Click()
+{
+    StatsApplyRequest r;
+    r.scope = topXScope();
+    r.range = topXRange();
+    r.zongFenText = txtZongFen->text();
+    r.njMingciText = txtNjQianJiming->text();
+    r.subjects = chosenItems();
+    r.unselClasses = topXUnselClasses();
+    r.bulianxu = topXBulianxu();
+    try {
+        msgInfo(applyStatsRange(dialogExam(), r).message);
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("统计范围没有设置："));
+    }
+}
+
+void UdtDialog::cmdClsQianJiming_Click()
+{
+    if (chosenItems().isEmpty()) {
+        msgInfo(QStringLiteral("请您选择科目!"));
+        return;
+    }
+    const QString g = cmbNj->currentText();
+    if (g.isEmpty()) {
+        msgInfo(QStringLiteral("请您选定年级!"));
+        return;
+    }
+    if (lstCls->count() == 0) {
+        msgInfo(g + QStringLiteral("尚未分班或者尚未输入学生\r\n名单,无法定义班级前几名."));
+        return;
+    }
+    try {
+        iniClsx(dialogExam(), topXListedClasses());
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("班级前X名没有准备好："));
+        return;
+    }
+    if (classTopXOpener())
+        classTopXOpener()(*this, this);
+    else
+        frmclsx::open(*this, this);
+}
+
+// ---- what the outputs read ----
+
+Exam UdtDialog::dialogExam() const
+{
+    return Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(), cmbNj->currentText());
+}
+
+QStringList UdtDialog::chosenItems() const
+{
+    QStringList items;
+    getSelSubs(items, const_cast<TickList *>(lstSubs)->box(), false);
+    items.removeAll(QString());
+    return items;
+}
+
+QVector<qint16> UdtDialog::leftOutClasses() const
+{
+    QVector<qint16> out;
+    getUnSelCls(out, const_cast<TickList *>(lstCls)->box());
+    return out;
+}
+
+QVector<qint16> UdtDialog::chosenClasses() const
+{
+    QVector<qint16> out;
+    getSelCls(out, const_cast<TickList *>(lstCls)->box());
+    return out;
+}
+
+bool UdtDialog::twoPapers() const
+{
+    // The average table has the box ticked but never shown: it reads tHSR.
+    return m_look.abShown && CheckAB->isChecked();
+}
+
+Progress UdtDialog::progress() const
+{
+    return {[this](bool v) { pro->setVisible(v); },
+            [this](double v) { pro->setValue(int(std::clamp(v, 0.0, 100.0))); }};
+}
+
+bool UdtDialog::startOutput(const QString &table, bool teacherColumns)
+{
+    grid->commit();
+    if (!checkUdtChoice())
+        return false;
+    progress().setVisible(true);
+    progress().setValue(5);
+    if (!saveZfot()) {
+        endOutput();
+        return false;
+    }
+    try {
+        addSubMingciColumns(table, chosenItems(), teacherColumns);
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("名次字段没有添加："));
+        endOutput();
+        return false;
+    }
+    return true;
+}
+
+void UdtDialog::endOutput()
+{
+    progress().setVisible(false);
+    progress().setValue(0);
+}
+
+// ---- the class top-X dialog's view of this one ----
+
+Exam UdtDialog::topXExam() const
+{
+    return dialogExam();
+}
+
+int UdtDialog::topXScope() const
+{
+    return checkedIndex(optStudents.data(), 3);
+}
+
+int UdtDialog::topXRange() const
+{
+    return checkedIndex(OptFanWei.data(), 4);
+}
+
+float UdtDialog::topXThreshold() const
+{
+    return dialogNumber(txtZongFen->text());
+}
+
+qint32 UdtDialog::topXRankLimit() const
+{
+    return rankLimitOf(txtNjQianJiming->text());
+}
+
+QStringList UdtDialog::topXSubjects() const
+{
+    QStringList out;
+    for (const QString &item : chosenItems())
+        if (!isTotalField(item))
+            out << item;
+    return out;
+}
+
+QVector<qint16> UdtDialog::topXListedClasses() const
+{
+    QVector<qint16> out;
+    for (int i = 0; i < lstCls->count(); ++i)
+        out << getClsFromLabel(lstCls->item(i)->text());
+    return out;
+}
+
+QVector<qint16> UdtDialog::topXUnselClasses() const
+{
+    return leftOutClasses();
+}
+
+bool UdtDialog::topXBulianxu() const
+{
+    return blnMingciBulianxu->isChecked();
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "UdtData.h"
+
+#include "core/Exam.h"
+#include "platform/ui/Progress.h"
+#include "reports/framework/ReportJob.h"
+
+#include <QDialog>
+#include <array>
+
+class BoundGrid;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class TickList;
+
+// The one frame of the three user-defined-table dialogs: the exam
+// selectors, the class and item lists, the tabs of ranking conditions,
+// three- to six-subject totals and statistics range, and the buttons. A
+// dialog is a subclass that brings its output (cmdExcel_Click) and, for
+// the tracking table, its fourth tab.
+//
+// Every step works on the dialog's own exam, the statistics range too.
+// Construct, then run Form_Load() once.
+class UdtDialog : public QDialog, public ClassTopXCaller {
+    Q_OBJECT
+public:
+    struct Look {
+        QString caption;
+        int width = 9615, height = 6510; // twips
+        bool calcAgain = false;          // "重新计算平均分及排名"
+        bool abShown = true;             // "同时导出AB卷的成绩"
+        QStringList tabs = {QStringLiteral("各科排名条件"), QStringLiteral("定义几个科目总分"), QStringLiteral("统计范围")};
+    };
+    // mainExam: the main window's texts; its year, grade and semester preset
+    // the dialog's selectors.
+    UdtDialog(const Look &look, const Exam &mainExam, QWidget *parent = nullptr);
+    ~UdtDialog() override;
+
+    void Form_Load();
+    virtual void iniRptForm();
+    void CmbYear_Click();
+    void cmbNj_Click();
+    void iniRptSubsList();
+    void lstSubs_Click(int row);
+    void CmdUp_Click();
+    void CmdDown_Click();
+    void cmdTips_Click();
+    void cmdQuit_Click();
+
+    // Three- to six-subject totals; index n - 3 of the arrays.
+    void iniNSubLists();
+    void iniZfotDefault();
+    void List_Click(int n);
+    void CheZF_Click(int n);
+    void selectNSubs(int n, const QString &text);
+    void showNSubsText(int n);
+    // A ticked total whose list lacks subjects: told, true.
+    bool refuseNTotals();
+    bool saveZfot();
+    void cmdSave_Click();
+    bool checkUdtChoice();
+
+    // Ranking conditions.
+    void iniPmtjtjGrid();
+    void CmdRefresh_Click();
+
+    // Statistics range.
+    void loadTongjifanWei();
+    void OptFanWei_Click(int index);
+    void CmdApply_Click();
+    void cmdClsQianJiming_Click();
+
+    virtual void cmdExcel_Click() = 0;
+
+    // What the outputs read.
+    Exam dialogExam() const;
+    QStringList chosenItems() const;
+    QVector<qint16> leftOutClasses() const;
+    QVector<qint16> chosenClasses() const;
+    std::array<bool, 4> nTotalBoxes() const;
+    bool twoPapers() const;
+    Progress progress() const;
+    // Checks, stores the totals' subjects and adds the rank columns: the
+    // first steps of every output. False (told) when the output stops.
+    bool startOutput(const QString &table, bool teacherColumns);
+    void endOutput();
+
+    // ClassTopXCaller.
+    Exam topXExam() const override;
+    int topXScope() const override;
+    int topXRange() const override;
+    float topXThreshold() const override;
+    qint32 topXRankLimit() const override;
+    QStringList topXSubjects() const override;
+    QVector<qint16> topXListedClasses() const override;
+    QVector<qint16> topXUnselClasses() const override;
+    bool topXBulianxu() const override;
+
+    QComboBox *CmbYear, *CmbXueqi, *cmbTesttype, *cmbNj;
+    TickList *lstCls, *lstSubs;
+    QPushButton *CmdUp, *CmdDown, *cmdExcel, *cmdSave, *CmdRefresh, *cmdTips, *CmdQuit;
+    QCheckBox *CheckAB, *CheckZF, *CheckCalAgain = nullptr;
+    QProgressBar *pro;
+    QTabWidget *SSTab;
+    // "各科排名条件"
+    QLabel *gridCaption;
+    BoundGrid *grid;
+    QLabel *Label1, *Label10;
+    // "定义几个科目总分": List[0] is List3 ... List[3] is List6.
+    std::array<QListWidget *, 4> List;
+    std::array<QLabel *, 4> txt;
+    std::array<QCheckBox *, 4> CheZF;
+    // "统计范围"
+    std::array<QRadioButton *, 3> optStudents;
+    std::array<QRadioButton *, 4> OptFanWei;
+    QLineEdit *txtZongFen, *txtNjQianJiming;
+    QPushButton *cmdClsQianJiming, *CmdApply;
+    QCheckBox *blnMingciBulianxu;
+
+protected:
+    // The condition being edited is written when the dialog closes.
+    void closeEvent(QCloseEvent *event) override;
+    // Places a control in twips.
+    static void place(QWidget *w, int left, int top, int width, int height);
+    const Look m_look;
+    const Exam m_main;
+    bool m_loaded = false;
+};

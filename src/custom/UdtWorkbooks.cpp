@@ -1,0 +1,533 @@
+#include "UdtWorkbooks.h"
+
+#include "core/ExamRows.h"
+#include "core/ScoreText.h"
+#include "core/Selections.h"
+#include "core/Totals.h"
+#include "db/Globals.h"
+#include "exchange/ScoreFileLayout.h"
+#include "platform/db/Database.h"
+#include "platform/workbook/WorkbookWriter.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace {
+
+QVariantList studentOf(const UdtRow &r)
+{
+    return {r.cls, r.num, r.stcode, r.zkh, r.name, r.sex, r.like, r.stfrom};
+}
+
+// An item's value: a total as its number, a score as ExportCell writes it.
+void itemCell(WorkbookWriter &book, int row, int col, const QString &item, const QVariant &value)
+{
+    if (isUdtTotal(item))
+        ExportCell::number(book, row, col, value);
+    else
+        ExportCell::score(book, row, col, value);
+}
+
+void averageCell(WorkbookWriter &book, int row, int col, double average)
+{
+    book.setNumber(row, col, roundHundredth(average));
+}
+
+} // namespace
+
+// ---- the complex score sheet ----
+
+namespace {
+
+ExportOutcome writeScoreBB(const QString &path, const UdtRows &data, const QVector<qint16> &leftOut,
+                           bool twoPapers, const Progress &progress)
+{
+    std::vector<const UdtRow *> rows;
+    for (const UdtRow &r : data.rows)
+        if (r.counted && inChosenClasses(r, leftOut))
+            rows.push_back(&r);
+    if (rows.empty()) {
+        progress.setValue(0);
+        return {};
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const UdtRow *a, const UdtRow *b) {
+        const int ca = a->cls.toInt(), cb = b->cls.toInt();
+        return ca != cb ? ca < cb : a->num.toInt() < b->num.toInt();
+    });
+    const QStringList &items = data.items;
+    const std::vector<int> conditions = udtConditions(items, data.exam.grade);
+    const int width = twoPapers ? 4 : 2;
+    auto firstCol = [&](int j) { return ScoreFile::kFirstSubject + width * j; };
+
+    WorkbookWriter book(path);
+    book.addSheet();
+    const QStringList fixed = ScoreFile::fixedCaptions();
+    for (int c = 0; c < fixed.size(); ++c)
+        book.setText(1, c + 1, fixed[c]);
+    for (int j = 0; j < items.size(); ++j) {
+        int col = firstCol(j);
+        if (twoPapers) {
+            if (!isUdtTotal(items[j])) {
+                book.setText(1, col, items[j] + QStringLiteral("1"));
+                book.setText(1, col + 1, items[j] + QStringLiteral("2"));
+            }
+            col += 2;
+        }
+        book.setText(1, col, items[j]);
+        book.setText(1, col + 1, getRankField(items[j]));
+    }
+
+    // The averages after a class: the class's, then the grade's in the
+    // group of the class's first student.
+    auto writeAverages = [&](int row, int cls, bool like, const QString &source) {
+        book.setText(row, ScoreFile::kName, QStringLiteral("班级平均"));
+        book.setText(row + 1, ScoreFile::kName, QStringLiteral("年级平均"));
+        for (int j = 0; j < items.size(); ++j) {
+            const size_t k = size_t(j);
+            const UdtAverageGroup ofClass{cls, 0, true, {}};
+            const UdtAverageGroup ofGrade{0, conditions[k], like, source};
+            int col = firstCol(j);
+            if (twoPapers) {
+                if (!isUdtTotal(items[j])) {
+                    for (int p = 0; p < 2; ++p) {
+                        auto paper = [&](const UdtRow &r) { return p == 0 ? r.number1[k] : r.number2[k]; };
+                        averageCell(book, row, col + p, udtAverage(data.rows, leftOut, ofClass, paper));
+                        // No condition is kept for a paper: the whole grade.
+                        averageCell(book, row + 1, col + p, udtAverage(data.rows, leftOut, {}, paper));
+                    }
+                }
+                col += 2;
+            }
+            auto value = [&](const UdtRow &r) { return r.number[k]; };
+            averageCell(book, row, col, udtAverage(data.rows, leftOut, ofClass, value));
+            averageCell(book, row + 1, col, udtAverage(data.rows, leftOut, ofGrade, value));
+        }
+    };
+
+    const int n = int(rows.size());
+    int row = 1;
+    auto groupOf = [](const UdtRow *r, int &cls, bool &like, QString &source) {
+        cls = r->cls.toInt();
+        like = r->like.isNull() || r->like.toInt() != 0;
+        source = r->stfrom.toString();
+    };
+    int cls = 0;
+    bool like = true;
+    QString source;
+    groupOf(rows.front(), cls, like, source);
+    for (int i = 0; i < n; ++i) {
+        const UdtRow &r = *rows[size_t(i)];
+        progress.setValue(50 + (i + 1) * 50.0 / n);
+        ++row;
+        if (r.cls.toInt() != cls) {
+            writeAverages(row, cls, like, source);
+            row += 2;
+            groupOf(&r, cls, like, source);
+        }
+        writeStudentColumns(book, row, studentOf(r));
+        for (int j = 0; j < items.size(); ++j) {
+            const size_t k = size_t(j);
+            int col = firstCol(j);
+            if (twoPapers) {
+                ExportCell::score(book, row, col, r.paper1[k]);
+                ExportCell::score(book, row, col + 1, r.paper2[k]);
+                col += 2;
+            }
+            itemCell(book, row, col, items[j], r.value[k]);
+            ExportCell::number(book, row, col + 1, r.rank[k]);
+        }
+    }
+    writeAverages(row + 1, cls, like, source);
+    return {book.save(), n, 0};
+}
+
+} // namespace
+
+ExportOutcome exportScoreBBToExcel(const QString &path, const UdtRows &data, const QVector<qint16> &leftOut,
+                                   const Progress &progress)
+{
+    return writeScoreBB(path, data, leftOut, false, progress);
+}
+
+ExportOutcome exportScoreBBABToExcel(const QString &path, const UdtRows &data, const QVector<qint16> &leftOut,
+                                     const Progress &progress)
+{
+    return writeScoreBB(path, data, leftOut, true, progress);
+}
+
+// ---- the average-score ranking table ----
+
+namespace {
+
+const QString kAvg = QStringLiteral("tavgpm");
+
+QString teacherColumn(const QString &subject)
+{
+    return subject + QStringLiteral("老师");
+}
+
+} // namespace
+
+void calcAvgPm(const UdtRows &data, const QVector<qint16> &classes, const QVector<qint16> &leftOut, bool bulianxu,
+               const Progress &progress)
+{
+    const Exam &exam = data.exam;
+    const QStringList &items = data.items;
+    const int g = exam.gcode;
+    QStringList subjects;
+    for (const QString &item : items)
+        if (!isUdtTotal(item))
+            subjects << item;
+    QStringList avgFields = {QStringLiteral("ClsMaster")};
+    for (const QString &s : subjects)
+        avgFields << teacherColumn(s);
+    avgFields << items;
+    requireColumns(kAvg, avgFields);
+    // A subject without a teacher column in tte gets no name.
+    QStringList taught;
+    for (const QString &s : subjects)
+        if (gDB.hasColumn(QStringLiteral("tte"), s))
+            taught << s;
+
+    Transaction t(gDB, Transaction::Join);
+    const int n = int(classes.size());
+    for (int i = 0; i < n; ++i) {
+        const int c = classes[i];
+        progress.setValue(30 + 20.0 * i / n);
+        QVariant row = gDB.scalar(QStringLiteral("SELECT rowid FROM [tavgpm] WHERE [Year]=? AND [XueQi]=? AND [Grade]=? "
+                                                 "AND [TestT]=? AND [cls]=? ORDER BY rowid LIMIT 1"),
+                                  {exam.year, exam.xueqi, g, exam.testt, c});
+        if (row.isNull()) {
+            gDB.exec(QStringLiteral("INSERT INTO [tavgpm]([Year],[XueQi],[TestT],[Grade],[cls]) VALUES (?,?,?,?,?)"),
+                     {exam.year, exam.xueqi, exam.testt, g, c});
+            row = gDB.lastInsertRowid();
+        }
+        const auto roll = gDB.rows(QStringLiteral("SELECT [LiKe],[stfrom] FROM [tXNCN] WHERE [Year]=? AND [Grade]=? "
+                                                  "AND [Cls]=? ORDER BY rowid LIMIT 1"),
+                                   {exam.year, g, c});
+        if (!roll.empty()) {
+            if (!roll[0].value(0).isNull())
+                gDB.exec(QStringLiteral("UPDATE [tavgpm] SET [LiKe]=? WHERE rowid=?"), {roll[0].value(0), row});
+            if (!roll[0].value(1).isNull())
+                gDB.exec(QStringLiteral("UPDATE [tavgpm] SET [stFrom]=? WHERE rowid=?"), {roll[0].value(1), row});
+        }
+
+        // The teachers: a name missing from tte is made from the class.
+        QVariant te = gDB.scalar(QStringLiteral("SELECT rowid FROM [tte] WHERE [year]=? AND [grade]=? AND [cls]=? "
+                                                "ORDER BY rowid LIMIT 1"),
+                                 {exam.year, g, c});
+        if (te.isNull()) {
+            gDB.exec(QStringLiteral("INSERT INTO [tte]([year],[grade],[cls]) VALUES (?,?,?)"), {exam.year, g, c});
+            te = gDB.lastInsertRowid();
+        }
+        QStringList names = {QStringLiteral("班主任")};
+        names << taught;
+        const auto stored = gDB.rows(QStringLiteral("SELECT ") + quoteNames(names) + QStringLiteral(" FROM [tte] WHERE rowid=?"), {te});
+        QVariantList teachers = stored.empty() ? QVariantList() : stored[0];
+        teachers.resize(names.size());
+        for (int k = 0; k < names.size(); ++k)
+            if (teachers[k].isNull()) {
+                teachers[k] = k == 0 ? QStringLiteral("%1班班主任").arg(c)
+                                     : QStringLiteral("%1班%2老师").arg(c).arg(names[k]);
+                gDB.exec(QStringLiteral("UPDATE [tte] SET %1=? WHERE rowid=?").arg(quoteName(names[k])), {teachers[k], te});
+            }
+
+        QStringList sets = {QStringLiteral("[ClsMaster]=?")};
+        QVariantList values = {teachers[0]};
+        for (int k = 1; k < names.size(); ++k) {
+            sets << quoteName(teacherColumn(names[k])) + QStringLiteral("=?");
+            values << teachers[k];
+        }
+        for (int k = 0; k < items.size(); ++k) {
+            const float a = udtAverage(data.rows, leftOut, {c, 0, true, {}},
+                                       [k](const UdtRow &r) { return r.number[size_t(k)]; });
+            sets << quoteName(items[k]) + QStringLiteral("=?");
+            values << (isUdtTotal(items[k]) ? QVariant(roundHundredth(a)) : QVariant(QString::number(double(a), 'f', 2)));
+        }
+        values << row;
+        gDB.exec(QStringLiteral("UPDATE [tavgpm] SET ") + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=?"),
+                 values);
+    }
+    progress.setValue(50);
+
+    // The classes ranked among themselves.
+    QStringList fields = {QStringLiteral("cls"), QStringLiteral("LiKe"), QStringLiteral("stFrom")};
+    for (const QString &item : items)
+        fields << item << getRankField(item);
+    requireColumns(kAvg, fields);
+    const ExamRows where(exam);
+    std::vector<UdtRow> rows;
+    {
+        Statement select(gDB, QStringLiteral("SELECT rowid,") + quoteNames(fields) + QStringLiteral(" FROM [tavgpm] WHERE ")
+                                  + where.where);
+        select.bindAll(where.params);
+        while (select.step()) {
+            UdtRow r;
+            r.rowid = select.value(0).toLongLong();
+            r.cls = select.value(1);
+            r.like = select.value(2);
+            r.stfrom = select.value(3);
+            for (int k = 0; k < items.size(); ++k) {
+                r.value.push_back(select.value(4 + 2 * k));
+                r.rank.push_back(select.value(5 + 2 * k));
+            }
+            rows.push_back(std::move(r));
+        }
+    }
+    rankUdtRows(rows, items, exam.grade, leftOut, bulianxu);
+    std::vector<size_t> all(size_t(items.size()));
+    std::iota(all.begin(), all.end(), size_t(0));
+    storeUdtRanks(kAvg, rows, leftOut, all, items);
+    progress.setValue(70);
+    t.commit();
+}
+
+ExportOutcome exportAvgPmToExcel(const QString &path, const Exam &exam, const QVector<qint16> &leftOut,
+                                 const QStringList &items, const Progress &progress)
+{
+    QStringList fields = {QStringLiteral("cls")};
+    for (const QString &item : items)
+        fields << item << getRankField(item)
+               << (isUdtTotal(item) ? QStringLiteral("ClsMaster") : teacherColumn(item));
+    requireColumns(kAvg, fields);
+    ExamRows where(exam);
+    where.and_(QStringLiteral("[cls] IS NOT NULL"));
+    for (qint16 c : leftOut)
+        where.and_(QStringLiteral("[cls]<>?"), {int(c)});
+    const auto rows = gDB.rows(QStringLiteral("SELECT ") + quoteNames(fields) + QStringLiteral(" FROM [tavgpm] WHERE ")
+                                   + where.where + QStringLiteral(" ORDER BY [cls]"),
+                               where.params);
+    if (rows.empty()) {
+        progress.setValue(0);
+        return {};
+    }
+    WorkbookWriter book(path);
+    book.addSheet();
+    book.setText(1, 1, exam.year + exam.xueqi + exam.testt + exam.grade + QStringLiteral("各班各科平均分排名表"));
+    book.setText(2, 1, QStringLiteral("班级"));
+    for (int j = 0; j < items.size(); ++j) {
+        book.setText(2, 3 * j + 2, items[j]);
+        book.setText(2, 3 * j + 3, items[j] + QStringLiteral("排名"));
+        book.setText(2, 3 * j + 4, isUdtTotal(items[j]) ? QStringLiteral("班主任") : items[j] + QStringLiteral("科任"));
+    }
+    const int n = int(rows.size()) + 2;
+    for (int r = 1; r <= int(rows.size()); ++r) {
+        const QVariantList &v = rows[size_t(r - 1)];
+        progress.setValue(70 + 30.0 * (r + 1) / n);
+        ExportCell::number(book, r + 2, 1, v.value(0));
+        for (int j = 0; j < items.size(); ++j) {
+            const QVariant average = v.value(1 + 3 * j);
+            if (hasScore(average) && isNumericText(average.toString()))
+                averageCell(book, r + 2, 3 * j + 2, average.toDouble());
+            else
+                ExportCell::text(book, r + 2, 3 * j + 2, average);
+            ExportCell::number(book, r + 2, 3 * j + 3, v.value(2 + 3 * j));
+            ExportCell::text(book, r + 2, 3 * j + 4, v.value(3 + 3 * j));
+        }
+    }
+    return {book.save(), int(rows.size()), 0};
+}
+
+// ---- the complex tracking table ----
+
+namespace {
+
+bool isRowField(const QString &key)
+{
+    return key == QStringLiteral("班级") || key == QStringLiteral("编号");
+}
+
+} // namespace
+
+QStringList sortExtraFields(const UdtSort &sort, const QStringList &items)
+{
+    QStringList out;
+    if (sort.first.isEmpty())
+        return out;
+    for (const QString &key : {sort.first, sort.second}) {
+        if (key.isEmpty() || isRowField(key) || items.contains(key) || out.contains(key))
+            continue;
+        if (key == QStringLiteral("年段名次") && items.contains(QStringLiteral("总分")))
+            continue;
+        out << key;
+    }
+    return out;
+}
+
+std::vector<const UdtRow *> sortedTrackingRows(const UdtRows &data, const QVector<qint16> &leftOut,
+                                               const UdtSort &sort)
+{
+    std::vector<const UdtRow *> rows;
+    for (const UdtRow &r : data.rows)
+        if (r.counted && inChosenClasses(r, leftOut))
+            rows.push_back(&r);
+    const QStringList extra = sortExtraFields(sort, data.items);
+    const int zf = int(data.items.indexOf(QStringLiteral("总分")));
+    // The value a row shows for a sort field; none for a blank.
+    auto valueOf = [&](const UdtRow &r, const QString &key) -> std::optional<float> {
+        if (key == QStringLiteral("班级"))
+            return udtNumber(r.cls);
+        if (key == QStringLiteral("编号"))
+            return udtNumber(r.num);
+        if (const int k = int(data.items.indexOf(key)); k >= 0)
+            return r.number[size_t(k)];
+        if (key == QStringLiteral("年段名次") && zf >= 0)
+            return udtNumber(r.rank[size_t(zf)]);
+        const int e = int(extra.indexOf(key));
+        return e >= 0 ? udtNumber(r.extra[size_t(e)]) : std::nullopt;
+    };
+    QStringList keys;
+    if (!sort.first.isEmpty()) {
+        keys << sort.first;
+        if (!sort.second.isEmpty())
+            keys << sort.second;
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](const UdtRow *a, const UdtRow *b) {
+        for (const QString &key : keys) {
+            const std::optional<float> x = valueOf(*a, key), y = valueOf(*b, key);
+            if (!x && !y)
+                continue;
+            if (!x || !y)
+                return bool(x); // blanks last
+            if (*x != *y)
+                return sort.descending ? *x > *y : *x < *y;
+        }
+        const int ca = a->cls.toInt(), cb = b->cls.toInt();
+        if (ca != cb)
+            return ca < cb;
+        return a->num.toInt() < b->num.toInt();
+    });
+    return rows;
+}
+
+ExportOutcome exportGenZhong(const QString &path, const std::vector<UdtRows> &exams, const QVector<qint16> &leftOut,
+                             bool twoPapers, const UdtSort &sort, const Progress &progress)
+{
+    const int n = int(exams.size());
+    const double factor = n <= 2 ? 25 : n == 3 ? 15 : 12;
+    WorkbookWriter book(path);
+    book.addSheet();
+    int written = 0;
+    for (int i = 0; i < n; ++i) {
+        const UdtRows &exam = exams[size_t(i)];
+        const QStringList &items = exam.items;
+        const std::vector<const UdtRow *> rows = sortedTrackingRows(exam, leftOut, sort);
+        const int h = int(rows.size());
+        if (h == 0)
+            continue;
+        auto itemCol = [&](int m) { return twoPapers ? 4 * m + 6 : 2 * m + 8; }; // m from 1
+        if (i == 0) {
+            book.setText(1, 1, QStringLiteral("考试类型"));
+            const QStringList fixed = ScoreFile::fixedCaptions();
+            for (int c = 0; c < fixed.size(); ++c)
+                book.setText(1, c + 2, fixed[c]);
+            for (int m = 1; m <= items.size(); ++m) {
+                const QString &item = items[m - 1];
+                int col = itemCol(m);
+                if (twoPapers) {
+                    if (!isUdtTotal(item)) {
+                        book.setText(1, col, item + QStringLiteral("1"));
+                        book.setText(1, col + 1, item + QStringLiteral("2"));
+                    }
+                    col += 2;
+                }
+                book.setText(1, col, item);
+                book.setText(1, col + 1, getRankField(item));
+            }
+        }
+        const QString label = exam.exam.xueqi + exam.exam.testt;
+        for (int k = 0; k < h; ++k) {
+            progress.setValue(50 + (i + 1) * factor * k / h);
+            const UdtRow &r = *rows[size_t(k)];
+            const int row = 2 + n * k + i;
+            book.setText(row, 1, label);
+            writeStudentColumns(book, row, studentOf(r), true, 2);
+            for (int m = 1; m <= items.size(); ++m) {
+                const size_t j = size_t(m - 1);
+                int col = itemCol(m);
+                if (twoPapers) {
+                    ExportCell::score(book, row, col, r.paper1[j]);
+                    ExportCell::score(book, row, col + 1, r.paper2[j]);
+                    col += 2;
+                }
+                itemCell(book, row, col, items[m - 1], r.value[j]);
+                ExportCell::number(book, row, col + 1, r.rank[j]);
+            }
+            ++written;
+        }
+    }
+    return {book.save(), written, 0};
+}
+
+namespace {
+
+ExportOutcome storedGenZhong(const QString &path, const QString &year, const QString &xueqi, const QString &testt,
+                             const QString &grade, const QVector<qint16> &leftOut, const QStringList &items,
+                             const QList<QPair<QString, QString>> &more, bool twoPapers, const UdtSort &sort,
+                             const Progress &progress)
+{
+    std::vector<UdtRows> exams;
+    const QStringList extra = sortExtraFields(sort, items);
+    exams.push_back(readUdtRows(Exam::of(year, xueqi, testt, grade), items, twoPapers, extra));
+    for (const auto &[x, t] : more)
+        exams.push_back(readUdtRows(Exam::of(year, x, t, grade), items, twoPapers, extra));
+    return exportGenZhong(path, exams, leftOut, twoPapers, sort, progress);
+}
+
+} // namespace
+
+ExportOutcome exportGenZhongToExcel1(const QString &path, const QString &year, const QString &xueqi,
+                                     const QString &testt, const QString &grade, const QVector<qint16> &leftOut,
+                                     const QStringList &items, const QString &xueqi1, const QString &testt1,
+                                     const UdtSort &sort, const Progress &progress)
+{
+    return storedGenZhong(path, year, xueqi, testt, grade, leftOut, items, {{xueqi1, testt1}}, false, sort, progress);
+}
+
+ExportOutcome exportGenZhongToExcel2(const QString &path, const QString &year, const QString &xueqi,
+                                     const QString &testt, const QString &grade, const QVector<qint16> &leftOut,
+                                     const QStringList &items, const QString &xueqi1, const QString &testt1,
+                                     const QString &xueqi2, const QString &testt2, const UdtSort &sort,
+                                     const Progress &progress)
+{
+    return storedGenZhong(path, year, xueqi, testt, grade, leftOut, items, {{xueqi1, testt1}, {xueqi2, testt2}},
+                          false, sort, progress);
+}
+
+ExportOutcome exportGenZhongToExcel3(const QString &path, const QString &year, const QString &xueqi,
+                                     const QString &testt, const QString &grade, const QVector<qint16> &leftOut,
+                                     const QStringList &items, const QString &xueqi1, const QString &testt1,
+                                     const QString &xueqi2, const QString &testt2, const QString &xueqi3,
+                                     const QString &testt3, const UdtSort &sort, const Progress &progress)
+{
+    return storedGenZhong(path, year, xueqi, testt, grade, leftOut, items,
+                          {{xueqi1, testt1}, {xueqi2, testt2}, {xueqi3, testt3}}, false, sort, progress);
+}
+
+ExportOutcome exportGenZhongABToExcel1(const QString &path, const QString &year, const QString &xueqi,
+                                       const QString &testt, const QString &grade, const QVector<qint16> &leftOut,
+                                       const QStringList &items, const QString &xueqi1, const QString &testt1,
+                                       const UdtSort &sort, const Progress &progress)
+{
+    return storedGenZhong(path, year, xueqi, testt, grade, leftOut, items, {{xueqi1, testt1}}, true, sort, progress);
+}
+
+ExportOutcome exportGenZhongABToExcel2(const QString &path, const QString &year, const QString &xueqi,
+                                       const QString &testt, const QString &grade, const QVector<qint16> &leftOut,
+                                       const QStringList &items, const QString &xueqi1, const QString &testt1,
+                                       const QString &xueqi2, const QString &testt2, const UdtSort &sort,
+                                       const Progress &progress)
+{
+    return storedGenZhong(path, year, xueqi, testt, grade, leftOut, items, {{xueqi1, testt1}, {xueqi2, testt2}},
+                          true, sort, progress);
+}
+
+ExportOutcome exportGenZhongABToExcel3(const QString &path, const QString &year, const QString &xueqi,
+                                       const QString &testt, const QString &grade, const QVector<qint16> &leftOut,
+                                       const QStringList &items, const QString &xueqi1, const QString &testt1,
+                                       const QString &xueqi2, const QString &testt2, const QString &xueqi3,
+                                       const QString &testt3, const UdtSort &sort, const Progress &progress)
+{
+    return storedGenZhong(path, year, xueqi, testt, grade, leftOut, items,
+                          {{xueqi1, testt1}, {xueqi2, testt2}, {xueqi3, testt3}}, true, sort, progress);
+}

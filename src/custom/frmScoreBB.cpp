@@ -1,0 +1,47 @@
+#include "frmScoreBB.h"
+#include "UdtWorkbooks.h"
+
+#include "exchange/ExportRuns.h"
+#include "platform/ui/ExcelFileDialog.h"
+#include "platform/ui/Messages.h"
+
+#include <QCheckBox>
+
+namespace {
+
+UdtDialog::Look look()
+{
+    UdtDialog::Look l;
+    l.caption = QStringLiteral("复杂成绩单");
+    l.width = 9615;
+    return l;
+}
+
+} // namespace
+
+frmScoreBB::frmScoreBB(const Exam &mainExam, QWidget *parent) : UdtDialog(look(), mainExam, parent) {}
+
+void frmScoreBB::cmdExcel_Click()
+{
+    const bool ab = twoPapers();
+    if (!startOutput(udtScoreTable(ab), false))
+        return;
+    const Progress bar = progress();
+    const QVector<qint16> leftOut = leftOutClasses();
+    UdtRows data;
+    try {
+        bar.setValue(10);
+        data = recomputeUdtRows({dialogExam(), chosenItems(), leftOut, ab, topXBulianxu(), nTotalBoxes()});
+        bar.setValue(50);
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("总分和名次没有算出："));
+        endOutput();
+        return;
+    }
+    const QString path = saveExcelFileDialog(QStringLiteral("保存Excel文件"), QString());
+    if (!path.isEmpty())
+        runExportWriter(path, [&] {
+            return ab ? exportScoreBBABToExcel(path, data, leftOut, bar) : exportScoreBBToExcel(path, data, leftOut, bar);
+        });
+    endOutput();
+}

@@ -1,0 +1,56 @@
+#include "frmScorePingjun.h"
+#include "UdtWorkbooks.h"
+
+#include "db/Globals.h"
+#include "exchange/ExportRuns.h"
+#include "platform/db/Database.h"
+#include "platform/ui/ExcelFileDialog.h"
+#include "platform/ui/Messages.h"
+
+#include <QCheckBox>
+
+namespace {
+
+UdtDialog::Look look()
+{
+    UdtDialog::Look l;
+    l.caption = QStringLiteral("平均分排名表");
+    l.width = 9600;
+    l.calcAgain = true;
+    l.abShown = false;
+    return l;
+}
+
+} // namespace
+
+frmScorePingjun::frmScorePingjun(const Exam &mainExam, QWidget *parent) : UdtDialog(look(), mainExam, parent) {}
+
+void frmScorePingjun::cmdExcel_Click()
+{
+    if (!startOutput(QStringLiteral("tHSR"), false))
+        return;
+    const Progress bar = progress();
+    const Exam exam = dialogExam();
+    const QStringList items = chosenItems();
+    const QVector<qint16> leftOut = leftOutClasses();
+    try {
+        addSubMingciColumns(QStringLiteral("tavgpm"), items, true);
+        bar.setValue(30);
+        if (CheckCalAgain->isChecked()) {
+            Transaction t(gDB);
+            UdtRecompute r{exam, items, leftOut, false, topXBulianxu(), nTotalBoxes()};
+            r.rankRows = false; // the classes are ranked, not the students
+            const UdtRows data = recomputeUdtRows(r);
+            calcAvgPm(data, chosenClasses(), leftOut, topXBulianxu(), bar);
+            t.commit();
+        }
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("平均分和名次没有算出："));
+        endOutput();
+        return;
+    }
+    const QString path = saveExcelFileDialog(QStringLiteral("保存Excel文件"), QString());
+    if (!path.isEmpty())
+        runExportWriter(path, [&] { return exportAvgPmToExcel(path, exam, leftOut, items, bar); });
+    endOutput();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "UdtDialog.h"
+
+// "平均分排名表": each chosen class's average in every item, its rank among
+// the classes and its teachers.
+class frmScorePingjun : public UdtDialog {
+    Q_OBJECT
+public:
+    explicit frmScorePingjun(const Exam &mainExam, QWidget *parent = nullptr);
+    void cmdExcel_Click() override;
+};

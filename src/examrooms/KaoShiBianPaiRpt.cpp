@@ -1,0 +1,246 @@
+#include "KaoShiBianPaiRpt.h"
+
+#include "DeskSeats.h"
+#include "KaoShiPaiLie.h"
+#include "RoomCanvasParts.h"
+
+#include "core/ExamKey.h"
+#include "core/Selections.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/ReportTitles.h"
+
+#include <algorithm>
+
+namespace {
+
+QString sortOrder(const RoomListSettings &r)
+{
+    const QString field = roomRowField(r.sortCaption);
+    if (field.isEmpty())
+        return QString();
+    return QLatin1Char('[') + field + (r.ascending ? QStringLiteral("] ASC,") : QStringLiteral("] DESC,"));
+}
+
+// The bound list shared by the lists by class and by room ①.
+void boundList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, const QString &tag,
+               std::vector<QVariantList> rows, const Progress &progress)
+{
+    const double PW = s.printWidth;
+    addPageFrame(rpt, s, tag, progress);
+    const int columns = std::max(1, r.columns);
+    rpt.Detail().ColumnCount = columns;
+
+    const int n = std::max<int>(1, r.fields.size());
+    const double W = PW / columns;
+    const double C = W / n;
+    const double captionTop = s.headerHeight * TwipsPerCm;
+    roomRule(rpt.PageHeader(), 20, captionTop + 270, PW, captionTop + 270, s.outerLineStyle);
+    roomRule(rpt.PageFooter(), 20, 0, PW, 0, s.outerLineStyle);
+    progress.setValue(80);
+    for (int j = 0; j < columns; ++j)
+        for (int i = 0; i < r.fields.size(); ++i)
+            addCell(rpt.PageHeader(), r.fields[i], j * W + i * C + 50, captionTop, C, 280, s.headerStyle);
+    progress.setValue(100);
+
+    rpt.setRows(roomRowFields(), std::move(rows));
+    for (int i = 0; i < r.fields.size(); ++i) {
+        CanvasField &f = rpt.Detail().addField();
+        f.Left = i * C;
+        f.Top = 10;
+        f.Width = C;
+        f.Height = 280;
+        f.Alignment = CanvasAlign::Center;
+        f.VerticalAlignment = CanvasVAlign::Middle;
+        f.WordWrap = false;
+        dressLabel(f, s.dataStyle);
+        f.BackStyle = CanvasBackStyle::Transparent;
+        f.DataField = roomRowField(r.fields[i]);
+    }
+    roomRule(rpt.Detail(), 100, 300, W - 80, 300, s.innerLineStyle);
+    progress.setValue(0);
+}
+
+// Style ②: the list above the plan of the room.
+void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, bool halves,
+                 const Progress &progress)
+{
+    const double PW = s.printWidth;
+    const double PH = s.printHeight;
+    addPageFrame(rpt, s, roomListTag(14, 2), progress);
+    if (!halves)
+        rpt.Detail().ColumnCount = std::max(1, r.columns);
+
+    const std::vector<QVariantList> rows =
+        r.room < 1 ? roomRows(s, QStringLiteral("GradeID"), {}, {}, QStringLiteral("[KaoShiIndex],[KSNum],"))
+                   : roomRows(s, QStringLiteral("GradeID"), QStringLiteral("KaoShiIndex"), r.room, sortOrder(r));
+    QString layout = getKaoShiPaiLie(qint16(std::clamp<qint32>(r.room, -32768, 32767)), s.schoolYear, s.semester,
+                                     s.examType, s.gradeName);
+    QVector<qint16> desks;
+    parseKaoShiPaiLie(desks, layout);
+    const int R = maxOfIntArray(desks);
+
+    const int n = int(rows.size());
+    const int nf = std::max<int>(1, r.fields.size());
+    const double fw = PW / std::max(1, r.columns) / nf;
+    const int listRows = halves ? (n + 1) / 2 : n;
+    const double rh = n > 0 ? roomListRowHeight(listRows, R, PH) : 280;
+    const double LH = n > 0 ? (listRows + 1) * rh : 0;
+    const double HW = n > 0 ? PW * 0.5 : 0;
+    const double LW = n > 0 ? PW : 0;
+    CanvasSection &d = rpt.Detail();
+
+    // Each half (or the one list): its left edge for rules and cells, for
+    // captions, and the right end of its row rules.
+    struct Block {
+        double cells, captions, ruleFrom, ruleTo;
+    };
+    std::vector<Block> blocks;
+    if (halves) {
+        roomFrame(d, 100, 100, HW - 50, LH, s.outerLineStyle);
+        roomFrame(d, HW + 150, 100, HW - 50, LH, s.outerLineStyle);
+        blocks = {{100, 100, 115, HW + 30}, {HW + 100, HW + 130, HW + 170, 2 * HW + 85}};
+    } else {
+        roomFrame(d, 100, 100, LW, LH, s.outerLineStyle);
+        blocks = {{100, 100, 115, LW + 85}};
+    }
+    for (const Block &b : blocks) {
+        roomRule(d, b.ruleFrom, 100 + rh, b.ruleTo, 100 + rh, s.innerLineStyle);
+        for (int i = 0; i < r.fields.size(); ++i) {
+            if (i >= 1)
+                roomRule(d, b.cells + i * fw, 115, b.cells + i * fw, LH + 85, s.innerLineStyle);
+            addCell(d, r.fields[i], b.captions + i * fw, 100, fw, rh, s.headerStyle);
+        }
+    }
+    QVector<int> columnOf;
+    for (const QString &caption : r.fields)
+        columnOf << int(roomRowFields().indexOf(roomRowField(caption)));
+    for (int k = 0; k < n; ++k) {
+        const bool right = halves && k >= listRows;
+        const Block &b = blocks[right ? 1 : 0];
+        const int row = right ? k - listRows : k;
+        const double top = 100 + (row + 1) * rh;
+        for (int i = 0; i < r.fields.size(); ++i) {
+            const int at = columnOf[i];
+            addCell(d, at < 0 ? QString() : roomCellText(rows[k][at]), b.cells + i * fw, top, halves ? fw - 10 : fw, rh,
+                    s.dataStyle);
+        }
+        roomRule(d, b.ruleFrom, top, b.ruleTo, top, s.innerLineStyle);
+    }
+
+    // The plan: the outline, the divider, the teacher's desk and the seats.
+    roomFrame(d, PW * 0.2 + 100, LH + 240, PW * 0.6, PH - LH - 280, s.outerLineStyle);
+    roomRule(d, PW * 0.3 + 100, LH + 800, PW * 0.7 + 100, LH + 800, s.innerLineStyle);
+    roomFrame(d, PW * 0.4 + 100, LH + 380, PW * 0.2, 280, s.innerLineStyle);
+    addCell(d, QStringLiteral("讲台"), PW * 0.4 + 100, LH + 380, PW * 0.2, 280, s.dataStyle);
+    if (R > 0 && !desks.isEmpty()) {
+        const double DW = PW * 0.4 / desks.size();
+        const double DH = (PH - LH - 840) / R;
+        const QVector<QVector<int>> seats = deskSeatGrid(desks, r.sOrder);
+        for (int c = 0; c < seats.size(); ++c)
+            for (int row = 0; row < R; ++row) {
+                const int seat = seats[c][row];
+                addCell(d, seat > 0 ? QString::number(seat) : QString(), PW * 0.3 + 100 + c * DW, LH + 800 + row * DH,
+                        DW, DH, s.dataStyle);
+            }
+    }
+    progress.setValue(0);
+}
+
+} // namespace
+
+QString roomListTag(int table, int style)
+{
+    return QStringLiteral("(表") + getChineseNum(table) + QStringLiteral(".样式")
+           + (style == 1 ? QStringLiteral("①") : QStringLiteral("②")) + QLatin1Char(')');
+}
+
+double roomListRowHeight(int rows, int deskRows, double ph)
+{
+    const double listHeight = (rows + 1) * 280.0;
+    if (listHeight + 840 < ph)
+        return 280;
+    // The list gives way until every desk row keeps 280 twips.
+    const double h = (ph - 840 - 280.0 * std::max(1, deskRows)) / (rows + 1);
+    return std::max(0.0, h);
+}
+
+double blankSheetRowHeight(int rows, double ph)
+{
+    const double table = (rows + 1) * 280.0;
+    return ph - 20 > table ? 280 : ph / (rows + 1) - 5;
+}
+
+void rptKaoShiByCls(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, const Progress &progress)
+{
+    const qint16 cls = getClsFromLabel(r.classLabel);
+    std::vector<QVariantList> rows =
+        cls < 1 ? roomRows(s, QStringLiteral("Grade"), {}, {}, QStringLiteral("[cls],[num],"))
+                : roomRows(s, QStringLiteral("Grade"), QStringLiteral("cls"), int(cls), sortOrder(r));
+    boundList(rpt, s, r, roomListTag(13, 1), std::move(rows), progress);
+}
+
+void rptKaoShiByKS(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, const Progress &progress)
+{
+    std::vector<QVariantList> rows =
+        r.room < 1 ? roomRows(s, QStringLiteral("GradeID"), {}, {}, QStringLiteral("[KaoShiIndex],[KSNum],"))
+                   : roomRows(s, QStringLiteral("GradeID"), QStringLiteral("KaoShiIndex"), r.room, sortOrder(r));
+    boundList(rpt, s, r, roomListTag(14, 1), std::move(rows), progress);
+}
+
+void rptKaoShiByKSEx(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, const Progress &progress)
+{
+    diagramList(rpt, s, r, false, progress);
+}
+
+void rptKaoShiByKSExCols(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r,
+                         const Progress &progress)
+{
+    diagramList(rpt, s, r, true, progress);
+}
+
+void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, const Progress &progress)
+{
+    const double PW = s.printWidth;
+    addPageFrame(rpt, s, roomListTag(15, 1), progress);
+
+    const int blocks = std::clamp(r.columns, 1, 2);
+    const int n = std::max<int>(1, r.fields.size());
+    const double u = blocks == 2 ? PW * 0.5 : PW;
+    const double C = PW / blocks / n;
+    const std::vector<QVariantList> rows =
+        roomRows(s, QStringLiteral("GradeID"), QStringLiteral("KaoShiIndex"), r.room, QStringLiteral("[KSNum] ASC,"));
+    const int N = int(rows.size());
+    const int R = blocks == 2 ? (N + 1) / 2 : N;
+    const double rh = blankSheetRowHeight(R, s.printHeight);
+    const double TH = (R + 1) * rh;
+    CanvasSection &d = rpt.Detail();
+
+    for (int k = 0; k < blocks; ++k) {
+        roomFrame(d, k == 0 ? 100 : u + 150, 100, u - 50, TH, s.outerLineStyle);
+        const double shift = k == 0 ? 0 : u;
+        for (int i = 0; i < r.fields.size(); ++i) {
+            if (i >= 1)
+                roomRule(d, i * C + 100 + shift, 115, i * C + 100 + shift, TH + 85, s.innerLineStyle);
+            addCell(d, r.fields[i], i * C + 100 + shift + (k == 0 ? 0 : 30), 100, C, rh, s.headerStyle);
+        }
+    }
+    const int zkh = int(roomRowFields().indexOf(QStringLiteral("zkh")));
+    const int name = int(roomRowFields().indexOf(QStringLiteral("stname")));
+    for (int k = 0; k < N; ++k) {
+        const bool right = blocks == 2 && k >= R;
+        const int g = right ? k - R : k;
+        const double shift = right ? u : 0;
+        const double top = (g + 1) * rh + 100;
+        for (int i = 0; i < r.fields.size(); ++i) {
+            const QString field = getFieldOfCaption(r.fields[i]);
+            const int at = field == QStringLiteral("zkh") ? zkh : field == QStringLiteral("stname") ? name : -1;
+            if (at >= 0)
+                addCell(d, roomCellText(rows[k][at]), i * C + 100 + shift, top, C - 10, rh, s.dataStyle);
+        }
+        if (right)
+            roomRule(d, u + 170, top, 2 * u + 85, top, s.innerLineStyle);
+        else
+            roomRule(d, 115, top, u + 30, top, s.innerLineStyle);
+    }
+    progress.setValue(0);
+}

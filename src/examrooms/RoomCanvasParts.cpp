@@ -1,0 +1,74 @@
+#include "RoomCanvasParts.h"
+
+#include "core/ExamKey.h"
+#include "db/Globals.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "platform/db/Database.h"
+#include "reports/framework/ReportTitles.h"
+
+const QStringList &roomRowFields()
+{
+    static const QStringList fields = {
+        QStringLiteral("KaoShiIndex"), QStringLiteral("KSNum"), QStringLiteral("stname"),
+        QStringLiteral("Grade"),       QStringLiteral("cls"),   QStringLiteral("num"),
+        QStringLiteral("stcode"),      QStringLiteral("zkh"),   QStringLiteral("KaoShiDiDian"),
+        QStringLiteral("总分")};
+    return fields;
+}
+
+QString roomRowField(const QString &caption)
+{
+    const QString field = getFieldOfCaption(caption);
+    for (const QString &f : roomRowFields())
+        if (f.compare(field, Qt::CaseInsensitive) == 0)
+            return f;
+    return QString();
+}
+
+std::vector<QVariantList> roomRows(const RptSettings &s, const QString &gradeField, const QString &filterField,
+                                   const QVariant &filterValue, const QString &order)
+{
+    QStringList cols;
+    for (const QString &f : roomRowFields())
+        cols << QLatin1Char('[') + f + QLatin1Char(']');
+    QString sql = QStringLiteral("SELECT ") + cols.join(QLatin1Char(','))
+                  + QStringLiteral(" FROM tKaoShiBianPai WHERE [Year]=? AND [XueQi]=? AND [TestT]=? AND [")
+                  + gradeField + QStringLiteral("]=?");
+    QVariantList params = {s.schoolYear, s.semester, s.examType, int(getGcode(s.gradeName))};
+    if (!filterField.isEmpty()) {
+        sql += QStringLiteral(" AND [") + filterField + QStringLiteral("]=?");
+        params << filterValue;
+    }
+    sql += QStringLiteral(" ORDER BY ") + order + QStringLiteral(" rowid");
+    return gDB.rows(sql, params);
+}
+
+void roomRule(CanvasSection &sec, double x1, double y1, double x2, double y2, const RptLineStyle &style)
+{
+    CanvasLine &l = sec.addLine();
+    l.X1 = x1;
+    l.Y1 = y1;
+    l.X2 = x2;
+    l.Y2 = y2;
+    dressLine(l, style);
+}
+
+void roomFrame(CanvasSection &sec, double left, double top, double width, double height, const RptLineStyle &style,
+               bool rounded)
+{
+    CanvasShape &f = sec.addShape();
+    f.Shape = rounded ? CanvasShapeType::RoundRect : CanvasShapeType::Rectangle;
+    f.Left = left;
+    f.Top = top;
+    f.Width = width;
+    f.Height = height;
+    f.BackStyle = CanvasBackStyle::Transparent;
+    f.LineStyle = CanvasLineStyle(style.style);
+    f.LineWeight = style.width;
+    f.LineColor = style.color;
+}
+
+QString roomCellText(const QVariant &v)
+{
+    return v.isNull() ? QString() : v.toString();
+}

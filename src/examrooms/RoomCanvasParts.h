@@ -1,0 +1,36 @@
+#pragma once
+
+#include "reports/framework/RptSettings.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+class CanvasLabel;
+class CanvasSection;
+class ReportCanvas;
+struct Progress;
+
+// What the exam-room layouts share: the rows of an arrangement and the
+// cells, rules and frames they draw.
+
+// The fields of an arrangement row that the layouts print, in the order the
+// rows carry them.
+const QStringList &roomRowFields();
+// The field of a caption, only when it is one of those fields: a sort key
+// is never a text the caller made up. Empty otherwise.
+QString roomRowField(const QString &caption);
+
+// The rows of an exam; gradeField is Grade (the student's own grade) or
+// GradeID (the grade whose rooms were filled); filterField, when given,
+// must equal filterValue; order is a list of "[field] ASC," pieces that
+// the row's storage order follows.
+std::vector<QVariantList> roomRows(const RptSettings &s, const QString &gradeField, const QString &filterField,
+                                   const QVariant &filterValue, const QString &order);
+
+void roomRule(CanvasSection &sec, double x1, double y1, double x2, double y2, const RptLineStyle &style);
+void roomFrame(CanvasSection &sec, double left, double top, double width, double height, const RptLineStyle &style,
+               bool rounded = false);
+// A value as a cell prints it: empty for Null.
+QString roomCellText(const QVariant &v);

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "KaoShiRptDialog.h"
+
+// 考室安排表(按班级分页): the students of one class or of all, with the room, seat and place they were given.
+class frmKaoShiByClsRpt : public KaoShiRptDialog {
+    Q_OBJECT
+public:
+    explicit frmKaoShiByClsRpt(const Exam &mainExam, QWidget *parent = nullptr);
+
+    void iniRptTitle() override;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "KaoShiRptDialog.h"
+
+// 考室安排表(按考室分页)---样式②: a room's list above the plan of its desks.
+class frmKaoShiByKSRptEX : public KaoShiRptDialog {
+    Q_OBJECT
+public:
+    explicit frmKaoShiByKSRptEX(const Exam &mainExam, QWidget *parent = nullptr);
+
+    void iniRptTitle() override;
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "KaoShiPrintDialog.h"
+
+// 考室桌面贴条(方式②): a smaller desk label: seat (or admission number) and name.
+class frmKaoShiZhuoMianTieTiaoEX : public KaoShiPrintDialog {
+    Q_OBJECT
+public:
+    explicit frmKaoShiZhuoMianTieTiaoEX(const Exam &mainExam, QWidget *parent = nullptr);
+
+    void iniRptTitle() override;
+};

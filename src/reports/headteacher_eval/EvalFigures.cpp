@@ -1,0 +1,206 @@
+#include "EvalFigures.h"
+
+#include "core/ExamRows.h"
+#include "core/Selections.h"
+#include "platform/base/AppError.h"
+#include "reports/framework/NumberFormat.h"
+#include "reports/framework/StatsCounts.h"
+#include "reports/quality/OverviewGenerator.h"
+
+namespace {
+
+const QString kTotal = QStringLiteral("总分");
+const QString kSubject = QStringLiteral("班级评估");
+
+// Counted figures of one class and subject, or summed over several.
+struct Tally {
+    qint64 sat = 0;
+    float sum = 0;
+    std::array<qint64, 4> levels{};
+
+    void add(const Tally &t)
+    {
+        sat += t.sat;
+        sum += t.sum;
+        for (size_t l = 0; l < 4; ++l)
+            levels[l] += t.levels[l];
+    }
+};
+
+// The totals of the exam stay out of the grade's evaluation rows.
+bool isStoredTotal(const QString &subject)
+{
+    return subject == kTotal || subject == QStringLiteral("总分一") || subject == QStringLiteral("总分二");
+}
+
+QString count(qint64 n)
+{
+    return QString::number(n);
+}
+
+// The bottom rows of "合计": one decimal, "0" when nobody sat.
+QString gradeShare(double part, qint64 sat, double scale)
+{
+    return sat > 0 ? formatNum(part * scale / double(sat), QStringLiteral("#0.0")) : QStringLiteral("0");
+}
+
+// Shows the value at 0 when the figures end, however they end.
+struct ProgressEnd {
+    const Progress &progress;
+    ~ProgressEnd() { progress.setValue(0); }
+};
+
+} // namespace
+
+QString evalRowKey(int cls)
+{
+    return QStringLiteral("%1班班主任").arg(cls);
+}
+
+HeadTeacherEvaluation computeHeadTeacherEvaluation(const RptSettings &s, const EvalOptions &o,
+                                                   const Progress &progress)
+{
+    const QVector<qint16> &classes = s.classes;
+    const QStringList &subjects = s.subjects;
+    if (classes.isEmpty() || subjects.isEmpty())
+        throw AppError(QStringLiteral("没有选定班级或科目，报表无法生成。"));
+    const bool cross = o.form == EvalForm::Cross;
+    const QualityExtras &x = o.extras;
+    const Exam exam = s.exam();
+    const int N = int(classes.size()), S = int(subjects.size());
+
+    HeadTeacherEvaluation m;
+    m.gradeName = s.gradeName;
+    m.subjects = subjects;
+    QStringList segStart, segEnd;
+    for (const SegmentRow &row : x.segments)
+        if (row.used()) {
+            segStart << singleText(row.start);
+            segEnd << singleText(row.end);
+            m.segmentCaptions << segmentCaption(segStart.back(), segEnd.back(), x.inPoints);
+        }
+    const int G = int(segStart.size());
+
+    QStringList names;
+    getABCDENames(names);
+    while (names.size() < 4)
+        names << QString();
+    const bool fourthAbove = names[3] != QStringLiteral("低分");
+    for (size_t l = 0; l < 4; ++l)
+        m.levelCaptions[l] = names[qsizetype(l)] + (x.asCounts ? QStringLiteral("人数") : QStringLiteral("率%"));
+    auto levelText = [&](qint64 n, qint64 sat) { return x.asCounts ? count(n) : overviewRate(n, sat); };
+
+    const ProgressEnd end{progress};
+    progress.setVisible(true);
+    const bool again = s.calcAgain;
+    if (again)
+        for (int v = 61; v <= 66; ++v)
+            progress.setValue(v);
+    auto columnProgress = [&](int i) {
+        progress.setValue(again ? 66 + 30.0 * i / (N + 1) : 100.0 * i / (N + 1));
+    };
+
+    std::vector<Tally> gradeBlocks(static_cast<size_t>(S));
+    std::vector<std::vector<qint64>> gradeSegments(size_t(S), std::vector<qint64>(size_t(G), 0));
+    Tally gradeEval;
+    qint64 sizeSum = 0;
+
+    for (int i = 0; i < N; ++i) {
+        columnProgress(i + 1);
+        const int c = classes[i];
+        EvalColumn col;
+        col.label = overviewClassLabel(c, s.chineseClsName);
+        col.headTeacher = getBanZhurenOfCls(exam.year, exam.grade, c);
+        const qint32 size = countTongjiStudents(exam, c, QString());
+        sizeSum += size;
+        col.size = count(size);
+
+        Tally own; // over the class's subjects but "总分"
+        for (int k = 0; k < S; ++k) {
+            const QString &subject = subjects[k];
+            const SubDim d = getSubDim(exam.year, exam.grade, subject);
+            Tally t;
+            t.sat = countScoredStudents(exam, c, subject);
+            t.sum = sumSubScores(exam, c, subject);
+            t.levels[0] = countEsInCls(exam, c, subject, d.es);
+            if (cross) {
+                t.levels[1] = countLiangInCls(exam, c, subject, d.liang);
+                t.levels[2] = countJigeInCls(exam, c, subject, d.jige);
+                t.levels[3] = countLowsInCls(exam, c, subject, d.lows, fourthAbove);
+            } else {
+                t.levels[1] = countLiangBandInCls(exam, c, subject, d.liang, d.es);
+                t.levels[2] = countJigeBandInCls(exam, c, subject, d.jige, d.liang);
+                t.levels[3] = countLowsBandInCls(exam, c, subject, d.lows, d.jige, fourthAbove);
+            }
+            EvalBlock b;
+            b.sat = count(t.sat);
+            b.teacher = getSubTeacherOfCls(exam.year, exam.grade, c, subject);
+            b.average = overviewAverage(t.sum, t.sat);
+            for (size_t l = 0; l < 4; ++l)
+                b.levels[l] = levelText(t.levels[l], t.sat);
+            for (int g = 0; g < G; ++g) {
+                const auto [lower, upper] = segmentBounds(segStart[g], segEnd[g], x.inPoints, d.maxs);
+                const qint32 z = countFenShuDuanInCls(exam, c, subject, lower, upper);
+                gradeSegments[size_t(k)][size_t(g)] += z;
+                b.segments << count(z);
+            }
+            col.blocks.push_back(std::move(b));
+            gradeBlocks[size_t(k)].add(t);
+            if (subject != kTotal)
+                own.add(t);
+            if (!isStoredTotal(subject))
+                gradeEval.add(t);
+        }
+
+        ClassEvaluation e;
+        e.cls = c;
+        e.items[0] = own.sat > 0 ? float(double(own.sum) / double(own.sat)) : 0.0f;
+        for (size_t l = 0; l < 4; ++l)
+            e.items[l + 1] = own.sat > 0 ? float(double(own.levels[l]) / double(own.sat)) : 0.0f;
+        m.evaluations.push_back(e);
+        col.bottom[7] = col.headTeacher;
+        col.bottom[6] = overviewAverage(own.sum, own.sat);
+        for (size_t l = 0; l < 4; ++l)
+            col.bottom[5 - l] = overviewRate(own.levels[l], own.sat);
+        m.columns.push_back(std::move(col));
+    }
+
+    // "合计": sums of what the classes gave, no query of its own.
+    columnProgress(N + 1);
+    EvalColumn total;
+    total.label = QStringLiteral("合计");
+    total.size = count(sizeSum);
+    for (int k = 0; k < S; ++k) {
+        const Tally &t = gradeBlocks[size_t(k)];
+        EvalBlock b;
+        b.sat = count(t.sat);
+        b.average = overviewAverage(t.sum, t.sat);
+        for (size_t l = 0; l < 4; ++l)
+            b.levels[l] = levelText(t.levels[l], t.sat);
+        for (qint64 z : gradeSegments[size_t(k)])
+            b.segments << count(z);
+        total.blocks.push_back(std::move(b));
+    }
+    total.bottom[6] = gradeShare(gradeEval.sum, gradeEval.sat, 1);
+    for (size_t l = 0; l < 4; ++l)
+        total.bottom[5 - l] = gradeShare(double(gradeEval.levels[l]), gradeEval.sat, 100);
+    m.columns.push_back(std::move(total));
+
+    // The value of each class and its rank among them, in the scratch rows
+    // of one run.
+    PingGuRun run(exam);
+    for (const ClassEvaluation &e : m.evaluations)
+        for (int item = 5; item >= 1; --item)
+            saveTePingGuItem(exam, evalRowKey(e.cls), e.items[size_t(item - 1)], item, kSubject);
+    for (const ClassEvaluation &e : m.evaluations)
+        calcPingGuZhi(exam, evalRowKey(e.cls), o.rows);
+    rankPingGuZhi(exam, kSubject);
+    for (size_t i = 0; i < m.evaluations.size(); ++i) {
+        ClassEvaluation &e = m.evaluations[i];
+        getPingGuZhiAndMingci(exam, evalRowKey(e.cls), e.value, e.rank);
+        m.columns[i].bottom[0] = count(e.rank);
+        m.columns[i].bottom[1] = formatNum(e.value, QStringLiteral("#0.0"));
+    }
+    run.finish();
+    return m;
+}

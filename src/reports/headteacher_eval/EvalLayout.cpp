@@ -1,0 +1,116 @@
+#include "HeadTeacherEval.h"
+
+#include "core/Selections.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/ReportTitles.h"
+#include "reports/quality/OverviewGenerator.h"
+#include "reports/quality/TableCells.h"
+
+void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const HeadTeacherEvaluation &m,
+                                 EvalForm form)
+{
+    const float PW = s.printWidth, PH = s.printHeight;
+    const int n = int(m.columns.size()) - 1, S = int(m.subjects.size()), g = int(m.segmentCaptions.size());
+    const float cw = (PW - 2070.0f) / float(n + 1);
+    const float bh = (PH - 3360.0f) / float(S);
+    const float rh = bh / float(g + 7);
+
+    layoutPageTitles(rpt, s,
+                     form == EvalForm::Cross ? QStringLiteral("(表十二.样式①)共 1 页")
+                                             : QStringLiteral("(表十二.样式②)共 1 页"),
+                     0, PW);
+
+    CanvasSection &detail = rpt.Detail();
+    const RptLineStyle &inner = s.innerLineStyle;
+    const RptTextStyle &head = s.headerStyle, &data = s.dataStyle;
+    auto line = [&](double x1, double y1, double x2, double y2, const QString &name = QString()) {
+        addInnerLine(detail, inner, x1, y1, x2, y2, name);
+    };
+    // Empty cells are left out.
+    auto label = [&](double left, double top, double width, double height, const RptTextStyle &style, bool capped,
+                     const QString &caption) {
+        if (!caption.isEmpty())
+            tableCell(detail, left, top, width, height, CanvasAlign::Center, style, capped, caption);
+    };
+
+    // ---- frame, rulings and fixed captions ----
+    if (!s.omitFrameShape)
+        addFrameShape(rpt, s);
+    line(115, 380, PW + 85, 380, QStringLiteral("lneTop"));
+    for (int i = 2; i <= 4; ++i)
+        line(115, 280 * i + 100, PW + 85, 280 * i + 100);
+    for (int i = 1; i <= 7; ++i)
+        line(715, PH + 100 - 280 * i, PW + 85, PH + 100 - 280 * i);
+    line(115, PH + 100 - 2240, PW + 85, PH + 100 - 2240, QStringLiteral("lneBottom"));
+    line(2170, 110, 2170, PH + 85, QStringLiteral("lneleft"));
+    line(700, 1220, 700, PH + 100, QStringLiteral("lneinnerleft"));
+    label(2170, 110, PW - 2070, 280, head, false, m.gradeName);
+    const char16_t *const headCaptions[4] = {u"年  级", u"班  级", u"班主任", u"班生数"};
+    for (int j = 0; j < 4; ++j)
+        label(100, 110 + 280 * j, 2070, 280, head, false, QString::fromUtf16(headCaptions[j]));
+    for (int k = 1; k <= 8; ++k)
+        label(700, PH + 85 - 280 * k, 1470, 280, head, true, getStsItemName(k));
+    label(100, PH + 85 - 2240, 600, 2240, head, true, getVerticalText(QStringLiteral("班级评估")));
+
+    // ---- subject blocks: rulings and captions ----
+    const QString itemCaptions[3] = {QStringLiteral("到考人数"), QStringLiteral("科任老师"), QStringLiteral("平均分")};
+    auto blockTop = [&](int k) { return 1220.0f + float(k) * bh; }; // k from 0
+    for (int k = 0; k < S; ++k) {
+        const float Y = blockTop(k);
+        if (k < S - 1)
+            line(110, Y + bh, PW + 85, Y + bh);
+        label(100, Y, 600, bh, head, false, getVerticalText(m.subjects[k]));
+        for (int r = 1; r <= 7; ++r) {
+            line(700, Y + float(r) * rh, PW + 85, Y + float(r) * rh);
+            label(700, Y + float(r - 1) * rh, 1470, rh, data, true,
+                  r <= 3 ? itemCaptions[r - 1] : m.levelCaptions[size_t(r - 4)]);
+        }
+        if (g == 0)
+            continue;
+        line(1300, Y + 7 * rh, 1300, Y + float(7 + g) * rh);
+        label(700, Y + 7 * rh, 600, float(g) * rh, data, false, getVerticalText(QStringLiteral("分数段")));
+        for (int t = 1; t <= g; ++t) {
+            if (t < g)
+                line(1300, Y + float(t + 7) * rh, PW + 85, Y + float(t + 7) * rh);
+            label(1300, Y + float(t + 6) * rh, 870, rh, data, true, m.segmentCaptions[t - 1]);
+        }
+    }
+
+    // ---- the columns ----
+    for (int i = 0; i <= n; ++i) {
+        const EvalColumn &col = m.columns[size_t(i)];
+        const double left = 2170 + double(float(i) * cw);
+        if (i < n)
+            line(2170 + double(float(i + 1) * cw), 380, 2170 + double(float(i + 1) * cw), PH + 85);
+        label(left, 380, cw, 280, data, true, col.label);
+        label(left, 660, cw, 280, data, true, col.headTeacher);
+        label(left, 940, cw, 280, data, true, col.size);
+        for (int k = 0; k < S; ++k) {
+            const EvalBlock &b = col.blocks[size_t(k)];
+            const float Y = blockTop(k);
+            const QString rows[7] = {b.sat, b.teacher, b.average, b.levels[0], b.levels[1], b.levels[2], b.levels[3]};
+            for (int r = 0; r < 7; ++r)
+                label(left, Y + float(r) * rh, cw, rh, data, true, rows[r]);
+            for (int t = 0; t < g; ++t)
+                label(left, Y + float(7 + t) * rh, cw, rh, data, true, b.segments[t]);
+        }
+        for (int k = 1; k <= 8; ++k)
+            label(left, PH + 85 - 280 * k, cw, 280, data, true, col.bottom[size_t(k - 1)]);
+    }
+}
+
+void buildTeAndBanZhurenPingGuRpt(ReportCanvas &rpt, const RptSettings &s, const EvalOptions &o,
+                                  const Progress &progress)
+{
+    EvalOptions cross = o;
+    cross.form = EvalForm::Cross;
+    layoutHeadTeacherEvaluation(rpt, s, computeHeadTeacherEvaluation(s, cross, progress), EvalForm::Cross);
+}
+
+void buildTeAndBanZhurenPingGuRptEX(ReportCanvas &rpt, const RptSettings &s, const EvalOptions &o,
+                                    const Progress &progress)
+{
+    EvalOptions segment = o;
+    segment.form = EvalForm::Segment;
+    layoutHeadTeacherEvaluation(rpt, s, computeHeadTeacherEvaluation(s, segment, progress), EvalForm::Segment);
+}

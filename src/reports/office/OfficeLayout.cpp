@@ -1,0 +1,159 @@
+// The education-office table on the report canvas: one page, every cell a
+// label placed in the Detail section.
+#include "OfficeReport.h"
+
+#include "core/ExamRows.h"
+#include "core/SchoolRecord.h"
+#include "core/Selections.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/ReportTitles.h"
+
+namespace {
+
+struct Cells {
+    CanvasSection &detail;
+    const RptSettings &s;
+
+    // A cell centred both ways; caption cells draw a font above 20 points
+    // at 10, data cells at 9.
+    void caption(const QString &text, double left, double top, double width, double height)
+    {
+        cell(text, left, top, width, height, s.headerStyle, 10);
+    }
+    void data(const QString &text, double left, double top, double width, double height)
+    {
+        cell(text, left, top, width, height, s.dataStyle, 9);
+    }
+    void cell(const QString &text, double left, double top, double width, double height, const RptTextStyle &style,
+              double cappedSize)
+    {
+        CanvasLabel &l = addCell(detail, text, left, top, width, height, style);
+        if (l.Font.Size > 20)
+            l.Font.Size = cappedSize;
+    }
+    void line(double x1, double y1, double x2, double y2, const QString &name = QString())
+    {
+        addInnerLine(detail, s.innerLineStyle, x1, y1, x2, y2, name);
+    }
+};
+
+QString styleTag(int style)
+{
+    switch (style) {
+    case 1:
+        return QStringLiteral("(表十.样式②累计) 共 1 页");
+    case 2:
+        return QStringLiteral("(表十.样式③小计/累计) 共 1 页");
+    default:
+        return QStringLiteral("(表十.样式①小计) 共 1 页");
+    }
+}
+
+} // namespace
+
+void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoExtras &x, const Progress &progress)
+{
+    const double W = s.printWidth, H = s.printHeight;
+    layoutPageTitles(rpt, s, styleTag(x.style), 0, W);
+
+    progress.setValue(10);
+    const OfficeFigures f = countShangJiao(s, x, {10, 30, 70, 30, 40, 30}, progress);
+    const int n = int(f.rows.size());
+    const int Ns = int(f.subjectBands.size()), Nt = int(f.totalBands.size());
+    const double rowH = n > 0 ? (H - 2800) / n : 0;
+    const double Ws = (W - 5400) / Ns, Wt = (W - 1800) / Nt;
+
+    // The frame and the fixed lines.
+    addFrameShape(rpt, s);
+
+    Cells t{rpt.Detail(), s};
+    const double filler = 0.4 * (W - 4800);
+    t.line(115, 660, W + 85, 660, QStringLiteral("lneTop"));
+    t.line(115, 1780, W + 85, 1780, QStringLiteral("lne2Top"));
+    t.line(2515, 1080, W - 2900, 1080, QStringLiteral("lne3Top"));
+    t.line(115, H - 1020, W + 85, H - 1020, QStringLiteral("bottomline"));
+    t.line(715, H - 180, W + 85, H - 180);
+    t.line(715, H - 460, W + 85, H - 460);
+    t.line(715, 660, 715, H + 100);
+    t.line(1915, 100, 1915, H + 100);
+    t.line(2515, 660, 2515, H - 1020);
+    t.line(W - 2900, 100, W - 2900, H - 1020);
+    for (int i = 4; i >= 1; --i)
+        t.line(W + 100 - 600 * i, 660, W + 100 - 600 * i, H - 1020);
+    t.line(filler + 1900, 100, filler + 1900, 660);
+    t.line(filler + 3700, 100, filler + 3700, 660);
+    t.line(W - 4700, 100, W - 4700, 660);
+
+    // The filler row.
+    t.caption(QStringLiteral("学校"), 100, 100, 1800, 560);
+    t.caption(loadSchool().name, 1900, 100, filler, 560);
+    t.caption(QStringLiteral("填报人"), filler + 1900, 100, 1800, 560);
+    t.caption(x.tianBaoRen, filler + 3700, 100, 0.6 * (W - 4800) - 3600, 560);
+    t.caption(QStringLiteral("填报日期"), W - 4700, 100, 1800, 560);
+    t.caption(x.tianBaoDate, W - 2900, 100, 3000, 560);
+
+    // The header block.
+    const auto vertical = [&](const char16_t *text, double left, double top, double width, double height) {
+        t.caption(getVerticalText(QString::fromUtf16(text)), left, top, width, height);
+    };
+    vertical(u"年  级", 100, 560, 600, 1120);
+    vertical(u"统考科目", 700, 560, 1200, 1120);
+    vertical(u"统考人数", 1900, 560, 600, 1120);
+    t.caption(QStringLiteral("分数段分布人数"), 2500, 660, W - 5400, 420);
+    vertical(u"最高分", W - 2900, 560, 600, 1120);
+    vertical(u"平均分", W - 2300, 560, 600, 1120);
+    vertical(u"及格率", W - 1700, 560, 600, 1120);
+    vertical(u"优良率", W - 1100, 560, 600, 1120);
+    vertical(u"优秀率", W - 500, 560, 600, 1120);
+    vertical(u"总 分", 100, H - 1120, 600, 1120);
+
+    // The total block's captions and the grade column.
+    t.data(singleText(f.fullMark) + QStringLiteral("分"), 700, H - 1020, 1200, 560);
+    t.data(QStringLiteral("小计"), 700, H - 460, 1200, 280);
+    t.data(QStringLiteral("累计"), 700, H - 180, 1200, 280);
+    t.caption(getVerticalText(s.gradeName), 100, 1680, 600, H - 2800);
+
+    // A row per subject: name, candidates and the five statistics.
+    for (int i = 0; i < n; ++i) {
+        const OfficeSubjectRow &row = f.rows[i];
+        const double top = 1780 + i * rowH;
+        t.data(row.subject, 700, top, 1200, rowH);
+        t.line(715, top, W + 85, top);
+        t.data(QString::number(row.candidates), 1900, top, 600, rowH);
+        const QString stats[] = {row.excellentRate, row.goodRate, row.passRate, row.average, singleText(row.highest)};
+        for (int j = 1; j <= 5; ++j)
+            t.data(stats[j - 1], W + 100 - 600 * j, top, 600, rowH);
+    }
+
+    // The subject band columns.
+    for (int k = 1; k <= Ns; ++k) {
+        if (k >= 2)
+            t.line((k - 1) * Ws + 2515, 1080, (k - 1) * Ws + 2515, H - 1020);
+        t.data(f.subjectBands[k - 1].subjectCaption, (k - 1) * Ws + 2500, 1080, Ws, 700);
+    }
+
+    // The total block: per band and running, whatever the style.
+    qint32 running = 0;
+    for (int k = 1; k <= Nt; ++k) {
+        const double left = (k - 1) * Wt + 1900;
+        if (k >= 2)
+            t.line(left + 15, H - 1020, left + 15, H + 100);
+        t.data(f.totalBands[k - 1].totalCaption, left, H - 1020, Wt, 560);
+        const qint32 count = f.totalCounts[k - 1];
+        running += count;
+        t.data(QString::number(count), left, H - 460, Wt, 280);
+        t.data(QString::number(running), left, H - 180, Wt, 280);
+    }
+
+    // The subjects' band counts in the chosen style.
+    for (int i = 0; i < n; ++i) {
+        const OfficeSubjectRow &row = f.rows[i];
+        const double top = 1780 + i * rowH;
+        qint32 sum = 0;
+        for (int k = 1; k <= Ns; ++k) {
+            sum += row.bandCounts[k - 1];
+            t.data(shangJiaoBandCell(x.style, row.bandCounts[k - 1], sum), (k - 1) * Ws + 2500, top, Ws, rowH);
+        }
+    }
+    progress.setValue(0);
+}

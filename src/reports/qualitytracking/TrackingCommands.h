@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the menu items of the two tracking dialogs.
+void registerQualityTrackingCommands();

@@ -1,0 +1,160 @@
+#include "TrackingReport.h"
+
+#include "core/Selections.h"
+#include "platform/base/AppError.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/ReportTitles.h"
+#include "reports/quality/TableCells.h"
+
+namespace {
+
+// The fixed part of the table: the caption columns are 2070 twips wide,
+// the four head rows 4 × 280 from y 100.
+constexpr double kFixedWidth = 2070;
+constexpr double kFixedHeight = 1120;
+
+void checkArea(const RptSettings &s)
+{
+    if (s.printWidth <= kFixedWidth)
+        throw AppError(QStringLiteral("纸张的可打印宽度太窄，排不下表格左侧的栏目（至少需要%1厘米），"
+                                      "请改用更宽的纸张、横向打印或减小左右边距。")
+                           .arg((kFixedWidth + 200) / TwipsPerCm, 0, 'f', 1));
+    if (s.printHeight <= kFixedHeight)
+        throw AppError(QStringLiteral("纸张的可打印高度太低，排不下表格的表头（至少需要%1厘米），"
+                                      "请改用更高的纸张或减小上下边距、页眉页脚的高度。")
+                           .arg((kFixedHeight + 400) / TwipsPerCm, 0, 'f', 1));
+}
+
+} // namespace
+
+void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, const TrackingExtras &x,
+                   const Progress &progress)
+{
+    const bool cross = form == TrackingForm::Cross;
+    if (s.classes.isEmpty() || s.subjects.isEmpty())
+        throw AppError(QStringLiteral("没有选定班级或科目，报表无法生成。"));
+    checkArea(s);
+
+    const float W = s.printWidth, H = s.printHeight;
+    const int N = int(s.classes.size()), S = int(s.subjects.size());
+    const float C = (W - 2070.0f) / float(N + 1);
+    const float B = (H - 1120.0f) / float(S);
+    const bool again = s.calcAgain;
+    CanvasSection &detail = rpt.Detail();
+    const RptTextStyle &head = s.headerStyle, &data = s.dataStyle;
+    // A data cell: the data font at most 10 points, and no taller than its
+    // row, so that the halves of a crowded table stay apart.
+    auto dataCell = [&](double left, double top, double width, double height, const QString &caption) {
+        fitToHeight(tableCell(detail, left, top, width, height, CanvasAlign::Center, data, true, caption));
+    };
+    auto step = [&](double v) {
+        if (again)
+            progress.setValue(v);
+    };
+    progress.setVisible(true);
+
+    // ---- page header and footer ----
+    layoutPageTitles(rpt, s, cross ? QStringLiteral("(表二十三.样式①)共 1 页") : QStringLiteral("(表二十三.样式②)共 1 页"),
+                     0, W);
+
+    // ---- frame, head rulings and fixed heads ----
+    const RptLineStyle &inner = s.innerLineStyle;
+    addFrameShape(rpt, s);
+
+    addInnerLine(detail, inner, 115, 380, W + 85, 380, QStringLiteral("lneTop"));
+    step(61);
+    for (int k = 2; k <= 4; ++k)
+        addInnerLine(detail, inner, 115, 280 * k + 100, W + 85, 280 * k + 100);
+    step(62);
+    addInnerLine(detail, inner, 2170, 110, 2170, 110 + H - 25, QStringLiteral("lneleft"));
+    addInnerLine(detail, inner, 520, 1220, 520, 1220 + (H - 1120) - 10, QStringLiteral("lneinnerleft"));
+
+    // The class heads are placed from the rulings, found again by name.
+    const CanvasLine &lneleft = *detail.line(QStringLiteral("lneleft"));
+    const CanvasLine &lneTop = *detail.line(QStringLiteral("lneTop"));
+    tableCell(detail, lneleft.X1, lneleft.Y1, W - 2070, 280, CanvasAlign::Center, head, false, s.gradeName);
+    step(63);
+    const char16_t *const heads[4] = {u"年  级", u"班  级", u"班主任", u"班生数"};
+    for (int k = 0; k < 4; ++k)
+        tableCell(detail, lneleft.X1 - 2070, lneleft.Y1 + 280 * k, 2070, 280, CanvasAlign::Center, head, false,
+                  QString::fromUtf16(heads[k]));
+    if (!cross)
+        step(64);
+    step(65);
+    dataCell(2170 + double(N) * C, 380, C, 280, QStringLiteral("合计"));
+    step(66);
+
+    // ---- the figures, read class by class as the columns advance ----
+    const TrackingFigures f =
+        trackingFigures(s, x, form, [&](int j) { progress.setValue(trackingProgress(s, j, N + 1)); });
+    const int G = f.segmentCount();
+    const float L = B / float(G + 7);
+    auto blockTop = [&](int k) { return 1220.0f + float(k) * B; };
+    auto halves = [&](double left, double top, double width, int c, int k, int r) {
+        // 本次 below, then 上次 above.
+        dataCell(left, top + L / 2.0, width, L / 2.0, f.value(TrackingSide::This, c, k, r));
+        dataCell(left, top, width, L / 2.0, f.value(TrackingSide::Compared, c, k, r));
+    };
+
+    // ---- class columns ----
+    for (int c = 0; c < N; ++c) {
+        const double x = lneleft.X1 + double(c + 1) * C;
+        addInnerLine(detail, inner, x, lneTop.Y1, x, lneleft.Y2);
+        const double left = lneleft.X1 + double(c) * C;
+        dataCell(left, lneTop.Y1, C, 280, f.classLabel(c));
+        dataCell(left, lneTop.Y1 + 280, C, 280, f.headTeacher(c));
+        dataCell(left, lneTop.Y1 + 560, C, 280, f.classSizeText(c));
+        for (int k = 0; k < S; ++k)
+            for (int r = 1; r <= f.rowCount(); ++r) {
+                const double top = blockTop(k) + (r - 1) * L;
+                if (r == 2) {
+                    // One teacher for both exams, over the whole row.
+                    dataCell(left, top, C, L, f.value(TrackingSide::This, c, k, 2));
+                } else {
+                    halves(left, top, C, c, k, r);
+                }
+            }
+    }
+
+    // ---- "合计" with the row heads ----
+    progress.setValue(trackingProgress(s, N + 1, N + 1));
+    const double totalLeft = 2170 + double(N) * C;
+    const double right = W + 85;
+    dataCell(totalLeft, 940, C, 280, f.classSizeText(N));
+    auto mark = [&](double left, double top, double width) {
+        dataCell(left, top, width, L / 2.0, QStringLiteral("上次"));
+        dataCell(left, top + L / 2.0, width, L / 2.0, QStringLiteral("本次"));
+    };
+    for (int k = 0; k < S; ++k) {
+        const double top = blockTop(k);
+        if (k + 1 < S)
+            addInnerLine(detail, inner, 110, top + B, right, top + B);
+        tableCell(detail, 100, top, 420, B, CanvasAlign::Center, head, false, getVerticalText(s.subjects[k]));
+        addInnerLine(detail, inner, 1510, top, 1510, top + 7 * L);
+        for (int r = 1; r <= 7; ++r) {
+            const double t = top + (r - 1) * L;
+            addInnerLine(detail, inner, 520, t + L, right, t + L);
+            if (r != 2) {
+                addInnerLine(detail, inner, 1510, t + L / 2.0, right, t + L / 2.0);
+                mark(1510, t, 660);
+            }
+            dataCell(520, t, 990, L, f.rowCaption(r));
+            if (r != 2) // "合计" has no teacher
+                halves(totalLeft, t, C, N, k, r);
+        }
+        addInnerLine(detail, inner, 940, top + 7 * L, 940, top + (7 + G) * L);
+        tableCell(detail, 520, top + 7 * L, 420, G * L, CanvasAlign::Center, data, false,
+                  getVerticalText(QStringLiteral("分数段")));
+        addInnerLine(detail, inner, 1678, top + 7 * L, 1678, top + (7 + G) * L);
+        for (int g = 1; g <= G; ++g) {
+            const double t = top + (6 + g) * L;
+            if (g < G)
+                addInnerLine(detail, inner, 940, t + L, right, t + L);
+            addInnerLine(detail, inner, 1678, t + L / 2.0, right, t + L / 2.0);
+            mark(1678, t, 492);
+            dataCell(940, t, 774, L, f.rowCaption(7 + g));
+            halves(totalLeft, t, C, N, k, 7 + g);
+        }
+    }
+    progress.setValue(0);
+}

@@ -1,0 +1,69 @@
+// The two-exam tracking sheet as a word-processor document.
+#include "ScoreTracking.h"
+
+#include "core/SchoolRecord.h"
+#include "core/ScoreText.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+#include "platform/document/DocTable.h"
+#include "platform/document/DocxWriter.h"
+#include "reports/framework/ReportDocument.h"
+#include "reports/scoredetail/StandardScores.h"
+
+
+namespace {
+
+QString shown(const QVariant &value)
+{
+    return hasScore(value) ? storedText(value) : QString();
+}
+
+} // namespace
+
+QString writeTwoTestGenZongWord(const QString &file, const RptSettings &s, const TrackingExtras &x,
+                                const Progress &progress)
+{
+    if (x.list.selCols.isEmpty())
+        throw AppError(QStringLiteral("没有选择要报表的栏目"));
+    const TrackedExam before = x.others.value(0);
+    TrackingExtras two = x;
+    two.others = {before};
+
+    // The recompute is kept only with the document it was made for.
+    Transaction t(gDB);
+    if (s.calcAgain)
+        recalcTrackedTotals(s, two, progress);
+    const TrackingData data = readTrackingData(s, two);
+
+    DocxWriter doc;
+    doc.setPage(docPage(s));
+    const DocFont font = docFont(s.dataStyle);
+    const TrackedExam now{s.semester, s.examType};
+    doc.addParagraph(loadSchool().name + s.titleStyle.text + QStringLiteral(" 上次/本次: 上次为(") + before.name()
+                         + QStringLiteral(")  本次为(") + now.name() + QLatin1Char(')'),
+                     font, DocAlign::Center);
+    const int n = data.rowCount();
+    if (n > 0) {
+        const QStringList &captions = x.list.selCols;
+        const int count = int(captions.size());
+        DocTable table(n + 1, count, doc.textWidthCm());
+        table.borders = docBorders(s.innerLineStyle);
+        for (int c = 0; c < count; ++c)
+            table.cell(0, c).setText(captions[c], font);
+        for (int i = 0; i < n; ++i) {
+            progress.setValue(100.0 * i / n);
+            for (int c = 0; c < count; ++c) {
+                QString text = shown(data.now(i, c));
+                if (!isStudentColumn(captions[c])) {
+                    const QString was = shown(data.other(0, i, c));
+                    text = text.isEmpty() ? was : was + QLatin1Char('/') + text;
+                }
+                table.cell(i + 1, c).setText(text, font);
+            }
+        }
+        doc.addTable(table);
+    }
+    const QString written = saveThenCommit(doc, file, t);
+    progress.setValue(0);
+    return written;
+}

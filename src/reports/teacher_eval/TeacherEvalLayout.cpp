@@ -1,0 +1,156 @@
+#include "TeacherEvalReport.h"
+
+#include "core/Selections.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/ReportTitles.h"
+
+namespace {
+
+// Heading and cell sizes above 13 points are drawn at 10.
+double cappedSize(double size)
+{
+    return size > 13 ? 10 : size;
+}
+
+class BlockPainter {
+public:
+    BlockPainter(ReportCanvas &rpt, const RptSettings &s, const TeacherEvalModel &model, const TeacherEvalOptions &o)
+        : m_detail(rpt.Detail()), m_s(s), m_model(model), m_o(o), m_PW(double(s.printWidth)),
+          m_U(float(s.printWidth) / 21.0f)
+    {
+        m_headFont = s.dataStyle.font;
+        m_headFont.Size = cappedSize(m_headFont.Size);
+        m_cellFont = m_headFont;
+        m_cellFont.Bold = false;
+        m_cellFont.Italic = false;
+    }
+
+    void block(int n, float H)
+    {
+        const TeacherEvalBlock &b = m_model.blocks[n];
+        const double Tn = double(float(n) * H + 100.0f);
+        const double bottom = double(float(n + 1) * H + 100.0f);
+        heading(b.subject, Tn, bottom);
+        const float R = (H - 1680.0f) / float(b.teachers + 1);
+        for (int j = 0; j < b.rows.size(); ++j) {
+            const double top = Tn + 1680 + double(float(j) * R);
+            if (j < b.teachers)
+                line(115, double(float(Tn) + 1680.0f + float(j + 1) * R), m_PW + 85, 0, true, true);
+            cells(b.rows[j], top, R);
+        }
+    }
+
+private:
+    double x(double k) const { return double(float(k) * m_U) + 100; }
+
+    // A horizontal line at y from x1 to x2, or a vertical one at x1 from y
+    // down to y2 (x2 then unused).
+    void line(double x1, double y, double x2, double y2, bool horizontal, bool innerStyle)
+    {
+        CanvasLine &l = m_detail.addLine();
+        l.X1 = x1;
+        l.Y1 = y;
+        l.X2 = horizontal ? x2 : x1;
+        l.Y2 = horizontal ? y : y2;
+        if (innerStyle) {
+            l.LineStyle = CanvasLineStyle(m_s.innerLineStyle.style);
+            l.LineColor = m_s.innerLineStyle.color;
+        }
+    }
+    void hline(double y, double x1, double x2, bool innerStyle = true) { line(x1, y, x2, 0, true, innerStyle); }
+    void vline(double xAt, double y1, double y2) { line(xAt, y1, 0, y2, false, true); }
+
+    CanvasLabel &label(const QString &caption, double left, double top, double width, double height,
+                       const CanvasFont &font)
+    {
+        CanvasLabel &l = centredLabel(m_detail, caption, left, top, width, height);
+        l.Font = font;
+        l.ForeColor = m_s.dataStyle.color;
+        return l;
+    }
+    void head(const QString &caption, double left, double top, double width, double height)
+    {
+        label(caption, left, top, width, height, m_headFont);
+    }
+
+    void heading(const QString &subject, double Tn, double bottom)
+    {
+        const double U = double(m_U);
+        const double right = m_PW + 85;
+        hline(Tn, 115, right);
+        hline(Tn + 280, 115, right);
+        hline(Tn + 1680, 115, right, false);
+        hline(Tn + 560, x(5), right);
+        hline(Tn + 840, x(6), x(8));
+        for (int k : {2, 5, 9, 13, 19})
+            vline(x(k), Tn + 280, bottom);
+        vline(x(6), Tn + 560, bottom);
+        vline(x(8), Tn + 560, bottom);
+        vline(x(7), Tn + 840, bottom);
+        for (int k = 10; k <= 20; ++k)
+            vline(x(k), Tn + 560, bottom);
+
+        head(subject, 115, Tn, m_PW, 280);
+        head(QStringLiteral("科任老师"), 100, Tn + 280, 2 * U, 1400);
+        head(QStringLiteral("任教班级"), x(2), Tn + 280, 3 * U, 1400);
+        head(QStringLiteral("基本情况"), x(5), Tn + 280, 4 * U, 280);
+        head(m_o.asCounts ? QStringLiteral("各项等级人数") : QStringLiteral("各项等级比率"), x(9), Tn + 280, 4 * U, 280);
+        head(QStringLiteral("各分数段人数分布"), x(13), Tn + 280, 6 * U, 280);
+        head(QStringLiteral("评估"), x(19), Tn + 280, 2 * U, 280);
+        head(getVerticalText(QStringLiteral("实考数")), x(5), Tn + 560, U, 1120);
+        head(getVerticalText(QStringLiteral("标准差")), x(8), Tn + 560, U, 1120);
+        head(QStringLiteral("平均分"), x(6), Tn + 560, 2 * U, 280);
+        head(getVerticalText(QStringLiteral("原始")), x(6), Tn + 700, U, 840);
+        head(getVerticalText(QStringLiteral("标准")), x(7), Tn + 700, U, 840);
+
+        QStringList narrow;
+        for (const QString &c : levelCaptions(m_model.levelNames, m_o.asCounts))
+            narrow << getVerticalText(c);
+        narrow << segmentCaptions(m_o.segments, m_o.inPoints);
+        narrow << getVerticalText(QStringLiteral("评估值")) << getVerticalText(QStringLiteral("名次"));
+        for (int j = 1; j <= 12; ++j)
+            head(narrow[j - 1], x(j + 8), Tn + 560, U, 1120);
+    }
+
+    void cells(const TeacherEvalRow &row, double top, float R)
+    {
+        // Column c spans units [from, to).
+        static const int from[kEvalColumns] = {0, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+        static const int to[kEvalColumns] = {2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+        for (int c = 0; c < kEvalColumns; ++c) {
+            if (c >= 16 && row[size_t(c)].isEmpty())
+                continue; // the whole grade has no value and rank
+            label(row[size_t(c)], double(float(from[c]) * m_U) + 115, top, double(float(to[c] - from[c]) * m_U),
+                  double(R), m_cellFont);
+        }
+    }
+
+    CanvasSection &m_detail;
+    const RptSettings &m_s;
+    const TeacherEvalModel &m_model;
+    const TeacherEvalOptions &m_o;
+    double m_PW;
+    float m_U;
+    CanvasFont m_headFont, m_cellFont;
+};
+
+} // namespace
+
+void buildJiaoShiPingGuRpt(ReportCanvas &rpt, const RptSettings &s, const TeacherEvalOptions &o,
+                           const Progress &progress)
+{
+    progress.setValue(0);
+    layoutPageTitles(rpt, s, evalPageTag(o.style), 0, s.printWidth);
+    progress.setValue(10);
+    const TeacherEvalModel model = computeTeacherEval(s, o, progress);
+
+    addFrameShape(rpt, s);
+
+    if (!model.blocks.isEmpty()) {
+        const float H = s.printHeight / float(model.blocks.size());
+        BlockPainter painter(rpt, s, model, o);
+        for (int n = 0; n < model.blocks.size(); ++n)
+            painter.block(n, H);
+    }
+    progress.setValue(0);
+}

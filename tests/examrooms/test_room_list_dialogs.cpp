@@ -1,0 +1,202 @@
+// The four exam-room list dialogs: start values, titles, checks and an
+// output through the frame.
+#include "RoomListFixture.h"
+
+#include "examrooms/ExamRoomListCommands.h"
+#include "examrooms/frmKaoShiByClsRpt.h"
+#include "examrooms/frmKaoShiByKSRpt.h"
+#include "examrooms/frmKaoShiByKSRptEX.h"
+#include "examrooms/frmTestScoreBlank.h"
+#include "platform/ui/DialogKit.h"
+#include "shell/CommandRegistry.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+struct RoomListDialogs : RoomListFixture {
+    QString caption;
+    int previews = 0;
+    void SetUp() override
+    {
+        RoomListFixture::SetUp();
+        ReportDialogFrame::setPreviewer([this](ReportCanvas &r, QWidget *) {
+            caption = r.Caption;
+            ++previews;
+        });
+        addClass(1, 2);
+        addClass(3, 2);
+        addRow(1, 3, 1, 1, 1);
+        addRow(2, 1, 1, 3, 2, 1, 2);
+        addRow(3, {}, {}, 1, 2);
+        addRow(4, 5, 1, 3, 1);
+        addRow(5, 24, 1, 3, 1);
+        addRow(6, 9, 1, 1, 1, 2, 2); // another grade's rooms
+    }
+    // A dialog opened from a main window on another exam type, then set on the fixture's exam.
+    template <typename Dialog>
+    std::unique_ptr<Dialog> open()
+    {
+        auto d = std::make_unique<Dialog>(Exam{year, xueqi, u("另一考试"), grade});
+        d->Form_Load();
+        EXPECT_EQ(d->cmbTesttype->currentIndex(), d->cmbTesttype->count() > 0 ? 0 : -1);
+        pick(d->CmbYear, year);
+        pick(d->CmbXueqi, xueqi);
+        pick(d->cmbNj, grade);
+        pick(d->cmbTesttype, testt);
+        return d;
+    }
+    QString examText() const { return year + xueqi + testt + grade; }
+};
+
+TEST_F(RoomListDialogs, StartValues)
+{
+    auto byCls = open<frmKaoShiByClsRpt>();
+    auto byKs = open<frmKaoShiByKSRpt>();
+    auto ex = open<frmKaoShiByKSRptEX>();
+    auto blank = open<frmTestScoreBlank>();
+    struct Expect {
+        KaoShiRptDialog *d;
+        const char *title, *cols, *footer, *sort, *firstField;
+        int fields;
+        bool legend, bang;
+    } cases[] = {
+        {byCls.get(), "考室安排表(按班级分页)", "1", "1", "编号", "班级", 9, false, false},
+        {byKs.get(), "考室安排表(按考室分页)---样式①", "1", "1.5", "座位", "考场", 10, true, false},
+        {ex.get(), "考室安排表(按考室分页)---样式②", "2", "1.5", "座位", "考场", 10, true, true},
+        {blank.get(), "考试成绩空表(按考室分页)", "1", "1.5", "", "准考号", 2 + int(gDB.rows(u("SELECT Subject FROM tsubs")).size()), false, true},
+    };
+    for (const Expect &e : cases) {
+        KaoShiRptDialog &d = *e.d;
+        SCOPED_TRACE(e.title);
+        EXPECT_EQ(d.windowTitle(), u(e.title));
+        EXPECT_EQ(d.txtCols->text(), u(e.cols));
+        EXPECT_EQ(d.txtYejiaoheight->text(), u(e.footer));
+        EXPECT_EQ(d.cmbPaiXu ? d.cmbPaiXu->currentText() : QString(), u(e.sort));
+        EXPECT_EQ(d.lstFlds->ticked().size(), e.fields);
+        EXPECT_EQ(d.lstFlds->items().first(), u(e.firstField));
+        EXPECT_EQ(d.txtFooter->toPlainText().startsWith(u("年级代码的涵义:1初一年;")), e.legend);
+        EXPECT_EQ(d.txtBang != nullptr, e.bang);
+        if (d.txtBang)
+            EXPECT_EQ(d.txtBang->text(), u("2"));
+        EXPECT_EQ(d.txtbiaotou->text(), u("字体(宋体),字号(10号),字型(正常)"));
+        EXPECT_TRUE(d.cmdWord->isHidden());
+        EXPECT_EQ(d.mainTab->count(), 4);
+    }
+    EXPECT_EQ(ex->CheckKSNumS->text(), u("座位为S走向排列"));
+    EXPECT_EQ(blank->lstFlds->items().mid(0, 2), list({"准考号", "姓名"}));
+    // The class list: the classes, "所有班级" last, the last class chosen.
+    EXPECT_EQ(byCls->lstClsSingle->count(), 3);
+    EXPECT_EQ(byCls->lstClsSingle->item(2)->text(), u("所有班级"));
+    EXPECT_EQ(byCls->chosenItem(), u("3班"));
+    // The room lists: the grade's rooms by GradeID, no Null room; "所有考室" only on style ①.
+    EXPECT_EQ(byKs->lstKaoShi->count(), 5);
+    EXPECT_EQ(byKs->lstKaoShi->item(4)->text(), u("所有考室"));
+    EXPECT_EQ(ex->lstKaoShi->count(), 4);
+    EXPECT_EQ(ex->chosenItem(), u("1"));
+
+    registerExamRoomListCommands();
+    for (const char *name :
+         {"mnu_KaoShiAnPaiBiaoByCls", "mnu_KaoShiAnPaiBiaoByKS", "mnu_KaoShiAnPaiBiaoByKSex", "mnu_KaoShiBlankScore"})
+        EXPECT_TRUE(hasCommand(u(name))) << name;
+}
+
+TEST_F(RoomListDialogs, TitlesFollowTheChoices)
+{
+    auto byKs = open<frmKaoShiByKSRpt>();
+    choose(byKs->lstKaoShi, u("3"));
+    EXPECT_EQ(byKs->txtMaintitle->text(), examText() + u("第三考场编排表"));
+    EXPECT_EQ(byKs->txtTips->text(), byKs->txtMaintitle->text());
+    byKs->Optcls[1]->click();
+    EXPECT_EQ(byKs->txtMaintitle->text(), examText() + u("第3考场编排表"));
+    choose(byKs->lstKaoShi, u("所有考室"));
+    EXPECT_EQ(byKs->txtMaintitle->text(), examText() + u("所有考室编排表"));
+    byKs->Optcls[0]->click();
+    choose(byKs->lstKaoShi, u("24"));
+    EXPECT_EQ(byKs->txtMaintitle->text(), examText() + u("第24考场编排表"));
+
+    auto byCls = open<frmKaoShiByClsRpt>();
+    EXPECT_EQ(byCls->txtMaintitle->text(), examText() + u("三班考室编排表"));
+    choose(byCls->lstClsSingle, u("所有班级"));
+    EXPECT_EQ(byCls->txtMaintitle->text(), examText() + u("所有班级考室编排表"));
+
+    auto blank = open<frmTestScoreBlank>();
+    choose(blank->lstKaoShi, u("5"));
+    EXPECT_EQ(blank->txtMaintitle->text(), examText() + u("第五考场成绩空表"));
+    // An exam type without an arrangement: no room, no room in the title.
+    pick(blank->cmbTesttype, u("另一考试"));
+    EXPECT_EQ(blank->lstKaoShi->count(), 0);
+    EXPECT_EQ(blank->txtMaintitle->text(), year + xueqi + u("另一考试") + grade + u("成绩空表"));
+    EXPECT_FALSE(blank->checkRptSelection());
+    EXPECT_EQ(ui.last(), u("请您至少指定一个考室来报表.谢谢!"));
+}
+
+TEST_F(RoomListDialogs, ChecksInOrderAndTheColumnCount)
+{
+    auto byCls = open<frmKaoShiByClsRpt>();
+    byCls->cmbNj->setCurrentIndex(-1);
+    EXPECT_FALSE(byCls->checkRptSelection());
+    EXPECT_EQ(ui.last(), u("您要指定一个年级!"));
+    pick(byCls->cmbNj, grade);
+    byCls->lstClsSingle->clearSelection();
+    EXPECT_FALSE(byCls->checkRptSelection());
+    EXPECT_EQ(ui.last(), u("请您至少指定一个班级来报表.谢谢!"));
+    choose(byCls->lstClsSingle, u("1班"));
+    byCls->lstFlds->setAllTicked(false);
+    EXPECT_FALSE(byCls->checkRptSelection());
+    EXPECT_EQ(ui.last(), u("请您至少指定一个字段进行报表!"));
+    byCls->lstFlds->setAllTicked(true);
+
+    auto ex = open<frmKaoShiByKSRptEX>();
+    struct Case {
+        KaoShiRptDialog *d;
+        const char *typed, *after;
+        bool passes;
+    } cases[] = {
+        {byCls.get(), "0", "2", true},   {byCls.get(), "", "2", true},     {byCls.get(), "255", "255", true},
+        {byCls.get(), "300", "300", false}, {ex.get(), "0", "1", true},    {ex.get(), "5", "2", true},
+        {ex.get(), "1.9", "1", true},    {ex.get(), "abc", "1", true},
+    };
+    for (const Case &c : cases) {
+        ui.messages.clear();
+        c.d->txtCols->setText(u(c.typed));
+        EXPECT_EQ(c.d->checkRptSelection(), c.passes) << c.typed;
+        EXPECT_EQ(c.d->txtCols->text(), u(c.after)) << c.typed;
+        EXPECT_EQ(ui.last(), c.passes ? QString() : u("每页栏数不能超过255!")) << c.typed;
+    }
+}
+
+TEST_F(RoomListDialogs, OutputsThroughTheFrame)
+{
+    addRoom(1, u("7,7,8,8"));
+    auto ex = open<frmKaoShiByKSRptEX>();
+    ex->checkWaiLne->setChecked(true);
+    ex->txtBang->setText(u("3"));
+    EXPECT_EQ(ex->LneWai[0]->BorderWidth, 3);
+    ex->txtBang->clear();
+    EXPECT_EQ(ex->LneWai[0]->BorderWidth, 2);
+    ex->CmdPreview_Click();
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(caption, u("考室编排表(按考室分页)"));
+
+    // A layout that fails says why, and nothing is shown.
+    gDB.exec(u("ALTER TABLE tKaoShiBianPai RENAME TO gone"));
+    ex->CmdPreview_Click();
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(ui.last().contains(u("tKaoShiBianPai"))) << ui.last().toStdString();
+    gDB.exec(u("ALTER TABLE gone RENAME TO tKaoShiBianPai"));
+
+    auto byCls = open<frmKaoShiByClsRpt>();
+    ui.files = {folder.file(u("list.pdf"))};
+    ui.filters = {3};
+    byCls->CmdSaveAS_Click();
+    EXPECT_EQ(ui.last(), u("成功保存在\n") + folder.file(u("list.pdf")));
+    EXPECT_TRUE(QFileInfo::exists(folder.file(u("list.pdf"))));
+}

@@ -1,0 +1,189 @@
+// The five exam-room printout dialogs: start values, titles, checks, the
+// page set-up and an output through the frame.
+#include "RoomListFixture.h"
+
+#include "examrooms/ExamRoomListCommands.h"
+#include "examrooms/frmKaoShiMenQian.h"
+#include "examrooms/frmKaoShiPaiLieRpt.h"
+#include "examrooms/frmKaoShiZhengRpt.h"
+#include "examrooms/frmKaoShiZhuoMianTieTiao.h"
+#include "examrooms/frmKaoShiZhuoMianTieTiaoEX.h"
+#include "shell/CommandRegistry.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+struct PrintoutDialogs : RoomListFixture {
+    QStringList shown; // the messages before the preview, then the preview
+    void SetUp() override
+    {
+        RoomListFixture::SetUp();
+        ReportDialogFrame::setPreviewer([this](ReportCanvas &r, QWidget *) {
+            shown = ui.texts();
+            shown << u("preview ") + r.Caption;
+        });
+        addClass(1, 2);
+        addClass(3, 2);
+        addRoom(5, u("1,1"));
+        addRow(1, 5, 1, 3, 1, 1, 1, {}, u("甲"));
+        addRow(2, 5, 2, 1, 2, 1, 1, {}, u("乙"));
+        addRow(3, 5, 3, 1, 1, 1, 1, {}, u("丙"));
+    }
+    template <typename Dialog>
+    std::unique_ptr<Dialog> open()
+    {
+        auto d = std::make_unique<Dialog>(Exam{year, xueqi, u("另一考试"), grade});
+        d->Form_Load();
+        pick(d->CmbYear, year);
+        pick(d->CmbXueqi, xueqi);
+        pick(d->cmbNj, grade);
+        pick(d->cmbTesttype, testt);
+        return d;
+    }
+};
+
+TEST_F(PrintoutDialogs, StartValues)
+{
+    auto chart = open<frmKaoShiPaiLieRpt>();
+    auto labels = open<frmKaoShiZhuoMianTieTiao>();
+    auto labels2 = open<frmKaoShiZhuoMianTieTiaoEX>();
+    auto door = open<frmKaoShiMenQian>();
+    auto cards = open<frmKaoShiZhengRpt>();
+    struct Expect {
+        KaoShiPrintDialog *d;
+        const char *caption, *kind, *width, *top, *tab, *saveAs;
+        bool arabic, thick;
+        double titleSize;
+    } cases[] = {
+        {chart.get(), "考室座位安排表", "16", "21", "1.5", "班级名称", "另存报表", true, false, 12},
+        {labels.get(), "考室桌面贴条(方式①)", "15", "21", "1.5", "班级名称", "另存文件", false, true, 12},
+        {labels2.get(), "考室桌面贴条(方式②)", "15", "21", "1.5", "班级名称", "另存文件", false, true, 12},
+        {door.get(), "打印考室门签", "15", "25.7", "3", "考室名称", "另存文件", false, true, 24},
+        {cards.get(), "考生考试证报表", "17", "25.7", "1", "班级名称", "另存文件", false, true, 18},
+    };
+    for (const Expect &e : cases) {
+        KaoShiPrintDialog &d = *e.d;
+        SCOPED_TRACE(e.caption);
+        EXPECT_EQ(d.windowTitle(), u(e.caption));
+        EXPECT_EQ(d.Tag, u(e.kind));
+        EXPECT_EQ(d.txtWidth->text(), u(e.width));
+        EXPECT_EQ(d.txtTop->text(), u(e.top));
+        EXPECT_EQ(d.txtBottom->text(), u(e.top));
+        EXPECT_EQ(d.mainTab->tabText(1), u(e.tab));
+        EXPECT_EQ(d.CmdSaveAS->text(), u(e.saveAs));
+        EXPECT_EQ(d.Optcls[1]->isChecked(), e.arabic);
+        EXPECT_EQ(d.checkWaiLne->isChecked(), e.thick);
+        EXPECT_EQ(d.LneWai[0]->BorderWidth, e.thick ? 3 : 1);
+        EXPECT_EQ(d.txtBang->text(), u("3"));
+        EXPECT_EQ(d.textStyle(d.txtMaintitle).font.Size, e.titleSize);
+        EXPECT_FALSE(d.txtCols->isEnabled());
+        if (&d != door.get())
+            EXPECT_EQ(d.CheckZKH->toolTip(), u("打印准考号还是用座位号,打勾将使用准考号"));
+        EXPECT_EQ(d.txtbiaotou->text(), u("字体(宋体),字号(10号),字型(正常)"));
+    }
+    EXPECT_EQ(chart->CmdSaveAS->toolTip(), u("转化为网页报表"));
+    FontChoice italic;
+    italic.italic = true;
+    ui.fonts = {italic};
+    chart->cmdBiaoTou_Click();
+    EXPECT_EQ(chart->txtbiaotou->text(), u("字体(宋体),字号(9号),字型( 斜体)"));
+    EXPECT_EQ(chart->checkS->text(), u("座位排列按S走向"));
+    EXPECT_EQ(labels->checkS, nullptr);
+    EXPECT_EQ(door->CheckZKH, nullptr);
+    EXPECT_EQ(door->textStyle(door->txtbiaotou).font, (CanvasFont{u("楷体_GB2312"), 72, true}));
+    EXPECT_EQ(door->opt[1]->isChecked(), true);
+    EXPECT_EQ(cards->chosenItem(), u("3班"));
+    EXPECT_EQ(cards->lstClsSingle->item(cards->lstClsSingle->count() - 1)->text(), u("所有班级"));
+
+    registerExamRoomListCommands();
+    for (const char *name : {"mnu_KaoShiAnPaiByZuomian", "mnu_ZhuomianTietiao", "mnu_ZhuomianTietiaoex",
+                             "mnu_PrintMenQian", "mnu_PrintKaoShiZheng"})
+        EXPECT_TRUE(hasCommand(u(name))) << name;
+}
+
+TEST_F(PrintoutDialogs, Titles)
+{
+    const QString ysgt = year + xueqi + grade + testt, ystg = year + xueqi + testt + grade;
+    auto chart = open<frmKaoShiPaiLieRpt>();
+    EXPECT_EQ(chart->txtMaintitle->text(), ysgt + u("   第(05)考室座位安排表"));
+    chart->Optcls[0]->click();
+    EXPECT_EQ(chart->txtMaintitle->text(), ysgt + u("   第(五)考室座位安排表"));
+    auto labels = open<frmKaoShiZhuoMianTieTiao>();
+    EXPECT_EQ(labels->txtMaintitle->text(), ystg + u("第五考场编排表"));
+    auto door = open<frmKaoShiMenQian>();
+    EXPECT_EQ(door->txtMaintitle->text(), ysgt);
+    auto cards = open<frmKaoShiZhengRpt>();
+    EXPECT_EQ(cards->txtMaintitle->text(), ystg + u("三班学生准考证"));
+    choose(cards->lstClsSingle, u("所有班级"));
+    EXPECT_EQ(cards->txtMaintitle->text(), ystg + u("所有班级学生准考证"));
+
+    // Nothing to print: the check speaks first.
+    pick(labels->cmbTesttype, u("另一考试"));
+    EXPECT_EQ(labels->txtMaintitle->text(), year + xueqi + u("另一考试") + grade + u("编排表"));
+    labels->CmdPreview_Click();
+    EXPECT_EQ(ui.last(), u("请您至少指定一个考室来报表.谢谢!"));
+    cards->lstClsSingle->clearSelection();
+    cards->CmdPreview_Click();
+    EXPECT_EQ(ui.last(), u("请您至少指定一个班级来报表.谢谢!"));
+}
+
+TEST_F(PrintoutDialogs, AListThatCannotBeFilledSaysWhyAndStaysEmpty)
+{
+    auto labels = open<frmKaoShiZhuoMianTieTiao>();
+    ASSERT_EQ(labels->lstKaoShi->count(), 1);
+    gDB.exec(u("ALTER TABLE tKaoShiBianPai RENAME TO elsewhere"));
+    ui.messages.clear();
+    pick(labels->cmbTesttype, testt);
+    EXPECT_EQ(labels->lstKaoShi->count(), 0);
+    EXPECT_TRUE(ui.last().contains(u("tKaoShiBianPai"))) << ui.last().toStdString();
+    EXPECT_EQ(labels->txtMaintitle->text(), year + xueqi + testt + grade + u("编排表"));
+    gDB.exec(u("ALTER TABLE elsewhere RENAME TO tKaoShiBianPai"));
+    pick(labels->cmbTesttype, testt);
+    EXPECT_EQ(labels->lstKaoShi->count(), 1);
+}
+
+TEST_F(PrintoutDialogs, PageSetUp)
+{
+    auto labels = open<frmKaoShiZhuoMianTieTiao>();
+    struct Case {
+        const char *width, *left, *header, *footer;
+        float paperWidth, leftMargin, headerHeight, footerHeight;
+    } cases[] = {
+        {"", "1.5", "1.0", "1.5", 21, 1.5f, 1.0f, 1.5f}, // no width: A4 with 1.5 cm margins
+        {"21", "-2", "0", "0", 21, 2, 1.0f, 0.5f},       // a margin typed -2 counts as 2
+    };
+    for (const Case &c : cases) {
+        labels->txtWidth->setText(u(c.width));
+        labels->txtLeft->setText(u(c.left));
+        labels->txtYemeiHeight->setText(u(c.header));
+        labels->txtYejiaoheight->setText(u(c.footer));
+        const RptSettings s = labels->readSettings();
+        EXPECT_FLOAT_EQ(s.page.paperWidth, c.paperWidth) << c.width;
+        EXPECT_FLOAT_EQ(s.page.leftMargin, c.leftMargin) << c.left;
+        EXPECT_FLOAT_EQ(s.headerHeight, c.headerHeight);
+        EXPECT_FLOAT_EQ(s.footerHeight, c.footerHeight);
+    }
+    for (QRadioButton *o : labels->opt) {
+        o->setAutoExclusive(false);
+        o->setChecked(false);
+    }
+    EXPECT_EQ(labels->readSettings().page.orientation, 2);
+}
+
+TEST_F(PrintoutDialogs, SeatingChartNamesTheStudentsWithoutADesk)
+{
+    auto chart = open<frmKaoShiPaiLieRpt>();
+    ui.messages.clear();
+    chart->CmdPreview_Click();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(shown[0], u("第5考场有1名学生没有画入座位表（超出该考场的桌椅排列）：\n1班1号 丙"));
+    EXPECT_EQ(shown[1], u("preview 考室座位排列表"));
+    EXPECT_EQ(chart->txtFuTitle->text(), u("  第05考场   楼5"));
+}

@@ -1,0 +1,165 @@
+// The page frame that bound lists, report cards and printouts share, and the
+// outer-frame width rule of their dialogs.
+
+#include "FrameFixture.h"
+#include "core/SchoolRecord.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/ReportPage.h"
+#include "reports/framework/ReportTitles.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <cmath>
+
+namespace {
+
+// A4 with 1.5 cm margins and a header of 1.0 cm, as the dialogs hand it over.
+RptSettings a4Frame()
+{
+    RptSettings s;
+    s.printWidth = float(18.0 * TwipsPerCm - 200);
+    s.headerHeight = 1.0f;
+    s.footerHeight = 1.5f;
+    s.titleStyle.text = QStringLiteral("成绩表");
+    s.subTitleStyle.text = QStringLiteral("2008~2009学年");
+    s.footnoteStyle.text = QStringLiteral("注");
+    return s;
+}
+
+} // namespace
+
+TEST_F(FrameFixture, PageFrameOnA4)
+{
+    ReportCanvas rpt;
+    const RptSettings s = a4Frame();
+    std::vector<double> steps;
+    Progress progress;
+    progress.value = [&](double v) { steps.push_back(v); };
+    addPageFrame(rpt, s, QStringLiteral("(表八.样式①)"), progress);
+
+    EXPECT_NEAR(s.printWidth, 10004.72, 0.01);
+    EXPECT_NEAR(rpt.PageHeader().Height, 566.93, 0.01);
+    const CanvasLabel *title = rpt.PageHeader().label(QStringLiteral("mainTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_NEAR(title->Height, 340.16, 0.01);
+    EXPECT_EQ(title->Caption, loadSchool().name + QStringLiteral("成绩表"));
+    const CanvasField *date = rpt.PageHeader().field(QStringLiteral("fldDate"));
+    ASSERT_TRUE(date);
+    EXPECT_NEAR(date->Top, 340.16, 0.01);
+    EXPECT_EQ(date->Alignment, CanvasAlign::Right);
+    EXPECT_EQ(date->VerticalAlignment, CanvasVAlign::Middle);
+    EXPECT_TRUE(date->Visible);
+
+    // The counter begins at 0.8 of the width, each part after the one before.
+    const double lefts[] = {8003.78, 8287.78, 8570.78, 9137.78, 9420.78};
+    const char16_t *names[] = {u"lblAllPages", u"txtPageCount", u"lblPageCount", u"txtPageNumer", u"lblPage"};
+    for (int i = 0; i < 5; ++i) {
+        const CanvasLabel *l = rpt.PageFooter().label(QString::fromUtf16(names[i]));
+        ASSERT_TRUE(l);
+        EXPECT_NEAR(l->Left, lefts[i], 0.01) << i;
+        EXPECT_TRUE(l->Visible) << i;
+    }
+    const CanvasLabel *yema = rpt.PageFooter().label(QStringLiteral("Yema"));
+    ASSERT_TRUE(yema);
+    EXPECT_EQ(yema->Top, 50);
+    EXPECT_NEAR(yema->Width, 8003.78, 0.01);
+    EXPECT_EQ(yema->Caption, QStringLiteral("(表八.样式①)"));
+    EXPECT_EQ(steps, (std::vector<double>{30, 50}));
+}
+
+TEST_F(FrameFixture, PageFrameOptions)
+{
+    struct Case {
+        const char *what;
+        QString subtitle;
+        int pageNoPos, pageNoAlign;
+        bool footnote, furniture;
+        double titleHeight;
+        bool yemaInHeader;
+        CanvasAlign yemaAlign;
+    };
+    const Case cases[] = {
+        {"empty subtitle: the title takes the whole header", QString(), 1, 2, true, true, 566.93, false,
+         CanvasAlign::Right},
+        {"blanks are a subtitle", QStringLiteral("  "), 1, 0, true, true, 340.16, false, CanvasAlign::Left},
+        {"tag on the subtitle's line, centred", QStringLiteral("副"), 0, 1, true, true, 340.16, true,
+         CanvasAlign::Center},
+        {"no footnote", QStringLiteral("副"), 1, 2, false, true, 340.16, false, CanvasAlign::Right},
+        {"door signs: no footnote, date or counter", QStringLiteral("副"), 1, 2, true, false, 340.16, false,
+         CanvasAlign::Right},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportCanvas rpt;
+        RptSettings s = a4Frame();
+        s.subTitleStyle.text = c.subtitle;
+        s.pageNoPos = c.pageNoPos;
+        s.pageNoAlign = c.pageNoAlign;
+        s.printFootnote = c.footnote;
+        addPageFrame(rpt, s, QStringLiteral("(表二十四.样式①)"), {}, c.furniture);
+
+        EXPECT_NEAR(rpt.PageHeader().label(QStringLiteral("mainTitle"))->Height, c.titleHeight, 0.01);
+        const CanvasLabel *sub = rpt.PageHeader().label(QStringLiteral("FuTitle"));
+        ASSERT_TRUE(sub);
+        EXPECT_EQ(sub->Caption, c.subtitle);
+        EXPECT_NEAR(rpt.PageHeader().field(QStringLiteral("fldDate"))->Top, 340.16, 0.01);
+        EXPECT_EQ(rpt.PageHeader().field(QStringLiteral("fldDate"))->Visible, c.furniture);
+
+        const CanvasLabel *note = rpt.PageFooter().label(QStringLiteral("footernote"));
+        EXPECT_EQ(note != nullptr, c.footnote);
+        if (note) {
+            EXPECT_EQ(note->Top, 50);
+            EXPECT_EQ(note->Visible, c.furniture);
+        }
+        const CanvasLabel *yema =
+            (c.yemaInHeader ? rpt.PageHeader() : rpt.PageFooter()).label(QStringLiteral("Yema"));
+        ASSERT_TRUE(yema);
+        EXPECT_EQ(yema->Alignment, c.yemaAlign);
+        EXPECT_NEAR(yema->Top, c.yemaInHeader ? 340.16 : 50, 0.01);
+        const CanvasLabel *counter = rpt.PageFooter().label(QStringLiteral("lblAllPages"));
+        EXPECT_NEAR(counter->Left, 8003.78, 0.01);
+        EXPECT_EQ(counter->Visible, c.furniture);
+    }
+}
+
+TEST(ReportPage, OuterFrameWidth)
+{
+    struct Case {
+        bool thick;
+        const char *typed;
+        int width;
+    } const cases[] = {
+        {true, "3", 3},   {true, "4.6", 5}, {true, "2.5", 2},   {true, "3.5", 4}, // halves to the even one
+        {true, "0", 2},   {true, "", 2},                                          // nothing typed
+        {true, "0.3", 1},                                                         // above 0 draws a line
+        {true, "20", 20}, {true, "500", 20},                                      // a frame, not a slab
+        {false, "3", 1},  {false, "", 1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(outerFrameWidth(c.thick, QString::fromUtf8(c.typed)), c.width) << c.thick << " " << c.typed;
+}
+
+TEST_F(FrameFixture, FrameWidthBoxDrivesTheOuterSamples)
+{
+    auto d = open();
+    d->checkWaiLne->setChecked(true);
+    d->addFrameWidthBox(QStringLiteral("3"));
+    for (LineSample *l : d->LneWai)
+        EXPECT_EQ(l->BorderWidth, 3);
+    EXPECT_EQ(d->txtBang->toolTip(), u("外框加粗几磅"));
+
+    const std::pair<const char *, int> typed[] = {{"4.6", 5}, {"2.5", 2}, {"", 2}, {"0", 2}, {"0.3", 1}, {"500", 20}};
+    for (const auto &[text, width] : typed) {
+        d->txtBang->setText(QString::fromUtf8(text));
+        for (LineSample *l : d->LneWai)
+            EXPECT_EQ(l->BorderWidth, width) << text;
+        EXPECT_EQ(d->readSettings().outerLineStyle.width, width) << text;
+    }
+    d->txtBang->setText(u("abc"));
+    EXPECT_EQ(d->txtBang->text(), QString()) << "the box keeps to numbers";
+    d->txtBang->setText(u("4"));
+    d->checkWaiLne->setChecked(false);
+    d->checkWaiLne_Click();
+    for (LineSample *l : d->LneWai)
+        EXPECT_EQ(l->BorderWidth, 1);
+}

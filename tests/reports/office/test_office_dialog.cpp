@@ -1,0 +1,145 @@
+// The education-office dialog: start state, its reactions, the check in
+// its order, and an output through the frame.
+#include "OfficeFixture.h"
+
+#include "reports/office/frmShangJiaoRpt.h"
+#include "shell/CommandRegistry.h"
+
+#include <QCheckBox>
+#include <QDate>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+struct OfficeDialog : OfficeFixture {
+    void SetUp() override
+    {
+        OfficeFixture::SetUp();
+        recordPreviews();
+    }
+    const QString note = u("1.[aa分以上]表示大于且等于该[aa分];[aa分以下]仅表示小于该[aa分]的区间\n2.参加统计的班级=");
+};
+
+TEST_F(OfficeDialog, StartState)
+{
+    auto d = open<frmShangJiaoRpt>(mainExam());
+    EXPECT_EQ(d->windowTitle(), u("上交主管部门统计表"));
+    ASSERT_EQ(d->mainTab->count(), 5);
+    const char *tabs[] = {"页面", "班名", "表格", "标题注脚", "分数段定义"};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(d->mainTab->tabText(i), u(tabs[i]));
+    EXPECT_TRUE(d->opt[1]->isChecked());
+    EXPECT_EQ(d->txtWidth->text(), u("29.7"));
+    EXPECT_EQ(d->txtHeight->text(), u("21"));
+    EXPECT_EQ(d->txtYemeiHeight->text(), u("1.0"));
+    EXPECT_EQ(d->txtYejiaoheight->text(), u("1"));
+    EXPECT_TRUE(d->Optpage[1]->isChecked());
+    EXPECT_TRUE(d->OptAligment[2]->isChecked());
+    EXPECT_TRUE(d->checkFooter->isChecked());
+    EXPECT_TRUE(d->CheckCalAgain->isChecked());
+    EXPECT_FALSE(d->Checkdiscount->isChecked());
+    EXPECT_TRUE(d->OptStyle[0]->isChecked());
+    const QString boxes[] = {d->txtStart->text(), d->txtEnd->text(), d->txtjiange->text(),
+                             d->txtSinStart->text(), d->txtSinEnd->text(), d->txtSinJiange->text()};
+    EXPECT_EQ(QStringList(std::begin(boxes), std::end(boxes)), list({"300", "600", "20", "30", "140", "10"}));
+    EXPECT_EQ(d->txtTianbaoDate->text(), QDate::currentDate().toString(u("yyyy年MM月dd日")));
+    EXPECT_TRUE(d->txtTianBaoRen->text().isEmpty());
+    EXPECT_EQ(d->txtMaintitle->text(), year + u("上学期初一年期末考上交主管部门统计表"));
+    EXPECT_EQ(d->txtFooter->toPlainText(), note + u("一班+二班"));
+
+    registerOfficeCommands();
+    EXPECT_TRUE(hasCommand(u("mnu_ShongjiaoBiao")));
+}
+
+TEST_F(OfficeDialog, Reactions)
+{
+    auto d = open<frmShangJiaoRpt>(mainExam());
+    // A class click writes the footnote on the ticked classes; none ticked
+    // empties it.
+    tick(d->lstCls, list({"2班"}));
+    EXPECT_EQ(d->txtFooter->toPlainText(), note + u("二班"));
+    tick(d->lstCls, {});
+    EXPECT_TRUE(d->txtFooter->toPlainText().isEmpty());
+    // The class naming writes it whatever is ticked.
+    d->Optcls[1]->click();
+    EXPECT_EQ(d->txtFooter->toPlainText(), note);
+    tick(d->lstCls, list({"1班"}));
+    EXPECT_EQ(d->txtFooter->toPlainText(), note + u("1班"));
+    // A subject click ticks the recompute; a new grade leaves it.
+    d->CheckCalAgain->setChecked(false);
+    pick(d->cmbNj, u("初一年"));
+    EXPECT_FALSE(d->CheckCalAgain->isChecked());
+    tick(d->lstSubs, list({"语文"}));
+    EXPECT_TRUE(d->CheckCalAgain->isChecked());
+    // A new year empties the footnote.
+    pick(d->CmbYear, year);
+    EXPECT_TRUE(d->txtFooter->toPlainText().isEmpty());
+    // The column count stays whole.
+    d->txtCols->setText(u("2.7"));
+    EXPECT_EQ(d->txtCols->text(), u("2"));
+}
+
+TEST_F(OfficeDialog, CheckInOrder)
+{
+    auto d = open<frmShangJiaoRpt>(mainExam());
+    tick(d->lstSubs, list({"语文"}));
+    struct Case {
+        QLineEdit *box;
+        const char *text;
+        const char *message;
+    };
+    const Case cases[] = {
+        {d->txtStart, "", "请您输入[总分定义] 起始分!"},
+        {d->txtEnd, "", "请您输入[总分定义] 终止分!"},
+        {d->txtjiange, "", "请您输入[总分定义] 间隔分!"},
+        {d->txtjiange, "0", "[总分定义] 间隔分必须大于0!"},
+        {d->txtStart, "700", "[总分定义] 起始分不能大于终止分!"},
+        {d->txtjiange, "301", "[总分定义] 间隔分不能大于终止分和起始分的差值!"},
+        {d->txtSinStart, "", "请您输入[单科定义] 起始分!"},
+        {d->txtSinEnd, "", "请您输入[单科定义] 终止分!"},
+        {d->txtSinJiange, "", "请您输入[单科定义] 间隔分!"},
+        {d->txtSinJiange, "0", "[单科定义] 间隔分必须大于0!"},
+        {d->txtSinStart, "150", "[单科定义] 起始分不能大于终止分!"},
+        {d->txtSinJiange, "111", "[单科定义] 间隔分不能大于终止分和起始分的差值!"},
+    };
+    for (const Case &c : cases) {
+        const QString kept = c.box->text();
+        c.box->setText(u(c.text));
+        d->mainTab->setCurrentIndex(0);
+        EXPECT_FALSE(d->checkRptSelection()) << c.message;
+        EXPECT_EQ(ui->last(), u(c.message));
+        EXPECT_EQ(d->mainTab->currentWidget(), d->bandTab) << c.message;
+        c.box->setText(kept);
+    }
+    // Equal values pass: a step of exactly end - start.
+    d->txtjiange->setText(u("300"));
+    d->txtSinJiange->setText(u("110"));
+    EXPECT_TRUE(d->checkRptSelection());
+    // No subject: refused without switching the tab.
+    tick(d->lstSubs, {});
+    d->mainTab->setCurrentIndex(0);
+    EXPECT_FALSE(d->checkRptSelection());
+    EXPECT_EQ(ui->last(), u("请至少指定一个科目来统计！"));
+    EXPECT_EQ(d->mainTab->currentIndex(), 0);
+    // No class comes first.
+    tick(d->lstCls, {});
+    d->txtStart->setText(QString());
+    EXPECT_FALSE(d->checkRptSelection());
+    EXPECT_EQ(ui->last(), u("请您至少指定一个班级来报表.谢谢!"));
+}
+
+TEST_F(OfficeDialog, PreviewLeavesTheStoredTotals)
+{
+    const QList<QVariantList> before = snapshot();
+    auto d = open<frmShangJiaoRpt>(mainExam());
+    tick(d->lstSubs, list({"语文", "数学"}));
+    d->txtTianBaoRen->setText(u("李明"));
+    d->CmdPreview->click();
+    ASSERT_EQ(previews, 1) << ui->last();
+    EXPECT_TRUE(shown.contains(u("李明")));
+    EXPECT_TRUE(shown.contains(u("200分")));
+    EXPECT_EQ(previewCaption, u("送交上级主管部门统计表"));
+    EXPECT_EQ(snapshot(), before);
+}

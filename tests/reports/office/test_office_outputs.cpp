@@ -1,0 +1,217 @@
+// The education-office table on the canvas and as a document, with and
+// without the recomputed total: the cells, the page, and the score rows
+// left as they were.
+#include "OfficeFixture.h"
+#include "OfficeConversion.h"
+#include "reports/quality_docs/DocGrid.h"
+
+#include "core/SchoolRecord.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "platform/package/PackageReader.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+const CanvasLabel *labelAt(const CanvasSection &s, double left, double top)
+{
+    for (const auto &c : s.controls()) {
+        if (c->kind() != CanvasControlKind::Label)
+            continue;
+        const auto *l = static_cast<const CanvasLabel *>(c.get());
+        if (std::abs(l->Left - left) < 0.05 && std::abs(l->Top - top) < 0.05)
+            return l;
+    }
+    return nullptr;
+}
+
+QString captionAt(const CanvasSection &s, double left, double top)
+{
+    const CanvasLabel *l = labelAt(s, left, top);
+    return l ? l->Caption : u("<none>");
+}
+
+QString documentXmlOf(const QString &file)
+{
+    const PackageReader package(file, readFile(file));
+    return QString::fromUtf8(package.read(u("word/document.xml")));
+}
+
+} // namespace
+
+struct OfficeOutputs : OfficeFixture {
+    ShangJiaoExtras extras;
+    ReportCanvas canvas;
+
+    void layout(const RptSettings &s)
+    {
+        canvas.reset();
+        shangJiaoJob([this] { return extras; }).layout(canvas, s, Progress{});
+    }
+    // The 小计 row of the total block, band by band.
+    QStringList totalRow(const RptSettings &s)
+    {
+        const double W = s.printWidth, H = s.printHeight, Wt = (W - 1800) / 17;
+        QStringList out;
+        for (int k = 1; k <= 17; ++k)
+            out << captionAt(canvas.Detail(), (k - 1) * Wt + 1900, H - 460);
+        return out;
+    }
+};
+
+TEST_F(OfficeOutputs, CanvasCellsAndPageParts)
+{
+    extras.tianBaoRen = u("王老师");
+    extras.tianBaoDate = u("2026年12月12日");
+    extras.style = 2;
+    RptSettings s = settings();
+    s.headerStyle.font.Size = 24; // caption cells draw it at 10
+    s.dataStyle.font.Size = 22;   // data cells at 9
+    layout(s);
+    const CanvasSection &d = canvas.Detail();
+    const double W = s.printWidth, H = s.printHeight, rowH = (H - 2800) / 4, Ws = (W - 5400) / 13;
+
+    EXPECT_EQ(captionAt(d, 100, 100), u("学校"));
+    EXPECT_EQ(captionAt(d, 1900, 100), loadSchool().name);
+    EXPECT_EQ(captionAt(d, 0.4 * (W - 4800) + 3700, 100), u("王老师"));
+    EXPECT_EQ(captionAt(d, W - 2900, 100), u("2026年12月12日"));
+    EXPECT_EQ(captionAt(d, 100, 560), u("年\r\n \r\n \r\n级"));
+    EXPECT_EQ(captionAt(d, 2500, 660), u("分数段分布人数"));
+    EXPECT_EQ(captionAt(d, 700, H - 1020), u("400分"));
+    EXPECT_EQ(captionAt(d, 2500 + Ws, 1080), u("139.9\r\n～\r\n130"));
+    EXPECT_EQ(labelAt(d, 100, 100)->Font.Size, 10);
+    EXPECT_EQ(labelAt(d, 700, H - 1020)->Font.Size, 9);
+
+    // The 语文 row: candidates, the statistics from the right, the bands
+    // as count/running.
+    const double top = 1780;
+    EXPECT_EQ(captionAt(d, 700, top), u("语文"));
+    EXPECT_EQ(captionAt(d, 1900, top), u("6"));
+    EXPECT_EQ(captionAt(d, W - 500, top), u("66.67"));
+    EXPECT_EQ(captionAt(d, W - 2300, top), u("93.24"));
+    EXPECT_EQ(captionAt(d, W - 2900, top), u("140"));
+    EXPECT_EQ(captionAt(d, 2500, top), u("1/1"));
+    EXPECT_EQ(captionAt(d, 2500 + 12 * Ws, top), u("1/5"));
+    EXPECT_EQ(captionAt(d, W - 2300, top + rowH), u(".5"));
+
+    // The total block: per band and running, whatever the style.
+    const QStringList row = totalRow(s);
+    EXPECT_EQ(row[0], u("1"));
+    EXPECT_EQ(row[15], u("2"));
+    EXPECT_EQ(captionAt(d, 16 * ((W - 1800) / 17) + 1900, H - 180), u("7"));
+
+    for (const char *name : {"ShapeWaiKuang", "lneTop", "lne2Top", "lne3Top", "bottomline"})
+        EXPECT_NE(d.control(u(name)), nullptr) << name;
+    const CanvasLabel *tag = canvas.PageFooter().label(u("Yema"));
+    ASSERT_NE(tag, nullptr);
+    EXPECT_EQ(tag->Caption, u("(表十.样式③小计/累计) 共 1 页"));
+}
+
+TEST_F(OfficeOutputs, StyleTagsAndCells)
+{
+    const RptSettings s = settings();
+    const double W = s.printWidth, Ws = (W - 5400) / 13;
+    const char *tags[] = {"(表十.样式①小计) 共 1 页", "(表十.样式②累计) 共 1 页"};
+    const char *lastBand[] = {"1", "5"};
+    for (int style = 0; style < 2; ++style) {
+        extras.style = style;
+        layout(s);
+        EXPECT_EQ(canvas.PageFooter().label(u("Yema"))->Caption, u(tags[style]));
+        EXPECT_EQ(captionAt(canvas.Detail(), 2500 + 12 * Ws, 1780), u(lastBand[style]));
+    }
+}
+
+TEST_F(OfficeOutputs, RecomputedTotalIsAWorkingValue)
+{
+    const QList<QVariantList> before = snapshot();
+    RptSettings s = settings();
+    s.calcAgain = true;
+    s.subjects = list({"语文", "数学"});
+    layout(s);
+    // 语文 + 数学 per row: every counted total below 300.
+    QStringList expected(17, u("0"));
+    expected[16] = u("7");
+    EXPECT_EQ(totalRow(s), expected);
+
+    // With coefficients: 语文 counts five times.
+    gDB.exec(QStringLiteral("INSERT INTO tsubdim (Year, Grade, Subject, Maxs, Es, liang, Jige, lows, discount) "
+                            "VALUES (?, (SELECT Gcode FROM tGrade WHERE Grade='初一年'), '语文', 100, 90, 80, 60, 20, 5)"),
+             {year});
+    s.useDiscount = true;
+    layout(s);
+    const QStringList weighted = totalRow(s);
+    EXPECT_EQ(weighted[0], u("3")); // 700, 699.75, 650
+    EXPECT_EQ(weighted[8], u("1")); // 450 in 440~459.9
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(OfficeOutputs, DocumentTablesAndPage)
+{
+    extras.style = 1;
+    RptSettings s = settings();
+    s.page.paperWidth = 29.7f;
+    s.page.paperHeight = 21.0f;
+    s.page.landscape = true;
+    s.page.orientation = 2;
+    const QString file = folder.file(u("office.docx"));
+    const QList<QVariantList> before = snapshot();
+    shangJiaoJob([this] { return extras; }).document(file, s, Progress{});
+    EXPECT_EQ(snapshot(), before);
+
+    const QString xml = documentXmlOf(file);
+    const int second = xml.indexOf(u("</w:tbl>"));
+    const DocGrid subjects = DocGrid::read(xml.left(second + 8));
+    EXPECT_EQ(subjects.title, loadSchool().name + u("上交主管部门统计表"));
+    ASSERT_EQ(subjects.rowCount(), 5);
+    ASSERT_EQ(subjects.columnCount(), 20);
+    EXPECT_EQ(subjects.text(1, 1), u("统考科目"));
+    EXPECT_EQ(subjects.text(1, 4), u("139.9～130"));   // line breaks are breaks, not text
+    EXPECT_EQ(subjects.text(1, 20), u("优秀率"));
+    EXPECT_EQ(subjects.text(2, 2), u("6"));
+    EXPECT_EQ(subjects.text(2, 15), u("5"));          // running sum after the last band
+    EXPECT_EQ(subjects.text(2, 17), u("93.24"));
+    EXPECT_EQ(subjects.text(3, 17), u(".5"));
+    EXPECT_EQ(subjects.text(4, 20), u("0"));
+    const DocGrid totals = DocGrid::read(xml.left(xml.indexOf(u("<w:body>")) + 8) + xml.mid(second + 8));
+    ASSERT_EQ(totals.rowCount(), 3);
+    ASSERT_EQ(totals.columnCount(), 18);
+    EXPECT_EQ(totals.text(1, 1), u("总分400"));
+    EXPECT_EQ(totals.text(1, 2), u("600以上"));
+    EXPECT_EQ(totals.text(2, 17), u("2"));
+    EXPECT_EQ(totals.text(3, 18), u("7"));
+
+    // Read by a program we did not write: two tables in order and the
+    // page of the chosen paper, turned.
+    if (officeProgram().isEmpty())
+        GTEST_SKIP() << "no office program";
+    const QStringList pdf = convertWithOffice({file}, u("pdf"), folder.path());
+    ASSERT_EQ(pdf.size(), 1);
+    QProcess info;
+    info.start(u("pdfinfo"), {pdf[0]});
+    info.waitForFinished(60000);
+    const QString infoText = QString::fromUtf8(info.readAll());
+    EXPECT_TRUE(infoText.contains(QRegularExpression(u("Page size:\\s+841\\.[89]\\d* x 595\\.[23]")))) << infoText;
+    QProcess text;
+    text.start(u("pdftotext"), {u("-layout"), pdf[0], u("-")});
+    text.waitForFinished(60000);
+    const QString words = QString::fromUtf8(text.readAll());
+    // Narrow columns wrap the long captions; the short cells stand whole.
+    EXPECT_GE(words.indexOf(u("语文")), 0) << words;
+    EXPECT_LT(words.indexOf(u("语文")), words.indexOf(u("小计"))) << words;
+}
+
+TEST_F(OfficeOutputs, DocumentOnSixteenMo)
+{
+    RptSettings s = settings();
+    s.page.paperWidth = 18.4f;
+    s.page.paperHeight = 26.0f;
+    s.page.paperCode = 13;
+    const QString file = folder.file(u("b5.docx"));
+    shangJiaoJob([this] { return extras; }).document(file, s, Progress{});
+    const QString xml = documentXmlOf(file);
+    // 18.4 x 26.0 cm in twentieths of a point.
+    EXPECT_TRUE(xml.contains(u("w:w=\"10431\"")) || xml.contains(u("w:w=\"10432\""))) << xml.left(2000);
+    EXPECT_TRUE(xml.contains(u("w:h=\"14740\"")) || xml.contains(u("w:h=\"14739\""))) << xml.left(2000);
+}

@@ -1,0 +1,130 @@
+// The evaluation table on the canvas: furniture, blocks, heading and cells.
+
+#include "EvalFixture.h"
+#include "core/Selections.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "reports/teacher_eval/TeacherEvalReport.h"
+
+#include <cmath>
+
+namespace {
+
+struct EvalLayout : EvalFixture {
+    ReportCanvas canvas;
+
+    void build(const Progress &progress = {})
+    {
+        canvas.reset();
+        buildJiaoShiPingGuRpt(canvas, s, o, progress);
+    }
+    const CanvasLabel *labelAt(double left, double top) const
+    {
+        for (const auto &c : canvas.Detail().controls())
+            if (auto *l = dynamic_cast<const CanvasLabel *>(c.get()))
+                if (std::fabs(l->Left - left) < 0.5 && std::fabs(l->Top - top) < 0.5)
+                    return l;
+        return nullptr;
+    }
+    QString at(double left, double top) const
+    {
+        const CanvasLabel *l = labelAt(left, top);
+        return l ? l->Caption : u("<none>");
+    }
+    bool hasLineAt(double y, double x1, double x2) const
+    {
+        for (const auto &c : canvas.Detail().controls())
+            if (auto *l = dynamic_cast<const CanvasLine *>(c.get()))
+                if (std::fabs(l->Y1 - y) < 0.5 && std::fabs(l->Y2 - y) < 0.5 && std::fabs(l->X1 - x1) < 0.5
+                    && std::fabs(l->X2 - x2) < 0.5)
+                    return true;
+        return false;
+    }
+    double U() const { return double(s.printWidth / 21.0f); }
+};
+
+} // namespace
+
+TEST_F(EvalLayout, BlocksHeadingsAndCellsWhereTheyBelong)
+{
+    teacher(1, "语文", "甲");
+    teacher(2, "语文", "乙");
+    scores(1, "语文", {"95"});
+    scores(2, "语文", {"65"});
+    s.subjects = {u("语文"), u("数学")};
+    s.printHeight = 12000;
+    s.pageNoPos = 1;
+    build();
+
+    const CanvasShape *frame = canvas.Detail().shape(u("ShapeWaiKuang"));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(std::vector<double>({frame->Left, frame->Top, frame->Width, frame->Height}),
+              std::vector<double>({100, 100, 21000, 12000}));
+    EXPECT_EQ(canvas.PageFooter().label(u("Yema"))->Caption, u("(表十一.样式①小计)共 1 页"));
+    EXPECT_EQ(canvas.PageHeader().label(u("mainTitle"))->Width, 21000);
+
+    // Two blocks of PH / 2, the second from 6100.
+    const double U = this->U(), T2 = 6100;
+    EXPECT_TRUE(hasLineAt(100, 115, 21085));
+    EXPECT_TRUE(hasLineAt(T2, 115, 21085));
+    EXPECT_TRUE(hasLineAt(T2 + 1680, 115, 21085));
+    EXPECT_TRUE(hasLineAt(T2 + 840, 6 * U + 100, 8 * U + 100));
+    EXPECT_EQ(at(115, 100), u("语文"));
+    EXPECT_EQ(at(115, T2), u("数学"));
+    EXPECT_EQ(at(100, T2 + 280), u("科任老师"));
+    EXPECT_EQ(at(9 * U + 100, T2 + 280), u("各项等级比率"));
+    EXPECT_EQ(at(9 * U + 100, T2 + 560), getVerticalText(u("优秀率")));
+    EXPECT_EQ(at(13 * U + 100, T2 + 560), u("90分\r\n以上"));
+    EXPECT_EQ(at(14 * U + 100, T2 + 560), u("89.9\r\n～\r\n80分"));
+    EXPECT_EQ(at(18 * U + 100, T2 + 560), u("50分\r\n以下"));
+    EXPECT_EQ(at(20 * U + 100, T2 + 560), getVerticalText(u("名次")));
+    EXPECT_EQ(at(6 * U + 100, T2 + 700), getVerticalText(u("原始")));
+
+    // Rows of R = (H - 1680) / (T + 1) under the heading: 甲 (95), 乙 (65),
+    // then the grade; the grade has no value or rank.
+    const double R = double((6000.0f - 1680.0f) / 3.0f);
+    EXPECT_EQ(at(115, 100 + 1680), u("甲"));
+    EXPECT_EQ(at(2 * U + 115, 100 + 1680 + R), u("2"));
+    EXPECT_EQ(at(6 * U + 115, 100 + 1680 + R), u("65.0"));
+    EXPECT_EQ(at(115, 100 + 1680 + 2 * R), u("全年级"));
+    EXPECT_EQ(at(20 * U + 115, 100 + 1680), u("1"));
+    EXPECT_EQ(at(20 * U + 115, 100 + 1680 + 2 * R), u("<none>"));
+    EXPECT_TRUE(hasLineAt(double(100.0f + 1680.0f + float(R)), 115, 21085));
+    EXPECT_EQ(labelAt(115, 100 + 1680)->Height, R);
+}
+
+TEST_F(EvalLayout, HeadingAndCellSizesAboveThirteenPointsDrawnAtTen)
+{
+    s.dataStyle.font.Bold = true;
+    s.dataStyle.font.Italic = true;
+    o.asCounts = true;
+    o.inPoints = false;
+    const double U = this->U();
+    const struct { double size, drawn; } cases[] = {{14, 10}, {13, 13}, {9, 9}};
+    for (const auto &c : cases) {
+        s.dataStyle.font.Size = c.size;
+        build();
+        const CanvasLabel *head = labelAt(9 * U + 100, 380);
+        ASSERT_TRUE(head);
+        EXPECT_EQ(head->Caption, u("各项等级人数"));
+        EXPECT_EQ(head->Font.Size, c.drawn) << c.size;
+        EXPECT_TRUE(head->Font.Bold);
+        EXPECT_EQ(at(9 * U + 100, 660), getVerticalText(u("优秀人数")));
+        EXPECT_EQ(at(13 * U + 100, 660), u("90%\r\n以上"));
+        const CanvasLabel *cell = labelAt(115, 1780);
+        ASSERT_TRUE(cell);
+        EXPECT_EQ(cell->Font.Size, c.drawn) << c.size;
+        EXPECT_FALSE(cell->Font.Bold); // cells are never bold or italic
+        EXPECT_FALSE(cell->Font.Italic);
+    }
+}
+
+TEST_F(EvalLayout, ProgressFromTheFurnitureToTheEnd)
+{
+    std::vector<double> values;
+    build(Progress{{}, [&](double v) { values.push_back(v); }});
+    // One subject, two classes with their default teachers: three rows.
+    const double expected[] = {0, 10, 30, 30, 65, 100, 100, 0};
+    ASSERT_EQ(values.size(), std::size(expected));
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_NEAR(values[i], expected[i], 0.01) << i;
+}
