@@ -55,43 +55,26 @@ int main(int argc, char *argv[])
     // takes it for two blocks.
     benchmarkA3Landscape(ten, 22);
 
-    struct Output {
-        QString name;
-        std::function<void(const QString &)> make;
-        QString file;
-        std::vector<double> ms;
-    };
-    std::vector<Output> outputs = {
+    std::vector<BenchOutput> outputs = {
         {QStringLiteral("summary PDF"),
          [&](const QString &f) {
              reportToPdf(21, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) {
                  buildABCDScoresRpt(c, st, summary, labels, p);
              }, f);
          },
-         dir.filePath(QStringLiteral("summary.pdf")), {}},
+         dir.filePath(QStringLiteral("summary.pdf"))},
         {QStringLiteral("detail PDF"),
          [&](const QString &f) {
              reportToPdf(22, ten, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) {
                  buildABCDScoresDetailRpt(c, st, tenDetail, def, p);
              }, f);
          },
-         dir.filePath(QStringLiteral("detail.pdf")), {}},
+         dir.filePath(QStringLiteral("detail.pdf"))},
         {QStringLiteral("detail .docx"), [&](const QString &f) { writeABCDScoresDetailWord(f, s, detail, def, {}); },
-         dir.filePath(QStringLiteral("detail.docx")), {}},
+         dir.filePath(QStringLiteral("detail.docx"))},
     };
-    for (int r = 0; r < runs; ++r)
-        for (Output &o : outputs) {
-            // A write before each run: the rows are read again.
-            gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1 WHERE rowid=1"));
-            QElapsedTimer t;
-            t.start();
-            o.make(o.file);
-            o.ms.push_back(msSince(t));
-        }
-    std::printf("%d classes, %lld subjects, %d runs, each with the recompute and the letter rebuild:\n",
-                plan.classesPerGrade, qlonglong(s.subjects.size()), runs);
-    for (const Output &o : outputs)
-        std::printf("  %-13s min %7.1f ms, median %7.1f ms (%lld bytes)\n", qPrintable(o.name),
-                    timingMinimum(o.ms), medianOf(o.ms), qlonglong(QFileInfo(o.file).size()));
+    const QByteArray heading = QStringLiteral("%1 classes, %2 subjects, %3 runs, each with the recompute and the letter rebuild:")
+                                   .arg(plan.classesPerGrade).arg(s.subjects.size()).arg(runs).toUtf8();
+    runBenchOutputs(outputs, runs, heading.constData());
     return 0;
 }

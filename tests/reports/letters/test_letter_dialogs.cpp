@@ -19,23 +19,10 @@
 namespace {
 
 struct LetterDialogs : LetterFixture {
-    int previews = 0;
-    QStringList texts;
-    QString previewCaption;
-
     void SetUp() override
     {
         LetterFixture::SetUp();
-        ReportDialogFrame::setPreviewer([this](ReportCanvas &r, QWidget *) {
-            ++previews;
-            const CanvasPages &pages = r.run();
-            previewCaption = pages.caption;
-            texts.clear();
-            for (const CanvasPage &page : pages.pages)
-                for (const PageItem &item : page.items)
-                    if (item.kind == PageItemKind::Text)
-                        texts << item.text;
-        });
+        recordPreviews();
     }
     void TearDown() override
     {
@@ -263,8 +250,8 @@ TEST_F(LetterDialogs, ApplyAndOutputsUseTheDialogsOwnExam)
         d->optStytle[c.style]->click();
         d->CmdPreview_Click();
         EXPECT_EQ(previewCaption, u("班级(年级)ABCD制成绩简明表"));
-        EXPECT_TRUE(texts.contains(u(c.code))) << c.code;
-        EXPECT_TRUE(texts.contains(u("等级")));
+        EXPECT_TRUE(shown.contains(u(c.code))) << c.code;
+        EXPECT_TRUE(shown.contains(u("等级")));
     }
     EXPECT_EQ(previews, 4);
 
@@ -273,8 +260,8 @@ TEST_F(LetterDialogs, ApplyAndOutputsUseTheDialogsOwnExam)
     detail->lstSubs_Click();
     detail->CmdPreview_Click();
     EXPECT_EQ(previewCaption, u("班级(年级)ABCD制成绩详细表"));
-    EXPECT_TRUE(texts.contains(u("(表二十二.样式①)")));
-    EXPECT_TRUE(texts.contains(u("成绩")));
+    EXPECT_TRUE(shown.contains(u("(表二十二.样式①)")));
+    EXPECT_TRUE(shown.contains(u("成绩")));
     ui->files.push_back(folder.file(u("详细.docx")));
     detail->cmdWord_Click();
     EXPECT_EQ(ui->last(), u("Word报表生成成功！谢谢！"));
