@@ -3,9 +3,12 @@
 #include "LetterFixture.h"
 
 #include "core/StatsRange.h"
+#include "reports/letters/LetterCommands.h"
 #include "reports/letters/frmScoresABCDRpt.h"
 #include "reports/letters/frmScoresABCDRptDetail.h"
 #include "reports/scoredetail/ColumnListsPanel.h"
+#include "sheet/MenuTable.h"
+#include "shell/CommandRegistry.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -47,6 +50,13 @@ struct LetterDialogs : LetterFixture {
 
 TEST_F(LetterDialogs, BothOpenWithTheirStartValues)
 {
+    registerLetterCommands();
+    for (const char *item : {"mnu_ABCDScore", "mnu_ABCDScoreDetail"}) {
+        EXPECT_TRUE(hasCommand(u(item))) << item;
+        ASSERT_TRUE(findMenuItem(u(item)));
+        EXPECT_EQ(findMenuItem(u(item))->right, u("*26*")) << item;
+    }
+
     auto summary = open<frmScoresABCDRpt>(mainExam());
     auto detail = open<frmScoresABCDRptDetail>(mainExam());
     EXPECT_EQ(summary->windowTitle(), u("报表设置(ABCD成绩简明表)"));
