@@ -15,6 +15,7 @@
 #include "reports/qualitytracking/TrackingCommands.h"
 #include "reports/ranking/RankingCommands.h"
 #include "reports/cards/CardCommands.h"
+#include "reports/letters/LetterCommands.h"
 #include "reports/office/frmShangJiaoRpt.h"
 #include "reports/teacher_eval/TeacherEvalCommands.h"
 #include "reports/headteacher_eval/HeadTeacherEvalCommands.h"
@@ -43,6 +44,7 @@ void registerAllCommands()
     registerQualityTrackingCommands();
     registerDivisionReportCommands();
     registerRankingCommands();
+    registerLetterCommands();
     registerCustomCommands();
     registerCardCommands();
     registerOfficeCommands();

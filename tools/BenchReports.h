@@ -7,14 +7,15 @@
 #include "db/ScoreSchema.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
-#include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportRun.h"
 #include "reports/framework/RptSettings.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <vector>
 
@@ -117,4 +118,32 @@ inline double timingMinimum(const std::vector<double> &v)
 inline double msSince(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// One output of a report benchmark: its name, how it is made into a file,
+// the file and the times of its runs.
+struct BenchOutput {
+    QString name;
+    std::function<void(const QString &)> make;
+    QString file;
+    std::vector<double> ms = {};
+};
+
+// Runs every output runs times in turn, each after a write to the score
+// rows (so they are read again), then prints min and median of each with
+// the size of its file under the heading.
+inline void runBenchOutputs(std::vector<BenchOutput> &outputs, int runs, const char *heading)
+{
+    for (int r = 0; r < runs; ++r)
+        for (BenchOutput &o : outputs) {
+            gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1 WHERE rowid=1"));
+            QElapsedTimer t;
+            t.start();
+            o.make(o.file);
+            o.ms.push_back(msSince(t));
+        }
+    std::printf("%s\n", heading);
+    for (const BenchOutput &o : outputs)
+        std::printf("  %-14s min %7.1f ms, median %7.1f ms (%lld bytes)\n", qPrintable(o.name), timingMinimum(o.ms),
+                    medianOf(o.ms), qlonglong(QFileInfo(o.file).size()));
 }

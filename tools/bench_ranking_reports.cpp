@@ -47,54 +47,38 @@ int main(int argc, char *argv[])
     one.subjects = QStringList(plan.subjects.first());
     const RankBandSettings single{1, 500, 10, false, true};
 
-    struct Output {
-        QString name;
-        std::function<void(const QString &)> make;
-        QString file;
-        std::vector<double> ms;
-    };
-    std::vector<Output> outputs = {
+    std::vector<BenchOutput> outputs = {
         {QStringLiteral("top-N PDF"),
          [&](const QString &f) {
              reportToPdf(6, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildZFQianNRpt(c, st, topN, p); }, f);
          },
-         dir.filePath(QStringLiteral("topn.pdf")), {}},
+         dir.filePath(QStringLiteral("topn.pdf"))},
         {QStringLiteral("top-N .docx"), [&](const QString &f) { writeZFQianNWord(f, s, topN, {}); },
-         dir.filePath(QStringLiteral("topn.docx")), {}},
+         dir.filePath(QStringLiteral("topn.docx"))},
         {QStringLiteral("ends PDF"),
          [&](const QString &f) {
              reportToPdf(28, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildLiangDuanFBRpt(c, st, ends, p); }, f);
          },
-         dir.filePath(QStringLiteral("ends.pdf")), {}},
+         dir.filePath(QStringLiteral("ends.pdf"))},
         {QStringLiteral("ends .docx"), [&](const QString &f) { writeLiangDuanFBWord(f, s, ends, {}); },
-         dir.filePath(QStringLiteral("ends.docx")), {}},
+         dir.filePath(QStringLiteral("ends.docx"))},
         {QStringLiteral("bands PDF"),
          [&](const QString &f) {
              reportToPdf(29, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildMingciDetailRpt(c, st, total, p); }, f);
          },
-         dir.filePath(QStringLiteral("bands.pdf")), {}},
+         dir.filePath(QStringLiteral("bands.pdf"))},
         {QStringLiteral("bands .docx"), [&](const QString &f) { writeMingciDetailWord(f, s, total, {}); },
-         dir.filePath(QStringLiteral("bands.docx")), {}},
+         dir.filePath(QStringLiteral("bands.docx"))},
         {QStringLiteral("subject PDF"),
          [&](const QString &f) {
              reportToPdf(29, one, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildMingciDetailRpt(c, st, single, p); }, f);
          },
-         dir.filePath(QStringLiteral("subject.pdf")), {}},
+         dir.filePath(QStringLiteral("subject.pdf"))},
         {QStringLiteral("subject .docx"), [&](const QString &f) { writeMingciDetailWord(f, one, single, {}); },
-         dir.filePath(QStringLiteral("subject.docx")), {}},
+         dir.filePath(QStringLiteral("subject.docx"))},
     };
-    for (int r = 0; r < runs; ++r)
-        for (Output &o : outputs) {
-            // A write before each run: the rows are read again.
-            gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1 WHERE rowid=1"));
-            QElapsedTimer t;
-            t.start();
-            o.make(o.file);
-            o.ms.push_back(double(t.nsecsElapsed()) / 1e6);
-        }
-    std::printf("%d classes, %lld subjects, %d runs:\n", plan.classesPerGrade, qlonglong(s.subjects.size()), runs);
-    for (const Output &o : outputs)
-        std::printf("  %-14s min %7.1f ms, median %7.1f ms (%lld bytes)\n", qPrintable(o.name),
-                    *std::min_element(o.ms.begin(), o.ms.end()), medianOf(o.ms), qlonglong(QFileInfo(o.file).size()));
+    const QByteArray heading =
+        QStringLiteral("%1 classes, %2 subjects, %3 runs:").arg(plan.classesPerGrade).arg(s.subjects.size()).arg(runs).toUtf8();
+    runBenchOutputs(outputs, runs, heading.constData());
     return 0;
 }

@@ -1,37 +1,19 @@
 // The one-page block table of the detail sheets, with columns split into
 // any number of captioned cells.
+#include "CanvasProbe.h"
 #include "TestSupport.h"
 
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/scoredetail/BlockSheet.h"
 
-#include <cmath>
 
 namespace {
-
-template <class T>
-std::vector<const T *> of(const CanvasSection &s, CanvasControlKind kind)
-{
-    std::vector<const T *> out;
-    for (const auto &c : s.controls())
-        if (c->kind() == kind)
-            out.push_back(static_cast<const T *>(c.get()));
-    return out;
-}
-
-const CanvasLabel *labelAt(const CanvasSection &s, double left, double top)
-{
-    for (const CanvasLabel *l : of<CanvasLabel>(s, CanvasControlKind::Label))
-        if (std::abs(l->Left - left) < 0.5 && std::abs(l->Top - top) < 0.5)
-            return l;
-    return nullptr;
-}
 
 // The vertical rules that start under head row 1: the splits of the cells.
 std::vector<double> splitsOf(const CanvasSection &s, double rowHeight)
 {
     std::vector<double> xs;
-    for (const CanvasLine *l : of<CanvasLine>(s, CanvasControlKind::Line))
+    for (const CanvasLine *l : controlsOf<CanvasLine>(s, CanvasControlKind::Line))
         if (l->X1 == l->X2 && std::abs(l->Y1 - (rowHeight + 110)) < 0.5)
             xs.push_back(l->X1);
     return xs;
@@ -106,11 +88,11 @@ TEST(BlockSheet, LineStylesAndMissingCells)
         st.noRules = c.noRules;
         layBlockSheet(r.Detail(), columns, rows, 2, 9000, 15000, st);
         const CanvasSection &d = r.Detail();
-        const auto frames = of<CanvasShape>(d, CanvasControlKind::Shape);
+        const auto frames = controlsOf<CanvasShape>(d, CanvasControlKind::Shape);
         ASSERT_EQ(frames.size(), 2u);
         EXPECT_EQ(frames[1]->Left, 4650);
         EXPECT_EQ(frames[0]->LineWeight, 2);
-        const auto lines = of<CanvasLine>(d, CanvasControlKind::Line);
+        const auto lines = controlsOf<CanvasLine>(d, CanvasControlKind::Line);
         EXPECT_EQ(int(lines.size()), c.lines);
         int styled = 0;
         std::vector<bool> rowVisible;
@@ -126,8 +108,9 @@ TEST(BlockSheet, LineStylesAndMissingCells)
                 ++styled;
         }
         EXPECT_EQ(styled, c.styledRows);
-        if (!c.noRules)
+        if (!c.noRules) {
             EXPECT_EQ(rowVisible, (std::vector<bool>{true, false, false})) << "the frame closes each block";
+        }
         // Row 2 has one text of three, row 3 none: empty cells all the same.
         EXPECT_EQ(labelAt(d, 100, 940)->Caption, u("4"));
         EXPECT_EQ(labelAt(d, 1600, 940)->Caption, QString());

@@ -1,5 +1,6 @@
 // The detail sheet with standard scores, its dialog, and the two documents
 // of the score lists.
+#include "CanvasProbe.h"
 #include "OfficeConversion.h"
 #include "ScoreDetailFixture.h"
 
@@ -35,31 +36,6 @@ struct StandardScores : ScoreDetailFixture {
         x.selCols = cols;
         x.clsScope = u(scope);
         return x;
-    }
-    static std::vector<const CanvasLabel *> labels(const CanvasSection &s)
-    {
-        std::vector<const CanvasLabel *> out;
-        for (const auto &c : s.controls())
-            if (c->kind() == CanvasControlKind::Label)
-                out.push_back(static_cast<const CanvasLabel *>(c.get()));
-        return out;
-    }
-    template <class T>
-    static std::vector<const T *> of(const CanvasSection &s, CanvasControlKind kind)
-    {
-        std::vector<const T *> out;
-        for (const auto &c : s.controls())
-            if (c->kind() == kind)
-                out.push_back(static_cast<const T *>(c.get()));
-        return out;
-    }
-    // The label at a place of the detail, or null.
-    static const CanvasLabel *at(const CanvasSection &s, double left, double top)
-    {
-        for (const CanvasLabel *l : labels(s))
-            if (std::abs(l->Left - left) < 0.5 && std::abs(l->Top - top) < 0.5)
-                return l;
-        return nullptr;
     }
     static QString documentXmlOf(const QString &file)
     {
@@ -146,7 +122,7 @@ TEST_F(StandardScores, TheSheetInTwoBlocks)
     const CanvasSection &d = r.Detail();
 
     // Seven counted rows: four and three, both frames six rows high.
-    const auto frames = of<CanvasShape>(d, CanvasControlKind::Shape);
+    const auto frames = controlsOf<CanvasShape>(d, CanvasControlKind::Shape);
     ASSERT_EQ(frames.size(), 2u);
     EXPECT_EQ(frames[0]->Left, 100);
     EXPECT_EQ(frames[1]->Left, 5150);
@@ -157,24 +133,24 @@ TEST_F(StandardScores, TheSheetInTwoBlocks)
     }
     // No rule under the last row of a block (rows 4 and 7).
     std::vector<double> hidden;
-    for (const CanvasLine *l : of<CanvasLine>(d, CanvasControlKind::Line))
+    for (const CanvasLine *l : controlsOf<CanvasLine>(d, CanvasControlKind::Line))
         if (!l->Visible)
             hidden.push_back(l->Y1);
     EXPECT_EQ(hidden, (std::vector<double>{6 * 280 + 100, 5 * 280 + 100}));
 
     // Column width 2500; 语文 is split into halves of 1250.
-    EXPECT_EQ(at(d, 100, 100)->Caption, u("编号"));
-    EXPECT_EQ(at(d, 2600, 100)->Caption, u("语文"));
-    EXPECT_EQ(at(d, 2600, 380)->Caption, u("原始"));
-    EXPECT_EQ(at(d, 3850, 380)->Caption, u("标准"));
-    EXPECT_EQ(at(d, 100, 380), nullptr) << "a plain column's second header row stays empty";
+    EXPECT_EQ(labelAt(d, 100, 100)->Caption, u("编号"));
+    EXPECT_EQ(labelAt(d, 2600, 100)->Caption, u("语文"));
+    EXPECT_EQ(labelAt(d, 2600, 380)->Caption, u("原始"));
+    EXPECT_EQ(labelAt(d, 3850, 380)->Caption, u("标准"));
+    EXPECT_EQ(labelAt(d, 100, 380), nullptr) << "a plain column's second header row stays empty";
     // Row 1 of block 1 (class 1 number 1, 语文 50) and row 2 of block 2
     // (class 2 number 3, no 语文): a blank has no standard score.
-    EXPECT_EQ(at(d, 2600, 660)->Caption, u("50"));
-    EXPECT_EQ(at(d, 3850, 660)->Caption, u("536.1"));
-    EXPECT_EQ(at(d, 2500 + 5150, 940)->Caption, QString());
-    EXPECT_EQ(at(d, 2500 + 5150 + 1250, 940)->Caption, QString());
-    EXPECT_EQ(at(d, 2500 + 5150, 940)->Width, 1250);
+    EXPECT_EQ(labelAt(d, 2600, 660)->Caption, u("50"));
+    EXPECT_EQ(labelAt(d, 3850, 660)->Caption, u("536.1"));
+    EXPECT_EQ(labelAt(d, 2500 + 5150, 940)->Caption, QString());
+    EXPECT_EQ(labelAt(d, 2500 + 5150 + 1250, 940)->Caption, QString());
+    EXPECT_EQ(labelAt(d, 2500 + 5150, 940)->Width, 1250);
 
     const CanvasLabel *code = r.control(u("Yema")) ? static_cast<const CanvasLabel *>(r.control(u("Yema"))) : nullptr;
     ASSERT_TRUE(code);
@@ -191,8 +167,8 @@ TEST_F(StandardScores, OneClassIsMeasuredAgainstTheWholeGrade)
     s.printWidth = 10000;
     buildStandardScoresRpt(r, s, extras(list({"语文"}), "2班"), {}, {});
     // Class 2 number 1 (60) first; the grade's mean 47.5 and deviation 6.92.
-    EXPECT_EQ(at(r.Detail(), 5100, 660)->Caption, u("680.6"));
-    EXPECT_EQ(of<CanvasShape>(r.Detail(), CanvasControlKind::Shape)[0]->Height, 5 * 280);
+    EXPECT_EQ(labelAt(r.Detail(), 5100, 660)->Caption, u("680.6"));
+    EXPECT_EQ(controlsOf<CanvasShape>(r.Detail(), CanvasControlKind::Shape)[0]->Height, 5 * 280);
 
     // No counted row: no table, the frame of the page stands.
     gDB.exec(QStringLiteral("UPDATE tHSR SET [blnTongji]=0"));

@@ -25,16 +25,27 @@ void makeLastCurrent(ListBox &list)
         list.setCurrentIndex(list.count() - 1);
 }
 
+const QStringList &letterSummaryGroup()
+{
+    static const QStringList g = {QStringLiteral("等级"), QStringLiteral("等级名次")};
+    return g;
+}
+
+QString letterColumnOf(const QString &subject)
+{
+    return subject + QStringLiteral("等级");
+}
+
 } // namespace
 
-bool ColumnChoice::isFixedCol(const QString &caption)
+bool ColumnChoice::isFixedCol(const QString &caption) const
 {
     static const QStringList fixed = extraGroup() + plainGroup()
                                      + QStringList{QStringLiteral("班级"), QStringLiteral("学籍号"),
                                                    QStringLiteral("准考号"), QStringLiteral("报名号"),
                                                    QStringLiteral("座号"), QStringLiteral("编号"),
                                                    QStringLiteral("姓名")};
-    return fixed.contains(caption);
+    return fixed.contains(caption) || (options.letterSummary && letterSummaryGroup().contains(caption));
 }
 
 bool ColumnChoice::isColListed(const QString &caption) const
@@ -71,13 +82,20 @@ void ColumnChoice::iniSelCols()
             lstSelCols.addItem(caption);
     for (int i = 0; i < lstSubs.count(); ++i) {
         const QString subject = lstSubs.itemText(i);
+        const QString letter = letterColumnOf(subject);
         if (lstSubs.isSelected(i)) {
-            if (!isColListed(subject))
+            if (!isColListed(subject)) {
                 lstSelCols.addItem(subject);
+                if (options.letterColumns && !isColListed(letter))
+                    lstSelCols.addItem(letter);
+            }
         } else {
             const int s = getSelColIndex(subject);
             if (s >= 0)
                 lstSelCols.removeItem(s);
+            const int l = options.letterColumns ? getSelColIndex(letter) : -1;
+            if (l >= 0)
+                lstSelCols.removeItem(l);
         }
     }
     const QStringList added = totalMode ? extraGroup()
@@ -87,6 +105,10 @@ void ColumnChoice::iniSelCols()
         if (!isColListed(caption))
             lstSelCols.addItem(caption);
     clearZFCols(!totalMode);
+    if (options.letterSummary)
+        for (const QString &caption : letterSummaryGroup())
+            if (!isColListed(caption))
+                lstSelCols.addItem(caption);
     makeLastCurrent(lstSelCols);
 }
 

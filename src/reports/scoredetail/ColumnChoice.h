@@ -19,7 +19,16 @@ public:
 
     bool totalMode = false; // checkZFOneAndTwo ticked
 
-    static bool isFixedCol(const QString &caption);
+    // The letter-grade dialogs' lists: a letter column (the subject and
+    // "等级") chosen and removed with each ticked subject; or the fixed
+    // columns "等级" and "等级名次", added after the totals when missing.
+    struct Options {
+        bool letterColumns = false;
+        bool letterSummary = false;
+    };
+    Options options;
+
+    bool isFixedCol(const QString &caption) const;
     bool isColListed(const QString &caption) const;
     int getSelColIndex(const QString &caption) const;
     int getWaitColIndex(const QString &caption) const;

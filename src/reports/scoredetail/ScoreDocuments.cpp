@@ -30,50 +30,34 @@ QString writeListDocument(const QString &file, const RptSettings &s, const Score
     if (def)
         scales = standardScales(s, x.selCols, *def);
 
-    DocxWriter doc;
-    doc.setPage(docPage(s));
-    const DocFont font = docFont(s.dataStyle);
-    const QString title = loadSchool().name + s.titleStyle.text;
-    const int n = int(rows.rows.size());
-    if (n == 0) {
-        doc.addParagraph(def ? title + kDataNote : title, font, DocAlign::Center);
-    } else {
-        doc.addParagraph(title, font, DocAlign::Center);
-        const int count = int(x.selCols.size());
-        DocTable table(n + 1, count, doc.textWidthCm());
-        // A "raw/standard" cell holds about twice the text of a plain one.
-        double weights = 0;
-        for (const auto &z : scales)
-            weights += z ? 2 : 1;
-        for (int c = 0; c < count; ++c)
-            table.setColumnWidth(c, doc.textWidthCm() * (scales[size_t(c)] ? 2 : 1) / weights);
-        for (int c = 0; c < count; ++c)
-            table.cell(0, c).setText(x.selCols[c], font);
-        // The standard-score document counts its rows in N parts, the
-        // other in N + 1.
-        const double parts = def ? n : n + 1;
-        for (int i = 0; i < n; ++i) {
-            progress.setValue(100.0 * i / parts);
-            const QVariantList &row = rows.rows[size_t(i)];
-            for (int c = 0; c < count; ++c) {
-                const QVariant value = at[size_t(c)] >= 0 ? row[at[size_t(c)]] : QVariant();
-                QString text = storedText(value);
-                if (scales[size_t(c)]) {
-                    // A blank score has no standard score, so no "/" part.
-                    const QString z = scales[size_t(c)]->text(value);
-                    if (!z.isEmpty())
-                        text += QLatin1Char('/') + z;
-                }
-                table.cell(i + 1, c).setText(text, font);
+    const int count = int(x.selCols.size());
+    std::vector<QStringList> cells;
+    cells.reserve(rows.rows.size());
+    for (const QVariantList &row : rows.rows) {
+        QStringList texts;
+        for (int c = 0; c < count; ++c) {
+            const QVariant value = at[size_t(c)] >= 0 ? row[at[size_t(c)]] : QVariant();
+            QString text = storedText(value);
+            if (scales[size_t(c)]) {
+                // A blank score has no standard score, so no "/" part.
+                const QString z = scales[size_t(c)]->text(value);
+                if (!z.isEmpty())
+                    text += QLatin1Char('/') + z;
             }
+            texts << text;
         }
-        doc.addTable(table);
-        if (def)
-            doc.addParagraph(kDataNote, font, DocAlign::Center);
+        cells.push_back(std::move(texts));
     }
-    const QString written = saveThenCommit(doc, file, t);
-    progress.setValue(0);
-    return written;
+    // A "raw/standard" cell holds about twice the text of a plain one.
+    std::vector<double> widths;
+    for (const auto &z : scales)
+        widths.push_back(z ? 2 : 1);
+    // The standard-score document counts its rows in N parts, the other in
+    // N + 1.
+    const int n = int(cells.size());
+    const double parts = def ? n : n + 1;
+    return writeTableDocument(file, s, x.selCols, cells, widths, def ? kDataNote : QString(), t, progress, 0,
+                              n > 0 ? 100.0 * n / parts : 0);
 }
 
 } // namespace
@@ -87,4 +71,42 @@ QString writeStandardScoresWord(const QString &file, const RptSettings &s, const
                                 const StandardScoreDef &def, const Progress &progress)
 {
     return writeListDocument(file, s, x, &def, progress);
+}
+
+QString writeTableDocument(const QString &file, const RptSettings &s, const QStringList &captions,
+                           const std::vector<QStringList> &rows, const std::vector<double> &widths,
+                           const QString &note, Transaction &unit, const Progress &progress, double progressFrom,
+                           double progressSpan)
+{
+    DocxWriter doc;
+    doc.setPage(docPage(s));
+    const DocFont font = docFont(s.dataStyle);
+    const QString title = loadSchool().name + s.titleStyle.text;
+    const int n = int(rows.size());
+    if (n == 0) {
+        doc.addParagraph(title + note, font, DocAlign::Center);
+    } else {
+        doc.addParagraph(title, font, DocAlign::Center);
+        const int count = int(captions.size());
+        DocTable table(n + 1, count, doc.textWidthCm());
+        double total = 0;
+        for (int c = 0; c < count; ++c)
+            total += c < int(widths.size()) ? widths[size_t(c)] : 1;
+        for (int c = 0; c < count; ++c)
+            table.setColumnWidth(c, doc.textWidthCm() * (c < int(widths.size()) ? widths[size_t(c)] : 1) / total);
+        for (int c = 0; c < count; ++c)
+            table.cell(0, c).setText(captions[c], font);
+        for (int i = 0; i < n; ++i) {
+            progress.setValue(progressFrom + progressSpan * i / n);
+            const QStringList &texts = rows[size_t(i)];
+            for (int c = 0; c < count; ++c)
+                table.cell(i + 1, c).setText(texts.value(c), font);
+        }
+        doc.addTable(table);
+        if (!note.isEmpty())
+            doc.addParagraph(note, font, DocAlign::Center);
+    }
+    const QString written = saveThenCommit(doc, file, unit);
+    progress.setValue(0);
+    return written;
 }

@@ -57,12 +57,13 @@ CanvasLabel &cell(CanvasLabel &l, double left, double top, double width, const R
 
 } // namespace
 
-void layoutScoreListFrame(ReportCanvas &rpt, const RptSettings &s, const QString &code, int cols, const Progress &progress)
+void layoutScoreListFrame(ReportCanvas &rpt, const RptSettings &s, const QString &code, int cols,
+                          const Progress &progress, double framed)
 {
     addPageFrame(rpt, s, code, {});
     progress.setValue(10);
     rpt.Detail().ColumnCount = cols;
-    progress.setValue(20);
+    progress.setValue(framed);
 }
 
 namespace {
@@ -81,8 +82,11 @@ QString scoreListCode(ScoreListKind kind, ScoreListStyle style)
     return QLatin1Char('(') + table + QLatin1Char('.') + shape + QLatin1Char(')');
 }
 
-void recalcScoreListTotals(const RptSettings &s, const ScoreListExtras &x, const Progress &progress)
+void recalcScoreListTotals(const RptSettings &s, const ScoreListExtras &x, const Progress &progress,
+                           double progressFrom, double progressSpan)
 {
+    // Progress of a part of the work, given as a part of 30 .. 90.
+    auto at = [&](double v) { return progressFrom + (v - 30) * progressSpan / 60; };
     const Exam exam = s.exam();
     const QStringList &subjects = s.subjects;
     const RankStyle style = x.consecutiveRanks ? RankStyle::Dense : RankStyle::Competition;
@@ -95,7 +99,7 @@ void recalcScoreListTotals(const RptSettings &s, const ScoreListExtras &x, const
     auto rankTotal = [&](const QString &total, const QString &classRank, const QString &gradeRank, double base,
                          double span) {
         for (int i = 0; i < classes.size(); ++i) {
-            progress.setValue(i * span / n + base);
+            progress.setValue(at(i * span / n + base));
             calcMingci(bulianxu, exam, total, subjects, s.unselClasses, classes[i], QString(), classRank, true, scope);
         }
         calcMingci(bulianxu, exam, total, subjects, s.unselClasses, 0, gradeRank, QString(), true, scope);
@@ -103,7 +107,7 @@ void recalcScoreListTotals(const RptSettings &s, const ScoreListExtras &x, const
 
     if (!x.showZFOneTwo) {
         calcZongFen(exam, QStringLiteral("总分"), subjects, s.useDiscount, false, false);
-        progress.setValue(30);
+        progress.setValue(at(30));
         rankTotal(QStringLiteral("总分"), QStringLiteral("班级名次"), QStringLiteral("年段名次"), 30, 60);
     } else {
         // Only the two extra totals and their ranks: 总分, 班级名次 and
@@ -122,7 +126,7 @@ void recalcScoreListTotals(const RptSettings &s, const ScoreListExtras &x, const
             calcZongFen(exam, QStringLiteral("总分一"), subjects, s.useDiscount, false, false);
             calcZongFen(exam, QStringLiteral("总分二"), subjects, s.useDiscount, false, false);
             for (int i = 0; i < classes.size(); ++i) {
-                progress.setValue(i * 60.0 / n + 30);
+                progress.setValue(at(i * 60.0 / n + 30));
                 calcMingci(bulianxu, exam, QStringLiteral("总分一"), subjects, s.unselClasses, classes[i], QString(),
                            QStringLiteral("班名一"), true, scope);
                 calcMingci(bulianxu, exam, QStringLiteral("总分二"), subjects, s.unselClasses, classes[i], QString(),
@@ -137,7 +141,7 @@ void recalcScoreListTotals(const RptSettings &s, const ScoreListExtras &x, const
     t.commit();
 }
 
-ScoreListRows selectScoreListRows(const RptSettings &s, const ScoreListExtras &x)
+ScoreListRows selectScoreListRows(const RptSettings &s, const ScoreListExtras &x, const QString &table)
 {
     ScoreListRows out;
     for (const QString &caption : x.selCols) {
@@ -147,7 +151,7 @@ ScoreListRows selectScoreListRows(const RptSettings &s, const ScoreListExtras &x
     }
     const QString sortItem = x.sortItem.isEmpty() ? kNumberItem : x.sortItem;
     const QString sortField = fieldOf(sortItem);
-    requireColumns(QStringLiteral("tHSR"), QStringList(out.columns) << sortField);
+    requireColumns(table, QStringList(out.columns) << sortField);
 
     ExamRows rows(s.exam());
     rows.and_(QStringLiteral("[blnTongji]=?"), {1});
@@ -165,7 +169,7 @@ ScoreListRows selectScoreListRows(const RptSettings &s, const ScoreListExtras &x
     QStringList select;
     for (const QString &c : out.columns)
         select << quoteName(c);
-    Statement q(gDB, QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM [tHSR] WHERE ")
+    Statement q(gDB, QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + quoteName(table) + QStringLiteral(" WHERE ")
                          + rows.where + QStringLiteral(" ORDER BY ") + order);
     q.bindAll(rows.params);
     const int width = int(out.columns.size());
@@ -180,7 +184,7 @@ ScoreListRows selectScoreListRows(const RptSettings &s, const ScoreListExtras &x
 }
 
 void buildScoreList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style, const RptSettings &s,
-                    const ScoreListExtras &x, const Progress &progress)
+                    const ScoreListExtras &x, const Progress &progress, const ScoreListSource &source)
 {
     if (x.selCols.isEmpty())
         throw AppError(QStringLiteral("没有选择要报表的栏目"));
@@ -188,7 +192,8 @@ void buildScoreList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style,
     const bool boxes = style == ScoreListStyle::Boxes;
     const int cols = std::max(1, x.colsPerPage);
 
-    layoutScoreListFrame(rpt, s, scoreListCode(kind, style), cols, progress);
+    layoutScoreListFrame(rpt, s, source.code.isEmpty() ? scoreListCode(kind, style) : source.code, cols, progress,
+                         source.framed);
     if (strips)
         rpt.Detail().Height *= std::max(1, x.rowSpacing);
 
@@ -196,8 +201,12 @@ void buildScoreList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style,
     // leaves the stored totals and ranks as they were.
     Transaction t(gDB);
     if (s.calcAgain)
-        recalcScoreListTotals(s, x, progress);
-    progress.setValue(90);
+        recalcScoreListTotals(s, x, progress, source.recomputeFrom, source.recomputeSpan);
+    if (source.rebuild)
+        source.rebuild(progress);
+    else
+        progress.setValue(90);
+    auto heading = [&](const QString &caption) { return source.heading ? source.heading(caption) : caption; };
     const double columnWidth = s.printWidth / cols;
     const double cellWidth = columnWidth / x.selCols.size();
     const int count = int(x.selCols.size());
@@ -217,15 +226,16 @@ void buildScoreList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style,
             for (int k = 0; k < count; ++k)
                 cell(header.addLabel(), (p - 1) * columnWidth + k * cellWidth + 50, captionTop, cellWidth,
                      s.headerStyle)
-                    .Caption = x.selCols[k];
+                    .Caption = heading(x.selCols[k]);
     } else {
         for (int k = 0; k < count; ++k)
             cell(detail.addLabel(), k * cellWidth + 50, boxes ? 50 : 10, cellWidth, s.headerStyle).Caption =
-                x.selCols[k];
+                heading(x.selCols[k]);
     }
-    progress.setValue(100);
+    if (!source.rebuild)
+        progress.setValue(100);
 
-    ScoreListRows rows = selectScoreListRows(s, x);
+    ScoreListRows rows = selectScoreListRows(s, x, source.table);
     t.commit();
     rpt.setRows(rows.columns, std::move(rows.rows));
 

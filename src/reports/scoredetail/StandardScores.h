@@ -73,3 +73,15 @@ QString writeScoresWord(const QString &file, const RptSettings &s, const ScoreLi
                         const Progress &progress);
 QString writeStandardScoresWord(const QString &file, const RptSettings &s, const ScoreListExtras &x,
                                 const StandardScoreDef &def, const Progress &progress);
+
+class Transaction;
+// The table document of the lists: a centred title paragraph in the data
+// font (school name and main title), one table of the captions and a row of
+// texts per row, columns as wide as their share of widths, and a note after
+// it (after the title when there are no rows), on the dialog's page. The
+// document is saved, then unit (the writes it was made from) committed; a
+// failed commit removes the file again. Returns the path written.
+QString writeTableDocument(const QString &file, const RptSettings &s, const QStringList &captions,
+                           const std::vector<QStringList> &rows, const std::vector<double> &widths,
+                           const QString &note, Transaction &unit, const Progress &progress, double progressFrom,
+                           double progressSpan);

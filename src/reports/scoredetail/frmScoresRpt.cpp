@@ -39,7 +39,10 @@ QString numberText(double v)
 
 } // namespace
 
-frmScoresRpt::frmScoresRpt(const Exam &mainExam, QWidget *parent) : ReportDialogFrame(mainExam, {}, parent)
+frmScoresRpt::frmScoresRpt(const Exam &mainExam, QWidget *parent) : frmScoresRpt(mainExam, {}, parent) {}
+
+frmScoresRpt::frmScoresRpt(const Exam &mainExam, const FrameParts &parts, QWidget *parent)
+    : ReportDialogFrame(mainExam, parts, parent)
 {
     setWindowTitle(QStringLiteral("报表设置(成绩明细表)"));
     start.heightDeduction = 200;
@@ -67,7 +70,7 @@ frmScoresRpt::frmScoresRpt(const Exam &mainExam, QWidget *parent) : ReportDialog
 QWidget *frmScoresRpt::buildDetailTab()
 {
     auto *tab = new QWidget;
-    auto *grid = new QGridLayout(tab);
+    auto *grid = detailGrid = new QGridLayout(tab);
 
     auto *order = new QGroupBox(QStringLiteral("报表顺序"), tab);
     auto *og = new QGridLayout(order);
@@ -88,9 +91,9 @@ QWidget *frmScoresRpt::buildDetailTab()
     columnLists = new ColumnListsPanel(
         subjectBox(), [this] { return cmbNj->currentText(); }, txtFooter, tab);
     columnLists->onTotalModeChanged = [this] { iniPaiXuItem(); };
-    grid->addWidget(columnLists, 0, 1, 2, 1);
+    grid->addWidget(columnLists, 0, 1, 3, 1);
 
-    auto *type = new QGroupBox(QStringLiteral("报表类别"), tab);
+    auto *type = typeGroup = new QGroupBox(QStringLiteral("报表类别"), tab);
     auto *tl = new QVBoxLayout(type);
     optRptType[0] = new QRadioButton(QStringLiteral("班级(年级)明细表"), type);
     optRptType[1] = new QRadioButton(QStringLiteral("班级(年级)排名表"), type);
@@ -100,7 +103,7 @@ QWidget *frmScoresRpt::buildDetailTab()
         tl->addWidget(optRptType[i]);
         connect(optRptType[i], &QRadioButton::clicked, this, [this, i] { optRptType_Click(i); });
     }
-    auto *style = new QGroupBox(QStringLiteral("报表样式"), tab);
+    auto *style = styleGroup = new QGroupBox(QStringLiteral("报表样式"), tab);
     auto *sl = new QVBoxLayout(style);
     optStytle[0] = new QRadioButton(QStringLiteral("简洁型 ①"), style);
     optStytle[1] = new QRadioButton(QStringLiteral("表格型 ②"), style);
@@ -184,7 +187,7 @@ void frmScoresRpt::iniPaiXuItem()
               << QStringLiteral("班名二") << QStringLiteral("段名一") << QStringLiteral("段名二");
     else
         items << QStringLiteral("总分") << QStringLiteral("班级名次") << QStringLiteral("年段名次");
-    items << QStringLiteral("学籍号") << QStringLiteral("报名号") << QStringLiteral("准考号");
+    items << QStringLiteral("学籍号") << QStringLiteral("报名号") << QStringLiteral("准考号") << sortTail;
     cmbPaiXuItem->addItems(items);
     cmbPaiXuItem->setCurrentIndex(0);
 }

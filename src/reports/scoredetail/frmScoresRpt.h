@@ -6,6 +6,8 @@
 #include <array>
 
 class ColumnListsPanel;
+class QGridLayout;
+class QGroupBox;
 
 // "报表设置(成绩明细表)": the options of a class's or the grade's score detail
 // list, ranking list and score strips, each in lines or boxes style. The
@@ -23,6 +25,9 @@ public:
     ColumnListsPanel *columnLists;
     std::array<QRadioButton *, 3> optRptType;
     std::array<QRadioButton *, 2> optStytle;
+    QGroupBox *typeGroup, *styleGroup; // "报表类别", "报表样式"
+    // Sort items after the fixed ones.
+    QStringList sortTail;
 
     void iniRptForm() override;
     void iniRptTitle() override;
@@ -49,6 +54,9 @@ protected:
     // The title's exam part: year, grade, the class scope (the class in
     // Chinese numerals when so named), semester and exam type.
     QString examTitle() const;
+    // The dialogs built on this one: their own parts of the frame.
+    frmScoresRpt(const Exam &mainExam, const FrameParts &parts, QWidget *parent);
+    QGridLayout *detailGrid; // the tab "成绩明细"
 
 private:
     QWidget *buildDetailTab();

@@ -1,0 +1,209 @@
+#include "LetterReports.h"
+
+#include "core/ExamKey.h"
+#include "core/LetterGrades.h"
+#include "db/Globals.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "platform/db/Database.h"
+#include "reports/scoredetail/BlockSheet.h"
+#include "reports/scoredetail/StandardScores.h"
+
+namespace {
+
+const QString kLetter = QStringLiteral("等级");
+const QString kLetterTable = QStringLiteral("tHSRex");
+
+bool isTotal(const QString &caption)
+{
+    return caption == QStringLiteral("总分") || caption == QStringLiteral("总分一") || caption == QStringLiteral("总分二");
+}
+
+} // namespace
+
+QStringList letterLabels(const QStringList &boxes)
+{
+    static const QStringList letters = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                        QStringLiteral("D"), QStringLiteral("E")};
+    QStringList out;
+    for (int i = 0; i < 5; ++i) {
+        const QString text = boxes.value(i);
+        out << (text.isEmpty() ? letters[i] : text);
+    }
+    return out;
+}
+
+QString letterHeading(const QString &caption)
+{
+    return caption.contains(kLetter) ? kLetter : caption;
+}
+
+QString letterListCode(ScoreListKind kind, ScoreListStyle style)
+{
+    const QString table = kind == ScoreListKind::List ? QStringLiteral("表二十一") : QStringLiteral("表二十二");
+    const QString shape = style == ScoreListStyle::Lines ? QStringLiteral("样式①") : QStringLiteral("样式②");
+    return QLatin1Char('(') + table + QLatin1Char('.') + shape + QLatin1Char(')');
+}
+
+void buildLetterList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style, const RptSettings &s,
+                     const ScoreListExtras &x, const QStringList &labels, const Progress &progress)
+{
+    ScoreListSource source;
+    source.table = kLetterTable;
+    source.code = letterListCode(kind, style);
+    source.heading = letterHeading;
+    source.framed = kind == ScoreListKind::List && style == ScoreListStyle::Lines ? 15 : 20;
+    source.recomputeFrom = 20;
+    source.recomputeSpan = 10;
+    // The summary shows no weighted letter score: every weight 0. One
+    // class's rows when the scope names a class, else the grade's.
+    source.rebuild = [&](const Progress &p) {
+        const int cls = getClsFromLabel(x.clsScope);
+        createHsrEx(s.exam(), cls > 0 ? cls : -1, s.subjects, letterLabels(labels), 30, 70, p, 0, 0, 0, 0);
+    };
+    buildScoreList(rpt, kind, style, s, x, progress, source);
+}
+
+void buildABCDScoresRpt(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
+                        const QStringList &labels, const Progress &progress)
+{
+    buildLetterList(rpt, ScoreListKind::List, ScoreListStyle::Lines, s, x, labels, progress);
+}
+
+void buildABCDScoresRptEX(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
+                          const QStringList &labels, const Progress &progress)
+{
+    buildLetterList(rpt, ScoreListKind::List, ScoreListStyle::Boxes, s, x, labels, progress);
+}
+
+void buildABCDScoresTiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
+                            const QStringList &labels, const Progress &progress)
+{
+    buildLetterList(rpt, ScoreListKind::Strips, ScoreListStyle::Lines, s, x, labels, progress);
+}
+
+void buildABCDScoresTiaoRptEX(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
+                              const QStringList &labels, const Progress &progress)
+{
+    buildLetterList(rpt, ScoreListKind::Strips, ScoreListStyle::Boxes, s, x, labels, progress);
+}
+
+QString totalLetter(const QVariant &total, const std::array<float, 4> &lines)
+{
+    if (storedText(total).isEmpty())
+        return QString();
+    return getABCDE(total.toFloat(), lines[0], lines[1], lines[2], lines[3]);
+}
+
+LetterColumnKind letterColumnKind(const QString &caption)
+{
+    if (isPlainColumn(caption) || caption == kLetter || caption == QStringLiteral("等级名次"))
+        return LetterColumnKind::Single;
+    return isTotal(caption) ? LetterColumnKind::Total : LetterColumnKind::Subject;
+}
+
+void rebuildLetterDetail(const RptSettings &s, const ScoreListExtras &x, const LetterDetailDef &def,
+                         const Progress &progress)
+{
+    if (!s.calcAgain)
+        return;
+    Transaction t(gDB);
+    recalcScoreListTotals(s, x, progress);
+    const auto &w = def.weights;
+    createHsrEx(s.exam(), -1, s.subjects, letterLabels(def.labels), 10, 30, progress, w[0], w[1], w[2], w[3]);
+    const auto rank = x.consecutiveRanks ? rankHsrExLianxu : rankHsrExBulianxu;
+    rank(s.exam(), QStringLiteral("等级成绩"), s.subjects, s.unselClasses, 0, QStringLiteral("等级名次"), QString(),
+         true, gbytStsfanWei);
+    t.commit();
+}
+
+std::vector<std::vector<QStringList>> letterDetailCells(const RptSettings &s, const ScoreListExtras &x,
+                                                        const LetterDetailDef &def)
+{
+    // Each subject's letter column is read beside its score.
+    ScoreListExtras read = x;
+    QStringList letters;
+    for (const QString &caption : x.selCols)
+        if (letterColumnKind(caption) == LetterColumnKind::Subject)
+            letters << caption + kLetter;
+    read.selCols += letters;
+    const ScoreListRows rows = selectScoreListRows(s, read, kLetterTable);
+    const std::vector<int> at = captionColumns(rows, x.selCols);
+    const std::vector<int> letterAt = captionColumns(rows, letters);
+
+    std::vector<std::vector<QStringList>> out;
+    out.reserve(rows.rows.size());
+    for (const QVariantList &row : rows.rows) {
+        std::vector<QStringList> cells;
+        cells.reserve(size_t(x.selCols.size()));
+        int subject = 0;
+        for (int j = 0; j < x.selCols.size(); ++j) {
+            const QVariant value = at[size_t(j)] >= 0 ? row[at[size_t(j)]] : QVariant();
+            switch (letterColumnKind(x.selCols[j])) {
+            case LetterColumnKind::Single:
+                cells.push_back({storedText(value)});
+                break;
+            case LetterColumnKind::Total:
+                cells.push_back({storedText(value), totalLetter(value, def.lines)});
+                break;
+            case LetterColumnKind::Subject: {
+                const int k = letterAt[size_t(subject++)];
+                cells.push_back({storedText(value), k >= 0 ? storedText(row[k]) : QString()});
+                break;
+            }
+            }
+        }
+        out.push_back(std::move(cells));
+    }
+    return out;
+}
+
+QString letterDetailCode()
+{
+    return QStringLiteral("(表二十二.样式①)");
+}
+
+void buildABCDScoresDetailRpt(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
+                              const LetterDetailDef &def, const Progress &progress)
+{
+    if (x.selCols.isEmpty())
+        throw AppError(QStringLiteral("没有选择要报表的栏目"));
+    layoutScoreListFrame(rpt, s, letterDetailCode(), 1, progress);
+
+    // The rebuild stands or falls with the sheet made from it.
+    Transaction t(gDB);
+    rebuildLetterDetail(s, x, def, progress);
+    const std::vector<BlockRow> rows = letterDetailCells(s, x, def);
+    std::vector<BlockColumn> columns;
+    for (const QString &caption : x.selCols) {
+        BlockColumn c{caption, {}};
+        if (letterColumnKind(caption) != LetterColumnKind::Single)
+            c.parts = QStringList{QStringLiteral("成绩"), kLetter};
+        columns.push_back(std::move(c));
+    }
+    // Every rule, the rules under the rows too, takes the inner line.
+    const BlockSheetStyle style{s.dataStyle, s.outerLineStyle, s.innerLineStyle, s.innerLineStyle, s.omitFrameShape};
+    layBlockSheet(rpt.Detail(), columns, rows, x.colsPerPage, s.printWidth, s.printHeight, style, progress, 40, 60);
+    t.commit();
+    progress.setValue(0);
+}
+
+QString writeABCDScoresDetailWord(const QString &file, const RptSettings &s, const ScoreListExtras &x,
+                                  const LetterDetailDef &def, const Progress &progress)
+{
+    if (x.selCols.isEmpty())
+        throw AppError(QStringLiteral("没有选择要报表的栏目"));
+    Transaction t(gDB);
+    rebuildLetterDetail(s, x, def, progress);
+    std::vector<QStringList> rows;
+    for (const std::vector<QStringList> &cells : letterDetailCells(s, x, def)) {
+        QStringList texts;
+        for (const QStringList &cell : cells)
+            texts << cell.join(QString());
+        rows.push_back(std::move(texts));
+    }
+    // A score with its letter holds a little more than a plain value.
+    std::vector<double> widths;
+    for (const QString &caption : x.selCols)
+        widths.push_back(letterColumnKind(caption) == LetterColumnKind::Single ? 1 : 1.5);
+    return writeTableDocument(file, s, x.selCols, rows, widths, QString(), t, progress, 40, 60);
+}
