@@ -376,6 +376,12 @@ void UdtDialog::closeEvent(QCloseEvent *event)
     QDialog::closeEvent(event);
 }
 
+void UdtDialog::done(int result)
+{
+    grid->commit();
+    QDialog::done(result);
+}
+
 // ---- three- to six-subject totals ----
 
 void UdtDialog::iniNSubLists()
@@ -580,6 +586,7 @@ void UdtDialog::CmdApply_Click()
     r.subjects = chosenItems();
     r.unselClasses = topXUnselClasses();
     r.bulianxu = topXBulianxu();
+    r.classTopXKeepsFlags = true;
     try {
         msgInfo(applyStatsRange(dialogExam(), r).message);
     } catch (const AppError &e) {

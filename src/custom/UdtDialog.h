@@ -126,8 +126,10 @@ public:
     QCheckBox *blnMingciBulianxu;
 
 protected:
-    // The condition being edited is written when the dialog closes.
+    // The condition being edited is written when the dialog closes, by its
+    // button, the window's close box or Esc.
     void closeEvent(QCloseEvent *event) override;
+    void done(int result) override;
     // Places a control in twips.
     static void place(QWidget *w, int left, int top, int width, int height);
     const Look m_look;

@@ -167,6 +167,10 @@ TEST_F(UdtDialogs, RefreshMakesTheConditionsAnewOnlyForAGrade)
     EXPECT_TRUE(d->grid->setValue(1, column, 2));
     d->close();
     EXPECT_EQ(getPMTJTJ(grade, u("语文")), 2);
+    // Esc ends the dialog without its close event: the edit is kept too.
+    EXPECT_TRUE(d->grid->setValue(1, column, 1));
+    d->reject();
+    EXPECT_EQ(getPMTJTJ(grade, u("语文")), 1);
 }
 
 TEST_F(UdtDialogs, RangeIsLoadedAndAppliedForTheDialogsOwnExam)
@@ -199,6 +203,15 @@ TEST_F(UdtDialogs, RangeIsLoadedAndAppliedForTheDialogsOwnExam)
     EXPECT_EQ(column("blnTongji"), (QVariantList{0, 0, 1, 1}));
     EXPECT_EQ(getTongjifanWei(exam()).scope, 2);
     EXPECT_EQ(gbytStsfanWei, 2);
+
+    // Range 3 leaves every flag as the class top-X dialog set it.
+    gDB.exec(u("UPDATE tHSR SET blnTongji=1-blnTongji"));
+    d->OptFanWei[3]->click();
+    tick(d->lstSubs, list({"语文"}));
+    d->CmdApply->click();
+    EXPECT_EQ(ui->last(), u("成功设置！接下来您可以进行报表."));
+    EXPECT_EQ(column("blnTongji"), (QVariantList{1, 1, 0, 0}));
+    tick(d->lstSubs, {});
 
     // "定义": shown for 班级前X名 only, with its refusals.
     d->OptFanWei[3]->click();

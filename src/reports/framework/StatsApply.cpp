@@ -18,7 +18,8 @@ StatsApplyResult applyStatsRange(const Exam &exam, const StatsApplyRequest &r)
 
     Transaction t(gDB);
     saveTongjifanWei(exam, r.range, r.scope, threshold, limit);
-    setTongjiByBenxiao(exam, r.scope);
+    if (!(r.range == 3 && r.classTopXKeepsFlags))
+        setTongjiByBenxiao(exam, r.scope);
     switch (r.range) {
     case 1: setTongjiByZongFen(exam, r.scope, r.subjects, threshold); break;
     case 2:
