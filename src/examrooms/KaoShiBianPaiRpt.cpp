@@ -34,8 +34,8 @@ void boundList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &
     const double W = PW / columns;
     const double C = W / n;
     const double captionTop = s.headerHeight * TwipsPerCm;
-    roomRule(rpt.PageHeader(), 20, captionTop + 270, PW, captionTop + 270, s.outerLineStyle);
-    roomRule(rpt.PageFooter(), 20, 0, PW, 0, s.outerLineStyle);
+    addRule(rpt.PageHeader(), 20, captionTop + 270, PW, captionTop + 270, &s.outerLineStyle);
+    addRule(rpt.PageFooter(), 20, 0, PW, 0, &s.outerLineStyle);
     progress.setValue(80);
     for (int j = 0; j < columns; ++j)
         for (int i = 0; i < r.fields.size(); ++i)
@@ -56,7 +56,7 @@ void boundList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &
         f.BackStyle = CanvasBackStyle::Transparent;
         f.DataField = roomRowField(r.fields[i]);
     }
-    roomRule(rpt.Detail(), 100, 300, W - 80, 300, s.innerLineStyle);
+    addRule(rpt.Detail(), 100, 300, W - 80, 300, &s.innerLineStyle);
     progress.setValue(0);
 }
 
@@ -104,10 +104,10 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
         blocks = {{100, 100, 115, LW + 85}};
     }
     for (const Block &b : blocks) {
-        roomRule(d, b.ruleFrom, 100 + rh, b.ruleTo, 100 + rh, s.innerLineStyle);
+        addRule(d, b.ruleFrom, 100 + rh, b.ruleTo, 100 + rh, &s.innerLineStyle);
         for (int i = 0; i < r.fields.size(); ++i) {
             if (i >= 1)
-                roomRule(d, b.cells + i * fw, 115, b.cells + i * fw, LH + 85, s.innerLineStyle);
+                addRule(d, b.cells + i * fw, 115, b.cells + i * fw, LH + 85, &s.innerLineStyle);
             addCell(d, r.fields[i], b.captions + i * fw, 100, fw, rh, s.headerStyle);
         }
     }
@@ -124,12 +124,12 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
             addCell(d, at < 0 ? QString() : roomCellText(rows[k][at]), b.cells + i * fw, top, halves ? fw - 10 : fw, rh,
                     s.dataStyle);
         }
-        roomRule(d, b.ruleFrom, top, b.ruleTo, top, s.innerLineStyle);
+        addRule(d, b.ruleFrom, top, b.ruleTo, top, &s.innerLineStyle);
     }
 
     // The plan: the outline, the divider, the teacher's desk and the seats.
     roomFrame(d, PW * 0.2 + 100, LH + 240, PW * 0.6, PH - LH - 280, s.outerLineStyle);
-    roomRule(d, PW * 0.3 + 100, LH + 800, PW * 0.7 + 100, LH + 800, s.innerLineStyle);
+    addRule(d, PW * 0.3 + 100, LH + 800, PW * 0.7 + 100, LH + 800, &s.innerLineStyle);
     roomFrame(d, PW * 0.4 + 100, LH + 380, PW * 0.2, 280, s.innerLineStyle);
     addCell(d, QStringLiteral("讲台"), PW * 0.4 + 100, LH + 380, PW * 0.2, 280, s.dataStyle);
     if (R > 0 && !desks.isEmpty()) {
@@ -159,15 +159,19 @@ double roomListRowHeight(int rows, int deskRows, double ph)
     const double listHeight = (rows + 1) * 280.0;
     if (listHeight + 840 < ph)
         return 280;
-    // The list gives way until every desk row keeps 280 twips.
+    // The list gives way until every desk row keeps 280 twips. Where the
+    // desk rows alone need more than the page, list rows and desk rows
+    // share it alike: the list never vanishes.
     const double h = (ph - 840 - 280.0 * std::max(1, deskRows)) / (rows + 1);
-    return std::max(0.0, h);
+    if (h > 0)
+        return h;
+    return std::max(0.0, (ph - 840) / (rows + 1 + std::max(1, deskRows)));
 }
 
 double blankSheetRowHeight(int rows, double ph)
 {
     const double table = (rows + 1) * 280.0;
-    return ph - 20 > table ? 280 : ph / (rows + 1) - 5;
+    return ph - 20 > table ? 280 : std::max(0.0, ph / (rows + 1) - 5);
 }
 
 void rptKaoShiByCls(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, const Progress &progress)
@@ -220,7 +224,7 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
         const double shift = k == 0 ? 0 : u;
         for (int i = 0; i < r.fields.size(); ++i) {
             if (i >= 1)
-                roomRule(d, i * C + 100 + shift, 115, i * C + 100 + shift, TH + 85, s.innerLineStyle);
+                addRule(d, i * C + 100 + shift, 115, i * C + 100 + shift, TH + 85, &s.innerLineStyle);
             addCell(d, r.fields[i], i * C + 100 + shift + (k == 0 ? 0 : 30), 100, C, rh, s.headerStyle);
         }
     }
@@ -238,9 +242,9 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
                 addCell(d, roomCellText(rows[k][at]), i * C + 100 + shift, top, C - 10, rh, s.dataStyle);
         }
         if (right)
-            roomRule(d, u + 170, top, 2 * u + 85, top, s.innerLineStyle);
+            addRule(d, u + 170, top, 2 * u + 85, top, &s.innerLineStyle);
         else
-            roomRule(d, 115, top, u + 30, top, s.innerLineStyle);
+            addRule(d, 115, top, u + 30, top, &s.innerLineStyle);
     }
     progress.setValue(0);
 }

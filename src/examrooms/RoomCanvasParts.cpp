@@ -43,16 +43,6 @@ std::vector<QVariantList> roomRows(const RptSettings &s, const QString &gradeFie
     return gDB.rows(sql, params);
 }
 
-void roomRule(CanvasSection &sec, double x1, double y1, double x2, double y2, const RptLineStyle &style)
-{
-    CanvasLine &l = sec.addLine();
-    l.X1 = x1;
-    l.Y1 = y1;
-    l.X2 = x2;
-    l.Y2 = y2;
-    dressLine(l, style);
-}
-
 void roomFrame(CanvasSection &sec, double left, double top, double width, double height, const RptLineStyle &style,
                bool rounded)
 {

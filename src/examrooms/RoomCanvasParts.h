@@ -29,7 +29,6 @@ QString roomRowField(const QString &caption);
 std::vector<QVariantList> roomRows(const RptSettings &s, const QString &gradeField, const QString &filterField,
                                    const QVariant &filterValue, const QString &order);
 
-void roomRule(CanvasSection &sec, double x1, double y1, double x2, double y2, const RptLineStyle &style);
 void roomFrame(CanvasSection &sec, double left, double top, double width, double height, const RptLineStyle &style,
                bool rounded = false);
 // A value as a cell prints it: empty for Null.

@@ -99,8 +99,8 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
         const double x0 = desks[k].column * W + 100;
         const double y0 = desks[k].row * H + 1220;
         roomFrame(d, x0, y0, W - 140, H - 140, s.outerLineStyle);
-        roomRule(d, x0 + 30, y0 + 0.4 * H, x0 + 0.5 * W - 50, y0 + 0.4 * H, s.innerLineStyle);
-        roomRule(d, x0 + 0.5 * W - 70, y0 + 30, x0 + 0.5 * W - 70, y0 + H - 160, s.innerLineStyle);
+        addRule(d, x0 + 30, y0 + 0.4 * H, x0 + 0.5 * W - 50, y0 + 0.4 * H, &s.innerLineStyle);
+        addRule(d, x0 + 0.5 * W - 70, y0 + 30, x0 + 0.5 * W - 70, y0 + H - 160, &s.innerLineStyle);
         if (k >= int(rows.size()))
             continue; // the rest of the room stays on the plan, empty
         const QVariantList &row = rows[size_t(k)];
@@ -139,7 +139,7 @@ void rptKaoShiZheng(ReportCanvas &rpt, const RptSettings &s, const RoomListSetti
                                                     QStringLiteral("[num] ASC,")));
     CanvasSection &d = rpt.Detail();
     roomFrame(d, 280, 380, 5600, 3360, s.outerLineStyle);
-    roomRule(d, 310, 3040, 5830, 3040, s.innerLineStyle);
+    addRule(d, 310, 3040, 5830, 3040, &s.innerLineStyle);
     addCell(d, loadSchool().name, 310, 380, 3920, 560, s.headerStyle);
     addCell(d, QStringLiteral("准考证"), 310, 940, 3920, 840, s.titleStyle);
     roomFrame(d, 4200, 744, 1316, 1680, s.outerLineStyle);
@@ -166,8 +166,8 @@ void rptZhuoMianTieTiao(ReportCanvas &rpt, const RptSettings &s, const RoomListS
     rpt.setRows(roomRowFields(), roomSeats(s, r.room));
     CanvasSection &d = rpt.Detail();
     roomFrame(d, 280, 380, 3640, 840, s.outerLineStyle);
-    roomRule(d, 310, 800, 2240, 800, s.innerLineStyle);
-    roomRule(d, 2240, 410, 2240, 1190, s.innerLineStyle);
+    addRule(d, 310, 800, 2240, 800, &s.innerLineStyle);
+    addRule(d, 2240, 410, 2240, 1190, &s.innerLineStyle);
     addCell(d, QStringLiteral("班"), 310, 410, 980, 390, s.dataStyle, CanvasAlign::Right);
     boundField(d, 310, 410, 980, 390, QStringLiteral("cls"), s.dataStyle, 2);
     addCell(d, QStringLiteral("号"), 1290, 410, 510, 390, s.dataStyle, CanvasAlign::Right);
@@ -187,7 +187,7 @@ void rptZhuoMianTieTiaoEx(ReportCanvas &rpt, const RptSettings &s, const RoomLis
     rpt.setRows(roomRowFields(), roomSeats(s, r.room));
     CanvasSection &d = rpt.Detail();
     roomFrame(d, 280, 380, 2240, 840, s.outerLineStyle);
-    roomRule(d, 310, 660, 2470, 660, s.innerLineStyle);
+    addRule(d, 310, 660, 2470, 660, &s.innerLineStyle);
     addCell(d, r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), 380, 430, 1070, 250, s.dataStyle,
             CanvasAlign::Right);
     boundField(d, 1430, 430, 1120, 250, r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), s.dataStyle, 0);

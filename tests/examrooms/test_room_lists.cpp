@@ -173,6 +173,7 @@ TEST_F(RoomLists, StyleTwoPlanKeepsItsDeskRowsWhateverTheList)
         {40, 8, 12320, (12320 - 840 - 8 * 280) / 41.0},   // none left: each desk row keeps 280
         {60, 8, 13000, (13000 - 840 - 8 * 280) / 61.0},
         {300, 0, 13000, (13000 - 840 - 280) / 301.0},     // no desk rows, no overflow however long
+        {60, 60, 13000, (13000 - 840) / 121.0},           // desk rows alone overfill the page: shared alike
     };
     for (const Case &c : cases)
         EXPECT_NEAR(roomListRowHeight(c.rows, c.deskRows, c.ph), c.expected, 1e-9) << c.rows << " " << c.ph;
