@@ -11,6 +11,7 @@
 #include "reports/cards/frmSinScoreRpt.h"
 #include "shell/CommandRegistry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 struct CardDialogs : CardsFixture {
@@ -154,9 +156,26 @@ TEST_F(CardDialogs, StartValues)
     }
     EXPECT_EQ(more->txtMaintitle->text(), year + u("初一年一班多次成绩报送单"));
 
+    // Each menu item opens its own dialog.
     registerCardCommands();
-    for (const char *name : {"mnu_BlankScore", "mnu_SinScoreBaoSong", "mnu_MoreScoreBaoSong"})
-        EXPECT_TRUE(hasCommand(u(name))) << name;
+    const struct {
+        const char *item, *title, *tag;
+    } items[] = {{"mnu_BlankScore", "空白学生成绩表", "8"},
+                 {"mnu_SinScoreBaoSong", "学生单次成绩报送单", "24"},
+                 {"mnu_MoreScoreBaoSong", "学生多次成绩报送单", "26"}};
+    for (const auto &c : items) {
+        QString title, tag;
+        QTimer::singleShot(0, [&] {
+            if (auto *d = qobject_cast<ReportDialogFrame *>(QApplication::activeModalWidget())) {
+                title = d->windowTitle();
+                tag = d->Tag;
+                d->close();
+            }
+        });
+        runCommand(u(c.item));
+        EXPECT_EQ(title, u(c.title)) << c.item;
+        EXPECT_EQ(tag, u(c.tag)) << c.item;
+    }
 }
 
 TEST_F(CardDialogs, BlankSheetTitlesChecksAndWhatTheLayoutGets)

@@ -189,7 +189,6 @@ TEST_F(MoreSr, SubjectColumnsAreAddedAndFailuresLeaveTheSet)
     for (const char *c : {"综合1", "综合2", "综合3", "综合4"})
         EXPECT_TRUE(gDB.hasColumn(u("MoreSR"), QString::fromUtf8(c))) << c;
     EXPECT_EQ(set(list({"综合4", "综合1"})).value(idOf(0)), (QVariantList{u("88"), u("88")}));
-    const auto filled = wholeTable();
 
     // A value that does not fit half-way (a 综合1 column of two characters,
     // made by hand, and a score of three in ①): everything rolls back.
@@ -204,7 +203,6 @@ TEST_F(MoreSr, SubjectColumnsAreAddedAndFailuresLeaveTheSet)
     const auto beforeFailure = wholeTable();
     EXPECT_ANY_THROW(fillMoreSr(r, {}));
     EXPECT_EQ(wholeTable(), beforeFailure);
-    Q_UNUSED(filled);
 }
 
 TEST_F(MoreSr, MultiCardLinesFollowTheirExamsOwnColumns)
