@@ -1,5 +1,6 @@
 // The detail sheet with standard scores, its dialog, and the two documents
 // of the score lists.
+#include "DocumentXml.h"
 #include "CanvasProbe.h"
 #include "OfficeConversion.h"
 #include "ScoreDetailFixture.h"
@@ -36,11 +37,6 @@ struct StandardScores : ScoreDetailFixture {
         x.selCols = cols;
         x.clsScope = u(scope);
         return x;
-    }
-    static QString documentXmlOf(const QString &file)
-    {
-        const PackageReader package(file, readFile(file));
-        return QString::fromUtf8(package.read(u("word/document.xml")));
     }
     static QString pdfInfo(const QString &file)
     {

@@ -1,3 +1,4 @@
+#include "DocumentXml.h"
 #include "OfficeConversion.h"
 #include "TestSupport.h"
 #include "platform/document/DocTable.h"
@@ -8,12 +9,6 @@
 #include <pugixml.hpp>
 
 namespace {
-
-QString documentXmlOf(const QString &file)
-{
-    const PackageReader package(file, readFile(file));
-    return QString::fromUtf8(package.read(u("word/document.xml")));
-}
 
 // The rows of the first table: per row, per cell, its span and text.
 struct XmlCell {

@@ -65,6 +65,25 @@ struct FrameFixture : ::testing::Test {
         });
     }
 
+    // Settings as a dialog reads them for the fixture school's exam on A4
+    // with 1.5 cm margins: both classes, 语文 and 数学, the stored totals.
+    RptSettings a4Settings(const QString &title) const
+    {
+        RptSettings s;
+        s.printWidth = 10004.72f;
+        s.printHeight = 14071.61f;
+        s.schoolYear = year;
+        s.semester = u("上学期");
+        s.examType = u("期末考");
+        s.gradeName = u("初一年");
+        s.classes = {1, 2};
+        s.subjects = list({"语文", "数学"});
+        s.unselClasses = {0};
+        s.calcAgain = false;
+        s.titleStyle.text = title;
+        return s;
+    }
+
     // Every value of every score row: what an output must leave as it was.
     static QList<QVariantList> snapshot(const QString &sql = QStringLiteral("SELECT * FROM tHSR ORDER BY rowid"))
     {

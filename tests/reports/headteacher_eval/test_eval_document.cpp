@@ -1,5 +1,6 @@
 // The evaluation as a document: its table read back from the XML, the files
 // read by LibreOffice, and what a failure leaves.
+#include "DocumentXml.h"
 #include "HeadEvalFixture.h"
 #include "OfficeConversion.h"
 #include "reports/quality_docs/DocGrid.h"
@@ -11,16 +12,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-
-namespace {
-
-QString documentXmlOf(const QString &file)
-{
-    const PackageReader package(file, readFile(file));
-    return QString::fromUtf8(package.read(u("word/document.xml")));
-}
-
-} // namespace
 
 struct EvalDocument : HeadEvalFixture {
     void SetUp() override

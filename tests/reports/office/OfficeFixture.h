@@ -39,18 +39,10 @@ struct OfficeFixture : FrameFixture {
 
     RptSettings settings() const
     {
-        RptSettings s;
+        RptSettings s = a4Settings(u("上交主管部门统计表"));
         s.printWidth = 15640.57f; // A4 landscape, 1.5 cm margins
         s.printHeight = 8000;
-        s.schoolYear = year;
-        s.semester = u("上学期");
-        s.examType = u("期末考");
-        s.gradeName = u("初一年");
-        s.classes = {1, 2};
         s.subjects = list({"语文", "数学", "英语", "物理"});
-        s.unselClasses = {0};
-        s.calcAgain = false;
-        s.titleStyle.text = u("上交主管部门统计表");
         return s;
     }
 };

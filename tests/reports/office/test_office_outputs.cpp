@@ -1,6 +1,7 @@
 // The education-office table on the canvas and as a document, with and
 // without the recomputed total: the cells, the page, and the score rows
 // left as they were.
+#include "DocumentXml.h"
 #include "OfficeFixture.h"
 #include "OfficeConversion.h"
 #include "reports/quality_docs/DocGrid.h"
@@ -31,12 +32,6 @@ QString captionAt(const CanvasSection &s, double left, double top)
 {
     const CanvasLabel *l = labelAt(s, left, top);
     return l ? l->Caption : u("<none>");
-}
-
-QString documentXmlOf(const QString &file)
-{
-    const PackageReader package(file, readFile(file));
-    return QString::fromUtf8(package.read(u("word/document.xml")));
 }
 
 } // namespace

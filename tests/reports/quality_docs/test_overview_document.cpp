@@ -1,5 +1,6 @@
 // The overview as a document: its table read back from the XML on small
 // fixtures, and the files read by LibreOffice.
+#include "DocumentXml.h"
 #include "DocGrid.h"
 #include "OfficeConversion.h"
 #include "reports/quality/OverviewFixture.h"
@@ -11,16 +12,6 @@
 
 #include <QFileInfo>
 #include <QProcess>
-
-namespace {
-
-QString documentXmlOf(const QString &file)
-{
-    const PackageReader package(file, readFile(file));
-    return QString::fromUtf8(package.read(u("word/document.xml")));
-}
-
-} // namespace
 
 struct OverviewDocument : OverviewFixture {
     void SetUp() override

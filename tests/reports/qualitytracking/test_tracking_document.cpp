@@ -1,5 +1,6 @@
 // The tracking table as a document: its table read back from the XML, the
 // files read by LibreOffice, and a failure that writes nothing.
+#include "DocumentXml.h"
 #include "TrackingFixture.h"
 #include "OfficeConversion.h"
 #include "reports/quality_docs/DocGrid.h"
@@ -11,12 +12,6 @@
 #include <QFileInfo>
 
 namespace {
-
-QString documentXmlOf(const QString &file)
-{
-    const PackageReader package(file, readFile(file));
-    return QString::fromUtf8(package.read(u("word/document.xml")));
-}
 
 struct TrackingDocumentTest : TrackingFixture {
     void SetUp() override

@@ -40,18 +40,7 @@ struct RankingFixture : FrameFixture {
 
     RptSettings settings() const
     {
-        RptSettings s;
-        s.printWidth = 10004.72f;
-        s.printHeight = 14071.61f;
-        s.schoolYear = year;
-        s.semester = u("上学期");
-        s.examType = u("期末考");
-        s.gradeName = u("初一年");
-        s.classes = {1, 2};
-        s.subjects = list({"语文", "数学"});
-        s.unselClasses = {0};
-        s.calcAgain = false;
-        s.titleStyle.text = u("总分前N名一览表");
+        RptSettings s = a4Settings(u("总分前N名一览表"));
         s.footnoteStyle.text = u("总分=语文+数学");
         return s;
     }

@@ -1,5 +1,6 @@
 // The three reports on the canvas and as documents: geometry against the
 // formulas, the cells, the pages, and the score rows left as they were.
+#include "DocumentXml.h"
 #include "RankingFixture.h"
 #include "OfficeConversion.h"
 
@@ -45,12 +46,6 @@ int countKind(const CanvasSection &s, CanvasControlKind kind)
     for (const auto &c : s.controls())
         n += c->kind() == kind;
     return n;
-}
-
-QString documentXmlOf(const QString &file)
-{
-    const PackageReader package(file, readFile(file));
-    return QString::fromUtf8(package.read(u("word/document.xml")));
 }
 
 QString run(const QString &program, const QStringList &args)

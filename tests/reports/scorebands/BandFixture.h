@@ -66,18 +66,7 @@ struct BandFixture : FrameFixture {
     // 1.0 and footer 0.5 cm, for both classes and the nine subjects' total.
     RptSettings settings() const
     {
-        RptSettings s;
-        s.printWidth = 10004.72f;
-        s.printHeight = 14071.61f;
-        s.schoolYear = year;
-        s.semester = u("上学期");
-        s.examType = u("期末考");
-        s.gradeName = u("初一年");
-        s.classes = {1, 2};
-        s.subjects = list({"语文", "数学"});
-        s.unselClasses = {0};
-        s.calcAgain = false;
-        s.titleStyle.text = u("总分分数段分布一览表");
+        RptSettings s = a4Settings(u("总分分数段分布一览表"));
         s.footnoteStyle.text = u("说明");
         return s;
     }

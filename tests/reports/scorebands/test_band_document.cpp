@@ -1,4 +1,5 @@
 // The band report as a document, read back by LibreOffice and in its XML.
+#include "DocumentXml.h"
 #include "BandFixture.h"
 #include "OfficeConversion.h"
 
@@ -11,12 +12,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-QString documentXmlOf(const QString &file)
-{
-    const PackageReader package(file, readFile(file));
-    return QString::fromUtf8(package.read(u("word/document.xml")));
-}
 
 QString run(const QString &program, const QStringList &args)
 {

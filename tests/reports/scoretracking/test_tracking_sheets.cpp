@@ -1,5 +1,6 @@
 // The two tracking sheets on the canvas, the recompute of every exam they
 // show, and the two-exam document.
+#include "DocumentXml.h"
 #include "OfficeConversion.h"
 #include "TrackingFixture.h"
 
@@ -49,11 +50,6 @@ struct TrackingSheets : TrackingFixture {
             if (l->Caption == caption)
                 return l;
         return nullptr;
-    }
-    static QString documentXmlOf(const QString &file)
-    {
-        const PackageReader package(file, readFile(file));
-        return QString::fromUtf8(package.read(u("word/document.xml")));
     }
 };
 
