@@ -40,12 +40,12 @@ int main(int argc, char *argv[])
     s.titleStyle.text = QStringLiteral("排名报表");
     gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1"));
 
-    const TopNSettings topN{{30, 80, 120, 200}, false};
-    const BothEndsSettings ends{10, 10, 0, false};
-    const RankBandSettings total{1, 500, 10, false, false};
+    const TopNSettings topN{{30, 80, 120, 200}, RankStyle::Competition};
+    const BothEndsSettings ends{10, 10, 0, RankStyle::Competition};
+    const RankBandSettings total{1, 500, 10, RankStyle::Competition, false};
     RptSettings one = s;
     one.subjects = QStringList(plan.subjects.first());
-    const RankBandSettings single{1, 500, 10, false, true};
+    const RankBandSettings single{1, 500, 10, RankStyle::Competition, true};
 
     std::vector<BenchOutput> outputs = {
         {QStringLiteral("top-N PDF"),

@@ -86,11 +86,11 @@ void applyByProcedures(const Sample &e)
     calcZongFen(exam, QStringLiteral("总分"), e.subjects, false, false, false);
     calcFailureSubs(exam, e.subjects);
     setTongjiByBenxiao(exam, 0);
-    for (bool bulianxu : {true, false}) {
-        calcMingci(bulianxu, exam, QStringLiteral("总分"), e.subjects, {0}, 0,
+    for (RankStyle style : {RankStyle::Competition, RankStyle::Dense}) {
+        calcMingci(style, exam, QStringLiteral("总分"), e.subjects, {0}, 0,
                    QStringLiteral("年段名次"), QString(), true, 0);
         for (int cls = 1; cls <= e.classes; ++cls)
-            calcMingci(bulianxu, exam, QStringLiteral("总分"), e.subjects, {0}, cls, QString(),
+            calcMingci(style, exam, QStringLiteral("总分"), e.subjects, {0}, cls, QString(),
                        QStringLiteral("班级名次"), true, 0);
     }
     setTongjiByNjMingci(exam, kRankLimit, 0);

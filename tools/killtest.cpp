@@ -323,11 +323,11 @@ bool runOperation(Op op, const Fixture &f, const Run &r)
         calcFailureSubs(exam, f.subjects);
         setTongjiByBenxiao(exam, 0);
         const int classes = gDB.scalar(QStringLiteral("SELECT MAX(Cls) FROM tXNCN")).toInt();
-        for (bool bulianxu : {true, false}) {
-            calcMingci(bulianxu, exam, QStringLiteral("总分"), f.subjects, {0}, 0,
+        for (RankStyle style : {RankStyle::Competition, RankStyle::Dense}) {
+            calcMingci(style, exam, QStringLiteral("总分"), f.subjects, {0}, 0,
                        QStringLiteral("年段名次"), QString(), true, 0);
             for (int cls = 1; cls <= classes; ++cls)
-                calcMingci(bulianxu, exam, QStringLiteral("总分"), f.subjects, {0}, cls,
+                calcMingci(style, exam, QStringLiteral("总分"), f.subjects, {0}, cls,
                            QString(), QStringLiteral("班级名次"), true, 0);
         }
         setTongjiByNjMingci(exam, 240, 0);

@@ -1,5 +1,6 @@
 #include "Ranking.h"
 #include "ExamRows.h"
+#include "ScoreEngine.h"
 #include "Totals.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -20,15 +21,12 @@ std::vector<qint32> rankSorted(const std::vector<std::optional<float>> &values, 
 void rankRows(const QString &table, const QString &where, const QVariantList &params,
               const QString &scoreField, const QString &rankField, RankStyle style, bool ascending)
 {
-    const QString t = quoteName(table);
-    const QString score = quoteName(scoreField);
-    // Missing scores go last in either direction.
-    const QString order = score + QStringLiteral(" IS NULL, ") + score + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
     std::vector<qint64> rowids;
     std::vector<std::optional<float>> values;
     {
-        Statement select(gDB, QStringLiteral("SELECT rowid, ") + score + QStringLiteral(" FROM ") + t
-                                  + QStringLiteral(" WHERE ") + where + QStringLiteral(" ORDER BY ") + order);
+        Statement select(gDB, QStringLiteral("SELECT rowid, ") + quoteName(scoreField) + QStringLiteral(" FROM ")
+                                  + quoteName(table) + QStringLiteral(" WHERE ") + where
+                                  + QStringLiteral(" ORDER BY rowid"));
         select.bindAll(params);
         while (select.step()) {
             rowids.push_back(select.value(0).toLongLong());
@@ -36,20 +34,8 @@ void rankRows(const QString &table, const QString &where, const QVariantList &pa
             values.push_back(v.isNull() ? std::nullopt : std::optional<float>(float(v.toDouble())));
         }
     }
-    if (rowids.empty())
-        return;
-    const std::vector<qint32> ranks = rankSorted(values, style);
-    Transaction tx(gDB, Transaction::Join);
-    UncheckedWrites unchecked(gDB); // ranks are whole numbers from 1 to the row count
-    Statement update(gDB, QStringLiteral("UPDATE ") + t + QStringLiteral(" SET ") + quoteName(rankField)
-                              + QStringLiteral("=? WHERE rowid=?"));
-    for (size_t i = 0; i < rowids.size(); ++i) {
-        update.bind(1, ranks[i]);
-        update.bind(2, rowids[i]);
-        update.step();
-        update.reset();
-    }
-    tx.commit();
+    // Missing scores share one rank after every score, in either direction.
+    storeColumn(table, rowids, rankField, asStored(rankValues(values, style, ascending, true)));
 }
 
 ExamRows rankedExamRows(const Exam &exam, const QVector<qint16> &leftOutClasses, int cls, int scope)
@@ -79,12 +65,12 @@ void rankExam(RankStyle style, const Exam &exam, const QString &scoreField, cons
               const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
               const QString &clsRankField, bool totalsDone, int scope)
 {
-    const ExamRows rows = rankedExamRows(exam, leftOutClasses, cls, scope);
     const QString rankField = cls > 0 ? clsRankField : gradeRankField;
     requireColumns(QStringLiteral("tHSR"), {scoreField, rankField});
     Transaction t(gDB, Transaction::Join);
     if (!totalsDone)
         calcZongFen(exam, QStringLiteral("总分"), subjects, false, false, false);
+    const ExamRows rows = rankedExamRows(exam, leftOutClasses, cls, scope);
     rankRows(QStringLiteral("tHSR"), rows.where, rows.params, scoreField, rankField, style);
     t.commit();
 }
@@ -107,10 +93,10 @@ void calcMingciLianxu(const Exam &exam, const QString &scoreField, const QString
              gradeRankField, clsRankField, totalsDone, scope);
 }
 
-void calcMingci(bool bulianxu, const Exam &exam, const QString &scoreField, const QStringList &subjects,
+void calcMingci(RankStyle style, const Exam &exam, const QString &scoreField, const QStringList &subjects,
                 const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
                 const QString &clsRankField, bool totalsDone, int scope)
 {
-    rankExam(bulianxu ? RankStyle::Competition : RankStyle::Dense, exam, scoreField,
-             subjects, leftOutClasses, cls, gradeRankField, clsRankField, totalsDone, scope);
+    rankExam(style, exam, scoreField, subjects, leftOutClasses, cls, gradeRankField, clsRankField, totalsDone,
+             scope);
 }

@@ -1,6 +1,7 @@
 #include "Totals.h"
 #include "ExamRows.h"
 #include "ScoreText.h"
+#include "ScoreEngine.h"
 #include "Selections.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -30,63 +31,30 @@ void requireColumns(const QString &table, const QStringList &columns)
             throw DbError(QStringLiteral("数据表“%1”中没有字段“%2”").arg(def.name, c));
 }
 
-namespace {
-
-QStringList realSubjects(const QStringList &subjects)
-{
-    QStringList out;
-    for (const QString &s : subjects)
-        if (!s.isEmpty() && !isTotalField(s))
-            out << s;
-    return out;
-}
-
-} // namespace
-
 void calcZongFen(const Exam &exam, const QString &totalField, const QStringList &subjects, bool withCoefficient,
                  bool byStream, bool stream, const QString &table)
 {
-    const QString &year = exam.year, &grade = exam.grade;
     const QString tableName = gDB.tableDef(table.isEmpty() ? QStringLiteral("tHSR") : table).name;
-    const QStringList subs = realSubjects(subjects);
+    const TotalTerms terms = TotalTerms::of(exam.year, exam.grade, subjects, withCoefficient);
     // Checked before anything is written, so a wrong name changes nothing.
-    requireColumns(tableName, QStringList(subs) << totalField);
+    requireColumns(tableName, QStringList(terms.subjects) << totalField);
     if (!isTotalField(totalField))
         throw DbError(QStringLiteral("“%1”不是总分字段").arg(totalField));
 
-    std::vector<float> coefficients;
-    for (const QString &s : subs)
-        coefficients.push_back(withCoefficient ? getSubDim(year, grade, s).discount : 1.0f);
-
-    ExamRows rows(exam);
+    QStringList columns = terms.subjects;
     if (byStream)
-        rows.and_(QStringLiteral("[like]=?"), {stream ? 1 : 0});
-
-    Transaction t(gDB, Transaction::Join);
-    UncheckedWrites unchecked(gDB); // a total is any single-precision number
-    Statement update(gDB, QStringLiteral("UPDATE ") + quoteName(tableName) + QStringLiteral(" SET ")
-                              + quoteName(totalField) + QStringLiteral("=? WHERE rowid=?"));
-    Statement select(gDB, QStringLiteral("SELECT rowid") + (subs.isEmpty() ? QString() : QStringLiteral(",") + quoteNames(subs))
-                              + QStringLiteral(" FROM ") + quoteName(tableName) + QStringLiteral(" WHERE ") + rows.where);
-    select.bindAll(rows.params);
-    std::vector<std::pair<qint64, float>> totals;
-    while (select.step()) {
-        float total = 0;
-        for (int i = 0; i < subs.size(); ++i) {
-            const QVariant v = select.value(i + 1);
-            if (!hasScore(v))
-                continue;
-            total += float(scoreValue(v.toString()) * coefficients[size_t(i)]);
-        }
-        totals.emplace_back(select.value(0).toLongLong(), total);
+        columns << QStringLiteral("like");
+    const ExamScores rows(exam, columns, tableName);
+    std::vector<std::optional<float>> totals = rows.totals(terms);
+    std::vector<qint64> rowids = rows.rowid;
+    if (byStream) {
+        // Only the rows of the chosen stream; the others keep their total.
+        const int like = rows.column(QStringLiteral("like"));
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows.score(i, like).value_or(-1) != (stream ? 1 : 0))
+                totals[i].reset();
     }
-    for (const auto &[rowid, total] : totals) {
-        update.bind(1, double(total));
-        update.bind(2, rowid);
-        update.step();
-        update.reset();
-    }
-    t.commit();
+    storeColumn(tableName, rowids, totalField, asStored(totals), true);
 }
 
 void calcFailureSubs(const Exam &exam, const QStringList &subjects, const Progress &progress)

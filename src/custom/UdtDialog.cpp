@@ -585,7 +585,7 @@ void UdtDialog::CmdApply_Click()
     r.njMingciText = txtNjQianJiming->text();
     r.subjects = chosenItems();
     r.unselClasses = topXUnselClasses();
-    r.bulianxu = topXBulianxu();
+    r.rankStyle = rankStyle();
     r.classTopXKeepsFlags = true;
     try {
         msgInfo(applyStatsRange(dialogExam(), r).message);
@@ -738,7 +738,7 @@ QVector<qint16> UdtDialog::topXUnselClasses() const
     return leftOutClasses();
 }
 
-bool UdtDialog::topXBulianxu() const
+RankStyle UdtDialog::rankStyle() const
 {
-    return blnMingciBulianxu->isChecked();
+    return blnMingciBulianxu->isChecked() ? RankStyle::Competition : RankStyle::Dense;
 }

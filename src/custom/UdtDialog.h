@@ -102,7 +102,8 @@ public:
     QStringList topXSubjects() const override;
     QVector<qint16> topXListedClasses() const override;
     QVector<qint16> topXUnselClasses() const override;
-    bool topXBulianxu() const override;
+    RankStyle rankStyle() const override;
+    bool bulianxu() const { return rankStyle() == RankStyle::Competition; }
 
     QComboBox *CmbYear, *CmbXueqi, *cmbTesttype, *cmbNj;
     TickList *lstCls, *lstSubs;

@@ -157,10 +157,10 @@ TEST_F(RecomputeFixture, OnePassWritesWhatTheProceduresWrite)
              calcZongFen(theExam(), total, subs, false, false, false);
              calcFailureSubs(theExam(), subs);
              setTongjiByBenxiao(theExam(), 0);
-             for (bool bulianxu : {true, false}) {
-                 calcMingci(bulianxu, theExam(), total, subs, {0}, 0, gradeRank, QString(), true, 0);
+             for (RankStyle style : {RankStyle::Competition, RankStyle::Dense}) {
+                 calcMingci(style, theExam(), total, subs, {0}, 0, gradeRank, QString(), true, 0);
                  for (int c = 1; c <= 5; ++c)
-                     calcMingci(bulianxu, theExam(), total, subs, {0}, c, QString(), classRank, true, 0);
+                     calcMingci(style, theExam(), total, subs, {0}, c, QString(), classRank, true, 0);
              }
              setTongjiByNjMingci(theExam(), 40, 0);
          }},

@@ -29,7 +29,7 @@ struct Caller : ClassTopXCaller {
     QStringList topXSubjects() const override { return subjects; }
     QVector<qint16> topXListedClasses() const override { return {1, 2}; }
     QVector<qint16> topXUnselClasses() const override { return unsel; }
-    bool topXBulianxu() const override { return bulianxu; }
+    RankStyle rankStyle() const override { return bulianxu ? RankStyle::Competition : RankStyle::Dense; }
 };
 
 struct ClassTopX : ScoreDetailFixture {

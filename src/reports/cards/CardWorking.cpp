@@ -25,10 +25,10 @@ CardWorkingValues cardWorkingValues(const Exam &exam, const QStringList &subject
             if (it.value())
                 into.insert(it.key(), qint32(*it.value()));
     };
-    put(w.gradeRank, workingRanks(*t, values, unticked, scope, false));
+    put(w.gradeRank, workingRanks(*t, values, unticked, scope, RankStyle::Competition));
     for (qint16 c : ticked)
         if (c > 0)
-            put(w.classRank, workingRanks(*t, values, unticked, scope, false, c));
+            put(w.classRank, workingRanks(*t, values, unticked, scope, RankStyle::Competition, c));
     return w;
 }
 

@@ -183,7 +183,7 @@ public:
     QStringList topXSubjects() const override;
     QVector<qint16> topXListedClasses() const override;
     QVector<qint16> topXUnselClasses() const override;
-    bool topXBulianxu() const override;
+    RankStyle rankStyle() const override;
 
     // Outside the tabs.
     QComboBox *CmbYear, *cmbNj, *CmbXueqi, *cmbTesttype;

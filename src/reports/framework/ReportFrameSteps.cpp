@@ -558,7 +558,7 @@ StatsApplyRequest ReportDialogFrame::statsApplyRequest() const
     r.njMingciText = txtNjQianJiming->text();
     r.subjects = topXSubjects();
     r.unselClasses = topXUnselClasses();
-    r.bulianxu = blnMingciBulianxu->isChecked();
+    r.rankStyle = rankStyle();
     return r;
 }
 
@@ -646,7 +646,7 @@ QVector<qint16> ReportDialogFrame::topXUnselClasses() const
     return classes;
 }
 
-bool ReportDialogFrame::topXBulianxu() const
+RankStyle ReportDialogFrame::rankStyle() const
 {
-    return blnMingciBulianxu->isChecked();
+    return blnMingciBulianxu->isChecked() ? RankStyle::Competition : RankStyle::Dense;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RptSettings.h"
+#include "core/ScoreEngine.h"
 #include "platform/ui/Progress.h"
 
 #include <QString>
@@ -36,7 +37,7 @@ public:
     virtual QStringList topXSubjects() const = 0;      // of the ranking, without the total
     virtual QVector<qint16> topXListedClasses() const = 0;
     virtual QVector<qint16> topXUnselClasses() const = 0; // one element 0 when all are ticked
-    virtual bool topXBulianxu() const = 0;             // "名次不连续"
+    virtual RankStyle rankStyle() const = 0;           // by "名次不连续"
     // A caller that ranks by a score of its own (computed in memory, the
     // stored totals and ranks untouched) applies the class limits itself
     // and returns its message; others leave it to the class top-X dialog.

@@ -23,7 +23,7 @@ StatsApplyResult applyStatsRange(const Exam &exam, const StatsApplyRequest &r)
     switch (r.range) {
     case 1: setTongjiByZongFen(exam, r.scope, r.subjects, threshold); break;
     case 2:
-        calcMingci(r.bulianxu, exam, QStringLiteral("总分"), r.subjects, r.unselClasses, 0, QStringLiteral("年段名次"),
+        calcMingci(r.rankStyle, exam, QStringLiteral("总分"), r.subjects, r.unselClasses, 0, QStringLiteral("年段名次"),
                    QString(), false, r.scope);
         setTongjiByNjMingci(exam, limit, r.scope);
         break;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ScoreEngine.h"
 #include "core/Exam.h"
 
 #include <QString>
@@ -14,7 +15,7 @@ struct StatsApplyRequest {
     QString njMingciText;          // the rank-limit box, as typed
     QStringList subjects;          // ticked, without the total; empty when none
     QVector<qint16> unselClasses;  // classes left out of the grade ranking
-    bool bulianxu = true;          // "名次不连续": ranks 1, 2, 2, 4
+    RankStyle rankStyle = RankStyle::Competition; // "名次不连续" ticked: 1, 2, 2, 4
     // Range 3 leaves every flag as the class top-X dialog set it (the
     // user-defined tables); otherwise the flags are first reset by scope.
     bool classTopXKeepsFlags = false;

@@ -94,8 +94,9 @@ std::shared_ptr<const T> cached(std::vector<std::pair<QString, std::shared_ptr<c
     return made;
 }
 
-void readValue(const Statement &s, int i, float &value, char &has)
+void readValue(const Statement &s, int i, float &value, double &exact, char &has)
 {
+    exact = 0;
     if (s.isNull(i)) {
         value = 0;
         has = 0;
@@ -105,11 +106,12 @@ void readValue(const Statement &s, int i, float &value, char &has)
     if (v.typeId() == QMetaType::QString) {
         const QString text = v.toString();
         has = hasScore(text);
-        value = has ? float(scoreValue(text)) : 0.0f;
+        exact = has ? scoreValue(text) : 0.0;
     } else {
         has = 1;
-        value = float(v.toDouble());
+        exact = v.toDouble();
     }
+    value = float(exact);
 }
 
 } // namespace
@@ -172,12 +174,14 @@ std::shared_ptr<const FieldValues> ExamTable::field(const QString &name) const
 
     auto values = std::make_shared<FieldValues>();
     values->value.assign(size(), 0.0f);
+    values->exact.assign(size(), 0.0);
     values->has.assign(size(), 0);
     if (auto w = cache().working.constFind(workingKey(m_exam, name)); w != cache().working.cend()) {
         for (size_t i = 0; i < size(); ++i) {
             const auto v = (*w)->values.value(rowid[i]);
             values->has[i] = v.has_value();
             values->value[i] = v.value_or(0.0f);
+            values->exact[i] = double(values->value[i]);
         }
     } else {
         const ExamRows rows(m_exam);
@@ -188,7 +192,7 @@ std::shared_ptr<const FieldValues> ExamTable::field(const QString &name) const
             // A row another program added since is not among ours.
             const int i = indexOf(qint64(s.number(0)));
             if (i >= 0)
-                readValue(s, 1, values->value[size_t(i)], values->has[size_t(i)]);
+                readValue(s, 1, values->value[size_t(i)], values->exact[size_t(i)], values->has[size_t(i)]);
         }
     }
     m_fields.insert(key, values);
@@ -321,32 +325,23 @@ ScratchWrite::~ScratchWrite()
 
 QHash<qint64, std::optional<float>> workingSums(const Exam &exam, const QStringList &subjects, bool withCoefficient)
 {
-    QStringList subs;
-    for (const QString &s : subjects)
-        if (!s.isEmpty() && !isTotalField(s))
-            subs << s;
+    const TotalTerms terms = TotalTerms::of(exam.year, exam.grade, subjects, withCoefficient);
     const auto table = stats::examTable(exam);
     std::vector<std::shared_ptr<const stats::FieldValues>> fields;
-    std::vector<float> factors;
-    for (const QString &s : subs) {
+    for (const QString &s : terms.subjects)
         fields.push_back(table->field(s));
-        factors.push_back(withCoefficient ? getSubDim(exam.year, exam.grade, s).discount : 1.0f);
-    }
     QHash<qint64, std::optional<float>> sums;
     sums.reserve(qsizetype(table->size()));
-    for (size_t i = 0; i < table->size(); ++i) {
-        // Summed as the stored totals are: a blank score adds nothing.
-        float total = 0;
-        for (size_t k = 0; k < fields.size(); ++k)
-            if (fields[k]->has[i])
-                total += float(double(fields[k]->value[i]) * factors[k]);
-        sums.insert(table->rowid[i], total);
-    }
+    for (size_t i = 0; i < table->size(); ++i)
+        sums.insert(table->rowid[i], terms.total([&](qsizetype k) {
+            const auto &f = *fields[size_t(k)];
+            return f.has[i] ? std::optional<double>(f.exact[i]) : std::nullopt;
+        }));
     return sums;
 }
 
 QHash<qint64, std::optional<float>> workingRanks(const stats::ExamTable &t, const RowValues &values,
-                                                 const QVector<qint16> &leftOut, int scope, bool consecutive,
+                                                 const QVector<qint16> &leftOut, int scope, RankStyle style,
                                                  int cls)
 {
     // A class is ranked whole, whatever is left out of the grade; a row
@@ -355,15 +350,14 @@ QHash<qint64, std::optional<float>> workingRanks(const stats::ExamTable &t, cons
     for (int i : *t.rankedRows(cls >= 1 ? QVector<qint16>{} : leftOut, scope))
         if (values[size_t(i)] && (cls < 1 || t.cls[size_t(i)] == cls))
             rows.push_back(i);
-    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) { return *values[size_t(a)] > *values[size_t(b)]; });
-    std::vector<std::optional<float>> sorted;
-    sorted.reserve(rows.size());
+    std::vector<std::optional<float>> chosen;
+    chosen.reserve(rows.size());
     for (int i : rows)
-        sorted.push_back(values[size_t(i)]);
-    const std::vector<qint32> r = rankSorted(sorted, consecutive ? RankStyle::Dense : RankStyle::Competition);
+        chosen.push_back(values[size_t(i)]);
+    const auto ranks = rankValues(chosen, style);
     QHash<qint64, std::optional<float>> out;
     out.reserve(qsizetype(rows.size()));
     for (size_t k = 0; k < rows.size(); ++k)
-        out.insert(t.rowid[size_t(rows[k])], float(r[k]));
+        out.insert(t.rowid[size_t(rows[k])], float(*ranks[k]));
     return out;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Exam.h"
+#include "core/ScoreEngine.h"
 
 #include <QHash>
 #include <QString>
@@ -28,6 +29,7 @@ constexpr int kNoClass = INT_MIN; // the class of a row whose cls is Null
 // One field of every row of an exam, in row order.
 struct FieldValues {
     std::vector<float> value; // the number read, single precision; 0 where none
+    std::vector<double> exact; // the number as its text reads, for the totals' arithmetic
     std::vector<char> has;    // whether the row holds a value (not Null, empty or blanks)
 };
 
@@ -148,5 +150,5 @@ using RowValues = std::vector<std::optional<float>>;
 // classes (cls below 1) or within class cls, in the student scope, flagged
 // or not; rows outside, or without a value, get none.
 QHash<qint64, std::optional<float>> workingRanks(const stats::ExamTable &t, const RowValues &values,
-                                                 const QVector<qint16> &leftOut, int scope, bool consecutive,
+                                                 const QVector<qint16> &leftOut, int scope, RankStyle style,
                                                  int cls = 0);

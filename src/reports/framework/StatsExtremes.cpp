@@ -76,31 +76,26 @@ float getMaxScoreExcl(const Exam &exam, const QString &field, const QVector<qint
 }
 
 qint32 countClsInTopNBoth(const Exam &exam, int cls, const QVector<qint16> &leftOut, const QString &subject, int n,
-                          bool consecutive)
+                          RankStyle style)
 {
     const auto t = examTable(exam);
     const int scope = gbytStsfanWei;
-    QString key = QStringLiteral("rank:%1:%2:%3:").arg(subject.toLower()).arg(int(consecutive)).arg(scope);
+    QString key = QStringLiteral("rank:%1:%2:%3:").arg(subject.toLower()).arg(int(style)).arg(scope);
     for (qint16 c : leftOut)
         key += QString::number(c) + QLatin1Char(',');
 
     auto ranks = t->memo<std::vector<qint32>>(key);
     if (!ranks) {
         const auto f = t->field(subject);
-        std::vector<int> rows;
-        for (int i : *t->rankedRows(leftOut, scope))
-            if (f->has[size_t(i)])
-                rows.push_back(i);
-        std::stable_sort(rows.begin(), rows.end(),
-                         [&](int a, int b) { return f->value[size_t(a)] > f->value[size_t(b)]; });
-        std::vector<std::optional<float>> sorted;
-        sorted.reserve(rows.size());
-        for (int i : rows)
-            sorted.push_back(f->value[size_t(i)]);
-        const std::vector<qint32> r = rankSorted(sorted, consecutive ? RankStyle::Dense : RankStyle::Competition);
+        const auto &ranked = *t->rankedRows(leftOut, scope);
+        std::vector<std::optional<float>> values;
+        values.reserve(ranked.size());
+        for (int i : ranked)
+            values.push_back(f->has[size_t(i)] ? std::optional<float>(f->value[size_t(i)]) : std::nullopt);
+        const auto r = rankValues(values, style);
         auto byRow = std::make_shared<std::vector<qint32>>(t->size(), 0); // 0: no rank
-        for (size_t k = 0; k < rows.size(); ++k)
-            (*byRow)[size_t(rows[k])] = r[k];
+        for (size_t k = 0; k < ranked.size(); ++k)
+            (*byRow)[size_t(ranked[k])] = r[k].value_or(0);
         t->setMemo(key, byRow);
         ranks = byRow;
     }

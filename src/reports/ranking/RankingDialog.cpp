@@ -48,10 +48,7 @@ RptSettings RankingDialog::readSettings()
     return s;
 }
 
-bool RankingDialog::consecutive() const
-{
-    return !blnMingciBulianxu->isChecked();
-}
+
 
 bool RankingDialog::normaliseRankBox(QLineEdit *box, int defaultValue, const QString &boxName, QWidget *tab)
 {

@@ -16,7 +16,6 @@ public:
     void showSubsTitle() override;
     RptSettings readSettings() override;
 
-    bool consecutive() const;
     // The frame's coefficient box, on the dialog's own tab.
     QCheckBox *Checkdiscount;
 

@@ -52,7 +52,7 @@ void writeZFQianNWord(const QString &file, const RptSettings &s, const TopNSetti
     progress.setVisible(true);
     progress.setValue(5);
     Transaction unit(gDB);
-    const auto working = workingTotalOf(s, t.consecutive, s.useDiscount);
+    const auto working = workingTotalOf(s, t.rankStyle, s.useDiscount);
     Document d(s);
     const int nSubs = int(s.subjects.size()), nCls = int(s.classes.size());
     const int C = nCls + 4;

@@ -41,11 +41,12 @@ std::vector<int> listedRows(const stats::ExamTable &t, int cls, const QVector<qi
 RowValues subjectValues(const stats::ExamTable &t, const QString &subject, bool withCoefficient)
 {
     const auto f = t.field(subject);
-    const float factor = withCoefficient ? getSubDim(t.exam().year, t.exam().grade, subject).discount : 1.0f;
+    const TotalTerms terms = TotalTerms::of(t.exam().year, t.exam().grade, {subject}, withCoefficient);
+    const float factor = terms.factors.empty() ? 1.0f : terms.factors.front();
     RowValues out(t.size());
     for (size_t i = 0; i < t.size(); ++i)
         if (f->has[i]) // a blank is no score
-            out[i] = withCoefficient ? float(double(f->value[i]) * double(factor)) : f->value[i];
+            out[i] = addToTotal(0, f->exact[i], factor);
     return out;
 }
 
@@ -59,28 +60,28 @@ RowValues totalValues(const stats::ExamTable &t, const QStringList &subjects, bo
 }
 
 WorkingTotalAndRank::WorkingTotalAndRank(const Exam &exam, const RowValues &values, const QVector<qint16> &leftOut,
-                                         int scope, bool consecutive)
+                                         int scope, RankStyle rankStyle)
 {
     const auto t = stats::examTable(exam);
     QHash<qint64, std::optional<float>> byRow;
     byRow.reserve(qsizetype(t->size()));
     for (size_t i = 0; i < t->size(); ++i)
         byRow.insert(t->rowid[i], values[i]);
-    const auto ranks = workingRanks(*t, values, leftOut, scope, consecutive);
+    const auto ranks = workingRanks(*t, values, leftOut, scope, rankStyle);
     m_total = std::make_unique<stats::WorkingField>(exam, kTotal, byRow);
     m_rank = std::make_unique<stats::WorkingField>(exam, kGradeRank, ranks);
 }
 
 WorkingTotalAndRank::~WorkingTotalAndRank() = default;
 
-std::unique_ptr<WorkingTotalAndRank> workingTotalOf(const RptSettings &s, bool consecutive, bool withCoefficient)
+std::unique_ptr<WorkingTotalAndRank> workingTotalOf(const RptSettings &s, RankStyle rankStyle, bool withCoefficient)
 {
     if (!s.calcAgain)
         return nullptr;
     const Exam exam = s.exam();
     const auto t = stats::examTable(exam);
     return std::make_unique<WorkingTotalAndRank>(exam, totalValues(*t, s.subjects, withCoefficient), s.unselClasses,
-                                                 s.stsFanWei, consecutive);
+                                                 s.stsFanWei, rankStyle);
 }
 
 // ---------------------------------------------------------------- top N
@@ -99,7 +100,7 @@ QVector<TopNRow> topNBlock(const RptSettings &s, const TopNSettings &t, int n)
         row.highest = getMaxInNjTopN(exam, field, n, s.unselClasses);
         for (qint16 cls : s.classes) {
             const qint32 c = j == 0 ? countClsInNjTopN(exam, cls, n)
-                                    : countClsInTopNBoth(exam, cls, s.unselClasses, field, n, t.consecutive);
+                                    : countClsInTopNBoth(exam, cls, s.unselClasses, field, n, t.rankStyle);
             row.counts << c;
             row.sum += c;
         }
@@ -167,9 +168,9 @@ QVector<RankBand> rankBands(const RptSettings &s, const RankBandSettings &b)
     if (b.singleSubject) {
         const auto t = stats::examTable(exam);
         working = std::make_unique<WorkingTotalAndRank>(
-            exam, subjectValues(*t, s.subjects.value(0), false), s.unselClasses, s.stsFanWei, b.consecutive);
+            exam, subjectValues(*t, s.subjects.value(0), false), s.unselClasses, s.stsFanWei, b.rankStyle);
     } else {
-        working = workingTotalOf(s, b.consecutive, false);
+        working = workingTotalOf(s, b.rankStyle, false);
     }
     const auto t = stats::examTable(exam);
     const auto rank = t->field(kGradeRank);

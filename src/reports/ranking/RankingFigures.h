@@ -18,7 +18,7 @@ RowValues totalValues(const stats::ExamTable &t, const QStringList &subjects, bo
 class WorkingTotalAndRank {
 public:
     WorkingTotalAndRank(const Exam &exam, const RowValues &values, const QVector<qint16> &leftOut, int scope,
-                        bool consecutive);
+                        RankStyle rankStyle);
     ~WorkingTotalAndRank();
 
 private:
@@ -27,4 +27,4 @@ private:
 
 // The working total over the ticked subjects and its rank, when "重新计算"
 // is ticked; none (the stored ones count) otherwise.
-std::unique_ptr<WorkingTotalAndRank> workingTotalOf(const RptSettings &s, bool consecutive, bool withCoefficient);
+std::unique_ptr<WorkingTotalAndRank> workingTotalOf(const RptSettings &s, RankStyle rankStyle, bool withCoefficient);

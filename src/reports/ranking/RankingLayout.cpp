@@ -62,7 +62,7 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
     progress.setValue(5);
     // One state of the file for every figure; nothing is written.
     Transaction unit(gDB);
-    const auto working = workingTotalOf(s, t.consecutive, s.useDiscount);
+    const auto working = workingTotalOf(s, t.rankStyle, s.useDiscount);
     pageFrame(rpt, s, QStringLiteral("(表五.样式①)共 1 页"));
     progress.setValue(10);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ScoreEngine.h"
 #include "platform/ui/Progress.h"
 #include "reports/framework/RptSettings.h"
 
@@ -9,27 +10,27 @@
 
 class ReportCanvas;
 
-// What the ranking dialogs add to the report settings. Ranks are
-// consecutive (1, 1, 2) when "名次不连续" is not ticked, else they skip
-// after ties (1, 2, 2, 4).
+// What the ranking dialogs add to the report settings. Ranks are dense
+// (1, 1, 2) when "名次不连续" is not ticked, else they skip after ties
+// (1, 2, 2, 4).
 
 struct TopNSettings {
     QVector<qint16> limits; // the ticked limits, in row order
-    bool consecutive = false;
+    RankStyle rankStyle = RankStyle::Competition;
 };
 
 struct BothEndsSettings {
     int first = 10;      // 前N名
     int last = 10;       // 后N名
     int scopeClass = 0;  // 1 or more: that class alone; else the ticked classes
-    bool consecutive = false;
+    RankStyle rankStyle = RankStyle::Competition;
 };
 
 struct RankBandSettings {
     int start = 1;
     int end = 500;
     int width = 10;
-    bool consecutive = false;
+    RankStyle rankStyle = RankStyle::Competition;
     bool singleSubject = false; // rank the one subject passed, whatever "重新计算" says
 };
 

@@ -106,6 +106,6 @@ BothEndsSettings frmLiangDuanFBRpt::bothEndsSettings() const
     b.first = txtQianN->text().toInt();
     b.last = txtHouN->text().toInt();
     b.scopeClass = getClsFromLabel(cmbcls->currentText());
-    b.consecutive = consecutive();
+    b.rankStyle = rankStyle();
     return b;
 }

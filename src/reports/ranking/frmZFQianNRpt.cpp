@@ -79,6 +79,6 @@ TopNSettings frmZFQianNRpt::topNSettings() const
     for (size_t i = 0; i < 4; ++i)
         if (checkPrint[i]->isChecked())
             t.limits << qint16(txtFirstN[i]->text().toInt());
-    t.consecutive = consecutive();
+    t.rankStyle = rankStyle();
     return t;
 }

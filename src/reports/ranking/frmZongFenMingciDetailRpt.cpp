@@ -95,6 +95,6 @@ RankBandSettings frmZongFenMingciDetailRpt::rankBandSettings() const
     b.start = txtStart->text().toInt();
     b.end = txtEnd->text().toInt();
     b.width = txtjiange->text().toInt();
-    b.consecutive = consecutive();
+    b.rankStyle = rankStyle();
     return b;
 }

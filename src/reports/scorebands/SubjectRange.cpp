@@ -15,19 +15,17 @@ namespace {
 
 // Ranks of the given rows (indices into the table) by the subject's score,
 // highest first; a row without a score gets none.
-QHash<int, qint32> ranksOf(std::vector<int> rows, const stats::FieldValues &score, bool bulianxu)
+QHash<int, qint32> subjectRanks(const std::vector<int> &rows, const stats::FieldValues &score, RankStyle style)
 {
-    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](int i) { return !score.has[size_t(i)]; }), rows.end());
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&](int a, int b) { return score.value[size_t(a)] > score.value[size_t(b)]; });
-    std::vector<std::optional<float>> sorted;
-    sorted.reserve(rows.size());
+    std::vector<std::optional<float>> values;
+    values.reserve(rows.size());
     for (int i : rows)
-        sorted.push_back(score.value[size_t(i)]);
-    const std::vector<qint32> r = rankSorted(sorted, bulianxu ? RankStyle::Competition : RankStyle::Dense);
+        values.push_back(score.has[size_t(i)] ? std::optional<float>(score.value[size_t(i)]) : std::nullopt);
+    const auto ranks = rankValues(values, style);
     QHash<int, qint32> out;
     for (size_t k = 0; k < rows.size(); ++k)
-        out.insert(rows[k], r[k]);
+        if (ranks[k])
+            out.insert(rows[k], *ranks[k]);
     return out;
 }
 
@@ -76,7 +74,7 @@ StatsApplyResult applySubjectRange(const Exam &exam, const StatsApplyRequest &r,
     const auto score = table->field(subject);
     QHash<int, qint32> ranks;
     if (r.range == 2)
-        ranks = ranksOf(*table->rankedRows(r.unselClasses, r.scope), *score, r.bulianxu);
+        ranks = subjectRanks(*table->rankedRows(r.unselClasses, r.scope), *score, r.rankStyle);
 
     Transaction t(gDB);
     saveTongjifanWei(exam, r.range, r.scope, threshold, limit);
@@ -113,8 +111,8 @@ QString applySubjectClsxScope(const ClassTopXCaller &caller, const QString &subj
         if (classes[i] <= 0)
             continue;
         const qint32 clsx = getClsx(exam, classes[i]);
-        const auto ranked = ranksOf(rowsOf(*table, rankedExamRows(exam, {}, classes[i], scope)), *score,
-                                    caller.topXBulianxu());
+        const auto ranked = subjectRanks(rowsOf(*table, rankedExamRows(exam, {}, classes[i], scope)), *score,
+                                    caller.rankStyle());
         for (auto it = ranked.cbegin(); it != ranked.cend(); ++it) {
             ranks.insert(it.key(), it.value());
             limits.insert(it.key(), clsx);

@@ -26,7 +26,7 @@ QString applyClsxScope(const ClassTopXCaller &caller, const Progress &progress)
     const QStringList subjects = caller.topXSubjects();
     const QVector<qint16> leftOut = caller.topXUnselClasses();
     const QVector<qint16> classes = caller.topXListedClasses();
-    const bool bulianxu = caller.topXBulianxu();
+    const RankStyle style = caller.rankStyle();
 
     progress.setVisible(true);
     progress.setValue(10);
@@ -36,7 +36,7 @@ QString applyClsxScope(const ClassTopXCaller &caller, const Progress &progress)
     for (int i = 0; i < n; ++i) {
         progress.setValue(10 + 80.0 * i / n);
         if (classes[i] > 0)
-            calcMingci(bulianxu, exam, QStringLiteral("总分"), subjects, leftOut, classes[i], QString(),
+            calcMingci(style, exam, QStringLiteral("总分"), subjects, leftOut, classes[i], QString(),
                        QStringLiteral("班级名次"), true, scope);
     }
     progress.setValue(95);

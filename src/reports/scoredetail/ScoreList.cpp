@@ -90,7 +90,6 @@ void recalcScoreListTotals(const RptSettings &s, const ScoreListExtras &x, const
     const Exam exam = s.exam();
     const QStringList &subjects = s.subjects;
     const RankStyle style = x.consecutiveRanks ? RankStyle::Dense : RankStyle::Competition;
-    const bool bulianxu = style == RankStyle::Competition;
     const int scope = gbytStsfanWei;
     const QVector<qint16> &classes = s.classes;
     const int n = std::max<int>(1, int(classes.size()));
@@ -100,9 +99,9 @@ void recalcScoreListTotals(const RptSettings &s, const ScoreListExtras &x, const
                          double span) {
         for (int i = 0; i < classes.size(); ++i) {
             progress.setValue(at(i * span / n + base));
-            calcMingci(bulianxu, exam, total, subjects, s.unselClasses, classes[i], QString(), classRank, true, scope);
+            calcMingci(style, exam, total, subjects, s.unselClasses, classes[i], QString(), classRank, true, scope);
         }
-        calcMingci(bulianxu, exam, total, subjects, s.unselClasses, 0, gradeRank, QString(), true, scope);
+        calcMingci(style, exam, total, subjects, s.unselClasses, 0, gradeRank, QString(), true, scope);
     };
 
     if (!x.showZFOneTwo) {
@@ -127,14 +126,14 @@ void recalcScoreListTotals(const RptSettings &s, const ScoreListExtras &x, const
             calcZongFen(exam, QStringLiteral("总分二"), subjects, s.useDiscount, false, false);
             for (int i = 0; i < classes.size(); ++i) {
                 progress.setValue(at(i * 60.0 / n + 30));
-                calcMingci(bulianxu, exam, QStringLiteral("总分一"), subjects, s.unselClasses, classes[i], QString(),
+                calcMingci(style, exam, QStringLiteral("总分一"), subjects, s.unselClasses, classes[i], QString(),
                            QStringLiteral("班名一"), true, scope);
-                calcMingci(bulianxu, exam, QStringLiteral("总分二"), subjects, s.unselClasses, classes[i], QString(),
+                calcMingci(style, exam, QStringLiteral("总分二"), subjects, s.unselClasses, classes[i], QString(),
                            QStringLiteral("班名二"), true, scope);
             }
-            calcMingci(bulianxu, exam, QStringLiteral("总分一"), subjects, s.unselClasses, 0,
+            calcMingci(style, exam, QStringLiteral("总分一"), subjects, s.unselClasses, 0,
                        QStringLiteral("段名一"), QString(), true, scope);
-            calcMingci(bulianxu, exam, QStringLiteral("总分二"), subjects, s.unselClasses, 0,
+            calcMingci(style, exam, QStringLiteral("总分二"), subjects, s.unselClasses, 0,
                        QStringLiteral("段名二"), QString(), true, scope);
         }
     }

@@ -66,7 +66,7 @@ TEST_F(ApplyFixture, EachRangeAndScope)
     for (const Case &c : cases) {
         gDB.exec(u("UPDATE tHSR SET blnTongji=0, 年段名次=NULL"));
         StatsApplyRequest r = request(c.range, c.scope);
-        r.bulianxu = c.bulianxu;
+        r.rankStyle = c.bulianxu ? RankStyle::Competition : RankStyle::Dense;
         r.unselClasses = c.unselected;
         const StatsApplyResult result = applyStatsRange(exam(), r);
         EXPECT_TRUE(result.applied) << c.what;

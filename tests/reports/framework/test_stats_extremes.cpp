@@ -94,7 +94,7 @@ TEST_F(StatsExtremes, CountInBothTopListsRanksTheSubjectInMemory)
     };
     for (const Case &c : cases) {
         gbytStsfanWei = quint8(c.scope);
-        EXPECT_EQ(countClsInTopNBoth(e, c.cls, c.leftOut, u("数学"), c.n, c.consecutive), c.count) << c.what;
+        EXPECT_EQ(countClsInTopNBoth(e, c.cls, c.leftOut, u("数学"), c.n, c.consecutive ? RankStyle::Dense : RankStyle::Competition), c.count) << c.what;
     }
     // The stored working columns are as they were.
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tHSR WHERE [总分一]=7 AND [段名一]=9")).toInt(), 69);

@@ -11,6 +11,13 @@
 
 struct RankingFigures : RankingFixture {};
 
+namespace {
+RankStyle styleOf(bool dense)
+{
+    return dense ? RankStyle::Dense : RankStyle::Competition;
+}
+} // namespace
+
 TEST_F(RankingFigures, TopNCountsTiesInBothStylesAndUncountedRowsRankButDoNotCount)
 {
     RptSettings s = settings();
@@ -30,8 +37,8 @@ TEST_F(RankingFigures, TopNCountsTiesInBothStylesAndUncountedRowsRankButDoNotCou
         {true, 3, {4, 2}, {1, 2}},
     };
     for (const Case &c : cases) {
-        const auto working = workingTotalOf(s, c.consecutive, false);
-        const QVector<TopNRow> rows = topNBlock(s, TopNSettings{{}, c.consecutive}, c.n);
+        const auto working = workingTotalOf(s, styleOf(c.consecutive), false);
+        const QVector<TopNRow> rows = topNBlock(s, TopNSettings{{}, styleOf(c.consecutive)}, c.n);
         ASSERT_EQ(rows.size(), 3);
         EXPECT_EQ(rows[0].caption, u("总分"));
         EXPECT_EQ(rows[0].counts, c.total) << c.n << c.consecutive;
@@ -49,7 +56,7 @@ TEST_F(RankingFigures, TopNCountsTiesInBothStylesAndUncountedRowsRankButDoNotCou
     // the total are rows 2, 3 and 4, of which only 3 and 4 are counted.
     uncount(2);
     s.calcAgain = true;
-    const auto working = workingTotalOf(s, false, false);
+    const auto working = workingTotalOf(s, RankStyle::Competition, false);
     const QVector<TopNRow> rows = topNBlock(s, {}, 3);
     EXPECT_EQ(rows[0].counts, (QVector<qint32>{1, 1}));
     EXPECT_EQ(rows[0].lowest, 150.0f);

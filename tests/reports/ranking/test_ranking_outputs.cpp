@@ -70,7 +70,7 @@ TEST_F(RankingOutputs, TopNBlocksAtTheirPlaces)
     s.subTitleStyle.text = u("副标题");
     s.dataStyle.font.Name = u("黑体");
     const auto before = snapshot();
-    buildZFQianNRpt(canvas, s, TopNSettings{{3, 500}, false}, {});
+    buildZFQianNRpt(canvas, s, TopNSettings{{3, 500}, RankStyle::Competition}, {});
     EXPECT_EQ(snapshot(), before);
 
     const double PW = s.printWidth, PH = s.printHeight;
@@ -180,16 +180,16 @@ TEST_F(RankingOutputs, DocumentsTablesMergesAndPages)
     s.chineseClsName = false;
     const auto before = snapshot();
     const QString topN = folder.file(u("前N名.docx"));
-    writeZFQianNWord(topN, s, TopNSettings{{30, 80}, false}, {});
+    writeZFQianNWord(topN, s, TopNSettings{{30, 80}, RankStyle::Competition}, {});
     const QString ends = folder.file(u("两端.docx"));
-    writeLiangDuanFBWord(ends, s, BothEndsSettings{2, 2, 0, false}, {});
+    writeLiangDuanFBWord(ends, s, BothEndsSettings{2, 2, 0, RankStyle::Competition}, {});
     const QString bands = folder.file(u("名次段.docx"));
     s.page.paperWidth = 36.8f; // 8开, as the dialog shows it turned
     s.page.paperHeight = 26.0f;
     s.page.landscape = true;
     s.page.orientation = 2;
     s.page.paperCode = 100;
-    writeMingciDetailWord(bands, s, RankBandSettings{1, 8, 2, false, false}, {});
+    writeMingciDetailWord(bands, s, RankBandSettings{1, 8, 2, RankStyle::Competition, false}, {});
     EXPECT_EQ(snapshot(), before);
 
     const QString xml = documentXmlOf(topN);
