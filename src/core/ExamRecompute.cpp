@@ -1,5 +1,6 @@
 #include "ExamRecompute.h"
 #include "ExamRows.h"
+#include "ScoreEngine.h"
 #include "ScoreText.h"
 #include "Selections.h"
 #include "Totals.h"
@@ -170,7 +171,7 @@ void ExamPass::totals()
         for (const SubjectColumn &c : m_totalColumns) {
             const double v = score(r, c);
             if (!std::isnan(v))
-                total += float(v);
+                total = addToTotal(total, v);
         }
         r.field[Total] = double(total);
     }
@@ -199,23 +200,17 @@ void ExamPass::failedCounts()
 // through the ranking core that every ranking shares.
 void ExamPass::rank(const std::vector<size_t> &rows, Field into, RankStyle style)
 {
-    std::vector<size_t> order = rows;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const Value &x = m_data[a].field[Total], &y = m_data[b].field[Total];
-        if (!x || !y)
-            return x && !y;
-        return *x > *y;
-    });
     std::vector<std::optional<float>> values;
-    values.reserve(order.size());
-    for (size_t k : order) {
+    values.reserve(rows.size());
+    for (size_t k : rows) {
         const Value &v = m_data[k].field[Total];
         values.push_back(v ? std::optional<float>(float(*v)) : std::nullopt);
     }
-    const std::vector<qint32> ranks = rankSorted(values, style);
-    for (size_t i = 0; i < order.size(); ++i)
-        m_data[order[i]].field[into] = ranks[i];
-    if (!order.empty())
+    // A missing total ranks after every total, as the stored ranking has it.
+    const auto ranks = rankValues(values, style, false, true);
+    for (size_t i = 0; i < rows.size(); ++i)
+        m_data[rows[i]].field[into] = *ranks[i];
+    if (!rows.empty())
         m_touched[into] = true;
 }
 

@@ -5,19 +5,6 @@
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 
-std::vector<qint32> rankSorted(const std::vector<std::optional<float>> &values, RankStyle style)
-{
-    std::vector<qint32> ranks(values.size());
-    qint32 rank = 0;
-    for (size_t i = 0; i < values.size(); ++i) {
-        const bool tie = i > 0 && values[i] == values[i - 1];
-        if (!tie)
-            rank = style == RankStyle::Competition ? qint32(i + 1) : rank + 1;
-        ranks[i] = rank;
-    }
-    return ranks;
-}
-
 void rankRows(const QString &table, const QString &where, const QVariantList &params,
               const QString &scoreField, const QString &rankField, RankStyle style, bool ascending)
 {

@@ -10,10 +10,6 @@
 #include <vector>
 
 
-// Ranks of values already sorted best first; equal values (compared at
-// single precision) share a rank. A missing value ranks after every number.
-std::vector<qint32> rankSorted(const std::vector<std::optional<float>> &sortedBestFirst, RankStyle style);
-
 // Ranks the rows of table matching where by scoreField through the engine's
 // ranker (best first: descending, or ascending when ascending is set; a
 // missing score ranks after every score) and stores the ranks into

@@ -3,6 +3,7 @@
 #include "core/ExamKey.h"
 #include "core/ExamRows.h"
 #include "core/Ranking.h"
+#include "core/ScoreEngine.h"
 #include "core/ScoreText.h"
 #include "core/Selections.h"
 #include "core/Totals.h"
@@ -282,13 +283,12 @@ void rankUdtRows(std::vector<UdtRow> &rows, const QStringList &items, const QStr
                 rows[i].rank[k] = QVariant(); // a blank has no rank
         }
         for (auto &[key, group] : groups) {
-            std::stable_sort(group.begin(), group.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-            std::vector<std::optional<float>> sorted;
+            std::vector<std::optional<float>> values;
             for (const auto &g : group)
-                sorted.push_back(g.first);
-            const std::vector<qint32> ranks = rankSorted(sorted, style);
+                values.push_back(g.first);
+            const auto ranks = rankValues(values, style);
             for (size_t j = 0; j < group.size(); ++j)
-                rows[group[j].second].rank[k] = ranks[j];
+                rows[group[j].second].rank[k] = *ranks[j];
         }
     }
 }
@@ -334,7 +334,7 @@ UdtRows recomputeUdtRows(const UdtRecompute &r, const QStringList &extra)
             float total = 0;
             for (int k = 0; k < r.items.size(); ++k)
                 if (!isUdtTotal(r.items[k]) && hasScore(row.value[size_t(k)]))
-                    total += float(scoreValue(row.value[size_t(k)].toString()));
+                    total = addToTotal(total, scoreValue(row.value[size_t(k)].toString()));
             row.value[size_t(zf)] = double(total);
             row.number[size_t(zf)] = total;
         }

@@ -1,4 +1,5 @@
 // The division runs: totals in memory, deals, seats, all in one unit.
+#include "core/ScoreEngine.h"
 #include "DicMol.h"
 #include "DicRows.h"
 
@@ -158,12 +159,12 @@ bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *ou
                     if (!like.isNull() && order.streams[s].like == (like.toBool() ? 1 : 0))
                         stream = s;
             }
-            double sum = 0;
+            float sum = 0; // the total's arithmetic, as every total of the program
             if (stream >= 0)
                 for (int i : streamSubs[stream])
-                    if (!q.isNull(sub0 + i))
-                        sum += scoreValue(q.text(sub0 + i));
-            r.total = double(float(sum)); // as the Single field keeps it
+                    if (!q.isNull(sub0 + i) && hasScore(q.text(sub0 + i)))
+                        sum = addToTotal(sum, scoreValue(q.text(sub0 + i)));
+            r.total = double(sum);
             r.sex = q.value(5);
             r.benxiao = !q.isNull(11) && q.number(11) != 0;
             if (ownSet) {

@@ -1,7 +1,7 @@
 #include "KaoShiBianPai.h"
 
 #include "core/ExamRows.h"
-#include "core/Ranking.h"
+#include "core/ScoreEngine.h"
 #include "core/ScoreText.h"
 #include "core/Totals.h"
 #include "db/Globals.h"
@@ -11,17 +11,6 @@
 #include <algorithm>
 #include <numeric>
 
-namespace {
-
-struct ScoreRow {
-    std::optional<qint64> id;
-    float total = 0;
-    std::optional<qint32> rank;
-    bool ranked = false; // the grade ranking takes this row
-};
-
-} // namespace
-
 void fillZongFenMingci(const Exam &scoreExam, const QStringList &subjects, std::vector<BianPaiRow> &rows,
                        BianPaiProgress &progress, double span)
 {
@@ -30,52 +19,25 @@ void fillZongFenMingci(const Exam &scoreExam, const QStringList &subjects, std::
     for (const QString &s : subjects)
         if (!s.isEmpty() && !isTotalField(s))
             if (const FieldDef *f = hsr.field(s))
-                columns << quoteName(f->name);
+                columns << f->name;
 
     const quint8 scope = gbytStsfanWei;
-    const ExamRows exam(scoreExam);
-    std::vector<ScoreRow> scores;
-    {
-        Statement select(gDB, QStringLiteral("SELECT [ID],[cls],[benxiao],[年段名次]")
-                                  + (columns.isEmpty() ? QString() : QLatin1Char(',') + columns.join(QLatin1Char(',')))
-                                  + QStringLiteral(" FROM [tHSR] WHERE ") + exam.where + QStringLiteral(" ORDER BY rowid"));
-        select.bindAll(exam.params);
-        while (select.step()) {
-            ScoreRow r;
-            if (!select.isNull(0))
-                r.id = qint64(select.number(0));
-            for (int i = 0; i < columns.size(); ++i)
-                if (hasScore(select.text(4 + i)))
-                    r.total += float(scoreValue(select.text(4 + i)));
-            if (!select.isNull(3))
-                r.rank = qint32(select.number(3));
-            const bool hasClass = !select.isNull(1) && select.number(1) != 0;
-            const bool inScope = scope == 1   ? !select.isNull(2) && select.number(2) != 0
-                                 : scope == 2 ? !select.isNull(2) && select.number(2) == 0
-                                              : true;
-            r.ranked = hasClass && inScope;
-            scores.push_back(r);
-        }
-    }
-
-    // The grade ranking, best total first.
-    std::vector<size_t> order;
+    const ExamScores scores(scoreExam, QStringList(columns) << QStringLiteral("年段名次"));
+    const std::vector<std::optional<float>> totals = scores.totals(TotalTerms::plain(columns));
+    // The grade ranking, best total first; a row outside it keeps its
+    // stored rank.
+    std::vector<std::optional<qint32>> ranks =
+        ranksOf(scores, totals, RankScope::ofGrade({0}, scope), RankStyle::Competition);
+    const int stored = scores.column(QStringLiteral("年段名次"));
     for (size_t i = 0; i < scores.size(); ++i)
-        if (scores[i].ranked)
-            order.push_back(i);
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return scores[a].total > scores[b].total; });
-    std::vector<std::optional<float>> sorted;
-    sorted.reserve(order.size());
-    for (size_t i : order)
-        sorted.push_back(scores[i].total);
-    const std::vector<qint32> ranks = rankSorted(sorted, RankStyle::Competition);
-    for (size_t k = 0; k < order.size(); ++k)
-        scores[order[k]].rank = ranks[k];
+        if (!ranks[i])
+            if (const auto r = scores.score(i, stored))
+                ranks[i] = qint32(*r);
 
     QHash<qint64, size_t> firstOf;
     for (size_t i = 0; i < scores.size(); ++i)
-        if (scores[i].id && !firstOf.contains(*scores[i].id))
-            firstOf.insert(*scores[i].id, i);
+        if (!scores.id[i].isNull() && !firstOf.contains(scores.id[i].toLongLong()))
+            firstOf.insert(scores.id[i].toLongLong(), i);
 
     const double start = progress.value();
     const double n = double(rows.size());
@@ -88,9 +50,8 @@ void fillZongFenMingci(const Exam &scoreExam, const QStringList &subjects, std::
         const auto it = firstOf.constFind(row.id.toLongLong());
         if (it == firstOf.constEnd())
             continue;
-        const ScoreRow &s = scores[*it];
-        row.zongFen = s.total;
-        if (s.rank)
-            row.mingci = s.rank;
+        row.zongFen = totals[*it].value_or(0);
+        if (ranks[*it])
+            row.mingci = ranks[*it];
     }
 }

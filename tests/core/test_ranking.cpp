@@ -7,10 +7,13 @@
 namespace {
 const QStringList kSubjects = {QStringLiteral("语文"), QStringLiteral("数学")};
 
-std::vector<qint32> ranksOf(const std::vector<float> &sorted, RankStyle style)
+std::vector<qint32> ranksOf(const std::vector<float> &scores, RankStyle style)
 {
-    std::vector<std::optional<float>> v(sorted.begin(), sorted.end());
-    return rankSorted(v, style);
+    std::vector<std::optional<float>> v(scores.begin(), scores.end());
+    std::vector<qint32> out;
+    for (const auto &r : rankValues(v, style))
+        out.push_back(r.value_or(0));
+    return out;
 }
 } // namespace
 
@@ -27,13 +30,21 @@ TEST(RankingCore, BothStylesOnTies)
         {{}, {}, {}},
         // Equal only at single precision: 0.1+0.2 and 0.3 are one score.
         {{float(0.1 + 0.2), 0.3f}, {1, 1}, {1, 1}},
+        // In any order: each value keeps its place and takes its rank.
+        {{70, 95, 88, 95, 90, 88}, {6, 1, 4, 1, 3, 4}, {4, 1, 3, 1, 2, 3}},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(ranksOf(c.scores, RankStyle::Competition), c.competition);
         EXPECT_EQ(ranksOf(c.scores, RankStyle::Dense), c.dense);
     }
-    // A missing value ranks after every number.
-    EXPECT_EQ(rankSorted({90.0f, std::nullopt, std::nullopt}, RankStyle::Competition), (std::vector<qint32>{1, 2, 2}));
+    // A missing value takes no rank, or one shared rank after every number.
+    const std::vector<std::optional<float>> gaps = {std::nullopt, 90.0f, std::nullopt, 80.0f};
+    using R = std::vector<std::optional<qint32>>;
+    EXPECT_EQ(rankValues(gaps, RankStyle::Competition), (R{std::nullopt, 1, std::nullopt, 2}));
+    EXPECT_EQ(rankValues(gaps, RankStyle::Competition, false, true), (R{3, 1, 3, 2}));
+    EXPECT_EQ(rankValues(gaps, RankStyle::Dense, false, true), (R{3, 1, 3, 2}));
+    // Lowest first where the smaller value is the better one.
+    EXPECT_EQ(rankValues({3.0f, 1.0f, 2.0f, 1.0f}, RankStyle::Competition, true), (R{4, 1, 3, 1}));
 }
 
 struct RankFixture : ExamFixture {

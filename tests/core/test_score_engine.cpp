@@ -1,0 +1,133 @@
+// The engine of totals and ranks: one arithmetic for every total, one
+// ranker for every rank, and a stored ranking that agrees with the ranks
+// computed in memory.
+#include "ExamFixture.h"
+#include "core/Ranking.h"
+#include "core/ScoreEngine.h"
+#include "core/Totals.h"
+
+#include <cstring>
+
+namespace {
+quint32 bitsOf(float f)
+{
+    quint32 b;
+    std::memcpy(&b, &f, sizeof b);
+    return b;
+}
+} // namespace
+
+TEST(ScoreEngineArithmetic, EachAdditionIsHeldInSinglePrecision)
+{
+    // The weighted scores are worked out in double and the running total is
+    // rounded to single after each addition, as the stored field holds it.
+    const float total = addToTotal(addToTotal(addToTotal(0, 14.3, 1.2f), 109, 0.7f), 45.9, 0.6f);
+    float expected = float(14.3 * double(1.2f));
+    expected = float(double(expected) + 109 * double(0.7f));
+    expected = float(double(expected) + 45.9 * double(0.6f));
+    EXPECT_EQ(bitsOf(total), bitsOf(expected));
+    EXPECT_EQ(total, 121.0f);
+    // Rounding each weighted score to single before adding it, as one of
+    // the old sums did, gives another total: 120.999992.
+    float other = 0;
+    other += float(14.3 * double(1.2f));
+    other += float(109 * double(0.7f));
+    other += float(45.9 * double(0.6f));
+    EXPECT_NE(bitsOf(total), bitsOf(other));
+}
+
+struct ScoreEngine : ExamFixture {
+    // Seven students in three classes: benxiao 1, 1, Null, 0, 1, 0, 1;
+    // row 7 has no class.
+    void SetUp() override
+    {
+        ExamFixture::SetUp();
+        struct S { int id, cls; const char *yw, *sx, *yy; QVariant bx; };
+        const S rows[] = {
+            {1, 1, "14.3", "109", "45.9", 1},  {2, 1, "90", "95", " ", 1},     {3, 1, "80", "", nullptr, QVariant()},
+            {4, 2, "100", "100", "20", 0},     {5, 2, "缺考", "70", "5", 1},   {6, 2, nullptr, nullptr, nullptr, 0},
+            {7, 0, "60", "60", "60", 1},
+        };
+        for (const S &s : rows) {
+            QVariantMap f;
+            auto put = [&](const char *name, const char *v) {
+                f[u(name)] = v ? QVariant(QString::fromUtf8(v)) : QVariant();
+            };
+            put("语文", s.yw);
+            put("数学", s.sx);
+            put("英语", s.yy);
+            f[u("benXiao")] = s.bx;
+            addRow(s.id, s.cls, f);
+        }
+    }
+    const QStringList subjects = {u("语文"), u("数学"), u("英语")};
+};
+
+TEST_F(ScoreEngine, StoredAndWorkingTotalsAreOneArithmetic)
+{
+    const float factors[] = {1.2f, 0.7f, 0.6f};
+    for (int k = 0; k < 3; ++k)
+        gDB.exec(u("UPDATE tsubdim SET discount=? WHERE Subject=? AND Year=? AND Grade=1"),
+                 {double(factors[k]), subjects[k], year});
+    const TotalTerms terms = TotalTerms::of(year, grade, QStringList(subjects) << u("总分") << QString(), true);
+    ASSERT_EQ(terms.subjects, subjects); // the total field and the empty name are no subject
+    ASSERT_EQ(terms.factors, std::vector<float>(std::begin(factors), std::end(factors)));
+
+    const ExamScores rows(exam(), subjects);
+    const auto totals = rows.totals(terms);
+    calcZongFen(exam(), u("总分"), subjects, true, false, false);
+    for (size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(bitsOf(fieldOf(int(i) + 1, u("总分")).toFloat()), bitsOf(*totals[i])) << "row " << i + 1;
+    // 14.3×1.2 + 109×0.7 + 45.9×0.6 as the arithmetic has it; a blank adds
+    // nothing, "缺考" reads 0, a row without any score totals 0.
+    EXPECT_EQ(bitsOf(*totals[0]), bitsOf(addToTotal(addToTotal(addToTotal(0, 14.3, 1.2f), 109, 0.7f), 45.9, 0.6f)));
+    EXPECT_FLOAT_EQ(*totals[1], addToTotal(addToTotal(0, 90, 1.2f), 95, 0.7f));
+    EXPECT_FLOAT_EQ(*totals[4], addToTotal(addToTotal(0, 70, 0.7f), 5, 0.6f));
+    EXPECT_EQ(*totals[5], 0.0f);
+}
+
+TEST_F(ScoreEngine, StoredRanksAreTheEnginesRanksInEveryScopeAndStyle)
+{
+    // Plain totals: 169.2, 185, 80, 220, 75, 0, 180 (no class).
+    calcZongFen(exam(), u("总分"), subjects, false, false, false);
+    const ExamScores rows(exam(), QStringList{u("总分")});
+    std::vector<std::optional<float>> totals;
+    for (size_t i = 0; i < rows.size(); ++i)
+        totals.push_back(float(*rows.score(i, 0)));
+    struct Case { QVector<qint16> leftOut; int scope; };
+    const Case cases[] = {{{0}, 0}, {{0}, 1}, {{0}, 2}, {{0, 2}, 0}, {{}, 0}};
+    for (const Case &c : cases)
+        for (RankStyle style : {RankStyle::Competition, RankStyle::Dense}) {
+            SCOPED_TRACE(testing::Message() << "scope " << c.scope << " left out " << c.leftOut.size()
+                                            << " style " << int(style));
+            gDB.exec(u("UPDATE tHSR SET 年段名次=NULL, 班级名次=NULL"));
+            calcMingci(style, exam(), u("总分"), subjects, c.leftOut, 0, u("年段名次"), QString(), true, c.scope);
+            for (int cls = 1; cls <= 2; ++cls)
+                calcMingci(style, exam(), u("总分"), subjects, c.leftOut, cls, QString(), u("班级名次"), true,
+                           c.scope);
+            const auto grade = ranksOf(rows, totals, RankScope::ofGrade(c.leftOut, c.scope), style);
+            const auto classes = classRanksOf(rows, totals, c.scope, style);
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const QVariant g = fieldOf(int(i) + 1, u("年段名次")), k = fieldOf(int(i) + 1, u("班级名次"));
+                EXPECT_EQ(g.isNull() ? std::optional<qint32>() : std::optional<qint32>(g.toInt()), grade[i]) << i + 1;
+                EXPECT_EQ(k.isNull() ? std::optional<qint32>() : std::optional<qint32>(k.toInt()), classes[i]) << i + 1;
+            }
+        }
+    // Spot values: own school, competition: 185, 169.2, 80 (Null mark out), 75.
+    const auto own = ranksOf(rows, totals, RankScope::ofGrade({0}, 1), RankStyle::Competition);
+    EXPECT_EQ(own, (std::vector<std::optional<qint32>>{2, 1, std::nullopt, std::nullopt, 3, std::nullopt, std::nullopt}));
+}
+
+TEST_F(ScoreEngine, TheStoreStepWritesOnlyWhatItIsGiven)
+{
+    const ExamScores rows(exam(), subjects);
+    const auto totals = rows.totals(TotalTerms::plain(subjects));
+    const auto ranks = ranksOf(rows, totals, RankScope::ofClass(2, 0), RankStyle::Competition);
+    gDB.exec(u("UPDATE tHSR SET 班级名次=99"));
+    storeColumn(u("tHSR"), rows.rowid, u("班级名次"), asStored(ranks), true);
+    for (int id = 1; id <= 7; ++id) {
+        const int expected = id == 4 ? 1 : id == 5 ? 2 : id == 6 ? 3 : 99;
+        EXPECT_EQ(fieldOf(id, u("班级名次")).toInt(), expected) << id;
+    }
+    EXPECT_THROW(storeColumn(u("tHSR"), rows.rowid, u("无此字段"), asStored(ranks)), DbError);
+}
