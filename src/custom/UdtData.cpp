@@ -5,6 +5,7 @@
 #include "core/Ranking.h"
 #include "core/ScoreText.h"
 #include "core/Selections.h"
+#include "core/Subjects.h"
 #include "core/Totals.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -114,8 +115,8 @@ void iniPMTJTJ(const QString &grade, bool clear)
         return;
     gDB.exec(QStringLiteral("DELETE FROM [tPMTJTJ] WHERE [Grade]=?"), {int(gcode)});
     QVariantList subjects;
-    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid")))
-        subjects << r.value(0);
+    for (const QString &s : subjectsInUse())
+        subjects << s;
     for (const char *total : {"三科总分", "四科总分", "五科总分", "六科总分", "总分"})
         subjects << QString::fromUtf8(total);
     Statement insert(gDB, QStringLiteral("INSERT INTO [tPMTJTJ]([Grade],[Subject]) VALUES (?,?)"));
