@@ -172,7 +172,8 @@ UdtRows readUdtRows(const Exam &exam, const QStringList &items, bool twoPapers, 
     const QString table = udtScoreTable(twoPapers);
     QStringList fields = {QStringLiteral("cls"),    QStringLiteral("num"),    QStringLiteral("StCode"),
                           QStringLiteral("zkh"),    QStringLiteral("StName"), QStringLiteral("StSex"),
-                          QStringLiteral("LiKe"),   QStringLiteral("stfrom"), QStringLiteral("blnTongji")};
+                          QStringLiteral("LiKe"),   QStringLiteral("stfrom"), QStringLiteral("blnTongji"),
+                          QStringLiteral("ID")};
     const int fixed = int(fields.size());
     for (const QString &item : items)
         fields << item << getRankField(item);
@@ -202,6 +203,7 @@ UdtRows readUdtRows(const Exam &exam, const QStringList &items, bool twoPapers, 
         r.like = select.value(7);
         r.stfrom = select.value(8);
         r.counted = select.value(9).toInt() != 0;
+        r.id = select.value(10);
         int col = fixed + 1;
         for (size_t k = 0; k < n; ++k) {
             r.value.push_back(select.value(col++));

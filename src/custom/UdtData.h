@@ -66,6 +66,7 @@ std::optional<float> udtNumber(const QVariant &value);
 
 struct UdtRow {
     qint64 rowid = 0;
+    QVariant id; // the student, the same in every exam
     QVariant cls, num, stcode, zkh, name, sex, like, stfrom;
     bool counted = true;                // blnTongji
     std::vector<QVariant> value, rank;  // per item, as the tables show them
