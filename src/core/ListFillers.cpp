@@ -1,6 +1,7 @@
 #include "ListFillers.h"
 
 #include "ExamKey.h"
+#include "Subjects.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 
@@ -70,13 +71,14 @@ bool fillClasses(ListBox &box, const QString &year, const QString &grade)
     return !rows.empty();
 }
 
-// The subjects; a failing read lists what it could (nothing) and goes on.
+// The subjects but the deleted ones; a failing read lists what it could
+// (nothing) and goes on.
 void fillSubjects(ListBox &box, bool append)
 {
     if (!append)
         box.clear();
     try {
-        addAll(box, texts(gDB.rows(QStringLiteral("SELECT Subject FROM [tsubs] ORDER BY rowid"))));
+        addAll(box, subjectsInUse());
     } catch (const DbError &e) {
         logPassed(e, "subject list not read");
     }
@@ -175,11 +177,18 @@ void getSubOrder(QStringList &order, const QString &grade)
     // three elements. One empty element means no saved order.
     order = QStringList{QString()};
     try {
+        const QStringList deleted = deletedSubjects();
         const QVariant saved = gDB.scalar(
             QStringLiteral("SELECT SubOrder FROM zfot WHERE [grade]=? ORDER BY rowid"),
             {getGcode(grade)});
         if (!saved.isNull())
             order = saved.toString().split(u'+');
+        // A subject deleted since the order was saved is offered no more.
+        if (!deleted.isEmpty()) {
+            order.removeIf([&](const QString &s) { return deleted.contains(s, Qt::CaseInsensitive); });
+            if (order.isEmpty())
+                order = QStringList{QString()};
+        }
     } catch (const DbError &e) {
         // No saved order: the subjects keep the order of tsubs.
         logPassed(e, "subject order not read");

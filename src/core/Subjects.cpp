@@ -151,6 +151,32 @@ void setSubIsNew(const QString &subject)
              {-1, subject});
 }
 
+namespace {
+
+QStringList subjectsWhere(const QString &condition)
+{
+    QStringList out;
+    for (const QVariantList &r :
+         gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] WHERE ") + condition + QStringLiteral(" ORDER BY rowid"),
+                  {-1}))
+        if (!r.value(0).isNull())
+            out << r.value(0).toString();
+    return out;
+}
+
+} // namespace
+
+QStringList subjectsInUse()
+{
+    // A Null isNew is an unmarked subject of an older file.
+    return subjectsWhere(QStringLiteral("coalesce([isNew],0)<>?"));
+}
+
+QStringList deletedSubjects()
+{
+    return subjectsWhere(QStringLiteral("[isNew]=?"));
+}
+
 void addSubDimDefault(const QString &subject, const QString &year, qint16 gcode, qint32 fullMark, qint16 subcode)
 {
     if (!gDB.rows(QStringLiteral("SELECT rowid FROM [tsubdim] WHERE [Year]=? AND [Grade]=? AND [Subject]=? LIMIT 1"),

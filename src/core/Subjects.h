@@ -43,6 +43,13 @@ QString subjectColumnProblem(const SubjectColumn &column, const QString &subject
 // Marks the subject deleted (isNew -1); nothing when tsubs has no such row.
 void setSubIsNew(const QString &subject);
 
+// The subjects that lists offer: those of tsubs not marked deleted, in
+// table order. A deleted subject loses its columns when the main window
+// closes, so nothing may be typed, converted or exported into it.
+QStringList subjectsInUse();
+// The subjects marked deleted, in table order.
+QStringList deletedSubjects();
+
 // Makes sure the year and grade have a limits row for every subject of
 // tsubs (理综 and 文综 out of 300, the others out of 100) and for 总分 (750,
 // subject code -1), then returns all limits rows of the year and grade for the

@@ -6,6 +6,7 @@
 #include "core/ScoreEngine.h"
 #include "core/ScoreText.h"
 #include "core/Selections.h"
+#include "core/Subjects.h"
 #include "core/Totals.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -115,8 +116,8 @@ void iniPMTJTJ(const QString &grade, bool clear)
         return;
     gDB.exec(QStringLiteral("DELETE FROM [tPMTJTJ] WHERE [Grade]=?"), {int(gcode)});
     QVariantList subjects;
-    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid")))
-        subjects << r.value(0);
+    for (const QString &s : subjectsInUse())
+        subjects << s;
     for (const char *total : {"三科总分", "四科总分", "五科总分", "六科总分", "总分"})
         subjects << QString::fromUtf8(total);
     Statement insert(gDB, QStringLiteral("INSERT INTO [tPMTJTJ]([Grade],[Subject]) VALUES (?,?)"));
@@ -172,7 +173,8 @@ UdtRows readUdtRows(const Exam &exam, const QStringList &items, bool twoPapers, 
     const QString table = udtScoreTable(twoPapers);
     QStringList fields = {QStringLiteral("cls"),    QStringLiteral("num"),    QStringLiteral("StCode"),
                           QStringLiteral("zkh"),    QStringLiteral("StName"), QStringLiteral("StSex"),
-                          QStringLiteral("LiKe"),   QStringLiteral("stfrom"), QStringLiteral("blnTongji")};
+                          QStringLiteral("LiKe"),   QStringLiteral("stfrom"), QStringLiteral("blnTongji"),
+                          QStringLiteral("ID")};
     const int fixed = int(fields.size());
     for (const QString &item : items)
         fields << item << getRankField(item);
@@ -202,6 +204,7 @@ UdtRows readUdtRows(const Exam &exam, const QStringList &items, bool twoPapers, 
         r.like = select.value(7);
         r.stfrom = select.value(8);
         r.counted = select.value(9).toInt() != 0;
+        r.id = select.value(10);
         int col = fixed + 1;
         for (size_t k = 0; k < n; ++k) {
             r.value.push_back(select.value(col++));

@@ -45,9 +45,10 @@ QStringList getNSubs(int n, const QString &grade, const QStringList &items);
 
 // ---- ranking conditions ----
 
-// The grade's condition rows: the subjects of tsubs, then the five totals,
-// all "全年段". Nothing for an empty grade; a grade that has rows keeps them
-// unless clear is set, when they are made anew. One unit of work.
+// The grade's condition rows: the subjects of tsubs but the deleted ones,
+// then the five totals, all "全年段". Nothing for an empty grade; a grade
+// that has rows keeps them unless clear is set, when they are made anew.
+// One unit of work.
 void iniPMTJTJ(const QString &grade, bool clear);
 
 // The rank column of every subject item missing from table (the totals have
@@ -65,6 +66,7 @@ std::optional<float> udtNumber(const QVariant &value);
 
 struct UdtRow {
     qint64 rowid = 0;
+    QVariant id; // the student, the same in every exam
     QVariant cls, num, stcode, zkh, name, sex, like, stfrom;
     bool counted = true;                // blnTongji
     std::vector<QVariant> value, rank;  // per item, as the tables show them

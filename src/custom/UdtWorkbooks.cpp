@@ -9,6 +9,8 @@
 #include "platform/db/Database.h"
 #include "platform/workbook/WorkbookWriter.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <numeric>
 
@@ -400,19 +402,58 @@ std::vector<const UdtRow *> sortedTrackingRows(const UdtRows &data, const QVecto
     return rows;
 }
 
+namespace {
+
+// Line i of a block: the student's row in exam i, or none.
+using TrackingBlock = std::vector<const UdtRow *>;
+
+// One block per student, matched by ID: first this exam's students in its
+// order, then those only in a further exam, in that exam's order. A row
+// without an ID, or a second row of one ID in an exam, cannot be matched
+// and keeps a block of its own, so that no row is lost.
+std::vector<TrackingBlock> trackingBlocks(const std::vector<std::vector<const UdtRow *>> &sorted)
+{
+    const size_t n = sorted.size();
+    std::vector<TrackingBlock> blocks;
+    QHash<qint64, size_t> byId;
+    for (size_t i = 0; i < n; ++i)
+        for (const UdtRow *r : sorted[i]) {
+            bool keyed = false;
+            const qint64 id = r->id.isNull() ? 0 : r->id.toLongLong(&keyed);
+            const auto found = keyed ? byId.constFind(id) : byId.constEnd();
+            size_t b = 0;
+            if (found != byId.constEnd() && blocks[*found][i] == nullptr) {
+                b = *found;
+            } else {
+                b = blocks.size();
+                blocks.emplace_back(n, nullptr);
+                if (keyed && found == byId.constEnd())
+                    byId.insert(id, b);
+            }
+            blocks[b][i] = r;
+        }
+    return blocks;
+}
+
+} // namespace
+
 ExportOutcome exportGenZhong(const QString &path, const std::vector<UdtRows> &exams, const QVector<qint16> &leftOut,
                              bool twoPapers, const UdtSort &sort, const Progress &progress)
 {
     const int n = int(exams.size());
     const double factor = n <= 2 ? 25 : n == 3 ? 15 : 12;
+    std::vector<std::vector<const UdtRow *>> sorted;
+    for (const UdtRows &exam : exams)
+        sorted.push_back(sortedTrackingRows(exam, leftOut, sort));
+    const std::vector<TrackingBlock> blocks = trackingBlocks(sorted);
+
     WorkbookWriter book(path);
     book.addSheet();
     int written = 0;
     for (int i = 0; i < n; ++i) {
         const UdtRows &exam = exams[size_t(i)];
         const QStringList &items = exam.items;
-        const std::vector<const UdtRow *> rows = sortedTrackingRows(exam, leftOut, sort);
-        const int h = int(rows.size());
+        const int h = int(sorted[size_t(i)].size());
         if (h == 0)
             continue;
         auto itemCol = [&](int m) { return twoPapers ? 4 * m + 6 : 2 * m + 8; }; // m from 1
@@ -436,10 +477,14 @@ ExportOutcome exportGenZhong(const QString &path, const std::vector<UdtRows> &ex
             }
         }
         const QString label = exam.exam.xueqi + exam.exam.testt;
-        for (int k = 0; k < h; ++k) {
-            progress.setValue(50 + (i + 1) * factor * k / h);
-            const UdtRow &r = *rows[size_t(k)];
-            const int row = 2 + n * k + i;
+        int k = 0;
+        for (size_t b = 0; b < blocks.size(); ++b) {
+            const UdtRow *line = blocks[b][size_t(i)];
+            if (!line)
+                continue;
+            progress.setValue(50 + (i + 1) * factor * k++ / h);
+            const UdtRow &r = *line;
+            const int row = 2 + n * int(b) + i;
             book.setText(row, 1, label);
             writeStudentColumns(book, row, studentOf(r), true, 2);
             for (int m = 1; m <= items.size(); ++m) {

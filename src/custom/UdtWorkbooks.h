@@ -55,10 +55,11 @@ QStringList sortExtraFields(const UdtSort &sort, const QStringList &items);
 std::vector<const UdtRow *> sortedTrackingRows(const UdtRows &data, const QVector<qint16> &leftOut,
                                                const UdtSort &sort);
 
-// The one tracking writer: block b holds in its line i the b-th row of
-// exam i (no student key compared). The sheet is written even when an
-// exam, or every exam, has no row. Each UdtRows must have been read with
-// sortExtraFields.
+// The one tracking writer: one block per student (by ID) in this exam's
+// order, its line i the student's row in exam i, empty where exam i has no
+// counted row of the student; students only in a further exam follow in
+// blocks of their own. The sheet is written even when an exam, or every
+// exam, has no row. Each UdtRows must have been read with sortExtraFields.
 ExportOutcome exportGenZhong(const QString &path, const std::vector<UdtRows> &exams, const QVector<qint16> &leftOut,
                              bool twoPapers, const UdtSort &sort, const Progress &progress);
 

@@ -159,7 +159,10 @@ void frmScoreInputByKS::iniKSGridColumns()
     c[6].caption = QStringLiteral("座位号");
     c[5].locked = c[6].locked = true;
     try {
-        for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject],[iVisible] FROM [tsubs] ORDER BY rowid"))) {
+        // A deleted subject has no column for long: nothing is typed into it.
+        for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject],[iVisible] FROM [tsubs] "
+                                                             "WHERE coalesce([isNew],0)<>? ORDER BY rowid"),
+                                              {-1})) {
             if (r[1].toInt() != 1 || r[0].toString().isEmpty())
                 continue;
             GridColumn s;

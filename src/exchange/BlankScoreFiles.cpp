@@ -1,16 +1,14 @@
 #include "BlankScoreFiles.h"
 #include "ScoreFileLayout.h"
 
+#include "core/Subjects.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/workbook/WorkbookWriter.h"
 
 QStringList blankFileSubjects()
 {
-    QStringList subjects;
-    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid")))
-        subjects << r.value(0).toString();
-    return subjects;
+    return subjectsInUse();
 }
 
 QStringList blankFileCaptions(const QStringList &subjects, ScoreFileKind kind)

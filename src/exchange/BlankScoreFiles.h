@@ -10,7 +10,8 @@
 // The layouts of blank score files: plain, two papers, two grades sharing rooms.
 enum class ScoreFileKind { Plain, TwoPapers, TwoGrades };
 
-// Every subject of tsubs, hidden ones included, in table order.
+// Every subject of tsubs but the deleted ones, hidden ones included, in
+// table order.
 QStringList blankFileSubjects();
 
 // The caption row: the eight student captions (two grades: "年级" in C),

@@ -97,15 +97,17 @@ float getScoreAtPercent(const QString &year, const QString &grade, const QString
     return scoreAt(countedScores(year, getGcode(grade), xueqi, testt, subject), percent, fromBottom);
 }
 
-void calcSubDimByBili(const QString &year, const QString &grade, const QString &xueqi, const QString &testt,
-                      const std::array<std::optional<float>, 4> &percents, bool lowFromBottom,
-                      const Progress &progress)
+std::vector<LineAboveFullMark> calcSubDimByBili(const QString &year, const QString &grade, const QString &xueqi,
+                                                const QString &testt,
+                                                const std::array<std::optional<float>, 4> &percents,
+                                                bool lowFromBottom, const Progress &progress)
 {
     progress.setVisible(true);
     const qint16 gcode = getGcode(grade);
-    const auto limits = gDB.rows(QStringLiteral("SELECT rowid,[Subject] FROM [tsubdim] WHERE [year]=? AND [grade]=? "
-                                                "ORDER BY rowid"),
+    const auto limits = gDB.rows(QStringLiteral("SELECT rowid,[Subject],[Maxs] FROM [tsubdim] WHERE [year]=? "
+                                                "AND [grade]=? ORDER BY rowid"),
                                  {year, int(gcode)});
+    std::vector<LineAboveFullMark> above;
     static const char *const lines[4] = {"Es", "liang", "Jige", "lowS"};
     Transaction t(gDB);
     for (size_t i = 0; i < limits.size(); ++i) {
@@ -117,12 +119,29 @@ void calcSubDimByBili(const QString &year, const QString &grade, const QString &
                 continue;
             const bool fromBottom = line == 3 && lowFromBottom;
             const float v = scoreAt(scores, double(*percents[size_t(line)]), fromBottom);
-            if (v > 0)
-                gDB.exec(QStringLiteral("UPDATE [tsubdim] SET [%1]=? WHERE rowid=?").arg(QLatin1String(lines[line])),
-                         {double(v), limits[i].value(0)});
+            if (v <= 0)
+                continue;
+            gDB.exec(QStringLiteral("UPDATE [tsubdim] SET [%1]=? WHERE rowid=?").arg(QLatin1String(lines[line])),
+                     {double(v), limits[i].value(0)});
+            const QVariant full = limits[i].value(2);
+            if (!full.isNull() && v > full.toFloat())
+                above.push_back({limits[i].value(1).toString(), line, v, full.toFloat()});
         }
     }
     t.commit();
     progress.setValue(100);
     progress.setValue(0);
+    return above;
+}
+
+QString linesAboveFullMarkText(const std::vector<LineAboveFullMark> &lines, const std::array<QString, 4> &levelNames)
+{
+    if (lines.empty())
+        return QString();
+    QStringList text = {QStringLiteral("以下分数线高于该科的满分，请检查满分是否正确：")};
+    for (const LineAboveFullMark &l : lines)
+        text << QStringLiteral("%1 %2分数线 %3，满分 %4")
+                    .arg(l.subject, levelNames[size_t(l.line)], QString::number(double(l.value)),
+                         QString::number(double(l.fullMark)));
+    return text.join(QLatin1Char('\n'));
 }

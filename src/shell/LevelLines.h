@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <array>
 #include <optional>
+#include <vector>
 
 // The exams of the year and grade that have score rows, as list entries:
 // "上学期**" + exam type for the first semester, then "下学期**" + type, each
@@ -40,12 +41,29 @@ std::optional<float> proportionOf(const QString &text);
 float getScoreAtPercent(const QString &year, const QString &grade, const QString &xueqi, const QString &testt,
                         const QString &subject, double percent, bool fromBottom);
 
+// A line set above its subject's full mark: line 0 to 3 is Es, liang,
+// Jige, lowS.
+struct LineAboveFullMark {
+    QString subject;
+    int line = 0;
+    float value = 0;
+    float fullMark = 0;
+};
+
 // Sets Es, liang, Jige and lowS of every limit row of the year and grade
 // from the exam, by the four percentages (excellent, good, pass, low); a
 // line whose score comes out 0, or whose percentage is missing, keeps its
 // value, and the totals' rows keep theirs. One transaction; the progress
 // moves per limit row and ends at 0. Database failures rise, with nothing
-// changed.
-void calcSubDimByBili(const QString &year, const QString &grade, const QString &xueqi, const QString &testt,
-                      const std::array<std::optional<float>, 4> &percents, bool lowFromBottom,
-                      const Progress &progress = {});
+// changed. Returns the lines set above their row's full mark (a Null full
+// mark is none): they are stored, since the scores reach them, but the
+// full mark is likely wrong and the user is to be told.
+std::vector<LineAboveFullMark> calcSubDimByBili(const QString &year, const QString &grade, const QString &xueqi,
+                                                const QString &testt,
+                                                const std::array<std::optional<float>, 4> &percents,
+                                                bool lowFromBottom, const Progress &progress = {});
+
+// What the user is told of such lines, each named by its subject and its
+// level name (levelNames: the four as the page shows them); empty when
+// there are none.
+QString linesAboveFullMarkText(const std::vector<LineAboveFullMark> &lines, const std::array<QString, 4> &levelNames);

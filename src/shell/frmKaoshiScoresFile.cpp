@@ -77,9 +77,11 @@ void frmKaoshiScoresFile::cmdCal_Click()
                                 ProBar->setValue(int(v));
                                 ProBar->repaint();
                             }};
+    std::vector<LineAboveFullMark> above;
     try {
-        calcSubDimByBili(m_settings.CmbXL->currentText(), m_settings.cmbNj->currentText(), xueqi, testt, percents,
-                         lowLineFromBottom(m_settings.fourthLevelName()), progress);
+        // The low line counts the way the page says ("=年段后" or "=年段前").
+        above = calcSubDimByBili(m_settings.CmbXL->currentText(), m_settings.cmbNj->currentText(), xueqi, testt,
+                                 percents, m_settings.lowProportionFromBottom(), progress);
     } catch (const DbError &e) {
         progress.setValue(0);
         showError(e, QStringLiteral("等级分数线没有设置："));
@@ -87,4 +89,6 @@ void frmKaoshiScoresFile::cmdCal_Click()
     }
     m_settings.GridSubsDim->refresh();
     msgInfo(QStringLiteral("设置成功!"));
+    if (!above.empty())
+        msgBox(linesAboveFullMarkText(above, m_settings.levelNamesShown()), MsgButtons::Ok, MsgIcon::Exclamation);
 }

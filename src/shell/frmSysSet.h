@@ -133,9 +133,12 @@ public:
     void cmdBili_Click();
     void CmdImportSubs_Click();
     void cmdOutPutSubs_Click();
-    // What the level-line dialog reads: the four proportion boxes and the
-    // fourth level name; and the grid it refreshes.
+    // What the level-line dialog reads: the four proportion boxes, the
+    // direction of the low proportion and the level names as the
+    // proportion frame shows them; and the grid it refreshes.
     std::array<QString, 4> biliTexts() const;
+    bool lowProportionFromBottom() const { return m_lowFromBottom; }
+    std::array<QString, 4> levelNamesShown() const;
     QString fourthLevelName() const;
 
     // Teacher page.
@@ -185,4 +188,5 @@ private:
     std::unique_ptr<PickBox> m_grade;
     bool m_loading = true;
     bool m_unloaded = false;
+    bool m_lowFromBottom = true; // as sknLowBack reads
 };

@@ -165,13 +165,19 @@ void frmSysSet::setBiliLabels()
 {
     for (int i = 0; i < 4; ++i)
         sknForeDengji[size_t(i)]->setText(GridSubsDim->column(5 + i).caption);
-    if (lowLineFromBottom(fourthLevelName())) {
-        sknLowBack->setText(QStringLiteral("=年段后"));
-        txtBiliLows->setText(QStringLiteral("10"));
-    } else {
-        sknLowBack->setText(QStringLiteral("=年段前"));
-        txtBiliLows->setText(QStringLiteral("80"));
-    }
+    // The direction shown is the one computed with. A proportion typed
+    // for the same direction stays; a turned direction gets its default.
+    const bool fromBottom = lowLineFromBottom(fourthLevelName());
+    if (fromBottom == m_lowFromBottom)
+        return;
+    m_lowFromBottom = fromBottom;
+    sknLowBack->setText(fromBottom ? QStringLiteral("=年段后") : QStringLiteral("=年段前"));
+    txtBiliLows->setText(fromBottom ? QStringLiteral("10") : QStringLiteral("80"));
+}
+
+std::array<QString, 4> frmSysSet::levelNamesShown() const
+{
+    return {sknForeDengji[0]->text(), sknForeDengji[1]->text(), sknForeDengji[2]->text(), sknForeDengji[3]->text()};
 }
 
 QString frmSysSet::fourthLevelName() const
@@ -232,6 +238,9 @@ void frmSysSet::cmdLbl_Click()
             iniSubDimGrid(*GridSubsDim->model());
             GridSubsDim->applyColumns();
             GridSubsDim->fitCaptions();
+            // The proportion frame names the levels too, and the low
+            // line's direction follows its name.
+            setBiliLabels();
         },
         this);
     dialog.exec();

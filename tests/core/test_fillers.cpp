@@ -2,6 +2,7 @@
 
 #include "core/ExamKey.h"
 #include "core/ListFillers.h"
+#include "core/Subjects.h"
 
 #include <functional>
 #include <ostream>
@@ -214,6 +215,37 @@ TEST_F(FillersTest, SavedSubjectOrder)
     QStringList none = list({"旧"});
     getSubOrder(none, u("初二年"));
     EXPECT_EQ(none, list({""}));
+}
+
+// A subject marked deleted is dropped with its columns when the main window
+// closes: no list offers it, not even a grade's saved order.
+TEST_F(FillersTest, ADeletedSubjectIsInNoSubjectList)
+{
+    setSubIsNew(u("英语"));
+    gDB.exec(QStringLiteral("INSERT INTO ZFOT (Grade, SubOrder) VALUES (1, ?)"), {u("语文+英语+数学")});
+    gDB.exec(QStringLiteral("INSERT INTO ZFOT (Grade, SubOrder) VALUES (2, ?)"), {u("英语")});
+    const struct {
+        const char *what;
+        std::function<QStringList()> fill;
+        QStringList expected; // empty: every subject but 英语, in table order
+    } cases[] = {
+        {"list", [] { MemoryListBox b; iniLstSubs(b, false); return b.items(); }, {}},
+        {"list appended", [] { MemoryListBox b; b.addItem(u("旧")); iniLstSubs(b, true); return b.items().mid(1); }, {}},
+        {"drop-down", [] { MemoryListBox b; iniCmbSubs(b, false); return b.items(); }, {}},
+        {"saved order", [] { QStringList o; getSubOrder(o, u("初一年")); return o; }, list({"语文", "数学"})},
+        // Nothing left of the saved order: the lists fall back to tsubs.
+        {"saved order of it alone", [] { QStringList o; getSubOrder(o, u("初二年")); return o; }, list({""})},
+        {"in use", [] { return subjectsInUse(); }, {}},
+    };
+    QStringList all;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT Subject FROM tsubs ORDER BY rowid")))
+        all << r.value(0).toString();
+    ASSERT_TRUE(all.contains(u("英语")));
+    QStringList kept = all;
+    kept.removeAll(u("英语"));
+    for (const auto &c : cases)
+        EXPECT_EQ(c.fill(), c.expected.isEmpty() ? kept : c.expected) << c.what;
+    EXPECT_EQ(deletedSubjects(), list({"英语"}));
 }
 
 } // namespace

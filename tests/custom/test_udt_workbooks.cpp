@@ -131,14 +131,50 @@ TEST_F(UdtWorkbooks, AverageTableRanksTheClassesWithTheirTeachers)
     EXPECT_EQ(gDB.scalar(u("SELECT [心理排名] FROM tavgpm WHERE cls=1")).toInt(), 1);
 }
 
-TEST_F(UdtWorkbooks, TrackingLinesArePairedByPositionInTheOrderShown)
+// The further exam lacks 乙 (only an uncounted row) and has 戊, who sat
+// only that exam. Each block must hold one student, whatever the order.
+TEST_F(UdtWorkbooks, TrackingBlocksFollowEachStudent)
 {
-    // The further exam lacks 乙: its later lines move up one block.
     addStudent(1, 1, "甲", "70", "70", 1, "A", 1, "期末考");
+    addStudent(1, 2, "乙", nullptr, "50", 0, nullptr, 1, "期末考");
+    gDB.exec(u("UPDATE tHSR SET blnTongji=0 WHERE stname=? AND TestT=?"), {u("乙"), u("期末考")});
     addStudent(2, 1, "丙", "80", "80", 1, "", 0, "期末考");
     addStudent(2, 2, "丁", "60", "60", 0, "A", 0, "期末考");
+    addStudent(3, 1, "戊", "50", "50", 0, "", 0, "期末考");
     const QStringList items = list({"语文", "总分"});
     const std::vector<UdtRows> exams = {recompute(items), recompute(items, "期末考")};
+
+    const struct {
+        const char *what;
+        UdtSort sort;
+        // Column F of rows 2 to 11: five blocks of two lines.
+        QStringList names;
+    } cases[] = {
+        {"class and number", {}, list({"甲", "甲", "乙", "", "丙", "丙", "丁", "丁", "", "戊"})},
+        // The further exam's own order (丙 80, 甲 70, ...) does not move its lines.
+        {"语文 from the highest", {u("语文"), QString(), true},
+         list({"甲", "甲", "丙", "丙", "丁", "丁", "乙", "", "", "戊"})},
+    };
+    for (const auto &c : cases) {
+        const QString path = folder.file(u("track %1.xlsx").arg(u(c.what)));
+        const ExportOutcome out = exportGenZhong(path, exams, {0}, false, c.sort, {});
+        EXPECT_EQ(out.written, path);
+        const Sheet s = onlySheet(path);
+        QStringList names, labels;
+        for (int row = 2; row <= 11; ++row) {
+            names << s.cell(row, 6).text();
+            labels << s.cell(row, 1).text();
+        }
+        EXPECT_EQ(names, c.names) << c.what;
+        for (int b = 0; b < 5; ++b) {
+            // Line 1 of a block is this exam, line 2 the further one.
+            EXPECT_EQ(labels[2 * b], names[2 * b].isEmpty() ? QString() : u("上学期期中考")) << c.what;
+            EXPECT_EQ(labels[2 * b + 1], names[2 * b + 1].isEmpty() ? QString() : u("上学期期末考")) << c.what;
+        }
+        EXPECT_EQ(s.rowCount(), 11) << c.what;
+    }
+
+    // A whole block as written, 甲 in both exams.
     const QString path = folder.file(u("track.xlsx"));
     exportGenZhong(path, exams, {0}, false, {}, {});
     const Sheet s = onlySheet(path);
@@ -146,11 +182,33 @@ TEST_F(UdtWorkbooks, TrackingLinesArePairedByPositionInTheOrderShown)
                                      "语文", "语文排名", "总分", "年段名次"}));
     EXPECT_EQ(rowOf(s, 2, 13), list({"上学期期中考", "1", "1", "0101", "101", "甲", "男", "理科", "A", "90", "1", "90", "1"}));
     EXPECT_EQ(rowOf(s, 3, 13), list({"上学期期末考", "1", "1", "0101", "101", "甲", "男", "理科", "A", "70", "2", "70", "2"}));
-    const QStringList names = {s.cell(4, 6).text(), s.cell(5, 6).text(), s.cell(6, 6).text(), s.cell(7, 6).text(),
-                               s.cell(8, 6).text(), s.cell(9, 6).text()};
-    EXPECT_EQ(names, list({"乙", "丙", "丙", "丁", "丁", ""}));
+    EXPECT_EQ(rowOf(s, 11, 9), list({"上学期期末考", "3", "1", "0301", "301", "戊", "男", "文科", ""}));
+}
 
-    // Ordered by the score's value, blanks last in either direction.
+// A student is known by ID: one who changed class between the exams keeps
+// one block, and rows without an ID are never joined to another.
+TEST_F(UdtWorkbooks, TrackingBlocksMatchTheStudentNotTheSeat)
+{
+    addStudent(2, 2, "甲", "70", "70", 1, "A", 1, "期末考");
+    gDB.exec(u("UPDATE tHSR SET ID=101 WHERE TestT=?"), {u("期末考")}); // 甲 moved to class 2
+    addStudent(1, 1, "无号", "60", "60", 1, "A", 1, "期末考");
+    gDB.exec(u("UPDATE tHSR SET ID=NULL WHERE stname=?"), {u("无号")});
+    gDB.exec(u("UPDATE tHSR SET ID=NULL WHERE stname=? AND TestT=?"), {u("丙"), u("期中考")});
+    const QStringList items = list({"语文"});
+    const QString path = folder.file(u("moved.xlsx"));
+    exportGenZhong(path, {recompute(items), recompute(items, "期末考")}, {0}, false, {}, {});
+    const Sheet s = onlySheet(path);
+    QStringList lines;
+    for (int row = 2; row <= 11; ++row)
+        lines << s.cell(row, 6).text() + s.cell(row, 2).text();
+    EXPECT_EQ(lines, list({"甲1", "甲2", "乙1", "", "丙2", "", "丁2", "", "", "无号1"}));
+}
+
+// The order of the tracking rows: a score's value, blanks last in either
+// direction, and a second key among the stored fields.
+TEST_F(UdtWorkbooks, TrackingRowsFollowTheChosenOrder)
+{
+    const QStringList items = list({"语文", "总分"});
     gDB.exec(u("UPDATE tHSR SET [语文]='100' WHERE stname=? AND TestT=?"), {u("丙"), u("期中考")});
     for (const bool descending : {false, true}) {
         const UdtSort sort{u("语文"), QString(), descending};

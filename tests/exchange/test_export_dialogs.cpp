@@ -3,7 +3,10 @@
 
 #include "ExchangeFixture.h"
 
+#include "core/Subjects.h"
 #include "entry/frmScoreInputByKS.h"
+#include "exchange/BlankScoreFiles.h"
+#include "exchange/ExchangeCommands.h"
 #include "exchange/ExportCommands.h"
 #include "exchange/ExportWriters.h"
 #include "exchange/SampleSheetPicture.h"
@@ -324,4 +327,31 @@ TEST_F(ExportDialogTest, TheStudentFileDescriptionOffersItsBlankFile)
     d.CmdCreate_Click();
     EXPECT_EQ(ui.shownFiles, QStringList{path});
     EXPECT_TRUE(ui.texts().isEmpty());
+}
+
+// A subject marked deleted loses its columns when the main window closes:
+// neither the export list nor a blank score file offers it.
+TEST_F(ExportDialogTest, ADeletedSubjectIsOfferedForNoExport)
+{
+    setSubIsNew(u("英语"));
+    frmOutputExcel d;
+    const QString path = folder.file(u("blank.xlsx"));
+    createBlankExcel(path);
+    const Sheet sheet = WorkbookReader::open(path).sheet(0);
+    QStringList captions;
+    for (int c = 1; c <= sheet.colCount(); ++c)
+        captions << sheet.cell(1, c).text();
+    const struct {
+        const char *what;
+        QStringList offered;
+    } lists[] = {
+        {"export dialog", d.lstSubs->items()},
+        {"blank score file", captions},
+        {"blank file subjects", blankFileSubjects()},
+    };
+    for (const auto &l : lists) {
+        EXPECT_FALSE(l.offered.contains(u("英语"))) << l.what;
+        EXPECT_TRUE(l.offered.contains(u("数学"))) << l.what;
+    }
+    EXPECT_EQ(d.lstSubs->count(), 16);
 }

@@ -133,6 +133,47 @@ TEST_F(LevelLines, EveryLimitRowOfTheYearAndGradeGetsItsLinesInOneGo)
     EXPECT_EQ(lines(u("语文")), nums(91, 80, 41, 21));
 }
 
+// Scores 1..150 under a full mark: the lines set above it are stored and
+// handed back by subject and line; a Null full mark has nothing to be above.
+TEST_F(LevelLines, LinesAboveTheFullMarkAreStoredAndHandedBack)
+{
+    addScores(u("期中考"), u("数学"), upTo(150));
+    addLimits(u("数学"), 1);
+    const struct {
+        const char *what;
+        QVariant fullMark;
+        std::array<std::optional<float>, 4> percents;
+        bool lowFromBottom;
+        std::vector<std::pair<int, float>> above; // line, value
+    } cases[] = {
+        {"full mark 100: k = 15 gives 136, k = 45 gives 106", 100, {10.0f, 30.0f, 60.0f, 10.0f}, true, {{0, 136}, {1, 106}}},
+        {"full mark 150: none", 150, {10.0f, 30.0f, 60.0f, 10.0f}, true, {}},
+        {"no full mark: none", QVariant(), {10.0f, 30.0f, 60.0f, 10.0f}, true, {}},
+        {"the low line from the top: k = 8 gives 143", 100, {std::nullopt, std::nullopt, std::nullopt, 5.0f}, false,
+         {{3, 143}}},
+    };
+    for (const auto &c : cases) {
+        gDB.exec(u("UPDATE tsubdim SET Maxs=?, Es=90, liang=80, Jige=60, lowS=20"), {c.fullMark});
+        const std::vector<LineAboveFullMark> above =
+            calcSubDimByBili(kYear, u("初一年"), kFirst, u("期中考"), c.percents, c.lowFromBottom);
+        ASSERT_EQ(above.size(), c.above.size()) << c.what;
+        for (size_t i = 0; i < above.size(); ++i) {
+            EXPECT_EQ(above[i].subject, u("数学")) << c.what;
+            EXPECT_EQ(above[i].line, c.above[i].first) << c.what;
+            EXPECT_EQ(above[i].value, c.above[i].second) << c.what;
+            EXPECT_EQ(above[i].fullMark, 100.0f) << c.what;
+            static const char *const fields[] = {"Es", "liang", "Jige", "lowS"};
+            EXPECT_EQ(gDB.scalar(u("SELECT %1 FROM tsubdim").arg(u(fields[above[i].line]))).toFloat(),
+                      c.above[i].second)
+                << c.what << ": stored all the same";
+        }
+    }
+    EXPECT_EQ(linesAboveFullMarkText({{u("数学"), 3, 143, 100}, {u("物理"), 0, 100.5f, 100}},
+                                     {u("A等"), u("B等"), u("C等"), u("D等")}),
+              u("以下分数线高于该科的满分，请检查满分是否正确：\n数学 D等分数线 143，满分 100\n物理 A等分数线 100.5，满分 100"));
+    EXPECT_TRUE(linesAboveFullMarkText({}, {}).isEmpty());
+}
+
 TEST_F(LevelLines, ProportionBoxes)
 {
     EXPECT_EQ(proportionOf(u("10")), 10.0f);

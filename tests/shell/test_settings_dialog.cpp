@@ -411,6 +411,86 @@ TEST_F(SettingsDialog, LevelLinesFromAnExamStayOpenForAnother)
         }
 }
 
+// Renaming the levels turns the low proportion's caption with the fourth
+// name, and the low line is counted the way the caption says: never a line
+// from the top under "=年段后".
+TEST_F(SettingsDialog, TheLowLineCountsTheWayThePageSaysAfterTheLevelsAreRenamed)
+{
+    Transaction t(gDB);
+    for (int i = 1; i <= 100; ++i)
+        gDB.exec(u("INSERT INTO tHSR(Year, XueQi, TestT, Grade, blnTongji, 语文) VALUES (?,'上学期','期中考',1,1,?)"),
+                 {kYear, QString::number(i)});
+    t.commit();
+    UiRecorder ui;
+    auto d = open();
+    d->tabsys->setCurrentIndex(frmSysSet::SubDimPage);
+    auto lowLine = [&] {
+        whileShown<frmKaoshiScoresFile>([](frmKaoshiScoresFile &k) {
+            k.lstScoreType->item(0)->setSelected(true);
+            k.cmdCal->click();
+        });
+        d->cmdBili->click();
+        return gDB.scalar(u("SELECT lowS FROM tsubdim WHERE year=? AND Grade=1 AND Subject='语文'"), {kYear}).toDouble();
+    };
+    auto applyLabels = [&](int preset) {
+        whileShown<frmSetDengjiBiaoQian>([preset](frmSetDengjiBiaoQian &l) {
+            l.OptLabelName[size_t(preset)]->click();
+            l.CmdSaveClslbl->click();
+        });
+        d->cmdLbl->click();
+    };
+    const struct {
+        const char *what;
+        int preset;        // -1: the names the dialog opened with
+        const char *typed; // typed into the low proportion before the renaming
+        const char *fourth, *caption, *box;
+        double line;
+    } steps[] = {
+        {"opened with 低分: 10 % from the bottom", -1, nullptr, "低分", "=年段后", "10", 10},
+        {"renamed to 地专: 80 % from the top", 1, nullptr, "地专", "=年段前", "80", 21},
+        {"a typed share stays while the direction stays", 3, "70", "D等", "=年段前", "70", 31},
+        {"back to 低分: from the bottom again", 0, nullptr, "低分", "=年段后", "10", 10},
+    };
+    for (const auto &s : steps) {
+        if (s.typed)
+            d->txtBiliLows->setText(u(s.typed));
+        if (s.preset >= 0)
+            applyLabels(s.preset);
+        EXPECT_EQ(d->sknForeDengji[3]->text(), u(s.fourth)) << s.what;
+        EXPECT_EQ(d->sknLowBack->text(), u(s.caption)) << s.what;
+        EXPECT_EQ(d->txtBiliLows->text(), u(s.box)) << s.what;
+        EXPECT_EQ(lowLine(), s.line) << s.what;
+    }
+}
+
+// A line above the full mark is stored, as the scores reach it, and told
+// with its subject and level name, so that the full mark can be mended.
+TEST_F(SettingsDialog, ALevelLineAboveTheFullMarkIsTold)
+{
+    Transaction t(gDB);
+    for (int i = 1; i <= 150; ++i)
+        gDB.exec(u("INSERT INTO tHSR(Year, XueQi, TestT, Grade, blnTongji, 数学, 语文) VALUES (?,'上学期','期中考',1,1,?,?)"),
+                 {kYear, QString::number(i), QString::number(i % 100)});
+    t.commit();
+    UiRecorder ui;
+    auto d = open();
+    d->tabsys->setCurrentIndex(frmSysSet::SubDimPage);
+    whileShown<frmKaoshiScoresFile>([](frmKaoshiScoresFile &k) {
+        k.lstScoreType->item(0)->setSelected(true);
+        k.cmdCal->click();
+    });
+    d->cmdBili->click();
+    ASSERT_EQ(ui.texts().size(), 2);
+    EXPECT_EQ(ui.texts()[0], u("设置成功!"));
+    // Full marks 100: 数学's top 10 % (k = 15) is 136, the top 30 % (k = 45)
+    // 106; 语文 stays below.
+    EXPECT_EQ(ui.last(), u("以下分数线高于该科的满分，请检查满分是否正确：\n"
+                           "数学 优秀分数线 136，满分 100\n"
+                           "数学 良好分数线 106，满分 100"));
+    EXPECT_EQ(ui.messages.back().icon, MsgIcon::Exclamation);
+    EXPECT_EQ(gDB.scalar(u("SELECT Es FROM tsubdim WHERE year=? AND Grade=1 AND Subject='数学'"), {kYear}).toDouble(), 136);
+}
+
 TEST_F(SettingsDialog, LevelLabelsPresetsAreStoredAtOnceAndOwnNamesByApply)
 {
     const auto names = [] {
