@@ -32,11 +32,10 @@ void fillZongFenMingci(const Exam &scoreExam, const QStringList &subjects, std::
             if (const FieldDef *f = hsr.field(s))
                 columns << quoteName(f->name);
 
-    const quint8 scope = gbytStsfanWei;
     const ExamRows exam(scoreExam);
     std::vector<ScoreRow> scores;
     {
-        Statement select(gDB, QStringLiteral("SELECT [ID],[cls],[benxiao],[年段名次]")
+        Statement select(gDB, QStringLiteral("SELECT [ID],[cls],[年段名次]")
                                   + (columns.isEmpty() ? QString() : QLatin1Char(',') + columns.join(QLatin1Char(',')))
                                   + QStringLiteral(" FROM [tHSR] WHERE ") + exam.where + QStringLiteral(" ORDER BY rowid"));
         select.bindAll(exam.params);
@@ -45,15 +44,12 @@ void fillZongFenMingci(const Exam &scoreExam, const QStringList &subjects, std::
             if (!select.isNull(0))
                 r.id = qint64(select.number(0));
             for (int i = 0; i < columns.size(); ++i)
-                if (hasScore(select.text(4 + i)))
-                    r.total += float(scoreValue(select.text(4 + i)));
-            if (!select.isNull(3))
-                r.rank = qint32(select.number(3));
-            const bool hasClass = !select.isNull(1) && select.number(1) != 0;
-            const bool inScope = scope == 1   ? !select.isNull(2) && select.number(2) != 0
-                                 : scope == 2 ? !select.isNull(2) && select.number(2) == 0
-                                              : true;
-            r.ranked = hasClass && inScope;
+                if (hasScore(select.text(3 + i)))
+                    r.total += float(scoreValue(select.text(3 + i)));
+            if (!select.isNull(2))
+                r.rank = qint32(select.number(2));
+            // The whole grade sits: every student with a class is ranked.
+            r.ranked = !select.isNull(1) && select.number(1) != 0;
             scores.push_back(r);
         }
     }
