@@ -21,13 +21,13 @@ void fillZongFenMingci(const Exam &scoreExam, const QStringList &subjects, std::
             if (const FieldDef *f = hsr.field(s))
                 columns << f->name;
 
-    const quint8 scope = gbytStsfanWei;
     const ExamScores scores(scoreExam, QStringList(columns) << QStringLiteral("年段名次"));
     const std::vector<std::optional<float>> totals = scores.totals(TotalTerms::plain(columns));
-    // The grade ranking, best total first; a row outside it keeps its
-    // stored rank.
+    // The grade ranking, best total first: the whole grade sits, so every
+    // student with a class is ranked; a row without one keeps its stored
+    // rank.
     std::vector<std::optional<qint32>> ranks =
-        ranksOf(scores, totals, RankScope::ofGrade({0}, scope), RankStyle::Competition);
+        ranksOf(scores, totals, RankScope::ofGrade({0}, 0), RankStyle::Competition);
     const int stored = scores.column(QStringLiteral("年段名次"));
     for (size_t i = 0; i < scores.size(); ++i)
         if (!ranks[i])

@@ -114,11 +114,11 @@ bool writeZkhToXncn(const QString &year, const QString &xueqi, const QString &te
 // ID. The total is the plain sum of the subjects' scores (no coefficients; a
 // blank adds nothing, a text without a number such as "缺考" counts 0; empty
 // names, total fields and names without a score column add nothing). Ranks
-// 1, 2, 2, 4 go over the score rows that have a class and that the student
-// scope gbytStsfanWei admits; any other row keeps the rank it holds. Nothing
-// is written to the score rows. The first score row of an ID supplies the
-// values; a student without one keeps none. The progress goes from its
-// value over span, row by row, while below 100.
+// 1, 2, 2, 4 go over the score rows that have a class, own-school or not
+// (the arrangement offers no student scope); any other row keeps the rank
+// it holds. Nothing is written to the score rows. The first score row of an
+// ID supplies the values; a student without one keeps none. The progress
+// goes from its value over span, row by row, while below 100.
 void fillZongFenMingci(const Exam &scoreExam, const QStringList &subjects, std::vector<BianPaiRow> &rows,
                        BianPaiProgress &progress, double span);
 

@@ -77,16 +77,18 @@ TEST_F(ByScore, RowsLeftOutOfTheRankingKeepTheirRank)
     addScore(5, 1, QStringLiteral("70"), QStringLiteral("70"), {{QStringLiteral("benxiao"), 1}});
     addScore(5, 1, QStringLiteral("10"), QStringLiteral("10")); // a second row of ID 5: the first one counts
     addRoom(1);
-    gbytStsfanWei = 1; // own-school students only
+    // The scope a report dialog left behind does not narrow the ranking:
+    // the other-school student 2 is ranked with the rest.
+    gbytStsfanWei = 1;
     ASSERT_TRUE(bianPaiByScore(exam(), false, false, scoreExam(), kSubjects, {}));
     EXPECT_EQ(gbytStsfanWei, 1);
     EXPECT_EQ(totalAndRank(1), (QVariantList{180.0, 1}));
-    EXPECT_EQ(totalAndRank(2), (QVariantList{160.0, 9}));
+    EXPECT_EQ(totalAndRank(2), (QVariantList{160.0, 2}));
     EXPECT_EQ(totalAndRank(3), (QVariantList{198.0, 3}));
     EXPECT_EQ(totalAndRank(4)[0], QVariant(196.0));
     EXPECT_TRUE(totalAndRank(4)[1].isNull());
-    EXPECT_EQ(totalAndRank(5), (QVariantList{140.0, 2}));
-    EXPECT_EQ(roomList(1), (QList<int>{4, 1, 5, 3, 2}));
+    EXPECT_EQ(totalAndRank(5), (QVariantList{140.0, 3}));
+    EXPECT_EQ(roomList(1), (QList<int>{4, 1, 2, 3, 5}));
 }
 
 TEST_F(ByScore, GroupsSeatTheirMembersByRank)

@@ -25,7 +25,7 @@ FrameParts cardFrameParts(bool classTicks)
     FrameParts p;
     p.semesterAndExamType = classTicks;
     p.classTicks = classTicks;
-    p.statsRangeTab = false;
+    p.statsRangeTab = false; // and so no scope: the cards rank every student
     p.wordButton = false;
     p.progressBar = classTicks;
     return p;

@@ -1,7 +1,6 @@
 #include "frmMoreScoreRpt.h"
 
 #include "core/ListFillers.h"
-#include "db/Globals.h"
 #include "platform/ui/ListBoxAdapters.h"
 
 #include <QCheckBox>
@@ -114,7 +113,7 @@ MoreScoreExtras frmMoreScoreRpt::moreScoreExtras()
     return x;
 }
 
-MoreSrRequest frmMoreScoreRpt::moreSrRequest()
+MoreSrRequest frmMoreScoreRpt::moreSrRequest(int scope)
 {
     MoreSrRequest r;
     r.year = CmbYear->currentText();
@@ -124,22 +123,21 @@ MoreSrRequest frmMoreScoreRpt::moreSrRequest()
     r.ticked = tickedClasses();
     r.unticked = untickedClasses();
     r.subjects = cardSubjects();
-    r.scope = gbytStsfanWei;
+    r.scope = scope;
     return r;
 }
 
-bool frmMoreScoreRpt::refillDue()
+bool frmMoreScoreRpt::refillDue(const MoreSrRequest &r)
 {
-    return CheckCalAgain->isChecked() || !m_lastRefill || !sameRefill(*m_lastRefill, moreSrRequest());
+    return CheckCalAgain->isChecked() || !m_lastRefill || !sameRefill(*m_lastRefill, r);
 }
 
 void frmMoreScoreRpt::layOut(ReportCanvas &rpt, const RptSettings &s, const Progress &p)
 {
     // A card line shows the values of the exam it names: the table is
     // refilled whenever it was filled for other exams or subjects.
-    if (refillDue()) {
-        MoreSrRequest r = moreSrRequest();
-        r.scope = s.stsFanWei;
+    const MoreSrRequest r = moreSrRequest(s.stsFanWei);
+    if (refillDue(r)) {
         fillMoreSr(r, p);
         m_lastRefill = r;
         CheckCalAgain->setChecked(false);

@@ -20,10 +20,11 @@ public:
     // ①, ②, ③ (two empty texts when not ticked), then the dialog's own exam.
     CardExams examTable() const;
     MoreScoreExtras moreScoreExtras();
-    MoreSrRequest moreSrRequest();
-    // Whether the next output refills MoreSR: "重新计算" ticked, or the
-    // exams, subjects or classes differ from those of the last refill.
-    bool refillDue();
+    // The refill an output asks for; the scope is that of its settings.
+    MoreSrRequest moreSrRequest(int scope = 0);
+    // Whether the refill r is due: "重新计算" ticked, or the exams,
+    // subjects, classes or scope differ from those of the last refill.
+    bool refillDue(const MoreSrRequest &r);
 
     std::array<QComboBox *, 3> CmbXueqiN;   // CmbXueqi2 .. CmbXueqi4
     std::array<QComboBox *, 3> cmbTesttypeN; // cmbTesttype2 .. cmbTesttype4

@@ -50,6 +50,9 @@ struct FrameParts {
     Subjects subjects = Subjects::Ticks;
     bool classTicks = true;          // false: a single-selection class list
     bool statsRangeTab = true;       // the tab "统计范围" with Apply and "定义"
+    // An output records the chosen student scope in gbytStsfanWei; off,
+    // only Apply does.
+    bool outputRecordsScope = true;
     bool wordButton = true;
     bool progressBar = true;
 };
@@ -159,6 +162,8 @@ public:
     // Sets up the canvas page and runs the job's layout; false, with the
     // cause told, when it failed.
     virtual bool makeReport(bool omitFrameShape);
+    // Keeps the output's scope as the last one chosen (see outputRecordsScope).
+    void recordScope(const RptSettings &s) const;
     void CmdPreview_Click();
     void cmdExcel_Click();
     void Cmdhtml_Click();

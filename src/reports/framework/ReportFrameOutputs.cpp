@@ -108,8 +108,9 @@ RptSettings ReportDialogFrame::readSettings()
     getSelCls(s.classes, classBox());
     s.subjects = topXSubjects();
     s.unselClasses = topXUnselClasses();
-    // Without the tab the scope of the last Apply holds.
-    s.stsFanWei = m_parts.statsRangeTab ? firstChosen(optStudents.data(), 3, gbytStsfanWei) : gbytStsfanWei;
+    // A dialog without the tab offers no scope: its output counts every
+    // student, whatever scope another dialog left behind.
+    s.stsFanWei = m_parts.statsRangeTab ? firstChosen(optStudents.data(), 3, 0) : 0;
     s.countAbsent = checkQuekaoSts->isChecked();
     s.tongjiFanWei = firstChosen(OptFanWei.data(), 4, 0);
     s.chineseClsName = Optcls[0]->isChecked();
@@ -128,11 +129,18 @@ RptSettings ReportDialogFrame::readSettings()
     return s;
 }
 
+void ReportDialogFrame::recordScope(const RptSettings &s) const
+{
+    if (m_parts.statsRangeTab && m_parts.outputRecordsScope)
+        gbytStsfanWei = quint8(s.stsFanWei);
+}
+
 bool ReportDialogFrame::makeReport(bool omitFrameShape)
 {
     try {
         RptSettings s = readSettings();
         s.omitFrameShape = omitFrameShape;
+        recordScope(s);
         layoutReport(rpt(), m_job, s, progress());
         return true;
     } catch (const AppError &e) {
@@ -258,7 +266,7 @@ void ReportDialogFrame::cmdWord_Click()
         // The document reads the settings as a report does; the canvas's
         // page is not set up and nothing is laid out on it.
         const RptSettings s = readSettings();
-        gbytStsfanWei = quint8(s.stsFanWei);
+        recordScope(s);
         pro.setVisible(true);
         m_job.document(file, s, pro);
         written = true;

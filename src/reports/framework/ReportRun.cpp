@@ -1,7 +1,6 @@
 #include "ReportRun.h"
 
 #include "ReportKinds.h"
-#include "db/Globals.h"
 #include "platform/canvas/ReportCanvas.h"
 
 namespace {
@@ -24,7 +23,6 @@ void layoutReport(ReportCanvas &rpt, const ReportJob &job, const RptSettings &s,
     int paperCode = p.paperCode;
     iniRptViewer(rpt, p.kind, p.paperWidth, p.paperHeight, p.bin, p.orientation, p.leftMargin, p.rightMargin,
                  p.topMargin, p.bottomMargin, paperCode);
-    gbytStsfanWei = quint8(s.stsFanWei);
     if (job.layout)
         job.layout(rpt, s, progress);
 }

@@ -7,8 +7,8 @@
 class ReportCanvas;
 
 // Sets up the canvas's page from the settings (report kind, paper, bin,
-// orientation, margins), puts the student scope into gbytStsfanWei and runs
-// the job's layout step. Failures rise as they came.
+// orientation, margins) and runs the job's layout step, which takes the
+// student scope from the settings. Failures rise as they came.
 void layoutReport(ReportCanvas &rpt, const ReportJob &job, const RptSettings &settings, const Progress &progress);
 
 // Builds the pages of a laid-out canvas and writes them to file in the

@@ -5,7 +5,6 @@
 #include "StatsData.h"
 #include "core/ExamRows.h"
 #include "core/Ranking.h"
-#include "db/Globals.h"
 #include "platform/db/DbError.h"
 
 #include <algorithm>
@@ -76,10 +75,9 @@ float getMaxScoreExcl(const Exam &exam, const QString &field, const QVector<qint
 }
 
 qint32 countClsInTopNBoth(const Exam &exam, int cls, const QVector<qint16> &leftOut, const QString &subject, int n,
-                          RankStyle style)
+                          RankStyle style, int scope)
 {
     const auto t = examTable(exam);
-    const int scope = gbytStsfanWei;
     QString key = QStringLiteral("rank:%1:%2:%3:").arg(subject.toLower()).arg(int(style)).arg(scope);
     for (qint16 c : leftOut)
         key += QString::number(c) + QLatin1Char(',');

@@ -21,11 +21,11 @@ float getMaxScoreExcl(const Exam &exam, const QString &field, const QVector<qint
 
 // Rows of the class within the grade's first n both by the subject and by
 // the stored grade rank of 总分. The subject is ranked in memory over the
-// grade less the left-out classes in the student scope gbytStsfanWei,
-// flagged rows or not (in the given style); a blank
-// score has no rank. Nothing is written.
+// grade less the left-out classes in the student scope (0 all, 1 own
+// school, 2 others), flagged rows or not, in the given style; a blank score
+// has no rank. Nothing is written.
 qint32 countClsInTopNBoth(const Exam &exam, int cls, const QVector<qint16> &leftOut, const QString &subject, int n,
-                          RankStyle style);
+                          RankStyle style, int scope);
 
 // The total distribution of a class division. segment: low end, high end,
 // step; its n = whole part of (high - low) / step band columns run from the

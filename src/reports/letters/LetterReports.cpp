@@ -112,7 +112,7 @@ void rebuildLetterDetail(const RptSettings &s, const ScoreListExtras &x, const L
     createHsrEx(s.exam(), -1, s.subjects, letterLabels(def.labels), 10, 30, progress, w[0], w[1], w[2], w[3]);
     const auto rank = x.consecutiveRanks ? rankHsrExLianxu : rankHsrExBulianxu;
     rank(s.exam(), QStringLiteral("等级成绩"), s.subjects, s.unselClasses, 0, QStringLiteral("等级名次"), QString(),
-         true, gbytStsfanWei);
+         true, s.stsFanWei);
     t.commit();
 }
 

@@ -100,7 +100,7 @@ QVector<TopNRow> topNBlock(const RptSettings &s, const TopNSettings &t, int n)
         row.highest = getMaxInNjTopN(exam, field, n, s.unselClasses);
         for (qint16 cls : s.classes) {
             const qint32 c = j == 0 ? countClsInNjTopN(exam, cls, n)
-                                    : countClsInTopNBoth(exam, cls, s.unselClasses, field, n, t.rankStyle);
+                                    : countClsInTopNBoth(exam, cls, s.unselClasses, field, n, t.rankStyle, s.stsFanWei);
             row.counts << c;
             row.sum += c;
         }

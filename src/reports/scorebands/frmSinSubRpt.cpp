@@ -7,7 +7,6 @@
 #include "core/ListFillers.h"
 #include "core/RankQueries.h"
 #include "core/Selections.h"
-#include "db/Globals.h"
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
@@ -25,6 +24,7 @@ FrameParts sinSubParts()
     FrameParts p;
     p.subjects = FrameParts::Subjects::Combo;
     p.wordButton = false;
+    p.outputRecordsScope = false; // its outputs leave the scope of the last Apply
     return p;
 }
 
@@ -127,7 +127,6 @@ RptSettings frmSinSubRpt::readSettings()
 {
     RptSettings s = frmZongFenRpt::readSettings();
     s.subjects = QStringList{CmbSubs->currentText()};
-    s.stsFanWei = gbytStsfanWei; // the scope of the last Apply holds
     return s;
 }
 

@@ -90,7 +90,7 @@ void recalcScoreListTotals(const RptSettings &s, const ScoreListExtras &x, const
     const Exam exam = s.exam();
     const QStringList &subjects = s.subjects;
     const RankStyle style = x.consecutiveRanks ? RankStyle::Dense : RankStyle::Competition;
-    const int scope = gbytStsfanWei;
+    const int scope = s.stsFanWei;
     const QVector<qint16> &classes = s.classes;
     const int n = std::max<int>(1, int(classes.size()));
 

@@ -75,7 +75,7 @@ QString scoreListCode(ScoreListKind kind, ScoreListStyle style);
 // or 总分一 and 总分二 by the grade's compositions (all ticked subjects
 // where a composition names none of them, or the grade has none) with
 // their ranks, leaving 总分, 班级名次 and 年段名次 as stored. Ranks take the
-// student scope gbytStsfanWei. One unit.
+// student scope of the settings. One unit.
 // Progress runs from progressFrom over progressSpan.
 void recalcScoreListTotals(const RptSettings &s, const ScoreListExtras &x, const Progress &progress,
                            double progressFrom = 30, double progressSpan = 60);

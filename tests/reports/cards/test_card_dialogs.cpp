@@ -5,6 +5,7 @@
 #include "CardsFixture.h"
 
 #include "core/ExamKey.h"
+#include "db/Globals.h"
 #include "reports/cards/CardCommands.h"
 #include "reports/cards/frmBlankScoreRpt.h"
 #include "reports/cards/frmMoreScoreRpt.h"
@@ -383,4 +384,66 @@ TEST_F(CardDialogs, MultiCardRefillsWhenItsExamsChange)
     EXPECT_EQ(previews, 3);
     EXPECT_TRUE(d->CheckCalAgain->isChecked());
     EXPECT_TRUE(ui->last().contains(u("报表没有生成"))) << ui->last().toStdString();
+}
+
+// The cards rank every student: a scope that another dialog applied changes
+// no card, and a student of another school gets a fresh rank, not the one
+// stored before.
+TEST_F(CardDialogs, CardsRankEveryStudentWhateverScopeAnotherDialogLeft)
+{
+    // Rows 2 (150, first) and 5 (145) belong to another school.
+    gDB.exec(u("UPDATE tHSR SET [benxiao]=0 WHERE rowid IN (?,?)"), {rowids[2], rowids[5]});
+    gbytStsfanWei = 0;
+    auto single = open<frmSinScoreRpt>(shownExam());
+    auto more = open<frmMoreScoreRpt>(shownExam());
+    const struct {
+        const char *what;
+        CardDialog *dialog;
+        QCheckBox *recompute;
+        QString gradeRank, classRank;
+    } cards[] = {
+        {"single card", single.get(), single->CheckCalAgain, u("年段名次"), u("班级名次")},
+        {"multi card", more.get(), more->CheckCalAgain, moreSrGradeRankColumn(4), moreSrClassRankColumn(4)},
+    };
+    auto ranks = [&](const QString &grade, const QString &cls) {
+        QStringList out;
+        for (int i = 0; i < 8; ++i)
+            out << name(i) + u(":") + shownValue(name(i), grade).toString() + u("/")
+                       + shownValue(name(i), cls).toString();
+        return out;
+    };
+    for (const auto &c : cards) {
+        pick(c.dialog->cmbTesttype, u("期末考"));
+        tick(c.dialog->lstSubs, list({"语文", "数学"}));
+        pick(c.dialog->cmbcls, u("全年段"));
+    }
+
+    QStringList before[2];
+    for (int k = 0; k < 2; ++k) {
+        cards[k].recompute->setChecked(true);
+        cards[k].dialog->CmdPreview_Click();
+        ASSERT_EQ(previews, k + 1) << ui->last().toStdString();
+        before[k] = ranks(cards[k].gradeRank, cards[k].classRank);
+    }
+    // Sums 140 140 150 150 | 150 145 40 115 over the whole grade.
+    EXPECT_EQ(before[0], before[1]);
+    EXPECT_TRUE(before[0].contains(name(2) + u(":1/1"))) << before[0].join(u(" ")).toStdString();
+    EXPECT_TRUE(before[0].contains(name(5) + u(":4/2"))) << before[0].join(u(" ")).toStdString();
+    EXPECT_TRUE(before[0].contains(name(0) + u(":5/3"))) << before[0].join(u(" ")).toStdString();
+
+    // Another report dialog applies 本校学籍.
+    auto other = open();
+    other->optStudents[1]->setChecked(true);
+    other->OptFanWei[0]->setChecked(true);
+    other->CmdApply_Click();
+    ASSERT_EQ(ui->last(), u("成功设置！接下来您可以进行报表."));
+    ASSERT_EQ(gbytStsfanWei, 1);
+
+    for (int k = 0; k < 2; ++k) {
+        cards[k].recompute->setChecked(true);
+        cards[k].dialog->CmdPreview_Click();
+        EXPECT_EQ(ranks(cards[k].gradeRank, cards[k].classRank), before[k]) << cards[k].what;
+    }
+    EXPECT_EQ(gbytStsfanWei, 1) << "the cards leave it as it was";
+    gbytStsfanWei = 0;
 }

@@ -93,8 +93,12 @@ TEST_F(StatsExtremes, CountInBothTopListsRanksTheSubjectInMemory)
         {"all students: it is", 3, {0}, 52, false, 0, 4},
     };
     for (const Case &c : cases) {
-        gbytStsfanWei = quint8(c.scope);
-        EXPECT_EQ(countClsInTopNBoth(e, c.cls, c.leftOut, u("数学"), c.n, c.consecutive ? RankStyle::Dense : RankStyle::Competition), c.count) << c.what;
+        // The scope is the caller's, whatever a dialog left process-wide.
+        gbytStsfanWei = quint8(c.scope == 0 ? 1 : 0);
+        EXPECT_EQ(countClsInTopNBoth(e, c.cls, c.leftOut, u("数学"), c.n,
+                                     c.consecutive ? RankStyle::Dense : RankStyle::Competition, c.scope),
+                  c.count)
+            << c.what;
     }
     // The stored working columns are as they were.
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tHSR WHERE [总分一]=7 AND [段名一]=9")).toInt(), 69);

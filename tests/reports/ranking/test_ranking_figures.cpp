@@ -66,6 +66,34 @@ TEST_F(RankingFigures, TopNCountsTiesInBothStylesAndUncountedRowsRankButDoNotCou
     EXPECT_EQ(snapshot(), before);
 }
 
+// The top-N figures rank in the scope of their settings, whatever scope
+// another dialog left process-wide.
+TEST_F(RankingFigures, TopNRanksInTheScopeOfItsSettings)
+{
+    // 数学's best, row 5 (95, total 145), is of another school.
+    gDB.exec(QStringLiteral("UPDATE tHSR SET benxiao=0 WHERE rowid=?"), {rowids[5]});
+    RptSettings s = settings();
+    s.calcAgain = true;
+    const struct {
+        int scope;
+        QVector<qint32> maths; // class 1, class 2 within the first 2 of 数学 and of the total
+    } cases[] = {
+        {0, {0, 1}}, // 95 and 90 are first in 数学; row 5's total is only 4th
+        {1, {1, 1}}, // 90 and 80 first: rows 3 and 4, both first by total
+        {2, {0, 1}}, // row 5 alone
+    };
+    for (const auto &c : cases) {
+        s.stsFanWei = c.scope;
+        for (int left = 0; left <= 2; ++left) {
+            gbytStsfanWei = quint8(left);
+            const auto working = workingTotalOf(s, RankStyle::Competition, false);
+            const QVector<TopNRow> rows = topNBlock(s, {}, 2);
+            EXPECT_EQ(rows[2].counts, c.maths) << "scope " << c.scope << ", left behind " << left;
+        }
+    }
+    gbytStsfanWei = 0;
+}
+
 TEST_F(RankingFigures, BothEndsListBestAndWorstFirstWithoutBlanks)
 {
     const auto before = snapshot();
