@@ -1,11 +1,10 @@
 #include "LetterReports.h"
 
 #include "core/ExamKey.h"
+#include "core/ExamRows.h"
 #include "core/LetterGrades.h"
 #include "db/Globals.h"
 #include "platform/canvas/ReportCanvas.h"
-#include "core/ExamRows.h"
-#include "core/Totals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "reports/scoredetail/BlockSheet.h"
