@@ -1,14 +1,14 @@
 // The whole benchmark grade's score list (3,000 students in 60 classes of
 // 50, 14 columns: 编号, 姓名, 班级, the 9 subjects, 总分 and 段名) with
-// "重新计算" ticked: the totals and ranks recomputed and stored, the list laid
-// out on the canvas, the pages made and written to PDF. Target: under two
-// seconds for all of it.
+// "重新计算" ticked: the totals and ranks worked out in memory for the list
+// (never stored), the list laid out on the canvas, the pages made and
+// written to PDF. Target: under two seconds for all of it.
 //
-// The recompute is set against a floor program that does the least work
-// with the same result: reads the exam's rows once, computes the totals and
-// both ranks in memory and writes each row once in one transaction. The two
-// run alternately; both must leave the same totals and ranks. Prints min
-// and median of each step and the ratio of the recompute to the floor.
+// The working totals are set against a floor program that does the least
+// work with the same result: reads the exam's rows once and computes the
+// totals and both ranks in memory. The two run alternately; both must give
+// the same totals and ranks, and the stored ones must stay as they were.
+// Prints min and median of each step and the ratio of ours to the floor.
 //
 //   bench_scorelist [--runs N]
 #include "BenchReports.h"
@@ -49,19 +49,20 @@ double minimum(const std::vector<double> &v)
     return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
 }
 
-// The floor: one read, totals and ranks in memory, one write per row.
-void floorRecompute(const RptSettings &s)
+struct Row {
+    qint64 rowid;
+    int cls;
+    float total;
+    int clsRank = 0, gradeRank = 0;
+};
+
+// The floor: one read, totals and ranks in memory.
+std::vector<Row> floorRecompute(const RptSettings &s)
 {
     const ExamRows rows(s.exam());
     QStringList cols;
     for (const QString &sub : s.subjects)
         cols << quoteName(sub);
-    struct Row {
-        qint64 rowid;
-        int cls;
-        float total;
-        int clsRank = 0, gradeRank = 0;
-    };
     std::vector<Row> all;
     {
         Statement q(gDB, QStringLiteral("SELECT rowid, cls, ") + cols.join(QLatin1Char(','))
@@ -89,17 +90,17 @@ void floorRecompute(const RptSettings &s)
     for (auto &[cls, rs] : byClass)
         rank(rs, &Row::clsRank);
     rank(grade, &Row::gradeRank);
-    Transaction t(gDB);
-    Statement u(gDB, QStringLiteral("UPDATE tHSR SET [总分]=?, [班级名次]=?, [年段名次]=? WHERE rowid=?"));
-    for (const Row &r : all) {
-        u.bindDouble(1, r.total);
-        u.bindInt(2, r.clsRank);
-        u.bindInt(3, r.gradeRank);
-        u.bindInt(4, r.rowid);
-        u.step();
-        u.reset();
-    }
-    t.commit();
+    return all;
+}
+
+bool sameAsFloor(const WorkingScores &w, const std::vector<Row> &floor)
+{
+    for (const Row &r : floor)
+        if (w.value(QStringLiteral("总分"), r.rowid, {}).toFloat() != r.total
+            || w.value(QStringLiteral("班级名次"), r.rowid, {}).toInt() != r.clsRank
+            || w.value(QStringLiteral("年段名次"), r.rowid, {}).toInt() != r.gradeRank)
+            return false;
+    return true;
 }
 
 QString storedRanks()
@@ -138,13 +139,10 @@ int main(int argc, char *argv[])
     x.clsScope = QStringLiteral("全年段");
     const int rowCount = gDB.scalar(QStringLiteral("SELECT count(*) FROM tHSR")).toInt();
 
-    // Both recomputes must store the same.
-    floorRecompute(s);
-    const QString expected = storedRanks();
-    gDB.exec(QStringLiteral("UPDATE tHSR SET [总分]=NULL, [班级名次]=NULL, [年段名次]=NULL"));
-    recalcScoreListTotals(s, x, {});
-    if (storedRanks() != expected) {
-        std::printf("the recompute and the floor store different totals or ranks\n");
+    // Both must give the same; neither stores anything.
+    const QString before = storedRanks();
+    if (!sameAsFloor(scoreListWorking(s, x), floorRecompute(s))) {
+        std::printf("the working totals and the floor differ\n");
         return 1;
     }
 
@@ -152,24 +150,20 @@ int main(int argc, char *argv[])
     int pages = 0;
     const QString file = dir.filePath(QStringLiteral("list.pdf"));
     for (int r = 0; r < runs; ++r) {
-        gDB.exec(QStringLiteral("UPDATE tHSR SET [总分]=NULL"));
         QElapsedTimer t;
         t.start();
         floorRecompute(s);
         floor.push_back(double(t.nsecsElapsed()) / 1e6);
 
-        gDB.exec(QStringLiteral("UPDATE tHSR SET [总分]=NULL"));
+        t.restart();
+        scoreListWorking(s, x);
+        recompute.push_back(double(t.nsecsElapsed()) / 1e6);
+
         ReportCanvas &canvas = rpt();
         canvas.setPrinterBins({});
         iniRptViewer(canvas, 3, 21, 29.7f, 7, 1, 1.5f, 1.5f, 1.5f, 1.5f, 9);
         t.restart();
-        recalcScoreListTotals(s, x, {});
-        recompute.push_back(double(t.nsecsElapsed()) / 1e6);
-        ScoreListExtras again = x;
-        RptSettings laid = s;
-        laid.calcAgain = false;
-        t.restart();
-        buildScoresRpt(canvas, laid, again, {});
+        buildScoresRpt(canvas, s, x, {});
         const CanvasPages &made = canvas.run();
         layout.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();
@@ -177,19 +171,23 @@ int main(int argc, char *argv[])
         pdf.push_back(double(t.nsecsElapsed()) / 1e6);
         pages = made.count();
         releaseRpt();
-        whole.push_back(recompute.back() + layout.back() + pdf.back());
+        whole.push_back(layout.back() + pdf.back());
+    }
+    if (storedRanks() != before) {
+        std::printf("the list changed the stored totals or ranks\n");
+        return 1;
     }
     std::printf("%d students, %lld columns, %d pages, PDF of %lld bytes\n", rowCount, qlonglong(x.selCols.size()),
                 pages, qlonglong(QFileInfo(file).size()));
     auto line = [](const char *name, const std::vector<double> &v) {
         std::printf("%-28s min %7.1f ms   median %7.1f ms\n", name, minimum(v), median(v));
     };
-    line("recompute (ours)", recompute);
-    line("recompute (floor)", floor);
-    line("layout and pages", layout);
+    line("working totals (ours)", recompute);
+    line("working totals (floor)", floor);
+    line("layout, pages, working", layout);
     line("PDF written", pdf);
     line("whole list with 重新计算", whole);
-    std::printf("recompute / floor: %.2f (medians)\n", median(recompute) / std::max(0.001, median(floor)));
+    std::printf("working totals / floor: %.2f (medians)\n", median(recompute) / std::max(0.001, median(floor)));
     std::printf("whole list under two seconds: %s\n", median(whole) < 2000 ? "yes" : "no");
     return 0;
 }

@@ -47,6 +47,22 @@ struct ScoreDetailFixture : FrameFixture {
         return s;
     }
 
+    // Every stored row of the score tables, of every exam: what no output
+    // may change.
+    static QList<QList<QVariantList>> storedScoreTables()
+    {
+        QList<QList<QVariantList>> out;
+        for (const char *table : {"tHSR", "tABSR", "tXNCN", "tStu"})
+            out << snapshot(QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(u(table)));
+        return out;
+    }
+    // Stored totals and ranks that no total of the fixture's scores gives.
+    static void storeStaleTotals()
+    {
+        gDB.exec(QStringLiteral("UPDATE tHSR SET [总分]=7, [班级名次]=3, [年段名次]=5, [总分一]=8, [总分二]=9, "
+                                "[班名一]=4, [段名一]=6, [班名二]=2, [段名二]=1"));
+    }
+
     // A field of one student's row.
     static QVariant stored(int cls, int num, const char *field)
     {

@@ -1,4 +1,4 @@
-// The four score-list layouts: rows, geometry and the recompute.
+// The four score-list layouts: rows, geometry and the working totals.
 #include "ScoreDetailFixture.h"
 
 #include "core/ExamKey.h"
@@ -60,10 +60,9 @@ TEST_F(ScoreLists, RowsFollowTheSortItemAndClassScope)
 {
     RptSettings s = settings();
     s.calcAgain = true;
-    {
-        ReportCanvas r;
-        buildScoresRpt(r, s, extras(list({"总分"})), {}); // stores the grade ranks
-    }
+    storeStaleTotals();
+    // The list's own totals and grade ranks order it.
+    const WorkingScores working = scoreListWorking(s, extras(list({"总分"})));
     const struct {
         const char *sortItem;
         bool ascending;
@@ -87,7 +86,8 @@ TEST_F(ScoreLists, RowsFollowTheSortItemAndClassScope)
         x.sortItem = u(c.sortItem);
         x.sortAscending = c.ascending;
         x.clsScope = u(c.scope);
-        EXPECT_EQ(clsAndNum(selectScoreListRows(s, x)), c.expected) << c.sortItem << " " << c.scope;
+        EXPECT_EQ(clsAndNum(selectScoreListRows(s, x, u("tHSR"), working)), c.expected)
+            << c.sortItem << " " << c.scope;
     }
 }
 
@@ -234,68 +234,103 @@ TEST_F(ScoreLists, StripsCarryTheirCaptionsAndRules)
     EXPECT_EQ(boxes.PageFooter().label(u("Yema"))->Caption, u("(表二.样式②)"));
 }
 
-TEST_F(ScoreLists, RecomputeStoresTotalsAndRanksOfTheChosenMode)
+// The rows a canvas binds, as texts: the class, the number and the
+// values of the fields asked for.
+QStringList shownRows(const ReportCanvas &r, const QStringList &fields)
 {
-    gDB.exec(QStringLiteral("UPDATE tsubdim SET discount=0.5 WHERE Subject=?"), {u("数学")});
+    QStringList out;
+    const CanvasRows *rows = r.rows();
+    if (!rows)
+        return out;
+    for (const QVariantList &row : rows->rows) {
+        QStringList cells;
+        for (const QString &f : QStringList{u("cls"), u("num")} + fields) {
+            const int c = rows->columnIndex(f);
+            cells << (c < 0 ? u("?") : row[c].toString());
+        }
+        out << cells.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+// With 重新计算 and only 语文 and 数学 ticked, every layout shows the
+// two-subject totals and their ranks, ordered by them, and no stored row
+// of any exam changes.
+TEST_F(ScoreLists, RecomputeShowsWorkingTotalsAndStoresNothing)
+{
+    storeStaleTotals();
+    const auto before = storedScoreTables();
     RptSettings s = settings();
     s.calcAgain = true;
-    ScoreListExtras x = extras(list({"总分"}));
+    ScoreListExtras x = extras(list({"班级", "编号", "总分", "班名", "段名"}));
+    x.sortItem = u("总分");
+    x.sortAscending = false;
+    // Competition ranks; class 2 number 2 (60, not counted) still ranks.
+    const QStringList expected = {u("2 1 120 1 1"), u("1 1 100 1 2"), u("2 4 95 2 3"), u("1 2 90 2 4"),
+                                  u("1 3 90 2 4"),  u("1 4 80 4 6"),  u("2 3 70 3 7")};
+    const QStringList fields = list({"总分", "班级名次", "年段名次"});
+    for (auto build : {buildScoresRpt, buildScoresRptEX, buildScoresTiaoRpt, buildScoresTiaoRptEX}) {
+        ReportCanvas r;
+        build(r, s, x, {});
+        EXPECT_EQ(shownRows(r, fields), expected);
+        EXPECT_EQ(storedScoreTables(), before);
+    }
 
-    // Competition ranks, class 1 ties at 90.
-    ReportCanvas a;
-    buildScoresRpt(a, s, x, {});
-    EXPECT_EQ(stored(1, 1, "总分").toDouble(), 100);
-    EXPECT_EQ(ofClass(1, "班级名次"), (std::vector<int>{1, 2, 2, 4}));
-    EXPECT_EQ(ofClass(2, "年段名次"), (std::vector<int>{1, 8, 7, 3}));
-
-    // Dense ranks over the totals with coefficients: 75, 67.5, 65, 60.
-    x.consecutiveRanks = true;
+    // Dense ranks over the totals with coefficients (数学 at 0.5): class 1
+    // 75, 65, 65, 60 (number 2's 数学 now 40); the grade rank still takes
+    // class 2 (90, 72.5, 45, 35), only class 1 is ticked and listed.
+    gDB.exec(QStringLiteral("UPDATE tsubdim SET discount=0.5 WHERE Subject=?"), {u("数学")});
+    gDB.exec(QStringLiteral("UPDATE tHSR SET [数学]='40' WHERE cls=1 AND num=2")); // 65, tied with number 3
+    const auto changed = storedScoreTables();
+    x.rankStyle = RankStyle::Dense;
     s.useDiscount = true;
-    ReportCanvas b;
-    buildScoresRpt(b, s, x, {});
-    EXPECT_EQ(stored(1, 1, "总分").toDouble(), 75);
-    EXPECT_EQ(stored(1, 2, "总分").toDouble(), 67.5);
-    EXPECT_EQ(ofClass(1, "班级名次"), (std::vector<int>{1, 2, 3, 4}));
-    gDB.exec(QStringLiteral("UPDATE tHSR SET [数学]='40' WHERE cls=1 AND num=2")); // 65, tied
-    ReportCanvas c;
-    buildScoresRpt(c, s, x, {});
-    EXPECT_EQ(ofClass(1, "班级名次"), (std::vector<int>{1, 2, 2, 3}));
+    s.classes = {1};
+    x.clsScope = u("1班");
+    ReportCanvas dense;
+    buildScoresRpt(dense, s, x, {});
+    EXPECT_EQ(shownRows(dense, fields),
+              QStringList({u("1 1 75 1 2"), u("1 2 65 2 4"), u("1 3 65 2 4"), u("1 4 60 3 5")}));
+    EXPECT_EQ(storedScoreTables(), changed);
+
+    // Without 重新计算 the stored values show, however stale.
+    s.calcAgain = false;
+    ReportCanvas plain;
+    buildScoresRpt(plain, s, x, {});
+    EXPECT_EQ(shownRows(plain, fields).value(0), u("1 1 7 3 5"));
 }
 
 TEST_F(ScoreLists, RecomputeOfTheExtraTotals)
 {
     RptSettings s = settings();
     s.calcAgain = true;
-    ScoreListExtras x = extras(list({"总分一", "总分二"}));
+    ScoreListExtras x = extras(list({"班级", "编号", "总分", "班名", "段名", "总分一", "班名一", "段名一", "总分二",
+                                     "班名二", "段名二"}));
     x.showZFOneTwo = true;
-    // The mode writes the extra totals and their ranks only.
-    gDB.exec(QStringLiteral("UPDATE tHSR SET [总分]=7, [班级名次]=3, [年段名次]=5"));
-    auto mainTotalAsStored = [] {
-        for (int c = 1; c <= 2; ++c) {
-            EXPECT_EQ(ofClass(c, "总分"), (std::vector<int>{7, 7, 7, 7}));
-            EXPECT_EQ(ofClass(c, "班级名次"), (std::vector<int>{3, 3, 3, 3}));
-            EXPECT_EQ(ofClass(c, "年段名次"), (std::vector<int>{5, 5, 5, 5}));
-        }
-    };
+    storeStaleTotals();
+    const auto before = storedScoreTables();
+    const QStringList fields =
+        list({"总分", "班级名次", "年段名次", "总分一", "班名一", "段名一", "总分二", "班名二", "段名二"});
 
-    // No composition: both are the sum of the ticked subjects.
+    // No composition: both are the sum of the ticked subjects; 总分 and its
+    // ranks show as stored.
     ReportCanvas a;
     buildScoresRpt(a, s, x, {});
-    mainTotalAsStored();
-    EXPECT_EQ(stored(2, 1, "总分一").toDouble(), 120);
-    EXPECT_EQ(stored(2, 1, "总分二").toDouble(), 120);
-    EXPECT_EQ(ofClass(1, "班名二"), (std::vector<int>{1, 2, 2, 4}));
-    EXPECT_EQ(ofClass(2, "段名一"), (std::vector<int>{1, 8, 7, 3}));
+    const QStringList shown = shownRows(a, fields);
+    EXPECT_EQ(shown.value(0), u("1 1 7 3 5 100 1 2 100 1 2"));
+    EXPECT_EQ(shown.value(4), u("2 1 7 3 5 120 1 1 120 1 1"));
+    EXPECT_EQ(storedScoreTables(), before);
 
     // 总分一 of 语文 alone; 总分二 names no ticked subject: all of them.
     gDB.exec(QStringLiteral("INSERT INTO ZFOT(Grade,[总分一],[总分二]) VALUES (?,?,?)"),
              {int(getGcode(u("初一年"))), u("语文+英语"), u("物理")});
+    const auto composed = storedScoreTables();
     ReportCanvas b;
     buildScoresRpt(b, s, x, {});
-    EXPECT_EQ(stored(1, 1, "总分一").toDouble(), 50);
-    EXPECT_EQ(stored(1, 3, "总分二").toDouble(), 90);
-    EXPECT_EQ(ofClass(1, "班名一"), (std::vector<int>{1, 2, 3, 3}));
-    mainTotalAsStored();
+    const QStringList parts = shownRows(b, fields);
+    // Class 1 语文: 50, 45, 40, 40.
+    EXPECT_EQ(parts.value(0), u("1 1 7 3 5 50 1 2 100 1 2"));
+    EXPECT_EQ(parts.value(2), u("1 3 7 3 5 40 3 5 90 2 4"));
+    EXPECT_EQ(storedScoreTables(), composed);
 }
 
 TEST_F(ScoreLists, AFailedBuildLeavesTheStoredTotalsAsTheyWere)

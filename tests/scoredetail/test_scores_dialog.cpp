@@ -113,6 +113,8 @@ TEST_F(ScoresDialog, EachTypeAndStyleIsPreviewed)
     auto d = dialog();
     tick(d->lstCls, {u("1班"), u("2班")});
     tick(d->lstSubs, {u("语文"), u("数学")});
+    storeStaleTotals();
+    const auto before = storedScoreTables();
     const struct {
         int type, style;
         const char *caption, *code;
@@ -128,9 +130,14 @@ TEST_F(ScoresDialog, EachTypeAndStyleIsPreviewed)
         EXPECT_EQ(caption, u(c.caption));
         EXPECT_TRUE(texts.contains(u(c.code))) << c.code;
         EXPECT_TRUE(texts.contains(u("数学")));
+        // The working ranks, 名次不连续 ticked: class 1 number 4 (80) is 4th
+        // of its class and 6th of the grade.
+        const qsizetype at = texts.indexOf(u("80"));
+        ASSERT_GE(at, 2);
+        EXPECT_EQ(texts.mid(at - 2, 3), list({"4", "6", "80"})) << c.code;
     }
     EXPECT_EQ(previews, 4);
-    EXPECT_EQ(stored(1, 3, "班级名次").toInt(), 2) << "recomputed with 名次不连续";
+    EXPECT_EQ(storedScoreTables(), before) << "previews store nothing";
 }
 
 TEST_F(ScoresDialog, EveryTypeWritesTheSameDocument)

@@ -241,6 +241,45 @@ TEST_F(StandardScores, TheScoreDetailDocumentOnLandscape8Kai)
     EXPECT_TRUE(info.contains(u("1043.")) && info.contains(u("737."))) << info; // 36.8 x 26.0 cm
 }
 
+// With 重新计算 and only 语文 and 数学 ticked, the sheet and both documents
+// show the two-subject totals, their ranks and the standard scores of those
+// totals, exactly as they would show the same values stored; nothing is
+// stored.
+TEST_F(StandardScores, RecomputeShowsWorkingTotalsAndStoresNothing)
+{
+    storeStaleTotals();
+    const auto before = storedScoreTables();
+    RptSettings s = settings();
+    s.printWidth = 10000;
+    const ScoreListExtras x = extras(list({"编号", "班级", "总分", "段名"}));
+    auto outputs = [&](const char *name) {
+        QStringList shown;
+        ReportCanvas r;
+        buildStandardScoresRpt(r, s, x, {}, {});
+        for (const CanvasLabel *l : controlsOf<CanvasLabel>(r.Detail(), CanvasControlKind::Label))
+            shown << l->Caption;
+        static const QRegularExpression run(QStringLiteral("<w:t[^>]*>([^<]+)</w:t>"));
+        for (const QString &file : {writeStandardScoresWord(folder.file(u(name) + u("1.docx")), s, x, {}, {}),
+                                    writeScoresWord(folder.file(u(name) + u("2.docx")), s, x, {})})
+            for (auto m = run.globalMatch(documentXmlOf(file)); m.hasNext();)
+                shown << m.next().captured(1);
+        return shown;
+    };
+    s.calcAgain = true;
+    const QStringList working = outputs("重新计算");
+    EXPECT_EQ(storedScoreTables(), before);
+    EXPECT_TRUE(working.contains(u("120"))) << working.join(u(" "));
+
+    // The same values stored, shown as stored.
+    gDB.exec(QStringLiteral("UPDATE tHSR SET [总分]=CAST([语文] AS REAL)+CAST([数学] AS REAL)"));
+    const int ranks[2][4] = {{2, 4, 4, 6}, {1, 8, 7, 3}};
+    for (int c = 0; c < 2; ++c)
+        for (int n = 0; n < 4; ++n)
+            gDB.exec(QStringLiteral("UPDATE tHSR SET [年段名次]=? WHERE cls=? AND num=?"), {ranks[c][n], c + 1, n + 1});
+    s.calcAgain = false;
+    EXPECT_EQ(working, outputs("存储"));
+}
+
 TEST_F(StandardScores, AFailedDocumentKeepsTheStoredTotals)
 {
     gDB.exec(QStringLiteral("UPDATE tHSR SET [总分]=7"));

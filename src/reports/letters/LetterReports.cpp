@@ -1,10 +1,12 @@
 #include "LetterReports.h"
 
 #include "core/ExamKey.h"
+#include "core/ExamRows.h"
 #include "core/LetterGrades.h"
 #include "db/Globals.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 #include "reports/scoredetail/BlockSheet.h"
 #include "reports/scoredetail/StandardScores.h"
 
@@ -12,6 +14,40 @@ namespace {
 
 const QString kLetter = QStringLiteral("等级");
 const QString kLetterTable = QStringLiteral("tHSRex");
+
+// Puts a list's working totals and ranks into the letter rows just rebuilt
+// from the exam's score rows (of one class when cls > 0): the letter table
+// is the list's own scratch table, so it may hold them. createHsrEx copies
+// the rows in tHSR's rowid order, which pairs each letter row with its
+// score row.
+void putWorkingIntoLetterRows(const Exam &exam, int cls, const WorkingScores &working)
+{
+    if (working.isEmpty())
+        return;
+    ExamRows scope(exam);
+    if (cls > 0)
+        scope.and_(QStringLiteral("[cls]=?"), {cls});
+    auto rowids = [&](const QString &table) {
+        std::vector<qint64> out;
+        Statement q(gDB, QStringLiteral("SELECT rowid FROM ") + quoteName(table) + QStringLiteral(" WHERE ") + scope.where
+                             + QStringLiteral(" ORDER BY rowid"));
+        q.bindAll(scope.params);
+        while (q.step())
+            out.push_back(qint64(q.number(0)));
+        return out;
+    };
+    const std::vector<qint64> scoreRows = rowids(QStringLiteral("tHSR"));
+    const std::vector<qint64> letterRows = rowids(kLetterTable);
+    if (scoreRows.size() != letterRows.size())
+        throw AppError(QStringLiteral("等级表与成绩表的记录不一致"));
+    for (const QString &field : working.fields()) {
+        std::vector<QVariant> values;
+        values.reserve(scoreRows.size());
+        for (qint64 rowid : scoreRows)
+            values.push_back(working.value(field, rowid, QVariant()));
+        storeColumn(kLetterTable, letterRows, field, values, true);
+    }
+}
 
 bool isTotal(const QString &caption)
 {
@@ -56,9 +92,10 @@ void buildLetterList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style
     source.recomputeSpan = 10;
     // The summary shows no weighted letter score: every weight 0. One
     // class's rows when the scope names a class, else the grade's.
-    source.rebuild = [&](const Progress &p) {
+    source.rebuild = [&](const Progress &p, const WorkingScores &working) {
         const int cls = getClsFromLabel(x.clsScope);
         createHsrEx(s.exam(), cls > 0 ? cls : -1, s.subjects, letterLabels(labels), 30, 70, p, 0, 0, 0, 0);
+        putWorkingIntoLetterRows(s.exam(), cls, working);
     };
     buildScoreList(rpt, kind, style, s, x, progress, source);
 }
@@ -107,10 +144,11 @@ void rebuildLetterDetail(const RptSettings &s, const ScoreListExtras &x, const L
     if (!s.calcAgain)
         return;
     Transaction t(gDB);
-    recalcScoreListTotals(s, x, progress);
+    const WorkingScores working = scoreListWorking(s, x, progress);
     const auto &w = def.weights;
     createHsrEx(s.exam(), -1, s.subjects, letterLabels(def.labels), 10, 30, progress, w[0], w[1], w[2], w[3]);
-    const auto rank = x.consecutiveRanks ? rankHsrExLianxu : rankHsrExBulianxu;
+    putWorkingIntoLetterRows(s.exam(), -1, working);
+    const auto rank = x.rankStyle == RankStyle::Dense ? rankHsrExLianxu : rankHsrExBulianxu;
     rank(s.exam(), QStringLiteral("等级成绩"), s.subjects, s.unselClasses, 0, QStringLiteral("等级名次"), QString(),
          true, s.stsFanWei);
     t.commit();

@@ -27,9 +27,10 @@ QString letterHeading(const QString &caption);
 QString letterListCode(ScoreListKind kind, ScoreListStyle style);
 
 // The summary layouts: the score list of the given kind and style over
-// tHSRex. With calcAgain the totals and ranks are recomputed first; the
-// letter rows of the scope's class (of the grade for a group scope) are
-// rebuilt with the weights 0, all in one unit with the reading of the rows.
+// tHSRex. The letter rows of the scope's class (of the grade for a group
+// scope) are rebuilt with the weights 0, with calcAgain holding the list's
+// working totals and ranks (tHSR is left as it is), all in one unit with
+// the reading of the rows.
 void buildLetterList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style, const RptSettings &s,
                      const ScoreListExtras &x, const QStringList &labels, const Progress &progress);
 void buildABCDScoresRpt(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
@@ -59,8 +60,9 @@ QString totalLetter(const QVariant &total, const std::array<float, 4> &lines);
 enum class LetterColumnKind { Single, Subject, Total };
 LetterColumnKind letterColumnKind(const QString &caption);
 
-// With calcAgain: the totals and ranks of the chosen total mode, the letter
-// rows of every class with the dialog's weights, and 等级名次 ranked over
+// With calcAgain: the letter rows of every class rebuilt with the dialog's
+// weights and the working totals and ranks of the chosen total mode (tHSR
+// is left as it is), and 等级名次 ranked over
 // the grade less the unticked classes, by the student scope and the rank
 // style. Nothing without calcAgain. Joins the caller's transaction.
 void rebuildLetterDetail(const RptSettings &s, const ScoreListExtras &x, const LetterDetailDef &def,

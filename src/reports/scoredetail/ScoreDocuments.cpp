@@ -8,6 +8,7 @@
 #include "platform/document/DocTable.h"
 #include "platform/document/DocxWriter.h"
 #include "reports/framework/ReportDocument.h"
+#include "reports/framework/StatsData.h"
 
 
 namespace {
@@ -20,15 +21,17 @@ QString writeListDocument(const QString &file, const RptSettings &s, const Score
 {
     if (x.selCols.isEmpty())
         throw AppError(QStringLiteral("没有选择要报表的栏目"));
-    // The recompute is kept only with the document it was made for.
+    // The working totals and ranks serve the rows and the standard scores
+    // of this document only.
     Transaction t(gDB);
-    if (s.calcAgain)
-        recalcScoreListTotals(s, x, progress);
-    const ScoreListRows rows = selectScoreListRows(s, x);
+    const WorkingScores working = s.calcAgain ? scoreListWorking(s, x, progress) : WorkingScores();
+    const ScoreListRows rows = selectScoreListRows(s, x, QStringLiteral("tHSR"), working);
     const std::vector<int> at = captionColumns(rows, x.selCols);
     std::vector<std::optional<StandardScale>> scales(size_t(x.selCols.size()));
-    if (def)
+    if (def) {
+        const auto totals = workingTotalFields(s.exam(), working);
         scales = standardScales(s, x.selCols, *def);
+    }
 
     const int count = int(x.selCols.size());
     std::vector<QStringList> cells;

@@ -12,6 +12,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "reports/framework/ReportTitles.h"
+#include "reports/framework/StatsData.h"
 
 #include <algorithm>
 
@@ -82,65 +83,156 @@ QString scoreListCode(ScoreListKind kind, ScoreListStyle style)
     return QLatin1Char('(') + table + QLatin1Char('.') + shape + QLatin1Char(')');
 }
 
-void recalcScoreListTotals(const RptSettings &s, const ScoreListExtras &x, const Progress &progress,
-                           double progressFrom, double progressSpan)
+QStringList WorkingScores::fields() const
+{
+    QStringList out;
+    for (const Field &f : m_fields)
+        out << f.name;
+    return out;
+}
+
+bool WorkingScores::isRank(const QString &field) const
+{
+    const auto it = m_fields.constFind(field.toLower());
+    return it != m_fields.cend() && it->rank;
+}
+
+QVariant WorkingScores::value(const QString &field, qint64 rowid, const QVariant &stored) const
+{
+    const auto it = m_fields.constFind(field.toLower());
+    if (it == m_fields.cend())
+        return stored;
+    const auto v = it->values.constFind(rowid);
+    return v == it->values.cend() ? stored : *v;
+}
+
+void WorkingScores::set(const QString &field, const std::vector<qint64> &rowids,
+                        const std::vector<std::optional<float>> &totals)
+{
+    Field &f = m_fields[field.toLower()];
+    f = Field{field, false, {}};
+    f.values.reserve(qsizetype(rowids.size()));
+    for (size_t i = 0; i < rowids.size() && i < totals.size(); ++i)
+        if (totals[i])
+            f.values.insert(rowids[i], double(*totals[i]));
+}
+
+void WorkingScores::set(const QString &field, const std::vector<qint64> &rowids,
+                        const std::vector<std::optional<qint32>> &ranks)
+{
+    Field &f = m_fields[field.toLower()];
+    f = Field{field, true, {}};
+    f.values.reserve(qsizetype(rowids.size()));
+    for (size_t i = 0; i < rowids.size() && i < ranks.size(); ++i)
+        if (ranks[i])
+            f.values.insert(rowids[i], *ranks[i]);
+}
+
+void WorkingScores::applyTo(const QStringList &columns, const std::vector<qint64> &rowids,
+                            std::vector<QVariantList> &rows) const
+{
+    for (int c = 0; c < columns.size(); ++c) {
+        const auto it = m_fields.constFind(columns[c].toLower());
+        if (it == m_fields.cend())
+            continue;
+        for (size_t i = 0; i < rows.size() && i < rowids.size(); ++i) {
+            const auto v = it->values.constFind(rowids[i]);
+            if (v != it->values.cend())
+                rows[i][c] = *v;
+        }
+    }
+}
+
+WorkingScores scoreListWorking(const RptSettings &s, const ScoreListExtras &x, const Progress &progress,
+                               double progressFrom, double progressSpan)
 {
     // Progress of a part of the work, given as a part of 30 .. 90.
     auto at = [&](double v) { return progressFrom + (v - 30) * progressSpan / 60; };
     const Exam exam = s.exam();
     const QStringList &subjects = s.subjects;
-    const RankStyle style = x.consecutiveRanks ? RankStyle::Dense : RankStyle::Competition;
+    const RankStyle style = x.rankStyle;
     const int scope = s.stsFanWei;
-    const QVector<qint16> &classes = s.classes;
-    const int n = std::max<int>(1, int(classes.size()));
+    QVector<qint16> ticked;
+    for (qint16 c : s.classes)
+        if (c > 0)
+            ticked << c;
 
-    Transaction t(gDB);
-    auto rankTotal = [&](const QString &total, const QString &classRank, const QString &gradeRank, double base,
-                         double span) {
-        for (int i = 0; i < classes.size(); ++i) {
-            progress.setValue(at(i * span / n + base));
-            calcMingci(style, exam, total, subjects, s.unselClasses, classes[i], QString(), classRank, true, scope);
-        }
-        calcMingci(style, exam, total, subjects, s.unselClasses, 0, gradeRank, QString(), true, scope);
+    struct Total {
+        QString total, classRank, gradeRank;
+        QStringList subjects;
     };
-
+    std::vector<Total> totals;
     if (!x.showZFOneTwo) {
-        calcZongFen(exam, QStringLiteral("总分"), subjects, s.useDiscount, false, false);
-        progress.setValue(at(30));
-        rankTotal(QStringLiteral("总分"), QStringLiteral("班级名次"), QStringLiteral("年段名次"), 30, 60);
+        totals.push_back({QStringLiteral("总分"), QStringLiteral("班级名次"), QStringLiteral("年段名次"), subjects});
     } else {
         // Only the two extra totals and their ranks: 总分, 班级名次 and
-        // 年段名次 stay as stored.
+        // 年段名次 show as stored.
         QString zf1, zf2;
+        QStringList one = subjects, two = subjects;
         if (getZFOneTwoSubs(zf1, zf2, s.gradeName)) {
             auto composed = [&](const QString &composition) {
                 QStringList in;
                 return filterArrayByText(in, subjects, composition) ? in : subjects;
             };
-            calcZongFen(exam, QStringLiteral("总分一"), composed(zf1), s.useDiscount, false, false);
-            rankTotal(QStringLiteral("总分一"), QStringLiteral("班名一"), QStringLiteral("段名一"), 30, 30);
-            calcZongFen(exam, QStringLiteral("总分二"), composed(zf2), s.useDiscount, false, false);
-            rankTotal(QStringLiteral("总分二"), QStringLiteral("班名二"), QStringLiteral("段名二"), 60, 30);
-        } else {
-            calcZongFen(exam, QStringLiteral("总分一"), subjects, s.useDiscount, false, false);
-            calcZongFen(exam, QStringLiteral("总分二"), subjects, s.useDiscount, false, false);
-            for (int i = 0; i < classes.size(); ++i) {
-                progress.setValue(at(i * 60.0 / n + 30));
-                calcMingci(style, exam, QStringLiteral("总分一"), subjects, s.unselClasses, classes[i], QString(),
-                           QStringLiteral("班名一"), true, scope);
-                calcMingci(style, exam, QStringLiteral("总分二"), subjects, s.unselClasses, classes[i], QString(),
-                           QStringLiteral("班名二"), true, scope);
-            }
-            calcMingci(style, exam, QStringLiteral("总分一"), subjects, s.unselClasses, 0,
-                       QStringLiteral("段名一"), QString(), true, scope);
-            calcMingci(style, exam, QStringLiteral("总分二"), subjects, s.unselClasses, 0,
-                       QStringLiteral("段名二"), QString(), true, scope);
+            one = composed(zf1);
+            two = composed(zf2);
         }
+        totals.push_back({QStringLiteral("总分一"), QStringLiteral("班名一"), QStringLiteral("段名一"), one});
+        totals.push_back({QStringLiteral("总分二"), QStringLiteral("班名二"), QStringLiteral("段名二"), two});
     }
-    t.commit();
+
+    std::vector<TotalTerms> terms;
+    QStringList read;
+    for (const Total &t : totals) {
+        terms.push_back(TotalTerms::of(exam.year, exam.grade, t.subjects, s.useDiscount));
+        read += terms.back().subjects;
+    }
+    progress.setValue(at(30));
+    const ExamScores rows(exam, read);
+    WorkingScores w;
+    const double part = 60.0 / double(totals.size());
+    for (size_t k = 0; k < totals.size(); ++k) {
+        const Total &t = totals[k];
+        const std::vector<std::optional<float>> sums = rows.totals(terms[k]);
+        w.set(t.total, rows.rowid, sums);
+        progress.setValue(at(30 + part * double(k) + part / 2));
+        // No ticked class, no class ranks (an empty list would rank them all).
+        if (!ticked.isEmpty())
+            w.set(t.classRank, rows.rowid, classRanksOf(rows, sums, scope, style, ticked));
+        w.set(t.gradeRank, rows.rowid, ranksOf(rows, sums, RankScope::ofGrade(s.unselClasses, scope), style, true));
+    }
+    progress.setValue(at(90));
+    return w;
 }
 
-ScoreListRows selectScoreListRows(const RptSettings &s, const ScoreListExtras &x, const QString &table)
+std::vector<std::unique_ptr<stats::WorkingField>> workingTotalFields(const Exam &exam, const WorkingScores &w)
+{
+    std::vector<std::unique_ptr<stats::WorkingField>> out;
+    for (const QString &field : w.fields()) {
+        if (w.isRank(field))
+            continue;
+        QHash<qint64, std::optional<float>> values;
+        w.forEach(field, [&](qint64 rowid, const QVariant &v) { values.insert(rowid, float(v.toDouble())); });
+        out.push_back(std::make_unique<stats::WorkingField>(exam, field, values));
+    }
+    return out;
+}
+
+namespace {
+
+// SQLite's order of the values a sort field holds: Null first, then numbers.
+int compareSortValues(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return int(b.isNull()) - int(a.isNull());
+    const double x = a.toDouble(), y = b.toDouble();
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
+} // namespace
+
+ScoreListRows selectScoreListRows(const RptSettings &s, const ScoreListExtras &x, const QString &table,
+                                  const WorkingScores &working)
 {
     ScoreListRows out;
     for (const QString &caption : x.selCols) {
@@ -151,6 +243,8 @@ ScoreListRows selectScoreListRows(const RptSettings &s, const ScoreListExtras &x
     const QString sortItem = x.sortItem.isEmpty() ? kNumberItem : x.sortItem;
     const QString sortField = fieldOf(sortItem);
     requireColumns(table, QStringList(out.columns) << sortField);
+    // Working values belong to the rows of tHSR, by its rowids.
+    const bool substitute = !working.isEmpty() && table.compare(QStringLiteral("tHSR"), Qt::CaseInsensitive) == 0;
 
     ExamRows rows(s.exam());
     rows.and_(QStringLiteral("[blnTongji]=?"), {1});
@@ -165,19 +259,48 @@ ScoreListRows selectScoreListRows(const RptSettings &s, const ScoreListExtras &x
     QString order = sortItem == kNumberItem ? QStringLiteral("[cls] ASC, ") : QString();
     order += quoteName(sortField) + direction + QStringLiteral(", rowid");
 
-    QStringList select;
+    QStringList select{QStringLiteral("rowid"), quoteName(sortField)};
     for (const QString &c : out.columns)
         select << quoteName(c);
     Statement q(gDB, QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ") + quoteName(table) + QStringLiteral(" WHERE ")
                          + rows.where + QStringLiteral(" ORDER BY ") + order);
     q.bindAll(rows.params);
     const int width = int(out.columns.size());
+    std::vector<QVariant> sortValues;
     while (q.step()) {
+        const qint64 rowid = qint64(q.number(0));
+        out.rowid.push_back(rowid);
+        if (substitute)
+            sortValues.push_back(working.value(sortField, rowid, q.value(1)));
         QVariantList row;
         row.reserve(width);
         for (int i = 0; i < width; ++i)
-            row.append(q.value(i));
+            row.append(q.value(i + 2));
         out.rows.push_back(std::move(row));
+    }
+    if (!substitute)
+        return out;
+    working.applyTo(out.columns, out.rowid, out.rows);
+    // Ordered by a working value: the order the database would give it.
+    if (sortItem != kNumberItem && working.holds(sortField)) {
+        std::vector<size_t> index(out.rows.size());
+        for (size_t i = 0; i < index.size(); ++i)
+            index[i] = i;
+        std::sort(index.begin(), index.end(), [&](size_t a, size_t b) {
+            const int c = compareSortValues(sortValues[a], sortValues[b]);
+            if (c != 0)
+                return x.sortAscending ? c < 0 : c > 0;
+            return out.rowid[a] < out.rowid[b];
+        });
+        ScoreListRows sorted;
+        sorted.columns = out.columns;
+        sorted.rows.reserve(index.size());
+        sorted.rowid.reserve(index.size());
+        for (size_t i : index) {
+            sorted.rows.push_back(std::move(out.rows[i]));
+            sorted.rowid.push_back(out.rowid[i]);
+        }
+        return sorted;
     }
     return out;
 }
@@ -196,13 +319,12 @@ void buildScoreList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style,
     if (strips)
         rpt.Detail().Height *= std::max(1, x.rowSpacing);
 
-    // The recompute and the rows it gives are one unit: a failure in either
-    // leaves the stored totals and ranks as they were.
+    // The rebuild of a scratch table and the rows read from it are one unit.
     Transaction t(gDB);
-    if (s.calcAgain)
-        recalcScoreListTotals(s, x, progress, source.recomputeFrom, source.recomputeSpan);
+    const WorkingScores working =
+        s.calcAgain ? scoreListWorking(s, x, progress, source.recomputeFrom, source.recomputeSpan) : WorkingScores();
     if (source.rebuild)
-        source.rebuild(progress);
+        source.rebuild(progress, working);
     else
         progress.setValue(90);
     auto heading = [&](const QString &caption) { return source.heading ? source.heading(caption) : caption; };
@@ -234,7 +356,7 @@ void buildScoreList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style,
     if (!source.rebuild)
         progress.setValue(100);
 
-    ScoreListRows rows = selectScoreListRows(s, x, source.table);
+    ScoreListRows rows = selectScoreListRows(s, x, source.table, working);
     t.commit();
     rpt.setRows(rows.columns, std::move(rows.rows));
 

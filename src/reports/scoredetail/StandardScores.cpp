@@ -6,6 +6,7 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
 #include "reports/framework/NumberFormat.h"
+#include "reports/framework/StatsData.h"
 #include "reports/framework/StatsExtremes.h"
 
 #include <cmath>
@@ -91,15 +92,18 @@ void buildStandardScoresRpt(ReportCanvas &rpt, const RptSettings &s, const Score
         throw AppError(QStringLiteral("没有选择要报表的栏目"));
     layoutScoreListFrame(rpt, s, standardSheetCode(), 1, progress);
 
-    // The recompute and the rows it gives are one unit: a failure in either
-    // leaves the stored totals and ranks as they were.
+    // The rows and the standard scores of one state of the file, with the
+    // working totals and ranks of this sheet.
     Transaction t(gDB);
-    if (s.calcAgain)
-        recalcScoreListTotals(s, x, progress);
-    const ScoreListRows rows = selectScoreListRows(s, x);
+    const WorkingScores working = s.calcAgain ? scoreListWorking(s, x, progress) : WorkingScores();
+    const ScoreListRows rows = selectScoreListRows(s, x, QStringLiteral("tHSR"), working);
     const int count = int(x.selCols.size());
     const std::vector<int> at = captionColumns(rows, x.selCols);
-    const std::vector<std::optional<StandardScale>> scales = standardScales(s, x.selCols, def);
+    std::vector<std::optional<StandardScale>> scales;
+    {
+        const auto totals = workingTotalFields(s.exam(), working);
+        scales = standardScales(s, x.selCols, def);
+    }
     t.commit();
 
     std::vector<BlockColumn> columns;

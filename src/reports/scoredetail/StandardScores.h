@@ -56,8 +56,9 @@ QString standardSheetCode();
 // page already set up): titles, the table code and page count as the score
 // lists have them, and every cell of the table as a label in the detail,
 // fitted onto one page. With calcAgain the totals and ranks of the chosen
-// total mode are recomputed first and stored, in one unit with the reading
-// of the rows. Failures rise as AppError.
+// total mode are worked out for this sheet (scoreListWorking): its cells,
+// order and the standard scores of the totals take them; nothing is
+// stored. Failures rise as AppError.
 void buildStandardScoresRpt(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
                             const StandardScoreDef &def, const Progress &progress);
 
@@ -66,8 +67,8 @@ void buildStandardScoresRpt(ReportCanvas &rpt, const RptSettings &s, const Score
 // per counted student in the list's order, on the dialog's page. The score
 // detail document holds stored values; the standard-score document holds
 // "raw/standard" in the score columns and is followed by the note
-// "数据格式:原始分/标准分". With calcAgain the totals and ranks are
-// recomputed first; they are kept only when the document was saved. Return
+// "数据格式:原始分/标准分". With calcAgain they hold the working totals and
+// ranks of the document, as the sheet does; nothing is stored. Return
 // the path written; failures rise as AppError (DocumentError for the file).
 QString writeScoresWord(const QString &file, const RptSettings &s, const ScoreListExtras &x,
                         const Progress &progress);

@@ -297,7 +297,7 @@ ScoreListExtras frmScoresRpt::extras() const
     x.clsScope = cmbcls->currentText();
     x.sortItem = cmbPaiXuItem->currentText();
     x.sortAscending = optPaixu[0]->isChecked();
-    x.consecutiveRanks = !blnMingciBulianxu->isChecked();
+    x.rankStyle = blnMingciBulianxu->isChecked() ? RankStyle::Competition : RankStyle::Dense;
     x.showZFOneTwo = columnLists->totalMode();
     x.rowSpacing = std::max(1, int(std::nearbyint(dialogNumber(txtRowJiange->text()))));
     x.selCols = columnLists->choice().selCols();

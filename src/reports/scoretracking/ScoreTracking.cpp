@@ -120,7 +120,8 @@ TrackingData readTrackingData(const RptSettings &s, const TrackingExtras &x)
     TrackingData d;
     ScoreListExtras list = x.list;
     list.selCols << kId;
-    d.m_rows = selectScoreListRows(s, list);
+    d.m_rows = selectScoreListRows(s, list, QStringLiteral("tHSR"),
+                                   s.calcAgain ? scoreListWorking(s, x.list) : WorkingScores());
     d.m_at = captionColumns(d.m_rows, x.list.selCols);
     d.m_idColumn = captionColumns(d.m_rows, {kId}).front();
 
@@ -131,35 +132,29 @@ TrackingData readTrackingData(const RptSettings &s, const TrackingExtras &x)
     for (const TrackedExam &exam : x.others) {
         QHash<qint64, QVariantList> byId;
         if (!d.m_rows.rows.empty()) {
-            ExamRows rows(trackedExamSettings(s, exam).exam());
+            const RptSettings other = trackedExamSettings(s, exam);
+            const WorkingScores working = s.calcAgain ? scoreListWorking(other, x.list) : WorkingScores();
+            ExamRows rows(other.exam());
             rows.and_(QStringLiteral("[blnTongji]=?"), {1});
             rows.and_(QStringLiteral("[ID] IS NOT NULL"));
-            Statement q(gDB, QStringLiteral("SELECT ") + quoteNames(columns) + QStringLiteral(" FROM [tHSR] WHERE ")
+            Statement q(gDB, QStringLiteral("SELECT rowid,") + quoteNames(columns) + QStringLiteral(" FROM [tHSR] WHERE ")
                                  + rows.where + QStringLiteral(" ORDER BY rowid"));
             q.bindAll(rows.params);
             while (q.step()) {
-                const qint64 id = q.value(d.m_idColumn).toLongLong();
+                const qint64 id = q.value(d.m_idColumn + 1).toLongLong();
                 if (byId.contains(id))
                     continue;
+                const qint64 rowid = qint64(q.number(0));
                 QVariantList row;
                 row.reserve(width);
                 for (int i = 0; i < width; ++i)
-                    row.append(q.value(i));
+                    row.append(working.value(columns[i], rowid, q.value(i + 1)));
                 byId.insert(id, std::move(row));
             }
         }
         d.m_others.push_back(std::move(byId));
     }
     return d;
-}
-
-void recalcTrackedTotals(const RptSettings &s, const TrackingExtras &x, const Progress &progress)
-{
-    Transaction t(gDB);
-    recalcScoreListTotals(s, x.list, progress);
-    for (const TrackedExam &exam : x.others)
-        recalcScoreListTotals(trackedExamSettings(s, exam), x.list, progress);
-    t.commit();
 }
 
 QString twoTestSheetCode()

@@ -41,7 +41,9 @@ QString moreTestSubtitle(const TrackedExam &now, const QVector<TrackedExam> &oth
 
 // The values of one output: the counted rows of this exam in the score
 // lists' scope and order, and for each other exam the counted row of the
-// same student (ID), each exam read once.
+// same student (ID), each exam read once. With calcAgain every exam shows
+// its working totals and ranks (scoreListWorking), this exam's order too;
+// nothing is stored.
 class TrackingData {
 public:
     int rowCount() const { return int(m_rows.rows.size()); }
@@ -65,11 +67,6 @@ TrackingData readTrackingData(const RptSettings &s, const TrackingExtras &x);
 // The settings of another exam compared with this one.
 RptSettings trackedExamSettings(const RptSettings &s, const TrackedExam &exam);
 
-// With calcAgain: the totals and ranks of the chosen total mode of this
-// exam, then of each other exam, recomputed and stored (the score lists'
-// recompute). Joins the caller's unit.
-void recalcTrackedTotals(const RptSettings &s, const TrackingExtras &x, const Progress &progress);
-
 // The table codes.
 QString twoTestSheetCode();
 QString moreTestSheetCode();
@@ -78,9 +75,7 @@ QString moreTestSheetCode();
 // table code and the page count; then, when this exam has counted rows, the
 // table fitted on one page. Tracked columns are split under the captions
 // "上次", "本次", "升降" or "①", "②", "③", "本次". With calcAgain every exam
-// shown is recomputed first; the recompute, the reading and the layout are
-// one unit, so a failure leaves every exam as it was. Failures rise as
-// AppError.
+// shown takes its working totals and ranks. Failures rise as AppError.
 void buildTwoTestGenZongRpt(ReportCanvas &rpt, const RptSettings &s, const TrackingExtras &x,
                             const Progress &progress);
 void buildMoreTestGenZongRpt(ReportCanvas &rpt, const RptSettings &s, const TrackingExtras &x,
@@ -89,7 +84,7 @@ void buildMoreTestGenZongRpt(ReportCanvas &rpt, const RptSettings &s, const Trac
 // The two-exam sheet as a word-processor document: a centred title in the
 // data font naming both exams, then a caption row and a row per counted
 // row; a tracked cell reads "80/90" (上次/本次), "/90", "80" or nothing. On the
-// dialog's page. With calcAgain the recompute is kept only when the
-// document was saved. Returns the path written.
+// dialog's page. With calcAgain every exam takes its working totals and
+// ranks. Returns the path written.
 QString writeTwoTestGenZongWord(const QString &file, const RptSettings &s, const TrackingExtras &x,
                                 const Progress &progress);

@@ -29,10 +29,8 @@ QString writeTwoTestGenZongWord(const QString &file, const RptSettings &s, const
     TrackingExtras two = x;
     two.others = {before};
 
-    // The recompute is kept only with the document it was made for.
+    // Both exams read from one state of the file.
     Transaction t(gDB);
-    if (s.calcAgain)
-        recalcTrackedTotals(s, two, progress);
     const TrackingData data = readTrackingData(s, two);
 
     DocxWriter doc;

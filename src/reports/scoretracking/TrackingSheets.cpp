@@ -29,11 +29,8 @@ void buildTrackingSheet(ReportCanvas &rpt, const RptSettings &s, const TrackingE
     shown.others.resize(kind.others);
     layoutScoreListFrame(rpt, s, kind.code, 1, progress);
 
-    // The recompute of every exam, the reading and the layout are one unit:
-    // a failure in any leaves every exam's totals and ranks as they were.
+    // Every exam read from one state of the file.
     Transaction t(gDB);
-    if (s.calcAgain)
-        recalcTrackedTotals(s, shown, progress);
     const TrackingData data = readTrackingData(s, shown);
 
     std::vector<BlockColumn> columns;

@@ -53,23 +53,23 @@ TEST_F(LetterReports, TheRankOfTheLetterScore)
     RptSettings s = settings();
     s.calcAgain = true;
     const struct {
-        bool consecutive;
+        RankStyle style;
         QVector<qint16> leftOut;
         std::vector<int> class1, class2; // 等级名次 by number, 0 for none
     } cases[] = {
         // Scores 10 8 8 6 and 10 2 5 9 over the grade (every row ranks).
-        {false, {0}, {1, 4, 4, 6}, {1, 8, 7, 3}},
-        {true, {0}, {1, 3, 3, 4}, {1, 6, 5, 2}},
+        {RankStyle::Competition, {0}, {1, 4, 4, 6}, {1, 8, 7, 3}},
+        {RankStyle::Dense, {0}, {1, 3, 3, 4}, {1, 6, 5, 2}},
         // Class 2 unticked: class 1 alone, class 2 left unranked.
-        {false, {2}, {1, 2, 2, 4}, {0, 0, 0, 0}},
-        {true, {2}, {1, 2, 2, 3}, {0, 0, 0, 0}},
+        {RankStyle::Competition, {2}, {1, 2, 2, 4}, {0, 0, 0, 0}},
+        {RankStyle::Dense, {2}, {1, 2, 2, 3}, {0, 0, 0, 0}},
     };
     for (const auto &c : cases) {
         gDB.exec(QStringLiteral("DELETE FROM tHSRex"));
         s.unselClasses = c.leftOut;
         s.classes = c.leftOut == QVector<qint16>{2} ? QVector<qint16>{1} : QVector<qint16>{1, 2};
         ScoreListExtras x = extras(scores);
-        x.consecutiveRanks = c.consecutive;
+        x.rankStyle = c.style;
         ReportCanvas r;
         buildABCDScoresDetailRpt(r, s, x, {}, {});
         std::vector<int> one, two;
@@ -77,8 +77,8 @@ TEST_F(LetterReports, TheRankOfTheLetterScore)
             one.push_back(ex(1, n, "等级名次").toInt());
             two.push_back(ex(2, n, "等级名次").toInt());
         }
-        EXPECT_EQ(one, c.class1) << c.consecutive;
-        EXPECT_EQ(two, c.class2) << c.consecutive;
+        EXPECT_EQ(one, c.class1) << int(c.style);
+        EXPECT_EQ(two, c.class2) << int(c.style);
     }
 }
 
@@ -227,20 +227,71 @@ TEST_F(LetterReports, TheDetailSheetInTwoBlocks)
     EXPECT_EQ(hidden, 2);
 }
 
+// With 重新计算 and only 语文 and 数学 ticked, the summary, the detail sheet
+// and its document show the two-subject totals and their ranks (the letter
+// table holds them), and no stored score row of any exam changes.
+TEST_F(LetterReports, OutputsShowWorkingTotalsAndStoreNothing)
+{
+    storeStaleTotals();
+    const auto before = storedScoreTables();
+    RptSettings s = settings();
+    s.calcAgain = true;
+    const ScoreListExtras x = extras(list({"编号", "总分", "班名", "段名"}), "1班");
+    const QStringList labels = list({"A", "B", "C", "D", "E"});
+    // Class 1: 100, 90, 90, 80; grade ranks 2, 4, 4, 6 (class 2 has 120).
+    const QStringList expected = {u("1 100 1 2"), u("2 90 2 4"), u("3 90 2 4"), u("4 80 4 6")};
+    for (auto build : {buildABCDScoresRpt, buildABCDScoresRptEX, buildABCDScoresTiaoRpt, buildABCDScoresTiaoRptEX}) {
+        ReportCanvas r;
+        build(r, s, x, labels, {});
+        ASSERT_TRUE(r.rows());
+        QStringList shown;
+        for (const QVariantList &row : r.rows()->rows) {
+            QStringList texts;
+            for (const QVariant &v : row)
+                texts << v.toString();
+            shown << texts.join(QLatin1Char(' '));
+        }
+        EXPECT_EQ(shown, expected);
+        EXPECT_EQ(storedScoreTables(), before);
+    }
+
+    LetterDetailDef def;
+    def.lines = {100, 90, 80, 70};
+    ReportCanvas d;
+    buildABCDScoresDetailRpt(d, s, x, def, {});
+    QStringList cells;
+    for (const CanvasLabel *l : controlsOf<CanvasLabel>(d.Detail(), CanvasControlKind::Label))
+        cells << l->Caption;
+    EXPECT_GE(cells.indexOf(u("100")), 0);
+    EXPECT_EQ(cells.indexOf(u("7")), -1) << "no stored total shows";
+    EXPECT_EQ(storedScoreTables(), before);
+
+    const QString file = writeABCDScoresDetailWord(folder.file(u("详细表")), s, x, def, {});
+    const PackageReader package(file, readFile(file));
+    QStringList texts;
+    static const QRegularExpression run(QStringLiteral("<w:t[^>]*>([^<]+)</w:t>"));
+    for (auto m = run.globalMatch(QString::fromUtf8(package.read(u("word/document.xml")))); m.hasNext();)
+        texts << m.next().captured(1);
+    EXPECT_EQ(texts.mid(5), list({"1", "100A", "1", "2", "2", "90B", "2", "4", "3", "90B", "2", "4", "4", "80C",
+                                  "4", "6"}));
+    EXPECT_EQ(storedScoreTables(), before);
+}
+
 TEST_F(LetterReports, TheTwoTotalModeLeavesTheMainTotalAsStored)
 {
-    gDB.exec(QStringLiteral("UPDATE tHSR SET [总分]=7, [班级名次]=3, [年段名次]=5"));
+    storeStaleTotals();
+    const auto before = storedScoreTables();
     RptSettings s = settings();
     s.calcAgain = true;
     ScoreListExtras x = extras(list({"编号", "总分一", "总分二"}));
     x.showZFOneTwo = true;
     ReportCanvas r;
     buildABCDScoresDetailRpt(r, s, x, {}, {});
-    EXPECT_EQ(stored(1, 1, "总分").toDouble(), 7);
-    EXPECT_EQ(stored(1, 1, "班级名次").toInt(), 3);
-    EXPECT_EQ(stored(2, 4, "年段名次").toInt(), 5);
-    EXPECT_EQ(stored(1, 1, "总分一").toDouble(), 100);
-    EXPECT_EQ(ex(1, 1, "总分一").toDouble(), 100) << "the letter table copies the new totals";
+    EXPECT_EQ(storedScoreTables(), before);
+    EXPECT_EQ(ex(1, 1, "总分").toDouble(), 7) << "the main total as stored";
+    EXPECT_EQ(ex(1, 1, "班级名次").toInt(), 3);
+    EXPECT_EQ(ex(1, 1, "总分一").toDouble(), 100) << "the letter table holds the working totals";
+    EXPECT_EQ(ex(2, 1, "段名二").toInt(), 1);
 }
 
 TEST_F(LetterReports, AFailedOutputLeavesBothTablesAsTheyWere)

@@ -73,14 +73,17 @@ TEST_F(RunScope, TheScopeOfTheSettingsNotTheOneLeftBehind)
     s.calcAgain = true;
     s.stsFanWei = 1;
     gbytStsfanWei = 0;
-    ReportCanvas r;
-    buildScoresRpt(r, s, extras(ranks), {});
+    const WorkingScores w = scoreListWorking(s, extras(ranks));
+    auto working = [&](int cls, int num, const char *field) {
+        const qint64 rowid = stored(cls, num, "rowid").toLongLong();
+        return w.value(u(field), rowid, QVariant()).toInt();
+    };
     // Own school by total: 120, 90, 90, 80, 70, 60 (class 2 number 2 ranks
     // too: ranking takes every row of the scope).
-    EXPECT_EQ(stored(2, 1, "年段名次").toInt(), 1);
-    EXPECT_EQ(stored(1, 2, "年段名次").toInt(), 2);
-    EXPECT_EQ(stored(1, 4, "年段名次").toInt(), 4);
-    EXPECT_EQ(stored(1, 2, "班级名次").toInt(), 1);
+    EXPECT_EQ(working(2, 1, "年段名次"), 1);
+    EXPECT_EQ(working(1, 2, "年段名次"), 2);
+    EXPECT_EQ(working(1, 4, "年段名次"), 4);
+    EXPECT_EQ(working(1, 2, "班级名次"), 1);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-// The two tracking sheets on the canvas, the recompute of every exam they
-// show, and the two-exam document.
+// The two tracking sheets on the canvas, the working totals of every exam
+// they show, and the two-exam document.
 #include "DocumentXml.h"
 #include "OfficeConversion.h"
 #include "TrackingFixture.h"
@@ -8,6 +8,7 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/document/DocumentError.h"
 #include "platform/package/PackageReader.h"
+#include "reports/scoredetail/StandardScores.h"
 #include "reports/scoredetail/ZongFenOneTwo.h"
 
 #include <QFileInfo>
@@ -143,43 +144,61 @@ TEST_F(TrackingSheets, NoCountedRowLeavesTitlesAndFooterOnly)
     EXPECT_TRUE(r.PageFooter().label(u("lblAllPages"))->Visible);
 }
 
-// "重新计算" recomputes every exam shown. One total: 总分 and its ranks of
-// both; two totals: 总分一, 总分二 and their ranks, 总分 and its ranks as
-// stored. A failure leaves every exam as it was.
-TEST_F(TrackingSheets, RecomputeEveryExamInBothModes)
+// "重新计算" works out the totals and ranks of every exam shown for the
+// output: one total, 总分 and its ranks; two totals, 总分一, 总分二 and their
+// ranks, 总分 and its ranks as stored. Only 语文 and 数学 are ticked; no
+// stored row of any exam changes, whatever the output.
+TEST_F(TrackingSheets, RecomputeShowsWorkingTotalsOfEveryExamAndStoresNothing)
 {
-    gDB.exec(QStringLiteral("UPDATE tHSR SET [总分]=7, [总分一]=7, [班级名次]=99, [年段名次]=99"));
+    storeStaleTotals();
+    const auto before = storedScoreTables();
     RptSettings s = settings();
     s.calcAgain = true;
+    const QStringList captions = list({"编号", "总分", "班名", "总分一", "班名一"});
     const struct {
         bool twoTotals;
-        int thisTotal, beforeTotal, thisOne, beforeOne, beforeRank;
+        // Class 1 number 1, this exam then 上次: 总分, 班名, 总分一, 班名一.
+        const char *now[4], *was[4];
     } cases[] = {
-        {false, 100, 95, 7, 7, 1},   // 45.5 + 49.9 kept as a single: 95.4
-        {true, 7, 7, 100, 95, 99},
+        // 45.5 + 49.9 held as a single: 95.4, first of its class there.
+        {false, {"100", "1", "8", "4"}, {"95.4", "1", "8", "4"}},
+        {true, {"7", "3", "100", "1"}, {"7", "3", "95.4", "1"}},
     };
     for (const auto &c : cases) {
-        gDB.exec(QStringLiteral("UPDATE tHSR SET [总分]=7, [总分一]=7, [班级名次]=99"));
-        TrackingExtras x = extras(list({"编号", "总分"}));
+        TrackingExtras x = extras(captions);
         x.list.showZFOneTwo = c.twoTotals;
+        const TrackingData data = readTrackingData(s, x);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(storedText(data.now(0, k + 1)), u(c.now[k])) << c.twoTotals << k;
+            EXPECT_EQ(storedText(data.other(0, 0, k + 1)), u(c.was[k])) << c.twoTotals << k;
+        }
         releaseRpt();
         buildTwoTestGenZongRpt(rpt(), s, x, {});
-        EXPECT_EQ(int(stored(1, 1, "总分").toDouble()), c.thisTotal) << c.twoTotals;
-        EXPECT_EQ(int(storedIn("期中考", "上学期", 1, 1, "总分").toDouble()), c.beforeTotal) << c.twoTotals;
-        EXPECT_EQ(int(stored(1, 1, "总分一").toDouble()), c.thisOne) << c.twoTotals;
-        EXPECT_EQ(int(storedIn("期中考", "上学期", 1, 1, "总分一").toDouble()), c.beforeOne) << c.twoTotals;
-        EXPECT_EQ(storedIn("期中考", "上学期", 1, 1, "班级名次").toInt(), c.beforeRank) << c.twoTotals;
+        EXPECT_EQ(storedScoreTables(), before);
     }
-    // The multi-exam sheet recomputes ③ too.
+    // ③ of the multi-exam sheet too: 语文 33 + 数学 50.
+    const TrackingExtras more = extras(list({"编号", "总分"}), threeOthers());
+    EXPECT_EQ(storedText(readTrackingData(s, more).other(2, 0, 1)), u("83"));
     releaseRpt();
-    buildMoreTestGenZongRpt(rpt(), s, extras(list({"编号", "总分"}), threeOthers()), {});
-    EXPECT_EQ(int(storedIn("期末考", "下学期", 1, 1, "总分").toDouble()), 33 + 50);
+    buildMoreTestGenZongRpt(rpt(), s, more, {});
+    EXPECT_EQ(storedScoreTables(), before);
 
-    // A column the score rows lack fails after the recompute: nothing stays.
-    gDB.exec(QStringLiteral("UPDATE tHSR SET [总分]=7"));
+    // The document: 上次/本次 of the working totals.
+    const QString file = writeTwoTestGenZongWord(folder.file(u("跟踪")), s, extras(list({"编号", "总分"})), {});
+    const QString xml = documentXmlOf(file);
+    EXPECT_TRUE(xml.contains(u(">95.4/100<"))) << xml;
+    EXPECT_FALSE(xml.contains(u(">7/7<")));
+    EXPECT_EQ(storedScoreTables(), before);
+
+    // Without 重新计算 the stored values show.
+    s.calcAgain = false;
+    EXPECT_EQ(storedText(readTrackingData(s, extras(captions)).now(0, 1)), u("7"));
+
+    // A column the score rows lack fails; nothing changed.
+    s.calcAgain = true;
     releaseRpt();
     EXPECT_THROW(buildMoreTestGenZongRpt(rpt(), s, extras(list({"编号", "无此栏"}), threeOthers()), {}), DbError);
-    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT count(*) FROM tHSR WHERE [总分]<>7")).toInt(), 0);
+    EXPECT_EQ(storedScoreTables(), before);
 }
 
 // The document: the title in the data font naming both exams; a cell reads
