@@ -1,6 +1,7 @@
 // Makes the template databases that the test fixtures copy, into the folder
 // given, each under a temporary name first so that no test sees half a file.
 #include "TemplateDatabase.h"
+#include "reports/outputs_keep_data/OutputsSchool.h"
 #include "sheet/SheetSchool.h"
 
 #include <QDir>
@@ -34,6 +35,7 @@ int main(int argc, char *argv[])
             throw std::runtime_error("cannot make " + folder.path().toStdString());
         make(folder, QStringLiteral("template.mdb"), makeTemplateDatabase);
         make(folder, QStringLiteral("school.mdb"), makeSheetSchool);
+        make(folder, QStringLiteral("outputs.mdb"), makeOutputsSchool);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

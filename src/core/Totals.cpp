@@ -57,7 +57,7 @@ void calcZongFen(const Exam &exam, const QString &totalField, const QStringList 
     storeColumn(tableName, rowids, totalField, asStored(totals), true);
 }
 
-void calcFailureSubs(const Exam &exam, const QStringList &subjects, const Progress &progress)
+std::vector<std::pair<qint64, int>> failureSubsOf(const Exam &exam, const QStringList &subjects)
 {
     const QString &year = exam.year, &grade = exam.grade;
     QStringList subs;
@@ -71,23 +71,26 @@ void calcFailureSubs(const Exam &exam, const QStringList &subjects, const Progre
 
     ExamRows rows(exam);
     rows.and_(QStringLiteral("[blnTongji]=?"), {1});
-    progress.setVisible(true);
-
     std::vector<std::pair<qint64, int>> counts;
-    {
-        Statement select(gDB, QStringLiteral("SELECT rowid") + (subs.isEmpty() ? QString() : QStringLiteral(",") + quoteNames(subs))
-                                  + QStringLiteral(" FROM [tHSR] WHERE ") + rows.where);
-        select.bindAll(rows.params);
-        while (select.step()) {
-            int failed = 0;
-            for (int i = 0; i < subs.size() && failed < 3; ++i) {
-                const QVariant v = select.value(i + 1);
-                if (hasScore(v) && float(scoreValue(v.toString())) < passLines[size_t(i)])
-                    ++failed;
-            }
-            counts.emplace_back(select.value(0).toLongLong(), failed);
+    Statement select(gDB, QStringLiteral("SELECT rowid") + (subs.isEmpty() ? QString() : QStringLiteral(",") + quoteNames(subs))
+                              + QStringLiteral(" FROM [tHSR] WHERE ") + rows.where);
+    select.bindAll(rows.params);
+    while (select.step()) {
+        int failed = 0;
+        for (int i = 0; i < subs.size() && failed < 3; ++i) {
+            const QVariant v = select.value(i + 1);
+            if (hasScore(v) && float(scoreValue(v.toString())) < passLines[size_t(i)])
+                ++failed;
         }
+        counts.emplace_back(select.value(0).toLongLong(), failed);
     }
+    return counts;
+}
+
+void calcFailureSubs(const Exam &exam, const QStringList &subjects, const Progress &progress)
+{
+    const std::vector<std::pair<qint64, int>> counts = failureSubsOf(exam, subjects);
+    progress.setVisible(true);
     Transaction t(gDB, Transaction::Join);
     UncheckedWrites unchecked(gDB); // counts from 0 to 3
     Statement update(gDB, QStringLiteral("UPDATE [tHSR] SET [FailureSubs]=? WHERE rowid=?"));

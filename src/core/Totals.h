@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 // The seven total fields of a score row; never added as subjects.
 const QStringList &totalFields();
@@ -15,6 +17,11 @@ bool isTotalField(const QString &name);
 // stream of it; table empty means tHSR. A blank score adds nothing.
 void calcZongFen(const Exam &exam, const QString &totalField, const QStringList &subjects, bool withCoefficient,
                  bool byStream, bool stream, const QString &table = QString());
+
+// How many of the subjects each counted row of the exam failed (a score
+// below the subject's pass line), up to 3, by rowid; what calcFailureSubs
+// stores. Nothing is written.
+std::vector<std::pair<qint64, int>> failureSubsOf(const Exam &exam, const QStringList &subjects);
 
 // Writes into FailureSubs how many of the subjects each counted row failed,
 // up to 3. Progress goes from 0 towards 60.

@@ -340,6 +340,14 @@ QHash<qint64, std::optional<float>> workingSums(const Exam &exam, const QStringL
     return sums;
 }
 
+QHash<qint64, std::optional<float>> workingFailureSubs(const Exam &exam, const QStringList &subjects)
+{
+    QHash<qint64, std::optional<float>> out;
+    for (const auto &[rowid, failed] : failureSubsOf(exam, subjects))
+        out.insert(rowid, float(failed));
+    return out;
+}
+
 QHash<qint64, std::optional<float>> workingRanks(const stats::ExamTable &t, const RowValues &values,
                                                  const QVector<qint16> &leftOut, int scope, RankStyle style,
                                                  int cls)

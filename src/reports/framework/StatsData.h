@@ -143,6 +143,11 @@ private:
 // A working value of a report, for a WorkingField; nothing is written.
 QHash<qint64, std::optional<float>> workingSums(const Exam &exam, const QStringList &subjects, bool withCoefficient);
 
+// The failed-subject counts of the exam's counted rows, by rowid, as
+// calcFailureSubs would store them: a report's working FailureSubs, for a
+// WorkingField; nothing is written.
+QHash<qint64, std::optional<float>> workingFailureSubs(const Exam &exam, const QStringList &subjects);
+
 // A value per row of an exam table, in row order; none for a row without.
 using RowValues = std::vector<std::optional<float>>;
 

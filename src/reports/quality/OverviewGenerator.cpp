@@ -12,10 +12,12 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/NumberFormat.h"
 #include "reports/framework/StatsCounts.h"
+#include "reports/framework/StatsData.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -134,13 +136,17 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
 
     progress.setVisible(true);
     const bool again = s.calcAgain;
+    // Recounted failed subjects are this output's own: the stored counts
+    // stay as they are.
+    std::unique_ptr<stats::WorkingField> failures;
     if (again) {
         // The total is a block of the table, never a failed subject.
         QStringList failureSubjects;
         for (const QString &subject : subjects)
             if (subject != kTotal)
                 failureSubjects << subject;
-        calcFailureSubs(exam, failureSubjects, progress);
+        failures = std::make_unique<stats::WorkingField>(exam, QStringLiteral("FailureSubs"),
+                                                         workingFailureSubs(exam, failureSubjects));
     }
 
     // ---- page header and footer ----

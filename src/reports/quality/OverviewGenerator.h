@@ -19,8 +19,9 @@ class ReportCanvas;
 // second to fourth level rows: the cross form counts every score at or
 // above a line, the segment form each score in its own band.
 //
-// With settings.calcAgain the failed-subject counts of the exam are stored
-// again first, over the subjects of the table without "总分". Every figure
+// With settings.calcAgain the failed-subject counts of the exam are counted
+// afresh in memory, over the subjects of the table without "总分"; the
+// stored counts stay as they are. Every figure
 // of a class column comes from the statistics library; the grade column
 // adds up what the classes kept. Failures (a database error, an overflow)
 // rise as they came; what was laid out so far stays on the canvas.

@@ -7,9 +7,11 @@
 #include "reports/framework/NumberFormat.h"
 #include "reports/framework/ReportDocument.h"
 #include "reports/framework/StatsCounts.h"
+#include "reports/framework/StatsData.h"
 #include "reports/framework/StatsExtremes.h"
 #include "reports/quality/QualityJob.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -91,11 +93,15 @@ DocxWriter overviewDocument(OverviewForm form, const RptSettings &s, const Quali
                        }};
     const ProgressReset reset{progress};
     bar.setVisible(true);
+    // Recounted failed subjects are this document's own: the stored counts
+    // stay as they are.
+    std::unique_ptr<stats::WorkingField> failures;
     if (s.calcAgain) {
         // The total is a block of the table, never a failed subject.
         QStringList failureSubjects = subjects;
         failureSubjects.removeAll(kTotal);
-        calcFailureSubs(exam, failureSubjects, bar);
+        failures = std::make_unique<stats::WorkingField>(exam, QStringLiteral("FailureSubs"),
+                                                         workingFailureSubs(exam, failureSubjects));
     }
 
     DocxWriter doc;

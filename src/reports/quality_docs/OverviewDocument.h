@@ -16,9 +16,8 @@
 // The two forms differ only in the second to fourth level rows: the cross
 // form counts every score at or above a line, the segment form each score in
 // its own band. With settings.calcAgain the failed-subject counts of the exam
-// are stored again first (progress 0 to 60), over the ticked subjects
-// without "总分"; the caller runs this in a unit of work, so a failure later
-// on leaves them as they were. Any failure (a query, the file) throws with
+// are counted afresh in memory, over the ticked subjects without "总分";
+// the stored counts stay as they are. Any failure (a query, the file) throws with
 // its cause and leaves no file; the progress ends at 0 and hidden either way.
 DocxWriter overviewDocument(OverviewForm form, const RptSettings &settings, const QualityExtras &extras,
                             const Progress &progress);

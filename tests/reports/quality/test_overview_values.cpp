@@ -119,6 +119,7 @@ TEST_F(Overview, TotalIsNeverAFailedSubject)
     }
     s.subjects = list({"语文", "数学", "英语", "总分"});
     s.calcAgain = true;
+    const QVariant storedFailures = fieldOf(1, u("FailureSubs"));
     Transaction unit(gDB);
     const auto total = workingTotal(s);
     ASSERT_TRUE(total);
@@ -129,8 +130,8 @@ TEST_F(Overview, TotalIsNeverAFailedSubject)
     EXPECT_EQ(failed(1, 2), u("2"));
     EXPECT_EQ(failed(1, 8), u("38"));
     EXPECT_EQ(failed(2, 7), u("95.00"));
-    EXPECT_EQ(fieldOf(3, u("FailureSubs")).toInt(), 0);
-    EXPECT_EQ(fieldOf(1, u("FailureSubs")).toInt(), 3);
+    // The recount is the output's own: the stored counts are not touched.
+    EXPECT_EQ(fieldOf(1, u("FailureSubs")), storedFailures);
     // The total's block reads the working total: (38 × 240 + 2 × 30) / 40.
     EXPECT_EQ(block(1, 4, 3), u("229.50"));
     EXPECT_EQ(block(1, 4, 2), QString());

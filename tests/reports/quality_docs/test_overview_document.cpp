@@ -309,12 +309,14 @@ TEST_F(OverviewDocument, RecountWithoutTheTotalAndTheProgress)
     s.calcAgain = true;
     addRow(1, 1, {{u("语文"), u("40")}, {u("数学"), u("70")}, {u("总分"), 10}, {u("blnTongji"), 1}});
     addRow(2, 1, {{u("语文"), u("80")}, {u("数学"), u("70")}, {u("总分"), 150}, {u("blnTongji"), 1}});
+    const QVariant storedFailures = gDB.scalar(u("SELECT FailureSubs FROM tHSR WHERE ID=1"));
     std::vector<double> values;
     std::vector<bool> shown;
     const DocGrid g = grid(OverviewForm::Cross, Progress{[&](bool v) { shown.push_back(v); },
                                                          [&](double v) { values.push_back(v); }});
-    // 总分 at 10 is below its pass line but never a failed subject.
-    EXPECT_EQ(gDB.scalar(u("SELECT FailureSubs FROM tHSR WHERE ID=1")).toInt(), 1);
+    // 总分 at 10 is below its pass line but never a failed subject; the
+    // recount is the document's own, the stored count stays.
+    EXPECT_EQ(gDB.scalar(u("SELECT FailureSubs FROM tHSR WHERE ID=1")), storedFailures);
     EXPECT_EQ(rowsOf(g, 3, 54 - 7, 4), list({"1", "50.0", "1", "50.0"}));
     EXPECT_TRUE(g.text(33 + 1, 3).isEmpty()); // no teacher of 总分
     ASSERT_GE(values.size(), 4u);

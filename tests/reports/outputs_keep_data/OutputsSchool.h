@@ -1,0 +1,76 @@
+#pragma once
+
+#include "SchoolGenerator.h"
+#include "TemplateDatabase.h"
+#include "core/ExamKey.h"
+#include "db/Globals.h"
+#include "db/ScoreSchema.h"
+#include "division/DicMol.h"
+#include "platform/db/Database.h"
+#include "platform/db/Schema.h"
+
+// A generated grade for the outputs that must leave the stored data alone:
+// 初一年 with three classes of eight, nine subjects, four exams of the year
+// (上学期 第一次月考, 期中考, 期末考 and 下学期 期中考) with stored totals
+// and ranks over all nine subjects, so that any total of three subjects
+// written back shows. Besides the score rows: 总分一/总分二 and their ranks
+// filled, number 8 of each class not counted, the main exam (上学期 期末考)
+// copied as two-paper rows and as the division rows, and arranged into two
+// exam rooms.
+inline void makeOutputsSchool(const QString &path)
+{
+    SchoolPlan plan;
+    plan.grades = {QStringLiteral("初一年")};
+    plan.classesPerGrade = 3;
+    plan.minClassSize = plan.maxClassSize = 8;
+    plan.exams = {{QStringLiteral("上学期"), QStringLiteral("第一次月考")},
+                  {QStringLiteral("上学期"), QStringLiteral("期中考")},
+                  {QStringLiteral("上学期"), QStringLiteral("期末考")},
+                  {QStringLiteral("下学期"), QStringLiteral("期中考")}};
+    plan.computeTotalsAndRanks = true;
+    generateSchool(path, plan);
+
+    gDB.open(path, ScoreSchema::dbPassword());
+    const QString year = gDB.scalar(QStringLiteral("SELECT [Year] FROM tHSR ORDER BY rowid LIMIT 1")).toString();
+    const int gcode = getGcode(QStringLiteral("初一年"));
+    Transaction t(gDB);
+    gDB.exec(QStringLiteral("UPDATE tHSR SET [blnTongji]=CASE WHEN [num]=8 THEN 0 ELSE 1 END"));
+    gDB.exec(QStringLiteral("UPDATE tHSR SET [总分一]=[总分]-1, [总分二]=[总分]-2, [段名一]=[年段名次], "
+                            "[段名二]=[年段名次], [班名一]=[班级名次], [班名二]=[班级名次]"));
+
+    const QString main = QStringLiteral("[XueQi]='上学期' AND [TestT]='期末考'");
+    // The columns both tables have, for the two-paper copy.
+    QStringList common;
+    for (const FieldDef &f : gDB.columns(QStringLiteral("tABSR")))
+        if (f.type != FieldType::Counter && gDB.hasColumn(QStringLiteral("tHSR"), f.name))
+            common << quoteName(f.name);
+    const QString cols = common.join(QLatin1Char(','));
+    gDB.exec(QStringLiteral("INSERT INTO tABSR(%1) SELECT %1 FROM tHSR WHERE %2 ORDER BY rowid").arg(cols, main));
+    gDB.exec(QStringLiteral("UPDATE tABSR SET [语文1]=[语文], [语文2]='0', [数学1]=[数学], [数学2]='0'"));
+
+    QStringList all;
+    for (const FieldDef &f : gDB.columns(QStringLiteral("tHSR")))
+        if (f.type != FieldType::Counter && f.name.compare(QStringLiteral("XueQi"), Qt::CaseInsensitive) != 0
+            && f.name.compare(QStringLiteral("TestT"), Qt::CaseInsensitive) != 0)
+            all << quoteName(f.name);
+    gDB.exec(QStringLiteral("INSERT INTO tHSR(%1,[XueQi],[TestT]) SELECT %1,?,? FROM tHSR WHERE %2 ORDER BY rowid")
+                 .arg(all.join(QLatin1Char(',')), main),
+             {dicXueqi(), dicTestt()});
+
+    for (int room = 1; room <= 2; ++room)
+        gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],KaoShiName,KaoShiPaiLie,KaoShiDiDian,Year,XueQi,"
+                                "TestT,Grade) VALUES (?,?,'4,4,4',?,?,'上学期','期末考',?)"),
+                 {room, QStringLiteral("第%1考场").arg(room), QStringLiteral("楼%1").arg(room), year, gcode});
+    gDB.exec(QStringLiteral("INSERT INTO tKaoShiBianPai(ID,KaoShiIndex,KSNum,Year,XueQi,TestT,GradeID,Grade,Cls,Num,"
+                            "stName,zkh,KaoShiDiDian) SELECT ID, 1+([cls]+[num])%2, [num]+8*(([cls]-1)/2), Year, "
+                            "XueQi, TestT, Grade, Grade, cls, num, stname, printf('%02d%03d', cls, num), '楼' "
+                            "FROM tHSR WHERE ") + main);
+    t.commit();
+    gDB.close();
+}
+
+// That grade, made once per run.
+inline QString outputsSchoolTemplate()
+{
+    return templateFile(QStringLiteral("outputs.mdb"), makeOutputsSchool);
+}

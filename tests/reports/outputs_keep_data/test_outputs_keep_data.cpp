@@ -1,0 +1,777 @@
+// Every report output, on a generated grade, leaves the stored data as it
+// was: the score rows of every exam, the two-paper rows, the roll and the
+// students. The statistics range's Apply writes exactly the flags and, where
+// its range needs them, the total and grade rank of the ticked subjects. And
+// the totals of the engine, the stored total, the statistics library and the
+// reports' working totals agree to the bit.
+#include "OutputsSchool.h"
+#include "QtApp.h"
+#include "TestSupport.h"
+
+#include "core/Ranking.h"
+#include "core/ScoreEngine.h"
+#include "core/Selections.h"
+#include "core/Totals.h"
+#include "custom/UdtData.h"
+#include "custom/UdtWorkbooks.h"
+#include "examrooms/KaoShiBianPaiRpt.h"
+#include "examrooms/RoomListChoices.h"
+#include "examrooms/RoomListDefaults.h"
+#include "examrooms/RoomPrintouts.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "platform/ui/Messages.h"
+#include "reports/cards/CardLayouts.h"
+#include "reports/division/DivisionReports.h"
+#include "reports/framework/EvaluationFormula.h"
+#include "reports/framework/ReportRun.h"
+#include "reports/framework/StatsApply.h"
+#include "reports/framework/StatsData.h"
+#include "reports/headteacher_eval/EvalJob.h"
+#include "reports/letters/LetterReports.h"
+#include "reports/office/OfficeReport.h"
+#include "reports/quality/QualityJob.h"
+#include "reports/quality_docs/OverviewDocument.h"
+#include "reports/qualitytracking/TrackingReport.h"
+#include "reports/ranking/RankingFigures.h"
+#include "reports/ranking/RankingReport.h"
+#include "reports/scorebands/BandFigures.h"
+#include "reports/scorebands/BandReport.h"
+#include "reports/scoredetail/ScoreList.h"
+#include "reports/scoredetail/StandardScores.h"
+#include "reports/scoretracking/ScoreTracking.h"
+#include "reports/teacher_eval/TeacherEvalReport.h"
+
+#include <QCryptographicHash>
+#include <bit>
+#include <functional>
+#include <map>
+#include <utility>
+#include <memory>
+#include <gtest/gtest.h>
+
+namespace {
+
+// ---- the stored data, column by column ----
+
+// A hash of each column of the tables ("tHSR.总分"), over the rows in rowid
+// order, and the row count of each ("tHSR#rows"): two hashes that differ
+// name the column that changed.
+using Hashes = std::map<QString, QByteArray>;
+
+void feed(QCryptographicHash &h, const QVariant &v)
+{
+    QByteArray bytes;
+    if (v.isNull())
+        bytes = "N";
+    else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        bytes = "R" + QByteArray::number(v.toDouble(), 'g', 17);
+    else if (v.typeId() == QMetaType::QString)
+        bytes = "T" + QByteArray::number(v.toString().size()) + ":" + v.toString().toUtf8();
+    else if (v.typeId() == QMetaType::QByteArray)
+        bytes = "B" + QByteArray::number(v.toByteArray().size()) + ":" + v.toByteArray();
+    else
+        bytes = "I" + v.toString().toUtf8();
+    h.addData(bytes + ";");
+}
+
+void addHashes(Hashes &out, const QString &table, const QString &where = {}, const QVariantList &params = {})
+{
+    Statement s(gDB, QStringLiteral("SELECT * FROM ") + quoteName(table)
+                         + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where)
+                         + QStringLiteral(" ORDER BY rowid"));
+    if (!params.isEmpty())
+        s.bindAll(params);
+    std::vector<std::unique_ptr<QCryptographicHash>> columns;
+    for (int c = 0; c < s.columnCount(); ++c)
+        columns.push_back(std::make_unique<QCryptographicHash>(QCryptographicHash::Sha1));
+    qint64 rows = 0;
+    while (s.step()) {
+        ++rows;
+        for (int c = 0; c < s.columnCount(); ++c)
+            feed(*columns[size_t(c)], s.value(c));
+    }
+    for (int c = 0; c < s.columnCount(); ++c)
+        out[table + QLatin1Char('.') + s.columnName(c)] = columns[size_t(c)]->result();
+    out[table + QStringLiteral("#rows")] = QByteArray::number(rows);
+}
+
+const QStringList &storedTables()
+{
+    static const QStringList tables = {QStringLiteral("tHSR"), QStringLiteral("tABSR"), QStringLiteral("tXNCN"),
+                                       QStringLiteral("tStu")};
+    return tables;
+}
+
+Hashes storedData()
+{
+    Hashes out;
+    for (const QString &table : storedTables())
+        addHashes(out, table);
+    return out;
+}
+
+// The keys whose hashes differ, added and dropped columns included.
+QStringList changed(const Hashes &before, const Hashes &after)
+{
+    QStringList out;
+    for (const auto &[key, hash] : before) {
+        const auto it = after.find(key);
+        if (it == after.end() || it->second != hash)
+            out << key;
+    }
+    for (const auto &[key, hash] : after)
+        if (!before.count(key))
+            out << key;
+    return out;
+}
+
+const QString kYuwen = QStringLiteral("语文");
+const QString kShuxue = QStringLiteral("数学");
+const QString kYingyu = QStringLiteral("英语");
+const QString kTotal = QStringLiteral("总分");
+const QStringList kThree = {kYuwen, kShuxue, kYingyu};
+
+// ---- the outputs ----
+
+struct OutputRun {
+    RptSettings s;
+    QString folder;
+    ReportCanvas canvas;
+
+    QString file(const QString &name) const { return QDir(folder).filePath(name); }
+
+    // The canvas as the frame's outputs lay it out, and one export of it
+    // (every format goes through the same pages).
+    void canvasOf(const std::function<void(ReportCanvas &, const RptSettings &, const Progress &)> &layout)
+    {
+        ReportJob job;
+        job.layout = layout;
+        layoutReport(canvas, job, s, {});
+        exportReport(canvas, CanvasFormat::Text, file(QStringLiteral("report.txt")));
+    }
+    void document(const std::function<void(const QString &, const RptSettings &, const Progress &)> &write)
+    {
+        write(file(QStringLiteral("report.docx")), s, {});
+    }
+    void job(const ReportJob &j)
+    {
+        canvasOf(j.layout);
+        if (j.hasDocument())
+            document(j.document);
+    }
+};
+
+ScoreListExtras listExtras()
+{
+    ScoreListExtras x;
+    x.clsScope = QStringLiteral("全年段");
+    x.selCols = list({"编号", "姓名", "班名", "段名", "总分", "语文", "数学", "英语"});
+    return x;
+}
+
+ScoreListExtras totalsOneTwoExtras()
+{
+    ScoreListExtras x = listExtras();
+    x.showZFOneTwo = true;
+    x.selCols = list(
+        {"编号", "姓名", "总分一", "总分二", "段名一", "段名二", "班名一", "班名二", "语文", "数学", "英语"});
+    return x;
+}
+
+const QStringList kLetters = list({"A", "B", "C", "D", "E"});
+
+TrackingExtras trackingExtras(const QVector<TrackedExam> &others)
+{
+    return TrackingExtras{listExtras(), others};
+}
+const QVector<TrackedExam> kOneBefore = {{u("上学期"), u("期中考")}};
+const QVector<TrackedExam> kThreeOthers = {{u("上学期"), u("第一次月考")}, {u("上学期"), u("期中考")},
+                                           {u("下学期"), u("期中考")}};
+
+BandSettings totalBands(bool fromGrid)
+{
+    BandSettings b;
+    b.bands = fromGrid ? BandList::ofRows({{400, 450}, {300, 399.9f}, {200, 299.9f}, {0, 199.9f}})
+                       : BandList::ofSteps(450, 150, 30);
+    return b;
+}
+BandSettings subjectBands()
+{
+    BandSettings b;
+    b.bands = BandList::ofSteps(150, 0, 10);
+    b.field = kYuwen;
+    b.singleSubject = true;
+    return b;
+}
+EachSubSettings eachSubjectBands()
+{
+    EachSubSettings e;
+    e.steps = BandList::ofSteps(150, 0, 10);
+    return e;
+}
+
+SegmentTable firstSegments()
+{
+    SegmentTable t;
+    const float bounds[6][2] = {{90, 0}, {80, 89.9f}, {70, 79.9f}, {60, 69.9f}, {50, 59.9f}, {50, -2}};
+    for (size_t i = 0; i < 6; ++i)
+        t[i] = {bounds[i][0], bounds[i][1]};
+    return t;
+}
+QualityExtras qualityExtras()
+{
+    QualityExtras x;
+    x.segments = firstSegments();
+    x.withTotal = true;
+    return x;
+}
+QualityTrackingExtras qualityTrackingExtras()
+{
+    QualityTrackingExtras x;
+    static_cast<QualityExtras &>(x) = qualityExtras();
+    x.semesterEx = u("上学期");
+    x.examTypeEx = u("期中考");
+    return x;
+}
+// The dialogs with a total item list "总分" after the ticked subjects.
+void withTotalItem(RptSettings &s)
+{
+    s.subjects << kTotal;
+}
+
+TeacherEvalOptions teacherEvalOptions()
+{
+    TeacherEvalOptions o;
+    o.segments = firstSegments();
+    o.rows = evaluation::defaultRows();
+    return o;
+}
+EvalOptions headEvalOptions(EvalForm form)
+{
+    EvalOptions o;
+    o.form = form;
+    o.extras = qualityExtras();
+    o.rows = evaluation::defaultRows();
+    return o;
+}
+
+RoomListSettings roomList(bool byClass)
+{
+    RoomListSettings r;
+    r.classLabel = allClassesItem();
+    r.room = 0;
+    r.fields = byClass ? classListFields() : roomListFields();
+    r.sortCaption = byClass ? classListFields().value(0) : roomListSortKeys().value(0);
+    return r;
+}
+
+const QStringList kUdtItems = {kYuwen, kShuxue, kYingyu, kTotal};
+
+struct OutputCase {
+    const char *name;
+    std::function<void(OutputRun &)> run;
+    // The user-defined tables write their own totals and ranks when run.
+    bool ownColumns = false;
+};
+
+void PrintTo(const OutputCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+using Layout = std::function<void(ReportCanvas &, const RptSettings &, const Progress &)>;
+using Writer = std::function<void(const QString &, const RptSettings &, const Progress &)>;
+
+std::function<void(OutputRun &)> onCanvas(Layout layout)
+{
+    return [layout](OutputRun &r) { r.canvasOf(layout); };
+}
+std::function<void(OutputRun &)> asDocument(Writer write)
+{
+    return [write](OutputRun &r) { r.document(write); };
+}
+std::function<void(OutputRun &)> canvasAndDocument(Layout layout, Writer write)
+{
+    return [layout, write](OutputRun &r) {
+        r.canvasOf(layout);
+        r.document(write);
+    };
+}
+
+const std::vector<OutputCase> &outputCases()
+{
+    static const std::vector<OutputCase> cases = {
+        // The score lists, strips and detail documents.
+        {"ScoreListLines", onCanvas([](auto &c, auto &s, auto &p) { buildScoresRpt(c, s, listExtras(), p); })},
+        {"ScoreListBoxes", onCanvas([](auto &c, auto &s, auto &p) { buildScoresRptEX(c, s, listExtras(), p); })},
+        {"ScoreStripsLines", onCanvas([](auto &c, auto &s, auto &p) { buildScoresTiaoRpt(c, s, listExtras(), p); })},
+        {"ScoreStripsBoxes", onCanvas([](auto &c, auto &s, auto &p) { buildScoresTiaoRptEX(c, s, listExtras(), p); })},
+        {"ScoreListTotalsOneTwo",
+         onCanvas([](auto &c, auto &s, auto &p) { buildScoresRpt(c, s, totalsOneTwoExtras(), p); })},
+        {"ScoreDetailDocument", asDocument([](auto &f, auto &s, auto &p) { writeScoresWord(f, s, listExtras(), p); })},
+        {"StandardScoreSheet",
+         onCanvas([](auto &c, auto &s, auto &p) { buildStandardScoresRpt(c, s, listExtras(), {}, p); })},
+        {"StandardScoreDocument",
+         asDocument([](auto &f, auto &s, auto &p) { writeStandardScoresWord(f, s, listExtras(), {}, p); })},
+        // The letter-grade reports.
+        {"LetterListLines",
+         onCanvas([](auto &c, auto &s, auto &p) { buildABCDScoresRpt(c, s, listExtras(), kLetters, p); })},
+        {"LetterListBoxes",
+         onCanvas([](auto &c, auto &s, auto &p) { buildABCDScoresRptEX(c, s, listExtras(), kLetters, p); })},
+        {"LetterStripsLines",
+         onCanvas([](auto &c, auto &s, auto &p) { buildABCDScoresTiaoRpt(c, s, listExtras(), kLetters, p); })},
+        {"LetterStripsBoxes",
+         onCanvas([](auto &c, auto &s, auto &p) { buildABCDScoresTiaoRptEX(c, s, listExtras(), kLetters, p); })},
+        {"LetterDetailSheet",
+         onCanvas([](auto &c, auto &s, auto &p) { buildABCDScoresDetailRpt(c, s, listExtras(), {}, p); })},
+        {"LetterDetailDocument",
+         asDocument([](auto &f, auto &s, auto &p) { writeABCDScoresDetailWord(f, s, listExtras(), {}, p); })},
+        // The score tracking sheets.
+        {"TwoExamTracking",
+         onCanvas([](auto &c, auto &s, auto &p) { buildTwoTestGenZongRpt(c, s, trackingExtras(kOneBefore), p); })},
+        {"TwoExamTrackingDocument",
+         asDocument([](auto &f, auto &s, auto &p) { writeTwoTestGenZongWord(f, s, trackingExtras(kOneBefore), p); })},
+        {"MultiExamTracking",
+         onCanvas([](auto &c, auto &s, auto &p) { buildMoreTestGenZongRpt(c, s, trackingExtras(kThreeOthers), p); })},
+        // The score-band reports.
+        {"TotalBands", [](OutputRun &r) {
+             r.canvasOf([](auto &c, auto &s, auto &p) { buildFenShuduanRpt(c, s, totalBands(false), p); });
+             r.document([](auto &f, auto &s, auto &p) { writeFenShuduanWord(f, s, totalBands(false), p); });
+         }},
+        {"TotalBandsFromGrid", [](OutputRun &r) {
+             r.canvasOf([](auto &c, auto &s, auto &p) { buildFenShuduanRpt(c, s, totalBands(true), p); });
+             r.document([](auto &f, auto &s, auto &p) { writeFenShuduanWord(f, s, totalBands(true), p); });
+         }},
+        {"SubjectBands", onCanvas([](auto &c, auto &s, auto &p) { buildFenShuduanRpt(c, s, subjectBands(), p); })},
+        {"EachSubjectBands", [](OutputRun &r) {
+             r.canvasOf([](auto &c, auto &s, auto &p) { buildEachSubFenBuRpt(c, s, eachSubjectBands(), p); });
+             r.document([](auto &f, auto &s, auto &p) { writeEachSubFenBuWord(f, s, eachSubjectBands(), p); });
+         }},
+        // The teaching-quality overview and its tracking.
+        {"QualityCross", [](OutputRun &r) {
+             withTotalItem(r.s);
+             r.s.page.kind = 1;
+             r.canvasOf(overviewJob(OverviewForm::Cross, qualityExtras).layout);
+             installOverviewDocumentWriters();
+             r.document([](auto &f, auto &s, auto &p) {
+                 writeOverviewDocument(OverviewForm::Cross, f, s, qualityExtras(), p);
+             });
+         }},
+        {"QualitySegment", [](OutputRun &r) {
+             withTotalItem(r.s);
+             r.s.page.kind = 1;
+             r.canvasOf(overviewJob(OverviewForm::Segment, qualityExtras).layout);
+             installOverviewDocumentWriters();
+             r.document([](auto &f, auto &s, auto &p) {
+                 writeOverviewDocument(OverviewForm::Segment, f, s, qualityExtras(), p);
+             });
+         }},
+        {"QualityTrackingCross", [](OutputRun &r) {
+             withTotalItem(r.s);
+             r.job(trackingJob(TrackingForm::Cross, qualityTrackingExtras));
+         }},
+        {"QualityTrackingSegment", [](OutputRun &r) {
+             withTotalItem(r.s);
+             r.job(trackingJob(TrackingForm::Segment, qualityTrackingExtras));
+         }},
+        // The evaluations and the education office's table.
+        {"TeacherEvaluation", [](OutputRun &r) {
+             r.canvasOf([](auto &c, auto &s, auto &p) { buildJiaoShiPingGuRpt(c, s, teacherEvalOptions(), p); });
+             r.document([](auto &f, auto &s, auto &p) { writeJiaoShiPingGuWord(f, s, teacherEvalOptions(), p); });
+         }},
+        {"HeadTeacherEvaluationCross", [](OutputRun &r) {
+             withTotalItem(r.s);
+             r.job(headTeacherEvaluationJob([] { return headEvalOptions(EvalForm::Cross); }));
+         }},
+        {"HeadTeacherEvaluationSegment", [](OutputRun &r) {
+             withTotalItem(r.s);
+             r.job(headTeacherEvaluationJob([] { return headEvalOptions(EvalForm::Segment); }));
+         }},
+        {"EducationOfficeTable", [](OutputRun &r) { r.job(shangJiaoJob([] { return ShangJiaoExtras{}; })); }},
+        // The ranking reports.
+        {"TopN", [](OutputRun &r) {
+             const TopNSettings t{{5, 10, 20}, RankStyle::Competition};
+             r.canvasOf([t](auto &c, auto &s, auto &p) { buildZFQianNRpt(c, s, t, p); });
+             r.document([t](auto &f, auto &s, auto &p) { writeZFQianNWord(f, s, t, p); });
+         }},
+        {"BothEnds", [](OutputRun &r) {
+             const BothEndsSettings b{5, 5, 0, RankStyle::Competition};
+             r.canvasOf([b](auto &c, auto &s, auto &p) { buildLiangDuanFBRpt(c, s, b, p); });
+             r.document([b](auto &f, auto &s, auto &p) { writeLiangDuanFBWord(f, s, b, p); });
+         }},
+        {"RankBands", [](OutputRun &r) {
+             const RankBandSettings b{1, 24, 6, RankStyle::Competition, false};
+             r.canvasOf([b](auto &c, auto &s, auto &p) { buildMingciDetailRpt(c, s, b, p); });
+             r.document([b](auto &f, auto &s, auto &p) { writeMingciDetailWord(f, s, b, p); });
+         }},
+        {"SubjectRankBands", [](OutputRun &r) {
+             const RankBandSettings b{1, 24, 6, RankStyle::Competition, true};
+             r.canvasOf([b](auto &c, auto &s, auto &p) { buildMingciDetailRpt(c, s, b, p); });
+             r.document([b](auto &f, auto &s, auto &p) { writeMingciDetailWord(f, s, b, p); });
+         }},
+        // The division roster and total distribution, on the division rows.
+        {"DivisionRoster", [](OutputRun &r) {
+             r.canvasOf(stsNameJob([] { return StsNameOptions{1, 2, list({"编号", "姓名", "性别"})}; }).layout);
+         }},
+        {"DivisionTotals", [](OutputRun &r) {
+             r.s.semester = dicXueqi();
+             r.s.examType = dicTestt();
+             FenBuOptions o;
+             o.plan.subjects1 = kThree;
+             o.plan.science = {0};
+             o.plan.arts = {0};
+             o.bands = {150, 450, 30};
+             r.canvasOf(fenBuJob([o] { return o; }).layout);
+         }},
+        // The exam-room lists and printouts.
+        {"RoomListByClass", onCanvas([](auto &c, auto &s, auto &p) { rptKaoShiByCls(c, s, roomList(true), p); })},
+        {"RoomListByRoom", onCanvas([](auto &c, auto &s, auto &p) { rptKaoShiByKS(c, s, roomList(false), p); })},
+        {"RoomListWithDesks", onCanvas([](auto &c, auto &s, auto &p) { rptKaoShiByKSEx(c, s, roomList(false), p); })},
+        {"RoomListWithDesksInColumns",
+         onCanvas([](auto &c, auto &s, auto &p) { rptKaoShiByKSExCols(c, s, roomList(false), p); })},
+        {"RoomBlankScoreSheet",
+         onCanvas([](auto &c, auto &s, auto &p) { rptTestScoreBlank(c, s, roomList(false), p); })},
+        {"SeatingChart", [](OutputRun &r) {
+             r.canvasOf([](auto &c, auto &s, auto &p) {
+                 RoomListSettings l = roomList(false);
+                 l.room = 1;
+                 rptKaoShiPaiLie(c, s, l, p);
+             });
+         }},
+        {"ExamCards", onCanvas([](auto &c, auto &s, auto &p) { rptKaoShiZheng(c, s, roomList(false), p); })},
+        {"DeskLabels", onCanvas([](auto &c, auto &s, auto &p) { rptZhuoMianTieTiao(c, s, roomList(false), p); })},
+        {"DeskLabelsFramed",
+         onCanvas([](auto &c, auto &s, auto &p) { rptZhuoMianTieTiaoEx(c, s, roomList(false), p); })},
+        {"DoorSigns", onCanvas([](auto &c, auto &s, auto &p) { rptKaoShiMenQian(c, s, roomList(false), p); })},
+        // The blank sheet and the report cards.
+        {"BlankScoreSheet", [](OutputRun &r) {
+             r.canvasOf([](auto &c, auto &s, auto &) {
+                 buildBlankScoreRpt(c, s, {1, 2, list({"编号", "姓名", "性别", "语文", "数学", "英语"})});
+             });
+         }},
+        {"SingleExamCards", [](OutputRun &r) {
+             r.canvasOf([](auto &c, auto &s, auto &p) {
+                 buildSinScoreRpt(c, s, SinScoreExtras{-1, s.calcAgain, kThree, s.classes, s.unselClasses}, p);
+             });
+         }},
+        {"MultiExamCards", [](OutputRun &r) {
+             r.canvasOf([](auto &c, auto &s, auto &p) {
+                 const CardExams exams = {CardExam{u("上学期"), u("第一次月考")}, CardExam{u("上学期"), u("期中考")},
+                                          CardExam{}, CardExam{u("上学期"), u("期末考")}};
+                 fillMoreSr(MoreSrRequest{s.schoolYear, s.gradeName, exams, s.calcAgain, s.classes, s.unselClasses,
+                                          kThree, s.stsFanWei},
+                            p);
+                 buildMoreScoreRpt(c, s, MoreScoreExtras{-1, kThree, s.unselClasses, exams}, p);
+             });
+         }},
+        // The user-defined tables' workbooks, as their dialogs run them: the
+        // rank columns of the items first, then the recompute where asked.
+        {"CustomScoreSheet", [](OutputRun &r) {
+             addSubMingciColumns(u("tHSR"), kUdtItems, false);
+             const UdtRows data =
+                 recomputeUdtRows({r.s.exam(), kUdtItems, {0}, false, true, {true, true, false, false}});
+             exportScoreBBToExcel(r.file(u("bb.xlsx")), data, {0}, {});
+         }, true},
+        {"CustomTwoPaperScoreSheet", [](OutputRun &r) {
+             addSubMingciColumns(u("tABSR"), kUdtItems, false);
+             const UdtRows data =
+                 recomputeUdtRows({r.s.exam(), kUdtItems, {0}, true, true, {true, false, false, false}});
+             exportScoreBBABToExcel(r.file(u("ab.xlsx")), data, {0}, {});
+         }, true},
+        {"CustomAverageTable", [](OutputRun &r) {
+             addSubMingciColumns(u("tavgpm"), kUdtItems, true);
+             if (r.s.calcAgain) {
+                 UdtRecompute q{r.s.exam(), kUdtItems, {0}, false, true, {true, false, false, false}};
+                 q.rankRows = false;
+                 calcAvgPm(recomputeUdtRows(q), {1, 2, 3}, {0}, true, {});
+             }
+             exportAvgPmToExcel(r.file(u("avg.xlsx")), r.s.exam(), {0}, kUdtItems, {});
+         }, true},
+        {"CustomTracking", [](OutputRun &r) {
+             addSubMingciColumns(u("tHSR"), kUdtItems, false);
+             if (!r.s.calcAgain) {
+                 exportGenZhongToExcel1(r.file(u("track.xlsx")), r.s.schoolYear, r.s.semester, r.s.examType,
+                                        r.s.gradeName, {0}, kUdtItems, u("上学期"), u("期中考"), UdtSort{}, {});
+                 return;
+             }
+             std::vector<UdtRows> rows;
+             for (const Exam &exam : {r.s.exam(), Exam::of(r.s.schoolYear, u("上学期"), u("期中考"), r.s.gradeName)})
+                 rows.push_back(recomputeUdtRows({exam, kUdtItems, {0}, false, true, {true, false, false, false}},
+                                                 sortExtraFields(UdtSort{}, kUdtItems)));
+             exportGenZhong(r.file(u("track.xlsx")), rows, {0}, false, UdtSort{}, {});
+         }, true},
+    };
+    return cases;
+}
+
+// What a user-defined table may write: its n-subject totals and the rank
+// columns of its items.
+bool ownColumn(const QString &key)
+{
+    const QString table = key.section(QLatin1Char('.'), 0, 0);
+    const QString field = key.section(QLatin1Char('.'), 1);
+    if (table != QStringLiteral("tHSR") && table != QStringLiteral("tABSR"))
+        return false;
+    for (int n = 3; n <= 6; ++n)
+        if (field == nTotalField(n) || field == getRankField(nTotalField(n)))
+            return true;
+    for (const QString &item : kUdtItems)
+        if (!isUdtTotal(item) && field == getRankField(item))
+            return true;
+    return false;
+}
+
+struct OutputsFixture : ::testing::Test {
+    TempFolder folder;
+    QString year;
+    std::unique_ptr<UiRecorder> ui;
+
+    void SetUp() override
+    {
+        qtApp();
+        const QString path = folder.file(QStringLiteral("outputs.mdb"));
+        copyTemplate(outputsSchoolTemplate(), path);
+        gDB.open(path, ScoreSchema::dbPassword());
+        year = gDB.scalar(QStringLiteral("SELECT [Year] FROM tHSR ORDER BY rowid LIMIT 1")).toString();
+        ui = std::make_unique<UiRecorder>();
+    }
+    void TearDown() override
+    {
+        releaseRpt();
+        gbytStsfanWei = 0;
+        ui.reset();
+        gDB.close();
+    }
+
+    Exam mainExam() const { return Exam::of(year, u("上学期"), u("期末考"), u("初一年")); }
+
+    // A dialog's settings for the main exam on A4: every class, 语文, 数学
+    // and 英语 ticked.
+    RptSettings settings(bool calcAgain) const
+    {
+        RptSettings s;
+        s.printWidth = 10004.72f;
+        s.printHeight = 14071.61f;
+        s.schoolYear = year;
+        s.semester = u("上学期");
+        s.examType = u("期末考");
+        s.gradeName = u("初一年");
+        s.classes = {1, 2, 3};
+        s.unselClasses = {0};
+        s.subjects = kThree;
+        s.calcAgain = calcAgain;
+        s.titleStyle.text = u("报表");
+        s.footnoteStyle.text = u("说明");
+        return s;
+    }
+};
+
+struct OutputKeepsData : OutputsFixture, ::testing::WithParamInterface<std::tuple<OutputCase, bool>> {};
+
+TEST_P(OutputKeepsData, StoredRowsStayAsTheyWere)
+{
+    const auto &[c, calcAgain] = GetParam();
+    const Hashes before = storedData();
+    OutputRun run{settings(calcAgain), folder.path(), {}};
+    ASSERT_NO_THROW(c.run(run));
+    const Hashes after = storedData();
+    QStringList changes = changed(before, after);
+    if (c.ownColumns)
+        changes.removeIf(ownColumn);
+    EXPECT_TRUE(changes.isEmpty()) << "changed: " << changes.join(u(", ")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOutput, OutputKeepsData,
+                         ::testing::Combine(::testing::ValuesIn(outputCases()), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<OutputKeepsData::ParamType> &info) {
+                             return std::string(std::get<0>(info.param).name)
+                                    + (std::get<1>(info.param) ? "_Recomputed" : "_AsStored");
+                         });
+
+// The user-defined tables do write their own columns: the exception above
+// is not a blanket one.
+TEST_F(OutputsFixture, CustomScoreSheetWritesItsOwnTotalsAndRanks)
+{
+    const Hashes before = storedData();
+    recomputeUdtRows({mainExam(), kUdtItems, {0}, false, true, {true, false, false, false}});
+    const QStringList changes = changed(before, storedData());
+    EXPECT_TRUE(changes.contains(u("tHSR.三科总分"))) << changes.join(u(", ")).toStdString();
+    EXPECT_TRUE(changes.contains(u("tHSR.语文排名"))) << changes.join(u(", ")).toStdString();
+    for (const QString &key : changes)
+        EXPECT_TRUE(ownColumn(key)) << key.toStdString();
+}
+
+// ---- the statistics range's Apply ----
+
+struct ApplyCase {
+    const char *name;
+    int range, scope;
+    const char *threshold, *limit;
+    QStringList mayChange; // tHSR columns of the exam that Apply writes
+};
+
+void PrintTo(const ApplyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+struct StatsApplyWrites : OutputsFixture, ::testing::WithParamInterface<ApplyCase> {};
+
+TEST_P(StatsApplyWrites, ExactlyTheFlagsAndWhatTheRangeNeeds)
+{
+    const ApplyCase &c = GetParam();
+    const Exam exam = mainExam();
+    const QString ofExam = u("[Year]=? AND [XueQi]=? AND [TestT]=? AND [Grade]=?");
+    const QString otherExams = u("NOT (") + ofExam + u(")");
+    const QVariantList key = {exam.year, exam.xueqi, exam.testt, int(exam.gcode)};
+
+    Hashes before = storedData(), beforeOthers;
+    addHashes(beforeOthers, u("tHSR"), otherExams, key);
+    // A ranking writes the rows it ranks; the others keep their rank.
+    const ExamScores rows(exam, kThree);
+    std::vector<std::optional<qint32>> ranksBefore;
+    for (qint64 rowid : rows.rowid) {
+        const QVariant v = gDB.scalar(u("SELECT [年段名次] FROM tHSR WHERE rowid=?"), {rowid});
+        ranksBefore.push_back(v.isNull() ? std::nullopt : std::optional<qint32>(v.toInt()));
+    }
+
+    StatsApplyRequest r;
+    r.range = c.range;
+    r.scope = c.scope;
+    r.zongFenText = u(c.threshold);
+    r.njMingciText = u(c.limit);
+    r.subjects = kThree;
+    r.unselClasses = {0};
+    const StatsApplyResult result = applyStatsRange(exam, r);
+    ASSERT_TRUE(result.applied) << result.message.toStdString();
+
+    // Nothing beyond the columns the range writes, and those only in the
+    // exam's own rows.
+    QStringList expected;
+    for (const QString &field : c.mayChange)
+        expected << u("tHSR.") + field;
+    QStringList changes = changed(before, storedData());
+    for (const QString &key : std::as_const(changes))
+        EXPECT_TRUE(expected.contains(key)) << "changed: " << key.toStdString();
+    Hashes afterOthers;
+    addHashes(afterOthers, u("tHSR"), otherExams, key);
+    EXPECT_EQ(changed(beforeOthers, afterOthers), QStringList());
+
+    // And those columns hold what the range says, row by row: the total of
+    // the ticked subjects, its grade rank, the flag by scope and range.
+    const std::vector<std::optional<float>> totals = rows.totals(TotalTerms::plain(kThree));
+    const RankScope ranked = RankScope::ofGrade({0}, c.scope);
+    std::vector<std::optional<qint32>> ranks = ranksOf(rows, totals, ranked, RankStyle::Competition);
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (c.range != 2 || !ranked.contains(rows.cls[i], rows.benxiao[i]))
+            ranks[i] = ranksBefore[i];
+    const float threshold = QString::fromUtf8(c.threshold).toFloat();
+    const int limit = QString::fromUtf8(c.limit).toInt();
+    ASSERT_GT(rows.size(), 0u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto stored = gDB.rows(u("SELECT [blnTongji],[总分],[年段名次] FROM tHSR WHERE rowid=?"), {rows.rowid[i]});
+        ASSERT_EQ(stored.size(), 1u);
+        const bool inScope = c.scope == 0 || (c.scope == 1) == (rows.benxiao[i].value_or(0) != 0);
+        bool flag = inScope;
+        if (c.range == 1)
+            flag = inScope && *totals[i] >= threshold;
+        if (c.range == 2)
+            flag = inScope && ranks[i] && *ranks[i] <= limit;
+        EXPECT_EQ(stored[0][0].toInt() != 0, flag) << "row " << i;
+        if (c.mayChange.contains(kTotal))
+            EXPECT_EQ(stored[0][1].toFloat(), *totals[i]) << "row " << i;
+        EXPECT_EQ(stored[0][2].isNull() ? std::optional<qint32>() : std::optional<qint32>(stored[0][2].toInt()),
+                      ranks[i])
+                << "row " << i;
+    }
+    // The generated totals are over nine subjects: a range that totals the
+    // three did write.
+    EXPECT_EQ(changes.contains(u("tHSR.总分")), c.mayChange.contains(kTotal));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryRange, StatsApplyWrites,
+    ::testing::Values(
+        // Every row counts: only the flags are set, by scope.
+        ApplyCase{"AllOfOwnSchool", 0, 1, "300", "240", {u("blnTongji")}},
+        // The threshold is on the total of the ticked subjects, which is
+        // stored first.
+        ApplyCase{"TotalAbove", 1, 0, "200", "240", {u("blnTongji"), kTotal}},
+        // The grade limit is on the rank of that total, both stored.
+        ApplyCase{"GradeTop", 2, 0, "300", "10", {u("blnTongji"), kTotal, u("年段名次")}},
+        ApplyCase{"GradeTopOfOtherSchools", 2, 2, "300", "5", {u("blnTongji"), kTotal, u("年段名次")}},
+        // The class limits are set by the class top-X dialog; Apply resets
+        // the flags by scope.
+        ApplyCase{"ClassTopX", 3, 0, "300", "240", {u("blnTongji")}}),
+    [](const ::testing::TestParamInfo<ApplyCase> &info) { return std::string(info.param.name); });
+
+// ---- one total everywhere ----
+
+// With coefficients 1.2, 0.7 and 0.6, scores whose products are not exact
+// in single precision: the engine, the stored total, the statistics
+// library and the reports' working totals all add them the same way.
+TEST_F(OutputsFixture, EveryFamilySumsToTheSameSingle)
+{
+    const Exam exam = mainExam();
+    const float factors[] = {1.2f, 0.7f, 0.6f};
+    for (int k = 0; k < 3; ++k)
+        gDB.exec(u("UPDATE tsubdim SET [discount]=? WHERE [Subject]=? AND [Grade]=? AND [year]=?"),
+                 {factors[k], kThree[k], int(exam.gcode), exam.year});
+    const qint64 rowid = gDB.scalar(u("SELECT rowid FROM tHSR WHERE [Year]=? AND [XueQi]=? AND [TestT]=? AND [Grade]=? "
+                                      "ORDER BY rowid LIMIT 1"),
+                                    {exam.year, exam.xueqi, exam.testt, int(exam.gcode)})
+                             .toLongLong();
+    gDB.exec(u("UPDATE tHSR SET [语文]='14.3', [数学]='109', [英语]='45.9' WHERE rowid=?"), {rowid});
+
+    // The engine.
+    const TotalTerms terms = TotalTerms::of(exam.year, exam.grade, kThree, true);
+    ASSERT_EQ(terms.factors, std::vector<float>({1.2f, 0.7f, 0.6f}));
+    const ExamScores rows(exam, kThree);
+    const size_t at = size_t(std::find(rows.rowid.begin(), rows.rowid.end(), rowid) - rows.rowid.begin());
+    ASSERT_LT(at, rows.size());
+    const float engine = *rows.totals(terms)[at];
+    EXPECT_NEAR(engine, 121.0f, 0.001f);
+
+    struct Found {
+        const char *where;
+        float value;
+    };
+    std::vector<Found> found;
+    // The statistics library.
+    found.push_back({"workingSums", *workingSums(exam, kThree, true).value(rowid)});
+    // The ranking reports' working total.
+    {
+        const auto t = stats::examTable(exam);
+        const size_t i = size_t(std::find(t->rowid.begin(), t->rowid.end(), rowid) - t->rowid.begin());
+        found.push_back({"ranking totalValues", *totalValues(*t, kThree, true)[i]});
+    }
+    RptSettings s = settings(true);
+    s.useDiscount = true;
+    const auto readTotal = [&] {
+        const auto t = stats::examTable(exam);
+        const size_t i = size_t(std::find(t->rowid.begin(), t->rowid.end(), rowid) - t->rowid.begin());
+        return t->field(kTotal)->value[i];
+    };
+    // The score-band reports' working total, as their statistics read it.
+    {
+        const BandCounter counter(exam, bandFieldOf(s, totalBands(false)));
+        found.push_back({"score bands", readTotal()});
+    }
+    // The quality overview's, likewise.
+    {
+        RptSettings q = s;
+        withTotalItem(q);
+        const auto working = workingTotal(q);
+        ASSERT_NE(working, nullptr);
+        found.push_back({"quality overview", readTotal()});
+    }
+    // The stored total.
+    calcZongFen(exam, kTotal, kThree, true, false, false);
+    found.push_back({"calcZongFen", gDB.scalar(u("SELECT [总分] FROM tHSR WHERE rowid=?"), {rowid}).toFloat()});
+
+    for (const Found &f : found)
+        EXPECT_EQ(std::bit_cast<quint32>(f.value), std::bit_cast<quint32>(engine))
+            << f.where << ": " << f.value << " against " << engine;
+}
+
+} // namespace
