@@ -47,22 +47,16 @@ struct Setting {
 
 struct Lines {
     float es, liang, jige, lows;
-    float segment[6][2];
+    QVector<float> segments; // lower ends, highest first; the last takes what is below
 };
 
 Lines linesOf(const Exam &exam, const QString &field)
 {
     const SubDim d = getSubDim(exam.year, exam.grade, field);
     Lines l{d.es, d.liang, d.jige, d.lows, {}};
-    const float steps[] = {0.9f, 0.8f, 0.7f, 0.6f, 0.5f};
-    l.segment[0][0] = d.maxs * steps[0];
-    l.segment[0][1] = 1000000;
-    for (int i = 1; i < 5; ++i) {
-        l.segment[i][0] = d.maxs * steps[i];
-        l.segment[i][1] = d.maxs * steps[i - 1] - 0.1f;
-    }
-    l.segment[5][0] = 0;
-    l.segment[5][1] = d.maxs * steps[4] - 0.1f;
+    for (float step : {0.9f, 0.8f, 0.7f, 0.6f, 0.5f})
+        l.segments << d.maxs * step;
+    l.segments << kBottomBand;
     return l;
 }
 
@@ -87,8 +81,8 @@ QStringList library(const Setting &s)
                 << QString::number(countLiangBandInCls(s.exam, c, f, l.liang, l.es))
                 << QString::number(countJigeBandInCls(s.exam, c, f, l.jige, l.liang))
                 << QString::number(countLowsBandInCls(s.exam, c, f, l.lows, l.jige, false));
-            for (const auto &seg : l.segment)
-                out << QString::number(countFenShuDuanInCls(s.exam, c, f, seg[0], seg[1]));
+            for (qint32 n : countBandsInCls(s.exam, c, f, l.segments))
+                out << QString::number(n);
         }
     }
     return out;
@@ -182,8 +176,10 @@ QStringList floorProgram(const Setting &s)
                 lows += x <= l.lows;
                 liangBand += x >= l.liang && x < l.es;
                 jigeBand += x >= l.jige && x < l.liang;
-                for (int i = 0; i < 6; ++i)
-                    seg[i] += x >= l.segment[i][0] && x <= l.segment[i][1];
+                int i = 0;
+                while (i < 5 && x < l.segments[i])
+                    ++i;
+                ++seg[i];
             }
             out << QString::number(sat) << formatNum(formatNum(sum, QStringLiteral("#0.00")).toFloat(), QStringLiteral("#0.00"))
                 << teachers[size_t(c)][k + 1] << QString::number(es) << QString::number(liang) << QString::number(jige)

@@ -50,6 +50,18 @@ qint32 countScored(const ExamTable &t, const std::vector<int> &rows, const QStri
     return qint32(seen.size());
 }
 
+QVector<qint32> bandCounts(const std::vector<int> &rows, const FieldValues &f, const QVector<float> &lowerEnds)
+{
+    QVector<qint32> counts(lowerEnds.size(), 0);
+    for (int i : rows)
+        if (f.has[size_t(i)]) {
+            const int b = bandOf(f.value[size_t(i)], lowerEnds);
+            if (b >= 0)
+                ++counts[b];
+        }
+    return counts;
+}
+
 float sum(const std::vector<int> &rows, const FieldValues &f)
 {
     float s = 0;
@@ -170,11 +182,6 @@ qint32 countLowsBandInCls(const Exam &exam, int cls, const QString &subject, flo
     return countInCls(exam, cls, subject, [lower](float x) { return x <= lower; });
 }
 
-qint32 countFenShuDuanInCls(const Exam &exam, int cls, const QString &subject, float lower, float upper)
-{
-    return countInCls(exam, cls, subject, [=](float x) { return x >= lower && x <= upper; });
-}
-
 qint32 countEsExcl(const Exam &exam, const QVector<qint16> &leftOut, const QString &subject, float line)
 {
     return countExcl(exam, leftOut, subject, [line](float x) { return x >= line; });
@@ -190,8 +197,29 @@ qint32 countJigeExcl(const Exam &exam, const QVector<qint16> &leftOut, const QSt
     return countEsExcl(exam, leftOut, subject, line);
 }
 
-qint32 countFenShuDuanExcl(const Exam &exam, const QVector<qint16> &leftOut, const QString &subject, float lower,
-                           float upper)
+int bandOf(float value, const QVector<float> &lowerEnds)
 {
-    return countExcl(exam, leftOut, subject, [=](float x) { return x >= lower && x <= upper; });
+    int reached = -1, lowest = -1;
+    for (int i = 0; i < lowerEnds.size(); ++i) {
+        const float end = lowerEnds[i];
+        if (value >= end && (reached < 0 || end > lowerEnds[reached]))
+            reached = i;
+        if (lowest < 0 || end < lowerEnds[lowest])
+            lowest = i;
+    }
+    return reached >= 0 ? reached : lowest;
+}
+
+QVector<qint32> countBandsInCls(const Exam &exam, int cls, const QString &field, const QVector<float> &lowerEnds)
+{
+    const auto t = examTable(exam);
+    return bandCounts(t->countedOfClass(cls), *t->field(field), lowerEnds);
+}
+
+QVector<qint32> countBandsExcl(const Exam &exam, const QVector<qint16> &leftOut, const QString &field,
+                               const QVector<float> &lowerEnds)
+{
+    const auto t = examTable(exam);
+    const auto f = t->field(field);
+    return bandCounts(t->countedExcept(leftOut), *f, lowerEnds);
 }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVector>
+#include <limits>
 
 // Head counts, sums, level, band and segment counts of an exam's score rows,
 // and the teachers of a class. Every figure counts only the rows with
@@ -49,11 +50,29 @@ qint32 countLiangBandInCls(const Exam &exam, int cls, const QString &subject, fl
 qint32 countJigeBandInCls(const Exam &exam, int cls, const QString &subject, float lower, float upper);
 // Flag set: lower <= x < upper; flag clear: x <= lower, whatever the upper.
 qint32 countLowsBandInCls(const Exam &exam, int cls, const QString &subject, float lower, float upper, bool flag);
-// Segments: lower <= x <= upper.
-qint32 countFenShuDuanInCls(const Exam &exam, int cls, const QString &subject, float lower, float upper);
 // The same over the grade less the left-out classes.
 qint32 countEsExcl(const Exam &exam, const QVector<qint16> &leftOut, const QString &subject, float line);
 qint32 countLiangExcl(const Exam &exam, const QVector<qint16> &leftOut, const QString &subject, float line);
 qint32 countJigeExcl(const Exam &exam, const QVector<qint16> &leftOut, const QString &subject, float line);
-qint32 countFenShuDuanExcl(const Exam &exam, const QVector<qint16> &leftOut, const QString &subject, float lower,
-                           float upper);
+
+// Score bands and segments are half-open, so that every score counts in
+// exactly one of a table's bands: a value belongs to the band whose lower
+// end it reaches and whose next band's lower end it does not; the top band
+// has no upper end and the bottom band takes everything below. A table
+// gives its bands by their lower ends in the order it shows them (highest
+// first or lowest first alike). Captions keep their closed ends ("80～89分");
+// what lies between two of them (89.5) counts in the lower band.
+
+// The lower end of a bottom band whose caption gives none ("50分以下").
+inline constexpr float kBottomBand = -std::numeric_limits<float>::infinity();
+
+// The index of the band the value falls in: the band of the highest lower
+// end the value reaches (the first of equal ends); a value below every lower
+// end falls in the band of the lowest one. -1 without bands.
+int bandOf(float value, const QVector<float> &lowerEnds);
+
+// Counted rows holding a value, per band: of one class, or of the grade less
+// the left-out classes. The counts add up to the rows with a value.
+QVector<qint32> countBandsInCls(const Exam &exam, int cls, const QString &field, const QVector<float> &lowerEnds);
+QVector<qint32> countBandsExcl(const Exam &exam, const QVector<qint16> &leftOut, const QString &field,
+                               const QVector<float> &lowerEnds);

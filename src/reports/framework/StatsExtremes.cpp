@@ -150,16 +150,17 @@ QString getFenBuColValue(int column, int cls, const QString &tag, const QVector<
     if (segment.size() < 3)
         return QString();
     const int n = bandCount(segment);
-    const float low = segment[0], high = segment[1], step = segment[2];
+    const float high = segment[1], step = segment[2]; // the low end only names the bottom column
     auto count = [](qint32 v) { return QString::number(v); };
-    if (column == 1)
-        return count(countFenShuDuanInCls(exam, cls, field, high, 1000000.0f));
-    if (column >= 2 && column <= n + 1) {
-        const float a = high - float(column - 1) * step;
-        return count(countFenShuDuanInCls(exam, cls, field, a, a + step - 0.1f));
+    if (column >= 1 && column <= n + 2) {
+        // The band columns from the top down: "H分以上", the steps, and
+        // "L分以下" taking everything below the lowest step.
+        QVector<float> lowerEnds;
+        for (int k = 0; k <= n; ++k)
+            lowerEnds << high - float(k) * step;
+        lowerEnds << kBottomBand;
+        return count(countBandsInCls(exam, cls, field, lowerEnds)[column - 1]);
     }
-    if (column == n + 2)
-        return count(countFenShuDuanInCls(exam, cls, field, 0.0f, low - 0.1f));
     if (column == n + 3) {
         // Over the class size: a student without a total counts as 0.
         const qint32 size = countTongjiStudents(exam, cls, QString());

@@ -31,7 +31,10 @@ qint32 countClsInTopNBoth(const Exam &exam, int cls, const QVector<qint16> &left
 // step; its n = whole part of (high - low) / step band columns run from the
 // high end down, after "H分以上" and before "L分以下", "平均分", "班生数",
 // "男生数" and "女生数". A step not above 0 gives no band columns; a column
-// outside 1 to n + 6 gives the empty text.
+// outside 1 to n + 6 gives the empty text. A band column counts from its
+// lower end up to the one above (the top one with no ceiling), and
+// "L分以下" everything below the lowest step, so that each total is counted
+// in one column whatever the captions' closed ends ("599.9") leave out.
 QString getFenBuColCaption(int column, const QVector<float> &segment);
 // The number of columns: the n band columns and the six after them.
 int getFenBuRowCount(const QVector<float> &segment);

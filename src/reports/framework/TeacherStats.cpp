@@ -77,17 +77,7 @@ QVector<Teacher> teachersOf(const QString &year, qint16 gcode, const QString &su
     return out;
 }
 
-// The chosen classes of the teacher of the subject; none for a name that is
-// not among the subject's teachers.
-QVector<int> classesOf(const Exam &exam, const QString &subject, const QVector<qint16> &chosen, const QString &teacher)
-{
-    for (const Teacher &t : teachersOf(exam.year, exam.gcode, subject, chosen))
-        if (t.name == teacher)
-            return t.classes;
-    return {};
-}
-
-// The counted rows of the teacher's classes.
+// The counted rows of the classes.
 std::vector<int> rowsOf(const ExamTable &t, const QVector<int> &classes)
 {
     std::vector<int> rows;
@@ -99,10 +89,8 @@ std::vector<int> rowsOf(const ExamTable &t, const QVector<int> &classes)
 }
 
 template <typename Test>
-qint32 countOfTeacher(const Exam &exam, const QVector<qint16> &chosen, const QString &subject, const QString &teacher,
-                      Test test)
+qint32 countInClasses(const Exam &exam, const QVector<int> &classes, const QString &subject, Test test)
 {
-    const QVector<int> classes = classesOf(exam, subject, chosen, teacher);
     const auto t = examTable(exam);
     const auto f = t->field(subject);
     qint32 n = 0;
@@ -135,34 +123,47 @@ QString joinClsList(const QVector<qint16> &classes)
     return out.join(QLatin1Char(','));
 }
 
-qint32 countScoredOfTeacher(const Exam &exam, const QVector<qint16> &chosen, const QString &subject,
+QVector<int> teacherClasses(const Exam &exam, const QString &subject, const QVector<qint16> &chosen,
                             const QString &teacher)
 {
+    for (const Teacher &t : teachersOf(exam.year, exam.gcode, subject, chosen))
+        if (t.name == teacher)
+            return t.classes;
+    return {};
+}
+
+QVector<int> gradeClasses(const QVector<qint16> &chosen)
+{
+    QVector<int> out;
+    for (qint16 c : chosen)
+        if (c > 0 && !out.contains(c))
+            out << c;
+    return out;
+}
+
+qint32 countScoredInClasses(const Exam &exam, const QVector<int> &classes, const QString &subject)
+{
     qint32 n = 0;
-    for (int c : classesOf(exam, subject, chosen, teacher))
+    for (int c : classes)
         n += countScoredStudents(exam, c, subject);
     return n;
 }
 
-float sumScoresOfTeacher(const Exam &exam, const QVector<qint16> &chosen, const QString &subject,
-                         const QString &teacher)
+float sumScoresInClasses(const Exam &exam, const QVector<int> &classes, const QString &subject)
 {
     float sum = 0;
-    for (int c : classesOf(exam, subject, chosen, teacher))
+    for (int c : classes)
         sum += sumSubScores(exam, c, subject);
     return sum;
 }
 
-float calcStdScoreOfTeacher(const Exam &exam, const QVector<qint16> &chosen, const QVector<qint16> &leftOut,
-                            const QString &subject, const QString &teacher, float mean, float scale, float offset,
-                            float &meanStdScore, bool wholeGrade)
+float calcStdScoreInClasses(const Exam &exam, const QVector<int> &classes, const QString &subject, float mean,
+                            float scale, float offset, float &meanStdScore)
 {
     const auto t = examTable(exam);
-    const std::vector<int> rows =
-        wholeGrade ? t->countedExcept(leftOut) : rowsOf(*t, classesOf(exam, subject, chosen, teacher));
     const auto f = t->field(subject);
     std::vector<float> values;
-    for (int i : rows)
+    for (int i : rowsOf(*t, classes))
         if (f->has[size_t(i)])
             values.push_back(f->value[size_t(i)]);
 
@@ -182,23 +183,28 @@ float calcStdScoreOfTeacher(const Exam &exam, const QVector<qint16> &chosen, con
     return deviation;
 }
 
-qint32 countLowsOrAboveOfTeacher(const Exam &exam, const QVector<qint16> &chosen, const QVector<qint16> &,
-                                 const QString &subject, const QString &teacher, float line, bool atMost)
+qint32 countLowsOrAboveInClasses(const Exam &exam, const QVector<int> &classes, const QString &subject, float line,
+                                 bool atMost)
 {
-    return countOfTeacher(exam, chosen, subject, teacher,
-                          [=](float x) { return atMost ? x <= line : x >= line; });
+    return countInClasses(exam, classes, subject, [=](float x) { return atMost ? x <= line : x >= line; });
 }
 
-qint32 countBandOfTeacher(const Exam &exam, const QVector<qint16> &chosen, const QVector<qint16> &,
-                          const QString &subject, const QString &teacher, float lower, float upper)
+qint32 countBandInClasses(const Exam &exam, const QVector<int> &classes, const QString &subject, float lower,
+                          float upper)
 {
-    return countOfTeacher(exam, chosen, subject, teacher, [=](float x) { return x >= lower && x < upper; });
+    return countInClasses(exam, classes, subject, [=](float x) { return x >= lower && x < upper; });
 }
 
-qint32 countFenShuDuanOfTeacher(const Exam &exam, const QString &teacher, const QString &subject, float lower,
-                                float upper, const QVector<qint16> &chosen, const QVector<qint16> &)
+QVector<qint32> countBandsInClasses(const Exam &exam, const QVector<int> &classes, const QString &subject,
+                                    const QVector<float> &lowerEnds)
 {
-    return countOfTeacher(exam, chosen, subject, teacher, [=](float x) { return x >= lower && x <= upper; });
+    QVector<qint32> counts(lowerEnds.size(), 0);
+    for (int c : classes) {
+        const QVector<qint32> own = countBandsInCls(exam, c, subject, lowerEnds);
+        for (int b = 0; b < counts.size(); ++b)
+            counts[b] += own[b];
+    }
+    return counts;
 }
 
 void fillDefaultTeNames(const QString &year, const QString &grade, const QStringList &subjects,

@@ -6,9 +6,10 @@
 #include <QStringList>
 #include <QVector>
 
-// Statistics of one subject teacher's students: the rows of the chosen
-// classes the teacher teaches in tte (counted rows only; values as in
-// StatsCounts.h). Classes are lists of class numbers.
+// Statistics of one subject teacher's students, the rows of the chosen
+// classes the teacher teaches in tte, and of the whole grade's row, the rows
+// of every chosen class (counted rows only; values as in StatsCounts.h).
+// Classes are lists of class numbers.
 
 struct SubTeacher {
     QString name;
@@ -26,26 +27,31 @@ QVector<SubTeacher> getSubTeachers(const QString &year, const QString &grade, co
 // "1,2,5".
 QString joinClsList(const QVector<qint16> &classes);
 
-qint32 countScoredOfTeacher(const Exam &exam, const QVector<qint16> &chosen, const QString &subject,
+// The chosen classes (above 0) in which the teacher teaches the subject;
+// none for a name that is not among the subject's teachers.
+QVector<int> teacherClasses(const Exam &exam, const QString &subject, const QVector<qint16> &chosen,
                             const QString &teacher);
-float sumScoresOfTeacher(const Exam &exam, const QVector<qint16> &chosen, const QString &subject,
-                         const QString &teacher);
-// The deviation of the teacher's values about mean (or of the grade less the
-// left-out classes when wholeGrade), with the mean of their standard scores
-// (x - mean) * scale / deviation + offset in meanStdScore. Nothing counted:
-// 0 and 0.
-float calcStdScoreOfTeacher(const Exam &exam, const QVector<qint16> &chosen, const QVector<qint16> &leftOut,
-                            const QString &subject, const QString &teacher, float mean, float scale, float offset,
-                            float &meanStdScore, bool wholeGrade);
+// Every chosen class above 0, once: the whole grade's rows, whoever
+// teaches them.
+QVector<int> gradeClasses(const QVector<qint16> &chosen);
+
+// Figures of the counted rows of the classes (a teacher's or the grade's).
+qint32 countScoredInClasses(const Exam &exam, const QVector<int> &classes, const QString &subject);
+float sumScoresInClasses(const Exam &exam, const QVector<int> &classes, const QString &subject);
+// The deviation of the values about mean, with the mean of their standard
+// scores (x - mean) * scale / deviation + offset in meanStdScore. Nothing
+// counted: 0 and 0.
+float calcStdScoreInClasses(const Exam &exam, const QVector<int> &classes, const QString &subject, float mean,
+                            float scale, float offset, float &meanStdScore);
 // x <= line with atMost, else x >= line.
-qint32 countLowsOrAboveOfTeacher(const Exam &exam, const QVector<qint16> &chosen, const QVector<qint16> &leftOut,
-                                 const QString &subject, const QString &teacher, float line, bool atMost);
+qint32 countLowsOrAboveInClasses(const Exam &exam, const QVector<int> &classes, const QString &subject, float line,
+                                 bool atMost);
 // lower <= x < upper.
-qint32 countBandOfTeacher(const Exam &exam, const QVector<qint16> &chosen, const QVector<qint16> &leftOut,
-                          const QString &subject, const QString &teacher, float lower, float upper);
-// lower <= x <= upper.
-qint32 countFenShuDuanOfTeacher(const Exam &exam, const QString &teacher, const QString &subject, float lower,
-                                float upper, const QVector<qint16> &chosen, const QVector<qint16> &leftOut);
+qint32 countBandInClasses(const Exam &exam, const QVector<int> &classes, const QString &subject, float lower,
+                          float upper);
+// Per band of the lower ends, half-open as bandOf (StatsCounts.h) says.
+QVector<qint32> countBandsInClasses(const Exam &exam, const QVector<int> &classes, const QString &subject,
+                                    const QVector<float> &lowerEnds);
 
 // Gives every listed class a tte row of the year and grade with a head
 // teacher ("3班班主任") and a teacher of each listed subject ("3班语文老师")

@@ -138,9 +138,10 @@ HeadTeacherEvaluation computeHeadTeacherEvaluation(const RptSettings &s, const E
             b.average = overviewAverage(t.sum, t.sat);
             for (size_t l = 0; l < 4; ++l)
                 b.levels[l] = levelText(t.levels[l], t.sat);
+            const QVector<qint32> inSegments =
+                countBandsInCls(exam, c, subject, segmentLowerEnds(segStart, segEnd, x.inPoints, d.maxs));
             for (int g = 0; g < G; ++g) {
-                const auto [lower, upper] = segmentBounds(segStart[g], segEnd[g], x.inPoints, d.maxs);
-                const qint32 z = countFenShuDuanInCls(exam, c, subject, lower, upper);
+                const qint32 z = inSegments[g];
                 gradeSegments[size_t(k)][size_t(g)] += z;
                 b.segments << count(z);
             }

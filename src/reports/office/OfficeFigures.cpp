@@ -31,16 +31,14 @@ QVector<OfficeBand> shangJiaoBands(const std::array<float, 3> &definition)
         OfficeBand b;
         if (k == 1) {
             b.lower = e;
-            b.upper = 10000000.0f;
             b.subjectCaption = b.totalCaption = singleText(e) + kBreak + QStringLiteral("以上");
         } else if (k == n) {
-            b.lower = 0;
-            b.upper = float(double(s) - 0.001);
+            b.lower = kBottomBand;
             b.subjectCaption = b.totalCaption = singleText(s) + kBreak + QStringLiteral("以下");
         } else {
             b.lower = float(double(e) - (k - 1) * double(d));
-            b.upper = float(double(e) - (k - 2) * double(d) - 0.1);
-            const QString upper = singleText(b.upper), lower = singleText(b.lower);
+            const QString upper = singleText(float(double(e) - (k - 2) * double(d) - 0.1));
+            const QString lower = singleText(b.lower);
             b.subjectCaption = upper + kBreak + QStringLiteral("～") + kBreak + lower;
             b.totalCaption = upper + QStringLiteral("~") + kBreak + lower;
         }
@@ -96,21 +94,25 @@ OfficeFigures countShangJiao(const RptSettings &s, const ShangJiaoExtras &x, con
         f.rows << row;
     }
 
+    const auto lowerEnds = [](const QVector<OfficeBand> &bands) {
+        QVector<float> ends;
+        for (const OfficeBand &b : bands)
+            ends << b.lower;
+        return ends;
+    };
     const auto countBands = [&] {
+        const QVector<float> ends = lowerEnds(f.subjectBands);
         for (int i = 0; i < n; ++i) {
             progress.setValue(plan.bandsFrom + plan.bandsSpan * i / n);
             OfficeSubjectRow &row = f.rows[i];
-            for (const OfficeBand &b : f.subjectBands)
-                row.bandCounts << countFenShuDuanExcl(exam, out, row.subject, b.lower, b.upper);
+            row.bandCounts = countBandsExcl(exam, out, row.subject, ends);
         }
     };
     const auto countTotals = [&] {
+        f.totalCounts = countBandsExcl(exam, out, QStringLiteral("总分"), lowerEnds(f.totalBands));
         const int t = int(f.totalBands.size());
-        for (int k = 1; k <= t; ++k) {
+        for (int k = 1; k <= t; ++k)
             progress.setValue(plan.totalsFrom + plan.totalsSpan * k / t);
-            const OfficeBand &b = f.totalBands[k - 1];
-            f.totalCounts << countFenShuDuanExcl(exam, out, QStringLiteral("总分"), b.lower, b.upper);
-        }
     };
     // Each output shows its progress in the order it lays its parts out.
     if (plan.totalsFrom < plan.bandsFrom) {

@@ -20,17 +20,19 @@ struct ShangJiaoExtras {
     std::array<float, 3> subjectBands{30, 140, 10};
 };
 
-// One score band of a definition (start, end, step), counted from the top:
-// both bounds included.
+// One score band of a definition (start, end, step), counted from the top.
+// A band counts from its lower end up to the lower end of the band above
+// (the top one has no ceiling, the bottom one takes everything below the
+// band above it), so every score is in one band whatever the captions'
+// closed ends leave between them.
 struct OfficeBand {
-    float lower = 0;
-    float upper = 0;
+    float lower = 0; // kBottomBand for the bottom band
     QString subjectCaption; // "139.9\r\n～\r\n130"
     QString totalCaption;   // "599.9~\r\n580"
 };
 
 // The bands of a definition: Int((end - start) / step) + 2 of them, the top
-// one from the end up, the bottom one from 0 to just below the start.
+// one from the end up, the bottom one captioned below the start.
 // Throws AppError when the step is not above 0 or the end lies below the
 // start, which the dialog refuses before it gets here.
 QVector<OfficeBand> shangJiaoBands(const std::array<float, 3> &definition);

@@ -38,31 +38,21 @@ QString countText(qint64 n)
 
 } // namespace
 
-std::pair<float, float> segmentBounds(const QString &startText, const QString &endText, bool inPoints, float maxs)
+float segmentLowerEnd(const QString &startText, bool bottom, bool inPoints, float maxs)
 {
-    float lower, upper, startPoints;
-    float e;
-    if (inPoints) {
-        const float a = startText.toFloat();
-        e = endText.toFloat();
-        lower = a;
-        upper = e;
-        startPoints = a;
-    } else {
-        const double a = startText.toDouble();
-        const double ed = endText.toDouble();
-        e = float(ed);
-        lower = float(a * double(maxs) * 0.01);
-        upper = float(ed * double(maxs) * 0.01);
-        startPoints = float(a * double(maxs) * 0.01);
-    }
-    if (e == 0)
-        upper = maxs + 100;
-    if (e == -2) {
-        lower = 0;
-        upper = startPoints - 0.001f;
-    }
-    return {lower, upper};
+    if (bottom)
+        return kBottomBand;
+    if (inPoints)
+        return startText.toFloat();
+    return float(startText.toDouble() * double(maxs) / 100.0);
+}
+
+QVector<float> segmentLowerEnds(const QStringList &startTexts, const QStringList &endTexts, bool inPoints, float maxs)
+{
+    QVector<float> ends;
+    for (qsizetype g = 0; g < startTexts.size(); ++g)
+        ends << segmentLowerEnd(startTexts[g], endTexts.value(g).toFloat() == -2, inPoints, maxs);
+    return ends;
 }
 
 QString segmentCaption(const QString &startText, const QString &endText, bool inPoints)
@@ -322,9 +312,10 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
                 const qint32 levels[4] = {clsEsCount[a], clsLiangCount[a], clsJigeCount[a], clsLowsCount[a]};
                 for (int r = 0; r < 4; ++r)
                     bodyCell(T(k) + (3 + r) * R, R, x.asCounts ? countText(levels[r]) : overviewRate(levels[r], A));
+                const QVector<qint32> inSegments =
+                    countBandsInCls(exam, K, X, segmentLowerEnds(segStart, segEnd, x.inPoints, d.maxs));
                 for (int seg = 0; seg < G; ++seg) {
-                    const auto [lower, upper] = segmentBounds(segStart[seg], segEnd[seg], x.inPoints, d.maxs);
-                    const qint32 z = countFenShuDuanInCls(exam, K, X, lower, upper);
+                    const qint32 z = inSegments[seg];
                     clsFenShuDuanCount[segAt(seg, k - 1, c)] = z;
                     bodyCell(T(k) + (7 + seg) * R, R, countText(z));
                 }

@@ -42,11 +42,16 @@ inline void buildJiaoxueZhiliangRptEX(ReportCanvas &rpt, const RptSettings &sett
     buildOverview(OverviewForm::Segment, rpt, settings, extras, progress);
 }
 
-// A used segment's bounds as its texts hold them (singleText of start and
-// end), as the counts take them, inclusive at both ends: an end of 0 runs
-// up to the full mark + 100, an end of -2 from 0 to just under the start.
-// Percent bounds are taken of the full mark from the texts' decimal values.
-std::pair<float, float> segmentBounds(const QString &startText, const QString &endText, bool inPoints, float maxs);
+// The lower ends of the used segments (texts as singleText gives them), for
+// countBandsInCls: every segment counts from its start up to the next
+// higher segment's start, so 89.5 falls in "80～89分" and the top segment
+// has no ceiling; a bottom segment (end -2) takes everything below the
+// segment above it. Percent starts are taken of the full mark from the
+// texts' decimal values.
+QVector<float> segmentLowerEnds(const QStringList &startTexts, const QStringList &endTexts, bool inPoints,
+                                float maxs);
+// One segment's lower end; kBottomBand for a bottom segment.
+float segmentLowerEnd(const QString &startText, bool bottom, bool inPoints, float maxs);
 // Its caption: "90%以上", "50分以下", "80～89.9%" (the kind told by the end).
 QString segmentCaption(const QString &startText, const QString &endText, bool inPoints);
 // "三班" with Chinese numerals (up to 23, then digits), else "3班".

@@ -214,9 +214,10 @@ DocxWriter overviewDocument(OverviewForm form, const RptSettings &s, const Quali
                 gradeLevels[l] += levels[l];
                 t.put(b + 4 + l, col, levelText(levels[l], scored));
             }
+            const QVector<qint32> inSegments =
+                countBandsInCls(exam, c, subject, segmentLowerEnds(segStart, segEnd, x.inPoints, d.maxs));
             for (int e = 0; e < K; ++e) {
-                const auto [lower, upper] = segmentBounds(segStart[e], segEnd[e], x.inPoints, d.maxs);
-                const qint32 n = countFenShuDuanInCls(exam, c, subject, lower, upper);
+                const qint32 n = inSegments[e];
                 gradeSegments[size_t(e)] += n;
                 t.put(b + 8 + e, col, QString::number(n));
             }

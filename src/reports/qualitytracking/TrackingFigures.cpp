@@ -59,10 +59,10 @@ void readExam(TrackingFigures &f, TrackingCounts &t, const Exam &exam, TrackingF
             t.levels[2][a] = countJigeBandInCls(exam, K, X, d.jige, d.liang);
             t.levels[3][a] = countLowsBandInCls(exam, K, X, d.lows, d.jige, f.fourthLevelAbove);
         }
-        for (int g = 0; g < G; ++g) {
-            const auto [lower, upper] = segmentBounds(f.segStart[g], f.segEnd[g], f.inPoints, d.maxs);
-            t.segments[a * size_t(G) + size_t(g)] = countFenShuDuanInCls(exam, K, X, lower, upper);
-        }
+        const QVector<qint32> inSegments =
+            countBandsInCls(exam, K, X, segmentLowerEnds(f.segStart, f.segEnd, f.inPoints, d.maxs));
+        for (int g = 0; g < G; ++g)
+            t.segments[a * size_t(G) + size_t(g)] = inSegments[g];
     }
 }
 

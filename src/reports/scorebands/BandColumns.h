@@ -31,20 +31,25 @@ struct BandList {
     }
 };
 
-// One column of the report, highest scores first: the scores it counts,
-// lower <= score <= upper (none when empty), and its two-line caption.
+// One column of the report, highest scores first: its lower end and its
+// two-line caption. A column counts the scores from its lower end up to the
+// next higher lower end (bandOf in StatsCounts.h): the top column has no
+// ceiling, the bottom one (lower end kBottomBand) takes everything below the
+// column above it. So every score is in one column, also what the
+// captions' closed ends leave between two of them ("119~" and "120").
 struct BandColumn {
     float lower = 0;
-    float upper = 0;
-    bool empty = false;
     QString caption; // lines joined by CR LF
 };
 
-// The columns of a band list: a top column "以上" with no ceiling, the
-// bands from the highest down, and a bottom column "以下" from 0 to just
-// below the lowest band. With tenths the captions read "#.0#" and a step
-// band's upper figure is 0.1 (not 1) below the band above. A step list
-// must have a step above 0 and the upper mark not below the lower.
+// The lower ends of the columns, for the counts.
+QVector<float> bandLowerEnds(const QVector<BandColumn> &columns);
+
+// The columns of a band list: a top column "以上", the bands from the
+// highest down, and a bottom column "以下" under the lowest band. With
+// tenths the captions read "#.0#" and a step band's upper figure is 0.1
+// (not 1) below the band above. A step list must have a step above 0 and
+// the upper mark not below the lower.
 QVector<BandColumn> bandColumns(const BandList &bands, bool tenths);
 
 // A figure of a caption: its shortest text, or "#.0#" with tenths.
@@ -53,8 +58,8 @@ QString bandFigure(float value, bool tenths);
 // The rows of the per-subject report, highest scores first. Equal steps:
 // "U分以上", N = (U - L) / D rounded half to even bands of D down from U,
 // "L分以下"; none when U or D is not above 0. Stored bands (taken in the
-// order given, the first as the highest): "(e0 + 1)分以上" from just above
-// the first band's end, the bands as stored, "(s)分以下" below the last
-// band's start. The "以下" row counts only below the row above it, so no
-// score is counted twice and "0分以下" counts nothing.
+// order given, the first as the highest): "(e0 + 1)分以上" (with tenths
+// e0 + 0.1), the bands as stored, "(s)分以下" below the last band's start.
+// Rows count as columns do: the "以下" row takes everything below the row
+// above it.
 QVector<BandColumn> subjectBandRows(const BandList &bands, bool tenths);

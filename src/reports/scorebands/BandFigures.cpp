@@ -23,11 +23,7 @@ BandCounter::~BandCounter() = default;
 
 QVector<qint32> BandCounter::counts(int cls, const QVector<BandColumn> &columns) const
 {
-    QVector<qint32> out;
-    out.reserve(columns.size());
-    for (const BandColumn &c : columns)
-        out << (c.empty ? 0 : countFenShuDuanInCls(m_exam, cls, m_field, c.lower, c.upper));
-    return out;
+    return countBandsInCls(m_exam, cls, m_field, bandLowerEnds(columns));
 }
 
 QStringList BandCounter::topNames(int cls, qint32 n, const QVector<qint16> &leftOut, bool classSuffix) const

@@ -4,6 +4,7 @@
 #include "core/Selections.h"
 #include "reports/framework/NumberFormat.h"
 #include "reports/framework/TeacherStats.h"
+#include "reports/quality/OverviewGenerator.h"
 
 namespace {
 
@@ -16,18 +17,6 @@ QString rateText(qint64 count, qint64 n)
     return n >= 1 ? formatNum(double(count) * 100.0 / double(n), kOneDecimal) : QStringLiteral("0");
 }
 
-// Segment s (0..5) in points: both ends counted; the first open upwards,
-// the last from 0 to just below its start.
-std::pair<float, float> segmentRange(const SegmentRow &seg, int s, bool inPoints, float maxs)
-{
-    auto points = [&](float v) { return inPoints ? v : v * maxs * 0.01f; };
-    if (s == 0)
-        return {points(seg.start), 10000000.0f};
-    if (s == 5)
-        return {0.0f, points(seg.start) - 0.001f};
-    return {points(seg.start), points(seg.end)};
-}
-
 class SubjectRun {
 public:
     SubjectRun(const RptSettings &s, const TeacherEvalOptions &o, const Exam &exam, const QStringList &levelNames,
@@ -35,6 +24,11 @@ public:
         : m_s(s), m_o(o), m_exam(exam), m_subject(subject), m_dim(getSubDim(s.schoolYear, s.gradeName, subject)),
           m_lowsAtOrBelow(levelNames.value(3) == QStringLiteral("低分"))
     {
+        // The first segment has no ceiling, the last takes everything below
+        // the fifth: every score is in one segment.
+        for (int k = 0; k < 6; ++k)
+            m_segmentEnds << segmentLowerEnd(singleText(m_o.segments[size_t(k)].start), k == 5, m_o.inPoints,
+                                             m_dim.maxs);
     }
 
     TeacherEvalRow teacherRow(const SubTeacher &t)
@@ -42,28 +36,16 @@ public:
         TeacherEvalRow row;
         row[0] = t.name;
         row[1] = t.classes;
-        const QVector<qint16> &chosen = m_s.classes;
-        const qint32 n = countScoredOfTeacher(m_exam, chosen, m_subject, t.name);
-        m_n += n;
-        row[2] = QString::number(n);
-        const float sum = sumScoresOfTeacher(m_exam, chosen, m_subject, t.name);
-        m_sum += sum;
-        const float a = n >= 1 ? float(double(sum) / double(n)) : 0.0f;
-        row[3] = n >= 1 ? formatNum(double(sum) / double(n), kOneDecimal) : QStringLiteral("0");
-        saveTePingGuItem(m_exam, t.name, a, 1, m_subject);
-        standardScores(row, t.name, a, false);
-
-        for (int k = 0; k < 4; ++k) {
-            const qint32 c = levelCount(k, t.name);
-            m_levels[size_t(k)] += c;
-            row[size_t(6 + k)] = m_o.asCounts ? QString::number(c) : rateText(c, n);
+        const Figures f = figures(teacherClasses(m_exam, m_subject, m_s.classes, t.name));
+        saveTePingGuItem(m_exam, t.name, f.average, 1, m_subject);
+        fill(row, f);
+        for (int k = 0; k < 4; ++k)
             // Stored as a fraction whatever the cell shows.
-            saveTePingGuItem(m_exam, t.name, n >= 1 ? float(c) / float(n) : 0.0f, k + 2, m_subject);
-        }
+            saveTePingGuItem(m_exam, t.name, f.n >= 1 ? float(f.levels[size_t(k)]) / float(f.n) : 0.0f, k + 2,
+                             m_subject);
         for (int s = 0; s < 6; ++s) {
-            const auto [lower, upper] = segmentRange(m_o.segments[size_t(s)], s, m_o.inPoints, m_dim.maxs);
-            const qint32 c = countFenShuDuanOfTeacher(m_exam, t.name, m_subject, lower, upper, chosen, m_s.unselClasses);
-            qint64 &total = m_segments[size_t(s)];
+            const qint32 c = f.segments[s];
+            qint64 &total = m_running[size_t(s)];
             total += c;
             const QString own = QString::number(c), running = QString::number(total);
             row[size_t(10 + s)] = m_o.style == 1 ? running : m_o.style == 2 ? own + QLatin1Char('/') + running : own;
@@ -72,43 +54,63 @@ public:
         return row;
     }
 
+    // Every counted row of the chosen classes, whoever teaches it (a class
+    // without a teacher too): one population for every cell of the row.
     TeacherEvalRow gradeRow()
     {
         TeacherEvalRow row;
         row[0] = kGrade;
         row[1] = joinClsList(m_s.classes);
-        row[2] = QString::number(m_n);
-        const float a = m_n >= 1 ? float(double(m_sum) / double(m_n)) : 0.0f;
-        row[3] = m_n >= 1 ? formatNum(double(m_sum) / double(m_n), kOneDecimal) : QStringLiteral("0");
-        standardScores(row, kGrade, a, true);
-        for (int k = 0; k < 4; ++k) {
-            const qint64 c = m_levels[size_t(k)];
-            row[size_t(6 + k)] = m_o.asCounts ? QString::number(c) : rateText(c, m_n);
-        }
+        const Figures f = figures(gradeClasses(m_s.classes));
+        fill(row, f);
         for (int s = 0; s < 6; ++s)
-            row[size_t(10 + s)] = QString::number(m_segments[size_t(s)]);
+            row[size_t(10 + s)] = QString::number(f.segments[s]);
         return row;
     }
 
 private:
-    void standardScores(TeacherEvalRow &row, const QString &name, float mean, bool wholeGrade)
+    struct Figures {
+        qint32 n = 0;
+        float average = 0;
+        QString averageText;
+        float meanStd = 0, deviation = 0;
+        std::array<qint32, 4> levels{};
+        QVector<qint32> segments;
+    };
+
+    Figures figures(const QVector<int> &classes) const
     {
-        float meanStd = 0;
-        const float sd = calcStdScoreOfTeacher(m_exam, m_s.classes, m_s.unselClasses, m_subject, name, mean, m_o.scale,
-                                               m_o.offset, meanStd, wholeGrade);
-        row[4] = formatNum(meanStd, kOneDecimal);
-        row[5] = formatNum(sd, kOneDecimal);
+        Figures f;
+        f.n = countScoredInClasses(m_exam, classes, m_subject);
+        const float sum = sumScoresInClasses(m_exam, classes, m_subject);
+        f.average = f.n >= 1 ? float(double(sum) / double(f.n)) : 0.0f;
+        f.averageText = f.n >= 1 ? formatNum(double(sum) / double(f.n), kOneDecimal) : QStringLiteral("0");
+        f.deviation = calcStdScoreInClasses(m_exam, classes, m_subject, f.average, m_o.scale, m_o.offset, f.meanStd);
+        for (int k = 0; k < 4; ++k)
+            f.levels[size_t(k)] = levelCount(k, classes);
+        f.segments = countBandsInClasses(m_exam, classes, m_subject, m_segmentEnds);
+        return f;
     }
 
-    qint32 levelCount(int k, const QString &name) const
+    void fill(TeacherEvalRow &row, const Figures &f) const
     {
-        const QVector<qint16> &chosen = m_s.classes;
-        const QVector<qint16> &out = m_s.unselClasses;
+        row[2] = QString::number(f.n);
+        row[3] = f.averageText;
+        row[4] = formatNum(f.meanStd, kOneDecimal);
+        row[5] = formatNum(f.deviation, kOneDecimal);
+        for (int k = 0; k < 4; ++k) {
+            const qint32 c = f.levels[size_t(k)];
+            row[size_t(6 + k)] = m_o.asCounts ? QString::number(c) : rateText(c, f.n);
+        }
+    }
+
+    qint32 levelCount(int k, const QVector<int> &classes) const
+    {
         auto atOrAbove = [&](float line) {
-            return countLowsOrAboveOfTeacher(m_exam, chosen, out, m_subject, name, line, false);
+            return countLowsOrAboveInClasses(m_exam, classes, m_subject, line, false);
         };
         auto band = [&](float lower, float upper) {
-            return countBandOfTeacher(m_exam, chosen, out, m_subject, name, lower, upper);
+            return countBandInClasses(m_exam, classes, m_subject, lower, upper);
         };
         const SubDim &d = m_dim;
         switch (k) {
@@ -117,7 +119,7 @@ private:
         case 2: return m_o.cross ? atOrAbove(d.jige) : band(d.jige, d.liang);
         default:
             if (m_lowsAtOrBelow)
-                return countLowsOrAboveOfTeacher(m_exam, chosen, out, m_subject, name, d.lows, true);
+                return countLowsOrAboveInClasses(m_exam, classes, m_subject, d.lows, true);
             return m_o.cross ? atOrAbove(d.lows) : band(d.lows, d.jige);
         }
     }
@@ -128,10 +130,8 @@ private:
     QString m_subject;
     SubDim m_dim;
     bool m_lowsAtOrBelow;
-    qint64 m_n = 0;
-    float m_sum = 0;
-    std::array<qint64, 4> m_levels{};
-    std::array<qint64, 6> m_segments{};
+    QVector<float> m_segmentEnds;
+    std::array<qint64, 6> m_running{};
 };
 
 } // namespace

@@ -13,7 +13,8 @@
 // The teacher evaluation of one exam: per chosen subject a row per subject
 // teacher of the chosen classes and a row for the whole grade, with counts,
 // averages, standard scores, levels, segments and the teacher's weighted
-// value and rank. The canvas table and the document both print this model,
+// value and rank. The whole grade's row counts every counted row of the
+// chosen classes, whoever teaches them, in all its cells alike. The canvas table and the document both print this model,
 // so the two agree cell for cell.
 
 // What the dialog adds to the frame's settings.

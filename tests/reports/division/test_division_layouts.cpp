@@ -42,7 +42,7 @@ TEST_F(FenBuLayout, BandRowsFollowTheDefinition)
     } cases[] = {
         {300, 600, 50, "600分以上,550～599.9,500～549.9,450～499.9,400～449.9,350～399.9,300～349.9,300分以下,"
                        "平均分,班生数,男生数,女生数"},
-        // 300 to 319.9 falls in no row.
+        // 300 to 319.9 lie below the lowest step: counted in "300分以下".
         {300, 600, 70, "600分以上,530～599.9,460～529.9,390～459.9,320～389.9,300分以下,平均分,班生数,男生数,女生数"},
         {500, 600, 100, "600分以上,500～599.9,500分以下,平均分,班生数,男生数,女生数"},
     };
@@ -63,8 +63,10 @@ TEST_F(FenBuLayout, CountFormsOverWorkingTotalsLeaveTheStoredTotals)
         addDicRow(1, i < 4 ? QStringLiteral("男") : QStringLiteral("女"), QString::fromUtf8(scores[i]));
     const QStringList before = storedTotals();
 
-    const char *expected[] = {"2,1,0,0,0,0,2,1,472,7,4,3", "2,3,3,3,3,3,5,6,472,7,4,3",
-                              "2/2,1/3,0/3,0/3,0/3,0/3,2/5,1/6,472,7,4,3"};
+    // 599.95 lies between "600分以上" and "550～599.9": in the lower row, so
+    // every total is counted once and the running sum ends at the 7 students.
+    const char *expected[] = {"2,2,0,0,0,0,2,1,472,7,4,3", "2,4,4,4,4,4,6,7,472,7,4,3",
+                              "2/2,2/4,0/4,0/4,0/4,0/4,2/6,1/7,472,7,4,3"};
     const char *tags[] = {"(表九.样式①小计) 共 1 页", "(表九.样式②累计) 共 1 页", "(表九.样式③小计/累计) 共 1 页"};
     for (int form = 0; form < 3; ++form) {
         FenBuOptions o;

@@ -71,7 +71,8 @@ TEST_F(StatsCounts, ScopesOfClassesGradeAndLeftOutLists)
     EXPECT_EQ(countScoredStudentsExcl(e, {2, 5}, u("语文")), 5);
     EXPECT_EQ(sumSubScoresExcl(e, {2, 5}, u("语文")), 350.0f);
     EXPECT_EQ(countEsExcl(e, {3}, u("语文"), 70), 4);
-    EXPECT_EQ(countFenShuDuanExcl(e, {0}, u("语文"), 70, 70), 6);
+    EXPECT_EQ(countBandsExcl(e, {0}, u("语文"), {80, 70, kBottomBand}), (QVector<qint32>{0, 6, 0}));
+    EXPECT_EQ(countBandsInCls(e, 3, u("语文"), {80, 70, kBottomBand}), (QVector<qint32>{0, 3, 0}));
 }
 
 TEST_F(StatsCounts, LevelBandAndSegmentBoundaries)
@@ -81,17 +82,18 @@ TEST_F(StatsCounts, LevelBandAndSegmentBoundaries)
         const char *score;
         int es, liang, jige, lowsClear, lowsSet, liangBand, lowsBandClear, lowsBandSet, segment;
     };
-    // Lines: Es 90, liang 80, Jige 60, lows 20; segment 80 to 89.9.
+    // Lines: Es 90, liang 80, Jige 60, lows 20; segment: the band 80 of the
+    // segments 90, 80, 60 and the bottom one (-1: in no segment).
     const Case cases[] = {
         {"on the excellent line", "90", 1, 1, 1, 0, 1, 0, 0, 0, 0},
-        {"just below it", "89.95", 0, 1, 1, 0, 1, 1, 0, 0, 0},   // in neither segment 80~89.9 nor 90~
+        {"just below it", "89.95", 0, 1, 1, 0, 1, 1, 0, 0, 1}, // between 80~89.9 and 90: the lower one
         {"top of the good band", "89.9", 0, 1, 1, 0, 1, 1, 0, 0, 1},
         {"on the good line", "80", 0, 1, 1, 0, 1, 1, 0, 0, 1},
-        {"on the low line", "20", 0, 0, 0, 1, 1, 0, 1, 1, 0},
-        {"above the low line", "20.5", 0, 0, 0, 0, 1, 0, 0, 1, 0},
-        {"nought", "0", 0, 0, 0, 1, 0, 0, 1, 0, 0},
-        {"no leading number", "缺考", 0, 0, 0, 1, 0, 0, 1, 0, 0},
-        {"only blanks", "  ", 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"on the low line", "20", 0, 0, 0, 1, 1, 0, 1, 1, 3},
+        {"above the low line", "20.5", 0, 0, 0, 0, 1, 0, 0, 1, 3},
+        {"nought", "0", 0, 0, 0, 1, 0, 0, 1, 0, 3},
+        {"no leading number", "缺考", 0, 0, 0, 1, 0, 0, 1, 0, 3},
+        {"only blanks", "  ", 0, 0, 0, 0, 0, 0, 0, 0, -1},
     };
     int id = 0;
     for (const Case &c : cases) {
@@ -110,9 +112,45 @@ TEST_F(StatsCounts, LevelBandAndSegmentBoundaries)
         EXPECT_EQ(countLowsBandInCls(e, 4, s, 20, 60, false), c.lowsBandClear) << c.what;
         EXPECT_EQ(countLowsBandInCls(e, 4, s, 20, -5, false), c.lowsBandClear) << c.what;
         EXPECT_EQ(countLowsBandInCls(e, 4, s, 20, 60, true), c.lowsBandSet) << c.what;
-        EXPECT_EQ(countFenShuDuanInCls(e, 4, s, 80, 89.9f), c.segment) << c.what;
-        EXPECT_EQ(countFenShuDuanExcl(e, {0}, s, 80, 89.9f), c.segment) << c.what;
+        QVector<qint32> segments(4, 0);
+        if (c.segment >= 0)
+            segments[c.segment] = 1;
+        EXPECT_EQ(countBandsInCls(e, 4, s, {90, 80, 60, kBottomBand}), segments) << c.what;
+        EXPECT_EQ(countBandsExcl(e, {0}, s, {90, 80, 60, kBottomBand}), segments) << c.what;
     }
+}
+
+TEST(BandOf, EveryValueFallsInExactlyOneBand)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char *what;
+        QVector<float> ends;
+        float value;
+        int band;
+    };
+    const Case cases[] = {
+        // Highest first, as most tables show them: 600 above, 580 ... 320, below.
+        {"on a lower end", {600, 580, 320, kBottomBand}, 580, 1},
+        {"just under the end above", {600, 580, 320, kBottomBand}, 599.95f, 1},
+        {"the top band has no ceiling", {600, 580, 320, kBottomBand}, 1e9f, 0},
+        {"the bottom band takes what the lowest step leaves", {600, 580, 320, kBottomBand}, 319.9f, 3},
+        {"below nought", {600, 580, 320, kBottomBand}, -5, 3},
+        // Lowest first.
+        {"ascending: on a lower end", {kBottomBand, 60, 80, 90}, 80, 2},
+        {"ascending: between captions", {kBottomBand, 60, 80, 90}, 89.5f, 2},
+        {"ascending: top", {kBottomBand, 60, 80, 90}, 100, 3},
+        // Without a bottom band the lowest band takes everything below.
+        {"no bottom band", {90, 80}, 12, 1},
+        // Ends in no order: the highest end the value reaches.
+        {"unordered", {70, 90, 80}, 85, 2},
+        {"equal ends: the first", {90, 80, 80, 60}, 80, 1},
+        {"infinite value", {90, 80}, inf, 0},
+        {"one band", {50}, 3, 0},
+        {"no band", {}, 50, -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(bandOf(c.value, c.ends), c.band) << c.what;
 }
 
 TEST_F(StatsCounts, StoredRanksAndFailedSubjects)

@@ -136,7 +136,7 @@ TEST_F(StatsExtremes, DistributionValues)
     struct Case { int column; int cls; const char *tag; const char *value; };
     const Case cases[] = {
         {1, 1, "", "1"},         // 600
-        {2, 1, "", "1"},         // 599.9; 599.95 falls between the columns
+        {2, 1, "", "2"},         // 599.9, and 599.95 between "599.9" and "600" in the lower column
         {3, 1, "(理)", "0"},
         {16, 1, "", "1"},        // 300
         {17, 1, "", "1"},        // 299.9; the blank total is in no column
@@ -145,13 +145,44 @@ TEST_F(StatsExtremes, DistributionValues)
         {20, 1, "", "3"},
         {21, 1, "", "3"},
         {22, 1, "", ""},
-        {1, 2, "", "0"},         // above one million
+        {1, 2, "", "1"},         // above one million: the top column has no ceiling
         {1, 2, "(文)", "1"},     // 总分二
         {18, 3, "", "0.0"},      // a class with no counted student
     };
     for (const Case &c : cases)
         EXPECT_EQ(getFenBuColValue(c.column, c.cls, u(c.tag), seg, e), u(c.value)) << c.column << " " << c.cls;
     EXPECT_THROW(getFenBuColValue(1, 1, u("(体)"), seg, e), DbError);
+}
+
+TEST_F(StatsExtremes, DistributionCountsEveryTotalInOneColumn)
+{
+    // Low 305, high 600, step 20: the steps run down to 320, so 305 to 319.9
+    // lie below the lowest caption "320～339.9" and count in "305分以下".
+    const float totals[] = {609.5f, 600, 599.95f, 580, 579.99f, 339.95f, 320, 319.9f, 310, 305, 304.9f, 0};
+    int id = 0;
+    for (float t : totals)
+        addRow(++id, 1, {{u("总分一"), t}});
+    addRow(++id, 1, {{u("总分一"), QVariant()}});
+    const Exam e = exam();
+    const QVector<float> seg = {305, 600, 20};
+    const int columns = getFenBuRowCount(seg) - 4; // the band columns with the top and the bottom one
+    ASSERT_EQ(columns, 16);
+    EXPECT_EQ(getFenBuColCaption(15, seg), u("320～339.9"));
+    EXPECT_EQ(getFenBuColCaption(16, seg), u("305分以下"));
+    QVector<qint32> counts;
+    int sum = 0;
+    for (int c = 1; c <= columns; ++c) {
+        counts << getFenBuColValue(c, 1, QString(), seg, e).toInt();
+        sum += counts.back();
+    }
+    EXPECT_EQ(sum, 12); // every total once, the blank nowhere
+    QVector<qint32> expected(columns, 0);
+    expected[0] = 2;  // 609.5, 600
+    expected[1] = 2;  // 599.95, 580
+    expected[2] = 1;  // 579.99, between "579.9" and "580"
+    expected[14] = 2; // 339.95, 320
+    expected[15] = 5; // 319.9, 310, 305, 304.9, 0
+    EXPECT_EQ(counts, expected);
 }
 
 TEST_F(StatsExtremes, MeansAndPopulationDeviations)

@@ -2,6 +2,7 @@
 
 #include "core/ExamFixture.h"
 #include "platform/db/DbError.h"
+#include "reports/framework/StatsCounts.h"
 #include "reports/framework/StatsExtremes.h"
 #include "reports/framework/TeacherEvaluation.h"
 #include "reports/framework/TeacherStats.h"
@@ -64,34 +65,41 @@ TEST_F(TeacherStats, FiguresOfATeachersClassesOnly)
         addRow(++id, r.cls, {{u("语文"), u(r.score)}});
     const Exam e = exam();
     // Class 7 is in neither list: no teacher's class, but in the grade.
-    const QVector<qint16> chosen = {1, 11}, leftOut = {2};
+    const QVector<qint16> chosen = {1, 11};
     const QString s = u("语文");
-    EXPECT_EQ(countScoredOfTeacher(e, chosen, s, u("A")), 2);   // class 11 is not class 1
-    EXPECT_EQ(sumScoresOfTeacher(e, chosen, s, u("A")), 140.0f);
-    EXPECT_EQ(countScoredOfTeacher(e, chosen, s, u("K")), 2);
-    EXPECT_EQ(countScoredOfTeacher(e, chosen, s, u("B")), 0);   // class 2 not chosen
-    EXPECT_EQ(countScoredOfTeacher(e, chosen, s, u("无名")), 0);
+    const QVector<int> a = teacherClasses(e, s, chosen, u("A"));
+    EXPECT_EQ(a, QVector<int>{1});                                    // class 11 is not class 1
+    EXPECT_EQ(teacherClasses(e, s, chosen, u("K")), QVector<int>{11});
+    EXPECT_TRUE(teacherClasses(e, s, chosen, u("B")).isEmpty());      // class 2 not chosen
+    EXPECT_TRUE(teacherClasses(e, s, chosen, u("无名")).isEmpty());
+    EXPECT_EQ(gradeClasses({3, 0, 1, 3, -2}), (QVector<int>{3, 1}));
+    EXPECT_EQ(countScoredInClasses(e, a, s), 2);
+    EXPECT_EQ(sumScoresInClasses(e, a, s), 140.0f);
+    EXPECT_EQ(countScoredInClasses(e, {1, 11}, s), 4);
+    EXPECT_EQ(countScoredInClasses(e, {}, s), 0);
 
     float meanStd = -1;
-    EXPECT_FLOAT_EQ(calcStdScoreOfTeacher(e, chosen, leftOut, s, u("A"), 70, 100, 500, meanStd, false), 10);
+    EXPECT_FLOAT_EQ(calcStdScoreInClasses(e, a, s, 70, 100, 500, meanStd), 10);
     EXPECT_FLOAT_EQ(meanStd, 500);
-    EXPECT_FLOAT_EQ(calcStdScoreOfTeacher(e, chosen, leftOut, s, u("无名"), 70, 100, 500, meanStd, false), 0);
+    EXPECT_FLOAT_EQ(calcStdScoreInClasses(e, {}, s, 70, 100, 500, meanStd), 0);
     EXPECT_FLOAT_EQ(meanStd, 0); // nothing counted: 0 and 0, not 1
-    // The grade less the left-out classes, whatever the teacher: 60, 80, 100, 90, 82.5 about 82.5.
-    EXPECT_NEAR(calcStdScoreOfTeacher(e, chosen, leftOut, s, u("全年级"), 82.5f, 10, 50, meanStd, true), 13.2288, 1e-4);
+    // Classes 1, 11 and 7: 60, 80, 100, 90, 82.5 about 82.5.
+    EXPECT_NEAR(calcStdScoreInClasses(e, {1, 11, 7}, s, 82.5f, 10, 50, meanStd), 13.2288, 1e-4);
     EXPECT_NEAR(meanStd, 50, 1e-4);
 
-    struct Case { const char *what; float lower, upper; int atMost, atLeast, band, segment; };
+    struct Case { const char *what; float lower, upper; int atMost, atLeast, band; };
     const Case cases[] = {
-        {"on the upper line", 60, 80, 1, 2, 1, 2},
-        {"between", 70, 90, 1, 1, 1, 1},
+        {"on the upper line", 60, 80, 1, 2, 1},
+        {"between", 70, 90, 1, 1, 1},
     };
     for (const Case &c : cases) {
-        EXPECT_EQ(countLowsOrAboveOfTeacher(e, chosen, leftOut, s, u("A"), c.lower, true), c.atMost) << c.what;
-        EXPECT_EQ(countLowsOrAboveOfTeacher(e, chosen, leftOut, s, u("A"), c.lower, false), c.atLeast) << c.what;
-        EXPECT_EQ(countBandOfTeacher(e, chosen, leftOut, s, u("A"), c.lower, c.upper), c.band) << c.what;
-        EXPECT_EQ(countFenShuDuanOfTeacher(e, u("A"), s, c.lower, c.upper, chosen, leftOut), c.segment) << c.what;
+        EXPECT_EQ(countLowsOrAboveInClasses(e, a, s, c.lower, true), c.atMost) << c.what;
+        EXPECT_EQ(countLowsOrAboveInClasses(e, a, s, c.lower, false), c.atLeast) << c.what;
+        EXPECT_EQ(countBandInClasses(e, a, s, c.lower, c.upper), c.band) << c.what;
     }
+    // Segments 90, 80, 70, 60 and below: each score once over the classes.
+    EXPECT_EQ(countBandsInClasses(e, {1, 11, 7}, s, {90, 80, 70, 60, kBottomBand}),
+              (QVector<qint32>{2, 2, 0, 1, 0}));
 }
 
 TEST_F(TeacherStats, DefaultTeacherNamesFillOnlyWhatIsMissing)

@@ -62,24 +62,44 @@ TEST_F(EvalFigures, LevelCountsOfBothFormsAndEveryFourthLevel)
     EXPECT_EQ(levelsOf(figures(EvalForm::Segment))[1], u("0.00"));
 }
 
-TEST_F(EvalFigures, SegmentsCountBothEndsAndOpenEndsAsTheirCaptionsSay)
+TEST_F(EvalFigures, EachScoreCountsInTheSegmentWhoseStartItReaches)
 {
-    // Full mark 150: 90% is 135, 50% is 75; the top segment runs to 250,
-    // the bottom one stops just under its start.
+    // Full mark 150: 90% is 135, 89% 133.5, 50% is 75; the top segment has
+    // no ceiling, the bottom one takes what lies under 75.
     setLimits(u("语文"), 150, 135, 120, 90, 30);
-    addScores(1, 1, "语文", {"150", "135", "134.5", "120", "75", "74.9", "0", nullptr});
+    addScores(1, 1, "语文", {"150", "135", "134.5", "133.6", "120", "75", "74.9", "0", nullptr});
     const HeadTeacherEvaluation m = figures();
     EXPECT_EQ(m.segmentCaptions,
               list({"90%以上", "80～89%", "70～79%", "60～69%", "50～59%", "50%以下"}));
-    EXPECT_EQ(m.columns[0].blocks[0].segments, list({"2", "1", "0", "0", "1", "2"}));
+    // 134.5 and 133.6 lie above "80～89%" (133.5) and below "90%": in the lower.
+    EXPECT_EQ(m.columns[0].blocks[0].segments, list({"2", "3", "0", "0", "1", "2"}));
 
     x.inPoints = true;
     x.segments = {SegmentRow{134.5f, 0}, SegmentRow{-1, -1}, SegmentRow{75, 120}, SegmentRow{-1, -1},
                   SegmentRow{-1, -1}, SegmentRow{75, -2}};
     const HeadTeacherEvaluation p = figures();
     EXPECT_EQ(p.segmentCaptions, list({"134.5分以上", "75～120分", "75分以下"}));
-    EXPECT_EQ(p.columns[0].blocks[0].segments, list({"3", "2", "2"}));
-    EXPECT_EQ(p.columns[1].blocks[0].segments, list({"3", "2", "2"}));
+    // 133.6 lies between "75～120分" and "134.5分以上": in the lower one.
+    EXPECT_EQ(p.columns[0].blocks[0].segments, list({"3", "3", "2"}));
+    EXPECT_EQ(p.columns[1].blocks[0].segments, list({"3", "3", "2"}));
+}
+
+TEST_F(EvalFigures, SegmentsOfAClassAddUpToItsScoredStudents)
+{
+    // Full mark 100, segments 90 up, 80～89, ..., 50～59, under 50: every
+    // score between two captions' whole ends counts in the lower segment.
+    addScores(1, 1, "语文", {"100", "90", "89.5", "89.99", "80", "79.5", "69.9", "60", "59.5", "50", "49.9", "0",
+                             nullptr});
+    addScores(20, 2, "语文", {"99.5", "89.5"});
+    s.classes = {1, 2};
+    for (bool inPoints : {false, true}) {
+        x.inPoints = inPoints;
+        const HeadTeacherEvaluation m = figures();
+        EXPECT_EQ(m.columns[0].blocks[0].sat, u("12"));
+        EXPECT_EQ(m.columns[0].blocks[0].segments, list({"2", "3", "1", "2", "2", "2"})) << inPoints;
+        EXPECT_EQ(m.columns[1].blocks[0].segments, list({"1", "1", "0", "0", "0", "0"})) << inPoints;
+        EXPECT_EQ(m.columns[2].blocks[0].segments, list({"3", "4", "1", "2", "2", "2"})) << inPoints;
+    }
 }
 
 TEST_F(EvalFigures, EachClassIsEvaluatedOnItsOwnFiguresAndRankedOnce)

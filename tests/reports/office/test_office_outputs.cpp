@@ -88,7 +88,7 @@ TEST_F(OfficeOutputs, CanvasCellsAndPageParts)
     EXPECT_EQ(captionAt(d, W - 2300, top), u("93.24"));
     EXPECT_EQ(captionAt(d, W - 2900, top), u("140"));
     EXPECT_EQ(captionAt(d, 2500, top), u("1/1"));
-    EXPECT_EQ(captionAt(d, 2500 + 12 * Ws, top), u("1/5"));
+    EXPECT_EQ(captionAt(d, 2500 + 12 * Ws, top), u("1/6")); // the running sum reaches every candidate
     EXPECT_EQ(captionAt(d, W - 2300, top + rowH), u(".5"));
 
     // The total block: per band and running, whatever the style.
@@ -109,7 +109,7 @@ TEST_F(OfficeOutputs, StyleTagsAndCells)
     const RptSettings s = settings();
     const double W = s.printWidth, Ws = (W - 5400) / 13;
     const char *tags[] = {"(表十.样式①小计) 共 1 页", "(表十.样式②累计) 共 1 页"};
-    const char *lastBand[] = {"1", "5"};
+    const char *lastBand[] = {"1", "6"};
     for (int style = 0; style < 2; ++style) {
         extras.style = style;
         layout(s);
@@ -165,7 +165,7 @@ TEST_F(OfficeOutputs, DocumentTablesAndPage)
     EXPECT_EQ(subjects.text(1, 4), u("139.9～130"));   // line breaks are breaks, not text
     EXPECT_EQ(subjects.text(1, 20), u("优秀率"));
     EXPECT_EQ(subjects.text(2, 2), u("6"));
-    EXPECT_EQ(subjects.text(2, 15), u("5"));          // running sum after the last band
+    EXPECT_EQ(subjects.text(2, 15), u("6"));          // running sum after the last band: all 6 candidates
     EXPECT_EQ(subjects.text(2, 17), u("93.24"));
     EXPECT_EQ(subjects.text(3, 17), u(".5"));
     EXPECT_EQ(subjects.text(4, 20), u("0"));

@@ -66,8 +66,8 @@ TEST_F(Overview, GradeColumnAddsUpTheClassesAndRunsNoQuery)
 TEST_F(Overview, SegmentsInPercentOfTheFullMarkAndInPoints)
 {
     setLimits(u("语文"), 150, 135, 120, 90, 30);
-    // 90% of 150 is 135: [135, 250]; 80 to 89.9% [120, 134.85]; the sixth
-    // below 50%, [0, 74.999].
+    // 90% of 150 is 135: 135 and up; 80 to 89.9% from 120 up to 135, so
+    // 134.9 (above 89.9% of 150, 134.85) counts there; the sixth below 50%.
     addScores(1, 1, "语文", {"150", "135", "134.9", "120", "75", "74.9", "0"});
     x.inPoints = false;
     build(OverviewForm::Segment);
@@ -77,7 +77,7 @@ TEST_F(Overview, SegmentsInPercentOfTheFullMarkAndInPoints)
         counts << block(1, 1, 7 + seg);
     }
     EXPECT_EQ(captions, list({"90%以上", "80～89.9%", "70～79.9%", "60～69.9%", "50～59.9%", "50%以下"}));
-    EXPECT_EQ(counts, list({"2", "1", "0", "0", "1", "2"})); // 134.9 lies in no segment
+    EXPECT_EQ(counts, list({"2", "2", "0", "0", "1", "2"})); // all 7 scores, each once
 
     // In points, an unticked segment leaves no gap.
     x.inPoints = true;

@@ -251,8 +251,12 @@ TEST_F(OverviewDocument, SegmentsInPercentOfTheFullMark)
     addScores(1, 1, "语文", {"119.9", "120", "134.85", "134.9", "135", "74.99", "75"});
     x.segments[2] = {90, 0}; // a middle segment open above
     const DocGrid g = grid();
-    // 135 up; 120 to 134.85; 135 up again; 90 to 104.85; 75 to 89.85; under 75.
-    EXPECT_EQ(rowsOf(g, 3, 13, 6), list({"1", "2", "1", "0", "1", "1"}));
+    // Each segment counts from its start up to the next higher start: 135
+    // up; 120 up to 135 (134.9 above the caption's 134.85 too); the second
+    // "135 up" nothing, as the first of equal starts takes them; 90 up to
+    // 120 (119.9, where the replaced segment 70% stood); 75 up to 90; under
+    // 75. Every score once.
+    EXPECT_EQ(rowsOf(g, 3, 13, 6), list({"1", "3", "0", "1", "1", "1"}));
     EXPECT_EQ(rowsOf(g, 2, 13, 3), list({"90%以上", "80～89.9%", "90%以上"}));
 }
 

@@ -140,6 +140,30 @@ TEST_F(TrackingFigureTest, PercentSegmentsOfAFullMarkOf150)
     EXPECT_EQ(f.value(TrackingSide::This, 0, 0, 6), u("25.00"));
 }
 
+TEST_F(TrackingFigureTest, EveryScoreOfBothExamsInOneSegment)
+{
+    // Segments from 135, 120, 105, 90, 75 and below: 134.9 is above the
+    // caption "80～89.9%" (134.85) yet below 135, and counts there.
+    setLimits(u("语文"), 150, 135, 120, 90, 30);
+    addScores(30, 2, {"134.9", "74.99"});
+    addScores(40, 2, {"134.9", "119.95", "89.95"}, true);
+    const TrackingFigures f = figures(TrackingForm::Segment);
+    auto segments = [&](TrackingSide side, int c) {
+        QStringList out;
+        for (int r = 8; r <= 13; ++r)
+            out << f.value(side, c, 0, r);
+        return out.join(u(","));
+    };
+    EXPECT_EQ(segments(TrackingSide::This, 0), u("0,0,0,1,1,2"));     // 92, 81, 65 and 40
+    EXPECT_EQ(segments(TrackingSide::This, 1), u("0,1,0,1,0,2"));     // 100, 15, 134.9, 74.99
+    EXPECT_EQ(segments(TrackingSide::This, 2), u("0,1,0,2,1,4"));     // all 8 who sat
+    EXPECT_EQ(segments(TrackingSide::Compared, 0), u("0,0,0,0,1,1")); // 88, 60
+    EXPECT_EQ(segments(TrackingSide::Compared, 1), u("0,1,1,0,1,0")); // 134.9, 119.95, 89.95
+    EXPECT_EQ(segments(TrackingSide::Compared, 2), u("0,1,1,0,2,1"));
+    EXPECT_EQ(f.value(TrackingSide::This, 2, 0, 1), u("8"));
+    EXPECT_EQ(f.value(TrackingSide::Compared, 2, 0, 1), u("5"));
+}
+
 TEST_F(TrackingFigureTest, TheExamComparedCountsItsOwnFlagsAndNothingElse)
 {
     // A row of this exam's semester with the compared type, and one of the

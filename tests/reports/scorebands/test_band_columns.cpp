@@ -1,6 +1,7 @@
 // Band columns, captions and counted ranges; the checks and defaults of
 // the step boxes; the grid's typing and cell checks. No database.
 #include "TestSupport.h"
+#include "reports/framework/StatsCounts.h"
 #include "reports/scorebands/BandChecks.h"
 #include "reports/scorebands/BandColumns.h"
 #include "reports/scorebands/BandTable.h"
@@ -14,9 +15,16 @@ QString caption(const BandColumn &c)
     return QString(c.caption).replace(QStringLiteral("\r\n"), QStringLiteral("|"));
 }
 
+// The caption of the column a score is counted in.
+QString holding(const QVector<BandColumn> &columns, float score)
+{
+    const int b = bandOf(score, bandLowerEnds(columns));
+    return b < 0 ? QString() : caption(columns[b]);
+}
+
 } // namespace
 
-TEST(BandColumns, StepFormCaptionsAndRangesInBothPrecisions)
+TEST(BandColumns, StepFormCaptionsAndColumnsInBothPrecisions)
 {
     const auto whole = bandColumns(BandList::ofSteps(600, 300, 20), false);
     ASSERT_EQ(whole.size(), 17);
@@ -25,33 +33,31 @@ TEST(BandColumns, StepFormCaptionsAndRangesInBothPrecisions)
     EXPECT_EQ(caption(whole[2]), u("579~|560"));
     EXPECT_EQ(caption(whole[15]), u("319~|300"));
     EXPECT_EQ(caption(whole[16]), u("300|以下"));
-    // 599.5 in the second column, 300 in the second-to-last, 299.5 in the last.
-    EXPECT_TRUE(whole[1].lower <= 599.5f && 599.5f <= whole[1].upper);
-    EXPECT_TRUE(whole[15].lower <= 300.0f && 300.0f <= whole[15].upper);
-    EXPECT_TRUE(whole[16].lower <= 299.5f && 299.5f <= whole[16].upper);
-    EXPECT_FLOAT_EQ(whole[16].upper, 299.99f);
+    const std::pair<float, const char *> held[] = {
+        {1e7f, "600|以上"}, {600, "600|以上"}, {599.5f, "599~|580"}, {579.5f, "579~|560"},
+        {300, "319~|300"}, {299.99f, "300|以下"}, {0, "300|以下"}, {-3, "300|以下"},
+    };
+    for (const auto &[score, column] : held)
+        EXPECT_EQ(holding(whole, score), u(column)) << score;
 
     const auto tenths = bandColumns(BandList::ofSteps(600, 300, 20), true);
     EXPECT_EQ(caption(tenths[0]), u("600.0|以上"));
     EXPECT_EQ(caption(tenths[1]), u("599.9~|580.0"));
     EXPECT_EQ(caption(tenths[16]), u("300.0|以下"));
-    for (int j = 0; j < 17; ++j) {
-        EXPECT_EQ(tenths[j].lower, whole[j].lower) << j;
-        EXPECT_EQ(tenths[j].upper, whole[j].upper) << j;
-    }
+    EXPECT_EQ(bandLowerEnds(tenths), bandLowerEnds(whole));
 }
 
-TEST(BandColumns, SpanNotAMultipleOfTheStepLeavesAGap)
+TEST(BandColumns, SpanNotAMultipleOfTheStepCountsInTheBottomColumn)
 {
-    // U 600, L 305, S 10: B = Int(29.5) + 2; the last band is 310..319.99 and
-    // the bottom column stops at 304.99, so 305..309.99 is in no column.
+    // U 600, L 305, S 10: B = Int(29.5) + 2; the last band is "319~|310" and
+    // the bottom column "305|以下" takes everything below 310.
     const auto c = bandColumns(BandList::ofSteps(600, 305, 10), false);
     ASSERT_EQ(c.size(), 31);
-    EXPECT_FLOAT_EQ(c[29].lower, 310);
-    EXPECT_FLOAT_EQ(c[29].upper, 319.99f);
-    EXPECT_FLOAT_EQ(c[30].upper, 304.99f);
-    for (const BandColumn &col : c)
-        EXPECT_FALSE(col.lower <= 307.0f && 307.0f <= col.upper) << caption(col).toStdString();
+    EXPECT_EQ(caption(c[29]), u("319~|310"));
+    EXPECT_EQ(holding(c, 310), u("319~|310"));
+    EXPECT_EQ(holding(c, 309.99f), u("305|以下"));
+    EXPECT_EQ(holding(c, 307), u("305|以下"));
+    EXPECT_EQ(holding(c, 319.5f), u("319~|310"));
 }
 
 TEST(BandColumns, GridFormHighestRowFirst)
@@ -61,39 +67,47 @@ TEST(BandColumns, GridFormHighestRowFirst)
     const QStringList captions = {u("610|以上"), u("609~|590"), u("589~|570"), u("569~|550"), u("550|以下")};
     for (int j = 0; j < 5; ++j)
         EXPECT_EQ(caption(c[j]), captions[j]);
-    EXPECT_FLOAT_EQ(c[0].lower, 610);
-    EXPECT_FLOAT_EQ(c[4].upper, 549.99f);
-    // Integer bands leave the fractions between them out: 569.5 nowhere.
-    for (const BandColumn &col : c)
-        EXPECT_FALSE(col.lower <= 569.5f && 569.5f <= col.upper);
+    // What lies between two integer bands counts in the lower one.
+    const std::pair<float, const char *> held[] = {
+        {610, "610|以上"}, {609.5f, "609~|590"}, {589.5f, "589~|570"}, {569.5f, "569~|550"},
+        {550, "569~|550"}, {549.99f, "550|以下"},
+    };
+    for (const auto &[score, column] : held)
+        EXPECT_EQ(holding(c, score), u(column)) << score;
     // "+ 1" holds with tenths too.
     EXPECT_EQ(caption(bandColumns(BandList::ofRows({{550, 569}}), true)[0]), u("570.0|以上"));
 }
 
-TEST(BandColumns, ReversedRowCountsBetweenItsBoundsAndShowsThemAsStored)
+TEST(BandColumns, ReversedRowCountsFromItsLowerBoundAndShowsThemAsStored)
 {
     const auto c = bandColumns(BandList::ofRows({{600, 580}}), false);
     EXPECT_EQ(caption(c[1]), u("580~|600"));
     EXPECT_FLOAT_EQ(c[1].lower, 580);
-    EXPECT_FLOAT_EQ(c[1].upper, 600);
+    // The top column starts at the stored end + 1, whatever the start.
+    EXPECT_EQ(caption(c[0]), u("581|以上"));
+    EXPECT_EQ(holding(c, 590), u("581|以上"));
+    EXPECT_EQ(holding(c, 580.5f), u("580~|600"));
+    EXPECT_EQ(holding(c, 579), u("600|以下"));
 }
 
-TEST(BandColumns, TopColumnHasNoCeilingAndBottomBelowZeroCountsNothing)
+TEST(BandColumns, TopColumnHasNoCeilingAndBottomBelowZeroTakesOnlyNegatives)
 {
     // The top column counts everything from its bound up, whatever the full
-    // mark: never swapped into F .. U.
+    // mark.
     const auto steps = bandColumns(BandList::ofSteps(800, 700, 50), false);
     EXPECT_FLOAT_EQ(steps[0].lower, 800);
-    EXPECT_TRUE(std::isinf(steps[0].upper));
-    // A bottom band "0 以下" holds nothing, not the totals of 0 a second time.
+    EXPECT_EQ(holding(steps, 1e9f), u("800|以上"));
+    // A total of 0 belongs to the band starting at 0, not to "0 以下".
     const auto zero = bandColumns(BandList::ofRows({{0, 19}, {20, 39}}), false);
     EXPECT_EQ(caption(zero.last()), u("0|以下"));
-    EXPECT_TRUE(zero.last().empty);
+    EXPECT_EQ(holding(zero, 0), u("19~|0"));
+    EXPECT_EQ(holding(zero, -1), u("0|以下"));
     // Equal limits: only the two outer columns.
     const auto equal = bandColumns(BandList::ofSteps(300, 300, 20), false);
     ASSERT_EQ(equal.size(), 2);
     EXPECT_EQ(caption(equal[0]), u("300|以上"));
     EXPECT_EQ(caption(equal[1]), u("300|以下"));
+    EXPECT_EQ(holding(equal, 299.9f), u("300|以下"));
 }
 
 TEST(BandChecks, DefaultsFromTheFullMarkSum)

@@ -17,7 +17,7 @@ using Counts = QVector<qint32>;
 
 using BandCounts = BandFixture;
 
-TEST_F(BandCounts, StepBandsCountEveryTotalOnceAndNoneOfTheGap)
+TEST_F(BandCounts, StepBandsCountEveryTotalOnce)
 {
     // Class 1: 600, 599.5, 300, 299.5; class 2: 700 (above the full mark),
     // 0, 305, empty.
@@ -30,10 +30,23 @@ TEST_F(BandCounts, StepBandsCountEveryTotalOnceAndNoneOfTheGap)
     EXPECT_EQ(counter.counts(1, columns), one);
     EXPECT_EQ(counter.counts(2, columns), two);
 
-    // U 600, L 305, S 10: a total of 305 lies in no column.
-    const auto gap = bandColumns(BandList::ofSteps(600, 305, 10), false);
-    const Counts c2 = counter.counts(2, gap);
-    EXPECT_EQ(std::accumulate(c2.begin(), c2.end(), 0), 2); // 700 and 0
+    // U 600, L 305, S 10: the lowest step is "319~|310", so a total of 305
+    // is in the bottom column "305|以下" with 0.
+    const auto uneven = bandColumns(BandList::ofSteps(600, 305, 10), false);
+    const Counts c2 = counter.counts(2, uneven);
+    EXPECT_EQ(std::accumulate(c2.begin(), c2.end(), 0), 3); // 700, 0 and 305
+    EXPECT_EQ(c2.last(), 2);
+}
+
+TEST_F(BandCounts, GridBandsCountWhatLiesBetweenThemInTheLowerBand)
+{
+    // Class 1: 610, 609.5, 590, 589.5; class 2: 569.5, 550, 549.9, empty.
+    setTotals({610, 609.5, 590, 589.5, 569.5, 550, 549.9, QVariant()});
+    const BandCounter counter(exam(), BandField{});
+    // 610以上, 609~590, 589~570, 569~550, 550以下.
+    const auto columns = bandColumns(BandList::ofRows({{550, 569}, {570, 589}, {590, 609}}), false);
+    EXPECT_EQ(counter.counts(1, columns), Counts({1, 2, 1, 0, 0}));
+    EXPECT_EQ(counter.counts(2, columns), Counts({0, 0, 0, 2, 1}));
 }
 
 TEST_F(BandCounts, BottomBandBelowZeroCountsNothing)

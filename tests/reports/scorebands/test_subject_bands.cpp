@@ -17,13 +17,11 @@
 
 namespace {
 
-// How many rows count the score.
-int rowsHolding(const QVector<BandColumn> &rows, float v)
+// The caption of the row that counts the score.
+QString rowHolding(const QVector<BandColumn> &rows, float v)
 {
-    int n = 0;
-    for (const BandColumn &r : rows)
-        n += !r.empty && r.lower <= v && v <= r.upper;
-    return n;
+    const int b = bandOf(v, bandLowerEnds(rows));
+    return b < 0 ? QString() : rows[b].caption;
 }
 
 QStringList captions(const QVector<BandColumn> &rows)
@@ -47,48 +45,52 @@ const CanvasLabel *labelAt(const CanvasSection &s, double left, double top)
 
 } // namespace
 
-TEST(SubjectBandRows, CaptionsAndCountedRanges)
+TEST(SubjectBandRows, CaptionsAndTheRowEachScoreCountsIn)
 {
     struct Case {
         const char *name;
         BandList bands;
         bool tenths;
         QStringList captions;
-        std::vector<std::pair<float, int>> held; // score, rows counting it
+        std::vector<std::pair<float, const char *>> held; // score, the row counting it
     };
     const BandList defaults = BandList::ofRows({{90, 100}, {80, 89.9f}, {70, 79.9f}, {60, 69.9f}, {50, 59.9f},
                                                 {40, 49.9f}, {30, 39.9f}, {20, 29.9f}});
     const Case cases[] = {
         {"equal steps", BandList::ofSteps(100, 60, 10), false,
          list({"100分以上", "90～99分", "80～89分", "70～79分", "60～69分", "60分以下"}),
-         {{100, 1}, {99.999f, 1}, {59.5f, 1}, {0, 1}, {-1, 0}}},
+         {{100, "100分以上"}, {99.999f, "90～99分"}, {89.5f, "80～89分"}, {59.5f, "60分以下"}, {0, "60分以下"},
+          {-1, "60分以下"}}},
         {"tenths change the captions only", BandList::ofSteps(100, 60, 10), true,
-         list({"100分以上", "90～99.9分", "80～89.9分", "70～79.9分", "60～69.9分", "60分以下"}), {{99.95f, 1}}},
-        // 4.5 goes to 4: 55 to 59.999 lie in no row.
+         list({"100分以上", "90～99.9分", "80～89.9分", "70～79.9分", "60～69.9分", "60分以下"}),
+         {{99.95f, "90～99.9分"}}},
+        // 4.5 goes to 4: 55 to 59.999 lie below the lowest step, in the last row.
         {"half to even", BandList::ofSteps(100, 55, 10), false,
          list({"100分以上", "90～99分", "80～89分", "70～79分", "60～69分", "55分以下"}),
-         {{57, 0}, {54.5f, 1}}},
+         {{57, "55分以下"}, {54.5f, "55分以下"}, {60, "60～69分"}}},
         // 4.8 goes to 5: the last row counts only below the band above it.
         {"rounded up", BandList::ofSteps(100, 52, 10), false,
          list({"100分以上", "90～99分", "80～89分", "70～79分", "60～69分", "50～59分", "52分以下"}),
-         {{50, 1}, {51.999f, 1}, {49.9f, 1}}},
+         {{50, "50～59分"}, {51.999f, "50～59分"}, {49.9f, "52分以下"}}},
+        // What lies between two captions' closed ends counts in the lower row.
         {"default bands", defaults, true,
          list({"100.1分以上", "90～100分", "80～89.9分", "70～79.9分", "60～69.9分", "50～59.9分", "40～49.9分",
                "30～39.9分", "20～29.9分", "20分以下"}),
-         {{100.0005f, 0}, {100.01f, 1}, {89.95f, 0}, {19.99f, 1}}},
+         {{100.1f, "100.1分以上"}, {100.0005f, "90～100分"}, {100.01f, "90～100分"}, {89.95f, "80～89.9分"},
+          {19.99f, "20分以下"}}},
         {"a band stored upside down", BandList::ofRows({{80, 70}}), false, list({"71分以上", "80～70分", "80分以下"}),
-         {{70, 1}, {75, 2}, {69, 1}}},
-        {"0分以下 counts nothing", BandList::ofRows({{0, 59}}), false, list({"60分以上", "0～59分", "0分以下"}),
-         {{0, 1}}},
+         {{70, "80～70分"}, {70.5f, "80～70分"}, {75, "71分以上"}, {69, "80分以下"}}},
+        {"0分以下 takes only what lies below 0", BandList::ofRows({{0, 59}}), false,
+         list({"60分以上", "0～59分", "0分以下"}), {{0, "0～59分"}, {59.5f, "0～59分"}, {60, "60分以上"}}},
         {"no upper limit", BandList::ofSteps(0, 0, 10), false, {}, {}},
     };
     for (const Case &c : cases) {
         const QVector<BandColumn> rows = subjectBandRows(c.bands, c.tenths);
         EXPECT_EQ(captions(rows), c.captions) << c.name;
-        for (const auto &[score, n] : c.held)
-            EXPECT_EQ(rowsHolding(rows, score), n) << c.name << " " << score;
+        for (const auto &[score, row] : c.held)
+            EXPECT_EQ(rowHolding(rows, score), u(row)) << c.name << " " << score;
     }
-    EXPECT_FLOAT_EQ(subjectBandRows(defaults, false).first().lower, 100.001f);
+    EXPECT_FLOAT_EQ(subjectBandRows(defaults, false).first().lower, 101);
     EXPECT_EQ(subjectBandRows(defaults, false).first().caption, u("101分以上"));
 }
 
@@ -136,6 +138,18 @@ TEST_F(SubjectBands, CountsAndRunningSums)
     EXPECT_EQ(c.running, (V{{0, 1, 1}, {2, 1, 3}, {2, 2, 4}, {2, 2, 4}, {3, 2, 5}, {3, 3, 6}}));
     const SubjectBandCounts none = subjectBandCounts(exam(), u("数学"), {1, 2}, {});
     EXPECT_TRUE(none.counts.isEmpty());
+}
+
+TEST_F(SubjectBands, StoredBandsCountEveryScoreOnce)
+{
+    // Class 1: 140, 139.5, 120, 119.5; class 2: 100, 99.5, 0, blank.
+    setScores(u("数学"), {u("140"), u("139.5"), u("120"), u("119.5"), u("100"), u("99.5"), u("0"), QVariant()});
+    // 140分以上, 120～139分, 100～119分, 100分以下.
+    const QVector<BandColumn> rows = subjectBandRows(BandList::ofRows({{120, 139}, {100, 119}}), false);
+    const SubjectBandCounts c = subjectBandCounts(exam(), u("数学"), {1, 2}, rows);
+    using V = QVector<QVector<qint32>>;
+    EXPECT_EQ(c.counts, (V{{1, 0, 1}, {2, 0, 2}, {1, 1, 2}, {0, 2, 2}}));
+    EXPECT_EQ(c.running.last(), (QVector<qint32>{4, 3, 7})); // every score of both classes
 }
 
 TEST_F(SubjectBands, LayoutGeometryTagAndProgress)

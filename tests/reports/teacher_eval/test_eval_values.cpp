@@ -99,8 +99,44 @@ TEST_F(EvalFixture, PercentSegmentsOfTheFullMark)
     o.inPoints = false;
     const TeacherEvalBlock b = model().blocks[0];
     EXPECT_EQ(b.rows[0][10], u("1")); // from 90% of 150: 135
+    EXPECT_EQ(b.rows[0][11], u("1")); // 134.9, above 89.9% (134.85): still below 135
     EXPECT_EQ(b.rows[0][14], u("1")); // 50% to 59.9%: 75
-    EXPECT_EQ(b.rows[0][15], u("2")); // below 50%: 0 to 74.999
+    EXPECT_EQ(b.rows[0][15], u("2")); // below 50%: 74.99 and 0
+    EXPECT_EQ(b.rows[1][11], u("1"));  // the grade's row alike
+}
+
+TEST_F(EvalFixture, EverySegmentScoreOnceAtTheCaptionsEdges)
+{
+    teacher(1, "语文", "甲");
+    // Segments in points: 90以上, 80～89.9, 70～79.9, 60～69.9, 50～59.9, 50以下.
+    scores(1, "语文", {"100", "90", "89.95", "89.5", "80", "79.99", "69.95", "60", "59.95", "50", "49.9", "0", ""});
+    s.classes = {1};
+    for (bool inPoints : {true, false}) { // the full mark is 100: percent and points alike
+        o.inPoints = inPoints;
+        const TeacherEvalBlock b = model().blocks[0];
+        for (int j : {0, 1}) {
+            QStringList cells;
+            for (int k = 10; k < 16; ++k)
+                cells << b.rows[j][size_t(k)];
+            EXPECT_EQ(cells.join(u("|")), u("2|3|1|2|2|2")) << inPoints << " row " << j;
+            EXPECT_EQ(b.rows[j][2], u("12"));
+        }
+    }
+}
+
+TEST_F(EvalFixture, TheWholeGradeCountsAClassWithoutTeacherInEveryCell)
+{
+    teacher(1, "语文", "甲");
+    teacher(2, "语文", ""); // no teacher named for class 2
+    scores(1, "语文", {"60", "80"});
+    scores(2, "语文", {"100", "60", nullptr});
+    const TeacherEvalBlock b = model().blocks[0];
+    ASSERT_EQ(b.teachers, 1);
+    ASSERT_EQ(b.rows.size(), 2);
+    EXPECT_TRUE(row(b, 0).startsWith(u("甲|1|2|70.0|500.0|10.0|0.0|50.0|100.0|0.0|0|1|0|1|0|0|"))) << row(b, 0).toStdString();
+    // 60, 80, 100, 60: average 75, deviation sqrt(275), standard scores of
+    // the same four rows about their own mean.
+    EXPECT_EQ(row(b, 1), u("全年级|1,2|4|75.0|500.0|16.6|25.0|50.0|100.0|0.0|1|1|0|2|0|0||"));
 }
 
 TEST_F(EvalFixture, ASubjectWithoutTeacher)
@@ -112,8 +148,9 @@ TEST_F(EvalFixture, ASubjectWithoutTeacher)
     const TeacherEvalBlock b = model().blocks[0];
     EXPECT_EQ(b.teachers, 0);
     ASSERT_EQ(b.rows.size(), 1);
-    // Nobody counted, yet the deviation of the grade's scores about 0.
-    EXPECT_EQ(row(b, 0), u("全年级|1,2|0|0|599.0|3.5|0|0|0|0|0|0|0|0|0|0||"));
+    // The grade's row counts the classes' rows all the same: 3 and 4, their
+    // average, deviation and standard scores about that average.
+    EXPECT_EQ(row(b, 0), u("全年级|1,2|2|3.5|500.0|0.5|0.0|0.0|0.0|100.0|0|0|0|0|0|2||"));
 }
 
 TEST_F(EvalFixture, EachSubjectRankedOnItsOwnEqualValuesNeverShareARank)
