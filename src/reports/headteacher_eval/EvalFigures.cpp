@@ -139,7 +139,7 @@ HeadTeacherEvaluation computeHeadTeacherEvaluation(const RptSettings &s, const E
             for (size_t l = 0; l < 4; ++l)
                 b.levels[l] = levelText(t.levels[l], t.sat);
             const QVector<qint32> inSegments =
-                countBandsInCls(exam, c, subject, segmentLowerEnds(segStart, segEnd, x.inPoints, d.maxs));
+                segmentCounts(exam, c, subject, x.segments, x.inPoints, d.maxs);
             for (int g = 0; g < G; ++g) {
                 const qint32 z = inSegments[g];
                 gradeSegments[size_t(k)][size_t(g)] += z;

@@ -47,12 +47,22 @@ float segmentLowerEnd(const QString &startText, bool bottom, bool inPoints, floa
     return float(startText.toDouble() * double(maxs) / 100.0);
 }
 
-QVector<float> segmentLowerEnds(const QStringList &startTexts, const QStringList &endTexts, bool inPoints, float maxs)
+QVector<qint32> segmentCounts(const Exam &exam, int cls, const QString &field, const SegmentTable &segments,
+                              bool inPoints, float maxs)
 {
     QVector<float> ends;
-    for (qsizetype g = 0; g < startTexts.size(); ++g)
-        ends << segmentLowerEnd(startTexts[g], endTexts.value(g).toFloat() == -2, inPoints, maxs);
-    return ends;
+    QVector<bool> printed;
+    for (size_t g = 0; g < segments.size(); ++g)
+        if (segments[g].defined()) {
+            ends << segmentLowerEnd(singleText(segments[g].start), segments[g].end == -2, inPoints, maxs);
+            printed << segments[g].shown;
+        }
+    const QVector<qint32> all = countBandsInCls(exam, cls, field, ends);
+    QVector<qint32> out;
+    for (qsizetype g = 0; g < all.size(); ++g)
+        if (printed[g])
+            out << all[g];
+    return out;
 }
 
 QString segmentCaption(const QString &startText, const QString &endText, bool inPoints)
@@ -313,7 +323,7 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
                 for (int r = 0; r < 4; ++r)
                     bodyCell(T(k) + (3 + r) * R, R, x.asCounts ? countText(levels[r]) : overviewRate(levels[r], A));
                 const QVector<qint32> inSegments =
-                    countBandsInCls(exam, K, X, segmentLowerEnds(segStart, segEnd, x.inPoints, d.maxs));
+                    segmentCounts(exam, K, X, x.segments, x.inPoints, d.maxs);
                 for (int seg = 0; seg < G; ++seg) {
                     const qint32 z = inSegments[seg];
                     clsFenShuDuanCount[segAt(seg, k - 1, c)] = z;

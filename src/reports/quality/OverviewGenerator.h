@@ -42,14 +42,11 @@ inline void buildJiaoxueZhiliangRptEX(ReportCanvas &rpt, const RptSettings &sett
     buildOverview(OverviewForm::Segment, rpt, settings, extras, progress);
 }
 
-// The lower ends of the used segments (texts as singleText gives them), for
-// countBandsInCls: every segment counts from its start up to the next
-// higher segment's start, so 89.5 falls in "80～89分" and the top segment
-// has no ceiling; a bottom segment (end -2) takes everything below the
-// segment above it. Percent starts are taken of the full mark from the
-// texts' decimal values.
-QVector<float> segmentLowerEnds(const QStringList &startTexts, const QStringList &endTexts, bool inPoints,
-                                float maxs);
+// The counts of the printed segments of one class (0: the rows of class 0)
+// and subject or total: every segment given on the page, printed or not,
+// bounds the others, so a score of an unprinted segment counts in none.
+QVector<qint32> segmentCounts(const Exam &exam, int cls, const QString &field, const SegmentTable &segments,
+                              bool inPoints, float maxs);
 // One segment's lower end; kBottomBand for a bottom segment.
 float segmentLowerEnd(const QString &startText, bool bottom, bool inPoints, float maxs);
 // Its caption: "90%以上", "50分以下", "80～89.9%" (the kind told by the end).

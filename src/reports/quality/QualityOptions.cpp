@@ -15,11 +15,15 @@ SegmentTable segmentTable(const SegmentBoxTable &boxes, bool allSegments)
     SegmentTable table;
     for (int i = 0; i < 6; ++i) {
         const SegmentBoxes &b = boxes[size_t(i)];
-        if (!b.print && !allSegments)
-            continue; // stays (-1, -1)
+        const bool shown = b.print || allSegments;
+        // An unprinted segment with a start still bounds its neighbours, so
+        // its scores count in no printed segment; an empty one stays (-1, -1).
+        if (!shown && b.start.trimmed().isEmpty())
+            continue;
         SegmentRow &row = table[size_t(i)];
         row.start = dialogNumber(b.start);
         row.end = i == 0 ? 0.0f : i == 5 ? -2.0f : dialogNumber(b.end);
+        row.shown = shown;
     }
     return table;
 }

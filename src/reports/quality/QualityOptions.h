@@ -17,7 +17,11 @@
 struct SegmentRow {
     float start = -1;
     float end = -1;
-    bool used() const { return start > -1; }
+    bool shown = true; // "打印" ticked
+    // Printed in the tables.
+    bool used() const { return shown && start > -1; }
+    // Given on the page, printed or not: it still bounds the others.
+    bool defined() const { return start > -1; }
 };
 using SegmentTable = std::array<SegmentRow, 6>;
 

@@ -215,7 +215,7 @@ DocxWriter overviewDocument(OverviewForm form, const RptSettings &s, const Quali
                 t.put(b + 4 + l, col, levelText(levels[l], scored));
             }
             const QVector<qint32> inSegments =
-                countBandsInCls(exam, c, subject, segmentLowerEnds(segStart, segEnd, x.inPoints, d.maxs));
+                segmentCounts(exam, c, subject, x.segments, x.inPoints, d.maxs);
             for (int e = 0; e < K; ++e) {
                 const qint32 n = inSegments[e];
                 gradeSegments[size_t(e)] += n;

@@ -60,7 +60,7 @@ void readExam(TrackingFigures &f, TrackingCounts &t, const Exam &exam, TrackingF
             t.levels[3][a] = countLowsBandInCls(exam, K, X, d.lows, d.jige, f.fourthLevelAbove);
         }
         const QVector<qint32> inSegments =
-            countBandsInCls(exam, K, X, segmentLowerEnds(f.segStart, f.segEnd, f.inPoints, d.maxs));
+            segmentCounts(exam, K, X, f.segments, f.inPoints, d.maxs);
         for (int g = 0; g < G; ++g)
             t.segments[a * size_t(G) + size_t(g)] = inSegments[g];
     }
@@ -75,6 +75,7 @@ TrackingFigures trackingFigures(const RptSettings &s, const QualityTrackingExtra
     f.classes = s.classes;
     f.subjects = s.subjects;
     f.inPoints = x.inPoints;
+    f.segments = x.segments;
     f.asCounts = x.asCounts;
     f.chineseClsName = s.chineseClsName;
     for (const SegmentRow &row : x.segments)

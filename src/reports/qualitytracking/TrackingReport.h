@@ -51,6 +51,7 @@ struct TrackingFigures {
     QVector<qint16> classes;
     QStringList subjects;
     QStringList segStart, segEnd; // the used segments' bounds as texts
+    SegmentTable segments;        // every segment given, for the counts
     bool inPoints = false;
     bool asCounts = false;
     bool chineseClsName = false;

@@ -79,6 +79,17 @@ TEST_F(Overview, SegmentsInPercentOfTheFullMarkAndInPoints)
     EXPECT_EQ(captions, list({"90%以上", "80～89.9%", "70～79.9%", "60～69.9%", "50～59.9%", "50%以下"}));
     EXPECT_EQ(counts, list({"2", "2", "0", "0", "1", "2"})); // all 7 scores, each once
 
+    // A segment given but not printed keeps its scores: 134.9 and 120 are
+    // counted in no printed segment, never in "70～79.9%" below them.
+    x.segments[1].shown = false;
+    build(OverviewForm::Segment);
+    ASSERT_EQ(G(), 5);
+    counts.clear();
+    for (int seg = 1; seg <= 5; ++seg)
+        counts << block(1, 1, 7 + seg);
+    EXPECT_EQ(counts, list({"2", "0", "0", "1", "2"}));
+    x.segments[1].shown = true;
+
     // In points, an unticked segment leaves no gap.
     x.inPoints = true;
     x.segments[1] = x.segments[3] = x.segments[4] = {};

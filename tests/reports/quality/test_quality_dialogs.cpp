@@ -149,8 +149,10 @@ TEST_F(QualityDialogs, SegmentTablesAndTheirDefaults)
     SegmentTable canvas = t.getFenShuDuan(false);
     EXPECT_EQ(canvas[0].start, 92.5f);
     EXPECT_EQ(canvas[0].end, 0);
-    EXPECT_EQ(canvas[2].start, -1);
-    EXPECT_EQ(canvas[2].end, -1);
+    // Not printed, but its bounds still part its neighbours' scores.
+    EXPECT_FALSE(canvas[2].used());
+    EXPECT_EQ(canvas[2].start, 70);
+    EXPECT_EQ(canvas[2].end, 79.9f);
     EXPECT_EQ(canvas[5].start, 40);
     EXPECT_EQ(canvas[5].end, -2);
     EXPECT_EQ(t.getFenShuDuan(true)[2].start, 70); // the document's table keeps it
@@ -200,7 +202,7 @@ TEST_F(QualityDialogs, WhatEachFormHandsTheOverview)
     EXPECT_EQ(c.subjects, list({"语文", "数学", "总分"}));
     EXPECT_TRUE(c.useDiscount);
     EXPECT_EQ(s.subjects, list({"语文", "数学"})); // the canvas leaves the total out
-    EXPECT_EQ(seg->levelsTab->extras(false).segments[1].start, -1);
+    EXPECT_FALSE(seg->levelsTab->extras(false).segments[1].used());
 
     // The segment form's document: 400 off, the total last, the classes
     // left out, only the ticked segments.
@@ -209,7 +211,7 @@ TEST_F(QualityDialogs, WhatEachFormHandsTheOverview)
     EXPECT_EQ(ds.subjects, list({"语文", "数学", "总分"}));
     EXPECT_TRUE(ds.useDiscount);
     EXPECT_EQ(ds.unselClasses, QVector<qint16>({2}));
-    EXPECT_EQ(dx.segments[1].start, -1);
+    EXPECT_FALSE(dx.segments[1].used());
     EXPECT_TRUE(dx.withTotal);
     // The cross form's document takes all six segments.
     EXPECT_EQ(cross->documentRequest().second.segments[1].start, 80);

@@ -218,10 +218,8 @@ TEST_F(TrackingDialogs, SegmentDefaultsAndTheTicked)
     EXPECT_EQ(d->extras().segments[2].start, -1);
     for (QCheckBox *b : t.checkSubFenShuDuanPrint)
         b->setChecked(false);
-    for (const SegmentRow &r : d->extras().segments) {
-        EXPECT_EQ(r.start, -1);
-        EXPECT_EQ(r.end, -1);
-    }
+    for (const SegmentRow &r : d->extras().segments)
+        EXPECT_FALSE(r.used());
 }
 
 TEST_F(TrackingDialogs, PageValuesAndTheSettingsBothDialogsHandOver)
