@@ -8,6 +8,7 @@
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -29,6 +30,13 @@ constexpr qint64 kMaxCls = std::numeric_limits<qint16>::max();
 QString columnLabel(int col)
 {
     return columnName(col) + QStringLiteral("列");
+}
+
+// A serial day number as the date (and time) it stands for.
+QString dateText(double serial)
+{
+    const QDateTime at = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(std::llround(serial * 86400000.0)));
+    return at.time() == QTime(0, 0) ? at.date().toString(Qt::ISODate) : at.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 
 // Why a cell read from a formula has no value to import.
@@ -208,9 +216,14 @@ private:
             skip(row, c.col, QStringLiteral("%1成绩是错误值%2，没有导入").arg(c.subject, cell.text()));
             return std::nullopt;
         }
-        // TRUE or FALSE is no score, though its text would fit the column.
+        // TRUE or FALSE, or a date, is no score, though its text would fit
+        // the column.
         if (cell.isBoolean()) {
             skip(row, c.col, QStringLiteral("%1成绩是逻辑值%2，不是成绩，没有导入").arg(c.subject, cell.text()));
+            return std::nullopt;
+        }
+        if (cell.isDate()) {
+            skip(row, c.col, QStringLiteral("%1成绩是日期或时间%2，不是成绩，没有导入").arg(c.subject, dateText(cell.number())));
             return std::nullopt;
         }
         const QString value = cell.text();

@@ -257,7 +257,7 @@ TEST_F(RefusalTest, AnImportAddsAFewSubjectsAtMost)
     EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("语文")).toString(), u("90"));
 }
 
-// A Boolean cell is no score; a refused caption is told once; long texts are
+// A Boolean or a date cell is no score; a refused caption is told once; long texts are
 // cut in the messages.
 TEST_F(RefusalTest, CellsThatAreNotScoresAreListedAndLongTextsCut)
 {
@@ -265,14 +265,17 @@ TEST_F(RefusalTest, CellsThatAreNotScoresAreListedAndLongTextsCut)
     addRow(int(zhang), 1, {{u("num"), 1}, {u("语文"), u("60")}});
     const QString longName = QString(60, QChar(u'长'));
     const QString path = writeBook(folder.file(u("b.xlsx")),
-                                   {programCaptions({u("语文"), u("总分"), u("ID"), u("数学")}),
-                                    {1, 1, V, V, u("张三"), V, V, V, true, 300, 5, u("1234567890123")},
+                                   {programCaptions({u("语文"), u("总分"), u("ID"), u("数学"), u("英语")}),
+                                    {1, 1, V, V, u("张三"), V, V, V, true, 300, 5, u("1234567890123"),
+                                     QDate(2024, 9, 1)},
                                     {1, 2, V, V, longName, V, V, V, 90}});
     const ImportResult r = plain(path);
     EXPECT_EQ(r.rowsImported, 1);
     EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("语文")).toString(), u("60"));
     const QString report = importReportText(r);
     EXPECT_TRUE(report.contains(u("第2行I列：语文成绩是逻辑值TRUE，不是成绩，没有导入"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(u("第2行M列：英语成绩是日期或时间2024-09-01，不是成绩，没有导入"))) << report.toStdString();
+    EXPECT_TRUE(scoreField(u("tHSR"), 1, 1, u("英语")).isNull());
     for (const char *caption : {"总分", "ID"})
         EXPECT_EQ(report.split(QLatin1Char('\n')).filter(u(caption)).size(), 1) << caption << report.toStdString();
     EXPECT_TRUE(report.contains(u("姓名“") + QString(40, QChar(u'长')) + u("…”超过50个字符"))) << report.toStdString();
