@@ -383,7 +383,7 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
                 continue;
             }
             if (const auto it = refused.constFind(paperOf.toLower()); !paperOf.isEmpty() && it != refused.constEnd()) {
-                notes << QStringLiteral("%1对应的新科目“%2”不能增加（%3），这一列没有导入。").arg(where, paperOf, *it);
+                notes << QStringLiteral("%1对应的新科目“%2”不能增加（%3），这一列没有导入。").arg(where, shortText(paperOf), *it);
                 continue;
             }
             subject = caption.trimmed();
@@ -402,14 +402,14 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
                 continue;
             }
             if (const auto it = refused.constFind(subject.toLower()); it != refused.constEnd()) {
-                notes << QStringLiteral("%1对应的新科目“%2”不能增加（%3），这一列没有导入。").arg(where, subject, *it);
+                notes << QStringLiteral("%1对应的新科目“%2”不能增加（%3），这一列没有导入。").arg(where, shortText(subject), *it);
                 continue;
             }
             // A subject of tsubs owns its column; any other name must be one
             // that could be a subject (not 总分, not a student field).
             const QString why = registered.contains(subject.toLower()) ? QString() : subjectNameProblem(subject);
             if (!why.isEmpty()) {
-                notes << QStringLiteral("%1对应的“%2”不能作为科目（%3），这一列没有导入。").arg(where, subject, why);
+                notes << QStringLiteral("%1对应的“%2”不能作为科目（%3），这一列没有导入。").arg(where, shortText(subject), why);
                 continue;
             }
         }
@@ -425,21 +425,21 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
         }
         if (!c.inHsr && !c.inAbsr) {
             notes << QStringLiteral("成绩表中没有%1“%2”，%3没有导入。")
-                         .arg(papers ? QStringLiteral("字段") : QStringLiteral("科目"), subject, where);
+                         .arg(papers ? QStringLiteral("字段") : QStringLiteral("科目"), shortText(subject), where);
             continue;
         }
         if (layout.writesHsr && layout.writesAbsr) {
             if (!c.inHsr)
-                notes << QStringLiteral("成绩表tHSR中没有科目“%1”，%2只导入到AB卷成绩表。").arg(subject, where);
+                notes << QStringLiteral("成绩表tHSR中没有科目“%1”，%2只导入到AB卷成绩表。").arg(shortText(subject), where);
             if (!c.inAbsr)
-                notes << QStringLiteral("AB卷成绩表tABSR中没有科目“%1”，%2只导入到成绩表。").arg(subject, where);
+                notes << QStringLiteral("AB卷成绩表tABSR中没有科目“%1”，%2只导入到成绩表。").arg(shortText(subject), where);
         }
         const QString key = subject.toLower();
         if (const auto it = bySubject.constFind(key); it != bySubject.constEnd()) {
             ScoreColumn &earlier = columns[*it];
             notes << QStringLiteral("%1和%2都对应%3“%4”，只导入右边的%5。")
                          .arg(columnLabel(earlier.col), columnLabel(col),
-                              papers ? QStringLiteral("字段") : QStringLiteral("科目"), subject, columnLabel(col));
+                              papers ? QStringLiteral("字段") : QStringLiteral("科目"), shortText(subject), columnLabel(col));
             earlier = c;
             continue;
         }
