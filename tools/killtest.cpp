@@ -16,7 +16,8 @@
 // Exits 1 when a kill broke integrity or left a partial state; litter is
 // reported only.
 //
-//   killtest [--kills N] [--seed S] [--ops import,recompute,create,backup,export]
+//   killtest [--kills N] [--seed S]
+//            [--ops import,import-ab,import-2nj,import-room,recompute,create,backup,export]
 //            [--keep] [--verbose]
 #include "GradeWorkbook.h"
 #include "SchoolGenerator.h"
@@ -212,7 +213,7 @@ Reference fromRuns(const DbState &a, const DbState &b)
 
 // ------------------------------------------------------------- the world
 
-enum class Op { Import, Recompute, Create, Backup, Export };
+enum class Op { Import, ImportTwoPapers, ImportTwoGrades, ImportByRoom, Recompute, Create, Backup, Export };
 
 struct OpInfo {
     Op op;
@@ -221,7 +222,11 @@ struct OpInfo {
 };
 
 const std::vector<OpInfo> kOps = {
-    {Op::Import, "import", false},  {Op::Recompute, "recompute", false}, {Op::Create, "create", true},
+    {Op::Import, "import", false},
+    {Op::ImportTwoPapers, "import-ab", false},
+    {Op::ImportTwoGrades, "import-2nj", false},
+    {Op::ImportByRoom, "import-room", false},
+    {Op::Recompute, "recompute", false}, {Op::Create, "create", true},
     {Op::Backup, "backup", true},   {Op::Export, "export", true},
 };
 
@@ -230,6 +235,8 @@ struct Fixture {
     QString base;
     QString master;   // the benchmark grade with its subject mapping, no totals
     QString workbook; // new scores for every student of the grade
+    // The same students in the other layouts, each with scores of its own.
+    QString workbookAB, workbookTwoGrades, workbookByRoom;
     QString empty;    // a new database
     QString year, xueqi, testt, grade;
     QStringList subjects;
@@ -314,6 +321,17 @@ bool runOperation(Op op, const Fixture &f, const Run &r)
     switch (op) {
     case Op::Import:
         importScoreWorkbook(Exam::of(f.year, f.xueqi, f.testt, f.grade), f.workbook, QStringLiteral("成绩"), 5000);
+        break;
+    case Op::ImportTwoPapers:
+        importABScoresFromExcel(Exam::of(f.year, f.xueqi, f.testt, f.grade), f.workbookAB, QStringLiteral("成绩"),
+                                5000);
+        break;
+    case Op::ImportTwoGrades:
+        importTwoNjScoresFromExcel(f.year, f.xueqi, f.testt, f.workbookTwoGrades, QStringLiteral("成绩"), 5000);
+        break;
+    case Op::ImportByRoom:
+        importScoresByKSNum(Exam::of(f.year, f.xueqi, f.testt, f.grade), f.workbookByRoom, QStringLiteral("成绩"),
+                            5000);
         break;
     case Op::Recompute: {
         // The Apply of a report dialog, as one unit of work.
@@ -636,7 +654,7 @@ Options parseOptions(const QStringList &args)
             o.verbose = true;
         } else {
             std::fprintf(stderr,
-                         "usage: killtest [--kills N] [--seed S] [--ops import,recompute,create,backup,export] "
+                         "usage: killtest [--kills N] [--seed S] [--ops import,import-ab,import-2nj,import-room,recompute,create,backup,export] "
                          "[--keep] [--verbose]\n");
             std::exit(2);
         }
@@ -659,6 +677,16 @@ Fixture makeFixture(const QString &base)
     generateSchool(f.master, plan);
     gDB.open(f.master, ScoreSchema::dbPassword());
     f.workbook = writeGradeWorkbook(base + QStringLiteral("/成绩.xlsx"), f.year, f.grade, f.subjects);
+    f.workbookAB = writeGradeWorkbook(base + QStringLiteral("/AB卷.xlsx"), f.year, f.grade, f.subjects, 11,
+                                      GradeFile::TwoPapers);
+    f.workbookTwoGrades = writeGradeWorkbook(base + QStringLiteral("/双年级.xlsx"), f.year, f.grade, f.subjects, 13,
+                                             GradeFile::TwoGrades);
+    f.workbookByRoom = writeGradeWorkbook(base + QStringLiteral("/按考场.xlsx"), f.year, f.grade, f.subjects, 17,
+                                          GradeFile::ByRoom);
+    // The by-room file seats each student at room = class, seat = number.
+    gDB.exec(QStringLiteral("UPDATE tHSR SET KS=cls, KSNum=num WHERE Year=? AND XueQi=? AND TestT=? "
+                            "AND Grade=(SELECT Gcode FROM tGrade WHERE Grade=?)"),
+             {f.year, f.xueqi, f.testt, f.grade});
     // The import dialog stores the mapping when the sheet is chosen; the
     // import itself is what is killed.
     storeSubjectMapping(WorkbookReader::open(f.workbook), QStringLiteral("成绩"));

@@ -38,7 +38,8 @@ void writeBlankFile(const QString &path, ScoreFileKind kind)
     }
     if (written.isEmpty())
         return;
-    if (QFileInfo(written).absoluteFilePath() != QFileInfo(path).absoluteFilePath())
+    // A name typed without a suffix getting .xlsx is what the user asked for.
+    if (QFileInfo(written).absoluteFilePath() != QFileInfo(path).absoluteFilePath() && !QFileInfo(path).suffix().isEmpty())
         msgInfo(QStringLiteral("不能写入“%1”这种格式的文件，空白成绩文件已保存为“%2”。")
                     .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(written)));
     if (!showFileToUser(written))

@@ -1,6 +1,7 @@
 #include "ImportEntry.h"
 #include "ExchangeError.h"
 #include "ScoreFileLayout.h"
+#include "ScoreSheetCheck.h"
 
 #include "core/TextRoutines.h"
 
@@ -28,7 +29,7 @@ QStringList storeSubjectMapping(const WorkbookReader &book, const QString &sheet
         if (captions[i].size() > kCaptionSize)
             throw ExchangeError(
                 QStringLiteral("工作表“%1”第1行%2列的列标题“%3”超过%4个字符，不能作为科目名称，请改短后再导入。")
-                    .arg(sheetName, columnName(layout.firstCaption + i), captions[i],
+                    .arg(sheetName, columnName(layout.firstCaption + i), shortText(captions[i]),
                          QString::number(kCaptionSize)));
     }
     saveSubsRelation(captions);

@@ -1,4 +1,5 @@
 #include "ImportLayout.h"
+#include "ScoreSheetReader.h"
 
 const ImportLayout &plainScoreLayout()
 {
@@ -10,8 +11,11 @@ const ImportLayout &twoPaperLayout()
 {
     static const ImportLayout layout = [] {
         ImportLayout l;
-        l.lastCaption = 0;
+        // A sheet may hold captions out to its last column: they are read
+        // no further than one import can take.
+        l.lastCaption = ScoreFile::kFirstSubject + kMaxScoreColumns - 1;
         l.captions = CaptionMeaning::Paper;
+        l.blankFileMenu = QStringLiteral("菜单[成绩]->[空白Excel成绩文件AB卷(不含学生信息)]");
         l.writesHsr = false;
         l.paperTotals = true;
         return l;
@@ -28,6 +32,8 @@ const ImportLayout &twoGradeLayout()
         l.gradeCol = 3; // C 年级
         l.lastCaption = 28; // AB
         l.writesAbsr = false;
+        l.fixedCaptions[l.gradeCol - 1] = QStringLiteral("年级");
+        l.blankFileMenu = QStringLiteral("菜单[成绩]->[双年级考场合并Excel成绩文件格式]中的[生成]");
         return l;
     }();
     return layout;
@@ -44,6 +50,8 @@ const ImportLayout &byRoomLayout()
         l.lastCaption = 23; // W
         l.writesRoll = false;
         l.writesAbsr = false;
+        l.fixedCaptions = QStringList{QStringLiteral("考场"), QStringLiteral("座位号")};
+        l.blankFileMenu = QStringLiteral("菜单[考试管理]->[含有学生信息Excel成绩空表(按考室)]");
         return l;
     }();
     return layout;
@@ -63,6 +71,11 @@ const ImportLayout &studentLayout()
         l.captions = CaptionMeaning::None;
         l.writesHsr = false;
         l.writesAbsr = false;
+        l.fixedCaptions = QStringList{QStringLiteral("班级"), QStringLiteral("编号"),   QStringLiteral("学籍号"),
+                                      QStringLiteral("准考号"), QStringLiteral("姓名"), QStringLiteral("性别"),
+                                      QStringLiteral("寄宿"),   QStringLiteral("本校学籍"), QStringLiteral("类别来源"),
+                                      QStringLiteral("相片地址")};
+        l.blankFileMenu = QStringLiteral("菜单[名单]->[Excel学生信息格式]中的[生成]");
         return l;
     }();
     return layout;

@@ -10,6 +10,7 @@
 #include "ScoreFileLayout.h"
 
 #include <QString>
+#include <QStringList>
 
 // How a data row finds the rows it is written into.
 enum class RowKey {
@@ -44,6 +45,11 @@ struct ImportLayout {
     bool writesRoll = true, writesHsr = true, writesAbsr = true;
     // After the rows: every two-paper row of the exam summed into its score row.
     bool paperTotals = false;
+    // The captions of the fixed columns from A on, as the program's blank
+    // file has them; a sheet whose captions there belong elsewhere is refused.
+    QStringList fixedCaptions = ScoreFile::fixedCaptions();
+    // Where the user finds the blank file of this layout.
+    QString blankFileMenu = QStringLiteral("菜单[成绩]->[空白Excel成绩文件(不含学生信息)]");
 
     bool byRoom() const { return key == RowKey::RoomSeat; }
     // The roll alone: an exam's semester and type play no part.
@@ -65,8 +71,9 @@ struct ImportLayout {
 
 // The plain score file: captions I to AC mapped; roll, tHSR and tABSR.
 const ImportLayout &plainScoreLayout();
-// The two-paper file: every caption from I on names a paper or a sum
-// column of tABSR; roll and tABSR, then the totals into tHSR.
+// The two-paper file: every caption from I on, as far as the most score
+// columns one import reads, names a paper or a sum column of tABSR; roll and
+// tABSR, then the totals into tHSR.
 const ImportLayout &twoPaperLayout();
 // Two grades sharing rooms: C names the grade; captions I to AB mapped;
 // roll and tHSR only, no registration code.

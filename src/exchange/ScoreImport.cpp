@@ -1,6 +1,7 @@
 #include "ScoreImport.h"
 #include "ExchangeError.h"
 #include "ScoreFileLayout.h"
+#include "ScoreSheetCheck.h"
 #include "ScoreSheetReader.h"
 #include "TwoPaperTotals.h"
 #include "core/SubjectColumns.h"
@@ -563,7 +564,7 @@ QString choiceProblem(const ImportLayout &layout, Exam &exam)
 
 // The import without a transaction of its own: each caller opens the one
 // it runs in.
-ImportResult importRows(const ImportLayout &layout, Exam exam, const WorkbookReader &book, const QString &sheetName,
+ImportResult importRows(const ImportLayout &layout, Exam exam, const Sheet &source, const QString &sheetName,
                         int lastRow, const Progress &progress, const RefusedSubjects &refused = {})
 {
     if (const QString why = choiceProblem(layout, exam); !why.isEmpty())
@@ -573,11 +574,18 @@ ImportResult importRows(const ImportLayout &layout, Exam exam, const WorkbookRea
         throw ExchangeError(QStringLiteral("数据库中没有年级“%1”，%2没有导入。")
                                 .arg(exam.grade, layout.rollOnly() ? QStringLiteral("学生信息") : QStringLiteral("成绩")));
 
-    if (!book.hasSheet(sheetName))
-        throw ExchangeError(QStringLiteral("Excel文件“%1”中没有工作表“%2”。").arg(book.path(), sheetName));
+    if (const QString why = sheetLayoutProblem(source, sheetName, layout, lastRow); !why.isEmpty())
+        throw ExchangeError(why);
     progress.setVisible(true);
     progress.setValue(0);
-    const ScoreSheet sheet = readScoreSheet(book.sheet(sheetName), lastRow, refused, layout);
+    const ScoreSheet sheet = readScoreSheet(source, lastRow, refused, layout);
+    // Student fields alone are no score import.
+    if (layout.captions != CaptionMeaning::None && sheet.columns.empty()) {
+        progress.setValue(0);
+        throw ExchangeError(QStringLiteral("工作表中没有可以导入的科目列，没有导入任何数据。") +
+                            (sheet.report.notes.isEmpty() ? QString()
+                                                          : QLatin1Char('\n') + sheet.report.notes.join(QLatin1Char('\n'))));
+    }
 
     ImportResult result = sheet.report;
     // The rows fill the bar, or its first half when the totals follow.
@@ -636,6 +644,15 @@ private:
     QHash<QString, QSet<QString>> m_tables;
 };
 
+// The most subjects that one import adds: a sheet with more new captions is
+// most likely not a score sheet, and every subject widens four tables.
+constexpr int kMaxNewSubjects = 20;
+
+bool isRegistered(const QString &name)
+{
+    return !gDB.rows(QStringLiteral("SELECT 1 FROM [tsubs] WHERE [Subject]=? LIMIT 1"), {name}).empty();
+}
+
 // A subject the import would register: neither in tsubs nor a score column.
 bool isNewSubject(const QString &name, KnownColumns &columns)
 {
@@ -649,8 +666,10 @@ ImportResult importScoresFromExcel(const Exam &exam, const QString &path, const 
                                    const Progress &progress)
 {
     const WorkbookReader book = WorkbookReader::open(path);
+    if (!book.hasSheet(sheet))
+        throw ExchangeError(QStringLiteral("Excel文件“%1”中没有工作表“%2”。").arg(path, sheet));
     Transaction t(gDB);
-    ImportResult result = importRows(plainScoreLayout(), exam, book, sheet, lastRow, progress);
+    ImportResult result = importRows(plainScoreLayout(), exam, book.sheet(sheet), sheet, lastRow, progress);
     t.commit();
     return result;
 }
@@ -709,6 +728,32 @@ QStringList mappedSubjects()
     return subjects;
 }
 
+MappingPreview previewMapping(const ImportLayout &layout)
+{
+    MappingPreview out;
+    KnownColumns columns;
+    for (const QVariantList &r :
+         gDB.rows(QStringLiteral("SELECT [ExcelSubs],[SysSubs] FROM [tSubsRelation] ORDER BY rowid"))) {
+        const QString caption = r.value(0).toString(), system = r.value(1).toString().trimmed();
+        QString subject;
+        if (layout.captions == CaptionMeaning::Paper) {
+            subject = paperSubjectOf(caption);
+        } else if (layout.captions == CaptionMeaning::Mapped) {
+            if (system.isEmpty()) {
+                out.leftOut << caption;
+                continue;
+            }
+            if (!layout.byRoom())
+                subject = system;
+        }
+        if (subject.isEmpty() || out.newSubjects.contains(subject, Qt::CaseInsensitive) || isRegistered(subject))
+            continue;
+        if (subjectNameProblem(subject, out.newSubjects).isEmpty() && isNewSubject(subject, columns))
+            out.newSubjects << subject;
+    }
+    return out;
+}
+
 ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const QString &path, const QString &sheet,
                             int lastRow, const Progress &progress)
 {
@@ -719,11 +764,23 @@ ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const 
     const WorkbookReader book = WorkbookReader::open(path);
     if (!book.hasSheet(sheet))
         throw ExchangeError(QStringLiteral("Excel文件“%1”中没有工作表“%2”。").arg(path, sheet));
+    // A sheet of another layout would put scores into names: refused before
+    // a subject gets its columns.
+    const Sheet source = book.sheet(sheet);
+    if (const QString why = sheetLayoutProblem(source, sheet, layout, lastRow); !why.isEmpty())
+        throw ExchangeError(why);
+    if (layout.captions == CaptionMeaning::Mapped) {
+        QStringList named = mappedSubjects();
+        named.removeIf([](const QString &s) { return s.trimmed().isEmpty(); });
+        if (named.isEmpty())
+            throw ExchangeError(QStringLiteral("科目对应中没有一个列标题对应系统科目，没有可以导入的成绩。"
+                                               "请在“系统内的科目”中填写各列对应的科目。"));
+    }
     // The subjects that get their columns: those of the mapping, or those
     // whose papers the two-paper captions are. By room adds none.
     QStringList subjects;
     if (layout.captions == CaptionMeaning::Paper)
-        subjects = paperSubjectsOf(book.sheet(sheet));
+        subjects = paperSubjectsOf(source);
     else if (layout.captions == CaptionMeaning::Mapped && !layout.byRoom())
         subjects = mappedSubjects();
     struct Target {
@@ -734,23 +791,37 @@ ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const 
     if (layout.writesAbsr)
         targets.insert(targets.end(), {{"tABSR", false, true}, {"tte", false, false}});
 
-    // The columns belong to the import: a failed import takes them back.
+    // The columns belong to the import: a failed import, or one that writes
+    // no row, takes them back.
     Transaction t(gDB);
     QStringList problems;
     RefusedSubjects refused;
     KnownColumns columns;
-    // One subject after the other, so that each new name is checked against
-    // the subjects that the captions before it have added.
+    // The names refused now are told once, where their columns are read;
+    // too many new ones refuse the import.
+    QStringList newOnes;
+    for (const QString &subject : subjects) {
+        const QString name = subject.trimmed();
+        if (name.isEmpty() || refused.contains(name.toLower()) || newOnes.contains(name, Qt::CaseInsensitive))
+            continue;
+        if (isRegistered(name))
+            continue;
+        if (const QString why = subjectNameProblem(name, newOnes); !why.isEmpty())
+            refused.insert(name.toLower(), why);
+        else if (isNewSubject(name, columns))
+            newOnes << name;
+    }
+    if (newOnes.size() > kMaxNewSubjects)
+        throw ExchangeError(QStringLiteral("这个文件会增加%1个新科目（%2），一次导入最多增加%3个新科目，没有导入任何数据。"
+                                           "请检查第1行的列标题，或在科目对应中把不是科目的列清空。")
+                                .arg(newOnes.size())
+                                .arg(shortText(newOnes.mid(0, 5).join(QStringLiteral("、")) +
+                                               (newOnes.size() > 5 ? QStringLiteral("……") : QString())))
+                                .arg(kMaxNewSubjects));
     for (const QString &subject : subjects) {
         const QString name = subject.trimmed();
         if (name.isEmpty() || refused.contains(name.toLower()))
             continue;
-        if (isNewSubject(name, columns)) {
-            if (const QString why = subjectNameProblem(name); !why.isEmpty()) {
-                refused.insert(name.toLower(), why);
-                continue;
-            }
-        }
         // A table that has the subject's column gets nothing from it.
         for (const Target &target : targets) {
             const QString table = QString::fromLatin1(target.table);
@@ -766,8 +837,10 @@ ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const 
         }
     }
     problems.removeDuplicates();
-    ImportResult result = importRows(layout, checked, book, sheet, lastRow, progress, refused);
-    t.commit();
+    ImportResult result = importRows(layout, checked, source, sheet, lastRow, progress, refused);
+    // New subjects come only with rows that hold their scores.
+    if (!result.wroteNothing())
+        t.commit();
     result.notes = problems + result.notes;
     return result;
 }

@@ -79,6 +79,14 @@ ImportResult importStsFromExcel(const QString &year, const QString &grade, const
 // The system subjects of the mapping rows, in row order.
 QStringList mappedSubjects();
 
+// What the mapping rows will do in an import of the layout: the subjects
+// they would add to the database, and the captions left out because their
+// system subject was emptied; each in row order.
+struct MappingPreview {
+    QStringList newSubjects, leftOut;
+};
+MappingPreview previewMapping(const ImportLayout &layout);
+
 // Why the exam cannot receive scores: a school year, semester or exam type
 // that is empty or not an entry of its list (TXL, txueqi, testt), so that
 // the main window could never show the rows. Empty when it can; the texts

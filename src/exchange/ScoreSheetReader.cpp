@@ -1,5 +1,6 @@
 #include "ScoreSheetReader.h"
 #include "ScoreFileLayout.h"
+#include "ScoreSheetCheck.h"
 
 #include "core/ScoreText.h"
 #include "core/Subjects.h"
@@ -7,6 +8,7 @@
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -30,6 +32,13 @@ QString columnLabel(int col)
     return columnName(col) + QStringLiteral("列");
 }
 
+// A serial day number as the date (and time) it stands for.
+QString dateText(double serial)
+{
+    const QDateTime at = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(std::llround(serial * 86400000.0)));
+    return at.time() == QTime(0, 0) ? at.date().toString(Qt::ISODate) : at.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+}
+
 // Why a cell read from a formula has no value to import.
 const QString kNoResult = QStringLiteral("公式没有计算结果");
 
@@ -45,13 +54,13 @@ bool keyNumber(const Cell &cell, const QString &what, qint64 max, qint64 &value,
         return false;
     }
     if (!wholeNumberOf(cell, value)) {
-        why = QStringLiteral("%1“%2”不是整数，无法确定是哪一个学生").arg(what, cell.text());
+        why = QStringLiteral("%1“%2”不是整数，无法确定是哪一个学生").arg(what, shortText(cell.text()));
         return false;
     }
     // A negative number stands for the class (number) it is stored as.
     value = qAbs(value);
     if (value > max) {
-        why = QStringLiteral("%1“%2”超出范围").arg(what, cell.text());
+        why = QStringLiteral("%1“%2”超出范围").arg(what, shortText(cell.text()));
         return false;
     }
     return true;
@@ -71,7 +80,7 @@ bool placeNumber(const Cell &cell, const QString &what, qint64 &value, QString &
     }
     const double v = cell.isNumber() ? cell.number() : scoreValue(cell.text());
     if (cell.isError() || !std::isfinite(v) || v != std::trunc(v) || v < 0 || v > 2147483647.0) {
-        why = QStringLiteral("%1“%2”不是整数").arg(what, cell.text());
+        why = QStringLiteral("%1“%2”不是整数").arg(what, shortText(cell.text()));
         return false;
     }
     value = qint64(v);
@@ -124,7 +133,7 @@ public:
         if (name.isError())
             return refuse(row, QStringLiteral("姓名（E列）是错误值%1").arg(name.text()));
         if (name.text().size() > kNameSize)
-            return refuse(row, QStringLiteral("姓名“%1”超过%2个字符").arg(name.text(), QString::number(kNameSize)));
+            return refuse(row, QStringLiteral("姓名“%1”超过%2个字符").arg(shortText(name.text()), QString::number(kNameSize)));
         out.name = name.text();
 
         if (m_layout.gradePerRow() && !readGrade(row, out))
@@ -187,7 +196,7 @@ private:
         }
         const QString value = cell.text();
         if (value.size() > size) {
-            skip(row, col, QStringLiteral("%1“%2”超过%3个字符，没有导入").arg(what, value, QString::number(size)));
+            skip(row, col, QStringLiteral("%1“%2”超过%3个字符，没有导入").arg(what, shortText(value), QString::number(size)));
             return std::nullopt;
         }
         return value;
@@ -207,9 +216,19 @@ private:
             skip(row, c.col, QStringLiteral("%1成绩是错误值%2，没有导入").arg(c.subject, cell.text()));
             return std::nullopt;
         }
+        // TRUE or FALSE, or a date, is no score, though its text would fit
+        // the column.
+        if (cell.isBoolean()) {
+            skip(row, c.col, QStringLiteral("%1成绩是逻辑值%2，不是成绩，没有导入").arg(c.subject, cell.text()));
+            return std::nullopt;
+        }
+        if (cell.isDate()) {
+            skip(row, c.col, QStringLiteral("%1成绩是日期或时间%2，不是成绩，没有导入").arg(c.subject, dateText(cell.number())));
+            return std::nullopt;
+        }
         const QString value = cell.text();
         if (value.size() > c.size) {
-            skip(row, c.col, QStringLiteral("%1成绩“%2”超过%3个字符，没有导入").arg(c.subject, value, QString::number(c.size)));
+            skip(row, c.col, QStringLiteral("%1成绩“%2”超过%3个字符，没有导入").arg(c.subject, shortText(value), QString::number(c.size)));
             return std::nullopt;
         }
         return value;
@@ -235,7 +254,7 @@ private:
             return refuse(row, where + QStringLiteral("为空，无法确定是哪一个学生"));
         const auto it = m_grades.constFind(name.toCaseFolded());
         if (it == m_grades.constEnd())
-            return refuse(row, QStringLiteral("年级“%1”不是系统中的年级").arg(name));
+            return refuse(row, QStringLiteral("年级“%1”不是系统中的年级").arg(shortText(name)));
         // The score tables keep the grade code in a byte.
         if (*it <= 0 || *it > 255)
             return refuse(row, QStringLiteral("年级“%1”的编号%2超出范围").arg(name).arg(*it));
@@ -278,7 +297,7 @@ QString paperSubjectOf(const QString &caption, const QSet<QString> &registered, 
     if (!registered.contains(subject.toLower())) {
         if (const QString problem = subjectNameProblem(subject); !problem.isEmpty()) {
             if (why)
-                *why = QStringLiteral("“%1”不能作为科目（%2）").arg(subject, problem);
+                *why = QStringLiteral("“%1”不能作为科目（%2）").arg(shortText(subject), problem);
             return QString();
         }
     }
@@ -288,10 +307,18 @@ QString paperSubjectOf(const QString &caption, const QSet<QString> &registered, 
 // Captions of row 1 after the last caption column that the layout reads.
 void tellCaptionsBeyond(const Sheet &sheet, int lastCol, QStringList &notes)
 {
+    // A few are named; a sheet may hold thousands.
+    constexpr int kNamed = 10;
     QStringList beyond;
-    for (int col = lastCol + 1; col <= sheet.colCount(); ++col)
-        if (const QString caption = sheet.cell(1, col).text(); !caption.trimmed().isEmpty())
-            beyond << columnLabel(col) + QStringLiteral("“") + caption + QStringLiteral("”");
+    int count = 0;
+    for (int col = lastCol + 1; col <= sheet.colCount(); ++col) {
+        if (const QString caption = sheet.cell(1, col).text(); !caption.trimmed().isEmpty()) {
+            if (++count <= kNamed)
+                beyond << columnLabel(col) + QStringLiteral("“") + shortText(caption) + QStringLiteral("”");
+        }
+    }
+    if (count > kNamed)
+        beyond << QStringLiteral("以及其后的%1列").arg(count - kNamed);
     if (!beyond.isEmpty())
         notes << QStringLiteral("科目列只读到%1列为止，%2没有导入。")
                      .arg(columnName(lastCol), beyond.join(QStringLiteral("、")));
@@ -308,7 +335,8 @@ QStringList paperSubjectsOf(const Sheet &sheet)
 {
     const QSet<QString> registered = registeredSubjects();
     QStringList subjects;
-    for (int col = ScoreFile::kFirstSubject; col <= sheet.colCount(); ++col) {
+    const ImportLayout &layout = twoPaperLayout();
+    for (int col = layout.firstCaption; col <= layout.lastCaptionIn(sheet.colCount()); ++col) {
         const Cell cell = sheet.cell(1, col);
         if (cell.isUncalculated())
             continue;
@@ -344,7 +372,7 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
             notes << QStringLiteral("一次最多导入%1个成绩列，%2及以后的列没有导入。").arg(kMaxScoreColumns).arg(columnLabel(col));
             break;
         }
-        const QString where = columnLabel(col) + QStringLiteral("“") + caption + QStringLiteral("”");
+        const QString where = columnLabel(col) + QStringLiteral("“") + shortText(caption) + QStringLiteral("”");
         QString subject;
         if (papers) {
             // The caption names its column of tABSR.
@@ -355,31 +383,33 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
                 continue;
             }
             if (const auto it = refused.constFind(paperOf.toLower()); !paperOf.isEmpty() && it != refused.constEnd()) {
-                notes << QStringLiteral("%1对应的新科目“%2”不能增加（%3），这一列没有导入。").arg(where, paperOf, *it);
+                notes << QStringLiteral("%1对应的新科目“%2”不能增加（%3），这一列没有导入。").arg(where, shortText(paperOf), *it);
                 continue;
             }
             subject = caption.trimmed();
         } else {
+            bool leftOut = false;
             try {
                 subject = getSysSubOfExcelSub(caption).trimmed();
-            } catch (const DbError &e) {
-                // A mapping row whose system subject was emptied: the column is
-                // listed below as having no system subject.
-                logPassed(e, "subject mapping not read");
+            } catch (const DbError &) {
+                // The user emptied its system subject: the column is left out.
+                leftOut = true;
             }
             if (subject.isEmpty()) {
-                notes << QStringLiteral("%1没有对应的系统科目，这一列没有导入。").arg(where);
+                notes << (leftOut ? QStringLiteral("%1不导入（科目对应中“系统内的科目”为空）。")
+                                  : QStringLiteral("%1没有对应的系统科目，这一列没有导入。"))
+                             .arg(where);
                 continue;
             }
             if (const auto it = refused.constFind(subject.toLower()); it != refused.constEnd()) {
-                notes << QStringLiteral("%1对应的新科目“%2”不能增加（%3），这一列没有导入。").arg(where, subject, *it);
+                notes << QStringLiteral("%1对应的新科目“%2”不能增加（%3），这一列没有导入。").arg(where, shortText(subject), *it);
                 continue;
             }
             // A subject of tsubs owns its column; any other name must be one
             // that could be a subject (not 总分, not a student field).
             const QString why = registered.contains(subject.toLower()) ? QString() : subjectNameProblem(subject);
             if (!why.isEmpty()) {
-                notes << QStringLiteral("%1对应的“%2”不能作为科目（%3），这一列没有导入。").arg(where, subject, why);
+                notes << QStringLiteral("%1对应的“%2”不能作为科目（%3），这一列没有导入。").arg(where, shortText(subject), why);
                 continue;
             }
         }
@@ -395,21 +425,21 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
         }
         if (!c.inHsr && !c.inAbsr) {
             notes << QStringLiteral("成绩表中没有%1“%2”，%3没有导入。")
-                         .arg(papers ? QStringLiteral("字段") : QStringLiteral("科目"), subject, where);
+                         .arg(papers ? QStringLiteral("字段") : QStringLiteral("科目"), shortText(subject), where);
             continue;
         }
         if (layout.writesHsr && layout.writesAbsr) {
             if (!c.inHsr)
-                notes << QStringLiteral("成绩表tHSR中没有科目“%1”，%2只导入到AB卷成绩表。").arg(subject, where);
+                notes << QStringLiteral("成绩表tHSR中没有科目“%1”，%2只导入到AB卷成绩表。").arg(shortText(subject), where);
             if (!c.inAbsr)
-                notes << QStringLiteral("AB卷成绩表tABSR中没有科目“%1”，%2只导入到成绩表。").arg(subject, where);
+                notes << QStringLiteral("AB卷成绩表tABSR中没有科目“%1”，%2只导入到成绩表。").arg(shortText(subject), where);
         }
         const QString key = subject.toLower();
         if (const auto it = bySubject.constFind(key); it != bySubject.constEnd()) {
             ScoreColumn &earlier = columns[*it];
             notes << QStringLiteral("%1和%2都对应%3“%4”，只导入右边的%5。")
                          .arg(columnLabel(earlier.col), columnLabel(col),
-                              papers ? QStringLiteral("字段") : QStringLiteral("科目"), subject, columnLabel(col));
+                              papers ? QStringLiteral("字段") : QStringLiteral("科目"), shortText(subject), columnLabel(col));
             earlier = c;
             continue;
         }

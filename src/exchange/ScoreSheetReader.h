@@ -71,7 +71,8 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
 // caption (备注, 物理3, 总分1); why says why, unless the caption is the
 // score column of a subject of tsubs (语文), which is no paper but is read.
 QString paperSubjectOf(const QString &caption, QString *why = nullptr);
-// The subjects of the paper captions of the sheet, from I on, once each.
+// The subjects of the paper captions of the sheet, from I to the last
+// column the two-paper import reads, once each.
 QStringList paperSubjectsOf(const Sheet &sheet);
 
 // Rows 2 to lastRow. A row without any value is passed over; a row without

@@ -101,6 +101,8 @@ frmImportExcel::frmImportExcel(ImportDialogSettings settings, QWidget *parent)
     grid = new BoundGrid(Frame1);
     grid->model()->allowAddNew = false;
     grid->model()->allowDelete = false;
+    lblNewSubjects = new QLabel(Frame1);
+    lblNewSubjects->setWordWrap(true);
     Pro = new QProgressBar(this);
     Pro->setRange(0, 100);
     Pro->setVisible(false);
@@ -126,6 +128,7 @@ frmImportExcel::frmImportExcel(ImportDialogSettings settings, QWidget *parent)
     choices->addStretch();
     auto *frame = new QVBoxLayout(Frame1);
     frame->addWidget(grid);
+    frame->addWidget(lblNewSubjects);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(Pro, 1);
     buttons->addWidget(CmdImport);
@@ -214,11 +217,35 @@ void frmImportExcel::iniSubsRelationGrid()
     imported.locked = true;
     imported.allowSizing = false;
     grid->setColumns({excel, sys, imported});
+    // An emptied system subject leaves its caption out of the import.
+    const int sysColumn = 1;
+    grid->model()->beforeColUpdate = [sysColumn](int col, QVariant &value, bool &) {
+        if (col == sysColumn && value.toString().trimmed().isEmpty())
+            value = QVariant();
+    };
+    grid->model()->afterUpdate = [this](int) { showMappingPreview(); };
+}
+
+void frmImportExcel::showMappingPreview()
+{
+    MappingPreview preview;
+    try {
+        preview = previewMapping(*m_settings.layout);
+    } catch (const DbError &e) {
+        logPassed(e, "mapping preview not shown");
+    }
+    QStringList parts;
+    if (!preview.newSubjects.isEmpty())
+        parts << QStringLiteral("将成为新科目：") + preview.newSubjects.join(QStringLiteral("、"));
+    if (!preview.leftOut.isEmpty())
+        parts << QStringLiteral("不导入：") + preview.leftOut.join(QStringLiteral("、"));
+    lblNewSubjects->setText(parts.join(QStringLiteral("；")));
 }
 
 void frmImportExcel::bindSubsRelation()
 {
     grid->setRecordset(std::make_shared<Recordset>(gDB, QStringLiteral("Select * from tSubsRelation")), true);
+    showMappingPreview();
 }
 
 void frmImportExcel::txtRows_Change()

@@ -50,6 +50,7 @@ public:
     QLineEdit *txtSheet;
     QGroupBox *Frame1;
     BoundGrid *grid;
+    QLabel *lblNewSubjects;
     QProgressBar *Pro;
     QPushButton *CmdImport;
     QPushButton *cmdTips;
@@ -60,6 +61,8 @@ public:
     void showImportTips();
     void iniSubsRelationGrid();
     void bindSubsRelation();
+    // Which captions become new subjects and which are left out.
+    void showMappingPreview();
     void txtRows_Change();
     void cmdTips_Click();
     void CmdImport_Click();

@@ -119,6 +119,12 @@ TEST_F(BlankFileTest, AnXlsTargetGetsAnXlsxBesideItAndASayingSo)
     EXPECT_EQ(shown, QStringList{folder.file(u("旧.xlsx"))});
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.last().contains(u("旧.xlsx")));
+
+    // A name typed without a suffix simply gets .xlsx: nothing to say.
+    ui.messages.clear();
+    createBlankExcel(folder.file(u("空白成绩")));
+    EXPECT_EQ(shown.last(), folder.file(u("空白成绩.xlsx")));
+    EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(BlankFileTest, AFileTheDesktopCannotOpenIsStillWrittenAndNamed)

@@ -66,6 +66,16 @@ TEST_F(MappingTest, ACaptionTooLongForASubjectKeepsTheOldMapping)
         EXPECT_TRUE(e.message().startsWith(u("工作表“成绩”第1行J列的列标题"))) << e.message().toStdString();
     }
     EXPECT_EQ(mapping(), (std::vector<std::pair<QString, QString>>{{u("旧"), u("旧")}}));
+
+    // A very long caption is quoted cut short.
+    captions.back() = QString(300, QChar(0x6570));
+    const QString longer = writeBook(folder.file(u("long.xlsx")), {captions});
+    try {
+        storeSubjectMapping(WorkbookReader::open(longer), u("成绩"));
+        FAIL() << "no error";
+    } catch (const ExchangeError &e) {
+        EXPECT_TRUE(e.message().contains(u("“") + QString(40, QChar(0x6570)) + u("…”"))) << e.message().toStdString();
+    }
 }
 
 // ---------------------------------------------------------------- columns

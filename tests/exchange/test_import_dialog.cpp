@@ -309,11 +309,12 @@ TEST_F(DialogTest, TheTwinDialogsDifferAsTheirSettingsSay)
     two.CmbTestt->setEditText(QString());
     two.CmdImport_Click();
     EXPECT_EQ(ui.last(), u("请指定考试类型"));
-    // No grade to ask for: the rows name theirs (here none, so none is imported).
+    // No grade to ask for: the rows name theirs in C, where a plain file has
+    // 学籍号; such a file is refused whole, naming this layout's blank file.
     prepare(two);
     two.CmdImport_Click();
-    EXPECT_TRUE(ui.last().contains(u("Excel文件中没有可以导入的成绩数据。"))) << ui.last().toStdString();
-    EXPECT_TRUE(ui.last().contains(u("年级（C列）为空"))) << ui.last().toStdString();
+    EXPECT_TRUE(ui.last().contains(u("C列“学籍号”应是“年级”"))) << ui.last().toStdString();
+    EXPECT_TRUE(ui.last().contains(u("菜单[成绩]->[双年级考场合并Excel成绩文件格式]"))) << ui.last().toStdString();
 }
 
 TEST_F(DialogTest, TheImportByRoomRunsFromTheEntryWindowAndStaysOpen)

@@ -268,7 +268,8 @@ TEST_F(CellRulesTest, SexStreamAndStudentFieldsFollowTheirCells)
         gDB.exec(u("INSERT INTO tXNCN(ID,Year,Grade,Cls,Num,StName,StSex,LiKe,StCode) VALUES (7,?,1,1,1,?,?,0,?)"),
                  {year, u("甲"), u("女"), u("C7")});
         const QString path = writeBook(folder.file(u("c.xlsx")),
-                                       {captionRow({}), {1, 1, V, V, u("甲"), c.sex, c.stream, V}});
+                                       {captionRow({u("语文")}), {1, 1, V, V, u("甲"), c.sex, c.stream, V, 80}});
+        storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
         importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
         SCOPED_TRACE(c.sex.toString().toStdString() + "/" + c.stream.toString().toStdString());
         EXPECT_EQ(rollField(1, 1, u("StSex")).toString(), u(c.storedSex));
@@ -308,6 +309,7 @@ TEST_F(CellRulesTest, ARollRowWithoutAStudentIdIsRefused)
 {
     gDB.exec(u("INSERT INTO tXNCN(ID,Year,Grade,Cls,Num,StName) VALUES (0,?,1,5,5,?)"), {year, u("无号")});
     const QString path = writeBook(folder.file(u("c.xlsx")), {captionRow({u("语文")}), {5, 5, V, V, u("无号"), V, V, V, 90}});
+    storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
     const ImportResult r = importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
     EXPECT_EQ(r.rowsImported, 0);
     ASSERT_EQ(r.refused.size(), 1u);
@@ -345,7 +347,7 @@ TEST_F(CellRulesTest, AnXlsFileGivesFormulaResultsAndBooleans)
     w.number(0, 2, 2, 7);
     w.label(0, 2, 5, u("陈七"));
     // =IF(...,"女","男") with its cached text, TRUE in the stream column, a
-    // sum's cached 170 and a FALSE as scores.
+    // sum's cached 170 and a FALSE as scores: the FALSE is no score.
     w.formula(0, 2, 6, BiffWriter::specialResult(0, 0));
     w.string(0, u("女"));
     w.boolErr(0, 2, 7, 1, false);
@@ -361,7 +363,9 @@ TEST_F(CellRulesTest, AnXlsFileGivesFormulaResultsAndBooleans)
     EXPECT_EQ(scoreField(u("tHSR"), 3, 7, u("stsex")).toString(), u("女"));
     EXPECT_EQ(scoreField(u("tHSR"), 3, 7, u("LiKe")).toInt(), 1);
     EXPECT_EQ(scoreField(u("tHSR"), 3, 7, u("语文")).toString(), u("170"));
-    EXPECT_EQ(scoreField(u("tABSR"), 3, 7, u("数学")).toString(), u("FALSE"));
+    EXPECT_TRUE(scoreField(u("tABSR"), 3, 7, u("数学")).isNull());
+    ASSERT_EQ(r.skipped.size(), 1u);
+    EXPECT_EQ(importProblemText(r.skipped[0]), u("第2行J列：数学成绩是逻辑值FALSE，不是成绩，没有导入"));
 }
 
 TEST_F(CellRulesTest, DamagedFilesAreRefusedNamingTheFile)

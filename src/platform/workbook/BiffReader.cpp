@@ -5,11 +5,14 @@
 
 #include <QStringDecoder>
 #include <cstring>
+#include <map>
 
 namespace {
 
 enum : quint16 {
     RecFormula = 0x0006,
+    RecFormat = 0x041E,
+    RecXf = 0x00E0,
     RecArray = 0x0221,
     RecShrFmla = 0x04BC,
     RecTable = 0x0236,
@@ -249,6 +252,7 @@ BiffBook::BiffBook(const QString &path, const QByteArray &stream) : m_path(path)
 
         bool ended = false;
         qint64 sstChars = 0;
+        std::map<int, bool> customFormats; // format index -> shows a date
         while (!ended && records.next(r)) {
             Fields f(r);
             switch (r.type) {
@@ -260,6 +264,26 @@ BiffBook::BiffBook(const QString &path, const QByteArray &stream) : m_path(path)
             case RecCodepage:
                 m_codepage = f.u16();
                 break;
+            case RecFormat: {
+                const int id = f.u16();
+                QString code;
+                if (m_biff8) {
+                    const int cch = f.u16();
+                    code = f.biff8Body(cch);
+                } else {
+                    const int cch = f.u8();
+                    code = decodeBytes(f.bytes(cch), cch, m_codepage);
+                }
+                customFormats[id] = isDateNumberFormat(-1, code);
+                break;
+            }
+            case RecXf: {
+                f.u16(); // font
+                const int id = f.u16();
+                const auto it = customFormats.find(id);
+                m_dateXf.push_back(it != customFormats.end() ? it->second : isDateNumberFormat(id));
+                break;
+            }
             case RecBoundSheet: {
                 SheetEntry e;
                 e.offset = f.u32();
@@ -374,15 +398,15 @@ std::shared_ptr<const SheetData> BiffBook::loadSheet(int index) const
             }
             case RecNumber: {
                 const int row = f.u16() + 1, col = f.u16() + 1;
-                f.u16();
-                builder.number(row, col, f.f64());
+                const quint16 xf = f.u16();
+                builder.number(row, col, f.f64(), isDateXf(xf));
                 pendingRow = -1;
                 break;
             }
             case RecRk: {
                 const int row = f.u16() + 1, col = f.u16() + 1;
-                f.u16();
-                builder.number(row, col, rkValue(f.u32()));
+                const quint16 xf = f.u16();
+                builder.number(row, col, rkValue(f.u32()), isDateXf(xf));
                 pendingRow = -1;
                 break;
             }
@@ -391,8 +415,8 @@ std::shared_ptr<const SheetData> BiffBook::loadSheet(int index) const
                 const int first = f.u16() + 1;
                 const int n = (r.size - 6) / 6;
                 for (int i = 0; i < n; ++i) {
-                    f.u16();
-                    builder.number(row, first + i, rkValue(f.u32()));
+                    const quint16 xf = f.u16();
+                    builder.number(row, first + i, rkValue(f.u32()), isDateXf(xf));
                 }
                 pendingRow = -1;
                 break;
@@ -410,7 +434,7 @@ std::shared_ptr<const SheetData> BiffBook::loadSheet(int index) const
             }
             case RecFormula: {
                 const int row = f.u16() + 1, col = f.u16() + 1;
-                f.u16();
+                const quint16 xf = f.u16();
                 const uchar *v = f.bytes(8);
                 pendingRow = -1;
                 if (v[6] == 0xFF && v[7] == 0xFF) {
@@ -434,7 +458,7 @@ std::shared_ptr<const SheetData> BiffBook::loadSheet(int index) const
                 } else {
                     double number;
                     memcpy(&number, v, 8);
-                    builder.number(row, col, number);
+                    builder.number(row, col, number, isDateXf(xf));
                 }
                 break;
             }

@@ -31,4 +31,6 @@ private:
     int m_codepage = 1252;
     std::vector<SheetEntry> m_sheets;
     std::shared_ptr<QStringList> m_sst;
+    std::vector<bool> m_dateXf; // by XF index: the format shows a date or time
+    bool isDateXf(quint16 xf) const { return xf < m_dateXf.size() && m_dateXf[xf]; }
 };

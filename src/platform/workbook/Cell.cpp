@@ -10,6 +10,49 @@ Cell Cell::fromNumber(double value)
     return c;
 }
 
+Cell Cell::fromDate(double serial)
+{
+    Cell c = fromNumber(serial);
+    c.m_date = true;
+    return c;
+}
+
+bool isDateNumberFormat(int id, const QString &code)
+{
+    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
+        return true;
+    // Only the first section counts: that of positive numbers.
+    bool quoted = false, bracket = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (quoted) {
+            quoted = c != QLatin1Char('"');
+        } else if (bracket) {
+            bracket = c != QLatin1Char(']');
+        } else if (c == QLatin1Char('"')) {
+            quoted = true;
+        } else if (c == QLatin1Char('[')) {
+            // Elapsed time ([h], [mm], [ss]) is a time; colours and locales are not.
+            const QChar next = i + 1 < code.size() ? code[i + 1].toLower() : QChar();
+            if (next == QLatin1Char('h') || next == QLatin1Char('m') || next == QLatin1Char('s'))
+                return true;
+            bracket = true;
+        } else if (c == QLatin1Char('\\') || c == QLatin1Char('_') || c == QLatin1Char('*')) {
+            ++i; // the next character is shown as it stands
+        } else if (c == QLatin1Char(';')) {
+            break;
+        } else {
+            switch (c.toLower().unicode()) {
+            case 'y': case 'm': case 'd': case 'h': case 's':
+                return true;
+            default:
+                break;
+            }
+        }
+    }
+    return false;
+}
+
 Cell Cell::fromText(const QString &text)
 {
     Cell c;

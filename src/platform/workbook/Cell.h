@@ -5,7 +5,7 @@
 
 // The value of one spreadsheet cell as read from a file. A cell holding the
 // empty text reads as Empty, as the spreadsheet treats it. Dates are numbers
-// (serial days), as they are stored. Formula cells give their cached result;
+// (serial days), as they are stored, marked as shown in a date or time format. Formula cells give their cached result;
 // a formula whose file holds no result (as scripts write them) is a kind of
 // its own, Uncalculated: its value is unknown, which is not blank. Numbers
 // are always finite: what a file gives as NaN, infinity or out of range
@@ -16,6 +16,7 @@ public:
 
     Cell() = default;
     static Cell fromNumber(double value);
+    static Cell fromDate(double serial); // a number shown as a date or time
     static Cell fromText(const QString &text); // the empty text gives Empty
     static Cell fromBoolean(bool value);
     static Cell fromError(const QString &code); // "#DIV/0!", "#N/A", ...
@@ -28,6 +29,7 @@ public:
     bool isBoolean() const { return m_type == Type::Boolean; }
     bool isError() const { return m_type == Type::Error; }
     bool isUncalculated() const { return m_type == Type::Uncalculated; }
+    bool isDate() const { return m_date; }
 
     // A number; a Boolean gives 1 or 0, anything else 0.
     double number() const;
@@ -46,8 +48,14 @@ public:
 private:
     Type m_type = Type::Empty;
     double m_number = 0;
+    bool m_date = false;
     QString m_text;
 };
+
+// Whether a number format shows a date or a time: a built-in format id of
+// one (14 to 22, 27 to 36, 45 to 47, 50 to 58), or a format code with a
+// day, month, year, hour or second outside its quoted texts and brackets.
+bool isDateNumberFormat(int id, const QString &code = QString());
 
 // The shortest text of a number as a spreadsheet shows it in general format.
 QString numberText(double value);

@@ -16,7 +16,7 @@ Cell SheetData::cell(int row, int col) const
         return Cell();
     switch (it->kind) {
     case CellEntry::Number:
-        return Cell::fromNumber(it->number);
+        return (it->flags & CellEntry::DateFormat) ? Cell::fromDate(it->number) : Cell::fromNumber(it->number);
     case CellEntry::Boolean:
         return Cell::fromBoolean(it->number != 0);
     case CellEntry::SharedText:
@@ -58,13 +58,16 @@ CellEntry &SheetBuilder::add(int row, int col, uint8_t kind)
     return cells.back();
 }
 
-void SheetBuilder::number(int row, int col, double value)
+void SheetBuilder::number(int row, int col, double value, bool date)
 {
     // As the spreadsheet shows a number it cannot hold.
-    if (!std::isfinite(value))
+    if (!std::isfinite(value)) {
         error(row, col, QStringLiteral("#NUM!"));
-    else
-        add(row, col, CellEntry::Number).number = value;
+        return;
+    }
+    CellEntry &e = add(row, col, CellEntry::Number);
+    e.number = value;
+    e.flags = date ? CellEntry::DateFormat : 0;
 }
 
 void SheetBuilder::sharedText(int row, int col, uint32_t index)

@@ -16,12 +16,13 @@ struct CellEntry {
     int32_t row = 0;
     uint16_t col = 0;
     uint8_t kind = 0; // CellEntry::Kind
-    uint8_t pad = 0;
+    uint8_t flags = 0; // CellEntry::Flag
     union {
         double number;
         uint32_t text; // index into a string pool
     };
     enum Kind : uint8_t { Number, SharedText, OwnText, Boolean, Error, Uncalculated };
+    enum Flag : uint8_t { DateFormat = 1 };
 };
 static_assert(sizeof(CellEntry) == 16);
 
@@ -44,7 +45,8 @@ class SheetBuilder {
 public:
     SheetBuilder(const QString &path, const QString &name, std::shared_ptr<const QStringList> shared);
 
-    void number(int row, int col, double value); // not finite: the error #NUM!
+    // Not finite: the error #NUM!. date: shown in a date or time format.
+    void number(int row, int col, double value, bool date = false);
     void sharedText(int row, int col, uint32_t index); // index checked by the caller
     void text(int row, int col, const QString &text);   // the empty text is skipped
     void boolean(int row, int col, bool value);

@@ -17,6 +17,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
 
 namespace {
 
@@ -239,6 +240,8 @@ public:
         for (const Relationship &r : rels) {
             if (!r.external && relationshipIs(r.type, "sharedStrings"))
                 m_sharedStringsPart = r.target;
+            if (!r.external && relationshipIs(r.type, "styles"))
+                m_stylesPart = r.target;
         }
         const pugi::xml_node sheets = childByLocalName(root, "sheets");
         for (pugi::xml_node s = sheets.first_child(); s; s = s.next_sibling()) {
@@ -264,6 +267,40 @@ public:
     }
 
     QStringList sheetNames() const override { return m_names; }
+
+    // Which cell formats show a date or time, by index: read once, from
+    // the styles part; a part that cannot be read gives none.
+    const std::vector<bool> &dateStyles() const
+    {
+        if (m_dateStylesRead)
+            return m_dateStyles;
+        m_dateStylesRead = true;
+        if (m_stylesPart.isEmpty() || !m_package.has(m_stylesPart))
+            return m_dateStyles;
+        pugi::xml_document doc;
+        QByteArray bytes;
+        try {
+            bytes = m_package.read(m_stylesPart);
+        } catch (const PackageError &) {
+            return m_dateStyles; // the cells are still there, as numbers
+        }
+        if (!doc.load_buffer(bytes.constData(), size_t(bytes.size()), kXmlOptions, pugi::encoding_utf8))
+            return m_dateStyles;
+        const pugi::xml_node root = doc.document_element();
+        std::map<int, bool> custom;
+        for (pugi::xml_node n = childByLocalName(root, "numFmts").first_child(); n; n = n.next_sibling())
+            if (strcmp(localName(n.name()), "numFmt") == 0)
+                custom[n.attribute("numFmtId").as_int(-1)] =
+                    isDateNumberFormat(-1, ooxmlText(n.attribute("formatCode").value()));
+        for (pugi::xml_node xf = childByLocalName(root, "cellXfs").first_child(); xf; xf = xf.next_sibling()) {
+            if (strcmp(localName(xf.name()), "xf") != 0)
+                continue;
+            const int id = xf.attribute("numFmtId").as_int(0);
+            const auto it = custom.find(id);
+            m_dateStyles.push_back(it != custom.end() ? it->second : isDateNumberFormat(id));
+        }
+        return m_dateStyles;
+    }
 
     std::shared_ptr<const SheetData> loadSheet(int index) const override
     {
@@ -405,15 +442,18 @@ private:
             if (!v)
                 return;
             if (isoToSerial(QString::fromUtf8(value).trimmed(), serial))
-                builder.number(row, col, serial);
+                builder.number(row, col, serial, true);
             else
                 builder.text(row, col, QString::fromUtf8(value));
         } else {
             if (!v || !*value)
                 return;
             double number = 0;
+            const long long style = c.attribute("s").as_llong(0);
+            const std::vector<bool> &dates = dateStyles();
+            const bool date = style >= 0 && style < (long long)dates.size() && dates[size_t(style)];
             if (parseDouble(value, number))
-                builder.number(row, col, number); // NaN, infinity, 1e309: #NUM!
+                builder.number(row, col, number, date); // NaN, infinity, 1e309: #NUM!
             else
                 builder.text(row, col, QString::fromUtf8(value)); // shown as the file has it
         }
@@ -422,6 +462,9 @@ private:
     PackageReader m_package;
     QString m_workbookPart;
     QString m_sharedStringsPart;
+    QString m_stylesPart;
+    mutable std::vector<bool> m_dateStyles;
+    mutable bool m_dateStylesRead = false;
     QStringList m_names;
     QStringList m_parts;
     mutable std::shared_ptr<const QStringList> m_shared;

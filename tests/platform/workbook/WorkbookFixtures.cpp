@@ -307,9 +307,36 @@ void BiffWriter::label(int sheet, int row, int col, const QString &text)
     raw(sheet, 0x0204, b);
 }
 
-void BiffWriter::number(int sheet, int row, int col, double value)
+void BiffWriter::number(int sheet, int row, int col, double value, quint16 xf)
 {
-    raw(sheet, 0x0203, cellHead(row, col) + numberBytes(value));
+    QByteArray b = cellHead(row, col);
+    b[4] = char(xf & 0xFF);
+    b[5] = char(xf >> 8);
+    raw(sheet, 0x0203, b + numberBytes(value));
+}
+
+quint16 BiffWriter::addCellFormat(quint16 ifmt, const QString &code)
+{
+    if (!code.isEmpty()) {
+        QByteArray f;
+        put16(f, ifmt);
+        if (m_biff8) {
+            put16(f, quint16(code.size()));
+            f.append(char(1));
+            for (QChar c : code)
+                put16(f, c.unicode());
+        } else {
+            const QByteArray bytes = gbk(code);
+            f.append(char(bytes.size()));
+            f += bytes;
+        }
+        m_formats += biffRecord(0x041E, f);
+    }
+    QByteArray xf(m_biff8 ? 20 : 16, '\0');
+    xf[2] = char(ifmt & 0xFF);
+    xf[3] = char(ifmt >> 8);
+    m_extraXfs += biffRecord(0x00E0, xf);
+    return m_xfCount++;
 }
 
 void BiffWriter::rk(int sheet, int row, int col, quint32 value)
@@ -411,8 +438,10 @@ QByteArray BiffWriter::stream() const
         put16(cp, quint16(m_codepage));
         g += biffRecord(0x0042, cp);
         // The 15 style formats and the cell format 15 that every cell uses.
+        g += m_formats;
         for (int i = 0; i < 16; ++i)
             g += biffRecord(0x00E0, QByteArray(m_biff8 ? 20 : 16, '\0'));
+        g += m_extraXfs;
         for (size_t i = 0; i < m_sheets.size(); ++i) {
             QByteArray b;
             put32(b, offsets[i]);

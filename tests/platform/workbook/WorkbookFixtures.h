@@ -50,11 +50,14 @@ public:
     // The SST, split into CONTINUE records of at most maxRecord bytes.
     void setSst(const std::vector<SstString> &strings, int maxRecord = 8224);
     void setEncrypted() { m_encrypted = true; }
+    // One more cell format (XF) with number format ifmt, and the FORMAT
+    // record of that index when code is given; returns the format's index.
+    quint16 addCellFormat(quint16 ifmt, const QString &code = {});
 
     // Records of the sheet with this index (in addSheet order).
     void labelSst(int sheet, int row, int col, quint32 index);
     void label(int sheet, int row, int col, const QString &text); // BIFF8 unicode or BIFF5 GBK bytes
-    void number(int sheet, int row, int col, double value);
+    void number(int sheet, int row, int col, double value, quint16 xf = 0x0F);
     void rk(int sheet, int row, int col, quint32 rk);
     void mulrk(int sheet, int row, int firstCol, const std::vector<quint32> &rks);
     void boolErr(int sheet, int row, int col, quint8 value, bool isError);
@@ -82,6 +85,8 @@ private:
     };
     std::vector<SheetRecs> m_sheets;
     QByteArray m_sst; // SST and its CONTINUE records, complete
+    QByteArray m_formats, m_extraXfs;
+    quint16 m_xfCount = 16;
 };
 
 QByteArray biffRecord(quint16 type, const QByteArray &payload);

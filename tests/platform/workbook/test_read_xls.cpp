@@ -219,3 +219,50 @@ TEST(ReadXls, FormulasWithoutUsableResultsAndNonFiniteNumbers)
         EXPECT_EQ(sheet.cell(e.row, e.col), e.cell);
     }
 }
+
+// A number shown in a date or time format reads as a date; the number
+// formats of scores do not.
+TEST(ReadXls, NumbersInDateFormatsAreMarkedAsDates)
+{
+    for (const bool biff8 : {true, false}) {
+        SCOPED_TRACE(biff8 ? "BIFF8" : "BIFF5");
+        TempFolder tmp;
+        BiffWriter w(biff8);
+        w.addSheet(QStringLiteral("Sheet1"));
+        struct Case {
+            quint16 ifmt;
+            const char *code; // empty: a built-in format
+            bool date;
+        };
+        const Case cases[] = {
+            {14, "", true},                              // m/d/yy
+            {31, "", true},                              // yyyy年m月d日 of the Chinese editions
+            {20, "", true},                              // h:mm
+            {2, "", false},                              // 0.00
+            {164, "yyyy\"年\"m\"月\"d\"日\"", true},
+            {165, "[$-F800]dddd, mmmm dd, yyyy", true},
+            {166, "[h]:mm", true},
+            {167, "0.0\"分\"", false},                   // the 分 of a score, quoted
+            {168, "[Red]0.00;[Blue]-0.00", false},
+            {169, "0.00E+00", false},
+            {170, "\"d\"0", false},
+        };
+        int row = 1;
+        for (const Case &c : cases) {
+            const quint16 xf = w.addCellFormat(c.ifmt, QString::fromUtf8(c.code));
+            w.number(0, row++, 1, 45536, xf);
+        }
+        w.number(0, row, 1, 45536); // the default format
+        const QString path = tmp.file(QStringLiteral("d.xls"));
+        writeOle2(path, {{QStringLiteral("Workbook"), w.stream()}});
+        const Sheet sheet = WorkbookReader::open(path).sheet(0);
+        row = 1;
+        for (const Case &c : cases) {
+            const Cell cell = sheet.cell(row++, 1);
+            EXPECT_TRUE(cell.isNumber()) << c.ifmt;
+            EXPECT_EQ(cell.number(), 45536) << c.ifmt;
+            EXPECT_EQ(cell.isDate(), c.date) << c.ifmt << " " << c.code;
+        }
+        EXPECT_FALSE(sheet.cell(row, 1).isDate());
+    }
+}

@@ -4,6 +4,7 @@
 #include "WorkbookFixtures.h"
 #include "TestSupport.h"
 #include "platform/workbook/WorkbookReader.h"
+#include "platform/workbook/WorkbookWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -196,4 +197,21 @@ TEST(ReadXlsx, FormulasWithoutResultsAndNumbersOutOfRange)
                         {"G2", Cell::fromText(QStringLiteral("12abc"))}});
     EXPECT_FALSE(sheet.cell(1, 1).isEmpty());
     EXPECT_EQ(sheet.rowCount(), 2);
+}
+
+// Dates written by a spreadsheet program carry a date format: they read as
+// numbers marked as dates; plain numbers are not.
+TEST(ReadXlsx, NumbersInDateFormatsAreMarkedAsDates)
+{
+    TempFolder tmp;
+    WorkbookWriter book(tmp.file(QStringLiteral("d.xlsx")));
+    book.addSheet(QStringLiteral("Sheet1"));
+    book.setCell(1, 1, QDate(2024, 9, 1));
+    book.setCell(1, 2, 95.5);
+    book.setCell(1, 3, QDateTime(QDate(2024, 9, 1), QTime(8, 30)));
+    const Sheet sheet = WorkbookReader::open(book.save()).sheet(0);
+    EXPECT_TRUE(sheet.cell(1, 1).isDate());
+    EXPECT_EQ(sheet.cell(1, 1).number(), 45536);
+    EXPECT_FALSE(sheet.cell(1, 2).isDate());
+    EXPECT_TRUE(sheet.cell(1, 3).isDate());
 }
