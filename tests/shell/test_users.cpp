@@ -3,6 +3,7 @@
 #include "shell/Passwords.h"
 #include "shell/Rights.h"
 #include "shell/Users.h"
+#include "shell/WriteRights.h"
 
 namespace {
 
@@ -289,3 +290,36 @@ TEST_F(UsersTest, TheBuiltInAccountAndTheEmptyNameAreNeverWritten)
 }
 
 } // namespace
+
+TEST(WriteRightsTest, OneQuestionForGradeClassAndSubject)
+{
+    gstrUser = QString::fromUtf8("张老师");
+    const WriteRights r(0, QString::fromUtf8("*7**22*+高一年+班1班+班2班+语文"));
+    struct Case {
+        const char *grade;
+        int cls;
+        const char *subject;
+        const char *outside; // nullptr: allowed
+    } cases[] = {
+        {"高一年", 1, "语文", nullptr},
+        {"高一年", 2, "", nullptr},
+        {"高一年", 0, "语文", nullptr}, // no class asked about
+        {"初一年", 1, "语文", "初一年"},
+        {"高一年", 11, "语文", "11班"}, // 1班 does not grant 11班
+        {"高一年", 1, "数学", "数学"},
+        {"高二年", 3, "英语", "高二年、3班、英语"},
+    };
+    for (const Case &c : cases) {
+        const QString why = r.refusal(QString::fromUtf8(c.grade), c.cls, QString::fromUtf8(c.subject));
+        if (!c.outside)
+            EXPECT_TRUE(why.isEmpty()) << why.toStdString();
+        else
+            EXPECT_EQ(why, QString::fromUtf8("用户--张老师的权限不够，请与系统管理员联系!（%1不在其权限之内）")
+                               .arg(QString::fromUtf8(c.outside)));
+    }
+    EXPECT_EQ(r.writableSubjects({QString::fromUtf8("数学"), QString::fromUtf8("语文")}),
+              QStringList{QString::fromUtf8("语文")});
+    // Levels -1 and 1 pass everything, whatever the text.
+    for (qint32 level : {-1, 1})
+        EXPECT_TRUE(WriteRights(level, QString()).refusal(QString::fromUtf8("初一年"), 9, QString::fromUtf8("数学")).isEmpty());
+}

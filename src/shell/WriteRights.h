@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The one rights question every path that writes scores, roll rows,
+// student records or subject columns asks before it writes: may the
+// current user write this grade, class and subject? Levels -1 and 1 pass
+// everything; any other level passes only what its rights text names as a
+// whole entry (a grade, "班" + a class label, a subject), as checkPopeDom
+// decides. Reading is not asked about.
+//
+// Built once per write (the level is read from the database once), so a
+// write over thousands of rows asks in memory.
+class WriteRights {
+public:
+    // The current user's rights (gstrUser, gstrAuthority).
+    WriteRights();
+    // Given rights, for a caller that already has them.
+    WriteRights(qint32 level, const QString &rightsText);
+
+    bool all() const { return m_all; }
+    bool grade(const QString &grade) const;
+    bool cls(int cls) const;
+    bool subject(const QString &subject) const;
+
+    // Empty when the user may write the unit; else the message of the
+    // refusal, in checkPopeDom's words, naming what lies outside the rights
+    // ("初一年", "3班", "数学"). An empty grade or subject, or a class below
+    // 1, is not asked about.
+    QString refusal(const QString &grade, int cls = 0, const QString &subject = QString()) const;
+    // The same, shown to the user as an error; true when allowed.
+    bool check(const QString &grade, int cls = 0, const QString &subject = QString()) const;
+
+    // Of the subjects given, those the user may write, in their order.
+    QStringList writableSubjects(const QStringList &subjects) const;
+
+private:
+    bool m_all = true;
+    QString m_text;
+};
+
+// The words of a refusal: "用户--张老师的权限不够，请与系统管理员联系!" with
+// what is outside the rights ("（3班、数学不在其权限之内）").
+QString rightsRefusalText(const QStringList &outside);
