@@ -7,7 +7,8 @@
 // part of the learned duration, and checks the files as the program would
 // find them next time:
 //   - every database involved opens with the key and passes integrity_check;
-//   - the state is all or nothing: the working database (import, recompute)
+//   - the state is all or nothing: the working database (import, recompute,
+//     the exit pass that makes and drops subject columns)
 //     or the target (new database, backup, export) holds either the state
 //     before or the state a completed run leaves, and a target replaced by a
 //     new file has left its old content in tempbackup;
@@ -16,13 +17,14 @@
 // Exits 1 when a kill broke integrity or left a partial state; litter is
 // reported only.
 //
-//   killtest [--kills N] [--seed S] [--ops import,recompute,create,backup,export]
+//   killtest [--kills N] [--seed S] [--ops import,recompute,create,backup,export,subjects]
 //            [--keep] [--verbose]
 #include "GradeWorkbook.h"
 #include "SchoolGenerator.h"
 
 #include "core/Ranking.h"
 #include "core/StatsRange.h"
+#include "core/SubjectColumns.h"
 #include "core/Totals.h"
 #include "db/CreateDB.h"
 #include "db/Globals.h"
@@ -212,7 +214,7 @@ Reference fromRuns(const DbState &a, const DbState &b)
 
 // ------------------------------------------------------------- the world
 
-enum class Op { Import, Recompute, Create, Backup, Export };
+enum class Op { Import, Recompute, Create, Backup, Export, Subjects };
 
 struct OpInfo {
     Op op;
@@ -222,7 +224,7 @@ struct OpInfo {
 
 const std::vector<OpInfo> kOps = {
     {Op::Import, "import", false},  {Op::Recompute, "recompute", false}, {Op::Create, "create", true},
-    {Op::Backup, "backup", true},   {Op::Export, "export", true},
+    {Op::Backup, "backup", true},   {Op::Export, "export", true},       {Op::Subjects, "subjects", false},
 };
 
 // Made once: the grade, its workbook, and a new empty database.
@@ -231,10 +233,18 @@ struct Fixture {
     QString master;   // the benchmark grade with its subject mapping, no totals
     QString workbook; // new scores for every student of the grade
     QString empty;    // a new database
+    QString marked;   // the grade with subjects marked new and deleted, as the main window leaves them
     QString year, xueqi, testt, grade;
     QStringList subjects;
     DbState masterState;
+    DbState markedState;
 };
+
+// The working database an operation starts from.
+QString startOf(Op op, const Fixture &f)
+{
+    return op == Op::Subjects ? f.marked : f.master;
+}
 
 // One kill's folders. The program folder holds the working database in
 // DataBases; the target of a new database or an export lies in a folder of
@@ -268,7 +278,7 @@ Run layOut(const Fixture &f, Op op, const QString &root, bool oldTarget)
     gstrAppPath = r.home;
     iniSysPaths();
     r.working = r.home + QStringLiteral("/DataBases/work.mdb");
-    copyOrThrow(f.master, r.working);
+    copyOrThrow(startOf(op, f), r.working);
     saveDBPath(r.working, fileTitle(r.working));
     switch (op) {
     case Op::Create:
@@ -342,6 +352,10 @@ bool runOperation(Op op, const Fixture &f, const Run &r)
     }
     case Op::Backup:
         ok = backUpDatabase(defaultBackUpFolder());
+        break;
+    case Op::Subjects:
+        // The main window's close: subjects deleted and added since it opened.
+        applySubjectChanges();
         break;
     case Op::Export: {
         // The export command: a file chosen and made, then the exam copied in.
@@ -636,7 +650,8 @@ Options parseOptions(const QStringList &args)
             o.verbose = true;
         } else {
             std::fprintf(stderr,
-                         "usage: killtest [--kills N] [--seed S] [--ops import,recompute,create,backup,export] "
+                         "usage: killtest [--kills N] [--seed S] [--ops import,recompute,create,backup,export,"
+                         "subjects] "
                          "[--keep] [--verbose]\n");
             std::exit(2);
         }
@@ -663,6 +678,14 @@ Fixture makeFixture(const QString &base)
     // import itself is what is killed.
     storeSubjectMapping(WorkbookReader::open(f.workbook), QStringLiteral("成绩"));
     gDB.close();
+    // Two subjects added and one deleted in the main window: only marked.
+    f.marked = base + QStringLiteral("/marked.mdb");
+    copyOrThrow(f.master, f.marked);
+    gDB.open(f.marked, ScoreSchema::dbPassword());
+    for (const QString &s : {QStringLiteral("天文"), QStringLiteral("书法")})
+        gDB.exec(QStringLiteral("INSERT INTO [tsubs]([Subject],[iVisible],[isNew]) VALUES (?,1,1)"), {s});
+    gDB.exec(QStringLiteral("UPDATE [tsubs] SET [isNew]=-1 WHERE [Subject]=?"), {f.subjects.last()});
+    gDB.close();
     {
         CreateDB builder;
         builder.CreateDatabase(f.empty, false, false, QString());
@@ -671,6 +694,7 @@ Fixture makeFixture(const QString &base)
     if (!m.problem.isEmpty())
         throw std::runtime_error(m.problem.toStdString());
     f.masterState = m.state;
+    f.markedState = checkFile(f.marked).state;
     return f;
 }
 
@@ -680,7 +704,7 @@ Fixture makeFixture(const QString &base)
 Expect calibrate(const OpInfo &info, const Fixture &f, Tally &t)
 {
     Expect e;
-    e.before = exact(f.masterState);
+    e.before = exact(info.op == Op::Subjects ? f.markedState : f.masterState);
     DbState after[2];
     double total = 0;
     for (int i = 0; i < 2; ++i) {
@@ -703,7 +727,7 @@ Expect calibrate(const OpInfo &info, const Fixture &f, Tally &t)
     }
     e.after = fromRuns(after[0], after[1]);
     e.old = exact(checkFile(oldContentOf(info.op, f)).state);
-    if (!info.hasTarget && matches(f.masterState, e.after))
+    if (!info.hasTarget && matches(e.before.state, e.after))
         throw std::runtime_error(std::string("the ") + info.name + " changed nothing in calibration");
     if (info.hasTarget && matches(e.old.state, e.after))
         throw std::runtime_error(std::string("the ") + info.name + " made the old target's content");
