@@ -8,7 +8,8 @@
 // find them next time:
 //   - every database involved opens with the key and passes integrity_check;
 //   - the state is all or nothing: the working database (import, recompute,
-//     the exit pass that makes and drops subject columns)
+//     the exit pass that makes and drops subject columns, a division of the
+//     grade, its exam-room arrangement)
 //     or the target (new database, backup, export) holds either the state
 //     before or the state a completed run leaves, and a target replaced by a
 //     new file has left its old content in tempbackup;
@@ -17,7 +18,8 @@
 // Exits 1 when a kill broke integrity or left a partial state; litter is
 // reported only.
 //
-//   killtest [--kills N] [--seed S] [--ops import,recompute,create,backup,export,subjects]
+//   killtest [--kills N] [--seed S]
+//            [--ops import,recompute,create,backup,export,subjects,division,arrange]
 //            [--keep] [--verbose]
 #include "GradeWorkbook.h"
 #include "SchoolGenerator.h"
@@ -29,6 +31,8 @@
 #include "db/CreateDB.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
+#include "division/DicMol.h"
+#include "examrooms/KaoShiBianPai.h"
 #include "exchange/ImportEntry.h"
 #include "exchange/ScoreImport.h"
 #include "platform/ui/Messages.h"
@@ -214,7 +218,7 @@ Reference fromRuns(const DbState &a, const DbState &b)
 
 // ------------------------------------------------------------- the world
 
-enum class Op { Import, Recompute, Create, Backup, Export, Subjects };
+enum class Op { Import, Recompute, Create, Backup, Export, Subjects, Division, Arrange };
 
 struct OpInfo {
     Op op;
@@ -225,6 +229,7 @@ struct OpInfo {
 const std::vector<OpInfo> kOps = {
     {Op::Import, "import", false},  {Op::Recompute, "recompute", false}, {Op::Create, "create", true},
     {Op::Backup, "backup", true},   {Op::Export, "export", true},       {Op::Subjects, "subjects", false},
+    {Op::Division, "division", false}, {Op::Arrange, "arrange", false},
 };
 
 // Made once: the grade, its workbook, and a new empty database.
@@ -234,16 +239,18 @@ struct Fixture {
     QString workbook; // new scores for every student of the grade
     QString empty;    // a new database
     QString marked;   // the grade with subjects marked new and deleted, as the main window leaves them
+    QString rooms;    // the grade with 100 exam rooms of 30 seats for its exam
     QString year, xueqi, testt, grade;
     QStringList subjects;
     DbState masterState;
     DbState markedState;
+    DbState roomsState;
 };
 
 // The working database an operation starts from.
 QString startOf(Op op, const Fixture &f)
 {
-    return op == Op::Subjects ? f.marked : f.master;
+    return op == Op::Subjects ? f.marked : op == Op::Arrange ? f.rooms : f.master;
 }
 
 // One kill's folders. The program folder holds the working database in
@@ -356,6 +363,17 @@ bool runOperation(Op op, const Fixture &f, const Run &r)
     case Op::Subjects:
         // The main window's close: subjects deleted and added since it opened.
         applySubjectChanges();
+        break;
+    case Op::Division: {
+        // Balance division of the grade into its 60 classes by the exam's total.
+        DicOptions options;
+        options.subjects = f.subjects;
+        ok = balanceDic(f.year, f.grade, DicSource{f.year, f.xueqi, f.grade, f.testt}, options, 60);
+        break;
+    }
+    case Op::Arrange:
+        // The grade seated in roster order, admission numbers written back.
+        ok = bianPaiByNum(Exam::of(f.year, f.xueqi, f.testt, f.grade), false, true, {});
         break;
     case Op::Export: {
         // The export command: a file chosen and made, then the exam copied in.
@@ -651,7 +669,7 @@ Options parseOptions(const QStringList &args)
         } else {
             std::fprintf(stderr,
                          "usage: killtest [--kills N] [--seed S] [--ops import,recompute,create,backup,export,"
-                         "subjects] "
+                         "subjects,division,arrange] "
                          "[--keep] [--verbose]\n");
             std::exit(2);
         }
@@ -686,6 +704,20 @@ Fixture makeFixture(const QString &base)
         gDB.exec(QStringLiteral("INSERT INTO [tsubs]([Subject],[iVisible],[isNew]) VALUES (?,1,1)"), {s});
     gDB.exec(QStringLiteral("UPDATE [tsubs] SET [isNew]=-1 WHERE [Subject]=?"), {f.subjects.last()});
     gDB.close();
+    f.rooms = base + QStringLiteral("/rooms.mdb");
+    copyOrThrow(f.master, f.rooms);
+    gDB.open(f.rooms, ScoreSchema::dbPassword());
+    {
+        Transaction t(gDB);
+        const Exam exam = Exam::of(f.year, f.xueqi, f.testt, f.grade);
+        for (int i = 1; i <= 100; ++i)
+            gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],KaoShiName,KaoShiPaiLie,Year,XueQi,TestT,Grade) "
+                                    "VALUES (?,?,?,?,?,?,?)"),
+                     {i, QStringLiteral("第%1考场").arg(i), QStringLiteral("7,7,8,8"), exam.year, exam.xueqi, exam.testt,
+                      int(exam.gcode)});
+        t.commit();
+    }
+    gDB.close();
     {
         CreateDB builder;
         builder.CreateDatabase(f.empty, false, false, QString());
@@ -695,6 +727,7 @@ Fixture makeFixture(const QString &base)
         throw std::runtime_error(m.problem.toStdString());
     f.masterState = m.state;
     f.markedState = checkFile(f.marked).state;
+    f.roomsState = checkFile(f.rooms).state;
     return f;
 }
 
@@ -704,7 +737,7 @@ Fixture makeFixture(const QString &base)
 Expect calibrate(const OpInfo &info, const Fixture &f, Tally &t)
 {
     Expect e;
-    e.before = exact(info.op == Op::Subjects ? f.markedState : f.masterState);
+    e.before = exact(info.op == Op::Subjects ? f.markedState : info.op == Op::Arrange ? f.roomsState : f.masterState);
     DbState after[2];
     double total = 0;
     for (int i = 0; i < 2; ++i) {
