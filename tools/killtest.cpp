@@ -7,7 +7,9 @@
 // part of the learned duration, and checks the files as the program would
 // find them next time:
 //   - every database involved opens with the key and passes integrity_check;
-//   - the state is all or nothing: the working database (import, recompute)
+//   - the state is all or nothing: the working database (import, recompute,
+//     the exit pass that makes and drops subject columns, a division of the
+//     grade, its exam-room arrangement)
 //     or the target (new database, backup, export) holds either the state
 //     before or the state a completed run leaves, and a target replaced by a
 //     new file has left its old content in tempbackup;
@@ -17,17 +19,20 @@
 // reported only.
 //
 //   killtest [--kills N] [--seed S]
-//            [--ops import,import-ab,import-2nj,import-room,recompute,create,backup,export]
+//            [--ops import,import-ab,import-2nj,import-room,recompute,create,backup,export,subjects,division,arrange]
 //            [--keep] [--verbose]
 #include "GradeWorkbook.h"
 #include "SchoolGenerator.h"
 
 #include "core/Ranking.h"
 #include "core/StatsRange.h"
+#include "core/SubjectColumns.h"
 #include "core/Totals.h"
 #include "db/CreateDB.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
+#include "division/DicMol.h"
+#include "examrooms/KaoShiBianPai.h"
 #include "exchange/ImportEntry.h"
 #include "exchange/ScoreImport.h"
 #include "platform/ui/Messages.h"
@@ -213,7 +218,7 @@ Reference fromRuns(const DbState &a, const DbState &b)
 
 // ------------------------------------------------------------- the world
 
-enum class Op { Import, ImportTwoPapers, ImportTwoGrades, ImportByRoom, Recompute, Create, Backup, Export };
+enum class Op { Import, ImportTwoPapers, ImportTwoGrades, ImportByRoom, Recompute, Create, Backup, Export, Subjects, Division, Arrange };
 
 struct OpInfo {
     Op op;
@@ -228,6 +233,8 @@ const std::vector<OpInfo> kOps = {
     {Op::ImportByRoom, "import-room", false},
     {Op::Recompute, "recompute", false}, {Op::Create, "create", true},
     {Op::Backup, "backup", true},   {Op::Export, "export", true},
+    {Op::Subjects, "subjects", false},
+    {Op::Division, "division", false}, {Op::Arrange, "arrange", false},
 };
 
 // Made once: the grade, its workbook, and a new empty database.
@@ -238,10 +245,20 @@ struct Fixture {
     // The same students in the other layouts, each with scores of its own.
     QString workbookAB, workbookTwoGrades, workbookByRoom;
     QString empty;    // a new database
+    QString marked;   // the grade with subjects marked new and deleted, as the main window leaves them
+    QString rooms;    // the grade with 100 exam rooms of 30 seats for its exam
     QString year, xueqi, testt, grade;
     QStringList subjects;
     DbState masterState;
+    DbState markedState;
+    DbState roomsState;
 };
+
+// The working database an operation starts from.
+QString startOf(Op op, const Fixture &f)
+{
+    return op == Op::Subjects ? f.marked : op == Op::Arrange ? f.rooms : f.master;
+}
 
 // One kill's folders. The program folder holds the working database in
 // DataBases; the target of a new database or an export lies in a folder of
@@ -275,7 +292,7 @@ Run layOut(const Fixture &f, Op op, const QString &root, bool oldTarget)
     gstrAppPath = r.home;
     iniSysPaths();
     r.working = r.home + QStringLiteral("/DataBases/work.mdb");
-    copyOrThrow(f.master, r.working);
+    copyOrThrow(startOf(op, f), r.working);
     saveDBPath(r.working, fileTitle(r.working));
     switch (op) {
     case Op::Create:
@@ -360,6 +377,21 @@ bool runOperation(Op op, const Fixture &f, const Run &r)
     }
     case Op::Backup:
         ok = backUpDatabase(defaultBackUpFolder());
+        break;
+    case Op::Subjects:
+        // The main window's close: subjects deleted and added since it opened.
+        applySubjectChanges();
+        break;
+    case Op::Division: {
+        // Balance division of the grade into its 60 classes by the exam's total.
+        DicOptions options;
+        options.subjects = f.subjects;
+        ok = balanceDic(f.year, f.grade, DicSource{f.year, f.xueqi, f.grade, f.testt}, options, 60);
+        break;
+    }
+    case Op::Arrange:
+        // The grade seated in roster order, admission numbers written back.
+        ok = bianPaiByNum(Exam::of(f.year, f.xueqi, f.testt, f.grade), false, true, {});
         break;
     case Op::Export: {
         // The export command: a file chosen and made, then the exam copied in.
@@ -654,7 +686,8 @@ Options parseOptions(const QStringList &args)
             o.verbose = true;
         } else {
             std::fprintf(stderr,
-                         "usage: killtest [--kills N] [--seed S] [--ops import,import-ab,import-2nj,import-room,recompute,create,backup,export] "
+                         "usage: killtest [--kills N] [--seed S] [--ops import,import-ab,import-2nj,import-room,"
+                         "recompute,create,backup,export,subjects,division,arrange] "
                          "[--keep] [--verbose]\n");
             std::exit(2);
         }
@@ -691,6 +724,28 @@ Fixture makeFixture(const QString &base)
     // import itself is what is killed.
     storeSubjectMapping(WorkbookReader::open(f.workbook), QStringLiteral("成绩"));
     gDB.close();
+    // Two subjects added and one deleted in the main window: only marked.
+    f.marked = base + QStringLiteral("/marked.mdb");
+    copyOrThrow(f.master, f.marked);
+    gDB.open(f.marked, ScoreSchema::dbPassword());
+    for (const QString &s : {QStringLiteral("天文"), QStringLiteral("书法")})
+        gDB.exec(QStringLiteral("INSERT INTO [tsubs]([Subject],[iVisible],[isNew]) VALUES (?,1,1)"), {s});
+    gDB.exec(QStringLiteral("UPDATE [tsubs] SET [isNew]=-1 WHERE [Subject]=?"), {f.subjects.last()});
+    gDB.close();
+    f.rooms = base + QStringLiteral("/rooms.mdb");
+    copyOrThrow(f.master, f.rooms);
+    gDB.open(f.rooms, ScoreSchema::dbPassword());
+    {
+        Transaction t(gDB);
+        const Exam exam = Exam::of(f.year, f.xueqi, f.testt, f.grade);
+        for (int i = 1; i <= 100; ++i)
+            gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],KaoShiName,KaoShiPaiLie,Year,XueQi,TestT,Grade) "
+                                    "VALUES (?,?,?,?,?,?,?)"),
+                     {i, QStringLiteral("第%1考场").arg(i), QStringLiteral("7,7,8,8"), exam.year, exam.xueqi, exam.testt,
+                      int(exam.gcode)});
+        t.commit();
+    }
+    gDB.close();
     {
         CreateDB builder;
         builder.CreateDatabase(f.empty, false, false, QString());
@@ -699,6 +754,8 @@ Fixture makeFixture(const QString &base)
     if (!m.problem.isEmpty())
         throw std::runtime_error(m.problem.toStdString());
     f.masterState = m.state;
+    f.markedState = checkFile(f.marked).state;
+    f.roomsState = checkFile(f.rooms).state;
     return f;
 }
 
@@ -708,7 +765,7 @@ Fixture makeFixture(const QString &base)
 Expect calibrate(const OpInfo &info, const Fixture &f, Tally &t)
 {
     Expect e;
-    e.before = exact(f.masterState);
+    e.before = exact(info.op == Op::Subjects ? f.markedState : info.op == Op::Arrange ? f.roomsState : f.masterState);
     DbState after[2];
     double total = 0;
     for (int i = 0; i < 2; ++i) {
@@ -731,7 +788,7 @@ Expect calibrate(const OpInfo &info, const Fixture &f, Tally &t)
     }
     e.after = fromRuns(after[0], after[1]);
     e.old = exact(checkFile(oldContentOf(info.op, f)).state);
-    if (!info.hasTarget && matches(f.masterState, e.after))
+    if (!info.hasTarget && matches(e.before.state, e.after))
         throw std::runtime_error(std::string("the ") + info.name + " changed nothing in calibration");
     if (info.hasTarget && matches(e.old.state, e.after))
         throw std::runtime_error(std::string("the ") + info.name + " made the old target's content");

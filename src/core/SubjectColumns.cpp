@@ -97,6 +97,57 @@ bool addSubjectColumn(const QString &table, const QString &column, int size)
     return true;
 }
 
+namespace {
+
+// Drops one deleted subject's own columns from each table and its tsubs row,
+// all in one unit: a failure leaves every table and the mark as they were.
+void dropSubject(qint64 rowid, const QString &subject)
+{
+    QStringList tables;
+    QHash<QString, QStringList> dropped;
+    for (const SubjectColumn &c : columnsOf(subject)) {
+        // A fixed field or another subject's column is not the subject's to drop.
+        if (!subjectColumnProblem(c, subject).isEmpty())
+            continue;
+        if (!tables.contains(c.table))
+            tables << c.table;
+        dropped[c.table] << c.column;
+    }
+    Transaction unit(gDB);
+    for (const QString &table : tables) {
+        // A missing table or column has nothing to drop.
+        if (!gDB.hasTable(table))
+            continue;
+        std::vector<FieldDef> kept;
+        bool any = false;
+        for (const FieldDef &f : gDB.columns(table)) {
+            bool goes = false;
+            for (const QString &c : dropped[table])
+                goes = goes || f.name.compare(c, Qt::CaseInsensitive) == 0;
+            if (goes)
+                any = true;
+            else
+                kept.push_back(f);
+        }
+        if (any && !kept.empty())
+            gDB.rebuildTable(table, kept);
+    }
+    gDB.exec(QStringLiteral("DELETE FROM [tsubs] WHERE rowid=?"), {rowid});
+    unit.commit();
+}
+
+// Makes one new subject's columns and clears its mark in one unit.
+void addSubject(qint64 rowid, const QString &subject)
+{
+    Transaction unit(gDB);
+    for (const SubjectColumn &c : columnsOf(subject))
+        addSubjectColumn(c.table, c.column, c.size);
+    gDB.exec(QStringLiteral("UPDATE [tsubs] SET [isNew]=0 WHERE rowid=?"), {rowid});
+    unit.commit();
+}
+
+} // namespace
+
 void dropDeletedSubColumns()
 {
     std::vector<QVariantList> marked;
@@ -107,55 +158,12 @@ void dropDeletedSubColumns()
         logPassed(e, "deleted subjects not read");
         return;
     }
-    if (marked.empty())
-        return;
-    // One rebuild per table drops every column that goes from it.
-    QStringList tables;
-    QHash<QString, QStringList> dropped;
     for (const QVariantList &r : marked) {
-        for (const SubjectColumn &c : columnsOf(r[1].toString())) {
-            // A fixed field or another subject's column is not the subject's to drop.
-            try {
-                if (!subjectColumnProblem(c, r[1].toString()).isEmpty())
-                    continue;
-            } catch (const DbError &e) {
-                // Not known to be the subject's own: it stays.
-                logPassed(e, "subject column not checked");
-                continue;
-            }
-            if (!tables.contains(c.table))
-                tables << c.table;
-            dropped[c.table] << c.column;
-        }
-    }
-    for (const QString &table : tables) {
         try {
-            if (!gDB.hasTable(table))
-                continue;
-            std::vector<FieldDef> kept;
-            bool any = false;
-            for (const FieldDef &f : gDB.columns(table)) {
-                bool goes = false;
-                for (const QString &c : dropped[table])
-                    goes = goes || f.name.compare(c, Qt::CaseInsensitive) == 0;
-                if (goes)
-                    any = true;
-                else
-                    kept.push_back(f);
-            }
-            if (any && !kept.empty())
-                gDB.rebuildTable(table, kept);
+            dropSubject(r[0].toLongLong(), r[1].toString());
         } catch (const DbError &e) {
-            // Passed over: the columns stay, the subject goes all the same.
+            // The subject keeps its columns and its mark: the next close tries again.
             logPassed(e, "deleted subject's columns not dropped");
-        }
-    }
-    for (const QVariantList &r : marked) {
-        try {
-            gDB.exec(QStringLiteral("DELETE FROM [tsubs] WHERE rowid=?"), {r[0]});
-        } catch (const DbError &e) {
-            // The mark stays: the next close tries again.
-            logPassed(e, "deleted subject not removed from tsubs");
         }
     }
 }
@@ -170,14 +178,24 @@ void addNewSubColumns()
             // belongs to something else: it waits, marked, with none.
             if (!subjectNameProblem(r[1].toString()).isEmpty())
                 continue;
-            for (const SubjectColumn &c : columnsOf(r[1].toString())) {
-                addSubjectColumn(c.table, c.column, c.size);
-            }
-            gDB.exec(QStringLiteral("UPDATE [tsubs] SET [isNew]=0 WHERE rowid=?"), {r[0]});
+            addSubject(r[0].toLongLong(), r[1].toString());
         }
     } catch (const DbError &e) {
         // The failing subject keeps its mark for the next close.
         logPassed(e, "new subject's columns not made");
+    }
+}
+
+void applySubjectChanges()
+{
+    // One unit: a close cut short leaves the file as it was before the pass.
+    try {
+        Transaction pass(gDB);
+        dropDeletedSubColumns();
+        addNewSubColumns();
+        pass.commit();
+    } catch (const DbError &e) {
+        logPassed(e, "subject changes not applied");
     }
 }
 

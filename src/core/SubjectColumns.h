@@ -22,18 +22,23 @@ bool addSubjectColumn(const QString &table, const QString &column, int size);
 
 // Drops the columns of every subject marked deleted from tHSR, tte and
 // tABSR (its score, paper-one and paper-two columns) and deletes its tsubs
-// row. Only the subject's own columns go: a fixed field or a column of
-// another subject of the same name stays. A column that is missing, or that
-// cannot be dropped, is passed over; the subject's row goes all the same.
+// row, each subject in one unit. Only the subject's own columns go: a fixed
+// field or a column of another subject of the same name stays. A column that
+// is missing is passed over; one that cannot be dropped leaves that
+// subject's columns and mark as they were, for the next close.
 void dropDeletedSubColumns();
 
 // Adds the columns of every subject marked new: tHSR text(10), tte
-// text(20), tABSR three text(20) columns; then clears its mark. A column
+// text(20), tABSR three text(20) columns; then clears its mark, each subject
+// in one unit (its columns and mark change together or not at all). A column
 // that is there already counts as made. A subject whose columns would be
 // fixed fields or another subject's is passed over and keeps its mark. Any
 // other failure ends the pass: the subject keeps its mark, and it and the
 // subjects after it wait for the next close.
 void addNewSubColumns();
+
+// The whole exit pass (the two above) as one unit of work.
+void applySubjectChanges();
 
 // ---- the import's subject columns -------------------------------------------
 // Every subject named on the system side of a subject mapping gets its

@@ -344,9 +344,9 @@ void frmABScoreInput::delABScoreRecord()
     const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
     try {
         model->commitRow();
-        const bool deleted = deleteStudentRecords(id, [&] {
+        const bool deleted = deleteStudentRecords(id, exam, [&] {
             if (id >= 1) {
-                // The two-paper rows went with the student; the exam's score row goes too.
+                // The exam's two-paper rows went first; its score row goes too.
                 gDB.exec(QStringLiteral("DELETE FROM [tHSR] WHERE [ID]=? AND [year]=? AND [xueqi]=? AND [testt]=? AND [grade]=?"),
                          {id, exam.year, exam.xueqi, exam.testt, exam.gcode});
                 return true;

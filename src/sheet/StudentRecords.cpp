@@ -1,6 +1,7 @@
 #include "StudentRecords.h"
 
 #include "core/Deletions.h"
+#include "core/ExamRows.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 
@@ -12,15 +13,18 @@ QString delRecordQuestion(const QString &cls, const QString &num, const QString 
     if (!num.isEmpty())
         label += num + QStringLiteral("号");
     label += name;
-    return QStringLiteral("您确定要删除\"") + label + QStringLiteral("\"的成绩记录吗?");
+    return QStringLiteral("您确定要删除\"") + label + QStringLiteral("\"的本次考试成绩和本学年的学籍记录吗?");
 }
 
-bool deleteStudentRecords(qint32 id, const std::function<bool()> &deleteScoreRow)
+bool deleteStudentRecords(qint32 id, const Exam &exam, const std::function<bool()> &deleteScoreRow)
 {
     Transaction t(gDB);
     if (id >= 1) {
-        gDB.exec(QStringLiteral("DELETE FROM [tXNCN] WHERE [ID]=?"), {id});
-        gDB.exec(QStringLiteral("DELETE FROM [tABSR] WHERE [ID]=?"), {id});
+        // Only this exam and this year's roll: other exams still show the student.
+        const ExamRows rows(exam);
+        gDB.exec(QStringLiteral("DELETE FROM [tABSR] WHERE [ID]=? AND ") + rows.where, QVariantList{id} + rows.params);
+        gDB.exec(QStringLiteral("DELETE FROM [tXNCN] WHERE [ID]=? AND [year]=? AND [grade]=?"),
+                 {id, exam.year, int(rows.gcode)});
     }
     if (deleteScoreRow && !deleteScoreRow())
         return false;

@@ -5,6 +5,7 @@
 #include "StudentRecords.h"
 #include "core/SubjectColumns.h"
 
+#include "core/Exam.h"
 #include "core/ExamKey.h"
 #include "core/GridBinding.h"
 #include "core/ListFillers.h"
@@ -18,6 +19,9 @@
 #include "platform/ui/Sound.h"
 #include "shell/ShellUi.h"
 #include "shell/Users.h"
+
+#include <algorithm>
+#include <functional>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -182,6 +186,8 @@ void frmmain::buildGrid()
             Pop_menu->popup(at);
     });
     grid->onCellTextChanged = [this](int column, QString &text) { filterNumCellText(column, text); };
+    // The Delete key deletes a chosen record as 删除记录 does, after its question.
+    grid->onDeleteKey = [this](const QList<int> &rows) { delChosenScoreRecords(rows); };
     model->beforeColUpdate = [this](int column, QVariant &value, bool &) { checkScoreCell(column, value); };
     model->afterColUpdate = [this](int column) { syncGridRowAfterUpdate(column); };
 }
@@ -513,25 +519,41 @@ void frmmain::syncGridRowAfterUpdate(int column)
 
 void frmmain::delCurScoreRecord()
 {
+    delScoreRecord(grid->currentRow());
+}
+
+void frmmain::delChosenScoreRecords(QList<int> rows)
+{
+    // From the bottom up, so that the rows still to ask about keep their places.
+    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    for (int row : rows)
+        if (!delScoreRecord(row))
+            break;
+}
+
+bool frmmain::delScoreRecord(int row)
+{
     RecordsetModel *model = grid->model();
-    const int row = grid->currentRow();
     if (row < 0 || row >= model->rowCount())
-        return;
+        return true;
     const QString name = model->text(row, ScoreCol::Stname);
     if (name.isEmpty())
-        return;
+        return true;
     if (!msgYesNo(delRecordQuestion(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num), name)))
-        return;
+        return false;
     const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));
+    const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
     try {
-        deleteStudentRecords(id, [&] {
+        deleteStudentRecords(id, exam, [&] {
             // A row still being typed is written first, so that it can go too.
             model->commitRow();
             return row < model->storedRowCount() && model->deleteRows({row});
         });
     } catch (const DbError &e) {
         showError(e, QStringLiteral("没有删除这个学生的记录："));
+        return false;
     }
+    return true;
 }
 
 void frmmain::toggleEnterDirection()
@@ -575,8 +597,7 @@ void frmmain::MDIForm_Unload()
         } catch (const DbError &e) {
             showError(e, QStringLiteral("没有删除空白成绩记录："));
         }
-        dropDeletedSubColumns();
-        addNewSubColumns();
+        applySubjectChanges();
     }
     gDB.close();
 }

@@ -93,6 +93,10 @@ public:
     void syncGridRowAfterUpdate(int column);
     bool setGridRowExamKeys(int row);
     void delCurScoreRecord();
+    // Each chosen row in turn, as delCurScoreRecord; a No ends the run.
+    void delChosenScoreRecords(QList<int> rows);
+    // False when the user said No or the deletion failed.
+    bool delScoreRecord(int row);
     void toggleEnterDirection();
     void refreshClasses();
 

@@ -5,6 +5,7 @@
 #include "PathFiles.h"
 #include "Paths.h"
 
+#include "db/CreateDB.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
 #include "db/Upgrade.h"
@@ -25,6 +26,17 @@ QString native(const QString &path)
 bool isFolder(const QString &path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+
+// Where a restore puts its copy: the working file's name in the program's
+// DataBases folder (the backup's own name when no working file is recorded).
+QString restoreTarget(const WorkingDatabase &working, const QString &backUpName)
+{
+    const QString folder = appFile(QStringLiteral("DataBases"));
+    const QString name = working.path.isEmpty() ? backUpName : fileTitle(working.path);
+    const QString found = findNoCase(folder, name);
+    return joinPath(folder, found.isEmpty() ? name : found);
 }
 
 } // namespace
@@ -168,22 +180,57 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
         return false;
     }
     const QString path = backUpFilePath(folder, name);
-    // Only a file that opens as a score database becomes the working one.
-    if (const QString why = scoreDatabaseProblem(path); !why.isEmpty()) {
-        msgError(QStringLiteral("无法恢复数据库文件:") + name + QLatin1Char('\n') + why);
-        return false;
-    }
+    const QString cannot = QStringLiteral("无法恢复数据库文件:") + name + QLatin1Char('\n');
     const WorkingDatabase kept = rememberWorkingDatabase();
-    try {
-        saveDBPath(path, name);
-    } catch (const PathFileError &e) {
-        showError(e, QStringLiteral("无法恢复数据库文件:") + name + QLatin1Char('\n'));
+    const QString target = restoreTarget(kept, name);
+    if (sameFile(path, target) && isWorkingDatabase(path)) {
+        msgError(name + QStringLiteral("是当前系统数据库文件,不能用它恢复!"));
         return false;
     }
+    if (!QFileInfo(path).isFile()) {
+        msgError(cannot + QStringLiteral("“%1”不是文件").arg(native(path)));
+        return false;
+    }
+
+    // The backup is copied as it lies and only the copy is opened: checking
+    // it must not change it, and later work goes into the copy.
+    const QString targetFolder = folderOf(target);
+    if (!QDir().mkpath(targetFolder)) {
+        msgError(cannot + QStringLiteral("无法建立文件夹“%1”").arg(native(targetFolder)));
+        return false;
+    }
+    removeLeftovers(targetFolder);
+    const QString building = buildingName(target);
+    {
+        QFile source(path);
+        if (!source.copy(building)) {
+            const QString why = source.errorString();
+            removeDatabaseFile(building);
+            msgError(cannot + QStringLiteral("无法复制到“%1”：%2").arg(native(targetFolder), why));
+            return false;
+        }
+        QFile(building).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    if (const QString why = soundDatabaseProblem(building, path); !why.isEmpty()) {
+        removeDatabaseFile(building);
+        msgError(cannot + why);
+        return false;
+    }
+
+    gDB.close();
     QString why;
-    const bool opened = OpenDB(&why);
+    bool opened = putInPlace(building, target, &why);
+    if (opened && !sameFile(target, workingDatabasePath())) {
+        try {
+            saveDBPath(target, fileTitle(target));
+        } catch (const PathFileError &e) {
+            why = e.message();
+            opened = false;
+        }
+    }
+    opened = opened && OpenDB(&why);
     if (!opened) {
-        msgError(QStringLiteral("无法恢复数据库文件:") + name + QLatin1Char('\n') + why);
+        msgError(cannot + why);
         reopenDatabase(kept);
     }
     // gDB has been closed and opened again either way.

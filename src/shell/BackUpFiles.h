@@ -28,9 +28,12 @@ bool backUpDatabase(const QString &folder);
 // Deletes a file of folder after asking; never the working database. True
 // when it was deleted.
 bool deleteBackUpFile(const QString &folder, const QString &name);
-// Makes the file of folder the working database (DBpath.Sys and gDB) when it
-// opens as a score database; reload runs after gDB has been reopened. True
-// when the file is now the working database.
+// Puts a copy of the file of folder in the place of the working database:
+// the copy, checked whole (key, integrity, core tables) before anything
+// changes, goes into the program's DataBases folder under the working
+// file's name (a file there goes to tempbackup first), DBpath.Sys names it
+// and gDB opens it. The backup itself is never written. reload runs after
+// gDB has been reopened. True when the copy is now the working database.
 bool restoreBackUpFile(const QString &folder, const QString &name, const std::function<void()> &reload = {});
 // Brings the file of folder up to the current layout (through gDB when it is
 // the open database). True when every step succeeded.

@@ -130,6 +130,37 @@ QString scoreDatabaseProblem(const QString &path)
     }
 }
 
+QString soundDatabaseProblem(const QString &path, const QString &shownPath)
+{
+    const auto named = [&](QString text) {
+        return text.replace(path, native(shownPath)).replace(native(path), native(shownPath));
+    };
+    const QFileInfo info(path);
+    if (info.isFile() && info.size() == 0)
+        return QStringLiteral("数据库文件“%1”是空文件（0 字节），里面没有数据").arg(native(shownPath));
+    try {
+        Database probe;
+        probe.open(path, ScoreSchema::dbPassword());
+        QStringList verdict;
+        try {
+            for (const QVariantList &r : probe.rows(QStringLiteral("PRAGMA integrity_check")))
+                verdict << r.value(0).toString();
+        } catch (const DbError &e) {
+            // A page that fails its checksum stops the check itself.
+            verdict = QStringList{named(e.message())};
+        }
+        if (verdict != QStringList{QStringLiteral("ok")}) {
+            if (verdict.size() > 3)
+                verdict = verdict.mid(0, 3) << QStringLiteral("…");
+            return QStringLiteral("数据库文件“%1”已损坏（没有通过完整性检查）\n详细信息：%2")
+                .arg(native(shownPath), verdict.join(QLatin1Char('\n')));
+        }
+        return named(coreTablesProblem(probe, path));
+    } catch (const DbError &e) {
+        return named(e.message());
+    }
+}
+
 QString buildingName(const QString &target)
 {
     return nameBeside(target, QStringLiteral("copying"));

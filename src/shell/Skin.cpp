@@ -1,8 +1,22 @@
 #include "Skin.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace {
@@ -46,18 +60,80 @@ bool styleSheetParses(const QString &sheet)
     return !g_parseFailed;
 }
 
+namespace {
+
+constexpr qint64 kMaxSkinBytes = 1024 * 1024;
+constexpr int kMaxSkinPixels = 10000;
+
+bool fits(const QSize &size)
+{
+    return size.width() <= kMaxSkinPixels && size.height() <= kMaxSkinPixels;
+}
+
+} // namespace
+
+bool styleSheetSizesFit(const QString &sheet)
+{
+    // The kinds of window and part the program shows, laid out (never shown)
+    // under the sheet alone.
+    QMainWindow window;
+    window.setStyleSheet(sheet);
+    window.menuBar()->addMenu(QStringLiteral("文件(&F)"));
+    window.addToolBar(QStringLiteral("工具"))->addAction(QStringLiteral("打开"));
+    window.statusBar()->showMessage(QStringLiteral("就绪"));
+    auto *table = new QTableWidget(3, 3);
+    window.setCentralWidget(table);
+    QDialog dialog(&window);
+    auto *rows = new QVBoxLayout(&dialog);
+    auto *line = new QHBoxLayout;
+    line->addWidget(new QLabel(QStringLiteral("年级")));
+    line->addWidget(new QComboBox);
+    line->addWidget(new QLineEdit);
+    line->addWidget(new QPushButton(QStringLiteral("确定")));
+    rows->addLayout(line);
+    // A size the sheet gives is read as soon as the part is polished: the
+    // layout may set another minimum afterwards.
+    const auto partsFit = [](QWidget *top) {
+        QList<QWidget *> parts{top};
+        parts += top->findChildren<QWidget *>();
+        for (QWidget *w : parts) {
+            w->ensurePolished();
+            if (!fits(w->minimumSize()) || !fits(w->sizeHint()) || !fits(w->minimumSizeHint()))
+                return false;
+        }
+        if (top->layout())
+            top->layout()->activate();
+        return fits(top->minimumSizeHint()) && fits(top->sizeHint());
+    };
+    return partsFit(&window) && partsFit(&dialog);
+}
+
+QString readSkinFile(const QString &file, QString *sheet)
+{
+    const QString shown = QDir::toNativeSeparators(file);
+    if (QFileInfo(file).isFile() && QFileInfo(file).size() > kMaxSkinBytes)
+        return QStringLiteral("界面文件“%1”超过1 MB，不是界面文件").arg(shown);
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("无法读取界面文件“%1”：%2").arg(shown, f.errorString());
+    // Read no further than the limit: the size may change under us.
+    const QByteArray bytes = f.read(kMaxSkinBytes + 1);
+    if (bytes.size() > kMaxSkinBytes)
+        return QStringLiteral("界面文件“%1”超过1 MB，不是界面文件").arg(shown);
+    const QString text = QString::fromUtf8(bytes);
+    if (!styleSheetParses(text) || !styleSheetSizesFit(text))
+        return QStringLiteral("界面文件“%1”的格式不对").arg(shown);
+    if (sheet)
+        *sheet = text;
+    return {};
+}
+
 bool SkinStart(const QString &file, QString *why)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
+    QString sheet;
+    if (const QString problem = readSkinFile(file, &sheet); !problem.isEmpty()) {
         if (why)
-            *why = QStringLiteral("无法读取界面文件“%1”：%2").arg(QDir::toNativeSeparators(file), f.errorString());
-        return false;
-    }
-    const QString sheet = QString::fromUtf8(f.readAll());
-    if (!styleSheetParses(sheet)) {
-        if (why)
-            *why = QStringLiteral("界面文件“%1”的格式不对").arg(QDir::toNativeSeparators(file));
+            *why = problem;
         return false;
     }
     g_skin = sheet;

@@ -4,6 +4,7 @@
 
 #include "db/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 #include "platform/ui/Messages.h"
 
 QString builtinUserName()
@@ -194,13 +195,26 @@ std::optional<UserAccount> readUserAccount(qint32 id)
     return a;
 }
 
-void writeUserAccount(const UserAccount &a)
+QString userNameProblem(const QString &typed)
 {
+    const QString name = typed.trimmed();
+    if (name.isEmpty())
+        return QStringLiteral("请输入用户名!");
     // The built-in account's popedom is the rights switch of the whole program.
-    if (a.name.isEmpty())
-        throw DbError(QStringLiteral("请输入用户名!"));
-    if (a.name == builtinUserName())
-        throw DbError(QStringLiteral("用户‘管理员’为内置用户,您不能添加或修改!请换其他用户名."));
+    if (name == builtinUserName())
+        return QStringLiteral("用户‘管理员’为内置用户,您不能添加或修改!请换其他用户名.");
+    if (const QString why = hiddenCharacterProblem(name); !why.isEmpty())
+        return QStringLiteral("用户名“%1”不能使用：%2").arg(name, why);
+    return {};
+}
+
+void writeUserAccount(const UserAccount &account)
+{
+    if (const QString why = userNameProblem(account.name); !why.isEmpty())
+        throw DbError(why);
+    // Stored as it shows: " 张三" and "张三" are one account.
+    UserAccount a = account;
+    a.name = account.name.trimmed();
 
     QStringList columns{QStringLiteral("[UN]"), QStringLiteral("[FUN]"), QStringLiteral("[Description]")};
     QVariantList values{a.name, textOrNull(a.fullName), textOrNull(a.description)};

@@ -64,7 +64,11 @@ QStringList subjectGroups();
 QString groupSubject(const QString &group);
 // The account of that Id; none when there is no such row.
 std::optional<UserAccount> readUserAccount(qint32 id);
-// Stores the account under its name: the first row of that name (Id order)
-// is changed, or a new row added. The built-in account and the empty name
-// are refused (DbError) and nothing is written.
+// Empty when typed may name an account (after trimming): not empty, not the
+// built-in account, no character that shows nothing or turns the writing
+// direction; otherwise the message for the user.
+QString userNameProblem(const QString &typed);
+// Stores the account under its name, trimmed: the first row of that name (Id
+// order) is changed, or a new row added. A name userNameProblem refuses is
+// refused (DbError) and nothing is written.
 void writeUserAccount(const UserAccount &account);

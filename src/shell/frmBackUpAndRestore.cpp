@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,6 +70,13 @@ frmBackUpAndRestore::frmBackUpAndRestore(QWidget *parent) : QDialog(parent)
     connect(cmdQuit, &QPushButton::clicked, this, &frmBackUpAndRestore::cmdQuit_Click);
 
     iniBackUpPath();
+}
+
+void frmBackUpAndRestore::showEvent(QShowEvent *event)
+{
+    if (!event->spontaneous())
+        iniBackUpPath();
+    QDialog::showEvent(event);
 }
 
 void frmBackUpAndRestore::iniBackUpPath()

@@ -45,6 +45,10 @@ public:
     void CmdShengji_Click();
     void cmdQuit_Click();
 
+protected:
+    // Files come and go between two openings: the lists are read afresh.
+    void showEvent(QShowEvent *event) override;
+
 private:
     void DirPath_DblClick(QListWidgetItem *item);
     void txtFolder_Enter();

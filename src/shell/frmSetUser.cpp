@@ -330,14 +330,14 @@ void frmSetUser::loadUser()
 
 bool frmSetUser::checkUserInput()
 {
-    const QString name = ComboUser->currentText();
-    if (name.isEmpty()) {
-        msgInfo(QStringLiteral("请输入用户名!"));
-    } else if (name == builtinUserName()) {
-        msgError(QStringLiteral("用户‘管理员’为内置用户,您不能添加或修改!请换其他用户名."));
-    } else {
+    const QString name = ComboUser->currentText().trimmed();
+    const QString why = userNameProblem(name);
+    if (name.isEmpty())
+        msgInfo(why);
+    else if (!why.isEmpty())
+        msgError(why);
+    else
         return true;
-    }
     SSTab->setCurrentIndex(0);
     ComboUser->setFocus();
     return false;
@@ -365,7 +365,7 @@ void frmSetUser::CmdOK_Click()
 {
     if (!checkUserInput())
         return;
-    const QString name = ComboUser->currentText();
+    const QString name = ComboUser->currentText().trimmed();
     try {
         saveUser();
     } catch (const DbError &e) {

@@ -92,16 +92,10 @@ void frmSkns::CmdImport_Click()
     const QString chosen = fileDialog(request);
     if (chosen.isEmpty() || QFileInfo(chosen).fileName().isEmpty())
         return;
-    QFile in(chosen);
-    if (!in.open(QIODevice::ReadOnly)) {
-        msgError(QStringLiteral("无法读取界面文件“%1”：%2").arg(QDir::toNativeSeparators(chosen), in.errorString()));
+    if (const QString why = readSkinFile(chosen, nullptr); !why.isEmpty()) {
+        msgError(why + QStringLiteral("，没有导入。"));
         return;
     }
-    if (!styleSheetParses(QString::fromUtf8(in.readAll()))) {
-        msgError(QStringLiteral("界面文件“%1”的格式不对，没有导入。").arg(QDir::toNativeSeparators(chosen)));
-        return;
-    }
-    in.close();
     const QString name = QFileInfo(chosen).fileName();
     const QString target = joinPath(gstrAppPath, name);
     if (QFileInfo(target).absoluteFilePath() != QFileInfo(chosen).absoluteFilePath()) {

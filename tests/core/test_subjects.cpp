@@ -31,6 +31,18 @@ TEST_F(SubjectsFixture, AddNewSub)
     for (const QString &bad : {QStringLiteral("科\"学"), QStringLiteral("a]b"), QStringLiteral("总分"),
                                QStringLiteral("CLS"), QStringLiteral("语文1"), QStringLiteral("数学排名")})
         EXPECT_THROW(addNewSub(bad), DbError) << bad.toStdString();
+    // Names that would look like another: an invisible or direction character.
+    for (const char16_t *look : {u"语文\u200B", u"\u200D天文", u"数\u202E学", u"物\uFEFF理", u"化学\u2060",
+                                 u"\u3164生物"}) {
+        const QString name = QString::fromUtf16(look);
+        try {
+            addNewSub(name);
+            ADD_FAILURE() << "accepted " << name.toStdString();
+        } catch (const DbError &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("看不见的字符"))) << e.message().toStdString();
+        }
+        EXPECT_TRUE(subjectRows(name).empty());
+    }
     EXPECT_EQ(subjectRows(QStringLiteral("天文")), (std::vector<QVariantList>{{1, 1}}));
     // The new subjects sort last, in the order they were added.
     EXPECT_EQ(gDB.rows(QStringLiteral("SELECT Subject FROM tsubs WHERE Subcode>? ORDER BY Subcode"), {lastCode}),

@@ -133,7 +133,7 @@ TEST_F(TwoPaper, DeletingAStudentIsOneStepUnderTheRule)
     const QString name = w->grid->text(row, ScoreCol::Stname);
     ui.answers = {MsgResult::No};
     w->delABScoreRecord();
-    EXPECT_EQ(ui.last(), u("您确定要删除\"1班1号") + name + u("\"的成绩记录吗?"));
+    EXPECT_EQ(ui.last(), u("您确定要删除\"1班1号") + name + u("\"的本次考试成绩和本学年的学籍记录吗?"));
     EXPECT_EQ(w->grid->model()->storedRowCount(), 4);
     ui.answers = {MsgResult::Yes};
     w->delABScoreRecord();

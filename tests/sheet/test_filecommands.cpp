@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -278,9 +279,11 @@ TEST_F(FileCommands, ARestoreShowsTheRestoredDatabaseBeforeItsMessage)
         dialog->close();
     });
     w.runMenuItem(u("mnu_Restore"));
-    EXPECT_EQ(captionAtMessage, u("中学TallyraZ2008---数据库位置( ") + QDir::toNativeSeparators(old) + u(")"));
+    // The restored copy under the working file's name, never the backup itself.
+    const QString restored = folder.file(u("DataBases/") + QFileInfo(dbPath).fileName());
+    EXPECT_EQ(captionAtMessage, u("中学TallyraZ2008---数据库位置( ") + QDir::toNativeSeparators(restored) + u(")"));
     EXPECT_TRUE(gradesAtMessage.contains(u("七年级"))) << gradesAtMessage.join(u(",")).toStdString();
-    EXPECT_EQ(gDB.path(), old);
+    EXPECT_EQ(gDB.path(), restored);
 }
 
 // A journal that a crash left beside the chosen file goes with that file to

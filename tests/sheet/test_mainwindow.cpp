@@ -3,6 +3,12 @@
 #include "shell/CommandRegistry.h"
 #include "sheet/StudentRecords.h"
 #include "shell/frmSysSet.h"
+#include "core/Exam.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <QAction>
 #include <QLabel>
@@ -252,7 +258,7 @@ TEST_F(MainWindow, TheClassRefreshKeepsTheClass)
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(MainWindow, DeletingARecordAsksAndTakesTheStudentsRecords)
+TEST_F(MainWindow, DeletingARecordTakesThisExamAndThisYearsRollOnly)
 {
     UiRecorder ui;
     frmmain w;
@@ -260,24 +266,41 @@ TEST_F(MainWindow, DeletingARecordAsksAndTakesTheStudentsRecords)
     RecordsetModel *m = w.grid->model();
     const QString name = m->text(0, ScoreCol::Stname);
     const qint32 id = m->text(0, ScoreCol::Id).toInt();
+    // The student's roll, score and two-paper rows of last year, and a
+    // two-paper row of this exam.
+    const QString lastYear = u("2000~2001学年");
+    gDB.exec(u("INSERT INTO tXNCN(ID, Grade, Cls, Num, Year, StName) VALUES (?, 1, 1, 1, ?, ?)"), {id, lastYear, name});
+    gDB.exec(u("INSERT INTO tHSR(ID, Year, XueQi, TestT, Grade, Cls, Num, StName) VALUES (?, ?, '上学期', '期中考', 1, 1, 1, ?)"),
+             {id, lastYear, name});
+    gDB.exec(u("INSERT INTO tABSR(ID, Year, XueQi, TestT, Grade) VALUES (?, ?, '上学期', '期中考', 1)"), {id, lastYear});
+    gDB.exec(u("INSERT INTO tABSR(ID, Year, XueQi, TestT, Grade) VALUES (?, ?, '上学期', '期中考', 1)"), {id, year});
+    const auto count = [&](const char *table, const QString &where, const QVariantList &more = {}) {
+        return scalar(u("SELECT count(*) FROM ") + u(table) + u(" WHERE ID=? AND ") + where, QVariantList{id} + more)
+            .toInt();
+    };
     w.grid->setCurrentCell(0, ScoreCol::Stname);
 
     ui.answers = {MsgResult::No};
     w.runMenuItem(u("mnu_kDeleRecord"));
-    EXPECT_EQ(ui.last(), u("您确定要删除\"1班1号") + name + u("\"的成绩记录吗?"));
+    EXPECT_EQ(ui.last(), u("您确定要删除\"1班1号") + name + u("\"的本次考试成绩和本学年的学籍记录吗?"));
     EXPECT_EQ(m->storedRowCount(), 4);
 
     ui.answers = {MsgResult::Yes};
     w.runMenuItem(u("mnu_DelRecord"));
     EXPECT_EQ(m->storedRowCount(), 3);
-    EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE ID=?"), {id}).toInt(), 0);
-    EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE ID=? AND TestT='期中考'"), {id}).toInt(), 0);
-    // The student's score row of another exam stays, and with it the record
-    // that names the student.
-    EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE ID=? AND TestT='期末考'"), {id}).toInt(), 1);
+    // This year: the roll row, this exam's score and two-paper rows go.
+    EXPECT_EQ(count("tXNCN", u("Year=?"), {year}), 0);
+    EXPECT_EQ(count("tHSR", u("Year=? AND TestT='期中考'"), {year}), 0);
+    EXPECT_EQ(count("tABSR", u("Year=?"), {year}), 0);
+    // Another exam of this year and every row of last year stay, and with
+    // them the record that names the student.
+    EXPECT_EQ(count("tHSR", u("Year=? AND TestT='期末考'"), {year}), 1);
+    EXPECT_EQ(count("tXNCN", u("Year=?"), {lastYear}), 1);
+    EXPECT_EQ(count("tHSR", u("Year=?"), {lastYear}), 1);
+    EXPECT_EQ(count("tABSR", u("Year=?"), {lastYear}), 1);
     EXPECT_EQ(scalar(u("SELECT count(*) FROM tStu WHERE Id=?"), {id}).toInt(), 1);
 
-    // A student without rows of other exams loses the record with the last row.
+    // A student without rows elsewhere loses the record with the last row.
     const qint32 next = m->text(0, ScoreCol::Id).toInt();
     gDB.exec(u("DELETE FROM tHSR WHERE ID=? AND TestT='期末考'"), {next});
     w.grid->setCurrentCell(0, ScoreCol::Stname);
@@ -285,6 +308,62 @@ TEST_F(MainWindow, DeletingARecordAsksAndTakesTheStudentsRecords)
     w.runMenuItem(u("mnu_DelRecord"));
     EXPECT_EQ(m->storedRowCount(), 2);
     EXPECT_EQ(scalar(u("SELECT count(*) FROM tStu WHERE Id=?"), {next}).toInt(), 0);
+}
+
+TEST_F(MainWindow, TheDeleteKeyAsksTheSameQuestionFirst)
+{
+    UiRecorder ui;
+    frmmain w;
+    pickClass(w, u("1班"));
+    RecordsetModel *m = w.grid->model();
+    QStringList names;
+    for (int r = 0; r < 3; ++r)
+        names << m->text(r, ScoreCol::Stname);
+    const qint32 id = m->text(0, ScoreCol::Id).toInt();
+    const qint32 third = m->text(2, ScoreCol::Id).toInt();
+    const auto question = [&](int r) {
+        return u("您确定要删除\"1班%1号").arg(r + 1) + names[r] + u("\"的本次考试成绩和本学年的学籍记录吗?");
+    };
+    QHeaderView *selectors = w.grid->view()->verticalHeader();
+    w.show();
+    const auto choose = [&](int row) {
+        const QPoint at(selectors->width() / 2, selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, selectors->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(selectors->viewport(), &e);
+        }
+    };
+    const auto pressDelete = [&] {
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(w.grid->view(), &del);
+    };
+    choose(0);
+    ASSERT_EQ(w.grid->selectedRows(), QList<int>{0});
+    ui.answers = {MsgResult::No};
+    pressDelete();
+    EXPECT_EQ(ui.texts(), QStringList{question(0)});
+    EXPECT_EQ(m->storedRowCount(), 4);
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE ID=?"), {id}).toInt(), 1);
+
+    choose(2);
+    ui.messages.clear();
+    ui.answers = {MsgResult::Yes};
+    pressDelete();
+    EXPECT_EQ(ui.texts(), QStringList{question(2)});
+    EXPECT_EQ(m->storedRowCount(), 3);
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE ID=? AND Year=?"), {third, year}).toInt(), 0);
+
+    // Several rows chosen: a question for each, from the bottom up; a No ends the run.
+    ui.messages.clear();
+    ui.answers = {MsgResult::No};
+    w.delChosenScoreRecords({0, 1});
+    EXPECT_EQ(ui.texts(), QStringList{question(1)});
+    ui.messages.clear();
+    ui.answers = {MsgResult::Yes, MsgResult::Yes};
+    w.delChosenScoreRecords({0, 1});
+    EXPECT_EQ(ui.texts(), QStringList({question(1), question(0)}));
+    EXPECT_EQ(m->storedRowCount(), 1);
 }
 
 TEST_F(MainWindow, ARecordThatCannotGoLeavesTheStudentAsHeWas)
@@ -299,9 +378,10 @@ TEST_F(MainWindow, ARecordThatCannotGoLeavesTheStudentAsHeWas)
     };
     const QList<int> before = rowsOf();
     ASSERT_EQ(before.first(), 1);
-    EXPECT_FALSE(deleteStudentRecords(id, [] { return false; }));
+    const Exam exam = Exam::of(year, u("上学期"), u("期中考"), u("初一年"));
+    EXPECT_FALSE(deleteStudentRecords(id, exam, [] { return false; }));
     EXPECT_EQ(rowsOf(), before);
-    EXPECT_TRUE(deleteStudentRecords(id, [] { return true; }));
+    EXPECT_TRUE(deleteStudentRecords(id, exam, [] { return true; }));
     EXPECT_EQ(rowsOf(), (QList<int>{0, 0, 0}));
 }
 

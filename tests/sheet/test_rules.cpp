@@ -38,8 +38,8 @@ TEST(ScoreRules, AStoredScoreIsANumberOrNothing)
 
 TEST(ScoreRules, TheDeleteQuestionNamesWhatTheRowHolds)
 {
-    EXPECT_EQ(delRecordQuestion(u("3"), u("12"), u("王明")), u("您确定要删除\"3班12号王明\"的成绩记录吗?"));
-    EXPECT_EQ(delRecordQuestion(QString(), QString(), u("王明")), u("您确定要删除\"王明\"的成绩记录吗?"));
+    EXPECT_EQ(delRecordQuestion(u("3"), u("12"), u("王明")), u("您确定要删除\"3班12号王明\"的本次考试成绩和本学年的学籍记录吗?"));
+    EXPECT_EQ(delRecordQuestion(QString(), QString(), u("王明")), u("您确定要删除\"王明\"的本次考试成绩和本学年的学籍记录吗?"));
 }
 
 using FullMarks = SheetFixture;

@@ -62,6 +62,32 @@ TEST_F(SubjectColumns, AnyOtherFailureEndsThePassAndTheRestWait)
     EXPECT_EQ(isNew(u("心理")), 1);
     EXPECT_EQ(isNew(u("天文")), 1);
     EXPECT_TRUE(columnsOf(u("天文")).isEmpty());
+    // The failing subject's columns and mark change together: no column in
+    // tHSR while tte and tABSR have none.
+    EXPECT_TRUE(columnsOf(u("心理")).isEmpty());
+}
+
+TEST_F(SubjectColumns, ADropThatFailsPartWayLeavesTheSubjectWhole)
+{
+    // The rebuild of tABSR cannot make its work table: tHSR and tte come first.
+    gDB.exec(u("CREATE TABLE [tABSR__rebuild](x)"));
+    const QStringList before = columnsOf(u("生物"));
+    ASSERT_EQ(before, list({"tHSR.生物", "tte.生物", "tABSR.生物", "tABSR.生物1", "tABSR.生物2"}));
+    const QString score = scalar(u("SELECT 生物 FROM tHSR WHERE 生物 <> '' LIMIT 1")).toString();
+    mark(u("生物"), -1);
+    dropDeletedSubColumns();
+    EXPECT_EQ(columnsOf(u("生物")), before);
+    EXPECT_EQ(isNew(u("生物")), -1);
+    EXPECT_GT(scalar(u("SELECT count(*) FROM tHSR WHERE 生物=?"), {score}).toInt(), 0);
+    // Once the obstacle is gone the next close finishes the work, and the
+    // whole pass runs as one unit.
+    gDB.exec(u("DROP TABLE [tABSR__rebuild]"));
+    mark(u("天文"), 1);
+    applySubjectChanges();
+    EXPECT_TRUE(columnsOf(u("生物")).isEmpty());
+    EXPECT_EQ(isNew(u("生物")), 99);
+    EXPECT_EQ(columnsOf(u("天文")), list({"tHSR.天文", "tte.天文", "tABSR.天文", "tABSR.天文1", "tABSR.天文2"}));
+    EXPECT_EQ(isNew(u("天文")), 0);
 }
 
 TEST_F(SubjectColumns, ASubjectMakesAndDropsOnlyItsOwnColumns)

@@ -137,15 +137,18 @@ TEST_F(BackUpTest, NoCopyWhileAWriteIsUnderWay)
     EXPECT_FALSE(QFile::exists(backup + u("/w.mdb")));
 }
 
-TEST_F(BackUpTest, BackupAndRestoreRoundTrip)
+TEST_F(BackUpTest, ARestoreWorksOnACopyAndNeverWritesTheBackup)
 {
     addScoreRow(1);
     ASSERT_TRUE(backUpAs(u("round")));
     const QStringList atBackup = databaseDump(gDB);
+    const QString round = backup + u("/round.mdb");
+    const QByteArray backupBytes = readFile(round);
     // Later work in the working database.
     addScoreRow(2);
     gDB.exec(u("DELETE FROM tHSR WHERE ID=1"));
     gDB.exec(u("UPDATE tGrade SET Grade=? WHERE Gcode=1"), {u("七年级")});
+    const QStringList later = databaseDump(gDB);
 
     int reloads = 0;
     UiRecorder ui;
@@ -155,20 +158,71 @@ TEST_F(BackUpTest, BackupAndRestoreRoundTrip)
     }));
     EXPECT_EQ(ui.texts(), QStringList{u("成功恢复了数据库文件:round.mdb")});
     EXPECT_EQ(reloads, 1);
-    const QString restored = backup + u("/round.mdb");
-    EXPECT_EQ(dbPathLine(), restored + u(",round.mdb"));
+    // A copy under the working file's name in the program's DataBases folder.
+    const QString restored = folder.file(u("DataBases/current.mdb"));
+    EXPECT_EQ(dbPathLine(), restored + u(",current.mdb"));
     EXPECT_EQ(gDB.path(), restored);
-    // Table by table as it stood at the backup.
-    const QStringList now = databaseDump(gDB);
-    EXPECT_EQ(now, atBackup);
-    // The previous working file is still there.
-    EXPECT_TRUE(QFile::exists(current));
+    EXPECT_EQ(databaseDump(gDB), atBackup);
+    // The previous working file is still there as it was.
+    EXPECT_EQ(fileDump(current), later);
 
-    // The restored file is now the working one: it cannot be deleted.
+    // Work after the restore goes into the copy, never into the backup,
+    // which therefore stays deletable.
+    addScoreRow(3);
+    EXPECT_EQ(readFile(round), backupBytes);
+    // Restoring again replaces the copy, which goes to tempbackup first.
+    const QStringList withThree = databaseDump(gDB);
+    EXPECT_TRUE(restoreBackUpFile(backup, u("round.mdb")));
+    EXPECT_EQ(databaseDump(gDB), atBackup);
+    EXPECT_EQ(tempBackups(), QStringList{u("current.mdb")});
+    EXPECT_EQ(fileDump(folder.file(u("tempbackup/current.mdb"))), withThree);
+    EXPECT_EQ(readFile(round), backupBytes);
     UiRecorder del;
-    EXPECT_FALSE(deleteBackUpFile(backup, u("round.mdb")));
-    EXPECT_EQ(del.texts(), QStringList{u("round.mdb是当前系统数据库文件,不能被删除!")});
-    EXPECT_TRUE(QFile::exists(restored));
+    del.answers = {MsgResult::Yes};
+    EXPECT_TRUE(deleteBackUpFile(backup, u("round.mdb")));
+}
+
+// Damaged backups as they come: cut short by a full stick, a bit turned over.
+TEST_F(BackUpTest, ADamagedBackupIsRefusedBeforeAnythingChanges)
+{
+    for (int i = 0; i < 40; ++i)
+        addScoreRow(100 + i);
+    ASSERT_TRUE(backUpAs(u("good")));
+    const QByteArray good = readFile(backup + u("/good.mdb"));
+    ASSERT_GT(good.size(), 5 * 4096);
+    QByteArray flipped = good;
+    flipped[good.size() - 4096 + 100] = char(flipped[good.size() - 4096 + 100] ^ 0x10);
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *cause;
+    } cases[] = {
+        {"truncated.mdb", good.left(good.size() - 2 * 4096), "已损坏"},
+        {"flipped.mdb", flipped, "已损坏"},
+        {"half.mdb", good.left(4096 + 2000), ""},
+    };
+    const QString before = dbPathLine();
+    const QStringList working = databaseDump(gDB);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(backup + u("/") + u(c.name), c.bytes);
+        int reloads = 0;
+        UiRecorder ui;
+        EXPECT_FALSE(restoreBackUpFile(backup, u(c.name), [&] { ++reloads; }));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+        EXPECT_TRUE(ui.last().startsWith(u("无法恢复数据库文件:") + u(c.name) + u("\n"))) << ui.last().toStdString();
+        EXPECT_TRUE(ui.last().contains(u(c.cause))) << ui.last().toStdString();
+        // Named as the user chose it, not as the copy that was checked.
+        EXPECT_FALSE(ui.last().contains(u("copying"))) << ui.last().toStdString();
+        EXPECT_EQ(reloads, 0);
+        EXPECT_EQ(dbPathLine(), before);
+        EXPECT_EQ(gDB.path(), current);
+        EXPECT_EQ(readFile(backup + u("/") + u(c.name)), c.bytes);
+    }
+    EXPECT_EQ(databaseDump(gDB), working);
+    EXPECT_EQ(QDir(folder.file(u("DataBases"))).entryList(QDir::Files), QStringList());
+    EXPECT_TRUE(tempBackups().isEmpty());
 }
 
 TEST_F(BackUpTest, ARestoreOfAFileThatIsNotADatabaseKeepsTheWorkingOne)
@@ -303,7 +357,15 @@ TEST_F(BackUpTest, TheDialog)
         EXPECT_EQ(ui.texts(), QStringList{u("成功恢复了数据库文件:new.mdb")});
     }
     EXPECT_EQ(reloads, 1);
-    EXPECT_EQ(gDB.path(), backup + u("/new.mdb"));
+    EXPECT_EQ(gDB.path(), folder.file(u("DataBases/current.mdb")));
+
+    // A file that came while the dialog was closed is listed when it opens again.
+    d.show();
+    d.hide();
+    writeFile(backup + u("/later.mdb"), "l");
+    d.show();
+    EXPECT_EQ(d.BackUpFile->count(), 4);
+    d.hide();
 
     // Into the subfolder and back.
     EXPECT_TRUE(d.setFolder(backup + u("/old")));

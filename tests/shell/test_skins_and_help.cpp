@@ -82,6 +82,44 @@ TEST_F(SkinTest, ApplyingRemembersTheSkinAndABrokenOneIsRefused)
     EXPECT_EQ(remembered(), folder.file(u("青瓷.qss")) + u("|青瓷.qss"));
 }
 
+// Skins that would lock the window: sizes no screen shows, a file too big to be a skin.
+TEST_F(SkinTest, ASkinThatWouldLockTheWindowIsRefused)
+{
+    const struct {
+        const char *name;
+        QByteArray sheet;
+    } cases[] = {
+        {"宽.qss", "QMainWindow { min-width: 100000000px; }"},
+        {"高.qss", "* { min-height: 20000px; }"},
+        {"按钮.qss", "QPushButton { padding: 50000px; }"},
+        {"大.qss", "QDialog { background-color: #edf5f1; }\n/*" + QByteArray(1024 * 1024, 'x') + "*/\n"},
+    };
+    frmSkns d;
+    select(d, u("青瓷.qss"));
+    d.CmdOK_Click();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(folder.file(u(c.name)), c.sheet);
+        d.fillSkins(u(c.name));
+        ui.messages.clear();
+        select(d, u(c.name));
+        d.CmdOK_Click();
+        ASSERT_EQ(ui.texts().size(), 1);
+        const QString shown = folder.file(u(c.name));
+        EXPECT_TRUE(ui.last() == u("界面文件“%1”的格式不对，没有应用。").arg(shown)
+                    || ui.last() == u("界面文件“%1”超过1 MB，不是界面文件，没有应用。").arg(shown))
+            << ui.last().toStdString();
+        EXPECT_EQ(qApp->styleSheet(), u("QDialog { background-color: #edf5f1; }"));
+        EXPECT_EQ(remembered(), folder.file(u("青瓷.qss")) + u("|青瓷.qss"));
+        // Remembered by an earlier version: the next start keeps the plain look.
+        QString why;
+        EXPECT_FALSE(SkinStart(shown, &why));
+    }
+    EXPECT_EQ(ui.last(), u("界面文件“%1”超过1 MB，不是界面文件，没有应用。").arg(folder.file(u("大.qss"))));
+    // Sizes a window may have are taken.
+    EXPECT_TRUE(styleSheetSizesFit(u("QMainWindow { min-width: 800px; } QPushButton { padding: 4px; }")));
+}
+
 TEST_F(SkinTest, AnImportedSkinIsCopiedAppliedAndRemembered)
 {
     TempFolder elsewhere;

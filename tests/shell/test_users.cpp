@@ -276,17 +276,32 @@ TEST_F(UsersTest, WritingAnAccountChangesTheFirstRowOfItsName)
     EXPECT_EQ(changed[0], (QVariantList{QVariant(), 0LL, QVariant()}));
 }
 
-TEST_F(UsersTest, TheBuiltInAccountAndTheEmptyNameAreNeverWritten)
+TEST_F(UsersTest, TheBuiltInAccountTheEmptyNameAndLookAlikesAreNeverWritten)
 {
     const auto before = gDB.rows(u("SELECT * FROM [User] ORDER BY Id"));
-    for (const char *name : {"管理员", ""}) {
+    // The built-in account under any disguise: blanks around it, an
+    // invisible or direction character in it.
+    for (const char16_t *name : {u"管理员", u"", u"  ", u" 管理员", u"管理员 ", u"\u3000管理员", u"管理员\u200B",
+                                 u"管\u200D理员", u"\u202E员理管", u"\uFEFF管理员", u"张\u200C三"}) {
+        const QString n = QString::fromUtf16(name);
         UserAccount a;
-        a.name = u(name);
+        a.name = n;
         a.type = UserType::Scorer; // would turn the rights switch off
-        EXPECT_THROW(writeUserAccount(a), DbError) << name;
+        EXPECT_THROW(writeUserAccount(a), DbError) << n.toStdString();
+        EXPECT_FALSE(userNameProblem(n).isEmpty()) << n.toStdString();
     }
     EXPECT_EQ(gDB.rows(u("SELECT * FROM [User] ORDER BY Id")), before);
     EXPECT_EQ(getPopeDom(u("管理员")), -1);
+    EXPECT_TRUE(userNameProblem(u("管理员\u200B")).contains(u("看不见的字符"))) << userNameProblem(u("管理员\u200B")).toStdString();
+
+    // Another name is stored trimmed, so it is one account with or without blanks.
+    UserAccount a;
+    a.name = u(" 张三 ");
+    a.type = UserType::Scorer;
+    writeUserAccount(a);
+    a.name = u("张三");
+    writeUserAccount(a);
+    EXPECT_EQ(gDB.rows(u("SELECT UN FROM [User] WHERE UN LIKE '%张三%'")), (std::vector<QVariantList>{{u("张三")}}));
 }
 
 } // namespace

@@ -68,6 +68,20 @@ QString quoteNames(const QStringList &names)
     return quoted.join(QLatin1Char(','));
 }
 
+QString hiddenCharacterProblem(const QString &text)
+{
+    for (const char32_t c : text.toUcs4()) {
+        const bool hidden = QChar::category(c) == QChar::Other_Format // U+200B..U+200F, U+202A..U+202E, U+2060.., U+FEFF
+            || c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 // Hangul fillers
+            || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) // variation selectors
+            || c == 0x034F;                                                   // combining grapheme joiner
+        if (hidden)
+            return QStringLiteral("名称中不能含有看不见的字符或文字方向控制字符（U+%1）")
+                .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    }
+    return {};
+}
+
 QString checkIdentifier(const QString &name)
 {
     if (name.trimmed().isEmpty())
@@ -83,7 +97,7 @@ QString checkIdentifier(const QString &name)
             || c.category() == QChar::Other_Control)
             return QStringLiteral("名称中不能含有“]”、引号或控制字符");
     }
-    return {};
+    return hiddenCharacterProblem(name);
 }
 
 namespace {

@@ -48,6 +48,10 @@ QString quoteName(const QString &name);
 QString quoteNames(const QStringList &names);
 // Empty when the name is usable as a table or field name, otherwise the reason.
 QString checkIdentifier(const QString &name);
+// Empty unless the text holds a character that shows nothing or turns the
+// writing direction (zero width space and joiners, U+202E, fillers), so that
+// it would look like another name; otherwise the reason.
+QString hiddenCharacterProblem(const QString &text);
 
 // Whether the field stores the value as it is, by the same rules as the
 // checks of its DDL: Null always; a text within the size (in characters)

@@ -181,7 +181,15 @@ protected:
             return;
         }
         if (e->key() == Qt::Key_Delete && state() != EditingState && !m_grid->selectedRows().isEmpty()) {
-            m_grid->deleteSelectedRows();
+            if (m_grid->onDeleteKey) {
+                // The choice is used up whatever the answers are.
+                const QList<int> rows = m_grid->selectedRows();
+                clearSelection();
+                m_grid->m_selectedRows.clear();
+                m_grid->onDeleteKey(rows);
+            } else {
+                m_grid->deleteSelectedRows();
+            }
             return;
         }
         QTableView::keyPressEvent(e);

@@ -101,6 +101,9 @@ public:
     void deleteSelectedRows();
     void repaintRows();
 
+    // When set, the Delete key on rows chosen in the record selectors calls
+    // it with those rows instead of deleting them.
+    std::function<void(const QList<int> &rows)> onDeleteKey;
     // While a cell is typed: the text so far, rewritable.
     std::function<void(int column, QString &text)> onCellTextChanged;
     // A click on the button of a cell of a cellButton column.

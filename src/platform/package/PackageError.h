@@ -8,6 +8,11 @@
 // written. message() names the file and the cause in the program's
 // language, e.g. "无法读取文件“…”：文件已损坏或不完整（缺少“word/document.xml”）";
 // the layers above tell it by kind in words of their own documents.
+// The causes the libraries give, in the user's words with the library's own
+// text after "详细信息": a libzip error code, a pugixml parse status.
+QString zipCause(int zipErrorCode, const QString &libraryText);
+QString xmlCause(int parseStatus, const QString &libraryText);
+
 class PackageError : public AppError {
 public:
     enum class Kind {

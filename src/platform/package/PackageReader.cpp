@@ -37,7 +37,7 @@ PackageReader::PackageReader(const QString &path, const QByteArray &bytes, const
             throw PackageError(PackageError::Kind::NotAPackage, m_path, QString());
         if (code == ZIP_ER_NOZIP)
             damaged(QStringLiteral("压缩包不完整"));
-        damaged(QStringLiteral("压缩包无法打开（%1）").arg(zipMessage(code)));
+        damaged(QStringLiteral("压缩包无法打开：") + zipCause(code, zipMessage(code)));
     }
     zip_error_fini(&error);
 }
@@ -105,7 +105,8 @@ PackagePartStream::PackagePartStream(const PackageReader &package, const QString
     m_file = zip_fopen_index(package.handle(), zip_uint64_t(index), 0);
     if (!m_file)
         package.damaged(QStringLiteral("“%1”无法解压：%2")
-                            .arg(part, QString::fromUtf8(zip_strerror(package.handle()))));
+                            .arg(part, zipCause(zip_error_code_zip(zip_get_error(package.handle())),
+                                                QString::fromUtf8(zip_strerror(package.handle())))));
 }
 
 PackagePartStream::~PackagePartStream()
@@ -125,7 +126,9 @@ bool PackagePartStream::readMore(QByteArray &buffer, qint64 max)
     const zip_int64_t n = zip_fread(m_file, buffer.data() + old, zip_uint64_t(max));
     if (n < 0) {
         buffer.resize(old);
-        m_package.damaged(QStringLiteral("“%1”无法解压：%2").arg(m_part, QString::fromUtf8(zip_file_strerror(m_file))));
+        m_package.damaged(QStringLiteral("“%1”无法解压：%2")
+                              .arg(m_part, zipCause(zip_error_code_zip(zip_file_get_error(m_file)),
+                                                    QString::fromUtf8(zip_file_strerror(m_file)))));
     }
     buffer.resize(old + n);
     m_total += n;

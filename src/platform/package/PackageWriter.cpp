@@ -59,12 +59,12 @@ void PackageWriter::save(const QString &target, AtTarget atTarget) const
         zip_error_init_with_code(&error, code);
         const QString text = QString::fromUtf8(zip_error_strerror(&error));
         zip_error_fini(&error);
-        throw fail(QStringLiteral("无法创建文件（%1）").arg(text));
+        throw fail(QStringLiteral("无法创建文件：") + zipCause(code, text));
     }
     auto abandon = [&](const QString &what) {
-        const QString text = QString::fromUtf8(zip_strerror(za));
+        const QString cause = zipCause(zip_error_code_zip(zip_get_error(za)), QString::fromUtf8(zip_strerror(za)));
         zip_discard(za);
-        return fail(QStringLiteral("%1（%2）").arg(what, text));
+        return fail(QStringLiteral("%1：%2").arg(what, cause));
     };
     auto addBytes = [&](const Part &part) {
         // The bytes live in m_parts until zip_close has read them.

@@ -24,7 +24,8 @@ void parseXml(const PackageReader &package, const QString &part, const QByteArra
     const pugi::xml_parse_result result = doc.load_buffer(bytes.constData(), size_t(bytes.size()), options,
                                                           pugi::encoding_auto);
     if (!result || !doc.document_element())
-        package.damaged(QStringLiteral("“%1”不是有效的XML：%2").arg(part, QString::fromUtf8(result.description())));
+        package.damaged(QStringLiteral("“%1”不是有效的XML：%2")
+                            .arg(part, xmlCause(result.status, QString::fromUtf8(result.description()))));
 }
 
 void readXml(const PackageReader &package, const QString &part, pugi::xml_document &doc, unsigned options)

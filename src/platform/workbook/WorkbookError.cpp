@@ -2,6 +2,30 @@
 #include "platform/package/PackageError.h"
 
 #include <QDir>
+#include <QFileDevice>
+
+QString fileCause(const QFileDevice &file)
+{
+    QString cause;
+    switch (file.error()) {
+    case QFileDevice::PermissionsError:
+        cause = QStringLiteral("没有读取这个文件的权限");
+        break;
+    case QFileDevice::OpenError:
+        cause = QStringLiteral("文件无法打开（可能正被其他程序使用）");
+        break;
+    case QFileDevice::ReadError:
+        cause = QStringLiteral("读取文件时出错（磁盘或网络可能有问题）");
+        break;
+    case QFileDevice::ResourceError:
+        cause = QStringLiteral("系统资源不足，文件无法读取");
+        break;
+    default:
+        cause = QStringLiteral("文件无法读取");
+        break;
+    }
+    return QStringLiteral("%1（详细信息：%2）").arg(cause, file.errorString());
+}
 
 WorkbookError::WorkbookError(const QString &path, const QString &message, const QString &cause)
     : AppError(message, cause, QString()), m_path(path)

@@ -5,6 +5,11 @@
 #include <QString>
 
 class PackageError;
+class QFileDevice;
+
+// Why a file could not be opened or read, in the user's words with the
+// system's own text after "详细信息".
+QString fileCause(const QFileDevice &file);
 
 // A spreadsheet file that cannot be read or written. The message names the
 // file and the cause in the program's language; what() carries it in UTF-8.

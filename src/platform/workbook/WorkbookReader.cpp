@@ -27,10 +27,10 @@ WorkbookReader WorkbookReader::open(const QString &path)
         throw WorkbookError::overLimit(path, QStringLiteral("文件超过%1").arg(WorkbookLimits::bytesText(WorkbookLimits::kFileBytes)));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw WorkbookError::reading(path, QStringLiteral("文件无法打开（%1）").arg(file.errorString()));
+        throw WorkbookError::reading(path, fileCause(file));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw WorkbookError::reading(path, QStringLiteral("文件无法读取（%1）").arg(file.errorString()));
+        throw WorkbookError::reading(path, fileCause(file));
     file.close();
     if (bytes.isEmpty())
         throw WorkbookError::reading(path, QStringLiteral("文件是空的"));

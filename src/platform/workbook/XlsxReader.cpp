@@ -327,7 +327,8 @@ private:
                 doc.load_buffer_inplace(data, size, kXmlOptions | pugi::parse_fragment, pugi::encoding_utf8);
             if (!result)
                 m_package.damaged(QStringLiteral("“%1”不是有效的XML：%2")
-                                      .arg(m_sharedStringsPart, QString::fromUtf8(result.description())));
+                                      .arg(m_sharedStringsPart,
+                                           xmlCause(result.status, QString::fromUtf8(result.description()))));
             for (pugi::xml_node si = doc.first_child(); si; si = si.next_sibling()) {
                 if (si.type() != pugi::node_element || strcmp(localName(si.name()), "si") != 0)
                     continue;
@@ -364,7 +365,8 @@ private:
         const pugi::xml_parse_result result =
             doc.load_buffer_inplace(data, size, kXmlOptions | pugi::parse_fragment, pugi::encoding_utf8);
         if (!result)
-            m_package.damaged(QStringLiteral("“%1”不是有效的XML：%2").arg(part, QString::fromUtf8(result.description())));
+            m_package.damaged(QStringLiteral("“%1”不是有效的XML：%2")
+                                  .arg(part, xmlCause(result.status, QString::fromUtf8(result.description()))));
         for (pugi::xml_node rowNode = doc.first_child(); rowNode; rowNode = rowNode.next_sibling()) {
             if (rowNode.type() != pugi::node_element || strcmp(localName(rowNode.name()), "row") != 0)
                 continue;

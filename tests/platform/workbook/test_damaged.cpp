@@ -8,6 +8,9 @@
 
 #include <QDir>
 #include <QRandomGenerator>
+
+#include <functional>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,6 +123,95 @@ TEST(DamagedFiles, EachGivesItsCause)
         } catch (const WorkbookError &e) {
             EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(c.path))) << e.what();
             EXPECT_TRUE(e.cause().contains(QString::fromUtf8(c.cause))) << e.what();
+        }
+    }
+}
+
+namespace {
+
+// The bytes of a zip with one part's local header and directory entry
+// changed by edit (offsets of both headers given).
+QByteArray patchedZip(QByteArray zip, const QByteArray &part,
+                      const std::function<void(QByteArray &, qsizetype local, qsizetype central)> &edit)
+{
+    const auto u16 = [&](qsizetype at) { return int(uchar(zip[at])) | int(uchar(zip[at + 1])) << 8; };
+    qsizetype local = -1, central = -1;
+    for (qsizetype i = 0; i + 46 < zip.size(); ++i) {
+        if (zip.mid(i, 4) == QByteArray("PK\x03\x04", 4) && zip.mid(i + 30, u16(i + 26)) == part && local < 0)
+            local = i;
+        if (zip.mid(i, 4) == QByteArray("PK\x01\x02", 4) && zip.mid(i + 46, u16(i + 28)) == part)
+            central = i;
+    }
+    if (local < 0 || central < 0)
+        throw std::runtime_error("part not found in zip");
+    edit(zip, local, central);
+    return zip;
+}
+
+} // namespace
+
+// The library's causes reach the user in Chinese, its own words only as detail.
+TEST(DamagedFiles, LibraryCausesAreToldInChinese)
+{
+    TempFolder tmp;
+    QByteArray rows;
+    for (int r = 1; r <= 400; ++r)
+        rows += QStringLiteral("<row r=\"%1\"><c r=\"A%1\" t=\"inlineStr\"><is><t>学生%1</t></is></c><c r=\"B%1\"><v>%2</v></c></row>")
+                    .arg(r)
+                    .arg(r % 100)
+                    .toUtf8();
+    const QString goodPath = tmp.file(QStringLiteral("good.xlsx"));
+    writeZip(goodPath, xlsxEntries({{QStringLiteral("S"), rows}}));
+    const QByteArray good = readFile(goodPath);
+    const QByteArray sheetPart("xl/worksheets/sheet1.xml");
+
+    const auto file = [&](const char *name, const QByteArray &bytes) {
+        const QString p = tmp.file(QString::fromUtf8(name));
+        writeFile(p, bytes);
+        return p;
+    };
+    const QString badXml = tmp.file(QStringLiteral("badxml.xlsx"));
+    writeZip(badXml, xlsxEntries({{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\"><v>1</v></row>"}}));
+    const struct {
+        QString path;
+        const char *cause;
+    } cases[] = {
+        // The stored check sum no longer fits the unpacked part.
+        {file("crc.xlsx", patchedZip(good, sheetPart, [](QByteArray &z, qsizetype l, qsizetype c) {
+              z[l + 14] = char(z[l + 14] ^ 0x5a);
+              z[c + 16] = char(z[c + 16] ^ 0x5a);
+          })),
+         "数据校验出错"},
+        // Bytes of the packed data changed.
+        {file("zlib.xlsx", patchedZip(good, sheetPart, [](QByteArray &z, qsizetype l, qsizetype) {
+              const qsizetype data = l + 30 + (int(uchar(z[l + 26])) | int(uchar(z[l + 27])) << 8)
+                  + (int(uchar(z[l + 28])) | int(uchar(z[l + 29])) << 8);
+              for (qsizetype i = data + 5; i < data + 40; ++i)
+                  z[i] = char(0xff);
+          })),
+         "已损坏"},
+        // Packed by a method the library has not (implode).
+        {file("method.xlsx", patchedZip(good, sheetPart, [](QByteArray &z, qsizetype l, qsizetype c) {
+              z[l + 8] = 6;
+              z[c + 10] = 6;
+          })),
+         "不支持的压缩方式"},
+        {badXml, "开始标记与结束标记不配对"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        try {
+            const WorkbookReader book = WorkbookReader::open(c.path);
+            for (int i = 0; i < book.sheetNames().size(); ++i)
+                book.sheet(i);
+            ADD_FAILURE() << "read without error";
+        } catch (const WorkbookError &e) {
+            EXPECT_TRUE(e.cause().contains(QString::fromUtf8(c.cause))) << e.what();
+            // The library's text comes only after "详细信息".
+            const QString before = e.cause().section(QStringLiteral("详细信息"), 0, 0);
+            EXPECT_TRUE(e.cause().contains(QStringLiteral("（详细信息："))) << e.what();
+            for (const char *english : {"error", "mismatch", "supported", "invalid", "zlib"})
+                EXPECT_FALSE(before.contains(QLatin1String(english), Qt::CaseInsensitive)) << e.what();
         }
     }
 }
