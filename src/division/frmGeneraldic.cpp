@@ -20,6 +20,7 @@
 #include "roster/StudentRoster.h"
 #include "roster/frmsts.h"
 #include "sheet/frmmain.h"
+#include "shell/WriteRights.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -335,6 +336,40 @@ void frmGeneraldic::bindDicRoster()
 {
     grid->refresh();
     ::bindStsRoster(*grid->model(), CmbXL->currentText(), cmbNj->currentText(), classLabel());
+    lockDicRoster();
+}
+
+void frmGeneraldic::lockDicRoster()
+{
+    RecordsetModel *model = grid->model();
+    const WriteRights rights;
+    if (rights.all()) {
+        model->rowBackground = nullptr;
+        model->beforeColEdit = nullptr;
+        model->beforeUpdate = nullptr;
+        return;
+    }
+    // The roll is shown whole; rows of a grade or class outside the rights
+    // are read-only, in the locked colour.
+    const QString grade = cmbNj->currentText();
+    const auto refusal = [this, rights, grade](int row) {
+        const QVariant cls = grid->model()->value(row, StsCol::Cls);
+        return rights.refusal(grade, cls.isNull() ? 0 : cls.toInt());
+    };
+    model->rowBackground = [model, refusal](int row) {
+        return refusal(row).isEmpty() ? QColor() : model->lockedColor;
+    };
+    model->beforeColEdit = [this, refusal](int) { return refusal(grid->currentRow()).isEmpty(); };
+    // The class typed last decides: a row is stored only in a class the
+    // user holds.
+    model->beforeUpdate = [model, refusal](int row, bool &cancel) {
+        const QString why = refusal(row);
+        if (why.isEmpty())
+            return;
+        cancel = true;
+        model->cancelRow();
+        msgError(why);
+    };
 }
 
 bool frmGeneraldic::checkDicInput()
@@ -347,10 +382,12 @@ bool frmGeneraldic::checkDicInput()
     c.souTestt = CmbTestt->currentText();
     c.testtCount = CmbTestt->count();
     const QString refusal = ::checkDicInput(c);
-    if (refusal.isEmpty())
-        return true;
-    msgInfo(refusal);
-    return false;
+    if (!refusal.isEmpty()) {
+        msgInfo(refusal);
+        return false;
+    }
+    // A division writes the destination grade's roll.
+    return WriteRights().check(c.desGrade);
 }
 
 void frmGeneraldic::cmdBalance_Click()
@@ -385,6 +422,8 @@ void frmGeneraldic::cmdChangCls_Click()
         msgInfo(QStringLiteral("请指定目的年级以便调整班级标签！"));
         return;
     }
+    if (!WriteRights().check(cmbNj->currentText()))
+        return;
     grid->commit();
     frmChangeClsLbl dialog(this);
     // A failure while it is prepared is told; the dialog still opens.
