@@ -346,24 +346,38 @@ void frmGeneraldic::lockDicRoster()
     if (rights.all()) {
         model->rowBackground = nullptr;
         model->beforeColEdit = nullptr;
+        model->beforeColUpdate = nullptr;
         model->beforeUpdate = nullptr;
         return;
     }
     // The roll is shown whole; rows of a grade or class outside the rights
-    // are read-only, in the locked colour.
+    // are read-only, in the locked colour. A new row takes the class listed.
     const QString grade = cmbNj->currentText();
-    const auto refusal = [this, rights, grade](int row) {
-        const QVariant cls = grid->model()->value(row, StsCol::Cls);
-        return rights.refusal(grade, cls.isNull() ? 0 : cls.toInt());
+    const auto refusal = [this, rights, grade](int row, const QVariant &cls) {
+        const QVariant c = cls.isValid() ? cls : grid->model()->value(row, StsCol::Cls);
+        if (c.isNull() || c.toString().trimmed().isEmpty())
+            return rights.refusal(grade, getClsFromLabel(classLabel()));
+        bool whole = false;
+        const double number = c.toString().trimmed().toDouble(&whole);
+        return rights.refusal(grade, whole ? qRound(number) : 0);
     };
     model->rowBackground = [model, refusal](int row) {
-        return refusal(row).isEmpty() ? QColor() : model->lockedColor;
+        return refusal(row, {}).isEmpty() ? QColor() : model->lockedColor;
     };
-    model->beforeColEdit = [this, refusal](int) { return refusal(grid->currentRow()).isEmpty(); };
-    // The class typed last decides: a row is stored only in a class the
-    // user holds.
+    model->beforeColEdit = [this, refusal](int) { return refusal(grid->currentRow(), {}).isEmpty(); };
+    // Refused before the cell changes: a changed cell stamps the student's
+    // record at once.
+    model->beforeColUpdate = [model, refusal](int col, QVariant &value, bool &cancel) {
+        QString why = refusal(model->editRow(), {});
+        if (why.isEmpty() && col == StsCol::Cls)
+            why = refusal(model->editRow(), value);
+        if (why.isEmpty())
+            return;
+        cancel = true;
+        msgError(why);
+    };
     model->beforeUpdate = [model, refusal](int row, bool &cancel) {
-        const QString why = refusal(row);
+        const QString why = refusal(row, {});
         if (why.isEmpty())
             return;
         cancel = true;
