@@ -354,7 +354,7 @@ void frmGeneraldic::lockDicRoster()
     // are read-only, in the locked colour. A new row takes the class listed.
     const QString grade = cmbNj->currentText();
     const auto refusal = [this, rights, grade](int row, const QVariant &cls) {
-        const QVariant c = cls.isValid() ? cls : grid->model()->value(row, StsCol::Cls);
+        const QVariant c = cls.isValid() || row < 0 ? cls : grid->model()->value(row, StsCol::Cls);
         if (c.isNull() || c.toString().trimmed().isEmpty())
             return rights.refusal(grade, getClsFromLabel(classLabel()));
         bool whole = false;

@@ -193,6 +193,7 @@ void frmSysSet::reloadPage()
         break;
     case TeacherPage:
         try {
+            m_teRights = WriteRights();
             bindTteData(year, grade, *Gridte->model());
         } catch (const DbError &e) {
             showError(e);
