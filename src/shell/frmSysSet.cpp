@@ -194,6 +194,9 @@ void frmSysSet::reloadPage()
     case TeacherPage:
         try {
             m_teRights = WriteRights();
+            // The Delete key asks nobody, so it cannot tell the rows the
+            // user may not delete; the page's button can.
+            Gridte->model()->allowDelete = m_teRights.all();
             bindTteData(year, grade, *Gridte->model());
         } catch (const DbError &e) {
             showError(e);

@@ -354,8 +354,13 @@ void frmSysSet::cmdDelKeren_Click()
         msgError(why);
         return;
     }
-    if (msgYesNo(QStringLiteral("您确定要删除[") + cls + QStringLiteral("]班的定义记录吗?")))
-        Gridte->model()->deleteRows({row});
+    if (!msgYesNo(QStringLiteral("您确定要删除[") + cls + QStringLiteral("]班的定义记录吗?")))
+        return;
+    RecordsetModel *model = Gridte->model();
+    const bool byKey = model->allowDelete;
+    model->allowDelete = true;
+    model->deleteRows({row});
+    model->allowDelete = byKey;
 }
 
 QString frmSysSet::teRowRefusal(int row, const QVariant &cls) const

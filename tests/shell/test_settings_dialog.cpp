@@ -599,6 +599,7 @@ TEST_F(SettingsDialog, TeacherRowsOutsideTheRightsAreReadOnly)
              d->cmdDelKeren->click();
          },
          outside.arg(u("3班"))},
+        {"class 3 deleted by the Delete key", [&] { m->deleteRows({1}); }, QString()}, // what the key does
         {"a row of another grade",
          [&] {
              choose(d->cmbNj, u("初一年"));
@@ -612,7 +613,7 @@ TEST_F(SettingsDialog, TeacherRowsOutsideTheRightsAreReadOnly)
         ui.messages.clear();
         c.write();
         g->commit();
-        EXPECT_EQ(ui.texts(), QStringList{c.told});
+        EXPECT_EQ(ui.texts(), c.told.isEmpty() ? QStringList() : QStringList{c.told});
         EXPECT_EQ(QString::fromLatin1(databaseHash()), QString::fromLatin1(before));
     }
 
@@ -623,4 +624,8 @@ TEST_F(SettingsDialog, TeacherRowsOutsideTheRightsAreReadOnly)
     g->commit();
     EXPECT_TRUE(ui.messages.empty()) << ui.last().toStdString();
     EXPECT_EQ(gDB.scalar(u("SELECT 班主任 FROM tte WHERE Grade=5 AND cls=1")), QVariant(u("新老师")));
+    g->setCurrentCell(0, bzr);
+    ui.answers = {MsgResult::Yes};
+    d->cmdDelKeren->click();
+    EXPECT_EQ(count(u("SELECT count(*) FROM tte WHERE Grade=5")), 1);
 }
