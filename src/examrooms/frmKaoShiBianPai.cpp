@@ -3,6 +3,7 @@
 #include "KaoShiPaiLie.h"
 
 #include "core/ExamKey.h"
+#include "core/References.h"
 #include "core/ListFillers.h"
 #include "core/ScoreText.h"
 #include "core/Selections.h"
@@ -564,6 +565,26 @@ void frmKaoShiBianPai::cmdhelp_Click()
 
 void frmKaoShiBianPai::CmdClear_Click()
 {
+    // Clearing takes every grade's arrangement.
+    const WriteRights rights;
+    if (!rights.all()) {
+        QStringList outside;
+        try {
+            for (const QVariantList &r :
+                 gDB.rows(QStringLiteral("SELECT DISTINCT [GradeID] FROM [tKaoShiBianPai] ORDER BY [GradeID]"))) {
+                const QString g = getGradeName(r[0].toInt());
+                if (!g.isEmpty() && !rights.grade(g))
+                    outside << g;
+            }
+        } catch (const DbError &e) {
+            showError(e);
+            return;
+        }
+        if (!outside.isEmpty()) {
+            msgError(rightsRefusalText(outside));
+            return;
+        }
+    }
     if (!msgYesNo(QStringLiteral("您确定要清空考室编排表的所有信息吗?")))
         return;
     try {

@@ -91,3 +91,29 @@ TEST_F(ArrangementRights, AllowedClassesOnlyWriteBackWithoutAWord)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ArrangementRights, ClearingTakesEveryGradeSoAnotherGradesArrangementRefusesIt)
+{
+    const auto clear = [&] {
+        frmKaoShiBianPai d;
+        d.CmdClear->click();
+    };
+    ASSERT_TRUE(bianPaiByNum(exam(), false, true, {}));
+    const QByteArray before = databaseHash();
+    clear();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("用户--李老师的权限不够，请与系统管理员联系!（初一年不在其权限之内）")});
+    EXPECT_EQ(QString::fromLatin1(databaseHash()), QString::fromLatin1(before));
+
+    // Only the teacher's own grade arranged: asked, and cleared.
+    gDB.exec(QStringLiteral("DELETE FROM tKaoShiBianPai"));
+    ASSERT_TRUE(bianPaiByNum(Exam::of(year, xueqi, testt, mine), false, true, {}));
+    ui.messages.clear();
+    ui.answers = {MsgResult::Yes};
+    clear();
+    EXPECT_EQ(ui.texts(), (QStringList{QStringLiteral("您确定要清空考室编排表的所有信息吗?"), QStringLiteral("成功清空整理考室编排表!")}));
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tKaoShiBianPai")).toInt(), 0);
+}
+
+} // namespace
