@@ -4,6 +4,7 @@
 #include "exchange/ExportRuns.h"
 #include "platform/ui/ExcelFileDialog.h"
 #include "platform/ui/Messages.h"
+#include "shell/WriteRights.h"
 
 #include <QCheckBox>
 
@@ -23,6 +24,9 @@ frmScoreBB::frmScoreBB(const Exam &mainExam, QWidget *parent) : UdtDialog(look()
 
 void frmScoreBB::cmdExcel_Click()
 {
+    // The table's totals and ranks are written into the grade's score rows.
+    if (!WriteRights().check(dialogExam().grade))
+        return;
     const bool ab = twoPapers();
     if (!startOutput(udtScoreTable(ab), false))
         return;

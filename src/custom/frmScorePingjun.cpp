@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/ExcelFileDialog.h"
 #include "platform/ui/Messages.h"
+#include "shell/WriteRights.h"
 
 #include <QCheckBox>
 
@@ -27,6 +28,9 @@ frmScorePingjun::frmScorePingjun(const Exam &mainExam, QWidget *parent) : UdtDia
 
 void frmScorePingjun::cmdExcel_Click()
 {
+    // A recomputation writes the grade's totals and ranks.
+    if (CheckCalAgain->isChecked() && !WriteRights().check(dialogExam().grade))
+        return;
     if (!startOutput(QStringLiteral("tHSR"), false))
         return;
     const Progress bar = progress();

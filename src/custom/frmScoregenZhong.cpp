@@ -8,6 +8,7 @@
 #include "platform/ui/ExcelFileDialog.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
+#include "shell/WriteRights.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -150,6 +151,9 @@ UdtSort frmScoregenZhong::sortOrder() const
 
 void frmScoregenZhong::cmdExcel_Click()
 {
+    // A recomputation writes the grade's totals and ranks.
+    if (CheckCalAgain->isChecked() && !WriteRights().check(dialogExam().grade))
+        return;
     const bool ab = twoPapers();
     if (!startOutput(udtScoreTable(ab), false))
         return;

@@ -1,5 +1,6 @@
 #include "DicRunDialog.h"
 
+#include "DicRights.h"
 #include "DicTexts.h"
 #include "frmGeneraldic.h"
 
@@ -8,6 +9,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
+#include "shell/WriteRights.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -190,9 +192,24 @@ DicOptions DicRunDialog::options() const
     return o;
 }
 
-void DicRunDialog::confirmAndRun(const QString &question, const QString &runName,
+void DicRunDialog::confirmAndRun(const QVector<qint16> &classes, const QString &question, const QString &runName,
                                  const std::function<void(const Progress &, DicOutcome &)> &run)
 {
+    // A run rewrites the whole roll of the grade and its division rows.
+    QString refusal;
+    try {
+        QVector<qint16> reach = classes;
+        reach += dicStoredClasses(QStringLiteral("tXNCN"), desYear(), desGrade());
+        reach += dicStoredClasses(QStringLiteral("tHSR"), desYear(), desGrade());
+        refusal = dicWriteRefusal(WriteRights(), desGrade(), reach);
+    } catch (const AppError &e) {
+        showError(e);
+        return;
+    }
+    if (!refusal.isEmpty()) {
+        msgError(refusal);
+        return;
+    }
     if (!msgYesNo(question))
         return;
     m_platform.grid->commit();

@@ -67,10 +67,13 @@ protected:
     DicSource source() const;
     // The ticked subjects and the options of the controls.
     DicOptions options() const;
-    // Asks question; when the user agrees, runs with the progress bar and
-    // reports: success (with the students left unplaced) and the platform
-    // reloaded, or the failure with its cause and nothing changed.
-    void confirmAndRun(const QString &question, const QString &runName,
+    // Refuses a run that would write a class outside the user's rights (the
+    // classes dealt into and those the roll and the division rows hold
+    // now); else asks question and, when the user agrees, runs with the
+    // progress bar and reports: success (with the students left unplaced)
+    // and the platform reloaded, or the failure with its cause and nothing
+    // changed.
+    void confirmAndRun(const QVector<qint16> &classes, const QString &question, const QString &runName,
                        const std::function<void(const Progress &, DicOutcome &)> &run);
 
     frmGeneraldic &m_platform;

@@ -37,7 +37,10 @@ void frmBalanceDic::CmdDic_Click()
         return;
     const DicOptions o = options();
     const int classCount = txtClss->text().toInt();
-    confirmAndRun(balanceQuestion(desYear(), desGrade()), QStringLiteral("平衡分班"), [&](const Progress &p, DicOutcome &out) {
+    QVector<qint16> classes;
+    for (int c = 1; c <= classCount; ++c)
+        classes << qint16(c);
+    confirmAndRun(classes, balanceQuestion(desYear(), desGrade()), QStringLiteral("平衡分班"), [&](const Progress &p, DicOutcome &out) {
         balanceDic(desYear(), desGrade(), source(), o, classCount, p, &out);
     });
 }

@@ -1,12 +1,14 @@
 #include "frmChangeClsLbl.h"
 
 #include "DicMol.h"
+#include "DicRights.h"
 #include "frmGeneraldic.h"
 
 #include "core/ExamKey.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
+#include "shell/WriteRights.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -69,6 +71,11 @@ bool frmChangeClsLbl::swapClsLabels()
     const QString a = cmbSouCls->currentText(), b = cmbDesCls->currentText();
     if (a.isEmpty() || b.isEmpty() || a == b)
         return false;
+    const QString refusal = dicWriteRefusal(WriteRights(), txtNj->text(), {getClsFromLabel(a), getClsFromLabel(b)});
+    if (!refusal.isEmpty()) {
+        msgError(refusal);
+        return false;
+    }
     if (!msgYesNo(QStringLiteral("您确定要调整班级的标签?")))
         return false;
     try {

@@ -20,6 +20,7 @@
 #include "roster/StudentRoster.h"
 #include "roster/frmsts.h"
 #include "sheet/frmmain.h"
+#include "shell/WriteRights.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -335,6 +336,54 @@ void frmGeneraldic::bindDicRoster()
 {
     grid->refresh();
     ::bindStsRoster(*grid->model(), CmbXL->currentText(), cmbNj->currentText(), classLabel());
+    lockDicRoster();
+}
+
+void frmGeneraldic::lockDicRoster()
+{
+    RecordsetModel *model = grid->model();
+    const WriteRights rights;
+    if (rights.all()) {
+        model->rowBackground = nullptr;
+        model->beforeColEdit = nullptr;
+        model->beforeColUpdate = nullptr;
+        model->beforeUpdate = nullptr;
+        return;
+    }
+    // The roll is shown whole; rows of a grade or class outside the rights
+    // are read-only, in the locked colour. A new row takes the class listed.
+    const QString grade = cmbNj->currentText();
+    const auto refusal = [this, rights, grade](int row, const QVariant &cls) {
+        const QVariant c = cls.isValid() || row < 0 ? cls : grid->model()->value(row, StsCol::Cls);
+        if (c.isNull() || c.toString().trimmed().isEmpty())
+            return rights.refusal(grade, getClsFromLabel(classLabel()));
+        bool whole = false;
+        const double number = c.toString().trimmed().toDouble(&whole);
+        return rights.refusal(grade, whole ? qRound(number) : 0);
+    };
+    model->rowBackground = [model, refusal](int row) {
+        return refusal(row, {}).isEmpty() ? QColor() : model->lockedColor;
+    };
+    model->beforeColEdit = [this, refusal](int) { return refusal(grid->currentRow(), {}).isEmpty(); };
+    // Refused before the cell changes: a changed cell stamps the student's
+    // record at once.
+    model->beforeColUpdate = [model, refusal](int col, QVariant &value, bool &cancel) {
+        QString why = refusal(model->editRow(), {});
+        if (why.isEmpty() && col == StsCol::Cls)
+            why = refusal(model->editRow(), value);
+        if (why.isEmpty())
+            return;
+        cancel = true;
+        msgError(why);
+    };
+    model->beforeUpdate = [model, refusal](int row, bool &cancel) {
+        const QString why = refusal(row, {});
+        if (why.isEmpty())
+            return;
+        cancel = true;
+        model->cancelRow();
+        msgError(why);
+    };
 }
 
 bool frmGeneraldic::checkDicInput()
@@ -347,10 +396,12 @@ bool frmGeneraldic::checkDicInput()
     c.souTestt = CmbTestt->currentText();
     c.testtCount = CmbTestt->count();
     const QString refusal = ::checkDicInput(c);
-    if (refusal.isEmpty())
-        return true;
-    msgInfo(refusal);
-    return false;
+    if (!refusal.isEmpty()) {
+        msgInfo(refusal);
+        return false;
+    }
+    // A division writes the destination grade's roll.
+    return WriteRights().check(c.desGrade);
 }
 
 void frmGeneraldic::cmdBalance_Click()
@@ -385,6 +436,8 @@ void frmGeneraldic::cmdChangCls_Click()
         msgInfo(QStringLiteral("请指定目的年级以便调整班级标签！"));
         return;
     }
+    if (!WriteRights().check(cmbNj->currentText()))
+        return;
     grid->commit();
     frmChangeClsLbl dialog(this);
     // A failure while it is prepared is told; the dialog still opens.

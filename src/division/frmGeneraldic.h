@@ -96,6 +96,7 @@ private:
     void fillDicClsList();
     void showDicGridCaption();
     void bindDicRoster();
+    void lockDicRoster();
     void Form_Unload();
 
     Kind m_kind;

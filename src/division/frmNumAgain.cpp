@@ -1,6 +1,7 @@
 #include "frmNumAgain.h"
 
 #include "DicMol.h"
+#include "DicRights.h"
 #include "frmGeneraldic.h"
 
 #include "core/ListFillers.h"
@@ -9,6 +10,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
+#include "shell/WriteRights.h"
 #include "platform/ui/PickBox.h"
 
 #include <QComboBox>
@@ -93,6 +95,11 @@ void frmNumAgain::cmdNumAgain_Click()
     getSelCls(classes, lstClss->box());
     if (classes.isEmpty()) {
         msgInfo(QStringLiteral("请选定班级!"));
+        return;
+    }
+    const QString refusal = dicWriteRefusal(WriteRights(), cmbNj->currentText(), classes);
+    if (!refusal.isEmpty()) {
+        msgError(refusal);
         return;
     }
     if (!msgYesNo(QStringLiteral("您确定要重新编号么?")))

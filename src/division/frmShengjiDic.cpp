@@ -1,12 +1,14 @@
 #include "frmShengjiDic.h"
 
 #include "DicMol.h"
+#include "DicRights.h"
 #include "DicTexts.h"
 
 #include "core/ListFillers.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
+#include "shell/WriteRights.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -14,6 +16,30 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+namespace {
+
+// A promotion or restore writes the destination grade's roll over the
+// classes given; false after the refusal.
+bool rightsAllow(const QString &grade, const std::function<QVector<qint16>()> &classes)
+{
+    const WriteRights rights;
+    if (rights.all())
+        return true;
+    QString refusal;
+    try {
+        refusal = dicWriteRefusal(rights, grade, classes());
+    } catch (const AppError &e) {
+        showError(e);
+        return false;
+    }
+    if (refusal.isEmpty())
+        return true;
+    msgError(refusal);
+    return false;
+}
+
+} // namespace
 
 frmShengjiDic::frmShengjiDic(QWidget *parent) : QDialog(parent)
 {
@@ -64,6 +90,12 @@ void frmShengjiDic::CmdShengji_Click()
         msgInfo(refusal);
         return;
     }
+    // The promoted rows keep their classes, and the roll they replace is
+    // written too.
+    if (!rightsAllow(dg, [&] {
+            return dicStoredClasses(QStringLiteral("tXNCN"), sy, sg) + dicStoredClasses(QStringLiteral("tXNCN"), dy, dg);
+        }))
+        return;
     if (!msgYesNo(shengjiQuestion(dy, dg, sy, sg)))
         return;
     try {
@@ -87,6 +119,10 @@ void askAndRestoreRoll(const QString &y, const QString &g, const std::function<v
         msgInfo(QStringLiteral("请您指定目的年级以便恢复分班前最近一次的学生信息"));
         return;
     }
+    if (!rightsAllow(g, [&] {
+            return dicStoredClasses(QStringLiteral("tXNCN"), y, g) + dicStoredClasses(QStringLiteral("backUptXNCN"), y, g);
+        }))
+        return;
     if (!msgYesNo(restoreQuestion(y, g)))
         return;
     try {

@@ -190,7 +190,7 @@ void WenliDicDialog::CmdDic_Click()
         getUnSelCls(wenkeOther, lstWenkeFirstcls->box());
     }
     const QString name = runName();
-    confirmAndRun(wenliQuestion(desYear(), desGrade(), name), name, [&](const Progress &p, DicOutcome &out) {
+    confirmAndRun(like + wenke + likeFirst + likeOther + wenkeFirst + wenkeOther, wenliQuestion(desYear(), desGrade(), name), name, [&](const Progress &p, DicOutcome &out) {
         if (m_twoSpeed)
             wenliProgressDic(desYear(), desGrade(), source(), o, likeFirst, likeOther, wenkeFirst, wenkeOther, p, &out);
         else

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <vector>
 
 // The arrangement engine: seats one grade's roll into the rooms of one exam.
@@ -106,7 +107,16 @@ QVariant numOfZkh(const QVariant &zkh, const QVariant &num, bool seatFromZkh);
 // row of the year and grade takes the non-empty zkh of the first
 // arrangement row (by the student's own grade) of its ID. One unit of work;
 // false when no roll row was written.
-bool writeZkhToXncn(const QString &year, const QString &xueqi, const QString &testt, const QString &grade);
+//
+// A row whose class the writer may not write (writable false) is left as
+// it is; skipped, when given, gets those rows that would have changed and
+// their classes.
+struct ZkhSkipped {
+    int rows = 0;
+    QVector<qint16> classes; // ascending
+};
+bool writeZkhToXncn(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
+                    const std::function<bool(int cls)> &writable = {}, ZkhSkipped *skipped = nullptr);
 
 // The steps the methods share.
 

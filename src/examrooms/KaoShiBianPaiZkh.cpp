@@ -126,7 +126,8 @@ bool bianPaiByZkh(const Exam &exam, bool bySeat, bool byScore, bool seatAscendin
     return true;
 }
 
-bool writeZkhToXncn(const QString &year, const QString &xueqi, const QString &testt, const QString &grade)
+bool writeZkhToXncn(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
+                    const std::function<bool(int cls)> &writable, ZkhSkipped *skipped)
 {
     const qint16 gcode = getGcode(grade);
     // The first arrangement row of each ID, by the student's own grade.
@@ -150,19 +151,30 @@ bool writeZkhToXncn(const QString &year, const QString &xueqi, const QString &te
     Transaction t(gDB, Transaction::Join);
     bool any = false;
     Statement update(gDB, QStringLiteral("UPDATE [tXNCN] SET [zkh]=? WHERE rowid=?"));
-    Statement select(gDB, QStringLiteral("SELECT rowid,[ID],[zkh] FROM [tXNCN] WHERE [Year]=? AND [Grade]=?"));
+    Statement select(gDB, QStringLiteral("SELECT rowid,[ID],[zkh],[cls] FROM [tXNCN] WHERE [Year]=? AND [Grade]=?"));
     select.bindAll({year, int(gcode)});
     std::vector<std::pair<qint64, QString>> writes;
+    ZkhSkipped left;
     while (select.step()) {
         if (select.isNull(1))
             continue;
         const auto it = zkhOf.constFind(qint64(select.number(1)));
         if (it == zkhOf.constEnd())
             continue;
-        any = true;
         // Only rows that change are written.
-        if (select.isNull(2) || select.text(2) != *it)
-            writes.emplace_back(qint64(select.number(0)), *it);
+        if (!select.isNull(2) && select.text(2) == *it) {
+            any = true;
+            continue;
+        }
+        const int cls = select.isNull(3) ? 0 : int(select.number(3));
+        if (writable && !writable(cls)) {
+            ++left.rows;
+            if (!left.classes.contains(qint16(cls)))
+                left.classes << qint16(cls);
+            continue;
+        }
+        any = true;
+        writes.emplace_back(qint64(select.number(0)), *it);
     }
     for (const auto &[rowid, zkh] : writes) {
         update.bindText(1, zkh);
@@ -171,5 +183,8 @@ bool writeZkhToXncn(const QString &year, const QString &xueqi, const QString &te
         update.reset();
     }
     t.commit();
+    std::sort(left.classes.begin(), left.classes.end());
+    if (skipped)
+        *skipped = left;
     return any;
 }

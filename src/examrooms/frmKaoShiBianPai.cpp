@@ -3,6 +3,7 @@
 #include "KaoShiPaiLie.h"
 
 #include "core/ExamKey.h"
+#include "core/References.h"
 #include "core/ListFillers.h"
 #include "core/ScoreText.h"
 #include "core/Selections.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
+#include "shell/WriteRights.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -563,6 +565,26 @@ void frmKaoShiBianPai::cmdhelp_Click()
 
 void frmKaoShiBianPai::CmdClear_Click()
 {
+    // Clearing takes every grade's arrangement.
+    const WriteRights rights;
+    if (!rights.all()) {
+        QStringList outside;
+        try {
+            for (const QVariantList &r :
+                 gDB.rows(QStringLiteral("SELECT DISTINCT [GradeID] FROM [tKaoShiBianPai] ORDER BY [GradeID]"))) {
+                const QString g = getGradeName(r[0].toInt());
+                if (!g.isEmpty() && !rights.grade(g))
+                    outside << g;
+            }
+        } catch (const DbError &e) {
+            showError(e);
+            return;
+        }
+        if (!outside.isEmpty()) {
+            msgError(rightsRefusalText(outside));
+            return;
+        }
+    }
     if (!msgYesNo(QStringLiteral("您确定要清空考室编排表的所有信息吗?")))
         return;
     try {
@@ -652,6 +674,10 @@ void frmKaoShiBianPai::CmdBianPai_Click()
     }
     if (m == 4 && !CheckZWH->isChecked() && !checkS->isChecked())
         CheckZWH->setChecked(true);
+    // The arrangement and the admission numbers written back are the grade's.
+    const WriteRights rights;
+    if (!rights.check(cmbNj->currentText()))
+        return;
 
     const QString year = CmbYear->currentText(), xueqi = CmbXueqi->currentText(), testt = cmbTesttype->currentText(),
                   grade = cmbNj->currentText();
@@ -662,6 +688,7 @@ void frmKaoShiBianPai::CmdBianPai_Click()
     Pro->show();
     bool done = false;
     qint32 notSeated = 0;
+    ZkhSkipped skipped;
     try {
         // Arrangement and write-back land together or not at all.
         Transaction t(gDB);
@@ -721,7 +748,8 @@ void frmKaoShiBianPai::CmdBianPai_Click()
         }
         }
         if (CheckWriteZKH->isChecked())
-            writeZkhToXncn(year, xueqi, testt, grade);
+            writeZkhToXncn(year, xueqi, testt, grade, [&rights](int cls) { return cls < 1 || rights.cls(cls); },
+                           &skipped);
         notSeated = countNotBianPai(year, xueqi, testt, grade);
         t.commit();
     } catch (const DbError &e) {
@@ -743,6 +771,13 @@ void frmKaoShiBianPai::CmdBianPai_Click()
             msgInfo(QStringLiteral("考室编排成功!"));
         else
             msgInfo(QStringLiteral("考室编排成功！但还有%1个学生尚未编入考室！\r\n请您到考室参数里适当增加考室!").arg(notSeated));
+        if (skipped.rows > 0) {
+            QStringList outside;
+            for (qint16 c : skipped.classes)
+                outside << clsLabel(c);
+            msgError(rightsRefusalText(outside)
+                     + QStringLiteral("\r\n这些班级的%1个学生的准考号没有写回学生信息。").arg(skipped.rows));
+        }
     }
     Pro->hide();
 }

@@ -1,5 +1,6 @@
 #include "SettingsWorkbooks.h"
 #include "SettingsExchange.h"
+#include "WriteRights.h"
 
 #include "core/ExamKey.h"
 #include "core/References.h"
@@ -10,6 +11,8 @@
 #include "platform/workbook/Sheet.h"
 
 #include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -177,6 +180,68 @@ std::optional<ImportResult> importSubDimFromExcel(const QString &year, const QSt
 
 // ---- teachers ---------------------------------------------------------------
 
+namespace {
+
+// The teacher rows of classes outside the user's rights stay as they are:
+// the sheet's rows of those classes are listed as not imported, and the
+// replacement leaves the stored ones. False, after the refusal, when no
+// row of the sheet is left to import.
+bool keepTeOutsideRights(const WriteRights &rights, const QString &year, int gcode, SheetRecords &read, QString &where,
+                         QVariantList &params)
+{
+    if (rights.all())
+        return true;
+    const auto clsOf = [](const NewRecord &r) {
+        int cls = 0;
+        for (const auto &[field, value] : r.fields)
+            if (field.compare(QLatin1String("cls"), Qt::CaseInsensitive) == 0)
+                cls = value.toInt();
+        return cls;
+    };
+    QSet<int> outside;
+    std::vector<NewRecord> kept;
+    for (NewRecord &r : read.records) {
+        const int cls = clsOf(r);
+        const QString why = rights.refusal(QString(), cls);
+        if (why.isEmpty()) {
+            kept.push_back(std::move(r));
+            continue;
+        }
+        outside.insert(cls);
+        read.report.refused.push_back({r.sheetRow, 0, why});
+    }
+    std::sort(read.report.refused.begin(), read.report.refused.end(),
+              [](const ImportProblem &a, const ImportProblem &b) { return a.row < b.row; });
+    if (kept.empty()) {
+        QList<int> sorted(outside.cbegin(), outside.cend());
+        std::sort(sorted.begin(), sorted.end());
+        QStringList labels;
+        for (int c : sorted)
+            labels << clsLabel(c);
+        msgError(rightsRefusalText(labels) + QStringLiteral("\r\n[教师班主任定义表]没有导入，数据库中原有的数据保持不变。"));
+        return false;
+    }
+    read.records = std::move(kept);
+    read.report.rowsImported = int(read.records.size());
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [cls] FROM [tte] WHERE [year]=? AND [Grade]=? "
+                                                         "AND [cls] IS NOT NULL"),
+                                          {year, gcode}))
+        if (r[0].toInt() > 0 && !rights.cls(r[0].toInt()))
+            outside.insert(r[0].toInt());
+    if (outside.isEmpty())
+        return true;
+    QStringList marks;
+    for (int c : outside) {
+        marks << QStringLiteral("?");
+        params << c;
+    }
+    where += QStringLiteral(" AND ([cls] IS NULL OR [cls] NOT IN (%1))").arg(marks.join(QLatin1Char(',')));
+    return true;
+}
+
+} // namespace
+
+
 QString exportTeToExcel(const QString &path, const QString &year, const QString &grade, const Progress &progress)
 {
     return guardedExport(progress, [&] {
@@ -212,6 +277,9 @@ std::optional<ImportResult> importTeFromExcel(const QString &year, const QString
     return guarded(progress, [&]() -> std::optional<ImportResult> {
         const TableDef table = gDB.tableDef(QStringLiteral("tte"));
         const qint16 gcode = getGcode(grade);
+        const WriteRights rights;
+        if (!rights.check(grade))
+            return std::nullopt;
         const Sheet sheet = openSettingsSheet(path, sheetName);
 
         // Columns C to AB fill the subject-teacher field their caption names;
@@ -263,8 +331,11 @@ std::optional<ImportResult> importTeFromExcel(const QString &year, const QString
         read.report.notes << notes;
         if (refuseEmpty(QStringLiteral("教师班主任定义表"), read))
             return std::nullopt;
-        return storeRecords(QStringLiteral("教师班主任定义表"), QStringLiteral("tte"),
-                            QStringLiteral("[year]=? AND [Grade]=?"), {year, gcode}, read, false);
+        QString where = QStringLiteral("[year]=? AND [Grade]=?");
+        QVariantList params = {year, gcode};
+        if (!keepTeOutsideRights(rights, year, gcode, read, where, params))
+            return std::nullopt;
+        return storeRecords(QStringLiteral("教师班主任定义表"), QStringLiteral("tte"), where, params, read, false);
     });
 }
 

@@ -193,6 +193,10 @@ void frmSysSet::reloadPage()
         break;
     case TeacherPage:
         try {
+            m_teRights = WriteRights();
+            // The Delete key asks nobody, so it cannot tell the rows the
+            // user may not delete; the page's button can.
+            Gridte->model()->allowDelete = m_teRights.all();
             bindTteData(year, grade, *Gridte->model());
         } catch (const DbError &e) {
             showError(e);

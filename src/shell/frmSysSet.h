@@ -2,6 +2,7 @@
 
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/Progress.h"
+#include "shell/WriteRights.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -179,6 +180,9 @@ private:
     // The name of the list's current user; empty when none.
     QString currentUser() const;
     bool refuseWithoutRight();
+    // Empty when the user may write the teacher row (with cls, when valid,
+    // for its class); else the refusal.
+    QString teRowRefusal(int row, const QVariant &cls = {}) const;
 
     QString m_openYear;
     QString m_openGrade;
@@ -189,4 +193,5 @@ private:
     bool m_loading = true;
     bool m_unloaded = false;
     bool m_lowFromBottom = true; // as sknLowBack reads
+    WriteRights m_teRights{-1, QString()}; // read again whenever the teachers are bound
 };

@@ -286,9 +286,34 @@ QWidget *frmSysSet::buildTeacherPage()
         if (col == kClsColumn)
             teClassCellText(text);
     };
-    model->beforeColUpdate = [this, model](int col, QVariant &value, bool &) {
+    // Rows of a grade or class outside the user's rights are read-only, in
+    // the locked colour.
+    model->rowBackground = [this, model](int row) {
+        return teRowRefusal(row).isEmpty() ? QColor() : model->lockedColor;
+    };
+    model->beforeColEdit = [this](int) { return teRowRefusal(Gridte->currentRow()).isEmpty(); };
+    model->beforeColUpdate = [this, model](int col, QVariant &value, bool &cancel) {
+        QString why = teRowRefusal(model->editRow());
+        if (why.isEmpty() && col == kClsColumn) {
+            QString text = value.isNull() ? QString() : value.toString();
+            teClassCellText(text);
+            why = teRowRefusal(model->editRow(), text);
+        }
+        if (!why.isEmpty()) {
+            cancel = true;
+            msgError(why);
+            return;
+        }
         if (col == kClsColumn)
             storeTeClassCell(*model, model->editRow(), value, CmbXL->currentText(), cmbNj->currentText());
+    };
+    model->beforeUpdate = [this, model](int row, bool &cancel) {
+        const QString why = teRowRefusal(row);
+        if (why.isEmpty())
+            return;
+        cancel = true;
+        model->cancelRow();
+        msgError(why);
     };
 
     cmdDelKeren = button(page, "删除", "cmdDelKeren", "删除指定记录(不可恢复)");
@@ -324,8 +349,28 @@ void frmSysSet::cmdDelKeren_Click()
     const QString cls = Gridte->text(row, kClsColumn);
     if (cls.isEmpty())
         return;
-    if (msgYesNo(QStringLiteral("您确定要删除[") + cls + QStringLiteral("]班的定义记录吗?")))
-        Gridte->model()->deleteRows({row});
+    const QString why = teRowRefusal(row);
+    if (!why.isEmpty()) {
+        msgError(why);
+        return;
+    }
+    if (!msgYesNo(QStringLiteral("您确定要删除[") + cls + QStringLiteral("]班的定义记录吗?")))
+        return;
+    RecordsetModel *model = Gridte->model();
+    const bool byKey = model->allowDelete;
+    model->allowDelete = true;
+    model->deleteRows({row});
+    model->allowDelete = byKey;
+}
+
+QString frmSysSet::teRowRefusal(int row, const QVariant &cls) const
+{
+    if (m_teRights.all())
+        return QString();
+    const QVariant c = cls.isValid() || row < 0 ? cls : Gridte->model()->value(row, kClsColumn);
+    bool whole = false;
+    const double number = c.isNull() ? 0 : c.toString().trimmed().toDouble(&whole);
+    return m_teRights.refusal(cmbNj->currentText(), whole ? qRound(number) : 0);
 }
 
 void frmSysSet::CmdImportTe_Click()

@@ -43,6 +43,9 @@ struct UdtFixture : ::testing::Test {
         gDB.open(path, ScoreSchema::dbPassword());
         gbytStsfanWei = 0;
         gstrAppPath = folder.path();
+        // Logged in as the built-in administrator, as the program starts.
+        gstrUser = u("管理员");
+        gstrAuthority.clear();
         addStudent(1, 1, "甲", "90", nullptr, 1, "A", 1);
         addStudent(1, 2, "乙", nullptr, "80", 0, nullptr, 1);
         addStudent(2, 1, "丙", "85.5", "70", 1, "", 0);
@@ -53,6 +56,8 @@ struct UdtFixture : ::testing::Test {
     {
         ui.reset();
         gDB.close();
+        gstrUser.clear();
+        gstrAuthority.clear();
     }
 
     Exam exam(const char *testt = "期中考") const { return Exam::of(year, u("上学期"), u(testt), grade); }

@@ -28,8 +28,16 @@ struct DivisionFixture : ::testing::Test {
         copyTemplateDatabase(path);
         gDB.open(path, ScoreSchema::dbPassword());
         g = getGcode(grade);
+        // Logged in as the built-in administrator, as the program starts.
+        gstrUser = QStringLiteral("管理员");
+        gstrAuthority.clear();
     }
-    void TearDown() override { gDB.close(); }
+    void TearDown() override
+    {
+        gDB.close();
+        gstrUser.clear();
+        gstrAuthority.clear();
+    }
 
     static DicOptions options(int seatMethod = 0, bool boysFirst = true, bool others = false)
     {

@@ -41,11 +41,16 @@ struct RoomsFixture : ::testing::Test {
         const QString path = folder.file(QStringLiteral("test.mdb"));
         copyTemplateDatabase(path);
         gDB.open(path, ScoreSchema::dbPassword());
+        // Logged in as the built-in administrator, as the program starts.
+        gstrUser = QStringLiteral("管理员");
+        gstrAuthority.clear();
     }
     void TearDown() override
     {
         gbytStsfanWei = 0;
         gDB.close();
+        gstrUser.clear();
+        gstrAuthority.clear();
     }
 
     // A student of the roll; fields holds other tXNCN fields.

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "WriteRightsSupport.h"
 
 #include "core/ExamKey.h"
 #include "platform/ui/Messages.h"
@@ -558,4 +559,73 @@ TEST_F(SettingsDialog, AnUnreadableWorkbookIsNamedWithItsCause)
     EXPECT_TRUE(ui.messages[1].text.contains(u("考试类型表.xlsx"))) << ui.messages[1].text.toStdString();
     EXPECT_FALSE(ui.messages[1].text.contains(u("office")));
     EXPECT_EQ(count(u("SELECT count(*) FROM testt")), before);
+}
+
+// A teacher of 高一年 1班 and 2班: the rows of other classes are locked and
+// every way of writing them is refused with what lies outside the rights.
+TEST_F(SettingsDialog, TeacherRowsOutsideTheRightsAreReadOnly)
+{
+    for (int cls : {1, 3})
+        gDB.exec(u("INSERT INTO tte(year, Grade, cls, 班主任) VALUES (?,5,?,?)"), {kYear, cls, u("%1班老师").arg(cls)});
+    gDB.exec(u("INSERT INTO tte(year, Grade, cls, 班主任) VALUES (?,1,1,'王老师')"), {kYear});
+    loginWithRights(u("李老师"), u("*42*+高一年+班1班+班2班+语文"));
+    UiRecorder ui;
+    const QString outside = u("用户--李老师的权限不够，请与系统管理员联系!（%1不在其权限之内）");
+    auto d = open(kYear, u("高一年"));
+    d->tabsys->setCurrentIndex(frmSysSet::TeacherPage);
+    BoundGrid *g = d->Gridte;
+    RecordsetModel *m = g->model();
+    ASSERT_EQ(m->storedRowCount(), 2);
+    const int bzr = g->columnIndex(u("班主任"));
+    EXPECT_FALSE(m->data(m->index(0, bzr), Qt::BackgroundRole).isValid());
+    EXPECT_TRUE(m->data(m->index(1, bzr), Qt::BackgroundRole).isValid());
+
+    struct Case {
+        const char *what;
+        std::function<void()> write;
+        QString told;
+    } const cases[] = {
+        {"a name in class 3", [&] { type(g, 1, bzr, u("别人")); }, outside.arg(u("3班"))},
+        {"class 1 moved into class 3", [&] { type(g, 0, 2, u("3")); }, outside.arg(u("3班"))},
+        {"a new row of class 4",
+         [&] {
+             type(g, 2, 2, u("4"));
+             g->commit();
+         },
+         outside.arg(u("4班"))},
+        {"class 3 deleted",
+         [&] {
+             g->setCurrentCell(1, bzr);
+             d->cmdDelKeren->click();
+         },
+         outside.arg(u("3班"))},
+        {"class 3 deleted by the Delete key", [&] { m->deleteRows({1}); }, QString()}, // what the key does
+        {"a row of another grade",
+         [&] {
+             choose(d->cmbNj, u("初一年"));
+             type(g, 0, bzr, u("别人"));
+         },
+         outside.arg(u("初一年"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = databaseHash();
+        ui.messages.clear();
+        c.write();
+        g->commit();
+        EXPECT_EQ(ui.texts(), c.told.isEmpty() ? QStringList() : QStringList{c.told});
+        EXPECT_EQ(QString::fromLatin1(databaseHash()), QString::fromLatin1(before));
+    }
+
+    // Class 1 is the teacher's own.
+    choose(d->cmbNj, u("高一年"));
+    ui.messages.clear();
+    type(g, 0, bzr, u("新老师"));
+    g->commit();
+    EXPECT_TRUE(ui.messages.empty()) << ui.last().toStdString();
+    EXPECT_EQ(gDB.scalar(u("SELECT 班主任 FROM tte WHERE Grade=5 AND cls=1")), QVariant(u("新老师")));
+    g->setCurrentCell(0, bzr);
+    ui.answers = {MsgResult::Yes};
+    d->cmdDelKeren->click();
+    EXPECT_EQ(count(u("SELECT count(*) FROM tte WHERE Grade=5")), 1);
 }

@@ -1,5 +1,7 @@
 #include "OfficeConversion.h"
 #include "ShellFixture.h"
+#include "WriteRightsSupport.h"
+#include "shell/Users.h"
 #include "platform/ui/Messages.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookWriter.h"
@@ -54,6 +56,8 @@ struct WorkbookTest : ShellFixture {
     {
         ShellFixture::SetUp();
         openDatabase();
+        // Logged in as the built-in administrator, as the program starts.
+        gstrUser = builtinUserName();
     }
     Rows rows(const QString &sql, const QVariantList &params = {})
     {
@@ -362,4 +366,45 @@ TEST_F(WorkbookTest, ASubjectWithoutATeacherColumnYetIsExportedEmpty)
     ASSERT_EQ(cells.size(), 2u);
     EXPECT_EQ(cells[0].last(), u("书法"));
     EXPECT_FALSE(cells[1].last().isValid()); // nothing under it
+}
+
+// ---------------------------------------------------------------- rights
+
+TEST_F(WorkbookTest, TeachersOfClassesOutsideTheRightsStayAsTheyWere)
+{
+    addTeacher(kYear, 5, 1, u("陈红"), u("李明"), u("赵强"));
+    addTeacher(kYear, 5, 3, u("周敏"), u("王芳"), u("赵强"));
+    loginWithRights(u("李老师"), u("*42*+高一年+班1班+班2班+语文"));
+    const Rows header = {{u("班级"), u("班主任"), u("语文")}};
+    writeBook(folder.file(u("mine.xlsx")), {header[0], {1, u("新班主任"), u("新老师")}, {3, u("别人"), u("别人")}});
+    writeBook(folder.file(u("theirs.xlsx")), {header[0], {3, u("别人"), u("别人")}});
+    const QString outside = u("用户--李老师的权限不够，请与系统管理员联系!（%1不在其权限之内）");
+
+    // Another grade, or a sheet only of classes outside the rights: refused,
+    // nothing written.
+    struct Case {
+        const char *grade, *file;
+        QString told;
+    } const refused[] = {
+        {"初一年", "mine.xlsx", outside.arg(u("初一年"))},
+        {"高一年", "theirs.xlsx",
+         outside.arg(u("3班")) + u("\r\n[教师班主任定义表]没有导入，数据库中原有的数据保持不变。")},
+    };
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.file);
+        const QByteArray before = databaseHash();
+        ui.messages.clear();
+        EXPECT_FALSE(importTeFromExcel(kYear, u(c.grade), folder.file(u(c.file)), u("Sheet1")));
+        EXPECT_EQ(ui.texts(), QStringList{c.told});
+        EXPECT_EQ(QString::fromLatin1(databaseHash()), QString::fromLatin1(before));
+    }
+
+    // Class 1 is replaced; class 3's row of the sheet is listed, its stored
+    // row kept.
+    const auto result = importTeFromExcel(kYear, kGrade, folder.file(u("mine.xlsx")), u("Sheet1"));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->rowsImported, 1);
+    EXPECT_EQ(teachers(), (Rows{{1, kYear, u("新班主任"), u("新老师"), V, V}, {3, kYear, u("周敏"), u("王芳"), u("赵强"), V}}));
+    EXPECT_TRUE(importReportText(*result).contains(u("第3行：") + outside.arg(u("3班"))))
+        << importReportText(*result).toStdString();
 }

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "shell/Users.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/frmlstSheet.h"
 #include "platform/workbook/WorkbookWriter.h"
@@ -22,6 +23,8 @@ struct ButtonTest : ShellFixture {
     {
         ShellFixture::SetUp();
         openDatabase();
+        // Logged in as the built-in administrator, as the program starts.
+        gstrUser = builtinUserName();
     }
     QString book(const QString &name, const std::vector<QVariantList> &rows)
     {

@@ -1,0 +1,38 @@
+#pragma once
+
+// For the tests of writers that must refuse what lies outside a user's
+// rights: the login of such a user, and a fingerprint of the whole
+// database (every table's columns and rows) to show that nothing changed.
+
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+
+#include <QByteArray>
+#include <QCryptographicHash>
+#include <QString>
+
+// A user with level 0 whose rights are only those of the rights text.
+inline void loginWithRights(const QString &name, const QString &rights)
+{
+    gDB.exec(QStringLiteral("INSERT INTO [User](UN, popedom, AdditionalAuthority) VALUES (?,0,?)"), {name, rights});
+    gstrUser = name;
+    gstrAuthority = rights;
+}
+
+inline QByteArray databaseHash()
+{
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    const auto feed = [&h](const QVariantList &row) {
+        for (const QVariant &v : row)
+            h.addData(v.isNull() ? QByteArray("\x01") : QByteArray("\x02") + v.toString().toUtf8() + '\x03');
+        h.addData(QByteArray("\n"));
+    };
+    for (const QString &table : gDB.tables()) {
+        h.addData(table.toUtf8());
+        for (const QVariantList &r : gDB.rows(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table))))
+            feed(r);
+        for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT rowid,* FROM %1 ORDER BY rowid").arg(quoteName(table))))
+            feed(r);
+    }
+    return h.result().toHex();
+}

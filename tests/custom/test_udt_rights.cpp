@@ -1,0 +1,105 @@
+// The user-defined tables' rebuilds as a teacher of 高一年 1班 and 2班 would
+// run them.
+
+#include "UdtFixture.h"
+#include "WriteRightsSupport.h"
+
+#include "custom/frmScoreBB.h"
+#include "custom/frmScorePingjun.h"
+#include "custom/frmScoregenZhong.h"
+#include "platform/ui/DialogKit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+
+#include <functional>
+
+namespace {
+
+struct UdtRights : UdtFixture {
+    const QString mine = u("高一年");
+
+    void SetUp() override
+    {
+        UdtFixture::SetUp();
+        loginWithRights(u("李老师"), u("*42**43**44**46*+高一年+班1班+班2班+语文"));
+    }
+    // The dialog on the exam of a grade, 语文 and 总分 ticked.
+    template <class D>
+    std::unique_ptr<D> open(const QString &g)
+    {
+        auto d = std::make_unique<D>(Exam::of(year, u("上学期"), u("期中考"), g));
+        d->Form_Load();
+        d->cmbTesttype->setCurrentIndex(d->cmbTesttype->findText(u("期中考")));
+        for (int i = 0; i < d->lstSubs->count(); ++i) {
+            const QString item = d->lstSubs->item(i)->text();
+            d->lstSubs->item(i)->setCheckState(item == u("语文") || item == u("总分") ? Qt::Checked : Qt::Unchecked);
+        }
+        return d;
+    }
+};
+
+TEST_F(UdtRights, RebuildsOfAnotherGradeAreRefusedAndWriteNothing)
+{
+    // Opening a dialog sets up the grade's ranking conditions; the rebuild
+    // is what is refused.
+    struct Case {
+        const char *what;
+        std::function<std::unique_ptr<UdtDialog>()> open;
+    };
+    const Case cases[] = {
+        {"score table", [&] { return open<frmScoreBB>(grade); }},
+        {"average table recomputed", [&] { return open<frmScorePingjun>(grade); }},
+        {"tracking table recomputed", [&] { return open<frmScoregenZhong>(grade); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::unique_ptr<UdtDialog> d = c.open();
+        const QByteArray before = databaseHash();
+        ui->messages.clear();
+        ui->fileRequests.clear();
+        d->cmdExcel->click();
+        EXPECT_EQ(ui->texts(), QStringList{u("用户--李老师的权限不够，请与系统管理员联系!（初一年不在其权限之内）")});
+        EXPECT_TRUE(ui->fileRequests.empty());
+        EXPECT_EQ(QString::fromLatin1(databaseHash()), QString::fromLatin1(before));
+    }
+    // Without a recomputation the average table is only read: it goes on.
+    auto avg = open<frmScorePingjun>(grade);
+    avg->CheckCalAgain->setChecked(false);
+    ui->messages.clear();
+    ui->files = {folder.file(u("平均.xlsx"))};
+    ui->answers = {MsgResult::No};
+    avg->cmdExcel->click();
+    EXPECT_EQ(ui->fileRequests.size(), 1u);
+    EXPECT_TRUE(ui->texts().filter(u("权限不够")).isEmpty()) << ui->texts().join(u("\n"));
+}
+
+TEST_F(UdtRights, TheSameUserRebuildsTheTablesOfItsOwnGrade)
+{
+    // The fixture's classes 1 and 2 become 高一年's.
+    for (const char *table : {"tHSR", "tXNCN"})
+        gDB.exec(u("UPDATE [%1] SET [Grade]=?").arg(u(table)), {int(getGcode(mine))});
+    for (const auto &run : std::vector<std::function<void(const QString &)>>{
+             [&](const QString &path) {
+                 ui->files = {path};
+                 open<frmScoreBB>(mine)->cmdExcel->click();
+             },
+             [&](const QString &path) {
+                 ui->files = {path};
+                 open<frmScorePingjun>(mine)->cmdExcel->click();
+             },
+             [&](const QString &path) {
+                 ui->files = {path};
+                 open<frmScoregenZhong>(mine)->cmdExcel->click();
+             }}) {
+        ui->messages.clear();
+        ui->answers = {MsgResult::No};
+        run(folder.file(u("表%1.xlsx").arg(ui->fileRequests.size())));
+        EXPECT_EQ(ui->texts(), QStringList{u("导出成功!您现在要打开Excel文件么?")});
+    }
+    // The grade's 语文 ranks were stored: 90 first, 0 last.
+    EXPECT_EQ(column("语文排名"), (QVariantList{1, QVariant(), 2, 3}));
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+#include "DivisionFixture.h"
+#include "QtApp.h"
+#include "WriteRightsSupport.h"
+
+#include "division/frmBalanceDic.h"
+#include "division/frmChangeClsLbl.h"
+#include "division/frmGeneraldic.h"
+#include "division/frmNumAgain.h"
+#include "division/frmProgressDic.h"
+#include "division/frmShengjiDic.h"
+#include "platform/ui/DialogKit.h"
+#include "platform/ui/Messages.h"
+#include "roster/StudentRoster.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <functional>
+
+namespace {
+
+// A teacher of 高一年 1班 and 2班 (语文) with the tokens of the three
+// division commands and the arrangement. The fixture's 初二年 lies outside.
+struct DivisionRights : DivisionFixture {
+    UiRecorder ui;
+    const QString mine = QStringLiteral("高一年");
+    const QString thirdGrade = QStringLiteral("初三年");
+    std::unique_ptr<frmGeneraldic> platform;
+
+    void SetUp() override
+    {
+        DivisionFixture::SetUp();
+        qtApp();
+        for (const QString &y : {souYear, year})
+            if (gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM [TXL] WHERE [XLName]=?"), {y}).toInt() == 0)
+                gDB.exec(QStringLiteral("INSERT INTO [TXL](XLName) VALUES (?)"), {y});
+        for (int i = 0; i < 6; ++i)
+            addScore(1 + i, i % 2 ? QStringLiteral("女") : QStringLiteral("男"), 90 - i);
+        // Both destinations hold a roll of classes 1 and 2.
+        for (int id = 1; id <= 6; ++id) {
+            addRoll(id, {{"cls", 1 + id % 2}, {"num", id}});
+            insert(QStringLiteral("tXNCN"), {{"Year", year}, {"Grade", getGcode(mine)}, {"ID", id}, {"cls", 1 + id % 2},
+                                             {"num", id}, {"StName", QStringLiteral("学生%1").arg(id)}});
+        }
+        loginWithRights(QStringLiteral("李老师"), QStringLiteral("*42**43**44**46*+高一年+班1班+班2班+语文"));
+    }
+    void TearDown() override
+    {
+        platform.reset();
+        DivisionFixture::TearDown();
+    }
+
+    static void pick(QComboBox *box, const QString &text)
+    {
+        const int i = box->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        box->setCurrentIndex(i);
+        Q_EMIT box->activated(i);
+    }
+    frmGeneraldic &open(const QString &destination)
+    {
+        platform = std::make_unique<frmGeneraldic>();
+        pick(platform->CmbXL, year);
+        pick(platform->cmbNj, destination);
+        pick(platform->CmbSouXL, source.year);
+        pick(platform->CmbXueqi, source.xueqi);
+        pick(platform->CmbSouNJ, source.grade);
+        pick(platform->CmbTestt, source.testt);
+        return *platform;
+    }
+    void addRollRow(const QString &table, const QString &y, const QString &g, int id, int cls)
+    {
+        insert(table, {{"Year", y}, {"Grade", getGcode(g)}, {"ID", id}, {"cls", cls}, {"num", id},
+                       {"StName", QStringLiteral("学生%1").arg(id)}});
+    }
+    void balance(const QString &destination, const QString &classCount)
+    {
+        open(destination);
+        frmBalanceDic dialog(*platform);
+        dialog.lstSubs->setTicked({QStringLiteral("语文")});
+        dialog.txtClss->setText(classCount);
+        ui.answers = {MsgResult::Yes};
+        dialog.CmdDic_Click();
+    }
+    void swap(const QString &destination, const QString &a, const QString &b)
+    {
+        open(destination);
+        frmChangeClsLbl dialog(platform.get());
+        platform->showChangeClsLbl(dialog);
+        dialog.cmbSouCls->setCurrentText(a);
+        dialog.cmbDesCls->setCurrentText(b);
+        ui.answers = {MsgResult::Yes};
+        dialog.CmdChange_Click();
+    }
+    void renumber(const QString &destination, const QStringList &classes)
+    {
+        frmNumAgain dialog(nullptr);
+        pick(dialog.CmbXL, year);
+        pick(dialog.cmbNj, destination);
+        dialog.lstClss->setAllTicked(false);
+        dialog.lstClss->setTicked(classes);
+        ui.answers = {MsgResult::Yes};
+        dialog.cmdNumAgain_Click();
+    }
+    void promote(const QString &from, const QString &to)
+    {
+        frmShengjiDic dialog;
+        dialog.CmbSouXL->setCurrentText(souYear);
+        dialog.CmbSouNJ->setCurrentText(from);
+        dialog.CmbDesXl->setCurrentText(year);
+        dialog.CmbDesNj->setCurrentText(to);
+        ui.answers = {MsgResult::Yes};
+        dialog.CmdShengji_Click();
+    }
+    void restore(const QString &destination)
+    {
+        ui.answers = {MsgResult::Yes};
+        askAndRestoreRoll(year, destination);
+    }
+    // Under 所有班级 of the platform: the class cell of a row set to cls,
+    // the row stored as the cursor leaves it.
+    void moveRowToClass(const QString &destination, int fromCls, int cls)
+    {
+        open(destination);
+        platform->lstClss->setCurrentRow(platform->lstClss->count() - 1);
+        RecordsetModel &m = *platform->grid->model();
+        for (int r = 0; r < m.storedRowCount(); ++r)
+            if (m.text(r, StsCol::Cls) == QString::number(fromCls)) {
+                m.setData(m.index(r, StsCol::Cls), cls, Qt::EditRole);
+                m.commitRow();
+                return;
+            }
+        FAIL() << "no row of class " << fromCls;
+    }
+};
+
+QString refusal(const char *outside)
+{
+    return QStringLiteral("用户--李老师的权限不够，请与系统管理员联系!（%1不在其权限之内）").arg(QString::fromUtf8(outside));
+}
+
+TEST_F(DivisionRights, EveryWriterRefusesAGradeOrClassOutsideTheRightsAndWritesNothing)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> prepare; // the data that puts the write outside the rights
+        std::function<void()> write;
+        const char *outside;
+    };
+    const auto none = [] {};
+    const std::vector<Case> cases = {
+        {"balance division of another grade", none, [&] { open(grade).cmdBalance_Click(); }, "初二年"},
+        {"balance division into class 3", none, [&] { balance(mine, QStringLiteral("3")); }, "3班"},
+        {"balance division over a roll that holds class 3", [&] { addRollRow("tXNCN", year, mine, 7, 3); },
+         [&] { balance(mine, QStringLiteral("2")); }, "3班"},
+        {"two-speed division into class 3", none,
+         [&] {
+             open(mine);
+             frmProgressDic dialog(*platform);
+             dialog.lstSubs->setTicked({QStringLiteral("语文")});
+             dialog.txtClss->setText(QStringLiteral("3"));
+             dialog.lstClss->setTicked({QStringLiteral("1班")});
+             ui.answers = {MsgResult::Yes};
+             dialog.CmdDic_Click();
+         },
+         "3班"},
+        {"label swap of another grade", none, [&] { swap(grade, QStringLiteral("1班"), QStringLiteral("2班")); }, "初二年"},
+        {"label swap with class 3", [&] { addRollRow("tXNCN", year, mine, 7, 3); },
+         [&] { swap(mine, QStringLiteral("1班"), QStringLiteral("3班")); }, "3班"},
+        {"renumbering of another grade", none, [&] { renumber(grade, {QStringLiteral("1班")}); }, "初二年"},
+        {"renumbering of class 3", [&] { addRollRow("tXNCN", year, mine, 7, 3); },
+         [&] { renumber(mine, {QStringLiteral("1班"), QStringLiteral("3班")}); }, "3班"},
+        {"restore of another grade", [&] { addRollRow("backUptXNCN", year, grade, 9, 1); }, [&] { restore(grade); },
+         "初二年"},
+        {"restore of a backup that holds class 3", [&] { addRollRow("backUptXNCN", year, mine, 9, 3); },
+         [&] { restore(mine); }, "3班"},
+        {"promotion into another grade", [&] { addRollRow("tXNCN", souYear, thirdGrade, 9, 1); },
+         [&] { promote(thirdGrade, grade); }, "初二年"},
+        {"promotion of a roll that holds class 3", [&] { addRollRow("tXNCN", souYear, thirdGrade, 9, 3); },
+         [&] { promote(thirdGrade, mine); }, "3班"},
+        {"roll row moved into class 3 on the platform", none, [&] { moveRowToClass(mine, 1, 3); }, "3班"},
+        {"roll row edited in another grade", none, [&] { moveRowToClass(grade, 1, 2); }, "初二年"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Transaction undo(gDB);
+        c.prepare();
+        const QString before = QString::fromLatin1(databaseHash());
+        ui.messages.clear();
+        c.write();
+        platform.reset();
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.last(), refusal(c.outside));
+        EXPECT_EQ(ui.messages.back().icon, MsgIcon::Error);
+        // Refused before any question.
+        EXPECT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(QString::fromLatin1(databaseHash()), before);
+
+    }
+}
+
+TEST_F(DivisionRights, RowsOfClassesOutsideTheRightsAreLockedOnThePlatform)
+{
+    addRollRow("tXNCN", year, mine, 7, 3);
+    open(mine);
+    platform->lstClss->setCurrentRow(platform->lstClss->count() - 1); // 所有班级
+    RecordsetModel &m = *platform->grid->model();
+    ASSERT_EQ(m.storedRowCount(), 7);
+    for (int r = 0; r < m.storedRowCount(); ++r) {
+        const bool third = m.text(r, StsCol::Cls) == QStringLiteral("3");
+        const QVariant bg = m.data(m.index(r, StsCol::Stname), Qt::BackgroundRole);
+        EXPECT_EQ(bg.isValid(), third) << r;
+    }
+}
+
+TEST_F(DivisionRights, TheSameUserWritesClassesOneAndTwoOfTheGrade)
+{
+    balance(mine, QStringLiteral("2"));
+    EXPECT_EQ(ui.messages.back().icon, MsgIcon::Information) << ui.last().toStdString();
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM [tHSR] WHERE [Grade]=? AND [TestT]=?"),
+                         {getGcode(mine), dicTestt()})
+                  .toInt(),
+              6);
+
+    swap(mine, QStringLiteral("1班"), QStringLiteral("2班"));
+    EXPECT_EQ(ui.last(), QStringLiteral("班级标签调整成功！"));
+
+    renumber(mine, {QStringLiteral("1班")});
+    EXPECT_EQ(ui.last(), QStringLiteral("重新编号成功操作!"));
+
+    // A row of class 1 moved into class 2 on the platform.
+    const auto inClass2 = [&] {
+        return gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM [tXNCN] WHERE [Grade]=? AND [cls]=2"), {getGcode(mine)})
+            .toInt();
+    };
+    const int before = inClass2();
+    moveRowToClass(mine, 1, 2);
+    platform.reset();
+    EXPECT_EQ(inClass2(), before + 1);
+
+    addRollRow("tXNCN", souYear, thirdGrade, 9, 1);
+    promote(thirdGrade, mine);
+    EXPECT_EQ(ui.messages.back().icon, MsgIcon::Information) << ui.last().toStdString();
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT [ID] FROM [tXNCN] WHERE [Year]=? AND [Grade]=?"), {year, getGcode(mine)})
+                  .toInt(),
+              9);
+
+    restore(mine);
+    EXPECT_EQ(ui.messages.back().icon, MsgIcon::Information) << ui.last().toStdString();
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM [tXNCN] WHERE [Year]=? AND [Grade]=?"), {year, getGcode(mine)})
+                  .toInt(),
+              6);
+}
+
+} // namespace
