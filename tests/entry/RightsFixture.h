@@ -63,8 +63,10 @@ struct RightsFixture : EntryFixture {
     // A digest of everything the user may not write: every row of the
     // score, roll and subject tables and their columns, except, in the
     // rows of classes 1 and 2 of 高一年, what is not a subject's score
-    // and 语文 with its papers.
-    QByteArray outsideDigest()
+    // and 语文 with its papers (such a row may be made: of it only the
+    // other subjects' scores count).
+    // One digest per table, so that a failure names the table.
+    QStringList outsideDigest()
     {
         QSet<QString> subjects;
         for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT Subject FROM tsubs")))
@@ -73,28 +75,36 @@ struct RightsFixture : EntryFixture {
         QSet<QString> own;
         for (const char *s : {"语文", "语文1", "语文2"})
             own.insert(QString::fromUtf8(s).toCaseFolded());
-        QCryptographicHash hash(QCryptographicHash::Sha256);
+        QStringList out;
         for (const char *t : {"tHSR", "tABSR", "tHSRex", "tte", "tXNCN", "tStu", "tsubs"}) {
             const QString table = QString::fromLatin1(t);
             if (!gDB.hasTable(table))
                 continue;
+            QCryptographicHash hash(QCryptographicHash::Sha256);
             QStringList names;
             for (const FieldDef &f : gDB.columns(table))
                 names << f.name;
             hash.addData(names.join(QLatin1Char('|')).toUtf8());
-            const int cls = names.indexOf(QStringLiteral("cls"), 0), grade = names.indexOf(QStringLiteral("Grade"));
+            const auto at = [&](const char *field) {
+                for (int i = 0; i < names.size(); ++i)
+                    if (names[i].compare(QLatin1String(field), Qt::CaseInsensitive) == 0)
+                        return i;
+                return -1;
+            };
+            const int cls = at("cls"), grade = at("Grade");
             for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table))) {
                 const bool held = cls >= 0 && grade >= 0 && r[grade].toInt() == gcode
                                   && (r[cls].toInt() == 1 || r[cls].toInt() == 2);
                 for (int i = 0; i < r.size(); ++i) {
                     const QString name = names.value(i).toCaseFolded();
-                    if (held && (!subjects.contains(name) || own.contains(name)))
+                    if (held && (!subjects.contains(name) || own.contains(name) || r[i].isNull()))
                         continue;
-                    hash.addData(r[i].toString().toUtf8() + '\x1f');
+                    hash.addData((held ? name + QLatin1Char('=') : QString()).toUtf8() + r[i].toString().toUtf8() + '\x1f');
                 }
             }
+            out << table + QLatin1Char(':') + QString::fromLatin1(hash.result().toHex().left(16));
         }
-        return hash.result();
+        return out;
     }
 };
 

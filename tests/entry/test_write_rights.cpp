@@ -150,7 +150,7 @@ TEST_F(RightsFixture, EveryEntryWindowWritesOnlyWithinTheRights)
     for (const EntryPath &path : kPaths) {
         SCOPED_TRACE(path.name);
         UiRecorder ui(UiRecorder::Strict);
-        const QByteArray before = outsideDigest();
+        const QStringList before = outsideDigest();
         path.run(*this, ui);
         EXPECT_EQ(outsideDigest(), before);
     }
