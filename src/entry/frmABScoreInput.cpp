@@ -7,6 +7,7 @@
 #include "core/ListFillers.h"
 #include "core/RowCopies.h"
 #include "core/ScoreText.h"
+#include "core/Subjects.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -353,6 +354,23 @@ void frmABScoreInput::saveABRow(int column)
 
 void frmABScoreInput::cmdShengChengR_Click()
 {
+    if (!m_rights.all()) {
+        // Making the rows again replaces every subject's scores and papers:
+        // only a user who may write all of them may do it.
+        QStringList outside;
+        try {
+            for (const QString &subject : subjectsInUse())
+                if (!m_rights.subject(subject))
+                    outside << subject;
+        } catch (const DbError &e) {
+            showError(e);
+            return;
+        }
+        if (!outside.isEmpty()) {
+            msgError(rightsRefusalText(outside));
+            return;
+        }
+    }
     if (!msgYesNo(QStringLiteral("您将重新生成") + cmbgrade->currentText() + cmbTesttype->currentText()
                   + QStringLiteral("成绩记录吗?")))
         return;

@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 std::function<void(frmScoreInputByKS &)> frmScoreInputByKS::importHook;
 std::function<void(frmScoreInputByKS &, const QString &, const QStringList &)> frmScoreInputByKS::exportHook;
@@ -322,15 +323,31 @@ bool frmScoreInputByKS::genKSScoreRows()
 {
     grid->commit();
     Pro->setValue(0);
-    return ::genKSScoreRows(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
-                            cmbgrade->currentText(), barProgress(Pro));
+    if (m_rights.all())
+        return ::genKSScoreRows(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
+                                cmbgrade->currentText(), barProgress(Pro));
+    // Only the rows of the user's classes are made; the others are told.
+    QList<int> skipped;
+    m_leftOut.clear();
+    const bool made = ::genKSScoreRows(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
+                                       cmbgrade->currentText(), barProgress(Pro),
+                                       [this](int cls) { return m_rights.cls(cls); }, &skipped);
+    std::sort(skipped.begin(), skipped.end());
+    QStringList labels;
+    for (int cls : skipped)
+        if (cls > 0)
+            labels << clsLabel(cls);
+    if (!skipped.isEmpty())
+        m_leftOut = rightsRefusalText(labels);
+    return made;
 }
 
 void frmScoreInputByKS::CmdShengCheng_Click()
 {
     Pro->show();
     if (genKSScoreRows()) {
-        msgInfo(QStringLiteral("成功操作!接下来您可以成绩录入!"));
+        msgInfo(QStringLiteral("成功操作!接下来您可以成绩录入!")
+                + (m_leftOut.isEmpty() ? QString() : QLatin1Char('\n') + m_leftOut + QStringLiteral("，其成绩记录没有生成。")));
         fillKSList();
     }
     Pro->hide();

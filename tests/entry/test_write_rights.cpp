@@ -60,6 +60,18 @@ const EntryPath kPaths[] = {
          EXPECT_EQ(f.scalar(u("SELECT [语文] FROM tHSR WHERE ID=? AND TestT=?"), {g->text(first, 0), f.testt}).toString(),
                    u("88"));
      }},
+    {"按考室成绩录入：生成",
+     [](RightsFixture &f, UiRecorder &ui) {
+         // The arrangement of 期中考 seats every class; rows are made for the user's.
+         gDB.exec(u("INSERT INTO tKaoShiBianPai(KaoShiIndex, KSNum, Year, Xueqi, testt, Grade, Cls, Num, ID, stName, zkh) "
+                    "SELECT 1, cls*10+num, Year, '上学期', '期中考', Grade, cls, num, ID, StName, '' FROM tXNCN"));
+         frmScoreInputByKS w;
+         ASSERT_TRUE(pick(w.cmbTesttype, u("期中考")));
+         ASSERT_TRUE(pick(w.cmbgrade, f.high));
+         w.CmdShengCheng_Click();
+         EXPECT_EQ(ui.last(), u("成功操作!接下来您可以成绩录入!\n") + refusalOf({u("3班")}) + u("，其成绩记录没有生成。"));
+         EXPECT_EQ(f.scalar(u("SELECT group_concat(DISTINCT cls) FROM tHSR WHERE TestT='期中考'")).toString(), u("1,2"));
+     }},
     {"AB卷成绩录入",
      [](RightsFixture &f, UiRecorder &ui) {
          frmABScoreInput w;
@@ -83,6 +95,16 @@ const EntryPath kPaths[] = {
          typeCell(g, first, ScoreCol::Cls, u("3"), ScoreCol::Stname);
          g->commit();
          EXPECT_EQ(ui.last(), refusalOf({u("3班")}));
+
+         // Deleting a student of class 3 is refused before it is asked.
+         g->setCurrentCell(third, ScoreCol::Stname);
+         w.delABScoreRecord();
+         EXPECT_EQ(ui.last(), refusalOf({u("3班")}));
+         // Making the rows again would replace the papers of every subject.
+         w.cmdShengChengR_Click();
+         EXPECT_TRUE(ui.last().startsWith(u("用户--张老师的权限不够，请与系统管理员联系!（政治、数学、"))) << ui.last().toStdString();
+         ASSERT_TRUE(pick(w.cmbcls, u("1班")));
+         ASSERT_TRUE(pick(w.cmbSub, u("语文")));
 
          const int num = g->text(first, ScoreCol::Num).toInt();
          typeCell(g, first, frmABScoreInput::Paper1Column, u("40"), ScoreCol::Stname);
