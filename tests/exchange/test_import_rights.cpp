@@ -1,6 +1,7 @@
 #include "entry/RightsFixture.h"
 
 #include "ExchangeFixture.h"
+#include "core/RowCopies.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/ImportEntry.h"
 #include "exchange/ScoreImport.h"
@@ -105,6 +106,10 @@ TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
                        u("0101"));
          }},
     };
+    // Papers of 数学 that were never summed: the two-paper import brings
+    // over the sums of the user's subjects and classes only.
+    copyHsrToABsr(exam(), 0);
+    gDB.exec(u("UPDATE tABSR SET [数学1]='5', [语文1]='6'"));
     for (const ImportPath &path : paths) {
         SCOPED_TRACE(path.name);
         const QStringList before = outsideDigest();
