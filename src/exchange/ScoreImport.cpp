@@ -755,6 +755,7 @@ MappingPreview previewMapping(const ImportLayout &layout)
 {
     MappingPreview out;
     KnownColumns columns;
+    const WriteRights rights;
     for (const QVariantList &r :
          gDB.rows(QStringLiteral("SELECT [ExcelSubs],[SysSubs] FROM [tSubsRelation] ORDER BY rowid"))) {
         const QString caption = r.value(0).toString(), system = r.value(1).toString().trimmed();
@@ -766,8 +767,17 @@ MappingPreview previewMapping(const ImportLayout &layout)
                 out.leftOut << caption;
                 continue;
             }
+            // Outside the rights, or deleted: its column is not imported.
+            if (!rights.subject(system) || isDeleted(system)) {
+                out.leftOut << caption;
+                continue;
+            }
             if (!layout.byRoom())
                 subject = system;
+        }
+        if (!subject.isEmpty() && (!rights.subject(subject) || isDeleted(subject))) {
+            out.leftOut << caption;
+            continue;
         }
         if (subject.isEmpty() || out.newSubjects.contains(subject, Qt::CaseInsensitive) || isRegistered(subject))
             continue;

@@ -123,6 +123,21 @@ TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
     }
 }
 
+// The mapping's preview tells a subject outside the rights as not
+// imported, never as one that the import would add.
+TEST_F(ImportRights, ThePreviewLeavesOutWhatTheRightsDoNotHold)
+{
+    book({captions(u("学籍号"), {u("语文"), u("数学"), u("书法")})}, plainScoreLayout());
+    MappingPreview p = previewMapping(plainScoreLayout());
+    EXPECT_TRUE(p.newSubjects.isEmpty()) << p.newSubjects.join(u("、")).toStdString();
+    EXPECT_EQ(p.leftOut, (QStringList{u("数学"), u("书法")}));
+
+    book({captions(u("学籍号"), {u("语文1"), u("数学1")})}, twoPaperLayout());
+    p = previewMapping(twoPaperLayout());
+    EXPECT_TRUE(p.leftOut.contains(u("数学1")));
+    EXPECT_FALSE(p.leftOut.contains(u("语文1")));
+}
+
 TEST_F(ImportRights, AGradeOutsideTheRightsGetsNothing)
 {
     const QString path = book({captions(u("学籍号"), {u("语文")}), {1, 1, V, V, u("甲"), V, V, V, 91}}, plainScoreLayout());
