@@ -55,7 +55,29 @@ QString computedScoreText(float value, const FieldDef &column)
     return text;
 }
 
-bool calcSubScore(const Exam &exam, const QString &subject, const QString &op, float factor, const Progress &progress)
+namespace {
+
+ExamRows scopeOf(const Exam &exam, const std::optional<QList<int>> &classes)
+{
+    ExamRows scope(exam);
+    if (classes) {
+        QStringList marks;
+        QVariantList values;
+        for (int cls : *classes) {
+            marks << QStringLiteral("?");
+            values << cls;
+        }
+        // No class given is no row.
+        scope.and_(marks.isEmpty() ? QStringLiteral("0") : QStringLiteral("[cls] IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                   values);
+    }
+    return scope;
+}
+
+} // namespace
+
+bool calcSubScore(const Exam &exam, const QString &subject, const QString &op, float factor, const Progress &progress,
+                  const std::optional<QList<int>> &classes)
 {
     enum { Times, Divide, Plus, Minus, None } kind = None;
     if (op == QStringLiteral("乘以"))
@@ -71,7 +93,7 @@ bool calcSubScore(const Exam &exam, const QString &subject, const QString &op, f
     requireColumns(QStringLiteral("tHSR"), {subject});
     const FieldDef column = *gDB.tableDef(QStringLiteral("tHSR")).field(subject);
 
-    const ExamRows scope(exam);
+    const ExamRows scope = scopeOf(exam, classes);
     const auto rows = examRows(scope, {column.name});
     const double f = factor;
     std::vector<NewScore> scores;
@@ -98,7 +120,8 @@ bool calcSubScore(const Exam &exam, const QString &subject, const QString &op, f
     return true;
 }
 
-bool sumSubsToSub(const Exam &exam, const QString &target, const QStringList &subjects, const Progress &progress)
+bool sumSubsToSub(const Exam &exam, const QString &target, const QStringList &subjects, const Progress &progress,
+                  const std::optional<QList<int>> &classes)
 {
     QStringList subs;
     for (const QString &s : subjects)
@@ -110,7 +133,7 @@ bool sumSubsToSub(const Exam &exam, const QString &target, const QStringList &su
     requireColumns(QStringLiteral("tHSR"), QStringList(subs) << target);
     const FieldDef column = *gDB.tableDef(QStringLiteral("tHSR")).field(target);
 
-    const ExamRows scope(exam);
+    const ExamRows scope = scopeOf(exam, classes);
     const auto rows = examRows(scope, subs);
     if (rows.empty()) {
         progress.setValue(0);

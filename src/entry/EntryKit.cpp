@@ -1,9 +1,12 @@
 #include "EntryKit.h"
 
+#include "shell/WriteRights.h"
+
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QProgressBar>
 #include <QPushButton>
+#include <functional>
 
 QPushButton *entryButton(QWidget *parent, const char *caption, const char *name, const char *tip)
 {
@@ -50,4 +53,33 @@ Progress barProgress(QProgressBar *bar)
         bar->setValue(value);
     };
     return p;
+}
+
+namespace {
+
+void keepWritable(QComboBox *box, const std::function<bool(const QString &)> &writable)
+{
+    const QString current = box->currentText();
+    for (int i = box->count() - 1; i >= 0; --i)
+        if (!box->itemText(i).isEmpty() && !writable(box->itemText(i)))
+            box->removeItem(i);
+    // What was shown and is gone is not chosen in its stead by the box.
+    if (box->findText(current) < 0)
+        box->setCurrentIndex(-1);
+}
+
+} // namespace
+
+void keepWritableGrades(QComboBox *box)
+{
+    const WriteRights rights;
+    if (!rights.all())
+        keepWritable(box, [&](const QString &grade) { return rights.grade(grade); });
+}
+
+void keepWritableSubjects(QComboBox *box)
+{
+    const WriteRights rights;
+    if (!rights.all())
+        keepWritable(box, [&](const QString &subject) { return rights.subject(subject); });
 }

@@ -16,3 +16,8 @@ QComboBox *entrySelector(QWidget *parent, const char *name, const char *tip = nu
 QProgressBar *entryProgressBar(QWidget *parent);
 // The bar as long work drives it (0 to 100), painted as it moves.
 Progress barProgress(QProgressBar *bar);
+// Of a selector's entries only those the user may write stay, so that no
+// grade or subject outside the rights can be chosen: the grades of a grade
+// selector, the subjects of a subject selector.
+void keepWritableGrades(QComboBox *box);
+void keepWritableSubjects(QComboBox *box);

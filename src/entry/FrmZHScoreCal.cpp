@@ -4,6 +4,7 @@
 #include "ScoreTools.h"
 
 #include "core/ListFillers.h"
+#include "shell/WriteRights.h"
 #include "core/ExamRows.h"
 #include "core/ScoreArithmetic.h"
 #include "core/ScoreText.h"
@@ -93,9 +94,10 @@ FrmZHScoreCal::~FrmZHScoreCal() = default;
 
 void FrmZHScoreCal::iniFrmZHScoreCal()
 {
-    iniExamSelectors(*m_year, *m_xueqi, *m_testt, *m_grade);
+    iniExamSelectors(*m_year, *m_xueqi, *m_testt, *m_grade, cmbNj);
     try {
         iniCmbSubs(*m_sub, false);
+        keepWritableSubjects(cmbSub); // the operands are only read
         for (auto &operand : m_operand)
             iniCmbSubs(*operand, false);
     } catch (const DbError &e) {
@@ -154,8 +156,13 @@ void FrmZHScoreCal::cmbCal_Click()
                                cmbNj->currentText());
     Pro->show();
     bool done = false;
+    QString outside;
     try {
-        done = sumSubsToSub(exam, target, operands(), barProgress(Pro));
+        if (!WriteRights().check(exam.grade, 0, target)) {
+            Pro->hide();
+            return;
+        }
+        done = sumSubsToSub(exam, target, operands(), barProgress(Pro), writableClasses(exam, outside));
     } catch (const AppError &e) {
         Pro->hide();
         showError(e, QStringLiteral("成绩没有计算："));
@@ -169,6 +176,7 @@ void FrmZHScoreCal::cmbCal_Click()
         w->mnu_Refresh_Click();
         w->grid->refresh(); // the class shown keeps its rows, with the new scores
     }
-    msgInfo(exam.year + exam.xueqi + exam.grade + exam.testt + target + QStringLiteral(" 成绩计算成功!"));
+    msgInfo(exam.year + exam.xueqi + exam.grade + exam.testt + target + QStringLiteral(" 成绩计算成功!")
+            + (outside.isEmpty() ? QString() : QLatin1Char('\n') + outside + QStringLiteral("，其成绩没有计算。")));
     Pro->hide();
 }

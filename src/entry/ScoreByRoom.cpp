@@ -48,7 +48,7 @@ void showKSFailure(const AppError &error)
 }
 
 bool genKSScoreRows(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                    const Progress &progress)
+                    const Progress &progress, const std::function<bool(int cls)> &writes, QList<int> *skipped)
 {
     if (grade.isEmpty()) {
         msgInfo(QStringLiteral("请您选择年级!"));
@@ -94,6 +94,14 @@ bool genKSScoreRows(const QString &year, const QString &xueqi, const QString &te
         for (int i = 0; i < n; ++i) {
             progress.setValue(100.0 * i / n);
             const QVariantList &a = arranged[size_t(i)];
+            if (writes) {
+                const int cls = a[5].toInt();
+                if (!hasValue(a[5]) || !writes(cls)) {
+                    if (skipped && !skipped->contains(cls))
+                        skipped->append(cls);
+                    continue;
+                }
+            }
             qint64 rowid = -1;
             if (hasValue(a[0]))
                 rowid = rowOf.value(a[0].toLongLong(), -1);

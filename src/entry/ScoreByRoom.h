@@ -5,7 +5,9 @@
 #include "platform/ui/Progress.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 // Score rows of an exam kept in the order of the exam rooms: made from the
@@ -15,8 +17,12 @@
 // arrangement's student fields that hold a value, its room into KS and its
 // seat into KSNum; scores are never written. One transaction. Tells the user
 // why when it cannot (no grade, no arrangement, a failure) and gives false.
+// writes, when given, says which classes the user may write: the arranged
+// students of the others (and of no class) are passed over, their classes
+// in skipped.
 bool genKSScoreRows(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                    const Progress &progress);
+                    const Progress &progress, const std::function<bool(int cls)> &writes = {},
+                    QList<int> *skipped = nullptr);
 
 // The rooms that occur in the exam's score rows, ascending; empty when none.
 QStringList ksRoomNumbers(const Exam &exam);

@@ -1,12 +1,17 @@
 #include "ScoreCalKit.h"
 #include "ScoreTools.h"
+#include "EntryKit.h"
 
 #include "core/ListFillers.h"
+#include "core/ExamKey.h"
 #include "core/ExamRows.h"
 #include "core/ScoreArithmetic.h"
 #include "core/ScoreText.h"
 #include "core/TextRoutines.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "db/Globals.h"
+#include "shell/WriteRights.h"
 #include "platform/ui/Messages.h"
 #include "roster/PickBox.h"
 #include "sheet/frmmain.h"
@@ -22,10 +27,11 @@
 #include <QVBoxLayout>
 
 
-void iniExamSelectors(PickBox &year, PickBox &xueqi, PickBox &testt, PickBox &grade)
+void iniExamSelectors(PickBox &year, PickBox &xueqi, PickBox &testt, PickBox &grade, QComboBox *gradeBox)
 {
     try {
         iniCmbGrade(grade);
+        keepWritableGrades(gradeBox);
         iniCmbYear(year);
         iniCmbXueqi(xueqi);
         iniCmbTestt(testt);
@@ -39,6 +45,29 @@ void iniExamSelectors(PickBox &year, PickBox &xueqi, PickBox &testt, PickBox &gr
     } catch (const DbError &e) {
         showError(e);
     }
+}
+
+std::optional<QList<int>> writableClasses(const Exam &exam, QString &outside)
+{
+    outside.clear();
+    const WriteRights rights;
+    if (rights.all())
+        return std::nullopt;
+    QList<int> held;
+    QStringList others;
+    const ExamRows keys(exam);
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [cls] FROM [tHSR] WHERE ") + keys.where
+                                              + QStringLiteral(" ORDER BY [cls]"),
+                                          keys.params)) {
+        const int cls = r[0].toInt();
+        if (cls > 0 && rights.cls(cls))
+            held << cls;
+        else if (cls > 0)
+            others << clsLabel(cls);
+    }
+    if (!others.isEmpty())
+        outside = rightsRefusalText(others);
+    return held;
 }
 
 bool checkExamInput(const QComboBox *year, const QComboBox *grade, const QComboBox *xueqi, const QComboBox *testt)

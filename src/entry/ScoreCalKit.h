@@ -1,5 +1,11 @@
 #pragma once
 
+#include "core/Exam.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
 class PickBox;
 class QComboBox;
 class QHBoxLayout;
@@ -7,8 +13,12 @@ class QWidget;
 
 // What the conversion and the composite share.
 // The exam selectors filled and set to the main window's year, semester,
-// grade and exam type where it has them.
-void iniExamSelectors(PickBox &year, PickBox &xueqi, PickBox &testt, PickBox &grade);
+// grade and exam type where it has them; gradeBox offers only the grades
+// the user may write.
+void iniExamSelectors(PickBox &year, PickBox &xueqi, PickBox &testt, PickBox &grade, QComboBox *gradeBox);
+// The classes of the exam's rows that the user may write, and in outside
+// the refusal naming the others; nullopt when the user may write every class.
+std::optional<QList<int>> writableClasses(const Exam &exam, QString &outside);
 // The exam checks, in their order, each with its message.
 bool checkExamInput(const QComboBox *year, const QComboBox *grade, const QComboBox *xueqi, const QComboBox *testt);
 // What is being typed in the main window belongs to the scores before a run.

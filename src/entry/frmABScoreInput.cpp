@@ -7,6 +7,7 @@
 #include "core/ListFillers.h"
 #include "core/RowCopies.h"
 #include "core/ScoreText.h"
+#include "core/Subjects.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -106,7 +107,18 @@ frmABScoreInput::frmABScoreInput(QWidget *parent) : QDialog(parent)
             || (column >= SumColumn && column <= Paper2Column))
             filterNumCellText(text);
     };
-    model->beforeColUpdate = [this](int column, QVariant &value, bool &) { checkABScoreCell(column, value); };
+    model->beforeColUpdate = [this](int column, QVariant &value, bool &cancel) {
+        if (!checkABRowRights(column, value)) {
+            cancel = true;
+            return;
+        }
+        checkABScoreCell(column, value);
+    };
+    if (!m_rights.all())
+        model->rowBackground = [this](int row) {
+            const int cls = int(scoreValue(grid->model()->text(row, ScoreCol::Cls)));
+            return cls < 1 || m_rights.cls(cls) ? QColor() : grid->model()->lockedColor;
+        };
     model->afterColUpdate = [this](int column) { saveABRow(column); };
 
     connect(cmdShengChengR, &QPushButton::clicked, this, &frmABScoreInput::cmdShengChengR_Click);
@@ -141,6 +153,7 @@ void frmABScoreInput::iniFrmABScoreInput()
         iniCmbTestt(*m_testt);
         iniCmbYear(*m_year);
         iniCmbGrade(*m_grade);
+        keepWritableGrades(cmbgrade);
         iniCmbXueqi(*m_xueqi);
         if (frmmain *w = frmmain::instance()) {
             const std::pair<PickBox *, QComboBox *> takeOver[] = {{m_grade.get(), w->cmbgrade},
@@ -152,6 +165,7 @@ void frmABScoreInput::iniFrmABScoreInput()
                     own->setText(main->currentText());
         }
         iniCmbSubs(*m_sub, false);
+        keepWritableSubjects(cmbSub);
     } catch (const DbError &e) {
         showError(e);
     }
@@ -203,6 +217,7 @@ void frmABScoreInput::cmbgrade_Click()
 {
     try {
         iniCmbCls(*m_cls, CmbYear->currentText(), cmbgrade->currentText());
+        keepWritableClasses();
     } catch (const DbError &e) {
         showError(e);
     }
@@ -223,6 +238,38 @@ void frmABScoreInput::cmbSub_Click()
     grid->commit();
     setABPaperColumns();
     setABGridCaption();
+}
+
+void frmABScoreInput::keepWritableClasses()
+{
+    if (m_rights.all())
+        return;
+    // The group entries stay: their rows of other classes are refused one by one.
+    for (int i = cmbcls->count() - 1; i >= 0; --i) {
+        const int cls = getClsFromLabel(cmbcls->itemText(i));
+        if (cls > 0 && !m_rights.cls(cls))
+            cmbcls->removeItem(i);
+    }
+}
+
+bool frmABScoreInput::checkABRowRights(int column, const QVariant &value)
+{
+    if (m_rights.all())
+        return true;
+    RecordsetModel *model = grid->model();
+    const int row = model->editRow();
+    // The class the row belongs to, and the one typed into it.
+    QList<int> classes{int(scoreValue(model->text(row, ScoreCol::Cls)))};
+    if (column == ScoreCol::Cls)
+        classes << int(scoreValue(value.toString()));
+    const QString subject = column >= SumColumn && column <= Paper2Column ? grid->column(SumColumn).dataField : QString();
+    for (int cls : classes) {
+        if (const QString why = m_rights.refusal(m_bound.grade, cls, subject); !why.isEmpty()) {
+            msgError(why);
+            return false;
+        }
+    }
+    return true;
 }
 
 void frmABScoreInput::checkABScoreCell(int column, QVariant &value)
@@ -307,6 +354,23 @@ void frmABScoreInput::saveABRow(int column)
 
 void frmABScoreInput::cmdShengChengR_Click()
 {
+    if (!m_rights.all()) {
+        // Making the rows again replaces every subject's scores and papers:
+        // only a user who may write all of them may do it.
+        QStringList outside;
+        try {
+            for (const QString &subject : subjectsInUse())
+                if (!m_rights.subject(subject))
+                    outside << subject;
+        } catch (const DbError &e) {
+            showError(e);
+            return;
+        }
+        if (!outside.isEmpty()) {
+            msgError(rightsRefusalText(outside));
+            return;
+        }
+    }
     if (!msgYesNo(QStringLiteral("您将重新生成") + cmbgrade->currentText() + cmbTesttype->currentText()
                   + QStringLiteral("成绩记录吗?")))
         return;
@@ -316,9 +380,18 @@ void frmABScoreInput::cmdShengChengR_Click()
     }
     grid->close();
     try {
-        copyHsrToABsr(Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
-                               cmbgrade->currentText()),
-                      0);
+        const Exam exam = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
+                                   cmbgrade->currentText());
+        if (m_rights.all()) {
+            copyHsrToABsr(exam, 0);
+        } else {
+            // Only the user's classes are made again, together.
+            Transaction t(gDB);
+            for (int i = 0; i < cmbcls->count(); ++i)
+                if (const qint16 cls = getClsFromLabel(cmbcls->itemText(i)); cls > 0 && m_rights.cls(cls))
+                    copyHsrToABsr(exam, cls);
+            t.commit();
+        }
     } catch (const DbError &e) {
         showError(e, QStringLiteral("没有重新生成记录："));
         return;
@@ -337,6 +410,8 @@ void frmABScoreInput::delABScoreRecord()
         return;
     const QString name = model->text(row, ScoreCol::Stname);
     if (name.isEmpty())
+        return;
+    if (!m_rights.check(m_bound.grade, int(scoreValue(model->text(row, ScoreCol::Cls)))))
         return;
     if (!msgYesNo(delRecordQuestion(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num), name)))
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/grid/BoundGrid.h"
+#include "shell/WriteRights.h"
 
 #include <QDialog>
 #include <QString>
@@ -65,6 +66,10 @@ private:
     bool setABRowExamKeys(int row);
 
     // The exam and class the rows were bound for.
+    bool checkABRowRights(int column, const QVariant &value);
+    void keepWritableClasses();
+
+    const WriteRights m_rights;
     struct Bound {
         QString year, xueqi, testt, grade, cls;
     } m_bound;

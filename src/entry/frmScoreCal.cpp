@@ -4,6 +4,7 @@
 #include "ScoreTools.h"
 
 #include "core/ListFillers.h"
+#include "shell/WriteRights.h"
 #include "core/ExamRows.h"
 #include "core/ScoreArithmetic.h"
 #include "core/ScoreText.h"
@@ -82,9 +83,10 @@ frmScoreCal::~frmScoreCal() = default;
 
 void frmScoreCal::iniFrmScoreCal()
 {
-    iniExamSelectors(*m_year, *m_xueqi, *m_testt, *m_grade);
+    iniExamSelectors(*m_year, *m_xueqi, *m_testt, *m_grade, cmbNj);
     try {
         iniCmbSubs(*m_sub, false);
+        keepWritableSubjects(cmbSub);
     } catch (const DbError &e) {
         showError(e);
     }
@@ -123,9 +125,14 @@ void frmScoreCal::cmdCal_Click()
     const Exam exam = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
                                cmbNj->currentText());
     bool done = false;
+    QString outside;
     try {
+        if (!WriteRights().check(exam.grade, 0, subject)) {
+            Pro->hide();
+            return;
+        }
         done = calcSubScore(exam, subject, CmbOperator->currentText(), float(scoreValue(txtDiscount->text())),
-                            barProgress(Pro));
+                            barProgress(Pro), writableClasses(exam, outside));
     } catch (const AppError &e) {
         Pro->hide();
         showError(e, QStringLiteral("成绩没有换算："));
@@ -134,7 +141,9 @@ void frmScoreCal::cmdCal_Click()
     Pro->hide();
     if (!done)
         return;
-    msgInfo(exam.year + exam.xueqi + exam.testt + exam.grade + subject + QStringLiteral(" 成绩换算成功!"));
+    // The classes outside the rights kept their scores: the user is told which.
+    msgInfo(exam.year + exam.xueqi + exam.testt + exam.grade + subject + QStringLiteral(" 成绩换算成功!")
+            + (outside.isEmpty() ? QString() : QLatin1Char('\n') + outside + QStringLiteral("，其成绩没有换算。")));
     if (frmmain *w = frmmain::instance())
         w->grid->refresh();
 }

@@ -3,6 +3,7 @@
 #include "ScoreByRoom.h"
 
 #include "core/ExamKey.h"
+#include "core/ExamRows.h"
 #include "core/ListFillers.h"
 #include "core/ScoreText.h"
 #include "db/Globals.h"
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 std::function<void(frmScoreInputByKS &)> frmScoreInputByKS::importHook;
 std::function<void(frmScoreInputByKS &, const QString &, const QStringList &)> frmScoreInputByKS::exportHook;
@@ -112,7 +114,17 @@ frmScoreInputByKS::frmScoreInputByKS(QWidget *parent) : QDialog(parent)
         if (column >= kFirstSubject)
             filterNumCellText(text);
     };
-    model->beforeColUpdate = [this](int column, QVariant &value, bool &) { checkKSScoreCell(column, value); };
+    model->beforeColUpdate = [this](int column, QVariant &value, bool &cancel) {
+        if (!checkKSRowRights(column)) {
+            cancel = true;
+            return;
+        }
+        checkKSScoreCell(column, value);
+    };
+    if (!m_rights.all())
+        model->rowBackground = [this](int row) {
+            return ksRowWritable(row) ? QColor() : grid->model()->lockedColor;
+        };
 
     connect(CmdShengCheng, &QPushButton::clicked, this, &frmScoreInputByKS::CmdShengCheng_Click);
     connect(CmdOutPut, &QPushButton::clicked, this, &frmScoreInputByKS::CmdOutPut_Click);
@@ -128,6 +140,7 @@ void frmScoreInputByKS::iniFrmScoreInputByKS()
 {
     try {
         iniCmbGrade(*m_grade);
+        keepWritableGrades(cmbgrade);
         iniCmbYear(*m_year);
         iniCmbXueqi(*m_xueqi);
         iniCmbTestt(*m_testt);
@@ -169,6 +182,9 @@ void frmScoreInputByKS::iniKSGridColumns()
             s.caption = s.dataField = r[0].toString();
             s.width = width;
             s.headerButton = true;
+            // As in the main window: a subject outside the rights is neither shown nor typed.
+            s.visible = m_rights.subject(s.dataField);
+            s.locked = !s.visible;
             c << s;
         }
     } catch (const DbError &e) {
@@ -219,6 +235,7 @@ void frmScoreInputByKS::bindKSScores()
         grid->close();
         const Exam exam = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
                                    cmbgrade->currentText());
+        loadKSRowClasses(exam);
         grid->setRecordset(openKSScoreRows(exam, int(scoreValue(room))), true);
         m_bound = {exam.year, exam.grade};
     } catch (const DbError &e) {
@@ -241,6 +258,7 @@ void frmScoreInputByKS::bindKSScoresOrdered(const QString &field, int order)
         return;
     try {
         grid->commit();
+        loadKSRowClasses(exam);
         grid->setRecordset(openKSScoreRows(exam, int(scoreValue(cmbKS->currentText())), field, order == 1), true);
         m_bound = {exam.year, exam.grade};
     } catch (const DbError &e) {
@@ -265,19 +283,71 @@ void frmScoreInputByKS::checkKSScoreCell(int column, QVariant &value)
     }
 }
 
+void frmScoreInputByKS::loadKSRowClasses(const Exam &exam)
+{
+    m_clsOf.clear();
+    if (m_rights.all() || exam.gcode == 0)
+        return;
+    const ExamRows keys(exam);
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [ID],[cls] FROM [tHSR] WHERE ") + keys.where
+                                              + QStringLiteral(" AND [ID] IS NOT NULL"),
+                                          keys.params))
+        m_clsOf.insert(r[0].toLongLong(), r[1].toInt());
+}
+
+bool frmScoreInputByKS::ksRowWritable(int row) const
+{
+    if (m_rights.all())
+        return true;
+    // A seat without a student, or of no class, belongs to nobody's rights.
+    const int cls = m_clsOf.value(qint64(scoreValue(grid->model()->text(row, 0))), 0);
+    return cls > 0 && m_rights.cls(cls);
+}
+
+bool frmScoreInputByKS::checkKSRowRights(int column)
+{
+    if (m_rights.all() || column < kFirstSubject)
+        return true;
+    const int row = grid->model()->editRow();
+    const int cls = m_clsOf.value(qint64(scoreValue(grid->model()->text(row, 0))), 0);
+    QString why = m_rights.refusal(m_bound.grade, cls, grid->column(column).dataField);
+    if (why.isEmpty() && cls <= 0)
+        why = rightsRefusalText({});
+    if (why.isEmpty())
+        return true;
+    msgError(why);
+    return false;
+}
+
 bool frmScoreInputByKS::genKSScoreRows()
 {
     grid->commit();
     Pro->setValue(0);
-    return ::genKSScoreRows(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
-                            cmbgrade->currentText(), barProgress(Pro));
+    if (m_rights.all())
+        return ::genKSScoreRows(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
+                                cmbgrade->currentText(), barProgress(Pro));
+    // Only the rows of the user's classes are made; the others are told.
+    QList<int> skipped;
+    m_leftOut.clear();
+    const bool made = ::genKSScoreRows(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
+                                       cmbgrade->currentText(), barProgress(Pro),
+                                       [this](int cls) { return m_rights.cls(cls); }, &skipped);
+    std::sort(skipped.begin(), skipped.end());
+    QStringList labels;
+    for (int cls : skipped)
+        if (cls > 0)
+            labels << clsLabel(cls);
+    if (!skipped.isEmpty())
+        m_leftOut = rightsRefusalText(labels);
+    return made;
 }
 
 void frmScoreInputByKS::CmdShengCheng_Click()
 {
     Pro->show();
     if (genKSScoreRows()) {
-        msgInfo(QStringLiteral("成功操作!接下来您可以成绩录入!"));
+        msgInfo(QStringLiteral("成功操作!接下来您可以成绩录入!")
+                + (m_leftOut.isEmpty() ? QString() : QLatin1Char('\n') + m_leftOut + QStringLiteral("，其成绩记录没有生成。")));
         fillKSList();
     }
     Pro->hide();

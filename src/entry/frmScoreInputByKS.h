@@ -1,14 +1,17 @@
 #pragma once
 
 #include "platform/grid/BoundGrid.h"
+#include "shell/WriteRights.h"
 
 #include <QDialog>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <memory>
 
 class PickBox;
+struct Exam;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -64,9 +67,17 @@ private:
     void bindKSScores();
     void setKSGridCaption();
     void checkKSScoreCell(int column, QVariant &value);
+    void loadKSRowClasses(const Exam &exam);
+    bool ksRowWritable(int row) const;
+    bool checkKSRowRights(int column);
 
     struct Bound {
         QString year, grade;
     } m_bound;
+    // A room seats students of many classes: only the rows of the user's
+    // classes take scores.
+    const WriteRights m_rights;
+    QHash<qint64, int> m_clsOf; // ID -> class, of the bound exam's rows
+    QString m_leftOut;          // the classes the last generation passed over
     std::unique_ptr<PickBox> m_year, m_xueqi, m_testt, m_grade, m_ks;
 };

@@ -1,5 +1,10 @@
 #include "frmScoreZongPingSet.h"
 #include "EntryKit.h"
+#include "shell/WriteRights.h"
+#include "core/ExamKey.h"
+#include "core/Evaluation.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
 #include "ScoreTools.h"
 
 #include "core/Evaluation.h"
@@ -140,7 +145,10 @@ void frmScoreZongPingSet::iniZongPingForm()
             showError(e);
         }
     };
-    step([this] { iniCmbGrade(*m_grade); });
+    step([this] {
+        iniCmbGrade(*m_grade);
+        keepWritableGrades(cmbgrade);
+    });
     step([this] { iniCmbYear(*m_year); });
     step([this] { iniCmbXueqi(*m_desXueqi); });
     step([this] { iniCmbTestt(*m_desTestt); });
@@ -213,6 +221,37 @@ bool frmScoreZongPingSet::checkHeChengInput()
     return true;
 }
 
+bool frmScoreZongPingSet::zongPingAllowed(const QString &year, const QString &grade)
+{
+    const WriteRights rights;
+    if (rights.all())
+        return true;
+    // The evaluation makes the exam's rows of every class and composite
+    // subject again: it is the user's only when all of them are.
+    QStringList outside;
+    try {
+        if (!rights.grade(grade))
+            outside << grade;
+        for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [cls] FROM [tXNCN] WHERE [Year]=? AND [Grade]=? "
+                                                             "ORDER BY [cls]"),
+                                              {year, getGcode(grade)}))
+            if (r[0].toInt() > 0 && !rights.cls(r[0].toInt()))
+                outside << clsLabel(r[0].toInt());
+        QStringList subjects;
+        getHeChengSubs(year, grade, subjects);
+        for (const QString &s : subjects)
+            if (!s.isEmpty() && !rights.subject(s))
+                outside << s;
+    } catch (const DbError &e) {
+        showError(e);
+        return false;
+    }
+    if (outside.isEmpty())
+        return true;
+    msgError(rightsRefusalText(outside));
+    return false;
+}
+
 void frmScoreZongPingSet::CmdHeCheng_Click()
 {
     grid->commit(); // the weight being typed counts
@@ -234,6 +273,8 @@ void frmScoreZongPingSet::CmdHeCheng_Click()
             return;
         }
     }
+    if (!zongPingAllowed(year, grade))
+        return;
     if (!msgYesNo(zongPingQuestion(year, grade, xueqi, testt, sources)))
         return;
     Pro->show();

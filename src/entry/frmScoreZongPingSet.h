@@ -39,6 +39,7 @@ private:
     void iniZongPingGrid();
     void fillZongPingRows();
     bool checkHeChengInput();
+    bool zongPingAllowed(const QString &year, const QString &grade);
     void examChanged();
     void fillSourceTypes(int i);
 

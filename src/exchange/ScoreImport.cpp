@@ -1,4 +1,6 @@
 #include "ScoreImport.h"
+
+#include "shell/WriteRights.h"
 #include "ExchangeError.h"
 #include "ScoreFileLayout.h"
 #include "ScoreSheetCheck.h"
@@ -507,7 +509,7 @@ public:
             throw ExchangeError(QStringLiteral("请您先升级数据库!菜单[系统]->[数据恢复]->[升级]便可!"));
         // Rooms and seats are compared as numbers; of two rows at one seat
         // the first receives the scores.
-        Statement st(gDB, QStringLiteral("SELECT %1,[KS],[KSNum] FROM [tHSR] WHERE [Year]=? AND [XueQi]=? AND [TestT]=? "
+        Statement st(gDB, QStringLiteral("SELECT %1,[KS],[KSNum],[cls] FROM [tHSR] WHERE [Year]=? AND [XueQi]=? AND [TestT]=? "
                                          "AND [Grade]=? AND [KS] IS NOT NULL AND [KSNum] IS NOT NULL ORDER BY %1")
                               .arg(m_table.rowKey()));
         st.bindAll({exam.year, exam.xueqi, exam.testt, int(exam.gcode)});
@@ -516,8 +518,10 @@ public:
             if (room != std::trunc(room) || seat != std::trunc(seat))
                 continue;
             const qint64 key = keyOf(0, qint64(room), qint64(seat));
-            if (!m_rows.contains(key))
+            if (!m_rows.contains(key)) {
                 m_rows.insert(key, st.value(0).toLongLong());
+                m_clsOf.insert(key, st.value(3).toInt());
+            }
         }
         for (std::size_t i = 0; i < sheet.columns.size(); ++i)
             if (sheet.columns[i].inHsr)
@@ -532,6 +536,18 @@ public:
                                                     .arg(r.cls)
                                                     .arg(r.num)});
             return false;
+        }
+        // A room seats several classes: a seat of a class outside the
+        // rights keeps its scores.
+        if (!m_rights.all()) {
+            const int cls = m_clsOf.value(found.key());
+            QString why = m_rights.refusal(QString(), cls);
+            if (cls < 1)
+                why = rightsRefusalText({});
+            if (!why.isEmpty()) {
+                report.refused.push_back({r.row, 0, why});
+                return false;
+            }
         }
         Mask scores = 0;
         for (std::size_t i = 0; i < m_sheet.columns.size(); ++i) {
@@ -549,6 +565,8 @@ private:
     const ScoreSheet &m_sheet;
     TableWriter m_table;
     QHash<qint64, qint64> m_rows; // room and seat -> row key
+    QHash<qint64, int> m_clsOf;   // room and seat -> the row's class
+    const WriteRights m_rights;
     Mask m_subjects = 0;
     std::vector<Value> m_values;
 };
@@ -653,6 +671,11 @@ bool isRegistered(const QString &name)
     return !gDB.rows(QStringLiteral("SELECT 1 FROM [tsubs] WHERE [Subject]=? LIMIT 1"), {name}).empty();
 }
 
+bool isDeleted(const QString &name)
+{
+    return !gDB.rows(QStringLiteral("SELECT 1 FROM [tsubs] WHERE [Subject]=? AND [isNew]=? LIMIT 1"), {name, -1}).empty();
+}
+
 // A subject the import would register: neither in tsubs nor a score column.
 bool isNewSubject(const QString &name, KnownColumns &columns)
 {
@@ -732,6 +755,7 @@ MappingPreview previewMapping(const ImportLayout &layout)
 {
     MappingPreview out;
     KnownColumns columns;
+    const WriteRights rights;
     for (const QVariantList &r :
          gDB.rows(QStringLiteral("SELECT [ExcelSubs],[SysSubs] FROM [tSubsRelation] ORDER BY rowid"))) {
         const QString caption = r.value(0).toString(), system = r.value(1).toString().trimmed();
@@ -743,8 +767,17 @@ MappingPreview previewMapping(const ImportLayout &layout)
                 out.leftOut << caption;
                 continue;
             }
+            // Outside the rights, or deleted: its column is not imported.
+            if (!rights.subject(system) || isDeleted(system)) {
+                out.leftOut << caption;
+                continue;
+            }
             if (!layout.byRoom())
                 subject = system;
+        }
+        if (!subject.isEmpty() && (!rights.subject(subject) || isDeleted(subject))) {
+            out.leftOut << caption;
+            continue;
         }
         if (subject.isEmpty() || out.newSubjects.contains(subject, Qt::CaseInsensitive) || isRegistered(subject))
             continue;
@@ -760,6 +793,10 @@ ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const 
     // Nothing, not even a subject's columns, for an exam no window can show.
     Exam checked = exam;
     if (const QString why = choiceProblem(layout, checked); !why.isEmpty())
+        throw ExchangeError(why);
+    // A grade outside the user's rights gets nothing, not even columns.
+    const WriteRights rights;
+    if (const QString why = rights.refusal(layout.gradePerRow() ? QString() : checked.grade); !why.isEmpty())
         throw ExchangeError(why);
     const WorkbookReader book = WorkbookReader::open(path);
     if (!book.hasSheet(sheet))
@@ -787,6 +824,12 @@ ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const 
         const char *table;
         bool level, paper;
     };
+    // A deleted subject (its columns go at exit) and one outside the user's
+    // rights get no columns; their captions are told where they are read.
+    subjects.removeIf([&](const QString &subject) {
+        const QString name = subject.trimmed();
+        return !name.isEmpty() && (isDeleted(name) || !rights.subject(name));
+    });
     std::vector<Target> targets{{"tHSR", false, false}, {"tHSRex", true, false}};
     if (layout.writesAbsr)
         targets.insert(targets.end(), {{"tABSR", false, true}, {"tte", false, false}});

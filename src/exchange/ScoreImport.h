@@ -81,7 +81,8 @@ QStringList mappedSubjects();
 
 // What the mapping rows will do in an import of the layout: the subjects
 // they would add to the database, and the captions left out because their
-// system subject was emptied; each in row order.
+// system subject was emptied, is deleted or is outside the user's rights;
+// each in row order.
 struct MappingPreview {
     QStringList newSubjects, leftOut;
 };

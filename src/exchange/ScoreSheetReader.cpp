@@ -1,4 +1,7 @@
 #include "ScoreSheetReader.h"
+
+#include "core/ExamKey.h"
+#include "shell/WriteRights.h"
 #include "ScoreFileLayout.h"
 #include "ScoreSheetCheck.h"
 
@@ -273,14 +276,45 @@ private:
 
 namespace {
 
-// Lower-case names of the subjects of tsubs.
-QSet<QString> registeredSubjects()
+// Lower-case names of the subjects of tsubs; a deleted one (isNew -1) is
+// in deleted instead, when asked for: its columns go at exit, so nothing
+// is imported into them.
+QSet<QString> registeredSubjects(QSet<QString> *deleted = nullptr)
 {
     QSet<QString> registered;
-    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs]")))
-        registered.insert(r.value(0).toString().trimmed().toLower());
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject],[isNew] FROM [tsubs]"))) {
+        const QString name = r.value(0).toString().trimmed().toLower();
+        if (deleted && r.value(1).toInt() == -1)
+            deleted->insert(name);
+        else
+            registered.insert(name);
+    }
     return registered;
 }
+
+// Whether the user may write a row's student: its grade, when the file
+// names grades, and its class. By room the class is the score row's,
+// asked where the row is found.
+class RowRights {
+public:
+    explicit RowRights(const ImportLayout &layout) : m_byRoom(layout.byRoom())
+    {
+        if (!m_rights.all() && layout.gradePerRow())
+            for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Grade] FROM [tgrade]")))
+                m_gradeOf.insert(getGcode(r.value(0).toString()), r.value(0).toString());
+    }
+    QString refusal(const ScoreSheetRow &r) const
+    {
+        if (m_rights.all() || m_byRoom)
+            return QString();
+        return m_rights.refusal(m_gradeOf.value(r.grade), r.cls);
+    }
+
+private:
+    WriteRights m_rights;
+    bool m_byRoom;
+    QHash<qint32, QString> m_gradeOf;
+};
 
 QString paperSubjectOf(const QString &caption, const QSet<QString> &registered, QString *why)
 {
@@ -354,7 +388,9 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
     QHash<QString, int> bySubject; // lower-case subject -> index in columns
     const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
     const TableDef absr = gDB.tableDef(QStringLiteral("tABSR"));
-    const QSet<QString> registered = registeredSubjects();
+    QSet<QString> deleted;
+    const QSet<QString> registered = registeredSubjects(&deleted);
+    const WriteRights rights;
     if (layout.captions == CaptionMeaning::None)
         return columns;
     const bool papers = layout.captions == CaptionMeaning::Paper;
@@ -373,7 +409,7 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
             break;
         }
         const QString where = columnLabel(col) + QStringLiteral("“") + shortText(caption) + QStringLiteral("”");
-        QString subject;
+        QString subject, ofSubject; // the tABSR or tHSR column, and the subject it belongs to
         if (papers) {
             // The caption names its column of tABSR.
             QString why;
@@ -387,6 +423,7 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
                 continue;
             }
             subject = caption.trimmed();
+            ofSubject = paperOf.isEmpty() ? subject : paperOf;
         } else {
             bool leftOut = false;
             try {
@@ -405,6 +442,11 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
                 notes << QStringLiteral("%1对应的新科目“%2”不能增加（%3），这一列没有导入。").arg(where, shortText(subject), *it);
                 continue;
             }
+            ofSubject = subject;
+            if (deleted.contains(subject.toLower())) {
+                notes << QStringLiteral("%1对应的科目“%2”已删除，这一列没有导入。").arg(where, shortText(subject));
+                continue;
+            }
             // A subject of tsubs owns its column; any other name must be one
             // that could be a subject (not 总分, not a student field).
             const QString why = registered.contains(subject.toLower()) ? QString() : subjectNameProblem(subject);
@@ -412,6 +454,14 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
                 notes << QStringLiteral("%1对应的“%2”不能作为科目（%3），这一列没有导入。").arg(where, shortText(subject), why);
                 continue;
             }
+        }
+        if (papers && deleted.contains(ofSubject.toLower())) {
+            notes << QStringLiteral("%1对应的科目“%2”已删除，这一列没有导入。").arg(where, shortText(ofSubject));
+            continue;
+        }
+        if (const QString why = rights.refusal(QString(), 0, ofSubject); !why.isEmpty()) {
+            notes << QStringLiteral("%1没有导入：%2").arg(where, why);
+            continue;
         }
         ScoreColumn c{col, caption, subject};
         c.size = std::numeric_limits<int>::max();
@@ -455,6 +505,7 @@ ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects
     ScoreSheet out;
     out.columns = scoreColumnsOf(sheet, out.report.notes, refused, layout);
     RowReader reader(sheet, layout, out.columns, out.report);
+    const RowRights rowRights(layout);
     QHash<qint64, int> firstRowOf; // class and number -> sheet row
     // Rows past the sheet's last value are empty: no need to visit them.
     const int end = std::min(lastRow, sheet.rowCount());
@@ -464,6 +515,10 @@ ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects
         ScoreSheetRow r;
         if (!reader.read(row, r))
             continue;
+        if (const QString why = rowRights.refusal(r); !why.isEmpty()) {
+            out.report.refused.push_back({row, 0, why});
+            continue;
+        }
         const qint64 key = (qint64(r.grade) << 48) | (qint64(r.cls) << 32) | quint32(r.num);
         if (const auto it = firstRowOf.constFind(key); it != firstRowOf.constEnd()) {
             const QString same = layout.byRoom()

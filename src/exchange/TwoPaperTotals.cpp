@@ -4,6 +4,7 @@
 #include "core/ScoreText.h"
 #include "db/Globals.h"
 #include "entry/ScoreTools.h"
+#include "shell/WriteRights.h"
 #include "platform/db/Database.h"
 
 #include <QHash>
@@ -89,9 +90,12 @@ QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
     // The subjects whose columns both tables have; the others are told.
     std::vector<PaperSubject> subjects;
     QSet<QString> seen;
+    // A user with some rights brings over only the subjects and classes
+    // held: the rest of the exam is not the user's to write.
+    const WriteRights rights;
     for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid"))) {
         const QString name = r.value(0).toString().trimmed();
-        if (name.isEmpty() || seen.contains(name.toLower()))
+        if (name.isEmpty() || seen.contains(name.toLower()) || !rights.subject(name))
             continue;
         seen.insert(name.toLower());
         QStringList missing;
@@ -115,7 +119,19 @@ QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
             studentDefs.push_back(*hsr.field(QString::fromLatin1(f)));
         }
 
-    const ExamRows scope(exam);
+    ExamRows scope(exam);
+    if (!rights.all()) {
+        QStringList marks;
+        QVariantList held;
+        for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [cls] FROM [tABSR] WHERE ") + scope.where,
+                                              scope.params))
+            if (r.value(0).toInt() > 0 && rights.cls(r.value(0).toInt())) {
+                marks << QStringLiteral("?");
+                held << r.value(0).toInt();
+            }
+        scope.and_(held.isEmpty() ? QStringLiteral("0") : QStringLiteral("[cls] IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
+                   held);
+    }
     // The score rows of the exam by student, the first of each.
     QHash<qint64, qint64> scoreRowOf;
     {

@@ -6,6 +6,7 @@
 #include "frmExcelDataFormat.h"
 
 #include "core/ListFillers.h"
+#include "entry/EntryKit.h"
 #include "core/TextRoutines.h"
 #include "db/Globals.h"
 #include "platform/grid/BoundGrid.h"
@@ -167,7 +168,10 @@ void frmImportExcel::iniImportForm()
     tryStep([&] { iniCmbXueqi(xueqi); });
     tryStep([&] { iniCmbTestt(testt); });
     if (m_settings.gradeChoice)
-        tryStep([&] { iniCmbGrade(grade); });
+        tryStep([&] {
+            iniCmbGrade(grade);
+            keepWritableGrades(cmbNj);
+        });
     // The filler chooses no grade; a combo box picks its first item itself.
     cmbNj->setCurrentIndex(-1);
     // Scores from a file are most often those of the class division. The

@@ -1,0 +1,185 @@
+#include "entry/RightsFixture.h"
+
+#include "ExchangeFixture.h"
+#include "core/RowCopies.h"
+#include "exchange/ExchangeError.h"
+#include "exchange/ImportEntry.h"
+#include "exchange/ScoreImport.h"
+#include "platform/workbook/WorkbookReader.h"
+
+namespace {
+
+const QVariant V; // a blank cell
+
+Row captions(const QString &columnC, std::initializer_list<QVariant> subjects)
+{
+    Row r{u("班级"), u("编号"), columnC, u("准考号"), u("姓名"), u("性别"), u("文理科"), u("类别来源")};
+    r.insert(r.end(), subjects);
+    return r;
+}
+
+struct ImportRights : RightsFixture {
+    int books = 0;
+    QString book(const std::vector<Row> &rows, const ImportLayout &layout, const QString &sheet = u("成绩"))
+    {
+        const QString path = writeBook(folder.file(u("导入%1.xlsx").arg(++books)), rows, sheet);
+        if (layout.captions != CaptionMeaning::None)
+            storeSubjectMapping(WorkbookReader::open(path), sheet, layout);
+        return path;
+    }
+};
+
+// Every import, by a user who may write 高一年, classes 1 and 2 and 语文:
+// the columns of other subjects and the rows of other classes or grades
+// are left out and told in the report; class 1's row is written.
+struct ImportPath {
+    const char *name;
+    std::function<ImportResult(ImportRights &)> run;
+    QStringList told;                             // lines of the report
+    std::function<void(ImportRights &)> written;  // what class 1 received
+};
+
+TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
+{
+    const QString refused3 = u("第3行：") + refusalOf({u("3班")});
+    const ImportPath paths[] = {
+        {"导入Excel成绩",
+         [](ImportRights &f) {
+             return importScoreWorkbook(f.exam(),
+                                        f.book({captions(u("学籍号"), {u("语文"), u("数学")}),
+                                                {1, 1, V, V, f.nameOf(1, 1), V, V, V, 91, 92},
+                                                {3, 1, V, V, f.nameOf(3, 1), V, V, V, 93, 94}},
+                                               plainScoreLayout()),
+                                        u("成绩"), 1000);
+         },
+         {u("J列“数学”没有导入：") + refusalOf({u("数学")}), refused3},
+         [](ImportRights &f) { EXPECT_EQ(f.score(1, 1, u("语文")).toString(), u("91")); }},
+        {"导入Excel成绩(AB卷)",
+         [](ImportRights &f) {
+             return importABScoresFromExcel(f.exam(),
+                                            f.book({captions(u("学籍号"), {u("语文1"), u("语文2"), u("数学1")}),
+                                                    {1, 1, V, V, f.nameOf(1, 1), V, V, V, 40, 41, 50},
+                                                    {3, 1, V, V, f.nameOf(3, 1), V, V, V, 42, 43, 51}},
+                                                   twoPaperLayout()),
+                                            u("成绩"), 1000);
+         },
+         {u("K列“数学1”没有导入：") + refusalOf({u("数学")}), refused3},
+         [](ImportRights &f) {
+             EXPECT_EQ(f.score(1, 1, u("语文1"), u("tABSR")).toString(), u("40"));
+             EXPECT_EQ(f.score(1, 1, u("语文")).toString(), u("81"));
+         }},
+        {"导入Excel成绩(双年级考室合编)",
+         [](ImportRights &f) {
+             return importTwoNjScoresFromExcel(f.year, f.xueqi, f.testt,
+                                               f.book({captions(u("年级"), {u("语文")}),
+                                                       {1, 1, f.high, V, f.nameOf(1, 1), V, V, V, 77},
+                                                       {3, 1, f.high, V, f.nameOf(3, 1), V, V, V, 79},
+                                                       {1, 1, u("初一年"), V, u("甲"), V, V, V, 78}},
+                                                      twoGradeLayout()),
+                                               u("成绩"), 1000);
+         },
+         {refused3, u("第4行：") + refusalOf({u("初一年")})},
+         [](ImportRights &f) { EXPECT_EQ(f.score(1, 1, u("语文")).toString(), u("77")); }},
+        {"按考室导入Excel成绩",
+         [](ImportRights &f) {
+             return importScoresByKSNum(f.exam(),
+                                        f.book({{u("考场"), u("座位号"), u("语文"), u("数学")}, {1, 11, 66, 67}, {1, 31, 68, 69}},
+                                               byRoomLayout()),
+                                        u("成绩"), 1000);
+         },
+         {u("D列“数学”没有导入：") + refusalOf({u("数学")}), refused3},
+         [](ImportRights &f) { EXPECT_EQ(f.score(1, 1, u("语文")).toString(), u("66")); }},
+        {"导入学生信息",
+         [](ImportRights &f) {
+             return importStsFromExcel(f.year, f.high,
+                                       f.book({{u("班级"), u("编号"), u("学籍号"), u("准考号"), u("姓名"), u("性别"),
+                                                u("寄宿"), u("本校学籍"), u("类别来源"), u("相片地址")},
+                                               {1, 1, V, u("0101"), f.nameOf(1, 1)},
+                                               {3, 1, V, u("0301"), f.nameOf(3, 1)}},
+                                              studentLayout(), u("学生")),
+                                       u("学生"), 1000);
+         },
+         {refused3},
+         [](ImportRights &f) {
+             EXPECT_EQ(f.scalar(u("SELECT zkh FROM tXNCN WHERE Year=? AND Grade=? AND cls=1 AND num=1"), {f.year, f.gcode})
+                           .toString(),
+                       u("0101"));
+         }},
+    };
+    // Papers of 数学 that were never summed: the two-paper import brings
+    // over the sums of the user's subjects and classes only.
+    copyHsrToABsr(exam(), 0);
+    gDB.exec(u("UPDATE tABSR SET [数学1]='5', [语文1]='6'"));
+    for (const ImportPath &path : paths) {
+        SCOPED_TRACE(path.name);
+        const QStringList before = outsideDigest();
+        const ImportResult result = path.run(*this);
+        const QString report = importReportText(result);
+        for (const QString &line : path.told)
+            EXPECT_TRUE(report.contains(line)) << line.toStdString() << "\n in \n" << report.toStdString();
+        EXPECT_EQ(result.rowsImported, 1) << report.toStdString();
+        EXPECT_EQ(outsideDigest(), before);
+        path.written(*this);
+    }
+}
+
+// The mapping's preview tells a subject outside the rights as not
+// imported, never as one that the import would add.
+TEST_F(ImportRights, ThePreviewLeavesOutWhatTheRightsDoNotHold)
+{
+    book({captions(u("学籍号"), {u("语文"), u("数学"), u("书法")})}, plainScoreLayout());
+    MappingPreview p = previewMapping(plainScoreLayout());
+    EXPECT_TRUE(p.newSubjects.isEmpty()) << p.newSubjects.join(u("、")).toStdString();
+    EXPECT_EQ(p.leftOut, (QStringList{u("数学"), u("书法")}));
+
+    book({captions(u("学籍号"), {u("语文1"), u("数学1")})}, twoPaperLayout());
+    p = previewMapping(twoPaperLayout());
+    EXPECT_TRUE(p.leftOut.contains(u("数学1")));
+    EXPECT_FALSE(p.leftOut.contains(u("语文1")));
+}
+
+TEST_F(ImportRights, AGradeOutsideTheRightsGetsNothing)
+{
+    const QString path = book({captions(u("学籍号"), {u("语文")}), {1, 1, V, V, u("甲"), V, V, V, 91}}, plainScoreLayout());
+    const QStringList before = outsideDigest();
+    for (const auto &run : std::initializer_list<std::function<void()>>{
+             [&] { importScoreWorkbook(Exam::of(year, xueqi, testt, u("初一年")), path, u("成绩"), 1000); },
+             [&] { importStsFromExcel(year, u("初一年"), path, u("成绩"), 1000); }}) {
+        try {
+            run();
+            ADD_FAILURE() << "imported";
+        } catch (const ExchangeError &e) {
+            EXPECT_EQ(e.message(), refusalOf({u("初一年")}));
+        }
+    }
+    EXPECT_EQ(outsideDigest(), before);
+}
+
+// A deleted subject's columns go at exit: a caption mapped to it, or a
+// paper of it, is told and imported nowhere, and no column comes back.
+TEST_F(ImportRights, ADeletedSubjectIsNoTarget)
+{
+    gstrUser = u("管理员");
+    gstrAuthority.clear();
+    gDB.exec(u("UPDATE tsubs SET isNew=-1 WHERE Subject='数学'"));
+    gDB.dropColumn(u("tHSRex"), u("数学"));
+    const QVariant math = score(1, 1, u("数学"));
+    ImportResult r = importScoreWorkbook(
+        exam(), book({captions(u("学籍号"), {u("语文"), u("数学")}), {1, 1, V, V, nameOf(1, 1), V, V, V, 91, 92}},
+                     plainScoreLayout()),
+        u("成绩"), 1000);
+    EXPECT_TRUE(r.notes.contains(u("J列“数学”对应的科目“数学”已删除，这一列没有导入。"))) << r.notes.join(u("\n")).toStdString();
+    EXPECT_EQ(score(1, 1, u("语文")).toString(), u("91"));
+    EXPECT_EQ(score(1, 1, u("数学")), math);
+    EXPECT_FALSE(gDB.hasColumn(u("tHSRex"), u("数学")));
+
+    r = importABScoresFromExcel(exam(),
+                                book({captions(u("学籍号"), {u("语文1"), u("数学1")}), {1, 1, V, V, nameOf(1, 1), V, V, V, 40, 50}},
+                                     twoPaperLayout()),
+                                u("成绩"), 1000);
+    EXPECT_TRUE(r.notes.contains(u("J列“数学1”对应的科目“数学”已删除，这一列没有导入。"))) << r.notes.join(u("\n")).toStdString();
+    EXPECT_EQ(score(1, 1, u("数学")), math);
+    EXPECT_FALSE(gDB.hasColumn(u("tHSRex"), u("数学")));
+}
+
+} // namespace
