@@ -2,6 +2,7 @@
 #include "GridRowWriters.h"
 #include "ScoreGridColumns.h"
 #include "ScoreRules.h"
+#include "ScoreGridWrites.h"
 #include "StudentRecords.h"
 #include "core/SubjectColumns.h"
 
@@ -20,6 +21,7 @@
 #include "shell/Users.h"
 
 #include <QAction>
+#include <cmath>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
@@ -182,8 +184,46 @@ void frmmain::buildGrid()
             Pop_menu->popup(at);
     });
     grid->onCellTextChanged = [this](int column, QString &text) { filterNumCellText(column, text); };
-    model->beforeColUpdate = [this](int column, QVariant &value, bool &) { checkScoreCell(column, value); };
+    model->beforeColUpdate = [this](int column, QVariant &value, bool &cancel) {
+        // A student cannot be moved into a class outside the user's rights:
+        // the cell keeps its class.
+        if (column == ScoreCol::Cls && isNumericText(value.toString())) {
+            if (!WriteRights().check(QString(), int(std::nearbyint(scoreValue(value.toString()))))) {
+                cancel = true;
+                return;
+            }
+        }
+        checkScoreCell(column, value);
+    };
     model->afterColUpdate = [this](int column) { syncGridRowAfterUpdate(column); };
+    model->rowLocked = [this](int row) { return isRowOutsideRights(row); };
+    grid->beforeDeleteRows = [this](QList<int> &rows) {
+        QStringList outside;
+        const qsizetype before = rows.size();
+        rows.removeIf([&](int row) {
+            if (!isRowOutsideRights(row))
+                return false;
+            const QString cls = clsLabel(int(scoreValue(grid->model()->text(row, ScoreCol::Cls))));
+            if (!outside.contains(cls))
+                outside << cls;
+            return true;
+        });
+        if (rows.size() < before)
+            msgError(rightsLeftAloneMessage(outside, int(before - rows.size()), QStringLiteral("行")));
+    };
+}
+
+bool frmmain::isRowOutsideRights(int row) const
+{
+    if (m_rights.all())
+        return false;
+    try {
+        const QString cls = grid->model()->text(row, ScoreCol::Cls);
+        return isNumericText(cls) && !m_rights.cls(int(scoreValue(cls)));
+    } catch (const DbError &) {
+        // A row being deleted has no class left to ask about.
+        return false;
+    }
 }
 
 QComboBox *frmmain::selector(Selector which) const
@@ -314,6 +354,7 @@ void frmmain::loadScores(bool generate)
     ++m_loads;
     grid->close();
     m_bound = {};
+    m_rights = WriteRights();
     ScoreGridWindow window{*grid->model(), *m_box[Year], *m_box[Grade], *m_box[Cls], *m_box[Xueqi], *m_box[Testt]};
     loadScoresToGrid(window, progress(), generate);
     if (grid->model()->recordset())
@@ -476,6 +517,7 @@ void frmmain::checkScoreCell(int column, QVariant &value)
         else if (model->text(row, ScoreCol::Num).isEmpty())
             model->setValue(row, ScoreCol::Num, 0);
     }
+
 }
 
 bool frmmain::setGridRowExamKeys(int row)
@@ -519,6 +561,9 @@ void frmmain::delCurScoreRecord()
         return;
     const QString name = model->text(row, ScoreCol::Stname);
     if (name.isEmpty())
+        return;
+    if (isNumericText(model->text(row, ScoreCol::Cls))
+        && !WriteRights().check(m_bound.grade, int(scoreValue(model->text(row, ScoreCol::Cls)))))
         return;
     if (!msgYesNo(delRecordQuestion(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num), name)))
         return;
