@@ -1,3 +1,4 @@
+#include "RightsSchool.h"
 #include "SheetFixture.h"
 
 #include "platform/ui/Clipboard.h"
@@ -11,7 +12,6 @@
 #include "shell/WriteRights.h"
 
 #include <QCheckBox>
-#include <QCryptographicHash>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QRadioButton>
@@ -20,23 +20,8 @@
 
 namespace {
 
-// 高一年 and 初一年, three classes of three students each, scores of 上学期 期末考.
-void makeRightsSchool(const QString &path)
-{
-    SchoolPlan plan;
-    plan.grades = {QStringLiteral("高一年"), QStringLiteral("初一年")};
-    plan.classesPerGrade = 3;
-    plan.minClassSize = plan.maxClassSize = 3;
-    plan.exams = {{QStringLiteral("上学期"), QStringLiteral("期末考")}};
-    plan.computeTotalsAndRanks = false;
-    generateSchool(path, plan);
-    gDB.close();
-}
-
-const QString kRights = QStringLiteral("*5**7**8**9**10**19**20**21*+高一年+班1班+班2班+语文");
-
 // A teacher of 高一年 classes 1 and 2, 语文 only, before the whole grade of
-// 期末考 under 所有班级: classes 3's rows are shown, but not the teacher's.
+// 期末考 under 所有班级: class 3's rows are shown, but not the teacher's.
 struct WriteRightsSheet : SheetFixture {
     int chinese = -1, math = -1;
     int grade = 0;
@@ -45,7 +30,7 @@ struct WriteRightsSheet : SheetFixture {
     {
         SheetFixture::SetUp();
         gDB.close();
-        copyTemplate(templateFile(QStringLiteral("rights-school.mdb"), makeRightsSchool), dbPath);
+        copyTemplate(rightsSchool(), dbPath);
         gDB.open(dbPath, ScoreSchema::dbPassword());
         registerSheetCommands();
         setClipboardText(QString());
@@ -53,7 +38,7 @@ struct WriteRightsSheet : SheetFixture {
         // Scores to find and replace: 语文 62 in class 3 only, 61 elsewhere.
         gDB.exec(u("UPDATE tHSR SET 语文='61', 数学='50'"));
         gDB.exec(u("UPDATE tHSR SET 语文='62' WHERE cls=3"));
-        loginAs(u("张老师"), kRights);
+        loginAs(u("张老师"), teacherRights());
     }
     void open(frmmain &w)
     {
@@ -86,20 +71,6 @@ struct WriteRightsSheet : SheetFixture {
         w.grid->view()->selectionModel()->select(QItemSelection(m->index(top, 0), m->index(bottom, 0)),
                                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     }
-    // Every row of every table.
-    static QByteArray databaseHash()
-    {
-        QCryptographicHash h(QCryptographicHash::Sha256);
-        for (const QString &t : gDB.tables()) {
-            h.addData(t.toUtf8());
-            for (const QVariantList &row : gDB.rows(u("SELECT * FROM [%1] ORDER BY rowid").arg(t))) {
-                for (const QVariant &v : row)
-                    h.addData((v.isNull() ? u("<null>") : v.toString()).toUtf8() + '\x1f');
-                h.addData("\n");
-            }
-        }
-        return h.result();
-    }
     QVariant score(int cls, int num, const char *subject)
     {
         return scalar(u("SELECT [%1] FROM tHSR WHERE Grade=? AND TestT='期末考' AND cls=? AND num=?").arg(u(subject)),
@@ -110,16 +81,6 @@ struct WriteRightsSheet : SheetFixture {
         return scalar(u("SELECT count(*) FROM tXNCN WHERE Grade=? AND cls=?"), {grade, cls}).toInt();
     }
 };
-
-QString refused(const char *outside)
-{
-    return u("用户--张老师的权限不够，请与系统管理员联系!（") + u(outside) + u("不在其权限之内）");
-}
-
-QString leftAlone(const char *outside, int count, const char *unit = "个单元格")
-{
-    return refused(outside) + u("\r\n") + QString::number(count) + u(unit) + u("没有改动。");
-}
 
 } // namespace
 
@@ -157,33 +118,33 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
              select(w, rowOf(w, 3, 1), t.chinese, rowOf(w, 3, 2), t.chinese);
              w.runMenuItem(u("mnu_Paste"));
          },
-         leftAlone("3班", 2)},
+         leftAloneText("3班", 2)},
         {"粘贴: a subject outside",
          [](WriteRightsSheet &t, frmmain &w) {
              setClipboardText(u("61\t77\r\n"));
              select(w, rowOf(w, 1, 1), t.chinese, rowOf(w, 1, 1), t.math);
              w.runMenuItem(u("mnu_Paste"));
          },
-         leftAlone("数学", 1)},
+         leftAloneText("数学", 1)},
         {"粘贴: moving a student into a class outside",
          [](WriteRightsSheet &, frmmain &w) {
              setClipboardText(u("3\r\n"));
              select(w, rowOf(w, 1, 1), ScoreCol::Cls, rowOf(w, 1, 1), ScoreCol::Cls);
              w.runMenuItem(u("mnu_Paste"));
          },
-         leftAlone("3班", 1)},
+         leftAloneText("3班", 1)},
         {"向下填充",
          [](WriteRightsSheet &t, frmmain &w) {
              select(w, rowOf(w, 3, 1), t.chinese, rowOf(w, 3, 3), t.chinese);
              w.runMenuItem(u("mnu_DownApplend"));
          },
-         leftAlone("3班", 2)},
+         leftAloneText("3班", 2)},
         {"向上填充",
          [](WriteRightsSheet &t, frmmain &w) {
              select(w, rowOf(w, 3, 1), t.chinese, rowOf(w, 3, 3), t.chinese);
              w.runMenuItem(u("mnu_UpApplend"));
          },
-         leftAlone("3班", 2)},
+         leftAloneText("3班", 2)},
         {"自动填充",
          [](WriteRightsSheet &t, frmmain &w) {
              w.grid->setCurrentCell(0, t.chinese);
@@ -196,7 +157,7 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
              d.checkTihuan->setChecked(true);
              d.CmdOK_Click();
          },
-         leftAlone("3班", 3)},
+         leftAloneText("3班", 3)},
         {"全部替换",
          [](WriteRightsSheet &, frmmain &w) {
              // Only class 3 holds 62.
@@ -206,40 +167,40 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
              d.txtReplace->setText(u("70"));
              d.cmdReplaceall_Click();
          },
-         leftAlone("3班", 3)},
+         leftAloneText("3班", 3)},
         {"删除记录",
          [](WriteRightsSheet &, frmmain &w) {
              w.grid->setCurrentCell(rowOf(w, 3, 2), ScoreCol::Stname);
              w.runMenuItem(u("mnu_DelRecord"));
          },
-         refused("3班")},
+         refusedText("3班")},
         {"the Delete key",
          [](WriteRightsSheet &, frmmain &w) {
              selectRows(w, rowOf(w, 3, 1), rowOf(w, 3, 2));
              QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
              QApplication::sendEvent(w.grid->view(), &del);
          },
-         leftAlone("3班", 2, "行")},
+         leftAloneText("3班", 2, "行")},
         {"typing a class outside",
          [](WriteRightsSheet &, frmmain &w) {
              typeInto(w, rowOf(w, 1, 2), ScoreCol::Cls, u("3"));
              w.grid->setCurrentCell(rowOf(w, 2, 1), ScoreCol::Stname);
          },
-         refused("3班")},
+         refusedText("3班")},
         {"删除考试成绩 of another grade",
          [](WriteRightsSheet &t, frmmain &) {
              frmDelTestt d(t.year, u("上学期"), u("初一年"), nullptr);
              d.lstTestt->findItems(u("期末考"), Qt::MatchExactly).front()->setSelected(true);
              d.cmddel_Click();
          },
-         refused("初一年")},
+         refusedText("初一年")},
         {"删除班级 outside",
          [](WriteRightsSheet &t, frmmain &) {
              frmDelSelCls d(t.year, u("高一年"), nullptr);
              d.lstCls->setTicked({u("2班"), u("3班")});
              d.cmddel_Click();
          },
-         refused("3班")},
+         refusedText("3班")},
     };
     frmmain w;
     open(w);
