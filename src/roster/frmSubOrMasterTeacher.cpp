@@ -231,7 +231,7 @@ void frmSubOrMasterTeacher::cmdImport_Click()
     // What is being typed goes in first, so that the import replaces it
     // rather than being overwritten by it afterwards.
     grid->commit();
-    if (importTeButton(cmbXL->currentText(), cmbNJ->currentText(), progress()))
+    if (importTeButton(cmbXL->currentText(), cmbNJ->currentText(), progress(), WriteRights()))
         grid->refresh();
 }
 

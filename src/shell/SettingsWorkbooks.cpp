@@ -11,6 +11,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kSubDimLastRow = 200;
@@ -207,7 +209,8 @@ QString exportTeToExcel(const QString &path, const QString &year, const QString 
 }
 
 std::optional<ImportResult> importTeFromExcel(const QString &year, const QString &grade, const QString &path,
-                                              const QString &sheetName, const Progress &progress)
+                                              const QString &sheetName, const Progress &progress,
+                                              const WriteRights &rights)
 {
     return guarded(progress, [&]() -> std::optional<ImportResult> {
         const TableDef table = gDB.tableDef(QStringLiteral("tte"));
@@ -263,8 +266,37 @@ std::optional<ImportResult> importTeFromExcel(const QString &year, const QString
         read.report.notes << notes;
         if (refuseEmpty(QStringLiteral("教师班主任定义表"), read))
             return std::nullopt;
-        return storeRecords(QStringLiteral("教师班主任定义表"), QStringLiteral("tte"),
-                            QStringLiteral("[year]=? AND [Grade]=?"), {year, gcode}, read, false);
+        // A teacher holding some classes replaces those only: rows of other
+        // classes stay as they are, in the table and in the file.
+        QString where = QStringLiteral("[year]=? AND [Grade]=?");
+        QVariantList params{year, gcode};
+        if (!rights.all()) {
+            if (!rights.check(grade))
+                return std::nullopt;
+            std::vector<NewRecord> kept;
+            for (NewRecord &rec : read.records) {
+                int cls = 0;
+                for (const auto &[field, value] : rec.fields)
+                    if (field == QStringLiteral("cls"))
+                        cls = value.toInt();
+                const QString why = rights.refusal(QString(), cls);
+                if (why.isEmpty())
+                    kept.push_back(std::move(rec));
+                else
+                    read.report.refused.push_back({rec.sheetRow, 0, why + QStringLiteral("，这一行没有导入")});
+            }
+            read.records = std::move(kept);
+            read.report.rowsImported = int(read.records.size());
+            std::sort(read.report.refused.begin(), read.report.refused.end(),
+                      [](const ImportProblem &a, const ImportProblem &b) { return a.row < b.row; });
+            for (const QVariantList &r : gDB.rows(
+                     QStringLiteral("SELECT DISTINCT [cls] FROM [tte] WHERE [year]=? AND [Grade]=? AND [cls]>0"), params))
+                if (!rights.cls(r.at(0).toInt())) {
+                    where += QStringLiteral(" AND ifnull([cls],0)<>?");
+                    params << r.at(0);
+                }
+        }
+        return storeRecords(QStringLiteral("教师班主任定义表"), QStringLiteral("tte"), where, params, read, false);
     });
 }
 

@@ -5,6 +5,8 @@
 #include "roster/StudentRoster.h"
 #include "roster/frmSubOrMasterTeacher.h"
 #include "roster/frmsts.h"
+#include "shell/SettingsWorkbooks.h"
+#include "platform/workbook/WorkbookReader.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -225,4 +227,31 @@ TEST_F(RosterWriteRights, TheTeachersOwnClassesAreWritten)
     }
     for (const QString &text : ui.texts())
         EXPECT_FALSE(text.contains(u("权限"))) << text.toStdString();
+}
+
+// The teacher table's workbook import (its button passes the user's rights)
+// replaces the teacher's own classes only: the file's row of another class is listed as not imported, and that
+// class keeps its row.
+TEST_F(RosterWriteRights, TheTeacherImportLeavesOtherClassesAlone)
+{
+    UiRecorder ui;
+    ui.answers = {MsgResult::No};
+    const QString file = folder.file(u("teachers.xlsx"));
+    ASSERT_FALSE(exportTeToExcel(file, year, u("高一年")).isEmpty());
+    gDB.exec(u("UPDATE tte SET 班主任='改过'"));
+    const QString sheet = WorkbookReader::open(file).sheetNames().value(0);
+    const auto result = importTeFromExcel(year, u("高一年"), file, sheet, {}, WriteRights());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(gDB.rows(u("SELECT cls, 班主任 FROM tte WHERE Grade=? ORDER BY cls"), {grade}),
+              (std::vector<QVariantList>{{1, u("班主任1")}, {2, u("班主任2")}, {3, u("改过")}}));
+    EXPECT_EQ(result->rowsImported, 2);
+    ASSERT_EQ(result->refused.size(), 1u);
+    EXPECT_EQ(result->refused.front().row, 4);
+    EXPECT_EQ(result->refused.front().cause, refusedText("3班") + u("，这一行没有导入"));
+
+    // Another grade is refused whole.
+    const QByteArray before = databaseHash();
+    EXPECT_FALSE(importTeFromExcel(year, u("初一年"), file, sheet, {}, WriteRights()));
+    EXPECT_EQ(ui.last(), refusedText("初一年"));
+    EXPECT_EQ(databaseHash(), before);
 }
