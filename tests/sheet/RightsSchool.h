@@ -28,7 +28,7 @@ inline QString rightsSchool()
 // tokens of every writing command of the main window and the rosters.
 inline QString teacherRights()
 {
-    return QStringLiteral("*5**7**8**9**10**19**20**21*+高一年+班1班+班2班+语文");
+    return QStringLiteral("*5**7**8**9**10**19**20**21**22*+高一年+班1班+班2班+语文");
 }
 
 // Every row of every table, as one hash.

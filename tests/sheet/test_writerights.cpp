@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -110,6 +111,7 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
         const char *path;
         std::function<void(WriteRightsSheet &, frmmain &)> act;
         QString message;
+        std::function<void(WriteRightsSheet &)> prepare = nullptr; // before the hash is taken
     };
     const std::vector<Case> cases = {
         {"粘贴: a class outside",
@@ -187,6 +189,16 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
              w.grid->setCurrentCell(rowOf(w, 2, 1), ScoreCol::Stname);
          },
          refusedText("3班")},
+        {"成绩录入: generating every class's rows",
+         [](WriteRightsSheet &t, frmmain &w) {
+             w.runMenuItem(u("mnu_Scoresinput"));
+             EXPECT_EQ(t.scalar(u("SELECT count(*) FROM tHSR WHERE Grade=? AND cls=3"), {t.grade}).toInt(), 2);
+         },
+         refusedText("3班"),
+         // A student of class 3 without a score row: generating would add it.
+         [](WriteRightsSheet &t) {
+             gDB.exec(u("DELETE FROM tHSR WHERE Grade=? AND cls=3 AND num=3"), {t.grade});
+         }},
         {"删除考试成绩 of another grade",
          [](WriteRightsSheet &t, frmmain &) {
              frmDelTestt d(t.year, u("上学期"), u("初一年"), nullptr);
@@ -207,13 +219,17 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path);
         UiRecorder ui;
+        if (c.prepare)
+            c.prepare(*this);
         w.grid->refresh();
         const QByteArray before = databaseHash();
         c.act(*this, w);
         EXPECT_EQ(databaseHash(), before);
-        ASSERT_FALSE(ui.messages.empty());
-        EXPECT_EQ(ui.texts().front(), c.message);
-        EXPECT_EQ(ui.messages.front().icon, MsgIcon::Error);
+        // The first error the user sees (a question may come before it).
+        const auto error = std::find_if(ui.messages.begin(), ui.messages.end(),
+                                        [](const Message &m) { return m.icon == MsgIcon::Error; });
+        ASSERT_NE(error, ui.messages.end());
+        EXPECT_EQ(error->text, c.message);
         // Nothing claims success.
         for (const QString &text : ui.texts())
             EXPECT_FALSE(text.contains(u("成功")) || text.contains(u("被替换"))) << text.toStdString();
