@@ -1,6 +1,7 @@
 #include "frmSubOrMasterTeacher.h"
 #include "PickBox.h"
 #include "RosterColumns.h"
+#include "RosterRights.h"
 
 #include "core/ListFillers.h"
 #include "core/ListUtils.h"
@@ -107,7 +108,13 @@ frmSubOrMasterTeacher::frmSubOrMasterTeacher(QWidget *parent) : QDialog(parent)
         if (col == kClsColumn)
             teClassCellText(text);
     };
-    model->beforeColUpdate = [this, model](int col, QVariant &value, bool &) {
+    m_rights = std::make_unique<RosterRights>(kClsColumn);
+    m_rights->install(*grid);
+    model->beforeColUpdate = [this, model](int col, QVariant &value, bool &cancel) {
+        if (!m_rights->allowCell(*model, model->editRow(), col, value, 0)) {
+            cancel = true;
+            return;
+        }
         if (col == kClsColumn)
             storeTeClassCell(*model, model->editRow(), value, cmbXL->currentText(), cmbNJ->currentText());
     };
@@ -148,6 +155,7 @@ void frmSubOrMasterTeacher::iniTeForm()
 void frmSubOrMasterTeacher::cmbXL_Click()
 {
     try {
+        m_rights->reset(cmbNJ->currentText());
         bindTteData(cmbXL->currentText(), cmbNJ->currentText(), *grid->model());
     } catch (const DbError &e) {
         showError(e);
@@ -174,6 +182,8 @@ void frmSubOrMasterTeacher::cmdDel_Click()
         return;
     const QString cls = grid->text(row, kClsColumn);
     if (cls.isEmpty())
+        return;
+    if (!m_rights->check(*grid->model(), row))
         return;
     if (msgYesNo(QStringLiteral("您确定要删除[") + cls + QStringLiteral("]班的定义记录吗?")))
         grid->model()->deleteRows({row});
@@ -202,8 +212,9 @@ void frmSubOrMasterTeacher::mnu_paste_Click()
     }
     try {
         Transaction t(gDB);
-        pasteGridBlock(*grid->model(), block, getClipboardCell);
+        pasteGridBlock(*grid->model(), block, getClipboardCell, m_rights->guard(*grid->model(), {}));
         t.commit();
+        m_rights->tellLeftAlone();
     } catch (const DbError &e) {
         showError(e, QStringLiteral("没有粘贴："));
     }
@@ -220,7 +231,7 @@ void frmSubOrMasterTeacher::cmdImport_Click()
     // What is being typed goes in first, so that the import replaces it
     // rather than being overwritten by it afterwards.
     grid->commit();
-    if (importTeButton(cmbXL->currentText(), cmbNJ->currentText(), progress()))
+    if (importTeButton(cmbXL->currentText(), cmbNJ->currentText(), progress(), WriteRights()))
         grid->refresh();
 }
 

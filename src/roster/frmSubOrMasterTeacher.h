@@ -7,6 +7,7 @@
 #include <memory>
 
 class PickBox;
+class RosterRights;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -61,5 +62,6 @@ private:
 
     std::unique_ptr<PickBox> m_year;
     std::unique_ptr<PickBox> m_grade;
+    std::unique_ptr<RosterRights> m_rights;
     bool m_unloaded = false;
 };

@@ -1,6 +1,7 @@
 #include "frmsts.h"
 #include "PickBox.h"
 #include "RosterColumns.h"
+#include "RosterRights.h"
 #include "StudentRoster.h"
 
 #include "core/ExamKey.h"
@@ -145,7 +146,12 @@ frmsts::frmsts(QWidget *parent) : QDialog(parent)
     });
     grid->onCellButton = [this](int row, int) { photoButton_Click(row); };
     RecordsetModel *model = grid->model();
-    model->beforeColUpdate = [this](int col, QVariant &value, bool &) { stsNumCellValue(col, value, classLabel()); };
+    m_rights = std::make_unique<RosterRights>(StsCol::Cls);
+    m_rights->install(*grid);
+    model->beforeColUpdate = [this, model](int col, QVariant &value, bool &cancel) {
+        stsNumCellValue(col, value, classLabel());
+        cancel = !m_rights->allowCell(*model, model->editRow(), col, value, getClsFromLabel(classLabel()));
+    };
     model->afterColUpdate = [this, model](int col) {
         try {
             afterStsCellChange(*model, model->editRow(), col, CmbXL->currentText(), cmbNj->currentText(), classLabel());
@@ -228,6 +234,7 @@ void frmsts::setStsClsCount()
 
 void frmsts::bindStsRoster()
 {
+    m_rights->reset(cmbNj->currentText());
     ::bindStsRoster(*grid->model(), CmbXL->currentText(), cmbNj->currentText(), classLabel());
 }
 
@@ -282,6 +289,8 @@ void frmsts::cmddel_Click()
         return;
     const QString name = grid->text(row, StsCol::Stname);
     if (name.isEmpty())
+        return;
+    if (!m_rights->check(*grid->model(), row))
         return;
     if (!msgYesNo(stsDeleteQuestion(grid->text(row, StsCol::Cls), grid->text(row, StsCol::Num), name)))
         return;
@@ -355,8 +364,10 @@ void frmsts::mnu_Paste_Click()
     }
     try {
         Transaction t(gDB);
-        pasteGridBlock(*grid->model(), block, getClipboardCell, stsPasteRules(*grid->model()));
+        RecordsetModel &model = *grid->model();
+        pasteGridBlock(model, block, getClipboardCell, m_rights->guard(model, stsPasteRules(model)));
         t.commit();
+        m_rights->tellLeftAlone();
     } catch (const DbError &e) {
         showError(e, QStringLiteral("没有粘贴："));
     }

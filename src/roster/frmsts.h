@@ -8,6 +8,7 @@
 #include <memory>
 
 class PickBox;
+class RosterRights;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -107,5 +108,6 @@ private:
 
     std::unique_ptr<PickBox> m_year;
     std::unique_ptr<PickBox> m_grade;
+    std::unique_ptr<RosterRights> m_rights;
     bool m_unloaded = false;
 };

@@ -2,12 +2,14 @@
 #include "GridRowWriters.h"
 #include "ScoreRules.h"
 
+#include "core/ExamKey.h"
 #include "core/ScoreText.h"
 #include "core/Selections.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "shell/Paths.h"
 #include "shell/Users.h"
+#include "shell/WriteRights.h"
 
 #include <QDir>
 #include <QHash>
@@ -33,8 +35,12 @@ public:
 
     // The value stored for a text, or an invalid QVariant when the cell is
     // left as it is.
-    QVariant stored(int row, int col, const QString &text, bool emptyClears, QStringList &aboveFull)
+    QVariant stored(int row, int col, const QString &text, bool emptyClears, GridWriteOutcome &out)
     {
+        // The row's class as stored: a row of another teacher's class stays as it is.
+        const QString rowCls = m_grid.text(row, ScoreCol::Cls);
+        if (isNumericText(rowCls) && !m_rights.cls(int(scoreValue(rowCls))))
+            return leftAlone(clsLabel(int(scoreValue(rowCls))), out);
         switch (col) {
         case ScoreCol::Id:
         case ScoreCol::Year:
@@ -46,6 +52,8 @@ public:
         case ScoreCol::Num:
             if (!isNumericText(text))
                 return {};
+            if (col == ScoreCol::Cls && !m_rights.cls(int(std::nearbyint(scoreValue(text)))))
+                return leftAlone(clsLabel(int(std::nearbyint(scoreValue(text)))), out);
             // Half to even, as the default rounding mode does.
             return qint64(std::nearbyint(scoreValue(text)));
         case ScoreCol::Stsex:
@@ -71,15 +79,15 @@ public:
         if (!isSubject(col))
             return {};
         const QString subject = m_grid.column(col).dataField;
-        if (!allowed(subject))
-            return {};
+        if (!m_rights.subject(subject))
+            return leftAlone(subject, out);
         QString typed = text;
         filterNumCellText(typed);
         const QString value = scoreCellValue(typed);
         if (value.isEmpty())
             return emptyClears && text.isEmpty() ? QVariant(QString()) : QVariant();
         if (float(scoreValue(value)) > fullMark(subject)) {
-            aboveFull << QStringLiteral("%1班 %2号 %3 %4")
+            out.aboveFullMark << QStringLiteral("%1班 %2号 %3 %4")
                              .arg(m_grid.text(row, ScoreCol::Cls), m_grid.text(row, ScoreCol::Num),
                                   m_grid.text(row, ScoreCol::Stname), subject);
             return QStringLiteral("0");
@@ -88,12 +96,12 @@ public:
     }
 
 private:
-    bool allowed(const QString &subject)
+    static QVariant leftAlone(const QString &what, GridWriteOutcome &out)
     {
-        auto it = m_rights.find(subject);
-        if (it == m_rights.end())
-            it = m_rights.insert(subject, checkPopeDom(subject, true));
-        return *it;
+        ++out.leftAlone;
+        if (!out.outside.contains(what))
+            out.outside << what;
+        return {};
     }
     float fullMark(const QString &subject)
     {
@@ -105,7 +113,7 @@ private:
 
     RecordsetModel &m_grid;
     QString m_year, m_grade;
-    QHash<QString, bool> m_rights;
+    const WriteRights m_rights;
     QHash<QString, float> m_maxs;
 };
 
@@ -122,12 +130,12 @@ GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellW
     // Rows in the order first met, each written once.
     QVector<RowPlan> plans;
     QHash<int, int> planOf;
-    Rules rules(grid, year, grade);
     try {
+        Rules rules(grid, year, grade);
         for (const GridCellWrite &w : writes) {
             if (w.row < 0 || w.row >= grid.storedRowCount() || w.column < 0 || w.column >= grid.columnCount())
                 continue;
-            const QVariant v = rules.stored(w.row, w.column, w.text, emptyClears, out.aboveFullMark);
+            const QVariant v = rules.stored(w.row, w.column, w.text, emptyClears, out);
             if (!v.isValid())
                 continue;
             auto it = planOf.find(w.row);
@@ -178,6 +186,12 @@ GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellW
         }
     }
     return out;
+}
+
+QString rightsLeftAloneMessage(const QStringList &outside, int count, const QString &unit)
+{
+    return rightsRefusalText(outside) + QStringLiteral("\r\n") + QString::number(count) + unit
+        + QStringLiteral("没有改动。");
 }
 
 QString aboveFullMarkListMessage(const QStringList &cells)

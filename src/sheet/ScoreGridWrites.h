@@ -10,8 +10,9 @@
 // The one way the score grid's tools (paste, the fills, replace) write
 // cells: every cell as if typed into it. Exam keys and the id are never
 // written, 性别 and 文理科 take only their list's texts, 班级 and 编号 a whole
-// number, subject columns the typing filter, the user's subject rights and
-// the full-mark test; a row whose 班级, 编号 or 姓名 changed goes back to the
+// number, subject columns the typing filter and the full-mark test; a cell
+// of a row whose class, or of a subject, outside the user's rights is left
+// alone, and so is a class changed to one outside them; a row whose 班级, 编号 or 姓名 changed goes back to the
 // roster. All rows in one transaction: on a failure no row keeps anything.
 
 struct GridCellWrite {
@@ -22,6 +23,8 @@ struct GridCellWrite {
 
 struct GridWriteOutcome {
     int written = 0;          // cells written
+    int leftAlone = 0;        // cells outside the user's rights, not written
+    QStringList outside;      // the classes and subjects of those cells ("3班", "数学")
     QStringList aboveFullMark; // "3班 5号 张三 语文" for each score set to 0
     QString error;            // why nothing was written; empty on success
     bool ok() const { return error.isEmpty(); }
@@ -31,6 +34,10 @@ struct GridWriteOutcome {
 // otherwise an empty text, or one the filter empties, leaves the cell.
 GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellWrite> &writes, const QString &year,
                                      const QString &grade, bool emptyClears = false);
+
+// The message after a tool that left cells outside the user's rights
+// alone: the refusal naming what is outside, and how many were left.
+QString rightsLeftAloneMessage(const QStringList &outside, int count, const QString &unit = QStringLiteral("个单元格"));
 
 // The message after a tool that set scores above the full mark to 0.
 QString aboveFullMarkListMessage(const QStringList &cells);

@@ -1,11 +1,13 @@
 #include "frmDelSelCls.h"
 
 #include "core/Deletions.h"
+#include "core/ExamKey.h"
 #include "core/ListFillers.h"
 #include "core/Selections.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
+#include "shell/WriteRights.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -99,6 +101,20 @@ void frmDelSelCls::cmddel_Click()
         return;
     }
     const QString year = CmbXL->currentText(), grade = cmbNj->currentText();
+    // Every ticked class must be the user's, or none goes.
+    {
+        const WriteRights rights;
+        QStringList outside;
+        if (!rights.grade(grade))
+            outside << grade;
+        for (const QString &cls : ticked)
+            if (!rights.cls(getClsFromLabel(cls)))
+                outside << cls;
+        if (!outside.isEmpty()) {
+            msgError(rightsRefusalText(outside));
+            return;
+        }
+    }
     if (!msgYesNo(QStringLiteral("您确定要删除") + year + grade + QLatin1Char('\n') + ticked.join(QLatin1Char(','))
                   + QLatin1Char('?')))
         return;

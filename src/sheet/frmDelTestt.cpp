@@ -5,6 +5,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
+#include "shell/WriteRights.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -133,6 +134,9 @@ bool frmDelTestt::checkDelTesttInput()
 void frmDelTestt::cmddel_Click()
 {
     if (!checkDelTesttInput())
+        return;
+    // The exam's scores are the whole grade's: the grade must be the user's.
+    if (!WriteRights().check(cmbNj->currentText()))
         return;
     if (!msgYesNo(QStringLiteral("您确定要删除 [ ") + tips() + QStringLiteral(" ] 吗?")))
         return;

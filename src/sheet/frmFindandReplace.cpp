@@ -254,8 +254,12 @@ void frmFindandReplace::cmdReplaceall_Click()
         return;
     }
     grid->repaintRows();
+    if (out.leftAlone > 0)
+        msgError(rightsLeftAloneMessage(out.outside, out.leftAlone));
     if (!out.aboveFullMark.isEmpty())
         msgError(aboveFullMarkListMessage(out.aboveFullMark));
+    if (out.written == 0 && out.leftAlone > 0)
+        return;
     if (out.written == 0)
         msgInfo(QStringLiteral("没有替换,请您检查查找内容有没准确!"));
     else

@@ -2,6 +2,7 @@
 #include "GridRowWriters.h"
 #include "ScoreGridColumns.h"
 #include "ScoreRules.h"
+#include "ScoreGridWrites.h"
 #include "StudentRecords.h"
 #include "core/SubjectColumns.h"
 
@@ -24,6 +25,7 @@
 #include <functional>
 
 #include <QAction>
+#include <cmath>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCursor>
@@ -188,8 +190,46 @@ void frmmain::buildGrid()
     grid->onCellTextChanged = [this](int column, QString &text) { filterNumCellText(column, text); };
     // The Delete key deletes a chosen record as 删除记录 does, after its question.
     grid->onDeleteKey = [this](const QList<int> &rows) { delChosenScoreRecords(rows); };
-    model->beforeColUpdate = [this](int column, QVariant &value, bool &) { checkScoreCell(column, value); };
+    model->beforeColUpdate = [this](int column, QVariant &value, bool &cancel) {
+        // A student cannot be moved into a class outside the user's rights:
+        // the cell keeps its class.
+        if (column == ScoreCol::Cls && isNumericText(value.toString())) {
+            if (!WriteRights().check(QString(), int(std::nearbyint(scoreValue(value.toString()))))) {
+                cancel = true;
+                return;
+            }
+        }
+        checkScoreCell(column, value);
+    };
     model->afterColUpdate = [this](int column) { syncGridRowAfterUpdate(column); };
+    model->rowLocked = [this](int row) { return isRowOutsideRights(row); };
+    grid->beforeDeleteRows = [this](QList<int> &rows) {
+        QStringList outside;
+        const qsizetype before = rows.size();
+        rows.removeIf([&](int row) {
+            if (!isRowOutsideRights(row))
+                return false;
+            const QString cls = clsLabel(int(scoreValue(grid->model()->text(row, ScoreCol::Cls))));
+            if (!outside.contains(cls))
+                outside << cls;
+            return true;
+        });
+        if (rows.size() < before)
+            msgError(rightsLeftAloneMessage(outside, int(before - rows.size()), QStringLiteral("行")));
+    };
+}
+
+bool frmmain::isRowOutsideRights(int row) const
+{
+    if (m_rights.all())
+        return false;
+    try {
+        const QString cls = grid->model()->text(row, ScoreCol::Cls);
+        return isNumericText(cls) && !m_rights.cls(int(scoreValue(cls)));
+    } catch (const DbError &) {
+        // A row being deleted has no class left to ask about.
+        return false;
+    }
 }
 
 QComboBox *frmmain::selector(Selector which) const
@@ -320,6 +360,7 @@ void frmmain::loadScores(bool generate)
     ++m_loads;
     grid->close();
     m_bound = {};
+    m_rights = WriteRights();
     ScoreGridWindow window{*grid->model(), *m_box[Year], *m_box[Grade], *m_box[Cls], *m_box[Xueqi], *m_box[Testt]};
     loadScoresToGrid(window, progress(), generate);
     if (grid->model()->recordset())
@@ -482,6 +523,7 @@ void frmmain::checkScoreCell(int column, QVariant &value)
         else if (model->text(row, ScoreCol::Num).isEmpty())
             model->setValue(row, ScoreCol::Num, 0);
     }
+
 }
 
 bool frmmain::setGridRowExamKeys(int row)
@@ -524,6 +566,9 @@ void frmmain::delCurScoreRecord()
 
 void frmmain::delChosenScoreRecords(QList<int> rows)
 {
+    // Rows of classes outside the rights are left alone, and said so.
+    if (grid->beforeDeleteRows)
+        grid->beforeDeleteRows(rows);
     // From the bottom up, so that the rows still to ask about keep their places.
     std::sort(rows.begin(), rows.end(), std::greater<int>());
     for (int row : rows)
@@ -539,6 +584,9 @@ bool frmmain::delScoreRecord(int row)
     const QString name = model->text(row, ScoreCol::Stname);
     if (name.isEmpty())
         return true;
+    if (isNumericText(model->text(row, ScoreCol::Cls))
+        && !WriteRights().check(m_bound.grade, int(scoreValue(model->text(row, ScoreCol::Cls)))))
+        return false;
     if (!msgYesNo(delRecordQuestion(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num), name)))
         return false;
     const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));

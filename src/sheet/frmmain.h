@@ -4,6 +4,7 @@
 
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/Progress.h"
+#include "shell/WriteRights.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -128,6 +129,9 @@ public:
     // Whether a column is locked by the user's rights (a subject the user
     // may not edit): no lock command or dialog unlocks it.
     bool isRightsLocked(int column) const;
+    // Whether a stored row of the grid belongs to a class outside the
+    // user's rights (under 所有班级): read-only, and the tools skip it.
+    bool isRowOutsideRights(int row) const;
     // Deletes the subject of column gColindex.
     void mnu_DelSub_Click();
     // Takes a subject's column off the grid.
@@ -160,8 +164,9 @@ public:
     };
     ToolBlock toolBlock() const;
     // Writes cells as typed into them, in one transaction; tells the
-    // failure or the scores set to 0. Gives the cells written, -1 when the
-    // write failed and every row was left as it was.
+    // failure, the cells outside the user's rights left alone and the
+    // scores set to 0. Gives the cells written, -1 when the write failed and
+    // every row was left as it was, or when every cell was outside the rights.
     int writeGridCells(const QList<GridCellWrite> &writes, bool emptyClears = false);
     // The rows holding the last search's value painted yellow, until the
     // next click in the grid.
@@ -215,6 +220,8 @@ private:
     // The read-back: a value being spoken, and the reading past the last row.
     bool m_speaking = false;
     bool m_readPastEnd = false;
+    // The user's rights as of the last binding of the rows.
+    WriteRights m_rights{-1, QString()};
 };
 
 // The data field and value of the last search (a double for 班级, 编号 and

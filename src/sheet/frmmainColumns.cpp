@@ -39,6 +39,28 @@ void frmmain::mnu_Scoresinput_Click()
         return;
     }
     try {
+        // Generating writes every class's rows: the user must hold them all.
+        const WriteRights rights;
+        if (!rights.all()) {
+            QStringList outside;
+            if (!rights.grade(cmbgrade->currentText()))
+                outside << cmbgrade->currentText();
+            const Exam exam = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
+                                       cmbgrade->currentText());
+            const auto classes = gDB.rows(
+                QStringLiteral("SELECT [cls] FROM [tXNCN] WHERE [Year]=? AND [Grade]=? AND [cls]>0 UNION "
+                               "SELECT [cls] FROM [tHSR] WHERE [Year]=? AND [Grade]=? AND [xueqi]=? AND [TestT]=? "
+                               "AND [cls]>0 ORDER BY 1"),
+                {exam.year, int(exam.gcode), exam.year, int(exam.gcode), exam.xueqi, exam.testt});
+            for (const QVariantList &r : classes)
+                if (!rights.cls(r.at(0).toInt()))
+                    outside << clsLabel(r.at(0).toInt());
+            if (!outside.isEmpty()) {
+                msgError(rightsRefusalText(outside));
+                loadGrid();
+                return;
+            }
+        }
         // Missing rows are added and the student fields of the others
         // written again; scores stay as they are.
         loadScores(true);

@@ -60,8 +60,13 @@ int frmmain::writeGridCells(const QList<GridCellWrite> &writes, bool emptyClears
         return -1;
     }
     grid->repaintRows();
+    if (out.leftAlone > 0)
+        msgError(rightsLeftAloneMessage(out.outside, out.leftAlone));
     if (!out.aboveFullMark.isEmpty())
         msgError(aboveFullMarkListMessage(out.aboveFullMark));
+    // Nothing written because nothing was the user's: no success to tell.
+    if (out.written == 0 && out.leftAlone > 0)
+        return -1;
     return out.written;
 }
 

@@ -272,12 +272,12 @@ QString exportTeToExcel(const QString &path, const QString &year, const QString 
 }
 
 std::optional<ImportResult> importTeFromExcel(const QString &year, const QString &grade, const QString &path,
-                                              const QString &sheetName, const Progress &progress)
+                                              const QString &sheetName, const Progress &progress,
+                                              const WriteRights &rights)
 {
     return guarded(progress, [&]() -> std::optional<ImportResult> {
         const TableDef table = gDB.tableDef(QStringLiteral("tte"));
         const qint16 gcode = getGcode(grade);
-        const WriteRights rights;
         if (!rights.check(grade))
             return std::nullopt;
         const Sheet sheet = openSettingsSheet(path, sheetName);

@@ -19,6 +19,7 @@
 
 #include "platform/ui/Progress.h"
 #include "platform/workbook/ImportResult.h"
+#include "shell/WriteRights.h"
 
 #include <QString>
 #include <optional>
@@ -33,8 +34,12 @@ std::optional<ImportResult> importSubDimFromExcel(const QString &year, const QSt
 // columns C to AB by their captions.
 QString exportTeToExcel(const QString &path, const QString &year, const QString &grade,
                         const Progress &progress = {});
+// With rights that do not cover everything, a grade outside them is
+// refused, rows of classes outside them are listed as not imported, and the
+// table's rows of those classes stay.
 std::optional<ImportResult> importTeFromExcel(const QString &year, const QString &grade, const QString &path,
-                                              const QString &sheet, const Progress &progress = {});
+                                              const QString &sheet, const Progress &progress = {},
+                                              const WriteRights &rights = WriteRights());
 
 // Exam types (testt), the whole list, rows 2 to 150.
 QString exportTesttToExcel(const QString &path, const Progress &progress = {});

@@ -105,7 +105,7 @@ void exportSubDimButton(const QString &year, const QString &grade, const Progres
         [&](const QString &path, const Progress &p) { exportSubDimToExcel(path, year, grade, p); }, progress);
 }
 
-bool importTeButton(const QString &year, const QString &grade, const Progress &progress)
+bool importTeButton(const QString &year, const QString &grade, const Progress &progress, const WriteRights &rights)
 {
     if (!yearAndGradeChosen(year, grade, MsgIcon::Error))
         return false;
@@ -116,7 +116,7 @@ bool importTeButton(const QString &year, const QString &grade, const Progress &p
     return runWorkbookImport(
         texts,
         [&](const QString &path, const QString &sheet, const Progress &p) {
-            return importTeFromExcel(year, grade, path, sheet, p);
+            return importTeFromExcel(year, grade, path, sheet, p, rights);
         },
         progress);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/ui/Progress.h"
 #include "platform/workbook/ImportResult.h"
+#include "shell/WriteRights.h"
 
 #include <QString>
 #include <functional>
@@ -39,7 +40,9 @@ void runWorkbookExport(const QString &proposedName, const WorkbookExporter &expo
 // buttons first ask for the year and grade when either is empty.
 bool importSubDimButton(const QString &year, const QString &grade, const Progress &progress = {});
 void exportSubDimButton(const QString &year, const QString &grade, const Progress &progress = {});
-bool importTeButton(const QString &year, const QString &grade, const Progress &progress = {});
+// The teacher table's import within the rights given (see importTeFromExcel).
+bool importTeButton(const QString &year, const QString &grade, const Progress &progress = {},
+                    const WriteRights &rights = WriteRights());
 void exportTeButton(const QString &year, const QString &grade, const Progress &progress = {});
 bool importTesttButton(const Progress &progress = {});
 void exportTesttButton(const Progress &progress = {});

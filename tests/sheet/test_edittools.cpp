@@ -173,7 +173,9 @@ TEST_F(EditTools, PasteScoresKeepFullMarkRightsAndLocks)
     EXPECT_EQ(stored(2, "语文"), u("85"));
     EXPECT_EQ(stored(1, "数学"), mathBefore); // no right for 数学
     EXPECT_EQ(stored(1, "英语"), u("70"));   // a lock stops typing only
-    ASSERT_EQ(ui.messages.size(), 1u);
+    // The cells outside the rights are counted and named, then the full marks.
+    ASSERT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.texts().at(0), u("用户--教师的权限不够，请与系统管理员联系!（数学不在其权限之内）\r\n2个单元格没有改动。"));
     EXPECT_EQ(ui.last(), aboveFullMarkListMessage({u("1班 1号 ") + w.grid->text(0, ScoreCol::Stname) + u(" 语文")}));
 }
 

@@ -675,7 +675,11 @@ GridBlock BoundGrid::clipboardBlock() const
 
 void BoundGrid::deleteSelectedRows()
 {
-    m_model->deleteRows(m_selectedRows);
+    QList<int> rows = m_selectedRows;
+    if (beforeDeleteRows)
+        beforeDeleteRows(rows);
+    if (!rows.isEmpty())
+        m_model->deleteRows(rows);
     m_selectedRows.clear();
 }
 

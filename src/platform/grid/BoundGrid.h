@@ -108,6 +108,9 @@ public:
     std::function<void(int column, QString &text)> onCellTextChanged;
     // A click on the button of a cell of a cellButton column.
     std::function<void(int row, int column)> onCellButton;
+    // Before the Delete key deletes the selected rows: may take rows out of
+    // the list (an empty list deletes nothing).
+    std::function<void(QList<int> &rows)> beforeDeleteRows;
 
 Q_SIGNALS:
     void headerClicked(int column);

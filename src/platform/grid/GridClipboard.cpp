@@ -39,6 +39,8 @@ int pasteGridBlock(RecordsetModel &grid, const GridBlock &block,
                 continue;
             if (rules.writable && !rules.writable(col))
                 continue;
+            if (rules.allowed && !rules.allowed(row, col, text))
+                continue;
             const QVariant value = rules.stored ? rules.stored(col, text)
                                                 : RecordsetModel::toStored(grid.fieldDefOf(col), text);
             if (grid.writeStoredCell(row, col, value))

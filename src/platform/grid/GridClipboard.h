@@ -33,6 +33,9 @@ struct PasteRules {
     // The value stored for a pasted text; empty: the text as the field
     // takes a typed one (Yes/No from True/False, numbers from their text).
     std::function<QVariant(int column, const QString &text)> stored;
+    // Whether that cell of that row may take the text (the user's rights);
+    // empty: every cell. A refused cell is left as it was.
+    std::function<bool(int row, int column, const QString &text)> allowed;
 };
 
 // Writes the cells of a text into the block: clipboard line j to the j-th

@@ -380,6 +380,11 @@ bool RecordsetModel::writeStoredCell(int row, int col, const QVariant &stored)
     return true;
 }
 
+bool RecordsetModel::isRowLocked(int row) const
+{
+    return rowLocked && row >= 0 && row < storedRowCount() && rowLocked(row);
+}
+
 bool RecordsetModel::deleteRows(QList<int> rows)
 {
     if (!m_rs || !m_rs->updatable() || !allowDelete)
@@ -464,7 +469,7 @@ QVariant RecordsetModel::cellData(const QModelIndex &idx, int role) const
             if (bg.isValid())
                 return QBrush(bg);
         }
-        if (c.locked)
+        if (c.locked || isRowLocked(row))
             return QBrush(lockedColor);
         return {};
     default:
@@ -479,7 +484,7 @@ Qt::ItemFlags RecordsetModel::flags(const QModelIndex &idx) const
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const GridColumn &c = m_columns[idx.column()];
     const bool editable = m_rs && m_rs->updatable() && !c.locked && fieldOf(idx.column()) >= 0
-        && (allowUpdate || idx.row() >= storedRowCount());
+        && (allowUpdate || idx.row() >= storedRowCount()) && !isRowLocked(idx.row());
     if (editable)
         f |= c.checkBox ? Qt::ItemIsUserCheckable : Qt::ItemIsEditable;
     return f;

@@ -99,9 +99,13 @@ public:
     std::function<void(int row)> afterUpdate;
     std::function<void(const QString &message)> onWriteError;               // default: the error box
     std::function<QColor(int row)> rowBackground;                           // per-row style, empty: none
+    // A stored row the user may not edit: read-only, painted in the locked
+    // colour. The new-row line is never asked.
+    std::function<bool(int row)> rowLocked;
     // The row whose cell beforeColUpdate and afterColUpdate are handling;
     // -1 outside them.
     int editRow() const { return m_editRow; }
+    bool isRowLocked(int row) const;
 
     // QAbstractTableModel
     int rowCount(const QModelIndex &parent = {}) const override;

@@ -1,0 +1,130 @@
+#include "RosterRights.h"
+
+#include "core/ExamKey.h"
+#include "core/ScoreText.h"
+#include "platform/db/DbError.h"
+#include "platform/ui/Messages.h"
+#include "sheet/ScoreGridWrites.h"
+
+#include <cmath>
+
+namespace {
+
+int classOf(const QString &text)
+{
+    return isNumericText(text) ? int(std::nearbyint(scoreValue(text))) : 0;
+}
+
+} // namespace
+
+void RosterRights::reset(const QString &grade)
+{
+    m_grade = grade;
+    m_rights = WriteRights();
+}
+
+void RosterRights::install(BoundGrid &grid)
+{
+    RecordsetModel *model = grid.model();
+    model->rowLocked = [this, model](int row) { return rowLocked(*model, row); };
+    grid.beforeDeleteRows = [this, model](QList<int> &rows) {
+        m_leftAlone = 0;
+        m_outside.clear();
+        rows.removeIf([&](int row) {
+            const QString why = refusal(*model, row);
+            if (why.isEmpty())
+                return false;
+            leftAlone(m_rights.grade(m_grade) ? clsLabel(rowClass(*model, row)) : m_grade);
+            return true;
+        });
+        if (m_leftAlone > 0)
+            msgError(rightsLeftAloneMessage(m_outside, m_leftAlone, QStringLiteral("行")));
+        m_leftAlone = 0;
+        m_outside.clear();
+    };
+}
+
+int RosterRights::rowClass(const RecordsetModel &grid, int row) const
+{
+    try {
+        return classOf(grid.text(row, m_clsColumn));
+    } catch (const DbError &) {
+        // A row being deleted has no class left to ask about.
+        return 0;
+    }
+}
+
+bool RosterRights::rowLocked(const RecordsetModel &grid, int row) const
+{
+    return !m_rights.all() && !refusal(grid, row).isEmpty();
+}
+
+QString RosterRights::refusal(const RecordsetModel &grid, int row) const
+{
+    if (m_rights.all())
+        return QString();
+    return m_rights.refusal(m_grade, rowClass(grid, row));
+}
+
+bool RosterRights::check(const RecordsetModel &grid, int row) const
+{
+    const QString why = refusal(grid, row);
+    if (why.isEmpty())
+        return true;
+    msgError(why);
+    return false;
+}
+
+bool RosterRights::allowCell(const RecordsetModel &grid, int row, int column, const QVariant &value,
+                             int labelCls) const
+{
+    if (m_rights.all())
+        return true;
+    int cls = 0;
+    if (column == m_clsColumn)
+        cls = classOf(value.toString());
+    else if (row >= grid.storedRowCount()) // a new row: its class, or the one it will get
+        cls = rowClass(grid, row) > 0 ? rowClass(grid, row) : labelCls;
+    return m_rights.check(m_grade, cls);
+}
+
+PasteRules RosterRights::guard(const RecordsetModel &grid, PasteRules rules)
+{
+    m_leftAlone = 0;
+    m_outside.clear();
+    rules.allowed = [this, &grid](int row, int column, const QString &text) {
+        if (m_rights.all())
+            return true;
+        if (!m_rights.grade(m_grade)) {
+            leftAlone(m_grade);
+            return false;
+        }
+        const int cls = rowClass(grid, row);
+        if (cls > 0 && !m_rights.cls(cls)) {
+            leftAlone(clsLabel(cls));
+            return false;
+        }
+        const int to = classOf(text);
+        if (column == m_clsColumn && to > 0 && !m_rights.cls(to)) {
+            leftAlone(clsLabel(to));
+            return false;
+        }
+        return true;
+    };
+    return rules;
+}
+
+void RosterRights::tellLeftAlone()
+{
+    if (m_leftAlone > 0)
+        msgError(rightsLeftAloneMessage(m_outside, m_leftAlone));
+    m_leftAlone = 0;
+    m_outside.clear();
+}
+
+void RosterRights::leftAlone(const QString &what)
+{
+    ++m_leftAlone;
+    if (!m_outside.contains(what))
+        m_outside << what;
+}

@@ -1,0 +1,257 @@
+#include "RosterFixture.h"
+#include "sheet/RightsSchool.h"
+
+#include "platform/ui/Clipboard.h"
+#include "roster/StudentRoster.h"
+#include "roster/frmSubOrMasterTeacher.h"
+#include "roster/frmsts.h"
+#include "shell/SettingsWorkbooks.h"
+#include "platform/workbook/WorkbookReader.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <functional>
+
+namespace {
+
+// The teacher of 高一年 classes 1 and 2 before the student list and the
+// teacher table of 高一年, each showing the whole grade.
+struct RosterWriteRights : SheetFixture {
+    std::unique_ptr<frmmain> main;
+    int grade = 0;
+
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        gDB.close();
+        copyTemplate(rightsSchool(), dbPath);
+        gDB.open(dbPath, ScoreSchema::dbPassword());
+        grade = getGcode(u("高一年"));
+        gDB.exec(u("DELETE FROM tte"));
+        for (int cls = 1; cls <= 3; ++cls)
+            gDB.exec(u("INSERT INTO tte(year, Grade, cls, 班主任, 语文) VALUES (?,?,?,?,?)"),
+                     {year, grade, cls, u("班主任%1").arg(cls), u("语文%1").arg(cls)});
+        loginAs(u("张老师"), teacherRights());
+        main = std::make_unique<frmmain>();
+        ASSERT_TRUE(main->choose(main->cmbgrade, u("高一年")));
+    }
+    void TearDown() override
+    {
+        if (main) {
+            main->markUnloaded();
+            main.reset();
+        }
+        SheetFixture::TearDown();
+    }
+    static int rowOf(BoundGrid *grid, int clsColumn, int cls, int numColumn = -1, int num = 1)
+    {
+        for (int r = 0; r < grid->model()->storedRowCount(); ++r)
+            if (grid->text(r, clsColumn) == QString::number(cls)
+                && (numColumn < 0 || grid->text(r, numColumn) == QString::number(num)))
+                return r;
+        return -1;
+    }
+    static void pressDelete(BoundGrid *grid, int row)
+    {
+        auto *m = grid->model();
+        grid->setSelectionMode(BoundGrid::SelectionMode::Extended);
+        grid->view()->selectionModel()->select(QItemSelection(m->index(row, 0), m->index(row, 0)),
+                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(grid->view(), &del);
+    }
+    static void pickAll(frmsts &d)
+    {
+        d.lstClss->setCurrentRow(itemsOf(d.lstClss).indexOf(u("所有班级")));
+    }
+};
+
+int columnOf(BoundGrid *grid, const QString &caption)
+{
+    for (int i = 0; i < grid->columnCount(); ++i)
+        if (grid->column(i).caption == caption)
+            return i;
+    return -1;
+}
+
+} // namespace
+
+// Every way the two roster grids write, on a class or grade outside the
+// rights: refused or left alone with the words the user sees, and the
+// database as it was.
+TEST_F(RosterWriteRights, ClassesOutsideTheRightsAreReadOnlyOnEveryPath)
+{
+    frmsts sts;
+    pickAll(sts);
+    frmSubOrMasterTeacher te;
+    const int teCls = columnOf(te.grid, u("班级"));
+    const int teChinese = columnOf(te.grid, u("语文老师"));
+    ASSERT_GE(teCls, 0);
+    ASSERT_GE(teChinese, 0);
+    BoundGrid *s = sts.grid;
+    RecordsetModel *sm = s->model();
+    ASSERT_EQ(sm->storedRowCount(), 9);
+    const int s3 = rowOf(s, StsCol::Cls, 3, StsCol::Num, 1), s1 = rowOf(s, StsCol::Cls, 1, StsCol::Num, 1);
+    EXPECT_FALSE(sm->flags(sm->index(s3, StsCol::Stname)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(sm->flags(sm->index(s1, StsCol::Stname)) & Qt::ItemIsEditable);
+    EXPECT_EQ(sm->data(sm->index(s3, StsCol::Stname), Qt::BackgroundRole).value<QBrush>().color(), sm->lockedColor);
+    const int t3 = rowOf(te.grid, teCls, 3);
+    EXPECT_FALSE(te.grid->model()->flags(te.grid->model()->index(t3, teChinese)) & Qt::ItemIsEditable);
+
+    struct Case {
+        const char *path;
+        std::function<void()> act;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"名单 粘贴数据 on class 3",
+         [&] {
+             setClipboardText(u("新名\r\n"));
+             selectBlock(s, s3, StsCol::Stname, s3, StsCol::Stname);
+             sts.mnu_Paste_Click();
+         },
+         leftAloneText("3班", 1)},
+        {"名单 粘贴数据 moving a student into class 3",
+         [&] {
+             setClipboardText(u("3\r\n"));
+             selectBlock(s, s1, StsCol::Cls, s1, StsCol::Cls);
+             sts.mnu_Paste_Click();
+         },
+         leftAloneText("3班", 1)},
+        {"名单 删除 on class 3",
+         [&] {
+             s->setCurrentCell(s3, StsCol::Stname);
+             sts.cmddel_Click();
+         },
+         refusedText("3班")},
+        {"名单 the Delete key on class 3", [&] { pressDelete(s, s3); }, leftAloneText("3班", 1, "行")},
+        {"名单 a new student in class 3",
+         [&] {
+             sts.lstClss->setCurrentRow(itemsOf(sts.lstClss).indexOf(u("3班")));
+             const int line = sm->rowCount() - 1;
+             sm->setData(sm->index(line, StsCol::Stname), u("插班生"), Qt::EditRole);
+             s->commit();
+             pickAll(sts);
+         },
+         refusedText("3班")},
+        {"名单 another grade",
+         [&] {
+             sts.cmbNj->setCurrentText(u("初一年"));
+             sts.cmbNj_Click();
+             pickAll(sts);
+             ASSERT_EQ(sm->storedRowCount(), 9);
+             EXPECT_FALSE(sm->flags(sm->index(0, StsCol::Stname)) & Qt::ItemIsEditable);
+             setClipboardText(u("新名\r\n"));
+             selectBlock(s, 0, StsCol::Stname, 0, StsCol::Stname);
+             sts.mnu_Paste_Click();
+             sts.cmbNj->setCurrentText(u("高一年"));
+             sts.cmbNj_Click();
+             pickAll(sts);
+         },
+         leftAloneText("初一年", 1)},
+        {"教师 粘贴数据 on class 3",
+         [&] {
+             setClipboardText(u("别人\r\n"));
+             selectBlock(te.grid, t3, teChinese, t3, teChinese);
+             te.mnu_paste_Click();
+         },
+         leftAloneText("3班", 1)},
+        {"教师 删除 on class 3",
+         [&] {
+             te.grid->setCurrentCell(t3, teChinese);
+             te.cmdDel_Click();
+         },
+         refusedText("3班")},
+        {"教师 the Delete key on class 3", [&] { pressDelete(te.grid, t3); }, leftAloneText("3班", 1, "行")},
+        {"教师 a class typed outside",
+         [&] {
+             RecordsetModel *tm = te.grid->model();
+             tm->setData(tm->index(rowOf(te.grid, teCls, 1), teCls), u("3"), Qt::EditRole);
+             te.grid->commit();
+         },
+         refusedText("3班")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        UiRecorder ui;
+        const QByteArray before = databaseHash();
+        c.act();
+        EXPECT_EQ(databaseHash(), before);
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.texts().front(), c.message);
+        EXPECT_EQ(ui.messages.front().icon, MsgIcon::Error);
+    }
+}
+
+// The teacher's own classes are written on the same paths.
+TEST_F(RosterWriteRights, TheTeachersOwnClassesAreWritten)
+{
+    UiRecorder ui;
+    {
+        frmsts sts;
+        pickAll(sts);
+        BoundGrid *s = sts.grid;
+        setClipboardText(u("改名\r\n"));
+        selectBlock(s, rowOf(s, StsCol::Cls, 1, StsCol::Num, 1), StsCol::Stname, rowOf(s, StsCol::Cls, 1, StsCol::Num, 1),
+                    StsCol::Stname);
+        sts.mnu_Paste_Click();
+        EXPECT_EQ(scalar(u("SELECT stname FROM tXNCN WHERE Grade=? AND cls=1 AND num=1"), {grade}), u("改名"));
+        setClipboardText(u("2\t9\r\n"));
+        selectBlock(s, rowOf(s, StsCol::Cls, 1, StsCol::Num, 2), StsCol::Cls, rowOf(s, StsCol::Cls, 1, StsCol::Num, 2),
+                    StsCol::Num);
+        sts.mnu_Paste_Click();
+        EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE Grade=? AND cls=2 AND num=9"), {grade}), 1);
+        s->setCurrentCell(rowOf(s, StsCol::Cls, 1, StsCol::Num, 3), StsCol::Stname);
+        ui.answers = {MsgResult::Yes};
+        sts.cmddel_Click();
+        EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE Grade=? AND cls=1"), {grade}), 1);
+        sts.lstClss->setCurrentRow(itemsOf(sts.lstClss).indexOf(u("2班")));
+        RecordsetModel *sm = s->model();
+        sm->setData(sm->index(sm->rowCount() - 1, StsCol::Stname), u("插班生"), Qt::EditRole);
+        s->commit();
+        EXPECT_EQ(scalar(u("SELECT cls FROM tXNCN WHERE Grade=? AND stname='插班生'"), {grade}), 2);
+    }
+    {
+        frmSubOrMasterTeacher te;
+        const int teCls = columnOf(te.grid, u("班级")), teChinese = columnOf(te.grid, u("语文老师"));
+        setClipboardText(u("新老师\r\n"));
+        selectBlock(te.grid, rowOf(te.grid, teCls, 1), teChinese, rowOf(te.grid, teCls, 1), teChinese);
+        te.mnu_paste_Click();
+        EXPECT_EQ(scalar(u("SELECT 语文 FROM tte WHERE Grade=? AND cls=1"), {grade}), u("新老师"));
+        te.grid->setCurrentCell(rowOf(te.grid, teCls, 2), teChinese);
+        ui.answers = {MsgResult::Yes};
+        te.cmdDel_Click();
+        EXPECT_EQ(scalar(u("SELECT count(*) FROM tte WHERE Grade=? AND cls=2"), {grade}), 0);
+    }
+    for (const QString &text : ui.texts())
+        EXPECT_FALSE(text.contains(u("权限"))) << text.toStdString();
+}
+
+// The teacher table's workbook import (its button passes the user's rights)
+// replaces the teacher's own classes only: the file's row of another class is listed as not imported, and that
+// class keeps its row.
+TEST_F(RosterWriteRights, TheTeacherImportLeavesOtherClassesAlone)
+{
+    UiRecorder ui;
+    ui.answers = {MsgResult::No};
+    const QString file = folder.file(u("teachers.xlsx"));
+    ASSERT_FALSE(exportTeToExcel(file, year, u("高一年")).isEmpty());
+    gDB.exec(u("UPDATE tte SET 班主任='改过'"));
+    const QString sheet = WorkbookReader::open(file).sheetNames().value(0);
+    const auto result = importTeFromExcel(year, u("高一年"), file, sheet, {}, WriteRights());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(gDB.rows(u("SELECT cls, 班主任 FROM tte WHERE Grade=? ORDER BY cls"), {grade}),
+              (std::vector<QVariantList>{{1, u("班主任1")}, {2, u("班主任2")}, {3, u("改过")}}));
+    EXPECT_EQ(result->rowsImported, 2);
+    ASSERT_EQ(result->refused.size(), 1u);
+    EXPECT_EQ(result->refused.front().row, 4);
+    EXPECT_EQ(result->refused.front().cause, refusedText("3班"));
+
+    // Another grade is refused whole.
+    const QByteArray before = databaseHash();
+    EXPECT_FALSE(importTeFromExcel(year, u("初一年"), file, sheet, {}, WriteRights()));
+    EXPECT_EQ(ui.last(), refusedText("初一年"));
+    EXPECT_EQ(databaseHash(), before);
+}

@@ -1,0 +1,337 @@
+#include "RightsSchool.h"
+#include "SheetFixture.h"
+
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/DialogKit.h"
+#include "sheet/ScoreGridWrites.h"
+#include "sheet/frmAutoTianChong.h"
+#include "sheet/frmDelSelCls.h"
+#include "sheet/frmDelTestt.h"
+#include "sheet/frmFindandReplace.h"
+#include "shell/CommandRegistry.h"
+#include "shell/WriteRights.h"
+
+#include <QCheckBox>
+#include <QItemSelectionModel>
+#include <QListWidget>
+#include <QRadioButton>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// A teacher of 高一年 classes 1 and 2, 语文 only, before the whole grade of
+// 期末考 under 所有班级: class 3's rows are shown, but not the teacher's.
+struct WriteRightsSheet : SheetFixture {
+    int chinese = -1, math = -1;
+    int grade = 0;
+
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        gDB.close();
+        copyTemplate(rightsSchool(), dbPath);
+        gDB.open(dbPath, ScoreSchema::dbPassword());
+        registerSheetCommands();
+        setClipboardText(QString());
+        grade = getGcode(u("高一年"));
+        // Scores to find and replace: 语文 62 in class 3 only, 61 elsewhere.
+        gDB.exec(u("UPDATE tHSR SET 语文='61', 数学='50'"));
+        gDB.exec(u("UPDATE tHSR SET 语文='62' WHERE cls=3"));
+        loginAs(u("张老师"), teacherRights());
+    }
+    void open(frmmain &w)
+    {
+        ASSERT_TRUE(w.choose(w.cmbgrade, u("高一年")));
+        ASSERT_TRUE(w.choose(w.cmbTesttype, u("期末考")));
+        ASSERT_TRUE(w.choose(w.cmbcls, u("所有班级")));
+        chinese = w.grid->columnIndex(u("语文"));
+        math = w.grid->columnIndex(u("数学"));
+        // Shown, as the column dialog may show it, but still not the user's.
+        w.grid->column(math).visible = true;
+        w.grid->applyColumns();
+        ASSERT_EQ(w.grid->model()->storedRowCount(), 9);
+    }
+    static int rowOf(frmmain &w, int cls, int num)
+    {
+        for (int r = 0; r < w.grid->model()->storedRowCount(); ++r)
+            if (w.grid->text(r, ScoreCol::Cls) == QString::number(cls) && w.grid->text(r, ScoreCol::Num) == QString::number(num))
+                return r;
+        return -1;
+    }
+    static void select(frmmain &w, int top, int left, int bottom, int right)
+    {
+        auto *m = w.grid->model();
+        w.grid->view()->selectionModel()->select(QItemSelection(m->index(top, left), m->index(bottom, right)),
+                                                 QItemSelectionModel::ClearAndSelect);
+    }
+    static void selectRows(frmmain &w, int top, int bottom)
+    {
+        auto *m = w.grid->model();
+        w.grid->view()->selectionModel()->select(QItemSelection(m->index(top, 0), m->index(bottom, 0)),
+                                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+    QVariant score(int cls, int num, const char *subject)
+    {
+        return scalar(u("SELECT [%1] FROM tHSR WHERE Grade=? AND TestT='期末考' AND cls=? AND num=?").arg(u(subject)),
+                      {grade, cls, num});
+    }
+    int students(int cls)
+    {
+        return scalar(u("SELECT count(*) FROM tXNCN WHERE Grade=? AND cls=?"), {grade, cls}).toInt();
+    }
+};
+
+} // namespace
+
+TEST_F(WriteRightsSheet, RowsOfClassesOutsideTheRightsAreReadOnlyInTheLockedColour)
+{
+    UiRecorder ui;
+    frmmain w;
+    open(w);
+    RecordsetModel *m = w.grid->model();
+    const int mine = rowOf(w, 1, 1), other = rowOf(w, 3, 1);
+    EXPECT_TRUE(m->flags(m->index(mine, chinese)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->flags(m->index(other, chinese)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->flags(m->index(other, ScoreCol::Stname)) & Qt::ItemIsEditable);
+    EXPECT_EQ(m->data(m->index(other, ScoreCol::Stname), Qt::BackgroundRole).value<QBrush>().color(), m->lockedColor);
+    EXPECT_FALSE(m->data(m->index(mine, ScoreCol::Stname), Qt::BackgroundRole).isValid());
+    // The new-row line stays open for the teacher's own students.
+    EXPECT_TRUE(m->flags(m->index(m->rowCount() - 1, ScoreCol::Stname)) & Qt::ItemIsEditable);
+    EXPECT_EQ(typeInto(w, other, chinese, u("99")), u("<no editor>"));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+// Each writing path, tried on what lies outside the rights: the user is told
+// what and how much, and the database is as it was.
+TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
+{
+    struct Case {
+        const char *path;
+        std::function<void(WriteRightsSheet &, frmmain &)> act;
+        QString message;
+        std::function<void(WriteRightsSheet &)> prepare = nullptr; // before the hash is taken
+    };
+    const std::vector<Case> cases = {
+        {"粘贴: a class outside",
+         [](WriteRightsSheet &t, frmmain &w) {
+             setClipboardText(u("77\r\n78\r\n"));
+             select(w, rowOf(w, 3, 1), t.chinese, rowOf(w, 3, 2), t.chinese);
+             w.runMenuItem(u("mnu_Paste"));
+         },
+         leftAloneText("3班", 2)},
+        {"粘贴: a subject outside",
+         [](WriteRightsSheet &t, frmmain &w) {
+             setClipboardText(u("61\t77\r\n"));
+             select(w, rowOf(w, 1, 1), t.chinese, rowOf(w, 1, 1), t.math);
+             w.runMenuItem(u("mnu_Paste"));
+         },
+         leftAloneText("数学", 1)},
+        {"粘贴: moving a student into a class outside",
+         [](WriteRightsSheet &, frmmain &w) {
+             setClipboardText(u("3\r\n"));
+             select(w, rowOf(w, 1, 1), ScoreCol::Cls, rowOf(w, 1, 1), ScoreCol::Cls);
+             w.runMenuItem(u("mnu_Paste"));
+         },
+         leftAloneText("3班", 1)},
+        {"向下填充",
+         [](WriteRightsSheet &t, frmmain &w) {
+             select(w, rowOf(w, 3, 1), t.chinese, rowOf(w, 3, 3), t.chinese);
+             w.runMenuItem(u("mnu_DownApplend"));
+         },
+         leftAloneText("3班", 2)},
+        {"向上填充",
+         [](WriteRightsSheet &t, frmmain &w) {
+             select(w, rowOf(w, 3, 1), t.chinese, rowOf(w, 3, 3), t.chinese);
+             w.runMenuItem(u("mnu_UpApplend"));
+         },
+         leftAloneText("3班", 2)},
+        {"自动填充",
+         [](WriteRightsSheet &t, frmmain &w) {
+             w.grid->setCurrentCell(0, t.chinese);
+             w.grid->view()->selectionModel()->clearSelection();
+             frmAutoTianChong d(w);
+             d.cmbFlds->setCurrentText(u("语文"));
+             d.txtStartRow->setText(QString::number(rowOf(w, 3, 1) + 1));
+             d.txtEndRow->setText(QString::number(rowOf(w, 3, 3) + 1));
+             d.txtStartValue->setText(u("80"));
+             d.checkTihuan->setChecked(true);
+             d.CmdOK_Click();
+         },
+         leftAloneText("3班", 3)},
+        {"全部替换",
+         [](WriteRightsSheet &, frmmain &w) {
+             // Only class 3 holds 62.
+             frmFindandReplace d(w);
+             d.cmbFindField->setCurrentText(u("语文"));
+             d.txtFind->setText(u("62"));
+             d.txtReplace->setText(u("70"));
+             d.cmdReplaceall_Click();
+         },
+         leftAloneText("3班", 3)},
+        {"删除记录",
+         [](WriteRightsSheet &, frmmain &w) {
+             w.grid->setCurrentCell(rowOf(w, 3, 2), ScoreCol::Stname);
+             w.runMenuItem(u("mnu_DelRecord"));
+         },
+         refusedText("3班")},
+        {"the Delete key",
+         [](WriteRightsSheet &, frmmain &w) {
+             selectRows(w, rowOf(w, 3, 1), rowOf(w, 3, 2));
+             QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+             QApplication::sendEvent(w.grid->view(), &del);
+         },
+         leftAloneText("3班", 2, "行")},
+        {"typing a class outside",
+         [](WriteRightsSheet &, frmmain &w) {
+             typeInto(w, rowOf(w, 1, 2), ScoreCol::Cls, u("3"));
+             w.grid->setCurrentCell(rowOf(w, 2, 1), ScoreCol::Stname);
+         },
+         refusedText("3班")},
+        {"成绩录入: generating every class's rows",
+         [](WriteRightsSheet &t, frmmain &w) {
+             w.runMenuItem(u("mnu_Scoresinput"));
+             EXPECT_EQ(t.scalar(u("SELECT count(*) FROM tHSR WHERE Grade=? AND cls=3"), {t.grade}).toInt(), 2);
+         },
+         refusedText("3班"),
+         // A student of class 3 without a score row: generating would add it.
+         [](WriteRightsSheet &t) {
+             gDB.exec(u("DELETE FROM tHSR WHERE Grade=? AND cls=3 AND num=3"), {t.grade});
+         }},
+        {"删除考试成绩 of another grade",
+         [](WriteRightsSheet &t, frmmain &) {
+             frmDelTestt d(t.year, u("上学期"), u("初一年"), nullptr);
+             d.lstTestt->findItems(u("期末考"), Qt::MatchExactly).front()->setSelected(true);
+             d.cmddel_Click();
+         },
+         refusedText("初一年")},
+        {"删除班级 outside",
+         [](WriteRightsSheet &t, frmmain &) {
+             frmDelSelCls d(t.year, u("高一年"), nullptr);
+             d.lstCls->setTicked({u("2班"), u("3班")});
+             d.cmddel_Click();
+         },
+         refusedText("3班")},
+    };
+    frmmain w;
+    open(w);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        UiRecorder ui;
+        if (c.prepare)
+            c.prepare(*this);
+        w.grid->refresh();
+        const QByteArray before = databaseHash();
+        c.act(*this, w);
+        EXPECT_EQ(databaseHash(), before);
+        // The first error the user sees (a question may come before it).
+        const auto error = std::find_if(ui.messages.begin(), ui.messages.end(),
+                                        [](const Message &m) { return m.icon == MsgIcon::Error; });
+        ASSERT_NE(error, ui.messages.end());
+        EXPECT_EQ(error->text, c.message);
+        // Nothing claims success.
+        for (const QString &text : ui.texts())
+            EXPECT_FALSE(text.contains(u("成功")) || text.contains(u("被替换"))) << text.toStdString();
+    }
+}
+
+// The same teacher's own class and subject go through every path.
+TEST_F(WriteRightsSheet, TheTeachersOwnClassAndSubjectAreWrittenOnEveryPath)
+{
+    UiRecorder ui;
+    frmmain w;
+    open(w);
+
+    setClipboardText(u("71\r\n72\r\n"));
+    select(w, rowOf(w, 1, 1), chinese, rowOf(w, 1, 2), chinese);
+    w.runMenuItem(u("mnu_Paste"));
+    EXPECT_EQ(score(1, 1, "语文"), u("71"));
+    EXPECT_EQ(score(1, 2, "语文"), u("72"));
+
+    select(w, rowOf(w, 1, 1), chinese, rowOf(w, 1, 3), chinese);
+    w.runMenuItem(u("mnu_DownApplend"));
+    EXPECT_EQ(score(1, 3, "语文"), u("71"));
+    select(w, rowOf(w, 1, 1), chinese, rowOf(w, 1, 3), chinese);
+    w.runMenuItem(u("mnu_UpApplend"));
+    EXPECT_EQ(score(1, 1, "语文"), u("71"));
+
+    {
+        frmAutoTianChong d(w);
+        d.cmbFlds->setCurrentText(u("语文"));
+        d.txtStartRow->setText(QString::number(rowOf(w, 1, 1) + 1));
+        d.txtEndRow->setText(QString::number(rowOf(w, 1, 3) + 1));
+        d.txtStartValue->setText(u("80"));
+        d.checkTihuan->setChecked(true);
+        d.CmdOK_Click();
+        EXPECT_EQ(ui.last(), u("成功填充!谢谢!"));
+    }
+    EXPECT_EQ(score(1, 2, "语文"), u("80"));
+
+    // Of 61 only class 2's three are left now.
+    {
+        frmFindandReplace d(w);
+        d.cmbFindField->setCurrentText(u("语文"));
+        d.txtFind->setText(u("61"));
+        d.txtReplace->setText(u("66"));
+        d.cmdReplaceall_Click();
+    }
+    EXPECT_EQ(score(2, 1, "语文"), u("66"));
+    EXPECT_EQ(score(3, 1, "语文"), u("62"));
+    EXPECT_EQ(ui.last(), u("字段[语文]有3个单元被替换.谢谢!"));
+
+    // Typing, and moving a student between the teacher's own classes.
+    typeInto(w, rowOf(w, 1, 3), chinese, u("93"));
+    w.grid->setCurrentCell(rowOf(w, 2, 1), ScoreCol::Stname);
+    EXPECT_EQ(score(1, 3, "语文"), u("93"));
+    const int messages = int(ui.messages.size());
+    typeInto(w, rowOf(w, 1, 3), ScoreCol::Cls, u("2"));
+    w.grid->setCurrentCell(0, ScoreCol::Stname);
+    EXPECT_EQ(scalar(u("SELECT cls FROM tHSR WHERE Grade=? AND TestT='期末考' AND 语文='93'"), {grade}), 2);
+    EXPECT_EQ(int(ui.messages.size()), messages);
+
+    // Deleting: a record, rows by the Delete key, a class, the grade's exam.
+    const int classOne = students(1);
+    w.grid->setCurrentCell(rowOf(w, 1, 1), ScoreCol::Stname);
+    w.runMenuItem(u("mnu_DelRecord"));
+    EXPECT_EQ(students(1), classOne - 1);
+    const int rowsBefore = w.grid->model()->storedRowCount();
+    selectRows(w, rowOf(w, 2, 1), rowOf(w, 2, 1));
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(w.grid->view(), &del);
+    EXPECT_EQ(w.grid->model()->storedRowCount(), rowsBefore - 1);
+    w.releaseGrid();
+    {
+        frmDelSelCls d(year, u("高一年"), nullptr);
+        d.lstCls->setTicked({u("2班")});
+        d.cmddel_Click();
+        EXPECT_EQ(ui.last(), u("成功删除!"));
+    }
+    EXPECT_EQ(students(2), 0);
+    EXPECT_GT(students(3), 0);
+    {
+        frmDelTestt d(year, u("上学期"), u("高一年"), nullptr);
+        d.lstTestt->findItems(u("期末考"), Qt::MatchExactly).front()->setSelected(true);
+        d.cmddel_Click();
+        EXPECT_EQ(ui.last(), u("删除成功！"));
+    }
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE Grade=? AND TestT='期末考'"), {grade}).toInt(), 0);
+}
+
+// With all rights nothing is locked and nothing is counted.
+TEST_F(WriteRightsSheet, AllRightsLockNoRow)
+{
+    gstrUser = u("管理员");
+    gstrAuthority.clear();
+    UiRecorder ui;
+    frmmain w;
+    open(w);
+    RecordsetModel *m = w.grid->model();
+    EXPECT_TRUE(m->flags(m->index(rowOf(w, 3, 1), ScoreCol::Stname)) & Qt::ItemIsEditable);
+    setClipboardText(u("77\t78\r\n"));
+    select(w, rowOf(w, 3, 1), chinese, rowOf(w, 3, 1), math);
+    w.runMenuItem(u("mnu_Paste"));
+    EXPECT_EQ(score(3, 1, "语文"), u("77"));
+    EXPECT_EQ(score(3, 1, "数学"), u("78"));
+    EXPECT_TRUE(ui.messages.empty());
+}
