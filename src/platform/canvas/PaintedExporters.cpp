@@ -1,6 +1,7 @@
 #include "PaintedExporters.h"
 
 #include "CanvasFiles.h"
+#include "CanvasFonts.h"
 #include "CanvasPainter.h"
 #include "PdfUnicode.h"
 
@@ -50,7 +51,20 @@ void PdfExporter::write(const CanvasPages &pages, const QString &fileName)
         }
         painter.end();
     }
-    out.write(repairPdfToUnicode(buffer.data()));
+    PdfDrawnText drawn;
+    const CanvasFont *last = nullptr;
+    QFont font;
+    for (const CanvasPage &page : pages.pages) {
+        for (const PageItem &item : page.items) {
+            if (item.kind != PageItemKind::Text || item.text.isEmpty())
+                continue;
+            if (!last || !(*last == item.font))
+                font = paintingFont(item.font);
+            last = &item.font;
+            drawn.add(font, item.text);
+        }
+    }
+    out.write(repairPdfToUnicode(buffer.data(), drawn));
     out.commit();
 }
 

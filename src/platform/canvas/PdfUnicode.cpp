@@ -1,13 +1,94 @@
 #include "PdfUnicode.h"
 
 #include <QList>
+#include <QMutex>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QSet>
 #include <QString>
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace {
+
+// For each glyph of a face, the lowest code point of the BMP that shows it:
+// what Qt's PDF engine writes into the text layer for that glyph.
+struct FaceMap {
+    QByteArray name;                // PostScript name, as the PDF's fonts are named
+    std::vector<quint32> glyphOf;   // by code point
+    std::vector<char16_t> lowestOf; // by glyph
+};
+
+// The PostScript name from the face's name table (name 6).
+QByteArray postscriptName(const QRawFont &raw)
+{
+    const QByteArray t = raw.fontTable("name");
+    auto u16 = [&t](qsizetype at) { return at >= 0 && at + 1 < t.size() ? (uchar(t[at]) << 8) | uchar(t[at + 1]) : 0; };
+    const int count = u16(2), strings = u16(4);
+    for (int i = 0; i < count; ++i) {
+        const qsizetype r = 6 + 12 * qsizetype(i);
+        const int platform = u16(r), id = u16(r + 6), length = u16(r + 8), offset = u16(r + 10);
+        if (id != 6 || strings + offset + length > t.size())
+            continue;
+        const QByteArray bytes = t.mid(strings + offset, length);
+        if (platform == 1)
+            return bytes;
+        if (platform == 0 || platform == 3) {
+            QByteArray name;
+            for (qsizetype k = 1; k < bytes.size(); k += 2)
+                name += bytes[k];
+            return name;
+        }
+    }
+    return {};
+}
+
+std::shared_ptr<const FaceMap> faceMap(const QFont &font)
+{
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<const FaceMap>> cache;
+    const QString key = font.families().join(QLatin1Char(',')) + QLatin1Char('/') + QString::number(font.weight())
+                        + QLatin1Char('/') + QString::number(int(font.style()));
+    {
+        QMutexLocker lock(&mutex);
+        if (const auto it = cache.constFind(key); it != cache.constEnd())
+            return *it;
+    }
+    auto map = std::make_shared<FaceMap>();
+    map->glyphOf.assign(0x10000, 0);
+    const QRawFont raw = QRawFont::fromFont(font);
+    if (raw.isValid()) {
+        map->name = postscriptName(raw).replace(' ', '_');
+        // Surrogates left out, so that the string holds one unit per code point.
+        QString all;
+        all.reserve(0x10000 - 0x800);
+        for (uint u = 0; u < 0x10000; ++u) {
+            if (u < 0xD800 || u > 0xDFFF)
+                all += QChar(char16_t(u));
+        }
+        const QList<quint32> glyphs = raw.glyphIndexesForString(all);
+        if (glyphs.size() == all.size()) {
+            quint32 top = 0;
+            for (qsizetype i = 0; i < all.size(); ++i) {
+                map->glyphOf[all.at(i).unicode()] = glyphs.at(i);
+                top = std::max(top, glyphs.at(i));
+            }
+            map->lowestOf.assign(top + 1, 0);
+            std::vector<bool> seen(top + 1, false);
+            for (qsizetype i = 0; i < all.size(); ++i) {
+                const quint32 g = glyphs.at(i);
+                if (g != 0 && !seen[g]) {
+                    seen[g] = true;
+                    map->lowestOf[g] = all.at(i).unicode();
+                }
+            }
+        }
+    }
+    QMutexLocker lock(&mutex);
+    cache.insert(key, map);
+    return map;
+}
 
 // The ideograph a radical stands for; 0 when it is not a radical or has none.
 uint ideographFor(uint u)
@@ -23,15 +104,22 @@ QByteArray hex4(uint v)
     return QByteArray::number(v, 16).toUpper().rightJustified(4, '0');
 }
 
-QByteArray fixToken(const QByteArray &token) // 4 hex digits
+// The characters drawn in one embedded font, by its PostScript name.
+struct FontMap {
+    const PdfDrawnText &drawn;
+    QByteArray font;
+    uint operator()(uint v) const { return drawn.drawnFor(font, v); }
+};
+
+QByteArray fixToken(const QByteArray &token, const FontMap &drawn) // 4 hex digits
 {
     bool ok = false;
     const uint u = token.toUInt(&ok, 16);
-    const uint fixed = ok ? ideographFor(u) : 0;
-    return fixed ? hex4(fixed) : token;
+    const uint fixed = ok ? drawn(u) : u;
+    return fixed != u ? hex4(fixed) : token;
 }
 
-QByteArray fixArray(const QByteArray &text)
+QByteArray fixArray(const QByteArray &text, const FontMap &drawn)
 {
     static const QRegularExpression token(QStringLiteral("<([0-9A-Fa-f]{4})>"));
     QByteArray out;
@@ -40,14 +128,14 @@ QByteArray fixArray(const QByteArray &text)
     for (auto it = token.globalMatch(s); it.hasNext();) {
         const auto m = it.next();
         out += text.mid(last, m.capturedStart(1) - last);
-        out += fixToken(m.captured(1).toLatin1());
+        out += fixToken(m.captured(1).toLatin1(), drawn);
         last = m.capturedEnd(1);
     }
     out += text.mid(last);
     return out;
 }
 
-QByteArray fixCMap(const QByteArray &cmap)
+QByteArray fixCMap(const QByteArray &cmap, const FontMap &drawn)
 {
     static const QRegularExpression range(QStringLiteral("^<([0-9A-Fa-f]+)> <([0-9A-Fa-f]+)> <([0-9A-Fa-f]{4})>$"));
     static const QRegularExpression single(QStringLiteral("^<([0-9A-Fa-f]+)> <([0-9A-Fa-f]{4})>$"));
@@ -69,10 +157,10 @@ QByteArray fixCMap(const QByteArray &cmap)
         }
         if (block == Chars) {
             if (const auto m = single.match(QString::fromLatin1(t)); m.hasMatch())
-                line = "<" + m.captured(1).toLatin1() + "> <" + fixToken(m.captured(2).toLatin1()) + ">";
+                line = "<" + m.captured(1).toLatin1() + "> <" + fixToken(m.captured(2).toLatin1(), drawn) + ">";
         } else if (block == Ranges) {
             if (t.contains('[')) {
-                line = fixArray(line);
+                line = fixArray(line, drawn);
                 continue;
             }
             const auto m = range.match(QString::fromLatin1(t));
@@ -82,13 +170,13 @@ QByteArray fixCMap(const QByteArray &cmap)
             const uint dst = m.captured(3).toUInt(nullptr, 16);
             bool touched = false;
             for (uint k = 0; lo + k <= hi && k < 0x10000; ++k)
-                touched = touched || ideographFor(dst + k);
+                touched = touched || drawn(dst + k) != dst + k;
             if (!touched)
                 continue;
-            // A run that starts on radicals no longer runs on: list it.
+            // A run with a character changed no longer runs on: list it.
             QByteArray list = "<" + m.captured(1).toLatin1() + "> <" + m.captured(2).toLatin1() + "> [";
             for (uint k = 0; lo + k <= hi; ++k)
-                list += "<" + fixToken(hex4(dst + k)) + "> ";
+                list += "<" + fixToken(hex4(dst + k), drawn) + "> ";
             line = list + "]";
         }
     }
@@ -102,7 +190,86 @@ struct Patch {
 
 } // namespace
 
-QByteArray repairPdfToUnicode(const QByteArray &pdf)
+void PdfDrawnText::add(const QFont &font, const QString &text)
+{
+    if (m_last < 0 || !(m_lastFont == font)) {
+        QFont key = font; // the glyphs do not change with the size or the lines drawn
+        key.setPixelSize(100);
+        key.setUnderline(false);
+        key.setStrikeOut(false);
+        auto face = std::find_if(m_faces.begin(), m_faces.end(), [&key](const Face &f) { return f.font == key; });
+        if (face == m_faces.end())
+            face = m_faces.insert(m_faces.end(), Face{key, {}});
+        m_last = int(face - m_faces.begin());
+        m_lastFont = font;
+    }
+    QHash<char16_t, int> &chars = m_faces[size_t(m_last)].chars;
+    for (const QChar c : text) {
+        if (!c.isSurrogate()) {
+            ++chars[c.unicode()];
+            m_drawn.insert(c.unicode());
+        }
+    }
+    m_resolved = false;
+}
+
+void PdfDrawnText::resolve() const
+{
+    m_byFont.clear();
+    // Faces that come out as one PDF font count together.
+    QHash<QByteArray, std::pair<std::shared_ptr<const FaceMap>, QHash<char16_t, int>>> fonts;
+    for (const Face &face : m_faces) {
+        const auto map = faceMap(face.font);
+        if (map->name.isEmpty())
+            continue;
+        auto &font = fonts[map->name];
+        font.first = map;
+        for (auto it = face.chars.cbegin(); it != face.chars.cend(); ++it)
+            font.second[it.key()] += it.value();
+    }
+    for (auto f = fonts.cbegin(); f != fonts.cend(); ++f) {
+        const FaceMap &map = *f->first;
+        const QHash<char16_t, int> &counts = f->second;
+        QHash<uint, uint> &out = m_byFont[f.key()];
+        QHash<uint, int> best; // count of the character chosen for each v
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            const char16_t u = it.key();
+            const quint32 g = map.glyphOf[u];
+            if (g == 0 || g >= map.lowestOf.size())
+                continue;
+            const uint v = map.lowestOf[g];
+            if (v == u)
+                continue;
+            // One glyph drawn for several characters can stand for only one of
+            // them: the one drawn most often, on a tie the later code point (v,
+            // Qt's own choice, is a radical or a compatibility form).
+            const int have = best.contains(v) ? best.value(v) : counts.value(char16_t(v), 0);
+            if (it.value() > have || (it.value() == have && u > out.value(v, v))) {
+                out.insert(v, u);
+                best.insert(v, it.value());
+            }
+        }
+    }
+    m_resolved = true;
+}
+
+uint PdfDrawnText::drawnFor(const QByteArray &font, uint v) const
+{
+    if (!m_resolved)
+        resolve();
+    if (const auto f = m_byFont.constFind(font); f != m_byFont.constEnd())
+        return f->value(v, v);
+    // A face Qt fell back to: a radical not drawn stands for its ideograph
+    // when that was drawn.
+    if (v < 0x10000 && !m_drawn.contains(char16_t(v))) {
+        const uint ideograph = ideographFor(v);
+        if (ideograph && m_drawn.contains(char16_t(ideograph)))
+            return ideograph;
+    }
+    return v;
+}
+
+QByteArray repairPdfToUnicode(const QByteArray &pdf, const PdfDrawnText &drawn)
 {
     // Qt writes one cross-reference table, "0 N", one entry per object.
     const qsizetype xref = pdf.lastIndexOf("\nxref\n");
@@ -117,13 +284,18 @@ QByteArray repairPdfToUnicode(const QByteArray &pdf)
             offsets.push_back(m.captured(3) == QLatin1String("n") ? m.captured(1).toLongLong() : -1);
     }
 
-    static const QRegularExpression ref(QStringLiteral("/ToUnicode (\\d+) 0 R"));
-    QSet<int> objects;
-    for (auto it = ref.globalMatch(QString::fromLatin1(pdf)); it.hasNext();)
-        objects.insert(it.next().captured(1).toInt());
+    // Qt's font dictionaries name the font before its map.
+    static const QRegularExpression ref(
+        QStringLiteral("(?:/BaseFont /([^\\s/<>\\[\\]()]+)[^>]*?)?/ToUnicode (\\d+) 0 R"));
+    QHash<int, QByteArray> objects; // map object -> font name
+    for (auto it = ref.globalMatch(QString::fromLatin1(pdf)); it.hasNext();) {
+        const auto m = it.next();
+        objects.insert(m.captured(2).toInt(), m.captured(1).toLatin1());
+    }
 
     std::vector<Patch> patches;
-    for (const int number : objects) {
+    for (auto o = objects.cbegin(); o != objects.cend(); ++o) {
+        const int number = o.key();
         if (number <= 0 || number >= int(offsets.size()) || offsets[size_t(number)] < 0)
             return pdf;
         const qsizetype obj = offsets[size_t(number)];
@@ -138,7 +310,7 @@ QByteArray repairPdfToUnicode(const QByteArray &pdf)
         const QByteArray cmap = pdf.mid(begin + 7, end - begin - 7);
         if (head.contains("/Filter") || !cmap.contains("begincmap"))
             continue; // compressed, or not a map we know: leave it
-        const QByteArray fixed = fixCMap(cmap);
+        const QByteArray fixed = fixCMap(cmap, FontMap{drawn, o.value()});
         if (fixed == cmap)
             continue;
         const qsizetype length = head.indexOf("/Length ");

@@ -1,11 +1,42 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <vector>
 
-// Qt maps each glyph of an embedded font back to the lowest code point that
-// shows it. The CJK faces share glyphs between the Kangxi radicals and the
-// ideographs, so 高 and 示 would copy and search as ⾼ and ⽰. This rewrites
-// the ToUnicode maps of a finished PDF to the ideographs (and the cross
-// reference table to the new offsets). A PDF it does not understand comes
-// back unchanged.
-QByteArray repairPdfToUnicode(const QByteArray &pdf);
+// Qt writes the text layer of a PDF from the font alone: each glyph is given
+// the lowest code point that shows it. The CJK faces share glyphs between
+// characters (青 and the radical ⻘, 户 and 戶, 胶 and 㬵, ～ and 〜), so
+// what was drawn would copy and search as another character. The characters
+// drawn, with the fonts they were drawn in, say which one the glyph stood for.
+class PdfDrawnText {
+public:
+    void add(const QFont &font, const QString &text);
+
+    // The character drawn for a glyph that the map of the PDF font named
+    // `font` (its PostScript name) gives as v; v itself when v was drawn or
+    // no drawn character shares its glyph.
+    uint drawnFor(const QByteArray &font, uint v) const;
+
+private:
+    void resolve() const;
+
+    struct Face {
+        QFont font;
+        QHash<char16_t, int> chars; // how often each was drawn
+    };
+    std::vector<Face> m_faces;
+    QSet<char16_t> m_drawn;
+    QFont m_lastFont;
+    int m_last = -1;
+    mutable bool m_resolved = false;
+    mutable QHash<QByteArray, QHash<uint, uint>> m_byFont;
+};
+
+// Rewrites the ToUnicode maps of a finished PDF to the characters drawn (and
+// the cross reference table to the new offsets). A PDF it does not understand
+// comes back unchanged.
+QByteArray repairPdfToUnicode(const QByteArray &pdf, const PdfDrawnText &drawn);

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <cctype>
+#include <iconv.h>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <pugixml.hpp>
@@ -196,6 +197,92 @@ TEST_F(Exports, PdfHasTheTextsTheTrueSizeAndEmbeddedFonts)
         for (const QString &row : rows)
             EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$"))))
                 << "not embedded: " << row.toStdString();
+    }
+}
+
+// Every character of GB2312 in code order, a row of the code table per line
+// (the ideographic space left out: it reads back as a blank).
+QStringList gb2312Rows()
+{
+    QStringList rows;
+    iconv_t cd = iconv_open("UTF-8", "GB2312");
+    if (cd == iconv_t(-1))
+        return rows;
+    for (int hi = 0xA1; hi <= 0xF7; ++hi) {
+        QString row;
+        for (int lo = 0xA1; lo <= 0xFE; ++lo) {
+            char in[2] = {char(hi), char(lo)}, out[8];
+            char *ip = in, *op = out;
+            size_t il = 2, ol = sizeof out;
+            if (iconv(cd, &ip, &il, &op, &ol) != size_t(-1))
+                row += QString::fromUtf8(out, op - out);
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        row.remove(QChar(0x3000));
+        if (!row.isEmpty())
+            rows << row;
+    }
+    iconv_close(cd);
+    return rows;
+}
+
+// The CJK faces draw some characters with a glyph they share with another
+// (青 and the radical ⻘, 户 and 戶, ～ and 〜); the text layer must still give
+// back what was drawn, in every face the reports use: every character of
+// GB2312 a page per face, and a last page where a face of its own drew the
+// radicals themselves, which must stay radicals there and only there.
+TEST_F(Exports, PdfTextCopiesAsDrawn)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed";
+    const QStringList table = gb2312Rows();
+    ASSERT_GT(table.join(QString()).size(), 7400);
+    struct Face {
+        const char *name;
+        bool bold;
+        QStringList rows;
+    };
+    const Face faces[] = {{"宋体", false, table},
+                          {"黑体", false, table},
+                          {"楷体", false, table},
+                          {"宋体", true, {QStringLiteral("⾼⽰⻘⻓"), QStringLiteral("⾼⽰⻘⻓")}}};
+    CanvasPages pages;
+    pages.caption = QStringLiteral("GB2312");
+    pages.pageSize = QSizeF(94 * 240 + 1440, table.size() * 300 + 1440);
+    for (const Face &face : faces) {
+        CanvasPage page;
+        for (int i = 0; i < face.rows.size(); ++i) {
+            PageItem item;
+            item.rect = QRectF(720, 720 + i * 300, 94 * 240, 300);
+            item.text = face.rows.at(i);
+            item.font.Name = QString::fromUtf8(face.name);
+            item.font.Bold = face.bold;
+            item.font.Size = 11;
+            page.items.push_back(item);
+        }
+        pages.pages.push_back(page);
+    }
+    const QString path = file("gb2312.pdf");
+    exportPages(pages, CanvasFormat::Pdf, path);
+    keepFile(path, QStringLiteral("gb2312.pdf"));
+    for (int p = 1; p <= pages.count(); ++p) {
+        const QStringList &rows = faces[p - 1].rows;
+        const QString n = QString::number(p);
+        const QStringList got = runTool(QStringLiteral("pdftotext"), {QStringLiteral("-f"), n, QStringLiteral("-l"), n,
+                                                                     QStringLiteral("-raw"), path, QStringLiteral("-")})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                    .filter(QRegularExpression(QStringLiteral("\\S")));
+        ASSERT_EQ(got.size(), rows.size()) << "page " << p;
+        QString wrong;
+        for (int i = 0; i < rows.size(); ++i) {
+            const QString want = rows.at(i), line = got.at(i).trimmed();
+            for (int k = 0; k < std::min(want.size(), line.size()); ++k) {
+                if (want.at(k) != line.at(k))
+                    wrong += QStringLiteral("%1→%2 ").arg(want.at(k), line.at(k));
+            }
+            EXPECT_EQ(line.size(), want.size()) << "page " << p << " row " << i;
+        }
+        EXPECT_TRUE(wrong.isEmpty()) << "page " << p << ": " << wrong.toStdString();
     }
 }
 
