@@ -82,7 +82,7 @@ int main(int argc, char *argv[])
         classes << qint16(c);
     const QVector<qint16> leftOut = {0};
     auto recompute = [&](const Exam &e, bool rank = true) {
-        UdtRecompute r{e, items, leftOut, false, true, {true, true, true, true}};
+        UdtRecompute r{e, items, leftOut, false, RankStyle::Competition, {true, true, true, true}};
         r.rankRows = rank;
         return recomputeUdtRows(r);
     };
@@ -112,7 +112,7 @@ int main(int argc, char *argv[])
              const QString f = fresh(QStringLiteral("average.xlsx"));
              {
                  Transaction t(gDB);
-                 calcAvgPm(recompute(exams[0], false), classes, leftOut, true, {});
+                 calcAvgPm(recompute(exams[0], false), classes, leftOut, RankStyle::Competition, {});
                  t.commit();
              }
              return exportAvgPmToExcel(f, exams[0], leftOut, items, {}).written;

@@ -265,10 +265,9 @@ std::vector<int> udtConditions(const QStringList &items, const QString &grade)
 }
 
 void rankUdtRows(std::vector<UdtRow> &rows, const QStringList &items, const QString &grade,
-                 const QVector<qint16> &leftOut, bool bulianxu)
+                 const QVector<qint16> &leftOut, RankStyle style)
 {
     const std::vector<int> conditions = udtConditions(items, grade);
-    const RankStyle style = bulianxu ? RankStyle::Competition : RankStyle::Dense;
     for (size_t k = 0; k < size_t(items.size()); ++k) {
         if (conditions[k] < 0 || conditions[k] > 2)
             continue;
@@ -345,7 +344,7 @@ UdtRows recomputeUdtRows(const UdtRecompute &r, const QStringList &extra)
         t.commit();
         return data;
     }
-    rankUdtRows(data.rows, r.items, r.exam.grade, r.leftOut, r.bulianxu);
+    rankUdtRows(data.rows, r.items, r.exam.grade, r.leftOut, r.rankStyle);
 
     // Every rank column but the grade rank of the stored total.
     const std::vector<int> conditions = udtConditions(r.items, r.exam.grade);

@@ -12,6 +12,7 @@
 // are never written here.
 
 #include "core/Exam.h"
+#include "core/ScoreEngine.h"
 
 #include <QString>
 #include <QStringList>
@@ -98,7 +99,7 @@ std::vector<int> udtConditions(const QStringList &items, const QString &grade);
 // (Null and the empty text one group). A blank gets no rank; an item of
 // any other condition keeps its ranks.
 void rankUdtRows(std::vector<UdtRow> &rows, const QStringList &items, const QString &grade,
-                 const QVector<qint16> &leftOut, bool bulianxu);
+                 const QVector<qint16> &leftOut, RankStyle style);
 
 // Writes the ranks of the items at the indexes ranked into their rank
 // columns of table, for the rows of the chosen classes. Joins the caller's
@@ -112,7 +113,7 @@ struct UdtRecompute {
     QStringList items;
     QVector<qint16> leftOut;
     bool twoPapers = false;
-    bool bulianxu = true;
+    RankStyle rankStyle = RankStyle::Competition; // by "名次不连续"
     std::array<bool, 4> nTotals{true, true, true, true}; // the boxes "报表"
     bool rankRows = true; // false: totals only (the average table ranks classes)
 };

@@ -103,7 +103,6 @@ public:
     QVector<qint16> topXListedClasses() const override;
     QVector<qint16> topXUnselClasses() const override;
     RankStyle rankStyle() const override;
-    bool bulianxu() const { return rankStyle() == RankStyle::Competition; }
 
     QComboBox *CmbYear, *CmbXueqi, *cmbTesttype, *cmbNj;
     TickList *lstCls, *lstSubs;

@@ -170,7 +170,7 @@ QString teacherColumn(const QString &subject)
 
 } // namespace
 
-void calcAvgPm(const UdtRows &data, const QVector<qint16> &classes, const QVector<qint16> &leftOut, bool bulianxu,
+void calcAvgPm(const UdtRows &data, const QVector<qint16> &classes, const QVector<qint16> &leftOut, RankStyle style,
                const Progress &progress)
 {
     const Exam &exam = data.exam;
@@ -276,7 +276,7 @@ void calcAvgPm(const UdtRows &data, const QVector<qint16> &classes, const QVecto
             rows.push_back(std::move(r));
         }
     }
-    rankUdtRows(rows, items, exam.grade, leftOut, bulianxu);
+    rankUdtRows(rows, items, exam.grade, leftOut, style);
     std::vector<size_t> all(size_t(items.size()));
     std::iota(all.begin(), all.end(), size_t(0));
     storeUdtRanks(kAvg, rows, leftOut, all, items);

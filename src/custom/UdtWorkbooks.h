@@ -32,7 +32,7 @@ ExportOutcome exportScoreBBABToExcel(const QString &path, const UdtRows &data, c
 // them), the class's stream and source from the roll, the teachers from
 // tte (default names written there where none is stored); then the classes
 // ranked by each item's condition. Joins the caller's unit of work.
-void calcAvgPm(const UdtRows &data, const QVector<qint16> &classes, const QVector<qint16> &leftOut, bool bulianxu,
+void calcAvgPm(const UdtRows &data, const QVector<qint16> &classes, const QVector<qint16> &leftOut, RankStyle style,
                const Progress &progress);
 // The stored class rows of the exam less the classes left out, by class:
 // a title row, a caption row and three columns an item. Nothing is written

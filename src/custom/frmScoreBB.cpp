@@ -35,7 +35,7 @@ void frmScoreBB::cmdExcel_Click()
     UdtRows data;
     try {
         bar.setValue(10);
-        data = recomputeUdtRows({dialogExam(), chosenItems(), leftOut, ab, bulianxu(), nTotalBoxes()});
+        data = recomputeUdtRows({dialogExam(), chosenItems(), leftOut, ab, rankStyle(), nTotalBoxes()});
         bar.setValue(50);
     } catch (const AppError &e) {
         showError(e, QStringLiteral("总分和名次没有算出："));

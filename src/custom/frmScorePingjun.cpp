@@ -42,10 +42,10 @@ void frmScorePingjun::cmdExcel_Click()
         bar.setValue(30);
         if (CheckCalAgain->isChecked()) {
             Transaction t(gDB);
-            UdtRecompute r{exam, items, leftOut, false, bulianxu(), nTotalBoxes()};
+            UdtRecompute r{exam, items, leftOut, false, rankStyle(), nTotalBoxes()};
             r.rankRows = false; // the classes are ranked, not the students
             const UdtRows data = recomputeUdtRows(r);
-            calcAvgPm(data, chosenClasses(), leftOut, bulianxu(), bar);
+            calcAvgPm(data, chosenClasses(), leftOut, rankStyle(), bar);
             t.commit();
         }
     } catch (const AppError &e) {

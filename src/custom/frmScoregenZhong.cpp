@@ -166,7 +166,7 @@ void frmScoregenZhong::cmdExcel_Click()
             const QStringList extra = sortExtraFields(sortOrder(), items);
             Transaction t(gDB);
             for (const Exam &exam : trackedExams())
-                rows.push_back(recomputeUdtRows({exam, items, leftOutClasses(), ab, bulianxu(), nTotalBoxes()}, extra));
+                rows.push_back(recomputeUdtRows({exam, items, leftOutClasses(), ab, rankStyle(), nTotalBoxes()}, extra));
             t.commit();
             bar.setValue(50);
         }

@@ -18,7 +18,7 @@ struct UdtRanks : UdtFixture {
     }
     UdtRows recompute(const QStringList &items, bool bulianxu = true, QVector<qint16> leftOut = {0})
     {
-        return recomputeUdtRows({exam(), items, leftOut, false, bulianxu, {true, false, false, false}});
+        return recomputeUdtRows({exam(), items, leftOut, false, bulianxu ? RankStyle::Competition : RankStyle::Dense, {true, false, false, false}});
     }
     static QVariantList normalized(const QVariantList &v)
     {

@@ -16,7 +16,7 @@ struct UdtWorkbooks : UdtFixture {
     }
     UdtRows recompute(const QStringList &items, const char *testt = "期中考", const QStringList &extra = {})
     {
-        return recomputeUdtRows({exam(testt), items, {0}, false, true, {true, false, false, false}}, extra);
+        return recomputeUdtRows({exam(testt), items, {0}, false, RankStyle::Competition, {true, false, false, false}}, extra);
     }
     static Sheet onlySheet(const QString &path)
     {
@@ -78,7 +78,7 @@ TEST_F(UdtWorkbooks, TwoPaperSheetAddsThePapersOfEachSubject)
     addStudent(1, 2, "乙", nullptr, "80", 0, nullptr, 1, "期中考", "tABSR");
     gDB.exec(u("UPDATE tABSR SET [语文1]=?, [语文2]=? WHERE stname=?"), {u("50"), u("40"), u("甲")});
     addSubMingciColumns(u("tABSR"), list({"语文"}), false);
-    const UdtRows data = recomputeUdtRows({exam(), list({"语文", "总分"}), {0}, true, true, {false, false, false, false}});
+    const UdtRows data = recomputeUdtRows({exam(), list({"语文", "总分"}), {0}, true, RankStyle::Competition, {false, false, false, false}});
     const QString path = folder.file(u("ab.xlsx"));
     exportScoreBBABToExcel(path, data, {0}, {});
     const Sheet s = onlySheet(path);
@@ -94,12 +94,12 @@ TEST_F(UdtWorkbooks, AverageTableRanksTheClassesWithTheirTeachers)
              {year, int(e.gcode), u("王老师")});
     const QStringList items = list({"语文", "总分"});
     addSubMingciColumns(u("tavgpm"), items, true);
-    UdtRecompute r{e, items, {0}, false, true, {false, false, false, false}};
+    UdtRecompute r{e, items, {0}, false, RankStyle::Competition, {false, false, false, false}};
     r.rankRows = false;
     std::vector<double> progress;
     const Progress bar{{}, [&](double v) { progress.push_back(v); }};
-    calcAvgPm(recomputeUdtRows(r), {1, 2}, {0}, true, bar);
-    calcAvgPm(recomputeUdtRows(r), {1, 2}, {0}, true, bar); // run twice: the same rows
+    calcAvgPm(recomputeUdtRows(r), {1, 2}, {0}, RankStyle::Competition, bar);
+    calcAvgPm(recomputeUdtRows(r), {1, 2}, {0}, RankStyle::Competition, bar); // run twice: the same rows
     EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tavgpm")).toInt(), 2);
     EXPECT_EQ(gDB.scalar(u("SELECT [语文] FROM tavgpm WHERE cls=1")).toString(), u("90.00"));
     EXPECT_EQ(gDB.scalar(u("SELECT [班主任] FROM tte WHERE cls=2")).toString(), u("2班班主任"));
@@ -124,9 +124,9 @@ TEST_F(UdtWorkbooks, AverageTableRanksTheClassesWithTheirTeachers)
     gDB.exec(u("UPDATE tHSR SET [心理]='60'"));
     addSubMingciColumns(u("tavgpm"), list({"心理"}), true);
     addSubMingciColumns(u("tHSR"), list({"心理"}), false);
-    UdtRecompute more{e, list({"心理"}), {0}, false, true, {false, false, false, false}};
+    UdtRecompute more{e, list({"心理"}), {0}, false, RankStyle::Competition, {false, false, false, false}};
     more.rankRows = false;
-    calcAvgPm(recomputeUdtRows(more), {1}, {0}, true, {});
+    calcAvgPm(recomputeUdtRows(more), {1}, {0}, RankStyle::Competition, {});
     EXPECT_EQ(gDB.scalar(u("SELECT [心理] FROM tavgpm WHERE cls=1")).toString(), u("60.00"));
     EXPECT_EQ(gDB.scalar(u("SELECT [心理排名] FROM tavgpm WHERE cls=1")).toInt(), 1);
 }

@@ -469,21 +469,21 @@ const std::vector<OutputCase> &outputCases()
         {"CustomScoreSheet", [](OutputRun &r) {
              addSubMingciColumns(u("tHSR"), kUdtItems, false);
              const UdtRows data =
-                 recomputeUdtRows({r.s.exam(), kUdtItems, {0}, false, true, {true, true, false, false}});
+                 recomputeUdtRows({r.s.exam(), kUdtItems, {0}, false, RankStyle::Competition, {true, true, false, false}});
              exportScoreBBToExcel(r.file(u("bb.xlsx")), data, {0}, {});
          }, true},
         {"CustomTwoPaperScoreSheet", [](OutputRun &r) {
              addSubMingciColumns(u("tABSR"), kUdtItems, false);
              const UdtRows data =
-                 recomputeUdtRows({r.s.exam(), kUdtItems, {0}, true, true, {true, false, false, false}});
+                 recomputeUdtRows({r.s.exam(), kUdtItems, {0}, true, RankStyle::Competition, {true, false, false, false}});
              exportScoreBBABToExcel(r.file(u("ab.xlsx")), data, {0}, {});
          }, true},
         {"CustomAverageTable", [](OutputRun &r) {
              addSubMingciColumns(u("tavgpm"), kUdtItems, true);
              if (r.s.calcAgain) {
-                 UdtRecompute q{r.s.exam(), kUdtItems, {0}, false, true, {true, false, false, false}};
+                 UdtRecompute q{r.s.exam(), kUdtItems, {0}, false, RankStyle::Competition, {true, false, false, false}};
                  q.rankRows = false;
-                 calcAvgPm(recomputeUdtRows(q), {1, 2, 3}, {0}, true, {});
+                 calcAvgPm(recomputeUdtRows(q), {1, 2, 3}, {0}, RankStyle::Competition, {});
              }
              exportAvgPmToExcel(r.file(u("avg.xlsx")), r.s.exam(), {0}, kUdtItems, {});
          }, true},
@@ -496,7 +496,7 @@ const std::vector<OutputCase> &outputCases()
              }
              std::vector<UdtRows> rows;
              for (const Exam &exam : {r.s.exam(), Exam::of(r.s.schoolYear, u("上学期"), u("期中考"), r.s.gradeName)})
-                 rows.push_back(recomputeUdtRows({exam, kUdtItems, {0}, false, true, {true, false, false, false}},
+                 rows.push_back(recomputeUdtRows({exam, kUdtItems, {0}, false, RankStyle::Competition, {true, false, false, false}},
                                                  sortExtraFields(UdtSort{}, kUdtItems)));
              exportGenZhong(r.file(u("track.xlsx")), rows, {0}, false, UdtSort{}, {});
          }, true},
@@ -593,7 +593,7 @@ INSTANTIATE_TEST_SUITE_P(EveryOutput, OutputKeepsData,
 TEST_F(OutputsFixture, CustomScoreSheetWritesItsOwnTotalsAndRanks)
 {
     const Hashes before = storedData();
-    recomputeUdtRows({mainExam(), kUdtItems, {0}, false, true, {true, false, false, false}});
+    recomputeUdtRows({mainExam(), kUdtItems, {0}, false, RankStyle::Competition, {true, false, false, false}});
     const QStringList changes = changed(before, storedData());
     EXPECT_TRUE(changes.contains(u("tHSR.三科总分"))) << changes.join(u(", ")).toStdString();
     EXPECT_TRUE(changes.contains(u("tHSR.语文排名"))) << changes.join(u(", ")).toStdString();
