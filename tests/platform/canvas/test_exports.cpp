@@ -438,6 +438,77 @@ TEST_F(Exports, SpreadsheetOfTheFixtureReadsAsATable)
     EXPECT_EQ(footers, 1);
 }
 
+// Captions set a little off their values (the layouts shift them by 50 to
+// 100 twips) share the values' column; one far off keeps a column of its
+// own. A footer note that starts near the first column never splits it: its
+// values stay in one column down to the last row.
+TEST_F(Exports, SpreadsheetCaptionsShareTheColumnOfTheirValues)
+{
+    struct Case {
+        const char *name;
+        double offsets[3]; // of the three captions from their values, in twips
+        bool sameColumn[3];
+    };
+    const Case cases[] = {
+        {"every caption 50 to the right", {50, 50, 50}, {true, true, true}},
+        {"left, farther right, within an edge", {-50, 100, 15}, {true, true, true}},
+        {"one caption beyond the tolerance", {50, 400, -50}, {true, false, true}},
+    };
+    const char16_t *caps[] = {u"姓名", u"学号", u"总分"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportCanvas report;
+        CanvasPageSettings &ps = report.PageSettings;
+        ps.LeftMargin = ps.TopMargin = ps.RightMargin = ps.BottomMargin = 0;
+        report.PageHeader().field(QStringLiteral("fldDate"))->Visible = false;
+        QStringList names;
+        for (int i = 0; i < 3; ++i) {
+            names << QString::fromUtf16(caps[i]);
+            CanvasLabel &l = report.PageHeader().addLabel();
+            l.Caption = names.back();
+            l.Left = float(200 + i * 1000 + c.offsets[i]);
+            l.Width = 1000;
+            l.Height = 300;
+            CanvasField &f = report.Detail().addField();
+            f.DataField = names.back();
+            f.Left = float(200 + i * 1000);
+            f.Width = 1000;
+            f.Height = 300;
+        }
+        CanvasLabel &note = report.PageFooter().addLabel();
+        note.Caption = QStringLiteral("注：成绩以复核为准");
+        note.Left = 140;
+        note.Width = 3000;
+        note.Height = 300;
+        report.Detail().Height = 300;
+        report.setRows(names, {{QStringLiteral("张三"), QStringLiteral("007"), 523.5},
+                               {QStringLiteral("李四"), QStringLiteral("008"), 87.25},
+                               {QStringLiteral("王五"), QStringLiteral("009"), 90.0}});
+        report.run();
+        const QString path = file("列.xlsx");
+        exportPages(report.pages(), CanvasFormat::Xlsx, path);
+        const Sheet sheet = WorkbookReader::open(path).sheet(0);
+        auto columnOf = [&](const QString &text) {
+            for (int r = 1; r <= sheet.rowCount(); ++r)
+                for (int col = 1; col <= sheet.colCount(); ++col)
+                    if (sheet.cell(r, col).text() == text)
+                        return col;
+            return 0;
+        };
+        const QString values[3][3] = {{QStringLiteral("张三"), QStringLiteral("李四"), QStringLiteral("王五")},
+                                      {QStringLiteral("007"), QStringLiteral("008"), QStringLiteral("009")},
+                                      {QStringLiteral("523.5"), QStringLiteral("87.25"), QStringLiteral("90")}};
+        for (int i = 0; i < 3; ++i) {
+            const int column = columnOf(values[i][0]);
+            ASSERT_GT(column, 0);
+            for (const QString &v : values[i])
+                EXPECT_EQ(columnOf(v), column) << v.toStdString();
+            EXPECT_EQ(columnOf(names[i]) == column, c.sameColumn[i]) << names[i].toStdString();
+        }
+        EXPECT_GT(columnOf(note.Caption), 0);
+    }
+}
+
 // A text is written as it reads, also one that looks like the file format's
 // escapes; a caption that no sheet may be named ("History" is reserved by
 // the spreadsheet) gives the default name rather than a file it refuses.

@@ -7,6 +7,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 #include <unordered_map>
@@ -16,6 +17,11 @@ namespace {
 // Edges closer than a point are one edge: the generators' arithmetic
 // wobbles by fractions of a twip.
 constexpr double kSnap = 20;
+
+// A caption set a little off the column it heads (the layouts shift captions
+// by 50 to 100 twips) takes the column of the texts below it when they start
+// within this distance; farther than that it is a column of its own.
+constexpr double kCaptionSnap = 120;
 
 struct SheetText {
     const PageItem *item;
@@ -208,8 +214,63 @@ private:
         }
     }
 
+    // Moves each text that starts a little off the texts below it onto their
+    // left edge (and right edge, when that is as near), so that a caption
+    // shares its values' column instead of opening one beside it. Only onto
+    // an edge where more texts start than at the text's own: a value in the
+    // last row never follows a footer note that happens to start near it.
+    // Rows are taken from the bottom up, so that a heading over sub-captions
+    // follows them once they have moved.
+    void snapToColumnsBelow()
+    {
+        std::vector<double> lefts, tops;
+        for (const SheetText &t : m_texts) {
+            lefts.push_back(t.rect.left());
+            tops.push_back(t.rect.top());
+        }
+        const std::vector<double> cols = clusterEdges(lefts), rows = clusterEdges(tops);
+        std::vector<int> starting(cols.size());
+        std::vector<std::vector<size_t>> byRow(rows.size());
+        for (size_t i = 0; i < m_texts.size(); ++i) {
+            ++starting[size_t(edgeAt(cols, m_texts[i].rect.left()))];
+            byRow[size_t(edgeAt(rows, m_texts[i].rect.top()))].push_back(i);
+        }
+        // Each left edge seen below the current row: the nearest row a text
+        // starts there, and that text.
+        std::map<double, std::pair<int, size_t>> below;
+        for (int r = int(rows.size()) - 1; r >= 0; --r) {
+            for (size_t i : byRow[size_t(r)]) {
+                QRectF &rect = m_texts[i].rect;
+                const double x = rect.left();
+                int nearestRow = INT_MAX;
+                double distance = 0;
+                const SheetText *under = nullptr;
+                for (auto it = below.lower_bound(x - kCaptionSnap); it != below.end() && it->first <= x + kCaptionSnap;
+                     ++it) {
+                    const double d = std::abs(it->first - x);
+                    if (it->second.first < nearestRow || (it->second.first == nearestRow && d < distance)) {
+                        nearestRow = it->second.first;
+                        distance = d;
+                        under = &m_texts[it->second.second];
+                    }
+                }
+                if (!under || distance <= kSnap)
+                    continue;
+                if (starting[size_t(edgeAt(cols, under->rect.left()))] <= starting[size_t(edgeAt(cols, x))])
+                    continue;
+                const double right = std::abs(rect.right() - under->rect.right()) <= kCaptionSnap ? under->rect.right()
+                                                                                                   : rect.right();
+                rect.setLeft(under->rect.left());
+                rect.setRight(right);
+            }
+            for (size_t i : byRow[size_t(r)])
+                below[m_texts[i].rect.left()] = {r, i};
+        }
+    }
+
     void grid()
     {
+        snapToColumnsBelow();
         std::vector<double> lefts, tops;
         for (const SheetText &t : m_texts) {
             lefts.push_back(t.rect.left());
