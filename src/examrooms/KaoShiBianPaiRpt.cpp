@@ -7,6 +7,7 @@
 #include "core/ExamKey.h"
 #include "core/Selections.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ void boundList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &
                std::vector<QVariantList> rows, const Progress &progress)
 {
     const double PW = s.printWidth;
+    checkPrintArea(s, {0, 300, QStringLiteral("一行名单")});
     addPageFrame(rpt, s, tag, progress);
     const int columns = std::max(1, r.columns);
     rpt.Detail().ColumnCount = columns;
@@ -66,10 +68,6 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
 {
     const double PW = s.printWidth;
     const double PH = s.printHeight;
-    addPageFrame(rpt, s, roomListTag(14, 2), progress);
-    if (!halves)
-        rpt.Detail().ColumnCount = std::max(1, r.columns);
-
     const std::vector<QVariantList> rows =
         r.room < 1 ? roomRows(s, QStringLiteral("GradeID"), {}, {}, QStringLiteral("[KaoShiIndex],[KSNum],"))
                    : roomRows(s, QStringLiteral("GradeID"), QStringLiteral("KaoShiIndex"), r.room, sortOrder(r));
@@ -80,9 +78,18 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
     const int R = maxOfIntArray(desks);
 
     const int n = int(rows.size());
+    const int listRows = halves ? (n + 1) / 2 : n;
+    // The plan's lectern strip, the list's caption row and every desk row
+    // at least one line of the smallest print (6 points): below that the
+    // plan collapses into stacked lines.
+    checkPrintArea(s, {0, 840 + (1 + std::max(1, R)) * 120.0,
+                       QStringLiteral("名单的标题行和考场平面图（讲台和%1排座位）").arg(std::max(1, R))});
+    addPageFrame(rpt, s, roomListTag(14, 2), progress);
+    if (!halves)
+        rpt.Detail().ColumnCount = std::max(1, r.columns);
+
     const int nf = std::max<int>(1, r.fields.size());
     const double fw = PW / std::max(1, r.columns) / nf;
-    const int listRows = halves ? (n + 1) / 2 : n;
     const double rh = n > 0 ? roomListRowHeight(listRows, R, PH) : 280;
     const double LH = n > 0 ? (listRows + 1) * rh : 0;
     const double HW = n > 0 ? PW * 0.5 : 0;

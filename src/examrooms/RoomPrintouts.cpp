@@ -7,13 +7,19 @@
 #include "core/ExamKey.h"
 #include "core/SchoolRecord.h"
 #include "core/Selections.h"
+#include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
+
+// The lowest desk row of the seating chart: its frame keeps as much height
+// as the 140-twip gap under it; lower rows collapse into stacked lines.
+constexpr int kDeskRowLeast = 280;
 
 int at(const QString &field)
 {
@@ -72,6 +78,15 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
 {
     SeatingChart chart;
     const std::vector<QVariantList> rows = roomSeats(settings, r.room);
+    QString layout = getKaoShiPaiLie(qint16(std::clamp<qint32>(r.room, -32768, 32767)), settings.schoolYear,
+                                     settings.semester, settings.examType, settings.gradeName);
+    QVector<qint16> columns;
+    parseKaoShiPaiLie(columns, layout);
+    const int longest = maxOfIntArray(columns);
+    const int m = longest > 0 ? longest : 8;
+    // The lectern strip above the desk rows.
+    checkPrintArea(settings, {3105, 1120 + m * kDeskRowLeast,
+                              QStringLiteral("讲台一栏和%1排座位").arg(m)});
     RptSettings s = settings;
     if (!rows.empty()) {
         chart.heading = roomHeading(r.room, roomCellText(rows.front()[at(QStringLiteral("KaoShiDiDian"))]));
@@ -79,14 +94,8 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
     }
     addPageFrame(rpt, s, QStringLiteral("(表十六.样式①)"), progress);
 
-    QString layout = getKaoShiPaiLie(qint16(std::clamp<qint32>(r.room, -32768, 32767)), s.schoolYear, s.semester,
-                                     s.examType, s.gradeName);
-    QVector<qint16> columns;
-    parseKaoShiPaiLie(columns, layout);
     const double PW = s.printWidth;
     const int n = std::max<int>(1, columns.size());
-    const int longest = maxOfIntArray(columns);
-    const int m = longest > 0 ? longest : 8;
     const double W = PW / n;
     const double H = (s.printHeight - 1120) / m;
     CanvasSection &d = rpt.Detail();
@@ -131,6 +140,7 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
 
 void rptKaoShiZheng(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, const Progress &progress)
 {
+    checkPrintArea(s, {5880, 3740, QStringLiteral("一张准考证")});
     addPageFrame(rpt, s, QStringLiteral("(表十七.样式①)"), progress);
     rpt.Detail().ColumnCount = itemsAcross(s.printWidth, 5880);
     const qint16 cls = getClsFromLabel(r.classLabel);
@@ -161,6 +171,7 @@ void rptKaoShiZheng(ReportCanvas &rpt, const RptSettings &s, const RoomListSetti
 
 void rptZhuoMianTieTiao(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, const Progress &progress)
 {
+    checkPrintArea(s, {3920, 1220, QStringLiteral("一张桌贴")});
     addPageFrame(rpt, s, QStringLiteral("(表十五.样式①)"), progress);
     rpt.Detail().ColumnCount = itemsAcross(s.printWidth, 3920);
     rpt.setRows(roomRowFields(), roomSeats(s, r.room));
@@ -182,6 +193,7 @@ void rptZhuoMianTieTiao(ReportCanvas &rpt, const RptSettings &s, const RoomListS
 void rptZhuoMianTieTiaoEx(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r,
                           const Progress &progress)
 {
+    checkPrintArea(s, {2520, 1220, QStringLiteral("一张桌贴")});
     addPageFrame(rpt, s, QStringLiteral("(表十五.样式②)"), progress);
     rpt.Detail().ColumnCount = itemsAcross(s.printWidth, 2520);
     rpt.setRows(roomRowFields(), roomSeats(s, r.room));
@@ -202,6 +214,11 @@ QString doorSignText(qint32 room, bool chineseName)
 
 void rptKaoShiMenQian(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, const Progress &progress)
 {
+    // The sign is one line across the page, a line 1.2 times its size high:
+    // the page must hold it whole.
+    const QString text = doorSignText(r.room, r.chineseName);
+    checkPrintArea(s, {paintedTextWidth(s.headerStyle.font, text), s.headerStyle.font.Size * 24.0,
+                       QStringLiteral("门签的考场名“%1”").arg(text)});
     addPageFrame(rpt, s, QString(), progress, false);
     CanvasLabel &sign = rpt.Detail().addLabel();
     sign.Left = 100;
@@ -212,6 +229,6 @@ void rptKaoShiMenQian(ReportCanvas &rpt, const RptSettings &s, const RoomListSet
     sign.VerticalAlignment = CanvasVAlign::Middle;
     sign.Font = s.headerStyle.font;
     sign.ForeColor = s.headerStyle.color;
-    sign.Caption = doorSignText(r.room, r.chineseName);
+    sign.Caption = text;
     progress.setValue(0);
 }

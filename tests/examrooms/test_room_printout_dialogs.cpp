@@ -3,6 +3,7 @@
 #include "RoomListFixture.h"
 
 #include "examrooms/ExamRoomListCommands.h"
+#include "examrooms/frmKaoShiByKSRptEX.h"
 #include "examrooms/frmKaoShiMenQian.h"
 #include "examrooms/frmKaoShiPaiLieRpt.h"
 #include "examrooms/frmKaoShiZhengRpt.h"
@@ -11,6 +12,7 @@
 #include "shell/CommandRegistry.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -186,4 +188,57 @@ TEST_F(PrintoutDialogs, SeatingChartNamesTheStudentsWithoutADesk)
     EXPECT_EQ(shown[0], u("第5考场有1名学生没有画入座位表（超出该考场的桌椅排列）：\n1班1号 丙"));
     EXPECT_EQ(shown[1], u("preview 考室座位排列表"));
     EXPECT_EQ(chart->txtFuTitle->text(), u("  第05考场   楼5"));
+}
+
+// A page too small for a printout's fixed parts is refused before anything
+// is written, with what to change; the same printout on its own page set-up
+// is saved. A4 with 12.5 cm top and bottom margins leaves about 2 cm.
+TEST_F(PrintoutDialogs, APageTooSmallForTheFixedPartsIsRefusedNotSaved)
+{
+    addRoom(6, u("6,6,6,6,6,6"));
+    addRow(4, 6, 1, 1, 3, 1, 1, {}, u("丁"));
+    auto chart = open<frmKaoShiPaiLieRpt>();
+    auto door = open<frmKaoShiMenQian>();
+    auto cards = open<frmKaoShiZhengRpt>();
+    auto styleTwo = open<frmKaoShiByKSRptEX>();
+    struct Case {
+        ReportDialogFrame *d;
+        QListWidget *choice;
+        const char *item, *part;
+    } cases[] = {
+        {chart.get(), chart->lstKaoShi, "6", "讲台一栏和6排座位"},
+        {door.get(), door->lstKaoShi, "6", "门签的考场名"},
+        {cards.get(), cards->lstClsSingle, "1班", "一张准考证"},
+        {styleTwo.get(), styleTwo->lstKaoShi, "6", "考场平面图（讲台和6排座位）"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.part);
+        choose(c.choice, u(c.item));
+        ui.messages.clear();
+        const QString saved = folder.file(QStringLiteral("saved%1.pdf").arg(++n));
+        ui.files = {saved};
+        ui.filters = {3};
+        c.d->CmdSaveAS_Click();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.last(), u("成功保存在\n") + saved);
+        ASSERT_TRUE(QFileInfo::exists(saved));
+
+        c.d->txtWidth->setText(u("21"));
+        c.d->txtHeight->setText(u("29.7"));
+        c.d->txtTop->setText(u("12.5"));
+        c.d->txtBottom->setText(u("12.5"));
+        ui.messages.clear();
+        const QString refused = folder.file(QStringLiteral("refused%1.pdf").arg(n));
+        ui.files = {refused};
+        ui.filters = {3};
+        c.d->CmdSaveAS_Click();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const QString told = ui.last();
+        EXPECT_TRUE(told.startsWith(u("报表没有生成：纸张的可打印高度太低：纸张高29.7厘米、上下边距12.5厘米和12.5厘米")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(u(c.part))) << told.toStdString();
+        EXPECT_TRUE(told.contains(u("减小上下边距"))) << told.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(refused));
+    }
 }

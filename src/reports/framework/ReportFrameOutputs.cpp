@@ -266,6 +266,7 @@ void ReportDialogFrame::cmdWord_Click()
         // The document reads the settings as a report does; the canvas's
         // page is not set up and nothing is laid out on it.
         const RptSettings s = readSettings();
+        checkPrintArea(s);
         recordScope(s);
         pro.setVisible(true);
         m_job.document(file, s, pro);

@@ -2,6 +2,7 @@
 
 #include "core/ScoreText.h"
 #include "core/TextRoutines.h"
+#include "platform/base/AppError.h"
 #include "platform/canvas/PaperTable.h"
 
 #include <algorithm>
@@ -30,6 +31,45 @@ PrintArea computePrintArea(RptPage &page, float headerHeight, float footerHeight
         a.fellBack = true;
     }
     return a;
+}
+
+namespace {
+
+QString cm(double twips)
+{
+    return QString::number(twips / TwipsPerCm, 'f', 1);
+}
+
+// "只剩5.2厘米可打印，放不下一张准考证（需要6.6厘米以上）".
+QString shortfall(double area, double need, const QString &part)
+{
+    QString text = area > 0 ? QStringLiteral("只剩%1厘米可打印").arg(cm(area)) : QStringLiteral("没有可打印的地方");
+    if (need > 0)
+        text += QStringLiteral("，放不下%1（需要%2厘米以上）").arg(part, cm(need));
+    return text;
+}
+
+} // namespace
+
+void checkPrintArea(const RptSettings &s, const PageNeeds &needs)
+{
+    const RptPage &p = s.page;
+    if (!(s.printWidth > needs.width) || !(s.printWidth > 0))
+        throw AppError(QStringLiteral("纸张的可打印宽度太窄：纸张宽%1厘米、左右边距%2厘米和%3厘米，%4。"
+                                      "请改用更宽的纸张、横向打印或减小左右边距。")
+                           .arg(p.paperWidth)
+                           .arg(p.leftMargin)
+                           .arg(p.rightMargin)
+                           .arg(shortfall(s.printWidth, needs.width, needs.part)));
+    if (!(s.printHeight > needs.height) || !(s.printHeight > 0))
+        throw AppError(QStringLiteral("纸张的可打印高度太低：纸张高%1厘米、上下边距%2厘米和%3厘米、页眉%4厘米、"
+                                      "页脚%5厘米，%6。请改用更高的纸张，或减小上下边距、页眉和页脚的高度。")
+                           .arg(p.paperHeight)
+                           .arg(p.topMargin)
+                           .arg(p.bottomMargin)
+                           .arg(s.headerHeight)
+                           .arg(s.footerHeight)
+                           .arg(shortfall(s.printHeight, needs.height, needs.part)));
 }
 
 float headerHeightOf(const QString &text)

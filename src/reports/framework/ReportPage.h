@@ -24,6 +24,21 @@ struct PrintArea {
 PrintArea computePrintArea(RptPage &page, float headerHeight, float footerHeight, double sectionHeights,
                            double heightDeduction = 400);
 
+// The fixed parts of a report, in twips, and what they are called in the
+// refusal: the printable area must exceed them (0: be positive) so that
+// the rest of the report keeps some room.
+struct PageNeeds {
+    double width = 0;
+    double height = 0;
+    QString part; // "讲台一栏", "门签的考场名" ...
+};
+
+// Refuses, before anything is drawn or written, a printable area that is
+// not positive (the A4 fallback left nothing between a tall header and
+// footer) or does not exceed the needs: an AppError that names the paper,
+// margins or header and footer heights to change.
+void checkPrintArea(const RptSettings &s, const PageNeeds &needs = {});
+
 // Header and footer heights as the dialog's boxes give them: a height not
 // above 0 is 1.0 (header) or 0.5 (footer) cm.
 float headerHeightOf(const QString &text);

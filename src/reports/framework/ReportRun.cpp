@@ -1,6 +1,7 @@
 #include "ReportRun.h"
 
 #include "ReportKinds.h"
+#include "ReportPage.h"
 #include "platform/canvas/ReportCanvas.h"
 
 namespace {
@@ -19,6 +20,9 @@ const ClassTopXOpener &classTopXOpener()
 
 void layoutReport(ReportCanvas &rpt, const ReportJob &job, const RptSettings &s, const Progress &progress)
 {
+    // Every output: a page with no printable area is refused before the
+    // canvas is touched; the families check their fixed parts in turn.
+    checkPrintArea(s);
     const RptPage &p = s.page;
     int paperCode = p.paperCode;
     iniRptViewer(rpt, p.kind, p.paperWidth, p.paperHeight, p.bin, p.orientation, p.leftMargin, p.rightMargin,

@@ -3,6 +3,7 @@
 #include "core/Selections.h"
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
 #include "reports/quality/TableCells.h"
 
@@ -10,20 +11,7 @@ namespace {
 
 // The fixed part of the table: the caption columns are 2070 twips wide,
 // the four head rows 4 × 280 from y 100.
-constexpr double kFixedWidth = 2070;
-constexpr double kFixedHeight = 1120;
-
-void checkArea(const RptSettings &s)
-{
-    if (s.printWidth <= kFixedWidth)
-        throw AppError(QStringLiteral("纸张的可打印宽度太窄，排不下表格左侧的栏目（至少需要%1厘米），"
-                                      "请改用更宽的纸张、横向打印或减小左右边距。")
-                           .arg((kFixedWidth + 200) / TwipsPerCm, 0, 'f', 1));
-    if (s.printHeight <= kFixedHeight)
-        throw AppError(QStringLiteral("纸张的可打印高度太低，排不下表格的表头（至少需要%1厘米），"
-                                      "请改用更高的纸张或减小上下边距、页眉页脚的高度。")
-                           .arg((kFixedHeight + 400) / TwipsPerCm, 0, 'f', 1));
-}
+const PageNeeds kFixedParts{2070, 1120, QStringLiteral("表格左侧的栏目和表头")};
 
 } // namespace
 
@@ -33,7 +21,7 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
     const bool cross = form == TrackingForm::Cross;
     if (s.classes.isEmpty() || s.subjects.isEmpty())
         throw AppError(QStringLiteral("没有选定班级或科目，报表无法生成。"));
-    checkArea(s);
+    checkPrintArea(s, kFixedParts);
 
     const float W = s.printWidth, H = s.printHeight;
     const int N = int(s.classes.size()), S = int(s.subjects.size());

@@ -432,3 +432,36 @@ TEST_F(OutputFixture, FilesReadBackByOffice)
     EXPECT_NEAR(page.height(), 26.0 / 2.54 * 72, 1.0);
     EXPECT_TRUE(pdfText(path("八开.pdf")).contains(u("二班")));
 }
+
+// A header and footer taller than any page leave no printable height even
+// after the A4 fallback: every output refuses the page and writes nothing.
+TEST_F(OutputFixture, APageWithNoPrintableAreaIsRefusedNotSaved)
+{
+    auto d = ready({layoutFixture, writeFixtureDocument});
+    d->txtYemeiHeight->setText(u("20"));
+    d->txtYejiaoheight->setText(u("8"));
+    const char *names[] = {"表", "网页", "另存", "文档"};
+    for (int output = 0; output < 4; ++output) {
+        ui->messages.clear();
+        ui->files = {path(names[output])};
+        ui->filters = {3};
+        if (output == 0)
+            d->cmdExcel_Click();
+        else if (output == 1)
+            d->Cmdhtml_Click();
+        else if (output == 2)
+            d->CmdSaveAS_Click();
+        else
+            d->cmdWord_Click();
+        ASSERT_EQ(ui->messages.size(), 1u) << output;
+        EXPECT_TRUE(ui->last().contains(u("纸张的可打印高度太低：纸张高29.7厘米、上下边距1.5厘米和1.5厘米、页眉20厘米、页脚8厘米")))
+            << ui->last();
+        EXPECT_TRUE(ui->last().contains(u("页眉和页脚的高度"))) << ui->last();
+        EXPECT_FALSE(ui->last().contains(u("成功"))) << ui->last();
+        EXPECT_TRUE(QDir(out).isEmpty()) << output;
+        EXPECT_TRUE(canvasReleased());
+    }
+    EXPECT_EQ(preview.shown, 0);
+    d->CmdPreview_Click();
+    EXPECT_EQ(preview.shown, 0);
+}
