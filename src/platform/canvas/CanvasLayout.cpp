@@ -50,10 +50,9 @@ public:
             return;
         const double w = item.rect.width(), h = item.rect.height();
         Face *face = &faceOf(item.font);
-        // Most texts (marks, ranks) are far narrower than their box: no measuring.
-        const qsizetype longest = longestLine(item.text);
+        // Most texts (marks, ranks, names) are well inside their box: no measuring.
         const int lineCount = int(item.text.count(QLatin1Char('\n'))) + 1;
-        if (longest * face->maxWidth <= w && lineCount * face->pitch <= h + kSlack)
+        if (lineCount * face->pitch <= h + kSlack && widestBound(*face, item.text) <= w)
             return;
         double widest = widestLine(*face, item.text);
         if (widest <= w + kSlack && lineCount * face->pitch <= h + kSlack)
@@ -84,6 +83,7 @@ private:
         CanvasFont key;
         QFontMetricsF metrics;
         double maxWidth;
+        double em; // the painting font's pixel size
         double pitch;
         QHash<QString, double> widths;
     };
@@ -95,21 +95,34 @@ private:
                 return *f;
         if (m_faces.size() >= 32)
             m_faces.erase(m_faces.begin());
-        const QFontMetricsF fm(paintingFont(font));
-        m_faces.push_back(std::make_unique<Face>(Face{font, fm, fm.maxWidth(), lineMetrics(font).pitch, {}}));
+        const QFont f = paintingFont(font);
+        const QFontMetricsF fm(f);
+        m_faces.push_back(
+            std::make_unique<Face>(Face{font, fm, fm.maxWidth(), double(f.pixelSize()), lineMetrics(font).pitch, {}}));
         return *m_faces.back();
     }
 
-    static qsizetype longestLine(const QString &text)
+    // An upper bound of the widest line's advance without shaping: CJK
+    // ideographs, CJK punctuation and full-width forms take an em, ASCII at
+    // most a little more (some Latin faces' widest letters), any other
+    // character the face's widest glyph.
+    static double widestBound(const Face &face, const QString &text)
     {
-        qsizetype longest = 0, start = 0;
-        for (;;) {
-            const qsizetype end = text.indexOf(QLatin1Char('\n'), start);
-            longest = std::max(longest, (end < 0 ? text.size() : end) - start);
-            if (end < 0)
-                return longest;
-            start = end + 1;
+        double widest = 0, line = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u == u'\n') {
+                widest = std::max(widest, line);
+                line = 0;
+            } else if (u < 0x80) {
+                line += 1.1 * face.em;
+            } else if ((u >= 0x3000 && u <= 0x303f) || (u >= 0x4e00 && u <= 0x9fff) || (u >= 0xff00 && u <= 0xffef)) {
+                line += face.em;
+            } else {
+                line += face.maxWidth;
+            }
         }
+        return std::max(widest, line);
     }
 
     static double widestLine(Face &face, const QString &text)
