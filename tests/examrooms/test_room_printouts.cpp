@@ -3,6 +3,7 @@
 #include "RoomListFixture.h"
 
 #include "examrooms/RoomPrintouts.h"
+#include "reports/framework/PageOverlaps.h"
 
 #include <gtest/gtest.h>
 
@@ -184,4 +185,38 @@ TEST_F(RoomPrintouts, DoorSign)
     EXPECT_EQ(static_cast<CanvasLabel *>(canvas.control(u("Yema")))->Caption, QString());
     canvas.run();
     EXPECT_EQ(canvas.pageCount(), 1);
+}
+
+// The page furniture of the room printouts as a person reads it: the tag
+// "(表十六.样式①)" ends before the page count's "共" wherever it is aligned,
+// and a title without a subtitle stays clear of the date.
+TEST_F(RoomPrintouts, TitleDateTagAndPageCountDoNotOverprint)
+{
+    addRoom(1, u("6,6,6,6,6,6"));
+    for (int align : {0, 1, 2}) {
+        SCOPED_TRACE(align);
+        RptSettings s = settings();
+        s.titleStyle.text = u("二〇二六学年第一学期初一年期末考试考场座位表");
+        s.titleStyle.font = {u("黑体"), 18};
+        s.footnoteStyle.font.Size = 10.5;
+        s.pageNoAlign = align;
+        fresh();
+        rptKaoShiPaiLie(canvas, s, room(1), {});
+        ReportCanvas cards;
+        s.subTitleStyle.text = QString();
+        rptKaoShiZheng(cards, s, room(1), {});
+        for (ReportCanvas *rpt : {&canvas, &cards}) {
+            CanvasPages pages = rpt->run();
+            ASSERT_GT(pages.count(), 0);
+            bool tag = false;
+            for (CanvasPage &p : pages.pages) {
+                // The furniture only: what the detail bands hold is theirs.
+                std::erase_if(p.items, [](const PageItem &i) { return i.band == CanvasBand::Detail; });
+                for (const PageItem &i : p.items)
+                    tag = tag || i.text.startsWith(u("(表"));
+            }
+            EXPECT_TRUE(tag);
+            EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+        }
+    }
 }

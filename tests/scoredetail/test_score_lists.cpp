@@ -143,7 +143,8 @@ TEST_F(ScoreLists, ListInLinesStyle)
     EXPECT_EQ(yema->Caption, u("(表一.样式①)"));
     EXPECT_EQ(yema->Alignment, CanvasAlign::Right);
     EXPECT_TRUE(r.PageHeader().label(u("mainTitle"))->Caption.endsWith(u("成绩明细表")));
-    EXPECT_NEAR(r.PageHeader().label(u("mainTitle"))->Height, header, 0.01) << "no subtitle: the whole header";
+    EXPECT_NEAR(r.PageHeader().label(u("mainTitle"))->Height, 0.6 * header, 0.01)
+        << "no subtitle: the title still leaves the date its own line";
     const CanvasLabel *all = r.PageFooter().label(u("lblAllPages"));
     const CanvasLabel *count = r.PageFooter().label(u("txtPageCount"));
     EXPECT_NEAR(all->Left, 0.8 * s.printWidth, 0.01);

@@ -1,11 +1,17 @@
 #include "CanvasLayout.h"
 
+#include "CanvasFonts.h"
 #include "CanvasGeometry.h"
 #include "CanvasValue.h"
 #include "ReportCanvas.h"
 
+#include <QFontMetricsF>
 #include <QHash>
+#include <QStringList>
 #include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -27,6 +33,113 @@ struct Context {
     int row = -1; // the bound row, -1 for none
     int page = 0; // 1-based
     int pageCount = 0;
+};
+
+// The smallest size a text is set at to fit its box; past it the text wraps.
+constexpr double kFloorPoints = 6.0;
+
+// Sets a text that does not fit its box smaller, down to kFloorPoints, and
+// wraps it when even that is too wide: a name or caption is never cut at
+// either end by the box's clip. Widths come from the painter's own font, so
+// what fits here fits when painted.
+class TextFitter {
+public:
+    void fit(PageItem &item)
+    {
+        if (item.wordWrap || item.text.isEmpty())
+            return;
+        const double w = item.rect.width(), h = item.rect.height();
+        Face *face = &faceOf(item.font);
+        // Most texts (marks, ranks, names) are well inside their box: no measuring.
+        const int lineCount = int(item.text.count(QLatin1Char('\n'))) + 1;
+        if (lineCount * face->pitch <= h + kSlack && widestBound(*face, item.text) <= w)
+            return;
+        double widest = widestLine(*face, item.text);
+        if (widest <= w + kSlack && lineCount * face->pitch <= h + kSlack)
+            return;
+
+        const double size = fontPoints(item.font);
+        const double floor = std::min(size, kFloorPoints);
+        const double scale = std::min(widest > 0 ? w / widest : 1.0, h / (lineCount * face->pitch));
+        double points = std::max(floor, std::floor(size * scale * 4) / 4);
+        for (;;) {
+            item.font.Size = points;
+            face = &faceOf(item.font);
+            widest = widestLine(*face, item.text);
+            const bool fits = widest <= w + kSlack && lineCount * face->pitch <= h + kSlack;
+            if (fits || points <= floor)
+                break;
+            points = std::max(floor, points - 0.25);
+        }
+        if (widest > w + kSlack)
+            item.wordWrap = true;
+    }
+
+private:
+    // The painter clips a text only past half a twip.
+    static constexpr double kSlack = 0.5;
+
+    struct Face {
+        CanvasFont key;
+        QFontMetricsF metrics;
+        double maxWidth;
+        double em; // the painting font's pixel size
+        double pitch;
+        QHash<QString, double> widths;
+    };
+
+    Face &faceOf(const CanvasFont &font)
+    {
+        for (const auto &f : m_faces)
+            if (f->key == font)
+                return *f;
+        if (m_faces.size() >= 32)
+            m_faces.erase(m_faces.begin());
+        const QFont f = paintingFont(font);
+        const QFontMetricsF fm(f);
+        m_faces.push_back(
+            std::make_unique<Face>(Face{font, fm, fm.maxWidth(), double(f.pixelSize()), lineMetrics(font).pitch, {}}));
+        return *m_faces.back();
+    }
+
+    // An upper bound of the widest line's advance without shaping: CJK
+    // ideographs, CJK punctuation and full-width forms take an em, ASCII at
+    // most a little more (some Latin faces' widest letters), any other
+    // character the face's widest glyph.
+    static double widestBound(const Face &face, const QString &text)
+    {
+        double widest = 0, line = 0;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u == u'\n') {
+                widest = std::max(widest, line);
+                line = 0;
+            } else if (u < 0x80) {
+                line += 1.1 * face.em;
+            } else if ((u >= 0x3000 && u <= 0x303f) || (u >= 0x4e00 && u <= 0x9fff) || (u >= 0xff00 && u <= 0xffef)) {
+                line += face.em;
+            } else {
+                line += face.maxWidth;
+            }
+        }
+        return std::max(widest, line);
+    }
+
+    static double widestLine(Face &face, const QString &text)
+    {
+        auto found = face.widths.constFind(text);
+        if (found != face.widths.constEnd())
+            return found.value();
+        double widest = 0;
+        for (const QString &line : text.split(QLatin1Char('\n')))
+            widest = std::max(widest, face.metrics.horizontalAdvance(line));
+        if (face.widths.size() >= 8192)
+            face.widths.clear();
+        face.widths.insert(text, widest);
+        return widest;
+    }
+
+    std::vector<std::unique_ptr<Face>> m_faces;
 };
 
 class PageBuilder {
@@ -98,6 +211,7 @@ private:
         item.wordWrap = l.WordWrap;
         item.backStyle = l.BackStyle;
         item.backColor = l.BackColor;
+        m_fitter.fit(item);
         m_page->items.push_back(std::move(item));
     }
 
@@ -132,6 +246,7 @@ private:
     }
 
     CanvasPage *m_page = nullptr;
+    TextFitter m_fitter;
     QHash<const CanvasField *, int> m_columns; // DataField -> column, found once
 };
 

@@ -12,6 +12,9 @@ namespace {
 
 // The column that carries each card's own class heading.
 const QString kHeading = QStringLiteral("班级标题");
+// And its student's name with "成绩报送单" after it: one text, so that a long
+// name pushes the words along instead of running under them.
+const QString kNameHeading = QStringLiteral("姓名标题");
 
 } // namespace
 
@@ -53,16 +56,18 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
     for (int i = 0; i < q.columnCount(); ++i)
         columns << q.columnName(i);
     const int clsColumn = q.columnIndex(QStringLiteral("cls"));
-    columns << kHeading;
+    const int nameColumn = q.columnIndex(QStringLiteral("stname"));
+    columns << kHeading << kNameHeading;
     std::vector<QVariantList> rows;
     const QString headingFront = s.schoolYear + s.gradeName;
     while (q.step()) {
         QVariantList row;
         row.reserve(columns.size());
-        for (int i = 0; i < columns.size() - 1; ++i)
+        for (int i = 0; i < q.columnCount(); ++i)
             row << q.value(i);
         const QVariant cls = clsColumn >= 0 ? row[clsColumn] : QVariant();
         row << headingFront + (cls.isNull() ? QString() : cls.toString()) + QStringLiteral("班");
+        row << (nameColumn >= 0 ? row[nameColumn].toString() : QString()) + QStringLiteral("成绩报送单");
         rows.push_back(std::move(row));
     }
     rpt.setRows(columns, std::move(rows));
@@ -72,9 +77,7 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
     placeText(d.addField(), sub, 100, 100, PW / 2, 280, CanvasAlign::Right).DataField = kHeading;
     placeText(d.addField(), sub, PW / 2 + 100, 100, 840, 280, CanvasAlign::Left).DataField = QStringLiteral("Num");
     placeText(d.addLabel(), sub, PW / 2 + 380, 100, 280, 280, CanvasAlign::Left).Caption = QStringLiteral("号");
-    placeText(d.addField(), sub, PW / 2 + 940, 100, 1120, 280, CanvasAlign::Left).DataField = QStringLiteral("stname");
-    placeText(d.addLabel(), sub, PW / 2 + 1920, 100, 1400, 280, CanvasAlign::Left).Caption =
-        QStringLiteral("成绩报送单");
+    placeText(d.addField(), sub, PW / 2 + 940, 100, PW / 2 - 840, 280, CanvasAlign::Left).DataField = kNameHeading;
 
     if (!s.omitFrameShape) {
         CanvasShape &frame = d.addShape();

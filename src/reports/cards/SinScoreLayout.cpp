@@ -89,9 +89,13 @@ void buildSinScoreRpt(ReportCanvas &rpt, const RptSettings &s, const SinScoreExt
 
     placeText(d.addLabel(), s.dataStyle, 300, 3180, 1400, 560, CanvasAlign::Right).Caption = QStringLiteral("总分");
     placeText(d.addField(), s.dataStyle, 1700, 3180, 1400, 560, CanvasAlign::Left).DataField = QStringLiteral("总分");
-    placeText(d.addLabel(), s.dataStyle, 3130, 3180, 1120, 560, CanvasAlign::Center).Caption = QStringLiteral("年段名");
+    // Each rank's caption ends where its value begins, so that a larger
+    // face does not run the caption into the rank.
+    placeText(d.addLabel(), s.dataStyle, 3130, 3180, 3970 - 3130, 560, CanvasAlign::Center).Caption =
+        QStringLiteral("年段名");
     placeText(d.addField(), s.dataStyle, 3970, 3180, 560, 560, CanvasAlign::Left).DataField = QStringLiteral("年段名次");
-    placeText(d.addLabel(), s.dataStyle, 4530, 3180, 1120, 560, CanvasAlign::Center).Caption = QStringLiteral("班级名");
+    placeText(d.addLabel(), s.dataStyle, 4530, 3180, 5110 - 4530, 560, CanvasAlign::Center).Caption =
+        QStringLiteral("班级名");
     placeText(d.addField(), s.dataStyle, 5110, 3180, 560, 560, CanvasAlign::Right).DataField = QStringLiteral("班级名次");
     progress.setValue(0);
 }

@@ -5,6 +5,13 @@
 #include "core/Selections.h"
 #include "platform/canvas/ReportCanvas.h"
 
+#include <algorithm>
+
+namespace {
+// Air between the table tag and the page-count line, in twips.
+constexpr double kTagGap = 60;
+} // namespace
+
 void dressLabel(CanvasLabel &label, const RptTextStyle &style)
 {
     label.Font = style.font;
@@ -69,7 +76,10 @@ void layoutPageTitles(ReportCanvas &rpt, const RptSettings &s, const QString &ta
     title.Top = 0;
     title.Left = 100;
     title.Width = PW;
-    title.Height = s.subTitleStyle.text.isEmpty() ? hh : 0.6 * hh;
+    // Without a subtitle the title would take the whole header and run into
+    // the date on the subtitle's line: the date keeps that line to itself.
+    const bool dateLine = header.field(QStringLiteral("fldDate")) != nullptr;
+    title.Height = s.subTitleStyle.text.isEmpty() && !dateLine ? hh : 0.6 * hh;
     dressLabel(title, s.titleStyle);
     title.Caption = loadSchool().name + s.titleStyle.text;
 
@@ -159,10 +169,13 @@ void addPageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag, c
                   bool furniture)
 {
     const double PW = s.printWidth;
-    layoutPageTitles(rpt, s, tag, 50, 0.8 * PW);
+    // The tag ends a little short of the page-count line, so that a tag put
+    // at the right never covers its "共".
+    const double countLeft = 0.8 * PW;
+    layoutPageTitles(rpt, s, tag, 50, std::max(0.0, countLeft - 100 - kTagGap));
     progress.setValue(30);
     progress.setValue(50);
-    showPageCountLine(rpt, 0.8 * PW);
+    showPageCountLine(rpt, countLeft);
     if (furniture)
         return;
     if (CanvasLabel *note = rpt.PageFooter().label(QStringLiteral("footernote")))

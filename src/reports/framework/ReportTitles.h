@@ -9,8 +9,9 @@ class CanvasLine;
 class CanvasSection;
 
 // Page furniture that most reports lay out alike: the main title (the
-// school's name followed by the title text) over the page header, or its
-// upper 60 % under a subtitle; the subtitle with the date on its line; the
+// school's name followed by the title text) in the upper 60 % of the page
+// header, over the subtitle and the date on the line below (the whole header
+// only when there is neither subtitle nor date); the
 // footnote; and the table tag, in the page header's subtitle line or in the
 // page footer at footerTop. Lengths in twips; tagWidth is the tag's width.
 void layoutPageTitles(ReportCanvas &rpt, const RptSettings &s, const QString &tag, double footerTop, double tagWidth);
@@ -25,9 +26,9 @@ void addFrameShape(ReportCanvas &rpt, const RptSettings &s);
 void showPageCountLine(ReportCanvas &rpt, double left);
 
 // The page frame of the bound lists, cards and printouts: the titles as
-// layoutPageTitles lays them out with the footnote and a tag 0.8 of the
-// width at top 50 of the page footer (or on the subtitle's line), and the
-// page-count line from 0.8 of the width. Progress 30 after the titles, 50
+// layoutPageTitles lays them out with the footnote and a tag at top 50 of
+// the page footer (or on the subtitle's line) that ends short of the
+// page-count line, and that line from 0.8 of the width. Progress 30 after the titles, 50
 // after the footnote. Without furniture (door signs) the footnote, the date
 // and the page-count line are laid out and then hidden.
 void addPageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag, const Progress &progress,

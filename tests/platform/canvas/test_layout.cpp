@@ -1,9 +1,11 @@
 #include "CanvasTestSupport.h"
 #include "TestSupport.h"
+#include "platform/canvas/CanvasFonts.h"
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/CanvasValue.h"
 #include "platform/db/Recordset.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -430,4 +432,54 @@ TEST(CanvasLayout, TheProgramHasOneCanvasThatReleaseRenews)
     releaseRpt();
     EXPECT_EQ(rpt().control(QStringLiteral("lblOld")), nullptr);
     releaseRpt();
+}
+
+// A text too wide or too tall for its box is set smaller, never below 6 pt,
+// and wraps when even 6 pt is too wide: the box's clip never cuts it. A text
+// that fits, or one already set below 6 pt, keeps its size.
+TEST(CanvasLayout, TextsTooLargeForTheirBoxShrinkThenWrap)
+{
+    const QString name = QStringLiteral("欧阳诸葛长长名字"); // 8 ideographs
+    struct Case {
+        const char *what;
+        QString text;
+        double size, width, height;
+        double expectedSize; // < 0: below the size given, at least 6
+        bool wrapped;
+    } const cases[] = {
+        {"fits", name, 9, 1680, 280, 9, false},
+        {"too wide: smaller", name, 12, 1680, 280, -1, false},
+        {"too tall: smaller", QStringLiteral("总分"), 14, 1120, 200, -1, false},
+        {"too wide at 6 pt: 6 pt, wrapped", name, 12, 800, 280, 6, true},
+        {"already below 6 pt: kept, wrapped", name, 5, 600, 400, 5, true},
+        {"two lines, the wider one counts", QStringLiteral("语文\n") + name, 12, 1680, 600, -1, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportCanvas rpt;
+        smallPage(rpt);
+        CanvasLabel &l = rpt.Detail().addLabel();
+        l.Caption = c.text;
+        l.Width = c.width;
+        l.Height = c.height;
+        l.Alignment = CanvasAlign::Right;
+        l.Font.Size = c.size;
+        const PageItem *item = textItem(rpt.run().pages.at(0), c.text);
+        ASSERT_TRUE(item);
+        if (c.expectedSize < 0) {
+            EXPECT_LT(item->font.Size, c.size);
+            EXPECT_GE(item->font.Size, 6);
+        } else {
+            EXPECT_EQ(item->font.Size, c.expectedSize);
+        }
+        EXPECT_EQ(item->wordWrap, c.wrapped);
+        EXPECT_EQ(l.Font.Size, c.size) << "the design keeps its size";
+        if (!c.wrapped) {
+            double widest = 0;
+            for (const QString &line : c.text.split(QLatin1Char('\n')))
+                widest = std::max(widest, paintedTextWidth(item->font, line));
+            EXPECT_LE(widest, c.width + 0.5);
+            EXPECT_LE(lineMetrics(item->font).pitch * (c.text.count(QLatin1Char('\n')) + 1), c.height + 0.5);
+        }
+    }
 }

@@ -2,6 +2,7 @@
 // from the formulas, the rows bound, and the working totals and ranks of
 // "重新计算" with the score rows left as they were.
 #include "CardsFixture.h"
+#include "reports/framework/PageOverlaps.h"
 
 #include "core/ExamKey.h"
 #include "core/SchoolRecord.h"
@@ -251,4 +252,33 @@ TEST_F(CardLayouts, SingleCardNamesAMissingSubject)
     } catch (const AppError &e) {
         EXPECT_TRUE(e.message().contains(u("天文"))) << e.message().toStdString();
     }
+}
+
+// Long names, a long title in a large face and no subtitle, as a school
+// prints them: every name whole (shrunk, never cut at either end), the title
+// clear of the date, the table tag clear of the page count.
+TEST_F(CardLayouts, LongNamesAndTitlesPrintWholeAndApart)
+{
+    const QString eight = u("欧阳诸葛长长名字");
+    const QString ten = u("欧阳诸葛长长长长名字");
+    gDB.exec(u("UPDATE tHSR SET stname=? WHERE rowid=?"), {eight, rowids[0]});
+    gDB.exec(u("UPDATE tHSR SET stname=? WHERE rowid=?"), {ten, rowids[1]});
+    RptSettings s = settings();
+    s.titleStyle.text = u("二〇二六学年第一学期初一年期末考试学生成绩报告单");
+    s.titleStyle.font = {u("黑体"), 18};
+    s.subTitleStyle.text = QString();
+    s.dataStyle.font.Size = 12;
+    s.footnoteStyle.font.Size = 10.5;
+
+    ReportCanvas single;
+    buildSinScoreRpt(single, s, recomputed(list({"语文", "数学"})), {});
+    ReportCanvas blank;
+    buildBlankScoreRpt(blank, s, {1, 1, list({"编号", "姓名", "性别", "语文"})});
+    for (ReportCanvas *rpt : {&single, &blank})
+        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(rpt->run())), "");
+    QStringList texts;
+    for (const PageItem &item : single.run().pages.front().items)
+        texts << item.text;
+    EXPECT_TRUE(texts.contains(eight));
+    EXPECT_TRUE(texts.contains(ten));
 }

@@ -2,6 +2,7 @@
 // rows of four exams, its working totals and ranks, its one transaction,
 // and the card's lines bound to each exam's own columns.
 #include "CardsFixture.h"
+#include "reports/framework/PageOverlaps.h"
 
 #include "core/ExamKey.h"
 #include "platform/base/AppError.h"
@@ -274,4 +275,32 @@ TEST_F(MoreSr, MultiCardHeadingNamesEachCardsClass)
     x.cls = 2;
     buildMoreScoreRpt(one, settings(), x, {});
     EXPECT_EQ(column(one, u("stname")), (QVariantList{name(4), name(5), name(6), name(7)}));
+}
+
+// A ten-character name in the narrow name column and the heading: shrunk to
+// fit, never cut; the title without a subtitle clear of the date.
+TEST_F(MoreSr, MultiCardPrintsALongNameWhole)
+{
+    const QString ten = u("欧阳诸葛长长长长名字");
+    gDB.exec(u("UPDATE tHSR SET stname=?"), {ten});
+    fillMoreSr(request(), {});
+    MoreScoreExtras x;
+    x.subjects = list({"语文", "数学"});
+    x.unticked = {0};
+    x.exams = request().exams;
+    RptSettings s = settings();
+    s.titleStyle.text = u("二〇二六学年初一年学生历次考试成绩报告单");
+    s.titleStyle.font = {u("黑体"), 18};
+    s.subTitleStyle.text = QString();
+    s.subTitleStyle.font.Size = 12;
+    s.dataStyle.font.Size = 12;
+    ReportCanvas rpt;
+    buildMoreScoreRpt(rpt, s, x, {});
+    const CanvasPages &pages = rpt.run();
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    QStringList texts;
+    for (const PageItem &item : pages.pages.front().items)
+        texts << item.text;
+    EXPECT_TRUE(texts.contains(ten));                  // the name column
+    EXPECT_TRUE(texts.contains(ten + u("成绩报送单"))); // the heading
 }

@@ -62,7 +62,8 @@ TEST_F(FrameFixture, PageFrameOnA4)
     const CanvasLabel *yema = rpt.PageFooter().label(QStringLiteral("Yema"));
     ASSERT_TRUE(yema);
     EXPECT_EQ(yema->Top, 50);
-    EXPECT_NEAR(yema->Width, 8003.78, 0.01);
+    // The tag ends 60 twips short of the page count's "共" at 0.8 of the width.
+    EXPECT_NEAR(yema->Left + yema->Width, 8003.78 - 60, 0.01);
     EXPECT_EQ(yema->Caption, QStringLiteral("(表八.样式①)"));
     EXPECT_EQ(steps, (std::vector<double>{30, 50}));
 }
@@ -79,7 +80,7 @@ TEST_F(FrameFixture, PageFrameOptions)
         CanvasAlign yemaAlign;
     };
     const Case cases[] = {
-        {"empty subtitle: the title takes the whole header", QString(), 1, 2, true, true, 566.93, false,
+        {"empty subtitle: the title keeps to its line above the date's", QString(), 1, 2, true, true, 340.16, false,
          CanvasAlign::Right},
         {"blanks are a subtitle", QStringLiteral("  "), 1, 0, true, true, 340.16, false, CanvasAlign::Left},
         {"tag on the subtitle's line, centred", QStringLiteral("副"), 0, 1, true, true, 340.16, true,

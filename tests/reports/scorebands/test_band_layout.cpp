@@ -85,7 +85,7 @@ TEST_F(BandLayout, ControlsAtTheirPlaces)
     ASSERT_TRUE(title);
     EXPECT_EQ(title->Caption, loadSchool().name + u("总分分数段分布一览表"));
     EXPECT_NEAR(canvas.PageHeader().Height, TwipsPerCm, 0.01);
-    EXPECT_NEAR(title->Height, TwipsPerCm, 0.01); // no subtitle: the whole header
+    EXPECT_NEAR(title->Height, 0.6 * TwipsPerCm, 0.01); // no subtitle: still above the date's line
     auto *date = dynamic_cast<CanvasLabel *>(canvas.control(u("fldDate")));
     EXPECT_NEAR(date->Top, 0.6 * TwipsPerCm, 0.01);
     auto *tag = dynamic_cast<CanvasLabel *>(canvas.control(u("Yema")));

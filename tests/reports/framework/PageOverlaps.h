@@ -1,0 +1,120 @@
+#pragma once
+
+// What a person sees on a laid-out page: where each text actually puts its
+// lines (at its drawn size, aligned in its box), so that a test can say that
+// no text is cut by its box and no two texts print over one another.
+
+#include "platform/canvas/CanvasFonts.h"
+#include "platform/canvas/CanvasPages.h"
+
+#include <QFontMetricsF>
+#include <QStringList>
+#include <QTextLayout>
+#include <QTextOption>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace pageoverlaps {
+
+// The lines a text prints as, wrapped as the painter wraps them.
+inline QStringList printedLines(const PageItem &item)
+{
+    const QFont font = paintingFont(item.font);
+    QStringList out;
+    for (const QString &par : item.text.split(QLatin1Char('\n'))) {
+        if (!item.wordWrap || QFontMetricsF(font).horizontalAdvance(par) <= item.rect.width()) {
+            out << par;
+            continue;
+        }
+        QTextLayout layout(par, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(item.rect.width());
+            out << par.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+    }
+    return out;
+}
+
+// The rectangle a text's lines take on the page.
+inline QRectF inkBox(const PageItem &item)
+{
+    const QFontMetricsF fm(paintingFont(item.font));
+    const QStringList lines = printedLines(item);
+    double width = 0;
+    for (const QString &l : lines)
+        width = std::max(width, fm.horizontalAdvance(l));
+    const double height = lineMetrics(item.font).pitch * lines.size();
+    const QRectF box = item.rect;
+    double x = box.left(), y = box.top();
+    if (item.align == CanvasAlign::Right)
+        x = box.right() - width;
+    else if (item.align == CanvasAlign::Center)
+        x = box.left() + (box.width() - width) / 2;
+    if (item.valign == CanvasVAlign::Middle)
+        y += (box.height() - height) / 2;
+    else if (item.valign == CanvasVAlign::Bottom)
+        y += box.height() - height;
+    return QRectF(x, y, width, height);
+}
+
+inline std::string describe(const PageItem &item)
+{
+    const QRectF r = item.rect;
+    return QStringLiteral("\"%1\" %2 pt in (%3, %4, %5 x %6)")
+        .arg(item.text)
+        .arg(item.font.Size)
+        .arg(r.left())
+        .arg(r.top())
+        .arg(r.width())
+        .arg(r.height())
+        .toStdString();
+}
+
+// Every fault of the pages: a text wider or taller than its box (the box
+// cuts it), and two texts whose lines cross. Half a twip is allowed, as the
+// painter allows it before it clips.
+inline std::vector<std::string> faults(const CanvasPages &pages)
+{
+    std::vector<std::string> out;
+    for (int p = 0; p < pages.count(); ++p) {
+        const std::string where = "page " + std::to_string(p + 1) + ": ";
+        std::vector<std::pair<const PageItem *, QRectF>> texts;
+        for (const PageItem &item : pages.pages[size_t(p)].items) {
+            if (item.kind != PageItemKind::Text || item.text.trimmed().isEmpty())
+                continue;
+            const QRectF ink = inkBox(item);
+            if (ink.width() > item.rect.width() + 0.5)
+                out.push_back(where + "wider than its box: " + describe(item));
+            if (ink.height() > item.rect.height() + 0.5)
+                out.push_back(where + "taller than its box: " + describe(item));
+            texts.emplace_back(&item, ink);
+        }
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                const QRectF both = texts[i].second.intersected(texts[j].second);
+                if (both.width() > 0.5 && both.height() > 0.5)
+                    out.push_back(where + "overprints: " + describe(*texts[i].first) + " and "
+                                  + describe(*texts[j].first));
+            }
+    }
+    return out;
+}
+
+// The faults as one message, at most a few of them.
+inline std::string faultText(const std::vector<std::string> &all)
+{
+    std::string s;
+    for (size_t i = 0; i < all.size() && i < 8; ++i)
+        s += all[i] + "\n";
+    if (all.size() > 8)
+        s += "... " + std::to_string(all.size() - 8) + " more\n";
+    return s;
+}
+
+} // namespace pageoverlaps
