@@ -57,6 +57,42 @@ void calcZongFen(const Exam &exam, const QString &totalField, const QStringList 
     storeColumn(tableName, rowids, totalField, asStored(totals), true);
 }
 
+void calcZongFens(const Exam &exam, const std::vector<std::pair<QString, QStringList>> &totals, const QString &table)
+{
+    if (totals.empty())
+        return;
+    const QString tableName = gDB.tableDef(table.isEmpty() ? QStringLiteral("tHSR") : table).name;
+    std::vector<TotalTerms> terms;
+    QStringList columns, sets;
+    // Every name is checked before anything is written.
+    for (const auto &[field, subjects] : totals) {
+        terms.push_back(TotalTerms::of(exam.year, exam.grade, subjects, false));
+        requireColumns(tableName, QStringList(terms.back().subjects) << field);
+        if (!isTotalField(field))
+            throw DbError(QStringLiteral("“%1”不是总分字段").arg(field));
+        columns << terms.back().subjects;
+        sets << quoteName(field) + QStringLiteral("=COALESCE(?,") + quoteName(field) + QStringLiteral(")");
+    }
+    const ExamScores rows(exam, columns, tableName);
+    std::vector<std::vector<std::optional<float>>> values;
+    for (const TotalTerms &t : terms)
+        values.push_back(rows.totals(t));
+
+    Transaction t(gDB, Transaction::Join);
+    UncheckedWrites unchecked(gDB); // totals the engine computed
+    Statement update(gDB, QStringLiteral("UPDATE ") + quoteName(tableName) + QStringLiteral(" SET ")
+                              + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=?"));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        int p = 1;
+        for (const auto &v : values)
+            update.bind(p++, v[i] ? QVariant(double(*v[i])) : QVariant());
+        update.bind(p, rows.rowid[i]);
+        update.step();
+        update.reset();
+    }
+    t.commit();
+}
+
 std::vector<std::pair<qint64, int>> failureSubsOf(const Exam &exam, const QStringList &subjects)
 {
     const QString &year = exam.year, &grade = exam.grade;

@@ -18,6 +18,12 @@ bool isTotalField(const QString &name);
 void calcZongFen(const Exam &exam, const QString &totalField, const QStringList &subjects, bool withCoefficient,
                  bool byStream, bool stream, const QString &table = QString());
 
+// Plain totals (no coefficient, every row) into several total fields of one
+// exam at once, each pair a field and its subjects: what calcZongFen writes
+// for each, with the rows read once and each row written once.
+void calcZongFens(const Exam &exam, const std::vector<std::pair<QString, QStringList>> &totals,
+                  const QString &table = QString());
+
 // How many of the subjects each counted row of the exam failed (a score
 // below the subject's pass line), up to 3, by rowid; what calcFailureSubs
 // stores. Nothing is written.

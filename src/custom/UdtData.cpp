@@ -324,9 +324,11 @@ UdtRows recomputeUdtRows(const UdtRecompute &r, const QStringList &extra)
 {
     const QString table = udtScoreTable(r.twoPapers);
     Transaction t(gDB, Transaction::Join);
+    std::vector<std::pair<QString, QStringList>> nTotals;
     for (int n = 3; n <= 6; ++n)
         if (r.nTotals[size_t(n - 3)])
-            calcZongFen(r.exam, nTotalField(n), getNSubs(n, r.exam.grade, r.items), false, false, false, table);
+            nTotals.emplace_back(nTotalField(n), getNSubs(n, r.exam.grade, r.items));
+    calcZongFens(r.exam, nTotals, table);
     UdtRows data = readUdtRows(r.exam, r.items, r.twoPapers, extra);
 
     // "总分": the plain sum of the chosen subjects, kept in memory.

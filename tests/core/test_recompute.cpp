@@ -221,6 +221,37 @@ TEST_F(RecomputeFixture, OnePassWritesWhatTheProceduresWrite)
     }
 }
 
+// Several totals in one pass write what calcZongFen writes for each, one
+// after another; a wrong name among them writes none of them.
+TEST_F(RecomputeFixture, SeveralTotalsInOnePassWriteWhatEachCalcZongFenWrites)
+{
+    const QStringList odd = QStringList{QString(), QStringLiteral("总分")} + subjects.mid(0, 2) + QStringList{subjects[1]};
+    const std::vector<std::pair<QString, QStringList>> totals = {
+        {QStringLiteral("三科总分"), subjects.mid(0, 3)},
+        {QStringLiteral("四科总分"), odd},
+        {QStringLiteral("五科总分"), subjects.mid(4, 5)},
+        {QStringLiteral("六科总分"), {}},
+    };
+    const QStringList before = rows();
+    QStringList oneByOne;
+    {
+        Transaction t(gDB);
+        for (const auto &[field, subs] : totals)
+            calcZongFen(theExam(), field, subs, false, false, false);
+        oneByOne = rows();
+    }
+    EXPECT_NE(oneByOne, before);
+    calcZongFens(theExam(), totals);
+    EXPECT_EQ(rows(), oneByOne);
+
+    gDB.exec(QStringLiteral("UPDATE tHSR SET [三科总分]=NULL"));
+    const QStringList cleared = rows();
+    for (const auto &wrong : std::vector<std::pair<QString, QStringList>>{{QStringLiteral("三科总分"), {QStringLiteral("无此科")}},
+                                                                         {QStringLiteral("语文"), subjects.mid(0, 3)}})
+        EXPECT_THROW(calcZongFens(theExam(), {totals[0], totals[1], wrong}), DbError) << qPrintable(wrong.first);
+    EXPECT_EQ(rows(), cleared);
+}
+
 TEST_F(RecomputeFixture, AloneItIsOneUnitAndAWrongSubjectChangesNothing)
 {
     const QStringList before = rows();

@@ -193,7 +193,7 @@ struct RuleKeyHash {
 
 class PagePainter {
 public:
-    explicit PagePainter(QPainter &p) : m_p(p) {}
+    PagePainter(QPainter &p, FontCache &fonts) : m_p(p), m_fonts(fonts) {}
 
     // The painter must be clipped to the page already; ownClip says that
     // clip is the only one, so a label's clip may replace it.
@@ -439,14 +439,18 @@ private:
     bool m_clipAcross = false; // and runs across the page
     QRectF m_clip;
     std::unordered_set<RuleKey, RuleKeyHash> m_rulesInRun;
-    FontCache m_fonts;
+    FontCache &m_fonts;
     CanvasFont m_font;
     bool m_haveFont = false;
 };
 
 } // namespace
 
-void paintCanvasPage(QPainter &painter, const CanvasPages &pages, int index)
+class CanvasTextCache : public FontCache {};
+
+namespace {
+
+void paintPage(QPainter &painter, const CanvasPages &pages, int index, FontCache &fonts)
 {
     if (index < 0 || index >= pages.count())
         return;
@@ -456,8 +460,25 @@ void paintCanvasPage(QPainter &painter, const CanvasPages &pages, int index)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setClipRect(pageRect, Qt::IntersectClip);
-    PagePainter(painter).paint(pages.pages[size_t(index)], pageRect, ownClip);
+    PagePainter(painter, fonts).paint(pages.pages[size_t(index)], pageRect, ownClip);
     painter.restore();
+}
+
+} // namespace
+
+void paintCanvasPage(QPainter &painter, const CanvasPages &pages, int index)
+{
+    FontCache fonts;
+    paintPage(painter, pages, index, fonts);
+}
+
+CanvasPagePainter::CanvasPagePainter() : m_cache(std::make_unique<CanvasTextCache>()) {}
+
+CanvasPagePainter::~CanvasPagePainter() = default;
+
+void CanvasPagePainter::paint(QPainter &painter, const CanvasPages &pages, int index)
+{
+    paintPage(painter, pages, index, *m_cache);
 }
 
 namespace {

@@ -5,12 +5,32 @@
 
 #include <QImage>
 
+#include <memory>
+
 class QPainter;
+class CanvasTextCache;
 
 // Paints one page of the laid-out report. The painter's unit must be the twip
 // with the page's top-left corner at the origin: scale it by dots per inch /
 // 1440 first. Drawing is clipped to the page.
 void paintCanvasPage(QPainter &painter, const CanvasPages &pages, int index);
+
+// Paints the pages of one document on one device, keeping the fonts and the
+// shaped texts from page to page: report pages repeat the same headings and
+// marks, and shaping them again on every page cost most of a long PDF.
+class CanvasPagePainter {
+public:
+    CanvasPagePainter();
+    ~CanvasPagePainter();
+    CanvasPagePainter(const CanvasPagePainter &) = delete;
+    CanvasPagePainter &operator=(const CanvasPagePainter &) = delete;
+
+    // As paintCanvasPage; every call must paint on the same device.
+    void paint(QPainter &painter, const CanvasPages &pages, int index);
+
+private:
+    std::unique_ptr<CanvasTextCache> m_cache;
+};
 
 // The page as an image at the given resolution, on white.
 QImage renderCanvasPage(const CanvasPages &pages, int index, double dpi);

@@ -67,12 +67,13 @@ bool printCanvasPages(QPrinter &printer, const CanvasPages &pages, int from, int
     if (!painter.begin(&printer))
         return false;
     const double scale = printer.resolution() / TwipsPerInch;
+    CanvasPagePainter pagePainter;
     for (int p = from; p <= to; ++p) {
         if (p > from && !printer.newPage())
             return false;
         painter.resetTransform();
         painter.scale(scale, scale);
-        paintCanvasPage(painter, pages, p - 1);
+        pagePainter.paint(painter, pages, p - 1);
     }
     return painter.end();
 }

@@ -42,12 +42,13 @@ void PdfExporter::write(const CanvasPages &pages, const QString &fileName)
         QPainter painter;
         if (!painter.begin(&pdf))
             throw CanvasError(fileWriteError(fileName, QString()));
+        CanvasPagePainter pagePainter;
         for (int i = 0; i < pages.count(); ++i) {
             if (i > 0)
                 pdf.newPage();
             painter.resetTransform();
             painter.scale(double(kPdfDpi) / TwipsPerInch, double(kPdfDpi) / TwipsPerInch);
-            paintCanvasPage(painter, pages, i);
+            pagePainter.paint(painter, pages, i);
         }
         painter.end();
     }

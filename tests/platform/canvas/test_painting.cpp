@@ -341,3 +341,55 @@ TEST(CanvasPainting, ARuleDrawnAgainInARunLooksDrawnOnceAndStaysOnTopAfterALabel
         darkRows += qGray(covered.pixel(x, y + dy)) < 128;
     EXPECT_GE(darkRows, 1);
 }
+
+TEST(CanvasPainting, APageLooksTheSameWhenItsTextsWereShapedOnAnEarlierPage)
+{
+    canvasApp();
+    // A document's painter keeps the texts it shaped from page to page; a
+    // text first met on an earlier page is drawn from that shaping and must
+    // land on the same pixels as one drawn afresh.
+    constexpr double kDpi150 = 150;
+    CanvasFont plain, bold, decorated;
+    bold.Name = QStringLiteral("黑体");
+    bold.Bold = true;
+    bold.Size = 10.5;
+    decorated.Name = QStringLiteral("楷体_GB2312");
+    decorated.Italic = true;
+    decorated.Underline = true;
+    struct Case {
+        const char16_t *caption;
+        CanvasFont font;
+        CanvasAlign align;
+        double height;
+    };
+    const Case cases[] = {
+        {u"89.5", plain, CanvasAlign::Center, 300},
+        {u"张三丰", bold, CanvasAlign::Right, 300},
+        {u"高二(1)班", decorated, CanvasAlign::Left, 300},
+        {u"总\r\n分", plain, CanvasAlign::Center, 460},
+        {u"89.5", bold, CanvasAlign::Center, 100},
+        {u"一二三四五六七八九十", plain, CanvasAlign::Center, 100},
+    };
+    ReportCanvas rpt;
+    barePage(rpt, 3000, 4000);
+    double top = 487.207;
+    for (const Case &c : cases) {
+        CanvasLabel &l = label(rpt.Detail(), QString::fromUtf16(c.caption), QRectF(300, top, 1200, c.height), c.align);
+        l.Font = c.font;
+        top += 560;
+    }
+    const CanvasPages pages = rpt.run();
+    const QImage alone = renderCanvasPage(pages, 0, kDpi150);
+
+    const double scale = kDpi150 / TwipsPerInch;
+    QImage image(alone.size(), QImage::Format_RGB32);
+    CanvasPagePainter document;
+    for (int pass = 0; pass < 2; ++pass) {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        document.paint(painter, pages, 0);
+        painter.end();
+        EXPECT_EQ(image, alone) << "pass " << pass;
+    }
+}
