@@ -30,13 +30,5 @@ QString dicWriteRefusal(const WriteRights &rights, const QString &grade, QVector
     if (rights.all())
         return QString();
     std::sort(classes.begin(), classes.end());
-    classes.erase(std::unique(classes.begin(), classes.end()), classes.end());
-    QStringList outside;
-    if (!grade.isEmpty() && !rights.grade(grade))
-        outside << grade;
-    // A row without a class is not asked about, as everywhere.
-    for (qint16 c : classes)
-        if (c > 0 && !rights.cls(c))
-            outside << clsLabel(c);
-    return outside.isEmpty() ? QString() : rightsRefusalText(outside);
+    return rights.refusalOfAll({grade}, QVector<int>(classes.begin(), classes.end()));
 }

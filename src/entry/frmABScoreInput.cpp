@@ -357,17 +357,15 @@ void frmABScoreInput::cmdShengChengR_Click()
     if (!m_rights.all()) {
         // Making the rows again replaces every subject's scores and papers:
         // only a user who may write all of them may do it.
-        QStringList outside;
+        QString why;
         try {
-            for (const QString &subject : subjectsInUse())
-                if (!m_rights.subject(subject))
-                    outside << subject;
+            why = m_rights.refusalOfAll({}, {}, subjectsInUse());
         } catch (const DbError &e) {
             showError(e);
             return;
         }
-        if (!outside.isEmpty()) {
-            msgError(rightsRefusalText(outside));
+        if (!why.isEmpty()) {
+            msgError(why);
             return;
         }
     }

@@ -228,27 +228,23 @@ bool frmScoreZongPingSet::zongPingAllowed(const QString &year, const QString &gr
         return true;
     // The evaluation makes the exam's rows of every class and composite
     // subject again: it is the user's only when all of them are.
-    QStringList outside;
+    QString why;
     try {
-        if (!rights.grade(grade))
-            outside << grade;
+        QVector<int> classes;
         for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [cls] FROM [tXNCN] WHERE [Year]=? AND [Grade]=? "
                                                              "ORDER BY [cls]"),
                                               {year, getGcode(grade)}))
-            if (r[0].toInt() > 0 && !rights.cls(r[0].toInt()))
-                outside << clsLabel(r[0].toInt());
+            classes << r[0].toInt();
         QStringList subjects;
         getHeChengSubs(year, grade, subjects);
-        for (const QString &s : subjects)
-            if (!s.isEmpty() && !rights.subject(s))
-                outside << s;
+        why = rights.refusalOfAll({grade}, classes, subjects);
     } catch (const DbError &e) {
         showError(e);
         return false;
     }
-    if (outside.isEmpty())
+    if (why.isEmpty())
         return true;
-    msgError(rightsRefusalText(outside));
+    msgError(why);
     return false;
 }
 

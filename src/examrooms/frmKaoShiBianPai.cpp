@@ -568,20 +568,19 @@ void frmKaoShiBianPai::CmdClear_Click()
     // Clearing takes every grade's arrangement.
     const WriteRights rights;
     if (!rights.all()) {
-        QStringList outside;
+        QString why;
         try {
+            QStringList grades;
             for (const QVariantList &r :
-                 gDB.rows(QStringLiteral("SELECT DISTINCT [GradeID] FROM [tKaoShiBianPai] ORDER BY [GradeID]"))) {
-                const QString g = getGradeName(r[0].toInt());
-                if (!g.isEmpty() && !rights.grade(g))
-                    outside << g;
-            }
+                 gDB.rows(QStringLiteral("SELECT DISTINCT [GradeID] FROM [tKaoShiBianPai] ORDER BY [GradeID]")))
+                grades << getGradeName(r[0].toInt());
+            why = rights.refusalOfAll(grades);
         } catch (const DbError &e) {
             showError(e);
             return;
         }
-        if (!outside.isEmpty()) {
-            msgError(rightsRefusalText(outside));
+        if (!why.isEmpty()) {
+            msgError(why);
             return;
         }
     }

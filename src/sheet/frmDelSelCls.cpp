@@ -103,15 +103,11 @@ void frmDelSelCls::cmddel_Click()
     const QString year = CmbXL->currentText(), grade = cmbNj->currentText();
     // Every ticked class must be the user's, or none goes.
     {
-        const WriteRights rights;
-        QStringList outside;
-        if (!rights.grade(grade))
-            outside << grade;
+        QVector<int> classes;
         for (const QString &cls : ticked)
-            if (!rights.cls(getClsFromLabel(cls)))
-                outside << cls;
-        if (!outside.isEmpty()) {
-            msgError(rightsRefusalText(outside));
+            classes << getClsFromLabel(cls);
+        if (const QString why = WriteRights().refusalOfAll({grade}, classes); !why.isEmpty()) {
+            msgError(why);
             return;
         }
     }

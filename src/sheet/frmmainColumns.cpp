@@ -42,9 +42,6 @@ void frmmain::mnu_Scoresinput_Click()
         // Generating writes every class's rows: the user must hold them all.
         const WriteRights rights;
         if (!rights.all()) {
-            QStringList outside;
-            if (!rights.grade(cmbgrade->currentText()))
-                outside << cmbgrade->currentText();
             const Exam exam = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
                                        cmbgrade->currentText());
             const auto classes = gDB.rows(
@@ -52,11 +49,11 @@ void frmmain::mnu_Scoresinput_Click()
                                "SELECT [cls] FROM [tHSR] WHERE [Year]=? AND [Grade]=? AND [xueqi]=? AND [TestT]=? "
                                "AND [cls]>0 ORDER BY 1"),
                 {exam.year, int(exam.gcode), exam.year, int(exam.gcode), exam.xueqi, exam.testt});
+            QVector<int> numbers;
             for (const QVariantList &r : classes)
-                if (!rights.cls(r.at(0).toInt()))
-                    outside << clsLabel(r.at(0).toInt());
-            if (!outside.isEmpty()) {
-                msgError(rightsRefusalText(outside));
+                numbers << r.at(0).toInt();
+            if (const QString why = rights.refusalOfAll({cmbgrade->currentText()}, numbers); !why.isEmpty()) {
+                msgError(why);
                 loadGrid();
                 return;
             }

@@ -30,15 +30,30 @@ bool WriteRights::subject(const QString &subject) const
 
 QString WriteRights::refusal(const QString &gradeName, int clsNumber, const QString &subjectName) const
 {
+    return refusalOfAll(gradeName.isEmpty() ? QStringList() : QStringList{gradeName}, {clsNumber},
+                        subjectName.isEmpty() ? QStringList() : QStringList{subjectName});
+}
+
+QString WriteRights::refusalOfAll(const QStringList &grades, const QVector<int> &classes,
+                                  const QStringList &subjects) const
+{
     if (m_all)
         return QString();
     QStringList outside;
-    if (!gradeName.isEmpty() && !grade(gradeName))
-        outside << gradeName;
-    if (clsNumber > 0 && !cls(clsNumber))
-        outside << clsLabel(clsNumber);
-    if (!subjectName.isEmpty() && !subject(subjectName))
-        outside << subjectName;
+    auto name = [&](const QString &text) {
+        if (!outside.contains(text))
+            outside << text;
+    };
+    for (const QString &g : grades)
+        if (!g.isEmpty() && !grade(g))
+            name(g);
+    // A row without a class is not asked about.
+    for (int c : classes)
+        if (c > 0 && !cls(c))
+            name(clsLabel(c));
+    for (const QString &s : subjects)
+        if (!s.isEmpty() && !subject(s))
+            name(s);
     return outside.isEmpty() ? QString() : rightsRefusalText(outside);
 }
 

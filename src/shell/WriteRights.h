@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // The one rights question every path that writes scores, roll rows,
 // student records or subject columns asks before it writes: may the
@@ -29,6 +30,11 @@ public:
     // ("初一年", "3班", "数学"). An empty grade or subject, or a class below
     // 1, is not asked about.
     QString refusal(const QString &grade, int cls = 0, const QString &subject = QString()) const;
+    // The same for a unit that spans several grades, classes or subjects
+    // (a whole roll, every arranged grade, every subject of a table): each
+    // one outside is named once, grades first, then classes, then subjects.
+    QString refusalOfAll(const QStringList &grades, const QVector<int> &classes = {},
+                         const QStringList &subjects = {}) const;
     // The same, shown to the user as an error; true when allowed.
     bool check(const QString &grade, int cls = 0, const QString &subject = QString()) const;
 
