@@ -1,8 +1,7 @@
 #pragma once
 
 #include "EntryFixture.h"
-#include "SchoolGenerator.h"
-#include "TemplateDatabase.h"
+#include "sheet/RightsSchool.h"
 
 #include "core/Exam.h"
 #include "shell/Rights.h"
@@ -10,22 +9,11 @@
 #include <QCryptographicHash>
 #include <QSet>
 
-// 高一年 with classes 1 to 3 of three students, scores of 上学期 期末考,
-// every student in room 1 (seat: class × 10 + number); the user 张老师
-// may write 高一年, classes 1 and 2 and 语文, and holds the tokens of the
-// entry, import and score-tool commands.
-inline void makeRightsSchool(const QString &path)
-{
-    SchoolPlan plan;
-    plan.grades = {QStringLiteral("高一年")};
-    plan.classesPerGrade = 3;
-    plan.minClassSize = plan.maxClassSize = 3;
-    plan.exams = {{QStringLiteral("上学期"), QStringLiteral("期末考")}};
-    plan.computeTotalsAndRanks = false;
-    generateSchool(path, plan);
-    gDB.close();
-}
-
+// The rights school (高一年 beside 初一年, classes 1 to 3 of three
+// students, scores of 上学期 期末考), every student of 高一年 in room 1
+// (seat: class × 10 + number); the user 张老师 may write 高一年, classes 1
+// and 2 and 语文, and holds the tokens of the entry, import and
+// score-tool commands.
 struct RightsFixture : EntryFixture {
     const QString high = QStringLiteral("高一年");
     const QString xueqi = QStringLiteral("上学期");
@@ -36,10 +24,10 @@ struct RightsFixture : EntryFixture {
     {
         EntryFixture::SetUp();
         gDB.close();
-        copyTemplate(templateFile(QStringLiteral("rights-school.mdb"), makeRightsSchool), dbPath);
+        copyTemplate(rightsSchool(), dbPath);
         gDB.open(dbPath, ScoreSchema::dbPassword());
         gcode = getGcode(high);
-        gDB.exec(QStringLiteral("UPDATE tHSR SET KS=1, KSNum=cls*10+num"));
+        gDB.exec(QStringLiteral("UPDATE tHSR SET KS=1, KSNum=cls*10+num WHERE Grade=?"), {int(gcode)});
         loginAs(QStringLiteral("张老师"),
                 buildRightsText({22, 23, 39, 50}, {high}, {QStringLiteral("1班"), QStringLiteral("2班")},
                                 {QStringLiteral("语文")}));

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "SheetSchool.h"
-
-#include <QCryptographicHash>
+#include "WriteRightsSupport.h"
 
 // 高一年 and 初一年, three classes of three students each, scores of 上学期
 // 期末考: a teacher of classes 1 and 2 of 高一年 has a class beside theirs
-// and a grade beside theirs.
+// and a grade beside theirs. The school of every rights test of the
+// score sheet, the rosters and the entry windows.
 inline void makeRightsSchool(const QString &path)
 {
     SchoolPlan plan;
@@ -29,21 +29,6 @@ inline QString rightsSchool()
 inline QString teacherRights()
 {
     return QStringLiteral("*5**7**8**9**10**19**20**21**22*+高一年+班1班+班2班+语文");
-}
-
-// Every row of every table, as one hash.
-inline QByteArray databaseHash()
-{
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    for (const QString &t : gDB.tables()) {
-        h.addData(t.toUtf8());
-        for (const QVariantList &row : gDB.rows(QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(t))) {
-            for (const QVariant &v : row)
-                h.addData((v.isNull() ? QStringLiteral("<null>") : v.toString()).toUtf8() + '\x1f');
-            h.addData("\n");
-        }
-    }
-    return h.result();
 }
 
 // The words of a refusal for the teacher 张老师, and of cells or rows left alone.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WriteRightsSupport.h"
+
 #include "QtApp.h"
 #include "SheetSchool.h"
 #include "TestSupport.h"
@@ -54,12 +56,7 @@ struct SheetFixture : ::testing::Test {
     }
 
     // A user whose rights are only those of the rights text.
-    void loginAs(const QString &name, const QString &rights)
-    {
-        gDB.exec(QStringLiteral("INSERT INTO [User](UN, popedom, AdditionalAuthority) VALUES (?,0,?)"), {name, rights});
-        gstrUser = name;
-        gstrAuthority = rights;
-    }
+    void loginAs(const QString &name, const QString &rights) { loginWithRights(name, rights); }
 
     QVariant scalar(const QString &sql, const QVariantList &params = {}) { return gDB.scalar(sql, params); }
 };
