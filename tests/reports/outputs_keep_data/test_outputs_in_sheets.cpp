@@ -1,7 +1,7 @@
 // The spreadsheet export of the table reports, read back by an office
 // program: each caption stands in the column of its values.
 #include "OfficeConversion.h"
-#include "OutputsSchool.h"
+#include "OutputsSchoolFixture.h"
 #include "QtApp.h"
 #include "TestSupport.h"
 
@@ -24,10 +24,7 @@ using Layout = std::function<void(ReportCanvas &, const RptSettings &, const Pro
 
 ScoreListExtras listExtras()
 {
-    ScoreListExtras x;
-    x.clsScope = QStringLiteral("全年段");
-    x.selCols = list({"编号", "姓名", "班名", "段名", "总分", "语文", "数学", "英语"});
-    return x;
+    return outputsListExtras();
 }
 
 RoomListSettings roomList()
@@ -40,39 +37,7 @@ RoomListSettings roomList()
     return r;
 }
 
-struct SheetsFixture : ::testing::Test {
-    TempFolder folder;
-    QString year;
-
-    void SetUp() override
-    {
-        qtApp();
-        const QString path = folder.file(QStringLiteral("outputs.mdb"));
-        copyTemplate(outputsSchoolTemplate(), path);
-        gDB.open(path, ScoreSchema::dbPassword());
-        year = gDB.scalar(QStringLiteral("SELECT [Year] FROM tHSR ORDER BY rowid LIMIT 1")).toString();
-    }
-    void TearDown() override
-    {
-        releaseRpt();
-        gDB.close();
-    }
-    RptSettings settings() const
-    {
-        RptSettings s;
-        s.printWidth = 10004.72f;
-        s.printHeight = 14071.61f;
-        s.schoolYear = year;
-        s.semester = u("上学期");
-        s.examType = u("期末考");
-        s.gradeName = u("初一年");
-        s.classes = {1, 2, 3};
-        s.unselClasses = {0};
-        s.subjects = list({"语文", "数学", "英语"});
-        s.titleStyle.text = u("报表");
-        return s;
-    }
-};
+struct SheetsFixture : OutputsSchoolFixture {};
 
 // The score list, the room list by room and both tracking sheets as
 // a spreadsheet program reads them: every column that holds a student's

@@ -4,7 +4,7 @@
 // its range needs them, the total and grade rank of the ticked subjects. And
 // the totals of the engine, the stored total, the statistics library and the
 // reports' working totals agree to the bit.
-#include "OutputsSchool.h"
+#include "OutputsSchoolFixture.h"
 #include "QtApp.h"
 #include "TestSupport.h"
 
@@ -163,10 +163,7 @@ struct OutputRun {
 
 ScoreListExtras listExtras()
 {
-    ScoreListExtras x;
-    x.clsScope = QStringLiteral("全年段");
-    x.selCols = list({"编号", "姓名", "班名", "段名", "总分", "语文", "数学", "英语"});
-    return x;
+    return outputsListExtras();
 }
 
 ScoreListExtras totalsOneTwoExtras()
@@ -521,46 +518,24 @@ bool ownColumn(const QString &key)
     return false;
 }
 
-struct OutputsFixture : ::testing::Test {
-    TempFolder folder;
-    QString year;
+struct OutputsFixture : OutputsSchoolFixture {
     std::unique_ptr<UiRecorder> ui;
 
     void SetUp() override
     {
-        qtApp();
-        const QString path = folder.file(QStringLiteral("outputs.mdb"));
-        copyTemplate(outputsSchoolTemplate(), path);
-        gDB.open(path, ScoreSchema::dbPassword());
-        year = gDB.scalar(QStringLiteral("SELECT [Year] FROM tHSR ORDER BY rowid LIMIT 1")).toString();
+        OutputsSchoolFixture::SetUp();
         ui = std::make_unique<UiRecorder>();
     }
     void TearDown() override
     {
-        releaseRpt();
-        gbytStsfanWei = 0;
         ui.reset();
-        gDB.close();
+        OutputsSchoolFixture::TearDown();
     }
 
-    Exam mainExam() const { return Exam::of(year, u("上学期"), u("期末考"), u("初一年")); }
-
-    // A dialog's settings for the main exam on A4: every class, 语文, 数学
-    // and 英语 ticked.
+    // With a footnote, so that every output lays one out.
     RptSettings settings(bool calcAgain) const
     {
-        RptSettings s;
-        s.printWidth = 10004.72f;
-        s.printHeight = 14071.61f;
-        s.schoolYear = year;
-        s.semester = u("上学期");
-        s.examType = u("期末考");
-        s.gradeName = u("初一年");
-        s.classes = {1, 2, 3};
-        s.unselClasses = {0};
-        s.subjects = kThree;
-        s.calcAgain = calcAgain;
-        s.titleStyle.text = u("报表");
+        RptSettings s = OutputsSchoolFixture::settings(calcAgain);
         s.footnoteStyle.text = u("说明");
         return s;
     }
