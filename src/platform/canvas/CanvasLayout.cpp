@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -36,7 +37,7 @@ struct Context {
 };
 
 // The smallest size a text is set at to fit its box; past it the text wraps.
-constexpr double kFloorPoints = 6.0;
+constexpr double kFloorPoints = kSmallestTextPoints;
 
 // Sets a text that does not fit its box smaller, down to kFloorPoints, and
 // wraps it when even that is too wide: a name or caption is never cut at
@@ -146,10 +147,17 @@ class PageBuilder {
 public:
     void setPage(CanvasPage &page) { m_page = &page; }
 
-    void section(const CanvasSection &s, CanvasBand band, double ox, double oy, const Context &ctx)
+    // from/to: the part of the section shown, by the controls' tops
+    // (the whole section by default).
+    void section(const CanvasSection &s, CanvasBand band, double ox, double oy, const Context &ctx,
+                 double from = -std::numeric_limits<double>::infinity(),
+                 double to = std::numeric_limits<double>::infinity())
     {
         for (const auto &c : s.controls()) {
             if (!c->Visible)
+                continue;
+            const double top = topOf(*c);
+            if (top < from || top >= to)
                 continue;
             switch (c->kind()) {
             case CanvasControlKind::Label:
@@ -167,6 +175,20 @@ public:
     }
 
 private:
+    static double topOf(const CanvasControl &c)
+    {
+        switch (c.kind()) {
+        case CanvasControlKind::Line: {
+            const auto &l = static_cast<const CanvasLine &>(c);
+            return std::min(finiteOr0(l.Y1), finiteOr0(l.Y2));
+        }
+        case CanvasControlKind::Shape:
+            return finiteOr0(static_cast<const CanvasShape &>(c).Top);
+        default:
+            return finiteOr0(static_cast<const CanvasLabel &>(c).Top);
+        }
+    }
+
     QString fieldText(const CanvasField &f, const Context &ctx)
     {
         switch (f.Shows) {
@@ -276,8 +298,35 @@ CanvasPages layOutCanvas(ReportCanvas &canvas)
     const int columns = std::clamp(detail.ColumnCount, 1, 1000);
     const double pitch = finiteOr0(canvas.PrintWidth) / columns;
 
-    // Pass 1: the place of every detail band.
     const CanvasRows *rows = canvas.rows();
+    // An unbound detail cut into pages at its page breaks.
+    std::vector<double> starts{0};
+    if (!rows) {
+        for (const double b : detail.PageBreaks)
+            if (std::isfinite(b) && b > starts.back())
+                starts.push_back(b);
+    }
+    if (starts.size() > 1) {
+        const int pageCount = int(starts.size());
+        out.pages.resize(starts.size());
+        PageBuilder builder;
+        for (int p = 0; p < pageCount; ++p) {
+            CanvasPage &page = out.pages[size_t(p)];
+            page.detailTop = detailTop;
+            page.detailBottom = detailBottom;
+            const Context ctx{nullptr, -1, p + 1, pageCount};
+            const double from = p == 0 ? -std::numeric_limits<double>::infinity() : starts[size_t(p)];
+            const double to = p + 1 < pageCount ? starts[size_t(p) + 1] : std::numeric_limits<double>::infinity();
+            builder.setPage(page);
+            canvas.PageHeader_Format();
+            builder.section(header, CanvasBand::PageHeader, left, top, ctx);
+            builder.section(detail, CanvasBand::Detail, left, detailTop - starts[size_t(p)], ctx, from, to);
+            builder.section(footer, CanvasBand::PageFooter, left, bottom - footerHeight, ctx);
+        }
+        return out;
+    }
+
+    // Pass 1: the place of every detail band.
     const size_t bands = rows ? rows->rows.size() : 1;
     std::vector<Placement> placed;
     placed.reserve(bands);

@@ -8,5 +8,5 @@ class ReportCanvas;
 // (down a column, then the next column, then the next page; a band that does
 // not fit in what remains of a column moves on whole). Second pass: the
 // items of every page, with the page count known. There is always at least
-// one page.
+// one page. An unbound detail with page breaks prints one page per part.
 CanvasPages layOutCanvas(ReportCanvas &canvas);

@@ -530,6 +530,11 @@ QImage renderCanvasPage(const CanvasPages &pages, int index, double dpi)
     return image;
 }
 
+double paintedLineHeight(const CanvasFont &font)
+{
+    return lineMetrics(font).pitch;
+}
+
 double paintedTextWidth(const CanvasFont &font, const QString &text)
 {
     return QFontMetricsF(paintingFont(font)).horizontalAdvance(text);

@@ -38,3 +38,5 @@ QImage renderCanvasPage(const CanvasPages &pages, int index, double dpi);
 // The width in twips a one-line text takes when painted in the font, so that
 // a report can size a caption to its cell before it is laid out.
 double paintedTextWidth(const CanvasFont &font, const QString &text);
+// The height in twips of one line of text in the font, as laid out.
+double paintedLineHeight(const CanvasFont &font);

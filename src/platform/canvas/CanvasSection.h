@@ -21,6 +21,11 @@ public:
     // Page columns of the detail: the canvas repeats the first column's
     // layout across the print width.
     int ColumnCount = 1;
+    // An unbound detail longer than one page: where each further page starts
+    // (twips from the detail's top, ascending). A control prints on the page
+    // its top falls on, moved up by that page's start; the detail's height
+    // then counts from the last start.
+    std::vector<double> PageBreaks;
 
     CanvasLabel &addLabel(const QString &name = QString());
     CanvasField &addField(const QString &name = QString());
@@ -38,7 +43,11 @@ public:
     int count() const { return int(m_controls.size()); }
     CanvasControl &at(int index) const { return *m_controls.at(size_t(index)); }
     const std::vector<std::unique_ptr<CanvasControl>> &controls() const { return m_controls; }
-    void clear() { m_controls.clear(); }
+    void clear()
+    {
+        m_controls.clear();
+        PageBreaks.clear();
+    }
 
     // The height it prints at: its own, or more to hold its lowest visible
     // control.

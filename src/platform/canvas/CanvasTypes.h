@@ -13,6 +13,10 @@ inline constexpr double TwipsPerInch = 1440.0;
 inline constexpr double TwipsPerLineWeight = 15.0;
 
 // The numbers are the ones the report generators pass.
+// The smallest size (points) the layout sets a text at to fit its box; past
+// it the text wraps.
+constexpr double kSmallestTextPoints = 6.0;
+
 enum class CanvasAlign { Left = 0, Right = 1, Center = 2 };
 enum class CanvasVAlign { Top = 0, Middle = 1, Bottom = 2 };
 enum class CanvasBackStyle { Transparent = 0, Opaque = 1 };

@@ -1,5 +1,7 @@
 #include "ReportTitles.h"
 
+#include "CanvasTable.h"
+
 #include "core/ExamKey.h"
 #include "core/SchoolRecord.h"
 #include "core/Selections.h"
@@ -35,30 +37,19 @@ CanvasLabel &centredLabel(CanvasSection &section, const QString &caption, double
 
 void dressLine(CanvasLine &line, const RptLineStyle &style)
 {
-    line.LineStyle = CanvasLineStyle(style.style);
-    line.LineWeight = style.width;
-    line.LineColor = style.color;
+    applyRuleStyle(line, RuleStyle::of(style));
 }
 
 CanvasLabel &addCell(CanvasSection &section, const QString &caption, double left, double top, double width,
                      double height, const RptTextStyle &style, CanvasAlign align)
 {
-    CanvasLabel &l = placeText(section.addLabel(), style, left, top, width, height, align);
-    l.Caption = caption;
-    return l;
+    return CanvasTable(section).cell(caption, left, top, width, height, CellStyle::of(style, align));
 }
 
 CanvasLine &addInnerLine(CanvasSection &section, const RptLineStyle &style, double x1, double y1, double x2,
                          double y2, const QString &name)
 {
-    CanvasLine &l = section.addLine(name);
-    l.X1 = x1;
-    l.Y1 = y1;
-    l.X2 = x2;
-    l.Y2 = y2;
-    l.LineStyle = CanvasLineStyle(style.style);
-    l.LineColor = style.color;
-    return l;
+    return CanvasTable(section).rule(x1, y1, x2, y2, RuleStyle::styleAndColour(style), name);
 }
 
 void layoutPageTitles(ReportCanvas &rpt, const RptSettings &s, const QString &tag, double footerTop, double tagWidth)
@@ -197,12 +188,5 @@ QString classTitlePart(const QString &clsLabel, bool chinese)
 
 CanvasLine &addRule(CanvasSection &section, double x1, double y1, double x2, double y2, const RptLineStyle *style)
 {
-    CanvasLine &l = section.addLine();
-    l.X1 = x1;
-    l.Y1 = y1;
-    l.X2 = x2;
-    l.Y2 = y2;
-    if (style)
-        dressLine(l, *style);
-    return l;
+    return CanvasTable(section).rule(x1, y1, x2, y2, style ? RuleStyle::of(*style) : RuleStyle::canvasDefault());
 }

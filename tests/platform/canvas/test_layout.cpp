@@ -189,6 +189,54 @@ TEST(CanvasLayout, UnboundDetailPrintsOnceBelowTheGrownHeader)
     EXPECT_EQ(texts(pages.pages[0], CanvasBand::Detail).size(), 1u);
 }
 
+TEST(CanvasLayout, AnUnboundDetailContinuesAtItsPageBreaks)
+{
+    ReportCanvas rpt;
+    smallPage(rpt);
+    CanvasSection &d = rpt.Detail();
+    // Three parts of a long table, each with its heading and a rule; the
+    // breaks out of order or not past the last are ignored.
+    for (int part = 0; part < 3; ++part) {
+        CanvasLabel &head = d.addLabel();
+        head.Caption = QStringLiteral("表头%1").arg(part + 1);
+        head.Top = part * 1800 + 10;
+        head.Width = 800;
+        head.Height = 200;
+        CanvasLine &rule = d.addLine();
+        rule.X1 = 0;
+        rule.X2 = 800;
+        rule.Y1 = rule.Y2 = part * 1800 + 210;
+    }
+    d.PageBreaks = {1800, 1700, 3600, std::numeric_limits<double>::quiet_NaN()};
+
+    const CanvasPages &pages = rpt.run();
+    ASSERT_EQ(pages.count(), 3);
+    for (int p = 0; p < 3; ++p) {
+        const CanvasPage &page = pages.pages[size_t(p)];
+        const auto detail = texts(page, CanvasBand::Detail);
+        ASSERT_EQ(detail.size(), 1u) << "page " << p + 1;
+        EXPECT_EQ(detail[0]->text, QStringLiteral("表头%1").arg(p + 1));
+        // Every part starts at the detail's top (margin 500 + header 1000).
+        EXPECT_EQ(detail[0]->rect.top(), 1510);
+        int lines = 0;
+        for (const PageItem &item : page.items) {
+            if (item.kind == PageItemKind::Line && item.band == CanvasBand::Detail) {
+                ++lines;
+                EXPECT_EQ(item.line.y1(), 1710);
+            }
+        }
+        EXPECT_EQ(lines, 1);
+        EXPECT_EQ(texts(page, CanvasBand::PageHeader).size(), texts(pages.pages[0], CanvasBand::PageHeader).size());
+    }
+
+    // A bound detail ignores them: its bands make the pages.
+    rpt.reset();
+    smallPage(rpt);
+    bindNumbers(rpt, 3);
+    rpt.Detail().PageBreaks = {100};
+    EXPECT_EQ(rpt.run().count(), 1);
+}
+
 TEST(CanvasLayout, RowsFillColumnsDownThenAcrossThenPages)
 {
     ReportCanvas rpt;

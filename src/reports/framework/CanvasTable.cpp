@@ -1,0 +1,192 @@
+#include "CanvasTable.h"
+
+#include "platform/canvas/CanvasPainter.h"
+#include "platform/canvas/CanvasSection.h"
+
+#include <algorithm>
+#include <cmath>
+
+CanvasLineStyle canvasLineStyle(int sampleStyle)
+{
+    switch (sampleStyle) {
+    case 2:
+        return CanvasLineStyle::Dash;
+    case 3:
+        return CanvasLineStyle::Dot;
+    default:
+        return CanvasLineStyle::Solid;
+    }
+}
+
+CellStyle CellStyle::of(const RptTextStyle &style, CanvasAlign align, CanvasVAlign valign)
+{
+    CellStyle c;
+    c.font = style.font;
+    c.color = style.color;
+    c.align = align;
+    c.valign = valign;
+    return c;
+}
+
+CellStyle &CellStyle::capAt(double points)
+{
+    if (font.Size > points)
+        font.Size = points;
+    return *this;
+}
+
+CellStyle &CellStyle::plain()
+{
+    font.Bold = false;
+    font.Italic = false;
+    return *this;
+}
+
+CellStyle &CellStyle::aligned(CanvasAlign a, CanvasVAlign v)
+{
+    align = a;
+    valign = v;
+    return *this;
+}
+
+CellStyle &CellStyle::wrapped(bool on)
+{
+    wrap = on;
+    return *this;
+}
+
+CellStyle &CellStyle::filled(const QColor &back)
+{
+    opaque = true;
+    background = back;
+    return *this;
+}
+
+RuleStyle RuleStyle::of(const RptLineStyle &sample, double extraWeight)
+{
+    RuleStyle r;
+    r.sample = sample;
+    r.extraWeight = extraWeight;
+    return r;
+}
+
+RuleStyle RuleStyle::styleAndColour(const RptLineStyle &sample)
+{
+    RuleStyle r = of(sample);
+    r.sampleWidth = false;
+    return r;
+}
+
+void applyCellStyle(CanvasLabel &l, const CellStyle &style)
+{
+    l.Font = style.font;
+    l.ForeColor = style.color;
+    l.Alignment = style.align;
+    l.VerticalAlignment = style.valign;
+    l.WordWrap = style.wrap;
+    l.BackStyle = style.opaque ? CanvasBackStyle::Opaque : CanvasBackStyle::Transparent;
+    l.BackColor = style.background;
+}
+
+namespace {
+
+template <class Control> void applyLine(Control &c, const RuleStyle &style)
+{
+    if (!style.sample)
+        return; // the canvas's default line
+    c.LineStyle = canvasLineStyle(style.sample->style);
+    if (style.sampleWidth)
+        c.LineWeight = style.sample->width + style.extraWeight;
+    c.LineColor = style.sample->color;
+}
+
+template <class Label>
+Label &placed(Label &l, const CellStyle &style, double left, double top, double width, double height)
+{
+    applyCellStyle(l, style);
+    l.Left = left;
+    l.Top = top;
+    l.Width = width;
+    l.Height = height;
+    return l;
+}
+
+} // namespace
+
+void applyRuleStyle(CanvasLine &line, const RuleStyle &style)
+{
+    applyLine(line, style);
+}
+
+void applyRuleStyle(CanvasShape &shape, const RuleStyle &style)
+{
+    applyLine(shape, style);
+}
+
+CanvasLabel &CanvasTable::cell(const QString &text, double left, double top, double width, double height,
+                               const CellStyle &style, const QString &name) const
+{
+    CanvasLabel &l = placed(m_section.addLabel(name), style, left, top, width, height);
+    l.Caption = text;
+    return l;
+}
+
+CanvasField &CanvasTable::field(const QString &dataField, double left, double top, double width, double height,
+                                const CellStyle &style, const QString &name) const
+{
+    CanvasField &f = placed(m_section.addField(name), style, left, top, width, height);
+    f.DataField = dataField;
+    return f;
+}
+
+CanvasLine &CanvasTable::rule(double x1, double y1, double x2, double y2, const RuleStyle &style,
+                              const QString &name) const
+{
+    CanvasLine &l = m_section.addLine(name);
+    l.X1 = x1;
+    l.Y1 = y1;
+    l.X2 = x2;
+    l.Y2 = y2;
+    applyLine(l, style);
+    return l;
+}
+
+CanvasShape &CanvasTable::box(double left, double top, double width, double height, const RuleStyle &style,
+                              const QString &name) const
+{
+    CanvasShape &b = m_section.addShape(name);
+    b.Left = left;
+    b.Top = top;
+    b.Width = width;
+    b.Height = height;
+    applyLine(b, style);
+    return b;
+}
+
+void CanvasTable::pageBreakAt(double y) const
+{
+    std::vector<double> &breaks = m_section.PageBreaks;
+    if (breaks.empty() || y > breaks.back())
+        breaks.push_back(y);
+}
+
+double TableRows::lowestRow(const CanvasFont &font)
+{
+    CanvasFont smallest = font;
+    smallest.Size = kSmallestTextPoints;
+    return std::ceil(paintedLineHeight(smallest));
+}
+
+TableRows TableRows::fit(int count, double rowHeight, double headHeight, double pageHeight, const CanvasFont &font)
+{
+    TableRows t;
+    t.rowsPerPage = std::max(0, count);
+    t.rowHeight = rowHeight;
+    const double lowest = lowestRow(font);
+    if (count <= 0 || rowHeight >= lowest)
+        return t;
+    t.rowHeight = lowest;
+    t.rowsPerPage = std::max(1, int(std::floor((pageHeight - headHeight) / lowest)));
+    t.pages = (count + t.rowsPerPage - 1) / t.rowsPerPage;
+    return t;
+}

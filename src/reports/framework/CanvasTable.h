@@ -1,0 +1,113 @@
+#pragma once
+
+#include "RptSettings.h"
+#include "platform/canvas/CanvasTypes.h"
+
+#include <QColor>
+#include <QString>
+#include <optional>
+
+class CanvasSection;
+class CanvasLabel;
+class CanvasField;
+class CanvasLine;
+class CanvasShape;
+
+// Every report draws its tables through CanvasTable: the cells, rules and
+// boxes, their fonts, alignments and line styles. The geometry (twips) stays
+// with each report; what a text does when it does not fit its cell (it is
+// set smaller, down to kSmallestTextPoints, then wrapped) is the canvas
+// layout's, for every cell alike.
+//
+//     CanvasTable t(rpt.Detail());
+//     const CellStyle head = CellStyle::of(s.headerStyle);
+//     const CellStyle data = CellStyle::of(s.dataStyle).capAt(10);
+//     t.box(100, 100, width, rows * rowH, RuleStyle::of(s.outerLineStyle));
+//     t.cell(QStringLiteral("班级"), 100, 100, 800, rowH, head);
+//     t.rule(100, 100 + rowH, 100 + width, 100 + rowH, RuleStyle::of(s.innerLineStyle));
+
+// The canvas line style of one of the dialog's line samples: 1 solid, 2
+// dash, 3 dot (the samples offer solid and dotted); anything else solid.
+CanvasLineStyle canvasLineStyle(int sampleStyle);
+
+// How a cell's text is set.
+struct CellStyle {
+    CanvasFont font;
+    QColor color = Qt::black;
+    CanvasAlign align = CanvasAlign::Center;
+    CanvasVAlign valign = CanvasVAlign::Middle;
+    bool wrap = false;
+    // An opaque cell paints its background.
+    bool opaque = false;
+    QColor background = Qt::white;
+
+    // The font and colour of one of the dialog's text styles.
+    static CellStyle of(const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center,
+                        CanvasVAlign valign = CanvasVAlign::Middle);
+    // The font at most `points` (a report's cap for its data cells).
+    CellStyle &capAt(double points);
+    // Neither bold nor italic.
+    CellStyle &plain();
+    CellStyle &aligned(CanvasAlign a, CanvasVAlign v = CanvasVAlign::Middle);
+    CellStyle &wrapped(bool on = true);
+    CellStyle &filled(const QColor &back);
+};
+
+// How a rule or box is drawn: one of the dialog's line samples (style,
+// colour, its width plus `extraWeight`, or the canvas's default width), or
+// the canvas's default line.
+struct RuleStyle {
+    std::optional<RptLineStyle> sample;
+    double extraWeight = 0;
+    bool sampleWidth = true;
+
+    static RuleStyle of(const RptLineStyle &sample, double extraWeight = 0);
+    // The sample's style and colour at the canvas's default width.
+    static RuleStyle styleAndColour(const RptLineStyle &sample);
+    static RuleStyle canvasDefault() { return {}; }
+};
+
+class CanvasTable {
+public:
+    explicit CanvasTable(CanvasSection &section) : m_section(section) {}
+
+    CanvasSection &section() const { return m_section; }
+
+    CanvasLabel &cell(const QString &text, double left, double top, double width, double height,
+                      const CellStyle &style, const QString &name = QString()) const;
+    // A cell whose text is a column of the rows bound to the canvas.
+    CanvasField &field(const QString &dataField, double left, double top, double width, double height,
+                       const CellStyle &style, const QString &name = QString()) const;
+    CanvasLine &rule(double x1, double y1, double x2, double y2, const RuleStyle &style,
+                     const QString &name = QString()) const;
+    CanvasShape &box(double left, double top, double width, double height, const RuleStyle &style,
+                     const QString &name = QString()) const;
+
+    // What is placed from `y` down starts a new page (an unbound detail
+    // only): a table too long for one page continues there.
+    void pageBreakAt(double y) const;
+
+private:
+    CanvasSection &m_section;
+};
+
+// Puts a style on a control placed some other way (a page frame's label).
+void applyCellStyle(CanvasLabel &label, const CellStyle &style);
+void applyRuleStyle(CanvasLine &line, const RuleStyle &style);
+void applyRuleStyle(CanvasShape &shape, const RuleStyle &style);
+
+// The rows of a table a report puts on one page. When its rows would be
+// lower than one line of their text at the smallest size, the table keeps
+// rows of that height and continues on further pages, its headings
+// repeated on each.
+struct TableRows {
+    int rowsPerPage = 0; // every row on one page when it equals the count
+    double rowHeight = 0;
+    int pages = 1;
+
+    // count rows of rowHeight below headings of headHeight in a page part of
+    // pageHeight; font: the rows' font.
+    static TableRows fit(int count, double rowHeight, double headHeight, double pageHeight, const CanvasFont &font);
+    // The height of one line of text in that font's face at the smallest size.
+    static double lowestRow(const CanvasFont &font);
+};

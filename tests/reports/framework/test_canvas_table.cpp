@@ -1,0 +1,86 @@
+#include "QtApp.h"
+#include "TestSupport.h"
+#include "platform/canvas/CanvasLayout.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/CanvasTable.h"
+#include "reports/framework/ReportTitles.h"
+
+#include <gtest/gtest.h>
+
+// The dialog's line samples come as 1 (solid) or 3 (dotted); every table,
+// framework helper or not, draws a sample the same way.
+TEST(CanvasTable, EveryWayOfDrawingALineTakesTheSampleAlike)
+{
+    const struct {
+        int sample;
+        CanvasLineStyle drawn;
+    } cases[] = {{1, CanvasLineStyle::Solid}, {3, CanvasLineStyle::Dot}, {2, CanvasLineStyle::Dash},
+                 {0, CanvasLineStyle::Solid}, {6, CanvasLineStyle::Solid}};
+    for (const auto &c : cases) {
+        CanvasSection section(QStringLiteral("Detail"));
+        const RptLineStyle sample{c.sample, 2, Qt::red};
+        CanvasTable t(section);
+        const CanvasLine &rule = t.rule(0, 0, 100, 0, RuleStyle::of(sample, 1));
+        const CanvasShape &box = t.box(0, 0, 100, 100, RuleStyle::of(sample));
+        const CanvasLine &inner = addInnerLine(section, sample, 0, 0, 100, 0);
+        CanvasLine &dressed = section.addLine();
+        dressLine(dressed, sample);
+        for (const CanvasLineStyle drawn : {rule.LineStyle, box.LineStyle, inner.LineStyle, dressed.LineStyle})
+            EXPECT_EQ(drawn, c.drawn) << "sample " << c.sample;
+        EXPECT_EQ(rule.LineWeight, 3);
+        EXPECT_EQ(box.LineWeight, 2);
+        EXPECT_EQ(dressed.LineWeight, 2);
+        EXPECT_EQ(inner.LineWeight, CanvasLine().LineWeight); // the inner rules keep the canvas's width
+        EXPECT_EQ(inner.LineColor, QColor(Qt::red));
+    }
+}
+
+TEST(CanvasTable, CellsTakeTheirStyleAsData)
+{
+    CanvasSection section(QStringLiteral("Detail"));
+    RptTextStyle text;
+    text.font.Name = QStringLiteral("黑体");
+    text.font.Size = 14;
+    text.font.Bold = true;
+    text.color = Qt::blue;
+    const CellStyle style = CellStyle::of(text).capAt(10).plain().aligned(CanvasAlign::Right).filled(Qt::yellow);
+    const CanvasLabel &l = CanvasTable(section).cell(QStringLiteral("欧阳诸葛长长名字"), 100, 200, 300, 400, style);
+    EXPECT_EQ(l.Font.Size, 10);
+    EXPECT_FALSE(l.Font.Bold);
+    EXPECT_EQ(l.Font.Name, QStringLiteral("黑体"));
+    EXPECT_EQ(l.ForeColor, QColor(Qt::blue));
+    EXPECT_EQ(l.Alignment, CanvasAlign::Right);
+    EXPECT_EQ(l.VerticalAlignment, CanvasVAlign::Middle);
+    EXPECT_EQ(l.BackStyle, CanvasBackStyle::Opaque);
+    EXPECT_EQ(l.BackColor, QColor(Qt::yellow));
+    EXPECT_EQ(QRectF(l.Left, l.Top, l.Width, l.Height), QRectF(100, 200, 300, 400));
+    // A cap only lowers.
+    EXPECT_EQ(CellStyle::of(text).capAt(20).font.Size, 14);
+}
+
+// Rows a one-page table would make lower than a line of text at the
+// smallest size continue on further pages at that height.
+TEST(CanvasTable, RowsTooLowForTheirTextContinueOnFurtherPages)
+{
+    qtApp();
+    CanvasFont font;
+    font.Name = QStringLiteral("宋体");
+    font.Size = 10;
+    const double lowest = TableRows::lowestRow(font);
+    ASSERT_GT(lowest, 6 * 20 * 0.9);
+    ASSERT_LT(lowest, 6 * 20 * 1.6);
+
+    const TableRows roomy = TableRows::fit(50, lowest + 1, 600, 10000, font);
+    EXPECT_EQ(roomy.rowsPerPage, 50);
+    EXPECT_EQ(roomy.pages, 1);
+    EXPECT_EQ(roomy.rowHeight, lowest + 1);
+
+    const TableRows tight = TableRows::fit(50, lowest / 2, 600, 600 + 20 * lowest + 1, font);
+    EXPECT_EQ(tight.rowHeight, lowest);
+    EXPECT_EQ(tight.rowsPerPage, 20);
+    EXPECT_EQ(tight.pages, 3);
+
+    // A page with no room under the headings still takes a row.
+    EXPECT_EQ(TableRows::fit(3, 1, 600, 500, font).rowsPerPage, 1);
+    EXPECT_EQ(TableRows::fit(0, 1, 600, 500, font).pages, 1);
+}
