@@ -32,6 +32,7 @@
 #include "reports/teacher_eval/TeacherEvalReport.h"
 
 #include <functional>
+#include <ostream>
 #include <vector>
 
 namespace outputs {
@@ -169,6 +170,11 @@ struct CanvasOutput {
     Writer document; // empty when the report has none
 };
 
+inline void PrintTo(const CanvasOutput &o, std::ostream *os)
+{
+    *os << o.name;
+}
+
 inline const std::vector<CanvasOutput> &canvasOutputs()
 {
     static const std::vector<CanvasOutput> outputs = {
@@ -278,17 +284,24 @@ inline const std::vector<CanvasOutput> &canvasOutputs()
         // The exam-room lists and printouts.
         {"RoomListByClass", 13, {}, [](auto &c, auto &s, auto &p) { rptKaoShiByCls(c, s, roomList(true), p); }, {}},
         {"RoomListByRoom", 14, {}, [](auto &c, auto &s, auto &p) { rptKaoShiByKS(c, s, roomList(false), p); }, {}},
+        // Style ② draws the plan of one room; its dialog lays the list out in
+        // two halves when asked for two columns.
         {"RoomListWithDesks", 14, {},
-         [](auto &c, auto &s, auto &p) { rptKaoShiByKSEx(c, s, roomList(false), p); }, {}},
+         [](auto &c, auto &s, auto &p) { rptKaoShiByKSEx(c, s, roomList(false, 1), p); }, {}},
         {"RoomListWithDesksInColumns", 14, {},
-         [](auto &c, auto &s, auto &p) { rptKaoShiByKSExCols(c, s, roomList(false), p); }, {}},
+         [](auto &c, auto &s, auto &p) {
+             RoomListSettings r = roomList(false, 1);
+             r.columns = 2;
+             rptKaoShiByKSExCols(c, s, r, p);
+         },
+         {}},
         {"RoomBlankScoreSheet", 14, {},
          [](auto &c, auto &s, auto &p) { rptTestScoreBlank(c, s, roomList(false), p); }, {}},
         {"SeatingChart", 16, {}, [](auto &c, auto &s, auto &p) { rptKaoShiPaiLie(c, s, roomList(false, 1), p); }, {}},
         {"ExamCards", 17, {}, [](auto &c, auto &s, auto &p) { rptKaoShiZheng(c, s, roomList(false), p); }, {}},
-        {"DeskLabels", 15, {}, [](auto &c, auto &s, auto &p) { rptZhuoMianTieTiao(c, s, roomList(false), p); }, {}},
+        {"DeskLabels", 15, {}, [](auto &c, auto &s, auto &p) { rptZhuoMianTieTiao(c, s, roomList(false, 1), p); }, {}},
         {"DeskLabelsFramed", 15, {},
-         [](auto &c, auto &s, auto &p) { rptZhuoMianTieTiaoEx(c, s, roomList(false), p); }, {}},
+         [](auto &c, auto &s, auto &p) { rptZhuoMianTieTiaoEx(c, s, roomList(false, 1), p); }, {}},
         {"DoorSigns", 14, {}, [](auto &c, auto &s, auto &p) { rptKaoShiMenQian(c, s, roomList(false), p); }, {}},
         // The blank sheet and the report cards.
         {"BlankScoreSheet", 8, {},
