@@ -35,7 +35,8 @@ int main(int argc, char *argv[])
             throw std::runtime_error("cannot make " + folder.path().toStdString());
         make(folder, QStringLiteral("template.mdb"), makeTemplateDatabase);
         make(folder, QStringLiteral("school.mdb"), makeSheetSchool);
-        make(folder, QStringLiteral("outputs.mdb"), makeOutputsSchool);
+        make(folder, QStringLiteral("outputs.mdb"), [](const QString &path) { makeOutputsSchool(path); });
+        make(folder, QStringLiteral("outputs-long-names.mdb"), makeLongNamesSchool);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -160,7 +160,9 @@ void rptKaoShiZheng(ReportCanvas &rpt, const RptSettings &s, const RoomListSetti
     boundField(d, 2410, 1640, 560, 560, QStringLiteral("num"), s.dataStyle, 2);
     addCell(d, QStringLiteral("号"), 2690, 1640, 560, 560, s.dataStyle, CanvasAlign::Center);
     addCell(d, QStringLiteral("姓名:"), 1150, 2200, 840, 560, s.subTitleStyle, CanvasAlign::Right);
-    boundField(d, 1710, 2200, 1400, 560, QStringLiteral("stname"), s.subTitleStyle, 1);
+    // The name starts where "姓名:" ends: a long name filling its box would
+    // otherwise print over the caption.
+    boundField(d, 1990, 2200, 1400, 560, QStringLiteral("stname"), s.subTitleStyle, 1);
     addCell(d, QStringLiteral("考场:"), 660, 3040, 700, 700, s.subTitleStyle, CanvasAlign::Center);
     boundField(d, 1360, 3040, 700, 700, QStringLiteral("KaoShiIndex"), s.subTitleStyle, 0);
     addCell(d, r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("考室座位:"), 3740, 3040, 1120, 700,
@@ -202,7 +204,8 @@ void rptZhuoMianTieTiaoEx(ReportCanvas &rpt, const RptSettings &s, const RoomLis
     addRule(d, 310, 660, 2470, 660, &s.innerLineStyle);
     addCell(d, r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), 380, 430, 1070, 250, s.dataStyle,
             CanvasAlign::Right);
-    boundField(d, 1430, 430, 1120, 250, r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), s.dataStyle, 0);
+    // Left-aligned after a right-aligned caption: the boxes must not overlap.
+    boundField(d, 1450, 430, 1100, 250, r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), s.dataStyle, 0);
     boundField(d, 310, 690, 2240, 530, QStringLiteral("stname"), s.headerStyle, 2);
     progress.setValue(0);
 }

@@ -162,7 +162,10 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
     title.Top = 0;
     title.Left = 100;
     title.Width = W;
-    title.Height = s.subTitleStyle.text.isEmpty() ? hh * TwipsPerCm : hh * 0.6 * TwipsPerCm;
+    // The date keeps the subtitle's line even without a subtitle, so the
+    // title never takes the whole header and runs into it.
+    const bool dateLine = header.field(QStringLiteral("fldDate")) != nullptr;
+    title.Height = s.subTitleStyle.text.isEmpty() && !dateLine ? hh * TwipsPerCm : hh * 0.6 * TwipsPerCm;
     copyText(title, s.titleStyle);
     title.Caption = loadSchool().name + s.titleStyle.text;
 

@@ -17,11 +17,21 @@
 // filled, number 8 of each class not counted, the main exam (上学期 期末考)
 // copied as two-paper rows and as the division rows, and arranged into two
 // exam rooms.
-inline void makeOutputsSchool(const QString &path)
+//
+// The grade of long names: eight classes; numbers 1 to 3 of each class are
+// named with 8, 9 and 10 characters and class 1's teachers with 10, so that
+// every page has the names a school finds too long for its boxes. Four
+// rooms of sixteen.
+struct OutputsGrade {
+    int classes = 3;
+    bool longNames = false;
+};
+
+inline void makeOutputsSchool(const QString &path, const OutputsGrade &grade = {})
 {
     SchoolPlan plan;
     plan.grades = {QStringLiteral("初一年")};
-    plan.classesPerGrade = 3;
+    plan.classesPerGrade = grade.classes;
     plan.minClassSize = plan.maxClassSize = 8;
     plan.exams = {{QStringLiteral("上学期"), QStringLiteral("第一次月考")},
                   {QStringLiteral("上学期"), QStringLiteral("期中考")},
@@ -37,6 +47,23 @@ inline void makeOutputsSchool(const QString &path)
     gDB.exec(QStringLiteral("UPDATE tHSR SET [blnTongji]=CASE WHEN [num]=8 THEN 0 ELSE 1 END"));
     gDB.exec(QStringLiteral("UPDATE tHSR SET [总分一]=[总分]-1, [总分二]=[总分]-2, [段名一]=[年段名次], "
                             "[段名二]=[年段名次], [班名一]=[班级名次], [班名二]=[班级名次]"));
+    if (grade.longNames) {
+        const QString names = QStringLiteral("CASE [num] WHEN 1 THEN '欧阳诸葛长长名字' WHEN 2 THEN '司马欧阳长长长名字' "
+                                             "WHEN 3 THEN '欧阳诸葛长长长长名字' ELSE [%1] END");
+        gDB.exec(QStringLiteral("UPDATE tStu SET [StName]=(SELECT %1 FROM tXNCN WHERE tXNCN.[ID]=tStu.[ID]) "
+                                "WHERE [ID] IN (SELECT [ID] FROM tXNCN WHERE [num]<=3)")
+                     .arg(names.arg(QStringLiteral("StName"))));
+        gDB.exec(QStringLiteral("UPDATE tXNCN SET [StName]=") + names.arg(QStringLiteral("StName")));
+        gDB.exec(QStringLiteral("UPDATE tHSR SET [stname]=") + names.arg(QStringLiteral("stname")));
+        QStringList teachers = {QStringLiteral("[班主任]=?")};
+        QVariantList tenChars = {QStringLiteral("诸葛欧阳长长长长老师")};
+        for (const QString &subject : plan.subjects)
+            if (gDB.hasColumn(QStringLiteral("tte"), subject)) {
+                teachers << quoteName(subject) + QStringLiteral("=?");
+                tenChars << QStringLiteral("司马诸葛长长长长老师");
+            }
+        gDB.exec(QStringLiteral("UPDATE tte SET %1 WHERE [cls]=1").arg(teachers.join(QLatin1Char(','))), tenChars);
+    }
 
     const QString main = QStringLiteral("[XueQi]='上学期' AND [TestT]='期末考'");
     // The columns both tables have, for the two-paper copy.
@@ -57,14 +84,18 @@ inline void makeOutputsSchool(const QString &path)
                  .arg(all.join(QLatin1Char(',')), main),
              {dicXueqi(), dicTestt()});
 
-    for (int room = 1; room <= 2; ++room)
+    // Two rooms for every four classes, each taking half of each class.
+    const int rooms = 2 * ((grade.classes + 3) / 4);
+    const QString desks = grade.classes == 3 ? QStringLiteral("4,4,4") : QStringLiteral("4,4,4,4");
+    for (int room = 1; room <= rooms; ++room)
         gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],KaoShiName,KaoShiPaiLie,KaoShiDiDian,Year,XueQi,"
-                                "TestT,Grade) VALUES (?,?,'4,4,4',?,?,'上学期','期末考',?)"),
-                 {room, QStringLiteral("第%1考场").arg(room), QStringLiteral("楼%1").arg(room), year, gcode});
+                                "TestT,Grade) VALUES (?,?,?,?,?,'上学期','期末考',?)"),
+                 {room, QStringLiteral("第%1考场").arg(room), desks,
+                  QStringLiteral("楼%1").arg(room), year, gcode});
     gDB.exec(QStringLiteral("INSERT INTO tKaoShiBianPai(ID,KaoShiIndex,KSNum,Year,XueQi,TestT,GradeID,Grade,Cls,Num,"
-                            "stName,zkh,KaoShiDiDian) SELECT ID, 1+([cls]+[num])%2, [num]+8*(([cls]-1)/2), Year, "
-                            "XueQi, TestT, Grade, Grade, cls, num, stname, printf('%02d%03d', cls, num), '楼' "
-                            "FROM tHSR WHERE ") + main);
+                            "stName,zkh,KaoShiDiDian) SELECT ID, 1+([cls]+[num])%2+2*(([cls]-1)/4), "
+                            "[num]+8*((([cls]-1)%4)/2), Year, XueQi, TestT, Grade, Grade, cls, num, stname, "
+                            "printf('%02d%03d', cls, num), '楼' FROM tHSR WHERE ") + main);
     t.commit();
     gDB.close();
 }
@@ -72,5 +103,16 @@ inline void makeOutputsSchool(const QString &path)
 // That grade, made once per run.
 inline QString outputsSchoolTemplate()
 {
-    return templateFile(QStringLiteral("outputs.mdb"), makeOutputsSchool);
+    return templateFile(QStringLiteral("outputs.mdb"), [](const QString &path) { makeOutputsSchool(path); });
+}
+
+inline void makeLongNamesSchool(const QString &path)
+{
+    makeOutputsSchool(path, {8, true});
+}
+
+// The grade of long names, made once per run.
+inline QString longNamesSchoolTemplate()
+{
+    return templateFile(QStringLiteral("outputs-long-names.mdb"), makeLongNamesSchool);
 }

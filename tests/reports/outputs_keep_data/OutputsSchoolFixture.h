@@ -20,10 +20,12 @@ struct OutputsSchoolFixture : ::testing::Test {
     {
         qtApp();
         const QString path = folder.file(QStringLiteral("outputs.mdb"));
-        copyTemplate(outputsSchoolTemplate(), path);
+        copyTemplate(schoolTemplate(), path);
         gDB.open(path, ScoreSchema::dbPassword());
         year = gDB.scalar(QStringLiteral("SELECT [Year] FROM tHSR ORDER BY rowid LIMIT 1")).toString();
     }
+    virtual QString schoolTemplate() const { return outputsSchoolTemplate(); }
+
     void TearDown() override
     {
         releaseRpt();

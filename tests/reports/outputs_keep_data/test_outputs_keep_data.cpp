@@ -4,6 +4,7 @@
 // its range needs them, the total and grade rank of the ticked subjects. And
 // the totals of the engine, the stored total, the statistics library and the
 // reports' working totals agree to the bit.
+#include "OutputsCanvas.h"
 #include "OutputsSchoolFixture.h"
 #include "QtApp.h"
 #include "TestSupport.h"
@@ -153,114 +154,11 @@ struct OutputRun {
     {
         write(file(QStringLiteral("report.docx")), s, {});
     }
-    void job(const ReportJob &j)
-    {
-        canvasOf(j.layout);
-        if (j.hasDocument())
-            document(j.document);
-    }
 };
 
-ScoreListExtras listExtras()
-{
-    return outputsListExtras();
-}
-
-ScoreListExtras totalsOneTwoExtras()
-{
-    ScoreListExtras x = listExtras();
-    x.showZFOneTwo = true;
-    x.selCols = list(
-        {"编号", "姓名", "总分一", "总分二", "段名一", "段名二", "班名一", "班名二", "语文", "数学", "英语"});
-    return x;
-}
-
-const QStringList kLetters = list({"A", "B", "C", "D", "E"});
-
-TrackingExtras trackingExtras(const QVector<TrackedExam> &others)
-{
-    return TrackingExtras{listExtras(), others};
-}
-const QVector<TrackedExam> kOneBefore = {{u("上学期"), u("期中考")}};
-const QVector<TrackedExam> kThreeOthers = {{u("上学期"), u("第一次月考")}, {u("上学期"), u("期中考")},
-                                           {u("下学期"), u("期中考")}};
-
-BandSettings totalBands(bool fromGrid)
-{
-    BandSettings b;
-    b.bands = fromGrid ? BandList::ofRows({{400, 450}, {300, 399.9f}, {200, 299.9f}, {0, 199.9f}})
-                       : BandList::ofSteps(450, 150, 30);
-    return b;
-}
-BandSettings subjectBands()
-{
-    BandSettings b;
-    b.bands = BandList::ofSteps(150, 0, 10);
-    b.field = kYuwen;
-    b.singleSubject = true;
-    return b;
-}
-EachSubSettings eachSubjectBands()
-{
-    EachSubSettings e;
-    e.steps = BandList::ofSteps(150, 0, 10);
-    return e;
-}
-
-SegmentTable firstSegments()
-{
-    SegmentTable t;
-    const float bounds[6][2] = {{90, 0}, {80, 89.9f}, {70, 79.9f}, {60, 69.9f}, {50, 59.9f}, {50, -2}};
-    for (size_t i = 0; i < 6; ++i)
-        t[i] = {bounds[i][0], bounds[i][1]};
-    return t;
-}
-QualityExtras qualityExtras()
-{
-    QualityExtras x;
-    x.segments = firstSegments();
-    x.withTotal = true;
-    return x;
-}
-QualityTrackingExtras qualityTrackingExtras()
-{
-    QualityTrackingExtras x;
-    static_cast<QualityExtras &>(x) = qualityExtras();
-    x.semesterEx = u("上学期");
-    x.examTypeEx = u("期中考");
-    return x;
-}
-// The dialogs with a total item list "总分" after the ticked subjects.
-void withTotalItem(RptSettings &s)
-{
-    s.subjects << kTotal;
-}
-
-TeacherEvalOptions teacherEvalOptions()
-{
-    TeacherEvalOptions o;
-    o.segments = firstSegments();
-    o.rows = evaluation::defaultRows();
-    return o;
-}
-EvalOptions headEvalOptions(EvalForm form)
-{
-    EvalOptions o;
-    o.form = form;
-    o.extras = qualityExtras();
-    o.rows = evaluation::defaultRows();
-    return o;
-}
-
-RoomListSettings roomList(bool byClass)
-{
-    RoomListSettings r;
-    r.classLabel = allClassesItem();
-    r.room = 0;
-    r.fields = byClass ? classListFields() : roomListFields();
-    r.sortCaption = byClass ? classListFields().value(0) : roomListSortKeys().value(0);
-    return r;
-}
+using outputs::listExtras;
+using outputs::totalBands;
+using outputs::withTotalItem;
 
 const QStringList kUdtItems = {kYuwen, kShuxue, kYingyu, kTotal};
 
@@ -276,228 +174,76 @@ void PrintTo(const OutputCase &c, std::ostream *os)
     *os << c.name;
 }
 
-using Layout = std::function<void(ReportCanvas &, const RptSettings &, const Progress &)>;
-using Writer = std::function<void(const QString &, const RptSettings &, const Progress &)>;
+using outputs::Writer;
 
-std::function<void(OutputRun &)> onCanvas(Layout layout)
-{
-    return [layout](OutputRun &r) { r.canvasOf(layout); };
-}
 std::function<void(OutputRun &)> asDocument(Writer write)
 {
     return [write](OutputRun &r) { r.document(write); };
 }
-std::function<void(OutputRun &)> canvasAndDocument(Layout layout, Writer write)
-{
-    return [layout, write](OutputRun &r) {
-        r.canvasOf(layout);
-        r.document(write);
-    };
-}
 
 const std::vector<OutputCase> &outputCases()
 {
-    static const std::vector<OutputCase> cases = {
-        // The score lists, strips and detail documents.
-        {"ScoreListLines", onCanvas([](auto &c, auto &s, auto &p) { buildScoresRpt(c, s, listExtras(), p); })},
-        {"ScoreListBoxes", onCanvas([](auto &c, auto &s, auto &p) { buildScoresRptEX(c, s, listExtras(), p); })},
-        {"ScoreStripsLines", onCanvas([](auto &c, auto &s, auto &p) { buildScoresTiaoRpt(c, s, listExtras(), p); })},
-        {"ScoreStripsBoxes", onCanvas([](auto &c, auto &s, auto &p) { buildScoresTiaoRptEX(c, s, listExtras(), p); })},
-        {"ScoreListTotalsOneTwo",
-         onCanvas([](auto &c, auto &s, auto &p) { buildScoresRpt(c, s, totalsOneTwoExtras(), p); })},
-        {"ScoreDetailDocument", asDocument([](auto &f, auto &s, auto &p) { writeScoresWord(f, s, listExtras(), p); })},
-        {"StandardScoreSheet",
-         onCanvas([](auto &c, auto &s, auto &p) { buildStandardScoresRpt(c, s, listExtras(), {}, p); })},
-        {"StandardScoreDocument",
-         asDocument([](auto &f, auto &s, auto &p) { writeStandardScoresWord(f, s, listExtras(), {}, p); })},
-        // The letter-grade reports.
-        {"LetterListLines",
-         onCanvas([](auto &c, auto &s, auto &p) { buildABCDScoresRpt(c, s, listExtras(), kLetters, p); })},
-        {"LetterListBoxes",
-         onCanvas([](auto &c, auto &s, auto &p) { buildABCDScoresRptEX(c, s, listExtras(), kLetters, p); })},
-        {"LetterStripsLines",
-         onCanvas([](auto &c, auto &s, auto &p) { buildABCDScoresTiaoRpt(c, s, listExtras(), kLetters, p); })},
-        {"LetterStripsBoxes",
-         onCanvas([](auto &c, auto &s, auto &p) { buildABCDScoresTiaoRptEX(c, s, listExtras(), kLetters, p); })},
-        {"LetterDetailSheet",
-         onCanvas([](auto &c, auto &s, auto &p) { buildABCDScoresDetailRpt(c, s, listExtras(), {}, p); })},
-        {"LetterDetailDocument",
-         asDocument([](auto &f, auto &s, auto &p) { writeABCDScoresDetailWord(f, s, listExtras(), {}, p); })},
-        // The score tracking sheets.
-        {"TwoExamTracking",
-         onCanvas([](auto &c, auto &s, auto &p) { buildTwoTestGenZongRpt(c, s, trackingExtras(kOneBefore), p); })},
-        {"TwoExamTrackingDocument",
-         asDocument([](auto &f, auto &s, auto &p) { writeTwoTestGenZongWord(f, s, trackingExtras(kOneBefore), p); })},
-        {"MultiExamTracking",
-         onCanvas([](auto &c, auto &s, auto &p) { buildMoreTestGenZongRpt(c, s, trackingExtras(kThreeOthers), p); })},
-        // The score-band reports.
-        {"TotalBands", [](OutputRun &r) {
-             r.canvasOf([](auto &c, auto &s, auto &p) { buildFenShuduanRpt(c, s, totalBands(false), p); });
-             r.document([](auto &f, auto &s, auto &p) { writeFenShuduanWord(f, s, totalBands(false), p); });
-         }},
-        {"TotalBandsFromGrid", [](OutputRun &r) {
-             r.canvasOf([](auto &c, auto &s, auto &p) { buildFenShuduanRpt(c, s, totalBands(true), p); });
-             r.document([](auto &f, auto &s, auto &p) { writeFenShuduanWord(f, s, totalBands(true), p); });
-         }},
-        {"SubjectBands", onCanvas([](auto &c, auto &s, auto &p) { buildFenShuduanRpt(c, s, subjectBands(), p); })},
-        {"EachSubjectBands", [](OutputRun &r) {
-             r.canvasOf([](auto &c, auto &s, auto &p) { buildEachSubFenBuRpt(c, s, eachSubjectBands(), p); });
-             r.document([](auto &f, auto &s, auto &p) { writeEachSubFenBuWord(f, s, eachSubjectBands(), p); });
-         }},
-        // The teaching-quality overview and its tracking.
-        {"QualityCross", [](OutputRun &r) {
-             withTotalItem(r.s);
-             r.s.page.kind = 1;
-             r.canvasOf(overviewJob(OverviewForm::Cross, qualityExtras).layout);
-             installOverviewDocumentWriters();
-             r.document([](auto &f, auto &s, auto &p) {
-                 writeOverviewDocument(OverviewForm::Cross, f, s, qualityExtras(), p);
-             });
-         }},
-        {"QualitySegment", [](OutputRun &r) {
-             withTotalItem(r.s);
-             r.s.page.kind = 1;
-             r.canvasOf(overviewJob(OverviewForm::Segment, qualityExtras).layout);
-             installOverviewDocumentWriters();
-             r.document([](auto &f, auto &s, auto &p) {
-                 writeOverviewDocument(OverviewForm::Segment, f, s, qualityExtras(), p);
-             });
-         }},
-        {"QualityTrackingCross", [](OutputRun &r) {
-             withTotalItem(r.s);
-             r.job(trackingJob(TrackingForm::Cross, qualityTrackingExtras));
-         }},
-        {"QualityTrackingSegment", [](OutputRun &r) {
-             withTotalItem(r.s);
-             r.job(trackingJob(TrackingForm::Segment, qualityTrackingExtras));
-         }},
-        // The evaluations and the education office's table.
-        {"TeacherEvaluation", [](OutputRun &r) {
-             r.canvasOf([](auto &c, auto &s, auto &p) { buildJiaoShiPingGuRpt(c, s, teacherEvalOptions(), p); });
-             r.document([](auto &f, auto &s, auto &p) { writeJiaoShiPingGuWord(f, s, teacherEvalOptions(), p); });
-         }},
-        {"HeadTeacherEvaluationCross", [](OutputRun &r) {
-             withTotalItem(r.s);
-             r.job(headTeacherEvaluationJob([] { return headEvalOptions(EvalForm::Cross); }));
-         }},
-        {"HeadTeacherEvaluationSegment", [](OutputRun &r) {
-             withTotalItem(r.s);
-             r.job(headTeacherEvaluationJob([] { return headEvalOptions(EvalForm::Segment); }));
-         }},
-        {"EducationOfficeTable", [](OutputRun &r) { r.job(shangJiaoJob([] { return ShangJiaoExtras{}; })); }},
-        // The ranking reports.
-        {"TopN", [](OutputRun &r) {
-             const TopNSettings t{{5, 10, 20}, RankStyle::Competition};
-             r.canvasOf([t](auto &c, auto &s, auto &p) { buildZFQianNRpt(c, s, t, p); });
-             r.document([t](auto &f, auto &s, auto &p) { writeZFQianNWord(f, s, t, p); });
-         }},
-        {"BothEnds", [](OutputRun &r) {
-             const BothEndsSettings b{5, 5, 0, RankStyle::Competition};
-             r.canvasOf([b](auto &c, auto &s, auto &p) { buildLiangDuanFBRpt(c, s, b, p); });
-             r.document([b](auto &f, auto &s, auto &p) { writeLiangDuanFBWord(f, s, b, p); });
-         }},
-        {"RankBands", [](OutputRun &r) {
-             const RankBandSettings b{1, 24, 6, RankStyle::Competition, false};
-             r.canvasOf([b](auto &c, auto &s, auto &p) { buildMingciDetailRpt(c, s, b, p); });
-             r.document([b](auto &f, auto &s, auto &p) { writeMingciDetailWord(f, s, b, p); });
-         }},
-        {"SubjectRankBands", [](OutputRun &r) {
-             const RankBandSettings b{1, 24, 6, RankStyle::Competition, true};
-             r.canvasOf([b](auto &c, auto &s, auto &p) { buildMingciDetailRpt(c, s, b, p); });
-             r.document([b](auto &f, auto &s, auto &p) { writeMingciDetailWord(f, s, b, p); });
-         }},
-        // The division roster and total distribution, on the division rows.
-        {"DivisionRoster", [](OutputRun &r) {
-             r.canvasOf(stsNameJob([] { return StsNameOptions{1, 2, list({"编号", "姓名", "性别"})}; }).layout);
-         }},
-        {"DivisionTotals", [](OutputRun &r) {
-             r.s.semester = dicXueqi();
-             r.s.examType = dicTestt();
-             FenBuOptions o;
-             o.plan.subjects1 = kThree;
-             o.plan.science = {0};
-             o.plan.arts = {0};
-             o.bands = {150, 450, 30};
-             r.canvasOf(fenBuJob([o] { return o; }).layout);
-         }},
-        // The exam-room lists and printouts.
-        {"RoomListByClass", onCanvas([](auto &c, auto &s, auto &p) { rptKaoShiByCls(c, s, roomList(true), p); })},
-        {"RoomListByRoom", onCanvas([](auto &c, auto &s, auto &p) { rptKaoShiByKS(c, s, roomList(false), p); })},
-        {"RoomListWithDesks", onCanvas([](auto &c, auto &s, auto &p) { rptKaoShiByKSEx(c, s, roomList(false), p); })},
-        {"RoomListWithDesksInColumns",
-         onCanvas([](auto &c, auto &s, auto &p) { rptKaoShiByKSExCols(c, s, roomList(false), p); })},
-        {"RoomBlankScoreSheet",
-         onCanvas([](auto &c, auto &s, auto &p) { rptTestScoreBlank(c, s, roomList(false), p); })},
-        {"SeatingChart", [](OutputRun &r) {
-             r.canvasOf([](auto &c, auto &s, auto &p) {
-                 RoomListSettings l = roomList(false);
-                 l.room = 1;
-                 rptKaoShiPaiLie(c, s, l, p);
-             });
-         }},
-        {"ExamCards", onCanvas([](auto &c, auto &s, auto &p) { rptKaoShiZheng(c, s, roomList(false), p); })},
-        {"DeskLabels", onCanvas([](auto &c, auto &s, auto &p) { rptZhuoMianTieTiao(c, s, roomList(false), p); })},
-        {"DeskLabelsFramed",
-         onCanvas([](auto &c, auto &s, auto &p) { rptZhuoMianTieTiaoEx(c, s, roomList(false), p); })},
-        {"DoorSigns", onCanvas([](auto &c, auto &s, auto &p) { rptKaoShiMenQian(c, s, roomList(false), p); })},
-        // The blank sheet and the report cards.
-        {"BlankScoreSheet", [](OutputRun &r) {
-             r.canvasOf([](auto &c, auto &s, auto &) {
-                 buildBlankScoreRpt(c, s, {1, 2, list({"编号", "姓名", "性别", "语文", "数学", "英语"})});
-             });
-         }},
-        {"SingleExamCards", [](OutputRun &r) {
-             r.canvasOf([](auto &c, auto &s, auto &p) {
-                 buildSinScoreRpt(c, s, SinScoreExtras{-1, s.calcAgain, kThree, s.classes, s.unselClasses}, p);
-             });
-         }},
-        {"MultiExamCards", [](OutputRun &r) {
-             r.canvasOf([](auto &c, auto &s, auto &p) {
-                 const CardExams exams = {CardExam{u("上学期"), u("第一次月考")}, CardExam{u("上学期"), u("期中考")},
-                                          CardExam{}, CardExam{u("上学期"), u("期末考")}};
-                 fillMoreSr(MoreSrRequest{s.schoolYear, s.gradeName, exams, s.calcAgain, s.classes, s.unselClasses,
-                                          kThree, s.stsFanWei},
-                            p);
-                 buildMoreScoreRpt(c, s, MoreScoreExtras{-1, kThree, s.unselClasses, exams}, p);
-             });
-         }},
-        // The user-defined tables' workbooks, as their dialogs run them: the
-        // rank columns of the items first, then the recompute where asked.
-        {"CustomScoreSheet", [](OutputRun &r) {
-             addSubMingciColumns(u("tHSR"), kUdtItems, false);
-             const UdtRows data =
-                 recomputeUdtRows({r.s.exam(), kUdtItems, {0}, false, RankStyle::Competition, {true, true, false, false}});
-             exportScoreBBToExcel(r.file(u("bb.xlsx")), data, {0}, {});
-         }, true},
-        {"CustomTwoPaperScoreSheet", [](OutputRun &r) {
-             addSubMingciColumns(u("tABSR"), kUdtItems, false);
-             const UdtRows data =
-                 recomputeUdtRows({r.s.exam(), kUdtItems, {0}, true, RankStyle::Competition, {true, false, false, false}});
-             exportScoreBBABToExcel(r.file(u("ab.xlsx")), data, {0}, {});
-         }, true},
-        {"CustomAverageTable", [](OutputRun &r) {
-             addSubMingciColumns(u("tavgpm"), kUdtItems, true);
-             if (r.s.calcAgain) {
-                 UdtRecompute q{r.s.exam(), kUdtItems, {0}, false, RankStyle::Competition, {true, false, false, false}};
-                 q.rankRows = false;
-                 calcAvgPm(recomputeUdtRows(q), {1, 2, 3}, {0}, RankStyle::Competition, {});
-             }
-             exportAvgPmToExcel(r.file(u("avg.xlsx")), r.s.exam(), {0}, kUdtItems, {});
-         }, true},
-        {"CustomTracking", [](OutputRun &r) {
-             addSubMingciColumns(u("tHSR"), kUdtItems, false);
-             if (!r.s.calcAgain) {
-                 exportGenZhongToExcel1(r.file(u("track.xlsx")), r.s.schoolYear, r.s.semester, r.s.examType,
-                                        r.s.gradeName, {0}, kUdtItems, u("上学期"), u("期中考"), UdtSort{}, {});
-                 return;
-             }
-             std::vector<UdtRows> rows;
-             for (const Exam &exam : {r.s.exam(), Exam::of(r.s.schoolYear, u("上学期"), u("期中考"), r.s.gradeName)})
-                 rows.push_back(recomputeUdtRows({exam, kUdtItems, {0}, false, RankStyle::Competition, {true, false, false, false}},
-                                                 sortExtraFields(UdtSort{}, kUdtItems)));
-             exportGenZhong(r.file(u("track.xlsx")), rows, {0}, false, UdtSort{}, {});
-         }, true},
-    };
+    static const std::vector<OutputCase> cases = [] {
+        std::vector<OutputCase> all;
+        for (const outputs::CanvasOutput &o : outputs::canvasOutputs())
+            all.push_back({o.name, [&o](OutputRun &r) {
+                               r.s.page.kind = o.kind;
+                               if (o.prepare)
+                                   o.prepare(r.s);
+                               r.canvasOf(o.layout);
+                               if (o.document)
+                                   r.document(o.document);
+                           }});
+        const std::vector<OutputCase> more = {
+            // The documents of reports whose canvas is above.
+            {"ScoreDetailDocument", asDocument([](auto &f, auto &s, auto &p) { writeScoresWord(f, s, listExtras(), p); })},
+            {"StandardScoreDocument",
+             asDocument([](auto &f, auto &s, auto &p) { writeStandardScoresWord(f, s, listExtras(), {}, p); })},
+            {"LetterDetailDocument",
+             asDocument([](auto &f, auto &s, auto &p) { writeABCDScoresDetailWord(f, s, listExtras(), {}, p); })},
+            {"TwoExamTrackingDocument", asDocument([](auto &f, auto &s, auto &p) {
+                 writeTwoTestGenZongWord(f, s, outputs::trackingExtras(outputs::oneExamBefore()), p);
+             })},
+            // The user-defined tables' workbooks, as their dialogs run them: the
+            // rank columns of the items first, then the recompute where asked.
+            {"CustomScoreSheet", [](OutputRun &r) {
+                 addSubMingciColumns(u("tHSR"), kUdtItems, false);
+                 const UdtRows data =
+                     recomputeUdtRows({r.s.exam(), kUdtItems, {0}, false, RankStyle::Competition, {true, true, false, false}});
+                 exportScoreBBToExcel(r.file(u("bb.xlsx")), data, {0}, {});
+             }, true},
+            {"CustomTwoPaperScoreSheet", [](OutputRun &r) {
+                 addSubMingciColumns(u("tABSR"), kUdtItems, false);
+                 const UdtRows data =
+                     recomputeUdtRows({r.s.exam(), kUdtItems, {0}, true, RankStyle::Competition, {true, false, false, false}});
+                 exportScoreBBABToExcel(r.file(u("ab.xlsx")), data, {0}, {});
+             }, true},
+            {"CustomAverageTable", [](OutputRun &r) {
+                 addSubMingciColumns(u("tavgpm"), kUdtItems, true);
+                 if (r.s.calcAgain) {
+                     UdtRecompute q{r.s.exam(), kUdtItems, {0}, false, RankStyle::Competition, {true, false, false, false}};
+                     q.rankRows = false;
+                     calcAvgPm(recomputeUdtRows(q), {1, 2, 3}, {0}, RankStyle::Competition, {});
+                 }
+                 exportAvgPmToExcel(r.file(u("avg.xlsx")), r.s.exam(), {0}, kUdtItems, {});
+             }, true},
+            {"CustomTracking", [](OutputRun &r) {
+                 addSubMingciColumns(u("tHSR"), kUdtItems, false);
+                 if (!r.s.calcAgain) {
+                     exportGenZhongToExcel1(r.file(u("track.xlsx")), r.s.schoolYear, r.s.semester, r.s.examType,
+                                            r.s.gradeName, {0}, kUdtItems, u("上学期"), u("期中考"), UdtSort{}, {});
+                     return;
+                 }
+                 std::vector<UdtRows> rows;
+                 for (const Exam &exam : {r.s.exam(), Exam::of(r.s.schoolYear, u("上学期"), u("期中考"), r.s.gradeName)})
+                     rows.push_back(recomputeUdtRows({exam, kUdtItems, {0}, false, RankStyle::Competition, {true, false, false, false}},
+                                                     sortExtraFields(UdtSort{}, kUdtItems)));
+                 exportGenZhong(r.file(u("track.xlsx")), rows, {0}, false, UdtSort{}, {});
+             }, true},
+        };
+        all.insert(all.end(), more.begin(), more.end());
+        return all;
+    }();
     return cases;
 }
 

@@ -93,14 +93,14 @@ TEST_F(OverviewLayout, PageHeaderFooterAndPageNumber)
         EXPECT_EQ(yema->Caption, u(c.caption));
         EXPECT_EQ(yema->Alignment, c.alignment);
         EXPECT_EQ(canvas.PageFooter().label(u("footernote")) != nullptr, c.footnote);
-        // The main title fills the header when there is no subtitle; only
-        // the segment form names it.
+        // Without a subtitle the main title still keeps to the upper part of
+        // the header, above the date's line; only the segment form names it.
         const CanvasLabel *title = canvas.PageHeader().label(u("mainTitle"));
         EXPECT_EQ(title != nullptr, c.form == OverviewForm::Segment);
         EXPECT_NEAR(canvas.PageHeader().Height, TwipsPerCm, 0.01);
         if (title) {
             EXPECT_EQ(title->Caption, u("实验中学期中考教学质量一览表"));
-            EXPECT_NEAR(title->Height, TwipsPerCm, 0.01);
+            EXPECT_NEAR(title->Top + title->Height, 0.6 * TwipsPerCm, 0.01);
         }
         const CanvasField *date = canvas.PageHeader().field(u("fldDate"));
         ASSERT_TRUE(date);

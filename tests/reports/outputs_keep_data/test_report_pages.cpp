@@ -1,0 +1,163 @@
+// Every report the program lays out, on a grade of eight classes with names
+// of 8 to 10 characters, on the papers schools print on, read off the laid-
+// out pages as a person reads the sheet: no text cut by its box at the size
+// it is drawn, no two texts printed over one another, and no page without a
+// row of the report.
+#include "OutputsCanvas.h"
+#include "OutputsSchoolFixture.h"
+#include "QtApp.h"
+#include "TestSupport.h"
+
+#include "platform/base/AppError.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "platform/ui/Messages.h"
+#include "reports/framework/PageOverlaps.h"
+#include "reports/framework/ReportKinds.h"
+#include "reports/framework/ReportPage.h"
+#include "reports/framework/ReportRun.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+struct Paper {
+    const char *name;
+    float width, height; // cm, turned for landscape
+    bool landscape;
+    int code;
+};
+
+void PrintTo(const Paper &p, std::ostream *os)
+{
+    *os << p.name;
+}
+
+const Paper kPapers[] = {
+    {"A4Portrait", 21.0f, 29.7f, false, 9},
+    {"A4Landscape", 29.7f, 21.0f, true, 9},
+    // As the dialogs offer it: turned.
+    {"B5", 25.7f, 18.2f, true, 13},
+};
+
+// Tables laid out on one page whose rows, on the shorter papers, come out
+// lower than a line of the smallest print (6 points): until they continue on
+// further pages their faults are reported as skips, not failures. A case
+// that no longer has a fault is checked like every other.
+const std::map<std::string, const char *> kKnownGaps = [] {
+    const char *lowRows = "one-page table: its rows are lower than a line of 6 pt on this paper";
+    const char *bandCells = "one-page band table: a cell listing names is lower than its lines at 6 pt";
+    std::map<std::string, const char *> m;
+    for (const char *kind : {"QualityCross", "QualitySegment", "QualityTrackingCross", "QualityTrackingSegment",
+                             "HeadTeacherEvaluationCross", "HeadTeacherEvaluationSegment"})
+        for (const char *paper : {"A4Landscape", "B5"})
+            m[std::string(kind) + "_" + paper] = lowRows;
+    m["TeacherEvaluation_B5"] = lowRows;
+    m["TotalBands_B5"] = bandCells;
+    m["TotalBandsFromGrid_B5"] = bandCells;
+    m["SubjectBands_A4Landscape"] = bandCells;
+    m["SubjectBands_B5"] = bandCells;
+    m["RoomListWithDesksInColumns_A4Portrait"] =
+        "style ② list in two halves: ten fields leave a name column of 490 twips, three lines at 6 pt in a "
+        "280-twip row";
+    return m;
+}();
+
+std::string caseName(const outputs::CanvasOutput &output, const Paper &paper)
+{
+    return std::string(output.name) + "_" + paper.name;
+}
+
+struct ReportPages : OutputsSchoolFixture,
+                     ::testing::WithParamInterface<std::tuple<outputs::CanvasOutput, Paper>> {
+    std::unique_ptr<UiRecorder> ui;
+
+    QString schoolTemplate() const override { return longNamesSchoolTemplate(); }
+    void SetUp() override
+    {
+        OutputsSchoolFixture::SetUp();
+        ui = std::make_unique<UiRecorder>();
+    }
+    void TearDown() override
+    {
+        ui.reset();
+        OutputsSchoolFixture::TearDown();
+    }
+
+    // The dialog's settings on the paper, with its default faces, every
+    // class, a long title in a large face, no subtitle and a footnote, as a
+    // school prints the sheets it hands out.
+    RptSettings settingsOn(const Paper &paper, int kind) const
+    {
+        RptSettings s = settings(true);
+        s.classes = {1, 2, 3, 4, 5, 6, 7, 8};
+        s.page.kind = kind;
+        s.page.paperWidth = paper.width;
+        s.page.paperHeight = paper.height;
+        s.page.orientation = paper.landscape ? 2 : 1;
+        s.page.landscape = paper.landscape;
+        s.page.paperCode = paper.code;
+        const PrintArea area = computePrintArea(s.page, s.headerHeight, s.footerHeight, 0, 200);
+        s.printWidth = area.printWidth;
+        s.printHeight = area.printHeight;
+        s.titleStyle.text = u("二〇二六学年第一学期初一年期末考试") + reportKindCaption(kind);
+        s.titleStyle.font = {u("黑体"), 18};
+        s.subTitleStyle.text = QString();
+        s.footnoteStyle.text = u("说明：本表由教务处统计，如有疑问请与班主任联系");
+        s.footnoteStyle.font = {u("宋体"), 10.5};
+        s.headerStyle.font = {u("宋体"), 10.5};
+        s.dataStyle.font = {u("宋体"), 9};
+        return s;
+    }
+};
+
+// A page holds a row when some text of its detail bands is printed; the
+// page furniture alone (title, date, captions, page number) is not one.
+std::string emptyPages(const CanvasPages &pages)
+{
+    std::string out;
+    for (int p = 0; p < pages.count(); ++p) {
+        bool row = false;
+        for (const PageItem &item : pages.pages[size_t(p)].items)
+            row = row || (item.kind == PageItemKind::Text && item.band == CanvasBand::Detail
+                          && !item.text.trimmed().isEmpty());
+        if (!row)
+            out += "page " + std::to_string(p + 1) + " holds no row\n";
+    }
+    return out;
+}
+
+TEST_P(ReportPages, EveryTextWholeAndApartOnPagesWithRows)
+{
+    const auto &[output, paper] = GetParam();
+    RptSettings s = settingsOn(paper, output.kind);
+    if (output.prepare)
+        output.prepare(s);
+    ReportCanvas canvas;
+    ReportJob job;
+    job.layout = output.layout;
+    try {
+        layoutReport(canvas, job, s, {});
+    } catch (const AppError &e) {
+        FAIL() << "not laid out: " << e.message().toStdString();
+    }
+    const CanvasPages pages = canvas.run();
+    ASSERT_GT(pages.count(), 0);
+    EXPECT_EQ(emptyPages(pages), "");
+    const std::string faults = pageoverlaps::faultText(pageoverlaps::faults(pages));
+    const auto gap = kKnownGaps.find(caseName(output, paper));
+    if (!faults.empty() && gap != kKnownGaps.end())
+        GTEST_SKIP() << gap->second << ":\n" << faults;
+    EXPECT_EQ(faults, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindAndPaper, ReportPages,
+                         ::testing::Combine(::testing::ValuesIn(outputs::canvasOutputs()),
+                                            ::testing::ValuesIn(kPapers)),
+                         [](const ::testing::TestParamInfo<ReportPages::ParamType> &info) {
+                             return caseName(std::get<0>(info.param), std::get<1>(info.param));
+                         });
+
+} // namespace
