@@ -1,5 +1,7 @@
 #include "ReportRun.h"
 
+#include "PageFurniture.h"
+
 #include "ReportKinds.h"
 #include "ReportPage.h"
 #include "platform/canvas/ReportCanvas.h"
@@ -29,6 +31,7 @@ void layoutReport(ReportCanvas &rpt, const ReportJob &job, const RptSettings &s,
                  p.topMargin, p.bottomMargin, paperCode);
     if (job.layout)
         job.layout(rpt, s, progress);
+    keepPageFurnitureApart(rpt);
 }
 
 void exportReport(ReportCanvas &rpt, CanvasFormat format, const QString &file)

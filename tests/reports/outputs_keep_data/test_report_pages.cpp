@@ -70,8 +70,23 @@ std::string caseName(const outputs::CanvasOutput &output, const Paper &paper)
     return std::string(output.name) + "_" + paper.name;
 }
 
-struct ReportPages : OutputsSchoolFixture,
-                     ::testing::WithParamInterface<std::tuple<outputs::CanvasOutput, Paper>> {
+// A page holds a row when some text of its detail bands is printed; the
+// page furniture alone (title, date, captions, page number) is not one.
+std::string emptyPages(const CanvasPages &pages)
+{
+    std::string out;
+    for (int p = 0; p < pages.count(); ++p) {
+        bool row = false;
+        for (const PageItem &item : pages.pages[size_t(p)].items)
+            row = row || (item.kind == PageItemKind::Text && item.band == CanvasBand::Detail
+                          && !item.text.trimmed().isEmpty());
+        if (!row)
+            out += "page " + std::to_string(p + 1) + " holds no row\n";
+    }
+    return out;
+}
+
+struct ReportPagesFixture : OutputsSchoolFixture {
     std::unique_ptr<UiRecorder> ui;
 
     QString schoolTemplate() const override { return longNamesSchoolTemplate(); }
@@ -111,42 +126,35 @@ struct ReportPages : OutputsSchoolFixture,
         s.dataStyle.font = {u("宋体"), 9};
         return s;
     }
+
+    // The output laid out with the settings: its pages' faults, empty when
+    // every text is whole and apart and every page holds a row.
+    std::string faultsOf(const outputs::CanvasOutput &output, RptSettings s) const
+    {
+        if (output.prepare)
+            output.prepare(s);
+        ReportCanvas canvas;
+        ReportJob job;
+        job.layout = output.layout;
+        try {
+            layoutReport(canvas, job, s, {});
+        } catch (const AppError &e) {
+            return "not laid out: " + e.message().toStdString();
+        }
+        const CanvasPages pages = canvas.run();
+        if (pages.count() == 0)
+            return "no page";
+        return emptyPages(pages) + pageoverlaps::faultText(pageoverlaps::faults(pages));
+    }
 };
 
-// A page holds a row when some text of its detail bands is printed; the
-// page furniture alone (title, date, captions, page number) is not one.
-std::string emptyPages(const CanvasPages &pages)
-{
-    std::string out;
-    for (int p = 0; p < pages.count(); ++p) {
-        bool row = false;
-        for (const PageItem &item : pages.pages[size_t(p)].items)
-            row = row || (item.kind == PageItemKind::Text && item.band == CanvasBand::Detail
-                          && !item.text.trimmed().isEmpty());
-        if (!row)
-            out += "page " + std::to_string(p + 1) + " holds no row\n";
-    }
-    return out;
-}
+struct ReportPages : ReportPagesFixture,
+                     ::testing::WithParamInterface<std::tuple<outputs::CanvasOutput, Paper>> {};
 
 TEST_P(ReportPages, EveryTextWholeAndApartOnPagesWithRows)
 {
     const auto &[output, paper] = GetParam();
-    RptSettings s = settingsOn(paper, output.kind);
-    if (output.prepare)
-        output.prepare(s);
-    ReportCanvas canvas;
-    ReportJob job;
-    job.layout = output.layout;
-    try {
-        layoutReport(canvas, job, s, {});
-    } catch (const AppError &e) {
-        FAIL() << "not laid out: " << e.message().toStdString();
-    }
-    const CanvasPages pages = canvas.run();
-    ASSERT_GT(pages.count(), 0);
-    EXPECT_EQ(emptyPages(pages), "");
-    const std::string faults = pageoverlaps::faultText(pageoverlaps::faults(pages));
+    const std::string faults = faultsOf(output, settingsOn(paper, output.kind));
     const auto gap = kKnownGaps.find(caseName(output, paper));
     if (!faults.empty() && gap != kKnownGaps.end())
         GTEST_SKIP() << gap->second << ":\n" << faults;
@@ -158,6 +166,50 @@ INSTANTIATE_TEST_SUITE_P(EveryKindAndPaper, ReportPages,
                                             ::testing::ValuesIn(kPapers)),
                          [](const ::testing::TestParamInfo<ReportPages::ParamType> &info) {
                              return caseName(std::get<0>(info.param), std::get<1>(info.param));
+                         });
+
+
+// Where the dialog lets the page number and the table's code go: in the
+// page header's subtitle line or the footer, at the left, centre or right,
+// with a subtitle and the date on that line.
+struct Furniture {
+    const char *name;
+    int pageNoPos;
+    int pageNoAlign;
+};
+
+void PrintTo(const Furniture &f, std::ostream *os)
+{
+    *os << f.name;
+}
+
+const Furniture kFurniture[] = {
+    {"CodeInHeaderLeft", 0, 0}, {"CodeInHeaderCentre", 0, 1}, {"CodeInHeaderRight", 0, 2},
+    {"CodeInFooterLeft", 1, 0}, {"CodeInFooterCentre", 1, 1}, {"CodeInFooterRight", 1, 2},
+};
+
+struct PageFurniture : ReportPagesFixture,
+                       ::testing::WithParamInterface<std::tuple<outputs::CanvasOutput, Furniture>> {};
+
+TEST_P(PageFurniture, NeverPrintsOverTheTitlesOrOneAnother)
+{
+    const auto &[output, furniture] = GetParam();
+    RptSettings s = settingsOn(kPapers[0], output.kind);
+    s.subTitleStyle.text = u("（全年级八个班，按总分排列）");
+    s.pageNoPos = furniture.pageNoPos;
+    s.pageNoAlign = furniture.pageNoAlign;
+    const std::string faults = faultsOf(output, s);
+    const auto gap = kKnownGaps.find(caseName(output, kPapers[0]));
+    if (!faults.empty() && gap != kKnownGaps.end())
+        GTEST_SKIP() << gap->second << ":\n" << faults;
+    EXPECT_EQ(faults, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKindAndPlace, PageFurniture,
+                         ::testing::Combine(::testing::ValuesIn(outputs::canvasOutputs()),
+                                            ::testing::ValuesIn(kFurniture)),
+                         [](const ::testing::TestParamInfo<PageFurniture::ParamType> &info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 
 } // namespace

@@ -1,0 +1,146 @@
+#include "PageFurniture.h"
+
+#include "platform/canvas/CanvasPainter.h"
+#include "platform/canvas/ReportCanvas.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Room kept between two texts of one line.
+constexpr double kGap = 100;
+
+struct Span {
+    double left = 0;
+    double right = 0;
+    double width() const { return right - left; }
+};
+
+struct Placed {
+    Span x;
+    double top = 0;
+    double bottom = 0;
+};
+
+QString shownText(const CanvasLabel &l)
+{
+    if (l.kind() != CanvasControlKind::Field)
+        return l.Caption;
+    const auto &f = static_cast<const CanvasField &>(l);
+    switch (f.Shows) {
+    case CanvasFieldShows::PageNumber:
+    case CanvasFieldShows::PageCount:
+        return QStringLiteral("999");
+    case CanvasFieldShows::Value:
+        break;
+    }
+    // The date is put in when the header is laid out.
+    if (f.Name.compare(QStringLiteral("fldDate"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("2000年12月30日");
+    return f.DataField.isEmpty() ? f.Text : QString();
+}
+
+double naturalWidth(const CanvasLabel &l, const QString &text)
+{
+    double widest = 0;
+    for (const QString &line : text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n"))))
+        widest = std::max(widest, paintedTextWidth(l.Font, line));
+    return widest;
+}
+
+// Where the text itself prints in its box.
+Span textSpan(const CanvasLabel &l, double width)
+{
+    const double w = std::min(width, l.Width);
+    switch (l.Alignment) {
+    case CanvasAlign::Left:
+        return {l.Left, l.Left + w};
+    case CanvasAlign::Right:
+        return {l.Left + l.Width - w, l.Left + l.Width};
+    case CanvasAlign::Center:
+        break;
+    }
+    const double mid = l.Left + l.Width / 2;
+    return {mid - w / 2, mid + w / 2};
+}
+
+bool sameLine(const Placed &p, double top, double bottom)
+{
+    return std::min(p.bottom, bottom) - std::max(p.top, top) > 1;
+}
+
+// The parts of the line [from, to] that no text of the line takes.
+std::vector<Span> freeSpans(const std::vector<Placed> &placed, double top, double bottom, double from, double to)
+{
+    std::vector<Span> taken;
+    for (const Placed &p : placed)
+        if (sameLine(p, top, bottom))
+            taken.push_back({p.x.left - kGap, p.x.right + kGap});
+    std::sort(taken.begin(), taken.end(), [](const Span &a, const Span &b) { return a.left < b.left; });
+    std::vector<Span> free;
+    double at = from;
+    for (const Span &t : taken) {
+        if (t.left > at)
+            free.push_back({at, t.left});
+        at = std::max(at, t.right);
+    }
+    if (to > at)
+        free.push_back({at, to});
+    return free;
+}
+
+void separate(CanvasSection &section, double lineLeft, double lineRight)
+{
+    std::vector<Placed> placed;
+    for (const auto &c : section.controls()) {
+        if (!c->Visible || (c->kind() != CanvasControlKind::Label && c->kind() != CanvasControlKind::Field))
+            continue;
+        auto &l = static_cast<CanvasLabel &>(*c);
+        const QString text = shownText(l);
+        if (text.trimmed().isEmpty() || l.Width <= 0 || l.Height <= 0)
+            continue;
+        const double natural = naturalWidth(l, text);
+        const double top = l.Top, bottom = l.Top + l.Height;
+        Span at = textSpan(l, natural);
+        const bool meets = std::any_of(placed.begin(), placed.end(), [&](const Placed &p) {
+            return sameLine(p, top, bottom) && std::min(p.x.right, at.right) - std::max(p.x.left, at.left) > 0;
+        });
+        if (meets) {
+            // The free part nearest to where the text stood, among those
+            // that hold it whole, else the widest.
+            const std::vector<Span> free =
+                freeSpans(placed, top, bottom, std::min(lineLeft, l.Left), std::max(lineRight, l.Left + l.Width));
+            const double mid = (at.left + at.right) / 2;
+            const Span *best = nullptr;
+            auto distance = [&](const Span &s) { return std::max({0.0, s.left - mid, mid - s.right}); };
+            for (const Span &s : free) {
+                if (s.width() < natural)
+                    continue;
+                if (!best || distance(s) < distance(*best))
+                    best = &s;
+            }
+            for (const Span &s : free)
+                if (!best || (best->width() < natural && s.width() > best->width()))
+                    best = &s;
+            if (best && best->width() > 0) {
+                l.Left = best->left;
+                l.Width = best->width();
+                at = textSpan(l, natural);
+            }
+        }
+        placed.push_back({at, top, bottom});
+    }
+}
+
+} // namespace
+
+void keepPageFurnitureApart(ReportCanvas &rpt)
+{
+    const double left = 0, right = std::max(0.0, rpt.PrintWidth) + 100;
+    separate(rpt.PageHeader(), left, right);
+    separate(rpt.PageFooter(), left, right);
+}

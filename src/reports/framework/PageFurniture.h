@@ -1,0 +1,11 @@
+#pragma once
+
+class ReportCanvas;
+
+// Keeps the texts of the page header and footer (titles, subtitle, date,
+// the table's code, the footnote, the page-count line) from printing over
+// one another, whatever the report and the dialog's page-number place. A
+// text that meets one laid out before it on the same line moves into the
+// free part of that line nearest to where it stood, keeping its alignment
+// there; texts that already stand apart keep their place.
+void keepPageFurnitureApart(ReportCanvas &rpt);
