@@ -513,9 +513,17 @@ TEST_F(EditTools, FindMovesToTheRowAndNamesWhatItLookedFor)
     d.txtFind->setText(u("Ann"));
     d.cmdFindFirst_Click();
     EXPECT_TRUE(ui.last().startsWith(u("未找到:")));
-    d.txtFind->clear();
-    d.cmdFindFirst_Click();
-    EXPECT_EQ(ui.last(), u("请您输入查找内容!谢谢!"));
+    // An empty box, or blanks alone, is asked for a value by every button.
+    for (const char *typed : {"", "   "}) {
+        d.txtFind->setText(u(typed));
+        const size_t before = ui.messages.size();
+        d.cmdFindFirst_Click();
+        d.cmdFindLast_Click();
+        d.cmdFindNext_Click();
+        d.cmdReplace_Click();
+        d.cmdReplaceall_Click();
+        EXPECT_EQ(ui.texts().mid(int(before)), QStringList(5, u("请您输入查找内容!谢谢!"))) << '"' << typed << '"';
+    }
 }
 
 TEST_F(EditTools, ReplaceWritesOnlyExactCellsAndCounts)

@@ -124,6 +124,7 @@ TEST_F(EntryModes, DivisionPresetsSetTheColumnsAndAskNothing)
 {
     UiRecorder ui(UiRecorder::Strict);
     frmmain w;
+    w.show();
     ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
     ASSERT_TRUE(w.choose(w.cmbcls, u("1班")));
     const int rows = examRows(u("期中考"));

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRubberBand>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QApplication>
 #include <QStyle>
@@ -404,6 +405,10 @@ BoundGrid::BoundGrid(QWidget *parent) : QWidget(parent), m_model(new RecordsetMo
             Q_EMIT headerClicked(logical);
     });
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        // A section shown again takes the size it had when hidden; the
+        // column's own width is set right after.
+        if (m_applyingColumns)
+            return;
         if (logical >= 0 && logical < columnCount() && size > 0)
             column(logical).width = size;
     });
@@ -593,12 +598,15 @@ void BoundGrid::applyColumns()
 {
     m_model->columnsChanged();
     QHeaderView *h = m_view->horizontalHeader();
-    for (int i = 0; i < columnCount(); ++i) {
-        const GridColumn &c = column(i);
-        m_view->setColumnHidden(i, !c.visible);
-        if (c.width > 0)
-            m_view->setColumnWidth(i, c.width);
-        h->setSectionResizeMode(i, c.allowSizing ? QHeaderView::Interactive : QHeaderView::Fixed);
+    {
+        const QScopedValueRollback<bool> applying(m_applyingColumns, true);
+        for (int i = 0; i < columnCount(); ++i) {
+            const GridColumn &c = column(i);
+            m_view->setColumnHidden(i, !c.visible);
+            if (c.width > 0)
+                m_view->setColumnWidth(i, c.width);
+            h->setSectionResizeMode(i, c.allowSizing ? QHeaderView::Interactive : QHeaderView::Fixed);
+        }
     }
     syncFrozen();
 }
@@ -653,6 +661,8 @@ void BoundGrid::setFrozenColumns(int count)
                 Q_EMIT headerClicked(logical);
         });
         connect(m_frozenView->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+            if (m_applyingColumns)
+                return;
             if (logical >= 0 && logical < columnCount() && size > 0 && column(logical).width != size) {
                 column(logical).width = size;
                 syncFrozen();
@@ -670,6 +680,7 @@ void BoundGrid::resizeEvent(QResizeEvent *e)
 
 void BoundGrid::syncFrozen()
 {
+    const QScopedValueRollback<bool> applying(m_applyingColumns, true);
     // The first shown columns in display order are the frozen ones.
     QHeaderView *h = m_view->horizontalHeader();
     int width = 0, taken = 0;
@@ -684,6 +695,8 @@ void BoundGrid::syncFrozen()
             width += c.width;
         }
         m_view->setColumnHidden(logical, !c.visible || frozen);
+        if (c.visible && !frozen && c.width > 0 && m_view->columnWidth(logical) != c.width)
+            m_view->setColumnWidth(logical, c.width);
         if (m_frozenView) {
             m_frozenView->setColumnHidden(logical, !frozen);
             if (frozen && c.width > 0)

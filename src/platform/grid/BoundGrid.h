@@ -154,5 +154,6 @@ private:
     void applyHeaderSelection(QTableView *view);
     SelectionMode m_selectionMode = SelectionMode::Simple;
     bool m_toggledBySelector = false;
+    bool m_applyingColumns = false;
     QList<int> m_selectedRows;
 };

@@ -269,6 +269,31 @@ TEST_F(GridFixture, ShiftWithMoveKeysExtendsTheBlock)
     EXPECT_EQ(grid.selectionMode(), BoundGrid::SelectionMode::Extended);
 }
 
+// A hidden column shown again takes the width it was given meanwhile, not
+// the one it had when it was hidden.
+TEST_F(GridFixture, AColumnShownAgainTakesItsNewWidth)
+{
+    BoundGrid grid;
+    grid.setRecordset(rows());
+    grid.resize(700, 300);
+    grid.show();
+    const int name = grid.columnIndex(QStringLiteral("stname"));
+    grid.column(name).width = 240;
+    grid.column(name).visible = false;
+    grid.applyColumns();
+    grid.column(name).width = 60;
+    grid.column(name).visible = true;
+    grid.applyColumns();
+    EXPECT_EQ(grid.view()->columnWidth(name), 60);
+    EXPECT_EQ(grid.column(name).width, 60);
+    // Frozen and freed again, likewise.
+    grid.column(1).width = 50;
+    grid.setFrozenColumns(2);
+    grid.column(1).width = 70;
+    grid.setFrozenColumns(0);
+    EXPECT_EQ(grid.view()->columnWidth(1), 70);
+}
+
 TEST_F(GridFixture, AMessageShownWhileACellIsStoredLeavesTheGridWhole)
 {
     BoundGrid grid;
