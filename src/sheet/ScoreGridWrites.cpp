@@ -205,9 +205,24 @@ QString rightsLeftAloneMessage(const QStringList &outside, int count, const QStr
         + QStringLiteral("没有改动。");
 }
 
+namespace {
+
+// A list of cells under its heading; a long one is cut so that the message
+// still fits the screen, and says how many there are.
+QString cellListMessage(const QString &heading, const QStringList &cells)
+{
+    constexpr int shown = 20;
+    if (cells.size() <= shown)
+        return heading + cells.join(QStringLiteral("\r\n"));
+    return heading + cells.mid(0, shown).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n……共")
+        + QString::number(cells.size()) + QStringLiteral("个单元格");
+}
+
+} // namespace
+
 QString aboveFullMarkListMessage(const QStringList &cells)
 {
-    return QStringLiteral("以下成绩大于满分,已改为0:\r\n") + cells.join(QStringLiteral("\r\n"));
+    return cellListMessage(QStringLiteral("以下成绩大于满分,已改为0:\r\n"), cells);
 }
 
 QString filledMessage(int written)
@@ -219,7 +234,7 @@ QString filledMessage(int written)
 
 QString lockedListMessage(const QStringList &cells)
 {
-    return QStringLiteral("以下单元格所在的列已锁定,没有改动:\r\n") + cells.join(QStringLiteral("\r\n"));
+    return cellListMessage(QStringLiteral("以下单元格所在的列已锁定,没有改动:\r\n"), cells);
 }
 
 QVector<QStringList> clipboardTable(const QString &text)
