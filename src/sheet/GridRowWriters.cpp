@@ -32,13 +32,21 @@ void writeStudentFields(const RecordsetModel &grid, int row, Recordset &rs, bool
     const QString name = cell(grid, row, "stname");
     if (!name.isEmpty())
         rs.setField(QStringLiteral("stname"), name);
-    // Codes are copied as they stand, an empty one too.
+    // Codes are copied as they stand, an empty one too (it empties the
+    // stored code); a field that holds nothing (Null) stays Null rather
+    // than turning into an empty text.
     QStringList always = {QStringLiteral("stcode"), QStringLiteral("bmh"), QStringLiteral("zkh")};
     if (withStfrom)
         always << QStringLiteral("stfrom");
-    for (const QString &f : always)
-        if (grid.columnIndex(f) >= 0)
-            rs.setField(f, grid.text(row, grid.columnIndex(f)));
+    for (const QString &f : always) {
+        const int col = grid.columnIndex(f);
+        if (col < 0)
+            continue;
+        const QVariant v = grid.value(row, col);
+        if (v.toString().isEmpty() && rs.field(f).isNull())
+            continue;
+        rs.setField(f, v);
+    }
     const QString sex = cell(grid, row, "stsex");
     if (!sex.isEmpty())
         rs.setField(QStringLiteral("stsex"), sex);

@@ -31,7 +31,10 @@ struct RowPlan {
 
 class Rules {
 public:
-    Rules(RecordsetModel &grid, const QString &year, const QString &grade) : m_grid(grid), m_year(year), m_grade(grade) {}
+    Rules(RecordsetModel &grid, const QString &year, const QString &grade, bool lockedRefused)
+        : m_grid(grid), m_year(year), m_grade(grade), m_lockedRefused(lockedRefused)
+    {
+    }
 
     // The value stored for a text, or an invalid QVariant when the cell is
     // left as it is.
@@ -41,13 +44,15 @@ public:
         const QString rowCls = m_grid.text(row, ScoreCol::Cls);
         if (isNumericText(rowCls) && !m_rights.cls(int(scoreValue(rowCls))))
             return leftAlone(clsLabel(int(scoreValue(rowCls))), out);
-        switch (col) {
-        case ScoreCol::Id:
-        case ScoreCol::Year:
-        case ScoreCol::Xueqi:
-        case ScoreCol::Testt:
-        case ScoreCol::Grade:
+        if (col <= ScoreCol::Grade)
             return {};
+        // A subject outside the rights is told as such, whether locked or not.
+        if (m_lockedRefused && m_grid.column(col).locked && !text.isEmpty()
+            && (!isSubject(col) || m_rights.subject(m_grid.column(col).dataField))) {
+            out.locked << cellName(row, m_grid.column(col).caption);
+            return {};
+        }
+        switch (col) {
         case ScoreCol::Cls:
         case ScoreCol::Num:
             if (!isNumericText(text))
@@ -87,15 +92,19 @@ public:
         if (value.isEmpty())
             return emptyClears && text.isEmpty() ? QVariant(QString()) : QVariant();
         if (float(scoreValue(value)) > fullMark(subject)) {
-            out.aboveFullMark << QStringLiteral("%1班 %2号 %3 %4")
-                             .arg(m_grid.text(row, ScoreCol::Cls), m_grid.text(row, ScoreCol::Num),
-                                  m_grid.text(row, ScoreCol::Stname), subject);
+            out.aboveFullMark << cellName(row, subject);
             return QStringLiteral("0");
         }
         return value;
     }
 
 private:
+    QString cellName(int row, const QString &column) const
+    {
+        return QStringLiteral("%1班 %2号 %3 %4")
+            .arg(m_grid.text(row, ScoreCol::Cls), m_grid.text(row, ScoreCol::Num), m_grid.text(row, ScoreCol::Stname),
+                 column);
+    }
     static QVariant leftAlone(const QString &what, GridWriteOutcome &out)
     {
         ++out.leftAlone;
@@ -115,12 +124,13 @@ private:
     QString m_year, m_grade;
     const WriteRights m_rights;
     QHash<QString, float> m_maxs;
+    bool m_lockedRefused;
 };
 
 } // namespace
 
 GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellWrite> &writes, const QString &year,
-                                     const QString &grade, bool emptyClears)
+                                     const QString &grade, bool emptyClears, bool lockedRefused)
 {
     GridWriteOutcome out;
     if (!grid.commitRow()) {
@@ -131,7 +141,7 @@ GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellW
     QVector<RowPlan> plans;
     QHash<int, int> planOf;
     try {
-        Rules rules(grid, year, grade);
+        Rules rules(grid, year, grade, lockedRefused);
         for (const GridCellWrite &w : writes) {
             if (w.row < 0 || w.row >= grid.storedRowCount() || w.column < 0 || w.column >= grid.columnCount())
                 continue;
@@ -176,6 +186,7 @@ GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellW
         out.error = e.message();
         out.written = 0;
         out.aboveFullMark.clear();
+        out.locked.clear();
     }
     grid.onWriteError = savedHandler;
     if (!out.ok()) {
@@ -194,9 +205,36 @@ QString rightsLeftAloneMessage(const QStringList &outside, int count, const QStr
         + QStringLiteral("没有改动。");
 }
 
+namespace {
+
+// A list of cells under its heading; a long one is cut so that the message
+// still fits the screen, and says how many there are.
+QString cellListMessage(const QString &heading, const QStringList &cells)
+{
+    constexpr int shown = 20;
+    if (cells.size() <= shown)
+        return heading + cells.join(QStringLiteral("\r\n"));
+    return heading + cells.mid(0, shown).join(QStringLiteral("\r\n")) + QStringLiteral("\r\n……共")
+        + QString::number(cells.size()) + QStringLiteral("个单元格");
+}
+
+} // namespace
+
 QString aboveFullMarkListMessage(const QStringList &cells)
 {
-    return QStringLiteral("以下成绩大于满分,已改为0:\r\n") + cells.join(QStringLiteral("\r\n"));
+    return cellListMessage(QStringLiteral("以下成绩大于满分,已改为0:\r\n"), cells);
+}
+
+QString filledMessage(int written)
+{
+    if (written <= 0)
+        return QStringLiteral("没有填充任何单元格!");
+    return QStringLiteral("成功填充") + QString::number(written) + QStringLiteral("个单元格!谢谢!");
+}
+
+QString lockedListMessage(const QStringList &cells)
+{
+    return cellListMessage(QStringLiteral("以下单元格所在的列已锁定,没有改动:\r\n"), cells);
 }
 
 QVector<QStringList> clipboardTable(const QString &text)

@@ -26,14 +26,16 @@ struct GridWriteOutcome {
     int leftAlone = 0;        // cells outside the user's rights, not written
     QStringList outside;      // the classes and subjects of those cells ("3班", "数学")
     QStringList aboveFullMark; // "3班 5号 张三 语文" for each score set to 0
+    QStringList locked;        // the same for each cell of a locked column, not written
     QString error;            // why nothing was written; empty on success
     bool ok() const { return error.isEmpty(); }
 };
 
 // emptyClears: an empty text empties a subject or code cell (replace);
 // otherwise an empty text, or one the filter empties, leaves the cell.
+// lockedRefused: a cell of a locked column is left as it is (a paste).
 GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellWrite> &writes, const QString &year,
-                                     const QString &grade, bool emptyClears = false);
+                                     const QString &grade, bool emptyClears = false, bool lockedRefused = false);
 
 // The message after a tool that left cells outside the user's rights
 // alone: the refusal naming what is outside, and how many were left.
@@ -41,6 +43,12 @@ QString rightsLeftAloneMessage(const QStringList &outside, int count, const QStr
 
 // The message after a tool that set scores above the full mark to 0.
 QString aboveFullMarkListMessage(const QStringList &cells);
+
+// The message after a fill: how many cells it wrote.
+QString filledMessage(int written);
+
+// The message after a paste that left the cells of locked columns alone.
+QString lockedListMessage(const QStringList &cells);
 
 // Clipboard text as cells: lines end at CR LF or a lone LF, cells at a tab;
 // no line after a final line break.

@@ -130,7 +130,7 @@ void frmAutoTianChong::iniAutoFillForm()
         cmbFlds->addItem(grid->column(i).caption);
         m_columns << i;
     }
-    const frmmain::ToolBlock block = m_window.toolBlock();
+    const frmmain::ToolBlock block = selectedBlock();
     const int preselect = !block.isEmpty() ? block.columns.first() : grid->currentColumn();
     cmbFlds->setCurrentIndex(-1);
     if (preselect >= 0 && preselect < grid->columnCount()) {
@@ -144,6 +144,16 @@ void frmAutoTianChong::iniAutoFillForm()
     checkTihuan->setChecked(true);
     checkTCSelected->setChecked(!block.isEmpty());
     checkTCSelected->setEnabled(!block.isEmpty());
+}
+
+frmmain::ToolBlock frmAutoTianChong::selectedBlock() const
+{
+    // A click leaves its one cell selected: that is where the cursor is, not
+    // a block chosen to be filled.
+    frmmain::ToolBlock block = m_window.toolBlock();
+    if (block.rows.size() <= 1 && block.columns.size() <= 1 && m_window.grid->selectedRows().isEmpty())
+        return {};
+    return block;
 }
 
 frmAutoTianChong::ValueKind frmAutoTianChong::valueKind() const
@@ -247,36 +257,37 @@ bool frmAutoTianChong::checkFillRowRange(QString &refusal) const
 
 void frmAutoTianChong::CmdOK_Click()
 {
-    if (doAutoFill())
-        msgInfo(QStringLiteral("成功填充!谢谢!"));
+    const int written = doAutoFill();
+    if (written >= 0)
+        msgInfo(filledMessage(written));
 }
 
-bool frmAutoTianChong::doAutoFill()
+int frmAutoTianChong::doAutoFill()
 {
     const int column = chosenColumn();
     if (column < 0) {
         msgInfo(QStringLiteral("请您指定当前列,谢谢!"));
-        return false;
+        return -1;
     }
     if (txtStartValue->text().isEmpty()) {
         msgInfo(m_sequence ? QStringLiteral("起始值不能为空,请您输入数据!") : QStringLiteral("填充值不能为空,请您输入数据!"));
         txtStartValue->setFocus();
-        return false;
+        return -1;
     }
     QList<int> rows;
     if (checkTCSelected->isChecked()) {
-        const frmmain::ToolBlock block = m_window.toolBlock();
+        const frmmain::ToolBlock block = selectedBlock();
         if (!block.columns.contains(column)) {
             msgInfo(QStringLiteral("字段[") + cmbFlds->currentText() + QStringLiteral("]并没有在选定的区域中,您无法\r\n")
                     + (m_sequence ? QStringLiteral("等差数列填充选定区域!谢谢!") : QStringLiteral("同值填充选定区域!谢谢!")));
-            return false;
+            return -1;
         }
         rows = block.rows;
     } else {
         QString refusal;
         if (!checkFillRowRange(refusal)) {
             msgInfo(refusal);
-            return false;
+            return -1;
         }
         const int first = int(scoreValue(txtStartRow->text())), last = int(scoreValue(txtEndRow->text()));
         const int stored = m_window.grid->model()->storedRowCount();
@@ -309,5 +320,5 @@ bool frmAutoTianChong::doAutoFill()
             continue;
         writes.append({row, column, text});
     }
-    return m_window.writeGridCells(writes) >= 0;
+    return m_window.writeGridCells(writes);
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QList>
 
+#include "frmmain.h"
+
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -10,7 +12,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
-class frmmain;
 
 // 数据自动填充: fills one column of the score grid with one value or an
 // arithmetic sequence, over the selected block or a range of row numbers.
@@ -62,7 +63,10 @@ private:
     void iniAutoFillForm();
     void normalizeNumBox(QLineEdit *box, bool allowDecimal);
     void checkValueBox(QLineEdit *box);
-    bool doAutoFill();
+    // The cells written; -1 when refused or failed.
+    int doAutoFill();
+    // The grid's selected block; none when only the cell of a click is selected.
+    frmmain::ToolBlock selectedBlock() const;
     int chosenColumn() const;
 
     frmmain &m_window;

@@ -140,7 +140,8 @@ bool frmFindandReplace::matches(int row, int column, const QString &target) cons
 void frmFindandReplace::search(From from)
 {
     const QString typed = txtFind->text();
-    if (typed.isEmpty()) {
+    // Blanks alone are no value to look for either.
+    if (typed.trimmed().isEmpty()) {
         msgInfo(QStringLiteral("请您输入查找内容!谢谢!"));
         return;
     }
@@ -213,7 +214,11 @@ void frmFindandReplace::cmdReplace_Click()
     BoundGrid *grid = m_window.grid;
     const int column = grid->columnIndex(getFindField());
     const int row = grid->currentRow();
-    if (find.isEmpty() || column < 0 || row < 0 || row >= grid->model()->storedRowCount())
+    if (find.trimmed().isEmpty()) {
+        msgInfo(QStringLiteral("请您输入查找内容!谢谢!"));
+        return;
+    }
+    if (column < 0 || row < 0 || row >= grid->model()->storedRowCount())
         return;
     // Only a cell that holds the find text exactly.
     if (grid->text(row, column) != find || (isRosterCaption(caption) && replacement.isEmpty()))
@@ -226,7 +231,7 @@ void frmFindandReplace::cmdReplace_Click()
 void frmFindandReplace::cmdReplaceall_Click()
 {
     const QString find = txtFind->text();
-    if (find.isEmpty()) {
+    if (find.trimmed().isEmpty()) {
         msgInfo(QStringLiteral("请您输入查找内容!谢谢!"));
         return;
     }

@@ -190,6 +190,8 @@ void frmmain::buildGrid()
     grid->onCellTextChanged = [this](int column, QString &text) { filterNumCellText(column, text); };
     // The Delete key deletes a chosen record as 删除记录 does, after its question.
     grid->onDeleteKey = [this](const QList<int> &rows) { delChosenScoreRecords(rows); };
+    // Ctrl+V pastes as the menu item does, under the same right.
+    grid->onPasteKey = [this] { runMenuItem(QStringLiteral("mnu_Paste")); };
     model->beforeColUpdate = [this](int column, QVariant &value, bool &cancel) {
         // A student cannot be moved into a class outside the user's rights:
         // the cell keeps its class.

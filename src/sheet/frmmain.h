@@ -164,10 +164,11 @@ public:
     };
     ToolBlock toolBlock() const;
     // Writes cells as typed into them, in one transaction; tells the
-    // failure, the cells outside the user's rights left alone and the
-    // scores set to 0. Gives the cells written, -1 when the write failed and
-    // every row was left as it was, or when every cell was outside the rights.
-    int writeGridCells(const QList<GridCellWrite> &writes, bool emptyClears = false);
+    // failure, the cells outside the user's rights left alone, the cells of
+    // locked columns (when lockedRefused) and the scores set to 0. Gives the
+    // cells written, -1 when the write failed and every row was left as it
+    // was, or when every cell was outside the rights.
+    int writeGridCells(const QList<GridCellWrite> &writes, bool emptyClears = false, bool lockedRefused = false);
     // The rows holding the last search's value painted yellow, until the
     // next click in the grid.
     void paintFoundRows();

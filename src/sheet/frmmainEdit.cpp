@@ -52,9 +52,10 @@ frmmain::ToolBlock frmmain::toolBlock() const
     return block;
 }
 
-int frmmain::writeGridCells(const QList<GridCellWrite> &writes, bool emptyClears)
+int frmmain::writeGridCells(const QList<GridCellWrite> &writes, bool emptyClears, bool lockedRefused)
 {
-    const GridWriteOutcome out = writeScoreGridCells(*grid->model(), writes, m_bound.year, m_bound.grade, emptyClears);
+    const GridWriteOutcome out =
+        writeScoreGridCells(*grid->model(), writes, m_bound.year, m_bound.grade, emptyClears, lockedRefused);
     if (!out.ok()) {
         msgError(QStringLiteral("没有写入，各行保持原样：") + out.error);
         return -1;
@@ -62,6 +63,8 @@ int frmmain::writeGridCells(const QList<GridCellWrite> &writes, bool emptyClears
     grid->repaintRows();
     if (out.leftAlone > 0)
         msgError(rightsLeftAloneMessage(out.outside, out.leftAlone));
+    if (!out.locked.isEmpty())
+        msgError(lockedListMessage(out.locked));
     if (!out.aboveFullMark.isEmpty())
         msgError(aboveFullMarkListMessage(out.aboveFullMark));
     // Nothing written because nothing was the user's: no success to tell.
@@ -72,20 +75,10 @@ int frmmain::writeGridCells(const QList<GridCellWrite> &writes, bool emptyClears
 
 // ---- copy and paste -------------------------------------------------------------
 
-namespace {
-
-// The cell editor while a cell is being typed: copy and paste are its own then.
-QLineEdit *cellEditor(BoundGrid *grid)
-{
-    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
-    return editor && grid->isAncestorOf(editor) ? editor : nullptr;
-}
-
-} // namespace
-
 void frmmain::mnu_Copy_Click()
 {
-    if (QLineEdit *editor = cellEditor(grid)) {
+    // While a cell is being typed, copy is the editor's own.
+    if (QLineEdit *editor = grid->cellEditor()) {
         editor->copy();
         return;
     }
@@ -118,23 +111,30 @@ void frmmain::mnu_Copy_Click()
 
 void frmmain::mnu_Paste_Click()
 {
-    if (QLineEdit *editor = cellEditor(grid)) {
-        editor->paste();
-        return;
+    // Read once: a whole column of a grade is thousands of cells.
+    const QString text = clipboardText();
+    if (QLineEdit *editor = grid->cellEditor()) {
+        // One value goes into the text being typed; a block of cells is
+        // pasted into the grid from that cell.
+        if (!isBlockText(text)) {
+            editor->insert(text);
+            return;
+        }
+        grid->finishEditing();
     }
+    grid->selectPasteBlock(text);
     const ToolBlock block = toolBlock();
     if (block.isEmpty()) {
         msgInfo(QStringLiteral("请您选定区域进行粘贴!谢谢!"));
         return;
     }
-    // Read once: a whole column of a grade is thousands of cells.
-    const QVector<QStringList> table = clipboardTable(clipboardText());
+    const QVector<QStringList> table = clipboardTable(text);
     QList<GridCellWrite> writes;
     for (int j = 0; j < block.rows.size() && j < table.size(); ++j)
         for (int i = 0; i < block.columns.size() && i < table[j].size(); ++i)
             if (!table[j][i].isEmpty())
                 writes.append({block.rows[j], block.columns[i], table[j][i]});
-    writeGridCells(writes);
+    writeGridCells(writes, false, true);
 }
 
 // ---- fill down, fill up -------------------------------------------------------
@@ -158,6 +158,17 @@ QList<GridCellWrite> fillFrom(const RecordsetModel &model, int source, const QLi
 
 } // namespace
 
+namespace {
+
+// A block of one row has nothing to fill and tells nothing.
+void tellFilled(const QList<int> &targets, int written)
+{
+    if (!targets.isEmpty() && written >= 0)
+        msgInfo(filledMessage(written));
+}
+
+} // namespace
+
 void frmmain::mnu_DownApplend_Click()
 {
     ToolBlock block = toolBlock();
@@ -167,7 +178,7 @@ void frmmain::mnu_DownApplend_Click()
     }
     grid->commit();
     const int source = block.rows.takeFirst();
-    writeGridCells(fillFrom(*grid->model(), source, block.rows, block.columns));
+    tellFilled(block.rows, writeGridCells(fillFrom(*grid->model(), source, block.rows, block.columns)));
 }
 
 void frmmain::mnu_UpApplend_Click()
@@ -180,7 +191,7 @@ void frmmain::mnu_UpApplend_Click()
     grid->commit();
     const int source = block.rows.takeLast();
     std::reverse(block.rows.begin(), block.rows.end());
-    writeGridCells(fillFrom(*grid->model(), source, block.rows, block.columns));
+    tellFilled(block.rows, writeGridCells(fillFrom(*grid->model(), source, block.rows, block.columns)));
 }
 
 void frmmain::mnu_autoApplend_Click()

@@ -166,17 +166,95 @@ TEST_F(EditTools, PasteScoresKeepFullMarkRightsAndLocks)
     w.mnu_lockFlds_Click();
     ASSERT_TRUE(w.grid->column(english).locked);
     const QVariant mathBefore = stored(1, "数学");
+    const QVariant english1 = stored(1, "英语"), english2 = stored(2, "英语");
     setClipboardText(u("95\t60\t70\r\n85分\t61\tx"));
     select(w, 0, chinese, 1, english);
     w.runMenuItem(u("mnu_Paste"));
     EXPECT_EQ(stored(1, "语文"), u("0"));
     EXPECT_EQ(stored(2, "语文"), u("85"));
     EXPECT_EQ(stored(1, "数学"), mathBefore); // no right for 数学
-    EXPECT_EQ(stored(1, "英语"), u("70"));   // a lock stops typing only
-    // The cells outside the rights are counted and named, then the full marks.
-    ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.texts().at(0), u("用户--教师的权限不够，请与系统管理员联系!（数学不在其权限之内）\r\n2个单元格没有改动。"));
-    EXPECT_EQ(ui.last(), aboveFullMarkListMessage({u("1班 1号 ") + w.grid->text(0, ScoreCol::Stname) + u(" 语文")}));
+    // A locked column takes no pasted value either.
+    EXPECT_EQ(stored(1, "英语"), english1);
+    EXPECT_EQ(stored(2, "英语"), english2);
+    // The cells outside the rights are counted and named, the locked ones
+    // and the full marks listed, each list once.
+    const QString name1 = w.grid->text(0, ScoreCol::Stname), name2 = w.grid->text(1, ScoreCol::Stname);
+    EXPECT_EQ(ui.texts(),
+              QStringList({u("用户--教师的权限不够，请与系统管理员联系!（数学不在其权限之内）\r\n2个单元格没有改动。"),
+                           u("以下单元格所在的列已锁定,没有改动:\r\n1班 1号 ") + name1 + u(" 英语\r\n1班 2号 ") + name2
+                               + u(" 英语"),
+                           aboveFullMarkListMessage({u("1班 1号 ") + name1 + u(" 语文")})}));
+}
+
+// As a spreadsheet pastes: a block copied elsewhere, pasted on one cell,
+// takes the block of its own size from that cell.
+TEST_F(EditTools, ABlockPastedOnOneCellFillsItsOwnSizeFromThere)
+{
+    UiRecorder ui;
+    setScore(1, "语文", u("50"));
+    frmmain w;
+    open(w);
+    setClipboardText(u("71\t81\r\n72\t82\r\n73\t83\r\n"));
+    w.grid->setCurrentCell(1, chinese);
+    w.runMenuItem(u("mnu_Paste"));
+    EXPECT_EQ(column(w, chinese), list({"50", "71", "72", "73"}));
+    EXPECT_EQ(column(w, math).mid(1), list({"81", "82", "83"}));
+    EXPECT_EQ(stored(4, "数学"), u("83"));
+    EXPECT_EQ(w.grid->selectedBlock(), QRect(QPoint(chinese, 1), QPoint(math, 3)));
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Lines past the last row are dropped; a chosen block keeps its size.
+    setClipboardText(u("61\r\n62\r\n63\r\n"));
+    w.grid->setCurrentCell(3, english);
+    w.runMenuItem(u("mnu_Paste"));
+    EXPECT_EQ(stored(4, "英语"), u("61"));
+    const QString beyond = w.grid->text(0, english + 1), below = w.grid->text(2, english);
+    select(w, 0, english, 1, english);
+    setClipboardText(u("91\t92\r\n93\t94\r\n95\t96\r\n"));
+    w.runMenuItem(u("mnu_Paste"));
+    EXPECT_EQ(column(w, english).mid(0, 3), QStringList({u("91"), u("93"), below}));
+    EXPECT_EQ(w.grid->text(0, english + 1), beyond);
+}
+
+// An open cell editor takes one value as text, never a block: the block goes
+// into the grid from the edited cell, and what was typed does not come back
+// over it.
+TEST_F(EditTools, ABlockPastedWhileACellIsTypedGoesIntoTheGrid)
+{
+    UiRecorder ui;
+    frmmain w;
+    open(w);
+    const auto openEditor = [&](int row, int col) {
+        w.grid->setCurrentCell(row, col);
+        w.grid->view()->edit(w.grid->model()->index(row, col));
+        return w.grid->cellEditor();
+    };
+    QLineEdit *editor = openEditor(0, chinese);
+    ASSERT_TRUE(editor);
+    editor->setText(u("12"));
+    setClipboardText(u("77\t88\r\n99\t66\r\n"));
+    QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+    QApplication::sendEvent(editor, &paste);
+    EXPECT_FALSE(w.grid->cellEditor());
+    EXPECT_EQ(stored(1, "语文"), u("77"));
+    EXPECT_EQ(stored(1, "数学"), u("88"));
+    EXPECT_EQ(stored(2, "语文"), u("99"));
+    EXPECT_EQ(stored(2, "数学"), u("66"));
+    w.grid->setCurrentCell(3, chinese);
+    EXPECT_EQ(stored(1, "语文"), u("77"));
+
+    // The menu item does the same; one value is the editor's.
+    editor = openEditor(2, chinese);
+    ASSERT_TRUE(editor);
+    editor->clear();
+    setClipboardText(u("55"));
+    w.runMenuItem(u("mnu_Paste"));
+    EXPECT_EQ(editor->text(), u("55"));
+    setClipboardText(u("44\r\n45\r\n"));
+    w.runMenuItem(u("mnu_Paste"));
+    EXPECT_EQ(stored(3, "语文"), u("44"));
+    EXPECT_EQ(stored(4, "语文"), u("45"));
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(EditTools, AFailingPasteLeavesEveryRowAsItWas)
@@ -241,11 +319,12 @@ TEST_F(EditTools, FillDownAndUpCopyTheSourceRowLeavingEmptySourcesAlone)
     w.runMenuItem(u("mnu_UpApplend"));
     EXPECT_EQ(column(w, english).mid(1, 3), list({"77", "77", "77"}));
 
-    select(w, 0, chinese, 0, chinese); // one row: nothing to fill
+    select(w, 0, chinese, 0, chinese); // one row: nothing to fill, nothing said
     w.runMenuItem(u("mnu_DownApplend"));
     w.grid->view()->selectionModel()->clear();
     w.runMenuItem(u("mnu_DownApplend"));
-    EXPECT_EQ(ui.texts(), list({"请选定区域!"}));
+    // Each fill tells the cells it wrote: two of 语文 (数学 had no source), two of 英语.
+    EXPECT_EQ(ui.texts(), list({"成功填充2个单元格!谢谢!", "成功填充2个单元格!谢谢!", "请选定区域!"}));
 }
 
 TEST_F(EditTools, AutoFillSequencesAndSameValues)
@@ -286,8 +365,56 @@ TEST_F(EditTools, AutoFillSequencesAndSameValues)
     d.cmbFlds->setCurrentText(u("班级"));
     fill("3", "");
     EXPECT_EQ(column(w, ScoreCol::Cls), list({"3", "3", "3", "3"}));
-    EXPECT_EQ(ui.texts().count(u("成功填充!谢谢!")), 5);
+    // Each fill tells what it wrote: the second one three empty cells.
+    EXPECT_EQ(ui.texts(), list({"成功填充4个单元格!谢谢!", "成功填充3个单元格!谢谢!", "成功填充4个单元格!谢谢!",
+                                "成功填充4个单元格!谢谢!", "成功填充4个单元格!谢谢!"}));
     EXPECT_EQ(scalar(u("SELECT COUNT(*) FROM tXNCN WHERE cls=3 AND stname='同名'")), 4);
+}
+
+// A click leaves one cell selected; that is no block to fill, so the rows
+// of the range are filled, as without the click.
+TEST_F(EditTools, AutoFillAfterAClickFillsTheRowRangeAndTellsWhatTheDatabaseHolds)
+{
+    UiRecorder ui;
+    frmmain w;
+    open(w);
+    const int politics = w.grid->columnIndex(u("政治"));
+    ASSERT_GE(politics, ScoreCol::FirstSubject);
+    w.grid->setCurrentCell(2, politics);
+    ASSERT_EQ(w.grid->view()->selectionModel()->selectedIndexes().size(), 1);
+    frmAutoTianChong d(w);
+    EXPECT_EQ(d.cmbFlds->currentText(), u("政治"));
+    EXPECT_FALSE(d.checkTCSelected->isChecked());
+    EXPECT_FALSE(d.checkTCSelected->isEnabled());
+    const auto filledInDb = [this] {
+        return scalar(u("SELECT count(*) FROM tHSR WHERE TestT='期末考' AND cls=1 AND 政治 IS NOT NULL AND 政治<>''"))
+            .toInt();
+    };
+    d.txtStartValue->setText(u("60"));
+    d.txtJianGe->setText(u("10"));
+    d.CmdOK_Click();
+    EXPECT_EQ(column(w, politics), list({"60", "70", "80", "90"}));
+    EXPECT_EQ(filledInDb(), 4);
+    EXPECT_EQ(ui.last(), u("成功填充4个单元格!谢谢!"));
+
+    // Not replacing: only the emptied cell is written, and only it is counted.
+    setScore(3, "政治", QVariant());
+    w.grid->refresh();
+    d.checkTihuan->setChecked(false);
+    d.CmdOK_Click();
+    EXPECT_EQ(ui.last(), u("成功填充1个单元格!谢谢!"));
+    EXPECT_EQ(column(w, politics), list({"60", "70", "80", "90"}));
+    d.CmdOK_Click();
+    EXPECT_EQ(ui.last(), u("没有填充任何单元格!"));
+
+    // A block of two cells is a block.
+    select(w, 1, politics, 2, politics);
+    frmAutoTianChong inBlock(w);
+    EXPECT_TRUE(inBlock.checkTCSelected->isChecked());
+    inBlock.txtStartValue->setText(u("5"));
+    inBlock.CmdOK_Click();
+    EXPECT_EQ(column(w, politics), list({"60", "5", "5", "90"}));
+    EXPECT_EQ(ui.last(), u("成功填充2个单元格!谢谢!"));
 }
 
 TEST_F(EditTools, AutoFillRefusalsAndTyping)
@@ -386,9 +513,17 @@ TEST_F(EditTools, FindMovesToTheRowAndNamesWhatItLookedFor)
     d.txtFind->setText(u("Ann"));
     d.cmdFindFirst_Click();
     EXPECT_TRUE(ui.last().startsWith(u("未找到:")));
-    d.txtFind->clear();
-    d.cmdFindFirst_Click();
-    EXPECT_EQ(ui.last(), u("请您输入查找内容!谢谢!"));
+    // An empty box, or blanks alone, is asked for a value by every button.
+    for (const char *typed : {"", "   "}) {
+        d.txtFind->setText(u(typed));
+        const size_t before = ui.messages.size();
+        d.cmdFindFirst_Click();
+        d.cmdFindLast_Click();
+        d.cmdFindNext_Click();
+        d.cmdReplace_Click();
+        d.cmdReplaceall_Click();
+        EXPECT_EQ(ui.texts().mid(int(before)), QStringList(5, u("请您输入查找内容!谢谢!"))) << '"' << typed << '"';
+    }
 }
 
 TEST_F(EditTools, ReplaceWritesOnlyExactCellsAndCounts)

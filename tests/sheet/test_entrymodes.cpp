@@ -3,6 +3,7 @@
 #include "shell/CommandRegistry.h"
 
 #include <QLabel>
+#include <QTableView>
 
 namespace {
 
@@ -123,6 +124,7 @@ TEST_F(EntryModes, DivisionPresetsSetTheColumnsAndAskNothing)
 {
     UiRecorder ui(UiRecorder::Strict);
     frmmain w;
+    w.show();
     ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
     ASSERT_TRUE(w.choose(w.cmbcls, u("1班")));
     const int rows = examRows(u("期中考"));
@@ -139,6 +141,10 @@ TEST_F(EntryModes, DivisionPresetsSetTheColumnsAndAskNothing)
         EXPECT_EQ(columnState(w, ScoreCol::Stsex), u(c.sex)) << c.item;
         EXPECT_EQ(columnState(w, ScoreCol::Like), u(c.stream)) << c.item;
     }
+    // As wide as the name, as the other student columns are.
+    QTableView *view = w.grid->view();
+    for (int c : {ScoreCol::Stsex, ScoreCol::Like})
+        EXPECT_EQ(view->columnWidth(c), view->columnWidth(ScoreCol::Stname)) << c;
     // The rows are read again: a sex written elsewhere shows.
     gDB.exec(u("UPDATE tHSR SET StSex='女' WHERE TestT='期中考' AND cls=1 AND num=1"));
     w.runMenuItem(u("mnu_GeneralS"));

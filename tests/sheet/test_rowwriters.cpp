@@ -111,3 +111,39 @@ TEST_F(RowWriters, TheScoreRowWriterLeavesTheSourceAlone)
     saveGridRowToHsr(grid, 0, u("初一年"), u("上学期"), u("期末考"), QString());
     EXPECT_EQ(scalar(u("SELECT stFrom FROM tHSR WHERE ID=? AND TestT='期末考'"), {id}).toString(), u("外校"));
 }
+
+// Storing a typed cell writes the row's class roll too; a field the roll
+// holds nothing in (Null) stays Null, not an empty text.
+TEST_F(RowWriters, StoringACellLeavesTheRollsNullFieldsNull)
+{
+    const qint32 id = idOf(0);
+    for (const char *table : {"tHSR", "tXNCN"})
+        gDB.exec(u("UPDATE %1 SET bmh=NULL, zkh=NULL, stFrom=NULL, StCode=NULL WHERE ID=?").arg(u(table)), {id});
+    UiRecorder ui;
+    frmmain w;
+    ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+    ASSERT_TRUE(w.choose(w.cmbTesttype, u("期末考")));
+    ASSERT_TRUE(w.choose(w.cmbcls, u("1班")));
+    ASSERT_EQ(w.grid->text(0, ScoreCol::Id).toInt(), id);
+    const auto nullsInRoll = [&] {
+        QStringList out;
+        for (const char *field : {"bmh", "zkh", "stFrom", "StCode"})
+            if (scalar(u("SELECT [%1] IS NULL FROM tXNCN WHERE ID=? AND Year=? AND Grade=1").arg(u(field)), {id, year})
+                    .toInt()
+                == 1)
+                out << u(field);
+        return out;
+    };
+    typeInto(w, 0, w.grid->columnIndex(u("语文")), u("88"));
+    typeInto(w, 0, ScoreCol::Stname, u("改名"));
+    w.grid->setCurrentCell(1, ScoreCol::Stname); // the row is stored
+    EXPECT_EQ(scalar(u("SELECT StName FROM tXNCN WHERE ID=? AND Year=?"), {id, year}).toString(), u("改名"));
+    EXPECT_EQ(nullsInRoll(), list({"bmh", "zkh", "stFrom", "StCode"}));
+
+    // A code the roll holds is still emptied by an emptied cell.
+    gDB.exec(u("UPDATE tXNCN SET bmh='B7' WHERE ID=?"), {id});
+    typeInto(w, 0, ScoreCol::Stname, u("再改"));
+    w.grid->setCurrentCell(1, ScoreCol::Stname);
+    EXPECT_EQ(nullsInRoll(), list({"bmh", "zkh", "stFrom", "StCode"}));
+    EXPECT_TRUE(ui.messages.empty());
+}

@@ -1,5 +1,6 @@
 #include "SheetFixture.h"
 
+#include "sheet/ScoreGridWrites.h"
 #include "sheet/ScoreRules.h"
 #include "sheet/StudentRecords.h"
 
@@ -63,4 +64,17 @@ TEST_F(FullMarks, AScoreUpToTheFullMarkPasses)
     for (const auto &c : cases)
         EXPECT_EQ(isWithinMaxs(c.score, u(c.subject), year, grade), c.within) << c.subject << " " << c.score;
     EXPECT_EQ(scoreAboveFullMarkMessage(u("数学")), u("您输入数学成绩大于数学的满分!"));
+}
+
+// A long list of cells is cut so that its message box fits the screen.
+TEST(ScoreRules, ALongListOfCellsSaysHowManyThereAre)
+{
+    QStringList cells;
+    for (int i = 1; i <= 21; ++i)
+        cells << QStringLiteral("1班 %1号 某 语文").arg(i);
+    EXPECT_EQ(aboveFullMarkListMessage(cells.mid(0, 20)),
+              QStringLiteral("以下成绩大于满分,已改为0:\r\n") + cells.mid(0, 20).join(QStringLiteral("\r\n")));
+    const QString cut = lockedListMessage(cells);
+    EXPECT_EQ(cut, QStringLiteral("以下单元格所在的列已锁定,没有改动:\r\n") + cells.mid(0, 20).join(QStringLiteral("\r\n"))
+                       + QStringLiteral("\r\n……共21个单元格"));
 }

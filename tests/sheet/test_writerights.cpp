@@ -264,7 +264,7 @@ TEST_F(WriteRightsSheet, TheTeachersOwnClassAndSubjectAreWrittenOnEveryPath)
         d.txtStartValue->setText(u("80"));
         d.checkTihuan->setChecked(true);
         d.CmdOK_Click();
-        EXPECT_EQ(ui.last(), u("成功填充!谢谢!"));
+        EXPECT_EQ(ui.last(), u("成功填充3个单元格!谢谢!"));
     }
     EXPECT_EQ(score(1, 2, "语文"), u("80"));
 

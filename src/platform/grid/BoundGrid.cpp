@@ -1,5 +1,7 @@
 #include "BoundGrid.h"
 
+#include "platform/ui/Clipboard.h"
+
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -8,6 +10,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QRubberBand>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QApplication>
 #include <QStyle>
@@ -107,6 +110,21 @@ public:
     // The editor made last; null once it is gone.
     QWidget *openEditor() const { return m_open; }
 
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A block of cells on the clipboard is the grid's to paste: in the
+        // editor it would run together into one cell's text.
+        if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+            && qobject_cast<QLineEdit *>(watched) && m_grid->onPasteKey
+            && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste) && isBlockText(clipboardText())) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                m_grid->onPasteKey();
+            return true;
+        }
+        return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
     {
         if (auto *box = qobject_cast<QComboBox *>(editor)) {
@@ -166,8 +184,77 @@ public:
     bool editing() const { return state() == EditingState; }
 
 protected:
+    static bool isMoveKey(int key)
+    {
+        switch (key) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            return true;
+        default:
+            return false;
+        }
+    }
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override
+    {
+        if (!m_toEdge)
+            return QTableView::moveCursor(action, modifiers);
+        // Ctrl with an arrow goes to the last row or column of that side, as
+        // a spreadsheet does; Ctrl with Home or End keeps its own meaning.
+        const QModelIndex cur = currentIndex();
+        QHeaderView *h = horizontalHeader();
+        switch (action) {
+        case MoveUp:
+        case MoveDown: {
+            if (!cur.isValid())
+                break;
+            const int stored = m_grid->model()->storedRowCount();
+            const int last = stored > 0 ? stored - 1 : model()->rowCount() - 1;
+            return model()->index(action == MoveUp ? 0 : std::max(0, last), cur.column());
+        }
+        case MoveLeft:
+        case MoveRight: {
+            if (!cur.isValid())
+                break;
+            const bool left = action == MoveLeft;
+            for (int v = left ? 0 : h->count() - 1; v >= 0 && v < h->count(); v += left ? 1 : -1)
+                if (!isColumnHidden(h->logicalIndex(v)))
+                    return model()->index(cur.row(), h->logicalIndex(v));
+            break;
+        }
+        default:
+            return QTableView::moveCursor(action, modifiers | Qt::ControlModifier);
+        }
+        return QTableView::moveCursor(action, modifiers);
+    }
     void keyPressEvent(QKeyEvent *e) override
     {
+        if (isMoveKey(e->key()) && state() != EditingState) {
+            // Shift with a move key extends the block from where it began,
+            // as Shift with a click does.
+            if (e->modifiers() & Qt::ShiftModifier)
+                m_grid->setSelectionMode(BoundGrid::SelectionMode::Extended);
+            if (e->modifiers() & Qt::ControlModifier) {
+                // The view would move the cursor alone under Ctrl; without
+                // it the move selects (or extends with Shift) as usual.
+                QKeyEvent plain(e->type(), e->key(), e->modifiers() & ~Qt::ControlModifier, e->text(),
+                                e->isAutoRepeat(), ushort(e->count()));
+                m_toEdge = true;
+                QTableView::keyPressEvent(&plain);
+                m_toEdge = false;
+                e->setAccepted(plain.isAccepted());
+                return;
+            }
+        }
+        if (e->matches(QKeySequence::Paste) && state() != EditingState && m_grid->onPasteKey) {
+            m_grid->onPasteKey();
+            return;
+        }
         if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
             // What was typed is stored before the cursor moves: typed into
             // the new-row line it makes a row, and Enter goes on below it
@@ -221,9 +308,21 @@ protected:
         QTableView::mouseReleaseEvent(e);
     }
 
+public:
+    // Stores what the open editor holds and closes it.
+    void finishEditing()
+    {
+        QWidget *editor = static_cast<GridDelegate *>(itemDelegate())->openEditor();
+        if (state() != EditingState || !editor || editor->parentWidget() != viewport())
+            return;
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
 private:
     BoundGrid *m_grid;
     QPersistentModelIndex m_pressed;
+    bool m_toEdge = false;
 };
 
 // The split box at the lower left of the grid.
@@ -306,6 +405,10 @@ BoundGrid::BoundGrid(QWidget *parent) : QWidget(parent), m_model(new RecordsetMo
             Q_EMIT headerClicked(logical);
     });
     connect(m_view->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        // A section shown again takes the size it had when hidden; the
+        // column's own width is set right after.
+        if (m_applyingColumns)
+            return;
         if (logical >= 0 && logical < columnCount() && size > 0)
             column(logical).width = size;
     });
@@ -495,12 +598,15 @@ void BoundGrid::applyColumns()
 {
     m_model->columnsChanged();
     QHeaderView *h = m_view->horizontalHeader();
-    for (int i = 0; i < columnCount(); ++i) {
-        const GridColumn &c = column(i);
-        m_view->setColumnHidden(i, !c.visible);
-        if (c.width > 0)
-            m_view->setColumnWidth(i, c.width);
-        h->setSectionResizeMode(i, c.allowSizing ? QHeaderView::Interactive : QHeaderView::Fixed);
+    {
+        const QScopedValueRollback<bool> applying(m_applyingColumns, true);
+        for (int i = 0; i < columnCount(); ++i) {
+            const GridColumn &c = column(i);
+            m_view->setColumnHidden(i, !c.visible);
+            if (c.width > 0)
+                m_view->setColumnWidth(i, c.width);
+            h->setSectionResizeMode(i, c.allowSizing ? QHeaderView::Interactive : QHeaderView::Fixed);
+        }
     }
     syncFrozen();
 }
@@ -555,6 +661,8 @@ void BoundGrid::setFrozenColumns(int count)
                 Q_EMIT headerClicked(logical);
         });
         connect(m_frozenView->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+            if (m_applyingColumns)
+                return;
             if (logical >= 0 && logical < columnCount() && size > 0 && column(logical).width != size) {
                 column(logical).width = size;
                 syncFrozen();
@@ -572,6 +680,7 @@ void BoundGrid::resizeEvent(QResizeEvent *e)
 
 void BoundGrid::syncFrozen()
 {
+    const QScopedValueRollback<bool> applying(m_applyingColumns, true);
     // The first shown columns in display order are the frozen ones.
     QHeaderView *h = m_view->horizontalHeader();
     int width = 0, taken = 0;
@@ -586,6 +695,8 @@ void BoundGrid::syncFrozen()
             width += c.width;
         }
         m_view->setColumnHidden(logical, !c.visible || frozen);
+        if (c.visible && !frozen && c.width > 0 && m_view->columnWidth(logical) != c.width)
+            m_view->setColumnWidth(logical, c.width);
         if (m_frozenView) {
             m_frozenView->setColumnHidden(logical, !frozen);
             if (frozen && c.width > 0)
@@ -638,7 +749,12 @@ int BoundGrid::currentColumn() const
 
 void BoundGrid::setCurrentCell(int row, int col)
 {
+    // The cell alone is selected, whatever keys are held meanwhile, and a
+    // block extended by keys later starts there.
+    const auto mode = m_view->selectionMode();
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->setCurrentIndex(m_model->index(row, col));
+    m_view->setSelectionMode(mode);
 }
 
 QRect BoundGrid::selectedBlock() const
@@ -671,6 +787,49 @@ GridBlock BoundGrid::clipboardBlock() const
             block.rows << r;
     }
     return block;
+}
+
+void BoundGrid::finishEditing()
+{
+    m_view->finishEditing();
+    if (m_frozenView)
+        m_frozenView->finishEditing();
+}
+
+QLineEdit *BoundGrid::cellEditor() const
+{
+    const bool editing = m_view->editing() || (m_frozenView && m_frozenView->editing());
+    auto *delegate = static_cast<GridDelegate *>(m_view->itemDelegate());
+    return editing ? qobject_cast<QLineEdit *>(delegate->openEditor()) : nullptr;
+}
+
+void BoundGrid::selectPasteBlock(const QString &text)
+{
+    QItemSelectionModel *sel = m_view->selectionModel();
+    const QModelIndexList cells = sel->selectedIndexes();
+    if (cells.size() != 1 || !m_selectedRows.isEmpty())
+        return;
+    const QSize size = clipboardTextSize(text);
+    if (size.width() <= 1 && size.height() <= 1)
+        return;
+    const QModelIndex from = cells.first();
+    const int lastRow = std::min(from.row() + size.height(), m_model->storedRowCount()) - 1;
+    if (lastRow < from.row())
+        return;
+    // The shown columns from the cell rightwards, in the order they are shown.
+    QHeaderView *h = m_view->horizontalHeader();
+    QItemSelection block;
+    int taken = 0;
+    for (int v = h->visualIndex(from.column()); v < h->count() && taken < size.width(); ++v) {
+        const int logical = h->logicalIndex(v);
+        if (logical >= columnCount() || !column(logical).visible)
+            continue;
+        block.select(m_model->index(from.row(), logical), m_model->index(lastRow, logical));
+        ++taken;
+    }
+    setSelectionMode(SelectionMode::Extended);
+    sel->select(block, QItemSelectionModel::ClearAndSelect);
+    sel->setCurrentIndex(from, QItemSelectionModel::NoUpdate);
 }
 
 void BoundGrid::deleteSelectedRows()

@@ -12,6 +12,7 @@
 #include <memory>
 
 class GridView;
+class QLineEdit;
 class SplitBox;
 
 // A data-bound grid: a table view over a RecordsetModel with what the
@@ -96,6 +97,14 @@ public:
     // selectors in their order, or else the rows of the selected cells from
     // the top; the columns of the selected cells. Empty without a selection.
     GridBlock clipboardBlock() const;
+    // Before a paste of text: when the selection is one cell, selects the
+    // block of the text's size from it (shown columns to the right, stored
+    // rows below), as a spreadsheet pastes. Any other selection stays.
+    void selectPasteBlock(const QString &text);
+    // Stores what an open cell editor holds and closes it.
+    void finishEditing();
+    // The text editor of the cell being typed; null when none is open.
+    QLineEdit *cellEditor() const;
     // Deletes the rows chosen in the record selectors (the Delete key does it
     // when deleting is allowed).
     void deleteSelectedRows();
@@ -104,6 +113,9 @@ public:
     // When set, the Delete key on rows chosen in the record selectors calls
     // it with those rows instead of deleting them.
     std::function<void(const QList<int> &rows)> onDeleteKey;
+    // Ctrl+V on the grid, and in a cell editor when the clipboard holds a
+    // block of cells; unset, the grid leaves the key alone.
+    std::function<void()> onPasteKey;
     // While a cell is typed: the text so far, rewritable.
     std::function<void(int column, QString &text)> onCellTextChanged;
     // A click on the button of a cell of a cellButton column.
@@ -142,5 +154,6 @@ private:
     void applyHeaderSelection(QTableView *view);
     SelectionMode m_selectionMode = SelectionMode::Simple;
     bool m_toggledBySelector = false;
+    bool m_applyingColumns = false;
     QList<int> m_selectedRows;
 };

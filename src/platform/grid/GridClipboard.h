@@ -3,6 +3,7 @@
 #include "RecordsetModel.h"
 
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -27,6 +28,13 @@ struct GridBlock {
 // written first, so the text is what the grid shows.
 QString copyGridBlock(RecordsetModel &grid, const GridBlock &block);
 
+// Whether a clipboard text holds more than one cell: a tab, or a line
+// break with text after it.
+bool isBlockText(const QString &text);
+// The cells of a clipboard text: its widest line (width) and its lines
+// (height); no line after a final line break.
+QSize clipboardTextSize(const QString &text);
+
 struct PasteRules {
     // Whether the paste may write that column; empty: every bound column.
     std::function<bool(int column)> writable;
@@ -39,7 +47,8 @@ struct PasteRules {
 };
 
 // Writes the cells of a text into the block: clipboard line j to the j-th
-// selected row, cell i to the i-th column from the first. cell(j, i)
+// selected row, cell i to the i-th column from the first. A block of one
+// cell grows to the text's size, down the rows and right along the columns. cell(j, i)
 // (both from 1) gives a cell's text, null or empty when there is none; such
 // a cell leaves the field as it was, and so does a value the field refuses.
 // Only stored rows are written, each cell at once; the caller refreshes the

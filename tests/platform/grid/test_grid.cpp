@@ -222,6 +222,78 @@ TEST_F(GridFixture, TheHooksKnowTheRowAndADragSelectsABlock)
     EXPECT_TRUE(view->selectionModel()->isColumnSelected(2, {}));
 }
 
+// Keys extend the block as Shift with a click does: Shift with an arrow,
+// Home or End from where the block began; Ctrl goes to the last row or
+// column that way.
+TEST_F(GridFixture, ShiftWithMoveKeysExtendsTheBlock)
+{
+    BoundGrid grid;
+    grid.setRecordset(rows());
+    grid.column(0).visible = false;
+    grid.applyColumns();
+    grid.resize(700, 300);
+    grid.show();
+    QTableView *view = grid.view();
+    const int num = grid.columnIndex(QStringLiteral("num")), yw = grid.columnIndex(QStringLiteral("语文"));
+    const int year = grid.columnIndex(QStringLiteral("Year"));
+    const auto press = [view](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(view, &e);
+    };
+    const auto block = [&](int left, int top, int right, int bottom) { return QRect(QPoint(left, top), QPoint(right, bottom)); };
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QRect selected;
+        const char *what;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, Qt::ShiftModifier, block(num, 0, num, 1), "Shift+Down"},
+        {Qt::Key_Down, Qt::ShiftModifier, block(num, 0, num, 2), "Shift+Down again"},
+        {Qt::Key_Up, Qt::ShiftModifier, block(num, 0, num, 1), "Shift+Up takes back a row"},
+        {Qt::Key_Right, Qt::ShiftModifier, block(num, 0, num + 1, 1), "Shift+Right"},
+        {Qt::Key_Down, Qt::NoModifier, block(num + 1, 2, num + 1, 2), "a plain move leaves one cell"},
+        {Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier, block(num + 1, 0, num + 1, 2), "Ctrl+Shift+Up"},
+        {Qt::Key_End, Qt::ShiftModifier, block(num + 1, 0, yw, 2), "Shift+End"},
+        {Qt::Key_Home, Qt::ShiftModifier, block(year, 0, num + 1, 2), "Shift+Home: the first shown column"},
+        {Qt::Key_Right, Qt::ControlModifier, block(yw, 0, yw, 0), "Ctrl+Right"},
+        {Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier, block(yw, 0, yw, 2), "Ctrl+Shift+Down"},
+    };
+    grid.setCurrentCell(0, num);
+    EXPECT_EQ(grid.selectionMode(), BoundGrid::SelectionMode::Simple);
+    for (const Step &s : steps) {
+        press(s.key, s.modifiers);
+        EXPECT_EQ(grid.selectedBlock(), s.selected) << s.what;
+        EXPECT_EQ(view->selectionModel()->selectedIndexes().size(), s.selected.width() * s.selected.height()) << s.what;
+    }
+    EXPECT_EQ(grid.selectionMode(), BoundGrid::SelectionMode::Extended);
+}
+
+// A hidden column shown again takes the width it was given meanwhile, not
+// the one it had when it was hidden.
+TEST_F(GridFixture, AColumnShownAgainTakesItsNewWidth)
+{
+    BoundGrid grid;
+    grid.setRecordset(rows());
+    grid.resize(700, 300);
+    grid.show();
+    const int name = grid.columnIndex(QStringLiteral("stname"));
+    grid.column(name).width = 240;
+    grid.column(name).visible = false;
+    grid.applyColumns();
+    grid.column(name).width = 60;
+    grid.column(name).visible = true;
+    grid.applyColumns();
+    EXPECT_EQ(grid.view()->columnWidth(name), 60);
+    EXPECT_EQ(grid.column(name).width, 60);
+    // Frozen and freed again, likewise.
+    grid.column(1).width = 50;
+    grid.setFrozenColumns(2);
+    grid.column(1).width = 70;
+    grid.setFrozenColumns(0);
+    EXPECT_EQ(grid.view()->columnWidth(1), 70);
+}
+
 TEST_F(GridFixture, AMessageShownWhileACellIsStoredLeavesTheGridWhole)
 {
     BoundGrid grid;

@@ -111,6 +111,53 @@ TEST_F(Block, PasteSkipsRefusedValuesAndCellsItMayNotWriteAndGoesOn)
     EXPECT_EQ(stored()[0][6].toString(), u("ABC"));
 }
 
+// One cell takes a copied block of any size from there, as a spreadsheet
+// pastes; what lies past the last row or column is dropped.
+TEST_F(Block, ABlockPastedOnOneCellTakesTheBlocksSizeFromThere)
+{
+    RecordsetModel grid;
+    grid.setRecordset(rows());
+    EXPECT_EQ(pasteGridBlock(grid, {{1}, 2, 2}, cellsOf(u("丙\t女\r\n戊\t男\t\t\t\t坏\r\n己"))), 5);
+    const auto rows = stored();
+    EXPECT_EQ(rows[1][2].toString(), u("丙"));
+    EXPECT_EQ(rows[1][3].toString(), u("女"));
+    EXPECT_EQ(rows[2][2].toString(), u("戊"));
+    EXPECT_EQ(rows[2][3].toString(), u("男"));
+    EXPECT_EQ(rows[2][6], QVariant()); // a cell past the last column is dropped
+    EXPECT_EQ(rows[3][2].toString(), u("己"));
+    EXPECT_EQ(rows[0][2].toString(), u("甲"));
+
+    EXPECT_EQ(clipboardTextSize(u("1\t2\r\n3\t4\t5\r\n")), QSize(3, 2));
+    EXPECT_EQ(clipboardTextSize(u("1\n2")), QSize(1, 2));
+    EXPECT_EQ(clipboardTextSize(QString()), QSize(0, 0));
+    EXPECT_FALSE(isBlockText(u("85\r\n")));
+    EXPECT_TRUE(isBlockText(u("85\t90")));
+    EXPECT_TRUE(isBlockText(u("85\n90")));
+}
+
+// The grid selects that block before a paste, over the shown columns.
+TEST_F(Block, TheGridSelectsThePasteBlockFromTheOneSelectedCell)
+{
+    qtApp();
+    BoundGrid grid;
+    grid.setRecordset(rows());
+    grid.column(3).visible = false;
+    grid.applyColumns();
+    grid.setCurrentCell(2, 2);
+    grid.selectPasteBlock(u("a\tb\r\nc\td\r\ne\tf\r\n"));
+    // Rows 2 and 3 only; columns 2 and 4, 性别 being hidden.
+    const QModelIndexList cells = grid.view()->selectionModel()->selectedIndexes();
+    QList<QPair<int, int>> got;
+    for (const QModelIndex &i : cells)
+        got << qMakePair(i.row(), i.column());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (QList<QPair<int, int>>{{2, 2}, {2, 4}, {3, 2}, {3, 4}}));
+    EXPECT_EQ(grid.currentRow(), 2);
+    // A chosen block stays as it is.
+    grid.selectPasteBlock(u("x\ty\r\n"));
+    EXPECT_EQ(grid.view()->selectionModel()->selectedIndexes().size(), 4);
+}
+
 TEST_F(Block, TheGridsBlockIsTheChosenRowsInTheirOrderOrTheSelectedCells)
 {
     qtApp();
