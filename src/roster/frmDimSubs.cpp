@@ -159,7 +159,11 @@ void frmDimSubs::cmbXL_Click()
 {
     setSubDimGridCaption();
     try {
-        if (std::unique_ptr<Recordset> rows = fillSubDims(cmbXL->currentText(), cmbNJ->currentText()))
+        grid->commit();
+        m_defaults.settle();
+        std::unique_ptr<Recordset> rows;
+        m_defaults.write([&] { rows = fillSubDims(cmbXL->currentText(), cmbNJ->currentText()); });
+        if (rows)
             grid->setRecordset(std::shared_ptr<Recordset>(std::move(rows)), true);
     } catch (const DbError &e) {
         showError(e);
@@ -201,5 +205,10 @@ void frmDimSubs::cmdHelp_Click()
 void frmDimSubs::done(int result)
 {
     grid->close(); // the row being edited is written
+    try {
+        m_defaults.settle();
+    } catch (const DbError &e) {
+        showError(e);
+    }
     QDialog::done(result);
 }
