@@ -9,6 +9,7 @@
 #include <QComboBox>
 
 #include <algorithm>
+#include <limits>
 
 Exam mainExam()
 {
@@ -68,35 +69,32 @@ QVector<Exam> latestOtherExams(const Exam &exam, int n)
 {
     if (exam.year.isEmpty() || exam.grade.isEmpty() || n <= 0)
         return {};
+    // Semesters in the order of their list; in a semester, exams in the
+    // order their scores came in, as the exam lists of the dialogs show them.
     const QStringList xueqis = column(QStringLiteral("SELECT xueqi FROM [txueqi] ORDER BY rowid"));
-    const QStringList types = column(QStringLiteral("SELECT Tname FROM [testt] ORDER BY rowid"));
-    // Texts of no list go last, as they come.
-    const auto place = [](const QStringList &list, const QString &text) {
-        const int i = list.indexOf(text);
-        return i < 0 ? int(list.size()) : i;
+    const auto semester = [&xueqis](const QString &xueqi) {
+        const int i = xueqis.indexOf(xueqi);
+        return i < 0 ? int(xueqis.size()) : i;
     };
-    const auto key = [&](const QString &xueqi, const QString &testt) {
-        return std::pair(place(xueqis, xueqi), place(types, testt));
-    };
-    std::vector<std::pair<std::pair<int, int>, Exam>> found;
-    for (const QVariantList &r :
-         gDB.rows(QStringLiteral("SELECT DISTINCT [XueQi],[TestT] FROM [tHSR] WHERE [Year]=? AND [Grade]=?"),
-                  {exam.year, int(getGcode(exam.grade))})) {
+    using Key = std::pair<int, qint64>;
+    Key here{semester(exam.xueqi), std::numeric_limits<qint64>::max()};
+    std::vector<std::pair<Key, Exam>> found;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [XueQi],[TestT],min(rowid) FROM [tHSR] WHERE [Year]=? "
+                                                         "AND [Grade]=? GROUP BY [XueQi],[TestT]"),
+                                          {exam.year, int(getGcode(exam.grade))})) {
         const QString xueqi = r.value(0).toString(), testt = r.value(1).toString();
-        if (xueqi.isEmpty() || testt.isEmpty() || (xueqi == exam.xueqi && testt == exam.testt))
-            continue;
-        found.push_back({key(xueqi, testt), Exam{exam.year, xueqi, testt, exam.grade}});
+        const Key key{semester(xueqi), r.value(2).toLongLong()};
+        if (xueqi == exam.xueqi && testt == exam.testt)
+            here = key;
+        else if (!xueqi.isEmpty() && !testt.isEmpty())
+            found.push_back({key, Exam{exam.year, xueqi, testt, exam.grade}});
     }
-    std::stable_sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    const auto here = key(exam.xueqi, exam.testt);
+    std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     const auto later = std::find_if(found.begin(), found.end(), [&](const auto &e) { return e.first > here; });
+    // The latest before it; for the first exam, the latest of all.
+    const auto end = later != found.begin() ? later : found.end();
     QVector<Exam> out;
-    if (later != found.begin()) {
-        for (auto it = later - std::min<std::ptrdiff_t>(n, later - found.begin()); it != later; ++it)
-            out << it->second;
-    } else {
-        for (auto it = found.end() - std::min<std::ptrdiff_t>(n, found.end() - found.begin()); it != found.end(); ++it)
-            out << it->second;
-    }
+    for (auto it = end - std::min<std::ptrdiff_t>(n, end - found.begin()); it != end; ++it)
+        out << it->second;
     return out;
 }

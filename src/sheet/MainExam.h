@@ -44,6 +44,7 @@ void pickMainExam(const ExamBoxes &boxes);
 
 // Up to n other exams of exam's year and grade that have score rows, to set
 // beside it: the latest ones before it, else the latest after it; in time
-// order (semesters and exam types in the order of their lists), the latest
-// last. Empty when no other exam has scores.
+// order, the latest last: semesters in the order of their list, the exams
+// of a semester in the order their scores came in. Empty when no other
+// exam has scores.
 QVector<Exam> latestOtherExams(const Exam &exam, int n = 1);

@@ -213,10 +213,11 @@ TEST_F(DialogOpening, TheExportOpensOnTheMainWindowsExam)
 }
 
 // The exams set beside this one: the latest others with scores before it,
-// else the latest after it, never this exam itself.
+// else the latest after it, never this exam itself. Semesters go by their
+// list; in a semester, the exam whose scores came in later is the later.
 TEST_F(DialogOpening, LatestOtherExams)
 {
-    copyScores(u("上学期"), u("期中考"));
+    copyScores(u("上学期"), u("第三次月考")); // after 期末考, the school's first
     copyScores(u("下学期"), u("期中考"));
     copyScores(u("下学期"), u("期末考"));
     const QString year = currentSchoolYear();
@@ -232,44 +233,45 @@ TEST_F(DialogOpening, LatestOtherExams)
         const char *expected;
     } cases[] = {
         {"下学期", "期末考", 1, "下学期期中考"},
-        {"下学期", "期末考", 3, "上学期期中考,上学期期末考,下学期期中考"},
-        {"下学期", "期中考", 3, "上学期期中考,上学期期末考"}, // none after it is taken
-        {"上学期", "期末考", 1, "上学期期中考"},
-        {"上学期", "期中考", 1, "下学期期末考"},  // the first exam: the latest after it
-        {"上学期", "期中考", 2, "下学期期中考,下学期期末考"},
+        {"下学期", "期末考", 3, "上学期期末考,上学期第三次月考,下学期期中考"},
+        {"下学期", "期中考", 3, "上学期期末考,上学期第三次月考"}, // none after it is taken
+        {"上学期", "第三次月考", 1, "上学期期末考"},
+        {"上学期", "期末考", 1, "下学期期末考"}, // the first exam: the latest of all
+        {"上学期", "期末考", 2, "下学期期中考,下学期期末考"},
+        {"下学期", "第一次月考", 1, "下学期期末考"}, // no scores yet: after its semester's
     };
     for (const auto &c : cases)
         EXPECT_EQ(texts(latestOtherExams(Exam{year, u(c.xueqi), u(c.testt), u("初一年")}, c.n)), u(c.expected))
             << c.xueqi << c.testt << " " << c.n;
-    // A grade of no scores, or no other exam: none.
+    // A grade of no scores, or no grade: none.
     EXPECT_TRUE(latestOtherExams(Exam{year, u("上学期"), u("期末考"), u("初二年")}).isEmpty());
     EXPECT_TRUE(latestOtherExams(Exam{year, u("上学期"), u("期末考"), QString()}).isEmpty());
 }
 
 TEST_F(DialogOpening, ComparisonsOpenOnTheLatestOtherExam)
 {
-    copyScores(u("上学期"), u("期中考"));
+    copyScores(u("上学期"), u("第三次月考"));
     copyScores(u("下学期"), u("期中考"));
     openMain(u("下学期"), u("期中考"));
     const auto shown = [](QComboBox *xueqi, QComboBox *testt) { return xueqi->currentText() + testt->currentText(); };
 
     withDialog<TrackingDialog>(u("mnu_TwoTestGenZong"), [&](TrackingDialog &d) {
         ASSERT_EQ(d.otherExams.size(), 1u);
-        EXPECT_EQ(shown(d.otherExams[0].first, d.otherExams[0].second), u("上学期期末考"));
+        EXPECT_EQ(shown(d.otherExams[0].first, d.otherExams[0].second), u("上学期第三次月考"));
         EXPECT_EQ(shown(d.CmbXueqi, d.cmbTesttype), u("下学期期中考"));
     });
     // Two others before this one: ① stays on this exam, ② and ③ in time order.
     withDialog<TrackingDialog>(u("mnu_MoreTestgenZong"), [&](TrackingDialog &d) {
         ASSERT_EQ(d.otherExams.size(), 3u);
-        EXPECT_EQ(shown(d.otherExams[1].first, d.otherExams[1].second), u("上学期期中考"));
-        EXPECT_EQ(shown(d.otherExams[2].first, d.otherExams[2].second), u("上学期期末考"));
+        EXPECT_EQ(shown(d.otherExams[1].first, d.otherExams[1].second), u("上学期期末考"));
+        EXPECT_EQ(shown(d.otherExams[2].first, d.otherExams[2].second), u("上学期第三次月考"));
     });
     withDialog<frmJiaoxueZhiliangGenZongRpt>(u("mnu_JiaoXueZhiLiangGenZong"), [&](frmJiaoxueZhiliangGenZongRpt &d) {
-        EXPECT_EQ(shown(d.CmbXueqiEx, d.CmbTesttypeEx), u("上学期期末考"));
+        EXPECT_EQ(shown(d.CmbXueqiEx, d.CmbTesttypeEx), u("上学期第三次月考"));
     });
     withDialog<frmMoreScoreRpt>(u("mnu_MoreScoreBaoSong"), [&](frmMoreScoreRpt &d) {
-        EXPECT_EQ(shown(d.CmbXueqiN[2], d.cmbTesttypeN[2]), u("上学期期末考"));
-        EXPECT_EQ(shown(d.CmbXueqiN[1], d.cmbTesttypeN[1]), u("上学期期中考"));
+        EXPECT_EQ(shown(d.CmbXueqiN[1], d.cmbTesttypeN[1]), u("上学期期末考"));
+        EXPECT_EQ(shown(d.CmbXueqiN[2], d.cmbTesttypeN[2]), u("上学期第三次月考"));
     });
 }
 
