@@ -8,7 +8,7 @@
 #include "core/Subjects.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
-#include "sheet/frmmain.h"
+#include "sheet/MainExam.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,12 +139,7 @@ void frmDimSubs::iniDimSubsForm()
     try {
         iniCmbYear(*m_year);
         iniCmbGrade(*m_grade);
-        if (frmmain *w = frmmain::instance()) {
-            if (!w->CmbYear->currentText().isEmpty())
-                m_year->setText(w->CmbYear->currentText());
-            if (!w->cmbgrade->currentText().isEmpty())
-                m_grade->setText(w->cmbgrade->currentText());
-        }
+        pickMainExam({m_year.get(), nullptr, m_grade.get(), nullptr});
     } catch (const DbError &e) {
         showError(e);
     }

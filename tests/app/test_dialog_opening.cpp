@@ -18,6 +18,7 @@
 #include "sheet/MenuTable.h"
 #include "shell/CommandRegistry.h"
 #include "shell/Startup.h"
+#include "shell/frmSysSet.h"
 
 #include <QDialog>
 #include <QTimer>
@@ -196,6 +197,31 @@ TEST_F(DialogOpening, DefaultsAreStoredWithTheFirstAction)
                                       [](frmJiaoxueZhiliangRpt &d) { d.levelsTab->cmdSave_Click(); });
     EXPECT_EQ(count(u("SELECT count(*) FROM tsubdim WHERE Year=? AND Grade=1 AND Subject='总分'"), {year}), 1);
     EXPECT_EQ(count(u("SELECT count(*) FROM tsubdim WHERE Grade=0")), 0);
+}
+
+// The settings' subject page shows a grade's missing limits as defaults:
+// stored with an edited row, not by looking at the page.
+TEST_F(DialogOpening, SubjectLimitsAreStoredWithAnEditedRow)
+{
+    openMain();
+    const QString year = main->CmbYear->currentText();
+    const qint64 stored = count(u("SELECT count(*) FROM tsubdim WHERE Year=? AND Grade=1"), {year});
+    const QByteArray before = databaseHash();
+    int shown = 0;
+    withDialog<frmSysSet>(u("mnu_SysSet"), [&](frmSysSet &d) {
+        d.tabsys->setCurrentIndex(frmSysSet::SubDimPage);
+        shown = d.GridSubsDim->model()->storedRowCount();
+    });
+    EXPECT_GT(shown, stored);
+    EXPECT_EQ(databaseHash(), before);
+
+    withDialog<frmSysSet>(u("mnu_SysSet"), [](frmSysSet &d) {
+        d.tabsys->setCurrentIndex(frmSysSet::SubDimPage);
+        const int last = d.GridSubsDim->model()->storedRowCount() - 1;
+        EXPECT_TRUE(d.GridSubsDim->setValue(last, d.GridSubsDim->columnIndex(u("Maxs")), 120));
+    });
+    EXPECT_EQ(count(u("SELECT count(*) FROM tsubdim WHERE Year=? AND Grade=1"), {year}), shown);
+    EXPECT_EQ(count(u("SELECT count(*) FROM tsubdim WHERE Year=? AND Grade=1 AND Maxs=120"), {year}), 1);
 }
 
 TEST_F(DialogOpening, TheExportOpensOnTheMainWindowsExam)
