@@ -110,10 +110,11 @@ void iniPMTJTJ(const QString &grade, bool clear)
     if (grade.isEmpty())
         return;
     const qint16 gcode = getGcode(grade);
-    Transaction t(gDB, Transaction::Join);
     const bool has = !gDB.scalar(QStringLiteral("SELECT 1 FROM [tPMTJTJ] WHERE [Grade]=? LIMIT 1"), {int(gcode)}).isNull();
     if (has && !clear)
         return;
+    // Begun only now: a joined unit left without commit spoils the one it joined.
+    Transaction t(gDB, Transaction::Join);
     gDB.exec(QStringLiteral("DELETE FROM [tPMTJTJ] WHERE [Grade]=?"), {int(gcode)});
     QVariantList subjects;
     for (const QString &s : subjectsInUse())

@@ -285,6 +285,8 @@ void UdtDialog::iniRptForm()
         iniCmbTestt(testt);
         if (cmbTesttype->count() > 0)
             cmbTesttype->setCurrentIndex(0);
+        if (!m_main.testt.isEmpty())
+            chooseText(cmbTesttype, m_main.testt);
         iniPmtjtjGrid();
         cmbNj_Click();
         iniRptSubsList();
@@ -306,8 +308,9 @@ void UdtDialog::cmbNj_Click()
     const QString g = cmbNj->currentText();
     try {
         grid->commit();
+        m_defaults.settle();
         iniLstCls(lstCls->box(), CmbYear->currentText(), g);
-        iniPMTJTJ(g, false);
+        m_defaults.write([&g] { iniPMTJTJ(g, false); });
         grid->setRecordset(std::make_shared<Recordset>(gDB, QStringLiteral("SELECT * FROM [tPMTJTJ] WHERE [Grade]=? ORDER BY rowid"),
                                                        QVariantList{int(getGcode(g))}),
                            true);
@@ -379,6 +382,7 @@ void UdtDialog::closeEvent(QCloseEvent *event)
 void UdtDialog::done(int result)
 {
     grid->commit();
+    m_defaults.settle();
     QDialog::done(result);
 }
 

@@ -3,6 +3,7 @@
 #include "UdtData.h"
 
 #include "core/Exam.h"
+#include "core/PendingDefaults.h"
 #include "platform/ui/Progress.h"
 #include "reports/framework/ReportJob.h"
 
@@ -135,4 +136,6 @@ protected:
     const Look m_look;
     const Exam m_main;
     bool m_loaded = false;
+    // A grade's default ranking conditions, until the user does something.
+    PendingDefaults m_defaults;
 };

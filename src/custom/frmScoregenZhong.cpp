@@ -8,6 +8,7 @@
 #include "platform/ui/ExcelFileDialog.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
+#include "sheet/MainExam.h"
 #include "shell/WriteRights.h"
 
 #include <QCheckBox>
@@ -90,10 +91,15 @@ frmScoregenZhong::frmScoregenZhong(const Exam &mainExam, QWidget *parent) : UdtD
 void frmScoregenZhong::iniRptForm()
 {
     UdtDialog::iniRptForm();
+    // The further exams start on the latest others that have scores, the
+    // latest first, as one further exam uses the first place.
+    const QVector<Exam> latest = latestOtherExams(dialogExam(), 3);
     for (size_t i = 0; i < 3; ++i) {
         ComboBoxAdapter xueqi(CmbXueqiMore[i]), testt(cmbTesttypeMore[i]);
         iniCmbXueqi(xueqi);
         iniCmbTestt(testt);
+        if (qsizetype(i) < latest.size())
+            pickExam(ExamBoxes{{}, {CmbXueqiMore[i]}, {}, {cmbTesttypeMore[i]}}, latest[latest.size() - 1 - qsizetype(i)]);
     }
     iniCmbNum();
     iniPaiXuFieldList(cmbFirstPaiXu);

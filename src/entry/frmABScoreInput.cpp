@@ -17,6 +17,7 @@
 #include "sheet/ScoreGridColumns.h"
 #include "sheet/ScoreRules.h"
 #include "sheet/StudentRecords.h"
+#include "sheet/MainExam.h"
 #include "sheet/frmDelSelCls.h"
 #include "sheet/frmmain.h"
 
@@ -155,15 +156,7 @@ void frmABScoreInput::iniFrmABScoreInput()
         iniCmbGrade(*m_grade);
         keepWritableGrades(cmbgrade);
         iniCmbXueqi(*m_xueqi);
-        if (frmmain *w = frmmain::instance()) {
-            const std::pair<PickBox *, QComboBox *> takeOver[] = {{m_grade.get(), w->cmbgrade},
-                                                                   {m_year.get(), w->CmbYear},
-                                                                   {m_xueqi.get(), w->CmbXueqi},
-                                                                   {m_testt.get(), w->cmbTesttype}};
-            for (const auto &[own, main] : takeOver)
-                if (!main->currentText().isEmpty())
-                    own->setText(main->currentText());
-        }
+        pickMainExam({m_year.get(), m_xueqi.get(), m_grade.get(), m_testt.get()});
         iniCmbSubs(*m_sub, false);
         keepWritableSubjects(cmbSub);
     } catch (const DbError &e) {

@@ -12,6 +12,7 @@
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
 #include "roster/PickBox.h"
+#include "sheet/MainExam.h"
 #include "sheet/ScoreRules.h"
 
 #include <QComboBox>
@@ -151,6 +152,7 @@ void frmScoreInputByKS::iniFrmScoreInputByKS()
     try {
         ListWidgetAdapter subjects(lstSubs, false);
         iniLstSubs(subjects, false);
+        pickMainExam({m_year.get(), m_xueqi.get(), m_grade.get(), m_testt.get()});
     } catch (const DbError &e) {
         showError(e);
     }

@@ -186,7 +186,10 @@ void frmScoreZongPingSet::fillZongPingRows()
 {
     try {
         grid->commit();
-        if (auto rows = ::fillZongPingRows(CmbYear->currentText(), cmbgrade->currentText()))
+        m_defaults.settle();
+        std::shared_ptr<Recordset> rows;
+        m_defaults.write([&] { rows = ::fillZongPingRows(CmbYear->currentText(), cmbgrade->currentText()); });
+        if (rows)
             grid->setRecordset(rows, true);
     } catch (const DbError &e) {
         showError(e);
@@ -288,5 +291,6 @@ void frmScoreZongPingSet::CmdHeCheng_Click()
 void frmScoreZongPingSet::done(int result)
 {
     grid->close();
+    m_defaults.settle();
     QDialog::done(result);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PendingDefaults.h"
 #include "platform/grid/BoundGrid.h"
 
 #include <QDialog>
@@ -44,5 +45,7 @@ private:
     void fillSourceTypes(int i);
 
     std::unique_ptr<PickBox> m_year, m_grade, m_desXueqi, m_desTestt;
+    // A grade's default weights, until the user does something.
+    PendingDefaults m_defaults;
     std::unique_ptr<PickBox> m_souXueqi[4], m_souTestt[4];
 };

@@ -13,6 +13,7 @@
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
+#include "sheet/MainExam.h"
 #include "shell/WriteRights.h"
 
 #include <QButtonGroup>
@@ -421,6 +422,19 @@ void frmKaoShiBianPai::iniFrmKaoShiBianPai()
     // The exam-type boxes of the score exams stay empty until a grade is
     // chosen: their handlers find no score rows without one.
     iniLstSubs(lstSubs->box(), false);
+    // The exam in hand, for the arrangement and the score exams alike.
+    const Exam main = mainExam();
+    pickExam(ExamBoxes{{CmbYearOne}, {CmbXueqiOne}, {}, {}}, main);
+    pickExam(ExamBoxes{{CmbSinYear}, {CmbSinXueqi}, {}, {}}, main);
+    pickExam(ExamBoxes{{cmbXLZkh}, {cmbXueqiZkh}, {}, {}}, main);
+    pickExam(ExamBoxes{{CmbYear, [this] { CmbYear_Click(); }},
+                       {CmbXueqi, [this] { setBianPaiTitle(); }},
+                       {cmbNj, [this] { cmbNj_Click(); }},
+                       {cmbTesttype, [this] { setBianPaiTitle(); }}},
+             main);
+    pickExam(ExamBoxes{{}, {}, {}, {CmbTesttOne}}, main);
+    pickExam(ExamBoxes{{}, {}, {}, {CmbSinTestt}}, main);
+    pickExam(ExamBoxes{{}, {}, {}, {cmbTesttZkh}}, main);
 }
 
 void frmKaoShiBianPai::setBianPaiTitle()

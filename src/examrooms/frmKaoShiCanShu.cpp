@@ -253,6 +253,8 @@ void frmKaoShiCanShu::loadKaoShiCanShu()
     if (year.isEmpty() || xueqi.isEmpty() || testt.isEmpty())
         return;
     try {
+        grid->commit();
+        m_defaults.settle();
         const ExamRooms rooms = readExamRooms(year, xueqi, testt);
         if (rooms.count > 0) {
             CmbKaoShiNums->setEditText(QString::number(rooms.count));
@@ -266,7 +268,7 @@ void frmKaoShiCanShu::loadKaoShiCanShu()
             else if (!s)
                 msgInfo(QStringLiteral("考室起始编号必须是整数!"));
             else if (*n > 0)
-                createDefaultRooms(year, xueqi, testt, *n, *s);
+                m_defaults.write([&] { createDefaultRooms(year, xueqi, testt, *n, *s); });
         }
         grid->setRecordset(std::make_shared<Recordset>(gDB,
                                                        QStringLiteral("SELECT * FROM [tKaoShiCanShu] WHERE [Year]=? AND "
@@ -363,6 +365,17 @@ void frmKaoShiCanShu::cmdhelp_Click()
 void frmKaoShiCanShu::cmdQuit_Click()
 {
     close();
+}
+
+void frmKaoShiCanShu::done(int result)
+{
+    try {
+        grid->close();
+        m_defaults.settle();
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("考室参数没有保存："));
+    }
+    QDialog::done(result);
 }
 
 void frmKaoShiCanShu::mnu_Copy_Click()

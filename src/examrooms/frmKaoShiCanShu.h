@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PendingDefaults.h"
+
 #include <QDialog>
 
 class BoundGrid;
@@ -54,6 +56,11 @@ public:
     void mnu_Copy_Click();
     void mnu_Paste_Click();
 
+protected:
+    void done(int result) override;
+
 private:
     QString examText() const;
+    // An exam's default rooms, until the user does something.
+    PendingDefaults m_defaults;
 };

@@ -11,7 +11,7 @@
 #include "platform/ui/ExcelFileDialog.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Progress.h"
-#include "sheet/frmmain.h"
+#include "sheet/MainExam.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -64,12 +64,6 @@ QString tickedTitle(const TickList &list, const std::function<QString(const QStr
     for (const QString &t : list.ticked())
         parts << label(t);
     return parts.join(QLatin1Char('+'));
-}
-
-void presetFrom(PickBox &box, const QComboBox *mainBox)
-{
-    if (mainBox && !mainBox->currentText().isEmpty())
-        box.setText(mainBox->currentText());
 }
 
 } // namespace
@@ -144,12 +138,7 @@ void frmOutputExcel::iniExportForm()
         iniLstSubs(lstSubs->box(), false);
         if (m_kind.rooms)
             iniCmbTestt(m_testt);
-        const frmmain *w = frmmain::instance();
-        presetFrom(m_year, w ? w->CmbYear : nullptr);
-        presetFrom(m_xueqi, w ? w->CmbXueqi : nullptr);
-        if (allTypes)
-            presetFrom(m_testt, w ? w->cmbTesttype : nullptr);
-        presetFrom(m_grade, w ? w->cmbgrade : nullptr);
+        pickMainExam({&m_year, &m_xueqi, &m_grade, &m_testt});
     } catch (const DbError &e) {
         showError(e);
     }

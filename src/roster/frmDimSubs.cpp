@@ -8,7 +8,7 @@
 #include "core/Subjects.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
-#include "sheet/frmmain.h"
+#include "sheet/MainExam.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -139,12 +139,7 @@ void frmDimSubs::iniDimSubsForm()
     try {
         iniCmbYear(*m_year);
         iniCmbGrade(*m_grade);
-        if (frmmain *w = frmmain::instance()) {
-            if (!w->CmbYear->currentText().isEmpty())
-                m_year->setText(w->CmbYear->currentText());
-            if (!w->cmbgrade->currentText().isEmpty())
-                m_grade->setText(w->cmbgrade->currentText());
-        }
+        pickMainExam({m_year.get(), nullptr, m_grade.get(), nullptr});
     } catch (const DbError &e) {
         showError(e);
     }
@@ -159,7 +154,11 @@ void frmDimSubs::cmbXL_Click()
 {
     setSubDimGridCaption();
     try {
-        if (std::unique_ptr<Recordset> rows = fillSubDims(cmbXL->currentText(), cmbNJ->currentText()))
+        grid->commit();
+        m_defaults.settle();
+        std::unique_ptr<Recordset> rows;
+        m_defaults.write([&] { rows = fillSubDims(cmbXL->currentText(), cmbNJ->currentText()); });
+        if (rows)
             grid->setRecordset(std::shared_ptr<Recordset>(std::move(rows)), true);
     } catch (const DbError &e) {
         showError(e);
@@ -201,5 +200,10 @@ void frmDimSubs::cmdHelp_Click()
 void frmDimSubs::done(int result)
 {
     grid->close(); // the row being edited is written
+    try {
+        m_defaults.settle();
+    } catch (const DbError &e) {
+        showError(e);
+    }
     QDialog::done(result);
 }

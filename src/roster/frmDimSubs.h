@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PendingDefaults.h"
 #include "platform/grid/BoundGrid.h"
 
 #include <QDialog>
@@ -53,4 +54,6 @@ private:
 
     std::unique_ptr<PickBox> m_year;
     std::unique_ptr<PickBox> m_grade;
+    // A grade's default limits, until the user does something.
+    PendingDefaults m_defaults;
 };

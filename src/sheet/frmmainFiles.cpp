@@ -1,6 +1,7 @@
 // The main window's commands on the database file as a whole, its own
 // commands in the command registry, and the restart.
 #include "frmmain.h"
+#include "MainExam.h"
 
 #include "db/Globals.h"
 #include "db/Upgrade.h"
@@ -234,13 +235,31 @@ void restartProgram()
     // No window is left for a moment: the program must not end then.
     const bool quitOnLast = QApplication::quitOnLastWindowClosed();
     QApplication::setQuitOnLastWindowClosed(false);
+    // The new window comes back on the exam and class the user was at.
+    const Exam was = mainExam();
+    QString cls;
+    const QString file = gDB.path();
     if (frmmain *window = frmmain::instance()) {
+        cls = window->cmbcls->currentText();
         window->MDIForm_Unload();
         window->hide();
         window->deleteLater();
     }
     const bool shown = Main();
     QApplication::setQuitOnLastWindowClosed(quitOnLast);
-    if (!shown)
+    if (!shown) {
         QCoreApplication::quit();
+        return;
+    }
+    frmmain *window = frmmain::instance();
+    if (!window || gDB.path() != file)
+        return;
+    const std::pair<QComboBox *, QString> back[] = {{window->CmbYear, was.year},
+                                                    {window->CmbXueqi, was.xueqi},
+                                                    {window->cmbTesttype, was.testt},
+                                                    {window->cmbgrade, was.grade},
+                                                    {window->cmbcls, cls}};
+    for (const auto &[box, text] : back)
+        if (!text.isEmpty() && box->currentText() != text)
+            window->choose(box, text);
 }

@@ -181,10 +181,18 @@ void frmSysSet::reloadPage()
         return;
     const QString year = CmbXL->currentText();
     const QString grade = cmbNj->currentText();
+    try {
+        GridSubsDim->commit();
+        m_subDimDefaults.settle();
+    } catch (const DbError &e) {
+        showError(e);
+    }
     switch (tabsys->currentIndex()) {
     case SubDimPage:
         try {
-            if (std::unique_ptr<Recordset> rows = fillSubDims(year, grade))
+            std::unique_ptr<Recordset> rows;
+            m_subDimDefaults.write([&] { rows = fillSubDims(year, grade); });
+            if (rows)
                 GridSubsDim->setRecordset(std::shared_ptr<Recordset>(std::move(rows)), true);
         } catch (const DbError &e) {
             showError(e);
@@ -221,6 +229,11 @@ void frmSysSet::done(int result)
         // Also when a restart closes the dialog: nothing typed is lost.
         for (BoundGrid *grid : {gridTestt, GridSubsDim, Gridte, GridNJ})
             grid->close();
+        try {
+            m_subDimDefaults.settle();
+        } catch (const DbError &e) {
+            showError(e);
+        }
         try {
             delBlankTestt();
         } catch (const DbError &e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/PendingDefaults.h"
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/Progress.h"
 #include "shell/WriteRights.h"
@@ -166,6 +167,9 @@ public:
     void done(int result) override;
 
 private:
+    // The subject page's default limits of a grade, until the user does something.
+    PendingDefaults m_subDimDefaults;
+
     QWidget *buildSchoolPage();
     QWidget *buildTesttPage();
     QWidget *buildSubDimPage();

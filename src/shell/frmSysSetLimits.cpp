@@ -226,8 +226,15 @@ void frmSysSet::cmddel_Click()
 void frmSysSet::CmdAddSub_Click()
 {
     // The rows typed so far go in before the subject dialog may restart
-    // the program.
+    // the program, and the limits shown with them: a new subject's column
+    // is no work to hold in an open unit.
     writeTypedRows();
+    try {
+        m_subDimDefaults.keep();
+    } catch (const DbError &e) {
+        showError(e);
+        return;
+    }
     runCommand(QStringLiteral("mnu_AddSubject"));
 }
 

@@ -62,7 +62,7 @@ TEST_F(UdtDialogs, OpensOnTheMainWindowsExamWithTheGradesLists)
     EXPECT_EQ(d->CmbYear->currentText(), year);
     EXPECT_EQ(d->cmbNj->currentText(), grade);
     EXPECT_EQ(d->CmbXueqi->currentText(), u("上学期"));
-    EXPECT_EQ(d->cmbTesttype->currentIndex(), 0) << "the exam type is not taken over";
+    EXPECT_EQ(d->cmbTesttype->currentText(), u("期末考"));
     EXPECT_EQ(d->lstCls->ticked(), list({"1班", "2班"}));
     EXPECT_EQ(d->lstSubs->items(), list({"语文", "数学", "英语", "三科总分", "四科总分", "五科总分", "六科总分", "总分"}));
     EXPECT_EQ(d->lstSubs->ticked(), list({"三科总分", "四科总分", "五科总分", "六科总分", "总分"}));

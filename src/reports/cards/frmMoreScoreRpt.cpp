@@ -2,6 +2,7 @@
 
 #include "core/ListFillers.h"
 #include "platform/ui/ListBoxAdapters.h"
+#include "sheet/MainExam.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,14 +63,18 @@ frmMoreScoreRpt::frmMoreScoreRpt(const Exam &mainExam, QWidget *parent)
 void frmMoreScoreRpt::iniRptForm()
 {
     CardDialog::iniRptForm();
-    // The three further exams start on the main window's exam.
+    // The three further exams start on the latest others that have scores,
+    // the latest last; a place with none left stays on the main window's.
+    const QVector<Exam> latest = latestOtherExams(m_mainExam, 3);
+    const int firstFound = 3 - int(latest.size());
     for (int i = 0; i < 3; ++i) {
+        const Exam &e = i >= firstFound ? latest[i - firstFound] : m_mainExam;
         ComboBoxAdapter xueqi(CmbXueqiN[size_t(i)]), testt(cmbTesttypeN[size_t(i)]);
         iniCmbXueqi(xueqi);
         iniCmbTestt(testt);
-        if (const int k = CmbXueqiN[size_t(i)]->findText(m_mainExam.xueqi); k >= 0 && !m_mainExam.xueqi.isEmpty())
+        if (const int k = CmbXueqiN[size_t(i)]->findText(e.xueqi); k >= 0 && !e.xueqi.isEmpty())
             CmbXueqiN[size_t(i)]->setCurrentIndex(k);
-        if (const int k = cmbTesttypeN[size_t(i)]->findText(m_mainExam.testt); k >= 0 && !m_mainExam.testt.isEmpty())
+        if (const int k = cmbTesttypeN[size_t(i)]->findText(e.testt); k >= 0 && !e.testt.isEmpty())
             cmbTesttypeN[size_t(i)]->setCurrentIndex(k);
     }
 }

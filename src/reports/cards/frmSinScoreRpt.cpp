@@ -5,18 +5,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 
-namespace {
-
-Exam withoutExamType(Exam e)
-{
-    e.testt.clear();
-    return e;
-}
-
-} // namespace
-
 frmSinScoreRpt::frmSinScoreRpt(const Exam &mainExam, QWidget *parent)
-    : CardDialog(withoutExamType(mainExam), QStringLiteral("24"), QStringLiteral("学生单次成绩报送单"),
+    : CardDialog(mainExam, QStringLiteral("24"), QStringLiteral("学生单次成绩报送单"),
                  {QStringLiteral("页面设置"), QStringLiteral("班级名称"), QStringLiteral("数据表格"),
                   QStringLiteral("标题注脚")},
                  parent)

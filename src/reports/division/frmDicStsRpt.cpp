@@ -10,6 +10,7 @@
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
 #include "reports/framework/ReportPage.h"
+#include "sheet/MainExam.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -65,14 +66,15 @@ void frmDicStsRpt::iniRptForm()
 {
     iniPaperList();
     iniPaperSourceList();
-    // The year and grade from their fillers: the current school year and
-    // no grade, so the class list waits for the user's grade.
+    // The year and grade of the main window; without one, the current
+    // school year and no grade, so the class list waits for the user's.
     {
         const QSignalBlocker quietYear(CmbYear), quietGrade(cmbNj);
         ComboBoxAdapter years(CmbYear), grades(cmbNj);
         iniCmbYear(years);
         iniCmbGrade(grades);
         cmbNj->setCurrentIndex(-1);
+        pickMainExam(ExamBoxes{{CmbYear}, {}, {cmbNj}, {}});
     }
     CmbYear_Click();
     iniFldList();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Exam.h"
+#include "sheet/MainExam.h"
 #include "sheet/frmmain.h"
 
 #include <QApplication>
@@ -13,11 +14,8 @@
 template <class Dialog, class Prepare>
 void openWithMainExam(Prepare prepare)
 {
-    Exam exam;
+    const Exam exam = mainExam();
     frmmain *main = frmmain::instance();
-    if (main)
-        exam = {main->CmbYear->currentText(), main->CmbXueqi->currentText(), main->cmbTesttype->currentText(),
-                main->cmbgrade->currentText()};
     QWidget *opener = QApplication::activeWindow();
     Dialog dialog(exam, opener ? opener : main);
     dialog.Form_Load();

@@ -78,11 +78,8 @@ TotalDims ensureTotalDims(const QString &year, const QString &grade, const QStri
     const auto rows = gDB.rows(QStringLiteral("SELECT [Es],[liang],[Jige],[lowS] FROM [tsubdim] "
                                               "WHERE [Year]=? AND [Grade]=? AND [Subject]=? ORDER BY rowid LIMIT 1"),
                                {year, int(gcode), total});
-    if (rows.empty()) {
-        saveZongFenDim(year, grade, d.maxs, d.es, d.liang, d.jige, d.lows);
-        return d;
-    }
-    if (!followSubjects) {
+    // A grade without the total's row shows these; the first report stores them.
+    if (!rows.empty() && !followSubjects) {
         float *lines[4] = {&d.es, &d.liang, &d.jige, &d.lows};
         for (int k = 0; k < 4; ++k)
             if (!rows[0].value(k).isNull())

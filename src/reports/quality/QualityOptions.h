@@ -66,7 +66,8 @@ struct TotalDims {
 // ensureSubDims: the full mark is the sum of the ticked subjects' full marks
 // (750 with none ticked), the lines 0.9, 0.8, 0.6 and 0.2 of it; unless
 // followSubjects, each stored line of the total's tsubdim row that is not
-// Null stands instead. A grade without that row gets one with these values.
+// Null stands instead. Nothing is stored: a grade without that row gets one
+// when a report or 保存 stores the boxes (saveTotalDims).
 TotalDims ensureTotalDims(const QString &year, const QString &grade, const QStringList &tickedSubjects,
                           bool followSubjects);
 

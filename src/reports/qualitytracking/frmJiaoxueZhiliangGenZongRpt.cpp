@@ -5,6 +5,7 @@
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
 #include "reports/framework/ReportJob.h"
+#include "sheet/MainExam.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,13 +113,16 @@ QWidget *frmJiaoxueZhiliangGenZongRpt::buildComparedPage()
 void frmJiaoxueZhiliangGenZongRpt::iniRptForm()
 {
     ReportDialogFrame::iniRptForm();
-    // The exam compared starts as the main window's exam, as this one does.
+    // The exam compared starts on the latest other one that has scores;
+    // without one, on this exam, the main window's.
     {
+        const QVector<Exam> latest = latestOtherExams(m_mainExam);
+        const Exam &other = latest.isEmpty() ? m_mainExam : latest.front();
         const QSignalBlocker quiet(CmbXueqiEx), quiet2(CmbTesttypeEx);
         iniCmbXueqi(*m_xueqiExBox);
-        presetText(CmbXueqiEx, m_mainExam.xueqi);
+        presetText(CmbXueqiEx, other.xueqi);
         iniCmbTestt(*m_testtExBox);
-        presetText(CmbTesttypeEx, m_mainExam.testt);
+        presetText(CmbTesttypeEx, other.testt);
     }
     showGenZongTitle();
     if (m_variant.tipsOnLoad)

@@ -2,6 +2,7 @@
 
 #include "core/ListFillers.h"
 #include "reports/framework/ReportPage.h"
+#include "sheet/MainExam.h"
 #include "platform/ui/ListBoxAdapters.h"
 
 #include <QComboBox>
@@ -82,10 +83,15 @@ TrackingDialog::TrackingDialog(const Exam &mainExam, int others, const QString &
 
 void TrackingDialog::iniRptForm()
 {
-    // The exams compared start as this exam: the main window's.
-    for (const auto &[xueqi, testt] : otherExams) {
-        fillPreset(xueqi, iniCmbXueqi, m_mainExam.xueqi);
-        fillPreset(testt, iniCmbTestt, m_mainExam.testt);
+    // The exams compared start on the latest others that have scores, the
+    // latest in the last place before 本次; a place with none left stays on
+    // this exam, the main window's.
+    const QVector<Exam> latest = latestOtherExams(m_mainExam, int(otherExams.size()));
+    const size_t firstFound = otherExams.size() - size_t(latest.size());
+    for (size_t i = 0; i < otherExams.size(); ++i) {
+        const Exam &e = i >= firstFound ? latest[qsizetype(i - firstFound)] : m_mainExam;
+        fillPreset(otherExams[i].first, iniCmbXueqi, e.xueqi);
+        fillPreset(otherExams[i].second, iniCmbTestt, e.testt);
     }
     frmScoresRpt::iniRptForm();
     showGenZongTitle();

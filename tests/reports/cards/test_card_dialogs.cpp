@@ -145,10 +145,10 @@ TEST_F(CardDialogs, StartValues)
         EXPECT_EQ(d->cmbcls->count(), 9);
         EXPECT_EQ(d->CmbXueqi->currentText(), u("上学期"));
     }
-    // The single card starts at the first exam type, the multi card takes
-    // the main window's into all four exams.
-    EXPECT_EQ(sin->cmbTesttype->currentText(), u("期中考"));
-    EXPECT_EQ(sin->txtMaintitle->text(), year + u("上学期期中考初一年一班成绩报送单"));
+    // Both cards start on the main window's exam; with no other exam of
+    // scores, the multi card's further exams stay on it too.
+    EXPECT_EQ(sin->cmbTesttype->currentText(), u("期末考"));
+    EXPECT_EQ(sin->txtMaintitle->text(), year + u("上学期期末考初一年一班成绩报送单"));
     EXPECT_EQ(more->cmbTesttype->currentText(), u("期末考"));
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(more->CmbXueqiN[size_t(i)]->currentText(), u("上学期"));
@@ -244,7 +244,7 @@ TEST_F(CardDialogs, CardTitlesScopeAndChecks)
 {
     auto sin = open<frmSinScoreRpt>(shownExam());
     auto more = open<frmMoreScoreRpt>(shownExam());
-    const QString sinFront = year + u("上学期期中考初一年");
+    const QString sinFront = year + u("上学期期末考初一年");
     const QString moreFront = year + u("初一年");
     struct Case {
         const char *scope;

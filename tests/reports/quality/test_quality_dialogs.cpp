@@ -112,8 +112,11 @@ TEST_F(QualityDialogs, TotalFullMarkAndLines)
     gDB.exec(u("DELETE FROM tsubdim WHERE Year=? AND Grade=1"), {year});
     auto d = openQuality<frmJiaoxueZhiliangRpt>();
     QualityLevelsTab &t = *d->levelsTab;
-    // No subject ticked and no stored row: 750 and its shares, stored.
+    // No subject ticked and no stored row: 750 and its shares, shown and
+    // stored by "保存", not by the opening.
     EXPECT_EQ(totalBoxes(t), list({"750", "675", "600", "450", "150"}));
+    EXPECT_TRUE(storedTotal().isEmpty());
+    t.cmdSave->click();
     EXPECT_EQ(storedTotal(), list({"750", "675", "600", "450", "150"}));
 
     gDB.exec(u("INSERT INTO tsubdim(Subcode,Subject,Year,Grade,Maxs,Es,liang,Jige,lowS,discount) "

@@ -73,10 +73,11 @@ TEST_F(TrackingDialogs, OpeningOnTheMainWindowsExamAndOnEmptySelectors)
     EXPECT_EQ(c->windowTitle(), u("报表设置(教学质量对比跟踪表--交叉统计)"));
     EXPECT_EQ(s->windowTitle(), u("报表设置(教学质量对比跟踪表--分段统计)"));
     for (Cross *d : {c.get(), static_cast<Cross *>(s.get())}) {
-        // Both exams start as the main window's; the subtitle names it twice.
-        EXPECT_EQ(d->CmbXueqiEx->currentText(), u("上学期"));
-        EXPECT_EQ(d->CmbTesttypeEx->currentText(), u("期末考"));
-        EXPECT_EQ(d->txtFuTitle->text(), u("本次(上学期期末考);上次(上学期期末考)"));
+        // This exam is the main window's; the exam compared starts on the
+        // other one with scores, not on this one again.
+        EXPECT_EQ(d->CmbXueqiEx->currentText(), u("下学期"));
+        EXPECT_EQ(d->CmbTesttypeEx->currentText(), u("期中考"));
+        EXPECT_EQ(d->txtFuTitle->text(), u("本次(上学期期末考);上次(下学期期中考)"));
         EXPECT_EQ(d->txtMaintitle->text(), year + u("初一年上学期期末考教学质量一览表"));
         EXPECT_EQ(d->lstCls->count(), 2);
         EXPECT_EQ(innerTabs(*d->levelsTab), list({"等级标签名称", "单科分数段", "定义总分各等级", "指定另一考试成绩"}));
@@ -124,7 +125,7 @@ TEST_F(TrackingDialogs, OpeningOnTheMainWindowsExamAndOnEmptySelectors)
 TEST_F(TrackingDialogs, TheSubtitleFollowsTheFourExamSelectors)
 {
     auto d = open<Segment>(mainExam());
-    pick(d->CmbXueqiEx, u("下学期"));
+    pick(d->CmbTesttypeEx, u("期末考"));
     EXPECT_EQ(d->txtFuTitle->text(), u("本次(上学期期末考);上次(下学期期末考)"));
     pick(d->CmbTesttypeEx, u("期中考"));
     EXPECT_EQ(d->txtFuTitle->text(), u("本次(上学期期末考);上次(下学期期中考)"));
@@ -231,6 +232,7 @@ TEST_F(TrackingDialogs, PageValuesAndTheSettingsBothDialogsHandOver)
         d->levelsTab->CheckZFitem->setChecked(true);
         d->levelsTab->checkBaiFenLvToRenshu->setChecked(true);
         pick(d->CmbXueqiEx, u("下学期"));
+        pick(d->CmbTesttypeEx, u("期末考"));
         d->lstCls->item(1)->setCheckState(Qt::Unchecked);
     }
     const RptSettings a = c->readSettings(), b = s->readSettings();

@@ -62,9 +62,12 @@ TEST_F(TrackingDialogs, BothOpenWithTheTrackingFrame)
         const char *title, *frame, *subtitle;
         bool word;
     } cases[] = {
-        {t.get(), "报表设置(双次成绩跟踪明细表)", "请指定另一次考试成绩来跟踪比较", "本次(上学期期末考);上次(上学期期末考)", true},
+        // The exams compared start on the others with scores (上学期 期中考's
+        // rows came in after 期末考's), never on this exam while there is
+        // another; a place left over stays on this exam.
+        {t.get(), "报表设置(双次成绩跟踪明细表)", "请指定另一次考试成绩来跟踪比较", "本次(上学期期末考);上次(下学期期末考)", true},
         {m.get(), "报表设置(多次成绩跟踪明细表)", "请指定更多次的考试成绩来跟踪比较",
-         "本次(上学期期末考);第①次(上学期期末考);第②次(上学期期末考);第③次(上学期期末考)", false},
+         "本次(上学期期末考);第①次(上学期期末考);第②次(上学期期中考);第③次(下学期期末考)", false},
     };
     for (const auto &c : cases) {
         TrackingDialog &d = *c.d;
@@ -117,6 +120,7 @@ TEST_F(TrackingDialogs, BothOpenWithTheTrackingFrame)
 TEST_F(TrackingDialogs, SelectorsRewriteTitleAndSubtitle)
 {
     auto t = two();
+    pick(t->CmbXueqiEx, u("上学期"));
     pick(t->CmbTesttypeEx, u("期中考"));
     EXPECT_EQ(t->txtFuTitle->text(), u("本次(上学期期末考);上次(上学期期中考)"));
     pick(t->CmbXueqi, u("下学期"));
@@ -219,6 +223,7 @@ TEST_F(TrackingDialogs, PreviewsAndTheDocumentOnTheOpeningPaper)
 
     auto t = two();
     tick(t->lstSubs, {u("语文")});
+    pick(t->CmbXueqiEx, u("上学期"));
     pick(t->CmbTesttypeEx, u("期中考"));
     t->CmdPreview_Click();
     EXPECT_EQ(caption, u("双次学生成绩跟踪表"));

@@ -1,0 +1,333 @@
+// Dialogs as the menus open them: leaving one changes nothing, its
+// defaults are stored with the user's first action, and it opens on the
+// exam the main window shows.
+
+#include "Commands.h"
+#include "sheet/SheetFixture.h"
+
+#include "custom/UdtDialog.h"
+#include "entry/frmScoreZongPingSet.h"
+#include "examrooms/frmKaoShiCanShu.h"
+#include "exchange/frmOutputExcel.h"
+#include "reports/cards/frmMoreScoreRpt.h"
+#include "reports/quality/QualityLevelsTab.h"
+#include "reports/quality/frmJiaoxueZhiliangRpt.h"
+#include "reports/qualitytracking/frmJiaoxueZhiliangGenZongRpt.h"
+#include "reports/scoretracking/TrackingDialog.h"
+#include "sheet/MainExam.h"
+#include "sheet/MenuTable.h"
+#include "shell/CommandRegistry.h"
+#include "shell/Startup.h"
+#include "shell/frmSysSet.h"
+
+#include <QDialog>
+#include <QTimer>
+
+namespace {
+
+// Items that act at once (or leave, or replace the database) instead of
+// opening a dialog that can be left.
+const QStringList kActingItems = {
+    u("mnu_logoff"),       u("mnu_new"),         u("mnu_open"),         u("mnu_Restore"),   u("mnu_Backup"),
+    u("mnu_up"),           u("mnu_Save"),        u("mnu_output"),       u("mnu_input"),     u("mnu_Paste"),
+    u("mnu_PasteAll"),     u("mnu_kPaste"),      u("mnu_DelRecord"),    u("mnu_kDeleRecord"), u("mnu_DelCls"),
+    u("mnu_DelScoreTest"), u("mnu_DelScoreT"),   u("mnu_RegenScores"),  u("mnu_AddSubject"), u("mnu_AddSubs"),
+    u("mnu_DelSubs"),      u("mnu_DelSub"),      u("mnu_UpApplend"),    u("mnu_DownApplend"), u("mnu_Web"),
+    u("mnu_HelpNet"),      u("mnu_liuyan"),      u("mnu_ReportErr"),    u("mnu_Copy"),      u("mnu_CopyAll"),
+    u("mnu_kCopy"),        u("mnu_MShengxu"),    u("mnu_MJiangxu"),     u("mnu_Shengxu"),   u("mnu_Jiangxu"),
+    u("mnu_Refresh"),      u("mnu_Refreshcls"),  u("mnu_SoundCheck"),   u("mnu_lockFlds"),  u("mnu_UnlockFlds"),
+    u("mnu_importFromExcel"), u("mnu_importFromExcelAB"), u("mnu_TwoNjExcelScore"), u("mnu_importFromAccess"),
+    u("mnu_outPortAccess"), u("mnu_Scoresinput"), u("mnu_GeneralS"),    u("mnu_WenliS"),    u("mnu_BlankExcel"),
+    u("mnu_BlankExcelAB"), u("mnu_blankABScore"), u("mnu_JianKaoAnPai"),
+};
+
+QStringList dialogItems()
+{
+    QStringList out;
+    for (const MenuDef &menu : mainMenus())
+        for (const MenuItemDef &item : menu.items)
+            if (!item.isSeparator() && item.runs.isEmpty() && !kActingItems.contains(item.name, Qt::CaseInsensitive)
+                && !out.contains(item.name, Qt::CaseInsensitive))
+                out << item.name;
+    return out;
+}
+
+// Runs a command; the first dialog it shows gets act, then every dialog is
+// left as Esc leaves it.
+void runAndLeave(const QString &command, const std::function<void(QWidget *)> &act = {})
+{
+    QTimer t;
+    bool acted = false;
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        if (!acted && act) {
+            acted = true;
+            act(w);
+        }
+        if (auto *d = qobject_cast<QDialog *>(w))
+            d->reject();
+        else
+            w->close();
+    });
+    t.start(20);
+    ASSERT_TRUE(runCommand(command)) << command.toStdString();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top != frmmain::instance() && top->isVisible())
+            top->close();
+    QApplication::processEvents();
+}
+
+// The first dialog of type D that a command shows, looked at while shown.
+template <class D>
+void withDialog(const QString &command, const std::function<void(D &)> &look)
+{
+    bool seen = false;
+    runAndLeave(command, [&](QWidget *w) {
+        if (auto *d = qobject_cast<D *>(w)) {
+            seen = true;
+            look(*d);
+        }
+    });
+    EXPECT_TRUE(seen) << command.toStdString();
+}
+
+// The school's one grade, 初一年, on the main window at 上学期 期末考, the
+// exam with scores.
+struct DialogOpening : SheetFixture {
+    std::unique_ptr<UiRecorder> ui;
+    std::unique_ptr<frmmain> main;
+
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        registerAllCommands();
+        ui = std::make_unique<UiRecorder>();
+    }
+    void TearDown() override
+    {
+        if (main) {
+            main->markUnloaded();
+            main.reset();
+        }
+        ui.reset();
+        SheetFixture::TearDown();
+    }
+    void openMain(const QString &xueqi = u("上学期"), const QString &testt = u("期末考"))
+    {
+        main = std::make_unique<frmmain>();
+        main->show();
+        ASSERT_TRUE(main->choose(main->CmbXueqi, xueqi));
+        ASSERT_TRUE(main->choose(main->cmbTesttype, testt));
+        ASSERT_TRUE(main->choose(main->cmbgrade, u("初一年")));
+    }
+    // Score rows of another exam: a copy of 上学期 期末考's.
+    void copyScores(const QString &xueqi, const QString &testt)
+    {
+        QStringList fields, picked;
+        for (const FieldDef &f : gDB.columns(u("tHSR"))) {
+            fields << quoteName(f.name);
+            picked << (f.name.compare(u("XueQi"), Qt::CaseInsensitive) == 0   ? u("?1")
+                       : f.name.compare(u("TestT"), Qt::CaseInsensitive) == 0 ? u("?2")
+                                                                               : quoteName(f.name));
+        }
+        gDB.exec(u("INSERT INTO tHSR(%1) SELECT %2 FROM tHSR WHERE XueQi='上学期' AND TestT='期末考'")
+                     .arg(fields.join(u(",")), picked.join(u(","))),
+                 {xueqi, testt});
+    }
+    qint64 count(const QString &sql, const QVariantList &params = {})
+    {
+        return gDB.scalar(sql, params).toLongLong();
+    }
+};
+
+struct LeavingADialog : DialogOpening, ::testing::WithParamInterface<QString> {
+    void SetUp() override { DialogOpening::SetUp(); }
+    void TearDown() override { DialogOpening::TearDown(); }
+};
+
+} // namespace
+
+// Opening any dialog of the menus on the exam in hand and leaving it (Esc,
+// 返回) writes nothing: no default rooms, ranking conditions, weights or
+// level lines are stored until the user does something.
+TEST_P(LeavingADialog, ChangesNothing)
+{
+    openMain();
+    const QByteArray before = databaseHash();
+    runAndLeave(GetParam());
+    EXPECT_EQ(databaseHash(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, LeavingADialog, ::testing::ValuesIn(dialogItems().toVector()),
+                         [](const ::testing::TestParamInfo<QString> &info) { return info.param.toStdString(); });
+
+// The defaults a dialog shows are stored with the first thing the user does
+// in it; left before that, they are gone.
+TEST_F(DialogOpening, DefaultsAreStoredWithTheFirstAction)
+{
+    openMain();
+    const QString year = main->CmbYear->currentText();
+
+    // A ranking condition changed in a user-defined table's grid.
+    withDialog<UdtDialog>(u("mnu_PJF"), [](UdtDialog &d) {
+        ASSERT_GT(d.grid->model()->storedRowCount(), 0);
+        EXPECT_TRUE(d.grid->setValue(0, d.grid->columnIndex(u("tiaojian")), 1));
+    });
+    EXPECT_EQ(count(u("SELECT count(*) FROM tPMTJTJ WHERE Grade=1")), 22);
+    EXPECT_EQ(count(u("SELECT tiaojian FROM tPMTJTJ WHERE Grade=1 ORDER BY rowid LIMIT 1")), 1);
+
+    // A weight of the overall evaluation.
+    withDialog<frmScoreZongPingSet>(u("mnu_ZongPingScore"), [](frmScoreZongPingSet &d) {
+        ASSERT_GT(d.grid->model()->storedRowCount(), 0);
+        EXPECT_TRUE(d.grid->setValue(0, d.grid->columnIndex(u("Score1")), 40));
+    });
+    EXPECT_EQ(count(u("SELECT count(*) FROM TSubBLInZP WHERE Year=? AND Grade=1"), {year}), 17);
+    EXPECT_EQ(count(u("SELECT Score1 FROM TSubBLInZP WHERE Year=? AND Grade=1 ORDER BY rowid LIMIT 1"), {year}), 40);
+
+    // The room count applied: the ten rooms shown are the exam's.
+    withDialog<frmKaoShiCanShu>(u("mnu_TestCanShuAndZhuoYi"),
+                                [](frmKaoShiCanShu &d) { d.CmdApplyKaoShiNums_Click(); });
+    EXPECT_EQ(count(u("SELECT count(*) FROM tKaoShiCanShu WHERE Year=? AND XueQi='上学期' AND TestT='期末考'"), {year}),
+              10);
+
+    // The total's lines saved from the overview's levels tab.
+    withDialog<frmJiaoxueZhiliangRpt>(u("mnu_JiaoXueZhiliang"),
+                                      [](frmJiaoxueZhiliangRpt &d) { d.levelsTab->cmdSave_Click(); });
+    EXPECT_EQ(count(u("SELECT count(*) FROM tsubdim WHERE Year=? AND Grade=1 AND Subject='总分'"), {year}), 1);
+    EXPECT_EQ(count(u("SELECT count(*) FROM tsubdim WHERE Grade=0")), 0);
+}
+
+// The settings' subject page shows a grade's missing limits as defaults:
+// stored with an edited row, not by looking at the page.
+TEST_F(DialogOpening, SubjectLimitsAreStoredWithAnEditedRow)
+{
+    openMain();
+    const QString year = main->CmbYear->currentText();
+    const qint64 stored = count(u("SELECT count(*) FROM tsubdim WHERE Year=? AND Grade=1"), {year});
+    const QByteArray before = databaseHash();
+    int shown = 0;
+    withDialog<frmSysSet>(u("mnu_SysSet"), [&](frmSysSet &d) {
+        d.tabsys->setCurrentIndex(frmSysSet::SubDimPage);
+        shown = d.GridSubsDim->model()->storedRowCount();
+    });
+    EXPECT_GT(shown, stored);
+    EXPECT_EQ(databaseHash(), before);
+
+    withDialog<frmSysSet>(u("mnu_SysSet"), [](frmSysSet &d) {
+        d.tabsys->setCurrentIndex(frmSysSet::SubDimPage);
+        const int last = d.GridSubsDim->model()->storedRowCount() - 1;
+        EXPECT_TRUE(d.GridSubsDim->setValue(last, d.GridSubsDim->columnIndex(u("Maxs")), 120));
+    });
+    EXPECT_EQ(count(u("SELECT count(*) FROM tsubdim WHERE Year=? AND Grade=1"), {year}), shown);
+    EXPECT_EQ(count(u("SELECT count(*) FROM tsubdim WHERE Year=? AND Grade=1 AND Maxs=120"), {year}), 1);
+}
+
+TEST_F(DialogOpening, TheExportOpensOnTheMainWindowsExam)
+{
+    // 期中考's rows come after 期末考's, so the dialog lists it second.
+    copyScores(u("上学期"), u("期中考"));
+    openMain(u("上学期"), u("期中考"));
+    withDialog<frmOutputExcel>(u("mnu_OutPortExcell"), [this](frmOutputExcel &d) {
+        EXPECT_EQ(d.CmbXL->currentText(), main->CmbYear->currentText());
+        EXPECT_EQ(d.CmbXueqi->currentText(), u("上学期"));
+        EXPECT_EQ(d.cmbNj->currentText(), u("初一年"));
+        EXPECT_EQ(d.CmbTestt->currentText(), u("期中考"));
+        EXPECT_EQ(d.txtTitle->text(), main->CmbYear->currentText() + u("初一年上学期期中考"));
+    });
+}
+
+// The exams set beside this one: the latest others with scores before it,
+// else the latest after it, never this exam itself. Semesters go by their
+// list; in a semester, the exam whose scores came in later is the later.
+TEST_F(DialogOpening, LatestOtherExams)
+{
+    copyScores(u("上学期"), u("第三次月考")); // after 期末考, the school's first
+    copyScores(u("下学期"), u("期中考"));
+    copyScores(u("下学期"), u("期末考"));
+    const QString year = currentSchoolYear();
+    const auto texts = [](const QVector<Exam> &exams) {
+        QStringList out;
+        for (const Exam &e : exams)
+            out << e.xueqi + e.testt;
+        return out.join(u(","));
+    };
+    const struct {
+        const char *xueqi, *testt;
+        int n;
+        const char *expected;
+    } cases[] = {
+        {"下学期", "期末考", 1, "下学期期中考"},
+        {"下学期", "期末考", 3, "上学期期末考,上学期第三次月考,下学期期中考"},
+        {"下学期", "期中考", 3, "上学期期末考,上学期第三次月考"}, // none after it is taken
+        {"上学期", "第三次月考", 1, "上学期期末考"},
+        {"上学期", "期末考", 1, "下学期期末考"}, // the first exam: the latest of all
+        {"上学期", "期末考", 2, "下学期期中考,下学期期末考"},
+        {"下学期", "第一次月考", 1, "下学期期末考"}, // no scores yet: after its semester's
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(texts(latestOtherExams(Exam{year, u(c.xueqi), u(c.testt), u("初一年")}, c.n)), u(c.expected))
+            << c.xueqi << c.testt << " " << c.n;
+    // A grade of no scores, or no grade: none.
+    EXPECT_TRUE(latestOtherExams(Exam{year, u("上学期"), u("期末考"), u("初二年")}).isEmpty());
+    EXPECT_TRUE(latestOtherExams(Exam{year, u("上学期"), u("期末考"), QString()}).isEmpty());
+}
+
+TEST_F(DialogOpening, ComparisonsOpenOnTheLatestOtherExam)
+{
+    copyScores(u("上学期"), u("第三次月考"));
+    copyScores(u("下学期"), u("期中考"));
+    openMain(u("下学期"), u("期中考"));
+    const auto shown = [](QComboBox *xueqi, QComboBox *testt) { return xueqi->currentText() + testt->currentText(); };
+
+    withDialog<TrackingDialog>(u("mnu_TwoTestGenZong"), [&](TrackingDialog &d) {
+        ASSERT_EQ(d.otherExams.size(), 1u);
+        EXPECT_EQ(shown(d.otherExams[0].first, d.otherExams[0].second), u("上学期第三次月考"));
+        EXPECT_EQ(shown(d.CmbXueqi, d.cmbTesttype), u("下学期期中考"));
+    });
+    // Two others before this one: ① stays on this exam, ② and ③ in time order.
+    withDialog<TrackingDialog>(u("mnu_MoreTestgenZong"), [&](TrackingDialog &d) {
+        ASSERT_EQ(d.otherExams.size(), 3u);
+        EXPECT_EQ(shown(d.otherExams[1].first, d.otherExams[1].second), u("上学期期末考"));
+        EXPECT_EQ(shown(d.otherExams[2].first, d.otherExams[2].second), u("上学期第三次月考"));
+    });
+    withDialog<frmJiaoxueZhiliangGenZongRpt>(u("mnu_JiaoXueZhiLiangGenZong"), [&](frmJiaoxueZhiliangGenZongRpt &d) {
+        EXPECT_EQ(shown(d.CmbXueqiEx, d.CmbTesttypeEx), u("上学期第三次月考"));
+    });
+    withDialog<frmMoreScoreRpt>(u("mnu_MoreScoreBaoSong"), [&](frmMoreScoreRpt &d) {
+        EXPECT_EQ(shown(d.CmbXueqiN[1], d.cmbTesttypeN[1]), u("上学期期末考"));
+        EXPECT_EQ(shown(d.CmbXueqiN[2], d.cmbTesttypeN[2]), u("上学期第三次月考"));
+    });
+}
+
+// A new subject restarts the program: the new main window comes back on
+// the exam, grade and class the user was at.
+TEST_F(DialogOpening, TheRestartReturnsToTheGradeAndClass)
+{
+    StartupHooks hooks;
+    hooks.login = [] {
+        gstrUser = u("管理员");
+        return true;
+    };
+    hooks.showMainWindow = showMainWindow;
+    installStartupHooks(hooks);
+    auto *first = new frmmain;
+    first->show();
+    ASSERT_TRUE(first->choose(first->cmbTesttype, u("期末考")));
+    ASSERT_TRUE(first->choose(first->cmbgrade, u("初一年")));
+    ASSERT_TRUE(first->choose(first->cmbcls, u("2班")));
+    const QString year = first->CmbYear->currentText();
+
+    restartProgram();
+    QApplication::processEvents();
+    installStartupHooks({});
+    frmmain *w = frmmain::instance();
+    ASSERT_TRUE(w);
+    EXPECT_NE(w, first);
+    EXPECT_EQ(w->CmbYear->currentText(), year);
+    EXPECT_EQ(w->cmbTesttype->currentText(), u("期末考"));
+    EXPECT_EQ(w->cmbgrade->currentText(), u("初一年"));
+    EXPECT_EQ(w->cmbcls->currentText(), u("2班"));
+    EXPECT_EQ(w->grid->model()->storedRowCount(), 4);
+}
