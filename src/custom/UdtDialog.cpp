@@ -129,7 +129,7 @@ UdtDialog::UdtDialog(const Look &look, const Exam &mainExam, QWidget *parent)
     auto *arrows = new QHBoxLayout;
     arrows->addWidget(CmdUp);
     arrows->addWidget(CmdDown);
-    // As wide as the longest class or item name needs, not wider.
+    // Class and item names are short: the lists stay narrow, the tabs get the room.
     const int listWidth = fontMetrics().horizontalAdvance(QStringLiteral("六科总分六科总分")) + 48;
     for (QWidget *w : {static_cast<QWidget *>(lstCls), static_cast<QWidget *>(lstSubs)})
         w->setMaximumWidth(listWidth);
