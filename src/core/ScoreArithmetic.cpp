@@ -121,7 +121,8 @@ bool calcSubScore(const Exam &exam, const QString &subject, const QString &op, f
 }
 
 bool sumSubsToSub(const Exam &exam, const QString &target, const QStringList &subjects, const Progress &progress,
-                  const std::optional<QList<int>> &classes)
+                  const std::optional<QList<int>> &classes, const std::optional<float> &fullMark,
+                  std::vector<SumAboveFullMark> *above)
 {
     QStringList subs;
     for (const QString &s : subjects)
@@ -152,7 +153,13 @@ bool sumSubsToSub(const Exam &exam, const QString &target, const QStringList &su
             any = true;
             sum = float(double(sum) + scoreValue(v.toString()));
         }
-        scores.push_back({rows[i][0].toLongLong(), any ? QVariant(computedScoreText(sum, column)) : QVariant()});
+        const qint64 rowid = rows[i][0].toLongLong();
+        if (any && fullMark && sum > *fullMark) {
+            if (above)
+                above->push_back({rowid, singleText(sum)});
+            continue;
+        }
+        scores.push_back({rowid, any ? QVariant(computedScoreText(sum, column)) : QVariant()});
     }
     writeScores(column.name, scores);
     progress.setValue(100);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 // Batch arithmetic on one score column of every row of an exam (all classes
 // of the grade). Each runs in one transaction after checking its columns: a
@@ -28,8 +29,15 @@ bool calcSubScore(const Exam &exam, const QString &subject, const QString &op, f
 // and a list without a subject is refused.
 // A row whose listed scores are all blank gets a blank. True when it ran to
 // the end.
+// A sum above fullMark is not written: the row keeps its score and is
+// given back in above, so that the caller can name it.
+struct SumAboveFullMark {
+    qint64 rowid = 0;
+    QString sum;
+};
 bool sumSubsToSub(const Exam &exam, const QString &target, const QStringList &subjects, const Progress &progress,
-                  const std::optional<QList<int>> &classes = std::nullopt);
+                  const std::optional<QList<int>> &classes = std::nullopt,
+                  const std::optional<float> &fullMark = std::nullopt, std::vector<SumAboveFullMark> *above = nullptr);
 
 // The stored text of a computed score (85.5, 90, 0); throws DbError when
 // the value is not finite or its text does not fit the column.

@@ -29,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -38,19 +39,12 @@ namespace {
 
 const QString kHelpFile = QStringLiteral("新增自定义表说明.xlsx");
 
-// The lists, selectors and move buttons: 宋体 10.5 pt.
-void setListFont(QWidget *w)
-{
-    QFont f(QStringLiteral("宋体"));
-    f.setPointSizeF(10.5);
-    w->setFont(f);
-}
-
-QComboBox *dropDown(QWidget *parent)
+QComboBox *dropDown(QWidget *parent, const QString &tip)
 {
     auto *box = new QComboBox(parent);
     box->setEditable(false);
-    setListFont(box);
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->setToolTip(tip);
     return box;
 }
 
@@ -71,39 +65,26 @@ int checkedIndex(const QRadioButton *const *options, int count)
 
 } // namespace
 
-void UdtDialog::place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(left / 15, top / 15, width / 15, height / 15);
-}
-
 UdtDialog::UdtDialog(const Look &look, const Exam &mainExam, QWidget *parent)
     : QDialog(parent), m_look(look), m_main(mainExam)
 {
     setWindowTitle(look.caption);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(look.width / 15, look.height / 15);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    CmbYear = dropDown(this);
-    CmbXueqi = dropDown(this);
-    cmbTesttype = dropDown(this);
-    cmbNj = dropDown(this);
-    place(CmbYear, 120, 0, 2055, 330);
-    place(CmbXueqi, 2280, 0, 1215, 330);
-    place(cmbTesttype, 3720, 0, 1815, 330);
-    place(cmbNj, 6600, 0, 1695, 330);
+    // Laid out as the report dialogs are, in the application's font: the
+    // exam above the tabs, the grade, classes and items beside them, the
+    // buttons at the right.
+    CmbYear = dropDown(this, QStringLiteral("学年"));
+    CmbXueqi = dropDown(this, QStringLiteral("学期"));
+    cmbTesttype = dropDown(this, QStringLiteral("考试类型"));
+    cmbNj = dropDown(this, QStringLiteral("年级"));
 
     lstCls = new TickList(this);
+    lstCls->setToolTip(QStringLiteral("班级列表"));
     lstSubs = new TickList(this);
-    setListFont(lstCls);
-    setListFont(lstSubs);
-    place(lstCls, 6600, 480, 1695, 1980);
-    place(lstSubs, 6600, 2640, 1695, 2940);
+    lstSubs->setToolTip(QStringLiteral("科目列表"));
     CmdUp = new QPushButton(QStringLiteral("↑"), this);
     CmdDown = new QPushButton(QStringLiteral("↓"), this);
-    setListFont(CmdUp);
-    setListFont(CmdDown);
-    place(CmdUp, 6240, 3000, 255, 855);
-    place(CmdDown, 6240, 4080, 255, 855);
 
     cmdExcel = new QPushButton(QStringLiteral("报表"), this);
     cmdExcel->setToolTip(QStringLiteral("转化为Excel文件"));
@@ -112,14 +93,8 @@ UdtDialog::UdtDialog(const Look &look, const Exam &mainExam, QWidget *parent)
     CmdRefresh->setToolTip(QStringLiteral("重新生成排名条件"));
     cmdTips = new QPushButton(QStringLiteral("说明"), this);
     CmdQuit = new QPushButton(QStringLiteral("返回"), this);
-    int top = 120;
-    for (QPushButton *b : {cmdExcel, cmdSave, CmdRefresh, cmdTips, CmdQuit}) {
-        place(b, 8520, top, 855, 375);
-        top += 600;
-    }
 
     CheckAB = new QCheckBox(QStringLiteral("同时导出AB卷的成绩"), this);
-    place(CheckAB, 6480, 5760, 2655, 255);
     CheckAB->setVisible(look.abShown);
     CheckAB->setChecked(!look.abShown);
     CheckZF = new QCheckBox(QStringLiteral("报表全部所选科目总分"), this);
@@ -128,15 +103,54 @@ UdtDialog::UdtDialog(const Look &look, const Exam &mainExam, QWidget *parent)
     if (look.calcAgain) {
         CheckCalAgain = new QCheckBox(QStringLiteral("重新计算平均分及排名"), this);
         CheckCalAgain->setChecked(true);
-        place(CheckCalAgain, 6480, 5640, 2295, 495);
     }
     pro = new QProgressBar(this);
     pro->setRange(0, 100);
     pro->hide();
-    place(pro, 120, 6120, 5895, 255);
 
     SSTab = new QTabWidget(this);
-    place(SSTab, 120, 600, 5895, 5415);
+
+    auto *exam = new QHBoxLayout;
+    const std::pair<const char *, QComboBox *> selectors[] = {
+        {"学年", CmbYear}, {"学期", CmbXueqi}, {"考试类型", cmbTesttype}};
+    for (const auto &[caption, box] : selectors) {
+        exam->addWidget(new QLabel(QString::fromUtf8(caption), this));
+        exam->addWidget(box);
+    }
+    exam->addStretch(1);
+    auto *left = new QVBoxLayout;
+    left->addLayout(exam);
+    left->addWidget(SSTab, 1);
+    left->addWidget(pro);
+
+    auto *grade = new QHBoxLayout;
+    grade->addWidget(new QLabel(QStringLiteral("年级"), this));
+    grade->addWidget(cmbNj, 1);
+    auto *arrows = new QHBoxLayout;
+    arrows->addWidget(CmdUp);
+    arrows->addWidget(CmdDown);
+    // Class and item names are short: the lists stay narrow, the tabs get the room.
+    const int listWidth = fontMetrics().horizontalAdvance(QStringLiteral("六科总分六科总分")) + 48;
+    for (QWidget *w : {static_cast<QWidget *>(lstCls), static_cast<QWidget *>(lstSubs)})
+        w->setMaximumWidth(listWidth);
+    auto *middle = new QVBoxLayout;
+    middle->addLayout(grade);
+    middle->addWidget(lstCls, 2);
+    middle->addWidget(lstSubs, 3);
+    middle->addLayout(arrows);
+    middle->addWidget(CheckAB);
+    if (CheckCalAgain)
+        middle->addWidget(CheckCalAgain);
+
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {cmdExcel, cmdSave, CmdRefresh, cmdTips, CmdQuit})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+
+    auto *outer = new QHBoxLayout(this);
+    outer->addLayout(left, 1);
+    outer->addLayout(middle);
+    outer->addLayout(buttons);
 
     // "各科排名条件"
     auto *page0 = new QWidget;
@@ -165,7 +179,6 @@ UdtDialog::UdtDialog(const Look &look, const Exam &mainExam, QWidget *parent)
         column->addWidget(new QLabel(QString::fromUtf8(heads[i]), page1));
         List[i] = new QListWidget(page1);
         List[i]->setSelectionMode(QAbstractItemView::MultiSelection);
-        setListFont(List[i]);
         column->addWidget(List[i]);
         lists->addLayout(column);
     }
@@ -255,6 +268,12 @@ UdtDialog::UdtDialog(const Look &look, const Exam &mainExam, QWidget *parent)
         connect(OptFanWei[size_t(i)], &QRadioButton::clicked, this, [this, i] { OptFanWei_Click(i); });
     connect(CmdApply, &QPushButton::clicked, this, &UdtDialog::CmdApply_Click);
     connect(cmdClsQianJiming, &QPushButton::clicked, this, &UdtDialog::cmdClsQianJiming_Click);
+    // The design's size (in twips) grown by a fifth for the application's
+    // font, within the screen.
+    QSize size = QSize(look.width / 12, look.height / 12).expandedTo(minimumSizeHint());
+    if (const QScreen *s = screen())
+        size = size.boundedTo(s->availableGeometry().size() - QSize(16, 48));
+    resize(size);
 }
 
 UdtDialog::~UdtDialog() = default;

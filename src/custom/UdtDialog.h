@@ -35,7 +35,7 @@ class UdtDialog : public QDialog, public ClassTopXCaller {
 public:
     struct Look {
         QString caption;
-        int width = 9615, height = 6510; // twips
+        int width = 9615, height = 6510; // twips of the design, for the starting size
         bool calcAgain = false;          // "重新计算平均分及排名"
         bool abShown = true;             // "同时导出AB卷的成绩"
         QStringList tabs = {QStringLiteral("各科排名条件"), QStringLiteral("定义几个科目总分"), QStringLiteral("统计范围")};
@@ -131,8 +131,6 @@ protected:
     // button, the window's close box or Esc.
     void closeEvent(QCloseEvent *event) override;
     void done(int result) override;
-    // Places a control in twips.
-    static void place(QWidget *w, int left, int top, int width, int height);
     const Look m_look;
     const Exam m_main;
     bool m_loaded = false;

@@ -41,21 +41,6 @@ UdtDialog::Look look()
 
 frmScoregenZhong::frmScoregenZhong(const Exam &mainExam, QWidget *parent) : UdtDialog(look(), mainExam, parent)
 {
-    place(SSTab, 240, 480, 6975, 5415);
-    place(cmbNj, 8040, 0, 1695, 330);
-    place(lstCls, 8040, 480, 1695, 1980);
-    place(lstSubs, 8040, 2640, 1695, 2940);
-    place(CmdUp, 7560, 3000, 255, 855);
-    place(CmdDown, 7560, 4080, 255, 855);
-    int top = 120;
-    for (QPushButton *b : {cmdExcel, cmdSave, CmdRefresh, cmdTips, CmdQuit}) {
-        place(b, 9960, top, 855, 375);
-        top += 600;
-    }
-    place(CheckAB, 8040, 5760, 2655, 255);
-    place(CheckCalAgain, 8040, 6000, 2295, 495);
-    place(pro, 240, 6120, 6975, 255);
-
     auto *page = new QWidget;
     auto *l = new QVBoxLayout(page);
     auto *count = new QHBoxLayout;

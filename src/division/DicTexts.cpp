@@ -52,6 +52,9 @@ QString checkDicInput(const DicChoice &c)
         return QStringLiteral("请您选定要分班的年级！");
     if (c.souGrade.isEmpty())
         return QStringLiteral("请选定源年级!");
+    if (c.testtCount == 0 && c.gradeHasScores)
+        return QStringLiteral("请您选定源成绩数据！") + kCrLf + c.souYear + c.souXueqi + c.souGrade
+               + QStringLiteral("没有成绩,请另选源学年或源学期.");
     if (c.testtCount == 0)
         return c.souGrade + QStringLiteral("的成绩数据还未输入！您要输入或导入该年级的成绩.");
     if (c.souTestt.isEmpty())

@@ -13,6 +13,7 @@
 #include "entry/EntryKit.h"
 #include "core/ListFillers.h"
 #include "db/Globals.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PickBox.h"
@@ -395,6 +396,17 @@ bool frmGeneraldic::checkDicInput()
     c.souGrade = CmbSouNJ->currentText();
     c.souTestt = CmbTestt->currentText();
     c.testtCount = CmbTestt->count();
+    c.souXueqi = CmbXueqi->currentText();
+    try {
+        // Scores of another year or semester: the source exam is what is missing.
+        if (c.testtCount == 0 && !c.souGrade.isEmpty())
+            c.gradeHasScores = gDB.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM [tHSR] WHERE [Grade]=?)"),
+                                          {int(getGcode(c.souGrade))})
+                                   .toBool();
+    } catch (const DbError &e) {
+        showError(e);
+        return false;
+    }
     const QString refusal = ::checkDicInput(c);
     if (!refusal.isEmpty()) {
         msgInfo(refusal);

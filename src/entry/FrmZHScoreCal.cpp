@@ -8,6 +8,7 @@
 #include "core/ExamRows.h"
 #include "core/ScoreArithmetic.h"
 #include "core/ScoreText.h"
+#include "core/Selections.h"
 #include "core/TextRoutines.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
@@ -100,6 +101,11 @@ void FrmZHScoreCal::iniFrmZHScoreCal()
         keepWritableSubjects(cmbSub); // the operands are only read
         for (auto &operand : m_operand)
             iniCmbSubs(*operand, false);
+        // Nothing chosen: the first subject everywhere would be one click
+        // from adding a subject to itself for the whole grade.
+        m_sub->setCurrentIndex(-1);
+        for (auto &operand : m_operand)
+            operand->setCurrentIndex(-1);
     } catch (const DbError &e) {
         showError(e);
     }
@@ -143,6 +149,11 @@ bool FrmZHScoreCal::checkZHCalInput()
             return false;
         }
     }
+    // Its old score would be added in again, and a second run adds it once more.
+    if (list.contains(cmbSub->currentText())) {
+        msgInfo(zhTargetAmongOperandsText(cmbSub->currentText()));
+        return false;
+    }
     return msgYesNo(zhCalQuestion(cmbSub->currentText(), list));
 }
 
@@ -157,12 +168,17 @@ void FrmZHScoreCal::cmbCal_Click()
     Pro->show();
     bool done = false;
     QString outside;
+    QStringList above;
+    float fullMark = 0;
     try {
         if (!WriteRights().check(exam.grade, 0, target)) {
             Pro->hide();
             return;
         }
-        done = sumSubsToSub(exam, target, operands(), barProgress(Pro), writableClasses(exam, outside));
+        fullMark = getSubDim(exam.year, exam.grade, target).maxs;
+        std::vector<SumAboveFullMark> left;
+        done = sumSubsToSub(exam, target, operands(), barProgress(Pro), writableClasses(exam, outside), fullMark, &left);
+        above = rowsAboveFullMark(left);
     } catch (const AppError &e) {
         Pro->hide();
         showError(e, QStringLiteral("成绩没有计算："));
@@ -177,6 +193,7 @@ void FrmZHScoreCal::cmbCal_Click()
         w->grid->refresh(); // the class shown keeps its rows, with the new scores
     }
     msgInfo(exam.year + exam.xueqi + exam.grade + exam.testt + target + QStringLiteral(" 成绩计算成功!")
-            + (outside.isEmpty() ? QString() : QLatin1Char('\n') + outside + QStringLiteral("，其成绩没有计算。")));
+            + (outside.isEmpty() ? QString() : QLatin1Char('\n') + outside + QStringLiteral("，其成绩没有计算。"))
+            + (above.isEmpty() ? QString() : QLatin1Char('\n') + zhAboveFullMarkText(target, fullMark, above)));
     Pro->hide();
 }

@@ -66,7 +66,7 @@ bool genKSScoreRows(const QString &year, const QString &xueqi, const QString &te
                          + QStringLiteral(" FROM [tKaoShiBianPai] WHERE ") + keys.where + QStringLiteral(" ORDER BY rowid"),
                      keys.params);
         if (arranged.empty()) {
-            msgInfo(year + xueqi + testt + grade + QStringLiteral("考室还未编排!\n请到菜单 考室管理->考室编排进行编排!"));
+            msgInfo(year + xueqi + testt + grade + QStringLiteral("考室还未编排!\n请到菜单 考试管理->考场编排进行编排!"));
             return false;
         }
         if (!gDB.hasColumn(QStringLiteral("tHSR"), QStringLiteral("KS"))

@@ -9,6 +9,8 @@
 #include "platform/db/Schema.h"
 #include "sheet/ScoreSort.h"
 
+#include <algorithm>
+
 QString abPaperSum(const QString &paper1, const QString &paper2)
 {
     if (paper1.trimmed().isEmpty() && paper2.trimmed().isEmpty())
@@ -43,6 +45,44 @@ QString scoreCalQuestion(const QString &subject, const QString &op, const QStrin
 QString zhCalQuestion(const QString &target, const QStringList &operands)
 {
     return QStringLiteral("您将进行以下的换算,您确定要换算吗?\n") + target + QLatin1Char('=') + operands.join(QLatin1Char('+'));
+}
+
+QString zhTargetAmongOperandsText(const QString &target)
+{
+    return QStringLiteral("左边的科目") + target + QStringLiteral("不能同时是右边相加的科目!\n请另选左边或右边的科目.");
+}
+
+QStringList rowsAboveFullMark(const std::vector<SumAboveFullMark> &rows)
+{
+    struct Line {
+        int cls, num;
+        QString text;
+    };
+    std::vector<Line> lines;
+    for (const SumAboveFullMark &r : rows) {
+        const auto found = gDB.rows(QStringLiteral("SELECT [cls],[num],[StName] FROM [tHSR] WHERE rowid=?"), {r.rowid});
+        if (found.empty())
+            continue;
+        const QVariantList &who = found.front();
+        lines.push_back({who[0].toInt(), who[1].toInt(),
+                         QStringLiteral("%1班 %2号 %3 %4").arg(who[0].toString(), who[1].toString(), who[2].toString(), r.sum)});
+    }
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const Line &a, const Line &b) { return std::pair(a.cls, a.num) < std::pair(b.cls, b.num); });
+    QStringList out;
+    for (const Line &l : lines)
+        out << l.text;
+    return out;
+}
+
+QString zhAboveFullMarkText(const QString &target, float fullMark, const QStringList &rows)
+{
+    constexpr int kShown = 20;
+    QString text = QStringLiteral("以下学生的计算结果大于") + target + QStringLiteral("的满分") + singleText(fullMark)
+                   + QStringLiteral(",没有保存(原成绩不变):\n") + rows.mid(0, kShown).join(QLatin1Char('\n'));
+    if (rows.size() > kShown)
+        text += QStringLiteral("\n……共%1人").arg(rows.size());
+    return text;
 }
 
 QString zongPingSourceCaption(int i)

@@ -2,6 +2,7 @@
 
 #include "core/Evaluation.h"
 #include "core/Exam.h"
+#include "core/ScoreArithmetic.h"
 #include "platform/db/Recordset.h"
 
 #include <QString>
@@ -23,6 +24,13 @@ std::shared_ptr<Recordset> openABRowsSortedBy(const Exam &exam, int cls, const Q
 // The confirmations of the conversion and the composite.
 QString scoreCalQuestion(const QString &subject, const QString &op, const QString &factor);
 QString zhCalQuestion(const QString &target, const QStringList &operands);
+// The refusal of a composite whose target is also one of its operands.
+QString zhTargetAmongOperandsText(const QString &target);
+// The rows of sums the composite left unwritten, "3班 5号 张三 152.5", in
+// class and number order.
+QStringList rowsAboveFullMark(const std::vector<SumAboveFullMark> &rows);
+// What the composite's report adds for them: at most 20 rows, then their count.
+QString zhAboveFullMarkText(const QString &target, float fullMark, const QStringList &rows);
 
 // Overall evaluation: the caption of source i (0 to 3).
 QString zongPingSourceCaption(int i);

@@ -38,7 +38,9 @@ frmScoreZongPingSet::frmScoreZongPingSet(QWidget *parent) : QDialog(parent)
     for (int i = 0; i < 4; ++i) {
         CheckSouS[i] = new QCheckBox(zongPingSourceCaption(i), sources);
         CheckSouS[i]->setObjectName(QStringLiteral("CheckSouS_%1").arg(i));
-        CheckSouS[i]->setChecked(true);
+        // Only the first: four sources all on the first semester's first
+        // exam would weigh one exam four times.
+        CheckSouS[i]->setChecked(i == 0);
         CmbSouXueqi[i] = entrySelector(sources, "CmbSouXueqi", "学期");
         CmbSouXueqi[i]->setObjectName(QStringLiteral("CmbSouXueqi_%1").arg(i));
         cmbSouTesttype[i] = entrySelector(sources, "cmbSouTesttype", "考试类型", 10);
@@ -48,10 +50,12 @@ frmScoreZongPingSet::frmScoreZongPingSet(QWidget *parent) : QDialog(parent)
         sourceLines->addWidget(CheckSouS[i], i, 0);
         sourceLines->addWidget(CmbSouXueqi[i], i, 1);
         sourceLines->addWidget(cmbSouTesttype[i], i, 2);
-        connect(CheckSouS[i], &QCheckBox::toggled, this, [this, i](bool on) {
+        const auto enable = [this, i](bool on) {
             CmbSouXueqi[i]->setEnabled(on);
             cmbSouTesttype[i]->setEnabled(on);
-        });
+        };
+        enable(CheckSouS[i]->isChecked());
+        connect(CheckSouS[i], &QCheckBox::toggled, this, enable);
     }
 
     auto *target = new QGroupBox(QStringLiteral("生成的目标成绩为:"), this);

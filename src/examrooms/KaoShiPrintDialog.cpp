@@ -32,6 +32,7 @@ KaoShiPrintDialog::KaoShiPrintDialog(const Exam &mainExam, const PrintoutMember 
 {
     setWindowTitle(member.caption);
     Tag = QString::number(member.kind);
+    previewCaption = member.previewCaption;
     columnsZeroAs = 1;
     columnsAtMost = 2;
     columnsCapped = true;

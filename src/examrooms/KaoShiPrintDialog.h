@@ -9,6 +9,7 @@
 struct PrintoutMember {
     QString caption;
     int kind = 15;                // report kind
+    QString previewCaption;       // where the kind names another printout
     bool classes = false;         // the class list instead of the rooms
     bool sOrder = false;          // "座位排列按S走向"
     bool zkhBox = true;           // "使用准考号"

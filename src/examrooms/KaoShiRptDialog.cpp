@@ -248,6 +248,18 @@ bool KaoShiRptDialog::checkRptSelection()
         msgInfo(QStringLiteral("您要指定一个年级!"));
         return false;
     }
+    // Without an arrangement every output would be pages of headers only.
+    if (!cmbNj->currentText().isEmpty()) {
+        try {
+            if (!hasArrangement(dialogExam())) {
+                msgInfo(noArrangementText(dialogExam()));
+                return false;
+            }
+        } catch (const AppError &e) {
+            showError(e);
+            return false;
+        }
+    }
     if (chosenItem().isEmpty()) {
         msgInfo(m_roomParts.classes ? QStringLiteral("请您至少指定一个班级来报表.谢谢!")
                                     : QStringLiteral("请您至少指定一个考室来报表.谢谢!"));

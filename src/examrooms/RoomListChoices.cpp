@@ -34,6 +34,20 @@ void iniLstKaoShi(ListBox &list, const Exam &exam, bool allRooms)
         list.setCurrentIndex(0);
 }
 
+bool hasArrangement(const Exam &exam)
+{
+    return gDB.scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM tKaoShiBianPai WHERE [Year]=? AND [XueQi]=? AND [TestT]=? "
+                                     "AND GradeID=? AND KaoShiIndex IS NOT NULL)"),
+                      {exam.year, exam.xueqi, exam.testt, int(exam.gcode)})
+        .toBool();
+}
+
+QString noArrangementText(const Exam &exam)
+{
+    return exam.year + exam.xueqi + exam.testt + exam.grade
+           + QStringLiteral("考室还未编排!\n请到菜单 考试管理->考场编排进行编排!");
+}
+
 QString roomTitlePart(const QString &item, bool chineseName)
 {
     if (item.isEmpty())

@@ -17,6 +17,10 @@ void iniLstKaoShi(ListBox &list, const Exam &exam, bool allRooms);
 
 // The room as a title names it: "所有考室" stays; otherwise "第", the number
 // in Chinese (1 to 23) or as typed, and "考场". Empty for an empty item.
+// Whether any student of the exam has a room; what an output says when none has.
+bool hasArrangement(const Exam &exam);
+QString noArrangementText(const Exam &exam);
+
 QString roomTitlePart(const QString &item, bool chineseName);
 // The class as a title names it: "所有班级" stays; a class label as the
 // reports' class part names it.

@@ -8,6 +8,7 @@ PrintoutMember doorSign()
 {
     PrintoutMember m;
     m.caption = QStringLiteral("打印考室门签");
+    m.previewCaption = QStringLiteral("考室门签"); // kind 15 is the desk labels'
     m.landscapeB5 = true;
     m.topBottomMargin = QStringLiteral("3");
     m.roomNamingTab = true;

@@ -27,6 +27,7 @@ frmTestScoreBlank::frmTestScoreBlank(const Exam &mainExam, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("考试成绩空表(按考室分页)"));
     Tag = QStringLiteral("14");
+    previewCaption = QStringLiteral("考试成绩空表(按考室分页)"); // kind 14 is the room list's
     columnsZeroAs = 1;
     columnsAtMost = 2;
     columnsCapped = true;

@@ -128,7 +128,7 @@ void frmmain::mnu_Save_Click()
     bool busy = false;
     const bool ok = copyDatabase(gDB, building, &why, &busy) && putInPlace(building, target, &why);
     if (ok)
-        msgInfo(QStringLiteral("数据库成功的保存在:") + native(target));
+        msgInfo(QStringLiteral("数据库成功地保存在:") + native(target));
     else if (busy)
         msgError(QStringLiteral("源数据库文件:") + native(source) + QLatin1Char('\n')
                  + QStringLiteral("被其他程序占用,请先关闭其他相应程序再保存!"));

@@ -92,7 +92,7 @@ bool backUpDatabase(const QString &folder)
     }
     QString name;
     if (!inputBox(QStringLiteral("请您输入备份文件名:"), gstrTitle, name))
-        name.clear();
+        return false; // the user changed his mind: nothing to tell
     if (name.isEmpty()) {
         msgError(QStringLiteral("您没输入文件名!无法备份!"));
         return false;
@@ -149,7 +149,7 @@ bool backUpDatabase(const QString &folder)
         msgError(QStringLiteral("数据库备份失败：\n") + why);
         return false;
     }
-    msgInfo(QStringLiteral("数据库成功的保存在:") + native(target));
+    msgInfo(QStringLiteral("数据库成功地保存在:") + native(target));
     return true;
 }
 

@@ -9,7 +9,9 @@
 #include "platform/ui/DialogKit.h"
 #include "reports/framework/ReportJob.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QScreen>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +55,38 @@ struct UdtDialogs : UdtFixture {
 };
 
 } // namespace
+
+// The three dialogs look as the report dialogs do: the application's font,
+// the exam selectors off the window's edge, no box or button cut to less
+// than it needs, the move buttons as tall as the other buttons.
+TEST_F(UdtDialogs, LaidOutInTheApplicationsFontWithNothingCut)
+{
+    std::vector<std::unique_ptr<UdtDialog>> dialogs;
+    dialogs.push_back(open<frmScoreBB>(main()));
+    dialogs.push_back(open<frmScorePingjun>(main()));
+    dialogs.push_back(open<frmScoregenZhong>(main()));
+    const QFont font = QApplication::font();
+    for (const auto &d : dialogs) {
+        SCOPED_TRACE(d->windowTitle().toStdString());
+        d->show();
+        for (QWidget *w : {static_cast<QWidget *>(d->CmbYear), static_cast<QWidget *>(d->cmbNj),
+                           static_cast<QWidget *>(d->lstCls), static_cast<QWidget *>(d->lstSubs),
+                           static_cast<QWidget *>(d->CmdUp), static_cast<QWidget *>(d->List[0])})
+            EXPECT_EQ(w->font().family(), font.family()) << w->metaObject()->className();
+        EXPECT_GT(d->CmbYear->y(), 0);
+        EXPECT_GT(d->cmbNj->y(), 0);
+        QList<QWidget *> whole = {d->CmbYear, d->CmbXueqi, d->cmbTesttype, d->cmbNj, d->CmdUp, d->CmdDown, d->cmdExcel};
+        for (QCheckBox *c : {d->CheckAB, d->CheckCalAgain})
+            if (c && !c->isHidden())
+                whole << c;
+        for (QWidget *w : whole) {
+            EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->metaObject()->className();
+            EXPECT_GE(w->height(), w->minimumSizeHint().height()) << w->metaObject()->className();
+        }
+        EXPECT_EQ(d->CmdUp->height(), d->cmdExcel->height());
+        EXPECT_TRUE(d->screen()->availableGeometry().contains(d->frameGeometry()));
+    }
+}
 
 TEST_F(UdtDialogs, OpensOnTheMainWindowsExamWithTheGradesLists)
 {

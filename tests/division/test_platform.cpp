@@ -152,7 +152,10 @@ TEST_F(Platform, RefusesADivisionUntilTheSourceIsRight)
         QString message;
     } cases[] = {
         {{}, QStringLiteral("请选定源年级!")},
-        {{souYear, QStringLiteral("上学期"), souGrade, {}}, souGrade + QStringLiteral("的成绩数据还未输入！您要输入或导入该年级的成绩.")},
+        // The grade has scores, of 下学期: the exam is what is missing.
+        {{souYear, QStringLiteral("上学期"), souGrade, {}},
+         QStringLiteral("请您选定源成绩数据！\r\n") + souYear + QStringLiteral("上学期") + souGrade
+             + QStringLiteral("没有成绩,请另选源学年或源学期.")},
         {{year, QStringLiteral("下学期"), grade, {}}, grade + QStringLiteral("的成绩数据还未输入！您要输入或导入该年级的成绩.")},
         {source, QString()},
     };

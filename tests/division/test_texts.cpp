@@ -25,6 +25,8 @@ TEST(CheckDicInput, RefusesInOrder)
         {{y, g, y, QString(), QString(), 0}, QStringLiteral("请选定源年级!")},
         {{y, g, y, QStringLiteral("初一年"), QString(), 0},
          QStringLiteral("初一年的成绩数据还未输入！您要输入或导入该年级的成绩.")},
+        {{y, g, y, QStringLiteral("初一年"), QString(), 0, QStringLiteral("下学期"), true},
+         QStringLiteral("请您选定源成绩数据！\r\n2024~2025学年下学期初一年没有成绩,请另选源学年或源学期.")},
         {{y, g, y, QStringLiteral("初一年"), QString(), 2}, QStringLiteral("请您选定源成绩类型！")},
         {{y, g, y, g, QStringLiteral("期中考"), 2},
          QStringLiteral("在同一学年下 \"源年级\" 和 \"目的年级\" 相同时,\r\n源成绩类型应为 \"分班成绩\" 才能分班.")},

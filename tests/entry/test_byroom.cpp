@@ -59,7 +59,7 @@ TEST_F(ByRoom, RefusalsAndFailuresWithTheirTexts)
     EXPECT_FALSE(genKSScoreRows(year, u("上学期"), u("期中考"), QString(), {}));
     EXPECT_EQ(ui.last(), u("请您选择年级!"));
     EXPECT_FALSE(genKSScoreRows(year, u("上学期"), u("期末考"), grade, {}));
-    EXPECT_EQ(ui.last(), year + u("上学期期末考初一年考室还未编排!\n请到菜单 考室管理->考室编排进行编排!"));
+    EXPECT_EQ(ui.last(), year + u("上学期期末考初一年考室还未编排!\n请到菜单 考试管理->考场编排进行编排!"));
     EXPECT_EQ(ui.messages.back().icon, MsgIcon::Information);
 
     // A failure part-way leaves no row behind; its cause is told, not the upgrade.

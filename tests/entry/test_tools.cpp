@@ -35,6 +35,12 @@ struct Tools : EntryFixture {
             out << scoreOf(u("tHSR"), xueqi, testt, id, field).toString();
         return out;
     }
+    // Empties the subjects in every row of the exam, the other class's too.
+    void clearColumns(const QStringList &fields)
+    {
+        for (const QString &f : fields)
+            gDB.exec(u("UPDATE tHSR SET [%1]=NULL WHERE Year=? AND XueQi=? AND TestT=?").arg(f), {year, kXueqi, kTestt});
+    }
     template <typename Dialog>
     void chooseExam(Dialog &d)
     {
@@ -105,9 +111,9 @@ TEST_F(Tools, ConversionOrCompositeThatFailsReportsItsCause)
 TEST_F(Tools, CompositeSumsTheShownOperands)
 {
     UiRecorder ui(UiRecorder::Strict);
-    setColumn(u("语文"), {u("80"), QString(), QString()});
-    setColumn(u("数学"), {QString(), QString(), QString()});
-    setColumn(u("英语"), {u("70.5"), QString(), u("7")});
+    clearColumns({u("语文"), u("数学"), u("英语")});
+    setColumn(u("语文"), {u("50"), QString(), QString()});
+    setColumn(u("英语"), {u("30.5"), QString(), u("7")});
     FrmZHScoreCal d;
     EXPECT_EQ(d.CmbSubSum->currentText(), u("3"));
     chooseExam(d);
@@ -119,7 +125,7 @@ TEST_F(Tools, CompositeSumsTheShownOperands)
     d.cmbCal_Click();
     EXPECT_EQ(ui.messages[0].text, u("您将进行以下的换算,您确定要换算吗?\n政治=语文+数学+英语"));
     EXPECT_EQ(ui.last(), year + kXueqi + grade + kTestt + u("政治 成绩计算成功!"));
-    EXPECT_EQ(column(u("政治")).mid(0, 3), (QStringList{u("150.5"), QString(), u("7")}));
+    EXPECT_EQ(column(u("政治")).mid(0, 3), (QStringList{u("80.5"), QString(), u("7")}));
 
     ASSERT_TRUE(pick(d.CmbSubSum, u("1")));
     EXPECT_TRUE(d.cmbSubEx[1]->isHidden());
@@ -127,6 +133,79 @@ TEST_F(Tools, CompositeSumsTheShownOperands)
     ui.answers = {MsgResult::No};
     d.cmbCal_Click();
     EXPECT_EQ(ui.last(), u("您将进行以下的换算,您确定要换算吗?\n政治=语文"));
+}
+
+TEST_F(Tools, CompositeOpensWithNothingChosenAndRefusesATargetAmongItsOperands)
+{
+    UiRecorder ui(UiRecorder::Strict);
+    setColumn(u("政治"), {u("60"), u("70")});
+    setColumn(u("语文"), {u("80"), u("90")});
+    FrmZHScoreCal d;
+    EXPECT_EQ(d.cmbSub->currentText(), QString());
+    for (QComboBox *operand : d.cmbSubEx)
+        EXPECT_EQ(operand->currentText(), QString());
+    chooseExam(d);
+    d.cmbCal_Click();
+    EXPECT_EQ(ui.last(), u("请指定要左边的科目!"));
+    ASSERT_TRUE(pick(d.cmbSub, u("政治")));
+    d.cmbCal_Click();
+    EXPECT_EQ(ui.last(), u("请指定右边的第1"));
+
+    // The target as any one of the operands: refused before the question
+    // (strict: a question would throw), nothing written.
+    const QByteArray before = databaseHash();
+    for (int at = 0; at < 3; ++at) {
+        const QStringList operands = {u("语文"), u("数学"), u("英语")};
+        for (int i = 0; i < 3; ++i)
+            ASSERT_TRUE(pick(d.cmbSubEx[i], i == at ? u("政治") : operands[i]));
+        ui.messages.clear();
+        d.cmbCal_Click();
+        ASSERT_EQ(ui.messages.size(), 1u) << at;
+        EXPECT_EQ(ui.last(), u("左边的科目政治不能同时是右边相加的科目!\n请另选左边或右边的科目.")) << at;
+    }
+    // A hidden operand list does not count.
+    ASSERT_TRUE(pick(d.CmbSubSum, u("2")));
+    ASSERT_TRUE(pick(d.cmbSubEx[0], u("语文")));
+    ASSERT_TRUE(pick(d.cmbSubEx[1], u("数学")));
+    ui.answers = {MsgResult::No};
+    d.cmbCal_Click();
+    EXPECT_EQ(ui.last(), u("您将进行以下的换算,您确定要换算吗?\n政治=语文+数学"));
+    EXPECT_EQ(databaseHash(), before);
+}
+
+TEST_F(Tools, CompositeKeepsSumsAboveTheFullMarkOutAndNamesTheirRows)
+{
+    UiRecorder ui(UiRecorder::Strict);
+    // 政治 has no limits row: its full mark is 100.
+    clearColumns({u("语文"), u("数学")});
+    setColumn(u("政治"), {u("55"), u("66"), QString(), u("77")});
+    setColumn(u("语文"), {u("80"), u("50"), u("100"), u("60")});
+    setColumn(u("数学"), {u("30"), u("20"), u("0.5"), u("40")});
+    FrmZHScoreCal d;
+    chooseExam(d);
+    ASSERT_TRUE(pick(d.cmbSub, u("政治")));
+    ASSERT_TRUE(pick(d.CmbSubSum, u("2")));
+    ASSERT_TRUE(pick(d.cmbSubEx[0], u("语文")));
+    ASSERT_TRUE(pick(d.cmbSubEx[1], u("数学")));
+    ui.answers = {MsgResult::Yes};
+    d.cmbCal_Click();
+    // 110 and 100.5 stay out, 100 (the full mark itself) goes in.
+    EXPECT_EQ(column(u("政治")), (QStringList{u("55"), u("70"), QString(), u("100")}));
+    const auto name = [&](int num) { return scoreOf(u("tHSR"), kXueqi, kTestt, ids[size_t(num - 1)], u("StName")).toString(); };
+    EXPECT_EQ(ui.last(), year + kXueqi + grade + kTestt + u("政治 成绩计算成功!\n以下学生的计算结果大于政治的满分100,没有保存(原成绩不变):\n")
+                             + u("1班 1号 ") + name(1) + u(" 110\n1班 3号 ") + name(3) + u(" 100.5"));
+}
+
+TEST(CompositeText, ALongListOfRowsAboveTheFullMarkIsCut)
+{
+    QStringList rows;
+    for (int i = 1; i <= 25; ++i)
+        rows << u("1班 %1号 某 120").arg(i);
+    const QStringList lines = zhAboveFullMarkText(u("综合"), 150, rows).split(u'\n');
+    ASSERT_EQ(lines.size(), 22);
+    EXPECT_EQ(lines[0], u("以下学生的计算结果大于综合的满分150,没有保存(原成绩不变):"));
+    EXPECT_EQ(lines[20], u("1班 20号 某 120"));
+    EXPECT_EQ(lines[21], u("……共25人"));
 }
 
 // Sources ① 上学期 期末考 and ② 下学期 期末考 at 30 % and 70 % for 数学.
@@ -144,6 +223,7 @@ struct Evaluation : Tools {
     void openOn(frmScoreZongPingSet &d)
     {
         ASSERT_TRUE(pick(d.cmbgrade, grade));
+        d.CheckSouS[1]->setChecked(true);
         ASSERT_TRUE(pick(d.CmbSouXueqi[1], u("下学期")));
         EXPECT_EQ(d.cmbSouTesttype[1]->currentText(), kTestt);
         d.CheckSouS[2]->setChecked(false);
@@ -158,7 +238,12 @@ TEST_F(Evaluation, WeightedSumsBlankWithoutScores)
     UiRecorder ui(UiRecorder::Strict);
     frmScoreZongPingSet d;
     EXPECT_EQ(d.cmbDesTesttype->currentText(), target);
-    EXPECT_TRUE(d.CheckSouS[0]->isChecked());
+    // One source at the start, not the same exam four times.
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(d.CheckSouS[i]->isChecked(), i == 0) << i;
+        EXPECT_EQ(d.CmbSouXueqi[i]->isEnabled(), i == 0) << i;
+        EXPECT_EQ(d.cmbSouTesttype[i]->isEnabled(), i == 0) << i;
+    }
     openOn(d);
     EXPECT_EQ(scalar(u("SELECT Score3 FROM TSubBLInZP WHERE Year=? AND Sub='语文'"), {year}).toInt(), 25);
     ui.answers = {MsgResult::Yes};

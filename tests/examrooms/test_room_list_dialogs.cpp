@@ -135,7 +135,7 @@ TEST_F(RoomListDialogs, TitlesFollowTheChoices)
     EXPECT_EQ(blank->lstKaoShi->count(), 0);
     EXPECT_EQ(blank->txtMaintitle->text(), year + xueqi + u("另一考试") + grade + u("成绩空表"));
     EXPECT_FALSE(blank->checkRptSelection());
-    EXPECT_EQ(ui.last(), u("请您至少指定一个考室来报表.谢谢!"));
+    EXPECT_EQ(ui.last(), year + xueqi + u("另一考试") + grade + u("考室还未编排!\n请到菜单 考试管理->考场编排进行编排!"));
 }
 
 TEST_F(RoomListDialogs, ChecksInOrderAndTheColumnCount)

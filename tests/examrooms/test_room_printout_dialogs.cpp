@@ -3,12 +3,15 @@
 #include "RoomListFixture.h"
 
 #include "examrooms/ExamRoomListCommands.h"
+#include "examrooms/frmKaoShiByClsRpt.h"
+#include "examrooms/frmKaoShiByKSRpt.h"
 #include "examrooms/frmKaoShiByKSRptEX.h"
 #include "examrooms/frmKaoShiMenQian.h"
 #include "examrooms/frmKaoShiPaiLieRpt.h"
 #include "examrooms/frmKaoShiZhengRpt.h"
 #include "examrooms/frmKaoShiZhuoMianTieTiao.h"
 #include "examrooms/frmKaoShiZhuoMianTieTiaoEX.h"
+#include "examrooms/frmTestScoreBlank.h"
 #include "shell/CommandRegistry.h"
 
 #include <QCheckBox>
@@ -130,7 +133,7 @@ TEST_F(PrintoutDialogs, Titles)
     pick(labels->cmbTesttype, u("另一考试"));
     EXPECT_EQ(labels->txtMaintitle->text(), year + xueqi + u("另一考试") + grade + u("编排表"));
     labels->CmdPreview_Click();
-    EXPECT_EQ(ui.last(), u("请您至少指定一个考室来报表.谢谢!"));
+    EXPECT_EQ(ui.last(), year + xueqi + u("另一考试") + grade + u("考室还未编排!\n请到菜单 考试管理->考场编排进行编排!"));
     cards->lstClsSingle->clearSelection();
     cards->CmdPreview_Click();
     EXPECT_EQ(ui.last(), u("请您至少指定一个班级来报表.谢谢!"));
@@ -240,5 +243,52 @@ TEST_F(PrintoutDialogs, APageTooSmallForTheFixedPartsIsRefusedNotSaved)
         EXPECT_TRUE(told.contains(u(c.part))) << told.toStdString();
         EXPECT_TRUE(told.contains(u("减小上下边距"))) << told.toStdString();
         EXPECT_FALSE(QFileInfo::exists(refused));
+    }
+}
+
+namespace {
+
+struct EveryRoomOutput {
+    std::unique_ptr<KaoShiRptDialog> dialog;
+    const char *caption; // of its preview
+};
+
+} // namespace
+
+// Each of the nine room outputs previews under its own name, and on an exam
+// without an arrangement says so, with the way to make one, instead of
+// showing or saving pages of headers.
+TEST_F(PrintoutDialogs, EveryRoomOutputNamesItselfAndNeedsAnArrangement)
+{
+    std::vector<EveryRoomOutput> outputs;
+    outputs.push_back({open<frmKaoShiByClsRpt>(), "考室编排表(按班级分页)"});
+    outputs.push_back({open<frmKaoShiByKSRpt>(), "考室编排表(按考室分页)"});
+    outputs.push_back({open<frmKaoShiByKSRptEX>(), "考室编排表(按考室分页)"});
+    outputs.push_back({open<frmTestScoreBlank>(), "考试成绩空表(按考室分页)"});
+    outputs.push_back({open<frmKaoShiPaiLieRpt>(), "考室座位排列表"});
+    outputs.push_back({open<frmKaoShiZhuoMianTieTiao>(), "考室桌面贴条"});
+    outputs.push_back({open<frmKaoShiZhuoMianTieTiaoEX>(), "考室桌面贴条"});
+    outputs.push_back({open<frmKaoShiMenQian>(), "考室门签"});
+    outputs.push_back({open<frmKaoShiZhengRpt>(), "学生考试证"});
+    const QString refusal = year + xueqi + u("另一考试") + grade + u("考室还未编排!\n请到菜单 考试管理->考场编排进行编排!");
+    for (EveryRoomOutput &o : outputs) {
+        KaoShiRptDialog &d = *o.dialog;
+        SCOPED_TRACE(d.windowTitle().toStdString());
+        ui.messages.clear();
+        shown.clear();
+        d.CmdPreview_Click();
+        EXPECT_EQ(shown.value(shown.size() - 1), u("preview ") + u(o.caption));
+
+        pick(d.cmbTesttype, u("另一考试"));
+        ui.messages.clear();
+        shown.clear();
+        d.CmdPreview_Click();
+        EXPECT_TRUE(shown.isEmpty());
+        const QString file = folder.file(u("空.pdf"));
+        ui.files = {file};
+        ui.filters = {3};
+        d.CmdSaveAS_Click();
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(ui.texts(), QStringList({refusal, refusal}));
     }
 }

@@ -77,7 +77,7 @@ TEST_F(FileCommands, SavingOverAnotherFileAsksAndKeepsItsOldContent)
     ui.answers = {MsgResult::Yes};
     w.runMenuItem(u("mnu_Save"));
     ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.last(), u("数据库成功的保存在:") + QDir::toNativeSeparators(target));
+    EXPECT_EQ(ui.last(), u("数据库成功地保存在:") + QDir::toNativeSeparators(target));
     EXPECT_EQ(ui.messages.back().icon, MsgIcon::Information);
     EXPECT_EQ(rowsIn(target, u("期中考")), 4);
     Database copy;
@@ -299,7 +299,7 @@ TEST_F(FileCommands, SavingOverACrashedFile)
     ui.files = {target};
     ui.answers = {MsgResult::Yes};
     w.runMenuItem(u("mnu_Save"));
-    EXPECT_EQ(ui.last(), u("数据库成功的保存在:") + QDir::toNativeSeparators(target));
+    EXPECT_EQ(ui.last(), u("数据库成功地保存在:") + QDir::toNativeSeparators(target));
     EXPECT_FALSE(QFile::exists(target + u("-journal")));
     EXPECT_EQ(rowsIn(target, u("期末考")), 8);
     Database kept;

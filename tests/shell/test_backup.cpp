@@ -54,7 +54,7 @@ TEST_F(BackUpTest, TheNameGetsTheSuffixUnlessItHoldsIt)
         QStringList texts;
         EXPECT_TRUE(backUpAs(u(c.typed), {}, &texts));
         const QString target = backup + u("/") + u(c.stored);
-        EXPECT_EQ(texts, QStringList{u("数据库成功的保存在:") + native(target)});
+        EXPECT_EQ(texts, QStringList{u("数据库成功地保存在:") + native(target)});
         EXPECT_EQ(backUpPathLine(), backup + u(",") + u(c.stored));
         EXPECT_EQ(fileDump(target), databaseDump(gDB));
     }
@@ -67,9 +67,11 @@ TEST_F(BackUpTest, RefusalsCopyNothing)
 {
     const QString before = backUpPathLine();
     QStringList texts;
-    for (const QString &typed : {QString(), u("")}) {
+    // Cancelled is a cancel, with no message; an empty name is refused.
+    const std::pair<QString, QStringList> cases[] = {{QString(), {}}, {u(""), {u("您没输入文件名!无法备份!")}}};
+    for (const auto &[typed, said] : cases) {
         EXPECT_FALSE(backUpAs(typed, {}, &texts));
-        EXPECT_EQ(texts, QStringList{u("您没输入文件名!无法备份!")});
+        EXPECT_EQ(texts, said);
         EXPECT_EQ(backUpPathLine(), before);
     }
     EXPECT_FALSE(backUpAs(u("../outside"), {}, &texts));
@@ -120,7 +122,7 @@ TEST_F(BackUpTest, AnExistingBackupIsReplacedOnlyOnYesAndKeptInTempbackup)
     EXPECT_TRUE(tempBackups().isEmpty());
 
     EXPECT_TRUE(backUpAs(u("b"), {MsgResult::Yes}, &texts));
-    EXPECT_EQ(texts.last(), u("数据库成功的保存在:") + native(backup + u("/b.mdb")));
+    EXPECT_EQ(texts.last(), u("数据库成功地保存在:") + native(backup + u("/b.mdb")));
     EXPECT_EQ(tempBackups(), QStringList{u("b.mdb")});
     EXPECT_EQ(readFile(folder.file(u("tempbackup/b.mdb"))), first);
     EXPECT_EQ(fileDump(backup + u("/b.mdb")), databaseDump(gDB));

@@ -125,12 +125,15 @@ ReportPreview::ReportPreview(const CanvasPages &pages, const PreviewToolbar &too
 
     buildToolbar(tools);
 
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    // Within the screen, title bar and frame included, so that the page box
+    // and the scroll bars show on a small screen too.
+    QSize size(1100, 860);
+    if (const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {
         const QRect avail = screen->availableGeometry();
-        resize(std::min(avail.width(), 1100), std::min(avail.height(), 860));
-    } else {
-        resize(1000, 800);
+        size = size.boundedTo(avail.size() - QSize(16, 48));
+        move(avail.left() + (avail.width() - size.width()) / 2, avail.top());
     }
+    resize(size);
     refresh();
 }
 

@@ -97,6 +97,8 @@ public:
     FrameStart start;
     // The report kind, as the main window sets it ("1" for the overview).
     QString Tag = QStringLiteral("1");
+    // The preview's caption where no kind names the report; the kind's when empty.
+    QString previewCaption;
     void setJob(ReportJob job);
     const ReportJob &job() const { return m_job; }
 

@@ -79,6 +79,7 @@ RptSettings ReportDialogFrame::readSettings()
     RptSettings s;
     RptPage &p = s.page;
     p.kind = Tag.toInt();
+    p.caption = previewCaption;
     p.paperWidth = dialogNumber(txtWidth->text());
     p.paperHeight = dialogNumber(txtHeight->text());
     p.leftMargin = dialogNumber(txtLeft->text());

@@ -29,6 +29,8 @@ void layoutReport(ReportCanvas &rpt, const ReportJob &job, const RptSettings &s,
     int paperCode = p.paperCode;
     iniRptViewer(rpt, p.kind, p.paperWidth, p.paperHeight, p.bin, p.orientation, p.leftMargin, p.rightMargin,
                  p.topMargin, p.bottomMargin, paperCode);
+    if (!p.caption.isEmpty())
+        rpt.Caption = p.caption;
     if (job.layout)
         job.layout(rpt, s, progress);
     keepPageFurnitureApart(rpt);

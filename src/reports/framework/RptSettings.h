@@ -27,6 +27,7 @@ struct RptLineStyle {
 // already turned for landscape, with the paper code and bin for the printer.
 struct RptPage {
     int kind = 0;            // report kind, 1..30
+    QString caption;         // the preview caption instead of the kind's, when set
     float paperWidth = 21.0f;
     float paperHeight = 29.7f;
     float leftMargin = 1.5f;

@@ -17,6 +17,14 @@ const QString kBreak = QStringLiteral("\r\n");
 
 } // namespace
 
+std::array<float, 3> shangJiaoTotalBandDefaults(float fullMark)
+{
+    if (!(fullMark > 0))
+        return {300, 600, 20};
+    const auto tens = [](double v) { return float(std::round(v / 10) * 10); };
+    return {tens(fullMark * 0.4), tens(fullMark * 0.8), fullMark > 300 ? 20.0f : 10.0f};
+}
+
 QVector<OfficeBand> shangJiaoBands(const std::array<float, 3> &definition)
 {
     const float s = definition[0], e = definition[1], d = definition[2];

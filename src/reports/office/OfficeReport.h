@@ -37,6 +37,12 @@ struct OfficeBand {
 // start, which the dialog refuses before it gets here.
 QVector<OfficeBand> shangJiaoBands(const std::array<float, 3> &definition);
 
+// The total bands a dialog starts from for a total of fullMark points (the
+// ticked subjects' full marks): 40 % to 80 % of it, each end to a multiple
+// of 10, in steps of 20 (10 up to 300 points), so that 750 gives 300, 600,
+// 20. Without a full mark, 300, 600, 20.
+std::array<float, 3> shangJiaoTotalBandDefaults(float fullMark);
+
 // The figures of one subject row.
 struct OfficeSubjectRow {
     QString subject;

@@ -1,6 +1,9 @@
 #include "frmShangJiaoRpt.h"
 
+#include "core/ExamRows.h"
+#include "core/RankQueries.h"
 #include "core/TextRoutines.h"
+#include "platform/base/AppError.h"
 #include "platform/ui/Messages.h"
 #include "reports/framework/OpenWithMainExam.h"
 #include "shell/CommandRegistry.h"
@@ -113,6 +116,8 @@ frmShangJiaoRpt::frmShangJiaoRpt(const Exam &mainExam, QWidget *parent)
 
     for (QLineEdit *box : {txtStart, txtEnd, txtjiange, txtSinStart, txtSinEnd, txtSinJiange})
         guardNumber(box);
+    for (QLineEdit *box : {txtStart, txtEnd, txtjiange})
+        connect(box, &QLineEdit::textEdited, this, [this] { m_ownTotalBands = true; });
     // The column count is read by no part of this table; it is kept whole.
     connect(txtCols, &QLineEdit::textChanged, this, [this] {
         QString text = txtCols->text();
@@ -131,6 +136,7 @@ frmShangJiaoRpt::frmShangJiaoRpt(const Exam &mainExam, QWidget *parent)
 void frmShangJiaoRpt::iniRptForm()
 {
     ReportDialogFrame::iniRptForm();
+    showTotalBandDefaults();
     iniTianbaoDate();
     // The selectors' steps have filled the classes: the footnote names them.
     if (!lblClssTitle->text().isEmpty())
@@ -154,6 +160,7 @@ void frmShangJiaoRpt::CmbYear_Click()
 {
     ReportDialogFrame::CmbYear_Click();
     txtFooter->clear();
+    showTotalBandDefaults();
 }
 
 void frmShangJiaoRpt::cmbNj_Click()
@@ -162,6 +169,7 @@ void frmShangJiaoRpt::cmbNj_Click()
     const bool calcAgain = CheckCalAgain->isChecked();
     ReportDialogFrame::cmbNj_Click();
     CheckCalAgain->setChecked(calcAgain);
+    showTotalBandDefaults();
 }
 
 void frmShangJiaoRpt::writeClassFootnote()
@@ -182,6 +190,22 @@ void frmShangJiaoRpt::lstSubs_Click()
 {
     showSubsTitle();
     CheckCalAgain->setChecked(true);
+    showTotalBandDefaults();
+}
+
+void frmShangJiaoRpt::showTotalBandDefaults()
+{
+    const QStringList subjects = topXSubjects();
+    if (m_ownTotalBands || subjects.isEmpty() || cmbNj->currentText().isEmpty())
+        return;
+    try {
+        const auto bands = shangJiaoTotalBandDefaults(sumSubMaxs(CmbYear->currentText(), cmbNj->currentText(), subjects));
+        txtStart->setText(singleText(bands[0]));
+        txtEnd->setText(singleText(bands[1]));
+        txtjiange->setText(singleText(bands[2]));
+    } catch (const AppError &e) {
+        showError(e);
+    }
 }
 
 void frmShangJiaoRpt::Optcls_Click(int index)

@@ -43,6 +43,10 @@ public:
 private:
     // The two-line footnote on the ticked classes.
     void writeClassFootnote();
+    // The total bands from the ticked subjects' full marks, until the user
+    // types bands of his own.
+    void showTotalBandDefaults();
+    bool m_ownTotalBands = false;
 };
 
 // mnu_ShongjiaoBiao: opens the dialog on the main window's exam.

@@ -23,6 +23,7 @@ frmDankeMingciDetailRpt::frmDankeMingciDetailRpt(const Exam &mainExam, QWidget *
     : frmZongFenMingciDetailRpt(mainExam, singleSubject(), parent)
 {
     setWindowTitle(QStringLiteral("报表设置(各班单科名次段细化表)"));
+    Tag = QStringLiteral("30");
     subjectsInFootnote = false;
     for (QLabel *l : findChildren<QLabel *>())
         if (l->text() == QStringLiteral("计算总分的科目="))

@@ -13,10 +13,23 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 
-// The preview needs widgets; everything else only a GUI application.
+// The preview needs widgets; everything else only a GUI application. The
+// off-screen platform gets the school laptop's screen, 1366 × 768, so that
+// the preview's size is tried where it is tight.
 inline QApplication &canvasApp()
 {
+    if (!QCoreApplication::instance() && qgetenv("QT_QPA_PLATFORM") == "offscreen") {
+        static QTemporaryDir dir;
+        const QString config = dir.filePath(QStringLiteral("screen.json"));
+        QFile f(config);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768}]})");
+            f.close();
+            qputenv("QT_QPA_PLATFORM", (QStringLiteral("offscreen:configfile=") + config).toUtf8());
+        }
+    }
     return qtApp();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QScreen>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QSpinBox>
@@ -112,4 +113,23 @@ TEST_F(Preview, PrintingWithoutAPrinterAsksForADriver)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.last(), QStringLiteral("请安装打印机的驱动程序."));
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Information);
+}
+
+// On the school's laptop (1366 × 768, see canvasApp) the window and its
+// frame fit, with room for a title bar.
+TEST(PreviewWindow, OpensWithinTheAvailableScreenFrameIncluded)
+{
+    canvasApp();
+    ReportCanvas rpt;
+    buildFixture(rpt, 150);
+    ReportPreview preview(rpt.run(), rpt.Toolbar);
+    preview.show();
+    const QRect avail = preview.screen()->availableGeometry();
+    const QRect frame = preview.frameGeometry();
+    EXPECT_TRUE(avail.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height()
+                                       << " on " << avail.width() << "x" << avail.height();
+    // Room above for a title bar that a window manager adds later.
+    EXPECT_LE(frame.height() + 40, avail.height());
+    EXPECT_GE(frame.width(), std::min(1000, avail.width() - 16));
+    EXPECT_EQ(preview.windowTitle(), QStringLiteral("班级(年级)成绩明细表"));
 }

@@ -82,10 +82,58 @@ TEST_F(OfficeDialog, Reactions)
     EXPECT_EQ(d->txtCols->text(), u("2"));
 }
 
+// Fixed bands of 300 to 600 would put every student of a 200-point total
+// below the first band.
+TEST_F(OfficeDialog, TotalBandsStartFromTheTickedSubjectsFullMarks)
+{
+    auto d = open<frmShangJiaoRpt>(mainExam());
+    const auto bands = [&] { return QStringList{d->txtStart->text(), d->txtEnd->text(), d->txtjiange->text()}; };
+    tick(d->lstSubs, list({"语文", "数学"})); // 100 points each
+    EXPECT_EQ(bands(), list({"80", "160", "10"}));
+    gDB.exec(u("INSERT INTO tsubdim(Subject, Year, Grade, maxs, es, liang, jige, lows) VALUES ('语文', ?, 1, 150, 135, 120, 90, 30)"),
+             {year});
+    tick(d->lstSubs, list({"语文", "数学", "英语", "物理"})); // 450
+    EXPECT_EQ(bands(), list({"180", "360", "20"}));
+    // A preview counts in those bands.
+    d->CmdPreview->click();
+    ASSERT_EQ(previews, 1) << ui->last();
+    const QString page = shown.join(QChar(u'|')).remove(QChar(u'\r')).replace(QChar(u'\n'), QChar(u' '));
+    EXPECT_TRUE(page.contains(u("|360 以上|"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(u("|180 以下|")));
+
+    // Bands the user typed stay whatever is ticked after.
+    d->txtjiange->setText(u("30"));
+    Q_EMIT d->txtjiange->textEdited(u("30"));
+    tick(d->lstSubs, list({"语文"}));
+    EXPECT_EQ(bands(), list({"180", "360", "30"}));
+}
+
+TEST(OfficeBandDefaults, FortyToEightyPercentOfTheFullMark)
+{
+    const struct {
+        float fullMark;
+        std::array<float, 3> bands;
+    } cases[] = {
+        {750, {300, 600, 20}}, // the nine-subject grade: the old fixed values
+        {250, {100, 200, 10}},
+        {630, {250, 500, 20}}, // 252 and 504 to a multiple of 10
+        {300, {120, 240, 10}},
+        {100, {40, 80, 10}},
+        {0, {300, 600, 20}}, // no full mark known
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(shangJiaoTotalBandDefaults(c.fullMark), c.bands) << c.fullMark;
+}
+
 TEST_F(OfficeDialog, CheckInOrder)
 {
     auto d = open<frmShangJiaoRpt>(mainExam());
     tick(d->lstSubs, list({"语文"}));
+    // Bands typed by the user.
+    for (auto [box, text] : {std::pair{d->txtStart, "300"}, std::pair{d->txtEnd, "600"}, std::pair{d->txtjiange, "20"}}) {
+        box->setText(u(text));
+        Q_EMIT box->textEdited(box->text());
+    }
     struct Case {
         QLineEdit *box;
         const char *text;

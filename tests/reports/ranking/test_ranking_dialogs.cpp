@@ -204,7 +204,7 @@ TEST_F(RankingDialogs, RankBandChecksAndTheSingleSubjectForm)
     one->txtjiange->setText(u("2"));
     const auto before = snapshot();
     one->CmdPreview_Click();
-    EXPECT_EQ(caption, u("各班总分名次分布明细表"));
+    EXPECT_EQ(caption, u("各班单科名次分布明细表"));
     EXPECT_TRUE(texts.contains(u("87.5")));
     EXPECT_EQ(snapshot(), before);
 
