@@ -8,11 +8,11 @@
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 #include "reports/framework/StatsExtremes.h"
 
 #include <cmath>
-#include <tuple>
 
 Exam dicExam(const QString &year, const QString &grade)
 {
@@ -92,24 +92,24 @@ void buildZFFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const FenBuOptions
 
     addFrameShape(rpt, s);
 
+    const CanvasTable t(d);
+    // The inner lines keep the canvas's default width.
+    const RuleStyle inner = RuleStyle::styleAndColour(s.innerLineStyle);
     auto line = [&](double x1, double y1, double x2, double y2, const QString &name = QString()) {
-        addInnerLine(d, s.innerLineStyle, x1, y1, x2, y2, name);
+        t.rule(x1, y1, x2, y2, inner, name);
     };
-    auto label = [&](const QString &caption, double left, double top, double width, double height,
-                     const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center) -> CanvasLabel & {
-        return addCell(d, caption, left, top, width, height, style, align);
-    };
+    const CellStyle data = CellStyle::of(s.dataStyle);
+    // The corner's captions: a heading face above 20 points comes down to 10.
+    CellStyle corner = CellStyle::of(s.headerStyle);
+    if (corner.font.Size > 20)
+        corner.font.Size = 10;
 
     line(115, 660, PW + 100 - 15, 660, QStringLiteral("lneTop"));
     line(1600, 100, 1600, 100 + PH, QStringLiteral("lneleft"));
     line(115, 100, 1600, 660, QStringLiteral("xieLine"));
 
-    for (auto [caption, top, align] : {std::tuple{QStringLiteral("班级"), 100.0, CanvasAlign::Right},
-                                       std::tuple{QStringLiteral("分数段"), 410.0, CanvasAlign::Left}}) {
-        CanvasLabel &l = label(caption, 100, top, 1500, 280, s.headerStyle, align);
-        if (l.Font.Size > 20)
-            l.Font.Size = 10;
-    }
+    t.cell(QStringLiteral("班级"), 100, 100, 1500, 280, CellStyle(corner).aligned(CanvasAlign::Right));
+    t.cell(QStringLiteral("分数段"), 100, 410, 1500, 280, CellStyle(corner).aligned(CanvasAlign::Left));
 
     const Exam exam = dicExam(s.schoolYear, s.gradeName);
     for (int i = 1; i <= nCls; ++i) {
@@ -120,13 +120,13 @@ void buildZFFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const FenBuOptions
             line(1600 + i * double(colW), 115, 1600 + i * double(colW), 100 + PH);
         const QString tag = getLikeTag(k, o.plan.science);
         const QString name = s.chineseClsName ? getChineseNum(k) : QString::number(k);
-        label(name + QStringLiteral("班\r\n") + tag, x, 100, colW, 560, s.dataStyle);
+        t.cell(name + QStringLiteral("班\r\n") + tag, x, 100, colW, 560, data);
 
         qint32 cumulative = 0;
         for (int j = 1; j <= nRows; ++j) {
             const double top = 660 + (j - 1) * double(rowH);
             if (i == 1)
-                label(getFenBuColCaption(j, bands), 100, top, 1500, rowH, s.dataStyle);
+                t.cell(getFenBuColCaption(j, bands), 100, top, 1500, rowH, data);
             const qint32 v = fenBuWhole(getFenBuColValue(j, k, tag, bands, exam));
             QString text;
             if (j > nRows - 4) {
@@ -136,7 +136,7 @@ void buildZFFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const FenBuOptions
                 cumulative += v;
                 text = fenBuCellText(o.countForm, v, cumulative);
             }
-            label(text, x, top, colW, rowH, s.dataStyle);
+            t.cell(text, x, top, colW, rowH, data);
         }
     }
     for (int j = 1; j < nRows; ++j)
