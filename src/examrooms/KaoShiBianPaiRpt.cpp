@@ -8,6 +8,7 @@
 #include "core/Selections.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportPage.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 
 #include <algorithm>
@@ -36,29 +37,22 @@ void boundList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &
     const double W = PW / columns;
     const double C = W / n;
     const double captionTop = s.headerHeight * TwipsPerCm;
-    addRule(rpt.PageHeader(), 20, captionTop + 270, PW, captionTop + 270, &s.outerLineStyle);
-    addRule(rpt.PageFooter(), 20, 0, PW, 0, &s.outerLineStyle);
+    const RuleStyle outer = RuleStyle::of(s.outerLineStyle);
+    const CanvasTable head(rpt.PageHeader()), body(rpt.Detail());
+    head.rule(20, captionTop + 270, PW, captionTop + 270, outer);
+    CanvasTable(rpt.PageFooter()).rule(20, 0, PW, 0, outer);
     progress.setValue(80);
+    const CellStyle caption = CellStyle::of(s.headerStyle);
     for (int j = 0; j < columns; ++j)
         for (int i = 0; i < r.fields.size(); ++i)
-            addCell(rpt.PageHeader(), r.fields[i], j * W + i * C + 50, captionTop, C, 280, s.headerStyle);
+            head.cell(r.fields[i], j * W + i * C + 50, captionTop, C, 280, caption);
     progress.setValue(100);
 
     rpt.setRows(roomRowFields(), std::move(rows));
-    for (int i = 0; i < r.fields.size(); ++i) {
-        CanvasField &f = rpt.Detail().addField();
-        f.Left = i * C;
-        f.Top = 10;
-        f.Width = C;
-        f.Height = 280;
-        f.Alignment = CanvasAlign::Center;
-        f.VerticalAlignment = CanvasVAlign::Middle;
-        f.WordWrap = false;
-        dressLabel(f, s.dataStyle);
-        f.BackStyle = CanvasBackStyle::Transparent;
-        f.DataField = roomRowField(r.fields[i]);
-    }
-    addRule(rpt.Detail(), 100, 300, W - 80, 300, &s.innerLineStyle);
+    const CellStyle value = CellStyle::of(s.dataStyle);
+    for (int i = 0; i < r.fields.size(); ++i)
+        body.field(roomRowField(r.fields[i]), i * C, 10, C, 280, value);
+    body.rule(100, 300, W - 80, 300, RuleStyle::of(s.innerLineStyle));
     progress.setValue(0);
 }
 
@@ -94,7 +88,7 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
     const double LH = n > 0 ? (listRows + 1) * rh : 0;
     const double HW = n > 0 ? PW * 0.5 : 0;
     const double LW = n > 0 ? PW : 0;
-    CanvasSection &d = rpt.Detail();
+    const CanvasTable t(rpt.Detail());
 
     // Each half (or the one list): its left edge for rules and cells, for
     // captions, and the right end of its row rules.
@@ -103,19 +97,19 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
     };
     std::vector<Block> blocks;
     if (halves) {
-        roomFrame(d, 100, 100, HW - 50, LH, s.outerLineStyle);
-        roomFrame(d, HW + 150, 100, HW - 50, LH, s.outerLineStyle);
+        t.box(100, 100, HW - 50, LH, RuleStyle::of(s.outerLineStyle));
+        t.box(HW + 150, 100, HW - 50, LH, RuleStyle::of(s.outerLineStyle));
         blocks = {{100, 100, 115, HW + 30}, {HW + 100, HW + 130, HW + 170, 2 * HW + 85}};
     } else {
-        roomFrame(d, 100, 100, LW, LH, s.outerLineStyle);
+        t.box(100, 100, LW, LH, RuleStyle::of(s.outerLineStyle));
         blocks = {{100, 100, 115, LW + 85}};
     }
     for (const Block &b : blocks) {
-        addRule(d, b.ruleFrom, 100 + rh, b.ruleTo, 100 + rh, &s.innerLineStyle);
+        t.rule(b.ruleFrom, 100 + rh, b.ruleTo, 100 + rh, RuleStyle::of(s.innerLineStyle));
         for (int i = 0; i < r.fields.size(); ++i) {
             if (i >= 1)
-                addRule(d, b.cells + i * fw, 115, b.cells + i * fw, LH + 85, &s.innerLineStyle);
-            addCell(d, r.fields[i], b.captions + i * fw, 100, fw, rh, s.headerStyle);
+                t.rule(b.cells + i * fw, 115, b.cells + i * fw, LH + 85, RuleStyle::of(s.innerLineStyle));
+            t.cell(r.fields[i], b.captions + i * fw, 100, fw, rh, CellStyle::of(s.headerStyle));
         }
     }
     QVector<int> columnOf;
@@ -128,17 +122,17 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
         const double top = 100 + (row + 1) * rh;
         for (int i = 0; i < r.fields.size(); ++i) {
             const int at = columnOf[i];
-            addCell(d, at < 0 ? QString() : roomCellText(rows[k][at]), b.cells + i * fw, top, halves ? fw - 10 : fw, rh,
-                    s.dataStyle);
+            t.cell(at < 0 ? QString() : roomCellText(rows[k][at]), b.cells + i * fw, top, halves ? fw - 10 : fw, rh,
+                   CellStyle::of(s.dataStyle));
         }
-        addRule(d, b.ruleFrom, top, b.ruleTo, top, &s.innerLineStyle);
+        t.rule(b.ruleFrom, top, b.ruleTo, top, RuleStyle::of(s.innerLineStyle));
     }
 
     // The plan: the outline, the divider, the teacher's desk and the seats.
-    roomFrame(d, PW * 0.2 + 100, LH + 240, PW * 0.6, PH - LH - 280, s.outerLineStyle);
-    addRule(d, PW * 0.3 + 100, LH + 800, PW * 0.7 + 100, LH + 800, &s.innerLineStyle);
-    roomFrame(d, PW * 0.4 + 100, LH + 380, PW * 0.2, 280, s.innerLineStyle);
-    addCell(d, QStringLiteral("讲台"), PW * 0.4 + 100, LH + 380, PW * 0.2, 280, s.dataStyle);
+    t.box(PW * 0.2 + 100, LH + 240, PW * 0.6, PH - LH - 280, RuleStyle::of(s.outerLineStyle));
+    t.rule(PW * 0.3 + 100, LH + 800, PW * 0.7 + 100, LH + 800, RuleStyle::of(s.innerLineStyle));
+    t.box(PW * 0.4 + 100, LH + 380, PW * 0.2, 280, RuleStyle::of(s.innerLineStyle));
+    t.cell(QStringLiteral("讲台"), PW * 0.4 + 100, LH + 380, PW * 0.2, 280, CellStyle::of(s.dataStyle));
     if (R > 0 && !desks.isEmpty()) {
         const double DW = PW * 0.4 / desks.size();
         const double DH = (PH - LH - 840) / R;
@@ -146,8 +140,8 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
         for (int c = 0; c < seats.size(); ++c)
             for (int row = 0; row < R; ++row) {
                 const int seat = seats[c][row];
-                addCell(d, seat > 0 ? QString::number(seat) : QString(), PW * 0.3 + 100 + c * DW, LH + 800 + row * DH,
-                        DW, DH, s.dataStyle);
+                t.cell(seat > 0 ? QString::number(seat) : QString(), PW * 0.3 + 100 + c * DW, LH + 800 + row * DH,
+                       DW, DH, CellStyle::of(s.dataStyle));
             }
     }
     progress.setValue(0);
@@ -224,15 +218,15 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
     const int R = blocks == 2 ? (N + 1) / 2 : N;
     const double rh = blankSheetRowHeight(R, s.printHeight);
     const double TH = (R + 1) * rh;
-    CanvasSection &d = rpt.Detail();
+    const CanvasTable t(rpt.Detail());
 
     for (int k = 0; k < blocks; ++k) {
-        roomFrame(d, k == 0 ? 100 : u + 150, 100, u - 50, TH, s.outerLineStyle);
+        t.box(k == 0 ? 100 : u + 150, 100, u - 50, TH, RuleStyle::of(s.outerLineStyle));
         const double shift = k == 0 ? 0 : u;
         for (int i = 0; i < r.fields.size(); ++i) {
             if (i >= 1)
-                addRule(d, i * C + 100 + shift, 115, i * C + 100 + shift, TH + 85, &s.innerLineStyle);
-            addCell(d, r.fields[i], i * C + 100 + shift + (k == 0 ? 0 : 30), 100, C, rh, s.headerStyle);
+                t.rule(i * C + 100 + shift, 115, i * C + 100 + shift, TH + 85, RuleStyle::of(s.innerLineStyle));
+            t.cell(r.fields[i], i * C + 100 + shift + (k == 0 ? 0 : 30), 100, C, rh, CellStyle::of(s.headerStyle));
         }
     }
     const int zkh = int(roomRowFields().indexOf(QStringLiteral("zkh")));
@@ -246,12 +240,12 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
             const QString field = getFieldOfCaption(r.fields[i]);
             const int at = field == QStringLiteral("zkh") ? zkh : field == QStringLiteral("stname") ? name : -1;
             if (at >= 0)
-                addCell(d, roomCellText(rows[k][at]), i * C + 100 + shift, top, C - 10, rh, s.dataStyle);
+                t.cell(roomCellText(rows[k][at]), i * C + 100 + shift, top, C - 10, rh, CellStyle::of(s.dataStyle));
         }
         if (right)
-            addRule(d, u + 170, top, 2 * u + 85, top, &s.innerLineStyle);
+            t.rule(u + 170, top, 2 * u + 85, top, RuleStyle::of(s.innerLineStyle));
         else
-            addRule(d, 115, top, u + 30, top, &s.innerLineStyle);
+            t.rule(115, top, u + 30, top, RuleStyle::of(s.innerLineStyle));
     }
     progress.setValue(0);
 }
