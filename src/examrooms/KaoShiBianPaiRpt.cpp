@@ -6,6 +6,7 @@
 
 #include "core/ExamKey.h"
 #include "core/Selections.h"
+#include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/CanvasTable.h"
@@ -21,6 +22,41 @@ QString sortOrder(const RoomListSettings &r)
     if (field.isEmpty())
         return QString();
     return QLatin1Char('[') + field + (r.ascending ? QStringLiteral("] ASC,") : QStringLiteral("] DESC,"));
+}
+
+// The widths of style ②'s list columns, which share `total`: equal while
+// every caption and value fits its column at its own size (values in cells
+// `inset` narrower). Otherwise a long name would be set small and wrapped
+// beside numbers that leave most of their columns empty: each column then
+// takes what its widest text needs, and the rest (or the lack) is shared in
+// proportion.
+std::vector<double> listColumnWidths(const RptSettings &s, const QStringList &captions,
+                                     const std::vector<QVariantList> &rows, const QVector<int> &columnOf,
+                                     double total, double inset)
+{
+    const int n = int(captions.size());
+    const double equal = total / std::max(1, n);
+    // Room to spare either side of a text.
+    constexpr double kMargin = 60;
+    std::vector<double> need(size_t(n), 0);
+    bool fits = true;
+    for (int i = 0; i < n; ++i) {
+        double widest = paintedTextWidth(s.headerStyle.font, captions[i]);
+        if (columnOf[i] >= 0)
+            for (const QVariantList &row : rows)
+                widest = std::max(widest, paintedTextWidth(s.dataStyle.font, roomCellText(row[columnOf[i]])) + inset);
+        need[size_t(i)] = widest + kMargin;
+        fits = fits && widest <= equal;
+    }
+    if (fits)
+        return std::vector<double>(size_t(n), equal);
+    double sum = 0;
+    for (double w : need)
+        sum += w;
+    std::vector<double> widths(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        widths[size_t(i)] = sum <= total ? need[size_t(i)] + (total - sum) / n : need[size_t(i)] * total / sum;
+    return widths;
 }
 
 // The bound list shared by the lists by class and by room ①.
@@ -82,8 +118,15 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
     if (!halves)
         rpt.Detail().ColumnCount = std::max(1, r.columns);
 
-    const int nf = std::max<int>(1, r.fields.size());
-    const double fw = PW / std::max(1, r.columns) / nf;
+    QVector<int> columnOf;
+    for (const QString &caption : r.fields)
+        columnOf << int(roomRowFields().indexOf(roomRowField(caption)));
+    const std::vector<double> fw =
+        listColumnWidths(s, r.fields, rows, columnOf, PW / std::max(1, r.columns), halves ? 10 : 0);
+    // Each column's left edge from its list's.
+    std::vector<double> fx(fw.size() + 1, 0);
+    for (size_t i = 0; i < fw.size(); ++i)
+        fx[i + 1] = fx[i] + fw[i];
     const double rh = n > 0 ? roomListRowHeight(listRows, R, PH) : 280;
     const double LH = n > 0 ? (listRows + 1) * rh : 0;
     const double HW = n > 0 ? PW * 0.5 : 0;
@@ -108,13 +151,10 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
         t.rule(b.ruleFrom, 100 + rh, b.ruleTo, 100 + rh, RuleStyle::of(s.innerLineStyle));
         for (int i = 0; i < r.fields.size(); ++i) {
             if (i >= 1)
-                t.rule(b.cells + i * fw, 115, b.cells + i * fw, LH + 85, RuleStyle::of(s.innerLineStyle));
-            t.cell(r.fields[i], b.captions + i * fw, 100, fw, rh, CellStyle::of(s.headerStyle));
+                t.rule(b.cells + fx[i], 115, b.cells + fx[i], LH + 85, RuleStyle::of(s.innerLineStyle));
+            t.cell(r.fields[i], b.captions + fx[i], 100, fw[i], rh, CellStyle::of(s.headerStyle));
         }
     }
-    QVector<int> columnOf;
-    for (const QString &caption : r.fields)
-        columnOf << int(roomRowFields().indexOf(roomRowField(caption)));
     for (int k = 0; k < n; ++k) {
         const bool right = halves && k >= listRows;
         const Block &b = blocks[right ? 1 : 0];
@@ -122,8 +162,8 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
         const double top = 100 + (row + 1) * rh;
         for (int i = 0; i < r.fields.size(); ++i) {
             const int at = columnOf[i];
-            t.cell(at < 0 ? QString() : roomCellText(rows[k][at]), b.cells + i * fw, top, halves ? fw - 10 : fw, rh,
-                   CellStyle::of(s.dataStyle));
+            t.cell(at < 0 ? QString() : roomCellText(rows[k][at]), b.cells + fx[i], top, halves ? fw[i] - 10 : fw[i],
+                   rh, CellStyle::of(s.dataStyle));
         }
         t.rule(b.ruleFrom, top, b.ruleTo, top, RuleStyle::of(s.innerLineStyle));
     }

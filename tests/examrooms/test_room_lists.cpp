@@ -3,6 +3,8 @@
 #include "RoomListFixture.h"
 
 #include "examrooms/DeskSeats.h"
+#include "examrooms/RoomListDefaults.h"
+#include "reports/framework/PageOverlaps.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +151,31 @@ TEST_F(RoomLists, StyleTwoHalvesAndPlan)
     EXPECT_GT(seven->Top, thirteen->Top);
     EXPECT_EQ(seven->Left, thirteen->Left);
     EXPECT_EQ(static_cast<CanvasLabel *>(canvas.control(u("Yema")))->Caption, u("(表十四.样式②)"));
+}
+
+// Ten fields in two halves leave each column under 500 twips: a name of ten
+// characters would wrap to three lines at the smallest print in a row of
+// 280. The numbers beside it give up the width they do not use.
+TEST_F(RoomLists, StyleTwoHalvesGiveALongNameTheWidthTheNumbersLeave)
+{
+    addRoom(1, u("6,7"));
+    fillRoom(1, 8, 0);
+    gDB.exec(u("UPDATE tKaoShiBianPai SET stName=? WHERE ID IN (1, 6)"), {u("欧阳诸葛长长长长名字")});
+    RoomListSettings r = fields(roomListFields(), 2);
+    r.room = 1;
+    r.sortCaption = u("座位");
+    rptKaoShiByKSExCols(canvas, settings(), r, {});
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(canvas.run())), "");
+
+    const CanvasLabel *name = labelOf(canvas.Detail(), u("姓名"));
+    const CanvasLabel *seat = labelOf(canvas.Detail(), u("座位"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(seat, nullptr);
+    EXPECT_GT(name->Width, 2 * seat->Width);
+    EXPECT_NEAR(name->Left, seat->Left + seat->Width, 0.01);
+    // The list keeps its width: the second half's first caption where it was.
+    const double HW = settings().printWidth * 0.5;
+    EXPECT_NEAR(labelOf(canvas.Detail(), u("考场"), 1)->Left, HW + 130, 0.01);
 }
 
 TEST_F(RoomLists, StyleTwoPlanKeepsItsDeskRowsWhateverTheList)
