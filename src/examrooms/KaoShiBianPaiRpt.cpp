@@ -128,62 +128,100 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
     for (size_t i = 0; i < fw.size(); ++i)
         fx[i + 1] = fx[i] + fw[i];
     const double rh = n > 0 ? roomListRowHeight(listRows, R, PH) : 280;
-    const double LH = n > 0 ? (listRows + 1) * rh : 0;
     const double HW = n > 0 ? PW * 0.5 : 0;
     const double LW = n > 0 ? PW : 0;
     const CanvasTable t(rpt.Detail());
+    const RuleStyle outer = RuleStyle::of(s.outerLineStyle), inner = RuleStyle::of(s.innerLineStyle);
+    const CellStyle caption = CellStyle::of(s.headerStyle), data = CellStyle::of(s.dataStyle);
 
     // Each half (or the one list): its left edge for rules and cells, for
     // captions, and the right end of its row rules.
     struct Block {
         double cells, captions, ruleFrom, ruleTo;
     };
-    std::vector<Block> blocks;
-    if (halves) {
-        t.box(100, 100, HW - 50, LH, RuleStyle::of(s.outerLineStyle));
-        t.box(HW + 150, 100, HW - 50, LH, RuleStyle::of(s.outerLineStyle));
-        blocks = {{100, 100, 115, HW + 30}, {HW + 100, HW + 130, HW + 170, 2 * HW + 85}};
-    } else {
-        t.box(100, 100, LW, LH, RuleStyle::of(s.outerLineStyle));
-        blocks = {{100, 100, 115, LW + 85}};
-    }
-    for (const Block &b : blocks) {
-        t.rule(b.ruleFrom, 100 + rh, b.ruleTo, 100 + rh, RuleStyle::of(s.innerLineStyle));
-        for (int i = 0; i < r.fields.size(); ++i) {
-            if (i >= 1)
-                t.rule(b.cells + fx[i], 115, b.cells + fx[i], LH + 85, RuleStyle::of(s.innerLineStyle));
-            t.cell(r.fields[i], b.captions + fx[i], 100, fw[i], rh, CellStyle::of(s.headerStyle));
+    const std::vector<Block> blocks =
+        halves ? std::vector<Block>{{100, 100, 115, HW + 30}, {HW + 100, HW + 130, HW + 170, 2 * HW + 85}}
+               : std::vector<Block>{{100, 100, 115, LW + 85}};
+    // Rows [from, from + count) under the captions, from y down in rows of
+    // h; the list's height.
+    auto list = [&](int from, int count, double y, double h) {
+        const int inFirst = halves ? (count + 1) / 2 : count;
+        const double height = count > 0 ? (inFirst + 1) * h : 0;
+        if (halves) {
+            t.box(100, y + 100, HW - 50, height, outer);
+            t.box(HW + 150, y + 100, HW - 50, height, outer);
+        } else {
+            t.box(100, y + 100, LW, height, outer);
         }
-    }
-    for (int k = 0; k < n; ++k) {
-        const bool right = halves && k >= listRows;
-        const Block &b = blocks[right ? 1 : 0];
-        const int row = right ? k - listRows : k;
-        const double top = 100 + (row + 1) * rh;
-        for (int i = 0; i < r.fields.size(); ++i) {
-            const int at = columnOf[i];
-            t.cell(at < 0 ? QString() : roomCellText(rows[k][at]), b.cells + fx[i], top, halves ? fw[i] - 10 : fw[i],
-                   rh, CellStyle::of(s.dataStyle));
-        }
-        t.rule(b.ruleFrom, top, b.ruleTo, top, RuleStyle::of(s.innerLineStyle));
-    }
-
-    // The plan: the outline, the divider, the teacher's desk and the seats.
-    t.box(PW * 0.2 + 100, LH + 240, PW * 0.6, PH - LH - 280, RuleStyle::of(s.outerLineStyle));
-    t.rule(PW * 0.3 + 100, LH + 800, PW * 0.7 + 100, LH + 800, RuleStyle::of(s.innerLineStyle));
-    t.box(PW * 0.4 + 100, LH + 380, PW * 0.2, 280, RuleStyle::of(s.innerLineStyle));
-    t.cell(QStringLiteral("讲台"), PW * 0.4 + 100, LH + 380, PW * 0.2, 280, CellStyle::of(s.dataStyle));
-    if (R > 0 && !desks.isEmpty()) {
-        const double DW = PW * 0.4 / desks.size();
-        const double DH = (PH - LH - 840) / R;
-        const QVector<QVector<int>> seats = deskSeatGrid(desks, r.sOrder);
-        for (int c = 0; c < seats.size(); ++c)
-            for (int row = 0; row < R; ++row) {
-                const int seat = seats[c][row];
-                t.cell(seat > 0 ? QString::number(seat) : QString(), PW * 0.3 + 100 + c * DW, LH + 800 + row * DH,
-                       DW, DH, CellStyle::of(s.dataStyle));
+        for (const Block &b : blocks) {
+            t.rule(b.ruleFrom, y + 100 + h, b.ruleTo, y + 100 + h, inner);
+            for (int i = 0; i < r.fields.size(); ++i) {
+                if (i >= 1)
+                    t.rule(b.cells + fx[i], y + 115, b.cells + fx[i], y + height + 85, inner);
+                t.cell(r.fields[i], b.captions + fx[i], y + 100, fw[i], h, caption);
             }
+        }
+        for (int k = 0; k < count; ++k) {
+            const bool right = halves && k >= inFirst;
+            const Block &b = blocks[right ? 1 : 0];
+            const int row = right ? k - inFirst : k;
+            const double top = y + 100 + (row + 1) * h;
+            for (int i = 0; i < r.fields.size(); ++i) {
+                const int at = columnOf[i];
+                t.cell(at < 0 ? QString() : roomCellText(rows[size_t(from + k)][at]), b.cells + fx[i], top,
+                       halves ? fw[i] - 10 : fw[i], h, data);
+            }
+            t.rule(b.ruleFrom, top, b.ruleTo, top, inner);
+        }
+        return height;
+    };
+    // The plan under a list of height LH, from y down: the outline, the
+    // divider, the teacher's desk and the seats.
+    auto plan = [&](double y, double LH) {
+        t.box(PW * 0.2 + 100, y + LH + 240, PW * 0.6, PH - LH - 280, outer);
+        t.rule(PW * 0.3 + 100, y + LH + 800, PW * 0.7 + 100, y + LH + 800, inner);
+        t.box(PW * 0.4 + 100, y + LH + 380, PW * 0.2, 280, RuleStyle::of(s.innerLineStyle));
+        t.cell(QStringLiteral("讲台"), PW * 0.4 + 100, y + LH + 380, PW * 0.2, 280, data);
+        if (R > 0 && !desks.isEmpty()) {
+            const double DW = PW * 0.4 / desks.size();
+            const double DH = (PH - LH - 840) / R;
+            const QVector<QVector<int>> seats = deskSeatGrid(desks, r.sOrder);
+            for (int c = 0; c < seats.size(); ++c)
+                for (int row = 0; row < R; ++row) {
+                    const int seat = seats[c][row];
+                    t.cell(seat > 0 ? QString::number(seat) : QString(), PW * 0.3 + 100 + c * DW,
+                           y + LH + 800 + row * DH, DW, DH, data);
+                }
+        }
+    };
+
+    const double lowest = TableRows::lowestRow(s.dataStyle.font);
+    const TableRows fit = TableRows::fit(listRows, rh, lowest, PH, s.dataStyle.font);
+    if (fit.pages == 1) {
+        plan(0, list(0, n, 0, rh));
+        progress.setValue(0);
+        return;
     }
+    // List rows lower than a line of the smallest print: the list keeps
+    // rows of that line and continues on further pages, its captions
+    // repeated; the plan follows its last rows, or takes a page of its own
+    // where they leave it less than 280 twips a desk row.
+    const int perPage = (halves ? 2 : 1) * fit.rowsPerPage;
+    const double stride = PH + 200;
+    int page = 0;
+    double LH = 0;
+    for (int from = 0; from < n; from += perPage, ++page) {
+        if (page > 0)
+            t.pageBreakAt(page * stride);
+        LH = list(from, std::min(perPage, n - from), page * stride, fit.rowHeight);
+    }
+    --page;
+    if (LH + 840 + 280.0 * std::max(1, R) > PH) {
+        ++page;
+        t.pageBreakAt(page * stride);
+        LH = 0;
+    }
+    plan(page * stride, LH);
     progress.setValue(0);
 }
 

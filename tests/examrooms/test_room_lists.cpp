@@ -216,6 +216,46 @@ TEST_F(RoomLists, StyleTwoPlanKeepsItsDeskRowsWhateverTheList)
     EXPECT_EQ(canvas.run().count(), 1);
 }
 
+// 150 students in two halves over a plan of seven desk rows on 8,000 twips:
+// list rows of 68 twips, lower than a line of the smallest print. The list
+// keeps rows of that line and continues, its captions on every page, and the
+// plan follows its last rows once.
+TEST_F(RoomLists, StyleTwoListTooLongForItsPageContinues)
+{
+    addRoom(1, u("6,7"));
+    fillRoom(1, 150, 0);
+    RoomListSettings r = fields({u("座位"), u("姓名"), u("准考号")}, 2);
+    r.room = 1;
+    r.sortCaption = u("座位");
+    rptKaoShiByKSExCols(canvas, settings(8000), r, {});
+    const CanvasPages pages = canvas.run();
+    ASSERT_GT(pages.count(), 1);
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    QStringList names;
+    int lecterns = 0;
+    for (int p = 0; p < pages.count(); ++p) {
+        int captions = 0;
+        for (const PageItem &item : pages.pages[size_t(p)].items) {
+            if (item.kind != PageItemKind::Text || item.band != CanvasBand::Detail)
+                continue;
+            captions += item.text == u("姓名");
+            if (item.text.startsWith(u("生")))
+                names << item.text;
+            if (item.text == u("讲台")) {
+                ++lecterns;
+                EXPECT_EQ(p, pages.count() - 1) << "the plan after the list";
+            }
+        }
+        if (p < pages.count() - 1)
+            EXPECT_EQ(captions, 2) << "page " << p + 1;
+    }
+    EXPECT_EQ(lecterns, 1);
+    QStringList expected;
+    for (int k = 1; k <= 150; ++k)
+        expected << QStringLiteral("生%1").arg(k);
+    EXPECT_EQ(names, expected);
+}
+
 TEST_F(RoomLists, BlankSheetRowsFitOnePage)
 {
     struct Case {
