@@ -295,35 +295,54 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
     const int N = int(rows.size());
     const int R = blocks == 2 ? (N + 1) / 2 : N;
     const double rh = blankSheetRowHeight(R, s.printHeight);
-    const double TH = (R + 1) * rh;
     const CanvasTable t(rpt.Detail());
-
-    for (int k = 0; k < blocks; ++k) {
-        t.box(k == 0 ? 100 : u + 150, 100, u - 50, TH, RuleStyle::of(s.outerLineStyle));
-        const double shift = k == 0 ? 0 : u;
-        for (int i = 0; i < r.fields.size(); ++i) {
-            if (i >= 1)
-                t.rule(i * C + 100 + shift, 115, i * C + 100 + shift, TH + 85, RuleStyle::of(s.innerLineStyle));
-            t.cell(r.fields[i], i * C + 100 + shift + (k == 0 ? 0 : 30), 100, C, rh, CellStyle::of(s.headerStyle));
-        }
-    }
+    const RuleStyle outer = RuleStyle::of(s.outerLineStyle), inner = RuleStyle::of(s.innerLineStyle);
     const int zkh = int(roomRowFields().indexOf(QStringLiteral("zkh")));
     const int name = int(roomRowFields().indexOf(QStringLiteral("stname")));
-    for (int k = 0; k < N; ++k) {
-        const bool right = blocks == 2 && k >= R;
-        const int g = right ? k - R : k;
-        const double shift = right ? u : 0;
-        const double top = (g + 1) * rh + 100;
-        for (int i = 0; i < r.fields.size(); ++i) {
-            const QString field = getFieldOfCaption(r.fields[i]);
-            const int at = field == QStringLiteral("zkh") ? zkh : field == QStringLiteral("stname") ? name : -1;
-            if (at >= 0)
-                t.cell(roomCellText(rows[k][at]), i * C + 100 + shift, top, C - 10, rh, CellStyle::of(s.dataStyle));
+
+    // Rows [from, from + count) under the captions, from y down in rows of h.
+    auto sheet = [&](int from, int count, double y, double h) {
+        const int inFirst = blocks == 2 ? (count + 1) / 2 : count;
+        const double TH = (inFirst + 1) * h;
+        for (int k = 0; k < blocks; ++k) {
+            t.box(k == 0 ? 100 : u + 150, y + 100, u - 50, TH, outer);
+            const double shift = k == 0 ? 0 : u;
+            for (int i = 0; i < r.fields.size(); ++i) {
+                if (i >= 1)
+                    t.rule(i * C + 100 + shift, y + 115, i * C + 100 + shift, y + TH + 85, inner);
+                t.cell(r.fields[i], i * C + 100 + shift + (k == 0 ? 0 : 30), y + 100, C, h,
+                       CellStyle::of(s.headerStyle));
+            }
         }
-        if (right)
-            t.rule(u + 170, top, 2 * u + 85, top, RuleStyle::of(s.innerLineStyle));
-        else
-            t.rule(115, top, u + 30, top, RuleStyle::of(s.innerLineStyle));
+        for (int k = 0; k < count; ++k) {
+            const bool right = blocks == 2 && k >= inFirst;
+            const int g = right ? k - inFirst : k;
+            const double shift = right ? u : 0;
+            const double top = y + (g + 1) * h + 100;
+            for (int i = 0; i < r.fields.size(); ++i) {
+                const QString field = getFieldOfCaption(r.fields[i]);
+                const int at = field == QStringLiteral("zkh") ? zkh : field == QStringLiteral("stname") ? name : -1;
+                if (at >= 0)
+                    t.cell(roomCellText(rows[size_t(from + k)][at]), i * C + 100 + shift, top, C - 10, h,
+                           CellStyle::of(s.dataStyle));
+            }
+            if (right)
+                t.rule(u + 170, top, 2 * u + 85, top, inner);
+            else
+                t.rule(115, top, u + 30, top, inner);
+        }
+    };
+
+    // Rows lower than a line of the smallest print keep that line's height
+    // and the sheet continues on further pages, its captions repeated.
+    const TableRows fit = TableRows::fit(R, rh, TableRows::lowestRow(s.dataStyle.font), s.printHeight,
+                                         s.dataStyle.font);
+    const int perPage = fit.pages == 1 ? std::max(1, N) : blocks * fit.rowsPerPage;
+    const double stride = s.printHeight + 200;
+    for (int from = 0, page = 0; from < std::max(1, N); from += perPage, ++page) {
+        if (page > 0)
+            t.pageBreakAt(page * stride);
+        sheet(from, std::min(perPage, N - from), page * stride, fit.rowHeight);
     }
     progress.setValue(0);
 }

@@ -282,13 +282,18 @@ TEST_F(RoomLists, BlankSheetRowsFitOnePage)
     EXPECT_EQ(captions(canvas.Detail()).count(u("语文")), 2);
     EXPECT_EQ(captions(canvas.Detail()).size(), 8 + 7 * 2); // captions, then number and name of each
 
-    // A room of 150 in one block: rows squeezed, nothing overflows.
+    // A room of 150 in one block: squeezed onto one page its rows would be
+    // lower than a line of the smallest print. It keeps rows of that line
+    // and continues on a second page under its captions; nothing is cut.
     gDB.exec(u("DELETE FROM tKaoShiBianPai"));
     fillRoom(5, 150, 0);
     fresh();
     r.columns = 1;
     rptTestScoreBlank(canvas, settings(), r, {});
-    EXPECT_NEAR(shapes(canvas.Detail())[0]->Height, 151 * (13000 / 151.0 - 5), 1e-6);
-    EXPECT_EQ(canvas.run().count(), 1);
+    const CanvasPages pages = canvas.run();
+    EXPECT_EQ(pages.count(), 2);
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    EXPECT_EQ(captions(canvas.Detail()).count(u("语文")), 2);
+    EXPECT_NE(labelOf(canvas.Detail(), u("05150")), nullptr);
     EXPECT_EQ(static_cast<CanvasLabel *>(canvas.control(u("Yema")))->Caption, u("(表十五.样式①)"));
 }
