@@ -132,26 +132,30 @@ void rptKaoShiZheng(ReportCanvas &rpt, const RptSettings &s, const RoomListSetti
                                          : roomRows(s, QStringLiteral("Grade"), QStringLiteral("cls"), int(cls),
                                                     QStringLiteral("[num] ASC,")));
     const CanvasTable t(rpt.Detail());
-    t.box(280, 380, 5600, 3360, RuleStyle::of(s.outerLineStyle));
+    const RuleStyle outer = RuleStyle::of(s.outerLineStyle);
+    const CellStyle title = CellStyle::of(s.titleStyle);
+    auto data = [&](CanvasAlign a) { return CellStyle::of(s.dataStyle, a); };
+    auto sub = [&](CanvasAlign a) { return CellStyle::of(s.subTitleStyle, a); };
+    t.box(280, 380, 5600, 3360, outer);
     t.rule(310, 3040, 5830, 3040, RuleStyle::of(s.innerLineStyle));
     t.cell(loadSchool().name, 310, 380, 3920, 560, CellStyle::of(s.headerStyle));
-    t.cell(QStringLiteral("准考证"), 310, 940, 3920, 840, CellStyle::of(s.titleStyle));
-    t.box(4200, 744, 1316, 1680, RuleStyle::of(s.outerLineStyle));
-    t.cell(getVerticalText(QStringLiteral("相片")), 4200, 660, 1316, 1400, CellStyle::of(s.titleStyle)).WordWrap = true;
-    t.cell(s.gradeName, 1150, 1640, 840, 560, CellStyle::of(s.dataStyle, CanvasAlign::Right));
-    t.field(QStringLiteral("cls"), 1990, 1640, 280, 560, CellStyle::of(s.dataStyle, CanvasAlign::Center));
-    t.cell(QStringLiteral("班"), 2270, 1640, 280, 560, CellStyle::of(s.dataStyle, CanvasAlign::Left));
-    t.field(QStringLiteral("num"), 2410, 1640, 560, 560, CellStyle::of(s.dataStyle, CanvasAlign::Center));
-    t.cell(QStringLiteral("号"), 2690, 1640, 560, 560, CellStyle::of(s.dataStyle, CanvasAlign::Center));
-    t.cell(QStringLiteral("姓名:"), 1150, 2200, 840, 560, CellStyle::of(s.subTitleStyle, CanvasAlign::Right));
+    t.cell(QStringLiteral("准考证"), 310, 940, 3920, 840, title);
+    t.box(4200, 744, 1316, 1680, outer);
+    t.cell(getVerticalText(QStringLiteral("相片")), 4200, 660, 1316, 1400, CellStyle(title).wrapped());
+    t.cell(s.gradeName, 1150, 1640, 840, 560, data(CanvasAlign::Right));
+    t.field(QStringLiteral("cls"), 1990, 1640, 280, 560, data(CanvasAlign::Center));
+    t.cell(QStringLiteral("班"), 2270, 1640, 280, 560, data(CanvasAlign::Left));
+    t.field(QStringLiteral("num"), 2410, 1640, 560, 560, data(CanvasAlign::Center));
+    t.cell(QStringLiteral("号"), 2690, 1640, 560, 560, data(CanvasAlign::Center));
+    t.cell(QStringLiteral("姓名:"), 1150, 2200, 840, 560, sub(CanvasAlign::Right));
     // The name starts where "姓名:" ends: a long name filling its box would
     // otherwise print over the caption.
-    t.field(QStringLiteral("stname"), 1990, 2200, 1400, 560, CellStyle::of(s.subTitleStyle, CanvasAlign::Right));
-    t.cell(QStringLiteral("考场:"), 660, 3040, 700, 700, CellStyle::of(s.subTitleStyle, CanvasAlign::Center));
-    t.field(QStringLiteral("KaoShiIndex"), 1360, 3040, 700, 700, CellStyle::of(s.subTitleStyle, CanvasAlign::Left));
+    t.field(QStringLiteral("stname"), 1990, 2200, 1400, 560, sub(CanvasAlign::Right));
+    t.cell(QStringLiteral("考场:"), 660, 3040, 700, 700, sub(CanvasAlign::Center));
+    t.field(QStringLiteral("KaoShiIndex"), 1360, 3040, 700, 700, sub(CanvasAlign::Left));
     t.cell(r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("考室座位:"), 3740, 3040, 1120, 700,
-           CellStyle::of(s.subTitleStyle, CanvasAlign::Right));
-    t.field(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), 4860, 3040, 840, 700, CellStyle::of(s.subTitleStyle, CanvasAlign::Left));
+           sub(CanvasAlign::Right));
+    t.field(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), 4860, 3040, 840, 700, sub(CanvasAlign::Left));
     progress.setValue(0);
 }
 
@@ -162,16 +166,19 @@ void rptZhuoMianTieTiao(ReportCanvas &rpt, const RptSettings &s, const RoomListS
     rpt.Detail().ColumnCount = itemsAcross(s.printWidth, 3920);
     rpt.setRows(roomRowFields(), roomSeats(s, r.room));
     const CanvasTable t(rpt.Detail());
+    const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
+    auto data = [&](CanvasAlign a) { return CellStyle::of(s.dataStyle, a); };
     t.box(280, 380, 3640, 840, RuleStyle::of(s.outerLineStyle));
-    t.rule(310, 800, 2240, 800, RuleStyle::of(s.innerLineStyle));
-    t.rule(2240, 410, 2240, 1190, RuleStyle::of(s.innerLineStyle));
-    t.cell(QStringLiteral("班"), 310, 410, 980, 390, CellStyle::of(s.dataStyle, CanvasAlign::Right));
-    t.field(QStringLiteral("cls"), 310, 410, 980, 390, CellStyle::of(s.dataStyle, CanvasAlign::Center));
-    t.cell(QStringLiteral("号"), 1290, 410, 510, 390, CellStyle::of(s.dataStyle, CanvasAlign::Right));
-    t.field(QStringLiteral("num"), 1290, 410, 560, 390, CellStyle::of(s.dataStyle, CanvasAlign::Left));
-    t.cell(r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), 380, 830, 930, 390, CellStyle::of(s.dataStyle, CanvasAlign::Right));
-    t.field(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), 1010, 830, 980, 390, CellStyle::of(s.dataStyle, CanvasAlign::Center));
-    t.field(QStringLiteral("stname"), 2270, 410, 1680, 810, CellStyle::of(s.headerStyle, CanvasAlign::Center));
+    t.rule(310, 800, 2240, 800, inner);
+    t.rule(2240, 410, 2240, 1190, inner);
+    t.cell(QStringLiteral("班"), 310, 410, 980, 390, data(CanvasAlign::Right));
+    t.field(QStringLiteral("cls"), 310, 410, 980, 390, data(CanvasAlign::Center));
+    t.cell(QStringLiteral("号"), 1290, 410, 510, 390, data(CanvasAlign::Right));
+    t.field(QStringLiteral("num"), 1290, 410, 560, 390, data(CanvasAlign::Left));
+    t.cell(r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), 380, 830, 930, 390,
+           data(CanvasAlign::Right));
+    t.field(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), 1010, 830, 980, 390, data(CanvasAlign::Center));
+    t.field(QStringLiteral("stname"), 2270, 410, 1680, 810, CellStyle::of(s.headerStyle));
     progress.setValue(0);
 }
 
@@ -185,10 +192,12 @@ void rptZhuoMianTieTiaoEx(ReportCanvas &rpt, const RptSettings &s, const RoomLis
     const CanvasTable t(rpt.Detail());
     t.box(280, 380, 2240, 840, RuleStyle::of(s.outerLineStyle));
     t.rule(310, 660, 2470, 660, RuleStyle::of(s.innerLineStyle));
-    t.cell(r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), 380, 430, 1070, 250, CellStyle::of(s.dataStyle, CanvasAlign::Right));
+    t.cell(r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), 380, 430, 1070, 250,
+           CellStyle::of(s.dataStyle, CanvasAlign::Right));
     // Left-aligned after a right-aligned caption: the boxes must not overlap.
-    t.field(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), 1450, 430, 1100, 250, CellStyle::of(s.dataStyle, CanvasAlign::Left));
-    t.field(QStringLiteral("stname"), 310, 690, 2240, 530, CellStyle::of(s.headerStyle, CanvasAlign::Center));
+    t.field(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), 1450, 430, 1100, 250,
+            CellStyle::of(s.dataStyle, CanvasAlign::Left));
+    t.field(QStringLiteral("stname"), 310, 690, 2240, 530, CellStyle::of(s.headerStyle));
     progress.setValue(0);
 }
 
