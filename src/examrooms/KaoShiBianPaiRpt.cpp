@@ -6,8 +6,10 @@
 
 #include "core/ExamKey.h"
 #include "core/Selections.h"
+#include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportPage.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 
 #include <algorithm>
@@ -20,6 +22,41 @@ QString sortOrder(const RoomListSettings &r)
     if (field.isEmpty())
         return QString();
     return QLatin1Char('[') + field + (r.ascending ? QStringLiteral("] ASC,") : QStringLiteral("] DESC,"));
+}
+
+// The widths of style ②'s list columns, which share `total`: equal while
+// every caption and value fits its column at its own size (values in cells
+// `inset` narrower). Otherwise a long name would be set small and wrapped
+// beside numbers that leave most of their columns empty: each column then
+// takes what its widest text needs, and the rest (or the lack) is shared in
+// proportion.
+std::vector<double> listColumnWidths(const RptSettings &s, const QStringList &captions,
+                                     const std::vector<QVariantList> &rows, const QVector<int> &columnOf,
+                                     double total, double inset)
+{
+    const int n = int(captions.size());
+    const double equal = total / std::max(1, n);
+    // Room to spare either side of a text.
+    constexpr double kMargin = 60;
+    std::vector<double> need(size_t(n), 0);
+    bool fits = true;
+    for (int i = 0; i < n; ++i) {
+        double widest = paintedTextWidth(s.headerStyle.font, captions[i]);
+        if (columnOf[i] >= 0)
+            for (const QVariantList &row : rows)
+                widest = std::max(widest, paintedTextWidth(s.dataStyle.font, roomCellText(row[columnOf[i]])) + inset);
+        need[size_t(i)] = widest + kMargin;
+        fits = fits && widest <= equal;
+    }
+    if (fits)
+        return std::vector<double>(size_t(n), equal);
+    double sum = 0;
+    for (double w : need)
+        sum += w;
+    std::vector<double> widths(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        widths[size_t(i)] = sum <= total ? need[size_t(i)] + (total - sum) / n : need[size_t(i)] * total / sum;
+    return widths;
 }
 
 // The bound list shared by the lists by class and by room ①.
@@ -36,29 +73,22 @@ void boundList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &
     const double W = PW / columns;
     const double C = W / n;
     const double captionTop = s.headerHeight * TwipsPerCm;
-    addRule(rpt.PageHeader(), 20, captionTop + 270, PW, captionTop + 270, &s.outerLineStyle);
-    addRule(rpt.PageFooter(), 20, 0, PW, 0, &s.outerLineStyle);
+    const RuleStyle outer = RuleStyle::of(s.outerLineStyle);
+    const CanvasTable head(rpt.PageHeader()), body(rpt.Detail());
+    head.rule(20, captionTop + 270, PW, captionTop + 270, outer);
+    CanvasTable(rpt.PageFooter()).rule(20, 0, PW, 0, outer);
     progress.setValue(80);
+    const CellStyle caption = CellStyle::of(s.headerStyle);
     for (int j = 0; j < columns; ++j)
         for (int i = 0; i < r.fields.size(); ++i)
-            addCell(rpt.PageHeader(), r.fields[i], j * W + i * C + 50, captionTop, C, 280, s.headerStyle);
+            head.cell(r.fields[i], j * W + i * C + 50, captionTop, C, 280, caption);
     progress.setValue(100);
 
     rpt.setRows(roomRowFields(), std::move(rows));
-    for (int i = 0; i < r.fields.size(); ++i) {
-        CanvasField &f = rpt.Detail().addField();
-        f.Left = i * C;
-        f.Top = 10;
-        f.Width = C;
-        f.Height = 280;
-        f.Alignment = CanvasAlign::Center;
-        f.VerticalAlignment = CanvasVAlign::Middle;
-        f.WordWrap = false;
-        dressLabel(f, s.dataStyle);
-        f.BackStyle = CanvasBackStyle::Transparent;
-        f.DataField = roomRowField(r.fields[i]);
-    }
-    addRule(rpt.Detail(), 100, 300, W - 80, 300, &s.innerLineStyle);
+    const CellStyle value = CellStyle::of(s.dataStyle);
+    for (int i = 0; i < r.fields.size(); ++i)
+        body.field(roomRowField(r.fields[i]), i * C, 10, C, 280, value);
+    body.rule(100, 300, W - 80, 300, RuleStyle::of(s.innerLineStyle));
     progress.setValue(0);
 }
 
@@ -88,68 +118,110 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
     if (!halves)
         rpt.Detail().ColumnCount = std::max(1, r.columns);
 
-    const int nf = std::max<int>(1, r.fields.size());
-    const double fw = PW / std::max(1, r.columns) / nf;
+    QVector<int> columnOf;
+    for (const QString &caption : r.fields)
+        columnOf << int(roomRowFields().indexOf(roomRowField(caption)));
+    const std::vector<double> fw =
+        listColumnWidths(s, r.fields, rows, columnOf, PW / std::max(1, r.columns), halves ? 10 : 0);
+    // Each column's left edge from its list's.
+    std::vector<double> fx(fw.size() + 1, 0);
+    for (size_t i = 0; i < fw.size(); ++i)
+        fx[i + 1] = fx[i] + fw[i];
     const double rh = n > 0 ? roomListRowHeight(listRows, R, PH) : 280;
-    const double LH = n > 0 ? (listRows + 1) * rh : 0;
     const double HW = n > 0 ? PW * 0.5 : 0;
     const double LW = n > 0 ? PW : 0;
-    CanvasSection &d = rpt.Detail();
+    const CanvasTable t(rpt.Detail());
+    const RuleStyle outer = RuleStyle::of(s.outerLineStyle), inner = RuleStyle::of(s.innerLineStyle);
+    const CellStyle caption = CellStyle::of(s.headerStyle), data = CellStyle::of(s.dataStyle);
 
     // Each half (or the one list): its left edge for rules and cells, for
     // captions, and the right end of its row rules.
     struct Block {
         double cells, captions, ruleFrom, ruleTo;
     };
-    std::vector<Block> blocks;
-    if (halves) {
-        roomFrame(d, 100, 100, HW - 50, LH, s.outerLineStyle);
-        roomFrame(d, HW + 150, 100, HW - 50, LH, s.outerLineStyle);
-        blocks = {{100, 100, 115, HW + 30}, {HW + 100, HW + 130, HW + 170, 2 * HW + 85}};
-    } else {
-        roomFrame(d, 100, 100, LW, LH, s.outerLineStyle);
-        blocks = {{100, 100, 115, LW + 85}};
-    }
-    for (const Block &b : blocks) {
-        addRule(d, b.ruleFrom, 100 + rh, b.ruleTo, 100 + rh, &s.innerLineStyle);
-        for (int i = 0; i < r.fields.size(); ++i) {
-            if (i >= 1)
-                addRule(d, b.cells + i * fw, 115, b.cells + i * fw, LH + 85, &s.innerLineStyle);
-            addCell(d, r.fields[i], b.captions + i * fw, 100, fw, rh, s.headerStyle);
+    const std::vector<Block> blocks =
+        halves ? std::vector<Block>{{100, 100, 115, HW + 30}, {HW + 100, HW + 130, HW + 170, 2 * HW + 85}}
+               : std::vector<Block>{{100, 100, 115, LW + 85}};
+    // Rows [from, from + count) under the captions, from y down in rows of
+    // h; the list's height.
+    auto list = [&](int from, int count, double y, double h) {
+        const int inFirst = halves ? (count + 1) / 2 : count;
+        const double height = count > 0 ? (inFirst + 1) * h : 0;
+        if (halves) {
+            t.box(100, y + 100, HW - 50, height, outer);
+            t.box(HW + 150, y + 100, HW - 50, height, outer);
+        } else {
+            t.box(100, y + 100, LW, height, outer);
         }
-    }
-    QVector<int> columnOf;
-    for (const QString &caption : r.fields)
-        columnOf << int(roomRowFields().indexOf(roomRowField(caption)));
-    for (int k = 0; k < n; ++k) {
-        const bool right = halves && k >= listRows;
-        const Block &b = blocks[right ? 1 : 0];
-        const int row = right ? k - listRows : k;
-        const double top = 100 + (row + 1) * rh;
-        for (int i = 0; i < r.fields.size(); ++i) {
-            const int at = columnOf[i];
-            addCell(d, at < 0 ? QString() : roomCellText(rows[k][at]), b.cells + i * fw, top, halves ? fw - 10 : fw, rh,
-                    s.dataStyle);
-        }
-        addRule(d, b.ruleFrom, top, b.ruleTo, top, &s.innerLineStyle);
-    }
-
-    // The plan: the outline, the divider, the teacher's desk and the seats.
-    roomFrame(d, PW * 0.2 + 100, LH + 240, PW * 0.6, PH - LH - 280, s.outerLineStyle);
-    addRule(d, PW * 0.3 + 100, LH + 800, PW * 0.7 + 100, LH + 800, &s.innerLineStyle);
-    roomFrame(d, PW * 0.4 + 100, LH + 380, PW * 0.2, 280, s.innerLineStyle);
-    addCell(d, QStringLiteral("讲台"), PW * 0.4 + 100, LH + 380, PW * 0.2, 280, s.dataStyle);
-    if (R > 0 && !desks.isEmpty()) {
-        const double DW = PW * 0.4 / desks.size();
-        const double DH = (PH - LH - 840) / R;
-        const QVector<QVector<int>> seats = deskSeatGrid(desks, r.sOrder);
-        for (int c = 0; c < seats.size(); ++c)
-            for (int row = 0; row < R; ++row) {
-                const int seat = seats[c][row];
-                addCell(d, seat > 0 ? QString::number(seat) : QString(), PW * 0.3 + 100 + c * DW, LH + 800 + row * DH,
-                        DW, DH, s.dataStyle);
+        for (const Block &b : blocks) {
+            t.rule(b.ruleFrom, y + 100 + h, b.ruleTo, y + 100 + h, inner);
+            for (int i = 0; i < r.fields.size(); ++i) {
+                if (i >= 1)
+                    t.rule(b.cells + fx[i], y + 115, b.cells + fx[i], y + height + 85, inner);
+                t.cell(r.fields[i], b.captions + fx[i], y + 100, fw[i], h, caption);
             }
+        }
+        for (int k = 0; k < count; ++k) {
+            const bool right = halves && k >= inFirst;
+            const Block &b = blocks[right ? 1 : 0];
+            const int row = right ? k - inFirst : k;
+            const double top = y + 100 + (row + 1) * h;
+            for (int i = 0; i < r.fields.size(); ++i) {
+                const int at = columnOf[i];
+                t.cell(at < 0 ? QString() : roomCellText(rows[size_t(from + k)][at]), b.cells + fx[i], top,
+                       halves ? fw[i] - 10 : fw[i], h, data);
+            }
+            t.rule(b.ruleFrom, top, b.ruleTo, top, inner);
+        }
+        return height;
+    };
+    // The plan under a list of height LH, from y down: the outline, the
+    // divider, the teacher's desk and the seats.
+    auto plan = [&](double y, double LH) {
+        t.box(PW * 0.2 + 100, y + LH + 240, PW * 0.6, PH - LH - 280, outer);
+        t.rule(PW * 0.3 + 100, y + LH + 800, PW * 0.7 + 100, y + LH + 800, inner);
+        t.box(PW * 0.4 + 100, y + LH + 380, PW * 0.2, 280, RuleStyle::of(s.innerLineStyle));
+        t.cell(QStringLiteral("讲台"), PW * 0.4 + 100, y + LH + 380, PW * 0.2, 280, data);
+        if (R > 0 && !desks.isEmpty()) {
+            const double DW = PW * 0.4 / desks.size();
+            const double DH = (PH - LH - 840) / R;
+            const QVector<QVector<int>> seats = deskSeatGrid(desks, r.sOrder);
+            for (int c = 0; c < seats.size(); ++c)
+                for (int row = 0; row < R; ++row) {
+                    const int seat = seats[c][row];
+                    t.cell(seat > 0 ? QString::number(seat) : QString(), PW * 0.3 + 100 + c * DW,
+                           y + LH + 800 + row * DH, DW, DH, data);
+                }
+        }
+    };
+
+    const double lowest = TableRows::lowestRow(s.dataStyle.font);
+    const TableRows fit = TableRows::fit(listRows, rh, lowest, PH, s.dataStyle.font);
+    if (fit.pages == 1) {
+        plan(0, list(0, n, 0, rh));
+        progress.setValue(0);
+        return;
     }
+    // List rows lower than a line of the smallest print: the list keeps
+    // rows of that line and continues on further pages, its captions
+    // repeated; the plan follows its last rows, or takes a page of its own
+    // where they leave it less than 280 twips a desk row.
+    const int perPage = (halves ? 2 : 1) * fit.rowsPerPage;
+    const double stride = PH + 200;
+    int page = 0;
+    double LH = 0;
+    for (int from = 0; from < n; from += perPage, ++page) {
+        if (page > 0)
+            t.pageBreakAt(page * stride);
+        LH = list(from, std::min(perPage, n - from), page * stride, fit.rowHeight);
+    }
+    --page;
+    if (LH + 840 + 280.0 * std::max(1, R) > PH) {
+        ++page;
+        t.pageBreakAt(page * stride);
+        LH = 0;
+    }
+    plan(page * stride, LH);
     progress.setValue(0);
 }
 
@@ -223,35 +295,54 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
     const int N = int(rows.size());
     const int R = blocks == 2 ? (N + 1) / 2 : N;
     const double rh = blankSheetRowHeight(R, s.printHeight);
-    const double TH = (R + 1) * rh;
-    CanvasSection &d = rpt.Detail();
-
-    for (int k = 0; k < blocks; ++k) {
-        roomFrame(d, k == 0 ? 100 : u + 150, 100, u - 50, TH, s.outerLineStyle);
-        const double shift = k == 0 ? 0 : u;
-        for (int i = 0; i < r.fields.size(); ++i) {
-            if (i >= 1)
-                addRule(d, i * C + 100 + shift, 115, i * C + 100 + shift, TH + 85, &s.innerLineStyle);
-            addCell(d, r.fields[i], i * C + 100 + shift + (k == 0 ? 0 : 30), 100, C, rh, s.headerStyle);
-        }
-    }
+    const CanvasTable t(rpt.Detail());
+    const RuleStyle outer = RuleStyle::of(s.outerLineStyle), inner = RuleStyle::of(s.innerLineStyle);
     const int zkh = int(roomRowFields().indexOf(QStringLiteral("zkh")));
     const int name = int(roomRowFields().indexOf(QStringLiteral("stname")));
-    for (int k = 0; k < N; ++k) {
-        const bool right = blocks == 2 && k >= R;
-        const int g = right ? k - R : k;
-        const double shift = right ? u : 0;
-        const double top = (g + 1) * rh + 100;
-        for (int i = 0; i < r.fields.size(); ++i) {
-            const QString field = getFieldOfCaption(r.fields[i]);
-            const int at = field == QStringLiteral("zkh") ? zkh : field == QStringLiteral("stname") ? name : -1;
-            if (at >= 0)
-                addCell(d, roomCellText(rows[k][at]), i * C + 100 + shift, top, C - 10, rh, s.dataStyle);
+
+    // Rows [from, from + count) under the captions, from y down in rows of h.
+    auto sheet = [&](int from, int count, double y, double h) {
+        const int inFirst = blocks == 2 ? (count + 1) / 2 : count;
+        const double TH = (inFirst + 1) * h;
+        for (int k = 0; k < blocks; ++k) {
+            t.box(k == 0 ? 100 : u + 150, y + 100, u - 50, TH, outer);
+            const double shift = k == 0 ? 0 : u;
+            for (int i = 0; i < r.fields.size(); ++i) {
+                if (i >= 1)
+                    t.rule(i * C + 100 + shift, y + 115, i * C + 100 + shift, y + TH + 85, inner);
+                t.cell(r.fields[i], i * C + 100 + shift + (k == 0 ? 0 : 30), y + 100, C, h,
+                       CellStyle::of(s.headerStyle));
+            }
         }
-        if (right)
-            addRule(d, u + 170, top, 2 * u + 85, top, &s.innerLineStyle);
-        else
-            addRule(d, 115, top, u + 30, top, &s.innerLineStyle);
+        for (int k = 0; k < count; ++k) {
+            const bool right = blocks == 2 && k >= inFirst;
+            const int g = right ? k - inFirst : k;
+            const double shift = right ? u : 0;
+            const double top = y + (g + 1) * h + 100;
+            for (int i = 0; i < r.fields.size(); ++i) {
+                const QString field = getFieldOfCaption(r.fields[i]);
+                const int at = field == QStringLiteral("zkh") ? zkh : field == QStringLiteral("stname") ? name : -1;
+                if (at >= 0)
+                    t.cell(roomCellText(rows[size_t(from + k)][at]), i * C + 100 + shift, top, C - 10, h,
+                           CellStyle::of(s.dataStyle));
+            }
+            if (right)
+                t.rule(u + 170, top, 2 * u + 85, top, inner);
+            else
+                t.rule(115, top, u + 30, top, inner);
+        }
+    };
+
+    // Rows lower than a line of the smallest print keep that line's height
+    // and the sheet continues on further pages, its captions repeated.
+    const TableRows fit = TableRows::fit(R, rh, TableRows::lowestRow(s.dataStyle.font), s.printHeight,
+                                         s.dataStyle.font);
+    const int perPage = fit.pages == 1 ? std::max(1, N) : blocks * fit.rowsPerPage;
+    const double stride = s.printHeight + 200;
+    for (int from = 0, page = 0; from < std::max(1, N); from += perPage, ++page) {
+        if (page > 0)
+            t.pageBreakAt(page * stride);
+        sheet(from, std::min(perPage, N - from), page * stride, fit.rowHeight);
     }
     progress.setValue(0);
 }

@@ -2,9 +2,7 @@
 
 #include "core/ExamKey.h"
 #include "db/Globals.h"
-#include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
-#include "reports/framework/ReportTitles.h"
 
 const QStringList &roomRowFields()
 {
@@ -41,21 +39,6 @@ std::vector<QVariantList> roomRows(const RptSettings &s, const QString &gradeFie
     }
     sql += QStringLiteral(" ORDER BY ") + order + QStringLiteral(" rowid");
     return gDB.rows(sql, params);
-}
-
-void roomFrame(CanvasSection &sec, double left, double top, double width, double height, const RptLineStyle &style,
-               bool rounded)
-{
-    CanvasShape &f = sec.addShape();
-    f.Shape = rounded ? CanvasShapeType::RoundRect : CanvasShapeType::Rectangle;
-    f.Left = left;
-    f.Top = top;
-    f.Width = width;
-    f.Height = height;
-    f.BackStyle = CanvasBackStyle::Transparent;
-    f.LineStyle = CanvasLineStyle(style.style);
-    f.LineWeight = style.width;
-    f.LineColor = style.color;
 }
 
 QString roomCellText(const QVariant &v)

@@ -7,13 +7,8 @@
 #include <QVariant>
 #include <vector>
 
-class CanvasLabel;
-class CanvasSection;
-class ReportCanvas;
-struct Progress;
-
-// What the exam-room layouts share: the rows of an arrangement and the
-// cells, rules and frames they draw.
+// What the exam-room layouts share: the rows of an arrangement and how a
+// cell prints their values.
 
 // The fields of an arrangement row that the layouts print, in the order the
 // rows carry them.
@@ -29,7 +24,5 @@ QString roomRowField(const QString &caption);
 std::vector<QVariantList> roomRows(const RptSettings &s, const QString &gradeField, const QString &filterField,
                                    const QVariant &filterValue, const QString &order);
 
-void roomFrame(CanvasSection &sec, double left, double top, double width, double height, const RptLineStyle &style,
-               bool rounded = false);
 // A value as a cell prints it: empty for Null.
 QString roomCellText(const QVariant &v);

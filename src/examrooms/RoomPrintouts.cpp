@@ -10,6 +10,7 @@
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportPage.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 
 #include <algorithm>
@@ -24,22 +25,6 @@ constexpr int kDeskRowLeast = 280;
 int at(const QString &field)
 {
     return int(roomRowFields().indexOf(field));
-}
-
-// A field of the bound rows placed in the detail.
-CanvasField &boundField(CanvasSection &sec, double left, double top, double width, double height,
-                        const QString &field, const RptTextStyle &style, int alignment)
-{
-    CanvasField &f = sec.addField();
-    f.Left = left;
-    f.Top = top;
-    f.Width = width;
-    f.Height = height;
-    f.Alignment = CanvasAlign(alignment);
-    f.VerticalAlignment = CanvasVAlign::Middle;
-    dressLabel(f, style);
-    f.DataField = field;
-    return f;
 }
 
 // The rows of one room of the grade's rooms, in seat order.
@@ -98,18 +83,19 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
     const int n = std::max<int>(1, columns.size());
     const double W = PW / n;
     const double H = (s.printHeight - 1120) / m;
-    CanvasSection &d = rpt.Detail();
+    const CanvasTable t(rpt.Detail());
 
-    roomFrame(d, PW / 2 - 1552.5, 100, 3105, 840, s.outerLineStyle, true);
-    addCell(d, QStringLiteral("讲台"), PW / 2 - 1552.5, 100, 3105, 840, s.headerStyle);
+    t.box(PW / 2 - 1552.5, 100, 3105, 840, RuleStyle::of(s.outerLineStyle)).Shape = CanvasShapeType::RoundRect;
+    t.cell(QStringLiteral("讲台"), PW / 2 - 1552.5, 100, 3105, 840, CellStyle::of(s.headerStyle));
 
+    const CellStyle data = CellStyle::of(s.dataStyle);
     const QVector<DeskPlace> desks = deskSeatOrder(columns, r.sOrder);
     for (int k = 0; k < desks.size(); ++k) {
         const double x0 = desks[k].column * W + 100;
         const double y0 = desks[k].row * H + 1220;
-        roomFrame(d, x0, y0, W - 140, H - 140, s.outerLineStyle);
-        addRule(d, x0 + 30, y0 + 0.4 * H, x0 + 0.5 * W - 50, y0 + 0.4 * H, &s.innerLineStyle);
-        addRule(d, x0 + 0.5 * W - 70, y0 + 30, x0 + 0.5 * W - 70, y0 + H - 160, &s.innerLineStyle);
+        t.box(x0, y0, W - 140, H - 140, RuleStyle::of(s.outerLineStyle));
+        t.rule(x0 + 30, y0 + 0.4 * H, x0 + 0.5 * W - 50, y0 + 0.4 * H, RuleStyle::of(s.innerLineStyle));
+        t.rule(x0 + 0.5 * W - 70, y0 + 30, x0 + 0.5 * W - 70, y0 + H - 160, RuleStyle::of(s.innerLineStyle));
         if (k >= int(rows.size()))
             continue; // the rest of the room stays on the plan, empty
         const QVariantList &row = rows[size_t(k)];
@@ -117,16 +103,14 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
         const QString num = roomCellText(row[at(QStringLiteral("num"))]);
         const QString number = r.useZkh ? roomCellText(row[at(QStringLiteral("zkh"))])
                                         : roomCellText(row[at(QStringLiteral("KSNum"))]);
-        addCell(d, cls.isEmpty() ? QString() : cls + QStringLiteral("班"), x0, y0, 0.25 * W - 35, 0.4 * H, s.dataStyle,
-                CanvasAlign::Right);
-        addCell(d, num.isEmpty() ? QString() : num + QStringLiteral("号"), x0 + 0.25 * W - 35, y0, 0.25 * W - 56,
-                0.4 * H, s.dataStyle, CanvasAlign::Left);
-        addCell(d,
-                number.isEmpty() ? QString()
-                                 : (r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:")) + number,
-                x0, y0 + 0.4 * H, 0.5 * W - 70, 0.5 * H, s.dataStyle);
-        addCell(d, roomCellText(row[at(QStringLiteral("stname"))]), x0 + 0.5 * W, y0, 0.5 * W - 70, H - 140,
-                s.dataStyle);
+        t.cell(cls.isEmpty() ? QString() : cls + QStringLiteral("班"), x0, y0, 0.25 * W - 35, 0.4 * H,
+               CellStyle::of(s.dataStyle, CanvasAlign::Right));
+        t.cell(num.isEmpty() ? QString() : num + QStringLiteral("号"), x0 + 0.25 * W - 35, y0, 0.25 * W - 56, 0.4 * H,
+               CellStyle::of(s.dataStyle, CanvasAlign::Left));
+        t.cell(number.isEmpty() ? QString()
+                                : (r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:")) + number,
+               x0, y0 + 0.4 * H, 0.5 * W - 70, 0.5 * H, data);
+        t.cell(roomCellText(row[at(QStringLiteral("stname"))]), x0 + 0.5 * W, y0, 0.5 * W - 70, H - 140, data);
     }
     for (size_t k = size_t(desks.size()); k < rows.size(); ++k) {
         const QVariantList &row = rows[k];
@@ -147,27 +131,31 @@ void rptKaoShiZheng(ReportCanvas &rpt, const RptSettings &s, const RoomListSetti
     rpt.setRows(roomRowFields(), cls < 1 ? roomRows(s, QStringLiteral("Grade"), {}, {}, QStringLiteral("[cls],[num],"))
                                          : roomRows(s, QStringLiteral("Grade"), QStringLiteral("cls"), int(cls),
                                                     QStringLiteral("[num] ASC,")));
-    CanvasSection &d = rpt.Detail();
-    roomFrame(d, 280, 380, 5600, 3360, s.outerLineStyle);
-    addRule(d, 310, 3040, 5830, 3040, &s.innerLineStyle);
-    addCell(d, loadSchool().name, 310, 380, 3920, 560, s.headerStyle);
-    addCell(d, QStringLiteral("准考证"), 310, 940, 3920, 840, s.titleStyle);
-    roomFrame(d, 4200, 744, 1316, 1680, s.outerLineStyle);
-    addCell(d, getVerticalText(QStringLiteral("相片")), 4200, 660, 1316, 1400, s.titleStyle).WordWrap = true;
-    addCell(d, s.gradeName, 1150, 1640, 840, 560, s.dataStyle, CanvasAlign::Right);
-    boundField(d, 1990, 1640, 280, 560, QStringLiteral("cls"), s.dataStyle, 2);
-    addCell(d, QStringLiteral("班"), 2270, 1640, 280, 560, s.dataStyle, CanvasAlign::Left);
-    boundField(d, 2410, 1640, 560, 560, QStringLiteral("num"), s.dataStyle, 2);
-    addCell(d, QStringLiteral("号"), 2690, 1640, 560, 560, s.dataStyle, CanvasAlign::Center);
-    addCell(d, QStringLiteral("姓名:"), 1150, 2200, 840, 560, s.subTitleStyle, CanvasAlign::Right);
+    const CanvasTable t(rpt.Detail());
+    const RuleStyle outer = RuleStyle::of(s.outerLineStyle);
+    const CellStyle title = CellStyle::of(s.titleStyle);
+    auto data = [&](CanvasAlign a) { return CellStyle::of(s.dataStyle, a); };
+    auto sub = [&](CanvasAlign a) { return CellStyle::of(s.subTitleStyle, a); };
+    t.box(280, 380, 5600, 3360, outer);
+    t.rule(310, 3040, 5830, 3040, RuleStyle::of(s.innerLineStyle));
+    t.cell(loadSchool().name, 310, 380, 3920, 560, CellStyle::of(s.headerStyle));
+    t.cell(QStringLiteral("准考证"), 310, 940, 3920, 840, title);
+    t.box(4200, 744, 1316, 1680, outer);
+    t.cell(getVerticalText(QStringLiteral("相片")), 4200, 660, 1316, 1400, CellStyle(title).wrapped());
+    t.cell(s.gradeName, 1150, 1640, 840, 560, data(CanvasAlign::Right));
+    t.field(QStringLiteral("cls"), 1990, 1640, 280, 560, data(CanvasAlign::Center));
+    t.cell(QStringLiteral("班"), 2270, 1640, 280, 560, data(CanvasAlign::Left));
+    t.field(QStringLiteral("num"), 2410, 1640, 560, 560, data(CanvasAlign::Center));
+    t.cell(QStringLiteral("号"), 2690, 1640, 560, 560, data(CanvasAlign::Center));
+    t.cell(QStringLiteral("姓名:"), 1150, 2200, 840, 560, sub(CanvasAlign::Right));
     // The name starts where "姓名:" ends: a long name filling its box would
     // otherwise print over the caption.
-    boundField(d, 1990, 2200, 1400, 560, QStringLiteral("stname"), s.subTitleStyle, 1);
-    addCell(d, QStringLiteral("考场:"), 660, 3040, 700, 700, s.subTitleStyle, CanvasAlign::Center);
-    boundField(d, 1360, 3040, 700, 700, QStringLiteral("KaoShiIndex"), s.subTitleStyle, 0);
-    addCell(d, r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("考室座位:"), 3740, 3040, 1120, 700,
-            s.subTitleStyle, CanvasAlign::Right);
-    boundField(d, 4860, 3040, 840, 700, r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), s.subTitleStyle, 0);
+    t.field(QStringLiteral("stname"), 1990, 2200, 1400, 560, sub(CanvasAlign::Right));
+    t.cell(QStringLiteral("考场:"), 660, 3040, 700, 700, sub(CanvasAlign::Center));
+    t.field(QStringLiteral("KaoShiIndex"), 1360, 3040, 700, 700, sub(CanvasAlign::Left));
+    t.cell(r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("考室座位:"), 3740, 3040, 1120, 700,
+           sub(CanvasAlign::Right));
+    t.field(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), 4860, 3040, 840, 700, sub(CanvasAlign::Left));
     progress.setValue(0);
 }
 
@@ -177,18 +165,20 @@ void rptZhuoMianTieTiao(ReportCanvas &rpt, const RptSettings &s, const RoomListS
     addPageFrame(rpt, s, QStringLiteral("(表十五.样式①)"), progress);
     rpt.Detail().ColumnCount = itemsAcross(s.printWidth, 3920);
     rpt.setRows(roomRowFields(), roomSeats(s, r.room));
-    CanvasSection &d = rpt.Detail();
-    roomFrame(d, 280, 380, 3640, 840, s.outerLineStyle);
-    addRule(d, 310, 800, 2240, 800, &s.innerLineStyle);
-    addRule(d, 2240, 410, 2240, 1190, &s.innerLineStyle);
-    addCell(d, QStringLiteral("班"), 310, 410, 980, 390, s.dataStyle, CanvasAlign::Right);
-    boundField(d, 310, 410, 980, 390, QStringLiteral("cls"), s.dataStyle, 2);
-    addCell(d, QStringLiteral("号"), 1290, 410, 510, 390, s.dataStyle, CanvasAlign::Right);
-    boundField(d, 1290, 410, 560, 390, QStringLiteral("num"), s.dataStyle, 0);
-    addCell(d, r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), 380, 830, 930, 390, s.dataStyle,
-            CanvasAlign::Right);
-    boundField(d, 1010, 830, 980, 390, r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), s.dataStyle, 2);
-    boundField(d, 2270, 410, 1680, 810, QStringLiteral("stname"), s.headerStyle, 2);
+    const CanvasTable t(rpt.Detail());
+    const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
+    auto data = [&](CanvasAlign a) { return CellStyle::of(s.dataStyle, a); };
+    t.box(280, 380, 3640, 840, RuleStyle::of(s.outerLineStyle));
+    t.rule(310, 800, 2240, 800, inner);
+    t.rule(2240, 410, 2240, 1190, inner);
+    t.cell(QStringLiteral("班"), 310, 410, 980, 390, data(CanvasAlign::Right));
+    t.field(QStringLiteral("cls"), 310, 410, 980, 390, data(CanvasAlign::Center));
+    t.cell(QStringLiteral("号"), 1290, 410, 510, 390, data(CanvasAlign::Right));
+    t.field(QStringLiteral("num"), 1290, 410, 560, 390, data(CanvasAlign::Left));
+    t.cell(r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), 380, 830, 930, 390,
+           data(CanvasAlign::Right));
+    t.field(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), 1010, 830, 980, 390, data(CanvasAlign::Center));
+    t.field(QStringLiteral("stname"), 2270, 410, 1680, 810, CellStyle::of(s.headerStyle));
     progress.setValue(0);
 }
 
@@ -199,14 +189,15 @@ void rptZhuoMianTieTiaoEx(ReportCanvas &rpt, const RptSettings &s, const RoomLis
     addPageFrame(rpt, s, QStringLiteral("(表十五.样式②)"), progress);
     rpt.Detail().ColumnCount = itemsAcross(s.printWidth, 2520);
     rpt.setRows(roomRowFields(), roomSeats(s, r.room));
-    CanvasSection &d = rpt.Detail();
-    roomFrame(d, 280, 380, 2240, 840, s.outerLineStyle);
-    addRule(d, 310, 660, 2470, 660, &s.innerLineStyle);
-    addCell(d, r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), 380, 430, 1070, 250, s.dataStyle,
-            CanvasAlign::Right);
+    const CanvasTable t(rpt.Detail());
+    t.box(280, 380, 2240, 840, RuleStyle::of(s.outerLineStyle));
+    t.rule(310, 660, 2470, 660, RuleStyle::of(s.innerLineStyle));
+    t.cell(r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), 380, 430, 1070, 250,
+           CellStyle::of(s.dataStyle, CanvasAlign::Right));
     // Left-aligned after a right-aligned caption: the boxes must not overlap.
-    boundField(d, 1450, 430, 1100, 250, r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), s.dataStyle, 0);
-    boundField(d, 310, 690, 2240, 530, QStringLiteral("stname"), s.headerStyle, 2);
+    t.field(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), 1450, 430, 1100, 250,
+            CellStyle::of(s.dataStyle, CanvasAlign::Left));
+    t.field(QStringLiteral("stname"), 310, 690, 2240, 530, CellStyle::of(s.headerStyle));
     progress.setValue(0);
 }
 
@@ -223,15 +214,6 @@ void rptKaoShiMenQian(ReportCanvas &rpt, const RptSettings &s, const RoomListSet
     checkPrintArea(s, {paintedTextWidth(s.headerStyle.font, text), s.headerStyle.font.Size * 24.0,
                        QStringLiteral("门签的考场名“%1”").arg(text)});
     addPageFrame(rpt, s, QString(), progress, false);
-    CanvasLabel &sign = rpt.Detail().addLabel();
-    sign.Left = 100;
-    sign.Top = 100;
-    sign.Width = s.printWidth;
-    sign.Height = s.printHeight;
-    sign.Alignment = CanvasAlign::Center;
-    sign.VerticalAlignment = CanvasVAlign::Middle;
-    sign.Font = s.headerStyle.font;
-    sign.ForeColor = s.headerStyle.color;
-    sign.Caption = text;
+    CanvasTable(rpt.Detail()).cell(text, 100, 100, s.printWidth, s.printHeight, CellStyle::of(s.headerStyle));
     progress.setValue(0);
 }

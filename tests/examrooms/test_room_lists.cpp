@@ -3,6 +3,8 @@
 #include "RoomListFixture.h"
 
 #include "examrooms/DeskSeats.h"
+#include "examrooms/RoomListDefaults.h"
+#include "reports/framework/PageOverlaps.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +153,31 @@ TEST_F(RoomLists, StyleTwoHalvesAndPlan)
     EXPECT_EQ(static_cast<CanvasLabel *>(canvas.control(u("Yema")))->Caption, u("(表十四.样式②)"));
 }
 
+// Ten fields in two halves leave each column under 500 twips: a name of ten
+// characters would wrap to three lines at the smallest print in a row of
+// 280. The numbers beside it give up the width they do not use.
+TEST_F(RoomLists, StyleTwoHalvesGiveALongNameTheWidthTheNumbersLeave)
+{
+    addRoom(1, u("6,7"));
+    fillRoom(1, 8, 0);
+    gDB.exec(u("UPDATE tKaoShiBianPai SET stName=? WHERE ID IN (1, 6)"), {u("欧阳诸葛长长长长名字")});
+    RoomListSettings r = fields(roomListFields(), 2);
+    r.room = 1;
+    r.sortCaption = u("座位");
+    rptKaoShiByKSExCols(canvas, settings(), r, {});
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(canvas.run())), "");
+
+    const CanvasLabel *name = labelOf(canvas.Detail(), u("姓名"));
+    const CanvasLabel *seat = labelOf(canvas.Detail(), u("座位"));
+    ASSERT_NE(name, nullptr);
+    ASSERT_NE(seat, nullptr);
+    EXPECT_GT(name->Width, 2 * seat->Width);
+    EXPECT_NEAR(name->Left, seat->Left + seat->Width, 0.01);
+    // The list keeps its width: the second half's first caption where it was.
+    const double HW = settings().printWidth * 0.5;
+    EXPECT_NEAR(labelOf(canvas.Detail(), u("考场"), 1)->Left, HW + 130, 0.01);
+}
+
 TEST_F(RoomLists, StyleTwoPlanKeepsItsDeskRowsWhateverTheList)
 {
     // A room of 35 on 30 seats: every student listed, seats 1 to 30 drawn.
@@ -189,6 +216,46 @@ TEST_F(RoomLists, StyleTwoPlanKeepsItsDeskRowsWhateverTheList)
     EXPECT_EQ(canvas.run().count(), 1);
 }
 
+// 150 students in two halves over a plan of seven desk rows on 8,000 twips:
+// list rows of 68 twips, lower than a line of the smallest print. The list
+// keeps rows of that line and continues, its captions on every page, and the
+// plan follows its last rows once.
+TEST_F(RoomLists, StyleTwoListTooLongForItsPageContinues)
+{
+    addRoom(1, u("6,7"));
+    fillRoom(1, 150, 0);
+    RoomListSettings r = fields({u("座位"), u("姓名"), u("准考号")}, 2);
+    r.room = 1;
+    r.sortCaption = u("座位");
+    rptKaoShiByKSExCols(canvas, settings(8000), r, {});
+    const CanvasPages pages = canvas.run();
+    ASSERT_GT(pages.count(), 1);
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    QStringList names;
+    int lecterns = 0;
+    for (int p = 0; p < pages.count(); ++p) {
+        int captions = 0;
+        for (const PageItem &item : pages.pages[size_t(p)].items) {
+            if (item.kind != PageItemKind::Text || item.band != CanvasBand::Detail)
+                continue;
+            captions += item.text == u("姓名");
+            if (item.text.startsWith(u("生")))
+                names << item.text;
+            if (item.text == u("讲台")) {
+                ++lecterns;
+                EXPECT_EQ(p, pages.count() - 1) << "the plan after the list";
+            }
+        }
+        if (p < pages.count() - 1)
+            EXPECT_EQ(captions, 2) << "page " << p + 1;
+    }
+    EXPECT_EQ(lecterns, 1);
+    QStringList expected;
+    for (int k = 1; k <= 150; ++k)
+        expected << QStringLiteral("生%1").arg(k);
+    EXPECT_EQ(names, expected);
+}
+
 TEST_F(RoomLists, BlankSheetRowsFitOnePage)
 {
     struct Case {
@@ -215,13 +282,18 @@ TEST_F(RoomLists, BlankSheetRowsFitOnePage)
     EXPECT_EQ(captions(canvas.Detail()).count(u("语文")), 2);
     EXPECT_EQ(captions(canvas.Detail()).size(), 8 + 7 * 2); // captions, then number and name of each
 
-    // A room of 150 in one block: rows squeezed, nothing overflows.
+    // A room of 150 in one block: squeezed onto one page its rows would be
+    // lower than a line of the smallest print. It keeps rows of that line
+    // and continues on a second page under its captions; nothing is cut.
     gDB.exec(u("DELETE FROM tKaoShiBianPai"));
     fillRoom(5, 150, 0);
     fresh();
     r.columns = 1;
     rptTestScoreBlank(canvas, settings(), r, {});
-    EXPECT_NEAR(shapes(canvas.Detail())[0]->Height, 151 * (13000 / 151.0 - 5), 1e-6);
-    EXPECT_EQ(canvas.run().count(), 1);
+    const CanvasPages pages = canvas.run();
+    EXPECT_EQ(pages.count(), 2);
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    EXPECT_EQ(captions(canvas.Detail()).count(u("语文")), 2);
+    EXPECT_NE(labelOf(canvas.Detail(), u("05150")), nullptr);
     EXPECT_EQ(static_cast<CanvasLabel *>(canvas.control(u("Yema")))->Caption, u("(表十五.样式①)"));
 }

@@ -3,8 +3,13 @@
 #include "CanvasProbe.h"
 #include "TestSupport.h"
 
+#include "QtApp.h"
+
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/PageOverlaps.h"
 #include "reports/scoredetail/BlockSheet.h"
+
+#include <map>
 
 
 namespace {
@@ -120,6 +125,63 @@ TEST(BlockSheet, LineStylesAndMissingCells)
     ReportCanvas empty;
     layBlockSheet(empty.Detail(), columns, {}, 2, 9000, 15000, plainStyle());
     EXPECT_EQ(empty.Detail().count(), 0) << "no rows: no frame, no captions";
+}
+
+// A class too long for the page at rows of one line of the smallest print
+// continues on further pages, each with both head rows; every student is
+// printed once, in order, and no text is cut or overprinted.
+TEST(BlockSheet, RowsTooLowForTheirTextContinueWithTheirHeads)
+{
+    qtApp();
+    const std::vector<BlockColumn> columns{{u("姓名"), {}}, {u("语文"), {u("原始"), u("标准")}}};
+    for (int blocks : {1, 2}) {
+        ReportCanvas r;
+        CanvasPageSettings &ps = r.PageSettings;
+        ps.PaperWidth = 10000;
+        ps.PaperHeight = 8000;
+        ps.LeftMargin = ps.RightMargin = ps.TopMargin = ps.BottomMargin = 500;
+        r.PrintWidth = 9000;
+        r.PageHeader().Height = 1000;
+        r.PageFooter().Height = 1000;
+        const int n = 120;
+        std::vector<BlockRow> rows;
+        for (int i = 1; i <= n; ++i)
+            rows.push_back({{QStringLiteral("生%1").arg(i)}, {QString::number(i), u("512.5")}});
+        BlockSheetStyle st = plainStyle();
+        st.text.font = {u("宋体"), 9};
+        // Two blocks of 60 rows in 4800 twips: rows of 77 twips on one page.
+        layBlockSheet(r.Detail(), columns, rows, blocks, 9000, 4800, st);
+
+        const CanvasPages pages = r.run();
+        ASSERT_GT(pages.count(), 1) << blocks;
+        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "") << blocks;
+        std::map<QString, int> seen;
+        int last = 0;
+        for (int p = 0; p < pages.count(); ++p) {
+            int heads = 0, subHeads = 0;
+            for (const PageItem &item : pages.pages[size_t(p)].items) {
+                if (item.kind != PageItemKind::Text)
+                    continue;
+                heads += item.text == u("姓名");
+                subHeads += item.text == u("标准");
+                if (item.text.startsWith(u("生"))) {
+                    const int k = item.text.mid(1).toInt();
+                    ++seen[item.text];
+                    EXPECT_GT(k, last) << "page " << p + 1;
+                    last = k;
+                    EXPECT_LE(item.rect.bottom(), pages.pages[size_t(p)].detailTop + 4900 + 0.5);
+                }
+            }
+            // Every block on the page has its head rows; the last page may
+            // hold one block only.
+            EXPECT_GE(heads, 1) << "page " << p + 1;
+            EXPECT_LE(heads, blocks);
+            EXPECT_EQ(subHeads, heads) << "page " << p + 1;
+        }
+        EXPECT_EQ(int(seen.size()), n) << blocks;
+        for (const auto &[name, count] : seen)
+            EXPECT_EQ(count, 1) << name.toStdString();
+    }
 }
 
 } // namespace

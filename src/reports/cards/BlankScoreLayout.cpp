@@ -8,6 +8,7 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 
 namespace {
@@ -45,23 +46,21 @@ void buildBlankScoreRpt(ReportCanvas &rpt, const RptSettings &s, const BlankScor
     if (const CanvasField *date = header.field(QStringLiteral("fldDate")))
         T0 = date->Top + date->Height;
 
-    CanvasShape &box = header.addShape();
-    box.Left = 10;
-    box.Top = T0;
-    box.Width = PW + 10;
-    box.Height = 280;
+    const CanvasTable head(header);
+    const CellStyle caption = CellStyle::of(s.headerStyle);
+    const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
+    head.box(10, T0, PW + 10, 280, RuleStyle::canvasDefault());
 
     for (int k = 1; k <= L; ++k) {
         for (int j = 0; j < C; ++j) {
             const double left = (k - 1) * double(W) + j * double(w);
-            placeText(header.addLabel(), s.headerStyle, left + 10, T0, w, 280, CanvasAlign::Center).Caption =
-                x.captions[j];
+            head.cell(x.captions[j], left + 10, T0, w, 280, caption);
             // The second list's rules stand 100 right of its captions.
             const double x1 = left + (k % 2 == 1 ? 10 : 110);
-            addRule(header, x1, T0, x1, T0 + 280, &s.innerLineStyle);
+            head.rule(x1, T0, x1, T0 + 280, inner);
         }
         if (k == 1 && L == 2)
-            addRule(header, double(W) - 90, T0, double(W) - 90, T0 + 280);
+            head.rule(double(W) - 90, T0, double(W) - 90, T0 + 280, RuleStyle::canvasDefault());
     }
 
     Recordset rs(gDB,
@@ -69,17 +68,17 @@ void buildBlankScoreRpt(ReportCanvas &rpt, const RptSettings &s, const BlankScor
                  {s.schoolYear, int(g), x.cls});
     rpt.setDataSource(rs);
 
-    CanvasSection &detail = rpt.Detail();
+    const CanvasTable body(rpt.Detail());
+    const CellStyle value = CellStyle::of(s.dataStyle);
     for (int j = 0; j < C; ++j) {
-        CanvasField &f = placeText(detail.addField(), s.dataStyle, j * double(w), 10, w, 280, CanvasAlign::Center);
-        f.WordWrap = false;
-        if (filledFromRoll(x.captions[j]))
-            f.DataField = getFieldOfCaption(x.captions[j]);
-        addRule(detail, j * double(w) + 10, 0, j * double(w) + 10, 280, &s.innerLineStyle);
+        // A column to write in is an empty cell.
+        body.field(filledFromRoll(x.captions[j]) ? getFieldOfCaption(x.captions[j]) : QString(), j * double(w), 10,
+                   w, 280, value);
+        body.rule(j * double(w) + 10, 0, j * double(w) + 10, 280, inner);
     }
 
     // With two lists the row ends short of the next list.
-    addRule(detail, 10, 300, L == 2 ? double(W) - 80 : double(W), 300, &s.innerLineStyle);
+    body.rule(10, 300, L == 2 ? double(W) - 80 : double(W), 300, inner);
     const double right = L == 2 ? double(W) - 90 : double(W) + 10;
-    addRule(detail, right, 0, right, 280, &s.innerLineStyle);
+    body.rule(right, 0, right, 280, inner);
 }

@@ -6,6 +6,7 @@
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 
 namespace {
@@ -72,45 +73,37 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
     }
     rpt.setRows(columns, std::move(rows));
 
-    CanvasSection &d = rpt.Detail();
-    const RptTextStyle &sub = s.subTitleStyle;
-    placeText(d.addField(), sub, 100, 100, PW / 2, 280, CanvasAlign::Right).DataField = kHeading;
-    placeText(d.addField(), sub, PW / 2 + 100, 100, 840, 280, CanvasAlign::Left).DataField = QStringLiteral("Num");
-    placeText(d.addLabel(), sub, PW / 2 + 380, 100, 280, 280, CanvasAlign::Left).Caption = QStringLiteral("号");
-    placeText(d.addField(), sub, PW / 2 + 940, 100, PW / 2 - 840, 280, CanvasAlign::Left).DataField = kNameHeading;
+    const CanvasTable d(rpt.Detail());
+    const CellStyle sub = CellStyle::of(s.subTitleStyle);
+    const CellStyle subRight = CellStyle(sub).aligned(CanvasAlign::Right);
+    const CellStyle subLeft = CellStyle(sub).aligned(CanvasAlign::Left);
+    d.field(kHeading, 100, 100, PW / 2, 280, subRight);
+    d.field(QStringLiteral("Num"), PW / 2 + 100, 100, 840, 280, subLeft);
+    d.cell(QStringLiteral("号"), PW / 2 + 380, 100, 280, 280, subLeft);
+    d.field(kNameHeading, PW / 2 + 940, 100, PW / 2 - 840, 280, subLeft);
 
-    if (!s.omitFrameShape) {
-        CanvasShape &frame = d.addShape();
-        frame.Left = 100;
-        frame.Top = 520;
-        frame.Width = PW;
-        frame.Height = FH;
-        frame.LineStyle = CanvasLineStyle(s.outerLineStyle.style);
-        frame.LineWeight = s.outerLineStyle.width;
-        frame.LineColor = s.outerLineStyle.color;
-    }
-    const RptLineStyle &inner = s.innerLineStyle;
-    const RptTextStyle &data = s.dataStyle;
-    addRule(d, 120, 800, PW + 50, 800, &inner);
-    addRule(d, 1240, 540, 1240, 490 + FH, &inner);
-    placeText(d.addLabel(), data, 100, 550, 1120, 280, CanvasAlign::Center).Caption = QStringLiteral("姓名");
-    addRule(d, 2920, 540, 2920, 490 + FH, &inner);
-    placeText(d.addLabel(), data, 1220, 550, 1680, 280, CanvasAlign::Center).Caption = QStringLiteral("考试类型");
+    if (!s.omitFrameShape)
+        d.box(100, 520, PW, FH, RuleStyle::of(s.outerLineStyle));
+    const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
+    const CellStyle data = CellStyle::of(s.dataStyle);
+    d.rule(120, 800, PW + 50, 800, inner);
+    d.rule(1240, 540, 1240, 490 + FH, inner);
+    d.cell(QStringLiteral("姓名"), 100, 550, 1120, 280, data);
+    d.rule(2920, 540, 2920, 490 + FH, inner);
+    d.cell(QStringLiteral("考试类型"), 1220, 550, 1680, 280, data);
     const QStringList tail{QStringLiteral("总分"), QStringLiteral("段名"), QStringLiteral("班名")};
     for (int j = 0; j < N; ++j) {
         const double left = 2920 + j * double(CW);
-        placeText(d.addLabel(), data, left, 550, CW, 280, CanvasAlign::Center).Caption =
-            j < x.subjects.size() ? x.subjects[j] : tail[j - x.subjects.size()];
-        addRule(d, left, 540, left, 490 + FH, &inner);
+        d.cell(j < x.subjects.size() ? x.subjects[j] : tail[j - x.subjects.size()], left, 550, CW, 280, data);
+        d.rule(left, 540, left, 490 + FH, inner);
     }
-    placeText(d.addField(), data, 100, 780, 1120, FH - 280, CanvasAlign::Center).DataField = QStringLiteral("stname");
+    d.field(QStringLiteral("stname"), 100, 780, 1120, FH - 280, data);
 
     for (int r = 0; r < R; ++r) {
         const int c = printed[size_t(r)];
         const int k = c + 1; // a line is bound to its exam's own suffix
-        addRule(d, 1240, 800 + 280.0 * r, PW, 800 + 280.0 * r);
-        placeText(d.addLabel(), data, 1240, 820 + 280.0 * r, 1680, 280, CanvasAlign::Center).Caption =
-            x.exams[size_t(c)].xueqi + x.exams[size_t(c)].testt;
+        d.rule(1240, 800 + 280.0 * r, PW, 800 + 280.0 * r, RuleStyle::canvasDefault());
+        d.cell(x.exams[size_t(c)].xueqi + x.exams[size_t(c)].testt, 1240, 820 + 280.0 * r, 1680, 280, data);
         for (int j = 0; j < N; ++j) {
             QString column;
             if (j < x.subjects.size())
@@ -121,8 +114,7 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
                 column = moreSrGradeRankColumn(k);
             else
                 column = moreSrClassRankColumn(k);
-            placeText(d.addField(), data, 2920 + j * double(CW), 820 + 280.0 * r, CW, 280, CanvasAlign::Center)
-                .DataField = column;
+            d.field(column, 2920 + j * double(CW), 820 + 280.0 * r, CW, 280, data);
         }
     }
     progress.setValue(0);

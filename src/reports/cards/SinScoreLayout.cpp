@@ -6,6 +6,7 @@
 #include "core/ExamRows.h"
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 
 #include <cmath>
@@ -53,49 +54,39 @@ void buildSinScoreRpt(ReportCanvas &rpt, const RptSettings &s, const SinScoreExt
         rows.apply(cardWorkingValues(exam, x.subjects, x.ticked, x.unticked, s.stsFanWei));
     rpt.setRows(rows.columns, std::move(rows.rows));
 
-    CanvasSection &d = rpt.Detail();
+    const CanvasTable d(rpt.Detail());
     if (!s.omitFrameShape) {
-        CanvasShape &frame = d.addShape();
-        frame.Left = 280;
-        frame.Top = 380;
-        frame.Width = 5600;
-        frame.Height = 3360;
-        frame.LineStyle = CanvasLineStyle(s.outerLineStyle.style);
-        frame.LineWeight = s.outerLineStyle.width;
-        frame.LineColor = s.outerLineStyle.color;
-        addRule(d, 300, 940, 5860, 940, &s.innerLineStyle);
-        addRule(d, 300, 3180, 5860, 3180, &s.innerLineStyle);
-        addRule(d, 3100, 940, 3100, 3710, &s.innerLineStyle);
+        const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
+        d.box(280, 380, 5600, 3360, RuleStyle::of(s.outerLineStyle));
+        d.rule(300, 940, 5860, 940, inner);
+        d.rule(300, 3180, 5860, 3180, inner);
+        d.rule(3100, 940, 3100, 3710, inner);
         for (int k = 1; k <= z.rows; ++k)
-            addRule(d, 300, 940 + k * h, 5860, 940 + k * h, &s.innerLineStyle);
+            d.rule(300, 940 + k * h, 5860, 940 + k * h, inner);
     }
 
-    CanvasField &name = d.addField();
-    placeText(name, s.dataStyle, 300, 430, 0.3 * 5600, 280, CanvasAlign::Right);
-    name.DataField = QStringLiteral("stname");
-    placeText(d.addLabel(), s.dataStyle, 0.3 * 5600 + 300, 430, 0.7 * 5600, 280, CanvasAlign::Left).Caption =
-        QStringLiteral("同学  你") + s.schoolYear + s.semester;
-    placeText(d.addLabel(), s.dataStyle, 300, 680, 5600, 280, CanvasAlign::Center).Caption =
-        s.examType + QStringLiteral("成绩为:");
+    const CellStyle data = CellStyle::of(s.dataStyle);
+    auto aligned = [&](CanvasAlign a) { return CellStyle(data).aligned(a); };
+    const CellStyle right = aligned(CanvasAlign::Right), left = aligned(CanvasAlign::Left);
+    d.field(QStringLiteral("stname"), 300, 430, 0.3 * 5600, 280, right);
+    d.cell(QStringLiteral("同学  你") + s.schoolYear + s.semester, 0.3 * 5600 + 300, 430, 0.7 * 5600, 280, left);
+    d.cell(s.examType + QStringLiteral("成绩为:"), 300, 680, 5600, 280, data);
     progress.setValue(100);
 
     for (int i = 0; i < n; ++i) {
-        const bool left = i % 2 == 0;
+        const bool first = i % 2 == 0;
         const double top = 960 + (i / 2) * h;
-        placeText(d.addLabel(), s.dataStyle, left ? 300 : 3100, top, 1400, h, CanvasAlign::Right).Caption = x.subjects[i];
-        placeText(d.addField(), s.dataStyle, left ? 1700 : 4500, top, 1400, h, CanvasAlign::Left).DataField =
-            x.subjects[i];
+        d.cell(x.subjects[i], first ? 300 : 3100, top, 1400, h, right);
+        d.field(x.subjects[i], first ? 1700 : 4500, top, 1400, h, left);
     }
 
-    placeText(d.addLabel(), s.dataStyle, 300, 3180, 1400, 560, CanvasAlign::Right).Caption = QStringLiteral("总分");
-    placeText(d.addField(), s.dataStyle, 1700, 3180, 1400, 560, CanvasAlign::Left).DataField = QStringLiteral("总分");
+    d.cell(QStringLiteral("总分"), 300, 3180, 1400, 560, right);
+    d.field(QStringLiteral("总分"), 1700, 3180, 1400, 560, left);
     // Each rank's caption ends where its value begins, so that a larger
     // face does not run the caption into the rank.
-    placeText(d.addLabel(), s.dataStyle, 3130, 3180, 3970 - 3130, 560, CanvasAlign::Center).Caption =
-        QStringLiteral("年段名");
-    placeText(d.addField(), s.dataStyle, 3970, 3180, 560, 560, CanvasAlign::Left).DataField = QStringLiteral("年段名次");
-    placeText(d.addLabel(), s.dataStyle, 4530, 3180, 5110 - 4530, 560, CanvasAlign::Center).Caption =
-        QStringLiteral("班级名");
-    placeText(d.addField(), s.dataStyle, 5110, 3180, 560, 560, CanvasAlign::Right).DataField = QStringLiteral("班级名次");
+    d.cell(QStringLiteral("年段名"), 3130, 3180, 3970 - 3130, 560, data);
+    d.field(QStringLiteral("年段名次"), 3970, 3180, 560, 560, left);
+    d.cell(QStringLiteral("班级名"), 4530, 3180, 5110 - 4530, 560, data);
+    d.field(QStringLiteral("班级名次"), 5110, 3180, 560, 560, right);
     progress.setValue(0);
 }

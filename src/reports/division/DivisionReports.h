@@ -62,8 +62,8 @@ struct FenBuOptions {
 void buildZFFenBuRpt(ReportCanvas &rpt, const RptSettings &settings, const FenBuOptions &options,
                      const Progress &progress);
 
-// The table tag of a count form.
-QString fenBuPageTag(int countForm);
+// The table tag of a count form on a table of that many pages.
+QString fenBuPageTag(int countForm, int pages = 1);
 // A cell of the count forms: v, the running sum, or both as "v/sum".
 QString fenBuCellText(int countForm, qint32 value, qint32 cumulative);
 // A figure as the table shows it: the whole number, halves to even.

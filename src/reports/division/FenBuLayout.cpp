@@ -8,11 +8,12 @@
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 #include "reports/framework/StatsExtremes.h"
 
+#include <algorithm>
 #include <cmath>
-#include <tuple>
 
 Exam dicExam(const QString &year, const QString &grade)
 {
@@ -49,13 +50,14 @@ std::vector<std::unique_ptr<stats::WorkingField>> dicWorkingTotals(const Exam &e
     return out;
 }
 
-QString fenBuPageTag(int countForm)
+QString fenBuPageTag(int countForm, int pages)
 {
+    const QString count = QStringLiteral(" 共 %1 页").arg(pages);
     if (countForm == 1)
-        return QStringLiteral("(表九.样式②累计) 共 1 页");
+        return QStringLiteral("(表九.样式②累计)") + count;
     if (countForm == 2)
-        return QStringLiteral("(表九.样式③小计/累计) 共 1 页");
-    return QStringLiteral("(表九.样式①小计) 共 1 页");
+        return QStringLiteral("(表九.样式③小计/累计)") + count;
+    return QStringLiteral("(表九.样式①小计)") + count;
 }
 
 QString fenBuCellText(int countForm, qint32 value, qint32 cumulative)
@@ -82,65 +84,88 @@ void buildZFFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const FenBuOptions
         throw AppError(QStringLiteral("间隔分必须大于0!"));
 
     const double PW = s.printWidth, PH = s.printHeight;
-    layoutPageTitles(rpt, s, fenBuPageTag(o.countForm), 0, PW);
-
     const int nCls = int(s.classes.size());
     const int nRows = getFenBuRowCount(bands);
-    const float rowH = float(PH - 560) / float(nRows);
     const float colW = float(PW - 1500) / float(nCls);
-    CanvasSection &d = rpt.Detail();
+    // The rows share the page under the class row; rows lower than a line
+    // of the smallest print keep that line's height and the table continues
+    // on further pages, each with its class row and corner.
+    const TableRows fit = TableRows::fit(nRows, double(float(PH - 560) / float(nRows)), 560, PH, s.dataStyle.font);
+    const double rowH = fit.rowHeight;
+    layoutPageTitles(rpt, s, fenBuPageTag(o.countForm, fit.pages), 0, PW);
 
-    addFrameShape(rpt, s);
-
-    auto line = [&](double x1, double y1, double x2, double y2, const QString &name = QString()) {
-        addInnerLine(d, s.innerLineStyle, x1, y1, x2, y2, name);
-    };
-    auto label = [&](const QString &caption, double left, double top, double width, double height,
-                     const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center) -> CanvasLabel & {
-        return addCell(d, caption, left, top, width, height, style, align);
-    };
-
-    line(115, 660, PW + 100 - 15, 660, QStringLiteral("lneTop"));
-    line(1600, 100, 1600, 100 + PH, QStringLiteral("lneleft"));
-    line(115, 100, 1600, 660, QStringLiteral("xieLine"));
-
-    for (auto [caption, top, align] : {std::tuple{QStringLiteral("班级"), 100.0, CanvasAlign::Right},
-                                       std::tuple{QStringLiteral("分数段"), 410.0, CanvasAlign::Left}}) {
-        CanvasLabel &l = label(caption, 100, top, 1500, 280, s.headerStyle, align);
-        if (l.Font.Size > 20)
-            l.Font.Size = 10;
-    }
-
+    // Every class's column first: the running sums go down the whole table.
     const Exam exam = dicExam(s.schoolYear, s.gradeName);
+    QStringList heads;
+    std::vector<QStringList> cells(static_cast<size_t>(nCls));
     for (int i = 1; i <= nCls; ++i) {
         const int k = s.classes[i - 1];
         progress.setValue(float(i) * 100.0f / float(nCls));
-        const double x = 1600 + (i - 1) * double(colW);
-        if (i < nCls)
-            line(1600 + i * double(colW), 115, 1600 + i * double(colW), 100 + PH);
         const QString tag = getLikeTag(k, o.plan.science);
         const QString name = s.chineseClsName ? getChineseNum(k) : QString::number(k);
-        label(name + QStringLiteral("班\r\n") + tag, x, 100, colW, 560, s.dataStyle);
-
+        heads << name + QStringLiteral("班\r\n") + tag;
         qint32 cumulative = 0;
         for (int j = 1; j <= nRows; ++j) {
-            const double top = 660 + (j - 1) * double(rowH);
-            if (i == 1)
-                label(getFenBuColCaption(j, bands), 100, top, 1500, rowH, s.dataStyle);
             const qint32 v = fenBuWhole(getFenBuColValue(j, k, tag, bands, exam));
-            QString text;
             if (j > nRows - 4) {
                 cumulative = 0;
-                text = QString::number(v);
+                cells[size_t(i - 1)] << QString::number(v);
             } else {
                 cumulative += v;
-                text = fenBuCellText(o.countForm, v, cumulative);
+                cells[size_t(i - 1)] << fenBuCellText(o.countForm, v, cumulative);
             }
-            label(text, x, top, colW, rowH, s.dataStyle);
         }
     }
-    for (int j = 1; j < nRows; ++j)
-        line(100, 660 + j * double(rowH), 100 + PW, 660 + j * double(rowH));
+
+    const CanvasTable t(rpt.Detail());
+    // The page frame: solid, in the outer line's width and colour.
+    RptLineStyle frameLine = s.outerLineStyle;
+    frameLine.style = 1;
+    // The inner lines keep the canvas's default width.
+    const RuleStyle inner = RuleStyle::styleAndColour(s.innerLineStyle);
+    auto line = [&](double x1, double y1, double x2, double y2, const QString &name = QString()) {
+        t.rule(x1, y1, x2, y2, inner, name);
+    };
+    const CellStyle data = CellStyle::of(s.dataStyle);
+    // The corner's captions: a heading face above 20 points comes down to 10.
+    CellStyle corner = CellStyle::of(s.headerStyle);
+    if (corner.font.Size > 20)
+        corner.font.Size = 10;
+
+    const double stride = PH + 200;
+    for (int page = 0; page < fit.pages; ++page) {
+        const int first = page * fit.rowsPerPage;
+        const int count = std::min(fit.rowsPerPage, nRows - first);
+        const double y = page * stride;
+        const double bottom = y + 660 + count * rowH;
+        // The first page's parts keep the names they are known by.
+        auto named = [&](const char16_t *name) { return page == 0 ? QString::fromUtf16(name) : QString(); };
+        if (page > 0)
+            t.pageBreakAt(y);
+        t.box(100, y + 100, PW, bottom - y - 100, RuleStyle::of(frameLine), named(u"ShapeWaiKuang"));
+
+        line(115, y + 660, PW + 100 - 15, y + 660, named(u"lneTop"));
+        line(1600, y + 100, 1600, bottom, named(u"lneleft"));
+        line(115, y + 100, 1600, y + 660, named(u"xieLine"));
+
+        t.cell(QStringLiteral("班级"), 100, y + 100, 1500, 280, CellStyle(corner).aligned(CanvasAlign::Right));
+        t.cell(QStringLiteral("分数段"), 100, y + 410, 1500, 280, CellStyle(corner).aligned(CanvasAlign::Left));
+
+        for (int i = 1; i <= nCls; ++i) {
+            const double x = 1600 + (i - 1) * double(colW);
+            if (i < nCls)
+                line(1600 + i * double(colW), y + 115, 1600 + i * double(colW), bottom);
+            t.cell(heads[i - 1], x, y + 100, colW, 560, data);
+            for (int j = first + 1; j <= first + count; ++j) {
+                const double top = y + 660 + (j - first - 1) * rowH;
+                if (i == 1)
+                    t.cell(getFenBuColCaption(j, bands), 100, top, 1500, rowH, data);
+                t.cell(cells[size_t(i - 1)][j - 1], x, top, colW, rowH, data);
+            }
+        }
+        for (int j = 1; j < count; ++j)
+            line(100, y + 660 + j * rowH, 100 + PW, y + 660 + j * rowH);
+    }
     progress.setValue(0);
 }
 

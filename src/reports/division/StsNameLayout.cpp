@@ -8,6 +8,7 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 
 QString stsNameTitle(const QString &year, const QString &grade, const QString &clsLabel, bool chinese)
@@ -37,54 +38,26 @@ void buildStsNameRpt(ReportCanvas &rpt, const RptSettings &s, const StsNameOptio
     if (const CanvasField *date = header.field(QStringLiteral("fldDate")))
         captionTop = date->Top + date->Height;
 
-    CanvasLine &captionRule = header.addLine();
-    captionRule.X1 = 20;
-    captionRule.X2 = PW;
-    captionRule.Y1 = captionRule.Y2 = captionTop + 280 - 10;
-    dressLine(captionRule, s.outerLineStyle);
+    const CanvasTable head(header), body(rpt.Detail());
+    const RuleStyle outer = RuleStyle::of(s.outerLineStyle);
+    head.rule(20, captionTop + 280 - 10, PW, captionTop + 280 - 10, outer);
+    CanvasTable(rpt.PageFooter()).rule(20, 0, PW, 0, outer);
 
-    CanvasLine &footerRule = rpt.PageFooter().addLine();
-    footerRule.X1 = 20;
-    footerRule.X2 = PW;
-    footerRule.Y1 = footerRule.Y2 = 0;
-    dressLine(footerRule, s.outerLineStyle);
-
+    const CellStyle caption = CellStyle::of(s.headerStyle);
     for (int k = 1; k <= o.cols; ++k)
-        for (int j = 0; j < n; ++j) {
-            CanvasLabel &c = header.addLabel();
-            c.Left = (k - 1) * double(colW) + j * double(fieldW) + 50;
-            c.Top = captionTop;
-            c.Width = fieldW;
-            c.Height = 280;
-            c.Alignment = CanvasAlign::Center;
-            c.VerticalAlignment = CanvasVAlign::Middle;
-            c.Caption = o.fields[j];
-            dressLabel(c, s.headerStyle);
-        }
+        for (int j = 0; j < n; ++j)
+            head.cell(o.fields[j], (k - 1) * double(colW) + j * double(fieldW) + 50, captionTop, fieldW, 280, caption);
 
     Recordset rs(gDB,
                  QStringLiteral("SELECT * FROM [tXNCN] WHERE [Year]=? AND [Grade]=? AND [cls]=? ORDER BY [num]"),
                  {s.schoolYear, int(g), int(o.cls)});
     rpt.setDataSource(rs);
 
-    for (int j = 0; j < n; ++j) {
-        CanvasField &f = rpt.Detail().addField();
-        f.Left = j * double(fieldW);
-        f.Top = 10;
-        f.DataField = getFieldOfCaption(o.fields[j]);
-        dressLabel(f, s.dataStyle);
-        f.WordWrap = false;
-        f.Width = fieldW;
-        f.Height = 280;
-        f.Alignment = CanvasAlign::Center;
-        f.VerticalAlignment = CanvasVAlign::Middle;
-    }
+    const CellStyle value = CellStyle::of(s.dataStyle);
+    for (int j = 0; j < n; ++j)
+        body.field(getFieldOfCaption(o.fields[j]), j * double(fieldW), 10, fieldW, 280, value);
 
-    CanvasLine &rowRule = rpt.Detail().addLine();
-    rowRule.X1 = 100;
-    rowRule.X2 = colW - 80;
-    rowRule.Y1 = rowRule.Y2 = 300;
-    dressLine(rowRule, s.innerLineStyle);
+    body.rule(100, 300, colW - 80, 300, RuleStyle::of(s.innerLineStyle));
 }
 
 ReportJob stsNameJob(std::function<StsNameOptions()> options)

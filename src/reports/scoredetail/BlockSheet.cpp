@@ -1,6 +1,7 @@
 #include "BlockSheet.h"
 
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/CanvasTable.h"
 
 #include <algorithm>
 
@@ -18,36 +19,71 @@ BlockGeometry BlockGeometry::of(int rows, int colsPerPage, double printWidth, do
 
 namespace {
 
-void cell(CanvasSection &detail, double left, double top, double width, double height, const RptTextStyle &style,
-          const QString &caption)
+// One page's part of the sheet: rows [from, from + count) in the blocks of
+// b, everything moved down by `top`.
+void layPart(const CanvasTable &t, const BlockGeometry &b, const std::vector<BlockColumn> &columns,
+             const std::vector<BlockRow> &rows, int from, int count, double top, const BlockSheetStyle &style,
+             const Progress &progress, double progressFrom, double progressSpan)
 {
-    CanvasLabel &l = detail.addLabel();
-    l.Left = left;
-    l.Top = top;
-    l.Width = width;
-    l.Height = height;
-    l.Alignment = CanvasAlign::Center;
-    l.VerticalAlignment = CanvasVAlign::Middle;
-    l.Font = style.font;
-    l.ForeColor = style.color;
-    l.Caption = caption;
-}
+    const int n = int(rows.size());
+    const int columnCount = int(columns.size());
+    const double h = b.rowHeight;
+    const double cw = b.columnWidth;
+    const double bottom = top + (b.rowsPerBlock + 2) * h;
+    const double y0 = top + 100;
+    const bool rules = !style.noRules;
+    const CellStyle text = CellStyle::of(style.text);
+    const RuleStyle ruled = RuleStyle::of(style.rules);
+    // A rule across a block runs 10 twips inside its frame.
+    auto across = [&](int k, double y, const RuleStyle &rs) -> CanvasLine & {
+        return k == 0 ? t.rule(110, y, b.blockWidth + 90, y, rs)
+                      : t.rule(b.blockWidth + 150, y, 2 * b.blockWidth + 150, y, rs);
+    };
 
-CanvasLine &line(CanvasSection &detail, double x1, double y1, double x2, double y2)
-{
-    CanvasLine &l = detail.addLine();
-    l.X1 = x1;
-    l.Y1 = y1;
-    l.X2 = x2;
-    l.Y2 = y2;
-    return l;
-}
+    for (int k = 0; k < b.blockCount; ++k) {
+        const double x0 = b.blockLeft(k);
+        t.box(x0, y0, b.blockWidth, bottom - top, RuleStyle::of(style.frame));
+        for (int j = 0; j < columnCount; ++j) {
+            const BlockColumn &c = columns[size_t(j)];
+            const double xj = x0 + j * cw;
+            if (j >= 1 && rules)
+                t.rule(xj, y0 + 10, xj, bottom + 90, ruled);
+            const int parts = int(c.parts.size());
+            const double sub = cw / std::max(1, parts);
+            for (int m = 1; m < parts && rules; ++m)
+                t.rule(xj + m * sub, y0 + h + 10, xj + m * sub, bottom + 90, ruled);
+            for (int m = 0; m < parts; ++m)
+                t.cell(c.parts[m], xj + m * sub, y0 + h, sub, h, text);
+            t.cell(c.caption, xj, y0, cw, h, text);
+        }
+        if (rules) {
+            across(k, y0 + h, ruled);
+            across(k, y0 + 2 * h, ruled);
+        }
+    }
 
-void styled(CanvasLine &l, const RptLineStyle &style)
-{
-    l.LineStyle = CanvasLineStyle(style.style);
-    l.LineWeight = style.width;
-    l.LineColor = style.color;
+    const RuleStyle underRow = style.rowRules ? RuleStyle::of(*style.rowRules) : RuleStyle::canvasDefault();
+    for (int i = 1; i <= count; ++i) {
+        progress.setValue(progressFrom + progressSpan * (from + i - 1) / n);
+        const int k = i <= b.rowsPerBlock ? 0 : 1;
+        const int r = k == 0 ? i : i - b.rowsPerBlock;
+        const double x0 = b.blockLeft(k);
+        if (rules) {
+            CanvasLine &under = across(k, y0 + (r + 2) * h, underRow);
+            // The frame closes a block under its last row.
+            under.Visible = !(i == b.rowsPerBlock || i == count);
+        }
+        const BlockRow &row = rows[size_t(from + i - 1)];
+        const double rowTop = y0 + (r + 1) * h;
+        for (int j = 0; j < columnCount; ++j) {
+            const int cells = columns[size_t(j)].cellCount();
+            const double sub = cw / cells;
+            const QStringList none;
+            const QStringList &texts = j < int(row.size()) ? row[size_t(j)] : none;
+            for (int m = 0; m < cells; ++m)
+                t.cell(m < texts.size() ? texts[m] : QString(), x0 + j * cw + m * sub, rowTop, sub, h, text);
+        }
+    }
 }
 
 } // namespace
@@ -57,70 +93,29 @@ void layBlockSheet(CanvasSection &detail, const std::vector<BlockColumn> &column
                    const Progress &progress, double progressFrom, double progressSpan)
 {
     const int n = int(rows.size());
-    const int count = int(columns.size());
-    if (n == 0 || count == 0)
+    if (n == 0 || columns.empty())
         return;
-    const BlockGeometry b = BlockGeometry::of(n, colsPerPage, printWidth, printHeight, count);
-    const double h = b.rowHeight;
-    const double cw = b.columnWidth;
-    const double bottom = (b.rowsPerBlock + 2) * h;
-    const bool rules = !style.noRules;
-    // A rule across a block runs 10 twips inside its frame.
-    auto across = [&](int k, double y) -> CanvasLine & {
-        return k == 0 ? line(detail, 110, y, b.blockWidth + 90, y)
-                      : line(detail, b.blockWidth + 150, y, 2 * b.blockWidth + 150, y);
-    };
-
-    for (int k = 0; k < b.blockCount; ++k) {
-        const double x0 = b.blockLeft(k);
-        CanvasShape &frame = detail.addShape();
-        frame.Left = x0;
-        frame.Top = 100;
-        frame.Width = b.blockWidth;
-        frame.Height = bottom;
-        frame.LineStyle = CanvasLineStyle(style.frame.style);
-        frame.LineWeight = style.frame.width;
-        frame.LineColor = style.frame.color;
-        for (int j = 0; j < count; ++j) {
-            const BlockColumn &c = columns[size_t(j)];
-            const double xj = x0 + j * cw;
-            if (j >= 1 && rules)
-                styled(line(detail, xj, 110, xj, bottom + 90), style.rules);
-            const int parts = int(c.parts.size());
-            const double sub = cw / std::max(1, parts);
-            for (int m = 1; m < parts && rules; ++m)
-                styled(line(detail, xj + m * sub, h + 110, xj + m * sub, bottom + 90), style.rules);
-            for (int m = 0; m < parts; ++m)
-                cell(detail, xj + m * sub, h + 100, sub, h, style.text, c.parts[m]);
-            cell(detail, xj, 100, cw, h, style.text, c.caption);
-        }
-        if (rules) {
-            styled(across(k, h + 100), style.rules);
-            styled(across(k, 2 * h + 100), style.rules);
-        }
+    const BlockGeometry b = BlockGeometry::of(n, colsPerPage, printWidth, printHeight, int(columns.size()));
+    const CanvasTable t(detail);
+    const CanvasFont &font = style.text.font;
+    const TableRows fit =
+        TableRows::fit(b.rowsPerBlock, b.rowHeight, 2 * TableRows::lowestRow(font), printHeight, font);
+    if (fit.pages == 1) {
+        layPart(t, b, columns, rows, 0, n, 0, style, progress, progressFrom, progressSpan);
+        return;
     }
-
-    for (int i = 1; i <= n; ++i) {
-        progress.setValue(progressFrom + progressSpan * (i - 1) / n);
-        const int k = i <= b.rowsPerBlock ? 0 : 1;
-        const int r = k == 0 ? i : i - b.rowsPerBlock;
-        const double x0 = b.blockLeft(k);
-        if (rules) {
-            CanvasLine &under = across(k, (r + 2) * h + 100);
-            if (style.rowRules)
-                styled(under, *style.rowRules);
-            // The frame closes a block under its last row.
-            under.Visible = !(i == b.rowsPerBlock || i == n);
-        }
-        const BlockRow &row = rows[size_t(i - 1)];
-        const double top = (r + 1) * h + 100;
-        for (int j = 0; j < count; ++j) {
-            const int cells = columns[size_t(j)].cellCount();
-            const double sub = cw / cells;
-            const QStringList none;
-            const QStringList &texts = j < int(row.size()) ? row[size_t(j)] : none;
-            for (int m = 0; m < cells; ++m)
-                cell(detail, x0 + j * cw + m * sub, top, sub, h, style.text, m < texts.size() ? texts[m] : QString());
-        }
+    // Rows squeezed below a line of the smallest print: the sheet keeps
+    // rows of that line's height and continues on further pages, each with
+    // its head rows, filling the blocks of a page in turn.
+    const int perPage = b.blockCount * fit.rowsPerPage;
+    const double stride = printHeight + 200;
+    for (int from = 0, page = 0; from < n; from += perPage, ++page) {
+        const int count = std::min(perPage, n - from);
+        BlockGeometry part = b;
+        part.rowHeight = fit.rowHeight;
+        part.rowsPerBlock = b.blockCount == 1 ? count : (count + 1) / 2;
+        if (page > 0)
+            t.pageBreakAt(page * stride);
+        layPart(t, part, columns, rows, from, count, page * stride, style, progress, progressFrom, progressSpan);
     }
 }

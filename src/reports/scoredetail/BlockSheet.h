@@ -57,7 +57,9 @@ using BlockRow = std::vector<QStringList>;
 // Lays the table into the detail section: per block a frame, the captions,
 // the sub-captions and the rules, then every row's cells as labels, the
 // rule under a block's last row hidden so that the frame closes it. No rows
-// lays out nothing. Progress runs from progressFrom over progressSpan as
+// lays out nothing. Where the rows would come out lower than a line of the
+// smallest print, the table keeps rows of that line's height and continues
+// on further pages, each with its frames and head rows. Progress runs from progressFrom over progressSpan as
 // the rows are laid; the caller resets it.
 void layBlockSheet(CanvasSection &detail, const std::vector<BlockColumn> &columns, const std::vector<BlockRow> &rows,
                    int colsPerPage, double printWidth, double printHeight, const BlockSheetStyle &style,

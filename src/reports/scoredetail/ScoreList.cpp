@@ -11,6 +11,7 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 #include "reports/framework/StatsData.h"
 
@@ -20,40 +21,13 @@ namespace {
 
 const QString kNumberItem = QStringLiteral("编号");
 
-void setText(CanvasLabel &l, const RptTextStyle &style)
-{
-    l.Font = style.font;
-    l.ForeColor = style.color;
-}
+// The score lists' rows and captions are one line of 280 twips.
+constexpr double kRowHeight = 280;
 
-void setLine(CanvasLine &l, const RptLineStyle &style, double extraWeight = 0)
-{
-    l.LineStyle = CanvasLineStyle(style.style);
-    l.LineWeight = style.width + extraWeight;
-    l.LineColor = style.color;
-}
-
-CanvasLine &rule(CanvasSection &section, double x1, double x2, double y, const RptLineStyle &style,
+CanvasLine &rule(const CanvasTable &t, double x1, double x2, double y, const RptLineStyle &style,
                  double extraWeight = 0)
 {
-    CanvasLine &l = section.addLine();
-    l.X1 = x1;
-    l.X2 = x2;
-    l.Y1 = l.Y2 = y;
-    setLine(l, style, extraWeight);
-    return l;
-}
-
-CanvasLabel &cell(CanvasLabel &l, double left, double top, double width, const RptTextStyle &style)
-{
-    l.Left = left;
-    l.Top = top;
-    l.Width = width;
-    l.Height = 280;
-    l.Alignment = CanvasAlign::Center;
-    l.VerticalAlignment = CanvasVAlign::Middle;
-    setText(l, style);
-    return l;
+    return t.rule(x1, y, x2, y, RuleStyle::of(style, extraWeight));
 }
 
 } // namespace
@@ -334,24 +308,25 @@ void buildScoreList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style,
 
     CanvasSection &header = rpt.PageHeader();
     CanvasSection &detail = rpt.Detail();
+    const CanvasTable head(header), body(detail);
     double captionTop = header.Height;
     if (const CanvasField *date = header.field(QStringLiteral("fldDate")))
         captionTop = date->Top + date->Height;
+    const CellStyle captionStyle = CellStyle::of(s.headerStyle);
 
     if (!strips) {
         if (!boxes && !s.omitFrameShape) {
-            rule(header, 20, s.printWidth, captionTop + 280 - 10, s.outerLineStyle);
-            rule(rpt.PageFooter(), 20, s.printWidth, 0, s.outerLineStyle);
+            rule(head, 20, s.printWidth, captionTop + 280 - 10, s.outerLineStyle);
+            rule(CanvasTable(rpt.PageFooter()), 20, s.printWidth, 0, s.outerLineStyle);
         }
         for (int p = 1; p <= cols; ++p)
             for (int k = 0; k < count; ++k)
-                cell(header.addLabel(), (p - 1) * columnWidth + k * cellWidth + 50, captionTop, cellWidth,
-                     s.headerStyle)
-                    .Caption = heading(x.selCols[k]);
+                head.cell(heading(x.selCols[k]), (p - 1) * columnWidth + k * cellWidth + 50, captionTop, cellWidth,
+                          kRowHeight, captionStyle);
     } else {
         for (int k = 0; k < count; ++k)
-            cell(detail.addLabel(), k * cellWidth + 50, boxes ? 50 : 10, cellWidth, s.headerStyle).Caption =
-                heading(x.selCols[k]);
+            body.cell(heading(x.selCols[k]), k * cellWidth + 50, boxes ? 50 : 10, cellWidth, kRowHeight,
+                      captionStyle);
     }
     if (!source.rebuild)
         progress.setValue(100);
@@ -361,39 +336,22 @@ void buildScoreList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style,
     rpt.setRows(rows.columns, std::move(rows.rows));
 
     const double valueTop = strips ? (boxes ? 340 : 360) : 10;
-    for (int k = 0; k < count; ++k) {
-        CanvasField &f = detail.addField();
-        cell(f, k * cellWidth, valueTop, cellWidth, s.dataStyle);
-        f.DataField = fieldOf(x.selCols[k]);
-        f.WordWrap = false;
-    }
+    const CellStyle valueStyle = CellStyle::of(s.dataStyle);
+    for (int k = 0; k < count; ++k)
+        body.field(fieldOf(x.selCols[k]), k * cellWidth, valueTop, cellWidth, kRowHeight, valueStyle);
 
     if (!s.omitFrameShape) {
         if (!strips && !boxes) {
-            rule(detail, 100, columnWidth - 80, 300, s.innerLineStyle);
+            rule(body, 100, columnWidth - 80, 300, s.innerLineStyle);
         } else if (!strips) {
-            CanvasShape &box = detail.addShape();
-            box.Left = 50;
-            box.Top = 20;
-            box.Width = columnWidth - 10.0 * (cols - 1);
-            box.Height = 280;
-            box.LineStyle = CanvasLineStyle(s.innerLineStyle.style);
-            box.LineWeight = s.innerLineStyle.width;
-            box.LineColor = s.innerLineStyle.color;
+            body.box(50, 20, columnWidth - 10.0 * (cols - 1), 280, RuleStyle::of(s.innerLineStyle));
         } else if (!boxes) {
-            rule(detail, 100, columnWidth - 80, 5, s.outerLineStyle, 1);
-            rule(detail, 100, columnWidth - 80, 300, s.innerLineStyle);
-            rule(detail, 100, columnWidth - 80, 640, s.outerLineStyle, 1);
+            rule(body, 100, columnWidth - 80, 5, s.outerLineStyle, 1);
+            rule(body, 100, columnWidth - 80, 300, s.innerLineStyle);
+            rule(body, 100, columnWidth - 80, 640, s.outerLineStyle, 1);
         } else {
-            CanvasShape &frame = detail.addShape();
-            frame.Left = 100;
-            frame.Top = 5;
-            frame.Width = columnWidth - 80;
-            frame.Height = 644;
-            frame.LineStyle = CanvasLineStyle(s.outerLineStyle.style);
-            frame.LineWeight = s.outerLineStyle.width + 1;
-            frame.LineColor = s.outerLineStyle.color;
-            rule(detail, 120, columnWidth - 40, 300, s.innerLineStyle);
+            body.box(100, 5, columnWidth - 80, 644, RuleStyle::of(s.outerLineStyle, 1));
+            rule(body, 120, columnWidth - 40, 300, s.innerLineStyle);
         }
     }
     progress.setValue(0);

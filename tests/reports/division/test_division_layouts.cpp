@@ -2,6 +2,9 @@
 // read back.
 #include "DivisionReportFixture.h"
 
+#include "reports/framework/PageOverlaps.h"
+#include "reports/framework/StatsExtremes.h"
+
 #include <cmath>
 
 namespace {
@@ -88,6 +91,54 @@ TEST_F(FenBuLayout, CountFormsOverWorkingTotalsLeaveTheStoredTotals)
     ASSERT_TRUE(first);
     EXPECT_NEAR(first->Height, (14000 - 560) / 12.0, 0.01);
     EXPECT_NEAR(rpt().Detail().shape(QStringLiteral("ShapeWaiKuang"))->Height, 14000, 0.01);
+}
+
+// Bands of 5 from 0 to 750 on a page 6,000 twips high: 156 rows would be
+// under 40 twips each, lower than a line of the smallest print. The table
+// keeps rows of that line and continues, each page with the corner and the
+// class row, its rows in order and the page count in its tag.
+TEST_F(FenBuLayout, RowsTooLowForTheirTextContinueWithTheClassRow)
+{
+    setDicT(QStringLiteral("通用分班"), QStringLiteral("+语文+数学"), QString(), QString(), QString());
+    for (int cls : {1, 2})
+        for (const char *score : {"620", "512", "318.5"})
+            addDicRow(cls, QStringLiteral("男"), QString::fromUtf8(score));
+    RptSettings s = settings({1, 2});
+    s.printHeight = 6000;
+    ReportCanvas &r = rpt();
+    r.reset();
+    CanvasPageSettings &ps = r.PageSettings;
+    ps.LeftMargin = ps.RightMargin = ps.TopMargin = ps.BottomMargin = 200;
+    ps.PaperWidth = 400 + s.printWidth + 200;
+    ps.PaperHeight = 400 + (s.headerHeight + s.footerHeight) * TwipsPerCm + s.printHeight + 200;
+    r.PrintWidth = s.printWidth + 200;
+    FenBuOptions o;
+    o.plan = readDicFenBuPlan(year, grade, 2);
+    o.bands = {0, 750, 5};
+    fenBuJob([o] { return o; }).layout(r, s, {});
+
+    const CanvasPages pages = r.run();
+    ASSERT_GT(pages.count(), 1);
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    EXPECT_EQ(r.PageFooter().label(QStringLiteral("Yema"))->Caption,
+              QStringLiteral("(表九.样式①小计) 共 %1 页").arg(pages.count()));
+    QStringList expected, printed;
+    for (int j = 1; j <= getFenBuRowCount(o.bands); ++j)
+        expected << getFenBuColCaption(j, o.bands);
+    for (int p = 0; p < pages.count(); ++p) {
+        int corners = 0, classes = 0;
+        for (const PageItem &item : pages.pages[size_t(p)].items) {
+            if (item.kind != PageItemKind::Text || item.band != CanvasBand::Detail)
+                continue;
+            corners += item.text == QStringLiteral("分数段");
+            classes += item.text.section(QLatin1Char('\n'), 0, 0).endsWith(QStringLiteral("班"));
+            if (expected.contains(item.text))
+                printed << item.text;
+        }
+        EXPECT_EQ(corners, 1) << "page " << p + 1;
+        EXPECT_EQ(classes, 2) << "page " << p + 1;
+    }
+    EXPECT_EQ(printed, expected);
 }
 
 TEST_F(FenBuLayout, AveragesRoundHalvesToEven)

@@ -59,9 +59,6 @@ const std::map<std::string, const char *> kKnownGaps = [] {
     m["TotalBandsFromGrid_B5"] = bandCells;
     m["SubjectBands_A4Landscape"] = bandCells;
     m["SubjectBands_B5"] = bandCells;
-    m["RoomListWithDesksInColumns_A4Portrait"] =
-        "style ② list in two halves: ten fields leave a name column of 490 twips, three lines at 6 pt in a "
-        "280-twip row";
     return m;
 }();
 
