@@ -271,15 +271,10 @@ void frmABScoreInput::checkABScoreCell(int column, QVariant &value)
     const int row = model->editRow();
     if (column >= SumColumn && column <= Paper2Column) {
         // Stored as every typed score is: a number's absolute value.
-        const QString stored = scoreCellValue(value.toString());
-        value = stored;
-        const QString subject = grid->column(SumColumn).dataField;
         try {
-            if (!isWithinMaxs(stored.isEmpty() ? 0.0f : float(scoreValue(stored)), subject, m_bound.year,
-                              m_bound.grade)) {
-                msgError(scoreAboveFullMarkMessage(subject));
-                value = QStringLiteral("0");
-            }
+            if (const QString why = checkTypedScore(value, grid->column(SumColumn).dataField, m_bound.year, m_bound.grade);
+                !why.isEmpty())
+                msgError(why);
         } catch (const DbError &e) {
             showError(e);
         }

@@ -499,15 +499,10 @@ void frmmain::checkScoreCell(int column, QVariant &value)
     RecordsetModel *model = grid->model();
     const int row = model->editRow();
     if (column >= ScoreCol::FirstSubject) {
-        const QString stored = scoreCellValue(value.toString());
-        value = stored;
-        const float score = stored.isEmpty() ? 0.0f : float(scoreValue(stored));
-        const QString subject = model->column(column).dataField;
         try {
-            if (!isWithinMaxs(score, subject, m_bound.year, m_bound.grade)) {
-                msgError(scoreAboveFullMarkMessage(subject));
-                value = QStringLiteral("0");
-            }
+            if (const QString why = checkTypedScore(value, model->column(column).dataField, m_bound.year, m_bound.grade);
+                !why.isEmpty())
+                msgError(why);
         } catch (const DbError &e) {
             showError(e);
         }
