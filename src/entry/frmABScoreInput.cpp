@@ -8,8 +8,6 @@
 #include "core/RowCopies.h"
 #include "core/ScoreText.h"
 #include "core/Subjects.h"
-#include "db/Globals.h"
-#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
 #include "roster/PickBox.h"
@@ -372,11 +370,11 @@ void frmABScoreInput::cmdShengChengR_Click()
             copyHsrToABsr(exam, 0);
         } else {
             // Only the user's classes are made again, together.
-            Transaction t(gDB);
+            QVector<qint16> classes;
             for (int i = 0; i < cmbcls->count(); ++i)
                 if (const qint16 cls = getClsFromLabel(cmbcls->itemText(i)); cls > 0 && m_rights.cls(cls))
-                    copyHsrToABsr(exam, cls);
-            t.commit();
+                    classes << cls;
+            copyHsrToABsr(exam, classes);
         }
     } catch (const DbError &e) {
         showError(e, QStringLiteral("没有重新生成记录："));
@@ -405,15 +403,8 @@ void frmABScoreInput::delABScoreRecord()
     const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
     try {
         model->commitRow();
-        const bool deleted = deleteStudentRecords(id, exam, [&] {
-            if (id >= 1) {
-                // The exam's two-paper rows went first; its score row goes too.
-                gDB.exec(QStringLiteral("DELETE FROM [tHSR] WHERE [ID]=? AND [year]=? AND [xueqi]=? AND [testt]=? AND [grade]=?"),
-                         {id, exam.year, exam.xueqi, exam.testt, exam.gcode});
-                return true;
-            }
-            return row < model->storedRowCount() && model->deleteRows({row});
-        });
+        const bool deleted = deletePaperStudentRecords(
+            id, exam, [&] { return row < model->storedRowCount() && model->deleteRows({row}); });
         if (deleted && id >= 1)
             loadRows(false);
     } catch (const DbError &e) {

@@ -584,11 +584,7 @@ void frmKaoShiBianPai::CmdClear_Click()
     if (!rights.all()) {
         QString why;
         try {
-            QStringList grades;
-            for (const QVariantList &r :
-                 gDB.rows(QStringLiteral("SELECT DISTINCT [GradeID] FROM [tKaoShiBianPai] ORDER BY [GradeID]")))
-                grades << getGradeName(r[0].toInt());
-            why = rights.refusalOfAll(grades);
+            why = rights.refusalOfAll(arrangedGrades());
         } catch (const DbError &e) {
             showError(e);
             return;
@@ -601,9 +597,7 @@ void frmKaoShiBianPai::CmdClear_Click()
     if (!msgYesNo(QStringLiteral("您确定要清空考室编排表的所有信息吗?")))
         return;
     try {
-        Transaction t(gDB);
-        gDB.exec(QStringLiteral("DELETE FROM [tKaoShiBianPai]"));
-        t.commit();
+        clearKaoShiBianPai();
     } catch (const DbError &e) {
         showError(e, QStringLiteral("考室编排表没有清空："));
         return;

@@ -24,3 +24,15 @@ bool deleteStudentRecords(qint32 id, const Exam &exam, const std::function<bool(
         },
         deleteScoreRow);
 }
+
+bool deletePaperStudentRecords(qint32 id, const Exam &exam, const std::function<bool()> &deleteGridRow)
+{
+    return deleteStudentRecords(id, exam, [&] {
+        if (id < 1)
+            return deleteGridRow && deleteGridRow();
+        // The exam's two-paper rows went first; its score row goes too.
+        gDB.exec(QStringLiteral("DELETE FROM [tHSR] WHERE [ID]=? AND [year]=? AND [xueqi]=? AND [testt]=? AND [grade]=?"),
+                 {id, exam.year, exam.xueqi, exam.testt, exam.gcode});
+        return true;
+    });
+}
