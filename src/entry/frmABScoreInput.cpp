@@ -9,6 +9,7 @@
 #include "core/ScoreText.h"
 #include "core/Subjects.h"
 #include "platform/db/DbError.h"
+#include "platform/grid/GridCommands.h"
 #include "platform/ui/Messages.h"
 #include "roster/PickBox.h"
 #include "sheet/GridRowWriters.h"
@@ -426,14 +427,7 @@ void frmABScoreInput::CmdDelCls_Click()
 
 void frmABScoreInput::CmdEnterKey_Click()
 {
-    if (grid->enterDirection == BoundGrid::EnterDirection::Right) {
-        grid->enterDirection = BoundGrid::EnterDirection::Down;
-        CmdEnterKey->setText(QStringLiteral("纵向输入"));
-    } else {
-        grid->enterDirection = BoundGrid::EnterDirection::Right;
-        CmdEnterKey->setText(QStringLiteral("横向输入"));
-    }
-    grid->setFocus();
+    toggleEnterDirection(*grid, CmdEnterKey, QStringLiteral("输入"));
 }
 
 void frmABScoreInput::bindABScores(const QString &field, int descending)

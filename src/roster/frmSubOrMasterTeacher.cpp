@@ -10,7 +10,7 @@
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/grid/GridCommands.h"
 #include "platform/ui/Messages.h"
 #include "sheet/frmmain.h"
 #include "shell/WorkbookButtons.h"
@@ -191,34 +191,13 @@ void frmSubOrMasterTeacher::cmdDel_Click()
 
 void frmSubOrMasterTeacher::mnu_copy_Click()
 {
-    const GridBlock block = grid->clipboardBlock();
-    if (block.isEmpty()) {
-        msgInfo(QStringLiteral("请您选择区域进行复制!谢谢!"));
-        return;
-    }
-    try {
-        setClipboardText(copyGridBlock(*grid->model(), block));
-    } catch (const DbError &e) {
-        showError(e);
-    }
+    copyGridSelection(*grid);
 }
 
 void frmSubOrMasterTeacher::mnu_paste_Click()
 {
-    const GridBlock block = grid->clipboardBlock();
-    if (block.isEmpty()) {
-        msgInfo(QStringLiteral("请您选定区域进行粘贴!谢谢!"));
-        return;
-    }
-    try {
-        Transaction t(gDB);
-        pasteGridBlock(*grid->model(), block, getClipboardCell, m_rights->guard(*grid->model(), {}));
-        t.commit();
+    if (pasteGridSelection(*grid, gDB, {getClipboardCell, m_rights->guard(*grid->model(), {})}))
         m_rights->tellLeftAlone();
-    } catch (const DbError &e) {
-        showError(e, QStringLiteral("没有粘贴："));
-    }
-    grid->refresh();
 }
 
 Progress frmSubOrMasterTeacher::progress()
@@ -243,14 +222,7 @@ void frmSubOrMasterTeacher::cmdOutPut_Click()
 
 void frmSubOrMasterTeacher::CmdEnterFX_Click()
 {
-    if (grid->enterDirection == BoundGrid::EnterDirection::Right) {
-        grid->enterDirection = BoundGrid::EnterDirection::Down;
-        CmdEnterFX->setText(QStringLiteral("纵向"));
-    } else {
-        grid->enterDirection = BoundGrid::EnterDirection::Right;
-        CmdEnterFX->setText(QStringLiteral("横向"));
-    }
-    grid->view()->setFocus();
+    toggleEnterDirection(*grid, CmdEnterFX);
 }
 
 void frmSubOrMasterTeacher::cmdHelp_Click()

@@ -11,7 +11,7 @@
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/grid/GridCommands.h"
 #include "platform/ui/ExcelFileDialog.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/frmlstSheet.h"
@@ -305,14 +305,7 @@ void frmsts::cmddel_Click()
 
 void frmsts::CmdEnterFX_Click()
 {
-    if (grid->enterDirection == BoundGrid::EnterDirection::Right) {
-        grid->enterDirection = BoundGrid::EnterDirection::Down;
-        CmdEnterFX->setText(QStringLiteral("纵向输入"));
-    } else {
-        grid->enterDirection = BoundGrid::EnterDirection::Right;
-        CmdEnterFX->setText(QStringLiteral("横向输入"));
-    }
-    grid->view()->setFocus();
+    toggleEnterDirection(*grid, CmdEnterFX, QStringLiteral("输入"));
 }
 
 void frmsts::Cmddisplay_Click()
@@ -343,35 +336,14 @@ void frmsts::sortStsGrid(bool descending)
 
 void frmsts::mnu_Copy_Click()
 {
-    const GridBlock block = grid->clipboardBlock();
-    if (block.isEmpty()) {
-        msgInfo(QStringLiteral("请您选择区域进行复制!谢谢!"));
-        return;
-    }
-    try {
-        setClipboardText(copyGridBlock(*grid->model(), block));
-    } catch (const DbError &e) {
-        showError(e);
-    }
+    copyGridSelection(*grid);
 }
 
 void frmsts::mnu_Paste_Click()
 {
-    const GridBlock block = grid->clipboardBlock();
-    if (block.isEmpty()) {
-        msgInfo(QStringLiteral("请您选定区域进行粘贴!谢谢!"));
-        return;
-    }
-    try {
-        Transaction t(gDB);
-        RecordsetModel &model = *grid->model();
-        pasteGridBlock(model, block, getClipboardCell, m_rights->guard(model, stsPasteRules(model)));
-        t.commit();
+    RecordsetModel &model = *grid->model();
+    if (pasteGridSelection(*grid, gDB, {getClipboardCell, m_rights->guard(model, stsPasteRules(model))}))
         m_rights->tellLeftAlone();
-    } catch (const DbError &e) {
-        showError(e, QStringLiteral("没有粘贴："));
-    }
-    grid->refresh();
 }
 
 void frmsts::photoButton_Click(int row)

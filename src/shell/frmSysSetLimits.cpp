@@ -12,6 +12,7 @@
 #include "core/SubDimEdits.h"
 #include "core/TeacherGrid.h"
 #include "platform/db/DbError.h"
+#include "platform/grid/GridCommands.h"
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
@@ -200,14 +201,7 @@ void frmSysSet::checkPercentBox(QLineEdit *box)
 
 void frmSysSet::CmdEnterFX_Click()
 {
-    if (GridSubsDim->enterDirection == BoundGrid::EnterDirection::Right) {
-        GridSubsDim->enterDirection = BoundGrid::EnterDirection::Down;
-        CmdEnterFX->setText(QStringLiteral("纵向"));
-    } else {
-        GridSubsDim->enterDirection = BoundGrid::EnterDirection::Right;
-        CmdEnterFX->setText(QStringLiteral("横向"));
-    }
-    GridSubsDim->view()->setFocus();
+    toggleEnterDirection(*GridSubsDim, CmdEnterFX);
 }
 
 void frmSysSet::cmddel_Click()
