@@ -5,6 +5,7 @@
 #include "core/ListFillers.h"
 #include "core/ListUtils.h"
 #include "core/SubDimEdits.h"
+#include "shell/SubDimDelete.h"
 #include "core/Subjects.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"

@@ -10,6 +10,7 @@
 #include "core/GridBinding.h"
 #include "core/ListUtils.h"
 #include "core/SubDimEdits.h"
+#include "SubDimDelete.h"
 #include "core/TeacherGrid.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/GridCommands.h"
