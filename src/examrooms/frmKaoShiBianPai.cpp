@@ -748,9 +748,12 @@ void frmKaoShiBianPai::CmdBianPai_Click()
         default: {
             const Exam score =
                 Exam::of(cmbXLZkh->currentText(), cmbXueqiZkh->currentText(), cmbTesttZkh->currentText(), grade);
-            done = bianPaiByZkh(exam, CheckZWH->isChecked(), checkS->isChecked(), optStsZW[0]->isChecked(),
-                                optS[0]->isChecked(), subjects, continuous, CheckNum->isChecked(),
-                                CheckShengxu->isChecked(), progress, score);
+            done = bianPaiByZkh(exam,
+                                {.bySeat = CheckZWH->isChecked(), .byScore = checkS->isChecked(),
+                                 .seatAscending = optStsZW[0]->isChecked(), .scoreAscending = optS[0]->isChecked(),
+                                 .subjects = subjects, .continuous = continuous, .seatFromZkh = CheckNum->isChecked(),
+                                 .codesAscending = CheckShengxu->isChecked(), .scoreExam = score},
+                                progress);
             break;
         }
         }
