@@ -6,12 +6,13 @@
 #include "core/SchoolRecord.h"
 #include "core/Selections.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 
 namespace {
 
 struct Cells {
-    CanvasSection &detail;
+    CanvasTable table;
     const RptSettings &s;
 
     // A cell centred both ways; caption cells draw a font above 20 points
@@ -27,13 +28,14 @@ struct Cells {
     void cell(const QString &text, double left, double top, double width, double height, const RptTextStyle &style,
               double cappedSize)
     {
-        CanvasLabel &l = addCell(detail, text, left, top, width, height, style);
-        if (l.Font.Size > 20)
-            l.Font.Size = cappedSize;
+        CellStyle c = CellStyle::of(style);
+        if (c.font.Size > 20)
+            c.font.Size = cappedSize;
+        table.cell(text, left, top, width, height, c);
     }
     void line(double x1, double y1, double x2, double y2, const QString &name = QString())
     {
-        addInnerLine(detail, s.innerLineStyle, x1, y1, x2, y2, name);
+        table.rule(x1, y1, x2, y2, RuleStyle::styleAndColour(s.innerLineStyle), name);
     }
 };
 
@@ -66,7 +68,7 @@ void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoE
     // The frame and the fixed lines.
     addFrameShape(rpt, s);
 
-    Cells t{rpt.Detail(), s};
+    Cells t{CanvasTable(rpt.Detail()), s};
     const double filler = 0.4 * (W - 4800);
     t.line(115, 660, W + 85, 660, QStringLiteral("lneTop"));
     t.line(115, 1780, W + 85, 1780, QStringLiteral("lne2Top"));

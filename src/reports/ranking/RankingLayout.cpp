@@ -7,46 +7,12 @@
 #include "core/SchoolRecord.h"
 #include "db/Globals.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 #include "platform/db/Database.h"
 #include "reports/framework/NumberFormat.h"
 
 namespace {
-
-CanvasLineStyle lineStyleOf(int style)
-{
-    return style == 1 ? CanvasLineStyle::Solid : style == 3 ? CanvasLineStyle::Dot : CanvasLineStyle::Dash;
-}
-
-void dress(CanvasLabel &l, const RptTextStyle &style)
-{
-    l.Font = style.font;
-    l.ForeColor = style.color;
-}
-
-void line(CanvasSection &section, const RptLineStyle &style, double x1, double y1, double x2, double y2)
-{
-    CanvasLine &l = section.addLine();
-    l.X1 = x1;
-    l.Y1 = y1;
-    l.X2 = x2;
-    l.Y2 = y2;
-    l.LineStyle = lineStyleOf(style.style);
-    l.LineWeight = style.width;
-    l.LineColor = style.color;
-}
-
-void box(CanvasSection &section, const RptLineStyle &style, double left, double top, double width, double height)
-{
-    CanvasShape &b = section.addShape();
-    b.Left = left;
-    b.Top = top;
-    b.Width = width;
-    b.Height = height;
-    b.LineStyle = lineStyleOf(style.style);
-    b.LineWeight = style.width;
-    b.LineColor = style.color;
-}
 
 // Titles, the date on the subtitle's band, the footnote and the page tag:
 // the same on the three reports.
@@ -73,40 +39,43 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
     const double CW = PW / (nCls + 4);
     const double C = double(nN) * (nSubs + 1) * (nCls + 1);
     const bool lines = !s.omitFrameShape;
-    CanvasSection &detail = rpt.Detail();
+    const CanvasTable table(rpt.Detail());
+    // The figures keep the canvas's own font, as they always have.
+    const CellStyle data = CellStyle::of(s.dataStyle), figures;
+    const RuleStyle outer = RuleStyle::of(s.outerLineStyle), inner = RuleStyle::of(s.innerLineStyle);
     double cells = 0;
     for (int i = 0; i < nN; ++i) {
         const int N = t.limits[i];
         const double T = i * BH + 100;
-        box(detail, s.outerLineStyle, 100, T, PW, BH - RH);
-        dress(centredLabel(detail, topNCaption(N), 100, T, PW, RH), s.dataStyle);
+        table.box(100, T, PW, BH - RH, outer);
+        table.cell(topNCaption(N), 100, T, PW, RH, data);
         const QVector<TopNRow> rows = topNBlock(s, t, N);
         for (int j = 0; j <= nSubs + 2; ++j) {
             if (j >= 1 && lines)
-                line(detail, s.innerLineStyle, 110, T + j * RH, PW + 80, T + j * RH);
+                table.rule(110, T + j * RH, PW + 80, T + j * RH, inner);
             if (j > nSubs)
                 continue;
             const TopNRow &row = rows[j];
             const double Y = T + (j + 2) * RH;
-            dress(centredLabel(detail, row.caption, 110, Y, CW, RH), s.dataStyle);
-            centredLabel(detail, singleText(row.lowest), 110 + CW, Y, CW, RH);
-            centredLabel(detail, singleText(row.highest), 110 + 2 * CW, Y, CW, RH);
+            table.cell(row.caption, 110, Y, CW, RH, data);
+            table.cell(singleText(row.lowest), 110 + CW, Y, CW, RH, figures);
+            table.cell(singleText(row.highest), 110 + 2 * CW, Y, CW, RH, figures);
             for (int k = 1; k <= nCls + 1; ++k) {
                 cells += 1;
                 progress.setValue(cells * 90 / (C + 1) + 10);
                 const qint32 v = k <= nCls ? row.counts[k - 1] : row.sum;
-                centredLabel(detail, QString::number(v), 110 + (k + 2) * CW, Y, CW, RH);
+                table.cell(QString::number(v), 110 + (k + 2) * CW, Y, CW, RH, figures);
             }
         }
         for (int c = 0; c <= nCls + 3; ++c) {
             if (c <= nCls + 2 && lines)
-                line(detail, s.innerLineStyle, 110 + (c + 1) * CW, T + RH, 110 + (c + 1) * CW, T + BH - RH - 20);
+                table.rule(110 + (c + 1) * CW, T + RH, 110 + (c + 1) * CW, T + BH - RH - 20, inner);
             const QString caption = c == 0          ? QStringLiteral("科目")
                                     : c == 1        ? QStringLiteral("最低分")
                                     : c == 2        ? QStringLiteral("最高分")
                                     : c == nCls + 3 ? QStringLiteral("年段")
                                                     : rankClassLabel(s.classes[c - 3], s.chineseClsName);
-            dress(centredLabel(detail, caption, 100 + c * CW, T + RH, CW, RH), s.dataStyle);
+            table.cell(caption, 100 + c * CW, T + RH, CW, RH, data);
         }
     }
     unit.commit();
@@ -126,17 +95,19 @@ void buildLiangDuanFBRpt(ReportCanvas &rpt, const RptSettings &s, const BothEnds
     const double rowH = rows * 280.0 > PH ? PH / rows : 280.0;
     pageFrame(rpt, s, QStringLiteral("(表二十九.样式①)共 1 页"));
     progress.setValue(10);
-    CanvasSection &detail = rpt.Detail();
-    box(detail, s.outerLineStyle, 100, 100, PW, rows * rowH);
+    const CanvasTable t(rpt.Detail());
+    const CellStyle data = CellStyle::of(s.dataStyle, CanvasAlign::Center, CanvasVAlign::Bottom);
+    const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
+    t.box(100, 100, PW, rows * rowH, RuleStyle::of(s.outerLineStyle));
     progress.setValue(100);
     for (int j = 0; j <= n + 1; ++j) {
         const QString head = j == 0 ? QStringLiteral("名次") : columns[j - 1].caption;
-        dress(centredLabel(detail, head, j * colW + 100, 100, colW, rowH, CanvasVAlign::Bottom), s.dataStyle);
+        t.cell(head, j * colW + 100, 100, colW, rowH, data);
         if (j >= 1)
-            line(detail, s.innerLineStyle, j * colW + 100, 120, j * colW + 100, rows * rowH + 80);
+            t.rule(j * colW + 100, 120, j * colW + 100, rows * rowH + 80, inner);
         else
             for (int i = 1; i < rows; ++i)
-                line(detail, s.innerLineStyle, 120, i * rowH + 100, PW + 70, i * rowH + 100);
+                t.rule(120, i * rowH + 100, PW + 70, i * rowH + 100, inner);
         for (int i = 1; i < rows; ++i) {
             QString caption;
             if (j == 0)
@@ -145,8 +116,7 @@ void buildLiangDuanFBRpt(ReportCanvas &rpt, const RptSettings &s, const BothEnds
                 caption = columns[j - 1].top[i - 1];
             else
                 caption = columns[j - 1].bottom[b.first + b.last - i];
-            dress(centredLabel(detail, caption, j * colW + 100, i * rowH + 100, colW, rowH, CanvasVAlign::Bottom),
-                  s.dataStyle);
+            t.cell(caption, j * colW + 100, i * rowH + 100, colW, rowH, data);
         }
     }
     unit.commit();
@@ -164,23 +134,25 @@ void buildMingciDetailRpt(ReportCanvas &rpt, const RptSettings &s, const RankBan
     const double w = W / (c + 3);
     pageFrame(rpt, s, QStringLiteral("(表三十.样式①)共 1 页"));
     progress.setValue(10);
-    CanvasSection &detail = rpt.Detail();
-    box(detail, s.outerLineStyle, 100, 100, W, r * (n + 1));
+    const CanvasTable t(rpt.Detail());
+    const CellStyle data = CellStyle::of(s.dataStyle);
+    const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
+    t.box(100, 100, W, r * (n + 1), RuleStyle::of(s.outerLineStyle));
 
     QVector<qint32> gradeCounts(n, 0);
     qint32 gradeRunning = 0;
     for (int j = 1; j <= c + 3; ++j) {
         progress.setValue(10 + 90.0 * j / (c + 3));
         if (j < c + 3)
-            line(detail, s.innerLineStyle, j * w + 115, 115, j * w + 115, 115 + r * (n + 1) - 30);
+            t.rule(j * w + 115, 115, j * w + 115, 115 + r * (n + 1) - 30, inner);
         if (j == 1)
             for (int k = 1; k <= n; ++k)
-                line(detail, s.innerLineStyle, 115, k * r + 100, W + 85, k * r + 100);
+                t.rule(115, k * r + 100, W + 85, k * r + 100, inner);
         const QString head = j == 1       ? QStringLiteral("名次段")
                              : j == 2     ? QStringLiteral("段均分")
                              : j == c + 3 ? QStringLiteral("年级")
                                           : rankClassLabel(s.classes[j - 3], false);
-        dress(centredLabel(detail, head, (j - 1) * w + 100, 100, w, r), s.dataStyle);
+        t.cell(head, (j - 1) * w + 100, 100, w, r, data);
         qint32 running = 0;
         for (int k = 1; k <= n; ++k) {
             const RankBand &band = bands[k - 1];
@@ -198,7 +170,7 @@ void buildMingciDetailRpt(ReportCanvas &rpt, const RptSettings &s, const RankBan
                 gradeRunning += gradeCounts[k - 1];
                 caption = countText(gradeCounts[k - 1], gradeRunning);
             }
-            dress(centredLabel(detail, caption, (j - 1) * w + 100, k * r + 100, w, r), s.dataStyle);
+            t.cell(caption, (j - 1) * w + 100, k * r + 100, w, r, data);
         }
     }
     unit.commit();

@@ -10,28 +10,14 @@
 #include "db/Globals.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 
 namespace {
 
-CanvasLineStyle lineStyleOf(int style)
-{
-    return style == 1 ? CanvasLineStyle::Solid : style == 3 ? CanvasLineStyle::Dot : CanvasLineStyle::Dash;
-}
-
-// A label dressed like a text box of the dialog; in the table a font above
-// 20 points is drawn at 10.
-void dress(CanvasLabel &l, const RptTextStyle &style, bool inTable)
-{
-    l.Font = style.font;
-    if (inTable && l.Font.Size > 20)
-        l.Font.Size = 10;
-    l.ForeColor = style.color;
-    l.BackStyle = CanvasBackStyle::Transparent;
-}
-
+// The cells and inner rules of a band table.
 struct Table {
-    CanvasSection &detail;
+    CanvasTable table;
     const RptSettings &s;
     bool lines;
     bool capFont = true; // the total-score table draws a font above 20 points at 10
@@ -40,28 +26,15 @@ struct Table {
                        const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center,
                        CanvasVAlign valign = CanvasVAlign::Middle)
     {
-        CanvasLabel &l = detail.addLabel();
-        l.Caption = caption;
-        l.Left = left;
-        l.Top = top;
-        l.Width = width;
-        l.Height = height;
-        l.Alignment = align;
-        l.VerticalAlignment = valign;
-        dress(l, style, capFont);
-        return l;
+        CellStyle cell = CellStyle::of(style, align, valign);
+        if (capFont && cell.font.Size > 20)
+            cell.font.Size = 10;
+        return table.cell(caption, left, top, width, height, cell);
     }
     void line(double x1, double y1, double x2, double y2, const QString &name = QString())
     {
-        if (!lines)
-            return;
-        CanvasLine &l = detail.addLine(name);
-        l.X1 = x1;
-        l.Y1 = y1;
-        l.X2 = x2;
-        l.Y2 = y2;
-        l.LineStyle = lineStyleOf(s.innerLineStyle.style);
-        l.LineColor = s.innerLineStyle.color;
+        if (lines)
+            table.rule(x1, y1, x2, y2, RuleStyle::styleAndColour(s.innerLineStyle), name);
     }
 };
 
@@ -116,7 +89,7 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
     const double upper = 0.4 * PH;
 
     // 6. Frame and fixed lines.
-    Table t{rpt.Detail(), s, !s.omitFrameShape};
+    Table t{CanvasTable(rpt.Detail()), s, !s.omitFrameShape};
     if (t.lines)
         addFrameShape(rpt, s);
     t.line(1150, 380, PW + 85, 380, QStringLiteral("lneTop"));
@@ -220,7 +193,7 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
     const double X0 = 1622;
     const Exam exam = s.exam();
 
-    Table t{rpt.Detail(), s, !s.omitFrameShape, false};
+    Table t{CanvasTable(rpt.Detail()), s, !s.omitFrameShape, false};
     if (t.lines)
         addFrameShape(rpt, s);
     t.line(120, 660, PW + 80, 660);

@@ -3,6 +3,7 @@
 #include "core/Selections.h"
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 
 namespace {
@@ -16,14 +17,12 @@ double cappedSize(double size)
 class BlockPainter {
 public:
     BlockPainter(ReportCanvas &rpt, const RptSettings &s, const TeacherEvalModel &model, const TeacherEvalOptions &o)
-        : m_detail(rpt.Detail()), m_s(s), m_model(model), m_o(o), m_PW(double(s.printWidth)),
-          m_U(float(s.printWidth) / 21.0f)
+        : m_table(rpt.Detail()), m_s(s), m_model(model), m_o(o), m_PW(double(s.printWidth)),
+          m_U(float(s.printWidth) / 21.0f), m_head(CellStyle::of(s.dataStyle))
     {
-        m_headFont = s.dataStyle.font;
-        m_headFont.Size = cappedSize(m_headFont.Size);
-        m_cellFont = m_headFont;
-        m_cellFont.Bold = false;
-        m_cellFont.Italic = false;
+        m_head.font.Size = cappedSize(m_head.font.Size);
+        m_cell = m_head;
+        m_cell.plain();
     }
 
     void block(int n, float H)
@@ -36,7 +35,7 @@ public:
         for (int j = 0; j < b.rows.size(); ++j) {
             const double top = Tn + 1680 + double(float(j) * R);
             if (j < b.teachers)
-                line(115, double(float(Tn) + 1680.0f + float(j + 1) * R), m_PW + 85, 0, true, true);
+                hline(double(float(Tn) + 1680.0f + float(j + 1) * R), 115, m_PW + 85);
             cells(b.rows[j], top, R);
         }
     }
@@ -44,34 +43,19 @@ public:
 private:
     double x(double k) const { return double(float(k) * m_U) + 100; }
 
-    // A horizontal line at y from x1 to x2, or a vertical one at x1 from y
-    // down to y2 (x2 then unused).
-    void line(double x1, double y, double x2, double y2, bool horizontal, bool innerStyle)
+    // The heading's lower rule is the canvas's own line, the others the
+    // inner sample's style and colour.
+    void hline(double y, double x1, double x2, bool innerStyle = true)
     {
-        CanvasLine &l = m_detail.addLine();
-        l.X1 = x1;
-        l.Y1 = y;
-        l.X2 = horizontal ? x2 : x1;
-        l.Y2 = horizontal ? y : y2;
-        if (innerStyle) {
-            l.LineStyle = CanvasLineStyle(m_s.innerLineStyle.style);
-            l.LineColor = m_s.innerLineStyle.color;
-        }
+        m_table.rule(x1, y, x2, y, innerStyle ? RuleStyle::styleAndColour(m_s.innerLineStyle) : RuleStyle::canvasDefault());
     }
-    void hline(double y, double x1, double x2, bool innerStyle = true) { line(x1, y, x2, 0, true, innerStyle); }
-    void vline(double xAt, double y1, double y2) { line(xAt, y1, 0, y2, false, true); }
-
-    CanvasLabel &label(const QString &caption, double left, double top, double width, double height,
-                       const CanvasFont &font)
+    void vline(double xAt, double y1, double y2)
     {
-        CanvasLabel &l = centredLabel(m_detail, caption, left, top, width, height);
-        l.Font = font;
-        l.ForeColor = m_s.dataStyle.color;
-        return l;
+        m_table.rule(xAt, y1, xAt, y2, RuleStyle::styleAndColour(m_s.innerLineStyle));
     }
     void head(const QString &caption, double left, double top, double width, double height)
     {
-        label(caption, left, top, width, height, m_headFont);
+        m_table.cell(caption, left, top, width, height, m_head);
     }
 
     void heading(const QString &subject, double Tn, double bottom)
@@ -121,18 +105,18 @@ private:
         for (int c = 0; c < kEvalColumns; ++c) {
             if (c >= 16 && row[size_t(c)].isEmpty())
                 continue; // the whole grade has no value and rank
-            label(row[size_t(c)], double(float(from[c]) * m_U) + 115, top, double(float(to[c] - from[c]) * m_U),
-                  double(R), m_cellFont);
+            m_table.cell(row[size_t(c)], double(float(from[c]) * m_U) + 115, top,
+                         double(float(to[c] - from[c]) * m_U), double(R), m_cell);
         }
     }
 
-    CanvasSection &m_detail;
+    CanvasTable m_table;
     const RptSettings &m_s;
     const TeacherEvalModel &m_model;
     const TeacherEvalOptions &m_o;
     double m_PW;
     float m_U;
-    CanvasFont m_headFont, m_cellFont;
+    CellStyle m_head, m_cell;
 };
 
 } // namespace
