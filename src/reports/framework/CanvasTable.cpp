@@ -1,7 +1,12 @@
 #include "CanvasTable.h"
 
+#include "platform/canvas/CanvasFonts.h"
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/CanvasSection.h"
+
+#include <QFontMetricsF>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
@@ -170,6 +175,65 @@ void CanvasTable::pageBreakAt(double y) const
         breaks.push_back(y);
 }
 
+std::pair<double, double> CanvasTable::extent(const CanvasControl &c)
+{
+    switch (c.kind()) {
+    case CanvasControlKind::Line: {
+        const auto &l = static_cast<const CanvasLine &>(c);
+        return {std::min(l.Y1, l.Y2), std::max(l.Y1, l.Y2)};
+    }
+    case CanvasControlKind::Shape: {
+        const auto &b = static_cast<const CanvasShape &>(c);
+        return {b.Top, b.Top + b.Height};
+    }
+    default: {
+        const auto &l = static_cast<const CanvasLabel &>(c);
+        return {l.Top, l.Top + l.Height};
+    }
+    }
+}
+
+void CanvasTable::repeatLower(double by, const std::function<bool(const CanvasControl &)> &repeated) const
+{
+    const int placed = m_section.count();
+    for (int i = 0; i < placed; ++i) {
+        const CanvasControl &c = m_section.at(i);
+        if (!repeated(c))
+            continue;
+        switch (c.kind()) {
+        case CanvasControlKind::Line: {
+            CanvasLine &l = m_section.addLine();
+            l = static_cast<const CanvasLine &>(c);
+            l.Y1 += by;
+            l.Y2 += by;
+            l.Name.clear();
+            break;
+        }
+        case CanvasControlKind::Shape: {
+            CanvasShape &b = m_section.addShape();
+            b = static_cast<const CanvasShape &>(c);
+            b.Top += by;
+            b.Name.clear();
+            break;
+        }
+        case CanvasControlKind::Field: {
+            CanvasField &f = m_section.addField();
+            f = static_cast<const CanvasField &>(c);
+            f.Top += by;
+            f.Name.clear();
+            break;
+        }
+        case CanvasControlKind::Label: {
+            CanvasLabel &l = m_section.addLabel();
+            l = static_cast<const CanvasLabel &>(c);
+            l.Top += by;
+            l.Name.clear();
+            break;
+        }
+        }
+    }
+}
+
 double TableRows::lowestRow(const CanvasFont &font)
 {
     CanvasFont smallest = font;
@@ -179,14 +243,60 @@ double TableRows::lowestRow(const CanvasFont &font)
 
 TableRows TableRows::fit(int count, double rowHeight, double headHeight, double pageHeight, const CanvasFont &font)
 {
+    return fitTo(count, rowHeight, headHeight, pageHeight, lowestRow(font));
+}
+
+TableRows TableRows::fitTo(int count, double rowHeight, double headHeight, double pageHeight, double lowest)
+{
     TableRows t;
     t.rowsPerPage = std::max(0, count);
     t.rowHeight = rowHeight;
-    const double lowest = lowestRow(font);
     if (count <= 0 || rowHeight >= lowest)
         return t;
     t.rowHeight = lowest;
     t.rowsPerPage = std::max(1, int(std::floor((pageHeight - headHeight) / lowest)));
     t.pages = (count + t.rowsPerPage - 1) / t.rowsPerPage;
     return t;
+}
+
+double TableRows::lowestCell(const CanvasFont &font, const QString &text, double width)
+{
+    CanvasFont smallest = font;
+    smallest.Size = std::min(fontPoints(font), kSmallestTextPoints);
+    const QFont painting = paintingFont(smallest);
+    const QFontMetricsF metrics(painting);
+    int lines = 0;
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    for (const QString &par : t.split(QLatin1Char('\n'))) {
+        if (width <= 0 || metrics.horizontalAdvance(par) <= width) {
+            ++lines;
+            continue;
+        }
+        QTextLayout layout(par, painting);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++lines;
+        }
+        layout.endLayout();
+    }
+    return std::ceil(lines * paintedLineHeight(smallest));
+}
+
+void RowsNeed::note(const CanvasFont &font, const QString &text, double width, double rows)
+{
+    if (text.isEmpty() || rows <= 0)
+        return;
+    // Most cells (marks, counts) hold one short line: no measuring.
+    const double em = kSmallestTextPoints * 20;
+    const double pitch = std::ceil(TableRows::lowestRow(font));
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && text.size() * em <= width) {
+        least = std::max(least, pitch / rows);
+        return;
+    }
+    least = std::max(least, TableRows::lowestCell(font, text, width) / rows);
 }

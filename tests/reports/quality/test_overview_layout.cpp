@@ -55,9 +55,17 @@ TEST_F(OverviewLayout, GridOfThreeClassesTwoSubjectsAndSixSegments)
     for (int seg = 1; seg <= 6; ++seg)
         segments << at(1300, 1220 + (6 + seg) * R());
     EXPECT_EQ(segments, list({"90分以上", "80～89.9分", "70～79.9分", "60～69.9分", "50～59.9分", "50分以下"}));
-    // A caption wider than its narrow cell is drawn smaller, never cut.
+    // A caption wider than its narrow cell is printed smaller, never cut
+    // and never below the smallest print.
     const CanvasLabel *second = labelAt(1300, 1220 + 8 * R());
-    EXPECT_LE(paintedTextWidth(second->Font, second->Caption), second->Width);
+    const CanvasPages &pages = canvas.run();
+    const PageItem *printed = nullptr;
+    for (const PageItem &item : pages.pages.at(0).items)
+        if (item.kind == PageItemKind::Text && item.text == second->Caption)
+            printed = &item;
+    ASSERT_TRUE(printed);
+    EXPECT_LE(paintedTextWidth(printed->font, printed->text), printed->rect.width() + 0.5);
+    EXPECT_GE(printed->font.Size, kSmallestTextPoints);
     EXPECT_EQ(at(100, s.printHeight + 85 - 280), u("三科以上不及格比例"));
     EXPECT_EQ(at(100, s.printHeight + 85 - 8 * 280), u("各科均及格人数"));
 }
