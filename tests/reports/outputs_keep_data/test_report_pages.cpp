@@ -21,6 +21,7 @@
 #include <memory>
 #include <string>
 
+
 namespace {
 
 struct Paper {
@@ -50,7 +51,6 @@ const std::map<std::string, const char *> kKnownGaps = [] {
     const char *lowRows = "one-page table: its rows are lower than a line of 6 pt on this paper";
     const char *bandCells = "one-page band table: a cell listing names is lower than its lines at 6 pt";
     std::map<std::string, const char *> m;
-    m["TeacherEvaluation_B5"] = lowRows;
     m["TotalBands_B5"] = bandCells;
     m["TotalBandsFromGrid_B5"] = bandCells;
     m["SubjectBands_A4Landscape"] = bandCells;
