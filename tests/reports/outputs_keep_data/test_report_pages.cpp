@@ -48,13 +48,7 @@ const Paper kPapers[] = {
 // further pages their faults are reported as skips, not failures. A case
 // that no longer has a fault is checked like every other.
 const std::map<std::string, const char *> kKnownGaps = [] {
-    const char *lowRows = "one-page table: its rows are lower than a line of 6 pt on this paper";
-    const char *bandCells = "one-page band table: a cell listing names is lower than its lines at 6 pt";
     std::map<std::string, const char *> m;
-    m["TotalBands_B5"] = bandCells;
-    m["TotalBandsFromGrid_B5"] = bandCells;
-    m["SubjectBands_A4Landscape"] = bandCells;
-    m["SubjectBands_B5"] = bandCells;
     m["RoomListWithDesksInColumns_A4Portrait"] =
         "style ② list in two halves: ten fields leave a name column of 490 twips, three lines at 6 pt in a "
         "280-twip row";
