@@ -1,12 +1,9 @@
 #include "CanvasTable.h"
 
-#include "platform/canvas/CanvasFonts.h"
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/CanvasSection.h"
 
-#include <QFontMetricsF>
-#include <QTextLayout>
-#include <QTextOption>
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -259,31 +256,64 @@ TableRows TableRows::fitTo(int count, double rowHeight, double headHeight, doubl
     return t;
 }
 
+namespace {
+
+// The lines a paragraph takes in `width`, wrapped as the painter wraps:
+// at a space or between ideographs, or anywhere in a word too long for a
+// line of its own.
+int wrappedLines(const CanvasFont &font, const QString &par, double width)
+{
+    if (width <= 0 || paintedTextWidth(font, par) <= width)
+        return 1;
+    QStringList tokens;
+    QString word;
+    for (const QChar ch : par) {
+        const bool breaks = ch.isSpace() || ch.unicode() >= 0x2E80;
+        if (breaks) {
+            if (!word.isEmpty())
+                tokens << word;
+            word.clear();
+            tokens << QString(ch);
+        } else {
+            word += ch;
+        }
+    }
+    if (!word.isEmpty())
+        tokens << word;
+    int lines = 1;
+    QString line;
+    for (const QString &token : tokens) {
+        if (paintedTextWidth(font, line + token) <= width) {
+            line += token;
+            continue;
+        }
+        if (token.trimmed().isEmpty())
+            continue; // a space at the end of a line takes no room
+        if (!line.isEmpty())
+            ++lines;
+        line.clear();
+        for (const QChar ch : token) {
+            if (!line.isEmpty() && paintedTextWidth(font, line + ch) > width) {
+                ++lines;
+                line.clear();
+            }
+            line += ch;
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
 double TableRows::lowestCell(const CanvasFont &font, const QString &text, double width)
 {
     CanvasFont smallest = font;
-    smallest.Size = std::min(fontPoints(font), kSmallestTextPoints);
-    const QFont painting = paintingFont(smallest);
-    const QFontMetricsF metrics(painting);
-    int lines = 0;
+    smallest.Size = font.Size > 0 ? std::min(font.Size, kSmallestTextPoints) : kSmallestTextPoints;
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    for (const QString &par : t.split(QLatin1Char('\n'))) {
-        if (width <= 0 || metrics.horizontalAdvance(par) <= width) {
-            ++lines;
-            continue;
-        }
-        QTextLayout layout(par, painting);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            ++lines;
-        }
-        layout.endLayout();
-    }
+    int lines = 0;
+    for (const QString &par : t.split(QLatin1Char('\n')))
+        lines += wrappedLines(smallest, par, width);
     return std::ceil(lines * paintedLineHeight(smallest));
 }
 

@@ -12,6 +12,9 @@
 #include "platform/db/Database.h"
 #include "reports/framework/NumberFormat.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // Titles, the date on the subtitle's band, the footnote and the page tag:
@@ -19,6 +22,46 @@ namespace {
 void pageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag)
 {
     layoutPageTitles(rpt, s, tag, 0, s.printWidth);
+}
+
+} // namespace
+
+namespace {
+
+// The pages of a row table that the Parts put on one page: its rows as
+// the Parts size them, or, where they would be lower than their texts at
+// the smallest size, rows of the least height that holds them, as many to
+// a page as fit under the heading row.
+struct RowPages {
+    double rowHeight = 0;
+    int perPage = 0;
+    int pages = 1;
+    double span = 0; // the detail's stretch per page
+
+    RowPages(int rows, double partsHeight, double pageHeight, double need)
+        : rowHeight(partsHeight), perPage(rows), span(pageHeight + 200)
+    {
+        if (rows <= 0 || partsHeight + 0.5 >= need)
+            return;
+        const TableRows t = TableRows::fitTo(rows, partsHeight, need, pageHeight, need);
+        rowHeight = t.rowHeight;
+        perPage = t.rowsPerPage;
+        pages = t.pages;
+    }
+    // Row i (from 1) on its page: that page's detail offset and the row's
+    // place under the heading there.
+    double top(int i) const { return (i - 1) / perPage * span + ((i - 1) % perPage + 1) * rowHeight + 100; }
+    int page(int i) const { return (i - 1) / perPage; }
+    int rowsOn(int page, int rows) const { return std::min(perPage, rows - page * perPage); }
+};
+
+void tagPages(ReportCanvas &rpt, int pages)
+{
+    if (pages <= 1)
+        return;
+    for (CanvasSection *band : {&rpt.PageHeader(), &rpt.PageFooter()})
+        if (CanvasLabel *tag = band->label(QStringLiteral("Yema")))
+            tag->Caption.replace(QStringLiteral("共 1 页"), QStringLiteral("共 %1 页").arg(pages));
 }
 
 } // namespace
@@ -34,9 +77,28 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
 
     const double PW = s.printWidth;
     const int nN = int(t.limits.size()), nSubs = int(s.subjects.size()), nCls = int(s.classes.size());
-    const double BH = s.printHeight / nN;
-    const double RH = BH / (nSubs + 4);
     const double CW = PW / (nCls + 4);
+    QVector<QVector<TopNRow>> blocks;
+    for (int i = 0; i < nN; ++i)
+        blocks << topNBlock(s, t, t.limits[i]);
+    // Blocks whose rows come out lower than their texts at the smallest
+    // size go fewer to a page and continue on the next.
+    RowsNeed need;
+    need.note(CanvasFont(), QStringLiteral("100.0"), CW);
+    for (int c = 0; c <= nCls + 3; ++c)
+        need.note(s.dataStyle.font, c >= 3 && c < nCls + 3 ? rankClassLabel(s.classes[c - 3], s.chineseClsName)
+                                                           : QStringLiteral("最低分"), CW);
+    for (const QVector<TopNRow> &rows : blocks)
+        for (const TopNRow &row : rows)
+            need.note(s.dataStyle.font, row.caption, CW);
+    int perPage = std::max(1, nN);
+    if (nN > 0 && s.printHeight / nN / (nSubs + 4) + 0.5 < need.least)
+        perPage = std::clamp(int(s.printHeight / (need.least * (nSubs + 4))), 1, nN);
+    const int pages = nN > 0 ? (nN + perPage - 1) / perPage : 1;
+    const double BH = s.printHeight / perPage;
+    const double RH = BH / (nSubs + 4);
+    const double span = s.printHeight + 200; // the detail's stretch per page
+    tagPages(rpt, pages);
     const double C = double(nN) * (nSubs + 1) * (nCls + 1);
     const bool lines = !s.omitFrameShape;
     const CanvasTable table(rpt.Detail());
@@ -46,10 +108,12 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
     double cells = 0;
     for (int i = 0; i < nN; ++i) {
         const int N = t.limits[i];
-        const double T = i * BH + 100;
+        const double T = i / perPage * span + i % perPage * BH + 100;
+        if (i > 0 && i % perPage == 0)
+            table.pageBreakAt(i / perPage * span);
         table.box(100, T, PW, BH - RH, outer);
         table.cell(topNCaption(N), 100, T, PW, RH, data);
-        const QVector<TopNRow> rows = topNBlock(s, t, N);
+        const QVector<TopNRow> &rows = blocks[i];
         for (int j = 0; j <= nSubs + 2; ++j) {
             if (j >= 1 && lines)
                 table.rule(110, T + j * RH, PW + 80, T + j * RH, inner);
@@ -82,6 +146,7 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
     progress.setValue(0);
 }
 
+
 void buildLiangDuanFBRpt(ReportCanvas &rpt, const RptSettings &s, const BothEndsSettings &b,
                          const Progress &progress)
 {
@@ -91,34 +156,49 @@ void buildLiangDuanFBRpt(ReportCanvas &rpt, const RptSettings &s, const BothEnds
     const int n = int(s.subjects.size());
     const int rows = b.first + b.last + 1;
     const double colW = PW / (n + 2);
-    // Rows shrink so that the table stays on the page.
-    const double rowH = rows * 280.0 > PH ? PH / rows : 280.0;
+    // Rows shrink so that the table stays on the page; rows too low for
+    // their texts continue on further pages under the heading row.
+    const double partsRowH = rows * 280.0 > PH ? PH / rows : 280.0;
+    const auto caption = [&](int j, int i) {
+        if (j == 0)
+            return bothEndsRowLabel(i, b.first, b.last);
+        if (i <= b.first)
+            return columns[j - 1].top[i - 1];
+        return columns[j - 1].bottom[b.first + b.last - i];
+    };
+    RowsNeed need;
+    for (int j = 0; j <= n + 1; ++j) {
+        need.note(s.dataStyle.font, j == 0 ? QStringLiteral("名次") : columns[j - 1].caption, colW);
+        for (int i = 1; i < rows; ++i)
+            need.note(s.dataStyle.font, caption(j, i), colW);
+    }
+    const RowPages paging(rows - 1, partsRowH, PH, need.least);
+    const double rowH = paging.rowHeight;
     pageFrame(rpt, s, QStringLiteral("(表二十九.样式①)共 1 页"));
+    tagPages(rpt, paging.pages);
     progress.setValue(10);
     const CanvasTable t(rpt.Detail());
     const CellStyle data = CellStyle::of(s.dataStyle, CanvasAlign::Center, CanvasVAlign::Bottom);
     const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
-    t.box(100, 100, PW, rows * rowH, RuleStyle::of(s.outerLineStyle));
-    progress.setValue(100);
-    for (int j = 0; j <= n + 1; ++j) {
-        const QString head = j == 0 ? QStringLiteral("名次") : columns[j - 1].caption;
-        t.cell(head, j * colW + 100, 100, colW, rowH, data);
-        if (j >= 1)
-            t.rule(j * colW + 100, 120, j * colW + 100, rows * rowH + 80, inner);
-        else
-            for (int i = 1; i < rows; ++i)
-                t.rule(120, i * rowH + 100, PW + 70, i * rowH + 100, inner);
-        for (int i = 1; i < rows; ++i) {
-            QString caption;
-            if (j == 0)
-                caption = bothEndsRowLabel(i, b.first, b.last);
-            else if (i <= b.first)
-                caption = columns[j - 1].top[i - 1];
+    for (int p = 0; p < paging.pages; ++p) {
+        const double y = p * paging.span;
+        const int onPage = (paging.pages > 1 ? paging.rowsOn(p, rows - 1) : rows - 1) + 1;
+        if (p > 0)
+            t.pageBreakAt(y);
+        t.box(100, y + 100, PW, onPage * rowH, RuleStyle::of(s.outerLineStyle));
+        for (int j = 0; j <= n + 1; ++j) {
+            t.cell(j == 0 ? QStringLiteral("名次") : columns[j - 1].caption, j * colW + 100, y + 100, colW, rowH, data);
+            if (j >= 1)
+                t.rule(j * colW + 100, y + 120, j * colW + 100, y + onPage * rowH + 80, inner);
             else
-                caption = columns[j - 1].bottom[b.first + b.last - i];
-            t.cell(caption, j * colW + 100, i * rowH + 100, colW, rowH, data);
+                for (int i = 1; i < onPage; ++i)
+                    t.rule(120, y + i * rowH + 100, PW + 70, y + i * rowH + 100, inner);
         }
     }
+    progress.setValue(100);
+    for (int j = 0; j <= n + 1; ++j)
+        for (int i = 1; i < rows; ++i)
+            t.cell(caption(j, i), j * colW + 100, paging.top(i), colW, rowH, data);
     unit.commit();
     progress.setValue(0);
 }
@@ -130,49 +210,70 @@ void buildMingciDetailRpt(ReportCanvas &rpt, const RptSettings &s, const RankBan
     const QVector<RankBand> bands = rankBands(s, b);
     const double W = s.printWidth, H = s.printHeight;
     const int n = int(bands.size()), c = int(s.classes.size());
-    const double r = (n + 2) * 280.0 > H ? H / (n + 2) : 280.0;
     const double w = W / (c + 3);
-    pageFrame(rpt, s, QStringLiteral("(表三十.样式①)共 1 页"));
-    progress.setValue(10);
-    const CanvasTable t(rpt.Detail());
-    const CellStyle data = CellStyle::of(s.dataStyle);
-    const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
-    t.box(100, 100, W, r * (n + 1), RuleStyle::of(s.outerLineStyle));
 
+    // Every caption first: their height sets the rows'.
+    std::vector<QStringList> captions(size_t(c + 3)); // by column, the heading first
     QVector<qint32> gradeCounts(n, 0);
     qint32 gradeRunning = 0;
     for (int j = 1; j <= c + 3; ++j) {
-        progress.setValue(10 + 90.0 * j / (c + 3));
-        if (j < c + 3)
-            t.rule(j * w + 115, 115, j * w + 115, 115 + r * (n + 1) - 30, inner);
-        if (j == 1)
-            for (int k = 1; k <= n; ++k)
-                t.rule(115, k * r + 100, W + 85, k * r + 100, inner);
-        const QString head = j == 1       ? QStringLiteral("名次段")
-                             : j == 2     ? QStringLiteral("段均分")
-                             : j == c + 3 ? QStringLiteral("年级")
-                                          : rankClassLabel(s.classes[j - 3], false);
-        t.cell(head, (j - 1) * w + 100, 100, w, r, data);
+        QStringList &column = captions[size_t(j - 1)];
+        column << (j == 1       ? QStringLiteral("名次段")
+                   : j == 2     ? QStringLiteral("段均分")
+                   : j == c + 3 ? QStringLiteral("年级")
+                                : rankClassLabel(s.classes[j - 3], false));
         qint32 running = 0;
         for (int k = 1; k <= n; ++k) {
             const RankBand &band = bands[k - 1];
-            QString caption;
             if (j == 1) {
-                caption = QString::number(band.low) + QLatin1Char('-') + QString::number(band.high);
+                column << QString::number(band.low) + QLatin1Char('-') + QString::number(band.high);
             } else if (j == 2) {
-                caption = formatNum(band.average, QStringLiteral("##0.0"));
+                column << formatNum(band.average, QStringLiteral("##0.0"));
             } else if (j < c + 3) {
                 const qint32 x = band.counts[j - 3];
                 gradeCounts[k - 1] += x;
                 running += x;
-                caption = countText(x, running);
+                column << countText(x, running);
             } else {
                 gradeRunning += gradeCounts[k - 1];
-                caption = countText(gradeCounts[k - 1], gradeRunning);
+                column << countText(gradeCounts[k - 1], gradeRunning);
             }
-            t.cell(caption, (j - 1) * w + 100, k * r + 100, w, r, data);
         }
     }
+    RowsNeed need;
+    for (const QStringList &column : captions)
+        for (const QString &text : column)
+            need.note(s.dataStyle.font, text, w);
+    // Rows shrink so that the table stays on the page; rows too low for
+    // their texts continue on further pages under the heading row.
+    const RowPages paging(n, (n + 2) * 280.0 > H ? H / (n + 2) : 280.0, H, need.least);
+    const double r = paging.rowHeight;
+    pageFrame(rpt, s, QStringLiteral("(表三十.样式①)共 1 页"));
+    tagPages(rpt, paging.pages);
+    progress.setValue(10);
+    const CanvasTable t(rpt.Detail());
+    const CellStyle data = CellStyle::of(s.dataStyle);
+    const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
+    for (int p = 0; p < paging.pages; ++p) {
+        const double y = p * paging.span;
+        const int onPage = paging.pages > 1 ? paging.rowsOn(p, n) : n;
+        if (p > 0)
+            t.pageBreakAt(y);
+        t.box(100, y + 100, W, r * (onPage + 1), RuleStyle::of(s.outerLineStyle));
+        for (int j = 1; j <= c + 3; ++j) {
+            if (p == 0)
+                progress.setValue(10 + 90.0 * j / (c + 3));
+            if (j < c + 3)
+                t.rule(j * w + 115, y + 115, j * w + 115, y + 115 + r * (onPage + 1) - 30, inner);
+            if (j == 1)
+                for (int k = 1; k <= onPage; ++k)
+                    t.rule(115, y + k * r + 100, W + 85, y + k * r + 100, inner);
+            t.cell(captions[size_t(j - 1)][0], (j - 1) * w + 100, y + 100, w, r, data);
+        }
+    }
+    for (int j = 1; j <= c + 3; ++j)
+        for (int k = 1; k <= n; ++k)
+            t.cell(captions[size_t(j - 1)][k], (j - 1) * w + 100, paging.top(k), w, r, data);
     unit.commit();
     progress.setValue(0);
 }
