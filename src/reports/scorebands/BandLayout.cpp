@@ -249,9 +249,40 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
     if (n == 0 || m == 0)
         return; // the dialog's check asks for both
     const double W = (PW - 280 - 1242) / (n + 1);
-    const double S = (PH - 560) / m;
     const double X0 = 1622;
     const Exam exam = s.exam();
+
+    // The rows and counts of every subject, then how many subjects a page
+    // holds: all of them, unless a subject's rows would come out lower than
+    // their texts at the smallest size; then the subjects go fewer to a page
+    // under the headings repeated.
+    QVector<QVector<BandColumn>> rowsOf;
+    QVector<SubjectBandCounts> countsOf;
+    double most = 0; // the height the neediest subject's block asks for
+    bool tooLow = false;
+    for (int i = 0; i < m; ++i) {
+        progress.setValue(m == 1 ? 100.0 : 100.0 * i / m);
+        rowsOf << eachSubRowsOf(e, s.subjects[i]);
+        countsOf << subjectBandCounts(exam, s.subjects[i], s.classes, rowsOf[i]);
+        const int r = int(rowsOf[i].size());
+        if (r == 0)
+            continue;
+        RowsNeed need;
+        need.note(s.dataStyle.font, getVerticalText(s.subjects[i]), 280, r);
+        for (int k = 0; k < r; ++k) {
+            need.note(s.dataStyle.font, rowsOf[i][k].caption, 1242);
+            for (int j = 0; j <= n; ++j) {
+                need.note(s.dataStyle.font, QString::number(countsOf[i].counts[k][j]), W / 2);
+                need.note(s.dataStyle.font, QString::number(countsOf[i].running[k][j]), W / 2);
+            }
+        }
+        most = std::max(most, need.least * r);
+        tooLow = tooLow || (PH - 560) / m / r + 0.5 < need.least;
+    }
+    const int perPage = tooLow ? std::clamp(int((PH - 560) / most), 1, m) : m;
+    const int pages = (m + perPage - 1) / perPage;
+    const double S = (PH - 560) / perPage;
+    const double span = PH + 200; // the detail's stretch per page
 
     Table t{CanvasTable(rpt.Detail()), s, !s.omitFrameShape, false};
     if (t.lines)
@@ -266,12 +297,11 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
     t.label(QStringLiteral("分数段"), 380, 100, 1242, 560, data);
 
     for (int i = 0; i < m; ++i) {
-        progress.setValue(m == 1 ? 100.0 : 100.0 * i / m);
         const QString &subject = s.subjects[i];
-        const QVector<BandColumn> rows = eachSubRowsOf(e, subject);
+        const QVector<BandColumn> &rows = rowsOf[i];
         const int r = int(rows.size());
-        const SubjectBandCounts counts = subjectBandCounts(exam, subject, s.classes, rows);
-        const double top = 660 + i * S;
+        const SubjectBandCounts &counts = countsOf[i];
+        const double top = i / perPage * span + 660 + i % perPage * S;
         t.line(120, top, PW + 80, top);
         t.label(getVerticalText(subject), 130, top, 280, S, data);
         if (i == 0) {
@@ -300,5 +330,17 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
             }
         }
     }
+    // The frame and headings of the first page on each further one.
+    for (int p = 1; p < pages; ++p) {
+        t.table.repeatLower(p * span, [&](const CanvasControl &c) {
+            const double top = CanvasTable::extent(c).first;
+            return top < 660 - 0.5;
+        });
+        t.table.pageBreakAt(p * span);
+    }
+    if (pages > 1)
+        for (CanvasSection *band : {&rpt.PageHeader(), &rpt.PageFooter()})
+            if (CanvasLabel *tag = band->label(QStringLiteral("Yema")))
+                tag->Caption.replace(QStringLiteral("共 1 页"), QStringLiteral("共 %1 页").arg(pages));
     progress.setValue(0);
 }
