@@ -200,6 +200,25 @@ TEST_F(RankingOutputs, RankBandsAndTheHeaderAloneForNoWidth)
     buildMingciDetailRpt(many, s, b, {});
     auto *tall = static_cast<const CanvasShape *>(many.Detail().controls()[0].get());
     EXPECT_NEAR(tall->Height, 51 * s.printHeight / 52, 0.1);
+
+    // 250 bands would shrink below a line of the smallest print: they keep
+    // that line's height and continue on further pages under the heading,
+    // the running counts carried on.
+    ReportCanvas longer;
+    b.width = 2;
+    buildMingciDetailRpt(longer, s, b, {});
+    const CanvasSection &l = longer.Detail();
+    const double lowest = TableRows::lowestRow(s.dataStyle.font), span = s.printHeight + 200;
+    const int perPage = int((s.printHeight - lowest) / lowest);
+    const int pages = (250 + perPage - 1) / perPage;
+    ASSERT_GT(pages, 1);
+    EXPECT_EQ(int(l.PageBreaks.size()), pages - 1);
+    for (int p = 0; p < pages; ++p)
+        EXPECT_EQ(captionAt(l, 100, p * span + 100), u("名次段")) << p;
+    const double lastTop = (pages - 1) * span + (250 - (pages - 1) * perPage) * lowest + 100;
+    EXPECT_EQ(captionAt(l, 100, lastTop), u("499-500"));
+    EXPECT_EQ(captionAt(l, 4 * w + 100, lastTop), captionAt(many.Detail(), 4 * w + 100, 50 * tall->Height / 51 + 100));
+    EXPECT_EQ(dynamic_cast<CanvasLabel *>(longer.control(u("Yema")))->Caption, u("(表三十.样式①)共 %1 页").arg(pages));
 }
 
 TEST_F(RankingOutputs, DocumentsTablesMergesAndPages)
