@@ -2,6 +2,7 @@
 
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/CanvasSection.h"
+#include "platform/canvas/ReportCanvas.h"
 
 #include <QStringList>
 
@@ -114,6 +115,15 @@ Label &placed(Label &l, const CellStyle &style, double left, double top, double 
 }
 
 } // namespace
+
+void tagPageCount(ReportCanvas &rpt, int pages)
+{
+    if (pages <= 1)
+        return;
+    for (CanvasSection *band : {&rpt.PageHeader(), &rpt.PageFooter()})
+        if (CanvasLabel *tag = band->label(QStringLiteral("Yema")))
+            tag->Caption.replace(QStringLiteral("共 1 页"), QStringLiteral("共 %1 页").arg(pages));
+}
 
 void applyRuleStyle(CanvasLine &line, const RuleStyle &style)
 {

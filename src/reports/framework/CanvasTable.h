@@ -15,6 +15,7 @@ class CanvasField;
 class CanvasLine;
 class CanvasShape;
 class CanvasControl;
+class ReportCanvas;
 
 // Every report draws its tables through CanvasTable: the cells, rules and
 // boxes, their fonts, alignments and line styles. The geometry (twips) stays
@@ -99,6 +100,10 @@ public:
 private:
     CanvasSection &m_section;
 };
+
+// The page tag ("Yema", "... 共 1 页") of a table that continues on
+// `pages` pages counts them, in the page header or footer.
+void tagPageCount(ReportCanvas &rpt, int pages);
 
 // Puts a style on a control placed some other way (a page frame's label).
 void applyCellStyle(CanvasLabel &label, const CellStyle &style);

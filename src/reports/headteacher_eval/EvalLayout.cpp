@@ -128,9 +128,7 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
     }
     if (pages > 1) {
         repeatHeadAndFoot(table, pages, span, 1220, blocks);
-        for (CanvasSection *band : {&rpt.PageHeader(), &rpt.PageFooter()})
-            if (CanvasLabel *tag = band->label(QStringLiteral("Yema")))
-                tag->Caption.replace(QStringLiteral("共 1 页"), QStringLiteral("共 %1 页").arg(pages));
+        tagPageCount(rpt, pages);
     }
 }
 

@@ -430,7 +430,7 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
     }
     if (pages > 1) {
         repeatHeadAndFoot(table, pages, span, 1220, blocks);
-        yema->Caption.replace(QStringLiteral("共 1 页"), QStringLiteral("共 %1 页").arg(pages));
+        tagPageCount(rpt, pages);
     }
     progress.setValue(0);
 }

@@ -168,9 +168,7 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
     }
     if (pages > 1) {
         repeatHeadAndFoot(table, pages, span, 1220, blocks);
-        for (CanvasSection *band : {&rpt.PageHeader(), &rpt.PageFooter()})
-            if (CanvasLabel *tag = band->label(QStringLiteral("Yema")))
-                tag->Caption.replace(QStringLiteral("共 1 页"), QStringLiteral("共 %1 页").arg(pages));
+        tagPageCount(rpt, pages);
     }
     progress.setValue(0);
 }

@@ -24,12 +24,8 @@ void pageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag)
     layoutPageTitles(rpt, s, tag, 0, s.printWidth);
 }
 
-} // namespace
-
-namespace {
-
-// The pages of a row table that the Parts put on one page: its rows as
-// the Parts size them, or, where they would be lower than their texts at
+// The pages of a one-page row table: its rows as the table sizes them,
+// or, where they would be lower than their texts at
 // the smallest size, rows of the least height that holds them, as many to
 // a page as fit under the heading row.
 struct RowPages {
@@ -51,18 +47,8 @@ struct RowPages {
     // Row i (from 1) on its page: that page's detail offset and the row's
     // place under the heading there.
     double top(int i) const { return (i - 1) / perPage * span + ((i - 1) % perPage + 1) * rowHeight + 100; }
-    int page(int i) const { return (i - 1) / perPage; }
     int rowsOn(int page, int rows) const { return std::min(perPage, rows - page * perPage); }
 };
-
-void tagPages(ReportCanvas &rpt, int pages)
-{
-    if (pages <= 1)
-        return;
-    for (CanvasSection *band : {&rpt.PageHeader(), &rpt.PageFooter()})
-        if (CanvasLabel *tag = band->label(QStringLiteral("Yema")))
-            tag->Caption.replace(QStringLiteral("共 1 页"), QStringLiteral("共 %1 页").arg(pages));
-}
 
 } // namespace
 
@@ -98,7 +84,7 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
     const double BH = s.printHeight / perPage;
     const double RH = BH / (nSubs + 4);
     const double span = s.printHeight + 200; // the detail's stretch per page
-    tagPages(rpt, pages);
+    tagPageCount(rpt, pages);
     const double C = double(nN) * (nSubs + 1) * (nCls + 1);
     const bool lines = !s.omitFrameShape;
     const CanvasTable table(rpt.Detail());
@@ -175,7 +161,7 @@ void buildLiangDuanFBRpt(ReportCanvas &rpt, const RptSettings &s, const BothEnds
     const RowPages paging(rows - 1, partsRowH, PH, need.least);
     const double rowH = paging.rowHeight;
     pageFrame(rpt, s, QStringLiteral("(表二十九.样式①)共 1 页"));
-    tagPages(rpt, paging.pages);
+    tagPageCount(rpt, paging.pages);
     progress.setValue(10);
     const CanvasTable t(rpt.Detail());
     const CellStyle data = CellStyle::of(s.dataStyle, CanvasAlign::Center, CanvasVAlign::Bottom);
@@ -249,7 +235,7 @@ void buildMingciDetailRpt(ReportCanvas &rpt, const RptSettings &s, const RankBan
     const RowPages paging(n, (n + 2) * 280.0 > H ? H / (n + 2) : 280.0, H, need.least);
     const double r = paging.rowHeight;
     pageFrame(rpt, s, QStringLiteral("(表三十.样式①)共 1 页"));
-    tagPages(rpt, paging.pages);
+    tagPageCount(rpt, paging.pages);
     progress.setValue(10);
     const CanvasTable t(rpt.Detail());
     const CellStyle data = CellStyle::of(s.dataStyle);

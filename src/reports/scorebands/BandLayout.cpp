@@ -141,10 +141,7 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
     const double hU = (0.4 * PH - 1680) / perPage;
     const double hL = (0.6 * PH - 1680) / perPage;
     const double span = PH + 200; // the detail's stretch per page
-    if (pages > 1)
-        if (CanvasLabel *tag = rpt.PageHeader().label(QStringLiteral("Yema")) ? rpt.PageHeader().label(QStringLiteral("Yema"))
-                                                                               : rpt.PageFooter().label(QStringLiteral("Yema")))
-            tag->Caption.replace(QStringLiteral("共 1 页"), QStringLiteral("共 %1 页").arg(pages));
+    tagPageCount(rpt, pages);
 
     for (int page = 0; page < pages; ++page) {
         const double y = page * span;
@@ -338,9 +335,6 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
         });
         t.table.pageBreakAt(p * span);
     }
-    if (pages > 1)
-        for (CanvasSection *band : {&rpt.PageHeader(), &rpt.PageFooter()})
-            if (CanvasLabel *tag = band->label(QStringLiteral("Yema")))
-                tag->Caption.replace(QStringLiteral("共 1 页"), QStringLiteral("共 %1 页").arg(pages));
+    tagPageCount(rpt, pages);
     progress.setValue(0);
 }

@@ -205,9 +205,7 @@ void buildJiaoShiPingGuRpt(ReportCanvas &rpt, const RptSettings &s, const Teache
                 });
                 table.pageBreakAt(p * span);
             }
-            for (CanvasSection *band : {&rpt.PageHeader(), &rpt.PageFooter()})
-                if (CanvasLabel *tag = band->label(QStringLiteral("Yema")))
-                    tag->Caption.replace(QStringLiteral("共 1 页"), QStringLiteral("共 %1 页").arg(pages));
+            tagPageCount(rpt, pages);
         }
     }
     progress.setValue(0);

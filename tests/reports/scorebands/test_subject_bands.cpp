@@ -221,9 +221,11 @@ TEST_F(SubjectBands, SubjectsWhoseRowsAreTooLowContinueOnFurtherPages)
     ASSERT_TRUE(labelAt(d, 130, span + 660));
     EXPECT_EQ(labelAt(d, 130, span + 660)->Caption, u("英\r\n语"));
     const double lowest = TableRows::lowestRow(s.dataStyle.font);
-    for (const auto &c : d.controls())
-        if (c->kind() == CanvasControlKind::Label)
+    for (const auto &c : d.controls()) {
+        if (c->kind() == CanvasControlKind::Label) {
             EXPECT_GE(static_cast<const CanvasLabel *>(c.get())->Height + 0.5, lowest);
+        }
+    }
 
     const CanvasPages &pages = canvas.run();
     EXPECT_EQ(pages.count(), 2);
