@@ -225,6 +225,6 @@ void DicRunDialog::confirmAndRun(const QVector<qint16> &classes, const QString &
         return;
     }
     Pro->hide();
-    msgInfo(dicSuccessText(desYear(), desGrade(), runName, outcome.unreached));
+    msgInfo(dicSuccessText(desYear(), desGrade(), runName, outcome.unreached, outcome.unplaced));
     m_platform.cmbNj_Click();
 }

@@ -39,7 +39,10 @@ QString wenliNoArtsClassText();
 // Every class of a stream ticked as first-progress leaves none for the rest.
 QString wenliAllFirstText(bool science);
 // runName: "平衡分班", "进度分班", "文理平衡分班", "文理进度分班(双进度)".
-QString dicSuccessText(const QString &desYear, const QString &desGrade, const QString &runName, int unreached);
+// unreached: roll students without source scores; unplaced: students of the
+// source whom the run gave no class. Each is told when there are any.
+QString dicSuccessText(const QString &desYear, const QString &desGrade, const QString &runName, int unreached,
+                       int unplaced = 0);
 // A run that failed: nothing was changed, and why.
 QString dicFailureText(const QString &cause);
 

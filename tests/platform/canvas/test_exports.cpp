@@ -170,6 +170,22 @@ TEST_F(Exports, TextReadsEachPageTopToBottomLeftToRight)
     EXPECT_TRUE(text.contains(QStringLiteral("共:%1:页 第:%1:页;").arg(many.pageCount())));
 }
 
+TEST_F(Exports, TextKeepsAnEmptyCellAsAnEmptyFieldSoEveryRowHasItsColumns)
+{
+    gridReport(rpt);
+    rpt.setRows({QStringLiteral("姓名"), QStringLiteral("学号"), QStringLiteral("总分")},
+                {{QStringLiteral("张三"), QStringLiteral("007"), 523.5},
+                 {QStringLiteral("王五"), QVariant(), 60},
+                 {QVariant(), QStringLiteral("0103"), QString()}});
+    const QString path = file("空格.txt");
+    exportPages(rpt.run(), CanvasFormat::Text, path);
+    EXPECT_EQ(QString::fromUtf8(readFile(path)), QStringLiteral("期中成绩;\n"
+                                                               "姓名:学号:总分;\n"
+                                                               "张三:007:523.5;\n"
+                                                               "王五::60;\n"
+                                                               ":0103:;\n"));
+}
+
 TEST_F(Exports, PdfHasTheTextsTheTrueSizeAndEmbeddedFonts)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())

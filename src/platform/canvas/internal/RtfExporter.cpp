@@ -79,7 +79,7 @@ public:
             }
             body += "\\par\n";
             for (const PageItem &item : page.items) {
-                if (item.kind == PageItemKind::Text && item.rect.intersects(bounds))
+                if (item.kind == PageItemKind::Text && !item.blankField && item.rect.intersects(bounds))
                     text(body, item);
             }
             if (p + 1 < pages.count())
