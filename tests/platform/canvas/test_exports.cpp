@@ -365,6 +365,41 @@ TEST_F(Exports, RtfKeepsTheChineseTextsOnPagesOfTheRightSize)
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
 }
 
+TEST_F(Exports, RtfGivesTextsAtOnePlaceFramesOfTheirOwnSoAWordProcessorShowsBoth)
+{
+    // A footnote and the page label in one box, one at each end, as the
+    // report frame places them.
+    gridReport(rpt);
+    rpt.PageFooter().Height = 400;
+    CanvasLabel &note = rpt.PageFooter().addLabel();
+    note.Caption = QStringLiteral("说明：仅供参考");
+    CanvasLabel &page = rpt.PageFooter().addLabel();
+    page.Caption = QStringLiteral("第一页");
+    page.Alignment = CanvasAlign::Right;
+    for (CanvasLabel *l : {&note, &page}) {
+        l->Top = 50;
+        l->Width = 3000;
+        l->Height = 300;
+    }
+    const QString path = file("脚注.rtf");
+    exportPages(rpt.run(), CanvasFormat::Rtf, path);
+    const QString rtf = QString::fromLatin1(readFile(path));
+    static const QRegularExpression frameOf(QStringLiteral("\\\\phpg(\\\\posx\\d+\\\\posy\\d+\\\\absw\\d+\\\\absh-\\d+)"));
+    QStringList frames;
+    for (auto m = frameOf.globalMatch(rtf); m.hasNext();)
+        frames << m.next().captured(1);
+    EXPECT_EQ(frames.size(), QSet<QString>(frames.begin(), frames.end()).size()) << qPrintable(frames.join(u' '));
+
+    if (officeProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "LibreOffice or poppler-utils not installed";
+    QString log;
+    const QStringList made = convertWithOffice({path}, QStringLiteral("pdf"), folder.path(), &log);
+    ASSERT_EQ(made.size(), 1) << qPrintable(log);
+    const QString text = runTool(QStringLiteral("pdftotext"), {made[0], QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("说明：仅供参考"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("第一页"))) << qPrintable(text);
+}
+
 TEST_F(Exports, SpreadsheetPutsTheTableInCellsWithNumbersMergesAndBorders)
 {
     gridReport(rpt);
