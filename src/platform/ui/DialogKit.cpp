@@ -135,8 +135,10 @@ public:
         m_box->setStatusTip(hint);
         QStatusTipEvent tip(hint);
         QCoreApplication::sendEvent(m_box, &tip);
+        // Shown above the box, briefly: below it the tip would sit over the
+        // dialog's buttons and take the next click.
         if (m_box->isVisible())
-            QToolTip::showText(m_box->mapToGlobal(QPoint(0, m_box->height())), hint, m_box);
+            QToolTip::showText(m_box->mapToGlobal(QPoint(0, -44)), hint, m_box, QRect(), 3000);
         return Invalid;
     }
 
