@@ -8,18 +8,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 }
 
-QString cleanClassCount(const QString &text)
-{
-    QString t = text;
-    // Each edit of the box fires its change again, until the text holds.
-    while (!t.isEmpty() && !isNumericText(t))
-        t = t.size() < 2 ? QString() : t.left(t.size() - 1);
-    if (t.isEmpty())
-        return t;
-    const double v = std::fabs(std::floor(t.trimmed().toDouble()));
-    return QString::number(v, 'f', 0);
-}
-
 QString checkClassCount(const QString &count)
 {
     const double n = count.toDouble();

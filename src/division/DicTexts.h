@@ -5,11 +5,6 @@
 
 // What the division windows check and say, apart from their widgets.
 
-// The class count as the dialogs clean it while it is typed: a number
-// becomes the absolute value of its whole part taken downward (3.9 -> 3,
-// -2.5 -> 3), other text loses characters from the end until it is one
-// (12a -> 12) or empty.
-QString cleanClassCount(const QString &text);
 // A cleaned class count that a run can deal into (1 to 32767 classes):
 // empty when it can, else the message to show.
 QString checkClassCount(const QString &count);

@@ -4,16 +4,6 @@
 
 namespace {
 
-TEST(ClassCount, IsCleanedAsTyped)
-{
-    const std::pair<const char *, const char *> cases[] = {
-        {"12a", "12"}, {"3.9", "3"}, {"-2.5", "3"}, {"2.7", "2"}, {"-3.2", "4"},
-        {"a", ""},     {"", ""},     {"10", "10"},  {"ab", ""},   {"0", "0"},
-    };
-    for (const auto &[typed, kept] : cases)
-        EXPECT_EQ(cleanClassCount(QString::fromUtf8(typed)), QString::fromUtf8(kept)) << typed;
-}
-
 TEST(CheckDicInput, RefusesInOrder)
 {
     const QString y = QStringLiteral("2024~2025学年"), g = QStringLiteral("初二年");

@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -417,6 +418,15 @@ TEST_F(Dialogs, RoomsTravelThroughAWorkbook)
     EXPECT_EQ(ui.fileRequests[0].title, QStringLiteral("保存Excel文件"));
     EXPECT_EQ(ui.fileRequests[0].fileName, QStringLiteral("考室参数表"));
     EXPECT_EQ(ui.last(), QStringLiteral("成功导出考室参数表!您现在打开Excel文件么?"));
+
+    // A name typed without a suffix is the workbook the dialog names: no
+    // notice of another format afterwards.
+    ui.messages.clear();
+    ui.files = {folder.file(QStringLiteral("考室备份"))};
+    ui.answers = {MsgResult::No};
+    d->CmdOutPut->click();
+    EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("考室备份.xlsx"))));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("成功导出考室参数表!您现在打开Excel文件么?")});
 
     gDB.exec(QStringLiteral("DELETE FROM tKaoShiCanShu WHERE [index]>5"));
     ui.files = {path};

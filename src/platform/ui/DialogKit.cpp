@@ -307,6 +307,15 @@ NumberReading readNumberText(const QString &typed, const QString &name, NumberBo
     return r;
 }
 
+QString numberBoxText(const QLineEdit *box)
+{
+    const NumberGuard *guard = guardOf(box);
+    if (!guard)
+        return box->text();
+    const NumberReading r = guard->read();
+    return r.state == NumberReading::Number ? r.text : QString();
+}
+
 bool takeNumberBox(QLineEdit *box)
 {
     const NumberGuard *guard = guardOf(box);

@@ -73,6 +73,10 @@ struct NumberReading {
 };
 NumberReading readNumberText(const QString &text, const QString &name, NumberBox::Kind kind, NumberBox::Sign sign);
 
+// The clean text of the number a box holds as it stands ("25" for 25.7 in
+// a whole-number box), empty while it holds none it takes: for what follows
+// the box while it is typed into (a list of classes).
+QString numberBoxText(const QLineEdit *box);
 // Cleans a number box as when the user leaves it. False when it holds a
 // text it cannot take: the message naming the box is shown and the box
 // gets the focus. An empty box passes; the caller decides what empty means.
