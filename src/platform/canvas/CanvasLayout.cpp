@@ -195,9 +195,12 @@ private:
         return found.value();
     }
 
-    // An empty value of a column the rows have: a cell of the table.
-    bool isBlankCell(const CanvasLabel &l, const Context &ctx)
+    // An empty value of a column the rows have, or an empty label of the
+    // detail (sheets that write each row's cells as labels): a cell.
+    bool isBlankCell(const CanvasLabel &l, CanvasBand band, const Context &ctx)
     {
+        if (l.kind() == CanvasControlKind::Label)
+            return band == CanvasBand::Detail;
         if (l.kind() != CanvasControlKind::Field || !ctx.rows || ctx.row < 0)
             return false;
         const auto &f = static_cast<const CanvasField &>(l);
@@ -211,7 +214,7 @@ private:
             return;
         QString t = l.kind() == CanvasControlKind::Field ? fieldText(static_cast<const CanvasField &>(l), ctx)
                                                           : l.Caption;
-        const bool blankField = t.isEmpty() && isBlankCell(l, ctx);
+        const bool blankField = t.isEmpty() && isBlankCell(l, band, ctx);
         if (t.isEmpty() && l.BackStyle != CanvasBackStyle::Opaque && !blankField)
             return;
         PageItem item;
