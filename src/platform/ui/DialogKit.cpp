@@ -125,8 +125,8 @@ public:
     {
         // Same length either way, so the cursor stays where it was.
         input = plainText(input);
-        // A text the program put there is no typing to police.
         const QString hint = QStringLiteral("“%1”只能输入数字，刚才按的键没有输入").arg(shownName());
+        // A text the program put there is no typing to police.
         if (numberLike(input) || !numberLike(plainText(m_shown))) {
             if (m_box->statusTip() == hint)
                 m_box->setStatusTip(QString());
@@ -142,7 +142,8 @@ public:
         return Invalid;
     }
 
-    NumberReading read() const { return readNumberText(m_box->text(), shownName(), m_kind, m_sign); }
+    NumberReading read() const { return readNumberText(m_box->text(), shownName(), m_kind, m_sign, m_most); }
+    void setMost(double most) { m_most = most; }
 
     // Cleans the box; false for a text it cannot take.
     bool clean() const
@@ -157,8 +158,6 @@ public:
             m_box->setText(r.text);
         return true;
     }
-
-    NumberBox::Kind kind() const { return m_kind; }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -183,6 +182,7 @@ private:
     NumberBox::Kind m_kind;
     NumberBox::Sign m_sign;
     QString m_shown; // the text last taken
+    double m_most = std::numeric_limits<double>::infinity();
 };
 
 NumberGuard *guardOf(const QLineEdit *box)
@@ -267,12 +267,19 @@ void makeNumberBox(QLineEdit *box, const QString &name, NumberBox::Kind kind, Nu
     box->setValidator(new NumberGuard(box, name, kind, sign));
 }
 
+void setNumberBoxMost(QLineEdit *box, double most)
+{
+    if (NumberGuard *guard = guardOf(box))
+        guard->setMost(most);
+}
+
 bool isNumberBox(const QLineEdit *box)
 {
     return guardOf(box) != nullptr;
 }
 
-NumberReading readNumberText(const QString &typed, const QString &name, NumberBox::Kind kind, NumberBox::Sign sign)
+NumberReading readNumberText(const QString &typed, const QString &name, NumberBox::Kind kind, NumberBox::Sign sign,
+                             double most)
 {
     NumberReading r;
     const QString text = plainText(typed).trimmed();
@@ -287,6 +294,10 @@ NumberReading readNumberText(const QString &typed, const QString &name, NumberBo
     }
     if (v < 0 && sign == NumberBox::Unsigned) {
         r.why = QStringLiteral("“%1”不能是负数(填的是“%2”)，请重新输入!").arg(name, typed);
+        return r;
+    }
+    if (v > most) {
+        r.why = QStringLiteral("“%1”不能大于%2(填的是“%3”)，请重新输入!").arg(name, QString::number(most, 'g', 15), typed);
         return r;
     }
     if (kind == NumberBox::Integer) {

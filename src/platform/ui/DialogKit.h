@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QStringList>
 #include <QWidget>
+#include <limits>
 #include <optional>
 
 class QPushButton;
@@ -62,6 +63,9 @@ private:
 // above; name is what messages call it ("每个考室的考生数").
 void makeNumberBox(QLineEdit *box, const QString &name, NumberBox::Kind kind,
                    NumberBox::Sign sign = NumberBox::Unsigned);
+// The largest number a number box takes (100 for a percentage); above it
+// the text is refused when read.
+void setNumberBoxMost(QLineEdit *box, double most);
 bool isNumberBox(const QLineEdit *box);
 
 // What a number box's text reads as, taken whole.
@@ -71,7 +75,8 @@ struct NumberReading {
     QString text; // the clean text of a number
     QString why;  // for a refused text: the message, naming the box
 };
-NumberReading readNumberText(const QString &text, const QString &name, NumberBox::Kind kind, NumberBox::Sign sign);
+NumberReading readNumberText(const QString &text, const QString &name, NumberBox::Kind kind, NumberBox::Sign sign,
+                             double most = std::numeric_limits<double>::infinity());
 
 // The clean text of the number a box holds as it stands ("25" for 25.7 in
 // a whole-number box), empty while it holds none it takes: for what follows
