@@ -292,18 +292,6 @@ void frmABScoreInput::checkABScoreCell(int column, QVariant &value)
     }
 }
 
-bool frmABScoreInput::setABRowExamKeys(int row)
-{
-    if (m_bound.testt.isEmpty())
-        return false;
-    RecordsetModel *model = grid->model();
-    model->setValue(row, ScoreCol::Grade, getGcode(m_bound.grade));
-    model->setValue(row, ScoreCol::Year, m_bound.year);
-    model->setValue(row, ScoreCol::Xueqi, m_bound.xueqi);
-    model->setValue(row, ScoreCol::Testt, m_bound.testt);
-    return true;
-}
-
 void frmABScoreInput::saveABRow(int column)
 {
     RecordsetModel *model = grid->model();
@@ -317,7 +305,7 @@ void frmABScoreInput::saveABRow(int column)
             model->setValue(row, ScoreCol::Cls, cls);
         if (model->text(row, ScoreCol::Stname).isEmpty())
             return;
-        if (!setABRowExamKeys(row))
+        if (!setGridRowExamKeys(*model, row, m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade))
             msgInfo(QStringLiteral("请您指定考试类型!谢谢!"));
         saveGridStName(*model, row);
         saveGridRowToXncn(*model, row, m_bound.grade);

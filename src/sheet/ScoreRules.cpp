@@ -1,6 +1,8 @@
 #include "ScoreRules.h"
 
+#include "core/ExamKey.h"
 #include "core/ScoreText.h"
+#include "platform/grid/RecordsetModel.h"
 
 void filterNumCellText(QString &text)
 {
@@ -13,4 +15,16 @@ void filterNumCellText(QString &text)
     }
     if (text.size() > 10)
         text.truncate(10);
+}
+
+bool setGridRowExamKeys(RecordsetModel &grid, int row, const QString &year, const QString &xueqi,
+                        const QString &testt, const QString &grade)
+{
+    if (testt.isEmpty())
+        return false;
+    grid.setValue(row, ScoreCol::Grade, getGcode(grade));
+    grid.setValue(row, ScoreCol::Year, year);
+    grid.setValue(row, ScoreCol::Xueqi, xueqi);
+    grid.setValue(row, ScoreCol::Testt, testt);
+    return true;
 }

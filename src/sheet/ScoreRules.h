@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class RecordsetModel;
+
 // The fixed columns of the score grid; subject columns follow from
 // FirstSubject on.
 namespace ScoreCol {
@@ -31,3 +33,8 @@ enum : int {
 // leading number otherwise (0 when it has none); a number is cut to 10
 // characters.
 void filterNumCellText(QString &text);
+
+// The exam's keys into a score-grid row: grade code, year, semester and exam
+// type. False, with nothing written, while no exam type is named.
+bool setGridRowExamKeys(RecordsetModel &grid, int row, const QString &year, const QString &xueqi,
+                        const QString &testt, const QString &grade);
