@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/GridCommands.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 #include "sheet/frmmain.h"
 #include "shell/WorkbookButtons.h"
@@ -25,16 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *button(QWidget *parent, const char *caption, const char *name, const char *tip = nullptr)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
-    if (tip)
-        b->setToolTip(QString::fromUtf8(tip));
-    return b;
-}
 
 constexpr int kClsColumn = 2;
 
@@ -77,13 +68,13 @@ frmSubOrMasterTeacher::frmSubOrMasterTeacher(QWidget *parent) : QDialog(parent)
     lbltips = new QLabel(QStringLiteral("请您输入班级(正整数),当前记录才能被自动保存"), this);
     lbltips->hide();
 
-    cmdImport = button(this, "导入", "cmdImport", "导入Excel教师信息数据");
-    cmdOutPut = button(this, "导出", "cmdOutPut", "导出教师信息数据");
-    cmdDel = button(this, "删除", "cmdDel", "删除指定记录(不可恢复)");
-    cmdDisplayOrHideFields = button(this, "字段", "cmdDisplayOrHideFields", "显示或隐藏字段");
-    CmdEnterFX = button(this, "横向", "CmdEnterFX", "改变回车后光标的方向");
-    cmdHelp = button(this, "帮助", "cmdHelp");
-    cmdQuit = button(this, "返回", "cmdQuit");
+    cmdImport = namedButton(this, "导入", "cmdImport", "导入Excel教师信息数据");
+    cmdOutPut = namedButton(this, "导出", "cmdOutPut", "导出教师信息数据");
+    cmdDel = namedButton(this, "删除", "cmdDel", "删除指定记录(不可恢复)");
+    cmdDisplayOrHideFields = namedButton(this, "字段", "cmdDisplayOrHideFields", "显示或隐藏字段");
+    CmdEnterFX = namedButton(this, "横向", "CmdEnterFX", "改变回车后光标的方向");
+    cmdHelp = namedButton(this, "帮助", "cmdHelp");
+    cmdQuit = namedButton(this, "返回", "cmdQuit");
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {cmdImport, cmdOutPut, cmdDel, cmdDisplayOrHideFields, CmdEnterFX, cmdHelp, cmdQuit})
         buttons->addWidget(b);

@@ -39,20 +39,6 @@ std::function<bool(const QString &, const QString &, const QString &, int, const
 std::function<void()> frmsts::frmExcelStsFormat;
 std::function<void(frmsts &)> frmsts::frmDelSelCls;
 
-namespace {
-
-QPushButton *button(QWidget *parent, const char *caption, const char *name, const char *tip = nullptr)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
-    if (tip)
-        b->setToolTip(QString::fromUtf8(tip));
-    return b;
-}
-
-} // namespace
-
 frmsts::frmsts(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmsts"));
@@ -100,14 +86,14 @@ frmsts::frmsts(QWidget *parent) : QDialog(parent)
     middle->addWidget(Pro);
     middle->addWidget(new QLabel(QStringLiteral("可拉动左下方的黑色小方块以便产生水平固定列"), this));
 
-    CmdImport = button(this, "导入名单", "CmdImport");
-    CmdOutPut = button(this, "导出名单", "CmdOutPut");
-    cmddel = button(this, "删除记录", "cmddel");
-    CmdDelCls = button(this, "删除班级", "CmdDelCls");
-    Cmddisplay = button(this, "显示字段", "Cmddisplay");
-    CmdEnterFX = button(this, "横向输入", "CmdEnterFX", "改变回车后光标的方向");
-    CmdExcelDataFormat = button(this, "Excel格式", "CmdExcelDataFormat");
-    cmdQuit = button(this, "返    回", "cmdQuit");
+    CmdImport = namedButton(this, "导入名单", "CmdImport");
+    CmdOutPut = namedButton(this, "导出名单", "CmdOutPut");
+    cmddel = namedButton(this, "删除记录", "cmddel");
+    CmdDelCls = namedButton(this, "删除班级", "CmdDelCls");
+    Cmddisplay = namedButton(this, "显示字段", "Cmddisplay");
+    CmdEnterFX = namedButton(this, "横向输入", "CmdEnterFX", "改变回车后光标的方向");
+    CmdExcelDataFormat = namedButton(this, "Excel格式", "CmdExcelDataFormat");
+    cmdQuit = namedButton(this, "返    回", "cmdQuit");
     auto *right = new QVBoxLayout;
     for (QPushButton *b : {CmdImport, CmdOutPut, cmddel, CmdDelCls, Cmddisplay, CmdEnterFX, CmdExcelDataFormat, cmdQuit})
         right->addWidget(b);
