@@ -178,12 +178,12 @@ void generateSchool(const QString &path, const SchoolPlan &plan, const std::func
                 calcZongFen(exam, QStringLiteral("总分"), plan.subjects);
                 calcFailureSubs(exam, plan.subjects);
                 calcMingciBulianxu(exam, {.scoreField = QStringLiteral("总分"), .subjects = plan.subjects,
-                                          .leftOutClasses = {0}, .gradeRankField = QStringLiteral("年段名次"),
-                                          .totalsDone = true});
+                                          .leftOutClasses = {0}, .cls = 0, .gradeRankField = QStringLiteral("年段名次"),
+                                          .clsRankField = {}, .totalsDone = true, .scope = 0});
                 for (int cls = 1; cls <= plan.classesPerGrade; ++cls)
                     calcMingciBulianxu(exam, {.scoreField = QStringLiteral("总分"), .subjects = plan.subjects,
-                                              .leftOutClasses = {0}, .cls = cls, .clsRankField = QStringLiteral("班级名次"),
-                                              .totalsDone = true});
+                                              .leftOutClasses = {0}, .cls = cls, .gradeRankField = {},
+                                              .clsRankField = QStringLiteral("班级名次"), .totalsDone = true, .scope = 0});
             }
         }
     }

@@ -88,10 +88,12 @@ void applyByProcedures(const Sample &e)
     setTongjiByBenxiao(exam, 0);
     for (RankStyle style : {RankStyle::Competition, RankStyle::Dense}) {
         calcMingci(style, exam, {.scoreField = QStringLiteral("总分"), .subjects = e.subjects, .leftOutClasses = {0},
-                                 .gradeRankField = QStringLiteral("年段名次"), .totalsDone = true});
+                                 .cls = 0, .gradeRankField = QStringLiteral("年段名次"), .clsRankField = {},
+                                 .totalsDone = true, .scope = 0});
         for (int cls = 1; cls <= e.classes; ++cls)
             calcMingci(style, exam, {.scoreField = QStringLiteral("总分"), .subjects = e.subjects, .leftOutClasses = {0},
-                                     .cls = cls, .clsRankField = QStringLiteral("班级名次"), .totalsDone = true});
+                                     .cls = cls, .gradeRankField = {}, .clsRankField = QStringLiteral("班级名次"),
+                                     .totalsDone = true, .scope = 0});
     }
     setTongjiByNjMingci(exam, kRankLimit, 0);
     apply.commit();

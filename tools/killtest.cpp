@@ -360,11 +360,12 @@ bool runOperation(Op op, const Fixture &f, const Run &r)
         const int classes = gDB.scalar(QStringLiteral("SELECT MAX(Cls) FROM tXNCN")).toInt();
         for (RankStyle style : {RankStyle::Competition, RankStyle::Dense}) {
             calcMingci(style, exam, {.scoreField = QStringLiteral("总分"), .subjects = f.subjects, .leftOutClasses = {0},
-                                     .gradeRankField = QStringLiteral("年段名次"), .totalsDone = true});
+                                     .cls = 0, .gradeRankField = QStringLiteral("年段名次"), .clsRankField = {},
+                                     .totalsDone = true, .scope = 0});
             for (int cls = 1; cls <= classes; ++cls)
                 calcMingci(style, exam, {.scoreField = QStringLiteral("总分"), .subjects = f.subjects,
-                                         .leftOutClasses = {0}, .cls = cls, .clsRankField = QStringLiteral("班级名次"),
-                                         .totalsDone = true});
+                                         .leftOutClasses = {0}, .cls = cls, .gradeRankField = {},
+                                         .clsRankField = QStringLiteral("班级名次"), .totalsDone = true, .scope = 0});
         }
         setTongjiByNjMingci(exam, 240, 0);
         apply.commit();

@@ -190,7 +190,7 @@ TEST_F(LetterFixture, RanksOfTheWeightedLetterScore)
         SCOPED_TRACE(std::string(c.field) + (c.bulianxu ? " competition" : " dense") + " scope " + std::to_string(c.scope));
         gDB.exec(QStringLiteral("UPDATE tHSRex SET [等级名次]=NULL, [班级名次]=NULL"));
         (c.bulianxu ? rankHsrExBulianxu : rankHsrExLianxu)(
-            exam(), {.scoreField = u("等级成绩"), .leftOutClasses = c.leftOut, .cls = c.cls,
+            exam(), {.scoreField = u("等级成绩"), .subjects = {}, .leftOutClasses = c.leftOut, .cls = c.cls,
                      .gradeRankField = u("等级名次"), .clsRankField = u("班级名次"), .totalsDone = true, .scope = c.scope});
         Ranks got;
         for (int id = 1; id <= 6; ++id)

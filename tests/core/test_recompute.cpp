@@ -158,11 +158,13 @@ TEST_F(RecomputeFixture, OnePassWritesWhatTheProceduresWrite)
              calcFailureSubs(theExam(), subs);
              setTongjiByBenxiao(theExam(), 0);
              for (RankStyle style : {RankStyle::Competition, RankStyle::Dense}) {
-                 calcMingci(style, theExam(), {.scoreField = total, .subjects = subs, .leftOutClasses = {0},
-                                               .gradeRankField = gradeRank, .totalsDone = true});
+                 calcMingci(style, theExam(), {.scoreField = total, .subjects = subs, .leftOutClasses = {0}, .cls = 0,
+                                               .gradeRankField = gradeRank, .clsRankField = {}, .totalsDone = true,
+                                               .scope = 0});
                  for (int c = 1; c <= 5; ++c)
                      calcMingci(style, theExam(), {.scoreField = total, .subjects = subs, .leftOutClasses = {0},
-                                                   .cls = c, .clsRankField = classRank, .totalsDone = true});
+                                                   .cls = c, .gradeRankField = {}, .clsRankField = classRank,
+                                                   .totalsDone = true, .scope = 0});
              }
              setTongjiByNjMingci(theExam(), 40, 0);
          }},
@@ -170,8 +172,9 @@ TEST_F(RecomputeFixture, OnePassWritesWhatTheProceduresWrite)
          {S::flagByScope(1), S::totals(), S::gradeRanks(RankStyle::Competition, 1, {2, 4}), S::flagByGradeRank(30, 1)},
          [&](const QStringList &subs) {
              setTongjiByBenxiao(theExam(), 1);
-             calcMingciBulianxu(theExam(), {.scoreField = total, .subjects = subs, .leftOutClasses = {2, 4},
-                                            .gradeRankField = gradeRank, .scope = 1});
+             calcMingciBulianxu(theExam(), {.scoreField = total, .subjects = subs, .leftOutClasses = {2, 4}, .cls = 0,
+                                            .gradeRankField = gradeRank, .clsRankField = {}, .totalsDone = false,
+                                            .scope = 1});
              setTongjiByNjMingci(theExam(), 30, 1);
          }},
         {"total above a threshold, other schools, a total at the line", subjects,
@@ -185,7 +188,8 @@ TEST_F(RecomputeFixture, OnePassWritesWhatTheProceduresWrite)
          [&](const QStringList &subs) {
              for (qint16 c : classes)
                  calcMingciLianxu(theExam(), {.scoreField = total, .subjects = subs, .leftOutClasses = {0}, .cls = c,
-                                              .clsRankField = classRank});
+                                              .gradeRankField = {}, .clsRankField = classRank, .totalsDone = false,
+                                              .scope = 0});
              setTongjiByClsMingci(theExam(), 1);
          }},
         {"empty entries, a total and a repeated subject among the subjects", odd,
@@ -196,13 +200,15 @@ TEST_F(RecomputeFixture, OnePassWritesWhatTheProceduresWrite)
              calcFailureSubs(theExam(), subs);
              for (int c = 1; c <= 5; ++c)
                  calcMingciBulianxu(theExam(), {.scoreField = total, .subjects = subs, .leftOutClasses = {0}, .cls = c,
-                                                .clsRankField = classRank, .totalsDone = true, .scope = 2});
+                                                .gradeRankField = {}, .clsRankField = classRank, .totalsDone = true,
+                                                .scope = 2});
          }},
         {"a scope outside 0 to 2 leaves the flags and ranks every row", subjects.mid(2),
          {S::totals(), S::flagByScope(7), S::gradeRanks(RankStyle::Dense, 7, {}), S::flagByGradeRank(25, 7)},
          [&](const QStringList &subs) {
              setTongjiByBenxiao(theExam(), 7);
-             calcMingciLianxu(theExam(), {.scoreField = total, .subjects = subs, .gradeRankField = gradeRank,
+             calcMingciLianxu(theExam(), {.scoreField = total, .subjects = subs, .leftOutClasses = {}, .cls = 0,
+                                          .gradeRankField = gradeRank, .clsRankField = {}, .totalsDone = false,
                                           .scope = 7});
              setTongjiByNjMingci(theExam(), 25, 7);
          }},

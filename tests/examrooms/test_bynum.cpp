@@ -206,7 +206,8 @@ TEST_F(RoomsFixture, ProgressAtTheFixedPointsOfEveryMethod)
          [&](const Progress &p) {
              return bianPaiByZkh(e,
                                  {.bySeat = true, .byScore = true, .seatAscending = true, .scoreAscending = true,
-                                  .subjects = subs, .codesAscending = true, .scoreExam = e},
+                                  .subjects = subs, .continuous = false, .seatFromZkh = false, .codesAscending = true,
+                                  .scoreExam = e},
                                  p);
          },
          {10, 30, 30, 50, 50, 65, 0}},

@@ -16,9 +16,9 @@ struct ByZkh : RoomsFixture {
     }
     bool run(bool codesAscending = true, bool continuous = false)
     {
-        return bianPaiByZkh(exam(), {.bySeat = true, .seatAscending = true, .scoreAscending = true,
-                                     .continuous = continuous, .seatFromZkh = true, .codesAscending = codesAscending,
-                                     .scoreExam = scoreExam()});
+        return bianPaiByZkh(exam(), {.bySeat = true, .byScore = false, .seatAscending = true, .scoreAscending = true,
+                                     .subjects = {}, .continuous = continuous, .seatFromZkh = true,
+                                     .codesAscending = codesAscending, .scoreExam = scoreExam()});
     }
 };
 
@@ -111,8 +111,8 @@ TEST_F(ByZkh, TheTotalDecidesBeforeTheSeatNumber)
     const QStringList subjects = {QStringLiteral("语文")};
     const auto order = [&](bool scoreAscending) {
         EXPECT_TRUE(bianPaiByZkh(exam(), {.bySeat = true, .byScore = true, .seatAscending = true,
-                                          .scoreAscending = scoreAscending, .subjects = subjects, .seatFromZkh = true,
-                                          .codesAscending = true, .scoreExam = scoreExam()}));
+                                          .scoreAscending = scoreAscending, .subjects = subjects, .continuous = false,
+                                          .seatFromZkh = true, .codesAscending = true, .scoreExam = scoreExam()}));
         return roomList(1);
     };
     // Highest first, the tie by seat digits going up, no total last.

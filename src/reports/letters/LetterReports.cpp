@@ -150,7 +150,8 @@ void rebuildLetterDetail(const RptSettings &s, const ScoreListExtras &x, const L
     putWorkingIntoLetterRows(s.exam(), -1, working);
     const auto rank = x.rankStyle == RankStyle::Dense ? rankHsrExLianxu : rankHsrExBulianxu;
     rank(s.exam(), {.scoreField = QStringLiteral("等级成绩"), .subjects = s.subjects, .leftOutClasses = s.unselClasses,
-                    .gradeRankField = QStringLiteral("等级名次"), .totalsDone = true, .scope = s.stsFanWei});
+                    .cls = 0, .gradeRankField = QStringLiteral("等级名次"), .clsRankField = {}, .totalsDone = true,
+                    .scope = s.stsFanWei});
     t.commit();
 }
 

@@ -37,7 +37,7 @@ QString applyClsxScope(const ClassTopXCaller &caller, const Progress &progress)
         progress.setValue(10 + 80.0 * i / n);
         if (classes[i] > 0)
             calcMingci(style, exam, {.scoreField = QStringLiteral("总分"), .subjects = subjects,
-                                     .leftOutClasses = leftOut, .cls = classes[i],
+                                     .leftOutClasses = leftOut, .cls = classes[i], .gradeRankField = {},
                                      .clsRankField = QStringLiteral("班级名次"), .totalsDone = true, .scope = scope});
     }
     progress.setValue(95);
