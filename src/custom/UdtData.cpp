@@ -386,6 +386,30 @@ float udtAverage(const std::vector<UdtRow> &rows, const QVector<qint16> &leftOut
     return count == 0 ? 0.0f : float(sum / count);
 }
 
+std::unordered_map<int, float> udtClassAverages(const std::vector<UdtRow> &rows,
+                                                const std::function<std::optional<float>(const UdtRow &)> &value)
+{
+    // The same sums in the same order as udtAverage makes for each class.
+    struct Sum {
+        double sum = 0;
+        int count = 0;
+    };
+    std::unordered_map<int, Sum> sums;
+    for (const UdtRow &row : rows) {
+        if (!row.counted || row.cls.isNull())
+            continue;
+        Sum &s = sums[row.cls.toInt()];
+        if (const std::optional<float> v = value(row)) {
+            s.sum += double(*v);
+            ++s.count;
+        }
+    }
+    std::unordered_map<int, float> averages;
+    for (const auto &[cls, s] : sums)
+        averages[cls] = s.count == 0 ? 0.0f : float(s.sum / s.count);
+    return averages;
+}
+
 double roundHundredth(double value)
 {
     return std::round(value * 100.0) / 100.0;

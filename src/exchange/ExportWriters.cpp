@@ -109,10 +109,48 @@ const QStringList kStudentFields{QStringLiteral("cls"),    QStringLiteral("num")
 
 } // namespace
 
+namespace {
+
+// Whether a score is written the way numberText writes its number (up to
+// six digits, a point and up to three decimals without a trailing zero, no
+// sign, no leading zero): then it is that number with no need to print it
+// again. A grade's export meets a few hundred thousand of them.
+bool plainScore(const QString &s)
+{
+    const qsizetype n = s.size();
+    if (n == 0 || n > 10)
+        return false;
+    qsizetype i = 0;
+    while (i < n && s[i] >= u'0' && s[i] <= u'9')
+        ++i;
+    if (i == 0 || i > 6 || (i > 1 && s[0] == u'0'))
+        return false;
+    if (i == n)
+        return true;
+    if (s[i] != u'.' || n - i - 1 < 1 || n - i - 1 > 3 || s[n - 1] == u'0')
+        return false;
+    for (qsizetype k = i + 1; k < n; ++k)
+        if (s[k] < u'0' || s[k] > u'9')
+            return false;
+    return true;
+}
+
+} // namespace
+
 namespace ExportCell {
 
 void number(WorkbookWriter &book, int row, int col, const QVariant &value)
 {
+    // A number read or worked out as one (ranks, totals) needs no text.
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        book.setNumber(row, col, value.toDouble());
+        return;
+    default:
+        break;
+    }
     if (blank(value))
         return;
     bool ok = false;
@@ -131,9 +169,15 @@ void text(WorkbookWriter &book, int row, int col, const QVariant &value)
 
 void score(WorkbookWriter &book, int row, int col, const QVariant &value)
 {
-    if (blank(value))
+    if (value.isNull())
         return;
     const QString s = value.toString();
+    if (plainScore(s)) {
+        book.setNumber(row, col, s.toDouble());
+        return;
+    }
+    if (s.trimmed().isEmpty())
+        return;
     bool ok = false;
     const double d = s.toDouble(&ok);
     if (ok && numberText(d) == s)
