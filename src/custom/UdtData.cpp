@@ -163,6 +163,21 @@ QString udtScoreTable(bool twoPapers)
 
 std::optional<float> udtNumber(const QVariant &value)
 {
+    // A score held as a number reads back as that number from its text;
+    // only very large and very small ones are printed with an exponent,
+    // which the score reader does not take, and they go the long way.
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if ((d >= 0.01 && d < 10000) || (d == 0 && !std::signbit(d)))
+            return float(d);
+        break;
+    }
+    default:
+        break;
+    }
     if (!hasScore(value))
         return std::nullopt;
     return float(scoreValue(value.toString()));
