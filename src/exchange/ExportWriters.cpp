@@ -10,6 +10,7 @@
 #include "platform/workbook/Cell.h"
 #include "platform/workbook/WorkbookWriter.h"
 
+#include <charconv>
 #include <functional>
 
 namespace {
@@ -115,24 +116,29 @@ namespace {
 // six digits, a point and up to three decimals without a trailing zero, no
 // sign, no leading zero): then it is that number with no need to print it
 // again. A grade's export meets a few hundred thousand of them.
-bool plainScore(const QString &s)
+bool plainScore(const QString &s, double &value)
 {
     const qsizetype n = s.size();
     if (n == 0 || n > 10)
         return false;
+    char digits[10];
+    for (qsizetype k = 0; k < n; ++k)
+        digits[k] = char(s[k].unicode());
     qsizetype i = 0;
     while (i < n && s[i] >= u'0' && s[i] <= u'9')
         ++i;
     if (i == 0 || i > 6 || (i > 1 && s[0] == u'0'))
         return false;
-    if (i == n)
-        return true;
-    if (s[i] != u'.' || n - i - 1 < 1 || n - i - 1 > 3 || s[n - 1] == u'0')
-        return false;
-    for (qsizetype k = i + 1; k < n; ++k)
-        if (s[k] < u'0' || s[k] > u'9')
+    if (i < n) {
+        if (s[i] != u'.' || n - i - 1 < 1 || n - i - 1 > 3 || s[n - 1] == u'0')
             return false;
-    return true;
+        for (qsizetype k = i + 1; k < n; ++k)
+            if (s[k] < u'0' || s[k] > u'9')
+                return false;
+    }
+    // Plain ASCII now: read as QString::toDouble reads it, rounded alike.
+    const auto read = std::from_chars(digits, digits + n, value);
+    return read.ec == std::errc() && read.ptr == digits + n;
 }
 
 } // namespace
@@ -172,8 +178,8 @@ void score(WorkbookWriter &book, int row, int col, const QVariant &value)
     if (value.isNull())
         return;
     const QString s = value.toString();
-    if (plainScore(s)) {
-        book.setNumber(row, col, s.toDouble());
+    if (double d = 0; plainScore(s, d)) {
+        book.setNumber(row, col, d);
         return;
     }
     if (s.trimmed().isEmpty())
