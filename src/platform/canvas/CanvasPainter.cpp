@@ -354,6 +354,18 @@ private:
             else if (item.align == CanvasAlign::Center)
                 l.x = box.left() + (box.width() - l.advance) / 2;
         }
+        if (m_batching && !clip && !fe.decorated && firstUse(placed)) {
+            // Not worth a layout yet: drawn now, before the waiting texts,
+            // which in the same colour leaves the same ink.
+            if (!m_batch.empty() && m_batch.color() != item.foreColor)
+                flush();
+            unclip();
+            for (int i = 0; i < placed.size(); ++i) {
+                if (!placed[i].text->isEmpty())
+                    drawLine(fe, placed[i], y + i * pitch + fe.lines.ascent);
+            }
+            return;
+        }
         if (m_batching && !clip && !fe.decorated && inOneFont(fe, placed)) {
             if (!m_batch.empty() && m_batch.color() != item.foreColor)
                 flush();
@@ -406,6 +418,17 @@ private:
             ink |= run.boundingRect();
         t.inkLeft = ink.left();
         t.inkRight = ink.right();
+    }
+
+    // Whether a line is drawn for the first time: drawing it the plain way
+    // costs less than laying it out, and a text met once never needs more.
+    static bool firstUse(const QVarLengthArray<Line, 4> &lines)
+    {
+        for (const Line &l : lines) {
+            if (!l.text->isEmpty() && !l.shaped->layout && !l.shaped->drawn)
+                return true;
+        }
+        return false;
     }
 
     // Whether every line is shaped in one face. A line that falls back to

@@ -303,6 +303,9 @@ TEST_F(Exports, PdfKeepsWhatCoversWhat)
         return item;
     };
     CanvasPage page;
+    // Met once below the checked bands: the texts above are repeats, which
+    // are the ones that wait to be drawn together.
+    page.items.push_back(text(3300, Qt::black));
     page.items.push_back(text(200, Qt::black));
     PageItem rule;
     rule.kind = PageItemKind::Line;
@@ -321,7 +324,7 @@ TEST_F(Exports, PdfKeepsWhatCoversWhat)
     page.items.push_back(text(2200, Qt::black));
     page.items.push_back(text(2200, Qt::red));
     CanvasPages pages;
-    pages.pageSize = QSizeF(3600, 3200);
+    pages.pageSize = QSizeF(3600, 4200);
     pages.pages.push_back(page);
     const QString path = file("order.pdf");
     exportPages(pages, CanvasFormat::Pdf, path);
