@@ -17,6 +17,7 @@
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
+#include "sheet/MainExam.h"
 #include "sheet/frmmain.h"
 #include "shell/SettingsWorkbooks.h"
 #include "shell/WorkbookButtons.h"
@@ -235,6 +236,8 @@ void frmKaoShiCanShu::Form_Load()
         };
         iniCmbGrade(grades);
         cmbNj->setCurrentIndex(-1);
+        // 填充 starts with the grade the main window shows.
+        cmbNj->setCurrentIndex(cmbNj->findText(mainExam().grade));
     } catch (const AppError &e) {
         showError(e);
     }
