@@ -1,3 +1,4 @@
+#include "ClipboardCells.h"
 #include "TestSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -12,17 +13,6 @@
 #include <QPushButton>
 
 namespace {
-
-std::function<QVariant(int, int)> cellsOf(const QString &text)
-{
-    return [text](int line, int cell) -> QVariant {
-        const QStringList lines = text.split(QStringLiteral("\r\n"));
-        if (line > lines.size())
-            return {};
-        const QStringList cells = lines[line - 1].split(u'\t');
-        return cell > cells.size() ? QVariant() : QVariant(cells[cell - 1]);
-    };
-}
 
 struct Commands : ::testing::Test {
     TempFolder folder;
