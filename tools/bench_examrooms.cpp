@@ -197,6 +197,14 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    const auto topN = [&](const QString &order) {
+        return QianNBianPai{.continuous = false, .makeZkh = true, .scoreExam = exam, .subjects = subjects, .n = 1000,
+                            .orderText = order};
+    };
+    const auto two = [&](bool continuous, bool byRank) {
+        return TwoGradeBianPai{.mainScore = exam, .secondScore = second, .mainSubjects = subjects,
+                               .secondSubjects = subjects, .continuous = continuous, .makeZkh = true, .byRank = byRank};
+    };
     struct Method {
         const char *name;
         std::function<void()> run;
@@ -207,13 +215,13 @@ int main(int argc, char *argv[])
         {"bianPaiByNumFenZu (groups)", [&] { bianPaiByNumFenZu(exam, false, true, groups, {}); }, {}},
         {"bianPaiByScore (by rank)", [&] { bianPaiByScore(exam, false, true, exam, subjects, {}); }, {}},
         {"bianPaiByScoreFenZu (by rank, groups)", [&] { bianPaiByScoreFenZu(exam, false, true, exam, subjects, groups, {}); }, {}},
-        {"bianPaiQianN (N = 1000)", [&] { bianPaiQianN(exam, false, true, exam, subjects, 1000, QString(), {}); }, {}},
+        {"bianPaiQianN (N = 1000)", [&] { bianPaiQianN(exam, topN(QString())); }, {}},
         {"bianPaiQianNFenZu (N = 1000, groups)",
-         [&] { bianPaiQianNFenZu(exam, false, true, exam, subjects, 1000, QStringLiteral(" cls,num "), groups, {}); }, {}},
+         [&] { bianPaiQianNFenZu(exam, topN(QStringLiteral(" cls,num ")), groups); }, {}},
         {"bianPaiTwoGradeJianGe (6,000, by rank)",
-         [&] { bianPaiTwoGradeJianGe(shared, exam, second, subjects, subjects, false, true, {}, true); }, {}},
+         [&] { bianPaiTwoGradeJianGe(shared, two(false, true)); }, {}},
         {"bianPaiTwoGrade (6,000, by class)",
-         [&] { bianPaiTwoGrade(shared, exam, second, subjects, subjects, true, true, {}, false); }, {}},
+         [&] { bianPaiTwoGrade(shared, two(true, false)); }, {}},
         {"bianPaiByZkh (9 codes, by score and seat)",
          [&] { bianPaiByZkh(exam, {.bySeat = true, .byScore = true, .seatAscending = true, .scoreAscending = false,
                                    .subjects = subjects, .continuous = false, .seatFromZkh = true,

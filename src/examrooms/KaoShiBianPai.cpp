@@ -157,34 +157,31 @@ bool bianPaiByScoreFenZu(const Exam &exam, bool continuous, bool makeZkh, const 
     return true;
 }
 
-bool bianPaiQianN(const Exam &exam, bool continuous, bool makeZkh, const Exam &scoreExam,
-                  const QStringList &subjects, qint16 n, const QString &orderText, const Progress &progress)
+bool bianPaiQianN(const Exam &exam, const QianNBianPai &how, const Progress &progress)
 {
-    const BianPaiOrder order = bianPaiOrderOf(orderText);
-    BianPaiRun run(exam, continuous, makeZkh, progress);
-    if (!prepareByScore(run, scoreExam, subjects, 30, 50, 20))
+    const BianPaiOrder order = bianPaiOrderOf(how.orderText);
+    BianPaiRun run(exam, how.continuous, how.makeZkh, progress);
+    if (!prepareByScore(run, how.scoreExam, how.subjects, 30, 50, 20))
         return false;
     run.progress.set(100);
     SeatCursor cursor = allRooms(run);
-    seatQianN(run, cursor, n, order, [](const BianPaiRow &) { return true; }, nullptr);
+    seatQianN(run, cursor, how.n, order, [](const BianPaiRow &) { return true; }, nullptr);
     run.write(false);
     run.progress.set(0);
     return true;
 }
 
-bool bianPaiQianNFenZu(const Exam &exam, bool continuous, bool makeZkh, const Exam &scoreExam,
-                       const QStringList &subjects, qint16 n, const QString &orderText, const QString &groups,
-                       const Progress &progress)
+bool bianPaiQianNFenZu(const Exam &exam, const QianNBianPai &how, const QString &groups, const Progress &progress)
 {
-    const BianPaiOrder order = bianPaiOrderOf(orderText);
-    BianPaiRun run(exam, continuous, makeZkh, progress);
-    if (!prepareByScore(run, scoreExam, subjects, 30, 50, 20))
+    const BianPaiOrder order = bianPaiOrderOf(how.orderText);
+    BianPaiRun run(exam, how.continuous, how.makeZkh, progress);
+    if (!prepareByScore(run, how.scoreExam, how.subjects, 30, 50, 20))
         return false;
     run.progress.set(100);
     std::vector<char> taken(run.rooms.size(), 0);
     qint32 seat = 1;
     for (const QVector<qint16> &classes : bianPaiGroups(groups))
-        bianPaiQianNOneFenZu(run, classes, taken, seat, n, order);
+        bianPaiQianNOneFenZu(run, classes, taken, seat, how.n, order);
     run.write(true);
     run.progress.set(0);
     return true;

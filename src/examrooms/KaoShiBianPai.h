@@ -48,11 +48,17 @@ bool bianPaiByScoreFenZu(const Exam &exam, bool continuous, bool makeZkh, const 
 // " num ", " cls,num " or "stname, cls,num "; any other text throws DbError
 // before anything is read), going on in the same room and seat count.
 // Students without a rank get no room.
-bool bianPaiQianN(const Exam &exam, bool continuous, bool makeZkh, const Exam &scoreExam,
-                  const QStringList &subjects, qint16 n, const QString &orderText, const Progress &progress);
-bool bianPaiQianNFenZu(const Exam &exam, bool continuous, bool makeZkh, const Exam &scoreExam,
-                       const QStringList &subjects, qint16 n, const QString &orderText, const QString &groups,
-                       const Progress &progress);
+struct QianNBianPai {
+    bool continuous = false;
+    bool makeZkh = false;
+    Exam scoreExam;       // the exam whose totals rank the grade
+    QStringList subjects; // the total's subjects
+    qint16 n = 0;         // rank n or better sits first
+    QString orderText;    // the order of the others
+};
+bool bianPaiQianN(const Exam &exam, const QianNBianPai &how, const Progress &progress = {});
+bool bianPaiQianNFenZu(const Exam &exam, const QianNBianPai &how, const QString &groups,
+                       const Progress &progress = {});
 
 // Two grades in the rooms of the main grade (exam's grade), so that
 // neighbours belong to different grades. Every row carries the main grade
@@ -68,12 +74,17 @@ bool bianPaiQianNFenZu(const Exam &exam, bool continuous, bool makeZkh, const Ex
 // grade, even ones the second grade. The other: odd seat positions of
 // every room the main grade, even ones the second grade. The seat counter
 // counts every seat of a room, both grades alike.
-bool bianPaiTwoGradeJianGe(const Exam &exam, const Exam &mainScore, const Exam &secondScore,
-                           const QStringList &mainSubjects, const QStringList &secondSubjects, bool continuous,
-                           bool makeZkh, const Progress &progress, bool byRank);
-bool bianPaiTwoGrade(const Exam &exam, const Exam &mainScore, const Exam &secondScore, const QStringList &mainSubjects,
-                     const QStringList &secondSubjects, bool continuous, bool makeZkh, const Progress &progress,
-                     bool byRank);
+struct TwoGradeBianPai {
+    Exam mainScore;   // the main grade's score exam
+    Exam secondScore; // the second grade's score exam and roll
+    QStringList mainSubjects;
+    QStringList secondSubjects;
+    bool continuous = false;
+    bool makeZkh = false;
+    bool byRank = false; // each grade by rank, not class and number
+};
+bool bianPaiTwoGradeJianGe(const Exam &exam, const TwoGradeBianPai &how, const Progress &progress = {});
+bool bianPaiTwoGrade(const Exam &exam, const TwoGradeBianPai &how, const Progress &progress = {});
 
 // The steps of the shared arrangement. rows[0, mainCount) are the main
 // grade's roll, the rest the second grade's.

@@ -52,16 +52,15 @@ std::optional<size_t> prepareTwoGrades(BianPaiRun &run, const Exam &mainScore, c
 }
 
 template <typename Place>
-bool bianPaiTwo(const Exam &exam, const Exam &mainScore, const Exam &secondScore, const QStringList &mainSubjects,
-                const QStringList &secondSubjects, bool continuous, bool makeZkh, const Progress &progress,
-                bool byRank, Place place)
+bool bianPaiTwo(const Exam &exam, const TwoGradeBianPai &how, const Progress &progress, Place place)
 {
-    BianPaiRun run(exam, continuous, makeZkh, progress);
-    const std::optional<size_t> mainCount = prepareTwoGrades(run, mainScore, secondScore, mainSubjects, secondSubjects);
+    BianPaiRun run(exam, how.continuous, how.makeZkh, progress);
+    const std::optional<size_t> mainCount =
+        prepareTwoGrades(run, how.mainScore, how.secondScore, how.mainSubjects, how.secondSubjects);
     if (!mainCount)
         return false;
     run.progress.set(100);
-    place(run, *mainCount, byRank);
+    place(run, *mainCount, how.byRank);
     run.write(false);
     run.progress.set(0);
     return true;
@@ -134,18 +133,12 @@ void bianPaiTwoGradeBySeat(BianPaiRun &run, size_t mainCount, bool byRank)
     }
 }
 
-bool bianPaiTwoGradeJianGe(const Exam &exam, const Exam &mainScore, const Exam &secondScore,
-                           const QStringList &mainSubjects, const QStringList &secondSubjects, bool continuous,
-                           bool makeZkh, const Progress &progress, bool byRank)
+bool bianPaiTwoGradeJianGe(const Exam &exam, const TwoGradeBianPai &how, const Progress &progress)
 {
-    return bianPaiTwo(exam, mainScore, secondScore, mainSubjects, secondSubjects, continuous, makeZkh, progress, byRank,
-                      bianPaiTwoGradeByCol);
+    return bianPaiTwo(exam, how, progress, bianPaiTwoGradeByCol);
 }
 
-bool bianPaiTwoGrade(const Exam &exam, const Exam &mainScore, const Exam &secondScore, const QStringList &mainSubjects,
-                     const QStringList &secondSubjects, bool continuous, bool makeZkh, const Progress &progress,
-                     bool byRank)
+bool bianPaiTwoGrade(const Exam &exam, const TwoGradeBianPai &how, const Progress &progress)
 {
-    return bianPaiTwo(exam, mainScore, secondScore, mainSubjects, secondSubjects, continuous, makeZkh, progress, byRank,
-                      bianPaiTwoGradeBySeat);
+    return bianPaiTwo(exam, how, progress, bianPaiTwoGradeBySeat);
 }

@@ -705,8 +705,9 @@ void frmKaoShiBianPai::CmdBianPai_Click()
                         order = QString::fromUtf8(kOrderTexts[i]);
                         break;
                     }
-                done = grouped ? bianPaiQianNFenZu(exam, continuous, makeZkh, score, subjects, n, order, groups, progress)
-                               : bianPaiQianN(exam, continuous, makeZkh, score, subjects, n, order, progress);
+                const QianNBianPai how{.continuous = continuous, .makeZkh = makeZkh, .scoreExam = score,
+                                       .subjects = subjects, .n = n, .orderText = order};
+                done = grouped ? bianPaiQianNFenZu(exam, how, groups, progress) : bianPaiQianN(exam, how, progress);
             }
             break;
         }
@@ -717,12 +718,10 @@ void frmKaoShiBianPai::CmdBianPai_Click()
                                       CmbNjTwo->currentText());
             QStringList mainSubjects, secondSubjects;
             splitListByText(mainSubjects, secondSubjects, txtZFOne->text(), txtZFTwo->text(), lstSubs->items());
-            const bool byRank = checkTwoGrade->isChecked();
-            done = CheckJianGe->isChecked()
-                       ? bianPaiTwoGradeJianGe(exam, one, two, mainSubjects, secondSubjects, continuous, makeZkh,
-                                               progress, byRank)
-                       : bianPaiTwoGrade(exam, one, two, mainSubjects, secondSubjects, continuous, makeZkh, progress,
-                                         byRank);
+            const TwoGradeBianPai how{.mainScore = one, .secondScore = two, .mainSubjects = mainSubjects,
+                                      .secondSubjects = secondSubjects, .continuous = continuous, .makeZkh = makeZkh,
+                                      .byRank = checkTwoGrade->isChecked()};
+            done = CheckJianGe->isChecked() ? bianPaiTwoGradeJianGe(exam, how, progress) : bianPaiTwoGrade(exam, how, progress);
             break;
         }
         default: {

@@ -176,6 +176,12 @@ TEST_F(RoomsFixture, ProgressAtTheFixedPointsOfEveryMethod)
     const QStringList subs = {QStringLiteral("语文")};
     const QString groups = QStringLiteral("1");
     const Exam second = Exam::of(year, xueqi, testt, QStringLiteral("初二年"));
+    const QianNBianPai topN{
+        .continuous = false, .makeZkh = true, .scoreExam = e, .subjects = subs, .n = 10, .orderText = QString()};
+    const auto two = [&](bool byRank) {
+        return TwoGradeBianPai{.mainScore = e, .secondScore = second, .mainSubjects = subs, .secondSubjects = subs,
+                               .continuous = false, .makeZkh = true, .byRank = byRank};
+    };
     const struct {
         const char *method;
         std::function<bool(const Progress &)> run;
@@ -190,16 +196,16 @@ TEST_F(RoomsFixture, ProgressAtTheFixedPointsOfEveryMethod)
         // the roll from 30 to 70, the totals over 30
         {"ByScoreFenZu", [&](const Progress &p) { return bianPaiByScoreFenZu(e, false, true, e, subs, groups, p); },
          {10, 30, 30, 50, 50, 65, 100, 0}},
-        {"QianN", [&](const Progress &p) { return bianPaiQianN(e, false, true, e, subs, 10, QString(), p); },
+        {"QianN", [&](const Progress &p) { return bianPaiQianN(e, topN, p); },
          {10, 20, 20, 35, 35, 60, 100, 0}},
-        {"QianNFenZu", [&](const Progress &p) { return bianPaiQianNFenZu(e, false, true, e, subs, 10, QString(), groups, p); },
+        {"QianNFenZu", [&](const Progress &p) { return bianPaiQianNFenZu(e, topN, groups, p); },
          {10, 20, 20, 35, 35, 60, 100, 0}},
         // room check, both rolls from 20 over 15 each (the second grade has
         // none), each grade's totals over 25
         {"TwoGradeJianGe",
-         [&](const Progress &p) { return bianPaiTwoGradeJianGe(e, e, second, subs, subs, false, true, p, true); },
+         [&](const Progress &p) { return bianPaiTwoGradeJianGe(e, two(true), p); },
          {10, 20, 20, 27.5, 27.5, 40, 100, 0}},
-        {"TwoGrade", [&](const Progress &p) { return bianPaiTwoGrade(e, e, second, subs, subs, false, true, p, false); },
+        {"TwoGrade", [&](const Progress &p) { return bianPaiTwoGrade(e, two(false), p); },
          {10, 20, 20, 27.5, 27.5, 40, 100, 0}},
         // room check, clearing, the roll from 30 over 40, the totals over 30
         {"ByZkh",

@@ -123,12 +123,18 @@ struct TopN : ByScore {
         t.commit();
         addRooms(5);
     }
+    // Rank n or better first, the rest in order; admission numbers made.
+    QianNBianPai topN(qint16 n, const QString &order) const
+    {
+        return {.continuous = false, .makeZkh = true, .scoreExam = scoreExam(), .subjects = kSubjects, .n = n,
+                .orderText = order};
+    }
 };
 
 TEST_F(TopN, TheFirstNByRankThenTheRestInTheChosenOrder)
 {
     const QString scoresBefore = dump(QStringLiteral("tHSR"));
-    ASSERT_TRUE(bianPaiQianN(exam(), false, true, scoreExam(), kSubjects, 100, QString(), {}));
+    ASSERT_TRUE(bianPaiQianN(exam(), topN(100, QString())));
     EXPECT_EQ(place(1), QStringLiteral("1/1"));
     EXPECT_EQ(place(31), QStringLiteral("2/1"));
     EXPECT_EQ(place(100), QStringLiteral("4/10"));
@@ -140,7 +146,7 @@ TEST_F(TopN, TheFirstNByRankThenTheRestInTheChosenOrder)
     EXPECT_EQ(dump(QStringLiteral("tHSR")), scoresBefore);
 
     // N = 0: everybody ranked in the chosen order from the first seat.
-    ASSERT_TRUE(bianPaiQianN(exam(), false, true, scoreExam(), kSubjects, 0, QStringLiteral(" cls,num "), {}));
+    ASSERT_TRUE(bianPaiQianN(exam(), topN(0, QStringLiteral(" cls,num "))));
     EXPECT_EQ(roomList(1).mid(0, 3), (QList<int>{1, 4, 7}));
     EXPECT_EQ(place(2), QStringLiteral("2/15"));
     EXPECT_EQ(notSeated(), 1);
@@ -148,11 +154,11 @@ TEST_F(TopN, TheFirstNByRankThenTheRestInTheChosenOrder)
 
 TEST_F(TopN, OnlyTheFiveOrdersAreAccepted)
 {
-    ASSERT_TRUE(bianPaiQianN(exam(), false, true, scoreExam(), kSubjects, 100, QStringLiteral(" num "), {}));
+    ASSERT_TRUE(bianPaiQianN(exam(), topN(100, QStringLiteral(" num "))));
     const QString before = dump(QStringLiteral("tKaoShiBianPai"));
     for (const char *order : {"stName; DROP TABLE tXNCN", "[年段名次] desc", " STNAME ", "cls"})
-        EXPECT_THROW(bianPaiQianN(exam(), false, true, scoreExam(), kSubjects, 100, u(order), {}), DbError) << order;
-    EXPECT_THROW(bianPaiQianNFenZu(exam(), false, true, scoreExam(), kSubjects, 100, QStringLiteral("x"), QStringLiteral("1"), {}),
+        EXPECT_THROW(bianPaiQianN(exam(), topN(100, u(order))), DbError) << order;
+    EXPECT_THROW(bianPaiQianNFenZu(exam(), topN(100, QStringLiteral("x")), QStringLiteral("1")),
                  DbError);
     EXPECT_EQ(dump(QStringLiteral("tKaoShiBianPai")), before);
     EXPECT_TRUE(ui.messages.empty());
@@ -161,15 +167,14 @@ TEST_F(TopN, OnlyTheFiveOrdersAreAccepted)
         int first; // who takes the first seat of the rest
     } orders[] = {{" stName ", 130}, {" cls ", 4}, {" num ", 3}, {" cls,num ", 4}, {"stname, cls,num ", 130}};
     for (const auto &o : orders) {
-        ASSERT_TRUE(bianPaiQianN(exam(), false, true, scoreExam(), kSubjects, 2, u(o.order), {}));
+        ASSERT_TRUE(bianPaiQianN(exam(), topN(2, u(o.order))));
         EXPECT_EQ(place(o.first), QStringLiteral("1/3")) << o.order;
     }
 }
 
 TEST_F(TopN, GroupsBeginInRoomsOfTheirOwn)
 {
-    ASSERT_TRUE(bianPaiQianNFenZu(exam(), false, true, scoreExam(), kSubjects, 10, QStringLiteral(" num "),
-                                  QStringLiteral("1|2,3"), {}));
+    ASSERT_TRUE(bianPaiQianNFenZu(exam(), topN(10, QStringLiteral(" num ")), QStringLiteral("1|2,3")));
     // Group 1 (class 1: ranks 1, 4, 7 ...): its four among the first 10 by
     // rank, then the rest by number, all in rooms 1 and 2.
     EXPECT_EQ(roomList(1).mid(0, 5), (QList<int>{1, 4, 7, 10, 13}));

@@ -28,8 +28,10 @@ struct TwoGrades : RoomsFixture {
     {
         const Exam two = second.grade.isEmpty() ? secondScore() : second;
         const QStringList subjects = {QStringLiteral("语文")};
-        return byColumns ? bianPaiTwoGradeJianGe(exam(), mainScore(), two, subjects, subjects, continuous, true, {}, byRank)
-                         : bianPaiTwoGrade(exam(), mainScore(), two, subjects, subjects, continuous, true, {}, byRank);
+        const TwoGradeBianPai how{.mainScore = mainScore(), .secondScore = two, .mainSubjects = subjects,
+                                  .secondSubjects = subjects, .continuous = continuous, .makeZkh = true,
+                                  .byRank = byRank};
+        return byColumns ? bianPaiTwoGradeJianGe(exam(), how) : bianPaiTwoGrade(exam(), how);
     }
     // Seat numbers of a grade's students in a room, ascending.
     QList<int> seats(int gradeCode, int room)
