@@ -96,14 +96,15 @@ QString getABCDE(float score, float line1, float line2, float line3, float line4
     return QStringLiteral("E");
 }
 
-void createHsrEx(const Exam &exam, int cls, const QStringList &subjects, const QStringList &labels, float progressStart,
-                 float progressSpan, const Progress &progress, float w1, float w2, float w3, float w4)
+void createHsrEx(const Exam &exam, const HsrExRequest &how, const Progress &progress)
 {
     const QString &year = exam.year, &grade = exam.grade;
-    const QStringList label = fiveLabels(labels);
-    const float weights[5] = {w1, w2, w3, w4, 1};
+    const int cls = how.cls;
+    const float progressStart = how.progressStart, progressSpan = how.progressSpan;
+    const QStringList label = fiveLabels(how.labels);
+    const float weights[5] = {how.weights[0], how.weights[1], how.weights[2], how.weights[3], 1};
     QStringList subs;
-    for (const QString &s : subjects)
+    for (const QString &s : how.subjects)
         if (!s.isEmpty() && !subs.contains(s, Qt::CaseInsensitive))
             subs << s;
 

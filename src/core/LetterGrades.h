@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <array>
 
 // The letter-grade table tHSRex: the score rows of an exam with each chosen
 // subject's score turned into one of five level labels (best first), the
@@ -18,8 +19,15 @@
 // tsubs whose score or letter column tHSRex lacks get it first. A blank
 // score gets no letter and is counted under no label. The progress value
 // runs from progressStart over progressSpan.
-void createHsrEx(const Exam &exam, int cls, const QStringList &subjects, const QStringList &labels, float progressStart,
-                 float progressSpan, const Progress &progress, float w1, float w2, float w3, float w4);
+struct HsrExRequest {
+    int cls = -1; // one class when > 0
+    QStringList subjects;
+    QStringList labels;
+    std::array<float, 4> weights{}; // of the first four labels in 等级成绩; the fifth weighs 1
+    float progressStart = 0;
+    float progressSpan = 0;
+};
+void createHsrEx(const Exam &exam, const HsrExRequest &how, const Progress &progress = {});
 
 // The label of one score against the subject's level lines; empty for a
 // blank score. The sign of the score is dropped.

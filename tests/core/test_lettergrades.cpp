@@ -15,7 +15,8 @@ struct LetterFixture : ExamFixture {
     qint64 exRows() { return gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tHSRex")).toLongLong(); }
     void rebuild(int cls, const QStringList &subjects, const QStringList &labels = kLabels)
     {
-        createHsrEx(exam(), cls, subjects, labels, 10, 30, {}, 5, 4, 3, 2);
+        createHsrEx(exam(), {.cls = cls, .subjects = subjects, .labels = labels, .weights = {5, 4, 3, 2},
+                             .progressStart = 10, .progressSpan = 30});
     }
 };
 
@@ -75,8 +76,10 @@ TEST_F(LetterFixture, RebuildRatesCountsAndCopies)
     addRow(4, 1, {}, u("期末考")); // another exam
 
     std::vector<double> progress;
-    createHsrEx(exam(), -1, subjects, kLabels, 10, 30,
-                Progress{{}, [&](double v) { progress.push_back(v); }}, 5, 4, 3, 2);
+    createHsrEx(exam(),
+                {.cls = -1, .subjects = subjects, .labels = kLabels, .weights = {5, 4, 3, 2}, .progressStart = 10,
+                 .progressSpan = 30},
+                Progress{{}, [&](double v) { progress.push_back(v); }});
 
     EXPECT_EQ(exRows(), 3);
     const struct {

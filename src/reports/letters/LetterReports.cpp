@@ -94,7 +94,10 @@ void buildLetterList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style
     // class's rows when the scope names a class, else the grade's.
     source.rebuild = [&](const Progress &p, const WorkingScores &working) {
         const int cls = getClsFromLabel(x.clsScope);
-        createHsrEx(s.exam(), cls > 0 ? cls : -1, s.subjects, letterLabels(labels), 30, 70, p, 0, 0, 0, 0);
+        createHsrEx(s.exam(),
+                    {.cls = cls > 0 ? cls : -1, .subjects = s.subjects, .labels = letterLabels(labels),
+                     .weights = {0, 0, 0, 0}, .progressStart = 30, .progressSpan = 70},
+                    p);
         putWorkingIntoLetterRows(s.exam(), cls, working);
     };
     buildScoreList(rpt, kind, style, s, x, progress, source);
@@ -145,8 +148,10 @@ void rebuildLetterDetail(const RptSettings &s, const ScoreListExtras &x, const L
         return;
     Transaction t(gDB);
     const WorkingScores working = scoreListWorking(s, x, progress);
-    const auto &w = def.weights;
-    createHsrEx(s.exam(), -1, s.subjects, letterLabels(def.labels), 10, 30, progress, w[0], w[1], w[2], w[3]);
+    createHsrEx(s.exam(),
+                {.cls = -1, .subjects = s.subjects, .labels = letterLabels(def.labels), .weights = def.weights,
+                 .progressStart = 10, .progressSpan = 30},
+                progress);
     putWorkingIntoLetterRows(s.exam(), -1, working);
     const auto rank = x.rankStyle == RankStyle::Dense ? rankHsrExLianxu : rankHsrExBulianxu;
     rank(s.exam(), {.scoreField = QStringLiteral("等级成绩"), .subjects = s.subjects, .leftOutClasses = s.unselClasses,
