@@ -86,7 +86,9 @@ int main(int argc, char *argv[])
         twoSpeed.time([&] { progressDic(year, grade, source, options, first, other); });
         wenliBalance.time([&] { wenliBalanceDic(year, grade, source, wenli, like, wenke); });
         wenliTwoSpeed.time(
-            [&] { wenliProgressDic(year, grade, source, wenli, likeFirst, likeOther, wenkeFirst, wenkeOther); });
+            [&] { wenliProgressDic(year, grade, source, wenli,
+                                      {.likeFirst = likeFirst, .likeOther = likeOther, .wenkeFirst = wenkeFirst,
+                                       .wenkeOther = wenkeOther}); });
     }
     const int placed = gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tXNCN WHERE [Year]=? AND [cls] IS NOT NULL"),
                                   {year})

@@ -51,10 +51,13 @@ bool wenliBalanceDic(const QString &desYear, const QString &desGrade, const DicS
                      const DicOptions &options, const QVector<qint16> &likeClasses,
                      const QVector<qint16> &wenkeClasses, const Progress &progress = {},
                      DicOutcome *outcome = nullptr);
+struct WenliClasses {
+    QVector<qint16> likeFirst, likeOther;   // science: first-progress and other classes
+    QVector<qint16> wenkeFirst, wenkeOther; // arts: the same
+};
 bool wenliProgressDic(const QString &desYear, const QString &desGrade, const DicSource &source,
-                      const DicOptions &options, const QVector<qint16> &likeFirst, const QVector<qint16> &likeOther,
-                      const QVector<qint16> &wenkeFirst, const QVector<qint16> &wenkeOther,
-                      const Progress &progress = {}, DicOutcome *outcome = nullptr);
+                      const DicOptions &options, const WenliClasses &classes, const Progress &progress = {},
+                      DicOutcome *outcome = nullptr);
 
 // Exchanges the class numbers a and b in the roll and in the division rows
 // of a year and grade, as one unit; every other row stays as it was.
@@ -95,9 +98,11 @@ int copyNumById(const QString &year, int gcode, const QVector<qint16> &classes);
 int copyDicToXncn(const QString &year, const QString &grade, bool carryStreams);
 
 // Records and reads the parameters of the last run of a destination.
-void saveDicT(const QString &desYear, const QString &desGrade, const QString &souYear, const QString &souGrade,
-              const QString &souXueqi, const QString &souTestt, const QString &subs, const QString &subsEx,
-              const QString &likeClss, const QString &wenkeClss, bool wenli);
+struct DicTLists {
+    QString subs, subsEx, likeClss, wenkeClss; // "+" before every subject or class
+};
+void saveDicT(const QString &desYear, const QString &desGrade, const DicSource &source, const DicTLists &lists,
+              bool wenli);
 QString readDicT(const QString &desYear, const QString &desGrade, QString &subs, QString &subsEx, QString &likeClss,
                  QString &wenkeClss);
 

@@ -266,9 +266,8 @@ int copyNumById(const QString &year, int gcode, const QVector<qint16> &classes)
     return written;
 }
 
-void saveDicT(const QString &desYear, const QString &desGrade, const QString &souYear, const QString &souGrade,
-              const QString &souXueqi, const QString &souTestt, const QString &subs, const QString &subsEx,
-              const QString &likeClss, const QString &wenkeClss, bool wenli)
+void saveDicT(const QString &desYear, const QString &desGrade, const DicSource &source, const DicTLists &lists,
+              bool wenli)
 {
     const int g = getGcode(desGrade);
     Transaction t(gDB, Transaction::Join);
@@ -276,8 +275,8 @@ void saveDicT(const QString &desYear, const QString &desGrade, const QString &so
     auto opt = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
     gDB.exec(QStringLiteral("INSERT INTO [TdicT]([DesYear],[DesGrade],[SouYear],[SouGrade],[SouXueQi],[SouTestt],"
                             "[subs],[subsEX],[LikeClss],[WenkeClss],[DicT]) VALUES (?,?,?,?,?,?,?,?,?,?,?)"),
-             {desYear, g, souYear, getGcode(souGrade), souXueqi, souTestt, subs, opt(subsEx), opt(likeClss),
-              opt(wenkeClss), wenli ? QStringLiteral("文理分班") : QStringLiteral("通用分班")});
+             {desYear, g, source.year, getGcode(source.grade), source.xueqi, source.testt, lists.subs, opt(lists.subsEx),
+              opt(lists.likeClss), opt(lists.wenkeClss), wenli ? QStringLiteral("文理分班") : QStringLiteral("通用分班")});
     t.commit();
 }
 

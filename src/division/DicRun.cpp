@@ -55,7 +55,7 @@ struct RunOrder {
     bool wenli = false; // arts/science: streams by LiKe, which the copy carries with bs
     QStringList copied; // the subject columns copied into the division rows
     QVector<Stream> streams;
-    QString subs, subsEx, likeClss, wenkeClss; // as TdicT records them
+    DicTLists recorded;
 };
 
 void deal(const std::vector<DicRow *> &rows, const QVector<qint16> &classes, bool fromFirst, double start,
@@ -91,8 +91,7 @@ bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *ou
     const QString xq = dicXueqi(), tt = dicTestt();
 
     Transaction t(gDB, Transaction::Join);
-    saveDicT(order.desYear, order.desGrade, order.source.year, order.source.grade, order.source.xueqi, order.source.testt,
-             order.subs, order.subsEx, order.likeClss, order.wenkeClss, order.wenli);
+    saveDicT(order.desYear, order.desGrade, order.source, order.recorded, order.wenli);
     dic::backupRoll(order.desYear, g);
     progress.setValue(5);
 
@@ -415,32 +414,31 @@ RunOrder generalOrder(const QString &desYear, const QString &desGrade, const Dic
     RunOrder order{desYear, desGrade, source, options};
     order.copied = options.subjects;
     order.streams = {Stream{-1, options.subjects, firstClasses, classes}};
-    order.subs = dicSubjectText(options.subjects);
+    order.recorded.subs = dicSubjectText(options.subjects);
     return order;
 }
 
 // An arts/science run: science rows by the science total, arts rows by the
 // arts total, every subject's score and the stream copied.
 RunOrder wenliOrder(const QString &desYear, const QString &desGrade, const DicSource &source,
-                    const DicOptions &options, const QVector<qint16> &likeFirst, const QVector<qint16> &likeOther,
-                    const QVector<qint16> &wenkeFirst, const QVector<qint16> &wenkeOther)
+                    const DicOptions &options, const WenliClasses &c)
 {
-    if (likeOther.isEmpty() && likeFirst.isEmpty())
+    if (c.likeOther.isEmpty() && c.likeFirst.isEmpty())
         throw DbError(QStringLiteral("没有理科班"));
-    if (wenkeOther.isEmpty() && wenkeFirst.isEmpty())
+    if (c.wenkeOther.isEmpty() && c.wenkeFirst.isEmpty())
         throw DbError(QStringLiteral("没有文科班"));
     RunOrder order{desYear, desGrade, source, options, true};
     order.copied = options.allSubjects;
-    order.streams = {Stream{1, options.subjects, likeFirst, likeOther},
-                     Stream{0, options.subjectsEx, wenkeFirst, wenkeOther}};
+    order.streams = {Stream{1, options.subjects, c.likeFirst, c.likeOther},
+                     Stream{0, options.subjectsEx, c.wenkeFirst, c.wenkeOther}};
     auto sorted = [](QVector<qint16> v) {
         std::sort(v.begin(), v.end());
         return v;
     };
-    order.subs = dicSubjectText(options.subjects);
-    order.subsEx = dicSubjectText(options.subjectsEx);
-    order.likeClss = dicClassText(sorted(likeFirst + likeOther));
-    order.wenkeClss = dicClassText(sorted(wenkeFirst + wenkeOther));
+    order.recorded.subs = dicSubjectText(options.subjects);
+    order.recorded.subsEx = dicSubjectText(options.subjectsEx);
+    order.recorded.likeClss = dicClassText(sorted(c.likeFirst + c.likeOther));
+    order.recorded.wenkeClss = dicClassText(sorted(c.wenkeFirst + c.wenkeOther));
     return order;
 }
 
@@ -471,19 +469,18 @@ bool wenliBalanceDic(const QString &desYear, const QString &desGrade, const DicS
                      const DicOptions &options, const QVector<qint16> &likeClasses,
                      const QVector<qint16> &wenkeClasses, const Progress &progress, DicOutcome *outcome)
 {
-    return runDivision(wenliOrder(desYear, desGrade, source, options, {}, likeClasses, {}, wenkeClasses), progress,
+    return runDivision(wenliOrder(desYear, desGrade, source, options,
+                                  {.likeFirst = {}, .likeOther = likeClasses, .wenkeFirst = {}, .wenkeOther = wenkeClasses}), progress,
                        outcome);
 }
 
 bool wenliProgressDic(const QString &desYear, const QString &desGrade, const DicSource &source,
-                      const DicOptions &options, const QVector<qint16> &likeFirst, const QVector<qint16> &likeOther,
-                      const QVector<qint16> &wenkeFirst, const QVector<qint16> &wenkeOther,
-                      const Progress &progress, DicOutcome *outcome)
+                      const DicOptions &options, const WenliClasses &classes, const Progress &progress,
+                      DicOutcome *outcome)
 {
-    if (likeFirst.isEmpty() || likeOther.isEmpty())
+    if (classes.likeFirst.isEmpty() || classes.likeOther.isEmpty())
         throw DbError(QStringLiteral("理科的第一进度班和其他班级都至少要有一个"));
-    if (wenkeFirst.isEmpty() || wenkeOther.isEmpty())
+    if (classes.wenkeFirst.isEmpty() || classes.wenkeOther.isEmpty())
         throw DbError(QStringLiteral("文科的第一进度班和其他班级都至少要有一个"));
-    return runDivision(wenliOrder(desYear, desGrade, source, options, likeFirst, likeOther, wenkeFirst, wenkeOther),
-                       progress, outcome);
+    return runDivision(wenliOrder(desYear, desGrade, source, options, classes), progress, outcome);
 }

@@ -194,7 +194,10 @@ void WenliDicDialog::CmdDic_Click()
     const QString name = runName();
     confirmAndRun(like + wenke + likeFirst + likeOther + wenkeFirst + wenkeOther, wenliQuestion(desYear(), desGrade(), name), name, [&](const Progress &p, DicOutcome &out) {
         if (m_twoSpeed)
-            wenliProgressDic(desYear(), desGrade(), source(), o, likeFirst, likeOther, wenkeFirst, wenkeOther, p, &out);
+            wenliProgressDic(desYear(), desGrade(), source(), o,
+                             {.likeFirst = likeFirst, .likeOther = likeOther, .wenkeFirst = wenkeFirst,
+                              .wenkeOther = wenkeOther},
+                             p, &out);
         else
             wenliBalanceDic(desYear(), desGrade(), source(), o, like, wenke, p, &out);
     });

@@ -98,7 +98,7 @@ TEST_F(Wenli, TwoSpeedPutsEachStreamsBestIntoItsFirstClasses)
         }
         t.commit();
     }
-    ASSERT_TRUE(wenliProgressDic(year, grade, source, wenliOptions(), {1}, {2, 3}, {4}, {5}));
+    ASSERT_TRUE(wenliProgressDic(year, grade, source, wenliOptions(), {.likeFirst = {1}, .likeOther = {2, 3}, .wenkeFirst = {4}, .wenkeOther = {5}}));
     const QMap<int, int> cls = classById();
     ASSERT_EQ(cls.size(), 140);
     for (auto it = cls.cbegin(); it != cls.cend(); ++it) {
@@ -126,7 +126,7 @@ TEST_F(Wenli, TheFirstProgressCountOfAStreamHalvesToEven)
             addStudent(101, false, QStringLiteral("女"), 0, 40);
             t.commit();
         }
-        ASSERT_TRUE(wenliProgressDic(year, grade, source, wenliOptions(), {1}, {2}, {3}, {4}));
+        ASSERT_TRUE(wenliProgressDic(year, grade, source, wenliOptions(), {.likeFirst = {1}, .likeOther = {2}, .wenkeFirst = {3}, .wenkeOther = {4}}));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [tXNCN] WHERE [cls]=1 AND [First]=1 AND [ID]<=?"), {k}),
                   k)
             << rows;
@@ -147,8 +147,8 @@ TEST_F(Wenli, NoStudentIsDealtIntoClassZero)
     // Every class science leaves no arts class; a stream all first-progress
     // leaves its other students none.
     EXPECT_THROW(wenliBalanceDic(year, grade, source, wenliOptions(), {1, 2}, {}), DbError);
-    EXPECT_THROW(wenliProgressDic(year, grade, source, wenliOptions(), {1}, {}, {3}, {4}), DbError);
-    EXPECT_THROW(wenliProgressDic(year, grade, source, wenliOptions(), {1}, {2}, {3, 4}, {}), DbError);
+    EXPECT_THROW(wenliProgressDic(year, grade, source, wenliOptions(), {.likeFirst = {1}, .likeOther = {}, .wenkeFirst = {3}, .wenkeOther = {4}}), DbError);
+    EXPECT_THROW(wenliProgressDic(year, grade, source, wenliOptions(), {.likeFirst = {1}, .likeOther = {2}, .wenkeFirst = {3, 4}, .wenkeOther = {}}), DbError);
     EXPECT_EQ(dump(QStringLiteral("tXNCN")), before);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [TdicT]")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [tHSR] WHERE [cls]=0")), 0);
@@ -185,7 +185,9 @@ struct Swap : Wenli {
         insert(QStringLiteral("tHSR"), {{"Year", year}, {"Grade", g}, {"XueQi", "上学期"}, {"TestT", "期中考"},
                                         {"ID", 1}, {"cls", 3}});
         insert(QStringLiteral("backUptXNCN"), {{"Year", year}, {"Grade", g}, {"ID", 1}, {"cls", 3}});
-        saveDicT(year, grade, souYear, souGrade, "下学期", "期末考", "+语文", {}, {}, {}, false);
+        saveDicT(year, grade,
+                 {.year = souYear, .xueqi = QStringLiteral("下学期"), .grade = souGrade, .testt = QStringLiteral("期末考")},
+                 {.subs = QStringLiteral("+语文"), .subsEx = {}, .likeClss = {}, .wenkeClss = {}}, false);
         t.commit();
     }
     QStringList state()
