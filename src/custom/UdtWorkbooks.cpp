@@ -548,73 +548,52 @@ ExportOutcome exportGenZhong(const QString &path, const std::vector<UdtRows> &ex
 
 namespace {
 
-ExportOutcome storedGenZhong(const QString &path, const QString &year, const QString &xueqi, const QString &testt,
-                             const QString &grade, const QVector<qint16> &leftOut, const QStringList &items,
-                             const QList<QPair<QString, QString>> &more, bool twoPapers, const UdtSort &sort,
-                             const Progress &progress)
+ExportOutcome storedGenZhong(const QString &path, const GenZhongRequest &how, const std::vector<Exam> &more,
+                             bool twoPapers, const Progress &progress)
 {
     std::vector<UdtRows> exams;
-    const QStringList extra = sortExtraFields(sort, items);
-    exams.push_back(readUdtRows(Exam::of(year, xueqi, testt, grade), items, twoPapers, extra));
-    for (const auto &[x, t] : more)
-        exams.push_back(readUdtRows(Exam::of(year, x, t, grade), items, twoPapers, extra));
-    return exportGenZhong(path, exams, leftOut, twoPapers, sort, progress);
+    const QStringList extra = sortExtraFields(how.sort, how.items);
+    const Exam &e = how.exam;
+    exams.push_back(readUdtRows(e, how.items, twoPapers, extra));
+    for (const Exam &m : more)
+        exams.push_back(readUdtRows(Exam::of(e.year, m.xueqi, m.testt, e.grade), how.items, twoPapers, extra));
+    return exportGenZhong(path, exams, how.leftOut, twoPapers, how.sort, progress);
 }
 
 } // namespace
 
-ExportOutcome exportGenZhongToExcel1(const QString &path, const QString &year, const QString &xueqi,
-                                     const QString &testt, const QString &grade, const QVector<qint16> &leftOut,
-                                     const QStringList &items, const QString &xueqi1, const QString &testt1,
-                                     const UdtSort &sort, const Progress &progress)
-{
-    return storedGenZhong(path, year, xueqi, testt, grade, leftOut, items, {{xueqi1, testt1}}, false, sort, progress);
-}
-
-ExportOutcome exportGenZhongToExcel2(const QString &path, const QString &year, const QString &xueqi,
-                                     const QString &testt, const QString &grade, const QVector<qint16> &leftOut,
-                                     const QStringList &items, const QString &xueqi1, const QString &testt1,
-                                     const QString &xueqi2, const QString &testt2, const UdtSort &sort,
+ExportOutcome exportGenZhongToExcel1(const QString &path, const GenZhongRequest &how, const Exam &exam1,
                                      const Progress &progress)
 {
-    return storedGenZhong(path, year, xueqi, testt, grade, leftOut, items, {{xueqi1, testt1}, {xueqi2, testt2}},
-                          false, sort, progress);
+    return storedGenZhong(path, how, {exam1}, false, progress);
 }
 
-ExportOutcome exportGenZhongToExcel3(const QString &path, const QString &year, const QString &xueqi,
-                                     const QString &testt, const QString &grade, const QVector<qint16> &leftOut,
-                                     const QStringList &items, const QString &xueqi1, const QString &testt1,
-                                     const QString &xueqi2, const QString &testt2, const QString &xueqi3,
-                                     const QString &testt3, const UdtSort &sort, const Progress &progress)
+ExportOutcome exportGenZhongToExcel2(const QString &path, const GenZhongRequest &how, const Exam &exam1,
+                                     const Exam &exam2, const Progress &progress)
 {
-    return storedGenZhong(path, year, xueqi, testt, grade, leftOut, items,
-                          {{xueqi1, testt1}, {xueqi2, testt2}, {xueqi3, testt3}}, false, sort, progress);
+    return storedGenZhong(path, how, {exam1, exam2}, false, progress);
 }
 
-ExportOutcome exportGenZhongABToExcel1(const QString &path, const QString &year, const QString &xueqi,
-                                       const QString &testt, const QString &grade, const QVector<qint16> &leftOut,
-                                       const QStringList &items, const QString &xueqi1, const QString &testt1,
-                                       const UdtSort &sort, const Progress &progress)
+ExportOutcome exportGenZhongToExcel3(const QString &path, const GenZhongRequest &how, const Exam &exam1,
+                                     const Exam &exam2, const Exam &exam3, const Progress &progress)
 {
-    return storedGenZhong(path, year, xueqi, testt, grade, leftOut, items, {{xueqi1, testt1}}, true, sort, progress);
+    return storedGenZhong(path, how, {exam1, exam2, exam3}, false, progress);
 }
 
-ExportOutcome exportGenZhongABToExcel2(const QString &path, const QString &year, const QString &xueqi,
-                                       const QString &testt, const QString &grade, const QVector<qint16> &leftOut,
-                                       const QStringList &items, const QString &xueqi1, const QString &testt1,
-                                       const QString &xueqi2, const QString &testt2, const UdtSort &sort,
-                                       const Progress &progress)
+ExportOutcome exportGenZhongABToExcel1(const QString &path, const GenZhongRequest &how, const Exam &exam1,
+                                     const Progress &progress)
 {
-    return storedGenZhong(path, year, xueqi, testt, grade, leftOut, items, {{xueqi1, testt1}, {xueqi2, testt2}},
-                          true, sort, progress);
+    return storedGenZhong(path, how, {exam1}, true, progress);
 }
 
-ExportOutcome exportGenZhongABToExcel3(const QString &path, const QString &year, const QString &xueqi,
-                                       const QString &testt, const QString &grade, const QVector<qint16> &leftOut,
-                                       const QStringList &items, const QString &xueqi1, const QString &testt1,
-                                       const QString &xueqi2, const QString &testt2, const QString &xueqi3,
-                                       const QString &testt3, const UdtSort &sort, const Progress &progress)
+ExportOutcome exportGenZhongABToExcel2(const QString &path, const GenZhongRequest &how, const Exam &exam1,
+                                     const Exam &exam2, const Progress &progress)
 {
-    return storedGenZhong(path, year, xueqi, testt, grade, leftOut, items,
-                          {{xueqi1, testt1}, {xueqi2, testt2}, {xueqi3, testt3}}, true, sort, progress);
+    return storedGenZhong(path, how, {exam1, exam2}, true, progress);
+}
+
+ExportOutcome exportGenZhongABToExcel3(const QString &path, const GenZhongRequest &how, const Exam &exam1,
+                                     const Exam &exam2, const Exam &exam3, const Progress &progress)
+{
+    return storedGenZhong(path, how, {exam1, exam2, exam3}, true, progress);
 }

@@ -65,31 +65,23 @@ ExportOutcome exportGenZhong(const QString &path, const std::vector<UdtRows> &ex
 
 // The six forms of it on the stored totals and ranks: one to three further
 // exams of the same year and grade, plain or two papers.
-ExportOutcome exportGenZhongToExcel1(const QString &path, const QString &year, const QString &xueqi,
-                                     const QString &testt, const QString &grade, const QVector<qint16> &leftOut,
-                                     const QStringList &items, const QString &xueqi1, const QString &testt1,
-                                     const UdtSort &sort, const Progress &progress);
-ExportOutcome exportGenZhongToExcel2(const QString &path, const QString &year, const QString &xueqi,
-                                     const QString &testt, const QString &grade, const QVector<qint16> &leftOut,
-                                     const QStringList &items, const QString &xueqi1, const QString &testt1,
-                                     const QString &xueqi2, const QString &testt2, const UdtSort &sort,
-                                     const Progress &progress);
-ExportOutcome exportGenZhongToExcel3(const QString &path, const QString &year, const QString &xueqi,
-                                     const QString &testt, const QString &grade, const QVector<qint16> &leftOut,
-                                     const QStringList &items, const QString &xueqi1, const QString &testt1,
-                                     const QString &xueqi2, const QString &testt2, const QString &xueqi3,
-                                     const QString &testt3, const UdtSort &sort, const Progress &progress);
-ExportOutcome exportGenZhongABToExcel1(const QString &path, const QString &year, const QString &xueqi,
-                                       const QString &testt, const QString &grade, const QVector<qint16> &leftOut,
-                                       const QStringList &items, const QString &xueqi1, const QString &testt1,
-                                       const UdtSort &sort, const Progress &progress);
-ExportOutcome exportGenZhongABToExcel2(const QString &path, const QString &year, const QString &xueqi,
-                                       const QString &testt, const QString &grade, const QVector<qint16> &leftOut,
-                                       const QStringList &items, const QString &xueqi1, const QString &testt1,
-                                       const QString &xueqi2, const QString &testt2, const UdtSort &sort,
-                                       const Progress &progress);
-ExportOutcome exportGenZhongABToExcel3(const QString &path, const QString &year, const QString &xueqi,
-                                       const QString &testt, const QString &grade, const QVector<qint16> &leftOut,
-                                       const QStringList &items, const QString &xueqi1, const QString &testt1,
-                                       const QString &xueqi2, const QString &testt2, const QString &xueqi3,
-                                       const QString &testt3, const UdtSort &sort, const Progress &progress);
+// The first exam and what the sheet shows; the further exams are of the
+// same year and grade, so only their term and type count.
+struct GenZhongRequest {
+    Exam exam;
+    QVector<qint16> leftOut;
+    QStringList items;
+    UdtSort sort;
+};
+ExportOutcome exportGenZhongToExcel1(const QString &path, const GenZhongRequest &how, const Exam &exam1,
+                                     const Progress &progress = {});
+ExportOutcome exportGenZhongToExcel2(const QString &path, const GenZhongRequest &how, const Exam &exam1,
+                                     const Exam &exam2, const Progress &progress = {});
+ExportOutcome exportGenZhongToExcel3(const QString &path, const GenZhongRequest &how, const Exam &exam1,
+                                     const Exam &exam2, const Exam &exam3, const Progress &progress = {});
+ExportOutcome exportGenZhongABToExcel1(const QString &path, const GenZhongRequest &how, const Exam &exam1,
+                                     const Progress &progress = {});
+ExportOutcome exportGenZhongABToExcel2(const QString &path, const GenZhongRequest &how, const Exam &exam1,
+                                     const Exam &exam2, const Progress &progress = {});
+ExportOutcome exportGenZhongABToExcel3(const QString &path, const GenZhongRequest &how, const Exam &exam1,
+                                     const Exam &exam2, const Exam &exam3, const Progress &progress = {});

@@ -185,23 +185,17 @@ void frmScoregenZhong::outputGenZhong(const QStringList &items, const std::vecto
     }
     const Exam e = dialogExam();
     const std::vector<Exam> more = trackedExams();
-    auto x = [&](int i) { return more[size_t(i)].xueqi; };
-    auto t = [&](int i) { return more[size_t(i)].testt; };
+    const GenZhongRequest how{.exam = e, .leftOut = leftOut, .items = items, .sort = sort};
     runExportWriter(path, [&] {
         switch (moreExams()) {
         case 1:
-            return ab ? exportGenZhongABToExcel1(path, e.year, e.xueqi, e.testt, e.grade, leftOut, items, x(1), t(1), sort, bar)
-                      : exportGenZhongToExcel1(path, e.year, e.xueqi, e.testt, e.grade, leftOut, items, x(1), t(1), sort, bar);
+            return ab ? exportGenZhongABToExcel1(path, how, more[1], bar) : exportGenZhongToExcel1(path, how, more[1], bar);
         case 2:
-            return ab ? exportGenZhongABToExcel2(path, e.year, e.xueqi, e.testt, e.grade, leftOut, items, x(1), t(1), x(2),
-                                                 t(2), sort, bar)
-                      : exportGenZhongToExcel2(path, e.year, e.xueqi, e.testt, e.grade, leftOut, items, x(1), t(1), x(2),
-                                               t(2), sort, bar);
+            return ab ? exportGenZhongABToExcel2(path, how, more[1], more[2], bar)
+                      : exportGenZhongToExcel2(path, how, more[1], more[2], bar);
         default:
-            return ab ? exportGenZhongABToExcel3(path, e.year, e.xueqi, e.testt, e.grade, leftOut, items, x(1), t(1), x(2),
-                                                 t(2), x(3), t(3), sort, bar)
-                      : exportGenZhongToExcel3(path, e.year, e.xueqi, e.testt, e.grade, leftOut, items, x(1), t(1), x(2),
-                                               t(2), x(3), t(3), sort, bar);
+            return ab ? exportGenZhongABToExcel3(path, how, more[1], more[2], more[3], bar)
+                      : exportGenZhongToExcel3(path, how, more[1], more[2], more[3], bar);
         }
     });
 }

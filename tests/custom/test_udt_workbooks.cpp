@@ -229,9 +229,13 @@ TEST_F(UdtWorkbooks, TrackingRowsFollowTheChosenOrder)
 
 TEST_F(UdtWorkbooks, TrackingWorkbookIsWrittenWhenAnExamHasNoRows)
 {
+    const auto track = [&](const QString &xueqi, const QString &testt) {
+        return GenZhongRequest{
+            .exam = Exam::of(year, xueqi, testt, grade), .leftOut = {0}, .items = list({"语文"}), .sort = {}};
+    };
     const QString none = folder.file(u("none.xlsx"));
-    ExportOutcome out = exportGenZhongToExcel1(none, year, u("下学期"), u("期中考"), grade, {0}, list({"语文"}),
-                                               u("下学期"), u("期末考"), {}, {});
+    ExportOutcome out = exportGenZhongToExcel1(none, track(u("下学期"), u("期中考")),
+                                               Exam::of(year, u("下学期"), u("期末考"), grade));
     EXPECT_EQ(out.written, none);
     EXPECT_EQ(onlySheet(none).cellCount(), 0);
 
@@ -239,9 +243,9 @@ TEST_F(UdtWorkbooks, TrackingWorkbookIsWrittenWhenAnExamHasNoRows)
     // exam without rows leaves its lines empty.
     const QString book = folder.file(u("book.xlsx"));
     addSubMingciColumns(u("tABSR"), list({"语文"}), false);
-    exportGenZhongToExcel1(book, year, u("上学期"), u("期中考"), grade, {0}, list({"语文"}), u("下学期"), u("期末考"), {}, {});
-    exportGenZhongABToExcel1(book, year, u("上学期"), u("期中考"), grade, {0}, list({"语文"}), u("下学期"), u("期末考"),
-                             {}, {});
+    const Exam further = Exam::of(year, u("下学期"), u("期末考"), grade);
+    exportGenZhongToExcel1(book, track(u("上学期"), u("期中考")), further);
+    exportGenZhongABToExcel1(book, track(u("上学期"), u("期中考")), further);
     const WorkbookReader r = WorkbookReader::open(book);
     ASSERT_EQ(r.sheetNames().size(), 2);
     const Sheet first = r.sheet(0);

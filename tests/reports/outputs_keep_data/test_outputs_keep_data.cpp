@@ -230,8 +230,9 @@ const std::vector<OutputCase> &outputCases()
             {"CustomTracking", [](OutputRun &r) {
                  addSubMingciColumns(u("tHSR"), kUdtItems, false);
                  if (!r.s.calcAgain) {
-                     exportGenZhongToExcel1(r.file(u("track.xlsx")), r.s.schoolYear, r.s.semester, r.s.examType,
-                                            r.s.gradeName, {0}, kUdtItems, u("上学期"), u("期中考"), UdtSort{}, {});
+                     exportGenZhongToExcel1(r.file(u("track.xlsx")),
+                                            {.exam = r.s.exam(), .leftOut = {0}, .items = kUdtItems, .sort = UdtSort{}},
+                                            Exam::of(r.s.schoolYear, u("上学期"), u("期中考"), r.s.gradeName));
                      return;
                  }
                  std::vector<UdtRows> rows;
