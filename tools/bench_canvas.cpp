@@ -51,7 +51,9 @@ private:
 
 void build(ReportCanvas &rpt)
 {
-    iniRptViewer(rpt, 18, 36.8f, 26.0f, 7, 2, 1, 1, 1, 1, 8);
+    iniRptViewer(rpt, {.kind = 18, .caption = {}, .paperWidth = 36.8f, .paperHeight = 26.0f, .leftMargin = 1,
+                       .rightMargin = 1, .topMargin = 1, .bottomMargin = 1, .orientation = 2,
+                       .landscape = false, .paperCode = 8, .bin = 7});
     const double pw = rpt.PrintWidth;
     CanvasSection &d = rpt.Detail();
     // 500 rows of 20 cells, 18 twips high each, cells 4.5 pt.

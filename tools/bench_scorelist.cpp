@@ -161,7 +161,9 @@ int main(int argc, char *argv[])
 
         ReportCanvas &canvas = rpt();
         canvas.setPrinterBins({});
-        iniRptViewer(canvas, 3, 21, 29.7f, 7, 1, 1.5f, 1.5f, 1.5f, 1.5f, 9);
+        iniRptViewer(canvas, {.kind = 3, .caption = {}, .paperWidth = 21, .paperHeight = 29.7f, .leftMargin = 1.5f,
+                              .rightMargin = 1.5f, .topMargin = 1.5f, .bottomMargin = 1.5f, .orientation = 1,
+                              .landscape = false, .paperCode = 9, .bin = 7});
         t.restart();
         buildScoresRpt(canvas, s, x, {});
         const CanvasPages &made = canvas.run();

@@ -87,7 +87,9 @@ int main(int argc, char *argv[])
         for (Sheet &sheet : sheets) {
             ReportCanvas &canvas = rpt();
             canvas.setPrinterBins({});
-            iniRptViewer(canvas, sheet.kind, 43.18f, 27.94f, 7, 2, 1.5f, 1.5f, 1.5f, 1.5f, 3);
+            iniRptViewer(canvas, {.kind = sheet.kind, .caption = {}, .paperWidth = 43.18f, .paperHeight = 27.94f, .leftMargin = 1.5f,
+                                  .rightMargin = 1.5f, .topMargin = 1.5f, .bottomMargin = 1.5f, .orientation = 2,
+                                  .landscape = false, .paperCode = 3, .bin = 7});
             QElapsedTimer t;
             t.start();
             sheet.build(canvas, ten, *sheet.extras, {});

@@ -88,7 +88,9 @@ int main(int argc, char *argv[])
     for (int r = 0; r < runs; ++r) {
         ReportCanvas &canvas = rpt();
         canvas.setPrinterBins({});
-        iniRptViewer(canvas, 18, 36.8f, 26.0f, 7, 2, 1.5f, 1.5f, 1.5f, 1.5f, 8);
+        iniRptViewer(canvas, {.kind = 18, .caption = {}, .paperWidth = 36.8f, .paperHeight = 26.0f, .leftMargin = 1.5f,
+                              .rightMargin = 1.5f, .topMargin = 1.5f, .bottomMargin = 1.5f, .orientation = 2,
+                              .landscape = false, .paperCode = 8, .bin = 7});
         QElapsedTimer t;
         t.start();
         buildStandardScoresRpt(canvas, ten, sheet, def, {});

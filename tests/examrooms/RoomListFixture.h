@@ -37,7 +37,9 @@ struct RoomListFixture : RoomsFixture {
     void fresh()
     {
         canvas.reset();
-        iniRptViewer(canvas, 14, 21, 29.7f, 7, 1, 1.5f, 1.5f, 1.5f, 1.5f, 9);
+        iniRptViewer(canvas, {.kind = 14, .caption = {}, .paperWidth = 21, .paperHeight = 29.7f, .leftMargin = 1.5f,
+                              .rightMargin = 1.5f, .topMargin = 1.5f, .bottomMargin = 1.5f, .orientation = 1,
+                              .landscape = false, .paperCode = 9, .bin = 7});
     }
 
     // One row of an arrangement; room and seat Null when not given.

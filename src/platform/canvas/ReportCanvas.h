@@ -45,7 +45,10 @@ struct CanvasRows {
 // PDF. Lengths are twips (TwipsPerCm); names of controls are optional.
 //
 //     ReportCanvas &r = rpt(); // as designed: no control of an earlier report
-//     iniRptViewer(r, 7, 21, 29.7f, 7, 1, 2, 2, 2, 2, 9); // 学生名单表, A4
+//     RptPage a4;                            // 21 × 29.7 cm, portrait
+//     a4.kind = 7;                           // 学生名单表
+//     a4.leftMargin = a4.rightMargin = a4.topMargin = a4.bottomMargin = 2;
+//     iniRptViewer(r, a4);
 //
 //     CanvasLabel &title = r.PageHeader().addLabel(QStringLiteral("lblTitle"));
 //     title.Caption = QStringLiteral("高一(1)班学生名单");

@@ -48,9 +48,12 @@ QString reportKindCaption(int kind)
     return QString::fromUtf16(kKindCaptions[kind - 1]);
 }
 
-void iniRptViewer(ReportCanvas &rpt, int kind, float paperWidth, float paperHeight, int bin, int orientation,
-                  float leftMargin, float rightMargin, float topMargin, float bottomMargin, int paperCode)
+void iniRptViewer(ReportCanvas &rpt, const RptPage &page)
 {
+    const int kind = page.kind;
+    float paperWidth = page.paperWidth, paperHeight = page.paperHeight;
+    const float leftMargin = page.leftMargin, rightMargin = page.rightMargin;
+    const float topMargin = page.topMargin, bottomMargin = page.bottomMargin;
     if (paperWidth == 0)
         paperWidth = 21.0f;
     if (paperHeight == 0)
@@ -78,9 +81,9 @@ void iniRptViewer(ReportCanvas &rpt, int kind, float paperWidth, float paperHeig
     }
 
     CanvasPageSettings &ps = rpt.PageSettings;
-    ps.PaperBin = bin;
-    ps.Orientation = orientation;
-    ps.PaperSize = paperCode;
+    ps.PaperBin = page.bin;
+    ps.Orientation = page.orientation;
+    ps.PaperSize = page.paperCode;
     ps.PaperHeight = paperHeight * TwipsPerCm;
     ps.PaperWidth = paperWidth * TwipsPerCm;
 

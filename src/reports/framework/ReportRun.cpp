@@ -26,9 +26,7 @@ void layoutReport(ReportCanvas &rpt, const ReportJob &job, const RptSettings &s,
     // canvas is touched; the families check their fixed parts in turn.
     checkPrintArea(s);
     const RptPage &p = s.page;
-    int paperCode = p.paperCode;
-    iniRptViewer(rpt, p.kind, p.paperWidth, p.paperHeight, p.bin, p.orientation, p.leftMargin, p.rightMargin,
-                 p.topMargin, p.bottomMargin, paperCode);
+    iniRptViewer(rpt, p);
     if (!p.caption.isEmpty())
         rpt.Caption = p.caption;
     if (job.layout)

@@ -68,7 +68,9 @@ inline const QStringList kFixtureColumns = {QStringLiteral("班级"), QStringLit
 
 inline void buildFixture(ReportCanvas &rpt, int rows = 6)
 {
-    iniRptViewer(rpt, 3, 21.0f, 29.7f, 7, 1, 1.5f, 1.5f, 1.5f, 1.5f, 9);
+    iniRptViewer(rpt, {.kind = 3, .caption = {}, .paperWidth = 21.0f, .paperHeight = 29.7f, .leftMargin = 1.5f,
+                       .rightMargin = 1.5f, .topMargin = 1.5f, .bottomMargin = 1.5f, .orientation = 1,
+                       .landscape = false, .paperCode = 9, .bin = 7});
     rpt.setToday(QDate(2008, 3, 5));
     const double pw = rpt.PrintWidth; // 18 cm
     const double col = pw / 5;

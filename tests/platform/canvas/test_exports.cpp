@@ -195,7 +195,9 @@ TEST_F(Exports, PdfHasTheTextsTheTrueSizeAndEmbeddedFonts)
     for (const Case &c : cases) {
         ReportCanvas report;
         buildFixture(report, 40);
-        iniRptViewer(report, 3, c.w, c.h, 7, c.w > c.h ? 2 : 1, 1.5f, 1.5f, 1.5f, 1.5f, 8);
+        iniRptViewer(report, {.kind = 3, .caption = {}, .paperWidth = c.w, .paperHeight = c.h, .leftMargin = 1.5f,
+                              .rightMargin = 1.5f, .topMargin = 1.5f, .bottomMargin = 1.5f, .orientation = c.w > c.h ? 2 : 1,
+                              .landscape = false, .paperCode = 8, .bin = 7});
         report.run();
         const QString path = file("成绩.pdf");
         exportPages(report.pages(), CanvasFormat::Pdf, path);

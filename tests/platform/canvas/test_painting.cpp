@@ -186,7 +186,9 @@ TEST(CanvasPainting, PagesHaveTheTrueSizeOfTheirPaper)
     };
     for (const Case &c : cases) {
         ReportCanvas rpt;
-        iniRptViewer(rpt, 1, c.width, c.height, 7, c.width > c.height ? 2 : 1, 1, 1, 1, 1, 255);
+        iniRptViewer(rpt, {.kind = 1, .caption = {}, .paperWidth = c.width, .paperHeight = c.height, .leftMargin = 1,
+                           .rightMargin = 1, .topMargin = 1, .bottomMargin = 1, .orientation = c.width > c.height ? 2 : 1,
+                           .landscape = false, .paperCode = 255, .bin = 7});
         const QImage image = renderCanvasPage(rpt.run(), 0, 100);
         EXPECT_EQ(image.size(), c.pixels) << c.what;
     }

@@ -62,7 +62,9 @@ TEST(ReportCanvasExample, BuildsPreviewsAndWritesTheReportItDescribes)
 
     // From here to releaseRpt() as the example has it.
     ReportCanvas &r = rpt(); // as designed: no control of an earlier report
-    iniRptViewer(r, 7, 21, 29.7f, 7, 1, 2, 2, 2, 2, 9); // 学生名单表, A4
+    iniRptViewer(r, {.kind = 7, .caption = {}, .paperWidth = 21, .paperHeight = 29.7f, .leftMargin = 2,
+                     .rightMargin = 2, .topMargin = 2, .bottomMargin = 2, .orientation = 1,
+                     .landscape = false, .paperCode = 9, .bin = 7}); // 学生名单表, A4
 
     CanvasLabel &title = r.PageHeader().addLabel(QStringLiteral("lblTitle"));
     title.Caption = QStringLiteral("高一(1)班学生名单");

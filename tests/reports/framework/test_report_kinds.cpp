@@ -13,7 +13,9 @@ TEST(ReportKinds, KindsGiveTheirCaptions)
     };
     for (const Case &c : cases) {
         ReportCanvas rpt;
-        iniRptViewer(rpt, c.kind, 21, 29.7f, 7, 1, 1, 1, 1, 1, 9);
+        iniRptViewer(rpt, {.kind = c.kind, .caption = {}, .paperWidth = 21, .paperHeight = 29.7f, .leftMargin = 1,
+                           .rightMargin = 1, .topMargin = 1, .bottomMargin = 1, .orientation = 1,
+                           .landscape = false, .paperCode = 9, .bin = 7});
         EXPECT_EQ(rpt.Tag, QString::fromUtf16(c.caption)) << c.kind;
         EXPECT_EQ(rpt.Caption, rpt.Tag) << c.kind;
     }
@@ -33,7 +35,9 @@ TEST(ReportKinds, IniRptViewerSetsThePageInTwips)
     };
     for (const Case &c : cases) {
         ReportCanvas rpt;
-        iniRptViewer(rpt, 0, c.width, c.height, 15, 2, c.left, c.right, 1.2f, 0.8f, 8);
+        iniRptViewer(rpt, {.kind = 0, .caption = {}, .paperWidth = c.width, .paperHeight = c.height, .leftMargin = c.left,
+                           .rightMargin = c.right, .topMargin = 1.2f, .bottomMargin = 0.8f, .orientation = 2,
+                           .landscape = false, .paperCode = 8, .bin = 15});
         const CanvasPageSettings &ps = rpt.PageSettings;
         EXPECT_DOUBLE_EQ(ps.PaperWidth, c.paperWidth) << c.what;
         EXPECT_DOUBLE_EQ(ps.PaperHeight, c.paperHeight) << c.what;
@@ -51,7 +55,9 @@ TEST(ReportKinds, IniRptViewerSetsThePageInTwips)
 TEST(ReportKinds, IniRptViewerSetsUpThePreviewTools)
 {
     ReportCanvas rpt;
-    iniRptViewer(rpt, 4, 21, 29.7f, 7, 1, 1, 1, 1, 1, 9);
+    iniRptViewer(rpt, {.kind = 4, .caption = {}, .paperWidth = 21, .paperHeight = 29.7f, .leftMargin = 1,
+                       .rightMargin = 1, .topMargin = 1, .bottomMargin = 1, .orientation = 1,
+                       .landscape = false, .paperCode = 9, .bin = 7});
     const PreviewToolbar &bar = rpt.Toolbar;
     for (int hidden : {0, 1, 3, 4, 5, 6})
         EXPECT_FALSE(bar.Tools(hidden).Visible) << hidden;
