@@ -48,7 +48,7 @@ TEST(BlockSheet, ColumnsSplitIntoTheirCaptionedCells)
         ReportCanvas r;
         const std::vector<BlockColumn> columns{{u("姓名"), {}}, {u("语文"), c.parts}};
         const std::vector<BlockRow> rows{{{u("张三")}, c.cells}};
-        layBlockSheet(r.Detail(), columns, rows, 1, 9000, 15000, plainStyle());
+        layBlockSheet(r.Detail(), columns, rows, {.colsPerPage = 1, .printWidth = 9000, .printHeight = 15000}, plainStyle());
         const CanvasSection &d = r.Detail();
         const double sub = 4500.0 / c.parts.size();
 
@@ -91,7 +91,7 @@ TEST(BlockSheet, LineStylesAndMissingCells)
         BlockSheetStyle st = plainStyle();
         st.rowRules = c.rowRules;
         st.noRules = c.noRules;
-        layBlockSheet(r.Detail(), columns, rows, 2, 9000, 15000, st);
+        layBlockSheet(r.Detail(), columns, rows, {.colsPerPage = 2, .printWidth = 9000, .printHeight = 15000}, st);
         const CanvasSection &d = r.Detail();
         const auto frames = controlsOf<CanvasShape>(d, CanvasControlKind::Shape);
         ASSERT_EQ(frames.size(), 2u);
@@ -123,7 +123,8 @@ TEST(BlockSheet, LineStylesAndMissingCells)
     }
 
     ReportCanvas empty;
-    layBlockSheet(empty.Detail(), columns, {}, 2, 9000, 15000, plainStyle());
+    layBlockSheet(empty.Detail(), columns, {}, {.colsPerPage = 2, .printWidth = 9000, .printHeight = 15000},
+                  plainStyle());
     EXPECT_EQ(empty.Detail().count(), 0) << "no rows: no frame, no captions";
 }
 
@@ -150,7 +151,7 @@ TEST(BlockSheet, RowsTooLowForTheirTextContinueWithTheirHeads)
         BlockSheetStyle st = plainStyle();
         st.text.font = {u("宋体"), 9};
         // Two blocks of 60 rows in 4800 twips: rows of 77 twips on one page.
-        layBlockSheet(r.Detail(), columns, rows, blocks, 9000, 4800, st);
+        layBlockSheet(r.Detail(), columns, rows, {.colsPerPage = blocks, .printWidth = 9000, .printHeight = 4800}, st);
 
         const CanvasPages pages = r.run();
         ASSERT_GT(pages.count(), 1) << blocks;

@@ -226,7 +226,8 @@ void buildABCDScoresDetailRpt(ReportCanvas &rpt, const RptSettings &s, const Sco
     }
     // Every rule, the rules under the rows too, takes the inner line.
     const BlockSheetStyle style{s.dataStyle, s.outerLineStyle, s.innerLineStyle, s.innerLineStyle, s.omitFrameShape};
-    layBlockSheet(rpt.Detail(), columns, rows, x.colsPerPage, s.printWidth, s.printHeight, style, progress, 40, 60);
+    layBlockSheet(rpt.Detail(), columns, rows, {.colsPerPage = x.colsPerPage, .printWidth = s.printWidth, .printHeight = s.printHeight},
+                  style, progress, 40, 60);
     t.commit();
     progress.setValue(0);
 }
@@ -249,5 +250,7 @@ QString writeABCDScoresDetailWord(const QString &file, const RptSettings &s, con
     std::vector<double> widths;
     for (const QString &caption : x.selCols)
         widths.push_back(letterColumnKind(caption) == LetterColumnKind::Single ? 1 : 1.5);
-    return writeTableDocument(file, s, x.selCols, rows, widths, QString(), t, progress, 40, 60);
+    return writeTableDocument(
+        file, s, {.captions = x.selCols, .rows = std::move(rows), .widths = std::move(widths), .note = QString()}, t,
+        progress, 40, 60);
 }

@@ -89,9 +89,11 @@ void layPart(const CanvasTable &t, const BlockGeometry &b, const std::vector<Blo
 } // namespace
 
 void layBlockSheet(CanvasSection &detail, const std::vector<BlockColumn> &columns, const std::vector<BlockRow> &rows,
-                   int colsPerPage, double printWidth, double printHeight, const BlockSheetStyle &style,
-                   const Progress &progress, double progressFrom, double progressSpan)
+                   const BlockSheetPage &page, const BlockSheetStyle &style, const Progress &progress,
+                   double progressFrom, double progressSpan)
 {
+    const int colsPerPage = page.colsPerPage;
+    const double printWidth = page.printWidth, printHeight = page.printHeight;
     const int n = int(rows.size());
     if (n == 0 || columns.empty())
         return;

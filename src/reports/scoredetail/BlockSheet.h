@@ -61,6 +61,11 @@ using BlockRow = std::vector<QStringList>;
 // smallest print, the table keeps rows of that line's height and continues
 // on further pages, each with its frames and head rows. Progress runs from progressFrom over progressSpan as
 // the rows are laid; the caller resets it.
+struct BlockSheetPage {
+    int colsPerPage = 1;     // blocks side by side
+    double printWidth = 0;   // twips
+    double printHeight = 0;
+};
 void layBlockSheet(CanvasSection &detail, const std::vector<BlockColumn> &columns, const std::vector<BlockRow> &rows,
-                   int colsPerPage, double printWidth, double printHeight, const BlockSheetStyle &style,
-                   const Progress &progress = {}, double progressFrom = 0, double progressSpan = 100);
+                   const BlockSheetPage &page, const BlockSheetStyle &style, const Progress &progress = {},
+                   double progressFrom = 0, double progressSpan = 100);

@@ -59,8 +59,10 @@ QString writeListDocument(const QString &file, const RptSettings &s, const Score
     // N + 1.
     const int n = int(cells.size());
     const double parts = def ? n : n + 1;
-    return writeTableDocument(file, s, x.selCols, cells, widths, def ? kDataNote : QString(), t, progress, 0,
-                              n > 0 ? 100.0 * n / parts : 0);
+    return writeTableDocument(file, s,
+                              {.captions = x.selCols, .rows = std::move(cells), .widths = std::move(widths),
+                               .note = def ? kDataNote : QString()},
+                              t, progress, 0, n > 0 ? 100.0 * n / parts : 0);
 }
 
 } // namespace
@@ -76,11 +78,13 @@ QString writeStandardScoresWord(const QString &file, const RptSettings &s, const
     return writeListDocument(file, s, x, &def, progress);
 }
 
-QString writeTableDocument(const QString &file, const RptSettings &s, const QStringList &captions,
-                           const std::vector<QStringList> &rows, const std::vector<double> &widths,
-                           const QString &note, Transaction &unit, const Progress &progress, double progressFrom,
-                           double progressSpan)
+QString writeTableDocument(const QString &file, const RptSettings &s, const TableDocument &content, Transaction &unit,
+                           const Progress &progress, double progressFrom, double progressSpan)
 {
+    const QStringList &captions = content.captions;
+    const std::vector<QStringList> &rows = content.rows;
+    const std::vector<double> &widths = content.widths;
+    const QString &note = content.note;
     DocxWriter doc;
     doc.setPage(docPage(s));
     const DocFont font = docFont(s.dataStyle);

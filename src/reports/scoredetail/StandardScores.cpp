@@ -129,6 +129,7 @@ void buildStandardScoresRpt(ReportCanvas &rpt, const RptSettings &s, const Score
     }
     // The rules under the rows keep the canvas's default line.
     const BlockSheetStyle style{s.dataStyle, s.outerLineStyle, s.innerLineStyle, std::nullopt, s.omitFrameShape};
-    layBlockSheet(rpt.Detail(), columns, cells, x.colsPerPage, s.printWidth, s.printHeight, style, progress);
+    layBlockSheet(rpt.Detail(), columns, cells, {.colsPerPage = x.colsPerPage, .printWidth = s.printWidth, .printHeight = s.printHeight},
+                  style, progress);
     progress.setValue(0);
 }

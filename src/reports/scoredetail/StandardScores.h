@@ -82,7 +82,11 @@ class Transaction;
 // it (after the title when there are no rows), on the dialog's page. The
 // document is saved, then unit (the writes it was made from) committed; a
 // failed commit removes the file again. Returns the path written.
-QString writeTableDocument(const QString &file, const RptSettings &s, const QStringList &captions,
-                           const std::vector<QStringList> &rows, const std::vector<double> &widths,
-                           const QString &note, Transaction &unit, const Progress &progress, double progressFrom,
-                           double progressSpan);
+struct TableDocument {
+    QStringList captions;
+    std::vector<QStringList> rows;
+    std::vector<double> widths; // shares; a column past the list takes 1
+    QString note;
+};
+QString writeTableDocument(const QString &file, const RptSettings &s, const TableDocument &table, Transaction &unit,
+                           const Progress &progress, double progressFrom, double progressSpan);

@@ -67,7 +67,8 @@ void buildTrackingSheet(ReportCanvas &rpt, const RptSettings &s, const TrackingE
     }
 
     BlockSheetStyle style{s.dataStyle, s.outerLineStyle, s.innerLineStyle, s.innerLineStyle, s.omitFrameShape};
-    layBlockSheet(rpt.Detail(), columns, rows, x.list.colsPerPage, s.printWidth, s.printHeight, style, progress);
+    layBlockSheet(rpt.Detail(), columns, rows, {.colsPerPage = x.list.colsPerPage, .printWidth = s.printWidth, .printHeight = s.printHeight},
+                  style, progress);
     t.commit();
     progress.setValue(0);
 }
