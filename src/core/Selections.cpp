@@ -61,18 +61,6 @@ SubDim getSubDim(const QString &year, const QString &grade, const QString &subje
     return d;
 }
 
-void getSubDim(const QString &year, const QString &grade, const QString &subject, float &maxs,
-               float &es, float &liang, float &jige, float &lows, float &discount)
-{
-    const SubDim d = getSubDim(year, grade, subject);
-    maxs = d.maxs;
-    es = d.es;
-    liang = d.liang;
-    jige = d.jige;
-    lows = d.lows;
-    discount = d.discount;
-}
-
 void getABCDENames(QStringList &names)
 {
     names = QStringList(4, QString());

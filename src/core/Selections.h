@@ -17,8 +17,6 @@ struct SubDim {
     float maxs = 100, es = 90, liang = 80, jige = 60, lows = 20, discount = 1;
 };
 SubDim getSubDim(const QString &year, const QString &grade, const QString &subject);
-void getSubDim(const QString &year, const QString &grade, const QString &subject, float &maxs,
-               float &es, float &liang, float &jige, float &lows, float &discount);
 
 // The four level names, index 0 to 3 for codes 1 to 4.
 void getABCDENames(QStringList &names);

@@ -87,8 +87,8 @@ TEST_F(LimitsTest, SubjectLimitsWithDefaults)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.grade) + " " + c.subject);
-        float m, e, l, j, lo, d;
-        getSubDim(year, u(c.grade), u(c.subject), m, e, l, j, lo, d);
+        const SubDim got = getSubDim(year, u(c.grade), u(c.subject));
+        const float m = got.maxs, e = got.es, l = got.liang, j = got.jige, lo = got.lows, d = got.discount;
         EXPECT_EQ((std::vector<float>{m, e, l, j, lo, d}),
                   (std::vector<float>{c.expected.maxs, c.expected.es, c.expected.liang, c.expected.jige,
                                       c.expected.lows, c.expected.discount}));
