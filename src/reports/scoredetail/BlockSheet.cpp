@@ -20,11 +20,28 @@ BlockGeometry BlockGeometry::of(int rows, int colsPerPage, double printWidth, do
 namespace {
 
 // One page's part of the sheet: rows [from, from + count) in the blocks of
-// b, everything moved down by `top`.
+// b, everything moved down by top.
+struct PagePart {
+    int from = 0;
+    int count = 0;
+    double top = 0;
+};
+
+// The stretch of the progress bar the rows fill.
+struct RowProgress {
+    const Progress &progress;
+    double from = 0;
+    double span = 100;
+};
+
 void layPart(const CanvasTable &t, const BlockGeometry &b, const std::vector<BlockColumn> &columns,
-             const std::vector<BlockRow> &rows, int from, int count, double top, const BlockSheetStyle &style,
-             const Progress &progress, double progressFrom, double progressSpan)
+             const std::vector<BlockRow> &rows, const PagePart &part, const BlockSheetStyle &style,
+             const RowProgress &bar)
 {
+    const int from = part.from, count = part.count;
+    const double top = part.top;
+    const Progress &progress = bar.progress;
+    const double progressFrom = bar.from, progressSpan = bar.span;
     const int n = int(rows.size());
     const int columnCount = int(columns.size());
     const double h = b.rowHeight;
@@ -100,10 +117,11 @@ void layBlockSheet(CanvasSection &detail, const std::vector<BlockColumn> &column
     const BlockGeometry b = BlockGeometry::of(n, colsPerPage, printWidth, printHeight, int(columns.size()));
     const CanvasTable t(detail);
     const CanvasFont &font = style.text.font;
+    const RowProgress bar{.progress = progress, .from = progressFrom, .span = progressSpan};
     const TableRows fit =
         TableRows::fit(b.rowsPerBlock, b.rowHeight, 2 * TableRows::lowestRow(font), printHeight, font);
     if (fit.pages == 1) {
-        layPart(t, b, columns, rows, 0, n, 0, style, progress, progressFrom, progressSpan);
+        layPart(t, b, columns, rows, {.from = 0, .count = n, .top = 0}, style, bar);
         return;
     }
     // Rows squeezed below a line of the smallest print: the sheet keeps
@@ -118,6 +136,6 @@ void layBlockSheet(CanvasSection &detail, const std::vector<BlockColumn> &column
         part.rowsPerBlock = b.blockCount == 1 ? count : (count + 1) / 2;
         if (page > 0)
             t.pageBreakAt(page * stride);
-        layPart(t, part, columns, rows, from, count, page * stride, style, progress, progressFrom, progressSpan);
+        layPart(t, part, columns, rows, {.from = from, .count = count, .top = page * stride}, style, bar);
     }
 }
