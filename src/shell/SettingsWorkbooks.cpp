@@ -32,10 +32,17 @@ const FieldDef &fieldOf(const TableDef &table, const QString &name)
     return *f;
 }
 
+// How a refused cell is listed: the column's name, the cause, then what
+// follows from it.
+struct CellRefusal {
+    QString what;
+    QString outcome;
+};
+
 // Sets field from the cell when the cell is not empty; a cell the field
 // cannot take is listed with what follows from it.
 bool setFromCell(NewRecord &record, ImportResult &report, const TableDef &table, const QString &field,
-                 const Sheet &sheet, int row, int col, const QString &what, const QString &outcome)
+                 const Sheet &sheet, int row, int col, const CellRefusal &refused = {})
 {
     const Cell cell = sheet.cell(row, col);
     if (cell.isEmpty())
@@ -43,7 +50,7 @@ bool setFromCell(NewRecord &record, ImportResult &report, const TableDef &table,
     QString why;
     const std::optional<QVariant> value = cellValueFor(fieldOf(table, field), cell, why);
     if (!value) {
-        report.skipped.push_back({row, col, what + why + outcome});
+        report.skipped.push_back({row, col, refused.what + why + refused.outcome});
         return false;
     }
     record.set(field, *value);
@@ -165,7 +172,7 @@ std::optional<ImportResult> importSubDimFromExcel(const QString &year, const QSt
         const SheetRecords read =
             readSettingsRows(sheet, kSubDimLastRow, progress, [&](const Sheet &s, int row, NewRecord &rec, ImportResult &rep) {
                 for (int col = 1; col <= fields.size(); ++col)
-                    setFromCell(rec, rep, table, fields[col - 1], s, row, col, QString(), QString());
+                    setFromCell(rec, rep, table, fields[col - 1], s, row, col);
                 if (!year.isEmpty())
                     rec.set(QStringLiteral("Year"), year);
                 rec.set(QStringLiteral("Grade"), gcode);
@@ -317,16 +324,17 @@ std::optional<ImportResult> importTeFromExcel(const QString &year, const QString
 
         SheetRecords read =
             readSettingsRows(sheet, kTeLastRow, progress, [&](const Sheet &s, int row, NewRecord &rec, ImportResult &rep) {
-                setFromCell(rec, rep, table, QStringLiteral("cls"), s, row, 1, QStringLiteral("班级"),
-                            QStringLiteral("，这一行以班级0保存，不会在名单中显示"));
+                setFromCell(rec, rep, table, QStringLiteral("cls"), s, row, 1,
+                            {.what = QStringLiteral("班级"),
+                             .outcome = QStringLiteral("，这一行以班级0保存，不会在名单中显示")});
                 if (!year.isEmpty())
                     rec.set(QStringLiteral("Year"), year);
                 rec.set(QStringLiteral("Grade"), gcode);
-                setFromCell(rec, rep, table, QStringLiteral("班主任"), s, row, 2, QStringLiteral("班主任"),
-                            QStringLiteral("，没有导入"));
+                setFromCell(rec, rep, table, QStringLiteral("班主任"), s, row, 2,
+                            {.what = QStringLiteral("班主任"), .outcome = QStringLiteral("，没有导入")});
                 for (const auto &[col, field] : teacherCols)
-                    setFromCell(rec, rep, table, field, s, row, col, field + QStringLiteral("老师"),
-                                QStringLiteral("，没有导入"));
+                    setFromCell(rec, rep, table, field, s, row, col,
+                                {.what = field + QStringLiteral("老师"), .outcome = QStringLiteral("，没有导入")});
             });
         read.report.notes << notes;
         if (refuseEmpty(QStringLiteral("教师班主任定义表"), read))
@@ -359,7 +367,7 @@ std::optional<ImportResult> importTesttFromExcel(const QString &path, const QStr
         const Sheet sheet = openSettingsSheet(path, sheetName);
         const SheetRecords read =
             readSettingsRows(sheet, kTesttLastRow, progress, [&](const Sheet &s, int row, NewRecord &rec, ImportResult &rep) {
-                setFromCell(rec, rep, table, QStringLiteral("Tname"), s, row, 1, QString(), QString());
+                setFromCell(rec, rep, table, QStringLiteral("Tname"), s, row, 1);
             });
         // A sheet without names empties the list, as the user asked.
         return storeRecords(QStringLiteral("考试类型表"), QStringLiteral("testt"), QStringLiteral("1=1"), {}, read, true);
@@ -404,8 +412,8 @@ std::optional<ImportResult> importKaoShiCanShuFromExcel(const QString &year, con
             readSettingsRows(sheet, kRoomLastRow, progress, [&](const Sheet &s, int row, NewRecord &rec, ImportResult &rep) {
                 // A room without a number sorts before every other and is
                 // found by no arrangement: the whole row stays out.
-                if (!setFromCell(rec, rep, table, QStringLiteral("index"), s, row, 1, QStringLiteral("考室编号"),
-                                 QStringLiteral("，这一行没有导入"))) {
+                if (!setFromCell(rec, rep, table, QStringLiteral("index"), s, row, 1,
+                                 {.what = QStringLiteral("考室编号"), .outcome = QStringLiteral("，这一行没有导入")})) {
                     rep.refused.push_back(rep.skipped.back());
                     rep.refused.back().col = 0;
                     rep.skipped.pop_back();
@@ -418,12 +426,12 @@ std::optional<ImportResult> importKaoShiCanShuFromExcel(const QString &year, con
                     rec.set(QStringLiteral("Xueqi"), xueqi);
                 if (!testt.isEmpty())
                     rec.set(QStringLiteral("testt"), testt);
-                setFromCell(rec, rep, table, QStringLiteral("KaoShiName"), s, row, 2, QStringLiteral("考室名称"),
-                            QStringLiteral("，没有导入"));
-                setFromCell(rec, rep, table, QStringLiteral("KaoShiPaiLie"), s, row, 3, QStringLiteral("考室排列"),
-                            QStringLiteral("，没有导入"));
-                setFromCell(rec, rep, table, QStringLiteral("KaoShiDiDian"), s, row, 4, QStringLiteral("考室地点"),
-                            QStringLiteral("，没有导入"));
+                setFromCell(rec, rep, table, QStringLiteral("KaoShiName"), s, row, 2,
+                            {.what = QStringLiteral("考室名称"), .outcome = QStringLiteral("，没有导入")});
+                setFromCell(rec, rep, table, QStringLiteral("KaoShiPaiLie"), s, row, 3,
+                            {.what = QStringLiteral("考室排列"), .outcome = QStringLiteral("，没有导入")});
+                setFromCell(rec, rep, table, QStringLiteral("KaoShiDiDian"), s, row, 4,
+                            {.what = QStringLiteral("考室地点"), .outcome = QStringLiteral("，没有导入")});
                 if (const Cell grade = s.cell(row, 5); !grade.isEmpty()) {
                     const qint16 gcode = getGcode(grade.text());
                     if (gcode == 0)
