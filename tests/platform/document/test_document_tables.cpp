@@ -117,7 +117,8 @@ TEST(DocTable, WrittenAsTheWordProcessorReadsIt)
     t.merge(0, 0, 1, 0);
     t.cell(0, 1).setText(u("初一年"));
     t.merge(0, 1, 0, 2);
-    t.cell(1, 1).font = DocFont{u("楷体"), 9, false, true, true, true, u("FF0000")};
+    t.cell(1, 1).font = DocFont{.name = u("楷体"), .size = 9, .bold = false, .italic = true, .underline = true,
+                                 .strikethrough = true, .color = u("FF0000")};
     t.cell(1, 1).addText(u("一班"));
     t.cell(1, 1).addText(u("\n二行"));
     t.cell(1, 2).setText(u("二班"));

@@ -252,7 +252,8 @@ TEST(FontChooser, OpensOnTheStartFontAndGivesBackWhatTheUserChose)
     qtApp();
     // 宋体 is no installed face here and 10.5 no whole size: both must come
     // back as they went in, not as a substitute.
-    FontChoice start{u("宋体"), 10.5, true, false, true, false, QColor(Qt::red)};
+    FontChoice start{.name = u("宋体"), .size = 10.5, .bold = true, .italic = false, .underline = true,
+                     .strikethrough = false, .color = QColor(Qt::red)};
     FontChooser dialog(start);
     EXPECT_EQ(dialog.choice(), start);
 

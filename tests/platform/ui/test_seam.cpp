@@ -98,7 +98,8 @@ TEST(UiRecorderDeathTest, AStrictFailureSwallowedOnTheWayAbortsAtTheEnd)
 TEST(UiRecorder, TheNewDialogsAreRecordedAndAnsweredInTurn)
 {
     UiRecorder ui(UiRecorder::Strict);
-    FontChoice heading{u("黑体"), 12, true, false, false, false, QColor(Qt::blue)};
+    FontChoice heading{.name = u("黑体"), .size = 12, .bold = true, .italic = false, .underline = false,
+                       .strikethrough = false, .color = QColor(Qt::blue)};
     FontChoice start;
     start.size = 10.5;
     ui.fonts = {heading, std::nullopt};
