@@ -103,8 +103,9 @@ struct DicTLists {
 };
 void saveDicT(const QString &desYear, const QString &desGrade, const DicSource &source, const DicTLists &lists,
               bool wenli);
-QString readDicT(const QString &desYear, const QString &desGrade, QString &subs, QString &subsEx, QString &likeClss,
-                 QString &wenkeClss);
+// The kind of the run ("文理分班" or "通用分班"), its lists into lists;
+// empty, and empty lists, when the destination has no record.
+QString readDicT(const QString &desYear, const QString &desGrade, DicTLists &lists);
 
 // "+语文+数学"
 QString dicSubjectText(const QStringList &subjects);

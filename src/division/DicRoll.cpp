@@ -280,23 +280,19 @@ void saveDicT(const QString &desYear, const QString &desGrade, const DicSource &
     t.commit();
 }
 
-QString readDicT(const QString &desYear, const QString &desGrade, QString &subs, QString &subsEx, QString &likeClss,
-                 QString &wenkeClss)
+QString readDicT(const QString &desYear, const QString &desGrade, DicTLists &lists)
 {
-    subs.clear();
-    subsEx.clear();
-    likeClss.clear();
-    wenkeClss.clear();
+    lists = {};
     const auto rows = gDB.rows(QStringLiteral("SELECT [subs],[subsEX],[LikeClss],[WenkeClss],[DicT] FROM [TdicT] "
                                               "WHERE [DesYear]=? AND [DesGrade]=? ORDER BY rowid LIMIT 1"),
                                {desYear, getGcode(desGrade)});
     if (rows.empty())
         return QString();
     const QVariantList &r = rows.front();
-    subs = r[0].toString();
-    subsEx = r[1].toString();
-    likeClss = r[2].toString();
-    wenkeClss = r[3].toString();
+    lists.subs = r[0].toString();
+    lists.subsEx = r[1].toString();
+    lists.likeClss = r[2].toString();
+    lists.wenkeClss = r[3].toString();
     return r[4].toString();
 }
 

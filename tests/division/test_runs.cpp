@@ -58,11 +58,11 @@ TEST_F(Runs, BalanceDealsBoysFromTheFirstClassAndGirlsFromTheLast)
     EXPECT_EQ(dict[0], (QVariantList{year, g, QStringLiteral("通用分班"), souYear, getGcode(souGrade),
                                      QStringLiteral("下学期"), QStringLiteral("期末考"), QStringLiteral("+语文+数学"),
                                      QVariant(), QVariant(), QVariant()}));
-    QString subs, ex, like, wenke;
-    EXPECT_EQ(readDicT(year, grade, subs, ex, like, wenke), QStringLiteral("通用分班"));
-    EXPECT_EQ(subs, QStringLiteral("+语文+数学"));
-    EXPECT_EQ(readDicT(souYear, grade, subs, ex, like, wenke), QString());
-    EXPECT_TRUE(subs.isEmpty());
+    DicTLists lists;
+    EXPECT_EQ(readDicT(year, grade, lists), QStringLiteral("通用分班"));
+    EXPECT_EQ(lists.subs, QStringLiteral("+语文+数学"));
+    EXPECT_EQ(readDicT(souYear, grade, lists), QString());
+    EXPECT_TRUE(lists.subs.isEmpty());
 
     // A second run keeps one TdicT row.
     ASSERT_TRUE(balanceDic(year, grade, source, options(), 4));

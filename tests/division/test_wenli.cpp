@@ -163,11 +163,11 @@ TEST_F(Wenli, AGradeOfThirtyScienceClassesRecordsItsParameters)
         (c <= 30 ? like : wenke) << c;
     DicOptions o = wenliOptions();
     ASSERT_TRUE(wenliBalanceDic(year, grade, source, o, like, wenke));
-    QString subs, ex, likeClss, wenkeClss;
-    EXPECT_EQ(readDicT(year, grade, subs, ex, likeClss, wenkeClss), QStringLiteral("文理分班"));
-    EXPECT_EQ(likeClss.size(), 111);
-    EXPECT_TRUE(likeClss.endsWith(QStringLiteral("+29班+30班")));
-    EXPECT_TRUE(wenkeClss.startsWith(QStringLiteral("+31班+32班")));
+    DicTLists lists;
+    EXPECT_EQ(readDicT(year, grade, lists), QStringLiteral("文理分班"));
+    EXPECT_EQ(lists.likeClss.size(), 111);
+    EXPECT_TRUE(lists.likeClss.endsWith(QStringLiteral("+29班+30班")));
+    EXPECT_TRUE(lists.wenkeClss.startsWith(QStringLiteral("+31班+32班")));
 }
 
 struct Swap : Wenli {

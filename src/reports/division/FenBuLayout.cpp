@@ -22,8 +22,9 @@ Exam dicExam(const QString &year, const QString &grade)
 
 DicFenBuPlan readDicFenBuPlan(const QString &year, const QString &grade, int maxCls)
 {
-    QString subs, subsEx, likeClss, wenkeClss;
-    const QString kind = readDicT(year, grade, subs, subsEx, likeClss, wenkeClss);
+    DicTLists lists;
+    const QString kind = readDicT(year, grade, lists);
+    const QString &subs = lists.subs, &subsEx = lists.subsEx;
     DicFenBuPlan p;
     p.wenli = kind == QStringLiteral("文理分班");
     // The stored lists put "+" before every subject.
@@ -34,8 +35,8 @@ DicFenBuPlan readDicFenBuPlan(const QString &year, const QString &grade, int max
     } else {
         p.footnote = QStringLiteral("总分=") + subs.mid(1);
     }
-    getClsInText(maxCls, likeClss, p.science);
-    getClsInText(maxCls, wenkeClss, p.arts);
+    getClsInText(maxCls, lists.likeClss, p.science);
+    getClsInText(maxCls, lists.wenkeClss, p.arts);
     return p;
 }
 
