@@ -411,9 +411,14 @@ RunOrder generalOrder(const QString &desYear, const QString &desGrade, const Dic
                       const DicOptions &options, const QVector<qint16> &firstClasses,
                       const QVector<qint16> &classes)
 {
-    RunOrder order{desYear, desGrade, source, options};
-    order.copied = options.subjects;
-    order.streams = {Stream{-1, options.subjects, firstClasses, classes}};
+    RunOrder order{.desYear = desYear,
+                   .desGrade = desGrade,
+                   .source = source,
+                   .options = options,
+                   .wenli = false,
+                   .copied = options.subjects,
+                   .streams = {Stream{-1, options.subjects, firstClasses, classes}},
+                   .recorded = {}};
     order.recorded.subs = dicSubjectText(options.subjects);
     return order;
 }
@@ -427,10 +432,15 @@ RunOrder wenliOrder(const QString &desYear, const QString &desGrade, const DicSo
         throw DbError(QStringLiteral("没有理科班"));
     if (c.wenkeOther.isEmpty() && c.wenkeFirst.isEmpty())
         throw DbError(QStringLiteral("没有文科班"));
-    RunOrder order{desYear, desGrade, source, options, true};
-    order.copied = options.allSubjects;
-    order.streams = {Stream{1, options.subjects, c.likeFirst, c.likeOther},
-                     Stream{0, options.subjectsEx, c.wenkeFirst, c.wenkeOther}};
+    RunOrder order{.desYear = desYear,
+                   .desGrade = desGrade,
+                   .source = source,
+                   .options = options,
+                   .wenli = true,
+                   .copied = options.allSubjects,
+                   .streams = {Stream{1, options.subjects, c.likeFirst, c.likeOther},
+                               Stream{0, options.subjectsEx, c.wenkeFirst, c.wenkeOther}},
+                   .recorded = {}};
     auto sorted = [](QVector<qint16> v) {
         std::sort(v.begin(), v.end());
         return v;
