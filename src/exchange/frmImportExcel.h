@@ -66,7 +66,6 @@ public:
     void bindSubsRelation();
     // Which captions become new subjects and which are left out.
     void showMappingPreview();
-    void txtRows_Change();
     void cmdTips_Click();
     void CmdImport_Click();
     void cmdQuit_Click();
@@ -84,5 +83,4 @@ protected:
 
 private:
     ImportDialogSettings m_settings;
-    bool m_checkingRows = false;
 };

@@ -17,7 +17,6 @@
 #include "reports/framework/ReportRun.h"
 
 #include <gtest/gtest.h>
-#include <map>
 #include <memory>
 #include <string>
 
@@ -65,19 +64,7 @@ std::string emptyPages(const CanvasPages &pages)
 }
 
 struct ReportPagesFixture : OutputsSchoolFixture {
-    std::unique_ptr<UiRecorder> ui;
-
     QString schoolTemplate() const override { return longNamesSchoolTemplate(); }
-    void SetUp() override
-    {
-        OutputsSchoolFixture::SetUp();
-        ui = std::make_unique<UiRecorder>();
-    }
-    void TearDown() override
-    {
-        ui.reset();
-        OutputsSchoolFixture::TearDown();
-    }
 
     // The dialog's settings on the paper, with its default faces, every
     // class, a long title in a large face, no subtitle and a footnote, as a
