@@ -10,6 +10,8 @@
 // (the plain sum of the chosen subjects), its rank and every average are
 // worked out in memory: the stored 总分, 总分一 and 年段名次 of the score rows
 // are never written here.
+// Menu: 成绩明细表 → 自定义复杂成绩单, 自定义平均分排名表 and 自定义复杂跟踪表 (mnu_Score, mnu_PJF,
+//   mnu_Genzhong).
 
 #include "core/Exam.h"
 #include "core/ScoreEngine.h"

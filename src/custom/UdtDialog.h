@@ -30,6 +30,8 @@ class TickList;
 //
 // Every step works on the dialog's own exam, the statistics range too.
 // Construct, then run Form_Load() once.
+// Menu: 成绩明细表 → 自定义复杂成绩单 (mnu_Score), 自定义平均分排名表 (mnu_PJF) and 自定义复杂跟踪表
+//   (mnu_Genzhong).
 class UdtDialog : public QDialog, public ClassTopXCaller {
     Q_OBJECT
 public:

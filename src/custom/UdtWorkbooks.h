@@ -5,6 +5,8 @@
 // other names). Cells are typed: a score whose text is a number, ranks,
 // totals, class numbers, 编号 and averages as numbers; other scores, names,
 // 学籍号 and 准考号 as text. Failures throw AppError naming the cause.
+// Menu: 成绩明细表 → 自定义复杂成绩单, 自定义平均分排名表 and 自定义复杂跟踪表 (mnu_Score, mnu_PJF,
+//   mnu_Genzhong).
 
 #include "UdtData.h"
 #include "exchange/ExportWriters.h"

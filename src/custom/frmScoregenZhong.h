@@ -5,6 +5,7 @@
 
 // "定义成绩跟踪表": the students of this exam beside one to three further
 // exams of the same school year and grade, a block of lines a student.
+// Menu: 成绩明细表 → 自定义复杂跟踪表 (mnu_Genzhong).
 class frmScoregenZhong : public UdtDialog {
     Q_OBJECT
 public:

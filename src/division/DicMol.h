@@ -11,6 +11,8 @@
 // The division engine: divisions of a grade's roll, seat numbering,
 // promotion and restore. Plain procedures over gDB, each one unit of work:
 // a failure throws DbError and leaves every table as it was.
+// Menu: 分班 → 通用分班, 文理分班 and 升级分班 (mnu_generalDiC, mnu_WenliDic,
+//   mnu_ShengjiDic).
 
 // What a run was asked to do, besides its destination and source.
 struct DicOptions {

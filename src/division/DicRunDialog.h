@@ -1,5 +1,7 @@
 #pragma once
 
+// Menu: none; the buttons 平衡分班 and 进度分班 of 分班 → 通用分班 and 文理分班.
+
 #include "DicMol.h"
 
 #include <QDialog>

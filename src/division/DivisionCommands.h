@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the division's menu commands: 通用分班 and 升级分班.
+// Registers the division's menu commands: 通用分班, 文理分班 and 升级分班.
 void registerDivisionCommands();

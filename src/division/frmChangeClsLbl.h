@@ -12,6 +12,8 @@ class frmGeneraldic;
 // grade, in the roll and the division score rows. It stays open for the
 // next pair; after each exchange it reloads its opener when Tag names the
 // opener's kind ("1" the general platform, "2" the arts/science one).
+// Menu: none; the button 班级调整 of 分班 → 通用分班 and 文理分班 (mnu_generalDiC,
+//   mnu_WenliDic).
 class frmChangeClsLbl : public QDialog {
 public:
     explicit frmChangeClsLbl(frmGeneraldic *opener);

@@ -22,6 +22,7 @@ class frmChangeClsLbl;
 // The general platform "通用分班" and the arts/science platform "文理分班" are
 // this one window in two kinds; they differ in caption, button order, the
 // division dialogs they open and the tags they give the shared dialogs.
+// Menu: 分班 → 通用分班 (mnu_generalDiC) and 分班 → 文理分班 (mnu_WenliDic).
 class frmGeneraldic : public QDialog {
     Q_OBJECT
 public:

@@ -14,6 +14,8 @@ class frmGeneraldic;
 
 // "重新编号": numbers the seats of the ticked classes of a year and grade
 // again, in the division score rows and in the roll.
+// Menu: none; the button 重新编号 of 分班 → 通用分班 and 文理分班 (mnu_generalDiC,
+//   mnu_WenliDic).
 class frmNumAgain : public QDialog {
 public:
     // opener: the platform that is reloaded afterwards, when Tag names its

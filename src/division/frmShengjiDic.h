@@ -1,5 +1,7 @@
 #pragma once
 
+// Menu: 分班 → 升级分班 (mnu_ShengjiDic).
+
 #include <QDialog>
 #include <functional>
 

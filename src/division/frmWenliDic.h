@@ -1,5 +1,7 @@
 #pragma once
 
+// Menu: none; the buttons 平衡分班 and 进度分班 of 分班 → 文理分班 (mnu_WenliDic).
+
 #include "DicRunDialog.h"
 
 // The arts/science division dialogs, opened from the arts/science platform:

@@ -12,6 +12,7 @@ class QPushButton;
 
 // "综合科(及其他科)成绩折算": a subject's scores of an exam (the whole
 // grade) become the sum of one to three other subjects' scores.
+// Menu: 系统 → 综合科换算 (mnu_ZHCal).
 class FrmZHScoreCal : public QDialog {
     Q_OBJECT
 public:

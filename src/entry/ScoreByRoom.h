@@ -12,6 +12,7 @@
 
 // Score rows of an exam kept in the order of the exam rooms: made from the
 // exam's room arrangement (tKaoShiBianPai), shown room by room, seat by seat.
+// Menu: 成绩 → 按考室成绩录入 (mnu_ScoreInputByKS).
 
 // Creates or updates the exam's score row of every arranged student: the
 // arrangement's student fields that hold a value, its room into KS and its

@@ -11,6 +11,8 @@
 
 // What the two-paper entry and the score tools compute apart from their
 // windows.
+// Menu: 成绩 → AB卷成绩录入 (mnu_ABScoresinput); 系统 → 成绩换算 (mnu_ScoreCal) and 综合科换算
+//   (mnu_ZHCal); 综合报表 → 各类型成绩总评表 (mnu_ZongPingScore).
 
 // The subject's score of two papers: the sum of their values, blank when
 // both are blank.

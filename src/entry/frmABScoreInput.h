@@ -17,6 +17,7 @@ class QPushButton;
 // "AB卷(双卷式)成绩录入": the two paper scores of one subject per student
 // (tABSR); the subject's score is their sum, written back with the student
 // to the roll, the student record and the exam's score row.
+// Menu: 成绩 → AB卷成绩录入 (mnu_ABScoresinput).
 class frmABScoreInput : public QDialog {
     Q_OBJECT
 public:

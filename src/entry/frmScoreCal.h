@@ -11,6 +11,7 @@ class QPushButton;
 
 // "成绩折算工具": one subject's scores of an exam (the whole grade)
 // multiplied, divided, increased or decreased by a factor.
+// Menu: 系统 → 成绩换算 (mnu_ScoreCal).
 class frmScoreCal : public QDialog {
     Q_OBJECT
 public:

@@ -21,6 +21,8 @@ class QPushButton;
 
 // "按考室座位号进行成绩录入": the scores of an exam typed room by room,
 // seat by seat, on score rows made from the exam's room arrangement.
+// Menu: 成绩 → 按考室成绩录入 (mnu_ScoreInputByKS) and 按考室导入导出Excel成绩
+//   (mnu_ScoreInputByKSEX, the same window).
 class frmScoreInputByKS : public QDialog {
     Q_OBJECT
 public:

@@ -14,6 +14,7 @@ class QPushButton;
 
 // "生成各类型成绩总评表": a target exam of a school year and grade made from
 // up to four source exams, each subject weighted per source (TSubBLInZP).
+// Menu: 综合报表 → 各类型成绩总评表 (mnu_ZongPingScore).
 class frmScoreZongPingSet : public QDialog {
     Q_OBJECT
 public:

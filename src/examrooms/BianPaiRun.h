@@ -14,6 +14,7 @@
 // once, seats the students in memory and writes the arrangement in one unit
 // of work: the old rows of the exam and grade go and the new ones land
 // together, or nothing changes.
+// Menu: 考试管理 → 考场编排... (mnu_KaoShiBianPai), through frmKaoShiBianPai.
 
 // The progress bar as a run drives it; the last value set can be read back.
 class BianPaiProgress {

@@ -29,6 +29,7 @@
 // beginning in a room no earlier group used. A group takes exactly the
 // students of the classes it lists; a class listed twice goes with the last
 // group that lists it; a class in no group gets no room.
+// Menu: 考试管理 → 考场编排... (mnu_KaoShiBianPai), through frmKaoShiBianPai.
 
 // In class, then number order.
 bool bianPaiByNum(const Exam &exam, bool continuous, bool makeZkh, const Progress &progress);

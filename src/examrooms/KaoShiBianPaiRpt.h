@@ -1,5 +1,7 @@
 #pragma once
 
+// Menu: 考试管理 → 考场安排表(按班级分页), (按考室分页①), (按考室分页②) and 含有学生信息考试成绩空表(按考室).
+
 #include "reports/framework/RptSettings.h"
 #include "platform/ui/Progress.h"
 

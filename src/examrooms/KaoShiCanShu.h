@@ -8,6 +8,7 @@
 // together, numbered in one sequence: what the room parameters dialog does
 // to them. Each change is one unit of work; a database failure throws
 // DbError and leaves the rooms as they were.
+// Menu: 考试管理 → 考场参数... (mnu_TestCanShuAndZhuoYi), through frmKaoShiCanShu.
 
 // "第12考场"
 QString kaoShiName(qint64 index);

@@ -1,5 +1,7 @@
 #pragma once
 
+// Menu: 考试管理 → 考场安排表(按桌面排列), 考场桌面贴条①/②, 打印考场门签 and 打印考试证表(按班级).
+
 #include "KaoShiRptDialog.h"
 #include "RoomPrintouts.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Menu: 考试管理 → the four 考场安排表 items, 考场桌面贴条①/②, 打印考场门签, 打印考试证表(按班级) and
+//   含有学生信息考试成绩空表(按考室) (ExamRoomListCommands.cpp).
+
 #include "KaoShiBianPaiRpt.h"
 
 #include "reports/framework/ReportDialogFrame.h"

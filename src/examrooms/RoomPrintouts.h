@@ -7,6 +7,7 @@
 // The printouts of an exam-room arrangement: seating charts, desk labels,
 // door signs and admission cards. Each lays out the room page frame, then
 // its own content, on a canvas whose page is set up.
+// Menu: 考试管理 → 考场安排表(按桌面排列), 考场桌面贴条①/②, 打印考场门签 and 打印考试证表(按班级).
 
 // What a seating chart tells its dialog: the room heading it printed as the
 // subtitle (empty for a room without students) and the students it had no

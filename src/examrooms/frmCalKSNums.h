@@ -9,6 +9,7 @@ class QPushButton;
 
 // "计算所需考室个数": how many rooms a grade's roll needs in a school year
 // at so many seats per room. It only shows the result.
+// Menu: none; the button 计算 of 考试管理 → 考场参数... (mnu_TestCanShuAndZhuoYi).
 class frmCalKSNums : public QDialog {
     Q_OBJECT
 public:

@@ -17,6 +17,7 @@ class TickList;
 // "考室编排": one grade of one exam arranged into its rooms by one of five
 // methods. Every setting lives in the controls and is read at the click of
 // "编排"; nothing is kept between openings.
+// Menu: 考试管理 → 考场编排... (mnu_KaoShiBianPai).
 class frmKaoShiBianPai : public QDialog {
     Q_OBJECT
 public:

@@ -15,6 +15,7 @@ class QPushButton;
 // "设置桌椅排列方式及考室地点": the rooms of one exam (every grade), their
 // number, numbering, desk layouts, locations and grades, with the room
 // workbook's import and export.
+// Menu: 考试管理 → 考场参数... (mnu_TestCanShuAndZhuoYi).
 class frmKaoShiCanShu : public QDialog {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "KaoShiPrintDialog.h"
 
 // 考室座位安排表: the plan of a room: its desks by the room's layout, each with its student.
+// Menu: 考试管理 → 考场安排表(按桌面排列) (mnu_KaoShiAnPaiByZuomian).
 class frmKaoShiPaiLieRpt : public KaoShiPrintDialog {
     Q_OBJECT
 public:

@@ -3,6 +3,8 @@
 // Score files holding nothing but the caption row, for the user to fill
 // with students and scores and import again, and the descriptions of the
 // file layout that the format dialogs show.
+// Menu: 成绩 → 空白Excel成绩文件(不含学生信息) (mnu_BlankExcel) and 空白Excel成绩文件AB卷(不含学生信息)
+//   (mnu_BlankExcelAB).
 
 #include <QString>
 #include <QStringList>

@@ -13,6 +13,8 @@ class SampleSheetPicture;
 // The frame of the format descriptions of score files (plain, two papers,
 // two grades): the layout in words, a picture of a sample sheet, and a
 // button that writes a blank file.
+// Menu: 成绩 → Excel成绩文件格式, Excel成绩文件格式(AB卷) and 双年级考场合并Excel成绩文件格式; 名单 →
+//   Excel学生信息格式.
 class DataFormatDialog : public QDialog {
     Q_OBJECT
 public:

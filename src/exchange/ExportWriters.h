@@ -9,6 +9,9 @@
 // progress from 0 to 100 while writing rows. Failures throw WorkbookError,
 // DbError or ExchangeError (a subject without its columns, refused before
 // anything is written).
+// Menu: 成绩 → 导出Excel成绩, 导出Excel成绩(AB卷), 空白Excel成绩文件(包含学生信息),
+//   空白Excel成绩文件AB卷(含学生信息); 考试管理 → 含有学生信息Excel成绩空表(按考室); 名单 → 学生信息名单's 导出名单; the
+//   export of 成绩 → 按考室成绩录入.
 
 #include "core/Exam.h"
 #include "platform/ui/Progress.h"

@@ -2,6 +2,8 @@
 
 // The score imports: one score workbook into the rows of one exam, on one
 // road whose steps a layout (ImportLayout) adjusts.
+// Menu: 成绩 → 导入Excel成绩, 导入Excel成绩(AB卷), 导入Excel成绩(双年级考室合编), and the import of
+//   按考室成绩录入; 名单 → 学生信息名单's 导入名单.
 
 #include "ImportLayout.h"
 #include "core/Exam.h"

@@ -12,6 +12,7 @@ class QPushButton;
 // of the editor's year and grade. The student list editor fills the boxes
 // of the file, the sheet, the year and the grade before showing it; after
 // a successful import the editor reloads its roll and the dialog closes.
+// Menu: none; the button 导入名单 of 名单 → 学生信息名单 (mnu_StName).
 class frmExcelSts : public QDialog {
     Q_OBJECT
 public:

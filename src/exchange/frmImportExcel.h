@@ -1,5 +1,8 @@
 #pragma once
 
+// Menu: 成绩 → 导入Excel成绩 (mnu_importFromExcel); the frame of the other imports
+//   too.
+
 #include <QDialog>
 #include <functional>
 

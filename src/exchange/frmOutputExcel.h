@@ -19,6 +19,10 @@ struct Progress;
 // "导出Excel成绩": an exam of one grade, its classes and subjects, written
 // to a workbook. The frame of five dialogs; the twins below differ in
 // caption, exam types offered, presets, second list and writer.
+// Menu: 成绩 → 导出Excel成绩 (mnu_OutPortExcell), 导出Excel成绩(AB卷)
+//   (mnu_OutPortExcellAB), 空白Excel成绩文件(包含学生信息) (mnu_blankExcelwithSts),
+//   空白Excel成绩文件AB卷(含学生信息) (mnu_blankExcelwithStsAB); 考试管理 → 含有学生信息Excel成绩空表(按考室)
+//   (mnu_BlankExcelScore).
 class frmOutputExcel : public QDialog {
     Q_OBJECT
 public:

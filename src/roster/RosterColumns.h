@@ -1,5 +1,8 @@
 #pragma once
 
+// Menu: none; the button 显示字段 of 名单 → 学生信息名单 (mnu_StName), the button 字段 of 名单
+//   → 科任教师名单 (mnu_tename), and the grid's pop-up of 分班 → 通用分班 and 文理分班.
+
 #include "platform/grid/ColumnDialog.h"
 
 // The roster column dialog ("显示/隐藏字段"): columns 0 to 10 of the student

@@ -12,6 +12,7 @@ class TickList;
 // restarts, so that its columns exist before scores are typed), marks one
 // deleted (its column leaves the score grid at once), and chooses with the
 // ticks which subjects the score grid shows.
+// Menu: 编辑 → 增加科目 and 删除科目 (mnu_AddSubject; 删除科目 runs the same command).
 class addOrDelSub : public QDialog {
     Q_OBJECT
 public:

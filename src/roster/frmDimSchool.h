@@ -10,6 +10,8 @@ class QPushButton;
 // required, and its code, district name and district code. Every closing
 // stores the four boxes; the dialog cannot be closed while the name is
 // empty.
+// Menu: none; shown after 文件 → 新建文件 (mnu_new) makes a file, through the command
+//   "frmDimSchool".
 class frmDimSchool : public QDialog {
     Q_OBJECT
 public:

@@ -18,6 +18,7 @@ class QPushButton;
 // coefficient of every subject of one school year and grade (tsubdim).
 // While "系统自动换算" is ticked, a stored full mark sets the four lines to
 // the percentages of the boxes.
+// Menu: 编辑 → 定义科目 (mnu_DimSubs, an item kept hidden).
 class frmDimSubs : public QDialog {
     Q_OBJECT
 public:

@@ -18,6 +18,7 @@ class QPushButton;
 // the subject teachers of every class of one school year and grade (tte).
 // Rows are written as the cursor leaves them; a row stored without a class
 // above 0 is a placeholder ("空白记录") and goes when the editor closes.
+// Menu: 名单 → 科任教师名单 (mnu_tename).
 class frmSubOrMasterTeacher : public QDialog {
     Q_OBJECT
 public:

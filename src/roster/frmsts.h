@@ -1,5 +1,7 @@
 #pragma once
 
+// Menu: 名单 → 学生信息名单 (mnu_StName).
+
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/Progress.h"
 

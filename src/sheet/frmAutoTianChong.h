@@ -16,6 +16,7 @@ class QRadioButton;
 // 数据自动填充: fills one column of the score grid with one value or an
 // arithmetic sequence, over the selected block or a range of row numbers.
 // Stays open for the next fill; cells are written as if typed.
+// Menu: 编辑 → 自动填充 (mnu_autoApplend).
 class frmAutoTianChong : public QDialog {
     Q_OBJECT
 public:

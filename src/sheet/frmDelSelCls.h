@@ -14,6 +14,8 @@ class TickList;
 // ("删除选定班级"), with their score rows. It opens on its opener's year and
 // grade (the main window's, the student list's, the two-paper entry's) with
 // every class ticked, and on closing runs what its opener reloads.
+// Menu: 编辑 → 删除班级 (mnu_DelCls); the delete-classes buttons of 名单 → 学生信息名单 and
+//   成绩 → AB卷成绩录入.
 class frmDelSelCls : public QDialog {
     Q_OBJECT
 public:

@@ -14,6 +14,7 @@ class QPushButton;
 // on its opener's year, semester and grade with no exam type chosen; after a
 // deletion it runs what its opener asks (the main window reloads its class
 // list and rows).
+// Menu: 编辑 → 删除考试成绩 (mnu_DelScoreTest; pop-up 删除考试).
 class frmDelTestt : public QDialog {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@ class frmmain;
 // (index 5) on, item j at place j + 5 behind the five leading columns,
 // unlocked, resizable only when shown; 应用 makes the grid read its rows
 // again. A subject the user holds no right for stays locked.
+// Menu: 编辑 → 隐藏字段 and 显示字段 (mnu_HideFields).
 class frmDisplayFieldsex : public ColumnDialog {
     Q_OBJECT
 public:

@@ -12,6 +12,7 @@ class frmmain;
 // 查找替换: finds a value in one column of the main window's score grid,
 // moves the grid to the row found, and replaces it in that row or in every
 // row. Replacements are written as if typed into the cells.
+// Menu: 编辑 → 查找替换 (mnu_FindandReplace; toolbar 查找).
 class frmFindandReplace : public QDialog {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@ class frmmain;
 // from 学籍号 on, ticked when it may be typed into. 应用 locks the unticked
 // and unlocks the ticked columns and leaves the dialog open. A subject the
 // user holds no right for stays locked whatever its tick.
+// Menu: 编辑 → 解锁字段 (mnu_locked).
 class frmLocked : public QDialog {
     Q_OBJECT
 public:

@@ -28,6 +28,10 @@ struct GridCellWrite;
 // grade, class, semester, exam type) and the score grid of the chosen exam
 // and class. The selectors' texts are the current exam of the whole program;
 // dialogs read them from here. There is one main window at a time.
+// Menu: none: the window the program starts with. Its menus are the table in
+//   MenuTable.cpp; its own commands (文件's items, 编辑's 删除记录 = delCurScoreRecord,
+//   删除班级, 删除考试成绩, sorting, the column dialogs, 系统参数, 数据备份) are registered in
+//   frmmainFiles.cpp, frmmainColumns.cpp and frmmainEdit.cpp.
 class frmmain : public QMainWindow {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@ class QLabel;
 class QPushButton;
 
 // "关于中学Tallyra": the program's title, version and what it does.
+// Menu: 帮助 → 关于版本 (mnu_About).
 class frmAbout : public QDialog {
     Q_OBJECT
 public:

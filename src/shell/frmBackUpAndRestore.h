@@ -13,6 +13,7 @@ class QPushButton;
 // backup, delete, restore and upgrade. The folder list shows the parent
 // ("..") and the subfolders of the current folder; the file list its
 // database files.
+// Menu: 系统 → 数据备份 (mnu_Backup) and 数据恢复 (mnu_Restore).
 class frmBackUpAndRestore : public QDialog {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@ class frmSysSet;
 // Sets the level lines of the settings dialog's year and grade from one
 // exam by the grade proportions of its subject-limit page, which it reads
 // when it computes; the settings dialog stays open underneath.
+// Menu: none; the button 使用年段比例法折算 of 系统 → 系统参数 (mnu_SysSet).
 class frmKaoshiScoresFile : public QDialog {
     Q_OBJECT
 public:

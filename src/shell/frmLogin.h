@@ -8,6 +8,7 @@ class QLineEdit;
 class QPushButton;
 
 // The login dialog of start-up when rights are on.
+// Menu: none; start-up, when rights are on.
 class frmLogin : public QDialog {
     Q_OBJECT
 public:

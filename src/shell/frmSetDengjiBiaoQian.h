@@ -14,6 +14,7 @@ class QRadioButton;
 // soon as it is chosen, or four names of the user's own, stored by 应用.
 // 应用 also has the opener lay out its limits grid again, so that its level
 // columns carry the new names.
+// Menu: none; the button 标签 of 系统 → 系统参数 (mnu_SysSet).
 class frmSetDengjiBiaoQian : public QDialog {
     Q_OBJECT
 public:

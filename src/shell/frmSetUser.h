@@ -17,6 +17,7 @@ class QTabWidget;
 // The user editor: adds or changes an account other than "管理员", its type
 // and its rights. The opener sets the caption, CmdOK's caption ("添加" or
 // "保存"), Txtid and, to change an account, ComboUser's text.
+// Menu: none; the buttons 添加 and 属性 of 系统 → 系统参数 (mnu_SysSet).
 class frmSetUser : public QDialog {
     Q_OBJECT
 public:

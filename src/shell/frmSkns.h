@@ -8,6 +8,7 @@ class QPushButton;
 
 // "界面皮肤": the skins of the program folder, applied and remembered,
 // imported, the plain look, and a tint for this run.
+// Menu: 系统 → 界面皮肤 (mnu_Skn).
 class frmSkns : public QDialog {
     Q_OBJECT
 public:

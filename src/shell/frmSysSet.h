@@ -27,6 +27,7 @@ class QTreeWidget;
 // the user accounts with the rights switch, one page each. Every page
 // writes straight into the database. It opens on the opener's year and
 // grade, and refills the opener's grade list when the grade names change.
+// Menu: 系统 → 系统参数 (mnu_SysSet).
 class frmSysSet : public QDialog {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@ class QLineEdit;
 class QPushButton;
 
 // Sets or clears the password of one account; the opener fills Txtid.
+// Menu: none; the button 设置密码... of 系统 → 系统参数 (mnu_SysSet).
 class frmUserPwd : public QDialog {
     Q_OBJECT
 public:

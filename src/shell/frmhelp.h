@@ -7,6 +7,8 @@ class QPushButton;
 
 // "帮助文件": each button opens its help document from the program folder
 // with the desktop's handler.
+// Menu: 帮助 → 帮助文件 (mnu_HelpNet), and the help button of the 自定义 tables'
+//   dialogs.
 class frmhelp : public QDialog {
     Q_OBJECT
 public:

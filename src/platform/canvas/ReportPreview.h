@@ -20,6 +20,7 @@ class PreviewPageView;
 // (print, single page, multi page, zoom out and in, previous and next page,
 // back and forward through the pages visited, a zoom box and a page box),
 // captioned with the report's caption.
+// Menu: none; the preview of every report (its dialog's 预览 button).
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:

@@ -1,5 +1,8 @@
 #pragma once
 
+// Menu: none; the frame of the column dialogs: 编辑 → 隐藏字段 and 显示字段, and the
+//   field buttons of 名单 → 学生信息名单, 科任教师名单 and the division platforms.
+
 #include "BoundGrid.h"
 
 #include "platform/ui/DialogKit.h"

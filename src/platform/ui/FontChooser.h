@@ -13,6 +13,7 @@ class NumberBox;
 // The font dialog: face, size, the four styles and the colour, with a
 // sample. Face names the system does not have (宋体 on this platform) are
 // kept as typed or given, since reports and documents carry the name.
+// Menu: none; the font dialog behind every font button (QtDialogs.cpp).
 class FontChooser : public QDialog {
 public:
     explicit FontChooser(const FontChoice &start, QWidget *parent = nullptr);

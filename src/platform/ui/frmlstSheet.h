@@ -9,6 +9,7 @@ class QPushButton;
 
 // The worksheet picker: the caller sets the caption (the workbook's path)
 // and the sheet names, shows it modally and reads the choice.
+// Menu: none; every workbook import asks it for the sheet.
 class frmlstSheet : public QDialog {
     Q_OBJECT
 public:

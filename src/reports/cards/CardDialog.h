@@ -1,5 +1,7 @@
 #pragma once
 
+// Menu: 成绩明细表 → 空白学生成绩表, 单次成绩报送单 and 多次成绩报送单 (CardCommands.cpp).
+
 #include "reports/framework/ReportDialogFrame.h"
 
 class QComboBox;

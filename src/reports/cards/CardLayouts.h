@@ -14,6 +14,7 @@ class ReportCanvas;
 // card table MoreSR. Each layout takes the canvas (its page already set up),
 // the dialog's settings and an extras value of its own; none sees a widget.
 // Failures rise as AppError or DbError with their cause.
+// Menu: 成绩明细表 → 空白学生成绩表, 单次成绩报送单 and 多次成绩报送单 (CardCommands.cpp).
 
 // ---- the blank score sheet (kind 8) ----------------------------------------
 struct BlankScoreExtras {

@@ -1,5 +1,7 @@
 #pragma once
 
+// Menu: 成绩明细表 → 单次成绩报送单 and 多次成绩报送单 (CardCommands.cpp).
+
 #include "core/Exam.h"
 
 #include <QHash>

@@ -6,6 +6,7 @@
 
 // 空白学生成绩表: the roll of one class with an empty column for each
 // ticked subject, one or two lists a page.
+// Menu: 成绩明细表 → 空白学生成绩表 (mnu_BlankScore).
 class frmBlankScoreRpt : public ReportDialogFrame {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 
 // 学生多次成绩报送单: one card per student with a line for each of up to
 // four exams of the year, read from the card table MoreSR.
+// Menu: 成绩明细表 → 多次成绩报送单 (mnu_MoreScoreBaoSong).
 class frmMoreScoreRpt : public CardDialog {
     Q_OBJECT
 public:

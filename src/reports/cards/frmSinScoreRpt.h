@@ -5,6 +5,7 @@
 
 // 学生单次成绩报送单: one card per student of an exam, with the scores of
 // the ticked subjects, the total and both ranks.
+// Menu: 成绩明细表 → 单次成绩报送单 (mnu_SinScoreBaoSong).
 class frmSinScoreRpt : public CardDialog {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+// Menu: 分班 → 分班学生花名册 (mnu_StsMingdan) and 分班人数分布表 (mnu_DicstsFenbu).
+
 #include "reports/framework/ReportJob.h"
 #include "reports/framework/RptSettings.h"
 #include "reports/framework/StatsData.h"

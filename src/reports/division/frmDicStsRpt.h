@@ -8,6 +8,7 @@ class TickList;
 
 // 学生名单报表打印: the roster of one class of a divided grade, in several
 // lists per page with the columns ticked and ordered in the field list.
+// Menu: 分班 → 分班学生花名册 (mnu_StsMingdan).
 class frmDicStsRpt : public ReportDialogFrame {
     Q_OBJECT
 public:

@@ -8,6 +8,7 @@
 
 // 分班总分人数分布一览表: how many students of each divided class have a
 // division total in each score band.
+// Menu: 分班 → 分班人数分布表 (mnu_DicstsFenbu).
 class frmDicStsZFFenBuRpt : public ReportDialogFrame {
     Q_OBJECT
 public:

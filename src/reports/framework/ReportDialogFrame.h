@@ -1,5 +1,8 @@
 #pragma once
 
+// Menu: the frame of every report dialog of 成绩明细表, 综合报表, 分班 (分班学生花名册, 分班人数分布表)
+//   and 考试管理 (the room lists and printouts).
+
 #include "ReportJob.h"
 #include "RptSettings.h"
 

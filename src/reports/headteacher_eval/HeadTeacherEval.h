@@ -1,5 +1,7 @@
 #pragma once
 
+// Menu: 综合报表 → 班主任工作质量评估 (mnu_ClsMasterZhiliang).
+
 #include "EvalFigures.h"
 
 #include "platform/document/DocxWriter.h"

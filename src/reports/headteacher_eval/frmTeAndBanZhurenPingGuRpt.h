@@ -14,6 +14,7 @@ class QualityLevelsTab;
 // total's lines, and puts "总分" last among the subjects when "启用总分项目"
 // is ticked (a working total of the ticked subjects when "重新计算" is
 // ticked too, never stored).
+// Menu: 综合报表 → 班主任工作质量评估 (mnu_ClsMasterZhiliang).
 class frmTeAndBanZhurenPingGuRpt : public ReportDialogFrame {
     Q_OBJECT
 public:

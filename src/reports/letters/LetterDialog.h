@@ -13,6 +13,7 @@ class QRadioButton;
 // they are built on: the group "等级标签" on the tab "班/等级名称" with its four
 // presets and five label boxes, the column lists with letter columns, the
 // refusals of "定义" and the checks of the labels.
+// Menu: 成绩明细表 → ABCD成绩简明表 (mnu_ABCDScore) and ABCD成绩详细表 (mnu_ABCDScoreDetail).
 class LetterDialog : public frmScoresRpt {
     Q_OBJECT
 public:

@@ -13,6 +13,7 @@ class ReportCanvas;
 // over the letter-grade table tHSRex, a letter beside each subject) and the
 // detail sheet and document (score and letter of every subject and total,
 // the letter counts and the rank of the weighted letter score).
+// Menu: 成绩明细表 → ABCD成绩简明表 (mnu_ABCDScore) and ABCD成绩详细表 (mnu_ABCDScoreDetail).
 
 // The five letter labels from the dialog's boxes, best first: an empty box
 // stands for its letter "A" .. "E"; any other text, blanks too, as typed.

@@ -8,6 +8,7 @@ class QCheckBox;
 // score and letter of every subject and total, the letter counts and the
 // rank of the weighted letter score, with the letter weights and the lowest
 // totals of the letters A to D.
+// Menu: 成绩明细表 → ABCD成绩详细表 (mnu_ABCDScoreDetail).
 class frmScoresABCDRptDetail : public LetterDialog {
     Q_OBJECT
 public:

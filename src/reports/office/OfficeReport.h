@@ -1,5 +1,7 @@
 #pragma once
 
+// Menu: 综合报表 → 送交上级部门统计表 (mnu_ShongjiaoBiao).
+
 #include "reports/framework/ReportJob.h"
 #include "reports/framework/RptSettings.h"
 

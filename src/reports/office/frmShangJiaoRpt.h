@@ -15,6 +15,8 @@ class QRadioButton;
 // rows the last Apply of another dialog flagged), with the tab
 // "分数段定义": the total and subject band definitions, the style, who
 // fills the table in and when, and the coefficient choice.
+// Menu: 综合报表 → 送交上级部门统计表 (mnu_ShongjiaoBiao, registered in
+//   frmShangJiaoRpt.cpp).
 class frmShangJiaoRpt : public ReportDialogFrame {
     Q_OBJECT
 public:

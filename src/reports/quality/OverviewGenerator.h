@@ -1,5 +1,8 @@
 #pragma once
 
+// Menu: 综合报表 → 教学质量一览表(交叉统计)① and (分段统计)② (mnu_JiaoXueZhiLiang,
+//   mnu_JiaoXueZhiLiangEX).
+
 #include "QualityOptions.h"
 #include "reports/framework/RptSettings.h"
 #include "platform/ui/Progress.h"

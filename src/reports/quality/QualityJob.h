@@ -1,5 +1,8 @@
 #pragma once
 
+// Menu: 综合报表 → 教学质量一览表(交叉统计)① and (分段统计)② (mnu_JiaoXueZhiLiang,
+//   mnu_JiaoXueZhiLiangEX).
+
 #include "OverviewGenerator.h"
 #include "reports/framework/ReportJob.h"
 

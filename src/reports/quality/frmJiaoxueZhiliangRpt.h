@@ -11,6 +11,8 @@
 // stores the total's lines, and puts "总分" last among the subjects when
 // "启用总分项目" is ticked (a working total of the ticked subjects, with or
 // without coefficients, when "重新计算" is ticked too).
+// Menu: 综合报表 → 教学质量一览表(交叉统计)① (mnu_JiaoXueZhiLiang; also the toolbar button
+//   打印教学质量一览表).
 class frmJiaoxueZhiliangRpt : public ReportDialogFrame {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@
 // the total out (no stored lines, no "总分" block, no working total); its
 // document takes 400 off and carries the total as the cross dialog does.
 // Its segments are always the ticked ones.
+// Menu: 综合报表 → 教学质量一览表(分段统计)② (mnu_JiaoXueZhiLiangEX).
 class frmJiaoxueZhiliangRptEX : public frmJiaoxueZhiliangRpt {
     Q_OBJECT
 public:

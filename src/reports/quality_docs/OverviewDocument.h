@@ -1,5 +1,7 @@
 #pragma once
 
+// Menu: 综合报表 → 教学质量一览表(交叉统计)① and (分段统计)②, button Word报表.
+
 #include "platform/document/DocxWriter.h"
 #include "platform/ui/Progress.h"
 #include "reports/framework/RptSettings.h"

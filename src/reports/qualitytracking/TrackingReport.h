@@ -22,6 +22,8 @@ class ReportCanvas;
 // form each score in its band below the next line. In both a fourth level
 // named exactly "低分" counts the scores at or below the low line; the
 // stored name decides, whatever the options say.
+// Menu: 综合报表 → 教学质量跟踪表(交叉统计)① and (分段统计)② (mnu_JiaoXueZhiLiangGenZong,
+//   mnu_JiaoXueZhiLiangGenZongEX).
 
 enum class TrackingForm { Cross, Segment };
 

@@ -16,6 +16,7 @@ class ComboBoxAdapter;
 // stored, and "总分" is put last among the subjects when "启用总分项目" is
 // ticked (a working total of the ticked subjects, with or without
 // coefficients, when "重新计算" is ticked too; the stored totals stay).
+// Menu: 综合报表 → 教学质量跟踪表(交叉统计)① (mnu_JiaoXueZhiLiangGenZong).
 class frmJiaoxueZhiliangGenZongRpt : public ReportDialogFrame {
     Q_OBJECT
 public:

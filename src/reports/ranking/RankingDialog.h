@@ -8,6 +8,8 @@ class QCheckBox;
 // "名次不连续" ticked and shown under every range (its negation is the rank
 // style of the report), their start values, the footnote "总分=" + the
 // ticked subjects, and the refusal of "定义" without a grade.
+// Menu: 综合报表 → 总分前N名分布表(自定义), 各科两端人数分布表, 各班总分名次明细表 and 各班单科名次明细表
+//   (RankingCommands.cpp).
 class RankingDialog : public ReportDialogFrame {
     Q_OBJECT
 public:

@@ -1,5 +1,8 @@
 #pragma once
 
+// Menu: 综合报表 → 总分前N名分布表(自定义), 各科两端人数分布表, 各班总分名次明细表 and 各班单科名次明细表
+//   (RankingCommands.cpp).
+
 #include "reports/framework/RptSettings.h"
 #include "reports/framework/StatsData.h"
 

@@ -13,6 +13,8 @@ class ReportCanvas;
 // What the ranking dialogs add to the report settings. Ranks are dense
 // (1, 1, 2) when "名次不连续" is not ticked, else they skip after ties
 // (1, 2, 2, 4).
+// Menu: 综合报表 → 总分前N名分布表(自定义), 各科两端人数分布表, 各班总分名次明细表 and 各班单科名次明细表
+//   (RankingCommands.cpp).
 
 struct TopNSettings {
     QVector<qint16> limits; // the ticked limits, in row order

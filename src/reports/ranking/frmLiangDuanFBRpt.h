@@ -8,6 +8,7 @@ class QLineEdit;
 
 // 报表设置(各科两端分布一览表): the first and the last N students of every
 // ticked subject and of their total, in one class or the ticked classes.
+// Menu: 综合报表 → 各科两端人数分布表 (mnu_LiangDuanFenBu).
 class frmLiangDuanFBRpt : public RankingDialog {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@ class QLineEdit;
 // 报表设置(总分前N名人数一览表): for up to four limits N, how many of each
 // ticked class stand among the grade's first N of the total, and of the
 // total and each subject.
+// Menu: 综合报表 → 总分前N名分布表(自定义) (mnu_ZongFenQianN).
 class frmZFQianNRpt : public RankingDialog {
     Q_OBJECT
 public:

@@ -7,6 +7,7 @@ class QLineEdit;
 
 // 报表设置(各班总分名次段细化表): how each ticked class spreads over bands of
 // the grade's ranks of the total.
+// Menu: 综合报表 → 各班总分名次明细表 (mnu_ZongFenMingci).
 class frmZongFenMingciDetailRpt : public RankingDialog {
     Q_OBJECT
 public:

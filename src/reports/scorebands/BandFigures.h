@@ -1,5 +1,8 @@
 #pragma once
 
+// Menu: 综合报表 → 总分分布及各班前N名一览表 and 各班各科分数段人数分布表; 成绩明细表 → 单科分数段细化表
+//   (ScoreBandCommands.cpp).
+
 #include "BandColumns.h"
 
 #include "core/Exam.h"

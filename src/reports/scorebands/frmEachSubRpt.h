@@ -8,6 +8,7 @@ class QComboBox;
 // class. The total-score dialog with the tab "各科分数段": each subject's
 // own bands (tSinSubShuduanEx) edited one subject at a time, the subject
 // chosen in CmbSubs, shown with "自定义".
+// Menu: 综合报表 → 各班各科分数段人数分布表 (mnu_SubAndCls).
 class frmEachSubRpt : public frmZongFenRpt {
     Q_OBJECT
 public:

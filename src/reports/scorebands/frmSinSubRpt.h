@@ -6,6 +6,7 @@
 // the names behind the top scores. The total-score dialog with the subject
 // chosen in a combo, the tab "单科分数段" and the band grid over the one
 // band set of every subject (tSinSubShuduan); no document.
+// Menu: 成绩明细表 → 单科分数段细化表 (mnu_SinSub).
 class frmSinSubRpt : public frmZongFenRpt {
     Q_OBJECT
 public:

@@ -16,6 +16,7 @@ class ShuduanGrid;
 // frame's dialog with the tab "总分分数段": the bands (equal steps or the
 // band grid over tZFFenShuduan), the numbers of names listed, precision,
 // style and the coefficient choice.
+// Menu: 综合报表 → 总分分布及各班前N名一览表 (mnu_ZongFenFenbu).
 class frmZongFenRpt : public ReportDialogFrame {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+// Menu: 成绩明细表 → 成绩明细(含标准分) and ABCD成绩详细表.
+
 #include "reports/framework/RptSettings.h"
 #include "platform/ui/Progress.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+// Menu: 成绩明细表 → 成绩明细一览表 (mnu_ScoresRpt); its lists also serve ABCD成绩简明表 and the
+//   tracking sheets.
+
 #include "core/ScoreEngine.h"
 #include "reports/framework/RptSettings.h"
 #include "platform/ui/Progress.h"

@@ -1,5 +1,7 @@
 #pragma once
 
+// Menu: 成绩明细表 → 成绩明细(含标准分) (mnu_YanShiAndStandardScore).
+
 #include "BlockSheet.h"
 #include "ScoreList.h"
 

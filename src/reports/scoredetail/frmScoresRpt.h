@@ -13,6 +13,7 @@ class QGroupBox;
 // list, ranking list and score strips, each in lines or boxes style. The
 // report frame with the tab "成绩明细": report type and style, sort item and
 // direction, class scope, coefficients, and the column lists.
+// Menu: 成绩明细表 → 成绩明细一览表 (mnu_ScoresRpt).
 class frmScoresRpt : public ReportDialogFrame {
     Q_OBJECT
 public:

@@ -9,6 +9,7 @@ class QLineEdit;
 // every subject and total as raw and standard score, fitted on one page.
 // The score detail dialog with the report type fixed on "班级(年级)明细表"
 // (its group hidden), no style choice, and the group "定义标准分".
+// Menu: 成绩明细表 → 成绩明细(含标准分) (mnu_YanShiAndStandardScore).
 class frmStandardScoresRpt : public frmScoresRpt {
     Q_OBJECT
 public:

@@ -14,6 +14,8 @@ class TickList;
 // "定义总分一、总分二": the subjects of a grade's two extra totals. Ticked
 // subjects go to a composition with "=>", in list order; "保存" checks and
 // stores, "返回" stores what is complete without a word and closes.
+// Menu: none; the button 显示总分一、总分二 of the column lists of 成绩明细表 → 成绩明细一览表 and
+//   the dialogs built on it.
 class frmZongFenOneTwo : public QDialog {
     Q_OBJECT
 public:

@@ -12,6 +12,8 @@ class QPushButton;
 // "班级前几名": the top-X limit of every class of one exam, edited in a grid,
 // and the statistics range "班级前X名" applied for the report dialog that
 // opened it (read through its class top-X interface).
+// Menu: none; "定义" of the class top-X range in every report dialog and in the
+//   自定义 tables' dialogs of 成绩明细表.
 class frmclsx : public QDialog {
     Q_OBJECT
 public:

@@ -1,5 +1,7 @@
 #pragma once
 
+// Menu: 成绩明细表 → 双次成绩跟踪表 (mnu_TwoTestGenZong) and 多次成绩跟踪表 (mnu_MoreTestgenZong).
+
 #include "reports/scoredetail/ScoreList.h"
 
 #include <QHash>

@@ -14,6 +14,7 @@ class QGroupBox;
 // subtitle naming every exam, and the start values of the tracking frame:
 // the papers in code order with Tabloid in landscape and two column sets,
 // header 1.5 cm, the head font 宋体 10.5 pt, "名次不连续" ticked and shown.
+// Menu: 成绩明细表 → 双次成绩跟踪表 (mnu_TwoTestGenZong) and 多次成绩跟踪表 (mnu_MoreTestgenZong).
 class TrackingDialog : public frmScoresRpt {
     Q_OBJECT
 public:

@@ -16,6 +16,7 @@
 // value and rank. The whole grade's row counts every counted row of the
 // chosen classes, whoever teaches them, in all its cells alike. The canvas table and the document both print this model,
 // so the two agree cell for cell.
+// Menu: 综合报表 → 教师教学质量评价表 (mnu_TeJiaoXue).
 
 // What the dialog adds to the frame's settings.
 struct TeacherEvalOptions {

@@ -1,5 +1,7 @@
 #pragma once
 
+// Menu: 综合报表 → 教师教学质量评价表 (mnu_TeJiaoXue).
+
 #include "TeacherEvalModel.h"
 
 class ReportCanvas;

@@ -12,6 +12,7 @@ class QualityLevelsTab;
 // teaching-quality dialogs (level names and segments, no total) and its
 // pages "教师评估值公式" and "高级定义". The footnote follows the formula and
 // the ticked classes.
+// Menu: 综合报表 → 教师教学质量评价表 (mnu_TeJiaoXue).
 class frmJiaoShiPingGuRpt : public ReportDialogFrame {
     Q_OBJECT
 public:
