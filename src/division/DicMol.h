@@ -30,6 +30,7 @@ struct DicSource {
 struct DicOutcome {
     int dealt = 0;
     int unreached = 0; // roll students without a division row: kept, no class
+    int unplaced = 0;  // division rows that the run gave no class (others left out, no stream)
 };
 
 // Balance division over classes 1..classCount (at least 1).

@@ -254,6 +254,7 @@ bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *ou
             members[i]->num = seats[i].num;
         dealt += int(members.size());
     }
+    const int unplaced = int(std::count_if(rows.begin(), rows.end(), [](const DicRow &r) { return r.cls.isNull(); }));
 
     {
         Statement up(gDB, QStringLiteral("UPDATE [tHSR] SET [cls]=?,[num]=?,[First]=?,[总分]=? WHERE rowid=?"));
@@ -271,6 +272,7 @@ bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *ou
     if (outcome) {
         outcome->dealt = dealt;
         outcome->unreached = unreached;
+        outcome->unplaced = unplaced;
     }
     return true;
 }

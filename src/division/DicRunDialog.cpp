@@ -89,6 +89,7 @@ DicRunDialog::DicRunDialog(frmGeneraldic &platform, const QString &caption, cons
     Pro = entryProgressBar(this);
 
     connect(lstSubs, &TickList::tickChanged, this, [this] { lstSubs_Click(); });
+    makeNumberBox(txtClss, QStringLiteral("班级总数"), NumberBox::Integer);
     connect(txtClss, &QLineEdit::textChanged, this, [this] { txtClss_Change(); });
     connect(CmdDic, &QPushButton::clicked, this, [this] { CmdDic_Click(); });
     connect(cmdQuit, &QPushButton::clicked, this, [this] { close(); });
@@ -174,11 +175,6 @@ void DicRunDialog::lstSubs_Click()
 
 void DicRunDialog::txtClss_Change()
 {
-    const QString clean = cleanClassCount(txtClss->text());
-    if (clean != txtClss->text()) {
-        txtClss->setText(clean); // comes back here with the clean text
-        return;
-    }
     classCountChanged();
 }
 
@@ -225,6 +221,6 @@ void DicRunDialog::confirmAndRun(const QVector<qint16> &classes, const QString &
         return;
     }
     Pro->hide();
-    msgInfo(dicSuccessText(desYear(), desGrade(), runName, outcome.unreached));
+    msgInfo(dicSuccessText(desYear(), desGrade(), runName, outcome.unreached, outcome.unplaced));
     m_platform.cmbNj_Click();
 }

@@ -8,18 +8,6 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 }
 
-QString cleanClassCount(const QString &text)
-{
-    QString t = text;
-    // Each edit of the box fires its change again, until the text holds.
-    while (!t.isEmpty() && !isNumericText(t))
-        t = t.size() < 2 ? QString() : t.left(t.size() - 1);
-    if (t.isEmpty())
-        return t;
-    const double v = std::fabs(std::floor(t.trimmed().toDouble()));
-    return QString::number(v, 'f', 0);
-}
-
 QString checkClassCount(const QString &count)
 {
     const double n = count.toDouble();
@@ -97,12 +85,15 @@ QString wenliAllFirstText(bool science)
                    : QStringLiteral("请至少留一个文科班不打勾,作为文科第二进度班!");
 }
 
-QString dicSuccessText(const QString &desYear, const QString &desGrade, const QString &runName, int unreached)
+QString dicSuccessText(const QString &desYear, const QString &desGrade, const QString &runName, int unreached,
+                       int unplaced)
 {
     QString s = desYear + desGrade + runName + QStringLiteral("成功操作！") + QStringLiteral("成绩数据存在:") + kCrLf + QLatin1Char('<') + desYear + desGrade
                 + QStringLiteral(" 上学期 分班成绩>.");
     if (unreached > 0)
         s += kCrLf + QStringLiteral("另有%1名学生在源成绩中没有成绩，未分班，仍留在名单中(无班级、座号).").arg(unreached);
+    if (unplaced > 0)
+        s += kCrLf + QStringLiteral("另有%1名学生没有分到班级(未参加分班的外校生、性别不明的学生)，仍留在名单中(无班级、座号).").arg(unplaced);
     return s;
 }
 

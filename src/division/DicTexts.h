@@ -5,11 +5,6 @@
 
 // What the division windows check and say, apart from their widgets.
 
-// The class count as the dialogs clean it while it is typed: a number
-// becomes the absolute value of its whole part taken downward (3.9 -> 3,
-// -2.5 -> 3), other text loses characters from the end until it is one
-// (12a -> 12) or empty.
-QString cleanClassCount(const QString &text);
 // A cleaned class count that a run can deal into (1 to 32767 classes):
 // empty when it can, else the message to show.
 QString checkClassCount(const QString &count);
@@ -41,7 +36,10 @@ QString wenliNoArtsClassText();
 // Every class of a stream ticked as first-progress leaves none for the rest.
 QString wenliAllFirstText(bool science);
 // runName: "平衡分班", "进度分班", "文理平衡分班", "文理进度分班(双进度)".
-QString dicSuccessText(const QString &desYear, const QString &desGrade, const QString &runName, int unreached);
+// unreached: roll students without source scores; unplaced: students of the
+// source whom the run gave no class. Each is told when there are any.
+QString dicSuccessText(const QString &desYear, const QString &desGrade, const QString &runName, int unreached,
+                       int unplaced = 0);
 // A run that failed: nothing was changed, and why.
 QString dicFailureText(const QString &cause);
 

@@ -20,6 +20,8 @@ bool frmBalanceDic::checkBalanceInput()
         msgInfo(QStringLiteral("请选定科目以便求总分!"));
         return false;
     }
+    if (!takeNumberBox(txtClss))
+        return false;
     if (txtClss->text().isEmpty())
         txtClss->setText(QStringLiteral("10"));
     // A run needs a class to deal into, and class numbers are 16-bit.

@@ -14,6 +14,7 @@
 #include "core/ListFillers.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PickBox.h"
@@ -150,6 +151,7 @@ frmGeneraldic::frmGeneraldic(Kind kind, QWidget *parent) : QDialog(parent), m_ki
     pop_menu->addAction(QStringLiteral("显示字段"), this, &frmGeneraldic::mnu_display_Click)
         ->setObjectName(QStringLiteral("mnu_display"));
 
+    makeNumberBox(txtClss, QStringLiteral("班级总数"), NumberBox::Integer);
     connect(txtClss, &QLineEdit::textChanged, this, &frmGeneraldic::txtClss_Change);
     connect(lstClss, &QListWidget::currentRowChanged, this, [this](int r) {
         if (r >= 0)
@@ -290,11 +292,6 @@ void frmGeneraldic::setDicClsCount()
 
 void frmGeneraldic::txtClss_Change()
 {
-    const QString text = stsClassCountText(txtClss->text());
-    if (text != txtClss->text()) {
-        txtClss->setText(text); // comes back here with the clean text
-        return;
-    }
     fillDicClsList();
     showDicGridCaption();
 }
@@ -305,7 +302,7 @@ void frmGeneraldic::fillDicClsList()
         const QSignalBlocker quiet(lstClss);
         lstClss->clear();
     }
-    const QStringList labels = stsClassLabels(txtClss->text());
+    const QStringList labels = stsClassLabels(numberBoxText(txtClss));
     if (labels.isEmpty()) {
         grid->refresh();
         return;

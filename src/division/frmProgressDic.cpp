@@ -29,11 +29,13 @@ frmProgressDic::frmProgressDic(frmGeneraldic &platform)
 
 void frmProgressDic::classCountChanged()
 {
-    lstClss->setItems(classCountLabels(txtClss->text()));
+    lstClss->setItems(classCountLabels(numberBoxText(txtClss)));
 }
 
 void frmProgressDic::CmdDic_Click()
 {
+    if (!takeNumberBox(txtClss))
+        return;
     if (lstSubs->ticked().isEmpty()) {
         msgInfo(QStringLiteral("请选定科目以便求总分!"));
         return;

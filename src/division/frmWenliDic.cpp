@@ -106,7 +106,7 @@ void WenliDicDialog::classCountChanged()
 {
     // Only a click in the class list rebuilds the first-progress lists.
     const QSignalBlocker quiet(lstClss);
-    lstClss->setItems(classCountLabels(txtClss->text()));
+    lstClss->setItems(classCountLabels(numberBoxText(txtClss)));
 }
 
 void WenliDicDialog::fillFirstClsLists()
@@ -175,6 +175,8 @@ bool WenliDicDialog::checkWenliDicInput()
 
 void WenliDicDialog::CmdDic_Click()
 {
+    if (!takeNumberBox(txtClss))
+        return;
     if (!checkWenliDicInput())
         return;
     DicOptions o = options();

@@ -10,6 +10,7 @@
 #include "core/ScoreText.h"
 #include "core/TextRoutines.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 #include "roster/PickBox.h"
 #include "sheet/frmmain.h"
@@ -68,12 +69,7 @@ frmScoreCal::frmScoreCal(QWidget *parent) : QDialog(parent)
     layout->addLayout(middle);
     layout->addWidget(Pro);
 
-    connect(txtDiscount, &QLineEdit::textChanged, this, [this] {
-        QString text = txtDiscount->text();
-        checkNumText(text, false);
-        if (text != txtDiscount->text())
-            txtDiscount->setText(text);
-    });
+    makeNumberBox(txtDiscount, QStringLiteral("换算系数"), NumberBox::Decimal);
     connect(cmdCal, &QPushButton::clicked, this, &frmScoreCal::cmdCal_Click);
     connect(cmdQuit, &QPushButton::clicked, this, &QDialog::reject);
     iniFrmScoreCal();
@@ -109,6 +105,9 @@ bool frmScoreCal::checkScoreCalInput()
         msgInfo(QStringLiteral("请指定要折算的科目!"));
         return false;
     }
+    // "-2" or a pasted word is refused, never read as 2 or 1.
+    if (!takeNumberBox(txtDiscount))
+        return false;
     if (scoreValue(txtDiscount->text()) == 0)
         txtDiscount->setText(QStringLiteral("1"));
     txtDiscount->setText(singleText(float(std::abs(scoreValue(txtDiscount->text())))));

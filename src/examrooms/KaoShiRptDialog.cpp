@@ -117,7 +117,6 @@ KaoShiRptDialog::KaoShiRptDialog(const Exam &mainExam, const KaoShiDialogParts &
     mainTab->setTabText(0, QStringLiteral("页面设置"));
     mainTab->setTabText(1, parts.classes ? QStringLiteral("班级名称") : QStringLiteral("考室名称"));
     mainTab->setTabText(2, QStringLiteral("数据表格"));
-    connect(txtCols, &QLineEdit::textChanged, this, [this] { txtCols_Change(); });
     for (QLineEdit *box : {txtColJianGe, txtRowJiange, Text1})
         box->setEnabled(false);
     if (parts.fixedColumns) {
@@ -233,13 +232,6 @@ void KaoShiRptDialog::Optcls_Click(int index)
     picChinese->setVisible(index == 0);
     PicAlb->setVisible(index == 1);
     iniRptTitle();
-}
-
-void KaoShiRptDialog::txtCols_Change()
-{
-    const QString text = wholeNumberText(txtCols->text());
-    if (text != txtCols->text())
-        txtCols->setText(text);
 }
 
 bool KaoShiRptDialog::checkRptSelection()

@@ -50,7 +50,6 @@ public:
     // Refills the room or class list; a failure is told and leaves it empty.
     void iniChoiceList();
     void lstKaoShi_Click();
-    void txtCols_Change();
 
     // The room or class chosen; empty when none.
     QString chosenItem() const;

@@ -2,9 +2,8 @@
 #include "KaoShiPaiLie.h"
 
 #include "core/ListFillers.h"
-#include "core/ScoreText.h"
-#include "core/TextRoutines.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
 
@@ -15,8 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <cmath>
-#include <limits>
 
 frmCalKSNums::frmCalKSNums(QWidget *parent) : QDialog(parent)
 {
@@ -43,7 +40,14 @@ frmCalKSNums::frmCalKSNums(QWidget *parent) : QDialog(parent)
     lbltips = new QLabel(this);
     lbltips->setObjectName(QStringLiteral("lbltips"));
     lbltips->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+    lbltips->setWordWrap(true);
+    // The result keeps its room while hidden, so showing it moves no button.
+    QSizePolicy keep = lbltips->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    lbltips->setSizePolicy(keep);
+    lbltips->setMinimumHeight(2 * lbltips->fontMetrics().lineSpacing() + 4);
     lbltips->hide();
+    makeNumberBox(txtKSSts, Label1->text().remove(QLatin1Char(':')), NumberBox::Integer);
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("学年"), this), 0, 0);
@@ -58,12 +62,11 @@ frmCalKSNums::frmCalKSNums(QWidget *parent) : QDialog(parent)
     buttons->addWidget(cmdQuit);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(lbltips);
     layout->addLayout(buttons);
+    layout->addWidget(lbltips);
 
     connect(cmbNj, &QComboBox::activated, lbltips, &QWidget::hide);
     connect(CmbYear, &QComboBox::activated, lbltips, &QWidget::hide);
-    connect(txtKSSts, &QLineEdit::textChanged, this, &frmCalKSNums::txtKSSts_Change);
     connect(cmdCal, &QPushButton::clicked, this, &frmCalKSNums::cmdCal_Click);
     connect(cmdQuit, &QPushButton::clicked, this, &frmCalKSNums::cmdQuit_Click);
     Form_Load();
@@ -82,29 +85,6 @@ void frmCalKSNums::Form_Load()
     }
 }
 
-void frmCalKSNums::txtKSSts_Change()
-{
-    if (m_cleaning)
-        return;
-    m_cleaning = true;
-    // Cleaned until it is a number or empty, then its whole part.
-    QString text = txtKSSts->text();
-    for (;;) {
-        QString next = text;
-        checkNumText(next, false);
-        if (next == text)
-            break;
-        text = next;
-    }
-    if (!text.isEmpty()) {
-        const double v = std::trunc(scoreValue(text));
-        text = QString::number(qint64(std::min(v, double(std::numeric_limits<qint32>::max()))));
-    }
-    if (text != txtKSSts->text())
-        txtKSSts->setText(text);
-    m_cleaning = false;
-}
-
 void frmCalKSNums::cmdCal_Click()
 {
     const QString grade = cmbNj->currentText();
@@ -117,6 +97,8 @@ void frmCalKSNums::cmdCal_Click()
         msgInfo(QStringLiteral("请指定学年!"));
         return;
     }
+    if (!takeNumberBox(txtKSSts))
+        return;
     if (txtKSSts->text().isEmpty())
         txtKSSts->setText(QStringLiteral("30"));
     qint32 n = 0;

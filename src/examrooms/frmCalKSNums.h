@@ -23,10 +23,6 @@ public:
     QLabel *lbltips;
 
     void Form_Load();
-    void txtKSSts_Change();
     void cmdCal_Click();
     void cmdQuit_Click();
-
-private:
-    bool m_cleaning = false;
 };

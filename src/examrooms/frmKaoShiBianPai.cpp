@@ -371,7 +371,7 @@ frmKaoShiBianPai::frmKaoShiBianPai(QWidget *parent) : QDialog(parent)
     connect(CmdClsFZ, &QPushButton::clicked, this, &frmKaoShiBianPai::CmdClsFZ_Click);
     connect(cmdZFone, &QPushButton::clicked, this, &frmKaoShiBianPai::cmdZFone_Click);
     connect(CmdZFTwo, &QPushButton::clicked, this, &frmKaoShiBianPai::CmdZFTwo_Click);
-    connect(txtQianNMing, &QLineEdit::textChanged, this, &frmKaoShiBianPai::txtQianNMing_Change);
+    makeNumberBox(txtQianNMing, QStringLiteral("随机编排前几名"), NumberBox::Integer);
     connect(CmdRefresh, &QPushButton::clicked, this, &frmKaoShiBianPai::CmdRefresh_Click);
     connect(cmdhelp, &QPushButton::clicked, this, &frmKaoShiBianPai::cmdhelp_Click);
     connect(CmdClear, &QPushButton::clicked, this, &frmKaoShiBianPai::CmdClear_Click);
@@ -542,28 +542,6 @@ void frmKaoShiBianPai::CmdZFTwo_Click()
     fillZongFenText(lstSubs, txtZFTwo, false);
 }
 
-void frmKaoShiBianPai::txtQianNMing_Change()
-{
-    if (m_cleaningN)
-        return;
-    m_cleaningN = true;
-    QString text = txtQianNMing->text();
-    for (;;) {
-        QString next = text;
-        checkNumText(next, false);
-        if (next == text)
-            break;
-        text = next;
-    }
-    if (!text.isEmpty()) {
-        const double whole = std::trunc(scoreValue(text));
-        text = std::abs(whole) < 1e15 ? QString::number(qint64(whole)) : QString();
-    }
-    if (text != txtQianNMing->text())
-        txtQianNMing->setText(text);
-    m_cleaningN = false;
-}
-
 void frmKaoShiBianPai::CmdRefresh_Click()
 {
     txtClsFenZu->clear();
@@ -644,6 +622,8 @@ bool frmKaoShiBianPai::checkBianPaiInput()
     // N must fit the engine's whole number; it is refused before anything
     // runs or is changed.
     if (optMethod[2]->isChecked()) {
+        if (!takeNumberBox(txtQianNMing))
+            return false;
         bool ok = false;
         const int n = txtQianNMing->text().toInt(&ok);
         if (!ok || n < 0 || n > 32767) {

@@ -89,7 +89,6 @@ public:
     void CmdClsFZ_Click();
     void cmdZFone_Click();
     void CmdZFTwo_Click();
-    void txtQianNMing_Change();
     void CmdRefresh_Click();
     void cmdhelp_Click();
     void CmdClear_Click();
@@ -103,7 +102,6 @@ public:
 
 private:
     void refreshTestt(QComboBox *box, const QString &year, const QString &xueqi, const QString &grade);
-    bool m_cleaningN = false;
 };
 
 // The subjects of the list named in each totals text ("语文+数学"), whole

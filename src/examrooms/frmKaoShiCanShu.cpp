@@ -13,6 +13,7 @@
 #include "platform/grid/BoundGrid.h"
 #include "platform/grid/GridClipboard.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
 #include "sheet/frmmain.h"
@@ -84,6 +85,9 @@ frmKaoShiCanShu::frmKaoShiCanShu(QWidget *parent) : QDialog(parent)
     cmbTesttype = combo("cmbTesttype");
     CmbKaoShiNums = numbersBox(this, "CmbKaoShiNums", QStringLiteral("10"));
     CmbKaoShiStart = numbersBox(this, "CmbKaoShiStart", QStringLiteral("1"));
+    // A fraction is refused at 应用 rather than cut to a count.
+    makeNumberBox(CmbKaoShiNums->lineEdit(), QStringLiteral("考室所需总数"), NumberBox::Decimal, NumberBox::Signed);
+    makeNumberBox(CmbKaoShiStart->lineEdit(), QStringLiteral("考室起始编号"), NumberBox::Decimal, NumberBox::Signed);
     cmbNj = combo("cmbNj");
     cmbNj->setEditable(true);
 
@@ -287,6 +291,8 @@ void frmKaoShiCanShu::CmdApplyKaoShiNums_Click()
         return;
     // A count that is no whole number must not be read as 0: that deletes
     // every room of the exam.
+    if (!takeNumberBox(CmbKaoShiNums->lineEdit()) || !takeNumberBox(CmbKaoShiStart->lineEdit()))
+        return;
     const std::optional<qint32> count = wholeNumberOf(CmbKaoShiNums->currentText());
     if (!count) {
         msgInfo(QStringLiteral("考室个数必须是整数!"));
@@ -299,6 +305,18 @@ void frmKaoShiCanShu::CmdApplyKaoShiNums_Click()
     }
     try {
         grid->commit();
+        // One stray "-" must not take every room without a word.
+        if (*count <= 0) {
+            const int rooms = readExamRooms(year, xueqi, testt).count;
+            if (rooms > 0
+                && !msgYesNo(QStringLiteral("考室个数为%1，应用后将删除%2的全部%3个考室(连同其排列方式和考室地点)。\r\n"
+                                            "您确定要删除这些考室吗?")
+                                 .arg(*count)
+                                 .arg(examText())
+                                 .arg(rooms),
+                             MsgIcon::Question))
+                return;
+        }
         applyKaoShiNums(year, xueqi, testt, *count, *first);
     } catch (const AppError &e) {
         showError(e, QStringLiteral("考室个数没有改变："));
@@ -335,14 +353,12 @@ void frmKaoShiCanShu::CmdImport_Click()
     const WorkbookImportTexts texts{QStringLiteral("考室参数表"),
                                     QStringLiteral("您确定要导入[考室参数表]的数据(数据库中的信息将被覆盖)?"),
                                     QStringLiteral("考室参数表"), QStringLiteral("成功导入 [考室参数表] 数据!")};
-    const bool stored = runWorkbookImport(
+    runWorkbookImport(
         texts,
         [&](const QString &path, const QString &sheet, const Progress &p) {
             return importKaoShiCanShuFromExcel(year, xueqi, testt, path, sheet, p);
         },
-        progressOf(Pro), this);
-    if (stored)
-        grid->refresh();
+        progressOf(Pro), this, [this] { grid->refresh(); });
 }
 
 void frmKaoShiCanShu::CmdOutPut_Click()

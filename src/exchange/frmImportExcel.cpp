@@ -10,6 +10,7 @@
 #include "core/TextRoutines.h"
 #include "db/Globals.h"
 #include "platform/grid/BoundGrid.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
 #include "platform/workbook/WorkbookError.h"
@@ -146,7 +147,7 @@ frmImportExcel::frmImportExcel(ImportDialogSettings settings, QWidget *parent)
 
     for (QComboBox *box : {CmbXL, CmbXueqi, CmbTestt, cmbNj})
         connect(box, &QComboBox::currentTextChanged, this, &frmImportExcel::showImportTips);
-    connect(txtRows, &QLineEdit::textChanged, this, &frmImportExcel::txtRows_Change);
+    makeNumberBox(txtRows, QStringLiteral("Excel文件中的最大行数"), NumberBox::Integer);
     connect(CmdImport, &QPushButton::clicked, this, &frmImportExcel::CmdImport_Click);
     connect(cmdTips, &QPushButton::clicked, this, &frmImportExcel::cmdTips_Click);
     connect(cmdQuit, &QPushButton::clicked, this, &frmImportExcel::cmdQuit_Click);
@@ -252,22 +253,6 @@ void frmImportExcel::bindSubsRelation()
     showMappingPreview();
 }
 
-void frmImportExcel::txtRows_Change()
-{
-    if (m_checkingRows)
-        return;
-    m_checkingRows = true;
-    // Each change the guard makes is checked again, as typing would.
-    for (int round = 0; round < 64; ++round) {
-        QString text = txtRows->text();
-        checkNumText(text, false);
-        if (text == txtRows->text())
-            break;
-        txtRows->setText(text);
-    }
-    m_checkingRows = false;
-}
-
 int frmImportExcel::lastRow() const
 {
     return ScoreFile::lastRowOf(txtRows->text());
@@ -281,6 +266,8 @@ void frmImportExcel::cmdTips_Click()
 
 void frmImportExcel::CmdImport_Click()
 {
+    if (!takeNumberBox(txtRows))
+        return;
     const int last = lastRow();
     if (CmbTestt->currentText().isEmpty()) {
         msgInfo(QStringLiteral("请指定考试类型"));

@@ -63,7 +63,6 @@ public:
     void bindSubsRelation();
     // Which captions become new subjects and which are left out.
     void showMappingPreview();
-    void txtRows_Change();
     void cmdTips_Click();
     void CmdImport_Click();
     void cmdQuit_Click();
@@ -81,5 +80,4 @@ protected:
 
 private:
     ImportDialogSettings m_settings;
-    bool m_checkingRows = false;
 };

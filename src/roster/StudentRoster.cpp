@@ -79,14 +79,6 @@ QString stsGridCaption(const QString &year, const QString &grade, const QString 
     return year + grade + classLabel + QStringLiteral("学生名单");
 }
 
-QString stsClassCountText(const QString &text)
-{
-    if (!isNumericText(text))
-        return QString();
-    const double v = scoreValue(text);
-    return v == 0 ? text : QString::number(std::fabs(v), 'g', 15);
-}
-
 QStringList stsClassLabels(const QString &countText)
 {
     if (countText.isEmpty())

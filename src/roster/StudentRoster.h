@@ -31,9 +31,6 @@ bool bindStsRoster(RecordsetModel &grid, const QString &year, const QString &gra
 // The grid caption: year, grade, class label and "学生名单".
 QString stsGridCaption(const QString &year, const QString &grade, const QString &classLabel);
 
-// The class count box after a change: emptied when not a number, the
-// absolute value's text otherwise (-3 -> 3, 3.5 stays).
-QString stsClassCountText(const QString &text);
 // The class list of a count: 1班 to N班 (N the whole part), then "所有班级";
 // only "所有班级" for 0 or a count past 32767; nothing for an empty box.
 QStringList stsClassLabels(const QString &countText);

@@ -6,6 +6,7 @@
 #include "core/ListUtils.h"
 #include "core/SubDimEdits.h"
 #include "core/Subjects.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
 #include "sheet/MainExam.h"
@@ -74,7 +75,9 @@ frmDimSubs::frmDimSubs(QWidget *parent) : QDialog(parent)
         percents->addWidget(new QLabel(QStringLiteral("满分*"), this), row, 1);
         percents->addWidget(box, row, 2);
         percents->addWidget(new QLabel(QStringLiteral("%"), this), row, 3);
-        connect(box, &QLineEdit::textChanged, this, [this, box] { checkPercentBox(box); });
+        makeNumberBox(box, QString::fromUtf8(label).remove(QLatin1Char(' ')).remove(QLatin1Char('=')) + QStringLiteral("的百分数"),
+                      NumberBox::Decimal);
+        setNumberBoxMost(box, 100);
         return box;
     };
     txtEs = percentRow(0, "优秀分=", "txtEs", "90");
@@ -120,7 +123,7 @@ frmDimSubs::frmDimSubs(QWidget *parent) : QDialog(parent)
     RecordsetModel *model = grid->model();
     model->beforeColUpdate = [this, model](int col, QVariant &value, bool &) {
         convertSubDimLines(*model, model->editRow(), col, value, CheckAutoHuanShuan->isChecked(),
-                           {txtEs->text(), txtLiang->text(), txtJige->text(), txtlows->text()});
+                           percentTexts());
     };
     connect(CheckAutoHuanShuan, &QCheckBox::toggled, lblsystips, &QWidget::setVisible);
     connect(CmdReset, &QPushButton::clicked, this, &frmDimSubs::CmdReset_Click);
@@ -165,13 +168,12 @@ void frmDimSubs::cmbXL_Click()
     }
 }
 
-void frmDimSubs::checkPercentBox(QLineEdit *box)
+QStringList frmDimSubs::percentTexts() const
 {
-    QString text = box->text();
-    checkPercentText(text);
-    if (text != box->text())
-        box->setText(text); // comes back here with the clean text
+    // A box holding no percentage it takes converts nothing; its hint says why.
+    return {numberBoxText(txtEs), numberBoxText(txtLiang), numberBoxText(txtJige), numberBoxText(txtlows)};
 }
+
 
 void frmDimSubs::CmdReset_Click()
 {

@@ -4,6 +4,7 @@
 #include "platform/grid/BoundGrid.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <memory>
 
 class PickBox;
@@ -44,7 +45,8 @@ public:
     void CmdReset_Click();
     void CmdDel_Click();
     void cmdHelp_Click();
-    void checkPercentBox(QLineEdit *box);
+    // The four percentages as the full-mark conversion takes them.
+    QStringList percentTexts() const;
 
     void done(int result) override;
 

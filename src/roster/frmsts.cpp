@@ -9,6 +9,7 @@
 #include "core/ListUtils.h"
 #include "core/ScoreRows.h"
 #include "db/Globals.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Clipboard.h"
@@ -130,6 +131,7 @@ frmsts::frmsts(QWidget *parent) : QDialog(parent)
     mnu_Shortcut->addAction(QStringLiteral("复制数据"), this, &frmsts::mnu_Copy_Click)->setObjectName(QStringLiteral("mnu_Copyex"));
     mnu_Shortcut->addAction(QStringLiteral("粘贴数据"), this, &frmsts::mnu_Paste_Click)->setObjectName(QStringLiteral("mnu_Pasteex"));
 
+    makeNumberBox(txtClss, QStringLiteral("班级总数"), NumberBox::Integer);
     connect(txtClss, &QLineEdit::textChanged, this, &frmsts::txtClss_Change);
     connect(lstClss, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)
@@ -240,11 +242,6 @@ void frmsts::bindStsRoster()
 
 void frmsts::txtClss_Change()
 {
-    const QString text = stsClassCountText(txtClss->text());
-    if (text != txtClss->text()) {
-        txtClss->setText(text); // comes back here with the clean text
-        return;
-    }
     fillStsClsList();
     setStsGridCaption();
 }
@@ -253,7 +250,7 @@ void frmsts::fillStsClsList()
 {
     const QSignalBlocker quiet(lstClss);
     lstClss->clear();
-    const QStringList labels = stsClassLabels(txtClss->text());
+    const QStringList labels = stsClassLabels(numberBoxText(txtClss));
     if (labels.isEmpty())
         return;
     lstClss->addItems(labels);

@@ -399,10 +399,19 @@ std::optional<ImportResult> importKaoShiCanShuFromExcel(const QString &year, con
     return guarded(progress, [&]() -> std::optional<ImportResult> {
         const TableDef table = gDB.tableDef(QStringLiteral("tKaoShiCanShu"));
         const Sheet sheet = openSettingsSheet(path, sheetName);
-        const SheetRecords read =
+        QSet<int> numberless;
+        SheetRecords read =
             readSettingsRows(sheet, kRoomLastRow, progress, [&](const Sheet &s, int row, NewRecord &rec, ImportResult &rep) {
-                setFromCell(rec, rep, table, QStringLiteral("index"), s, row, 1, QStringLiteral("考室编号"),
-                            QStringLiteral("，这一行没有考室编号"));
+                // A room without a number sorts before every other and is
+                // found by no arrangement: the whole row stays out.
+                if (!setFromCell(rec, rep, table, QStringLiteral("index"), s, row, 1, QStringLiteral("考室编号"),
+                                 QStringLiteral("，这一行没有导入"))) {
+                    rep.refused.push_back(rep.skipped.back());
+                    rep.refused.back().col = 0;
+                    rep.skipped.pop_back();
+                    numberless.insert(row);
+                    return;
+                }
                 if (!year.isEmpty())
                     rec.set(QStringLiteral("Year"), year);
                 if (!xueqi.isEmpty())
@@ -423,6 +432,8 @@ std::optional<ImportResult> importKaoShiCanShuFromExcel(const QString &year, con
                     rec.set(QStringLiteral("Grade"), gcode);
                 }
             });
+        std::erase_if(read.records, [&](const NewRecord &r) { return numberless.contains(r.sheetRow); });
+        read.report.rowsImported = int(read.records.size());
         if (refuseEmpty(QStringLiteral("考室参数表"), read))
             return std::nullopt;
         return storeRecords(QStringLiteral("考室参数表"), QStringLiteral("tKaoShiCanShu"),

@@ -36,7 +36,7 @@ bool yearAndGradeChosen(const QString &year, const QString &grade, MsgIcon icon)
 } // namespace
 
 bool runWorkbookImport(const WorkbookImportTexts &texts, const WorkbookImporter &import, const Progress &progress,
-                       QWidget *parent)
+                       QWidget *parent, const std::function<void()> &stored)
 {
     const QString path = openExcelFileDialog(kDialogTitle, texts.proposedName);
     if (path.isEmpty())
@@ -64,8 +64,11 @@ bool runWorkbookImport(const WorkbookImportTexts &texts, const WorkbookImporter 
     progress.setVisible(false);
     if (!result)
         return false;
+    if (stored)
+        stored();
+    // What was left out comes first: a success line above it hides it.
     if (hasOmissions(*result))
-        msgInfo(texts.success + QStringLiteral("\n\n") + importReportText(*result));
+        msgInfo(importReportText(*result) + QStringLiteral("\n\n") + texts.success);
     else
         msgInfo(texts.success);
     return true;

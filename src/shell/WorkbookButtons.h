@@ -27,11 +27,12 @@ using WorkbookExporter = std::function<void(const QString &path, const Progress 
 
 // Import: the open dialog (title "保存Excel文件"), the file's existence,
 // the question to back up first, the sheet picker captioned with the path,
-// then import with progress shown, and the success message, followed by
-// what was left out. True when rows were stored (the caller refreshes its
-// grid). Cancel, No and an empty choice stop without a word.
+// then import with progress shown, then what was left out followed by the
+// success message. stored runs before the message (a grid shows the rows
+// the message speaks of). True when rows were stored. Cancel, No and an
+// empty choice stop without a word.
 bool runWorkbookImport(const WorkbookImportTexts &texts, const WorkbookImporter &import, const Progress &progress,
-                       QWidget *parent = nullptr);
+                       QWidget *parent = nullptr, const std::function<void()> &stored = {});
 // Export: the save dialog proposing proposedName, then export with
 // progress shown.
 void runWorkbookExport(const QString &proposedName, const WorkbookExporter &exportTo, const Progress &progress);

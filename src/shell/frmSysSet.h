@@ -127,7 +127,8 @@ public:
     // Subject-limit page.
     void setBiliLabels();
     void setSubDimGridCaption();
-    void checkPercentBox(QLineEdit *box);
+    // The four percentages as the full-mark conversion takes them.
+    QStringList percentTexts() const;
     void CmdEnterFX_Click();
     void cmddel_Click();
     void CmdAddSub_Click();

@@ -11,6 +11,7 @@
 #include "core/ListUtils.h"
 #include "core/SubDimEdits.h"
 #include "core/TeacherGrid.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
 
@@ -76,7 +77,7 @@ QWidget *frmSysSet::buildSubDimPage()
     RecordsetModel *model = GridSubsDim->model();
     model->beforeColUpdate = [this, model](int col, QVariant &value, bool &) {
         convertSubDimLines(*model, model->editRow(), col, value, CheckAutoHuanShuan->isChecked(),
-                           {txtEs->text(), txtLiang->text(), txtJige->text(), txtlows->text()});
+                           percentTexts());
     };
 
     // The conversion from the full mark.
@@ -91,7 +92,9 @@ QWidget *frmSysSet::buildSubDimPage()
         convertRows->addWidget(new QLabel(QStringLiteral("满分*"), convert), row, 1);
         convertRows->addWidget(box, row, 2);
         convertRows->addWidget(new QLabel(QStringLiteral("%"), convert), row, 3);
-        connect(box, &QLineEdit::textChanged, this, [this, box] { checkPercentBox(box); });
+        makeNumberBox(box, QString::fromUtf8(label).remove(QLatin1Char(' ')).remove(QLatin1Char('=')) + QStringLiteral("的百分数"),
+                      NumberBox::Decimal);
+        setNumberBoxMost(box, 100);
         return box;
     };
     txtEs = percentRow(1, "优秀分=", "txtEs", "90");
@@ -190,13 +193,12 @@ std::array<QString, 4> frmSysSet::biliTexts() const
     return {txtBiLiEs->text(), txtBiliLiang->text(), txtBiliJIge->text(), txtBiliLows->text()};
 }
 
-void frmSysSet::checkPercentBox(QLineEdit *box)
+QStringList frmSysSet::percentTexts() const
 {
-    QString text = box->text();
-    checkPercentText(text);
-    if (text != box->text())
-        box->setText(text); // comes back here with the clean text
+    // A box holding no percentage it takes converts nothing; its hint says why.
+    return {numberBoxText(txtEs), numberBoxText(txtLiang), numberBoxText(txtJige), numberBoxText(txtlows)};
 }
+
 
 void frmSysSet::CmdEnterFX_Click()
 {

@@ -115,8 +115,10 @@ TEST_F(Platform, ShowsTheRollOfTheDestinationClassByClass)
     ASSERT_EQ(model().storedRowCount(), 16);
     EXPECT_EQ(model().text(15, 0), QStringLiteral("3"));
     EXPECT_EQ(platform->gridCaption->text(), year + grade + QStringLiteral("所有班级学生名单"));
-    // Letters empty the count and the list; the grid keeps its rows.
-    platform->txtClss->setText(QStringLiteral("ab"));
+    // Letters are refused as they are typed; a count that is no number
+    // empties the list; the grid keeps its rows.
+    platform->txtClss->clear();
+    typeKeys(platform->txtClss, QStringLiteral("ab"));
     EXPECT_EQ(platform->txtClss->text(), QString());
     EXPECT_TRUE(classes().isEmpty());
     EXPECT_EQ(model().storedRowCount(), 16);
@@ -270,8 +272,13 @@ TEST_F(Platform, BalanceDialogCleansItsCountAndRunsWithTheTextsTheUserSees)
     EXPECT_EQ(dialog.lblFenbantips->text(), year + grade + QStringLiteral("平衡分班"));
     EXPECT_EQ(dialog.lblSouTips->text(), QStringLiteral("分班的源成绩数据为:") + souYear + QStringLiteral("下学期") + souGrade
                                              + QStringLiteral("期末考"));
-    for (const auto &[typed, kept] : {std::pair{"12a", "12"}, {"3.9", "3"}, {"-2.5", "3"}, {"x", ""}}) {
-        dialog.txtClss->setText(QString::fromUtf8(typed));
+    // Typed key by key and then left: the whole part of a number; a
+    // negative count stays for the run to refuse, never made positive.
+    for (const auto &[typed, kept] : {std::pair{"12a", "12"}, {"3.9", "3"}, {"-2.5", "-2.5"}, {"x", ""}}) {
+        dialog.txtClss->clear();
+        typeKeys(dialog.txtClss, QString::fromUtf8(typed));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(dialog.txtClss, &out);
         EXPECT_EQ(dialog.txtClss->text(), QString::fromUtf8(kept)) << typed;
     }
     dialog.seat.optMethod[1]->setChecked(true);
@@ -290,6 +297,11 @@ TEST_F(Platform, BalanceDialogCleansItsCountAndRunsWithTheTextsTheUserSees)
     dialog.CmdDic_Click();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.last(), QStringLiteral("班级总数至少为1,请您重新输入班级总数!"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [TdicT]")), 0);
+    dialog.txtClss->setText(QStringLiteral("-2"));
+    ui.messages.clear();
+    dialog.CmdDic_Click();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("“班级总数”不能是负数(填的是“-2”)，请重新输入!")});
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [TdicT]")), 0);
 
     // An empty count runs as 10; No changes nothing.

@@ -104,12 +104,18 @@ TEST_F(Runs, OtherSchoolAndUnknownSexAreCopiedButNotDealtUnlessAsked)
         addScore(4, QStringLiteral("未"), 60);
         t.commit();
     }
-    ASSERT_TRUE(balanceDic(year, grade, source, options(0, true, false), 2));
+    // The run counts the students it left without a class, for its message.
+    DicOutcome out;
+    ASSERT_TRUE(balanceDic(year, grade, source, options(0, true, false), 2, {}, &out));
     EXPECT_EQ(roll(), QStringList({"1:1:1", "2::", "3:2:1", "4::"}));
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT [benxiao] FROM [tXNCN] WHERE [ID]=2")).toInt(), 0);
+    EXPECT_EQ(out.dealt, 2);
+    EXPECT_EQ(out.unreached, 0);
+    EXPECT_EQ(out.unplaced, 2);
 
-    ASSERT_TRUE(balanceDic(year, grade, source, options(0, true, true), 2));
+    ASSERT_TRUE(balanceDic(year, grade, source, options(0, true, true), 2, {}, &out));
     EXPECT_EQ(roll(), QStringList({"1:1:1", "2:2:1", "3:2:2", "4::"}));
+    EXPECT_EQ(out.unplaced, 1);
 }
 
 TEST_F(Runs, TheDivisionSetAsItsOwnSourceIsDealtAgainInPlace)

@@ -4,16 +4,6 @@
 
 namespace {
 
-TEST(ClassCount, IsCleanedAsTyped)
-{
-    const std::pair<const char *, const char *> cases[] = {
-        {"12a", "12"}, {"3.9", "3"}, {"-2.5", "3"}, {"2.7", "2"}, {"-3.2", "4"},
-        {"a", ""},     {"", ""},     {"10", "10"},  {"ab", ""},   {"0", "0"},
-    };
-    for (const auto &[typed, kept] : cases)
-        EXPECT_EQ(cleanClassCount(QString::fromUtf8(typed)), QString::fromUtf8(kept)) << typed;
-}
-
 TEST(CheckDicInput, RefusesInOrder)
 {
     const QString y = QStringLiteral("2024~2025学年"), g = QStringLiteral("初二年");
@@ -57,6 +47,9 @@ TEST(DicTexts, SuccessNamesTheStudentsLeftUnplaced)
     EXPECT_EQ(dicSuccessText(y, g, QStringLiteral("进度分班"), 2),
               QStringLiteral("2024~2025学年初二年进度分班成功操作！成绩数据存在:\r\n<2024~2025学年初二年 上学期 分班成绩>.\r\n"
                              "另有2名学生在源成绩中没有成绩，未分班，仍留在名单中(无班级、座号)."));
+    EXPECT_EQ(dicSuccessText(y, g, QStringLiteral("平衡分班"), 0, 35),
+              QStringLiteral("2024~2025学年初二年平衡分班成功操作！成绩数据存在:\r\n<2024~2025学年初二年 上学期 分班成绩>.\r\n"
+                             "另有35名学生没有分到班级(未参加分班的外校生、性别不明的学生)，仍留在名单中(无班级、座号)."));
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "EntryFixture.h"
+#include "QtApp.h"
 
 #include "entry/FrmZHScoreCal.h"
 #include "entry/ScoreTools.h"
@@ -70,11 +71,23 @@ TEST_F(Tools, ConversionFactorBoxAndInputChecks)
     UiRecorder ui(UiRecorder::Strict);
     frmScoreCal d;
     EXPECT_EQ(d.txtDiscount->text(), u("1.0"));
-    d.txtDiscount->setText(u("-2a"));
-    EXPECT_EQ(d.txtDiscount->text(), u("2"));
+    d.txtDiscount->clear();
+    typeKeys(d.txtDiscount, u("-2a"));
+    EXPECT_EQ(d.txtDiscount->text(), u("-2")); // the letter refused, the sign kept
+    EXPECT_EQ(d.txtDiscount->statusTip(), u("“换算系数”只能输入数字，刚才按的键没有输入"));
     d.cmdCal_Click();
     EXPECT_EQ(ui.last(), u("请指定年级!"));
     chooseExam(d);
+    // A factor that is no number is refused before anything is asked: "-2"
+    // is not taken as 2, nor a word as 1.
+    for (const char *bad : {"-2", "abc"}) {
+        d.txtDiscount->setText(u(bad));
+        ui.messages.clear();
+        d.cmdCal_Click();
+        EXPECT_EQ(ui.texts().size(), 1) << bad;
+        EXPECT_TRUE(ui.last().startsWith(u("“换算系数”"))) << bad;
+        EXPECT_EQ(d.txtDiscount->text(), u(bad));
+    }
     d.txtDiscount->setText(QString());
     ui.answers = {MsgResult::No};
     d.cmdCal_Click();

@@ -11,9 +11,11 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/frmlstSheet.h"
+#include "platform/workbook/WorkbookWriter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,12 +168,16 @@ TEST_F(Dialogs, TheMethodsShowTheirControls)
     }
     EXPECT_TRUE(d->CheckJianGe->isVisible()); // left as method 3 showed it
 
-    // N keeps a whole number.
+    // N is typed as a number and kept whole once the box is left; a
+    // negative N stays for the run's check to refuse, never made positive.
     const struct {
         const char *typed, *kept;
-    } texts[] = {{"12.7", "12"}, {"-5", "5"}, {"12a", "12"}, {"a", ""}};
+    } texts[] = {{"12.7", "12"}, {"-5", "-5"}, {"12a", "12"}, {"a", ""}};
     for (const auto &t : texts) {
-        d->txtQianNMing->setText(QString::fromUtf8(t.typed));
+        d->txtQianNMing->clear();
+        typeKeys(d->txtQianNMing, QString::fromUtf8(t.typed));
+        QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(d->txtQianNMing, &out);
         EXPECT_EQ(d->txtQianNMing->text(), QString::fromUtf8(t.kept)) << t.typed;
     }
     d->close();
@@ -334,17 +340,22 @@ TEST_F(Dialogs, RoomParameters)
         EXPECT_EQ(d->grid->model()->storedRowCount(), a.rooms);
     }
     // A count that is no whole number is refused, never taken as 0.
-    for (const char *bad : {"", "abc", "2.5"}) {
-        d->CmbKaoShiNums->setEditText(QString::fromUtf8(bad));
+    const struct {
+        const char *text, *message;
+    } bad[] = {{"", "考室个数必须是整数!"},
+               {"2.5", "考室个数必须是整数!"},
+               {"abc", "“考室所需总数”须填数字，“abc”不是数字，请重新输入!"}};
+    for (const auto &b : bad) {
+        d->CmbKaoShiNums->setEditText(QString::fromUtf8(b.text));
         d->CmdApplyKaoShiNums->click();
-        EXPECT_EQ(roomRows().size(), 10) << bad;
-        EXPECT_EQ(ui.last(), QStringLiteral("考室个数必须是整数!"));
+        EXPECT_EQ(roomRows().size(), 10) << b.text;
+        EXPECT_EQ(ui.last(), QString::fromUtf8(b.message));
     }
 
     d->CmbKaoShiNums->setEditText(QStringLiteral("10"));
     d->CmbKaoShiStart->setEditText(QStringLiteral("1a"));
     d->CmdApplyKaoShiNums->click();
-    EXPECT_EQ(ui.last(), QStringLiteral("考室起始编号必须是整数!"));
+    EXPECT_EQ(ui.last(), QStringLiteral("“考室起始编号”须填数字，“1a”不是数字，请重新输入!"));
     EXPECT_EQ(roomRows().first(), QStringLiteral("101|第101考场|7,7,8,8"));
     d->CmbKaoShiStart->setEditText(QStringLiteral("101"));
 
@@ -408,6 +419,15 @@ TEST_F(Dialogs, RoomsTravelThroughAWorkbook)
     EXPECT_EQ(ui.fileRequests[0].fileName, QStringLiteral("考室参数表"));
     EXPECT_EQ(ui.last(), QStringLiteral("成功导出考室参数表!您现在打开Excel文件么?"));
 
+    // A name typed without a suffix is the workbook the dialog names: no
+    // notice of another format afterwards.
+    ui.messages.clear();
+    ui.files = {folder.file(QStringLiteral("考室备份"))};
+    ui.answers = {MsgResult::No};
+    d->CmdOutPut->click();
+    EXPECT_TRUE(QFileInfo::exists(folder.file(QStringLiteral("考室备份.xlsx"))));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("成功导出考室参数表!您现在打开Excel文件么?")});
+
     gDB.exec(QStringLiteral("DELETE FROM tKaoShiCanShu WHERE [index]>5"));
     ui.files = {path};
     ui.answers = {MsgResult::Yes};
@@ -459,13 +479,34 @@ TEST_F(Dialogs, RoomCount)
     EXPECT_EQ(ui.last(), QStringLiteral("请指定学年!"));
     pick(d.CmbYear, year);
 
+    // Typed key by key: a letter is refused as it is typed, the rest is
+    // read whole at 计算, so 25.7 is 25 seats, never 257, and -25 is refused,
+    // never made 25.
     const struct {
-        const char *typed, *kept;
-    } texts[] = {{"-25", "25"}, {"2a", "2"}, {"25.7", "25"}, {"a", ""}};
+        const char *typed, *shown, *read;
+        int rooms; // for the 60 students
+        const char *message;
+    } texts[] = {{"25.7", "25.7", "25", 3, nullptr},
+                 {"2a", "2", "2", 30, nullptr},
+                 {"a", "", "30", 2, nullptr},
+                 {"-25", "-25", "-25", 0, "“每个考室的考生数”不能是负数(填的是“-25”)，请重新输入!"}};
     for (const auto &t : texts) {
-        d.txtKSSts->setText(QString::fromUtf8(t.typed));
-        EXPECT_EQ(d.txtKSSts->text(), QString::fromUtf8(t.kept)) << t.typed;
+        d.txtKSSts->clear();
+        d.lbltips->clear();
+        ui.messages.clear();
+        typeKeys(d.txtKSSts, QString::fromUtf8(t.typed));
+        EXPECT_EQ(d.txtKSSts->text(), QString::fromUtf8(t.shown)) << t.typed;
+        d.cmdCal->click();
+        EXPECT_EQ(d.txtKSSts->text(), QString::fromUtf8(t.read)) << t.typed;
+        if (t.message) {
+            EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8(t.message)});
+            EXPECT_TRUE(d.lbltips->text().isEmpty());
+        } else {
+            EXPECT_TRUE(ui.messages.empty()) << t.typed;
+            EXPECT_EQ(d.lbltips->text(), QStringLiteral("共需%1个考室").arg(t.rooms)) << t.typed;
+        }
     }
+    d.txtKSSts->clear();
     d.cmdCal->click();
     EXPECT_EQ(d.txtKSSts->text(), QStringLiteral("30"));
     EXPECT_EQ(d.lbltips->text(), QStringLiteral("共需2个考室"));
@@ -474,4 +515,88 @@ TEST_F(Dialogs, RoomCount)
     EXPECT_TRUE(d.lbltips->isHidden());
     d.cmdCal->click();
     EXPECT_EQ(d.lbltips->text(), year + QStringLiteral("初二年无学生信息\r\n请您输入或导入学生信息."));
+
+    // The result line moves neither button from under the mouse.
+    pick(d.cmbNj, grade);
+    d.show();
+    QApplication::processEvents();
+    const QPoint cal = d.cmdCal->mapTo(&d, QPoint()), quit = d.cmdQuit->mapTo(&d, QPoint());
+    d.cmdCal->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(d.lbltips->isHidden());
+    EXPECT_EQ(d.cmdCal->mapTo(&d, QPoint()), cal);
+    EXPECT_EQ(d.cmdQuit->mapTo(&d, QPoint()), quit);
+}
+
+TEST_F(Dialogs, ACountOfZeroOrLessAsksBeforeEveryRoomGoes)
+{
+    auto d = rooms();
+    gDB.exec(QStringLiteral("UPDATE tKaoShiCanShu SET KaoShiDiDian='一楼' WHERE [index]=1"));
+    const QString before = examRooms();
+    ASSERT_EQ(before.count(QLatin1Char('\n')), 10);
+    // One stray "-" before the 3.
+    d->CmbKaoShiNums->setEditText(QString());
+    typeKeys(d->CmbKaoShiNums->lineEdit(), QStringLiteral("-3"));
+    ui.answers = {MsgResult::No};
+    d->CmdApplyKaoShiNums->click();
+    EXPECT_EQ(ui.last(), QStringLiteral("考室个数为-3，应用后将删除") + year + xueqi + testt
+                             + QStringLiteral("的全部10个考室(连同其排列方式和考室地点)。\r\n您确定要删除这些考室吗?"));
+    EXPECT_EQ(ui.messages.back().buttons, MsgButtons::YesNo);
+    EXPECT_EQ(examRooms(), before);
+    EXPECT_EQ(d->grid->model()->storedRowCount(), 10);
+
+    ui.answers = {MsgResult::Yes};
+    d->CmdApplyKaoShiNums->click();
+    EXPECT_TRUE(roomRows().isEmpty());
+    EXPECT_EQ(d->grid->model()->storedRowCount(), 0);
+    // Nothing left to delete: nothing asked.
+    ui.messages.clear();
+    d->CmbKaoShiNums->setEditText(QStringLiteral("0"));
+    d->CmdApplyKaoShiNums->click();
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(Dialogs, ARoomRowWithoutANumberIsListedNotStored)
+{
+    auto d = rooms();
+    WorkbookWriter w(folder.file(QStringLiteral("考室.xlsx")), WorkbookTarget::Replace);
+    w.addSheet(QStringLiteral("考室"));
+    const std::vector<QVariantList> rows = {
+        {QStringLiteral("考室编号"), QStringLiteral("考室名称"), QStringLiteral("考室排列"), QStringLiteral("考室地点"),
+         QStringLiteral("年级")},
+        {1, QStringLiteral("第1考场"), QStringLiteral("7,7,8,8"), QStringLiteral("一楼"), QStringLiteral("初一年")},
+        {QStringLiteral("abc"), QStringLiteral("第2考场"), QStringLiteral("8,8"), QStringLiteral("二楼"),
+         QStringLiteral("初一年")},
+        {3, QStringLiteral("第3考场"), QStringLiteral("7,7"), QStringLiteral("三楼"), QStringLiteral("初一年")}};
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c)
+            w.setCell(int(r) + 1, c + 1, rows[r][c]);
+    ui.files = {w.save()};
+    ui.answers = {MsgResult::Yes};
+
+    // What the grid shows when the message comes.
+    const UiHandlers recorded = uiHandlers();
+    UiHandlers watching = recorded;
+    int gridRowsAtMessage = -1;
+    watching.message = [&](const Message &m) {
+        gridRowsAtMessage = d->grid->model()->storedRowCount();
+        return recorded.message(m);
+    };
+    installUiHandlers(watching);
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (auto *picker = qobject_cast<frmlstSheet *>(QApplication::activeModalWidget())) {
+            picker->CmbSheet->setCurrentIndex(0);
+            picker->CmdOK->click();
+        }
+    });
+    timer.start(10);
+    d->CmdImport->click();
+    timer.stop();
+    installUiHandlers(recorded);
+
+    EXPECT_EQ(roomRows(), (QStringList{QStringLiteral("1|第1考场|7,7,8,8"), QStringLiteral("3|第3考场|7,7")}));
+    EXPECT_EQ(ui.last(), QStringLiteral("共导入2行数据。\n以下1行没有导入：\n第3行：考室编号“abc”不是数字，这一行没有导入"
+                                        "\n\n成功导入 [考室参数表] 数据!"));
+    EXPECT_EQ(gridRowsAtMessage, 2);
 }

@@ -155,21 +155,27 @@ TEST_F(RoomListDialogs, ChecksInOrderAndTheColumnCount)
     byCls->lstFlds->setAllTicked(true);
 
     auto ex = open<frmKaoShiByKSRptEX>();
+    // As an output reads them: the number boxes first, then the checks.
     struct Case {
         KaoShiRptDialog *d;
         const char *typed, *after;
-        bool passes;
+        const char *message; // nullptr: passes
     } cases[] = {
-        {byCls.get(), "0", "2", true},   {byCls.get(), "", "2", true},     {byCls.get(), "255", "255", true},
-        {byCls.get(), "300", "300", false}, {ex.get(), "0", "1", true},    {ex.get(), "5", "2", true},
-        {ex.get(), "1.9", "1", true},    {ex.get(), "abc", "1", true},
+        {byCls.get(), "0", "2", nullptr},
+        {byCls.get(), "", "2", nullptr},
+        {byCls.get(), "255", "255", nullptr},
+        {byCls.get(), "300", "300", "每页栏数不能超过255!"},
+        {ex.get(), "0", "1", nullptr},
+        {ex.get(), "5", "2", nullptr},
+        {ex.get(), "1.9", "1", nullptr},
+        {ex.get(), "abc", "abc", "“每页栏数”须填数字，“abc”不是数字，请重新输入!"},
     };
     for (const Case &c : cases) {
         ui.messages.clear();
         c.d->txtCols->setText(u(c.typed));
-        EXPECT_EQ(c.d->checkRptSelection(), c.passes) << c.typed;
+        EXPECT_EQ(takeNumberBoxes(c.d) && c.d->checkRptSelection(), c.message == nullptr) << c.typed;
         EXPECT_EQ(c.d->txtCols->text(), u(c.after)) << c.typed;
-        EXPECT_EQ(ui.last(), c.passes ? QString() : u("每页栏数不能超过255!")) << c.typed;
+        EXPECT_EQ(ui.last(), c.message ? u(c.message) : QString()) << c.typed;
     }
 }
 

@@ -1,5 +1,7 @@
 // The import entry and the import dialog, driven as a user would.
 
+#include "QtApp.h"
+#include "platform/ui/DialogKit.h"
 #include "ExchangeFixture.h"
 #include "WorkbookFixtures.h"
 
@@ -96,13 +98,19 @@ TEST_F(DialogTest, TheRowsBoxKeepsANumber)
     frmImportExcel d;
     struct Case {
         const char *typed, *shown;
-        int lastRow;
+        int lastRow; // 0: refused when the import reads the box
     };
-    for (const Case &c : {Case{"-5", "5", 5}, Case{"a", "", 1000}, Case{"0", "0", 1000}, Case{"", "", 1000},
-                          Case{"2000", "2000", 2000}}) {
-        d.txtRows->setText(u(c.typed));
+    for (const Case &c : {Case{"-5", "-5", 0}, Case{"a", "", 1000}, Case{"0", "0", 1000}, Case{"", "", 1000},
+                          Case{"2000", "2000", 2000}, Case{"1500.7", "1500", 1500}}) {
+        d.txtRows->clear();
+        ui.messages.clear();
+        typeKeys(d.txtRows, u(c.typed));
+        EXPECT_EQ(takeNumberBox(d.txtRows), c.lastRow != 0) << c.typed;
         EXPECT_EQ(d.txtRows->text(), u(c.shown)) << c.typed;
-        EXPECT_EQ(d.lastRow(), c.lastRow) << c.typed;
+        if (c.lastRow)
+            EXPECT_EQ(d.lastRow(), c.lastRow) << c.typed;
+        else
+            EXPECT_EQ(ui.last(), u("“Excel文件中的最大行数”不能是负数(填的是“-5”)，请重新输入!"));
     }
 }
 

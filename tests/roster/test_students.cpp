@@ -1,3 +1,4 @@
+#include "QtApp.h"
 #include "RosterFixture.h"
 
 #include "platform/ui/Clipboard.h"
@@ -64,15 +65,19 @@ TEST_F(Students, TheClassCountBuildsTheClassList)
         const char *typed, *shown;
         QStringList classes;
     };
+    // Typed key by key: a letter is refused, a point kept (4.8 gives four
+    // classes), and a minus sign gives no list rather than four classes.
     const Case cases[] = {
-        {"-4", "4", list({"1班", "2班", "3班", "4班", "所有班级"})},
+        {"-4", "-4", {}},
         {"4.8", "4.8", list({"1班", "2班", "3班", "4班", "所有班级"})},
         {"0", "0", list({"所有班级"})},
         {"40000", "40000", list({"所有班级"})},
         {"abc", "", {}},
+        {"3a", "3", list({"1班", "2班", "3班", "所有班级"})},
     };
     for (const Case &c : cases) {
-        dialog->txtClss->setText(QString::fromUtf8(c.typed));
+        dialog->txtClss->clear();
+        typeKeys(dialog->txtClss, QString::fromUtf8(c.typed));
         EXPECT_EQ(dialog->txtClss->text(), QString::fromUtf8(c.shown)) << c.typed;
         EXPECT_EQ(itemsOf(dialog->lstClss), c.classes) << c.typed;
     }

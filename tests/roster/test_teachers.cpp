@@ -1,3 +1,5 @@
+#include "platform/ui/DialogKit.h"
+#include "QtApp.h"
 #include "RosterFixture.h"
 
 #include "core/Subjects.h"
@@ -143,12 +145,18 @@ TEST_F(Teachers, TheLimitsEditorConvertsWhileTickedAndCleansItsBoxes)
     ASSERT_GT(m->storedRowCount(), 1);
     EXPECT_EQ(m->text(0, 2), u("总分"));
 
-    // Typing 1, 2, 0 gives "12"; a minus sign alone is emptied.
-    for (const char *typed : {"1", "12", "120"})
-        dialog.txtEs->setText(QString::fromUtf8(typed));
-    EXPECT_EQ(dialog.txtEs->text(), u("12"));
+    // A percentage is typed as a number, a point included; one above 100
+    // or a lone sign is kept and converts nothing, its hint saying why.
+    dialog.txtEs->clear();
+    typeKeys(dialog.txtEs, u("85.5"));
+    EXPECT_EQ(dialog.txtEs->text(), u("85.5"));
+    EXPECT_EQ(dialog.percentTexts().value(0), u("85.5"));
+    dialog.txtEs->setText(u("120"));
+    EXPECT_EQ(dialog.percentTexts().value(0), QString());
+    EXPECT_FALSE(takeNumberBox(dialog.txtEs));
+    EXPECT_EQ(ui.last(), u("“优秀分的百分数”不能大于100(填的是“120”)，请重新输入!"));
     dialog.txtLiang->setText(u("-"));
-    EXPECT_EQ(dialog.txtLiang->text(), QString());
+    EXPECT_EQ(dialog.percentTexts().value(1), QString());
     dialog.CmdReset->click();
     EXPECT_EQ(dialog.txtEs->text(), u("90"));
     EXPECT_EQ(dialog.txtLiang->text(), u("80"));

@@ -1,3 +1,4 @@
+#include "QtApp.h"
 #include "ShellFixture.h"
 #include "WriteRightsSupport.h"
 
@@ -346,12 +347,17 @@ TEST_F(SettingsDialog, SubjectLimitsConvertFromTheFullMarkAndPercentagesStayInRa
                   .front(),
               (QVariantList{150.0, 135.0, 120.0, 90.0, 30.0}));
 
+    // Typed key by key: letters are refused; what converts is the number
+    // the box holds, nothing for a negative one or one above 100.
     const struct {
-        const char *typed, *kept;
-    } percents[] = {{"a", ""}, {"5a", "5"}, {"-5", "5"}, {"150", "15"}, {"1000", "100"}, {"75", "75"}};
+        const char *typed, *kept, *converts;
+    } percents[] = {{"a", "", ""},       {"5a", "5", "5"},         {"-5", "-5", ""},
+                    {"150", "150", ""},  {"75.5", "75.5", "75.5"}, {"75", "75", "75"}};
     for (const auto &p : percents) {
-        d->txtLiang->setText(u(p.typed));
+        d->txtLiang->clear();
+        typeKeys(d->txtLiang, u(p.typed));
         EXPECT_EQ(d->txtLiang->text(), u(p.kept)) << p.typed;
+        EXPECT_EQ(d->percentTexts().value(1), u(p.converts)) << p.typed;
     }
 
     EXPECT_EQ(d->CmdEnterFX->text(), u("纵向"));

@@ -278,13 +278,16 @@ TEST_F(WorkbookTest, RoomsOfEveryGradeTravelAndBadCellsAreListed)
     EXPECT_EQ(rooms(), (Rows{{9, u("去年的"), u("6*8"), u("教学楼去年的"), 5, u("2023~2024学年"), xq, tt, 1},
                              {1, u("第1考室"), u("6*8"), u("教学楼第1考室"), 5, kYear, xq, tt, 0},
                              {2, u("第2考室"), u("6*8"), u("教学楼第2考室"), 6, kYear, xq, tt, 0},
-                             {V, u("第十考室"), V, V, 0, kYear, xq, tt, 0},
                              {3, V, V, V, 1, kYear, xq, tt, 0}}));
+    // A room without a number would sort first and be found by no
+    // arrangement: its row is listed and not stored.
+    EXPECT_EQ(result->rowsImported, 3);
     QStringList lines;
+    for (const ImportProblem &p : result->refused)
+        lines << importProblemText(p);
     for (const ImportProblem &p : result->skipped)
         lines << importProblemText(p);
-    EXPECT_EQ(lines, list({"第4行A列：考室编号“十”不是数字，这一行没有考室编号",
-                           "第4行E列：年级“高五年”不存在，这一行以年级代码0保存"}));
+    EXPECT_EQ(lines, list({"第4行：考室编号“十”不是数字，这一行没有导入"}));
 }
 
 // ---------------------------------------------------------------- files

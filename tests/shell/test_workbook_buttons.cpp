@@ -130,7 +130,7 @@ TEST_F(ButtonTest, AnImportShowsProgressThenTheSuccessAndWhatWasLeftOut)
     EXPECT_EQ(examTypes(), list({"月考", "周考"}));
     EXPECT_EQ(ui.last(), u("成功导入考试类型数据!"));
 
-    // Teachers: the success, then every cell left out.
+    // Teachers: every cell left out, then the success below it.
     gDB.exec(u("INSERT INTO tte(Year,Grade,cls,班主任) VALUES(?,5,1,'旧')"), {kYear});
     WorkbookWriter w(folder.file(u("教师.xlsx")), WorkbookTarget::Replace);
     w.addSheet(u("教师"));
@@ -147,8 +147,8 @@ TEST_F(ButtonTest, AnImportShowsProgressThenTheSuccessAndWhatWasLeftOut)
         },
         [&] { EXPECT_TRUE(importTeButton(kYear, kGrade, bar)); });
     EXPECT_TRUE(ui.texts()[ui.texts().size() - 2].startsWith(u("强烈建议您在导入数据前先导出[教师班主任定义表]进行备份！\r\n")));
-    EXPECT_EQ(ui.last(), u("成功导入教师班主任定义表!\n\n共导入1行数据。\n以下1个单元格没有导入：\n"
-                           "第2行A列：班级“一班”不是数字，这一行以班级0保存，不会在名单中显示"));
+    EXPECT_EQ(ui.last(), u("共导入1行数据。\n以下1个单元格没有导入：\n"
+                           "第2行A列：班级“一班”不是数字，这一行以班级0保存，不会在名单中显示\n\n成功导入教师班主任定义表!"));
     EXPECT_EQ(gDB.rows(u("SELECT cls,语文 FROM tte WHERE Year=?"), {kYear}),
               (std::vector<QVariantList>{{0, u("李明")}}));
 }

@@ -204,12 +204,29 @@ private:
         // A column the rows lack prints blank.
         if (!ctx.rows || ctx.row < 0)
             return QString();
+        const int col = columnOf(f, ctx);
+        const QVariantList &row = ctx.rows->rows.at(size_t(ctx.row));
+        return col >= 0 && col < row.size() ? canvasText(row.at(col)) : QString();
+    }
+
+    int columnOf(const CanvasField &f, const Context &ctx)
+    {
         auto found = m_columns.constFind(&f);
         if (found == m_columns.constEnd())
             found = m_columns.insert(&f, ctx.rows->columnIndex(f.DataField));
-        const int col = found.value();
-        const QVariantList &row = ctx.rows->rows.at(size_t(ctx.row));
-        return col >= 0 && col < row.size() ? canvasText(row.at(col)) : QString();
+        return found.value();
+    }
+
+    // An empty value of a column the rows have, or an empty label of the
+    // detail (sheets that write each row's cells as labels): a cell.
+    bool isBlankCell(const CanvasLabel &l, CanvasBand band, const Context &ctx)
+    {
+        if (l.kind() == CanvasControlKind::Label)
+            return band == CanvasBand::Detail;
+        if (l.kind() != CanvasControlKind::Field || !ctx.rows || ctx.row < 0)
+            return false;
+        const auto &f = static_cast<const CanvasField &>(l);
+        return f.Shows == CanvasFieldShows::Value && !f.DataField.isEmpty() && columnOf(f, ctx) >= 0;
     }
 
     void text(const CanvasLabel &l, CanvasBand band, double ox, double oy, const Context &ctx)
@@ -219,10 +236,12 @@ private:
             return;
         QString t = l.kind() == CanvasControlKind::Field ? fieldText(static_cast<const CanvasField &>(l), ctx)
                                                           : l.Caption;
-        if (t.isEmpty() && l.BackStyle != CanvasBackStyle::Opaque)
+        const bool blankField = t.isEmpty() && isBlankCell(l, band, ctx);
+        if (t.isEmpty() && l.BackStyle != CanvasBackStyle::Opaque && !blankField)
             return;
         PageItem item;
         item.kind = PageItemKind::Text;
+        item.blankField = blankField;
         item.band = band;
         item.rect = QRectF(ox + finiteOr0(l.Left), oy + finiteOr0(l.Top), w, h);
         item.text = canvasLines(t);

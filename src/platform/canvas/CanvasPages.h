@@ -24,6 +24,9 @@ struct PageItem {
 
     // Text.
     QString text; // line breaks as '\n'
+    // A data field with no value: draws nothing, but the text output keeps
+    // its place between the separators.
+    bool blankField = false;
     CanvasFont font;
     QColor foreColor = Qt::black;
     CanvasAlign align = CanvasAlign::Left;

@@ -1,6 +1,13 @@
 #include "DialogKit.h"
 
+#include "Messages.h"
+
 #include <QBoxLayout>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QToolTip>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
@@ -77,41 +84,123 @@ QChar plainForm(QChar c)
     return c;
 }
 
-class NumberValidator : public QValidator {
+// Whether text can stand in a number box: digits, at most one point, a
+// sign only in front, blanks only around. It need not be a number yet.
+bool numberLike(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool point = false;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c.isDigit() && c.unicode() < 128)
+            continue;
+        if (c == QLatin1Char('.') && !point)
+            point = true;
+        else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i == 0)
+            continue;
+        else
+            return false;
+    }
+    return true;
+}
+
+QString plainText(QString text)
+{
+    for (QChar &c : text)
+        c = plainForm(c);
+    return text;
+}
+
+class NumberGuard : public QValidator {
 public:
-    NumberValidator(bool decimal, bool sign, QObject *parent) : QValidator(parent), m_decimal(decimal), m_sign(sign) {}
+    NumberGuard(QLineEdit *box, const QString &name, NumberBox::Kind kind, NumberBox::Sign sign)
+        : QValidator(box), m_box(box), m_name(name), m_kind(kind), m_sign(sign), m_shown(box->text())
+    {
+        box->installEventFilter(this);
+        // The box's own text is already the proposed one while it is checked.
+        connect(box, &QLineEdit::textChanged, this, [this](const QString &t) { m_shown = t; });
+    }
 
     State validate(QString &input, int &) const override
     {
         // Same length either way, so the cursor stays where it was.
-        for (QChar &c : input)
-            c = plainForm(c);
-        bool point = false, digit = false;
-        for (int i = 0; i < input.size(); ++i) {
-            const QChar c = input.at(i);
-            if (c.isDigit() && c.unicode() < 128)
-                digit = true;
-            else if (c == QLatin1Char('.') && m_decimal && !point)
-                point = true;
-            else if (c == QLatin1Char('-') && m_sign && i == 0)
-                continue;
-            else
-                return Invalid;
+        input = plainText(input);
+        const QString hint = QStringLiteral("“%1”只能输入数字，刚才按的键没有输入").arg(shownName());
+        // A text the program put there is no typing to police.
+        if (numberLike(input) || !numberLike(plainText(m_shown))) {
+            if (m_box->statusTip() == hint)
+                m_box->setStatusTip(QString());
+            return Acceptable;
         }
-        return digit || input.isEmpty() ? Acceptable : Intermediate;
+        m_box->setStatusTip(hint);
+        QStatusTipEvent tip(hint);
+        QCoreApplication::sendEvent(m_box, &tip);
+        // Shown above the box, briefly: below it the tip would sit over the
+        // dialog's buttons and take the next click.
+        if (m_box->isVisible())
+            QToolTip::showText(m_box->mapToGlobal(QPoint(0, -44)), hint, m_box, QRect(), 3000);
+        return Invalid;
     }
 
-    // A sign or point left alone is no number: the box is emptied.
-    void fixup(QString &input) const override
+    NumberReading read() const { return readNumberText(m_box->text(), shownName(), m_kind, m_sign, m_most); }
+    void setMost(double most) { m_most = most; }
+
+    // Cleans the box; false for a text it cannot take.
+    bool clean() const
     {
-        if (std::none_of(input.begin(), input.end(), [](QChar c) { return c.isDigit(); }))
-            input.clear();
+        const NumberReading r = read();
+        if (r.state == NumberReading::Refused) {
+            m_box->setStatusTip(r.why);
+            return false;
+        }
+        m_box->setStatusTip(QString());
+        if (r.text != m_box->text())
+            m_box->setText(r.text);
+        return true;
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            clean();
+        return false;
     }
 
 private:
-    bool m_decimal;
-    bool m_sign;
+    QString shownName() const
+    {
+        if (!m_name.isEmpty())
+            return m_name;
+        if (!m_box->accessibleName().isEmpty())
+            return m_box->accessibleName();
+        return QStringLiteral("数字框");
+    }
+
+    QLineEdit *m_box;
+    QString m_name;
+    NumberBox::Kind m_kind;
+    NumberBox::Sign m_sign;
+    QString m_shown; // the text last taken
+    double m_most = std::numeric_limits<double>::infinity();
 };
+
+NumberGuard *guardOf(const QLineEdit *box)
+{
+    return box ? box->findChild<NumberGuard *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+// Brings the page of a tab widget that holds w to the front.
+void showPageOf(QWidget *w)
+{
+    for (QWidget *p = w; p && !p->isWindow(); p = p->parentWidget()) {
+        QWidget *stack = p->parentWidget();
+        if (!stack)
+            break;
+        if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()); tabs && tabs->indexOf(p) >= 0)
+            tabs->setCurrentWidget(p);
+    }
+}
 
 // Where an item keeps the tick last passed on.
 constexpr int kTickShown = Qt::UserRole + 101;
@@ -155,21 +244,108 @@ QPushButton *ButtonRow::button(const QString &caption) const
 
 NumberBox::NumberBox(Kind kind, Sign sign, QWidget *parent) : QLineEdit(parent), m_kind(kind)
 {
-    setValidator(new NumberValidator(kind == Decimal, sign == Signed, this));
+    makeNumberBox(this, QString(), kind, sign);
 }
 
 std::optional<double> NumberBox::value() const
 {
-    bool ok = false;
-    const double v = text().toDouble(&ok);
-    if (!ok)
+    const NumberReading r = guardOf(this)->read();
+    if (r.state != NumberReading::Number)
         return std::nullopt;
-    return v;
+    return r.value;
 }
 
 void NumberBox::setValue(double v)
 {
     setText(m_kind == Integer ? QString::number(std::llround(v)) : QString::number(v, 'g', 15));
+}
+
+void makeNumberBox(QLineEdit *box, const QString &name, NumberBox::Kind kind, NumberBox::Sign sign)
+{
+    if (NumberGuard *old = guardOf(box))
+        delete old;
+    box->setValidator(new NumberGuard(box, name, kind, sign));
+}
+
+void setNumberBoxMost(QLineEdit *box, double most)
+{
+    if (NumberGuard *guard = guardOf(box))
+        guard->setMost(most);
+}
+
+bool isNumberBox(const QLineEdit *box)
+{
+    return guardOf(box) != nullptr;
+}
+
+NumberReading readNumberText(const QString &typed, const QString &name, NumberBox::Kind kind, NumberBox::Sign sign,
+                             double most)
+{
+    NumberReading r;
+    const QString text = plainText(typed).trimmed();
+    if (text.isEmpty())
+        return r;
+    bool ok = numberLike(text);
+    double v = ok ? text.toDouble(&ok) : 0;
+    r.state = NumberReading::Refused;
+    if (!ok || !std::isfinite(v)) {
+        r.why = QStringLiteral("“%1”须填数字，“%2”不是数字，请重新输入!").arg(name, typed);
+        return r;
+    }
+    if (v < 0 && sign == NumberBox::Unsigned) {
+        r.why = QStringLiteral("“%1”不能是负数(填的是“%2”)，请重新输入!").arg(name, typed);
+        return r;
+    }
+    if (v > most) {
+        r.why = QStringLiteral("“%1”不能大于%2(填的是“%3”)，请重新输入!").arg(name, QString::number(most, 'g', 15), typed);
+        return r;
+    }
+    if (kind == NumberBox::Integer) {
+        v = std::trunc(v);
+        if (std::abs(v) > 2147483647.0) {
+            r.why = QStringLiteral("“%1”的数“%2”太大，请重新输入!").arg(name, typed);
+            return r;
+        }
+        r.text = QString::number(qint64(v));
+    } else {
+        static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+        r.text = plain.match(text).hasMatch() ? text : QString::number(v, 'g', 15);
+    }
+    if (v == 0)
+        v = 0; // no "-0"
+    r.state = NumberReading::Number;
+    r.value = v;
+    return r;
+}
+
+QString numberBoxText(const QLineEdit *box)
+{
+    const NumberGuard *guard = guardOf(box);
+    if (!guard)
+        return box->text();
+    const NumberReading r = guard->read();
+    return r.state == NumberReading::Number ? r.text : QString();
+}
+
+bool takeNumberBox(QLineEdit *box)
+{
+    const NumberGuard *guard = guardOf(box);
+    if (!guard || guard->clean())
+        return true;
+    const QString why = guard->read().why;
+    showPageOf(box);
+    box->setFocus();
+    box->selectAll();
+    msgInfo(why);
+    return false;
+}
+
+bool takeNumberBoxes(QWidget *window)
+{
+    for (QLineEdit *box : window->findChildren<QLineEdit *>())
+        if (!takeNumberBox(box))
+            return false;
+    return true;
 }
 
 TickList::TickList(QWidget *parent) : QListWidget(parent), m_box(this, true)

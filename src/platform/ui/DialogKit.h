@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QStringList>
 #include <QWidget>
+#include <limits>
 #include <optional>
 
 class QPushButton;
@@ -29,12 +30,17 @@ private:
     QList<QPushButton *> m_buttons;
 };
 
-// A box for a number, keeping out what cannot become one while the user
-// types or pastes: digits, one point in a decimal box, a leading minus
-// sign where the box allows one. A keystroke that would break the number
-// is refused as a whole, so a letter typed into the middle leaves the rest
-// as it was. Full-width digits, point and minus from a Chinese input method
-// are taken as their plain forms.
+// A box for a number. It takes a number as typed: while the user types or
+// pastes, nothing in the box is rewritten, so "25.7" stays 25.7 and never
+// turns into 257. A keystroke that can never belong to a number (a letter,
+// a second point, a sign after the first place) is refused as a whole, and
+// the box's status hint says so. Full-width digits, point and minus from a
+// Chinese input method are taken as their plain forms. Leaving the box, and
+// reading it before a button's work, cleans the whole text: a whole-number
+// box keeps the whole part (25.7 gives 25). A text that is no number it
+// takes (a lone "-" or ".", a negative number in a box without sign, a
+// whole number past 32 bits) is refused when read, with a message naming
+// the box, never turned into another number.
 class NumberBox : public QLineEdit {
 public:
     enum Kind { Integer, Decimal };
@@ -42,8 +48,8 @@ public:
 
     explicit NumberBox(Kind kind = Decimal, Sign sign = Unsigned, QWidget *parent = nullptr);
 
-    // The number shown, nothing while the box is empty or holds only a sign
-    // or a point.
+    // The number shown, nothing while the box is empty or holds no number
+    // it takes.
     std::optional<double> value() const;
     // Shows v in its shortest form ("1.5", "21"); a whole-number box
     // shows it rounded.
@@ -52,6 +58,36 @@ public:
 private:
     Kind m_kind;
 };
+
+// Makes any line edit (or the edit line of a combo box) a number box as
+// above; name is what messages call it ("每个考室的考生数").
+void makeNumberBox(QLineEdit *box, const QString &name, NumberBox::Kind kind,
+                   NumberBox::Sign sign = NumberBox::Unsigned);
+// The largest number a number box takes (100 for a percentage); above it
+// the text is refused when read.
+void setNumberBoxMost(QLineEdit *box, double most);
+bool isNumberBox(const QLineEdit *box);
+
+// What a number box's text reads as, taken whole.
+struct NumberReading {
+    enum State { Empty, Number, Refused } state = Empty;
+    double value = 0;
+    QString text; // the clean text of a number
+    QString why;  // for a refused text: the message, naming the box
+};
+NumberReading readNumberText(const QString &text, const QString &name, NumberBox::Kind kind, NumberBox::Sign sign,
+                             double most = std::numeric_limits<double>::infinity());
+
+// The clean text of the number a box holds as it stands ("25" for 25.7 in
+// a whole-number box), empty while it holds none it takes: for what follows
+// the box while it is typed into (a list of classes).
+QString numberBoxText(const QLineEdit *box);
+// Cleans a number box as when the user leaves it. False when it holds a
+// text it cannot take: the message naming the box is shown and the box
+// gets the focus. An empty box passes; the caller decides what empty means.
+bool takeNumberBox(QLineEdit *box);
+// The same for every number box of a window, before a button's work.
+bool takeNumberBoxes(QWidget *window);
 
 // A list of tick boxes (classes, subjects). The ListBox view lets the list
 // fillers and selection readers work on it.

@@ -32,5 +32,10 @@ QString saveExcelFileDialog(const QString &title, const QString &fileName)
     request.title = title;
     request.filter = QStringLiteral("Excel工作簿(*.xlsx)|*.xlsx");
     request.fileName = fileName;
-    return askFile(request);
+    QString path = askFile(request);
+    // The dialog names the file it writes: a name typed bare gets the
+    // workbook's suffix here, not a notice after the writing.
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += path.endsWith(QLatin1Char('.')) ? QStringLiteral("xlsx") : QStringLiteral(".xlsx");
+    return path;
 }

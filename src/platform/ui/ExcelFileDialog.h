@@ -5,6 +5,6 @@
 // The open dialog of workbooks (.xlsx and .xls): the chosen file's full
 // path, empty when cancelled. fileName is the name proposed.
 QString openExcelFileDialog(const QString &title = QStringLiteral("打开Excel文件"), const QString &fileName = QString());
-// The save dialog of workbooks, offering .xlsx: the path, empty when
-// cancelled.
+// The save dialog of workbooks, offering .xlsx: the path, with ".xlsx"
+// added to a name typed without a suffix; empty when cancelled.
 QString saveExcelFileDialog(const QString &title, const QString &fileName);

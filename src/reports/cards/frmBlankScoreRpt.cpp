@@ -48,7 +48,6 @@ frmBlankScoreRpt::frmBlankScoreRpt(const Exam &mainExam, QWidget *parent)
     CanvasFont title;
     title.Size = 12;
     setTextStyle(txtMaintitle, title, Qt::black);
-    connect(txtCols, &QLineEdit::textChanged, this, [this] { txtCols_Change(); });
     setJob({[this](ReportCanvas &rpt, const RptSettings &s, const Progress &) {
                 buildBlankScoreRpt(rpt, s, blankScoreExtras());
             },
@@ -92,13 +91,6 @@ void frmBlankScoreRpt::iniRptTitle()
     const QString cls = classTitlePart(selectedClass(), Optcls[0]->isChecked());
     txtMaintitle->clear();
     txtMaintitle->setText(CmbYear->currentText() + cmbNj->currentText() + cls + QStringLiteral("成绩表"));
-}
-
-void frmBlankScoreRpt::txtCols_Change()
-{
-    const QString text = wholeNumberText(txtCols->text());
-    if (text != txtCols->text())
-        txtCols->setText(text);
 }
 
 bool frmBlankScoreRpt::checkRptSelection()

@@ -19,7 +19,6 @@ public:
     void lstSubs_Click() override {} // a tick of a subject sets off nothing
     void Optcls_Click(int index) override;
     bool checkRptSelection() override;
-    void txtCols_Change();
 
     // The current class entry; empty when none is.
     QString selectedClass() const;

@@ -58,7 +58,6 @@ frmDicStsRpt::frmDicStsRpt(QWidget *parent) : ReportDialogFrame(Exam{}, division
 
     connect(CmdUp, &QPushButton::clicked, this, [this] { CmdUp_Click(); });
     connect(CmdDown, &QPushButton::clicked, this, [this] { CmdDown_Click(); });
-    connect(txtCols, &QLineEdit::textChanged, this, [this] { txtCols_Change(); });
     setJob(stsNameJob([this] { return stsNameOptions(); }));
 }
 
@@ -133,13 +132,6 @@ void frmDicStsRpt::CmdUp_Click()
 void frmDicStsRpt::CmdDown_Click()
 {
     moveListItemDown(lstFlds->box());
-}
-
-void frmDicStsRpt::txtCols_Change()
-{
-    const QString text = wholeNumberText(txtCols->text());
-    if (text != txtCols->text())
-        txtCols->setText(text);
 }
 
 bool frmDicStsRpt::checkRptSelection()

@@ -24,7 +24,6 @@ public:
     void iniFldList();
     void CmdUp_Click();
     void CmdDown_Click();
-    void txtCols_Change();
     StsNameOptions stsNameOptions();
     // The class entry chosen; empty when none is.
     QString selectedClass() const;

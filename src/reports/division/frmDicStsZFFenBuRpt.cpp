@@ -45,7 +45,7 @@ frmDicStsZFFenBuRpt::frmDicStsZFFenBuRpt(const Exam &mainExam, QWidget *parent)
         box->setMaximumWidth(80);
         dg->addWidget(new QLabel(QString::fromUtf16(caption), define), row, 0);
         dg->addWidget(box, row++, 1);
-        guardNumber(box);
+        guardNumber(box, QString::fromUtf16(caption));
     }
     tab->addWidget(define);
     auto *style = new QGroupBox(QStringLiteral("统计方式"), bandTab);

@@ -2,6 +2,9 @@
 
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/CanvasSection.h"
+#include "platform/canvas/ReportCanvas.h"
+
+#include <QStringList>
 
 #include <algorithm>
 #include <cmath>
@@ -113,6 +116,15 @@ Label &placed(Label &l, const CellStyle &style, double left, double top, double 
 
 } // namespace
 
+void tagPageCount(ReportCanvas &rpt, int pages)
+{
+    if (pages <= 1)
+        return;
+    for (CanvasSection *band : {&rpt.PageHeader(), &rpt.PageFooter()})
+        if (CanvasLabel *tag = band->label(QStringLiteral("Yema")))
+            tag->Caption.replace(QStringLiteral("共 1 页"), QStringLiteral("共 %1 页").arg(pages));
+}
+
 void applyRuleStyle(CanvasLine &line, const RuleStyle &style)
 {
     applyLine(line, style);
@@ -170,6 +182,65 @@ void CanvasTable::pageBreakAt(double y) const
         breaks.push_back(y);
 }
 
+std::pair<double, double> CanvasTable::extent(const CanvasControl &c)
+{
+    switch (c.kind()) {
+    case CanvasControlKind::Line: {
+        const auto &l = static_cast<const CanvasLine &>(c);
+        return {std::min(l.Y1, l.Y2), std::max(l.Y1, l.Y2)};
+    }
+    case CanvasControlKind::Shape: {
+        const auto &b = static_cast<const CanvasShape &>(c);
+        return {b.Top, b.Top + b.Height};
+    }
+    default: {
+        const auto &l = static_cast<const CanvasLabel &>(c);
+        return {l.Top, l.Top + l.Height};
+    }
+    }
+}
+
+void CanvasTable::repeatLower(double by, const std::function<bool(const CanvasControl &)> &repeated) const
+{
+    const int placed = m_section.count();
+    for (int i = 0; i < placed; ++i) {
+        const CanvasControl &c = m_section.at(i);
+        if (!repeated(c))
+            continue;
+        switch (c.kind()) {
+        case CanvasControlKind::Line: {
+            CanvasLine &l = m_section.addLine();
+            l = static_cast<const CanvasLine &>(c);
+            l.Y1 += by;
+            l.Y2 += by;
+            l.Name.clear();
+            break;
+        }
+        case CanvasControlKind::Shape: {
+            CanvasShape &b = m_section.addShape();
+            b = static_cast<const CanvasShape &>(c);
+            b.Top += by;
+            b.Name.clear();
+            break;
+        }
+        case CanvasControlKind::Field: {
+            CanvasField &f = m_section.addField();
+            f = static_cast<const CanvasField &>(c);
+            f.Top += by;
+            f.Name.clear();
+            break;
+        }
+        case CanvasControlKind::Label: {
+            CanvasLabel &l = m_section.addLabel();
+            l = static_cast<const CanvasLabel &>(c);
+            l.Top += by;
+            l.Name.clear();
+            break;
+        }
+        }
+    }
+}
+
 double TableRows::lowestRow(const CanvasFont &font)
 {
     CanvasFont smallest = font;
@@ -179,14 +250,93 @@ double TableRows::lowestRow(const CanvasFont &font)
 
 TableRows TableRows::fit(int count, double rowHeight, double headHeight, double pageHeight, const CanvasFont &font)
 {
+    return fitTo(count, rowHeight, headHeight, pageHeight, lowestRow(font));
+}
+
+TableRows TableRows::fitTo(int count, double rowHeight, double headHeight, double pageHeight, double lowest)
+{
     TableRows t;
     t.rowsPerPage = std::max(0, count);
     t.rowHeight = rowHeight;
-    const double lowest = lowestRow(font);
     if (count <= 0 || rowHeight >= lowest)
         return t;
     t.rowHeight = lowest;
     t.rowsPerPage = std::max(1, int(std::floor((pageHeight - headHeight) / lowest)));
     t.pages = (count + t.rowsPerPage - 1) / t.rowsPerPage;
     return t;
+}
+
+namespace {
+
+// The lines a paragraph takes in `width`, wrapped as the painter wraps:
+// at a space or between ideographs, or anywhere in a word too long for a
+// line of its own.
+int wrappedLines(const CanvasFont &font, const QString &par, double width)
+{
+    if (width <= 0 || paintedTextWidth(font, par) <= width)
+        return 1;
+    QStringList tokens;
+    QString word;
+    for (const QChar ch : par) {
+        const bool breaks = ch.isSpace() || ch.unicode() >= 0x2E80;
+        if (breaks) {
+            if (!word.isEmpty())
+                tokens << word;
+            word.clear();
+            tokens << QString(ch);
+        } else {
+            word += ch;
+        }
+    }
+    if (!word.isEmpty())
+        tokens << word;
+    int lines = 1;
+    QString line;
+    for (const QString &token : tokens) {
+        if (paintedTextWidth(font, line + token) <= width) {
+            line += token;
+            continue;
+        }
+        if (token.trimmed().isEmpty())
+            continue; // a space at the end of a line takes no room
+        if (!line.isEmpty())
+            ++lines;
+        line.clear();
+        for (const QChar ch : token) {
+            if (!line.isEmpty() && paintedTextWidth(font, line + ch) > width) {
+                ++lines;
+                line.clear();
+            }
+            line += ch;
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
+double TableRows::lowestCell(const CanvasFont &font, const QString &text, double width)
+{
+    CanvasFont smallest = font;
+    smallest.Size = font.Size > 0 ? std::min(font.Size, kSmallestTextPoints) : kSmallestTextPoints;
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    int lines = 0;
+    for (const QString &par : t.split(QLatin1Char('\n')))
+        lines += wrappedLines(smallest, par, width);
+    return std::ceil(lines * paintedLineHeight(smallest));
+}
+
+void RowsNeed::note(const CanvasFont &font, const QString &text, double width, double rows)
+{
+    if (text.isEmpty() || rows <= 0)
+        return;
+    // Most cells (marks, counts) hold one short line: no measuring.
+    const double em = kSmallestTextPoints * 20;
+    const double pitch = std::ceil(TableRows::lowestRow(font));
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && text.size() * em <= width) {
+        least = std::max(least, pitch / rows);
+        return;
+    }
+    least = std::max(least, TableRows::lowestCell(font, text, width) / rows);
 }

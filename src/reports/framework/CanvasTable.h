@@ -5,13 +5,17 @@
 
 #include <QColor>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <utility>
 
 class CanvasSection;
 class CanvasLabel;
 class CanvasField;
 class CanvasLine;
 class CanvasShape;
+class CanvasControl;
+class ReportCanvas;
 
 // Every report draws its tables through CanvasTable: the cells, rules and
 // boxes, their fonts, alignments and line styles. The geometry (twips) stays
@@ -86,10 +90,20 @@ public:
     // What is placed from `y` down starts a new page (an unbound detail
     // only): a table too long for one page continues there.
     void pageBreakAt(double y) const;
+    // Prints the controls placed so far that `repeated` picks (a table's
+    // frame and headings) again `by` twips lower: on the page that starts
+    // there. The copies have no name.
+    void repeatLower(double by, const std::function<bool(const CanvasControl &)> &repeated) const;
+    // The top and bottom of a control placed on the section.
+    static std::pair<double, double> extent(const CanvasControl &c);
 
 private:
     CanvasSection &m_section;
 };
+
+// The page tag ("Yema", "... 共 1 页") of a table that continues on
+// `pages` pages counts them, in the page header or footer.
+void tagPageCount(ReportCanvas &rpt, int pages);
 
 // Puts a style on a control placed some other way (a page frame's label).
 void applyCellStyle(CanvasLabel &label, const CellStyle &style);
@@ -110,4 +124,21 @@ struct TableRows {
     static TableRows fit(int count, double rowHeight, double headHeight, double pageHeight, const CanvasFont &font);
     // The height of one line of text in that font's face at the smallest size.
     static double lowestRow(const CanvasFont &font);
+
+    // As fit, for rows that each need `lowest` twips (lowestCell of their
+    // tallest text, say).
+    static TableRows fitTo(int count, double rowHeight, double headHeight, double pageHeight, double lowest);
+    // The height a text needs in a cell `width` wide at the smallest size,
+    // its lines wrapped as they are painted.
+    static double lowestCell(const CanvasFont &font, const QString &text, double width);
+};
+
+// The least row height at which every text noted fits its cell at the
+// smallest size: what a table that continues on further pages gives its
+// rows.
+struct RowsNeed {
+    double least = 0;
+
+    // A text set in `font` in a cell `width` wide that spans `rows` rows.
+    void note(const CanvasFont &font, const QString &text, double width, double rows = 1);
 };

@@ -362,6 +362,7 @@ QWidget *ReportDialogFrame::buildTableTab()
         cg->addWidget(label(QString::fromUtf16(captions[i].first), columns), i / 2, (i % 2) * 3);
         cg->addWidget(boxes[i], i / 2, (i % 2) * 3 + 1);
         cg->addWidget(label(QString::fromUtf16(captions[i].second), columns), i / 2, (i % 2) * 3 + 2);
+        guardNumber(boxes[i], QString::fromUtf16(captions[i].first), i == 0 ? NumberBox::Integer : NumberBox::Decimal);
     }
     grid->addWidget(columns, 1, 1);
     grid->setRowStretch(2, 1);
@@ -513,9 +514,13 @@ void ReportDialogFrame::connectHandlers()
     connect(cmbZhiZhangType, &QComboBox::activated, this, [this] { cmbZhiZhangType_Click(); });
     for (int i = 0; i < 2; ++i)
         connect(opt[i], &QRadioButton::clicked, this, [this, i] { opt_Click(i); });
-    for (QLineEdit *box : {txtWidth, txtHeight, txtLeft, txtRight, txtTop, txtBottom, txtYemeiHeight,
-                           txtYejiaoheight, txtZongFen, txtNjQianJiming})
-        guardNumber(box);
+    const std::pair<QLineEdit *, const char *> numbers[] = {
+        {txtWidth, "纸张宽度"},       {txtHeight, "纸张高度"},       {txtLeft, "左边距"},
+        {txtRight, "右边距"},         {txtTop, "上边距"},            {txtBottom, "下边距"},
+        {txtYemeiHeight, "页眉高度"}, {txtYejiaoheight, "页脚高度"}, {txtZongFen, "总分大于"}};
+    for (auto [box, name] : numbers)
+        guardNumber(box, QString::fromUtf8(name));
+    guardNumber(txtNjQianJiming, QStringLiteral("年段前几名"), NumberBox::Integer);
     for (QLineEdit *box : {txtLeft, txtRight, txtTop, txtBottom})
         box->installEventFilter(this);
     connect(cmdTitleFont, &QPushButton::clicked, this, [this] { cmdTitleFont_Click(); });
@@ -598,14 +603,9 @@ bool ReportDialogFrame::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void ReportDialogFrame::guardNumber(QLineEdit *box)
+void ReportDialogFrame::guardNumber(QLineEdit *box, const QString &name, NumberBox::Kind kind)
 {
-    connect(box, &QLineEdit::textChanged, this, [box] {
-        QString text = box->text();
-        checkNumText(text, false);
-        if (text != box->text())
-            box->setText(text);
-    });
+    makeNumberBox(box, name, kind);
 }
 
 ListBox &ReportDialogFrame::classBox()

@@ -4,6 +4,7 @@
 #include "RptSettings.h"
 
 #include "core/Exam.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/ListBoxAdapters.h"
 
 #include <QDialog>
@@ -260,9 +261,8 @@ protected:
     // dialog leaves it out.
     QString savedText(const QString &verb, const QString &file) const;
     bool hasSubjectChoice() const;
-    // Keeps a box numeric while the user types (checkNumText), as every
-    // number box of the frame is kept.
-    void guardNumber(QLineEdit *box);
+    // Makes box one of the program's number boxes, named in its messages.
+    void guardNumber(QLineEdit *box, const QString &name, NumberBox::Kind kind = NumberBox::Decimal);
     // Makes sure of the class limits of the listed classes and opens the
     // class top-X dialog; the checks before it are each dialog's.
     void openClassTopX();

@@ -12,6 +12,7 @@
 #include "platform/workbook/WorkbookWriter.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/canvas/ReportPreview.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 
 #include <QComboBox>
@@ -172,7 +173,7 @@ void ReportDialogFrame::runCanvasOutput(const std::function<void(ReportCanvas &)
 
 void ReportDialogFrame::CmdPreview_Click()
 {
-    if (!checkRptSelection())
+    if (!takeNumberBoxes(this) || !checkRptSelection())
         return;
     runCanvasOutput([this](ReportCanvas &r) { previewer()(r, this); });
 }
@@ -198,7 +199,7 @@ bool exportTold(ReportCanvas &r, CanvasFormat format, const QString &file)
 
 void ReportDialogFrame::cmdExcel_Click()
 {
-    if (!checkRptSelection())
+    if (!takeNumberBoxes(this) || !checkRptSelection())
         return;
     const QString chosen = fileDialog({true, QStringLiteral("保存Excel文件"), ReportFilters::excel(), {}, {}});
     if (chosen.isEmpty())
@@ -217,7 +218,7 @@ void ReportDialogFrame::cmdExcel_Click()
 
 void ReportDialogFrame::Cmdhtml_Click()
 {
-    if (!checkRptSelection())
+    if (!takeNumberBoxes(this) || !checkRptSelection())
         return;
     const QString chosen = fileDialog({true, QStringLiteral("保存web 页文件"), ReportFilters::web(), {}, {}});
     if (chosen.isEmpty())
@@ -231,7 +232,7 @@ void ReportDialogFrame::Cmdhtml_Click()
 
 void ReportDialogFrame::CmdSaveAS_Click()
 {
-    if (!checkRptSelection())
+    if (!takeNumberBoxes(this) || !checkRptSelection())
         return;
     int filter = 1;
     const QString chosen =
@@ -255,7 +256,7 @@ void ReportDialogFrame::documentFailed(const AppError &e)
 
 void ReportDialogFrame::cmdWord_Click()
 {
-    if (!m_job.hasDocument() || !checkRptSelection())
+    if (!m_job.hasDocument() || !takeNumberBoxes(this) || !checkRptSelection())
         return;
     const QString chosen = fileDialog({true, QStringLiteral("保存Word文件"), ReportFilters::word(), {}, {}});
     if (chosen.isEmpty())

@@ -349,18 +349,13 @@ void ReportDialogFrame::addFrameWidthBox(const QString &startText)
     txtBang->setMaximumWidth(48);
     grid->addWidget(txtBang, 1, 2);
     grid->addWidget(new QLabel(QStringLiteral("磅"), group), 1, 3);
+    guardNumber(txtBang, QStringLiteral("外框加粗磅数"));
     connect(txtBang, &QLineEdit::textChanged, this, [this] { txtBang_Change(); });
     checkWaiLne_Click();
 }
 
 void ReportDialogFrame::txtBang_Change()
 {
-    QString text = txtBang->text();
-    checkNumText(text, false);
-    if (text != txtBang->text()) {
-        txtBang->setText(text); // comes back here with the guarded text
-        return;
-    }
     checkWaiLne_Click();
 }
 
@@ -541,6 +536,8 @@ void ReportDialogFrame::optStudents_Click(int)
 
 void ReportDialogFrame::CmdApply_Click()
 {
+    if (!takeNumberBoxes(this))
+        return;
     try {
         const StatsApplyResult result = applyStatsRange(dialogExam(), statsApplyRequest());
         msgInfo(result.message);

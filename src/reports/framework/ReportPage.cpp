@@ -120,14 +120,3 @@ int outerFrameWidth(bool thick, const QString &bangText)
     // nearbyint rounds halves to the even neighbour in the default mode.
     return std::max(1, int(std::nearbyint(v)));
 }
-
-QString wholeNumberText(const QString &typed)
-{
-    QString text = typed;
-    checkNumText(text, false);
-    bool numeric = false;
-    const double v = text.toDouble(&numeric);
-    if (numeric)
-        text = QString::number(std::floor(v), 'f', 0);
-    return text;
-}

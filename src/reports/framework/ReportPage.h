@@ -60,7 +60,3 @@ int paperColumns(const QString &paperName);
 // sample or a printed frame draws sensibly.
 int outerFrameWidth(bool thick, const QString &bangText);
 
-// A count box kept to whole numbers while typed: the guarded text (see
-// checkNumText), cut to the whole part of its value when it is a number
-// ("1.9" gives "1").
-QString wholeNumberText(const QString &typed);

@@ -12,8 +12,36 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
     const float PW = s.printWidth, PH = s.printHeight;
     const int n = int(m.columns.size()) - 1, S = int(m.subjects.size()), g = int(m.segmentCaptions.size());
     const float cw = (PW - 2070.0f) / float(n + 1);
-    const float bh = (PH - 3360.0f) / float(S);
+    const QString itemCaptions[3] = {QStringLiteral("到考人数"), QStringLiteral("科任老师"), QStringLiteral("平均分")};
+
+    // Subject blocks whose rows come out lower than their texts at the
+    // smallest size continue on further pages, a few blocks to a page, the
+    // head and evaluation rows repeated on each.
+    const CanvasFont cellFont = cellStyle(s.dataStyle, true, CanvasAlign::Center).font;
+    RowsNeed need;
+    for (const QString &subject : m.subjects)
+        need.note(s.headerStyle.font, getVerticalText(subject), 600, g + 7);
+    if (g > 0)
+        need.note(s.dataStyle.font, getVerticalText(QStringLiteral("分数段")), 600, g);
+    for (int r = 0; r < 7; ++r)
+        need.note(cellFont, r < 3 ? itemCaptions[r] : m.levelCaptions[size_t(r - 3)], 1470);
+    for (const QString &caption : m.segmentCaptions)
+        need.note(cellFont, caption, 870);
+    for (const EvalColumn &col : m.columns)
+        for (const EvalBlock &b : col.blocks) {
+            for (const QString &text : {b.sat, b.teacher, b.average, b.levels[0], b.levels[1], b.levels[2], b.levels[3]})
+                need.note(cellFont, text, cw);
+            for (const QString &text : b.segments)
+                need.note(cellFont, text, cw);
+        }
+    const float blocks = PH - 3360.0f;
+    int perPage = S;
+    if (S > 0 && need.least > blocks / float(S) / float(g + 7) + 0.5f)
+        perPage = TableRows::fitTo(S, blocks / float(S), 3360, PH, need.least * (g + 7)).rowsPerPage;
+    const int pages = S > 0 ? (S + perPage - 1) / perPage : 1;
+    const float bh = blocks / float(perPage);
     const float rh = bh / float(g + 7);
+    const double span = PH + 200; // the detail's stretch per page
 
     layoutPageTitles(rpt, s,
                      form == EvalForm::Cross ? QStringLiteral("(表十二.样式①)共 1 页")
@@ -21,6 +49,8 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
                      0, PW);
 
     CanvasSection &detail = rpt.Detail();
+
+    const CanvasTable table(detail);
     const RptLineStyle &inner = s.innerLineStyle;
     const RptTextStyle &head = s.headerStyle, &data = s.dataStyle;
     auto line = [&](double x1, double y1, double x2, double y2, const QString &name = QString()) {
@@ -30,7 +60,7 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
     auto label = [&](double left, double top, double width, double height, const RptTextStyle &style, bool capped,
                      const QString &caption) {
         if (!caption.isEmpty())
-            tableCell(detail, left, top, width, height, CanvasAlign::Center, style, capped, caption);
+            table.cell(caption, left, top, width, height, cellStyle(style, capped, CanvasAlign::Center));
     };
 
     // ---- frame, rulings and fixed captions ----
@@ -53,11 +83,10 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
     label(100, PH + 85 - 2240, 600, 2240, head, true, getVerticalText(QStringLiteral("班级评估")));
 
     // ---- subject blocks: rulings and captions ----
-    const QString itemCaptions[3] = {QStringLiteral("到考人数"), QStringLiteral("科任老师"), QStringLiteral("平均分")};
-    auto blockTop = [&](int k) { return 1220.0f + float(k) * bh; }; // k from 0
+    auto blockTop = [&](int k) { return float(k / perPage * span) + 1220.0f + float(k % perPage) * bh; }; // k from 0
     for (int k = 0; k < S; ++k) {
         const float Y = blockTop(k);
-        if (k < S - 1)
+        if (k < S - 1 && (k + 1) % perPage != 0)
             line(110, Y + bh, PW + 85, Y + bh);
         label(100, Y, 600, bh, head, false, getVerticalText(m.subjects[k]));
         for (int r = 1; r <= 7; ++r) {
@@ -96,6 +125,10 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
         }
         for (int k = 1; k <= 8; ++k)
             label(left, PH + 85 - 280 * k, cw, 280, data, true, col.bottom[size_t(k - 1)]);
+    }
+    if (pages > 1) {
+        repeatHeadAndFoot(table, pages, span, 1220, blocks);
+        tagPageCount(rpt, pages);
     }
 }
 

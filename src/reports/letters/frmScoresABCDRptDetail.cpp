@@ -59,8 +59,12 @@ frmScoresABCDRptDetail::frmScoresABCDRptDetail(const Exam &mainExam, QWidget *pa
     lg->addWidget(txtZF, 4, 1);
     detailGrid->addWidget(weightGroup, 2, 0);
     detailGrid->addWidget(lineGroup, 3, 0);
-    for (QLineEdit *box : {txtAEx, txtBEX, txtCEx, txtDEX, txtAZF, txtBZF, txtCZF, txtDZF})
-        guardNumber(box);
+    const std::array<QLineEdit *, 4> weightBoxes{txtAEx, txtBEX, txtCEx, txtDEX}, lineBoxes{txtAZF, txtBZF, txtCZF, txtDZF};
+    const char *const letters[] = {"A", "B", "C", "D"};
+    for (size_t i = 0; i < 4; ++i) {
+        guardNumber(weightBoxes[i], QStringLiteral("%1等级的重要系数").arg(QLatin1String(letters[i])));
+        guardNumber(lineBoxes[i], QStringLiteral("总分%1等级").arg(QLatin1String(letters[i])));
+    }
     connect(blnRefresh, &QCheckBox::toggled, this, [this] { refreshZFDengji(); });
 
     ReportJob job;

@@ -6,12 +6,16 @@
 #include "core/SchoolRecord.h"
 #include "core/Selections.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
+#include "platform/canvas/CanvasPainter.h"
+
+#include <algorithm>
 
 namespace {
 
 struct Cells {
-    CanvasSection &detail;
+    CanvasTable table;
     const RptSettings &s;
 
     // A cell centred both ways; caption cells draw a font above 20 points
@@ -27,13 +31,14 @@ struct Cells {
     void cell(const QString &text, double left, double top, double width, double height, const RptTextStyle &style,
               double cappedSize)
     {
-        CanvasLabel &l = addCell(detail, text, left, top, width, height, style);
-        if (l.Font.Size > 20)
-            l.Font.Size = cappedSize;
+        CellStyle c = CellStyle::of(style);
+        if (c.font.Size > 20)
+            c.font.Size = cappedSize;
+        table.cell(text, left, top, width, height, c);
     }
     void line(double x1, double y1, double x2, double y2, const QString &name = QString())
     {
-        addInnerLine(detail, s.innerLineStyle, x1, y1, x2, y2, name);
+        table.rule(x1, y1, x2, y2, RuleStyle::styleAndColour(s.innerLineStyle), name);
     }
 };
 
@@ -66,8 +71,23 @@ void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoE
     // The frame and the fixed lines.
     addFrameShape(rpt, s);
 
-    Cells t{rpt.Detail(), s};
-    const double filler = 0.4 * (W - 4800);
+    Cells t{CanvasTable(rpt.Detail()), s};
+    // The filler row: 学校, the school, 填报人, the filler's name, 填报日期
+    // and the date share the width; the school's and the name's boxes take
+    // what the four fixed ones leave, 0.4 and 0.6 of the width less 4800
+    // (the name's box 3600 less). On a page under 10,800 twips that left the
+    // name's box no width and 填报人 over 填报日期: there, and wherever the
+    // name's box is too narrow for the name, it takes what it needs from the
+    // school's box, at most half of the two.
+    const double room = std::max(0.0, W - 8400);
+    double nameWidth = 0.6 * (W - 4800) - 3600;
+    CellStyle captionStyle = CellStyle::of(s.headerStyle);
+    if (captionStyle.font.Size > 20)
+        captionStyle.font.Size = 10;
+    const double wanted = x.tianBaoRen.isEmpty() ? 0 : paintedTextWidth(captionStyle.font, x.tianBaoRen) + 60;
+    if (nameWidth < wanted || nameWidth < 0)
+        nameWidth = std::min(std::max(wanted, 0.0), room / 2);
+    const double filler = room - nameWidth;
     t.line(115, 660, W + 85, 660, QStringLiteral("lneTop"));
     t.line(115, 1780, W + 85, 1780, QStringLiteral("lne2Top"));
     t.line(2515, 1080, W - 2900, 1080, QStringLiteral("lne3Top"));
@@ -88,7 +108,7 @@ void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoE
     t.caption(QStringLiteral("学校"), 100, 100, 1800, 560);
     t.caption(loadSchool().name, 1900, 100, filler, 560);
     t.caption(QStringLiteral("填报人"), filler + 1900, 100, 1800, 560);
-    t.caption(x.tianBaoRen, filler + 3700, 100, 0.6 * (W - 4800) - 3600, 560);
+    t.caption(x.tianBaoRen, filler + 3700, 100, nameWidth, 560);
     t.caption(QStringLiteral("填报日期"), W - 4700, 100, 1800, 560);
     t.caption(x.tianBaoDate, W - 2900, 100, 3000, 560);
 

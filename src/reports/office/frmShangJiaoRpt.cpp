@@ -114,21 +114,13 @@ frmShangJiaoRpt::frmShangJiaoRpt(const Exam &mainExam, QWidget *parent)
     OptAligment[2]->setChecked(true);
     checkFooter->setChecked(true);
 
-    for (QLineEdit *box : {txtStart, txtEnd, txtjiange, txtSinStart, txtSinEnd, txtSinJiange})
-        guardNumber(box);
+    const std::pair<QLineEdit *, const char *> numbers[] = {
+        {txtStart, "总分起始分"}, {txtEnd, "总分终止分"}, {txtjiange, "总分间隔"},
+        {txtSinStart, "单科起始分"}, {txtSinEnd, "单科终止分"}, {txtSinJiange, "单科间隔"}};
+    for (auto [box, name] : numbers)
+        guardNumber(box, QString::fromUtf8(name));
     for (QLineEdit *box : {txtStart, txtEnd, txtjiange})
         connect(box, &QLineEdit::textEdited, this, [this] { m_ownTotalBands = true; });
-    // The column count is read by no part of this table; it is kept whole.
-    connect(txtCols, &QLineEdit::textChanged, this, [this] {
-        QString text = txtCols->text();
-        checkNumText(text, false);
-        bool number = false;
-        const double v = text.toDouble(&number);
-        if (number && !text.isEmpty())
-            text = QString::number(qint64(std::trunc(v)));
-        if (text != txtCols->text())
-            txtCols->setText(text);
-    });
 
     setJob(shangJiaoJob([this] { return extras(); }));
 }

@@ -107,7 +107,6 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
     const float W = s.printWidth, H = s.printHeight;
     const int N = int(classes.size()), S = int(subjects.size());
     const float C = (W - 2070.0f) / float(N + 1);
-    const float B = (H - 3360.0f) / float(S);
     QStringList segStart, segEnd; // fenShuDuanText
     for (const SegmentRow &row : x.segments)
         if (row.used()) {
@@ -115,7 +114,45 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
             segEnd << singleText(row.end);
         }
     const int G = int(segStart.size());
+
+    // The subject teachers, read once: their names set the rows' height.
+    std::vector<QStringList> teachers(static_cast<size_t>(N));
+    for (int c = 0; c < N; ++c)
+        for (const QString &X : subjects)
+            teachers[size_t(c)] << getSubTeacherOfCls(exam.year, exam.grade, classes[c], X);
+    const QString countSuffix = x.asCounts ? QStringLiteral("人数") : QStringLiteral("率%");
+    QStringList abcdeNames;
+    getABCDENames(abcdeNames);
+    while (abcdeNames.size() < 4)
+        abcdeNames << QString();
+    const QString rowCaptions[3] = {QStringLiteral("到考人数"), QStringLiteral("科任老师"), QStringLiteral("平均分")};
+
+    // Subject blocks whose rows come out lower than their texts at the
+    // smallest size continue on further pages, a few blocks to a page, the
+    // head and failed-subject rows repeated on each.
+    const CanvasFont headFont = s.headerStyle.font, dataFont = s.dataStyle.font,
+                     cellFont = cellStyle(s.dataStyle, true, CanvasAlign::Center).font;
+    RowsNeed need;
+    for (const QString &X : subjects)
+        need.note(headFont, getVerticalText(X), 600, G + 7);
+    for (int r = 0; r < 7; ++r)
+        need.note(cellFont, r < 3 ? rowCaptions[r] : abcdeNames[r - 3] + countSuffix, 1470);
+    if (G > 0)
+        need.note(dataFont, getVerticalText(QStringLiteral("分数段")), 600, G);
+    for (int seg = 0; seg < G; ++seg)
+        need.note(cellFont, segmentCaption(segStart[seg], segEnd[seg], x.inPoints), 870);
+    need.note(cellFont, QStringLiteral("100.00"), C);
+    for (const QStringList &names : teachers)
+        for (const QString &name : names)
+            need.note(cellFont, name, C);
+    const float blocks = H - 3360.0f;
+    int perPage = S;
+    if (need.least > blocks / float(S) / float(G + 7) + 0.5f)
+        perPage = TableRows::fitTo(S, blocks / float(S), 3360, H, need.least * (G + 7)).rowsPerPage;
+    const int pages = (S + perPage - 1) / perPage;
+    const float B = blocks / float(perPage);
     const float R = B / float(G + 7);
+    const double span = H + 200; // the detail's stretch per page
 
     // Per class (and subject, and segment): what the grade column adds up.
     std::vector<qint32> clsStuCount(size_t(N), 0);
@@ -128,10 +165,6 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
     auto at = [S](int c, int k) { return size_t(c) * size_t(S) + size_t(k); };
     auto segAt = [N, S](int seg, int k, int c) { return (size_t(seg) * size_t(S) + size_t(k)) * size_t(N) + size_t(c); };
 
-    QStringList abcdeNames;
-    getABCDENames(abcdeNames);
-    while (abcdeNames.size() < 4)
-        abcdeNames << QString();
     const bool fourthLevelAbove = abcdeNames[3] != QStringLiteral("低分");
 
     progress.setVisible(true);
@@ -154,6 +187,7 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
     CanvasSection &header = rpt.PageHeader();
     CanvasSection &footer = rpt.PageFooter();
     CanvasSection &detail = rpt.Detail();
+    const CanvasTable table(detail);
     header.Height = hh * TwipsPerCm;
 
     CanvasLabel &title = header.addLabel(cross ? QString() : QStringLiteral("mainTitle"));
@@ -252,32 +286,30 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
 
     // ---- head rows and failed-subject labels ----
     const RptTextStyle &head = s.headerStyle, &data = s.dataStyle;
-    tableCell(detail, left0, top0, W - 2070, 280, CanvasAlign::Center, head, false, s.gradeName);
+    table.cell(s.gradeName, left0, top0, W - 2070, 280, cellStyle(head, false, CanvasAlign::Center));
     if (again)
         progress.setValue(63);
     const char16_t *const headCaptions[4] = {u"年  级", u"班  级", u"班主任", u"班生数"};
     for (int r = 0; r < 4; ++r)
-        tableCell(detail, left0 - 2070, top0 + r * 280, 2070, 280, CanvasAlign::Center, head, false,
-             QString::fromUtf16(headCaptions[r]));
+        table.cell(QString::fromUtf16(headCaptions[r]), left0 - 2070, top0 + r * 280, 2070, 280, cellStyle(head, false, CanvasAlign::Center));
     if (again)
         progress.setValue(64);
     for (int j = 1; j <= 8; ++j)
-        tableCell(detail, left0 - 2070, bottom0 - j * 280, 2070, 280, CanvasAlign::Left, head, true, getFailureItemName(j));
+        table.cell(getFailureItemName(j), left0 - 2070, bottom0 - j * 280, 2070, 280, cellStyle(head, true, CanvasAlign::Left));
     if (again)
         progress.setValue(65);
-    tableCell(detail, double(N) * C + 2170, 380, C, 280, CanvasAlign::Center, data, true, QStringLiteral("合计"));
+    table.cell(QStringLiteral("合计"), double(N) * C + 2170, 380, C, 280, cellStyle(data, true, CanvasAlign::Center));
     if (again)
         progress.setValue(66);
 
-    const QString countSuffix = x.asCounts ? QStringLiteral("人数") : QStringLiteral("率%");
-    auto T = [&](int k) { return 1220.0f + float(k - 1) * B; };
+    auto T = [&](int k) { return float((k - 1) / perPage * span) + 1220.0f + float((k - 1) % perPage) * B; };
 
     // ---- the column loop ----
     for (int i = 1; i <= N + 1; ++i) {
         progress.setValue(again ? 66 + 30.0 * i / (N + 1) : 100.0 * i / (N + 1));
         const double colLeft = left0 + double(i - 1) * C;
         auto bodyCell = [&](double top, double height, const QString &caption) {
-            tableCell(detail, colLeft, top, C, height, CanvasAlign::Center, data, true, caption);
+            table.cell(caption, colLeft, top, C, height, cellStyle(data, true, CanvasAlign::Center));
         };
         // The failed-subject cells, rate before count (item j odd: rate).
         auto failedCells = [&](auto countOf, qint64 divisor) {
@@ -309,7 +341,7 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
                 const qint32 A = countScoredStudents(exam, K, X);
                 clsDaoKaoCount[a] = A;
                 bodyCell(T(k), R, countText(A));
-                bodyCell(T(k) + R, R, getSubTeacherOfCls(exam.year, exam.grade, K, X));
+                bodyCell(T(k) + R, R, teachers[size_t(c)][k - 1]);
                 clsScoreSum[a] = sumSubScores(exam, K, X);
                 bodyCell(T(k) + 2 * R, R, overviewAverage(clsScoreSum[a], A));
                 clsEsCount[a] = countEsInCls(exam, K, X, d.es);
@@ -352,9 +384,9 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
 
         for (int k = 1; k <= S; ++k) {
             const float top = T(k);
-            if (k < S)
+            if (k < S && k % perPage != 0)
                 addInnerLine(detail, inner, 110, top + B, W + 85, top + B);
-            tableCell(detail, 100, top, 600, B, CanvasAlign::Center, head, false, getVerticalText(subjects[k - 1]));
+            table.cell(getVerticalText(subjects[k - 1]), 100, top, 600, B, cellStyle(head, false, CanvasAlign::Center));
 
             qint64 AG = 0, levelSum[4] = {0, 0, 0, 0};
             float scoreSum = 0;
@@ -368,11 +400,10 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
                 levelSum[3] += clsLowsCount[a];
             }
             checked32(AG);
-            const QString rowCaptions[3] = {QStringLiteral("到考人数"), QStringLiteral("科任老师"), QStringLiteral("平均分")};
             for (int r = 1; r <= 7; ++r) {
                 addInnerLine(detail, inner, 700, top + r * R, W + 85, top + r * R);
                 const QString caption = r <= 3 ? rowCaptions[r - 1] : abcdeNames[r - 4] + countSuffix;
-                tableCell(detail, 700, top + (r - 1) * R, 1470, R, CanvasAlign::Center, data, true, caption);
+                table.cell(caption, 700, top + (r - 1) * R, 1470, R, cellStyle(data, true, CanvasAlign::Center));
                 QString figure;
                 if (r == 1)
                     figure = countText(AG);
@@ -385,19 +416,21 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
                 bodyCell(top + (r - 1) * R, R, figure);
             }
             addInnerLine(detail, inner, 1300, top + 7 * R, 1300, top + (7 + G) * R);
-            tableCell(detail, 700, top + 7 * R, 600, G * R, CanvasAlign::Center, data, false,
-                 getVerticalText(QStringLiteral("分数段")));
+            table.cell(getVerticalText(QStringLiteral("分数段")), 700, top + 7 * R, 600, G * R, cellStyle(data, false, CanvasAlign::Center));
             for (int seg = 1; seg <= G; ++seg) {
                 if (seg < G)
                     addInnerLine(detail, inner, 1300, top + (7 + seg) * R, W + 85, top + (7 + seg) * R);
-                tableCell(detail, 1300, top + (6 + seg) * R, 870, R, CanvasAlign::Center, data, true,
-                     segmentCaption(segStart[seg - 1], segEnd[seg - 1], x.inPoints));
+                table.cell(segmentCaption(segStart[seg - 1], segEnd[seg - 1], x.inPoints), 1300, top + (6 + seg) * R, 870, R, cellStyle(data, true, CanvasAlign::Center));
                 qint64 z = 0;
                 for (int c = 0; c < N; ++c)
                     z += clsFenShuDuanCount[segAt(seg - 1, k - 1, c)];
                 bodyCell(top + (6 + seg) * R, R, countText(checked32(z)));
             }
         }
+    }
+    if (pages > 1) {
+        repeatHeadAndFoot(table, pages, span, 1220, blocks);
+        tagPageCount(rpt, pages);
     }
     progress.setValue(0);
 }

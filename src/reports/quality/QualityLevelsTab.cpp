@@ -3,6 +3,7 @@
 #include "core/GridBinding.h"
 #include "core/References.h"
 #include "core/TextRoutines.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 #include "reports/framework/ReportDialogFrame.h"
 #include "shell/frmSysSet.h"
@@ -65,16 +66,13 @@ QualityLevelsTab::QualityLevelsTab(ReportDialogFrame &host, const Variant &varia
     connect(CheckFenShu, &QCheckBox::clicked, this, [this] { CheckFenShu_Click(); });
     connect(CheckRefresh, &QCheckBox::clicked, this, [this] { CheckRefresh_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    // The nine bound boxes keep to numbers as they are typed; the sixth
-    // start is read as it stands.
-    for (QLineEdit *b : {txtOneStart, txtTwoStart, txtTwoEnd, txtThreeStart, txtThreeEnd, txtFourStart, txtFourEnd,
-                         txtFiveStart, txtFiveEnd})
-        connect(b, &QLineEdit::textChanged, this, [b] {
-            QString text = b->text();
-            checkNumText(text, false);
-            if (text != b->text())
-                b->setText(text);
-        });
+    // The nine bound boxes are number boxes; the sixth start is read as it stands.
+    const std::pair<QLineEdit *, const char *> numbers[] = {
+        {txtOneStart, "第一段起点"},   {txtTwoStart, "第二段起点"},  {txtTwoEnd, "第二段终点"},
+        {txtThreeStart, "第三段起点"}, {txtThreeEnd, "第三段终点"}, {txtFourStart, "第四段起点"},
+        {txtFourEnd, "第四段终点"},    {txtFiveStart, "第五段起点"}, {txtFiveEnd, "第五段终点"}};
+    for (auto [box, name] : numbers)
+        makeNumberBox(box, QString::fromUtf8(name), NumberBox::Decimal);
 }
 
 QWidget *QualityLevelsTab::buildNamesPage()

@@ -26,14 +26,13 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
     const float W = s.printWidth, H = s.printHeight;
     const int N = int(s.classes.size()), S = int(s.subjects.size());
     const float C = (W - 2070.0f) / float(N + 1);
-    const float B = (H - 1120.0f) / float(S);
     const bool again = s.calcAgain;
     CanvasSection &detail = rpt.Detail();
+    const CanvasTable table(detail);
     const RptTextStyle &head = s.headerStyle, &data = s.dataStyle;
-    // A data cell: the data font at most 10 points, and no taller than its
-    // row, so that the halves of a crowded table stay apart.
+    // A data cell: the data font at most 10 points.
     auto dataCell = [&](double left, double top, double width, double height, const QString &caption) {
-        fitToHeight(tableCell(detail, left, top, width, height, CanvasAlign::Center, data, true, caption));
+        table.cell(caption, left, top, width, height, cellStyle(data, true, CanvasAlign::Center));
     };
     auto step = [&](double v) {
         if (again)
@@ -60,12 +59,11 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
     // The class heads are placed from the rulings, found again by name.
     const CanvasLine &lneleft = *detail.line(QStringLiteral("lneleft"));
     const CanvasLine &lneTop = *detail.line(QStringLiteral("lneTop"));
-    tableCell(detail, lneleft.X1, lneleft.Y1, W - 2070, 280, CanvasAlign::Center, head, false, s.gradeName);
+    table.cell(s.gradeName, lneleft.X1, lneleft.Y1, W - 2070, 280, cellStyle(head, false, CanvasAlign::Center));
     step(63);
     const char16_t *const heads[4] = {u"年  级", u"班  级", u"班主任", u"班生数"};
     for (int k = 0; k < 4; ++k)
-        tableCell(detail, lneleft.X1 - 2070, lneleft.Y1 + 280 * k, 2070, 280, CanvasAlign::Center, head, false,
-                  QString::fromUtf16(heads[k]));
+        table.cell(QString::fromUtf16(heads[k]), lneleft.X1 - 2070, lneleft.Y1 + 280 * k, 2070, 280, cellStyle(head, false, CanvasAlign::Center));
     if (!cross)
         step(64);
     step(65);
@@ -76,8 +74,33 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
     const TrackingFigures f =
         trackingFigures(s, x, form, [&](int j) { progress.setValue(trackingProgress(s, j, N + 1)); });
     const int G = f.segmentCount();
+
+    // Subject blocks whose rows come out lower than their texts at the
+    // smallest size continue on further pages, a few blocks to a page, the
+    // head rows repeated on each.
+    const float blocks = H - 1120.0f;
+    const CanvasFont cellFont = cellStyle(data, true, CanvasAlign::Center).font;
+    RowsNeed need;
+    for (const QString &subject : s.subjects)
+        need.note(head.font, getVerticalText(subject), 420, G + 7);
+    if (G > 0)
+        need.note(data.font, getVerticalText(QStringLiteral("分数段")), 420, G);
+    need.note(cellFont, QStringLiteral("上次"), 492, 0.5);
+    for (int r = 1; r <= f.rowCount(); ++r)
+        need.note(cellFont, f.rowCaption(r), r <= 7 ? 990 : 774);
+    for (int c = 0; c <= N; ++c)
+        for (int k = 0; k < S; ++k)
+            for (int r = 1; r <= f.rowCount(); ++r)
+                for (const TrackingSide side : {TrackingSide::This, TrackingSide::Compared})
+                    need.note(cellFont, f.value(side, c, k, r), C, r == 2 ? 1 : 0.5);
+    int perPage = S;
+    if (need.least > blocks / float(S) / float(G + 7) + 0.5f)
+        perPage = TableRows::fitTo(S, blocks / float(S), 1120, H, need.least * (G + 7)).rowsPerPage;
+    const int pages = (S + perPage - 1) / perPage;
+    const float B = blocks / float(perPage);
     const float L = B / float(G + 7);
-    auto blockTop = [&](int k) { return 1220.0f + float(k) * B; };
+    const double span = H + 200; // the detail's stretch per page
+    auto blockTop = [&](int k) { return float(k / perPage * span) + 1220.0f + float(k % perPage) * B; };
     auto halves = [&](double left, double top, double width, int c, int k, int r) {
         // 本次 below, then 上次 above.
         dataCell(left, top + L / 2.0, width, L / 2.0, f.value(TrackingSide::This, c, k, r));
@@ -115,9 +138,9 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
     };
     for (int k = 0; k < S; ++k) {
         const double top = blockTop(k);
-        if (k + 1 < S)
+        if (k + 1 < S && (k + 1) % perPage != 0)
             addInnerLine(detail, inner, 110, top + B, right, top + B);
-        tableCell(detail, 100, top, 420, B, CanvasAlign::Center, head, false, getVerticalText(s.subjects[k]));
+        table.cell(getVerticalText(s.subjects[k]), 100, top, 420, B, cellStyle(head, false, CanvasAlign::Center));
         addInnerLine(detail, inner, 1510, top, 1510, top + 7 * L);
         for (int r = 1; r <= 7; ++r) {
             const double t = top + (r - 1) * L;
@@ -131,8 +154,7 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
                 halves(totalLeft, t, C, N, k, r);
         }
         addInnerLine(detail, inner, 940, top + 7 * L, 940, top + (7 + G) * L);
-        tableCell(detail, 520, top + 7 * L, 420, G * L, CanvasAlign::Center, data, false,
-                  getVerticalText(QStringLiteral("分数段")));
+        table.cell(getVerticalText(QStringLiteral("分数段")), 520, top + 7 * L, 420, G * L, cellStyle(data, false, CanvasAlign::Center));
         addInnerLine(detail, inner, 1678, top + 7 * L, 1678, top + (7 + G) * L);
         for (int g = 1; g <= G; ++g) {
             const double t = top + (6 + g) * L;
@@ -143,6 +165,10 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
             dataCell(940, t, 774, L, f.rowCaption(7 + g));
             halves(totalLeft, t, C, N, k, 7 + g);
         }
+    }
+    if (pages > 1) {
+        repeatHeadAndFoot(table, pages, span, 1220, blocks);
+        tagPageCount(rpt, pages);
     }
     progress.setValue(0);
 }

@@ -7,46 +7,15 @@
 #include "core/SchoolRecord.h"
 #include "db/Globals.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 #include "platform/db/Database.h"
 #include "reports/framework/NumberFormat.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
-
-CanvasLineStyle lineStyleOf(int style)
-{
-    return style == 1 ? CanvasLineStyle::Solid : style == 3 ? CanvasLineStyle::Dot : CanvasLineStyle::Dash;
-}
-
-void dress(CanvasLabel &l, const RptTextStyle &style)
-{
-    l.Font = style.font;
-    l.ForeColor = style.color;
-}
-
-void line(CanvasSection &section, const RptLineStyle &style, double x1, double y1, double x2, double y2)
-{
-    CanvasLine &l = section.addLine();
-    l.X1 = x1;
-    l.Y1 = y1;
-    l.X2 = x2;
-    l.Y2 = y2;
-    l.LineStyle = lineStyleOf(style.style);
-    l.LineWeight = style.width;
-    l.LineColor = style.color;
-}
-
-void box(CanvasSection &section, const RptLineStyle &style, double left, double top, double width, double height)
-{
-    CanvasShape &b = section.addShape();
-    b.Left = left;
-    b.Top = top;
-    b.Width = width;
-    b.Height = height;
-    b.LineStyle = lineStyleOf(style.style);
-    b.LineWeight = style.width;
-    b.LineColor = style.color;
-}
 
 // Titles, the date on the subtitle's band, the footnote and the page tag:
 // the same on the three reports.
@@ -54,6 +23,32 @@ void pageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag)
 {
     layoutPageTitles(rpt, s, tag, 0, s.printWidth);
 }
+
+// The pages of a one-page row table: its rows as the table sizes them,
+// or, where they would be lower than their texts at
+// the smallest size, rows of the least height that holds them, as many to
+// a page as fit under the heading row.
+struct RowPages {
+    double rowHeight = 0;
+    int perPage = 0;
+    int pages = 1;
+    double span = 0; // the detail's stretch per page
+
+    RowPages(int rows, double partsHeight, double pageHeight, double need)
+        : rowHeight(partsHeight), perPage(rows), span(pageHeight + 200)
+    {
+        if (rows <= 0 || partsHeight + 0.5 >= need)
+            return;
+        const TableRows t = TableRows::fitTo(rows, partsHeight, need, pageHeight, need);
+        rowHeight = t.rowHeight;
+        perPage = t.rowsPerPage;
+        pages = t.pages;
+    }
+    // Row i (from 1) on its page: that page's detail offset and the row's
+    // place under the heading there.
+    double top(int i) const { return (i - 1) / perPage * span + ((i - 1) % perPage + 1) * rowHeight + 100; }
+    int rowsOn(int page, int rows) const { return std::min(perPage, rows - page * perPage); }
+};
 
 } // namespace
 
@@ -68,50 +63,75 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
 
     const double PW = s.printWidth;
     const int nN = int(t.limits.size()), nSubs = int(s.subjects.size()), nCls = int(s.classes.size());
-    const double BH = s.printHeight / nN;
-    const double RH = BH / (nSubs + 4);
     const double CW = PW / (nCls + 4);
+    QVector<QVector<TopNRow>> blocks;
+    for (int i = 0; i < nN; ++i)
+        blocks << topNBlock(s, t, t.limits[i]);
+    // Blocks whose rows come out lower than their texts at the smallest
+    // size go fewer to a page and continue on the next.
+    RowsNeed need;
+    need.note(CanvasFont(), QStringLiteral("100.0"), CW);
+    for (int c = 0; c <= nCls + 3; ++c)
+        need.note(s.dataStyle.font, c >= 3 && c < nCls + 3 ? rankClassLabel(s.classes[c - 3], s.chineseClsName)
+                                                           : QStringLiteral("最低分"), CW);
+    for (const QVector<TopNRow> &rows : blocks)
+        for (const TopNRow &row : rows)
+            need.note(s.dataStyle.font, row.caption, CW);
+    int perPage = std::max(1, nN);
+    if (nN > 0 && s.printHeight / nN / (nSubs + 4) + 0.5 < need.least)
+        perPage = std::clamp(int(s.printHeight / (need.least * (nSubs + 4))), 1, nN);
+    const int pages = nN > 0 ? (nN + perPage - 1) / perPage : 1;
+    const double BH = s.printHeight / perPage;
+    const double RH = BH / (nSubs + 4);
+    const double span = s.printHeight + 200; // the detail's stretch per page
+    tagPageCount(rpt, pages);
     const double C = double(nN) * (nSubs + 1) * (nCls + 1);
     const bool lines = !s.omitFrameShape;
-    CanvasSection &detail = rpt.Detail();
+    const CanvasTable table(rpt.Detail());
+    // The figures keep the canvas's own font, as they always have.
+    const CellStyle data = CellStyle::of(s.dataStyle), figures;
+    const RuleStyle outer = RuleStyle::of(s.outerLineStyle), inner = RuleStyle::of(s.innerLineStyle);
     double cells = 0;
     for (int i = 0; i < nN; ++i) {
         const int N = t.limits[i];
-        const double T = i * BH + 100;
-        box(detail, s.outerLineStyle, 100, T, PW, BH - RH);
-        dress(centredLabel(detail, topNCaption(N), 100, T, PW, RH), s.dataStyle);
-        const QVector<TopNRow> rows = topNBlock(s, t, N);
+        const double T = i / perPage * span + i % perPage * BH + 100;
+        if (i > 0 && i % perPage == 0)
+            table.pageBreakAt(i / perPage * span);
+        table.box(100, T, PW, BH - RH, outer);
+        table.cell(topNCaption(N), 100, T, PW, RH, data);
+        const QVector<TopNRow> &rows = blocks[i];
         for (int j = 0; j <= nSubs + 2; ++j) {
             if (j >= 1 && lines)
-                line(detail, s.innerLineStyle, 110, T + j * RH, PW + 80, T + j * RH);
+                table.rule(110, T + j * RH, PW + 80, T + j * RH, inner);
             if (j > nSubs)
                 continue;
             const TopNRow &row = rows[j];
             const double Y = T + (j + 2) * RH;
-            dress(centredLabel(detail, row.caption, 110, Y, CW, RH), s.dataStyle);
-            centredLabel(detail, singleText(row.lowest), 110 + CW, Y, CW, RH);
-            centredLabel(detail, singleText(row.highest), 110 + 2 * CW, Y, CW, RH);
+            table.cell(row.caption, 110, Y, CW, RH, data);
+            table.cell(singleText(row.lowest), 110 + CW, Y, CW, RH, figures);
+            table.cell(singleText(row.highest), 110 + 2 * CW, Y, CW, RH, figures);
             for (int k = 1; k <= nCls + 1; ++k) {
                 cells += 1;
                 progress.setValue(cells * 90 / (C + 1) + 10);
                 const qint32 v = k <= nCls ? row.counts[k - 1] : row.sum;
-                centredLabel(detail, QString::number(v), 110 + (k + 2) * CW, Y, CW, RH);
+                table.cell(QString::number(v), 110 + (k + 2) * CW, Y, CW, RH, figures);
             }
         }
         for (int c = 0; c <= nCls + 3; ++c) {
             if (c <= nCls + 2 && lines)
-                line(detail, s.innerLineStyle, 110 + (c + 1) * CW, T + RH, 110 + (c + 1) * CW, T + BH - RH - 20);
+                table.rule(110 + (c + 1) * CW, T + RH, 110 + (c + 1) * CW, T + BH - RH - 20, inner);
             const QString caption = c == 0          ? QStringLiteral("科目")
                                     : c == 1        ? QStringLiteral("最低分")
                                     : c == 2        ? QStringLiteral("最高分")
                                     : c == nCls + 3 ? QStringLiteral("年段")
                                                     : rankClassLabel(s.classes[c - 3], s.chineseClsName);
-            dress(centredLabel(detail, caption, 100 + c * CW, T + RH, CW, RH), s.dataStyle);
+            table.cell(caption, 100 + c * CW, T + RH, CW, RH, data);
         }
     }
     unit.commit();
     progress.setValue(0);
 }
+
 
 void buildLiangDuanFBRpt(ReportCanvas &rpt, const RptSettings &s, const BothEndsSettings &b,
                          const Progress &progress)
@@ -122,33 +142,49 @@ void buildLiangDuanFBRpt(ReportCanvas &rpt, const RptSettings &s, const BothEnds
     const int n = int(s.subjects.size());
     const int rows = b.first + b.last + 1;
     const double colW = PW / (n + 2);
-    // Rows shrink so that the table stays on the page.
-    const double rowH = rows * 280.0 > PH ? PH / rows : 280.0;
-    pageFrame(rpt, s, QStringLiteral("(表二十九.样式①)共 1 页"));
-    progress.setValue(10);
-    CanvasSection &detail = rpt.Detail();
-    box(detail, s.outerLineStyle, 100, 100, PW, rows * rowH);
-    progress.setValue(100);
+    // Rows shrink so that the table stays on the page; rows too low for
+    // their texts continue on further pages under the heading row.
+    const double partsRowH = rows * 280.0 > PH ? PH / rows : 280.0;
+    const auto caption = [&](int j, int i) {
+        if (j == 0)
+            return bothEndsRowLabel(i, b.first, b.last);
+        if (i <= b.first)
+            return columns[j - 1].top[i - 1];
+        return columns[j - 1].bottom[b.first + b.last - i];
+    };
+    RowsNeed need;
     for (int j = 0; j <= n + 1; ++j) {
-        const QString head = j == 0 ? QStringLiteral("名次") : columns[j - 1].caption;
-        dress(centredLabel(detail, head, j * colW + 100, 100, colW, rowH, CanvasVAlign::Bottom), s.dataStyle);
-        if (j >= 1)
-            line(detail, s.innerLineStyle, j * colW + 100, 120, j * colW + 100, rows * rowH + 80);
-        else
-            for (int i = 1; i < rows; ++i)
-                line(detail, s.innerLineStyle, 120, i * rowH + 100, PW + 70, i * rowH + 100);
-        for (int i = 1; i < rows; ++i) {
-            QString caption;
-            if (j == 0)
-                caption = bothEndsRowLabel(i, b.first, b.last);
-            else if (i <= b.first)
-                caption = columns[j - 1].top[i - 1];
+        need.note(s.dataStyle.font, j == 0 ? QStringLiteral("名次") : columns[j - 1].caption, colW);
+        for (int i = 1; i < rows; ++i)
+            need.note(s.dataStyle.font, caption(j, i), colW);
+    }
+    const RowPages paging(rows - 1, partsRowH, PH, need.least);
+    const double rowH = paging.rowHeight;
+    pageFrame(rpt, s, QStringLiteral("(表二十九.样式①)共 1 页"));
+    tagPageCount(rpt, paging.pages);
+    progress.setValue(10);
+    const CanvasTable t(rpt.Detail());
+    const CellStyle data = CellStyle::of(s.dataStyle, CanvasAlign::Center, CanvasVAlign::Bottom);
+    const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
+    for (int p = 0; p < paging.pages; ++p) {
+        const double y = p * paging.span;
+        const int onPage = (paging.pages > 1 ? paging.rowsOn(p, rows - 1) : rows - 1) + 1;
+        if (p > 0)
+            t.pageBreakAt(y);
+        t.box(100, y + 100, PW, onPage * rowH, RuleStyle::of(s.outerLineStyle));
+        for (int j = 0; j <= n + 1; ++j) {
+            t.cell(j == 0 ? QStringLiteral("名次") : columns[j - 1].caption, j * colW + 100, y + 100, colW, rowH, data);
+            if (j >= 1)
+                t.rule(j * colW + 100, y + 120, j * colW + 100, y + onPage * rowH + 80, inner);
             else
-                caption = columns[j - 1].bottom[b.first + b.last - i];
-            dress(centredLabel(detail, caption, j * colW + 100, i * rowH + 100, colW, rowH, CanvasVAlign::Bottom),
-                  s.dataStyle);
+                for (int i = 1; i < onPage; ++i)
+                    t.rule(120, y + i * rowH + 100, PW + 70, y + i * rowH + 100, inner);
         }
     }
+    progress.setValue(100);
+    for (int j = 0; j <= n + 1; ++j)
+        for (int i = 1; i < rows; ++i)
+            t.cell(caption(j, i), j * colW + 100, paging.top(i), colW, rowH, data);
     unit.commit();
     progress.setValue(0);
 }
@@ -160,47 +196,70 @@ void buildMingciDetailRpt(ReportCanvas &rpt, const RptSettings &s, const RankBan
     const QVector<RankBand> bands = rankBands(s, b);
     const double W = s.printWidth, H = s.printHeight;
     const int n = int(bands.size()), c = int(s.classes.size());
-    const double r = (n + 2) * 280.0 > H ? H / (n + 2) : 280.0;
     const double w = W / (c + 3);
-    pageFrame(rpt, s, QStringLiteral("(表三十.样式①)共 1 页"));
-    progress.setValue(10);
-    CanvasSection &detail = rpt.Detail();
-    box(detail, s.outerLineStyle, 100, 100, W, r * (n + 1));
 
+    // Every caption first: their height sets the rows'.
+    std::vector<QStringList> captions(size_t(c + 3)); // by column, the heading first
     QVector<qint32> gradeCounts(n, 0);
     qint32 gradeRunning = 0;
     for (int j = 1; j <= c + 3; ++j) {
-        progress.setValue(10 + 90.0 * j / (c + 3));
-        if (j < c + 3)
-            line(detail, s.innerLineStyle, j * w + 115, 115, j * w + 115, 115 + r * (n + 1) - 30);
-        if (j == 1)
-            for (int k = 1; k <= n; ++k)
-                line(detail, s.innerLineStyle, 115, k * r + 100, W + 85, k * r + 100);
-        const QString head = j == 1       ? QStringLiteral("名次段")
-                             : j == 2     ? QStringLiteral("段均分")
-                             : j == c + 3 ? QStringLiteral("年级")
-                                          : rankClassLabel(s.classes[j - 3], false);
-        dress(centredLabel(detail, head, (j - 1) * w + 100, 100, w, r), s.dataStyle);
+        QStringList &column = captions[size_t(j - 1)];
+        column << (j == 1       ? QStringLiteral("名次段")
+                   : j == 2     ? QStringLiteral("段均分")
+                   : j == c + 3 ? QStringLiteral("年级")
+                                : rankClassLabel(s.classes[j - 3], false));
         qint32 running = 0;
         for (int k = 1; k <= n; ++k) {
             const RankBand &band = bands[k - 1];
-            QString caption;
             if (j == 1) {
-                caption = QString::number(band.low) + QLatin1Char('-') + QString::number(band.high);
+                column << QString::number(band.low) + QLatin1Char('-') + QString::number(band.high);
             } else if (j == 2) {
-                caption = formatNum(band.average, QStringLiteral("##0.0"));
+                column << formatNum(band.average, QStringLiteral("##0.0"));
             } else if (j < c + 3) {
                 const qint32 x = band.counts[j - 3];
                 gradeCounts[k - 1] += x;
                 running += x;
-                caption = countText(x, running);
+                column << countText(x, running);
             } else {
                 gradeRunning += gradeCounts[k - 1];
-                caption = countText(gradeCounts[k - 1], gradeRunning);
+                column << countText(gradeCounts[k - 1], gradeRunning);
             }
-            dress(centredLabel(detail, caption, (j - 1) * w + 100, k * r + 100, w, r), s.dataStyle);
         }
     }
+    RowsNeed need;
+    for (const QStringList &column : captions)
+        for (const QString &text : column)
+            need.note(s.dataStyle.font, text, w);
+    // Rows shrink so that the table stays on the page; rows too low for
+    // their texts continue on further pages under the heading row.
+    const RowPages paging(n, (n + 2) * 280.0 > H ? H / (n + 2) : 280.0, H, need.least);
+    const double r = paging.rowHeight;
+    pageFrame(rpt, s, QStringLiteral("(表三十.样式①)共 1 页"));
+    tagPageCount(rpt, paging.pages);
+    progress.setValue(10);
+    const CanvasTable t(rpt.Detail());
+    const CellStyle data = CellStyle::of(s.dataStyle);
+    const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
+    for (int p = 0; p < paging.pages; ++p) {
+        const double y = p * paging.span;
+        const int onPage = paging.pages > 1 ? paging.rowsOn(p, n) : n;
+        if (p > 0)
+            t.pageBreakAt(y);
+        t.box(100, y + 100, W, r * (onPage + 1), RuleStyle::of(s.outerLineStyle));
+        for (int j = 1; j <= c + 3; ++j) {
+            if (p == 0)
+                progress.setValue(10 + 90.0 * j / (c + 3));
+            if (j < c + 3)
+                t.rule(j * w + 115, y + 115, j * w + 115, y + 115 + r * (onPage + 1) - 30, inner);
+            if (j == 1)
+                for (int k = 1; k <= onPage; ++k)
+                    t.rule(115, y + k * r + 100, W + 85, y + k * r + 100, inner);
+            t.cell(captions[size_t(j - 1)][0], (j - 1) * w + 100, y + 100, w, r, data);
+        }
+    }
+    for (int j = 1; j <= c + 3; ++j)
+        for (int k = 1; k <= n; ++k)
+            t.cell(captions[size_t(j - 1)][k], (j - 1) * w + 100, paging.top(k), w, r, data);
     unit.commit();
     progress.setValue(0);
 }

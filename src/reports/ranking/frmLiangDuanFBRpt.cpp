@@ -32,7 +32,7 @@ frmLiangDuanFBRpt::frmLiangDuanFBRpt(const Exam &mainExam, QWidget *parent) : Ra
     for (int i = 0; i < 2; ++i) {
         grid->addWidget(new QLabel(QString::fromUtf8(rows[i].first), endsTab), i, 0);
         rows[i].second->setMaximumWidth(110);
-        guardNumber(rows[i].second);
+        guardNumber(rows[i].second, QString::fromUtf8(rows[i].first) + QStringLiteral("几名"), NumberBox::Integer);
         grid->addWidget(rows[i].second, i, 1);
         grid->addWidget(new QLabel(QStringLiteral("名"), endsTab), i, 2);
     }

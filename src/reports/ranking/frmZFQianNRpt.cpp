@@ -27,7 +27,7 @@ frmZFQianNRpt::frmZFQianNRpt(const Exam &mainExam, QWidget *parent) : RankingDia
         grid->addWidget(new QLabel(QString::fromUtf8(kRowNames[i]), topNTab), i, 0);
         txtFirstN[size_t(i)] = new QLineEdit(QString::number(kDefaults[i]), topNTab);
         txtFirstN[size_t(i)]->setMaximumWidth(110);
-        guardNumber(txtFirstN[size_t(i)]);
+        guardNumber(txtFirstN[size_t(i)], QString::fromUtf8(kRowNames[i]), NumberBox::Integer);
         grid->addWidget(txtFirstN[size_t(i)], i, 1);
         grid->addWidget(new QLabel(QStringLiteral("名"), topNTab), i, 2);
         checkPrint[size_t(i)] = new QCheckBox(QStringLiteral("打印"), topNTab);

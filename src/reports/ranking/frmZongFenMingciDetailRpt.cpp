@@ -34,7 +34,7 @@ void frmZongFenMingciDetailRpt::build()
     for (int i = 0; i < 3; ++i) {
         grid->addWidget(new QLabel(QString::fromUtf8(rows[i].first), bandTab), i, 0);
         rows[i].second->setMaximumWidth(110);
-        guardNumber(rows[i].second);
+        guardNumber(rows[i].second, QString::fromUtf8(rows[i].first), NumberBox::Integer);
         grid->addWidget(rows[i].second, i, 1);
         grid->addWidget(new QLabel(QStringLiteral("名"), bandTab), i, 2);
     }

@@ -57,14 +57,6 @@ int topCountOf(const QString &text)
     return std::min<qint32>(rankLimitOf(text), 32767);
 }
 
-void wholeNumberText(QString &text)
-{
-    checkNumText(text, false);
-    if (text.isEmpty() || !isNumericText(text))
-        return; // what the guard lets through unread stays as typed
-    text = QString::number(topCountOf(text));
-}
-
 QString stepOrDefault(const QString &step)
 {
     return scoreValue(step) == 0 ? QStringLiteral("20") : step;

@@ -30,5 +30,3 @@ QString stepOrDefault(const QString &step);
 // A top-N box: its number taken to the nearest whole one (halves to the
 // even one), 6 when the box is empty; at most 32767.
 int topCountOf(const QString &text);
-// What a top-N box keeps while it is typed into: a whole number, or empty.
-void wholeNumberText(QString &text);

@@ -10,28 +10,16 @@
 #include "db/Globals.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
+
+#include <algorithm>
 
 namespace {
 
-CanvasLineStyle lineStyleOf(int style)
-{
-    return style == 1 ? CanvasLineStyle::Solid : style == 3 ? CanvasLineStyle::Dot : CanvasLineStyle::Dash;
-}
-
-// A label dressed like a text box of the dialog; in the table a font above
-// 20 points is drawn at 10.
-void dress(CanvasLabel &l, const RptTextStyle &style, bool inTable)
-{
-    l.Font = style.font;
-    if (inTable && l.Font.Size > 20)
-        l.Font.Size = 10;
-    l.ForeColor = style.color;
-    l.BackStyle = CanvasBackStyle::Transparent;
-}
-
+// The cells and inner rules of a band table.
 struct Table {
-    CanvasSection &detail;
+    CanvasTable table;
     const RptSettings &s;
     bool lines;
     bool capFont = true; // the total-score table draws a font above 20 points at 10
@@ -40,28 +28,15 @@ struct Table {
                        const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center,
                        CanvasVAlign valign = CanvasVAlign::Middle)
     {
-        CanvasLabel &l = detail.addLabel();
-        l.Caption = caption;
-        l.Left = left;
-        l.Top = top;
-        l.Width = width;
-        l.Height = height;
-        l.Alignment = align;
-        l.VerticalAlignment = valign;
-        dress(l, style, capFont);
-        return l;
+        CellStyle cell = CellStyle::of(style, align, valign);
+        if (capFont && cell.font.Size > 20)
+            cell.font.Size = 10;
+        return table.cell(caption, left, top, width, height, cell);
     }
     void line(double x1, double y1, double x2, double y2, const QString &name = QString())
     {
-        if (!lines)
-            return;
-        CanvasLine &l = detail.addLine(name);
-        l.X1 = x1;
-        l.Y1 = y1;
-        l.X2 = x2;
-        l.Y2 = y2;
-        l.LineStyle = lineStyleOf(s.innerLineStyle.style);
-        l.LineColor = s.innerLineStyle.color;
+        if (lines)
+            table.rule(x1, y1, x2, y2, RuleStyle::styleAndColour(s.innerLineStyle), name);
     }
 };
 
@@ -107,97 +82,152 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
     const int C = int(s.classes.size());
     const int B = int(columns.size());
     const int X = b.clsX, N = b.gradeX;
-    const double hU = (0.4 * PH - 1680) / C;
-    const double hL = (0.6 * PH - 1680) / C;
     const double wB = (PW - 1035) / B;
     const double wX = X > 0 ? (PW - 1035) / X : 0;
     const double wN = N > 0 ? (PW - 1035) / N : 0;
     const float F = sumSubMaxs(s.schoolYear, s.gradeName, s.subjects);
     const double upper = 0.4 * PH;
-
-    // 6. Frame and fixed lines.
-    Table t{rpt.Detail(), s, !s.omitFrameShape};
-    if (t.lines)
-        addFrameShape(rpt, s);
-    t.line(1150, 380, PW + 85, 380, QStringLiteral("lneTop"));
-    t.line(115, 940, PW + 85, 940, QStringLiteral("lneTop2"));
-    t.line(115, upper - 320, PW + 85, upper - 320);
-    t.line(115, upper + 100, PW + 85, upper + 100, QStringLiteral("middleLine"));
-    t.line(115, PH - 1580, PW + 85, PH - 1580, QStringLiteral("bottomLine"));
-    t.line(115, 100, 1150, 940, QStringLiteral("xieLine"));
-    t.line(1135, 110, 1135, PH + 85, QStringLiteral("lneleft"));
-    t.line(472.6, upper + 100, 472.6, PH + 85, QStringLiteral("lneinnerleft"));
-
-    // 7. Fixed captions.
     const RptTextStyle &head = s.headerStyle;
-    t.label(QStringLiteral("项目"), 100, 100, 1014.3, 280, head, CanvasAlign::Right);
-    t.label(QStringLiteral("班级"), 115, 660, 931.5, 280, head, CanvasAlign::Left);
-    t.label(QStringLiteral("小计"), 100, upper - 740, 1035, 420, head);
-    t.label(QStringLiteral("累计"), 115, upper - 320, 931.5, 420, head);
-    t.label(getVerticalText(QStringLiteral("班级前") + getChineseNum(X) + QStringLiteral("名")), 115, upper + 100,
-            372.6, 0.6 * PH - 1680, head);
-    t.label(getVerticalText(QStringLiteral("年级前") + getChineseNum(N) + QStringLiteral("名")), 115, PH - 1580,
-            372.6, 1680, head, CanvasAlign::Center, CanvasVAlign::Top);
-    t.label(getVerticalText(QStringLiteral("姓名")), 632.5, PH - 1580, 372.6, 1680, head);
+    const RptTextStyle &data = s.dataStyle;
     progress.setValue(5);
 
-    // 8. Row lines and class labels.
+    // 6. The figures of every class, its top names, and the grade's.
+    QStringList labels;
     for (int i = 0; i < C; ++i) {
         progress.setValue(5 + 10.0 * i / C);
-        const QString name = bandClassLabel(s.classes[i], s.chineseClsName);
-        t.line(115, 940 + (i + 1) * hU, PW + 85, 940 + (i + 1) * hU);
-        t.label(name, 115, 940 + i * hU, 1035, hU, head);
-        t.line(487.6, upper + 100 + (i + 1) * hL, PW + 85, upper + 100 + (i + 1) * hL);
-        t.label(name, 487.6, upper + 100 + i * hL, 683.1, hL, head);
+        labels << bandClassLabel(s.classes[i], s.chineseClsName);
     }
-
-    // 9. Title cell.
-    t.label(bandTitleText(b.singleSubject, F), 1135, 115, PW - 1035, 280, head);
-
-    // 10. Counts and the class's names.
-    const RptTextStyle &data = s.dataStyle;
+    QVector<QVector<qint32>> counts;
+    QVector<QStringList> names;
     QVector<qint32> sums(B, 0);
     for (int i = 0; i < C; ++i) {
         progress.setValue(15 + 85.0 * i / C);
-        if (i == 0) {
-            for (int j = 0; j < B; ++j)
-                t.label(columns[j].caption, 1135 + j * wB, 380, wB, 560, head);
-            for (int j = 1; j < B; ++j)
-                t.line(1135 + j * wB, 380, 1135 + j * wB, upper + 100);
-            for (int j = 1; j < X; ++j)
-                t.line(1135 + j * wX, upper + 100, 1135 + j * wX, PH - 1580);
-            for (int j = 1; j < N; ++j)
-                t.line(1135 + j * wN, PH - 1580, 1135 + j * wN, PH + 100);
-        }
-        const QVector<qint32> counts = counter.counts(s.classes[i], columns);
+        counts << counter.counts(s.classes[i], columns);
+        for (int j = 0; j < B; ++j)
+            sums[j] += counts[i][j];
+        names << (X > 0 ? counter.topNames(s.classes[i], X, s.unselClasses, false) : QStringList());
+    }
+    const QStringList gradeNames = N > 0 ? counter.topNames(0, N, s.unselClasses, b.classSuffix) : QStringList();
+
+    // 7. Classes per page: all of them, unless their rows would come out
+    // lower than their texts at the smallest size (a grade of many
+    // classes); then the table continues on further pages, its headings,
+    // sums and the grade's names on each.
+    Table t{CanvasTable(rpt.Detail()), s, !s.omitFrameShape};
+    const auto styleOf = [&](const RptTextStyle &style) {
+        CellStyle cell = CellStyle::of(style);
+        if (cell.font.Size > 20)
+            cell.font.Size = 10;
+        return cell.font;
+    };
+    RowsNeed upperNeed, lowerNeed;
+    for (int i = 0; i < C; ++i) {
+        upperNeed.note(styleOf(head), labels[i], 1035);
+        lowerNeed.note(styleOf(head), labels[i], 683.1);
         qint32 running = 0;
         for (int j = 0; j < B; ++j) {
-            running += counts[j];
-            sums[j] += counts[j];
-            const QString text = b.style2 ? QStringLiteral("%1/%2").arg(counts[j]).arg(running)
-                                          : QString::number(counts[j]);
-            t.label(text, 1135 + j * wB, 940 + i * hU, wB, hU, data);
+            running += counts[i][j];
+            upperNeed.note(styleOf(data), QStringLiteral("%1/%2").arg(counts[i][j]).arg(running), wB);
         }
-        if (X > 0) {
-            const QStringList names = counter.topNames(s.classes[i], X, s.unselClasses, false);
+        for (const QString &name : names[i])
+            lowerNeed.note(styleOf(data), name, wX);
+    }
+    int perPage = C;
+    if (C > 0 && ((upper - 1680) / C + 0.5 < upperNeed.least || (0.6 * PH - 1680) / C + 0.5 < lowerNeed.least))
+        perPage = std::clamp(std::min(int((upper - 1680) / std::max(1.0, upperNeed.least)),
+                                      int((0.6 * PH - 1680) / std::max(1.0, lowerNeed.least))),
+                             1, C);
+    const int pages = C > 0 ? (C + perPage - 1) / perPage : 1;
+    const double hU = (0.4 * PH - 1680) / perPage;
+    const double hL = (0.6 * PH - 1680) / perPage;
+    const double span = PH + 200; // the detail's stretch per page
+    tagPageCount(rpt, pages);
+
+    for (int page = 0; page < pages; ++page) {
+        const double y = page * span;
+        const bool first = page == 0;
+        const auto name = [first](const char *n) { return first ? QString::fromLatin1(n) : QString(); };
+        if (!first)
+            t.table.pageBreakAt(y);
+
+        // Frame and fixed lines.
+        if (t.lines) {
+            if (first) {
+                addFrameShape(rpt, s);
+            } else {
+                RptLineStyle frame = s.outerLineStyle;
+                frame.style = 1;
+                t.table.box(100, y + 100, PW, PH, RuleStyle::of(frame));
+            }
+        }
+        t.line(1150, y + 380, PW + 85, y + 380, name("lneTop"));
+        t.line(115, y + 940, PW + 85, y + 940, name("lneTop2"));
+        t.line(115, y + upper - 320, PW + 85, y + upper - 320);
+        t.line(115, y + upper + 100, PW + 85, y + upper + 100, name("middleLine"));
+        t.line(115, y + PH - 1580, PW + 85, y + PH - 1580, name("bottomLine"));
+        t.line(115, y + 100, 1150, y + 940, name("xieLine"));
+        t.line(1135, y + 110, 1135, y + PH + 85, name("lneleft"));
+        t.line(472.6, y + upper + 100, 472.6, y + PH + 85, name("lneinnerleft"));
+
+        // Fixed captions.
+        t.label(QStringLiteral("项目"), 100, y + 100, 1014.3, 280, head, CanvasAlign::Right);
+        t.label(QStringLiteral("班级"), 115, y + 660, 931.5, 280, head, CanvasAlign::Left);
+        t.label(QStringLiteral("小计"), 100, y + upper - 740, 1035, 420, head);
+        t.label(QStringLiteral("累计"), 115, y + upper - 320, 931.5, 420, head);
+        t.label(getVerticalText(QStringLiteral("班级前") + getChineseNum(X) + QStringLiteral("名")), 115, y + upper + 100,
+                372.6, 0.6 * PH - 1680, head);
+        t.label(getVerticalText(QStringLiteral("年级前") + getChineseNum(N) + QStringLiteral("名")), 115, y + PH - 1580,
+                372.6, 1680, head, CanvasAlign::Center, CanvasVAlign::Top);
+        t.label(getVerticalText(QStringLiteral("姓名")), 632.5, y + PH - 1580, 372.6, 1680, head);
+
+        // Row lines and class labels.
+        const int from = page * perPage, to = std::min(C, from + perPage);
+        for (int i = from; i < to; ++i) {
+            const int r = i - from;
+            t.line(115, y + 940 + (r + 1) * hU, PW + 85, y + 940 + (r + 1) * hU);
+            t.label(labels[i], 115, y + 940 + r * hU, 1035, hU, head);
+            t.line(487.6, y + upper + 100 + (r + 1) * hL, PW + 85, y + upper + 100 + (r + 1) * hL);
+            t.label(labels[i], 487.6, y + upper + 100 + r * hL, 683.1, hL, head);
+        }
+
+        // Title cell.
+        t.label(bandTitleText(b.singleSubject, F), 1135, y + 115, PW - 1035, 280, head);
+
+        // Band captions, column lines, counts and the class's names.
+        if (C > 0) {
+            for (int j = 0; j < B; ++j)
+                t.label(columns[j].caption, 1135 + j * wB, y + 380, wB, 560, head);
+            for (int j = 1; j < B; ++j)
+                t.line(1135 + j * wB, y + 380, 1135 + j * wB, y + upper + 100);
+            for (int j = 1; j < X; ++j)
+                t.line(1135 + j * wX, y + upper + 100, 1135 + j * wX, y + PH - 1580);
+            for (int j = 1; j < N; ++j)
+                t.line(1135 + j * wN, y + PH - 1580, 1135 + j * wN, y + PH + 100);
+        }
+        for (int i = from; i < to; ++i) {
+            const int r = i - from;
+            qint32 running = 0;
+            for (int j = 0; j < B; ++j) {
+                running += counts[i][j];
+                const QString text = b.style2 ? QStringLiteral("%1/%2").arg(counts[i][j]).arg(running)
+                                              : QString::number(counts[i][j]);
+                t.label(text, 1135 + j * wB, y + 940 + r * hU, wB, hU, data);
+            }
             for (int k = 0; k < X; ++k)
-                t.label(names[k], 1135 + k * wX, upper + 100 + i * hL, wX, hL, data);
+                t.label(names[i][k], 1135 + k * wX, y + upper + 100 + r * hL, wX, hL, data);
         }
-    }
 
-    // 11. Subtotals and running totals.
-    qint32 total = 0;
-    for (int j = 0; j < B; ++j) {
-        total += sums[j];
-        t.label(QString::number(sums[j]), 1135 + j * wB, upper - 740, wB, 420, data);
-        t.label(QString::number(total), 1135 + j * wB, upper - 320, wB, 420, data);
-    }
+        // Subtotals and running totals of the grade.
+        qint32 total = 0;
+        for (int j = 0; j < B; ++j) {
+            total += sums[j];
+            t.label(QString::number(sums[j]), 1135 + j * wB, y + upper - 740, wB, 420, data);
+            t.label(QString::number(total), 1135 + j * wB, y + upper - 320, wB, 420, data);
+        }
 
-    // 12. The grade's names.
-    if (N > 0) {
-        const QStringList names = counter.topNames(0, N, s.unselClasses, b.classSuffix);
+        // The grade's names.
         for (int k = 0; k < N; ++k)
-            t.label(names[k], 1135 + k * wN, PH - 1580, wN, 1680, data);
+            t.label(gradeNames[k], 1135 + k * wN, y + PH - 1580, wN, 1680, data);
     }
     progress.setValue(0);
 }
@@ -216,11 +246,42 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
     if (n == 0 || m == 0)
         return; // the dialog's check asks for both
     const double W = (PW - 280 - 1242) / (n + 1);
-    const double S = (PH - 560) / m;
     const double X0 = 1622;
     const Exam exam = s.exam();
 
-    Table t{rpt.Detail(), s, !s.omitFrameShape, false};
+    // The rows and counts of every subject, then how many subjects a page
+    // holds: all of them, unless a subject's rows would come out lower than
+    // their texts at the smallest size; then the subjects go fewer to a page
+    // under the headings repeated.
+    QVector<QVector<BandColumn>> rowsOf;
+    QVector<SubjectBandCounts> countsOf;
+    double most = 0; // the height the neediest subject's block asks for
+    bool tooLow = false;
+    for (int i = 0; i < m; ++i) {
+        progress.setValue(m == 1 ? 100.0 : 100.0 * i / m);
+        rowsOf << eachSubRowsOf(e, s.subjects[i]);
+        countsOf << subjectBandCounts(exam, s.subjects[i], s.classes, rowsOf[i]);
+        const int r = int(rowsOf[i].size());
+        if (r == 0)
+            continue;
+        RowsNeed need;
+        need.note(s.dataStyle.font, getVerticalText(s.subjects[i]), 280, r);
+        for (int k = 0; k < r; ++k) {
+            need.note(s.dataStyle.font, rowsOf[i][k].caption, 1242);
+            for (int j = 0; j <= n; ++j) {
+                need.note(s.dataStyle.font, QString::number(countsOf[i].counts[k][j]), W / 2);
+                need.note(s.dataStyle.font, QString::number(countsOf[i].running[k][j]), W / 2);
+            }
+        }
+        most = std::max(most, need.least * r);
+        tooLow = tooLow || (PH - 560) / m / r + 0.5 < need.least;
+    }
+    const int perPage = tooLow ? std::clamp(int((PH - 560) / most), 1, m) : m;
+    const int pages = (m + perPage - 1) / perPage;
+    const double S = (PH - 560) / perPage;
+    const double span = PH + 200; // the detail's stretch per page
+
+    Table t{CanvasTable(rpt.Detail()), s, !s.omitFrameShape, false};
     if (t.lines)
         addFrameShape(rpt, s);
     t.line(120, 660, PW + 80, 660);
@@ -233,12 +294,11 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
     t.label(QStringLiteral("分数段"), 380, 100, 1242, 560, data);
 
     for (int i = 0; i < m; ++i) {
-        progress.setValue(m == 1 ? 100.0 : 100.0 * i / m);
         const QString &subject = s.subjects[i];
-        const QVector<BandColumn> rows = eachSubRowsOf(e, subject);
+        const QVector<BandColumn> &rows = rowsOf[i];
         const int r = int(rows.size());
-        const SubjectBandCounts counts = subjectBandCounts(exam, subject, s.classes, rows);
-        const double top = 660 + i * S;
+        const SubjectBandCounts &counts = countsOf[i];
+        const double top = i / perPage * span + 660 + i % perPage * S;
         t.line(120, top, PW + 80, top);
         t.label(getVerticalText(subject), 130, top, 280, S, data);
         if (i == 0) {
@@ -267,5 +327,14 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
             }
         }
     }
+    // The frame and headings of the first page on each further one.
+    for (int p = 1; p < pages; ++p) {
+        t.table.repeatLower(p * span, [&](const CanvasControl &c) {
+            const double top = CanvasTable::extent(c).first;
+            return top < 660 - 0.5;
+        });
+        t.table.pageBreakAt(p * span);
+    }
+    tagPageCount(rpt, pages);
     progress.setValue(0);
 }

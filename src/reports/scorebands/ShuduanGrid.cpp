@@ -2,6 +2,7 @@
 
 #include "core/TextRoutines.h"
 #include "db/Globals.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/db/Database.h"
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/Messages.h"
@@ -39,15 +40,9 @@ ShuduanGrid::ShuduanGrid(QWidget *parent) : QWidget(parent)
     steps->addRow(QStringLiteral("上限分:"), txtShangxian);
     steps->addRow(QStringLiteral("下限分:"), txtXiaXian);
     steps->addRow(QStringLiteral("间隔分:"), txtjiange);
-    for (QLineEdit *box : {txtShangxian, txtXiaXian, txtjiange}) {
-        // Kept a number, never negative.
-        connect(box, &QLineEdit::textChanged, this, [box] {
-            QString text = box->text();
-            checkNumText(text, false);
-            if (text != box->text())
-                box->setText(text);
-        });
-    }
+    makeNumberBox(txtShangxian, QStringLiteral("上限分"), NumberBox::Decimal);
+    makeNumberBox(txtXiaXian, QStringLiteral("下限分"), NumberBox::Decimal);
+    makeNumberBox(txtjiange, QStringLiteral("间隔分"), NumberBox::Decimal);
     layout->addWidget(fraZongFenDengCha);
 
     FraZongFenDim = new QWidget(this);

@@ -100,8 +100,9 @@ frmZongFenRpt::frmZongFenRpt(const Exam &mainExam, QWidget *parent, const FrameP
     txtYejiaoheight->setText(QStringLiteral("0.5"));
     txtFooter->setPlainText(kStyle1Note + QStringLiteral("\n"));
 
-    connect(txtclsX, &QLineEdit::textChanged, this, [this] { txtclsX_Change(); });
-    connect(txtGradeX, &QLineEdit::textChanged, this, [this] { txtGradeX_Change(); });
+    // Read to the nearest whole number when the report is made.
+    makeNumberBox(txtGradeX, QStringLiteral("年段前几名"), NumberBox::Decimal);
+    makeNumberBox(txtclsX, QStringLiteral("班级前几名"), NumberBox::Decimal);
     for (int i = 0; i < 2; ++i)
         connect(optstytle[size_t(i)], &QRadioButton::clicked, this, [this, i] { optstytle_Click(i); });
 
@@ -151,22 +152,6 @@ void frmZongFenRpt::showSubsMaxs()
     } catch (const AppError &e) {
         showError(e, QStringLiteral("总分没有求出："));
     }
-}
-
-void frmZongFenRpt::txtclsX_Change()
-{
-    QString text = txtclsX->text();
-    wholeNumberText(text);
-    if (text != txtclsX->text())
-        txtclsX->setText(text);
-}
-
-void frmZongFenRpt::txtGradeX_Change()
-{
-    QString text = txtGradeX->text();
-    wholeNumberText(text);
-    if (text != txtGradeX->text())
-        txtGradeX->setText(text);
 }
 
 void frmZongFenRpt::optstytle_Click(int index)

@@ -28,8 +28,6 @@ public:
     RptSettings readSettings() override;
 
     virtual void showSubsMaxs();
-    void txtclsX_Change();
-    void txtGradeX_Change();
     void optstytle_Click(int index);
     // The band settings as the outputs read them.
     BandSettings bandSettings();

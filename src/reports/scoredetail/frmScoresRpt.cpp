@@ -52,7 +52,6 @@ frmScoresRpt::frmScoresRpt(const Exam &mainExam, const FrameParts &parts, QWidge
     txtFooter->clear();
     mainTab->addTab(buildDetailTab(), QStringLiteral("成绩明细"));
     txtRowJiange->setEnabled(false);
-    guardNumber(txtRowJiange);
 
     ReportJob job;
     job.layout = [this](ReportCanvas &r, const RptSettings &s, const Progress &p) {

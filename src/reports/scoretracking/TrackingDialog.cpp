@@ -43,13 +43,10 @@ TrackingDialog::TrackingDialog(const Exam &mainExam, int others, const QString &
     txtbiaotou->setText(QStringLiteral("字体(宋体),字号(10号),字型(正常)"));
     setTextStyle(txtData, CanvasFont{QStringLiteral("宋体"), 9}, Qt::black);
     txtData->setText(QStringLiteral("字体(宋体),字号(9号),字型(正常)"));
-    // "每页栏数" is the one layout box the user sets; all four stay numeric.
+    // "每页栏数" is the one layout box the user sets.
     txtCols->setEnabled(true);
-    guardNumber(txtCols);
-    for (QLineEdit *box : {columnGapBox(), colSpacingBox()}) {
+    for (QLineEdit *box : {columnGapBox(), colSpacingBox()})
         box->setEnabled(false);
-        guardNumber(box);
-    }
     // The title beside "报表标题" only mirrors the main title.
     txtTitle->setReadOnly(true);
     for (QLabel *note : {lbltips, Label17})

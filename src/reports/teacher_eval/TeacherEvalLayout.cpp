@@ -3,7 +3,12 @@
 #include "core/Selections.h"
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -13,65 +18,66 @@ double cappedSize(double size)
     return size > 13 ? 10 : size;
 }
 
+// Column c of a row spans units [kFrom[c], kTo[c]).
+constexpr int kFrom[kEvalColumns] = {0, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+constexpr int kTo[kEvalColumns] = {2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+
 class BlockPainter {
 public:
     BlockPainter(ReportCanvas &rpt, const RptSettings &s, const TeacherEvalModel &model, const TeacherEvalOptions &o)
-        : m_detail(rpt.Detail()), m_s(s), m_model(model), m_o(o), m_PW(double(s.printWidth)),
-          m_U(float(s.printWidth) / 21.0f)
+        : m_table(rpt.Detail()), m_s(s), m_model(model), m_o(o), m_PW(double(s.printWidth)),
+          m_U(float(s.printWidth) / 21.0f), m_head(CellStyle::of(s.dataStyle))
     {
-        m_headFont = s.dataStyle.font;
-        m_headFont.Size = cappedSize(m_headFont.Size);
-        m_cellFont = m_headFont;
-        m_cellFont.Bold = false;
-        m_cellFont.Italic = false;
+        m_head.font.Size = cappedSize(m_head.font.Size);
+        m_cell = m_head;
+        m_cell.plain();
     }
 
-    void block(int n, float H)
+    // Rows `first` to `first + count - 1` of block n under its heading, in
+    // slot `slot` of H twips of a page whose detail starts at pageTop.
+    void block(int n, int first, int count, double pageTop, int slot, float H)
     {
         const TeacherEvalBlock &b = m_model.blocks[n];
-        const double Tn = double(float(n) * H + 100.0f);
-        const double bottom = double(float(n + 1) * H + 100.0f);
+        const double Tn = pageTop + double(float(slot) * H + 100.0f);
+        const double bottom = pageTop + double(float(slot + 1) * H + 100.0f);
         heading(b.subject, Tn, bottom);
-        const float R = (H - 1680.0f) / float(b.teachers + 1);
-        for (int j = 0; j < b.rows.size(); ++j) {
+        const float R = (H - 1680.0f) / float(count);
+        for (int j = 0; j < count; ++j) {
             const double top = Tn + 1680 + double(float(j) * R);
-            if (j < b.teachers)
-                line(115, double(float(Tn) + 1680.0f + float(j + 1) * R), m_PW + 85, 0, true, true);
-            cells(b.rows[j], top, R);
+            if (j < count - 1)
+                hline(double(float(Tn) + 1680.0f + float(j + 1) * R), 115, m_PW + 85);
+            cells(b.rows[first + j], top, R);
         }
+    }
+
+    // The least row height at which every cell's text fits at the smallest
+    // size.
+    double rowsNeed() const
+    {
+        RowsNeed need;
+        for (const TeacherEvalBlock &b : m_model.blocks)
+            for (const TeacherEvalRow &row : b.rows)
+                for (int c = 0; c < kEvalColumns; ++c)
+                    need.note(m_cell.font, row[size_t(c)], double(float(kTo[c] - kFrom[c]) * m_U));
+        return need.least;
     }
 
 private:
     double x(double k) const { return double(float(k) * m_U) + 100; }
 
-    // A horizontal line at y from x1 to x2, or a vertical one at x1 from y
-    // down to y2 (x2 then unused).
-    void line(double x1, double y, double x2, double y2, bool horizontal, bool innerStyle)
+    // The heading's lower rule is the canvas's own line, the others the
+    // inner sample's style and colour.
+    void hline(double y, double x1, double x2, bool innerStyle = true)
     {
-        CanvasLine &l = m_detail.addLine();
-        l.X1 = x1;
-        l.Y1 = y;
-        l.X2 = horizontal ? x2 : x1;
-        l.Y2 = horizontal ? y : y2;
-        if (innerStyle) {
-            l.LineStyle = CanvasLineStyle(m_s.innerLineStyle.style);
-            l.LineColor = m_s.innerLineStyle.color;
-        }
+        m_table.rule(x1, y, x2, y, innerStyle ? RuleStyle::styleAndColour(m_s.innerLineStyle) : RuleStyle::canvasDefault());
     }
-    void hline(double y, double x1, double x2, bool innerStyle = true) { line(x1, y, x2, 0, true, innerStyle); }
-    void vline(double xAt, double y1, double y2) { line(xAt, y1, 0, y2, false, true); }
-
-    CanvasLabel &label(const QString &caption, double left, double top, double width, double height,
-                       const CanvasFont &font)
+    void vline(double xAt, double y1, double y2)
     {
-        CanvasLabel &l = centredLabel(m_detail, caption, left, top, width, height);
-        l.Font = font;
-        l.ForeColor = m_s.dataStyle.color;
-        return l;
+        m_table.rule(xAt, y1, xAt, y2, RuleStyle::styleAndColour(m_s.innerLineStyle));
     }
     void head(const QString &caption, double left, double top, double width, double height)
     {
-        label(caption, left, top, width, height, m_headFont);
+        m_table.cell(caption, left, top, width, height, m_head);
     }
 
     void heading(const QString &subject, double Tn, double bottom)
@@ -115,24 +121,21 @@ private:
 
     void cells(const TeacherEvalRow &row, double top, float R)
     {
-        // Column c spans units [from, to).
-        static const int from[kEvalColumns] = {0, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
-        static const int to[kEvalColumns] = {2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
         for (int c = 0; c < kEvalColumns; ++c) {
             if (c >= 16 && row[size_t(c)].isEmpty())
                 continue; // the whole grade has no value and rank
-            label(row[size_t(c)], double(float(from[c]) * m_U) + 115, top, double(float(to[c] - from[c]) * m_U),
-                  double(R), m_cellFont);
+            m_table.cell(row[size_t(c)], double(float(kFrom[c]) * m_U) + 115, top,
+                         double(float(kTo[c] - kFrom[c]) * m_U), double(R), m_cell);
         }
     }
 
-    CanvasSection &m_detail;
+    CanvasTable m_table;
     const RptSettings &m_s;
     const TeacherEvalModel &m_model;
     const TeacherEvalOptions &m_o;
     double m_PW;
     float m_U;
-    CanvasFont m_headFont, m_cellFont;
+    CellStyle m_head, m_cell;
 };
 
 } // namespace
@@ -156,10 +159,54 @@ void buildJiaoShiPingGuRpt(ReportCanvas &rpt, const RptSettings &s, const Teache
     addFrameShape(rpt, s);
 
     if (!model.blocks.isEmpty()) {
-        const float H = s.printHeight / float(model.blocks.size());
         BlockPainter painter(rpt, s, model, o);
-        for (int n = 0; n < model.blocks.size(); ++n)
-            painter.block(n, H);
+        const float PH = s.printHeight;
+        const int blocks = int(model.blocks.size());
+        float H = PH / float(blocks);
+        // Each block as one part, all on the page; but where a block's rows
+        // come out lower than their texts at the smallest size (many
+        // teachers), the blocks go fewer to a page and a block too long for
+        // a page continues on the next under its heading again.
+        struct Part {
+            int block, first, count;
+        };
+        std::vector<Part> parts;
+        int most = 1;
+        for (int n = 0; n < blocks; ++n) {
+            const int rows = int(model.blocks[n].rows.size());
+            parts.push_back({n, 0, rows});
+            most = std::max(most, rows);
+        }
+        int perPage = blocks;
+        const double need = painter.rowsNeed();
+        if ((H - 1680.0f) / float(most) + 0.5f < need) {
+            const int fit = std::max(1, int(std::floor((PH - 1680.0f) / need)));
+            std::vector<Part> split;
+            for (const Part &whole : parts)
+                for (int first = 0; first < whole.count; first += fit)
+                    split.push_back({whole.block, first, std::min(fit, whole.count - first)});
+            parts = split;
+            most = std::min(most, fit);
+            perPage = std::max(1, int(std::floor(PH / (1680.0 + most * need))));
+            H = PH / float(perPage);
+        }
+        const int pages = (int(parts.size()) + perPage - 1) / perPage;
+        const double span = PH + 200; // the detail's stretch per page
+        const CanvasTable table(rpt.Detail());
+        for (int i = 0; i < int(parts.size()); ++i) {
+            const Part &p = parts[size_t(i)];
+            painter.block(p.block, p.first, p.count, i / perPage * span, i % perPage, H);
+        }
+        if (pages > 1) {
+            // The frame on every page.
+            for (int p = 1; p < pages; ++p) {
+                table.repeatLower(p * span, [&](const CanvasControl &c) {
+                    return c.kind() == CanvasControlKind::Shape && CanvasTable::extent(c).first < span;
+                });
+                table.pageBreakAt(p * span);
+            }
+            tagPageCount(rpt, pages);
+        }
     }
     progress.setValue(0);
 }

@@ -79,8 +79,8 @@ frmJiaoShiPingGuRpt::frmJiaoShiPingGuRpt(const Exam &mainExam, QWidget *parent)
     av->addWidget(style);
     av->addStretch(1);
     levelsTab->SSTab2->addTab(advanced, QStringLiteral("高级定义"));
-    guardNumber(txtBiaoZhun);
-    guardNumber(txtBiaozhunJifen);
+    guardNumber(txtBiaoZhun, QStringLiteral("标准分的倍数"));
+    guardNumber(txtBiaozhunJifen, QStringLiteral("标准分的加数"));
 
     auto *note = new QLabel(
         QStringLiteral("若中途有更改学生的学籍，要重新生成相应类型的考试成绩，之后在按“应用”按钮，方可生效。"), rangeTab);

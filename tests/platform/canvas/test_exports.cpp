@@ -170,6 +170,22 @@ TEST_F(Exports, TextReadsEachPageTopToBottomLeftToRight)
     EXPECT_TRUE(text.contains(QStringLiteral("共:%1:页 第:%1:页;").arg(many.pageCount())));
 }
 
+TEST_F(Exports, TextKeepsAnEmptyCellAsAnEmptyFieldSoEveryRowHasItsColumns)
+{
+    gridReport(rpt);
+    rpt.setRows({QStringLiteral("姓名"), QStringLiteral("学号"), QStringLiteral("总分")},
+                {{QStringLiteral("张三"), QStringLiteral("007"), 523.5},
+                 {QStringLiteral("王五"), QVariant(), 60},
+                 {QVariant(), QStringLiteral("0103"), QString()}});
+    const QString path = file("空格.txt");
+    exportPages(rpt.run(), CanvasFormat::Text, path);
+    EXPECT_EQ(QString::fromUtf8(readFile(path)), QStringLiteral("期中成绩;\n"
+                                                               "姓名:学号:总分;\n"
+                                                               "张三:007:523.5;\n"
+                                                               "王五::60;\n"
+                                                               ":0103:;\n"));
+}
+
 TEST_F(Exports, PdfHasTheTextsTheTrueSizeAndEmbeddedFonts)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
@@ -347,6 +363,41 @@ TEST_F(Exports, RtfKeepsTheChineseTextsOnPagesOfTheRightSize)
     EXPECT_EQ(text.count(QStringLiteral("示范中学高二成绩明细表\n")), rpt.pageCount());
     for (const char *expected : {"\n张三\n", "\n170.5\n", "\n总\n分\n", "\n2008年3月5日\n", "\n页 第\n"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+}
+
+TEST_F(Exports, RtfGivesTextsAtOnePlaceFramesOfTheirOwnSoAWordProcessorShowsBoth)
+{
+    // A footnote and the page label in one box, one at each end, as the
+    // report frame places them.
+    gridReport(rpt);
+    rpt.PageFooter().Height = 400;
+    CanvasLabel &note = rpt.PageFooter().addLabel();
+    note.Caption = QStringLiteral("说明：仅供参考");
+    CanvasLabel &page = rpt.PageFooter().addLabel();
+    page.Caption = QStringLiteral("第一页");
+    page.Alignment = CanvasAlign::Right;
+    for (CanvasLabel *l : {&note, &page}) {
+        l->Top = 50;
+        l->Width = 3000;
+        l->Height = 300;
+    }
+    const QString path = file("脚注.rtf");
+    exportPages(rpt.run(), CanvasFormat::Rtf, path);
+    const QString rtf = QString::fromLatin1(readFile(path));
+    static const QRegularExpression frameOf(QStringLiteral("\\\\phpg(\\\\posx\\d+\\\\posy\\d+\\\\absw\\d+\\\\absh-\\d+)"));
+    QStringList frames;
+    for (auto m = frameOf.globalMatch(rtf); m.hasNext();)
+        frames << m.next().captured(1);
+    EXPECT_EQ(frames.size(), QSet<QString>(frames.begin(), frames.end()).size()) << qPrintable(frames.join(u' '));
+
+    if (officeProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "LibreOffice or poppler-utils not installed";
+    QString log;
+    const QStringList made = convertWithOffice({path}, QStringLiteral("pdf"), folder.path(), &log);
+    ASSERT_EQ(made.size(), 1) << qPrintable(log);
+    const QString text = runTool(QStringLiteral("pdftotext"), {made[0], QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("说明：仅供参考"))) << qPrintable(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("第一页"))) << qPrintable(text);
 }
 
 TEST_F(Exports, SpreadsheetPutsTheTableInCellsWithNumbersMergesAndBorders)

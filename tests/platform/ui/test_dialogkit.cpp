@@ -4,6 +4,7 @@
 #include "platform/ui/FontChooser.h"
 
 #include "QtApp.h"
+#include "platform/ui/Messages.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
@@ -18,27 +19,17 @@ namespace {
 
 void press(QWidget *w, int key, const QString &text = QString())
 {
-    QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &down);
-    QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &up);
+    pressKey(w, key, text);
 }
 
-// Types text key by key, as a keyboard or an input method would; "\b" is
-// a backspace.
 void type(QWidget *w, const QString &keys)
 {
-    for (QChar c : keys) {
-        if (c == QLatin1Char('\b'))
-            press(w, Qt::Key_Backspace);
-        else
-            press(w, c.unicode() < 128 ? int(c.toUpper().unicode()) : int(Qt::Key_unknown), QString(c));
-    }
+    typeKeys(w, keys);
 }
 
 } // namespace
 
-TEST(NumberBox, KeepsOutWhatCannotBecomeANumber)
+TEST(NumberBox, TakesANumberAsTypedAndRefusesOnlyKeysThatCannotBelongToOne)
 {
     qtApp();
     struct Case {
@@ -54,9 +45,9 @@ TEST(NumberBox, KeepsOutWhatCannotBecomeANumber)
     const Case cases[] = {
         {D, U, 0, "", "12a", "12"},
         {D, U, 0, "", "x", ""},
-        {D, U, 0, "", "-2", "2"},          // a margin is never negative
+        {D, U, 0, "", "-2", "-2"},         // kept as typed: refused when read, never made 2
         {D, U, 0, "", "1.5x", "1.5"},
-        {D, U, 0, "", "0.5x", "0.5"},      // no letter stays behind a decimal
+        {D, U, 0, "", "0.5x", "0.5"},
         {D, U, 0, "", "1.2.3", "1.23"},    // one point only
         {D, U, 0, "", "007", "007"},
         {D, U, 0, "", ".5", ".5"},
@@ -69,8 +60,7 @@ TEST(NumberBox, KeepsOutWhatCannotBecomeANumber)
         {D, S, 0, "", "-.5", "-.5"},
         {D, S, 0, "", "1-2", "12"},        // the sign leads or is refused
         {D, S, 0, "", "－3", "-3"},
-        {I, U, 0, "", "2.7", "27"},
-        {I, U, 0, "", "-5", "5"},
+        {I, U, 0, "", "25.7", "25.7"},     // the point stays: the 7 never makes 257
         {I, S, 0, "", "-12", "-12"},
         {I, S, 0, "", "--1", "-1"},
     };
@@ -89,6 +79,96 @@ TEST(NumberBox, KeepsOutWhatCannotBecomeANumber)
     EXPECT_EQ(pasted.text(), QString()); // refused whole, not cut to a part
     pasted.insert(u("２９．７"));
     EXPECT_EQ(pasted.text(), u("29.7"));
+
+    // A refused key is told in the box's status hint, which names the box;
+    // the next key taken clears it.
+    QLineEdit seats;
+    makeNumberBox(&seats, u("每个考室的考生数"), NumberBox::Integer);
+    type(&seats, u("3a"));
+    EXPECT_EQ(seats.text(), u("3"));
+    EXPECT_EQ(seats.statusTip(), u("“每个考室的考生数”只能输入数字，刚才按的键没有输入"));
+    type(&seats, u("0"));
+    EXPECT_EQ(seats.statusTip(), QString());
+    // A text the program put there does not lock the box.
+    seats.setText(u("三十"));
+    type(&seats, u("\b\b5"));
+    EXPECT_EQ(seats.text(), u("5"));
+}
+
+TEST(NumberBox, LeavingOrReadingTheBoxCleansTheWholeTextOrRefusesItNamingTheBox)
+{
+    qtApp();
+    UiRecorder ui;
+    const auto D = NumberBox::Decimal, I = NumberBox::Integer;
+    const auto U = NumberBox::Unsigned, S = NumberBox::Signed;
+    struct Case {
+        NumberBox::Kind kind;
+        NumberBox::Sign sign;
+        const char *text;
+        const char *cleaned; // nullptr: refused with the message
+        const char *message;
+    };
+    const Case cases[] = {
+        {I, U, "25.7", "25", nullptr},
+        {I, U, "", "", nullptr}, // empty passes; the dialog says what empty means
+        {I, U, "２５", "25", nullptr},
+        {I, U, " 30 ", "30", nullptr},
+        {I, S, "-3.9", "-3", nullptr},
+        {D, U, "1.", "1", nullptr},
+        {D, U, ".5", "0.5", nullptr},
+        {D, U, "2.50", "2.50", nullptr},
+        {I, U, "-25", nullptr, "“座位数”不能是负数(填的是“-25”)，请重新输入!"},
+        {D, U, "-0.5", nullptr, "“座位数”不能是负数(填的是“-0.5”)，请重新输入!"},
+        {I, S, "-", nullptr, "“座位数”须填数字，“-”不是数字，请重新输入!"},
+        {D, U, ".", nullptr, "“座位数”须填数字，“.”不是数字，请重新输入!"},
+        {D, U, "abc", nullptr, "“座位数”须填数字，“abc”不是数字，请重新输入!"},
+        {I, U, "99999999999", nullptr, "“座位数”的数“99999999999”太大，请重新输入!"},
+    };
+    for (const Case &c : cases) {
+        QLineEdit box;
+        makeNumberBox(&box, u("座位数"), c.kind, c.sign);
+        box.setText(u(c.text));
+        ui.messages.clear();
+        EXPECT_EQ(takeNumberBox(&box), c.cleaned != nullptr) << c.text;
+        if (c.cleaned) {
+            EXPECT_EQ(box.text(), u(c.cleaned)) << c.text;
+            EXPECT_TRUE(ui.messages.empty()) << c.text;
+        } else {
+            EXPECT_EQ(box.text(), u(c.text)); // left for the user to mend
+            EXPECT_EQ(ui.last(), u(c.message)) << c.text;
+        }
+    }
+
+    // Leaving the box cleans it without a word; a text it cannot take stays,
+    // its hint saying why, and is refused when the box is read.
+    ui.messages.clear();
+    QLineEdit box;
+    makeNumberBox(&box, u("座位数"), I, U);
+    type(&box, u("25.7"));
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(&box, &out);
+    EXPECT_EQ(box.text(), u("25"));
+    box.setText(QString());
+    type(&box, u("-"));
+    QApplication::sendEvent(&box, &out);
+    EXPECT_EQ(box.text(), u("-"));
+    EXPECT_EQ(box.statusTip(), u("“座位数”须填数字，“-”不是数字，请重新输入!"));
+    EXPECT_TRUE(ui.messages.empty());
+
+    // A window's boxes are read in one call, which stops at the first refused.
+    QDialog dialog;
+    auto *first = new QLineEdit(u("7.5"), &dialog);
+    auto *second = new QLineEdit(u("-2"), &dialog);
+    auto *plain = new QLineEdit(u("不是数字框"), &dialog);
+    makeNumberBox(first, u("栏数"), I);
+    makeNumberBox(second, u("系数"), D);
+    ui.messages.clear();
+    EXPECT_FALSE(takeNumberBoxes(&dialog));
+    EXPECT_EQ(first->text(), u("7"));
+    EXPECT_EQ(ui.texts(), QStringList{u("“系数”不能是负数(填的是“-2”)，请重新输入!")});
+    second->setText(u("2"));
+    EXPECT_TRUE(takeNumberBoxes(&dialog));
+    EXPECT_EQ(plain->text(), u("不是数字框"));
 }
 
 TEST(NumberBox, ReadsANumberOnlyWhenItHoldsOne)
@@ -107,13 +187,6 @@ TEST(NumberBox, ReadsANumberOnlyWhenItHoldsOne)
     EXPECT_EQ(box.text(), u("29.7"));
     box.setValue(21);
     EXPECT_EQ(box.text(), u("21"));
-
-    // A sign left alone is emptied when the user leaves the box.
-    box.setText(QString());
-    type(&box, u("-"));
-    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
-    QApplication::sendEvent(&box, &out);
-    EXPECT_EQ(box.text(), QString());
 }
 
 TEST(TickList, TicksReadAndWrittenByNameAndByTheListView)

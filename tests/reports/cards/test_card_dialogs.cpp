@@ -2,6 +2,7 @@
 // exam type, titles, checks in their order, the class scope, what they hand
 // the layouts, and the outputs with "重新计算" and the refill of the card
 // table.
+#include "platform/ui/DialogKit.h"
 #include "CardsFixture.h"
 
 #include "core/ExamKey.h"
@@ -213,8 +214,8 @@ TEST_F(CardDialogs, BlankSheetTitlesChecksAndWhatTheLayoutGets)
         EXPECT_EQ(d->txtCols->text(), u("2")) << typed;
     }
     d->txtCols->setText(u("1.9"));
-    EXPECT_EQ(d->txtCols->text(), u("1")) << "cut while typed";
-    EXPECT_TRUE(d->checkRptSelection());
+    EXPECT_EQ(d->txtCols->text(), u("1.9")) << "as typed until read";
+    EXPECT_TRUE(takeNumberBoxes(d.get()) && d->checkRptSelection());
     EXPECT_EQ(d->txtCols->text(), u("1"));
 
     // "↑" moves 数学 above 语文 and stores nothing.

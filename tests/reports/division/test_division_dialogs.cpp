@@ -111,10 +111,14 @@ TEST_F(DivisionDialogs, RosterStartsFromTheFillersAndRewritesItsTitle)
     d.lstClsSingle->setCurrentRow(0);
     EXPECT_EQ(d.txtMaintitle->text(), year + grade + QStringLiteral("1班学生名单"));
 
-    for (const auto &[typed, kept] : {std::pair{"2.7", "2"}, {"-3", "3"}, {"", ""}}) {
+    // The column count is read whole when an output reads the boxes; a
+    // negative count is refused, never made positive.
+    for (const auto &[typed, kept] : {std::pair{"2.7", "2"}, {"-3", "-3"}, {"", ""}}) {
         d.txtCols->setText(QString::fromUtf8(typed));
+        EXPECT_EQ(takeNumberBoxes(&d), std::string(typed) != "-3") << typed;
         EXPECT_EQ(d.txtCols->text(), QString::fromUtf8(kept)) << typed;
     }
+    EXPECT_EQ(ui->last(), QStringLiteral("“每页栏数”不能是负数(填的是“-3”)，请重新输入!"));
     d.txtCols->setText(QStringLiteral("0"));
     EXPECT_TRUE(d.checkRptSelection());
     EXPECT_EQ(d.txtCols->text(), QStringLiteral("2"));
@@ -208,7 +212,9 @@ TEST_F(DivisionDialogs, DistributionStartValuesAndRefusals)
     d.txtStart->setText(QStringLiteral("600")); // start equal to end
     EXPECT_FALSE(d.checkRptSelection());
     d.txtjiange->setText(QStringLiteral("-5"));
-    EXPECT_EQ(d.txtjiange->text(), QStringLiteral("5"));
+    EXPECT_FALSE(takeNumberBoxes(&d));
+    EXPECT_EQ(ui->last(), QStringLiteral("“间隔分”不能是负数(填的是“-5”)，请重新输入!"));
+    d.txtjiange->setText(QStringLiteral("5"));
 
     d.lstCls->setAllTicked(false);
     EXPECT_FALSE(d.checkRptSelection());

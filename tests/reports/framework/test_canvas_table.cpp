@@ -84,3 +84,64 @@ TEST(CanvasTable, RowsTooLowForTheirTextContinueOnFurtherPages)
     EXPECT_EQ(TableRows::fit(3, 1, 600, 500, font).rowsPerPage, 1);
     EXPECT_EQ(TableRows::fit(0, 1, 600, 500, font).pages, 1);
 }
+
+// What a cell needs at the smallest size: a line per line of its text,
+// more where a line is wrapped in a narrow cell; a text spanning rows
+// shares its need among them.
+TEST(CanvasTable, RowsNeedWhatTheirTextsTakeAtTheSmallestSize)
+{
+    qtApp();
+    CanvasFont font;
+    font.Size = 12;
+    const double line = TableRows::lowestRow(font);
+    const QString name = QStringLiteral("欧阳诸葛长长名字"); // 8 ideographs: 960 twips at 6 pt
+    const struct {
+        QString text;
+        double width;
+        int lines;
+    } cases[] = {{QStringLiteral("98.5"), 600, 1},
+                 {name, 2000, 1},
+                 {name, 500, 2},
+                 {name, 250, 4},
+                 {QStringLiteral("语\r\n文"), 600, 2},
+                 {QStringLiteral("90%\n以上"), 600, 2}};
+    for (const auto &c : cases) {
+        EXPECT_NEAR(TableRows::lowestCell(font, c.text, c.width), c.lines * line, 1) << c.text.toStdString();
+        RowsNeed need;
+        need.note(font, c.text, c.width);
+        EXPECT_NEAR(need.least, c.lines * line, 1) << c.text.toStdString();
+        RowsNeed shared;
+        shared.note(font, c.text, c.width, 2);
+        EXPECT_NEAR(shared.least, c.lines * line / 2, 1) << c.text.toStdString();
+    }
+    RowsNeed none;
+    none.note(font, QString(), 10);
+    EXPECT_EQ(none.least, 0);
+}
+
+// A table continued on a later page gets its frame and headings there:
+// copies moved down, without the names the first page's controls carry.
+TEST(CanvasTable, RepeatLowerCopiesWhatItIsGiven)
+{
+    CanvasSection section(QStringLiteral("Detail"));
+    const CanvasTable t(section);
+    t.box(100, 100, 5000, 4000, RuleStyle::canvasDefault(), QStringLiteral("frame"));
+    t.cell(QStringLiteral("班级"), 100, 100, 800, 280, CellStyle(), QStringLiteral("head"));
+    t.rule(100, 380, 5100, 380, RuleStyle::canvasDefault());
+    t.cell(QStringLiteral("一班"), 100, 380, 800, 280, CellStyle());
+    t.repeatLower(5000, [](const CanvasControl &c) {
+        return CanvasTable::extent(c).first < 380 || c.kind() == CanvasControlKind::Line;
+    });
+    ASSERT_EQ(section.count(), 7);
+    const auto &box = static_cast<const CanvasShape &>(section.at(4));
+    EXPECT_EQ(box.Top, 5100);
+    EXPECT_EQ(box.Height, 4000);
+    EXPECT_TRUE(box.Name.isEmpty());
+    const auto &head = static_cast<const CanvasLabel &>(section.at(5));
+    EXPECT_EQ(head.Caption, QStringLiteral("班级"));
+    EXPECT_EQ(head.Top, 5100);
+    const auto &rule = static_cast<const CanvasLine &>(section.at(6));
+    EXPECT_EQ(std::make_pair(rule.Y1, rule.Y2), std::make_pair(5380.0, 5380.0));
+    EXPECT_EQ(section.label(QStringLiteral("head")), &section.at(1));
+    EXPECT_EQ(CanvasTable::extent(section.at(3)), std::make_pair(380.0, 660.0));
+}

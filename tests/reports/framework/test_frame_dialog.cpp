@@ -1,3 +1,4 @@
+#include "platform/ui/DialogKit.h"
 #include "FrameFixture.h"
 
 #include "core/StatsRange.h"
@@ -133,13 +134,32 @@ TEST_F(FrameFixture, PaperAndOrientation)
 TEST_F(FrameFixture, NumberBoxesAndMarginLines)
 {
     auto d = open();
-    const std::pair<const char *, const char *> typed[] = {{"-2", "2"}, {"12a", "12"}, {"a", ""}, {"2.25", "2.25"}};
-    for (const auto &[text, left] : typed) {
-        d->txtLeft->setText(u(text));
-        EXPECT_EQ(d->txtLeft->text(), u(left)) << text;
-        d->txtNjQianJiming->setText(u(text));
-        EXPECT_EQ(d->txtNjQianJiming->text(), u(left)) << text;
+    // Typed key by key and then left: a letter is refused as it is typed, a
+    // whole-number box keeps the whole part, a sign stays for the output to
+    // refuse, never dropped.
+    const struct {
+        const char *typed, *left, *rank;
+    } typed[] = {{"-2", "-2", "-2"}, {"12a", "12", "12"}, {"a", "", ""}, {"2.25", "2.25", "2"}};
+    QFocusEvent leave(QEvent::FocusOut);
+    for (const auto &t : typed) {
+        for (QLineEdit *box : {d->txtLeft, d->txtNjQianJiming}) {
+            box->clear();
+            typeKeys(box, u(t.typed));
+            QApplication::sendEvent(box, &leave);
+        }
+        EXPECT_EQ(d->txtLeft->text(), u(t.left)) << t.typed;
+        EXPECT_EQ(d->txtNjQianJiming->text(), u(t.rank)) << t.typed;
     }
+
+    // An output reads the boxes first: a margin of -2 stops it with a
+    // message naming the box.
+    recordPreviews();
+    d->txtNjQianJiming->setText(u("240"));
+    d->txtLeft->setText(u("-2"));
+    d->CmdPreview_Click();
+    EXPECT_EQ(previews, 0);
+    EXPECT_EQ(ui->last(), u("“左边距”不能是负数(填的是“-2”)，请重新输入!"));
+    d->txtLeft->setText(u("1.5"));
     const std::pair<QLineEdit *, QFrame *> margins[] = {
         {d->txtLeft, d->lneleft}, {d->txtRight, d->lneRight}, {d->txtTop, d->lneTop}, {d->txtBottom, d->lneBottom}};
     for (const auto &[box, line] : margins) {

@@ -1,6 +1,7 @@
 // The page frame that bound lists, report cards and printouts share, and the
 // outer-frame width rule of their dialogs.
 
+#include "platform/ui/DialogKit.h"
 #include "FrameFixture.h"
 #include "core/SchoolRecord.h"
 #include "platform/canvas/ReportCanvas.h"
@@ -157,7 +158,8 @@ TEST_F(FrameFixture, FrameWidthBoxDrivesTheOuterSamples)
         EXPECT_EQ(d->readSettings().outerLineStyle.width, width) << text;
     }
     d->txtBang->setText(u("abc"));
-    EXPECT_EQ(d->txtBang->text(), QString()) << "the box keeps to numbers";
+    EXPECT_FALSE(takeNumberBoxes(d.get())) << "an output refuses what is no number";
+    EXPECT_EQ(ui->last(), u("“外框加粗磅数”须填数字，“abc”不是数字，请重新输入!"));
     d->txtBang->setText(u("4"));
     d->checkWaiLne->setChecked(false);
     d->checkWaiLne_Click();

@@ -1,5 +1,6 @@
 // The letter-grade summary and detail dialogs: start values, column lists,
 // the checks before an output, the outputs.
+#include "platform/ui/DialogKit.h"
 #include "LetterFixture.h"
 
 #include "core/StatsRange.h"
@@ -172,18 +173,24 @@ TEST_F(LetterDialogs, TheChecksBeforeAnOutput)
     tick(detail->lstSubs, {u("语文")});
     detail->lstSubs_Click();
 
-    // 每页栏数: a whole number on the summary, one or two on the detail.
+    // 每页栏数: a whole number on the summary, one or two on the detail,
+    // read as an output reads it: the number boxes first.
     const struct {
         const char *typed, *summary, *detail;
-    } columns[] = {{"2.7", "2", "2"}, {"-3", "3", "2"}, {"0", "1", "1"}, {"1.7", "1", "1"}, {"", "1", "1"}};
+    } columns[] = {{"2.7", "2", "2"}, {"0", "1", "1"}, {"1.7", "1", "1"}, {"", "1", "1"}};
     for (const auto &c : columns) {
         summary->txtCols->setText(u(c.typed));
         detail->txtCols->setText(u(c.typed));
-        EXPECT_TRUE(summary->checkRptSelection());
-        EXPECT_TRUE(detail->checkRptSelection());
+        EXPECT_TRUE(takeNumberBoxes(summary.get()) && summary->checkRptSelection());
+        EXPECT_TRUE(takeNumberBoxes(detail.get()) && detail->checkRptSelection());
         EXPECT_EQ(summary->txtCols->text(), u(c.summary)) << c.typed;
         EXPECT_EQ(detail->txtCols->text(), u(c.detail)) << c.typed;
     }
+    // A negative count is refused, never made positive.
+    summary->txtCols->setText(u("-3"));
+    EXPECT_FALSE(takeNumberBoxes(summary.get()));
+    EXPECT_EQ(ui->last(), u("“每页栏数”不能是负数(填的是“-3”)，请重新输入!"));
+    summary->txtCols->setText(u("1"));
 
     // Weights of 0 become 4, 3, 2, 1; lines of 0 follow the full marks.
     detail->txtAEx->setText(QString());
@@ -206,9 +213,9 @@ TEST_F(LetterDialogs, TheChecksBeforeAnOutput)
         {[&] { summary->txtCols->setText(u("300")); }, summary.get(), "每页栏数不能大于255,请改正!"},
         {[&] { summary->txtCols->setText(u("1")); summary->txtB->setText(u("一二三四五六七八九十一")); }, summary.get(),
          "等级标签“B等”不能超过10个字符,请改正!"},
-        {[&] { detail->txtCEx->setText(u("1.a")); }, detail.get(), "各等级所占的重要系数“C等”的“1.a”不是数字,请改正!"},
+        {[&] { detail->txtCEx->setText(u("1.a")); }, detail.get(), "“C等级的重要系数”须填数字，“1.a”不是数字，请重新输入!"},
         {[&] { detail->txtCEx->setText(u("2")); detail->txtAZF->setText(u("9.9.")); }, detail.get(),
-         "总分各等级“A等”的“9.9.”不是数字,请改正!"},
+         "“总分A等级”须填数字，“9.9.”不是数字，请重新输入!"},
         {[&] { detail->txtAZF->setText(u("9")); detail->columnLists->lstSelCols->clear(); }, detail.get(),
          "请您选择要报表的栏目.谢谢!"},
     };

@@ -1,5 +1,6 @@
 // The education-office dialog: start state, its reactions, the check in
 // its order, and an output through the frame.
+#include "platform/ui/DialogKit.h"
 #include "OfficeFixture.h"
 
 #include "reports/office/frmShangJiaoRpt.h"
@@ -77,8 +78,9 @@ TEST_F(OfficeDialog, Reactions)
     // A new year empties the footnote.
     pick(d->CmbYear, year);
     EXPECT_TRUE(d->txtFooter->toPlainText().isEmpty());
-    // The column count stays whole.
+    // The column count is read whole.
     d->txtCols->setText(u("2.7"));
+    EXPECT_TRUE(takeNumberBoxes(d.get()));
     EXPECT_EQ(d->txtCols->text(), u("2"));
 }
 

@@ -7,6 +7,8 @@
 #include "reports/quality_docs/DocGrid.h"
 
 #include "core/SchoolRecord.h"
+#include "platform/canvas/CanvasPages.h"
+#include "reports/framework/PageOverlaps.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/package/PackageReader.h"
 
@@ -233,4 +235,54 @@ TEST_F(OfficeOutputs, ProgressFollowsEachOutputsOrder)
     EXPECT_DOUBLE_EQ(values[2], 10 + 60.0 * 1 / 4);
     EXPECT_DOUBLE_EQ(values[5], 60);                        // the first subject's bands
     EXPECT_DOUBLE_EQ(values[9], 70 + 30.0 * 1 / 17);        // the first total band
+}
+
+TEST_F(OfficeOutputs, TheFillersNameIsPrintedOnANarrowPage)
+{
+    // A4 portrait: the name's box of 0.6 (W - 4800) - 3600 had no width,
+    // so the name typed as 填报人 was silently not printed and 填报人 ran
+    // into 填报日期. The name's box now takes its room from the school's.
+    extras.tianBaoRen = u("欧阳诸葛长长名字");
+    extras.tianBaoDate = u("2026年12月12日");
+    RptSettings s = settings();
+    s.printWidth = 10004.72f;
+    layout(s);
+    const double W = s.printWidth;
+    const CanvasLabel *name = nullptr, *caption = nullptr, *school = nullptr;
+    for (const auto &c : canvas.Detail().controls())
+        if (c->kind() == CanvasControlKind::Label) {
+            const auto *l = static_cast<const CanvasLabel *>(c.get());
+            if (l->Caption == extras.tianBaoRen)
+                name = l;
+            else if (l->Caption == u("填报人"))
+                caption = l;
+            else if (l->Caption == loadSchool().name)
+                school = l;
+        }
+    ASSERT_TRUE(name && caption && school);
+    EXPECT_NEAR(name->Left + name->Width, W - 4700, 0.05); // up to 填报日期
+    // Printed whole: smaller and wrapped if need be, never cut.
+    const CanvasPages &pages = canvas.run();
+    const PageItem *printed = nullptr;
+    for (const PageItem &item : pages.pages.at(0).items)
+        if (item.kind == PageItemKind::Text && item.text == extras.tianBaoRen)
+            printed = &item;
+    ASSERT_TRUE(printed);
+    const QRectF ink = pageoverlaps::inkBox(*printed);
+    EXPECT_LE(ink.width(), printed->rect.width() + 0.5);
+    EXPECT_LE(ink.height(), printed->rect.height() + 0.5);
+    EXPECT_NEAR(caption->Left + caption->Width, name->Left, 0.05);
+    EXPECT_NEAR(school->Left + school->Width, caption->Left, 0.05);
+    EXPECT_GT(school->Width, 0);
+
+    // Without a name the school keeps what is left, and 填报人 stays clear
+    // of 填报日期 all the same.
+    extras.tianBaoRen.clear();
+    layout(s);
+    const CanvasLabel *alone = nullptr;
+    for (const auto &c : canvas.Detail().controls())
+        if (c->kind() == CanvasControlKind::Label && static_cast<const CanvasLabel *>(c.get())->Caption == u("填报人"))
+            alone = static_cast<const CanvasLabel *>(c.get());
+    ASSERT_TRUE(alone);
+    EXPECT_LE(alone->Left + alone->Width, W - 4700 + 0.05);
 }

@@ -4,10 +4,12 @@
 #include "QtApp.h"
 #include "TestSupport.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "platform/ui/Messages.h"
 #include "reports/framework/RptSettings.h"
 #include "reports/scoredetail/ScoreList.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 // A copy of the outputs school opened as gDB, the main exam (上学期 期末考
 // of 初一年) and a dialog's settings for it on A4: every class, 语文, 数学
@@ -15,6 +17,8 @@
 struct OutputsSchoolFixture : ::testing::Test {
     TempFolder folder;
     QString year;
+    // Messages are recorded, never shown.
+    std::unique_ptr<UiRecorder> ui;
 
     void SetUp() override
     {
@@ -23,11 +27,13 @@ struct OutputsSchoolFixture : ::testing::Test {
         copyTemplate(schoolTemplate(), path);
         gDB.open(path, ScoreSchema::dbPassword());
         year = gDB.scalar(QStringLiteral("SELECT [Year] FROM tHSR ORDER BY rowid LIMIT 1")).toString();
+        ui = std::make_unique<UiRecorder>();
     }
     virtual QString schoolTemplate() const { return outputsSchoolTemplate(); }
 
     void TearDown() override
     {
+        ui.reset();
         releaseRpt();
         gbytStsfanWei = 0;
         gDB.close();

@@ -265,18 +265,7 @@ bool ownColumn(const QString &key)
 }
 
 struct OutputsFixture : OutputsSchoolFixture {
-    std::unique_ptr<UiRecorder> ui;
 
-    void SetUp() override
-    {
-        OutputsSchoolFixture::SetUp();
-        ui = std::make_unique<UiRecorder>();
-    }
-    void TearDown() override
-    {
-        ui.reset();
-        OutputsSchoolFixture::TearDown();
-    }
 
     // With a footnote, so that every output lays one out.
     RptSettings settings(bool calcAgain) const

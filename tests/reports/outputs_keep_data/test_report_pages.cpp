@@ -17,9 +17,9 @@
 #include "reports/framework/ReportRun.h"
 
 #include <gtest/gtest.h>
-#include <map>
 #include <memory>
 #include <string>
+
 
 namespace {
 
@@ -41,26 +41,6 @@ const Paper kPapers[] = {
     // As the dialogs offer it: turned.
     {"B5", 25.7f, 18.2f, true, 13},
 };
-
-// Tables laid out on one page whose rows, on the shorter papers, come out
-// lower than a line of the smallest print (6 points): until they continue on
-// further pages their faults are reported as skips, not failures. A case
-// that no longer has a fault is checked like every other.
-const std::map<std::string, const char *> kKnownGaps = [] {
-    const char *lowRows = "one-page table: its rows are lower than a line of 6 pt on this paper";
-    const char *bandCells = "one-page band table: a cell listing names is lower than its lines at 6 pt";
-    std::map<std::string, const char *> m;
-    for (const char *kind : {"QualityCross", "QualitySegment", "QualityTrackingCross", "QualityTrackingSegment",
-                             "HeadTeacherEvaluationCross", "HeadTeacherEvaluationSegment"})
-        for (const char *paper : {"A4Landscape", "B5"})
-            m[std::string(kind) + "_" + paper] = lowRows;
-    m["TeacherEvaluation_B5"] = lowRows;
-    m["TotalBands_B5"] = bandCells;
-    m["TotalBandsFromGrid_B5"] = bandCells;
-    m["SubjectBands_A4Landscape"] = bandCells;
-    m["SubjectBands_B5"] = bandCells;
-    return m;
-}();
 
 std::string caseName(const outputs::CanvasOutput &output, const Paper &paper)
 {
@@ -84,19 +64,7 @@ std::string emptyPages(const CanvasPages &pages)
 }
 
 struct ReportPagesFixture : OutputsSchoolFixture {
-    std::unique_ptr<UiRecorder> ui;
-
     QString schoolTemplate() const override { return longNamesSchoolTemplate(); }
-    void SetUp() override
-    {
-        OutputsSchoolFixture::SetUp();
-        ui = std::make_unique<UiRecorder>();
-    }
-    void TearDown() override
-    {
-        ui.reset();
-        OutputsSchoolFixture::TearDown();
-    }
 
     // The dialog's settings on the paper, with its default faces, every
     // class, a long title in a large face, no subtitle and a footnote, as a
@@ -151,11 +119,7 @@ struct ReportPages : ReportPagesFixture,
 TEST_P(ReportPages, EveryTextWholeAndApartOnPagesWithRows)
 {
     const auto &[output, paper] = GetParam();
-    const std::string faults = faultsOf(output, settingsOn(paper, output.kind));
-    const auto gap = kKnownGaps.find(caseName(output, paper));
-    if (!faults.empty() && gap != kKnownGaps.end())
-        GTEST_SKIP() << gap->second << ":\n" << faults;
-    EXPECT_EQ(faults, "");
+    EXPECT_EQ(faultsOf(output, settingsOn(paper, output.kind)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindAndPaper, ReportPages,
@@ -195,11 +159,7 @@ TEST_P(PageFurniture, NeverPrintsOverTheTitlesOrOneAnother)
     s.subTitleStyle.text = u("（全年级八个班，按总分排列）");
     s.pageNoPos = furniture.pageNoPos;
     s.pageNoAlign = furniture.pageNoAlign;
-    const std::string faults = faultsOf(output, s);
-    const auto gap = kKnownGaps.find(caseName(output, kPapers[0]));
-    if (!faults.empty() && gap != kKnownGaps.end())
-        GTEST_SKIP() << gap->second << ":\n" << faults;
-    EXPECT_EQ(faults, "");
+    EXPECT_EQ(faultsOf(output, s), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindAndPlace, PageFurniture,

@@ -4,6 +4,7 @@
 
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/CanvasPages.h"
+#include "reports/framework/CanvasTable.h"
 
 namespace {
 
@@ -55,9 +56,17 @@ TEST_F(OverviewLayout, GridOfThreeClassesTwoSubjectsAndSixSegments)
     for (int seg = 1; seg <= 6; ++seg)
         segments << at(1300, 1220 + (6 + seg) * R());
     EXPECT_EQ(segments, list({"90分以上", "80～89.9分", "70～79.9分", "60～69.9分", "50～59.9分", "50分以下"}));
-    // A caption wider than its narrow cell is drawn smaller, never cut.
+    // A caption wider than its narrow cell is printed smaller, never cut
+    // and never below the smallest print.
     const CanvasLabel *second = labelAt(1300, 1220 + 8 * R());
-    EXPECT_LE(paintedTextWidth(second->Font, second->Caption), second->Width);
+    const CanvasPages &pages = canvas.run();
+    const PageItem *printed = nullptr;
+    for (const PageItem &item : pages.pages.at(0).items)
+        if (item.kind == PageItemKind::Text && item.text == second->Caption)
+            printed = &item;
+    ASSERT_TRUE(printed);
+    EXPECT_LE(paintedTextWidth(printed->font, printed->text), printed->rect.width() + 0.5);
+    EXPECT_GE(printed->font.Size, kSmallestTextPoints);
     EXPECT_EQ(at(100, s.printHeight + 85 - 280), u("三科以上不及格比例"));
     EXPECT_EQ(at(100, s.printHeight + 85 - 8 * 280), u("各科均及格人数"));
 }
@@ -170,4 +179,35 @@ TEST_F(OverviewLayout, PaintsOnePageWithItsTexts)
             texts << item.text;
     EXPECT_TRUE(texts.contains(u("到考人数")));
     EXPECT_TRUE(texts.contains(u("90.00")));
+}
+
+TEST_F(OverviewLayout, BlocksTooLowForTheirRowsContinueUnderTheHeadRows)
+{
+    // Three subjects of thirteen rows on 7000 twips: rows of 93 twips, lower
+    // than a line of the smallest print. The blocks go fewer to a page, the
+    // head rows, class columns and failed-subject rows on every page.
+    s.classes = {1, 2};
+    s.subjects = list({"语文", "数学", "英语"});
+    s.printHeight = 7000;
+    build(OverviewForm::Cross);
+    const CanvasSection &d = canvas.Detail();
+    const double span = 7000 + 200;
+    ASSERT_EQ(d.PageBreaks, std::vector<double>{span});
+    for (const double y : {0.0, span}) {
+        EXPECT_EQ(at(2170, 110 + y), grade) << y;
+        EXPECT_EQ(at(100, 390 + y), u("班  级")) << y;
+        EXPECT_EQ(at(2170, 380 + y), u("1班")) << y;
+        EXPECT_EQ(at(100, 7000 + 85 - 280 + y), u("三科以上不及格比例")) << y;
+    }
+    EXPECT_EQ(at(100, 1220), u("语\r\n文"));
+    EXPECT_EQ(at(100, 1220 + span), u("英\r\n语"));
+    const float B = 3640.0f / 2;
+    EXPECT_EQ(at(100, 1220 + B), u("数\r\n学"));
+    const CanvasLabel *row = labelAt(700, 1220 + span);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Caption, u("到考人数"));
+    EXPECT_GE(row->Height, TableRows::lowestRow(row->Font));
+    EXPECT_EQ(canvas.PageFooter().label(u("Yema")) ? canvas.PageFooter().label(u("Yema"))->Caption
+                                                   : canvas.PageHeader().label(u("Yema"))->Caption,
+              u("(表七.样式①)共 2 页"));
 }

@@ -1,5 +1,6 @@
 // The two overview dialogs on the small generated school: the tab
 // "等级、分数段", what they hand the overview, and their outputs.
+#include "platform/ui/DialogKit.h"
 #include "reports/framework/FrameFixture.h"
 
 #include "core/Selections.h"
@@ -160,9 +161,11 @@ TEST_F(QualityDialogs, SegmentTablesAndTheirDefaults)
     EXPECT_EQ(canvas[5].end, -2);
     EXPECT_EQ(t.getFenShuDuan(true)[2].start, 70); // the document's table keeps it
 
-    // A minus sign cannot be typed into the bound boxes.
+    // A bound segment that is no number stops an output, the box named.
     t.txtTwoStart->setText(u("-"));
-    EXPECT_EQ(t.txtTwoStart->text(), QString());
+    EXPECT_FALSE(takeNumberBoxes(d.get()));
+    EXPECT_EQ(ui->last(), u("“第二段起点”须填数字，“-”不是数字，请重新输入!"));
+    t.txtTwoStart->clear();
     // Before an output the ticked segments' empty bounds get whole numbers.
     t.txtTwoEnd->clear();
     t.txtThreeEnd->clear(); // not ticked: stays empty

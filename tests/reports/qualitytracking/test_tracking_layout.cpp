@@ -3,7 +3,9 @@
 #include "TrackingFixture.h"
 
 #include "platform/base/AppError.h"
+#include "core/Selections.h"
 #include "platform/canvas/CanvasPages.h"
+#include "reports/framework/CanvasTable.h"
 
 namespace {
 
@@ -102,14 +104,25 @@ TEST_F(TrackingLayout, NoSegmentTickedThreeClassesAndTwelvePointData)
     EXPECT_EQ(labelAt(2170 + 3 * C(), 380)->Font.Size, 10); // "合计"
     EXPECT_EQ(labelAt(2170, 1220 + L() / 2)->Font.Size, 10);
 
-    // A crowded page: a half row of 70 twips holds 4-point figures, not
-    // 10-point ones running over the rulings; the subject keeps its font.
+    // A crowded page: half rows of 70 twips cannot hold a line of figures
+    // even at the smallest print, so the table continues a subject to a
+    // page with rows that hold them, the head rows on every page; the
+    // subject keeps its font.
     s.printHeight = 4000;
     s.subjects = {u("语文"), u("数学"), u("英语")};
     build(TrackingForm::Segment);
-    EXPECT_EQ(labelAt(2170, 1220 + L() / 2)->Font.Size, 4);
-    EXPECT_EQ(labelAt(1510, 1220)->Font.Size, 4);
+    const double span = 4000 + 200, L1 = double(2880.0f / 7.0f);
+    const CanvasLabel *half = labelAt(2170, 1220 + L1 / 2);
+    ASSERT_TRUE(half);
+    EXPECT_EQ(half->Font.Size, 10);
+    EXPECT_GE(half->Height, TableRows::lowestRow(half->Font));
+    EXPECT_EQ(labelAt(1510, 1220)->Caption, u("上次"));
     EXPECT_EQ(labelAt(100, 1220)->Font.Size, 14);
+    EXPECT_EQ(at(100, 1220 + 2 * span), getVerticalText(u("英语")));
+    EXPECT_EQ(at(2170, 110 + 2 * span), s.gradeName);
+    EXPECT_EQ(at(2170 - 2070, 110 + 280 + span), u("班  级"));
+    const CanvasPages &pages = canvas.run();
+    EXPECT_EQ(pages.count(), 3);
     // Inner rulings take the sample's style and colour, not its weight.
     const CanvasLine *top = line("lneTop");
     EXPECT_EQ(int(top->LineStyle), 3);

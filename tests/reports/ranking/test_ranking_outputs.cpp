@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include "reports/framework/CanvasTable.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -112,8 +114,7 @@ TEST_F(RankingOutputs, BothEndsRowsShrinkToTheHeightInsteadOfOverflowing)
     struct Case {
         int first, last;
         double rowHeight;
-    } cases[] = {{10, 10, 280}, {58, 58, 280 * 117 > s.printHeight ? s.printHeight / 117 : 280},
-                 {60, 60, s.printHeight / 121}};
+    } cases[] = {{10, 10, 280}, {58, 58, 280 * 117 > s.printHeight ? s.printHeight / 117 : 280}};
     for (const Case &c : cases) {
         ReportCanvas rpt;
         BothEndsSettings b;
@@ -134,6 +135,34 @@ TEST_F(RankingOutputs, BothEndsRowsShrinkToTheHeightInsteadOfOverflowing)
         EXPECT_EQ(last->Caption, name(6) + u("40"));
         EXPECT_EQ(last->VerticalAlignment, CanvasVAlign::Bottom);
     }
+
+    // Rows that would come out lower than a line of the smallest print
+    // (60 and 60 on this page) keep the height of that line and continue
+    // on a further page under the heading row again.
+    ReportCanvas rpt;
+    BothEndsSettings b;
+    b.first = 60;
+    b.last = 60;
+    buildLiangDuanFBRpt(rpt, s, b, {});
+    const CanvasSection &d = rpt.Detail();
+    ASSERT_GT(s.printHeight / 121, 0);
+    const double r = TableRows::lowestRow(s.dataStyle.font), span = s.printHeight + 200;
+    ASSERT_LT(s.printHeight / 121, r);
+    const int perPage = int((s.printHeight - r) / r);
+    ASSERT_LT(perPage, 120);
+    EXPECT_EQ(d.PageBreaks, std::vector<double>{span});
+    const double colW = s.printWidth / 4;
+    for (const double top : {100.0, span + 100})
+        EXPECT_EQ(captionAt(d, 100 + 3 * colW, top), u("总分")) << top;
+    EXPECT_EQ(captionAt(d, 100, perPage * r + 100), bothEndsRowLabel(perPage, 60, 60));
+    EXPECT_EQ(captionAt(d, 100, span + (120 - perPage) * r + 100), u("后1名"));
+    const CanvasLabel *last = labelAt(d, 100 + 3 * colW, span + (120 - perPage) * r + 100);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->Caption, name(6) + u("40"));
+    EXPECT_EQ(last->Height, r);
+    EXPECT_EQ(rpt.PageFooter().label(u("Yema")) ? rpt.PageFooter().label(u("Yema"))->Caption
+                                                : rpt.PageHeader().label(u("Yema"))->Caption,
+              u("(表二十九.样式①)共 2 页"));
 }
 
 TEST_F(RankingOutputs, RankBandsAndTheHeaderAloneForNoWidth)
@@ -171,6 +200,25 @@ TEST_F(RankingOutputs, RankBandsAndTheHeaderAloneForNoWidth)
     buildMingciDetailRpt(many, s, b, {});
     auto *tall = static_cast<const CanvasShape *>(many.Detail().controls()[0].get());
     EXPECT_NEAR(tall->Height, 51 * s.printHeight / 52, 0.1);
+
+    // 250 bands would shrink below a line of the smallest print: they keep
+    // that line's height and continue on further pages under the heading,
+    // the running counts carried on.
+    ReportCanvas longer;
+    b.width = 2;
+    buildMingciDetailRpt(longer, s, b, {});
+    const CanvasSection &l = longer.Detail();
+    const double lowest = TableRows::lowestRow(s.dataStyle.font), span = s.printHeight + 200;
+    const int perPage = int((s.printHeight - lowest) / lowest);
+    const int pages = (250 + perPage - 1) / perPage;
+    ASSERT_GT(pages, 1);
+    EXPECT_EQ(int(l.PageBreaks.size()), pages - 1);
+    for (int p = 0; p < pages; ++p)
+        EXPECT_EQ(captionAt(l, 100, p * span + 100), u("名次段")) << p;
+    const double lastTop = (pages - 1) * span + (250 - (pages - 1) * perPage) * lowest + 100;
+    EXPECT_EQ(captionAt(l, 100, lastTop), u("499-500"));
+    EXPECT_EQ(captionAt(l, 4 * w + 100, lastTop), captionAt(many.Detail(), 4 * w + 100, 50 * tall->Height / 51 + 100));
+    EXPECT_EQ(dynamic_cast<CanvasLabel *>(longer.control(u("Yema")))->Caption, u("(表三十.样式①)共 %1 页").arg(pages));
 }
 
 TEST_F(RankingOutputs, DocumentsTablesMergesAndPages)

@@ -149,12 +149,8 @@ TEST(BandChecks, StepBoxesRefusedNamingTheBox)
 
 TEST(BandChecks, TopCountsWholeWithHalvesToEven)
 {
-    const std::pair<const char *, const char *> typed[] = {{"6.5", "6"}, {"7.5", "8"}, {"-3", "3"}, {"", ""}, {"12", "12"}};
-    for (const auto &[in, out] : typed) {
-        QString text = u(in);
-        wholeNumberText(text);
-        EXPECT_EQ(text, u(out)) << in;
-    }
+    EXPECT_EQ(topCountOf(u("6.5")), 6);
+    EXPECT_EQ(topCountOf(u("7.5")), 8);
     EXPECT_EQ(topCountOf(u("2.5")), 2);
     EXPECT_EQ(topCountOf(u("3.5")), 4);
     EXPECT_EQ(topCountOf(QString()), 6);

@@ -6,6 +6,7 @@
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/DialogKit.h"
 #include "reports/framework/ReportDialogFrame.h"
+#include "reports/scorebands/BandChecks.h"
 #include "reports/scorebands/ShuduanGrid.h"
 #include "reports/scorebands/frmZongFenRpt.h"
 #include "shell/CommandRegistry.h"
@@ -62,10 +63,17 @@ TEST_F(BandDialog, StartValuesAndOwnHandlers)
     tickSubjects({});
     EXPECT_EQ(d.bands->Fram->title(), u("总分为:100"));
 
-    for (const auto &[typed, kept] : {std::pair{"6.5", "6"}, {"7.5", "8"}, {"-3", "3"}, {"", ""}}) {
+    // A top-N box is read to the nearest whole number when the report is
+    // made; a negative N is refused, never made positive.
+    for (const auto &[typed, count] : {std::pair{"6.5", 6}, {"7.5", 8}, {"", 6}}) {
         d.txtclsX->setText(u(typed));
-        EXPECT_EQ(d.txtclsX->text(), u(kept)) << typed;
+        EXPECT_TRUE(takeNumberBoxes(&d)) << typed;
+        EXPECT_EQ(topCountOf(d.txtclsX->text()), count) << typed;
     }
+    d.txtclsX->setText(u("-3"));
+    EXPECT_FALSE(takeNumberBoxes(&d));
+    EXPECT_EQ(ui->last(), u("“班级前几名”不能是负数(填的是“-3”)，请重新输入!"));
+    d.txtclsX->setText(u("6"));
     d.txtFooter->setPlainText(u("我的注脚"));
     d.optstytle[1]->click();
     EXPECT_EQ(d.txtFooter->toPlainText(), u("说明:a/b,a是小计；b是累计。"));
@@ -76,7 +84,8 @@ TEST_F(BandDialog, StartValuesAndOwnHandlers)
     EXPECT_FALSE(d.bands->FraZongFenDim->isHidden());
     EXPECT_TRUE(d.bands->fraZongFenDengCha->isHidden());
     d.bands->txtjiange->setText(u("-20"));
-    EXPECT_EQ(d.bands->txtjiange->text(), u("20"));
+    EXPECT_FALSE(takeNumberBoxes(&d));
+    EXPECT_EQ(ui->last(), u("“间隔分”不能是负数(填的是“-20”)，请重新输入!"));
 }
 
 TEST_F(BandDialog, ChecksFillDefaultsFromTheDialogsOwnYearAndRefuseBadBoxes)

@@ -9,6 +9,11 @@
 #include "reports/framework/ReportPage.h"
 #include "reports/scorebands/BandReport.h"
 
+#include "platform/canvas/CanvasPages.h"
+#include "reports/framework/PageOverlaps.h"
+#include "reports/framework/ReportRun.h"
+
+#include <map>
 #include <vector>
 
 namespace {
@@ -194,4 +199,51 @@ TEST(BandTexts, TitleCellAndPageTagOfBothKinds)
     EXPECT_EQ(bandPageTag(true, true), u("(表二十五.样式①)共 1 页"));
     EXPECT_EQ(bandClassLabel(3, true), u("三班"));
     EXPECT_EQ(bandClassLabel(3, false), u("3班"));
+}
+
+TEST_F(BandLayout, AGradeOfFiftyClassesContinuesOnFurtherPagesUnderItsHeadings)
+{
+    // Fifty classes of students with long names: on A4 a class's rows would
+    // be lower than a line of the smallest print, so the table continues
+    // a few classes to a page, its headings, sums and the grade's names on
+    // each, every class once.
+    RptSettings s = settings();
+    s.classes.clear();
+    for (int c = 1; c <= 50; ++c) {
+        s.classes << qint16(c);
+        if (c > 2)
+            for (int k = 0; k < 2; ++k)
+                gDB.exec(u("INSERT INTO tHSR([ID],[Year],[XueQi],[TestT],[Grade],[cls],[stname],[总分],[blnTongji]) "
+                           "SELECT ?,[Year],[XueQi],[TestT],[Grade],?,?,?,1 FROM tHSR WHERE rowid=(SELECT MIN(rowid) FROM tHSR)"),
+                         {90000 + c * 10 + k, c, u("欧阳诸葛长长名字%1").arg(c * 10 + k), 300 + c * 5 + k});
+    }
+    bands.clsX = 3;
+    ReportJob job;
+    job.layout = [this](ReportCanvas &c, const RptSettings &settings, const Progress &p) {
+        buildFenShuduanRpt(c, settings, bands, p);
+    };
+    layoutReport(canvas, job, s, {});
+    const CanvasPages &pages = canvas.run();
+    ASSERT_GT(pages.count(), 1);
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    std::map<QString, int> classRows;
+    for (int p = 0; p < pages.count(); ++p) {
+        int headings = 0, sums = 0, frames = 0;
+        for (const PageItem &item : pages.pages[size_t(p)].items) {
+            headings += item.text == u("项目");
+            sums += item.text == u("小计");
+            frames += item.kind == PageItemKind::Shape;
+            if (item.text.endsWith(u("班")) && item.band == CanvasBand::Detail)
+                ++classRows[item.text];
+        }
+        EXPECT_EQ(headings, 1) << "page " << p + 1;
+        EXPECT_EQ(sums, 1) << "page " << p + 1;
+        EXPECT_EQ(frames, 1) << "page " << p + 1;
+    }
+    EXPECT_EQ(classRows.size(), 50u);
+    for (const auto &[label, rows] : classRows)
+        EXPECT_EQ(rows, 2) << label.toStdString(); // the counts' row and the names' row
+    const CanvasLabel *tag = canvas.PageFooter().label(u("Yema"));
+    ASSERT_TRUE(tag);
+    EXPECT_EQ(tag->Caption, u("(表六.样式①)共 %1 页").arg(pages.count()));
 }

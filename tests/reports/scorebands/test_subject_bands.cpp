@@ -5,7 +5,11 @@
 #include "OfficeConversion.h"
 
 #include "core/SchoolRecord.h"
+#include "platform/canvas/CanvasPages.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/CanvasTable.h"
+#include "reports/framework/PageOverlaps.h"
+#include "reports/framework/ReportRun.h"
 #include "platform/package/PackageReader.h"
 #include "reports/framework/StatsCounts.h"
 #include "reports/scorebands/BandFigures.h"
@@ -190,6 +194,43 @@ TEST_F(SubjectBands, LayoutGeometryTagAndProgress)
     EXPECT_NEAR(labelAt(bare.Detail(), 130, 660)->Height, 14071.61 - 560, 0.01);
     for (const auto &c : bare.Detail().controls())
         EXPECT_EQ(c->kind(), CanvasControlKind::Label);
+}
+
+TEST_F(SubjectBands, SubjectsWhoseRowsAreTooLowContinueOnFurtherPages)
+{
+    // Bands of two points: 51 rows a subject, lower than a line of the
+    // smallest print with three subjects on A4, so the subjects go fewer to
+    // a page, each page under the headings.
+    RptSettings s = settings();
+    s.subjects = list({"语文", "数学", "英语"});
+    EachSubSettings e;
+    e.steps = BandList::ofSteps(100, 0, 2);
+    ReportCanvas canvas;
+    ReportJob job;
+    job.layout = [&e](ReportCanvas &c, const RptSettings &settings, const Progress &p) {
+        buildEachSubFenBuRpt(c, settings, e, p);
+    };
+    layoutReport(canvas, job, s, {});
+    const CanvasSection &d = canvas.Detail();
+    const double span = s.printHeight + 200;
+    ASSERT_EQ(d.PageBreaks, std::vector<double>{span});
+    for (const double top : {100.0, span + 100}) {
+        ASSERT_TRUE(labelAt(d, 380, top)) << top;
+        EXPECT_EQ(labelAt(d, 380, top)->Caption, u("分数段")) << top;
+    }
+    ASSERT_TRUE(labelAt(d, 130, span + 660));
+    EXPECT_EQ(labelAt(d, 130, span + 660)->Caption, u("英\r\n语"));
+    const double lowest = TableRows::lowestRow(s.dataStyle.font);
+    for (const auto &c : d.controls()) {
+        if (c->kind() == CanvasControlKind::Label) {
+            EXPECT_GE(static_cast<const CanvasLabel *>(c.get())->Height + 0.5, lowest);
+        }
+    }
+
+    const CanvasPages &pages = canvas.run();
+    EXPECT_EQ(pages.count(), 2);
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    EXPECT_EQ(static_cast<const CanvasLabel *>(canvas.control(u("Yema")))->Caption, u("(表二十七.样式①)共 2 页"));
 }
 
 TEST_F(SubjectBands, DocumentTablesLastSubjectFirstWithRunningCells)

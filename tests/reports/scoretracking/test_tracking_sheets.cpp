@@ -7,6 +7,7 @@
 #include "core/SchoolRecord.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/document/DocumentError.h"
+#include "reports/framework/ReportRun.h"
 #include "platform/package/PackageReader.h"
 #include "reports/scoredetail/StandardScores.h"
 #include "reports/scoredetail/ZongFenOneTwo.h"
@@ -130,6 +131,15 @@ TEST_F(TrackingSheets, MultiExamCellsAndAnExamWithoutRows)
     EXPECT_EQ(rowAt(d, 1220), (QStringList{name} + list({"", "", "35", "40"})));
     EXPECT_EQ(rowAt(d, 660).mid(1), list({"45.5", "", "33", "50"}));
     EXPECT_EQ(r.PageFooter().label(u("Yema"))->Caption, u("(表二十.样式①)"));
+
+    // The text output keeps the empty cells between their separators: the
+    // student's row has as many fields as any other.
+    const QString path = folder.file(u("多次.txt"));
+    exportReport(r, CanvasFormat::Text, path);
+    const QStringList lines = QString::fromUtf8(readFile(path)).split(u'\n');
+    const auto row = std::find_if(lines.begin(), lines.end(), [&](const QString &l) { return l.startsWith(name + u':'); });
+    ASSERT_NE(row, lines.end());
+    EXPECT_TRUE(row->startsWith(name + u(":::35:40"))) << qPrintable(*row);
 }
 
 TEST_F(TrackingSheets, NoCountedRowLeavesTitlesAndFooterOnly)

@@ -5,6 +5,8 @@
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/teacher_eval/TeacherEvalReport.h"
+#include "platform/canvas/CanvasPages.h"
+#include "reports/framework/PageOverlaps.h"
 
 #include <cmath>
 
@@ -145,4 +147,41 @@ TEST_F(EvalLayout, APageTooLowForTheBlocksIsRefused)
     EXPECT_EQ(canvas.Detail().controls().size(), 0u);
     s.printHeight = 6724; // a twip above it for each block
     EXPECT_NO_THROW(build());
+}
+
+TEST_F(EvalLayout, ManyTeachersContinueOnFurtherPagesUnderTheirHeading)
+{
+    // Twenty classes, each with its own teacher of both subjects: on this
+    // page a block's 21 rows would be lower than a line of the smallest
+    // print, so the blocks go one to a page, each under its heading.
+    std::vector<QByteArray> names;
+    s.classes.clear();
+    s.subjects = {u("语文"), u("数学")};
+    for (int c = 1; c <= 20; ++c) {
+        names.push_back(u("司马长长名字%1").arg(c).toUtf8());
+        s.classes << qint16(c);
+        teacher(c, "语文", names.back().constData());
+        teacher(c, "数学", names.back().constData());
+        scores(c, "语文", {"80"});
+        scores(c, "数学", {"70"});
+    }
+    s.printHeight = 7000;
+    build();
+    const CanvasPages &pages = canvas.run();
+    ASSERT_EQ(pages.count(), 2);
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    for (int p = 0; p < 2; ++p) {
+        int headings = 0, teachers = 0, frames = 0;
+        for (const PageItem &item : pages.pages[size_t(p)].items) {
+            headings += item.text == u("科任老师");
+            teachers += item.text.startsWith(u("司马长长名字"));
+            frames += item.kind == PageItemKind::Shape;
+        }
+        EXPECT_EQ(headings, 1) << "page " << p + 1;
+        EXPECT_EQ(teachers, 20) << "page " << p + 1;
+        EXPECT_EQ(frames, 1) << "page " << p + 1;
+    }
+    EXPECT_EQ(canvas.PageFooter().label(u("Yema")) ? canvas.PageFooter().label(u("Yema"))->Caption
+                                                   : canvas.PageHeader().label(u("Yema"))->Caption,
+              u("(表十一.样式①小计)共 2 页"));
 }

@@ -5,6 +5,7 @@
 #include "platform/canvas/CanvasGeometry.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringEncoder>
 #include <cmath>
 
@@ -78,8 +79,9 @@ public:
                     graphic(body, item, bounds, shapeId++);
             }
             body += "\\par\n";
+            m_frames.clear();
             for (const PageItem &item : page.items) {
-                if (item.kind == PageItemKind::Text && item.rect.intersects(bounds))
+                if (item.kind == PageItemKind::Text && !item.blankField && item.rect.intersects(bounds))
                     text(body, item);
             }
             if (p + 1 < pages.count())
@@ -148,10 +150,18 @@ private:
         else if (item.valign == CanvasVAlign::Bottom)
             top += item.rect.height() - block;
 
+        // Paragraphs of equal frame settings share one frame in a word
+        // processor, the later one pushed below the earlier and cut off (a
+        // page label over a footnote): each text keeps a frame of its own.
+        QByteArray frame = "\\posx" + n(item.rect.left()) + "\\posy" + n(top) + "\\absw" + n(item.rect.width())
+                           + "\\absh-" + n(std::max(1.0, block));
+        for (int shift = 1; m_frames.contains(frame); ++shift)
+            frame = "\\posx" + n(item.rect.left()) + "\\posy" + n(top + shift) + "\\absw" + n(item.rect.width())
+                    + "\\absh-" + n(std::max(1.0, block));
+        m_frames.insert(frame);
+
         const CanvasFont &f = item.font;
-        out += "{\\pard\\plain\\pvpg\\phpg\\posx" + n(item.rect.left()) + "\\posy" + n(top) + "\\absw"
-               + n(item.rect.width()) + "\\absh-" + n(std::max(1.0, block)) + "\\nowrap\\sl-" + n(lm.pitch)
-               + "\\slmult0";
+        out += "{\\pard\\plain\\pvpg\\phpg" + frame + "\\nowrap\\sl-" + n(lm.pitch) + "\\slmult0";
         if (item.align == CanvasAlign::Right)
             out += "\\qr";
         else if (item.align == CanvasAlign::Center)
@@ -228,6 +238,7 @@ private:
     }
 
     QStringList m_fonts;
+    QSet<QByteArray> m_frames; // of the page being written
     QList<QColor> m_colors;
     QHash<QRgb, int> m_colorIndex;
 };
