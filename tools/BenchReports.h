@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -118,6 +119,15 @@ inline double timingMinimum(const std::vector<double> &v)
 inline double msSince(const QElapsedTimer &t)
 {
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// Processor time of the process so far: on a machine shared with builds the
+// wall time of a run varies with the load, its processor time much less.
+inline double cpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 // One output of a report benchmark: its name, how it is made into a file,

@@ -97,6 +97,7 @@ int main(int argc, char *argv[])
         std::function<QString()> make;
         std::vector<double> ms;
         QString file;
+        std::vector<double> cpu;
     };
     std::vector<Output> outputs = {
         {QStringLiteral("  recompute"), [&] { recompute(exams[0]); return QString(); }, {}, {}},
@@ -138,12 +139,14 @@ int main(int argc, char *argv[])
         for (Output &o : outputs) {
             QElapsedTimer t;
             t.start();
+            const double cpu = cpuMs();
             o.file = o.make();
             o.ms.push_back(msSince(t));
+            o.cpu.push_back(cpuMs() - cpu);
         }
     std::printf("%d classes, %lld items, 1 + 3 exams, %d runs:\n", plan.classesPerGrade, qlonglong(items.size()), runs);
     for (const Output &o : outputs)
-        std::printf("  %-15s min %7.1f ms, median %7.1f ms (%lld bytes)\n", qPrintable(o.name),
-                    timingMinimum(o.ms), medianOf(o.ms), qlonglong(QFileInfo(o.file).size()));
+        std::printf("  %-15s min %7.1f ms, median %7.1f ms, cpu median %7.1f ms (%lld bytes)\n", qPrintable(o.name),
+                    timingMinimum(o.ms), medianOf(o.ms), medianOf(o.cpu), qlonglong(QFileInfo(o.file).size()));
     return 0;
 }

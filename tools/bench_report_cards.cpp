@@ -78,6 +78,7 @@ int main(int argc, char *argv[])
         QString file;
         std::vector<double> ms;
         int pages = 0;
+        std::vector<double> cpu;
     };
     std::vector<Output> outputs = {
         {QStringLiteral("single cards PDF"),
@@ -103,15 +104,17 @@ int main(int argc, char *argv[])
             gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1 WHERE rowid=1"));
             QElapsedTimer t;
             t.start();
+            const double cpu = cpuMs();
             o.pages = o.make(o.file);
             o.ms.push_back(double(t.nsecsElapsed()) / 1e6);
+            o.cpu.push_back(cpuMs() - cpu);
         }
     const qint64 rows = gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM [MoreSR]")).toLongLong();
     std::printf("%d classes, %lld subjects, four exams, %d runs (MoreSR %lld rows):\n", plan.classesPerGrade,
                 qlonglong(plan.subjects.size()), runs, rows);
     for (const Output &o : outputs)
-        std::printf("  %-17s min %7.1f ms, median %7.1f ms (%d pages, %lld bytes)\n", qPrintable(o.name),
-                    *std::min_element(o.ms.begin(), o.ms.end()), medianOf(o.ms), o.pages,
-                    qlonglong(o.file.isEmpty() ? 0 : QFileInfo(o.file).size()));
+        std::printf("  %-17s min %7.1f ms, median %7.1f ms, cpu median %7.1f ms (%d pages, %lld bytes)\n",
+                    qPrintable(o.name), *std::min_element(o.ms.begin(), o.ms.end()), medianOf(o.ms), medianOf(o.cpu),
+                    o.pages, qlonglong(o.file.isEmpty() ? 0 : QFileInfo(o.file).size()));
     return 0;
 }

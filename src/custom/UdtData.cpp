@@ -164,6 +164,21 @@ QString udtScoreTable(bool twoPapers)
 
 std::optional<float> udtNumber(const QVariant &value)
 {
+    // A score held as a number reads back as that number from its text;
+    // only very large and very small ones are printed with an exponent,
+    // which the score reader does not take, and they go the long way.
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        if ((d >= 0.01 && d < 10000) || (d == 0 && !std::signbit(d)))
+            return float(d);
+        break;
+    }
+    default:
+        break;
+    }
     if (!hasScore(value))
         return std::nullopt;
     return float(scoreValue(value.toString()));
@@ -385,6 +400,30 @@ float udtAverage(const std::vector<UdtRow> &rows, const QVector<qint16> &leftOut
         }
     }
     return count == 0 ? 0.0f : float(sum / count);
+}
+
+std::unordered_map<int, float> udtClassAverages(const std::vector<UdtRow> &rows,
+                                                const std::function<std::optional<float>(const UdtRow &)> &value)
+{
+    // The same sums in the same order as udtAverage makes for each class.
+    struct Sum {
+        double sum = 0;
+        int count = 0;
+    };
+    std::unordered_map<int, Sum> sums;
+    for (const UdtRow &row : rows) {
+        if (!row.counted || row.cls.isNull())
+            continue;
+        Sum &s = sums[row.cls.toInt()];
+        if (const std::optional<float> v = value(row)) {
+            s.sum += double(*v);
+            ++s.count;
+        }
+    }
+    std::unordered_map<int, float> averages;
+    for (const auto &[cls, s] : sums)
+        averages[cls] = s.count == 0 ? 0.0f : float(s.sum / s.count);
+    return averages;
 }
 
 double roundHundredth(double value)

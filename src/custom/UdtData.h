@@ -21,6 +21,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // ---- three- to six-subject totals ----
@@ -133,6 +134,11 @@ struct UdtAverageGroup {
 };
 float udtAverage(const std::vector<UdtRow> &rows, const QVector<qint16> &leftOut, const UdtAverageGroup &group,
                  const std::function<std::optional<float>(const UdtRow &)> &value);
+
+// udtAverage of every class at once, by class number, in one pass over the
+// rows (a class with no counted row has none).
+std::unordered_map<int, float> udtClassAverages(const std::vector<UdtRow> &rows,
+                                                const std::function<std::optional<float>(const UdtRow &)> &value);
 
 // A number rounded to the hundredth, as "##0.##" and "##0.00" show it.
 double roundHundredth(double value);

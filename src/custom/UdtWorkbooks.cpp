@@ -41,6 +41,38 @@ void averageCell(WorkbookWriter &book, int row, int col, double average)
 
 namespace {
 
+// The averages of a sheet's columns, each worked out on its first use.
+class AverageMemo {
+public:
+    using Value = std::function<std::optional<float>(const UdtRow &)>;
+
+    AverageMemo(const std::vector<UdtRow> &rows, const QVector<qint16> &leftOut) : m_rows(rows), m_leftOut(leftOut) {}
+
+    float ofClass(int column, int cls, const Value &value)
+    {
+        auto it = m_classes.find(column);
+        if (it == m_classes.end())
+            it = m_classes.emplace(column, udtClassAverages(m_rows, value)).first;
+        const auto found = it->second.find(cls);
+        return found == it->second.end() ? 0.0f : found->second;
+    }
+
+    float ofGrade(int column, const UdtAverageGroup &group, const Value &value)
+    {
+        const QString key = QStringLiteral("%1/%2/%3/%4").arg(column).arg(group.condition).arg(int(group.like)).arg(group.source);
+        auto it = m_grade.constFind(key);
+        if (it == m_grade.constEnd())
+            it = m_grade.insert(key, udtAverage(m_rows, m_leftOut, group, value));
+        return *it;
+    }
+
+private:
+    const std::vector<UdtRow> &m_rows;
+    const QVector<qint16> &m_leftOut;
+    std::unordered_map<int, std::unordered_map<int, float>> m_classes;
+    QHash<QString, float> m_grade;
+};
+
 ExportOutcome writeScoreBB(const QString &path, const UdtRows &data, const QVector<qint16> &leftOut,
                            bool twoPapers, const Progress &progress)
 {
@@ -79,6 +111,11 @@ ExportOutcome writeScoreBB(const QString &path, const UdtRows &data, const QVect
         book.setText(1, col + 1, getRankField(items[j]));
     }
 
+    // Every class repeats its grade's averages, and each class's come from
+    // the same rows: each is worked out once, a column's class averages all
+    // in one pass.
+    AverageMemo averages(data.rows, leftOut);
+
     // The averages after a class: the class's, then the grade's in the
     // group of the class's first student.
     auto writeAverages = [&](int row, int cls, bool like, const QString &source) {
@@ -86,23 +123,23 @@ ExportOutcome writeScoreBB(const QString &path, const UdtRows &data, const QVect
         book.setText(row + 1, ScoreFile::kName, QStringLiteral("年级平均"));
         for (int j = 0; j < items.size(); ++j) {
             const size_t k = size_t(j);
-            const UdtAverageGroup ofClass{cls, 0, true, {}};
             const UdtAverageGroup ofGrade{0, conditions[k], like, source};
             int col = firstCol(j);
             if (twoPapers) {
                 if (!isUdtTotal(items[j])) {
                     for (int p = 0; p < 2; ++p) {
                         auto paper = [&](const UdtRow &r) { return p == 0 ? r.number1[k] : r.number2[k]; };
-                        averageCell(book, row, col + p, udtAverage(data.rows, leftOut, ofClass, paper));
+                        const int column = 3 * j + p;
+                        averageCell(book, row, col + p, averages.ofClass(column, cls, paper));
                         // No condition is kept for a paper: the whole grade.
-                        averageCell(book, row + 1, col + p, udtAverage(data.rows, leftOut, {}, paper));
+                        averageCell(book, row + 1, col + p, averages.ofGrade(column, {}, paper));
                     }
                 }
                 col += 2;
             }
             auto value = [&](const UdtRow &r) { return r.number[k]; };
-            averageCell(book, row, col, udtAverage(data.rows, leftOut, ofClass, value));
-            averageCell(book, row + 1, col, udtAverage(data.rows, leftOut, ofGrade, value));
+            averageCell(book, row, col, averages.ofClass(3 * j + 2, cls, value));
+            averageCell(book, row + 1, col, averages.ofGrade(3 * j + 2, ofGrade, value));
         }
     };
 
@@ -191,6 +228,11 @@ void calcAvgPm(const UdtRows &data, const QVector<qint16> &classes, const QVecto
         if (gDB.hasColumn(QStringLiteral("tte"), s))
             taught << s;
 
+    // Every class's averages of an item in one pass over the rows.
+    std::vector<std::unordered_map<int, float>> classAverages;
+    for (int k = 0; k < items.size(); ++k)
+        classAverages.push_back(udtClassAverages(data.rows, [k](const UdtRow &r) { return r.number[size_t(k)]; }));
+
     Transaction t(gDB, Transaction::Join);
     const int n = int(classes.size());
     for (int i = 0; i < n; ++i) {
@@ -241,8 +283,8 @@ void calcAvgPm(const UdtRows &data, const QVector<qint16> &classes, const QVecto
             values << teachers[k];
         }
         for (int k = 0; k < items.size(); ++k) {
-            const float a = udtAverage(data.rows, leftOut, {c, 0, true, {}},
-                                       [k](const UdtRow &r) { return r.number[size_t(k)]; });
+            const auto found = classAverages[size_t(k)].find(c);
+            const float a = found == classAverages[size_t(k)].end() ? 0.0f : found->second;
             sets << quoteName(items[k]) + QStringLiteral("=?");
             values << (isUdtTotal(items[k]) ? QVariant(roundHundredth(a)) : QVariant(QString::number(double(a), 'f', 2)));
         }

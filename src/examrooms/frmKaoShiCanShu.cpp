@@ -16,6 +16,7 @@
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
+#include "sheet/MainExam.h"
 #include "sheet/frmmain.h"
 #include "shell/SettingsWorkbooks.h"
 #include "shell/WorkbookButtons.h"
@@ -234,6 +235,8 @@ void frmKaoShiCanShu::Form_Load()
         };
         iniCmbGrade(grades);
         cmbNj->setCurrentIndex(-1);
+        // 填充 starts with the grade the main window shows.
+        cmbNj->setCurrentIndex(cmbNj->findText(mainExam().grade));
     } catch (const AppError &e) {
         showError(e);
     }

@@ -10,6 +10,7 @@
 #include "platform/workbook/Cell.h"
 #include "platform/workbook/WorkbookWriter.h"
 
+#include <charconv>
 #include <functional>
 
 namespace {
@@ -109,10 +110,53 @@ const QStringList kStudentFields{QStringLiteral("cls"),    QStringLiteral("num")
 
 } // namespace
 
+namespace {
+
+// Whether a score is written the way numberText writes its number (up to
+// six digits, a point and up to three decimals without a trailing zero, no
+// sign, no leading zero): then it is that number with no need to print it
+// again. A grade's export meets a few hundred thousand of them.
+bool plainScore(const QString &s, double &value)
+{
+    const qsizetype n = s.size();
+    if (n == 0 || n > 10)
+        return false;
+    char digits[10];
+    for (qsizetype k = 0; k < n; ++k)
+        digits[k] = char(s[k].unicode());
+    qsizetype i = 0;
+    while (i < n && s[i] >= u'0' && s[i] <= u'9')
+        ++i;
+    if (i == 0 || i > 6 || (i > 1 && s[0] == u'0'))
+        return false;
+    if (i < n) {
+        if (s[i] != u'.' || n - i - 1 < 1 || n - i - 1 > 3 || s[n - 1] == u'0')
+            return false;
+        for (qsizetype k = i + 1; k < n; ++k)
+            if (s[k] < u'0' || s[k] > u'9')
+                return false;
+    }
+    // Plain ASCII now: read as QString::toDouble reads it, rounded alike.
+    const auto read = std::from_chars(digits, digits + n, value);
+    return read.ec == std::errc() && read.ptr == digits + n;
+}
+
+} // namespace
+
 namespace ExportCell {
 
 void number(WorkbookWriter &book, int row, int col, const QVariant &value)
 {
+    // A number read or worked out as one (ranks, totals) needs no text.
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        book.setNumber(row, col, value.toDouble());
+        return;
+    default:
+        break;
+    }
     if (blank(value))
         return;
     bool ok = false;
@@ -131,9 +175,15 @@ void text(WorkbookWriter &book, int row, int col, const QVariant &value)
 
 void score(WorkbookWriter &book, int row, int col, const QVariant &value)
 {
-    if (blank(value))
+    if (value.isNull())
         return;
     const QString s = value.toString();
+    if (double d = 0; plainScore(s, d)) {
+        book.setNumber(row, col, d);
+        return;
+    }
+    if (s.trimmed().isEmpty())
+        return;
     bool ok = false;
     const double d = s.toDouble(&ok);
     if (ok && numberText(d) == s)

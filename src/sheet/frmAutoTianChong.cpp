@@ -111,10 +111,10 @@ frmAutoTianChong::frmAutoTianChong(frmmain &window, QWidget *parent) : QDialog(p
     connect(cmdReset, &QPushButton::clicked, this, &frmAutoTianChong::cmdReset_Click);
     connect(cmdhelp, &QPushButton::clicked, this, &frmAutoTianChong::cmdhelp_Click);
     connect(CmdQuit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(txtStartRow, &QLineEdit::textChanged, this, [this] { normalizeNumBox(txtStartRow, false); });
-    connect(txtEndRow, &QLineEdit::textChanged, this, [this] { normalizeNumBox(txtEndRow, false); });
-    connect(txtStartValue, &QLineEdit::textChanged, this, [this] { checkValueBox(txtStartValue); });
-    connect(txtJianGe, &QLineEdit::textChanged, this, [this] { checkValueBox(txtJianGe); });
+    // The rows are number boxes; the values are read whole when the fill
+    // starts, since a text column takes any text.
+    makeNumberBox(txtStartRow, QStringLiteral("起始行"), NumberBox::Integer);
+    makeNumberBox(txtEndRow, QStringLiteral("终止行"), NumberBox::Integer);
 
     iniAutoFillForm();
 }
@@ -203,35 +203,19 @@ void frmAutoTianChong::cmdhelp_Click()
     adjustSize();
 }
 
-QString frmAutoTianChong::normalizedNumText(const QString &text, bool allowDecimal)
+bool frmAutoTianChong::readValueBox(QLineEdit *box, const QString &name, double &value) const
 {
-    if (text.isEmpty())
-        return text;
-    if (!isNumericText(text)) {
-        if (text.size() <= 1)
-            return QString();
-        const double v = scoreValue(text);
-        return allowDecimal ? QString::number(v, 'g', 15) : QString::number(std::fabs(std::nearbyint(v)), 'f', 0);
+    value = 0;
+    if (valueKind() == ValueKind::Text || box->text().trimmed().isEmpty())
+        return true;
+    const NumberReading r = readNumberText(box->text(), name, NumberBox::Decimal, NumberBox::Signed);
+    if (r.state == NumberReading::Refused) {
+        msgInfo(r.why);
+        box->setFocus();
+        return false;
     }
-    if (allowDecimal)
-        return text;
-    return QString::number(std::fabs(std::nearbyint(scoreValue(text))), 'f', 0);
-}
-
-void frmAutoTianChong::normalizeNumBox(QLineEdit *box, bool allowDecimal)
-{
-    const QString clean = normalizedNumText(box->text(), allowDecimal);
-    if (clean != box->text())
-        box->setText(clean);
-}
-
-void frmAutoTianChong::checkValueBox(QLineEdit *box)
-{
-    switch (valueKind()) {
-    case ValueKind::Text: return;
-    case ValueKind::Whole: normalizeNumBox(box, false); return;
-    case ValueKind::Decimal: normalizeNumBox(box, true); return;
-    }
+    value = r.value;
+    return true;
 }
 
 bool frmAutoTianChong::checkFillRowRange(QString &refusal) const
@@ -274,6 +258,10 @@ int frmAutoTianChong::doAutoFill()
         txtStartValue->setFocus();
         return -1;
     }
+    double v = 0, d = 0;
+    if (!readValueBox(txtStartValue, m_sequence ? QStringLiteral("起始值") : QStringLiteral("填充值"), v)
+        || (m_sequence && !readValueBox(txtJianGe, QStringLiteral("间隔"), d)))
+        return -1;
     QList<int> rows;
     if (checkTCSelected->isChecked()) {
         const frmmain::ToolBlock block = selectedBlock();
@@ -285,6 +273,8 @@ int frmAutoTianChong::doAutoFill()
         rows = block.rows;
     } else {
         QString refusal;
+        if (!takeNumberBox(txtStartRow) || !takeNumberBox(txtEndRow))
+            return -1;
         if (!checkFillRowRange(refusal)) {
             msgInfo(refusal);
             return -1;
@@ -299,8 +289,6 @@ int frmAutoTianChong::doAutoFill()
     grid->commit();
     const ValueKind kind = valueKind();
     const QString vText = txtStartValue->text();
-    const QString dText = m_sequence ? txtJianGe->text() : QString();
-    double v = scoreValue(vText), d = scoreValue(dText);
     if (kind == ValueKind::Whole) {
         v = std::nearbyint(v);
         d = std::nearbyint(d);

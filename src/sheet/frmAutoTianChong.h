@@ -56,13 +56,12 @@ public:
     // Whether the row boxes are valid; the refusal text when not.
     bool checkFillRowRange(QString &refusal) const;
 
-    // A box's text as it is cleaned while typing.
-    static QString normalizedNumText(const QString &text, bool allowDecimal);
-
 private:
     void iniAutoFillForm();
-    void normalizeNumBox(QLineEdit *box, bool allowDecimal);
-    void checkValueBox(QLineEdit *box);
+    // The number a value box holds, read whole (a sign and a point as
+    // typed); false, with a message naming the box, when it holds none.
+    // An empty box and a text column read 0.
+    bool readValueBox(QLineEdit *box, const QString &name, double &value) const;
     // The cells written; -1 when refused or failed.
     int doAutoFill();
     // The grid's selected block; none when only the cell of a click is selected.

@@ -238,6 +238,20 @@ TEST_F(DialogOpening, TheExportOpensOnTheMainWindowsExam)
     });
 }
 
+// The room parameters open on the main window's exam, and the grade their
+// 填充 gives every room is the grade in hand.
+TEST_F(DialogOpening, TheRoomParametersOpenOnTheExamAndGradeInHand)
+{
+    openMain(u("上学期"), u("期末考"));
+    ASSERT_TRUE(main->choose(main->cmbgrade, u("初二年")));
+    withDialog<frmKaoShiCanShu>(u("mnu_TestCanShuAndZhuoYi"), [this](frmKaoShiCanShu &d) {
+        EXPECT_EQ(d.CmbYear->currentText(), main->CmbYear->currentText());
+        EXPECT_EQ(d.CmbXueqi->currentText(), u("上学期"));
+        EXPECT_EQ(d.cmbTesttype->currentText(), u("期末考"));
+        EXPECT_EQ(d.cmbNj->currentText(), u("初二年"));
+    });
+}
+
 // The exams set beside this one: the latest others with scores before it,
 // else the latest after it, never this exam itself. Semesters go by their
 // list; in a semester, the exam whose scores came in later is the later.

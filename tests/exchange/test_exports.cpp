@@ -358,3 +358,38 @@ TEST_F(ExportTest, AScoreExportImportedIntoTheSameExamChangesNothing)
     for (int i = 0; i < tables.size(); ++i)
         EXPECT_EQ(dump(tables[i]), before[size_t(i)]) << tables[i].toStdString();
 }
+
+// A score goes in as a number exactly when its text is how the number is
+// written (so it reads back the same); any other text stays text.
+TEST(ExportCellScore, NumberOnlyWhenTheTextIsTheNumbersOwn)
+{
+    struct Case {
+        const char *text;
+        bool number;
+    };
+    const Case cases[] = {
+        {"0", true},         {"7", true},          {"100", true},      {"85.5", true},
+        {"0.5", true},       {"0.001", true},      {"999999", true},   {"999999.999", true},
+        {"1234567", true},   {"0.0001", true},     {"-3", true},       {"12.3456", true},
+        {"85.50", false},    {"090", false},       {"0.0", false},     {"-0", false},
+        {"85.", false},      {".5", false},        {"1e3", false},     {" 85", false},
+        {"85 ", false},      {"缺考", false},      {"1,5", false},     {"+5", false},
+        {"1234567890123456", false},
+    };
+    WorkbookWriter book(QDir::temp().filePath(u("never-saved.xlsx")));
+    book.addSheet();
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        ExportCell::score(book, i + 1, 1, QString::fromUtf8(cases[i].text));
+    ExportCell::score(book, int(std::size(cases)) + 1, 1, u("  "));
+    const auto &rows = book.sheets().front().rows;
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const WorkbookWriter::CellData &cell = rows[size_t(i)].front().data;
+        EXPECT_EQ(cell.kind == WorkbookWriter::CellData::Kind::Number, cases[i].number) << cases[i].text;
+        if (cases[i].number)
+            EXPECT_EQ(cell.number, QString::fromUtf8(cases[i].text).toDouble()) << cases[i].text;
+        else
+            EXPECT_EQ(cell.text, QString::fromUtf8(cases[i].text));
+    }
+    // A blank score writes nothing.
+    EXPECT_TRUE(rows.size() <= std::size(cases) || rows.back().empty());
+}

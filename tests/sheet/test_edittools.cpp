@@ -371,6 +371,54 @@ TEST_F(EditTools, AutoFillSequencesAndSameValues)
     EXPECT_EQ(scalar(u("SELECT COUNT(*) FROM tXNCN WHERE cls=3 AND stname='同名'")), 4);
 }
 
+// The fill's boxes take a number as typed: "2.5" keyed in one character
+// at a time stays 2.5 (not "25"), a minus is a minus, and a text that is no
+// number is refused with the box's name before anything is written.
+TEST_F(EditTools, AutoFillBoxesTakeNumbersAsTyped)
+{
+    UiRecorder ui;
+    frmmain w;
+    open(w);
+    w.grid->setCurrentCell(0, chinese);
+    frmAutoTianChong d(w);
+    const auto type = [](QLineEdit *box, const char *keys) {
+        box->clear();
+        typeKeys(box, u(keys));
+    };
+    type(d.txtStartValue, "92.5");
+    type(d.txtJianGe, "-2.5");
+    EXPECT_EQ(d.txtStartValue->text(), u("92.5"));
+    EXPECT_EQ(d.txtJianGe->text(), u("-2.5"));
+    d.CmdOK_Click();
+    EXPECT_EQ(column(w, chinese), list({"92.5", "90", "87.5", "85"}));
+
+    const auto before = column(w, chinese);
+    const struct {
+        const char *start, *step, *message;
+    } refused[] = {
+        {"abc", "1", "起始值"},
+        {"80", "-", "间隔"},
+        {"80", "1..5", "间隔"},
+    };
+    for (const auto &r : refused) {
+        ui.messages.clear();
+        d.txtStartValue->setText(u(r.start));
+        d.txtJianGe->setText(u(r.step));
+        d.CmdOK_Click();
+        ASSERT_EQ(ui.texts().size(), 1) << r.start << " " << r.step;
+        EXPECT_TRUE(ui.texts().first().contains(u(r.message))) << ui.texts().first().toStdString();
+        EXPECT_EQ(column(w, chinese), before);
+    }
+
+    // The rows: a whole-number box.
+    ui.messages.clear();
+    type(d.txtEndRow, "2.7");
+    d.txtStartValue->setText(u("60"));
+    d.txtJianGe->setText(u("1"));
+    d.CmdOK_Click();
+    EXPECT_EQ(column(w, chinese).mid(0, 3), list({"60", "61", "87.5"}));
+}
+
 // A click leaves one cell selected; that is no block to fill, so the rows
 // of the range are filled, as without the click.
 TEST_F(EditTools, AutoFillAfterAClickFillsTheRowRangeAndTellsWhatTheDatabaseHolds)
@@ -453,15 +501,33 @@ TEST_F(EditTools, AutoFillRefusalsAndTyping)
     EXPECT_EQ(ui.last(), u("填充值不能为空,请您输入数据!"));
     EXPECT_EQ(d.windowTitle(), u("数据自动填充(同值填充)"));
 
-    // Typing: row boxes whole and positive, a score box cleaned.
-    d.txtStartRow->setText(u("-7"));
-    EXPECT_EQ(d.txtStartRow->text(), u("7"));
+    // Nothing is rewritten as it is typed; the boxes are read whole at the
+    // fill: a row box keeps the whole part, a sign or a text that is no
+    // number is refused with the box's name, never turned into another
+    // number.
+    d.Option[0]->click();
+    d.txtJianGe->setText(u("1"));
+    const struct {
+        const char *first, *value, *message;
+    } typed[] = {
+        {"-7", "1", "“起始行”不能是负数(填的是“-7”)，请重新输入!"},
+        {"1", "a", "起始值"},
+        {"1", "12b", "起始值"},
+    };
+    for (const auto &t : typed) {
+        d.txtStartRow->setText(u(t.first));
+        d.txtEndRow->setText(u("4"));
+        d.txtStartValue->setText(u(t.value));
+        EXPECT_EQ(d.txtStartRow->text(), u(t.first));
+        EXPECT_EQ(d.txtStartValue->text(), u(t.value));
+        d.CmdOK_Click();
+        EXPECT_TRUE(ui.last().contains(u(t.message))) << ui.last().toStdString();
+    }
     d.txtStartRow->setText(u("2.6"));
-    EXPECT_EQ(d.txtStartRow->text(), u("3"));
-    d.txtStartValue->setText(u("a"));
-    EXPECT_EQ(d.txtStartValue->text(), u(""));
-    d.txtStartValue->setText(u("12b"));
-    EXPECT_EQ(d.txtStartValue->text(), u("12"));
+    d.txtStartValue->setText(u("70"));
+    d.CmdOK_Click();
+    EXPECT_EQ(d.txtStartRow->text(), u("2"));
+    EXPECT_EQ(column(w, chinese).mid(1), list({"70", "71", "72"}));
 
     // A chosen column outside the block.
     select(w, 0, math, 1, math);

@@ -7,7 +7,9 @@
 #include <QGlyphRun>
 #include <QHashFunctions>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QPainterPath>
+#include <QRawFont>
 #include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
@@ -37,6 +39,8 @@ struct ShapedText {
     // Its lines when it was last wrapped, and the width they were made for.
     double wrapWidth = -1;
     QStringList wrapped;
+    // The layout's glyphs, for drawing with other texts in one run.
+    QList<QGlyphRun> runs;
 };
 
 struct FontEntry {
@@ -191,6 +195,66 @@ struct RuleKeyHash {
     }
 };
 
+// Texts waiting to be drawn together. PDF output writes a block of its own
+// for every text drawn (graphics state, colour, font and matrix), more bytes
+// than most texts' glyphs, and then compresses them all; one glyph run per
+// font and colour writes that block once. The texts keep their places.
+class TextBatch {
+public:
+    bool empty() const { return m_runs.empty(); }
+    const QColor &color() const { return m_color; }
+    // Whether something drawn in this area could be covered by, or cover,
+    // a waiting text.
+    bool touches(const QRectF &area) const { return !empty() && m_bounds.intersects(area); }
+
+    void add(const QColor &color, const QRectF &box, const QList<QGlyphRun> &runs, const QPointF &at)
+    {
+        if (empty()) {
+            m_color = color;
+            m_bounds = QRectF();
+        }
+        // Ink may stand out of a text's box a little (accents, italics).
+        m_bounds |= box.adjusted(-box.height(), -box.height(), box.height(), box.height());
+        // Glyphs stay in the order they were drawn in (a text extractor may
+        // read them in that order): a glyph in another font starts a new run.
+        for (const QGlyphRun &run : runs) {
+            const QRawFont font = run.rawFont();
+            if (m_runs.empty() || !(m_runs.back().font == font))
+                m_runs.push_back({font, {}, {}});
+            Run &last = m_runs.back();
+            last.glyphs += run.glyphIndexes();
+            for (const QPointF &p : run.positions())
+                last.positions.append(p + at);
+        }
+    }
+
+    // Draws the texts in their colour and empties the batch.
+    void draw(QPainter &p)
+    {
+        if (empty())
+            return;
+        p.setPen(QPen(m_color));
+        for (const Run &r : m_runs) {
+            QGlyphRun run;
+            run.setRawFont(r.font);
+            run.setGlyphIndexes(r.glyphs);
+            run.setPositions(r.positions);
+            p.drawGlyphRun(QPointF(0, 0), run);
+        }
+        m_runs.clear();
+    }
+
+private:
+    struct Run {
+        QRawFont font;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    QColor m_color;
+    QRectF m_bounds;
+    std::vector<Run> m_runs;
+};
+
 class PagePainter {
 public:
     PagePainter(QPainter &p, FontCache &fonts) : m_p(p), m_fonts(fonts) {}
@@ -204,6 +268,8 @@ public:
         m_bounds = pageRect.adjusted(-1000, -1000, 1000, 1000);
         m_page = pageRect;
         m_ownClip = ownClip;
+        const QPaintEngine *engine = m_p.paintEngine();
+        m_batching = engine && engine->type() == QPaintEngine::Pdf;
         for (const PageItem &item : page.items) {
             if (item.kind != PageItemKind::Line && !m_rulesInRun.empty())
                 m_rulesInRun.clear();
@@ -212,14 +278,24 @@ public:
                 text(item);
                 break;
             case PageItemKind::Line:
-                if (m_rulesInRun.insert(RuleKey::of(item)).second)
+                if (m_rulesInRun.insert(RuleKey::of(item)).second) {
+                    // A rule in the texts' colour leaves the same ink drawn
+                    // before or after them; another colour must keep its order.
+                    const double pen = std::max(item.lineWeight * TwipsPerLineWeight, 1.0);
+                    if (item.lineColor != m_batch.color()
+                        && m_batch.touches(QRectF(item.line.p1(), item.line.p2()).normalized().adjusted(-pen, -pen, pen, pen)))
+                        flush();
                     line(item);
+                }
                 break;
             case PageItemKind::Shape:
+                if (item.backStyle == CanvasBackStyle::Opaque || item.lineColor != m_batch.color())
+                    flush();
                 shape(item);
                 break;
             }
         }
+        flush();
     }
 
 private:
@@ -229,6 +305,7 @@ private:
         if (!box.intersects(m_bounds))
             return;
         if (item.backStyle == CanvasBackStyle::Opaque) {
+            flush();
             unclip();
             m_p.fillRect(box.intersected(m_bounds), item.backColor);
         }
@@ -277,6 +354,34 @@ private:
             else if (item.align == CanvasAlign::Center)
                 l.x = box.left() + (box.width() - l.advance) / 2;
         }
+        if (m_batching && !clip && !fe.decorated && firstUse(placed)) {
+            // Not worth a layout yet: drawn now, before the waiting texts,
+            // which in the same colour leaves the same ink.
+            if (!m_batch.empty() && m_batch.color() != item.foreColor)
+                flush();
+            unclip();
+            for (int i = 0; i < placed.size(); ++i) {
+                if (!placed[i].text->isEmpty())
+                    drawLine(fe, placed[i], y + i * pitch + fe.lines.ascent);
+            }
+            return;
+        }
+        if (m_batching && !clip && !fe.decorated && inOneFont(fe, placed)) {
+            if (!m_batch.empty() && m_batch.color() != item.foreColor)
+                flush();
+            for (int i = 0; i < placed.size(); ++i) {
+                const Line &l = placed[i];
+                if (l.text->isEmpty())
+                    continue;
+                // Where drawLine puts the line: its baseline on the 1/64 grid,
+                // and its start cut to the grid as a laid-out line cuts it.
+                const double baseline = std::trunc((y + i * pitch + fe.lines.ascent) * 64) / 64;
+                m_batch.add(item.foreColor, box, l.shaped->runs,
+                            QPointF(std::trunc(l.x * 64) / 64, baseline - l.shaped->layout->lineAt(0).ascent()));
+            }
+            return;
+        }
+        flush();
         if (clip)
             clipTo(box, clipsAcross(fe, placed, box));
         else
@@ -307,11 +412,38 @@ private:
         t.layout->beginLayout();
         t.layout->createLine();
         t.layout->endLayout();
+        t.runs = t.layout->glyphRuns();
         QRectF ink;
-        for (const QGlyphRun &run : t.layout->glyphRuns())
+        for (const QGlyphRun &run : std::as_const(t.runs))
             ink |= run.boundingRect();
         t.inkLeft = ink.left();
         t.inkRight = ink.right();
+    }
+
+    // Whether a line is drawn for the first time: drawing it the plain way
+    // costs less than laying it out, and a text met once never needs more.
+    static bool firstUse(const QVarLengthArray<Line, 4> &lines)
+    {
+        for (const Line &l : lines) {
+            if (!l.text->isEmpty() && !l.shaped->layout && !l.shaped->drawn)
+                return true;
+        }
+        return false;
+    }
+
+    // Whether every line is shaped in one face. A line that falls back to
+    // another face for some characters gets one glyph run per face, not in
+    // the order of the text, and is drawn on its own.
+    bool inOneFont(FontEntry &fe, const QVarLengthArray<Line, 4> &lines)
+    {
+        for (const Line &l : lines) {
+            if (l.text->isEmpty())
+                continue;
+            layOut(fe, *l.text, *l.shaped);
+            if (l.shaped->runs.size() > 1)
+                return false;
+        }
+        return true;
     }
 
     // Whether a box cuts these lines only above and below: then a clip
@@ -386,6 +518,15 @@ private:
         m_clipped = true;
     }
 
+    // Draws the waiting texts, under the page's clip.
+    void flush()
+    {
+        if (m_batch.empty())
+            return;
+        unclip();
+        m_batch.draw(m_p);
+    }
+
     // Back to the page's clip.
     void unclip()
     {
@@ -442,6 +583,8 @@ private:
     FontCache &m_fonts;
     CanvasFont m_font;
     bool m_haveFont = false;
+    bool m_batching = false; // texts wait in m_batch
+    TextBatch m_batch;
 };
 
 } // namespace

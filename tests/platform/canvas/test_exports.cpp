@@ -302,6 +302,72 @@ TEST_F(Exports, PdfTextCopiesAsDrawn)
     }
 }
 
+// PDF pages draw texts of one colour together; what the canvas draws later
+// must still cover what it drew before: a red rule over black text, a white
+// box over a text, a red text over the same text in black.
+TEST_F(Exports, PdfKeepsWhatCoversWhat)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed";
+    auto text = [](double top, const QColor &color) {
+        PageItem item;
+        item.rect = QRectF(200, top, 3000, 800);
+        item.text = QStringLiteral("田田田田");
+        item.font.Name = QStringLiteral("宋体");
+        item.font.Size = 36;
+        item.foreColor = color;
+        return item;
+    };
+    CanvasPage page;
+    // Met once below the checked bands: the texts above are repeats, which
+    // are the ones that wait to be drawn together.
+    page.items.push_back(text(3300, Qt::black));
+    page.items.push_back(text(200, Qt::black));
+    PageItem rule;
+    rule.kind = PageItemKind::Line;
+    rule.line = QLineF(100, 600, 3300, 600);
+    rule.lineWeight = 4;
+    rule.lineColor = Qt::red;
+    page.items.push_back(rule);
+    page.items.push_back(text(1200, Qt::black));
+    PageItem box;
+    box.kind = PageItemKind::Shape;
+    box.rect = QRectF(150, 1150, 3100, 900);
+    box.backStyle = CanvasBackStyle::Opaque;
+    box.backColor = Qt::white;
+    box.lineColor = Qt::white;
+    page.items.push_back(box);
+    page.items.push_back(text(2200, Qt::black));
+    page.items.push_back(text(2200, Qt::red));
+    CanvasPages pages;
+    pages.pageSize = QSizeF(3600, 4200);
+    pages.pages.push_back(page);
+    const QString path = file("order.pdf");
+    exportPages(pages, CanvasFormat::Pdf, path);
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("144"), QStringLiteral("-png"),
+                                        QStringLiteral("-singlefile"), path, file("order")});
+    const QImage image(file("order.png"));
+    ASSERT_FALSE(image.isNull());
+    const double scale = 144.0 / 1440;
+    // Dark pixels in a band of the page, and red ones.
+    auto count = [&](double top, double bottom, bool red) {
+        int n = 0;
+        for (int y = int(top * scale); y < int(bottom * scale); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                n += red ? (c.red() > 180 && c.green() < 90 && c.blue() < 90)
+                         : (c.red() < 90 && c.green() < 90 && c.blue() < 90);
+            }
+        return n;
+    };
+    EXPECT_EQ(count(585, 615, false), 0) << "the rule lies over the text";
+    EXPECT_GT(count(585, 615, true), 100);
+    EXPECT_GT(count(200, 1000, false), 100) << "the text is drawn";
+    EXPECT_EQ(count(1150, 2050, false), 0) << "the box covers its text";
+    EXPECT_EQ(count(2150, 3100, false), 0) << "the red text lies over the black one";
+    EXPECT_GT(count(2150, 3100, true), 100);
+}
+
 TEST_F(Exports, PngIsOnePageAtItsSize)
 {
     buildFixture(rpt);
