@@ -175,13 +175,15 @@ void generateSchool(const QString &path, const SchoolPlan &plan, const std::func
         for (const QString &grade : plan.grades) {
             for (const auto &[xueqi, testt] : plan.exams) {
                 const Exam exam = Exam::of(year, xueqi, testt, grade);
-                calcZongFen(exam, QStringLiteral("总分"), plan.subjects, false, false, false);
+                calcZongFen(exam, QStringLiteral("总分"), plan.subjects);
                 calcFailureSubs(exam, plan.subjects);
-                calcMingciBulianxu(exam, QStringLiteral("总分"), plan.subjects, {0}, 0,
-                                   QStringLiteral("年段名次"), QString(), true, 0);
+                calcMingciBulianxu(exam, {.scoreField = QStringLiteral("总分"), .subjects = plan.subjects,
+                                          .leftOutClasses = {0}, .cls = 0, .gradeRankField = QStringLiteral("年段名次"),
+                                          .clsRankField = {}, .totalsDone = true, .scope = 0});
                 for (int cls = 1; cls <= plan.classesPerGrade; ++cls)
-                    calcMingciBulianxu(exam, QStringLiteral("总分"), plan.subjects, {0}, cls,
-                                       QString(), QStringLiteral("班级名次"), true, 0);
+                    calcMingciBulianxu(exam, {.scoreField = QStringLiteral("总分"), .subjects = plan.subjects,
+                                              .leftOutClasses = {0}, .cls = cls, .gradeRankField = {},
+                                              .clsRankField = QStringLiteral("班级名次"), .totalsDone = true, .scope = 0});
             }
         }
     }

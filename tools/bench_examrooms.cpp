@@ -215,7 +215,9 @@ int main(int argc, char *argv[])
         {"bianPaiTwoGrade (6,000, by class)",
          [&] { bianPaiTwoGrade(shared, exam, second, subjects, subjects, true, true, {}, false); }, {}},
         {"bianPaiByZkh (9 codes, by score and seat)",
-         [&] { bianPaiByZkh(exam, true, true, true, false, subjects, false, true, true, {}, exam); }, {}},
+         [&] { bianPaiByZkh(exam, {.bySeat = true, .byScore = true, .seatAscending = true, .scoreAscending = false,
+                                   .subjects = subjects, .continuous = false, .seatFromZkh = true,
+                                   .codesAscending = true, .scoreExam = exam}); }, {}},
     };
     Timing floor, plain;
     for (int r = 0; r < runs; ++r) {

@@ -83,15 +83,17 @@ void applyByProcedures(const Sample &e)
 {
     Transaction apply(gDB);
     const Exam exam = Exam::of(e.year, kXueqi, kTestt, kGrade);
-    calcZongFen(exam, QStringLiteral("总分"), e.subjects, false, false, false);
+    calcZongFen(exam, QStringLiteral("总分"), e.subjects);
     calcFailureSubs(exam, e.subjects);
     setTongjiByBenxiao(exam, 0);
     for (RankStyle style : {RankStyle::Competition, RankStyle::Dense}) {
-        calcMingci(style, exam, QStringLiteral("总分"), e.subjects, {0}, 0,
-                   QStringLiteral("年段名次"), QString(), true, 0);
+        calcMingci(style, exam, {.scoreField = QStringLiteral("总分"), .subjects = e.subjects, .leftOutClasses = {0},
+                                 .cls = 0, .gradeRankField = QStringLiteral("年段名次"), .clsRankField = {},
+                                 .totalsDone = true, .scope = 0});
         for (int cls = 1; cls <= e.classes; ++cls)
-            calcMingci(style, exam, QStringLiteral("总分"), e.subjects, {0}, cls, QString(),
-                       QStringLiteral("班级名次"), true, 0);
+            calcMingci(style, exam, {.scoreField = QStringLiteral("总分"), .subjects = e.subjects, .leftOutClasses = {0},
+                                     .cls = cls, .gradeRankField = {}, .clsRankField = QStringLiteral("班级名次"),
+                                     .totalsDone = true, .scope = 0});
     }
     setTongjiByNjMingci(exam, kRankLimit, 0);
     apply.commit();

@@ -211,7 +211,7 @@ int main(int argc, char *argv[])
     gDB.open(path, ScoreSchema::dbPassword());
     Setting s{Exam::of(CreateDB::yearLabel(plan.today.year()), plan.exams[0].first, plan.exams[0].second, plan.grades[0]),
               plan.subjects + QStringList{QStringLiteral("总分")}, plan.classesPerGrade};
-    calcZongFen(s.exam, QStringLiteral("总分"), plan.subjects, false, false, false);
+    calcZongFen(s.exam, QStringLiteral("总分"), plan.subjects);
     calcFailureSubs(s.exam, plan.subjects);
     const int rowCount = gDB.scalar(QStringLiteral("SELECT count(*) FROM tHSR")).toInt();
 

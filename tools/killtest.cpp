@@ -354,16 +354,18 @@ bool runOperation(Op op, const Fixture &f, const Run &r)
         // The Apply of a report dialog, as one unit of work.
         Transaction apply(gDB);
         const Exam exam = Exam::of(f.year, f.xueqi, f.testt, f.grade);
-        calcZongFen(exam, QStringLiteral("总分"), f.subjects, false, false, false);
+        calcZongFen(exam, QStringLiteral("总分"), f.subjects);
         calcFailureSubs(exam, f.subjects);
         setTongjiByBenxiao(exam, 0);
         const int classes = gDB.scalar(QStringLiteral("SELECT MAX(Cls) FROM tXNCN")).toInt();
         for (RankStyle style : {RankStyle::Competition, RankStyle::Dense}) {
-            calcMingci(style, exam, QStringLiteral("总分"), f.subjects, {0}, 0,
-                       QStringLiteral("年段名次"), QString(), true, 0);
+            calcMingci(style, exam, {.scoreField = QStringLiteral("总分"), .subjects = f.subjects, .leftOutClasses = {0},
+                                     .cls = 0, .gradeRankField = QStringLiteral("年段名次"), .clsRankField = {},
+                                     .totalsDone = true, .scope = 0});
             for (int cls = 1; cls <= classes; ++cls)
-                calcMingci(style, exam, QStringLiteral("总分"), f.subjects, {0}, cls,
-                           QString(), QStringLiteral("班级名次"), true, 0);
+                calcMingci(style, exam, {.scoreField = QStringLiteral("总分"), .subjects = f.subjects,
+                                         .leftOutClasses = {0}, .cls = cls, .gradeRankField = {},
+                                         .clsRankField = QStringLiteral("班级名次"), .totalsDone = true, .scope = 0});
         }
         setTongjiByNjMingci(exam, 240, 0);
         apply.commit();

@@ -91,3 +91,26 @@ int delStudentRecordsNoLongerNamed(const QList<qint32> &ids)
     }
     return deleted;
 }
+
+QString studentRowLabel(const QString &cls, const QString &num, const QString &name)
+{
+    QString label;
+    if (!cls.isEmpty())
+        label += cls + QStringLiteral("班");
+    if (!num.isEmpty())
+        label += num + QStringLiteral("号");
+    return label + name;
+}
+
+bool deleteStudentRows(qint32 id, const std::function<void()> &studentRows, const std::function<bool()> &gridRow)
+{
+    Transaction t(gDB);
+    if (id >= 1 && studentRows)
+        studentRows();
+    if (gridRow && !gridRow())
+        return false;
+    if (id >= 1)
+        delStudentRecordsNoLongerNamed({id});
+    t.commit();
+    return true;
+}

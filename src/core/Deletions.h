@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 // Bulk deletions of the main window's deletion dialogs, each in one
 // transaction; a database failure rolls back and throws DbError.
@@ -26,3 +27,14 @@ bool delStsOutsideCls(const QString &year, const QString &grade, const QVector<q
 // student ends with it, so that a record goes with the student's last row
 // and never before. Returns how many records went.
 int delStudentRecordsNoLongerNamed(const QList<qint32> &ids);
+
+// How a deletion question names one student's row: "3班12号王明" (class and
+// number only when the row holds them).
+QString studentRowLabel(const QString &cls, const QString &num, const QString &name);
+
+// Deletes one student's rows from a grid in one transaction: first what
+// studentRows deletes of the student's other rows, then the grid's own row
+// through gridRow (false undoes everything and is returned), then the
+// student record unless another row still names the student. An ID below 1
+// names no student: only the grid's row goes.
+bool deleteStudentRows(qint32 id, const std::function<void()> &studentRows, const std::function<bool()> &gridRow);

@@ -218,18 +218,14 @@ void createHsrEx(const Exam &exam, int cls, const QStringList &subjects, const Q
     t.commit();
 }
 
-void rankHsrExLianxu(const Exam &exam,
-                     const QString &scoreField, const QStringList &, const QVector<qint16> &leftOutClasses,
-                     int cls, const QString &gradeRankField, const QString &clsRankField, bool, int scope)
+void rankHsrExLianxu(const Exam &exam, const MingciRequest &r)
 {
-    rankLetterRows(RankStyle::Dense, exam, scoreField, leftOutClasses, cls, gradeRankField,
-                   clsRankField, scope);
+    rankLetterRows(RankStyle::Dense, exam, r.scoreField, r.leftOutClasses, r.cls, r.gradeRankField, r.clsRankField,
+                   r.scope);
 }
 
-void rankHsrExBulianxu(const Exam &exam,
-                       const QString &scoreField, const QStringList &, const QVector<qint16> &leftOutClasses,
-                       int cls, const QString &gradeRankField, const QString &clsRankField, bool, int scope)
+void rankHsrExBulianxu(const Exam &exam, const MingciRequest &r)
 {
-    rankLetterRows(RankStyle::Competition, exam, scoreField, leftOutClasses, cls,
-                   gradeRankField, clsRankField, scope);
+    rankLetterRows(RankStyle::Competition, exam, r.scoreField, r.leftOutClasses, r.cls, r.gradeRankField,
+                   r.clsRankField, r.scope);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Exam.h"
+#include "Ranking.h"
 #include "platform/ui/Progress.h"
 
 #include <QString>
@@ -29,15 +30,10 @@ QString getDengjiOfScore(const QString &subject, const QString &score, const QSt
 // included in the letter above it.
 QString getABCDE(float score, float line1, float line2, float line3, float line4);
 
-// Ranks a field of the letter-grade rows of one exam, of one class
-// (cls > 0, into clsRankField) or of the grade less the left-out classes
-// (into gradeRankField); scope 1 ranks only own-school rows, 2 only the
-// others. Lianxu ranks densely (1, 1, 2), Bulianxu in the competition
+// Ranks a field (scoreField) of the letter-grade rows of one exam, of one
+// class (cls > 0, into clsRankField) or of the grade less the left-out
+// classes (into gradeRankField); scope 1 ranks only own-school rows, 2 only
+// the others. Lianxu ranks densely (1, 1, 2), Bulianxu in the competition
 // style (1, 1, 3). subjects and totalsDone take no part.
-void rankHsrExLianxu(const Exam &exam,
-                     const QString &scoreField, const QStringList &subjects, const QVector<qint16> &leftOutClasses,
-                     int cls, const QString &gradeRankField, const QString &clsRankField, bool totalsDone,
-                     int scope);
-void rankHsrExBulianxu(const Exam &exam, const QString &scoreField, const QStringList &subjects,
-                       const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
-                       const QString &clsRankField, bool totalsDone, int scope);
+void rankHsrExLianxu(const Exam &exam, const MingciRequest &request);
+void rankHsrExBulianxu(const Exam &exam, const MingciRequest &request);

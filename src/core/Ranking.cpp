@@ -48,42 +48,31 @@ ExamRows rankedExamRows(const Exam &exam, const QVector<qint16> &leftOutClasses,
 
 namespace {
 
-void rankExam(RankStyle style, const Exam &exam, const QString &scoreField, const QStringList &subjects,
-              const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
-              const QString &clsRankField, bool totalsDone, int scope)
+void rankExam(RankStyle style, const Exam &exam, const MingciRequest &r)
 {
-    const QString rankField = cls > 0 ? clsRankField : gradeRankField;
-    requireColumns(QStringLiteral("tHSR"), {scoreField, rankField});
+    const QString rankField = r.cls > 0 ? r.clsRankField : r.gradeRankField;
+    requireColumns(QStringLiteral("tHSR"), {r.scoreField, rankField});
     Transaction t(gDB, Transaction::Join);
-    if (!totalsDone)
-        calcZongFen(exam, QStringLiteral("总分"), subjects, false, false, false);
-    const ExamRows rows = rankedExamRows(exam, leftOutClasses, cls, scope);
-    rankRows(QStringLiteral("tHSR"), rows.where, rows.params, scoreField, rankField, style);
+    if (!r.totalsDone)
+        calcZongFen(exam, QStringLiteral("总分"), r.subjects);
+    const ExamRows rows = rankedExamRows(exam, r.leftOutClasses, r.cls, r.scope);
+    rankRows(QStringLiteral("tHSR"), rows.where, rows.params, r.scoreField, rankField, style);
     t.commit();
 }
 
 } // namespace
 
-void calcMingciBulianxu(const Exam &exam, const QString &scoreField, const QStringList &subjects,
-                        const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
-                        const QString &clsRankField, bool totalsDone, int scope)
+void calcMingciBulianxu(const Exam &exam, const MingciRequest &request)
 {
-    rankExam(RankStyle::Competition, exam, scoreField, subjects, leftOutClasses, cls,
-             gradeRankField, clsRankField, totalsDone, scope);
+    rankExam(RankStyle::Competition, exam, request);
 }
 
-void calcMingciLianxu(const Exam &exam, const QString &scoreField, const QStringList &subjects,
-                      const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
-                      const QString &clsRankField, bool totalsDone, int scope)
+void calcMingciLianxu(const Exam &exam, const MingciRequest &request)
 {
-    rankExam(RankStyle::Dense, exam, scoreField, subjects, leftOutClasses, cls,
-             gradeRankField, clsRankField, totalsDone, scope);
+    rankExam(RankStyle::Dense, exam, request);
 }
 
-void calcMingci(RankStyle style, const Exam &exam, const QString &scoreField, const QStringList &subjects,
-                const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
-                const QString &clsRankField, bool totalsDone, int scope)
+void calcMingci(RankStyle style, const Exam &exam, const MingciRequest &request)
 {
-    rankExam(style, exam, scoreField, subjects, leftOutClasses, cls, gradeRankField, clsRankField, totalsDone,
-             scope);
+    rankExam(style, exam, request);
 }

@@ -23,16 +23,22 @@ struct ExamRows;
 // own-school rows or the others (a Null own-school mark only under scope 0).
 ExamRows rankedExamRows(const Exam &exam, const QVector<qint16> &leftOutClasses, int cls, int scope);
 
+// What a class or grade ranking of one exam takes.
+struct MingciRequest {
+    QString scoreField;             // the total ranked
+    QStringList subjects;           // summed into 总分 first, unless totalsDone
+    QVector<qint16> leftOutClasses; // classes a grade ranking leaves out
+    int cls = 0;                    // the class ranked; 0 ranks the grade
+    QString gradeRankField;         // where a grade ranking goes
+    QString clsRankField;           // where a class ranking goes
+    bool totalsDone = false;        // 总分 is stored already
+    int scope = 0;                  // the student scope, as rankedExamRows takes it
+};
+
 // Class or grade ranks of a total in the score rows of one exam.
 // calcMingciBulianxu ranks in the competition style, calcMingciLianxu in the
-// dense style; their arguments are the same.
-void calcMingciBulianxu(const Exam &exam, const QString &scoreField, const QStringList &subjects,
-                        const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
-                        const QString &clsRankField, bool totalsDone, int scope);
-void calcMingciLianxu(const Exam &exam, const QString &scoreField, const QStringList &subjects,
-                      const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
-                      const QString &clsRankField, bool totalsDone, int scope);
+// dense style.
+void calcMingciBulianxu(const Exam &exam, const MingciRequest &request);
+void calcMingciLianxu(const Exam &exam, const MingciRequest &request);
 // Either, as the report dialogs choose with their box "名次不连续".
-void calcMingci(RankStyle style, const Exam &exam, const QString &scoreField, const QStringList &subjects,
-                const QVector<qint16> &leftOutClasses, int cls, const QString &gradeRankField,
-                const QString &clsRankField, bool totalsDone, int scope);
+void calcMingci(RankStyle style, const Exam &exam, const MingciRequest &request);

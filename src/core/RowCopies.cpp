@@ -377,3 +377,11 @@ void copyHsrToABsr(const Exam &exam, qint16 cls)
     }
     t.commit();
 }
+
+void copyHsrToABsr(const Exam &exam, const QVector<qint16> &classes)
+{
+    Transaction t(gDB);
+    for (qint16 cls : classes)
+        copyHsrToABsr(exam, cls);
+    t.commit();
+}

@@ -2,6 +2,7 @@
 
 #include "Exam.h"
 #include "platform/db/Database.h"
+#include <QVector>
 #include "platform/db/Schema.h"
 
 #include <QHash>
@@ -36,6 +37,8 @@ void copyHsrRowToABsr(const Exam &exam, qint16 cls);
 // score rows: the scope's tABSR rows are replaced by copies of the tHSR rows,
 // all in one transaction. Nothing changes when the scope has no score row.
 void copyHsrToABsr(const Exam &exam, qint16 cls);
+// The same for several classes together, in one transaction.
+void copyHsrToABsr(const Exam &exam, const QVector<qint16> &classes);
 
 // What the copies and the score-row generators share.
 namespace RowCopy {

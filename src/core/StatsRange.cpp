@@ -92,7 +92,7 @@ void setTongjiByBenxiao(const Exam &exam, int scope)
 void setTongjiByZongFen(const Exam &exam, int scope, const QStringList &subjects, float threshold)
 {
     Transaction t(gDB, Transaction::Join);
-    calcZongFen(exam, QStringLiteral("总分"), subjects, false, false, false);
+    calcZongFen(exam, QStringLiteral("总分"), subjects);
     setFlag(rangeRows(exam),
             QStringLiteral("CASE WHEN [总分]>=tsingle(?) THEN ") + byScope(scope) + QStringLiteral(" ELSE 0 END"),
             {double(threshold)});

@@ -1,8 +1,6 @@
 #include "SubDimEdits.h"
 #include "ScoreText.h"
 
-#include "platform/ui/Messages.h"
-
 #include <cmath>
 
 namespace {
@@ -42,17 +40,15 @@ void convertSubDimLines(RecordsetModel &grid, int row, int column, QVariant &val
     }
 }
 
-bool confirmDelSubDim(RecordsetModel &grid, int row)
+QString subDimDeleteQuestion(const RecordsetModel &grid, int row)
 {
     const int col = grid.columnIndex(QStringLiteral("subject"));
     if (row < 0 || col < 0)
-        return false;
+        return QString();
     const QString subject = grid.text(row, col);
     if (subject.isEmpty())
-        return false;
-    if (!msgYesNo(QStringLiteral("您确定要删除[") + subject + QStringLiteral("]科目的定义记录吗?")))
-        return false;
-    return grid.deleteRows({row});
+        return QString();
+    return QStringLiteral("您确定要删除[") + subject + QStringLiteral("]科目的定义记录吗?");
 }
 
 QString subDimGridCaption(const QString &year, const QString &grade)

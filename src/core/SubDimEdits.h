@@ -17,9 +17,9 @@
 void convertSubDimLines(RecordsetModel &grid, int row, int column, QVariant &value, bool autoConvert,
                         const QStringList &percentages);
 
-// Asks "您确定要删除[科目]科目的定义记录吗?" and deletes the row on Yes.
-// Nothing for a row without a subject. True when the row went.
-bool confirmDelSubDim(RecordsetModel &grid, int row);
+// The question asked before a row is deleted: "您确定要删除[科目]科目的定义
+// 记录吗?"; empty for a row without a subject, which is not deleted.
+QString subDimDeleteQuestion(const RecordsetModel &grid, int row);
 
 // The caption of the limits grid: year, grade and "科目定义表".
 QString subDimGridCaption(const QString &year, const QString &grade);

@@ -31,9 +31,12 @@ void requireColumns(const QString &table, const QStringList &columns)
             throw DbError(QStringLiteral("数据表“%1”中没有字段“%2”").arg(def.name, c));
 }
 
-void calcZongFen(const Exam &exam, const QString &totalField, const QStringList &subjects, bool withCoefficient,
-                 bool byStream, bool stream, const QString &table)
+void calcZongFen(const Exam &exam, const QString &totalField, const QStringList &subjects,
+                 const ZongFenOptions &options, const QString &table)
 {
+    const bool withCoefficient = options.withCoefficient;
+    const bool byStream = options.stream.has_value();
+    const bool stream = options.stream.value_or(false);
     const QString tableName = gDB.tableDef(table.isEmpty() ? QStringLiteral("tHSR") : table).name;
     const TotalTerms terms = TotalTerms::of(exam.year, exam.grade, subjects, withCoefficient);
     // Checked before anything is written, so a wrong name changes nothing.

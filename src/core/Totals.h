@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -12,11 +13,18 @@
 const QStringList &totalFields();
 bool isTotalField(const QString &name);
 
-// Writes into totalField the sum of the subjects' scores (each times its
-// coefficient when withCoefficient) for the rows of one exam, or of one
-// stream of it; table empty means tHSR. A blank score adds nothing.
-void calcZongFen(const Exam &exam, const QString &totalField, const QStringList &subjects, bool withCoefficient,
-                 bool byStream, bool stream, const QString &table = QString());
+// How calcZongFen adds; left as it is, the plain sum over every row.
+struct ZongFenOptions {
+    bool withCoefficient = false; // each score times its subject's coefficient
+    // Only the rows whose stream mark (like) is 1 for true, 0 for false; the
+    // other rows keep their total.
+    std::optional<bool> stream;
+};
+
+// Writes into totalField the sum of the subjects' scores for the rows of one
+// exam; table empty means tHSR. A blank score adds nothing.
+void calcZongFen(const Exam &exam, const QString &totalField, const QStringList &subjects,
+                 const ZongFenOptions &options = {}, const QString &table = QString());
 
 // Plain totals (no coefficient, every row) into several total fields of one
 // exam at once, each pair a field and its subjects: what calcZongFen writes

@@ -8,9 +8,8 @@
 #include "core/RowCopies.h"
 #include "core/ScoreText.h"
 #include "core/Subjects.h"
-#include "db/Globals.h"
-#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/grid/GridCommands.h"
 #include "platform/ui/Messages.h"
 #include "roster/PickBox.h"
 #include "sheet/GridRowWriters.h"
@@ -271,15 +270,10 @@ void frmABScoreInput::checkABScoreCell(int column, QVariant &value)
     const int row = model->editRow();
     if (column >= SumColumn && column <= Paper2Column) {
         // Stored as every typed score is: a number's absolute value.
-        const QString stored = scoreCellValue(value.toString());
-        value = stored;
-        const QString subject = grid->column(SumColumn).dataField;
         try {
-            if (!isWithinMaxs(stored.isEmpty() ? 0.0f : float(scoreValue(stored)), subject, m_bound.year,
-                              m_bound.grade)) {
-                msgError(scoreAboveFullMarkMessage(subject));
-                value = QStringLiteral("0");
-            }
+            if (const QString why = checkTypedScore(value, grid->column(SumColumn).dataField, m_bound.year, m_bound.grade);
+                !why.isEmpty())
+                msgError(why);
         } catch (const DbError &e) {
             showError(e);
         }
@@ -298,18 +292,6 @@ void frmABScoreInput::checkABScoreCell(int column, QVariant &value)
     }
 }
 
-bool frmABScoreInput::setABRowExamKeys(int row)
-{
-    if (m_bound.testt.isEmpty())
-        return false;
-    RecordsetModel *model = grid->model();
-    model->setValue(row, ScoreCol::Grade, getGcode(m_bound.grade));
-    model->setValue(row, ScoreCol::Year, m_bound.year);
-    model->setValue(row, ScoreCol::Xueqi, m_bound.xueqi);
-    model->setValue(row, ScoreCol::Testt, m_bound.testt);
-    return true;
-}
-
 void frmABScoreInput::saveABRow(int column)
 {
     RecordsetModel *model = grid->model();
@@ -323,7 +305,7 @@ void frmABScoreInput::saveABRow(int column)
             model->setValue(row, ScoreCol::Cls, cls);
         if (model->text(row, ScoreCol::Stname).isEmpty())
             return;
-        if (!setABRowExamKeys(row))
+        if (!setGridRowExamKeys(*model, row, m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade))
             msgInfo(QStringLiteral("请您指定考试类型!谢谢!"));
         saveGridStName(*model, row);
         saveGridRowToXncn(*model, row, m_bound.grade);
@@ -377,11 +359,11 @@ void frmABScoreInput::cmdShengChengR_Click()
             copyHsrToABsr(exam, 0);
         } else {
             // Only the user's classes are made again, together.
-            Transaction t(gDB);
+            QVector<qint16> classes;
             for (int i = 0; i < cmbcls->count(); ++i)
                 if (const qint16 cls = getClsFromLabel(cmbcls->itemText(i)); cls > 0 && m_rights.cls(cls))
-                    copyHsrToABsr(exam, cls);
-            t.commit();
+                    classes << cls;
+            copyHsrToABsr(exam, classes);
         }
     } catch (const DbError &e) {
         showError(e, QStringLiteral("没有重新生成记录："));
@@ -410,15 +392,8 @@ void frmABScoreInput::delABScoreRecord()
     const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
     try {
         model->commitRow();
-        const bool deleted = deleteStudentRecords(id, exam, [&] {
-            if (id >= 1) {
-                // The exam's two-paper rows went first; its score row goes too.
-                gDB.exec(QStringLiteral("DELETE FROM [tHSR] WHERE [ID]=? AND [year]=? AND [xueqi]=? AND [testt]=? AND [grade]=?"),
-                         {id, exam.year, exam.xueqi, exam.testt, exam.gcode});
-                return true;
-            }
-            return row < model->storedRowCount() && model->deleteRows({row});
-        });
+        const bool deleted = deletePaperStudentRecords(
+            id, exam, [&] { return row < model->storedRowCount() && model->deleteRows({row}); });
         if (deleted && id >= 1)
             loadRows(false);
     } catch (const DbError &e) {
@@ -440,14 +415,7 @@ void frmABScoreInput::CmdDelCls_Click()
 
 void frmABScoreInput::CmdEnterKey_Click()
 {
-    if (grid->enterDirection == BoundGrid::EnterDirection::Right) {
-        grid->enterDirection = BoundGrid::EnterDirection::Down;
-        CmdEnterKey->setText(QStringLiteral("纵向输入"));
-    } else {
-        grid->enterDirection = BoundGrid::EnterDirection::Right;
-        CmdEnterKey->setText(QStringLiteral("横向输入"));
-    }
-    grid->setFocus();
+    toggleEnterDirection(*grid, CmdEnterKey, QStringLiteral("输入"));
 }
 
 void frmABScoreInput::bindABScores(const QString &field, int descending)

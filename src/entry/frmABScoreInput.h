@@ -63,7 +63,6 @@ private:
     void loadRows(bool generate);
     void checkABScoreCell(int column, QVariant &value);
     void saveABRow(int column);
-    bool setABRowExamKeys(int row);
 
     // The exam and class the rows were bound for.
     bool checkABRowRights(int column, const QVariant &value);

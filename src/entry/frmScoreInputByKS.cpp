@@ -272,14 +272,10 @@ void frmScoreInputByKS::checkKSScoreCell(int column, QVariant &value)
 {
     if (column < kFirstSubject)
         return;
-    const QString stored = scoreCellValue(value.toString());
-    value = stored;
-    const QString subject = grid->column(column).dataField;
     try {
-        if (!isWithinMaxs(stored.isEmpty() ? 0.0f : float(scoreValue(stored)), subject, m_bound.year, m_bound.grade)) {
-            msgError(scoreAboveFullMarkMessage(subject));
-            value = QStringLiteral("0");
-        }
+        if (const QString why = checkTypedScore(value, grid->column(column).dataField, m_bound.year, m_bound.grade);
+            !why.isEmpty())
+            msgError(why);
     } catch (const DbError &e) {
         showError(e);
     }

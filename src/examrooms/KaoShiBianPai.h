@@ -90,9 +90,18 @@ void bianPaiTwoGradeBySeat(BianPaiRun &run, size_t mainCount, bool byRank);
 // a student without a total comes first going up and last going down.
 // seatFromZkh puts the seat digits into num; without it they fill only a
 // num the roll left empty.
-bool bianPaiByZkh(const Exam &exam, bool bySeat, bool byScore, bool seatAscending, bool scoreAscending,
-                  const QStringList &subjects, bool continuous, bool seatFromZkh, bool codesAscending,
-                  const Progress &progress, const Exam &scoreExam);
+struct ZkhBianPai {
+    bool bySeat = false;         // within a group, by the seat number
+    bool byScore = false;        // within a group, by the total first
+    bool seatAscending = false;
+    bool scoreAscending = false;
+    QStringList subjects;        // the total's subjects
+    bool continuous = false;     // seat numbers run on from room to room
+    bool seatFromZkh = false;
+    bool codesAscending = false; // the order of the subject-code groups
+    Exam scoreExam;              // the exam whose totals order a group
+};
+bool bianPaiByZkh(const Exam &exam, const ZkhBianPai &how, const Progress &progress = {});
 // One subject-code group from the first room no earlier group took.
 void bianPaiOneBmh(BianPaiRun &run, const std::vector<size_t> &group, std::vector<char> &taken);
 // The subject code of an admission number: characters 5 and 6, "0" for a

@@ -86,10 +86,10 @@ void bianPaiOneBmh(BianPaiRun &run, const std::vector<size_t> &group, std::vecto
         taken[cursor.room()] = 1;
 }
 
-bool bianPaiByZkh(const Exam &exam, bool bySeat, bool byScore, bool seatAscending, bool scoreAscending,
-                  const QStringList &subjects, bool continuous, bool seatFromZkh, bool codesAscending,
-                  const Progress &progress, const Exam &scoreExam)
+bool bianPaiByZkh(const Exam &exam, const ZkhBianPai &how, const Progress &progress)
 {
+    const auto &[bySeat, byScore, seatAscending, scoreAscending, subjects, continuous, seatFromZkh, codesAscending,
+                 scoreExam] = how;
     // The students keep their own admission numbers.
     BianPaiRun run(exam, continuous, false, progress);
     if (!run.checkRooms())

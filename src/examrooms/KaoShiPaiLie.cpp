@@ -1,6 +1,7 @@
 #include "KaoShiPaiLie.h"
 
 #include "core/ExamKey.h"
+#include "core/References.h"
 #include "core/ScoreText.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -130,4 +131,19 @@ qint32 calcKaoShiNums(const QString &year, const QString &grade, qint32 seats)
 QString kaoShiZkh(qint32 room, qint32 seat)
 {
     return padded(room, 2) + padded(seat, 3);
+}
+
+QStringList arrangedGrades()
+{
+    QStringList grades;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [GradeID] FROM [tKaoShiBianPai] ORDER BY [GradeID]")))
+        grades << getGradeName(r[0].toInt());
+    return grades;
+}
+
+void clearKaoShiBianPai()
+{
+    Transaction t(gDB);
+    gDB.exec(QStringLiteral("DELETE FROM [tKaoShiBianPai]"));
+    t.commit();
 }

@@ -40,6 +40,13 @@ void splitClsFenZu(const QString &text, QStringList &groups);
 // the caller: a count that could not be read is not "everybody seated".
 qint32 countNotBianPai(const QString &year, const QString &xueqi, const QString &testt, const QString &grade);
 
+// The names of the grades the arrangement table holds rows of, in the
+// order of their codes.
+QStringList arrangedGrades();
+
+// Empties the arrangement table, every grade's rows, in one unit of work.
+void clearKaoShiBianPai();
+
 // Rooms a grade needs in a school year: its roll divided by the seats per
 // room, rounded up; seats below 1 count as 30; 0 without students.
 qint32 calcKaoShiNums(const QString &year, const QString &grade, qint32 seats);

@@ -562,11 +562,7 @@ void frmKaoShiBianPai::CmdClear_Click()
     if (!rights.all()) {
         QString why;
         try {
-            QStringList grades;
-            for (const QVariantList &r :
-                 gDB.rows(QStringLiteral("SELECT DISTINCT [GradeID] FROM [tKaoShiBianPai] ORDER BY [GradeID]")))
-                grades << getGradeName(r[0].toInt());
-            why = rights.refusalOfAll(grades);
+            why = rights.refusalOfAll(arrangedGrades());
         } catch (const DbError &e) {
             showError(e);
             return;
@@ -579,9 +575,7 @@ void frmKaoShiBianPai::CmdClear_Click()
     if (!msgYesNo(QStringLiteral("您确定要清空考室编排表的所有信息吗?")))
         return;
     try {
-        Transaction t(gDB);
-        gDB.exec(QStringLiteral("DELETE FROM [tKaoShiBianPai]"));
-        t.commit();
+        clearKaoShiBianPai();
     } catch (const DbError &e) {
         showError(e, QStringLiteral("考室编排表没有清空："));
         return;
@@ -734,9 +728,12 @@ void frmKaoShiBianPai::CmdBianPai_Click()
         default: {
             const Exam score =
                 Exam::of(cmbXLZkh->currentText(), cmbXueqiZkh->currentText(), cmbTesttZkh->currentText(), grade);
-            done = bianPaiByZkh(exam, CheckZWH->isChecked(), checkS->isChecked(), optStsZW[0]->isChecked(),
-                                optS[0]->isChecked(), subjects, continuous, CheckNum->isChecked(),
-                                CheckShengxu->isChecked(), progress, score);
+            done = bianPaiByZkh(exam,
+                                {.bySeat = CheckZWH->isChecked(), .byScore = checkS->isChecked(),
+                                 .seatAscending = optStsZW[0]->isChecked(), .scoreAscending = optS[0]->isChecked(),
+                                 .subjects = subjects, .continuous = continuous, .seatFromZkh = CheckNum->isChecked(),
+                                 .codesAscending = CheckShengxu->isChecked(), .scoreExam = score},
+                                progress);
             break;
         }
         }

@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/BoundGrid.h"
+#include "platform/grid/GridCommands.h"
 #include "platform/grid/GridClipboard.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogKit.h"
@@ -399,30 +400,12 @@ void frmKaoShiCanShu::done(int result)
 
 void frmKaoShiCanShu::mnu_Copy_Click()
 {
-    const GridBlock block = grid->clipboardBlock();
-    if (block.isEmpty()) {
-        msgInfo(QStringLiteral("请您选择区域进行复制!谢谢!"));
-        return;
-    }
     // Stored values: the grade column gives the code.
-    setClipboardText(copyGridBlock(*grid->model(), block));
+    copyGridSelection(*grid);
 }
 
 void frmKaoShiCanShu::mnu_Paste_Click()
 {
-    const GridBlock block = grid->clipboardBlock();
-    if (block.isEmpty()) {
-        msgInfo(QStringLiteral("请您选定区域进行粘贴!谢谢!"));
-        return;
-    }
-    try {
-        grid->commit();
-        // One unit of work; a value a field refuses leaves that field alone.
-        Transaction t(gDB);
-        pasteGridBlock(*grid->model(), block, getClipboardCell);
-        t.commit();
-    } catch (const AppError &e) {
-        showError(e, QStringLiteral("数据没有粘贴："));
-    }
-    grid->refresh();
+    // A value a field refuses leaves that field alone.
+    pasteGridSelection(*grid, gDB, {getClipboardCell, {}, QStringLiteral("数据没有粘贴：")});
 }

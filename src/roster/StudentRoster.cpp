@@ -134,28 +134,18 @@ void stampStsRow(RecordsetModel &grid, int row, const QString &year, const QStri
 
 QString stsDeleteQuestion(const QString &cls, const QString &num, const QString &name)
 {
-    QString label;
-    if (!cls.isEmpty())
-        label += cls + QStringLiteral("班");
-    if (!num.isEmpty())
-        label += num + QStringLiteral("号");
-    label += name;
-    return QStringLiteral("您确定要删除\"") + label + QStringLiteral("\"记录吗?");
+    return QStringLiteral("您确定要删除\"") + studentRowLabel(cls, num, name) + QStringLiteral("\"记录吗?");
 }
 
 bool deleteRosterStudent(qint32 id, const std::function<bool()> &deleteRollRow)
 {
-    Transaction t(gDB);
-    if (id >= 1) {
-        gDB.exec(QStringLiteral("DELETE FROM [tHSR] WHERE [ID]=?"), {id});
-        gDB.exec(QStringLiteral("DELETE FROM [tABSR] WHERE [ID]=?"), {id});
-    }
-    if (deleteRollRow && !deleteRollRow())
-        return false;
-    if (id >= 1)
-        delStudentRecordsNoLongerNamed({id});
-    t.commit();
-    return true;
+    return deleteStudentRows(
+        id,
+        [id] {
+            gDB.exec(QStringLiteral("DELETE FROM [tHSR] WHERE [ID]=?"), {id});
+            gDB.exec(QStringLiteral("DELETE FROM [tABSR] WHERE [ID]=?"), {id});
+        },
+        deleteRollRow);
 }
 
 PasteRules stsPasteRules(const RecordsetModel &grid)

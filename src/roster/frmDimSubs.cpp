@@ -5,6 +5,7 @@
 #include "core/ListFillers.h"
 #include "core/ListUtils.h"
 #include "core/SubDimEdits.h"
+#include "shell/SubDimDelete.h"
 #include "core/Subjects.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/db/DbError.h"
@@ -19,20 +20,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton *button(QWidget *parent, const char *caption, const char *name, const char *tip = nullptr)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
-    if (tip)
-        b->setToolTip(QString::fromUtf8(tip));
-    return b;
-}
-
-} // namespace
 
 frmDimSubs::frmDimSubs(QWidget *parent) : QDialog(parent)
 {
@@ -85,7 +72,7 @@ frmDimSubs::frmDimSubs(QWidget *parent) : QDialog(parent)
     txtJige = percentRow(2, "及  格=", "txtJige", "60");
     txtlows = percentRow(3, "低  分=", "txtlows", "20");
     CheckAutoHuanShuan = new QCheckBox(QStringLiteral("系统自动换算"), this);
-    CmdReset = button(this, "复位", "CmdReset");
+    CmdReset = namedButton(this, "复位", "CmdReset");
     lblsystips = new QLabel(QStringLiteral("您只要输入单科满分(然后回车),系统将自动按定义换算其他相应字段"), this);
     lblsystips->setWordWrap(true);
     lblsystips->hide();
@@ -96,11 +83,11 @@ frmDimSubs::frmDimSubs(QWidget *parent) : QDialog(parent)
     convert->addWidget(lblsystips);
     convert->addStretch(1);
 
-    CmdDel = button(this, "删除", "CmdDel", "删除一个已有科目的定义");
-    cmdAddSub = button(this, "增加", "cmdAddSub", "新增一个科目的定义");
+    CmdDel = namedButton(this, "删除", "CmdDel", "删除一个已有科目的定义");
+    cmdAddSub = namedButton(this, "增加", "cmdAddSub", "新增一个科目的定义");
     cmdAddSub->setEnabled(false); // rows come from the subject list only
-    cmdHelp = button(this, "帮助", "cmdHelp");
-    cmdQuit = button(this, "返回", "cmdQuit");
+    cmdHelp = namedButton(this, "帮助", "cmdHelp");
+    cmdQuit = namedButton(this, "返回", "cmdQuit");
     lbltips = new QLabel(QStringLiteral("字段[计入系数]将乘以单科成绩然后计入总分"), this);
     lbltips->hide();
     auto *buttons = new QHBoxLayout;

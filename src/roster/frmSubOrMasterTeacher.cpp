@@ -10,7 +10,8 @@
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/grid/GridCommands.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 #include "sheet/frmmain.h"
 #include "shell/WorkbookButtons.h"
@@ -25,16 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *button(QWidget *parent, const char *caption, const char *name, const char *tip = nullptr)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
-    if (tip)
-        b->setToolTip(QString::fromUtf8(tip));
-    return b;
-}
 
 constexpr int kClsColumn = 2;
 
@@ -77,13 +68,13 @@ frmSubOrMasterTeacher::frmSubOrMasterTeacher(QWidget *parent) : QDialog(parent)
     lbltips = new QLabel(QStringLiteral("请您输入班级(正整数),当前记录才能被自动保存"), this);
     lbltips->hide();
 
-    cmdImport = button(this, "导入", "cmdImport", "导入Excel教师信息数据");
-    cmdOutPut = button(this, "导出", "cmdOutPut", "导出教师信息数据");
-    cmdDel = button(this, "删除", "cmdDel", "删除指定记录(不可恢复)");
-    cmdDisplayOrHideFields = button(this, "字段", "cmdDisplayOrHideFields", "显示或隐藏字段");
-    CmdEnterFX = button(this, "横向", "CmdEnterFX", "改变回车后光标的方向");
-    cmdHelp = button(this, "帮助", "cmdHelp");
-    cmdQuit = button(this, "返回", "cmdQuit");
+    cmdImport = namedButton(this, "导入", "cmdImport", "导入Excel教师信息数据");
+    cmdOutPut = namedButton(this, "导出", "cmdOutPut", "导出教师信息数据");
+    cmdDel = namedButton(this, "删除", "cmdDel", "删除指定记录(不可恢复)");
+    cmdDisplayOrHideFields = namedButton(this, "字段", "cmdDisplayOrHideFields", "显示或隐藏字段");
+    CmdEnterFX = namedButton(this, "横向", "CmdEnterFX", "改变回车后光标的方向");
+    cmdHelp = namedButton(this, "帮助", "cmdHelp");
+    cmdQuit = namedButton(this, "返回", "cmdQuit");
     auto *buttons = new QHBoxLayout;
     for (QPushButton *b : {cmdImport, cmdOutPut, cmdDel, cmdDisplayOrHideFields, CmdEnterFX, cmdHelp, cmdQuit})
         buttons->addWidget(b);
@@ -191,34 +182,13 @@ void frmSubOrMasterTeacher::cmdDel_Click()
 
 void frmSubOrMasterTeacher::mnu_copy_Click()
 {
-    const GridBlock block = grid->clipboardBlock();
-    if (block.isEmpty()) {
-        msgInfo(QStringLiteral("请您选择区域进行复制!谢谢!"));
-        return;
-    }
-    try {
-        setClipboardText(copyGridBlock(*grid->model(), block));
-    } catch (const DbError &e) {
-        showError(e);
-    }
+    copyGridSelection(*grid);
 }
 
 void frmSubOrMasterTeacher::mnu_paste_Click()
 {
-    const GridBlock block = grid->clipboardBlock();
-    if (block.isEmpty()) {
-        msgInfo(QStringLiteral("请您选定区域进行粘贴!谢谢!"));
-        return;
-    }
-    try {
-        Transaction t(gDB);
-        pasteGridBlock(*grid->model(), block, getClipboardCell, m_rights->guard(*grid->model(), {}));
-        t.commit();
+    if (pasteGridSelection(*grid, gDB, {getClipboardCell, m_rights->guard(*grid->model(), {})}))
         m_rights->tellLeftAlone();
-    } catch (const DbError &e) {
-        showError(e, QStringLiteral("没有粘贴："));
-    }
-    grid->refresh();
 }
 
 Progress frmSubOrMasterTeacher::progress()
@@ -243,14 +213,7 @@ void frmSubOrMasterTeacher::cmdOutPut_Click()
 
 void frmSubOrMasterTeacher::CmdEnterFX_Click()
 {
-    if (grid->enterDirection == BoundGrid::EnterDirection::Right) {
-        grid->enterDirection = BoundGrid::EnterDirection::Down;
-        CmdEnterFX->setText(QStringLiteral("纵向"));
-    } else {
-        grid->enterDirection = BoundGrid::EnterDirection::Right;
-        CmdEnterFX->setText(QStringLiteral("横向"));
-    }
-    grid->view()->setFocus();
+    toggleEnterDirection(*grid, CmdEnterFX);
 }
 
 void frmSubOrMasterTeacher::cmdHelp_Click()

@@ -12,7 +12,7 @@
 #include "platform/ui/DialogKit.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/Clipboard.h"
+#include "platform/grid/GridCommands.h"
 #include "platform/ui/ExcelFileDialog.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/frmlstSheet.h"
@@ -38,20 +38,6 @@ std::function<void(frmsts &, const QString &, const QString &)> frmsts::frmExcel
 std::function<bool(const QString &, const QString &, const QString &, int, const Progress &)> frmsts::exportStsToExcel;
 std::function<void()> frmsts::frmExcelStsFormat;
 std::function<void(frmsts &)> frmsts::frmDelSelCls;
-
-namespace {
-
-QPushButton *button(QWidget *parent, const char *caption, const char *name, const char *tip = nullptr)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
-    if (tip)
-        b->setToolTip(QString::fromUtf8(tip));
-    return b;
-}
-
-} // namespace
 
 frmsts::frmsts(QWidget *parent) : QDialog(parent)
 {
@@ -100,14 +86,14 @@ frmsts::frmsts(QWidget *parent) : QDialog(parent)
     middle->addWidget(Pro);
     middle->addWidget(new QLabel(QStringLiteral("可拉动左下方的黑色小方块以便产生水平固定列"), this));
 
-    CmdImport = button(this, "导入名单", "CmdImport");
-    CmdOutPut = button(this, "导出名单", "CmdOutPut");
-    cmddel = button(this, "删除记录", "cmddel");
-    CmdDelCls = button(this, "删除班级", "CmdDelCls");
-    Cmddisplay = button(this, "显示字段", "Cmddisplay");
-    CmdEnterFX = button(this, "横向输入", "CmdEnterFX", "改变回车后光标的方向");
-    CmdExcelDataFormat = button(this, "Excel格式", "CmdExcelDataFormat");
-    cmdQuit = button(this, "返    回", "cmdQuit");
+    CmdImport = namedButton(this, "导入名单", "CmdImport");
+    CmdOutPut = namedButton(this, "导出名单", "CmdOutPut");
+    cmddel = namedButton(this, "删除记录", "cmddel");
+    CmdDelCls = namedButton(this, "删除班级", "CmdDelCls");
+    Cmddisplay = namedButton(this, "显示字段", "Cmddisplay");
+    CmdEnterFX = namedButton(this, "横向输入", "CmdEnterFX", "改变回车后光标的方向");
+    CmdExcelDataFormat = namedButton(this, "Excel格式", "CmdExcelDataFormat");
+    cmdQuit = namedButton(this, "返    回", "cmdQuit");
     auto *right = new QVBoxLayout;
     for (QPushButton *b : {CmdImport, CmdOutPut, cmddel, CmdDelCls, Cmddisplay, CmdEnterFX, CmdExcelDataFormat, cmdQuit})
         right->addWidget(b);
@@ -302,14 +288,7 @@ void frmsts::cmddel_Click()
 
 void frmsts::CmdEnterFX_Click()
 {
-    if (grid->enterDirection == BoundGrid::EnterDirection::Right) {
-        grid->enterDirection = BoundGrid::EnterDirection::Down;
-        CmdEnterFX->setText(QStringLiteral("纵向输入"));
-    } else {
-        grid->enterDirection = BoundGrid::EnterDirection::Right;
-        CmdEnterFX->setText(QStringLiteral("横向输入"));
-    }
-    grid->view()->setFocus();
+    toggleEnterDirection(*grid, CmdEnterFX, QStringLiteral("输入"));
 }
 
 void frmsts::Cmddisplay_Click()
@@ -340,35 +319,14 @@ void frmsts::sortStsGrid(bool descending)
 
 void frmsts::mnu_Copy_Click()
 {
-    const GridBlock block = grid->clipboardBlock();
-    if (block.isEmpty()) {
-        msgInfo(QStringLiteral("请您选择区域进行复制!谢谢!"));
-        return;
-    }
-    try {
-        setClipboardText(copyGridBlock(*grid->model(), block));
-    } catch (const DbError &e) {
-        showError(e);
-    }
+    copyGridSelection(*grid);
 }
 
 void frmsts::mnu_Paste_Click()
 {
-    const GridBlock block = grid->clipboardBlock();
-    if (block.isEmpty()) {
-        msgInfo(QStringLiteral("请您选定区域进行粘贴!谢谢!"));
-        return;
-    }
-    try {
-        Transaction t(gDB);
-        RecordsetModel &model = *grid->model();
-        pasteGridBlock(model, block, getClipboardCell, m_rights->guard(model, stsPasteRules(model)));
-        t.commit();
+    RecordsetModel &model = *grid->model();
+    if (pasteGridSelection(*grid, gDB, {getClipboardCell, m_rights->guard(model, stsPasteRules(model))}))
         m_rights->tellLeftAlone();
-    } catch (const DbError &e) {
-        showError(e, QStringLiteral("没有粘贴："));
-    }
-    grid->refresh();
 }
 
 void frmsts::photoButton_Click(int row)

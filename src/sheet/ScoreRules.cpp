@@ -1,19 +1,8 @@
 #include "ScoreRules.h"
 
+#include "core/ExamKey.h"
 #include "core/ScoreText.h"
-#include "core/Selections.h"
-
-#include <cmath>
-
-bool isWithinMaxs(float score, const QString &subject, const QString &year, const QString &grade)
-{
-    return score <= getSubDim(year, grade, subject).maxs;
-}
-
-QString scoreAboveFullMarkMessage(const QString &subject)
-{
-    return QStringLiteral("您输入") + subject + QStringLiteral("成绩大于") + subject + QStringLiteral("的满分!");
-}
+#include "platform/grid/RecordsetModel.h"
 
 void filterNumCellText(QString &text)
 {
@@ -28,10 +17,14 @@ void filterNumCellText(QString &text)
         text.truncate(10);
 }
 
-QString scoreCellValue(const QString &text)
+bool setGridRowExamKeys(RecordsetModel &grid, int row, const QString &year, const QString &xueqi,
+                        const QString &testt, const QString &grade)
 {
-    if (!isNumericText(text))
-        return QString();
-    const float v = std::fabs(float(scoreValue(text)));
-    return QString::number(double(v), 'g', 7);
+    if (testt.isEmpty())
+        return false;
+    grid.setValue(row, ScoreCol::Grade, getGcode(grade));
+    grid.setValue(row, ScoreCol::Year, year);
+    grid.setValue(row, ScoreCol::Xueqi, xueqi);
+    grid.setValue(row, ScoreCol::Testt, testt);
+    return true;
 }

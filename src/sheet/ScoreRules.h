@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/TypedScore.h"
+
 #include <QString>
+
+class RecordsetModel;
 
 // The fixed columns of the score grid; subject columns follow from
 // FirstSubject on.
@@ -24,19 +28,13 @@ enum : int {
 };
 }
 
-// Whether a score is at most the subject's full mark for the year and grade
-// (100 when no limits row exists), compared in single precision.
-bool isWithinMaxs(float score, const QString &subject, const QString &year, const QString &grade);
-
-// The message shown when a score is above the full mark.
-QString scoreAboveFullMarkMessage(const QString &subject);
-
 // The text of a number cell (班级, 编号, a score) while it is typed: a text
 // that is not a number becomes empty when it is one character long and its
 // leading number otherwise (0 when it has none); a number is cut to 10
 // characters.
 void filterNumCellText(QString &text);
 
-// The stored form of a score cell: the empty text for anything that is not
-// a number, otherwise the number's absolute value in single precision.
-QString scoreCellValue(const QString &text);
+// The exam's keys into a score-grid row: grade code, year, semester and exam
+// type. False, with nothing written, while no exam type is named.
+bool setGridRowExamKeys(RecordsetModel &grid, int row, const QString &year, const QString &xueqi,
+                        const QString &testt, const QString &grade);

@@ -7,29 +7,32 @@
 
 QString delRecordQuestion(const QString &cls, const QString &num, const QString &name)
 {
-    QString label;
-    if (!cls.isEmpty())
-        label += cls + QStringLiteral("班");
-    if (!num.isEmpty())
-        label += num + QStringLiteral("号");
-    label += name;
-    return QStringLiteral("您确定要删除\"") + label + QStringLiteral("\"的本次考试成绩和本学年的学籍记录吗?");
+    return QStringLiteral("您确定要删除\"") + studentRowLabel(cls, num, name)
+           + QStringLiteral("\"的本次考试成绩和本学年的学籍记录吗?");
 }
 
 bool deleteStudentRecords(qint32 id, const Exam &exam, const std::function<bool()> &deleteScoreRow)
 {
-    Transaction t(gDB);
-    if (id >= 1) {
-        // Only this exam and this year's roll: other exams still show the student.
-        const ExamRows rows(exam);
-        gDB.exec(QStringLiteral("DELETE FROM [tABSR] WHERE [ID]=? AND ") + rows.where, QVariantList{id} + rows.params);
-        gDB.exec(QStringLiteral("DELETE FROM [tXNCN] WHERE [ID]=? AND [year]=? AND [grade]=?"),
-                 {id, exam.year, int(rows.gcode)});
-    }
-    if (deleteScoreRow && !deleteScoreRow())
-        return false;
-    if (id >= 1)
-        delStudentRecordsNoLongerNamed({id});
-    t.commit();
-    return true;
+    return deleteStudentRows(
+        id,
+        [id, &exam] {
+            // Only this exam and this year's roll: other exams still show the student.
+            const ExamRows rows(exam);
+            gDB.exec(QStringLiteral("DELETE FROM [tABSR] WHERE [ID]=? AND ") + rows.where, QVariantList{id} + rows.params);
+            gDB.exec(QStringLiteral("DELETE FROM [tXNCN] WHERE [ID]=? AND [year]=? AND [grade]=?"),
+                     {id, exam.year, int(rows.gcode)});
+        },
+        deleteScoreRow);
+}
+
+bool deletePaperStudentRecords(qint32 id, const Exam &exam, const std::function<bool()> &deleteGridRow)
+{
+    return deleteStudentRecords(id, exam, [&] {
+        if (id < 1)
+            return deleteGridRow && deleteGridRow();
+        // The exam's two-paper rows went first; its score row goes too.
+        gDB.exec(QStringLiteral("DELETE FROM [tHSR] WHERE [ID]=? AND [year]=? AND [xueqi]=? AND [testt]=? AND [grade]=?"),
+                 {id, exam.year, exam.xueqi, exam.testt, exam.gcode});
+        return true;
+    });
 }

@@ -19,3 +19,8 @@ QString delRecordQuestion(const QString &cls, const QString &num, const QString 
 // student: only the score row goes. Database errors roll back and rise to
 // the caller.
 bool deleteStudentRecords(qint32 id, const Exam &exam, const std::function<bool()> &deleteScoreRow);
+
+// The same from a grid of two-paper rows, which does not show the score
+// row: the exam's score row of the ID goes in its place. deleteGridRow is
+// called only when the ID names no student.
+bool deletePaperStudentRecords(qint32 id, const Exam &exam, const std::function<bool()> &deleteGridRow);

@@ -499,15 +499,10 @@ void frmmain::checkScoreCell(int column, QVariant &value)
     RecordsetModel *model = grid->model();
     const int row = model->editRow();
     if (column >= ScoreCol::FirstSubject) {
-        const QString stored = scoreCellValue(value.toString());
-        value = stored;
-        const float score = stored.isEmpty() ? 0.0f : float(scoreValue(stored));
-        const QString subject = model->column(column).dataField;
         try {
-            if (!isWithinMaxs(score, subject, m_bound.year, m_bound.grade)) {
-                msgError(scoreAboveFullMarkMessage(subject));
-                value = QStringLiteral("0");
-            }
+            if (const QString why = checkTypedScore(value, model->column(column).dataField, m_bound.year, m_bound.grade);
+                !why.isEmpty())
+                msgError(why);
         } catch (const DbError &e) {
             showError(e);
         }
@@ -528,18 +523,6 @@ void frmmain::checkScoreCell(int column, QVariant &value)
 
 }
 
-bool frmmain::setGridRowExamKeys(int row)
-{
-    if (m_bound.testt.isEmpty())
-        return false;
-    RecordsetModel *model = grid->model();
-    model->setValue(row, ScoreCol::Grade, getGcode(m_bound.grade));
-    model->setValue(row, ScoreCol::Year, m_bound.year);
-    model->setValue(row, ScoreCol::Xueqi, m_bound.xueqi);
-    model->setValue(row, ScoreCol::Testt, m_bound.testt);
-    return true;
-}
-
 void frmmain::syncGridRowAfterUpdate(int column)
 {
     RecordsetModel *model = grid->model();
@@ -552,7 +535,7 @@ void frmmain::syncGridRowAfterUpdate(int column)
             model->setValue(row, ScoreCol::Cls, cls);
         if (model->text(row, ScoreCol::Stname).isEmpty())
             return;
-        if (!setGridRowExamKeys(row))
+        if (!setGridRowExamKeys(*model, row, m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade))
             msgInfo(QStringLiteral("请您指定考试类型!谢谢!"));
         saveGridStName(*model, row);
         saveGridRowToXncn(*model, row, m_bound.grade);

@@ -92,7 +92,6 @@ public:
     void filterNumCellText(int column, QString &text);
     void checkScoreCell(int column, QVariant &value);
     void syncGridRowAfterUpdate(int column);
-    bool setGridRowExamKeys(int row);
     void delCurScoreRecord();
     // Each chosen row in turn, as delCurScoreRecord; a No ends the run.
     void delChosenScoreRecords(QList<int> rows);

@@ -12,6 +12,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/ui/ListBoxAdapters.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/PickBox.h"
 
@@ -27,16 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *button(QWidget *parent, const char *caption, const char *name, const char *tip = nullptr)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
-    if (tip)
-        b->setToolTip(QString::fromUtf8(tip));
-    return b;
-}
 
 QLabel *captionLabel(const QString &text, QWidget *parent)
 {
@@ -116,7 +107,7 @@ frmSysSet::~frmSysSet() = default;
 
 QPushButton *frmSysSet::quitButton(int page)
 {
-    QPushButton *b = button(this, "返回", "cmdQuit");
+    QPushButton *b = namedButton(this, "返回", "cmdQuit");
     cmdQuit[size_t(page - SubDimPage)] = b;
     connect(b, &QPushButton::clicked, this, [this] { close(); });
     return b;
@@ -272,8 +263,8 @@ QWidget *frmSysSet::buildSchoolPage()
     txtRegion = row(2, "区县名称", "txtRegion", "可省略");
     txtregionCode = row(3, "区县代码", "txtregionCode", "可省略");
 
-    CmdSchoolSave = button(page, "保存", "CmdSchoolSave");
-    cmdSchoolQuit = button(page, "返回", "cmdSchoolQuit");
+    CmdSchoolSave = namedButton(page, "保存", "CmdSchoolSave");
+    cmdSchoolQuit = namedButton(page, "返回", "cmdSchoolQuit");
     connect(CmdSchoolSave, &QPushButton::clicked, this, &frmSysSet::CmdSchoolSave_Click);
     connect(cmdSchoolQuit, &QPushButton::clicked, this, [this] { close(); });
 
@@ -346,10 +337,10 @@ QWidget *frmSysSet::buildTesttPage()
         value = trimmed;
     };
 
-    CmdOutPut = button(page, "导出", "CmdOutPut", "导出考试类型数据");
-    CmdImport = button(page, "导入", "CmdImport", "导入Excel考试类型数据");
-    cmdDelTestt = button(page, "删除", "cmdDelTestt", "删除指定记录(不可恢复)");
-    CmdTesttQuit = button(page, "返回", "CmdTesttQuit");
+    CmdOutPut = namedButton(page, "导出", "CmdOutPut", "导出考试类型数据");
+    CmdImport = namedButton(page, "导入", "CmdImport", "导入Excel考试类型数据");
+    cmdDelTestt = namedButton(page, "删除", "cmdDelTestt", "删除指定记录(不可恢复)");
+    CmdTesttQuit = namedButton(page, "返回", "CmdTesttQuit");
     connect(CmdOutPut, &QPushButton::clicked, this, &frmSysSet::CmdOutPut_Click);
     connect(CmdImport, &QPushButton::clicked, this, &frmSysSet::CmdImport_Click);
     connect(cmdDelTestt, &QPushButton::clicked, this, &frmSysSet::cmdDelTestt_Click);
@@ -422,8 +413,8 @@ QWidget *frmSysSet::buildGradePage()
     name.width = w;
     GridNJ->setColumns({code, name});
 
-    cmdReset = button(page, "恢复", "cmdReset", "恢复系统默认值");
-    CmdRefrsh = button(page, "刷新", "CmdRefrsh");
+    cmdReset = namedButton(page, "恢复", "cmdReset", "恢复系统默认值");
+    CmdRefrsh = namedButton(page, "刷新", "CmdRefrsh");
     QPushButton *quit = quitButton(GradePage);
     connect(cmdReset, &QPushButton::clicked, this, &frmSysSet::cmdReset_Click);
     connect(CmdRefrsh, &QPushButton::clicked, this, &frmSysSet::CmdRefrsh_Click);

@@ -10,9 +10,11 @@
 #include "core/GridBinding.h"
 #include "core/ListUtils.h"
 #include "core/SubDimEdits.h"
+#include "SubDimDelete.h"
 #include "core/TeacherGrid.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/db/DbError.h"
+#include "platform/grid/GridCommands.h"
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
@@ -26,16 +28,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton *button(QWidget *parent, const char *caption, const char *name, const char *tip = nullptr)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
-    if (tip)
-        b->setToolTip(QString::fromUtf8(tip));
-    return b;
-}
 
 QLabel *gridCaption(QWidget *parent)
 {
@@ -119,15 +111,15 @@ QWidget *frmSysSet::buildSubDimPage()
     txtBiliJIge = biliRow(2, "txtBiliJIge", "60", nullptr);
     sknLowBack = new QLabel(QStringLiteral("=年段后"), bili);
     txtBiliLows = biliRow(3, "txtBiliLows", "10", sknLowBack);
-    cmdBili = button(bili, "使用年段比例法折算", "cmdBili");
+    cmdBili = namedButton(bili, "使用年段比例法折算", "cmdBili");
     biliRows->addWidget(cmdBili, 4, 0, 1, 4);
 
-    CmdAddSub = button(page, "增加", "CmdAddSub", "增加科目");
-    cmddel = button(page, "删除", "cmddel", "删除一个已有科目的定义");
-    CmdEnterFX = button(page, "纵向", "CmdEnterFX", "改变回车后光标的方向");
-    cmdLbl = button(page, "标签", "cmdLbl", "修改各等级的标签名称");
-    CmdImportSubs = button(page, "导入", "CmdImportSubs", "导入Excel科目定义数据");
-    cmdOutPutSubs = button(page, "导出", "cmdOutPutSubs", "导出科目定义数据");
+    CmdAddSub = namedButton(page, "增加", "CmdAddSub", "增加科目");
+    cmddel = namedButton(page, "删除", "cmddel", "删除一个已有科目的定义");
+    CmdEnterFX = namedButton(page, "纵向", "CmdEnterFX", "改变回车后光标的方向");
+    cmdLbl = namedButton(page, "标签", "cmdLbl", "修改各等级的标签名称");
+    CmdImportSubs = namedButton(page, "导入", "CmdImportSubs", "导入Excel科目定义数据");
+    cmdOutPutSubs = namedButton(page, "导出", "cmdOutPutSubs", "导出科目定义数据");
     QPushButton *quit = quitButton(SubDimPage);
     connect(CmdAddSub, &QPushButton::clicked, this, &frmSysSet::CmdAddSub_Click);
     connect(cmddel, &QPushButton::clicked, this, &frmSysSet::cmddel_Click);
@@ -202,14 +194,7 @@ QStringList frmSysSet::percentTexts() const
 
 void frmSysSet::CmdEnterFX_Click()
 {
-    if (GridSubsDim->enterDirection == BoundGrid::EnterDirection::Right) {
-        GridSubsDim->enterDirection = BoundGrid::EnterDirection::Down;
-        CmdEnterFX->setText(QStringLiteral("纵向"));
-    } else {
-        GridSubsDim->enterDirection = BoundGrid::EnterDirection::Right;
-        CmdEnterFX->setText(QStringLiteral("横向"));
-    }
-    GridSubsDim->view()->setFocus();
+    toggleEnterDirection(*GridSubsDim, CmdEnterFX);
 }
 
 void frmSysSet::cmddel_Click()
@@ -325,9 +310,9 @@ QWidget *frmSysSet::buildTeacherPage()
         msgError(why);
     };
 
-    cmdDelKeren = button(page, "删除", "cmdDelKeren", "删除指定记录(不可恢复)");
-    CmdImportTe = button(page, "导入", "CmdImportTe", "导入Excel教师信息数据");
-    cmdOutPutTe = button(page, "导出", "cmdOutPutTe", "导出教师信息数据");
+    cmdDelKeren = namedButton(page, "删除", "cmdDelKeren", "删除指定记录(不可恢复)");
+    CmdImportTe = namedButton(page, "导入", "CmdImportTe", "导入Excel教师信息数据");
+    cmdOutPutTe = namedButton(page, "导出", "cmdOutPutTe", "导出教师信息数据");
     QPushButton *quit = quitButton(TeacherPage);
     connect(cmdDelKeren, &QPushButton::clicked, this, &frmSysSet::cmdDelKeren_Click);
     connect(CmdImportTe, &QPushButton::clicked, this, &frmSysSet::CmdImportTe_Click);

@@ -8,6 +8,7 @@
 
 #include "db/Globals.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
@@ -21,18 +22,6 @@
 #include <QStyle>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton *button(QWidget *parent, const char *caption, const char *name)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 QWidget *frmSysSet::buildUserPage()
 {
@@ -49,12 +38,12 @@ QWidget *frmSysSet::buildUserPage()
     CheckUserauthority = new QCheckBox(QStringLiteral("启用权限"), FrameUser);
     CheckUserauthority->setObjectName(QStringLiteral("CheckUserauthority"));
     CheckUserauthority->hide();
-    CmdAddUser = button(FrameUser, "添加", "CmdAddUser");
-    CmdDelUser = button(FrameUser, "删除", "CmdDelUser");
-    CmdUserProperty = button(FrameUser, "属性", "CmdUserProperty");
+    CmdAddUser = namedButton(FrameUser, "添加", "CmdAddUser");
+    CmdDelUser = namedButton(FrameUser, "删除", "CmdDelUser");
+    CmdUserProperty = namedButton(FrameUser, "属性", "CmdUserProperty");
     FrameMima = new QGroupBox(FrameUser);
     FrameMima->setObjectName(QStringLiteral("FrameMima"));
-    CmdSetMima = button(FrameMima, "设置密码...", "CmdSetMima");
+    CmdSetMima = namedButton(FrameMima, "设置密码...", "CmdSetMima");
     auto *mima = new QVBoxLayout(FrameMima);
     mima->addWidget(CmdSetMima);
     lbltips = new QLabel(FrameUser);

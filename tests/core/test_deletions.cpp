@@ -126,3 +126,37 @@ TEST_F(DeletionFixture, StudentsOutsideKeptClassesGoAllOrNothing)
     EXPECT_EQ(count(u("tHSR")), 3);
     EXPECT_EQ(count(u("tStu")), 3);
 }
+
+// One student's rows go with the grid's row or not at all, and the record
+// goes with the student's last row.
+TEST_F(DeletionFixture, OneStudentsRowsGoTogether)
+{
+    gDB.exec(QStringLiteral("INSERT INTO tStu (ID, StName) VALUES (7, ?)"), {u("学生7")});
+    addRoll(7, 1, year);
+    const auto rollOf7 = [this] { gDB.exec(QStringLiteral("DELETE FROM tXNCN WHERE ID=7")); };
+    const struct {
+        const char *what;
+        qint32 id;
+        bool gridRowGoes;
+        bool deleted;
+        qint64 rollsLeft, recordsLeft;
+    } cases[] = {
+        {"the grid refuses: nothing goes", 7, false, false, 1, 1},
+        {"no student: only the grid's row", 0, true, true, 1, 1},
+        {"the last row goes, and the record with it", 7, true, true, 0, 0},
+    };
+    for (const auto &c : cases) {
+        bool gridAsked = false;
+        const bool deleted = deleteStudentRows(c.id, rollOf7, [&] {
+            gridAsked = true;
+            gDB.exec(QStringLiteral("UPDATE tStu SET StName=StName||'x' WHERE ID=7")); // undone on refusal
+            return c.gridRowGoes;
+        });
+        EXPECT_TRUE(gridAsked) << c.what;
+        EXPECT_EQ(deleted, c.deleted) << c.what;
+        EXPECT_EQ(count(u("tXNCN"), u("ID=7")), c.rollsLeft) << c.what;
+        EXPECT_EQ(count(u("tStu"), u("ID=7")), c.recordsLeft) << c.what;
+    }
+    EXPECT_EQ(studentRowLabel(u("3"), u("12"), u("王明")), u("3班12号王明"));
+    EXPECT_EQ(studentRowLabel(QString(), QString(), u("王明")), u("王明"));
+}

@@ -18,7 +18,7 @@ namespace {
 // order (once year, grade, semester, exam type here and year, semester,
 // exam type, grade there) no longer compile.
 template <class Text>
-concept TakesLooseExamTexts = requires(Text t) { calcZongFen(t, t, t, t, t, QStringList(), false, false, false); }
+concept TakesLooseExamTexts = requires(Text t) { calcZongFen(t, t, QStringList()); }
                               || requires(Text t) { delTesttScores(t, t, t, t); }
                               || requires(Text t) { getClsx(t, t, t, t, 1); };
 static_assert(!TakesLooseExamTexts<QString>);

@@ -189,8 +189,9 @@ TEST_F(LetterFixture, RanksOfTheWeightedLetterScore)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.field) + (c.bulianxu ? " competition" : " dense") + " scope " + std::to_string(c.scope));
         gDB.exec(QStringLiteral("UPDATE tHSRex SET [等级名次]=NULL, [班级名次]=NULL"));
-        (c.bulianxu ? rankHsrExBulianxu : rankHsrExLianxu)(exam(), u("等级成绩"), {}, c.leftOut, c.cls, u("等级名次"),
-                                                           u("班级名次"), true, c.scope);
+        (c.bulianxu ? rankHsrExBulianxu : rankHsrExLianxu)(
+            exam(), {.scoreField = u("等级成绩"), .subjects = {}, .leftOutClasses = c.leftOut, .cls = c.cls,
+                     .gradeRankField = u("等级名次"), .clsRankField = u("班级名次"), .totalsDone = true, .scope = c.scope});
         Ranks got;
         for (int id = 1; id <= 6; ++id)
             got << exField(id, u(c.field));

@@ -78,48 +78,53 @@ struct RankFixture : ExamFixture {
 
 TEST_F(RankFixture, TotalsSkipBlanksAndCountTextsAsZero)
 {
-    calcZongFen(exam(), QStringLiteral("总分"), QStringList(kSubjects) << QStringLiteral("总分") << QString(),
-                false, false, false);
+    calcZongFen(exam(), QStringLiteral("总分"), QStringList(kSubjects) << QStringLiteral("总分") << QString());
     EXPECT_EQ(column(QStringLiteral("总分")), (QList<int>{185, 185, 80, 200, 70, 0}));
     // Coefficients come from the subject limits of the year and grade.
     gDB.exec(QStringLiteral("UPDATE tsubdim SET discount=0.5 WHERE Subject='语文' AND Year=? AND Grade=1"), {year});
-    calcZongFen(exam(), QStringLiteral("总分一"), kSubjects, true, false, false);
+    calcZongFen(exam(), QStringLiteral("总分一"), kSubjects, {.withCoefficient = true, .stream = std::nullopt});
     EXPECT_FLOAT_EQ(fieldOf(1, QStringLiteral("总分一")).toFloat(), 47.5f + 90);
     // The stream filter leaves the other stream's totals as they were.
     gDB.exec(QStringLiteral("UPDATE tHSR SET LiKe=0 WHERE ID=4"));
-    calcZongFen(exam(), QStringLiteral("总分二"), kSubjects, false, true, true);
+    calcZongFen(exam(), QStringLiteral("总分二"), kSubjects, {.withCoefficient = false, .stream = true});
     EXPECT_EQ(column(QStringLiteral("总分二")), (QList<int>{185, 185, 80, 0, 70, 0}));
-    EXPECT_THROW(calcZongFen(exam(), QStringLiteral("总分"), {QStringLiteral("无此科")}, false, false, false),
+    EXPECT_THROW(calcZongFen(exam(), QStringLiteral("总分"), {QStringLiteral("无此科")}),
                  DbError);
 }
 
 TEST_F(RankFixture, GradeAndClassRanksInBothStylesAndScopes)
 {
     // Totals: 185, 185, 80, 200, 70, 0.
-    calcMingciBulianxu(exam(), QStringLiteral("总分"), kSubjects, {0}, 0,
-                       QStringLiteral("年段名次"), QString(), false, 0);
+    calcMingciBulianxu(exam(), {.scoreField = QStringLiteral("总分"), .subjects = kSubjects, .leftOutClasses = {0},
+                                .cls = 0, .gradeRankField = QStringLiteral("年段名次"), .clsRankField = {},
+                                .totalsDone = false, .scope = 0});
     EXPECT_EQ(column(QStringLiteral("年段名次")), (QList<int>{2, 2, 4, 1, 5, 6}));
-    calcMingciLianxu(exam(), QStringLiteral("总分"), kSubjects, {0}, 0,
-                     QStringLiteral("年段名次"), QString(), true, 0);
+    calcMingciLianxu(exam(), {.scoreField = QStringLiteral("总分"), .subjects = kSubjects, .leftOutClasses = {0},
+                              .cls = 0, .gradeRankField = QStringLiteral("年段名次"), .clsRankField = {},
+                              .totalsDone = true, .scope = 0});
     EXPECT_EQ(column(QStringLiteral("年段名次")), (QList<int>{2, 2, 3, 1, 4, 5}));
 
     // Own school only: the Null mark and the other school keep their ranks.
-    calcMingciBulianxu(exam(), QStringLiteral("总分"), kSubjects, {0}, 0,
-                       QStringLiteral("年段名次"), QString(), true, 1);
+    calcMingciBulianxu(exam(), {.scoreField = QStringLiteral("总分"), .subjects = kSubjects, .leftOutClasses = {0},
+                                .cls = 0, .gradeRankField = QStringLiteral("年段名次"), .clsRankField = {},
+                                .totalsDone = true, .scope = 1});
     EXPECT_EQ(column(QStringLiteral("年段名次")), (QList<int>{1, 1, 3, 1, 3, 5}));
     // Other school only (benxiao False): a Null mark is not one of them.
-    calcMingciBulianxu(exam(), QStringLiteral("总分"), kSubjects, {0}, 0,
-                       QStringLiteral("年段名次"), QString(), true, 2);
+    calcMingciBulianxu(exam(), {.scoreField = QStringLiteral("总分"), .subjects = kSubjects, .leftOutClasses = {0},
+                                .cls = 0, .gradeRankField = QStringLiteral("年段名次"), .clsRankField = {},
+                                .totalsDone = true, .scope = 2});
     EXPECT_EQ(column(QStringLiteral("年段名次")), (QList<int>{1, 1, 3, 1, 3, 2}));
 
     // Class 2 left out of a grade ranking keeps its old ranks.
-    calcMingciBulianxu(exam(), QStringLiteral("总分"), kSubjects, {2}, 0,
-                       QStringLiteral("年段名次"), QString(), true, 0);
+    calcMingciBulianxu(exam(), {.scoreField = QStringLiteral("总分"), .subjects = kSubjects, .leftOutClasses = {2},
+                                .cls = 0, .gradeRankField = QStringLiteral("年段名次"), .clsRankField = {},
+                                .totalsDone = true, .scope = 0});
     EXPECT_EQ(column(QStringLiteral("年段名次")), (QList<int>{1, 1, 3, 1, 3, 2}));
 
     // A class ranking ignores the left-out list and writes only its class.
-    calcMingciBulianxu(exam(), QStringLiteral("总分"), kSubjects, {2}, 2,
-                       QString(), QStringLiteral("班级名次"), true, 0);
+    calcMingciBulianxu(exam(), {.scoreField = QStringLiteral("总分"), .subjects = kSubjects, .leftOutClasses = {2},
+                                .cls = 2, .gradeRankField = {}, .clsRankField = QStringLiteral("班级名次"),
+                                .totalsDone = true, .scope = 0});
     EXPECT_EQ(column(QStringLiteral("班级名次")), (QList<int>{-1, -1, -1, 1, 2, 3}));
 }
 
@@ -137,16 +142,18 @@ TEST_F(RankFixture, FlagsByScopeTotalAndRankLimits)
     setTongjiByZongFen(exam(), 1, kSubjects, 185);
     EXPECT_EQ(flags(), (QList<int>{1, 1, 0, 0, 0, 0}));
 
-    calcMingciBulianxu(exam(), QStringLiteral("总分"), kSubjects, {0}, 0,
-                       QStringLiteral("年段名次"), QString(), true, 0);
+    calcMingciBulianxu(exam(), {.scoreField = QStringLiteral("总分"), .subjects = kSubjects, .leftOutClasses = {0},
+                                .cls = 0, .gradeRankField = QStringLiteral("年段名次"), .clsRankField = {},
+                                .totalsDone = true, .scope = 0});
     gDB.exec(QStringLiteral("UPDATE tHSR SET [年段名次]=NULL WHERE ID=4"));
     setTongjiByNjMingci(exam(), 2, 0); // ranks 2, 2, 4, Null, 5, 6
     EXPECT_EQ(flags(), (QList<int>{1, 1, 0, 0, 0, 0}));
 
     // Class limits: class 1 stored as 1, class 2 without a row (30).
     for (int c = 1; c <= 2; ++c)
-        calcMingciBulianxu(exam(), QStringLiteral("总分"), kSubjects, {0}, c, QString(),
-                           QStringLiteral("班级名次"), true, 0);
+        calcMingciBulianxu(exam(), {.scoreField = QStringLiteral("总分"), .subjects = kSubjects, .leftOutClasses = {0},
+                                    .cls = c, .gradeRankField = {}, .clsRankField = QStringLiteral("班级名次"),
+                                    .totalsDone = true, .scope = 0});
     iniClsx(exam(), {1});
     gDB.exec(QStringLiteral("UPDATE tClsx SET clsx=1"));
     setTongjiByClsMingci(exam(), 0);

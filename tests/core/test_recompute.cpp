@@ -116,7 +116,7 @@ struct RecomputeFixture : ::testing::Test {
 // The fixture must hold what the comparison is meant to exercise.
 TEST_F(RecomputeFixture, GradeHoldsTiesBlanksAndAbsences)
 {
-    calcZongFen(theExam(), QStringLiteral("总分"), subjects, false, false, false);
+    calcZongFen(theExam(), QStringLiteral("总分"), subjects);
     EXPECT_GT(count(QStringLiteral("[语文] IS NULL OR [数学] IS NULL OR [英语] IS NULL OR [物理] IS NULL")), 0);
     EXPECT_GT(gDB.scalar(QStringLiteral("SELECT count(*) FROM tHSR WHERE ? IN ([政治],[语文],[数学],[英语],[物理],"
                                         "[化学],[历史],[地理],[生物])"),
@@ -154,13 +154,17 @@ TEST_F(RecomputeFixture, OnePassWritesWhatTheProceduresWrite)
           S::classRanks(RankStyle::Competition, 0), S::gradeRanks(RankStyle::Dense, 0), S::classRanks(RankStyle::Dense, 0),
           S::flagByGradeRank(40, 0)},
          [&](const QStringList &subs) {
-             calcZongFen(theExam(), total, subs, false, false, false);
+             calcZongFen(theExam(), total, subs);
              calcFailureSubs(theExam(), subs);
              setTongjiByBenxiao(theExam(), 0);
              for (RankStyle style : {RankStyle::Competition, RankStyle::Dense}) {
-                 calcMingci(style, theExam(), total, subs, {0}, 0, gradeRank, QString(), true, 0);
+                 calcMingci(style, theExam(), {.scoreField = total, .subjects = subs, .leftOutClasses = {0}, .cls = 0,
+                                               .gradeRankField = gradeRank, .clsRankField = {}, .totalsDone = true,
+                                               .scope = 0});
                  for (int c = 1; c <= 5; ++c)
-                     calcMingci(style, theExam(), total, subs, {0}, c, QString(), classRank, true, 0);
+                     calcMingci(style, theExam(), {.scoreField = total, .subjects = subs, .leftOutClasses = {0},
+                                                   .cls = c, .gradeRankField = {}, .clsRankField = classRank,
+                                                   .totalsDone = true, .scope = 0});
              }
              setTongjiByNjMingci(theExam(), 40, 0);
          }},
@@ -168,7 +172,9 @@ TEST_F(RecomputeFixture, OnePassWritesWhatTheProceduresWrite)
          {S::flagByScope(1), S::totals(), S::gradeRanks(RankStyle::Competition, 1, {2, 4}), S::flagByGradeRank(30, 1)},
          [&](const QStringList &subs) {
              setTongjiByBenxiao(theExam(), 1);
-             calcMingciBulianxu(theExam(), total, subs, {2, 4}, 0, gradeRank, QString(), false, 1);
+             calcMingciBulianxu(theExam(), {.scoreField = total, .subjects = subs, .leftOutClasses = {2, 4}, .cls = 0,
+                                            .gradeRankField = gradeRank, .clsRankField = {}, .totalsDone = false,
+                                            .scope = 1});
              setTongjiByNjMingci(theExam(), 30, 1);
          }},
         {"total above a threshold, other schools, a total at the line", subjects,
@@ -181,23 +187,29 @@ TEST_F(RecomputeFixture, OnePassWritesWhatTheProceduresWrite)
          {S::totals(), S::classRanks(RankStyle::Dense, 0, classes), S::flagByClassRank(1)},
          [&](const QStringList &subs) {
              for (qint16 c : classes)
-                 calcMingciLianxu(theExam(), total, subs, {0}, c, QString(), classRank, false, 0);
+                 calcMingciLianxu(theExam(), {.scoreField = total, .subjects = subs, .leftOutClasses = {0}, .cls = c,
+                                              .gradeRankField = {}, .clsRankField = classRank, .totalsDone = false,
+                                              .scope = 0});
              setTongjiByClsMingci(theExam(), 1);
          }},
         {"empty entries, a total and a repeated subject among the subjects", odd,
          {S::totals(), S::flagByScope(1), S::failedCounts(), S::classRanks(RankStyle::Competition, 2)},
          [&](const QStringList &subs) {
-             calcZongFen(theExam(), total, subs, false, false, false);
+             calcZongFen(theExam(), total, subs);
              setTongjiByBenxiao(theExam(), 1);
              calcFailureSubs(theExam(), subs);
              for (int c = 1; c <= 5; ++c)
-                 calcMingciBulianxu(theExam(), total, subs, {0}, c, QString(), classRank, true, 2);
+                 calcMingciBulianxu(theExam(), {.scoreField = total, .subjects = subs, .leftOutClasses = {0}, .cls = c,
+                                                .gradeRankField = {}, .clsRankField = classRank, .totalsDone = true,
+                                                .scope = 2});
          }},
         {"a scope outside 0 to 2 leaves the flags and ranks every row", subjects.mid(2),
          {S::totals(), S::flagByScope(7), S::gradeRanks(RankStyle::Dense, 7, {}), S::flagByGradeRank(25, 7)},
          [&](const QStringList &subs) {
              setTongjiByBenxiao(theExam(), 7);
-             calcMingciLianxu(theExam(), total, subs, {}, 0, gradeRank, QString(), false, 7);
+             calcMingciLianxu(theExam(), {.scoreField = total, .subjects = subs, .leftOutClasses = {}, .cls = 0,
+                                          .gradeRankField = gradeRank, .clsRankField = {}, .totalsDone = false,
+                                          .scope = 7});
              setTongjiByNjMingci(theExam(), 25, 7);
          }},
     };
@@ -237,7 +249,7 @@ TEST_F(RecomputeFixture, SeveralTotalsInOnePassWriteWhatEachCalcZongFenWrites)
     {
         Transaction t(gDB);
         for (const auto &[field, subs] : totals)
-            calcZongFen(theExam(), field, subs, false, false, false);
+            calcZongFen(theExam(), field, subs);
         oneByOne = rows();
     }
     EXPECT_NE(oneByOne, before);

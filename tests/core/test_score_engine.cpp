@@ -75,7 +75,7 @@ TEST_F(ScoreEngine, StoredAndWorkingTotalsAreOneArithmetic)
 
     const ExamScores rows(exam(), subjects);
     const auto totals = rows.totals(terms);
-    calcZongFen(exam(), u("总分"), subjects, true, false, false);
+    calcZongFen(exam(), u("总分"), subjects, {.withCoefficient = true, .stream = std::nullopt});
     for (size_t i = 0; i < rows.size(); ++i)
         EXPECT_EQ(bitsOf(fieldOf(int(i) + 1, u("总分")).toFloat()), bitsOf(*totals[i])) << "row " << i + 1;
     // 14.3×1.2 + 109×0.7 + 45.9×0.6 as the arithmetic has it; a blank adds
@@ -89,7 +89,7 @@ TEST_F(ScoreEngine, StoredAndWorkingTotalsAreOneArithmetic)
 TEST_F(ScoreEngine, StoredRanksAreTheEnginesRanksInEveryScopeAndStyle)
 {
     // Plain totals: 169.2, 185, 80, 220, 75, 0, 180 (no class).
-    calcZongFen(exam(), u("总分"), subjects, false, false, false);
+    calcZongFen(exam(), u("总分"), subjects);
     const ExamScores rows(exam(), QStringList{u("总分")});
     std::vector<std::optional<float>> totals;
     for (size_t i = 0; i < rows.size(); ++i)
@@ -101,10 +101,13 @@ TEST_F(ScoreEngine, StoredRanksAreTheEnginesRanksInEveryScopeAndStyle)
             SCOPED_TRACE(testing::Message() << "scope " << c.scope << " left out " << c.leftOut.size()
                                             << " style " << int(style));
             gDB.exec(u("UPDATE tHSR SET 年段名次=NULL, 班级名次=NULL"));
-            calcMingci(style, exam(), u("总分"), subjects, c.leftOut, 0, u("年段名次"), QString(), true, c.scope);
+            calcMingci(style, exam(), {.scoreField = u("总分"), .subjects = subjects, .leftOutClasses = c.leftOut,
+                                       .cls = 0, .gradeRankField = u("年段名次"), .clsRankField = {}, .totalsDone = true,
+                                       .scope = c.scope});
             for (int cls = 1; cls <= 2; ++cls)
-                calcMingci(style, exam(), u("总分"), subjects, c.leftOut, cls, QString(), u("班级名次"), true,
-                           c.scope);
+                calcMingci(style, exam(), {.scoreField = u("总分"), .subjects = subjects, .leftOutClasses = c.leftOut,
+                                           .cls = cls, .gradeRankField = {}, .clsRankField = u("班级名次"),
+                                           .totalsDone = true, .scope = c.scope});
             const auto grade = ranksOf(rows, totals, RankScope::ofGrade(c.leftOut, c.scope), style);
             const auto classes = classRanksOf(rows, totals, c.scope, style);
             for (size_t i = 0; i < rows.size(); ++i) {

@@ -161,8 +161,9 @@ TEST_F(ScoreRowsFixture, RanksAfterAClassChangeCountEachStudentOnce)
     // The main window makes the rows of each class the user picks.
     createClsScoreRows(exam(), 1, false, {});
     createClsScoreRows(exam(), 2, false, {});
-    calcMingciBulianxu(exam(), QStringLiteral("总分"), {}, {}, 0, QStringLiteral("年段名次"),
-                       QStringLiteral("班级名次"), true, 0);
+    calcMingciBulianxu(exam(), {.scoreField = QStringLiteral("总分"), .subjects = {}, .leftOutClasses = {}, .cls = 0,
+                                .gradeRankField = QStringLiteral("年段名次"), .clsRankField = QStringLiteral("班级名次"),
+                                .totalsDone = true, .scope = 0});
     EXPECT_EQ(gDB.rows(QStringLiteral("SELECT ID, cls, 年段名次 FROM tHSR ORDER BY ID")),
               (std::vector<QVariantList>{{1, 1, 1}, {2, 1, 3}, {3, 2, 2}}));
 }

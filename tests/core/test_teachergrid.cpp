@@ -3,7 +3,6 @@
 #include "core/SubDimEdits.h"
 #include "core/Subjects.h"
 #include "core/TeacherGrid.h"
-#include "platform/ui/Messages.h"
 
 #include <memory>
 
@@ -178,17 +177,9 @@ TEST_F(SubDims, AStoredFullMarkSetsTheLinesToTheBoxesPercentagesWhileTicked)
     expectMarks(store(u("数学"), 4, u("7")), nums({0.8, 7, 2.331, 77, 72, 36}), "decimals");
 }
 
-TEST_F(SubDims, DeletingAsksForTheSubjectAndFillingBringsTheRowBack)
+TEST_F(SubDims, TheDeleteQuestionNamesTheSubject)
 {
-    UiRecorder ui;
-    const int r = rowOf(u("英语"));
-    ui.answers = {MsgResult::No, MsgResult::Yes};
-    EXPECT_FALSE(confirmDelSubDim(grid, r));
-    EXPECT_TRUE(confirmDelSubDim(grid, r));
-    EXPECT_EQ(ui.texts(), list({"您确定要删除[英语]科目的定义记录吗?", "您确定要删除[英语]科目的定义记录吗?"}));
-    EXPECT_EQ(ui.messages[0].icon, MsgIcon::None);
-    EXPECT_EQ(rowOf(u("英语")), -1);
-    grid.setRecordset(std::shared_ptr<Recordset>(fillSubDims(year, grade)), true);
-    EXPECT_GE(rowOf(u("英语")), 0);
-    EXPECT_FALSE(confirmDelSubDim(grid, -1));
+    // Asking and deleting are tested with the shell's confirmDelSubDim.
+    EXPECT_EQ(subDimDeleteQuestion(grid, rowOf(u("英语"))), u("您确定要删除[英语]科目的定义记录吗?"));
+    EXPECT_EQ(subDimDeleteQuestion(grid, -1), QString());
 }

@@ -202,7 +202,14 @@ TEST_F(RoomsFixture, ProgressAtTheFixedPointsOfEveryMethod)
         {"TwoGrade", [&](const Progress &p) { return bianPaiTwoGrade(e, e, second, subs, subs, false, true, p, false); },
          {10, 20, 20, 27.5, 27.5, 40, 100, 0}},
         // room check, clearing, the roll from 30 over 40, the totals over 30
-        {"ByZkh", [&](const Progress &p) { return bianPaiByZkh(e, true, true, true, true, subs, false, false, true, p, e); },
+        {"ByZkh",
+         [&](const Progress &p) {
+             return bianPaiByZkh(e,
+                                 {.bySeat = true, .byScore = true, .seatAscending = true, .scoreAscending = true,
+                                  .subjects = subs, .continuous = false, .seatFromZkh = false, .codesAscending = true,
+                                  .scoreExam = e},
+                                 p);
+         },
          {10, 30, 30, 50, 50, 65, 0}},
     };
     for (const auto &c : cases) {

@@ -16,7 +16,9 @@ struct ByZkh : RoomsFixture {
     }
     bool run(bool codesAscending = true, bool continuous = false)
     {
-        return bianPaiByZkh(exam(), true, false, true, true, {}, continuous, true, codesAscending, {}, scoreExam());
+        return bianPaiByZkh(exam(), {.bySeat = true, .byScore = false, .seatAscending = true, .scoreAscending = true,
+                                     .subjects = {}, .continuous = continuous, .seatFromZkh = true,
+                                     .codesAscending = codesAscending, .scoreExam = scoreExam()});
     }
 };
 
@@ -108,7 +110,9 @@ TEST_F(ByZkh, TheTotalDecidesBeforeTheSeatNumber)
     addRoom(1);
     const QStringList subjects = {QStringLiteral("语文")};
     const auto order = [&](bool scoreAscending) {
-        EXPECT_TRUE(bianPaiByZkh(exam(), true, true, true, scoreAscending, subjects, false, true, true, {}, scoreExam()));
+        EXPECT_TRUE(bianPaiByZkh(exam(), {.bySeat = true, .byScore = true, .seatAscending = true,
+                                          .scoreAscending = scoreAscending, .subjects = subjects, .continuous = false,
+                                          .seatFromZkh = true, .codesAscending = true, .scoreExam = scoreExam()}));
         return roomList(1);
     };
     // Highest first, the tie by seat digits going up, no total last.

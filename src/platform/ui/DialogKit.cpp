@@ -397,3 +397,13 @@ void TickList::setAllTicked(bool ticked)
     for (int i = 0; i < count(); ++i)
         m_box.setSelected(i, ticked);
 }
+
+QPushButton *namedButton(QWidget *parent, const char *caption, const char *name, const char *tip)
+{
+    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
+    b->setObjectName(QString::fromUtf8(name));
+    b->setAutoDefault(false);
+    if (tip)
+        b->setToolTip(QString::fromUtf8(tip));
+    return b;
+}

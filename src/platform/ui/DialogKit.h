@@ -30,6 +30,11 @@ private:
     QList<QPushButton *> m_buttons;
 };
 
+// A push button with its caption, object name and tip (UTF-8 texts). It
+// never takes Enter as a default button would: Enter belongs to the grid or
+// the box being typed in.
+QPushButton *namedButton(QWidget *parent, const char *caption, const char *name, const char *tip = nullptr);
+
 // A box for a number. It takes a number as typed: while the user types or
 // pastes, nothing in the box is rewritten, so "25.7" stays 25.7 and never
 // turns into 257. A keystroke that can never belong to a number (a letter,

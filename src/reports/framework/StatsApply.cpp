@@ -23,8 +23,10 @@ StatsApplyResult applyStatsRange(const Exam &exam, const StatsApplyRequest &r)
     switch (r.range) {
     case 1: setTongjiByZongFen(exam, r.scope, r.subjects, threshold); break;
     case 2:
-        calcMingci(r.rankStyle, exam, QStringLiteral("总分"), r.subjects, r.unselClasses, 0, QStringLiteral("年段名次"),
-                   QString(), false, r.scope);
+        calcMingci(r.rankStyle, exam, {.scoreField = QStringLiteral("总分"), .subjects = r.subjects,
+                                       .leftOutClasses = r.unselClasses, .cls = 0,
+                                       .gradeRankField = QStringLiteral("年段名次"), .clsRankField = {},
+                                       .totalsDone = false, .scope = r.scope});
         setTongjiByNjMingci(exam, limit, r.scope);
         break;
     default: break; // range 3: the class limits are applied by the class top-X dialog

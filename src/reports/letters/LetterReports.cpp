@@ -149,8 +149,9 @@ void rebuildLetterDetail(const RptSettings &s, const ScoreListExtras &x, const L
     createHsrEx(s.exam(), -1, s.subjects, letterLabels(def.labels), 10, 30, progress, w[0], w[1], w[2], w[3]);
     putWorkingIntoLetterRows(s.exam(), -1, working);
     const auto rank = x.rankStyle == RankStyle::Dense ? rankHsrExLianxu : rankHsrExBulianxu;
-    rank(s.exam(), QStringLiteral("等级成绩"), s.subjects, s.unselClasses, 0, QStringLiteral("等级名次"), QString(),
-         true, s.stsFanWei);
+    rank(s.exam(), {.scoreField = QStringLiteral("等级成绩"), .subjects = s.subjects, .leftOutClasses = s.unselClasses,
+                    .cls = 0, .gradeRankField = QStringLiteral("等级名次"), .clsRankField = {}, .totalsDone = true,
+                    .scope = s.stsFanWei});
     t.commit();
 }
 

@@ -31,13 +31,14 @@ QString applyClsxScope(const ClassTopXCaller &caller, const Progress &progress)
     progress.setVisible(true);
     progress.setValue(10);
     Transaction t(gDB);
-    calcZongFen(exam, QStringLiteral("总分"), subjects, false, false, false);
+    calcZongFen(exam, QStringLiteral("总分"), subjects);
     const int n = int(classes.size());
     for (int i = 0; i < n; ++i) {
         progress.setValue(10 + 80.0 * i / n);
         if (classes[i] > 0)
-            calcMingci(style, exam, QStringLiteral("总分"), subjects, leftOut, classes[i], QString(),
-                       QStringLiteral("班级名次"), true, scope);
+            calcMingci(style, exam, {.scoreField = QStringLiteral("总分"), .subjects = subjects,
+                                     .leftOutClasses = leftOut, .cls = classes[i], .gradeRankField = {},
+                                     .clsRankField = QStringLiteral("班级名次"), .totalsDone = true, .scope = scope});
     }
     progress.setValue(95);
     setTongjiByClsMingci(exam, scope);

@@ -1,3 +1,4 @@
+#include "ClipboardCells.h"
 #include "TestSupport.h"
 #include "platform/grid/BoundGrid.h"
 #include "platform/grid/ColumnDialog.h"
@@ -12,18 +13,6 @@
 #include <QPushButton>
 
 namespace {
-
-// Reads a cell of clipboard text: lines end at CR LF, cells at a tab.
-std::function<QVariant(int, int)> cellsOf(const QString &text)
-{
-    return [text](int line, int cell) -> QVariant {
-        const QStringList lines = text.split(QStringLiteral("\r\n"));
-        if (line > lines.size())
-            return {};
-        const QStringList cells = lines[line - 1].split(u'\t');
-        return cell > cells.size() ? QVariant() : QVariant(cells[cell - 1]);
-    };
-}
 
 struct Block : ::testing::Test {
     TempFolder folder;

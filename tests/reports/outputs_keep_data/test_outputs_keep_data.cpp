@@ -477,7 +477,7 @@ TEST_F(OutputsFixture, EveryFamilySumsToTheSameSingle)
         found.push_back({"quality overview", readTotal()});
     }
     // The stored total.
-    calcZongFen(exam, kTotal, kThree, true, false, false);
+    calcZongFen(exam, kTotal, kThree, {.withCoefficient = true, .stream = std::nullopt});
     found.push_back({"calcZongFen", gDB.scalar(u("SELECT [总分] FROM tHSR WHERE rowid=?"), {rowid}).toFloat()});
 
     for (const Found &f : found)

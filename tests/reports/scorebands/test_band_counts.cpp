@@ -107,7 +107,7 @@ TEST_F(BandCounts, RecountIsTheLibrarysTotalKeptInMemory)
 
     // The working sums are what calcZongFen would store.
     const auto sums = workingSums(exam(), subjects, true);
-    calcZongFen(exam(), u("总分"), subjects, true, false, false);
+    calcZongFen(exam(), u("总分"), subjects, {.withCoefficient = true, .stream = std::nullopt});
     Statement s(gDB, QStringLiteral("SELECT rowid,[总分] FROM tHSR"));
     int n = 0;
     while (s.step()) {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// A score typed into a grid cell: its stored form and the full-mark check
+// that every grid taking scores applies before the cell is written.
+
+// Whether a score is at most the subject's full mark for the year and grade
+// (100 when no limits row exists), compared in single precision.
+bool isWithinMaxs(float score, const QString &subject, const QString &year, const QString &grade);
+
+// The message shown when a score is above the full mark.
+QString scoreAboveFullMarkMessage(const QString &subject);
+
+// The stored form of a score cell: the empty text for anything that is not
+// a number, otherwise the number's absolute value in single precision.
+QString scoreCellValue(const QString &text);
+
+// Puts a typed score into its stored form and checks it against the
+// subject's full mark. Above it, the cell keeps "0" and the message for the
+// user is returned; otherwise the empty text. The user is not asked here:
+// the grid shows the message. Throws DbError when the limits cannot be read,
+// with value already in its stored form.
+QString checkTypedScore(QVariant &value, const QString &subject, const QString &year, const QString &grade);
