@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing need.
+# --check: installs nothing, lists the missing ones and fails if there are any.
 set -euo pipefail
 
 PACKAGES=(
@@ -20,6 +21,14 @@ for p in "${PACKAGES[@]}"; do
         missing+=("$p")
     fi
 done
+
+if [ "${1:-}" = "--check" ]; then
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Missing: ${missing[*]}"
+        exit 1
+    fi
+    exit 0
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"

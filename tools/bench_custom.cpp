@@ -97,7 +97,7 @@ int main(int argc, char *argv[])
         std::function<QString()> make;
         std::vector<double> ms;
         QString file;
-        std::vector<double> cpu;
+        std::vector<double> cpu = {};
     };
     std::vector<Output> outputs = {
         {QStringLiteral("  recompute"), [&] { recompute(exams[0]); return QString(); }, {}, {}},

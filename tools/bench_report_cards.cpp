@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
         QString file;
         std::vector<double> ms;
         int pages = 0;
-        std::vector<double> cpu;
+        std::vector<double> cpu = {};
     };
     std::vector<Output> outputs = {
         {QStringLiteral("single cards PDF"),

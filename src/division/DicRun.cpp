@@ -53,9 +53,9 @@ struct RunOrder {
     DicSource source;
     DicOptions options;
     bool wenli = false; // arts/science: streams by LiKe, which the copy carries with bs
-    QStringList copied; // the subject columns copied into the division rows
-    QVector<Stream> streams;
-    DicTLists recorded;
+    QStringList copied = {}; // the subject columns copied into the division rows
+    QVector<Stream> streams = {};
+    DicTLists recorded = {};
 };
 
 void deal(const std::vector<DicRow *> &rows, const QVector<qint16> &classes, bool fromFirst, double start,

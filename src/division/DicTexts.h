@@ -21,7 +21,7 @@ struct DicChoice {
     QString desYear, desGrade;
     QString souYear, souGrade, souTestt;
     int testtCount = 0; // exam types offered for the source
-    QString souXueqi;
+    QString souXueqi = {};
     bool gradeHasScores = false; // the source grade has scores of some exam
 };
 QString checkDicInput(const DicChoice &c);

@@ -70,7 +70,7 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
     const int longest = maxOfIntArray(columns);
     const int m = longest > 0 ? longest : 8;
     // The lectern strip above the desk rows.
-    checkPrintArea(settings, {3105, 1120 + m * kDeskRowLeast,
+    checkPrintArea(settings, {3105, double(1120 + m * kDeskRowLeast),
                               QStringLiteral("讲台一栏和%1排座位").arg(m)});
     RptSettings s = settings;
     if (!rows.empty()) {

@@ -34,7 +34,7 @@ void pickMainExam(const ExamPickers &boxes);
 // A plain selector and what a user's pick in it runs (nothing when empty).
 struct PickedBox {
     QComboBox *box = nullptr;
-    std::function<void()> picked;
+    std::function<void()> picked = {};
 };
 struct ExamBoxes {
     PickedBox year, xueqi, grade, testt;

@@ -84,8 +84,9 @@ TEST_F(RoomListDialogs, StartValues)
         EXPECT_EQ(d.lstFlds->items().first(), u(e.firstField));
         EXPECT_EQ(d.txtFooter->toPlainText().startsWith(u("年级代码的涵义:1初一年;")), e.legend);
         EXPECT_EQ(d.txtBang != nullptr, e.bang);
-        if (d.txtBang)
+        if (d.txtBang) {
             EXPECT_EQ(d.txtBang->text(), u("2"));
+        }
         EXPECT_EQ(d.txtbiaotou->text(), u("字体(宋体),字号(10号),字型(正常)"));
         EXPECT_TRUE(d.cmdWord->isHidden());
         EXPECT_EQ(d.mainTab->count(), 4);

@@ -246,8 +246,9 @@ TEST_F(RoomLists, StyleTwoListTooLongForItsPageContinues)
                 EXPECT_EQ(p, pages.count() - 1) << "the plan after the list";
             }
         }
-        if (p < pages.count() - 1)
+        if (p < pages.count() - 1) {
             EXPECT_EQ(captions, 2) << "page " << p + 1;
+        }
     }
     EXPECT_EQ(lecterns, 1);
     QStringList expected;

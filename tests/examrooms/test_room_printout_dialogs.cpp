@@ -89,8 +89,9 @@ TEST_F(PrintoutDialogs, StartValues)
         EXPECT_EQ(d.txtBang->text(), u("3"));
         EXPECT_EQ(d.textStyle(d.txtMaintitle).font.Size, e.titleSize);
         EXPECT_FALSE(d.txtCols->isEnabled());
-        if (&d != door.get())
+        if (&d != door.get()) {
             EXPECT_EQ(d.CheckZKH->toolTip(), u("打印准考号还是用座位号,打勾将使用准考号"));
+        }
         EXPECT_EQ(d.txtbiaotou->text(), u("字体(宋体),字号(10号),字型(正常)"));
     }
     EXPECT_EQ(chart->CmdSaveAS->toolTip(), u("转化为网页报表"));

@@ -56,6 +56,7 @@ TEST_F(OfficeTest, NewAndExtendedWorkbooksOpenWithTheirCellsIntact)
     EXPECT_EQ(texts.filter(row).size(), 2) << texts.join(u("\n----\n")).toStdString();
     EXPECT_EQ(texts.filter(u("旧表,1")).size(), 1);
     for (const QString &t : texts)
-        if (t.contains(row))
+        if (t.contains(row)) {
             EXPECT_TRUE(t.startsWith(u("班级,编号,学籍号,准考号,姓名,性别,文理科,类别来源,语文,数学")));
+        }
 }

@@ -89,7 +89,7 @@ TEST_F(ImportTest, WritesTheRollAndBothScoreRowsOfEveryGoodRow)
         {2, 1, "ID", zhao},       {2, 1, "stsex", u("男")},    {2, 1, "LiKe", 1},
         {2, 1, "语文", u("77")},   {2, 1, "数学", QVariant()},
     };
-    for (const QString table : {u("tHSR"), u("tABSR")}) {
+    for (const QString &table : {u("tHSR"), u("tABSR")}) {
         for (const Case &c : cases) {
             SCOPED_TRACE((table + u(" %1-%2 ").arg(c.cls).arg(c.num) + u(c.field)).toStdString());
             const QVariant got = scoreField(table, c.cls, c.num, u(c.field));

@@ -21,7 +21,7 @@ void copyGridSelection(BoundGrid &grid);
 struct GridPaste {
     // The clipboard's cells, as pasteGridBlock reads them.
     std::function<QVariant(int line, int cell)> cell;
-    PasteRules rules;
+    PasteRules rules = {};
     // Shown before the cause when the paste fails.
     QString failurePrefix = QStringLiteral("没有粘贴：");
 };

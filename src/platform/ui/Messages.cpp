@@ -11,6 +11,10 @@ namespace {
 QString g_title;
 UiHandlers g_handlers;
 
+// GCC 12 takes the moved optional of the font queue for maybe
+// uninitialised; it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 template <typename T>
 std::optional<T> takeFront(std::vector<T> &queue)
 {
@@ -20,6 +24,7 @@ std::optional<T> takeFront(std::vector<T> &queue)
     queue.erase(queue.begin());
     return front;
 }
+#pragma GCC diagnostic pop
 
 bool isQuestion(MsgButtons buttons)
 {

@@ -240,7 +240,11 @@ void installChineseQtTexts()
 
 void installQtUi()
 {
-    UiHandlers h{showMessage, showInput, showFile, showPassword};
+    UiHandlers h;
+    h.message = showMessage;
+    h.input = showInput;
+    h.file = showFile;
+    h.password = showPassword;
     h.fileWithFilter = showFileWithFilter;
     installUiHandlers(h);
     installQtChoosers();

@@ -10,7 +10,7 @@
 // tSinSubShuduanEx.
 struct BandTable {
     QString table = QStringLiteral("tZFFenShuduan");
-    QString subject; // only with tSinSubShuduanEx
+    QString subject = {}; // only with tSinSubShuduanEx
 
     // tSinSubShuduanEx: the rows of the subject only (none without one).
     bool perSubject() const { return table.compare(QStringLiteral("tSinSubShuduanEx"), Qt::CaseInsensitive) == 0; }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "scoredetail/CanvasProbe.h"
-#include "scoredetail/ScoreDetailFixture.h"
+#include "reports/scoredetail/CanvasProbe.h"
+#include "reports/scoredetail/ScoreDetailFixture.h"
 
 #include "core/ExamKey.h"
 #include "platform/canvas/ReportCanvas.h"

@@ -389,8 +389,9 @@ TEST_P(StatsApplyWrites, ExactlyTheFlagsAndWhatTheRangeNeeds)
         if (c.range == 2)
             flag = inScope && ranks[i] && *ranks[i] <= limit;
         EXPECT_EQ(stored[0][0].toInt() != 0, flag) << "row " << i;
-        if (c.mayChange.contains(kTotal))
+        if (c.mayChange.contains(kTotal)) {
             EXPECT_EQ(stored[0][1].toFloat(), *totals[i]) << "row " << i;
+        }
         EXPECT_EQ(stored[0][2].isNull() ? std::optional<qint32>() : std::optional<qint32>(stored[0][2].toInt()),
                       ranks[i])
                 << "row " << i;

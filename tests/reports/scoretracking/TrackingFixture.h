@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scoredetail/ScoreDetailFixture.h"
+#include "reports/scoredetail/ScoreDetailFixture.h"
 #include "reports/scoretracking/ScoreTracking.h"
 
 // The score detail fixture's exam (本次, 上学期 期末考) with two more exams

@@ -230,8 +230,9 @@ TEST_F(ScoreLists, StripsCarryTheirCaptionsAndRules)
     EXPECT_EQ(divider[0]->Y1, 300);
     EXPECT_EQ(captions(boxes.Detail())[0]->Top, 50);
     for (const auto &c : boxes.Detail().controls())
-        if (c->kind() == CanvasControlKind::Field)
+        if (c->kind() == CanvasControlKind::Field) {
             EXPECT_EQ(static_cast<const CanvasField *>(c.get())->Top, 340);
+        }
     EXPECT_EQ(boxes.PageFooter().label(u("Yema"))->Caption, u("(表二.样式②)"));
 }
 
