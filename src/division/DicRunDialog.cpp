@@ -84,8 +84,8 @@ DicRunDialog::DicRunDialog(frmGeneraldic &platform, const QString &caption, cons
     txtClss = new QLineEdit(this);
     txtClss->setObjectName(QStringLiteral("txtClss"));
     CheckJIdu = new QCheckBox(QStringLiteral("分班包括寄读生"), this);
-    CmdDic = entryButton(this, "分班", "CmdDic");
-    cmdQuit = entryButton(this, "返回", "cmdQuit");
+    CmdDic = namedButton(this, "分班", "CmdDic");
+    cmdQuit = namedButton(this, "返回", "cmdQuit");
     Pro = entryProgressBar(this);
 
     connect(lstSubs, &TickList::tickChanged, this, [this] { lstSubs_Click(); });

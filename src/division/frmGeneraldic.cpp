@@ -118,14 +118,14 @@ frmGeneraldic::frmGeneraldic(Kind kind, QWidget *parent) : QDialog(parent), m_ki
 
     // The platform's buttons, in the order of its kind.
     auto *buttons = new QGroupBox(QStringLiteral("分班平台"), this);
-    cmdBalance = entryButton(buttons, "平衡分班", "cmdBalance");
-    cmdJindu = entryButton(buttons, "进度分班", "cmdJindu");
-    cmdChangCls = entryButton(buttons, "班级调整", "cmdChangCls");
+    cmdBalance = namedButton(buttons, "平衡分班", "cmdBalance");
+    cmdJindu = namedButton(buttons, "进度分班", "cmdJindu");
+    cmdChangCls = namedButton(buttons, "班级调整", "cmdChangCls");
     if (general)
         cmdChangCls->setToolTip(QStringLiteral("交换班级标签"));
-    cmdNumAgain = entryButton(buttons, "重新编号", "cmdNumAgain");
-    cmdRestore = entryButton(buttons, "恢复备份", general ? "cmdRestore" : "CmdRestoreScore");
-    cmdQuit = entryButton(buttons, "返回系统", "cmdQuit");
+    cmdNumAgain = namedButton(buttons, "重新编号", "cmdNumAgain");
+    cmdRestore = namedButton(buttons, "恢复备份", general ? "cmdRestore" : "CmdRestoreScore");
+    cmdQuit = namedButton(buttons, "返回系统", "cmdQuit");
     auto *row = new QHBoxLayout(buttons);
     const QList<QPushButton *> order =
         general ? QList<QPushButton *>{cmdBalance, cmdJindu, cmdChangCls, cmdNumAgain, cmdRestore, cmdQuit}

@@ -32,8 +32,8 @@ frmNumAgain::frmNumAgain(frmGeneraldic *opener) : QDialog(opener), seat(this), m
     m_grade = std::make_unique<PickBox>(cmbNj, [this] { cmbNj_Click(); });
     lstClss = new TickList(this);
     lstClss->setObjectName(QStringLiteral("lstClss"));
-    cmdNumAgain = entryButton(this, "编号", "cmdNumAgain");
-    cmdCancel = entryButton(this, "返回", "cmdCancel");
+    cmdNumAgain = namedButton(this, "编号", "cmdNumAgain");
+    cmdCancel = namedButton(this, "返回", "cmdCancel");
     Pro = entryProgressBar(this);
 
     auto *left = new QVBoxLayout;

@@ -8,16 +8,6 @@
 #include <QPushButton>
 #include <functional>
 
-QPushButton *entryButton(QWidget *parent, const char *caption, const char *name, const char *tip)
-{
-    auto *b = new QPushButton(QString::fromUtf8(caption), parent);
-    b->setObjectName(QString::fromUtf8(name));
-    b->setAutoDefault(false);
-    if (tip)
-        b->setToolTip(QString::fromUtf8(tip));
-    return b;
-}
-
 QComboBox *entrySelector(QWidget *parent, const char *name, const char *tip, int width)
 {
     auto *box = new QComboBox(parent);

@@ -10,7 +10,6 @@ class QPushButton;
 class QWidget;
 
 // Controls as the entry windows make them.
-QPushButton *entryButton(QWidget *parent, const char *caption, const char *name, const char *tip = nullptr);
 // A drop-down list that accepts no typing.
 QComboBox *entrySelector(QWidget *parent, const char *name, const char *tip = nullptr, int width = 8);
 QProgressBar *entryProgressBar(QWidget *parent);

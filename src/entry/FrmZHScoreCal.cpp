@@ -11,6 +11,7 @@
 #include "core/Selections.h"
 #include "core/TextRoutines.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 #include "roster/PickBox.h"
 #include "sheet/frmmain.h"
@@ -48,8 +49,8 @@ FrmZHScoreCal::FrmZHScoreCal(QWidget *parent) : QDialog(parent)
         cmbSubEx[i]->setObjectName(QStringLiteral("cmbSubEx_%1").arg(i));
         m_operand[i] = std::make_unique<PickBox>(cmbSubEx[i], none);
     }
-    cmbCal = entryButton(this, "计算", "cmbCal");
-    Command2 = entryButton(this, "返回", "Command2");
+    cmbCal = namedButton(this, "计算", "cmbCal");
+    Command2 = namedButton(this, "返回", "Command2");
     Pro = entryProgressBar(this);
     m_year = std::make_unique<PickBox>(CmbYear, none);
     m_xueqi = std::make_unique<PickBox>(CmbXueqi, none);

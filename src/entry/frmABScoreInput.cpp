@@ -10,6 +10,7 @@
 #include "core/Subjects.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/GridCommands.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 #include "roster/PickBox.h"
 #include "sheet/GridRowWriters.h"
@@ -53,11 +54,11 @@ frmABScoreInput::frmABScoreInput(QWidget *parent) : QDialog(parent)
     grid->setObjectName(QStringLiteral("grid"));
     Label1 = new QLabel(QStringLiteral("在列标头上单击鼠标左键调出快捷菜单"), this);
     Pro = entryProgressBar(this);
-    cmdShengChengR = entryButton(this, "生成记录", "cmdShengChengR");
-    CmdEnterKey = entryButton(this, "纵向输入", "CmdEnterKey", "改变回车后光标的方向");
-    cmdDelRec = entryButton(this, "删除记录", "cmdDelRec");
-    CmdDelCls = entryButton(this, "删除班级", "CmdDelCls");
-    cmdQuit = entryButton(this, "返回系统", "cmdQuit", "合并AB卷生成单科成绩");
+    cmdShengChengR = namedButton(this, "生成记录", "cmdShengChengR");
+    CmdEnterKey = namedButton(this, "纵向输入", "CmdEnterKey", "改变回车后光标的方向");
+    cmdDelRec = namedButton(this, "删除记录", "cmdDelRec");
+    CmdDelCls = namedButton(this, "删除班级", "CmdDelCls");
+    cmdQuit = namedButton(this, "返回系统", "cmdQuit", "合并AB卷生成单科成绩");
 
     ShortMenu = new QMenu(QStringLiteral("快捷菜单"), this);
     ShortMenu->addAction(QStringLiteral("升序字段"), this, [this] {

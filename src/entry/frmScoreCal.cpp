@@ -40,8 +40,8 @@ frmScoreCal::frmScoreCal(QWidget *parent) : QDialog(parent)
     txtDiscount = new QLineEdit(QStringLiteral("1.0"), this);
     txtDiscount->setObjectName(QStringLiteral("txtDiscount"));
     txtDiscount->setMaximumWidth(100);
-    cmdCal = entryButton(this, "折算", "cmdCal");
-    cmdQuit = entryButton(this, "返回", "cmdQuit");
+    cmdCal = namedButton(this, "折算", "cmdCal");
+    cmdQuit = namedButton(this, "返回", "cmdQuit");
     Pro = entryProgressBar(this);
     const auto none = [] {};
     m_year = std::make_unique<PickBox>(CmbYear, none);

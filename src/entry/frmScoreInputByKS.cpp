@@ -9,6 +9,7 @@
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
 #include "roster/PickBox.h"
@@ -49,10 +50,10 @@ frmScoreInputByKS::frmScoreInputByKS(QWidget *parent) : QDialog(parent)
     m_grade = std::make_unique<PickBox>(cmbgrade, [this] { examChanged(); });
     m_ks = std::make_unique<PickBox>(cmbKS, [this] { cmbKS_Click(); });
 
-    CmdShengCheng = entryButton(this, "生成", "CmdShengCheng", "生成");
-    CmdOutPut = entryButton(this, "导出", "CmdOutPut", "导出Excel成绩文件");
-    CmdImport = entryButton(this, "导入", "CmdImport", "导入Excel成绩文件");
-    cmdQuit = entryButton(this, "返回", "cmdQuit");
+    CmdShengCheng = namedButton(this, "生成", "CmdShengCheng", "生成");
+    CmdOutPut = namedButton(this, "导出", "CmdOutPut", "导出Excel成绩文件");
+    CmdImport = namedButton(this, "导入", "CmdImport", "导入Excel成绩文件");
+    cmdQuit = namedButton(this, "返回", "cmdQuit");
     CmdOutPut->setEnabled(bool(exportHook));
     CmdImport->setEnabled(bool(importHook));
 

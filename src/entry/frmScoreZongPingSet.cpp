@@ -10,6 +10,7 @@
 #include "core/Evaluation.h"
 #include "core/ListFillers.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 #include "roster/PickBox.h"
 #include "sheet/frmmain.h"
@@ -73,8 +74,8 @@ frmScoreZongPingSet::frmScoreZongPingSet(QWidget *parent) : QDialog(parent)
     grid->setObjectName(QStringLiteral("grid"));
     weightBox->addWidget(grid);
 
-    CmdHeCheng = entryButton(this, "合成成绩", "CmdHeCheng");
-    cmdQuit = entryButton(this, "返回系统", "cmdQuit");
+    CmdHeCheng = namedButton(this, "合成成绩", "CmdHeCheng");
+    cmdQuit = namedButton(this, "返回系统", "cmdQuit");
     Pro = entryProgressBar(this);
 
     auto *exam = new QHBoxLayout;
