@@ -333,17 +333,15 @@ void frmABScoreInput::cmdShengChengR_Click()
     if (!m_rights.all()) {
         // Making the rows again replaces every subject's scores and papers:
         // only a user who may write all of them may do it.
-        QString why;
+        QStringList subjects;
         try {
-            why = m_rights.refusalOfAll({}, {}, subjectsInUse());
+            subjects = subjectsInUse();
         } catch (const DbError &e) {
             showError(e);
             return;
         }
-        if (!why.isEmpty()) {
-            msgError(why);
+        if (!m_rights.checkAll({}, {}, subjects))
             return;
-        }
     }
     if (!msgYesNo(QStringLiteral("您将重新生成") + cmbgrade->currentText() + cmbTesttype->currentText()
                   + QStringLiteral("成绩记录吗?")))

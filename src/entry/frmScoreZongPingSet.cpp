@@ -236,24 +236,19 @@ bool frmScoreZongPingSet::zongPingAllowed(const QString &year, const QString &gr
         return true;
     // The evaluation makes the exam's rows of every class and composite
     // subject again: it is the user's only when all of them are.
-    QString why;
+    QVector<int> classes;
+    QStringList subjects;
     try {
-        QVector<int> classes;
         for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [cls] FROM [tXNCN] WHERE [Year]=? AND [Grade]=? "
                                                              "ORDER BY [cls]"),
                                               {year, getGcode(grade)}))
             classes << r[0].toInt();
-        QStringList subjects;
         getHeChengSubs(year, grade, subjects);
-        why = rights.refusalOfAll({grade}, classes, subjects);
     } catch (const DbError &e) {
         showError(e);
         return false;
     }
-    if (why.isEmpty())
-        return true;
-    msgError(why);
-    return false;
+    return rights.checkAll({grade}, classes, subjects);
 }
 
 void frmScoreZongPingSet::CmdHeCheng_Click()

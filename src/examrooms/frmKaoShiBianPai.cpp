@@ -560,17 +560,15 @@ void frmKaoShiBianPai::CmdClear_Click()
     // Clearing takes every grade's arrangement.
     const WriteRights rights;
     if (!rights.all()) {
-        QString why;
+        QStringList grades;
         try {
-            why = rights.refusalOfAll(arrangedGrades());
+            grades = arrangedGrades();
         } catch (const DbError &e) {
             showError(e);
             return;
         }
-        if (!why.isEmpty()) {
-            msgError(why);
+        if (!rights.checkAll(grades))
             return;
-        }
     }
     if (!msgYesNo(QStringLiteral("您确定要清空考室编排表的所有信息吗?")))
         return;

@@ -106,10 +106,8 @@ void frmDelSelCls::cmddel_Click()
         QVector<int> classes;
         for (const QString &cls : ticked)
             classes << getClsFromLabel(cls);
-        if (const QString why = WriteRights().refusalOfAll({grade}, classes); !why.isEmpty()) {
-            msgError(why);
+        if (!WriteRights().checkAll({grade}, classes))
             return;
-        }
     }
     if (!msgYesNo(QStringLiteral("您确定要删除") + year + grade + QLatin1Char('\n') + ticked.join(QLatin1Char(','))
                   + QLatin1Char('?')))

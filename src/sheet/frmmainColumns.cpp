@@ -52,8 +52,7 @@ void frmmain::mnu_Scoresinput_Click()
             QVector<int> numbers;
             for (const QVariantList &r : classes)
                 numbers << r.at(0).toInt();
-            if (const QString why = rights.refusalOfAll({cmbgrade->currentText()}, numbers); !why.isEmpty()) {
-                msgError(why);
+            if (!rights.checkAll({cmbgrade->currentText()}, numbers)) {
                 loadGrid();
                 return;
             }

@@ -57,13 +57,26 @@ QString WriteRights::refusalOfAll(const QStringList &grades, const QVector<int> 
     return outside.isEmpty() ? QString() : rightsRefusalText(outside);
 }
 
-bool WriteRights::check(const QString &gradeName, int clsNumber, const QString &subjectName) const
+namespace {
+
+bool allowedOrShown(const QString &why)
 {
-    const QString why = refusal(gradeName, clsNumber, subjectName);
     if (why.isEmpty())
         return true;
     msgError(why);
     return false;
+}
+
+} // namespace
+
+bool WriteRights::check(const QString &gradeName, int clsNumber, const QString &subjectName) const
+{
+    return allowedOrShown(refusal(gradeName, clsNumber, subjectName));
+}
+
+bool WriteRights::checkAll(const QStringList &grades, const QVector<int> &classes, const QStringList &subjects) const
+{
+    return allowedOrShown(refusalOfAll(grades, classes, subjects));
 }
 
 QStringList WriteRights::writableSubjects(const QStringList &subjects) const

@@ -37,6 +37,8 @@ public:
                          const QStringList &subjects = {}) const;
     // The same, shown to the user as an error; true when allowed.
     bool check(const QString &grade, int cls = 0, const QString &subject = QString()) const;
+    bool checkAll(const QStringList &grades, const QVector<int> &classes = {},
+                  const QStringList &subjects = {}) const;
 
     // Of the subjects given, those the user may write, in their order.
     QStringList writableSubjects(const QStringList &subjects) const;
