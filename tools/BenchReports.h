@@ -35,7 +35,7 @@ inline SchoolPlan openBenchmarkGrade(const QString &path)
 {
     const SchoolPlan plan = benchmarkGrade();
     generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    openAsAdministrator(path);
     return plan;
 }
 

@@ -8,6 +8,7 @@
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
 #include "platform/db/Database.h"
+#include "shell/Users.h"
 
 #include <QDateTime>
 #include <QRandomGenerator>
@@ -73,7 +74,7 @@ void generateSchool(const QString &path, const SchoolPlan &plan, const std::func
         CreateDB builder([now] { return now; });
         builder.CreateDatabase(path, false, false, QString());
     }
-    gDB.open(path, ScoreSchema::dbPassword());
+    openAsAdministrator(path);
     const QString year = CreateDB::yearLabel(plan.today.year());
 
     Transaction tx(gDB);
@@ -188,4 +189,11 @@ void generateSchool(const QString &path, const SchoolPlan &plan, const std::func
         }
     }
     gDB.close();
+}
+
+void openAsAdministrator(const QString &path)
+{
+    gDB.open(path, ScoreSchema::dbPassword());
+    gstrUser = builtinUserName();
+    gstrAuthority = getAdditionalAuthority();
 }

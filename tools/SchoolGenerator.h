@@ -34,3 +34,8 @@ SchoolPlan benchmarkGrade();
 // and fills it. Throws DbError on failure.
 void generateSchool(const QString &path, const SchoolPlan &plan,
                     const std::function<void(const QString &)> &log = {});
+
+// Opens the score database at path as the program does after its login:
+// as the administrator, who holds every right. Benchmarks and tools measure
+// the work a user starts, so they run with the rights the program checks.
+void openAsAdministrator(const QString &path);

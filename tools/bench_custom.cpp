@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     QFile::remove(path);
     generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    openAsAdministrator(path);
 
     const QString year = CreateDB::yearLabel(plan.today.year());
     const QString grade = plan.grades[0];

@@ -113,7 +113,7 @@ int main(int argc, char *argv[])
     const SchoolPlan plan = benchmarkGrade();
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    openAsAdministrator(path);
 
     const QString year = CreateDB::yearLabel(plan.today.year());
     const QString grade = plan.grades[0];

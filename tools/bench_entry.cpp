@@ -151,7 +151,7 @@ int main(int argc, char *argv[])
     const SchoolPlan plan = benchmarkGrade();
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    openAsAdministrator(path);
     const QString year = CreateDB::yearLabel(plan.today.year());
     const int students = gDB.scalar(QStringLiteral("SELECT count(*) FROM [tXNCN]")).toInt();
     std::printf("%d students in %d classes, %d subjects, %d runs\n", students, plan.classesPerGrade,

@@ -136,7 +136,7 @@ int main(int argc, char *argv[])
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     const SchoolPlan plan = benchmarkGrade();
     generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    openAsAdministrator(path);
 
     const Exam exam = Exam::of(CreateDB::yearLabel(plan.today.year()), QStringLiteral("上学期"), QStringLiteral("期中考"),
                                QStringLiteral("高一年"));

@@ -92,7 +92,7 @@ int main(int argc, char *argv[])
     const QString db = dir.filePath(QStringLiteral("bench.mdb"));
     const SchoolPlan plan = benchmarkGrade();
     generateSchool(db, plan);
-    gDB.open(db, ScoreSchema::dbPassword());
+    openAsAdministrator(db);
     const Exam exam = Exam::of(CreateDB::yearLabel(plan.today.year()), QStringLiteral("上学期"),
                                QStringLiteral("期中考"), QStringLiteral("高一年"));
     // The grade arranged: one room per class, the number as the seat.

@@ -83,8 +83,7 @@ int main(int argc, char *argv[])
     const SchoolPlan plan = benchmarkGrade();
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
-    gstrUser = QStringLiteral("管理员");
+    openAsAdministrator(path);
     const QString year = CreateDB::yearLabel(plan.today.year());
     const QString exam = gDB.scalar(QStringLiteral("SELECT [TestT] FROM [tHSR] LIMIT 1")).toString();
 

@@ -88,7 +88,7 @@ int main(int argc, char *argv[])
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     const SchoolPlan plan = benchmarkGrade();
     generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    openAsAdministrator(path);
 
     const QString year = CreateDB::yearLabel(plan.today.year());
     const QString xueqi = QStringLiteral("上学期"), grade = QStringLiteral("高一年");

@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
     const SchoolPlan plan = benchmarkGrade();
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    openAsAdministrator(path);
     gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1"));
     installOverviewDocumentWriters();
 

@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
                   {QStringLiteral("下学期"), QStringLiteral("期末考")}};
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    openAsAdministrator(path);
 
     RptSettings s = benchmarkReportSettings(plan);
     s.semester = plan.exams[3].first;

@@ -47,7 +47,7 @@ int main(int argc, char *argv[])
     const SchoolPlan plan = benchmarkGrade();
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    openAsAdministrator(path);
 
     RptSettings s = benchmarkReportSettings(plan);
     s.calcAgain = true;

@@ -62,7 +62,7 @@ int main(int argc, char *argv[])
     plan.exams = {{up, QStringLiteral("期中考")}, {up, QStringLiteral("期末考")},
                   {down, QStringLiteral("期中考")}, {down, QStringLiteral("期末考")}};
     generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    openAsAdministrator(path);
     const QString year = CreateDB::yearLabel(plan.today.year());
     const QString grade = QStringLiteral("高一年");
     const Exam rooms = Exam::of(year, up, QStringLiteral("第一次月考"), grade);

@@ -38,7 +38,7 @@ int main(int argc, char *argv[])
                   {QStringLiteral("下学期"), QStringLiteral("期中考")}};
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    openAsAdministrator(path);
     gDB.exec(QStringLiteral("UPDATE tHSR SET [blnTongji]=1"));
 
     // The whole grade for the document; ten classes for the sheets.

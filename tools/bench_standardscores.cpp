@@ -49,7 +49,7 @@ int main(int argc, char *argv[])
     const SchoolPlan plan = benchmarkGrade();
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    openAsAdministrator(path);
 
     RptSettings s = benchmarkReportSettings(plan);
     s.printWidth = float(36.8 - 3) * float(TwipsPerCm) - 200;

@@ -208,7 +208,7 @@ int main(int argc, char *argv[])
     const SchoolPlan plan = benchmarkGrade();
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    openAsAdministrator(path);
     Setting s{Exam::of(CreateDB::yearLabel(plan.today.year()), plan.exams[0].first, plan.exams[0].second, plan.grades[0]),
               plan.subjects + QStringList{QStringLiteral("总分")}, plan.classesPerGrade};
     calcZongFen(s.exam, QStringLiteral("总分"), plan.subjects);

@@ -420,7 +420,7 @@ void writeByte(int fd, char c)
     try {
         gstrAppPath = r.home;
         if (op != Op::Create)
-            gDB.open(r.working, ScoreSchema::dbPassword());
+            openAsAdministrator(r.working);
         writeByte(fd, 'g');
         code = runOperation(op, f, r) ? 0 : 3;
     } catch (const std::exception &e) {
@@ -710,7 +710,7 @@ Fixture makeFixture(const QString &base)
     f.grade = QStringLiteral("高一年");
     f.subjects = plan.subjects;
     generateSchool(f.master, plan);
-    gDB.open(f.master, ScoreSchema::dbPassword());
+    openAsAdministrator(f.master);
     f.workbook = writeGradeWorkbook(base + QStringLiteral("/成绩.xlsx"), f.year, f.grade, f.subjects);
     f.workbookAB = writeGradeWorkbook(base + QStringLiteral("/AB卷.xlsx"), f.year, f.grade, f.subjects, 11,
                                       GradeFile::TwoPapers);
@@ -729,14 +729,14 @@ Fixture makeFixture(const QString &base)
     // Two subjects added and one deleted in the main window: only marked.
     f.marked = base + QStringLiteral("/marked.mdb");
     copyOrThrow(f.master, f.marked);
-    gDB.open(f.marked, ScoreSchema::dbPassword());
+    openAsAdministrator(f.marked);
     for (const QString &s : {QStringLiteral("天文"), QStringLiteral("书法")})
         gDB.exec(QStringLiteral("INSERT INTO [tsubs]([Subject],[iVisible],[isNew]) VALUES (?,1,1)"), {s});
     gDB.exec(QStringLiteral("UPDATE [tsubs] SET [isNew]=-1 WHERE [Subject]=?"), {f.subjects.last()});
     gDB.close();
     f.rooms = base + QStringLiteral("/rooms.mdb");
     copyOrThrow(f.master, f.rooms);
-    gDB.open(f.rooms, ScoreSchema::dbPassword());
+    openAsAdministrator(f.rooms);
     {
         Transaction t(gDB);
         const Exam exam = Exam::of(f.year, f.xueqi, f.testt, f.grade);
