@@ -1,22 +1,30 @@
-// Times the Apply of a report dialog over one exam: totals, failed-subject
-// counts, the flag by scope, grade and class ranks in both styles and the
-// flag by grade rank, database writes included, on generated grades of
-// 1,000 to 30,000 students in classes of 50 with 9 subjects.
+// Times the two Apply buttons users press over one exam, database writes
+// included, on generated grades of 1,000 to 30,000 students in classes of
+// 50 with 9 subjects:
+//   年段前N名   the statistics range's 应用 with range 2 (applyStatsRange):
+//               the flags by scope, the plain totals, the grade ranks and
+//               the flags of the first 240;
+//   班级前X名   the class top-X dialog's 应用 (applyClsxScope): the totals,
+//               every class ranked, the flags by each class's limit.
 //
-// Three programs run alternately in one process, each on the same rows
+// For each, three programs run alternately in one process, on the same rows
 // reset to their state before any Apply:
-//   apply       recomputeExam, the Apply in one pass;
-//   procedures  the same Apply as the procedures called one by one in one
-//               transaction (at the sizes given with --procedures);
+//   dialog      what the button calls;
 //   floor       the least work with the same result: read the rows once,
 //               compute in memory, write each row once with one prepared
-//               statement in one transaction.
-// Every run's result is compared field by field with the procedures' before
-// timing starts. Prints medians of wall and CPU time, the ratios to the
-// floor, the cost per row and the peak memory.
+//               statement in one transaction;
+//   procedures  the same Apply as the procedures called one by one, as the
+//               buttons did before they went through the one pass (at the
+//               sizes given with --procedures).
+// Every program's result is compared field by field with the procedures'
+// before timing starts. Prints medians of wall and CPU time, the ratios to
+// the floor, the cost per row and the peak memory.
 //
 //   bench_recompute [--runs N] [--sizes 1000,3000,10000,30000] [--procedures 3000]
 #include "SchoolGenerator.h"
+
+#include "reports/framework/StatsApply.h"
+#include "reports/scoredetail/ClassTopX.h"
 
 #include "core/ExamRecompute.h"
 #include "core/ExamRows.h"
@@ -79,63 +87,106 @@ void reset(const Sample &e)
     t.commit();
 }
 
-void applyByProcedures(const Sample &e)
+Exam benchExam(const Sample &e)
 {
-    Transaction apply(gDB);
-    const Exam exam = Exam::of(e.year, kXueqi, kTestt, kGrade);
-    calcZongFen(exam, QStringLiteral("总分"), e.subjects);
-    calcFailureSubs(exam, e.subjects);
+    return Exam::of(e.year, kXueqi, kTestt, kGrade);
+}
+
+// ---- 年段前N名
+
+StatsApplyRequest rangeRequest(const Sample &e)
+{
+    StatsApplyRequest r;
+    r.range = 2;
+    r.scope = 0;
+    r.zongFenText = QStringLiteral("300");
+    r.njMingciText = QString::number(kRankLimit);
+    r.subjects = e.subjects;
+    return r;
+}
+
+void gradeRangeByDialog(const Sample &e)
+{
+    if (!applyStatsRange(benchExam(e), rangeRequest(e)).applied)
+        throw DbError(QStringLiteral("the Apply was refused"));
+}
+
+void gradeRangeByProcedures(const Sample &e)
+{
+    const Exam exam = benchExam(e);
+    Transaction t(gDB);
+    saveTongjifanWei(exam, 2, 0, 300, kRankLimit);
     setTongjiByBenxiao(exam, 0);
-    for (RankStyle style : {RankStyle::Competition, RankStyle::Dense}) {
-        calcMingci(style, exam, {.scoreField = QStringLiteral("总分"), .subjects = e.subjects, .leftOutClasses = {0},
-                                 .cls = 0, .gradeRankField = QStringLiteral("年段名次"), .clsRankField = {},
-                                 .totalsDone = true, .scope = 0});
-        for (int cls = 1; cls <= e.classes; ++cls)
-            calcMingci(style, exam, {.scoreField = QStringLiteral("总分"), .subjects = e.subjects, .leftOutClasses = {0},
-                                     .cls = cls, .gradeRankField = {}, .clsRankField = QStringLiteral("班级名次"),
-                                     .totalsDone = true, .scope = 0});
-    }
+    calcMingci(RankStyle::Competition, exam,
+               {.scoreField = QStringLiteral("总分"), .subjects = e.subjects, .leftOutClasses = {0}, .cls = 0,
+                .gradeRankField = QStringLiteral("年段名次"), .clsRankField = {}, .totalsDone = false, .scope = 0});
     setTongjiByNjMingci(exam, kRankLimit, 0);
-    apply.commit();
+    t.commit();
 }
 
-void applyInOnePass(const Sample &e)
-{
-    Transaction apply(gDB);
-    std::vector<RecomputeStep> steps = {RecomputeStep::totals(), RecomputeStep::failedCounts(),
-                                        RecomputeStep::flagByScope(0)};
-    for (RankStyle style : {RankStyle::Competition, RankStyle::Dense}) {
-        steps.push_back(RecomputeStep::gradeRanks(style, 0));
-        steps.push_back(RecomputeStep::classRanks(style, 0));
+// ---- 班级前X名
+
+class BenchCaller : public ClassTopXCaller {
+public:
+    explicit BenchCaller(const Sample &e) : m_e(e) {}
+    Exam topXExam() const override { return benchExam(m_e); }
+    int topXScope() const override { return 0; }
+    int topXRange() const override { return 3; }
+    float topXThreshold() const override { return 300; }
+    qint32 topXRankLimit() const override { return kRankLimit; }
+    QStringList topXSubjects() const override { return m_e.subjects; }
+    QVector<qint16> topXListedClasses() const override
+    {
+        QVector<qint16> out;
+        for (int c = 1; c <= m_e.classes; ++c)
+            out << qint16(c);
+        return out;
     }
-    steps.push_back(RecomputeStep::flagByGradeRank(kRankLimit, 0));
-    recomputeExam(Exam::of(e.year, kXueqi, kTestt, kGrade), e.subjects, steps);
-    apply.commit();
+    QVector<qint16> topXUnselClasses() const override { return {0}; }
+    RankStyle rankStyle() const override { return RankStyle::Competition; }
+
+private:
+    const Sample &m_e;
+};
+
+void classTopXByDialog(const Sample &e)
+{
+    applyClsxScope(BenchCaller(e), Progress{});
 }
 
-// The floor: straight on the engine, nothing but the figures this Apply
-// leaves behind (the dense ranks, written last).
-void applyFloor(const Sample &e)
+void classTopXByProcedures(const Sample &e)
+{
+    const Exam exam = benchExam(e);
+    Transaction t(gDB);
+    calcZongFen(exam, QStringLiteral("总分"), e.subjects);
+    for (int cls = 1; cls <= e.classes; ++cls)
+        calcMingci(RankStyle::Competition, exam,
+                   {.scoreField = QStringLiteral("总分"), .subjects = e.subjects, .leftOutClasses = {0}, .cls = cls,
+                    .gradeRankField = {}, .clsRankField = QStringLiteral("班级名次"), .totalsDone = true, .scope = 0});
+    setTongjiByClsMingci(exam, 0);
+    saveTongjifanWei(exam, 3, 0, 300, kRankLimit);
+    t.commit();
+}
+
+// ---- the floor: straight on the engine
+
+struct FloorRow {
+    qint64 rowid;
+    int cls;
+    float total;
+    int rank;
+};
+
+// The exam's rows with their plain totals, read with one statement.
+std::vector<FloorRow> floorRead(const Sample &e)
 {
     sqlite3 *db = gDB.handle();
-    const ExamRows rows(Exam::of(e.year, kXueqi, kTestt, kGrade));
-    QString sql = QStringLiteral("SELECT rowid,[cls],[blnTongji]");
+    const ExamRows rows(benchExam(e));
+    QString sql = QStringLiteral("SELECT rowid,[cls]");
     for (const QString &s : e.subjects)
         sql += QLatin1Char(',') + quoteName(s);
     sql += QStringLiteral(" FROM [tHSR] WHERE ") + rows.where;
-    std::vector<float> passLines;
-    for (const QString &s : e.subjects)
-        passLines.push_back(getSubDim(e.year, kGrade, s).jige);
-
-    struct Row {
-        qint64 rowid;
-        int cls;
-        float total;
-        int failed;
-        int gradeRank, classRank;
-    };
-    std::vector<Row> data;
-    Transaction t(gDB);
+    std::vector<FloorRow> data;
     sqlite3_stmt *st = nullptr;
     const QByteArray select = sql.toUtf8();
     sqlite3_prepare_v2(db, select.constData(), int(select.size()), &st, nullptr);
@@ -145,61 +196,75 @@ void applyFloor(const Sample &e)
     sqlite3_bind_int(st, 4, rows.gcode);
     const int n = int(e.subjects.size());
     while (sqlite3_step(st) == SQLITE_ROW) {
-        Row r{sqlite3_column_int64(st, 0), sqlite3_column_int(st, 1), 0, -1, 0, 0};
-        const bool counted = sqlite3_column_int(st, 2) == 1;
-        int failed = 0;
+        FloorRow r{sqlite3_column_int64(st, 0), sqlite3_column_int(st, 1), 0, 0};
         for (int i = 0; i < n; ++i) {
-            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 3 + i));
+            const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 2 + i));
             if (!text)
                 continue;
-            const QString s = QString::fromUtf8(text, sqlite3_column_bytes(st, 3 + i));
-            if (!hasScore(s))
-                continue;
-            const double v = scoreValue(s);
-            r.total += float(v);
-            if (failed < 3 && float(v) < passLines[size_t(i)])
-                ++failed;
+            const QString s = QString::fromUtf8(text, sqlite3_column_bytes(st, 2 + i));
+            if (hasScore(s))
+                r.total += float(scoreValue(s));
         }
-        if (counted)
-            r.failed = failed;
         data.push_back(r);
     }
     sqlite3_finalize(st);
+    return data;
+}
 
-    std::vector<size_t> order(data.size());
+// Competition ranks of the rows given, highest total first.
+void floorRank(std::vector<FloorRow> &data, std::vector<size_t> order)
+{
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return data[a].total > data[b].total; });
     for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return data[a].total > data[b].total; });
-    int rank = 0;
-    std::map<int, std::pair<int, float>> classRank; // last rank and total per class
-    for (size_t i = 0; i < order.size(); ++i) {
-        Row &r = data[order[i]];
-        if (i == 0 || r.total != data[order[i - 1]].total)
-            ++rank;
-        r.gradeRank = rank;
-        auto [it, added] = classRank.try_emplace(r.cls, 1, r.total);
-        if (!added && it->second.second != r.total)
-            it->second = {it->second.first + 1, r.total};
-        r.classRank = it->second.first;
-    }
+        data[order[i]].rank = i > 0 && data[order[i]].total == data[order[i - 1]].total ? data[order[i - 1]].rank
+                                                                                       : int(i + 1);
+}
 
+void floorWrite(const std::vector<FloorRow> &data, const char *rankField, int limit)
+{
+    sqlite3 *db = gDB.handle();
     // The values are known to be valid: no field rules checked on write.
     sqlite3_exec(db, "PRAGMA ignore_check_constraints=ON", nullptr, nullptr, nullptr);
-    const char *update = "UPDATE [tHSR] SET [总分]=?,[FailureSubs]=?,[blnTongji]=?,[年段名次]=?,[班级名次]=? WHERE rowid=?";
-    sqlite3_prepare_v2(db, update, -1, &st, nullptr);
-    for (const Row &r : data) {
+    const QByteArray update = QByteArray("UPDATE [tHSR] SET [总分]=?,[blnTongji]=?,[") + rankField + "]=? WHERE rowid=?";
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, update.constData(), -1, &st, nullptr);
+    for (const FloorRow &r : data) {
         sqlite3_bind_double(st, 1, double(r.total));
-        sqlite3_bind_int(st, 2, r.failed);
-        sqlite3_bind_int(st, 3, r.gradeRank <= kRankLimit ? 1 : 0);
-        sqlite3_bind_int(st, 4, r.gradeRank);
-        sqlite3_bind_int(st, 5, r.classRank);
-        sqlite3_bind_int64(st, 6, r.rowid);
+        sqlite3_bind_int(st, 2, r.rank <= limit ? 1 : 0);
+        sqlite3_bind_int(st, 3, r.rank);
+        sqlite3_bind_int64(st, 4, r.rowid);
         if (sqlite3_step(st) != SQLITE_DONE)
             throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
         sqlite3_reset(st);
     }
     sqlite3_finalize(st);
     sqlite3_exec(db, "PRAGMA ignore_check_constraints=OFF", nullptr, nullptr, nullptr);
+}
+
+void gradeRangeFloor(const Sample &e)
+{
+    Transaction t(gDB);
+    std::vector<FloorRow> data = floorRead(e);
+    std::vector<size_t> all(data.size());
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    floorRank(data, all);
+    floorWrite(data, "年段名次", kRankLimit);
+    saveTongjifanWei(benchExam(e), 2, 0, 300, kRankLimit);
+    t.commit();
+}
+
+void classTopXFloor(const Sample &e)
+{
+    Transaction t(gDB);
+    std::vector<FloorRow> data = floorRead(e);
+    std::map<int, std::vector<size_t>> byClass;
+    for (size_t i = 0; i < data.size(); ++i)
+        byClass[data[i].cls].push_back(i);
+    for (auto &[cls, rows] : byClass)
+        floorRank(data, rows);
+    floorWrite(data, "班级名次", 30); // no class has a limit of its own: 30 each
+    saveTongjifanWei(benchExam(e), 3, 0, 300, kRankLimit);
     t.commit();
 }
 
@@ -274,47 +339,58 @@ int main(int argc, char *argv[])
         QElapsedTimer gen;
         gen.start();
         generateSchool(path, plan);
-        gDB.open(path, ScoreSchema::dbPassword());
+        openAsAdministrator(path);
         Sample exam{CreateDB::yearLabel(plan.today.year()), plan.subjects, plan.classesPerGrade};
         const int rowCount = gDB.scalar(QStringLiteral("SELECT count(*) FROM tHSR")).toInt();
         std::printf("\n%d students in %d classes (generated in %lld ms)\n", rowCount, exam.classes, gen.elapsed());
 
-        std::vector<Program> programs = {{"apply", applyInOnePass, {}, {}}, {"floor", applyFloor, {}, {}}};
-        if (withProcedures.contains(size))
-            programs.push_back({"procedures", applyByProcedures, {}, {}});
+        struct Scenario {
+            const char *name;
+            std::function<void(const Sample &)> dialog, floor, procedures;
+        };
+        const Scenario scenarios[] = {
+            {"年段前N名", gradeRangeByDialog, gradeRangeFloor, gradeRangeByProcedures},
+            {"班级前X名", classTopXByDialog, classTopXFloor, classTopXByProcedures},
+        };
+        for (const Scenario &sc : scenarios) {
+            std::printf(" %s\n", sc.name);
+            std::vector<Program> programs = {{"dialog", sc.dialog, {}, {}}, {"floor", sc.floor, {}, {}}};
+            if (withProcedures.contains(size))
+                programs.push_back({"procedures", sc.procedures, {}, {}});
 
-        // The same figures from every program, or no timing at all.
-        reset(exam);
-        applyByProcedures(exam);
-        const QString expected = resultDump(exam);
-        for (Program &p : programs) {
+            // The same figures from every program, or no timing at all.
             reset(exam);
-            p.run(exam);
-            if (resultDump(exam) != expected) {
-                std::printf("%s: the figures differ from those of the procedures\n", p.name);
-                return 1;
-            }
-        }
-        std::printf("every program's totals, counts, flags and ranks equal those of the procedures\n");
-
-        for (int r = 0; r < runs; ++r) {
-            // Alternate the order so that neither side always runs second.
-            for (size_t k = 0; k < programs.size(); ++k) {
-                Program &p = programs[(k + size_t(r)) % programs.size()];
+            sc.procedures(exam);
+            const QString expected = resultDump(exam);
+            for (Program &p : programs) {
                 reset(exam);
-                const Clock c = timed([&] { p.run(exam); });
-                p.wall.push_back(c.wall);
-                p.cpu.push_back(c.cpu);
+                p.run(exam);
+                if (resultDump(exam) != expected) {
+                    std::printf("%s: the figures differ from those of the procedures\n", p.name);
+                    return 1;
+                }
             }
-        }
-        const double floorWall = median(programs[1].wall), floorCpu = median(programs[1].cpu);
-        for (const Program &p : programs) {
-            const double wall = median(p.wall), cpu = median(p.cpu);
-            std::printf("  %-10s wall median %8.1f ms (min %8.1f, max %8.1f), cpu median %8.1f ms; "
-                        "%6.2f us per row; to floor: wall %.2f, cpu %.2f\n",
-                        p.name, wall, *std::min_element(p.wall.begin(), p.wall.end()),
-                        *std::max_element(p.wall.begin(), p.wall.end()), cpu, wall * 1000 / rowCount,
-                        wall / floorWall, cpu / floorCpu);
+            std::printf("  every program's totals, flags and ranks equal those of the procedures\n");
+
+            for (int r = 0; r < runs; ++r) {
+                // Alternate the order so that neither side always runs second.
+                for (size_t k = 0; k < programs.size(); ++k) {
+                    Program &p = programs[(k + size_t(r)) % programs.size()];
+                    reset(exam);
+                    const Clock c = timed([&] { p.run(exam); });
+                    p.wall.push_back(c.wall);
+                    p.cpu.push_back(c.cpu);
+                }
+            }
+            const double floorWall = median(programs[1].wall), floorCpu = median(programs[1].cpu);
+            for (const Program &p : programs) {
+                const double wall = median(p.wall), cpu = median(p.cpu);
+                std::printf("  %-10s wall median %8.1f ms (min %8.1f, max %8.1f), cpu median %8.1f ms; "
+                            "%6.2f us per row; to floor: wall %.2f, cpu %.2f\n",
+                            p.name, wall, *std::min_element(p.wall.begin(), p.wall.end()),
+                            *std::max_element(p.wall.begin(), p.wall.end()), cpu, wall * 1000 / rowCount,
+                            wall / floorWall, cpu / floorCpu);
+            }
         }
         std::printf("  peak memory so far: %.1f MiB\n", peakMiB());
         gDB.close();

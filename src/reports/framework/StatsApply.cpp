@@ -1,7 +1,7 @@
 #include "StatsApply.h"
 
 #include "ReportPage.h"
-#include "core/Ranking.h"
+#include "core/ExamRecompute.h"
 #include "core/StatsRange.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -16,21 +16,23 @@ StatsApplyResult applyStatsRange(const Exam &exam, const StatsApplyRequest &r)
     const float threshold = dialogNumber(r.zongFenText);
     const qint32 limit = rankLimitOf(r.njMingciText);
 
-    Transaction t(gDB);
-    saveTongjifanWei(exam, r.range, r.scope, threshold, limit);
+    // The flags, totals and ranks in one pass over the exam's rows.
+    std::vector<RecomputeStep> steps;
     if (!(r.range == 3 && r.classTopXKeepsFlags))
-        setTongjiByBenxiao(exam, r.scope);
+        steps.push_back(RecomputeStep::flagByScope(r.scope));
     switch (r.range) {
-    case 1: setTongjiByZongFen(exam, r.scope, r.subjects, threshold); break;
+    case 1: steps.push_back(RecomputeStep::flagByTotal(r.scope, threshold)); break;
     case 2:
-        calcMingci(r.rankStyle, exam, {.scoreField = QStringLiteral("总分"), .subjects = r.subjects,
-                                       .leftOutClasses = r.unselClasses, .cls = 0,
-                                       .gradeRankField = QStringLiteral("年段名次"), .clsRankField = {},
-                                       .totalsDone = false, .scope = r.scope});
-        setTongjiByNjMingci(exam, limit, r.scope);
+        steps.push_back(RecomputeStep::totals());
+        steps.push_back(RecomputeStep::gradeRanks(r.rankStyle, r.scope, r.unselClasses));
+        steps.push_back(RecomputeStep::flagByGradeRank(limit, r.scope));
         break;
     default: break; // range 3: the class limits are applied by the class top-X dialog
     }
+    Transaction t(gDB);
+    saveTongjifanWei(exam, r.range, r.scope, threshold, limit);
+    if (!steps.empty())
+        recomputeExam(exam, r.range == 1 || r.range == 2 ? r.subjects : QStringList(), steps);
     t.commit();
     gbytStsfanWei = quint8(r.scope);
     return {true, QStringLiteral("成功设置！接下来您可以进行报表.")};

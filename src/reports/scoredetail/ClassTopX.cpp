@@ -1,5 +1,6 @@
 #include "ClassTopX.h"
 
+#include "core/ExamRecompute.h"
 #include "core/ExamRows.h"
 #include "core/Ranking.h"
 #include "core/StatsRange.h"
@@ -24,25 +25,22 @@ QString applyClsxScope(const ClassTopXCaller &caller, const Progress &progress)
     const int scope = caller.topXScope();
     const int range = caller.topXRange();
     const QStringList subjects = caller.topXSubjects();
-    const QVector<qint16> leftOut = caller.topXUnselClasses();
     const QVector<qint16> classes = caller.topXListedClasses();
     const RankStyle style = caller.rankStyle();
 
+    QVector<qint16> ranked;
+    for (qint16 c : classes)
+        if (c > 0)
+            ranked << c;
+    // Totals, the listed classes' ranks and the flags in one pass; with no
+    // class listed, none is ranked.
+    std::vector<RecomputeStep> steps = {RecomputeStep::totals()};
+    if (!ranked.isEmpty())
+        steps.push_back(RecomputeStep::classRanks(style, scope, ranked));
+    steps.push_back(RecomputeStep::flagByClassRank(scope));
     progress.setVisible(true);
-    progress.setValue(10);
     Transaction t(gDB);
-    calcZongFen(exam, QStringLiteral("总分"), subjects);
-    const int n = int(classes.size());
-    for (int i = 0; i < n; ++i) {
-        progress.setValue(10 + 80.0 * i / n);
-        if (classes[i] > 0)
-            calcMingci(style, exam, {.scoreField = QStringLiteral("总分"), .subjects = subjects,
-                                     .leftOutClasses = leftOut, .cls = classes[i], .gradeRankField = {},
-                                     .clsRankField = QStringLiteral("班级名次"), .totalsDone = true, .scope = scope});
-    }
-    progress.setValue(95);
-    setTongjiByClsMingci(exam, scope);
-    progress.setValue(100);
+    recomputeExam(exam, subjects, steps, progress);
     saveTongjifanWei(exam, range, scope, caller.topXThreshold(), caller.topXRankLimit());
     t.commit();
     progress.setValue(0);
