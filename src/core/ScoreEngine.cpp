@@ -143,15 +143,15 @@ std::vector<std::optional<qint32>> rankValues(const std::vector<std::optional<fl
     std::vector<std::optional<qint32>> ranks(values.size());
     qint32 rank = 0;
     for (size_t k = 0; k < order.size(); ++k) {
-        if (k == 0 || *values[order[k]] != *values[order[k - 1]])
-            rank = style == RankStyle::Competition ? qint32(k + 1) : rank + 1;
+        if (style == RankStyle::Sequential || k == 0 || *values[order[k]] != *values[order[k - 1]])
+            rank = style == RankStyle::Dense ? rank + 1 : qint32(k + 1);
         ranks[order[k]] = rank;
     }
     if (missingLast && order.size() < values.size()) {
-        const qint32 last = style == RankStyle::Competition ? qint32(order.size() + 1) : rank + 1;
+        qint32 last = style == RankStyle::Dense ? rank + 1 : qint32(order.size() + 1);
         for (size_t i = 0; i < values.size(); ++i)
             if (!values[i])
-                ranks[i] = last;
+                ranks[i] = style == RankStyle::Sequential ? last++ : last;
     }
     return ranks;
 }

@@ -15,10 +15,12 @@
 // (storeColumn), taken only by the procedures that write stored totals and
 // ranks on the user's request.
 
-// The two ranking styles. Competition ("名次不连续"): tied rows share a rank
+// The ranking styles. Competition ("名次不连续"): tied rows share a rank
 // and the next rank counts every row before it (1, 2, 2, 4). Dense: the
-// next rank follows the tied one (1, 1, 2).
-enum class RankStyle { Competition, Dense };
+// next rank follows the tied one (1, 1, 2). Sequential: every row its own
+// place, tied rows in the order they came (1, 2, 3), as the teacher
+// evaluation numbers its 评估值.
+enum class RankStyle { Competition, Dense, Sequential };
 
 // The arithmetic of a total: the score (the number its text reads as)
 // times its coefficient is added to the total so far, and the total is held
@@ -91,9 +93,11 @@ struct RankScope {
 };
 
 // The one ranker. Ranks the values best first (highest, or lowest when
-// ascending); equal values, compared at single precision, share a rank. A
-// missing value gets no rank, or with missingLast one shared rank after
-// every value. The result is aligned with the values.
+// ascending); equal values, compared at single precision, share a rank
+// (in the sequential style they keep the order they came in). A missing
+// value gets no rank, or with missingLast one shared rank after every value
+// (sequential: the places after every value, in the order they came). The
+// result is aligned with the values.
 std::vector<std::optional<qint32>> rankValues(const std::vector<std::optional<float>> &values, RankStyle style,
                                               bool ascending = false, bool missingLast = false);
 

@@ -1,7 +1,9 @@
 #include "TeacherEvaluation.h"
+#include "ReportError.h"
 
 #include "StatsData.h"
 #include "core/ExamRows.h"
+#include "core/ScoreEngine.h"
 #include "core/ScoreText.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
@@ -45,7 +47,7 @@ void saveTePingGuItem(const Exam &exam, const QString &teacher, float value, int
     // Rows are found by the name given: an empty one would join every
     // teacher without a name into one row.
     if (teacher.trimmed().isEmpty())
-        throw DbError(QStringLiteral("教师姓名为空，无法保存评估项目"));
+        throw ReportError(QStringLiteral("教师姓名为空，无法保存评估项目"));
     static const char *const itemFields[] = {"PingJunFen", "Es", "Liang", "Jige", "Lows"};
     stats::ScratchWrite scratch;
     Transaction t(gDB, Transaction::Join);
@@ -88,7 +90,7 @@ void calcPingGuZhi(const Exam &exam, const QString &teacher, const QVector<PingG
                                            QStringLiteral("Jige"), QStringLiteral("Lows")};
         const int item = int(fields.indexOf(getPingGuItemField(row.item)));
         if (item < 0)
-            throw DbError(QStringLiteral("评估项目“%1”不存在，应为平均分、优秀率、良好率、及格率或低分率").arg(row.item));
+            throw ReportError(QStringLiteral("评估项目“%1”不存在，应为平均分、优秀率、良好率、及格率或低分率").arg(row.item));
         const QVariant stored = measures.front()[item];
         const float v = stored.isNull() ? 0.0f : float(stored.toDouble());
         enum { Add, Subtract, Multiply, Divide, None } op = None;
@@ -103,7 +105,7 @@ void calcPingGuZhi(const Exam &exam, const QString &teacher, const QVector<PingG
         if (op == None)
             continue;
         if (!isNumericText(row.weight))
-            throw DbError(QStringLiteral("“%1”的权重“%2”不是数字").arg(row.item, row.weight));
+            throw ReportError(QStringLiteral("“%1”的权重“%2”不是数字").arg(row.item, row.weight));
         const float w = float(scoreValue(row.weight));
         switch (op) {
         case Add: sum += v + w; break;
@@ -125,16 +127,21 @@ void rankPingGuZhi(const Exam &exam, const QString &subject)
     stats::ScratchWrite scratch;
     ExamRows rows = pingGuRows(exam);
     rows.and_(QStringLiteral("[Subject]=?"), {subject});
-    // Equal values in the order their rows were stored, so a run repeats.
-    const auto found = gDB.rows(QStringLiteral("SELECT rowid FROM ") + kTable + QStringLiteral(" WHERE ") + rows.where
-                                    + QStringLiteral(" ORDER BY [PingGuZhi] IS NULL, [PingGuZhi] DESC, rowid"),
+    // In the order the rows were stored, so that equal values keep it and a
+    // run repeats; a row without a value is numbered after every value.
+    const auto found = gDB.rows(QStringLiteral("SELECT rowid,[PingGuZhi] FROM ") + kTable + QStringLiteral(" WHERE ")
+                                    + rows.where + QStringLiteral(" ORDER BY rowid"),
                                 rows.params);
+    std::vector<std::optional<float>> values;
+    values.reserve(found.size());
+    for (const QVariantList &r : found)
+        values.push_back(r[1].isNull() ? std::nullopt : std::optional<float>(r[1].toFloat()));
+    const auto ranks = rankValues(values, RankStyle::Sequential, false, true);
     Transaction t(gDB, Transaction::Join);
     Statement update(gDB, QStringLiteral("UPDATE ") + kTable + QStringLiteral(" SET [Mingci]=? WHERE rowid=?"));
-    qint32 rank = 0;
-    for (const QVariantList &r : found) {
+    for (size_t i = 0; i < found.size(); ++i) {
         update.reset();
-        update.bindAll({++rank, r[0]});
+        update.bindAll({*ranks[i], found[i][0]});
         update.step();
     }
     t.commit();
