@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
         {QStringLiteral("summary PDF"),
          [&](const QString &f) {
              reportToPdf(21, s, [&](ReportCanvas &c, const RptSettings &st, const Progress &p) {
-                 buildABCDScoresRpt(c, st, summary, labels, p);
+                 buildLetterList(c, ScoreListKind::List, ScoreListStyle::Lines, st, summary, labels, p);
              }, f);
          },
          dir.filePath(QStringLiteral("summary.pdf"))},

@@ -124,7 +124,7 @@ int main(int argc, char *argv[])
     const SchoolPlan plan = benchmarkGrade();
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    openAsAdministrator(path);
 
     RptSettings s = benchmarkReportSettings(plan);
     s.printWidth = float(18 * TwipsPerCm - 200);
@@ -165,7 +165,7 @@ int main(int argc, char *argv[])
                               .rightMargin = 1.5f, .topMargin = 1.5f, .bottomMargin = 1.5f, .orientation = 1,
                               .landscape = false, .paperCode = 9, .bin = 7});
         t.restart();
-        buildScoresRpt(canvas, s, x, {});
+        buildScoreList(canvas, ScoreListKind::List, ScoreListStyle::Lines, s, x, {});
         const CanvasPages &made = canvas.run();
         layout.push_back(double(t.nsecsElapsed()) / 1e6);
         t.restart();

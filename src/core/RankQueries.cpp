@@ -7,9 +7,9 @@
 namespace {
 
 // The counted rows of the exam, of one class or of the grade less the
-// left-out classes, ordered by the score field.
+// left-out classes, highest score first.
 std::vector<RankedName> rankedNames(const Exam &exam, const QVector<qint16> &leftOut, int cls,
-                               const QString &scoreField, bool descending)
+                                    const QString &scoreField)
 {
     const QString field = scoreField.isEmpty() ? QStringLiteral("总分") : scoreField;
     ExamRows rows(exam);
@@ -22,8 +22,7 @@ std::vector<RankedName> rankedNames(const Exam &exam, const QVector<qint16> &lef
     }
     std::vector<RankedName> out;
     Statement st(gDB, QStringLiteral("SELECT [cls],[stname],") + quoteName(field) + QStringLiteral(" FROM [tHSR] WHERE ")
-                          + rows.where + QStringLiteral(" ORDER BY ") + quoteName(field)
-                          + (descending ? QStringLiteral(" DESC") : QStringLiteral(" ASC")) + QStringLiteral(", rowid"));
+                          + rows.where + QStringLiteral(" ORDER BY ") + quoteName(field) + QStringLiteral(" DESC, rowid"));
     st.bindAll(rows.params);
     while (st.step())
         out.push_back({st.value(0), st.value(1).toString(), float(st.value(2).toDouble())});
@@ -37,21 +36,12 @@ QString entry(const RankedName &r, int cls, bool withClassLabel)
     return r.name;
 }
 
-void firstN(QStringList &result, const std::vector<RankedName> &rows, int cls, qint32 n, bool withClassLabel)
-{
-    result = QStringList();
-    for (qint32 i = 0; i < n; ++i)
-        result << QString();
-    for (qint32 i = 0; i < n && size_t(i) < rows.size(); ++i)
-        result[i] = entry(rows[size_t(i)], cls, withClassLabel) + singleText(rows[size_t(i)].score);
-}
-
 } // namespace
 
 void getTopStsNames(QStringList &result, const Exam &exam, const QVector<qint16> &leftOutClasses, int cls,
                     const QString &, qint32 n, const QString &scoreField, bool withClassLabel)
 {
-    topStsNamesOf(result, rankedNames(exam, leftOutClasses, cls, scoreField, true), cls, n, withClassLabel);
+    topStsNamesOf(result, rankedNames(exam, leftOutClasses, cls, scoreField), cls, n, withClassLabel);
 }
 
 void topStsNamesOf(QStringList &result, const std::vector<RankedName> &rows, int cls, qint32 n, bool withClassLabel)
@@ -75,47 +65,6 @@ void topStsNamesOf(QStringList &result, const std::vector<RankedName> &rows, int
         // The student met last stands on top, the score is the last line.
         result[group] = entry(r, cls, withClassLabel) + QStringLiteral("\r\n") + result[group];
     }
-}
-
-void getTopStsNamesEx(QStringList &result, const Exam &exam, const QVector<qint16> &leftOutClasses, int cls,
-                      const QString &, qint32 n, const QString &scoreField, bool withClassLabel)
-{
-    firstN(result, rankedNames(exam, leftOutClasses, cls, scoreField, true), cls, n,
-           withClassLabel);
-}
-
-void getBottomStsNames(QStringList &result, const Exam &exam, const QVector<qint16> &leftOutClasses, int cls,
-                       const QString &, qint32 n, const QString &scoreField, bool withClassLabel)
-{
-    firstN(result, rankedNames(exam, leftOutClasses, cls, scoreField, false), cls, n,
-           withClassLabel);
-}
-
-float avgZongFenInNjMingci(const Exam &exam, const QVector<qint16> &leftOutClasses, int firstRank, int lastRank)
-{
-    ExamRows rows(exam);
-    rows.and_(QStringLiteral("[blnTongji]=? AND [年段名次]>=? AND [年段名次]<=?"), {1, firstRank, lastRank});
-    for (qint16 c : leftOutClasses)
-        rows.and_(QStringLiteral("[cls]<>?"), {int(c)});
-    Statement st(gDB, QStringLiteral("SELECT [总分] FROM [tHSR] WHERE ") + rows.where);
-    st.bindAll(rows.params);
-    float sum = 0;
-    int count = 0;
-    while (st.step()) {
-        ++count;
-        const QVariant v = st.value(0);
-        if (!v.isNull())
-            sum += float(v.toDouble());
-    }
-    return count == 0 ? 0.0f : sum / float(count);
-}
-
-qint16 countClsInNjMingci(const Exam &exam, int cls, int firstRank, int lastRank)
-{
-    ExamRows rows(exam);
-    rows.and_(QStringLiteral("[blnTongji]=? AND [年段名次]>=? AND [年段名次]<=? AND [cls]=?"),
-              {1, firstRank, lastRank, cls});
-    return qint16(gDB.scalar(QStringLiteral("SELECT count(*) FROM [tHSR] WHERE ") + rows.where, rows.params).toInt());
 }
 
 float sumSubMaxs(const QString &year, const QString &grade, const QStringList &subjects)

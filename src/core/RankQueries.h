@@ -21,11 +21,5 @@ struct RankedName {
 // of score: element k - 1 holds the names with the k-th highest distinct
 // score, one per line, then that score.
 void topStsNamesOf(QStringList &result, const std::vector<RankedName> &rows, int cls, qint32 n, bool withClassLabel);
-void getTopStsNamesEx(QStringList &result, const Exam &exam, const QVector<qint16> &leftOutClasses, int cls,
-                      const QString &rankField, qint32 n, const QString &scoreField, bool withClassLabel);
-void getBottomStsNames(QStringList &result, const Exam &exam, const QVector<qint16> &leftOutClasses, int cls,
-                       const QString &rankField, qint32 n, const QString &scoreField, bool withClassLabel);
-float avgZongFenInNjMingci(const Exam &exam, const QVector<qint16> &leftOutClasses, int firstRank, int lastRank);
-qint16 countClsInNjMingci(const Exam &exam, int cls, int firstRank, int lastRank);
 float sumSubMaxs(const QString &year, const QString &grade, const QStringList &subjects);
 QString getFailureItemName(int item);

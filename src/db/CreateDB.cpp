@@ -168,11 +168,6 @@ void CreateDB::CreateABSR()
     ScoreSchema::createExamIndex(db(), QStringLiteral("tABSR"));
 }
 void CreateDB::CreateTte() { db().createTable(ScoreSchema::tte()); }
-void CreateDB::CreateTeMcls() { db().createTable(ScoreSchema::ttemcls()); }
-void CreateDB::CreateTeSub() { db().createTable(ScoreSchema::ttesub()); }
-void CreateDB::CreateHome() { db().createTable(ScoreSchema::Home()); }
-void CreateDB::CreateSC() { db().createTable(ScoreSchema::Sc()); }
-void CreateDB::createCq() { db().createTable(ScoreSchema::Cq()); }
 void CreateDB::CreatetClsx() { db().createTable(ScoreSchema::tClsx()); }
 void CreateDB::CreateSubsRelation() { db().createTable(ScoreSchema::tSubsRelation()); }
 void CreateDB::createTePingGuBiao() { db().createTable(ScoreSchema::tePingGuBiao()); }

@@ -49,13 +49,8 @@ public:
     void CreateSRex();
     void CreateABSR();
     void CreateTte();
-    void CreateTeMcls();
-    void CreateTeSub();
     void CreateSudim();
     void addReInSuDim(const QString &strSub, int iNJ, qint32 iCode, qint32 iMaxs);
-    void CreateHome();
-    void CreateSC();
-    void createCq();
     void createSchool(const QString &strPwd);
     void CreateTInPr();
     void addInpr(const QString &sInpr);

@@ -80,10 +80,6 @@ struct SeatRow {
 // Numbers rows 1, 2, ... in seat order; equal keys keep storage order.
 void numberSeats(std::vector<SeatRow *> &rows, int seatMethod, bool boysFirst);
 
-// Marks First on the division rows of a destination: the best K by total.
-void markFirstJindu(const QString &year, const QString &grade, int firstCount, int otherCount, bool byStream,
-                    bool stream);
-
 // Renumbers the ticked classes of the division rows and copies their seats
 // into the roll by student ID. Returns how many roll rows got a seat.
 int renumberSeats(const QString &year, const QString &grade, const QVector<qint16> &classes, int seatMethod,

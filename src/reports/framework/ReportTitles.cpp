@@ -21,31 +21,6 @@ void dressLabel(CanvasLabel &label, const RptTextStyle &style)
     label.BackStyle = CanvasBackStyle::Transparent;
 }
 
-CanvasLabel &centredLabel(CanvasSection &section, const QString &caption, double left, double top, double width,
-                          double height, CanvasVAlign valign)
-{
-    CanvasLabel &l = section.addLabel();
-    l.Caption = caption;
-    l.Left = left;
-    l.Top = top;
-    l.Width = width;
-    l.Height = height;
-    l.Alignment = CanvasAlign::Center;
-    l.VerticalAlignment = valign;
-    return l;
-}
-
-void dressLine(CanvasLine &line, const RptLineStyle &style)
-{
-    applyRuleStyle(line, RuleStyle::of(style));
-}
-
-CanvasLabel &addCell(CanvasSection &section, const QString &caption, double left, double top, double width,
-                     double height, const RptTextStyle &style, CanvasAlign align)
-{
-    return CanvasTable(section).cell(caption, left, top, width, height, CellStyle::of(style, align));
-}
-
 CanvasLine &addInnerLine(CanvasSection &section, const RptLineStyle &style, double x1, double y1, double x2,
                          double y2, const QString &name)
 {
@@ -186,7 +161,3 @@ QString classTitlePart(const QString &clsLabel, bool chinese)
     return n > 0 ? getChineseNum(n) + QStringLiteral("班") : QString();
 }
 
-CanvasLine &addRule(CanvasSection &section, double x1, double y1, double x2, double y2, const RptLineStyle *style)
-{
-    return CanvasTable(section).rule(x1, y1, x2, y2, style ? RuleStyle::of(*style) : RuleStyle::canvasDefault());
-}

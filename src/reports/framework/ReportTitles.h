@@ -39,47 +39,11 @@ void addPageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag, c
 // label as it stands.
 QString classTitlePart(const QString &clsLabel, bool chinese);
 
-// A label or field of a table placed in its box, aligned, vertically
-// centred, in the font and colour of a dialog's text box.
-template <class Label>
-Label &placeText(Label &l, const RptTextStyle &style, double left, double top, double width, double height,
-                 CanvasAlign align);
-// A line added from (x1, y1) to (x2, y2): in the style given, else the
-// canvas's default solid line.
-CanvasLine &addRule(CanvasSection &section, double x1, double y1, double x2, double y2,
-                    const RptLineStyle *style = nullptr);
-
-// A label added to the section with its text centred across and, unless
-// said otherwise, down its box.
-CanvasLabel &centredLabel(CanvasSection &section, const QString &caption, double left, double top, double width,
-                          double height, CanvasVAlign valign = CanvasVAlign::Middle);
-
 // A text of the dialog put on a label: its font and colour.
 void dressLabel(CanvasLabel &label, const RptTextStyle &style);
-// A line sample of the dialog put on a line: style, width and colour.
-void dressLine(CanvasLine &line, const RptLineStyle &style);
 
-// A cell of a table drawn label by label: the caption in the style's font
-// and colour, vertically centred in its rectangle.
-CanvasLabel &addCell(CanvasSection &section, const QString &caption, double left, double top, double width,
-                     double height, const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center);
-// An inner line of such a table: the inner sample's style and colour at the
+// An inner line of a table drawn label by label: the inner sample's style and colour at the
 // canvas's default width.
 CanvasLine &addInnerLine(CanvasSection &section, const RptLineStyle &style, double x1, double y1, double x2,
                          double y2, const QString &name = QString());
 
-#include "platform/canvas/CanvasControls.h"
-
-template <class Label>
-Label &placeText(Label &l, const RptTextStyle &style, double left, double top, double width, double height,
-                 CanvasAlign align)
-{
-    dressLabel(l, style);
-    l.Left = left;
-    l.Top = top;
-    l.Width = width;
-    l.Height = height;
-    l.Alignment = align;
-    l.VerticalAlignment = CanvasVAlign::Middle;
-    return l;
-}

@@ -131,19 +131,3 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
         tagPageCount(rpt, pages);
     }
 }
-
-void buildTeAndBanZhurenPingGuRpt(ReportCanvas &rpt, const RptSettings &s, const EvalOptions &o,
-                                  const Progress &progress)
-{
-    EvalOptions cross = o;
-    cross.form = EvalForm::Cross;
-    layoutHeadTeacherEvaluation(rpt, s, computeHeadTeacherEvaluation(s, cross, progress), EvalForm::Cross);
-}
-
-void buildTeAndBanZhurenPingGuRptEX(ReportCanvas &rpt, const RptSettings &s, const EvalOptions &o,
-                                    const Progress &progress)
-{
-    EvalOptions segment = o;
-    segment.form = EvalForm::Segment;
-    layoutHeadTeacherEvaluation(rpt, s, computeHeadTeacherEvaluation(s, segment, progress), EvalForm::Segment);
-}

@@ -15,12 +15,6 @@ class ReportCanvas;
 void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &settings, const HeadTeacherEvaluation &model,
                                  EvalForm form);
 
-// The figures computed and laid out, in the cross and in the segment form.
-void buildTeAndBanZhurenPingGuRpt(ReportCanvas &rpt, const RptSettings &settings, const EvalOptions &options,
-                                  const Progress &progress);
-void buildTeAndBanZhurenPingGuRptEX(ReportCanvas &rpt, const RptSettings &settings, const EvalOptions &options,
-                                    const Progress &progress);
-
 // The evaluation as a word-processor document: the school's name and the
 // title centred in the data font, then one table of 13 S + 12 rows and
 // N + 3 columns, every cell centred in the data font, on the chosen paper.

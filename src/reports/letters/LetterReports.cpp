@@ -103,30 +103,6 @@ void buildLetterList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style
     buildScoreList(rpt, kind, style, s, x, progress, source);
 }
 
-void buildABCDScoresRpt(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
-                        const QStringList &labels, const Progress &progress)
-{
-    buildLetterList(rpt, ScoreListKind::List, ScoreListStyle::Lines, s, x, labels, progress);
-}
-
-void buildABCDScoresRptEX(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
-                          const QStringList &labels, const Progress &progress)
-{
-    buildLetterList(rpt, ScoreListKind::List, ScoreListStyle::Boxes, s, x, labels, progress);
-}
-
-void buildABCDScoresTiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
-                            const QStringList &labels, const Progress &progress)
-{
-    buildLetterList(rpt, ScoreListKind::Strips, ScoreListStyle::Lines, s, x, labels, progress);
-}
-
-void buildABCDScoresTiaoRptEX(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
-                              const QStringList &labels, const Progress &progress)
-{
-    buildLetterList(rpt, ScoreListKind::Strips, ScoreListStyle::Boxes, s, x, labels, progress);
-}
-
 QString totalLetter(const QVariant &total, const std::array<float, 4> &lines)
 {
     if (storedText(total).isEmpty())

@@ -34,14 +34,6 @@ QString letterListCode(ScoreListKind kind, ScoreListStyle style);
 // the reading of the rows.
 void buildLetterList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style, const RptSettings &s,
                      const ScoreListExtras &x, const QStringList &labels, const Progress &progress);
-void buildABCDScoresRpt(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
-                        const QStringList &labels, const Progress &progress);
-void buildABCDScoresRptEX(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
-                          const QStringList &labels, const Progress &progress);
-void buildABCDScoresTiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
-                            const QStringList &labels, const Progress &progress);
-void buildABCDScoresTiaoRptEX(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
-                              const QStringList &labels, const Progress &progress);
 
 // What the detail dialog adds: the labels, the lowest totals of the letters
 // A to D, and the weights of labels 1 to 4 in 等级成绩 (the fifth weighs 1).

@@ -357,23 +357,3 @@ void buildScoreList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style,
     progress.setValue(0);
 }
 
-void buildScoresRpt(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x, const Progress &progress)
-{
-    buildScoreList(rpt, ScoreListKind::List, ScoreListStyle::Lines, s, x, progress);
-}
-
-void buildScoresRptEX(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x, const Progress &progress)
-{
-    buildScoreList(rpt, ScoreListKind::List, ScoreListStyle::Boxes, s, x, progress);
-}
-
-void buildScoresTiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x, const Progress &progress)
-{
-    buildScoreList(rpt, ScoreListKind::Strips, ScoreListStyle::Lines, s, x, progress);
-}
-
-void buildScoresTiaoRptEX(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
-                          const Progress &progress)
-{
-    buildScoreList(rpt, ScoreListKind::Strips, ScoreListStyle::Boxes, s, x, progress);
-}

@@ -101,13 +101,6 @@ struct ScoreListSource {
 void buildScoreList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style, const RptSettings &s,
                     const ScoreListExtras &x, const Progress &progress, const ScoreListSource &source = {});
 
-// The four layouts under the names the dialog knows them by.
-void buildScoresRpt(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x, const Progress &progress);
-void buildScoresRptEX(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x, const Progress &progress);
-void buildScoresTiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x, const Progress &progress);
-void buildScoresTiaoRptEX(ReportCanvas &rpt, const RptSettings &s, const ScoreListExtras &x,
-                          const Progress &progress);
-
 // Titles, date, footnote, the table code, page columns and the page-count
 // chain: what every score list lays out the same way.
 void layoutScoreListFrame(ReportCanvas &rpt, const RptSettings &s, const QString &code, int cols,

@@ -23,13 +23,10 @@ TEST(CanvasTable, EveryWayOfDrawingALineTakesTheSampleAlike)
         const CanvasLine &rule = t.rule(0, 0, 100, 0, RuleStyle::of(sample, 1));
         const CanvasShape &box = t.box(0, 0, 100, 100, RuleStyle::of(sample));
         const CanvasLine &inner = addInnerLine(section, sample, 0, 0, 100, 0);
-        CanvasLine &dressed = section.addLine();
-        dressLine(dressed, sample);
-        for (const CanvasLineStyle drawn : {rule.LineStyle, box.LineStyle, inner.LineStyle, dressed.LineStyle})
+        for (const CanvasLineStyle drawn : {rule.LineStyle, box.LineStyle, inner.LineStyle})
             EXPECT_EQ(drawn, c.drawn) << "sample " << c.sample;
         EXPECT_EQ(rule.LineWeight, 3);
         EXPECT_EQ(box.LineWeight, 2);
-        EXPECT_EQ(dressed.LineWeight, 2);
         EXPECT_EQ(inner.LineWeight, CanvasLine().LineWeight); // the inner rules keep the canvas's width
         EXPECT_EQ(inner.LineColor, QColor(Qt::red));
     }

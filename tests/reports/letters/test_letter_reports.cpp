@@ -10,6 +10,14 @@
 
 namespace {
 
+// The four layouts of a list: lines or boxes, as a list or as strips.
+const std::pair<ScoreListKind, ScoreListStyle> kFourLayouts[] = {
+    {ScoreListKind::List, ScoreListStyle::Lines},
+    {ScoreListKind::List, ScoreListStyle::Boxes},
+    {ScoreListKind::Strips, ScoreListStyle::Lines},
+    {ScoreListKind::Strips, ScoreListStyle::Boxes},
+};
+
 struct LetterReports : LetterFixture {
     const QStringList scores = list({"编号", "语文", "数学", "总分"});
 };
@@ -20,7 +28,7 @@ TEST_F(LetterReports, TheLetterTableAfterASummaryAndADetail)
     const QStringList labels = list({"A", "B", "C", "D", "E"});
     {
         ReportCanvas r;
-        buildABCDScoresRpt(r, s, extras(scores), labels, {});
+        buildLetterList(r, ScoreListKind::List, ScoreListStyle::Lines, s, extras(scores), labels, {});
     }
     // The summary weighs nothing but the fifth label.
     const struct {
@@ -160,7 +168,7 @@ TEST_F(LetterReports, StripsOfTenColumnsAndOneClassRebuilt)
     x.rowSpacing = 3;
     gDB.exec(QStringLiteral("DELETE FROM tHSRex"));
     ReportCanvas r;
-    buildABCDScoresTiaoRpt(r, s, x, list({"A", "B", "C", "D", "E"}), {});
+    buildLetterList(r, ScoreListKind::Strips, ScoreListStyle::Lines, s, x, list({"A", "B", "C", "D", "E"}), {});
     // Strips of 8500, cells of 850; the band 3 x 330.
     const auto caps = cells(r.Detail());
     ASSERT_EQ(caps.size(), 10u);
@@ -240,9 +248,9 @@ TEST_F(LetterReports, OutputsShowWorkingTotalsAndStoreNothing)
     const QStringList labels = list({"A", "B", "C", "D", "E"});
     // Class 1: 100, 90, 90, 80; grade ranks 2, 4, 4, 6 (class 2 has 120).
     const QStringList expected = {u("1 100 1 2"), u("2 90 2 4"), u("3 90 2 4"), u("4 80 4 6")};
-    for (auto build : {buildABCDScoresRpt, buildABCDScoresRptEX, buildABCDScoresTiaoRpt, buildABCDScoresTiaoRptEX}) {
+    for (auto [kind, style] : kFourLayouts) {
         ReportCanvas r;
-        build(r, s, x, labels, {});
+        buildLetterList(r, kind, style, s, x, labels, {});
         ASSERT_TRUE(r.rows());
         QStringList shown;
         for (const QVariantList &row : r.rows()->rows) {
@@ -299,7 +307,7 @@ TEST_F(LetterReports, AFailedOutputLeavesBothTablesAsTheyWere)
     RptSettings s = settings();
     {
         ReportCanvas r;
-        buildABCDScoresRpt(r, s, extras(scores), list({"A", "B", "C", "D", "E"}), {});
+        buildLetterList(r, ScoreListKind::List, ScoreListStyle::Lines, s, extras(scores), list({"A", "B", "C", "D", "E"}), {});
     }
     gDB.exec(QStringLiteral("UPDATE tHSR SET [总分]=1"));
     gDB.exec(QStringLiteral("UPDATE tHSRex SET [等级]='旧'"));
@@ -307,7 +315,7 @@ TEST_F(LetterReports, AFailedOutputLeavesBothTablesAsTheyWere)
     // A caption that is no field fails after the recompute and the rebuild.
     const ScoreListExtras bad = extras(list({"编号", "语文", "不存在"}));
     ReportCanvas a, b;
-    EXPECT_THROW(buildABCDScoresRpt(a, s, bad, list({"A", "B", "C", "D", "E"}), {}), AppError);
+    EXPECT_THROW(buildLetterList(a, ScoreListKind::List, ScoreListStyle::Lines, s, bad, list({"A", "B", "C", "D", "E"}), {}), AppError);
     EXPECT_THROW(buildABCDScoresDetailRpt(b, s, bad, {}, {}), AppError);
     EXPECT_THROW(writeABCDScoresDetailWord(folder.file(u("坏.docx")), s, bad, {}, {}), AppError);
     EXPECT_EQ(stored(1, 1, "总分").toDouble(), 1);

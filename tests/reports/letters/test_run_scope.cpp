@@ -43,9 +43,9 @@ TEST_F(RunScope, TheScopeOfTheSettingsNotTheOneLeftBehind)
         Build build;
     } generators[] = {
         {"score list, recomputed",
-         [&](ReportCanvas &r, const RptSettings &s) { buildScoresRpt(r, s, extras(ranks), {}); }},
+         [&](ReportCanvas &r, const RptSettings &s) { buildScoreList(r, ScoreListKind::List, ScoreListStyle::Lines, s, extras(ranks), {}); }},
         {"score strips, recomputed",
-         [&](ReportCanvas &r, const RptSettings &s) { buildScoresTiaoRpt(r, s, extras(ranks), {}); }},
+         [&](ReportCanvas &r, const RptSettings &s) { buildScoreList(r, ScoreListKind::Strips, ScoreListStyle::Lines, s, extras(ranks), {}); }},
         {"letter detail, recomputed",
          [&](ReportCanvas &r, const RptSettings &s) {
              buildABCDScoresDetailRpt(r, s, extras(list({"编号", "语文", "数学", "总分", "等级名次"})), {}, {});

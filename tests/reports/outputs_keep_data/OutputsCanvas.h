@@ -179,24 +179,24 @@ inline const std::vector<CanvasOutput> &canvasOutputs()
 {
     static const std::vector<CanvasOutput> outputs = {
         // The score lists and strips.
-        {"ScoreListLines", 3, {}, [](auto &c, auto &s, auto &p) { buildScoresRpt(c, s, listExtras(), p); }, {}},
-        {"ScoreListBoxes", 3, {}, [](auto &c, auto &s, auto &p) { buildScoresRptEX(c, s, listExtras(), p); }, {}},
-        {"ScoreStripsLines", 5, {}, [](auto &c, auto &s, auto &p) { buildScoresTiaoRpt(c, s, listExtras(), p); }, {}},
+        {"ScoreListLines", 3, {}, [](auto &c, auto &s, auto &p) { buildScoreList(c, ScoreListKind::List, ScoreListStyle::Lines, s, listExtras(), p); }, {}},
+        {"ScoreListBoxes", 3, {}, [](auto &c, auto &s, auto &p) { buildScoreList(c, ScoreListKind::List, ScoreListStyle::Boxes, s, listExtras(), p); }, {}},
+        {"ScoreStripsLines", 5, {}, [](auto &c, auto &s, auto &p) { buildScoreList(c, ScoreListKind::Strips, ScoreListStyle::Lines, s, listExtras(), p); }, {}},
         {"ScoreStripsBoxes", 5, {},
-         [](auto &c, auto &s, auto &p) { buildScoresTiaoRptEX(c, s, listExtras(), p); }, {}},
+         [](auto &c, auto &s, auto &p) { buildScoreList(c, ScoreListKind::Strips, ScoreListStyle::Boxes, s, listExtras(), p); }, {}},
         {"ScoreListTotalsOneTwo", 3, {},
-         [](auto &c, auto &s, auto &p) { buildScoresRpt(c, s, totalsOneTwoExtras(), p); }, {}},
+         [](auto &c, auto &s, auto &p) { buildScoreList(c, ScoreListKind::List, ScoreListStyle::Lines, s, totalsOneTwoExtras(), p); }, {}},
         {"StandardScoreSheet", 18, {},
          [](auto &c, auto &s, auto &p) { buildStandardScoresRpt(c, s, listExtras(), {}, p); }, {}},
         // The letter-grade reports.
         {"LetterListLines", 21, {},
-         [](auto &c, auto &s, auto &p) { buildABCDScoresRpt(c, s, listExtras(), letters(), p); }, {}},
+         [](auto &c, auto &s, auto &p) { buildLetterList(c, ScoreListKind::List, ScoreListStyle::Lines, s, listExtras(), letters(), p); }, {}},
         {"LetterListBoxes", 21, {},
-         [](auto &c, auto &s, auto &p) { buildABCDScoresRptEX(c, s, listExtras(), letters(), p); }, {}},
+         [](auto &c, auto &s, auto &p) { buildLetterList(c, ScoreListKind::List, ScoreListStyle::Boxes, s, listExtras(), letters(), p); }, {}},
         {"LetterStripsLines", 21, {},
-         [](auto &c, auto &s, auto &p) { buildABCDScoresTiaoRpt(c, s, listExtras(), letters(), p); }, {}},
+         [](auto &c, auto &s, auto &p) { buildLetterList(c, ScoreListKind::Strips, ScoreListStyle::Lines, s, listExtras(), letters(), p); }, {}},
         {"LetterStripsBoxes", 21, {},
-         [](auto &c, auto &s, auto &p) { buildABCDScoresTiaoRptEX(c, s, listExtras(), letters(), p); }, {}},
+         [](auto &c, auto &s, auto &p) { buildLetterList(c, ScoreListKind::Strips, ScoreListStyle::Boxes, s, listExtras(), letters(), p); }, {}},
         {"LetterDetailSheet", 22, {},
          [](auto &c, auto &s, auto &p) { buildABCDScoresDetailRpt(c, s, listExtras(), {}, p); }, {}},
         // The score tracking sheets.

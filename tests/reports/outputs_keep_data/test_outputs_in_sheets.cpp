@@ -55,7 +55,7 @@ TEST_F(SheetsFixture, CaptionsStandAboveTheirValues)
         QStringList blank; // captions of columns this grade leaves empty
     };
     const std::vector<SheetCase> cases = {
-        {"score_list", [](auto &c, auto &s, auto &p) { buildScoresRpt(c, s, listExtras(), p); }, 21, {}},
+        {"score_list", [](auto &c, auto &s, auto &p) { buildScoreList(c, ScoreListKind::List, ScoreListStyle::Lines, s, listExtras(), p); }, 21, {}},
         {"room_list", [](auto &c, auto &s, auto &p) { rptKaoShiByKS(c, s, roomList(), p); }, 24,
          list({"学籍号", "成绩"})},
         {"tracking", [](auto &c, auto &s, auto &p) {

@@ -6,6 +6,14 @@
 
 namespace {
 
+// The four layouts of a list: lines or boxes, as a list or as strips.
+const std::pair<ScoreListKind, ScoreListStyle> kFourLayouts[] = {
+    {ScoreListKind::List, ScoreListStyle::Lines},
+    {ScoreListKind::List, ScoreListStyle::Boxes},
+    {ScoreListKind::Strips, ScoreListStyle::Lines},
+    {ScoreListKind::Strips, ScoreListStyle::Boxes},
+};
+
 using Pairs = std::vector<std::pair<int, int>>;
 
 struct ScoreLists : ScoreDetailFixture {
@@ -98,7 +106,7 @@ TEST_F(ScoreLists, ListInLinesStyle)
     s.innerLineStyle = {3, 1, Qt::red};
     const QStringList ten = list({"编号", "姓名", "班级", "学籍号", "准考号", "报名号", "语文", "数学", "总分", "段名"});
     ReportCanvas r;
-    buildScoresRpt(r, s, extras(ten), {});
+    buildScoreList(r, ScoreListKind::List, ScoreListStyle::Lines, s, extras(ten), {});
 
     const double header = 1.5 * TwipsPerCm;
     const auto caps = captions(r.PageHeader());
@@ -162,7 +170,7 @@ TEST_F(ScoreLists, PageColumnsRepeatCaptionsAndNarrowTheBoxes)
 
     x.colsPerPage = 2;
     ReportCanvas two;
-    buildScoresRpt(two, s, x, {});
+    buildScoreList(two, ScoreListKind::List, ScoreListStyle::Lines, s, x, {});
     const auto caps = captions(two.PageHeader());
     ASSERT_EQ(caps.size(), 4u);
     EXPECT_NEAR(caps[2]->Left, s.printWidth / 2 + 50, 0.01);
@@ -175,7 +183,7 @@ TEST_F(ScoreLists, PageColumnsRepeatCaptionsAndNarrowTheBoxes)
 
     x.colsPerPage = 3;
     ReportCanvas boxes;
-    buildScoresRptEX(boxes, s, x, {});
+    buildScoreList(boxes, ScoreListKind::List, ScoreListStyle::Boxes, s, x, {});
     EXPECT_EQ(lineCount(boxes.PageHeader()) + lineCount(boxes.PageFooter()) + lineCount(boxes.Detail()), 0);
     const CanvasShape *box = shape(boxes.Detail());
     ASSERT_TRUE(box);
@@ -197,7 +205,7 @@ TEST_F(ScoreLists, StripsCarryTheirCaptionsAndRules)
 
     ReportCanvas r;
     const double designHeight = r.Detail().Height;
-    buildScoresTiaoRpt(r, s, x, {});
+    buildScoreList(r, ScoreListKind::Strips, ScoreListStyle::Lines, s, x, {});
     EXPECT_EQ(r.Detail().Height, 2 * designHeight);
     const auto rules = lines(r.Detail());
     ASSERT_EQ(rules.size(), 3u);
@@ -215,7 +223,7 @@ TEST_F(ScoreLists, StripsCarryTheirCaptionsAndRules)
     EXPECT_EQ(lineCount(r.PageHeader()), 0);
 
     ReportCanvas boxes;
-    buildScoresTiaoRptEX(boxes, s, x, {});
+    buildScoreList(boxes, ScoreListKind::Strips, ScoreListStyle::Boxes, s, x, {});
     const CanvasShape *frame = shape(boxes.Detail());
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->Left, 100);
@@ -271,9 +279,9 @@ TEST_F(ScoreLists, RecomputeShowsWorkingTotalsAndStoresNothing)
     const QStringList expected = {u("2 1 120 1 1"), u("1 1 100 1 2"), u("2 4 95 2 3"), u("1 2 90 2 4"),
                                   u("1 3 90 2 4"),  u("1 4 80 4 6"),  u("2 3 70 3 7")};
     const QStringList fields = list({"总分", "班级名次", "年段名次"});
-    for (auto build : {buildScoresRpt, buildScoresRptEX, buildScoresTiaoRpt, buildScoresTiaoRptEX}) {
+    for (auto [kind, style] : kFourLayouts) {
         ReportCanvas r;
-        build(r, s, x, {});
+        buildScoreList(r, kind, style, s, x, {});
         EXPECT_EQ(shownRows(r, fields), expected);
         EXPECT_EQ(storedScoreTables(), before);
     }
@@ -289,7 +297,7 @@ TEST_F(ScoreLists, RecomputeShowsWorkingTotalsAndStoresNothing)
     s.classes = {1};
     x.clsScope = u("1班");
     ReportCanvas dense;
-    buildScoresRpt(dense, s, x, {});
+    buildScoreList(dense, ScoreListKind::List, ScoreListStyle::Lines, s, x, {});
     EXPECT_EQ(shownRows(dense, fields),
               QStringList({u("1 1 75 1 2"), u("1 2 65 2 4"), u("1 3 65 2 4"), u("1 4 60 3 5")}));
     EXPECT_EQ(storedScoreTables(), changed);
@@ -297,7 +305,7 @@ TEST_F(ScoreLists, RecomputeShowsWorkingTotalsAndStoresNothing)
     // Without 重新计算 the stored values show, however stale.
     s.calcAgain = false;
     ReportCanvas plain;
-    buildScoresRpt(plain, s, x, {});
+    buildScoreList(plain, ScoreListKind::List, ScoreListStyle::Lines, s, x, {});
     EXPECT_EQ(shownRows(plain, fields).value(0), u("1 1 7 3 5"));
 }
 
@@ -316,7 +324,7 @@ TEST_F(ScoreLists, RecomputeOfTheExtraTotals)
     // No composition: both are the sum of the ticked subjects; 总分 and its
     // ranks show as stored.
     ReportCanvas a;
-    buildScoresRpt(a, s, x, {});
+    buildScoreList(a, ScoreListKind::List, ScoreListStyle::Lines, s, x, {});
     const QStringList shown = shownRows(a, fields);
     EXPECT_EQ(shown.value(0), u("1 1 7 3 5 100 1 2 100 1 2"));
     EXPECT_EQ(shown.value(4), u("2 1 7 3 5 120 1 1 120 1 1"));
@@ -327,7 +335,7 @@ TEST_F(ScoreLists, RecomputeOfTheExtraTotals)
              {int(getGcode(u("初一年"))), u("语文+英语"), u("物理")});
     const auto composed = storedScoreTables();
     ReportCanvas b;
-    buildScoresRpt(b, s, x, {});
+    buildScoreList(b, ScoreListKind::List, ScoreListStyle::Lines, s, x, {});
     const QStringList parts = shownRows(b, fields);
     // Class 1 语文: 50, 45, 40, 40.
     EXPECT_EQ(parts.value(0), u("1 1 7 3 5 50 1 2 100 1 2"));
@@ -342,14 +350,14 @@ TEST_F(ScoreLists, AFailedBuildLeavesTheStoredTotalsAsTheyWere)
     s.calcAgain = true;
     ReportCanvas r;
     // A caption that is no field of the rows fails after the recompute.
-    EXPECT_THROW(buildScoresRpt(r, s, extras(list({"总分", "不存在"})), {}), AppError);
+    EXPECT_THROW(buildScoreList(r, ScoreListKind::List, ScoreListStyle::Lines, s, extras(list({"总分", "不存在"})), {}), AppError);
     EXPECT_EQ(stored(1, 1, "总分").toDouble(), 1);
     EXPECT_EQ(stored(1, 1, "班级名次").toInt(), 9);
 
     // Without the recompute the stored values stay, however stale.
     s.calcAgain = false;
     ReportCanvas ok;
-    buildScoresRpt(ok, s, extras(list({"总分"})), {});
+    buildScoreList(ok, ScoreListKind::List, ScoreListStyle::Lines, s, extras(list({"总分"})), {});
     EXPECT_EQ(stored(1, 1, "总分").toDouble(), 1);
 }
 
