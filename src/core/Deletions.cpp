@@ -1,4 +1,5 @@
 #include "Deletions.h"
+#include "ScoreError.h"
 #include "ExamKey.h"
 #include "ExamRows.h"
 #include "db/Globals.h"
@@ -19,7 +20,7 @@ bool delTesttScores(const Exam &exam)
 bool delStsOutsideCls(const QString &year, const QString &grade, const QVector<qint16> &keptClasses)
 {
     if (keptClasses.isEmpty())
-        throw DbError(QStringLiteral("没有指定要保留的班级"));
+        throw ScoreError(QStringLiteral("没有指定要保留的班级"));
     const int gcode = getGcode(grade);
     QString where = QStringLiteral("[year]=? AND [grade]=?");
     QVariantList params{year, gcode};

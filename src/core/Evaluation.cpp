@@ -235,7 +235,7 @@ bool calcZongPing(const Exam &exam, const ZongPingSources &sources, const Progre
     }
     try {
         evaluate(exam, sources, progress);
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         progress.setValue(0);
         if (error)
             *error = e.message();

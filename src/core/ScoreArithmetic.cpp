@@ -1,4 +1,5 @@
 #include "ScoreArithmetic.h"
+#include "ScoreError.h"
 #include "ExamRows.h"
 #include "ScoreText.h"
 #include "Totals.h"
@@ -44,13 +45,13 @@ void writeScores(const QString &column, const std::vector<NewScore> &scores)
 QString computedScoreText(float value, const FieldDef &column)
 {
     if (!std::isfinite(value))
-        throw DbError(QStringLiteral("“%1”的计算结果超出了数值范围，无法保存").arg(column.name));
+        throw ScoreError(QStringLiteral("“%1”的计算结果超出了数值范围，无法保存").arg(column.name));
     const QString text = singleText(value);
     // Written with the checks off, so the field's rule is applied here.
     if (!fieldAccepts(column, text)) {
         if (column.type == FieldType::Text)
-            throw DbError(QStringLiteral("“%1”的计算结果“%2”超过 %3 个字符，无法保存").arg(column.name, text, QString::number(column.size)));
-        throw DbError(QStringLiteral("“%1”的计算结果“%2”超出了该字段的范围，无法保存").arg(column.name, text));
+            throw ScoreError(QStringLiteral("“%1”的计算结果“%2”超过 %3 个字符，无法保存").arg(column.name, text, QString::number(column.size)));
+        throw ScoreError(QStringLiteral("“%1”的计算结果“%2”超出了该字段的范围，无法保存").arg(column.name, text));
     }
     return text;
 }
@@ -89,7 +90,7 @@ bool calcSubScore(const Exam &exam, const QString &subject, const QString &op, f
     else if (op == QStringLiteral("减去"))
         kind = Minus;
     if (kind == Divide && factor == 0)
-        throw DbError(QStringLiteral("除数不能为0"));
+        throw ScoreError(QStringLiteral("除数不能为0"));
     requireColumns(QStringLiteral("tHSR"), {subject});
     const FieldDef column = *gDB.tableDef(QStringLiteral("tHSR")).field(subject);
 
@@ -130,7 +131,7 @@ bool sumSubsToSub(const Exam &exam, const QString &target, const QStringList &su
             subs << s;
     // Without a subject every score of the target would be blanked.
     if (subs.isEmpty())
-        throw DbError(QStringLiteral("没有指定要相加的科目"));
+        throw ScoreError(QStringLiteral("没有指定要相加的科目"));
     requireColumns(QStringLiteral("tHSR"), QStringList(subs) << target);
     const FieldDef column = *gDB.tableDef(QStringLiteral("tHSR")).field(target);
 

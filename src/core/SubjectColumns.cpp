@@ -43,7 +43,7 @@ public:
     {
         try {
             addNewSub(subject);
-        } catch (const DbError &e) {
+        } catch (const AppError &e) {
             problems << e.message();
         }
     }

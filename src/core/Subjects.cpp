@@ -1,4 +1,5 @@
 #include "Subjects.h"
+#include "ScoreError.h"
 #include "db/ScoreSchema.h"
 #include "ExamKey.h"
 #include "db/Globals.h"
@@ -138,7 +139,7 @@ bool addNewSub(const QString &subject)
     if (!gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] WHERE [Subject]=?"), {name}).empty())
         return false;
     if (const QString why = subjectNameProblem(name); !why.isEmpty())
-        throw DbError(QStringLiteral("科目名“%1”不能使用：%2").arg(name, why));
+        throw ScoreError(QStringLiteral("科目名“%1”不能使用：%2").arg(name, why));
     // Subcode is the next counter value, so the new subject sorts last.
     gDB.exec(QStringLiteral("INSERT INTO [tsubs]([Subject],[iVisible],[isNew]) VALUES (?,?,?)"), {name, 1, 1});
     return true;

@@ -1,4 +1,5 @@
 #include "TextRoutines.h"
+#include "ScoreError.h"
 #include "ScoreText.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -106,7 +107,7 @@ QString getSysSubOfExcelSub(const QString &caption)
     const QVariant sys = rows[0].value(0);
     // A mapped caption without a subject is a broken mapping, not "no mapping".
     if (sys.isNull())
-        throw DbError(QStringLiteral("科目对应表中列标题“%1”没有对应的系统科目").arg(caption));
+        throw ScoreError(QStringLiteral("科目对应表中列标题“%1”没有对应的系统科目").arg(caption));
     return sys.toString();
 }
 

@@ -1,4 +1,5 @@
 #include "Totals.h"
+#include "ScoreError.h"
 #include "ExamRows.h"
 #include "ScoreText.h"
 #include "ScoreEngine.h"
@@ -42,7 +43,7 @@ void calcZongFen(const Exam &exam, const QString &totalField, const QStringList 
     // Checked before anything is written, so a wrong name changes nothing.
     requireColumns(tableName, QStringList(terms.subjects) << totalField);
     if (!isTotalField(totalField))
-        throw DbError(QStringLiteral("“%1”不是总分字段").arg(totalField));
+        throw ScoreError(QStringLiteral("“%1”不是总分字段").arg(totalField));
 
     QStringList columns = terms.subjects;
     if (byStream)
@@ -72,7 +73,7 @@ void calcZongFens(const Exam &exam, const std::vector<std::pair<QString, QString
         terms.push_back(TotalTerms::of(exam.year, exam.grade, subjects, false));
         requireColumns(tableName, QStringList(terms.back().subjects) << field);
         if (!isTotalField(field))
-            throw DbError(QStringLiteral("“%1”不是总分字段").arg(field));
+            throw ScoreError(QStringLiteral("“%1”不是总分字段").arg(field));
         columns << terms.back().subjects;
         sets << quoteName(field) + QStringLiteral("=COALESCE(?,") + quoteName(field) + QStringLiteral(")");
     }

@@ -1,5 +1,6 @@
 // The division runs: totals in memory, deals, seats, all in one unit.
 #include "core/ScoreEngine.h"
+#include "DivisionError.h"
 #include "DicMol.h"
 #include "DicRows.h"
 
@@ -76,15 +77,15 @@ bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *ou
     QStringList read = order.copied;
     for (const Stream &st : order.streams) {
         if (st.classes.isEmpty() || (twoSpeed && st.firstClasses.isEmpty()))
-            throw DbError(QStringLiteral("没有可分的班级"));
+            throw DivisionError(QStringLiteral("没有可分的班级"));
         if (st.subjects.isEmpty())
-            throw DbError(QStringLiteral("没有求总分的科目"));
+            throw DivisionError(QStringLiteral("没有求总分的科目"));
         for (const QString &s : st.subjects)
             if (!read.contains(s, Qt::CaseInsensitive))
                 read << s;
     }
     if (order.streams.isEmpty())
-        throw DbError(QStringLiteral("没有可分的班级"));
+        throw DivisionError(QStringLiteral("没有可分的班级"));
     requireColumns(QStringLiteral("tHSR"), read);
     const int g = getGcode(order.desGrade);
     const int sg = getGcode(order.source.grade);
@@ -332,36 +333,6 @@ void numberSeats(std::vector<SeatRow *> &rows, int seatMethod, bool boysFirst)
         order[i]->num = int(i) + 1;
 }
 
-void markFirstJindu(const QString &year, const QString &grade, int firstCount, int otherCount, bool byStream,
-                    bool stream)
-{
-    const int g = getGcode(grade);
-    Transaction t(gDB, Transaction::Join);
-    QString sql = QStringLiteral("SELECT rowid,[总分] FROM [tHSR] WHERE [Year]=? AND [Grade]=? AND [TestT]=? AND "
-                                 "[XueQi]=?");
-    QVariantList params = {year, g, dicTestt(), dicXueqi()};
-    if (byStream) {
-        sql += QStringLiteral(" AND [LiKe]=?");
-        params << (stream ? 1 : 0);
-    }
-    std::vector<std::pair<qint64, double>> rows;
-    {
-        Statement q(gDB, sql + QStringLiteral(" ORDER BY rowid"));
-        q.bindAll(params);
-        while (q.step())
-            rows.push_back({qint64(q.number(0)), q.isNull(1) ? -HUGE_VAL : q.number(1)});
-    }
-    std::stable_sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return a.second > b.second; });
-    const int k = firstJinduCount(int(rows.size()), firstCount, otherCount);
-    Statement up(gDB, QStringLiteral("UPDATE [tHSR] SET [First]=? WHERE rowid=?"));
-    for (size_t i = 0; i < rows.size(); ++i) {
-        up.bindAll({int(i) < k ? 1 : 0, rows[i].first});
-        up.step();
-        up.reset();
-    }
-    t.commit();
-}
-
 int renumberSeats(const QString &year, const QString &grade, const QVector<qint16> &classes, int seatMethod,
                   bool boysFirst, const Progress &progress)
 {
@@ -429,9 +400,9 @@ RunOrder wenliOrder(const QString &desYear, const QString &desGrade, const DicSo
                     const DicOptions &options, const WenliClasses &c)
 {
     if (c.likeOther.isEmpty() && c.likeFirst.isEmpty())
-        throw DbError(QStringLiteral("没有理科班"));
+        throw DivisionError(QStringLiteral("没有理科班"));
     if (c.wenkeOther.isEmpty() && c.wenkeFirst.isEmpty())
-        throw DbError(QStringLiteral("没有文科班"));
+        throw DivisionError(QStringLiteral("没有文科班"));
     RunOrder order{.desYear = desYear,
                    .desGrade = desGrade,
                    .source = source,
@@ -458,7 +429,7 @@ bool balanceDic(const QString &desYear, const QString &desGrade, const DicSource
                 int classCount, const Progress &progress, DicOutcome *outcome)
 {
     if (classCount > 32767) // class numbers are 16-bit
-        throw DbError(QStringLiteral("班级总数不能超过32767"));
+        throw DivisionError(QStringLiteral("班级总数不能超过32767"));
     QVector<qint16> classes;
     for (int i = 1; i <= classCount; ++i)
         classes << qint16(i);
@@ -470,7 +441,7 @@ bool progressDic(const QString &desYear, const QString &desGrade, const DicSourc
                  DicOutcome *outcome)
 {
     if (firstClasses.isEmpty() || otherClasses.isEmpty())
-        throw DbError(QStringLiteral("第一进度班和其他班级都至少要有一个"));
+        throw DivisionError(QStringLiteral("第一进度班和其他班级都至少要有一个"));
     return runDivision(generalOrder(desYear, desGrade, source, options, firstClasses, otherClasses), progress,
                        outcome);
 }
@@ -489,8 +460,8 @@ bool wenliProgressDic(const QString &desYear, const QString &desGrade, const Dic
                       DicOutcome *outcome)
 {
     if (classes.likeFirst.isEmpty() || classes.likeOther.isEmpty())
-        throw DbError(QStringLiteral("理科的第一进度班和其他班级都至少要有一个"));
+        throw DivisionError(QStringLiteral("理科的第一进度班和其他班级都至少要有一个"));
     if (classes.wenkeFirst.isEmpty() || classes.wenkeOther.isEmpty())
-        throw DbError(QStringLiteral("文科的第一进度班和其他班级都至少要有一个"));
+        throw DivisionError(QStringLiteral("文科的第一进度班和其他班级都至少要有一个"));
     return runDivision(wenliOrder(desYear, desGrade, source, options, classes), progress, outcome);
 }

@@ -71,7 +71,7 @@ bool genKSScoreRows(const QString &year, const QString &xueqi, const QString &te
         }
         if (!gDB.hasColumn(QStringLiteral("tHSR"), QStringLiteral("KS"))
             || !gDB.hasColumn(QStringLiteral("tHSR"), QStringLiteral("KSNum")))
-            throw DbError(QStringLiteral("no column KS"));
+            throw DbError(QStringLiteral("数据表“tHSR”中没有考室字段“KS”或“KSNum”"));
 
         Transaction t(gDB);
         QHash<qint64, qint64> rowOf; // ID -> rowid of the exam's score row

@@ -1,4 +1,5 @@
 #include "BianPaiRun.h"
+#include "ExamRoomError.h"
 #include "KaoShiPaiLie.h"
 
 #include "db/Globals.h"
@@ -220,5 +221,5 @@ BianPaiOrder bianPaiOrderOf(const QString &orderText)
         return BianPaiOrder::ClsNum;
     if (orderText == QStringLiteral("stname, cls,num "))
         return BianPaiOrder::NameClsNum;
-    throw DbError(QStringLiteral("无法按“%1”排列考生：排列方式只能是姓名、班级、编号、班级和编号或者姓名、班级和编号").arg(orderText));
+    throw ExamRoomError(QStringLiteral("无法按“%1”排列考生：排列方式只能是姓名、班级、编号、班级和编号或者姓名、班级和编号").arg(orderText));
 }

@@ -1,4 +1,5 @@
 #include "ScoreSheetReader.h"
+#include "core/ScoreError.h"
 
 #include "core/ExamKey.h"
 #include "shell/WriteRights.h"
@@ -428,7 +429,7 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
             bool leftOut = false;
             try {
                 subject = getSysSubOfExcelSub(caption).trimmed();
-            } catch (const DbError &) {
+            } catch (const ScoreError &) {
                 // The user emptied its system subject: the column is left out.
                 leftOut = true;
             }

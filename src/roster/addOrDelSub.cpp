@@ -111,7 +111,7 @@ void addOrDelSub::cmdAdd_Click()
         // run), ends here without a word.
         if (!addNewSub(txtSub->text()))
             return;
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         // A name that cannot name the subject's columns: the reason.
         showError(e);
         return;

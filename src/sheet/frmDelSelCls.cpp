@@ -117,7 +117,7 @@ void frmDelSelCls::cmddel_Click()
     bool deleted = false;
     try {
         deleted = delStsOutsideCls(year, grade, kept);
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         // One transaction: nothing went.
         showError(e, QStringLiteral("班级没有删除："));
         return;

@@ -211,7 +211,7 @@ QString userNameProblem(const QString &typed)
 void writeUserAccount(const UserAccount &account)
 {
     if (const QString why = userNameProblem(account.name); !why.isEmpty())
-        throw DbError(why);
+        throw AppError(why);
     // Stored as it shows: " 张三" and "张三" are one account.
     UserAccount a = account;
     a.name = account.name.trimmed();

@@ -368,7 +368,7 @@ void frmSetUser::CmdOK_Click()
     const QString name = ComboUser->currentText().trimmed();
     try {
         saveUser();
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         showError(e, QStringLiteral("用户--") + name + QStringLiteral("保存失败："));
         return;
     }

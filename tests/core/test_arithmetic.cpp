@@ -1,4 +1,5 @@
 #include "ExamFixture.h"
+#include "core/ScoreError.h"
 #include "core/ScoreArithmetic.h"
 
 #include <ostream>
@@ -52,8 +53,8 @@ TEST_F(ArithmeticFixture, ConversionFailsWholeOrNotAtAll)
 {
     addRow(1, 1, {{u("数学"), u("85")}});
     addRow(2, 1, {{u("数学"), u("12345.67")}}); // times 10^6 it no longer fits ten characters
-    EXPECT_THROW(convert("乘以", 1000000), DbError);
-    EXPECT_THROW(convert("除以", 0), DbError);
+    EXPECT_THROW(convert("乘以", 1000000), ScoreError);
+    EXPECT_THROW(convert("除以", 0), ScoreError);
     EXPECT_THROW(calcSubScore(exam(), u("书法"), u("乘以"), 2, {}), DbError);
     EXPECT_EQ(fieldOf(1, u("数学")), u("85"));
     EXPECT_EQ(fieldOf(2, u("数学")), u("12345.67"));
@@ -108,7 +109,7 @@ TEST_F(ArithmeticFixture, CompositeChecksItsColumnsFirst)
     addRow(1, 1, {{u("物理"), u("80")}, {u("综合"), u("7")}});
     EXPECT_THROW(sum(u("综合"), {u("物理"), u("书法")}), DbError);
     EXPECT_THROW(sum(u("书法"), {u("物理")}), DbError);
-    EXPECT_THROW(sum(u("综合"), {QString()}), DbError);
+    EXPECT_THROW(sum(u("综合"), {QString()}), ScoreError);
     EXPECT_EQ(fieldOf(1, u("综合")), u("7"));
     EXPECT_EQ(fieldOf(1, u("物理")), u("80"));
 }

@@ -1,4 +1,5 @@
 #include "ExamFixture.h"
+#include "core/ScoreError.h"
 #include "core/Deletions.h"
 #include "core/ExamKey.h"
 
@@ -108,7 +109,7 @@ TEST_F(DeletionFixture, StudentsOutsideKeptClasses)
     EXPECT_EQ(count(u("tHSR"), u("Year=?"), {nextYear}), 2);
     EXPECT_EQ(count(u("tHSR"), u("ID=5 AND Grade=2")), 1);
 
-    EXPECT_THROW(delStsOutsideCls(year, grade, {}), DbError);
+    EXPECT_THROW(delStsOutsideCls(year, grade, {}), ScoreError);
     EXPECT_EQ(count(u("tXNCN")), 2);
 }
 

@@ -1,4 +1,5 @@
 #include "ExamFixture.h"
+#include "core/ScoreError.h"
 #include "core/Subjects.h"
 
 using SubjectsFixture = ExamFixture;
@@ -30,7 +31,7 @@ TEST_F(SubjectsFixture, AddNewSub)
     // Names that cannot name the subject's columns are refused with the reason.
     for (const QString &bad : {QStringLiteral("科\"学"), QStringLiteral("a]b"), QStringLiteral("总分"),
                                QStringLiteral("CLS"), QStringLiteral("语文1"), QStringLiteral("数学排名")})
-        EXPECT_THROW(addNewSub(bad), DbError) << bad.toStdString();
+        EXPECT_THROW(addNewSub(bad), ScoreError) << bad.toStdString();
     // Names that would look like another: an invisible or direction character.
     for (const char16_t *look : {u"语文\u200B", u"\u200D天文", u"数\u202E学", u"物\uFEFF理", u"化学\u2060",
                                  u"\u3164生物"}) {
@@ -38,7 +39,7 @@ TEST_F(SubjectsFixture, AddNewSub)
         try {
             addNewSub(name);
             ADD_FAILURE() << "accepted " << name.toStdString();
-        } catch (const DbError &e) {
+        } catch (const ScoreError &e) {
             EXPECT_TRUE(e.message().contains(QStringLiteral("看不见的字符"))) << e.message().toStdString();
         }
         EXPECT_TRUE(subjectRows(name).empty());
@@ -162,7 +163,7 @@ TEST_F(SubjectsFixture, ANameWhoseColumnsBelongToSomethingElseIsRefused)
         try {
             addNewSub(name);
             ADD_FAILURE() << "added";
-        } catch (const DbError &e) {
+        } catch (const ScoreError &e) {
             EXPECT_EQ(e.message(), QStringLiteral("科目名“") + name + QStringLiteral("”不能使用：") + c.why);
         }
         EXPECT_TRUE(subjectRows(name).empty());

@@ -1,4 +1,5 @@
 #include "ExamFixture.h"
+#include "core/ScoreError.h"
 
 #include "core/TextRoutines.h"
 #include "core/ScoreText.h"
@@ -139,7 +140,7 @@ TEST_F(TextRoutinesDbTest, GetSysSubOfExcelSubReadsTheFirstExactMatch)
     try {
         getSysSubOfExcelSub(u("备注"));
         FAIL() << "no error";
-    } catch (const DbError &e) {
+    } catch (const ScoreError &e) {
         EXPECT_TRUE(e.message().contains(u("备注"))) << e.what();
     }
 }

@@ -1,4 +1,5 @@
 #include "DivisionFixture.h"
+#include "division/DivisionError.h"
 
 namespace {
 
@@ -194,9 +195,9 @@ TEST_F(Runs, EmptyClassListsAreRefusedWithNothingChanged)
     QMap<QString, QStringList> before;
     for (const QString &t : tables)
         before[t] = dump(t);
-    EXPECT_THROW(balanceDic(year, grade, source, options(), 0), DbError);
-    EXPECT_THROW(progressDic(year, grade, source, options(), {1, 2}, {}, {}), DbError);
-    EXPECT_THROW(progressDic(year, grade, source, options(), {}, {1, 2}, {}), DbError);
+    EXPECT_THROW(balanceDic(year, grade, source, options(), 0), DivisionError);
+    EXPECT_THROW(progressDic(year, grade, source, options(), {1, 2}, {}, {}), DivisionError);
+    EXPECT_THROW(progressDic(year, grade, source, options(), {}, {1, 2}, {}), DivisionError);
     for (const QString &t : tables)
         EXPECT_EQ(dump(t), before[t]) << t.toStdString();
 }

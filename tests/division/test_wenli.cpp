@@ -1,4 +1,5 @@
 #include "DivisionFixture.h"
+#include "division/DivisionError.h"
 
 #include <QMap>
 
@@ -146,9 +147,9 @@ TEST_F(Wenli, NoStudentIsDealtIntoClassZero)
     const QStringList before = dump(QStringLiteral("tXNCN"));
     // Every class science leaves no arts class; a stream all first-progress
     // leaves its other students none.
-    EXPECT_THROW(wenliBalanceDic(year, grade, source, wenliOptions(), {1, 2}, {}), DbError);
-    EXPECT_THROW(wenliProgressDic(year, grade, source, wenliOptions(), {.likeFirst = {1}, .likeOther = {}, .wenkeFirst = {3}, .wenkeOther = {4}}), DbError);
-    EXPECT_THROW(wenliProgressDic(year, grade, source, wenliOptions(), {.likeFirst = {1}, .likeOther = {2}, .wenkeFirst = {3, 4}, .wenkeOther = {}}), DbError);
+    EXPECT_THROW(wenliBalanceDic(year, grade, source, wenliOptions(), {1, 2}, {}), DivisionError);
+    EXPECT_THROW(wenliProgressDic(year, grade, source, wenliOptions(), {.likeFirst = {1}, .likeOther = {}, .wenkeFirst = {3}, .wenkeOther = {4}}), DivisionError);
+    EXPECT_THROW(wenliProgressDic(year, grade, source, wenliOptions(), {.likeFirst = {1}, .likeOther = {2}, .wenkeFirst = {3, 4}, .wenkeOther = {}}), DivisionError);
     EXPECT_EQ(dump(QStringLiteral("tXNCN")), before);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [TdicT]")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [tHSR] WHERE [cls]=0")), 0);

@@ -1,4 +1,5 @@
 #include "RoomsFixture.h"
+#include "examrooms/ExamRoomError.h"
 
 namespace {
 const QStringList kSubjects = {QStringLiteral("语文"), QStringLiteral("数学")};
@@ -157,9 +158,9 @@ TEST_F(TopN, OnlyTheFiveOrdersAreAccepted)
     ASSERT_TRUE(bianPaiQianN(exam(), topN(100, QStringLiteral(" num "))));
     const QString before = dump(QStringLiteral("tKaoShiBianPai"));
     for (const char *order : {"stName; DROP TABLE tXNCN", "[年段名次] desc", " STNAME ", "cls"})
-        EXPECT_THROW(bianPaiQianN(exam(), topN(100, u(order))), DbError) << order;
+        EXPECT_THROW(bianPaiQianN(exam(), topN(100, u(order))), ExamRoomError) << order;
     EXPECT_THROW(bianPaiQianNFenZu(exam(), topN(100, QStringLiteral("x")), QStringLiteral("1")),
-                 DbError);
+                 ExamRoomError);
     EXPECT_EQ(dump(QStringLiteral("tKaoShiBianPai")), before);
     EXPECT_TRUE(ui.messages.empty());
     const struct {

@@ -287,7 +287,7 @@ TEST_F(UsersTest, TheBuiltInAccountTheEmptyNameAndLookAlikesAreNeverWritten)
         UserAccount a;
         a.name = n;
         a.type = UserType::Scorer; // would turn the rights switch off
-        EXPECT_THROW(writeUserAccount(a), DbError) << n.toStdString();
+        EXPECT_THROW(writeUserAccount(a), AppError) << n.toStdString();
         EXPECT_FALSE(userNameProblem(n).isEmpty()) << n.toStdString();
     }
     EXPECT_EQ(gDB.rows(u("SELECT * FROM [User] ORDER BY Id")), before);

@@ -1,4 +1,5 @@
 #include "StatsExtremes.h"
+#include "ReportError.h"
 
 #include "NumberFormat.h"
 #include "StatsCounts.h"
@@ -146,7 +147,7 @@ QString getFenBuColValue(int column, int cls, const QString &tag, const QVector<
     else if (tag == QStringLiteral("(文)"))
         field = QStringLiteral("总分二");
     else
-        throw DbError(QStringLiteral("文理标记“%1”无效，只能是空、“(理)”或“(文)”").arg(tag));
+        throw ReportError(QStringLiteral("文理标记“%1”无效，只能是空、“(理)”或“(文)”").arg(tag));
     if (segment.size() < 3)
         return QString();
     const int n = bandCount(segment);

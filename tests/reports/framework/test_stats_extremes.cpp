@@ -2,6 +2,7 @@
 // means and deviations.
 
 #include "core/ExamFixture.h"
+#include "reports/framework/ReportError.h"
 #include "db/Globals.h"
 #include "platform/db/DbError.h"
 #include "core/ExamRows.h"
@@ -151,7 +152,7 @@ TEST_F(StatsExtremes, DistributionValues)
     };
     for (const Case &c : cases)
         EXPECT_EQ(getFenBuColValue(c.column, c.cls, u(c.tag), seg, e), u(c.value)) << c.column << " " << c.cls;
-    EXPECT_THROW(getFenBuColValue(1, 1, u("(体)"), seg, e), DbError);
+    EXPECT_THROW(getFenBuColValue(1, 1, u("(体)"), seg, e), ReportError);
 }
 
 TEST_F(StatsExtremes, DistributionCountsEveryTotalInOneColumn)

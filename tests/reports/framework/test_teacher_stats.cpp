@@ -1,6 +1,7 @@
 // A subject teacher's statistics and the evaluation table of teachers.
 
 #include "core/ExamFixture.h"
+#include "reports/framework/ReportError.h"
 #include "platform/db/DbError.h"
 #include "reports/framework/StatsCounts.h"
 #include "reports/framework/StatsExtremes.h"
@@ -175,14 +176,14 @@ TEST_F(Evaluation, ValuesOfTheFiveTerms)
         calcPingGuZhi(exam(), u("乙"), {{u(c.weight), u(c.op), u("平均分")}});
         EXPECT_FLOAT_EQ(value("乙"), c.term) << c.what;
     }
-    EXPECT_THROW(calcPingGuZhi(exam(), u("乙"), {{u("十"), u("乘"), u("平均分")}}), DbError);
-    EXPECT_THROW(calcPingGuZhi(exam(), u("乙"), {{u("1"), u("乘"), u("总分率")}}), DbError);
+    EXPECT_THROW(calcPingGuZhi(exam(), u("乙"), {{u("十"), u("乘"), u("平均分")}}), ReportError);
+    EXPECT_THROW(calcPingGuZhi(exam(), u("乙"), {{u("1"), u("乘"), u("总分率")}}), ReportError);
     EXPECT_EQ(getPingGuItemField(u("及格率")), u("Jige"));
     EXPECT_EQ(getPingGuItemField(u("总分率")), QString());
     // A name without a row.
     EXPECT_EQ(value("丙"), 0.0f);
     EXPECT_EQ(rank("丙"), 0);
-    EXPECT_THROW(saveTePingGuItem(exam(), u(""), 1, 1, u("班级评估")), DbError);
+    EXPECT_THROW(saveTePingGuItem(exam(), u(""), 1, 1, u("班级评估")), ReportError);
 }
 
 TEST_F(Evaluation, RanksWithoutSharedPlacesInStoredOrder)
