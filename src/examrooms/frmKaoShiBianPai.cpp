@@ -142,7 +142,23 @@ frmKaoShiBianPai::frmKaoShiBianPai(QWidget *parent) : QDialog(parent)
     Pro->setRange(0, 100);
     Pro->hide();
 
-    // The frame "编排模式".
+    buildMethodFrame();
+    buildTwoGradeFrame();
+    buildZkhFrame();
+    buildScoreFrames();
+    layOutWindow();
+    connectHandlers();
+
+    try {
+        iniFrmKaoShiBianPai();
+    } catch (const AppError &e) {
+        showError(e);
+    }
+}
+
+// The frame "编排模式": the five methods and the options they share.
+void frmKaoShiBianPai::buildMethodFrame()
+{
     fraMethod = named(new QGroupBox(QStringLiteral("编排模式"), this), "fraMethod");
     methods = new QButtonGroup(this);
     const char *const captions[] = {"按班级学生的编号顺序", "按考试成绩由高到低顺序", "随机编排 前", "双年级合并编排",
@@ -193,8 +209,11 @@ frmKaoShiBianPai::frmKaoShiBianPai(QWidget *parent) : QDialog(parent)
     methodGrid->addWidget(checkTwoGrade, 7, 1, 1, 2);
     methodGrid->addWidget(CheckJianGe, 8, 0);
     CmdClsFZ->setMaximumWidth(40);
+}
 
-    // Method 3.
+// Method 3: the scores of the two grades arranged together.
+void frmKaoShiBianPai::buildTwoGradeFrame()
+{
     fraShuangGrade = named(new QGroupBox(this), "fraShuangGrade", QStringLiteral("指定编排所依据的成绩"));
     CmbYearOne = combo(fraShuangGrade, "CmbYearOne", "学年一");
     CmbYearTwo = combo(fraShuangGrade, "CmbYearTwo", "学年二");
@@ -232,8 +251,11 @@ frmKaoShiBianPai::frmKaoShiBianPai(QWidget *parent) : QDialog(parent)
     cmdZFone->setMaximumWidth(40);
     CmdZFTwo->setMaximumWidth(40);
     fraShuangGrade->hide();
+}
 
-    // Method 4.
+// Method 4: the admission-number scheme.
+void frmKaoShiBianPai::buildZkhFrame()
+{
     fraZkhMethod = named(new QGroupBox(QStringLiteral("按学科代码分组"), this), "fraZkhMethod", kZkhTip);
     fraZkhScore = named(new QGroupBox(QStringLiteral("考试成绩"), fraZkhMethod), "fraZkhScore");
     cmbXLZkh = combo(fraZkhScore, "cmbXLZkh", "");
@@ -279,8 +301,11 @@ frmKaoShiBianPai::frmKaoShiBianPai(QWidget *parent) : QDialog(parent)
     zkh->addWidget(CheckShengxu, 5, 0);
     zkh->addWidget(CheckNum, 5, 1);
     fraZkhMethod->hide();
+}
 
-    // Methods 1 and 2.
+// Methods 1 and 2: the scores they order by, and the random orders.
+void frmKaoShiBianPai::buildScoreFrames()
+{
     DanGrade = named(new QGroupBox(QStringLiteral("考试成绩"), this), "DanGrade");
     CmbSinYear = combo(DanGrade, "CmbSinYear", "");
     CmbSinXueqi = combo(DanGrade, "CmbSinXueqi", "");
@@ -304,8 +329,11 @@ frmKaoShiBianPai::frmKaoShiBianPai(QWidget *parent) : QDialog(parent)
     }
     optSuiji[0]->setChecked(true);
     fraSuiji->hide();
+}
 
-    // Layout.
+// The window: exam and lists at the left, the method frames at the right.
+void frmKaoShiBianPai::layOutWindow()
+{
     auto *exam = new QGridLayout;
     exam->addWidget(new QLabel(QStringLiteral("学年"), this), 0, 0);
     exam->addWidget(CmbYear, 0, 1);
@@ -345,9 +373,12 @@ frmKaoShiBianPai::frmKaoShiBianPai(QWidget *parent) : QDialog(parent)
     layout->addLayout(body, 1);
     layout->addWidget(lblHelp);
     layout->addWidget(Pro);
+}
 
-    // Handlers: a pick by the user; the dialog calls them itself where it
-    // selects an item.
+// Handlers: a pick by the user; the dialog calls them itself where it
+// selects an item.
+void frmKaoShiBianPai::connectHandlers()
+{
     connect(methods, &QButtonGroup::idClicked, this, &frmKaoShiBianPai::optMethod_Click);
     connect(ChkClsFenZu, &QCheckBox::toggled, txtClsFenZu, &QWidget::setEnabled);
     connect(CheckZWH, &QCheckBox::toggled, frasts, &QWidget::setEnabled);
@@ -377,12 +408,6 @@ frmKaoShiBianPai::frmKaoShiBianPai(QWidget *parent) : QDialog(parent)
     connect(CmdClear, &QPushButton::clicked, this, &frmKaoShiBianPai::CmdClear_Click);
     connect(CmdBianPai, &QPushButton::clicked, this, &frmKaoShiBianPai::CmdBianPai_Click);
     connect(cmdQuit, &QPushButton::clicked, this, &frmKaoShiBianPai::cmdQuit_Click);
-
-    try {
-        iniFrmKaoShiBianPai();
-    } catch (const AppError &e) {
-        showError(e);
-    }
 }
 
 void frmKaoShiBianPai::refreshTestt(QComboBox *box, const QString &year, const QString &xueqi, const QString &grade)

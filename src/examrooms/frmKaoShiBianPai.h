@@ -102,6 +102,13 @@ public:
     int method() const;
 
 private:
+    // The window, built in the order its controls are created.
+    void buildMethodFrame();
+    void buildTwoGradeFrame();
+    void buildZkhFrame();
+    void buildScoreFrames();
+    void layOutWindow();
+    void connectHandlers();
     void refreshTestt(QComboBox *box, const QString &year, const QString &xueqi, const QString &grade);
 };
 
