@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "core/ScoreError.h"
 #include "core/ScoreArithmetic.h"
 #include "platform/db/Database.h"
 
@@ -116,7 +117,7 @@ TEST_F(FieldRulesTest, AComputedScoreThatTheFieldRefusesIsNeverWritten)
         try {
             computedScoreText(c.value, c.column);
             ADD_FAILURE() << "accepted: " << c.message;
-        } catch (const DbError &e) {
+        } catch (const ScoreError &e) {
             EXPECT_EQ(e.message(), u(c.message));
         }
     }

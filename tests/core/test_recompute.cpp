@@ -260,7 +260,7 @@ TEST_F(RecomputeFixture, SeveralTotalsInOnePassWriteWhatEachCalcZongFenWrites)
     const QStringList cleared = rows();
     for (const auto &wrong : std::vector<std::pair<QString, QStringList>>{{QStringLiteral("三科总分"), {QStringLiteral("无此科")}},
                                                                          {QStringLiteral("语文"), subjects.mid(0, 3)}})
-        EXPECT_THROW(calcZongFens(theExam(), {totals[0], totals[1], wrong}), DbError) << qPrintable(wrong.first);
+        EXPECT_THROW(calcZongFens(theExam(), {totals[0], totals[1], wrong}), AppError) << qPrintable(wrong.first);
     EXPECT_EQ(rows(), cleared);
 }
 

@@ -210,7 +210,7 @@ TEST_F(Evaluation, AFailedRunLeavesNoRow)
         calcPingGuZhi(exam(), u("甲"), {{u("x"), u("乘"), u("平均分")}}); // fails
         run.finish();
         ADD_FAILURE();
-    } catch (const DbError &) {
+    } catch (const ReportError &) {
     }
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tePingGuBiao")).toInt(), 0);
 
@@ -234,7 +234,7 @@ TEST_F(Evaluation, ARunMakesTheTableAnOlderDatabaseLacks)
         calcPingGuZhi(exam(), u("甲"), {{u("x"), u("乘"), u("平均分")}});
         run.finish();
         ADD_FAILURE();
-    } catch (const DbError &) {
+    } catch (const ReportError &) {
     }
     EXPECT_FALSE(gDB.hasTable(QStringLiteral("tePingGuBiao")));
 

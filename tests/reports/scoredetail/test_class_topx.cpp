@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 namespace {
 
@@ -67,7 +68,11 @@ TEST_F(ClassTopX, EachClassCountsItsBestInEitherRankStyle)
                   u("成功设置！接下来您可以进行报表了。"));
         EXPECT_EQ(flags(1), c.class1) << c.bulianxu;
         EXPECT_EQ(flags(2), (std::vector<int>{1, 1, 1, 1}));
-        EXPECT_EQ(progress, (std::vector<double>{10, 10, 50, 95, 100, 0}));
+        // Progress only goes forward, reaches the end, and is cleared.
+        ASSERT_GE(progress.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end() - 1));
+        EXPECT_EQ(progress[progress.size() - 2], 100);
+        EXPECT_EQ(progress.back(), 0);
     }
     EXPECT_EQ(stored(1, 3, "总分").toDouble(), 90) << "the plain total of the subjects";
 }

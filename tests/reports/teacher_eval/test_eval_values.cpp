@@ -2,6 +2,7 @@
 // document.
 
 #include "EvalFixture.h"
+#include "reports/framework/ReportError.h"
 #include "platform/db/DbError.h"
 
 TEST_F(EvalFixture, TeacherRowsAndTheWholeGrade)
@@ -206,6 +207,6 @@ TEST_F(EvalFixture, ARunLeavesNoScratchRowAndMakesAMissingTable)
     EXPECT_EQ(scratchRows(), 0);
 
     o.rows[2].item = u("总分率"); // no such item: the run fails whole
-    EXPECT_THROW(model(), DbError);
+    EXPECT_THROW(model(), ReportError);
     EXPECT_EQ(scratchRows(), 0);
 }
