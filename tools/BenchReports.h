@@ -68,14 +68,25 @@ inline RptSettings benchmarkReportSettings(const SchoolPlan &plan)
         s.classes << qint16(c);
     s.unselClasses = {0};
     s.subjects = plan.subjects;
+    // Every page carries what a school prints on it: a long title in 黑体
+    // 18, a subtitle and a footnote.
+    s.titleStyle.text = QStringLiteral("青山县第一中学二〇〇八学年高一年级下学期期末考试成绩报告");
+    s.titleStyle.font = CanvasFont{QStringLiteral("黑体"), 18};
+    s.titleStyle.font.Bold = true;
+    s.subTitleStyle.text = QStringLiteral("统计范围:全年段全部考生  制表:教务处");
+    s.subTitleStyle.font = CanvasFont{QStringLiteral("宋体"), 10.5};
+    s.footnoteStyle.text = QStringLiteral("注:成绩如有疑问,请于三日内向班主任或教务处提出。");
+    s.footnoteStyle.font = CanvasFont{QStringLiteral("宋体"), 9};
+    s.printFootnote = true;
     return s;
 }
 
-// A report from its settings to a PDF file as a dialog makes it: the page of
+// A report from its settings to a file in the format as a dialog makes it: the page of
 // the kind with the printable area, the layout, the pages written, the
 // canvas released. Returns the number of pages.
 using BenchLayout = std::function<void(ReportCanvas &, const RptSettings &, const Progress &)>;
-inline int reportToPdf(int kind, const RptSettings &settings, const BenchLayout &layout, const QString &file)
+inline int reportToFile(int kind, const RptSettings &settings, const BenchLayout &layout, CanvasFormat format,
+                        const QString &file)
 {
     ReportCanvas &r = rpt();
     RptSettings run = settings;
@@ -87,10 +98,15 @@ inline int reportToPdf(int kind, const RptSettings &settings, const BenchLayout 
     ReportJob job;
     job.layout = layout;
     layoutReport(r, job, run, {});
-    exportReport(r, CanvasFormat::Pdf, file);
+    exportReport(r, format, file);
     const int pages = r.pageCount();
     releaseRpt();
     return pages;
+}
+
+inline int reportToPdf(int kind, const RptSettings &settings, const BenchLayout &layout, const QString &file)
+{
+    return reportToFile(kind, settings, layout, CanvasFormat::Pdf, file);
 }
 
 // A3 landscape with 1.5 cm margins and 1 cm header and footer, as a grade of
@@ -137,6 +153,7 @@ struct BenchOutput {
     std::function<void(const QString &)> make;
     QString file;
     std::vector<double> ms = {};
+    std::vector<double> cpu = {};
 };
 
 // Runs every output runs times in turn, each after a write to the score
@@ -149,11 +166,13 @@ inline void runBenchOutputs(std::vector<BenchOutput> &outputs, int runs, const c
             gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1 WHERE rowid=1"));
             QElapsedTimer t;
             t.start();
+            const double cpu = cpuMs();
             o.make(o.file);
             o.ms.push_back(msSince(t));
+            o.cpu.push_back(cpuMs() - cpu);
         }
     std::printf("%s\n", heading);
     for (const BenchOutput &o : outputs)
-        std::printf("  %-14s min %7.1f ms, median %7.1f ms (%lld bytes)\n", qPrintable(o.name), timingMinimum(o.ms),
-                    medianOf(o.ms), qlonglong(QFileInfo(o.file).size()));
+        std::printf("  %-24s min %7.1f ms, median %7.1f ms, cpu median %7.1f ms (%lld bytes)\n", qPrintable(o.name),
+                    timingMinimum(o.ms), medianOf(o.ms), medianOf(o.cpu), qlonglong(QFileInfo(o.file).size()));
 }

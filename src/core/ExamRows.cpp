@@ -13,8 +13,3 @@ ExamRows &ExamRows::and_(const QString &condition, const QVariantList &values)
     params << values;
     return *this;
 }
-
-QString singleText(float value)
-{
-    return QString::number(double(value), 'g', 7);
-}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Exam.h"
+#include "ScoreText.h" // singleText
 #include <QString>
 #include <QVariantList>
 
@@ -16,7 +17,3 @@ struct ExamRows {
     // Appends "AND <condition>" with its values.
     ExamRows &and_(const QString &condition, const QVariantList &values = {});
 };
-
-// The text of a single-precision number as the program shows it: its
-// shortest decimal form (650, 645.5, 0.1).
-QString singleText(float value);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include "platform/base/SingleText.h" // singleText: how every single-precision value prints
+
 // The two readers of score texts.
 //
 // scoreValue: the value of a text's leading number, as scores are read for

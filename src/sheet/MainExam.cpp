@@ -65,10 +65,21 @@ QStringList column(const QString &sql)
 
 } // namespace
 
-QVector<Exam> latestOtherExams(const Exam &exam, int n)
+namespace {
+
+// The other exams of exam's year and grade that have score rows, in time
+// order, and where exam itself stands among them (the first that comes
+// after it).
+struct OtherExams {
+    QVector<Exam> exams;
+    qsizetype later = 0;
+};
+
+OtherExams otherExamsInOrder(const Exam &exam)
 {
-    if (exam.year.isEmpty() || exam.grade.isEmpty() || n <= 0)
-        return {};
+    OtherExams out;
+    if (exam.year.isEmpty() || exam.grade.isEmpty())
+        return out;
     // Semesters in the order of their list; in a semester, exams in the
     // order their scores came in, as the exam lists of the dialogs show them.
     const QStringList xueqis = column(QStringLiteral("SELECT xueqi FROM [txueqi] ORDER BY rowid"));
@@ -91,10 +102,32 @@ QVector<Exam> latestOtherExams(const Exam &exam, int n)
     }
     std::sort(found.begin(), found.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     const auto later = std::find_if(found.begin(), found.end(), [&](const auto &e) { return e.first > here; });
+    out.later = later - found.begin();
+    for (const auto &f : found)
+        out.exams << f.second;
+    return out;
+}
+
+} // namespace
+
+QVector<Exam> latestOtherExams(const Exam &exam, int n)
+{
+    if (n <= 0)
+        return {};
+    const OtherExams o = otherExamsInOrder(exam);
     // The latest before it; for the first exam, the latest of all.
-    const auto end = later != found.begin() ? later : found.end();
-    QVector<Exam> out;
-    for (auto it = end - std::min<std::ptrdiff_t>(n, end - found.begin()); it != end; ++it)
-        out << it->second;
+    const qsizetype end = o.later > 0 ? o.later : o.exams.size();
+    const qsizetype begin = end - std::min<qsizetype>(n, end);
+    return o.exams.mid(begin, end - begin);
+}
+
+QVector<Exam> furtherExams(const Exam &exam, int n)
+{
+    if (n <= 0)
+        return {};
+    const OtherExams o = otherExamsInOrder(exam);
+    const qsizetype earlier = std::min<qsizetype>(n, o.later);
+    QVector<Exam> out = o.exams.mid(o.later - earlier, earlier);
+    out << o.exams.mid(o.later, n - earlier);
     return out;
 }

@@ -48,3 +48,9 @@ void pickMainExam(const ExamBoxes &boxes);
 // of a semester in the order their scores came in. Empty when no other
 // exam has scores.
 QVector<Exam> latestOtherExams(const Exam &exam, int n = 1);
+
+// Up to n other exams of exam's year and grade that have score rows, to set
+// beside it where there are several places: the latest ones before it in
+// time order, then, for the places left, the ones after it in time order.
+// Never exam itself; fewer than n when there are not so many.
+QVector<Exam> furtherExams(const Exam &exam, int n);

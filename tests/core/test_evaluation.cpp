@@ -162,13 +162,13 @@ TEST_F(EvaluationFixture, FailureOrRefusalKeepsTheOldTarget)
         {"target is a source",
          [](EvaluationFixture &f) { f.sources[3] = {f.targetTerm, f.target}; },
          "总评的目标考试“下学期 学期总评成绩”不能同时作为它的来源考试"},
-        // 12345.67 × 10^6 % is too long for a score column.
+        // 12345.67 × 10^8 % is too long for a score column.
         {"result too long",
          [](EvaluationFixture &f) {
              f.score(0, 2, {{u("语文"), u("12345.67")}});
-             gDB.exec(QStringLiteral("UPDATE TSubBLInZP SET Score1=1000000 WHERE Sub=?"), {u("语文")});
+             gDB.exec(QStringLiteral("UPDATE TSubBLInZP SET Score1=100000000 WHERE Sub=?"), {u("语文")});
          },
-         "“语文”的计算结果“1.234567e+08”超过 10 个字符，无法保存"},
+         "“语文”的计算结果“12345670000”超过 10 个字符，无法保存"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

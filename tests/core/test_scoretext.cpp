@@ -69,3 +69,25 @@ TEST(ScoreText, BlankOrNullIsNoScore)
 }
 
 } // namespace
+
+// A single prints with at most seven significant digits: the running sums
+// of weighted scores end one binary step off the decimal they stand for
+// (118.950005), and the reader is to see the decimal.
+TEST(ScoreText, SinglesPrintTheirDecimal)
+{
+    auto above = [](float f) { return std::nextafter(f, 1e9f); };
+    struct Case {
+        float value;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {above(118.95f), "118.95"}, {above(279.55f), "279.55"}, {above(250.0f), "250"},
+        {above(92.1f), "92.1"},     {std::nextafter(92.1f, 0.f), "92.1"},
+        {523.5f, "523.5"},          {0.1f, "0.1"},             {-0.5f, "-0.5"},
+        {0.0f, "0"},                {-0.0f, "0"},              {0.00001f, "0.00001"},
+        {1234.567f, "1234.567"},    {16777216.0f, "16777220"}, {1234567.0f, "1234567"},
+        {-1e-9f, "-0.000000001"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(singleText(c.value), QString::fromLatin1(c.shown)) << c.shown;
+}

@@ -378,6 +378,10 @@ CanvasPages layOutCanvas(ReportCanvas &canvas)
         if (rows && next > first)
             ctx.row = int(first);
 
+        // Room for every control of the page at once: a page of cards holds
+        // thousands of items, each moved again at every growth.
+        page.items.reserve(header.controls().size() + (next - first) * detail.controls().size()
+                           + footer.controls().size());
         builder.setPage(page);
         canvas.PageHeader_Format();
         builder.section(header, CanvasBand::PageHeader, left, top, ctx);

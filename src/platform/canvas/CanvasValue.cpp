@@ -1,5 +1,7 @@
 #include "CanvasValue.h"
 
+#include "platform/base/SingleText.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <charconv>
@@ -7,7 +9,7 @@
 
 namespace {
 
-template <class T> QString shortest(T value)
+QString shortest(double value)
 {
     if (!std::isfinite(value))
         return QString();
@@ -26,13 +28,13 @@ QString canvasText(double value)
     // print those the way the float prints.
     const float asFloat = float(value);
     if (std::isfinite(value) && double(asFloat) == value)
-        return shortest(asFloat);
+        return singleText(asFloat);
     return shortest(value);
 }
 
 QString canvasText(float value)
 {
-    return shortest(value);
+    return singleText(value);
 }
 
 QString canvasText(const QVariant &value)

@@ -4,7 +4,7 @@
 #include <QVariant>
 
 // A value as a label or field prints it: Null as nothing, a number in its
-// shortest form (a Single 523.5 as "523.5", not "523.500000"), a date as
+// shortest form (a Single as singleText prints it: 523.5, 118.95), a date as
 // yyyy-MM-dd, text as it is.
 QString canvasText(const QVariant &value);
 QString canvasText(double value);

@@ -292,13 +292,27 @@ void WorkbookWriter::merge(int firstRow, int firstCol, int lastRow, int lastCol)
     if (firstRow == lastRow && firstCol == lastCol)
         return; // one cell: nothing to merge
     SheetModel &sheet = current();
-    for (const Merge &m : sheet.merges) {
-        if (firstRow <= m.lastRow && m.firstRow <= lastRow && firstCol <= m.lastCol && m.firstCol <= lastCol)
-            throw WorkbookError::writing(m_target, QStringLiteral("合并区域 %1:%2 与 %3:%4 重叠")
-                                                       .arg(cellName(firstRow, firstCol), cellName(lastRow, lastCol),
-                                                            cellName(m.firstRow, m.firstCol),
-                                                            cellName(m.lastRow, m.lastCol)));
+    // The first merge it overlaps, in the order they were made.
+    size_t overlapped = sheet.merges.size();
+    for (int r = firstRow; r <= lastRow; ++r) {
+        const auto it = sheet.mergesByRow.find(r);
+        if (it == sheet.mergesByRow.end())
+            continue;
+        for (size_t i : it->second) {
+            const Merge &m = sheet.merges[i];
+            if (i < overlapped && firstCol <= m.lastCol && m.firstCol <= lastCol)
+                overlapped = i;
+        }
     }
+    if (overlapped < sheet.merges.size()) {
+        const Merge &m = sheet.merges[overlapped];
+        throw WorkbookError::writing(m_target, QStringLiteral("合并区域 %1:%2 与 %3:%4 重叠")
+                                                   .arg(cellName(firstRow, firstCol), cellName(lastRow, lastCol),
+                                                        cellName(m.firstRow, m.firstCol),
+                                                        cellName(m.lastRow, m.lastCol)));
+    }
+    for (int r = firstRow; r <= lastRow; ++r)
+        sheet.mergesByRow[r].push_back(sheet.merges.size());
     sheet.merges.push_back({firstRow, firstCol, lastRow, lastCol});
 }
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // A colour as 0xRRGGBB.
@@ -184,6 +185,9 @@ public:
         QString name;
         std::vector<std::vector<CellEntry>> rows; // [row - 1], by column
         std::vector<Merge> merges;
+        // The merges over each row, by index into merges: an overlap is
+        // looked for among those of the new merge's rows only.
+        std::unordered_map<int, std::vector<size_t>> mergesByRow;
         std::vector<std::pair<int, double>> widths; // column, width
         std::map<int, double> heights;              // row, points
         SheetPageSetup page;

@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -63,19 +64,21 @@ frmMoreScoreRpt::frmMoreScoreRpt(const Exam &mainExam, QWidget *parent)
 void frmMoreScoreRpt::iniRptForm()
 {
     CardDialog::iniRptForm();
-    // The three further exams start on the latest others that have scores,
-    // the latest last; a place with none left stays on the main window's.
-    const QVector<Exam> latest = latestOtherExams(m_mainExam, 3);
-    const int firstFound = 3 - int(latest.size());
+    // The three further exams start on other exams with scores, earlier ones
+    // first; a place with none left starts empty and unticked, never on the
+    // main exam itself, which the card already shows as 本次.
+    const QVector<Exam> further = furtherExams(m_mainExam, 3);
     for (int i = 0; i < 3; ++i) {
-        const Exam &e = i >= firstFound ? latest[i - firstFound] : m_mainExam;
+        const bool found = i < further.size();
+        const Exam e = found ? further[i] : Exam{};
         ComboBoxAdapter xueqi(CmbXueqiN[size_t(i)]), testt(cmbTesttypeN[size_t(i)]);
         iniCmbXueqi(xueqi);
         iniCmbTestt(testt);
-        if (const int k = CmbXueqiN[size_t(i)]->findText(e.xueqi); k >= 0 && !e.xueqi.isEmpty())
-            CmbXueqiN[size_t(i)]->setCurrentIndex(k);
-        if (const int k = cmbTesttypeN[size_t(i)]->findText(e.testt); k >= 0 && !e.testt.isEmpty())
-            cmbTesttypeN[size_t(i)]->setCurrentIndex(k);
+        const int x = e.xueqi.isEmpty() ? -1 : CmbXueqiN[size_t(i)]->findText(e.xueqi);
+        const int t = e.testt.isEmpty() ? -1 : cmbTesttypeN[size_t(i)]->findText(e.testt);
+        CmbXueqiN[size_t(i)]->setCurrentIndex(found ? std::max(x, 0) : -1);
+        cmbTesttypeN[size_t(i)]->setCurrentIndex(found ? std::max(t, 0) : -1);
+        ChecktestN[size_t(i)]->setChecked(found);
     }
 }
 

@@ -38,6 +38,17 @@ BandColumn bottom(float below, bool tenths)
     return column(kBottomBand, bandFigure(below, tenths) + kBreak + QStringLiteral("以下"));
 }
 
+// The stored bands ordered by their ends, lowest first, whatever order
+// they were typed in; a band upside down sorts by the lower of its bounds.
+QVector<std::pair<float, float>> lowestFirst(QVector<std::pair<float, float>> rows)
+{
+    auto key = [](const std::pair<float, float> &b) {
+        return std::pair(std::min(b.first, b.second), std::max(b.first, b.second));
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const auto &a, const auto &b) { return key(a) < key(b); });
+    return rows;
+}
+
 } // namespace
 
 QVector<float> bandLowerEnds(const QVector<BandColumn> &columns)
@@ -67,17 +78,20 @@ QVector<BandColumn> bandColumns(const BandList &bands, bool tenths)
             const float lo = u - float(k + 1) * s;
             out << column(lo, bandFigure(hi - d, tenths) + QStringLiteral("~") + kBreak + bandFigure(lo, tenths));
         }
-        out << bottom(l, tenths);
+        // The bottom column takes what the lowest band leaves below it,
+        // which is not the lower mark when the steps do not reach it.
+        out << bottom(out.last().lower, tenths);
         return out;
     }
     if (bands.rows.isEmpty())
         return out;
-    out << top(bands.rows.last().second + 1.0f, tenths);
-    for (qsizetype r = bands.rows.size() - 1; r >= 0; --r) {
-        const auto [start, end] = bands.rows[r];
+    const QVector<std::pair<float, float>> rows = lowestFirst(bands.rows);
+    out << top(rows.last().second + 1.0f, tenths);
+    for (qsizetype r = rows.size() - 1; r >= 0; --r) {
+        const auto [start, end] = rows[r];
         out << counted(start, end, bandFigure(end, tenths) + QStringLiteral("~") + kBreak + bandFigure(start, tenths));
     }
-    out << bottom(bands.rows.first().first, tenths);
+    out << bottom(out.last().lower, tenths);
     return out;
 }
 
@@ -85,7 +99,6 @@ QVector<BandColumn> subjectBandRows(const BandList &bands, bool tenths)
 {
     const float d = tenths ? 0.1f : 1.0f;
     QVector<BandColumn> out;
-    float below = 0;
     if (bands.steps) {
         const float u = bands.upper, l = bands.lower, s = bands.step;
         if (!(u > 0) || !(s > 0))
@@ -97,16 +110,17 @@ QVector<BandColumn> subjectBandRows(const BandList &bands, bool tenths)
             const float hi = u - float(k - 2) * s;
             out << column(a, singleText(a) + QStringLiteral("～") + singleText(hi - d) + QStringLiteral("分"));
         }
-        below = l;
     } else {
         if (bands.rows.isEmpty())
             return out;
-        const float e0 = bands.rows.first().second;
+        QVector<std::pair<float, float>> rows = lowestFirst(bands.rows);
+        std::reverse(rows.begin(), rows.end());
+        const float e0 = rows.first().second;
         out << column(e0 + d, singleText(e0 + d) + QStringLiteral("分以上"));
-        for (const auto &[start, end] : bands.rows)
+        for (const auto &[start, end] : rows)
             out << counted(start, end, singleText(start) + QStringLiteral("～") + singleText(end) + QStringLiteral("分"));
-        below = bands.rows.last().first;
     }
-    out << column(kBottomBand, singleText(below) + QStringLiteral("分以下"));
+    // "以下" the lower end of the lowest band, which takes what is above it.
+    out << column(kBottomBand, singleText(out.last().lower) + QStringLiteral("分以下"));
     return out;
 }

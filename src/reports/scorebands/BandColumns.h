@@ -5,8 +5,8 @@
 #include <utility>
 
 // The bands of a score-band report: either equal steps below an upper mark
-// down to a lower mark, or the rows of a band table (start, end), lowest
-// band first.
+// down to a lower mark, or the rows of a band table (start, end) in the
+// order typed; the columns and rows are ordered by the bands' ends.
 struct BandList {
     bool steps = true;
     float upper = 0; // 上限分
@@ -46,7 +46,8 @@ struct BandColumn {
 QVector<float> bandLowerEnds(const QVector<BandColumn> &columns);
 
 // The columns of a band list: a top column "以上", the bands from the
-// highest down, and a bottom column "以下" under the lowest band. With
+// highest down, and a bottom column "以下" named by the lowest band's lower
+// end. With
 // tenths the captions read "#.0#" and a step band's upper figure is 0.1
 // (not 1) below the band above. A step list must have a step above 0 and
 // the upper mark not below the lower.
@@ -57,9 +58,10 @@ QString bandFigure(float value, bool tenths);
 
 // The rows of the per-subject report, highest scores first. Equal steps:
 // "U分以上", N = (U - L) / D rounded half to even bands of D down from U,
-// "L分以下"; none when U or D is not above 0. Stored bands (taken in the
-// order given, the first as the highest): "(e0 + 1)分以上" (with tenths
-// e0 + 0.1), the bands as stored, "(s)分以下" below the last band's start.
+// "B分以下" under the lowest band B; none when U or D is not above 0. Stored
+// bands, highest first whatever their order: "(e0 + 1)分以上" (with tenths
+// e0 + 0.1) over the highest band's end e0, the bands, "(s)分以下" below
+// the lowest band's start.
 // Rows count as columns do: the "以下" row takes everything below the row
 // above it.
 QVector<BandColumn> subjectBandRows(const BandList &bands, bool tenths);

@@ -77,7 +77,11 @@ QVariant WorkingScores::value(const QString &field, qint64 rowid, const QVariant
     if (it == m_fields.cend())
         return stored;
     const auto v = it->values.constFind(rowid);
-    return v == it->values.cend() ? stored : *v;
+    if (v != it->values.cend())
+        return *v;
+    // A row the working ranking left out has no rank: its stored one
+    // belongs to another total.
+    return it->rank ? QVariant() : stored;
 }
 
 void WorkingScores::set(const QString &field, const std::vector<qint64> &rowids,
@@ -113,6 +117,8 @@ void WorkingScores::applyTo(const QStringList &columns, const std::vector<qint64
             const auto v = it->values.constFind(rowids[i]);
             if (v != it->values.cend())
                 rows[i][c] = *v;
+            else if (it->rank)
+                rows[i][c] = QVariant();
         }
     }
 }

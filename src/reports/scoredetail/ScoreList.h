@@ -34,8 +34,8 @@ struct ScoreListExtras {
 
 // Totals and ranks a score list works out for itself, in memory, and shows
 // in place of the stored ones: per field (总分, 班级名次 ...), values by
-// rowid of tHSR. A row given no value (a row outside a ranking) shows its
-// stored value.
+// rowid of tHSR. A row given no total shows its stored one; a row outside
+// a working ranking shows no rank.
 class WorkingScores {
 public:
     bool isEmpty() const { return m_fields.isEmpty(); }

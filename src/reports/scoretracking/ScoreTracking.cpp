@@ -86,7 +86,8 @@ QString moreTestSubtitle(const TrackedExam &now, const QVector<TrackedExam> &oth
     static const char16_t *marks[] = {u"①", u"②", u"③"};
     QString t = QStringLiteral("本次(") + now.name();
     for (int i = 0; i < others.size() && i < 3; ++i)
-        t += QStringLiteral(");第") + QString::fromUtf16(marks[i]) + QStringLiteral("次(") + others[i].name();
+        if (!others[i].name().isEmpty()) // a place left without an exam
+            t += QStringLiteral(");第") + QString::fromUtf16(marks[i]) + QStringLiteral("次(") + others[i].name();
     return t + QLatin1Char(')');
 }
 

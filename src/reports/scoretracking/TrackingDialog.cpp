@@ -80,15 +80,26 @@ TrackingDialog::TrackingDialog(const Exam &mainExam, int others, const QString &
 
 void TrackingDialog::iniRptForm()
 {
-    // The exams compared start on the latest others that have scores, the
-    // latest in the last place before 本次; a place with none left stays on
-    // this exam, the main window's.
-    const QVector<Exam> latest = latestOtherExams(m_mainExam, int(otherExams.size()));
-    const size_t firstFound = otherExams.size() - size_t(latest.size());
-    for (size_t i = 0; i < otherExams.size(); ++i) {
-        const Exam &e = i >= firstFound ? latest[qsizetype(i - firstFound)] : m_mainExam;
-        fillPreset(otherExams[i].first, iniCmbXueqi, e.xueqi);
-        fillPreset(otherExams[i].second, iniCmbTestt, e.testt);
+    if (otherExams.size() == 1) {
+        // 上次: the latest other exam with scores before this one; a place
+        // with none stays on this exam, the main window's.
+        const Exam e = latestOtherExams(m_mainExam).value(0, m_mainExam);
+        fillPreset(otherExams[0].first, iniCmbXueqi, e.xueqi);
+        fillPreset(otherExams[0].second, iniCmbTestt, e.testt);
+    } else {
+        // Other exams with scores, earlier ones first; a place with none left
+        // starts empty: comparing this exam with itself tells nothing.
+        const QVector<Exam> further = furtherExams(m_mainExam, int(otherExams.size()));
+        for (size_t i = 0; i < otherExams.size(); ++i) {
+            const bool found = qsizetype(i) < further.size();
+            const Exam e = found ? further[qsizetype(i)] : Exam{};
+            fillPreset(otherExams[i].first, iniCmbXueqi, e.xueqi);
+            fillPreset(otherExams[i].second, iniCmbTestt, e.testt);
+            if (!found) {
+                otherExams[i].first->setCurrentIndex(-1);
+                otherExams[i].second->setCurrentIndex(-1);
+            }
+        }
     }
     frmScoresRpt::iniRptForm();
     showGenZongTitle();

@@ -345,6 +345,9 @@ TEST(CanvasLayout, FieldsPrintValuesAsStored)
         {QStringLiteral("缺考"), "缺考"},
         {QVariant::fromValue(qint64(20080101)), "20080101"},
         {-0.0, "0"},
+        // Singles summed one binary step off their decimal print the decimal.
+        {double(std::nextafter(118.95f, 200.0f)), "118.95"},
+        {QVariant::fromValue(std::nextafter(92.1f, 100.0f)), "92.1"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(canvasText(c.value), QString::fromUtf8(c.shown)) << c.shown;

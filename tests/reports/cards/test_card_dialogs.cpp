@@ -147,14 +147,15 @@ TEST_F(CardDialogs, StartValues)
         EXPECT_EQ(d->CmbXueqi->currentText(), u("上学期"));
     }
     // Both cards start on the main window's exam; with no other exam of
-    // scores, the multi card's further exams stay on it too.
+    // scores, the multi card's further exams start empty and unticked,
+    // never on the main exam itself.
     EXPECT_EQ(sin->cmbTesttype->currentText(), u("期末考"));
     EXPECT_EQ(sin->txtMaintitle->text(), year + u("上学期期末考初一年一班成绩报送单"));
     EXPECT_EQ(more->cmbTesttype->currentText(), u("期末考"));
     for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(more->CmbXueqiN[size_t(i)]->currentText(), u("上学期"));
-        EXPECT_EQ(more->cmbTesttypeN[size_t(i)]->currentText(), u("期末考"));
-        EXPECT_TRUE(more->ChecktestN[size_t(i)]->isChecked());
+        EXPECT_EQ(more->CmbXueqiN[size_t(i)]->currentText(), QString());
+        EXPECT_EQ(more->cmbTesttypeN[size_t(i)]->currentText(), QString());
+        EXPECT_FALSE(more->ChecktestN[size_t(i)]->isChecked());
     }
     EXPECT_EQ(more->txtMaintitle->text(), year + u("初一年一班多次成绩报送单"));
 
@@ -304,8 +305,12 @@ TEST_F(CardDialogs, CardTitlesScopeAndChecks)
 
     // The multi card's exam table: an extra exam without an exam type is
     // unticked by the check, an unticked one is two empty texts.
+    for (int i : {0, 1, 2}) {
+        pick(more->CmbXueqiN[size_t(i)], i == 2 ? u("下学期") : u("上学期"));
+        pick(more->cmbTesttypeN[size_t(i)], u("期末考"));
+        more->ChecktestN[size_t(i)]->setChecked(true);
+    }
     more->cmbTesttypeN[1]->setCurrentIndex(-1);
-    pick(more->CmbXueqiN[2], u("下学期"));
     EXPECT_TRUE(more->checkRptSelection());
     EXPECT_FALSE(more->ChecktestN[1]->isChecked());
     EXPECT_EQ(more->examTable(), (CardExams{CardExam{u("上学期"), u("期末考")}, CardExam{},
@@ -348,6 +353,15 @@ TEST_F(CardDialogs, MultiCardRefillsWhenItsExamsChange)
     gDB.exec(u("UPDATE tHSR SET [语文]='11' WHERE rowid=?"), {last[0]});
 
     auto d = open<frmMoreScoreRpt>(shownExam());
+    // The further exams open on the other exams with scores in time order
+    // (上学期期中考's rows came in after this exam's); the place left over
+    // is empty and unticked.
+    const QStringList opened = {d->CmbXueqiN[0]->currentText() + d->cmbTesttypeN[0]->currentText(),
+                                d->CmbXueqiN[1]->currentText() + d->cmbTesttypeN[1]->currentText(),
+                                d->CmbXueqiN[2]->currentText() + d->cmbTesttypeN[2]->currentText()};
+    EXPECT_EQ(opened, list({"上学期期中考", "下学期期末考", ""}));
+    EXPECT_TRUE(d->ChecktestN[0]->isChecked() && d->ChecktestN[1]->isChecked());
+    EXPECT_FALSE(d->ChecktestN[2]->isChecked());
     tick(d->lstSubs, list({"语文", "数学"}));
     d->CheckCalAgain->setChecked(false); // a table never filled is filled all the same
     pick(d->CmbXueqiN[1], u("上学期"));

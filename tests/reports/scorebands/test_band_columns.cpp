@@ -50,13 +50,22 @@ TEST(BandColumns, StepFormCaptionsAndColumnsInBothPrecisions)
 TEST(BandColumns, SpanNotAMultipleOfTheStepCountsInTheBottomColumn)
 {
     // U 600, L 305, S 10: B = Int(29.5) + 2; the last band is "319~|310" and
-    // the bottom column "305|以下" takes everything below 310.
+    // the bottom column "310|以下" takes everything below 310.
     const auto c = bandColumns(BandList::ofSteps(600, 305, 10), false);
     ASSERT_EQ(c.size(), 31);
     EXPECT_EQ(caption(c[29]), u("319~|310"));
     EXPECT_EQ(holding(c, 310), u("319~|310"));
-    EXPECT_EQ(holding(c, 309.99f), u("305|以下"));
-    EXPECT_EQ(holding(c, 307), u("305|以下"));
+    EXPECT_EQ(holding(c, 309.99f), u("310|以下"));
+    EXPECT_EQ(holding(c, 307), u("310|以下"));
+    // 600 down to 300 by 40: the steps stop at 320, and so does the
+    // caption of the bottom column that takes 300 to 319.9.
+    const auto by40 = bandColumns(BandList::ofSteps(600, 300, 40), false);
+    ASSERT_EQ(by40.size(), 9);
+    EXPECT_EQ(caption(by40[7]), u("359~|320"));
+    EXPECT_EQ(caption(by40[8]), u("320|以下"));
+    EXPECT_EQ(holding(by40, 319.9f), u("320|以下"));
+    EXPECT_EQ(holding(by40, 300), u("320|以下"));
+    EXPECT_EQ(holding(by40, 320), u("359~|320"));
     EXPECT_EQ(holding(c, 319.5f), u("319~|310"));
 }
 
@@ -74,6 +83,22 @@ TEST(BandColumns, GridFormHighestRowFirst)
     };
     for (const auto &[score, column] : held)
         EXPECT_EQ(holding(c, score), u(column)) << score;
+    // Typed highest first, or in no order, the columns are the same.
+    for (const auto &typed : {QVector<std::pair<float, float>>{{590, 609}, {570, 589}, {550, 569}},
+                              QVector<std::pair<float, float>>{{570, 589}, {590, 609}, {550, 569}}}) {
+        const auto sorted = bandColumns(BandList::ofRows(typed), false);
+        ASSERT_EQ(sorted.size(), 5);
+        for (int j = 0; j < 5; ++j)
+            EXPECT_EQ(caption(sorted[j]), captions[j]);
+        EXPECT_EQ(bandLowerEnds(sorted), bandLowerEnds(c));
+    }
+    // The tenths bands of the report, typed highest first.
+    const auto tenthBands = bandColumns(
+        BandList::ofRows({{400, 450}, {300, 399.9f}, {200, 299.9f}, {0, 199.9f}}), true);
+    QStringList shown;
+    for (const BandColumn &b : tenthBands)
+        shown << caption(b);
+    EXPECT_EQ(shown.join(u(":")), u("451.0|以上:450.0~|400.0:399.9~|300.0:299.9~|200.0:199.9~|.0:.0|以下"));
     // "+ 1" holds with tenths too.
     EXPECT_EQ(caption(bandColumns(BandList::ofRows({{550, 569}}), true)[0]), u("570.0|以上"));
 }
@@ -87,7 +112,7 @@ TEST(BandColumns, ReversedRowCountsFromItsLowerBoundAndShowsThemAsStored)
     EXPECT_EQ(caption(c[0]), u("581|以上"));
     EXPECT_EQ(holding(c, 590), u("581|以上"));
     EXPECT_EQ(holding(c, 580.5f), u("580~|600"));
-    EXPECT_EQ(holding(c, 579), u("600|以下"));
+    EXPECT_EQ(holding(c, 579), u("580|以下"));
 }
 
 TEST(BandColumns, TopColumnHasNoCeilingAndBottomBelowZeroTakesOnlyNegatives)

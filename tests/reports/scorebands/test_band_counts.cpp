@@ -31,7 +31,7 @@ TEST_F(BandCounts, StepBandsCountEveryTotalOnce)
     EXPECT_EQ(counter.counts(2, columns), two);
 
     // U 600, L 305, S 10: the lowest step is "319~|310", so a total of 305
-    // is in the bottom column "305|以下" with 0.
+    // is in the bottom column "310|以下" with 0.
     const auto uneven = bandColumns(BandList::ofSteps(600, 305, 10), false);
     const Counts c2 = counter.counts(2, uneven);
     EXPECT_EQ(std::accumulate(c2.begin(), c2.end(), 0), 3); // 700, 0 and 305

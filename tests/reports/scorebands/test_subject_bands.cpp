@@ -68,24 +68,29 @@ TEST(SubjectBandRows, CaptionsAndTheRowEachScoreCountsIn)
         {"tenths change the captions only", BandList::ofSteps(100, 60, 10), true,
          list({"100分以上", "90～99.9分", "80～89.9分", "70～79.9分", "60～69.9分", "60分以下"}),
          {{99.95f, "90～99.9分"}}},
-        // 4.5 goes to 4: 55 to 59.999 lie below the lowest step, in the last row.
+        // 4.5 goes to 4: 55 to 59.999 lie below the lowest step, in the last
+        // row, which names where it really ends.
         {"half to even", BandList::ofSteps(100, 55, 10), false,
-         list({"100分以上", "90～99分", "80～89分", "70～79分", "60～69分", "55分以下"}),
-         {{57, "55分以下"}, {54.5f, "55分以下"}, {60, "60～69分"}}},
+         list({"100分以上", "90～99分", "80～89分", "70～79分", "60～69分", "60分以下"}),
+         {{57, "60分以下"}, {54.5f, "60分以下"}, {60, "60～69分"}}},
         // 4.8 goes to 5: the last row counts only below the band above it.
         {"rounded up", BandList::ofSteps(100, 52, 10), false,
-         list({"100分以上", "90～99分", "80～89分", "70～79分", "60～69分", "50～59分", "52分以下"}),
-         {{50, "50～59分"}, {51.999f, "50～59分"}, {49.9f, "52分以下"}}},
+         list({"100分以上", "90～99分", "80～89分", "70～79分", "60～69分", "50～59分", "50分以下"}),
+         {{50, "50～59分"}, {51.999f, "50～59分"}, {49.9f, "50分以下"}}},
         // What lies between two captions' closed ends counts in the lower row.
         {"default bands", defaults, true,
          list({"100.1分以上", "90～100分", "80～89.9分", "70～79.9分", "60～69.9分", "50～59.9分", "40～49.9分",
                "30～39.9分", "20～29.9分", "20分以下"}),
          {{100.1f, "100.1分以上"}, {100.0005f, "90～100分"}, {100.01f, "90～100分"}, {89.95f, "80～89.9分"},
           {19.99f, "20分以下"}}},
-        {"a band stored upside down", BandList::ofRows({{80, 70}}), false, list({"71分以上", "80～70分", "80分以下"}),
-         {{70, "80～70分"}, {70.5f, "80～70分"}, {75, "71分以上"}, {69, "80分以下"}}},
+        {"a band stored upside down", BandList::ofRows({{80, 70}}), false, list({"71分以上", "80～70分", "70分以下"}),
+         {{70, "80～70分"}, {70.5f, "80～70分"}, {75, "71分以上"}, {69, "70分以下"}}},
         {"0分以下 takes only what lies below 0", BandList::ofRows({{0, 59}}), false,
          list({"60分以上", "0～59分", "0分以下"}), {{0, "0～59分"}, {59.5f, "0～59分"}, {60, "60分以上"}}},
+        // Typed in any order, the bands come highest first.
+        {"bands typed lowest first", BandList::ofRows({{60, 69}, {80, 89}, {70, 79}}), false,
+         list({"90分以上", "80～89分", "70～79分", "60～69分", "60分以下"}),
+         {{85, "80～89分"}, {75, "70～79分"}, {59, "60分以下"}}},
         {"no upper limit", BandList::ofSteps(0, 0, 10), false, {}, {}},
     };
     for (const Case &c : cases) {

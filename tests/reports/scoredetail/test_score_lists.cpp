@@ -343,6 +343,29 @@ TEST_F(ScoreLists, RecomputeOfTheExtraTotals)
     EXPECT_EQ(storedScoreTables(), composed);
 }
 
+// With 本校学籍 a student of another school is outside the working
+// ranking: the list shows the new total and no rank, never the stored rank
+// of another total beside it.
+TEST_F(ScoreLists, RowsOutsideTheWorkingRankingShowNoRank)
+{
+    storeStaleTotals();
+    gDB.exec(QStringLiteral("UPDATE tHSR SET [benXiao]=1"));
+    gDB.exec(QStringLiteral("UPDATE tHSR SET [benXiao]=0 WHERE cls=1 AND num=2"));
+    RptSettings s = settings();
+    s.calcAgain = true;
+    s.stsFanWei = 1;
+    s.classes = {1};
+    ScoreListExtras x = extras(list({"班级", "编号", "总分", "班名", "段名"}));
+    x.clsScope = u("1班");
+    const QStringList fields = list({"总分", "班级名次", "年段名次"});
+    for (auto build : {buildScoresRpt, buildScoresTiaoRpt}) {
+        ReportCanvas r;
+        build(r, s, x, {});
+        EXPECT_EQ(shownRows(r, fields),
+                  QStringList({u("1 1 100 1 2"), u("1 2 90  "), u("1 3 90 2 4"), u("1 4 80 3 5")}));
+    }
+}
+
 TEST_F(ScoreLists, AFailedBuildLeavesTheStoredTotalsAsTheyWere)
 {
     gDB.exec(QStringLiteral("UPDATE tHSR SET [总分]=1, [班级名次]=9"));

@@ -63,11 +63,11 @@ TEST_F(TrackingDialogs, BothOpenWithTheTrackingFrame)
         bool word;
     } cases[] = {
         // The exams compared start on the others with scores (上学期 期中考's
-        // rows came in after 期末考's), never on this exam while there is
-        // another; a place left over stays on this exam.
+        // rows came in after 期末考's), never on this exam; the three further
+        // exams in time order, the place left over empty.
         {t.get(), "报表设置(双次成绩跟踪明细表)", "请指定另一次考试成绩来跟踪比较", "本次(上学期期末考);上次(下学期期末考)", true},
         {m.get(), "报表设置(多次成绩跟踪明细表)", "请指定更多次的考试成绩来跟踪比较",
-         "本次(上学期期末考);第①次(上学期期末考);第②次(上学期期中考);第③次(下学期期末考)", false},
+         "本次(上学期期末考);第①次(上学期期中考);第②次(下学期期末考)", false},
     };
     for (const auto &c : cases) {
         TrackingDialog &d = *c.d;
@@ -130,14 +130,36 @@ TEST_F(TrackingDialogs, SelectorsRewriteTitleAndSubtitle)
     EXPECT_EQ(t->txtMaintitle->text(), year + u("初一年1班下学期期末考"));
 
     auto m = more();
+    EXPECT_EQ(m->otherExams[2].second->currentIndex(), -1);
+    pick(m->CmbXueqi4, u("上学期"));
+    pick(m->cmbTesttype4, u("期中考"));
     pick(m->cmbTesttype3, u("期中考"));
-    pick(m->CmbXueqi4, u("下学期"));
     EXPECT_EQ(m->txtFuTitle->text(),
-              u("本次(上学期期末考);第①次(上学期期末考);第②次(上学期期中考);第③次(下学期期末考)"));
+              u("本次(上学期期末考);第①次(上学期期中考);第②次(下学期期中考);第③次(上学期期中考)"));
     // A new year reloads the classes but leaves the subtitle.
     m->txtFuTitle->setText(u("我的副标题"));
     pick(m->CmbYear, m->CmbYear->currentText());
     EXPECT_EQ(m->txtFuTitle->text(), u("我的副标题"));
+}
+
+// Every class ticked: the title names a class only when the sheet is of
+// that class alone.
+TEST_F(TrackingDialogs, TheTitleNamesAClassOnlyWhenOneIsPrinted)
+{
+    auto t = two();
+    tick(t->lstSubs, {u("语文")});
+    pick(t->CmbXueqiEx, u("上学期"));
+    pick(t->CmbTesttypeEx, u("期中考"));
+    const struct {
+        const char *scope, *title;
+        bool second; // class 2's 61 (上学期期中考 语文 of number 3) printed
+    } cases[] = {{"1班", "初一年一班上学期期末考", false}, {"全年段", "初一年全年段上学期期末考", true}};
+    for (const auto &c : cases) {
+        pick(t->cmbcls, u(c.scope));
+        EXPECT_EQ(t->txtMaintitle->text(), year + u(c.title)) << c.scope;
+        t->CmdPreview_Click();
+        EXPECT_EQ(texts.join(u(" ")).contains(u("61")), c.second) << c.scope;
+    }
 }
 
 TEST_F(TrackingDialogs, TheCheckNormalisesTheLayoutBoxes)

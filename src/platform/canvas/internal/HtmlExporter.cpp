@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 namespace {
 
 // CSS lengths in points, twips / 20.
@@ -22,6 +26,13 @@ QString num(double v)
 
 QString escaped(const QString &s)
 {
+    // Most texts of a report (names, marks) hold none of the four.
+    const auto plain = std::none_of(s.cbegin(), s.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u == u'&' || u == u'<' || u == u'>' || u == u'"';
+    });
+    if (plain)
+        return s;
     QString out;
     out.reserve(s.size());
     for (const QChar c : s) {
@@ -72,17 +83,43 @@ QString svgStroke(const PageItem &item)
     return s;
 }
 
+// The stroke of the last line drawn, kept for the next: a report's lines
+// share a handful of strokes.
+class StrokeCache {
+public:
+    const QString &of(const PageItem &item)
+    {
+        if (!m_valid || item.lineColor != m_color || item.lineWeight != m_weight || item.lineStyle != m_style) {
+            m_text = svgStroke(item);
+            m_color = item.lineColor;
+            m_weight = item.lineWeight;
+            m_style = item.lineStyle;
+            m_valid = true;
+        }
+        return m_text;
+    }
+
+private:
+    bool m_valid = false;
+    QColor m_color;
+    double m_weight = 0;
+    CanvasLineStyle m_style = CanvasLineStyle::Solid;
+    QString m_text;
+};
+
 void writeGraphics(QString &out, const CanvasPage &page, const QSizeF &size)
 {
     const QRectF bounds = QRectF(QPointF(0, 0), size).adjusted(-1000, -1000, 1000, 1000);
     QString body;
+    StrokeCache strokes;
     for (const PageItem &item : page.items) {
         if (item.kind == PageItemKind::Line) {
             QLineF l = item.line;
             if (!clipLine(l, bounds))
                 continue;
-            body += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\"%5/>\n")
-                        .arg(num(l.x1()), num(l.y1()), num(l.x2()), num(l.y2()), svgStroke(item));
+            body += QLatin1String("<line x1=\"") + num(l.x1()) + QLatin1String("\" y1=\"") + num(l.y1())
+                    + QLatin1String("\" x2=\"") + num(l.x2()) + QLatin1String("\" y2=\"") + num(l.y2())
+                    + QLatin1Char('"') + strokes.of(item) + QLatin1String("/>\n");
         } else if (item.kind == PageItemKind::Shape) {
             if (!item.rect.intersects(bounds))
                 continue;
@@ -109,14 +146,12 @@ void writeGraphics(QString &out, const CanvasPage &page, const QSizeF &size)
     out += QStringLiteral("</svg>\n");
 }
 
-void writeText(QString &out, const PageItem &item)
+// The part of a text's style that comes from its font alone.
+QString fontStyle(const CanvasFont &f)
 {
-    const CanvasFont &f = item.font;
     const LineMetrics lm = lineMetrics(f);
-    QString style = QStringLiteral("left:%1;top:%2;width:%3;height:%4;")
-                        .arg(pt(item.rect.x()), pt(item.rect.y()), pt(item.rect.width()), pt(item.rect.height()));
-    style += QStringLiteral("font-family:%1;font-size:%2;line-height:%3;")
-                 .arg(cssFamilies(f.Name), pt(fontPoints(f) * TwipsPerPoint), pt(lm.pitch));
+    QString style = QStringLiteral("font-family:%1;font-size:%2;line-height:%3;")
+                        .arg(cssFamilies(f.Name), pt(fontPoints(f) * TwipsPerPoint), pt(lm.pitch));
     if (f.Bold)
         style += QStringLiteral("font-weight:bold;");
     if (f.Italic)
@@ -126,6 +161,32 @@ void writeText(QString &out, const PageItem &item)
                      .arg(f.Underline ? QStringLiteral("underline ") : QString(),
                           f.Strikethrough ? QStringLiteral("line-through") : QString());
     }
+    return style;
+}
+
+// The font styles written so far: a report uses a few fonts for thousands
+// of texts.
+class FontStyles {
+public:
+    const QString &of(const CanvasFont &font)
+    {
+        for (const auto &[f, style] : m_styles)
+            if (f == font)
+                return style;
+        m_styles.emplace_back(font, fontStyle(font));
+        return m_styles.back().second;
+    }
+
+private:
+    std::vector<std::pair<CanvasFont, QString>> m_styles;
+};
+
+void writeText(QString &out, const PageItem &item, FontStyles &fonts)
+{
+    QString style = QLatin1String("left:") + pt(item.rect.x()) + QLatin1String(";top:") + pt(item.rect.y())
+                    + QLatin1String(";width:") + pt(item.rect.width()) + QLatin1String(";height:")
+                    + pt(item.rect.height()) + QLatin1Char(';');
+    style += fonts.of(item.font);
     if (item.foreColor != QColor(Qt::black))
         style += QStringLiteral("color:%1;").arg(item.foreColor.name());
     if (item.backStyle == CanvasBackStyle::Opaque)
@@ -140,12 +201,15 @@ void writeText(QString &out, const PageItem &item)
         style += QStringLiteral("justify-content:flex-end;");
     if (item.wordWrap)
         style += QStringLiteral("white-space:pre-wrap;");
-    out += QStringLiteral("<div style=\"%1\">%2</div>\n").arg(style, escaped(item.text));
+    out += QLatin1String("<div style=\"") + style + QLatin1String("\">") + escaped(item.text)
+           + QLatin1String("</div>\n");
 }
 
 } // namespace
 
-QString HtmlExporter::html(const CanvasPages &pages)
+namespace {
+
+QString documentHead(const CanvasPages &pages)
 {
     const QSizeF size = pages.pageSize;
     QString out;
@@ -161,23 +225,48 @@ QString HtmlExporter::html(const CanvasPages &pages)
     out += QStringLiteral("@page{size:%1 %2;margin:0}\n").arg(pt(size.width()), pt(size.height()));
     out += QStringLiteral("@media print{body{padding:0;background:none}.page{margin:0;box-shadow:none;"
                           "break-after:page}}\n</style>\n</head>\n<body>\n");
-    for (const CanvasPage &page : pages.pages) {
-        out += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(pt(size.width()), pt(size.height()));
-        writeGraphics(out, page, size);
-        for (const PageItem &item : page.items) {
-            if (item.kind == PageItemKind::Text)
-                writeText(out, item);
-        }
-        out += QStringLiteral("</div>\n");
+    return out;
+}
+
+const QString kDocumentTail = QStringLiteral("</body>\n</html>\n");
+
+void writePage(QString &out, const CanvasPage &page, const QSizeF &size, FontStyles &fonts)
+{
+    out += QStringLiteral("<div class=\"page\" style=\"width:%1;height:%2\">\n").arg(pt(size.width()), pt(size.height()));
+    writeGraphics(out, page, size);
+    for (const PageItem &item : page.items) {
+        if (item.kind == PageItemKind::Text)
+            writeText(out, item, fonts);
     }
-    out += QStringLiteral("</body>\n</html>\n");
+    out += QStringLiteral("</div>\n");
+}
+
+} // namespace
+
+QString HtmlExporter::html(const CanvasPages &pages)
+{
+    QString out = documentHead(pages);
+    FontStyles fonts;
+    for (const CanvasPage &page : pages.pages)
+        writePage(out, page, pages.pageSize, fonts);
+    out += kDocumentTail;
     return out;
 }
 
 void HtmlExporter::write(const CanvasPages &pages, const QString &fileName)
 {
+    // Page by page into the file: a grade's cards make tens of megabytes,
+    // which one string would copy over and over as it grows.
     OutputFile out(fileName);
-    out.write(html(pages).toUtf8());
+    out.write(documentHead(pages).toUtf8());
+    FontStyles fonts;
+    QString page;
+    for (const CanvasPage &p : pages.pages) {
+        page.resize(0);
+        writePage(page, p, pages.pageSize, fonts);
+        out.write(page.toUtf8());
+    }
+    out.write(kDocumentTail.toUtf8());
     out.commit();
 }
 

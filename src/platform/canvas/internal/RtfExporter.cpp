@@ -31,8 +31,11 @@ void appendText(QByteArray &out, const QString &text)
             out += "\\tab ";
         else if (u >= 0x20 && u < 0x80)
             out += char(u);
-        else if (u >= 0x80)
-            out += "\\u" + QByteArray::number(qint16(u)) + "\\'3f";
+        else if (u >= 0x80) {
+            out += "\\u";
+            out += QByteArray::number(qint16(u));
+            out += "\\'3f";
+        }
     }
 }
 
@@ -184,9 +187,13 @@ private:
         out += "\\par}\n";
     }
 
-    static QByteArray prop(const char *name, const QByteArray &value)
+    static void prop(QByteArray &out, const char *name, const QByteArray &value)
     {
-        return QByteArray("{\\sp{\\sn ") + name + "}{\\sv " + value + "}}";
+        out += "{\\sp{\\sn ";
+        out += name;
+        out += "}{\\sv ";
+        out += value;
+        out += "}}";
     }
 
     static QByteArray bgr(const QColor &c)
@@ -213,26 +220,34 @@ private:
         // Widths in EMU: 12700 per point; a weight is 15 twips, 0.75 pt.
         const double weight = item.lineWeight > 0 ? item.lineWeight : 0.5;
         const int dashing = item.lineStyle == CanvasLineStyle::Solid ? 0 : item.lineStyle == CanvasLineStyle::Dot ? 2 : 1;
-        out += "{\\shp{\\*\\shpinst\\shpleft" + n(box.left()) + "\\shptop" + n(box.top()) + "\\shpright"
-               + n(box.right()) + "\\shpbottom" + n(box.bottom()) + "\\shpfhdr0\\shpbxpage\\shpbxignore"
-               + "\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz" + QByteArray::number(id)
-               + "\\shplid" + QByteArray::number(1024 + id);
+        out += "{\\shp{\\*\\shpinst\\shpleft";
+        out += n(box.left());
+        out += "\\shptop";
+        out += n(box.top());
+        out += "\\shpright";
+        out += n(box.right());
+        out += "\\shpbottom";
+        out += n(box.bottom());
+        out += "\\shpfhdr0\\shpbxpage\\shpbxignore\\shpbypage\\shpbyignore\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz";
+        out += QByteArray::number(id);
+        out += "\\shplid";
+        out += QByteArray::number(1024 + id);
         int type = 20; // line
         if (item.kind == PageItemKind::Shape)
             type = item.shape == CanvasShapeType::RoundRect ? 2 : item.shape == CanvasShapeType::Ellipse ? 3 : 1;
-        out += prop("shapeType", QByteArray::number(type));
+        prop(out, "shapeType", QByteArray::number(type));
         if (flipH)
-            out += prop("fFlipH", "1");
+            prop(out, "fFlipH", "1");
         if (flipV)
-            out += prop("fFlipV", "1");
-        out += prop("lineColor", bgr(item.lineColor));
-        out += prop("lineWidth", n(weight * 0.75 * 12700));
-        out += prop("lineDashing", QByteArray::number(dashing));
+            prop(out, "fFlipV", "1");
+        prop(out, "lineColor", bgr(item.lineColor));
+        prop(out, "lineWidth", n(weight * 0.75 * 12700));
+        prop(out, "lineDashing", QByteArray::number(dashing));
         if (item.kind == PageItemKind::Shape) {
             const bool filled = item.backStyle == CanvasBackStyle::Opaque;
-            out += prop("fFilled", filled ? "1" : "0");
+            prop(out, "fFilled", filled ? "1" : "0");
             if (filled)
-                out += prop("fillColor", bgr(item.backColor));
+                prop(out, "fillColor", bgr(item.backColor));
         }
         out += "}}";
     }

@@ -292,6 +292,8 @@ private:
         m_rowBounds.push_back(std::max(bottom, m_rows.back() + kSnap));
 
         // Every anchor first, so that no merge swallows another text.
+        m_cells.reserve(2 * m_texts.size());
+        m_covered.reserve(2 * m_texts.size());
         for (const SheetText &t : m_texts) {
             Cell &c = m_cells[key(edgeAt(m_rows, t.rect.top()), edgeAt(m_cols, t.rect.left()))];
             if (!c.text)
@@ -336,34 +338,54 @@ private:
         return true;
     }
 
+    // The middles of the rows or columns between bounds: increasing, as the
+    // bounds are.
+    static std::vector<double> middles(const std::vector<double> &bounds)
+    {
+        std::vector<double> out;
+        for (size_t i = 0; i + 1 < bounds.size(); ++i)
+            out.push_back((bounds[i] + bounds[i + 1]) / 2);
+        return out;
+    }
+
+    // The rows or columns whose middle lies from lo to hi, as [first, end):
+    // a line borders those it passes, found by halving instead of by
+    // trying each of the grade's thousands of rows.
+    static std::pair<int, int> spanned(const std::vector<double> &mids, double lo, double hi)
+    {
+        const auto first = std::lower_bound(mids.begin(), mids.end(), lo);
+        const auto end = std::upper_bound(first, mids.end(), hi);
+        return {int(first - mids.begin()), int(end - mids.begin())};
+    }
+
     void borders()
     {
         const int rows = int(m_rows.size()), cols = int(m_cols.size());
+        const std::vector<double> colMids = middles(m_colBounds), rowMids = middles(m_rowBounds);
         for (const SheetLine &l : m_lines) {
             const QLineF &ln = l.line;
-            const CellBorder b = borderOf(*l.item);
             if (std::abs(ln.dy()) <= 1 && std::abs(ln.dx()) > 1) {
                 const int edge = boundaryAt(m_rowBounds, ln.y1());
                 if (edge < 0)
                     continue;
                 const double x1 = std::min(ln.x1(), ln.x2()) - kSnap, x2 = std::max(ln.x1(), ln.x2()) + kSnap;
-                for (int c = 0; c < cols; ++c) {
-                    const double mid = (m_colBounds[size_t(c)] + m_colBounds[size_t(c + 1)]) / 2;
-                    if (mid < x1 || mid > x2)
-                        continue;
+                const auto [first, end] = spanned(colMids, x1, x2);
+                if (first >= end)
+                    continue;
+                const CellBorder b = borderOf(*l.item);
+                for (int c = first; c < end; ++c)
                     m_hBorders[key(edge, c)] = b;
-                }
             } else if (std::abs(ln.dx()) <= 1 && std::abs(ln.dy()) > 1) {
                 const int edge = boundaryAt(m_colBounds, ln.x1());
                 if (edge < 0)
                     continue;
                 const double y1 = std::min(ln.y1(), ln.y2()) - kSnap, y2 = std::max(ln.y1(), ln.y2()) + kSnap;
-                for (int r = 0; r < rows; ++r) {
-                    const double mid = (m_rowBounds[size_t(r)] + m_rowBounds[size_t(r + 1)]) / 2;
-                    if (mid < y1 || mid > y2)
-                        continue;
+                const auto [first, end] = spanned(rowMids, y1, y2);
+                if (first >= end)
+                    continue;
+                const CellBorder b = borderOf(*l.item);
+                for (int r = first; r < end; ++r)
                     m_vBorders[key(r, edge)] = b;
-                }
             }
         }
         // Each border on the cell below or to the right of it, the last on the
