@@ -50,7 +50,7 @@ int main(int argc, char *argv[])
                   {QStringLiteral("下学期"), QStringLiteral("期末考")}};
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     generateSchool(path, plan);
-    gDB.open(path, ScoreSchema::dbPassword());
+    openAsAdministrator(path);
     gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1"));
 
     // The last exam is this one; the three before it are compared.

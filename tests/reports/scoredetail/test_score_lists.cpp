@@ -358,9 +358,9 @@ TEST_F(ScoreLists, RowsOutsideTheWorkingRankingShowNoRank)
     ScoreListExtras x = extras(list({"班级", "编号", "总分", "班名", "段名"}));
     x.clsScope = u("1班");
     const QStringList fields = list({"总分", "班级名次", "年段名次"});
-    for (auto build : {buildScoresRpt, buildScoresTiaoRpt}) {
+    for (ScoreListKind kind : {ScoreListKind::List, ScoreListKind::Strips}) {
         ReportCanvas r;
-        build(r, s, x, {});
+        buildScoreList(r, kind, ScoreListStyle::Lines, s, x, {});
         EXPECT_EQ(shownRows(r, fields),
                   QStringList({u("1 1 100 1 2"), u("1 2 90  "), u("1 3 90 2 4"), u("1 4 80 3 5")}));
     }
