@@ -146,9 +146,13 @@ int main(int argc, char *argv[])
     // The other layouts, each into the exam whose rows are all there.
     auto timeLayout = [&](const char *what, GradeFile kind, const ImportLayout &layout,
                           const std::function<void(const QString &)> &import) {
+        // Files of their own: a workbook written again over an existing one
+        // would gain a sheet beside the old one, not replace it.
         const QString files[2] = {
-            writeGradeWorkbook(dir.filePath(QStringLiteral("a.xlsx")), year, grade, plan.subjects, 7, kind),
-            writeGradeWorkbook(dir.filePath(QStringLiteral("b.xlsx")), year, grade, plan.subjects, 8, kind)};
+            writeGradeWorkbook(dir.filePath(QStringLiteral("a%1.xlsx").arg(int(kind))), year, grade, plan.subjects, 7,
+                               kind),
+            writeGradeWorkbook(dir.filePath(QStringLiteral("b%1.xlsx").arg(int(kind))), year, grade, plan.subjects, 8,
+                               kind)};
         storeSubjectMapping(WorkbookReader::open(files[0]), QStringLiteral("成绩"), layout);
         import(files[1]); // the rows of the layout's tables are there
         Timing t;
