@@ -2,8 +2,11 @@
 #include "ScoreError.h"
 #include "ExamKey.h"
 #include "ExamRows.h"
+#include "References.h"
+#include "Subjects.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 
 #include <QSet>
 
@@ -114,4 +117,98 @@ bool deleteStudentRows(qint32 id, const std::function<void()> &studentRows, cons
         delStudentRecordsNoLongerNamed({id});
     t.commit();
     return true;
+}
+
+// ---- what a removal takes, for the rights question ---------------------------
+
+namespace {
+
+void addGradesAndClasses(RemovedUnit &unit, const QString &from, const QVariantList &params)
+{
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [Grade],[cls]") + from
+                                              + QStringLiteral(" ORDER BY 1,2"),
+                                          params)) {
+        const QString grade = r[0].toInt() > 0 ? getGradeName(r[0].toInt()) : QString();
+        if (!grade.isEmpty() && !unit.grades.contains(grade))
+            unit.grades << grade;
+        if (!r[1].isNull() && r[1].toInt() > 0 && !unit.classes.contains(r[1].toInt()))
+            unit.classes << r[1].toInt();
+    }
+}
+
+} // namespace
+
+void addRemovedRows(RemovedUnit &unit, const QString &table, const QString &where, const QVariantList &params)
+{
+    if (!gDB.hasTable(table))
+        return;
+    const QString from = QStringLiteral(" FROM ") + quoteName(table) + QStringLiteral(" WHERE ") + where;
+    addGradesAndClasses(unit, from, params);
+    // One pass over the rows: for each subject, whether any of its columns holds a score.
+    QStringList asked, tests;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid"))) {
+        const QString subject = r[0].toString();
+        if (subject.isEmpty() || asked.contains(subject))
+            continue;
+        QStringList scored;
+        for (const SubjectColumn &c : subjectColumns(subject))
+            if (c.table.compare(table, Qt::CaseInsensitive) == 0 && gDB.hasColumn(table, c.column))
+                scored << QStringLiteral("trim(coalesce(CAST(%1 AS TEXT),''))<>''").arg(quoteName(c.column));
+        if (scored.isEmpty())
+            continue;
+        asked << subject;
+        tests << QStringLiteral("max(") + scored.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
+    if (tests.isEmpty())
+        return;
+    const auto found = gDB.rows(QStringLiteral("SELECT ") + tests.join(QLatin1Char(',')) + from, params);
+    if (found.empty())
+        return;
+    for (qsizetype i = 0; i < asked.size(); ++i)
+        if (found.front()[i].toInt() == 1 && !unit.subjects.contains(asked[i]))
+            unit.subjects << asked[i];
+}
+
+RemovedUnit removedByDelTestt(const Exam &exam)
+{
+    RemovedUnit unit;
+    unit.grades << exam.grade;
+    const ExamRows scope(exam);
+    addRemovedRows(unit, QStringLiteral("tHSR"), scope.where, scope.params);
+    return unit;
+}
+
+RemovedUnit removedByDelCls(const QString &year, const QString &grade, const QVector<int> &classes)
+{
+    RemovedUnit unit;
+    unit.grades << grade;
+    unit.classes = classes;
+    if (classes.isEmpty())
+        return unit;
+    const int gcode = getGcode(grade);
+    QStringList marks;
+    QVariantList params{year, gcode, year, gcode};
+    for (int c : classes) {
+        marks << QStringLiteral("?");
+        params << c;
+    }
+    const QString where = QStringLiteral("[Year]=? AND [Grade]=? AND [ID] IN (SELECT [ID] FROM [tXNCN] WHERE [year]=? "
+                                         "AND [grade]=? AND [cls] IN (%1))")
+                              .arg(marks.join(QLatin1Char(',')));
+    for (const char *table : {"tHSR", "tABSR"})
+        addRemovedRows(unit, QString::fromLatin1(table), where, params);
+    return unit;
+}
+
+RemovedUnit removedByDelSub(const QString &subject)
+{
+    RemovedUnit unit;
+    unit.subjects << subject;
+    QStringList tables;
+    for (const SubjectColumn &c : subjectColumns(subject))
+        if (!tables.contains(c.table) && gDB.hasTable(c.table) && gDB.hasColumn(c.table, c.column))
+            tables << c.table;
+    for (const QString &table : tables)
+        addGradesAndClasses(unit, QStringLiteral(" FROM ") + quoteName(table), {});
+    return unit;
 }

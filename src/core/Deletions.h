@@ -3,6 +3,7 @@
 #include "Exam.h"
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <functional>
 
@@ -38,3 +39,28 @@ QString studentRowLabel(const QString &cls, const QString &num, const QString &n
 // student record unless another row still names the student. An ID below 1
 // names no student: only the grid's row goes.
 bool deleteStudentRows(qint32 id, const std::function<void()> &studentRows, const std::function<bool()> &gridRow);
+
+// What a write that removes a whole unit takes away, for the rights
+// question: the grades and classes of the rows that go and the subjects of
+// which they hold a score (a blank one is none). A row without a class adds
+// no class.
+struct RemovedUnit {
+    QStringList grades;
+    QVector<int> classes;
+    QStringList subjects;
+};
+
+// Adds what the rows of table (tHSR or tABSR) that where picks hold: their
+// grades, classes, and each subject of tsubs with a score in any of the
+// subject's columns of that table.
+void addRemovedRows(RemovedUnit &unit, const QString &table, const QString &where, const QVariantList &params);
+
+// The scores delTesttScores removes.
+RemovedUnit removedByDelTestt(const Exam &exam);
+// The classes delStsOutsideCls removes with the given classes unticked:
+// the ticked classes and what their students' score and two-paper rows of
+// the year and grade hold.
+RemovedUnit removedByDelCls(const QString &year, const QString &grade, const QVector<int> &classes);
+// Dropping a subject's columns: every grade and class with a row in a
+// table that has one of them, and the subject itself.
+RemovedUnit removedByDelSub(const QString &subject);

@@ -115,11 +115,25 @@ frmABScoreInput::frmABScoreInput(QWidget *parent) : QDialog(parent)
         }
         checkABScoreCell(column, value);
     };
+    // Rows of other classes are read-only, and no row is stored past the rights:
+    // its class as stored and as typed, and the subject when a paper is written.
     if (!m_rights.all())
-        model->rowBackground = [this](int row) {
-            const int cls = int(scoreValue(grid->model()->text(row, ScoreCol::Cls)));
-            return cls < 1 || m_rights.cls(cls) ? QColor() : grid->model()->lockedColor;
-        };
+        guardGridRows(
+            *model,
+            [this](int row) {
+                const int cls = int(scoreValue(grid->model()->text(row, ScoreCol::Cls)));
+                return cls >= 1 && !m_rights.cls(cls);
+            },
+            [this, model](int row) {
+                QVector<int> classes;
+                for (const QVariant &cls : {model->value(row, ScoreCol::Cls), model->storedCell(row, ScoreCol::Cls)})
+                    classes << int(scoreValue(cls.toString()));
+                QStringList subjects;
+                for (int c : model->pendingColumns())
+                    if (c >= SumColumn && c <= Paper2Column)
+                        subjects << grid->column(SumColumn).dataField;
+                return m_rights.refusalOfAll({m_bound.grade}, classes, subjects);
+            });
     model->afterColUpdate = [this](int column) { saveABRow(column); };
 
     connect(cmdShengChengR, &QPushButton::clicked, this, &frmABScoreInput::cmdShengChengR_Click);

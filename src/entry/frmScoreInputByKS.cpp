@@ -4,6 +4,7 @@
 
 #include "core/ExamKey.h"
 #include "core/ExamRows.h"
+#include "core/References.h"
 #include "core/ListFillers.h"
 #include "core/ScoreText.h"
 #include "db/Globals.h"
@@ -123,10 +124,10 @@ frmScoreInputByKS::frmScoreInputByKS(QWidget *parent) : QDialog(parent)
         }
         checkKSScoreCell(column, value);
     };
+    // Rows of other classes are read-only, and no row is stored past the rights.
     if (!m_rights.all())
-        model->rowBackground = [this](int row) {
-            return ksRowWritable(row) ? QColor() : grid->model()->lockedColor;
-        };
+        guardGridRows(*model, [this](int row) { return !ksRowWritable(row); },
+                      [this](int row) { return ksRowRefusal(row); });
 
     connect(CmdShengCheng, &QPushButton::clicked, this, &frmScoreInputByKS::CmdShengCheng_Click);
     connect(CmdOutPut, &QPushButton::clicked, this, &frmScoreInputByKS::CmdOutPut_Click);
@@ -301,6 +302,34 @@ bool frmScoreInputByKS::ksRowWritable(int row) const
     // A seat without a student, or of no class, belongs to nobody's rights.
     const int cls = m_clsOf.value(qint64(scoreValue(grid->model()->text(row, 0))), 0);
     return cls > 0 && m_rights.cls(cls);
+}
+
+QString frmScoreInputByKS::ksRowRefusal(int row) const
+{
+    if (m_rights.all())
+        return QString();
+    const RecordsetModel *model = grid->model();
+    QStringList grades{m_bound.grade};
+    QVector<int> classes;
+    bool classless = false;
+    for (const QVariant &id : {model->value(row, 0), model->storedCell(row, 0)}) {
+        const int cls = m_clsOf.value(qint64(scoreValue(id.toString())), 0);
+        classless = classless || cls <= 0;
+        classes << cls;
+    }
+    // The grade field holds a code; a changed one is asked about as well.
+    const int gradeCol = model->columnIndex(QStringLiteral("grade"));
+    for (const QVariant &g : {model->value(row, gradeCol), model->storedCell(row, gradeCol)})
+        if (g.toInt() > 0)
+            grades << getGradeName(g.toInt());
+    QStringList subjects;
+    for (int c : model->pendingColumns())
+        if (c >= kFirstSubject)
+            subjects << model->columns().at(c).dataField;
+    QString why = m_rights.refusalOfAll(grades, classes, subjects);
+    if (why.isEmpty() && classless)
+        why = rightsRefusalText({});
+    return why;
 }
 
 bool frmScoreInputByKS::checkKSRowRights(int column)

@@ -71,6 +71,10 @@ private:
     void checkKSScoreCell(int column, QVariant &value);
     void loadKSRowClasses(const Exam &exam);
     bool ksRowWritable(int row) const;
+    // Why the row may not be stored as it is being typed: its class (as
+    // stored and as typed), the grade or a subject of a field it writes
+    // lies outside the rights. Empty when it may.
+    QString ksRowRefusal(int row) const;
     bool checkKSRowRights(int column);
 
     struct Bound {

@@ -1,5 +1,6 @@
 #include "KaoShiPaiLie.h"
 
+#include "core/Exam.h"
 #include "core/ExamKey.h"
 #include "core/References.h"
 #include "core/ScoreText.h"
@@ -133,10 +134,27 @@ QString kaoShiZkh(qint32 room, qint32 seat)
     return padded(room, 2) + padded(seat, 3);
 }
 
-QStringList arrangedGrades()
+QStringList arrangedGrades(const Exam *filedUnder)
+{
+    QString sql = QStringLiteral("SELECT DISTINCT coalesce([Grade],[GradeID]) AS g FROM [tKaoShiBianPai]");
+    QVariantList params;
+    if (filedUnder) {
+        sql += QStringLiteral(" WHERE [Year]=? AND [XueQi]=? AND [TestT]=? AND [GradeID]=?");
+        params = {filedUnder->year, filedUnder->xueqi, filedUnder->testt, int(filedUnder->gcode)};
+    }
+    QStringList grades;
+    for (const QVariantList &r : gDB.rows(sql + QStringLiteral(" ORDER BY g"), params))
+        if (!r[0].isNull())
+            grades << getGradeName(r[0].toInt());
+    return grades;
+}
+
+QStringList roomGrades(const QString &year, const QString &xueqi, const QString &testt)
 {
     QStringList grades;
-    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [GradeID] FROM [tKaoShiBianPai] ORDER BY [GradeID]")))
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [Grade] FROM [tKaoShiCanShu] WHERE [Year]=? AND "
+                                                         "[XueQi]=? AND [TestT]=? AND [Grade]>0 ORDER BY [Grade]"),
+                                          {year, xueqi, testt}))
         grades << getGradeName(r[0].toInt());
     return grades;
 }

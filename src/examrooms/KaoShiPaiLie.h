@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVector>
 
+struct Exam;
+
 // Desk layouts, class lists and the small room lookups that the arrangement
 // methods and the room printouts share.
 
@@ -40,9 +42,15 @@ void splitClsFenZu(const QString &text, QStringList &groups);
 // the caller: a count that could not be read is not "everybody seated".
 qint32 countNotBianPai(const QString &year, const QString &xueqi, const QString &testt, const QString &grade);
 
-// The names of the grades the arrangement table holds rows of, in the
-// order of their codes.
-QStringList arrangedGrades();
+// The names of the grades of the students the arrangement table holds rows
+// of, in the order of their codes: a two-grade arrangement files both
+// grades' students under its main grade. With filedUnder, only the rows
+// filed under that exam and grade, which arranging it again replaces.
+QStringList arrangedGrades(const Exam *filedUnder = nullptr);
+
+// The names of the grades the exam's rooms (tKaoShiCanShu) are used by, in
+// the order of their codes; a room of no known grade names none.
+QStringList roomGrades(const QString &year, const QString &xueqi, const QString &testt);
 
 // Empties the arrangement table, every grade's rows, in one unit of work.
 void clearKaoShiBianPai();

@@ -684,10 +684,25 @@ void frmKaoShiBianPai::CmdBianPai_Click()
     }
     if (m == 4 && !CheckZWH->isChecked() && !checkS->isChecked())
         CheckZWH->setChecked(true);
-    // The arrangement and the admission numbers written back are the grade's.
+    // The arrangement and the admission numbers written back are the grade's;
+    // the rows it replaces are those of the students filed under it, and two
+    // grades seat the second grade's students too.
     const WriteRights rights;
-    if (!rights.check(cmbNj->currentText()))
-        return;
+    if (!rights.all()) {
+        QStringList grades{cmbNj->currentText()};
+        if (m == 3)
+            grades << CmbNjTwo->currentText();
+        try {
+            const Exam filed = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
+                                        cmbNj->currentText());
+            grades << arrangedGrades(&filed);
+        } catch (const DbError &e) {
+            showError(e);
+            return;
+        }
+        if (!rights.checkAll(grades))
+            return;
+    }
 
     const QString year = CmbYear->currentText(), xueqi = CmbXueqi->currentText(), testt = cmbTesttype->currentText(),
                   grade = cmbNj->currentText();

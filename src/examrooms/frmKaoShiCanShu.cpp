@@ -9,6 +9,7 @@
 #include "core/ScoreText.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/BoundGrid.h"
 #include "platform/grid/GridCommands.h"
@@ -288,6 +289,29 @@ void frmKaoShiCanShu::loadKaoShiCanShu()
     }
 }
 
+namespace {
+
+// The exam's rooms serve every grade: a change to them must be the user's
+// for each grade whose rooms it changes and for the grade it gives them.
+bool roomsWritable(const QString &year, const QString &xueqi, const QString &testt, const QString &grade)
+{
+    const WriteRights rights;
+    if (rights.all())
+        return true;
+    QStringList grades;
+    if (!grade.isEmpty())
+        grades << grade;
+    try {
+        grades << roomGrades(year, xueqi, testt);
+    } catch (const DbError &e) {
+        showError(e);
+        return false;
+    }
+    return rights.checkAll(grades);
+}
+
+} // namespace
+
 void frmKaoShiCanShu::CmdApplyKaoShiNums_Click()
 {
     const QString year = CmbYear->currentText(), xueqi = CmbXueqi->currentText(), testt = cmbTesttype->currentText();
@@ -307,8 +331,10 @@ void frmKaoShiCanShu::CmdApplyKaoShiNums_Click()
         msgInfo(QStringLiteral("考室起始编号必须是整数!"));
         return;
     }
+    grid->commit();
+    if (!roomsWritable(year, xueqi, testt, cmbNj->currentText()))
+        return;
     try {
-        grid->commit();
         // One stray "-" must not take every room without a word.
         if (*count <= 0) {
             const int rooms = readExamRooms(year, xueqi, testt).count;
@@ -333,10 +359,12 @@ void frmKaoShiCanShu::cmdTianChong_Click()
     const QString grade = cmbNj->currentText();
     if (grade.isEmpty())
         return;
+    grid->commit();
+    if (!roomsWritable(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(), grade))
+        return;
     if (!msgYesNo(QStringLiteral("您确定要填充所有记录吗?")))
         return;
     try {
-        grid->commit();
         fillRoomGrade(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(), getGcode(grade));
     } catch (const AppError &e) {
         showError(e, QStringLiteral("考室的年级没有填充："));
@@ -354,6 +382,9 @@ void frmKaoShiCanShu::CmdImport_Click()
 {
     const QString year = CmbYear->currentText(), xueqi = CmbXueqi->currentText(), testt = cmbTesttype->currentText();
     grid->commit();
+    // The rooms stored are replaced; the file's grades are asked about as it is read.
+    if (!roomsWritable(year, xueqi, testt, QString()))
+        return;
     const WorkbookImportTexts texts{QStringLiteral("考室参数表"),
                                     QStringLiteral("您确定要导入[考室参数表]的数据(数据库中的信息将被覆盖)?"),
                                     QStringLiteral("考室参数表"), QStringLiteral("成功导入 [考室参数表] 数据!")};

@@ -1,6 +1,7 @@
 #include "addOrDelSub.h"
 #include "SubjectList.h"
 
+#include "core/Deletions.h"
 #include "core/Subjects.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogKit.h"
@@ -8,6 +9,7 @@
 #include "sheet/frmmain.h"
 #include "shell/CommandRegistry.h"
 #include "shell/RestartWait.h"
+#include "shell/WriteRights.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -131,6 +133,9 @@ void addOrDelSub::cmdDel_Click()
         return;
     }
     const QString subject = item->text();
+    // The subject's columns go with every grade's scores of it.
+    if (!WriteRights().checkRemoval([&] { return removedByDelSub(subject); }, QStringLiteral("科目没有删除：")))
+        return;
     if (!msgYesNo(QStringLiteral("您确定要删除[") + subject + QStringLiteral("]吗?(不可恢复)")))
         return;
     try {

@@ -108,6 +108,8 @@ frmDimSubs::frmDimSubs(QWidget *parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     RecordsetModel *model = grid->model();
+    // Rows of a grade or subject outside the user's rights are read-only.
+    guardSubDimRows(*model);
     model->beforeColUpdate = [this, model](int col, QVariant &value, bool &) {
         convertSubDimLines(*model, model->editRow(), col, value, CheckAutoHuanShuan->isChecked(),
                            percentTexts());

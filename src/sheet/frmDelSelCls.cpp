@@ -101,14 +101,14 @@ void frmDelSelCls::cmddel_Click()
         return;
     }
     const QString year = CmbXL->currentText(), grade = cmbNj->currentText();
-    // Every ticked class must be the user's, or none goes.
-    {
-        QVector<int> classes;
-        for (const QString &cls : ticked)
-            classes << getClsFromLabel(cls);
-        if (!WriteRights().checkAll({grade}, classes))
-            return;
-    }
+    // Every ticked class, and every subject its students' scores hold,
+    // must be the user's, or none goes.
+    QVector<int> classes;
+    for (const QString &cls : ticked)
+        classes << getClsFromLabel(cls);
+    if (!WriteRights().checkRemoval([&] { return removedByDelCls(year, grade, classes); },
+                                    QStringLiteral("班级没有删除：")))
+        return;
     if (!msgYesNo(QStringLiteral("您确定要删除") + year + grade + QLatin1Char('\n') + ticked.join(QLatin1Char(','))
                   + QLatin1Char('?')))
         return;

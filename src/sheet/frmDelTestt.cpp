@@ -135,15 +135,15 @@ void frmDelTestt::cmddel_Click()
 {
     if (!checkDelTesttInput())
         return;
-    // The exam's scores are the whole grade's: the grade must be the user's.
-    if (!WriteRights().check(cmbNj->currentText()))
+    const Exam exam = Exam::of(CmbXL->currentText(), CmbXueqi->currentText(), selectedTestt(), cmbNj->currentText());
+    // The exam goes whole: every class and subject of its rows must be the user's.
+    if (!WriteRights().checkRemoval([&] { return removedByDelTestt(exam); }, QStringLiteral("考试成绩没有删除：")))
         return;
     if (!msgYesNo(QStringLiteral("您确定要删除 [ ") + tips() + QStringLiteral(" ] 吗?")))
         return;
     bool deleted = false;
     try {
-        deleted = delTesttScores(Exam::of(CmbXL->currentText(), CmbXueqi->currentText(), selectedTestt(),
-                                          cmbNj->currentText()));
+        deleted = delTesttScores(exam);
     } catch (const DbError &e) {
         // Nothing went: the deletion is one transaction.
         showError(e, QStringLiteral("考试成绩没有删除："));

@@ -204,7 +204,22 @@ void frmmain::buildGrid()
         checkScoreCell(column, value);
     };
     model->afterColUpdate = [this](int column) { syncGridRowAfterUpdate(column); };
-    model->rowLocked = [this](int row) { return isRowOutsideRights(row); };
+    // Rows of classes outside the rights are read-only; a row is stored only
+    // when its class, as stored and as typed, and every subject it writes
+    // are the user's.
+    guardGridRows(*model, [this](int row) { return isRowOutsideRights(row); }, [this, model](int row) {
+        if (m_rights.all())
+            return QString();
+        QVector<int> classes;
+        for (const QVariant &cls : {model->value(row, ScoreCol::Cls), model->storedCell(row, ScoreCol::Cls)})
+            if (isNumericText(cls.toString()))
+                classes << int(std::nearbyint(scoreValue(cls.toString())));
+        QStringList subjects;
+        for (int c : model->pendingColumns())
+            if (c >= ScoreCol::FirstSubject)
+                subjects << model->column(c).dataField;
+        return m_rights.refusalOfAll({}, classes, subjects);
+    });
     grid->beforeDeleteRows = [this](QList<int> &rows) {
         QStringList outside;
         const qsizetype before = rows.size();

@@ -10,6 +10,7 @@
 #include "frmDisplayFieldsex.h"
 #include "frmLocked.h"
 
+#include "core/Deletions.h"
 #include "core/ExamKey.h"
 #include "core/Subjects.h"
 #include "db/Globals.h"
@@ -187,6 +188,9 @@ void frmmain::mnu_DelSub_Click()
         return;
     }
     const GridColumn column = grid->column(gColindex);
+    // The subject's columns go with every grade's scores of it.
+    if (!WriteRights().checkRemoval([&] { return removedByDelSub(column.dataField); }, QStringLiteral("科目没有删除：")))
+        return;
     if (!msgYesNo(QStringLiteral("您确定要删除[") + column.caption + QStringLiteral("]科目?(不可恢复)")))
         return;
     try {

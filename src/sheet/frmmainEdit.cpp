@@ -109,6 +109,47 @@ void frmmain::mnu_Copy_Click()
     setClipboardText(text);
 }
 
+namespace {
+
+// The clipboard's cells past the grid's last shown column or last row, when
+// the paste block reached them: "剪贴板的第2列在表格的最后一列之外，3个单元格
+// 没有粘贴。" Empty when every cell had its place or was empty.
+QString pastCellsBeyondGrid(const QVector<QStringList> &table, int rows, int columns, bool atLastRow,
+                            bool atLastColumn)
+{
+    QStringList lines;
+    if (atLastColumn) {
+        QList<int> dropped;
+        int count = 0;
+        for (int j = 0; j < rows && j < table.size(); ++j)
+            for (int i = columns; i < table[j].size(); ++i)
+                if (!table[j][i].isEmpty()) {
+                    ++count;
+                    if (!dropped.contains(i + 1))
+                        dropped << i + 1;
+                }
+        std::sort(dropped.begin(), dropped.end());
+        QStringList numbers;
+        for (int n : dropped)
+            numbers << QString::number(n);
+        if (count > 0)
+            lines << QStringLiteral("剪贴板的第%1列在表格的最后一列之外，%2个单元格没有粘贴。")
+                         .arg(numbers.join(QStringLiteral("、")))
+                         .arg(count);
+    }
+    if (atLastRow) {
+        int count = 0;
+        for (int j = rows; j < table.size(); ++j)
+            for (const QString &cell : table[j])
+                count += cell.isEmpty() ? 0 : 1;
+        if (count > 0)
+            lines << QStringLiteral("剪贴板的第%1行起在表格的最后一行之外，%2个单元格没有粘贴。").arg(rows + 1).arg(count);
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+} // namespace
+
 void frmmain::mnu_Paste_Click()
 {
     // Read once: a whole column of a grade is thousands of cells.
@@ -135,6 +176,17 @@ void frmmain::mnu_Paste_Click()
             if (!table[j][i].isEmpty())
                 writes.append({block.rows[j], block.columns[i], table[j][i]});
     writeGridCells(writes, false, true);
+    // What the grid had no cell for is named, not dropped without a word.
+    int lastShown = -1;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->column(c).visible && (lastShown < 0 || grid->displayIndex(c) > grid->displayIndex(lastShown)))
+            lastShown = c;
+    const bool atLastColumn = block.columns.last() == lastShown;
+    const bool atLastRow = block.rows.last() == grid->model()->storedRowCount() - 1;
+    if (const QString dropped = pastCellsBeyondGrid(table, int(block.rows.size()), int(block.columns.size()),
+                                                    atLastRow, atLastColumn);
+        !dropped.isEmpty())
+        msgError(dropped);
 }
 
 // ---- fill down, fill up -------------------------------------------------------

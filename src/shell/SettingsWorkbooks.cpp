@@ -158,8 +158,33 @@ QString exportSubDimToExcel(const QString &path, const QString &year, const QStr
     });
 }
 
+namespace {
+
+// A sheet that would write or replace a grade or subject outside the
+// user's rights is not imported: the stored rows stay.
+bool importAllowed(const WriteRights &rights, const QString &what, const QStringList &grades,
+                   const QStringList &subjects = {})
+{
+    const QString why = rights.refusalOfAll(grades, {}, subjects);
+    if (why.isEmpty())
+        return true;
+    msgError(why + QStringLiteral("\r\n[%1]没有导入，数据库中原有的数据保持不变。").arg(what));
+    return false;
+}
+
+QVariant recordField(const NewRecord &record, const QString &field)
+{
+    for (const auto &[name, value] : record.fields)
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            return value;
+    return {};
+}
+
+} // namespace
+
 std::optional<ImportResult> importSubDimFromExcel(const QString &year, const QString &grade, const QString &path,
-                                                  const QString &sheetName, const Progress &progress)
+                                                  const QString &sheetName, const Progress &progress,
+                                                  const WriteRights &rights)
 {
     return guarded(progress, [&]() -> std::optional<ImportResult> {
         const TableDef table = gDB.tableDef(QStringLiteral("tsubdim"));
@@ -180,6 +205,20 @@ std::optional<ImportResult> importSubDimFromExcel(const QString &year, const QSt
             });
         if (refuseEmpty(QStringLiteral("科目定义表"), read))
             return std::nullopt;
+        // The grade's limits are replaced whole: every subject stored or read
+        // must be the user's (总分 is the grade's own).
+        if (!rights.all()) {
+            QStringList subjects;
+            for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubdim] WHERE [year]=? AND [Grade]=? "
+                                                                 "ORDER BY rowid"),
+                                                  {year, gcode}))
+                subjects << r[0].toString();
+            for (const NewRecord &r : read.records)
+                subjects << recordField(r, QStringLiteral("Subject")).toString();
+            subjects.removeAll(QStringLiteral("总分"));
+            if (!importAllowed(rights, QStringLiteral("科目定义表"), {grade}, subjects))
+                return std::nullopt;
+        }
         return storeRecords(QStringLiteral("科目定义表"), QStringLiteral("tsubdim"), QStringLiteral("[year]=? AND [Grade]=?"),
                             {year, gcode}, read, true);
     });
@@ -402,7 +441,8 @@ QString exportKaoShiCanShuToExcel(const QString &path, const QString &year, cons
 
 std::optional<ImportResult> importKaoShiCanShuFromExcel(const QString &year, const QString &xueqi,
                                                         const QString &testt, const QString &path,
-                                                        const QString &sheetName, const Progress &progress)
+                                                        const QString &sheetName, const Progress &progress,
+                                                        const WriteRights &rights)
 {
     return guarded(progress, [&]() -> std::optional<ImportResult> {
         const TableDef table = gDB.tableDef(QStringLiteral("tKaoShiCanShu"));
@@ -444,6 +484,19 @@ std::optional<ImportResult> importKaoShiCanShuFromExcel(const QString &year, con
         read.report.rowsImported = int(read.records.size());
         if (refuseEmpty(QStringLiteral("考室参数表"), read))
             return std::nullopt;
+        // The grades the rooms will be used by, a row without one taking the field's default.
+        if (!rights.all()) {
+            QStringList grades;
+            for (const NewRecord &r : read.records) {
+                const QVariant code = recordField(r, QStringLiteral("Grade"));
+                const FieldDef *field = table.field(QStringLiteral("Grade"));
+                // Code 0 is a grade the file named and tGrade lacks: no grade's room.
+                if (const int gcode = (code.isValid() || !field ? code : field->defaultValue).toInt(); gcode > 0)
+                    grades << getGradeName(gcode);
+            }
+            if (!importAllowed(rights, QStringLiteral("考室参数表"), grades))
+                return std::nullopt;
+        }
         return storeRecords(QStringLiteral("考室参数表"), QStringLiteral("tKaoShiCanShu"),
                             QStringLiteral("[year]=? AND [Xueqi]=? AND [testt]=?"), {year, xueqi, testt}, read, false);
     });

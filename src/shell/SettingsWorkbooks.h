@@ -27,8 +27,11 @@
 // Subject limits (tsubdim) of a school year and grade, rows 2 to 200.
 QString exportSubDimToExcel(const QString &path, const QString &year, const QString &grade,
                             const Progress &progress = {});
+// With rights that do not cover everything, a sheet is refused unless the
+// grade and every subject stored or read are the user's.
 std::optional<ImportResult> importSubDimFromExcel(const QString &year, const QString &grade, const QString &path,
-                                                  const QString &sheet, const Progress &progress = {});
+                                                  const QString &sheet, const Progress &progress = {},
+                                                  const WriteRights &rights = WriteRights());
 
 // Teachers (tte) of a school year and grade, rows 2 to 200; subject
 // columns C to AB by their captions.
@@ -49,6 +52,9 @@ std::optional<ImportResult> importTesttFromExcel(const QString &path, const QStr
 // Exam rooms (tKaoShiCanShu) of an exam, every grade, rows 2 to 500.
 QString exportKaoShiCanShuToExcel(const QString &path, const QString &year, const QString &xueqi,
                                   const QString &testt, const Progress &progress = {});
+// With rights that do not cover everything, a sheet is refused unless every
+// grade its rooms are for is the user's.
 std::optional<ImportResult> importKaoShiCanShuFromExcel(const QString &year, const QString &xueqi,
                                                         const QString &testt, const QString &path,
-                                                        const QString &sheet, const Progress &progress = {});
+                                                        const QString &sheet, const Progress &progress = {},
+                                                        const WriteRights &rights = WriteRights());

@@ -1,13 +1,49 @@
 #include "SubDimDelete.h"
+#include "WriteRights.h"
 
+#include "core/References.h"
 #include "core/SubDimEdits.h"
 #include "platform/grid/RecordsetModel.h"
 #include "platform/ui/Messages.h"
 
+#include <memory>
+
+QString subDimRowRefusal(const RecordsetModel &grid, int row, const WriteRights &rights)
+{
+    if (rights.all())
+        return QString();
+    const int gradeCol = grid.columnIndex(QStringLiteral("Grade"));
+    const int subjectCol = grid.columnIndex(QStringLiteral("Subject"));
+    QStringList grades, subjects;
+    for (const QVariant &v : {grid.value(row, gradeCol), grid.storedCell(row, gradeCol)})
+        if (!v.isNull() && v.toInt() > 0)
+            grades << getGradeName(v.toInt());
+    for (const QVariant &v : {grid.value(row, subjectCol), grid.storedCell(row, subjectCol)})
+        if (v.toString() != QStringLiteral("总分"))
+            subjects << v.toString();
+    return rights.refusalOfAll(grades, {}, subjects);
+}
+
+void guardSubDimRows(RecordsetModel &grid)
+{
+    const auto rights = std::make_shared<const WriteRights>();
+    if (rights->all())
+        return;
+    guardGridRows(
+        grid, [&grid, rights](int row) { return !subDimRowRefusal(grid, row, *rights).isEmpty(); },
+        [&grid, rights](int row) { return subDimRowRefusal(grid, row, *rights); });
+}
+
 bool confirmDelSubDim(RecordsetModel &grid, int row)
 {
     const QString question = subDimDeleteQuestion(grid, row);
-    if (question.isEmpty() || !msgYesNo(question))
+    if (question.isEmpty())
+        return false;
+    if (const QString why = subDimRowRefusal(grid, row, WriteRights()); !why.isEmpty()) {
+        msgError(why);
+        return false;
+    }
+    if (!msgYesNo(question))
         return false;
     return grid.deleteRows({row});
 }

@@ -2,8 +2,11 @@
 #include "Rights.h"
 #include "Users.h"
 
+#include "core/Deletions.h"
 #include "core/ExamKey.h"
 #include "db/Globals.h"
+#include "platform/db/DbError.h"
+#include "platform/grid/RecordsetModel.h"
 #include "platform/ui/Messages.h"
 
 WriteRights::WriteRights() : WriteRights(getPopeDom(gstrUser), gstrAuthority) {}
@@ -79,6 +82,19 @@ bool WriteRights::checkAll(const QStringList &grades, const QVector<int> &classe
     return allowedOrShown(refusalOfAll(grades, classes, subjects));
 }
 
+bool WriteRights::checkRemoval(const std::function<RemovedUnit()> &unit, const QString &failurePrefix) const
+{
+    if (m_all)
+        return true;
+    try {
+        const RemovedUnit u = unit();
+        return checkAll(u.grades, u.classes, u.subjects);
+    } catch (const DbError &e) {
+        showError(e, failurePrefix);
+        return false;
+    }
+}
+
 QStringList WriteRights::writableSubjects(const QStringList &subjects) const
 {
     QStringList out;
@@ -94,4 +110,17 @@ QString rightsRefusalText(const QStringList &outside)
     if (!outside.isEmpty())
         text += QStringLiteral("（") + outside.join(QStringLiteral("、")) + QStringLiteral("不在其权限之内）");
     return text;
+}
+
+void guardGridRows(RecordsetModel &grid, std::function<bool(int row)> locked, std::function<QString(int row)> refusal)
+{
+    grid.rowLocked = std::move(locked);
+    grid.beforeUpdate = [&grid, refusal = std::move(refusal)](int row, bool &cancel) {
+        const QString why = refusal(row);
+        if (why.isEmpty())
+            return;
+        cancel = true;
+        grid.cancelRow();
+        msgError(why);
+    };
 }

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
+
+class RecordsetModel;
+struct RemovedUnit;
 
 // The one rights question every path that writes scores, roll rows,
 // student records or subject columns asks before it writes: may the
@@ -40,6 +44,13 @@ public:
     bool checkAll(const QStringList &grades, const QVector<int> &classes = {},
                   const QStringList &subjects = {}) const;
 
+    // The question of a write that removes a whole unit (an exam's scores,
+    // classes, a subject): every grade, class and subject the unit holds,
+    // read only when the user's rights do not cover everything, shown as
+    // an error when one is outside. A failure to read is shown after
+    // failurePrefix. True when the removal may go on.
+    bool checkRemoval(const std::function<RemovedUnit()> &unit, const QString &failurePrefix) const;
+
     // Of the subjects given, those the user may write, in their order.
     QStringList writableSubjects(const QStringList &subjects) const;
 
@@ -51,3 +62,12 @@ private:
 // The words of a refusal: "用户--张老师的权限不够，请与系统管理员联系!" with
 // what is outside the rights ("（3班、数学不在其权限之内）").
 QString rightsRefusalText(const QStringList &outside);
+
+// Binds the rights question to a grid that stores its rows in place: a
+// stored row that locked names is read-only in the locked colour, and a
+// row's commit asks refusal, which looks at every field the row writes,
+// hidden ones too (RecordsetModel::pendingColumns), and at the row as
+// stored and as typed. When it names something, the row shows what is
+// stored again and the reason is shown.
+void guardGridRows(RecordsetModel &grid, std::function<bool(int row)> locked,
+                   std::function<QString(int row)> refusal);

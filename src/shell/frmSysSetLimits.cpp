@@ -67,6 +67,8 @@ QWidget *frmSysSet::buildSubDimPage()
     GridSubsDim->model()->setColumns(base);
     GridSubsDim->enterDirection = BoundGrid::EnterDirection::Down;
     RecordsetModel *model = GridSubsDim->model();
+    // Rows of a grade or subject outside the user's rights are read-only.
+    guardSubDimRows(*model);
     model->beforeColUpdate = [this, model](int col, QVariant &value, bool &) {
         convertSubDimLines(*model, model->editRow(), col, value, CheckAutoHuanShuan->isChecked(),
                            percentTexts());

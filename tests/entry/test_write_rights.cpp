@@ -51,9 +51,9 @@ const EntryPath kPaths[] = {
          ASSERT_GE(third, 0);
          EXPECT_EQ(g->model()->data(g->model()->index(third, chinese), Qt::BackgroundRole).value<QBrush>().color(),
                    g->model()->lockedColor);
-         typeCell(g, third, chinese, u("99"), 6);
-         g->commit();
-         EXPECT_EQ(ui.last(), refusalOf({u("3班")}));
+         // Locked, as in the main window: no editor opens.
+         EXPECT_EQ(typeCell(g, third, chinese, u("99"), 6), u("<no editor>"));
+         EXPECT_TRUE(ui.messages.empty());
 
          typeCell(g, first, chinese, u("88"), 6);
          g->commit();
@@ -87,9 +87,11 @@ const EntryPath kPaths[] = {
          const auto clsOf = [&](int r) { return g->text(r, ScoreCol::Cls).toInt(); };
          const int third = rowOfClass(g, clsOf, 3);
          ASSERT_GE(third, 0) << g->model()->storedRowCount();
-         typeCell(g, third, frmABScoreInput::Paper1Column, u("40"), ScoreCol::Stname);
-         g->commit();
-         EXPECT_EQ(ui.last(), refusalOf({u("3班")}));
+         // Another teacher's row is locked in the locked colour.
+         EXPECT_EQ(g->model()->data(g->model()->index(third, ScoreCol::Stname), Qt::BackgroundRole).value<QBrush>().color(),
+                   g->model()->lockedColor);
+         EXPECT_EQ(typeCell(g, third, frmABScoreInput::Paper1Column, u("40"), ScoreCol::Stname), u("<no editor>"));
+         EXPECT_TRUE(ui.messages.empty());
          // Typing a class outside the rights into a row of one's own is refused too.
          const int first = rowOfClass(g, clsOf, 1);
          typeCell(g, first, ScoreCol::Cls, u("3"), ScoreCol::Stname);

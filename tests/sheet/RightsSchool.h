@@ -31,6 +31,12 @@ inline QString teacherRights()
     return QStringLiteral("*5**7**8**9**10**19**20**21**22*+高一年+班1班+班2班+语文");
 }
 
+// A teacher of every class of 高一年, 语文 only, with the same tokens: 王老师.
+inline QString allClassesRights()
+{
+    return QStringLiteral("*5**7**8**9**10**19**20**21**22*+高一年+班1班+班2班+班3班+语文");
+}
+
 // The words of a refusal for the teacher 张老师, and of cells or rows left alone.
 inline QString refusedText(const char *outside)
 {
@@ -41,4 +47,10 @@ inline QString leftAloneText(const char *outside, int count, const char *unit = 
 {
     return refusedText(outside) + QStringLiteral("\r\n") + QString::number(count) + QString::fromUtf8(unit)
         + QStringLiteral("没有改动。");
+}
+
+// The same words for 王老师.
+inline QString forAllClasses(QString text)
+{
+    return text.replace(QStringLiteral("张老师"), QStringLiteral("王老师"));
 }

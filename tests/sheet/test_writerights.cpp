@@ -112,6 +112,9 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
         std::function<void(WriteRightsSheet &, frmmain &)> act;
         QString message;
         std::function<void(WriteRightsSheet &)> prepare = nullptr; // before the hash is taken
+        // The same for a teacher of every class of the grade; empty where
+        // that teacher may write.
+        QString allClasses = {};
     };
     const std::vector<Case> cases = {
         {"粘贴: a class outside",
@@ -127,7 +130,7 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
              select(w, rowOf(w, 1, 1), t.chinese, rowOf(w, 1, 1), t.math);
              w.runMenuItem(u("mnu_Paste"));
          },
-         leftAloneText("数学", 1)},
+         leftAloneText("数学", 1), nullptr, forAllClasses(leftAloneText("数学", 1))},
         {"粘贴: moving a student into a class outside",
          [](WriteRightsSheet &, frmmain &w) {
              setClipboardText(u("3\r\n"));
@@ -205,34 +208,67 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
              d.lstTestt->findItems(u("期末考"), Qt::MatchExactly).front()->setSelected(true);
              d.cmddel_Click();
          },
-         refusedText("初一年")},
+         refusedText("初一年、3班、政治、数学、英语、物理、化学、历史、地理、生物"), nullptr,
+         forAllClasses(refusedText("初一年、政治、数学、英语、物理、化学、历史、地理、生物"))},
+        {"删除考试成绩 of the teacher's grade: class 3 and the other subjects go with it",
+         [](WriteRightsSheet &t, frmmain &) {
+             frmDelTestt d(t.year, u("上学期"), u("高一年"), nullptr);
+             d.lstTestt->findItems(u("期末考"), Qt::MatchExactly).front()->setSelected(true);
+             d.cmddel_Click();
+         },
+         refusedText("3班、政治、数学、英语、物理、化学、历史、地理、生物"), nullptr,
+         forAllClasses(refusedText("政治、数学、英语、物理、化学、历史、地理、生物"))},
+        {"删除班级 of the teacher's class: the other subjects' scores go with it",
+         [](WriteRightsSheet &t, frmmain &) {
+             frmDelSelCls d(t.year, u("高一年"), nullptr);
+             d.lstCls->setTicked({u("2班")});
+             d.cmddel_Click();
+         },
+         refusedText("政治、数学、英语、物理、化学、历史、地理、生物"), nullptr,
+         forAllClasses(refusedText("政治、数学、英语、物理、化学、历史、地理、生物"))},
+        {"删除科目 数学 from the grid: every grade's scores of it",
+         [](WriteRightsSheet &t, frmmain &w) {
+             w.gColindex = qint16(t.math);
+             w.mnu_DelSub_Click();
+         },
+         refusedText("初一年、3班、数学"), nullptr, forAllClasses(refusedText("初一年、数学"))},
         {"删除班级 outside",
          [](WriteRightsSheet &t, frmmain &) {
              frmDelSelCls d(t.year, u("高一年"), nullptr);
              d.lstCls->setTicked({u("2班"), u("3班")});
              d.cmddel_Click();
          },
-         refusedText("3班")},
+         refusedText("3班、政治、数学、英语、物理、化学、历史、地理、生物"), nullptr,
+         forAllClasses(refusedText("政治、数学、英语、物理、化学、历史、地理、生物"))},
     };
-    frmmain w;
-    open(w);
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.path);
-        UiRecorder ui;
-        if (c.prepare)
-            c.prepare(*this);
-        w.grid->refresh();
-        const QByteArray before = databaseHash();
-        c.act(*this, w);
-        EXPECT_EQ(databaseHash(), before);
-        // The first error the user sees (a question may come before it).
-        const auto error = std::find_if(ui.messages.begin(), ui.messages.end(),
-                                        [](const Message &m) { return m.icon == MsgIcon::Error; });
-        ASSERT_NE(error, ui.messages.end());
-        EXPECT_EQ(error->text, c.message);
-        // Nothing claims success.
-        for (const QString &text : ui.texts())
-            EXPECT_FALSE(text.contains(u("成功")) || text.contains(u("被替换"))) << text.toStdString();
+    // 王老师 may write every class of 高一年, and 语文 only.
+    loginAs(u("王老师"), allClassesRights());
+    for (const bool allClasses : {true, false}) {
+        gstrUser = allClasses ? u("王老师") : u("张老师");
+        gstrAuthority = allClasses ? allClassesRights() : teacherRights();
+        frmmain w;
+        open(w);
+        for (const Case &c : cases) {
+            const QString message = allClasses ? c.allClasses : c.message;
+            if (message.isEmpty())
+                continue;
+            SCOPED_TRACE(std::string(c.path) + (allClasses ? " / 王老师" : " / 张老师"));
+            UiRecorder ui;
+            if (c.prepare)
+                c.prepare(*this);
+            w.grid->refresh();
+            const QByteArray before = databaseHash();
+            c.act(*this, w);
+            EXPECT_EQ(databaseHash(), before);
+            // The first error the user sees (a question may come before it).
+            const auto error = std::find_if(ui.messages.begin(), ui.messages.end(),
+                                            [](const Message &m) { return m.icon == MsgIcon::Error; });
+            ASSERT_NE(error, ui.messages.end());
+            EXPECT_EQ(error->text, message);
+            // Nothing claims success.
+            for (const QString &text : ui.texts())
+                EXPECT_FALSE(text.contains(u("成功")) || text.contains(u("被替换"))) << text.toStdString();
+        }
     }
 }
 
@@ -301,6 +337,10 @@ TEST_F(WriteRightsSheet, TheTeachersOwnClassAndSubjectAreWrittenOnEveryPath)
     QApplication::sendEvent(w.grid->view(), &del);
     EXPECT_EQ(w.grid->model()->storedRowCount(), rowsBefore - 1);
     w.releaseGrid();
+    // A class goes whole: once its scores are of 语文 alone, it is the teacher's.
+    for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubs")))
+        if (r[0].toString() != u("语文") && gDB.hasColumn(u("tHSR"), r[0].toString()))
+            gDB.exec(u("UPDATE tHSR SET [%1]=NULL WHERE Grade=? AND cls=2").arg(r[0].toString()), {grade});
     {
         frmDelSelCls d(year, u("高一年"), nullptr);
         d.lstCls->setTicked({u("2班")});
@@ -309,13 +349,27 @@ TEST_F(WriteRightsSheet, TheTeachersOwnClassAndSubjectAreWrittenOnEveryPath)
     }
     EXPECT_EQ(students(2), 0);
     EXPECT_GT(students(3), 0);
-    {
-        frmDelTestt d(year, u("上学期"), u("高一年"), nullptr);
-        d.lstTestt->findItems(u("期末考"), Qt::MatchExactly).front()->setSelected(true);
-        d.cmddel_Click();
-        EXPECT_EQ(ui.last(), u("删除成功！"));
-    }
-    EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE Grade=? AND TestT='期末考'"), {grade}).toInt(), 0);
+}
+
+// A paste from one cell runs to the last shown column; what the clipboard
+// holds past it is named, not dropped without a word.
+TEST_F(WriteRightsSheet, APastePastTheLastShownColumnNamesWhatWasNotPasted)
+{
+    UiRecorder ui;
+    frmmain w;
+    open(w);
+    // As the teacher sees it: no column after 语文.
+    for (int c = 0; c < w.grid->columnCount(); ++c)
+        if (w.grid->displayIndex(c) > w.grid->displayIndex(chinese))
+            w.grid->column(c).visible = false;
+    w.grid->applyColumns();
+    setClipboardText(u("71\t72\r\n73\t\r\n"));
+    select(w, rowOf(w, 1, 1), chinese, rowOf(w, 1, 1), chinese);
+    w.runMenuItem(u("mnu_Paste"));
+    EXPECT_EQ(score(1, 1, "语文"), u("71"));
+    EXPECT_EQ(score(1, 2, "语文"), u("73"));
+    EXPECT_EQ(score(1, 1, "数学"), u("50"));
+    EXPECT_EQ(ui.texts(), QStringList{u("剪贴板的第2列在表格的最后一列之外，1个单元格没有粘贴。")});
 }
 
 // With all rights nothing is locked and nothing is counted.

@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "core/GridBinding.h"
+#include "db/Globals.h"
 #include "core/Subjects.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/RecordsetModel.h"
@@ -21,6 +22,8 @@ struct SubDimDelete : ShellFixture {
         const QString path = folder.file(QStringLiteral("test.mdb"));
         copyTemplateDatabase(path);
         gDB.open(path, ScoreSchema::dbPassword());
+        gstrUser = QStringLiteral("管理员");
+        gstrAuthority.clear();
         grid.setColumns(QVector<GridColumn>(9));
         iniSubDimGrid(grid);
         grid.setRecordset(std::shared_ptr<Recordset>(fillSubDims(year, grade)), true);

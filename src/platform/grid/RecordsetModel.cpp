@@ -152,6 +152,22 @@ QVariant RecordsetModel::value(int row, int col) const
     return storedValue(row, f);
 }
 
+QList<int> RecordsetModel::pendingColumns() const
+{
+    QList<int> out;
+    if (m_pendingRow < 0)
+        return out;
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_pending.contains(fieldOf(c)))
+            out << c;
+    return out;
+}
+
+QVariant RecordsetModel::storedCell(int row, int col) const
+{
+    return storedValue(row, fieldOf(col));
+}
+
 QString RecordsetModel::displayText(const FieldDef &field, const QVariant &v)
 {
     if (v.isNull())

@@ -76,6 +76,11 @@ public:
 
     int pendingRow() const { return m_pendingRow; }
     bool hasPendingRow() const { return m_pendingRow >= 0; }
+    // The columns whose fields the pending row writes, shown or hidden, in
+    // column order; empty without a pending row.
+    QList<int> pendingColumns() const;
+    // A cell as stored, past any pending edit; nothing for a row not stored.
+    QVariant storedCell(int row, int col) const;
     // Writes the pending row. False when nothing could be written (the row
     // then shows what is stored, or stays pending when beforeUpdate cancelled).
     bool commitRow();

@@ -1,0 +1,313 @@
+// The writers that remove or replace many rows at once, tried by two
+// teachers who may write 高一年 and 语文: 张老师 classes 1 and 2 only,
+// 王老师 every class. Each writer is refused with the words naming what lies
+// outside, and no table changes.
+
+#include "RightsFixture.h"
+
+#include "core/Subjects.h"
+#include "entry/frmScoreInputByKS.h"
+#include "examrooms/frmKaoShiBianPai.h"
+#include "examrooms/frmKaoShiCanShu.h"
+#include "platform/ui/DialogKit.h"
+#include "platform/workbook/WorkbookReader.h"
+#include "roster/addOrDelSub.h"
+#include "roster/frmDimSubs.h"
+#include "sheet/frmDelSelCls.h"
+#include "sheet/frmDelTestt.h"
+#include "shell/SettingsWorkbooks.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace {
+
+struct UnitRights : RightsFixture {
+    const QString junior = QStringLiteral("初一年");
+    // The subjects of the school with scores, but 语文, in the order of the subject list.
+    const QStringList others = {u("政治"), u("数学"), u("英语"), u("物理"), u("化学"), u("历史"), u("地理"), u("生物")};
+    QTemporaryDir files;
+
+    void SetUp() override
+    {
+        RightsFixture::SetUp();
+        // The subject limits of both grades, as an administrator left them.
+        fillSubDims(year, high);
+        fillSubDims(year, junior);
+        // The exam's rooms: two of 初一年, one of 高一年.
+        for (int i = 1; i <= 3; ++i)
+            gDB.exec(u("INSERT INTO tKaoShiCanShu([index],KaoShiName,KaoShiPaiLie,Year,Xueqi,testt,Grade) "
+                       "VALUES(?,?,'7,7,8,8',?,?,?,?)"),
+                     {i, u("第%1考场").arg(i), year, xueqi, testt, i <= 2 ? 1 : int(gcode)});
+        // A two-grade arrangement filed under 高一年: its students and 初一年's.
+        gDB.exec(u("INSERT INTO tKaoShiBianPai(KaoShiIndex,KSNum,Year,Xueqi,testt,GradeID,Grade,Cls,Num,ID,stName) "
+                   "SELECT 1, rowid, Year, ?, ?, ?, Grade, cls, num, ID, StName FROM tXNCN"),
+                 {xueqi, testt, int(gcode)});
+        // 张老师 is the fixture's; 王老师 is made beside.
+        loginAs(u("王老师"), teacherRights(true));
+    }
+    static QString teacherRights(bool everyClass)
+    {
+        QStringList classes{u("1班"), u("2班")};
+        if (everyClass)
+            classes << u("3班");
+        return buildRightsText({20, 21, 22, 23, 42, 43, 44, 46}, {u("高一年")}, classes, {u("语文")});
+    }
+    void become(bool everyClass)
+    {
+        gstrUser = everyClass ? u("王老师") : u("张老师");
+        gstrAuthority = teacherRights(everyClass);
+    }
+    static QString refused(const QStringList &outside)
+    {
+        return u("用户--") + gstrUser + u("的权限不够，请与系统管理员联系!（") + outside.join(u("、"))
+               + u("不在其权限之内）");
+    }
+    QString sheetOf(const QString &file) { return WorkbookReader::open(file).sheetNames().value(0); }
+};
+
+struct Writer {
+    const char *name;
+    std::function<void(UnitRights &, bool everyClass)> run;
+    // What the refusal names, for the teacher of classes 1 and 2 and for the teacher of every class.
+    std::function<QStringList(UnitRights &, bool everyClass)> outside;
+    // What an import adds after the refusal.
+    const char *after = "";
+};
+
+// Class 3, for the teacher who lacks it, after the grades and before the subjects.
+QStringList and3(bool everyClass, const QStringList &grades, const QStringList &subjects)
+{
+    return grades + (everyClass ? QStringList() : QStringList{u("3班")}) + subjects;
+}
+
+void chooseExam(UnitRights &f, QComboBox *year, QComboBox *xueqi, QComboBox *testt)
+{
+    ASSERT_TRUE(pick(year, f.year));
+    ASSERT_TRUE(pick(xueqi, f.xueqi));
+    ASSERT_TRUE(pick(testt, f.testt));
+}
+
+void deleteSubject(const QString &subject)
+{
+    addOrDelSub d;
+    const int row = int(d.lstSubs->items().indexOf(subject));
+    ASSERT_GE(row, 0);
+    d.lstSubs->setCurrentRow(row);
+    d.cmdDel_Click();
+}
+
+const Writer kWriters[] = {
+    {"删除考试成绩: the grade's exam, every class and subject",
+     [](UnitRights &f, bool) {
+         frmDelTestt d(f.year, f.xueqi, f.high, nullptr);
+         d.lstTestt->findItems(f.testt, Qt::MatchExactly).front()->setSelected(true);
+         d.cmddel_Click();
+     },
+     [](UnitRights &f, bool every) { return and3(every, {}, f.others); }},
+    {"删除班级: the teacher's own class 2, with every subject's scores",
+     [](UnitRights &f, bool) {
+         frmDelSelCls d(f.year, f.high, nullptr);
+         d.lstCls->setTicked({u("2班")});
+         d.cmddel_Click();
+     },
+     [](UnitRights &f, bool) { return f.others; }},
+    {"删除科目 数学: every grade's scores of it",
+     [](UnitRights &, bool) { deleteSubject(u("数学")); },
+     [](UnitRights &f, bool every) { return and3(every, {f.junior}, {u("数学")}); }},
+    {"删除科目 语文: the teacher's subject, of every grade",
+     [](UnitRights &, bool) { deleteSubject(u("语文")); },
+     [](UnitRights &f, bool every) { return and3(every, {f.junior}, {}); }},
+    {"双年级合并编排: the second grade",
+     [](UnitRights &f, bool) {
+         // 期中考 has no arrangement yet: only the second grade is outside.
+         frmKaoShiBianPai d;
+         ASSERT_TRUE(pick(d.CmbYear, f.year));
+         ASSERT_TRUE(pick(d.CmbXueqi, f.xueqi));
+         ASSERT_TRUE(pick(d.cmbTesttype, u("期中考")));
+         ASSERT_TRUE(pick(d.cmbNj, f.high));
+         d.optMethod[3]->setChecked(true);
+         ASSERT_TRUE(pick(d.cmbNjOne, f.high));
+         ASSERT_TRUE(pick(d.CmbNjTwo, f.junior));
+         d.CmdBianPai->click();
+     },
+     [](UnitRights &f, bool) { return QStringList{f.junior}; }},
+    {"考室编排 again: it replaces the two-grade rows filed under the grade",
+     [](UnitRights &f, bool) {
+         frmKaoShiBianPai d;
+         chooseExam(f, d.CmbYear, d.CmbXueqi, d.cmbTesttype);
+         ASSERT_TRUE(pick(d.cmbNj, f.high));
+         d.CmdBianPai->click();
+     },
+     [](UnitRights &f, bool) { return QStringList{f.junior}; }},
+    {"清空: the students of both grades",
+     [](UnitRights &, bool) {
+         frmKaoShiBianPai d;
+         d.CmdClear->click();
+     },
+     [](UnitRights &f, bool) { return QStringList{f.junior}; }},
+    {"考场参数 填充: takes 初一年's rooms over",
+     [](UnitRights &f, bool) {
+         frmKaoShiCanShu d;
+         chooseExam(f, d.CmbYear, d.CmbXueqi, d.cmbTesttype);
+         ASSERT_TRUE(pick(d.cmbNj, f.high));
+         d.cmdTianChong_Click();
+     },
+     [](UnitRights &f, bool) { return QStringList{f.junior}; }},
+    {"考场参数 应用: renumbers 初一年's rooms",
+     [](UnitRights &f, bool) {
+         frmKaoShiCanShu d;
+         chooseExam(f, d.CmbYear, d.CmbXueqi, d.cmbTesttype);
+         ASSERT_TRUE(pick(d.cmbNj, f.high));
+         d.CmbKaoShiNums->setEditText(u("4"));
+         d.CmbKaoShiStart->setEditText(u("1"));
+         d.CmdApplyKaoShiNums_Click();
+     },
+     [](UnitRights &f, bool) { return QStringList{f.junior}; }},
+    {"考场参数 导入: replaces 初一年's rooms",
+     [](UnitRights &f, bool) {
+         frmKaoShiCanShu d;
+         chooseExam(f, d.CmbYear, d.CmbXueqi, d.cmbTesttype);
+         d.CmdImport_Click();
+     },
+     [](UnitRights &f, bool) { return QStringList{f.junior}; }},
+    {"考场参数表 import: a file of 初一年's rooms into an exam without rooms",
+     [](UnitRights &f, bool) {
+         const QString file = f.files.filePath(u("rooms.xlsx"));
+         EXPECT_FALSE(importKaoShiCanShuFromExcel(f.year, f.xueqi, u("期中考"), file, f.sheetOf(file)));
+     },
+     [](UnitRights &f, bool) { return QStringList{f.junior}; },
+     "\r\n[考室参数表]没有导入，数据库中原有的数据保持不变。"},
+    {"科目定义表: a row of 政治 typed into, its coefficient hidden in the row",
+     [](UnitRights &f, bool) {
+         frmDimSubs d;
+         ASSERT_TRUE(pick(d.cmbXL, f.year));
+         ASSERT_TRUE(pick(d.cmbNJ, f.high));
+         RecordsetModel *m = d.grid->model();
+         const int subject = m->columnIndex(u("Subject")), discount = m->columnIndex(u("discount"));
+         int politics = -1;
+         for (int r = 0; r < m->storedRowCount(); ++r)
+             if (m->text(r, subject) == u("政治"))
+                 politics = r;
+         ASSERT_GE(politics, 0);
+         EXPECT_FALSE(m->flags(m->index(politics, discount)) & Qt::ItemIsEditable);
+         EXPECT_EQ(m->data(m->index(politics, discount), Qt::BackgroundRole).value<QBrush>().color(), m->lockedColor);
+         m->setValue(politics, discount, 98);
+         d.grid->commit();
+     },
+     [](UnitRights &, bool) { return QStringList{u("政治")}; }},
+    {"科目定义表: deleting the row of 政治",
+     [](UnitRights &f, bool) {
+         frmDimSubs d;
+         ASSERT_TRUE(pick(d.cmbXL, f.year));
+         ASSERT_TRUE(pick(d.cmbNJ, f.high));
+         RecordsetModel *m = d.grid->model();
+         const int subject = m->columnIndex(u("Subject"));
+         for (int r = 0; r < m->storedRowCount(); ++r)
+             if (m->text(r, subject) == u("政治"))
+                 d.grid->setCurrentCell(r, subject);
+         d.CmdDel_Click();
+     },
+     [](UnitRights &, bool) { return QStringList{u("政治")}; }},
+    {"科目定义表 import: replaces every subject's limits of the grade",
+     [](UnitRights &f, bool) {
+         const QString file = f.files.filePath(u("limits.xlsx"));
+         EXPECT_FALSE(importSubDimFromExcel(f.year, f.high, file, f.sheetOf(file)));
+     },
+     [](UnitRights &f, bool) {
+         // Every subject of the grade's limits but 语文, as stored.
+         QStringList stored;
+         for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubdim WHERE Year=? AND Grade=? ORDER BY rowid"),
+                                               {f.year, int(f.gcode)}))
+             if (r[0].toString() != u("语文") && r[0].toString() != u("总分"))
+                 stored << r[0].toString();
+         return stored;
+     },
+     "\r\n[科目定义表]没有导入，数据库中原有的数据保持不变。"},
+    {"按考室成绩录入: fields of a row written through the grid, hidden ones too",
+     [](UnitRights &f, bool every) {
+         frmScoreInputByKS w;
+         ASSERT_TRUE(pick(w.cmbTesttype, f.testt));
+         ASSERT_TRUE(pick(w.cmbgrade, f.high));
+         ASSERT_TRUE(pick(w.cmbKS, u("1")));
+         RecordsetModel *m = w.grid->model();
+         int first = -1, third = -1;
+         for (int r = 0; r < m->storedRowCount(); ++r) {
+             const int cls = f.scalar(u("SELECT cls FROM tHSR WHERE ID=? AND TestT=?"), {m->text(r, 0), f.testt}).toInt();
+             if (cls == 1)
+                 first = r;
+             else if (cls == 3)
+                 third = r;
+         }
+         ASSERT_GE(first, 0);
+         ASSERT_GE(third, 0);
+         if (!every) {
+             // Another teacher's row: locked in the locked colour, and its
+             // hidden semester is not stored either.
+             EXPECT_FALSE(m->flags(m->index(third, m->columnIndex(u("语文")))) & Qt::ItemIsEditable);
+             EXPECT_EQ(m->data(m->index(third, m->columnIndex(u("语文"))), Qt::BackgroundRole).value<QBrush>().color(),
+                       m->lockedColor);
+             m->setValue(third, m->columnIndex(u("Xueqi")), u("下学期"));
+             w.grid->commit();
+         }
+         // The teacher's own row, with a subject outside the rights in its hidden column.
+         m->setValue(first, m->columnIndex(u("数学")), u("99"));
+         w.grid->commit();
+     },
+     [](UnitRights &, bool every) { return every ? QStringList{u("数学")} : QStringList{u("3班")}; }},
+};
+
+TEST_F(UnitRights, EveryWriterOfManyRowsRefusesWhatLiesOutsideTheRights)
+{
+    // The files a teacher might be handed: the administrator's rooms of
+    // 期末考 and limits of 初一年.
+    {
+        UiRecorder ui;
+        ui.answers = {MsgResult::No, MsgResult::No};
+        ASSERT_FALSE(exportKaoShiCanShuToExcel(files.filePath(u("rooms.xlsx")), year, xueqi, testt).isEmpty());
+        ASSERT_FALSE(exportSubDimToExcel(files.filePath(u("limits.xlsx")), year, junior).isEmpty());
+    }
+    for (const bool everyClass : {false, true}) {
+        become(everyClass);
+        for (const Writer &w : kWriters) {
+            SCOPED_TRACE(std::string(w.name) + (everyClass ? " / 王老师" : " / 张老师"));
+            UiRecorder ui;
+            const QByteArray before = databaseHash();
+            w.run(*this, everyClass);
+            EXPECT_EQ(databaseHash(), before);
+            // The first error the user sees, before any question.
+            ASSERT_FALSE(ui.messages.empty());
+            EXPECT_EQ(ui.messages.front().icon, MsgIcon::Error) << ui.texts().join(u("\n")).toStdString();
+            EXPECT_EQ(ui.messages.front().text, refused(w.outside(*this, everyClass)) + QString::fromUtf8(w.after));
+            for (const QString &text : ui.texts())
+                EXPECT_FALSE(text.contains(u("成功"))) << text.toStdString();
+        }
+    }
+}
+
+// A unit goes when everything in it is the user's: an exam whose other
+// subjects hold no score is 王老师's to delete, and still not 张老师's.
+TEST_F(UnitRights, AWholeUnitGoesWhenEveryClassAndSubjectInItIsTheUsers)
+{
+    for (const QString &s : others)
+        gDB.exec(u("UPDATE tHSR SET [%1]=CASE WHEN cls=1 THEN '  ' ELSE NULL END WHERE Grade=?").arg(s), {int(gcode)});
+    const auto deleteExam = [&] {
+        frmDelTestt d(year, xueqi, high, nullptr);
+        d.lstTestt->findItems(testt, Qt::MatchExactly).front()->setSelected(true);
+        d.cmddel_Click();
+    };
+    UiRecorder ui;
+    become(false);
+    deleteExam();
+    EXPECT_EQ(ui.texts(), QStringList{refused({u("3班")})});
+
+    ui.messages.clear();
+    become(true);
+    deleteExam();
+    EXPECT_EQ(ui.last(), u("删除成功！"));
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE Grade=? AND TestT=?"), {int(gcode), testt}).toInt(), 0);
+}
+
+} // namespace
