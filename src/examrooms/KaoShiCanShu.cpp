@@ -38,14 +38,16 @@ ExamRooms readExamRooms(const QString &year, const QString &xueqi, const QString
     return out;
 }
 
-void createDefaultRooms(const QString &year, const QString &xueqi, const QString &testt, qint32 count, qint32 first)
+void createDefaultRooms(const QString &year, const QString &xueqi, const QString &testt, qint32 count, qint32 first,
+                        qint32 gcode)
 {
     Transaction t(gDB);
     Statement insert(gDB, QStringLiteral("INSERT INTO [tKaoShiCanShu]([index],[KaoShiName],[KaoShiPaiLie],[Year],"
-                                         "[XueQi],[TestT]) VALUES (?,?,?,?,?,?)"));
+                                         "[XueQi],[TestT],[Grade]) VALUES (?,?,?,?,?,?,coalesce(?,1))"));
     for (qint32 k = 0; k < count; ++k) {
         const qint64 index = qint64(first) + k;
-        insert.bindAll({index, kaoShiName(index), defaultKaoShiPaiLie(), year, xueqi, testt});
+        insert.bindAll({index, kaoShiName(index), defaultKaoShiPaiLie(), year, xueqi, testt,
+                        gcode > 0 ? QVariant(gcode) : QVariant()});
         insert.step();
         insert.reset();
     }

@@ -24,9 +24,10 @@ struct ExamRooms {
 };
 ExamRooms readExamRooms(const QString &year, const QString &xueqi, const QString &testt);
 
-// Appends count rooms numbered from first, "第n考场", layout "7,7,8,8".
+// Appends count rooms numbered from first, "第n考场", layout "7,7,8,8",
+// for the grade gcode (0: the field's default).
 void createDefaultRooms(const QString &year, const QString &xueqi, const QString &testt, qint32 count,
-                        qint32 first);
+                        qint32 first, qint32 gcode = 0);
 
 // Makes the exam's rooms count (dropping those of the largest numbers,
 // or appending rooms of layout "7,7,8,8") and numbers them all from first
