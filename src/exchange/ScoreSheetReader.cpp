@@ -363,6 +363,9 @@ void tellCaptionsBeyond(const Sheet &sheet, int lastCol, QStringList &notes)
 bool scoreColumnIsBlank(const Sheet &sheet, int col, int lastRow)
 {
     const int end = std::min(lastRow, sheet.rowCount());
+    // No row read: nothing to say the column was left blank in.
+    if (end < kFirstDataRow)
+        return false;
     for (int row = kFirstDataRow; row <= end; ++row)
         if (const Cell cell = sheet.cell(row, col); !cell.isEmpty() && !(cell.isText() && cell.text().trimmed().isEmpty()))
             return false;

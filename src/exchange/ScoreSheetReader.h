@@ -69,7 +69,8 @@ using RefusedSubjects = QHash<QString, QString>;
 std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, const RefusedSubjects &refused = {},
                                         const ImportLayout &layout = plainScoreLayout(), int lastRow = 0);
 
-// Whether a column holds no value (empty, or only blanks) in rows 2 to lastRow.
+// Whether a column holds no value (empty, or only blanks) in rows 2 to
+// lastRow; false when the sheet has no such row.
 bool scoreColumnIsBlank(const Sheet &sheet, int col, int lastRow);
 
 // A caption that equals a subject of registered (lower-case names) once
