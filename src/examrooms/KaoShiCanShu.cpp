@@ -54,7 +54,8 @@ void createDefaultRooms(const QString &year, const QString &xueqi, const QString
     t.commit();
 }
 
-void applyKaoShiNums(const QString &year, const QString &xueqi, const QString &testt, qint32 count, qint32 first)
+void applyKaoShiNums(const QString &year, const QString &xueqi, const QString &testt, qint32 count, qint32 first,
+                     qint32 gcode)
 {
     const QVariantList exam = {year, xueqi, testt};
     Transaction t(gDB);
@@ -71,8 +72,9 @@ void applyKaoShiNums(const QString &year, const QString &xueqi, const QString &t
         rowids.pop_back();
     }
     while (rowids.size() < wanted) {
-        gDB.exec(QStringLiteral("INSERT INTO [tKaoShiCanShu]([Year],[XueQi],[TestT],[KaoShiPaiLie]) VALUES (?,?,?,?)"),
-                 {year, xueqi, testt, defaultKaoShiPaiLie()});
+        gDB.exec(QStringLiteral("INSERT INTO [tKaoShiCanShu]([Year],[XueQi],[TestT],[KaoShiPaiLie],[Grade]) "
+                                "VALUES (?,?,?,?,coalesce(?,1))"),
+                 {year, xueqi, testt, defaultKaoShiPaiLie(), gcode > 0 ? QVariant(gcode) : QVariant()});
         rowids.push_back(gDB.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong());
     }
     Statement renumber(gDB, QStringLiteral("UPDATE [tKaoShiCanShu] SET [index]=?,[KaoShiName]=? WHERE rowid=?"));

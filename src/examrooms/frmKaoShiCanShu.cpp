@@ -325,7 +325,8 @@ void frmKaoShiCanShu::CmdApplyKaoShiNums_Click()
                              MsgIcon::Question))
                 return;
         }
-        applyKaoShiNums(year, xueqi, testt, *count, *first);
+        const QString grade = cmbNj->currentText();
+        applyKaoShiNums(year, xueqi, testt, *count, *first, grade.isEmpty() ? 0 : getGcode(grade));
     } catch (const AppError &e) {
         showError(e, QStringLiteral("考室个数没有改变："));
     }

@@ -138,6 +138,11 @@ TEST_F(RoomRules, DefaultRoomsTakeTheGradeShown)
     for (const QString &room : made)
         EXPECT_TRUE(room.endsWith(QStringLiteral("|5"))) << qPrintable(room);
     EXPECT_EQ(d->grid->text(0, 3), QStringLiteral("高一年"));
+    // Rooms 应用 appends are that grade's too.
+    d->CmbKaoShiNums->setEditText(QStringLiteral("12"));
+    d->CmdApplyKaoShiNums->click();
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT count(*) FROM tKaoShiCanShu WHERE TestT=? AND Grade=5"), {other}).toInt(),
+              12);
 }
 
 // While the dialog shows its default rooms, another copy writes at once;
