@@ -3,6 +3,16 @@
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 
+namespace {
+
+QVariantList rowValues(const QString &table, long long rowid)
+{
+    const auto rows = gDB.rows(QStringLiteral("SELECT * FROM %1 WHERE rowid=?").arg(quoteName(table)), {rowid});
+    return rows.empty() ? QVariantList() : rows.front();
+}
+
+} // namespace
+
 PendingDefaults::PendingDefaults() = default;
 
 PendingDefaults::~PendingDefaults()
@@ -10,40 +20,54 @@ PendingDefaults::~PendingDefaults()
     try {
         settle();
     } catch (...) {
-        // The unit rolls back as its guard goes.
+        // The defaults stay: stored rows, harmless.
     }
 }
 
 void PendingDefaults::write(const std::function<void()> &write)
 {
     settle();
-    const long long before = gDB.totalChanges();
-    auto unit = std::make_unique<Transaction>(gDB);
-    write();
-    m_written = gDB.totalChanges();
-    if (m_written == before) {
-        unit->commit(); // nothing to hold the file for
-        return;
+    std::vector<Row> added;
+    bool changedOthers = false;
+    gDB.setRowWriteWatcher([&](char op, const QString &table, qint64 rowid) {
+        if (op == 'I')
+            added.push_back({table, rowid, {}});
+        else
+            changedOthers = true;
+    });
+    try {
+        Transaction unit(gDB);
+        write();
+        unit.commit();
+    } catch (...) {
+        gDB.setRowWriteWatcher(nullptr);
+        throw;
     }
-    m_unit = std::move(unit);
+    gDB.setRowWriteWatcher(nullptr);
+    if (changedOthers)
+        return;
+    for (Row &r : added)
+        r.values = rowValues(r.table, r.rowid);
+    m_rows = std::move(added);
+    m_written = gDB.totalChanges();
 }
 
 void PendingDefaults::keep()
 {
-    if (!m_unit)
-        return;
-    std::unique_ptr<Transaction> unit = std::move(m_unit);
-    unit->commit();
+    m_rows.clear();
 }
 
 void PendingDefaults::settle()
 {
-    if (!m_unit)
+    if (m_rows.empty())
         return;
-    if (gDB.isOpen() && gDB.totalChanges() != m_written) {
-        keep();
+    const std::vector<Row> rows = std::move(m_rows);
+    m_rows.clear();
+    if (!gDB.isOpen() || gDB.totalChanges() != m_written)
         return;
-    }
-    std::unique_ptr<Transaction> unit = std::move(m_unit);
-    unit->rollback();
+    Transaction unit(gDB);
+    for (const Row &r : rows)
+        if (!r.values.isEmpty() && rowValues(r.table, r.rowid) == r.values)
+            gDB.exec(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteName(r.table)), {r.rowid});
+    unit.commit();
 }

@@ -1,18 +1,21 @@
 #pragma once
 
+#include <QString>
+#include <QVariantList>
 #include <functional>
-#include <memory>
-
-class Transaction;
+#include <vector>
 
 // Default rows that a dialog makes for what is not set up yet (a grade's
-// ranking conditions, its weights, an exam's rooms). They are written in a
-// unit of work that stays open while the dialog shows them, so its grid
-// edits them as stored rows; leaving the dialog without doing anything else
-// undoes them, so opening and closing a dialog changes nothing. The unit is
-// kept by keep(), or by settle() as soon as anything besides the defaults
-// was written in it (an edited row, a command of the dialog): the user's
-// work is never undone with the defaults.
+// ranking conditions, its weights, an exam's rooms), so that its grid edits
+// them as stored rows. They are written at once in a short unit of work: no
+// unit stays open while the dialog waits for the user, so another copy of
+// the program on the same file never waits for this one. Leaving the dialog
+// without doing anything else removes them again, in another short unit,
+// so opening and closing a dialog changes nothing. They stay for good by
+// keep(), or by settle() as soon as anything besides them was written on
+// this connection (an edited row, a command of the dialog): the user's work
+// is never undone with the defaults. A default row that has changed since
+// it was written (another copy edited it) is never removed.
 class PendingDefaults {
 public:
     PendingDefaults();
@@ -20,16 +23,22 @@ public:
     PendingDefaults(const PendingDefaults &) = delete;
     PendingDefaults &operator=(const PendingDefaults &) = delete;
 
-    // Settles what is pending, then runs write in a unit that stays open;
-    // no unit stays open when write wrote nothing.
+    // Settles what is pending, then runs write in a unit of its own and
+    // commits it; the rows it added are pending. When it changed or deleted
+    // rows too, what it did cannot be taken back whole and is kept.
     void write(const std::function<void()> &write);
-    // Stores what is pending.
+    // Keeps what is pending.
     void keep();
-    // Stores what is pending when more was written since, else undoes it.
+    // Keeps what is pending when more was written since, else removes it.
     void settle();
-    bool pending() const { return m_unit != nullptr; }
+    bool pending() const { return !m_rows.empty(); }
 
 private:
-    std::unique_ptr<Transaction> m_unit;
+    struct Row {
+        QString table;
+        long long rowid = 0;
+        QVariantList values; // as written
+    };
+    std::vector<Row> m_rows;
     long long m_written = 0;
 };

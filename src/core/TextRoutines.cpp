@@ -89,8 +89,15 @@ bool saveSubsRelation(const QStringList &captions)
     for (const QString &caption : captions) {
         if (caption.isEmpty())
             continue;
+        // "语  文" is 语文: a caption padded inside is no new subject.
+        QString system = caption, bare = caption;
+        bare.removeIf([](QChar c) { return c.isSpace(); });
+        if (bare != caption.trimmed() && !bare.isEmpty())
+            if (const auto rows = gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] WHERE [Subject]=? LIMIT 1"), {bare});
+                !rows.empty())
+                system = rows.front().value(0).toString();
         gDB.exec(QStringLiteral("INSERT INTO [tSubsRelation]([ExcelSubs],[SysSubs],[blnImport]) VALUES(?,?,1)"),
-                 {caption, caption});
+                 {caption, system});
     }
     t.commit();
     return true;

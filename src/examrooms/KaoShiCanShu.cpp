@@ -38,21 +38,24 @@ ExamRooms readExamRooms(const QString &year, const QString &xueqi, const QString
     return out;
 }
 
-void createDefaultRooms(const QString &year, const QString &xueqi, const QString &testt, qint32 count, qint32 first)
+void createDefaultRooms(const QString &year, const QString &xueqi, const QString &testt, qint32 count, qint32 first,
+                        qint32 gcode)
 {
     Transaction t(gDB);
     Statement insert(gDB, QStringLiteral("INSERT INTO [tKaoShiCanShu]([index],[KaoShiName],[KaoShiPaiLie],[Year],"
-                                         "[XueQi],[TestT]) VALUES (?,?,?,?,?,?)"));
+                                         "[XueQi],[TestT],[Grade]) VALUES (?,?,?,?,?,?,coalesce(?,1))"));
     for (qint32 k = 0; k < count; ++k) {
         const qint64 index = qint64(first) + k;
-        insert.bindAll({index, kaoShiName(index), defaultKaoShiPaiLie(), year, xueqi, testt});
+        insert.bindAll({index, kaoShiName(index), defaultKaoShiPaiLie(), year, xueqi, testt,
+                        gcode > 0 ? QVariant(gcode) : QVariant()});
         insert.step();
         insert.reset();
     }
     t.commit();
 }
 
-void applyKaoShiNums(const QString &year, const QString &xueqi, const QString &testt, qint32 count, qint32 first)
+void applyKaoShiNums(const QString &year, const QString &xueqi, const QString &testt, qint32 count, qint32 first,
+                     qint32 gcode)
 {
     const QVariantList exam = {year, xueqi, testt};
     Transaction t(gDB);
@@ -69,8 +72,9 @@ void applyKaoShiNums(const QString &year, const QString &xueqi, const QString &t
         rowids.pop_back();
     }
     while (rowids.size() < wanted) {
-        gDB.exec(QStringLiteral("INSERT INTO [tKaoShiCanShu]([Year],[XueQi],[TestT],[KaoShiPaiLie]) VALUES (?,?,?,?)"),
-                 {year, xueqi, testt, defaultKaoShiPaiLie()});
+        gDB.exec(QStringLiteral("INSERT INTO [tKaoShiCanShu]([Year],[XueQi],[TestT],[KaoShiPaiLie],[Grade]) "
+                                "VALUES (?,?,?,?,coalesce(?,1))"),
+                 {year, xueqi, testt, defaultKaoShiPaiLie(), gcode > 0 ? QVariant(gcode) : QVariant()});
         rowids.push_back(gDB.scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong());
     }
     Statement renumber(gDB, QStringLiteral("UPDATE [tKaoShiCanShu] SET [index]=?,[KaoShiName]=? WHERE rowid=?"));

@@ -276,8 +276,12 @@ void frmKaoShiCanShu::loadKaoShiCanShu()
                 msgInfo(QStringLiteral("考室个数必须是整数!"));
             else if (!s)
                 msgInfo(QStringLiteral("考室起始编号必须是整数!"));
-            else if (*n > 0)
-                m_defaults.write([&] { createDefaultRooms(year, xueqi, testt, *n, *s); });
+            else if (*n > 0) {
+                // The rooms are the grade's the dialog shows, as 填充 would make them.
+                const QString grade = cmbNj->currentText();
+                const qint32 gcode = grade.isEmpty() ? 0 : getGcode(grade);
+                m_defaults.write([&] { createDefaultRooms(year, xueqi, testt, *n, *s, gcode); });
+            }
         }
         grid->setRecordset(std::make_shared<Recordset>(gDB,
                                                        QStringLiteral("SELECT * FROM [tKaoShiCanShu] WHERE [Year]=? AND "
@@ -347,7 +351,8 @@ void frmKaoShiCanShu::CmdApplyKaoShiNums_Click()
                              MsgIcon::Question))
                 return;
         }
-        applyKaoShiNums(year, xueqi, testt, *count, *first);
+        const QString grade = cmbNj->currentText();
+        applyKaoShiNums(year, xueqi, testt, *count, *first, grade.isEmpty() ? 0 : getGcode(grade));
     } catch (const AppError &e) {
         showError(e, QStringLiteral("考室个数没有改变："));
     }

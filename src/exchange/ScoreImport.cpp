@@ -10,6 +10,7 @@
 
 #include "core/ExamKey.h"
 #include "core/Subjects.h"
+#include "core/TextRoutines.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/workbook/WorkbookReader.h"
@@ -756,12 +757,19 @@ MappingPreview previewMapping(const ImportLayout &layout)
     MappingPreview out;
     KnownColumns columns;
     const WriteRights rights;
+    const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
     for (const QVariantList &r :
          gDB.rows(QStringLiteral("SELECT [ExcelSubs],[SysSubs] FROM [tSubsRelation] ORDER BY rowid"))) {
         const QString caption = r.value(0).toString(), system = r.value(1).toString().trimmed();
         QString subject;
         if (layout.captions == CaptionMeaning::Paper) {
-            subject = paperSubjectOf(caption);
+            // Neither a paper nor a subject's score (总分1, 备注): not read.
+            QString why;
+            subject = paperSubjectOf(caption, &why);
+            if (!why.isEmpty()) {
+                out.leftOut << caption;
+                continue;
+            }
         } else if (layout.captions == CaptionMeaning::Mapped) {
             if (system.isEmpty()) {
                 out.leftOut << caption;
@@ -772,8 +780,15 @@ MappingPreview previewMapping(const ImportLayout &layout)
                 out.leftOut << caption;
                 continue;
             }
-            if (!layout.byRoom())
-                subject = system;
+            if (layout.byRoom()) {
+                // By room adds no subject: a caption without a score column
+                // of tHSR (姓名, 班级) is not read.
+                const FieldDef *f = hsr.field(system);
+                if (!f || (f->type != FieldType::Text && f->type != FieldType::Memo))
+                    out.leftOut << caption;
+                continue;
+            }
+            subject = system;
         }
         if (!subject.isEmpty() && (!rights.subject(subject) || isDeleted(subject))) {
             out.leftOut << caption;
@@ -781,7 +796,10 @@ MappingPreview previewMapping(const ImportLayout &layout)
         }
         if (subject.isEmpty() || out.newSubjects.contains(subject, Qt::CaseInsensitive) || isRegistered(subject))
             continue;
-        if (subjectNameProblem(subject, out.newSubjects).isEmpty() && isNewSubject(subject, columns))
+        // 总分, ID, a name with characters a subject cannot have: left out.
+        if (!subjectNameProblem(subject, out.newSubjects).isEmpty())
+            out.leftOut << caption;
+        else if (isNewSubject(subject, columns))
             out.newSubjects << subject;
     }
     return out;
@@ -820,6 +838,28 @@ ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const 
         subjects = paperSubjectsOf(source);
     else if (layout.captions == CaptionMeaning::Mapped && !layout.byRoom())
         subjects = mappedSubjects();
+    // A subject whose every column is blank gets no columns: nothing of it
+    // is imported.
+    {
+        QSet<QString> filled;
+        for (int col = layout.firstCaption; col <= layout.lastCaptionIn(source.colCount()); ++col) {
+            const QString caption = source.cell(1, col).text();
+            if (caption.trimmed().isEmpty() || scoreColumnIsBlank(source, col, lastRow))
+                continue;
+            QString subject;
+            if (layout.captions == CaptionMeaning::Paper) {
+                subject = paperSubjectOf(caption);
+            } else {
+                try {
+                    subject = getSysSubOfExcelSub(caption);
+                } catch (const DbError &) {
+                    // An emptied system subject: the column is left out.
+                }
+            }
+            filled.insert(subject.trimmed().toLower());
+        }
+        subjects.removeIf([&](const QString &s) { return !filled.contains(s.trimmed().toLower()); });
+    }
     struct Target {
         const char *table;
         bool level, paper;

@@ -94,6 +94,21 @@ QString sheetLayoutProblem(const Sheet &sheet, const QString &sheetName, const I
             causes << QStringLiteral("%1是科目，科目应从%2列起").arg(quotedAt(col, caption),
                                                                    columnName(layout.firstCaption));
     }
+    // A number is no subject's name: row 1 holds a student, not captions.
+    if (layout.captions != CaptionMeaning::None) {
+        QStringList numbers;
+        const int last = std::min(layout.lastCaptionIn(sheet.colCount()), sheet.colCount());
+        for (int col = layout.firstCaption; col <= last; ++col) {
+            const Cell cell = sheet.cell(captionRow, col);
+            if (cell.isNumber() || (cell.isText() && isNumericText(cell.text().trimmed())))
+                numbers << quotedAt(col, cell.text());
+        }
+        constexpr int kNamed = 5;
+        if (!numbers.isEmpty())
+            causes << QStringLiteral("%1是数字，不是科目名（第1行应是列标题，学生从第2行起）")
+                          .arg(numbers.mid(0, kNamed).join(QStringLiteral("、")) +
+                               (numbers.size() > kNamed ? QStringLiteral("等%1列").arg(numbers.size()) : QString()));
+    }
     if (captionRow > 1)
         causes.prepend(QStringLiteral("列标题在第%1行：第1行是标题（或其他内容），这种导入从第1行读列标题、从第2行读学生，"
                                       "请删去列标题上面的%2行")

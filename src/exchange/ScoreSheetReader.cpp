@@ -319,7 +319,7 @@ private:
 
 QString paperSubjectOf(const QString &caption, const QSet<QString> &registered, QString *why)
 {
-    const QString name = caption.trimmed();
+    const QString name = captionWithoutBlanks(caption, registered);
     if (registered.contains(name.toLower()))
         return QString(); // the subject's score column
     const QString subject = name.chopped(name.isEmpty() ? 0 : 1).trimmed();
@@ -361,6 +361,31 @@ void tellCaptionsBeyond(const Sheet &sheet, int lastCol, QStringList &notes)
 
 } // namespace
 
+bool scoreColumnIsBlank(const Sheet &sheet, int col, int lastRow)
+{
+    const int end = std::min(lastRow, sheet.rowCount());
+    // No row read: nothing to say the column was left blank in.
+    if (end < kFirstDataRow)
+        return false;
+    for (int row = kFirstDataRow; row <= end; ++row)
+        if (const Cell cell = sheet.cell(row, col); !cell.isEmpty() && !(cell.isText() && cell.text().trimmed().isEmpty()))
+            return false;
+    return true;
+}
+
+QString captionWithoutBlanks(const QString &caption, const QSet<QString> &registered)
+{
+    const QString trimmed = caption.trimmed();
+    QString bare = trimmed;
+    bare.removeIf([](QChar c) { return c.isSpace(); });
+    if (bare == trimmed)
+        return trimmed;
+    const bool paper = bare.size() > 1 && (bare.endsWith(QLatin1Char('1')) || bare.endsWith(QLatin1Char('2')));
+    if (registered.contains(bare.toLower()) || (paper && registered.contains(bare.chopped(1).toLower())))
+        return bare;
+    return trimmed;
+}
+
 QString paperSubjectOf(const QString &caption, QString *why)
 {
     return paperSubjectOf(caption, registeredSubjects(), why);
@@ -383,7 +408,7 @@ QStringList paperSubjectsOf(const Sheet &sheet)
 }
 
 std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, const RefusedSubjects &refused,
-                                        const ImportLayout &layout)
+                                        const ImportLayout &layout, int lastRow)
 {
     std::vector<ScoreColumn> columns;
     QHash<QString, int> bySubject; // lower-case subject -> index in columns
@@ -396,6 +421,7 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
         return columns;
     const bool papers = layout.captions == CaptionMeaning::Paper;
     const int lastCol = layout.lastCaptionIn(sheet.colCount());
+    QStringList blank; // subjects whose column holds no score
     for (int col = layout.firstCaption; col <= lastCol; ++col) {
         const Cell captionCell = sheet.cell(1, col);
         if (captionCell.isUncalculated()) {
@@ -423,7 +449,7 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
                 notes << QStringLiteral("%1对应的新科目“%2”不能增加（%3），这一列没有导入。").arg(where, shortText(paperOf), *it);
                 continue;
             }
-            subject = caption.trimmed();
+            subject = captionWithoutBlanks(caption, registered);
             ofSubject = paperOf.isEmpty() ? subject : paperOf;
         } else {
             bool leftOut = false;
@@ -464,6 +490,11 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
             notes << QStringLiteral("%1没有导入：%2").arg(where, why);
             continue;
         }
+        // A column left blank was not filled in: it clears no stored score.
+        if (lastRow > 0 && scoreColumnIsBlank(sheet, col, lastRow)) {
+            blank << subject;
+            continue;
+        }
         ScoreColumn c{col, caption, subject};
         c.size = std::numeric_limits<int>::max();
         for (auto [def, in, written] :
@@ -497,6 +528,11 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
         bySubject.insert(key, int(columns.size()));
         columns.push_back(c);
     }
+    // A subject read from another column of the sheet is not named.
+    blank.removeIf([&](const QString &s) { return bySubject.contains(s.toLower()); });
+    blank.removeDuplicates();
+    if (!blank.isEmpty())
+        notes << QStringLiteral("以下科目列全部为空，没有导入：") + blank.join(QStringLiteral("、"));
     tellCaptionsBeyond(sheet, lastCol, notes);
     return columns;
 }
@@ -504,7 +540,7 @@ std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, 
 ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects &refused, const ImportLayout &layout)
 {
     ScoreSheet out;
-    out.columns = scoreColumnsOf(sheet, out.report.notes, refused, layout);
+    out.columns = scoreColumnsOf(sheet, out.report.notes, refused, layout, lastRow);
     RowReader reader(sheet, layout, out.columns, out.report);
     const RowRights rowRights(layout);
     QHash<qint64, int> firstRowOf; // class and number -> sheet row

@@ -8,6 +8,7 @@
 #include "platform/workbook/Sheet.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -61,10 +62,21 @@ using RefusedSubjects = QHash<QString, QString>;
 // is a paper or a score column of tABSR, paperSubjectOf). Captions are read
 // where they stand, so a column without a caption between two subjects
 // loses neither; when two captions map to one subject the right-hand
-// column is read. Columns left out, and captions after the layout's last
-// caption column, are told in notes.
+// column is read. A column blank in every row from 2 to lastRow is left
+// out, so that it clears no stored score (lastRow 0: none is). Columns
+// left out, and captions after the layout's last caption column, are told
+// in notes.
 std::vector<ScoreColumn> scoreColumnsOf(const Sheet &sheet, QStringList &notes, const RefusedSubjects &refused = {},
-                                        const ImportLayout &layout = plainScoreLayout());
+                                        const ImportLayout &layout = plainScoreLayout(), int lastRow = 0);
+
+// Whether a column holds no value (empty, or only blanks) in rows 2 to
+// lastRow; false when the sheet has no such row.
+bool scoreColumnIsBlank(const Sheet &sheet, int col, int lastRow);
+
+// A caption that equals a subject of registered (lower-case names) once
+// the blanks inside it are gone ("语  文"), or a paper of one ("语 文1"), in
+// that spelling; any other caption trimmed.
+QString captionWithoutBlanks(const QString &caption, const QSet<QString> &registered);
 
 // The subject whose paper a two-paper caption is (语文1, 语文2 -> 语文):
 // a subject of tsubs or a name that can become one. Empty for any other

@@ -21,6 +21,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -229,6 +230,42 @@ void frmImportExcel::iniSubsRelationGrid()
             value = QVariant();
     };
     grid->model()->afterUpdate = [this](int) { showMappingPreview(); };
+    if (m_settings.mappingEditable)
+        grid->view()->installEventFilter(this);
+}
+
+bool frmImportExcel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == grid->view() && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Delete && grid->selectedRows().isEmpty()) {
+        clearMappingCells();
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void frmImportExcel::clearMappingCells()
+{
+    const int sysColumn = 1;
+    int top = grid->currentRow(), bottom = top;
+    if (const QRect block = grid->selectedBlock(); !block.isEmpty()) {
+        if (block.left() > sysColumn || block.right() < sysColumn)
+            return;
+        top = block.top();
+        bottom = block.bottom();
+    } else if (grid->currentColumn() != sysColumn) {
+        return;
+    }
+    try {
+        for (int row = std::max(top, 0); row <= bottom && row < grid->model()->storedRowCount(); ++row) {
+            grid->setValue(row, sysColumn, QVariant());
+            if (!grid->commit())
+                break;
+        }
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("科目对应关系没有保存："));
+    }
+    showMappingPreview();
 }
 
 void frmImportExcel::showMappingPreview()

@@ -80,7 +80,10 @@ public:
 protected:
     frmImportExcel(ImportDialogSettings settings, QWidget *parent);
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The Delete key: the system subjects of the chosen mapping rows emptied.
+    void clearMappingCells();
     ImportDialogSettings m_settings;
 };

@@ -552,6 +552,10 @@ void frmmain::syncGridRowAfterUpdate(int column)
             return;
         if (!setGridRowExamKeys(*model, row, m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade))
             msgInfo(QStringLiteral("请您指定考试类型!谢谢!"));
+        // A score is no field of the roll: a student already in it keeps
+        // the roll row as it is, and the score goes when the row is left.
+        if (column >= ScoreCol::FirstSubject && scoreValue(model->text(row, ScoreCol::Id)) > 0)
+            return;
         saveGridStName(*model, row);
         saveGridRowToXncn(*model, row, m_bound.grade);
     } catch (const DbError &e) {

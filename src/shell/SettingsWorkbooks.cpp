@@ -10,9 +10,12 @@
 #include "platform/ui/Messages.h"
 #include "platform/workbook/Sheet.h"
 
+#include <QHash>
+#include <QLocale>
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -448,6 +451,7 @@ std::optional<ImportResult> importKaoShiCanShuFromExcel(const QString &year, con
         const TableDef table = gDB.tableDef(QStringLiteral("tKaoShiCanShu"));
         const Sheet sheet = openSettingsSheet(path, sheetName);
         QSet<int> numberless;
+        QHash<qint64, int> rowOfRoom; // room number -> the sheet row that brought it
         SheetRecords read =
             readSettingsRows(sheet, kRoomLastRow, progress, [&](const Sheet &s, int row, NewRecord &rec, ImportResult &rep) {
                 // A room without a number sorts before every other and is
@@ -460,6 +464,27 @@ std::optional<ImportResult> importKaoShiCanShuFromExcel(const QString &year, con
                     numberless.insert(row);
                     return;
                 }
+                // A room number is whole and names one room: 2.5 would be
+                // stored as 2, and two rooms 2 would seat two students on
+                // every seat of room 2.
+                const Cell cell = s.cell(row, 1);
+                const double number =
+                    cell.isNumber() ? cell.number() : QLocale::c().toDouble(cell.text().trimmed());
+                if (number != std::trunc(number)) {
+                    rep.refused.push_back(
+                        {row, 0, QStringLiteral("考室编号%1不是整数，这一行没有导入").arg(quotedCell(cell.text()))});
+                    numberless.insert(row);
+                    return;
+                }
+                if (const auto it = rowOfRoom.constFind(qint64(number)); it != rowOfRoom.constEnd()) {
+                    rep.refused.push_back({row, 0,
+                                           QStringLiteral("考室编号%1与第%2行相同，一个考室只能导入一次，这一行没有导入")
+                                               .arg(qint64(number))
+                                               .arg(*it)});
+                    numberless.insert(row);
+                    return;
+                }
+                rowOfRoom.insert(qint64(number), row);
                 if (!year.isEmpty())
                     rec.set(QStringLiteral("Year"), year);
                 if (!xueqi.isEmpty())

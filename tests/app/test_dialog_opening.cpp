@@ -249,7 +249,53 @@ TEST_F(DialogOpening, TheRoomParametersOpenOnTheExamAndGradeInHand)
         EXPECT_EQ(d.CmbXueqi->currentText(), u("上学期"));
         EXPECT_EQ(d.cmbTesttype->currentText(), u("期末考"));
         EXPECT_EQ(d.cmbNj->currentText(), u("初二年"));
+        // The default rooms are that grade's, shown and stored.
+        ASSERT_EQ(d.grid->model()->storedRowCount(), 10);
+        EXPECT_EQ(d.grid->text(0, 3), u("初二年"));
+        EXPECT_EQ(count(u("SELECT count(*) FROM tKaoShiCanShu WHERE Grade=2")), 10);
     });
+}
+
+// A dialog showing defaults, merely left open, holds no unit of work: a
+// second copy of the program on the same file writes a score at once.
+TEST_F(DialogOpening, ADialogLeftOpenBlocksNoOtherCopy)
+{
+    openMain();
+    const std::pair<const char *, std::function<void(QWidget *)>> dialogs[] = {
+        {"mnu_TestCanShuAndZhuoYi", {}},
+        {"mnu_ZongPingScore", {}},
+        {"mnu_PJF", {}},
+        {"mnu_DimSubs", {}},
+        {"mnu_SysSet",
+         [](QWidget *w) {
+             if (auto *d = qobject_cast<frmSysSet *>(w))
+                 d->tabsys->setCurrentIndex(frmSysSet::SubDimPage);
+         }},
+    };
+    const QString first = u("rowid=(SELECT min(rowid) FROM tHSR)");
+    for (const auto &[command, prepare] : dialogs) {
+        SCOPED_TRACE(command);
+        const QByteArray before = databaseHash();
+        bool wrote = false;
+        runAndLeave(u(command), [&](QWidget *w) {
+            if (prepare)
+                prepare(w);
+            Database other;
+            other.setBusyTimeout(0);
+            other.open(gDB.path(), ScoreSchema::dbPassword());
+            try {
+                const QVariant was = other.scalar(u("SELECT [语文] FROM tHSR WHERE ") + first);
+                other.exec(u("UPDATE tHSR SET [语文]='77' WHERE ") + first);
+                wrote = other.scalar(u("SELECT [语文] FROM tHSR WHERE ") + first) == QVariant(u("77"));
+                other.exec(u("UPDATE tHSR SET [语文]=? WHERE ") + first, {was});
+            } catch (const DbError &e) {
+                ADD_FAILURE() << e.message().toStdString();
+            }
+        });
+        EXPECT_TRUE(wrote);
+        // Left without an action: the defaults are gone again.
+        EXPECT_EQ(databaseHash(), before);
+    }
 }
 
 // The exams set beside this one: the latest others with scores before it,

@@ -135,6 +135,32 @@ TEST_F(MainWindow, TypedScoresFollowTheStoreRulesAndAreWrittenWhenTheRowIsLeft)
     EXPECT_EQ(score(1, 2, u("数学")), u("150"));
 }
 
+// A typed score is no change of the roll: nothing is written until the row
+// is left, so another copy of the program writes meanwhile without waiting,
+// and the roll row stays as it was.
+TEST_F(MainWindow, ATypedScoreWritesNoRollRow)
+{
+    UiRecorder ui;
+    frmmain w;
+    pickClass(w, u("1班"));
+    const int chinese = w.grid->columnIndex(u("语文"));
+    const auto roll = gDB.rows(u("SELECT * FROM tXNCN ORDER BY rowid"));
+    const qint64 changes = gDB.totalChanges();
+    typeInto(w, 0, chinese, u("88"));
+    EXPECT_EQ(gDB.totalChanges(), changes);
+
+    Database other;
+    other.setBusyTimeout(0);
+    other.open(gDB.path(), ScoreSchema::dbPassword());
+    EXPECT_NO_THROW(other.exec(u("UPDATE tXNCN SET StName=StName WHERE rowid=(SELECT min(rowid) FROM tXNCN)")));
+    other.close();
+
+    w.grid->setCurrentCell(1, chinese); // the cursor leaves the row
+    EXPECT_EQ(score(1, 1, u("语文")), u("88"));
+    EXPECT_EQ(gDB.rows(u("SELECT * FROM tXNCN ORDER BY rowid")), roll);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(MainWindow, ANameTypedIntoTheNewRowMakesAStudent)
 {
     UiRecorder ui;

@@ -233,7 +233,9 @@ void Database::close()
         m_dataVersionStmt = nullptr;
     }
     forgetDefinitions();
+    m_rowWatcher = nullptr;
     if (m_db) {
+        sqlite3_update_hook(m_db, nullptr, nullptr);
         // Statements still prepared on it keep the handle alive; they refuse
         // to run because the generation moves on.
         sqlite3_close_v2(m_db);
@@ -403,6 +405,27 @@ const TableDef *Database::knownTable(const QString &table) const
 qint64 Database::totalChanges() const
 {
     return m_db ? sqlite3_total_changes(m_db) : 0;
+}
+
+void Database::setRowWriteWatcher(RowWriteWatcher watcher)
+{
+    m_rowWatcher = std::move(watcher);
+    if (!m_db)
+        return;
+    if (!m_rowWatcher) {
+        sqlite3_update_hook(m_db, nullptr, nullptr);
+        return;
+    }
+    sqlite3_update_hook(
+        m_db,
+        [](void *self, int op, const char *, const char *table, sqlite3_int64 rowid) {
+            const auto *db = static_cast<Database *>(self);
+            if (!db->m_rowWatcher)
+                return;
+            const char kind = op == SQLITE_INSERT ? 'I' : op == SQLITE_DELETE ? 'D' : 'U';
+            db->m_rowWatcher(kind, QString::fromUtf8(table), rowid);
+        },
+        this);
 }
 
 qint64 Database::dataVersion() const

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -148,6 +149,11 @@ public:
     quint64 rollbacks() const { return m_rollbacks; }
     // Rows written on this connection since it opened, kept or undone.
     qint64 totalChanges() const;
+    // While set, told of every row that a statement of this connection
+    // inserts ('I'), updates ('U') or deletes ('D'): the table and the row's
+    // key. An empty function stops it; the database's close stops it too.
+    using RowWriteWatcher = std::function<void(char op, const QString &table, qint64 rowid)>;
+    void setRowWriteWatcher(RowWriteWatcher watcher);
     // Moves on whenever another connection commits to the file. Asking takes
     // the file's lock (outside a unit), about as long as a small query.
     qint64 dataVersion() const;
@@ -192,6 +198,7 @@ private:
     mutable int m_defsVersion = -1;
     mutable std::map<QString, TableDef> m_defs; // by the lower-case name
     mutable QHash<QString, std::vector<Statement::BindRule>> m_ruleCache;
+    RowWriteWatcher m_rowWatcher;
 };
 
 // A guard over a unit of work. Nests as savepoints; rolls back unless
