@@ -99,8 +99,8 @@ StatsApplyRequest rangeRequest(const Sample &e)
     StatsApplyRequest r;
     r.range = 2;
     r.scope = 0;
-    r.zongFenText = QStringLiteral("300");
-    r.njMingciText = QString::number(kRankLimit);
+    r.zongFen = 300;
+    r.njMingci = kRankLimit;
     r.subjects = e.subjects;
     return r;
 }

@@ -10,6 +10,16 @@ bool isWithinMaxs(float score, const QString &subject, const QString &year, cons
     return score <= getSubDim(year, grade, subject).maxs;
 }
 
+bool SubjectFullMarks::above(const QString &subject, const QString &stored)
+{
+    if (stored.isEmpty())
+        return false;
+    auto it = m_maxs.constFind(subject);
+    if (it == m_maxs.cend())
+        it = m_maxs.insert(subject, getSubDim(m_year, m_grade, subject).maxs);
+    return !(float(scoreValue(stored)) <= *it);
+}
+
 QString scoreAboveFullMarkMessage(const QString &subject)
 {
     return QStringLiteral("您输入") + subject + QStringLiteral("成绩大于") + subject + QStringLiteral("的满分!");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -9,6 +10,22 @@
 // Whether a score is at most the subject's full mark for the year and grade
 // (100 when no limits row exists), compared in single precision.
 bool isWithinMaxs(float score, const QString &subject, const QString &year, const QString &grade);
+
+// The full marks of one year and grade, each subject's read once: for the
+// writes of many cells (paste, fills, replace, imports), which test every
+// cell as typing does but leave a score above the full mark as it was.
+class SubjectFullMarks {
+public:
+    SubjectFullMarks(const QString &year, const QString &grade) : m_year(year), m_grade(grade) {}
+    // Whether a score's stored form (scoreCellValue) is above the subject's
+    // full mark; an empty one never is. Throws DbError when the limits
+    // cannot be read.
+    bool above(const QString &subject, const QString &stored);
+
+private:
+    QString m_year, m_grade;
+    QHash<QString, float> m_maxs;
+};
 
 // The message shown when a score is above the full mark.
 QString scoreAboveFullMarkMessage(const QString &subject);

@@ -13,8 +13,8 @@
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
-#include "reports/framework/ReportPage.h"
 #include "reports/framework/StatsApply.h"
+#include "reports/framework/StatsRangePanel.h"
 #include "reports/scoredetail/frmclsx.h"
 #include "shell/frmhelp.h"
 
@@ -53,14 +53,6 @@ void chooseText(QComboBox *box, const QString &text)
     const int i = box->findText(text);
     if (i >= 0)
         box->setCurrentIndex(i);
-}
-
-int checkedIndex(const QRadioButton *const *options, int count)
-{
-    for (int i = 0; i < count; ++i)
-        if (options[i]->isChecked())
-            return i;
-    return 0;
 }
 
 } // namespace
@@ -198,42 +190,18 @@ UdtDialog::UdtDialog(const Look &look, const Exam &mainExam, QWidget *parent)
     // "统计范围"
     auto *page2 = new QWidget;
     auto *l2 = new QVBoxLayout(page2);
-    auto *scope = new QGroupBox(QStringLiteral("考生范围"), page2);
-    auto *ls = new QHBoxLayout(scope);
-    static const char *scopes[] = {"全部考生", "本校学籍", "外校学籍"};
-    for (size_t i = 0; i < 3; ++i)
-        ls->addWidget(optStudents[i] = new QRadioButton(QString::fromUtf8(scopes[i]), scope));
-    optStudents[0]->setChecked(true);
-    auto *range = new QGroupBox(QStringLiteral("统计范围"), page2);
-    auto *lr = new QVBoxLayout(range);
-    static const char *ranges[] = {"全部范围", "总分大于", "年段前", "班级前X名"};
-    txtZongFen = new QLineEdit(QStringLiteral("300"), range);
-    txtNjQianJiming = new QLineEdit(QStringLiteral("240"), range);
-    cmdClsQianJiming = new QPushButton(QStringLiteral("定义"), range);
-    cmdClsQianJiming->hide();
-    for (size_t i = 0; i < 4; ++i) {
-        auto *line = new QHBoxLayout;
-        line->addWidget(OptFanWei[i] = new QRadioButton(QString::fromUtf8(ranges[i]), range));
-        if (i == 1) {
-            line->addWidget(txtZongFen);
-            line->addWidget(new QLabel(QStringLiteral("分"), range));
-        } else if (i == 2) {
-            line->addWidget(txtNjQianJiming);
-            line->addWidget(new QLabel(QStringLiteral("名"), range));
-        } else if (i == 3) {
-            line->addWidget(cmdClsQianJiming);
-        }
-        line->addStretch();
-        lr->addLayout(line);
-    }
-    OptFanWei[0]->setChecked(true);
-    blnMingciBulianxu = new QCheckBox(QStringLiteral("名次不连续"), page2);
-    blnMingciBulianxu->setChecked(true);
-    CmdApply = new QPushButton(QStringLiteral("应用"), page2);
-    l2->addWidget(scope);
-    l2->addWidget(range);
-    l2->addWidget(blnMingciBulianxu);
-    l2->addWidget(CmdApply, 0, Qt::AlignLeft);
+    // The report frame's own panel: the same boxes and number rules.
+    auto *panel = new StatsRangePanel(page2);
+    m_rangePanel = panel;
+    optStudents = panel->optStudents;
+    OptFanWei = panel->OptFanWei;
+    txtZongFen = panel->txtZongFen;
+    txtNjQianJiming = panel->txtNjQianJiming;
+    cmdClsQianJiming = panel->cmdClsQianJiming;
+    CmdApply = panel->CmdApply;
+    blnMingciBulianxu = panel->blnMingciBulianxu;
+    blnMingciBulianxu->show();
+    l2->addWidget(panel);
     l2->addStretch();
     SSTab->addTab(page2, look.tabs.value(2));
 
@@ -584,14 +552,8 @@ void UdtDialog::CmdRefresh_Click()
 
 void UdtDialog::loadTongjifanWei()
 {
-    const TongjiFanWei f = getTongjifanWei(dialogExam());
-    const int scope = std::clamp(f.scope, 0, 2);
-    const int range = std::clamp(f.range, 0, 3);
-    optStudents[size_t(scope)]->setChecked(true);
-    OptFanWei[size_t(range)]->setChecked(true);
-    OptFanWei_Click(range);
-    txtZongFen->setText(QString::number(double(f.zongFen), 'g', 7));
-    txtNjQianJiming->setText(QString::number(f.njMingci));
+    m_rangePanel->showRange(getTongjifanWei(dialogExam()));
+    OptFanWei_Click(m_rangePanel->range());
 }
 
 void UdtDialog::OptFanWei_Click(int index)
@@ -601,14 +563,11 @@ void UdtDialog::OptFanWei_Click(int index)
 
 void UdtDialog::CmdApply_Click()
 {
-    StatsApplyRequest r;
-    r.scope = topXScope();
-    r.range = topXRange();
-    r.zongFenText = txtZongFen->text();
-    r.njMingciText = txtNjQianJiming->text();
+    if (!m_rangePanel->takeBoxes())
+        return;
+    StatsApplyRequest r = m_rangePanel->request();
     r.subjects = chosenItems();
     r.unselClasses = topXUnselClasses();
-    r.rankStyle = rankStyle();
     r.classTopXKeepsFlags = true;
     try {
         msgInfo(applyStatsRange(dialogExam(), r).message);
@@ -721,22 +680,22 @@ Exam UdtDialog::topXExam() const
 
 int UdtDialog::topXScope() const
 {
-    return checkedIndex(optStudents.data(), 3);
+    return m_rangePanel->scope();
 }
 
 int UdtDialog::topXRange() const
 {
-    return checkedIndex(OptFanWei.data(), 4);
+    return m_rangePanel->range();
 }
 
 float UdtDialog::topXThreshold() const
 {
-    return dialogNumber(txtZongFen->text());
+    return m_rangePanel->threshold();
 }
 
 qint32 UdtDialog::topXRankLimit() const
 {
-    return rankLimitOf(txtNjQianJiming->text());
+    return m_rangePanel->rankLimit();
 }
 
 QStringList UdtDialog::topXSubjects() const
@@ -763,5 +722,5 @@ QVector<qint16> UdtDialog::topXUnselClasses() const
 
 RankStyle UdtDialog::rankStyle() const
 {
-    return blnMingciBulianxu->isChecked() ? RankStyle::Competition : RankStyle::Dense;
+    return m_rangePanel->rankStyle();
 }

@@ -20,6 +20,7 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTabWidget;
+class StatsRangePanel;
 class TickList;
 
 // The one frame of the three user-defined-table dialogs: the exam
@@ -138,4 +139,5 @@ protected:
     bool m_loaded = false;
     // A grade's default ranking conditions, until the user does something.
     PendingDefaults m_defaults;
+    StatsRangePanel *m_rangePanel = nullptr;
 };

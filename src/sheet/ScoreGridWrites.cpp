@@ -5,6 +5,7 @@
 #include "core/ExamKey.h"
 #include "core/ScoreText.h"
 #include "core/Selections.h"
+#include "core/TypedScore.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "shell/Paths.h"
@@ -31,13 +32,14 @@ struct RowPlan {
 
 class Rules {
 public:
-    Rules(RecordsetModel &grid, const QString &year, const QString &grade, bool lockedRefused)
-        : m_grid(grid), m_year(year), m_grade(grade), m_lockedRefused(lockedRefused)
+    Rules(RecordsetModel &grid, const QString &year, const QString &grade)
+        : m_grid(grid), m_fullMarks(year, grade)
     {
     }
 
     // The value stored for a text, or an invalid QVariant when the cell is
-    // left as it is.
+    // left as it is. A cell outside the rights, of a locked column or with
+    // a score above the full mark keeps what it holds and is listed.
     QVariant stored(int row, int col, const QString &text, bool emptyClears, GridWriteOutcome &out)
     {
         // The row's class as stored: a row of another teacher's class stays as it is.
@@ -47,11 +49,29 @@ public:
         if (col <= ScoreCol::Grade)
             return {};
         // A subject outside the rights is told as such, whether locked or not.
-        if (m_lockedRefused && m_grid.column(col).locked && !text.isEmpty()
-            && (!isSubject(col) || m_rights.subject(m_grid.column(col).dataField))) {
+        const bool subject = isSubject(col);
+        const QString field = m_grid.column(col).dataField;
+        if (subject && !m_rights.subject(field))
+            return leftAlone(field, out);
+        const QVariant value = typed(col, text, emptyClears, out);
+        if (!value.isValid())
+            return {};
+        if (m_grid.column(col).locked) {
             out.locked << cellName(row, m_grid.column(col).caption);
             return {};
         }
+        if (subject && m_fullMarks.above(field, value.toString())) {
+            out.aboveFullMark << cellName(row, field);
+            return {};
+        }
+        return value;
+    }
+
+private:
+    // What typing the text into the column would store; invalid when it
+    // stores nothing.
+    QVariant typed(int col, const QString &text, bool emptyClears, GridWriteOutcome &out)
+    {
         switch (col) {
         case ScoreCol::Cls:
         case ScoreCol::Num:
@@ -83,22 +103,13 @@ public:
         }
         if (!isSubject(col))
             return {};
-        const QString subject = m_grid.column(col).dataField;
-        if (!m_rights.subject(subject))
-            return leftAlone(subject, out);
-        QString typed = text;
-        filterNumCellText(typed);
-        const QString value = scoreCellValue(typed);
+        QString filtered = text;
+        filterNumCellText(filtered);
+        const QString value = scoreCellValue(filtered);
         if (value.isEmpty())
             return emptyClears && text.isEmpty() ? QVariant(QString()) : QVariant();
-        if (float(scoreValue(value)) > fullMark(subject)) {
-            out.aboveFullMark << cellName(row, subject);
-            return QStringLiteral("0");
-        }
         return value;
     }
-
-private:
     QString cellName(int row, const QString &column) const
     {
         return QStringLiteral("%1班 %2号 %3 %4")
@@ -112,25 +123,16 @@ private:
             out.outside << what;
         return {};
     }
-    float fullMark(const QString &subject)
-    {
-        auto it = m_maxs.find(subject);
-        if (it == m_maxs.end())
-            it = m_maxs.insert(subject, getSubDim(m_year, m_grade, subject).maxs);
-        return *it;
-    }
 
     RecordsetModel &m_grid;
-    QString m_year, m_grade;
     const WriteRights m_rights;
-    QHash<QString, float> m_maxs;
-    bool m_lockedRefused;
+    SubjectFullMarks m_fullMarks;
 };
 
 } // namespace
 
 GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellWrite> &writes, const QString &year,
-                                     const QString &grade, bool emptyClears, bool lockedRefused)
+                                     const QString &grade, bool emptyClears)
 {
     GridWriteOutcome out;
     if (!grid.commitRow()) {
@@ -141,7 +143,7 @@ GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellW
     QVector<RowPlan> plans;
     QHash<int, int> planOf;
     try {
-        Rules rules(grid, year, grade, lockedRefused);
+        Rules rules(grid, year, grade);
         for (const GridCellWrite &w : writes) {
             if (w.row < 0 || w.row >= grid.storedRowCount() || w.column < 0 || w.column >= grid.columnCount())
                 continue;
@@ -222,7 +224,7 @@ QString cellListMessage(const QString &heading, const QStringList &cells)
 
 QString aboveFullMarkListMessage(const QStringList &cells)
 {
-    return cellListMessage(QStringLiteral("以下成绩大于满分,已改为0:\r\n"), cells);
+    return cellListMessage(QStringLiteral("以下成绩大于满分,没有改动:\r\n"), cells);
 }
 
 QString filledMessage(int written)

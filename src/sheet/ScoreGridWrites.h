@@ -10,10 +10,13 @@
 // The one way the score grid's tools (paste, the fills, replace) write
 // cells: every cell as if typed into it. Exam keys and the id are never
 // written, 性别 and 文理科 take only their list's texts, 班级 and 编号 a whole
-// number, subject columns the typing filter and the full-mark test; a cell
-// of a row whose class, or of a subject, outside the user's rights is left
-// alone, and so is a class changed to one outside them; a row whose 班级, 编号 or 姓名 changed goes back to the
-// roster. All rows in one transaction: on a failure no row keeps anything.
+// number, subject columns the typing filter. A cell is left as it is, and
+// listed, when its row's class or its subject is outside the user's rights
+// (and so is a class changed to one outside them), when its column is
+// locked, and when its score is above the full mark: a many-cell write
+// replaces a stored value only with one the user gave for that cell. A row
+// whose 班级, 编号 or 姓名 changed goes back to the roster. All rows in one
+// transaction: on a failure no row keeps anything.
 
 struct GridCellWrite {
     int row = -1;
@@ -25,7 +28,7 @@ struct GridWriteOutcome {
     int written = 0;          // cells written
     int leftAlone = 0;        // cells outside the user's rights, not written
     QStringList outside;      // the classes and subjects of those cells ("3班", "数学")
-    QStringList aboveFullMark; // "3班 5号 张三 语文" for each score set to 0
+    QStringList aboveFullMark; // "3班 5号 张三 语文" for each score above the full mark, not written
     QStringList locked;        // the same for each cell of a locked column, not written
     QString error;            // why nothing was written; empty on success
     bool ok() const { return error.isEmpty(); }
@@ -33,21 +36,20 @@ struct GridWriteOutcome {
 
 // emptyClears: an empty text empties a subject or code cell (replace);
 // otherwise an empty text, or one the filter empties, leaves the cell.
-// lockedRefused: a cell of a locked column is left as it is (a paste).
 GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellWrite> &writes, const QString &year,
-                                     const QString &grade, bool emptyClears = false, bool lockedRefused = false);
+                                     const QString &grade, bool emptyClears = false);
 
 // The message after a tool that left cells outside the user's rights
 // alone: the refusal naming what is outside, and how many were left.
 QString rightsLeftAloneMessage(const QStringList &outside, int count, const QString &unit = QStringLiteral("个单元格"));
 
-// The message after a tool that set scores above the full mark to 0.
+// The message after a tool that left scores above the full mark as they were.
 QString aboveFullMarkListMessage(const QStringList &cells);
 
 // The message after a fill: how many cells it wrote.
 QString filledMessage(int written);
 
-// The message after a paste that left the cells of locked columns alone.
+// The message after a tool that left the cells of locked columns alone.
 QString lockedListMessage(const QStringList &cells);
 
 // Clipboard text as cells: lines end at CR LF or a lone LF, cells at a tab;

@@ -208,7 +208,10 @@ bool frmAutoTianChong::readValueBox(QLineEdit *box, const QString &name, double 
     value = 0;
     if (valueKind() == ValueKind::Text || box->text().trimmed().isEmpty())
         return true;
-    const NumberReading r = readNumberText(box->text(), name, NumberBox::Decimal, NumberBox::Signed);
+    // No cell of a number column holds a negative number: typing stores
+    // its absolute value, so a negative start would store another number.
+    const NumberReading r = readNumberText(box->text(), name, NumberBox::Decimal,
+                                           box == txtStartValue ? NumberBox::Unsigned : NumberBox::Signed);
     if (r.state == NumberReading::Refused) {
         msgInfo(r.why);
         box->setFocus();
@@ -260,7 +263,7 @@ int frmAutoTianChong::doAutoFill()
     }
     double v = 0, d = 0;
     if (!readValueBox(txtStartValue, m_sequence ? QStringLiteral("起始值") : QStringLiteral("填充值"), v)
-        || (m_sequence && !readValueBox(txtJianGe, QStringLiteral("间隔"), d)))
+        || (m_sequence && !readValueBox(txtJianGe, QStringLiteral("步长值"), d)))
         return -1;
     QList<int> rows;
     if (checkTCSelected->isChecked()) {
@@ -293,6 +296,21 @@ int frmAutoTianChong::doAutoFill()
         v = std::nearbyint(v);
         d = std::nearbyint(d);
     }
+    // The k-th value, from the start each time so that no sum of steps
+    // drifts; what only the rounding of 0.3 - 3 × 0.1 leaves is 0.
+    const auto valueAt = [&](int k) {
+        const double x = v + (m_sequence ? k * d : 0);
+        return std::abs(x) < 1e-9 * (std::abs(v) + std::abs(k * d)) ? 0.0 : x;
+    };
+    // A step down past 0 would leave cells with negative numbers they cannot hold.
+    if (kind != ValueKind::Text)
+        for (int k = 0; k < rows.size(); ++k)
+            if (valueAt(k) < 0) {
+                msgInfo(QStringLiteral("“步长值”使第%1个值成为负数(%2)，请重新输入!")
+                            .arg(QString::number(k + 1), shortNumberText(valueAt(k))));
+                txtJianGe->setFocus();
+                return -1;
+            }
     QList<GridCellWrite> writes;
     for (int k = 0; k < rows.size(); ++k) {
         const int row = rows[k];
@@ -300,10 +318,9 @@ int frmAutoTianChong::doAutoFill()
         if (kind == ValueKind::Text)
             text = vText;
         else if (kind == ValueKind::Whole)
-            text = QString::number(v + (m_sequence ? k * d : 0), 'f', 0);
+            text = QString::number(valueAt(k), 'f', 0);
         else
-            // From the start each time, so no sum of steps drifts (10.3, not 10.299999).
-            text = shortNumberText(v + (m_sequence ? k * d : 0));
+            text = shortNumberText(valueAt(k)); // 10.3, not 10.299999
         if (!checkTihuan->isChecked() && !grid->text(row, column).isEmpty())
             continue;
         writes.append({row, column, text});

@@ -99,8 +99,6 @@ frmFindandReplace::frmFindandReplace(frmmain &window, QWidget *parent) : QDialog
     cmbFangxiang->setCurrentIndex(0);
 
     connect(txtFind, &QLineEdit::returnPressed, this, &frmFindandReplace::cmdFindFirst_Click);
-    connect(txtReplace, &QLineEdit::textChanged, this, &frmFindandReplace::filterReplaceText);
-    connect(cmbFindField, &QComboBox::currentIndexChanged, this, &frmFindandReplace::filterReplaceText);
     connect(cmdFindFirst, &QPushButton::clicked, this, &frmFindandReplace::cmdFindFirst_Click);
     connect(cmdFindLast, &QPushButton::clicked, this, &frmFindandReplace::cmdFindLast_Click);
     connect(cmdFindNext, &QPushButton::clicked, this, &frmFindandReplace::cmdFindNext_Click);
@@ -218,7 +216,7 @@ void frmFindandReplace::cmdReplace_Click()
         msgInfo(QStringLiteral("请您输入查找内容!谢谢!"));
         return;
     }
-    if (column < 0 || row < 0 || row >= grid->model()->storedRowCount())
+    if (column < 0 || row < 0 || row >= grid->model()->storedRowCount() || !takeReplacement())
         return;
     // Only a cell that holds the find text exactly.
     if (grid->text(row, column) != find || (isRosterCaption(caption) && replacement.isEmpty()))
@@ -237,7 +235,7 @@ void frmFindandReplace::cmdReplaceall_Click()
     }
     BoundGrid *grid = m_window.grid;
     const int rows = grid->model()->storedRowCount();
-    if (rows == 0)
+    if (rows == 0 || !takeReplacement())
         return;
     grid->commit();
     const QString caption = cmbFindField->currentText();
@@ -252,23 +250,13 @@ void frmFindandReplace::cmdReplaceall_Click()
         msgInfo(QStringLiteral("没有替换,请您检查查找内容有没准确!"));
         return;
     }
-    const GridWriteOutcome out = writeScoreGridCells(*grid->model(), writes, m_window.boundExam().year,
-                                                     m_window.boundExam().grade, true);
-    if (!out.ok()) {
-        msgError(QStringLiteral("没有替换，各行保持原样：") + out.error);
+    const int written = m_window.writeGridCells(writes, true, QStringLiteral("没有替换"));
+    if (written < 0)
         return;
-    }
-    grid->repaintRows();
-    if (out.leftAlone > 0)
-        msgError(rightsLeftAloneMessage(out.outside, out.leftAlone));
-    if (!out.aboveFullMark.isEmpty())
-        msgError(aboveFullMarkListMessage(out.aboveFullMark));
-    if (out.written == 0 && out.leftAlone > 0)
-        return;
-    if (out.written == 0)
+    if (written == 0)
         msgInfo(QStringLiteral("没有替换,请您检查查找内容有没准确!"));
     else
-        msgInfo(QStringLiteral("字段[") + caption + QStringLiteral("]有") + QString::number(out.written)
+        msgInfo(QStringLiteral("字段[") + caption + QStringLiteral("]有") + QString::number(written)
                 + QStringLiteral("个单元被替换.谢谢!"));
 }
 
@@ -279,16 +267,19 @@ void frmFindandReplace::cmdhelp_Click()
     cmdhelp->setText(show ? QStringLiteral("隐藏") : QStringLiteral("帮助"));
 }
 
-void frmFindandReplace::filterReplaceText()
+bool frmFindandReplace::takeReplacement()
 {
-    const QString caption = cmbFindField->currentText();
-    if (caption == QStringLiteral("报名号") || caption == QStringLiteral("学籍号") || caption == QStringLiteral("准考号")
-        || caption == QStringLiteral("姓名"))
-        return;
     const QString t = txtReplace->text();
-    if (t.isEmpty() || isNumericText(t))
-        return;
-    const QString clean = t.size() == 1 ? QString() : QString::number(std::fabs(scoreValue(t)), 'g', 15);
-    // Setting the text runs this again, on a number.
-    txtReplace->setText(clean);
+    const int column = m_window.grid->columnIndex(getFindField());
+    if (t.isEmpty() || !(isNumericCaption() || column >= ScoreCol::FirstSubject))
+        return true;
+    const NumberReading r = readNumberText(t, QStringLiteral("替换内容"),
+                                           isNumericCaption() ? NumberBox::Integer : NumberBox::Decimal,
+                                           NumberBox::Unsigned);
+    if (r.state != NumberReading::Refused)
+        return true;
+    msgInfo(r.why);
+    txtReplace->setFocus();
+    txtReplace->selectAll();
+    return false;
 }

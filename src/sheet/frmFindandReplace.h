@@ -45,7 +45,9 @@ private:
     void search(From from);
     bool isNumericCaption() const;
     bool matches(int row, int column, const QString &target) const;
-    void filterReplaceText();
+    // The replacement of a number field (班级, 座号, a subject) read whole:
+    // false, told with the box's name, for a text that is no number.
+    bool takeReplacement();
 
     frmmain &m_window;
 };

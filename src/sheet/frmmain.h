@@ -167,11 +167,12 @@ public:
     };
     ToolBlock toolBlock() const;
     // Writes cells as typed into them, in one transaction; tells the
-    // failure, the cells outside the user's rights left alone, the cells of
-    // locked columns (when lockedRefused) and the scores set to 0. Gives the
-    // cells written, -1 when the write failed and every row was left as it
-    // was, or when every cell was outside the rights.
-    int writeGridCells(const QList<GridCellWrite> &writes, bool emptyClears = false, bool lockedRefused = false);
+    // failure (headed by notDone), the cells outside the user's rights, the
+    // cells of locked columns and the scores above the full mark, all left
+    // as they were. Gives the cells written, -1 when the write failed and
+    // every row was left as it was, or when every cell was outside the rights.
+    int writeGridCells(const QList<GridCellWrite> &writes, bool emptyClears = false,
+                       const QString &notDone = QStringLiteral("没有写入"));
     // The rows holding the last search's value painted yellow, until the
     // next click in the grid.
     void paintFoundRows();

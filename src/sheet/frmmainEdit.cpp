@@ -52,12 +52,11 @@ frmmain::ToolBlock frmmain::toolBlock() const
     return block;
 }
 
-int frmmain::writeGridCells(const QList<GridCellWrite> &writes, bool emptyClears, bool lockedRefused)
+int frmmain::writeGridCells(const QList<GridCellWrite> &writes, bool emptyClears, const QString &notDone)
 {
-    const GridWriteOutcome out =
-        writeScoreGridCells(*grid->model(), writes, m_bound.year, m_bound.grade, emptyClears, lockedRefused);
+    const GridWriteOutcome out = writeScoreGridCells(*grid->model(), writes, m_bound.year, m_bound.grade, emptyClears);
     if (!out.ok()) {
-        msgError(QStringLiteral("没有写入，各行保持原样：") + out.error);
+        msgError(notDone + QStringLiteral("，各行保持原样：") + out.error);
         return -1;
     }
     grid->repaintRows();
@@ -67,8 +66,8 @@ int frmmain::writeGridCells(const QList<GridCellWrite> &writes, bool emptyClears
         msgError(lockedListMessage(out.locked));
     if (!out.aboveFullMark.isEmpty())
         msgError(aboveFullMarkListMessage(out.aboveFullMark));
-    // Nothing written because nothing was the user's: no success to tell.
-    if (out.written == 0 && out.leftAlone > 0)
+    // Nothing written and every cell listed above: no success to tell.
+    if (out.written == 0 && (out.leftAlone > 0 || !out.locked.isEmpty() || !out.aboveFullMark.isEmpty()))
         return -1;
     return out.written;
 }
@@ -175,7 +174,7 @@ void frmmain::mnu_Paste_Click()
         for (int i = 0; i < block.columns.size() && i < table[j].size(); ++i)
             if (!table[j][i].isEmpty())
                 writes.append({block.rows[j], block.columns[i], table[j][i]});
-    writeGridCells(writes, false, true);
+    writeGridCells(writes);
     // What the grid had no cell for is named, not dropped without a word.
     int lastShown = -1;
     for (int c = 0; c < grid->columnCount(); ++c)

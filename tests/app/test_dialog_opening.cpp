@@ -20,7 +20,13 @@
 #include "shell/Startup.h"
 #include "shell/frmSysSet.h"
 
+#include "platform/ui/DialogKit.h"
+
+#include <QAbstractSpinBox>
 #include <QDialog>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTimer>
 
 namespace {
@@ -161,6 +167,93 @@ TEST_P(LeavingADialog, ChangesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Menus, LeavingADialog, ::testing::ValuesIn(dialogItems().toVector()),
+                         [](const ::testing::TestParamInfo<QString> &info) { return info.param.toStdString(); });
+
+namespace {
+
+// What a box is called in a fault: its object name, else its place.
+QString boxLabel(const QWidget *dialog, const QWidget *box)
+{
+    QString name = box->objectName();
+    if (name.isEmpty() && box->parentWidget())
+        name = box->parentWidget()->objectName() + u("/") + QString::fromLatin1(box->metaObject()->className());
+    return dialog->objectName() + u(" ") + name;
+}
+
+// Types the texts into every box of a dialog that takes a number and says
+// how each read differs from the one rule: a text the box cannot read
+// whole is refused with a message that names the box in quotes, and the
+// box keeps what was typed; "2.7" is 2.7, or 2 in a whole-number box;
+// "-85" is -85 where a sign is taken, else refused. A plain box must not
+// rewrite a typed text into a number either.
+QStringList numberBoxFaults(QWidget *dialog, UiRecorder &ui)
+{
+    static const char *const typed[] = {"-85", "85abc", "abc", "2.7"};
+    QStringList faults;
+    for (QLineEdit *box : dialog->findChildren<QLineEdit *>()) {
+        if (box->isReadOnly() || qobject_cast<QAbstractSpinBox *>(box->parentWidget()))
+            continue;
+        const QString label = boxLabel(dialog, box);
+        const QString before = box->text();
+        for (const char *t : typed) {
+            const QString text = u(t);
+            const size_t told = ui.messages.size();
+            box->setText(text);
+            if (!isNumberBox(box)) {
+                if (box->text() != text)
+                    faults << label + u(": “") + text + u("” rewritten to “") + box->text() + u("”");
+                continue;
+            }
+            if (!takeNumberBox(box)) {
+                if (ui.messages.size() != told + 1 || !ui.last().startsWith(u("“")))
+                    faults << label + u(": “") + text + u("” refused without a message naming the box");
+                if (box->text() != text)
+                    faults << label + u(": refused “") + text + u("” cleaned to “") + box->text() + u("”");
+            } else if (text == u("85abc") || text == u("abc")) {
+                faults << label + u(": “") + text + u("” taken as “") + box->text() + u("”");
+            } else if (box->text() != text && !(text == u("2.7") && box->text() == u("2"))) {
+                faults << label + u(": “") + text + u("” read as “") + box->text() + u("”");
+            }
+        }
+        box->setText(before);
+    }
+    for (QAbstractSpinBox *spin : dialog->findChildren<QAbstractSpinBox *>()) {
+        for (const char *t : typed) {
+            QString text = u(t);
+            int at = 0;
+            const QValidator::State state = spin->validate(text, at);
+            const auto *whole = qobject_cast<QSpinBox *>(spin);
+            const bool signedBox = whole ? whole->minimum() < 0
+                                         : qobject_cast<QDoubleSpinBox *>(spin) && qobject_cast<QDoubleSpinBox *>(spin)->minimum() < 0;
+            const bool takes = u(t) == u("2.7") ? !whole : u(t) == u("-85") ? signedBox : false;
+            if (state == QValidator::Acceptable && !takes)
+                faults << boxLabel(dialog, spin) + u(": takes “") + u(t) + u("”");
+        }
+    }
+    return faults;
+}
+
+struct NumberBoxesOf : DialogOpening, ::testing::WithParamInterface<QString> {
+    void SetUp() override { DialogOpening::SetUp(); }
+    void TearDown() override { DialogOpening::TearDown(); }
+};
+
+} // namespace
+
+// Every box of every dialog the menus open that takes a number reads it by
+// the one number rule; nothing is stored from what was typed, since the
+// dialog is left with Esc.
+TEST_P(NumberBoxesOf, ReadByTheOneRule)
+{
+    openMain();
+    const QByteArray before = databaseHash();
+    QStringList faults;
+    runAndLeave(GetParam(), [&](QWidget *w) { faults = numberBoxFaults(w, *ui); });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u("\n")).toStdString();
+    EXPECT_EQ(databaseHash(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, NumberBoxesOf, ::testing::ValuesIn(dialogItems().toVector()),
                          [](const ::testing::TestParamInfo<QString> &info) { return info.param.toStdString(); });
 
 // The defaults a dialog shows are stored with the first thing the user does

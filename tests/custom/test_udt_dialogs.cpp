@@ -269,6 +269,49 @@ TEST_F(UdtDialogs, RangeIsLoadedAndAppliedForTheDialogsOwnExam)
     EXPECT_TRUE(d->OptFanWei[0]->isChecked()) << "初二年 has no stored range";
 }
 
+// The range boxes read as the report frame reads them: a text a box cannot
+// take whole is refused with its name and nothing is stored; a rank of 2.7
+// is 2, as in every report dialog.
+TEST_F(UdtDialogs, RangeBoxesFollowTheOneNumberRule)
+{
+    auto d = open<frmScoreBB>(main());
+    pick(d->cmbTesttype, u("期中考"));
+    saveTongjifanWei(exam(), 0, 0, 250, 3);
+    tick(d->lstSubs, list({"语文"}));
+    const struct {
+        int range;
+        const char *zongFen, *mingci, *refusal;
+    } refused[] = {
+        {1, "-85", "3", "“总分大于”不能是负数(填的是“-85”)，请重新输入!"},
+        {1, "85abc", "3", "“总分大于”须填数字，“85abc”不是数字，请重新输入!"},
+        {1, "abc", "3", "“总分大于”须填数字，“abc”不是数字，请重新输入!"},
+        {2, "250", "-3", "“年段前几名”不能是负数(填的是“-3”)，请重新输入!"},
+        {2, "250", "3名", "“年段前几名”须填数字，“3名”不是数字，请重新输入!"},
+    };
+    for (const auto &c : refused) {
+        ui->messages.clear();
+        d->OptFanWei[size_t(c.range)]->click();
+        d->txtZongFen->setText(u(c.zongFen));
+        d->txtNjQianJiming->setText(u(c.mingci));
+        d->CmdApply->click();
+        EXPECT_EQ(ui->texts(), list({c.refusal})) << c.zongFen << " " << c.mingci;
+        const TongjiFanWei f = getTongjifanWei(exam());
+        EXPECT_EQ(f.range, 0);
+        EXPECT_EQ(f.zongFen, 250.0f);
+        EXPECT_EQ(f.njMingci, 3);
+    }
+    ui->messages.clear();
+    d->OptFanWei[2]->click();
+    d->txtZongFen->setText(u("85.5"));
+    d->txtNjQianJiming->setText(u("2.7"));
+    d->CmdApply->click();
+    EXPECT_EQ(ui->last(), u("成功设置！接下来您可以进行报表."));
+    EXPECT_EQ(d->txtNjQianJiming->text(), u("2"));
+    EXPECT_EQ(getTongjifanWei(exam()).njMingci, 2);
+    EXPECT_EQ(getTongjifanWei(exam()).zongFen, 85.5f);
+    EXPECT_EQ(d->topXRankLimit(), 2);
+}
+
 TEST_F(UdtDialogs, HelpOpensTheWorkbookOfTheProgramFolder)
 {
     auto d = open<frmScoreBB>(main());

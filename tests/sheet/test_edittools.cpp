@@ -165,12 +165,12 @@ TEST_F(EditTools, PasteScoresKeepFullMarkRightsAndLocks)
     w.gColindex = qint16(english);
     w.mnu_lockFlds_Click();
     ASSERT_TRUE(w.grid->column(english).locked);
-    const QVariant mathBefore = stored(1, "数学");
+    const QVariant mathBefore = stored(1, "数学"), chinese1 = stored(1, "语文");
     const QVariant english1 = stored(1, "英语"), english2 = stored(2, "英语");
     setClipboardText(u("95\t60\t70\r\n85分\t61\tx"));
     select(w, 0, chinese, 1, english);
     w.runMenuItem(u("mnu_Paste"));
-    EXPECT_EQ(stored(1, "语文"), u("0"));
+    EXPECT_EQ(stored(1, "语文"), chinese1); // above the full mark: kept, not 0
     EXPECT_EQ(stored(2, "语文"), u("85"));
     EXPECT_EQ(stored(1, "数学"), mathBefore); // no right for 数学
     // A locked column takes no pasted value either.
@@ -178,11 +178,11 @@ TEST_F(EditTools, PasteScoresKeepFullMarkRightsAndLocks)
     EXPECT_EQ(stored(2, "英语"), english2);
     // The cells outside the rights are counted and named, the locked ones
     // and the full marks listed, each list once.
-    const QString name1 = w.grid->text(0, ScoreCol::Stname), name2 = w.grid->text(1, ScoreCol::Stname);
+    const QString name1 = w.grid->text(0, ScoreCol::Stname);
     EXPECT_EQ(ui.texts(),
               QStringList({u("用户--教师的权限不够，请与系统管理员联系!（数学不在其权限之内）\r\n2个单元格没有改动。"),
-                           u("以下单元格所在的列已锁定,没有改动:\r\n1班 1号 ") + name1 + u(" 英语\r\n1班 2号 ") + name2
-                               + u(" 英语"),
+                           // "x" would write nothing even unlocked: not listed.
+                           u("以下单元格所在的列已锁定,没有改动:\r\n1班 1号 ") + name1 + u(" 英语"),
                            aboveFullMarkListMessage({u("1班 1号 ") + name1 + u(" 语文")})}));
 }
 
@@ -397,8 +397,8 @@ TEST_F(EditTools, AutoFillBoxesTakeNumbersAsTyped)
         const char *start, *step, *message;
     } refused[] = {
         {"abc", "1", "起始值"},
-        {"80", "-", "间隔"},
-        {"80", "1..5", "间隔"},
+        {"80", "-", "步长值"},
+        {"80", "1..5", "步长值"},
     };
     for (const auto &r : refused) {
         ui.messages.clear();
@@ -540,6 +540,115 @@ TEST_F(EditTools, AutoFillRefusalsAndTyping)
     EXPECT_EQ(ui.last(), u("字段[语文]并没有在选定的区域中,您无法\r\n等差数列填充选定区域!谢谢!"));
 }
 
+// Every tool that writes many cells keeps what the user did not give for
+// that cell: a score above the full mark stays as stored (typing one cell
+// alone turns it into 0), a locked column is not written, and each is listed.
+TEST_F(EditTools, FillsAndReplaceKeepScoresAboveTheFullMarkAndLockedColumns)
+{
+    UiRecorder ui;
+    fullMark("语文", 100);
+    for (int num = 1; num <= 4; ++num) {
+        setScore(num, "语文", QString::number(60 + num));
+        setScore(num, "数学", QString::number(70 + num));
+    }
+    setScore(4, "语文", u("150"));
+    frmmain w;
+    open(w);
+    const QString name1 = w.grid->text(0, ScoreCol::Stname), name2 = w.grid->text(1, ScoreCol::Stname);
+    const QString name3 = w.grid->text(2, ScoreCol::Stname);
+    w.gColindex = qint16(math);
+    w.mnu_lockFlds_Click();
+    ASSERT_TRUE(w.grid->column(math).locked);
+
+    // 向上填充 over 语文–数学: 150 is no score to copy, 数学 is locked.
+    select(w, 1, chinese, 3, math);
+    w.runMenuItem(u("mnu_UpApplend"));
+    EXPECT_EQ(column(w, chinese), list({"61", "62", "63", "150"}));
+    EXPECT_EQ(column(w, math), list({"71", "72", "73", "74"}));
+    const QString locked = u("以下单元格所在的列已锁定,没有改动:\r\n1班 3号 ") + name3 + u(" 数学\r\n1班 2号 ")
+                         + name2 + u(" 数学");
+    const QString above = u("以下成绩大于满分,没有改动:\r\n1班 3号 ") + name3 + u(" 语文\r\n1班 2号 ") + name2
+                        + u(" 语文");
+    // Nothing written: no success is told.
+    EXPECT_EQ(ui.texts(), QStringList({locked, above}));
+
+    // 替换全部 in the locked column writes nothing; in 语文 it writes what fits.
+    ui.messages.clear();
+    frmFindandReplace d(w);
+    d.cmbFindField->setCurrentText(u("数学"));
+    d.txtFind->setText(u("71"));
+    d.txtReplace->setText(u("99"));
+    d.cmdReplaceall_Click();
+    EXPECT_EQ(column(w, math), list({"71", "72", "73", "74"}));
+    EXPECT_EQ(ui.texts(), QStringList({u("以下单元格所在的列已锁定,没有改动:\r\n1班 1号 ") + name1 + u(" 数学")}));
+    ui.messages.clear();
+    setScore(2, "语文", u("61"));
+    w.grid->refresh();
+    d.cmbFindField->setCurrentText(u("语文"));
+    d.txtFind->setText(u("61"));
+    d.txtReplace->setText(u("101"));
+    d.cmdReplaceall_Click();
+    EXPECT_EQ(column(w, chinese), list({"61", "61", "63", "150"}));
+    EXPECT_EQ(ui.texts(), QStringList({u("以下成绩大于满分,没有改动:\r\n1班 1号 ") + name1 + u(" 语文\r\n1班 2号 ")
+                                       + name2 + u(" 语文")}));
+    // An empty replacement clears nothing in a locked column.
+    ui.messages.clear();
+    d.cmbFindField->setCurrentText(u("数学"));
+    d.txtFind->setText(u("72"));
+    d.txtReplace->clear();
+    d.cmdReplaceall_Click();
+    EXPECT_EQ(stored(2, "数学"), u("72"));
+
+    // The auto fill lists the same; what it wrote is counted.
+    ui.messages.clear();
+    w.grid->setCurrentCell(0, chinese);
+    w.grid->view()->selectionModel()->clearSelection();
+    frmAutoTianChong fill(w);
+    fill.txtStartValue->setText(u("97"));
+    fill.txtJianGe->setText(u("2"));
+    fill.CmdOK_Click();
+    EXPECT_EQ(column(w, chinese), list({"97", "99", "63", "150"}));
+    EXPECT_EQ(ui.texts(), QStringList({u("以下成绩大于满分,没有改动:\r\n1班 3号 ") + name3 + u(" 语文\r\n1班 4号 ")
+                                           + w.grid->text(3, ScoreCol::Stname) + u(" 语文"),
+                                       u("成功填充2个单元格!谢谢!")}));
+}
+
+// No cell of a number column holds a negative number: the start box
+// refuses one, and a step that would take a later value below 0 is refused
+// before anything is written.
+TEST_F(EditTools, AutoFillRefusesNegativeValues)
+{
+    UiRecorder ui;
+    frmmain w;
+    open(w);
+    const QStringList before = column(w, chinese);
+    w.grid->setCurrentCell(0, chinese);
+    w.grid->view()->selectionModel()->clearSelection();
+    frmAutoTianChong d(w);
+    const struct {
+        const char *start, *step, *message;
+    } cases[] = {
+        {"-7", "1", "“起始值”不能是负数(填的是“-7”)，请重新输入!"},
+        {"2", "-1", "“步长值”使第4个值成为负数(-1)，请重新输入!"},
+        {"0.5", "-0.25", "“步长值”使第4个值成为负数(-0.25)，请重新输入!"},
+    };
+    for (const auto &c : cases) {
+        ui.messages.clear();
+        d.txtStartValue->setText(u(c.start));
+        d.txtJianGe->setText(u(c.step));
+        d.CmdOK_Click();
+        EXPECT_EQ(ui.texts(), QStringList({u(c.message)})) << c.start << " " << c.step;
+        EXPECT_EQ(column(w, chinese), before);
+    }
+    // Down to 0 exactly, as 0.3 − 3 × 0.1 reads.
+    ui.messages.clear();
+    d.txtStartValue->setText(u("0.3"));
+    d.txtJianGe->setText(u("-0.1"));
+    d.CmdOK_Click();
+    EXPECT_EQ(column(w, chinese), list({"0.3", "0.2", "0.1", "0"}));
+    EXPECT_EQ(ui.texts(), list({"成功填充4个单元格!谢谢!"}));
+}
+
 // ---- find and replace ---------------------------------------------------------
 
 TEST_F(EditTools, FindMovesToTheRowAndNamesWhatItLookedFor)
@@ -612,10 +721,18 @@ TEST_F(EditTools, ReplaceWritesOnlyExactCellsAndCounts)
     d.cmdReplaceall_Click();
     EXPECT_EQ(ui.last(), u("没有替换,请您检查查找内容有没准确!"));
 
+    // A number field's replacement is read whole: refused by its box's
+    // name, never cleaned into another number.
     d.cmbFindField->setCurrentText(u("语文"));
-    d.txtReplace->setText(u("86a"));
-    EXPECT_EQ(d.txtReplace->text(), u("86"));
     d.txtFind->setText(u("85"));
+    for (const char *typed : {"86a", "-86", "abc"}) {
+        d.txtReplace->setText(u(typed));
+        EXPECT_EQ(d.txtReplace->text(), u(typed));
+        d.cmdReplaceall_Click();
+        EXPECT_TRUE(ui.last().startsWith(u("“替换内容”"))) << ui.last().toStdString();
+        EXPECT_EQ(column(w, chinese).mid(0, 3), list({"85", "85", "850"}));
+    }
+    d.txtReplace->setText(u("86"));
     d.cmdReplaceall_Click();
     EXPECT_EQ(ui.last(), u("字段[语文]有2个单元被替换.谢谢!"));
     EXPECT_EQ(column(w, chinese).mid(0, 3), list({"86", "86", "850"}));

@@ -73,7 +73,7 @@ TEST(ScoreRules, ALongListOfCellsSaysHowManyThereAre)
     for (int i = 1; i <= 21; ++i)
         cells << QStringLiteral("1班 %1号 某 语文").arg(i);
     EXPECT_EQ(aboveFullMarkListMessage(cells.mid(0, 20)),
-              QStringLiteral("以下成绩大于满分,已改为0:\r\n") + cells.mid(0, 20).join(QStringLiteral("\r\n")));
+              QStringLiteral("以下成绩大于满分,没有改动:\r\n") + cells.mid(0, 20).join(QStringLiteral("\r\n")));
     const QString cut = lockedListMessage(cells);
     EXPECT_EQ(cut, QStringLiteral("以下单元格所在的列已锁定,没有改动:\r\n") + cells.mid(0, 20).join(QStringLiteral("\r\n"))
                        + QStringLiteral("\r\n……共21个单元格"));

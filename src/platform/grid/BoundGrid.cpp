@@ -394,8 +394,10 @@ BoundGrid::BoundGrid(QWidget *parent) : QWidget(parent), m_model(new RecordsetMo
     layout->addWidget(m_view, 1);
     m_view->setModel(m_model);
     m_view->setItemDelegate(new GridDelegate(this));
+    // A click selects, as in a spreadsheet, also inside the selected block:
+    // editing starts on a keystroke, F2 or a double click.
     m_view->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
-                            | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+                            | QAbstractItemView::EditKeyPressed);
     m_view->horizontalHeader()->setSectionsMovable(true);
     m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
     setSelectionMode(SelectionMode::Simple);

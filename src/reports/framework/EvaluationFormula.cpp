@@ -34,16 +34,6 @@ QString formulaText(const QString &name, const QVector<PingGuRow> &rows)
     return name + QStringLiteral("=(") + terms.join(QStringLiteral(")+(")) + QLatin1Char(')');
 }
 
-QString normalisedWeight(const QString &text, int row)
-{
-    static const char *const defaults[kRows] = {"1", "200", "150", "100", "-50"};
-    if (text.isEmpty() && row >= 0 && row < kRows)
-        return QString::fromLatin1(defaults[row]);
-    const double v = scoreValue(text);
-    // No "-0" for a negative zero.
-    return v == 0 ? QStringLiteral("0") : QString::number(v, 'g', 15);
-}
-
 QString levelSentence(bool cross)
 {
     return cross ? QStringLiteral("1.等级为交叉统计(有累计),如:良好段则包含了优秀段,及格段则包含了优良段")

@@ -23,11 +23,6 @@ QStringList itemCaptions();
 // operator empty: "教师评估值=(1.0x平均分)+(200x优秀率)+...".
 QString formulaText(const QString &name, const QVector<PingGuRow> &rows);
 
-// The weight as the output check leaves it: an empty text the row's default
-// ("1", "200", "150", "100", "-50"), any other the shortest text of its
-// leading number ("1.0" -> "1", "0200" -> "200", "abc" -> "0").
-QString normalisedWeight(const QString &text, int row);
-
 // The first line of the three-line footnote, by counting form.
 QString levelSentence(bool cross);
 // The note beside "交叉统计", by counting form.

@@ -1,6 +1,7 @@
 #include "EvaluationRows.h"
 
 #include "EvaluationFormula.h"
+#include "platform/ui/DialogKit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,8 @@ EvaluationRows::EvaluationRows(const QString &name, Order order, QWidget *parent
         const size_t k = size_t(i);
         txtVal[k] = new QLineEdit(defaults[i].weight, frame);
         txtVal[k]->setMaximumWidth(80);
+        makeNumberBox(txtVal[k], name + QStringLiteral("第") + QString::fromUtf16(marks[i]) + QStringLiteral("项的系数"),
+                      NumberBox::Decimal, NumberBox::Signed);
         CmbOperator[k] = new QComboBox(frame);
         cmbitem[k] = new QComboBox(frame);
         QWidget *cells[3] = {txtVal[k], CmbOperator[k], cmbitem[k]};
@@ -113,9 +116,15 @@ QString EvaluationRows::showPingGuFormula() const
 
 void EvaluationRows::normaliseWeights()
 {
+    const QVector<PingGuRow> defaults = evaluation::defaultRows();
     for (int i = 0; i < 5; ++i) {
         QLineEdit *box = txtVal[size_t(i)];
-        const QString text = evaluation::normalisedWeight(box->text(), i);
+        // A text the box cannot take was refused before this check.
+        const QString typed = box->text().trimmed().isEmpty() ? defaults[i].weight : numberBoxText(box);
+        if (typed.isEmpty())
+            continue;
+        const double v = typed.toDouble();
+        const QString text = v == 0 ? QStringLiteral("0") : QString::number(v, 'g', 15); // no "-0"
         if (text != box->text())
             box->setText(text);
     }

@@ -47,9 +47,10 @@ public:
     QString showPingGuFormula() const;
     // The rows for the evaluation (texts unchanged).
     QVector<PingGuRow> rows() const;
-    // The output check: empty weights get their row's default, others the
-    // shortest text of their number; each box that changes raises
-    // weightChanged.
+    // The output check, after the weight boxes (number boxes, a sign
+    // allowed) were taken whole: empty weights get their row's default,
+    // others the shortest text of their number; each box that changes
+    // raises weightChanged.
     void normaliseWeights();
     bool cross() const;
     // The footnote that a click of "交叉统计" or a class writes.

@@ -1,4 +1,5 @@
 #include "ReportDialogFrame.h"
+#include "StatsRangePanel.h"
 
 #include "FramePictures.h"
 #include "core/TextRoutines.h"
@@ -448,49 +449,16 @@ QWidget *ReportDialogFrame::buildRangeTab()
 {
     auto *tab = new QWidget(this);
     auto *grid = new QGridLayout(tab);
-
-    auto *range = new QGroupBox(QStringLiteral("统计范围"), tab);
-    auto *rg = new QGridLayout(range);
-    OptFanWei[0] = new QRadioButton(QStringLiteral("全部范围"), range);
-    OptFanWei[1] = new QRadioButton(QStringLiteral("总分大于"), range);
-    OptFanWei[2] = new QRadioButton(QStringLiteral("年段前"), range);
-    OptFanWei[3] = new QRadioButton(QStringLiteral("班级前X名"), range);
-    OptFanWei[0]->setChecked(true);
-    txtZongFen = numberBox(QStringLiteral("300"), range);
-    txtNjQianJiming = numberBox(QStringLiteral("240"), range);
-    cmdClsQianJiming = new QPushButton(QStringLiteral("定义"), range);
-    cmdClsQianJiming->hide();
-    blnMingciBulianxu = new QCheckBox(QStringLiteral("名次不连续"), range);
-    blnMingciBulianxu->setChecked(true);
-    blnMingciBulianxu->hide();
-    rg->addWidget(OptFanWei[0], 0, 0);
-    rg->addWidget(OptFanWei[1], 1, 0);
-    rg->addWidget(txtZongFen, 1, 1);
-    rg->addWidget(label(QStringLiteral("分"), range), 1, 2);
-    rg->addWidget(OptFanWei[2], 2, 0);
-    rg->addWidget(txtNjQianJiming, 2, 1);
-    rg->addWidget(label(QStringLiteral("名"), range), 2, 2);
-    rg->addWidget(OptFanWei[3], 3, 0);
-    rg->addWidget(cmdClsQianJiming, 3, 1);
-    rg->addWidget(blnMingciBulianxu, 4, 0, 1, 3);
-    grid->addWidget(range, 0, 0);
-
-    auto *scope = new QGroupBox(QStringLiteral("考生范围"), tab);
-    auto *sl = new QVBoxLayout(scope);
-    optStudents[0] = new QRadioButton(QStringLiteral("全部考生"), scope);
-    optStudents[1] = new QRadioButton(QStringLiteral("本校学籍"), scope);
-    optStudents[2] = new QRadioButton(QStringLiteral("外校学籍"), scope);
-    optStudents[0]->setChecked(true);
-    for (QRadioButton *b : optStudents)
-        sl->addWidget(b);
-    checkQuekaoSts = new QCheckBox(QStringLiteral("缺考考生也参加统计"), scope);
-    checkQuekaoSts->hide();
-    sl->addWidget(checkQuekaoSts);
-    sl->addStretch(1);
-    grid->addWidget(scope, 0, 1);
-
-    CmdApply = new QPushButton(QStringLiteral("应用"), tab);
-    grid->addWidget(CmdApply, 1, 1, Qt::AlignRight);
+    m_rangePanel = new StatsRangePanel(tab);
+    OptFanWei = m_rangePanel->OptFanWei;
+    txtZongFen = m_rangePanel->txtZongFen;
+    txtNjQianJiming = m_rangePanel->txtNjQianJiming;
+    cmdClsQianJiming = m_rangePanel->cmdClsQianJiming;
+    CmdApply = m_rangePanel->CmdApply;
+    blnMingciBulianxu = m_rangePanel->blnMingciBulianxu;
+    checkQuekaoSts = m_rangePanel->checkQuekaoSts;
+    optStudents = m_rangePanel->optStudents;
+    grid->addWidget(m_rangePanel, 0, 0, 2, 2);
     lbltips = new QLabel(QStringLiteral("说明:选择相应选项后要按\"应用\"按钮才能是设置生效"), tab);
     lbltips->setWordWrap(true);
     lbltips->hide();
@@ -517,10 +485,9 @@ void ReportDialogFrame::connectHandlers()
     const std::pair<QLineEdit *, const char *> numbers[] = {
         {txtWidth, "纸张宽度"},       {txtHeight, "纸张高度"},       {txtLeft, "左边距"},
         {txtRight, "右边距"},         {txtTop, "上边距"},            {txtBottom, "下边距"},
-        {txtYemeiHeight, "页眉高度"}, {txtYejiaoheight, "页脚高度"}, {txtZongFen, "总分大于"}};
+        {txtYemeiHeight, "页眉高度"}, {txtYejiaoheight, "页脚高度"}};
     for (auto [box, name] : numbers)
         guardNumber(box, QString::fromUtf8(name));
-    guardNumber(txtNjQianJiming, QStringLiteral("年段前几名"), NumberBox::Integer);
     for (QLineEdit *box : {txtLeft, txtRight, txtTop, txtBottom})
         box->installEventFilter(this);
     connect(cmdTitleFont, &QPushButton::clicked, this, [this] { cmdTitleFont_Click(); });

@@ -29,6 +29,7 @@ class QRadioButton;
 class QTabWidget;
 class QWidget;
 class ReportCanvas;
+class StatsRangePanel;
 class TickList;
 struct StatsApplyRequest;
 
@@ -245,7 +246,7 @@ public:
     std::array<QRadioButton *, 3> OptAligment;
     QLineEdit *txtYemeiHeight, *txtYejiaoheight;
 
-    // "统计范围".
+    // "统计范围": the widgets of the range panel.
     QWidget *rangeTab = nullptr;
     std::array<QRadioButton *, 4> OptFanWei;
     QLineEdit *txtZongFen, *txtNjQianJiming;
@@ -292,4 +293,5 @@ private:
     std::unique_ptr<ListBox> m_classBox, m_subjectBox;
     std::unique_ptr<ComboBoxAdapter> m_yearBox, m_xueqiBox, m_testtBox, m_gradeBox;
     bool m_loading = false;
+    StatsRangePanel *m_rangePanel = nullptr;
 };

@@ -1,6 +1,7 @@
 // The steps of the report dialog frame: start-up, exam selectors, paper,
 // fonts and lines, classes and subjects, statistics range.
 #include "ReportDialogFrame.h"
+#include "StatsRangePanel.h"
 
 #include "ReportPage.h"
 #include "StatsApply.h"
@@ -509,15 +510,9 @@ void ReportDialogFrame::cmdrefreshSubs_Click()
 
 void ReportDialogFrame::loadTongjifanWei()
 {
-    const TongjiFanWei f = getTongjifanWei(dialogExam());
-    const int scope = std::clamp(f.scope, 0, 2);
-    const int range = std::clamp(f.range, 0, 3);
-    optStudents[scope]->setChecked(true);
-    optStudents_Click(scope);
-    OptFanWei[range]->setChecked(true);
-    OptFanWei_Click(range);
-    txtZongFen->setText(QString::number(double(f.zongFen), 'g', 7));
-    txtNjQianJiming->setText(QString::number(f.njMingci));
+    m_rangePanel->showRange(getTongjifanWei(dialogExam()));
+    optStudents_Click(m_rangePanel->scope());
+    OptFanWei_Click(m_rangePanel->range());
 }
 
 void ReportDialogFrame::OptFanWei_Click(int index)
@@ -548,11 +543,7 @@ void ReportDialogFrame::CmdApply_Click()
 
 StatsApplyRequest ReportDialogFrame::statsApplyRequest() const
 {
-    StatsApplyRequest r;
-    r.scope = chosenIndex(optStudents.data(), 3, 0);
-    r.range = chosenIndex(OptFanWei.data(), 4, 0);
-    r.zongFenText = txtZongFen->text();
-    r.njMingciText = txtNjQianJiming->text();
+    StatsApplyRequest r = m_rangePanel->request();
     r.subjects = topXSubjects();
     r.unselClasses = topXUnselClasses();
     r.rankStyle = rankStyle();
@@ -609,12 +600,12 @@ int ReportDialogFrame::topXRange() const
 
 float ReportDialogFrame::topXThreshold() const
 {
-    return dialogNumber(txtZongFen->text());
+    return m_rangePanel->threshold();
 }
 
 qint32 ReportDialogFrame::topXRankLimit() const
 {
-    return rankLimitOf(txtNjQianJiming->text());
+    return m_rangePanel->rankLimit();
 }
 
 QStringList ReportDialogFrame::topXSubjects() const

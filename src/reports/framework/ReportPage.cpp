@@ -84,19 +84,6 @@ float footerHeightOf(const QString &text)
     return h > 0 ? h : 0.5f;
 }
 
-qint32 rankLimitOf(const QString &text)
-{
-    const double v = std::fabs(scoreValue(text));
-    if (!(v < 2147483647.0))
-        return 2147483647;
-    // The default rounding mode rounds halves to even.
-    const int saved = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const qint32 r = qint32(std::nearbyint(v));
-    std::fesetround(saved);
-    return r;
-}
-
 int paperColumns(const QString &paperName)
 {
     float w = 0, h = 0;

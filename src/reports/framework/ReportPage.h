@@ -44,10 +44,6 @@ void checkPrintArea(const RptSettings &s, const PageNeeds &needs = {});
 float headerHeightOf(const QString &text);
 float footerHeightOf(const QString &text);
 
-// A rank limit typed as a decimal is rounded halves to even: 240.5 gives
-// 240, 241.5 gives 242.
-qint32 rankLimitOf(const QString &text);
-
 // The column count a paper gives the dialogs that lay reports out in page
 // columns: 2 for the papers they turn to landscape to hold two (A3, 8开,
 // Tabloid, Ledger, Envelope C3), 1 for every other.

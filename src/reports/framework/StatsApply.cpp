@@ -1,6 +1,5 @@
 #include "StatsApply.h"
 
-#include "ReportPage.h"
 #include "core/ExamRecompute.h"
 #include "core/StatsRange.h"
 #include "db/Globals.h"
@@ -13,8 +12,8 @@ StatsApplyResult applyStatsRange(const Exam &exam, const StatsApplyRequest &r)
     if ((r.range == 2 || r.range == 3) && r.subjects.isEmpty())
         return {false, QStringLiteral("请您选择科目!")};
 
-    const float threshold = dialogNumber(r.zongFenText);
-    const qint32 limit = rankLimitOf(r.njMingciText);
+    const float threshold = r.zongFen;
+    const qint32 limit = r.njMingci;
 
     // The flags, totals and ranks in one pass over the exam's rows.
     std::vector<RecomputeStep> steps;

@@ -11,8 +11,8 @@
 struct StatsApplyRequest {
     int range = 0;                 // 0 全部范围, 1 总分大于, 2 年段前, 3 班级前X名
     int scope = 0;                 // 0 全部考生, 1 本校学籍, 2 外校学籍
-    QString zongFenText;           // the threshold box, as typed
-    QString njMingciText;          // the rank-limit box, as typed
+    float zongFen = 0;             // the threshold of range 1, as the number box read it
+    qint32 njMingci = 0;           // the grade-rank limit of range 2
     QStringList subjects;          // ticked, without the total; empty when none
     QVector<qint16> unselClasses;  // classes left out of the grade ranking
     RankStyle rankStyle = RankStyle::Competition; // "名次不连续" ticked: 1, 2, 2, 4

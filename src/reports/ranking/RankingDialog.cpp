@@ -1,6 +1,7 @@
 #include "RankingDialog.h"
 #include "RankingReport.h"
 
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 
 #include <QCheckBox>
@@ -52,11 +53,16 @@ RptSettings RankingDialog::readSettings()
 
 bool RankingDialog::normaliseRankBox(QLineEdit *box, int defaultValue, const QString &boxName, QWidget *tab)
 {
-    const RankBoxValue v = rankBoxValue(box->text(), defaultValue, boxName);
-    box->setText(v.text);
-    if (v.refusal.isEmpty())
+    // A whole-number box, taken whole: empty or 0 is the row's default;
+    // above 32767 the report's numbers cannot hold it.
+    if (!takeNumberBox(box))
+        return false;
+    const QString taken = numberBoxText(box);
+    const qint64 value = taken.isEmpty() ? 0 : taken.toLongLong();
+    box->setText(QString::number(value == 0 ? defaultValue : value));
+    if (value <= 32767)
         return true;
-    msgInfo(v.refusal);
+    msgInfo(boxName + QStringLiteral("不能大于32767!"));
     mainTab->setCurrentWidget(tab);
     box->setFocus();
     return false;

@@ -232,20 +232,6 @@ QString countText(qint32 count, qint32 running)
 
 // ---------------------------------------------------------------- checks
 
-RankBoxValue rankBoxValue(const QString &text, int defaultValue, const QString &boxName)
-{
-    RankBoxValue v;
-    const double whole = std::trunc(std::fabs(scoreValue(text)));
-    if (whole > 32767) {
-        v.text = QString::number(whole, 'f', 0);
-        v.refusal = boxName + QStringLiteral("不能大于32767!");
-        return v;
-    }
-    v.value = whole == 0 ? defaultValue : int(whole);
-    v.text = QString::number(v.value);
-    return v;
-}
-
 QString rankBandRefusal(int start, int end, int width)
 {
     if (end < start)

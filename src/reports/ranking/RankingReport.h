@@ -38,16 +38,6 @@ struct RankBandSettings {
 
 // ---------------------------------------------------------------- checks
 
-// A limit, N or rank box as the checks rewrite it: the whole part of the
-// absolute value of its leading number, the default for 0 (an empty or
-// non-numeric box). Above 32767 the box is refused: the message names it.
-struct RankBoxValue {
-    int value = 0;
-    QString text;
-    QString refusal; // empty when the value is usable
-};
-RankBoxValue rankBoxValue(const QString &text, int defaultValue, const QString &boxName);
-
 // The bands' refusals after the boxes were normalised ("" when they pass).
 QString rankBandRefusal(int start, int end, int width);
 

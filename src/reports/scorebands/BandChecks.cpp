@@ -6,6 +6,7 @@
 #include "reports/framework/ReportPage.h"
 
 #include <algorithm>
+#include <cmath>
 
 StepDefaults stepDefaults(float s)
 {
@@ -54,7 +55,9 @@ int topCountOf(const QString &text)
 {
     if (text.trimmed().isEmpty())
         return 6;
-    return std::min<qint32>(rankLimitOf(text), 32767);
+    // The box was taken whole: a number, never negative. nearbyint rounds
+    // halves to the even neighbour in the default mode.
+    return int(std::min(32767.0, std::nearbyint(std::max(0.0, text.toDouble()))));
 }
 
 QString stepOrDefault(const QString &step)

@@ -27,6 +27,6 @@ StepCheck checkStepBoxes(const QString &upper, const QString &lower, const QStri
 // (empty, 0 or no number).
 QString stepOrDefault(const QString &step);
 
-// A top-N box: its number taken to the nearest whole one (halves to the
-// even one), 6 when the box is empty; at most 32767.
+// A top-N number box, taken whole: its number to the nearest whole one
+// (halves to the even one), 6 when the box is empty; at most 32767.
 int topCountOf(const QString &text);

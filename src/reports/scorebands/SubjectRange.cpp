@@ -67,8 +67,8 @@ StatsApplyResult applySubjectRange(const Exam &exam, const StatsApplyRequest &r,
     if (subject.isEmpty())
         return {false, QStringLiteral("请选择科目!")};
     requireColumns(QStringLiteral("tHSR"), {subject});
-    const float threshold = dialogNumber(r.zongFenText);
-    const qint32 limit = rankLimitOf(r.njMingciText);
+    const float threshold = r.zongFen;
+    const qint32 limit = r.njMingci;
 
     const auto table = stats::examTable(exam);
     const auto score = table->field(subject);

@@ -2,6 +2,7 @@
 
 #include "ColumnListsPanel.h"
 #include "core/ScoreText.h"
+#include "platform/ui/DialogKit.h"
 #include "reports/framework/ReportPage.h"
 
 #include <QGridLayout>
@@ -12,17 +13,6 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
-
-namespace {
-
-// A scale or base as typed: the value of its leading number, sign kept;
-// "0" for a text without one.
-QString signedNumberText(const QString &text)
-{
-    return QString::number(scoreValue(text), 'g', 7);
-}
-
-} // namespace
 
 frmStandardScoresRpt::frmStandardScoresRpt(const Exam &mainExam, QWidget *parent) : frmScoresRpt(mainExam, parent)
 {
@@ -47,6 +37,11 @@ frmStandardScoresRpt::frmStandardScoresRpt(const Exam &mainExam, QWidget *parent
     txtBiaozhunJifen = new QLineEdit(QStringLiteral("500"), def);
     for (QLineEdit *box : {txtBiaoZhun, txtBiaozhunJifen})
         box->setMaximumWidth(60);
+    // The same boxes as the teacher evaluation's, by the same rule.
+    txtBiaoZhun->setObjectName(QStringLiteral("txtBiaoZhun"));
+    txtBiaozhunJifen->setObjectName(QStringLiteral("txtBiaozhunJifen"));
+    guardNumber(txtBiaoZhun, QStringLiteral("标准分的倍数"));
+    guardNumber(txtBiaozhunJifen, QStringLiteral("标准分的加数"));
     dl->addWidget(new QLabel(QStringLiteral("标准分={(原始分-平均分)÷标准差} *"), def));
     dl->addWidget(txtBiaoZhun);
     dl->addWidget(new QLabel(QStringLiteral("+"), def));
@@ -78,8 +73,12 @@ bool frmStandardScoresRpt::checkRptSelection()
 {
     if (!frmScoresRpt::checkRptSelection())
         return false;
-    txtBiaoZhun->setText(signedNumberText(txtBiaoZhun->text()));
-    txtBiaozhunJifen->setText(signedNumberText(txtBiaozhunJifen->text()));
+    // The boxes were taken whole before this check; an empty one keeps
+    // its default, as in the teacher evaluation.
+    if (txtBiaoZhun->text().isEmpty())
+        txtBiaoZhun->setText(QStringLiteral("100"));
+    if (txtBiaozhunJifen->text().isEmpty())
+        txtBiaozhunJifen->setText(QStringLiteral("500"));
     return true;
 }
 
@@ -92,5 +91,5 @@ RptSettings frmStandardScoresRpt::readSettings()
 
 StandardScoreDef frmStandardScoresRpt::standardDef() const
 {
-    return {float(scoreValue(txtBiaoZhun->text())), float(scoreValue(txtBiaozhunJifen->text()))};
+    return {float(numberBoxText(txtBiaoZhun).toDouble()), float(numberBoxText(txtBiaozhunJifen).toDouble())};
 }

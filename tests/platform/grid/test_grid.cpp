@@ -269,6 +269,61 @@ TEST_F(GridFixture, ShiftWithMoveKeysExtendsTheBlock)
     EXPECT_EQ(grid.selectionMode(), BoundGrid::SelectionMode::Extended);
 }
 
+// A click selects, as in a spreadsheet, even on a cell of the selected
+// block: no editor opens, so the keys that follow move the block and copy
+// it. Editing starts on a keystroke, F2 or a double click.
+TEST_F(GridFixture, AClickSelectsAndOnlyAKeyOrADoubleClickEdits)
+{
+    BoundGrid grid;
+    grid.setRecordset(rows());
+    grid.resize(700, 300);
+    grid.show();
+    QTableView *view = grid.view();
+    const int num = grid.columnIndex(QStringLiteral("num")), yw = grid.columnIndex(QStringLiteral("语文"));
+    const auto key = [view](int k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent e(QEvent::KeyPress, k, modifiers);
+        QApplication::sendEvent(view, &e);
+    };
+    const auto mouse = [view](QEvent::Type type, int row, int col) {
+        const QPoint at = view->visualRect(view->model()->index(row, col)).center();
+        QMouseEvent e(type, at, view->viewport()->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &e);
+    };
+    // Long enough for an edit that waits to tell a click from a double click.
+    const auto settle = [] {
+        QEventLoop loop;
+        QTimer::singleShot(2 * QApplication::doubleClickInterval() + 50, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    grid.setCurrentCell(0, num);
+    key(Qt::Key_Down, Qt::ShiftModifier);
+    key(Qt::Key_Right, Qt::ShiftModifier);
+    ASSERT_EQ(grid.selectedBlock(), QRect(QPoint(num, 0), QPoint(num + 1, 1)));
+    for (int click = 0; click < 2; ++click) { // inside the block, then on the one cell it left
+        mouse(QEvent::MouseButtonPress, 1, num);
+        mouse(QEvent::MouseButtonRelease, 1, num);
+        settle();
+        EXPECT_EQ(grid.cellEditor(), nullptr) << "click " << click;
+        EXPECT_EQ(grid.selectedBlock(), QRect(QPoint(num, 1), QPoint(num, 1))) << "click " << click;
+    }
+    key(Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(grid.selectedBlock(), QRect(QPoint(num, 1), QPoint(num, 2)));
+
+    grid.setCurrentCell(0, yw);
+    key(Qt::Key_F2);
+    ASSERT_NE(grid.cellEditor(), nullptr);
+    EXPECT_EQ(grid.cellEditor()->text(), QStringLiteral("81"));
+    key(Qt::Key_Escape);
+    grid.finishEditing();
+    grid.setCurrentCell(1, num);
+    mouse(QEvent::MouseButtonPress, 2, yw);
+    mouse(QEvent::MouseButtonRelease, 2, yw);
+    mouse(QEvent::MouseButtonDblClick, 2, yw);
+    ASSERT_NE(grid.cellEditor(), nullptr);
+    EXPECT_EQ(grid.currentRow(), 2);
+}
+
 // A hidden column shown again takes the width it was given meanwhile, not
 // the one it had when it was hidden.
 TEST_F(GridFixture, AColumnShownAgainTakesItsNewWidth)

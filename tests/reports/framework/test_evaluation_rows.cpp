@@ -5,6 +5,8 @@
 
 #include "reports/framework/EvaluationFormula.h"
 #include "reports/framework/EvaluationRows.h"
+#include "platform/ui/DialogKit.h"
+#include "platform/ui/Messages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,15 +35,38 @@ struct Started {
 
 } // namespace
 
-TEST(EvaluationRows, WeightsAsTheOutputCheckLeavesThem)
+// The weights are number boxes with a sign: a text a box cannot take whole
+// is refused with the box's name and kept as typed; the output check then
+// gives empty boxes their row's default and numbers their shortest text.
+TEST(EvaluationRows, WeightsFollowTheOneNumberRule)
 {
-    const struct { const char *typed; int row; const char *expected; } cases[] = {
+    UiRecorder ui;
+    Started s("教师评估值", EvaluationRows::Order::WeightFirst);
+    EvaluationRows &r = s.rows;
+    const struct { const char *typed; int row; const char *expected; } taken[] = {
         {"", 0, "1"}, {"", 1, "200"}, {"", 2, "150"}, {"", 3, "100"}, {"", 4, "-50"},
-        {"1.0", 0, "1"}, {"0200", 1, "200"}, {"abc", 2, "0"}, {"-50", 4, "-50"},
-        {"0.25", 3, "0.25"}, {"12abc", 0, "12"}, {"-0", 1, "0"}, {" 7.50", 2, "7.5"},
+        {"1.0", 0, "1"}, {"0200", 1, "200"}, {"-50", 4, "-50"},
+        {"0.25", 3, "0.25"}, {"-0", 1, "0"}, {" 7.50", 2, "7.5"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(evaluation::normalisedWeight(u(c.typed), c.row), u(c.expected)) << c.typed << " row " << c.row;
+    for (const auto &c : taken) {
+        r.txtVal[size_t(c.row)]->setText(u(c.typed));
+        ASSERT_TRUE(takeNumberBoxes(&r)) << c.typed;
+        r.normaliseWeights();
+        EXPECT_EQ(r.txtVal[size_t(c.row)]->text(), u(c.expected)) << c.typed << " row " << c.row;
+    }
+    const struct { const char *typed; int row; const char *refusal; } refused[] = {
+        {"abc", 2, "“教师评估值第③项的系数”须填数字，“abc”不是数字，请重新输入!"},
+        {"12abc", 0, "“教师评估值第①项的系数”须填数字，“12abc”不是数字，请重新输入!"},
+        {"2O0", 1, "“教师评估值第②项的系数”须填数字，“2O0”不是数字，请重新输入!"},
+    };
+    for (const auto &c : refused) {
+        r.txtVal[size_t(c.row)]->setText(u(c.typed));
+        EXPECT_FALSE(takeNumberBoxes(&r)) << c.typed;
+        EXPECT_EQ(ui.last(), u(c.refusal));
+        r.normaliseWeights();
+        EXPECT_EQ(r.txtVal[size_t(c.row)]->text(), u(c.typed));
+        r.txtVal[size_t(c.row)]->setText(u("1"));
+    }
 }
 
 TEST(EvaluationRows, StartsOnTheDefaultFormulaWithTheClicksADialogSees)

@@ -58,13 +58,6 @@ TEST(ReportPage, NumbersTypedIntoTheDialog)
     EXPECT_EQ(footerHeightOf(u("0")), 0.5f);
     EXPECT_EQ(footerHeightOf(u("x")), 0.5f);
     EXPECT_EQ(footerHeightOf(u("1")), 1.0f);
-    // Rank limits round halves to even.
-    EXPECT_EQ(rankLimitOf(u("240.5")), 240);
-    EXPECT_EQ(rankLimitOf(u("241.5")), 242);
-    EXPECT_EQ(rankLimitOf(u("240.6")), 241);
-    EXPECT_EQ(rankLimitOf(u("-7")), 7);
-    EXPECT_EQ(rankLimitOf(u("名")), 0);
-    EXPECT_EQ(rankLimitOf(u("1e12")), 2147483647);
 }
 
 TEST(ReportPage, ColumnsOfAPaper)

@@ -32,8 +32,8 @@ struct ApplyFixture : ExamFixture {
         StatsApplyRequest r;
         r.range = range;
         r.scope = scope;
-        r.zongFenText = u("90");
-        r.njMingciText = u("2");
+        r.zongFen = 90;
+        r.njMingci = 2;
         r.subjects = subjects;
         r.unselClasses = {0};
         return r;
@@ -79,20 +79,6 @@ TEST_F(ApplyFixture, EachRangeAndScope)
         EXPECT_EQ(gbytStsfanWei, c.scope) << c.what;
     }
     EXPECT_EQ(storedRows(), 1);
-}
-
-TEST_F(ApplyFixture, ThresholdAndLimitAsStored)
-{
-    const std::pair<const char *, qint32> limits[] = {{"240.5", 240}, {"241.5", 242}, {"-12", 12}, {"名", 0}};
-    for (const auto &[text, stored] : limits) {
-        StatsApplyRequest r = request(0, 0);
-        r.njMingciText = u(text);
-        r.zongFenText = u("300.5分");
-        applyStatsRange(exam(), r);
-        const TongjiFanWei f = getTongjifanWei(exam());
-        EXPECT_EQ(f.njMingci, stored) << text;
-        EXPECT_EQ(f.zongFen, 300.5f) << text;
-    }
 }
 
 // A refused or failed Apply leaves the database as it was.

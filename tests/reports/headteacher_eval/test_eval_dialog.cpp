@@ -109,7 +109,7 @@ TEST_F(EvalDialog, TheCheckFillsWeightsAndBoundsAndRefusesEmptyLists)
     tick(d->lstCls, list({"1班"}));
 
     r.txtVal[1]->clear();
-    r.txtVal[3]->setText(u("abc"));
+    r.txtVal[3]->setText(u("0.0"));
     t.txtTwoEnd->clear();
     t.txtThreeStart->setText(u("0"));
     t.checkSubFenShuDuanPrint[3]->setChecked(false);

@@ -349,8 +349,8 @@ TEST_P(StatsApplyWrites, ExactlyTheFlagsAndWhatTheRangeNeeds)
     StatsApplyRequest r;
     r.range = c.range;
     r.scope = c.scope;
-    r.zongFenText = u(c.threshold);
-    r.njMingciText = u(c.limit);
+    r.zongFen = QString::fromUtf8(c.threshold).toFloat();
+    r.njMingci = QString::fromUtf8(c.limit).toInt();
     r.subjects = kThree;
     r.unselClasses = {0};
     const StatsApplyResult result = applyStatsRange(exam, r);

@@ -5,36 +5,6 @@
 
 #include <gtest/gtest.h>
 
-TEST(RankingChecks, BoxesTakeTheWholePartOfTheAbsoluteValueOrTheDefault)
-{
-    struct Case {
-        const char *text;
-        int defaultValue;
-        const char *expected;
-        bool refused;
-    } cases[] = {
-        {"-45.7", 30, "45", false}, // a minus sign never stays
-        {"45.7", 30, "45", false},
-        {"", 80, "80", false},      // empty, 0 and letters give the row's default
-        {"0", 120, "120", false},
-        {"abc", 200, "200", false},
-        {"0.4", 10, "10", false},   // whole part 0
-        {"32767", 10, "32767", false},
-        {"32768", 10, "32768", true}, // too big for the report's numbers: refused
-        {"40000", 10, "40000", true},
-    };
-    for (const Case &c : cases) {
-        const RankBoxValue v = rankBoxValue(u(c.text), c.defaultValue, u("前…名"));
-        EXPECT_EQ(v.text, u(c.expected)) << c.text;
-        EXPECT_EQ(!v.refusal.isEmpty(), c.refused) << c.text;
-        if (c.refused) {
-            EXPECT_EQ(v.refusal, u("前…名不能大于32767!"));
-        } else {
-            EXPECT_EQ(v.value, v.text.toInt());
-        }
-    }
-}
-
 TEST(RankingChecks, BandsCountWholeBandsOfTheRange)
 {
     struct Case {

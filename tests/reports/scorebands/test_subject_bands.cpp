@@ -284,12 +284,12 @@ TEST_F(SubjectBands, ApplyByTheSubjectsOwnScoreKeepsStoredTotalsAndRanks)
     auto flags = [this] { return column(u("blnTongji")); };
     StatsApplyRequest r;
     r.range = 2;
-    r.njMingciText = u("2");
+    r.njMingci = 2;
     r.unselClasses = {0};
     EXPECT_TRUE(applySubjectRange(exam(), r, u("数学")).applied);
     EXPECT_EQ(flags(), (QVariantList{1, 0, 0, 0, 1, 0, 0, 0}));
     r.range = 1;
-    r.zongFenText = u("85");
+    r.zongFen = 85;
     applySubjectRange(exam(), r, u("数学"));
     EXPECT_EQ(flags(), (QVariantList{1, 1, 0, 0, 1, 1, 0, 0}));
     EXPECT_EQ(storedRanks(), before);

@@ -340,12 +340,30 @@ TEST_F(StandardDialog, TheCheckNormalisesItsBoxes)
     } cases[] = {
         {d->txtCols, "", "1"},           {d->txtCols, "2.7", "2"},         {d->txtCols, "-3", "3"},
         {d->colSpacingBox(), "2", "2.0"}, {d->columnGapBox(), "0", "0.5"}, {d->rowSpacingBox(), "0", "1"},
-        {d->txtBiaoZhun, "", "0"},       {d->txtBiaoZhun, "-50", "-50"},   {d->txtBiaozhunJifen, "abc", "0"},
+        {d->txtBiaoZhun, "", "100"},     {d->txtBiaozhunJifen, "", "500"}, {d->txtBiaozhunJifen, "0", "0"},
     };
     for (const auto &c : cases) {
         c.box->setText(u(c.typed));
         EXPECT_TRUE(d->checkRptSelection());
         EXPECT_EQ(c.box->text(), u(c.after)) << c.typed;
+    }
+    // The standard-score boxes follow the number rule of the teacher
+    // evaluation's same boxes: refused by name, never cleaned.
+    const struct {
+        QLineEdit *box;
+        const char *typed, *refusal;
+    } refused[] = {
+        {d->txtBiaoZhun, "12abc", "“标准分的倍数”须填数字，“12abc”不是数字，请重新输入!"},
+        {d->txtBiaoZhun, "-50", "“标准分的倍数”不能是负数(填的是“-50”)，请重新输入!"},
+        {d->txtBiaozhunJifen, "abc", "“标准分的加数”须填数字，“abc”不是数字，请重新输入!"},
+    };
+    for (const auto &c : refused) {
+        c.box->setText(u(c.typed));
+        d->CmdPreview_Click();
+        EXPECT_EQ(ui->last(), u(c.refusal));
+        EXPECT_EQ(c.box->text(), u(c.typed));
+        EXPECT_TRUE(caption.isEmpty());
+        c.box->setText(u("100"));
     }
     // An empty column list is refused as on the score lists.
     d->columnLists->lstSelCols->clear();

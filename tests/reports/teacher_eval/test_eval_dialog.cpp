@@ -1,5 +1,6 @@
 // The teacher evaluation dialog on the small generated school: its pages,
 // the formula and footnote, the selection check and the outputs.
+#include "platform/ui/DialogKit.h"
 #include "reports/framework/FrameFixture.h"
 
 #include "core/Selections.h"
@@ -122,7 +123,7 @@ TEST_F(EvalDialog, TheCheckRefusesAndNormalises)
     QualityLevelsTab &t = *d->levelsTab;
     const struct { QLineEdit *box; const char *typed, *after; } cases[] = {
         {d->evalRows->txtVal[0], "1.0", "1"},   {d->evalRows->txtVal[1], "0200", "200"},
-        {d->evalRows->txtVal[2], "", "150"},    {d->evalRows->txtVal[3], "abc", "0"},
+        {d->evalRows->txtVal[2], "", "150"},    {d->evalRows->txtVal[3], "0.0", "0"},
         {d->evalRows->txtVal[4], "-50", "-50"}, {t.txtOneStart, "0", "90"},
         {t.txtTwoEnd, "", "89.9"},              {t.txtFiveStart, "", "50"},
         {d->txtBiaoZhun, "0", "100"},           {d->txtBiaozhunJifen, "", "500"},
@@ -136,6 +137,11 @@ TEST_F(EvalDialog, TheCheckRefusesAndNormalises)
     // lines apart by line feeds).
     EXPECT_EQ(d->txtFooter->toPlainText(),
               u("1.教师评估值=(1x平均分)+(200x优秀率)+(150x良好率)+(0x及格率)+(-50x低分率)\n2.一班"));
+    // A weight that is no number is refused by its name, never read as 0.
+    d->evalRows->txtVal[3]->setText(u("abc"));
+    EXPECT_FALSE(takeNumberBoxes(d.get()));
+    EXPECT_EQ(ui->last(), u("“教师评估值第④项的系数”须填数字，“abc”不是数字，请重新输入!"));
+    EXPECT_EQ(d->evalRows->txtVal[3]->text(), u("abc"));
 }
 
 TEST_F(EvalDialog, PreviewAndDocumentLeaveNoScratchRow)
