@@ -91,8 +91,10 @@ QString sheetLayoutProblem(const Sheet &sheet, const QString &sheetName, const I
         else if (fixed.contains(key(caption)))
             causes << QStringLiteral("%1应是“%2”").arg(quotedAt(col, caption), expected);
         else if (subjects.contains(key(caption)))
-            causes << QStringLiteral("%1是科目，科目应从%2列起").arg(quotedAt(col, caption),
-                                                                   columnName(layout.firstCaption));
+            causes << (layout.captions == CaptionMeaning::None
+                           ? QStringLiteral("%1是科目，这种文件没有科目列").arg(quotedAt(col, caption))
+                           : QStringLiteral("%1是科目，科目应从%2列起")
+                                 .arg(quotedAt(col, caption), columnName(layout.firstCaption)));
     }
     if (captionRow > 1)
         causes.prepend(QStringLiteral("列标题在第%1行：第1行是标题（或其他内容），这种导入从第1行读列标题、从第2行读学生，"
