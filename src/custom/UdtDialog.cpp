@@ -96,7 +96,7 @@ UdtDialog::UdtDialog(const Look &look, const Exam &mainExam, QWidget *parent)
         CheckCalAgain = new QCheckBox(QStringLiteral("重新计算平均分及排名"), this);
         CheckCalAgain->setChecked(true);
     }
-    pro = new QProgressBar(this);
+    pro = progressBar(this);
     pro->setRange(0, 100);
     pro->hide();
 

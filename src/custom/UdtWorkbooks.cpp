@@ -256,25 +256,20 @@ void calcAvgPm(const UdtRows &data, const QVector<qint16> &classes, const QVecto
                 gDB.exec(QStringLiteral("UPDATE [tavgpm] SET [stFrom]=? WHERE rowid=?"), {roll[0].value(1), row});
         }
 
-        // The teachers: a name missing from tte is made from the class.
-        QVariant te = gDB.scalar(QStringLiteral("SELECT rowid FROM [tte] WHERE [year]=? AND [grade]=? AND [cls]=? "
-                                                "ORDER BY rowid LIMIT 1"),
-                                 {exam.year, g, c});
-        if (te.isNull()) {
-            gDB.exec(QStringLiteral("INSERT INTO [tte]([year],[grade],[cls]) VALUES (?,?,?)"), {exam.year, g, c});
-            te = gDB.lastInsertRowid();
-        }
+        // The teachers: a name missing from tte is made from the class, for
+        // this table only (tte keeps what the user stored).
         QStringList names = {QStringLiteral("班主任")};
         names << taught;
-        const auto stored = gDB.rows(QStringLiteral("SELECT ") + quoteNames(names) + QStringLiteral(" FROM [tte] WHERE rowid=?"), {te});
+        const auto stored = gDB.rows(QStringLiteral("SELECT ") + quoteNames(names)
+                                         + QStringLiteral(" FROM [tte] WHERE [year]=? AND [grade]=? AND [cls]=? "
+                                                          "ORDER BY rowid LIMIT 1"),
+                                     {exam.year, g, c});
         QVariantList teachers = stored.empty() ? QVariantList() : stored[0];
         teachers.resize(names.size());
         for (int k = 0; k < names.size(); ++k)
-            if (teachers[k].isNull()) {
+            if (teachers[k].isNull())
                 teachers[k] = k == 0 ? QStringLiteral("%1班班主任").arg(c)
                                      : QStringLiteral("%1班%2老师").arg(c).arg(names[k]);
-                gDB.exec(QStringLiteral("UPDATE [tte] SET %1=? WHERE rowid=?").arg(quoteName(names[k])), {teachers[k], te});
-            }
 
         QStringList sets = {QStringLiteral("[ClsMaster]=?")};
         QVariantList values = {teachers[0]};

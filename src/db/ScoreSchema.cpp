@@ -545,6 +545,25 @@ TableDef Cq()
                   txt(QStringLiteral("kk"), 50)});
 }
 
+QStringList databaseTables()
+{
+    QStringList names;
+    for (const TableDef &t : {School(),         tStu(),           tXNCN(),        tXNCN(true),     tHSR(),
+                              tHSRex(),         tABSR(),          tte(),          tsubdim(),       tGrade(),
+                              txueqi(),         tABCDETable(),    tsubs(),        testt(),         TInPr(),
+                              TXL(),            Status(),         TdicT(),        ZFOT(),          iniSetting(),
+                              User(),           SetTongjifanWei(), tClsx(),       tZFFenShuduan(), tSubsRelation(),
+                              tePingGuBiao(),   tKaoShiCanShu(),  tKaoShiBianPai(), TSubBLInZP(),  tSinSubShuduan(),
+                              MoreSR(),         tSinSubShuduanEx(), tPMTJTJ(),    tavgpm()})
+        names << t.name;
+    return names;
+}
+
+QStringList upgradeAddedTables()
+{
+    return {tSinSubShuduan().name, tSinSubShuduanEx().name, MoreSR().name, tPMTJTJ().name, tavgpm().name};
+}
+
 void createExamIndex(Database &db, const QString &table)
 {
     const QString name = db.tableName(table);

@@ -56,6 +56,12 @@ TableDef Home();      // defined, never created
 TableDef Sc();        // defined, never created
 TableDef Cq();        // defined, never created
 
+// Every table of a score database of the current layout, as a new file has
+// them; and of those, the ones the upgrade adds to a file of an earlier
+// release (a file without any other one cannot be made whole).
+QStringList databaseTables();
+QStringList upgradeAddedTables();
+
 // A non-unique index on the exam key and class of a score table (tHSR,
 // tABSR, tHSRex), for speed only; kept when the table is rebuilt.
 void createExamIndex(Database &db, const QString &table);

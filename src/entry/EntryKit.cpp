@@ -1,5 +1,6 @@
 #include "EntryKit.h"
 
+#include "platform/ui/DialogKit.h"
 #include "shell/WriteRights.h"
 
 #include <QComboBox>
@@ -21,12 +22,11 @@ QComboBox *entrySelector(QWidget *parent, const char *name, const char *tip, int
 
 QProgressBar *entryProgressBar(QWidget *parent)
 {
-    auto *bar = new QProgressBar(parent);
+    QProgressBar *bar = progressBar(parent);
     bar->setObjectName(QStringLiteral("Pro"));
     bar->setRange(0, 100);
     bar->setValue(0);
     bar->setTextVisible(false);
-    bar->hide();
     return bar;
 }
 

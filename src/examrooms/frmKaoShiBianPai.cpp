@@ -138,7 +138,7 @@ frmKaoShiBianPai::frmKaoShiBianPai(QWidget *parent) : QDialog(parent)
     lblHelp->setWordWrap(true);
     lblHelp->setStyleSheet(QStringLiteral("color: #00007f;"));
     lblHelp->hide();
-    Pro = named(new QProgressBar(this), "Pro");
+    Pro = named(progressBar(this), "Pro");
     Pro->setRange(0, 100);
     Pro->hide();
 

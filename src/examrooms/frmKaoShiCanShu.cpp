@@ -392,7 +392,7 @@ void frmKaoShiCanShu::CmdImport_Click()
         return;
     const WorkbookImportTexts texts{QStringLiteral("考室参数表"),
                                     QStringLiteral("您确定要导入[考室参数表]的数据(数据库中的信息将被覆盖)?"),
-                                    QStringLiteral("考室参数表"), QStringLiteral("成功导入 [考室参数表] 数据!")};
+                                    QStringLiteral("考室参数表"), QStringLiteral("成功导入 [考室参数表] 数据!"), QStringLiteral("打开Excel文件")};
     runWorkbookImport(
         texts,
         [&](const QString &path, const QString &sheet, const Progress &p) {

@@ -91,8 +91,10 @@ QString sheetLayoutProblem(const Sheet &sheet, const QString &sheetName, const I
         else if (fixed.contains(key(caption)))
             causes << QStringLiteral("%1应是“%2”").arg(quotedAt(col, caption), expected);
         else if (subjects.contains(key(caption)))
-            causes << QStringLiteral("%1是科目，科目应从%2列起").arg(quotedAt(col, caption),
-                                                                   columnName(layout.firstCaption));
+            causes << (layout.captions == CaptionMeaning::None
+                           ? QStringLiteral("%1是科目，这种文件没有科目列").arg(quotedAt(col, caption))
+                           : QStringLiteral("%1是科目，科目应从%2列起")
+                                 .arg(quotedAt(col, caption), columnName(layout.firstCaption)));
     }
     // A number is no subject's name: row 1 holds a student, not captions.
     if (layout.captions != CaptionMeaning::None) {

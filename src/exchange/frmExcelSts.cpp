@@ -6,6 +6,7 @@
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/Messages.h"
 #include "roster/frmsts.h"
+#include "platform/ui/DialogKit.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -34,7 +35,7 @@ frmExcelSts::frmExcelSts(frmsts *editor, QWidget *parent) : QDialog(parent), m_e
     txtNj = shownBox(this);
     for (QLineEdit *box : {txtXl, txtNj})
         box->setMaximumWidth(120);
-    Pro = new QProgressBar(this);
+    Pro = progressBar(this);
     Pro->setRange(0, 100);
     Pro->setVisible(false);
     CmdImport = new QPushButton(QStringLiteral("导入"), this);

@@ -106,7 +106,7 @@ frmImportExcel::frmImportExcel(ImportDialogSettings settings, QWidget *parent)
     grid->model()->allowDelete = false;
     lblNewSubjects = new QLabel(Frame1);
     lblNewSubjects->setWordWrap(true);
-    Pro = new QProgressBar(this);
+    Pro = progressBar(this);
     Pro->setRange(0, 100);
     Pro->setVisible(false);
     CmdImport = new QPushButton(QStringLiteral("导入"), this);

@@ -62,7 +62,7 @@ frmSubOrMasterTeacher::frmSubOrMasterTeacher(QWidget *parent) : QDialog(parent)
         showError(e);
     }
     grid->fitCaptions();
-    pro = new QProgressBar(this);
+    pro = progressBar(this);
     pro->hide();
     Label2 = new QLabel(QStringLiteral("可拉动左下方的黑色小方块以便产生水平固定列"), this);
     lbltips = new QLabel(QStringLiteral("请您输入班级(正整数),当前记录才能被自动保存"), this);

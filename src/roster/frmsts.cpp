@@ -78,7 +78,7 @@ frmsts::frmsts(QWidget *parent) : QDialog(parent)
     grid->setColumnSelectionByHeader(false);
     grid->enterDirection = BoundGrid::EnterDirection::Right;
     grid->view()->setTabKeyNavigation(false);
-    Pro = new QProgressBar(this);
+    Pro = progressBar(this);
     Pro->hide();
     auto *middle = new QVBoxLayout;
     middle->addWidget(gridCaption);

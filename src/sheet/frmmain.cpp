@@ -414,6 +414,21 @@ bool frmmain::choose(QComboBox *box, const QString &text)
     return false;
 }
 
+QStringList frmmain::shownPlace() const
+{
+    return {CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(), cmbgrade->currentText(),
+            cmbcls->currentText()};
+}
+
+void frmmain::returnTo(const QStringList &place)
+{
+    // In this order: the class list follows the year and grade.
+    QComboBox *const boxes[] = {CmbYear, CmbXueqi, cmbTesttype, cmbgrade, cmbcls};
+    for (int i = 0; i < place.size() && i < int(std::size(boxes)); ++i)
+        if (!place[i].isEmpty() && boxes[i]->currentText() != place[i])
+            choose(boxes[i], place[i]);
+}
+
 void frmmain::cmbgrade_Click()
 {
     onPick(Grade);

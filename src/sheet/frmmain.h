@@ -75,6 +75,12 @@ public:
     // handling runs. False when text is no entry of the selector.
     bool choose(QComboBox *selector, const QString &text);
 
+    // What the selectors show (year, semester, exam type, grade, class), and
+    // choosing it again where the lists still hold it: the window comes
+    // back to it after a restart or a restore.
+    QStringList shownPlace() const;
+    void returnTo(const QStringList &place);
+
     // The exam the grid's rows belong to, as the selectors named it when the
     // rows were bound; empty texts while no rows are bound.
     struct BoundExam {

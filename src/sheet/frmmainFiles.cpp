@@ -183,10 +183,14 @@ void frmmain::mnu_Backup_Click()
         dialog = new frmBackUpAndRestore(this);
     // A restore shows the restored database at once, before its message.
     dialog->reloadMainWindow = [this] {
+        // The exam, grade and class shown come back where the restored file has them.
+        const QStringList place = shownPlace();
         // Restored while no one was logged in: the restored file's login.
         if (gstrUser.isEmpty() && gDB.isOpen())
             logIn();
         rebuildAfterDatabaseChange();
+        if (gDB.isOpen())
+            returnTo(place);
     };
     // A restore replaces the connection the grid reads through.
     releaseGrid();
@@ -236,11 +240,10 @@ void restartProgram()
     const bool quitOnLast = QApplication::quitOnLastWindowClosed();
     QApplication::setQuitOnLastWindowClosed(false);
     // The new window comes back on the exam and class the user was at.
-    const Exam was = mainExam();
-    QString cls;
+    QStringList was;
     const QString file = gDB.path();
     if (frmmain *window = frmmain::instance()) {
-        cls = window->cmbcls->currentText();
+        was = window->shownPlace();
         window->MDIForm_Unload();
         window->hide();
         window->deleteLater();
@@ -254,12 +257,5 @@ void restartProgram()
     frmmain *window = frmmain::instance();
     if (!window || gDB.path() != file)
         return;
-    const std::pair<QComboBox *, QString> back[] = {{window->CmbYear, was.year},
-                                                    {window->CmbXueqi, was.xueqi},
-                                                    {window->cmbTesttype, was.testt},
-                                                    {window->cmbgrade, was.grade},
-                                                    {window->cmbcls, cls}};
-    for (const auto &[box, text] : back)
-        if (!text.isEmpty() && box->currentText() != text)
-            window->choose(box, text);
+    window->returnTo(was);
 }

@@ -10,6 +10,7 @@
 #include "db/ScoreSchema.h"
 #include "db/Upgrade.h"
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 #include "platform/ui/Messages.h"
 
 #include <QDir>
@@ -67,13 +68,38 @@ QString backUpFilePath(const QString &folder, const QString &name)
     return joinPath(folder, name);
 }
 
+QString backUpFileName(const QString &typed)
+{
+    return typed.contains(QStringLiteral(".mdb")) ? typed : typed + QStringLiteral(".mdb");
+}
+
+bool isBackUpFileName(const QString &name)
+{
+    // What a backup is saved as (".mdb" anywhere: "a.mdb.old"), and names
+    // ending in .MDB or .Mdb, as where the files came from.
+    return backUpFileName(name) == name || name.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive);
+}
+
+QString backUpNameProblem(const QString &typed)
+{
+    // A name is a name in the backup folder, never a way out of it.
+    if (typed.contains(QLatin1Char('/')) || typed.contains(QLatin1Char('\\')))
+        return QStringLiteral("备份文件名中不能含有“/”或“\\”!请您另换一个文件名字!");
+    // The file system ends a name at NUL: "a\0b" would be saved as "a".
+    if (const QString why = hiddenCharacterProblem(typed); !why.isEmpty())
+        return QStringLiteral("备份文件名不能使用：%1!请您另换一个文件名字!").arg(why);
+    // Room is left for the name the copy is built under beside it.
+    if (QFile::encodeName(backUpFileName(typed)).size() > 200)
+        return QStringLiteral("备份文件名太长!请您另换一个短一些的文件名字!");
+    return {};
+}
+
 QStringList backUpFiles(const QString &folder)
 {
-    // Names ending in .MDB or .Mdb are listed too, as where the files came from.
     QStringList out;
     for (const QString &name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System,
                                                       QDir::Name | QDir::IgnoreCase))
-        if (name.endsWith(QStringLiteral(".mdb"), Qt::CaseInsensitive))
+        if (isBackUpFileName(name))
             out << name;
     return out;
 }
@@ -97,13 +123,11 @@ bool backUpDatabase(const QString &folder)
         msgError(QStringLiteral("您没输入文件名!无法备份!"));
         return false;
     }
-    // A name is a name in the backup folder, never a way out of it.
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
-        msgError(QStringLiteral("备份文件名中不能含有“/”或“\\”!请您另换一个文件名字!"));
+    if (const QString why = backUpNameProblem(name); !why.isEmpty()) {
+        msgError(why);
         return false;
     }
-    if (!name.contains(QStringLiteral(".mdb")))
-        name += QStringLiteral(".mdb");
+    name = backUpFileName(name);
     // Remembered before the checks below, also when no backup follows.
     try {
         saveBackUpPath(folder, name);

@@ -14,7 +14,16 @@ QString defaultBackUpFolder();
 // exists, else the default backup folder, else the program folder.
 QString iniBackUpFolder();
 QString backUpFilePath(const QString &folder, const QString &name);
-// The database files (*.mdb, any letter case) and the subfolders of folder,
+// The name a backup typed as typed is saved under: ".mdb" appended unless
+// the name holds it.
+QString backUpFileName(const QString &typed);
+// Whether the restore lists a file of this name: every name a backup is
+// saved under, and other names ending in .mdb in any letter case.
+bool isBackUpFileName(const QString &name);
+// Empty when typed can name a backup in the backup folder; otherwise the
+// message that refuses it.
+QString backUpNameProblem(const QString &typed);
+// The database files (see isBackUpFileName) and the subfolders of folder,
 // sorted by name.
 QStringList backUpFiles(const QString &folder);
 QStringList subFolders(const QString &folder);

@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -115,6 +117,27 @@ QString coreTablesProblem(Database &db, const QString &path)
         .arg(native(path), missing.join(QStringLiteral("、")));
 }
 
+QString allTablesProblem(Database &db, const QString &path)
+{
+    if (const QString why = coreTablesProblem(db, path); !why.isEmpty())
+        return why;
+    QStringList missing;
+    for (const QString &t : ScoreSchema::databaseTables())
+        if (!db.hasTable(t))
+            missing << t;
+    if (missing.isEmpty())
+        return {};
+    const QStringList upgradable = ScoreSchema::upgradeAddedTables();
+    const bool upgradeMends = std::all_of(missing.begin(), missing.end(), [&](const QString &t) {
+        return upgradable.contains(t, Qt::CaseInsensitive);
+    });
+    if (upgradeMends)
+        return QStringLiteral("数据库文件“%1”是早期版本的文件（缺少数据表 %2），请先选中它点“升级”，再恢复")
+            .arg(native(path), missing.join(QStringLiteral("、")));
+    return QStringLiteral("数据库文件“%1”不完整（缺少数据表 %2），不能用它恢复")
+        .arg(native(path), missing.join(QStringLiteral("、")));
+}
+
 QString scoreDatabaseProblem(const QString &path)
 {
     // The engine takes an empty file for an empty database.
@@ -155,7 +178,7 @@ QString soundDatabaseProblem(const QString &path, const QString &shownPath)
             return QStringLiteral("数据库文件“%1”已损坏（没有通过完整性检查）\n详细信息：%2")
                 .arg(native(shownPath), verdict.join(QLatin1Char('\n')));
         }
-        return named(coreTablesProblem(probe, path));
+        return named(allTablesProblem(probe, path));
     } catch (const DbError &e) {
         return named(e.message());
     }

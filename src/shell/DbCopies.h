@@ -34,9 +34,13 @@ QString freeFileName(const QString &folder, const QString &title);
 QString scoreDatabaseProblem(const QString &path);
 // The same for a database open in db: empty when it holds those tables.
 QString coreTablesProblem(Database &db, const QString &path);
-// What scoreDatabaseProblem asks, and besides that the engine's integrity
-// check: empty when the file at path is whole. shownPath names the file in
-// the text (the file the user chose, when path is a copy of it).
+// The same, and besides the core tables every other table of the current
+// layout: a file without one would fail later, after it took the working
+// file's place (no subject could be added without tte).
+QString allTablesProblem(Database &db, const QString &path);
+// What scoreDatabaseProblem asks, the engine's integrity check and
+// allTablesProblem: empty when the file at path is whole. shownPath names
+// the file in the text (the file the user chose, when path is a copy of it).
 QString soundDatabaseProblem(const QString &path, const QString &shownPath);
 
 // Copies the open database source, page by page through its own connection,

@@ -1,22 +1,11 @@
 #include "Skin.h"
+#include "SkinSizes.h"
 
 #include <QApplication>
-#include <QComboBox>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMainWindow>
-#include <QMenuBar>
-#include <QPushButton>
-#include <QStatusBar>
-#include <QTableWidget>
-#include <QToolBar>
-#include <QVBoxLayout>
+#include <QFont>
 #include <QWidget>
 
 namespace {
@@ -63,50 +52,8 @@ bool styleSheetParses(const QString &sheet)
 namespace {
 
 constexpr qint64 kMaxSkinBytes = 1024 * 1024;
-constexpr int kMaxSkinPixels = 10000;
-
-bool fits(const QSize &size)
-{
-    return size.width() <= kMaxSkinPixels && size.height() <= kMaxSkinPixels;
-}
 
 } // namespace
-
-bool styleSheetSizesFit(const QString &sheet)
-{
-    // The kinds of window and part the program shows, laid out (never shown)
-    // under the sheet alone.
-    QMainWindow window;
-    window.setStyleSheet(sheet);
-    window.menuBar()->addMenu(QStringLiteral("文件(&F)"));
-    window.addToolBar(QStringLiteral("工具"))->addAction(QStringLiteral("打开"));
-    window.statusBar()->showMessage(QStringLiteral("就绪"));
-    auto *table = new QTableWidget(3, 3);
-    window.setCentralWidget(table);
-    QDialog dialog(&window);
-    auto *rows = new QVBoxLayout(&dialog);
-    auto *line = new QHBoxLayout;
-    line->addWidget(new QLabel(QStringLiteral("年级")));
-    line->addWidget(new QComboBox);
-    line->addWidget(new QLineEdit);
-    line->addWidget(new QPushButton(QStringLiteral("确定")));
-    rows->addLayout(line);
-    // A size the sheet gives is read as soon as the part is polished: the
-    // layout may set another minimum afterwards.
-    const auto partsFit = [](QWidget *top) {
-        QList<QWidget *> parts{top};
-        parts += top->findChildren<QWidget *>();
-        for (QWidget *w : parts) {
-            w->ensurePolished();
-            if (!fits(w->minimumSize()) || !fits(w->sizeHint()) || !fits(w->minimumSizeHint()))
-                return false;
-        }
-        if (top->layout())
-            top->layout()->activate();
-        return fits(top->minimumSizeHint()) && fits(top->sizeHint());
-    };
-    return partsFit(&window) && partsFit(&dialog);
-}
 
 QString readSkinFile(const QString &file, QString *sheet)
 {
@@ -121,7 +68,12 @@ QString readSkinFile(const QString &file, QString *sheet)
     if (bytes.size() > kMaxSkinBytes)
         return QStringLiteral("界面文件“%1”超过1 MB，不是界面文件").arg(shown);
     const QString text = QString::fromUtf8(bytes);
-    if (!styleSheetParses(text) || !styleSheetSizesFit(text))
+    // Sizes first: the parse check applies the sheet to a widget.
+    const QFont font = QApplication::font();
+    const double fontPixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+    if (const QString why = skinSizeProblem(text, fontPixels); !why.isEmpty())
+        return QStringLiteral("界面文件“%1”").arg(shown) + why;
+    if (!styleSheetParses(text))
         return QStringLiteral("界面文件“%1”的格式不对").arg(shown);
     if (sheet)
         *sheet = text;

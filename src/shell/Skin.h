@@ -10,13 +10,9 @@
 bool SkinStart(const QString &file, QString *why = nullptr);
 // Whether a style sheet text parses.
 bool styleSheetParses(const QString &sheet);
-// Whether the sizes of a style sheet keep the program's windows and their
-// parts within 10,000 pixels (a skin of "min-width: 100000000px" would lay
-// out a window the screen can never show, and freeze the program).
-bool styleSheetSizesFit(const QString &sheet);
-
 // Reads the skin file into sheet: empty when it is a file of at most 1 MB
-// whose style sheet parses and fits, otherwise why not.
+// whose style sheet parses and whose sizes fit (skinSizeProblem), otherwise
+// why not.
 QString readSkinFile(const QString &file, QString *sheet);
 
 // The plain look for this run: no skin, no tint. What is remembered for the

@@ -38,7 +38,7 @@ bool yearAndGradeChosen(const QString &year, const QString &grade, MsgIcon icon)
 bool runWorkbookImport(const WorkbookImportTexts &texts, const WorkbookImporter &import, const Progress &progress,
                        QWidget *parent, const std::function<void()> &stored)
 {
-    const QString path = openExcelFileDialog(kDialogTitle, texts.proposedName);
+    const QString path = openExcelFileDialog(texts.dialogTitle, texts.proposedName);
     if (path.isEmpty())
         return false;
     if (!QFileInfo(path).isFile()) {

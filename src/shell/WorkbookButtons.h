@@ -19,13 +19,14 @@ struct WorkbookImportTexts {
     QString question;     // the question's second line
     QString proposedName; // the open dialog's proposed file name
     QString success;      // "成功导入科目定义表!"
+    QString dialogTitle = QStringLiteral("保存Excel文件"); // the open dialog's title
 };
 
 using WorkbookImporter =
     std::function<std::optional<ImportResult>(const QString &path, const QString &sheet, const Progress &progress)>;
 using WorkbookExporter = std::function<void(const QString &path, const Progress &progress)>;
 
-// Import: the open dialog (title "保存Excel文件"), the file's existence,
+// Import: the open dialog (titled dialogTitle), the file's existence,
 // the question to back up first, the sheet picker captioned with the path,
 // then import with progress shown, then what was left out followed by the
 // success message. stored runs before the message (a grid shows the rows

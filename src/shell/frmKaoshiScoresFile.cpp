@@ -4,6 +4,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/DialogKit.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -28,7 +29,7 @@ frmKaoshiScoresFile::frmKaoshiScoresFile(frmSysSet &settings, QWidget *parent) :
     cmdQuit->setObjectName(QStringLiteral("cmdQuit"));
     cmdCal->setAutoDefault(false);
     cmdQuit->setAutoDefault(false);
-    ProBar = new QProgressBar(this);
+    ProBar = progressBar(this);
     ProBar->setObjectName(QStringLiteral("ProBar"));
     ProBar->setRange(0, 100);
     ProBar->hide();

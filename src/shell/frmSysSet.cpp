@@ -86,7 +86,7 @@ frmSysSet::frmSysSet(const QString &year, const QString &grade, std::function<vo
     tabsys->addTab(buildGradePage(), QStringLiteral("年级名称"));
     tabsys->addTab(buildUserPage(), QStringLiteral("权限设置"));
 
-    Pro = new QProgressBar(this);
+    Pro = progressBar(this);
     Pro->setObjectName(QStringLiteral("Pro"));
     Pro->setRange(0, 100);
     Pro->hide();

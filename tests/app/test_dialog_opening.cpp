@@ -25,7 +25,10 @@
 #include <QAbstractSpinBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QLayout>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -483,4 +486,50 @@ TEST_F(DialogOpening, TheRestartReturnsToTheGradeAndClass)
     EXPECT_EQ(w->cmbgrade->currentText(), u("初一年"));
     EXPECT_EQ(w->cmbcls->currentText(), u("2班"));
     EXPECT_EQ(w->grid->model()->storedRowCount(), 4);
+}
+
+namespace {
+
+// Where every button of a window stands, and the window's size.
+QStringList buttonPlaces(QWidget *window)
+{
+    QStringList out{u("window %1x%2").arg(window->width()).arg(window->height())};
+    for (QPushButton *b : window->findChildren<QPushButton *>())
+        if (b->isVisible()) {
+            const QPoint at = b->mapTo(window, QPoint(0, 0));
+            out << b->text() + u(" %1,%2 %3x%4").arg(at.x()).arg(at.y()).arg(b->width()).arg(b->height());
+        }
+    return out;
+}
+
+void settle(QWidget *window)
+{
+    for (QWidget *w : window->findChildren<QWidget *>())
+        if (w->layout())
+            w->layout()->activate();
+    if (window->layout())
+        window->layout()->activate();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+// Long work shows a progress bar: the window keeps its size and no button
+// moves under the user's next click.
+TEST_P(LeavingADialog, ShowingTheProgressMovesNoButton)
+{
+    openMain();
+    runAndLeave(GetParam(), [](QWidget *w) {
+        settle(w);
+        for (QProgressBar *bar : w->findChildren<QProgressBar *>()) {
+            if (bar->isVisible() || !bar->parentWidget() || !bar->parentWidget()->layout())
+                continue;
+            const QStringList before = buttonPlaces(w);
+            bar->show();
+            settle(w);
+            EXPECT_EQ(buttonPlaces(w), before) << bar->objectName().toStdString();
+            bar->hide();
+            settle(w);
+        }
+    });
 }

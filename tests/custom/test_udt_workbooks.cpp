@@ -102,8 +102,8 @@ TEST_F(UdtWorkbooks, AverageTableRanksTheClassesWithTheirTeachers)
     calcAvgPm(recomputeUdtRows(r), {1, 2}, {0}, RankStyle::Competition, bar); // run twice: the same rows
     EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tavgpm")).toInt(), 2);
     EXPECT_EQ(gDB.scalar(u("SELECT [语文] FROM tavgpm WHERE cls=1")).toString(), u("90.00"));
-    EXPECT_EQ(gDB.scalar(u("SELECT [班主任] FROM tte WHERE cls=2")).toString(), u("2班班主任"));
-    EXPECT_EQ(gDB.scalar(u("SELECT [语文] FROM tte WHERE cls=2")).toString(), u("2班语文老师"));
+    // Class 2's missing teachers are named in the table only.
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tte WHERE cls=2")).toInt(), 0);
 
     const QString path = folder.file(u("avg.xlsx"));
     exportAvgPmToExcel(path, e, {0}, items, bar);

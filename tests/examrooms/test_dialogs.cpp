@@ -441,6 +441,9 @@ TEST_F(Dialogs, RoomsTravelThroughAWorkbook)
     timer.start(10);
     d->CmdImport->click();
     timer.stop();
+    // Titled for what it does: opening.
+    EXPECT_EQ(ui.fileRequests.back().title, QStringLiteral("打开Excel文件"));
+    EXPECT_FALSE(ui.fileRequests.back().save);
     EXPECT_EQ(ui.last(), QStringLiteral("成功导入 [考室参数表] 数据!"));
     EXPECT_EQ(d->grid->model()->storedRowCount(), 10);
     // The same rooms again (blnUse and the row order aside).

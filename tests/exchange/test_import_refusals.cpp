@@ -109,7 +109,7 @@ TEST_F(RefusalTest, ASheetOfAnotherLayoutIsRefusedWholeAndNamesTheBlankFile)
         {"school sheet, student file", schoolBook,
          [&](const QString &p) { return importStsFromExcel(year, grade, p, u("成绩"), 1000); },
          {u("应是：第1行A列至J列依次为班级、编号、学籍号、准考号、姓名、性别、寄宿、本校学籍、类别来源、相片地址"),
-          u("菜单[名单]->[Excel学生信息格式]")}},
+          u("D列“语文”是科目，这种文件没有科目列"), u("菜单[名单]->[Excel学生信息格式]")}},
         {"two-grade file, plain import", twoGradeBook,
          [&](const QString &p) { return plain(p); }, {u("C列“年级”应是“学籍号”"), plainMenu}},
         {"two-grade file, by room", twoGradeBook,

@@ -286,6 +286,37 @@ TEST_F(FileCommands, ARestoreShowsTheRestoredDatabaseBeforeItsMessage)
     EXPECT_EQ(gDB.path(), restored);
 }
 
+// After a restore the window shows the grade and class it showed, with their rows.
+TEST_F(FileCommands, ARestoreComesBackToTheGradeShown)
+{
+    const QString backup = folder.file(u("backup"));
+    ASSERT_TRUE(QDir().mkpath(backup));
+    ASSERT_TRUE(QFile::copy(dbPath, backup + u("/same.mdb")));
+    saveBackUpPath(backup, QString());
+
+    UiRecorder ui;
+    frmmain w;
+    ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+    ASSERT_TRUE(w.choose(w.cmbcls, u("2班")));
+    const int rows = w.grid->model()->storedRowCount();
+    ASSERT_GT(rows, 0);
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<frmBackUpAndRestore *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        const auto found = dialog->BackUpFile->findItems(u("same.mdb"), Qt::MatchExactly);
+        if (!found.isEmpty())
+            dialog->BackUpFile->setCurrentItem(found.front());
+        dialog->CmdRetore->click();
+        dialog->close();
+    });
+    w.runMenuItem(u("mnu_Restore"));
+    EXPECT_EQ(ui.last(), u("成功恢复了数据库文件:same.mdb"));
+    EXPECT_EQ(w.cmbgrade->currentText(), u("初一年"));
+    EXPECT_EQ(w.cmbcls->currentText(), u("2班"));
+    EXPECT_EQ(w.grid->model()->storedRowCount(), rows);
+}
+
 // A journal that a crash left beside the chosen file goes with that file to
 // tempbackup; the copy saved there opens whole.
 TEST_F(FileCommands, SavingOverACrashedFile)

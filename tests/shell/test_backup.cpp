@@ -12,6 +12,13 @@
 
 namespace {
 
+QStringList fileTables(const QString &path)
+{
+    Database db;
+    db.open(path, ScoreSchema::dbPassword());
+    return db.tables();
+}
+
 struct BackUpTest : DbFilesFixture {
     QString backup; // the backup folder start-up made
 
@@ -48,6 +55,8 @@ TEST_F(BackUpTest, TheNameGetsTheSuffixUnlessItHoldsIt)
         {"a.mdb.old", "a.mdb.old"}, // ".mdb" anywhere in the name counts
         {"B.MDB", "B.MDB.mdb"},     // in exact case only
         {"c.mdb", "c.mdb"},
+        {"x.mdb.bak", "x.mdb.bak"},
+        {"x.mdbx", "x.mdbx"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -61,6 +70,37 @@ TEST_F(BackUpTest, TheNameGetsTheSuffixUnlessItHoldsIt)
     // The working database stayed open throughout, and no part-made copy is left.
     EXPECT_EQ(gDB.path(), current);
     EXPECT_EQ(QDir(backup).entryList({u("*.copying-*")}, QDir::Files), QStringList());
+    // What was saved is what the restore lists, and it restores.
+    EXPECT_EQ(backUpFiles(backup),
+              list({"a.mdb.old", "B.MDB.mdb", "c.mdb", "x.mdb.bak", "x.mdbx", "周一.mdb"}));
+    UiRecorder ui;
+    EXPECT_TRUE(restoreBackUpFile(backup, u("x.mdb.bak")));
+    EXPECT_EQ(ui.texts(), QStringList{u("成功恢复了数据库文件:x.mdb.bak")});
+}
+
+// Names the file system would cut or refuse: nothing is remembered or written.
+TEST_F(BackUpTest, ABackupNameIsCheckedBeforeAnythingIsWritten)
+{
+    const QString before = backUpPathLine();
+    const struct {
+        QString typed;
+        QString said;
+    } cases[] = {
+        {u("a") + QChar(0) + u("b"), u("备份文件名不能使用：名称中不能含有控制字符（U+0000）!请您另换一个文件名字!")},
+        {u("周\n一"), u("备份文件名不能使用：名称中不能含有控制字符（U+000A）!请您另换一个文件名字!")},
+        {u("周一\u202E"), u("备份文件名不能使用：名称中不能含有看不见的字符或文字方向控制字符（U+202E）!请您另换一个文件名字!")},
+        {u("a/b"), u("备份文件名中不能含有“/”或“\\”!请您另换一个文件名字!")},
+        {u("a\\b"), u("备份文件名中不能含有“/”或“\\”!请您另换一个文件名字!")},
+        {QString(120, QChar(0x5468)), u("备份文件名太长!请您另换一个短一些的文件名字!")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        QStringList texts;
+        EXPECT_FALSE(backUpAs(c.typed, {}, &texts));
+        EXPECT_EQ(texts, QStringList{c.said});
+        EXPECT_EQ(backUpPathLine(), before);
+        EXPECT_EQ(QDir(backup).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
 }
 
 TEST_F(BackUpTest, RefusalsCopyNothing)
@@ -221,6 +261,52 @@ TEST_F(BackUpTest, ADamagedBackupIsRefusedBeforeAnythingChanges)
         EXPECT_EQ(dbPathLine(), before);
         EXPECT_EQ(gDB.path(), current);
         EXPECT_EQ(readFile(backup + u("/") + u(c.name)), c.bytes);
+    }
+    EXPECT_EQ(databaseDump(gDB), working);
+    EXPECT_EQ(QDir(folder.file(u("DataBases"))).entryList(QDir::Files), QStringList());
+    EXPECT_TRUE(tempBackups().isEmpty());
+}
+
+// A backup without any one table of a new file (tte, tABSR, ...) is refused
+// before anything changes; one that only lacks what the upgrade adds names
+// the upgrade.
+TEST_F(BackUpTest, ABackupWithoutATableIsRefusedBeforeAnythingChanges)
+{
+    ASSERT_TRUE(backUpAs(u("whole")));
+    const QByteArray whole = readFile(backup + u("/whole.mdb"));
+    {
+        // The list is the one a new file is made with.
+        QStringList made = fileTables(backup + u("/whole.mdb"));
+        QStringList listed = ScoreSchema::databaseTables();
+        made.sort(Qt::CaseInsensitive);
+        listed.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(made, listed);
+    }
+    const QString before = dbPathLine();
+    const QStringList working = databaseDump(gDB);
+    for (const QString &table : ScoreSchema::databaseTables()) {
+        SCOPED_TRACE(table.toStdString());
+        const QString name = u("无") + table + u(".mdb");
+        const QString path = backup + u("/") + name;
+        writeFile(path, whole);
+        {
+            Database db;
+            db.open(path, ScoreSchema::dbPassword());
+            db.exec(u("DROP TABLE ") + quoteName(table));
+        }
+        const QByteArray bytes = readFile(path);
+        UiRecorder ui;
+        EXPECT_FALSE(restoreBackUpFile(backup, name));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+        EXPECT_TRUE(ui.last().startsWith(u("无法恢复数据库文件:") + name + u("\n"))) << ui.last().toStdString();
+        EXPECT_TRUE(ui.last().contains(u("缺少数据表 ") + table)) << ui.last().toStdString();
+        EXPECT_EQ(ui.last().contains(u("升级")), ScoreSchema::upgradeAddedTables().contains(table))
+            << ui.last().toStdString();
+        EXPECT_EQ(dbPathLine(), before);
+        EXPECT_EQ(gDB.path(), current);
+        EXPECT_EQ(readFile(path), bytes);
+        QFile::remove(path);
     }
     EXPECT_EQ(databaseDump(gDB), working);
     EXPECT_EQ(QDir(folder.file(u("DataBases"))).entryList(QDir::Files), QStringList());

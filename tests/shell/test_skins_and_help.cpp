@@ -2,6 +2,7 @@
 #include "platform/ui/Messages.h"
 #include "shell/PathFiles.h"
 #include "shell/Skin.h"
+#include "shell/SkinSizes.h"
 #include "shell/frmAbout.h"
 #include "shell/frmSkns.h"
 #include "shell/frmhelp.h"
@@ -88,11 +89,17 @@ TEST_F(SkinTest, ASkinThatWouldLockTheWindowIsRefused)
     const struct {
         const char *name;
         QByteArray sheet;
+        const char *why; // after the file's name
     } cases[] = {
-        {"宽.qss", "QMainWindow { min-width: 100000000px; }"},
-        {"高.qss", "* { min-height: 20000px; }"},
-        {"按钮.qss", "QPushButton { padding: 50000px; }"},
-        {"大.qss", "QDialog { background-color: #edf5f1; }\n/*" + QByteArray(1024 * 1024, 'x') + "*/\n"},
+        {"宽.qss", "QCheckBox { min-width: 100000000px; }",
+         "中“QCheckBox”的“min-width: 100000000px”超出了窗口能显示的大小（不能超过2000像素）"},
+        {"高.qss", "* { min-height: 20000px; }", "中“*”的“min-height: 20000px”超出了窗口能显示的大小（不能超过2000像素）"},
+        {"按钮.qss", "QPushButton { padding: 50000px; }",
+         "中“QPushButton”的“padding: 50000px”超出了窗口能显示的大小（不能超过100像素）"},
+        {"多.qss", QByteArray("QLabel#a1 { color: red; }\n").repeated(1001),
+         "有1001个选择器，界面文件最多只能有1000个"},
+        {"大.qss", "QDialog { background-color: #edf5f1; }\n/*" + QByteArray(1024 * 1024, 'x') + "*/\n",
+         "超过1 MB，不是界面文件"},
     };
     frmSkns d;
     select(d, u("青瓷.qss"));
@@ -104,20 +111,61 @@ TEST_F(SkinTest, ASkinThatWouldLockTheWindowIsRefused)
         ui.messages.clear();
         select(d, u(c.name));
         d.CmdOK_Click();
-        ASSERT_EQ(ui.texts().size(), 1);
         const QString shown = folder.file(u(c.name));
-        EXPECT_TRUE(ui.last() == u("界面文件“%1”的格式不对，没有应用。").arg(shown)
-                    || ui.last() == u("界面文件“%1”超过1 MB，不是界面文件，没有应用。").arg(shown))
-            << ui.last().toStdString();
+        EXPECT_EQ(ui.texts(), QStringList{u("界面文件“%1”").arg(shown) + u(c.why) + u("，没有应用。")});
         EXPECT_EQ(qApp->styleSheet(), u("QDialog { background-color: #edf5f1; }"));
         EXPECT_EQ(remembered(), folder.file(u("青瓷.qss")) + u("|青瓷.qss"));
         // Remembered by an earlier version: the next start keeps the plain look.
         QString why;
         EXPECT_FALSE(SkinStart(shown, &why));
     }
-    EXPECT_EQ(ui.last(), u("界面文件“%1”超过1 MB，不是界面文件，没有应用。").arg(folder.file(u("大.qss"))));
-    // Sizes a window may have are taken.
-    EXPECT_TRUE(styleSheetSizesFit(u("QMainWindow { min-width: 800px; } QPushButton { padding: 4px; }")));
+}
+
+// Every size a skin sets, on any selector and sub-control, in any unit, is
+// read from its declarations; what a window can show is taken.
+TEST(SkinSizes, EverySizeOnEverySelectorIsWithinWhatAWindowShows)
+{
+    const struct {
+        const char *sheet;
+        bool fits;
+    } cases[] = {
+        {"QMainWindow { min-width: 800px; } QPushButton { padding: 4px 12px; }", true},
+        {"QPushButton { border: 1px solid rgb(255, 0, 0); border-radius: 3px; }", true},
+        {"QLabel { font: bold 12pt \"宋体\"; } QTabBar::tab { margin-top: -2px; }", true},
+        {"QProgressBar::chunk { width: 10px; } QWidget { qproperty-alignment: AlignCenter; }", true},
+        {"QLabel { background: qlineargradient(x1:0, y1:0, x2:0, y2:100000, stop:0 #fff, stop:1 #eee); }", true},
+        {"QLabel { padding: 2em; }", true},            // 2 × 16 px
+        {"color: #102030; min-height: 18px", true},     // bare declarations
+        {"QWidget { max-width: 2000px; font-size: 100px; }", true},
+        {"QCheckBox { min-width: 100000000px; }", false},
+        {"QWidget { border-width: 101px; }", false},
+        {"QRadioButton::indicator { width: 3000px; }", false},
+        {"QSpinBox::up-button { height: 2001px; }", false},
+        {"QSlider::handle:horizontal { margin: -101px 0; }", false},
+        {"QGroupBox { margin: 5px 5px 5px 500px; }", false},
+        {"QProgressBar { border: 500px solid red; }", false},
+        {"QTreeView { icon-size: 5000px 5000px; }", false},
+        {"QListView::item { padding: 7em; }", false},  // 112 px
+        {"QTextEdit { padding: 10ex; }", false},
+        {"QLabel { font-size: 100px; padding: 2em; }", false}, // em of the largest font
+        {"QDateEdit { font-size: 200pt; }", false},
+        {"QLabel { font: 300px; }", false},
+        {"QTabBar::tab { min-width: 100000000; }", false}, // no unit: pixels
+        {"QWidget { qproperty-minimumWidth: 100000000; }", false},
+        {"QWidget { qproperty-geometry: rect(0 0 100000 100000); }", false},
+        {"QWidget { qproperty-minimumSize: size(200, 30); }", true},
+        {"QCheckBox { min-width: 1e8px; }", false},   // not read whole
+        {"QCheckBox { min-width: 50%; }", false},
+        {"QCheckBox { min\\-width: 100000000px; }", false}, // an escape
+        {"min-width: 100000000px", false},
+        {"/* { */ QCheckBox { min-width: 100000000px; }", false},
+        {"QLabel[text=\"{\"] { min-width: 100000000px; }", false},
+        {"QLabel { min-width: 10px;", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(skinSizeProblem(QString::fromUtf8(c.sheet)).isEmpty(), c.fits)
+            << c.sheet << " " << skinSizeProblem(QString::fromUtf8(c.sheet)).toStdString();
+    EXPECT_TRUE(skinSizeProblem(QStringLiteral("QLabel#a1, QLabel#a2 { color: red; }\n").repeated(500)).isEmpty());
 }
 
 TEST_F(SkinTest, AnImportedSkinIsCopiedAppliedAndRemembered)

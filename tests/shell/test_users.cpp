@@ -281,9 +281,14 @@ TEST_F(UsersTest, TheBuiltInAccountTheEmptyNameAndLookAlikesAreNeverWritten)
     const auto before = gDB.rows(u("SELECT * FROM [User] ORDER BY Id"));
     // The built-in account under any disguise: blanks around it, an
     // invisible or direction character in it.
+    // A control character, NUL included, lists as the name without it.
+    QStringList names;
     for (const char16_t *name : {u"管理员", u"", u"  ", u" 管理员", u"管理员 ", u"\u3000管理员", u"管理员\u200B",
-                                 u"管\u200D理员", u"\u202E员理管", u"\uFEFF管理员", u"张\u200C三"}) {
-        const QString n = QString::fromUtf16(name);
+                                 u"管\u200D理员", u"\u202E员理管", u"\uFEFF管理员", u"张\u200C三", u"管理员\u0007",
+                                 u"张\n三", u"张\u0085三"})
+        names << QString::fromUtf16(name);
+    names << u("管理员") + QChar(0) << u("张") + QChar(0) + u("三");
+    for (const QString &n : names) {
         UserAccount a;
         a.name = n;
         a.type = UserType::Scorer; // would turn the rights switch off
@@ -293,6 +298,7 @@ TEST_F(UsersTest, TheBuiltInAccountTheEmptyNameAndLookAlikesAreNeverWritten)
     EXPECT_EQ(gDB.rows(u("SELECT * FROM [User] ORDER BY Id")), before);
     EXPECT_EQ(getPopeDom(u("管理员")), -1);
     EXPECT_TRUE(userNameProblem(u("管理员\u200B")).contains(u("看不见的字符"))) << userNameProblem(u("管理员\u200B")).toStdString();
+    EXPECT_TRUE(userNameProblem(u("张") + QChar(0)).endsWith(u("名称中不能含有控制字符（U+0000）")));
 
     // Another name is stored trimmed, so it is one account with or without blanks.
     UserAccount a;

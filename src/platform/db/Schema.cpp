@@ -71,6 +71,11 @@ QString quoteNames(const QStringList &names)
 QString hiddenCharacterProblem(const QString &text)
 {
     for (const char32_t c : text.toUcs4()) {
+        // NUL, line breaks and the like: stored, they list as the name
+        // without them.
+        if (QChar::category(c) == QChar::Other_Control)
+            return QStringLiteral("名称中不能含有控制字符（U+%1）")
+                .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
         const bool hidden = QChar::category(c) == QChar::Other_Format // U+200B..U+200F, U+202A..U+202E, U+2060.., U+FEFF
             || c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 // Hangul fillers
             || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) // variation selectors

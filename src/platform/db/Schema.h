@@ -49,8 +49,9 @@ QString quoteNames(const QStringList &names);
 // Empty when the name is usable as a table or field name, otherwise the reason.
 QString checkIdentifier(const QString &name);
 // Empty unless the text holds a character that shows nothing or turns the
-// writing direction (zero width space and joiners, U+202E, fillers), so that
-// it would look like another name; otherwise the reason.
+// writing direction (control characters such as U+0000, zero width space and
+// joiners, U+202E, fillers), so that it would look like another name;
+// otherwise the reason.
 QString hiddenCharacterProblem(const QString &text);
 
 // Whether the field stores the value as it is, by the same rules as the

@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QValidator>
@@ -396,6 +397,16 @@ void TickList::setAllTicked(bool ticked)
 {
     for (int i = 0; i < count(); ++i)
         m_box.setSelected(i, ticked);
+}
+
+QProgressBar *progressBar(QWidget *parent)
+{
+    auto *bar = new QProgressBar(parent);
+    QSizePolicy policy = bar->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    bar->setSizePolicy(policy);
+    bar->hide();
+    return bar;
 }
 
 QPushButton *namedButton(QWidget *parent, const char *caption, const char *name, const char *tip)

@@ -9,6 +9,7 @@
 #include <limits>
 #include <optional>
 
+class QProgressBar;
 class QPushButton;
 
 // The pieces that every dialog of the program repeats.
@@ -34,6 +35,11 @@ private:
 // never takes Enter as a default button would: Enter belongs to the grid or
 // the box being typed in.
 QPushButton *namedButton(QWidget *parent, const char *caption, const char *name, const char *tip = nullptr);
+
+// A progress bar, hidden, that keeps its place in the layout while hidden:
+// showing it for long work moves no button under the user's pointer and
+// never grows the window.
+QProgressBar *progressBar(QWidget *parent);
 
 // A box for a number. It takes a number as typed: while the user types or
 // pastes, nothing in the box is rewritten, so "25.7" stays 25.7 and never

@@ -88,11 +88,11 @@ ReportDialogFrame::ReportDialogFrame(const Exam &mainExam, const FrameParts &par
     titleRow->addWidget(CheckCalAgain);
     right->addLayout(titleRow);
 
-    ProBar = new QProgressBar(this);
+    ProBar = progressBar(this);
     ProBar->setRange(0, 100);
     ProBar->setTextVisible(false);
-    ProBar->hide();
-    right->addWidget(ProBar);
+    if (m_parts.progressBar)
+        right->addWidget(ProBar);
 
     auto *buttons = new QHBoxLayout;
     CmdPreview = new QPushButton(QStringLiteral("预览报表"), this);

@@ -43,11 +43,17 @@ struct WorkingValues {
     QHash<qint64, std::optional<float>> values;
 };
 
+struct TeacherDefaults {
+    QVector<qint16> classes;
+    QStringList columns;
+};
+
 struct Cache {
     Stamp stamp;
     std::vector<std::pair<QString, std::shared_ptr<const ExamTable>>> exams;
     std::vector<std::pair<QString, std::shared_ptr<const TeacherTable>>> teachers;
     QHash<QString, std::shared_ptr<const WorkingValues>> working; // exam key + field
+    QHash<QString, std::shared_ptr<const TeacherDefaults>> teacherDefaults; // year + grade code
     QHash<QString, qint16> gradeCodes;
 };
 
@@ -226,6 +232,15 @@ std::shared_ptr<const ExamTable> examTable(const Exam &exam)
 
 // ---------------------------------------------------------------- TeacherTable
 
+namespace {
+
+QString teachersKey(const QString &year, qint16 gcode)
+{
+    return year + QChar(0x1f) + QString::number(gcode);
+}
+
+} // namespace
+
 TeacherTable::TeacherTable(const QString &year, qint16 gcode) : m_year(year), m_gcode(gcode)
 {
     Statement s(gDB, QStringLiteral("SELECT rowid,[cls] FROM [tte] WHERE [year]=? AND [grade]=? ORDER BY rowid"));
@@ -234,6 +249,12 @@ TeacherTable::TeacherTable(const QString &year, qint16 gcode) : m_year(year), m_
         m_rowid.push_back(qint64(s.number(0)));
         cls.push_back(s.isNull(1) ? kNoClass : int(s.number(1)));
     }
+    const auto defaults = cache().teacherDefaults.value(teachersKey(year, gcode));
+    m_defaults = defaults;
+    if (defaults)
+        for (qint16 c : defaults->classes)
+            if (std::find(cls.begin(), cls.end(), int(c)) == cls.end())
+                cls.push_back(c);
 }
 
 std::shared_ptr<const std::vector<QString>> TeacherTable::column(const QString &name) const
@@ -243,13 +264,25 @@ std::shared_ptr<const std::vector<QString>> TeacherTable::column(const QString &
         return *it;
     requireColumns(QStringLiteral("tte"), {name});
     auto out = std::make_shared<std::vector<QString>>(cls.size());
+    std::vector<bool> stored(cls.size(), false);
     Statement s(gDB, QStringLiteral("SELECT rowid,") + quoteName(name)
                          + QStringLiteral(" FROM [tte] WHERE [year]=? AND [grade]=? ORDER BY rowid"));
     s.bindAll({m_year, int(m_gcode)});
     while (s.step()) {
         const auto it = std::lower_bound(m_rowid.begin(), m_rowid.end(), qint64(s.number(0)));
-        if (it != m_rowid.end() && *it == qint64(s.number(0)) && !s.isNull(1))
+        if (it != m_rowid.end() && *it == qint64(s.number(0)) && !s.isNull(1)) {
             (*out)[size_t(it - m_rowid.begin())] = s.text(1);
+            stored[size_t(it - m_rowid.begin())] = true;
+        }
+    }
+    const auto *defaults = static_cast<const TeacherDefaults *>(m_defaults.get());
+    if (defaults && defaults->columns.contains(name, Qt::CaseInsensitive)) {
+        const bool head = name.compare(QStringLiteral("班主任"), Qt::CaseInsensitive) == 0;
+        for (qint16 c : defaults->classes) {
+            const size_t at = size_t(std::find(cls.begin(), cls.end(), int(c)) - cls.begin());
+            if (at < cls.size() && !stored[at])
+                (*out)[at] = head ? QStringLiteral("%1班班主任").arg(c) : QStringLiteral("%1班%2老师").arg(c).arg(name);
+        }
     }
     m_columns.insert(key, out);
     return out;
@@ -258,8 +291,28 @@ std::shared_ptr<const std::vector<QString>> TeacherTable::column(const QString &
 std::shared_ptr<const TeacherTable> teacherTable(const QString &year, qint16 gcode)
 {
     refresh();
-    return cached<TeacherTable>(cache().teachers, year + QChar(0x1f) + QString::number(gcode),
+    return cached<TeacherTable>(cache().teachers, teachersKey(year, gcode),
                                 [&] { return std::make_shared<const TeacherTable>(year, gcode); });
+}
+
+DefaultTeachers::DefaultTeachers(const QString &year, qint16 gcode, const QVector<qint16> &classes,
+                                 const QStringList &columns)
+    : m_key(teachersKey(year, gcode))
+{
+    Cache &c = cache();
+    m_previous = c.teacherDefaults.value(m_key);
+    c.teacherDefaults.insert(m_key, std::make_shared<const TeacherDefaults>(TeacherDefaults{classes, columns}));
+    c.teachers.clear();
+}
+
+DefaultTeachers::~DefaultTeachers()
+{
+    Cache &c = cache();
+    if (m_previous)
+        c.teacherDefaults.insert(m_key, std::static_pointer_cast<const TeacherDefaults>(m_previous));
+    else
+        c.teacherDefaults.remove(m_key);
+    c.teachers.clear();
 }
 
 qint16 gradeCode(const QString &grade)

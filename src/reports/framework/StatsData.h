@@ -89,6 +89,8 @@ class TeacherTable {
 public:
     TeacherTable(const QString &year, qint16 gcode);
 
+    // Rows of the stored order, then the rows DefaultTeachers gives classes
+    // without one.
     std::vector<int> cls; // kNoClass for Null
     // One column of every row; a Null cell is a null text. Throws DbError
     // naming a subject that tte has no column for.
@@ -97,11 +99,29 @@ public:
 private:
     QString m_year;
     qint16 m_gcode;
-    std::vector<qint64> m_rowid;
+    std::vector<qint64> m_rowid; // of the stored rows
+    std::shared_ptr<const void> m_defaults;
     mutable QHash<QString, std::shared_ptr<const std::vector<QString>>> m_columns;
 };
 
 std::shared_ptr<const TeacherTable> teacherTable(const QString &year, qint16 gcode);
+// While it lives, the teachers of the year and grade read as if each class
+// listed had a tte row whose Null cells of the columns listed (班主任 and
+// subjects) held default names, "3班班主任" and "3班语文老师": names an
+// output prints, never stored. The first row of a class is the one filled,
+// and an empty name stays "no teacher".
+class DefaultTeachers {
+public:
+    DefaultTeachers(const QString &year, qint16 gcode, const QVector<qint16> &classes, const QStringList &columns);
+    ~DefaultTeachers();
+    DefaultTeachers(const DefaultTeachers &) = delete;
+    DefaultTeachers &operator=(const DefaultTeachers &) = delete;
+
+private:
+    QString m_key;
+    std::shared_ptr<const void> m_previous;
+};
+
 // getGcode, asked once while the data stays as it is.
 qint16 gradeCode(const QString &grade);
 

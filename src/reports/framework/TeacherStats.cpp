@@ -207,8 +207,8 @@ QVector<qint32> countBandsInClasses(const Exam &exam, const QVector<int> &classe
     return counts;
 }
 
-void fillDefaultTeNames(const QString &year, const QString &grade, const QStringList &subjects,
-                        const QVector<qint16> &classes)
+std::unique_ptr<DefaultTeachers> defaultTeNames(const QString &year, const QString &grade, const QStringList &subjects,
+                                                const QVector<qint16> &classes)
 {
     // 总分 has no teacher column.
     QStringList columns = {QStringLiteral("班主任")};
@@ -216,41 +216,5 @@ void fillDefaultTeNames(const QString &year, const QString &grade, const QString
         if (!s.isEmpty() && !isTotalField(s) && !columns.contains(s, Qt::CaseInsensitive))
             columns << s;
     requireColumns(QStringLiteral("tte"), columns);
-    const int gcode = gradeCode(grade);
-
-    QString list;
-    for (const QString &c : columns)
-        list += QLatin1Char(',') + quoteName(c);
-    Transaction t(gDB);
-    Statement find(gDB, QStringLiteral("SELECT rowid") + list
-                            + QStringLiteral(" FROM [tte] WHERE [year]=? AND [grade]=? AND [cls]=? ORDER BY rowid LIMIT 1"));
-    Statement add(gDB, QStringLiteral("INSERT INTO [tte]([year],[grade],[cls]) VALUES (?,?,?)"));
-    for (qint16 cls : classes) {
-        find.reset();
-        find.bindAll({year, gcode, int(cls)});
-        qint64 rowid = -1;
-        // Only Null cells are filled: an empty name is the user's "no teacher".
-        QVector<bool> isNull;
-        if (find.step()) {
-            rowid = qint64(find.number(0));
-            for (int i = 0; i < columns.size(); ++i)
-                isNull << find.isNull(i + 1);
-        } else {
-            add.reset();
-            add.bindAll({year, gcode, int(cls)});
-            add.step();
-            rowid = gDB.lastInsertRowid();
-            isNull.fill(true, columns.size());
-        }
-        find.reset();
-        for (int i = 0; i < columns.size(); ++i) {
-            if (!isNull[i])
-                continue;
-            const QString name = i == 0 ? QStringLiteral("%1班班主任").arg(cls)
-                                        : QStringLiteral("%1班%2老师").arg(cls).arg(columns[i]);
-            gDB.exec(QStringLiteral("UPDATE [tte] SET ") + quoteName(columns[i]) + QStringLiteral("=? WHERE rowid=?"),
-                     {name, rowid});
-        }
-    }
-    t.commit();
+    return std::make_unique<DefaultTeachers>(year, gradeCode(grade), classes, columns);
 }

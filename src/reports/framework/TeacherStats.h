@@ -6,6 +6,12 @@
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
+
+namespace stats {
+class DefaultTeachers;
+}
+
 // Statistics of one subject teacher's students, the rows of the chosen
 // classes the teacher teaches in tte, and of the whole grade's row, the rows
 // of every chosen class (counted rows only; values as in StatsCounts.h).
@@ -53,9 +59,11 @@ qint32 countBandInClasses(const Exam &exam, const QVector<int> &classes, const Q
 QVector<qint32> countBandsInClasses(const Exam &exam, const QVector<int> &classes, const QString &subject,
                                     const QVector<float> &lowerEnds);
 
-// Gives every listed class a tte row of the year and grade with a head
-// teacher ("3班班主任") and a teacher of each listed subject ("3班语文老师")
-// where the cell is Null; names already there, and empty names, stay. One
-// transaction.
-void fillDefaultTeNames(const QString &year, const QString &grade, const QStringList &subjects,
-                        const QVector<qint16> &classes);
+// While the result lives, every listed class reads as having a tte row of
+// the year and grade with a head teacher ("3班班主任") and a teacher of each
+// listed subject ("3班语文老师") where the cell is Null; names there, and
+// empty names, stay (see stats::DefaultTeachers). Nothing is stored: an
+// output prints the names. Throws DbError naming a subject tte has no
+// column for.
+std::unique_ptr<stats::DefaultTeachers> defaultTeNames(const QString &year, const QString &grade,
+                                                       const QStringList &subjects, const QVector<qint16> &classes);

@@ -4,6 +4,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/DialogKit.h"
 
 #include <QCloseEvent>
 #include <algorithm>
@@ -35,7 +36,7 @@ frmclsx::frmclsx(ClassTopXCaller &caller, QWidget *parent) : QDialog(parent), m_
     lbl->setWordWrap(true);
     lbltips = new QLabel(this);
     lbltips->setWordWrap(true);
-    ProBar = new QProgressBar(this);
+    ProBar = progressBar(this);
     ProBar->setRange(0, 100);
     ProBar->setTextVisible(false);
     ProBar->hide();

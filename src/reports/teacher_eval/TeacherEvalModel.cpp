@@ -3,6 +3,7 @@
 #include "core/ExamRows.h"
 #include "core/Selections.h"
 #include "reports/framework/NumberFormat.h"
+#include "reports/framework/StatsData.h"
 #include "reports/framework/TeacherStats.h"
 #include "reports/quality/OverviewGenerator.h"
 
@@ -170,7 +171,7 @@ TeacherEvalModel computeTeacherEval(const RptSettings &s, const TeacherEvalOptio
 {
     TeacherEvalModel model;
     getABCDENames(model.levelNames);
-    fillDefaultTeNames(s.schoolYear, s.gradeName, s.subjects, s.classes);
+    const auto defaults = defaultTeNames(s.schoolYear, s.gradeName, s.subjects, s.classes);
     progress.setValue(30);
 
     const Exam exam = s.exam();

@@ -55,7 +55,7 @@ QStringList segmentCaptions(const SegmentTable &segments, bool inPoints);
 // The tag of the page by style: "(表十一.样式①小计)共 1 页" ...
 QString evalPageTag(int style);
 
-// Fills the default teacher names of the chosen classes (they stay), then
+// Names the teachers missing from the chosen classes (in memory), then
 // computes every block inside one evaluation run of the scratch table,
 // each subject evaluated and ranked right after its own rows, and leaves
 // no scratch row behind. Progress: 30 before the first row, 30 to 100 over

@@ -4,6 +4,7 @@
 #include "reports/framework/ReportError.h"
 #include "platform/db/DbError.h"
 #include "reports/framework/StatsCounts.h"
+#include "reports/framework/StatsData.h"
 #include "reports/framework/StatsExtremes.h"
 #include "reports/framework/TeacherEvaluation.h"
 #include "reports/framework/TeacherStats.h"
@@ -103,26 +104,33 @@ TEST_F(TeacherStats, FiguresOfATeachersClassesOnly)
               (QVector<qint32>{2, 2, 0, 1, 0}));
 }
 
-TEST_F(TeacherStats, DefaultTeacherNamesFillOnlyWhatIsMissing)
+// Missing teachers are named for the output only: tte stays as it was.
+TEST_F(TeacherStats, DefaultTeacherNamesFillOnlyWhatIsMissingAndAreNeverStored)
 {
     teacher(2, "语文", "王老师");
     teacher(3, "英语", "");  // an empty name is "no teacher" and stays
     const QStringList subjects = {u("语文"), u("数学"), u("英语"), u("总分")};
-    for (int run = 0; run < 2; ++run) {
-        fillDefaultTeNames(year, grade, subjects, {2, 3});
-        const auto rows = gDB.rows(QStringLiteral("SELECT cls,[班主任],[语文],[数学],[英语] FROM tte ORDER BY cls"));
-        ASSERT_EQ(rows.size(), 2u) << run;
-        EXPECT_EQ(rows[0], (QVariantList{2, u("2班班主任"), u("王老师"), u("2班数学老师"), u("2班英语老师")})) << run;
-        EXPECT_EQ(rows[1], (QVariantList{3, u("3班班主任"), u("3班语文老师"), u("3班数学老师"), u("")})) << run;
+    const auto before = gDB.rows(QStringLiteral("SELECT * FROM tte ORDER BY rowid"));
+    const QVector<qint16> chosen = {2, 3, 4};
+    {
+        const auto defaults = defaultTeNames(year, grade, subjects, chosen);
+        EXPECT_EQ(names(getSubTeachers(year, grade, u("语文"), chosen, false)), u("王老师:2 3班语文老师:3 4班语文老师:4"));
+        EXPECT_EQ(names(getSubTeachers(year, grade, u("数学"), chosen, false)),
+                  u("2班数学老师:2 3班数学老师:3 4班数学老师:4"));
+        EXPECT_EQ(names(getSubTeachers(year, grade, u("英语"), chosen, false)), u("2班英语老师:2 4班英语老师:4"));
+        EXPECT_EQ(teacherClasses(exam(), u("语文"), chosen, u("4班语文老师")), QVector<int>{4});
+        // 政治 was not asked for.
+        EXPECT_EQ(names(getSubTeachers(year, grade, u("政治"), chosen, false)), QString());
     }
-    // An unknown subject is named and nothing is written.
+    EXPECT_EQ(names(getSubTeachers(year, grade, u("语文"), chosen, false)), u("王老师:2"));
+    EXPECT_EQ(gDB.rows(QStringLiteral("SELECT * FROM tte ORDER BY rowid")), before);
+    // An unknown subject is named.
     try {
-        fillDefaultTeNames(year, grade, {u("数学"), u("无此科目")}, {4});
+        defaultTeNames(year, grade, {u("数学"), u("无此科目")}, {4});
         ADD_FAILURE();
     } catch (const DbError &e) {
         EXPECT_TRUE(e.message().contains(u("无此科目")));
     }
-    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tte")).toInt(), 2);
 }
 
 namespace {

@@ -16,7 +16,8 @@
 // written back shows. Besides the score rows: 总分一/总分二 and their ranks
 // filled, number 8 of each class not counted, the main exam (上学期 期末考)
 // copied as two-paper rows and as the division rows, and arranged into two
-// exam rooms.
+// exam rooms. Class 3 has no 英语 teacher (a Null cell of tte), which the
+// teacher evaluation names for its pages only.
 //
 // The grade of long names: eight classes; numbers 1 to 3 of each class are
 // named with 8, 9 and 10 characters and class 1's teachers with 10, so that
@@ -64,6 +65,8 @@ inline void makeOutputsSchool(const QString &path, const OutputsGrade &grade = {
             }
         gDB.exec(QStringLiteral("UPDATE tte SET %1 WHERE [cls]=1").arg(teachers.join(QLatin1Char(','))), tenChars);
     }
+
+    gDB.exec(QStringLiteral("UPDATE tte SET [英语]=NULL WHERE [cls]=3"));
 
     const QString main = QStringLiteral("[XueQi]='上学期' AND [TestT]='期末考'");
     // The columns both tables have, for the two-paper copy.

@@ -99,7 +99,7 @@ void addHashes(Hashes &out, const QString &table, const QString &where = {}, con
 const QStringList &storedTables()
 {
     static const QStringList tables = {QStringLiteral("tHSR"), QStringLiteral("tABSR"), QStringLiteral("tXNCN"),
-                                       QStringLiteral("tStu")};
+                                       QStringLiteral("tStu"), QStringLiteral("tte")};
     return tables;
 }
 

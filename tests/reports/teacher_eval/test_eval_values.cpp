@@ -187,15 +187,17 @@ TEST_F(EvalFixture, ProgressOverClassesTimesSubjects)
 {
     s.subjects = {u("语文"), u("数学"), u("英语")};
     std::vector<double> values;
-    model(Progress{{}, [&](double v) { values.push_back(v); }});
+    const TeacherEvalModel m = model(Progress{{}, [&](double v) { values.push_back(v); }});
     // 30 before the rows, then 30 + 70 x rows / 6 for 2 classes by 3
     // subjects, capped at 100 from the seventh of nine rows on; 100 at the end.
     const double expected[] = {30, 30, 41.667, 53.333, 65, 76.667, 88.333, 100, 100, 100, 100};
     ASSERT_EQ(values.size(), std::size(expected));
     for (size_t i = 0; i < values.size(); ++i)
         EXPECT_NEAR(values[i], expected[i], 0.01) << i;
-    // The default names the run gave the classes stay.
-    EXPECT_EQ(gDB.scalar(u("SELECT [英语] FROM tte WHERE cls=2")).toString(), u("2班英语老师"));
+    // The classes without teachers print default names; none is stored.
+    ASSERT_EQ(m.blocks.size(), 3);
+    EXPECT_EQ(m.blocks[2].rows[1][0], u("2班英语老师"));
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tte")).toInt(), 0);
 }
 
 TEST_F(EvalFixture, ARunLeavesNoScratchRowAndMakesAMissingTable)
