@@ -174,7 +174,6 @@ public:
         }
     }
 
-private:
     static double topOf(const CanvasControl &c)
     {
         switch (c.kind()) {
@@ -189,6 +188,7 @@ private:
         }
     }
 
+private:
     QString fieldText(const CanvasField &f, const Context &ctx)
     {
         switch (f.Shows) {
@@ -291,7 +291,61 @@ private:
     QHash<const CanvasField *, int> m_columns; // DataField -> column, found once
 };
 
+// Where an unbound detail starts each page: 0, then its page breaks that
+// rise; a bound detail has one start.
+std::vector<double> pageStarts(const ReportCanvas &canvas)
+{
+    std::vector<double> starts{0};
+    if (!canvas.rows()) {
+        for (const double b : canvas.Detail().PageBreaks)
+            if (std::isfinite(b) && b > starts.back())
+                starts.push_back(b);
+    }
+    return starts;
+}
+
 } // namespace
+
+PageRoom pageRoom(const ReportCanvas &canvas)
+{
+    const CanvasPageSettings &ps = canvas.PageSettings;
+    PageRoom r;
+    r.room = finiteOr0(ps.PaperHeight) - finiteOr0(ps.TopMargin) - finiteOr0(ps.BottomMargin);
+    r.header = canvas.PageHeader().grownHeight();
+    r.footer = canvas.PageFooter().grownHeight();
+
+    const CanvasSection &detail = canvas.Detail();
+    const std::vector<double> starts = pageStarts(canvas);
+    r.detail = starts.size() == 1 ? detail.grownHeight() : std::max(0.0, finiteOr0(detail.Height) - starts.back());
+    std::vector<std::pair<CanvasFont, double>> pitches; // of each face at the smallest size
+    for (const auto &c : detail.controls()) {
+        if (!c->Visible)
+            continue;
+        if (starts.size() > 1) {
+            // The part the control's top falls on, as the layout places it.
+            const auto part = std::upper_bound(starts.begin(), starts.end(), PageBuilder::topOf(*c));
+            const double start = part == starts.begin() ? 0.0 : *(part - 1);
+            r.detail = std::max(r.detail, controlBottom(*c) - start);
+        }
+        if (c->kind() != CanvasControlKind::Label)
+            continue;
+        const auto &l = static_cast<const CanvasLabel &>(*c);
+        const QString text = canvasLines(l.Caption);
+        if (text.trimmed().isEmpty() || !(finiteOr0(l.Width) > 0))
+            continue;
+        auto pitch = std::find_if(pitches.begin(), pitches.end(), [&](const auto &p) { return p.first == l.Font; });
+        if (pitch == pitches.end()) {
+            CanvasFont smallest = l.Font;
+            smallest.Size = std::min(fontPoints(l.Font), kFloorPoints);
+            pitches.emplace_back(l.Font, lineMetrics(smallest).pitch);
+            pitch = pitches.end() - 1;
+        }
+        const int lines = l.WordWrap ? 1 : int(text.count(QLatin1Char('\n'))) + 1;
+        if (finiteOr0(l.Height) + 0.5 < lines * pitch->second)
+            ++r.squeezedTexts;
+    }
+    return r;
+}
 
 CanvasPages layOutCanvas(ReportCanvas &canvas)
 {
@@ -319,12 +373,7 @@ CanvasPages layOutCanvas(ReportCanvas &canvas)
 
     const CanvasRows *rows = canvas.rows();
     // An unbound detail cut into pages at its page breaks.
-    std::vector<double> starts{0};
-    if (!rows) {
-        for (const double b : detail.PageBreaks)
-            if (std::isfinite(b) && b > starts.back())
-                starts.push_back(b);
-    }
+    const std::vector<double> starts = pageStarts(canvas);
     if (starts.size() > 1) {
         const int pageCount = int(starts.size());
         out.pages.resize(starts.size());

@@ -3,6 +3,7 @@
 #include "core/ScoreText.h"
 #include "core/TextRoutines.h"
 #include "platform/base/AppError.h"
+#include "platform/canvas/CanvasLayout.h"
 #include "platform/canvas/PaperTable.h"
 
 #include <algorithm>
@@ -46,7 +47,22 @@ QString shortfall(double area, double need, const QString &part)
     QString text = area > 0 ? QStringLiteral("只剩%1厘米可打印").arg(cm(area)) : QStringLiteral("没有可打印的地方");
     if (need > 0)
         text += QStringLiteral("，放不下%1（需要%2厘米以上）").arg(part, cm(need));
+    else if (!part.isEmpty())
+        text += QStringLiteral("，放不下%1").arg(part);
     return text;
+}
+
+[[noreturn]] void refuseHeight(const RptSettings &s, double area, double need, const QString &part)
+{
+    const RptPage &p = s.page;
+    throw AppError(QStringLiteral("纸张的可打印高度太低：纸张高%1厘米、上下边距%2厘米和%3厘米、页眉%4厘米、"
+                                  "页脚%5厘米，%6。请改用更高的纸张，或减小上下边距、页眉和页脚的高度。")
+                       .arg(p.paperHeight)
+                       .arg(p.topMargin)
+                       .arg(p.bottomMargin)
+                       .arg(s.headerHeight)
+                       .arg(s.footerHeight)
+                       .arg(shortfall(area, need, part)));
 }
 
 } // namespace
@@ -62,14 +78,21 @@ void checkPrintArea(const RptSettings &s, const PageNeeds &needs)
                            .arg(p.rightMargin)
                            .arg(shortfall(s.printWidth, needs.width, needs.part)));
     if (!(s.printHeight > needs.height) || !(s.printHeight > 0))
-        throw AppError(QStringLiteral("纸张的可打印高度太低：纸张高%1厘米、上下边距%2厘米和%3厘米、页眉%4厘米、"
-                                      "页脚%5厘米，%6。请改用更高的纸张，或减小上下边距、页眉和页脚的高度。")
-                           .arg(p.paperHeight)
-                           .arg(p.topMargin)
-                           .arg(p.bottomMargin)
-                           .arg(s.headerHeight)
-                           .arg(s.footerHeight)
-                           .arg(shortfall(s.printHeight, needs.height, needs.part)));
+        refuseHeight(s, s.printHeight, needs.height, needs.part);
+}
+
+void checkPageHolds(const ReportCanvas &rpt, const RptSettings &s)
+{
+    const PageRoom r = pageRoom(rpt);
+    // A page too low for the page header, the footer and one band or page
+    // part would print them over one another or past the margin.
+    // Told in the dialog's terms: its printable height and what it lacks.
+    if (!r.holdsDetail())
+        refuseHeight(s, s.printHeight, s.printHeight + r.detail - r.body(), QStringLiteral("表头和一行数据"));
+    // A table that fitted itself into the page with rows lower than one line
+    // of the smallest print would come out as rows stacked on each other.
+    if (r.squeezedTexts > 0)
+        refuseHeight(s, s.printHeight, 0, QStringLiteral("表格的各行（行高不足一行最小字号的字）"));
 }
 
 float headerHeightOf(const QString &text)

@@ -39,6 +39,14 @@ struct PageNeeds {
 // margins or header and footer heights to change.
 void checkPrintArea(const RptSettings &s, const PageNeeds &needs = {});
 
+class ReportCanvas;
+// Refuses, after a report is laid out on the canvas and before any page is
+// drawn or written, a page that cannot hold what the report put on it: the
+// page header and footer with one band of rows or one page of an unbound
+// table, and every text of the table at least one line of the smallest
+// print high. The same AppError as checkPrintArea's for the height.
+void checkPageHolds(const ReportCanvas &rpt, const RptSettings &s);
+
 // Header and footer heights as the dialog's boxes give them: a height not
 // above 0 is 1.0 (header) or 0.5 (footer) cm.
 float headerHeightOf(const QString &text);

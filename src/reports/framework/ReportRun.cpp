@@ -23,7 +23,8 @@ const ClassTopXOpener &classTopXOpener()
 void layoutReport(ReportCanvas &rpt, const ReportJob &job, const RptSettings &s, const Progress &progress)
 {
     // Every output: a page with no printable area is refused before the
-    // canvas is touched; the families check their fixed parts in turn.
+    // canvas is touched, and one that cannot hold what the report laid out
+    // on it before anything is drawn or written.
     checkPrintArea(s);
     const RptPage &p = s.page;
     iniRptViewer(rpt, p);
@@ -32,6 +33,7 @@ void layoutReport(ReportCanvas &rpt, const ReportJob &job, const RptSettings &s,
     if (job.layout)
         job.layout(rpt, s, progress);
     keepPageFurnitureApart(rpt);
+    checkPageHolds(rpt, s);
 }
 
 void exportReport(ReportCanvas &rpt, CanvasFormat format, const QString &file)
