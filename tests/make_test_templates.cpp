@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <functional>
 
 namespace {
 
-void make(const QDir &folder, const QString &name, void (*maker)(const QString &))
+void make(const QDir &folder, const QString &name, const std::function<void(const QString &)> &maker)
 {
     const QString target = folder.filePath(name);
     const QString building = target + QStringLiteral(".part");
@@ -36,7 +37,9 @@ int main(int argc, char *argv[])
         make(folder, QStringLiteral("template.mdb"), makeTemplateDatabase);
         make(folder, QStringLiteral("school.mdb"), makeSheetSchool);
         make(folder, QStringLiteral("outputs.mdb"), [](const QString &path) { makeOutputsSchool(path); });
-        make(folder, QStringLiteral("outputs-long-names.mdb"), makeLongNamesSchool);
+        for (const int classes : kLongNamesClassCounts)
+            make(folder, longNamesSchoolFile(classes),
+                 [classes](const QString &path) { makeLongNamesSchool(path, classes); });
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

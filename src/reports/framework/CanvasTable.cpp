@@ -65,6 +65,12 @@ CellStyle &CellStyle::filled(const QColor &back)
     return *this;
 }
 
+CellStyle &CellStyle::keptWhole(bool on)
+{
+    whole = on;
+    return *this;
+}
+
 RuleStyle RuleStyle::of(const RptLineStyle &sample, double extraWeight)
 {
     RuleStyle r;
@@ -140,6 +146,11 @@ CanvasLabel &CanvasTable::cell(const QString &text, double left, double top, dou
 {
     CanvasLabel &l = placed(m_section.addLabel(name), style, left, top, width, height);
     l.Caption = text;
+    if (style.whole && !text.isEmpty()) {
+        const WholeText whole = WholeText::of(style.font, text, width, height);
+        l.Font = whole.font;
+        l.WordWrap = l.WordWrap || whole.wrapped;
+    }
     return l;
 }
 
@@ -314,6 +325,40 @@ int wrappedLines(const CanvasFont &font, const QString &par, double width)
 }
 
 } // namespace
+
+namespace {
+
+// Lines of a text in a box of `width`, each paragraph wrapped.
+int textLines(const CanvasFont &font, const QString &text, double width)
+{
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    int lines = 0;
+    for (const QString &par : t.split(QLatin1Char('\n')))
+        lines += wrappedLines(font, par, width);
+    return lines;
+}
+
+// Smaller than this a name is no longer read.
+constexpr double kLeastWholePoints = 3;
+
+} // namespace
+
+WholeText WholeText::of(const CanvasFont &font, const QString &text, double width, double height)
+{
+    WholeText w{font, false};
+    if (text.isEmpty() || !(font.Size > 0))
+        return w;
+    const int paragraphs = int(text.count(QLatin1Char('\n'))) + 1;
+    // The painter allows half a twip before it clips.
+    for (double points = font.Size;; points = std::max(kLeastWholePoints, points - 0.25)) {
+        w.font.Size = points;
+        const int lines = textLines(w.font, text, width);
+        w.wrapped = lines > paragraphs;
+        if (lines * paintedLineHeight(w.font) <= height + 0.5 || points <= kLeastWholePoints)
+            return w;
+    }
+}
 
 double TableRows::lowestCell(const CanvasFont &font, const QString &text, double width)
 {

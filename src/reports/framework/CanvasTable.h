@@ -44,6 +44,10 @@ struct CellStyle {
     // An opaque cell paints its background.
     bool opaque = false;
     QColor background = Qt::white;
+    // A text that must print whole however narrow its cell (a person's
+    // name): set at the largest size, up to the font's, at which its lines
+    // fit the box, below the smallest size if need be.
+    bool whole = false;
 
     // The font and colour of one of the dialog's text styles.
     static CellStyle of(const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center,
@@ -55,6 +59,7 @@ struct CellStyle {
     CellStyle &aligned(CanvasAlign a, CanvasVAlign v = CanvasVAlign::Middle);
     CellStyle &wrapped(bool on = true);
     CellStyle &filled(const QColor &back);
+    CellStyle &keptWhole(bool on = true);
 };
 
 // How a rule or box is drawn: one of the dialog's line samples (style,
@@ -131,6 +136,17 @@ struct TableRows {
     // The height a text needs in a cell `width` wide at the smallest size,
     // its lines wrapped as they are painted.
     static double lowestCell(const CanvasFont &font, const QString &text, double width);
+};
+
+// The font, at most `font`'s size, at which a text prints whole in a box of
+// width × height, its lines wrapped as they are painted; wrapped tells
+// whether it takes more than one line. Below a legible size (3 points) the
+// text is left at that size.
+struct WholeText {
+    CanvasFont font;
+    bool wrapped = false;
+
+    static WholeText of(const CanvasFont &font, const QString &text, double width, double height);
 };
 
 // The least row height at which every text noted fits its cell at the

@@ -93,27 +93,58 @@ std::vector<Span> freeSpans(const std::vector<Placed> &placed, double top, doubl
     return free;
 }
 
+bool isFootnote(const CanvasControl &c)
+{
+    return c.Name.compare(QStringLiteral("footernote"), Qt::CaseInsensitive) == 0;
+}
+
 void separate(CanvasSection &section, double lineLeft, double lineRight)
 {
-    std::vector<Placed> placed;
+    // The footnote is the user's free text: it takes what the table's code
+    // and the page count leave of its line, rather than push them aside.
+    std::vector<CanvasLabel *> texts, notes;
     for (const auto &c : section.controls()) {
         if (!c->Visible || (c->kind() != CanvasControlKind::Label && c->kind() != CanvasControlKind::Field))
             continue;
-        auto &l = static_cast<CanvasLabel &>(*c);
-        const QString text = shownText(l);
-        if (text.trimmed().isEmpty() || l.Width <= 0 || l.Height <= 0)
+        (isFootnote(*c) ? notes : texts).push_back(static_cast<CanvasLabel *>(c.get()));
+    }
+    texts.insert(texts.end(), notes.begin(), notes.end());
+
+    std::vector<Placed> placed;
+    for (CanvasLabel *text : texts) {
+        CanvasLabel &l = *text;
+        const QString shown = shownText(l);
+        if (shown.trimmed().isEmpty() || l.Width <= 0 || l.Height <= 0)
             continue;
-        const double natural = naturalWidth(l, text);
+        // Nothing prints past the margins.
+        if (l.Left < lineLeft) {
+            l.Width -= lineLeft - l.Left;
+            l.Left = lineLeft;
+        }
+        if (l.Left + l.Width > lineRight)
+            l.Width = std::max(0.0, lineRight - l.Left);
+        if (l.Width <= 0)
+            continue;
+        const double natural = naturalWidth(l, shown);
         const double top = l.Top, bottom = l.Top + l.Height;
         Span at = textSpan(l, natural);
-        const bool meets = std::any_of(placed.begin(), placed.end(), [&](const Placed &p) {
+        const auto meets = [&](const Placed &p) {
             return sameLine(p, top, bottom) && std::min(p.x.right, at.right) - std::max(p.x.left, at.left) > 0;
-        });
-        if (meets) {
+        };
+        if (std::any_of(placed.begin(), placed.end(), meets)) {
             // The free part nearest to where the text stood, among those
-            // that hold it whole, else the widest.
-            const std::vector<Span> free =
-                freeSpans(placed, top, bottom, std::min(lineLeft, l.Left), std::max(lineRight, l.Left + l.Width));
+            // that hold it whole, else the widest; never past a text of the
+            // line it does not meet (the code stays left of the page count).
+            double from = lineLeft, to = lineRight;
+            for (const Placed &p : placed) {
+                if (!sameLine(p, top, bottom) || meets(p))
+                    continue;
+                if (p.x.left >= at.right)
+                    to = std::min(to, p.x.left - kGap);
+                else if (p.x.right <= at.left)
+                    from = std::max(from, p.x.right + kGap);
+            }
+            const std::vector<Span> free = freeSpans(placed, top, bottom, from, to);
             const double mid = (at.left + at.right) / 2;
             const Span *best = nullptr;
             auto distance = [&](const Span &s) { return std::max({0.0, s.left - mid, mid - s.right}); };
@@ -140,7 +171,7 @@ void separate(CanvasSection &section, double lineLeft, double lineRight)
 
 void keepPageFurnitureApart(ReportCanvas &rpt)
 {
-    const double left = 0, right = std::max(0.0, rpt.PrintWidth) + 100;
+    const double left = 0, right = std::max(0.0, rpt.PrintWidth);
     separate(rpt.PageHeader(), left, right);
     separate(rpt.PageFooter(), left, right);
 }

@@ -7,5 +7,8 @@ class ReportCanvas;
 // one another, whatever the report and the dialog's page-number place. A
 // text that meets one laid out before it on the same line moves into the
 // free part of that line nearest to where it stood, keeping its alignment
-// there; texts that already stand apart keep their place.
+// there, never past a text of the line it does not meet (so the table's
+// code stays left of the page count); texts that already stand apart keep
+// their place. The footnote comes last: it takes what the others leave.
+// No text's box reaches past the margins.
 void keepPageFurnitureApart(ReportCanvas &rpt);

@@ -112,19 +112,30 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
         if (i < n)
             line(2170 + double(float(i + 1) * cw), 380, 2170 + double(float(i + 1) * cw), PH + 85);
         label(left, 380, cw, 280, data, true, col.label);
-        label(left, 660, cw, 280, data, true, col.headTeacher);
+        if (!col.headTeacher.isEmpty())
+            table.cell(col.headTeacher, left, 660, cw, 280, cellStyle(data, true, CanvasAlign::Center).keptWhole());
         label(left, 940, cw, 280, data, true, col.size);
         for (int k = 0; k < S; ++k) {
             const EvalBlock &b = col.blocks[size_t(k)];
             const float Y = blockTop(k);
             const QString rows[7] = {b.sat, b.teacher, b.average, b.levels[0], b.levels[1], b.levels[2], b.levels[3]};
-            for (int r = 0; r < 7; ++r)
-                label(left, Y + float(r) * rh, cw, rh, data, true, rows[r]);
+            for (int r = 0; r < 7; ++r) {
+                if (r == 1 && !rows[r].isEmpty()) // the teacher's name, whole
+                    table.cell(rows[r], left, Y + float(r) * rh, cw, rh,
+                               cellStyle(data, true, CanvasAlign::Center).keptWhole());
+                else
+                    label(left, Y + float(r) * rh, cw, rh, data, true, rows[r]);
+            }
             for (int t = 0; t < g; ++t)
                 label(left, Y + float(7 + t) * rh, cw, rh, data, true, b.segments[t]);
         }
-        for (int k = 1; k <= 8; ++k)
-            label(left, PH + 85 - 280 * k, cw, 280, data, true, col.bottom[size_t(k - 1)]);
+        for (int k = 1; k <= 8; ++k) {
+            const QString &text = col.bottom[size_t(k - 1)];
+            if (k == 8 && !text.isEmpty()) // the head teacher's name, whole
+                table.cell(text, left, PH + 85 - 280 * k, cw, 280, cellStyle(data, true, CanvasAlign::Center).keptWhole());
+            else
+                label(left, PH + 85 - 280 * k, cw, 280, data, true, text);
+        }
     }
     if (pages > 1) {
         repeatHeadAndFoot(table, pages, span, 1220, blocks);

@@ -78,16 +78,37 @@ void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoE
     // (the name's box 3600 less). On a page under 10,800 twips that left the
     // name's box no width and 填报人 over 填报日期: there, and wherever the
     // name's box is too narrow for the name, it takes what it needs from the
-    // school's box, at most half of the two.
-    const double room = std::max(0.0, W - 8400);
-    double nameWidth = 0.6 * (W - 4800) - 3600;
+    // school's box, at most half of the two unless the school needs less.
+    // On a narrower page still (B5 upright) the boxes of 填报人 and 填报日期
+    // give up what their captions do not need, so that the school and the
+    // name print in boxes of their own size.
     CellStyle captionStyle = CellStyle::of(s.headerStyle);
     if (captionStyle.font.Size > 20)
         captionStyle.font.Size = 10;
-    const double wanted = x.tianBaoRen.isEmpty() ? 0 : paintedTextWidth(captionStyle.font, x.tianBaoRen) + 60;
-    if (nameWidth < wanted || nameWidth < 0)
-        nameWidth = std::min(std::max(wanted, 0.0), room / 2);
+    const QString school = loadSchool().name;
+    const QString fillerCaption = QStringLiteral("填报人"), dateCaption = QStringLiteral("填报日期");
+    const auto textWidth = [&](const QString &text) {
+        return text.isEmpty() ? 0.0 : paintedTextWidth(captionStyle.font, text) + 60;
+    };
+    const double wanted = textWidth(x.tianBaoRen), schoolWanted = textWidth(school);
+    double fillerCaptionW = 1800, dateCaptionW = 1800;
+    double room = W - 4800 - fillerCaptionW - dateCaptionW;
+    if (room < schoolWanted + wanted) {
+        const double spare1 = std::max(0.0, 1800 - textWidth(fillerCaption) - 60);
+        const double spare2 = std::max(0.0, 1800 - textWidth(dateCaption) - 60);
+        const double take = std::min(spare1 + spare2, schoolWanted + wanted - std::max(0.0, room));
+        if (take > 0) {
+            fillerCaptionW -= take * spare1 / (spare1 + spare2);
+            dateCaptionW -= take * spare2 / (spare1 + spare2);
+        }
+        room = W - 4800 - fillerCaptionW - dateCaptionW;
+    }
+    room = std::max(0.0, room);
+    double nameWidth = 0.6 * (W - 4800) - 3600;
+    if (fillerCaptionW < 1800 || nameWidth < wanted || nameWidth < 0)
+        nameWidth = std::min(std::max(wanted, 0.0), std::max(room / 2, room - schoolWanted));
     const double filler = room - nameWidth;
+    const double dateCaptionLeft = W - 2900 - dateCaptionW;
     t.line(115, 660, W + 85, 660, QStringLiteral("lneTop"));
     t.line(115, 1780, W + 85, 1780, QStringLiteral("lne2Top"));
     t.line(2515, 1080, W - 2900, 1080, QStringLiteral("lne3Top"));
@@ -101,15 +122,15 @@ void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoE
     for (int i = 4; i >= 1; --i)
         t.line(W + 100 - 600 * i, 660, W + 100 - 600 * i, H - 1020);
     t.line(filler + 1900, 100, filler + 1900, 660);
-    t.line(filler + 3700, 100, filler + 3700, 660);
-    t.line(W - 4700, 100, W - 4700, 660);
+    t.line(filler + 1900 + fillerCaptionW, 100, filler + 1900 + fillerCaptionW, 660);
+    t.line(dateCaptionLeft, 100, dateCaptionLeft, 660);
 
     // The filler row.
     t.caption(QStringLiteral("学校"), 100, 100, 1800, 560);
-    t.caption(loadSchool().name, 1900, 100, filler, 560);
-    t.caption(QStringLiteral("填报人"), filler + 1900, 100, 1800, 560);
-    t.caption(x.tianBaoRen, filler + 3700, 100, nameWidth, 560);
-    t.caption(QStringLiteral("填报日期"), W - 4700, 100, 1800, 560);
+    t.caption(school, 1900, 100, filler, 560);
+    t.caption(fillerCaption, filler + 1900, 100, fillerCaptionW, 560);
+    t.caption(x.tianBaoRen, filler + 1900 + fillerCaptionW, 100, nameWidth, 560);
+    t.caption(dateCaption, dateCaptionLeft, 100, dateCaptionW, 560);
     t.caption(x.tianBaoDate, W - 2900, 100, 3000, 560);
 
     // The header block.

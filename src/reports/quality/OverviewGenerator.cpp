@@ -325,7 +325,8 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
             const int K = classes[c];
             addInnerLine(detail, inner, left0 + double(i) * C, headTop, left0 + double(i) * C, bottom0);
             bodyCell(headTop, 280, overviewClassLabel(K, s.chineseClsName));
-            bodyCell(headTop + 280, 280, getBanZhurenOfCls(exam.year, exam.grade, K));
+            table.cell(getBanZhurenOfCls(exam.year, exam.grade, K), colLeft, headTop + 280, C, 280,
+                       cellStyle(data, true, CanvasAlign::Center).keptWhole());
             clsStuCount[size_t(c)] = countTongjiStudents(exam, K, QString());
             bodyCell(headTop + 560, 280, countText(clsStuCount[size_t(c)]));
 
@@ -341,7 +342,8 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
                 const qint32 A = countScoredStudents(exam, K, X);
                 clsDaoKaoCount[a] = A;
                 bodyCell(T(k), R, countText(A));
-                bodyCell(T(k) + R, R, teachers[size_t(c)][k - 1]);
+                table.cell(teachers[size_t(c)][k - 1], colLeft, T(k) + R, C, R,
+                           cellStyle(data, true, CanvasAlign::Center).keptWhole());
                 clsScoreSum[a] = sumSubScores(exam, K, X);
                 bodyCell(T(k) + 2 * R, R, overviewAverage(clsScoreSum[a], A));
                 clsEsCount[a] = countEsInCls(exam, K, X, d.es);

@@ -113,14 +113,16 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
         addInnerLine(detail, inner, x, lneTop.Y1, x, lneleft.Y2);
         const double left = lneleft.X1 + double(c) * C;
         dataCell(left, lneTop.Y1, C, 280, f.classLabel(c));
-        dataCell(left, lneTop.Y1 + 280, C, 280, f.headTeacher(c));
+        table.cell(f.headTeacher(c), left, lneTop.Y1 + 280, C, 280,
+                   cellStyle(data, true, CanvasAlign::Center).keptWhole());
         dataCell(left, lneTop.Y1 + 560, C, 280, f.classSizeText(c));
         for (int k = 0; k < S; ++k)
             for (int r = 1; r <= f.rowCount(); ++r) {
                 const double top = blockTop(k) + (r - 1) * L;
                 if (r == 2) {
                     // One teacher for both exams, over the whole row.
-                    dataCell(left, top, C, L, f.value(TrackingSide::This, c, k, 2));
+                    table.cell(f.value(TrackingSide::This, c, k, 2), left, top, C, L,
+                               cellStyle(data, true, CanvasAlign::Center).keptWhole());
                 } else {
                     halves(left, top, C, c, k, r);
                 }

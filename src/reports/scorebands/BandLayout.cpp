@@ -26,12 +26,19 @@ struct Table {
 
     CanvasLabel &label(const QString &caption, double left, double top, double width, double height,
                        const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center,
-                       CanvasVAlign valign = CanvasVAlign::Middle)
+                       CanvasVAlign valign = CanvasVAlign::Middle, bool whole = false)
     {
         CellStyle cell = CellStyle::of(style, align, valign);
         if (capFont && cell.font.Size > 20)
             cell.font.Size = 10;
-        return table.cell(caption, left, top, width, height, cell);
+        return table.cell(caption, left, top, width, height, cell.keptWhole(whole));
+    }
+    // A cell of names (the top students, ties one under another): whole,
+    // smaller if need be.
+    CanvasLabel &names(const QString &caption, double left, double top, double width, double height,
+                       const RptTextStyle &style)
+    {
+        return label(caption, left, top, width, height, style, CanvasAlign::Center, CanvasVAlign::Middle, true);
     }
     void line(double x1, double y1, double x2, double y2, const QString &name = QString())
     {
@@ -39,6 +46,11 @@ struct Table {
             table.rule(x1, y1, x2, y2, RuleStyle::styleAndColour(s.innerLineStyle), name);
     }
 };
+
+// The class labels' boxes: each between its rules (the row heads end at
+// the rule at 1135), so that a long label shrinks inside its own cell.
+constexpr double kUpperLabelWidth = 1135 - 115;
+constexpr double kLowerLabelWidth = 1135 - 487.6;
 
 // Title, subtitle with the date, footnote and page tag of a one-page band
 // report.
@@ -122,8 +134,8 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
     };
     RowsNeed upperNeed, lowerNeed;
     for (int i = 0; i < C; ++i) {
-        upperNeed.note(styleOf(head), labels[i], 1035);
-        lowerNeed.note(styleOf(head), labels[i], 683.1);
+        upperNeed.note(styleOf(head), labels[i], kUpperLabelWidth);
+        lowerNeed.note(styleOf(head), labels[i], kLowerLabelWidth);
         qint32 running = 0;
         for (int j = 0; j < B; ++j) {
             running += counts[i][j];
@@ -185,9 +197,9 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
         for (int i = from; i < to; ++i) {
             const int r = i - from;
             t.line(115, y + 940 + (r + 1) * hU, PW + 85, y + 940 + (r + 1) * hU);
-            t.label(labels[i], 115, y + 940 + r * hU, 1035, hU, head);
+            t.label(labels[i], 115, y + 940 + r * hU, kUpperLabelWidth, hU, head);
             t.line(487.6, y + upper + 100 + (r + 1) * hL, PW + 85, y + upper + 100 + (r + 1) * hL);
-            t.label(labels[i], 487.6, y + upper + 100 + r * hL, 683.1, hL, head);
+            t.label(labels[i], 487.6, y + upper + 100 + r * hL, kLowerLabelWidth, hL, head);
         }
 
         // Title cell.
@@ -214,7 +226,7 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
                 t.label(text, 1135 + j * wB, y + 940 + r * hU, wB, hU, data);
             }
             for (int k = 0; k < X; ++k)
-                t.label(names[i][k], 1135 + k * wX, y + upper + 100 + r * hL, wX, hL, data);
+                t.names(names[i][k], 1135 + k * wX, y + upper + 100 + r * hL, wX, hL, data);
         }
 
         // Subtotals and running totals of the grade.
@@ -227,7 +239,7 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
 
         // The grade's names.
         for (int k = 0; k < N; ++k)
-            t.label(gradeNames[k], 1135 + k * wN, y + PH - 1580, wN, 1680, data);
+            t.names(gradeNames[k], 1135 + k * wN, y + PH - 1580, wN, 1680, data);
     }
     progress.setValue(0);
 }

@@ -118,10 +118,26 @@ void layBlockSheet(CanvasSection &detail, const std::vector<BlockColumn> &column
     const CanvasTable t(detail);
     const CanvasFont &font = style.text.font;
     const RowProgress bar{.progress = progress, .from = progressFrom, .span = progressSpan};
-    const TableRows fit =
-        TableRows::fit(b.rowsPerBlock, b.rowHeight, 2 * TableRows::lowestRow(font), printHeight, font);
+    // Rows as tall as their texts need at the smallest size (a long name
+    // in a narrow column takes two lines), and never lower than a line.
+    RowsNeed need;
+    need.least = TableRows::lowestRow(font);
+    for (const BlockColumn &c : columns) {
+        need.note(font, c.caption, b.columnWidth);
+        for (const QString &part : c.parts)
+            need.note(font, part, b.columnWidth / c.cellCount());
+    }
+    for (const BlockRow &row : rows)
+        for (size_t j = 0; j < row.size() && j < columns.size(); ++j) {
+            const double sub = b.columnWidth / columns[j].cellCount();
+            for (const QString &text : row[j])
+                need.note(font, text, sub);
+        }
+    const TableRows fit = TableRows::fitTo(b.rowsPerBlock, b.rowHeight, 2 * need.least, printHeight, need.least);
     if (fit.pages == 1) {
-        layPart(t, b, columns, rows, {.from = 0, .count = n, .top = 0}, style, bar);
+        BlockGeometry whole = b;
+        whole.rowHeight = fit.rowHeight;
+        layPart(t, whole, columns, rows, {.from = 0, .count = n, .top = 0}, style, bar);
         return;
     }
     // Rows squeezed below a line of the smallest print: the sheet keeps

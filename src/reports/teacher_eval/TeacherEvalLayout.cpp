@@ -1,9 +1,9 @@
 #include "TeacherEvalReport.h"
 
 #include "core/Selections.h"
-#include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/CanvasTable.h"
+#include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
 
 #include <algorithm>
@@ -145,13 +145,12 @@ void buildJiaoShiPingGuRpt(ReportCanvas &rpt, const RptSettings &s, const Teache
 {
     progress.setValue(0);
     // Each subject's block holds its two heading rows (1680 twips) above its
-    // teacher rows: a page too low for them is refused, never drawn with
-    // rows of no height.
-    const int subjects = int(s.subjects.size());
-    if (subjects > 0 && s.printHeight / float(subjects) <= 1680.0f)
-        throw AppError(QStringLiteral("页面太小：%1个科目每科只有%2厘米高，放不下表头和教师行。请少选科目，或选用更大的纸张、更小的页边距。")
-                           .arg(subjects)
-                           .arg(QString::number(double(s.printHeight / float(subjects)) / TwipsPerCm, 'f', 2)));
+    // teacher rows: the blocks go as many to a page as hold them, and a page
+    // too low for one heading and a row is refused, never drawn with rows of
+    // no height.
+    CanvasFont cellFont = s.dataStyle.font;
+    cellFont.Size = cappedSize(cellFont.Size);
+    checkPrintArea(s, {0, 1680 + TableRows::lowestRow(cellFont), QStringLiteral("一个科目的表头和一行教师")});
     layoutPageTitles(rpt, s, evalPageTag(o.style), 0, s.printWidth);
     progress.setValue(10);
     const TeacherEvalModel model = computeTeacherEval(s, o, progress);

@@ -12,6 +12,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,45 @@ inline std::vector<std::string> faults(const CanvasPages &pages)
                     out.push_back(where + "overprints: " + describe(*texts[i].first) + " and "
                                   + describe(*texts[j].first));
             }
+    }
+    return out;
+}
+
+// Every rule (a straight line across or down the page) that runs through a
+// text's printed lines: a text set across a cell's border. Lines that cross
+// the page aslant (a heading's diagonal) are left out; a rule along the
+// edge of the lines does not count.
+inline std::vector<std::string> rulesThroughTexts(const CanvasPages &pages)
+{
+    constexpr double kEdge = 2;
+    std::vector<std::string> out;
+    for (int p = 0; p < pages.count(); ++p) {
+        const std::string where = "page " + std::to_string(p + 1) + ": ";
+        std::vector<const PageItem *> rules;
+        for (const PageItem &item : pages.pages[size_t(p)].items)
+            if (item.kind == PageItemKind::Line
+                && (std::abs(item.line.x1() - item.line.x2()) < 0.5 || std::abs(item.line.y1() - item.line.y2()) < 0.5))
+                rules.push_back(&item);
+        for (const PageItem &item : pages.pages[size_t(p)].items) {
+            if (item.kind != PageItemKind::Text || item.text.trimmed().isEmpty())
+                continue;
+            const QRectF ink = inkBox(item).adjusted(kEdge, kEdge, -kEdge, -kEdge);
+            if (ink.isEmpty())
+                continue;
+            for (const PageItem *rule : rules) {
+                const QLineF &l = rule->line;
+                const bool down = std::abs(l.x1() - l.x2()) < 0.5;
+                const bool through =
+                    down ? l.x1() > ink.left() && l.x1() < ink.right()
+                               && std::min(l.y1(), l.y2()) < ink.bottom() && std::max(l.y1(), l.y2()) > ink.top()
+                         : l.y1() > ink.top() && l.y1() < ink.bottom()
+                               && std::min(l.x1(), l.x2()) < ink.right() && std::max(l.x1(), l.x2()) > ink.left();
+                if (through) {
+                    out.push_back(where + "a rule runs through " + describe(item));
+                    break;
+                }
+            }
+        }
     }
     return out;
 }

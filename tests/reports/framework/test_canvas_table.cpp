@@ -4,6 +4,7 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
+#include "reports/framework/PageOverlaps.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,43 @@ TEST(CanvasTable, RowsNeedWhatTheirTextsTakeAtTheSmallestSize)
     RowsNeed none;
     none.note(font, QString(), 10);
     EXPECT_EQ(none.least, 0);
+}
+
+// A name kept whole: a 10-character head teacher's name in a class column
+// of 20 classes on A4 upright (377 x 280 twips) printed its middle six
+// characters at 6 points, first and last cut. It now prints whole, in a
+// few lines, smaller if need be; a name that fits keeps its size.
+TEST(CanvasTable, ANameKeptWholePrintsWholeInItsCell)
+{
+    qtApp();
+    const struct {
+        QString text;
+        double width, height;
+        double size; // the size it keeps, 0 when smaller
+        int lines;   // at most
+    } cases[] = {{QStringLiteral("诸葛欧阳长长长长老师"), 377.8, 280, 0, 3},
+                 {QStringLiteral("诸葛欧阳长长长长老师"), 2400, 280, 9, 1},
+                 {QStringLiteral("王明"), 377.8, 280, 9, 1},
+                 {QStringLiteral("欧阳诸葛长长名字(31班)\n司马欧阳长长长名字(20班)\n蒋明晓(41班)"), 900, 400, 0, 6}};
+    for (const auto &c : cases) {
+        ReportCanvas canvas;
+        CellStyle style;
+        style.font.Size = 9;
+        CanvasTable(canvas.Detail()).cell(c.text, 100, 100, c.width, c.height, style.keptWhole());
+        const CanvasPages &pages = canvas.run();
+        ASSERT_EQ(pages.count(), 1);
+        const PageItem *printed = nullptr;
+        for (const PageItem &item : pages.pages[0].items)
+            if (item.kind == PageItemKind::Text && item.text == c.text)
+                printed = &item;
+        ASSERT_TRUE(printed) << c.text.toStdString();
+        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "") << c.text.toStdString();
+        EXPECT_LE(pageoverlaps::printedLines(*printed).size(), c.lines) << c.text.toStdString();
+        if (c.size > 0)
+            EXPECT_EQ(printed->font.Size, c.size) << c.text.toStdString();
+        else
+            EXPECT_LT(printed->font.Size, 9) << c.text.toStdString();
+    }
 }
 
 // A table continued on a later page gets its frame and headings there:

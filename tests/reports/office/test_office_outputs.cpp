@@ -248,7 +248,7 @@ TEST_F(OfficeOutputs, TheFillersNameIsPrintedOnANarrowPage)
     s.printWidth = 10004.72f;
     layout(s);
     const double W = s.printWidth;
-    const CanvasLabel *name = nullptr, *caption = nullptr, *school = nullptr;
+    const CanvasLabel *name = nullptr, *caption = nullptr, *school = nullptr, *dateCaption = nullptr;
     for (const auto &c : canvas.Detail().controls())
         if (c->kind() == CanvasControlKind::Label) {
             const auto *l = static_cast<const CanvasLabel *>(c.get());
@@ -258,9 +258,12 @@ TEST_F(OfficeOutputs, TheFillersNameIsPrintedOnANarrowPage)
                 caption = l;
             else if (l->Caption == loadSchool().name)
                 school = l;
+            else if (l->Caption == u("填报日期"))
+                dateCaption = l;
         }
-    ASSERT_TRUE(name && caption && school);
-    EXPECT_NEAR(name->Left + name->Width, W - 4700, 0.05); // up to 填报日期
+    ASSERT_TRUE(name && caption && school && dateCaption);
+    EXPECT_NEAR(name->Left + name->Width, dateCaption->Left, 0.05); // up to 填报日期
+    EXPECT_NEAR(dateCaption->Left + dateCaption->Width, W - 2900, 0.05);
     // Printed whole: smaller and wrapped if need be, never cut.
     const CanvasPages &pages = canvas.run();
     const PageItem *printed = nullptr;
@@ -285,4 +288,35 @@ TEST_F(OfficeOutputs, TheFillersNameIsPrintedOnANarrowPage)
             alone = static_cast<const CanvasLabel *>(c.get());
     ASSERT_TRUE(alone);
     EXPECT_LE(alone->Left + alone->Width, W - 4700 + 0.05);
+}
+
+TEST_F(OfficeOutputs, TheSchoolAndTheFillerPrintWholeOnBFiveUpright)
+{
+    // B5 upright: the fixed boxes of the filler row took all but 17 twips,
+    // so the school's name was a sliver. 填报人 and 填报日期 now give up what
+    // their captions do not need.
+    RptSettings s = settings();
+    s.printWidth = float((18.2 - 3.0) * TwipsPerCm - 200);
+    for (const QString &filler : {QString(), u("欧阳诸葛长长名字")}) {
+        extras.tianBaoRen = filler;
+        extras.tianBaoDate = u("2026年12月12日");
+        layout(s);
+        const CanvasPages &pages = canvas.run();
+        bool schoolSeen = false;
+        for (const PageItem &item : pages.pages.at(0).items) {
+            if (item.kind != PageItemKind::Text)
+                continue;
+            const bool wanted = item.text == loadSchool().name || item.text == u("填报人")
+                                || item.text == u("填报日期") || (!filler.isEmpty() && item.text == filler);
+            if (!wanted)
+                continue;
+            schoolSeen = schoolSeen || item.text == loadSchool().name;
+            // Whole, on one line, at a readable size.
+            EXPECT_EQ(pageoverlaps::printedLines(item).size(), 1) << item.text.toStdString();
+            EXPECT_GE(item.font.Size, 6.5) << item.text.toStdString();
+            EXPECT_LE(pageoverlaps::inkBox(item).width(), item.rect.width() + 0.5) << item.text.toStdString();
+        }
+        EXPECT_TRUE(schoolSeen);
+        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    }
 }

@@ -19,10 +19,11 @@
 // exam rooms. Class 3 has no 英语 teacher (a Null cell of tte), which the
 // teacher evaluation names for its pages only.
 //
-// The grade of long names: eight classes; numbers 1 to 3 of each class are
-// named with 8, 9 and 10 characters and class 1's teachers with 10, so that
-// every page has the names a school finds too long for its boxes. Four
-// rooms of sixteen.
+// The grades of long names: 8, 20 or 50 classes (labels up to 八班, 二十班
+// and 四十七班); numbers 1 to 3 of each class are named with 8, 9 and 10
+// characters and every class's teachers with 10, so that every page has
+// the names a school finds too long for its boxes. Two rooms of sixteen for
+// every four classes.
 struct OutputsGrade {
     int classes = 3;
     bool longNames = false;
@@ -63,7 +64,7 @@ inline void makeOutputsSchool(const QString &path, const OutputsGrade &grade = {
                 teachers << quoteName(subject) + QStringLiteral("=?");
                 tenChars << QStringLiteral("司马诸葛长长长长老师");
             }
-        gDB.exec(QStringLiteral("UPDATE tte SET %1 WHERE [cls]=1").arg(teachers.join(QLatin1Char(','))), tenChars);
+        gDB.exec(QStringLiteral("UPDATE tte SET %1").arg(teachers.join(QLatin1Char(','))), tenChars);
     }
 
     gDB.exec(QStringLiteral("UPDATE tte SET [英语]=NULL WHERE [cls]=3"));
@@ -109,13 +110,22 @@ inline QString outputsSchoolTemplate()
     return templateFile(QStringLiteral("outputs.mdb"), [](const QString &path) { makeOutputsSchool(path); });
 }
 
-inline void makeLongNamesSchool(const QString &path)
+// The grades of long names a school prints for: of 8, 20 and 50 classes.
+constexpr int kLongNamesClassCounts[] = {8, 20, 50};
+
+inline QString longNamesSchoolFile(int classes)
 {
-    makeOutputsSchool(path, {8, true});
+    return QStringLiteral("outputs-long-names-%1.mdb").arg(classes);
 }
 
-// The grade of long names, made once per run.
-inline QString longNamesSchoolTemplate()
+inline void makeLongNamesSchool(const QString &path, int classes)
 {
-    return templateFile(QStringLiteral("outputs-long-names.mdb"), makeLongNamesSchool);
+    makeOutputsSchool(path, {classes, true});
+}
+
+// The grade of long names of that many classes, made once per run.
+inline QString longNamesSchoolTemplate(int classes = 8)
+{
+    return templateFile(longNamesSchoolFile(classes),
+                        [classes](const QString &path) { makeLongNamesSchool(path, classes); });
 }

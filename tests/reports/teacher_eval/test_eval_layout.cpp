@@ -132,21 +132,32 @@ TEST_F(EvalLayout, ProgressFromTheFurnitureToTheEnd)
         EXPECT_NEAR(values[i], expected[i], 0.01) << i;
 }
 
-TEST_F(EvalLayout, APageTooLowForTheBlocksIsRefused)
+TEST_F(EvalLayout, ManySubjectsContinueOnFurtherPagesAndAPageTooLowForOneBlockIsRefused)
 {
-    // Four subjects on 6720 twips: blocks of exactly the heading's 1680,
-    // no room for a teacher row.
+    // Four subjects on 6720 twips: blocks of the heading's 1680 alone would
+    // leave no room for a teacher row, so they go fewer to a page.
     s.subjects = {u("语文"), u("数学"), u("英语"), u("物理")};
     s.printHeight = 6720;
+    build();
+    const CanvasPages &pages = canvas.run();
+    EXPECT_GT(pages.count(), 1);
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    int headings = 0;
+    for (const CanvasPage &page : pages.pages)
+        for (const PageItem &item : page.items)
+            headings += item.text == u("科任老师");
+    EXPECT_EQ(headings, 4);
+
+    // A page lower than one heading and a row holds no block at all.
+    s.printHeight = 1700;
+    canvas.reset();
     try {
-        build();
+        buildJiaoShiPingGuRpt(canvas, s, o, {});
         FAIL() << "laid out";
     } catch (const AppError &e) {
-        EXPECT_TRUE(e.message().startsWith(u("页面太小：4个科目每科只有2.96厘米高"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(u("放不下一个科目的表头和一行教师"))) << e.message().toStdString();
     }
     EXPECT_EQ(canvas.Detail().controls().size(), 0u);
-    s.printHeight = 6724; // a twip above it for each block
-    EXPECT_NO_THROW(build());
 }
 
 TEST_F(EvalLayout, ManyTeachersContinueOnFurtherPagesUnderTheirHeading)
