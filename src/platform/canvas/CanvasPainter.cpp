@@ -2,6 +2,7 @@
 
 #include "CanvasFonts.h"
 #include "CanvasGeometry.h"
+#include "internal/ShapedTexts.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
@@ -26,75 +27,7 @@
 
 namespace {
 
-// A text in one font, shaped once: its advance and, from its second use on
-// (or when its ink must be known), its laid-out line. Score tables repeat the
-// same few texts (marks, class names) thousands of times on a page; a text
-// used once is drawn the plain way, which costs less than building a layout.
-struct ShapedText {
-    double advance = -1; // below 0: not measured yet
-    bool drawn = false;
-    std::unique_ptr<QTextLayout> layout;
-    // Where the layout's glyphs put ink, across, from the pen position.
-    double inkLeft = 0, inkRight = 0;
-    // Its lines when it was last wrapped, and the width they were made for.
-    double wrapWidth = -1;
-    QStringList wrapped;
-    // The layout's glyphs, for drawing with other texts in one run.
-    QList<QGlyphRun> runs;
-};
-
-struct FontEntry {
-    CanvasFont key;
-    QFont font;
-    QFontMetricsF metrics;
-    LineMetrics lines;
-    double maxWidth;
-    // Underline and strike-out are antialiased where the baseline falls, so
-    // moving it onto the 1/64 grid shades them differently: such texts keep
-    // drawText at their exact place.
-    bool decorated;
-    std::unordered_map<QString, ShapedText> texts;
-};
-
-// Reports alternate among a handful of fonts; keep the last few resolved.
-class FontCache {
-public:
-    FontEntry &get(const CanvasFont &font)
-    {
-        for (const auto &e : m_entries) {
-            if (e->key == font)
-                return *e;
-        }
-        if (m_entries.size() >= 16)
-            m_entries.erase(m_entries.begin());
-        const QFont f = paintingFont(font);
-        const QFontMetricsF fm(f);
-        auto e = std::make_unique<FontEntry>(FontEntry{font, f, fm, lineMetrics(font), fm.maxWidth(),
-                                                       font.Underline || font.Strikethrough, {}});
-        m_entries.push_back(std::move(e));
-        return *m_entries.back();
-    }
-
-private:
-    std::vector<std::unique_ptr<FontEntry>> m_entries;
-};
-
-// A page of all different texts must not hold a layout for each: the texts
-// of a font are dropped when there are this many, between two labels.
-constexpr size_t kMaxShapedTexts = 4096;
-
-// A text's entry; the reference stays valid while texts are added.
-ShapedText &shaped(FontEntry &fe, const QString &text)
-{
-    return fe.texts[text];
-}
-
-double advance(FontEntry &fe, const QString &text, ShapedText &t)
-{
-    if (t.advance < 0)
-        t.advance = fe.metrics.horizontalAdvance(text);
-    return t.advance;
-}
+using namespace canvas_text;
 
 QPen outlinePen(const PageItem &item)
 {
@@ -117,55 +50,6 @@ QPen outlinePen(const PageItem &item)
     }
     pen.setJoinStyle(Qt::MiterJoin);
     return pen;
-}
-
-// The lines of a paragraph as they print in a box of this width.
-QStringList wrapParagraph(const QString &par, const FontEntry &fe, double width)
-{
-    QStringList lines;
-    QTextLayout layout(par, fe.font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        QString piece = par.mid(line.textStart(), line.textLength());
-        while (piece.endsWith(QLatin1Char(' ')))
-            piece.chop(1);
-        lines.append(piece);
-    }
-    layout.endLayout();
-    return lines;
-}
-
-using TextLines = QVarLengthArray<QString, 4>;
-
-// The lines of a text as they print in a box of this width.
-void wrapLines(const QString &text, FontEntry &fe, double width, bool wrap, TextLines &lines)
-{
-    if (!text.contains(QLatin1Char('\n')) && (!wrap || text.size() * fe.maxWidth <= width)) {
-        lines.append(text);
-        return;
-    }
-    const QStringList paragraphs = text.split(QLatin1Char('\n'));
-    for (const QString &par : paragraphs) {
-        if (!wrap || par.size() * fe.maxWidth <= width) {
-            lines.append(par);
-            continue;
-        }
-        ShapedText &t = shaped(fe, par);
-        if (advance(fe, par, t) <= width) {
-            lines.append(par);
-            continue;
-        }
-        if (t.wrapWidth != width) {
-            t.wrapped = wrapParagraph(par, fe, width);
-            t.wrapWidth = width;
-        }
-        for (const QString &line : std::as_const(t.wrapped))
-            lines.append(line);
-    }
 }
 
 // A rule as it is drawn. A table drawn cell by cell gives each inner border
@@ -589,7 +473,7 @@ private:
 
 } // namespace
 
-class CanvasTextCache : public FontCache {};
+class CanvasTextCache : public canvas_text::FontCache {};
 
 namespace {
 

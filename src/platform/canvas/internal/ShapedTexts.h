@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/canvas/CanvasFonts.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QString>
+#include <QStringList>
+#include <QTextLayout>
+#include <QVarLengthArray>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+// Texts as the painter shapes, measures and wraps them, once per font.
+namespace canvas_text {
+
+// A text in one font, shaped once: its advance and, from its second use on
+// (or when its ink must be known), its laid-out line. Score tables repeat the
+// same few texts (marks, class names) thousands of times on a page; a text
+// used once is drawn the plain way, which costs less than building a layout.
+struct ShapedText {
+    double advance = -1; // below 0: not measured yet
+    bool drawn = false;
+    std::unique_ptr<QTextLayout> layout;
+    // Where the layout's glyphs put ink, across, from the pen position.
+    double inkLeft = 0, inkRight = 0;
+    // Its lines when it was last wrapped, and the width they were made for.
+    double wrapWidth = -1;
+    QStringList wrapped;
+    // The layout's glyphs, for drawing with other texts in one run.
+    QList<QGlyphRun> runs;
+};
+
+struct FontEntry {
+    CanvasFont key;
+    QFont font;
+    QFontMetricsF metrics;
+    LineMetrics lines;
+    double maxWidth;
+    // Underline and strike-out are antialiased where the baseline falls, so
+    // moving it onto the 1/64 grid shades them differently: such texts keep
+    // drawText at their exact place.
+    bool decorated;
+    std::unordered_map<QString, ShapedText> texts;
+};
+
+// Reports alternate among a handful of fonts; keep the last few resolved.
+class FontCache {
+public:
+    FontEntry &get(const CanvasFont &font)
+    {
+        for (const auto &e : m_entries) {
+            if (e->key == font)
+                return *e;
+        }
+        if (m_entries.size() >= 16)
+            m_entries.erase(m_entries.begin());
+        const QFont f = paintingFont(font);
+        const QFontMetricsF fm(f);
+        auto e = std::make_unique<FontEntry>(FontEntry{font, f, fm, lineMetrics(font), fm.maxWidth(),
+                                                       font.Underline || font.Strikethrough, {}});
+        m_entries.push_back(std::move(e));
+        return *m_entries.back();
+    }
+
+private:
+    std::vector<std::unique_ptr<FontEntry>> m_entries;
+};
+
+// A page of all different texts must not hold a layout for each: the texts
+// of a font are dropped when there are this many, between two labels.
+constexpr size_t kMaxShapedTexts = 4096;
+
+// A text's entry; the reference stays valid while texts are added.
+inline ShapedText &shaped(FontEntry &fe, const QString &text)
+{
+    return fe.texts[text];
+}
+
+inline double advance(FontEntry &fe, const QString &text, ShapedText &t)
+{
+    if (t.advance < 0)
+        t.advance = fe.metrics.horizontalAdvance(text);
+    return t.advance;
+}
+
+// The lines of a paragraph as they print in a box of this width.
+QStringList wrapParagraph(const QString &par, const FontEntry &fe, double width);
+
+using TextLines = QVarLengthArray<QString, 4>;
+
+// The lines of a text as they print in a box of this width.
+void wrapLines(const QString &text, FontEntry &fe, double width, bool wrap, TextLines &lines);
+
+} // namespace canvas_text
