@@ -3,7 +3,7 @@
 #include "core/ScoreText.h"
 #include "core/TextRoutines.h"
 #include "platform/base/AppError.h"
-#include "platform/canvas/CanvasLayout.h"
+#include "platform/canvas/ReportCanvas.h"
 #include "platform/canvas/PaperTable.h"
 
 #include <algorithm>
