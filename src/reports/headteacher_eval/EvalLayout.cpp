@@ -3,7 +3,6 @@
 #include "core/Selections.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportTitles.h"
-#include "reports/quality/OverviewGenerator.h"
 #include "reports/quality/TableCells.h"
 
 void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const HeadTeacherEvaluation &m,

@@ -4,7 +4,7 @@
 #include "core/Selections.h"
 #include "reports/framework/NumberFormat.h"
 #include "reports/framework/TeacherStats.h"
-#include "reports/quality/OverviewGenerator.h"
+#include "reports/framework/SegmentEnds.h"
 
 namespace {
 
