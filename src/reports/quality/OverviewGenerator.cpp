@@ -10,6 +10,7 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/StatsCounts.h"
 #include "reports/framework/StatsData.h"
+#include "reports/framework/TableColumns.h"
 
 #include <memory>
 #include <vector>
@@ -34,14 +35,18 @@ struct Overview {
     int N = 0, S = 0, G = 0; // classes, subjects, printed segments
     QStringList segStart, segEnd;
     std::vector<QStringList> teachers; // per class, per subject
+    QStringList headTeachers;          // per class
     QString countSuffix;
     QStringList abcdeNames;
     QString rowCaptions[3] = {QStringLiteral("到考人数"), QStringLiteral("科任老师"), QStringLiteral("平均分")};
     bool fourthLevelAbove = false;
 
-    // Measures: the page part W × H, the column width C, the subject blocks
-    // perPage to a page, B high, their rows R high, pages span apart.
+    // Measures: the table W wide (the page's width unless it continues by
+    // columns), the page part H high, the columns C wide and cut into pages
+    // as cols says, the subject blocks perPage to a page, B high, their rows
+    // R high, pages span apart.
     float W = 0, H = 0, C = 0;
+    TableColumns cols;
     int perPage = 0, pages = 1;
     float B = 0, R = 0;
     double span = 0;
@@ -79,14 +84,38 @@ void readTexts(Overview &o)
         }
     o.G = int(o.segStart.size());
     o.teachers.resize(size_t(o.N));
-    for (int c = 0; c < o.N; ++c)
+    for (int c = 0; c < o.N; ++c) {
+        o.headTeachers << getBanZhurenOfCls(o.exam.year, o.exam.grade, o.s.classes[c]);
         for (const QString &X : o.s.subjects)
             o.teachers[size_t(c)] << getSubTeacherOfCls(o.exam.year, o.exam.grade, o.s.classes[c], X);
+    }
     o.countSuffix = o.x.asCounts ? QStringLiteral("人数") : QStringLiteral("率%");
     getABCDENames(o.abcdeNames);
     while (o.abcdeNames.size() < 4)
         o.abcdeNames << QString();
     o.fourthLevelAbove = o.abcdeNames[3] != QStringLiteral("低分");
+}
+
+// The columns share the page right of the captions; columns narrower than
+// their texts at the smallest size (figures on one line, names in two)
+// keep the width those need, and the table continues on further pages by
+// columns, the captions on each.
+void fitColumns(Overview &o)
+{
+    const CanvasFont cellFont = cellStyle(o.s.dataStyle, true, CanvasAlign::Center).font;
+    ColumnsNeed need;
+    need.note(cellFont, QStringLiteral("100.00"));
+    need.note(cellFont, QStringLiteral("合计"));
+    for (int c = 0; c < o.N; ++c) {
+        need.note(cellFont, overviewClassLabel(o.s.classes[c], o.s.chineseClsName));
+        need.noteWrapped(cellFont, o.headTeachers[c], 2);
+        for (const QString &name : o.teachers[size_t(c)])
+            need.noteWrapped(cellFont, name, 2);
+    }
+    o.cols = TableColumns::fit(o.N + 1, o.C, 2070, o.W, need.least);
+    o.C = float(o.cols.width);
+    if (o.cols.pages > 1)
+        o.W = 2070.0f + float(o.N + 1) * o.C;
 }
 
 // Subject blocks whose rows come out lower than their texts at the
@@ -136,7 +165,7 @@ void startCounts(Overview &o)
 void layPageParts(const Overview &o, ReportCanvas &rpt)
 {
     layoutPageTitles(rpt, o.s, o.cross ? QStringLiteral("(表七.样式①)共 1 页") : QStringLiteral("(表七.样式②)共 1 页"),
-                     0, o.W);
+                     0, o.s.printWidth);
     if (o.cross)
         rpt.PageHeader().label(QStringLiteral("mainTitle"))->Name.clear();
 }
@@ -150,6 +179,7 @@ void layFrame(Overview &o, ReportCanvas &rpt)
     const float W = o.W, H = o.H;
     if (!o.s.omitFrameShape) {
         addFrameShape(rpt, o.s);
+        detail.shape(QStringLiteral("ShapeWaiKuang"))->Width = W; // round every column
         addInnerLine(detail, inner, 115, 380, W + 85, 380, QStringLiteral("lneTop"));
         o.step(61);
         for (int k = 2; k <= 4; ++k)
@@ -220,7 +250,7 @@ void layClassColumn(Overview &o, const CanvasTable &table, int i)
     addInnerLine(table.section(), s.innerLineStyle, o.left0 + double(i) * o.C, o.headTop, o.left0 + double(i) * o.C,
                  o.bottom0);
     bodyCell(o, table, i, o.headTop, 280, overviewClassLabel(K, s.chineseClsName));
-    bodyCell(o, table, i, o.headTop + 280, 280, getBanZhurenOfCls(exam.year, exam.grade, K));
+    bodyCell(o, table, i, o.headTop + 280, 280, o.headTeachers[c]);
     o.clsStuCount[size_t(c)] = countTongjiStudents(exam, K, QString());
     bodyCell(o, table, i, o.headTop + 560, 280, countText(o.clsStuCount[size_t(c)]));
 
@@ -372,6 +402,7 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
     o.S = int(s.subjects.size());
     o.C = (o.W - 2070.0f) / float(o.N + 1);
     readTexts(o);
+    fitColumns(o);
     fitBlocks(o);
     startCounts(o);
 
@@ -392,5 +423,8 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
         repeatHeadAndFoot(table, o.pages, o.span, 1220, o.H - 3360.0f);
         tagPageCount(rpt, o.pages);
     }
+    if (o.cols.pages > 1)
+        tagPageTotal(rpt, continueByColumns(table.section(), o.cols, {o.left0, o.left0 + (o.N + 1) * double(o.C),
+                                                                      o.pages * o.span}));
     progress.setValue(0);
 }
