@@ -10,8 +10,12 @@
 namespace {
 
 constexpr double kCmPerPoint = 2.54 / 72;
-// A word processor's cell keeps 0.19 cm of air either side of its text.
-constexpr double kCellAir = 0.38;
+// A word processor's cell keeps 0.19 cm of air either side of its text;
+// a little more keeps a text from wrapping on a rounded width.
+constexpr double kCellAir = 0.5;
+// A letter or figure: half an em in a Song face, more in the faces a word
+// processor puts in its place where the face is missing.
+constexpr double kHalfWidth = 0.6;
 // The size of a run that names none: the document's default.
 constexpr double kDefaultPoints = 10.5;
 
@@ -24,8 +28,7 @@ bool fullWidth(QChar c)
 // The width in centimetres a line of text needs in a cell: whole when it
 // is letters and figures; with ideographs, three of them to a line (the
 // word processor wraps the rest), never narrower than its longest word of
-// letters and figures. A Song face sets an ideograph an em wide, a letter
-// or figure half that.
+// letters and figures.
 double lineNeed(const QString &line, double points)
 {
     double all = 0, word = 0, longestWord = 0;
@@ -36,8 +39,8 @@ double lineNeed(const QString &line, double points)
             all += 1;
             word = 0;
         } else {
-            all += 0.5;
-            word = c.isSpace() ? 0 : word + 0.5;
+            all += kHalfWidth;
+            word = c.isSpace() ? 0 : word + kHalfWidth;
             longestWord = std::max(longestWord, word);
         }
     }

@@ -190,7 +190,7 @@ TEST(DocColumns, ATableTooWideForItsTextsGoesOnInTablesOfTheHeadAndSomeColumns)
         EXPECT_EQ(p.cell(2, 1).text(), u("平均分"));
         for (int c = 2; c < p.columnCount(); ++c) {
             EXPECT_EQ(p.cell(1, c).text(), QString::number(++seen) + u("班"));
-            // "57.14" is 2.5 ems of 10.5 points, with the cell's air.
+            // "57.14" is 2.5 ems of 10.5 points (more in another face).
             EXPECT_GE(p.columnWidth(c), 2.5 * 10.5 * 2.54 / 72 + 0.38);
         }
     }

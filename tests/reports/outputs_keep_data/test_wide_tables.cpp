@@ -4,6 +4,8 @@
 // wrapped a character to a line.
 #include "OutputsCanvas.h"
 #include "OutputsSchoolFixture.h"
+#include "DocumentXml.h"
+#include "OfficeConversion.h"
 #include "QtApp.h"
 #include "TestSupport.h"
 
@@ -14,6 +16,9 @@
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportRun.h"
 
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <set>
@@ -203,6 +208,69 @@ INSTANTIATE_TEST_SUITE_P(FiftyClasses, WideTables,
                          ::testing::Combine(::testing::ValuesIn(kWide), ::testing::ValuesIn(kPapers)),
                          [](const ::testing::TestParamInfo<WideTables::ParamType> &info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+
+// The documents of those tables, opened by LibreOffice: every figure and
+// class label of the document stands whole on a line of the page, and no
+// word runs past the page's edge.
+struct WideDocuments : WideTables {};
+
+TEST_P(WideDocuments, ReadableInLibreOffice)
+{
+    if (officeProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    const auto &[wide, paper] = GetParam();
+    const outputs::CanvasOutput &output = outputNamed(wide.name);
+    RptSettings s = settingsOn(paper, output.kind);
+    if (output.prepare)
+        output.prepare(s);
+    const QString docx = folder.file(QStringLiteral("wide.docx"));
+    output.document(docx, s, {});
+
+    // What the document's cells hold: figures with a decimal point and the
+    // class labels.
+    const QString xml = documentXmlOf(docx);
+    QStringList expected;
+    static const QRegularExpression text(QStringLiteral("<w:t[^>]*>([^<]*)</w:t>"));
+    static const QRegularExpression wanted(QStringLiteral("^(\\d+\\.\\d+|\\d+班|[一二三四五六七八九十]+班)$"));
+    for (const auto &m : text.globalMatch(xml))
+        if (wanted.match(m.captured(1)).hasMatch())
+            expected << m.captured(1);
+    ASSERT_GT(expected.size(), kClasses);
+
+    const QStringList pdfs = convertWithOffice({docx}, QStringLiteral("pdf"), folder.path());
+    ASSERT_EQ(pdfs.size(), 1);
+    QProcess bbox;
+    bbox.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfs.first(), QStringLiteral("-")});
+    bbox.waitForFinished(60000);
+    const QString html = QString::fromUtf8(bbox.readAllStandardOutput());
+    static const QRegularExpression pageTag(QStringLiteral("<page width=\"([\\d.]+)\""));
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    const double pageWidth = pageTag.match(html).captured(1).toDouble();
+    ASSERT_GT(pageWidth, 0);
+    EXPECT_GT(int(html.count(QStringLiteral("<page "))), 1) << "the table continues on further pages";
+    // The words in reading order, one to a line; the reader splits "37班"
+    // into "37" and "班" where the figures come from another face.
+    QString words = QStringLiteral("\n");
+    for (const auto &m : word.globalMatch(html)) {
+        words += m.captured(3) + u'\n';
+        EXPECT_LE(m.captured(2).toDouble(), pageWidth) << m.captured(3).toStdString() << " runs past the page";
+    }
+    for (QString e : expected) {
+        if (e.endsWith(u("班")) && e.at(0).isDigit())
+            e.insert(e.size() - 1, u'\n');
+        EXPECT_TRUE(words.contains(u'\n' + e + u'\n')) << e.toStdString() << " is not whole on a line";
+    }
+}
+
+const Wide kDocuments[] = {{"QualityCross", ""}, {"QualityTrackingCross", ""}, {"HeadTeacherEvaluationCross", ""},
+                           {"EachSubjectBands", ""}};
+
+INSTANTIATE_TEST_SUITE_P(FiftyClasses, WideDocuments,
+                         ::testing::Combine(::testing::ValuesIn(kDocuments), ::testing::Values(kPapers[0])),
+                         [](const ::testing::TestParamInfo<WideTables::ParamType> &info) {
+                             return std::string(std::get<0>(info.param).name);
                          });
 
 } // namespace
