@@ -11,6 +11,7 @@
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 #include "reports/framework/StatsExtremes.h"
+#include "reports/framework/TableColumns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -87,7 +88,6 @@ void buildZFFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const FenBuOptions
     const double PW = s.printWidth, PH = s.printHeight;
     const int nCls = int(s.classes.size());
     const int nRows = getFenBuRowCount(bands);
-    const float colW = float(PW - 1500) / float(nCls);
     // The rows share the page under the class row; rows lower than a line
     // of the smallest print keep that line's height and the table continues
     // on further pages, each with its class row and corner.
@@ -118,6 +118,21 @@ void buildZFFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const FenBuOptions
         }
     }
 
+    // The class columns share the page right of the captions; columns
+    // narrower than their texts at the smallest print keep the width those
+    // need and the table continues on further pages by columns, each with
+    // the captions.
+    const CellStyle data = CellStyle::of(s.dataStyle);
+    ColumnsNeed wide;
+    for (int i = 0; i < nCls; ++i) {
+        wide.note(data.font, heads[i]);
+        for (const QString &text : cells[size_t(i)])
+            wide.note(data.font, text);
+    }
+    const TableColumns cols = TableColumns::fit(nCls, double(float(PW - 1500) / float(nCls)), 1500, PW, wide.least);
+    const float colW = float(cols.width);
+    const double TW = cols.pages > 1 ? 1500 + nCls * double(colW) : PW; // the table's width
+
     const CanvasTable t(rpt.Detail());
     // The page frame: solid, in the outer line's width and colour.
     RptLineStyle frameLine = s.outerLineStyle;
@@ -127,7 +142,6 @@ void buildZFFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const FenBuOptions
     auto line = [&](double x1, double y1, double x2, double y2, const QString &name = QString()) {
         t.rule(x1, y1, x2, y2, inner, name);
     };
-    const CellStyle data = CellStyle::of(s.dataStyle);
     // The corner's captions: a heading face above 20 points comes down to 10.
     CellStyle corner = CellStyle::of(s.headerStyle);
     if (corner.font.Size > 20)
@@ -143,9 +157,9 @@ void buildZFFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const FenBuOptions
         auto named = [&](const char16_t *name) { return page == 0 ? QString::fromUtf16(name) : QString(); };
         if (page > 0)
             t.pageBreakAt(y);
-        t.box(100, y + 100, PW, bottom - y - 100, RuleStyle::of(frameLine), named(u"ShapeWaiKuang"));
+        t.box(100, y + 100, TW, bottom - y - 100, RuleStyle::of(frameLine), named(u"ShapeWaiKuang"));
 
-        line(115, y + 660, PW + 100 - 15, y + 660, named(u"lneTop"));
+        line(115, y + 660, TW + 100 - 15, y + 660, named(u"lneTop"));
         line(1600, y + 100, 1600, bottom, named(u"lneleft"));
         line(115, y + 100, 1600, y + 660, named(u"xieLine"));
 
@@ -165,8 +179,10 @@ void buildZFFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const FenBuOptions
             }
         }
         for (int j = 1; j < count; ++j)
-            line(100, y + 660 + j * rowH, 100 + PW, y + 660 + j * rowH);
+            line(100, y + 660 + j * rowH, 100 + TW, y + 660 + j * rowH);
     }
+    if (cols.pages > 1)
+        tagPageTotal(rpt, continueByColumns(rpt.Detail(), cols, {1600, 1600 + nCls * double(colW), fit.pages * stride}));
     progress.setValue(0);
 }
 

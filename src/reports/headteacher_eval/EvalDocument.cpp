@@ -3,6 +3,7 @@
 #include "core/SchoolRecord.h"
 #include "core/Selections.h"
 #include "platform/document/DocTable.h"
+#include "reports/framework/DocColumns.h"
 #include "reports/framework/ReportDocument.h"
 
 #include <algorithm>
@@ -98,7 +99,9 @@ DocxWriter headTeacherEvaluationDocument(const RptSettings &s, const HeadTeacher
         for (int k = 1; k <= 8; ++k)
             t.put(R - 8 + k, c, col.bottom[size_t(k - 1)]);
     }
-    doc.addTable(t.table);
+    // Too many classes for the page's width: the table continues on
+    // further pages by columns, its caption columns on each.
+    addTableByColumns(doc, t.table, 2);
     return doc;
 }
 

@@ -5,7 +5,7 @@
 #include "platform/base/AppError.h"
 #include "reports/framework/NumberFormat.h"
 #include "reports/framework/StatsCounts.h"
-#include "reports/quality/OverviewGenerator.h"
+#include "reports/quality/OverviewTexts.h"
 
 namespace {
 

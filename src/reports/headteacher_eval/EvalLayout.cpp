@@ -3,7 +3,7 @@
 #include "core/Selections.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportTitles.h"
-#include "reports/quality/OverviewGenerator.h"
+#include "reports/framework/TableColumns.h"
 #include "reports/quality/TableCells.h"
 
 void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const HeadTeacherEvaluation &m,
@@ -11,13 +11,38 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
 {
     const float PW = s.printWidth, PH = s.printHeight;
     const int n = int(m.columns.size()) - 1, S = int(m.subjects.size()), g = int(m.segmentCaptions.size());
-    const float cw = (PW - 2070.0f) / float(n + 1);
     const QString itemCaptions[3] = {QStringLiteral("到考人数"), QStringLiteral("科任老师"), QStringLiteral("平均分")};
+    const CanvasFont cellFont = cellStyle(s.dataStyle, true, CanvasAlign::Center).font;
+
+    // The columns share the page right of the captions; columns narrower
+    // than their texts at the smallest size (names in two lines) keep the
+    // width those need and the table continues on further pages by columns.
+    ColumnsNeed wide;
+    for (const EvalColumn &col : m.columns) {
+        wide.note(cellFont, col.label);
+        wide.noteWrapped(cellFont, col.headTeacher, 2);
+        wide.note(cellFont, col.size);
+        for (size_t k = 0; k < col.bottom.size(); ++k) {
+            if (k == 7) // 班主任
+                wide.noteWrapped(cellFont, col.bottom[k], 2);
+            else
+                wide.note(cellFont, col.bottom[k]);
+        }
+        for (const EvalBlock &b : col.blocks) {
+            wide.noteWrapped(cellFont, b.teacher, 2);
+            for (const QString &text : {b.sat, b.average, b.levels[0], b.levels[1], b.levels[2], b.levels[3]})
+                wide.note(cellFont, text);
+            for (const QString &text : b.segments)
+                wide.note(cellFont, text);
+        }
+    }
+    const TableColumns cols = TableColumns::fit(n + 1, (PW - 2070.0f) / float(n + 1), 2070, PW, wide.least);
+    const float cw = float(cols.width);
+    const float TW = cols.pages > 1 ? 2070.0f + float(n + 1) * cw : PW; // the table's width
 
     // Subject blocks whose rows come out lower than their texts at the
     // smallest size continue on further pages, a few blocks to a page, the
     // head and evaluation rows repeated on each.
-    const CanvasFont cellFont = cellStyle(s.dataStyle, true, CanvasAlign::Center).font;
     RowsNeed need;
     for (const QString &subject : m.subjects)
         need.note(s.headerStyle.font, getVerticalText(subject), 600, g + 7);
@@ -64,17 +89,19 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
     };
 
     // ---- frame, rulings and fixed captions ----
-    if (!s.omitFrameShape)
+    if (!s.omitFrameShape) {
         addFrameShape(rpt, s);
-    line(115, 380, PW + 85, 380, QStringLiteral("lneTop"));
+        detail.shape(QStringLiteral("ShapeWaiKuang"))->Width = TW;
+    }
+    line(115, 380, TW + 85, 380, QStringLiteral("lneTop"));
     for (int i = 2; i <= 4; ++i)
-        line(115, 280 * i + 100, PW + 85, 280 * i + 100);
+        line(115, 280 * i + 100, TW + 85, 280 * i + 100);
     for (int i = 1; i <= 7; ++i)
-        line(715, PH + 100 - 280 * i, PW + 85, PH + 100 - 280 * i);
-    line(115, PH + 100 - 2240, PW + 85, PH + 100 - 2240, QStringLiteral("lneBottom"));
+        line(715, PH + 100 - 280 * i, TW + 85, PH + 100 - 280 * i);
+    line(115, PH + 100 - 2240, TW + 85, PH + 100 - 2240, QStringLiteral("lneBottom"));
     line(2170, 110, 2170, PH + 85, QStringLiteral("lneleft"));
     line(700, 1220, 700, PH + 100, QStringLiteral("lneinnerleft"));
-    label(2170, 110, PW - 2070, 280, head, false, m.gradeName);
+    label(2170, 110, TW - 2070, 280, head, false, m.gradeName);
     const char16_t *const headCaptions[4] = {u"年  级", u"班  级", u"班主任", u"班生数"};
     for (int j = 0; j < 4; ++j)
         label(100, 110 + 280 * j, 2070, 280, head, false, QString::fromUtf16(headCaptions[j]));
@@ -87,10 +114,10 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
     for (int k = 0; k < S; ++k) {
         const float Y = blockTop(k);
         if (k < S - 1 && (k + 1) % perPage != 0)
-            line(110, Y + bh, PW + 85, Y + bh);
+            line(110, Y + bh, TW + 85, Y + bh);
         label(100, Y, 600, bh, head, false, getVerticalText(m.subjects[k]));
         for (int r = 1; r <= 7; ++r) {
-            line(700, Y + float(r) * rh, PW + 85, Y + float(r) * rh);
+            line(700, Y + float(r) * rh, TW + 85, Y + float(r) * rh);
             label(700, Y + float(r - 1) * rh, 1470, rh, data, true,
                   r <= 3 ? itemCaptions[r - 1] : m.levelCaptions[size_t(r - 4)]);
         }
@@ -100,7 +127,7 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
         label(700, Y + 7 * rh, 600, float(g) * rh, data, false, getVerticalText(QStringLiteral("分数段")));
         for (int t = 1; t <= g; ++t) {
             if (t < g)
-                line(1300, Y + float(t + 7) * rh, PW + 85, Y + float(t + 7) * rh);
+                line(1300, Y + float(t + 7) * rh, TW + 85, Y + float(t + 7) * rh);
             label(1300, Y + float(t + 6) * rh, 870, rh, data, true, m.segmentCaptions[t - 1]);
         }
     }
@@ -141,4 +168,6 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
         repeatHeadAndFoot(table, pages, span, 1220, blocks);
         tagPageCount(rpt, pages);
     }
+    if (cols.pages > 1)
+        tagPageTotal(rpt, continueByColumns(detail, cols, {2170, 2170 + double(n + 1) * double(cw), pages * span}));
 }

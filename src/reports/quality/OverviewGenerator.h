@@ -3,6 +3,7 @@
 // Menu: 综合报表 → 教学质量一览表(交叉统计)① and (分段统计)② (mnu_JiaoXueZhiLiang,
 //   mnu_JiaoXueZhiLiangEX).
 
+#include "OverviewTexts.h"
 #include "QualityOptions.h"
 #include "reports/framework/RptSettings.h"
 #include "platform/ui/Progress.h"
@@ -44,21 +45,3 @@ inline void buildJiaoxueZhiliangRptEX(ReportCanvas &rpt, const RptSettings &sett
 {
     buildOverview(OverviewForm::Segment, rpt, settings, extras, progress);
 }
-
-// The counts of the printed segments of one class (0: the rows of class 0)
-// and subject or total: every segment given on the page, printed or not,
-// bounds the others, so a score of an unprinted segment counts in none.
-QVector<qint32> segmentCounts(const Exam &exam, int cls, const QString &field, const SegmentTable &segments,
-                              bool inPoints, float maxs);
-// One segment's lower end; kBottomBand for a bottom segment.
-float segmentLowerEnd(const QString &startText, bool bottom, bool inPoints, float maxs);
-// Its caption: "90%以上", "50分以下", "80～89.9%" (the kind told by the end).
-QString segmentCaption(const QString &startText, const QString &endText, bool inPoints);
-// "三班" with Chinese numerals (up to 23, then digits), else "3班".
-QString overviewClassLabel(int cls, bool chinese);
-
-// Rate and average texts of the overview: "#0.00" of n × 100 / d, of
-// sum / d; "0.00" when d is 0.
-QString overviewRate(qint64 count, qint64 divisor);
-QString overviewAverage(float sum, qint64 divisor);
-

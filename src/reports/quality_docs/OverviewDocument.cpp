@@ -4,6 +4,7 @@
 #include "core/Totals.h"
 #include "platform/base/AppError.h"
 #include "platform/document/DocTable.h"
+#include "reports/framework/DocColumns.h"
 #include "reports/framework/NumberFormat.h"
 #include "reports/framework/ReportDocument.h"
 #include "reports/framework/StatsCounts.h"
@@ -232,7 +233,9 @@ DocxWriter overviewDocument(OverviewForm form, const RptSettings &s, const Quali
             t.put(b + 8 + e, G, QString::number(gradeSegments[size_t(e)]));
     }
 
-    doc.addTable(t.table);
+    // Too many classes for the page's width: the table continues on further
+    // pages by columns, its two caption columns on each.
+    addTableByColumns(doc, t.table, 2);
     return doc;
 }
 

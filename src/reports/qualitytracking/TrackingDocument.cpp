@@ -4,6 +4,7 @@
 #include "platform/base/AppError.h"
 #include "platform/canvas/CanvasTypes.h"
 #include "platform/document/DocTable.h"
+#include "reports/framework/DocColumns.h"
 #include "reports/framework/ReportDocument.h"
 
 #include <algorithm>
@@ -88,7 +89,9 @@ DocxWriter trackingDocument(TrackingForm form, const RptSettings &s, const Quali
             }
         }
     }
-    doc.addTable(t);
+    // Too many classes for the page's width: the table continues on
+    // further pages by columns, its caption columns on each.
+    addTableByColumns(doc, t, 3);
     return doc;
 }
 

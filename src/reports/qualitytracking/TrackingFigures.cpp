@@ -5,7 +5,7 @@
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "reports/framework/StatsCounts.h"
-#include "reports/quality/OverviewGenerator.h"
+#include "reports/quality/OverviewTexts.h"
 #include "reports/quality/TableCells.h"
 
 namespace {

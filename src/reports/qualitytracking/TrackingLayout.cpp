@@ -5,6 +5,7 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
+#include "reports/framework/TableColumns.h"
 #include "reports/quality/TableCells.h"
 
 namespace {
@@ -23,9 +24,8 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
         throw AppError(QStringLiteral("没有选定班级或科目，报表无法生成。"));
     checkPrintArea(s, kFixedParts);
 
-    const float W = s.printWidth, H = s.printHeight;
+    const float PW = s.printWidth, H = s.printHeight;
     const int N = int(s.classes.size()), S = int(s.subjects.size());
-    const float C = (W - 2070.0f) / float(N + 1);
     const bool again = s.calcAgain;
     CanvasSection &detail = rpt.Detail();
     const CanvasTable table(detail);
@@ -42,17 +42,54 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
 
     // ---- page header and footer ----
     layoutPageTitles(rpt, s, cross ? QStringLiteral("(表二十三.样式①)共 1 页") : QStringLiteral("(表二十三.样式②)共 1 页"),
-                     0, W);
+                     0, PW);
+
+    // The bar's steps of the frame and heads come before the figures: the
+    // columns' width waits for the figures.
+    step(61);
+    step(62);
+    step(63);
+    if (!cross)
+        step(64);
+    step(65);
+    step(66);
+
+    // ---- the figures, read class by class as the columns advance ----
+    const TrackingFigures f =
+        trackingFigures(s, x, form, [&](int j) { progress.setValue(trackingProgress(s, j, N + 1)); });
+    const int G = f.segmentCount();
+    const CanvasFont cellFont = cellStyle(data, true, CanvasAlign::Center).font;
+
+    // The columns share the page right of the captions; columns narrower
+    // than their texts at the smallest size (names in two lines) keep the
+    // width those need and the table continues on further pages by columns.
+    ColumnsNeed wide;
+    for (int c = 0; c <= N; ++c) {
+        wide.note(cellFont, f.classLabel(c));
+        if (c < N)
+            wide.noteWrapped(cellFont, f.headTeacher(c), 2);
+        wide.note(cellFont, f.classSizeText(c));
+        for (int k = 0; k < S; ++k)
+            for (int r = 1; r <= f.rowCount(); ++r)
+                for (const TrackingSide side : {TrackingSide::This, TrackingSide::Compared}) {
+                    if (r == 2)
+                        wide.noteWrapped(cellFont, f.value(side, c, k, r), 2);
+                    else
+                        wide.note(cellFont, f.value(side, c, k, r));
+                }
+    }
+    const TableColumns cols = TableColumns::fit(N + 1, (PW - 2070.0f) / float(N + 1), 2070, PW, wide.least);
+    const float C = float(cols.width);
+    const float W = cols.pages > 1 ? 2070.0f + float(N + 1) * C : PW; // the table's width
 
     // ---- frame, head rulings and fixed heads ----
     const RptLineStyle &inner = s.innerLineStyle;
     addFrameShape(rpt, s);
+    detail.shape(QStringLiteral("ShapeWaiKuang"))->Width = W;
 
     addInnerLine(detail, inner, 115, 380, W + 85, 380, QStringLiteral("lneTop"));
-    step(61);
     for (int k = 2; k <= 4; ++k)
         addInnerLine(detail, inner, 115, 280 * k + 100, W + 85, 280 * k + 100);
-    step(62);
     addInnerLine(detail, inner, 2170, 110, 2170, 110 + H - 25, QStringLiteral("lneleft"));
     addInnerLine(detail, inner, 520, 1220, 520, 1220 + (H - 1120) - 10, QStringLiteral("lneinnerleft"));
 
@@ -60,26 +97,15 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
     const CanvasLine &lneleft = *detail.line(QStringLiteral("lneleft"));
     const CanvasLine &lneTop = *detail.line(QStringLiteral("lneTop"));
     table.cell(s.gradeName, lneleft.X1, lneleft.Y1, W - 2070, 280, cellStyle(head, false, CanvasAlign::Center));
-    step(63);
     const char16_t *const heads[4] = {u"年  级", u"班  级", u"班主任", u"班生数"};
     for (int k = 0; k < 4; ++k)
         table.cell(QString::fromUtf16(heads[k]), lneleft.X1 - 2070, lneleft.Y1 + 280 * k, 2070, 280, cellStyle(head, false, CanvasAlign::Center));
-    if (!cross)
-        step(64);
-    step(65);
     dataCell(2170 + double(N) * C, 380, C, 280, QStringLiteral("合计"));
-    step(66);
-
-    // ---- the figures, read class by class as the columns advance ----
-    const TrackingFigures f =
-        trackingFigures(s, x, form, [&](int j) { progress.setValue(trackingProgress(s, j, N + 1)); });
-    const int G = f.segmentCount();
 
     // Subject blocks whose rows come out lower than their texts at the
     // smallest size continue on further pages, a few blocks to a page, the
     // head rows repeated on each.
     const float blocks = H - 1120.0f;
-    const CanvasFont cellFont = cellStyle(data, true, CanvasAlign::Center).font;
     RowsNeed need;
     for (const QString &subject : s.subjects)
         need.note(head.font, getVerticalText(subject), 420, G + 7);
@@ -172,5 +198,7 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
         repeatHeadAndFoot(table, pages, span, 1220, blocks);
         tagPageCount(rpt, pages);
     }
+    if (cols.pages > 1)
+        tagPageTotal(rpt, continueByColumns(detail, cols, {2170, 2170 + double(N + 1) * double(C), pages * span}));
     progress.setValue(0);
 }

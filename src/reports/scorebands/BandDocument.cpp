@@ -7,6 +7,7 @@
 #include "core/Selections.h"
 #include "platform/document/DocTable.h"
 #include "platform/document/DocxWriter.h"
+#include "reports/framework/DocColumns.h"
 #include "reports/framework/ReportDocument.h"
 
 #include <algorithm>
@@ -150,7 +151,9 @@ QString writeEachSubFenBuWord(const QString &file, const RptSettings &s, const E
         tables.push_back(std::move(table));
     }
     for (auto it = tables.rbegin(); it != tables.rend(); ++it) {
-        doc.addTable(*it);
+        // Too many classes for the page's width: the subject's table
+        // continues on further pages by columns, its captions on each.
+        addTableByColumns(doc, *it, 1);
         doc.addParagraph(QString(), font, DocAlign::Center);
     }
     const QString written = doc.save(file);

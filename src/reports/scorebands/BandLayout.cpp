@@ -8,10 +8,12 @@
 #include "core/SchoolRecord.h"
 #include "core/Selections.h"
 #include "db/Globals.h"
+#include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
+#include "reports/framework/TableColumns.h"
 
 #include <algorithm>
 
@@ -51,6 +53,34 @@ struct Table {
 // the rule at 1135), so that a long label shrinks inside its own cell.
 constexpr double kUpperLabelWidth = 1135 - 115;
 constexpr double kLowerLabelWidth = 1135 - 487.6;
+
+// The names behind one of the grade's highest values (ties on lines of their
+// own, the value last) in a cell of fixed height: as they stand while they
+// fit at the smallest size; else as many to a line as the width holds; and
+// when even that is too tall, the first lines and "…等N人".
+QString namesInCell(const QString &names, const CanvasFont &font, double width, double height)
+{
+    QStringList lines = names.split(QStringLiteral("\r\n"));
+    CanvasFont smallest = font;
+    smallest.Size = std::min(font.Size > 0 ? font.Size : kSmallestTextPoints, kSmallestTextPoints);
+    if (lines.size() < 3 || TableRows::lowestCell(font, names, width) <= height)
+        return names;
+    const QString value = lines.takeLast();
+    const qsizetype count = lines.size();
+    const double room = width - 40;
+    QStringList packed;
+    for (const QString &name : lines) {
+        if (!packed.isEmpty() && paintedTextWidth(smallest, packed.last() + u' ' + name) <= room)
+            packed.last() += u' ' + name;
+        else
+            packed << name;
+    }
+    const auto withValue = [&](QStringList l) { return (l << value).join(QStringLiteral("\r\n")); };
+    QString out = withValue(packed);
+    for (qsizetype keep = packed.size(); keep > 1 && TableRows::lowestCell(font, out, width) > height; --keep)
+        out = withValue(packed.mid(0, keep - 2) << QStringLiteral("…等%1人").arg(count));
+    return out;
+}
 
 // Title, subtitle with the date, footnote and page tag of a one-page band
 // report.
@@ -239,7 +269,7 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
 
         // The grade's names.
         for (int k = 0; k < N; ++k)
-            t.names(gradeNames[k], 1135 + k * wN, y + PH - 1580, wN, 1680, data);
+            t.names(namesInCell(gradeNames[k], styleOf(data), wN, 1680), 1135 + k * wN, y + PH - 1580, wN, 1680, data);
     }
     progress.setValue(0);
 }
@@ -257,22 +287,40 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
     const int n = int(s.classes.size()), m = int(s.subjects.size());
     if (n == 0 || m == 0)
         return; // the dialog's check asks for both
-    const double W = (PW - 280 - 1242) / (n + 1);
     const double X0 = 1622;
     const Exam exam = s.exam();
 
-    // The rows and counts of every subject, then how many subjects a page
-    // holds: all of them, unless a subject's rows would come out lower than
-    // their texts at the smallest size; then the subjects go fewer to a page
-    // under the headings repeated.
+    // The rows and counts of every subject; then how wide a class's column
+    // is: its share of the page, unless its counts would be narrower than
+    // their texts at the smallest size; then the table continues on further
+    // pages by columns, the captions on each.
     QVector<QVector<BandColumn>> rowsOf;
     QVector<SubjectBandCounts> countsOf;
-    double most = 0; // the height the neediest subject's block asks for
-    bool tooLow = false;
+    ColumnsNeed wide;
+    for (const QString &caption : {QStringLiteral("小计"), QStringLiteral("累计")})
+        wide.note(s.dataStyle.font, caption, 0.5);
+    for (int j = 0; j < n; ++j)
+        wide.note(s.dataStyle.font, bandClassLabel(s.classes[j], s.chineseClsName));
     for (int i = 0; i < m; ++i) {
         progress.setValue(m == 1 ? 100.0 : 100.0 * i / m);
         rowsOf << eachSubRowsOf(e, s.subjects[i]);
         countsOf << subjectBandCounts(exam, s.subjects[i], s.classes, rowsOf[i]);
+        for (int k = 0; k < int(rowsOf[i].size()); ++k)
+            for (int j = 0; j <= n; ++j) {
+                wide.note(s.dataStyle.font, QString::number(countsOf[i].counts[k][j]), 0.5);
+                wide.note(s.dataStyle.font, QString::number(countsOf[i].running[k][j]), 0.5);
+            }
+    }
+    const TableColumns cols = TableColumns::fit(n + 1, (PW - 280 - 1242) / (n + 1), 1522, PW, wide.least);
+    const double W = cols.width;
+    const double TW = cols.pages > 1 ? 1522 + (n + 1) * W : PW; // the table's width
+
+    // How many subjects a page holds: all of them, unless a subject's rows
+    // would come out lower than their texts at the smallest size; then the
+    // subjects go fewer to a page under the headings repeated.
+    double most = 0; // the height the neediest subject's block asks for
+    bool tooLow = false;
+    for (int i = 0; i < m; ++i) {
         const int r = int(rowsOf[i].size());
         if (r == 0)
             continue;
@@ -294,10 +342,12 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
     const double span = PH + 200; // the detail's stretch per page
 
     Table t{CanvasTable(rpt.Detail()), s, !s.omitFrameShape, false};
-    if (t.lines)
+    if (t.lines) {
         addFrameShape(rpt, s);
-    t.line(120, 660, PW + 80, 660);
-    t.line(1642, 380, PW + 80, 380);
+        rpt.Detail().shape(QStringLiteral("ShapeWaiKuang"))->Width = TW;
+    }
+    t.line(120, 660, TW + 80, 660);
+    t.line(1642, 380, TW + 80, 380);
     t.line(400, 120, 400, PH + 80);
     t.line(1642, 120, 1642, PH + 80);
 
@@ -311,7 +361,7 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
         const int r = int(rows.size());
         const SubjectBandCounts &counts = countsOf[i];
         const double top = i / perPage * span + 660 + i % perPage * S;
-        t.line(120, top, PW + 80, top);
+        t.line(120, top, TW + 80, top);
         t.label(getVerticalText(subject), 130, top, 280, S, data);
         if (i == 0) {
             for (int j = 0; j <= n; ++j) {
@@ -331,7 +381,7 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
         for (int k = 0; k < r; ++k) {
             const double y = top + k * R;
             if (k < r - 1)
-                t.line(400, y + R, PW + 80, y + R);
+                t.line(400, y + R, TW + 80, y + R);
             t.label(rows[k].caption, 400, y, 1242, R, data);
             for (int j = 0; j <= n; ++j) {
                 t.label(QString::number(counts.counts[k][j]), X0 + j * W, y, W / 2, R, data);
@@ -348,5 +398,7 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
         t.table.pageBreakAt(p * span);
     }
     tagPageCount(rpt, pages);
+    if (cols.pages > 1)
+        tagPageTotal(rpt, continueByColumns(rpt.Detail(), cols, {X0, X0 + (n + 1) * W, pages * span, 1642}));
     progress.setValue(0);
 }

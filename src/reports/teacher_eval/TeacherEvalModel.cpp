@@ -5,7 +5,7 @@
 #include "reports/framework/NumberFormat.h"
 #include "reports/framework/StatsData.h"
 #include "reports/framework/TeacherStats.h"
-#include "reports/quality/OverviewGenerator.h"
+#include "reports/framework/SegmentEnds.h"
 
 namespace {
 

@@ -46,22 +46,6 @@ const Paper kPapers[] = {
     {"B5Landscape", 25.7f, 18.2f, true, 13},
 };
 
-// The wide tables of 50 classes whose columns cannot hold their texts on
-// one page until such tables continue by columns: their faults are shown
-// and the case skipped. Take a pair out of this set when its table
-// continues by columns.
-const std::set<std::pair<std::string, int>> kAwaitingColumnSplit = {
-    {"QualityCross", 50},
-    {"QualitySegment", 50},
-    {"EachSubjectBands", 50},
-    {"DivisionTotals", 50},
-    // The same one-column-per-class form as the overview.
-    {"QualityTrackingCross", 50},
-    {"QualityTrackingSegment", 50},
-    {"HeadTeacherEvaluationCross", 50},
-    {"HeadTeacherEvaluationSegment", 50},
-};
-
 // Faults still open, skipped with their faults shown: the grade's top
 // students of one subject with their ties (30 names of 50 classes) do not
 // fit the 年级前六名 cell even at the least size.
@@ -201,8 +185,6 @@ TEST_P(ReportPages, EveryTextWholeAndApartOnPagesWithRows)
 {
     const auto &[output, paper, classCount] = GetParam();
     const std::string faults = faultsOf(output, settingsOn(paper, output.kind));
-    if (kAwaitingColumnSplit.count({output.name, classCount}) && !faults.empty())
-        GTEST_SKIP() << "awaits the tables that continue by columns:\n" << faults;
     if (kOpenFaults.count({output.name, classCount}) && !faults.empty())
         GTEST_SKIP() << "an open fault:\n" << faults;
     EXPECT_EQ(faults, "");

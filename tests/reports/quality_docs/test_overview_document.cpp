@@ -52,7 +52,7 @@ TEST_F(OverviewDocument, ShapeMergesAndWidths)
     };
     const Case cases[] = {
         {1, {u("语文")}, 26, 4},              // the grade cell over columns 3 and 4
-        {10, nine + list({"总分"}), 152, 13}, // failed rows 145 to 152
+        {4, nine + list({"总分"}), 152, 7}, // failed rows 145 to 152
         {2, list({"语文", "数学", "英语"}), 54, 5},
     };
     for (const Case &c : cases) {

@@ -1,0 +1,276 @@
+// The tables with a column per class, on a grade of fifty classes with long
+// names and teacher names: too wide for a page, they continue on further
+// pages by columns, the row headings on each, every text whole and none
+// wrapped a character to a line.
+#include "OutputsCanvas.h"
+#include "OutputsSchoolFixture.h"
+#include "DocumentXml.h"
+#include "OfficeConversion.h"
+#include "QtApp.h"
+#include "TestSupport.h"
+
+#include "platform/base/AppError.h"
+#include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/PageOverlaps.h"
+#include "reports/framework/ReportKinds.h"
+#include "reports/framework/ReportPage.h"
+#include "reports/framework/ReportRun.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr int kClasses = 50;
+
+inline void makeFiftyClassSchool(const QString &path)
+{
+    makeOutputsSchool(path, {kClasses, true});
+}
+
+struct Paper {
+    const char *name;
+    float width, height;
+    bool landscape;
+};
+
+const Paper kPapers[] = {{"A4Portrait", 21.0f, 29.7f, false}, {"A4Landscape", 29.7f, 21.0f, true}};
+
+// The families whose columns grow with the classes, with a caption every
+// page of columns repeats and a class label written as the table writes it.
+struct Wide {
+    const char *name;
+    const char *rowHeading;
+};
+
+const Wide kWide[] = {
+    {"QualityCross", "到考人数"},
+    {"QualitySegment", "到考人数"},
+    {"QualityTrackingCross", "到考人数"},
+    {"QualityTrackingSegment", "到考人数"},
+    {"HeadTeacherEvaluationCross", "到考人数"},
+    {"HeadTeacherEvaluationSegment", "到考人数"},
+    {"EachSubjectBands", "分数段"},
+    {"DivisionTotals", "平均分"},
+};
+
+void PrintTo(const Wide &w, std::ostream *os)
+{
+    *os << w.name;
+}
+
+const outputs::CanvasOutput &outputNamed(const char *name)
+{
+    for (const auto &o : outputs::canvasOutputs())
+        if (std::string(o.name) == name)
+            return o;
+    throw std::runtime_error(name);
+}
+
+// A text the painter wraps so that one of its lines is a single character
+// of a longer word: "57.14" as "57" / ".1" / "4", a name as 阳 / 长.
+std::string wrappedToSingles(const CanvasPages &pages)
+{
+    std::string out;
+    for (int p = 0; p < pages.count(); ++p)
+        for (const PageItem &item : pages.pages[size_t(p)].items) {
+            if (item.kind != PageItemKind::Text || !item.wordWrap)
+                continue;
+            const QStringList lines = pageoverlaps::printedLines(item);
+            const int paragraphs = int(item.text.count(QLatin1Char('\n'))) + 1;
+            if (lines.size() <= paragraphs)
+                continue;
+            for (const QString &line : lines)
+                if (line.size() == 1)
+                    out += "page " + std::to_string(p + 1) + ": wrapped into single characters: "
+                           + pageoverlaps::describe(item) + "\n";
+        }
+    return out;
+}
+
+struct WideTables : OutputsSchoolFixture, ::testing::WithParamInterface<std::tuple<Wide, Paper>> {
+    QString schoolTemplate() const override
+    {
+        return templateFile(QStringLiteral("outputs-fifty-classes.mdb"), makeFiftyClassSchool);
+    }
+
+    RptSettings settingsOn(const Paper &paper, int kind) const
+    {
+        RptSettings s = settings(true);
+        s.classes.clear();
+        for (int c = 1; c <= kClasses; ++c)
+            s.classes << qint16(c);
+        s.page.kind = kind;
+        s.page.paperWidth = paper.width;
+        s.page.paperHeight = paper.height;
+        s.page.orientation = paper.landscape ? 2 : 1;
+        s.page.landscape = paper.landscape;
+        s.page.paperCode = 9;
+        const PrintArea area = computePrintArea(s.page, s.headerHeight, s.footerHeight, 0, 200);
+        s.printWidth = area.printWidth;
+        s.printHeight = area.printHeight;
+        s.titleStyle.text = u("二〇二六学年第一学期初一年期末考试") + reportKindCaption(kind);
+        s.footnoteStyle.text = u("说明：本表由教务处统计");
+        s.chineseClsName = true;
+        return s;
+    }
+
+    CanvasPages pagesOf(const outputs::CanvasOutput &output, RptSettings s)
+    {
+        if (output.prepare)
+            output.prepare(s);
+        ReportCanvas canvas;
+        ReportJob job;
+        job.layout = output.layout;
+        layoutReport(canvas, job, s, {});
+        return canvas.run();
+    }
+};
+
+TEST_P(WideTables, ContinueByColumnsWithEveryTextWhole)
+{
+    const auto &[wide, paper] = GetParam();
+    const outputs::CanvasOutput &output = outputNamed(wide.name);
+    CanvasPages pages;
+    try {
+        pages = pagesOf(output, settingsOn(paper, output.kind));
+    } catch (const AppError &e) {
+        FAIL() << "not laid out: " << e.message().toStdString();
+    }
+    ASSERT_GT(pages.count(), 1);
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)) + wrappedToSingles(pages), "");
+
+    // Every page holds the row headings; every class is on a page, once.
+    std::multiset<QString> classLabels;
+    for (int p = 0; p < pages.count(); ++p) {
+        bool heading = false;
+        for (const PageItem &item : pages.pages[size_t(p)].items) {
+            if (item.kind != PageItemKind::Text || item.band != CanvasBand::Detail)
+                continue;
+            heading = heading || item.text == u(wide.rowHeading);
+            const QString firstLine = item.text.section(QLatin1Char('\n'), 0, 0);
+            if (firstLine.endsWith(u("班")) && firstLine.size() <= 4)
+                classLabels.insert(firstLine);
+        }
+        EXPECT_TRUE(heading) << "page " << p + 1 << " lacks " << wide.rowHeading;
+    }
+    for (const char *label : {"一班", "二十三班", "50班"})
+        EXPECT_GE(classLabels.count(u(label)), 1u) << label;
+
+    // The table's code counts every page.
+    bool counted = false;
+    for (const PageItem &item : pages.pages[0].items)
+        counted = counted || item.text.contains(u("共 %1 页").arg(pages.count()));
+    EXPECT_TRUE(counted);
+}
+
+// The band reports with a row per class continue by rows; the grade's
+// highest names, ties among them, stay inside their cell.
+struct TallBands : WideTables {};
+
+TEST_P(TallBands, KeepEveryNameInsideItsCell)
+{
+    const auto &[wide, paper] = GetParam();
+    const outputs::CanvasOutput &output = outputNamed(wide.name);
+    const CanvasPages pages = pagesOf(output, settingsOn(paper, output.kind));
+    // The grade's names fill the row 1680 twips high at the table's foot.
+    int names = 0, ties = 0;
+    for (int p = 0; p < pages.count(); ++p)
+        for (const PageItem &item : pages.pages[size_t(p)].items) {
+            if (item.kind != PageItemKind::Text || std::abs(item.rect.height() - 1680) > 0.5
+                || item.text.count(QLatin1Char('\n')) < 1)
+                continue;
+            ++names;
+            ties += item.text.count(QLatin1Char('\n')) > 1 || item.text.contains(u' ');
+            const QRectF ink = pageoverlaps::inkBox(item);
+            EXPECT_LE(ink.width(), item.rect.width() + 0.5) << pageoverlaps::describe(item);
+            EXPECT_LE(ink.height(), item.rect.height() + 0.5) << pageoverlaps::describe(item);
+        }
+    EXPECT_GE(names, 6);
+    EXPECT_GE(ties, 1) << "the fixture has no ties";
+    EXPECT_EQ(wrappedToSingles(pages), "");
+}
+
+const Wide kTall[] = {{"SubjectBands", "班级"}, {"TotalBands", "班级"}};
+
+INSTANTIATE_TEST_SUITE_P(FiftyClasses, TallBands,
+                         ::testing::Combine(::testing::ValuesIn(kTall), ::testing::ValuesIn(kPapers)),
+                         [](const ::testing::TestParamInfo<WideTables::ParamType> &info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+INSTANTIATE_TEST_SUITE_P(FiftyClasses, WideTables,
+                         ::testing::Combine(::testing::ValuesIn(kWide), ::testing::ValuesIn(kPapers)),
+                         [](const ::testing::TestParamInfo<WideTables::ParamType> &info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+
+// The documents of those tables, opened by LibreOffice: every figure and
+// class label of the document stands whole on a line of the page, and no
+// word runs past the page's edge.
+struct WideDocuments : WideTables {};
+
+TEST_P(WideDocuments, ReadableInLibreOffice)
+{
+    if (officeProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    const auto &[wide, paper] = GetParam();
+    const outputs::CanvasOutput &output = outputNamed(wide.name);
+    RptSettings s = settingsOn(paper, output.kind);
+    if (output.prepare)
+        output.prepare(s);
+    const QString docx = folder.file(QStringLiteral("wide.docx"));
+    output.document(docx, s, {});
+
+    // What the document's cells hold: figures with a decimal point and the
+    // class labels.
+    const QString xml = documentXmlOf(docx);
+    QStringList expected;
+    static const QRegularExpression text(QStringLiteral("<w:t[^>]*>([^<]*)</w:t>"));
+    static const QRegularExpression wanted(QStringLiteral("^(\\d+\\.\\d+|\\d+班|[一二三四五六七八九十]+班)$"));
+    for (const auto &m : text.globalMatch(xml))
+        if (wanted.match(m.captured(1)).hasMatch())
+            expected << m.captured(1);
+    ASSERT_GT(expected.size(), kClasses);
+
+    const QStringList pdfs = convertWithOffice({docx}, QStringLiteral("pdf"), folder.path());
+    ASSERT_EQ(pdfs.size(), 1);
+    QProcess bbox;
+    bbox.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfs.first(), QStringLiteral("-")});
+    bbox.waitForFinished(60000);
+    const QString html = QString::fromUtf8(bbox.readAllStandardOutput());
+    static const QRegularExpression pageTag(QStringLiteral("<page width=\"([\\d.]+)\""));
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    const double pageWidth = pageTag.match(html).captured(1).toDouble();
+    ASSERT_GT(pageWidth, 0);
+    EXPECT_GT(int(html.count(QStringLiteral("<page "))), 1) << "the table continues on further pages";
+    // The words in reading order, one to a line; the reader splits "37班"
+    // into "37" and "班" where the figures come from another face.
+    QString words = QStringLiteral("\n");
+    for (const auto &m : word.globalMatch(html)) {
+        words += m.captured(3) + u'\n';
+        EXPECT_LE(m.captured(2).toDouble(), pageWidth) << m.captured(3).toStdString() << " runs past the page";
+    }
+    for (QString e : expected) {
+        if (e.endsWith(u("班")) && e.at(0).isDigit())
+            e.insert(e.size() - 1, u'\n');
+        EXPECT_TRUE(words.contains(u'\n' + e + u'\n')) << e.toStdString() << " is not whole on a line";
+    }
+}
+
+const Wide kDocuments[] = {{"QualityCross", ""}, {"QualityTrackingCross", ""}, {"HeadTeacherEvaluationCross", ""},
+                           {"EachSubjectBands", ""}};
+
+INSTANTIATE_TEST_SUITE_P(FiftyClasses, WideDocuments,
+                         ::testing::Combine(::testing::ValuesIn(kDocuments), ::testing::Values(kPapers[0])),
+                         [](const ::testing::TestParamInfo<WideTables::ParamType> &info) {
+                             return std::string(std::get<0>(info.param).name);
+                         });
+
+} // namespace
