@@ -186,6 +186,43 @@ TEST_F(Exports, TextKeepsAnEmptyCellAsAnEmptyFieldSoEveryRowHasItsColumns)
                                                                ":0103:;\n"));
 }
 
+TEST_F(Exports, TextRowsUnderAHeadingHaveItsFieldCount)
+{
+    // A blank sheet: six captions, and rows that print only their first
+    // three cells; the empty cells are empty fields, not missing ones.
+    rpt.PageSettings.LeftMargin = rpt.PageSettings.TopMargin = 0;
+    rpt.PageHeader().field(QStringLiteral("fldDate"))->Visible = false;
+    const char16_t *caps[] = {u"编号", u"姓名", u"性别", u"语文", u"数学", u"总分"};
+    for (int i = 0; i < 6; ++i) {
+        CanvasLabel &c = rpt.PageHeader().addLabel();
+        c.Caption = QString::fromUtf16(caps[i]);
+        c.Left = i * 1000;
+        c.Width = 1000;
+        c.Height = 300;
+    }
+    rpt.PageHeader().Height = 300;
+    const char16_t *cells[] = {u"1", u"张三", u"男"};
+    for (int i = 0; i < 3; ++i) {
+        CanvasLabel &c = rpt.Detail().addLabel();
+        c.Caption = QString::fromUtf16(cells[i]);
+        c.Left = i * 1000 + 100;
+        c.Width = 800;
+        c.Height = 300;
+    }
+    // A note across the page below keeps its one field.
+    CanvasLabel &note = rpt.Detail().addLabel();
+    note.Caption = QStringLiteral("注：缺考不填");
+    note.Top = 400;
+    note.Width = 6000;
+    note.Height = 300;
+    rpt.Detail().Height = 700;
+    const QString path = file("空白.txt");
+    exportPages(rpt.run(), CanvasFormat::Text, path);
+    EXPECT_EQ(QString::fromUtf8(readFile(path)), QStringLiteral("编号:姓名:性别:语文:数学:总分;\n"
+                                                               "1:张三:男:::;\n"
+                                                               "注：缺考不填;\n"));
+}
+
 TEST_F(Exports, PdfHasTheTextsTheTrueSizeAndEmbeddedFonts)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
