@@ -148,10 +148,7 @@ int main(int argc, char *argv[])
     const int runs = benchmarkRuns(app.arguments(), 9);
 
     QTemporaryDir dir;
-    const SchoolPlan plan = benchmarkGrade();
-    const QString path = dir.filePath(QStringLiteral("bench.mdb"));
-    generateSchool(path, plan);
-    openAsAdministrator(path);
+    const SchoolPlan plan = openBenchmarkGrade(dir.filePath(QStringLiteral("bench.mdb")));
     const QString year = CreateDB::yearLabel(plan.today.year());
     const int students = gDB.scalar(QStringLiteral("SELECT count(*) FROM [tXNCN]")).toInt();
     std::printf("%d students in %d classes, %d subjects, %d runs\n", students, plan.classesPerGrade,

@@ -80,10 +80,7 @@ int main(int argc, char *argv[])
     const int runs = benchmarkRuns(app.arguments(), 5);
 
     QTemporaryDir dir;
-    const SchoolPlan plan = benchmarkGrade();
-    const QString path = dir.filePath(QStringLiteral("bench.mdb"));
-    generateSchool(path, plan);
-    openAsAdministrator(path);
+    const SchoolPlan plan = openBenchmarkGrade(dir.filePath(QStringLiteral("bench.mdb")));
     const QString year = CreateDB::yearLabel(plan.today.year());
     const QString exam = gDB.scalar(QStringLiteral("SELECT [TestT] FROM [tHSR] LIMIT 1")).toString();
 

@@ -33,10 +33,7 @@ int main(int argc, char *argv[])
     const int runs = benchmarkRuns(app.arguments(), 7);
 
     QTemporaryDir dir;
-    const SchoolPlan plan = benchmarkGrade();
-    const QString path = dir.filePath(QStringLiteral("bench.mdb"));
-    generateSchool(path, plan);
-    openAsAdministrator(path);
+    const SchoolPlan plan = openBenchmarkGrade(dir.filePath(QStringLiteral("bench.mdb")));
     gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1"));
     installOverviewDocumentWriters();
 

@@ -121,10 +121,7 @@ int main(int argc, char *argv[])
     const int runs = benchmarkRuns(app.arguments(), 5);
 
     QTemporaryDir dir;
-    const SchoolPlan plan = benchmarkGrade();
-    const QString path = dir.filePath(QStringLiteral("bench.mdb"));
-    generateSchool(path, plan);
-    openAsAdministrator(path);
+    const SchoolPlan plan = openBenchmarkGrade(dir.filePath(QStringLiteral("bench.mdb")));
 
     RptSettings s = benchmarkReportSettings(plan);
     s.printWidth = float(18 * TwipsPerCm - 200);
