@@ -127,9 +127,13 @@ int main(int argc, char *argv[])
         {QStringLiteral("multi cards bare"), 26, &bare,
          [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildMoreScoreRpt(c, st, more, p); }},
         {QStringLiteral("score strips 1"), 5, &s,
-         [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildScoresTiaoRpt(c, st, strips, p); }},
+         [&](ReportCanvas &c, const RptSettings &st, const Progress &p) {
+             buildScoreList(c, ScoreListKind::Strips, ScoreListStyle::Lines, st, strips, p);
+         }},
         {QStringLiteral("score strips 2"), 5, &s,
-         [&](ReportCanvas &c, const RptSettings &st, const Progress &p) { buildScoresTiaoRptEX(c, st, strips, p); }},
+         [&](ReportCanvas &c, const RptSettings &st, const Progress &p) {
+             buildScoreList(c, ScoreListKind::Strips, ScoreListStyle::Boxes, st, strips, p);
+         }},
         {QStringLiteral("letter strips"), 21, &s,
          [&](ReportCanvas &c, const RptSettings &st, const Progress &p) {
              buildLetterList(c, ScoreListKind::Strips, ScoreListStyle::Lines, st, letterStrips, labels, p);
