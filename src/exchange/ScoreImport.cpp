@@ -10,6 +10,7 @@
 #include "core/SubjectColumns.h"
 
 #include "core/ExamKey.h"
+#include "core/ScoreError.h"
 #include "core/Subjects.h"
 #include "core/TextRoutines.h"
 #include "db/Globals.h"
@@ -239,7 +240,7 @@ ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const 
             } else {
                 try {
                     subject = getSysSubOfExcelSub(caption);
-                } catch (const DbError &) {
+                } catch (const ScoreError &) {
                     // An emptied system subject: the column is left out.
                 }
             }

@@ -442,18 +442,22 @@ TEST_F(DialogOpening, ComparisonsOpenOnTheLatestOtherExam)
         EXPECT_EQ(shown(d.otherExams[0].first, d.otherExams[0].second), u("上学期第三次月考"));
         EXPECT_EQ(shown(d.CmbXueqi, d.cmbTesttype), u("下学期期中考"));
     });
-    // Two others before this one: ① stays on this exam, ② and ③ in time order.
+    // Two other exams with scores before this one, in the order they were
+    // entered (期末考's rows came first here), never this exam; the third
+    // slot has none and stays empty.
     withDialog<TrackingDialog>(u("mnu_MoreTestgenZong"), [&](TrackingDialog &d) {
         ASSERT_EQ(d.otherExams.size(), 3u);
-        EXPECT_EQ(shown(d.otherExams[1].first, d.otherExams[1].second), u("上学期期末考"));
-        EXPECT_EQ(shown(d.otherExams[2].first, d.otherExams[2].second), u("上学期第三次月考"));
+        EXPECT_EQ(shown(d.otherExams[0].first, d.otherExams[0].second), u("上学期期末考"));
+        EXPECT_EQ(shown(d.otherExams[1].first, d.otherExams[1].second), u("上学期第三次月考"));
+        EXPECT_EQ(shown(d.otherExams[2].first, d.otherExams[2].second), QString());
     });
     withDialog<frmJiaoxueZhiliangGenZongRpt>(u("mnu_JiaoXueZhiLiangGenZong"), [&](frmJiaoxueZhiliangGenZongRpt &d) {
         EXPECT_EQ(shown(d.CmbXueqiEx, d.CmbTesttypeEx), u("上学期第三次月考"));
     });
     withDialog<frmMoreScoreRpt>(u("mnu_MoreScoreBaoSong"), [&](frmMoreScoreRpt &d) {
-        EXPECT_EQ(shown(d.CmbXueqiN[1], d.cmbTesttypeN[1]), u("上学期期末考"));
-        EXPECT_EQ(shown(d.CmbXueqiN[2], d.cmbTesttypeN[2]), u("上学期第三次月考"));
+        EXPECT_EQ(shown(d.CmbXueqiN[0], d.cmbTesttypeN[0]), u("上学期期末考"));
+        EXPECT_EQ(shown(d.CmbXueqiN[1], d.cmbTesttypeN[1]), u("上学期第三次月考"));
+        EXPECT_EQ(shown(d.CmbXueqiN[2], d.cmbTesttypeN[2]), QString());
     });
 }
 

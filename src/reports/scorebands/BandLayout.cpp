@@ -28,19 +28,12 @@ struct Table {
 
     CanvasLabel &label(const QString &caption, double left, double top, double width, double height,
                        const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center,
-                       CanvasVAlign valign = CanvasVAlign::Middle, bool whole = false)
+                       CanvasVAlign valign = CanvasVAlign::Middle)
     {
         CellStyle cell = CellStyle::of(style, align, valign);
         if (capFont && cell.font.Size > 20)
             cell.font.Size = 10;
-        return table.cell(caption, left, top, width, height, cell.keptWhole(whole));
-    }
-    // A cell of names (the top students, ties one under another): whole,
-    // smaller if need be.
-    CanvasLabel &names(const QString &caption, double left, double top, double width, double height,
-                       const RptTextStyle &style)
-    {
-        return label(caption, left, top, width, height, style, CanvasAlign::Center, CanvasVAlign::Middle, true);
+        return table.cell(caption, left, top, width, height, cell);
     }
     void line(double x1, double y1, double x2, double y2, const QString &name = QString())
     {
@@ -256,7 +249,7 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
                 t.label(text, 1135 + j * wB, y + 940 + r * hU, wB, hU, data);
             }
             for (int k = 0; k < X; ++k)
-                t.names(names[i][k], 1135 + k * wX, y + upper + 100 + r * hL, wX, hL, data);
+                t.label(names[i][k], 1135 + k * wX, y + upper + 100 + r * hL, wX, hL, data);
         }
 
         // Subtotals and running totals of the grade.
@@ -269,7 +262,7 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
 
         // The grade's names.
         for (int k = 0; k < N; ++k)
-            t.names(namesInCell(gradeNames[k], styleOf(data), wN, 1680), 1135 + k * wN, y + PH - 1580, wN, 1680, data);
+            t.label(namesInCell(gradeNames[k], styleOf(data), wN, 1680), 1135 + k * wN, y + PH - 1580, wN, 1680, data);
     }
     progress.setValue(0);
 }

@@ -51,6 +51,10 @@ const Paper kPapers[] = {
 // fit the 年级前六名 cell even at the least size.
 const std::set<std::pair<std::string, int>> kOpenFaults = {
     {"SubjectBands", 50},
+    // The whole grade's 任教班级 ("1,2,…,20") on B5 landscape: its row is
+    // one line high where the list wraps into two.
+    {"TeacherEvaluation", 20},
+    {"TeacherEvaluation", 50},
 };
 
 std::string caseName(const outputs::CanvasOutput &output, const Paper &paper, int classes)

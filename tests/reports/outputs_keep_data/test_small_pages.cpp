@@ -76,13 +76,8 @@ TEST_P(SmallPages, RefusedInEveryFormatAndNothingWritten)
     for (const CanvasFormat format : kFormats) {
         const QString file = folder.file(QStringLiteral("out%1").arg(int(format)));
         const std::string said = refusal(output, s, format, file);
-        // The teacher evaluation names the subjects' share of the page.
-        if (output.kind == 11)
-            EXPECT_EQ(said.rfind("页面太小：", 0), 0u) << said;
-        else
-            EXPECT_EQ(said.rfind("纸张的可打印高度太低：纸张高29.7厘米、上下边距13.6厘米和13.6厘米、页眉1厘米、页脚1厘米，", 0),
-                      0u)
-                << said;
+        EXPECT_EQ(said.rfind("纸张的可打印高度太低：纸张高29.7厘米、上下边距13.6厘米和13.6厘米、页眉1厘米、页脚1厘米，", 0), 0u)
+            << said;
         EXPECT_FALSE(QFileInfo::exists(file)) << int(format);
     }
 }
