@@ -9,6 +9,8 @@
 #include "core/SubjectColumns.h"
 
 #include "core/ExamKey.h"
+#include "core/References.h"
+#include "core/TypedScore.h"
 #include "core/Subjects.h"
 #include "core/TextRoutines.h"
 #include "db/Globals.h"
@@ -20,6 +22,7 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <tuple>
@@ -321,6 +324,7 @@ public:
             if (sheet.columns[i].inAbsr && layout.writesAbsr)
                 m_absrSubjects |= bit(kFieldCount + int(i));
         }
+        m_year = exam.year;
         m_values[Year] = Value::of(exam.year);
         m_values[XueQi] = Value::of(exam.xueqi);
         m_values[TestT] = Value::of(exam.testt);
@@ -402,6 +406,14 @@ public:
         Mask scores = 0;
         for (std::size_t i = 0; i < m_sheet.columns.size(); ++i) {
             if (const std::optional<QString> &score = r.scores[i]) {
+                // A score above the full mark leaves the stored one as it was.
+                if (!score->isNull() && aboveFullMark(grade, m_sheet.columns[i], *score)) {
+                    const QString &subject = m_sheet.columns[i].subject;
+                    report.refused.push_back(
+                        {r.row, m_sheet.columns[i].col,
+                         QStringLiteral("%1成绩“%2”大于%1的满分，原来的成绩保持不变").arg(subject, *score)});
+                    continue;
+                }
                 m_values[kFieldCount + i] = score->isNull() ? Value() : Value::of(*score);
                 scores |= bit(kFieldCount + int(i));
             }
@@ -487,9 +499,24 @@ private:
         }
     }
 
+    // Whether a score of a subject's column is above the subject's full
+    // mark in the row's grade; a paper's column is summed into its subject
+    // and checked by no full mark of its own.
+    bool aboveFullMark(qint64 grade, const ScoreColumn &column, const QString &score)
+    {
+        if (m_layout.captions == CaptionMeaning::Paper || !column.inHsr)
+            return false;
+        auto it = m_fullMarks.find(grade);
+        if (it == m_fullMarks.end())
+            it = m_fullMarks.emplace(grade, SubjectFullMarks(m_year, getGradeName(int(grade)))).first;
+        return it->second.above(column.subject, scoreCellValue(score));
+    }
+
     const ImportLayout &m_layout;
     const ScoreSheet &m_sheet;
     qint64 m_examGrade = 0;
+    QString m_year;
+    std::map<qint64, SubjectFullMarks> m_fullMarks;
     TableWriter m_stu, m_rollTable, m_hsrTable, m_absrTable;
     QHash<qint64, RollRow> m_roll;
     QHash<qint64, ScoreRow> m_hsr, m_absr;
@@ -503,7 +530,7 @@ class RoomWriter {
 public:
     RoomWriter(const Exam &exam, const ScoreSheet &sheet)
         : m_sheet(sheet), m_table(QStringLiteral("tHSR"), rowKeyOf(QStringLiteral("tHSR")), fieldNames(sheet)),
-          m_values(kFieldCount + sheet.columns.size())
+          m_values(kFieldCount + sheet.columns.size()), m_fullMarks(exam.year, exam.grade)
     {
         const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
         if (!hsr.field(QStringLiteral("KS")) || !hsr.field(QStringLiteral("KSNum")))
@@ -553,6 +580,15 @@ public:
         Mask scores = 0;
         for (std::size_t i = 0; i < m_sheet.columns.size(); ++i) {
             if (const std::optional<QString> &score = r.scores[i]) {
+                // A score above the full mark leaves the stored one as it was.
+                if (!score->isNull() && m_sheet.columns[i].inHsr
+                    && m_fullMarks.above(m_sheet.columns[i].subject, scoreCellValue(*score))) {
+                    const QString &subject = m_sheet.columns[i].subject;
+                    report.refused.push_back(
+                        {r.row, m_sheet.columns[i].col,
+                         QStringLiteral("%1成绩“%2”大于%1的满分，原来的成绩保持不变").arg(subject, *score)});
+                    continue;
+                }
                 m_values[kFieldCount + i] = score->isNull() ? Value() : Value::of(*score);
                 scores |= bit(kFieldCount + int(i));
             }
@@ -570,6 +606,7 @@ private:
     const WriteRights m_rights;
     Mask m_subjects = 0;
     std::vector<Value> m_values;
+    SubjectFullMarks m_fullMarks;
 };
 
 // Why the import cannot go into the exam (the roll: its year); the texts

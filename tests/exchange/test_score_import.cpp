@@ -5,6 +5,7 @@
 #include "ExchangeFixture.h"
 #include "WorkbookFixtures.h"
 
+#include "core/Selections.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/ImportEntry.h"
 #include "exchange/ScoreImport.h"
@@ -305,6 +306,27 @@ TEST_F(CellRulesTest, CellsAFieldCannotHoldAreLeftOutAndListed)
     EXPECT_TRUE(rollField(1, 1, u("StCode")).isNull());
 }
 
+// A score above the subject's full mark leaves the stored score as it was
+// and is listed; the rest of the row is written.
+TEST_F(CellRulesTest, AScoreAboveTheFullMarkKeepsTheStoredOne)
+{
+    addStudent(u("甲"), 1, 1);
+    const Exam exam = Exam::of(year, xueqi, testt, grade);
+    const double above = getSubDim(year, grade, u("语文")).maxs + 50;
+    const QString first = writeBook(folder.file(u("a.xlsx")), {captionRow({u("语文"), u("数学")}),
+                                                               {1, 1, V, V, u("甲"), V, V, V, 88, 70}});
+    storeSubjectMapping(WorkbookReader::open(first), u("成绩"));
+    importScoresFromExcel(exam, first, u("成绩"), 1000);
+    const QString second = writeBook(folder.file(u("b.xlsx")), {captionRow({u("语文"), u("数学")}),
+                                                                {1, 1, V, V, u("甲"), V, V, V, above, 90}});
+    const ImportResult r = importScoresFromExcel(exam, second, u("成绩"), 1000);
+    EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("语文")).toString(), u("88"));
+    EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("数学")).toString(), u("90"));
+    ASSERT_EQ(r.refused.size(), 1u);
+    EXPECT_EQ(r.refused[0].row, 2);
+    EXPECT_EQ(r.refused[0].cause, u("语文成绩“%1”大于语文的满分，原来的成绩保持不变").arg(above));
+}
+
 TEST_F(CellRulesTest, ARollRowWithoutAStudentIdIsRefused)
 {
     gDB.exec(u("INSERT INTO tXNCN(ID,Year,Grade,Cls,Num,StName) VALUES (0,?,1,5,5,?)"), {year, u("无号")});
@@ -347,11 +369,11 @@ TEST_F(CellRulesTest, AnXlsFileGivesFormulaResultsAndBooleans)
     w.number(0, 2, 2, 7);
     w.label(0, 2, 5, u("陈七"));
     // =IF(...,"女","男") with its cached text, TRUE in the stream column, a
-    // sum's cached 170 and a FALSE as scores: the FALSE is no score.
+    // sum's cached 130 and a FALSE as scores: the FALSE is no score.
     w.formula(0, 2, 6, BiffWriter::specialResult(0, 0));
     w.string(0, u("女"));
     w.boolErr(0, 2, 7, 1, false);
-    w.formula(0, 2, 9, BiffWriter::numberBytes(170));
+    w.formula(0, 2, 9, BiffWriter::numberBytes(130));
     w.formula(0, 2, 10, BiffWriter::specialResult(1, 0));
     const QString path = folder.file(u("成绩.xls"));
     writeOle2(path, {{u("Workbook"), w.stream()}});
@@ -362,7 +384,7 @@ TEST_F(CellRulesTest, AnXlsFileGivesFormulaResultsAndBooleans)
     EXPECT_EQ(scoreField(u("tHSR"), 3, 7, u("stname")).toString(), u("陈七"));
     EXPECT_EQ(scoreField(u("tHSR"), 3, 7, u("stsex")).toString(), u("女"));
     EXPECT_EQ(scoreField(u("tHSR"), 3, 7, u("LiKe")).toInt(), 1);
-    EXPECT_EQ(scoreField(u("tHSR"), 3, 7, u("语文")).toString(), u("170"));
+    EXPECT_EQ(scoreField(u("tHSR"), 3, 7, u("语文")).toString(), u("130"));
     EXPECT_TRUE(scoreField(u("tABSR"), 3, 7, u("数学")).isNull());
     ASSERT_EQ(r.skipped.size(), 1u);
     EXPECT_EQ(importProblemText(r.skipped[0]), u("第2行J列：数学成绩是逻辑值FALSE，不是成绩，没有导入"));
