@@ -149,6 +149,18 @@ Mask bits(int first, int last)
     return m;
 }
 
+// A score of a subject's column above the subject's full mark: listed,
+// and the stored score left as it was. False for any other score.
+bool keptAboveFullMark(SubjectFullMarks &marks, const ScoreColumn &column, const QString &score, int row,
+                       ImportResult &report)
+{
+    if (score.isNull() || !column.inHsr || !marks.above(column.subject, scoreCellValue(score)))
+        return false;
+    report.refused.push_back({row, column.col,
+                              QStringLiteral("%1成绩“%2”大于%1的满分，原来的成绩保持不变").arg(column.subject, score)});
+    return true;
+}
+
 // Writes rows of one table, each with the fields it has values for. A
 // statement is prepared for each set of fields when it first occurs (for
 // most sheets one to update and one to insert) and rebound for every row.
@@ -406,14 +418,11 @@ public:
         Mask scores = 0;
         for (std::size_t i = 0; i < m_sheet.columns.size(); ++i) {
             if (const std::optional<QString> &score = r.scores[i]) {
-                // A score above the full mark leaves the stored one as it was.
-                if (!score->isNull() && aboveFullMark(grade, m_sheet.columns[i], *score)) {
-                    const QString &subject = m_sheet.columns[i].subject;
-                    report.refused.push_back(
-                        {r.row, m_sheet.columns[i].col,
-                         QStringLiteral("%1成绩“%2”大于%1的满分，原来的成绩保持不变").arg(subject, *score)});
+                // A paper's column is summed into its subject and has no
+                // full mark of its own.
+                if (m_layout.captions != CaptionMeaning::Paper
+                    && keptAboveFullMark(fullMarks(grade), m_sheet.columns[i], *score, r.row, report))
                     continue;
-                }
                 m_values[kFieldCount + i] = score->isNull() ? Value() : Value::of(*score);
                 scores |= bit(kFieldCount + int(i));
             }
@@ -499,17 +508,13 @@ private:
         }
     }
 
-    // Whether a score of a subject's column is above the subject's full
-    // mark in the row's grade; a paper's column is summed into its subject
-    // and checked by no full mark of its own.
-    bool aboveFullMark(qint64 grade, const ScoreColumn &column, const QString &score)
+    // The full marks of a grade's subjects, read once a grade.
+    SubjectFullMarks &fullMarks(qint64 grade)
     {
-        if (m_layout.captions == CaptionMeaning::Paper || !column.inHsr)
-            return false;
         auto it = m_fullMarks.find(grade);
         if (it == m_fullMarks.end())
             it = m_fullMarks.emplace(grade, SubjectFullMarks(m_year, getGradeName(int(grade)))).first;
-        return it->second.above(column.subject, scoreCellValue(score));
+        return it->second;
     }
 
     const ImportLayout &m_layout;
@@ -580,15 +585,8 @@ public:
         Mask scores = 0;
         for (std::size_t i = 0; i < m_sheet.columns.size(); ++i) {
             if (const std::optional<QString> &score = r.scores[i]) {
-                // A score above the full mark leaves the stored one as it was.
-                if (!score->isNull() && m_sheet.columns[i].inHsr
-                    && m_fullMarks.above(m_sheet.columns[i].subject, scoreCellValue(*score))) {
-                    const QString &subject = m_sheet.columns[i].subject;
-                    report.refused.push_back(
-                        {r.row, m_sheet.columns[i].col,
-                         QStringLiteral("%1成绩“%2”大于%1的满分，原来的成绩保持不变").arg(subject, *score)});
+                if (keptAboveFullMark(m_fullMarks, m_sheet.columns[i], *score, r.row, report))
                     continue;
-                }
                 m_values[kFieldCount + i] = score->isNull() ? Value() : Value::of(*score);
                 scores |= bit(kFieldCount + int(i));
             }
