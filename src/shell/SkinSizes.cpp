@@ -68,15 +68,15 @@ QString withoutComments(const QString &sheet)
     return out;
 }
 
-// Splits text at sep where it stands outside quotes, brackets and parentheses.
-QStringList splitOutside(const QString &text, QChar sep)
-{
-    QStringList parts;
-    QString part;
+// Where a scan of a sheet stands: within quotes or brackets a separator
+// does not count.
+struct Nesting {
     QChar quote;
     int depth = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
+    // Takes the next character; true when it stands outside quotes and
+    // brackets and opens or closes none of them.
+    bool outside(QChar c)
+    {
         if (!quote.isNull()) {
             if (c == quote)
                 quote = QChar();
@@ -86,7 +86,21 @@ QStringList splitOutside(const QString &text, QChar sep)
             ++depth;
         } else if ((c == QLatin1Char(')') || c == QLatin1Char(']')) && depth > 0) {
             --depth;
-        } else if (c == sep && depth == 0) {
+        } else {
+            return depth == 0;
+        }
+        return false;
+    }
+};
+
+// Splits text at sep where it stands outside quotes, brackets and parentheses.
+QStringList splitOutside(const QString &text, QChar sep)
+{
+    QStringList parts;
+    QString part;
+    Nesting nesting;
+    for (const QChar c : text) {
+        if (nesting.outside(c) && c == sep) {
             parts << part;
             part.clear();
             continue;
@@ -107,24 +121,15 @@ bool declarationsOf(const QString &text, std::vector<Declaration> &out, int &sel
         : QStringLiteral("* {") + text + QLatin1Char('}');
     QString selector, block;
     bool inBlock = false;
-    QChar quote;
-    int depth = 0;
+    Nesting nesting;
     for (const QChar c : sheet) {
-        if (!quote.isNull()) {
-            if (c == quote)
-                quote = QChar();
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            quote = c;
-        } else if (c == QLatin1Char('(') || c == QLatin1Char('[')) {
-            ++depth;
-        } else if ((c == QLatin1Char(')') || c == QLatin1Char(']')) && depth > 0) {
-            --depth;
-        } else if (depth == 0 && c == QLatin1Char('{')) {
+        const bool outside = nesting.outside(c);
+        if (outside && c == QLatin1Char('{')) {
             if (inBlock)
                 return false;
             inBlock = true;
             continue;
-        } else if (depth == 0 && c == QLatin1Char('}')) {
+        } else if (outside && c == QLatin1Char('}')) {
             if (!inBlock)
                 return false;
             const QString shown = selector.simplified();
@@ -147,7 +152,7 @@ bool declarationsOf(const QString &text, std::vector<Declaration> &out, int &sel
         }
         (inBlock ? block : selector) += c;
     }
-    return !inBlock && quote.isNull();
+    return !inBlock && nesting.quote.isNull();
 }
 
 struct Length {
