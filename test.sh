@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test.
-# TALLYRA_WERROR=1 makes compiler warnings errors (CI sets it).
+# TALLYRA_WERROR=1 makes compiler warnings errors (CI sets it); see scripts/build.sh.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/setup.sh
