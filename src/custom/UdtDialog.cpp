@@ -62,10 +62,25 @@ UdtDialog::UdtDialog(const Look &look, const Exam &mainExam, QWidget *parent)
 {
     setWindowTitle(look.caption);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    makeControls();
+    layOut();
+    makeRankingTab();
+    makeTotalsTab();
+    makeRangeTab();
+    connectControls();
+    // The design's size (in twips) grown by a fifth for the application's
+    // font, within the screen.
+    QSize size = QSize(look.width / 12, look.height / 12).expandedTo(minimumSizeHint());
+    if (const QScreen *s = screen())
+        size = size.boundedTo(s->availableGeometry().size() - QSize(16, 48));
+    resize(size);
+}
 
-    // Laid out as the report dialogs are, in the application's font: the
-    // exam above the tabs, the grade, classes and items beside them, the
-    // buttons at the right.
+UdtDialog::~UdtDialog() = default;
+
+void UdtDialog::makeControls()
+{
+    const Look &look = m_look;
     CmbYear = dropDown(this, QStringLiteral("学年"));
     CmbXueqi = dropDown(this, QStringLiteral("学期"));
     cmbTesttype = dropDown(this, QStringLiteral("考试类型"));
@@ -99,9 +114,14 @@ UdtDialog::UdtDialog(const Look &look, const Exam &mainExam, QWidget *parent)
     pro = progressBar(this);
     pro->setRange(0, 100);
     pro->hide();
-
     SSTab = new QTabWidget(this);
+}
 
+// Laid out as the report dialogs are, in the application's font: the exam
+// above the tabs, the grade, classes and items beside them, the buttons at
+// the right.
+void UdtDialog::layOut()
+{
     auto *exam = new QHBoxLayout;
     const std::pair<const char *, QComboBox *> selectors[] = {
         {"学年", CmbYear}, {"学期", CmbXueqi}, {"考试类型", cmbTesttype}};
@@ -143,8 +163,11 @@ UdtDialog::UdtDialog(const Look &look, const Exam &mainExam, QWidget *parent)
     outer->addLayout(left, 1);
     outer->addLayout(middle);
     outer->addLayout(buttons);
+}
 
-    // "各科排名条件"
+// "各科排名条件"
+void UdtDialog::makeRankingTab()
+{
     auto *page0 = new QWidget;
     auto *l0 = new QVBoxLayout(page0);
     gridCaption = new QLabel(QStringLiteral("请指定各科排名条件"), page0);
@@ -159,9 +182,12 @@ UdtDialog::UdtDialog(const Look &look, const Exam &mainExam, QWidget *parent)
     l0->addWidget(grid, 1);
     l0->addWidget(Label1);
     l0->addWidget(Label10);
-    SSTab->addTab(page0, look.tabs.value(0));
+    SSTab->addTab(page0, m_look.tabs.value(0));
+}
 
-    // "定义几个科目总分"
+// "定义几个科目总分"
+void UdtDialog::makeTotalsTab()
+{
     auto *page1 = new QWidget;
     auto *l1 = new QVBoxLayout(page1);
     auto *lists = new QHBoxLayout;
@@ -185,9 +211,12 @@ UdtDialog::UdtDialog(const Look &look, const Exam &mainExam, QWidget *parent)
         line->addWidget(CheZF[i]);
         l1->addLayout(line);
     }
-    SSTab->addTab(page1, look.tabs.value(1));
+    SSTab->addTab(page1, m_look.tabs.value(1));
+}
 
-    // "统计范围"
+// "统计范围"
+void UdtDialog::makeRangeTab()
+{
     auto *page2 = new QWidget;
     auto *l2 = new QVBoxLayout(page2);
     // The report frame's own panel: the same boxes and number rules.
@@ -203,8 +232,11 @@ UdtDialog::UdtDialog(const Look &look, const Exam &mainExam, QWidget *parent)
     blnMingciBulianxu->show();
     l2->addWidget(panel);
     l2->addStretch();
-    SSTab->addTab(page2, look.tabs.value(2));
+    SSTab->addTab(page2, m_look.tabs.value(2));
+}
 
+void UdtDialog::connectControls()
+{
     connect(CmbYear, &QComboBox::currentIndexChanged, this, [this] {
         if (m_loaded)
             CmbYear_Click();
@@ -236,15 +268,7 @@ UdtDialog::UdtDialog(const Look &look, const Exam &mainExam, QWidget *parent)
         connect(OptFanWei[size_t(i)], &QRadioButton::clicked, this, [this, i] { OptFanWei_Click(i); });
     connect(CmdApply, &QPushButton::clicked, this, &UdtDialog::CmdApply_Click);
     connect(cmdClsQianJiming, &QPushButton::clicked, this, &UdtDialog::cmdClsQianJiming_Click);
-    // The design's size (in twips) grown by a fifth for the application's
-    // font, within the screen.
-    QSize size = QSize(look.width / 12, look.height / 12).expandedTo(minimumSizeHint());
-    if (const QScreen *s = screen())
-        size = size.boundedTo(s->availableGeometry().size() - QSize(16, 48));
-    resize(size);
 }
-
-UdtDialog::~UdtDialog() = default;
 
 void UdtDialog::Form_Load()
 {

@@ -129,6 +129,15 @@ public:
     QPushButton *cmdClsQianJiming, *CmdApply;
     QCheckBox *blnMingciBulianxu;
 
+private:
+    // The constructor's steps.
+    void makeControls();
+    void layOut();
+    void makeRankingTab();
+    void makeTotalsTab();
+    void makeRangeTab();
+    void connectControls();
+
 protected:
     // The condition being edited is written when the dialog closes, by its
     // button, the window's close box or Esc.
