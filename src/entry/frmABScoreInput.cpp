@@ -2,6 +2,7 @@
 #include "EntryKit.h"
 #include "ScoreTools.h"
 
+#include "core/Deletions.h"
 #include "core/ExamKey.h"
 #include "core/GridBinding.h"
 #include "core/ListFillers.h"
@@ -397,12 +398,15 @@ void frmABScoreInput::delABScoreRecord()
     const QString name = model->text(row, ScoreCol::Stname);
     if (name.isEmpty())
         return;
-    if (!m_rights.check(m_bound.grade, int(scoreValue(model->text(row, ScoreCol::Cls)))))
+    const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));
+    const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
+    // The student's score row of the exam goes too, with every subject's score.
+    if (!m_rights.checkRemoval(
+            [&] { return removedByStudentRecords(id, exam, int(scoreValue(model->text(row, ScoreCol::Cls)))); },
+            QStringLiteral("没有删除这个学生的记录：")))
         return;
     if (!msgYesNo(delRecordQuestion(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num), name)))
         return;
-    const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));
-    const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
     try {
         model->commitRow();
         const bool deleted = deletePaperStudentRecords(

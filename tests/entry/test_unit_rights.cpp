@@ -6,9 +6,11 @@
 #include "RightsFixture.h"
 
 #include "core/Subjects.h"
+#include "core/Totals.h"
 #include "entry/frmScoreInputByKS.h"
 #include "examrooms/frmKaoShiBianPai.h"
 #include "examrooms/frmKaoShiCanShu.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "roster/addOrDelSub.h"
@@ -16,7 +18,10 @@
 #include "sheet/frmDelSelCls.h"
 #include "sheet/frmDelTestt.h"
 #include "shell/SettingsWorkbooks.h"
+#include "shell/frmKaoshiScoresFile.h"
+#include "shell/frmSysSet.h"
 
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -99,6 +104,28 @@ void deleteSubject(const QString &subject)
     d.cmdDel_Click();
 }
 
+// The subjects of the grade's limits whose level lines the proportions
+// set, but 语文, as stored.
+QStringList limitSubjectsOutside(const QString &grade)
+{
+    QStringList out;
+    for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubdim WHERE Grade=? ORDER BY rowid"), {getGcode(grade)}))
+        if (r[0].toString() != u("语文") && !isTotalField(r[0].toString()))
+            out << r[0].toString();
+    return out;
+}
+
+// 使用年段比例法折算 of the settings' subject limits page, from the exam.
+void runProportions(UnitRights &f, const QString &grade)
+{
+    frmSysSet settings(f.year, grade, {});
+    frmKaoshiScoresFile d(settings);
+    const auto exam = d.lstScoreType->findItems(f.xueqi + u("**") + f.testt, Qt::MatchExactly);
+    ASSERT_EQ(exam.size(), 1);
+    exam.front()->setSelected(true);
+    d.cmdCal_Click();
+}
+
 const Writer kWriters[] = {
     {"删除考试成绩: the grade's exam, every class and subject",
      [](UnitRights &f, bool) {
@@ -173,6 +200,46 @@ const Writer kWriters[] = {
          d.CmdImport_Click();
      },
      [](UnitRights &f, bool) { return QStringList{f.junior}; }},
+    {"考场参数 grid: a room of 初一年 typed into",
+     [](UnitRights &f, bool) {
+         frmKaoShiCanShu d;
+         chooseExam(f, d.CmbYear, d.CmbXueqi, d.cmbTesttype);
+         d.loadKaoShiCanShu();
+         RecordsetModel *m = d.grid->model();
+         ASSERT_EQ(m->storedRowCount(), 3);
+         const int place = m->columnIndex(u("KaoShiDiDian"));
+         // Locked in the locked colour, as the main window's rows are.
+         EXPECT_FALSE(m->flags(m->index(0, place)) & Qt::ItemIsEditable);
+         EXPECT_EQ(m->data(m->index(0, place), Qt::BackgroundRole).value<QBrush>().color(), m->lockedColor);
+         EXPECT_TRUE(m->flags(m->index(2, place)) & Qt::ItemIsEditable);
+         m->setValue(0, place, u("一楼"));
+         d.grid->commit();
+     },
+     [](UnitRights &f, bool) { return QStringList{f.junior}; }},
+    {"考场参数 grid: the grade's own room given to 初一年",
+     [](UnitRights &f, bool) {
+         frmKaoShiCanShu d;
+         chooseExam(f, d.CmbYear, d.CmbXueqi, d.cmbTesttype);
+         d.loadKaoShiCanShu();
+         RecordsetModel *m = d.grid->model();
+         m->setValue(2, m->columnIndex(u("KaoShiDiDian")), u("三楼"));
+         m->setValue(2, m->columnIndex(u("Grade")), 1);
+         d.grid->commit();
+     },
+     [](UnitRights &f, bool) { return QStringList{f.junior}; }},
+    {"考场参数 粘贴: places over 初一年's rooms, 初一年 over the grade's own",
+     [](UnitRights &f, bool) {
+         frmKaoShiCanShu d;
+         chooseExam(f, d.CmbYear, d.CmbXueqi, d.cmbTesttype);
+         d.loadKaoShiCanShu();
+         RecordsetModel *m = d.grid->model();
+         const int place = m->columnIndex(u("KaoShiDiDian")), grade = m->columnIndex(u("Grade"));
+         setClipboardText(u("一楼\t1\r\n二楼\t1\r\n\t1\r\n"));
+         d.grid->view()->selectionModel()->select(QItemSelection(m->index(0, place), m->index(2, grade)),
+                                                  QItemSelectionModel::ClearAndSelect);
+         d.mnu_Paste_Click();
+     },
+     [](UnitRights &f, bool) { return QStringList{f.junior}; }, "\r\n5个单元格没有改动。"},
     {"考场参数表 import: a file of 初一年's rooms into an exam without rooms",
      [](UnitRights &f, bool) {
          const QString file = f.files.filePath(u("rooms.xlsx"));
@@ -226,6 +293,9 @@ const Writer kWriters[] = {
          return stored;
      },
      "\r\n[科目定义表]没有导入，数据库中原有的数据保持不变。"},
+    {"使用年段比例法折算 of 初一年: every subject's level lines",
+     [](UnitRights &f, bool) { runProportions(f, f.junior); },
+     [](UnitRights &f, bool) { return QStringList{f.junior} + limitSubjectsOutside(f.junior); }},
     {"按考室成绩录入: fields of a row written through the grid, hidden ones too",
      [](UnitRights &f, bool every) {
          frmScoreInputByKS w;
@@ -283,6 +353,34 @@ TEST_F(UnitRights, EveryWriterOfManyRowsRefusesWhatLiesOutsideTheRights)
             EXPECT_EQ(ui.messages.front().text, refused(w.outside(*this, everyClass)) + QString::fromUtf8(w.after));
             for (const QString &text : ui.texts())
                 EXPECT_FALSE(text.contains(u("成功"))) << text.toStdString();
+        }
+    }
+}
+
+// The proportions set the lines of the user's own subjects and name the
+// others, which keep theirs.
+TEST_F(UnitRights, TheProportionsSetOnlyTheUsersSubjectsAndNameTheOthers)
+{
+    gDB.exec(u("UPDATE tHSR SET blnTongji=1"));
+    const auto lines = [&] {
+        return gDB.rows(u("SELECT Subject, Es, liang, Jige, lowS FROM tsubdim WHERE Grade=? ORDER BY rowid"), {int(gcode)});
+    };
+    for (const bool everyClass : {false, true}) {
+        SCOPED_TRACE(everyClass ? "王老师" : "张老师");
+        become(everyClass);
+        gDB.exec(u("UPDATE tsubdim SET Es=1, liang=1, Jige=1, lowS=1"));
+        const auto before = lines();
+        UiRecorder ui;
+        runProportions(*this, high);
+        EXPECT_EQ(ui.texts(), QStringList{u("设置成功!\n") + refused(limitSubjectsOutside(high)) + u("，其分数线没有设置。")});
+        const auto after = lines();
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            SCOPED_TRACE(after[i][0].toString().toStdString());
+            if (after[i][0].toString() == u("语文"))
+                EXPECT_NE(after[i], before[i]);
+            else
+                EXPECT_EQ(after[i], before[i]);
         }
     }
 }
