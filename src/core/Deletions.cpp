@@ -194,6 +194,25 @@ RemovedUnit removedByStudentRecords(qint32 id, const Exam &exam, int cls)
     return unit;
 }
 
+RemovedUnit removedByPaperCopy(const Exam &exam, const QVector<qint16> &classes)
+{
+    RemovedUnit unit;
+    unit.grades << exam.grade;
+    if (classes.isEmpty())
+        return unit;
+    QStringList marks;
+    QVariantList values;
+    for (qint16 c : classes) {
+        unit.classes << c;
+        marks << QStringLiteral("?");
+        values << c;
+    }
+    ExamRows rows(exam);
+    rows.and_(QStringLiteral("[cls] IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), values);
+    addRemovedRows(unit, QStringLiteral("tABSR"), rows.where, rows.params);
+    return unit;
+}
+
 RemovedUnit removedByDelCls(const QString &year, const QString &grade, const QVector<int> &classes)
 {
     RemovedUnit unit;

@@ -65,6 +65,9 @@ RemovedUnit removedByDelCls(const QString &year, const QString &grade, const QVe
 // two-paper rows of the exam), and the class of the grid's row (cls, 0 for
 // none), which goes even when the ID names no stored row.
 RemovedUnit removedByStudentRecords(qint32 id, const Exam &exam, int cls);
+// What making the two-paper rows of the exam's classes again from the
+// score rows replaces: the papers their two-paper rows hold.
+RemovedUnit removedByPaperCopy(const Exam &exam, const QVector<qint16> &classes);
 // Dropping a subject's columns: every grade and class with a row in a
 // table that has one of them, and the subject itself.
 RemovedUnit removedByDelSub(const QString &subject);

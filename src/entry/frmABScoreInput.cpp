@@ -345,17 +345,21 @@ void frmABScoreInput::saveABRow(int column)
 
 void frmABScoreInput::cmdShengChengR_Click()
 {
+    // Only the user's classes are made again, together.
+    QVector<qint16> classes;
     if (!m_rights.all()) {
-        // Making the rows again replaces every subject's scores and papers:
-        // only a user who may write all of them may do it.
-        QStringList subjects;
-        try {
-            subjects = subjectsInUse();
-        } catch (const DbError &e) {
-            showError(e);
-            return;
-        }
-        if (!m_rights.checkAll({}, {}, subjects))
+        for (int i = 0; i < cmbcls->count(); ++i)
+            if (const qint16 cls = getClsFromLabel(cmbcls->itemText(i)); cls > 0 && m_rights.cls(cls))
+                classes << cls;
+        // Making the rows again replaces every paper they hold: only a user
+        // who may write all of those subjects may do it.
+        if (!m_rights.checkRemoval(
+                [&] {
+                    return removedByPaperCopy(Exam::of(CmbYear->currentText(), CmbXueqi->currentText(),
+                                                       cmbTesttype->currentText(), cmbgrade->currentText()),
+                                              classes);
+                },
+                QStringLiteral("没有重新生成记录：")))
             return;
     }
     if (!msgYesNo(QStringLiteral("您将重新生成") + cmbgrade->currentText() + cmbTesttype->currentText()
@@ -369,16 +373,10 @@ void frmABScoreInput::cmdShengChengR_Click()
     try {
         const Exam exam = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
                                    cmbgrade->currentText());
-        if (m_rights.all()) {
+        if (m_rights.all())
             copyHsrToABsr(exam, 0);
-        } else {
-            // Only the user's classes are made again, together.
-            QVector<qint16> classes;
-            for (int i = 0; i < cmbcls->count(); ++i)
-                if (const qint16 cls = getClsFromLabel(cmbcls->itemText(i)); cls > 0 && m_rights.cls(cls))
-                    classes << cls;
+        else
             copyHsrToABsr(exam, classes);
-        }
     } catch (const DbError &e) {
         showError(e, QStringLiteral("没有重新生成记录："));
         return;

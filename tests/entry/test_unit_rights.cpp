@@ -5,8 +5,10 @@
 
 #include "RightsFixture.h"
 
+#include "core/RowCopies.h"
 #include "core/Subjects.h"
 #include "core/Totals.h"
+#include "entry/frmABScoreInput.h"
 #include "entry/frmScoreInputByKS.h"
 #include "examrooms/frmKaoShiBianPai.h"
 #include "examrooms/frmKaoShiCanShu.h"
@@ -50,6 +52,8 @@ struct UnitRights : RightsFixture {
         gDB.exec(u("INSERT INTO tKaoShiBianPai(KaoShiIndex,KSNum,Year,Xueqi,testt,GradeID,Grade,Cls,Num,ID,stName) "
                    "SELECT 1, rowid, Year, ?, ?, ?, Grade, cls, num, ID, StName FROM tXNCN"),
                  {xueqi, testt, int(gcode)});
+        // The two-paper rows of every class, as the administrator made them.
+        copyHsrToABsr(exam(), 0);
         // 张老师 is the fixture's; 王老师 is made beside.
         loginAs(u("王老师"), teacherRights(true));
     }
@@ -293,6 +297,28 @@ const Writer kWriters[] = {
          return stored;
      },
      "\r\n[科目定义表]没有导入，数据库中原有的数据保持不变。"},
+    {"AB卷录入 生成: every subject's papers made again",
+     [](UnitRights &f, bool) {
+         frmABScoreInput w;
+         ASSERT_TRUE(pick(w.cmbTesttype, f.testt));
+         ASSERT_TRUE(pick(w.cmbgrade, f.high));
+         ASSERT_TRUE(pick(w.cmbcls, u("1班")));
+         ASSERT_TRUE(pick(w.cmbSub, u("语文")));
+         w.cmdShengChengR_Click();
+     },
+     [](UnitRights &f, bool) { return f.others; }},
+    {"AB卷录入 删除记录 of the teacher's own class: the score row goes with every subject",
+     [](UnitRights &f, bool) {
+         frmABScoreInput w;
+         ASSERT_TRUE(pick(w.cmbTesttype, f.testt));
+         ASSERT_TRUE(pick(w.cmbgrade, f.high));
+         ASSERT_TRUE(pick(w.cmbcls, u("1班")));
+         ASSERT_TRUE(pick(w.cmbSub, u("语文")));
+         ASSERT_GT(w.grid->model()->storedRowCount(), 0);
+         w.grid->setCurrentCell(0, ScoreCol::Stname);
+         w.delABScoreRecord();
+     },
+     [](UnitRights &f, bool) { return f.others; }},
     {"使用年段比例法折算 of 初一年: every subject's level lines",
      [](UnitRights &f, bool) { runProportions(f, f.junior); },
      [](UnitRights &f, bool) { return QStringList{f.junior} + limitSubjectsOutside(f.junior); }},
@@ -385,6 +411,37 @@ TEST_F(UnitRights, TheProportionsSetOnlyTheUsersSubjectsAndNameTheOthers)
     }
 }
 
+// A paste over rooms of both grades writes the user's room and names
+// what it left; the user's room takes a typed place as before.
+TEST_F(UnitRights, TheRoomGridWritesTheUsersOwnRooms)
+{
+    become(false);
+    UiRecorder ui;
+    frmKaoShiCanShu d;
+    chooseExam(*this, d.CmbYear, d.CmbXueqi, d.cmbTesttype);
+    d.loadKaoShiCanShu();
+    RecordsetModel *m = d.grid->model();
+    const int place = m->columnIndex(u("KaoShiDiDian"));
+    const auto places = [&] {
+        QStringList out;
+        for (const QVariantList &r : gDB.rows(u("SELECT KaoShiDiDian FROM tKaoShiCanShu ORDER BY [index]")))
+            out << r[0].toString();
+        return out;
+    };
+    setClipboardText(u("一楼\r\n二楼\r\n三楼\r\n"));
+    d.grid->view()->selectionModel()->select(QItemSelection(m->index(0, place), m->index(2, place)),
+                                             QItemSelectionModel::ClearAndSelect);
+    d.mnu_Paste_Click();
+    EXPECT_EQ(ui.texts(), QStringList{refused({junior}) + u("\r\n2个单元格没有改动。")});
+    EXPECT_EQ(places(), (QStringList{QString(), QString(), u("三楼")}));
+
+    ui.messages.clear();
+    m->setValue(2, place, u("四楼"));
+    EXPECT_TRUE(d.grid->commit());
+    EXPECT_EQ(places().value(2), u("四楼"));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 // A unit goes when everything in it is the user's: an exam whose other
 // subjects hold no score is 王老师's to delete, and still not 张老师's.
 TEST_F(UnitRights, AWholeUnitGoesWhenEveryClassAndSubjectInItIsTheUsers)
@@ -406,6 +463,34 @@ TEST_F(UnitRights, AWholeUnitGoesWhenEveryClassAndSubjectInItIsTheUsers)
     deleteExam();
     EXPECT_EQ(ui.last(), u("删除成功！"));
     EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE Grade=? AND TestT=?"), {int(gcode), testt}).toInt(), 0);
+}
+
+// The rows of 张老师's classes hold 语文 alone: making their two-paper
+// rows again is the teacher's, and class 3's stay as they were.
+TEST_F(UnitRights, PapersOfTheUsersOwnSubjectAloneAreMadeAgain)
+{
+    for (const QString &s : others)
+        for (const QString &table : {u("tHSR"), u("tABSR")})
+            for (const QString &column : {s, s + u("1"), s + u("2")})
+                if (gDB.hasColumn(table, column))
+                    gDB.exec(u("UPDATE [%1] SET [%2]=NULL WHERE Grade=? AND cls IN (1,2)").arg(table, column), {int(gcode)});
+    gDB.exec(u("UPDATE tABSR SET [语文1]='40' WHERE Grade=? AND cls=1 AND num=1"), {int(gcode)});
+    const auto classThree = [&] { return gDB.rows(u("SELECT * FROM tABSR WHERE Grade=? AND cls=3 ORDER BY rowid"), {int(gcode)}); };
+    const auto before = classThree();
+    become(false);
+    UiRecorder ui;
+    ui.answers = {MsgResult::Yes};
+    frmABScoreInput w;
+    ASSERT_TRUE(pick(w.cmbTesttype, testt));
+    ASSERT_TRUE(pick(w.cmbgrade, high));
+    ASSERT_TRUE(pick(w.cmbcls, u("1班")));
+    w.cmdShengChengR_Click();
+    EXPECT_EQ(ui.texts().value(0), u("您将重新生成高一年期末考成绩记录吗?"));
+    for (const Message &m : ui.messages)
+        EXPECT_NE(m.icon, MsgIcon::Error) << m.text.toStdString();
+    // Made again from the score row: the paper typed before is gone.
+    EXPECT_EQ(scalar(u("SELECT [语文1] FROM tABSR WHERE Grade=? AND cls=1 AND num=1"), {int(gcode)}), QVariant());
+    EXPECT_EQ(classThree(), before);
 }
 
 } // namespace
