@@ -178,6 +178,41 @@ RemovedUnit removedByDelTestt(const Exam &exam)
     return unit;
 }
 
+RemovedUnit removedByStudentRecords(qint32 id, const Exam &exam, int cls)
+{
+    RemovedUnit unit;
+    unit.grades << exam.grade;
+    if (cls > 0)
+        unit.classes << cls;
+    if (id < 1)
+        return unit;
+    for (const QString &table : {QStringLiteral("tHSR"), QStringLiteral("tABSR")}) {
+        ExamRows rows(exam);
+        rows.and_(QStringLiteral("[ID]=?"), {id});
+        addRemovedRows(unit, table, rows.where, rows.params);
+    }
+    return unit;
+}
+
+RemovedUnit removedByPaperCopy(const Exam &exam, const QVector<qint16> &classes)
+{
+    RemovedUnit unit;
+    unit.grades << exam.grade;
+    if (classes.isEmpty())
+        return unit;
+    QStringList marks;
+    QVariantList values;
+    for (qint16 c : classes) {
+        unit.classes << c;
+        marks << QStringLiteral("?");
+        values << c;
+    }
+    ExamRows rows(exam);
+    rows.and_(QStringLiteral("[cls] IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), values);
+    addRemovedRows(unit, QStringLiteral("tABSR"), rows.where, rows.params);
+    return unit;
+}
+
 RemovedUnit removedByDelCls(const QString &year, const QString &grade, const QVector<int> &classes)
 {
     RemovedUnit unit;

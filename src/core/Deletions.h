@@ -61,6 +61,13 @@ RemovedUnit removedByDelTestt(const Exam &exam);
 // the ticked classes and what their students' score and two-paper rows of
 // the year and grade hold.
 RemovedUnit removedByDelCls(const QString &year, const QString &grade, const QVector<int> &classes);
+// What deleting one student's records of an exam removes (their score and
+// two-paper rows of the exam), and the class of the grid's row (cls, 0 for
+// none), which goes even when the ID names no stored row.
+RemovedUnit removedByStudentRecords(qint32 id, const Exam &exam, int cls);
+// What making the two-paper rows of the exam's classes again from the
+// score rows replaces: the papers their two-paper rows hold.
+RemovedUnit removedByPaperCopy(const Exam &exam, const QVector<qint16> &classes);
 // Dropping a subject's columns: every grade and class with a row in a
 // table that has one of them, and the subject itself.
 RemovedUnit removedByDelSub(const QString &subject);

@@ -2,6 +2,7 @@
 #include "EntryKit.h"
 #include "ScoreTools.h"
 
+#include "core/Deletions.h"
 #include "core/ExamKey.h"
 #include "core/GridBinding.h"
 #include "core/ListFillers.h"
@@ -344,17 +345,21 @@ void frmABScoreInput::saveABRow(int column)
 
 void frmABScoreInput::cmdShengChengR_Click()
 {
+    // Only the user's classes are made again, together.
+    QVector<qint16> classes;
     if (!m_rights.all()) {
-        // Making the rows again replaces every subject's scores and papers:
-        // only a user who may write all of them may do it.
-        QStringList subjects;
-        try {
-            subjects = subjectsInUse();
-        } catch (const DbError &e) {
-            showError(e);
-            return;
-        }
-        if (!m_rights.checkAll({}, {}, subjects))
+        for (int i = 0; i < cmbcls->count(); ++i)
+            if (const qint16 cls = getClsFromLabel(cmbcls->itemText(i)); cls > 0 && m_rights.cls(cls))
+                classes << cls;
+        // Making the rows again replaces every paper they hold: only a user
+        // who may write all of those subjects may do it.
+        if (!m_rights.checkRemoval(
+                [&] {
+                    return removedByPaperCopy(Exam::of(CmbYear->currentText(), CmbXueqi->currentText(),
+                                                       cmbTesttype->currentText(), cmbgrade->currentText()),
+                                              classes);
+                },
+                QStringLiteral("没有重新生成记录：")))
             return;
     }
     if (!msgYesNo(QStringLiteral("您将重新生成") + cmbgrade->currentText() + cmbTesttype->currentText()
@@ -368,16 +373,10 @@ void frmABScoreInput::cmdShengChengR_Click()
     try {
         const Exam exam = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
                                    cmbgrade->currentText());
-        if (m_rights.all()) {
+        if (m_rights.all())
             copyHsrToABsr(exam, 0);
-        } else {
-            // Only the user's classes are made again, together.
-            QVector<qint16> classes;
-            for (int i = 0; i < cmbcls->count(); ++i)
-                if (const qint16 cls = getClsFromLabel(cmbcls->itemText(i)); cls > 0 && m_rights.cls(cls))
-                    classes << cls;
+        else
             copyHsrToABsr(exam, classes);
-        }
     } catch (const DbError &e) {
         showError(e, QStringLiteral("没有重新生成记录："));
         return;
@@ -397,12 +396,15 @@ void frmABScoreInput::delABScoreRecord()
     const QString name = model->text(row, ScoreCol::Stname);
     if (name.isEmpty())
         return;
-    if (!m_rights.check(m_bound.grade, int(scoreValue(model->text(row, ScoreCol::Cls)))))
+    const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));
+    const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
+    // The student's score row of the exam goes too, with every subject's score.
+    if (!m_rights.checkRemoval(
+            [&] { return removedByStudentRecords(id, exam, int(scoreValue(model->text(row, ScoreCol::Cls)))); },
+            QStringLiteral("没有删除这个学生的记录：")))
         return;
     if (!msgYesNo(delRecordQuestion(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num), name)))
         return;
-    const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));
-    const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
     try {
         model->commitRow();
         const bool deleted = deletePaperStudentRecords(

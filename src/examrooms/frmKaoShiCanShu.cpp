@@ -1,6 +1,7 @@
 #include "frmKaoShiCanShu.h"
 #include "KaoShiCanShu.h"
 #include "KaoShiPaiLie.h"
+#include "RoomRights.h"
 #include "frmCalKSNums.h"
 
 #include "core/ExamKey.h"
@@ -21,6 +22,7 @@
 #include "sheet/MainExam.h"
 #include "sheet/frmmain.h"
 #include "shell/SettingsWorkbooks.h"
+#include "shell/WriteRights.h"
 #include "shell/WorkbookButtons.h"
 
 #include <QAction>
@@ -196,12 +198,15 @@ frmKaoShiCanShu::frmKaoShiCanShu(QWidget *parent) : QDialog(parent)
         if (b == Qt::RightButton)
             mnu_Shortcut->popup(at);
     });
+    // Until the user's rights are read, nothing is theirs.
+    m_rights = std::make_shared<const WriteRights>(0, QString());
     Form_Load();
 }
 
 void frmKaoShiCanShu::Form_Load()
 {
     try {
+        m_rights = std::make_shared<const WriteRights>();
         ComboBoxAdapter years(CmbYear), semesters(CmbXueqi), types(cmbTesttype), grades(cmbNj);
         iniCmbYear(years);
         iniCmbXueqi(semesters);
@@ -229,7 +234,15 @@ void frmKaoShiCanShu::Form_Load()
         for (int code = 1; code <= 12; ++code)
             columns[3].valueItems.append({code, QString::fromUtf8(kGrades[code - 1])});
         grid->setColumns(columns);
-        grid->model()->beforeUpdate = [this](int row, bool &) {
+        // A room of a grade outside the rights is locked; a commit asks
+        // about the grade it has and the one it is given.
+        guardRoomRows(*grid->model(), m_rights);
+        grid->model()->beforeUpdate = [this, guard = grid->model()->beforeUpdate](int row, bool &cancel) {
+            if (guard) {
+                guard(row, cancel);
+                if (cancel)
+                    return;
+            }
             // A layout that does not begin with a number is the default one.
             const int col = grid->columnIndex(QStringLiteral("KaoShiPaiLie"));
             if (scoreValue(grid->text(row, col)) == 0)
@@ -442,6 +455,11 @@ void frmKaoShiCanShu::mnu_Copy_Click()
 
 void frmKaoShiCanShu::mnu_Paste_Click()
 {
-    // A value a field refuses leaves that field alone.
-    pasteGridSelection(*grid, gDB, {getClipboardCell, {}, QStringLiteral("数据没有粘贴：")});
+    // A value a field refuses leaves that field alone; so does a cell of a
+    // room, or a grade, outside the rights, and the user is told.
+    const auto left = std::make_shared<RoomsLeftAlone>();
+    if (pasteGridSelection(*grid, gDB,
+                           {getClipboardCell, roomPasteRules(*grid->model(), m_rights, left), QStringLiteral("数据没有粘贴：")})
+        && left->cells > 0)
+        msgError(left->message());
 }

@@ -3,6 +3,7 @@
 #include "core/PendingDefaults.h"
 
 #include <QDialog>
+#include <memory>
 
 class BoundGrid;
 class QAction;
@@ -11,6 +12,7 @@ class QLabel;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class WriteRights;
 
 // "设置桌椅排列方式及考室地点": the rooms of one exam (every grade), their
 // number, numbering, desk layouts, locations and grades, with the room
@@ -64,4 +66,6 @@ private:
     QString examText() const;
     // An exam's default rooms, until the user does something.
     PendingDefaults m_defaults;
+    // The user's rights, read when the dialog opens.
+    std::shared_ptr<const WriteRights> m_rights;
 };

@@ -6,6 +6,7 @@
 #include "StudentRecords.h"
 #include "core/SubjectColumns.h"
 
+#include "core/Deletions.h"
 #include "core/Exam.h"
 #include "core/ExamKey.h"
 #include "core/GridBinding.h"
@@ -603,13 +604,15 @@ bool frmmain::delScoreRecord(int row)
     const QString name = model->text(row, ScoreCol::Stname);
     if (name.isEmpty())
         return true;
-    if (isNumericText(model->text(row, ScoreCol::Cls))
-        && !WriteRights().check(m_bound.grade, int(scoreValue(model->text(row, ScoreCol::Cls)))))
+    const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));
+    const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
+    // The row goes with every subject's score it holds.
+    const int cls = isNumericText(model->text(row, ScoreCol::Cls)) ? int(scoreValue(model->text(row, ScoreCol::Cls))) : 0;
+    if (!WriteRights().checkRemoval([&] { return removedByStudentRecords(id, exam, cls); },
+                                    QStringLiteral("没有删除这个学生的记录：")))
         return false;
     if (!msgYesNo(delRecordQuestion(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num), name)))
         return false;
-    const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));
-    const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
     try {
         deleteStudentRecords(id, exam, [&] {
             // A row still being typed is written first, so that it can go too.

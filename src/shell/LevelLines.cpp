@@ -1,4 +1,5 @@
 #include "LevelLines.h"
+#include "WriteRights.h"
 
 #include "core/ExamKey.h"
 #include "core/ScoreText.h"
@@ -97,10 +98,32 @@ float getScoreAtPercent(const QString &year, const QString &grade, const QString
     return scoreAt(countedScores(year, getGcode(grade), xueqi, testt, subject), percent, fromBottom);
 }
 
+LevelLinesRights levelLinesRights(const QString &year, const QString &grade, const WriteRights &rights)
+{
+    LevelLinesRights out;
+    if (rights.all())
+        return out;
+    QStringList subjects;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubdim] WHERE [year]=? AND [grade]=? "
+                                                         "ORDER BY rowid"),
+                                          {year, int(getGcode(grade))})) {
+        const QString subject = r.value(0).toString();
+        // A total's lines are not set here.
+        if (!subject.isEmpty() && !isTotalField(subject) && !subjects.contains(subject))
+            subjects << subject;
+    }
+    for (const QString &s : subjects)
+        if (!rights.subject(s))
+            out.kept << s;
+    if (!rights.grade(grade) || (!subjects.isEmpty() && out.kept.size() == subjects.size()))
+        out.refusal = rights.refusalOfAll({grade}, {}, out.kept);
+    return out;
+}
+
 std::vector<LineAboveFullMark> calcSubDimByBili(const QString &year, const QString &grade, const QString &xueqi,
                                                 const QString &testt,
                                                 const std::array<std::optional<float>, 4> &percents,
-                                                bool lowFromBottom, const Progress &progress)
+                                                bool lowFromBottom, const Progress &progress, const QStringList &kept)
 {
     progress.setVisible(true);
     const qint16 gcode = getGcode(grade);
@@ -112,6 +135,8 @@ std::vector<LineAboveFullMark> calcSubDimByBili(const QString &year, const QStri
     Transaction t(gDB);
     for (size_t i = 0; i < limits.size(); ++i) {
         progress.setValue(double(i) * 100.0 / double(limits.size()));
+        if (kept.contains(limits[i].value(1).toString()))
+            continue;
         const std::vector<float> scores =
             countedScores(year, gcode, xueqi, testt, limits[i].value(1).toString());
         for (int line = 0; line < 4; ++line) {

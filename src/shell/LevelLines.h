@@ -50,10 +50,23 @@ struct LineAboveFullMark {
     float fullMark = 0;
 };
 
+class WriteRights;
+
+// The rights question of the proportions for the year and grade: refused,
+// naming what lies outside, when the grade is not the user's or none of
+// the subjects whose lines they set is; else the subjects outside the
+// rights, whose rows keep their lines.
+struct LevelLinesRights {
+    QString refusal;
+    QStringList kept;
+};
+LevelLinesRights levelLinesRights(const QString &year, const QString &grade, const WriteRights &rights);
+
 // Sets Es, liang, Jige and lowS of every limit row of the year and grade
 // from the exam, by the four percentages (excellent, good, pass, low); a
 // line whose score comes out 0, or whose percentage is missing, keeps its
-// value, and the totals' rows keep theirs. One transaction; the progress
+// value, and the totals' rows keep theirs, as do the rows of the subjects
+// in kept (those outside the user's rights). One transaction; the progress
 // moves per limit row and ends at 0. Database failures rise, with nothing
 // changed. Returns the lines set above their row's full mark (a Null full
 // mark is none): they are stored, since the scores reach them, but the
@@ -61,7 +74,8 @@ struct LineAboveFullMark {
 std::vector<LineAboveFullMark> calcSubDimByBili(const QString &year, const QString &grade, const QString &xueqi,
                                                 const QString &testt,
                                                 const std::array<std::optional<float>, 4> &percents,
-                                                bool lowFromBottom, const Progress &progress = {});
+                                                bool lowFromBottom, const Progress &progress = {},
+                                                const QStringList &kept = {});
 
 // What the user is told of such lines, each named by its subject and its
 // level name (levelNames: the four as the page shows them); empty when

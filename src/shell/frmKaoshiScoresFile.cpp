@@ -1,5 +1,6 @@
 #include "frmKaoshiScoresFile.h"
 #include "LevelLines.h"
+#include "WriteRights.h"
 #include "frmSysSet.h"
 
 #include "platform/db/DbError.h"
@@ -78,18 +79,28 @@ void frmKaoshiScoresFile::cmdCal_Click()
                                 ProBar->setValue(int(v));
                                 ProBar->repaint();
                             }};
+    const QString year = m_settings.CmbXL->currentText(), grade = m_settings.cmbNj->currentText();
     std::vector<LineAboveFullMark> above;
+    LevelLinesRights rights;
     try {
+        // The subjects outside the user's rights keep their lines, and are named.
+        rights = levelLinesRights(year, grade, WriteRights());
+        if (!rights.refusal.isEmpty()) {
+            msgError(rights.refusal);
+            return;
+        }
         // The low line counts the way the page says ("=年段后" or "=年段前").
-        above = calcSubDimByBili(m_settings.CmbXL->currentText(), m_settings.cmbNj->currentText(), xueqi, testt,
-                                 percents, m_settings.lowProportionFromBottom(), progress);
+        above = calcSubDimByBili(year, grade, xueqi, testt, percents, m_settings.lowProportionFromBottom(), progress,
+                                 rights.kept);
     } catch (const DbError &e) {
         progress.setValue(0);
         showError(e, QStringLiteral("等级分数线没有设置："));
         return;
     }
     m_settings.GridSubsDim->refresh();
-    msgInfo(QStringLiteral("设置成功!"));
+    msgInfo(QStringLiteral("设置成功!")
+            + (rights.kept.isEmpty() ? QString()
+                                     : QLatin1Char('\n') + rightsRefusalText(rights.kept) + QStringLiteral("，其分数线没有设置。")));
     if (!above.empty())
         msgBox(linesAboveFullMarkText(above, m_settings.levelNamesShown()), MsgButtons::Ok, MsgIcon::Exclamation);
 }

@@ -27,10 +27,13 @@
 #include <QDoubleSpinBox>
 #include <QLayout>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -391,6 +394,90 @@ TEST_F(DialogOpening, ADialogLeftOpenBlocksNoOtherCopy)
         EXPECT_TRUE(wrote);
         // Left without an action: the defaults are gone again.
         EXPECT_EQ(databaseHash(), before);
+    }
+}
+
+// The other copy of the program for the test below: on the file it is
+// given it opens the main window, then the dialog of the command it is
+// given, and leaves that dialog open, as a user who walked away would,
+// until its input closes.
+TEST_F(DialogOpening, HoldADialogOpenForAnotherCopy)
+{
+    const QString file = qEnvironmentVariable("TALLYRA_HOLD_FILE");
+    if (file.isEmpty())
+        GTEST_SKIP() << "run by DialogOpening.TwoCopiesOneWithADialogOpen";
+    gDB.close();
+    gDB.open(file, ScoreSchema::dbPassword());
+    openMain();
+    bool held = false;
+    runAndLeave(qEnvironmentVariable("TALLYRA_HOLD_COMMAND"), [&](QWidget *) {
+        held = true;
+        std::fputs("open\n", stdout);
+        std::fflush(stdout);
+        char buffer[64];
+        while (std::fread(buffer, 1, sizeof buffer, stdin) > 0) {
+        }
+    });
+    EXPECT_TRUE(held);
+    std::fputs("left\n", stdout);
+    std::fflush(stdout);
+}
+
+// Two copies of the program on one file, one with a dialog that shows
+// defaults left open: the other, started meanwhile, types a score, leaves
+// the row, chooses a class and closes without waiting for anything (it is
+// given no time to wait: a lock held by the first would fail at once).
+// When the first leaves the dialog, its defaults go.
+TEST_F(DialogOpening, TwoCopiesOneWithADialogOpen)
+{
+    const std::pair<const char *, const char *> dialogs[] = {{"mnu_TestCanShuAndZhuoYi", "tKaoShiCanShu"},
+                                                             {"mnu_ZongPingScore", "TSubBLInZP"}};
+    for (const auto &[command, defaults] : dialogs) {
+        SCOPED_TRACE(command);
+        const auto rows = [this, table = u(defaults)] { return count(u("SELECT count(*) FROM [%1]").arg(table)); };
+        const int defaultRows = rows();
+        QProcess other;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u("TALLYRA_HOLD_FILE"), dbPath);
+        env.insert(u("TALLYRA_HOLD_COMMAND"), u(command));
+        env.insert(u("QT_QPA_PLATFORM"), u("offscreen"));
+        env.remove(u("GTEST_TOTAL_SHARDS"));
+        env.remove(u("GTEST_SHARD_INDEX"));
+        other.setProcessEnvironment(env);
+        other.start(QCoreApplication::applicationFilePath(), {u("--gtest_filter=DialogOpening.HoldADialogOpenForAnotherCopy")});
+        ASSERT_TRUE(other.waitForStarted());
+        QByteArray output;
+        while (!output.contains("open\n") && other.state() == QProcess::Running && other.waitForReadyRead(60000))
+            output += other.readAllStandardOutput();
+        ASSERT_TRUE(output.contains("open\n")) << output.toStdString() << other.readAllStandardError().toStdString();
+        EXPECT_GT(rows(), defaultRows); // the other copy's defaults are in the file
+
+        const int wait = gDB.busyTimeout();
+        gDB.setBusyTimeout(0);
+        openMain();
+        ASSERT_TRUE(main->choose(main->cmbcls, u("1班")));
+        const int chinese = main->grid->columnIndex(u("语文"));
+        const QString id = main->grid->text(0, ScoreCol::Id);
+        typeInto(*main, 0, chinese, u("77"));
+        main->grid->setCurrentCell(1, chinese); // the row is left
+        EXPECT_TRUE(main->choose(main->cmbcls, u("2班")));
+        main->close();
+        main.reset();
+        // Closing the program closed its file.
+        if (!gDB.isOpen())
+            gDB.open(dbPath, ScoreSchema::dbPassword());
+        gDB.setBusyTimeout(wait);
+        EXPECT_TRUE(ui->messages.empty()) << ui->texts().join(u("\n")).toStdString();
+        EXPECT_EQ(scalar(u("SELECT [语文] FROM tHSR WHERE ID=? AND XueQi='上学期' AND TestT='期末考'"), {id}), QVariant(u("77")));
+
+        other.closeWriteChannel();
+        ASSERT_TRUE(other.waitForFinished(60000));
+        output += other.readAllStandardOutput();
+        EXPECT_EQ(other.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(other.exitCode(), 0) << output.toStdString();
+        EXPECT_TRUE(output.contains("left\n"));
+        EXPECT_EQ(rows(), defaultRows);
+        ui->messages.clear();
     }
 }
 

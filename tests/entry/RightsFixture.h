@@ -48,9 +48,12 @@ struct RightsFixture : EntryFixture {
             .toString();
     }
 
+    // The classes of 高一年 the user holds.
+    QVector<int> heldClasses{1, 2};
+
     // A digest of everything the user may not write: every row of the
     // score, roll and subject tables and their columns, except, in the
-    // rows of classes 1 and 2 of 高一年, what is not a subject's score
+    // rows of the held classes of 高一年, what is not a subject's score
     // and 语文 with its papers (such a row may be made: of it only the
     // other subjects' scores count).
     // One digest per table, so that a failure names the table.
@@ -82,7 +85,7 @@ struct RightsFixture : EntryFixture {
             const int cls = at("cls"), grade = at("Grade");
             for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table))) {
                 const bool held = cls >= 0 && grade >= 0 && r[grade].toInt() == gcode
-                                  && (r[cls].toInt() == 1 || r[cls].toInt() == 2);
+                                  && heldClasses.contains(r[cls].toInt());
                 for (int i = 0; i < r.size(); ++i) {
                     const QString name = names.value(i).toCaseFolded();
                     if (held && (!subjects.contains(name) || own.contains(name) || r[i].isNull()))
@@ -99,6 +102,6 @@ struct RightsFixture : EntryFixture {
 // The text of what the user was shown.
 inline QString refusalOf(const QStringList &outside)
 {
-    return QStringLiteral("用户--张老师的权限不够，请与系统管理员联系!（") + outside.join(QStringLiteral("、"))
+    return QStringLiteral("用户--") + gstrUser + QStringLiteral("的权限不够，请与系统管理员联系!（") + outside.join(QStringLiteral("、"))
            + QStringLiteral("不在其权限之内）");
 }

@@ -5,10 +5,14 @@
 
 #include "RightsFixture.h"
 
+#include "core/RowCopies.h"
 #include "core/Subjects.h"
+#include "core/Totals.h"
+#include "entry/frmABScoreInput.h"
 #include "entry/frmScoreInputByKS.h"
 #include "examrooms/frmKaoShiBianPai.h"
 #include "examrooms/frmKaoShiCanShu.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "roster/addOrDelSub.h"
@@ -16,7 +20,10 @@
 #include "sheet/frmDelSelCls.h"
 #include "sheet/frmDelTestt.h"
 #include "shell/SettingsWorkbooks.h"
+#include "shell/frmKaoshiScoresFile.h"
+#include "shell/frmSysSet.h"
 
+#include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -45,6 +52,8 @@ struct UnitRights : RightsFixture {
         gDB.exec(u("INSERT INTO tKaoShiBianPai(KaoShiIndex,KSNum,Year,Xueqi,testt,GradeID,Grade,Cls,Num,ID,stName) "
                    "SELECT 1, rowid, Year, ?, ?, ?, Grade, cls, num, ID, StName FROM tXNCN"),
                  {xueqi, testt, int(gcode)});
+        // The two-paper rows of every class, as the administrator made them.
+        copyHsrToABsr(exam(), 0);
         // 张老师 is the fixture's; 王老师 is made beside.
         loginAs(u("王老师"), teacherRights(true));
     }
@@ -97,6 +106,28 @@ void deleteSubject(const QString &subject)
     ASSERT_GE(row, 0);
     d.lstSubs->setCurrentRow(row);
     d.cmdDel_Click();
+}
+
+// The subjects of the grade's limits whose level lines the proportions
+// set, but 语文, as stored.
+QStringList limitSubjectsOutside(const QString &grade)
+{
+    QStringList out;
+    for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubdim WHERE Grade=? ORDER BY rowid"), {getGcode(grade)}))
+        if (r[0].toString() != u("语文") && !isTotalField(r[0].toString()))
+            out << r[0].toString();
+    return out;
+}
+
+// 使用年段比例法折算 of the settings' subject limits page, from the exam.
+void runProportions(UnitRights &f, const QString &grade)
+{
+    frmSysSet settings(f.year, grade, {});
+    frmKaoshiScoresFile d(settings);
+    const auto exam = d.lstScoreType->findItems(f.xueqi + u("**") + f.testt, Qt::MatchExactly);
+    ASSERT_EQ(exam.size(), 1);
+    exam.front()->setSelected(true);
+    d.cmdCal_Click();
 }
 
 const Writer kWriters[] = {
@@ -173,6 +204,46 @@ const Writer kWriters[] = {
          d.CmdImport_Click();
      },
      [](UnitRights &f, bool) { return QStringList{f.junior}; }},
+    {"考场参数 grid: a room of 初一年 typed into",
+     [](UnitRights &f, bool) {
+         frmKaoShiCanShu d;
+         chooseExam(f, d.CmbYear, d.CmbXueqi, d.cmbTesttype);
+         d.loadKaoShiCanShu();
+         RecordsetModel *m = d.grid->model();
+         ASSERT_EQ(m->storedRowCount(), 3);
+         const int place = m->columnIndex(u("KaoShiDiDian"));
+         // Locked in the locked colour, as the main window's rows are.
+         EXPECT_FALSE(m->flags(m->index(0, place)) & Qt::ItemIsEditable);
+         EXPECT_EQ(m->data(m->index(0, place), Qt::BackgroundRole).value<QBrush>().color(), m->lockedColor);
+         EXPECT_TRUE(m->flags(m->index(2, place)) & Qt::ItemIsEditable);
+         m->setValue(0, place, u("一楼"));
+         d.grid->commit();
+     },
+     [](UnitRights &f, bool) { return QStringList{f.junior}; }},
+    {"考场参数 grid: the grade's own room given to 初一年",
+     [](UnitRights &f, bool) {
+         frmKaoShiCanShu d;
+         chooseExam(f, d.CmbYear, d.CmbXueqi, d.cmbTesttype);
+         d.loadKaoShiCanShu();
+         RecordsetModel *m = d.grid->model();
+         m->setValue(2, m->columnIndex(u("KaoShiDiDian")), u("三楼"));
+         m->setValue(2, m->columnIndex(u("Grade")), 1);
+         d.grid->commit();
+     },
+     [](UnitRights &f, bool) { return QStringList{f.junior}; }},
+    {"考场参数 粘贴: places over 初一年's rooms, 初一年 over the grade's own",
+     [](UnitRights &f, bool) {
+         frmKaoShiCanShu d;
+         chooseExam(f, d.CmbYear, d.CmbXueqi, d.cmbTesttype);
+         d.loadKaoShiCanShu();
+         RecordsetModel *m = d.grid->model();
+         const int place = m->columnIndex(u("KaoShiDiDian")), grade = m->columnIndex(u("Grade"));
+         setClipboardText(u("一楼\t1\r\n二楼\t1\r\n\t1\r\n"));
+         d.grid->view()->selectionModel()->select(QItemSelection(m->index(0, place), m->index(2, grade)),
+                                                  QItemSelectionModel::ClearAndSelect);
+         d.mnu_Paste_Click();
+     },
+     [](UnitRights &f, bool) { return QStringList{f.junior}; }, "\r\n5个单元格没有改动。"},
     {"考场参数表 import: a file of 初一年's rooms into an exam without rooms",
      [](UnitRights &f, bool) {
          const QString file = f.files.filePath(u("rooms.xlsx"));
@@ -226,6 +297,31 @@ const Writer kWriters[] = {
          return stored;
      },
      "\r\n[科目定义表]没有导入，数据库中原有的数据保持不变。"},
+    {"AB卷录入 生成: every subject's papers made again",
+     [](UnitRights &f, bool) {
+         frmABScoreInput w;
+         ASSERT_TRUE(pick(w.cmbTesttype, f.testt));
+         ASSERT_TRUE(pick(w.cmbgrade, f.high));
+         ASSERT_TRUE(pick(w.cmbcls, u("1班")));
+         ASSERT_TRUE(pick(w.cmbSub, u("语文")));
+         w.cmdShengChengR_Click();
+     },
+     [](UnitRights &f, bool) { return f.others; }},
+    {"AB卷录入 删除记录 of the teacher's own class: the score row goes with every subject",
+     [](UnitRights &f, bool) {
+         frmABScoreInput w;
+         ASSERT_TRUE(pick(w.cmbTesttype, f.testt));
+         ASSERT_TRUE(pick(w.cmbgrade, f.high));
+         ASSERT_TRUE(pick(w.cmbcls, u("1班")));
+         ASSERT_TRUE(pick(w.cmbSub, u("语文")));
+         ASSERT_GT(w.grid->model()->storedRowCount(), 0);
+         w.grid->setCurrentCell(0, ScoreCol::Stname);
+         w.delABScoreRecord();
+     },
+     [](UnitRights &f, bool) { return f.others; }},
+    {"使用年段比例法折算 of 初一年: every subject's level lines",
+     [](UnitRights &f, bool) { runProportions(f, f.junior); },
+     [](UnitRights &f, bool) { return QStringList{f.junior} + limitSubjectsOutside(f.junior); }},
     {"按考室成绩录入: fields of a row written through the grid, hidden ones too",
      [](UnitRights &f, bool every) {
          frmScoreInputByKS w;
@@ -287,6 +383,65 @@ TEST_F(UnitRights, EveryWriterOfManyRowsRefusesWhatLiesOutsideTheRights)
     }
 }
 
+// The proportions set the lines of the user's own subjects and name the
+// others, which keep theirs.
+TEST_F(UnitRights, TheProportionsSetOnlyTheUsersSubjectsAndNameTheOthers)
+{
+    gDB.exec(u("UPDATE tHSR SET blnTongji=1"));
+    const auto lines = [&] {
+        return gDB.rows(u("SELECT Subject, Es, liang, Jige, lowS FROM tsubdim WHERE Grade=? ORDER BY rowid"), {int(gcode)});
+    };
+    for (const bool everyClass : {false, true}) {
+        SCOPED_TRACE(everyClass ? "王老师" : "张老师");
+        become(everyClass);
+        gDB.exec(u("UPDATE tsubdim SET Es=1, liang=1, Jige=1, lowS=1"));
+        const auto before = lines();
+        UiRecorder ui;
+        runProportions(*this, high);
+        EXPECT_EQ(ui.texts(), QStringList{u("设置成功!\n") + refused(limitSubjectsOutside(high)) + u("，其分数线没有设置。")});
+        const auto after = lines();
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            SCOPED_TRACE(after[i][0].toString().toStdString());
+            if (after[i][0].toString() == u("语文"))
+                EXPECT_NE(after[i], before[i]);
+            else
+                EXPECT_EQ(after[i], before[i]);
+        }
+    }
+}
+
+// A paste over rooms of both grades writes the user's room and names
+// what it left; the user's room takes a typed place as before.
+TEST_F(UnitRights, TheRoomGridWritesTheUsersOwnRooms)
+{
+    become(false);
+    UiRecorder ui;
+    frmKaoShiCanShu d;
+    chooseExam(*this, d.CmbYear, d.CmbXueqi, d.cmbTesttype);
+    d.loadKaoShiCanShu();
+    RecordsetModel *m = d.grid->model();
+    const int place = m->columnIndex(u("KaoShiDiDian"));
+    const auto places = [&] {
+        QStringList out;
+        for (const QVariantList &r : gDB.rows(u("SELECT KaoShiDiDian FROM tKaoShiCanShu ORDER BY [index]")))
+            out << r[0].toString();
+        return out;
+    };
+    setClipboardText(u("一楼\r\n二楼\r\n三楼\r\n"));
+    d.grid->view()->selectionModel()->select(QItemSelection(m->index(0, place), m->index(2, place)),
+                                             QItemSelectionModel::ClearAndSelect);
+    d.mnu_Paste_Click();
+    EXPECT_EQ(ui.texts(), QStringList{refused({junior}) + u("\r\n2个单元格没有改动。")});
+    EXPECT_EQ(places(), (QStringList{QString(), QString(), u("三楼")}));
+
+    ui.messages.clear();
+    m->setValue(2, place, u("四楼"));
+    EXPECT_TRUE(d.grid->commit());
+    EXPECT_EQ(places().value(2), u("四楼"));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 // A unit goes when everything in it is the user's: an exam whose other
 // subjects hold no score is 王老师's to delete, and still not 张老师's.
 TEST_F(UnitRights, AWholeUnitGoesWhenEveryClassAndSubjectInItIsTheUsers)
@@ -308,6 +463,34 @@ TEST_F(UnitRights, AWholeUnitGoesWhenEveryClassAndSubjectInItIsTheUsers)
     deleteExam();
     EXPECT_EQ(ui.last(), u("删除成功！"));
     EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE Grade=? AND TestT=?"), {int(gcode), testt}).toInt(), 0);
+}
+
+// The rows of 张老师's classes hold 语文 alone: making their two-paper
+// rows again is the teacher's, and class 3's stay as they were.
+TEST_F(UnitRights, PapersOfTheUsersOwnSubjectAloneAreMadeAgain)
+{
+    for (const QString &s : others)
+        for (const QString &table : {u("tHSR"), u("tABSR")})
+            for (const QString &column : {s, s + u("1"), s + u("2")})
+                if (gDB.hasColumn(table, column))
+                    gDB.exec(u("UPDATE [%1] SET [%2]=NULL WHERE Grade=? AND cls IN (1,2)").arg(table, column), {int(gcode)});
+    gDB.exec(u("UPDATE tABSR SET [语文1]='40' WHERE Grade=? AND cls=1 AND num=1"), {int(gcode)});
+    const auto classThree = [&] { return gDB.rows(u("SELECT * FROM tABSR WHERE Grade=? AND cls=3 ORDER BY rowid"), {int(gcode)}); };
+    const auto before = classThree();
+    become(false);
+    UiRecorder ui;
+    ui.answers = {MsgResult::Yes};
+    frmABScoreInput w;
+    ASSERT_TRUE(pick(w.cmbTesttype, testt));
+    ASSERT_TRUE(pick(w.cmbgrade, high));
+    ASSERT_TRUE(pick(w.cmbcls, u("1班")));
+    w.cmdShengChengR_Click();
+    EXPECT_EQ(ui.texts().value(0), u("您将重新生成高一年期末考成绩记录吗?"));
+    for (const Message &m : ui.messages)
+        EXPECT_NE(m.icon, MsgIcon::Error) << m.text.toStdString();
+    // Made again from the score row: the paper typed before is gone.
+    EXPECT_EQ(scalar(u("SELECT [语文1] FROM tABSR WHERE Grade=? AND cls=1 AND num=1"), {int(gcode)}), QVariant());
+    EXPECT_EQ(classThree(), before);
 }
 
 } // namespace

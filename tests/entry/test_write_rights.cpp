@@ -98,10 +98,12 @@ const EntryPath kPaths[] = {
          g->commit();
          EXPECT_EQ(ui.last(), refusalOf({u("3班")}));
 
-         // Deleting a student of class 3 is refused before it is asked.
+         // Deleting a student of class 3 is refused before it is asked,
+         // naming the scores that would go with the row.
          g->setCurrentCell(third, ScoreCol::Stname);
          w.delABScoreRecord();
-         EXPECT_EQ(ui.last(), refusalOf({u("3班")}));
+         EXPECT_EQ(ui.last(), refusalOf({u("3班"), u("政治"), u("数学"), u("英语"), u("物理"), u("化学"), u("历史"),
+                                         u("地理"), u("生物")}));
          // Making the rows again would replace the papers of every subject.
          w.cmdShengChengR_Click();
          EXPECT_TRUE(ui.last().startsWith(u("用户--张老师的权限不够，请与系统管理员联系!（政治、数学、"))) << ui.last().toStdString();

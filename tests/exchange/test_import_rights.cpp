@@ -29,9 +29,11 @@ struct ImportRights : RightsFixture {
     }
 };
 
-// Every import, by a user who may write 高一年, classes 1 and 2 and 语文:
-// the columns of other subjects and the rows of other classes or grades
-// are left out and told in the report; class 1's row is written.
+// Every import, by a user who may write 高一年, classes 1 and 2 and 语文,
+// and by one who may write every class of it and 语文: the columns of
+// other subjects and the rows of other classes or grades are left out and
+// told in the report; class 1's row is written, and class 3's by the
+// teacher of every class.
 struct ImportPath {
     const char *name;
     std::function<ImportResult(ImportRights &)> run;
@@ -41,85 +43,93 @@ struct ImportPath {
 
 TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
 {
-    const QString refused3 = u("第3行：") + refusalOf({u("3班")});
-    const ImportPath paths[] = {
-        {"导入Excel成绩",
-         [](ImportRights &f) {
-             return importScoreWorkbook(f.exam(),
-                                        f.book({captions(u("学籍号"), {u("语文"), u("数学")}),
-                                                {1, 1, V, V, f.nameOf(1, 1), V, V, V, 91, 92},
-                                                {3, 1, V, V, f.nameOf(3, 1), V, V, V, 93, 94}},
-                                               plainScoreLayout()),
-                                        u("成绩"), 1000);
-         },
-         {u("J列“数学”没有导入：") + refusalOf({u("数学")}), refused3},
-         [](ImportRights &f) { EXPECT_EQ(f.score(1, 1, u("语文")).toString(), u("91")); }},
-        {"导入Excel成绩(AB卷)",
-         [](ImportRights &f) {
-             return importABScoresFromExcel(f.exam(),
-                                            f.book({captions(u("学籍号"), {u("语文1"), u("语文2"), u("数学1")}),
-                                                    {1, 1, V, V, f.nameOf(1, 1), V, V, V, 40, 41, 50},
-                                                    {3, 1, V, V, f.nameOf(3, 1), V, V, V, 42, 43, 51}},
-                                                   twoPaperLayout()),
-                                            u("成绩"), 1000);
-         },
-         {u("K列“数学1”没有导入：") + refusalOf({u("数学")}), refused3},
-         [](ImportRights &f) {
-             EXPECT_EQ(f.score(1, 1, u("语文1"), u("tABSR")).toString(), u("40"));
-             EXPECT_EQ(f.score(1, 1, u("语文")).toString(), u("81"));
-         }},
-        {"导入Excel成绩(双年级考室合编)",
-         [](ImportRights &f) {
-             return importTwoNjScoresFromExcel(f.year, f.xueqi, f.testt,
-                                               f.book({captions(u("年级"), {u("语文")}),
-                                                       {1, 1, f.high, V, f.nameOf(1, 1), V, V, V, 77},
-                                                       {3, 1, f.high, V, f.nameOf(3, 1), V, V, V, 79},
-                                                       {1, 1, u("初一年"), V, u("甲"), V, V, V, 78}},
-                                                      twoGradeLayout()),
-                                               u("成绩"), 1000);
-         },
-         {refused3, u("第4行：") + refusalOf({u("初一年")})},
-         [](ImportRights &f) { EXPECT_EQ(f.score(1, 1, u("语文")).toString(), u("77")); }},
-        {"按考室导入Excel成绩",
-         [](ImportRights &f) {
-             return importScoresByKSNum(f.exam(),
-                                        f.book({{u("考场"), u("座位号"), u("语文"), u("数学")}, {1, 11, 66, 67}, {1, 31, 68, 69}},
-                                               byRoomLayout()),
-                                        u("成绩"), 1000);
-         },
-         {u("D列“数学”没有导入：") + refusalOf({u("数学")}), refused3},
-         [](ImportRights &f) { EXPECT_EQ(f.score(1, 1, u("语文")).toString(), u("66")); }},
-        {"导入学生信息",
-         [](ImportRights &f) {
-             return importStsFromExcel(f.year, f.high,
-                                       f.book({{u("班级"), u("编号"), u("学籍号"), u("准考号"), u("姓名"), u("性别"),
-                                                u("寄宿"), u("本校学籍"), u("类别来源"), u("相片地址")},
-                                               {1, 1, V, u("0101"), f.nameOf(1, 1)},
-                                               {3, 1, V, u("0301"), f.nameOf(3, 1)}},
-                                              studentLayout(), u("学生")),
-                                       u("学生"), 1000);
-         },
-         {refused3},
-         [](ImportRights &f) {
-             EXPECT_EQ(f.scalar(u("SELECT zkh FROM tXNCN WHERE Year=? AND Grade=? AND cls=1 AND num=1"), {f.year, f.gcode})
-                           .toString(),
-                       u("0101"));
-         }},
-    };
     // Papers of 数学 that were never summed: the two-paper import brings
     // over the sums of the user's subjects and classes only.
     copyHsrToABsr(exam(), 0);
     gDB.exec(u("UPDATE tABSR SET [数学1]='5', [语文1]='6'"));
-    for (const ImportPath &path : paths) {
-        SCOPED_TRACE(path.name);
-        const QStringList before = outsideDigest();
-        const ImportResult result = path.run(*this);
-        const QString report = importReportText(result);
-        for (const QString &line : path.told)
-            EXPECT_TRUE(report.contains(line)) << line.toStdString() << "\n in \n" << report.toStdString();
-        EXPECT_EQ(result.rowsImported, 1) << report.toStdString();
-        EXPECT_EQ(outsideDigest(), before);
-        path.written(*this);
+    for (const bool everyClass : {false, true}) {
+        SCOPED_TRACE(everyClass ? "王老师" : "张老师");
+        if (everyClass) {
+            loginAs(u("王老师"), buildRightsText({22, 23, 39, 50}, {high}, {u("1班"), u("2班"), u("3班")}, {u("语文")}));
+            heldClasses = {1, 2, 3};
+        }
+        const QString refused3 = u("第3行：") + refusalOf({u("3班")});
+        const ImportPath paths[] = {
+            {"导入Excel成绩",
+             [](ImportRights &f) {
+                 return importScoreWorkbook(f.exam(),
+                                            f.book({captions(u("学籍号"), {u("语文"), u("数学")}),
+                                                    {1, 1, V, V, f.nameOf(1, 1), V, V, V, 91, 92},
+                                                    {3, 1, V, V, f.nameOf(3, 1), V, V, V, 93, 94}},
+                                                   plainScoreLayout()),
+                                            u("成绩"), 1000);
+             },
+             {u("J列“数学”没有导入：") + refusalOf({u("数学")}), refused3},
+             [](ImportRights &f) { EXPECT_EQ(f.score(1, 1, u("语文")).toString(), u("91")); }},
+            {"导入Excel成绩(AB卷)",
+             [](ImportRights &f) {
+                 return importABScoresFromExcel(f.exam(),
+                                                f.book({captions(u("学籍号"), {u("语文1"), u("语文2"), u("数学1")}),
+                                                        {1, 1, V, V, f.nameOf(1, 1), V, V, V, 40, 41, 50},
+                                                        {3, 1, V, V, f.nameOf(3, 1), V, V, V, 42, 43, 51}},
+                                                       twoPaperLayout()),
+                                                u("成绩"), 1000);
+             },
+             {u("K列“数学1”没有导入：") + refusalOf({u("数学")}), refused3},
+             [](ImportRights &f) {
+                 EXPECT_EQ(f.score(1, 1, u("语文1"), u("tABSR")).toString(), u("40"));
+                 EXPECT_EQ(f.score(1, 1, u("语文")).toString(), u("81"));
+             }},
+            {"导入Excel成绩(双年级考室合编)",
+             [](ImportRights &f) {
+                 return importTwoNjScoresFromExcel(f.year, f.xueqi, f.testt,
+                                                   f.book({captions(u("年级"), {u("语文")}),
+                                                           {1, 1, f.high, V, f.nameOf(1, 1), V, V, V, 77},
+                                                           {3, 1, f.high, V, f.nameOf(3, 1), V, V, V, 79},
+                                                           {1, 1, u("初一年"), V, u("甲"), V, V, V, 78}},
+                                                          twoGradeLayout()),
+                                                   u("成绩"), 1000);
+             },
+             {refused3, u("第4行：") + refusalOf({u("初一年")})},
+             [](ImportRights &f) { EXPECT_EQ(f.score(1, 1, u("语文")).toString(), u("77")); }},
+            {"按考室导入Excel成绩",
+             [](ImportRights &f) {
+                 return importScoresByKSNum(f.exam(),
+                                            f.book({{u("考场"), u("座位号"), u("语文"), u("数学")}, {1, 11, 66, 67}, {1, 31, 68, 69}},
+                                                   byRoomLayout()),
+                                            u("成绩"), 1000);
+             },
+             {u("D列“数学”没有导入：") + refusalOf({u("数学")}), refused3},
+             [](ImportRights &f) { EXPECT_EQ(f.score(1, 1, u("语文")).toString(), u("66")); }},
+            {"导入学生信息",
+             [](ImportRights &f) {
+                 return importStsFromExcel(f.year, f.high,
+                                           f.book({{u("班级"), u("编号"), u("学籍号"), u("准考号"), u("姓名"), u("性别"),
+                                                    u("寄宿"), u("本校学籍"), u("类别来源"), u("相片地址")},
+                                                   {1, 1, V, u("0101"), f.nameOf(1, 1)},
+                                                   {3, 1, V, u("0301"), f.nameOf(3, 1)}},
+                                                  studentLayout(), u("学生")),
+                                           u("学生"), 1000);
+             },
+             {refused3},
+             [](ImportRights &f) {
+                 EXPECT_EQ(f.scalar(u("SELECT zkh FROM tXNCN WHERE Year=? AND Grade=? AND cls=1 AND num=1"), {f.year, f.gcode})
+                               .toString(),
+                           u("0101"));
+             }},
+        };
+        for (const ImportPath &path : paths) {
+            SCOPED_TRACE(path.name);
+            const QStringList before = outsideDigest();
+            const ImportResult result = path.run(*this);
+            const QString report = importReportText(result);
+            for (const QString &line : path.told)
+                EXPECT_EQ(report.contains(line), !everyClass || line != refused3)
+                    << line.toStdString() << "\n in \n" << report.toStdString();
+            EXPECT_EQ(result.rowsImported, everyClass ? 2 : 1) << report.toStdString();
+            EXPECT_EQ(outsideDigest(), before);
+            path.written(*this);
+        }
     }
 }
 

@@ -178,14 +178,16 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
              w.grid->setCurrentCell(rowOf(w, 3, 2), ScoreCol::Stname);
              w.runMenuItem(u("mnu_DelRecord"));
          },
-         refusedText("3班")},
+         // The row goes with every subject's score it holds.
+         refusedText("3班、政治、数学、英语、物理、化学、历史、地理、生物"), nullptr,
+         forAllClasses(refusedText("政治、数学、英语、物理、化学、历史、地理、生物"))},
         {"the Delete key",
          [](WriteRightsSheet &, frmmain &w) {
              selectRows(w, rowOf(w, 3, 1), rowOf(w, 3, 2));
              QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
              QApplication::sendEvent(w.grid->view(), &del);
          },
-         leftAloneText("3班", 2, "行")},
+         leftAloneText("3班", 2, "行"), nullptr, forAllClasses(refusedText("政治、数学、英语、物理、化学、历史、地理、生物"))},
         {"typing a class outside",
          [](WriteRightsSheet &, frmmain &w) {
              typeInto(w, rowOf(w, 1, 2), ScoreCol::Cls, u("3"));
@@ -327,6 +329,10 @@ TEST_F(WriteRightsSheet, TheTeachersOwnClassAndSubjectAreWrittenOnEveryPath)
     EXPECT_EQ(int(ui.messages.size()), messages);
 
     // Deleting: a record, rows by the Delete key, a class, the grade's exam.
+    // A row goes whole: once its scores are of 语文 alone, it is the teacher's.
+    for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubs")))
+        if (r[0].toString() != u("语文") && gDB.hasColumn(u("tHSR"), r[0].toString()))
+            gDB.exec(u("UPDATE tHSR SET [%1]=NULL WHERE Grade=? AND cls IN (1,2)").arg(r[0].toString()), {grade});
     const int classOne = students(1);
     w.grid->setCurrentCell(rowOf(w, 1, 1), ScoreCol::Stname);
     w.runMenuItem(u("mnu_DelRecord"));
@@ -337,10 +343,6 @@ TEST_F(WriteRightsSheet, TheTeachersOwnClassAndSubjectAreWrittenOnEveryPath)
     QApplication::sendEvent(w.grid->view(), &del);
     EXPECT_EQ(w.grid->model()->storedRowCount(), rowsBefore - 1);
     w.releaseGrid();
-    // A class goes whole: once its scores are of 语文 alone, it is the teacher's.
-    for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubs")))
-        if (r[0].toString() != u("语文") && gDB.hasColumn(u("tHSR"), r[0].toString()))
-            gDB.exec(u("UPDATE tHSR SET [%1]=NULL WHERE Grade=? AND cls=2").arg(r[0].toString()), {grade});
     {
         frmDelSelCls d(year, u("高一年"), nullptr);
         d.lstCls->setTicked({u("2班")});
