@@ -566,3 +566,13 @@ double paintedTextWidth(const CanvasFont &font, const QString &text)
 {
     return QFontMetricsF(paintingFont(font)).horizontalAdvance(text);
 }
+
+int paintedLineCount(const CanvasFont &font, const QString &paragraph, double width)
+{
+    const QFont f = paintingFont(font);
+    const QFontMetricsF fm(f);
+    if (fm.horizontalAdvance(paragraph) <= width)
+        return 1;
+    const canvas_text::FontEntry fe{font, f, fm, lineMetrics(font), fm.maxWidth(), false, {}};
+    return std::max(1, int(canvas_text::wrapParagraph(paragraph, fe, width).size()));
+}

@@ -40,3 +40,6 @@ QImage renderCanvasPage(const CanvasPages &pages, int index, double dpi);
 double paintedTextWidth(const CanvasFont &font, const QString &text);
 // The height in twips of one line of text in the font, as laid out.
 double paintedLineHeight(const CanvasFont &font);
+// The lines one paragraph prints as in a box this wide, wrapped as the
+// painter wraps it, so that a report sizes its rows to what prints.
+int paintedLineCount(const CanvasFont &font, const QString &paragraph, double width);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 CanvasLineStyle canvasLineStyle(int sampleStyle)
 {
@@ -279,49 +280,10 @@ TableRows TableRows::fitTo(int count, double rowHeight, double headHeight, doubl
 
 namespace {
 
-// The lines a paragraph takes in `width`, wrapped as the painter wraps:
-// at a space or between ideographs, or anywhere in a word too long for a
-// line of its own.
+// The lines a paragraph takes in `width`, wrapped as the painter wraps it.
 int wrappedLines(const CanvasFont &font, const QString &par, double width)
 {
-    if (width <= 0 || paintedTextWidth(font, par) <= width)
-        return 1;
-    QStringList tokens;
-    QString word;
-    for (const QChar ch : par) {
-        const bool breaks = ch.isSpace() || ch.unicode() >= 0x2E80;
-        if (breaks) {
-            if (!word.isEmpty())
-                tokens << word;
-            word.clear();
-            tokens << QString(ch);
-        } else {
-            word += ch;
-        }
-    }
-    if (!word.isEmpty())
-        tokens << word;
-    int lines = 1;
-    QString line;
-    for (const QString &token : tokens) {
-        if (paintedTextWidth(font, line + token) <= width) {
-            line += token;
-            continue;
-        }
-        if (token.trimmed().isEmpty())
-            continue; // a space at the end of a line takes no room
-        if (!line.isEmpty())
-            ++lines;
-        line.clear();
-        for (const QChar ch : token) {
-            if (!line.isEmpty() && paintedTextWidth(font, line + ch) > width) {
-                ++lines;
-                line.clear();
-            }
-            line += ch;
-        }
-    }
-    return lines;
+    return width <= 0 ? 1 : paintedLineCount(font, par, width);
 }
 
 } // namespace
@@ -357,6 +319,58 @@ WholeText WholeText::of(const CanvasFont &font, const QString &text, double widt
         w.wrapped = lines > paragraphs;
         if (lines * paintedLineHeight(w.font) <= height + 0.5 || points <= kLeastWholePoints)
             return w;
+    }
+}
+
+namespace {
+
+QStringList packedLines(const QStringList &items, const QString &joiner, const CanvasFont &font, double width)
+{
+    QStringList lines;
+    QString line;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString piece = i + 1 < items.size() ? items[i] + joiner : items[i];
+        if (!line.isEmpty() && paintedTextWidth(font, (line + piece).trimmed()) > width) {
+            lines << line.trimmed();
+            line.clear();
+        }
+        line += piece;
+    }
+    if (!line.isEmpty())
+        lines << line.trimmed();
+    return lines;
+}
+
+} // namespace
+
+ListInCell ListInCell::of(const QStringList &items, const QString &joiner, const CanvasFont &font, double width,
+                          double height, const QString &lastLine)
+{
+    ListInCell out{items.isEmpty() ? lastLine : items.join(joiner), font, false};
+    if (items.isEmpty() || !(font.Size > 0))
+        return out;
+    const double floor = std::min(font.Size, kSmallestTextPoints);
+    // The largest size at which the lines fit, preferring one at which no
+    // item is wider than the cell (a name is not broken).
+    std::optional<ListInCell> broken;
+    for (double points = font.Size;; points = std::max(floor, points - 0.25)) {
+        out.font.Size = points;
+        QStringList lines = packedLines(items, joiner, out.font, width);
+        if (!lastLine.isNull())
+            lines << lastLine;
+        out.text = lines.join(QStringLiteral("\r\n"));
+        const int count = textLines(out.font, out.text, width);
+        // The painter allows half a twip before it clips.
+        if (count * paintedLineHeight(out.font) <= height + 0.5) {
+            if (count == lines.size())
+                return out;
+            if (!broken) {
+                broken = out;
+                broken->wrapped = true;
+            }
+        }
+        if (points <= floor)
+            return broken ? *broken : out;
     }
 }
 

@@ -149,6 +149,23 @@ struct WholeText {
     static WholeText of(const CanvasFont &font, const QString &text, double width, double height);
 };
 
+// A list (class numbers, names) set in a cell: broken into lines only
+// between its items, as many to a line as the width holds, at the largest
+// size up to the font's, down to the smallest, at which the lines fit the
+// height. An item wider than the cell keeps a line of its own, which the
+// painter wraps.
+struct ListInCell {
+    QString text; // the lines, CR LF between them
+    CanvasFont font;
+    bool wrapped = false; // an item is wider than the cell: set the cell to wrap
+
+    // The items joined by `joiner`, which ends a line where one breaks
+    // (trailing spaces dropped); `lastLine`, when given, on a line of its
+    // own below them.
+    static ListInCell of(const QStringList &items, const QString &joiner, const CanvasFont &font, double width,
+                         double height, const QString &lastLine = QString());
+};
+
 // The least row height at which every text noted fits its cell at the
 // smallest size: what a table that continues on further pages gives its
 // rows.

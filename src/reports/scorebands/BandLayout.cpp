@@ -47,32 +47,46 @@ struct Table {
 constexpr double kUpperLabelWidth = 1135 - 115;
 constexpr double kLowerLabelWidth = 1135 - 487.6;
 
+// The grade's row of names is 1680 twips high while its names fit.
+constexpr double kGradeRow = 1680;
+
 // The names behind one of the grade's highest values (ties on lines of their
-// own, the value last) in a cell of fixed height: as they stand while they
-// fit at the smallest size; else as many to a line as the width holds; and
-// when even that is too tall, the first lines and "…等N人".
-QString namesInCell(const QString &names, const CanvasFont &font, double width, double height)
+// own, the value last) in a cell of the given size: as they stand while
+// they fit at the cell's size; else as many to a line as the width holds,
+// at the largest size at which they fit; and when even the smallest size is
+// too tall (more ties than a page holds), the first lines and "…等N人".
+ListInCell namesInCell(const QString &names, const CanvasFont &font, double width, double height)
 {
     QStringList lines = names.split(QStringLiteral("\r\n"));
-    CanvasFont smallest = font;
-    smallest.Size = std::min(font.Size > 0 ? font.Size : kSmallestTextPoints, kSmallestTextPoints);
-    if (lines.size() < 3 || TableRows::lowestCell(font, names, width) <= height)
-        return names;
+    const WholeText asTheyStand = WholeText::of(font, names, width, height);
+    if (lines.size() < 2 || (asTheyStand.font.Size == font.Size && !asTheyStand.wrapped))
+        return {names, font, false};
     const QString value = lines.takeLast();
     const qsizetype count = lines.size();
-    const double room = width - 40;
-    QStringList packed;
-    for (const QString &name : lines) {
-        if (!packed.isEmpty() && paintedTextWidth(smallest, packed.last() + u' ' + name) <= room)
-            packed.last() += u' ' + name;
-        else
-            packed << name;
-    }
+    ListInCell out = ListInCell::of(lines, QStringLiteral(" "), font, width, height, value);
+    if (TableRows::lowestCell(out.font, out.text, width) <= height)
+        return out;
+    QStringList packed = out.text.split(QStringLiteral("\r\n"));
+    packed.removeLast();
     const auto withValue = [&](QStringList l) { return (l << value).join(QStringLiteral("\r\n")); };
-    QString out = withValue(packed);
-    for (qsizetype keep = packed.size(); keep > 1 && TableRows::lowestCell(font, out, width) > height; --keep)
-        out = withValue(packed.mid(0, keep - 2) << QStringLiteral("…等%1人").arg(count));
+    for (qsizetype keep = packed.size(); keep > 1 && TableRows::lowestCell(out.font, out.text, width) > height; --keep)
+        out.text = withValue(packed.mid(0, keep - 2) << QStringLiteral("…等%1人").arg(count));
     return out;
+}
+
+// The height the names need in a cell of that width: one to a line, or as
+// many to a line as the width holds where that is lower, at the smallest
+// size.
+double namesNeed(const QString &names, const CanvasFont &font, double width)
+{
+    const double asTheyStand = TableRows::lowestCell(font, names, width);
+    QStringList lines = names.split(QStringLiteral("\r\n"));
+    if (lines.size() < 2)
+        return asTheyStand;
+    const QString value = lines.takeLast();
+    return std::min(asTheyStand,
+                    TableRows::lowestCell(font, ListInCell::of(lines, QStringLiteral(" "), font, width, 0, value).text,
+                                          width));
 }
 
 // Title, subtitle with the date, footnote and page tag of a one-page band
@@ -147,7 +161,9 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
     // 7. Classes per page: all of them, unless their rows would come out
     // lower than their texts at the smallest size (a grade of many
     // classes); then the table continues on further pages, its headings,
-    // sums and the grade's names on each.
+    // sums and the grade's names on each. The grade's row grows to hold its
+    // names (many ties); one that would leave the classes' names less than
+    // half the lower part goes on a page of its own after them.
     Table t{CanvasTable(rpt.Detail()), s, !s.omitFrameShape};
     const auto styleOf = [&](const RptTextStyle &style) {
         CellStyle cell = CellStyle::of(style);
@@ -167,18 +183,42 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
         for (const QString &name : names[i])
             lowerNeed.note(styleOf(data), name, wX);
     }
+    double gradeRow = kGradeRow;
+    for (int k = 0; k < N; ++k)
+        gradeRow = std::max(gradeRow, namesNeed(gradeNames[k], styleOf(data), wN));
+    const bool gradePage = gradeRow > kGradeRow && gradeRow > 0.3 * PH;
+    if (gradePage)
+        gradeRow = 0;
+    const double lowerRows = 0.6 * PH - gradeRow; // the classes' names
     int perPage = C;
-    if (C > 0 && ((upper - 1680) / C + 0.5 < upperNeed.least || (0.6 * PH - 1680) / C + 0.5 < lowerNeed.least))
+    if (C > 0 && ((upper - 1680) / C + 0.5 < upperNeed.least || lowerRows / C + 0.5 < lowerNeed.least))
         perPage = std::clamp(std::min(int((upper - 1680) / std::max(1.0, upperNeed.least)),
-                                      int((0.6 * PH - 1680) / std::max(1.0, lowerNeed.least))),
+                                      int(lowerRows / std::max(1.0, lowerNeed.least))),
                              1, C);
-    const int pages = C > 0 ? (C + perPage - 1) / perPage : 1;
+    const int classPages = C > 0 ? (C + perPage - 1) / perPage : 1;
+    const int pages = classPages + (gradePage ? 1 : 0);
     const double hU = (0.4 * PH - 1680) / perPage;
-    const double hL = (0.6 * PH - 1680) / perPage;
+    const double hL = lowerRows / perPage;
+    const double gradeTop = PH + 100 - gradeRow; // on the page, when the row is at its foot
     const double span = PH + 200; // the detail's stretch per page
     tagPageCount(rpt, pages);
 
-    for (int page = 0; page < pages; ++page) {
+    // The grade's row of names from `top`, `height` high.
+    const auto gradeNamesRow = [&](double top, double height) {
+        t.label(getVerticalText(QStringLiteral("年级前") + getChineseNum(N) + QStringLiteral("名")), 115, top, 372.6,
+                height, head, CanvasAlign::Center, CanvasVAlign::Top);
+        t.label(getVerticalText(QStringLiteral("姓名")), 632.5, top, 372.6, height, head);
+        for (int j = 1; j < N && C > 0; ++j)
+            t.line(1135 + j * wN, top, 1135 + j * wN, top + height);
+        for (int k = 0; k < N; ++k) {
+            const ListInCell names = namesInCell(gradeNames[k], styleOf(data), wN, height);
+            CellStyle cell = CellStyle::of(data);
+            cell.font = names.font;
+            t.table.cell(names.text, 1135 + k * wN, top, wN, height, cell.wrapped(names.wrapped));
+        }
+    };
+
+    for (int page = 0; page < classPages; ++page) {
         const double y = page * span;
         const bool first = page == 0;
         const auto name = [first](const char *n) { return first ? QString::fromLatin1(n) : QString(); };
@@ -199,7 +239,8 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
         t.line(115, y + 940, PW + 85, y + 940, name("lneTop2"));
         t.line(115, y + upper - 320, PW + 85, y + upper - 320);
         t.line(115, y + upper + 100, PW + 85, y + upper + 100, name("middleLine"));
-        t.line(115, y + PH - 1580, PW + 85, y + PH - 1580, name("bottomLine"));
+        if (!gradePage)
+            t.line(115, y + gradeTop, PW + 85, y + gradeTop, name("bottomLine"));
         t.line(115, y + 100, 1150, y + 940, name("xieLine"));
         t.line(1135, y + 110, 1135, y + PH + 85, name("lneleft"));
         t.line(472.6, y + upper + 100, 472.6, y + PH + 85, name("lneinnerleft"));
@@ -210,10 +251,7 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
         t.label(QStringLiteral("小计"), 100, y + upper - 740, 1035, 420, head);
         t.label(QStringLiteral("累计"), 115, y + upper - 320, 931.5, 420, head);
         t.label(getVerticalText(QStringLiteral("班级前") + getChineseNum(X) + QStringLiteral("名")), 115, y + upper + 100,
-                372.6, 0.6 * PH - 1680, head);
-        t.label(getVerticalText(QStringLiteral("年级前") + getChineseNum(N) + QStringLiteral("名")), 115, y + PH - 1580,
-                372.6, 1680, head, CanvasAlign::Center, CanvasVAlign::Top);
-        t.label(getVerticalText(QStringLiteral("姓名")), 632.5, y + PH - 1580, 372.6, 1680, head);
+                372.6, lowerRows, head);
 
         // Row lines and class labels.
         const int from = page * perPage, to = std::min(C, from + perPage);
@@ -235,9 +273,7 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
             for (int j = 1; j < B; ++j)
                 t.line(1135 + j * wB, y + 380, 1135 + j * wB, y + upper + 100);
             for (int j = 1; j < X; ++j)
-                t.line(1135 + j * wX, y + upper + 100, 1135 + j * wX, y + PH - 1580);
-            for (int j = 1; j < N; ++j)
-                t.line(1135 + j * wN, y + PH - 1580, 1135 + j * wN, y + PH + 100);
+                t.line(1135 + j * wX, y + upper + 100, 1135 + j * wX, y + upper + 100 + lowerRows);
         }
         for (int i = from; i < to; ++i) {
             const int r = i - from;
@@ -260,9 +296,21 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
             t.label(QString::number(total), 1135 + j * wB, y + upper - 320, wB, 420, data);
         }
 
-        // The grade's names.
-        for (int k = 0; k < N; ++k)
-            t.label(namesInCell(gradeNames[k], styleOf(data), wN, 1680), 1135 + k * wN, y + PH - 1580, wN, 1680, data);
+        if (!gradePage)
+            gradeNamesRow(y + gradeTop, gradeRow);
+    }
+    if (gradePage) {
+        // The grade's names alone on the last page, in its frame.
+        const double y = classPages * span;
+        t.table.pageBreakAt(y);
+        if (t.lines) {
+            RptLineStyle frame = s.outerLineStyle;
+            frame.style = 1;
+            t.table.box(100, y + 100, PW, PH, RuleStyle::of(frame));
+        }
+        t.line(1135, y + 110, 1135, y + PH + 85);
+        t.line(472.6, y + 110, 472.6, y + PH + 85);
+        gradeNamesRow(y + 100, PH);
     }
     progress.setValue(0);
 }

@@ -21,6 +21,8 @@ double cappedSize(double size)
 // Column c of a row spans units [kFrom[c], kTo[c]).
 constexpr int kFrom[kEvalColumns] = {0, 2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
 constexpr int kTo[kEvalColumns] = {2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
+constexpr int kNameColumn = 0; // 科任老师
+constexpr int kClassColumn = 1; // 任教班级
 
 class BlockPainter {
 public:
@@ -58,12 +60,24 @@ public:
         for (const TeacherEvalBlock &b : m_model.blocks)
             for (const TeacherEvalRow &row : b.rows)
                 for (int c = 0; c < kEvalColumns; ++c)
-                    need.note(m_cell.font, row[size_t(c)], double(float(kTo[c] - kFrom[c]) * m_U));
+                    need.note(m_cell.font, c == kClassColumn ? classList(row, 0).text : row[size_t(c)],
+                              cellWidth(c));
         return need.least;
     }
 
 private:
     double x(double k) const { return double(float(k) * m_U) + 100; }
+    // A row's cell keeps 15 twips off the rules on either side, so that a
+    // text as wide as its cell never runs into them.
+    double cellLeft(int c) const { return double(float(kFrom[c]) * m_U) + 115; }
+    double cellWidth(int c) const { return double(float(kTo[c] - kFrom[c]) * m_U) - 30; }
+    // The classes taught ("1,2,…,50") break only after a comma, at the
+    // largest size at which they fit a row `height` high.
+    ListInCell classList(const TeacherEvalRow &row, double height) const
+    {
+        return ListInCell::of(row[size_t(kClassColumn)].split(QLatin1Char(',')), QStringLiteral(","), m_cell.font,
+                              cellWidth(kClassColumn), height);
+    }
 
     // The heading's lower rule is the canvas's own line, the others the
     // inner sample's style and colour.
@@ -124,8 +138,18 @@ private:
         for (int c = 0; c < kEvalColumns; ++c) {
             if (c >= 16 && row[size_t(c)].isEmpty())
                 continue; // the whole grade has no value and rank
-            m_table.cell(row[size_t(c)], double(float(kFrom[c]) * m_U) + 115, top,
-                         double(float(kTo[c] - kFrom[c]) * m_U), double(R), m_cell);
+            if (c == kClassColumn) {
+                const ListInCell list = classList(row, double(R));
+                CellStyle style = m_cell;
+                style.font = list.font;
+                m_table.cell(list.text, cellLeft(c), top, cellWidth(c), double(R), style.wrapped(list.wrapped));
+                continue;
+            }
+            // A teacher's name: whole, in two lines at a larger size where
+            // the row is high enough, rather than one line at the least.
+            CellStyle style = m_cell;
+            style.keptWhole(c == kNameColumn);
+            m_table.cell(row[size_t(c)], cellLeft(c), top, cellWidth(c), double(R), style);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "QtApp.h"
 #include "TestSupport.h"
 #include "platform/canvas/CanvasLayout.h"
+#include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
@@ -115,6 +116,92 @@ TEST(CanvasTable, RowsNeedWhatTheirTextsTakeAtTheSmallestSize)
     RowsNeed none;
     none.note(font, QString(), 10);
     EXPECT_EQ(none.least, 0);
+}
+
+// A list of class numbers has no space to break at: the painter breaks it
+// where its line breaking allows ("1," / "2,3,…,15" / ",16,…"), which took
+// a line more than a count of characters per line, so a row sized by that
+// count cut the list. The need is counted as the painter wraps.
+TEST(CanvasTable, TheNeedCountsTheLinesThePainterPrints)
+{
+    qtApp();
+    CanvasFont font;
+    font.Size = 9;
+    QStringList classes;
+    for (int c = 1; c <= 50; ++c) {
+        classes << QString::number(c);
+        for (const double width : {1809.9, 1176.0, 700.0}) {
+            const QString list = classes.join(QLatin1Char(','));
+            PageItem item;
+            item.kind = PageItemKind::Text;
+            item.text = list;
+            item.font = font;
+            item.font.Size = kSmallestTextPoints;
+            item.wordWrap = true;
+            item.rect = QRectF(0, 0, width, 10000);
+            const double printed = pageoverlaps::printedLines(item).size() * paintedLineHeight(item.font);
+            ASSERT_NEAR(TableRows::lowestCell(font, list, width), printed, 1) << list.toStdString() << " in " << width;
+        }
+    }
+}
+
+// A list set in a cell breaks only between its items, at the largest size
+// at which its lines fit; a last line (a tie's value) stands on its own; an
+// item wider than the cell leaves the cell to wrap it.
+TEST(CanvasTable, AListInACellBreaksBetweenItsItems)
+{
+    qtApp();
+    CanvasFont font;
+    font.Size = 9;
+    QStringList classes;
+    for (int c = 1; c <= 20; ++c)
+        classes << QString::number(c);
+    const QStringList names = {QStringLiteral("李飞"), QStringLiteral("王小明"), QStringLiteral("张三丰"),
+                               QStringLiteral("欧阳诸葛长长长长名字(12班)")};
+    const struct {
+        QStringList items;
+        QString joiner, last;
+        double width, height;
+        double points; // the size chosen; 0: smaller than the cell's, the largest that fits
+        bool wrapped;
+    } cases[] = {
+        {classes, QStringLiteral(","), {}, 5000, 300, 9, false},     // one line at the cell's size
+        {classes, QStringLiteral(","), {}, 1200, 1000, 9, false},    // a few lines at that size
+        {classes, QStringLiteral(","), {}, 1200, 400, 0, false},     // smaller, to fit the height
+        {classes, QStringLiteral(","), {}, 1200, 100, 6, false},     // never below the smallest size
+        {names.mid(0, 3), QStringLiteral(" "), QStringLiteral("150"), 2000, 600, 9, false},
+        {names, QStringLiteral(" "), QStringLiteral("150"), 900, 2000, 9, true}, // the long name wraps
+    };
+    for (const auto &c : cases) {
+        const ListInCell list = ListInCell::of(c.items, c.joiner, font, c.width, c.height, c.last);
+        const std::string what = list.text.toStdString() + " in " + std::to_string(c.width);
+        const auto fits = [&](double points) {
+            CanvasFont f = font;
+            f.Size = points;
+            const ListInCell at = ListInCell::of(c.items, c.joiner, f, c.width, 1e9, c.last);
+            return at.text.count(QStringLiteral("\r\n")) + 1 <= c.height / paintedLineHeight(f) + 1e-9;
+        };
+        if (c.points > 0) {
+            EXPECT_EQ(list.font.Size, c.points) << what;
+        } else {
+            EXPECT_LT(list.font.Size, font.Size) << what;
+            EXPECT_GT(list.font.Size, kSmallestTextPoints) << what;
+            EXPECT_TRUE(fits(list.font.Size)) << what;
+            EXPECT_FALSE(fits(list.font.Size + 0.25)) << what;
+        }
+        EXPECT_EQ(list.wrapped, c.wrapped) << what;
+        QStringList lines = list.text.split(QStringLiteral("\r\n"));
+        if (!c.last.isEmpty()) {
+            EXPECT_EQ(lines.takeLast(), c.last) << what;
+        }
+        // Every item whole and in order, a line ending only after a joiner.
+        EXPECT_EQ(lines.join(c.joiner.trimmed().isEmpty() ? c.joiner : QString()), c.items.join(c.joiner)) << what;
+        for (const QString &line : lines) {
+            if (!c.wrapped) {
+                EXPECT_LE(paintedTextWidth(list.font, line), c.width + 0.5) << what;
+            }
+        }
+    }
 }
 
 // A name kept whole: a 10-character head teacher's name in a class column

@@ -19,9 +19,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
-#include <set>
 #include <string>
-#include <utility>
 
 
 namespace {
@@ -44,17 +42,6 @@ const Paper kPapers[] = {
     {"A4Landscape", 29.7f, 21.0f, true, 9},
     {"B5Portrait", 18.2f, 25.7f, false, 13},
     {"B5Landscape", 25.7f, 18.2f, true, 13},
-};
-
-// Faults still open, skipped with their faults shown: the grade's top
-// students of one subject with their ties (30 names of 50 classes) do not
-// fit the 年级前六名 cell even at the least size.
-const std::set<std::pair<std::string, int>> kOpenFaults = {
-    {"SubjectBands", 50},
-    // The whole grade's 任教班级 ("1,2,…,20") on B5 landscape: its row is
-    // one line high where the list wraps into two.
-    {"TeacherEvaluation", 20},
-    {"TeacherEvaluation", 50},
 };
 
 std::string caseName(const outputs::CanvasOutput &output, const Paper &paper, int classes)
@@ -187,11 +174,8 @@ struct ReportPages : ReportPagesFixture,
 
 TEST_P(ReportPages, EveryTextWholeAndApartOnPagesWithRows)
 {
-    const auto &[output, paper, classCount] = GetParam();
-    const std::string faults = faultsOf(output, settingsOn(paper, output.kind));
-    if (kOpenFaults.count({output.name, classCount}) && !faults.empty())
-        GTEST_SKIP() << "an open fault:\n" << faults;
-    EXPECT_EQ(faults, "");
+    const auto &[output, paper, classes] = GetParam();
+    EXPECT_EQ(faultsOf(output, settingsOn(paper, output.kind)), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKindPaperAndGrade, ReportPages,

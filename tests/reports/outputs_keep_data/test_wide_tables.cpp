@@ -170,7 +170,8 @@ TEST_P(WideTables, ContinueByColumnsWithEveryTextWhole)
 }
 
 // The band reports with a row per class continue by rows; the grade's
-// highest names, ties among them, stay inside their cell.
+// highest names, ties among them, stay inside their cell, every one of
+// them: the row grows to hold them, or they take a page of their own.
 struct TallBands : WideTables {};
 
 TEST_P(TallBands, KeepEveryNameInsideItsCell)
@@ -178,28 +179,36 @@ TEST_P(TallBands, KeepEveryNameInsideItsCell)
     const auto &[wide, paper] = GetParam();
     const outputs::CanvasOutput &output = outputNamed(wide.name);
     const CanvasPages pages = pagesOf(output, settingsOn(paper, output.kind));
-    // The grade's names fill the row 1680 twips high at the table's foot.
-    int names = 0, ties = 0;
+    // The grade's names carry their class: "李飞(47班)".
+    int cells = 0, most = 0;
     for (int p = 0; p < pages.count(); ++p)
         for (const PageItem &item : pages.pages[size_t(p)].items) {
-            if (item.kind != PageItemKind::Text || std::abs(item.rect.height() - 1680) > 0.5
-                || item.text.count(QLatin1Char('\n')) < 1)
+            if (item.kind != PageItemKind::Text)
                 continue;
-            ++names;
-            ties += item.text.count(QLatin1Char('\n')) > 1 || item.text.contains(u' ');
+            EXPECT_FALSE(item.text.contains(u("…等"))) << "names left out: " << pageoverlaps::describe(item);
+            const int names = int(item.text.count(u("班)")));
+            if (names == 0)
+                continue;
+            ++cells;
+            most = std::max(most, names);
             const QRectF ink = pageoverlaps::inkBox(item);
             EXPECT_LE(ink.width(), item.rect.width() + 0.5) << pageoverlaps::describe(item);
             EXPECT_LE(ink.height(), item.rect.height() + 0.5) << pageoverlaps::describe(item);
         }
-    EXPECT_GE(names, 6);
-    EXPECT_GE(ties, 1) << "the fixture has no ties";
-    EXPECT_EQ(wrappedToSingles(pages), "");
+    EXPECT_GE(cells, 6);
+    // One subject's full marks are shared by some thirty students; totals
+    // tie less.
+    EXPECT_GE(most, std::string(wide.name) == "SubjectBands" ? 20 : 2) << "the fixture has no ties";
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)) + wrappedToSingles(pages), "");
 }
+
+const Paper kTallPapers[] = {
+    {"A4Portrait", 21.0f, 29.7f, false}, {"A4Landscape", 29.7f, 21.0f, true}, {"B5Portrait", 18.2f, 25.7f, false}};
 
 const Wide kTall[] = {{"SubjectBands", "班级"}, {"TotalBands", "班级"}};
 
 INSTANTIATE_TEST_SUITE_P(FiftyClasses, TallBands,
-                         ::testing::Combine(::testing::ValuesIn(kTall), ::testing::ValuesIn(kPapers)),
+                         ::testing::Combine(::testing::ValuesIn(kTall), ::testing::ValuesIn(kTallPapers)),
                          [](const ::testing::TestParamInfo<WideTables::ParamType> &info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });

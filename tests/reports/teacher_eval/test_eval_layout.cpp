@@ -2,12 +2,16 @@
 
 #include "EvalFixture.h"
 #include "core/Selections.h"
+#include "db/ScoreSchema.h"
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/teacher_eval/TeacherEvalReport.h"
 #include "platform/canvas/CanvasPages.h"
+#include "reports/framework/ReportPage.h"
+#include "reports/framework/ReportRun.h"
 #include "reports/framework/PageOverlaps.h"
 
+#include <QSet>
 #include <cmath>
 
 namespace {
@@ -195,4 +199,70 @@ TEST_F(EvalLayout, ManyTeachersContinueOnFurtherPagesUnderTheirHeading)
     EXPECT_EQ(canvas.PageFooter().label(u("Yema")) ? canvas.PageFooter().label(u("Yema"))->Caption
                                                    : canvas.PageHeader().label(u("Yema"))->Caption,
               u("(表十一.样式①小计)共 2 页"));
+}
+
+// Seventeen subjects and fifty classes, a teacher's name of ten characters:
+// the blocks continue on further pages, each under its heading; the
+// classes taught ("1,2,…,50") break only after a comma in a row as high as
+// their lines; every text is whole, apart from the others and clear of the
+// table's rules, on A4 upright and B5 across.
+TEST_F(EvalLayout, ManySubjectsAndClassesPrintWholeAndClearOfTheRules)
+{
+    const QByteArray name = u("司马诸葛长长长长老师").toUtf8();
+    QStringList subjects = ScoreSchema::subjectsS();
+    subjects.removeAll(u("X"));
+    s.subjects = subjects.mid(0, 17);
+    s.classes.clear();
+    QStringList all;
+    Transaction rows(gDB); // one write for the fixture's rows
+    for (int c = 1; c <= 50; ++c) {
+        s.classes << qint16(c);
+        all << QString::number(c);
+        for (const QString &subject : std::as_const(s.subjects))
+            teacher(c, subject.toUtf8().constData(), name.constData());
+        scores(c, "语文", {"80", "65"});
+    }
+    rows.commit();
+    const struct {
+        const char *paper;
+        float width, height;
+        bool landscape;
+    } papers[] = {{"A4 upright", 21.0f, 29.7f, false}, {"B5 across", 25.7f, 18.2f, true}};
+    for (const auto &paper : papers) {
+        s.page.paperWidth = paper.width;
+        s.page.paperHeight = paper.height;
+        s.page.landscape = paper.landscape;
+        s.page.orientation = paper.landscape ? 2 : 1;
+        const PrintArea area = computePrintArea(s.page, s.headerHeight, s.footerHeight, 0, 200);
+        s.printWidth = area.printWidth;
+        s.printHeight = area.printHeight;
+        canvas.reset();
+        ReportJob job;
+        job.layout = [this](ReportCanvas &c, const RptSettings &settings, const Progress &p) {
+            buildJiaoShiPingGuRpt(c, settings, o, p);
+        };
+        layoutReport(canvas, job, s, {});
+        const CanvasPages &pages = canvas.run();
+        EXPECT_GT(pages.count(), 1) << paper.paper;
+        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "") << paper.paper;
+        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages)), "") << paper.paper;
+        QSet<QString> blocks;
+        int lists = 0, names = 0;
+        for (const CanvasPage &page : pages.pages)
+            for (const PageItem &item : page.items) {
+                if (s.subjects.contains(item.text))
+                    blocks.insert(item.text);
+                names += item.text == u(name.constData());
+                if (!item.text.startsWith(u("1,2,")))
+                    continue;
+                ++lists;
+                const QStringList lines = item.text.split(QLatin1Char('\n'));
+                for (int i = 0; i + 1 < lines.size(); ++i)
+                    EXPECT_TRUE(lines[i].endsWith(u(","))) << lines[i].toStdString();
+                EXPECT_EQ(lines.join(QString()), all.join(u(","))) << paper.paper;
+            }
+        EXPECT_EQ(blocks.size(), 17) << paper.paper;
+        EXPECT_EQ(lists, 17 * 2) << paper.paper; // the teacher's and the grade's
+        EXPECT_EQ(names, 17) << paper.paper;
+    }
 }
