@@ -107,31 +107,45 @@ inline std::vector<std::string> faults(const CanvasPages &pages)
     return out;
 }
 
-// Every rule (a straight line across or down the page) whose stroke runs
-// through a text's printed lines: a text set across a cell's border, or a
-// caption over the rule of its band. The stroke counts at its drawn width;
-// a rule on the edge of the text's own box (its cell's border) or outside
-// it may touch the lines, and a fifth of a point is allowed for rounding.
-// Lines that cross the page aslant (a heading's diagonal) are left out.
+// Every rule (a straight line across or down the page, or a side of a
+// box) whose stroke runs through a text's printed lines: a text set across
+// a cell's border, or a caption over the rule of its band. The stroke
+// counts at its drawn width; a rule on the edge of the text's own box (its
+// cell's border) or outside it may touch the lines, and a fifth of a point
+// is allowed for rounding. Lines that cross the page aslant (a heading's
+// diagonal) are left out.
 inline std::vector<std::string> rulesThroughTexts(const CanvasPages &pages)
 {
     constexpr double kTolerance = 4; // twips
+    struct Rule {
+        QLineF line;
+        double half; // half the stroke
+    };
     std::vector<std::string> out;
     for (int p = 0; p < pages.count(); ++p) {
         const std::string where = "page " + std::to_string(p + 1) + ": ";
-        std::vector<const PageItem *> rules;
-        for (const PageItem &item : pages.pages[size_t(p)].items)
-            if (item.kind == PageItemKind::Line && item.lineWeight > 0
+        std::vector<Rule> rules;
+        for (const PageItem &item : pages.pages[size_t(p)].items) {
+            const double half = std::max(item.lineWeight * TwipsPerLineWeight, 1.0) / 2;
+            if (item.kind == PageItemKind::Line
                 && (std::abs(item.line.x1() - item.line.x2()) < 0.5 || std::abs(item.line.y1() - item.line.y2()) < 0.5))
-                rules.push_back(&item);
+                rules.push_back({item.line, half});
+            if (item.kind == PageItemKind::Shape) {
+                const QRectF r = item.rect;
+                rules.push_back({QLineF(r.topLeft(), r.topRight()), half});
+                rules.push_back({QLineF(r.bottomLeft(), r.bottomRight()), half});
+                rules.push_back({QLineF(r.topLeft(), r.bottomLeft()), half});
+                rules.push_back({QLineF(r.topRight(), r.bottomRight()), half});
+            }
+        }
         for (const PageItem &item : pages.pages[size_t(p)].items) {
             if (item.kind != PageItemKind::Text || item.text.trimmed().isEmpty())
                 continue;
             const QRectF ink = inkBox(item);
             const QRectF box = item.rect;
-            for (const PageItem *rule : rules) {
-                const QLineF &l = rule->line;
-                const double half = std::max(rule->lineWeight * TwipsPerLineWeight, 1.0) / 2;
+            for (const Rule &rule : rules) {
+                const QLineF &l = rule.line;
+                const double half = rule.half;
                 const bool down = std::abs(l.x1() - l.x2()) < 0.5;
                 // Where the rule sits across its run, and how far it runs.
                 const double at = down ? l.x1() : l.y1();
