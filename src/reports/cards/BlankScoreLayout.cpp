@@ -49,13 +49,13 @@ void buildBlankScoreRpt(ReportCanvas &rpt, const RptSettings &s, const BlankScor
     const CanvasTable head(header);
     const CellStyle caption = CellStyle::of(s.headerStyle);
     const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
-    head.box(10, T0, PW + 10, 280, RuleStyle::canvasDefault());
-
     // A column runs from its rule, 10 right of its share, to the next; with
     // two lists each list ends 90 short of its share, where its rows end,
     // so that a text shrunk to its cell never reaches across a rule. The
-    // captions and the rows of the second list share the same rules.
+    // captions and the rows of the second list share the same rules, and
+    // the heading's frame ends where the second list does.
     const double right = L == 2 ? double(W) - 90 : double(W) + 10;
+    head.box(10, T0, L == 2 ? PW - 100 : PW + 10, 280, RuleStyle::canvasDefault());
     const auto columnWidth = [&](int j) { return j == C - 1 ? right - (j * double(w) + 10) : double(w); };
     for (int k = 1; k <= L; ++k) {
         const double list = (k - 1) * double(W);
@@ -64,8 +64,8 @@ void buildBlankScoreRpt(ReportCanvas &rpt, const RptSettings &s, const BlankScor
             head.cell(x.captions[j], x1, T0, columnWidth(j), 280, caption);
             head.rule(x1, T0, x1, T0 + 280, inner);
         }
-        if (L == 2)
-            head.rule(list + right, T0, list + right, T0 + 280, RuleStyle::canvasDefault());
+        if (k == 1 && L == 2)
+            head.rule(right, T0, right, T0 + 280, RuleStyle::canvasDefault());
     }
 
     Recordset rs(gDB,

@@ -95,15 +95,15 @@ TEST_F(CardLayouts, BlankSheetInOneAndTwoLists)
             for (size_t i = 0; i < rules.size(); ++i)
                 EXPECT_NEAR(rules[i], c.headerRules[i], 0.05);
         } else {
-            ASSERT_EQ(rules.size(), 14u);
-            EXPECT_NEAR(rules[6], c.W - 90, 0.05);  // the separator after list 1
-            EXPECT_NEAR(rules[7], c.W + 10, 0.05);  // list 2's first rule, over its rows' rule
+            ASSERT_EQ(rules.size(), 13u);
+            EXPECT_NEAR(rules[6], c.W - 90, 0.05); // the separator after list 1
+            EXPECT_NEAR(rules[7], c.W + 10, 0.05); // list 2's first rule, over its rows' rule
             EXPECT_NEAR(rules[12], c.W + 5 * w + 10, 0.05);
-            EXPECT_NEAR(rules[13], 2 * c.W - 90, 0.05); // list 2 ends where its rows do
         }
         const CanvasShape *box = at<CanvasShape>(header, 10, T0);
         ASSERT_TRUE(box);
-        EXPECT_NEAR(box->Width, PW + 10, 0.05);
+        // The heading's frame ends where the last list's rows end.
+        EXPECT_NEAR(10 + box->Width, c.lists == 1 ? PW + 20 : 2 * c.W - 90, 0.05);
 
         // The detail: the roll's columns bound, the subject columns blank.
         const CanvasSection &d = rpt.Detail();
