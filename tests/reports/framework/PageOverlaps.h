@@ -154,8 +154,9 @@ inline std::vector<std::string> rulesThroughTexts(const CanvasPages &pages)
                 const double inkFrom = down ? ink.left() : ink.top(), inkTo = down ? ink.right() : ink.bottom();
                 const double alongFrom = down ? ink.top() : ink.left(), alongTo = down ? ink.bottom() : ink.right();
                 const double boxFrom = down ? box.left() : box.top(), boxTo = down ? box.right() : box.bottom();
-                const bool alongside = std::min(to, alongTo) - std::max(from, alongFrom) > kTolerance;
-                const bool across = std::min(at + half, inkTo) - std::max(at - half, inkFrom) > kTolerance;
+                // The stroke reaches more than the tolerance into the lines.
+                const bool alongside = to > alongFrom + kTolerance && from < alongTo - kTolerance;
+                const bool across = at + half > inkFrom + kTolerance && at - half < inkTo - kTolerance;
                 const bool ownEdge = at <= boxFrom + kTolerance || at >= boxTo - kTolerance;
                 if (alongside && across && !ownEdge) {
                     out.push_back(where + "the rule " + (down ? "down x=" : "across y=") + std::to_string(int(at))
