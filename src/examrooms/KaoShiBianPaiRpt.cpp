@@ -121,27 +121,29 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
     QVector<int> columnOf;
     for (const QString &caption : r.fields)
         columnOf << int(roomRowFields().indexOf(roomRowField(caption)));
-    const std::vector<double> fw =
-        listColumnWidths(s, r.fields, rows, columnOf, PW / std::max(1, r.columns), halves ? 10 : 0);
+    // Each half fills its own frame, half the width less the 100 between
+    // the frames: its cells, captions and rules start at the frame's left.
+    const double HW = n > 0 ? PW * 0.5 : 0;
+    const std::vector<double> fw = listColumnWidths(s, r.fields, rows, columnOf,
+                                                    halves ? HW - 50 : PW / std::max(1, r.columns), halves ? 10 : 0);
     // Each column's left edge from its list's.
     std::vector<double> fx(fw.size() + 1, 0);
     for (size_t i = 0; i < fw.size(); ++i)
         fx[i + 1] = fx[i] + fw[i];
     const double rh = n > 0 ? roomListRowHeight(listRows, R, PH) : 280;
-    const double HW = n > 0 ? PW * 0.5 : 0;
     const double LW = n > 0 ? PW : 0;
     const CanvasTable t(rpt.Detail());
     const RuleStyle outer = RuleStyle::of(s.outerLineStyle), inner = RuleStyle::of(s.innerLineStyle);
     const CellStyle caption = CellStyle::of(s.headerStyle), data = CellStyle::of(s.dataStyle);
 
-    // Each half (or the one list): its left edge for rules and cells, for
-    // captions, and the right end of its row rules.
+    // Each half (or the one list): its left edge for rules, cells and
+    // captions, and the ends of its row rules.
     struct Block {
-        double cells, captions, ruleFrom, ruleTo;
+        double cells, ruleFrom, ruleTo;
     };
     const std::vector<Block> blocks =
-        halves ? std::vector<Block>{{100, 100, 115, HW + 30}, {HW + 100, HW + 130, HW + 170, 2 * HW + 85}}
-               : std::vector<Block>{{100, 100, 115, LW + 85}};
+        halves ? std::vector<Block>{{100, 115, HW + 30}, {HW + 150, HW + 170, 2 * HW + 85}}
+               : std::vector<Block>{{100, 115, LW + 85}};
     // Rows [from, from + count) under the captions, from y down in rows of
     // h; the list's height.
     auto list = [&](int from, int count, double y, double h) {
@@ -158,7 +160,7 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
             for (int i = 0; i < r.fields.size(); ++i) {
                 if (i >= 1)
                     t.rule(b.cells + fx[i], y + 115, b.cells + fx[i], y + height + 85, inner);
-                t.cell(r.fields[i], b.captions + fx[i], y + 100, fw[i], h, caption);
+                t.cell(r.fields[i], b.cells + fx[i], y + 100, fw[i], h, caption);
             }
         }
         for (int k = 0; k < count; ++k) {

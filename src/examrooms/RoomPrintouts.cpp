@@ -110,7 +110,8 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
         t.cell(number.isEmpty() ? QString()
                                 : (r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:")) + number,
                x0, y0 + 0.4 * H, 0.5 * W - 70, 0.5 * H, data);
-        t.cell(roomCellText(row[at(QStringLiteral("stname"))]), x0 + 0.5 * W, y0, 0.5 * W - 70, H - 140, data);
+        // The name fills the desk right of its rule, up to the desk's frame.
+        t.cell(roomCellText(row[at(QStringLiteral("stname"))]), x0 + 0.5 * W - 70, y0, 0.5 * W - 70, H - 140, data);
     }
     for (size_t k = size_t(desks.size()); k < rows.size(); ++k) {
         const QVariantList &row = rows[k];
@@ -178,7 +179,8 @@ void rptZhuoMianTieTiao(ReportCanvas &rpt, const RptSettings &s, const RoomListS
     t.cell(r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), 380, 830, 930, 390,
            data(CanvasAlign::Right));
     t.field(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), 1010, 830, 980, 390, data(CanvasAlign::Center));
-    t.field(QStringLiteral("stname"), 2270, 410, 1680, 810, CellStyle::of(s.headerStyle));
+    // The name ends at the label's frame, so that a long one shrinks inside it.
+    t.field(QStringLiteral("stname"), 2270, 410, 1650, 810, CellStyle::of(s.headerStyle));
     progress.setValue(0);
 }
 
@@ -195,9 +197,10 @@ void rptZhuoMianTieTiaoEx(ReportCanvas &rpt, const RptSettings &s, const RoomLis
     t.cell(r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), 380, 430, 1070, 250,
            CellStyle::of(s.dataStyle, CanvasAlign::Right));
     // Left-aligned after a right-aligned caption: the boxes must not overlap.
-    t.field(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), 1450, 430, 1100, 250,
+    // Both end at the label's frame.
+    t.field(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), 1450, 430, 1070, 250,
             CellStyle::of(s.dataStyle, CanvasAlign::Left));
-    t.field(QStringLiteral("stname"), 310, 690, 2240, 530, CellStyle::of(s.headerStyle));
+    t.field(QStringLiteral("stname"), 310, 690, 2210, 530, CellStyle::of(s.headerStyle));
     progress.setValue(0);
 }
 

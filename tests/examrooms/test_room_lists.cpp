@@ -125,13 +125,14 @@ TEST_F(RoomLists, StyleTwoHalvesAndPlan)
         r.sOrder = true;
         const RptSettings s = settings();
         rptKaoShiByKSExCols(canvas, s, r, {});
-        const double HW = s.printWidth * 0.5, fw = HW / 2;
+        // Each half fills its frame: HW less the 100 between the frames.
+        const double HW = s.printWidth * 0.5, fw = (HW - 50) / 2;
         const auto frames = shapes(canvas.Detail());
         ASSERT_GE(frames.size(), 2u);
         const int h = (c.students + 1) / 2;
         EXPECT_EQ(frames[0]->Height, (h + 1) * 280) << c.students;
         EXPECT_EQ(frames[1]->Left, HW + 150);
-        EXPECT_NEAR(labelOf(canvas.Detail(), u("姓名"), 1)->Left, HW + 130 + fw, 0.01);
+        EXPECT_NEAR(labelOf(canvas.Detail(), u("姓名"), 1)->Left, HW + 150 + fw, 0.01);
         // The students' names fall into the halves by their place in the list.
         int left = 0, right = 0;
         for (int k = 1; k <= c.students; ++k) {
@@ -165,7 +166,9 @@ TEST_F(RoomLists, StyleTwoHalvesGiveALongNameTheWidthTheNumbersLeave)
     r.room = 1;
     r.sortCaption = u("座位");
     rptKaoShiByKSExCols(canvas, settings(), r, {});
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(canvas.run())), "");
+    const CanvasPages pages = canvas.run();
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages)), "");
 
     const CanvasLabel *name = labelOf(canvas.Detail(), u("姓名"));
     const CanvasLabel *seat = labelOf(canvas.Detail(), u("座位"));
@@ -173,9 +176,9 @@ TEST_F(RoomLists, StyleTwoHalvesGiveALongNameTheWidthTheNumbersLeave)
     ASSERT_NE(seat, nullptr);
     EXPECT_GT(name->Width, 2 * seat->Width);
     EXPECT_NEAR(name->Left, seat->Left + seat->Width, 0.01);
-    // The list keeps its width: the second half's first caption where it was.
+    // The second half's columns start at its frame, like its rules.
     const double HW = settings().printWidth * 0.5;
-    EXPECT_NEAR(labelOf(canvas.Detail(), u("考场"), 1)->Left, HW + 130, 0.01);
+    EXPECT_NEAR(labelOf(canvas.Detail(), u("考场"), 1)->Left, HW + 150, 0.01);
 }
 
 TEST_F(RoomLists, StyleTwoPlanKeepsItsDeskRowsWhateverTheList)

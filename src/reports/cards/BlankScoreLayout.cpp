@@ -49,18 +49,23 @@ void buildBlankScoreRpt(ReportCanvas &rpt, const RptSettings &s, const BlankScor
     const CanvasTable head(header);
     const CellStyle caption = CellStyle::of(s.headerStyle);
     const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
-    head.box(10, T0, PW + 10, 280, RuleStyle::canvasDefault());
-
+    // A column runs from its rule, 10 right of its share, to the next; with
+    // two lists each list ends 90 short of its share, where its rows end,
+    // so that a text shrunk to its cell never reaches across a rule. The
+    // captions and the rows of the second list share the same rules, and
+    // the heading's frame ends where the second list does.
+    const double right = L == 2 ? double(W) - 90 : double(W) + 10;
+    head.box(10, T0, L == 2 ? PW - 100 : PW + 10, 280, RuleStyle::canvasDefault());
+    const auto columnWidth = [&](int j) { return j == C - 1 ? right - (j * double(w) + 10) : double(w); };
     for (int k = 1; k <= L; ++k) {
+        const double list = (k - 1) * double(W);
         for (int j = 0; j < C; ++j) {
-            const double left = (k - 1) * double(W) + j * double(w);
-            head.cell(x.captions[j], left + 10, T0, w, 280, caption);
-            // The second list's rules stand 100 right of its captions.
-            const double x1 = left + (k % 2 == 1 ? 10 : 110);
+            const double x1 = list + j * double(w) + 10;
+            head.cell(x.captions[j], x1, T0, columnWidth(j), 280, caption);
             head.rule(x1, T0, x1, T0 + 280, inner);
         }
         if (k == 1 && L == 2)
-            head.rule(double(W) - 90, T0, double(W) - 90, T0 + 280, RuleStyle::canvasDefault());
+            head.rule(right, T0, right, T0 + 280, RuleStyle::canvasDefault());
     }
 
     Recordset rs(gDB,
@@ -72,13 +77,12 @@ void buildBlankScoreRpt(ReportCanvas &rpt, const RptSettings &s, const BlankScor
     const CellStyle value = CellStyle::of(s.dataStyle);
     for (int j = 0; j < C; ++j) {
         // A column to write in is an empty cell.
-        body.field(filledFromRoll(x.captions[j]) ? getFieldOfCaption(x.captions[j]) : QString(), j * double(w), 10,
-                   w, 280, value);
+        body.field(filledFromRoll(x.captions[j]) ? getFieldOfCaption(x.captions[j]) : QString(),
+                   j * double(w) + 10, 10, columnWidth(j), 280, value);
         body.rule(j * double(w) + 10, 0, j * double(w) + 10, 280, inner);
     }
 
     // With two lists the row ends short of the next list.
     body.rule(10, 300, L == 2 ? double(W) - 80 : double(W), 300, inner);
-    const double right = L == 2 ? double(W) - 90 : double(W) + 10;
     body.rule(right, 0, right, 280, inner);
 }

@@ -105,9 +105,13 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
     const char16_t *const headCaptions[4] = {u"年  级", u"班  级", u"班主任", u"班生数"};
     for (int j = 0; j < 4; ++j)
         label(100, 110 + 280 * j, 2070, 280, head, false, QString::fromUtf16(headCaptions[j]));
+    // The evaluation rows stand between their rules, 280 apart up from the
+    // frame's foot, so that a head teacher's name in two lines stays clear
+    // of them.
+    const auto bottomRow = [&](int k) { return PH + 100 - 280 * k; };
     for (int k = 1; k <= 8; ++k)
-        label(700, PH + 85 - 280 * k, 1470, 280, head, true, getStsItemName(k));
-    label(100, PH + 85 - 2240, 600, 2240, head, true, getVerticalText(QStringLiteral("班级评估")));
+        label(700, bottomRow(k), 1470, 280, head, true, getStsItemName(k));
+    label(100, bottomRow(8), 600, 2240, head, true, getVerticalText(QStringLiteral("班级评估")));
 
     // ---- subject blocks: rulings and captions ----
     auto blockTop = [&](int k) { return float(k / perPage * span) + 1220.0f + float(k % perPage) * bh; }; // k from 0
@@ -159,9 +163,9 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
         for (int k = 1; k <= 8; ++k) {
             const QString &text = col.bottom[size_t(k - 1)];
             if (k == 8 && !text.isEmpty()) // the head teacher's name, whole
-                table.cell(text, left, PH + 85 - 280 * k, cw, 280, cellStyle(data, true, CanvasAlign::Center).keptWhole());
+                table.cell(text, left, bottomRow(k), cw, 280, cellStyle(data, true, CanvasAlign::Center).keptWhole());
             else
-                label(left, PH + 85 - 280 * k, cw, 280, data, true, text);
+                label(left, bottomRow(k), cw, 280, data, true, text);
         }
     }
     if (pages > 1) {

@@ -158,32 +158,40 @@ void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoE
     for (int i = 0; i < n; ++i) {
         const OfficeSubjectRow &row = f.rows[i];
         const double top = 1780 + i * rowH;
-        t.data(row.subject, 700, top, 1200, rowH);
+        t.data(row.subject, 715, top, 1200, rowH);
         t.line(715, top, W + 85, top);
-        t.data(QString::number(row.candidates), 1900, top, 600, rowH);
+        t.data(QString::number(row.candidates), 1915, top, 600, rowH);
         const QString stats[] = {row.excellentRate, row.goodRate, row.passRate, row.average, singleText(row.highest)};
         for (int j = 1; j <= 5; ++j)
             t.data(stats[j - 1], W + 100 - 600 * j, top, 600, rowH);
     }
 
+    // The band columns stand between their rules, 15 twips right of their
+    // share, the last one ending at the frame or the statistics' rule, so
+    // that a caption shrunk to its cell never reaches across a rule.
+    const auto subjectBandLeft = [&](int k) { return (k - 1) * Ws + 2515; };
+    const auto subjectBandWidth = [&](int k) { return k == Ns ? Ws - 15 : Ws; };
+    const auto totalBandLeft = [&](int k) { return (k - 1) * Wt + 1915; };
+    const auto totalBandWidth = [&](int k) { return k == Nt ? Wt - 15 : Wt; };
+
     // The subject band columns.
     for (int k = 1; k <= Ns; ++k) {
         if (k >= 2)
-            t.line((k - 1) * Ws + 2515, 1080, (k - 1) * Ws + 2515, H - 1020);
-        t.data(f.subjectBands[k - 1].subjectCaption, (k - 1) * Ws + 2500, 1080, Ws, 700);
+            t.line(subjectBandLeft(k), 1080, subjectBandLeft(k), H - 1020);
+        t.data(f.subjectBands[k - 1].subjectCaption, subjectBandLeft(k), 1080, subjectBandWidth(k), 700);
     }
 
     // The total block: per band and running, whatever the style.
     qint32 running = 0;
     for (int k = 1; k <= Nt; ++k) {
-        const double left = (k - 1) * Wt + 1900;
+        const double left = totalBandLeft(k), width = totalBandWidth(k);
         if (k >= 2)
-            t.line(left + 15, H - 1020, left + 15, H + 100);
-        t.data(f.totalBands[k - 1].totalCaption, left, H - 1020, Wt, 560);
+            t.line(left, H - 1020, left, H + 100);
+        t.data(f.totalBands[k - 1].totalCaption, left, H - 1020, width, 560);
         const qint32 count = f.totalCounts[k - 1];
         running += count;
-        t.data(QString::number(count), left, H - 460, Wt, 280);
-        t.data(QString::number(running), left, H - 180, Wt, 280);
+        t.data(QString::number(count), left, H - 460, width, 280);
+        t.data(QString::number(running), left, H - 180, width, 280);
     }
 
     // The subjects' band counts in the chosen style.
@@ -193,7 +201,7 @@ void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoE
         qint32 sum = 0;
         for (int k = 1; k <= Ns; ++k) {
             sum += row.bandCounts[k - 1];
-            t.data(shangJiaoBandCell(x.style, row.bandCounts[k - 1], sum), (k - 1) * Ws + 2500, top, Ws, rowH);
+            t.data(shangJiaoBandCell(x.style, row.bandCounts[k - 1], sum), subjectBandLeft(k), top, subjectBandWidth(k), rowH);
         }
     }
     progress.setValue(0);

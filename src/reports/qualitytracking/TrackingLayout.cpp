@@ -14,6 +14,10 @@ namespace {
 // the four head rows 4 × 280 from y 100.
 const PageNeeds kFixedParts{2070, 1120, QStringLiteral("表格左侧的栏目和表头")};
 
+// A segment's caption runs from the rule at 940 to the one at 1678 before
+// 上次/本次, so that a caption shrunk to its cell stays left of that rule.
+constexpr double kSegmentCaptionWidth = 1678 - 940;
+
 } // namespace
 
 void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, const QualityTrackingExtras &x,
@@ -113,7 +117,7 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
         need.note(data.font, getVerticalText(QStringLiteral("分数段")), 420, G);
     need.note(cellFont, QStringLiteral("上次"), 492, 0.5);
     for (int r = 1; r <= f.rowCount(); ++r)
-        need.note(cellFont, f.rowCaption(r), r <= 7 ? 990 : 774);
+        need.note(cellFont, f.rowCaption(r), r <= 7 ? 990 : kSegmentCaptionWidth);
     for (int c = 0; c <= N; ++c)
         for (int k = 0; k < S; ++k)
             for (int r = 1; r <= f.rowCount(); ++r)
@@ -190,7 +194,7 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
                 addInnerLine(detail, inner, 940, t + L, right, t + L);
             addInnerLine(detail, inner, 1678, t + L / 2.0, right, t + L / 2.0);
             mark(1678, t, 492);
-            dataCell(940, t, 774, L, f.rowCaption(7 + g));
+            dataCell(940, t, kSegmentCaptionWidth, L, f.rowCaption(7 + g));
             halves(totalLeft, t, C, N, k, 7 + g);
         }
     }

@@ -91,6 +91,10 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
     // The figures keep the canvas's own font, as they always have.
     const CellStyle data = CellStyle::of(s.dataStyle), figures;
     const RuleStyle outer = RuleStyle::of(s.outerLineStyle), inner = RuleStyle::of(s.innerLineStyle);
+    // Column c runs between its rules, the frame at either end, so that a
+    // caption shrunk to its cell never reaches across a rule.
+    const auto colLeft = [&](int c) { return c == 0 ? 100.0 : 110 + c * CW; };
+    const auto colWidth = [&](int c) { return (c == nCls + 3 ? PW + 100 : 110 + (c + 1) * CW) - colLeft(c); };
     double cells = 0;
     for (int i = 0; i < nN; ++i) {
         const int N = t.limits[i];
@@ -107,14 +111,14 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
                 continue;
             const TopNRow &row = rows[j];
             const double Y = T + (j + 2) * RH;
-            table.cell(row.caption, 110, Y, CW, RH, data);
-            table.cell(singleText(row.lowest), 110 + CW, Y, CW, RH, figures);
-            table.cell(singleText(row.highest), 110 + 2 * CW, Y, CW, RH, figures);
+            table.cell(row.caption, colLeft(0), Y, colWidth(0), RH, data);
+            table.cell(singleText(row.lowest), colLeft(1), Y, colWidth(1), RH, figures);
+            table.cell(singleText(row.highest), colLeft(2), Y, colWidth(2), RH, figures);
             for (int k = 1; k <= nCls + 1; ++k) {
                 cells += 1;
                 progress.setValue(cells * 90 / (C + 1) + 10);
                 const qint32 v = k <= nCls ? row.counts[k - 1] : row.sum;
-                table.cell(QString::number(v), 110 + (k + 2) * CW, Y, CW, RH, figures);
+                table.cell(QString::number(v), colLeft(k + 2), Y, colWidth(k + 2), RH, figures);
             }
         }
         for (int c = 0; c <= nCls + 3; ++c) {
@@ -125,7 +129,7 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
                                     : c == 2        ? QStringLiteral("最高分")
                                     : c == nCls + 3 ? QStringLiteral("年段")
                                                     : rankClassLabel(s.classes[c - 3], s.chineseClsName);
-            table.cell(caption, 100 + c * CW, T + RH, CW, RH, data);
+            table.cell(caption, colLeft(c), T + RH, colWidth(c), RH, data);
         }
     }
     unit.commit();
@@ -240,6 +244,9 @@ void buildMingciDetailRpt(ReportCanvas &rpt, const RptSettings &s, const RankBan
     const CanvasTable t(rpt.Detail());
     const CellStyle data = CellStyle::of(s.dataStyle);
     const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
+    // Column j runs between its rules, the frame at either end.
+    const auto colLeft = [&](int j) { return j == 1 ? 100.0 : (j - 1) * w + 115; };
+    const auto colWidth = [&](int j) { return (j == c + 3 ? W + 100 : j * w + 115) - colLeft(j); };
     for (int p = 0; p < paging.pages; ++p) {
         const double y = p * paging.span;
         const int onPage = paging.pages > 1 ? paging.rowsOn(p, n) : n;
@@ -254,12 +261,12 @@ void buildMingciDetailRpt(ReportCanvas &rpt, const RptSettings &s, const RankBan
             if (j == 1)
                 for (int k = 1; k <= onPage; ++k)
                     t.rule(115, y + k * r + 100, W + 85, y + k * r + 100, inner);
-            t.cell(captions[size_t(j - 1)][0], (j - 1) * w + 100, y + 100, w, r, data);
+            t.cell(captions[size_t(j - 1)][0], colLeft(j), y + 100, colWidth(j), r, data);
         }
     }
     for (int j = 1; j <= c + 3; ++j)
         for (int k = 1; k <= n; ++k)
-            t.cell(captions[size_t(j - 1)][k], (j - 1) * w + 100, paging.top(k), w, r, data);
+            t.cell(captions[size_t(j - 1)][k], colLeft(j), paging.top(k), colWidth(j), r, data);
     unit.commit();
     progress.setValue(0);
 }

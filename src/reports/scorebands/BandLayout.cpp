@@ -328,7 +328,9 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
     const int n = int(s.classes.size()), m = int(s.subjects.size());
     if (n == 0 || m == 0)
         return; // the dialog's check asks for both
-    const double X0 = 1622;
+    // The class columns start at the rule right of the band captions, so
+    // that 小计 shrunk to its half-column never runs across that rule.
+    const double X0 = 1642;
     const Exam exam = s.exam();
 
     // The rows and counts of every subject; then how wide a class's column
@@ -352,9 +354,9 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
                 wide.note(s.dataStyle.font, QString::number(countsOf[i].running[k][j]), 0.5);
             }
     }
-    const TableColumns cols = TableColumns::fit(n + 1, (PW - 280 - 1242) / (n + 1), 1522, PW, wide.least);
+    const TableColumns cols = TableColumns::fit(n + 1, (PW + 100 - X0) / (n + 1), X0 - 100, PW, wide.least);
     const double W = cols.width;
-    const double TW = cols.pages > 1 ? 1522 + (n + 1) * W : PW; // the table's width
+    const double TW = cols.pages > 1 ? X0 - 100 + (n + 1) * W : PW; // the table's width
 
     // How many subjects a page holds: all of them, unless a subject's rows
     // would come out lower than their texts at the smallest size; then the
@@ -440,6 +442,6 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
     }
     tagPageCount(rpt, pages);
     if (cols.pages > 1)
-        tagPageTotal(rpt, continueByColumns(rpt.Detail(), cols, {X0, X0 + (n + 1) * W, pages * span, 1642}));
+        tagPageTotal(rpt, continueByColumns(rpt.Detail(), cols, {X0, X0 + (n + 1) * W, pages * span}));
     progress.setValue(0);
 }

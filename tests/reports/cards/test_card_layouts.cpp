@@ -71,8 +71,8 @@ TEST_F(CardLayouts, BlankSheetInOneAndTwoLists)
         // One list: every rule 10 right of its column's left, the row rule to
         // W, the right rule at W + 10.
         {1, PW, {10, PW / 6 + 10, 2 * PW / 6 + 10, 3 * PW / 6 + 10, 4 * PW / 6 + 10, 5 * PW / 6 + 10}, PW, PW + 10},
-        // Two lists: the second list's rules 100 further right, the separator
-        // and the right rule at W - 90, the row rule to W - 80.
+        // Two lists: each list's last column and its rows end at W - 90, the
+        // row rule to W - 80; the second list's rules as the first's.
         {2, PW / 2, {}, PW / 2 - 80, PW / 2 - 90},
     };
     for (const Case &c : cases) {
@@ -87,7 +87,7 @@ TEST_F(CardLayouts, BlankSheetInOneAndTwoLists)
                 const CanvasLabel *l = at<CanvasLabel>(header, (k - 1) * c.W + j * w + 10, T0);
                 ASSERT_TRUE(l) << k << " " << j;
                 EXPECT_EQ(l->Caption, captions[j]);
-                EXPECT_NEAR(l->Width, w, 0.01);
+                EXPECT_NEAR(l->Width, j < 5 ? w : c.rightRule - (5 * w + 10), 0.01);
             }
         std::vector<double> rules = verticalRules(header);
         if (c.lists == 1) {
@@ -96,13 +96,14 @@ TEST_F(CardLayouts, BlankSheetInOneAndTwoLists)
                 EXPECT_NEAR(rules[i], c.headerRules[i], 0.05);
         } else {
             ASSERT_EQ(rules.size(), 13u);
-            EXPECT_NEAR(rules[6], c.W - 90, 0.05);  // the separator after list 1
-            EXPECT_NEAR(rules[7], c.W + 110, 0.05); // list 2's first rule
-            EXPECT_NEAR(rules[12], c.W + 5 * w + 110, 0.05);
+            EXPECT_NEAR(rules[6], c.W - 90, 0.05); // the separator after list 1
+            EXPECT_NEAR(rules[7], c.W + 10, 0.05); // list 2's first rule, over its rows' rule
+            EXPECT_NEAR(rules[12], c.W + 5 * w + 10, 0.05);
         }
         const CanvasShape *box = at<CanvasShape>(header, 10, T0);
         ASSERT_TRUE(box);
-        EXPECT_NEAR(box->Width, PW + 10, 0.05);
+        // The heading's frame ends where the last list's rows end.
+        EXPECT_NEAR(10 + box->Width, c.lists == 1 ? PW + 20 : 2 * c.W - 90, 0.05);
 
         // The detail: the roll's columns bound, the subject columns blank.
         const CanvasSection &d = rpt.Detail();
@@ -116,7 +117,7 @@ TEST_F(CardLayouts, BlankSheetInOneAndTwoLists)
         EXPECT_NEAR(row->X2, c.rowRuleEnd, 0.05);
         QStringList bound;
         for (int j = 0; j < 6; ++j)
-            bound << at<CanvasField>(d, j * w, 10)->DataField;
+            bound << at<CanvasField>(d, j * w + 10, 10)->DataField;
         EXPECT_EQ(bound, (QStringList{getFieldOfCaption(u("编号")), getFieldOfCaption(u("姓名")),
                                       getFieldOfCaption(u("性别")), QString(), QString(), QString()}));
         EXPECT_EQ(int(rpt.rows()->rows.size()), roll);

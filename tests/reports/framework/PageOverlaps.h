@@ -107,37 +107,60 @@ inline std::vector<std::string> faults(const CanvasPages &pages)
     return out;
 }
 
-// Every rule (a straight line across or down the page) that runs through a
-// text's printed lines: a text set across a cell's border. Lines that cross
-// the page aslant (a heading's diagonal) are left out; a rule along the
-// edge of the lines does not count.
+// Every rule (a straight line across or down the page, or a side of a
+// box) whose stroke runs through a text's printed lines: a text set across
+// a cell's border, or a caption over the rule of its band. The stroke
+// counts at its drawn width; a rule on the edge of the text's own box (its
+// cell's border) or outside it may touch the lines, and a fifth of a point
+// is allowed for rounding. Lines that cross the page aslant (a heading's
+// diagonal) are left out.
 inline std::vector<std::string> rulesThroughTexts(const CanvasPages &pages)
 {
-    constexpr double kEdge = 2;
+    constexpr double kTolerance = 4; // twips
+    struct Rule {
+        QLineF line;
+        double half; // half the stroke
+    };
     std::vector<std::string> out;
     for (int p = 0; p < pages.count(); ++p) {
         const std::string where = "page " + std::to_string(p + 1) + ": ";
-        std::vector<const PageItem *> rules;
-        for (const PageItem &item : pages.pages[size_t(p)].items)
+        std::vector<Rule> rules;
+        for (const PageItem &item : pages.pages[size_t(p)].items) {
+            const double half = std::max(item.lineWeight * TwipsPerLineWeight, 1.0) / 2;
             if (item.kind == PageItemKind::Line
                 && (std::abs(item.line.x1() - item.line.x2()) < 0.5 || std::abs(item.line.y1() - item.line.y2()) < 0.5))
-                rules.push_back(&item);
+                rules.push_back({item.line, half});
+            if (item.kind == PageItemKind::Shape) {
+                const QRectF r = item.rect;
+                rules.push_back({QLineF(r.topLeft(), r.topRight()), half});
+                rules.push_back({QLineF(r.bottomLeft(), r.bottomRight()), half});
+                rules.push_back({QLineF(r.topLeft(), r.bottomLeft()), half});
+                rules.push_back({QLineF(r.topRight(), r.bottomRight()), half});
+            }
+        }
         for (const PageItem &item : pages.pages[size_t(p)].items) {
             if (item.kind != PageItemKind::Text || item.text.trimmed().isEmpty())
                 continue;
-            const QRectF ink = inkBox(item).adjusted(kEdge, kEdge, -kEdge, -kEdge);
-            if (ink.isEmpty())
-                continue;
-            for (const PageItem *rule : rules) {
-                const QLineF &l = rule->line;
+            const QRectF ink = inkBox(item);
+            const QRectF box = item.rect;
+            for (const Rule &rule : rules) {
+                const QLineF &l = rule.line;
+                const double half = rule.half;
                 const bool down = std::abs(l.x1() - l.x2()) < 0.5;
-                const bool through =
-                    down ? l.x1() > ink.left() && l.x1() < ink.right()
-                               && std::min(l.y1(), l.y2()) < ink.bottom() && std::max(l.y1(), l.y2()) > ink.top()
-                         : l.y1() > ink.top() && l.y1() < ink.bottom()
-                               && std::min(l.x1(), l.x2()) < ink.right() && std::max(l.x1(), l.x2()) > ink.left();
-                if (through) {
-                    out.push_back(where + "a rule runs through " + describe(item));
+                // Where the rule sits across its run, and how far it runs.
+                const double at = down ? l.x1() : l.y1();
+                const double from = down ? std::min(l.y1(), l.y2()) : std::min(l.x1(), l.x2());
+                const double to = down ? std::max(l.y1(), l.y2()) : std::max(l.x1(), l.x2());
+                const double inkFrom = down ? ink.left() : ink.top(), inkTo = down ? ink.right() : ink.bottom();
+                const double alongFrom = down ? ink.top() : ink.left(), alongTo = down ? ink.bottom() : ink.right();
+                const double boxFrom = down ? box.left() : box.top(), boxTo = down ? box.right() : box.bottom();
+                // The stroke reaches more than the tolerance into the lines.
+                const bool alongside = to > alongFrom + kTolerance && from < alongTo - kTolerance;
+                const bool across = at + half > inkFrom + kTolerance && at - half < inkTo - kTolerance;
+                const bool ownEdge = at <= boxFrom + kTolerance || at >= boxTo - kTolerance;
+                if (alongside && across && !ownEdge) {
+                    out.push_back(where + "the rule " + (down ? "down x=" : "across y=") + std::to_string(int(at))
+                                  + " runs through " + describe(item));
                     break;
                 }
             }

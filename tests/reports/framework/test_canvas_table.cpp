@@ -241,6 +241,60 @@ TEST(CanvasTable, ANameKeptWholePrintsWholeInItsCell)
     }
 }
 
+// The page check's rules: a rule or a box's side whose stroke, at its
+// drawn width, reaches into a text's printed lines is a fault; the border
+// of the text's own box may touch them, and so may a stroke that ends a
+// fifth of a point inside.
+TEST(CanvasTable, APageCheckFindsARuleThroughAText)
+{
+    qtApp();
+    PageItem text;
+    text.text = QStringLiteral("一二三四");
+    text.font.Size = 10;
+    text.rect = QRectF(1000, 1000, 1200, 200); // wider than its lines, which start at its left
+    const QRectF ink = pageoverlaps::inkBox(text);
+    ASSERT_NEAR(ink.left(), 1000, 0.01);
+    ASSERT_LT(ink.right(), 1900);
+    const double right = ink.right(), middle = ink.center().y();
+    const struct {
+        const char *what;
+        QLineF line;
+        double weight;
+        bool shape; // the line is the left side of a box
+        bool fault;
+    } cases[] = {
+        {"down through the middle", {1400, 900, 1400, 1300}, 1, false, true},
+        {"across through the middle", {0, middle, 3000, middle}, 1, false, true},
+        {"the box's own left side", {1000, 900, 1000, 1300}, 3, false, false},
+        {"the box's own top, a wide stroke", {0, 1000, 3000, 1000}, 3, false, false},
+        {"a box's side through the text", {1400, 900, 1400, 1300}, 1, true, true},
+        {"inside the box, clear of the lines", {1950, 900, 1950, 1300}, 3, false, false},
+        {"a thin stroke a point right of the lines", {right + 15, 900, right + 15, 1300}, 1, false, false},
+        {"a wide stroke a point right of the lines", {right + 15, 900, right + 15, 1300}, 3, false, true},
+        {"a thin stroke just touching the last character", {right + 5, 900, right + 5, 1300}, 1, false, false},
+        {"a thin stroke on the last character's edge", {right - 1, 900, right - 1, 1300}, 1, false, true},
+        {"ending short of the text", {0, middle, 995, middle}, 3, false, false},
+        {"a rule of the least width", {1400, 900, 1400, 1300}, 0, false, true},
+        {"aslant, as a heading's diagonal", {900, 900, 2300, 1300}, 1, false, false},
+    };
+    for (const auto &c : cases) {
+        CanvasPages pages;
+        pages.pages.resize(1);
+        pages.pages[0].items.push_back(text);
+        PageItem rule;
+        rule.lineWeight = c.weight;
+        if (c.shape) {
+            rule.kind = PageItemKind::Shape;
+            rule.rect = QRectF(c.line.p1(), QPointF(2600, c.line.y2()));
+        } else {
+            rule.kind = PageItemKind::Line;
+            rule.line = c.line;
+        }
+        pages.pages[0].items.push_back(rule);
+        EXPECT_EQ(pageoverlaps::rulesThroughTexts(pages).size(), c.fault ? 1u : 0u) << c.what;
+    }
+}
+
 // A table continued on a later page gets its frame and headings there:
 // copies moved down, without the names the first page's controls carry.
 TEST(CanvasTable, RepeatLowerCopiesWhatItIsGiven)

@@ -36,5 +36,7 @@ struct HeadEvalFixture : OverviewFixture {
         gDB.exec(u("INSERT INTO tte([year],[grade],[cls],[班主任]) VALUES (?,1,?,?)"),
                  {year, cls, name ? QVariant(u(name)) : QVariant()});
     }
+    // Evaluation row j (1 to 8, up from the frame's foot) of column col.
+    QString evaluated(int col, int j) const { return at(2170 + (col - 1) * C(), s.printHeight + 100 - j * 280); }
     qint64 scratchRows() { return gDB.scalar(u("SELECT COUNT(*) FROM tePingGuBiao")).toLongLong(); }
 };

@@ -60,9 +60,10 @@ TEST_F(EvalLayout, CaptionsLinesAndFontsWhereTheTableRulesThem)
         {2170 + C(), 380, "二班", 10},
         {2170 + 2 * C(), 380, "合计", 10},
         {2170, 660, "张老师", 10},
-        {700, H + 85 - 280, "名次", 10},
-        {700, H + 85 - 2240, "班主任", 10},
-        {100, H + 85 - 2240, "班\r\n级\r\n评\r\n估", 10},
+        // The evaluation rows between their rules, up from the frame's foot.
+        {700, H + 100 - 280, "名次", 10},
+        {700, H + 100 - 2240, "班主任", 10},
+        {100, H + 100 - 2240, "班\r\n级\r\n评\r\n估", 10},
     };
     for (const Place &p : places) {
         SCOPED_TRACE(p.caption);
@@ -112,7 +113,7 @@ TEST_F(EvalLayout, EveryCellShowsTheModelsTextInBothForms)
                 EXPECT_EQ(shown, model) << col << "," << k;
             }
             for (int j = 1; j <= 7; ++j)
-                EXPECT_EQ(failed(col, j), c.bottom[size_t(j - 1)].isEmpty() ? u("<none>") : c.bottom[size_t(j - 1)]);
+                EXPECT_EQ(evaluated(col, j), c.bottom[size_t(j - 1)].isEmpty() ? u("<none>") : c.bottom[size_t(j - 1)]);
         }
         const QString tag = form == EvalForm::Cross ? u("(表十二.样式①)共 1 页") : u("(表十二.样式②)共 1 页");
         ASSERT_NE(canvas.PageFooter().label(u("Yema")), nullptr);

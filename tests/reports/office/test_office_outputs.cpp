@@ -53,7 +53,7 @@ struct OfficeOutputs : OfficeFixture {
         const double W = s.printWidth, H = s.printHeight, Wt = (W - 1800) / 17;
         QStringList out;
         for (int k = 1; k <= 17; ++k)
-            out << captionAt(canvas.Detail(), (k - 1) * Wt + 1900, H - 460);
+            out << captionAt(canvas.Detail(), (k - 1) * Wt + 1915, H - 460);
         return out;
     }
 };
@@ -77,27 +77,28 @@ TEST_F(OfficeOutputs, CanvasCellsAndPageParts)
     EXPECT_EQ(captionAt(d, 100, 560), u("年\r\n \r\n \r\n级"));
     EXPECT_EQ(captionAt(d, 2500, 660), u("分数段分布人数"));
     EXPECT_EQ(captionAt(d, 700, H - 1020), u("400分"));
-    EXPECT_EQ(captionAt(d, 2500 + Ws, 1080), u("139.9\r\n～\r\n130"));
+    // The band columns start at their rules, 15 twips right of their share.
+    EXPECT_EQ(captionAt(d, 2515 + Ws, 1080), u("139.9\r\n～\r\n130"));
     EXPECT_EQ(labelAt(d, 100, 100)->Font.Size, 10);
     EXPECT_EQ(labelAt(d, 700, H - 1020)->Font.Size, 9);
 
     // The 语文 row: candidates, the statistics from the right, the bands
     // as count/running.
     const double top = 1780;
-    EXPECT_EQ(captionAt(d, 700, top), u("语文"));
-    EXPECT_EQ(captionAt(d, 1900, top), u("6"));
+    EXPECT_EQ(captionAt(d, 715, top), u("语文"));
+    EXPECT_EQ(captionAt(d, 1915, top), u("6"));
     EXPECT_EQ(captionAt(d, W - 500, top), u("66.67"));
     EXPECT_EQ(captionAt(d, W - 2300, top), u("93.24"));
     EXPECT_EQ(captionAt(d, W - 2900, top), u("140"));
-    EXPECT_EQ(captionAt(d, 2500, top), u("1/1"));
-    EXPECT_EQ(captionAt(d, 2500 + 12 * Ws, top), u("1/6")); // the running sum reaches every candidate
+    EXPECT_EQ(captionAt(d, 2515, top), u("1/1"));
+    EXPECT_EQ(captionAt(d, 2515 + 12 * Ws, top), u("1/6")); // the running sum reaches every candidate
     EXPECT_EQ(captionAt(d, W - 2300, top + rowH), u(".5"));
 
     // The total block: per band and running, whatever the style.
     const QStringList row = totalRow(s);
     EXPECT_EQ(row[0], u("1"));
     EXPECT_EQ(row[15], u("2"));
-    EXPECT_EQ(captionAt(d, 16 * ((W - 1800) / 17) + 1900, H - 180), u("7"));
+    EXPECT_EQ(captionAt(d, 16 * ((W - 1800) / 17) + 1915, H - 180), u("7"));
 
     for (const char *name : {"ShapeWaiKuang", "lneTop", "lne2Top", "lne3Top", "bottomline"})
         EXPECT_NE(d.control(u(name)), nullptr) << name;
@@ -116,7 +117,7 @@ TEST_F(OfficeOutputs, StyleTagsAndCells)
         extras.style = style;
         layout(s);
         EXPECT_EQ(canvas.PageFooter().label(u("Yema"))->Caption, u(tags[style]));
-        EXPECT_EQ(captionAt(canvas.Detail(), 2500 + 12 * Ws, 1780), u(lastBand[style]));
+        EXPECT_EQ(captionAt(canvas.Detail(), 2515 + 12 * Ws, 1780), u(lastBand[style]));
     }
 }
 

@@ -2,8 +2,9 @@
 // names and teacher names of 10 characters, on the papers schools print on,
 // read off the laid-out pages as a person reads the sheet: no text cut by
 // its box at the size it is drawn, no two texts printed over one another,
-// no text outside the margins, the table's code left of the page count,
-// and no page without a row of the report.
+// no rule of the page running through a text, no text outside the
+// margins, the table's code left of the page count, and no page without a
+// row of the report.
 #include "OutputsCanvas.h"
 #include "OutputsSchoolFixture.h"
 #include "QtApp.h"
@@ -141,8 +142,8 @@ struct ReportPagesFixture : OutputsSchoolFixture {
     }
 
     // The output laid out with the settings: its pages' faults, empty when
-    // every text is whole, apart and inside the margins and every page
-    // holds a row.
+    // every text is whole, apart and inside the margins, no rule runs
+    // through a text and every page holds a row.
     std::string faultsOf(const outputs::CanvasOutput &output, RptSettings s) const
     {
         if (output.prepare)
@@ -158,8 +159,11 @@ struct ReportPagesFixture : OutputsSchoolFixture {
         const CanvasPages pages = canvas.run();
         if (pages.count() == 0)
             return "no page";
+        std::vector<std::string> all = pageoverlaps::faults(pages);
+        const std::vector<std::string> rules = pageoverlaps::rulesThroughTexts(pages);
+        all.insert(all.end(), rules.begin(), rules.end());
         return emptyPages(pages) + outsideMargins(pages, canvas.PageSettings) + codeBesideCount(pages)
-               + pageoverlaps::faultText(pageoverlaps::faults(pages));
+               + pageoverlaps::faultText(all);
     }
 };
 

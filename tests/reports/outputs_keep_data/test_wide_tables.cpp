@@ -144,6 +144,7 @@ TEST_P(WideTables, ContinueByColumnsWithEveryTextWhole)
     }
     ASSERT_GT(pages.count(), 1);
     EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)) + wrappedToSingles(pages), "");
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages)), "");
 
     // Every page holds the row headings; every class is on a page, once.
     std::multiset<QString> classLabels;

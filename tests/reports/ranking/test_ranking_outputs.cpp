@@ -83,17 +83,19 @@ TEST_F(RankingOutputs, TopNBlocksAtTheirPlaces)
     // Block 2 (N = 500) starts at BH + 100, its caption over the width.
     EXPECT_EQ(captionAt(d, 100, 100), u("总分前3名"));
     EXPECT_EQ(captionAt(d, 100, BH + 100), u("总分前500名"));
+    // Columns run between their rules (110 + c × CW), the first from the frame.
+    const auto colLeft = [&](int c) { return c == 0 ? 100 : 110 + c * CW; };
     const char *heads[] = {"科目", "最低分", "最高分", "一班", "二班", "年段"};
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(captionAt(d, 100 + c * CW, 100 + RH), u(heads[c])) << c;
+        EXPECT_EQ(captionAt(d, colLeft(c), 100 + RH), u(heads[c])) << c;
     // The total row of N = 3: 150 three times, two of class 1.
     const double Y = 100 + 2 * RH;
     const char *total[] = {"总分", "150", "150", "2", "1", "3"};
     for (int c = 0; c < 6; ++c)
-        EXPECT_EQ(captionAt(d, 110 + c * CW, Y), u(total[c])) << c;
+        EXPECT_EQ(captionAt(d, colLeft(c), Y), u(total[c])) << c;
     // Labels of the data font: the row and the headers; the figures keep
     // the canvas's own font.
-    EXPECT_EQ(labelAt(d, 110, Y)->Font.Name, u("黑体"));
+    EXPECT_EQ(labelAt(d, 100, Y)->Font.Name, u("黑体"));
     EXPECT_EQ(labelAt(d, 110 + CW, Y)->Font.Name, CanvasFont{}.Name);
     EXPECT_EQ(captionAt(d, 110 + 5 * CW, BH + 100 + 2 * RH), u("8")); // N = 500 takes all
     auto *shape = static_cast<const CanvasShape *>(d.controls()[0].get());
@@ -180,9 +182,11 @@ TEST_F(RankingOutputs, RankBandsAndTheHeaderAloneForNoWidth)
     const char *band1[] = {"1-2", "999.5", "2/2", "0/0", "2/2"};
     const char *band4[] = {"7-8", "993.5", "0/4", "2/4", "2/8"};
     for (int j = 0; j < 5; ++j) {
-        EXPECT_EQ(captionAt(d, j * w + 100, 100), u(head[j])) << j;
-        EXPECT_EQ(captionAt(d, j * w + 100, r + 100), u(band1[j])) << j;
-        EXPECT_EQ(captionAt(d, j * w + 100, 4 * r + 100), u(band4[j])) << j;
+        // Each column starts at its rule, 15 twips right of its share.
+        const double left = j == 0 ? 100 : j * w + 115;
+        EXPECT_EQ(captionAt(d, left, 100), u(head[j])) << j;
+        EXPECT_EQ(captionAt(d, left, r + 100), u(band1[j])) << j;
+        EXPECT_EQ(captionAt(d, left, 4 * r + 100), u(band4[j])) << j;
     }
     EXPECT_EQ(dynamic_cast<CanvasLabel *>(canvas.control(u("Yema")))->Caption, u("(表三十.样式①)共 1 页"));
 
@@ -217,7 +221,9 @@ TEST_F(RankingOutputs, RankBandsAndTheHeaderAloneForNoWidth)
         EXPECT_EQ(captionAt(l, 100, p * span + 100), u("名次段")) << p;
     const double lastTop = (pages - 1) * span + (250 - (pages - 1) * perPage) * lowest + 100;
     EXPECT_EQ(captionAt(l, 100, lastTop), u("499-500"));
-    EXPECT_EQ(captionAt(l, 4 * w + 100, lastTop), captionAt(many.Detail(), 4 * w + 100, 50 * tall->Height / 51 + 100));
+    const QString gradeRunning = captionAt(l, 4 * w + 115, lastTop);
+    EXPECT_NE(gradeRunning, u("<none>"));
+    EXPECT_EQ(gradeRunning, captionAt(many.Detail(), 4 * w + 115, 50 * tall->Height / 51 + 100));
     EXPECT_EQ(dynamic_cast<CanvasLabel *>(longer.control(u("Yema")))->Caption, u("(表三十.样式①)共 %1 页").arg(pages));
 }
 

@@ -170,13 +170,14 @@ TEST_F(SubjectBands, LayoutGeometryTagAndProgress)
     e.steps = BandList::ofSteps(100, 60, 10); // six rows
     std::vector<double> progress;
     buildEachSubFenBuRpt(canvas, s, e, Progress{{}, [&](double v) { progress.push_back(v); }});
-    const double W = 2827.57, S = 4503.87, R = 750.65;
+    // The class columns run from the captions' rule at 1642 to the frame.
+    const double W = (s.printWidth + 100 - 1642) / 3, S = 4503.87, R = 750.65;
     const CanvasSection &d = canvas.Detail();
-    ASSERT_NE(labelAt(d, 1622 + 2 * W, 100), nullptr);
-    EXPECT_EQ(labelAt(d, 1622 + 2 * W, 100)->Caption, u("合计"));
-    EXPECT_NEAR(labelAt(d, 1622 + 2 * W, 100)->Width, W, 0.01);
-    EXPECT_EQ(labelAt(d, 1622, 100)->Caption, u("一班"));
-    EXPECT_EQ(labelAt(d, 1622 + W / 2, 380)->Caption, u("累计"));
+    ASSERT_NE(labelAt(d, 1642 + 2 * W, 100), nullptr);
+    EXPECT_EQ(labelAt(d, 1642 + 2 * W, 100)->Caption, u("合计"));
+    EXPECT_NEAR(labelAt(d, 1642 + 2 * W, 100)->Width, W, 0.01);
+    EXPECT_EQ(labelAt(d, 1642, 100)->Caption, u("一班"));
+    EXPECT_EQ(labelAt(d, 1642 + W / 2, 380)->Caption, u("累计"));
     EXPECT_EQ(labelAt(d, 130, 660 + S)->Caption, u("数\r\n学"));
     EXPECT_NEAR(labelAt(d, 130, 660 + S)->Height, S, 0.01);
     EXPECT_EQ(labelAt(d, 400, 660 + S + R)->Caption, u("90～99分"));
