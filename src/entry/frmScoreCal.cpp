@@ -108,9 +108,8 @@ bool frmScoreCal::checkScoreCalInput()
     // "-2" or a pasted word is refused, never read as 2 or 1.
     if (!takeNumberBox(txtDiscount))
         return false;
-    if (scoreValue(txtDiscount->text()) == 0)
-        txtDiscount->setText(QStringLiteral("1"));
-    txtDiscount->setText(singleText(float(std::abs(scoreValue(txtDiscount->text())))));
+    const double discount = numberBoxValue(txtDiscount).value_or(0);
+    txtDiscount->setText(singleText(float(discount == 0 ? 1 : discount)));
     return msgYesNo(scoreCalQuestion(cmbSub->currentText(), CmbOperator->currentText(), txtDiscount->text()));
 }
 

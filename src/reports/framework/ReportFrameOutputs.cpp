@@ -81,14 +81,16 @@ RptSettings ReportDialogFrame::readSettings()
     RptPage &p = s.page;
     p.kind = Tag.toInt();
     p.caption = previewCaption;
-    p.paperWidth = dialogNumber(txtWidth->text());
-    p.paperHeight = dialogNumber(txtHeight->text());
-    p.leftMargin = dialogNumber(txtLeft->text());
-    p.rightMargin = dialogNumber(txtRight->text());
-    p.topMargin = dialogNumber(txtTop->text());
-    p.bottomMargin = dialogNumber(txtBottom->text());
-    s.headerHeight = headerHeightOf(txtYemeiHeight->text());
-    s.footerHeight = footerHeightOf(txtYejiaoheight->text());
+    // The boxes were taken before any output: each is empty or a number.
+    const auto cm = [](const QLineEdit *box) { return float(numberBoxValue(box).value_or(0)); };
+    p.paperWidth = cm(txtWidth);
+    p.paperHeight = cm(txtHeight);
+    p.leftMargin = cm(txtLeft);
+    p.rightMargin = cm(txtRight);
+    p.topMargin = cm(txtTop);
+    p.bottomMargin = cm(txtBottom);
+    s.headerHeight = headerHeightOf(cm(txtYemeiHeight));
+    s.footerHeight = footerHeightOf(cm(txtYejiaoheight));
     ReportCanvas &canvas = rpt();
     const PrintArea area = computePrintArea(p, s.headerHeight, s.footerHeight,
                                             canvas.PageHeader().Height + canvas.PageFooter().Height,

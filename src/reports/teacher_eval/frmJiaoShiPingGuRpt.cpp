@@ -146,9 +146,9 @@ bool frmJiaoShiPingGuRpt::checkRptSelection()
         return false;
     levelsTab->fillSegmentDefaults();
     evalRows->normaliseWeights();
-    if (dialogNumber(txtBiaoZhun->text()) == 0)
+    if (numberBoxValue(txtBiaoZhun).value_or(0) == 0)
         txtBiaoZhun->setText(QStringLiteral("100"));
-    if (dialogNumber(txtBiaozhunJifen->text()) == 0)
+    if (numberBoxValue(txtBiaozhunJifen).value_or(0) == 0)
         txtBiaozhunJifen->setText(QStringLiteral("500"));
     return true;
 }
@@ -162,7 +162,7 @@ TeacherEvalOptions frmJiaoShiPingGuRpt::evalOptions() const
     o.cross = evalRows->cross();
     o.style = OptStyle[1]->isChecked() ? 1 : OptStyle[2]->isChecked() ? 2 : 0;
     o.rows = evalRows->rows();
-    o.scale = float(scoreValue(txtBiaoZhun->text()));
-    o.offset = float(scoreValue(txtBiaozhunJifen->text()));
+    o.scale = float(numberBoxValue(txtBiaoZhun).value_or(0));
+    o.offset = float(numberBoxValue(txtBiaozhunJifen).value_or(0));
     return o;
 }
