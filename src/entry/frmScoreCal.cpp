@@ -7,7 +7,6 @@
 #include "shell/WriteRights.h"
 #include "core/ExamRows.h"
 #include "core/ScoreArithmetic.h"
-#include "core/ScoreText.h"
 #include "core/TextRoutines.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogKit.h"
@@ -129,7 +128,7 @@ void frmScoreCal::cmdCal_Click()
             Pro->hide();
             return;
         }
-        done = calcSubScore(exam, subject, CmbOperator->currentText(), float(scoreValue(txtDiscount->text())),
+        done = calcSubScore(exam, subject, CmbOperator->currentText(), float(numberBoxValue(txtDiscount).value_or(1)),
                             barProgress(Pro), writableClasses(exam, outside));
     } catch (const AppError &e) {
         Pro->hide();

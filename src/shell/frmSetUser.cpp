@@ -2,7 +2,6 @@
 #include "Users.h"
 
 #include "core/ListFillers.h"
-#include "core/ScoreText.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/ListBoxAdapters.h"

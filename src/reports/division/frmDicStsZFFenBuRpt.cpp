@@ -100,8 +100,8 @@ bool frmDicStsZFFenBuRpt::checkRptSelection()
         return refuse(QStringLiteral("请您输入终止分!"), txtEnd);
     if (txtjiange->text().isEmpty())
         return refuse(QStringLiteral("请您输入间隔分!"), txtjiange);
-    const double low = float(numberBoxValue(txtStart).value_or(0)), high = float(numberBoxValue(txtEnd).value_or(0));
-    const double step = float(numberBoxValue(txtjiange).value_or(0));
+    const double low = typedNumber(txtStart), high = typedNumber(txtEnd);
+    const double step = typedNumber(txtjiange);
     if (high < low)
         return refuse(QStringLiteral("起始分不能大于终止分!"), txtEnd);
     if (float(high - low) < float(step))
@@ -125,7 +125,7 @@ FenBuOptions frmDicStsZFFenBuRpt::fenBuOptions()
         maxCls = std::max(maxCls, int(getClsFromLabel(classBox().itemText(i))));
     o.plan = readDicFenBuPlan(CmbYear->currentText(), cmbNj->currentText(), maxCls);
     txtFooter->setPlainText(o.plan.footnote);
-    o.bands = {float(numberBoxValue(txtStart).value_or(0)), float(numberBoxValue(txtEnd).value_or(0)), float(numberBoxValue(txtjiange).value_or(0))};
+    o.bands = {typedNumber(txtStart), typedNumber(txtEnd), typedNumber(txtjiange)};
     return o;
 }
 

@@ -81,16 +81,14 @@ RptSettings ReportDialogFrame::readSettings()
     RptPage &p = s.page;
     p.kind = Tag.toInt();
     p.caption = previewCaption;
-    // The boxes were taken before any output: each is empty or a number.
-    const auto cm = [](const QLineEdit *box) { return float(numberBoxValue(box).value_or(0)); };
-    p.paperWidth = cm(txtWidth);
-    p.paperHeight = cm(txtHeight);
-    p.leftMargin = cm(txtLeft);
-    p.rightMargin = cm(txtRight);
-    p.topMargin = cm(txtTop);
-    p.bottomMargin = cm(txtBottom);
-    s.headerHeight = headerHeightOf(cm(txtYemeiHeight));
-    s.footerHeight = footerHeightOf(cm(txtYejiaoheight));
+    p.paperWidth = typedNumber(txtWidth);
+    p.paperHeight = typedNumber(txtHeight);
+    p.leftMargin = typedNumber(txtLeft);
+    p.rightMargin = typedNumber(txtRight);
+    p.topMargin = typedNumber(txtTop);
+    p.bottomMargin = typedNumber(txtBottom);
+    s.headerHeight = headerHeightOf(typedNumber(txtYemeiHeight));
+    s.footerHeight = footerHeightOf(typedNumber(txtYejiaoheight));
     ReportCanvas &canvas = rpt();
     const PrintArea area = computePrintArea(p, s.headerHeight, s.footerHeight,
                                             canvas.PageHeader().Height + canvas.PageFooter().Height,

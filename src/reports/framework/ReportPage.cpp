@@ -1,6 +1,5 @@
 #include "ReportPage.h"
 
-#include "core/ScoreText.h"
 #include "core/TextRoutines.h"
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"

@@ -103,7 +103,7 @@ void frmScoresABCDRptDetail::refreshZFDengji()
 {
     if (!blnRefresh->isChecked())
         return;
-    const double total = numberBoxValue(txtZF).value_or(0);
+    const double total = typedNumber(txtZF);
     QLineEdit *boxes[4] = {txtAZF, txtBZF, txtCZF, txtDZF};
     for (int i = 0; i < 4; ++i)
         boxes[i]->setText(productText(total * kShares[i]));
@@ -115,15 +115,15 @@ bool frmScoresABCDRptDetail::checkRptSelection()
         return false;
     // The boxes were taken before any output: each is empty or a number.
     // One block of columns or two on a page, never more.
-    txtCols->setText(numberBoxValue(txtCols).value_or(0) >= 2 ? QStringLiteral("2") : QStringLiteral("1"));
+    txtCols->setText(typedNumber(txtCols) >= 2 ? QStringLiteral("2") : QStringLiteral("1"));
     QLineEdit *weights[4] = {txtAEx, txtBEX, txtCEx, txtDEX};
     for (int i = 0; i < 4; ++i)
-        if (numberBoxValue(weights[i]).value_or(0) == 0)
+        if (typedNumber(weights[i]) == 0)
             weights[i]->setText(QString::number(4 - i));
     QLineEdit *lines[4] = {txtAZF, txtBZF, txtCZF, txtDZF};
-    const double total = numberBoxValue(txtZF).value_or(0);
+    const double total = typedNumber(txtZF);
     for (int i = 0; i < 4; ++i)
-        if (numberBoxValue(lines[i]).value_or(0) == 0)
+        if (typedNumber(lines[i]) == 0)
             lines[i]->setText(productText(total * kShares[i]));
     return true;
 }
@@ -135,8 +135,8 @@ LetterDetailDef frmScoresABCDRptDetail::detailDef() const
     QLineEdit *const lines[4] = {txtAZF, txtBZF, txtCZF, txtDZF};
     QLineEdit *const weights[4] = {txtAEx, txtBEX, txtCEx, txtDEX};
     for (int i = 0; i < 4; ++i) {
-        def.lines[size_t(i)] = numberBoxValue(lines[i]).value_or(0);
-        def.weights[size_t(i)] = numberBoxValue(weights[i]).value_or(0);
+        def.lines[size_t(i)] = typedNumber(lines[i]);
+        def.weights[size_t(i)] = typedNumber(weights[i]);
     }
     return def;
 }

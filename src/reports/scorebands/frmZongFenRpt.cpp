@@ -62,7 +62,7 @@ frmZongFenRpt::frmZongFenRpt(const Exam &mainExam, QWidget *parent, const FrameP
     auto *tab = new QHBoxLayout(bandTab);
     bands = new ShuduanGrid(bandTab);
     bands->subjectTicked = [this] { return !topXSubjects().isEmpty(); };
-    bands->fillMaximum = [this] { return float(numberBoxValue(txtSubsZongFen).value_or(0)); };
+    bands->fillMaximum = [this] { return typedNumber(txtSubsZongFen); };
     tab->addWidget(bands, 3);
 
     auto *side = new QVBoxLayout;

@@ -91,5 +91,5 @@ RptSettings frmStandardScoresRpt::readSettings()
 
 StandardScoreDef frmStandardScoresRpt::standardDef() const
 {
-    return {float(numberBoxValue(txtBiaoZhun).value_or(0)), float(numberBoxValue(txtBiaozhunJifen).value_or(0))};
+    return {typedNumber(txtBiaoZhun), typedNumber(txtBiaozhunJifen)};
 }
