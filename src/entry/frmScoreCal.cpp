@@ -7,7 +7,6 @@
 #include "shell/WriteRights.h"
 #include "core/ExamRows.h"
 #include "core/ScoreArithmetic.h"
-#include "core/ScoreText.h"
 #include "core/TextRoutines.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogKit.h"
@@ -108,9 +107,8 @@ bool frmScoreCal::checkScoreCalInput()
     // "-2" or a pasted word is refused, never read as 2 or 1.
     if (!takeNumberBox(txtDiscount))
         return false;
-    if (scoreValue(txtDiscount->text()) == 0)
-        txtDiscount->setText(QStringLiteral("1"));
-    txtDiscount->setText(singleText(float(std::abs(scoreValue(txtDiscount->text())))));
+    const double discount = numberBoxValue(txtDiscount).value_or(0);
+    txtDiscount->setText(singleText(float(discount == 0 ? 1 : discount)));
     return msgYesNo(scoreCalQuestion(cmbSub->currentText(), CmbOperator->currentText(), txtDiscount->text()));
 }
 
@@ -130,7 +128,7 @@ void frmScoreCal::cmdCal_Click()
             Pro->hide();
             return;
         }
-        done = calcSubScore(exam, subject, CmbOperator->currentText(), float(scoreValue(txtDiscount->text())),
+        done = calcSubScore(exam, subject, CmbOperator->currentText(), float(numberBoxValue(txtDiscount).value_or(1)),
                             barProgress(Pro), writableClasses(exam, outside));
     } catch (const AppError &e) {
         Pro->hide();

@@ -403,6 +403,8 @@ void frmKaoShiBianPai::connectHandlers()
     connect(cmdZFone, &QPushButton::clicked, this, &frmKaoShiBianPai::cmdZFone_Click);
     connect(CmdZFTwo, &QPushButton::clicked, this, &frmKaoShiBianPai::CmdZFTwo_Click);
     makeNumberBox(txtQianNMing, QStringLiteral("随机编排前几名"), NumberBox::Integer);
+    makeNumberBox(TxtCls, QStringLiteral("班级数"), NumberBox::Integer);
+    setNumberBoxMost(TxtCls, 32767);
     connect(CmdRefresh, &QPushButton::clicked, this, &frmKaoShiBianPai::CmdRefresh_Click);
     connect(cmdhelp, &QPushButton::clicked, this, &frmKaoShiBianPai::cmdhelp_Click);
     connect(CmdClear, &QPushButton::clicked, this, &frmKaoShiBianPai::CmdClear_Click);
@@ -649,6 +651,9 @@ bool frmKaoShiBianPai::checkBianPaiInput()
             return false;
         }
     }
+    // The class count is checked before any box is filled in.
+    if (!takeNumberBox(TxtCls))
+        return false;
     if (txtClsFenZu->text().isEmpty()) {
         if (lstCls->count() > 0) {
             lstCls->setAllTicked(true);
@@ -658,7 +663,8 @@ bool frmKaoShiBianPai::checkBianPaiInput()
             txtClsFenZu->setText(QStringLiteral("1,2,3,4|5,6,7|8,9,10"));
         }
     }
-    TxtCls->setText(QString::number(qint64(toWhole(scoreValue(TxtCls->text())))));
+    if (TxtCls->text().isEmpty())
+        TxtCls->setText(QStringLiteral("0"));
     if (lstSubs->box().selectedCount() == 0)
         lstSubs->setAllTicked(true);
     if (twoGrades) {

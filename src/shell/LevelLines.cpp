@@ -85,13 +85,6 @@ bool lowLineFromBottom(const QString &fourthLevelName)
     return fourthLevelName == QStringLiteral("低分");
 }
 
-std::optional<float> proportionOf(const QString &text)
-{
-    if (!isNumericText(text))
-        return std::nullopt;
-    return float(scoreValue(text));
-}
-
 float getScoreAtPercent(const QString &year, const QString &grade, const QString &xueqi, const QString &testt,
                         const QString &subject, double percent, bool fromBottom)
 {

@@ -26,10 +26,6 @@ bool splitExamEntry(const QString &entry, QString &xueqi, QString &testt);
 // from the top otherwise.
 bool lowLineFromBottom(const QString &fourthLevelName);
 
-// A proportion box's text as a percentage; nothing for an empty text or one
-// that is no number, so that its line keeps its value.
-std::optional<float> proportionOf(const QString &text);
-
 // The score at position k of the counted scores of the subject, ordered
 // from the highest (or from the lowest when fromBottom), where k is
 // percent × n / 100 rounded to the nearest whole number, a half to the even

@@ -71,9 +71,7 @@ void frmKaoshiScoresFile::cmdCal_Click()
         return;
     }
     // The settings page as it stands now.
-    const std::array<QString, 4> texts = m_settings.biliTexts();
-    const std::array<std::optional<float>, 4> percents = {proportionOf(texts[0]), proportionOf(texts[1]),
-                                                          proportionOf(texts[2]), proportionOf(texts[3])};
+    const std::array<std::optional<float>, 4> percents = m_settings.biliPercents();
     const Progress progress{[this](bool v) { ProBar->setVisible(v); },
                             [this](double v) {
                                 ProBar->setValue(int(v));

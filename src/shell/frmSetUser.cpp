@@ -2,8 +2,8 @@
 #include "Users.h"
 
 #include "core/ListFillers.h"
-#include "core/ScoreText.h"
 #include "platform/db/DbError.h"
+#include "platform/ui/DialogKit.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
 
@@ -135,6 +135,8 @@ void frmSetUser::buildPages()
     sg->addWidget(lstNJ, 1, 0);
     sg->addWidget(lstCls, 1, 1);
     sg->addWidget(lstSubs, 1, 2);
+    makeNumberBox(TxtCls, QStringLiteral("最大班级"), NumberBox::Decimal);
+    setNumberBoxMost(TxtCls, kMaxClasses);
     connect(TxtCls, &QLineEdit::textChanged, this, [this] { iniLstClsOfUser(); });
     SSTab->addTab(scores, QStringLiteral("成绩管理权限"));
 
@@ -202,14 +204,10 @@ void frmSetUser::iniLstClsOfUser()
         return;
     m_fillingCls = true;
     lstCls->clear();
-    const QString text = TxtCls->text();
-    if (!text.isEmpty()) {
-        const double value = std::min(scoreValue(text), kMaxClasses);
-        const QString shown = QString::number(value, 'g', 15);
-        if (shown != text)
-            TxtCls->setText(shown);
+    // A text that is no class count lists no class; it is refused when saved.
+    if (const std::optional<double> value = numberBoxValue(TxtCls)) {
         // Halves go to the even neighbour.
-        const int n = int(std::nearbyint(value));
+        const int n = int(std::nearbyint(*value));
         for (int i = 1; i <= n; ++i)
             lstCls->addItem(QString::number(i) + QStringLiteral("班"));
     }
@@ -363,7 +361,8 @@ bool frmSetUser::saveUser()
 
 void frmSetUser::CmdOK_Click()
 {
-    if (!checkUserInput())
+    // The classes saved are the ones the count lists.
+    if (!checkUserInput() || !takeNumberBox(TxtCls))
         return;
     const QString name = ComboUser->currentText().trimmed();
     try {

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <functional>
 #include <memory>
 
@@ -137,10 +138,10 @@ public:
     void cmdBili_Click();
     void CmdImportSubs_Click();
     void cmdOutPutSubs_Click();
-    // What the level-line dialog reads: the four proportion boxes, the
-    // direction of the low proportion and the level names as the
-    // proportion frame shows them; and the grid it refreshes.
-    std::array<QString, 4> biliTexts() const;
+    // What the level-line dialog reads: the four proportions (nothing for
+    // an empty box), the direction of the low proportion and the level
+    // names as the proportion frame shows them; and the grid it refreshes.
+    std::array<std::optional<float>, 4> biliPercents() const;
     bool lowProportionFromBottom() const { return m_lowFromBottom; }
     std::array<QString, 4> levelNamesShown() const;
     QString fourthLevelName() const;

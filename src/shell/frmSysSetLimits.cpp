@@ -106,6 +106,9 @@ QWidget *frmSysSet::buildSubDimPage()
         biliRows->addWidget(direction ? direction : new QLabel(QStringLiteral("=年段前"), bili), row, 1);
         biliRows->addWidget(box, row, 2);
         biliRows->addWidget(new QLabel(QStringLiteral("%"), bili), row, 3);
+        // Named after its level once the levels are read.
+        makeNumberBox(box, QStringLiteral("年段比例"), NumberBox::Decimal);
+        setNumberBoxMost(box, 100);
         return box;
     };
     txtBiLiEs = biliRow(0, "txtBiLiEs", "10", nullptr);
@@ -160,8 +163,14 @@ void frmSysSet::setSubDimGridCaption()
 
 void frmSysSet::setBiliLabels()
 {
-    for (int i = 0; i < 4; ++i)
-        sknForeDengji[size_t(i)]->setText(GridSubsDim->column(5 + i).caption);
+    QLineEdit *boxes[4] = {txtBiLiEs, txtBiliLiang, txtBiliJIge, txtBiliLows};
+    for (int i = 0; i < 4; ++i) {
+        const QString level = GridSubsDim->column(5 + i).caption;
+        sknForeDengji[size_t(i)]->setText(level);
+        // Messages name a proportion by the level it is shown beside.
+        makeNumberBox(boxes[i], level + QStringLiteral("的年段比例"), NumberBox::Decimal);
+        setNumberBoxMost(boxes[i], 100);
+    }
     // The direction shown is the one computed with. A proportion typed
     // for the same direction stays; a turned direction gets its default.
     const bool fromBottom = lowLineFromBottom(fourthLevelName());
@@ -182,9 +191,14 @@ QString frmSysSet::fourthLevelName() const
     return GridSubsDim->columnCount() > kLowColumn ? GridSubsDim->column(kLowColumn).caption : QString();
 }
 
-std::array<QString, 4> frmSysSet::biliTexts() const
+std::array<std::optional<float>, 4> frmSysSet::biliPercents() const
 {
-    return {txtBiLiEs->text(), txtBiliLiang->text(), txtBiliJIge->text(), txtBiliLows->text()};
+    std::array<std::optional<float>, 4> out;
+    const QLineEdit *boxes[4] = {txtBiLiEs, txtBiliLiang, txtBiliJIge, txtBiliLows};
+    for (size_t i = 0; i < 4; ++i)
+        if (const std::optional<double> v = numberBoxValue(boxes[i]))
+            out[i] = float(*v);
+    return out;
 }
 
 QStringList frmSysSet::percentTexts() const
@@ -248,6 +262,11 @@ void frmSysSet::cmdBili_Click()
         msgInfo(QStringLiteral("请指定年级!谢谢!"));
         return;
     }
+    // The dialog reads the proportions as they stand; a text that is no
+    // proportion is refused before it opens.
+    for (QLineEdit *box : {txtBiLiEs, txtBiliLiang, txtBiliJIge, txtBiliLows})
+        if (!takeNumberBox(box))
+            return;
     GridSubsDim->commit();
     frmKaoshiScoresFile dialog(*this, this);
     dialog.exec();

@@ -7,6 +7,7 @@
 
 #include "custom/UdtDialog.h"
 #include "entry/frmScoreZongPingSet.h"
+#include "examrooms/frmKaoShiBianPai.h"
 #include "examrooms/frmKaoShiCanShu.h"
 #include "exchange/frmOutputExcel.h"
 #include "reports/cards/frmMoreScoreRpt.h"
@@ -183,7 +184,9 @@ QString boxLabel(const QWidget *dialog, const QWidget *box)
     QString name = box->objectName();
     if (name.isEmpty() && box->parentWidget())
         name = box->parentWidget()->objectName() + u("/") + QString::fromLatin1(box->metaObject()->className());
-    return dialog->objectName() + u(" ") + name;
+    const QString window =
+        dialog->objectName().isEmpty() ? QString::fromLatin1(dialog->metaObject()->className()) : dialog->objectName();
+    return window + u(" ") + name;
 }
 
 // Types the texts into every box of a dialog that takes a number and says
@@ -191,7 +194,15 @@ QString boxLabel(const QWidget *dialog, const QWidget *box)
 // whole is refused with a message that names the box in quotes, and the
 // box keeps what was typed; "2.7" is 2.7, or 2 in a whole-number box;
 // "-85" is -85 where a sign is taken, else refused. A plain box must not
-// rewrite a typed text into a number either.
+// rewrite a typed text into a number either, nor show a number when the
+// dialog opens (it would be read cleaned later).
+// Boxes that show a number at opening but hold a text on purpose.
+const QStringList kTextOnPurpose = {
+    // Codes handed out by the education office: kept as typed, leading zeros too.
+    u("frmSysSet txtSchoolcode"),
+    u("frmSysSet txtregionCode"),
+};
+
 QStringList numberBoxFaults(QWidget *dialog, UiRecorder &ui)
 {
     static const char *const typed[] = {"-85", "85abc", "abc", "2.7"};
@@ -201,6 +212,10 @@ QStringList numberBoxFaults(QWidget *dialog, UiRecorder &ui)
             continue;
         const QString label = boxLabel(dialog, box);
         const QString before = box->text();
+        // A plain box showing a number is read cleaned somewhere later.
+        if (!isNumberBox(box) && !kTextOnPurpose.contains(label)
+            && readNumberText(before, QString(), NumberBox::Decimal, NumberBox::Signed).state == NumberReading::Number)
+            faults << label + u(": shows “") + before + u("” but is not a number box");
         for (const char *t : typed) {
             const QString text = u(t);
             const size_t told = ui.messages.size();
@@ -261,6 +276,64 @@ TEST_P(NumberBoxesOf, ReadByTheOneRule)
 
 INSTANTIATE_TEST_SUITE_P(Menus, NumberBoxesOf, ::testing::ValuesIn(dialogItems().toVector()),
                          [](const ::testing::TestParamInfo<QString> &info) { return info.param.toStdString(); });
+
+// A button that stores what was typed refuses a box that holds no number
+// it takes, names the box, and stores nothing: no proportions computed into
+// the level lines, no arrangement, no total's lines.
+TEST_F(DialogOpening, AButtonThatStoresRefusesATextThatIsNoNumber)
+{
+    openMain();
+    struct Case {
+        const char *command;
+        const char *typed;
+        std::function<void(QWidget *, const QString &)> press;
+        const char *told;
+    } const cases[] = {
+        {"mnu_SysSet", "85abc",
+         [](QWidget *w, const QString &t) {
+             auto &d = dynamic_cast<frmSysSet &>(*w);
+             d.tabsys->setCurrentIndex(frmSysSet::SubDimPage);
+             d.txtBiLiEs->setText(t);
+             d.cmdBili->click();
+         },
+         "“优秀的年段比例”须填数字，“85abc”不是数字，请重新输入!"},
+        {"mnu_SysSet", "120",
+         [](QWidget *w, const QString &t) {
+             auto &d = dynamic_cast<frmSysSet &>(*w);
+             d.txtBiliLows->setText(t);
+             d.cmdBili->click();
+         },
+         "“低分的年段比例”不能大于100(填的是“120”)，请重新输入!"},
+        {"mnu_KaoShiBianPai", "85abc",
+         [](QWidget *w, const QString &t) {
+             auto &d = dynamic_cast<frmKaoShiBianPai &>(*w);
+             d.TxtCls->setText(t);
+             d.CmdBianPai->click();
+         },
+         "“班级数”须填数字，“85abc”不是数字，请重新输入!"},
+        {"mnu_JiaoXueZhiLiang", "85abc",
+         [](QWidget *w, const QString &t) {
+             auto &d = dynamic_cast<frmJiaoxueZhiliangRpt &>(*w);
+             d.levelsTab->txtZFDim[1]->setText(t);
+             d.levelsTab->cmdSave_Click();
+         },
+         "“总分的良好分”须填数字，“85abc”不是数字，请重新输入!"},
+        {"mnu_JiaoXueZhiLiang", "-85",
+         [](QWidget *w, const QString &t) {
+             auto &d = dynamic_cast<frmJiaoxueZhiliangRpt &>(*w);
+             d.levelsTab->txtZF->setText(t);
+             d.levelsTab->cmdSave_Click();
+         },
+         "“总分的满分”不能是负数(填的是“-85”)，请重新输入!"},
+    };
+    for (const Case &c : cases) {
+        const QByteArray before = databaseHash();
+        ui->messages.clear();
+        runAndLeave(u(c.command), [&](QWidget *w) { c.press(w, u(c.typed)); });
+        EXPECT_EQ(ui->texts(), QStringList{u(c.told)}) << c.command << " " << c.typed;
+        EXPECT_EQ(databaseHash(), before) << c.command << " " << c.typed;
+    }
+}
 
 // The defaults a dialog shows are stored with the first thing the user does
 // in it; left before that, they are gone.

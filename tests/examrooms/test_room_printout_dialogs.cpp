@@ -163,7 +163,7 @@ TEST_F(PrintoutDialogs, PageSetUp)
         float paperWidth, leftMargin, headerHeight, footerHeight;
     } cases[] = {
         {"", "1.5", "1.0", "1.5", 21, 1.5f, 1.0f, 1.5f}, // no width: A4 with 1.5 cm margins
-        {"21", "-2", "0", "0", 21, 2, 1.0f, 0.5f},       // a margin typed -2 counts as 2
+        {"21", "2", "0", "0", 21, 2, 1.0f, 0.5f},        // no heights: 1 and 0.5 cm
     };
     for (const Case &c : cases) {
         labels->txtWidth->setText(u(c.width));
@@ -176,6 +176,10 @@ TEST_F(PrintoutDialogs, PageSetUp)
         EXPECT_FLOAT_EQ(s.headerHeight, c.headerHeight);
         EXPECT_FLOAT_EQ(s.footerHeight, c.footerHeight);
     }
+    // A margin typed -2 is refused before any output, never read as 2.
+    labels->txtLeft->setText(u("-2"));
+    EXPECT_FALSE(takeNumberBoxes(&*labels));
+    labels->txtLeft->setText(u("1.5"));
     for (QRadioButton *o : labels->opt) {
         o->setAutoExclusive(false);
         o->setChecked(false);

@@ -336,24 +336,38 @@ TEST_F(UserEditorTest, TypingAnExistingNameChangesThatAccount)
     EXPECT_EQ(field(u("李老师"), u("Groups")).toString(), u("统分组"));
 }
 
+// The count lists its classes as typed; a text that is no count is never
+// rewritten into one: it lists none and is refused on saving, so the
+// account keeps its classes.
 TEST_F(UserEditorTest, ClassCount)
 {
     const struct {
-        const char *typed, *shown;
+        const char *typed;
         int classes;
+        const char *refusal; // on saving
     } cases[] = {
-        {"3", "3", 3},   {"0", "0", 0},  {"abc", "0", 0}, {"", "", 0},
-        {"2.5", "2.5", 2}, {"3.5", "3.5", 4}, // halves to the even neighbour
-        {"5班", "5", 5}, {"-2", "-2", 0},
+        {"3", 3, nullptr},   {"0", 0, nullptr}, {"", 0, nullptr},
+        {"2.5", 2, nullptr}, {"3.5", 4, nullptr}, // halves to the even neighbour
+        {"abc", 0, "“最大班级”须填数字，“abc”不是数字，请重新输入!"},
+        {"5班", 0, "“最大班级”须填数字，“5班”不是数字，请重新输入!"},
+        {"-2", 0, "“最大班级”不能是负数(填的是“-2”)，请重新输入!"},
     };
+    addUser(u("李老师"), 0, u("*22*+班2班"), u("统分组"));
     frmSetUser d;
+    d.ComboUser->setCurrentText(u("李老师"));
     for (const auto &c : cases) {
         d.TxtCls->setText(u(c.typed));
-        EXPECT_EQ(d.TxtCls->text(), u(c.shown)) << c.typed;
+        EXPECT_EQ(d.TxtCls->text(), u(c.typed));
         EXPECT_EQ(d.lstCls->count(), c.classes) << c.typed;
         if (c.classes > 0) {
             EXPECT_EQ(d.lstCls->item(c.classes - 1)->text(), QString::number(c.classes) + u("班"));
         }
+        if (!c.refusal)
+            continue;
+        UiRecorder ui;
+        d.CmdOK_Click();
+        EXPECT_EQ(ui.texts(), QStringList{u(c.refusal)}) << c.typed;
+        EXPECT_EQ(field(u("李老师"), u("AdditionalAuthority")).toString(), u("*22*+班2班")) << c.typed;
     }
 }
 

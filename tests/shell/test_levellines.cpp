@@ -174,12 +174,8 @@ TEST_F(LevelLines, LinesAboveTheFullMarkAreStoredAndHandedBack)
     EXPECT_TRUE(linesAboveFullMarkText({}, {}).isEmpty());
 }
 
-TEST_F(LevelLines, ProportionBoxes)
+TEST_F(LevelLines, LowLineDirection)
 {
-    EXPECT_EQ(proportionOf(u("10")), 10.0f);
-    EXPECT_EQ(proportionOf(u(" 12.5 ")), 12.5f);
-    EXPECT_EQ(proportionOf(u("")), std::nullopt);
-    EXPECT_EQ(proportionOf(u("5a")), std::nullopt);
     EXPECT_TRUE(lowLineFromBottom(u("低分")));
     EXPECT_FALSE(lowLineFromBottom(u("地专")));
 }

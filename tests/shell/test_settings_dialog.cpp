@@ -377,7 +377,7 @@ TEST_F(SettingsDialog, TheProportionFrameFollowsTheLevelNames)
     auto d = open();
     EXPECT_EQ(d->sknForeDengji[0]->text(), u("优秀"));
     EXPECT_EQ(d->sknForeDengji[3]->text(), u("低分"));
-    EXPECT_EQ(d->biliTexts(), (std::array<QString, 4>{u("10"), u("30"), u("60"), u("10")}));
+    EXPECT_EQ(d->biliPercents(), (std::array<std::optional<float>, 4>{10, 30, 60, 10}));
     EXPECT_EQ(d->sknLowBack->text(), u("=年段后"));
 
     gDB.exec(u("UPDATE tABCDETable SET Name='地专' WHERE code=4"));

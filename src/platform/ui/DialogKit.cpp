@@ -250,10 +250,7 @@ NumberBox::NumberBox(Kind kind, Sign sign, QWidget *parent) : QLineEdit(parent),
 
 std::optional<double> NumberBox::value() const
 {
-    const NumberReading r = guardOf(this)->read();
-    if (r.state != NumberReading::Number)
-        return std::nullopt;
-    return r.value;
+    return numberBoxValue(this);
 }
 
 void NumberBox::setValue(double v)
@@ -326,6 +323,17 @@ QString numberBoxText(const QLineEdit *box)
         return box->text();
     const NumberReading r = guard->read();
     return r.state == NumberReading::Number ? r.text : QString();
+}
+
+std::optional<double> numberBoxValue(const QLineEdit *box)
+{
+    const NumberGuard *guard = guardOf(box);
+    if (!guard)
+        return std::nullopt;
+    const NumberReading r = guard->read();
+    if (r.state != NumberReading::Number)
+        return std::nullopt;
+    return r.value;
 }
 
 bool takeNumberBox(QLineEdit *box)

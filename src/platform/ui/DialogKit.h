@@ -93,6 +93,10 @@ NumberReading readNumberText(const QString &text, const QString &name, NumberBox
 // a whole-number box), empty while it holds none it takes: for what follows
 // the box while it is typed into (a list of classes).
 QString numberBoxText(const QLineEdit *box);
+// The number a box holds as it stands, nothing while it is empty or holds
+// a text it cannot take (takeNumberBox tells the user why). Only a number
+// box holds a number: any other box gives nothing.
+std::optional<double> numberBoxValue(const QLineEdit *box);
 // Cleans a number box as when the user leaves it. False when it holds a
 // text it cannot take: the message naming the box is shown and the box
 // gets the focus. An empty box passes; the caller decides what empty means.

@@ -103,7 +103,7 @@ bool frmBlankScoreRpt::checkRptSelection()
         msgInfo(QStringLiteral("请您至少要指定一个科目字段来报表(须打勾)!"));
         return false;
     }
-    const int lists = int(dialogNumber(txtCols->text()));
+    const int lists = int(typedNumber(txtCols));
     if (lists == 0 || lists > 2)
         txtCols->setText(QStringLiteral("2"));
     return true;
@@ -120,7 +120,7 @@ BlankScoreExtras frmBlankScoreRpt::blankScoreExtras() const
 {
     BlankScoreExtras x;
     x.cls = getClsFromLabel(selectedClass());
-    x.cols = int(dialogNumber(txtCols->text()));
+    x.cols = int(typedNumber(txtCols));
     x.captions = captions();
     return x;
 }

@@ -145,12 +145,12 @@ bool frmDicStsRpt::checkRptSelection()
         return false;
     }
     // More lists than a page can be split into would break the layout.
-    if (dialogNumber(txtCols->text()) > 255) {
+    if (typedNumber(txtCols) > 255) {
         mainTab->setCurrentIndex(2);
         msgInfo(QStringLiteral("每页栏数不能大于255!"));
         return false;
     }
-    if (int(dialogNumber(txtCols->text())) == 0)
+    if (int(typedNumber(txtCols)) == 0)
         txtCols->setText(QStringLiteral("2"));
     return true;
 }
@@ -159,7 +159,7 @@ StsNameOptions frmDicStsRpt::stsNameOptions()
 {
     StsNameOptions o;
     o.cls = getClsFromLabel(selectedClass());
-    o.cols = int(dialogNumber(txtCols->text()));
+    o.cols = int(typedNumber(txtCols));
     o.fields = lstFlds->ticked();
     return o;
 }

@@ -100,8 +100,8 @@ bool frmDicStsZFFenBuRpt::checkRptSelection()
         return refuse(QStringLiteral("请您输入终止分!"), txtEnd);
     if (txtjiange->text().isEmpty())
         return refuse(QStringLiteral("请您输入间隔分!"), txtjiange);
-    const double low = dialogNumber(txtStart->text()), high = dialogNumber(txtEnd->text());
-    const double step = dialogNumber(txtjiange->text());
+    const double low = typedNumber(txtStart), high = typedNumber(txtEnd);
+    const double step = typedNumber(txtjiange);
     if (high < low)
         return refuse(QStringLiteral("起始分不能大于终止分!"), txtEnd);
     if (float(high - low) < float(step))
@@ -125,7 +125,7 @@ FenBuOptions frmDicStsZFFenBuRpt::fenBuOptions()
         maxCls = std::max(maxCls, int(getClsFromLabel(classBox().itemText(i))));
     o.plan = readDicFenBuPlan(CmbYear->currentText(), cmbNj->currentText(), maxCls);
     txtFooter->setPlainText(o.plan.footnote);
-    o.bands = {dialogNumber(txtStart->text()), dialogNumber(txtEnd->text()), dialogNumber(txtjiange->text())};
+    o.bands = {typedNumber(txtStart), typedNumber(txtEnd), typedNumber(txtjiange)};
     return o;
 }
 

@@ -575,6 +575,11 @@ void ReportDialogFrame::guardNumber(QLineEdit *box, const QString &name, NumberB
     makeNumberBox(box, name, kind);
 }
 
+float ReportDialogFrame::typedNumber(const QLineEdit *box)
+{
+    return float(numberBoxValue(box).value_or(0));
+}
+
 ListBox &ReportDialogFrame::classBox()
 {
     return *m_classBox;

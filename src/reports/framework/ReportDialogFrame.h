@@ -267,6 +267,9 @@ protected:
     bool hasSubjectChoice() const;
     // Makes box one of the program's number boxes, named in its messages.
     void guardNumber(QLineEdit *box, const QString &name, NumberBox::Kind kind = NumberBox::Decimal);
+    // The number a number box holds, 0 for an empty one: read after the
+    // output took its boxes (takeNumberBoxes), so nothing is cleaned here.
+    static float typedNumber(const QLineEdit *box);
     // Makes sure of the class limits of the listed classes and opens the
     // class top-X dialog; the checks before it are each dialog's.
     void openClassTopX();

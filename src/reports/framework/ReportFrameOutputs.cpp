@@ -81,14 +81,14 @@ RptSettings ReportDialogFrame::readSettings()
     RptPage &p = s.page;
     p.kind = Tag.toInt();
     p.caption = previewCaption;
-    p.paperWidth = dialogNumber(txtWidth->text());
-    p.paperHeight = dialogNumber(txtHeight->text());
-    p.leftMargin = dialogNumber(txtLeft->text());
-    p.rightMargin = dialogNumber(txtRight->text());
-    p.topMargin = dialogNumber(txtTop->text());
-    p.bottomMargin = dialogNumber(txtBottom->text());
-    s.headerHeight = headerHeightOf(txtYemeiHeight->text());
-    s.footerHeight = footerHeightOf(txtYejiaoheight->text());
+    p.paperWidth = typedNumber(txtWidth);
+    p.paperHeight = typedNumber(txtHeight);
+    p.leftMargin = typedNumber(txtLeft);
+    p.rightMargin = typedNumber(txtRight);
+    p.topMargin = typedNumber(txtTop);
+    p.bottomMargin = typedNumber(txtBottom);
+    s.headerHeight = headerHeightOf(typedNumber(txtYemeiHeight));
+    s.footerHeight = footerHeightOf(typedNumber(txtYejiaoheight));
     ReportCanvas &canvas = rpt();
     const PrintArea area = computePrintArea(p, s.headerHeight, s.footerHeight,
                                             canvas.PageHeader().Height + canvas.PageFooter().Height,

@@ -332,7 +332,7 @@ void ReportDialogFrame::checkneiLne_Click()
 void ReportDialogFrame::checkWaiLne_Click()
 {
     const bool thick = checkWaiLne->isChecked();
-    const int width = txtBang ? outerFrameWidth(thick, txtBang->text()) : (thick ? 2 : 1);
+    const int width = txtBang ? outerFrameWidth(thick, numberBoxValue(txtBang).value_or(0)) : (thick ? 2 : 1);
     for (LineSample *l : LneWai) {
         l->BorderWidth = width;
         l->update();

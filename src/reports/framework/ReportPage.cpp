@@ -1,6 +1,5 @@
 #include "ReportPage.h"
 
-#include "core/ScoreText.h"
 #include "core/TextRoutines.h"
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
@@ -9,11 +8,6 @@
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
-
-float dialogNumber(const QString &text)
-{
-    return float(std::fabs(scoreValue(text)));
-}
 
 PrintArea computePrintArea(RptPage &page, float headerHeight, float footerHeight, double sectionHeights,
                            double heightDeduction)
@@ -95,16 +89,14 @@ void checkPageHolds(const ReportCanvas &rpt, const RptSettings &s)
         refuseHeight(s, s.printHeight, 0, QStringLiteral("表格的各行（行高不足一行最小字号的字）"));
 }
 
-float headerHeightOf(const QString &text)
+float headerHeightOf(double typed)
 {
-    const float h = dialogNumber(text);
-    return h > 0 ? h : 1.0f;
+    return typed > 0 ? float(typed) : 1.0f;
 }
 
-float footerHeightOf(const QString &text)
+float footerHeightOf(double typed)
 {
-    const float h = dialogNumber(text);
-    return h > 0 ? h : 0.5f;
+    return typed > 0 ? float(typed) : 0.5f;
 }
 
 int paperColumns(const QString &paperName)
@@ -118,11 +110,10 @@ int paperColumns(const QString &paperName)
     return orientation == 2 ? 2 : 1;
 }
 
-int outerFrameWidth(bool thick, const QString &bangText)
+int outerFrameWidth(bool thick, double v)
 {
     if (!thick)
         return 1;
-    const double v = dialogNumber(bangText);
     if (!(v > 0))
         return 2;
     if (v >= 20)

@@ -4,10 +4,6 @@
 
 #include <QString>
 
-// A length or count typed into a report dialog: the absolute value of the
-// number the text starts with, 0 when it starts with none.
-float dialogNumber(const QString &text);
-
 // The page between the margins, in twips, as the generators receive it.
 struct PrintArea {
     float printWidth = 0;
@@ -47,10 +43,10 @@ class ReportCanvas;
 // print high. The same AppError as checkPrintArea's for the height.
 void checkPageHolds(const ReportCanvas &rpt, const RptSettings &s);
 
-// Header and footer heights as the dialog's boxes give them: a height not
-// above 0 is 1.0 (header) or 0.5 (footer) cm.
-float headerHeightOf(const QString &text);
-float footerHeightOf(const QString &text);
+// Header and footer heights as the dialog's boxes give them (0 for an
+// empty box): a height not above 0 is 1.0 (header) or 0.5 (footer) cm.
+float headerHeightOf(double typed);
+float footerHeightOf(double typed);
 
 // The column count a paper gives the dialogs that lay reports out in page
 // columns: 2 for the papers they turn to landscape to hold two (A3, 8开,
@@ -58,9 +54,9 @@ float footerHeightOf(const QString &text);
 int paperColumns(const QString &paperName);
 
 // The width of the outer frame lines, in 96-dpi pixels, from "外框加粗" and
-// the points typed beside it: unticked 1; ticked, the number to the nearest
-// whole one with halves to the even one, 2 when it is 0 or missing, 1 when
-// it is above 0 but rounds to 0, and never above 20, the widest line a
-// sample or a printed frame draws sensibly.
-int outerFrameWidth(bool thick, const QString &bangText);
+// the points typed beside it (0 for an empty box): unticked 1; ticked, the
+// number to the nearest whole one with halves to the even one, 2 when it is
+// 0 or missing, 1 when it is above 0 but rounds to 0, and never above 20,
+// the widest line a sample or a printed frame draws sensibly.
+int outerFrameWidth(bool thick, double points);
 

@@ -26,8 +26,7 @@ int checkedOf(const QRadioButton *const *buttons, int count)
 
 double boxValue(const QLineEdit *box)
 {
-    const QString text = numberBoxText(box);
-    return text.isEmpty() ? 0 : text.toDouble();
+    return numberBoxValue(box).value_or(0);
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace {
@@ -82,16 +81,6 @@ void LetterDialog::cmdClsQianJiming_Click()
         return;
     }
     openClassTopX();
-}
-
-bool LetterDialog::refuseNonNumber(QLineEdit *box, const QString &name)
-{
-    // Typing keeps a box to a leading number, but "1.a" survives it.
-    static const QRegularExpression number(QStringLiteral("^\\s*[0-9]*\\.?[0-9]*\\s*$"));
-    if (number.match(box->text()).hasMatch())
-        return false;
-    msgInfo(name + QStringLiteral("的“") + box->text() + QStringLiteral("”不是数字,请改正!"));
-    return true;
 }
 
 bool LetterDialog::checkRptSelection()

@@ -31,10 +31,6 @@ public:
     bool checkRptSelection() override;
     RptSettings readSettings() override;
 
-protected:
-    // Refuses, naming the box, a number box whose text is no number.
-    bool refuseNonNumber(QLineEdit *box, const QString &name);
-
 private:
     int m_kind;
 };

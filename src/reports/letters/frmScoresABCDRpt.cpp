@@ -44,7 +44,7 @@ bool frmScoresABCDRpt::checkRptSelection()
     if (!LetterDialog::checkRptSelection())
         return false;
     // The page columns are a byte for the layouts.
-    if (dialogNumber(txtCols->text()) > 255) {
+    if (typedNumber(txtCols) > 255) {
         msgInfo(QStringLiteral("每页栏数不能大于255,请改正!"));
         return false;
     }

@@ -65,6 +65,7 @@ frmScoresABCDRptDetail::frmScoresABCDRptDetail(const Exam &mainExam, QWidget *pa
         guardNumber(weightBoxes[i], QStringLiteral("%1等级的重要系数").arg(QLatin1String(letters[i])));
         guardNumber(lineBoxes[i], QStringLiteral("总分%1等级").arg(QLatin1String(letters[i])));
     }
+    makeNumberBox(txtZF, QStringLiteral("所选科目的满分之和"), NumberBox::Decimal);
     connect(blnRefresh, &QCheckBox::toggled, this, [this] { refreshZFDengji(); });
 
     ReportJob job;
@@ -102,7 +103,7 @@ void frmScoresABCDRptDetail::refreshZFDengji()
 {
     if (!blnRefresh->isChecked())
         return;
-    const double total = dialogNumber(txtZF->text());
+    const double total = typedNumber(txtZF);
     QLineEdit *boxes[4] = {txtAZF, txtBZF, txtCZF, txtDZF};
     for (int i = 0; i < 4; ++i)
         boxes[i]->setText(productText(total * kShares[i]));
@@ -112,24 +113,17 @@ bool frmScoresABCDRptDetail::checkRptSelection()
 {
     if (!LetterDialog::checkRptSelection())
         return false;
-    const std::pair<QLineEdit *, const char16_t *> numbers[] = {
-        {txtAEx, u"各等级所占的重要系数“A等”"}, {txtBEX, u"各等级所占的重要系数“B等”"},
-        {txtCEx, u"各等级所占的重要系数“C等”"}, {txtDEX, u"各等级所占的重要系数“D等”"},
-        {txtAZF, u"总分各等级“A等”"},           {txtBZF, u"总分各等级“B等”"},
-        {txtCZF, u"总分各等级“C等”"},           {txtDZF, u"总分各等级“D等”"}};
-    for (const auto &[box, name] : numbers)
-        if (refuseNonNumber(box, QString::fromUtf16(name)))
-            return false;
+    // The boxes were taken before any output: each is empty or a number.
     // One block of columns or two on a page, never more.
-    txtCols->setText(dialogNumber(txtCols->text()) >= 2 ? QStringLiteral("2") : QStringLiteral("1"));
+    txtCols->setText(typedNumber(txtCols) >= 2 ? QStringLiteral("2") : QStringLiteral("1"));
     QLineEdit *weights[4] = {txtAEx, txtBEX, txtCEx, txtDEX};
     for (int i = 0; i < 4; ++i)
-        if (dialogNumber(weights[i]->text()) == 0)
+        if (typedNumber(weights[i]) == 0)
             weights[i]->setText(QString::number(4 - i));
     QLineEdit *lines[4] = {txtAZF, txtBZF, txtCZF, txtDZF};
-    const double total = dialogNumber(txtZF->text());
+    const double total = typedNumber(txtZF);
     for (int i = 0; i < 4; ++i)
-        if (dialogNumber(lines[i]->text()) == 0)
+        if (typedNumber(lines[i]) == 0)
             lines[i]->setText(productText(total * kShares[i]));
     return true;
 }
@@ -141,8 +135,8 @@ LetterDetailDef frmScoresABCDRptDetail::detailDef() const
     QLineEdit *const lines[4] = {txtAZF, txtBZF, txtCZF, txtDZF};
     QLineEdit *const weights[4] = {txtAEx, txtBEX, txtCEx, txtDEX};
     for (int i = 0; i < 4; ++i) {
-        def.lines[size_t(i)] = dialogNumber(lines[i]->text());
-        def.weights[size_t(i)] = dialogNumber(weights[i]->text());
+        def.lines[size_t(i)] = typedNumber(lines[i]);
+        def.weights[size_t(i)] = typedNumber(weights[i]);
     }
     return def;
 }

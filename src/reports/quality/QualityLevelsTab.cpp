@@ -66,11 +66,12 @@ QualityLevelsTab::QualityLevelsTab(ReportDialogFrame &host, const Variant &varia
     connect(CheckFenShu, &QCheckBox::clicked, this, [this] { CheckFenShu_Click(); });
     connect(CheckRefresh, &QCheckBox::clicked, this, [this] { CheckRefresh_Click(); });
     connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSave_Click(); });
-    // The nine bound boxes are number boxes; the sixth start is read as it stands.
     const std::pair<QLineEdit *, const char *> numbers[] = {
         {txtOneStart, "第一段起点"},   {txtTwoStart, "第二段起点"},  {txtTwoEnd, "第二段终点"},
         {txtThreeStart, "第三段起点"}, {txtThreeEnd, "第三段终点"}, {txtFourStart, "第四段起点"},
-        {txtFourEnd, "第四段终点"},    {txtFiveStart, "第五段起点"}, {txtFiveEnd, "第五段终点"}};
+        {txtFourEnd, "第四段终点"},    {txtFiveStart, "第五段起点"}, {txtFiveEnd, "第五段终点"},
+        {txtSixStart, "第六段起点"},   {txtZF, "总分的满分"},        {txtZFDim[0], "总分的优秀分"},
+        {txtZFDim[1], "总分的良好分"}, {txtZFDim[2], "总分的及格分"}, {txtZFDim[3], "总分的低分线"}};
     for (auto [box, name] : numbers)
         makeNumberBox(box, QString::fromUtf8(name), NumberBox::Decimal);
 }
@@ -295,20 +296,29 @@ void QualityLevelsTab::ensureSubDims()
 
 bool QualityLevelsTab::saveZFDim()
 {
-    TotalDimTexts texts;
-    texts.maxs = txtZF->text();
+    // Everything is checked before a box is changed or a row stored.
+    QLineEdit *boxes[5] = {txtZF, txtZFDim[0], txtZFDim[1], txtZFDim[2], txtZFDim[3]};
+    for (QLineEdit *box : boxes)
+        if (!takeNumberBox(box))
+            return false;
+    TotalDimValues values;
+    values.maxs = numberBoxValue(txtZF).value_or(0);
     for (int k = 0; k < 4; ++k)
-        texts.lines[size_t(k)] = txtZFDim[size_t(k)]->text();
+        values.lines[size_t(k)] = numberBoxValue(txtZFDim[size_t(k)]).value_or(0);
+    const TotalDimValues typed = values;
     try {
-        if (!saveTotalDims(m_host.CmbYear->currentText(), m_host.cmbNj->currentText(), texts))
+        if (!saveTotalDims(m_host.CmbYear->currentText(), m_host.cmbNj->currentText(), values))
             return false;
     } catch (const AppError &e) {
         showError(e, QStringLiteral("总分定义没有保存："));
         return false;
     }
-    txtZF->setText(texts.maxs);
-    for (int k = 0; k < 4; ++k)
-        txtZFDim[size_t(k)]->setText(texts.lines[size_t(k)]);
+    // A box shows the default it got; what was typed stays as typed.
+    const double shown[5] = {values.maxs, values.lines[0], values.lines[1], values.lines[2], values.lines[3]};
+    const double before[5] = {typed.maxs, typed.lines[0], typed.lines[1], typed.lines[2], typed.lines[3]};
+    for (int k = 0; k < 5; ++k)
+        if (shown[k] != before[k])
+            boxes[k]->setText(QString::number(shown[k], 'g', 15));
     return true;
 }
 
@@ -339,8 +349,8 @@ SegmentBoxTable QualityLevelsTab::segmentBoxes() const
     QLineEdit *ends[6] = {nullptr, txtTwoEnd, txtThreeEnd, txtFourEnd, txtFiveEnd, nullptr};
     SegmentBoxTable boxes;
     for (int i = 0; i < 6; ++i) {
-        boxes[size_t(i)].start = starts[i]->text();
-        boxes[size_t(i)].end = ends[i] ? ends[i]->text() : QString();
+        boxes[size_t(i)].start = numberBoxValue(starts[i]);
+        boxes[size_t(i)].end = ends[i] ? numberBoxValue(ends[i]) : std::nullopt;
         boxes[size_t(i)].print = checkSubFenShuDuanPrint[size_t(i)]->isChecked();
     }
     return boxes;
@@ -353,15 +363,18 @@ SegmentTable QualityLevelsTab::getFenShuDuan(bool allSegments) const
 
 void QualityLevelsTab::fillSegmentDefaults()
 {
-    SegmentBoxTable boxes = segmentBoxes();
+    const SegmentBoxTable typed = segmentBoxes();
+    SegmentBoxTable boxes = typed;
     ::fillSegmentDefaults(boxes, m_variant.tenthEnds);
     QLineEdit *starts[6] = {txtOneStart, txtTwoStart, txtThreeStart, txtFourStart, txtFiveStart, txtSixStart};
     QLineEdit *ends[6] = {nullptr, txtTwoEnd, txtThreeEnd, txtFourEnd, txtFiveEnd, nullptr};
+    const auto show = [](QLineEdit *box, const std::optional<double> &was, const std::optional<double> &now) {
+        if (box && now && now != was)
+            box->setText(QString::number(*now, 'g', 15));
+    };
     for (int i = 0; i < 6; ++i) {
-        if (starts[i]->text() != boxes[size_t(i)].start)
-            starts[i]->setText(boxes[size_t(i)].start);
-        if (ends[i] && ends[i]->text() != boxes[size_t(i)].end)
-            ends[i]->setText(boxes[size_t(i)].end);
+        show(starts[i], typed[size_t(i)].start, boxes[size_t(i)].start);
+        show(ends[i], typed[size_t(i)].end, boxes[size_t(i)].end);
     }
 }
 

@@ -4,11 +4,7 @@
 #include "core/References.h"
 #include "core/Selections.h"
 #include "db/Globals.h"
-#include "platform/base/AppError.h"
 #include "platform/db/Database.h"
-#include "reports/framework/ReportPage.h"
-
-#include <cmath>
 
 SegmentTable segmentTable(const SegmentBoxTable &boxes, bool allSegments)
 {
@@ -18,11 +14,11 @@ SegmentTable segmentTable(const SegmentBoxTable &boxes, bool allSegments)
         const bool shown = b.print || allSegments;
         // An unprinted segment with a start still bounds its neighbours, so
         // its scores count in no printed segment; an empty one stays (-1, -1).
-        if (!shown && b.start.trimmed().isEmpty())
+        if (!shown && !b.start)
             continue;
         SegmentRow &row = table[size_t(i)];
-        row.start = dialogNumber(b.start);
-        row.end = i == 0 ? 0.0f : i == 5 ? -2.0f : dialogNumber(b.end);
+        row.start = float(b.start.value_or(0));
+        row.end = i == 0 ? 0.0f : i == 5 ? -2.0f : float(b.end.value_or(0));
         row.shown = shown;
     }
     return table;
@@ -30,18 +26,18 @@ SegmentTable segmentTable(const SegmentBoxTable &boxes, bool allSegments)
 
 void fillSegmentDefaults(SegmentBoxTable &boxes, bool tenthEnds)
 {
-    static const char16_t *const starts[6] = {u"90", u"80", u"70", u"60", u"50", u"50"};
-    static const char16_t *const wholeEnds[6] = {nullptr, u"89", u"79", u"69", u"59", nullptr};
-    static const char16_t *const tenths[6] = {nullptr, u"89.9", u"79.9", u"69.9", u"59.9", nullptr};
-    const char16_t *const *ends = tenthEnds ? tenths : wholeEnds;
+    static const double starts[6] = {90, 80, 70, 60, 50, 50};
+    static const double wholeEnds[6] = {0, 89, 79, 69, 59, 0};
+    static const double tenths[6] = {0, 89.9, 79.9, 69.9, 59.9, 0};
+    const double *ends = tenthEnds ? tenths : wholeEnds;
     for (int i = 0; i < 6; ++i) {
         SegmentBoxes &b = boxes[size_t(i)];
         if (!b.print)
             continue;
-        if (dialogNumber(b.start) == 0)
-            b.start = QString::fromUtf16(starts[i]);
-        if (ends[i] && dialogNumber(b.end) == 0)
-            b.end = QString::fromUtf16(ends[i]);
+        if (b.start.value_or(0) == 0)
+            b.start = starts[i];
+        if (ends[i] != 0 && b.end.value_or(0) == 0)
+            b.end = ends[i];
     }
 }
 
@@ -88,47 +84,17 @@ TotalDims ensureTotalDims(const QString &year, const QString &grade, const QStri
     return d;
 }
 
-namespace {
-
-// The value of a box of the total: 0 for an empty box or one without a
-// leading number (it then gets its default); a box that starts with a
-// number but is no number as a whole is refused.
-float totalBoxValue(const QString &text, const QString &caption)
-{
-    const QString t = text.trimmed();
-    if (dialogNumber(t) == 0)
-        return 0;
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v))
-        throw AppError(caption + QStringLiteral("“") + text + QStringLiteral("”不是数字，请改正后再保存。"));
-    return float(std::fabs(v));
-}
-
-} // namespace
-
-bool saveTotalDims(const QString &year, const QString &grade, TotalDimTexts &texts)
+bool saveTotalDims(const QString &year, const QString &grade, TotalDimValues &values)
 {
     if (grade.isEmpty())
         return false;
-    static const char16_t *const captions[4] = {u"总分的优秀分", u"总分的良好分", u"总分的及格分", u"总分的低分线"};
     static const double shares[4] = {0.9, 0.8, 0.6, 0.2};
-    // Everything is checked before a box is changed or a row stored.
-    float maxs = totalBoxValue(texts.maxs, QStringLiteral("总分的满分"));
-    float lines[4];
+    if (values.maxs == 0)
+        values.maxs = 750;
     for (int k = 0; k < 4; ++k)
-        lines[k] = totalBoxValue(texts.lines[size_t(k)], QString::fromUtf16(captions[k]));
-    if (maxs == 0) {
-        maxs = 750;
-        texts.maxs = QStringLiteral("750");
-    }
-    for (int k = 0; k < 4; ++k) {
-        if (lines[k] != 0)
-            continue;
-        const double v = double(maxs) * shares[k];
-        texts.lines[size_t(k)] = QString::number(v, 'g', 15);
-        lines[k] = float(v);
-    }
-    saveZongFenDim(year, grade, maxs, lines[0], lines[1], lines[2], lines[3]);
+        if (values.lines[size_t(k)] == 0)
+            values.lines[size_t(k)] = values.maxs * shares[k];
+    const auto &l = values.lines;
+    saveZongFenDim(year, grade, float(values.maxs), float(l[0]), float(l[1]), float(l[2]), float(l[3]));
     return true;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 // The options of the teaching-quality overview that the dialogs' tab
 // "等级、分数段" holds, as values: the six score segments, the level names
@@ -25,24 +26,23 @@ struct SegmentRow {
 };
 using SegmentTable = std::array<SegmentRow, 6>;
 
-// What a segment's boxes hold: the start and end texts (the end of the
-// first and sixth is not read) and whether "打印" is ticked.
+// What a segment's number boxes hold, nothing for an empty box (the end of
+// the first and sixth is not read), and whether "打印" is ticked.
 struct SegmentBoxes {
-    QString start;
-    QString end;
+    std::optional<double> start;
+    std::optional<double> end;
     bool print = true;
 };
 using SegmentBoxTable = std::array<SegmentBoxes, 6>;
 
 // The table from the boxes: a ticked segment (or any, with allSegments)
-// takes the absolute values of the leading numbers of its boxes; any other
-// is (-1, -1).
+// takes the numbers of its boxes, 0 for an empty one; any other is
+// (-1, -1).
 SegmentTable segmentTable(const SegmentBoxTable &boxes, bool allSegments);
 
-// Before an output every ticked segment's bound box whose value is 0
-// (empty or no number) gets its whole-number default: 90; 80, 89; 70, 79;
-// 60, 69; 50, 59; 50 (with tenthEnds the ends 89.9 ... 59.9). Unticked
-// segments stay as typed.
+// Before an output every ticked segment's bound box that is empty or 0
+// gets its whole-number default: 90; 80, 89; 70, 79; 60, 69; 50, 59; 50
+// (with tenthEnds the ends 89.9 ... 59.9). Unticked segments stay as typed.
 void fillSegmentDefaults(SegmentBoxTable &boxes, bool tenthEnds = false);
 
 // The overview's own options beside RptSettings.
@@ -71,13 +71,12 @@ struct TotalDims {
 TotalDims ensureTotalDims(const QString &year, const QString &grade, const QStringList &tickedSubjects,
                           bool followSubjects);
 
-// saveZFDim on the boxes' texts: an empty or zero full mark becomes "750",
-// an empty or zero line its share of the full mark, each written back into
-// its text; then the total's row of the year and grade is stored. False,
-// with nothing stored or changed, without a grade. A text that is not a
-// number as a whole is refused with a message naming the box.
-struct TotalDimTexts {
-    QString maxs;
-    std::array<QString, 4> lines; // excellent, good, pass, low
+// saveZFDim on the boxes' numbers (0 for an empty box): a full mark of 0
+// becomes 750, a line of 0 its share of the full mark, each written back
+// into values for the boxes to show; then the total's row of the year and
+// grade is stored. False, with nothing stored or changed, without a grade.
+struct TotalDimValues {
+    double maxs = 0;
+    std::array<double, 4> lines{}; // excellent, good, pass, low
 };
-bool saveTotalDims(const QString &year, const QString &grade, TotalDimTexts &texts);
+bool saveTotalDims(const QString &year, const QString &grade, TotalDimValues &values);

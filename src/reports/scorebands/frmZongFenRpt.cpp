@@ -56,12 +56,13 @@ frmZongFenRpt::frmZongFenRpt(const Exam &mainExam, QWidget *parent, const FrameP
 
     txtSubsZongFen = new QLineEdit(QStringLiteral("300"), this);
     txtSubsZongFen->hide();
+    makeNumberBox(txtSubsZongFen, QStringLiteral("满分"), NumberBox::Decimal);
 
     bandTab = new QWidget;
     auto *tab = new QHBoxLayout(bandTab);
     bands = new ShuduanGrid(bandTab);
     bands->subjectTicked = [this] { return !topXSubjects().isEmpty(); };
-    bands->fillMaximum = [this] { return float(txtSubsZongFen->text().toDouble()); };
+    bands->fillMaximum = [this] { return typedNumber(txtSubsZongFen); };
     tab->addWidget(bands, 3);
 
     auto *side = new QVBoxLayout;

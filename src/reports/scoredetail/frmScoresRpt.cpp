@@ -250,19 +250,19 @@ bool frmScoresRpt::checkRptSelection()
         return false;
     // Page columns are a whole number of at least one: the layouts divide
     // the print width by it.
-    const double cols = std::floor(dialogNumber(txtCols->text()));
+    const double cols = std::floor(typedNumber(txtCols));
     txtCols->setText(QString::number(cols < 1 ? 1 : cols));
-    if (dialogNumber(txtRowJiange->text()) == 0)
+    if (typedNumber(txtRowJiange) == 0)
         txtRowJiange->setText(QStringLiteral("1"));
     QLineEdit *gap = columnGapBox();
-    if (dialogNumber(gap->text()) == 0)
+    if (typedNumber(gap) == 0)
         gap->setText(formatNum(0.5, QStringLiteral("#0.0#")));
     QLineEdit *spacing = colSpacingBox();
-    if (dialogNumber(spacing->text()) == 0)
+    if (typedNumber(spacing) == 0)
         spacing->setText(QStringLiteral("1"));
-    txtRowJiange->setText(numberText(dialogNumber(txtRowJiange->text())));
-    gap->setText(numberText(dialogNumber(gap->text())));
-    spacing->setText(formatNum(dialogNumber(spacing->text()), QStringLiteral("#0.0#")));
+    txtRowJiange->setText(numberText(typedNumber(txtRowJiange)));
+    gap->setText(numberText(typedNumber(gap)));
+    spacing->setText(formatNum(typedNumber(spacing), QStringLiteral("#0.0#")));
 
     if (columnLists->lstSelCols->count() == 0) {
         msgInfo(QStringLiteral("请您选择要报表的栏目.谢谢!"));
@@ -292,13 +292,13 @@ int frmScoresRpt::reportStyle() const
 ScoreListExtras frmScoresRpt::extras() const
 {
     ScoreListExtras x;
-    x.colsPerPage = std::clamp(int(dialogNumber(txtCols->text())), 1, 255);
+    x.colsPerPage = std::clamp(int(typedNumber(txtCols)), 1, 255);
     x.clsScope = cmbcls->currentText();
     x.sortItem = cmbPaiXuItem->currentText();
     x.sortAscending = optPaixu[0]->isChecked();
     x.rankStyle = blnMingciBulianxu->isChecked() ? RankStyle::Competition : RankStyle::Dense;
     x.showZFOneTwo = columnLists->totalMode();
-    x.rowSpacing = std::max(1, int(std::nearbyint(dialogNumber(txtRowJiange->text()))));
+    x.rowSpacing = std::max(1, int(std::nearbyint(typedNumber(txtRowJiange))));
     x.selCols = columnLists->choice().selCols();
     return x;
 }

@@ -91,5 +91,5 @@ RptSettings frmStandardScoresRpt::readSettings()
 
 StandardScoreDef frmStandardScoresRpt::standardDef() const
 {
-    return {float(numberBoxText(txtBiaoZhun).toDouble()), float(numberBoxText(txtBiaozhunJifen).toDouble())};
+    return {typedNumber(txtBiaoZhun), typedNumber(txtBiaozhunJifen)};
 }

@@ -134,7 +134,7 @@ bool TrackingDialog::checkRptSelection()
     if (!frmScoresRpt::checkRptSelection())
         return false;
     // One column set or two side by side.
-    txtCols->setText(dialogNumber(txtCols->text()) >= 2 ? QStringLiteral("2") : QStringLiteral("1"));
+    txtCols->setText(typedNumber(txtCols) >= 2 ? QStringLiteral("2") : QStringLiteral("1"));
     return true;
 }
 

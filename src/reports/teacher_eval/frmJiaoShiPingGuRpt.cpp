@@ -6,7 +6,6 @@
 #include "reports/quality/QualityLevelsTab.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ListBox.h"
-#include "core/ScoreText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -146,9 +145,9 @@ bool frmJiaoShiPingGuRpt::checkRptSelection()
         return false;
     levelsTab->fillSegmentDefaults();
     evalRows->normaliseWeights();
-    if (dialogNumber(txtBiaoZhun->text()) == 0)
+    if (typedNumber(txtBiaoZhun) == 0)
         txtBiaoZhun->setText(QStringLiteral("100"));
-    if (dialogNumber(txtBiaozhunJifen->text()) == 0)
+    if (typedNumber(txtBiaozhunJifen) == 0)
         txtBiaozhunJifen->setText(QStringLiteral("500"));
     return true;
 }
@@ -162,7 +161,7 @@ TeacherEvalOptions frmJiaoShiPingGuRpt::evalOptions() const
     o.cross = evalRows->cross();
     o.style = OptStyle[1]->isChecked() ? 1 : OptStyle[2]->isChecked() ? 2 : 0;
     o.rows = evalRows->rows();
-    o.scale = float(scoreValue(txtBiaoZhun->text()));
-    o.offset = float(scoreValue(txtBiaozhunJifen->text()));
+    o.scale = typedNumber(txtBiaoZhun);
+    o.offset = typedNumber(txtBiaozhunJifen);
     return o;
 }

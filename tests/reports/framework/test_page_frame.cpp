@@ -128,17 +128,17 @@ TEST(ReportPage, OuterFrameWidth)
 {
     struct Case {
         bool thick;
-        const char *typed;
+        double typed;
         int width;
     } const cases[] = {
-        {true, "3", 3},   {true, "4.6", 5}, {true, "2.5", 2},   {true, "3.5", 4}, // halves to the even one
-        {true, "0", 2},   {true, "", 2},                                          // nothing typed
-        {true, "0.3", 1},                                                         // above 0 draws a line
-        {true, "20", 20}, {true, "500", 20},                                      // a frame, not a slab
-        {false, "3", 1},  {false, "", 1},
+        {true, 3, 3},   {true, 4.6, 5}, {true, 2.5, 2},   {true, 3.5, 4}, // halves to the even one
+        {true, 0, 2},                                                     // nothing typed
+        {true, 0.3, 1},                                                   // above 0 draws a line
+        {true, 20, 20}, {true, 500, 20},                                  // a frame, not a slab
+        {false, 3, 1},  {false, 0, 1},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(outerFrameWidth(c.thick, QString::fromUtf8(c.typed)), c.width) << c.thick << " " << c.typed;
+        EXPECT_EQ(outerFrameWidth(c.thick, c.typed), c.width) << c.thick << " " << c.typed;
 }
 
 TEST_F(FrameFixture, FrameWidthBoxDrivesTheOuterSamples)

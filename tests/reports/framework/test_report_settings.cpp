@@ -46,18 +46,12 @@ TEST(ReportPage, PrintableArea)
     }
 }
 
-TEST(ReportPage, NumbersTypedIntoTheDialog)
+TEST(ReportPage, HeaderAndFooterHeights)
 {
-    EXPECT_EQ(dialogNumber(u("1.5")), 1.5f);
-    EXPECT_EQ(dialogNumber(u("-2")), 2.0f);
-    EXPECT_EQ(dialogNumber(u("3cm")), 3.0f);
-    EXPECT_EQ(dialogNumber(u("厘米")), 0.0f);
-    EXPECT_EQ(headerHeightOf(u("0")), 1.0f);
-    EXPECT_EQ(headerHeightOf(u("")), 1.0f);
-    EXPECT_EQ(headerHeightOf(u("2.5")), 2.5f);
-    EXPECT_EQ(footerHeightOf(u("0")), 0.5f);
-    EXPECT_EQ(footerHeightOf(u("x")), 0.5f);
-    EXPECT_EQ(footerHeightOf(u("1")), 1.0f);
+    EXPECT_EQ(headerHeightOf(0), 1.0f); // also an empty box
+    EXPECT_EQ(headerHeightOf(2.5), 2.5f);
+    EXPECT_EQ(footerHeightOf(0), 0.5f);
+    EXPECT_EQ(footerHeightOf(1), 1.0f);
 }
 
 TEST(ReportPage, ColumnsOfAPaper)

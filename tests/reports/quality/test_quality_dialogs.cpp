@@ -150,6 +150,9 @@ TEST_F(QualityDialogs, SegmentTablesAndTheirDefaults)
     t.checkSubFenShuDuanPrint[2]->setChecked(false);
     t.txtOneStart->setText(u("92.5"));
     t.txtSixStart->setText(u("-40"));
+    EXPECT_FALSE(takeNumberBoxes(&*d)) << "the sixth start is a number box too";
+    EXPECT_EQ(ui->last(), u("“第六段起点”不能是负数(填的是“-40”)，请重新输入!"));
+    t.txtSixStart->setText(u("40"));
     SegmentTable canvas = t.getFenShuDuan(false);
     EXPECT_EQ(canvas[0].start, 92.5f);
     EXPECT_EQ(canvas[0].end, 0);

@@ -256,13 +256,19 @@ TEST_F(TrackingDialogs, PageValuesAndTheSettingsBothDialogsHandOver)
               QStringList({xb.semesterEx, xb.examTypeEx, QString::number(xb.asCounts), QString::number(xb.inPoints)}));
 
     // An empty width box falls back to A4 with 1.5 cm margins; the footer
-    // height is read as the header's: "-0.4" is 0.4, "1厘米" is 1.
+    // height is read as the header's. "-0.4" and "1厘米" are refused
+    // before any output, never read as 0.4 or 1.
+    for (const char *typed : {"-0.4", "1厘米"}) {
+        c->txtYejiaoheight->setText(u(typed));
+        EXPECT_FALSE(takeNumberBoxes(&*c)) << typed;
+        EXPECT_TRUE(ui->last().startsWith(u("“页脚高度”"))) << ui->last().toStdString();
+    }
     struct Case {
         const char *width, *footer;
         double printWidth, footerHeight;
     };
-    const Case cases[] = {{"", "1", 18 * TwipsPerCm - 200, 1}, {"21", "-0.4", 18 * TwipsPerCm - 200, 0.4},
-                          {"21", "1厘米", 18 * TwipsPerCm - 200, 1}, {"21", "0", 18 * TwipsPerCm - 200, 0.5}};
+    const Case cases[] = {{"", "1", 18 * TwipsPerCm - 200, 1}, {"21", "0.4", 18 * TwipsPerCm - 200, 0.4},
+                          {"21", "0", 18 * TwipsPerCm - 200, 0.5}};
     for (const Case &k : cases) {
         c->txtWidth->setText(u(k.width));
         c->txtYejiaoheight->setText(u(k.footer));

@@ -338,7 +338,7 @@ TEST_F(StandardDialog, TheCheckNormalisesItsBoxes)
         QLineEdit *box;
         const char *typed, *after;
     } cases[] = {
-        {d->txtCols, "", "1"},           {d->txtCols, "2.7", "2"},         {d->txtCols, "-3", "3"},
+        {d->txtCols, "", "1"},           {d->txtCols, "2.7", "2"},         {d->txtCols, "0", "1"},
         {d->colSpacingBox(), "2", "2.0"}, {d->columnGapBox(), "0", "0.5"}, {d->rowSpacingBox(), "0", "1"},
         {d->txtBiaoZhun, "", "100"},     {d->txtBiaozhunJifen, "", "500"}, {d->txtBiaozhunJifen, "0", "0"},
     };
@@ -356,6 +356,7 @@ TEST_F(StandardDialog, TheCheckNormalisesItsBoxes)
         {d->txtBiaoZhun, "12abc", "“标准分的倍数”须填数字，“12abc”不是数字，请重新输入!"},
         {d->txtBiaoZhun, "-50", "“标准分的倍数”不能是负数(填的是“-50”)，请重新输入!"},
         {d->txtBiaozhunJifen, "abc", "“标准分的加数”须填数字，“abc”不是数字，请重新输入!"},
+        {d->txtCols, "-3", "“每页栏数”不能是负数(填的是“-3”)，请重新输入!"},
     };
     for (const auto &c : refused) {
         c.box->setText(u(c.typed));
