@@ -564,5 +564,5 @@ double paintedLineHeight(const CanvasFont &font)
 
 double paintedTextWidth(const CanvasFont &font, const QString &text)
 {
-    return QFontMetricsF(paintingFont(font)).horizontalAdvance(text);
+    return measuredFace(font).advance(text);
 }
