@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BenchTiming.h"
 #include "SchoolGenerator.h"
 
 #include "db/CreateDB.h"
@@ -47,12 +48,6 @@ inline QString benchmarkOut(const QStringList &args)
         if (args[i] == QLatin1String("--out"))
             return args[i + 1];
     return QString();
-}
-
-inline double medianOf(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
 }
 
 // The report settings of the benchmark grade's first exam: every class
@@ -125,25 +120,6 @@ inline void benchmarkA3Landscape(RptSettings &s, int kind)
     const PrintArea area = computePrintArea(s.page, s.headerHeight, s.footerHeight, 15);
     s.printWidth = area.printWidth;
     s.printHeight = area.printHeight;
-}
-
-inline double timingMinimum(const std::vector<double> &v)
-{
-    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
-}
-
-inline double msSince(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-// Processor time of the process so far: on a machine shared with builds the
-// wall time of a run varies with the load, its processor time much less.
-inline double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 // One output of a report benchmark: its name, how it is made into a file,
