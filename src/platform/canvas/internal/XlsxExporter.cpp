@@ -247,14 +247,13 @@ private:
     // last row never follows a footer note that happens to start near it.
     // Rows are taken from the bottom up, so that a heading over sub-captions
     // follows them once they have moved.
-    void snapToColumnsBelow()
+    void snapToColumnsBelow(const std::vector<double> &rows)
     {
-        std::vector<double> lefts, tops;
-        for (const SheetText &t : m_texts) {
+        std::vector<double> lefts;
+        lefts.reserve(m_texts.size());
+        for (const SheetText &t : m_texts)
             lefts.push_back(t.rect.left());
-            tops.push_back(t.rect.top());
-        }
-        const std::vector<double> cols = clusterEdges(lefts), rows = clusterEdges(tops);
+        const std::vector<double> cols = clusterEdges(lefts);
         std::vector<int> starting(cols.size());
         std::vector<std::vector<size_t>> byRow(rows.size());
         for (size_t i = 0; i < m_texts.size(); ++i) {
@@ -296,14 +295,17 @@ private:
 
     void grid()
     {
-        snapToColumnsBelow();
+        // Snapping moves texts sideways only: the rows stay.
         std::vector<double> lefts, tops;
-        for (const SheetText &t : m_texts) {
-            lefts.push_back(t.rect.left());
+        lefts.reserve(m_texts.size());
+        tops.reserve(m_texts.size());
+        for (const SheetText &t : m_texts)
             tops.push_back(t.rect.top());
-        }
-        m_cols = clusterEdges(lefts);
         m_rows = clusterEdges(tops);
+        snapToColumnsBelow(m_rows);
+        for (const SheetText &t : m_texts)
+            lefts.push_back(t.rect.left());
+        m_cols = clusterEdges(lefts);
         // The far side of the last row and column: the texts that start there.
         double right = m_cols.back(), bottom = m_rows.back();
         for (const SheetText &t : m_texts) {
