@@ -50,6 +50,20 @@ inline QString benchmarkOut(const QStringList &args)
     return QString();
 }
 
+// What a school prints on every page: a long title in 黑体 18, a subtitle
+// and a footnote.
+inline void benchmarkPageTexts(RptSettings &s)
+{
+    s.titleStyle.text = QStringLiteral("青山县第一中学二〇〇八学年高一年级下学期期末考试成绩报告");
+    s.titleStyle.font = CanvasFont{QStringLiteral("黑体"), 18};
+    s.titleStyle.font.Bold = true;
+    s.subTitleStyle.text = QStringLiteral("统计范围:全年段全部考生  制表:教务处");
+    s.subTitleStyle.font = CanvasFont{QStringLiteral("宋体"), 10.5};
+    s.footnoteStyle.text = QStringLiteral("注:成绩如有疑问,请于三日内向班主任或教务处提出。");
+    s.footnoteStyle.font = CanvasFont{QStringLiteral("宋体"), 9};
+    s.printFootnote = true;
+}
+
 // The report settings of the benchmark grade's first exam: every class
 // ticked, class 0 left out, every subject.
 inline RptSettings benchmarkReportSettings(const SchoolPlan &plan)
@@ -63,16 +77,7 @@ inline RptSettings benchmarkReportSettings(const SchoolPlan &plan)
         s.classes << qint16(c);
     s.unselClasses = {0};
     s.subjects = plan.subjects;
-    // Every page carries what a school prints on it: a long title in 黑体
-    // 18, a subtitle and a footnote.
-    s.titleStyle.text = QStringLiteral("青山县第一中学二〇〇八学年高一年级下学期期末考试成绩报告");
-    s.titleStyle.font = CanvasFont{QStringLiteral("黑体"), 18};
-    s.titleStyle.font.Bold = true;
-    s.subTitleStyle.text = QStringLiteral("统计范围:全年段全部考生  制表:教务处");
-    s.subTitleStyle.font = CanvasFont{QStringLiteral("宋体"), 10.5};
-    s.footnoteStyle.text = QStringLiteral("注:成绩如有疑问,请于三日内向班主任或教务处提出。");
-    s.footnoteStyle.font = CanvasFont{QStringLiteral("宋体"), 9};
-    s.printFootnote = true;
+    benchmarkPageTexts(s);
     return s;
 }
 
