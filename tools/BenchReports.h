@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BenchTiming.h"
 #include "SchoolGenerator.h"
 
 #include "db/CreateDB.h"
@@ -49,10 +50,18 @@ inline QString benchmarkOut(const QStringList &args)
     return QString();
 }
 
-inline double medianOf(std::vector<double> v)
+// What a school prints on every page: a long title in 黑体 18, a subtitle
+// and a footnote.
+inline void benchmarkPageTexts(RptSettings &s)
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
+    s.titleStyle.text = QStringLiteral("青山县第一中学二〇〇八学年高一年级下学期期末考试成绩报告");
+    s.titleStyle.font = CanvasFont{QStringLiteral("黑体"), 18};
+    s.titleStyle.font.Bold = true;
+    s.subTitleStyle.text = QStringLiteral("统计范围:全年段全部考生  制表:教务处");
+    s.subTitleStyle.font = CanvasFont{QStringLiteral("宋体"), 10.5};
+    s.footnoteStyle.text = QStringLiteral("注:成绩如有疑问,请于三日内向班主任或教务处提出。");
+    s.footnoteStyle.font = CanvasFont{QStringLiteral("宋体"), 9};
+    s.printFootnote = true;
 }
 
 // The report settings of the benchmark grade's first exam: every class
@@ -68,16 +77,7 @@ inline RptSettings benchmarkReportSettings(const SchoolPlan &plan)
         s.classes << qint16(c);
     s.unselClasses = {0};
     s.subjects = plan.subjects;
-    // Every page carries what a school prints on it: a long title in 黑体
-    // 18, a subtitle and a footnote.
-    s.titleStyle.text = QStringLiteral("青山县第一中学二〇〇八学年高一年级下学期期末考试成绩报告");
-    s.titleStyle.font = CanvasFont{QStringLiteral("黑体"), 18};
-    s.titleStyle.font.Bold = true;
-    s.subTitleStyle.text = QStringLiteral("统计范围:全年段全部考生  制表:教务处");
-    s.subTitleStyle.font = CanvasFont{QStringLiteral("宋体"), 10.5};
-    s.footnoteStyle.text = QStringLiteral("注:成绩如有疑问,请于三日内向班主任或教务处提出。");
-    s.footnoteStyle.font = CanvasFont{QStringLiteral("宋体"), 9};
-    s.printFootnote = true;
+    benchmarkPageTexts(s);
     return s;
 }
 
@@ -125,25 +125,6 @@ inline void benchmarkA3Landscape(RptSettings &s, int kind)
     const PrintArea area = computePrintArea(s.page, s.headerHeight, s.footerHeight, 15);
     s.printWidth = area.printWidth;
     s.printHeight = area.printHeight;
-}
-
-inline double timingMinimum(const std::vector<double> &v)
-{
-    return v.empty() ? 0 : *std::min_element(v.begin(), v.end());
-}
-
-inline double msSince(const QElapsedTimer &t)
-{
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
-// Processor time of the process so far: on a machine shared with builds the
-// wall time of a run varies with the load, its processor time much less.
-inline double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
 }
 
 // One output of a report benchmark: its name, how it is made into a file,

@@ -6,6 +6,7 @@
 // classes.
 //
 //   bench_division [runs]
+#include "BenchTiming.h"
 #include "SchoolGenerator.h"
 
 #include "db/CreateDB.h"
@@ -20,34 +21,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
-
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-struct Timing {
-    std::vector<double> wall;
-
-    void time(const std::function<void()> &f)
-    {
-        QElapsedTimer t;
-        t.start();
-        f();
-        wall.push_back(t.nsecsElapsed() / 1e6);
-    }
-    void print(const char *what) const
-    {
-        std::printf("%-36s median %6.1f ms, min %6.1f ms (%zu runs)\n", what, median(wall),
-                    *std::min_element(wall.begin(), wall.end()), wall.size());
-    }
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

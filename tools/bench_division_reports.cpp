@@ -5,6 +5,7 @@
 // every cell in one loop, and the roster of one class in two lists to PDF.
 //
 //   bench_division_reports [--runs N] [--keep FOLDER]   (FOLDER keeps the PDFs)
+#include "BenchReports.h"
 #include "SchoolGenerator.h"
 
 #include "core/ExamKey.h"
@@ -126,7 +127,7 @@ int main(int argc, char *argv[])
     s.gradeName = grade;
     for (int c = 1; c <= 60; ++c)
         s.classes << qint16(c);
-    s.titleStyle.text = QStringLiteral("分班总分人数分布一览表");
+    benchmarkPageTexts(s);
     s.page.paperWidth = 43.18f;
     s.page.paperHeight = 27.94f;
     s.page.orientation = 2;

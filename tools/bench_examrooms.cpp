@@ -12,6 +12,7 @@
 // engine directly. The two run alternately; their rows are compared first.
 //
 //   bench_examrooms [runs]
+#include "BenchTiming.h"
 #include "SchoolGenerator.h"
 
 #include "db/CreateDB.h"
@@ -30,30 +31,6 @@
 #include <functional>
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-struct Timing {
-    std::vector<double> wall;
-
-    void time(const std::function<void()> &f)
-    {
-        QElapsedTimer t;
-        t.start();
-        f();
-        wall.push_back(t.nsecsElapsed() / 1e6);
-    }
-    void print(const char *what) const
-    {
-        std::printf("%-44s median %6.1f ms, min %6.1f ms (%zu runs)\n", what, median(wall),
-                    *std::min_element(wall.begin(), wall.end()), wall.size());
-    }
-};
 
 void check(int rc, sqlite3 *db)
 {
@@ -241,7 +218,7 @@ int main(int argc, char *argv[])
     std::vector<double> ratios;
     for (size_t i = 0; i < plain.wall.size(); ++i)
         ratios.push_back(plain.wall[i] / floor.wall[i]);
-    std::printf("bianPaiByNum over the floor, run by run: median %.2f\n", median(ratios));
+    std::printf("bianPaiByNum over the floor, run by run: median %.2f\n", medianOf(ratios));
     gDB.close();
     return 0;
 }

@@ -4,6 +4,7 @@
 // floor program that reads the same rows with one query and writes the same
 // cells with the workbook writer, without any of the writers' checks. The
 // two alternate in one run; prints the medians and the ratio run by run.
+#include "BenchTiming.h"
 #include "SchoolGenerator.h"
 
 #include "core/Exam.h"
@@ -23,37 +24,6 @@
 #include <functional>
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-struct Timing {
-    std::vector<double> ms;
-    void time(const std::function<void()> &f)
-    {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    void print(const char *what) const
-    {
-        std::printf("%-44s median %6.1f ms, min %6.1f, max %6.1f (%zu runs)\n", what, median(ms),
-                    *std::min_element(ms.begin(), ms.end()), *std::max_element(ms.begin(), ms.end()), ms.size());
-    }
-    void printRatio(const char *what, const Timing &base) const
-    {
-        std::vector<double> r;
-        for (size_t i = 0; i < ms.size(); ++i)
-            r.push_back(ms[i] / base.ms[i]);
-        std::printf("%-44s median %5.2f, min %5.2f, max %5.2f\n", what, median(r),
-                    *std::min_element(r.begin(), r.end()), *std::max_element(r.begin(), r.end()));
-    }
-};
 
 // The least work for the same file: one query, every cell as it comes.
 void floorExport(const QString &path, const Exam &exam, const QStringList &subjects)

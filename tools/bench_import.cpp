@@ -10,6 +10,7 @@
 // counts once). Then the other three imports of the same grade, each from
 // two workbooks of other scores in turn: two papers (with the totals into
 // the score rows), two grades sharing rooms, and by room and seat.
+#include "BenchTiming.h"
 #include "GradeWorkbook.h"
 #include "SchoolGenerator.h"
 
@@ -29,56 +30,6 @@
 #include <ctime>
 #include <functional>
 #include <sys/resource.h>
-
-namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
-// Wall time and the CPU time of the thread, per run. On a shared machine the
-// CPU time varies less; waits (for the disk, for another program) show only
-// in the wall time.
-struct Timing {
-    std::vector<double> wall, cpu;
-
-    void time(const std::function<void()> &f)
-    {
-        QElapsedTimer t;
-        timespec c0{}, c1{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c0);
-        t.start();
-        f();
-        wall.push_back(t.nsecsElapsed() / 1e6);
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &c1);
-        cpu.push_back((c1.tv_sec - c0.tv_sec) * 1e3 + (c1.tv_nsec - c0.tv_nsec) / 1e6);
-    }
-    void print(const char *what) const
-    {
-        std::printf("%-52s median %6.1f ms, min %6.1f, max %6.1f; CPU median %6.1f ms (%zu runs)\n", what,
-                    median(wall), *std::min_element(wall.begin(), wall.end()),
-                    *std::max_element(wall.begin(), wall.end()), median(cpu), wall.size());
-    }
-    // This timing over another of the same runs, run by run.
-    void printRatio(const char *what, const Timing &base) const
-    {
-        auto ratios = [](const std::vector<double> &a, const std::vector<double> &b) {
-            std::vector<double> r;
-            for (size_t i = 0; i < a.size(); ++i)
-                r.push_back(a[i] / b[i]);
-            return r;
-        };
-        const std::vector<double> w = ratios(wall, base.wall);
-        std::printf("%-52s median %5.2f, min %5.2f, max %5.2f; CPU median %5.2f\n", what, median(w),
-                    *std::min_element(w.begin(), w.end()), *std::max_element(w.begin(), w.end()),
-                    median(ratios(cpu, base.cpu)));
-    }
-};
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -73,4 +75,42 @@ LineMetrics lineMetrics(const CanvasFont &font)
     }
     const QFontMetricsF fm(paintingFont(font));
     return {fm.height(), fm.ascent()};
+}
+
+MeasuredFace::MeasuredFace(const CanvasFont &font)
+    : key(font), metrics(paintingFont(font)), maxWidth(metrics.maxWidth()),
+      em(std::max(1L, std::lround(fontPoints(font) * TwipsPerPoint))), pitch(lineMetrics(font).pitch)
+{
+}
+
+double MeasuredFace::advance(const QString &line)
+{
+    const auto found = m_advances.constFind(line);
+    if (found != m_advances.constEnd())
+        return found.value();
+    const double width = metrics.horizontalAdvance(line);
+    if (m_advances.size() >= 16384)
+        m_advances.clear();
+    m_advances.insert(line, width);
+    return width;
+}
+
+MeasuredFace &measuredFace(const CanvasFont &font)
+{
+    // Never destroyed: a font must not outlive the application object.
+    thread_local auto *faces = new std::vector<std::unique_ptr<MeasuredFace>>;
+    thread_local size_t last = 0;
+    if (last < faces->size() && (*faces)[last]->key == font)
+        return *(*faces)[last];
+    for (size_t i = 0; i < faces->size(); ++i) {
+        if ((*faces)[i]->key == font) {
+            last = i;
+            return *(*faces)[i];
+        }
+    }
+    if (faces->size() >= 64)
+        faces->erase(faces->begin());
+    faces->push_back(std::make_unique<MeasuredFace>(font));
+    last = faces->size() - 1;
+    return *faces->back();
 }

@@ -3,6 +3,8 @@
 #include "CanvasTypes.h"
 
 #include <QFont>
+#include <QFontMetricsF>
+#include <QHash>
 #include <QString>
 
 // The one place where the reports' Windows face names meet the installed
@@ -29,3 +31,25 @@ struct LineMetrics {
     double ascent = 0;
 };
 LineMetrics lineMetrics(const CanvasFont &font);
+
+// A face as the layout measures it. Each line's advance is shaped once: the
+// tables of a grade measure the same names, figures and captions thousands
+// of times, and shaping is most of the time a page takes to lay out.
+struct MeasuredFace {
+    explicit MeasuredFace(const CanvasFont &font);
+
+    CanvasFont key;
+    QFontMetricsF metrics;
+    double maxWidth = 0; // the face's widest glyph
+    double em = 0;       // the painting font's pixel size
+    double pitch = 0;    // lineMetrics(key).pitch
+
+    // QFontMetricsF::horizontalAdvance of one line.
+    double advance(const QString &line);
+
+private:
+    QHash<QString, double> m_advances;
+};
+
+// The measured face of font. The reference holds until the next call.
+MeasuredFace &measuredFace(const CanvasFont &font);

@@ -50,7 +50,7 @@ public:
         if (item.wordWrap || item.text.isEmpty())
             return;
         const double w = item.rect.width(), h = item.rect.height();
-        Face *face = &faceOf(item.font);
+        MeasuredFace *face = &measuredFace(item.font);
         // Most texts (marks, ranks, names) are well inside their box: no measuring.
         const int lineCount = int(item.text.count(QLatin1Char('\n'))) + 1;
         if (lineCount * face->pitch <= h + kSlack && widestBound(*face, item.text) <= w)
@@ -65,7 +65,7 @@ public:
         double points = std::max(floor, std::floor(size * scale * 4) / 4);
         for (;;) {
             item.font.Size = points;
-            face = &faceOf(item.font);
+            face = &measuredFace(item.font);
             widest = widestLine(*face, item.text);
             const bool fits = widest <= w + kSlack && lineCount * face->pitch <= h + kSlack;
             if (fits || points <= floor)
@@ -80,34 +80,11 @@ private:
     // The painter clips a text only past half a twip.
     static constexpr double kSlack = 0.5;
 
-    struct Face {
-        CanvasFont key;
-        QFontMetricsF metrics;
-        double maxWidth;
-        double em; // the painting font's pixel size
-        double pitch;
-        QHash<QString, double> widths;
-    };
-
-    Face &faceOf(const CanvasFont &font)
-    {
-        for (const auto &f : m_faces)
-            if (f->key == font)
-                return *f;
-        if (m_faces.size() >= 32)
-            m_faces.erase(m_faces.begin());
-        const QFont f = paintingFont(font);
-        const QFontMetricsF fm(f);
-        m_faces.push_back(
-            std::make_unique<Face>(Face{font, fm, fm.maxWidth(), double(f.pixelSize()), lineMetrics(font).pitch, {}}));
-        return *m_faces.back();
-    }
-
     // An upper bound of the widest line's advance without shaping: CJK
     // ideographs, CJK punctuation and full-width forms take an em, ASCII at
     // most a little more (some Latin faces' widest letters), any other
     // character the face's widest glyph.
-    static double widestBound(const Face &face, const QString &text)
+    static double widestBound(const MeasuredFace &face, const QString &text)
     {
         double widest = 0, line = 0;
         for (const QChar c : text) {
@@ -126,52 +103,33 @@ private:
         return std::max(widest, line);
     }
 
-    static double widestLine(Face &face, const QString &text)
+    static double widestLine(MeasuredFace &face, const QString &text)
     {
-        auto found = face.widths.constFind(text);
-        if (found != face.widths.constEnd())
-            return found.value();
+        if (!text.contains(QLatin1Char('\n')))
+            return face.advance(text);
         double widest = 0;
         for (const QString &line : text.split(QLatin1Char('\n')))
-            widest = std::max(widest, face.metrics.horizontalAdvance(line));
-        if (face.widths.size() >= 8192)
-            face.widths.clear();
-        face.widths.insert(text, widest);
+            widest = std::max(widest, face.advance(line));
         return widest;
     }
-
-    std::vector<std::unique_ptr<Face>> m_faces;
 };
 
 class PageBuilder {
 public:
     void setPage(CanvasPage &page) { m_page = &page; }
 
-    // from/to: the part of the section shown, by the controls' tops
-    // (the whole section by default).
-    void section(const CanvasSection &s, CanvasBand band, double ox, double oy, const Context &ctx,
-                 double from = -std::numeric_limits<double>::infinity(),
-                 double to = std::numeric_limits<double>::infinity())
+    void section(const CanvasSection &s, CanvasBand band, double ox, double oy, const Context &ctx)
     {
-        for (const auto &c : s.controls()) {
-            if (!c->Visible)
-                continue;
-            const double top = topOf(*c);
-            if (top < from || top >= to)
-                continue;
-            switch (c->kind()) {
-            case CanvasControlKind::Label:
-            case CanvasControlKind::Field:
-                text(static_cast<const CanvasLabel &>(*c), band, ox, oy, ctx);
-                break;
-            case CanvasControlKind::Line:
-                line(static_cast<const CanvasLine &>(*c), band, ox, oy);
-                break;
-            case CanvasControlKind::Shape:
-                shape(static_cast<const CanvasShape &>(*c), band, ox, oy);
-                break;
-            }
-        }
+        for (const auto &c : s.controls())
+            control(*c, band, ox, oy, ctx);
+    }
+
+    // Some controls of a section, in the section's order.
+    void controls(const std::vector<const CanvasControl *> &list, CanvasBand band, double ox, double oy,
+                  const Context &ctx)
+    {
+        for (const CanvasControl *c : list)
+            control(*c, band, ox, oy, ctx);
     }
 
     static double topOf(const CanvasControl &c)
@@ -189,6 +147,24 @@ public:
     }
 
 private:
+    void control(const CanvasControl &c, CanvasBand band, double ox, double oy, const Context &ctx)
+    {
+        if (!c.Visible)
+            return;
+        switch (c.kind()) {
+        case CanvasControlKind::Label:
+        case CanvasControlKind::Field:
+            text(static_cast<const CanvasLabel &>(c), band, ox, oy, ctx);
+            break;
+        case CanvasControlKind::Line:
+            line(static_cast<const CanvasLine &>(c), band, ox, oy);
+            break;
+        case CanvasControlKind::Shape:
+            shape(static_cast<const CanvasShape &>(c), band, ox, oy);
+            break;
+        }
+    }
+
     QString fieldText(const CanvasField &f, const Context &ctx)
     {
         switch (f.Shows) {
@@ -377,18 +353,24 @@ CanvasPages layOutCanvas(ReportCanvas &canvas)
     if (starts.size() > 1) {
         const int pageCount = int(starts.size());
         out.pages.resize(starts.size());
+        // Each control on the part its top falls in, found once: a grade's
+        // sheet has hundreds of thousands of controls over hundreds of parts.
+        std::vector<std::vector<const CanvasControl *>> parts(starts.size());
+        for (const auto &c : detail.controls()) {
+            const auto part = std::upper_bound(starts.begin() + 1, starts.end(), PageBuilder::topOf(*c));
+            parts[size_t(part - starts.begin()) - 1].push_back(c.get());
+        }
         PageBuilder builder;
         for (int p = 0; p < pageCount; ++p) {
             CanvasPage &page = out.pages[size_t(p)];
             page.detailTop = detailTop;
             page.detailBottom = detailBottom;
             const Context ctx{nullptr, -1, p + 1, pageCount};
-            const double from = p == 0 ? -std::numeric_limits<double>::infinity() : starts[size_t(p)];
-            const double to = p + 1 < pageCount ? starts[size_t(p) + 1] : std::numeric_limits<double>::infinity();
+            page.items.reserve(header.controls().size() + parts[size_t(p)].size() + footer.controls().size());
             builder.setPage(page);
             canvas.PageHeader_Format();
             builder.section(header, CanvasBand::PageHeader, left, top, ctx);
-            builder.section(detail, CanvasBand::Detail, left, detailTop - starts[size_t(p)], ctx, from, to);
+            builder.controls(parts[size_t(p)], CanvasBand::Detail, left, detailTop - starts[size_t(p)], ctx);
             builder.section(footer, CanvasBand::PageFooter, left, bottom - footerHeight, ctx);
         }
         return out;

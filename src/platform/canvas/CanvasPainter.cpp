@@ -564,7 +564,7 @@ double paintedLineHeight(const CanvasFont &font)
 
 double paintedTextWidth(const CanvasFont &font, const QString &text)
 {
-    return QFontMetricsF(paintingFont(font)).horizontalAdvance(text);
+    return measuredFace(font).advance(text);
 }
 
 int paintedLineCount(const CanvasFont &font, const QString &paragraph, double width)

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 #include <algorithm>
 #include <cmath>
 
@@ -229,14 +230,33 @@ void WorkbookWriter::clearCell(int row, int col)
     }
 }
 
+namespace {
+
+size_t styleHash(const CellStyle &s)
+{
+    auto color = [](const CellColor &c) { return c ? size_t(*c) + 1 : 0; };
+    auto border = [&](const CellBorder &b) { return qHashMulti(0, int(b.style), color(b.color)); };
+    return qHashMulti(0, s.numberFormat, s.fontName, s.fontSize, s.bold, s.italic, int(s.hAlign), int(s.vAlign),
+                      s.wrap, s.underline, s.strikeout, color(s.fontColor), color(s.fillColor), border(s.top),
+                      border(s.bottom), border(s.left), border(s.right));
+}
+
+} // namespace
+
 int WorkbookWriter::styleIndex(const CellStyle &style)
 {
-    for (size_t i = 0; i < m_styles.size(); ++i) {
-        if (m_styles[i] == style)
-            return int(i);
+    if (m_styleIndex.empty())
+        m_styleIndex.emplace(styleHash(m_styles.front()), 0);
+    const size_t hash = styleHash(style);
+    const auto [from, to] = m_styleIndex.equal_range(hash);
+    for (auto it = from; it != to; ++it) {
+        if (m_styles[size_t(it->second)] == style)
+            return it->second;
     }
     m_styles.push_back(style);
-    return int(m_styles.size() - 1);
+    const int index = int(m_styles.size() - 1);
+    m_styleIndex.emplace(hash, index);
+    return index;
 }
 
 void WorkbookWriter::setNumberFormat(int row, int col, const QString &format)

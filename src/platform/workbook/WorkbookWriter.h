@@ -209,6 +209,9 @@ private:
     QStringList m_existing;
     std::vector<SheetModel> m_sheets;
     std::vector<CellStyle> m_styles{CellStyle()};
+    // The styles by a hash of their fields: a sheet of a grade sets hundreds
+    // of thousands of cells' styles.
+    std::unordered_multimap<size_t, int> m_styleIndex;
 };
 
 // Why the file at path cannot be written now, in words for the user: it is

@@ -293,6 +293,8 @@ namespace {
 // Lines of a text in a box of `width`, each paragraph wrapped.
 int textLines(const CanvasFont &font, const QString &text, double width)
 {
+    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
+        return wrappedLines(font, text, width);
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     int lines = 0;
@@ -378,12 +380,7 @@ double TableRows::lowestCell(const CanvasFont &font, const QString &text, double
 {
     CanvasFont smallest = font;
     smallest.Size = font.Size > 0 ? std::min(font.Size, kSmallestTextPoints) : kSmallestTextPoints;
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    int lines = 0;
-    for (const QString &par : t.split(QLatin1Char('\n')))
-        lines += wrappedLines(smallest, par, width);
-    return std::ceil(lines * paintedLineHeight(smallest));
+    return std::ceil(textLines(smallest, text, width) * paintedLineHeight(smallest));
 }
 
 void RowsNeed::note(const CanvasFont &font, const QString &text, double width, double rows)

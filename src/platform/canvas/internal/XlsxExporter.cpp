@@ -5,12 +5,12 @@
 #include "platform/workbook/SheetNames.h"
 #include "platform/workbook/WorkbookWriter.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <map>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -115,22 +115,43 @@ CellBorder borderOf(const PageItem &line)
 // digits stay text.
 bool numberOf(const QString &text, double &value, QString &format)
 {
-    static const QRegularExpression pattern(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.([0-9]+))?(%?)$"));
+    // -?(0|[1-9][0-9]*)(\.[0-9]+)?%? read by hand: a grade's sheet has
+    // hundreds of thousands of cells.
     const QString t = text.trimmed();
-    const auto m = pattern.match(t);
-    if (!m.hasMatch())
+    const qsizetype n = t.size();
+    auto digit = [&](qsizetype i) { return i < n && t[i] >= u'0' && t[i] <= u'9'; };
+    qsizetype i = 0;
+    if (i < n && t[i] == u'-')
+        ++i;
+    const qsizetype intFrom = i;
+    if (!digit(i))
         return false;
-    const QString digits = m.captured(1) + m.captured(3);
-    if (digits.size() > 15)
+    if (t[i] == u'0')
+        ++i;
+    else
+        while (digit(i))
+            ++i;
+    const qsizetype intDigits = i - intFrom;
+    qsizetype decimals = 0;
+    if (i < n && t[i] == u'.') {
+        ++i;
+        while (digit(i + decimals))
+            ++decimals;
+        if (decimals == 0)
+            return false;
+        i += decimals;
+    }
+    const bool percent = i < n && t[i] == u'%';
+    if (percent)
+        ++i;
+    if (i != n || intDigits + decimals > 15)
         return false;
-    const bool percent = !m.captured(4).isEmpty();
     bool ok = false;
-    value = QString(t).remove(QLatin1Char('%')).toDouble(&ok);
+    value = (percent ? t.left(n - 1) : t).toDouble(&ok);
     if (!ok)
         return false;
-    const int decimals = int(m.captured(3).size());
     format = decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0'))
-                          : (m.captured(1).size() > 11 || percent ? QStringLiteral("0") : QString());
+                          : (intDigits > 11 || percent ? QStringLiteral("0") : QString());
     if (percent) {
         value /= 100;
         format += QLatin1Char('%');
@@ -177,6 +198,11 @@ private:
     // other, the footer of the last page.
     void collect(const CanvasPages &pages)
     {
+        size_t items = 0;
+        for (const CanvasPage &page : pages.pages)
+            items += page.items.size();
+        m_texts.reserve(items);
+        m_lines.reserve(items);
         double cursor = 0;
         for (int p = 0; p < pages.count(); ++p) {
             const CanvasPage &page = pages.pages[size_t(p)];
@@ -221,14 +247,13 @@ private:
     // last row never follows a footer note that happens to start near it.
     // Rows are taken from the bottom up, so that a heading over sub-captions
     // follows them once they have moved.
-    void snapToColumnsBelow()
+    void snapToColumnsBelow(const std::vector<double> &rows)
     {
-        std::vector<double> lefts, tops;
-        for (const SheetText &t : m_texts) {
+        std::vector<double> lefts;
+        lefts.reserve(m_texts.size());
+        for (const SheetText &t : m_texts)
             lefts.push_back(t.rect.left());
-            tops.push_back(t.rect.top());
-        }
-        const std::vector<double> cols = clusterEdges(lefts), rows = clusterEdges(tops);
+        const std::vector<double> cols = clusterEdges(lefts);
         std::vector<int> starting(cols.size());
         std::vector<std::vector<size_t>> byRow(rows.size());
         for (size_t i = 0; i < m_texts.size(); ++i) {
@@ -270,14 +295,17 @@ private:
 
     void grid()
     {
-        snapToColumnsBelow();
+        // Snapping moves texts sideways only: the rows stay.
         std::vector<double> lefts, tops;
-        for (const SheetText &t : m_texts) {
-            lefts.push_back(t.rect.left());
+        lefts.reserve(m_texts.size());
+        tops.reserve(m_texts.size());
+        for (const SheetText &t : m_texts)
             tops.push_back(t.rect.top());
-        }
-        m_cols = clusterEdges(lefts);
         m_rows = clusterEdges(tops);
+        snapToColumnsBelow(m_rows);
+        for (const SheetText &t : m_texts)
+            lefts.push_back(t.rect.left());
+        m_cols = clusterEdges(lefts);
         // The far side of the last row and column: the texts that start there.
         double right = m_cols.back(), bottom = m_rows.back();
         for (const SheetText &t : m_texts) {
@@ -320,7 +348,7 @@ private:
             for (int i = r; i <= r2; ++i)
                 for (int j = c; j <= c2; ++j)
                     if (i != r || j != c)
-                        m_covered[key(i, j)] = true;
+                        m_covered.insert(key(i, j));
         }
     }
 
@@ -374,7 +402,7 @@ private:
                     continue;
                 const CellBorder b = borderOf(*l.item);
                 for (int c = first; c < end; ++c)
-                    m_hBorders[key(edge, c)] = b;
+                    m_hBorders.push_back({key(edge, c), b});
             } else if (std::abs(ln.dx()) <= 1 && std::abs(ln.dy()) > 1) {
                 const int edge = boundaryAt(m_colBounds, ln.x1());
                 if (edge < 0)
@@ -385,9 +413,11 @@ private:
                     continue;
                 const CellBorder b = borderOf(*l.item);
                 for (int r = first; r < end; ++r)
-                    m_vBorders[key(r, edge)] = b;
+                    m_vBorders.push_back({key(r, edge), b});
             }
         }
+        lastOfEachPlace(m_hBorders);
+        lastOfEachPlace(m_vBorders);
         // Each border on the cell below or to the right of it, the last on the
         // cell before it.
         for (const auto &[k, b] : m_hBorders) {
@@ -406,12 +436,33 @@ private:
         }
     }
 
+    using Borders = std::vector<std::pair<uint64_t, CellBorder>>;
+
+    // Sorted by place, each place once: the line drawn last over it.
+    static void lastOfEachPlace(Borders &borders)
+    {
+        std::stable_sort(borders.begin(), borders.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+        size_t kept = 0;
+        for (size_t i = 0; i < borders.size(); ++i) {
+            if (i + 1 < borders.size() && borders[i + 1].first == borders[i].first)
+                continue;
+            borders[kept++] = borders[i];
+        }
+        borders.resize(kept);
+    }
+
+    static const CellBorder *borderAt(const Borders &borders, uint64_t k)
+    {
+        const auto it = std::lower_bound(borders.begin(), borders.end(), k,
+                                         [](const auto &e, uint64_t place) { return e.first < place; });
+        return it != borders.end() && it->first == k ? &it->second : nullptr;
+    }
+
     CellBorder hBorder(int edge, int c1, int c2) const
     {
         for (int c = c1; c <= c2; ++c) {
-            const auto it = m_hBorders.find(key(edge, c));
-            if (it != m_hBorders.end())
-                return it->second;
+            if (const CellBorder *b = borderAt(m_hBorders, key(edge, c)))
+                return *b;
         }
         return {};
     }
@@ -419,9 +470,8 @@ private:
     CellBorder vBorder(int edge, int r1, int r2) const
     {
         for (int r = r1; r <= r2; ++r) {
-            const auto it = m_vBorders.find(key(r, edge));
-            if (it != m_vBorders.end())
-                return it->second;
+            if (const CellBorder *b = borderAt(m_vBorders, key(r, edge)))
+                return *b;
         }
         return {};
     }
@@ -460,9 +510,11 @@ private:
     void cells()
     {
         // Ordered by row and column, as a spreadsheet reads them.
-        std::map<uint64_t, const Cell *> ordered;
+        std::vector<std::pair<uint64_t, const Cell *>> ordered;
+        ordered.reserve(m_cells.size());
         for (const auto &[k, c] : m_cells)
-            ordered.emplace(k, &c);
+            ordered.emplace_back(k, &c);
+        std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
         for (const auto &[k, c] : ordered) {
             if (m_covered.count(k))
                 continue;
@@ -531,9 +583,9 @@ private:
     std::vector<SheetLine> m_lines;
     std::vector<double> m_cols, m_rows, m_colBounds, m_rowBounds;
     std::unordered_map<uint64_t, Cell> m_cells;
-    std::unordered_map<uint64_t, bool> m_covered;
+    std::unordered_set<uint64_t> m_covered;
     std::unordered_map<uint64_t, QStringList> m_extra;
-    std::unordered_map<uint64_t, CellBorder> m_hBorders, m_vBorders;
+    Borders m_hBorders, m_vBorders; // by place: (edge, column) and (row, edge)
 };
 
 } // namespace
