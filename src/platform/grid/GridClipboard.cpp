@@ -59,7 +59,7 @@ QSize clipboardTextSize(const QString &text)
 }
 
 int pasteGridBlock(RecordsetModel &grid, const GridBlock &given,
-                   const std::function<QVariant(int line, int cell)> &cell, const PasteRules &rules, int *lockedCells)
+                   const std::function<QVariant(int line, int cell)> &cell, const PasteRules &rules)
 {
     if (given.isEmpty() || !cell)
         return 0;
@@ -94,11 +94,6 @@ int pasteGridBlock(RecordsetModel &grid, const GridBlock &given,
                 continue;
             if (rules.allowed && !rules.allowed(row, col, text))
                 continue;
-            if (!(grid.flags(grid.index(row, col)) & Qt::ItemIsEditable)) {
-                if (lockedCells)
-                    ++*lockedCells;
-                continue;
-            }
             const QVariant value = rules.stored ? rules.stored(col, text)
                                                 : RecordsetModel::toStored(grid.fieldDefOf(col), text);
             if (grid.writeStoredCell(row, col, value))

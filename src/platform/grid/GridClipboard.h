@@ -52,9 +52,6 @@ struct PasteRules {
 // (both from 1) gives a cell's text, null or empty when there is none; such
 // a cell leaves the field as it was, and so does a value the field refuses.
 // Only stored rows are written, each cell at once; the caller refreshes the
-// grid afterwards. A cell the user could not type into (a locked column or
-// row) is left as it was and counted in lockedCells. Returns how many cells
-// were written.
+// grid afterwards. Returns how many cells were written.
 int pasteGridBlock(RecordsetModel &grid, const GridBlock &block,
-                   const std::function<QVariant(int line, int cell)> &cell, const PasteRules &rules = {},
-                   int *lockedCells = nullptr);
+                   const std::function<QVariant(int line, int cell)> &cell, const PasteRules &rules = {});

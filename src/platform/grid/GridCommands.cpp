@@ -29,20 +29,17 @@ bool pasteGridSelection(BoundGrid &grid, Database &db, const GridPaste &paste)
         return false;
     }
     bool written = false;
-    int locked = 0;
     try {
         // What is being typed is kept even when the paste fails.
         grid.commit();
         Transaction t(db);
-        pasteGridBlock(*grid.model(), block, paste.cell, paste.rules, &locked);
+        pasteGridBlock(*grid.model(), block, paste.cell, paste.rules);
         t.commit();
         written = true;
     } catch (const AppError &e) {
         showError(e, paste.failurePrefix);
     }
     grid.refresh();
-    if (written && locked > 0)
-        msgInfo(QStringLiteral("%1个单元格是锁定的，没有粘贴。").arg(locked));
     return written;
 }
 

@@ -100,24 +100,6 @@ TEST_F(Block, PasteSkipsRefusedValuesAndCellsItMayNotWriteAndGoesOn)
     EXPECT_EQ(stored()[0][6].toString(), u("ABC"));
 }
 
-// A paste writes only what the user could type into: a locked column or a
-// locked row keeps its values, and the cells left are counted.
-TEST_F(Block, PasteLeavesLockedColumnsAndRowsAsTheyWere)
-{
-    RecordsetModel grid;
-    grid.setRecordset(rows());
-    grid.column(2).locked = true;                     // stname
-    grid.rowLocked = [](int row) { return row == 1; }; // 乙
-    const auto before = stored();
-    int locked = 0;
-    EXPECT_EQ(pasteGridBlock(grid, {{0, 1}, 2, 3}, cellsOf(u("子\t女\r\n丑\t男")), {}, &locked), 1);
-    EXPECT_EQ(locked, 3);
-    const auto after = stored();
-    EXPECT_EQ(after[0][2], before[0][2]);
-    EXPECT_EQ(after[0][3].toString(), u("女"));
-    EXPECT_EQ(after[1], before[1]);
-}
-
 // One cell takes a copied block of any size from there, as a spreadsheet
 // pastes; what lies past the last row or column is dropped.
 TEST_F(Block, ABlockPastedOnOneCellTakesTheBlocksSizeFromThere)
