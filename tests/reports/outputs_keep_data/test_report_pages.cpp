@@ -2,8 +2,9 @@
 // names and teacher names of 10 characters, on the papers schools print on,
 // read off the laid-out pages as a person reads the sheet: no text cut by
 // its box at the size it is drawn, no two texts printed over one another,
-// no text outside the margins, the table's code left of the page count,
-// and no page without a row of the report.
+// no text outside the margins, no number broken over two lines, the
+// table's code left of the page count, and no page without a row of the
+// report.
 #include "OutputsCanvas.h"
 #include "OutputsSchoolFixture.h"
 #include "QtApp.h"
@@ -159,7 +160,8 @@ struct ReportPagesFixture : OutputsSchoolFixture {
         if (pages.count() == 0)
             return "no page";
         return emptyPages(pages) + outsideMargins(pages, canvas.PageSettings) + codeBesideCount(pages)
-               + pageoverlaps::faultText(pageoverlaps::faults(pages));
+               + pageoverlaps::faultText(pageoverlaps::faults(pages))
+               + pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages));
     }
 };
 
