@@ -11,6 +11,7 @@
 #include "reports/framework/ReportTitles.h"
 #include "platform/db/Database.h"
 #include "reports/framework/NumberFormat.h"
+#include "reports/framework/TableColumns.h"
 
 #include <algorithm>
 #include <vector>
@@ -196,7 +197,6 @@ void buildMingciDetailRpt(ReportCanvas &rpt, const RptSettings &s, const RankBan
     const QVector<RankBand> bands = rankBands(s, b);
     const double W = s.printWidth, H = s.printHeight;
     const int n = int(bands.size()), c = int(s.classes.size());
-    const double w = W / (c + 3);
 
     // Every caption first: their height sets the rows'.
     std::vector<QStringList> captions(size_t(c + 3)); // by column, the heading first
@@ -226,10 +226,25 @@ void buildMingciDetailRpt(ReportCanvas &rpt, const RptSettings &s, const RankBan
             }
         }
     }
-    RowsNeed need;
+    // Columns too narrow for their figures at the smallest size: the
+    // table keeps them wide enough and continues by columns, the rank
+    // bands and their averages on every page.
+    ColumnsNeed wide;
     for (const QStringList &column : captions)
         for (const QString &text : column)
-            need.note(s.dataStyle.font, text, w);
+            wide.note(s.dataStyle.font, text);
+    const double even = W / (c + 3);
+    const bool narrow = even + 0.5 < wide.least;
+    const double hw = narrow ? wide.least : even; // the two heading columns
+    const TableColumns cols = TableColumns::fit(c + 1, even, 2 * hw, W, wide.least);
+    const double dw = !narrow ? even : cols.pages > 1 ? cols.width : (W - 2 * hw) / (c + 1);
+    const auto left = [&](int j) { return 100 + (j <= 3 ? (j - 1) * hw : 2 * hw + (j - 3) * dw); };
+    const auto width = [&](int j) { return j <= 2 ? hw : dw; };
+    const double right = left(c + 4); // the table's right edge
+    RowsNeed need;
+    for (int j = 1; j <= c + 3; ++j)
+        for (const QString &text : captions[size_t(j - 1)])
+            need.note(s.dataStyle.font, text, width(j));
     // Rows shrink so that the table stays on the page; rows too low for
     // their texts continue on further pages under the heading row.
     const RowPages paging(n, (n + 2) * 280.0 > H ? H / (n + 2) : 280.0, H, need.least);
@@ -245,21 +260,24 @@ void buildMingciDetailRpt(ReportCanvas &rpt, const RptSettings &s, const RankBan
         const int onPage = paging.pages > 1 ? paging.rowsOn(p, n) : n;
         if (p > 0)
             t.pageBreakAt(y);
-        t.box(100, y + 100, W, r * (onPage + 1), RuleStyle::of(s.outerLineStyle));
+        t.box(100, y + 100, right - 100, r * (onPage + 1), RuleStyle::of(s.outerLineStyle));
         for (int j = 1; j <= c + 3; ++j) {
             if (p == 0)
                 progress.setValue(10 + 90.0 * j / (c + 3));
             if (j < c + 3)
-                t.rule(j * w + 115, y + 115, j * w + 115, y + 115 + r * (onPage + 1) - 30, inner);
+                t.rule(left(j + 1) + 15, y + 115, left(j + 1) + 15, y + 115 + r * (onPage + 1) - 30, inner);
             if (j == 1)
                 for (int k = 1; k <= onPage; ++k)
-                    t.rule(115, y + k * r + 100, W + 85, y + k * r + 100, inner);
-            t.cell(captions[size_t(j - 1)][0], (j - 1) * w + 100, y + 100, w, r, data);
+                    t.rule(115, y + k * r + 100, right - 15, y + k * r + 100, inner);
+            t.cell(captions[size_t(j - 1)][0], left(j), y + 100, width(j), r, data);
         }
     }
     for (int j = 1; j <= c + 3; ++j)
         for (int k = 1; k <= n; ++k)
-            t.cell(captions[size_t(j - 1)][k], (j - 1) * w + 100, paging.top(k), w, r, data);
+            t.cell(captions[size_t(j - 1)][k], left(j), paging.top(k), width(j), r, data);
+    if (cols.pages > 1)
+        tagPageTotal(rpt, continueByColumns(rpt.Detail(), cols,
+                                            {left(3), right, paging.pages * paging.span, left(3) + 15}));
     unit.commit();
     progress.setValue(0);
 }
