@@ -64,20 +64,49 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
 
     const double PW = s.printWidth;
     const int nN = int(t.limits.size()), nSubs = int(s.subjects.size()), nCls = int(s.classes.size());
-    const double CW = PW / (nCls + 4);
     QVector<QVector<TopNRow>> blocks;
     for (int i = 0; i < nN; ++i)
         blocks << topNBlock(s, t, t.limits[i]);
+    const auto caption = [&](int c) {
+        return c == 0          ? QStringLiteral("科目")
+               : c == 1        ? QStringLiteral("最低分")
+               : c == 2        ? QStringLiteral("最高分")
+               : c == nCls + 3 ? QStringLiteral("年段")
+                               : rankClassLabel(s.classes[c - 3], s.chineseClsName);
+    };
+    // Columns too narrow for their texts at the smallest size: the table
+    // keeps them wide enough and continues by columns, the subjects and
+    // their lowest and highest scores on every page. The figures sit 10
+    // twips right of their column's left edge and end at its right one.
+    ColumnsNeed wide;
+    for (int c = 0; c <= nCls + 3; ++c)
+        wide.note(s.dataStyle.font, caption(c));
+    for (const QVector<TopNRow> &rows : blocks)
+        for (const TopNRow &row : rows) {
+            wide.note(s.dataStyle.font, row.caption);
+            for (const QString &figure : {singleText(row.lowest), singleText(row.highest), QString::number(row.sum)})
+                wide.note(CanvasFont(), figure);
+            for (const qint32 v : row.counts)
+                wide.note(CanvasFont(), QString::number(v));
+        }
+    wide.least += 10;
+    const double even = PW / (nCls + 4);
+    const bool narrow = even + 0.5 < wide.least;
+    const double hw = narrow ? wide.least : even; // the three heading columns
+    const TableColumns cols = TableColumns::fit(nCls + 1, even, 3 * hw, PW, wide.least);
+    const double dw = !narrow ? even : cols.pages > 1 ? cols.width : (PW - 3 * hw) / (nCls + 1);
+    const auto left = [&](int c) { return c <= 3 ? c * hw : 3 * hw + (c - 3) * dw; };
+    const auto width = [&](int c) { return c < 3 ? hw : dw; };
+    const double TW = left(nCls + 4); // the table's width
     // Blocks whose rows come out lower than their texts at the smallest
     // size go fewer to a page and continue on the next.
     RowsNeed need;
-    need.note(CanvasFont(), QStringLiteral("100.0"), CW);
+    need.note(CanvasFont(), QStringLiteral("100.0"), std::min(hw, dw));
     for (int c = 0; c <= nCls + 3; ++c)
-        need.note(s.dataStyle.font, c >= 3 && c < nCls + 3 ? rankClassLabel(s.classes[c - 3], s.chineseClsName)
-                                                           : QStringLiteral("最低分"), CW);
+        need.note(s.dataStyle.font, c >= 3 && c < nCls + 3 ? caption(c) : QStringLiteral("最低分"), width(c));
     for (const QVector<TopNRow> &rows : blocks)
         for (const TopNRow &row : rows)
-            need.note(s.dataStyle.font, row.caption, CW);
+            need.note(s.dataStyle.font, row.caption, hw);
     int perPage = std::max(1, nN);
     if (nN > 0 && s.printHeight / nN / (nSubs + 4) + 0.5 < need.least)
         perPage = std::clamp(int(s.printHeight / (need.least * (nSubs + 4))), 1, nN);
@@ -98,37 +127,34 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
         const double T = i / perPage * span + i % perPage * BH + 100;
         if (i > 0 && i % perPage == 0)
             table.pageBreakAt(i / perPage * span);
-        table.box(100, T, PW, BH - RH, outer);
-        table.cell(topNCaption(N), 100, T, PW, RH, data);
+        table.box(100, T, TW, BH - RH, outer);
+        table.cell(topNCaption(N), 100, T, TW, RH, data);
         const QVector<TopNRow> &rows = blocks[i];
         for (int j = 0; j <= nSubs + 2; ++j) {
             if (j >= 1 && lines)
-                table.rule(110, T + j * RH, PW + 80, T + j * RH, inner);
+                table.rule(110, T + j * RH, TW + 80, T + j * RH, inner);
             if (j > nSubs)
                 continue;
             const TopNRow &row = rows[j];
             const double Y = T + (j + 2) * RH;
-            table.cell(row.caption, 110, Y, CW, RH, data);
-            table.cell(singleText(row.lowest), 110 + CW, Y, CW, RH, figures);
-            table.cell(singleText(row.highest), 110 + 2 * CW, Y, CW, RH, figures);
+            table.cell(row.caption, 110, Y, hw, RH, data);
+            table.cell(singleText(row.lowest), 110 + left(1), Y, hw, RH, figures);
+            table.cell(singleText(row.highest), 110 + left(2), Y, hw, RH, figures);
             for (int k = 1; k <= nCls + 1; ++k) {
                 cells += 1;
                 progress.setValue(cells * 90 / (C + 1) + 10);
                 const qint32 v = k <= nCls ? row.counts[k - 1] : row.sum;
-                table.cell(QString::number(v), 110 + (k + 2) * CW, Y, CW, RH, figures);
+                table.cell(QString::number(v), 110 + left(k + 2), Y, dw - 10, RH, figures);
             }
         }
         for (int c = 0; c <= nCls + 3; ++c) {
             if (c <= nCls + 2 && lines)
-                table.rule(110 + (c + 1) * CW, T + RH, 110 + (c + 1) * CW, T + BH - RH - 20, inner);
-            const QString caption = c == 0          ? QStringLiteral("科目")
-                                    : c == 1        ? QStringLiteral("最低分")
-                                    : c == 2        ? QStringLiteral("最高分")
-                                    : c == nCls + 3 ? QStringLiteral("年段")
-                                                    : rankClassLabel(s.classes[c - 3], s.chineseClsName);
-            table.cell(caption, 100 + c * CW, T + RH, CW, RH, data);
+                table.rule(110 + left(c + 1), T + RH, 110 + left(c + 1), T + BH - RH - 20, inner);
+            table.cell(caption(c), 100 + left(c), T + RH, width(c), RH, data);
         }
     }
+    if (cols.pages > 1)
+        tagPageTotal(rpt, continueByColumns(rpt.Detail(), cols, {100 + left(3), 100 + TW, pages * span, 110 + left(3)}));
     unit.commit();
     progress.setValue(0);
 }
