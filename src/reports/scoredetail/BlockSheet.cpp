@@ -1,5 +1,6 @@
 #include "BlockSheet.h"
 
+#include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/TableColumns.h"
@@ -8,6 +9,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 BlockGeometry BlockGeometry::of(int rows, int colsPerPage, double printWidth, double printHeight, int columns)
@@ -109,32 +111,33 @@ void layPart(const CanvasTable &t, const BlockGeometry &b, const std::vector<Blo
 }
 
 // The columns of each page of columns. When the columns, equal across a
-// block, are too narrow for their texts at the smallest size on one line
-// (a name may take two), the sheet keeps columns wide enough and continues
-// by columns: the row headings (the columns before the first that splits:
-// number, name, class) on every page, the other columns dealt evenly.
+// block, are too narrow for a figure or a cell's caption at the smallest
+// size on one line (names and captions wrap, their rows grow), the sheet
+// keeps columns wide enough and continues by columns: the row headings
+// (the columns before the first that splits: number, name, class) on
+// every page, the other columns dealt evenly.
 std::vector<std::vector<int>> columnPages(const std::vector<BlockColumn> &columns, const std::vector<BlockRow> &rows,
                                           const CanvasFont &font, double blockWidth)
 {
     static const QRegularExpression figure(QStringLiteral("^[-+]?(\\d+(\\.\\d*)?|\\.\\d+)%?$"));
     const int columnCount = int(columns.size());
-    ColumnsNeed need;
+    // A figure needs its width on one line, no more: the sheet has always
+    // set its figures close between the rules.
+    CanvasFont smallest = font;
+    smallest.Size = font.Size > 0 ? std::min(font.Size, kSmallestTextPoints) : kSmallestTextPoints;
+    double least = 0;
     // Many cells repeat a figure: each text is measured once per width.
     QSet<QString> seen;
     auto note = [&](const QString &text, int cells) {
         if (text.isEmpty() || seen.contains(text + QChar(u'\t') + QString::number(cells)))
             return;
         seen.insert(text + QChar(u'\t') + QString::number(cells));
-        if (cells == 1 && !figure.match(text).hasMatch())
-            need.noteWrapped(font, text, 2);
-        else
-            need.note(font, text, 1.0 / cells);
+        if (figure.match(text).hasMatch())
+            least = std::max(least, (std::ceil(paintedTextWidth(smallest, text)) + 1) * cells);
     };
-    for (const BlockColumn &c : columns) {
-        note(c.caption, 1);
+    for (const BlockColumn &c : columns)
         for (const QString &part : c.parts)
-            note(part, c.cellCount());
-    }
+            least = std::max(least, (std::ceil(paintedTextWidth(smallest, part)) + 1) * c.cellCount());
     for (const BlockRow &row : rows)
         for (size_t j = 0; j < row.size() && j < columns.size(); ++j)
             for (const QString &text : row[j])
@@ -146,10 +149,9 @@ std::vector<std::vector<int>> columnPages(const std::vector<BlockColumn> &column
     while (heads < columnCount && columns[size_t(heads)].parts.isEmpty())
         ++heads;
     const double width = blockWidth / std::max(1, columnCount);
-    if (heads == columnCount || width + 0.5 >= need.least)
+    if (heads == columnCount || width + 0.5 >= least)
         return {all};
-    const TableColumns fit =
-        TableColumns::fit(columnCount - heads, width, heads * need.least, blockWidth, need.least);
+    const TableColumns fit = TableColumns::fit(columnCount - heads, width, heads * least, blockWidth, least);
     std::vector<std::vector<int>> pages;
     for (int p = 0; p < fit.pages; ++p) {
         std::vector<int> on(all.begin(), all.begin() + heads);

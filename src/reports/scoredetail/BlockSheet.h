@@ -62,8 +62,8 @@ using BlockRow = std::vector<QStringList>;
 // lays out nothing. Where the rows would come out lower than a line of the
 // smallest print, the table keeps rows of that line's height and continues
 // on further pages, each with its frames and head rows. Where the columns
-// are too narrow for their texts at the smallest size (a figure on one
-// line, a name in two), the table keeps columns wide enough and continues
+// are too narrow for a figure or a cell's caption on one line at the
+// smallest size, the table keeps columns wide enough and continues
 // on further pages by columns, the row headings (the columns before the
 // first that splits) repeated on each, every page of columns with the same
 // pages of rows. Progress runs from progressFrom over progressSpan as the
