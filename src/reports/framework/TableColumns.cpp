@@ -189,15 +189,20 @@ int continueByColumns(CanvasSection &detail, const TableColumns &cols, const Wid
             continue;
         }
         const bool upright = right - left < 0.5; // a vertical rule
-        bool moved = false;
+        // The copies are made from the control as laid, before it moves
+        // onto its first page.
+        std::vector<int> on;
         for (int p = 0; p < cols.pages; ++p) {
             const Part &part = parts[size_t(p)];
             // A rule between two pages' columns closes the earlier page; the
             // later one opens with the headings' rule.
-            const bool on = upright ? left > part.from + 0.5 && left <= part.to + 0.5
-                                    : left < part.to - 0.5 && right > part.from + 0.5;
-            if (!on)
-                continue;
+            if (upright ? left > part.from + 0.5 && left <= part.to + 0.5
+                        : left < part.to - 0.5 && right > part.from + 0.5)
+                on.push_back(p);
+        }
+        for (size_t k = on.size(); k-- > 0;) {
+            const int p = on[k];
+            const Part &part = parts[size_t(p)];
             double l = left, r = right;
             if (!upright) {
                 // Cut at the page's columns; what runs to the table's right
@@ -209,8 +214,7 @@ int continueByColumns(CanvasSection &detail, const TableColumns &cols, const Wid
             }
             const double shift = dataLeft - part.from;
             const auto mapped = [&](double x) { return x <= headRight + 0.5 ? x : x + shift; };
-            CanvasControl &target = moved ? copyOf(detail, c) : c;
-            moved = true;
+            CanvasControl &target = k > 0 ? copyOf(detail, c) : c;
             place(target, mapped(l), upright ? mapped(l) : mapped(r), p * block);
         }
     }

@@ -11,6 +11,7 @@
 #include "reports/framework/ReportTitles.h"
 #include "platform/db/Database.h"
 #include "reports/framework/NumberFormat.h"
+#include "reports/framework/TableColumns.h"
 
 #include <algorithm>
 #include <vector>
@@ -63,20 +64,53 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
 
     const double PW = s.printWidth;
     const int nN = int(t.limits.size()), nSubs = int(s.subjects.size()), nCls = int(s.classes.size());
-    const double CW = PW / (nCls + 4);
     QVector<QVector<TopNRow>> blocks;
     for (int i = 0; i < nN; ++i)
         blocks << topNBlock(s, t, t.limits[i]);
+    const auto caption = [&](int c) {
+        return c == 0          ? QStringLiteral("科目")
+               : c == 1        ? QStringLiteral("最低分")
+               : c == 2        ? QStringLiteral("最高分")
+               : c == nCls + 3 ? QStringLiteral("年段")
+                               : rankClassLabel(s.classes[c - 3], s.chineseClsName);
+    };
+    // Columns too narrow for their texts at the smallest size: the table
+    // keeps them wide enough and continues by columns, the subjects and
+    // their lowest and highest scores on every page. The figures sit 10
+    // twips right of their column's left edge and end at its right one.
+    ColumnsNeed wide;
+    for (int c = 0; c <= nCls + 3; ++c)
+        wide.note(s.dataStyle.font, caption(c));
+    for (const QVector<TopNRow> &rows : blocks)
+        for (const TopNRow &row : rows) {
+            wide.note(s.dataStyle.font, row.caption);
+            for (const QString &figure : {singleText(row.lowest), singleText(row.highest), QString::number(row.sum)})
+                wide.note(CanvasFont(), figure);
+            for (const qint32 v : row.counts)
+                wide.note(CanvasFont(), QString::number(v));
+        }
+    wide.least += 10;
+    const double even = PW / (nCls + 4);
+    const bool narrow = even + 0.5 < wide.least;
+    const double hw = narrow ? wide.least : even; // the three heading columns
+    const TableColumns cols = TableColumns::fit(nCls + 1, even, 3 * hw, PW, wide.least);
+    const double dw = !narrow ? even : cols.pages > 1 ? cols.width : (PW - 3 * hw) / (nCls + 1);
+    const auto left = [&](int c) { return c <= 3 ? c * hw : 3 * hw + (c - 3) * dw; };
+    const double TW = left(nCls + 4); // the table's width
+    // Column c runs between its rules (110 twips right of its left edge),
+    // the frame at either end, and ends inside its page of columns, so that
+    // a caption shrunk to its cell never reaches across a rule.
+    const auto colLeft = [&](int c) { return c == 0 ? 100.0 : 110 + left(c); };
+    const auto colWidth = [&](int c) { return 100 + left(c + 1) - colLeft(c); };
     // Blocks whose rows come out lower than their texts at the smallest
     // size go fewer to a page and continue on the next.
     RowsNeed need;
-    need.note(CanvasFont(), QStringLiteral("100.0"), CW);
+    need.note(CanvasFont(), QStringLiteral("100.0"), std::min(hw, dw));
     for (int c = 0; c <= nCls + 3; ++c)
-        need.note(s.dataStyle.font, c >= 3 && c < nCls + 3 ? rankClassLabel(s.classes[c - 3], s.chineseClsName)
-                                                           : QStringLiteral("最低分"), CW);
+        need.note(s.dataStyle.font, c >= 3 && c < nCls + 3 ? caption(c) : QStringLiteral("最低分"), colWidth(c));
     for (const QVector<TopNRow> &rows : blocks)
         for (const TopNRow &row : rows)
-            need.note(s.dataStyle.font, row.caption, CW);
+            need.note(s.dataStyle.font, row.caption, hw);
     int perPage = std::max(1, nN);
     if (nN > 0 && s.printHeight / nN / (nSubs + 4) + 0.5 < need.least)
         perPage = std::clamp(int(s.printHeight / (need.least * (nSubs + 4))), 1, nN);
@@ -91,22 +125,18 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
     // The figures keep the canvas's own font, as they always have.
     const CellStyle data = CellStyle::of(s.dataStyle), figures;
     const RuleStyle outer = RuleStyle::of(s.outerLineStyle), inner = RuleStyle::of(s.innerLineStyle);
-    // Column c runs between its rules, the frame at either end, so that a
-    // caption shrunk to its cell never reaches across a rule.
-    const auto colLeft = [&](int c) { return c == 0 ? 100.0 : 110 + c * CW; };
-    const auto colWidth = [&](int c) { return (c == nCls + 3 ? PW + 100 : 110 + (c + 1) * CW) - colLeft(c); };
     double cells = 0;
     for (int i = 0; i < nN; ++i) {
         const int N = t.limits[i];
         const double T = i / perPage * span + i % perPage * BH + 100;
         if (i > 0 && i % perPage == 0)
             table.pageBreakAt(i / perPage * span);
-        table.box(100, T, PW, BH - RH, outer);
-        table.cell(topNCaption(N), 100, T, PW, RH, data);
+        table.box(100, T, TW, BH - RH, outer);
+        table.cell(topNCaption(N), 100, T, TW, RH, data);
         const QVector<TopNRow> &rows = blocks[i];
         for (int j = 0; j <= nSubs + 2; ++j) {
             if (j >= 1 && lines)
-                table.rule(110, T + j * RH, PW + 80, T + j * RH, inner);
+                table.rule(110, T + j * RH, TW + 80, T + j * RH, inner);
             if (j > nSubs)
                 continue;
             const TopNRow &row = rows[j];
@@ -123,15 +153,12 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
         }
         for (int c = 0; c <= nCls + 3; ++c) {
             if (c <= nCls + 2 && lines)
-                table.rule(110 + (c + 1) * CW, T + RH, 110 + (c + 1) * CW, T + BH - RH - 20, inner);
-            const QString caption = c == 0          ? QStringLiteral("科目")
-                                    : c == 1        ? QStringLiteral("最低分")
-                                    : c == 2        ? QStringLiteral("最高分")
-                                    : c == nCls + 3 ? QStringLiteral("年段")
-                                                    : rankClassLabel(s.classes[c - 3], s.chineseClsName);
-            table.cell(caption, colLeft(c), T + RH, colWidth(c), RH, data);
+                table.rule(110 + left(c + 1), T + RH, 110 + left(c + 1), T + BH - RH - 20, inner);
+            table.cell(caption(c), colLeft(c), T + RH, colWidth(c), RH, data);
         }
     }
+    if (cols.pages > 1)
+        tagPageTotal(rpt, continueByColumns(rpt.Detail(), cols, {100 + left(3), 100 + TW, pages * span, 110 + left(3)}));
     unit.commit();
     progress.setValue(0);
 }
@@ -200,7 +227,6 @@ void buildMingciDetailRpt(ReportCanvas &rpt, const RptSettings &s, const RankBan
     const QVector<RankBand> bands = rankBands(s, b);
     const double W = s.printWidth, H = s.printHeight;
     const int n = int(bands.size()), c = int(s.classes.size());
-    const double w = W / (c + 3);
 
     // Every caption first: their height sets the rows'.
     std::vector<QStringList> captions(size_t(c + 3)); // by column, the heading first
@@ -230,10 +256,29 @@ void buildMingciDetailRpt(ReportCanvas &rpt, const RptSettings &s, const RankBan
             }
         }
     }
-    RowsNeed need;
+    // Columns too narrow for their figures at the smallest size: the
+    // table keeps them wide enough and continues by columns, the rank
+    // bands and their averages on every page.
+    ColumnsNeed wide;
     for (const QStringList &column : captions)
         for (const QString &text : column)
-            need.note(s.dataStyle.font, text, w);
+            wide.note(s.dataStyle.font, text);
+    wide.least += 15; // a column's text starts at its rule
+    const double even = W / (c + 3);
+    const bool narrow = even + 0.5 < wide.least;
+    const double hw = narrow ? wide.least : even; // the two heading columns
+    const TableColumns cols = TableColumns::fit(c + 1, even, 2 * hw, W, wide.least);
+    const double dw = !narrow ? even : cols.pages > 1 ? cols.width : (W - 2 * hw) / (c + 1);
+    const auto left = [&](int j) { return 100 + (j <= 3 ? (j - 1) * hw : 2 * hw + (j - 3) * dw); };
+    const double right = left(c + 4); // the table's right edge
+    // Column j runs between its rules (15 twips right of its left edge),
+    // the frame at either end.
+    const auto colLeft = [&](int j) { return j == 1 ? 100.0 : left(j) + 15; };
+    const auto colWidth = [&](int j) { return left(j + 1) - colLeft(j); };
+    RowsNeed need;
+    for (int j = 1; j <= c + 3; ++j)
+        for (const QString &text : captions[size_t(j - 1)])
+            need.note(s.dataStyle.font, text, colWidth(j));
     // Rows shrink so that the table stays on the page; rows too low for
     // their texts continue on further pages under the heading row.
     const RowPages paging(n, (n + 2) * 280.0 > H ? H / (n + 2) : 280.0, H, need.least);
@@ -252,21 +297,24 @@ void buildMingciDetailRpt(ReportCanvas &rpt, const RptSettings &s, const RankBan
         const int onPage = paging.pages > 1 ? paging.rowsOn(p, n) : n;
         if (p > 0)
             t.pageBreakAt(y);
-        t.box(100, y + 100, W, r * (onPage + 1), RuleStyle::of(s.outerLineStyle));
+        t.box(100, y + 100, right - 100, r * (onPage + 1), RuleStyle::of(s.outerLineStyle));
         for (int j = 1; j <= c + 3; ++j) {
             if (p == 0)
                 progress.setValue(10 + 90.0 * j / (c + 3));
             if (j < c + 3)
-                t.rule(j * w + 115, y + 115, j * w + 115, y + 115 + r * (onPage + 1) - 30, inner);
+                t.rule(left(j + 1) + 15, y + 115, left(j + 1) + 15, y + 115 + r * (onPage + 1) - 30, inner);
             if (j == 1)
                 for (int k = 1; k <= onPage; ++k)
-                    t.rule(115, y + k * r + 100, W + 85, y + k * r + 100, inner);
+                    t.rule(115, y + k * r + 100, right - 15, y + k * r + 100, inner);
             t.cell(captions[size_t(j - 1)][0], colLeft(j), y + 100, colWidth(j), r, data);
         }
     }
     for (int j = 1; j <= c + 3; ++j)
         for (int k = 1; k <= n; ++k)
             t.cell(captions[size_t(j - 1)][k], colLeft(j), paging.top(k), colWidth(j), r, data);
+    if (cols.pages > 1)
+        tagPageTotal(rpt, continueByColumns(rpt.Detail(), cols,
+                                            {left(3), right, paging.pages * paging.span, left(3) + 15}));
     unit.commit();
     progress.setValue(0);
 }

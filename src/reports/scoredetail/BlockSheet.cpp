@@ -1,9 +1,16 @@
 #include "BlockSheet.h"
 
+#include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/CanvasTable.h"
+#include "reports/framework/TableColumns.h"
+
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 
 BlockGeometry BlockGeometry::of(int rows, int colsPerPage, double printWidth, double printHeight, int columns)
 {
@@ -103,6 +110,58 @@ void layPart(const CanvasTable &t, const BlockGeometry &b, const std::vector<Blo
     }
 }
 
+// The columns of each page of columns. When the columns, equal across a
+// block, are too narrow for a figure or a cell's caption at the smallest
+// size on one line (names and captions wrap, their rows grow), the sheet
+// keeps columns wide enough and continues by columns: the row headings
+// (the columns before the first that splits: number, name, class) on
+// every page, the other columns dealt evenly.
+std::vector<std::vector<int>> columnPages(const std::vector<BlockColumn> &columns, const std::vector<BlockRow> &rows,
+                                          const CanvasFont &font, double blockWidth)
+{
+    static const QRegularExpression figure(QStringLiteral("^[-+]?(\\d+(\\.\\d*)?|\\.\\d+)%?$"));
+    const int columnCount = int(columns.size());
+    // A figure needs its width on one line, no more: the sheet has always
+    // set its figures close between the rules.
+    CanvasFont smallest = font;
+    smallest.Size = font.Size > 0 ? std::min(font.Size, kSmallestTextPoints) : kSmallestTextPoints;
+    double least = 0;
+    // Many cells repeat a figure: each text is measured once per width.
+    QSet<QString> seen;
+    auto note = [&](const QString &text, int cells) {
+        if (text.isEmpty() || seen.contains(text + QChar(u'\t') + QString::number(cells)))
+            return;
+        seen.insert(text + QChar(u'\t') + QString::number(cells));
+        if (figure.match(text).hasMatch())
+            least = std::max(least, (std::ceil(paintedTextWidth(smallest, text)) + 1) * cells);
+    };
+    for (const BlockColumn &c : columns)
+        for (const QString &part : c.parts)
+            least = std::max(least, (std::ceil(paintedTextWidth(smallest, part)) + 1) * c.cellCount());
+    for (const BlockRow &row : rows)
+        for (size_t j = 0; j < row.size() && j < columns.size(); ++j)
+            for (const QString &text : row[j])
+                note(text, columns[j].cellCount());
+
+    std::vector<int> all(size_t(columnCount), 0);
+    std::iota(all.begin(), all.end(), 0);
+    int heads = 0;
+    while (heads < columnCount && columns[size_t(heads)].parts.isEmpty())
+        ++heads;
+    const double width = blockWidth / std::max(1, columnCount);
+    if (heads == columnCount || width + 0.5 >= least)
+        return {all};
+    const TableColumns fit = TableColumns::fit(columnCount - heads, width, heads * least, blockWidth, least);
+    std::vector<std::vector<int>> pages;
+    for (int p = 0; p < fit.pages; ++p) {
+        std::vector<int> on(all.begin(), all.begin() + heads);
+        for (int j = heads + fit.firstOf(p); j < std::min(columnCount, heads + fit.firstOf(p) + fit.perPage); ++j)
+            on.push_back(j);
+        pages.push_back(std::move(on));
+    }
+    return pages;
+}
+
 } // namespace
 
 void layBlockSheet(CanvasSection &detail, const std::vector<BlockColumn> &columns, const std::vector<BlockRow> &rows,
@@ -114,44 +173,82 @@ void layBlockSheet(CanvasSection &detail, const std::vector<BlockColumn> &column
     const int n = int(rows.size());
     if (n == 0 || columns.empty())
         return;
-    const BlockGeometry b = BlockGeometry::of(n, colsPerPage, printWidth, printHeight, int(columns.size()));
     const CanvasTable t(detail);
     const CanvasFont &font = style.text.font;
-    const RowProgress bar{.progress = progress, .from = progressFrom, .span = progressSpan};
+    const double blockWidth = BlockGeometry::of(n, colsPerPage, printWidth, printHeight, 1).blockWidth;
+
+    // Each page of columns as a sheet of its own: its columns and its
+    // rows' cells.
+    struct Part {
+        std::vector<BlockColumn> columns;
+        std::vector<BlockRow> rows;
+        BlockGeometry b;
+    };
+    std::vector<Part> parts;
+    for (const std::vector<int> &on : columnPages(columns, rows, font, blockWidth)) {
+        Part part;
+        for (const int j : on)
+            part.columns.push_back(columns[size_t(j)]);
+        part.rows.reserve(rows.size());
+        for (const BlockRow &row : rows) {
+            BlockRow cells;
+            cells.reserve(on.size());
+            for (const int j : on)
+                cells.push_back(size_t(j) < row.size() ? row[size_t(j)] : QStringList());
+            part.rows.push_back(std::move(cells));
+        }
+        part.b = BlockGeometry::of(n, colsPerPage, printWidth, printHeight, int(on.size()));
+        parts.push_back(std::move(part));
+    }
+
     // Rows as tall as their texts need at the smallest size (a long name
-    // in a narrow column takes two lines), and never lower than a line.
+    // in a narrow column takes two lines), and never lower than a line;
+    // the same on every page of columns, so that a page of rows holds the
+    // same students on each.
     RowsNeed need;
     need.least = TableRows::lowestRow(font);
-    for (const BlockColumn &c : columns) {
-        need.note(font, c.caption, b.columnWidth);
-        for (const QString &part : c.parts)
-            need.note(font, part, b.columnWidth / c.cellCount());
-    }
-    for (const BlockRow &row : rows)
-        for (size_t j = 0; j < row.size() && j < columns.size(); ++j) {
-            const double sub = b.columnWidth / columns[j].cellCount();
-            for (const QString &text : row[j])
-                need.note(font, text, sub);
+    for (const Part &part : parts) {
+        const double cw = part.b.columnWidth;
+        for (const BlockColumn &c : part.columns) {
+            need.note(font, c.caption, cw);
+            for (const QString &text : c.parts)
+                need.note(font, text, cw / c.cellCount());
         }
-    const TableRows fit = TableRows::fitTo(b.rowsPerBlock, b.rowHeight, 2 * need.least, printHeight, need.least);
-    if (fit.pages == 1) {
-        BlockGeometry whole = b;
+        for (const BlockRow &row : part.rows)
+            for (size_t j = 0; j < row.size() && j < part.columns.size(); ++j) {
+                const double sub = cw / part.columns[j].cellCount();
+                for (const QString &text : row[j])
+                    need.note(font, text, sub);
+            }
+    }
+    const BlockGeometry &first = parts.front().b;
+    const TableRows fit = TableRows::fitTo(first.rowsPerBlock, first.rowHeight, 2 * need.least, printHeight, need.least);
+    const double span = progressSpan / double(parts.size());
+    if (fit.pages == 1 && parts.size() == 1) {
+        BlockGeometry whole = first;
         whole.rowHeight = fit.rowHeight;
-        layPart(t, whole, columns, rows, {.from = 0, .count = n, .top = 0}, style, bar);
+        layPart(t, whole, columns, rows, {.from = 0, .count = n, .top = 0}, style,
+                {.progress = progress, .from = progressFrom, .span = progressSpan});
         return;
     }
     // Rows squeezed below a line of the smallest print: the sheet keeps
     // rows of that line's height and continues on further pages, each with
-    // its head rows, filling the blocks of a page in turn.
-    const int perPage = b.blockCount * fit.rowsPerPage;
+    // its head rows, filling the blocks of a page in turn. Each further
+    // page of columns follows with the same pages of rows.
+    const int perPage = first.blockCount * fit.rowsPerPage;
     const double stride = printHeight + 200;
-    for (int from = 0, page = 0; from < n; from += perPage, ++page) {
-        const int count = std::min(perPage, n - from);
-        BlockGeometry part = b;
-        part.rowHeight = fit.rowHeight;
-        part.rowsPerBlock = b.blockCount == 1 ? count : (count + 1) / 2;
-        if (page > 0)
-            t.pageBreakAt(page * stride);
-        layPart(t, part, columns, rows, {.from = from, .count = count, .top = page * stride}, style, bar);
+    int sheet = 0;
+    for (size_t q = 0; q < parts.size(); ++q) {
+        const Part &part = parts[q];
+        const RowProgress bar{.progress = progress, .from = progressFrom + span * double(q), .span = span};
+        for (int from = 0; from < n; from += perPage, ++sheet) {
+            const int count = std::min(perPage, n - from);
+            BlockGeometry b = part.b;
+            b.rowHeight = fit.rowHeight;
+            b.rowsPerBlock = b.blockCount == 1 ? count : (count + 1) / 2;
+            if (sheet > 0)
+                t.pageBreakAt(sheet * stride);
+            layPart(t, b, part.columns, part.rows, {.from = from, .count = count, .top = sheet * stride}, style, bar);
+        }
     }
 }

@@ -61,8 +61,13 @@ using BlockRow = std::vector<QStringList>;
 // rule under a block's last row hidden so that the frame closes it. No rows
 // lays out nothing. Where the rows would come out lower than a line of the
 // smallest print, the table keeps rows of that line's height and continues
-// on further pages, each with its frames and head rows. Progress runs from progressFrom over progressSpan as
-// the rows are laid; the caller resets it.
+// on further pages, each with its frames and head rows. Where the columns
+// are too narrow for a figure or a cell's caption on one line at the
+// smallest size, the table keeps columns wide enough and continues
+// on further pages by columns, the row headings (the columns before the
+// first that splits) repeated on each, every page of columns with the same
+// pages of rows. Progress runs from progressFrom over progressSpan as the
+// rows are laid; the caller resets it.
 struct BlockSheetPage {
     int colsPerPage = 1;     // blocks side by side
     double printWidth = 0;   // twips

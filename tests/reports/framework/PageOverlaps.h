@@ -8,6 +8,7 @@
 #include "platform/canvas/CanvasPages.h"
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
@@ -104,6 +105,23 @@ inline std::vector<std::string> faults(const CanvasPages &pages)
                                   + describe(*texts[j].first));
             }
     }
+    return out;
+}
+
+// Every number (a figure such as 446.5, -3, 57.14% or a student's number)
+// printed over more than one line: "446." above "5" reads as two figures.
+inline std::vector<std::string> brokenNumbers(const CanvasPages &pages)
+{
+    static const QRegularExpression number(QStringLiteral("^[-+]?(\\d+(\\.\\d*)?|\\.\\d+)%?$"));
+    std::vector<std::string> out;
+    for (int p = 0; p < pages.count(); ++p)
+        for (const PageItem &item : pages.pages[size_t(p)].items) {
+            if (item.kind != PageItemKind::Text || !number.match(item.text.trimmed()).hasMatch())
+                continue;
+            if (printedLines(item).size() > 1)
+                out.push_back("page " + std::to_string(p + 1) + ": a number over more than one line: "
+                              + describe(item));
+        }
     return out;
 }
 

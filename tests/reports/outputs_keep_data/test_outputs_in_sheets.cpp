@@ -53,6 +53,7 @@ TEST_F(SheetsFixture, CaptionsStandAboveTheirValues)
         Layout layout;
         int students; // rows: the counted students, or everyone seated
         QStringList blank; // captions of columns this grade leaves empty
+        int columnPages = 1; // a table continued by columns lists its rows once per page of them
     };
     const std::vector<SheetCase> cases = {
         {"score_list", [](auto &c, auto &s, auto &p) { buildScoreList(c, ScoreListKind::List, ScoreListStyle::Lines, s, listExtras(), p); }, 21, {}},
@@ -65,7 +66,7 @@ TEST_F(SheetsFixture, CaptionsStandAboveTheirValues)
              const QVector<TrackedExam> others = {
                  {u("上学期"), u("第一次月考")}, {u("上学期"), u("期中考")}, {u("下学期"), u("期中考")}};
              buildMoreTestGenZongRpt(c, s, TrackingExtras{listExtras(), others}, p);
-         }, 21, {}},
+         }, 21, {}, 2}, // totals such as 1002.5 are wider than a quarter column
     };
     QStringList files;
     for (const SheetCase &c : cases) {
@@ -124,7 +125,7 @@ TEST_F(SheetsFixture, CaptionsStandAboveTheirValues)
                 }
             }
         }
-        EXPECT_EQ(rows, cases[k].students);
+        EXPECT_EQ(rows, cases[k].students * cases[k].columnPages);
         for (qsizetype col = 0; col < lines[data - 1].size(); ++col) {
             const QString caption = lines[data - 1][col];
             if (!caption.isEmpty() && !cases[k].blank.contains(caption)) {

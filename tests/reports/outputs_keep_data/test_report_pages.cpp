@@ -3,8 +3,8 @@
 // read off the laid-out pages as a person reads the sheet: no text cut by
 // its box at the size it is drawn, no two texts printed over one another,
 // no rule of the page running through a text, no text outside the
-// margins, the table's code left of the page count, and no page without a
-// row of the report.
+// margins, no number broken over two lines, the table's code left of the
+// page count, and no page without a row of the report.
 #include "OutputsCanvas.h"
 #include "OutputsSchoolFixture.h"
 #include "QtApp.h"
@@ -163,7 +163,8 @@ struct ReportPagesFixture : OutputsSchoolFixture {
         const std::vector<std::string> rules = pageoverlaps::rulesThroughTexts(pages);
         all.insert(all.end(), rules.begin(), rules.end());
         return emptyPages(pages) + outsideMargins(pages, canvas.PageSettings) + codeBesideCount(pages)
-               + pageoverlaps::faultText(all);
+               + pageoverlaps::faultText(all)
+               + pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages));
     }
 };
 

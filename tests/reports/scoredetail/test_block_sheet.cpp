@@ -34,6 +34,7 @@ BlockSheetStyle plainStyle()
 
 TEST(BlockSheet, ColumnsSplitIntoTheirCaptionedCells)
 {
+    qtApp();
     // One single column and one split column on 9000 twips: columns of 4500.
     const struct {
         QStringList parts;
@@ -73,6 +74,7 @@ TEST(BlockSheet, ColumnsSplitIntoTheirCaptionedCells)
 
 TEST(BlockSheet, LineStylesAndMissingCells)
 {
+    qtApp();
     // Three rows in two blocks (two and one); a row given too few texts.
     const std::vector<BlockColumn> columns{{u("总分"), {u("上次"), u("本次"), u("升降")}}};
     const std::vector<BlockRow> rows{{{u("1"), u("2"), u("3")}}, {{u("4")}}, {}};
@@ -182,6 +184,63 @@ TEST(BlockSheet, RowsTooLowForTheirTextContinueWithTheirHeads)
         EXPECT_EQ(int(seen.size()), n) << blocks;
         for (const auto &[name, count] : seen)
             EXPECT_EQ(count, 1) << name.toStdString();
+    }
+}
+
+// Many subjects of four cells each: at the page's width a figure would
+// break over two lines ("446." above "5"). The sheet continues by columns,
+// the number and name on every page, each subject on one page only, the
+// same students on every page of columns, every figure on one line.
+TEST(BlockSheet, ColumnsTooNarrowContinueByColumnsWithTheirRowHeadings)
+{
+    qtApp();
+    std::vector<BlockColumn> columns{{u("编号"), {}}, {u("姓名"), {}}};
+    const int subjects = 12;
+    for (int j = 1; j <= subjects; ++j)
+        columns.push_back({QStringLiteral("科目%1").arg(j), {u("①"), u("②"), u("③"), u("本次")}});
+    const int n = 6;
+    std::vector<BlockRow> rows;
+    for (int i = 1; i <= n; ++i) {
+        BlockRow row{{QString::number(2026010100 + i)}, {QStringLiteral("学生%1").arg(i)}};
+        for (int j = 1; j <= subjects; ++j)
+            row.push_back({u("446.5"), u("131.5"), u("99.5"), u("-12.5")});
+        rows.push_back(std::move(row));
+    }
+    for (int blocks : {1, 2}) {
+        ReportCanvas r;
+        CanvasPageSettings &ps = r.PageSettings;
+        ps.PaperWidth = 10000;
+        ps.PaperHeight = 8000;
+        ps.LeftMargin = ps.RightMargin = ps.TopMargin = ps.BottomMargin = 500;
+        r.PrintWidth = 9000;
+        BlockSheetStyle st = plainStyle();
+        st.text.font = {u("宋体"), 9};
+        layBlockSheet(r.Detail(), columns, rows, {.colsPerPage = blocks, .printWidth = 9000, .printHeight = 6000}, st);
+
+        const CanvasPages pages = r.run();
+        ASSERT_GT(pages.count(), 1) << blocks;
+        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages)), "") << blocks;
+        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "") << blocks;
+        std::map<QString, int> subjectPages;
+        for (int p = 0; p < pages.count(); ++p) {
+            QStringList names;
+            for (const PageItem &item : pages.pages[size_t(p)].items) {
+                if (item.kind != PageItemKind::Text)
+                    continue;
+                if (item.text.startsWith(u("学生")))
+                    names << item.text;
+                if (item.text.startsWith(u("科目")))
+                    subjectPages[item.text] += 1;
+            }
+            names.sort();
+            QStringList all;
+            for (int i = 1; i <= n; ++i)
+                all << QStringLiteral("学生%1").arg(i);
+            EXPECT_EQ(names, all) << "page " << p + 1 << ", blocks " << blocks;
+        }
+        EXPECT_EQ(int(subjectPages.size()), subjects) << blocks;
+        for (const auto &[subject, count] : subjectPages)
+            EXPECT_EQ(count, blocks) << subject.toStdString() << " is in each block of one page only";
     }
 }
 
