@@ -13,6 +13,7 @@
 #include "reports/framework/ReportRun.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -190,6 +191,34 @@ bool inkIn(const QImage &picture, const QRectF &box, double scale, double from, 
     return false;
 }
 
+// Where text frames of one page of the RTF overlap: a word processor paints
+// a frame over those before it, hiding what lies under it.
+std::string overlappingFrames(const QString &rtfFile)
+{
+    QFile f(rtfFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return "unread";
+    static const QRegularExpression frameOf(
+        QStringLiteral("\\\\posx(-?\\d+)\\\\posy(-?\\d+)\\\\absw(\\d+)\\\\absh-(\\d+)"));
+    const QStringList pages = QString::fromLatin1(f.readAll()).split(QStringLiteral("\\page\\par"));
+    std::string out;
+    for (qsizetype p = 0; p < pages.size(); ++p) {
+        std::vector<QRect> frames;
+        for (auto it = frameOf.globalMatch(pages[p]); it.hasNext();) {
+            const auto m = it.next();
+            frames.emplace_back(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        }
+        std::sort(frames.begin(), frames.end(), [](const QRect &a, const QRect &b) { return a.top() < b.top(); });
+        for (size_t i = 0; i < frames.size(); ++i)
+            for (size_t j = i + 1; j < frames.size() && frames[j].top() <= frames[i].bottom(); ++j)
+                if (frames[i].intersects(frames[j]))
+                    out += "page " + std::to_string(p + 1) + ": frames overlap at (" + std::to_string(frames[i].left())
+                           + "," + std::to_string(frames[i].top()) + ") and (" + std::to_string(frames[j].left()) + ","
+                           + std::to_string(frames[j].top()) + ")\n";
+    }
+    return out;
+}
+
 struct Paper {
     const char *name;
     float width, height; // cm
@@ -236,7 +265,8 @@ struct RtfFixture : OutputsSchoolFixture {
 // Every kind's RTF converted in one run of the office program: on every
 // page each text of the laid-out page, the date, the footnote beside the
 // table's code and the title's last character among them, is found whole
-// inside its box and printed there, not hidden under another text.
+// inside its box and printed there, not hidden under another text; and no
+// two frames of a page overlap.
 TEST_F(RtfFixture, EveryTextWholeInLibreOffice)
 {
     if (officeProgram().isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()
@@ -278,7 +308,7 @@ TEST_F(RtfFixture, EveryTextWholeInLibreOffice)
         ASSERT_EQ(int(glyphs.size()), pages.count());
         ASSERT_EQ(int(pictures.size()), pages.count());
         const QRectF sheet(QPointF(0, 0), pages.pageSize / TwipsPerPoint);
-        std::string faults;
+        std::string faults = overlappingFrames(files[qsizetype(i)]);
         for (int p = 0; p < pages.count(); ++p) {
             for (const PageItem &item : pages.pages[size_t(p)].items) {
                 if (item.kind != PageItemKind::Text || item.blankField)

@@ -108,55 +108,42 @@ QByteArray fontName(const QString &name)
     return out;
 }
 
-// How wide a line may come out in a word processor, in ems of its font: an
-// ideograph or other wide character one em, a Latin one as wide as the
-// broad sans faces that stand in for a missing Chinese face make it, and a
-// quarter em where Chinese meets Latin, the space word processors put there
+// How wide a line may come out in a word processor, in ems of its font: a
+// Chinese or other wide character one em, a Latin one as wide as in the
+// broad sans face that stands in for a missing Chinese face (DejaVu Sans,
+// in 2048ths of an em; a space as wide as runs of them come out), and a fifth of an em where a Chinese character
+// meets a Latin letter or digit, the space word processors put there
 // ("2026 年 12 月"). Never less than the reader's own width, so a frame this
 // wide never wraps.
 double widthInEms(const QString &line, bool bold)
 {
-    double ascii = 0, wide = 0;
-    int previous = 0; // 1 wide, 2 Latin
+    static constexpr short kLatin[95] = {
+        1024, 821,  943,  1716, 1303, 1946, 1597, 563,  799,  799,  1024, 1716, 651,  739,  651,  690,
+        1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 1303, 690,  690,  1716, 1716, 1716, 1087,
+        2048, 1401, 1405, 1430, 1577, 1294, 1178, 1587, 1540, 604,  604,  1343, 1141, 1767, 1532, 1612,
+        1235, 1612, 1423, 1300, 1251, 1499, 1401, 2025, 1403, 1251, 1403, 799,  690,  799,  1716, 1024,
+        1024, 1255, 1300, 1126, 1300, 1260, 721,  1300, 1298, 569,  569,  1186, 569,  1995, 1298, 1253,
+        1300, 1300, 842,  1067, 803,  1298, 1212, 1675, 1212, 1212, 1075, 1303, 690,  1303, 1716};
+    double latin = 0, wide = 0;
+    int previous = 0; // 1 a Chinese letter, 2 a Latin letter or digit
     for (const QChar c : line) {
         const char16_t u = c.unicode();
-        const int kind = u >= 0x80 ? 1 : u > 0x20 ? 2 : 0;
+        const int kind = u >= 0x2E80 && c.isLetterOrNumber() ? 1 : u < 0x80 && c.isLetterOrNumber() ? 2 : 0;
         if (kind != 0 && previous != 0 && kind != previous)
-            wide += 0.25;
-        if (kind != 0)
-            previous = kind;
-        if (u >= 0x80) {
+            wide += 0.2;
+        previous = kind;
+        if (u >= 0x80)
             wide += 1;
-            continue;
-        }
-        double w = 0.84;
-        if (u >= '0' && u <= '9')
-            w = 0.64;
-        else if (u == ' ')
-            w = 0.5;
-        else if (u == '.' || u == ',' || u == ':' || u == ';' || u == '\'' || u == '|' || u == '!'
-                 || u == 'i' || u == 'j' || u == 'l' || u == 'I' || u == '/' || u == '\\')
-            w = 0.36;
-        else if (u == '(' || u == ')' || u == '[' || u == ']' || u == '{' || u == '}' || u == '-' || u == 'f'
-                 || u == 't' || u == 'r')
-            w = 0.46;
-        else if (u == 'm' || u == 'w' || u == 'M' || u == 'W' || u == '%' || u == '@')
-            w = 1.0;
-        else if (u >= 'a' && u <= 'z')
-            w = 0.66;
-        else if (u < 0x20)
-            w = 0;
-        ascii += w;
+        else if (u >= 0x20 && u < 0x7f)
+            latin += kLatin[u - 0x20] / 2048.0;
     }
-    return wide + ascii * (bold ? 1.1 : 1.0);
+    // The bold face's Latin letters are a tenth wider; a little room for
+    // other faces' rounding.
+    return wide + latin * (bold ? 1.1 : 1.02);
 }
 
 // Room for the rounding of positions and of the reader's advances.
 constexpr double kRoundingEms = 0.125;
-
-// A word processor raises a line of exactly set height so that four fifths
-// of it lie above the baseline.
-constexpr double kAscentShare = 0.8;
 
 struct Frame {
     qint64 x = 0, y = 0, w = 0, h = 0;
@@ -307,13 +294,8 @@ private:
             top += (item.rect.height() - total) / 2;
         else if (item.valign == CanvasVAlign::Bottom)
             top += item.rect.height() - total;
-        // One line gets the height that puts its baseline where the painter
-        // puts it; lines of a block keep the painter's pitch.
-        double lineHeight = pitch, height = total;
-        if (count == 1) {
-            lineHeight = std::max(pitch, fe.lines.ascent / kAscentShare);
-            height = lineHeight;
-        } else if (total > item.rect.height() + 0.5) {
+        double height = total;
+        if (count > 1 && total > item.rect.height() + 0.5) {
             // Cut to the box, as printed.
             top = item.rect.top();
             height = item.rect.height();
@@ -337,8 +319,11 @@ private:
         // Paragraphs of equal frame settings in a row share one frame in a
         // word processor, the later one pushed below the earlier and cut
         // off: each text keeps a frame of its own.
-        Frame frame{std::llround(left), std::llround(top), std::max<qint64>(1, std::llround(width)),
-                    std::max<qint64>(1, std::llround(height))};
+        // Edges rounded each on its own, so that texts that touch get frames
+        // that touch, not ones a twip over each other.
+        const qint64 x = std::llround(left), y = std::llround(top);
+        Frame frame{x, y, std::max<qint64>(1, std::llround(left + width) - x),
+                    std::max<qint64>(1, std::llround(top + height) - y)};
         if (frame == m_lastFrame)
             ++frame.y;
         m_lastFrame = frame;
@@ -352,7 +337,7 @@ private:
         put(out, "\\absh-");
         put(out, frame.h);
         put(out, "\\nowrap\\sl-");
-        put(out, std::max<qint64>(1, std::llround(lineHeight)));
+        put(out, std::max<qint64>(1, std::llround(pitch)));
         put(out, "\\slmult0");
         if (item.align == CanvasAlign::Right)
             put(out, "\\qr");
