@@ -20,7 +20,6 @@ using namespace canvas_text;
 class Sink {
 public:
     explicit Sink(OutputFile &file) : m_file(file) { m_buf.reserve(kChunk + 4096); }
-    ~Sink() = default;
 
     QByteArray &buf() { return m_buf; }
     void flushIfFull()
