@@ -505,6 +505,63 @@ TEST_F(Exports, RtfGivesTextsAtOnePlaceFramesOfTheirOwnSoAWordProcessorShowsBoth
     EXPECT_TRUE(text.contains(QStringLiteral("第一页"))) << qPrintable(text);
 }
 
+TEST_F(Exports, RtfFramesKeepToTheirTextsSoNoneCoversAnother)
+{
+    // A word processor paints a frame over the frames before it. Texts that
+    // share a box (a subtitle and the date across the page, a footnote and
+    // the table's code on the footer line), a name that fills its box, and
+    // figures in cells too narrow for a reader's wider digits. The name's
+    // size is one the layout shrank it to, between two half points.
+    struct Text {
+        const char16_t *caption;
+        double left, top, width, height, points;
+        CanvasAlign align;
+    };
+    const Text texts[] = {
+        {u"（全年级各班，按总分排列）", 0, 0, 10000, 200, 9, CanvasAlign::Center},
+        {u"2008年3月5日", 0, 0, 10000, 200, 9, CanvasAlign::Right},
+        {u"说明：本表由教务处统计", 0, 400, 6500, 210, 10.5, CanvasAlign::Left},
+        {u"(表一.样式①)", 100, 400, 7800, 210, 10.5, CanvasAlign::Right},
+        {u"欧阳诸葛长长名字", 0, 800, 1408, 180, 8.8, CanvasAlign::Center},
+        {u"139.9", 1408, 800, 300, 180, 6, CanvasAlign::Center},
+        {u"129.9", 1708, 800, 300, 180, 6, CanvasAlign::Center},
+        {u"119.9", 2008, 800, 300, 180, 6, CanvasAlign::Center},
+    };
+    ReportCanvas report;
+    report.PageSettings.LeftMargin = report.PageSettings.TopMargin = 0;
+    report.PageHeader().field(QStringLiteral("fldDate"))->Visible = false;
+    for (const Text &t : texts) {
+        CanvasLabel &l = report.PageHeader().addLabel();
+        l.Caption = QString::fromUtf16(t.caption);
+        l.Left = t.left;
+        l.Top = t.top;
+        l.Width = t.width;
+        l.Height = t.height;
+        l.Font.Size = t.points;
+        l.Alignment = t.align;
+    }
+    const QString path = file("框.rtf");
+    exportPages(report.run(), CanvasFormat::Rtf, path);
+    const QString rtf = QString::fromLatin1(readFile(path));
+
+    static const QRegularExpression frameOf(QStringLiteral(
+        "\\\\posx(-?\\d+)\\\\posy(-?\\d+)\\\\absw(\\d+)\\\\absh-(\\d+)[^ ]*\\\\fs(\\d+)[^ ]* ([^\\n]*)\\\\par\\}"));
+    std::vector<QRect> frames;
+    for (auto it = frameOf.globalMatch(rtf); it.hasNext();) {
+        const auto m = it.next();
+        const QRect frame(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        // Chinese characters are one em wide in every face: the frame holds
+        // them at its size.
+        const int em = m.captured(5).toInt() * 10;
+        const auto wide = m.captured(6).count(QStringLiteral("\\u"));
+        EXPECT_GE(frame.width(), wide * em) << qPrintable(m.captured(0));
+        for (const QRect &other : frames)
+            EXPECT_FALSE(frame.intersects(other)) << qPrintable(m.captured(0));
+        frames.push_back(frame);
+    }
+    EXPECT_EQ(frames.size(), std::size(texts));
+}
+
 TEST_F(Exports, SpreadsheetPutsTheTableInCellsWithNumbersMergesAndBorders)
 {
     gridReport(rpt);

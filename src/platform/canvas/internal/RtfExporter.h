@@ -7,5 +7,4 @@
 class RtfExporter : public PageExporter {
 public:
     void write(const CanvasPages &pages, const QString &fileName) override;
-    static QByteArray rtf(const CanvasPages &pages);
 };
