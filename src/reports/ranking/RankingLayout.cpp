@@ -289,9 +289,6 @@ void buildMingciDetailRpt(ReportCanvas &rpt, const RptSettings &s, const RankBan
     const CanvasTable t(rpt.Detail());
     const CellStyle data = CellStyle::of(s.dataStyle);
     const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
-    // Column j runs between its rules, the frame at either end.
-    const auto colLeft = [&](int j) { return j == 1 ? 100.0 : (j - 1) * w + 115; };
-    const auto colWidth = [&](int j) { return (j == c + 3 ? W + 100 : j * w + 115) - colLeft(j); };
     for (int p = 0; p < paging.pages; ++p) {
         const double y = p * paging.span;
         const int onPage = paging.pages > 1 ? paging.rowsOn(p, n) : n;
