@@ -5,6 +5,8 @@
 #include "TestSupport.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/ui/Messages.h"
+#include "reports/framework/ReportKinds.h"
+#include "reports/framework/ReportPage.h"
 #include "reports/framework/RptSettings.h"
 #include "reports/scoredetail/ScoreList.h"
 
@@ -58,6 +60,35 @@ struct OutputsSchoolFixture : ::testing::Test {
         s.subjects = {QStringLiteral("语文"), QStringLiteral("数学"), QStringLiteral("英语")};
         s.calcAgain = calcAgain;
         s.titleStyle.text = QStringLiteral("报表");
+        return s;
+    }
+
+    // What a school prints on a paper (cm, turned for landscape): classes
+    // 1 to classes, a long title in a large face, a subtitle and a
+    // footnote, the dialog's default faces.
+    RptSettings printedSettings(int kind, float width, float height, bool landscape, int paperCode,
+                                int classes) const
+    {
+        RptSettings s = settings(true);
+        s.classes.clear();
+        for (int c = 1; c <= classes; ++c)
+            s.classes << c;
+        s.page.kind = kind;
+        s.page.paperWidth = width;
+        s.page.paperHeight = height;
+        s.page.orientation = landscape ? 2 : 1;
+        s.page.landscape = landscape;
+        s.page.paperCode = paperCode;
+        const PrintArea area = computePrintArea(s.page, s.headerHeight, s.footerHeight, 0, 200);
+        s.printWidth = area.printWidth;
+        s.printHeight = area.printHeight;
+        s.titleStyle.text = QStringLiteral("二〇二六学年第一学期初一年期末考试") + reportKindCaption(kind);
+        s.titleStyle.font = {QStringLiteral("黑体"), 18};
+        s.subTitleStyle.text = QStringLiteral("（全年级各班，按总分排列）");
+        s.footnoteStyle.text = QStringLiteral("说明：本表由教务处根据本次考试的成绩统计，如有疑问请与班主任联系");
+        s.footnoteStyle.font = {QStringLiteral("宋体"), 10.5};
+        s.headerStyle.font = {QStringLiteral("宋体"), 10.5};
+        s.dataStyle.font = {QStringLiteral("宋体"), 9};
         return s;
     }
 };

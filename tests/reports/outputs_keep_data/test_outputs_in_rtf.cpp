@@ -238,27 +238,7 @@ struct RtfFixture : OutputsSchoolFixture {
     // what a school prints.
     RptSettings settingsFor(int kind, const Paper &paper) const
     {
-        RptSettings s = settings(true);
-        s.classes.clear();
-        for (int c = 1; c <= 8; ++c)
-            s.classes << c;
-        s.page.kind = kind;
-        s.page.paperWidth = paper.width;
-        s.page.paperHeight = paper.height;
-        s.page.orientation = 1;
-        s.page.landscape = false;
-        s.page.paperCode = paper.code;
-        const PrintArea area = computePrintArea(s.page, s.headerHeight, s.footerHeight, 0, 200);
-        s.printWidth = area.printWidth;
-        s.printHeight = area.printHeight;
-        s.titleStyle.text = u("二〇二六学年第一学期初一年期末考试") + reportKindCaption(kind);
-        s.titleStyle.font = {u("黑体"), 18};
-        s.subTitleStyle.text = u("（全年级各班，按总分排列）");
-        s.footnoteStyle.text = u("说明：本表由教务处根据本次考试的成绩统计，如有疑问请与班主任联系");
-        s.footnoteStyle.font = {u("宋体"), 10.5};
-        s.headerStyle.font = {u("宋体"), 10.5};
-        s.dataStyle.font = {u("宋体"), 9};
-        return s;
+        return printedSettings(kind, paper.width, paper.height, false, paper.code, 8);
     }
 };
 
