@@ -47,13 +47,8 @@ void guardRoomRows(RecordsetModel &grid, std::shared_ptr<const WriteRights> righ
         [&grid, rights](int row) { return roomRowRefusal(grid, row, *rights); });
 }
 
-QString RoomsLeftAlone::message() const
-{
-    return cells > 0 ? rightsLeftAloneMessage(outside, cells) : QString();
-}
-
 PasteRules roomPasteRules(const RecordsetModel &grid, std::shared_ptr<const WriteRights> rights,
-                          std::shared_ptr<RoomsLeftAlone> left)
+                          std::shared_ptr<RightsLeftAlone> left)
 {
     PasteRules rules;
     if (rights->all())
@@ -65,16 +60,13 @@ PasteRules roomPasteRules(const RecordsetModel &grid, std::shared_ptr<const Writ
         if (col == grid.columnIndex(kGradeField))
             if (const auto pasted = gradeOfCode(text))
                 grades << *pasted;
-        bool refused = false;
+        QStringList outside;
         for (const QString &grade : grades)
-            if (!rights->grade(grade)) {
-                refused = true;
-                if (!left->outside.contains(grade))
-                    left->outside << grade;
-            }
-        if (refused)
-            ++left->cells;
-        return !refused;
+            if (!rights->grade(grade))
+                outside << grade;
+        if (!outside.isEmpty())
+            left->note(outside);
+        return outside.isEmpty();
     };
     return rules;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/grid/GridClipboard.h"
+#include "sheet/ScoreGridWrites.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,16 +24,8 @@ QString roomRowRefusal(const RecordsetModel &grid, int row, const WriteRights &r
 // for a user with every right.
 void guardRoomRows(RecordsetModel &grid, std::shared_ptr<const WriteRights> rights);
 
-// What a paste left alone for the rights: the grades, and how many cells.
-struct RoomsLeftAlone {
-    QStringList outside;
-    int cells = 0;
-    // The refusal naming them and the count; empty when nothing was left.
-    QString message() const;
-};
-
 // A paste's rules with the rights added: a cell of a row of another grade,
 // or a grade code of another grade pasted into the grade column, is left
 // as it was and counted in left.
 PasteRules roomPasteRules(const RecordsetModel &grid, std::shared_ptr<const WriteRights> rights,
-                          std::shared_ptr<RoomsLeftAlone> left);
+                          std::shared_ptr<RightsLeftAlone> left);

@@ -457,9 +457,9 @@ void frmKaoShiCanShu::mnu_Paste_Click()
 {
     // A value a field refuses leaves that field alone; so does a cell of a
     // room, or a grade, outside the rights, and the user is told.
-    const auto left = std::make_shared<RoomsLeftAlone>();
+    const auto left = std::make_shared<RightsLeftAlone>();
     if (pasteGridSelection(*grid, gDB,
                            {getClipboardCell, roomPasteRules(*grid->model(), m_rights, left), QStringLiteral("数据没有粘贴：")})
-        && left->cells > 0)
+        && left->count > 0)
         msgError(left->message());
 }

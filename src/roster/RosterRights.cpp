@@ -28,19 +28,16 @@ void RosterRights::install(BoundGrid &grid)
     RecordsetModel *model = grid.model();
     model->rowLocked = [this, model](int row) { return rowLocked(*model, row); };
     grid.beforeDeleteRows = [this, model](QList<int> &rows) {
-        m_leftAlone = 0;
-        m_outside.clear();
+        RightsLeftAlone left;
         rows.removeIf([&](int row) {
             const QString why = refusal(*model, row);
             if (why.isEmpty())
                 return false;
-            leftAlone(m_rights.grade(m_grade) ? clsLabel(rowClass(*model, row)) : m_grade);
+            left.note(m_rights.grade(m_grade) ? clsLabel(rowClass(*model, row)) : m_grade);
             return true;
         });
-        if (m_leftAlone > 0)
-            msgError(rightsLeftAloneMessage(m_outside, m_leftAlone, QStringLiteral("行")));
-        m_leftAlone = 0;
-        m_outside.clear();
+        if (left.count > 0)
+            msgError(left.message(QStringLiteral("行")));
     };
 }
 
@@ -90,23 +87,22 @@ bool RosterRights::allowCell(const RecordsetModel &grid, int row, int column, co
 
 PasteRules RosterRights::guard(const RecordsetModel &grid, PasteRules rules)
 {
-    m_leftAlone = 0;
-    m_outside.clear();
+    m_left = {};
     rules.allowed = [this, &grid](int row, int column, const QString &text) {
         if (m_rights.all())
             return true;
         if (!m_rights.grade(m_grade)) {
-            leftAlone(m_grade);
+            m_left.note(m_grade);
             return false;
         }
         const int cls = rowClass(grid, row);
         if (cls > 0 && !m_rights.cls(cls)) {
-            leftAlone(clsLabel(cls));
+            m_left.note(clsLabel(cls));
             return false;
         }
         const int to = classOf(text);
         if (column == m_clsColumn && to > 0 && !m_rights.cls(to)) {
-            leftAlone(clsLabel(to));
+            m_left.note(clsLabel(to));
             return false;
         }
         return true;
@@ -116,15 +112,7 @@ PasteRules RosterRights::guard(const RecordsetModel &grid, PasteRules rules)
 
 void RosterRights::tellLeftAlone()
 {
-    if (m_leftAlone > 0)
-        msgError(rightsLeftAloneMessage(m_outside, m_leftAlone));
-    m_leftAlone = 0;
-    m_outside.clear();
-}
-
-void RosterRights::leftAlone(const QString &what)
-{
-    ++m_leftAlone;
-    if (!m_outside.contains(what))
-        m_outside << what;
+    if (m_left.count > 0)
+        msgError(m_left.message());
+    m_left = {};
 }

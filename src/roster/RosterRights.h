@@ -2,6 +2,7 @@
 
 #include "platform/grid/BoundGrid.h"
 #include "platform/grid/GridClipboard.h"
+#include "sheet/ScoreGridWrites.h"
 #include "shell/WriteRights.h"
 
 #include <QString>
@@ -41,11 +42,9 @@ public:
 
 private:
     int rowClass(const RecordsetModel &grid, int row) const;
-    void leftAlone(const QString &what);
 
     int m_clsColumn;
     QString m_grade;
     WriteRights m_rights{-1, QString()};
-    int m_leftAlone = 0;
-    QStringList m_outside;
+    RightsLeftAlone m_left;
 };

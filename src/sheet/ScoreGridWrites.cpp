@@ -118,9 +118,7 @@ private:
     }
     static QVariant leftAlone(const QString &what, GridWriteOutcome &out)
     {
-        ++out.leftAlone;
-        if (!out.outside.contains(what))
-            out.outside << what;
+        out.rights.note(what);
         return {};
     }
 
@@ -205,6 +203,19 @@ QString rightsLeftAloneMessage(const QStringList &outside, int count, const QStr
 {
     return rightsRefusalText(outside) + QStringLiteral("\r\n") + QString::number(count) + unit
         + QStringLiteral("没有改动。");
+}
+
+void RightsLeftAlone::note(const QStringList &what)
+{
+    ++count;
+    for (const QString &w : what)
+        if (!outside.contains(w))
+            outside << w;
+}
+
+QString RightsLeftAlone::message(const QString &unit) const
+{
+    return count > 0 ? rightsLeftAloneMessage(outside, count, unit) : QString();
 }
 
 namespace {

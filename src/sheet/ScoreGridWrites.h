@@ -24,10 +24,22 @@ struct GridCellWrite {
     QString text;
 };
 
+// What a writer left alone for the user's rights: how many cells (or rows)
+// and what lies outside the rights ("3班", "数学", "初一年").
+struct RightsLeftAlone {
+    int count = 0;
+    QStringList outside;
+    // One cell (or row) left, for what lies outside.
+    void note(const QString &what) { note(QStringList{what}); }
+    void note(const QStringList &what);
+    // The refusal naming what is outside, and the count; empty when nothing
+    // was left.
+    QString message(const QString &unit = QStringLiteral("个单元格")) const;
+};
+
 struct GridWriteOutcome {
     int written = 0;          // cells written
-    int leftAlone = 0;        // cells outside the user's rights, not written
-    QStringList outside;      // the classes and subjects of those cells ("3班", "数学")
+    RightsLeftAlone rights;   // cells outside the user's rights, not written
     QStringList aboveFullMark; // "3班 5号 张三 语文" for each score above the full mark, not written
     QStringList locked;        // the same for each cell of a locked column, not written
     QString error;            // why nothing was written; empty on success

@@ -60,14 +60,14 @@ int frmmain::writeGridCells(const QList<GridCellWrite> &writes, bool emptyClears
         return -1;
     }
     grid->repaintRows();
-    if (out.leftAlone > 0)
-        msgError(rightsLeftAloneMessage(out.outside, out.leftAlone));
+    if (out.rights.count > 0)
+        msgError(out.rights.message());
     if (!out.locked.isEmpty())
         msgError(lockedListMessage(out.locked));
     if (!out.aboveFullMark.isEmpty())
         msgError(aboveFullMarkListMessage(out.aboveFullMark));
     // Nothing written and every cell listed above: no success to tell.
-    if (out.written == 0 && (out.leftAlone > 0 || !out.locked.isEmpty() || !out.aboveFullMark.isEmpty()))
+    if (out.written == 0 && (out.rights.count > 0 || !out.locked.isEmpty() || !out.aboveFullMark.isEmpty()))
         return -1;
     return out.written;
 }
