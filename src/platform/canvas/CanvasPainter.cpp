@@ -569,10 +569,9 @@ double paintedTextWidth(const CanvasFont &font, const QString &text)
 
 int paintedLineCount(const CanvasFont &font, const QString &paragraph, double width)
 {
-    const QFont f = paintingFont(font);
-    const QFontMetricsF fm(f);
-    if (fm.horizontalAdvance(paragraph) <= width)
+    // Most texts fit one line: their advance is measured once per face.
+    if (measuredFace(font).advance(paragraph) <= width)
         return 1;
-    const canvas_text::FontEntry fe{font, f, fm, lineMetrics(font), fm.maxWidth(), false, {}};
-    return std::max(1, int(canvas_text::wrapParagraph(paragraph, fe, width).size()));
+    static thread_local canvas_text::FontCache fonts;
+    return std::max(1, int(canvas_text::wrapParagraph(paragraph, fonts.get(font), width).size()));
 }
