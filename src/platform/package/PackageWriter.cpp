@@ -40,6 +40,64 @@ bool PackageWriter::has(const QString &name) const
     return indexOf(name) >= 0 || m_baseNames.contains(name, Qt::CaseInsensitive);
 }
 
+namespace {
+
+// Parts this large are packed at the fastest level: a grade's sheet or
+// document runs to tens of megabytes, where the default level costs several
+// times as long for a file a third smaller.
+constexpr zip_uint64_t kFastPackingBytes = 1 << 20;
+
+} // namespace
+
+QString PackageWriter::addParts(zip_t *za) const
+{
+    auto cause = [&](const QString &what) {
+        return QStringLiteral("%1：%2").arg(
+            what, zipCause(zip_error_code_zip(zip_get_error(za)), QString::fromUtf8(zip_strerror(za))));
+    };
+    auto addBytes = [&](const Part &part) {
+        // The bytes live in m_parts until zip_close has read them.
+        const zip_uint64_t size = zip_uint64_t(part.bytes.size());
+        zip_source_t *source = zip_source_buffer(za, part.bytes.constData(), size, 0);
+        const zip_int64_t index =
+            source ? zip_file_add(za, part.name.toUtf8().constData(), source, ZIP_FL_ENC_GUESS) : -1;
+        if (index < 0) {
+            if (source)
+                zip_source_free(source);
+            return false;
+        }
+        zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, size >= kFastPackingBytes ? 1 : 0);
+        return true;
+    };
+
+    std::vector<bool> written(m_parts.size(), false);
+    for (qsizetype i = 0; i < m_baseNames.size(); ++i) {
+        const QString &name = m_baseNames[i];
+        const qsizetype set = indexOf(name);
+        if (set >= 0) {
+            if (!addBytes(m_parts[size_t(set)]))
+                return cause(QStringLiteral("无法写入“%1”").arg(name));
+            written[size_t(set)] = true;
+            continue;
+        }
+        // Taken over as stored: no unpacking, no packing again.
+        zip_source_t *source = zip_source_zip(za, m_base->handle(), zip_uint64_t(i), 0, 0, -1);
+        const char *raw = zip_get_name(m_base->handle(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
+        if (!source || !raw || zip_file_add(za, raw, source, ZIP_FL_ENC_GUESS) < 0) {
+            if (source)
+                zip_source_free(source);
+            return cause(QStringLiteral("无法复制“%1”").arg(name));
+        }
+    }
+    for (size_t i = 0; i < m_parts.size(); ++i) {
+        if (!written[i] && !addBytes(m_parts[i]))
+            return cause(QStringLiteral("无法写入“%1”").arg(m_parts[i].name));
+    }
+    if (zip_close(za) != 0)
+        return cause(QStringLiteral("保存失败"));
+    return QString();
+}
+
 void PackageWriter::save(const QString &target, AtTarget atTarget) const
 {
     auto fail = [&](const QString &cause) { return PackageError(PackageError::Kind::Writing, target, cause); };
@@ -61,52 +119,56 @@ void PackageWriter::save(const QString &target, AtTarget atTarget) const
         zip_error_fini(&error);
         throw fail(QStringLiteral("无法创建文件：") + zipCause(code, text));
     }
-    auto abandon = [&](const QString &what) {
-        const QString cause = zipCause(zip_error_code_zip(zip_get_error(za)), QString::fromUtf8(zip_strerror(za)));
+    const QString failed = addParts(za);
+    if (!failed.isEmpty()) {
         zip_discard(za);
-        return fail(QStringLiteral("%1：%2").arg(what, cause));
-    };
-    auto addBytes = [&](const Part &part) {
-        // The bytes live in m_parts until zip_close has read them.
-        zip_source_t *source = zip_source_buffer(za, part.bytes.constData(), zip_uint64_t(part.bytes.size()), 0);
-        const zip_int64_t index =
-            source ? zip_file_add(za, part.name.toUtf8().constData(), source, ZIP_FL_ENC_GUESS) : -1;
-        if (index < 0) {
-            if (source)
-                zip_source_free(source);
-            throw abandon(QStringLiteral("无法写入“%1”").arg(part.name));
-        }
-        zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_DEFLATE, 0);
-    };
-
-    std::vector<bool> written(m_parts.size(), false);
-    for (qsizetype i = 0; i < m_baseNames.size(); ++i) {
-        const QString &name = m_baseNames[i];
-        const qsizetype set = indexOf(name);
-        if (set >= 0) {
-            addBytes(m_parts[size_t(set)]);
-            written[size_t(set)] = true;
-            continue;
-        }
-        // Taken over as stored: no unpacking, no packing again.
-        zip_source_t *source = zip_source_zip(za, m_base->handle(), zip_uint64_t(i), 0, 0, -1);
-        const char *raw = zip_get_name(m_base->handle(), zip_uint64_t(i), ZIP_FL_ENC_RAW);
-        if (!source || !raw || zip_file_add(za, raw, source, ZIP_FL_ENC_GUESS) < 0) {
-            if (source)
-                zip_source_free(source);
-            throw abandon(QStringLiteral("无法复制“%1”").arg(name));
-        }
+        throw fail(failed);
     }
-    for (size_t i = 0; i < m_parts.size(); ++i) {
-        if (!written[i])
-            addBytes(m_parts[i]);
-    }
-    if (zip_close(za) != 0)
-        throw abandon(QStringLiteral("保存失败"));
 
     QString cause;
     if (!file.putInPlace(&cause, atTarget))
         throw fail(atTarget == AtTarget::Keep && QFileInfo::exists(target)
                        ? QStringLiteral("文件在保存前已被其他程序创建，请重新保存")
                        : QStringLiteral("无法把写好的文件放到目标位置（%1）").arg(cause));
+}
+
+QByteArray PackageWriter::bytes() const
+{
+    auto fail = [](const QString &cause) {
+        return PackageError(PackageError::Kind::Writing, QStringLiteral("内存中的文档"), cause);
+    };
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
+    zip_error_fini(&error);
+    if (!buffer)
+        throw fail(QStringLiteral("内存不足"));
+    zip_error_init(&error);
+    zip_t *za = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
+    zip_error_fini(&error);
+    if (!za) {
+        zip_source_free(buffer);
+        throw fail(QStringLiteral("内存不足"));
+    }
+    // Kept past zip_close, which writes into it, so that it can be read.
+    zip_source_keep(buffer);
+    const QString failed = addParts(za);
+    if (!failed.isEmpty()) {
+        zip_discard(za);
+        zip_source_free(buffer);
+        throw fail(failed);
+    }
+    QByteArray out;
+    zip_stat_t st;
+    if (zip_source_stat(buffer, &st) == 0 && zip_source_open(buffer) == 0) {
+        out.resize(qsizetype(st.size));
+        const zip_int64_t got = zip_source_read(buffer, out.data(), st.size);
+        zip_source_close(buffer);
+        if (got != zip_int64_t(st.size))
+            out.clear();
+    }
+    zip_source_free(buffer);
+    if (out.isEmpty())
+        throw fail(QStringLiteral("无法读回写好的压缩包"));
+    return out;
 }

@@ -15,6 +15,8 @@
 #include <vector>
 
 class PackageReader;
+struct zip;
+typedef struct zip zip_t;
 
 class PackageWriter {
 public:
@@ -36,9 +38,14 @@ public:
     // naming target. With AtTarget::Keep a file that appeared at target in
     // the meantime is refused rather than replaced.
     void save(const QString &target, AtTarget atTarget = AtTarget::Replace) const;
+    // The package as bytes, written in memory.
+    QByteArray bytes() const;
 
 private:
     qsizetype indexOf(const QString &name) const;
+    // Adds every part to za and closes it; the cause of a failure, in
+    // words for the user (za is then still open), or empty.
+    QString addParts(zip_t *za) const;
 
     const PackageReader *m_base = nullptr;
     QStringList m_baseNames;

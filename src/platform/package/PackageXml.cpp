@@ -141,19 +141,18 @@ QString ooxmlText(const pugi::char_t *text)
     return out;
 }
 
-QString ooxmlEscape(const QString &text, bool controls)
+QString ooxmlEscape(const QString &text)
 {
     QString out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t u = text[i].unicode();
-        // NUL always: libxlsxwriter takes C strings and would end the text there.
-        const bool control = (controls && u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r') || u == 0;
+        const bool control = u < 0x20 && u != u'\t' && u != u'\n' && u != u'\r';
         // A literal "_xHHHH_" must not read back as an escape.
         const bool looksEscaped = u == u'_' && i + 6 < text.size() && text[i + 1] == u'x' && text[i + 6] == u'_' &&
                                   hexValue(text[i + 2]) >= 0 && hexValue(text[i + 3]) >= 0 &&
                                   hexValue(text[i + 4]) >= 0 && hexValue(text[i + 5]) >= 0;
-        if (control || (controls && (u == 0xFFFE || u == 0xFFFF)) || looksEscaped)
+        if (control || u == 0xFFFE || u == 0xFFFF || looksEscaped)
             out += QStringLiteral("_x%1_").arg(int(u), 4, 16, QLatin1Char('0')).toUpper().replace(u'X', u'x');
         else
             out.append(text[i]);

@@ -46,9 +46,8 @@ QByteArray xmlNumber(double value);
 // Text of a cell or a sheet name: UTF-8 with the package's _xHHHH_ escapes
 // for characters that XML cannot carry.
 QString ooxmlText(const pugi::char_t *text);
-// The reverse, for writing. libxlsxwriter escapes control characters
-// itself but not a literal "_x0041_", hence controls = false for it; NUL
-// is escaped in any case.
-QString ooxmlEscape(const QString &text, bool controls = true);
+// The reverse, for writing: control characters (but tab, line feed and
+// carriage return), U+FFFE, U+FFFF and a literal "_x0041_" are escaped.
+QString ooxmlEscape(const QString &text);
 // Escapes &, <, >, " and CR for element text and attribute values.
 QByteArray xmlEscape(const QString &text);

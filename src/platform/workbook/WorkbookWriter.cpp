@@ -419,16 +419,9 @@ QString WorkbookWriter::save()
     if (m_extends) {
         appendSheetsToWorkbook(*this, m_target);
     } else {
-        const QFileInfo info(m_target);
-        if (!info.absoluteDir().exists())
+        if (!QFileInfo(m_target).absoluteDir().exists())
             throw WorkbookError::writing(m_target, QStringLiteral("文件夹不存在"));
-        FileBeside file(m_target);
-        writeNewWorkbook(*this, file.path(), m_target);
-        QString cause;
-        if (!file.putInPlace(&cause, atTarget))
-            throw WorkbookError::writing(m_target, atTarget == AtTarget::Keep && QFileInfo::exists(m_target)
-                                                       ? gotThere
-                                                       : QStringLiteral("无法把写好的文件放到目标位置（%1）").arg(cause));
+        writeNewWorkbook(*this, m_target, atTarget);
     }
     m_saved = true;
     return m_target;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WorkbookError.h"
+#include "platform/files/FileBeside.h"
 
 #include <QString>
 #include <QStringList>
@@ -222,9 +223,11 @@ QString fileHeldBy(const QString &path);
 // Resolves the target of a workbook chosen as path (see WorkbookWriter).
 QString workbookTargetPath(const QString &path);
 
-// Back ends, each writing to file (a name beside target) and throwing
-// WorkbookError naming target on failure.
-void writeNewWorkbook(const WorkbookWriter &book, const QString &file, const QString &target);
+// The two ways of writing the sheets, each building the file beside target,
+// putting it in place when complete and throwing WorkbookError naming target
+// on failure: a new workbook (atTarget: whether a file already at target
+// may be replaced), or the sheets added to the workbook at target.
+void writeNewWorkbook(const WorkbookWriter &book, const QString &target, AtTarget atTarget);
 void appendSheetsToWorkbook(const WorkbookWriter &book, const QString &target);
 // The names of all sheets of an existing .xlsx (worksheets and chart sheets),
 // checked to be a package that sheets can be added to.

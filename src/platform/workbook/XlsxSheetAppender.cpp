@@ -1,8 +1,10 @@
-// Adding sheets to an existing .xlsx by patching its package: a new part per
-// sheet, plus workbook.xml, its relationships and [Content_Types].xml (and
-// the style table when a new cell needs a style). Every other part is left
-// as it was: the package layer copies unchanged parts as they are stored,
-// and builds the new package beside the file before replacing it.
+// Sheets written into a workbook package: a new part per sheet, plus
+// workbook.xml, its relationships and [Content_Types].xml (and the style
+// table when a new cell needs a style). Sheets added to an existing .xlsx
+// leave every other part as it was: the package layer copies unchanged
+// parts as they are stored, and builds the new package beside the file
+// before replacing it. A new workbook is an empty one, made in memory, with
+// the sheets added the same way.
 
 #include "BookSource.h"
 #include "Sheet.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <charconv>
 #include <cstring>
 #include <map>
 
@@ -44,11 +47,25 @@ struct Target {
     pugi::xml_document workbook;
 };
 
-// Opens the target as a package that sheets can be added to; all failures
-// are reported as failures to write the target.
-void openTarget(Target &t, const QString &path)
+// Opens bytes as a package that sheets can be added to, as path.
+void openPackage(Target &t, const QString &path, const QByteArray &bytes)
 {
     t.path = path;
+    t.package = std::make_unique<PackageReader>(path, bytes, WorkbookLimits::packageBounds());
+    const QString notABook = QStringLiteral("压缩包中没有工作簿内容，不是Excel工作簿");
+    t.workbookPart = officeDocumentPart(*t.package);
+    if (t.workbookPart.isEmpty() || !t.package->has(t.workbookPart))
+        throw WorkbookError::writing(path, notABook);
+    readXml(*t.package, t.workbookPart, t.workbook, kXmlKeep);
+    const pugi::xml_node root = t.workbook.document_element();
+    if (strcmp(localName(root.name()), "workbook") != 0 || !childByLocalName(root, "sheets"))
+        throw WorkbookError::writing(path, notABook);
+}
+
+// Opens the file at path as a package that sheets can be added to; all
+// failures are reported as failures to write the file.
+void openTarget(Target &t, const QString &path)
+{
     try {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
@@ -62,20 +79,45 @@ void openTarget(Target &t, const QString &path)
         }
         if (!bytes.startsWith("PK"))
             throw WorkbookError::writing(path, QStringLiteral("文件不是Excel工作簿（.xlsx），不能在其中添加工作表"));
-        t.package = std::make_unique<PackageReader>(path, bytes, WorkbookLimits::packageBounds());
-        const QString notABook = QStringLiteral("压缩包中没有工作簿内容，不是Excel工作簿");
-        t.workbookPart = officeDocumentPart(*t.package);
-        if (t.workbookPart.isEmpty() || !t.package->has(t.workbookPart))
-            throw WorkbookError::writing(path, notABook);
-        readXml(*t.package, t.workbookPart, t.workbook, kXmlKeep);
-        const pugi::xml_node root = t.workbook.document_element();
-        if (strcmp(localName(root.name()), "workbook") != 0 || !childByLocalName(root, "sheets"))
-            throw WorkbookError::writing(path, notABook);
+        openPackage(t, path, bytes);
     } catch (const PackageError &e) {
         throw WorkbookError::fromPackage(e, true);
     } catch (const WorkbookError &e) {
         throw WorkbookError::writing(path, e.cause());
     }
+}
+
+// An empty workbook: its workbook part with no sheet yet, the relationships,
+// the content types and the default style table.
+const QByteArray &emptyWorkbook()
+{
+    static const QByteArray bytes = [] {
+        const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+        PackageWriter out;
+        out.setPart(QStringLiteral("[Content_Types].xml"),
+                    declaration + "<Types xmlns=\"" + PackageNs::kContentTypes
+                        + "\"><Default Extension=\"rels\" "
+                          "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                          "<Override PartName=\"/xl/workbook.xml\" "
+                          "ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>"
+                          "<Override PartName=\"/xl/styles.xml\" ContentType=\""
+                        + kStylesContentType + "\"/></Types>");
+        out.setPart(QStringLiteral("_rels/.rels"),
+                    declaration + "<Relationships xmlns=\"" + PackageNs::kRelationships
+                        + "\"><Relationship Id=\"rId1\" Type=\"" + kRelNsTransitional
+                        + "/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+        out.setPart(QStringLiteral("xl/workbook.xml"),
+                    declaration + "<workbook xmlns=\"" + kMainNsTransitional + "\" xmlns:r=\"" + kRelNsTransitional
+                        + "\"><bookViews><workbookView/></bookViews><sheets/></workbook>");
+        out.setPart(QStringLiteral("xl/_rels/workbook.xml.rels"),
+                    declaration + "<Relationships xmlns=\"" + PackageNs::kRelationships
+                        + "\"><Relationship Id=\"rId1\" Type=\"" + kRelNsTransitional
+                        + "/styles\" Target=\"styles.xml\"/></Relationships>");
+        out.setPart(QStringLiteral("xl/styles.xml"), StylesPatch::defaultStyles());
+        return out.bytes();
+    }();
+    return bytes;
 }
 
 QStringList sheetNamesOf(const pugi::xml_document &workbook)
@@ -90,7 +132,7 @@ QStringList sheetNamesOf(const pugi::xml_document &workbook)
 }
 
 // Column width as the spreadsheet stores it: characters plus the cell's
-// padding, in 1/256 of a character (the same rounding as libxlsxwriter).
+// padding, in 1/256 of a character, rounded as the spreadsheet programs do.
 double storedWidth(double width)
 {
     constexpr double digit = 7, padding = 5;
@@ -109,19 +151,126 @@ QByteArray inches(double value, double fallback)
     return xmlNumber(value >= 0 ? value : fallback);
 }
 
+// The XML of a sheet, appended piece by piece: a sheet of a grade has
+// hundreds of thousands of cells.
+class SheetXml {
+public:
+    explicit SheetXml(QByteArray &out) : m_out(out) {}
+
+    SheetXml &operator<<(const char *text)
+    {
+        m_out.append(text, qsizetype(strlen(text)));
+        return *this;
+    }
+    SheetXml &operator<<(const QByteArray &bytes)
+    {
+        m_out.append(bytes);
+        return *this;
+    }
+    SheetXml &operator<<(char c)
+    {
+        m_out.append(c);
+        return *this;
+    }
+    SheetXml &number(long long n)
+    {
+        char buffer[24];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, n);
+        m_out.append(buffer, r.ptr - buffer);
+        return *this;
+    }
+    // The shortest text that reads back as the same double.
+    SheetXml &number(double value)
+    {
+        char buffer[64];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+        m_out.append(buffer, r.ptr - buffer);
+        return *this;
+    }
+    // "AB12".
+    SheetXml &cell(int row, int col)
+    {
+        char letters[4];
+        int n = 0;
+        for (; col > 0; col = (col - 1) / 26)
+            letters[n++] = char('A' + (col - 1) % 26);
+        while (n > 0)
+            m_out.append(letters[--n]);
+        return number(static_cast<long long>(row));
+    }
+    // A cell's text element, escaped for XML and the package's _xHHHH_ escapes.
+    void text(const QString &text)
+    {
+        if (!appendPlain(text)) {
+            const QString escaped = ooxmlEscape(text);
+            m_out.append(keepsSpace(escaped) ? "<t xml:space=\"preserve\">" : "<t>");
+            m_out.append(xmlEscape(escaped));
+            m_out.append("</t>");
+        }
+    }
+
+private:
+    static bool keepsSpace(const QString &text)
+    {
+        return (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace())) || text.contains(u'\n');
+    }
+
+    // Appends "<t>text</t>" when the text needs no escape at all (the usual
+    // name or caption), encoding it as UTF-8 on the way; false, with nothing
+    // appended, when it does.
+    bool appendPlain(const QString &text)
+    {
+        const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+        const char16_t *end = p + text.size();
+        for (const char16_t *q = p; q < end; ++q) {
+            const char16_t u = *q;
+            if (u < 0x20 || u == u'&' || u == u'<' || u == u'>' || u == u'"' || u == u'_' || u >= 0xFFFE)
+                return false;
+            if (u >= 0xD800 && u < 0xE000) {
+                // A pair stands for one character; a lone half is left to the
+                // general path.
+                if (u >= 0xDC00 || q + 1 == end || q[1] < 0xDC00 || q[1] >= 0xE000)
+                    return false;
+                ++q;
+            }
+        }
+        m_out.append(keepsSpace(text) ? "<t xml:space=\"preserve\">" : "<t>");
+        for (; p < end; ++p) {
+            const char32_t u = *p;
+            if (u < 0x80) {
+                m_out.append(char(u));
+            } else if (u < 0x800) {
+                const char b[] = {char(0xC0 | (u >> 6)), char(0x80 | (u & 0x3F))};
+                m_out.append(b, 2);
+            } else if (u >= 0xD800 && u < 0xDC00) {
+                const char32_t c = 0x10000 + ((u - 0xD800) << 10) + (char32_t(*++p) - 0xDC00);
+                const char b[] = {char(0xF0 | (c >> 18)), char(0x80 | ((c >> 12) & 0x3F)),
+                                  char(0x80 | ((c >> 6) & 0x3F)), char(0x80 | (c & 0x3F))};
+                m_out.append(b, 4);
+            } else {
+                const char b[] = {char(0xE0 | (u >> 12)), char(0x80 | ((u >> 6) & 0x3F)), char(0x80 | (u & 0x3F))};
+                m_out.append(b, 3);
+            }
+        }
+        m_out.append("</t>");
+        return true;
+    }
+
+    QByteArray &m_out;
+};
+
 QByteArray sheetXml(const WorkbookWriter::SheetModel &sheet, bool strict, const std::vector<int> &xf)
 {
     using Kind = WorkbookWriter::CellData::Kind;
-    QByteArray xml;
-    xml.reserve(1 << 16);
-    xml += "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\"";
-    xml += strict ? kMainNsStrict : kMainNsTransitional;
-    xml += "\" xmlns:r=\"";
-    xml += strict ? kRelNsStrict : kRelNsTransitional;
-    xml += "\">";
+    QByteArray bytes;
+    bytes.reserve(1 << 20);
+    SheetXml xml(bytes);
+    xml << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\""
+        << (strict ? kMainNsStrict : kMainNsTransitional) << "\" xmlns:r=\""
+        << (strict ? kRelNsStrict : kRelNsTransitional) << "\">";
     const SheetPageSetup &page = sheet.page;
     if (page.fitToPages)
-        xml += "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
+        xml << "<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>";
 
     int lastRow = 0, lastCol = 0;
     for (size_t r = 0; r < sheet.rows.size(); ++r) {
@@ -132,83 +281,93 @@ QByteArray sheetXml(const WorkbookWriter::SheetModel &sheet, bool strict, const 
             }
         }
     }
-    xml += "<dimension ref=\"";
-    xml += lastRow ? "A1:" + cellName(lastRow, lastCol).toLatin1() : QByteArray("A1");
-    xml += "\"/><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>";
+    xml << "<dimension ref=\"";
+    xml << "A1";
+    if (lastRow) {
+        xml << ':';
+        xml.cell(lastRow, lastCol);
+    }
+    xml << "\"/><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews><sheetFormatPr defaultRowHeight=\"15\"/>";
 
     if (!sheet.widths.empty()) {
         auto widths = sheet.widths;
         std::sort(widths.begin(), widths.end());
-        xml += "<cols>";
+        xml << "<cols>";
         for (const auto &[col, width] : widths) {
-            xml += "<col min=\"" + QByteArray::number(col) + "\" max=\"" + QByteArray::number(col) + "\" width=\"" +
-                   xmlNumber(storedWidth(width)) + "\" customWidth=\"1\"/>";
+            xml << "<col min=\"";
+            xml.number(static_cast<long long>(col)) << "\" max=\"";
+            xml.number(static_cast<long long>(col)) << "\" width=\"";
+            xml.number(storedWidth(width)) << "\" customWidth=\"1\"/>";
         }
-        xml += "</cols>";
+        xml << "</cols>";
     }
 
-    xml += "<sheetData>";
+    xml << "<sheetData>";
     auto height = sheet.heights.begin();
     const size_t rowCount = std::max(sheet.rows.size(), sheet.heights.empty() ? 0 : size_t(sheet.heights.rbegin()->first));
+    static const std::vector<WorkbookWriter::CellEntry> none;
     for (size_t r = 0; r < rowCount; ++r) {
         const int rowNumber = int(r + 1);
-        QByteArray rowStart = "<row r=\"" + QByteArray::number(rowNumber) + '"';
+        const bool custom = height != sheet.heights.end() && height->first == rowNumber;
         bool open = false;
-        if (height != sheet.heights.end() && height->first == rowNumber) {
-            rowStart += " ht=\"" + xmlNumber(height->second) + "\" customHeight=\"1\"";
-            ++height;
-            xml += rowStart + '>';
+        auto openRow = [&] {
+            xml << "<row r=\"";
+            xml.number(static_cast<long long>(rowNumber)) << '"';
+            if (custom) {
+                xml << " ht=\"";
+                xml.number(height->second) << "\" customHeight=\"1\"";
+            }
+            xml << '>';
             open = true;
-        }
-        const std::vector<WorkbookWriter::CellEntry> none;
+        };
+        if (custom)
+            openRow();
         for (const WorkbookWriter::CellEntry &e : r < sheet.rows.size() ? sheet.rows[r] : none) {
             const WorkbookWriter::CellData &cell = e.data;
             if (cell.kind == Kind::Empty && !cell.style)
                 continue;
-            if (!open) {
-                xml += rowStart + '>';
-                open = true;
+            if (!open)
+                openRow();
+            xml << "<c r=\"";
+            xml.cell(rowNumber, e.col) << '"';
+            if (cell.style) {
+                xml << " s=\"";
+                xml.number(static_cast<long long>(xf[size_t(cell.style)])) << '"';
             }
-            xml += "<c r=\"" + cellName(rowNumber, e.col).toLatin1() + '"';
-            if (cell.style)
-                xml += " s=\"" + QByteArray::number(xf[size_t(cell.style)]) + '"';
             switch (cell.kind) {
-            case Kind::Empty:
-                xml += "/>";
-                break;
+            case Kind::Empty: xml << "/>"; break;
             case Kind::Number:
-                xml += "><v>" + xmlNumber(cell.number) + "</v></c>";
+                xml << "><v>";
+                xml.number(cell.number) << "</v></c>";
                 break;
-            case Kind::Boolean:
-                xml += QByteArray(" t=\"b\"><v>") + (cell.number != 0 ? "1" : "0") + "</v></c>";
+            case Kind::Boolean: xml << " t=\"b\"><v>" << (cell.number != 0 ? "1" : "0") << "</v></c>"; break;
+            case Kind::Text:
+                xml << " t=\"inlineStr\"><is>";
+                xml.text(cell.text);
+                xml << "</is></c>";
                 break;
-            case Kind::Text: {
-                const QString text = ooxmlEscape(cell.text);
-                const bool keepSpace = text != text.trimmed() || text.contains(u'\n');
-                xml += " t=\"inlineStr\"><is><t";
-                if (keepSpace)
-                    xml += " xml:space=\"preserve\"";
-                xml += '>' + xmlEscape(text) + "</t></is></c>";
-                break;
-            }
             }
         }
+        if (custom)
+            ++height;
         if (open)
-            xml += "</row>";
+            xml << "</row>";
     }
-    xml += "</sheetData>";
+    xml << "</sheetData>";
 
     if (!sheet.merges.empty()) {
-        xml += "<mergeCells count=\"" + QByteArray::number(qulonglong(sheet.merges.size())) + "\">";
+        xml << "<mergeCells count=\"";
+        xml.number(static_cast<long long>(sheet.merges.size())) << "\">";
         for (const WorkbookWriter::Merge &m : sheet.merges) {
-            xml += "<mergeCell ref=\"" + cellName(m.firstRow, m.firstCol).toLatin1() + ':' +
-                   cellName(m.lastRow, m.lastCol).toLatin1() + "\"/>";
+            xml << "<mergeCell ref=\"";
+            xml.cell(m.firstRow, m.firstCol) << ':';
+            xml.cell(m.lastRow, m.lastCol) << "\"/>";
         }
-        xml += "</mergeCells>";
+        xml << "</mergeCells>";
     }
-    xml += "<pageMargins left=\"" + inches(page.leftMargin, 0.7) + "\" right=\"" + inches(page.rightMargin, 0.7) +
-           "\" top=\"" + inches(page.topMargin, 0.75) + "\" bottom=\"" + inches(page.bottomMargin, 0.75) +
-           "\" header=\"0.3\" footer=\"0.3\"/>";
+    xml << "<pageMargins left=\"" << inches(page.leftMargin, 0.7) << "\" right=\"" << inches(page.rightMargin, 0.7)
+        << "\" top=\"" << inches(page.topMargin, 0.75) << "\" bottom=\"" << inches(page.bottomMargin, 0.75)
+        << "\" header=\"0.3\" footer=\"0.3\"/>";
     QByteArray setup;
     if (page.paperSize > 0)
         setup += " paperSize=\"" + QByteArray::number(page.paperSize) + '"';
@@ -220,9 +379,9 @@ QByteArray sheetXml(const WorkbookWriter::SheetModel &sheet, bool strict, const 
         setup += page.orientation == SheetPageSetup::Orientation::Landscape ? " orientation=\"landscape\""
                                                                            : " orientation=\"portrait\"";
     if (!setup.isEmpty())
-        xml += "<pageSetup" + setup + "/>";
-    xml += "</worksheet>";
-    return xml;
+        xml << "<pageSetup" << setup << "/>";
+    xml << "</worksheet>";
+    return bytes;
 }
 
 } // namespace
@@ -234,14 +393,13 @@ QStringList existingWorkbookSheetNames(const QString &target)
     return sheetNamesOf(t.workbook);
 }
 
-void appendSheetsToWorkbook(const WorkbookWriter &book, const QString &target)
+namespace {
+
+// Adds the book's sheets to the package opened in t and writes the result
+// to target.
+void addSheets(const WorkbookWriter &book, Target &t, const QString &target, AtTarget atTarget)
 {
     auto fail = [&](const QString &cause) { return WorkbookError::writing(target, cause); };
-    if (!QFileInfo(target).isWritable())
-        throw fail(QStringLiteral("文件是只读的"));
-
-    Target t;
-    openTarget(t, target);
     const PackageReader &package = *t.package;
     PackageWriter out(package);
     try {
@@ -344,10 +502,28 @@ void appendSheetsToWorkbook(const WorkbookWriter &book, const QString &target)
         out.setPart(t.workbookPart, saveXml(t.workbook));
         out.setPart(rels.partName(), rels.bytes());
         out.setPart(ContentTypes::partName(), types.bytes());
-        out.save(target);
+        out.save(target, atTarget);
     } catch (const PackageError &e) {
         throw WorkbookError::fromPackage(e, true);
     } catch (const WorkbookError &e) {
         throw fail(e.cause());
     }
+}
+
+} // namespace
+
+void appendSheetsToWorkbook(const WorkbookWriter &book, const QString &target)
+{
+    if (!QFileInfo(target).isWritable())
+        throw WorkbookError::writing(target, QStringLiteral("文件是只读的"));
+    Target t;
+    openTarget(t, target);
+    addSheets(book, t, target, AtTarget::Replace);
+}
+
+void writeNewWorkbook(const WorkbookWriter &book, const QString &target, AtTarget atTarget)
+{
+    Target t;
+    openPackage(t, target, emptyWorkbook());
+    addSheets(book, t, target, atTarget);
 }

@@ -18,6 +18,9 @@ class StylesPatch {
 public:
     // exists: false when the package has no style table; a minimal one is made.
     StylesPatch(const PackageReader &package, const QString &part, bool exists);
+    // The style table of a workbook that has none of its own: the default
+    // font, the two fills and the border every table starts with.
+    static QByteArray defaultStyles();
 
     const QString &part() const { return m_part; }
     QByteArray bytes() const;

@@ -444,6 +444,44 @@ TEST(WriteWorkbook, TextWithNulWrittenWhole)
     }
 }
 
+// Every kind of text reads back as it was written: plain names, spaces at
+// either end (also the full-width one), line breaks, the characters XML
+// escapes, characters beyond the basic plane and look-alikes of the
+// package's own escapes.
+TEST(WriteWorkbook, TextsReadBackAsWritten)
+{
+    const QStringList texts = {
+        QStringLiteral("张三"),
+        QStringLiteral(" 前后有空格 "),
+        QStringLiteral("\u3000全角空格开头"),
+        QStringLiteral("两行\n文字"),
+        QStringLiteral("回车\r\n换行"),
+        QStringLiteral("制表\t符"),
+        QStringLiteral("a&b<c>\"d\"'e'"),
+        QStringLiteral("扩展区\U00020000字和😀"),
+        QStringLiteral("下划线_x与_x0041_"),
+        QStringLiteral("控制\x1f字符和\uFFFE"),
+        QStringLiteral("Zhang San 95.5"),
+    };
+    TempFolder tmp;
+    const QString path = tmp.file(QStringLiteral("texts.xlsx"));
+    for (int round = 0; round < 2; ++round) { // a new file, then a sheet added to it
+        WorkbookWriter w(path);
+        w.addSheet(QStringLiteral("S%1").arg(round));
+        for (int i = 0; i < texts.size(); ++i)
+            w.setText(i + 1, 1, texts[i]);
+        w.save();
+    }
+    const WorkbookReader book = WorkbookReader::open(path);
+    for (int sheet = 0; sheet < 2; ++sheet) {
+        const Sheet s = book.sheet(sheet);
+        for (int i = 0; i < texts.size(); ++i) {
+            SCOPED_TRACE(texts[i].toStdString());
+            EXPECT_EQ(s.cell(i + 1, 1).text(), texts[i]);
+        }
+    }
+}
+
 // Per-side borders and their colours, fills, font colour and lines, row
 // heights and the page set-up, the same in a new workbook and in a sheet
 // added to one.
