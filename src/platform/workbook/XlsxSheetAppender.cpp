@@ -155,28 +155,28 @@ QByteArray inches(double value, double fallback)
 // hundreds of thousands of cells.
 class SheetXml {
 public:
-    explicit SheetXml(QByteArray &out) : m_out(out) {}
+    explicit SheetXml(std::string &out) : m_out(out) {}
 
     SheetXml &operator<<(const char *text)
     {
-        m_out.append(text, qsizetype(strlen(text)));
+        m_out.append(text);
         return *this;
     }
     SheetXml &operator<<(const QByteArray &bytes)
     {
-        m_out.append(bytes);
+        m_out.append(bytes.constData(), size_t(bytes.size()));
         return *this;
     }
     SheetXml &operator<<(char c)
     {
-        m_out.append(c);
+        m_out.push_back(c);
         return *this;
     }
     SheetXml &number(long long n)
     {
         char buffer[24];
         const auto r = std::to_chars(buffer, buffer + sizeof buffer, n);
-        m_out.append(buffer, r.ptr - buffer);
+        m_out.append(buffer, size_t(r.ptr - buffer));
         return *this;
     }
     // The shortest text that reads back as the same double.
@@ -184,7 +184,7 @@ public:
     {
         char buffer[64];
         const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-        m_out.append(buffer, r.ptr - buffer);
+        m_out.append(buffer, size_t(r.ptr - buffer));
         return *this;
     }
     // "AB12".
@@ -195,7 +195,7 @@ public:
         for (; col > 0; col = (col - 1) / 26)
             letters[n++] = char('A' + (col - 1) % 26);
         while (n > 0)
-            m_out.append(letters[--n]);
+            m_out.push_back(letters[--n]);
         return number(static_cast<long long>(row));
     }
     // A cell's text element, escaped for XML and the package's _xHHHH_ escapes.
@@ -204,7 +204,8 @@ public:
         if (!appendPlain(text)) {
             const QString escaped = ooxmlEscape(text);
             m_out.append(keepsSpace(escaped) ? "<t xml:space=\"preserve\">" : "<t>");
-            m_out.append(xmlEscape(escaped));
+            const QByteArray bytes = xmlEscape(escaped);
+            m_out.append(bytes.constData(), size_t(bytes.size()));
             m_out.append("</t>");
         }
     }
@@ -238,7 +239,7 @@ private:
         for (; p < end; ++p) {
             const char32_t u = *p;
             if (u < 0x80) {
-                m_out.append(char(u));
+                m_out.push_back(char(u));
             } else if (u < 0x800) {
                 const char b[] = {char(0xC0 | (u >> 6)), char(0x80 | (u & 0x3F))};
                 m_out.append(b, 2);
@@ -256,14 +257,14 @@ private:
         return true;
     }
 
-    QByteArray &m_out;
+    std::string &m_out;
 };
 
 QByteArray sheetXml(const WorkbookWriter::SheetModel &sheet, bool strict, const std::vector<int> &xf)
 {
     using Kind = WorkbookWriter::CellData::Kind;
-    QByteArray bytes;
-    bytes.reserve(1 << 20);
+    std::string bytes;
+    bytes.reserve(size_t(64) * 1024 + sheet.rows.size() * 1024);
     SheetXml xml(bytes);
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\""
         << (strict ? kMainNsStrict : kMainNsTransitional) << "\" xmlns:r=\""
@@ -381,7 +382,7 @@ QByteArray sheetXml(const WorkbookWriter::SheetModel &sheet, bool strict, const 
     if (!setup.isEmpty())
         xml << "<pageSetup" << setup << "/>";
     xml << "</worksheet>";
-    return bytes;
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
 } // namespace
