@@ -6,6 +6,7 @@
 #include "db/CreateDB.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
+#include "platform/canvas/PaperTable.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
 #include "reports/framework/ReportPage.h"
@@ -127,6 +128,24 @@ inline void benchmarkA3Landscape(RptSettings &s, int kind)
     s.printHeight = area.printHeight;
 }
 
+// The paper a dialog opens with, by its name in the paper list, turned as
+// the dialog turns it, for the report kind.
+inline void benchmarkPaper(RptSettings &s, const QString &paperName, int kind)
+{
+    float w = 0, h = 0;
+    int orientation = 1;
+    bool landscape = false;
+    s.page.kind = kind;
+    s.page.paperCode = getPaperSize(paperName, w, h, orientation, landscape);
+    s.page.paperWidth = landscape ? h : w;
+    s.page.paperHeight = landscape ? w : h;
+    s.page.orientation = landscape ? 2 : 1;
+    s.page.landscape = landscape;
+    const PrintArea area = computePrintArea(s.page, s.headerHeight, s.footerHeight, 0, 200);
+    s.printWidth = area.printWidth;
+    s.printHeight = area.printHeight;
+}
+
 // One output of a report benchmark: its name, how it is made into a file,
 // the file and the times of its runs.
 struct BenchOutput {
@@ -153,7 +172,10 @@ inline void runBenchOutputs(std::vector<BenchOutput> &outputs, int runs, const c
             o.cpu.push_back(cpuMs() - cpu);
         }
     std::printf("%s\n", heading);
+    int width = 24;
     for (const BenchOutput &o : outputs)
-        std::printf("  %-24s min %7.1f ms, median %7.1f ms, cpu median %7.1f ms (%lld bytes)\n", qPrintable(o.name),
-                    timingMinimum(o.ms), medianOf(o.ms), medianOf(o.cpu), qlonglong(QFileInfo(o.file).size()));
+        width = std::max(width, int(o.name.size()));
+    for (const BenchOutput &o : outputs)
+        std::printf("  %-*s min %7.1f ms, median %7.1f ms, cpu median %7.1f ms (%lld bytes)\n", width,
+                    qPrintable(o.name), timingMinimum(o.ms), medianOf(o.ms), medianOf(o.cpu), qlonglong(QFileInfo(o.file).size()));
 }

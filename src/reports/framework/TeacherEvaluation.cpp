@@ -9,6 +9,8 @@
 #include "db/ScoreSchema.h"
 #include "platform/db/Database.h"
 
+#include <span>
+
 namespace {
 
 const QString kTable = QStringLiteral("[tePingGuBiao]");
@@ -42,7 +44,12 @@ QString getPingGuItemField(const QString &caption)
     return fields.value(caption);
 }
 
-void saveTePingGuItem(const Exam &exam, const QString &teacher, float value, int item, const QString &subject)
+namespace {
+
+// Stores the measures of the items given (1 to 5; another number adds
+// nothing) in the teacher's row, made when missing, in one write.
+void saveItems(const Exam &exam, const QString &teacher, std::span<const std::pair<int, float>> items,
+               const QString &subject)
 {
     // Rows are found by the name given: an empty one would join every
     // teacher without a name into one row.
@@ -66,13 +73,31 @@ void saveTePingGuItem(const Exam &exam, const QString &teacher, float value, int
             set += QStringLiteral(",[%1]=?").arg(QLatin1String(field));
             values << text;
         }
-    if (item >= 1 && item <= 5) {
-        set += QStringLiteral(",[%1]=?").arg(QLatin1String(itemFields[item - 1]));
-        values << double(value);
-    }
+    for (const auto &[item, value] : items)
+        if (item >= 1 && item <= 5) {
+            set += QStringLiteral(",[%1]=?").arg(QLatin1String(itemFields[item - 1]));
+            values << double(value);
+        }
     values << rowid;
     gDB.exec(QStringLiteral("UPDATE ") + kTable + QStringLiteral(" SET ") + set + QStringLiteral(" WHERE rowid=?"), values);
     t.commit();
+}
+
+} // namespace
+
+void saveTePingGuItem(const Exam &exam, const QString &teacher, float value, int item, const QString &subject)
+{
+    const std::pair<int, float> one[] = {{item, value}};
+    saveItems(exam, teacher, one, subject);
+}
+
+void saveTePingGuItems(const Exam &exam, const QString &teacher, const std::array<float, 5> &measures,
+                       const QString &subject)
+{
+    std::array<std::pair<int, float>, 5> items;
+    for (size_t i = 0; i < items.size(); ++i)
+        items[i] = {int(i) + 1, measures[i]};
+    saveItems(exam, teacher, items, subject);
 }
 
 void calcPingGuZhi(const Exam &exam, const QString &teacher, const QVector<PingGuRow> &rows)

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVector>
+#include <array>
 #include <memory>
 
 // The evaluation of teachers by a weighted value, kept in the scratch table
@@ -25,6 +26,10 @@ struct PingGuRow {
 // given, made when missing); another item number stores the row alone. An
 // empty name is refused with DbError.
 void saveTePingGuItem(const Exam &exam, const QString &teacher, float value, int item, const QString &subject);
+// The five measures, items 1 to 5 in order, in one write: what five calls of
+// saveTePingGuItem store.
+void saveTePingGuItems(const Exam &exam, const QString &teacher, const std::array<float, 5> &measures,
+                       const QString &subject);
 // The value: the sum of one term per row, 加 v + w, 减 w - v, 乘 v * w,
 // 除 w / v (no term unless v > 0); nothing for a teacher without a row. A
 // caption that is no item, or a weight that is no number, throws DbError.

@@ -191,8 +191,7 @@ HeadTeacherEvaluation computeHeadTeacherEvaluation(const RptSettings &s, const E
     // of one run.
     PingGuRun run(exam);
     for (const ClassEvaluation &e : m.evaluations)
-        for (int item = 5; item >= 1; --item)
-            saveTePingGuItem(exam, evalRowKey(e.cls), e.items[size_t(item - 1)], item, kSubject);
+        saveTePingGuItems(exam, evalRowKey(e.cls), e.items, kSubject);
     for (const ClassEvaluation &e : m.evaluations)
         calcPingGuZhi(exam, evalRowKey(e.cls), o.rows);
     rankPingGuZhi(exam, kSubject);

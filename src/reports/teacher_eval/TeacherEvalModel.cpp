@@ -38,12 +38,12 @@ public:
         row[0] = t.name;
         row[1] = t.classes;
         const Figures f = figures(teacherClasses(m_exam, m_subject, m_s.classes, t.name));
-        saveTePingGuItem(m_exam, t.name, f.average, 1, m_subject);
-        fill(row, f);
-        for (int k = 0; k < 4; ++k)
+        std::array<float, 5> measures{f.average};
+        for (size_t k = 0; k < 4; ++k)
             // Stored as a fraction whatever the cell shows.
-            saveTePingGuItem(m_exam, t.name, f.n >= 1 ? float(f.levels[size_t(k)]) / float(f.n) : 0.0f, k + 2,
-                             m_subject);
+            measures[k + 1] = f.n >= 1 ? float(f.levels[k]) / float(f.n) : 0.0f;
+        saveTePingGuItems(m_exam, t.name, measures, m_subject);
+        fill(row, f);
         for (int s = 0; s < 6; ++s) {
             const qint32 c = f.segments[s];
             qint64 &total = m_running[size_t(s)];

@@ -194,6 +194,21 @@ TEST_F(Evaluation, ValuesOfTheFiveTerms)
     EXPECT_THROW(saveTePingGuItem(exam(), u(""), 1, 1, u("班级评估")), ReportError);
 }
 
+TEST_F(Evaluation, FiveMeasuresAtOnceStoreWhatFiveCallsStore)
+{
+    store("甲", "语文", {75, 0.2f, 0.5f, 0.8f, 0.1f});
+    saveTePingGuItems(exam(), u("乙"), {75, 0.2f, 0.5f, 0.8f, 0.1f}, u("语文"));
+    const QString row = QStringLiteral("SELECT [Year],[XueQi],[testt],[Grade],[Subject],[PingJunFen],[Es],[Liang],"
+                                       "[Jige],[Lows] FROM tePingGuBiao WHERE [Tename]=?");
+    const auto one = gDB.rows(row, {u("甲")});
+    const auto five = gDB.rows(row, {u("乙")});
+    ASSERT_EQ(one.size(), 1u);
+    ASSERT_EQ(five.size(), 1u);
+    EXPECT_EQ(five.front(), one.front());
+    EXPECT_THROW(saveTePingGuItems(exam(), u(" "), {1, 2, 3, 4, 5}, u("语文")), ReportError);
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tePingGuBiao")).toInt(), 2);
+}
+
 TEST_F(Evaluation, RanksWithoutSharedPlacesInStoredOrder)
 {
     const struct { const char *name; float mean; } rows[] = {{"甲", 280}, {"乙", 300}, {"丙", 280}, {"丁", 99}};

@@ -1,63 +1,18 @@
 #pragma once
 
 // Every report the program lays out on the canvas, with the options its
-// dialog would hand it on the outputs school, and the word-processor file of
-// the same report where it has one. The tests that run every output share
-// this one table.
+// dialog would hand it on the outputs school (three subjects ticked, the main
+// exam 上学期 期末考), and the word-processor file of the same report where
+// it has one. The tests that run every output share this one table.
 
+#include "EveryCanvasOutput.h"
 #include "OutputsSchoolFixture.h"
 #include "TestSupport.h"
-#include "division/DicMol.h"
-#include "examrooms/KaoShiBianPaiRpt.h"
-#include "examrooms/RoomListChoices.h"
-#include "examrooms/RoomListDefaults.h"
-#include "examrooms/RoomPrintouts.h"
-#include "reports/cards/CardLayouts.h"
-#include "reports/division/DivisionReports.h"
-#include "reports/framework/EvaluationFormula.h"
-#include "reports/framework/ReportJob.h"
-#include "reports/headteacher_eval/EvalJob.h"
-#include "reports/letters/LetterReports.h"
-#include "reports/office/OfficeReport.h"
-#include "reports/quality/QualityJob.h"
-#include "reports/quality_docs/OverviewDocument.h"
-#include "reports/qualitytracking/TrackingReport.h"
-#include "reports/ranking/RankingFigures.h"
-#include "reports/ranking/RankingReport.h"
-#include "reports/scorebands/BandFigures.h"
-#include "reports/scorebands/BandReport.h"
-#include "reports/scoredetail/ScoreList.h"
-#include "reports/scoredetail/StandardScores.h"
-#include "reports/scoretracking/ScoreTracking.h"
-#include "reports/teacher_eval/TeacherEvalReport.h"
 
-#include <functional>
 #include <ostream>
 #include <vector>
 
 namespace outputs {
-
-// ---- the options of the dialogs ----
-
-inline ScoreListExtras listExtras()
-{
-    return outputsListExtras();
-}
-
-inline ScoreListExtras totalsOneTwoExtras()
-{
-    ScoreListExtras x = listExtras();
-    x.showZFOneTwo = true;
-    x.selCols = list(
-        {"编号", "姓名", "总分一", "总分二", "段名一", "段名二", "班名一", "班名二", "语文", "数学", "英语"});
-    return x;
-}
-
-inline const QStringList &letters()
-{
-    static const QStringList l = list({"A", "B", "C", "D", "E"});
-    return l;
-}
 
 inline const QStringList &threeSubjects()
 {
@@ -65,110 +20,31 @@ inline const QStringList &threeSubjects()
     return l;
 }
 
+inline ScoreListExtras listExtras()
+{
+    return listExtras(threeSubjects());
+}
+
 inline TrackingExtras trackingExtras(const QVector<TrackedExam> &others)
 {
-    return TrackingExtras{listExtras(), others};
+    return trackingExtras(threeSubjects(), others);
 }
 inline QVector<TrackedExam> oneExamBefore()
 {
     return {{u("上学期"), u("期中考")}};
 }
-inline QVector<TrackedExam> threeOtherExams()
-{
-    return {{u("上学期"), u("第一次月考")}, {u("上学期"), u("期中考")}, {u("下学期"), u("期中考")}};
-}
 
-inline BandSettings totalBands(bool fromGrid)
+// The dialogs' choices on the outputs school.
+inline OutputChoices outputsSchoolChoices()
 {
-    BandSettings b;
-    b.bands = fromGrid ? BandList::ofRows({{400, 450}, {300, 399.9f}, {200, 299.9f}, {0, 199.9f}})
-                       : BandList::ofSteps(450, 150, 30);
-    return b;
+    OutputChoices c;
+    c.subjects = threeSubjects();
+    c.compared = {u("上学期"), u("期中考")};
+    c.others = {{u("上学期"), u("第一次月考")}, {u("上学期"), u("期中考")}, {u("下学期"), u("期中考")}};
+    c.cardExams = {CardExam{u("上学期"), u("第一次月考")}, CardExam{u("上学期"), u("期中考")}, CardExam{},
+                   CardExam{u("上学期"), u("期末考")}};
+    return c;
 }
-inline BandSettings subjectBands()
-{
-    BandSettings b;
-    b.bands = BandList::ofSteps(150, 0, 10);
-    b.field = u("语文");
-    b.singleSubject = true;
-    return b;
-}
-inline EachSubSettings eachSubjectBands()
-{
-    EachSubSettings e;
-    e.steps = BandList::ofSteps(150, 0, 10);
-    return e;
-}
-
-inline SegmentTable firstSegments()
-{
-    SegmentTable t;
-    const float bounds[6][2] = {{90, 0}, {80, 89.9f}, {70, 79.9f}, {60, 69.9f}, {50, 59.9f}, {50, -2}};
-    for (size_t i = 0; i < 6; ++i)
-        t[i] = {bounds[i][0], bounds[i][1]};
-    return t;
-}
-inline QualityExtras qualityExtras()
-{
-    QualityExtras x;
-    x.segments = firstSegments();
-    x.withTotal = true;
-    return x;
-}
-inline QualityTrackingExtras qualityTrackingExtras()
-{
-    QualityTrackingExtras x;
-    static_cast<QualityExtras &>(x) = qualityExtras();
-    x.semesterEx = u("上学期");
-    x.examTypeEx = u("期中考");
-    return x;
-}
-// The dialogs with a total item list "总分" after the ticked subjects.
-inline void withTotalItem(RptSettings &s)
-{
-    s.subjects << u("总分");
-}
-
-inline TeacherEvalOptions teacherEvalOptions()
-{
-    TeacherEvalOptions o;
-    o.segments = firstSegments();
-    o.rows = evaluation::defaultRows();
-    return o;
-}
-inline EvalOptions headEvalOptions(EvalForm form)
-{
-    EvalOptions o;
-    o.form = form;
-    o.extras = qualityExtras();
-    o.rows = evaluation::defaultRows();
-    return o;
-}
-
-inline RoomListSettings roomList(bool byClass, qint32 room = 0)
-{
-    RoomListSettings r;
-    r.classLabel = allClassesItem();
-    r.room = room;
-    r.fields = byClass ? classListFields() : roomListFields();
-    r.sortCaption = byClass ? classListFields().value(0) : roomListSortKeys().value(0);
-    return r;
-}
-
-// ---- the outputs ----
-
-using Layout = std::function<void(ReportCanvas &, const RptSettings &, const Progress &)>;
-using Writer = std::function<void(const QString &, const RptSettings &, const Progress &)>;
-
-// A report on the canvas: its name in the tests, the report kind its dialog
-// sets, what its dialog changes in the shared settings, and its steps.
-struct CanvasOutput {
-    const char *name;
-    int kind;
-    std::function<void(RptSettings &)> prepare; // may be empty
-    Layout layout;
-    Writer document; // empty when the report has none
-};
 
 inline void PrintTo(const CanvasOutput &o, std::ostream *os)
 {
@@ -177,154 +53,7 @@ inline void PrintTo(const CanvasOutput &o, std::ostream *os)
 
 inline const std::vector<CanvasOutput> &canvasOutputs()
 {
-    static const std::vector<CanvasOutput> outputs = {
-        // The score lists and strips.
-        {"ScoreListLines", 3, {}, [](auto &c, auto &s, auto &p) { buildScoreList(c, ScoreListKind::List, ScoreListStyle::Lines, s, listExtras(), p); }, {}},
-        {"ScoreListBoxes", 3, {}, [](auto &c, auto &s, auto &p) { buildScoreList(c, ScoreListKind::List, ScoreListStyle::Boxes, s, listExtras(), p); }, {}},
-        {"ScoreStripsLines", 5, {}, [](auto &c, auto &s, auto &p) { buildScoreList(c, ScoreListKind::Strips, ScoreListStyle::Lines, s, listExtras(), p); }, {}},
-        {"ScoreStripsBoxes", 5, {},
-         [](auto &c, auto &s, auto &p) { buildScoreList(c, ScoreListKind::Strips, ScoreListStyle::Boxes, s, listExtras(), p); }, {}},
-        {"ScoreListTotalsOneTwo", 3, {},
-         [](auto &c, auto &s, auto &p) { buildScoreList(c, ScoreListKind::List, ScoreListStyle::Lines, s, totalsOneTwoExtras(), p); }, {}},
-        {"StandardScoreSheet", 18, {},
-         [](auto &c, auto &s, auto &p) { buildStandardScoresRpt(c, s, listExtras(), {}, p); }, {}},
-        // The letter-grade reports.
-        {"LetterListLines", 21, {},
-         [](auto &c, auto &s, auto &p) { buildLetterList(c, ScoreListKind::List, ScoreListStyle::Lines, s, listExtras(), letters(), p); }, {}},
-        {"LetterListBoxes", 21, {},
-         [](auto &c, auto &s, auto &p) { buildLetterList(c, ScoreListKind::List, ScoreListStyle::Boxes, s, listExtras(), letters(), p); }, {}},
-        {"LetterStripsLines", 21, {},
-         [](auto &c, auto &s, auto &p) { buildLetterList(c, ScoreListKind::Strips, ScoreListStyle::Lines, s, listExtras(), letters(), p); }, {}},
-        {"LetterStripsBoxes", 21, {},
-         [](auto &c, auto &s, auto &p) { buildLetterList(c, ScoreListKind::Strips, ScoreListStyle::Boxes, s, listExtras(), letters(), p); }, {}},
-        {"LetterDetailSheet", 22, {},
-         [](auto &c, auto &s, auto &p) { buildABCDScoresDetailRpt(c, s, listExtras(), {}, p); }, {}},
-        // The score tracking sheets.
-        {"TwoExamTracking", 19, {},
-         [](auto &c, auto &s, auto &p) { buildTwoTestGenZongRpt(c, s, trackingExtras(oneExamBefore()), p); }, {}},
-        {"MultiExamTracking", 20, {},
-         [](auto &c, auto &s, auto &p) { buildMoreTestGenZongRpt(c, s, trackingExtras(threeOtherExams()), p); }, {}},
-        // The score-band reports.
-        {"TotalBands", 2, {}, [](auto &c, auto &s, auto &p) { buildFenShuduanRpt(c, s, totalBands(false), p); },
-         [](auto &f, auto &s, auto &p) { writeFenShuduanWord(f, s, totalBands(false), p); }},
-        {"TotalBandsFromGrid", 2, {}, [](auto &c, auto &s, auto &p) { buildFenShuduanRpt(c, s, totalBands(true), p); },
-         [](auto &f, auto &s, auto &p) { writeFenShuduanWord(f, s, totalBands(true), p); }},
-        {"SubjectBands", 25, {}, [](auto &c, auto &s, auto &p) { buildFenShuduanRpt(c, s, subjectBands(), p); }, {}},
-        {"EachSubjectBands", 27, {},
-         [](auto &c, auto &s, auto &p) { buildEachSubFenBuRpt(c, s, eachSubjectBands(), p); },
-         [](auto &f, auto &s, auto &p) { writeEachSubFenBuWord(f, s, eachSubjectBands(), p); }},
-        // The teaching-quality overview and its tracking.
-        {"QualityCross", 1, withTotalItem, overviewJob(OverviewForm::Cross, qualityExtras).layout,
-         [](auto &f, auto &s, auto &p) {
-             installOverviewDocumentWriters();
-             writeOverviewDocument(OverviewForm::Cross, f, s, qualityExtras(), p);
-         }},
-        {"QualitySegment", 1, withTotalItem, overviewJob(OverviewForm::Segment, qualityExtras).layout,
-         [](auto &f, auto &s, auto &p) {
-             installOverviewDocumentWriters();
-             writeOverviewDocument(OverviewForm::Segment, f, s, qualityExtras(), p);
-         }},
-        {"QualityTrackingCross", 23, withTotalItem, trackingJob(TrackingForm::Cross, qualityTrackingExtras).layout,
-         trackingJob(TrackingForm::Cross, qualityTrackingExtras).document},
-        {"QualityTrackingSegment", 23, withTotalItem,
-         trackingJob(TrackingForm::Segment, qualityTrackingExtras).layout,
-         trackingJob(TrackingForm::Segment, qualityTrackingExtras).document},
-        // The evaluations and the education office's table.
-        {"TeacherEvaluation", 11, {},
-         [](auto &c, auto &s, auto &p) { buildJiaoShiPingGuRpt(c, s, teacherEvalOptions(), p); },
-         [](auto &f, auto &s, auto &p) { writeJiaoShiPingGuWord(f, s, teacherEvalOptions(), p); }},
-        {"HeadTeacherEvaluationCross", 12, withTotalItem,
-         headTeacherEvaluationJob([] { return headEvalOptions(EvalForm::Cross); }).layout,
-         headTeacherEvaluationJob([] { return headEvalOptions(EvalForm::Cross); }).document},
-        {"HeadTeacherEvaluationSegment", 12, withTotalItem,
-         headTeacherEvaluationJob([] { return headEvalOptions(EvalForm::Segment); }).layout,
-         headTeacherEvaluationJob([] { return headEvalOptions(EvalForm::Segment); }).document},
-        {"EducationOfficeTable", 10, {}, shangJiaoJob([] { return ShangJiaoExtras{}; }).layout,
-         shangJiaoJob([] { return ShangJiaoExtras{}; }).document},
-        // The ranking reports.
-        {"TopN", 6, {},
-         [](auto &c, auto &s, auto &p) { buildZFQianNRpt(c, s, TopNSettings{{5, 10, 20}, RankStyle::Competition}, p); },
-         [](auto &f, auto &s, auto &p) { writeZFQianNWord(f, s, TopNSettings{{5, 10, 20}, RankStyle::Competition}, p); }},
-        {"BothEnds", 28, {},
-         [](auto &c, auto &s, auto &p) { buildLiangDuanFBRpt(c, s, BothEndsSettings{5, 5, 0, RankStyle::Competition}, p); },
-         [](auto &f, auto &s, auto &p) {
-             writeLiangDuanFBWord(f, s, BothEndsSettings{5, 5, 0, RankStyle::Competition}, p);
-         }},
-        {"RankBands", 29, {},
-         [](auto &c, auto &s, auto &p) {
-             buildMingciDetailRpt(c, s, RankBandSettings{1, 24, 6, RankStyle::Competition, false}, p);
-         },
-         [](auto &f, auto &s, auto &p) {
-             writeMingciDetailWord(f, s, RankBandSettings{1, 24, 6, RankStyle::Competition, false}, p);
-         }},
-        {"SubjectRankBands", 30, {},
-         [](auto &c, auto &s, auto &p) {
-             buildMingciDetailRpt(c, s, RankBandSettings{1, 24, 6, RankStyle::Competition, true}, p);
-         },
-         [](auto &f, auto &s, auto &p) {
-             writeMingciDetailWord(f, s, RankBandSettings{1, 24, 6, RankStyle::Competition, true}, p);
-         }},
-        // The division roster and total distribution, on the division rows.
-        {"DivisionRoster", 7, {},
-         stsNameJob([] { return StsNameOptions{1, 2, list({"编号", "姓名", "性别"})}; }).layout, {}},
-        {"DivisionTotals", 9,
-         [](RptSettings &s) {
-             s.semester = dicXueqi();
-             s.examType = dicTestt();
-         },
-         fenBuJob([] {
-             FenBuOptions o;
-             o.plan.subjects1 = threeSubjects();
-             o.plan.science = {0};
-             o.plan.arts = {0};
-             o.bands = {150, 450, 30};
-             return o;
-         }).layout,
-         {}},
-        // The exam-room lists and printouts.
-        {"RoomListByClass", 13, {}, [](auto &c, auto &s, auto &p) { rptKaoShiByCls(c, s, roomList(true), p); }, {}},
-        {"RoomListByRoom", 14, {}, [](auto &c, auto &s, auto &p) { rptKaoShiByKS(c, s, roomList(false), p); }, {}},
-        // Style ② draws the plan of one room; its dialog lays the list out in
-        // two halves when asked for two columns.
-        {"RoomListWithDesks", 14, {},
-         [](auto &c, auto &s, auto &p) { rptKaoShiByKSEx(c, s, roomList(false, 1), p); }, {}},
-        {"RoomListWithDesksInColumns", 14, {},
-         [](auto &c, auto &s, auto &p) {
-             RoomListSettings r = roomList(false, 1);
-             r.columns = 2;
-             rptKaoShiByKSExCols(c, s, r, p);
-         },
-         {}},
-        {"RoomBlankScoreSheet", 14, {},
-         [](auto &c, auto &s, auto &p) { rptTestScoreBlank(c, s, roomList(false), p); }, {}},
-        {"SeatingChart", 16, {}, [](auto &c, auto &s, auto &p) { rptKaoShiPaiLie(c, s, roomList(false, 1), p); }, {}},
-        {"ExamCards", 17, {}, [](auto &c, auto &s, auto &p) { rptKaoShiZheng(c, s, roomList(false), p); }, {}},
-        {"DeskLabels", 15, {}, [](auto &c, auto &s, auto &p) { rptZhuoMianTieTiao(c, s, roomList(false, 1), p); }, {}},
-        {"DeskLabelsFramed", 15, {},
-         [](auto &c, auto &s, auto &p) { rptZhuoMianTieTiaoEx(c, s, roomList(false, 1), p); }, {}},
-        {"DoorSigns", 14, {}, [](auto &c, auto &s, auto &p) { rptKaoShiMenQian(c, s, roomList(false), p); }, {}},
-        // The blank sheet and the report cards.
-        {"BlankScoreSheet", 8, {},
-         [](auto &c, auto &s, auto &) {
-             buildBlankScoreRpt(c, s, {1, 2, list({"编号", "姓名", "性别", "语文", "数学", "英语"})});
-         },
-         {}},
-        {"SingleExamCards", 24, {},
-         [](auto &c, auto &s, auto &p) {
-             buildSinScoreRpt(c, s, SinScoreExtras{-1, s.calcAgain, threeSubjects(), s.classes, s.unselClasses}, p);
-         },
-         {}},
-        {"MultiExamCards", 26, {},
-         [](auto &c, auto &s, auto &p) {
-             const CardExams exams = {CardExam{u("上学期"), u("第一次月考")}, CardExam{u("上学期"), u("期中考")},
-                                      CardExam{}, CardExam{u("上学期"), u("期末考")}};
-             fillMoreSr(MoreSrRequest{s.schoolYear, s.gradeName, exams, s.calcAgain, s.classes, s.unselClasses,
-                                      threeSubjects(), s.stsFanWei},
-                        p);
-             buildMoreScoreRpt(c, s, MoreScoreExtras{-1, threeSubjects(), s.unselClasses, exams}, p);
-         },
-         {}},
-    };
+    static const std::vector<CanvasOutput> outputs = canvasOutputsFor(outputsSchoolChoices());
     return outputs;
 }
 
