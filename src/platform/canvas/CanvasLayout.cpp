@@ -215,7 +215,9 @@ private:
         const bool blankField = t.isEmpty() && isBlankCell(l, band, ctx);
         if (t.isEmpty() && l.BackStyle != CanvasBackStyle::Opaque && !blankField)
             return;
-        PageItem item;
+        // Filled where it stays: a page holds thousands of items, and moving
+        // each into place costs as much as making it.
+        PageItem &item = m_page->items.emplace_back();
         item.kind = PageItemKind::Text;
         item.blankField = blankField;
         item.band = band;
@@ -229,19 +231,17 @@ private:
         item.backStyle = l.BackStyle;
         item.backColor = l.BackColor;
         m_fitter.fit(item);
-        m_page->items.push_back(std::move(item));
     }
 
     void line(const CanvasLine &l, CanvasBand band, double ox, double oy)
     {
-        PageItem item;
+        PageItem &item = m_page->items.emplace_back();
         item.kind = PageItemKind::Line;
         item.band = band;
         item.line = QLineF(ox + finiteOr0(l.X1), oy + finiteOr0(l.Y1), ox + finiteOr0(l.X2), oy + finiteOr0(l.Y2));
         item.lineStyle = l.LineStyle;
         item.lineWeight = std::min(finiteOr0(l.LineWeight), kMaxLineWeight);
         item.lineColor = l.LineColor;
-        m_page->items.push_back(std::move(item));
     }
 
     void shape(const CanvasShape &s, CanvasBand band, double ox, double oy)
@@ -249,7 +249,7 @@ private:
         const double w = finiteOr0(s.Width), h = finiteOr0(s.Height);
         if (w <= 0 || h <= 0)
             return;
-        PageItem item;
+        PageItem &item = m_page->items.emplace_back();
         item.kind = PageItemKind::Shape;
         item.band = band;
         item.rect = QRectF(ox + finiteOr0(s.Left), oy + finiteOr0(s.Top), w, h);
@@ -259,7 +259,6 @@ private:
         item.lineColor = s.LineColor;
         item.backStyle = s.BackStyle;
         item.backColor = s.BackColor;
-        m_page->items.push_back(std::move(item));
     }
 
     CanvasPage *m_page = nullptr;

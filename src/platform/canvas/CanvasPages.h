@@ -15,6 +15,8 @@ enum class CanvasBand { PageHeader, Detail, PageFooter };
 enum class PageItemKind { Text, Line, Shape };
 
 struct PageItem {
+    // Members ordered so that padding is least: a grade's report holds
+    // hundreds of thousands of items.
     PageItemKind kind = PageItemKind::Text;
     CanvasBand band = CanvasBand::Detail;
 
@@ -24,14 +26,14 @@ struct PageItem {
 
     // Text.
     QString text; // line breaks as '\n'
-    // A data field with no value: draws nothing, but the text output keeps
-    // its place between the separators.
-    bool blankField = false;
     CanvasFont font;
     QColor foreColor = Qt::black;
     CanvasAlign align = CanvasAlign::Left;
     CanvasVAlign valign = CanvasVAlign::Top;
     bool wordWrap = false;
+    // A data field with no value: draws nothing, but the text output keeps
+    // its place between the separators.
+    bool blankField = false;
 
     // Text and shape background.
     CanvasBackStyle backStyle = CanvasBackStyle::Transparent;
@@ -39,9 +41,9 @@ struct PageItem {
 
     // Line and shape outline.
     CanvasLineStyle lineStyle = CanvasLineStyle::Solid;
+    CanvasShapeType shape = CanvasShapeType::Rectangle;
     double lineWeight = 1; // 96-dpi pixels
     QColor lineColor = Qt::black;
-    CanvasShapeType shape = CanvasShapeType::Rectangle;
 };
 
 struct CanvasPage {

@@ -1,6 +1,7 @@
 #include "CanvasPrinting.h"
 
 #include "CanvasPainter.h"
+#include "PaintedExporters.h"
 #include "PrinterBins.h"
 #include "platform/ui/Messages.h"
 
@@ -63,6 +64,7 @@ bool printCanvasPages(QPrinter &printer, const CanvasPages &pages, int from, int
         from = 1;
     if (to <= 0 || to > pages.count())
         to = pages.count();
+    keepPdfPageBuffers(); // print jobs are PDF too
     QPainter painter;
     if (!painter.begin(&printer))
         return false;

@@ -4,7 +4,6 @@
 #include <QMutex>
 #include <QRawFont>
 #include <QRegularExpression>
-#include <QSet>
 #include <QString>
 #include <algorithm>
 #include <memory>
@@ -199,15 +198,15 @@ void PdfDrawnText::add(const QFont &font, const QString &text)
         key.setStrikeOut(false);
         auto face = std::find_if(m_faces.begin(), m_faces.end(), [&key](const Face &f) { return f.font == key; });
         if (face == m_faces.end())
-            face = m_faces.insert(m_faces.end(), Face{key, {}});
+            face = m_faces.insert(m_faces.end(), Face{key, std::vector<int>(0x10000)});
         m_last = int(face - m_faces.begin());
         m_lastFont = font;
     }
-    QHash<char16_t, int> &chars = m_faces[size_t(m_last)].chars;
+    std::vector<int> &chars = m_faces[size_t(m_last)].chars;
     for (const QChar c : text) {
         if (!c.isSurrogate()) {
             ++chars[c.unicode()];
-            m_drawn.insert(c.unicode());
+            m_drawn[c.unicode()] = true;
         }
     }
     m_resolved = false;
@@ -217,23 +216,26 @@ void PdfDrawnText::resolve() const
 {
     m_byFont.clear();
     // Faces that come out as one PDF font count together.
-    QHash<QByteArray, std::pair<std::shared_ptr<const FaceMap>, QHash<char16_t, int>>> fonts;
+    QHash<QByteArray, std::pair<std::shared_ptr<const FaceMap>, std::vector<int>>> fonts;
     for (const Face &face : m_faces) {
         const auto map = faceMap(face.font);
         if (map->name.isEmpty())
             continue;
         auto &font = fonts[map->name];
         font.first = map;
-        for (auto it = face.chars.cbegin(); it != face.chars.cend(); ++it)
-            font.second[it.key()] += it.value();
+        if (font.second.empty())
+            font.second.assign(0x10000, 0);
+        for (size_t u = 0; u < 0x10000; ++u)
+            font.second[u] += face.chars[u];
     }
     for (auto f = fonts.cbegin(); f != fonts.cend(); ++f) {
         const FaceMap &map = *f->first;
-        const QHash<char16_t, int> &counts = f->second;
+        const std::vector<int> &counts = f->second;
         QHash<uint, uint> &out = m_byFont[f.key()];
         QHash<uint, int> best; // count of the character chosen for each v
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-            const char16_t u = it.key();
+        for (uint u = 0; u < 0x10000; ++u) {
+            if (counts[u] == 0)
+                continue;
             const quint32 g = map.glyphOf[u];
             if (g == 0 || g >= map.lowestOf.size())
                 continue;
@@ -243,10 +245,10 @@ void PdfDrawnText::resolve() const
             // One glyph drawn for several characters can stand for only one of
             // them: the one drawn most often, on a tie the later code point (v,
             // Qt's own choice, is a radical or a compatibility form).
-            const int have = best.contains(v) ? best.value(v) : counts.value(char16_t(v), 0);
-            if (it.value() > have || (it.value() == have && u > out.value(v, v))) {
+            const int have = best.contains(v) ? best.value(v) : counts[v];
+            if (counts[u] > have || (counts[u] == have && u > out.value(v, v))) {
                 out.insert(v, u);
-                best.insert(v, it.value());
+                best.insert(v, counts[u]);
             }
         }
     }
@@ -261,9 +263,9 @@ uint PdfDrawnText::drawnFor(const QByteArray &font, uint v) const
         return f->value(v, v);
     // A face Qt fell back to: a radical not drawn stands for its ideograph
     // when that was drawn.
-    if (v < 0x10000 && !m_drawn.contains(char16_t(v))) {
+    if (v < 0x10000 && !m_drawn[v]) {
         const uint ideograph = ideographFor(v);
-        if (ideograph && m_drawn.contains(char16_t(ideograph)))
+        if (ideograph && ideograph < 0x10000 && m_drawn[ideograph])
             return ideograph;
     }
     return v;

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QFont>
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <vector>
 
@@ -24,12 +23,13 @@ public:
 private:
     void resolve() const;
 
+    // Counted in flat tables, not hashes: every text of a report passes here.
     struct Face {
         QFont font;
-        QHash<char16_t, int> chars; // how often each was drawn
+        std::vector<int> chars; // how often each was drawn, by code unit
     };
     std::vector<Face> m_faces;
-    QSet<char16_t> m_drawn;
+    std::vector<bool> m_drawn = std::vector<bool>(0x10000);
     QFont m_lastFont;
     int m_last = -1;
     mutable bool m_resolved = false;
