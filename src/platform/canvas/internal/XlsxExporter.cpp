@@ -35,10 +35,29 @@ struct SheetLine {
     QLineF line;
 };
 
+// A cell border packed in one word, to keep the grid's hundreds of
+// thousands of cells small: the style from bit 25, bit 24 when it has a
+// colour, the colour below. 0: none.
+using Border = uint32_t;
+
+Border packed(const CellBorder &b)
+{
+    return uint32_t(b.style) << 25 | (b.color ? 1u << 24 | (*b.color & 0xffffff) : 0);
+}
+
+CellBorder unpacked(Border b)
+{
+    CellBorder border;
+    border.style = CellBorder::Style(b >> 25);
+    if (b & 1u << 24)
+        border.color = b & 0xffffff;
+    return border;
+}
+
 struct Cell {
     const SheetText *text = nullptr;
     int lastRow = -1, lastCol = -1; // merge range when it spans
-    CellBorder top, bottom, left, right;
+    Border top = 0, bottom = 0, left = 0, right = 0;
 };
 
 // A place of the grid that holds a cell or lies under a merge. A row keeps
@@ -398,8 +417,16 @@ private:
         m_rowBounds = m_rows;
         m_rowBounds.push_back(std::max(bottom, m_rows.back() + kSnap));
 
-        // Every anchor first, so that no merge swallows another text.
+        // Every anchor first, so that no merge swallows another text. A row
+        // has room for its texts and as many more cells (borders, merges).
         m_grid.resize(m_rows.size());
+        {
+            std::vector<int> texts(m_rows.size());
+            for (const SheetText &t : m_texts)
+                ++texts[size_t(t.row)];
+            for (size_t r = 0; r < m_grid.size(); ++r)
+                m_grid[r].reserve(size_t(2 * texts[r]));
+        }
         m_cells.reserve(2 * m_texts.size());
         for (const SheetText &t : m_texts) {
             Cell &c = cellAt(t.row, t.col);
@@ -503,7 +530,7 @@ private:
                 const auto [first, end] = spanned(colMids, x1, x2);
                 if (first >= end)
                     continue;
-                const CellBorder b = borderOf(*l.item);
+                const Border b = packed(borderOf(*l.item));
                 for (int c = first; c < end; ++c) {
                     if (edge < rows)
                         cellAt(edge, c).top = b;
@@ -518,7 +545,7 @@ private:
                 const auto [first, end] = spanned(rowMids, y1, y2);
                 if (first >= end)
                     continue;
-                const CellBorder b = borderOf(*l.item);
+                const Border b = packed(borderOf(*l.item));
                 for (int r = first; r < end; ++r) {
                     if (edge < cols)
                         cellAt(r, edge).left = b;
@@ -531,7 +558,7 @@ private:
 
     // The first border a line drew along the row edge from column c1 to
     // c2 (a line always draws one).
-    CellBorder hBorder(int edge, int c1, int c2) const
+    Border hBorder(int edge, int c1, int c2) const
     {
         const bool farSide = edge == int(m_rows.size());
         const std::vector<Spot> &spots = m_grid[size_t(farSide ? edge - 1 : edge)];
@@ -539,14 +566,13 @@ private:
             if (it->cell < 0)
                 continue;
             const Cell &cell = m_cells[size_t(it->cell)];
-            const CellBorder &b = farSide ? cell.bottom : cell.top;
-            if (b.style != CellBorder::Style::None)
+            if (const Border b = farSide ? cell.bottom : cell.top)
                 return b;
         }
-        return {};
+        return 0;
     }
 
-    CellBorder vBorder(int edge, int r1, int r2) const
+    Border vBorder(int edge, int r1, int r2) const
     {
         const bool farSide = edge == int(m_cols.size());
         const int col = farSide ? edge - 1 : edge;
@@ -556,15 +582,14 @@ private:
             if (it == spots.end() || it->col != col || it->cell < 0)
                 continue;
             const Cell &cell = m_cells[size_t(it->cell)];
-            const CellBorder &b = farSide ? cell.right : cell.left;
-            if (b.style != CellBorder::Style::None)
+            if (const Border b = farSide ? cell.right : cell.left)
                 return b;
         }
-        return {};
+        return 0;
     }
 
-    CellStyle style(const PageItem *text, const QString &numFormat, const CellBorder &top, const CellBorder &bottom,
-                    const CellBorder &left, const CellBorder &right) const
+    CellStyle style(const PageItem *text, const QString &numFormat, Border top, Border bottom, Border left,
+                    Border right) const
     {
         CellStyle st;
         if (text) {
@@ -587,10 +612,10 @@ private:
                 st.fillColor = text->backColor.rgb() & 0xffffff;
             st.numberFormat = numFormat;
         }
-        st.top = top;
-        st.bottom = bottom;
-        st.left = left;
-        st.right = right;
+        st.top = unpacked(top);
+        st.bottom = unpacked(bottom);
+        st.left = unpacked(left);
+        st.right = unpacked(right);
         return st;
     }
 
@@ -608,9 +633,11 @@ private:
                     continue;
                 }
                 QString text = c->text->item->text;
-                const auto extra = m_extra.find(spot.cell);
-                if (extra != m_extra.end())
-                    text += QLatin1Char(' ') + extra->second.join(QLatin1Char(' '));
+                if (!m_extra.empty()) {
+                    const auto extra = m_extra.find(spot.cell);
+                    if (extra != m_extra.end())
+                        text += QLatin1Char(' ') + extra->second.join(QLatin1Char(' '));
+                }
                 if (text.size() > kMaxCellText) {
                     text.truncate(kMaxCellText);
                     if (text.back().isHighSurrogate())
@@ -621,7 +648,7 @@ private:
                 const bool isNumber = numberOf(text, number, numFormat);
                 const int r2 = c->lastRow, c2 = c->lastCol;
                 const bool merged = r2 > r || c2 > col;
-                CellBorder top = c->top, bottom = c->bottom, left = c->left, right = c->right;
+                Border top = c->top, bottom = c->bottom, left = c->left, right = c->right;
                 if (merged) {
                     top = hBorder(r, col, c2);
                     bottom = hBorder(r2 + 1, col, c2);
