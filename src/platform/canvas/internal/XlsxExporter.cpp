@@ -86,7 +86,9 @@ CellColor cellColor(const QColor &color)
 // A cell holds at most this many characters.
 constexpr qsizetype kMaxCellText = 32767;
 
-std::vector<double> clusterEdges(std::vector<double> values)
+// The edges of values closer than kSnap taken as one; values is sorted on
+// the way, a buffer its callers share, as fresh memory is dear.
+std::vector<double> clusterEdges(std::vector<double> &values)
 {
     // Texts of one row come together: repeats dropped first leave less to sort.
     values.erase(std::unique(values.begin(), values.end()), values.end());
@@ -330,10 +332,9 @@ private:
     // last row never follows a footer note that happens to start near it.
     // Rows are taken from the bottom up, so that a heading over sub-captions
     // follows them once they have moved.
-    void snapToColumnsBelow(const std::vector<double> &rows)
+    void snapToColumnsBelow(const std::vector<double> &rows, std::vector<double> &lefts)
     {
-        std::vector<double> lefts;
-        lefts.reserve(m_texts.size());
+        lefts.clear();
         for (const SheetText &t : m_texts)
             lefts.push_back(t.rect.left());
         const std::vector<double> cols = clusterEdges(lefts);
@@ -388,19 +389,19 @@ private:
     void grid()
     {
         // Snapping moves texts sideways only: the rows stay.
-        std::vector<double> lefts, tops;
-        lefts.reserve(m_texts.size());
-        tops.reserve(m_texts.size());
+        std::vector<double> values;
+        values.reserve(m_texts.size());
         for (const SheetText &t : m_texts)
-            tops.push_back(t.rect.top());
-        m_rows = clusterEdges(std::move(tops));
+            values.push_back(t.rect.top());
+        m_rows = clusterEdges(values);
         int hint = 0;
         for (SheetText &t : m_texts)
             t.row = hint = edgeAt(m_rows, t.rect.top(), hint);
-        snapToColumnsBelow(m_rows);
+        snapToColumnsBelow(m_rows, values);
+        values.clear();
         for (const SheetText &t : m_texts)
-            lefts.push_back(t.rect.left());
-        m_cols = clusterEdges(std::move(lefts));
+            values.push_back(t.rect.left());
+        m_cols = clusterEdges(values);
         hint = 0;
         for (SheetText &t : m_texts)
             t.col = hint = edgeAt(m_cols, t.rect.left(), hint);
