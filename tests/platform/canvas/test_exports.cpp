@@ -722,6 +722,84 @@ TEST_F(Exports, SpreadsheetCaptionsShareTheColumnOfTheirValues)
     }
 }
 
+// A text that is a plain number is the number it reads as, to the last bit,
+// shown with the decimals it printed with; anything else stays text.
+TEST_F(Exports, SpreadsheetNumbersReadAsTheirTextsAndKeepTheirDecimals)
+{
+    struct Case { const char *text; bool number; const char *format; };
+    const Case cases[] = {
+        {"0", true, ""},
+        {"-12", true, ""},
+        {"0.1", true, "0.0"},
+        {" 87.25 ", true, "0.00"},
+        {"2.675", true, "0.000"},
+        {"-3.14159265358979", true, "0.00000000000000"},
+        {"99.5%", true, "0.0%"},
+        {"12%", true, "0%"},
+        {"123456789012", true, "0"},
+        {"123456789012345", true, "0"},
+        {"1234567890123456", false, ""}, // more digits than a number keeps
+        {"007", false, ""},
+        {"1.", false, ""},
+        {".5", false, ""},
+        {"+5", false, ""},
+        {"1e5", false, ""},
+        {"1 2", false, ""},
+    };
+    ReportCanvas report;
+    report.PageHeader().field(QStringLiteral("fldDate"))->Visible = false;
+    float top = 0;
+    for (const Case &c : cases) {
+        CanvasLabel &l = report.Detail().addLabel();
+        l.Caption = QString::fromUtf8(c.text);
+        l.Top = top;
+        l.Width = 3000;
+        l.Height = 300;
+        top += 300;
+    }
+    report.Detail().Height = top;
+    report.run();
+    const QString path = file("数.xlsx");
+    exportPages(report.pages(), CanvasFormat::Xlsx, path);
+
+    pugi::xml_document ws, styles;
+    const QByteArray wsXml = zipPart(path, "xl/worksheets/sheet1.xml");
+    const QByteArray stylesXml = zipPart(path, "xl/styles.xml");
+    ASSERT_TRUE(ws.load_buffer(wsXml.constData(), size_t(wsXml.size())));
+    ASSERT_TRUE(styles.load_buffer(stylesXml.constData(), size_t(stylesXml.size())));
+    auto formatOf = [&](int row) -> std::string {
+        const std::string ref = "A" + std::to_string(row);
+        const pugi::xml_node c = ws.select_node(("//c[@r='" + ref + "']").c_str()).node();
+        const int xf = c.attribute("s").as_int();
+        int i = 0;
+        int numFmtId = 0;
+        for (pugi::xml_node n : styles.child("styleSheet").child("cellXfs").children("xf"))
+            if (i++ == xf)
+                numFmtId = n.attribute("numFmtId").as_int();
+        if (numFmtId == 0)
+            return {};
+        for (pugi::xml_node f : styles.child("styleSheet").child("numFmts").children("numFmt"))
+            if (f.attribute("numFmtId").as_int() == numFmtId)
+                return f.attribute("formatCode").as_string();
+        return numFmtId == 1 ? "0" : numFmtId == 2 ? "0.00" : numFmtId == 9 ? "0%" : numFmtId == 10 ? "0.00%" : "?";
+    };
+    const Sheet sheet = WorkbookReader::open(path).sheet(0);
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const Case &c = cases[i];
+        SCOPED_TRACE(c.text);
+        const Cell cell = sheet.cell(i + 1, 1);
+        ASSERT_EQ(cell.isNumber(), c.number);
+        const QString text = QString::fromUtf8(c.text).trimmed();
+        if (c.number) {
+            const double read = text.endsWith(u'%') ? text.chopped(1).toDouble() / 100 : text.toDouble();
+            EXPECT_EQ(cell.number(), read);
+        } else {
+            EXPECT_EQ(cell.text(), QString::fromUtf8(c.text));
+        }
+        EXPECT_EQ(formatOf(i + 1), c.format);
+    }
+}
+
 // A text is written as it reads, also one that looks like the file format's
 // escapes; a caption that no sheet may be named ("History" is reserved by
 // the spreadsheet) gives the default name rather than a file it refuses.

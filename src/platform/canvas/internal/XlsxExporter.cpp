@@ -6,11 +6,12 @@
 #include "platform/workbook/WorkbookWriter.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -25,7 +26,8 @@ constexpr double kCaptionSnap = 120;
 
 struct SheetText {
     const PageItem *item;
-    QRectF rect; // in sheet coordinates
+    QRectF rect;          // in sheet coordinates
+    int row = 0, col = 0; // the grid cell it starts in
 };
 
 struct SheetLine {
@@ -33,11 +35,46 @@ struct SheetLine {
     QLineF line;
 };
 
+// A cell border packed in one word, to keep the grid's hundreds of
+// thousands of cells small: the style from bit 25, bit 24 when it has a
+// colour, the colour below. 0: none.
+using Border = uint32_t;
+
+Border packed(const CellBorder &b)
+{
+    return uint32_t(b.style) << 25 | (b.color ? 1u << 24 | (*b.color & 0xffffff) : 0);
+}
+
+CellBorder unpacked(Border b)
+{
+    CellBorder border;
+    border.style = CellBorder::Style(b >> 25);
+    if (b & 1u << 24)
+        border.color = b & 0xffffff;
+    return border;
+}
+
 struct Cell {
     const SheetText *text = nullptr;
     int lastRow = -1, lastCol = -1; // merge range when it spans
-    CellBorder top, bottom, left, right;
+    Border top = 0, bottom = 0, left = 0, right = 0;
 };
+
+// A place of the grid that holds a cell or lies under a merge. A row keeps
+// its spots by column: a grade's sheet has hundreds of thousands of them,
+// a few dozen a row.
+struct Spot {
+    int col;
+    int cell = -1; // index of its Cell, or -1
+    bool covered = false;
+};
+
+// The first of a row's spots at col or after it.
+template<typename Spots>
+auto firstFrom(Spots &spots, int col)
+{
+    return std::lower_bound(spots.begin(), spots.end(), col, [](const Spot &s, int c) { return s.col < c; });
+}
 
 // The colour a style takes: black is the automatic colour.
 CellColor cellColor(const QColor &color)
@@ -49,13 +86,12 @@ CellColor cellColor(const QColor &color)
 // A cell holds at most this many characters.
 constexpr qsizetype kMaxCellText = 32767;
 
-uint64_t key(int row, int col)
+// The edges of values closer than kSnap taken as one; values is sorted on
+// the way, a buffer its callers share, as fresh memory is dear.
+std::vector<double> clusterEdges(std::vector<double> &values)
 {
-    return (uint64_t(uint32_t(row)) << 32) | uint32_t(col);
-}
-
-std::vector<double> clusterEdges(std::vector<double> values)
-{
+    // Texts of one row come together: repeats dropped first leave less to sort.
+    values.erase(std::unique(values.begin(), values.end()), values.end());
     std::sort(values.begin(), values.end());
     std::vector<double> edges;
     for (double v : values) {
@@ -70,6 +106,35 @@ int edgeAt(const std::vector<double> &edges, double x)
 {
     const auto it = std::upper_bound(edges.begin(), edges.end(), x + 1e-6);
     return std::max(0, int(it - edges.begin()) - 1);
+}
+
+// edgeAt, trying first the edge of the text before and the one after it:
+// texts come row by row.
+int edgeAt(const std::vector<double> &edges, double x, int hint)
+{
+    const double at = x + 1e-6;
+    for (size_t e = size_t(hint); e < edges.size() && e <= size_t(hint) + 1; ++e) {
+        if (edges[e] <= at && (e + 1 == edges.size() || edges[e + 1] > at))
+            return int(e);
+    }
+    return edgeAt(edges, x);
+}
+
+// The edge at or before x but not before the edge from: where a text that
+// starts at from ends, mostly in its own row or column.
+int edgeFrom(const std::vector<double> &edges, int from, double x)
+{
+    const double at = x + 1e-6;
+    const auto next = edges.begin() + from + 1;
+    if (next >= edges.end() || *next > at)
+        return from;
+    return int(std::upper_bound(next, edges.end(), at) - edges.begin()) - 1;
+}
+
+// Only white space, as QString::trimmed() sees it.
+bool isBlank(const QString &text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
 // The boundary a line at v runs along, or -1. bounds has one entry more than
@@ -115,13 +180,17 @@ CellBorder borderOf(const PageItem &line)
 // digits stay text.
 bool numberOf(const QString &text, double &value, QString &format)
 {
-    // -?(0|[1-9][0-9]*)(\.[0-9]+)?%? read by hand: a grade's sheet has
-    // hundreds of thousands of cells.
-    const QString t = text.trimmed();
-    const qsizetype n = t.size();
-    auto digit = [&](qsizetype i) { return i < n && t[i] >= u'0' && t[i] <= u'9'; };
-    qsizetype i = 0;
-    if (i < n && t[i] == u'-')
+    // -?(0|[1-9][0-9]*)(\.[0-9]+)?%? between white space, read by hand: a
+    // grade's sheet has hundreds of thousands of cells.
+    const QChar *t = text.constData();
+    qsizetype i = 0, n = text.size();
+    while (i < n && t[i].isSpace())
+        ++i;
+    while (n > i && t[n - 1].isSpace())
+        --n;
+    auto digit = [&](qsizetype k) { return k < n && t[k] >= u'0' && t[k] <= u'9'; };
+    const bool negative = i < n && t[i] == u'-';
+    if (negative)
         ++i;
     const qsizetype intFrom = i;
     if (!digit(i))
@@ -132,6 +201,7 @@ bool numberOf(const QString &text, double &value, QString &format)
         while (digit(i))
             ++i;
     const qsizetype intDigits = i - intFrom;
+    const qsizetype decimalsFrom = i + 1;
     qsizetype decimals = 0;
     if (i < n && t[i] == u'.') {
         ++i;
@@ -146,11 +216,26 @@ bool numberOf(const QString &text, double &value, QString &format)
         ++i;
     if (i != n || intDigits + decimals > 15)
         return false;
-    bool ok = false;
-    value = (percent ? t.left(n - 1) : t).toDouble(&ok);
-    if (!ok)
-        return false;
-    format = decimals > 0 ? QStringLiteral("0.") + QString(decimals, QLatin1Char('0'))
+    // At most 15 digits are exact as a whole number, and so is a power of ten
+    // up to 10^22: the quotient is the double nearest the decimal, as any
+    // correct reading of it gives.
+    int64_t digits = 0;
+    for (qsizetype k = intFrom; k < intFrom + intDigits; ++k)
+        digits = digits * 10 + (t[k].unicode() - u'0');
+    for (qsizetype k = decimalsFrom; k < decimalsFrom + decimals; ++k)
+        digits = digits * 10 + (t[k].unicode() - u'0');
+    static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    value = double(digits) / kPowers[decimals];
+    if (negative)
+        value = -value;
+    static const std::array<QString, 16> kDecimalFormats = [] {
+        std::array<QString, 16> formats;
+        for (size_t d = 1; d < formats.size(); ++d)
+            formats[d] = QStringLiteral("0.") + QString(qsizetype(d), QLatin1Char('0'));
+        return formats;
+    }();
+    format = decimals > 0 ? kDecimalFormats[size_t(decimals)]
                           : (intDigits > 11 || percent ? QStringLiteral("0") : QString());
     if (percent) {
         value /= 100;
@@ -230,7 +315,7 @@ private:
                     shift = cursor + used - page.detailBottom;
                 }
                 if (item.kind == PageItemKind::Text) {
-                    if (!item.text.trimmed().isEmpty())
+                    if (!isBlank(item.text))
                         m_texts.push_back({&item, item.rect.translated(0, shift)});
                 } else if (item.kind == PageItemKind::Line) {
                     m_lines.push_back({&item, item.line.translated(0, shift)});
@@ -247,25 +332,33 @@ private:
     // last row never follows a footer note that happens to start near it.
     // Rows are taken from the bottom up, so that a heading over sub-captions
     // follows them once they have moved.
-    void snapToColumnsBelow(const std::vector<double> &rows)
+    void snapToColumnsBelow(const std::vector<double> &rows, std::vector<double> &lefts)
     {
-        std::vector<double> lefts;
-        lefts.reserve(m_texts.size());
+        lefts.clear();
         for (const SheetText &t : m_texts)
             lefts.push_back(t.rect.left());
         const std::vector<double> cols = clusterEdges(lefts);
-        std::vector<int> starting(cols.size());
-        std::vector<std::vector<size_t>> byRow(rows.size());
+        std::vector<int> starting(cols.size()), colOf(m_texts.size());
+        // The texts by row, each row's in their order.
+        std::vector<size_t> rowStart(rows.size() + 1), byRow(m_texts.size());
+        int hint = 0;
         for (size_t i = 0; i < m_texts.size(); ++i) {
-            ++starting[size_t(edgeAt(cols, m_texts[i].rect.left()))];
-            byRow[size_t(edgeAt(rows, m_texts[i].rect.top()))].push_back(i);
+            colOf[i] = hint = edgeAt(cols, m_texts[i].rect.left(), hint);
+            ++starting[size_t(colOf[i])];
+            ++rowStart[size_t(m_texts[i].row) + 1];
         }
+        std::partial_sum(rowStart.begin(), rowStart.end(), rowStart.begin());
+        std::vector<size_t> next(rowStart.begin(), rowStart.end() - 1);
+        for (size_t i = 0; i < m_texts.size(); ++i)
+            byRow[next[size_t(m_texts[i].row)]++] = i;
         // Each left edge seen below the current row: the nearest row a text
         // starts there, and that text.
         std::map<double, std::pair<int, size_t>> below;
         for (int r = int(rows.size()) - 1; r >= 0; --r) {
-            for (size_t i : byRow[size_t(r)]) {
-                QRectF &rect = m_texts[i].rect;
+            const auto from = byRow.begin() + qsizetype(rowStart[size_t(r)]),
+                       to = byRow.begin() + qsizetype(rowStart[size_t(r) + 1]);
+            for (auto i = from; i != to; ++i) {
+                QRectF &rect = m_texts[*i].rect;
                 const double x = rect.left();
                 int nearestRow = INT_MAX;
                 double distance = 0;
@@ -281,37 +374,43 @@ private:
                 }
                 if (!under || distance <= kSnap)
                     continue;
-                if (starting[size_t(edgeAt(cols, under->rect.left()))] <= starting[size_t(edgeAt(cols, x))])
+                if (starting[size_t(edgeAt(cols, under->rect.left()))] <= starting[size_t(colOf[*i])])
                     continue;
                 const double right = std::abs(rect.right() - under->rect.right()) <= kCaptionSnap ? under->rect.right()
                                                                                                    : rect.right();
                 rect.setLeft(under->rect.left());
                 rect.setRight(right);
             }
-            for (size_t i : byRow[size_t(r)])
-                below[m_texts[i].rect.left()] = {r, i};
+            for (auto i = from; i != to; ++i)
+                below[m_texts[*i].rect.left()] = {r, *i};
         }
     }
 
     void grid()
     {
         // Snapping moves texts sideways only: the rows stay.
-        std::vector<double> lefts, tops;
-        lefts.reserve(m_texts.size());
-        tops.reserve(m_texts.size());
+        std::vector<double> values;
+        values.reserve(m_texts.size());
         for (const SheetText &t : m_texts)
-            tops.push_back(t.rect.top());
-        m_rows = clusterEdges(tops);
-        snapToColumnsBelow(m_rows);
+            values.push_back(t.rect.top());
+        m_rows = clusterEdges(values);
+        int hint = 0;
+        for (SheetText &t : m_texts)
+            t.row = hint = edgeAt(m_rows, t.rect.top(), hint);
+        snapToColumnsBelow(m_rows, values);
+        values.clear();
         for (const SheetText &t : m_texts)
-            lefts.push_back(t.rect.left());
-        m_cols = clusterEdges(lefts);
+            values.push_back(t.rect.left());
+        m_cols = clusterEdges(values);
+        hint = 0;
+        for (SheetText &t : m_texts)
+            t.col = hint = edgeAt(m_cols, t.rect.left(), hint);
         // The far side of the last row and column: the texts that start there.
         double right = m_cols.back(), bottom = m_rows.back();
         for (const SheetText &t : m_texts) {
-            if (edgeAt(m_cols, t.rect.left()) + 1 == int(m_cols.size()))
+            if (t.col + 1 == int(m_cols.size()))
                 right = std::max(right, t.rect.right());
-            if (edgeAt(m_rows, t.rect.top()) + 1 == int(m_rows.size()))
+            if (t.row + 1 == int(m_rows.size()))
                 bottom = std::max(bottom, t.rect.bottom());
         }
         m_colBounds = m_cols;
@@ -319,23 +418,31 @@ private:
         m_rowBounds = m_rows;
         m_rowBounds.push_back(std::max(bottom, m_rows.back() + kSnap));
 
-        // Every anchor first, so that no merge swallows another text.
+        // Every anchor first, so that no merge swallows another text. A row
+        // has room for its texts and as many more cells (borders, merges).
+        m_grid.resize(m_rows.size());
+        {
+            std::vector<int> texts(m_rows.size());
+            for (const SheetText &t : m_texts)
+                ++texts[size_t(t.row)];
+            for (size_t r = 0; r < m_grid.size(); ++r)
+                m_grid[r].reserve(size_t(2 * texts[r]));
+        }
         m_cells.reserve(2 * m_texts.size());
-        m_covered.reserve(2 * m_texts.size());
         for (const SheetText &t : m_texts) {
-            Cell &c = m_cells[key(edgeAt(m_rows, t.rect.top()), edgeAt(m_cols, t.rect.left()))];
+            Cell &c = cellAt(t.row, t.col);
             if (!c.text)
                 c.text = &t;
         }
         for (const SheetText &t : m_texts) {
-            const int r = edgeAt(m_rows, t.rect.top()), c = edgeAt(m_cols, t.rect.left());
-            Cell &cell = m_cells[key(r, c)];
-            if (cell.text != &t) {
-                m_extra[key(r, c)].append(t.item->text); // two texts on one spot
+            const int r = t.row, c = t.col;
+            const int index = spotAt(r, c).cell;
+            if (m_cells[size_t(index)].text != &t) {
+                m_extra[index].append(t.item->text); // two texts on one spot
                 continue;
             }
-            int r2 = std::max(r, edgeAt(m_rows, t.rect.bottom() - kSnap));
-            int c2 = std::max(c, edgeAt(m_cols, t.rect.right() - kSnap));
+            int r2 = edgeFrom(m_rows, r, t.rect.bottom() - kSnap);
+            int c2 = edgeFrom(m_cols, c, t.rect.right() - kSnap);
             if (!free(r, c, r2, c2, &t)) {
                 r2 = r;
                 int last = c;
@@ -343,23 +450,44 @@ private:
                     ++last;
                 c2 = last;
             }
-            cell.lastRow = r2;
-            cell.lastCol = c2;
+            m_cells[size_t(index)].lastRow = r2;
+            m_cells[size_t(index)].lastCol = c2;
             for (int i = r; i <= r2; ++i)
                 for (int j = c; j <= c2; ++j)
                     if (i != r || j != c)
-                        m_covered.insert(key(i, j));
+                        spotAt(i, j).covered = true;
         }
+    }
+
+    // The spot at row and col, made when missing.
+    Spot &spotAt(int row, int col)
+    {
+        std::vector<Spot> &spots = m_grid[size_t(row)];
+        if (spots.empty() || spots.back().col < col)
+            return spots.emplace_back(Spot{col});
+        const auto it = firstFrom(spots, col);
+        return it != spots.end() && it->col == col ? *it : *spots.insert(it, Spot{col});
+    }
+
+    // The cell at row and col, made when missing.
+    Cell &cellAt(int row, int col)
+    {
+        Spot &spot = spotAt(row, col);
+        if (spot.cell < 0) {
+            spot.cell = int(m_cells.size());
+            m_cells.emplace_back();
+        }
+        return m_cells[size_t(spot.cell)];
     }
 
     bool free(int r1, int c1, int r2, int c2, const SheetText *self) const
     {
         for (int i = r1; i <= r2; ++i) {
-            for (int j = c1; j <= c2; ++j) {
-                if (m_covered.count(key(i, j)))
+            const std::vector<Spot> &spots = m_grid[size_t(i)];
+            for (auto it = firstFrom(spots, c1); it != spots.end() && it->col <= c2; ++it) {
+                if (it->covered)
                     return false;
-                const auto it = m_cells.find(key(i, j));
-                if (it != m_cells.end() && it->second.text && it->second.text != self)
+                if (it->cell >= 0 && m_cells[size_t(it->cell)].text && m_cells[size_t(it->cell)].text != self)
                     return false;
             }
         }
@@ -386,6 +514,9 @@ private:
         return {int(first - mids.begin()), int(end - mids.begin())};
     }
 
+    // Each line along cell edges as borders of the cells it passes, on the
+    // cell below or to the right of it, the last row's and column's far
+    // side on that cell itself. The line drawn last over a place wins.
     void borders()
     {
         const int rows = int(m_rows.size()), cols = int(m_cols.size());
@@ -400,9 +531,13 @@ private:
                 const auto [first, end] = spanned(colMids, x1, x2);
                 if (first >= end)
                     continue;
-                const CellBorder b = borderOf(*l.item);
-                for (int c = first; c < end; ++c)
-                    m_hBorders.push_back({key(edge, c), b});
+                const Border b = packed(borderOf(*l.item));
+                for (int c = first; c < end; ++c) {
+                    if (edge < rows)
+                        cellAt(edge, c).top = b;
+                    else
+                        cellAt(rows - 1, c).bottom = b;
+                }
             } else if (std::abs(ln.dx()) <= 1 && std::abs(ln.dy()) > 1) {
                 const int edge = boundaryAt(m_colBounds, ln.x1());
                 if (edge < 0)
@@ -411,73 +546,51 @@ private:
                 const auto [first, end] = spanned(rowMids, y1, y2);
                 if (first >= end)
                     continue;
-                const CellBorder b = borderOf(*l.item);
-                for (int r = first; r < end; ++r)
-                    m_vBorders.push_back({key(r, edge), b});
+                const Border b = packed(borderOf(*l.item));
+                for (int r = first; r < end; ++r) {
+                    if (edge < cols)
+                        cellAt(r, edge).left = b;
+                    else
+                        cellAt(r, cols - 1).right = b;
+                }
             }
         }
-        lastOfEachPlace(m_hBorders);
-        lastOfEachPlace(m_vBorders);
-        // Each border on the cell below or to the right of it, the last on the
-        // cell before it.
-        for (const auto &[k, b] : m_hBorders) {
-            const int edge = int(k >> 32), c = int(uint32_t(k));
-            if (edge < rows)
-                m_cells[key(edge, c)].top = b;
-            else
-                m_cells[key(rows - 1, c)].bottom = b;
-        }
-        for (const auto &[k, b] : m_vBorders) {
-            const int r = int(k >> 32), edge = int(uint32_t(k));
-            if (edge < cols)
-                m_cells[key(r, edge)].left = b;
-            else
-                m_cells[key(r, cols - 1)].right = b;
-        }
     }
 
-    using Borders = std::vector<std::pair<uint64_t, CellBorder>>;
-
-    // Sorted by place, each place once: the line drawn last over it.
-    static void lastOfEachPlace(Borders &borders)
+    // The first border a line drew along the row edge from column c1 to
+    // c2 (a line always draws one).
+    Border hBorder(int edge, int c1, int c2) const
     {
-        std::stable_sort(borders.begin(), borders.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        size_t kept = 0;
-        for (size_t i = 0; i < borders.size(); ++i) {
-            if (i + 1 < borders.size() && borders[i + 1].first == borders[i].first)
+        const bool farSide = edge == int(m_rows.size());
+        const std::vector<Spot> &spots = m_grid[size_t(farSide ? edge - 1 : edge)];
+        for (auto it = firstFrom(spots, c1); it != spots.end() && it->col <= c2; ++it) {
+            if (it->cell < 0)
                 continue;
-            borders[kept++] = borders[i];
+            const Cell &cell = m_cells[size_t(it->cell)];
+            if (const Border b = farSide ? cell.bottom : cell.top)
+                return b;
         }
-        borders.resize(kept);
+        return 0;
     }
 
-    static const CellBorder *borderAt(const Borders &borders, uint64_t k)
+    Border vBorder(int edge, int r1, int r2) const
     {
-        const auto it = std::lower_bound(borders.begin(), borders.end(), k,
-                                         [](const auto &e, uint64_t place) { return e.first < place; });
-        return it != borders.end() && it->first == k ? &it->second : nullptr;
-    }
-
-    CellBorder hBorder(int edge, int c1, int c2) const
-    {
-        for (int c = c1; c <= c2; ++c) {
-            if (const CellBorder *b = borderAt(m_hBorders, key(edge, c)))
-                return *b;
-        }
-        return {};
-    }
-
-    CellBorder vBorder(int edge, int r1, int r2) const
-    {
+        const bool farSide = edge == int(m_cols.size());
+        const int col = farSide ? edge - 1 : edge;
         for (int r = r1; r <= r2; ++r) {
-            if (const CellBorder *b = borderAt(m_vBorders, key(r, edge)))
-                return *b;
+            const std::vector<Spot> &spots = m_grid[size_t(r)];
+            const auto it = firstFrom(spots, col);
+            if (it == spots.end() || it->col != col || it->cell < 0)
+                continue;
+            const Cell &cell = m_cells[size_t(it->cell)];
+            if (const Border b = farSide ? cell.right : cell.left)
+                return b;
         }
-        return {};
+        return 0;
     }
 
-    CellStyle style(const PageItem *text, const QString &numFormat, const CellBorder &top, const CellBorder &bottom,
-                    const CellBorder &left, const CellBorder &right) const
+    CellStyle style(const PageItem *text, const QString &numFormat, Border top, Border bottom, Border left,
+                    Border right) const
     {
         CellStyle st;
         if (text) {
@@ -500,58 +613,58 @@ private:
                 st.fillColor = text->backColor.rgb() & 0xffffff;
             st.numberFormat = numFormat;
         }
-        st.top = top;
-        st.bottom = bottom;
-        st.left = left;
-        st.right = right;
+        st.top = unpacked(top);
+        st.bottom = unpacked(bottom);
+        st.left = unpacked(left);
+        st.right = unpacked(right);
         return st;
     }
 
     void cells()
     {
-        // Ordered by row and column, as a spreadsheet reads them.
-        std::vector<std::pair<uint64_t, const Cell *>> ordered;
-        ordered.reserve(m_cells.size());
-        for (const auto &[k, c] : m_cells)
-            ordered.emplace_back(k, &c);
-        std::sort(ordered.begin(), ordered.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-        for (const auto &[k, c] : ordered) {
-            if (m_covered.count(k))
-                continue;
-            const int r = int(k >> 32), col = int(uint32_t(k));
-            if (!c->text) {
-                m_book.setStyle(r + 1, col + 1, style(nullptr, QString(), c->top, c->bottom, c->left, c->right));
-                continue;
+        // By row and column, as a spreadsheet reads them.
+        for (int r = 0; r < int(m_grid.size()); ++r) {
+            for (const Spot &spot : m_grid[size_t(r)]) {
+                if (spot.covered || spot.cell < 0)
+                    continue;
+                const int col = spot.col;
+                const Cell *c = &m_cells[size_t(spot.cell)];
+                if (!c->text) {
+                    m_book.setStyle(r + 1, col + 1, style(nullptr, QString(), c->top, c->bottom, c->left, c->right));
+                    continue;
+                }
+                QString text = c->text->item->text;
+                if (!m_extra.empty()) {
+                    const auto extra = m_extra.find(spot.cell);
+                    if (extra != m_extra.end())
+                        text += QLatin1Char(' ') + extra->second.join(QLatin1Char(' '));
+                }
+                if (text.size() > kMaxCellText) {
+                    text.truncate(kMaxCellText);
+                    if (text.back().isHighSurrogate())
+                        text.chop(1);
+                }
+                double number = 0;
+                QString numFormat;
+                const bool isNumber = numberOf(text, number, numFormat);
+                const int r2 = c->lastRow, c2 = c->lastCol;
+                const bool merged = r2 > r || c2 > col;
+                Border top = c->top, bottom = c->bottom, left = c->left, right = c->right;
+                if (merged) {
+                    top = hBorder(r, col, c2);
+                    bottom = hBorder(r2 + 1, col, c2);
+                    left = vBorder(col, r, r2);
+                    right = vBorder(c2 + 1, r, r2);
+                }
+                if (isNumber)
+                    m_book.setNumber(r + 1, col + 1, number);
+                else
+                    m_book.setText(r + 1, col + 1, text);
+                m_book.setStyle(r + 1, col + 1,
+                                style(c->text->item, isNumber ? numFormat : QString(), top, bottom, left, right));
+                if (merged)
+                    m_book.merge(r + 1, col + 1, r2 + 1, c2 + 1);
             }
-            QString text = c->text->item->text;
-            const auto extra = m_extra.find(k);
-            if (extra != m_extra.end())
-                text += QLatin1Char(' ') + extra->second.join(QLatin1Char(' '));
-            if (text.size() > kMaxCellText) {
-                text.truncate(kMaxCellText);
-                if (text.back().isHighSurrogate())
-                    text.chop(1);
-            }
-            double number = 0;
-            QString numFormat;
-            const bool isNumber = numberOf(text, number, numFormat);
-            const int r2 = c->lastRow, c2 = c->lastCol;
-            const bool merged = r2 > r || c2 > col;
-            CellBorder top = c->top, bottom = c->bottom, left = c->left, right = c->right;
-            if (merged) {
-                top = hBorder(r, col, c2);
-                bottom = hBorder(r2 + 1, col, c2);
-                left = vBorder(col, r, r2);
-                right = vBorder(c2 + 1, r, r2);
-            }
-            if (isNumber)
-                m_book.setNumber(r + 1, col + 1, number);
-            else
-                m_book.setText(r + 1, col + 1, text);
-            m_book.setStyle(r + 1, col + 1,
-                            style(c->text->item, isNumber ? numFormat : QString(), top, bottom, left, right));
-            if (merged)
-                m_book.merge(r + 1, col + 1, r2 + 1, c2 + 1);
         }
     }
 
@@ -582,10 +695,9 @@ private:
     std::vector<SheetText> m_texts;
     std::vector<SheetLine> m_lines;
     std::vector<double> m_cols, m_rows, m_colBounds, m_rowBounds;
-    std::unordered_map<uint64_t, Cell> m_cells;
-    std::unordered_set<uint64_t> m_covered;
-    std::unordered_map<uint64_t, QStringList> m_extra;
-    Borders m_hBorders, m_vBorders; // by place: (edge, column) and (row, edge)
+    std::vector<std::vector<Spot>> m_grid; // by row
+    std::vector<Cell> m_cells;
+    std::unordered_map<int, QStringList> m_extra; // by cell
 };
 
 } // namespace
