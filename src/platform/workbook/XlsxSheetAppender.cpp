@@ -153,9 +153,48 @@ QByteArray inches(double value, double fallback)
 
 // The XML of a sheet, appended piece by piece: a sheet of a grade has
 // hundreds of thousands of cells.
+// Bytes gathered in a QByteArray that grows by doubling and is written
+// through a pointer, so that the sheet goes to the package without a copy.
+class ByteSink {
+public:
+    explicit ByteSink(size_t capacity) { grow(capacity); }
+
+    void append(const char *p, size_t n)
+    {
+        if (m_length + n > m_capacity)
+            grow(n);
+        memcpy(m_data + m_length, p, n);
+        m_length += n;
+    }
+    void append(const char *text) { append(text, strlen(text)); }
+    void push_back(char c)
+    {
+        if (m_length == m_capacity)
+            grow(1);
+        m_data[m_length++] = c;
+    }
+    QByteArray take()
+    {
+        m_bytes.resize(qsizetype(m_length));
+        return std::move(m_bytes);
+    }
+
+private:
+    void grow(size_t more)
+    {
+        m_capacity = std::max(m_capacity * 2, m_length + more);
+        m_bytes.resize(qsizetype(m_capacity));
+        m_data = m_bytes.data();
+    }
+
+    QByteArray m_bytes;
+    char *m_data = nullptr;
+    size_t m_length = 0, m_capacity = 0;
+};
+
 class SheetXml {
 public:
-    explicit SheetXml(std::string &out) : m_out(out) {}
+    explicit SheetXml(ByteSink &out) : m_out(out) {}
 
     SheetXml &operator<<(const char *text)
     {
@@ -257,14 +296,13 @@ private:
         return true;
     }
 
-    std::string &m_out;
+    ByteSink &m_out;
 };
 
 QByteArray sheetXml(const WorkbookWriter::SheetModel &sheet, bool strict, const std::vector<int> &xf)
 {
     using Kind = WorkbookWriter::CellData::Kind;
-    std::string bytes;
-    bytes.reserve(size_t(64) * 1024 + sheet.rows.size() * 1024);
+    ByteSink bytes(size_t(64) * 1024 + sheet.rows.size() * 1024);
     SheetXml xml(bytes);
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\""
         << (strict ? kMainNsStrict : kMainNsTransitional) << "\" xmlns:r=\""
@@ -382,7 +420,7 @@ QByteArray sheetXml(const WorkbookWriter::SheetModel &sheet, bool strict, const 
     if (!setup.isEmpty())
         xml << "<pageSetup" << setup << "/>";
     xml << "</worksheet>";
-    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+    return bytes.take();
 }
 
 } // namespace
