@@ -374,23 +374,45 @@ void WorkbookWriter::setPageSetup(const SheetPageSetup &setup)
 void WorkbookWriter::prepareMerges()
 {
     for (SheetModel &sheet : m_sheets) {
+        // The cells each merge covers but its top-left one, with the style
+        // they take when they have none, by row. Merges never overlap.
+        std::vector<std::vector<std::pair<int, int>>> covered;
         for (const Merge &m : sheet.merges) {
             const CellData *top = findCell(sheet, m.firstRow, m.firstCol);
             const int topStyle = top ? top->style : 0;
-            for (int r = m.firstRow; r <= m.lastRow; ++r) {
-                if (sheet.rows.size() < size_t(r))
-                    sheet.rows.resize(size_t(r));
-                auto &cells = sheet.rows[size_t(r - 1)];
-                for (int c = m.firstCol; c <= m.lastCol; ++c) {
-                    if (r == m.firstRow && c == m.firstCol)
-                        continue;
-                    CellData &cell = cellOf(cells, c);
-                    cell.kind = CellData::Kind::Empty;
-                    cell.text.clear();
-                    if (cell.style == 0)
-                        cell.style = topStyle;
-                }
+            if (covered.size() < size_t(m.lastRow))
+                covered.resize(size_t(m.lastRow));
+            for (int r = m.firstRow; r <= m.lastRow; ++r)
+                for (int c = m.firstCol; c <= m.lastCol; ++c)
+                    if (r != m.firstRow || c != m.firstCol)
+                        covered[size_t(r - 1)].emplace_back(c, topStyle);
+        }
+        if (sheet.rows.size() < covered.size())
+            sheet.rows.resize(covered.size());
+        // Each row's cells and its covered ones, merged in column order in
+        // one pass: a covered cell keeps no value.
+        for (size_t r = 0; r < covered.size(); ++r) {
+            auto &add = covered[r];
+            if (add.empty())
+                continue;
+            std::sort(add.begin(), add.end());
+            auto &cells = sheet.rows[r];
+            std::vector<CellEntry> merged;
+            merged.reserve(cells.size() + add.size());
+            size_t i = 0;
+            for (const auto &[col, style] : add) {
+                while (i < cells.size() && cells[i].col < col)
+                    merged.push_back(std::move(cells[i++]));
+                CellEntry entry{col, {}};
+                if (i < cells.size() && cells[i].col == col)
+                    entry.data.style = cells[i++].data.style;
+                if (entry.data.style == 0)
+                    entry.data.style = style;
+                merged.push_back(std::move(entry));
             }
+            while (i < cells.size())
+                merged.push_back(std::move(cells[i++]));
+            cells = std::move(merged);
         }
     }
 }
