@@ -173,36 +173,68 @@ int ExamTable::indexOf(qint64 r) const
 
 std::shared_ptr<const FieldValues> ExamTable::field(const QString &name) const
 {
-    const QString key = name.toLower();
-    if (auto it = m_fields.constFind(key); it != m_fields.cend())
+    if (auto it = m_fields.constFind(name.toLower()); it != m_fields.cend())
         return *it;
-    requireColumns(QStringLiteral("tHSR"), {name});
+    readFields({name});
+    return m_fields.value(name.toLower());
+}
 
-    auto values = std::make_shared<FieldValues>();
-    values->value.assign(size(), 0.0f);
-    values->exact.assign(size(), 0.0);
-    values->has.assign(size(), 0);
-    if (auto w = cache().working.constFind(workingKey(m_exam, name)); w != cache().working.cend()) {
+void ExamTable::readFields(const QStringList &names) const
+{
+    QStringList missing;
+    for (const QString &name : names)
+        if (!m_fields.contains(name.toLower()) && !missing.contains(name, Qt::CaseInsensitive))
+            missing << name;
+    if (missing.isEmpty())
+        return;
+    requireColumns(QStringLiteral("tHSR"), missing);
+
+    auto emptyValues = [&] {
+        auto values = std::make_shared<FieldValues>();
+        values->value.assign(size(), 0.0f);
+        values->exact.assign(size(), 0.0);
+        values->has.assign(size(), 0);
+        return values;
+    };
+    // Working values stand in for the stored column; the others are read
+    // together.
+    QStringList stored;
+    for (const QString &name : missing) {
+        const auto w = cache().working.constFind(workingKey(m_exam, name));
+        if (w == cache().working.cend()) {
+            stored << name;
+            continue;
+        }
+        auto values = emptyValues();
         for (size_t i = 0; i < size(); ++i) {
             const auto v = (*w)->values.value(rowid[i]);
             values->has[i] = v.has_value();
             values->value[i] = v.value_or(0.0f);
             values->exact[i] = double(values->value[i]);
         }
-    } else {
-        const ExamRows rows(m_exam);
-        Statement s(gDB, QStringLiteral("SELECT rowid,") + quoteName(name) + QStringLiteral(" FROM [tHSR] WHERE ")
-                             + rows.where + QStringLiteral(" ORDER BY rowid"));
-        s.bindAll(rows.params);
-        while (s.step()) {
-            // A row another program added since is not among ours.
-            const int i = indexOf(qint64(s.number(0)));
-            if (i >= 0)
-                readValue(s, 1, values->value[size_t(i)], values->exact[size_t(i)], values->has[size_t(i)]);
+        m_fields.insert(name.toLower(), values);
+    }
+    if (stored.isEmpty())
+        return;
+    std::vector<std::shared_ptr<FieldValues>> read;
+    for (qsizetype k = 0; k < stored.size(); ++k)
+        read.push_back(emptyValues());
+    const ExamRows rows(m_exam);
+    Statement s(gDB, QStringLiteral("SELECT rowid,") + quoteNames(stored) + QStringLiteral(" FROM [tHSR] WHERE ")
+                         + rows.where + QStringLiteral(" ORDER BY rowid"));
+    s.bindAll(rows.params);
+    while (s.step()) {
+        // A row another program added since is not among ours.
+        const int i = indexOf(qint64(s.number(0)));
+        if (i < 0)
+            continue;
+        for (size_t k = 0; k < read.size(); ++k) {
+            FieldValues &f = *read[k];
+            readValue(s, int(k) + 1, f.value[size_t(i)], f.exact[size_t(i)], f.has[size_t(i)]);
         }
     }
-    m_fields.insert(key, values);
-    return values;
+    for (qsizetype k = 0; k < stored.size(); ++k)
+        m_fields.insert(stored[k].toLower(), read[size_t(k)]);
 }
 
 std::shared_ptr<const std::vector<int>> ExamTable::rankedRows(const QVector<qint16> &leftOut, int scope) const
@@ -380,6 +412,7 @@ QHash<qint64, std::optional<float>> workingSums(const Exam &exam, const QStringL
 {
     const TotalTerms terms = TotalTerms::of(exam.year, exam.grade, subjects, withCoefficient);
     const auto table = stats::examTable(exam);
+    table->readFields(terms.subjects);
     std::vector<std::shared_ptr<const stats::FieldValues>> fields;
     for (const QString &s : terms.subjects)
         fields.push_back(table->field(s));

@@ -57,6 +57,9 @@ public:
 
     // One field of every row; throws DbError naming a field that tHSR lacks.
     std::shared_ptr<const FieldValues> field(const QString &name) const;
+    // Reads the fields not read yet in one pass over the rows, for a figure
+    // that asks for several (a total of nine subjects).
+    void readFields(const QStringList &names) const;
 
     // Rows (indices) that a ranking of the grade takes: the grade less the
     // left-out classes, by the student scope, flagged or not.
