@@ -13,8 +13,11 @@
 #include "reports/framework/ReportRun.h"
 #include "reports/framework/RptSettings.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
@@ -51,6 +54,44 @@ inline QString benchmarkOut(const QStringList &args)
     return QString();
 }
 
+// "--only NAME" among the arguments: the outputs whose name starts with it
+// are run (empty: every output).
+inline QString benchmarkOnly(const QStringList &args)
+{
+    for (int i = 1; i + 1 < args.size(); i += 2)
+        if (args[i] == QLatin1String("--only"))
+            return args[i + 1];
+    return QString();
+}
+
+// Where a benchmark writes its files: the folder of "--out", made when
+// missing, or else temp.
+inline QDir benchmarkFolder(const QString &out, const QTemporaryDir &temp)
+{
+    if (out.isEmpty())
+        return QDir(temp.path());
+    QDir().mkpath(out);
+    return QDir(out);
+}
+
+// The benchmark grade with four exams, generated into folder as bench.mdb
+// and opened as gDB, every row counted. The last exam is the one the
+// reports are of; the three before it are compared.
+inline SchoolPlan openFourExamGrade(const QDir &folder)
+{
+    SchoolPlan plan = benchmarkGrade();
+    plan.exams = {{QStringLiteral("上学期"), QStringLiteral("第一次月考")},
+                  {QStringLiteral("上学期"), QStringLiteral("期中考")},
+                  {QStringLiteral("下学期"), QStringLiteral("期中考")},
+                  {QStringLiteral("下学期"), QStringLiteral("期末考")}};
+    const QString path = folder.filePath(QStringLiteral("bench.mdb"));
+    QFile::remove(path);
+    generateSchool(path, plan);
+    openAsAdministrator(path);
+    gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1"));
+    return plan;
+}
+
 // What a school prints on every page: a long title in 黑体 18, a subtitle
 // and a footnote.
 inline void benchmarkPageTexts(RptSettings &s)
@@ -79,6 +120,17 @@ inline RptSettings benchmarkReportSettings(const SchoolPlan &plan)
     s.unselClasses = {0};
     s.subjects = plan.subjects;
     benchmarkPageTexts(s);
+    return s;
+}
+
+// The settings of the four-exam grade's reports (openFourExamGrade): its
+// last exam, "重新计算" ticked.
+inline RptSettings lastExamSettings(const SchoolPlan &plan)
+{
+    RptSettings s = benchmarkReportSettings(plan);
+    s.semester = plan.exams[3].first;
+    s.examType = plan.exams[3].second;
+    s.calcAgain = true;
     return s;
 }
 

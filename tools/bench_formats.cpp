@@ -34,30 +34,13 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     const int runs = benchmarkRuns(app.arguments(), 3);
     const QString out = benchmarkOut(app.arguments());
-    QString only;
-    for (int i = 1; i + 1 < app.arguments().size(); i += 2)
-        if (app.arguments()[i] == QLatin1String("--only"))
-            only = app.arguments()[i + 1];
+    const QString only = benchmarkOnly(app.arguments());
 
     QTemporaryDir temp;
-    if (!out.isEmpty())
-        QDir().mkpath(out);
-    const QDir dir(out.isEmpty() ? temp.path() : out);
-    SchoolPlan plan = benchmarkGrade();
-    plan.exams = {{QStringLiteral("上学期"), QStringLiteral("第一次月考")},
-                  {QStringLiteral("上学期"), QStringLiteral("期中考")},
-                  {QStringLiteral("下学期"), QStringLiteral("期中考")},
-                  {QStringLiteral("下学期"), QStringLiteral("期末考")}};
-    const QString path = dir.filePath(QStringLiteral("bench.mdb"));
-    generateSchool(path, plan);
-    openAsAdministrator(path);
-    gDB.exec(QStringLiteral("UPDATE [tHSR] SET [blnTongji]=1"));
-
+    const QDir dir = benchmarkFolder(out, temp);
+    const SchoolPlan plan = openFourExamGrade(dir);
     // The last exam is this one; the three before it are compared.
-    RptSettings s = benchmarkReportSettings(plan);
-    s.semester = plan.exams[3].first;
-    s.examType = plan.exams[3].second;
-    s.calcAgain = true;
+    const RptSettings s = lastExamSettings(plan);
     RptSettings bare = s;
     bare.titleStyle.text.clear();
     bare.subTitleStyle.text.clear();
