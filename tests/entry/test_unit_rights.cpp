@@ -31,6 +31,13 @@
 
 namespace {
 
+// AB卷录入 on 1班 of the exam, on the subject's papers when one is given.
+bool onClassOne(frmABScoreInput &w, const QString &testt, const QString &grade, const QString &subject = QString())
+{
+    return pick(w.cmbTesttype, testt) && pick(w.cmbgrade, grade) && pick(w.cmbcls, u("1班"))
+           && (subject.isEmpty() || pick(w.cmbSub, subject));
+}
+
 struct UnitRights : RightsFixture {
     const QString junior = QStringLiteral("初一年");
     // The subjects of the school with scores, but 语文, in the order of the subject list.
@@ -300,20 +307,14 @@ const Writer kWriters[] = {
     {"AB卷录入 生成: every subject's papers made again",
      [](UnitRights &f, bool) {
          frmABScoreInput w;
-         ASSERT_TRUE(pick(w.cmbTesttype, f.testt));
-         ASSERT_TRUE(pick(w.cmbgrade, f.high));
-         ASSERT_TRUE(pick(w.cmbcls, u("1班")));
-         ASSERT_TRUE(pick(w.cmbSub, u("语文")));
+         ASSERT_TRUE(onClassOne(w, f.testt, f.high, u("语文")));
          w.cmdShengChengR_Click();
      },
      [](UnitRights &f, bool) { return f.others; }},
     {"AB卷录入 删除记录 of the teacher's own class: the score row goes with every subject",
      [](UnitRights &f, bool) {
          frmABScoreInput w;
-         ASSERT_TRUE(pick(w.cmbTesttype, f.testt));
-         ASSERT_TRUE(pick(w.cmbgrade, f.high));
-         ASSERT_TRUE(pick(w.cmbcls, u("1班")));
-         ASSERT_TRUE(pick(w.cmbSub, u("语文")));
+         ASSERT_TRUE(onClassOne(w, f.testt, f.high, u("语文")));
          ASSERT_GT(w.grid->model()->storedRowCount(), 0);
          w.grid->setCurrentCell(0, ScoreCol::Stname);
          w.delABScoreRecord();
@@ -481,9 +482,7 @@ TEST_F(UnitRights, PapersOfTheUsersOwnSubjectAloneAreMadeAgain)
     UiRecorder ui;
     ui.answers = {MsgResult::Yes};
     frmABScoreInput w;
-    ASSERT_TRUE(pick(w.cmbTesttype, testt));
-    ASSERT_TRUE(pick(w.cmbgrade, high));
-    ASSERT_TRUE(pick(w.cmbcls, u("1班")));
+    ASSERT_TRUE(onClassOne(w, testt, high));
     w.cmdShengChengR_Click();
     EXPECT_EQ(ui.texts().value(0), u("您将重新生成高一年期末考成绩记录吗?"));
     for (const Message &m : ui.messages)

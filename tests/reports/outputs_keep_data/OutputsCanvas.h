@@ -8,6 +8,7 @@
 #include "EveryCanvasOutput.h"
 #include "OutputsSchoolFixture.h"
 #include "TestSupport.h"
+#include "reports/framework/ReportRun.h"
 
 #include <ostream>
 #include <vector>
@@ -49,6 +50,17 @@ inline OutputChoices outputsSchoolChoices()
 inline void PrintTo(const CanvasOutput &o, std::ostream *os)
 {
     *os << o.name;
+}
+
+// The output laid out on canvas as its dialog does it: the dialog's own
+// changes made to the settings, then the layout.
+inline void layOutOutput(ReportCanvas &canvas, const CanvasOutput &output, RptSettings s)
+{
+    if (output.prepare)
+        output.prepare(s);
+    ReportJob job;
+    job.layout = output.layout;
+    layoutReport(canvas, job, s, {});
 }
 
 inline const std::vector<CanvasOutput> &canvasOutputs()

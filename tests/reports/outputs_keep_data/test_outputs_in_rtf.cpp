@@ -259,13 +259,8 @@ TEST_F(RtfFixture, EveryTextWholeInLibreOffice)
     std::vector<Written> written;
     QStringList files;
     const auto write = [&](const outputs::CanvasOutput &output, const Paper &paper) {
-        RptSettings s = settingsFor(output.kind, paper);
-        if (output.prepare)
-            output.prepare(s);
         ReportCanvas canvas;
-        ReportJob job;
-        job.layout = output.layout;
-        layoutReport(canvas, job, s, {});
+        outputs::layOutOutput(canvas, output, settingsFor(output.kind, paper));
         const std::string name = std::string(output.name) + "_" + paper.name;
         files << folder.file(QString::fromStdString(name) + u(".rtf"));
         written.push_back({name, canvas.run()});

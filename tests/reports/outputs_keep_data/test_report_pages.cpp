@@ -124,15 +124,11 @@ struct ReportPagesFixture : OutputsSchoolFixture {
     // The output laid out with the settings: its pages' faults, empty when
     // every text is whole, apart and inside the margins, no rule runs
     // through a text and every page holds a row.
-    std::string faultsOf(const outputs::CanvasOutput &output, RptSettings s) const
+    std::string faultsOf(const outputs::CanvasOutput &output, const RptSettings &s) const
     {
-        if (output.prepare)
-            output.prepare(s);
         ReportCanvas canvas;
-        ReportJob job;
-        job.layout = output.layout;
         try {
-            layoutReport(canvas, job, s, {});
+            outputs::layOutOutput(canvas, output, s);
         } catch (const AppError &e) {
             return "not laid out: " + e.message().toStdString();
         }

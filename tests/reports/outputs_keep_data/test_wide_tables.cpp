@@ -120,14 +120,10 @@ struct WideTables : OutputsSchoolFixture, ::testing::WithParamInterface<std::tup
         return s;
     }
 
-    CanvasPages pagesOf(const outputs::CanvasOutput &output, RptSettings s)
+    CanvasPages pagesOf(const outputs::CanvasOutput &output, const RptSettings &s)
     {
-        if (output.prepare)
-            output.prepare(s);
         ReportCanvas canvas;
-        ReportJob job;
-        job.layout = output.layout;
-        layoutReport(canvas, job, s, {});
+        outputs::layOutOutput(canvas, output, s);
         return canvas.run();
     }
 };

@@ -32,6 +32,16 @@ BlockSheetStyle plainStyle()
     return st;
 }
 
+// A page of 10,000 by 8,000 twips with margins of 500 all round.
+void setSmallPage(ReportCanvas &r)
+{
+    CanvasPageSettings &ps = r.PageSettings;
+    ps.PaperWidth = 10000;
+    ps.PaperHeight = 8000;
+    ps.LeftMargin = ps.RightMargin = ps.TopMargin = ps.BottomMargin = 500;
+    r.PrintWidth = 9000;
+}
+
 TEST(BlockSheet, ColumnsSplitIntoTheirCaptionedCells)
 {
     qtApp();
@@ -139,11 +149,7 @@ TEST(BlockSheet, RowsTooLowForTheirTextContinueWithTheirHeads)
     const std::vector<BlockColumn> columns{{u("姓名"), {}}, {u("语文"), {u("原始"), u("标准")}}};
     for (int blocks : {1, 2}) {
         ReportCanvas r;
-        CanvasPageSettings &ps = r.PageSettings;
-        ps.PaperWidth = 10000;
-        ps.PaperHeight = 8000;
-        ps.LeftMargin = ps.RightMargin = ps.TopMargin = ps.BottomMargin = 500;
-        r.PrintWidth = 9000;
+        setSmallPage(r);
         r.PageHeader().Height = 1000;
         r.PageFooter().Height = 1000;
         const int n = 120;
@@ -208,11 +214,7 @@ TEST(BlockSheet, ColumnsTooNarrowContinueByColumnsWithTheirRowHeadings)
     }
     for (int blocks : {1, 2}) {
         ReportCanvas r;
-        CanvasPageSettings &ps = r.PageSettings;
-        ps.PaperWidth = 10000;
-        ps.PaperHeight = 8000;
-        ps.LeftMargin = ps.RightMargin = ps.TopMargin = ps.BottomMargin = 500;
-        r.PrintWidth = 9000;
+        setSmallPage(r);
         BlockSheetStyle st = plainStyle();
         st.text.font = {u("宋体"), 9};
         layBlockSheet(r.Detail(), columns, rows, {.colsPerPage = blocks, .printWidth = 9000, .printHeight = 6000}, st);
