@@ -115,7 +115,10 @@ int main(int argc, char *argv[])
     std::vector<double> paste, fill, replace, floor;
     for (int run = 0; run < runs; ++run) {
         const auto pasteValue = [run](int r, int s) { return QString::number((r * 7 + s * 13 + run) % 90 + 5); };
-        floor.push_back(timeMs([&] { floorWrite(rowids, subjects, pasteValue); }));
+        // The floor leaves other values, so that the paste changes every cell
+        // (a cell that holds its value already is not written).
+        const auto floorValue = [run](int r, int s) { return QString::number((r * 7 + s * 13 + run + 45) % 90 + 5); };
+        floor.push_back(timeMs([&] { floorWrite(rowids, subjects, floorValue); }));
         grid.refresh();
         paste.push_back(timeMs([&] {
             QList<GridCellWrite> writes;

@@ -160,6 +160,9 @@ void frmABScoreInput::iniFrmABScoreInput()
             GridColumn c;
             c.caption = QString::fromUtf8(caption);
             c.width = base[0].width / 3;
+            // A click on the header brings up the sort and lock menu, as on
+            // the student columns.
+            c.headerButton = true;
             grid->model()->insertGridColumn(grid->columnCount(), c);
         }
         for (int c : {int(ScoreCol::Like), int(ScoreCol::Stfrom)}) {

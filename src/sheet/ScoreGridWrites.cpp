@@ -8,6 +8,7 @@
 #include "core/TypedScore.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DialogKit.h"
 #include "shell/Paths.h"
 #include "shell/Users.h"
 #include "shell/WriteRights.h"
@@ -25,6 +26,15 @@ bool isSubject(int col)
     return col >= ScoreCol::FirstSubject;
 }
 
+// A cell that already holds the value is not written, so that the cells
+// told as written are the cells changed; an empty text leaves Null as it is.
+bool sameValue(const QVariant &held, const QVariant &value)
+{
+    if (held.isNull() || held.toString().isEmpty())
+        return value.toString().isEmpty();
+    return held.toString() == value.toString();
+}
+
 struct RowPlan {
     int row;
     QList<QPair<int, QVariant>> cells;
@@ -38,8 +48,9 @@ public:
     }
 
     // The value stored for a text, or an invalid QVariant when the cell is
-    // left as it is. A cell outside the rights, of a locked column or with
-    // a score above the full mark keeps what it holds and is listed.
+    // left as it is. A cell outside the rights, of a locked column, with a
+    // text that is no score or with a score above the full mark keeps what
+    // it holds and is listed.
     QVariant stored(int row, int col, const QString &text, bool emptyClears, GridWriteOutcome &out)
     {
         // The row's class as stored: a row of another teacher's class stays as it is.
@@ -53,11 +64,16 @@ public:
         const QString field = m_grid.column(col).dataField;
         if (subject && !m_rights.subject(field))
             return leftAlone(field, out);
-        const QVariant value = typed(col, text, emptyClears, out);
-        if (!value.isValid())
+        bool notScore = false;
+        const QVariant value = subject ? score(text, emptyClears, notScore) : typed(col, text, emptyClears, out);
+        if (!value.isValid() && !notScore)
             return {};
         if (m_grid.column(col).locked) {
             out.locked << cellName(row, m_grid.column(col).caption);
+            return {};
+        }
+        if (notScore) {
+            out.notScore << cellName(row, field) + QStringLiteral(" “") + text + QStringLiteral("”");
             return {};
         }
         if (subject && m_fullMarks.above(field, value.toString())) {
@@ -101,14 +117,21 @@ private:
         default:
             break;
         }
-        if (!isSubject(col))
-            return {};
-        QString filtered = text;
-        filterNumCellText(filtered);
-        const QString value = scoreCellValue(filtered);
-        if (value.isEmpty())
-            return emptyClears && text.isEmpty() ? QVariant(QString()) : QVariant();
-        return value;
+        return {};
+    }
+    // A score read whole, in the form typing stores ("85.5", "85" for
+    // " ８５ "); an empty text, or blanks, clears only where emptyClears.
+    // Nothing is cleaned into a number: "缺考", "-5", "12abc" or "1e3" set
+    // notScore, so that the stored score stays.
+    static QVariant score(const QString &text, bool emptyClears, bool &notScore)
+    {
+        const NumberReading r = readNumberText(text, QString(), NumberBox::Decimal, NumberBox::Unsigned);
+        switch (r.state) {
+        case NumberReading::Empty: return emptyClears ? QVariant(QString()) : QVariant();
+        case NumberReading::Refused: notScore = true; return {};
+        case NumberReading::Number: break;
+        }
+        return scoreCellValue(r.text);
     }
     QString cellName(int row, const QString &column) const
     {
@@ -146,7 +169,7 @@ GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellW
             if (w.row < 0 || w.row >= grid.storedRowCount() || w.column < 0 || w.column >= grid.columnCount())
                 continue;
             const QVariant v = rules.stored(w.row, w.column, w.text, emptyClears, out);
-            if (!v.isValid())
+            if (!v.isValid() || sameValue(grid.value(w.row, w.column), v))
                 continue;
             auto it = planOf.find(w.row);
             if (it == planOf.end()) {
@@ -158,6 +181,8 @@ GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellW
     } catch (const DbError &e) {
         out.error = e.message();
         out.aboveFullMark.clear();
+        out.locked.clear();
+        out.notScore.clear();
         return out;
     }
 
@@ -187,6 +212,7 @@ GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellW
         out.written = 0;
         out.aboveFullMark.clear();
         out.locked.clear();
+        out.notScore.clear();
     }
     grid.onWriteError = savedHandler;
     if (!out.ok()) {
@@ -248,6 +274,28 @@ QString filledMessage(int written)
 QString lockedListMessage(const QStringList &cells)
 {
     return cellListMessage(QStringLiteral("以下单元格所在的列已锁定,没有改动:\r\n"), cells);
+}
+
+QString notScoreListMessage(const QStringList &cells)
+{
+    return cellListMessage(QStringLiteral("以下单元格填的不是成绩,没有改动:\r\n"), cells);
+}
+
+QString leftAloneListMessage(const GridWriteOutcome &out, const QString &written)
+{
+    if (!out.leftAlone())
+        return {};
+    QStringList parts;
+    if (out.rights.count > 0)
+        parts << out.rights.message();
+    if (!out.locked.isEmpty())
+        parts << lockedListMessage(out.locked);
+    if (!out.notScore.isEmpty())
+        parts << notScoreListMessage(out.notScore);
+    if (!out.aboveFullMark.isEmpty())
+        parts << aboveFullMarkListMessage(out.aboveFullMark);
+    parts << written;
+    return parts.join(QStringLiteral("\r\n"));
 }
 
 QVector<QStringList> clipboardTable(const QString &text)

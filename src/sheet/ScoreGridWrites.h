@@ -8,15 +8,18 @@
 #include <QVector>
 
 // The one way the score grid's tools (paste, the fills, replace) write
-// cells: every cell as if typed into it. Exam keys and the id are never
-// written, 性别 and 文理科 take only their list's texts, 班级 and 编号 a whole
-// number, subject columns the typing filter. A cell is left as it is, and
-// listed, when its row's class or its subject is outside the user's rights
-// (and so is a class changed to one outside them), when its column is
-// locked, and when its score is above the full mark: a many-cell write
-// replaces a stored value only with one the user gave for that cell. A row
-// whose 班级, 编号 or 姓名 changed goes back to the roster. All rows in one
-// transaction: on a failure no row keeps anything.
+// cells. Exam keys and the id are never written, 性别 and 文理科 take only
+// their list's texts, 班级 and 编号 a whole number, subject columns a score
+// read whole by the number boxes' rule (full-width digits and blanks around
+// it allowed). A cell is left as it is, and listed, when its row's class or
+// its subject is outside the user's rights (and so is a class changed to
+// one outside them), when its column is locked, when its text is no score
+// ("缺考", a name, "-5", "12abc") and when its score is above the full mark:
+// a many-cell write replaces a stored value only with one the user gave for
+// that cell, never with a number cleaned out of a text. A cell that already
+// holds the value is not written. A row whose 班级, 编号 or 姓名 changed goes
+// back to the roster. All rows in one transaction: on a failure no row
+// keeps anything.
 
 struct GridCellWrite {
     int row = -1;
@@ -38,16 +41,22 @@ struct RightsLeftAlone {
 };
 
 struct GridWriteOutcome {
-    int written = 0;          // cells written
+    int written = 0;          // cells written, each one changed
     RightsLeftAlone rights;   // cells outside the user's rights, not written
     QStringList aboveFullMark; // "3班 5号 张三 语文" for each score above the full mark, not written
     QStringList locked;        // the same for each cell of a locked column, not written
+    QStringList notScore;      // "3班 5号 张三 语文 “缺考”" for each text that is no score, not written
     QString error;            // why nothing was written; empty on success
     bool ok() const { return error.isEmpty(); }
+    // Whether any cell the user gave was left as it was.
+    bool leftAlone() const
+    {
+        return rights.count > 0 || !aboveFullMark.isEmpty() || !locked.isEmpty() || !notScore.isEmpty();
+    }
 };
 
-// emptyClears: an empty text empties a subject or code cell (replace);
-// otherwise an empty text, or one the filter empties, leaves the cell.
+// emptyClears: an empty text empties a subject or code cell, and so do
+// blanks a subject cell (replace); otherwise they leave the cell.
 GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellWrite> &writes, const QString &year,
                                      const QString &grade, bool emptyClears = false);
 
@@ -63,6 +72,13 @@ QString filledMessage(int written);
 
 // The message after a tool that left the cells of locked columns alone.
 QString lockedListMessage(const QStringList &cells);
+
+// The message after a tool that left cells whose text is no score alone.
+QString notScoreListMessage(const QStringList &cells);
+
+// Everything a write left alone, in one message, ended by written (how
+// many cells the tool wrote); empty when every cell was written.
+QString leftAloneListMessage(const GridWriteOutcome &out, const QString &written);
 
 // Clipboard text as cells: lines end at CR LF or a lone LF, cells at a tab;
 // no line after a final line break.

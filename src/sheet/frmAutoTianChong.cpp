@@ -244,9 +244,7 @@ bool frmAutoTianChong::checkFillRowRange(QString &refusal) const
 
 void frmAutoTianChong::CmdOK_Click()
 {
-    const int written = doAutoFill();
-    if (written >= 0)
-        msgInfo(filledMessage(written));
+    doAutoFill();
 }
 
 int frmAutoTianChong::doAutoFill()
@@ -325,5 +323,5 @@ int frmAutoTianChong::doAutoFill()
             continue;
         writes.append({row, column, text});
     }
-    return m_window.writeGridCells(writes);
+    return m_window.writeGridCells(writes, filledMessage);
 }

@@ -221,9 +221,14 @@ void frmFindandReplace::cmdReplace_Click()
     // Only a cell that holds the find text exactly.
     if (grid->text(row, column) != find || (isRosterCaption(caption) && replacement.isEmpty()))
         return;
-    if (m_window.writeGridCells({{row, column, replacement}}, true) > 0)
-        msgInfo(QStringLiteral("字段[") + caption + QStringLiteral("]的当前值被替代为:\"") + replacement
-                + QStringLiteral("\""));
+    m_window.writeGridCells(
+        {{row, column, replacement}},
+        [&](int written) {
+            return written > 0 ? QStringLiteral("字段[") + caption + QStringLiteral("]的当前值被替代为:\"")
+                                     + replacement + QStringLiteral("\"")
+                               : QStringLiteral("没有替换任何单元格。");
+        },
+        true);
 }
 
 void frmFindandReplace::cmdReplaceall_Click()
@@ -250,14 +255,14 @@ void frmFindandReplace::cmdReplaceall_Click()
         msgInfo(QStringLiteral("没有替换,请您检查查找内容有没准确!"));
         return;
     }
-    const int written = m_window.writeGridCells(writes, true, QStringLiteral("没有替换"));
-    if (written < 0)
-        return;
-    if (written == 0)
-        msgInfo(QStringLiteral("没有替换,请您检查查找内容有没准确!"));
-    else
-        msgInfo(QStringLiteral("字段[") + caption + QStringLiteral("]有") + QString::number(written)
-                + QStringLiteral("个单元被替换.谢谢!"));
+    m_window.writeGridCells(
+        writes,
+        [&](int written) {
+            return written > 0 ? QStringLiteral("字段[") + caption + QStringLiteral("]有") + QString::number(written)
+                                     + QStringLiteral("个单元被替换.谢谢!")
+                               : QStringLiteral("没有替换任何单元格。");
+        },
+        true, QStringLiteral("没有替换"));
 }
 
 void frmFindandReplace::cmdhelp_Click()

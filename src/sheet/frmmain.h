@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -172,13 +173,16 @@ public:
         bool isEmpty() const { return rows.isEmpty() || columns.isEmpty(); }
     };
     ToolBlock toolBlock() const;
-    // Writes cells as typed into them, in one transaction; tells the
-    // failure (headed by notDone), the cells outside the user's rights, the
-    // cells of locked columns and the scores above the full mark, all left
-    // as they were. Gives the cells written, -1 when the write failed and
-    // every row was left as it was, or when every cell was outside the rights.
-    int writeGridCells(const QList<GridCellWrite> &writes, bool emptyClears = false,
-                       const QString &notDone = QStringLiteral("没有写入"));
+    // Writes cells through writeScoreGridCells, in one transaction, and
+    // tells the outcome: the failure (headed by notDone); or, when any cell
+    // was left as it was (outside the user's rights, a locked column, a text
+    // that is no score, a score above the full mark), one message listing
+    // them and ending with told(cells written); or else told(cells written)
+    // alone, unless quietWhenAllWritten. Gives the cells written, -1 when
+    // the write failed and every row was left as it was.
+    int writeGridCells(const QList<GridCellWrite> &writes, const std::function<QString(int)> &told,
+                       bool emptyClears = false, const QString &notDone = QStringLiteral("没有写入"),
+                       bool quietWhenAllWritten = false);
     // The rows holding the last search's value painted yellow, until the
     // next click in the grid.
     void paintFoundRows();
@@ -218,6 +222,8 @@ private:
     void setDivisionColumns(bool withStream);
     QComboBox *selector(Selector which) const;
     int baseColumnWidth() const;
+    // 向下填充 and 向上填充: the source row's cells of columns into targets.
+    int fillRows(const QList<int> &targets, int source, const QList<int> &columns);
     void rebuildAfterDatabaseChange();
 
     std::unique_ptr<PickBox> m_box[SelectorCount];

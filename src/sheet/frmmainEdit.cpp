@@ -52,7 +52,8 @@ frmmain::ToolBlock frmmain::toolBlock() const
     return block;
 }
 
-int frmmain::writeGridCells(const QList<GridCellWrite> &writes, bool emptyClears, const QString &notDone)
+int frmmain::writeGridCells(const QList<GridCellWrite> &writes, const std::function<QString(int)> &told,
+                            bool emptyClears, const QString &notDone, bool quietWhenAllWritten)
 {
     const GridWriteOutcome out = writeScoreGridCells(*grid->model(), writes, m_bound.year, m_bound.grade, emptyClears);
     if (!out.ok()) {
@@ -60,15 +61,10 @@ int frmmain::writeGridCells(const QList<GridCellWrite> &writes, bool emptyClears
         return -1;
     }
     grid->repaintRows();
-    if (out.rights.count > 0)
-        msgError(out.rights.message());
-    if (!out.locked.isEmpty())
-        msgError(lockedListMessage(out.locked));
-    if (!out.aboveFullMark.isEmpty())
-        msgError(aboveFullMarkListMessage(out.aboveFullMark));
-    // Nothing written and every cell listed above: no success to tell.
-    if (out.written == 0 && (out.rights.count > 0 || !out.locked.isEmpty() || !out.aboveFullMark.isEmpty()))
-        return -1;
+    if (out.leftAlone())
+        msgError(leftAloneListMessage(out, told(out.written)));
+    else if (!quietWhenAllWritten)
+        msgInfo(told(out.written));
     return out.written;
 }
 
@@ -174,7 +170,14 @@ void frmmain::mnu_Paste_Click()
         for (int i = 0; i < block.columns.size() && i < table[j].size(); ++i)
             if (!table[j][i].isEmpty())
                 writes.append({block.rows[j], block.columns[i], table[j][i]});
-    writeGridCells(writes);
+    // A paste that writes every cell says nothing.
+    writeGridCells(
+        writes,
+        [](int written) {
+            return written > 0 ? QStringLiteral("其余%1个单元格已粘贴。").arg(written)
+                               : QStringLiteral("没有粘贴任何单元格。");
+        },
+        false, QStringLiteral("没有写入"), true);
     // What the grid had no cell for is named, not dropped without a word.
     int lastShown = -1;
     for (int c = 0; c < grid->columnCount(); ++c)
@@ -209,16 +212,13 @@ QList<GridCellWrite> fillFrom(const RecordsetModel &model, int source, const QLi
 
 } // namespace
 
-namespace {
-
-// A block of one row has nothing to fill and tells nothing.
-void tellFilled(const QList<int> &targets, int written)
+int frmmain::fillRows(const QList<int> &targets, int source, const QList<int> &columns)
 {
-    if (!targets.isEmpty() && written >= 0)
-        msgInfo(filledMessage(written));
+    // A block of one row has nothing to fill and tells nothing.
+    if (targets.isEmpty())
+        return 0;
+    return writeGridCells(fillFrom(*grid->model(), source, targets, columns), filledMessage);
 }
-
-} // namespace
 
 void frmmain::mnu_DownApplend_Click()
 {
@@ -229,7 +229,7 @@ void frmmain::mnu_DownApplend_Click()
     }
     grid->commit();
     const int source = block.rows.takeFirst();
-    tellFilled(block.rows, writeGridCells(fillFrom(*grid->model(), source, block.rows, block.columns)));
+    fillRows(block.rows, source, block.columns);
 }
 
 void frmmain::mnu_UpApplend_Click()
@@ -242,7 +242,7 @@ void frmmain::mnu_UpApplend_Click()
     grid->commit();
     const int source = block.rows.takeLast();
     std::reverse(block.rows.begin(), block.rows.end());
-    tellFilled(block.rows, writeGridCells(fillFrom(*grid->model(), source, block.rows, block.columns)));
+    fillRows(block.rows, source, block.columns);
 }
 
 void frmmain::mnu_autoApplend_Click()

@@ -3,7 +3,13 @@
 #include "entry/ScoreTools.h"
 #include "entry/frmABScoreInput.h"
 
+#include <QAction>
+#include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -123,6 +129,72 @@ TEST_F(TwoPaper, RegenerationAsksAndSortsByValue)
     for (int r = 0; r < 3; ++r)
         order << w->grid->text(r, 14);
     EXPECT_EQ(order, (QStringList{u("100"), u("85"), u("9")}));
+}
+
+// The hint under the grid says a click on a column header brings up the
+// menu; on the subject and on both papers it sorts and locks that column.
+TEST_F(TwoPaper, AClickOnTheSubjectOrAPaperHeaderBringsUpTheSortAndLockMenu)
+{
+    UiRecorder ui(UiRecorder::Strict);
+    open();
+    const char *const first[] = {"30", "10", "40", "20"}, *const second[] = {"11", "33", "22", "44"};
+    for (int r = 0; r < 4; ++r) {
+        typeCell(w->grid, r, 15, u(first[r]), ScoreCol::Stname);
+        typeCell(w->grid, r, 16, u(second[r]), ScoreCol::Stname);
+    }
+    w->grid->commit();
+    w->show();
+    QHeaderView *header = w->grid->view()->horizontalHeader();
+    const auto clickHeader = [&](int column) {
+        w->grid->view()->scrollTo(w->grid->model()->index(0, column));
+        const QPoint at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                        header->height() / 2);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, header->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(header->viewport(), &e);
+        }
+    };
+    const auto pick = [&](int column, const char *item) {
+        w->ShortMenu->hide();
+        clickHeader(column);
+        EXPECT_TRUE(w->ShortMenu->isVisible()) << column;
+        EXPECT_EQ(w->gColindex, column);
+        for (QAction *a : w->ShortMenu->actions())
+            if (a->text() == u(item)) {
+                w->ShortMenu->hide();
+                a->trigger();
+                return;
+            }
+        ADD_FAILURE() << item;
+    };
+    const auto shown = [&](int column) {
+        QStringList out;
+        for (int r = 0; r < w->grid->model()->storedRowCount(); ++r)
+            out << w->grid->text(r, column);
+        return out;
+    };
+    for (int column : {14, 15, 16}) {
+        SCOPED_TRACE(column);
+        QStringList sorted = shown(column);
+        std::sort(sorted.begin(), sorted.end());
+        pick(column, "升序字段");
+        EXPECT_EQ(shown(column), sorted);
+        pick(column, "降序字段");
+        std::reverse(sorted.begin(), sorted.end());
+        EXPECT_EQ(shown(column), sorted);
+
+        pick(column, "锁定字段");
+        EXPECT_TRUE(w->grid->column(column).locked);
+        const QModelIndex cell = w->grid->model()->index(0, column);
+        EXPECT_EQ(w->grid->model()->data(cell, Qt::BackgroundRole).value<QBrush>().color(), QColor(0xC0, 0xFF, 0xFF));
+        EXPECT_EQ(typeCell(w->grid, 0, column, u("12"), ScoreCol::Stname), u("<no editor>"));
+        pick(column, "解锁字段");
+        EXPECT_FALSE(w->grid->column(column).locked);
+        EXPECT_NE(typeCell(w->grid, 0, column, w->grid->text(0, column), ScoreCol::Stname), u("<no editor>"));
+    }
+    w->grid->commit();
+    EXPECT_TRUE(ui.messages.empty());
 }
 
 TEST_F(TwoPaper, DeletingAStudentIsOneStepUnderTheRule)

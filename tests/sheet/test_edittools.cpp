@@ -167,23 +167,26 @@ TEST_F(EditTools, PasteScoresKeepFullMarkRightsAndLocks)
     ASSERT_TRUE(w.grid->column(english).locked);
     const QVariant mathBefore = stored(1, "数学"), chinese1 = stored(1, "语文");
     const QVariant english1 = stored(1, "英语"), english2 = stored(2, "英语");
+    const QVariant chinese2 = stored(2, "语文");
     setClipboardText(u("95\t60\t70\r\n85分\t61\tx"));
     select(w, 0, chinese, 1, english);
     w.runMenuItem(u("mnu_Paste"));
     EXPECT_EQ(stored(1, "语文"), chinese1); // above the full mark: kept, not 0
-    EXPECT_EQ(stored(2, "语文"), u("85"));
+    EXPECT_EQ(stored(2, "语文"), chinese2); // no score: kept, not 85
     EXPECT_EQ(stored(1, "数学"), mathBefore); // no right for 数学
     // A locked column takes no pasted value either.
     EXPECT_EQ(stored(1, "英语"), english1);
     EXPECT_EQ(stored(2, "英语"), english2);
-    // The cells outside the rights are counted and named, the locked ones
-    // and the full marks listed, each list once.
-    const QString name1 = w.grid->text(0, ScoreCol::Stname);
+    // One message: the cells outside the rights counted and named, the
+    // locked ones, the texts that are no score and the full marks listed,
+    // and how many cells were pasted.
+    const QString name1 = w.grid->text(0, ScoreCol::Stname), name2 = w.grid->text(1, ScoreCol::Stname);
     EXPECT_EQ(ui.texts(),
-              QStringList({u("用户--教师的权限不够，请与系统管理员联系!（数学不在其权限之内）\r\n2个单元格没有改动。"),
-                           // "x" would write nothing even unlocked: not listed.
-                           u("以下单元格所在的列已锁定,没有改动:\r\n1班 1号 ") + name1 + u(" 英语"),
-                           aboveFullMarkListMessage({u("1班 1号 ") + name1 + u(" 语文")})}));
+              QStringList(
+                  {u("用户--教师的权限不够，请与系统管理员联系!（数学不在其权限之内）\r\n2个单元格没有改动。\r\n")
+                   + u("以下单元格所在的列已锁定,没有改动:\r\n1班 1号 ") + name1 + u(" 英语\r\n1班 2号 ") + name2
+                   + u(" 英语\r\n") + u("以下单元格填的不是成绩,没有改动:\r\n1班 2号 ") + name2 + u(" 语文 “85分”\r\n")
+                   + aboveFullMarkListMessage({u("1班 1号 ") + name1 + u(" 语文")}) + u("\r\n没有粘贴任何单元格。")}));
 }
 
 // As a spreadsheet pastes: a block copied elsewhere, pasted on one cell,
@@ -355,7 +358,7 @@ TEST_F(EditTools, AutoFillSequencesAndSameValues)
     fill("10", "5");
     EXPECT_EQ(column(w, chinese), list({"10", "15", "20", "25"}));
     d.checkTihuan->setChecked(true);
-    // The short form typing gives.
+    // The short form typing gives; the first cell holds 10 already.
     fill("10", "0.1");
     EXPECT_EQ(column(w, chinese), list({"10", "10.1", "10.2", "10.3"}));
 
@@ -365,8 +368,9 @@ TEST_F(EditTools, AutoFillSequencesAndSameValues)
     d.cmbFlds->setCurrentText(u("班级"));
     fill("3", "");
     EXPECT_EQ(column(w, ScoreCol::Cls), list({"3", "3", "3", "3"}));
-    // Each fill tells what it wrote: the second one three empty cells.
-    EXPECT_EQ(ui.texts(), list({"成功填充4个单元格!谢谢!", "成功填充3个单元格!谢谢!", "成功填充4个单元格!谢谢!",
+    // Each fill tells the cells it changed: the second one three empty
+    // cells, the third all but the one that held 10.
+    EXPECT_EQ(ui.texts(), list({"成功填充4个单元格!谢谢!", "成功填充3个单元格!谢谢!", "成功填充3个单元格!谢谢!",
                                 "成功填充4个单元格!谢谢!", "成功填充4个单元格!谢谢!"}));
     EXPECT_EQ(scalar(u("SELECT COUNT(*) FROM tXNCN WHERE cls=3 AND stname='同名'")), 4);
 }
@@ -570,7 +574,7 @@ TEST_F(EditTools, FillsAndReplaceKeepScoresAboveTheFullMarkAndLockedColumns)
     const QString above = u("以下成绩大于满分,没有改动:\r\n1班 3号 ") + name3 + u(" 语文\r\n1班 2号 ") + name2
                         + u(" 语文");
     // Nothing written: no success is told.
-    EXPECT_EQ(ui.texts(), QStringList({locked, above}));
+    EXPECT_EQ(ui.texts(), QStringList({locked + u("\r\n") + above + u("\r\n没有填充任何单元格!")}));
 
     // 替换全部 in the locked column writes nothing; in 语文 it writes what fits.
     ui.messages.clear();
@@ -580,7 +584,8 @@ TEST_F(EditTools, FillsAndReplaceKeepScoresAboveTheFullMarkAndLockedColumns)
     d.txtReplace->setText(u("99"));
     d.cmdReplaceall_Click();
     EXPECT_EQ(column(w, math), list({"71", "72", "73", "74"}));
-    EXPECT_EQ(ui.texts(), QStringList({u("以下单元格所在的列已锁定,没有改动:\r\n1班 1号 ") + name1 + u(" 数学")}));
+    EXPECT_EQ(ui.texts(), QStringList({u("以下单元格所在的列已锁定,没有改动:\r\n1班 1号 ") + name1
+                                       + u(" 数学\r\n没有替换任何单元格。")}));
     ui.messages.clear();
     setScore(2, "语文", u("61"));
     w.grid->refresh();
@@ -590,7 +595,7 @@ TEST_F(EditTools, FillsAndReplaceKeepScoresAboveTheFullMarkAndLockedColumns)
     d.cmdReplaceall_Click();
     EXPECT_EQ(column(w, chinese), list({"61", "61", "63", "150"}));
     EXPECT_EQ(ui.texts(), QStringList({u("以下成绩大于满分,没有改动:\r\n1班 1号 ") + name1 + u(" 语文\r\n1班 2号 ")
-                                       + name2 + u(" 语文")}));
+                                       + name2 + u(" 语文\r\n没有替换任何单元格。")}));
     // An empty replacement clears nothing in a locked column.
     ui.messages.clear();
     d.cmbFindField->setCurrentText(u("数学"));
@@ -609,8 +614,7 @@ TEST_F(EditTools, FillsAndReplaceKeepScoresAboveTheFullMarkAndLockedColumns)
     fill.CmdOK_Click();
     EXPECT_EQ(column(w, chinese), list({"97", "99", "63", "150"}));
     EXPECT_EQ(ui.texts(), QStringList({u("以下成绩大于满分,没有改动:\r\n1班 3号 ") + name3 + u(" 语文\r\n1班 4号 ")
-                                           + w.grid->text(3, ScoreCol::Stname) + u(" 语文"),
-                                       u("成功填充2个单元格!谢谢!")}));
+                                       + w.grid->text(3, ScoreCol::Stname) + u(" 语文\r\n成功填充2个单元格!谢谢!")}));
 }
 
 // No cell of a number column holds a negative number: the start box
@@ -836,4 +840,226 @@ TEST(SoundPacing, WavLengthAndSilentPlayEnds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(done);
     EXPECT_GE(t.elapsed(), 250);
+}
+
+// ---- every many-cell writer × the values a user may give it ------------------
+
+namespace {
+
+// One tool that writes many cells, run over 政治 of class 1 (rows 0–3 of
+// 所有班级). Cell tools (paste, the fills) read each cell's text; box tools
+// (自动填充, 替换全部) read their box, which refuses a text that is no score
+// with its own name before anything is written.
+struct ManyCellWriter {
+    const char *name;
+    QString box;        // the box the value is typed into; empty for a cell tool
+    QList<int> targets; // the rows offered the value, in the order written
+    QStringList before; // 政治 of rows 0–3 before; "%v" is the value itself (a fill's source)
+    std::function<void(frmmain &, int column, const QString &value)> run;
+    std::function<QString(int)> told; // what the tool says of n cells written
+    bool quietWhenAllWritten = false;
+};
+
+QString filled(int n)
+{
+    return filledMessage(n);
+}
+
+} // namespace
+
+TEST_F(EditTools, EveryManyCellWriterStoresOnlyWhatReadsWholeAsAScore)
+{
+    const QStringList usual = list({"60", "70", "85", "70"});
+    const std::vector<ManyCellWriter> writers = {
+        {"粘贴",
+         {},
+         {1, 2, 3},
+         usual,
+         [](frmmain &w, int col, const QString &v) {
+             setClipboardText(v + u("\r\n") + v + u("\r\n") + v + u("\r\n"));
+             select(w, 1, col, 3, col);
+             w.runMenuItem(u("mnu_Paste"));
+         },
+         [](int n) { return n > 0 ? u("其余%1个单元格已粘贴。").arg(n) : u("没有粘贴任何单元格。"); },
+         true},
+        {"向下填充",
+         {},
+         {1, 2, 3},
+         list({"%v", "70", "85", "70"}),
+         [](frmmain &w, int col, const QString &) {
+             select(w, 0, col, 3, col);
+             w.runMenuItem(u("mnu_DownApplend"));
+         },
+         filled},
+        {"向上填充",
+         {},
+         {2, 1, 0},
+         list({"70", "85", "70", "%v"}),
+         [](frmmain &w, int col, const QString &) {
+             select(w, 0, col, 3, col);
+             w.runMenuItem(u("mnu_UpApplend"));
+         },
+         filled},
+        {"自动填充 同值填充",
+         u("填充值"),
+         {1, 2, 3},
+         usual,
+         [](frmmain &w, int col, const QString &v) {
+             w.grid->setCurrentCell(0, col);
+             w.grid->view()->selectionModel()->clearSelection();
+             frmAutoTianChong d(w);
+             d.Option[1]->click();
+             d.txtStartRow->setText(u("2"));
+             d.txtEndRow->setText(u("4"));
+             d.txtStartValue->setText(v);
+             d.CmdOK_Click();
+         },
+         filled},
+        {"自动填充 等差数列",
+         u("起始值"),
+         {1, 2, 3},
+         usual,
+         [](frmmain &w, int col, const QString &v) {
+             w.grid->setCurrentCell(0, col);
+             w.grid->view()->selectionModel()->clearSelection();
+             frmAutoTianChong d(w);
+             d.txtStartRow->setText(u("2"));
+             d.txtEndRow->setText(u("4"));
+             d.txtStartValue->setText(v);
+             d.txtJianGe->setText(u("0"));
+             d.CmdOK_Click();
+         },
+         filled},
+        {"替换全部",
+         u("替换内容"),
+         {1, 3},
+         usual,
+         [](frmmain &w, int, const QString &v) {
+             frmFindandReplace d(w);
+             d.cmbFindField->setCurrentText(u("政治"));
+             d.txtFind->setText(u("70"));
+             d.txtReplace->setText(v);
+             d.cmdReplaceall_Click();
+         },
+         [](int n) { return n > 0 ? u("字段[政治]有%1个单元被替换.谢谢!").arg(n) : u("没有替换任何单元格。"); }},
+    };
+    enum Kind { Score, NotScore, Empty, AboveFullMark };
+    const struct {
+        const char *text;
+        Kind kind;
+    } values[] = {
+        {"缺考", NotScore},  {"abc", NotScore}, {"王小明", NotScore},   {"-5", NotScore},
+        {"12abc", NotScore}, {"1e3", NotScore}, {"2O0", NotScore},      {"８５", Score},
+        {" 85 ", Score},     {"", Empty},       {"150", AboveFullMark},
+    };
+    fullMark("政治", 100);
+    frmmain w;
+    open(w, u("所有班级"));
+    const int politics = w.grid->columnIndex(u("政治"));
+    ASSERT_EQ(w.grid->text(4, ScoreCol::Cls), u("2"));
+    const auto cell = [&](int row) {
+        return u("1班 %1号 ").arg(row + 1) + w.grid->text(row, ScoreCol::Stname) + u(" 政治");
+    };
+    const auto politicsInDb = [&] {
+        QStringList out;
+        for (int num = 1; num <= 4; ++num)
+            out << stored(num, "政治").toString();
+        return out;
+    };
+    for (const ManyCellWriter &writer : writers) {
+        for (const auto &value : values) {
+            const QString v = u(value.text);
+            SCOPED_TRACE(std::string(writer.name) + " × \"" + value.text + "\"");
+            UiRecorder ui;
+            for (int num = 1; num <= 4; ++num)
+                setScore(num, "政治", QString(writer.before[num - 1]).replace(u("%v"), v));
+            w.grid->refresh();
+            const QStringList before = politicsInDb();
+            const QByteArray hash = databaseHash();
+            writer.run(w, politics, v);
+            const QStringList after = politicsInDb();
+            int changed = 0;
+            for (int r = 0; r < 4; ++r)
+                changed += after[r] != before[r] ? 1 : 0;
+
+            // What each target should hold, and what is listed.
+            QStringList expected = before, listed;
+            QString message;
+            const bool box = !writer.box.isEmpty();
+            switch (value.kind) {
+            case Score:
+                for (int r : writer.targets)
+                    expected[r] = u("85");
+                if (!writer.quietWhenAllWritten)
+                    message = writer.told(changed);
+                break;
+            case NotScore:
+                if (box) {
+                    EXPECT_EQ(ui.texts().size(), 1);
+                    EXPECT_TRUE(ui.last().startsWith(u("“") + writer.box + u("”"))) << ui.last().toStdString();
+                } else {
+                    for (int r : writer.targets)
+                        listed << cell(r) + u(" “") + v + u("”");
+                    message = notScoreListMessage(listed) + u("\r\n") + writer.told(0);
+                }
+                break;
+            case Empty:
+                // A paste skips an empty cell and a fill an empty source;
+                // the auto fill asks for a value; a replacement clears.
+                if (writer.box == u("替换内容")) {
+                    for (int r : writer.targets)
+                        expected[r] = QString();
+                    message = writer.told(changed);
+                } else if (box) {
+                    message = writer.box + u("不能为空,请您输入数据!");
+                } else if (!writer.quietWhenAllWritten) {
+                    message = writer.told(0);
+                }
+                break;
+            case AboveFullMark:
+                for (int r : writer.targets)
+                    listed << cell(r);
+                message = aboveFullMarkListMessage(listed) + u("\r\n") + writer.told(0);
+                break;
+            }
+            EXPECT_EQ(after, expected);
+            if (after == before)
+                EXPECT_EQ(databaseHash(), hash);
+            // The count told is the cells changed: a target holding 85 already is not one.
+            if (value.kind == Score)
+                EXPECT_EQ(changed, int(std::count_if(writer.targets.begin(), writer.targets.end(),
+                                                     [&](int r) { return before[r] != u("85"); })));
+            if (!(box && value.kind == NotScore))
+                EXPECT_EQ(ui.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+        }
+    }
+
+    // A locked column, and a class outside the rights, keep a good value
+    // too: every cell is listed and none is counted.
+    const auto tryAll = [&](const std::function<QString(const ManyCellWriter &)> &listFor) {
+        for (const ManyCellWriter &writer : writers) {
+            SCOPED_TRACE(writer.name);
+            UiRecorder ui;
+            for (int num = 1; num <= 4; ++num)
+                setScore(num, "政治", QString(writer.before[num - 1]).replace(u("%v"), u("88")));
+            w.grid->refresh();
+            const QByteArray hash = databaseHash();
+            writer.run(w, politics, u("88"));
+            EXPECT_EQ(databaseHash(), hash);
+            EXPECT_EQ(ui.texts(), QStringList{listFor(writer) + u("\r\n") + writer.told(0)});
+        }
+    };
+    w.gColindex = qint16(politics);
+    w.mnu_lockFlds_Click();
+    ASSERT_TRUE(w.grid->column(politics).locked);
+    tryAll([&](const ManyCellWriter &writer) {
+        QStringList cells;
+        for (int r : writer.targets)
+            cells << cell(r);
+        return lockedListMessage(cells);
+    });
+    w.grid->column(politics).locked = false;
+    loginAs(u("教师"), u("*7*+*9*+*10*+初一年+班2班+政治"));
+    tryAll(
+        [&](const ManyCellWriter &writer) { return rightsLeftAloneMessage({u("1班")}, int(writer.targets.size())); });
 }

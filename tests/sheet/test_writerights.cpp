@@ -116,6 +116,9 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
         // that teacher may write.
         QString allClasses = {};
     };
+    // A many-cell write ends its list with how many cells it wrote.
+    const QString nonePasted = u("\r\n没有粘贴任何单元格。"), noneFilled = u("\r\n没有填充任何单元格!");
+    const QString noneReplaced = u("\r\n没有替换任何单元格。");
     const std::vector<Case> cases = {
         {"粘贴: a class outside",
          [](WriteRightsSheet &t, frmmain &w) {
@@ -123,33 +126,33 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
              select(w, rowOf(w, 3, 1), t.chinese, rowOf(w, 3, 2), t.chinese);
              w.runMenuItem(u("mnu_Paste"));
          },
-         leftAloneText("3班", 2)},
+         leftAloneText("3班", 2) + nonePasted},
         {"粘贴: a subject outside",
          [](WriteRightsSheet &t, frmmain &w) {
              setClipboardText(u("61\t77\r\n"));
              select(w, rowOf(w, 1, 1), t.chinese, rowOf(w, 1, 1), t.math);
              w.runMenuItem(u("mnu_Paste"));
          },
-         leftAloneText("数学", 1), nullptr, forAllClasses(leftAloneText("数学", 1))},
+         leftAloneText("数学", 1) + nonePasted, nullptr, forAllClasses(leftAloneText("数学", 1) + nonePasted)},
         {"粘贴: moving a student into a class outside",
          [](WriteRightsSheet &, frmmain &w) {
              setClipboardText(u("3\r\n"));
              select(w, rowOf(w, 1, 1), ScoreCol::Cls, rowOf(w, 1, 1), ScoreCol::Cls);
              w.runMenuItem(u("mnu_Paste"));
          },
-         leftAloneText("3班", 1)},
+         leftAloneText("3班", 1) + nonePasted},
         {"向下填充",
          [](WriteRightsSheet &t, frmmain &w) {
              select(w, rowOf(w, 3, 1), t.chinese, rowOf(w, 3, 3), t.chinese);
              w.runMenuItem(u("mnu_DownApplend"));
          },
-         leftAloneText("3班", 2)},
+         leftAloneText("3班", 2) + noneFilled},
         {"向上填充",
          [](WriteRightsSheet &t, frmmain &w) {
              select(w, rowOf(w, 3, 1), t.chinese, rowOf(w, 3, 3), t.chinese);
              w.runMenuItem(u("mnu_UpApplend"));
          },
-         leftAloneText("3班", 2)},
+         leftAloneText("3班", 2) + noneFilled},
         {"自动填充",
          [](WriteRightsSheet &t, frmmain &w) {
              w.grid->setCurrentCell(0, t.chinese);
@@ -162,7 +165,7 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
              d.checkTihuan->setChecked(true);
              d.CmdOK_Click();
          },
-         leftAloneText("3班", 3)},
+         leftAloneText("3班", 3) + noneFilled},
         {"全部替换",
          [](WriteRightsSheet &, frmmain &w) {
              // Only class 3 holds 62.
@@ -172,7 +175,7 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
              d.txtReplace->setText(u("70"));
              d.cmdReplaceall_Click();
          },
-         leftAloneText("3班", 3)},
+         leftAloneText("3班", 3) + noneReplaced},
         {"删除记录",
          [](WriteRightsSheet &, frmmain &w) {
              w.grid->setCurrentCell(rowOf(w, 3, 2), ScoreCol::Stname);
@@ -187,7 +190,8 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
              QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
              QApplication::sendEvent(w.grid->view(), &del);
          },
-         leftAloneText("3班", 2, "行"), nullptr, forAllClasses(refusedText("政治、数学、英语、物理、化学、历史、地理、生物"))},
+         leftAloneText("3班", 2, "行"), nullptr,
+         forAllClasses(refusedText("政治、数学、英语、物理、化学、历史、地理、生物"))},
         {"typing a class outside",
          [](WriteRightsSheet &, frmmain &w) {
              typeInto(w, rowOf(w, 1, 2), ScoreCol::Cls, u("3"));
@@ -201,9 +205,7 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
          },
          refusedText("3班"),
          // A student of class 3 without a score row: generating would add it.
-         [](WriteRightsSheet &t) {
-             gDB.exec(u("DELETE FROM tHSR WHERE Grade=? AND cls=3 AND num=3"), {t.grade});
-         }},
+         [](WriteRightsSheet &t) { gDB.exec(u("DELETE FROM tHSR WHERE Grade=? AND cls=3 AND num=3"), {t.grade}); }},
         {"删除考试成绩 of another grade",
          [](WriteRightsSheet &t, frmmain &) {
              frmDelTestt d(t.year, u("上学期"), u("初一年"), nullptr);
