@@ -114,8 +114,10 @@ TEST_F(EditTools, CopyRefusesWithoutBlockOrGrade)
     w.runMenuItem(u("mnu_Copy"));
     EXPECT_EQ(ui.last(), u("请您指定年级!"));
     EXPECT_EQ(clipboardText(), u("kept"));
+    // A paste needs no grade; "kept" is no score, so it is listed, not stored.
     w.runMenuItem(u("mnu_Paste"));
-    EXPECT_EQ(ui.messages.size(), 2u); // a paste needs no grade
+    EXPECT_EQ(ui.messages.size(), 3u);
+    EXPECT_TRUE(ui.last().startsWith(u("以下单元格填的不是成绩,没有改动:"))) << ui.last().toStdString();
     w.grid->view()->selectionModel()->clear();
     w.runMenuItem(u("mnu_Paste"));
     EXPECT_EQ(ui.last(), u("请您选定区域进行粘贴!谢谢!"));
@@ -285,6 +287,8 @@ TEST_F(EditTools, ExamKeysAndIdAreNeverWritten)
     frmmain w;
     open(w);
     const QVariant id = stored(1, "ID");
+    gDB.exec(u("UPDATE tHSR SET stsex='男' WHERE TestT='期末考' AND ID=?"), {id});
+    w.grid->refresh();
     const GridWriteOutcome out = writeScoreGridCells(
         *w.grid->model(),
         {{0, ScoreCol::Id, u("99")}, {0, ScoreCol::Year, u("2000")}, {0, ScoreCol::Testt, u("x")},
@@ -1023,14 +1027,17 @@ TEST_F(EditTools, EveryManyCellWriterStoresOnlyWhatReadsWholeAsAScore)
                 break;
             }
             EXPECT_EQ(after, expected);
-            if (after == before)
+            if (after == before) {
                 EXPECT_EQ(databaseHash(), hash);
+            }
             // The count told is the cells changed: a target holding 85 already is not one.
-            if (value.kind == Score)
+            if (value.kind == Score) {
                 EXPECT_EQ(changed, int(std::count_if(writer.targets.begin(), writer.targets.end(),
                                                      [&](int r) { return before[r] != u("85"); })));
-            if (!(box && value.kind == NotScore))
+            }
+            if (!(box && value.kind == NotScore)) {
                 EXPECT_EQ(ui.texts(), message.isEmpty() ? QStringList() : QStringList{message});
+            }
         }
     }
 
@@ -1059,7 +1066,7 @@ TEST_F(EditTools, EveryManyCellWriterStoresOnlyWhatReadsWholeAsAScore)
         return lockedListMessage(cells);
     });
     w.grid->column(politics).locked = false;
-    loginAs(u("教师"), u("*7*+*9*+*10*+初一年+班2班+政治"));
+    loginAs(u("教师"), u("*7**9**10*+初一年+班2班+政治"));
     tryAll(
         [&](const ManyCellWriter &writer) { return rightsLeftAloneMessage({u("1班")}, int(writer.targets.size())); });
 }
