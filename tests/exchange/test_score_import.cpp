@@ -322,9 +322,12 @@ TEST_F(CellRulesTest, AScoreAboveTheFullMarkKeepsTheStoredOne)
     const ImportResult r = importScoresFromExcel(exam, second, u("成绩"), 1000);
     EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("语文")).toString(), u("88"));
     EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("数学")).toString(), u("90"));
-    ASSERT_EQ(r.refused.size(), 1u);
-    EXPECT_EQ(r.refused[0].row, 2);
-    EXPECT_EQ(r.refused[0].cause, u("语文成绩“%1”大于语文的满分，原来的成绩保持不变").arg(above));
+    // A cell, not the row: listed among the cells.
+    EXPECT_TRUE(r.refused.empty());
+    ASSERT_EQ(r.skipped.size(), 1u);
+    EXPECT_EQ(r.skipped[0].row, 2);
+    EXPECT_EQ(r.skipped[0].col, 9);
+    EXPECT_EQ(r.skipped[0].cause, u("语文成绩“%1”大于语文的满分，原来的成绩保持不变").arg(above));
 }
 
 TEST_F(CellRulesTest, ARollRowWithoutAStudentIdIsRefused)
