@@ -11,8 +11,8 @@
 #include <string_view>
 
 // Name, class and number first: the row that finds the student gives them.
-inline constexpr std::array<const char *, 12> kStudentFields{"StName", "cls",   "num",  "StCode", "bmh",     "zkh",
-                                                             "StSex",  "LiKe",  "bs",   "First",  "benxiao", "stfrom"};
+inline constexpr std::array<const char *, 12> kStudentFields{"StName", "cls",  "num", "StCode", "bmh",     "zkh",
+                                                             "StSex",  "LiKe", "bs",  "First",  "benxiao", "stfrom"};
 
 // The position of a field in kStudentFields; -1 for any other name.
 constexpr int studentFieldIndex(std::string_view name)

@@ -175,8 +175,8 @@ bool keptAboveFullMark(SubjectFullMarks &marks, const ScoreColumn &column, const
 {
     if (score.isNull() || !column.inHsr || !marks.above(column.subject, scoreCellValue(score)))
         return false;
-    report.skipped.push_back({row, column.col,
-                              QStringLiteral("%1成绩“%2”大于%1的满分，原来的成绩保持不变").arg(column.subject, score)});
+    report.skipped.push_back(
+        {row, column.col, QStringLiteral("%1成绩“%2”大于%1的满分，原来的成绩保持不变").arg(column.subject, score)});
     return true;
 }
 
@@ -367,15 +367,11 @@ CarriedFields carriedFieldsOf(const TableDef &def)
 QVariant variantOf(const Value &v)
 {
     switch (v.kind) {
-    case Value::Int:
-        return v.number;
-    case Value::Real:
-        return v.real;
+    case Value::Int: return v.number;
+    case Value::Real: return v.real;
     case Value::Text:
-    case Value::Blob:
-        return v.text;
-    default:
-        return QVariant();
+    case Value::Blob: return v.text;
+    default: return QVariant();
     }
 }
 
@@ -529,20 +525,21 @@ private:
               std::tuple{&m_absrTable, &m_absr, m_layout.writesAbsr, &ScoreColumn::inAbsr}}) {
             if (!written)
                 continue;
-            loadFirstRows(*rows, grade,
-                          QStringLiteral("SELECT %1,[cls],[num],[ID],typeof([cls])='integer' AND typeof([num])='integer',"
-                                         "[Year]=?1 COLLATE BINARY AND [XueQi]=?2 COLLATE BINARY "
-                                         "AND [TestT]=?3 COLLATE BINARY AND typeof([Grade])='integer'%3 "
-                                         "FROM %2 WHERE [Year]=?1 AND [XueQi]=?2 AND [TestT]=?3 AND [Grade]=?4")
-                              .arg(table->rowKey(), quoteName(table->name()), storedScoreList(m_sheet, in)),
-                          key, [columns](const Statement &st, ScoreRow &row) {
-                              row.id = Value::read(st, 3);
-                              row.keyAsStored = st.value(4).toInt() == 1;
-                              row.examAsStored = st.value(5).toInt() == 1;
-                              row.scores.reserve(columns);
-                              for (std::size_t i = 0; i < columns; ++i)
-                                  row.scores.push_back(Value::read(st, 6 + int(i)));
-                          });
+            loadFirstRows(
+                *rows, grade,
+                QStringLiteral("SELECT %1,[cls],[num],[ID],typeof([cls])='integer' AND typeof([num])='integer',"
+                               "[Year]=?1 COLLATE BINARY AND [XueQi]=?2 COLLATE BINARY "
+                               "AND [TestT]=?3 COLLATE BINARY AND typeof([Grade])='integer'%3 "
+                               "FROM %2 WHERE [Year]=?1 AND [XueQi]=?2 AND [TestT]=?3 AND [Grade]=?4")
+                    .arg(table->rowKey(), quoteName(table->name()), storedScoreList(m_sheet, in)),
+                key, [columns](const Statement &st, ScoreRow &row) {
+                    row.id = Value::read(st, 3);
+                    row.keyAsStored = st.value(4).toInt() == 1;
+                    row.examAsStored = st.value(5).toInt() == 1;
+                    row.scores.reserve(columns);
+                    for (std::size_t i = 0; i < columns; ++i)
+                        row.scores.push_back(Value::read(st, 6 + int(i)));
+                });
         }
         // The roll. The carried fields go only into new score rows.
         loadFirstRows(m_roll, grade,
@@ -568,8 +565,9 @@ private:
     {
         QString list;
         for (int i = 0; i < kCarriedCount; ++i)
-            list += QLatin1Char(',') + (m_rollCarried.test(size_t(kCarried + i)) ? quoteName(fieldName(kCarried + i))
-                                                                                  : QStringLiteral("NULL"));
+            list += QLatin1Char(',')
+                    + (m_rollCarried.test(size_t(kCarried + i)) ? quoteName(fieldName(kCarried + i))
+                                                                : QStringLiteral("NULL"));
         return list;
     }
 
@@ -586,7 +584,8 @@ private:
     {
         if (!m_readRoll)
             m_readRoll = std::make_unique<Statement>(
-                gDB, QStringLiteral("SELECT %1 FROM [tXNCN] WHERE %2=?").arg(carriedList().mid(1), m_rollTable.rowKey()));
+                gDB,
+                QStringLiteral("SELECT %1 FROM [tXNCN] WHERE %2=?").arg(carriedList().mid(1), m_rollTable.rowKey()));
         Statement &st = *m_readRoll;
         st.reset();
         st.bindInt(1, rowid);
@@ -620,9 +619,9 @@ private:
     // Of the fields that find the row, an existing row gets those that
     // would change: rewriting the others would rewrite its entry in the
     // exam's index for nothing.
-    void writeScoreRow(TableWriter &table, QHash<qint64, ScoreRow> &rows,
-                       const CarriedFields &fields, qint64 key, Mask scores, const Carried &given, Mask givenMask,
-                       const std::optional<Carried> &student, const QHash<qint64, ScoreRow> *scoresOf)
+    void writeScoreRow(TableWriter &table, QHash<qint64, ScoreRow> &rows, const CarriedFields &fields, qint64 key,
+                       Mask scores, const Carried &given, Mask givenMask, const std::optional<Carried> &student,
+                       const QHash<qint64, ScoreRow> *scoresOf)
     {
         if (const auto found = rows.find(key); found != rows.end()) {
             setCarried(given);
@@ -699,9 +698,10 @@ public:
             throw ExchangeError(QStringLiteral("请您先升级数据库!菜单[系统]->[数据恢复]->[升级]便可!"));
         // Rooms and seats are compared as numbers; of two rows at one seat
         // the first receives the scores.
-        Statement st(gDB, QStringLiteral("SELECT %1,[KS],[KSNum],[cls]%2 FROM [tHSR] WHERE [Year]=? AND [XueQi]=? AND [TestT]=? "
-                                         "AND [Grade]=? AND [KS] IS NOT NULL AND [KSNum] IS NOT NULL ORDER BY %1")
-                              .arg(m_table.rowKey(), storedScoreList(sheet, &ScoreColumn::inHsr)));
+        Statement st(
+            gDB, QStringLiteral("SELECT %1,[KS],[KSNum],[cls]%2 FROM [tHSR] WHERE [Year]=? AND [XueQi]=? AND [TestT]=? "
+                                "AND [Grade]=? AND [KS] IS NOT NULL AND [KSNum] IS NOT NULL ORDER BY %1")
+                     .arg(m_table.rowKey(), storedScoreList(sheet, &ScoreColumn::inHsr)));
         st.bindAll({exam.year, exam.xueqi, exam.testt, int(exam.gcode)});
         while (st.step()) {
             const double room = st.value(1).toDouble(), seat = st.value(2).toDouble();

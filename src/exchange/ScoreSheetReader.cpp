@@ -242,9 +242,10 @@ private:
             if (number.state != NumberReading::Number) {
                 const bool negative = readNumberText(value, c.subject, NumberBox::Decimal, NumberBox::Signed).state
                                       == NumberReading::Number;
-                skip(row, c.col, QStringLiteral("%1成绩“%2”%3，没有导入，原来的成绩保持不变")
-                                     .arg(c.subject, shortText(value),
-                                          negative ? QStringLiteral("是负数") : QStringLiteral("不是有效的数字")));
+                skip(row, c.col,
+                     QStringLiteral("%1成绩“%2”%3，没有导入，原来的成绩保持不变")
+                         .arg(c.subject, shortText(value),
+                              negative ? QStringLiteral("是负数") : QStringLiteral("不是有效的数字")));
                 return std::nullopt;
             }
             value = number.text;

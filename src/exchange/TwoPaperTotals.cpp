@@ -112,7 +112,8 @@ QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
     std::vector<FieldDef> studentDefs; // in tHSR
     const TableDef roll = gDB.tableDef(QStringLiteral("tXNCN"));
     for (const char *f : kStudentFields)
-        if (absr.field(QString::fromLatin1(f)) && hsr.field(QString::fromLatin1(f)) && roll.field(QString::fromLatin1(f))) {
+        if (absr.field(QString::fromLatin1(f)) && hsr.field(QString::fromLatin1(f))
+            && roll.field(QString::fromLatin1(f))) {
             student << QString::fromLatin1(f);
             studentDefs.push_back(*hsr.field(QString::fromLatin1(f)));
         }

@@ -73,15 +73,22 @@ TEST_F(ScoreRowsFixture, ClassRowsComeFromTheRollAndKeepTheirScores)
         QVariant expected;
     };
     const Case cases[] = {
-        {1, "stname", QStringLiteral("张一")}, {1, "StCode", QStringLiteral("A1")}, {1, "stFrom", QStringLiteral("本地")},
-        {1, "stsex", QStringLiteral("女")},    {1, "LiKe", 0},                     {1, "num", 7},
-        {1, "cls", 1},                         {1, "Grade", 1},
+        {1, "stname", QStringLiteral("张一")},
+        {1, "StCode", QStringLiteral("A1")},
+        {1, "stFrom", QStringLiteral("本地")},
+        {1, "stsex", QStringLiteral("女")},
+        {1, "LiKe", 0},
+        {1, "num", 7},
+        {1, "cls", 1},
+        {1, "Grade", 1},
         {2, "stname", QStringLiteral("李二")}, // refreshed from the roll
         {2, "StCode", QStringLiteral("旧号")}, // missing in the roll: kept
         {2, "stFrom", null},                   // missing in the roll: written as missing
-        {2, "语文", QStringLiteral("88")},     {2, "总分", 88},                    {2, "年段名次", 5},
-        {3, "stname", null},                   // a missing name is written as missing
-        {3, "stsex", QStringLiteral("男")},    // the refused empty text leaves the default
+        {2, "语文", QStringLiteral("88")},
+        {2, "总分", 88},
+        {2, "年段名次", 5},
+        {3, "stname", null},                // a missing name is written as missing
+        {3, "stsex", QStringLiteral("男")}, // the refused empty text leaves the default
     };
     for (const Case &c : cases)
         EXPECT_EQ(fieldOf(c.id, QString::fromUtf8(c.field)), c.expected) << c.id << " " << c.field;
@@ -98,15 +105,19 @@ TEST_F(ScoreRowsFixture, ClassRowsComeFromTheRollAndKeepTheirScores)
 // of another school (本校 false) keeps that, in both tables.
 TEST_F(ScoreRowsFixture, CopyingAClassAgainChangesNothing)
 {
-    addRoll(1, 1, {{QStringLiteral("stfrom"), QVariant()}, {QStringLiteral("benxiao"), 0},
-                   {QStringLiteral("bmh"), QStringLiteral("B1")}, {QStringLiteral("First"), 1}});
+    addRoll(1, 1,
+            {{QStringLiteral("stfrom"), QVariant()},
+             {QStringLiteral("benxiao"), 0},
+             {QStringLiteral("bmh"), QStringLiteral("B1")},
+             {QStringLiteral("First"), 1}});
     addRoll(2, 1, {{QStringLiteral("stfrom"), QStringLiteral("外校")}, {QStringLiteral("bs"), 1}});
     addRoll(3, 2);
     for (const bool twoPapers : {false, true}) {
         SCOPED_TRACE(twoPapers);
         const QString table = twoPapers ? QStringLiteral("tABSR") : QStringLiteral("tHSR");
         createClsScoreRows(exam(), 1, twoPapers, {});
-        const auto made = gDB.rows(QStringLiteral("SELECT ID, stFrom, benxiao, bmh, First, bs FROM %1 ORDER BY ID").arg(table));
+        const auto made =
+            gDB.rows(QStringLiteral("SELECT ID, stFrom, benxiao, bmh, First, bs FROM %1 ORDER BY ID").arg(table));
         EXPECT_EQ(made, (std::vector<QVariantList>{{1, QVariant(), 0, QStringLiteral("B1"), 1, 0},
                                                    {2, QStringLiteral("外校"), 1, QVariant(), 0, 1}}));
         const QByteArray before = databaseHash();

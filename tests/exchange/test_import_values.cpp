@@ -77,8 +77,8 @@ struct ValuesTest : ExchangeFixture {
             const bool twoGrades = kind.layout->gradePerRow();
             rows.push_back(captionRow(twoGrades ? u("年级") : u("学籍号"), {kind.column}));
             for (int k = 1; k <= n + 1; ++k)
-                rows.push_back({k <= n ? 1 : 2, k, twoGrades ? QVariant(grade) : V, V, u("学生%1").arg(k), V, V, V,
-                                cellOf(k)});
+                rows.push_back(
+                    {k <= n ? 1 : 2, k, twoGrades ? QVariant(grade) : V, V, u("学生%1").arg(k), V, V, V, cellOf(k)});
         }
         const QString path = writeBook(folder.file(u("%1.xlsx").arg(QString::fromUtf8(kind.name))), rows);
         storeSubjectMapping(WorkbookReader::open(path), u("成绩"), *kind.layout);
@@ -90,8 +90,9 @@ struct ValuesTest : ExchangeFixture {
     {
         QVariantList out;
         for (const qint64 id : ids)
-            out << gDB.scalar(u("SELECT [%1] FROM [%2] WHERE ID=? AND Year=? AND XueQi=? AND TestT=?").arg(field, table),
-                              {id, year, xueqi, testt});
+            out << gDB.scalar(
+                u("SELECT [%1] FROM [%2] WHERE ID=? AND Year=? AND XueQi=? AND TestT=?").arg(field, table),
+                {id, year, xueqi, testt});
         return out;
     }
 };
@@ -165,11 +166,11 @@ TEST_F(ValuesTest, EveryCellHoldsItsReadingOrWhatItHeldAndIsCounted)
             const QString at = u("第%1行%2列：").arg(k + 2).arg(kind.layout->byRoom() ? u("C") : u("I"));
             const QStringList lines = listed.filter(at);
             if (c.listed && !(papers && overFullMark)) {
-                ASSERT_EQ(lines.size(), 1) << listed.join(u('\n')).toStdString();
+                ASSERT_EQ(lines.size(), 1) << listed.join(QLatin1Char('\n')).toStdString();
                 EXPECT_TRUE(lines[0].startsWith(at + kind.column + u("成绩“"))) << lines[0].toStdString();
                 EXPECT_TRUE(lines[0].contains(u(c.listed))) << lines[0].toStdString();
             } else {
-                EXPECT_TRUE(lines.isEmpty()) << lines.join(u('\n')).toStdString();
+                EXPECT_TRUE(lines.isEmpty()) << lines.join(QLatin1Char('\n')).toStdString();
             }
         }
         // The row of class 2 is listed as a row and keeps everything.
@@ -191,9 +192,11 @@ TEST_F(ValuesTest, EveryCellHoldsItsReadingOrWhatItHeldAndIsCounted)
         EXPECT_TRUE(report.contains(u("以下1行没有导入：")));
 
         // The score rows of both tables agree: the two-paper window shows
-        // the score the main window shows.
-        if (kind.layout->writesAbsr)
-            EXPECT_EQ(column(u("tABSR"), u("政治")), column(u("tHSR"), u("政治")));
+        // the score the main window shows. (Class 2 has no two-paper row.)
+        if (kind.layout->writesAbsr) {
+            const int n = int(cases.size());
+            EXPECT_EQ(column(u("tABSR"), u("政治")).mid(0, n), column(u("tHSR"), u("政治")).mid(0, n));
+        }
     }
 }
 
@@ -206,8 +209,9 @@ TEST_F(ValuesTest, ANewTwoPaperRowTakesTheScoreARefusedCellKept)
     ids = {id};
     addRow(int(id), 1, {{u("num"), 1}, {u("政治"), u("77")}, {u("语文"), u("60")}});
     const QString above = QString::number(getSubDim(year, grade, u("政治")).maxs + 100);
-    const QString path = writeBook(folder.file(u("a.xlsx")), {captionRow(u("学籍号"), {u("政治"), u("语文")}),
-                                                              {1, 1, V, V, u("张三"), V, V, V, above.toDouble(), u("-3")}});
+    const QString path =
+        writeBook(folder.file(u("a.xlsx")), {captionRow(u("学籍号"), {u("政治"), u("语文")}),
+                                             {1, 1, V, V, u("张三"), V, V, V, above.toDouble(), u("-3")}});
     storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
     const ImportResult r = importScoreWorkbook(exam(), path, u("成绩"), 1000);
     EXPECT_EQ(r.rowsImported, 1);
@@ -237,11 +241,11 @@ TEST_F(ValuesTest, RowsAnImportAddsTakeTheStudentAsTheRollHoldsIt)
         gDB.exec(u("UPDATE tXNCN SET benxiao=0, stfrom='借读', bmh='B1', First=1, bs=1, StCode='C1' WHERE ID=?"),
                  {guest});
         gDB.exec(u("UPDATE tXNCN SET benxiao=NULL, stfrom=NULL WHERE ID=?"), {own});
-        const QString path = writeBook(folder.file(u("%1.xlsx").arg(u(kind.name))),
-                                       {captionRow(u("学籍号"), {kind.caption}),
-                                        {1, 1, V, V, u("借一"), V, V, V, 60},
-                                        {1, 2, V, V, u("本二"), V, V, V, 70},
-                                        {1, 3, V, V, u("新三"), V, V, V, 80}});
+        const QString path =
+            writeBook(folder.file(u("%1.xlsx").arg(u(kind.name))), {captionRow(u("学籍号"), {kind.caption}),
+                                                                    {1, 1, V, V, u("借一"), V, V, V, 60},
+                                                                    {1, 2, V, V, u("本二"), V, V, V, 70},
+                                                                    {1, 3, V, V, u("新三"), V, V, V, 80}});
         storeSubjectMapping(WorkbookReader::open(path), u("成绩"), *kind.layout);
         const std::vector<QVariantList> rollBefore =
             gDB.rows(u("SELECT ID,Cls,Num,StName,StCode,bmh,zkh,StSex,LiKe,bs,First,benxiao,stfrom FROM tXNCN "
@@ -251,8 +255,9 @@ TEST_F(ValuesTest, RowsAnImportAddsTakeTheStudentAsTheRollHoldsIt)
         const QString fields = u("ID,cls,num,StName,StCode,bmh,zkh,StSex,LiKe,bs,First,benxiao,stfrom");
         for (const char *table : {"tHSR", "tABSR"}) {
             SCOPED_TRACE(table);
-            EXPECT_EQ(gDB.rows(u("SELECT %1 FROM [%2] WHERE ID IN (?,?) ORDER BY ID").arg(fields, u(table)), {guest, own}),
-                      rollBefore);
+            EXPECT_EQ(
+                gDB.rows(u("SELECT %1 FROM [%2] WHERE ID IN (?,?) ORDER BY ID").arg(fields, u(table)), {guest, own}),
+                rollBefore);
             // The new student: the roll's defaults, in every table alike.
             EXPECT_EQ(gDB.rows(u("SELECT %1 FROM [%2] WHERE StName='新三'").arg(fields, u(table))),
                       gDB.rows(u("SELECT %1 FROM tXNCN WHERE StName='新三'").arg(fields)));
@@ -283,8 +288,7 @@ TEST_F(ValuesTest, AFileOfTheOfficeProgramReadsTheSame)
     const QString sheet = WorkbookReader::open(xls[0]).sheetNames().value(0);
     storeSubjectMapping(WorkbookReader::open(xls[0]), sheet);
     const ImportResult r = importScoreWorkbook(exam(), xls[0], sheet, 1000);
-    EXPECT_EQ(column(u("tHSR"), u("政治")),
-              (QVariantList{u("缺考"), u("77"), u("85"), u("77"), u("66.5"), u("77")}));
+    EXPECT_EQ(column(u("tHSR"), u("政治")), (QVariantList{u("缺考"), u("77"), u("85"), u("77"), u("66.5"), u("77")}));
     EXPECT_EQ(r.skipped.size(), 2u);
     EXPECT_EQ(r.scores->changed, 3);
 }

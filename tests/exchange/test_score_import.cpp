@@ -510,9 +510,10 @@ TEST_F(CellRulesTest, CellsWithoutAReadableValueKeepTheStoredValues)
                           Kept{2, "数学", "90"}})
         EXPECT_EQ(scoreField(u("tHSR"), 1, k.num, u(k.field)).toString(), u(k.value)) << k.num << k.field;
     EXPECT_EQ(rollField(1, 2, u("StCode")).toString(), u("S6"));
-    // The two-paper rows are new: the unreadable cells give them nothing.
-    for (const char *field : {"语文", "数学"})
-        EXPECT_TRUE(scoreField(u("tABSR"), 1, 2, u(field)).isNull()) << field;
+    // The two-paper rows are new: they take the scores the unreadable cells
+    // kept, so that both tables hold one score.
+    for (const Kept &k : {Kept{2, "语文", "80"}, Kept{2, "数学", "90"}})
+        EXPECT_EQ(scoreField(u("tABSR"), 1, k.num, u(k.field)).toString(), u(k.value)) << k.field;
     EXPECT_EQ(count(u("tXNCN")), 2);
 }
 

@@ -9,9 +9,8 @@ namespace {
 struct ShowClass : SheetFixture {
     QVariantList scoreRow(qint64 id, const QString &fields)
     {
-        const auto rows = gDB.rows(QStringLiteral("SELECT %1 FROM tHSR WHERE ID=? AND XueQi='上学期' AND TestT='期末考'")
-                                       .arg(fields),
-                                   {id});
+        const auto rows = gDB.rows(
+            QStringLiteral("SELECT %1 FROM tHSR WHERE ID=? AND XueQi='上学期' AND TestT='期末考'").arg(fields), {id});
         return rows.size() == 1 ? rows.front() : QVariantList{QStringLiteral("<%1 rows>").arg(rows.size())};
     }
 };
