@@ -841,8 +841,11 @@ ImportResult importRows(const ImportLayout &layout, Exam exam, const Sheet &sour
         const Progress second{{}, [&](double v) { progress.setValue(50 + v / 2); }};
         result.notes << syncAbToThsr(exam, second);
     }
-    std::stable_sort(result.refused.begin(), result.refused.end(),
-                     [](const ImportProblem &a, const ImportProblem &b) { return a.row < b.row; });
+    // Cells the reader left out and those the writers kept, in sheet order.
+    for (auto *problems : {&result.refused, &result.skipped})
+        std::stable_sort(problems->begin(), problems->end(), [](const ImportProblem &a, const ImportProblem &b) {
+            return std::tie(a.row, a.col) < std::tie(b.row, b.col);
+        });
     progress.setValue(0);
     return result;
 }

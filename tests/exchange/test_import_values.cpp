@@ -200,6 +200,34 @@ TEST_F(ValuesTest, EveryCellHoldsItsReadingOrWhatItHeldAndIsCounted)
     }
 }
 
+// The report counts cells: a row is listed only when nothing of it was
+// imported, and the cells of imported rows that kept their score are told
+// beside the scores changed and cleared, in sheet order.
+TEST_F(ValuesTest, TheReportCountsCellsAndListsThemInSheetOrder)
+{
+    const qint64 zhang = addStudent(u("张三"), 1, 1), li = addStudent(u("李四"), 1, 2);
+    addRow(int(zhang), 1, {{u("num"), 1}, {u("政治"), u("77")}, {u("语文"), u("60")}});
+    addRow(int(li), 1, {{u("num"), 2}, {u("政治"), u("50")}});
+    const QString above = QString::number(getSubDim(year, grade, u("政治")).maxs + 50);
+    const QString path = writeBook(folder.file(u("a.xlsx")), {captionRow(u("学籍号"), {u("政治"), u("语文")}),
+                                                              {1, 1, V, V, u("张三"), V, V, V, u("-5"), V},
+                                                              {1, 2, V, V, u("李四"), V, V, V, above.toDouble(), 88},
+                                                              {1, 3, V, V, V, V, V, V, 70, u("1e3")},
+                                                              {1, 1, V, V, u("张三"), V, V, V, 99}});
+    storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
+    const ImportResult r = importScoreWorkbook(exam(), path, u("成绩"), 1000);
+    EXPECT_EQ(importReportText(r),
+              u("共导入2行数据。\n"
+                "改动成绩2个（其中空白单元格清除了原有成绩1个）；2个成绩单元格没有导入，原来的成绩保持不变（见下面的列表）。\n"
+                "以下2行没有导入：\n"
+                "第4行：没有姓名（E列）\n"
+                "第5行：班级1、编号1与第2行相同，同一个学生不能导入两次\n"
+                "以下2个单元格没有导入：\n"
+                "第2行I列：政治成绩“-5”是负数，没有导入，原来的成绩保持不变\n"
+                "第3行I列：政治成绩“%1”大于政治的满分，原来的成绩保持不变")
+                  .arg(above));
+}
+
 // The plain import into an exam whose students have score rows but no
 // two-paper rows yet: a refused cell leaves tHSR's score, and the two-paper
 // row the import adds takes it rather than a blank.
