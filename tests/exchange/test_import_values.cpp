@@ -216,16 +216,16 @@ TEST_F(ValuesTest, TheReportCountsCellsAndListsThemInSheetOrder)
                                                               {1, 1, V, V, u("张三"), V, V, V, 99}});
     storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
     const ImportResult r = importScoreWorkbook(exam(), path, u("成绩"), 1000);
-    EXPECT_EQ(importReportText(r),
-              u("共导入2行数据。\n"
-                "改动成绩2个（其中空白单元格清除了原有成绩1个）；2个成绩单元格没有导入，原来的成绩保持不变（见下面的列表）。\n"
-                "以下2行没有导入：\n"
-                "第4行：没有姓名（E列）\n"
-                "第5行：班级1、编号1与第2行相同，同一个学生不能导入两次\n"
-                "以下2个单元格没有导入：\n"
-                "第2行I列：政治成绩“-5”是负数，没有导入，原来的成绩保持不变\n"
-                "第3行I列：政治成绩“%1”大于政治的满分，原来的成绩保持不变")
-                  .arg(above));
+    EXPECT_EQ(importReportText(r), u("共导入2行数据。\n"
+                                     "改动成绩2个（其中空白单元格清除了原有成绩1个）；"
+                                     "2个成绩单元格没有导入，原来的成绩保持不变（见下面的列表）。\n"
+                                     "以下2行没有导入：\n"
+                                     "第4行：没有姓名（E列）\n"
+                                     "第5行：班级1、编号1与第2行相同，同一个学生不能导入两次\n"
+                                     "以下2个单元格没有导入：\n"
+                                     "第2行I列：政治成绩“-5”是负数，没有导入，原来的成绩保持不变\n"
+                                     "第3行I列：政治成绩“%1”大于政治的满分，原来的成绩保持不变")
+                                       .arg(above));
 }
 
 // The plain import into an exam whose students have score rows but no
