@@ -1,6 +1,7 @@
 #include "RowCopies.h"
 #include "ExamRows.h"
 #include "ScoreRows.h"
+#include "StudentFields.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 
@@ -10,17 +11,6 @@
 namespace RowCopy {
 
 namespace {
-
-// The student fields that travel with a student into every score row.
-const QStringList &studentFields()
-{
-    static const QStringList fields = {
-        QStringLiteral("StName"), QStringLiteral("num"),     QStringLiteral("StCode"), QStringLiteral("bmh"),
-        QStringLiteral("zkh"),    QStringLiteral("StSex"),   QStringLiteral("LiKe"),   QStringLiteral("bs"),
-        QStringLiteral("First"),  QStringLiteral("benxiao"), QStringLiteral("stfrom"),
-    };
-    return fields;
-}
 
 Session *g_session = nullptr;
 
@@ -170,8 +160,17 @@ void Target::write(qint64 rowid, const QStringList &columns, const QVariantList 
     if (rowid >= 0) {
         if (columns.isEmpty())
             return;
-        sql = QStringLiteral("UPDATE ") + quoteName(m_def.name) + QStringLiteral(" SET ")
-              + quoted.join(QStringLiteral("=?,")) + QStringLiteral("=? WHERE rowid=?");
+        // A row that holds every value already is left as it is: showing a
+        // class copies its roll again each time. Texts are compared byte
+        // for byte, since the fields' collation ignores letter case.
+        QStringList set, same;
+        for (int i = 0; i < quoted.size(); ++i) {
+            set << quoted[i] + QStringLiteral("=?%1").arg(i + 1);
+            same << quoted[i] + QStringLiteral(" IS ?%1 COLLATE BINARY").arg(i + 1);
+        }
+        sql = QStringLiteral("UPDATE ") + quoteName(m_def.name) + QStringLiteral(" SET ") + set.join(QLatin1Char(','))
+              + QStringLiteral(" WHERE rowid=?%1 AND NOT (").arg(quoted.size() + 1) + same.join(QStringLiteral(" AND "))
+              + QLatin1Char(')');
         params << rowid;
     } else if (columns.isEmpty()) {
         sql = QStringLiteral("INSERT INTO ") + quoteName(m_def.name) + QStringLiteral(" DEFAULT VALUES");
@@ -251,19 +250,23 @@ void copyRollRow(const QString &table, const Exam &exam, std::optional<qint16> c
         RowWrite w{target, {}, {}};
         if (*id > 0)
             w.set(QStringLiteral("ID"), *id);
-        for (const QString &f : studentFields()) {
+        for (const char *name : kStudentFields) {
+            const QString f = QString::fromLatin1(name);
             const QVariant v = rosterValue(rs, f);
-            if (cls && f == QLatin1String("StName"))
-                w.set(f, v); // the class-wise copy writes a missing name as missing
-            else if (cls && f == QLatin1String("stfrom"))
-                w.set(f, v.isNull() ? QVariant(QString()) : v);
-            else
+            if (f == QLatin1String("cls")) {
+                if (!cls)
+                    w.setPresent(f, v);
+                else if (*cls > 0)
+                    w.set(f, int(*cls));
+            } else if (rowid < 0 || (cls && (f == QLatin1String("StName") || f == QLatin1String("stfrom")))) {
+                // A new row holds what the roll holds, not the table's
+                // defaults; the class-wise copy writes a missing name or
+                // source category as missing.
+                w.set(f, v);
+            } else {
                 w.setPresent(f, v);
+            }
         }
-        if (!cls)
-            w.setPresent(QStringLiteral("cls"), rosterValue(rs, QStringLiteral("cls")));
-        else if (*cls > 0)
-            w.set(QStringLiteral("cls"), int(*cls));
         if (gcode > 0)
             w.set(QStringLiteral("Grade"), int(gcode));
         w.set(QStringLiteral("XueQi"), xueqi);
@@ -302,8 +305,15 @@ void copyHsrRowToABsr(const Exam &exam, qint16 cls)
         RowWrite w{target, {}, {}};
         if (id >= 1)
             w.set(QStringLiteral("ID"), id);
-        for (const QString &f : studentFields())
-            w.setPresent(f, rosterValue(rs, f));
+        // A new row holds what the score row holds, not the table's defaults.
+        for (const char *f : kStudentFields) {
+            if (std::string_view(f) == "cls")
+                continue;
+            if (rowid < 0)
+                w.set(QString::fromLatin1(f), rosterValue(rs, QString::fromLatin1(f)));
+            else
+                w.setPresent(QString::fromLatin1(f), rosterValue(rs, QString::fromLatin1(f)));
+        }
         if (cls > 0)
             w.set(QStringLiteral("cls"), int(cls));
         if (gcode > 0)

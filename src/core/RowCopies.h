@@ -64,8 +64,8 @@ public:
     qint64 find(qint32 id);
 
     // Writes the named columns into the row, or into a new row when rowid is
-    // below 0. writtenId is the ID that the values give the row, if any, so a
-    // new row of the scope is found by later lookups.
+    // below 0; a row that holds every value already is left as it is. writtenId is the ID that the values give the row,
+    // if any, so a new row of the scope is found by later lookups.
     void write(qint64 rowid, const QStringList &columns, const QVariantList &values,
                std::optional<qint32> writtenId);
 

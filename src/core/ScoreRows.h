@@ -32,9 +32,10 @@ void createNjABsrRows(const Exam &exam, const Progress &progress);
 
 // The roll row on which gRsRoster stands into its score row of the exam,
 // found in any class of the grade and put in this class (tABSR when
-// twoPapers). A missing name is written as missing, a
-// missing source category as the empty text; other missing values leave the
-// score row's as they are.
+// twoPapers). A missing name or source category is written as missing;
+// other missing values leave the score row's as they are. A new row takes
+// every student field as the roll holds it; a row that holds the roll's
+// values already is not written.
 void copyXncnRowToHsr(const Exam &exam, qint16 cls, bool twoPapers);
 
 // Deletes the placeholder rows (year "空白记录") that the editors of the

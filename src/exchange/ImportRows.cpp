@@ -11,6 +11,7 @@
 #include "core/ExamKey.h"
 #include "core/References.h"
 #include "core/TypedScore.h"
+#include "core/StudentFields.h"
 #include "core/Subjects.h"
 #include "core/TextRoutines.h"
 #include "db/Globals.h"
@@ -20,6 +21,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cmath>
 #include <map>
@@ -123,17 +125,34 @@ struct Value {
 };
 
 // The fields the import writes, in the order it writes them; the subjects
-// of the sheet follow from kFieldCount on. The roll has no XueQi or TestT.
-// Jisu, Benxiao and XpAddress go into the roll only.
-enum Field {
-    ID, Year, XueQi, TestT, Grade, Cls, Num, StName, StCode, Zkh, StSex, LiKe, Stfrom,
-    Jisu, Benxiao, XpAddress, kFieldCount
-};
-const char *const kFieldNames[kFieldCount] = {"ID",     "Year",   "XueQi", "TestT", "Grade", "cls",
-                                              "num",    "StName", "StCode", "zkh",  "StSex", "LiKe",
-                                              "stfrom", "jisu",   "benxiao", "xpAddress"};
-// The student fields besides name, class and number, in roll order.
-constexpr int kStudentFieldCount = Stfrom - StCode + 1;
+// of the sheet follow from kFieldCount on. The student fields that score
+// rows carry from the roll (kStudentFields) stand from kStudent on, in
+// that order. The roll has no XueQi or TestT; jisu and xpAddress go into
+// the roll only.
+enum : int { ID, Year, XueQi, TestT, Grade, kStudent };
+constexpr int studentField(std::string_view name)
+{
+    return kStudent + studentFieldIndex(name);
+}
+constexpr int StName = studentField("StName"), Cls = studentField("cls"), Num = studentField("num"),
+              StCode = studentField("StCode"), Zkh = studentField("zkh"), StSex = studentField("StSex"),
+              LiKe = studentField("LiKe"), Benxiao = studentField("benxiao"), Stfrom = studentField("stfrom");
+constexpr int Jisu = kStudent + int(kStudentFields.size()), XpAddress = Jisu + 1, kFieldCount = XpAddress + 1;
+// Name, class and number find the student's rows; the fields after them
+// are carried: a new score row takes them as the roll holds them.
+static_assert(StName == kStudent && Cls == StName + 1 && Num == Cls + 1);
+constexpr int kCarried = Num + 1, kCarriedCount = Jisu - kCarried;
+using Carried = std::array<Value, kCarriedCount>;
+
+QString fieldName(int field)
+{
+    static const char *const fixed[] = {"ID", "Year", "XueQi", "TestT", "Grade"};
+    if (field < kStudent)
+        return QString::fromLatin1(fixed[field]);
+    if (field < Jisu)
+        return QString::fromLatin1(kStudentFields[size_t(field - kStudent)]);
+    return field == Jisu ? QStringLiteral("jisu") : QStringLiteral("xpAddress");
+}
 
 // Which fields a row writes, by position.
 using Mask = std::bitset<kFieldCount + kMaxScoreColumns>;
@@ -156,9 +175,23 @@ bool keptAboveFullMark(SubjectFullMarks &marks, const ScoreColumn &column, const
 {
     if (score.isNull() || !column.inHsr || !marks.above(column.subject, scoreCellValue(score)))
         return false;
-    report.refused.push_back({row, column.col,
-                              QStringLiteral("%1成绩“%2”大于%1的满分，原来的成绩保持不变").arg(column.subject, score)});
+    report.skipped.push_back(
+        {row, column.col, QStringLiteral("%1成绩“%2”大于%1的满分，原来的成绩保持不变").arg(column.subject, score)});
     return true;
+}
+
+// One score cell of an imported row into the counts: written (a blank as a
+// null text) or left out (none), against the score stored before.
+void countScoreCell(ScoreCellCounts &counts, const Value &stored, const std::optional<QString> &written)
+{
+    if (!written)
+        ++counts.kept;
+    else if (written->isNull())
+        counts.cleared += stored.isNull() ? 0 : 1;
+    else if (stored.kind == Value::Text && stored.text == *written)
+        ++counts.same;
+    else
+        ++counts.changed;
 }
 
 // Writes rows of one table, each with the fields it has values for. A
@@ -283,12 +316,12 @@ void loadFirstRows(QHash<qint64, Entry> &rows, qint64 grade, const QString &sql,
     }
 }
 
-// A roll row: the student's ID, and the student fields in roll order where
-// a new score row may take them.
+// A roll row: the student's ID, and the carried fields where a new score
+// row may take them.
 struct RollRow {
     qint64 rowid = 0;
     qint64 id = 0;
-    std::vector<Value> student;
+    std::optional<Carried> student;
 };
 
 // A score row of the exam: what an update compares with.
@@ -297,16 +330,49 @@ struct ScoreRow {
     Value id;
     bool keyAsStored = false;  // cls and num hold the whole numbers that found the row
     bool examAsStored = false; // the exam's fields hold these very texts and grade code
+    std::vector<Value> scores; // per sheet column, as stored before the import
 };
 
 QStringList fieldNames(const ScoreSheet &sheet)
 {
     QStringList names;
-    for (const char *name : kFieldNames)
-        names << QString::fromLatin1(name);
+    for (int f = 0; f < kFieldCount; ++f)
+        names << fieldName(f);
     for (const ScoreColumn &c : sheet.columns)
         names << c.subject;
     return names;
+}
+
+// The sheet's score columns as a select list of a table: a column the table
+// lacks reads as null.
+QString storedScoreList(const ScoreSheet &sheet, bool ScoreColumn::*in)
+{
+    QString list;
+    for (const ScoreColumn &c : sheet.columns)
+        list += QLatin1Char(',') + (c.*in ? quoteName(c.subject) : QStringLiteral("NULL"));
+    return list;
+}
+
+// The carried fields of a table, none where it has no such field.
+using CarriedFields = std::array<std::optional<FieldDef>, kCarriedCount>;
+CarriedFields carriedFieldsOf(const TableDef &def)
+{
+    CarriedFields out;
+    for (int i = 0; i < kCarriedCount; ++i)
+        if (const FieldDef *f = def.field(fieldName(kCarried + i)))
+            out[size_t(i)] = *f;
+    return out;
+}
+
+QVariant variantOf(const Value &v)
+{
+    switch (v.kind) {
+    case Value::Int: return v.number;
+    case Value::Real: return v.real;
+    case Value::Text:
+    case Value::Blob: return v.text;
+    default: return QVariant();
+    }
 }
 
 class ScoreWriter {
@@ -320,6 +386,14 @@ public:
                       fieldNames(sheet)),
           m_values(kFieldCount + sheet.columns.size())
     {
+        const TableDef roll = gDB.tableDef(QStringLiteral("tXNCN"));
+        for (int i = 0; i < kCarriedCount; ++i)
+            if (roll.field(fieldName(kCarried + i)))
+                m_rollCarried.set(size_t(kCarried + i));
+        if (layout.writesHsr)
+            m_hsrCarried = carriedFieldsOf(gDB.tableDef(QStringLiteral("tHSR")));
+        if (layout.writesAbsr)
+            m_absrCarried = carriedFieldsOf(gDB.tableDef(QStringLiteral("tABSR")));
         // The grades of the rows: the exam's, or each row's own.
         QSet<qint64> grades;
         if (layout.gradePerRow()) {
@@ -343,6 +417,8 @@ public:
         m_examGrade = exam.gcode;
     }
 
+    const ScoreCellCounts &counts() const { return m_counts; }
+
     // False when the row cannot be written (told in report).
     bool write(const ScoreSheetRow &r, ImportResult &report)
     {
@@ -364,76 +440,75 @@ public:
             ++report.studentsAdded;
         }
 
-        // What the sheet gives of the student fields; a blank cell gives none.
-        Value given[kStudentFieldCount];
+        // What the sheet gives of the carried fields; a blank cell gives none.
+        Carried given;
         Mask givenMask = 0;
-        const std::optional<QString> *texts[kStudentFieldCount] = {&r.stCode, &r.zkh, &r.sex, nullptr, &r.stfrom};
-        for (int i = 0; i < kStudentFieldCount; ++i) {
-            if (texts[i] ? bool(*texts[i]) : bool(r.like)) {
-                given[i] = texts[i] ? Value::of(**texts[i]) : Value::of(qint64(*r.like ? 1 : 0));
-                givenMask |= bit(StCode + i);
-            }
-        }
+        const auto give = [&](int field, Value v) {
+            given[size_t(field - kCarried)] = std::move(v);
+            givenMask |= bit(field);
+        };
+        for (auto [field, text] : {std::pair{StCode, &r.stCode}, std::pair{Zkh, &r.zkh}, std::pair{StSex, &r.sex},
+                                   std::pair{Stfrom, &r.stfrom}})
+            if (*text)
+                give(field, Value::of(**text));
+        for (auto [field, flag] : {std::pair{LiKe, &r.like}, std::pair{Benxiao, &r.ownSchool}})
+            if (*flag)
+                give(field, Value::of(qint64(**flag ? 1 : 0)));
 
         m_values[ID] = Value::of(id);
         m_values[Cls] = Value::of(qint64(r.cls));
         m_values[Num] = Value::of(qint64(r.num));
         m_values[StName] = Value::of(r.name);
-        setStudentFields(given);
-        Mask rollMask = bit(ID) | bit(Year) | bits(Grade, StName) | givenMask;
-        for (auto [field, flag] : {std::pair{Jisu, &r.boarding}, std::pair{Benxiao, &r.ownSchool}}) {
-            if (*flag) {
-                m_values[field] = Value::of(qint64(**flag ? 1 : 0));
-                rollMask |= bit(field);
-            }
+        setCarried(given);
+        Mask rollMask = bit(ID) | bit(Year) | bits(Grade, Num) | givenMask;
+        if (r.boarding) {
+            m_values[Jisu] = Value::of(qint64(*r.boarding ? 1 : 0));
+            rollMask |= bit(Jisu);
         }
         if (r.photo) {
             m_values[XpAddress] = Value::of(*r.photo);
             rollMask |= bit(XpAddress);
         }
-        // The student as the roll holds it after this row: what the sheet
-        // leaves blank is what the roll had.
-        Value student[kStudentFieldCount];
-        Mask studentMask = givenMask;
+        // The student as the roll holds it after this row, for a new score
+        // row: what the sheet leaves blank is what the roll had.
         if (roll) {
             m_rollTable.update(roll->rowid, rollMask, m_values);
-            // Not read when both score rows are there.
-            for (size_t i = 0; i < roll->student.size(); ++i) {
-                Value &stored = roll->student[i];
-                if (givenMask.test(size_t(StCode + int(i))))
-                    stored = given[i];
-                student[i] = stored;
-                if (!stored.isNull())
-                    studentMask |= bit(StCode + int(i));
-            }
+            if (roll->student)
+                for (int i = 0; i < kCarriedCount; ++i)
+                    if (givenMask.test(size_t(kCarried + i)))
+                        (*roll->student)[size_t(i)] = given[size_t(i)];
         } else {
             RollRow added{m_rollTable.insert(rollMask, m_values), id, {}};
-            for (int i = 0; i < kStudentFieldCount; ++i) {
-                added.student.push_back(given[i]);
-                student[i] = given[i];
-            }
-            m_roll.insert(key, std::move(added));
+            // A new roll row holds the table's defaults besides what the
+            // sheet gives: its score rows take them from there.
+            if (lacksScoreRow(key))
+                added.student = readRoll(added.rowid);
+            roll = &*m_roll.insert(key, std::move(added));
         }
 
         Mask scores = 0;
         for (std::size_t i = 0; i < m_sheet.columns.size(); ++i) {
-            if (const std::optional<QString> &score = r.scores[i]) {
-                // A paper's column is summed into its subject and has no
-                // full mark of its own.
-                if (m_layout.captions != CaptionMeaning::Paper
-                    && keptAboveFullMark(fullMarks(grade), m_sheet.columns[i], *score, r.row, report))
-                    continue;
-                m_values[kFieldCount + i] = score->isNull() ? Value() : Value::of(*score);
-                scores |= bit(kFieldCount + int(i));
-            }
+            std::optional<QString> score = r.scores[i];
+            // A paper's column is summed into its subject and has no full
+            // mark of its own.
+            if (score && m_layout.captions != CaptionMeaning::Paper
+                && keptAboveFullMark(fullMarks(grade), m_sheet.columns[i], *score, r.row, report))
+                score.reset();
+            countScoreCell(m_counts, storedScore(key, i), score);
+            if (!score)
+                continue;
+            m_values[kFieldCount + i] = score->isNull() ? Value() : Value::of(*score);
+            scores |= bit(kFieldCount + int(i));
         }
-        // The registration code of a layout without it is never written.
-        if (m_layout.stCodeCol <= 0)
-            studentMask &= ~bit(StCode);
+        // A layout without a registration code gives none; a new score row
+        // still takes the roll's.
+        const std::optional<Carried> &student = roll->student;
         if (m_layout.writesHsr)
-            writeScoreRow(m_hsrTable, m_hsr, key, scores & m_hsrSubjects, given, givenMask, student, studentMask);
+            writeScoreRow(m_hsrTable, m_hsr, m_hsrCarried, key, scores & m_hsrSubjects, given, givenMask, student,
+                          nullptr);
         if (m_layout.writesAbsr)
-            writeScoreRow(m_absrTable, m_absr, key, scores & m_absrSubjects, given, givenMask, student, studentMask);
+            writeScoreRow(m_absrTable, m_absr, m_absrCarried, key, scores & m_absrSubjects, given, givenMask, student,
+                          m_layout.writesHsr ? &m_hsr : nullptr);
         return true;
     }
 
@@ -444,54 +519,112 @@ private:
         // The score rows. The look-up ignores letter case: whether the
         // exam's fields hold these very texts is asked as well.
         const QVariantList key{exam.year, exam.xueqi, exam.testt, grade};
-        for (auto [table, rows, written] : {std::tuple{&m_hsrTable, &m_hsr, m_layout.writesHsr},
-                                            std::tuple{&m_absrTable, &m_absr, m_layout.writesAbsr}}) {
+        const std::size_t columns = m_sheet.columns.size();
+        for (auto [table, rows, written, in] :
+             {std::tuple{&m_hsrTable, &m_hsr, m_layout.writesHsr, &ScoreColumn::inHsr},
+              std::tuple{&m_absrTable, &m_absr, m_layout.writesAbsr, &ScoreColumn::inAbsr}}) {
             if (!written)
                 continue;
-            loadFirstRows(*rows, grade,
-                          QStringLiteral("SELECT %1,[cls],[num],[ID],typeof([cls])='integer' AND typeof([num])='integer',"
-                                         "[Year]=?1 COLLATE BINARY AND [XueQi]=?2 COLLATE BINARY "
-                                         "AND [TestT]=?3 COLLATE BINARY AND typeof([Grade])='integer' "
-                                         "FROM %2 WHERE [Year]=?1 AND [XueQi]=?2 AND [TestT]=?3 AND [Grade]=?4")
-                              .arg(table->rowKey(), quoteName(table->name())),
-                          key, [](const Statement &st, ScoreRow &row) {
-                              row.id = Value::read(st, 3);
-                              row.keyAsStored = st.value(4).toInt() == 1;
-                              row.examAsStored = st.value(5).toInt() == 1;
-                          });
+            loadFirstRows(
+                *rows, grade,
+                QStringLiteral("SELECT %1,[cls],[num],[ID],typeof([cls])='integer' AND typeof([num])='integer',"
+                               "[Year]=?1 COLLATE BINARY AND [XueQi]=?2 COLLATE BINARY "
+                               "AND [TestT]=?3 COLLATE BINARY AND typeof([Grade])='integer'%3 "
+                               "FROM %2 WHERE [Year]=?1 AND [XueQi]=?2 AND [TestT]=?3 AND [Grade]=?4")
+                    .arg(table->rowKey(), quoteName(table->name()), storedScoreList(m_sheet, in)),
+                key, [columns](const Statement &st, ScoreRow &row) {
+                    row.id = Value::read(st, 3);
+                    row.keyAsStored = st.value(4).toInt() == 1;
+                    row.examAsStored = st.value(5).toInt() == 1;
+                    row.scores.reserve(columns);
+                    for (std::size_t i = 0; i < columns; ++i)
+                        row.scores.push_back(Value::read(st, 6 + int(i)));
+                });
         }
-        // The roll. The student fields go only into new score rows.
+        // The roll. The carried fields go only into new score rows.
         loadFirstRows(m_roll, grade,
-                      QStringLiteral("SELECT %1,[Cls],[Num],[ID],[StCode],[zkh],[StSex],[LiKe],[stfrom] FROM [tXNCN] "
-                                     "WHERE [Year]=? AND [Grade]=?")
-                          .arg(m_rollTable.rowKey()),
+                      QStringLiteral("SELECT %1,[Cls],[Num],[ID]%2 FROM [tXNCN] WHERE [Year]=? AND [Grade]=?")
+                          .arg(m_rollTable.rowKey(), carriedList()),
                       {exam.year, grade}, [this, grade](const Statement &st, RollRow &row) {
                           row.id = st.value(3).toLongLong();
                           const qint64 key = keyOf(grade, st.value(1).toLongLong(), st.value(2).toLongLong());
-                          if ((!m_layout.writesHsr || m_hsr.contains(key)) && (!m_layout.writesAbsr || m_absr.contains(key)))
+                          if (!lacksScoreRow(key))
                               return;
-                          row.student.reserve(kStudentFieldCount);
-                          for (int i = 0; i < kStudentFieldCount; ++i)
-                              row.student.push_back(Value::read(st, 4 + i));
+                          row.student = carriedOf(st, 4);
                       });
     }
 
-    void setStudentFields(const Value (&v)[kStudentFieldCount])
+    bool lacksScoreRow(qint64 key) const
     {
-        for (int i = 0; i < kStudentFieldCount; ++i)
-            m_values[size_t(StCode + i)] = v[i];
+        return (m_layout.writesHsr && !m_hsr.contains(key)) || (m_layout.writesAbsr && !m_absr.contains(key));
+    }
+
+    // The carried fields the roll has, as a select list after a comma; a
+    // field it lacks reads as null.
+    QString carriedList() const
+    {
+        QString list;
+        for (int i = 0; i < kCarriedCount; ++i)
+            list += QLatin1Char(',')
+                    + (m_rollCarried.test(size_t(kCarried + i)) ? quoteName(fieldName(kCarried + i))
+                                                                : QStringLiteral("NULL"));
+        return list;
+    }
+
+    static Carried carriedOf(const Statement &st, int first)
+    {
+        Carried c;
+        for (int i = 0; i < kCarriedCount; ++i)
+            c[size_t(i)] = Value::read(st, first + i);
+        return c;
+    }
+
+    // The carried fields of a roll row as stored.
+    Carried readRoll(qint64 rowid)
+    {
+        if (!m_readRoll)
+            m_readRoll = std::make_unique<Statement>(
+                gDB,
+                QStringLiteral("SELECT %1 FROM [tXNCN] WHERE %2=?").arg(carriedList().mid(1), m_rollTable.rowKey()));
+        Statement &st = *m_readRoll;
+        st.reset();
+        st.bindInt(1, rowid);
+        Carried c;
+        if (st.step())
+            c = carriedOf(st, 0);
+        st.reset();
+        return c;
+    }
+
+    // The score of a sheet column stored before the import: of tHSR where
+    // it has the column, else of tABSR; none for a row the import adds.
+    Value storedScore(qint64 key, std::size_t column) const
+    {
+        const bool hsr = m_layout.writesHsr && m_sheet.columns[column].inHsr;
+        const QHash<qint64, ScoreRow> &rows = hsr ? m_hsr : m_absr;
+        const auto it = rows.constFind(key);
+        return it == rows.cend() || it->scores.size() <= column ? Value() : it->scores[column];
+    }
+
+    void setCarried(const Carried &v)
+    {
+        for (int i = 0; i < kCarriedCount; ++i)
+            m_values[size_t(kCarried + i)] = v[size_t(i)];
     }
 
     // An existing score row receives the fields the sheet gives; a new one
-    // the student's fields as the roll holds them. Of the fields that find
-    // the row, an existing row gets those that would change: rewriting the
-    // others would rewrite its entry in the exam's index for nothing.
-    void writeScoreRow(TableWriter &table, QHash<qint64, ScoreRow> &rows, qint64 key, Mask scores,
-                       const Value (&given)[kStudentFieldCount], Mask givenMask,
-                       const Value (&student)[kStudentFieldCount], Mask studentMask)
+    // the carried fields as the roll holds them, not the table's defaults,
+    // and (with scoresOf, the student's tHSR rows) the scores the import
+    // left out as that row holds them, so that both tables keep one score.
+    // Of the fields that find the row, an existing row gets those that
+    // would change: rewriting the others would rewrite its entry in the
+    // exam's index for nothing.
+    void writeScoreRow(TableWriter &table, QHash<qint64, ScoreRow> &rows, const CarriedFields &fields, qint64 key,
+                       Mask scores, const Carried &given, Mask givenMask, const std::optional<Carried> &student,
+                       const QHash<qint64, ScoreRow> *scoresOf)
     {
         if (const auto found = rows.find(key); found != rows.end()) {
-            setStudentFields(given);
+            setCarried(given);
             Mask mask = bit(StName) | givenMask | scores;
             if (!found->id.sameAs(m_values[ID]))
                 mask |= bit(ID);
@@ -500,12 +633,31 @@ private:
             if (!found->examAsStored)
                 mask |= bits(Year, Grade);
             table.update(found->rowid, mask, m_values);
-            *found = {found->rowid, m_values[ID], true, true};
-        } else {
-            setStudentFields(student);
-            rows.insert(key, {table.insert(bits(ID, StName) | studentMask | scores, m_values), m_values[ID], true,
-                              true});
+            found->id = m_values[ID];
+            found->keyAsStored = found->examAsStored = true;
+            return;
         }
+        Mask mask = bits(ID, Num) | scores;
+        if (student) {
+            setCarried(*student);
+            for (int i = 0; i < kCarriedCount; ++i) {
+                const std::optional<FieldDef> &f = fields[size_t(i)];
+                if (m_rollCarried.test(size_t(kCarried + i)) && f && fieldAccepts(*f, variantOf((*student)[size_t(i)])))
+                    mask |= bit(kCarried + i);
+            }
+        }
+        if (scoresOf) {
+            if (const auto other = scoresOf->constFind(key); other != scoresOf->cend()) {
+                for (std::size_t i = 0; i < m_sheet.columns.size() && i < other->scores.size(); ++i) {
+                    const int field = kFieldCount + int(i);
+                    if (scores.test(size_t(field)) || !m_sheet.columns[i].inAbsr || other->scores[i].isNull())
+                        continue;
+                    m_values[size_t(field)] = other->scores[i];
+                    mask |= bit(field);
+                }
+            }
+        }
+        rows.insert(key, {table.insert(mask, m_values), m_values[ID], true, true, {}});
     }
 
     // The full marks of a grade's subjects, read once a grade.
@@ -526,6 +678,10 @@ private:
     QHash<qint64, RollRow> m_roll;
     QHash<qint64, ScoreRow> m_hsr, m_absr;
     Mask m_hsrSubjects = 0, m_absrSubjects = 0;
+    Mask m_rollCarried = 0; // the carried fields the roll has
+    CarriedFields m_hsrCarried, m_absrCarried;
+    std::unique_ptr<Statement> m_readRoll;
+    ScoreCellCounts m_counts;
     std::vector<Value> m_values; // the fields of the row being written, by position
 };
 
@@ -542,9 +698,10 @@ public:
             throw ExchangeError(QStringLiteral("请您先升级数据库!菜单[系统]->[数据恢复]->[升级]便可!"));
         // Rooms and seats are compared as numbers; of two rows at one seat
         // the first receives the scores.
-        Statement st(gDB, QStringLiteral("SELECT %1,[KS],[KSNum],[cls] FROM [tHSR] WHERE [Year]=? AND [XueQi]=? AND [TestT]=? "
-                                         "AND [Grade]=? AND [KS] IS NOT NULL AND [KSNum] IS NOT NULL ORDER BY %1")
-                              .arg(m_table.rowKey()));
+        Statement st(
+            gDB, QStringLiteral("SELECT %1,[KS],[KSNum],[cls]%2 FROM [tHSR] WHERE [Year]=? AND [XueQi]=? AND [TestT]=? "
+                                "AND [Grade]=? AND [KS] IS NOT NULL AND [KSNum] IS NOT NULL ORDER BY %1")
+                     .arg(m_table.rowKey(), storedScoreList(sheet, &ScoreColumn::inHsr)));
         st.bindAll({exam.year, exam.xueqi, exam.testt, int(exam.gcode)});
         while (st.step()) {
             const double room = st.value(1).toDouble(), seat = st.value(2).toDouble();
@@ -554,6 +711,9 @@ public:
             if (!m_rows.contains(key)) {
                 m_rows.insert(key, st.value(0).toLongLong());
                 m_clsOf.insert(key, st.value(3).toInt());
+                std::vector<Value> &stored = m_stored[key];
+                for (std::size_t i = 0; i < sheet.columns.size(); ++i)
+                    stored.push_back(Value::read(st, 4 + int(i)));
             }
         }
         for (std::size_t i = 0; i < sheet.columns.size(); ++i)
@@ -583,23 +743,31 @@ public:
             }
         }
         Mask scores = 0;
+        const std::vector<Value> &stored = m_stored[found.key()];
         for (std::size_t i = 0; i < m_sheet.columns.size(); ++i) {
-            if (const std::optional<QString> &score = r.scores[i]) {
-                if (keptAboveFullMark(m_fullMarks, m_sheet.columns[i], *score, r.row, report))
-                    continue;
-                m_values[kFieldCount + i] = score->isNull() ? Value() : Value::of(*score);
-                scores |= bit(kFieldCount + int(i));
-            }
+            std::optional<QString> score = r.scores[i];
+            if (score && keptAboveFullMark(m_fullMarks, m_sheet.columns[i], *score, r.row, report))
+                score.reset();
+            if (m_sheet.columns[i].inHsr)
+                countScoreCell(m_counts, stored[i], score);
+            if (!score)
+                continue;
+            m_values[kFieldCount + i] = score->isNull() ? Value() : Value::of(*score);
+            scores |= bit(kFieldCount + int(i));
         }
         if ((scores & m_subjects).any())
             m_table.update(*found, scores & m_subjects, m_values);
         return true;
     }
 
+    const ScoreCellCounts &counts() const { return m_counts; }
+
 private:
     const ScoreSheet &m_sheet;
     TableWriter m_table;
     QHash<qint64, qint64> m_rows; // room and seat -> row key
+    QHash<qint64, std::vector<Value>> m_stored; // room and seat -> the scores of the sheet's columns
+    ScoreCellCounts m_counts;
     QHash<qint64, int> m_clsOf;   // room and seat -> the row's class
     const WriteRights m_rights;
     Mask m_subjects = 0;
@@ -661,17 +829,23 @@ ImportResult importRows(const ImportLayout &layout, Exam exam, const Sheet &sour
         if (layout.byRoom()) {
             RoomWriter writer(exam, sheet);
             each(writer);
+            result.scores = writer.counts();
         } else {
             ScoreWriter writer(layout, exam, sheet);
             each(writer);
+            if (layout.captions != CaptionMeaning::None)
+                result.scores = writer.counts();
         }
     }
     if (layout.paperTotals) {
         const Progress second{{}, [&](double v) { progress.setValue(50 + v / 2); }};
         result.notes << syncAbToThsr(exam, second);
     }
-    std::stable_sort(result.refused.begin(), result.refused.end(),
-                     [](const ImportProblem &a, const ImportProblem &b) { return a.row < b.row; });
+    // Cells the reader left out and those the writers kept, in sheet order.
+    for (auto *problems : {&result.refused, &result.skipped})
+        std::stable_sort(problems->begin(), problems->end(), [](const ImportProblem &a, const ImportProblem &b) {
+            return std::tie(a.row, a.col) < std::tie(b.row, b.col);
+        });
     progress.setValue(0);
     return result;
 }

@@ -20,12 +20,17 @@
 // two-paper score row (tABSR) of the exam, the score rows with the scores
 // of the mapped subjects (tSubsRelation). Students are found by class and
 // number alone. A blank student-field cell leaves the stored value; a
-// blank score cell stores no score. A row that holds every value already
-// is left as it is.
+// blank score cell stores no score. A score cell holding a number is stored
+// as it reads whole (８５ and " 85 " as 85); one that does not ("-5",
+// "12abc", "1e3") or lies above the full mark keeps the stored score and is
+// listed; a text without any digit (缺考) is stored as written. A row that
+// holds every value already is left as it is. Score rows the import adds
+// take the student fields as the roll holds them.
 //
 // Rows and cells that cannot be imported are left out and listed in the
 // result with their sheet row and cause; a cell that cannot be read (an
 // error value, a formula without a result) never clears a stored value.
+// The result counts the score cells of the rows written (result.scores).
 // A failure of the file or the database throws (WorkbookError, DbError,
 // ExchangeError for an unknown grade, a school year, semester or exam type
 // that its list lacks, or a missing sheet) and leaves the database as it

@@ -11,6 +11,7 @@
 #include "core/TextRoutines.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/ui/DialogKit.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -230,7 +231,25 @@ private:
             skip(row, c.col, QStringLiteral("%1成绩是日期或时间%2，不是成绩，没有导入").arg(c.subject, dateText(cell.number())));
             return std::nullopt;
         }
-        const QString value = cell.text();
+        QString value = cell.text();
+        // Only blanks: no score, as an empty cell.
+        if (value.trimmed().isEmpty())
+            return QString();
+        // A text without any digit (缺考) is stored as the file has it and
+        // reads as 0; anything holding a number must read whole as one.
+        if (cell.isNumber() || std::any_of(value.cbegin(), value.cend(), [](QChar ch) { return ch.isDigit(); })) {
+            const NumberReading number = readNumberText(value, c.subject, NumberBox::Decimal, NumberBox::Unsigned);
+            if (number.state != NumberReading::Number) {
+                const bool negative = readNumberText(value, c.subject, NumberBox::Decimal, NumberBox::Signed).state
+                                      == NumberReading::Number;
+                skip(row, c.col,
+                     QStringLiteral("%1成绩“%2”%3，没有导入，原来的成绩保持不变")
+                         .arg(c.subject, shortText(value),
+                              negative ? QStringLiteral("是负数") : QStringLiteral("不是有效的数字")));
+                return std::nullopt;
+            }
+            value = number.text;
+        }
         if (value.size() > c.size) {
             skip(row, c.col, QStringLiteral("%1成绩“%2”超过%3个字符，没有导入").arg(c.subject, shortText(value), QString::number(c.size)));
             return std::nullopt;

@@ -92,9 +92,11 @@ QStringList paperSubjectsOf(const Sheet &sheet);
 // formula without a result, or that repeats the class and number of an
 // earlier row, is refused (with grades: whose grade is blank or unknown;
 // by room: whose room or seat is blank or not a whole number, and no name
-// is read); a value that a field cannot hold, an error value and a formula
-// without a result are left out of their row, so that the stored value
-// stays. All of it is told in report; rows with data past lastRow in
-// report.unread.
+// is read); a value that a field cannot hold, an error value, a formula
+// without a result and a score holding a number that does not read whole
+// (a negative, "12abc") are left out of their row, so that the stored value
+// stays. A score that reads whole is taken as it reads (８５ gives 85), a
+// score of blanks is no score. All of it is told in report; rows with data
+// past lastRow in report.unread.
 ScoreSheet readScoreSheet(const Sheet &sheet, int lastRow, const RefusedSubjects &refused = {},
                           const ImportLayout &layout = plainScoreLayout());

@@ -2,6 +2,7 @@
 
 #include "core/ExamRows.h"
 #include "core/ScoreText.h"
+#include "core/StudentFields.h"
 #include "db/Globals.h"
 #include "entry/ScoreTools.h"
 #include "shell/WriteRights.h"
@@ -14,10 +15,6 @@
 #include <vector>
 
 namespace {
-
-// The student fields that the score row takes from the two-paper row.
-const char *const kStudentFields[] = {"StName", "cls",  "num",   "StCode",  "bmh",   "zkh",
-                                      "StSex",  "LiKe", "bs",    "First",   "benxiao", "stfrom"};
 
 struct PaperSubject {
     QString name;
@@ -113,11 +110,32 @@ QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
     }
     QStringList student;
     std::vector<FieldDef> studentDefs; // in tHSR
+    const TableDef roll = gDB.tableDef(QStringLiteral("tXNCN"));
     for (const char *f : kStudentFields)
-        if (absr.field(QString::fromLatin1(f)) && hsr.field(QString::fromLatin1(f))) {
+        if (absr.field(QString::fromLatin1(f)) && hsr.field(QString::fromLatin1(f))
+            && roll.field(QString::fromLatin1(f))) {
             student << QString::fromLatin1(f);
             studentDefs.push_back(*hsr.field(QString::fromLatin1(f)));
         }
+    // A score row added here takes the student as the roll holds it, not
+    // the table's defaults (which would make a 借读 student 本校).
+    QHash<qint64, QVariantList> rollOf;
+    {
+        QStringList names;
+        for (const QString &f : student)
+            names << quoteName(f);
+        Statement st(gDB, QStringLiteral("SELECT [ID],%1 FROM [tXNCN] WHERE [Year]=? AND [Grade]=? ORDER BY rowid")
+                              .arg(names.join(QLatin1Char(','))));
+        st.bindAll({exam.year, int(exam.gcode)});
+        while (st.step()) {
+            if (st.isNull(0) || rollOf.contains(st.value(0).toLongLong()))
+                continue;
+            QVariantList values;
+            for (int f = 0; f < student.size(); ++f)
+                values << st.value(1 + f);
+            rollOf.insert(st.value(0).toLongLong(), values);
+        }
+    }
 
     ExamRows scope(exam);
     if (!rights.all()) {
@@ -208,19 +226,23 @@ QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
         }
         fields << QStringLiteral("ID");
         values << id;
+        const auto found = scoreRowOf.constFind(id);
+        const auto rollRow = rollOf.constFind(id);
+        const bool fromRoll = found == scoreRowOf.constEnd() && rollRow != rollOf.constEnd();
         for (int f = 0; f < student.size(); ++f) {
-            if (row[firstStudent + f].isNull())
+            const QVariant &v = fromRoll ? (*rollRow)[f] : row[firstStudent + f];
+            if (v.isNull() && !fromRoll)
                 continue;
-            if (!fieldAccepts(studentDefs[size_t(f)], row[firstStudent + f])) {
+            if (!fieldAccepts(studentDefs[size_t(f)], v)) {
                 refusedFields << student[f];
                 continue;
             }
             fields << student[f];
-            values << row[firstStudent + f];
+            values << v;
         }
         fields << examFields;
         values << examValues;
-        if (const auto found = scoreRowOf.constFind(id); found != scoreRowOf.constEnd())
+        if (found != scoreRowOf.constEnd())
             hsrWriter.update(*found, fields, values);
         else
             scoreRowOf.insert(id, hsrWriter.insert(fields, values));

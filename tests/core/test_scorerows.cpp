@@ -1,4 +1,5 @@
 #include "ExamFixture.h"
+#include "WriteRightsSupport.h"
 #include "core/Ranking.h"
 #include "core/ScoreRows.h"
 #include "platform/ui/Messages.h"
@@ -72,15 +73,22 @@ TEST_F(ScoreRowsFixture, ClassRowsComeFromTheRollAndKeepTheirScores)
         QVariant expected;
     };
     const Case cases[] = {
-        {1, "stname", QStringLiteral("张一")}, {1, "StCode", QStringLiteral("A1")}, {1, "stFrom", QStringLiteral("本地")},
-        {1, "stsex", QStringLiteral("女")},    {1, "LiKe", 0},                     {1, "num", 7},
-        {1, "cls", 1},                         {1, "Grade", 1},
+        {1, "stname", QStringLiteral("张一")},
+        {1, "StCode", QStringLiteral("A1")},
+        {1, "stFrom", QStringLiteral("本地")},
+        {1, "stsex", QStringLiteral("女")},
+        {1, "LiKe", 0},
+        {1, "num", 7},
+        {1, "cls", 1},
+        {1, "Grade", 1},
         {2, "stname", QStringLiteral("李二")}, // refreshed from the roll
         {2, "StCode", QStringLiteral("旧号")}, // missing in the roll: kept
-        {2, "stFrom", QString()},              // missing in the roll: empty text
-        {2, "语文", QStringLiteral("88")},     {2, "总分", 88},                    {2, "年段名次", 5},
-        {3, "stname", null},                   // a missing name is written as missing
-        {3, "stsex", QStringLiteral("男")},    // the refused empty text leaves the default
+        {2, "stFrom", null},                   // missing in the roll: written as missing
+        {2, "语文", QStringLiteral("88")},
+        {2, "总分", 88},
+        {2, "年段名次", 5},
+        {3, "stname", null},                // a missing name is written as missing
+        {3, "stsex", QStringLiteral("男")}, // the refused empty text leaves the default
     };
     for (const Case &c : cases)
         EXPECT_EQ(fieldOf(c.id, QString::fromUtf8(c.field)), c.expected) << c.id << " " << c.field;
@@ -89,6 +97,42 @@ TEST_F(ScoreRowsFixture, ClassRowsComeFromTheRollAndKeepTheirScores)
                                 QStringLiteral("50"), QStringLiteral("75"), QStringLiteral("hide")};
     EXPECT_EQ(log.events, oneRun + oneRun);
     EXPECT_EQ(gRsRoster, nullptr);
+}
+
+// Showing a class copies its roll again every time: once the rows hold the
+// roll's values, a copy writes nothing, and a field the roll lacks stays
+// missing rather than turning into an empty text. A row made for a student
+// of another school (本校 false) keeps that, in both tables.
+TEST_F(ScoreRowsFixture, CopyingAClassAgainChangesNothing)
+{
+    addRoll(1, 1,
+            {{QStringLiteral("stfrom"), QVariant()},
+             {QStringLiteral("benxiao"), 0},
+             {QStringLiteral("bmh"), QStringLiteral("B1")},
+             {QStringLiteral("First"), 1}});
+    addRoll(2, 1, {{QStringLiteral("stfrom"), QStringLiteral("外校")}, {QStringLiteral("bs"), 1}});
+    addRoll(3, 2);
+    for (const bool twoPapers : {false, true}) {
+        SCOPED_TRACE(twoPapers);
+        const QString table = twoPapers ? QStringLiteral("tABSR") : QStringLiteral("tHSR");
+        createClsScoreRows(exam(), 1, twoPapers, {});
+        const auto made =
+            gDB.rows(QStringLiteral("SELECT ID, stFrom, benxiao, bmh, First, bs FROM %1 ORDER BY ID").arg(table));
+        EXPECT_EQ(made, (std::vector<QVariantList>{{1, QVariant(), 0, QStringLiteral("B1"), 1, 0},
+                                                   {2, QStringLiteral("外校"), 1, QVariant(), 0, 1}}));
+        const QByteArray before = databaseHash();
+        createClsScoreRows(exam(), 1, twoPapers, {});
+        createClsScoreRows(exam(), 2, twoPapers, {});
+        const QByteArray afterFirst = databaseHash();
+        createClsScoreRows(exam(), 2, twoPapers, {});
+        createClsScoreRows(exam(), 1, twoPapers, {});
+        EXPECT_EQ(databaseHash(), afterFirst);
+        EXPECT_NE(afterFirst, before); // class 2 was made once
+    }
+    // A change in the roll still reaches the row.
+    gDB.exec(QStringLiteral("UPDATE tXNCN SET stfrom='借读' WHERE ID=1"));
+    createClsScoreRows(exam(), 1, false, {});
+    EXPECT_EQ(fieldOf(1, QStringLiteral("stFrom")), QStringLiteral("借读"));
 }
 
 TEST_F(ScoreRowsFixture, NothingIsStoredWithoutRollRowsOrWithAnIncompleteExamKey)

@@ -155,9 +155,10 @@ TEST_F(DialogTest, WhatWasNotReadComesBeforeTheWordOfSuccess)
     prepare(d);
     d.txtRows->setText(u("2"));
     d.CmdImport_Click();
-    EXPECT_EQ(ui.last(), u("工作表第3行还有数据，在指定的最大行数2之后，没有读取，也没有导入。\n"
-                           "如需导入这些行，请把最大行数改为3或更大，再导入一次。\n\n"
-                           "成绩数据导入成功,强烈建议您重新启动该程序以便生效！谢谢!\n\n共导入1行数据。"));
+    EXPECT_EQ(ui.last(),
+              u("工作表第3行还有数据，在指定的最大行数2之后，没有读取，也没有导入。\n"
+                "如需导入这些行，请把最大行数改为3或更大，再导入一次。\n\n"
+                "成绩数据导入成功,强烈建议您重新启动该程序以便生效！谢谢!\n\n共导入1行数据。\n改动成绩1个。"));
 }
 
 TEST_F(DialogTest, EnterInAChoiceImportsNothing)
@@ -186,7 +187,8 @@ TEST_F(DialogTest, ImportTakesTheMappingAsEditedAndReports)
     d.CmdImport_Click();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::Information);
-    EXPECT_EQ(ui.last(), u("成绩数据导入成功,强烈建议您重新启动该程序以便生效！谢谢!\n\n共导入1行数据。"));
+    EXPECT_EQ(ui.last(),
+              u("成绩数据导入成功,强烈建议您重新启动该程序以便生效！谢谢!\n\n共导入1行数据。\n改动成绩2个。"));
     EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("数学")).toString(), u("82"));
     EXPECT_EQ(scoreField(u("tABSR"), 1, 1, u("语文")).toString(), u("91"));
     EXPECT_FALSE(d.Pro->isVisible());

@@ -234,8 +234,9 @@ TEST_F(TwoGradeTest, EachRowGoesToItsOwnGradeAndBadRowsAreListed)
     EXPECT_EQ(scoreOf(2, 1, 1, u("StSex")), QVariant(u("女")));
     EXPECT_EQ(scoreOf(2, 1, 2, u("StName")), QVariant(u("周九")));
     EXPECT_EQ(gDB.scalar(u("SELECT Grade FROM tXNCN WHERE StName='周九'")).toInt(), 2);
-    // Column C is the grade: never a registration code, never a two-paper row.
-    EXPECT_TRUE(scoreOf(1, 1, 1, u("StCode")).isNull());
+    // Column C is the grade: never a registration code, never a two-paper
+    // row. The score row the import adds takes the roll's code.
+    EXPECT_EQ(scoreOf(1, 1, 1, u("StCode")), QVariant(u("S1")));
     EXPECT_EQ(gDB.scalar(u("SELECT StCode FROM tXNCN WHERE ID=?"), {zhang}), QVariant(u("S1")));
     EXPECT_EQ(count(u("tABSR")), absrRows);
     EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tHSR WHERE Grade=0")).toInt(), 0);

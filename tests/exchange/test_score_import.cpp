@@ -322,9 +322,12 @@ TEST_F(CellRulesTest, AScoreAboveTheFullMarkKeepsTheStoredOne)
     const ImportResult r = importScoresFromExcel(exam, second, u("成绩"), 1000);
     EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("语文")).toString(), u("88"));
     EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("数学")).toString(), u("90"));
-    ASSERT_EQ(r.refused.size(), 1u);
-    EXPECT_EQ(r.refused[0].row, 2);
-    EXPECT_EQ(r.refused[0].cause, u("语文成绩“%1”大于语文的满分，原来的成绩保持不变").arg(above));
+    // A cell, not the row: listed among the cells.
+    EXPECT_TRUE(r.refused.empty());
+    ASSERT_EQ(r.skipped.size(), 1u);
+    EXPECT_EQ(r.skipped[0].row, 2);
+    EXPECT_EQ(r.skipped[0].col, 9);
+    EXPECT_EQ(r.skipped[0].cause, u("语文成绩“%1”大于语文的满分，原来的成绩保持不变").arg(above));
 }
 
 TEST_F(CellRulesTest, ARollRowWithoutAStudentIdIsRefused)
@@ -507,9 +510,10 @@ TEST_F(CellRulesTest, CellsWithoutAReadableValueKeepTheStoredValues)
                           Kept{2, "数学", "90"}})
         EXPECT_EQ(scoreField(u("tHSR"), 1, k.num, u(k.field)).toString(), u(k.value)) << k.num << k.field;
     EXPECT_EQ(rollField(1, 2, u("StCode")).toString(), u("S6"));
-    // The two-paper rows are new: the unreadable cells give them nothing.
-    for (const char *field : {"语文", "数学"})
-        EXPECT_TRUE(scoreField(u("tABSR"), 1, 2, u(field)).isNull()) << field;
+    // The two-paper rows are new: they take the scores the unreadable cells
+    // kept, so that both tables hold one score.
+    for (const Kept &k : {Kept{2, "语文", "80"}, Kept{2, "数学", "90"}})
+        EXPECT_EQ(scoreField(u("tABSR"), 1, k.num, u(k.field)).toString(), u(k.value)) << k.field;
     EXPECT_EQ(count(u("tXNCN")), 2);
 }
 

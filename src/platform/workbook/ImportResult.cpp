@@ -30,6 +30,17 @@ QString importReportText(const ImportResult &result, int maxLines, bool withOmis
         lines << QStringLiteral("共导入%1行数据，其中新增学生%2名。").arg(result.rowsImported).arg(result.studentsAdded);
     else
         lines << QStringLiteral("共导入%1行数据。").arg(result.rowsImported);
+    if (const std::optional<ScoreCellCounts> &c = result.scores) {
+        // Cells, not rows: a row is imported while a cell of it may not be.
+        QString cells = QStringLiteral("改动成绩%1个").arg(c->changed + c->cleared);
+        if (c->cleared > 0)
+            cells += QStringLiteral("（其中空白单元格清除了原有成绩%1个）").arg(c->cleared);
+        if (c->same > 0)
+            cells += QStringLiteral("，另有%1个成绩与原来的相同").arg(c->same);
+        if (c->kept > 0)
+            cells += QStringLiteral("；%1个成绩单元格没有导入，原来的成绩保持不变（见下面的列表）").arg(c->kept);
+        lines << cells + QStringLiteral("。");
+    }
 
     int shown = 0;
     auto list = [&](const QString &heading, const std::vector<ImportProblem> &problems) {

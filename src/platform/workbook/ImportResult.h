@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 // Something of a workbook that an import left out: a whole row, or one
@@ -12,6 +13,13 @@ struct ImportProblem {
     QString cause;
 };
 
+// The score cells of the rows a score import wrote: values that changed
+// a stored score, blank cells that cleared one, values equal to the stored
+// score, and cells left as they were (listed among the skipped cells).
+struct ScoreCellCounts {
+    int changed = 0, cleared = 0, same = 0, kept = 0;
+};
+
 // What an import did, for the user to be told.
 struct ImportResult {
     int rowsImported = 0;                  // data rows written to the database
@@ -20,6 +28,7 @@ struct ImportResult {
     std::vector<ImportProblem> skipped;    // cells left out of imported rows
     QStringList unread;                    // rows of the file that were not read: past the last row
     QStringList notes;                     // columns not read, subjects not usable
+    std::optional<ScoreCellCounts> scores; // a score import's cells
 
     bool wroteNothing() const { return rowsImported == 0; }
 };
@@ -34,7 +43,8 @@ QString importProblemText(const ImportProblem &problem);
 QString importOmissionsText(const ImportResult &result);
 
 // The report shown after an import: what importOmissionsText() gives,
-// then the count of rows imported, the rows refused and the cells left out,
+// then the count of rows imported (and of a score import's cells), the
+// rows refused and the cells left out,
 // each with its sheet row and cause (at most maxLines of them, then how
 // many more). withOmissions false leaves out the first part, for a message
 // that puts it before its heading.
