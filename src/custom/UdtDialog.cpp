@@ -16,6 +16,8 @@
 #include "reports/framework/StatsApply.h"
 #include "reports/framework/StatsRangePanel.h"
 #include "reports/scoredetail/frmclsx.h"
+#include "sheet/ScoreGridWrites.h"
+#include "shell/WriteRights.h"
 #include "shell/frmhelp.h"
 
 #include <QCheckBox>
@@ -647,6 +649,31 @@ QVector<qint16> UdtDialog::leftOutClasses() const
     QVector<qint16> out;
     getUnSelCls(out, const_cast<TickList *>(lstCls)->box());
     return out;
+}
+
+UdtRecompute UdtDialog::recomputation(const Exam &exam) const
+{
+    UdtRecompute r{exam, chosenItems(), leftOutClasses(), twoPapers(), rankStyle(), nTotalBoxes()};
+    const WriteRights rights;
+    if (!rights.all())
+        r.writesClass = [rights](int cls) { return rights.cls(cls); };
+    return r;
+}
+
+void UdtDialog::tellLeftAlone(const std::vector<const UdtRows *> &runs)
+{
+    int rows = 0;
+    QVector<int> classes;
+    for (const UdtRows *run : runs) {
+        rows += run->leftAlone;
+        for (int c : run->leftAloneClasses)
+            if (!classes.contains(c))
+                classes << c;
+    }
+    if (rows == 0)
+        return;
+    std::sort(classes.begin(), classes.end());
+    msgError(rightsLeftAloneMessage(WriteRights().outsideOf({}, classes), rows, QStringLiteral("行")));
 }
 
 QVector<qint16> UdtDialog::chosenClasses() const
