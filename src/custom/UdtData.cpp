@@ -392,7 +392,8 @@ UdtRows recomputeUdtRows(const UdtRecompute &r, const QStringList &extra)
         if (!r.writesClass)
             return;
         for (const UdtRow &row : data.rows) {
-            if (classWritten(row.cls, r.writesClass) || (nTotals.empty() && !(ranked && inChosenClasses(row, r.leftOut))))
+            if (classWritten(row.cls, r.writesClass)
+                || (nTotals.empty() && !(ranked && inChosenClasses(row, r.leftOut))))
                 continue;
             ++data.leftAlone;
             if (!data.leftAloneClasses.contains(row.cls.toInt()))
@@ -410,9 +411,16 @@ UdtRows recomputeUdtRows(const UdtRecompute &r, const QStringList &extra)
     // Every rank column but the grade rank of the stored total.
     const std::vector<int> conditions = udtConditions(r.items, r.exam.grade);
     std::vector<size_t> stored;
-    for (size_t k = 0; k < size_t(r.items.size()); ++k)
-        if (int(k) != zf && conditions[k] >= 0 && conditions[k] <= 2)
-            stored.push_back(k);
+    for (size_t k = 0; k < size_t(r.items.size()); ++k) {
+        if (int(k) == zf || conditions[k] < 0 || conditions[k] > 2)
+            continue;
+        const QString &item = r.items[int(k)];
+        if (!isUdtTotal(item) && r.writesSubject && !r.writesSubject(item)) {
+            data.leftAloneSubjects << item;
+            continue;
+        }
+        stored.push_back(k);
+    }
     storeUdtRanks(table, data.rows, r.leftOut, stored, r.items, r.writesClass);
     countLeftAlone(!stored.empty());
     t.commit();

@@ -88,6 +88,8 @@ struct UdtRows {
     // writer's rights, and their classes in ascending order.
     int leftAlone = 0;
     QVector<int> leftAloneClasses = {};
+    // Subjects whose rank columns were computed but not written.
+    QStringList leftAloneSubjects = {};
 };
 
 // The exam's rows of every class, the items as stored.
@@ -128,11 +130,15 @@ struct UdtRecompute {
     // The classes whose rows may be written (the user's rights); empty:
     // every class. A row without a class is not asked about.
     std::function<bool(int cls)> writesClass = {};
+    // The subjects whose rank columns may be written; empty: every subject.
+    // The totals are the rows' own and not asked about.
+    std::function<bool(const QString &subject)> writesSubject = {};
 };
 // Stores the ticked n-subject totals, reads the rows, sums "总分" in
 // memory and ranks every item; stores the rank columns but 年段名次. Rows
-// of classes writesClass refuses are computed and shown, never written, and
-// counted in leftAlone. Joins the caller's unit of work.
+// of classes writesClass refuses, and rank columns of subjects writesSubject
+// refuses, are computed and shown, never written, and told in leftAlone.
+// Joins the caller's unit of work.
 UdtRows recomputeUdtRows(const UdtRecompute &r, const QStringList &extra = {});
 
 // The average of a value over the counted rows of a class (cls >= 1), or

@@ -655,8 +655,10 @@ UdtRecompute UdtDialog::recomputation(const Exam &exam) const
 {
     UdtRecompute r{exam, chosenItems(), leftOutClasses(), twoPapers(), rankStyle(), nTotalBoxes()};
     const WriteRights rights;
-    if (!rights.all())
+    if (!rights.all()) {
         r.writesClass = [rights](int cls) { return rights.cls(cls); };
+        r.writesSubject = [rights](const QString &subject) { return rights.subject(subject); };
+    }
     return r;
 }
 
@@ -664,16 +666,24 @@ void UdtDialog::tellLeftAlone(const std::vector<const UdtRows *> &runs)
 {
     int rows = 0;
     QVector<int> classes;
+    QStringList subjects;
     for (const UdtRows *run : runs) {
         rows += run->leftAlone;
         for (int c : run->leftAloneClasses)
             if (!classes.contains(c))
                 classes << c;
+        for (const QString &s : run->leftAloneSubjects)
+            if (!subjects.contains(s))
+                subjects << s;
     }
-    if (rows == 0)
+    if (rows == 0 && subjects.isEmpty())
         return;
     std::sort(classes.begin(), classes.end());
-    msgError(rightsLeftAloneMessage(WriteRights().outsideOf({}, classes), rows, QStringLiteral("行")));
+    const QStringList outside = WriteRights().outsideOf({}, classes, subjects);
+    QString text = rows > 0 ? rightsLeftAloneMessage(outside, rows, QStringLiteral("行")) : rightsRefusalText(outside);
+    if (!subjects.isEmpty())
+        text += QStringLiteral("\r\n这些科目的名次没有写入。");
+    msgError(text);
 }
 
 QVector<qint16> UdtDialog::chosenClasses() const

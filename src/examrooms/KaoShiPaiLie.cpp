@@ -173,9 +173,10 @@ RemovedUnit arrangedStudents(const Exam *filedUnder)
 void addRollClasses(RemovedUnit &unit, const QString &year, const QString &grade)
 {
     addGrade(unit, grade);
-    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [cls] FROM [tXNCN] WHERE [Year]=? AND [Grade]=? "
-                                                         "ORDER BY [cls]"),
-                                          {year, int(getGcode(grade))}))
+    for (const QVariantList &r :
+         gDB.rows(QStringLiteral("SELECT DISTINCT [cls] FROM [tXNCN] WHERE [Year]=? AND [Grade]=? "
+                                 "ORDER BY [cls]"),
+                  {year, int(getGcode(grade))}))
         addClass(unit, r[0]);
 }
 

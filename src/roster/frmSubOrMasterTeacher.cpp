@@ -200,7 +200,8 @@ void frmSubOrMasterTeacher::cmdDel_Click()
     if (cls.isEmpty())
         return;
     // The row goes with every subject's teacher it holds.
-    if (const QString why = teDeleteRefusal(*grid->model(), row, m_rights->grade(), m_rights->rights()); !why.isEmpty()) {
+    if (const QString why = teDeleteRefusal(*grid->model(), row, m_rights->grade(), m_rights->rights());
+        !why.isEmpty()) {
         msgError(why);
         return;
     }

@@ -311,9 +311,9 @@ void keepTeSubjectsOutsideRights(const WriteRights &rights, const TableDef &tabl
         return;
     // The stored teachers of those subjects, by class: the first row of each.
     QMap<int, QVariantList> stored;
-    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [cls],%1 FROM [tte] WHERE %2 ORDER BY rowid")
-                                              .arg(quoteNames(fields), where),
-                                          params))
+    for (const QVariantList &r :
+         gDB.rows(QStringLiteral("SELECT [cls],%1 FROM [tte] WHERE %2 ORDER BY rowid").arg(quoteNames(fields), where),
+                  params))
         if (!r[0].isNull() && !stored.contains(r[0].toInt()))
             stored.insert(r[0].toInt(), r.mid(1));
     const auto valueOf = [](const NewRecord &rec, const QString &field) {

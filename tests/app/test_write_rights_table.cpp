@@ -21,7 +21,6 @@
 #include "shell/frmSysSet.h"
 
 #include <QCheckBox>
-#include <QCryptographicHash>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
@@ -68,9 +67,9 @@ const QStringList kGuardedTables = {u("tHSR"), u("tABSR"), u("tXNCN"), u("tte"),
 
 // Every row of the guarded tables outside the rights (of a grade or class
 // outside, or a limits row of a subject outside; 总分's is the grade's),
-// and in the other rows every column of a subject outside, with its
-// two-paper and rank columns.
-QByteArray outsideRows(const WriteRights &rights)
+// and in the other rows every cell of a subject outside that holds
+// something, its two-paper and rank columns too.
+QStringList outsideRows(const WriteRights &rights)
 {
     QStringList subjects;
     for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubs")))
@@ -99,11 +98,14 @@ QByteArray outsideRows(const WriteRights &rights)
             const bool gradeOut = grade >= 0 && !r[grade].isNull() && !rights.grade(getGradeName(r[grade].toInt()));
             const bool clsOut = cls >= 0 && r[cls].toInt() > 0 && !rights.cls(r[cls].toInt());
             const bool subjectOut = subject >= 0 && r[subject].toString() != u("总分")
-                && !r[subject].toString().isEmpty() && !rights.subject(r[subject].toString());
+                                    && !r[subject].toString().isEmpty() && !rights.subject(r[subject].toString());
+            // A row of the user's holds what is outside only in the cells
+            // of other subjects that hold something.
+            const bool whole = gradeOut || clsOut || subjectOut;
             QStringList cells{table};
             for (int i = 0; i < names.size(); ++i) {
                 const QString s = subjectOfColumn(names[i]);
-                if (gradeOut || clsOut || subjectOut || (!s.isEmpty() && !rights.subject(s)))
+                if (whole || (!s.isEmpty() && !rights.subject(s) && !r[i].isNull()))
                     cells << names[i] + u("=") + (r[i].isNull() ? u("<null>") : r[i].toString());
             }
             if (cells.size() > 1)
@@ -112,12 +114,24 @@ QByteArray outsideRows(const WriteRights &rights)
     }
     // Rows are compared by what they hold, whatever their order or rowid.
     std::sort(lines.begin(), lines.end());
-    return QCryptographicHash::hash(lines.join(u("\n")).toUtf8(), QCryptographicHash::Sha1).toHex();
+    return lines;
+}
+
+// The lines of one list missing from the other, a few of each.
+QString changed(const QStringList &before, const QStringList &after)
+{
+    QStringList out;
+    for (const QString &l : before)
+        if (!after.contains(l) && out.size() < 4)
+            out << u("- ") + l;
+    for (const QString &l : after)
+        if (!before.contains(l) && out.size() < 8)
+            out << u("+ ") + l;
+    return out.join(u("\n"));
 }
 
 // Answers every question Yes and runs act on the first modal dialog shown.
-template <class D>
-void whileShown(const std::function<void(D &)> &act)
+template <class D> void whileShown(const std::function<void(D &)> &act)
 {
     QTimer::singleShot(0, [act] {
         if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
@@ -133,11 +147,24 @@ struct RightsTable : SheetFixture {
     void SetUp() override
     {
         SheetFixture::SetUp();
+        registerAllCommands();
+        freshSchool();
+        ui = std::make_unique<UiRecorder>();
+    }
+    // The school as made, for each writer: what one wrote does not hide
+    // what the next writes.
+    void freshSchool()
+    {
         gDB.close();
         copyTemplate(templateFile(u("two-grade-school.mdb"), makeTwoGradeSchool), dbPath);
         gDB.open(dbPath, ScoreSchema::dbPassword());
-        registerAllCommands();
         Transaction t(gDB);
+        // Class 1's students hold only 语文 and 数学: a teacher of both and
+        // of class 1 may delete them.
+        for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubs")))
+            if (r[0].toString() != u("语文") && r[0].toString() != u("数学")
+                && gDB.hasColumn(u("tHSR"), r[0].toString()))
+                gDB.exec(u("UPDATE tHSR SET %1=NULL WHERE cls=1").arg(quoteName(r[0].toString())));
         for (const char *g : {"高一年", "高二年"}) {
             const int gcode = getGcode(u(g));
             gDB.exec(u("INSERT INTO tKaoShiCanShu([index],KaoShiName,KaoShiPaiLie,Year,XueQi,TestT,Grade) "
@@ -148,7 +175,6 @@ struct RightsTable : SheetFixture {
                          {year, gcode, cls, u("班主任%1").arg(cls), u("语文%1").arg(cls), u("数学%1").arg(cls)});
         }
         t.commit();
-        ui = std::make_unique<UiRecorder>();
     }
     void TearDown() override
     {
@@ -161,8 +187,7 @@ using Driver = std::function<void(RightsTable &, const QString &grade)>;
 
 // The user-defined tables' output on the grade's exam, every subject and
 // total ticked.
-template <class D>
-Driver udtOutput()
+template <class D> Driver udtOutput()
 {
     return [](RightsTable &t, const QString &grade) {
         D d(Exam::of(t.year, u("上学期"), u("期末考"), grade));
@@ -431,17 +456,24 @@ TEST_F(RightsTable, WritersLeaveEveryRowOutsideTheRightsAlone)
         if (!entry.drive)
             continue;
         ASSERT_EQ(entry.kind, Kind::Writes) << name.toStdString();
+        // A driver that writes nothing for anyone would prove nothing.
+        bool wrote = false;
+        freshSchool();
         for (const Teacher &teacher : kTeachers)
             for (const char *grade : {"高一年", "高二年"}) {
                 SCOPED_TRACE(name.toStdString() + " / " + teacher.name + " / " + grade);
                 gDB.exec(u("DELETE FROM [User] WHERE UN=?"), {u(teacher.name)});
                 loginWithRights(u(teacher.name), u(teacher.rights));
                 const WriteRights rights;
-                const QByteArray before = outsideRows(rights);
+                const QStringList before = outsideRows(rights);
+                const QByteArray everything = databaseHash();
                 ui->messages.clear();
                 entry.drive(*this, u(grade));
                 QApplication::processEvents();
-                EXPECT_EQ(QString::fromLatin1(outsideRows(rights)), QString::fromLatin1(before));
+                const QStringList after = outsideRows(rights);
+                EXPECT_TRUE(after == before) << changed(before, after).toStdString();
+                wrote = wrote || databaseHash() != everything;
             }
+        EXPECT_TRUE(wrote) << name.toStdString() << " wrote nothing inside the rights either";
     }
 }

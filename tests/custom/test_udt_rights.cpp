@@ -156,28 +156,36 @@ TEST_F(UdtRights, TotalsAndRanksAreWrittenOnlyInTheUsersClasses)
         ui->answers = {MsgResult::No};
         ui->files = {folder.file(u("%1.xlsx").arg(u(c.what)))};
         d->cmdExcel->click();
-        EXPECT_EQ(ui->texts(), (QStringList{u("用户--李老师的权限不够，请与系统管理员联系!（2班不在其权限之内）\r\n%1行没有改动。")
-                                                .arg(c.left),
-                                            u("导出成功!您现在要打开Excel文件么?")}));
+        EXPECT_EQ(
+            ui->texts(),
+            (QStringList{
+                u("用户--李老师的权限不够，请与系统管理员联系!（2班不在其权限之内）\r\n%1行没有改动。").arg(c.left),
+                u("导出成功!您现在要打开Excel文件么?")}));
         EXPECT_EQ(classTwoRows(), before);
-        // Class 1's totals are stored: 甲 90, 乙 80.
-        EXPECT_EQ(column("三科总分").mid(0, 2), (QVariantList{90.0, 80.0}));
+        // Class 1's totals are stored, of the chosen 语文 alone: 甲 90, 乙 0.
+        EXPECT_EQ(column("三科总分").mid(0, 2), (QVariantList{90.0, 0.0}));
     }
 }
 
-// What a run that may not write class 2 still gives the table: class 2's
-// totals and ranks computed over the whole grade.
+// What a run that may not write class 2 nor 数学 still gives the table:
+// class 2's totals and every rank computed over the whole grade.
 TEST_F(UdtRights, RowsLeftAsStoredShowWhatWasComputed)
 {
-    const QStringList items = list({"语文", "三科总分"});
+    const QStringList items = list({"语文", "三科总分", "数学"});
     addSubMingciColumns(u("tHSR"), items, false);
     const QByteArray before = classTwoRows();
     UdtRecompute r{exam(), items, {0}, false, RankStyle::Competition, {true, false, false, false}};
     r.writesClass = [](int cls) { return cls == 1; };
+    r.writesSubject = [](const QString &subject) { return subject == u("语文"); };
     const UdtRows data = recomputeUdtRows(r);
     EXPECT_EQ(classTwoRows(), before);
     EXPECT_EQ(data.leftAlone, 2);
     EXPECT_EQ(data.leftAloneClasses, QVector<int>{2});
+    EXPECT_EQ(data.leftAloneSubjects, QStringList{u("数学")});
+    // 数学 ranks: 丁 95 first, 乙 80 second, 丙 70 third.
+    EXPECT_EQ(data.rows[3].rank[2], QVariant(1));
+    EXPECT_EQ(data.rows[1].rank[2], QVariant(2));
+    EXPECT_EQ(column("数学排名"), (QVariantList{QVariant(), QVariant(), QVariant(), QVariant()}));
     ASSERT_EQ(data.rows.size(), 4u);
     // 丙 and 丁 of class 2: 85.5 + 70 and 0 + 95; 语文 ranks 2 and 3 of the grade.
     EXPECT_EQ(data.rows[2].value[1], QVariant(155.5));

@@ -70,7 +70,8 @@ TEST_F(ArrangementRights, AClassOutsideTheRightsRefusesTheWholeArrangement)
 {
     const QByteArray before = databaseHash();
     arrange(mine);
-    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("用户--李老师的权限不够，请与系统管理员联系!（3班不在其权限之内）")});
+    EXPECT_EQ(ui.texts(),
+              QStringList{QStringLiteral("用户--李老师的权限不够，请与系统管理员联系!（3班不在其权限之内）")});
     EXPECT_EQ(ui.messages.back().icon, MsgIcon::Error);
     EXPECT_EQ(QString::fromLatin1(databaseHash()), QString::fromLatin1(before));
 
@@ -80,7 +81,8 @@ TEST_F(ArrangementRights, AClassOutsideTheRightsRefusesTheWholeArrangement)
     const QByteArray arranged = databaseHash();
     ui.messages.clear();
     arrange(mine);
-    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("用户--李老师的权限不够，请与系统管理员联系!（3班不在其权限之内）")});
+    EXPECT_EQ(ui.texts(),
+              QStringList{QStringLiteral("用户--李老师的权限不够，请与系统管理员联系!（3班不在其权限之内）")});
     EXPECT_EQ(QString::fromLatin1(databaseHash()), QString::fromLatin1(arranged));
 }
 
@@ -110,7 +112,8 @@ TEST_F(ArrangementRights, ClearingAsksAboutEveryGradeAndClassItRemoves)
         std::function<void()> arrange;
         QString told;
     } const cases[] = {
-        {"another grade", [&] { ASSERT_TRUE(bianPaiByNum(exam(), false, true, {})); }, refused.arg(QStringLiteral("初一年"))},
+        {"another grade", [&] { ASSERT_TRUE(bianPaiByNum(exam(), false, true, {})); },
+         refused.arg(QStringLiteral("初一年"))},
         {"the teacher's grade with class 3",
          [&] { ASSERT_TRUE(bianPaiByNum(Exam::of(year, xueqi, testt, mine), false, true, {})); },
          refused.arg(QStringLiteral("3班"))},

@@ -278,18 +278,39 @@ TEST_F(WriteRightsSheet, TheDeleteKeyAsksAboutEveryChosenRow)
         QString user, rights;
         QList<std::pair<int, int>> chosen; // class and number
         std::vector<MsgResult> answers;
-        QString outside;                     // what the refusal names
-        QList<std::pair<int, int>> skipped;  // named, top down
-        QList<std::pair<int, int>> asked;    // the deletion question, bottom up
+        QString outside;                    // what the refusal names
+        QList<std::pair<int, int>> skipped; // named, top down
+        QList<std::pair<int, int>> asked;   // the deletion question, bottom up
         QList<std::pair<int, int>> deleted;
     };
     const Case cases[] = {
-        {"王老师: 3.1 holds other subjects, 1.1 is his", u("王老师"), allClassesRights(), {{1, 1}, {3, 1}},
-         {MsgResult::Yes}, others, {{3, 1}}, {{1, 1}}, {{1, 1}}},
-        {"张老师: class 3 is skipped, a No stops both of his", u("张老师"), teacherRights(), {{1, 1}, {3, 1}, {2, 1}},
-         {MsgResult::No}, u("3班、") + others, {{3, 1}}, {{2, 1}}, {}},
-        {"张老师: every chosen row outside", u("张老师"), teacherRights(), {{3, 1}, {3, 2}}, {},
-         u("3班、") + others, {{3, 1}, {3, 2}}, {}, {}},
+        {"王老师: 3.1 holds other subjects, 1.1 is his",
+         u("王老师"),
+         allClassesRights(),
+         {{1, 1}, {3, 1}},
+         {MsgResult::Yes},
+         others,
+         {{3, 1}},
+         {{1, 1}},
+         {{1, 1}}},
+        {"张老师: class 3 is skipped, a No stops both of his",
+         u("张老师"),
+         teacherRights(),
+         {{1, 1}, {3, 1}, {2, 1}},
+         {MsgResult::No},
+         u("3班、") + others,
+         {{3, 1}},
+         {{2, 1}},
+         {}},
+        {"张老师: every chosen row outside",
+         u("张老师"),
+         teacherRights(),
+         {{3, 1}, {3, 2}},
+         {},
+         u("3班、") + others,
+         {{3, 1}, {3, 2}},
+         {},
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -303,7 +324,7 @@ TEST_F(WriteRightsSheet, TheDeleteKeyAsksAboutEveryChosenRow)
             if (r[0].toString() != u("语文") && gDB.hasColumn(u("tHSR"), r[0].toString()))
                 gDB.exec(u("UPDATE tHSR SET [%1]=NULL WHERE Grade=? AND cls IN (1,2)").arg(r[0].toString()), {grade});
         loginAs(c.user, c.rights);
-        UiRecorder ui;
+        UiRecorder ui{UiRecorder::Strict};
         frmmain w;
         open(w);
         const auto label = [&](std::pair<int, int> at) {
@@ -315,10 +336,11 @@ TEST_F(WriteRightsSheet, TheDeleteKeyAsksAboutEveryChosenRow)
             QStringList names;
             for (const auto &at : c.skipped)
                 names << label(at);
-            expected << u("用户--%1的权限不够，请与系统管理员联系!（%2不在其权限之内）\r\n以下%3名学生的记录没有删除:\r\n")
-                                .arg(c.user, c.outside)
-                                .arg(names.size())
-                            + names.join(u("\r\n"));
+            expected
+                << u("用户--%1的权限不够，请与系统管理员联系!（%2不在其权限之内）\r\n以下%3名学生的记录没有删除:\r\n")
+                           .arg(c.user, c.outside)
+                           .arg(names.size())
+                       + names.join(u("\r\n"));
         }
         for (const auto &at : c.asked)
             expected << u("您确定要删除\"") + label(at) + u("\"的本次考试成绩和本学年的学籍记录吗?");

@@ -694,7 +694,8 @@ TEST_F(SettingsDialog, TheProportionsKeepNoDefaultLimitsOfSubjectsOutsideTheRigh
 {
     Transaction t(gDB);
     for (int i = 1; i <= 100; ++i)
-        gDB.exec(u("INSERT INTO tHSR(Year, XueQi, TestT, Grade, blnTongji, 语文, 数学) VALUES (?,'上学期','期中考',5,1,?,?)"),
+        gDB.exec(u("INSERT INTO tHSR(Year, XueQi, TestT, Grade, blnTongji, 语文, 数学) VALUES "
+                   "(?,'上学期','期中考',5,1,?,?)"),
                  {kYear, QString::number(i), QString::number(i)});
     t.commit();
     loginWithRights(u("赵老师"), u("*47*+高一年+班1班+语文+数学"));
@@ -712,8 +713,10 @@ TEST_F(SettingsDialog, TheProportionsKeepNoDefaultLimitsOfSubjectsOutsideTheRigh
         d->close();
     }
     QStringList kept;
-    for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubdim WHERE year=? AND Grade=5 ORDER BY Subcode"), {kYear}))
+    for (const QVariantList &r :
+         gDB.rows(u("SELECT Subject FROM tsubdim WHERE year=? AND Grade=5 ORDER BY Subcode"), {kYear}))
         kept << r[0].toString();
     EXPECT_EQ(kept, (QStringList{u("语文"), u("数学")}));
-    EXPECT_EQ(gDB.scalar(u("SELECT Es FROM tsubdim WHERE year=? AND Grade=5 AND Subject='语文'"), {kYear}).toDouble(), 91);
+    EXPECT_EQ(gDB.scalar(u("SELECT Es FROM tsubdim WHERE year=? AND Grade=5 AND Subject='语文'"), {kYear}).toDouble(),
+              91);
 }
