@@ -335,7 +335,9 @@ const std::map<QString, Entry> &rightsTable()
         {u("mnu_UnlockFlds"), {Kind::ReadsOnly, "unlocks a column of the grid"}},
         {u("mnu_MShengxu"), {Kind::ReadsOnly, "sorts the grid"}},
         {u("mnu_MJiangxu"), {Kind::ReadsOnly, "sorts the grid"}},
-        {u("mnu_Refresh"), {Kind::ReadsOnly, "shows the class again; what it makes: tests/sheet (showing a class)"}},
+        {u("mnu_Refresh"),
+         {Kind::NotYetAsked, "shows the class again; the missing score rows (without scores) that showing a class "
+                             "makes are made for any class shown, without the rights question"}},
         {u("mnu_DelRecord"), {Kind::Writes, "删除记录 and the Delete key", deleteEveryRow}},
         {u("mnu_DelCls"), {Kind::Writes, "删除班级: tests/sheet/test_writerights.cpp"}},
         {u("mnu_DelScoreTest"), {Kind::Writes, "删除考试成绩: tests/sheet/test_writerights.cpp"}},
