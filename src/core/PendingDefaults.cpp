@@ -54,7 +54,10 @@ void PendingDefaults::write(const std::function<void()> &write)
 
 void PendingDefaults::keep()
 {
+    const std::vector<Row> rows = std::move(m_rows);
     m_rows.clear();
+    if (gDB.isOpen())
+        remove(rows, true);
 }
 
 void PendingDefaults::settle()
@@ -63,11 +66,23 @@ void PendingDefaults::settle()
         return;
     const std::vector<Row> rows = std::move(m_rows);
     m_rows.clear();
-    if (!gDB.isOpen() || gDB.totalChanges() != m_written)
+    if (gDB.isOpen())
+        remove(rows, gDB.totalChanges() != m_written);
+}
+
+void PendingDefaults::remove(const std::vector<Row> &rows, bool kept)
+{
+    if (kept && !mayKeep)
+        return;
+    std::vector<const Row *> going;
+    for (const Row &r : rows)
+        if (!r.values.isEmpty() && (!kept || !mayKeep(r.table, r.rowid)))
+            going.push_back(&r);
+    if (going.empty())
         return;
     Transaction unit(gDB);
-    for (const Row &r : rows)
-        if (!r.values.isEmpty() && rowValues(r.table, r.rowid) == r.values)
-            gDB.exec(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteName(r.table)), {r.rowid});
+    for (const Row *r : going)
+        if (rowValues(r->table, r->rowid) == r->values)
+            gDB.exec(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteName(r->table)), {r->rowid});
     unit.commit();
 }

@@ -33,12 +33,20 @@ public:
     void settle();
     bool pending() const { return !m_rows.empty(); }
 
+    // A default row this refuses is never kept: keep() and settle() remove
+    // it all the same (a row of a subject outside the user's rights, which
+    // the user's work must not leave behind). Empty: every row may stay.
+    std::function<bool(const QString &table, long long rowid)> mayKeep;
+
 private:
     struct Row {
         QString table;
         long long rowid = 0;
         QVariantList values; // as written
     };
+    // Removes the rows given that are as written; kept: only those mayKeep refuses.
+    void remove(const std::vector<Row> &rows, bool kept);
+
     std::vector<Row> m_rows;
     long long m_written = 0;
 };

@@ -61,10 +61,11 @@ void calcZongFen(const Exam &exam, const QString &totalField, const QStringList 
     storeColumn(tableName, rowids, totalField, asStored(totals), true);
 }
 
-void calcZongFens(const Exam &exam, const std::vector<std::pair<QString, QStringList>> &totals, const QString &table)
+ZongFenValues calcZongFens(const Exam &exam, const std::vector<std::pair<QString, QStringList>> &totals,
+                           const QString &table, const std::function<bool(const std::optional<int> &cls)> &stores)
 {
     if (totals.empty())
-        return;
+        return {};
     const QString tableName = gDB.tableDef(table.isEmpty() ? QStringLiteral("tHSR") : table).name;
     std::vector<TotalTerms> terms;
     QStringList columns, sets;
@@ -78,23 +79,26 @@ void calcZongFens(const Exam &exam, const std::vector<std::pair<QString, QString
         sets << quoteName(field) + QStringLiteral("=COALESCE(?,") + quoteName(field) + QStringLiteral(")");
     }
     const ExamScores rows(exam, columns, tableName);
-    std::vector<std::vector<std::optional<float>>> values;
+    ZongFenValues out{rows.rowid, rows.cls, {}};
     for (const TotalTerms &t : terms)
-        values.push_back(rows.totals(t));
+        out.totals.push_back(rows.totals(t));
 
     Transaction t(gDB, Transaction::Join);
     UncheckedWrites unchecked(gDB); // totals the engine computed
     Statement update(gDB, QStringLiteral("UPDATE ") + quoteName(tableName) + QStringLiteral(" SET ")
                               + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=?"));
     for (size_t i = 0; i < rows.size(); ++i) {
+        if (stores && !stores(rows.cls[i]))
+            continue;
         int p = 1;
-        for (const auto &v : values)
+        for (const auto &v : out.totals)
             update.bind(p++, v[i] ? QVariant(double(*v[i])) : QVariant());
         update.bind(p, rows.rowid[i]);
         update.step();
         update.reset();
     }
     t.commit();
+    return out;
 }
 
 std::vector<std::pair<qint64, int>> failureSubsOf(const Exam &exam, const QStringList &subjects)

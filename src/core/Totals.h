@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -26,11 +27,21 @@ struct ZongFenOptions {
 void calcZongFen(const Exam &exam, const QString &totalField, const QStringList &subjects,
                  const ZongFenOptions &options = {}, const QString &table = QString());
 
+// What calcZongFens computed: for each total, the value of each row (none
+// where the row keeps its stored total), and each row's class.
+struct ZongFenValues {
+    std::vector<qint64> rowid;
+    std::vector<std::optional<int>> cls;
+    std::vector<std::vector<std::optional<float>>> totals;
+};
+
 // Plain totals (no coefficient, every row) into several total fields of one
 // exam at once, each pair a field and its subjects: what calcZongFen writes
-// for each, with the rows read once and each row written once.
-void calcZongFens(const Exam &exam, const std::vector<std::pair<QString, QStringList>> &totals,
-                  const QString &table = QString());
+// for each, with the rows read once and each row written once. With stores,
+// only the rows it passes (by class) are written; every row is computed.
+ZongFenValues calcZongFens(const Exam &exam, const std::vector<std::pair<QString, QStringList>> &totals,
+                           const QString &table = QString(),
+                           const std::function<bool(const std::optional<int> &cls)> &stores = {});
 
 // How many of the subjects each counted row of the exam failed (a score
 // below the subject's pass line), up to 3, by rowid; what calcFailureSubs

@@ -311,8 +311,18 @@ void rankUdtRows(std::vector<UdtRow> &rows, const QStringList &items, const QStr
     }
 }
 
+namespace {
+
+bool classWritten(const QVariant &cls, const std::function<bool(int cls)> &writesClass)
+{
+    return !writesClass || cls.isNull() || cls.toInt() < 1 || writesClass(cls.toInt());
+}
+
+} // namespace
+
 void storeUdtRanks(const QString &table, const std::vector<UdtRow> &rows, const QVector<qint16> &leftOut,
-                   const std::vector<size_t> &ranked, const QStringList &items)
+                   const std::vector<size_t> &ranked, const QStringList &items,
+                   const std::function<bool(int cls)> &writesClass)
 {
     if (ranked.empty())
         return;
@@ -324,7 +334,7 @@ void storeUdtRanks(const QString &table, const std::vector<UdtRow> &rows, const 
     Statement update(gDB, QStringLiteral("UPDATE ") + quoteName(table) + QStringLiteral(" SET ")
                               + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE rowid=?"));
     for (const UdtRow &row : rows) {
-        if (!inChosenClasses(row, leftOut))
+        if (!inChosenClasses(row, leftOut) || !classWritten(row.cls, writesClass))
             continue;
         int p = 1;
         for (size_t k : ranked)
@@ -344,8 +354,28 @@ UdtRows recomputeUdtRows(const UdtRecompute &r, const QStringList &extra)
     for (int n = 3; n <= 6; ++n)
         if (r.nTotals[size_t(n - 3)])
             nTotals.emplace_back(nTotalField(n), getNSubs(n, r.exam.grade, r.items));
-    calcZongFens(r.exam, nTotals, table);
+    const ZongFenValues totals = calcZongFens(r.exam, nTotals, table, [&](const std::optional<int> &cls) {
+        return classWritten(cls ? QVariant(*cls) : QVariant(), r.writesClass);
+    });
     UdtRows data = readUdtRows(r.exam, r.items, r.twoPapers, extra);
+    // The rows left as stored show what was computed for them all the same.
+    if (r.writesClass && !nTotals.empty()) {
+        std::unordered_map<qint64, size_t> at;
+        for (size_t i = 0; i < totals.rowid.size(); ++i)
+            at.emplace(totals.rowid[i], i);
+        for (size_t n = 0; n < nTotals.size(); ++n) {
+            const qsizetype k = r.items.indexOf(nTotals[n].first);
+            if (k < 0)
+                continue;
+            for (UdtRow &row : data.rows) {
+                const auto it = at.find(row.rowid);
+                if (it == at.end() || !totals.totals[n][it->second])
+                    continue;
+                row.value[size_t(k)] = double(*totals.totals[n][it->second]);
+                row.number[size_t(k)] = *totals.totals[n][it->second];
+            }
+        }
+    }
 
     // "总分": the plain sum of the chosen subjects, kept in memory.
     const int zf = int(r.items.indexOf(QStringLiteral("总分")));
@@ -358,7 +388,21 @@ UdtRows recomputeUdtRows(const UdtRecompute &r, const QStringList &extra)
             row.value[size_t(zf)] = double(total);
             row.number[size_t(zf)] = total;
         }
+    const auto countLeftAlone = [&](bool ranked) {
+        if (!r.writesClass)
+            return;
+        for (const UdtRow &row : data.rows) {
+            if (classWritten(row.cls, r.writesClass)
+                || (nTotals.empty() && !(ranked && inChosenClasses(row, r.leftOut))))
+                continue;
+            ++data.leftAlone;
+            if (!data.leftAloneClasses.contains(row.cls.toInt()))
+                data.leftAloneClasses << row.cls.toInt();
+        }
+        std::sort(data.leftAloneClasses.begin(), data.leftAloneClasses.end());
+    };
     if (!r.rankRows) {
+        countLeftAlone(false);
         t.commit();
         return data;
     }
@@ -367,10 +411,18 @@ UdtRows recomputeUdtRows(const UdtRecompute &r, const QStringList &extra)
     // Every rank column but the grade rank of the stored total.
     const std::vector<int> conditions = udtConditions(r.items, r.exam.grade);
     std::vector<size_t> stored;
-    for (size_t k = 0; k < size_t(r.items.size()); ++k)
-        if (int(k) != zf && conditions[k] >= 0 && conditions[k] <= 2)
-            stored.push_back(k);
-    storeUdtRanks(table, data.rows, r.leftOut, stored, r.items);
+    for (size_t k = 0; k < size_t(r.items.size()); ++k) {
+        if (int(k) == zf || conditions[k] < 0 || conditions[k] > 2)
+            continue;
+        const QString &item = r.items[int(k)];
+        if (!isUdtTotal(item) && r.writesSubject && !r.writesSubject(item)) {
+            data.leftAloneSubjects << item;
+            continue;
+        }
+        stored.push_back(k);
+    }
+    storeUdtRanks(table, data.rows, r.leftOut, stored, r.items, r.writesClass);
+    countLeftAlone(!stored.empty());
     t.commit();
     return data;
 }

@@ -84,6 +84,12 @@ struct UdtRows {
     Exam exam;
     QStringList items;
     std::vector<UdtRow> rows;
+    // Rows whose totals or ranks were computed but not written, for the
+    // writer's rights, and their classes in ascending order.
+    int leftAlone = 0;
+    QVector<int> leftAloneClasses = {};
+    // Subjects whose rank columns were computed but not written.
+    QStringList leftAloneSubjects = {};
 };
 
 // The exam's rows of every class, the items as stored.
@@ -107,8 +113,10 @@ void rankUdtRows(std::vector<UdtRow> &rows, const QStringList &items, const QStr
 // Writes the ranks of the items at the indexes ranked into their rank
 // columns of table, for the rows of the chosen classes. Joins the caller's
 // unit of work.
+// With writesClass, only the rows of the classes it passes are written.
 void storeUdtRanks(const QString &table, const std::vector<UdtRow> &rows, const QVector<qint16> &leftOut,
-                   const std::vector<size_t> &ranked, const QStringList &items);
+                   const std::vector<size_t> &ranked, const QStringList &items,
+                   const std::function<bool(int cls)> &writesClass = {});
 
 // What to recompute for one exam.
 struct UdtRecompute {
@@ -119,10 +127,18 @@ struct UdtRecompute {
     RankStyle rankStyle = RankStyle::Competition; // by "名次不连续"
     std::array<bool, 4> nTotals{true, true, true, true}; // the boxes "报表"
     bool rankRows = true; // false: totals only (the average table ranks classes)
+    // The classes whose rows may be written (the user's rights); empty:
+    // every class. A row without a class is not asked about.
+    std::function<bool(int cls)> writesClass = {};
+    // The subjects whose rank columns may be written; empty: every subject.
+    // The totals are the rows' own and not asked about.
+    std::function<bool(const QString &subject)> writesSubject = {};
 };
 // Stores the ticked n-subject totals, reads the rows, sums "总分" in
-// memory and ranks every item; stores the rank columns but 年段名次. Joins
-// the caller's unit of work.
+// memory and ranks every item; stores the rank columns but 年段名次. Rows
+// of classes writesClass refuses, and rank columns of subjects writesSubject
+// refuses, are computed and shown, never written, and told in leftAlone.
+// Joins the caller's unit of work.
 UdtRows recomputeUdtRows(const UdtRecompute &r, const QStringList &extra = {});
 
 // The average of a value over the counted rows of a class (cls >= 1), or

@@ -16,6 +16,8 @@
 #include "reports/framework/StatsApply.h"
 #include "reports/framework/StatsRangePanel.h"
 #include "reports/scoredetail/frmclsx.h"
+#include "sheet/ScoreGridWrites.h"
+#include "shell/WriteRights.h"
 #include "shell/frmhelp.h"
 
 #include <QCheckBox>
@@ -647,6 +649,41 @@ QVector<qint16> UdtDialog::leftOutClasses() const
     QVector<qint16> out;
     getUnSelCls(out, const_cast<TickList *>(lstCls)->box());
     return out;
+}
+
+UdtRecompute UdtDialog::recomputation(const Exam &exam) const
+{
+    UdtRecompute r{exam, chosenItems(), leftOutClasses(), twoPapers(), rankStyle(), nTotalBoxes()};
+    const WriteRights rights;
+    if (!rights.all()) {
+        r.writesClass = [rights](int cls) { return rights.cls(cls); };
+        r.writesSubject = [rights](const QString &subject) { return rights.subject(subject); };
+    }
+    return r;
+}
+
+void UdtDialog::tellLeftAlone(const std::vector<const UdtRows *> &runs)
+{
+    int rows = 0;
+    QVector<int> classes;
+    QStringList subjects;
+    for (const UdtRows *run : runs) {
+        rows += run->leftAlone;
+        for (int c : run->leftAloneClasses)
+            if (!classes.contains(c))
+                classes << c;
+        for (const QString &s : run->leftAloneSubjects)
+            if (!subjects.contains(s))
+                subjects << s;
+    }
+    if (rows == 0 && subjects.isEmpty())
+        return;
+    std::sort(classes.begin(), classes.end());
+    const QStringList outside = WriteRights().outsideOf({}, classes, subjects);
+    QString text = rows > 0 ? rightsLeftAloneMessage(outside, rows, QStringLiteral("行")) : rightsRefusalText(outside);
+    if (!subjects.isEmpty())
+        text += QStringLiteral("\r\n这些科目的名次没有写入。");
+    msgError(text);
 }
 
 QVector<qint16> UdtDialog::chosenClasses() const

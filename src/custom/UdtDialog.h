@@ -90,6 +90,11 @@ public:
     QVector<qint16> leftOutClasses() const;
     QVector<qint16> chosenClasses() const;
     std::array<bool, 4> nTotalBoxes() const;
+    // A recomputation as the dialog asks for it, the rows written only in
+    // the classes of the user's rights.
+    UdtRecompute recomputation(const Exam &exam) const;
+    // Names the classes whose rows a recomputation left as stored.
+    static void tellLeftAlone(const std::vector<const UdtRows *> &runs);
     bool twoPapers() const;
     Progress progress() const;
     // Checks, stores the totals' subjects and adds the rank columns: the

@@ -24,7 +24,8 @@ frmScoreBB::frmScoreBB(const Exam &mainExam, QWidget *parent) : UdtDialog(look()
 
 void frmScoreBB::cmdExcel_Click()
 {
-    // The table's totals and ranks are written into the grade's score rows.
+    // The table's totals and ranks are written into the grade's score rows,
+    // those of the user's classes.
     if (!WriteRights().check(dialogExam().grade))
         return;
     const bool ab = twoPapers();
@@ -35,13 +36,14 @@ void frmScoreBB::cmdExcel_Click()
     UdtRows data;
     try {
         bar.setValue(10);
-        data = recomputeUdtRows({dialogExam(), chosenItems(), leftOut, ab, rankStyle(), nTotalBoxes()});
+        data = recomputeUdtRows(recomputation(dialogExam()));
         bar.setValue(50);
     } catch (const AppError &e) {
         showError(e, QStringLiteral("总分和名次没有算出："));
         endOutput();
         return;
     }
+    tellLeftAlone({&data});
     const QString path = saveExcelFileDialog(QStringLiteral("保存Excel文件"), QString());
     if (!path.isEmpty())
         runExportWriter(path, [&] {

@@ -42,11 +42,13 @@ void frmScorePingjun::cmdExcel_Click()
         bar.setValue(30);
         if (CheckCalAgain->isChecked()) {
             Transaction t(gDB);
-            UdtRecompute r{exam, items, leftOut, false, rankStyle(), nTotalBoxes()};
-            r.rankRows = false; // the classes are ranked, not the students
+            UdtRecompute r = recomputation(exam);
+            r.twoPapers = false; // its totals go into the ordinary score rows
+            r.rankRows = false;  // the classes are ranked, not the students
             const UdtRows data = recomputeUdtRows(r);
             calcAvgPm(data, chosenClasses(), leftOut, rankStyle(), bar);
             t.commit();
+            tellLeftAlone({&data});
         }
     } catch (const AppError &e) {
         showError(e, QStringLiteral("平均分和名次没有算出："));

@@ -157,9 +157,13 @@ void frmScoregenZhong::cmdExcel_Click()
             const QStringList extra = sortExtraFields(sortOrder(), items);
             Transaction t(gDB);
             for (const Exam &exam : trackedExams())
-                rows.push_back(recomputeUdtRows({exam, items, leftOutClasses(), ab, rankStyle(), nTotalBoxes()}, extra));
+                rows.push_back(recomputeUdtRows(recomputation(exam), extra));
             t.commit();
             bar.setValue(50);
+            std::vector<const UdtRows *> runs;
+            for (const UdtRows &run : rows)
+                runs.push_back(&run);
+            tellLeftAlone(runs);
         }
     } catch (const AppError &e) {
         showError(e, QStringLiteral("总分和名次没有算出："));

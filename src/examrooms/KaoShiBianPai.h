@@ -127,17 +127,9 @@ QVariant numOfZkh(const QVariant &zkh, const QVariant &num, bool seatFromZkh);
 // Writes the admission numbers of an arrangement into the roll: every roll
 // row of the year and grade takes the non-empty zkh of the first
 // arrangement row (by the student's own grade) of its ID. One unit of work;
-// false when no roll row was written.
-//
-// A row whose class the writer may not write (writable false) is left as
-// it is; skipped, when given, gets those rows that would have changed and
-// their classes.
-struct ZkhSkipped {
-    int rows = 0;
-    QVector<qint16> classes; // ascending
-};
-bool writeZkhToXncn(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                    const std::function<bool(int cls)> &writable = {}, ZkhSkipped *skipped = nullptr);
+// false when no roll row was written. The rights of every class of the
+// roll are asked before the arrangement runs.
+bool writeZkhToXncn(const QString &year, const QString &xueqi, const QString &testt, const QString &grade);
 
 // The steps the methods share.
 

@@ -126,8 +126,7 @@ bool bianPaiByZkh(const Exam &exam, const ZkhBianPai &how, const Progress &progr
     return true;
 }
 
-bool writeZkhToXncn(const QString &year, const QString &xueqi, const QString &testt, const QString &grade,
-                    const std::function<bool(int cls)> &writable, ZkhSkipped *skipped)
+bool writeZkhToXncn(const QString &year, const QString &xueqi, const QString &testt, const QString &grade)
 {
     const qint16 gcode = getGcode(grade);
     // The first arrangement row of each ID, by the student's own grade.
@@ -151,10 +150,9 @@ bool writeZkhToXncn(const QString &year, const QString &xueqi, const QString &te
     Transaction t(gDB, Transaction::Join);
     bool any = false;
     Statement update(gDB, QStringLiteral("UPDATE [tXNCN] SET [zkh]=? WHERE rowid=?"));
-    Statement select(gDB, QStringLiteral("SELECT rowid,[ID],[zkh],[cls] FROM [tXNCN] WHERE [Year]=? AND [Grade]=?"));
+    Statement select(gDB, QStringLiteral("SELECT rowid,[ID],[zkh] FROM [tXNCN] WHERE [Year]=? AND [Grade]=?"));
     select.bindAll({year, int(gcode)});
     std::vector<std::pair<qint64, QString>> writes;
-    ZkhSkipped left;
     while (select.step()) {
         if (select.isNull(1))
             continue;
@@ -164,13 +162,6 @@ bool writeZkhToXncn(const QString &year, const QString &xueqi, const QString &te
         // Only rows that change are written.
         if (!select.isNull(2) && select.text(2) == *it) {
             any = true;
-            continue;
-        }
-        const int cls = select.isNull(3) ? 0 : int(select.number(3));
-        if (writable && !writable(cls)) {
-            ++left.rows;
-            if (!left.classes.contains(qint16(cls)))
-                left.classes << qint16(cls);
             continue;
         }
         any = true;
@@ -183,8 +174,5 @@ bool writeZkhToXncn(const QString &year, const QString &xueqi, const QString &te
         update.reset();
     }
     t.commit();
-    std::sort(left.classes.begin(), left.classes.end());
-    if (skipped)
-        *skipped = left;
     return any;
 }

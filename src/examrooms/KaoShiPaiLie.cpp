@@ -134,19 +134,50 @@ QString kaoShiZkh(qint32 room, qint32 seat)
     return padded(room, 2) + padded(seat, 3);
 }
 
-QStringList arrangedGrades(const Exam *filedUnder)
+namespace {
+
+void addClass(RemovedUnit &unit, const QVariant &cls)
 {
-    QString sql = QStringLiteral("SELECT DISTINCT coalesce([Grade],[GradeID]) AS g FROM [tKaoShiBianPai]");
+    if (cls.isNull())
+        return;
+    const int c = cls.toInt();
+    if (!unit.classes.contains(c))
+        unit.classes << c;
+}
+
+void addGrade(RemovedUnit &unit, const QString &grade)
+{
+    if (!grade.isEmpty() && !unit.grades.contains(grade))
+        unit.grades << grade;
+}
+
+} // namespace
+
+RemovedUnit arrangedStudents(const Exam *filedUnder)
+{
+    QString sql = QStringLiteral("SELECT DISTINCT coalesce([Grade],[GradeID]) AS g, [cls] FROM [tKaoShiBianPai]");
     QVariantList params;
     if (filedUnder) {
         sql += QStringLiteral(" WHERE [Year]=? AND [XueQi]=? AND [TestT]=? AND [GradeID]=?");
         params = {filedUnder->year, filedUnder->xueqi, filedUnder->testt, int(filedUnder->gcode)};
     }
-    QStringList grades;
-    for (const QVariantList &r : gDB.rows(sql + QStringLiteral(" ORDER BY g"), params))
+    RemovedUnit unit;
+    for (const QVariantList &r : gDB.rows(sql + QStringLiteral(" ORDER BY g, [cls]"), params)) {
         if (!r[0].isNull())
-            grades << getGradeName(r[0].toInt());
-    return grades;
+            addGrade(unit, getGradeName(r[0].toInt()));
+        addClass(unit, r[1]);
+    }
+    return unit;
+}
+
+void addRollClasses(RemovedUnit &unit, const QString &year, const QString &grade)
+{
+    addGrade(unit, grade);
+    for (const QVariantList &r :
+         gDB.rows(QStringLiteral("SELECT DISTINCT [cls] FROM [tXNCN] WHERE [Year]=? AND [Grade]=? "
+                                 "ORDER BY [cls]"),
+                  {year, int(getGcode(grade))}))
+        addClass(unit, r[0]);
 }
 
 QStringList roomGrades(const QString &year, const QString &xueqi, const QString &testt)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Deletions.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -42,11 +44,15 @@ void splitClsFenZu(const QString &text, QStringList &groups);
 // the caller: a count that could not be read is not "everybody seated".
 qint32 countNotBianPai(const QString &year, const QString &xueqi, const QString &testt, const QString &grade);
 
-// The names of the grades of the students the arrangement table holds rows
-// of, in the order of their codes: a two-grade arrangement files both
+// The grades (in the order of their codes) and classes of the students the
+// arrangement table holds rows of: a two-grade arrangement files both
 // grades' students under its main grade. With filedUnder, only the rows
 // filed under that exam and grade, which arranging it again replaces.
-QStringList arrangedGrades(const Exam *filedUnder = nullptr);
+RemovedUnit arrangedStudents(const Exam *filedUnder = nullptr);
+
+// Adds the grade and the classes of its roll in a school year: the students
+// an arrangement of the grade seats and writes admission numbers back to.
+void addRollClasses(RemovedUnit &unit, const QString &year, const QString &grade);
 
 // The names of the grades the exam's rooms (tKaoShiCanShu) are used by, in
 // the order of their codes; a room of no known grade names none.

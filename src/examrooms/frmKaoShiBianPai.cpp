@@ -584,19 +584,9 @@ void frmKaoShiBianPai::cmdhelp_Click()
 
 void frmKaoShiBianPai::CmdClear_Click()
 {
-    // Clearing takes every grade's arrangement.
-    const WriteRights rights;
-    if (!rights.all()) {
-        QStringList grades;
-        try {
-            grades = arrangedGrades();
-        } catch (const DbError &e) {
-            showError(e);
-            return;
-        }
-        if (!rights.checkAll(grades))
-            return;
-    }
+    // Clearing takes every grade's arrangement, every class of it.
+    if (!WriteRights().checkRemoval([] { return arrangedStudents(); }, QStringLiteral("考室编排表没有清空：")))
+        return;
     if (!msgYesNo(QStringLiteral("您确定要清空考室编排表的所有信息吗?")))
         return;
     try {
@@ -690,25 +680,24 @@ void frmKaoShiBianPai::CmdBianPai_Click()
     }
     if (m == 4 && !CheckZWH->isChecked() && !checkS->isChecked())
         CheckZWH->setChecked(true);
-    // The arrangement and the admission numbers written back are the grade's;
-    // the rows it replaces are those of the students filed under it, and two
-    // grades seat the second grade's students too.
-    const WriteRights rights;
-    if (!rights.all()) {
-        QStringList grades{cmbNj->currentText()};
+    // An arrangement rewrites the seats of every student of the grade's roll
+    // (and of the second grade's) and writes their admission numbers back;
+    // it replaces the rows filed under it. Every class of these is asked
+    // about, and one outside refuses the whole arrangement.
+    const auto unit = [&] {
+        RemovedUnit u;
+        addRollClasses(u, CmbYear->currentText(), cmbNj->currentText());
         if (m == 3)
-            grades << CmbNjTwo->currentText();
-        try {
-            const Exam filed = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
-                                        cmbNj->currentText());
-            grades << arrangedGrades(&filed);
-        } catch (const DbError &e) {
-            showError(e);
-            return;
-        }
-        if (!rights.checkAll(grades))
-            return;
-    }
+            addRollClasses(u, CmbYearTwo->currentText(), CmbNjTwo->currentText());
+        const Exam filed =
+            Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(), cmbNj->currentText());
+        const RemovedUnit old = arrangedStudents(&filed);
+        u.grades << old.grades;
+        u.classes << old.classes;
+        return u;
+    };
+    if (!WriteRights().checkRemoval(unit, QStringLiteral("考室编排没有完成：")))
+        return;
 
     const QString year = CmbYear->currentText(), xueqi = CmbXueqi->currentText(), testt = cmbTesttype->currentText(),
                   grade = cmbNj->currentText();
@@ -719,7 +708,6 @@ void frmKaoShiBianPai::CmdBianPai_Click()
     Pro->show();
     bool done = false;
     qint32 notSeated = 0;
-    ZkhSkipped skipped;
     try {
         // Arrangement and write-back land together or not at all.
         Transaction t(gDB);
@@ -781,8 +769,7 @@ void frmKaoShiBianPai::CmdBianPai_Click()
         }
         }
         if (CheckWriteZKH->isChecked())
-            writeZkhToXncn(year, xueqi, testt, grade, [&rights](int cls) { return cls < 1 || rights.cls(cls); },
-                           &skipped);
+            writeZkhToXncn(year, xueqi, testt, grade);
         notSeated = countNotBianPai(year, xueqi, testt, grade);
         t.commit();
     } catch (const DbError &e) {
@@ -804,13 +791,6 @@ void frmKaoShiBianPai::CmdBianPai_Click()
             msgInfo(QStringLiteral("考室编排成功!"));
         else
             msgInfo(QStringLiteral("考室编排成功！但还有%1个学生尚未编入考室！\r\n请您到考室参数里适当增加考室!").arg(notSeated));
-        if (skipped.rows > 0) {
-            QStringList outside;
-            for (qint16 c : skipped.classes)
-                outside << clsLabel(c);
-            msgError(rightsRefusalText(outside)
-                     + QStringLiteral("\r\n这些班级的%1个学生的准考号没有写回学生信息。").arg(skipped.rows));
-        }
     }
     Pro->hide();
 }

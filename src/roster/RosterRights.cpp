@@ -82,7 +82,7 @@ bool RosterRights::allowCell(const RecordsetModel &grid, int row, int column, co
         cls = classOf(value.toString());
     else if (row >= grid.storedRowCount()) // a new row: its class, or the one it will get
         cls = rowClass(grid, row) > 0 ? rowClass(grid, row) : labelCls;
-    return m_rights.check(m_grade, cls);
+    return m_rights.check(m_grade, cls, columnSubject ? columnSubject(column) : QString());
 }
 
 PasteRules RosterRights::guard(const RecordsetModel &grid, PasteRules rules)
@@ -98,6 +98,10 @@ PasteRules RosterRights::guard(const RecordsetModel &grid, PasteRules rules)
         const int cls = rowClass(grid, row);
         if (cls > 0 && !m_rights.cls(cls)) {
             m_left.note(clsLabel(cls));
+            return false;
+        }
+        if (const QString s = columnSubject ? columnSubject(column) : QString(); !s.isEmpty() && !m_rights.subject(s)) {
+            m_left.note(s);
             return false;
         }
         const int to = classOf(text);

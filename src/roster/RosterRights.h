@@ -40,6 +40,13 @@ public:
     // After the paste: tells what was left alone, if anything.
     void tellLeftAlone();
 
+    // The subject a column's cells belong to (a teacher grid's subject
+    // columns); empty, or no function: the column is asked about by its
+    // row alone.
+    std::function<QString(int column)> columnSubject;
+    const WriteRights &rights() const { return m_rights; }
+    const QString &grade() const { return m_grade; }
+
 private:
     int rowClass(const RecordsetModel &grid, int row) const;
 

@@ -25,6 +25,7 @@ frmDimSubs::frmDimSubs(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDimSubs"));
     setWindowTitle(QStringLiteral("科目定义表"));
+    m_defaults.mayKeep = subDimDefaultMayStay;
 
     cmbXL = new QComboBox(this);
     cmbNJ = new QComboBox(this);

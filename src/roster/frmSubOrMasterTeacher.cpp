@@ -2,6 +2,7 @@
 #include "PickBox.h"
 #include "RosterColumns.h"
 #include "RosterRights.h"
+#include "shell/TeacherRights.h"
 
 #include "core/ListFillers.h"
 #include "core/ListUtils.h"
@@ -101,6 +102,28 @@ frmSubOrMasterTeacher::frmSubOrMasterTeacher(QWidget *parent) : QDialog(parent)
     };
     m_rights = std::make_unique<RosterRights>(kClsColumn);
     m_rights->install(*grid);
+    // A teacher cell is its class's and its subject's.
+    m_rights->columnSubject = [model](int col) { return teColumnSubject(*model, col); };
+    model->beforeUpdate = [this, model](int row, bool &cancel) {
+        const QString why = teCommitRefusal(*model, row, m_rights->grade(), m_rights->rights());
+        if (why.isEmpty())
+            return;
+        cancel = true;
+        model->cancelRow();
+        msgError(why);
+    };
+    grid->beforeDeleteRows = [this, model](QList<int> &rows) {
+        RightsLeftAlone left;
+        rows.removeIf([&](int row) {
+            const QStringList outside = teDeleteOutside(*model, row, m_rights->grade(), m_rights->rights());
+            if (outside.isEmpty())
+                return false;
+            left.note(outside);
+            return true;
+        });
+        if (left.count > 0)
+            msgError(left.message(QStringLiteral("行")));
+    };
     model->beforeColUpdate = [this, model](int col, QVariant &value, bool &cancel) {
         if (!m_rights->allowCell(*model, model->editRow(), col, value, 0)) {
             cancel = true;
@@ -147,6 +170,8 @@ void frmSubOrMasterTeacher::cmbXL_Click()
 {
     try {
         m_rights->reset(cmbNJ->currentText());
+        lockTeSubjectColumns(*grid->model(), m_rights->rights());
+        grid->applyColumns();
         bindTteData(cmbXL->currentText(), cmbNJ->currentText(), *grid->model());
     } catch (const DbError &e) {
         showError(e);
@@ -174,8 +199,12 @@ void frmSubOrMasterTeacher::cmdDel_Click()
     const QString cls = grid->text(row, kClsColumn);
     if (cls.isEmpty())
         return;
-    if (!m_rights->check(*grid->model(), row))
+    // The row goes with every subject's teacher it holds.
+    if (const QString why = teDeleteRefusal(*grid->model(), row, m_rights->grade(), m_rights->rights());
+        !why.isEmpty()) {
+        msgError(why);
         return;
+    }
     if (msgYesNo(QStringLiteral("您确定要删除[") + cls + QStringLiteral("]班的定义记录吗?")))
         grid->model()->deleteRows({row});
 }

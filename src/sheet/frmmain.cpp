@@ -221,20 +221,6 @@ void frmmain::buildGrid()
                 subjects << model->column(c).dataField;
         return m_rights.refusalOfAll({}, classes, subjects);
     });
-    grid->beforeDeleteRows = [this](QList<int> &rows) {
-        QStringList outside;
-        const qsizetype before = rows.size();
-        rows.removeIf([&](int row) {
-            if (!isRowOutsideRights(row))
-                return false;
-            const QString cls = clsLabel(int(scoreValue(grid->model()->text(row, ScoreCol::Cls))));
-            if (!outside.contains(cls))
-                outside << cls;
-            return true;
-        });
-        if (rows.size() < before)
-            msgError(rightsLeftAloneMessage(outside, int(before - rows.size()), QStringLiteral("行")));
-    };
 }
 
 bool frmmain::isRowOutsideRights(int row) const
@@ -586,31 +572,82 @@ void frmmain::delCurScoreRecord()
 
 void frmmain::delChosenScoreRecords(QList<int> rows)
 {
-    // Rows of classes outside the rights are left alone, and said so.
-    if (grid->beforeDeleteRows)
-        grid->beforeDeleteRows(rows);
-    // From the bottom up, so that the rows still to ask about keep their places.
+    // The rights question for every chosen row first: a row outside the
+    // rights is skipped and named, and the others still go.
+    RecordsetModel *model = grid->model();
     std::sort(rows.begin(), rows.end(), std::greater<int>());
-    for (int row : rows)
-        if (!delScoreRecord(row))
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QStringList outside, skipped;
+    QList<int> allowed;
+    for (int row : rows) {
+        if (row < 0 || row >= model->rowCount() || model->text(row, ScoreCol::Stname).isEmpty())
+            continue;
+        QString why;
+        try {
+            why = delRecordRefusal(row, &outside);
+        } catch (const DbError &e) {
+            showError(e, QStringLiteral("没有删除这个学生的记录："));
+            return;
+        }
+        if (why.isEmpty())
+            allowed << row;
+        else
+            skipped << studentRowLabel(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num),
+                                       model->text(row, ScoreCol::Stname));
+    }
+    if (!skipped.isEmpty()) {
+        // Top down, as the user sees them.
+        std::reverse(skipped.begin(), skipped.end());
+        msgError(rightsRefusalText(outside) + QStringLiteral("\r\n以下%1名学生的记录没有删除:\r\n").arg(skipped.size())
+                 + skipped.join(QStringLiteral("\r\n")));
+    }
+    // From the bottom up, so that the rows still to ask about keep their places.
+    for (int row : allowed)
+        if (!delAskedScoreRecord(row))
             break;
+}
+
+QString frmmain::delRecordRefusal(int row, QStringList *outside) const
+{
+    RecordsetModel *model = grid->model();
+    const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));
+    const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
+    // The row goes with every subject's score it holds.
+    const int cls = isNumericText(model->text(row, ScoreCol::Cls)) ? int(scoreValue(model->text(row, ScoreCol::Cls))) : 0;
+    const WriteRights rights;
+    if (rights.all())
+        return QString();
+    const RemovedUnit unit = removedByStudentRecords(id, exam, cls);
+    if (outside)
+        for (const QString &name : rights.outsideOf(unit.grades, unit.classes, unit.subjects))
+            if (!outside->contains(name))
+                *outside << name;
+    return rights.refusalOfAll(unit.grades, unit.classes, unit.subjects);
 }
 
 bool frmmain::delScoreRecord(int row)
 {
     RecordsetModel *model = grid->model();
-    if (row < 0 || row >= model->rowCount())
+    if (row < 0 || row >= model->rowCount() || model->text(row, ScoreCol::Stname).isEmpty())
         return true;
+    try {
+        if (const QString why = delRecordRefusal(row); !why.isEmpty()) {
+            msgError(why);
+            return false;
+        }
+    } catch (const DbError &e) {
+        showError(e, QStringLiteral("没有删除这个学生的记录："));
+        return false;
+    }
+    return delAskedScoreRecord(row);
+}
+
+bool frmmain::delAskedScoreRecord(int row)
+{
+    RecordsetModel *model = grid->model();
     const QString name = model->text(row, ScoreCol::Stname);
-    if (name.isEmpty())
-        return true;
     const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));
     const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
-    // The row goes with every subject's score it holds.
-    const int cls = isNumericText(model->text(row, ScoreCol::Cls)) ? int(scoreValue(model->text(row, ScoreCol::Cls))) : 0;
-    if (!WriteRights().checkRemoval([&] { return removedByStudentRecords(id, exam, cls); },
-                                    QStringLiteral("没有删除这个学生的记录：")))
-        return false;
     if (!msgYesNo(delRecordQuestion(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num), name)))
         return false;
     try {

@@ -104,10 +104,17 @@ public:
     void checkScoreCell(int column, QVariant &value);
     void syncGridRowAfterUpdate(int column);
     void delCurScoreRecord();
-    // Each chosen row in turn, as delCurScoreRecord; a No ends the run.
+    // Each chosen row in turn, as delCurScoreRecord; the rows outside the
+    // rights are named once and skipped, a No ends the run.
     void delChosenScoreRecords(QList<int> rows);
-    // False when the user said No or the deletion failed.
+    // False when the rights refused, the user said No or the deletion failed.
     bool delScoreRecord(int row);
+    // The rights question of deleting a row's student with every score the
+    // row holds: empty when the user may. What lies outside is added to
+    // outside. A failure to read throws DbError.
+    QString delRecordRefusal(int row, QStringList *outside = nullptr) const;
+    // The deletion question, then the deletion.
+    bool delAskedScoreRecord(int row);
     void toggleEnterDirection();
     void refreshClasses();
 

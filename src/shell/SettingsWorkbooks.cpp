@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QLocale>
+#include <QMap>
 #include <QSet>
 
 #include <algorithm>
@@ -288,6 +289,70 @@ bool keepTeOutsideRights(const WriteRights &rights, const QString &year, int gco
     return true;
 }
 
+// The teachers of subjects outside the user's rights stay as they are in
+// the rows the import replaces: each row takes its class's stored teachers
+// of those subjects, whatever the sheet holds there (named in a note), and
+// a stored class the sheet lacks keeps a row with them.
+void keepTeSubjectsOutsideRights(const WriteRights &rights, const TableDef &table, const QString &year, int gcode,
+                                 SheetRecords &read, const QString &where, const QVariantList &params)
+{
+    if (rights.all())
+        return;
+    QStringList fields, subjects;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid"))) {
+        const QString s = r[0].toString();
+        const FieldDef *f = s.isEmpty() ? nullptr : table.field(s);
+        if (f && !rights.subject(s) && !fields.contains(f->name)) {
+            fields << f->name;
+            subjects << s;
+        }
+    }
+    if (fields.isEmpty())
+        return;
+    // The stored teachers of those subjects, by class: the first row of each.
+    QMap<int, QVariantList> stored;
+    for (const QVariantList &r :
+         gDB.rows(QStringLiteral("SELECT [cls],%1 FROM [tte] WHERE %2 ORDER BY rowid").arg(quoteNames(fields), where),
+                  params))
+        if (!r[0].isNull() && !stored.contains(r[0].toInt()))
+            stored.insert(r[0].toInt(), r.mid(1));
+    const auto valueOf = [](const NewRecord &rec, const QString &field) {
+        QVariant v;
+        for (const auto &[name, value] : rec.fields)
+            if (name.compare(field, Qt::CaseInsensitive) == 0)
+                v = value;
+        return v;
+    };
+    QStringList dropped;
+    QSet<int> inSheet;
+    for (NewRecord &rec : read.records) {
+        const int cls = valueOf(rec, QStringLiteral("cls")).toInt();
+        inSheet.insert(cls);
+        const QVariantList keep = stored.value(cls, QVariantList(fields.size()));
+        for (qsizetype k = 0; k < fields.size(); ++k) {
+            const QVariant typed = valueOf(rec, fields[k]);
+            if (!typed.toString().isEmpty() && typed.toString() != keep[k].toString() && !dropped.contains(subjects[k]))
+                dropped << subjects[k];
+            rec.set(fields[k], keep[k]);
+        }
+    }
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        if (inSheet.contains(it.key())
+            || std::all_of(it->cbegin(), it->cend(), [](const QVariant &v) { return v.toString().isEmpty(); }))
+            continue;
+        NewRecord rec;
+        rec.set(QStringLiteral("cls"), it.key());
+        if (!year.isEmpty())
+            rec.set(QStringLiteral("Year"), year);
+        rec.set(QStringLiteral("Grade"), gcode);
+        for (qsizetype k = 0; k < fields.size(); ++k)
+            rec.set(fields[k], it->at(k));
+        read.records.push_back(std::move(rec));
+    }
+    if (!dropped.isEmpty())
+        read.report.notes << rightsRefusalText(dropped) + QStringLiteral("，这些科目的教师没有导入。");
+}
+
 } // namespace
 
 
@@ -385,6 +450,7 @@ std::optional<ImportResult> importTeFromExcel(const QString &year, const QString
         QVariantList params = {year, gcode};
         if (!keepTeOutsideRights(rights, year, gcode, read, where, params))
             return std::nullopt;
+        keepTeSubjectsOutsideRights(rights, table, year, gcode, read, where, params);
         return storeRecords(QStringLiteral("教师班主任定义表"), QStringLiteral("tte"), where, params, read, false);
     });
 }

@@ -3,6 +3,8 @@
 
 #include "core/References.h"
 #include "core/SubDimEdits.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
 #include "platform/grid/RecordsetModel.h"
 #include "platform/ui/Messages.h"
 
@@ -22,6 +24,16 @@ QString subDimRowRefusal(const RecordsetModel &grid, int row, const WriteRights 
         if (v.toString() != QStringLiteral("总分"))
             subjects << v.toString();
     return rights.refusalOfAll(grades, {}, subjects);
+}
+
+bool subDimDefaultMayStay(const QString &table, long long rowid)
+{
+    const WriteRights rights;
+    if (rights.all())
+        return true;
+    const auto row =
+        gDB.rows(QStringLiteral("SELECT [Grade],[Subject] FROM %1 WHERE rowid=?").arg(quoteName(table)), {rowid});
+    return !row.empty() && rights.refusal(getGradeName(row[0][0].toInt()), 0, row[0][1].toString()).isEmpty();
 }
 
 void guardSubDimRows(RecordsetModel &grid)

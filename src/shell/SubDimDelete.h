@@ -19,3 +19,10 @@ QString subDimRowRefusal(const RecordsetModel &grid, int row, const WriteRights 
 // rows are read-only in the locked colour, and their commit is refused
 // with the reason and the row shown as stored.
 void guardSubDimRows(RecordsetModel &grid);
+
+// Whether a default limits row a page showed (PendingDefaults::mayKeep)
+// may stay once the user has worked on the page: only a row of the user's
+// grade and subject. The others are only shown, never left behind; 总分's
+// default is the user's only with every right, since nothing of the user's
+// work sets its lines.
+bool subDimDefaultMayStay(const QString &table, long long rowid);

@@ -40,8 +40,15 @@ QString WriteRights::refusal(const QString &gradeName, int clsNumber, const QStr
 QString WriteRights::refusalOfAll(const QStringList &grades, const QVector<int> &classes,
                                   const QStringList &subjects) const
 {
+    const QStringList outside = outsideOf(grades, classes, subjects);
+    return outside.isEmpty() ? QString() : rightsRefusalText(outside);
+}
+
+QStringList WriteRights::outsideOf(const QStringList &grades, const QVector<int> &classes,
+                                   const QStringList &subjects) const
+{
     if (m_all)
-        return QString();
+        return {};
     QStringList outside;
     auto name = [&](const QString &text) {
         if (!outside.contains(text))
@@ -57,7 +64,7 @@ QString WriteRights::refusalOfAll(const QStringList &grades, const QVector<int> 
     for (const QString &s : subjects)
         if (!s.isEmpty() && !subject(s))
             name(s);
-    return outside.isEmpty() ? QString() : rightsRefusalText(outside);
+    return outside;
 }
 
 namespace {

@@ -39,6 +39,9 @@ public:
     // one outside is named once, grades first, then classes, then subjects.
     QString refusalOfAll(const QStringList &grades, const QVector<int> &classes = {},
                          const QStringList &subjects = {}) const;
+    // What refusalOfAll names, in its order; empty when the user may.
+    QStringList outsideOf(const QStringList &grades, const QVector<int> &classes = {},
+                          const QStringList &subjects = {}) const;
     // The same, shown to the user as an error; true when allowed.
     bool check(const QString &grade, int cls = 0, const QString &subject = QString()) const;
     bool checkAll(const QStringList &grades, const QVector<int> &classes = {},

@@ -1,5 +1,7 @@
 #include "frmSysSet.h"
 #include "SettingsPages.h"
+#include "SubDimDelete.h"
+#include "TeacherRights.h"
 #include "WorkbookButtons.h"
 
 #include "core/GridBinding.h"
@@ -61,6 +63,7 @@ frmSysSet::frmSysSet(const QString &year, const QString &grade, std::function<vo
 {
     setObjectName(QStringLiteral("frmSysSet"));
     setWindowTitle(QStringLiteral("系统参数"));
+    m_subDimDefaults.mayKeep = subDimDefaultMayStay;
 
     CmbXL = new QComboBox(this);
     CmbXL->setObjectName(QStringLiteral("CmbXL"));
@@ -196,6 +199,8 @@ void frmSysSet::reloadPage()
             // The Delete key asks nobody, so it cannot tell the rows the
             // user may not delete; the page's button can.
             Gridte->model()->allowDelete = m_teRights.all();
+            lockTeSubjectColumns(*Gridte->model(), m_teRights);
+            Gridte->applyColumns();
             bindTteData(year, grade, *Gridte->model());
         } catch (const DbError &e) {
             showError(e);

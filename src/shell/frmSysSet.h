@@ -187,9 +187,6 @@ private:
     // The name of the list's current user; empty when none.
     QString currentUser() const;
     bool refuseWithoutRight();
-    // Empty when the user may write the teacher row (with cls, when valid,
-    // for its class); else the refusal.
-    QString teRowRefusal(int row, const QVariant &cls = {}) const;
 
     QString m_openYear;
     QString m_openGrade;

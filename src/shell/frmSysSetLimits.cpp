@@ -2,6 +2,7 @@
 
 #include "CommandRegistry.h"
 #include "LevelLines.h"
+#include "TeacherRights.h"
 #include "WorkbookButtons.h"
 #include "frmKaoshiScoresFile.h"
 #include "frmSetDengjiBiaoQian.h"
@@ -301,18 +302,20 @@ QWidget *frmSysSet::buildTeacherPage()
         if (col == kClsColumn)
             teClassCellText(text);
     };
-    // Rows of a grade or class outside the user's rights are read-only, in
-    // the locked colour.
-    model->rowBackground = [this, model](int row) {
-        return teRowRefusal(row).isEmpty() ? QColor() : model->lockedColor;
+    // Rows of a grade or class outside the user's rights, and columns of
+    // subjects outside them, are read-only in the locked colour.
+    model->rowLocked = [this, model](int row) {
+        return !teRowRefusal(*model, row, cmbNj->currentText(), m_teRights).isEmpty();
     };
-    model->beforeColEdit = [this](int) { return teRowRefusal(Gridte->currentRow()).isEmpty(); };
+    model->beforeColEdit = [this, model](int col) {
+        return teCellRefusal(*model, Gridte->currentRow(), col, cmbNj->currentText(), m_teRights).isEmpty();
+    };
     model->beforeColUpdate = [this, model](int col, QVariant &value, bool &cancel) {
-        QString why = teRowRefusal(model->editRow());
+        QString why = teCellRefusal(*model, model->editRow(), col, cmbNj->currentText(), m_teRights);
         if (why.isEmpty() && col == kClsColumn) {
             QString text = value.isNull() ? QString() : value.toString();
             teClassCellText(text);
-            why = teRowRefusal(model->editRow(), text);
+            why = teRowRefusal(*model, model->editRow(), cmbNj->currentText(), m_teRights, text);
         }
         if (!why.isEmpty()) {
             cancel = true;
@@ -323,7 +326,7 @@ QWidget *frmSysSet::buildTeacherPage()
             storeTeClassCell(*model, model->editRow(), value, CmbXL->currentText(), cmbNj->currentText());
     };
     model->beforeUpdate = [this, model](int row, bool &cancel) {
-        const QString why = teRowRefusal(row);
+        const QString why = teCommitRefusal(*model, row, cmbNj->currentText(), m_teRights);
         if (why.isEmpty())
             return;
         cancel = true;
@@ -364,7 +367,8 @@ void frmSysSet::cmdDelKeren_Click()
     const QString cls = Gridte->text(row, kClsColumn);
     if (cls.isEmpty())
         return;
-    const QString why = teRowRefusal(row);
+    // The row goes with every subject's teacher it holds.
+    const QString why = teDeleteRefusal(*Gridte->model(), row, cmbNj->currentText(), m_teRights);
     if (!why.isEmpty()) {
         msgError(why);
         return;
@@ -376,16 +380,6 @@ void frmSysSet::cmdDelKeren_Click()
     model->allowDelete = true;
     model->deleteRows({row});
     model->allowDelete = byKey;
-}
-
-QString frmSysSet::teRowRefusal(int row, const QVariant &cls) const
-{
-    if (m_teRights.all())
-        return QString();
-    const QVariant c = cls.isValid() || row < 0 ? cls : Gridte->model()->value(row, kClsColumn);
-    bool whole = false;
-    const double number = c.isNull() ? 0 : c.toString().trimmed().toDouble(&whole);
-    return m_teRights.refusal(cmbNj->currentText(), whole ? qRound(number) : 0);
 }
 
 void frmSysSet::CmdImportTe_Click()

@@ -171,7 +171,8 @@ const Writer kWriters[] = {
          ASSERT_TRUE(pick(d.CmbNjTwo, f.junior));
          d.CmdBianPai->click();
      },
-     [](UnitRights &f, bool) { return QStringList{f.junior}; }},
+     // An arrangement asks about every class it seats or removes too.
+     [](UnitRights &f, bool every) { return QStringList{f.junior} + (every ? QStringList() : QStringList{u("3班")}); }},
     {"考室编排 again: it replaces the two-grade rows filed under the grade",
      [](UnitRights &f, bool) {
          frmKaoShiBianPai d;
@@ -179,13 +180,13 @@ const Writer kWriters[] = {
          ASSERT_TRUE(pick(d.cmbNj, f.high));
          d.CmdBianPai->click();
      },
-     [](UnitRights &f, bool) { return QStringList{f.junior}; }},
+     [](UnitRights &f, bool every) { return QStringList{f.junior} + (every ? QStringList() : QStringList{u("3班")}); }},
     {"清空: the students of both grades",
      [](UnitRights &, bool) {
          frmKaoShiBianPai d;
          d.CmdClear->click();
      },
-     [](UnitRights &f, bool) { return QStringList{f.junior}; }},
+     [](UnitRights &f, bool every) { return QStringList{f.junior} + (every ? QStringList() : QStringList{u("3班")}); }},
     {"考场参数 填充: takes 初一年's rooms over",
      [](UnitRights &f, bool) {
          frmKaoShiCanShu d;

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QPushButton>
 
+#include <functional>
+
 namespace {
 
 struct ArrangementRights : RoomsFixture {
@@ -61,25 +63,27 @@ TEST_F(ArrangementRights, AnotherGradeIsRefusedAndNothingIsWritten)
     EXPECT_EQ(QString::fromLatin1(databaseHash()), QString::fromLatin1(before));
 }
 
-TEST_F(ArrangementRights, TheWriteBackLeavesClassesOutsideTheRightsAndSaysHowMany)
+// An arrangement seats every class of the grade's roll and writes their
+// admission numbers back: one class outside the rights refuses it whole,
+// naming the class, and nothing is written.
+TEST_F(ArrangementRights, AClassOutsideTheRightsRefusesTheWholeArrangement)
 {
-    const QString third = roll(3);
+    const QByteArray before = databaseHash();
     arrange(mine);
-    ASSERT_EQ(ui.messages.size(), 2u) << qPrintable(ui.texts().join(QLatin1Char('\n')));
-    EXPECT_EQ(ui.messages[0].text, QStringLiteral("考室编排成功!"));
-    EXPECT_EQ(ui.last(), QStringLiteral("用户--李老师的权限不够，请与系统管理员联系!（3班不在其权限之内）\r\n"
-                                        "这些班级的2个学生的准考号没有写回学生信息。"));
+    EXPECT_EQ(ui.texts(),
+              QStringList{QStringLiteral("用户--李老师的权限不够，请与系统管理员联系!（3班不在其权限之内）")});
     EXPECT_EQ(ui.messages.back().icon, MsgIcon::Error);
-    // Class 3 keeps its roll; classes 1 and 2 got their admission numbers.
-    EXPECT_EQ(roll(3), third);
-    for (int cls : {1, 2}) {
-        EXPECT_FALSE(roll(cls).contains(QStringLiteral("<null>"))) << qPrintable(roll(cls));
-        EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tXNCN t JOIN tKaoShiBianPai b ON b.ID=t.ID "
-                                            "WHERE t.Grade=? AND t.cls=? AND t.zkh=b.zkh"),
-                             {int(getGcode(mine)), cls})
-                      .toInt(),
-                  2);
-    }
+    EXPECT_EQ(QString::fromLatin1(databaseHash()), QString::fromLatin1(before));
+
+    // The same when only the rows it would replace hold class 3.
+    ASSERT_TRUE(bianPaiByNum(Exam::of(year, xueqi, testt, mine), false, true, {}));
+    gDB.exec(QStringLiteral("DELETE FROM tXNCN WHERE Grade=? AND cls=3"), {int(getGcode(mine))});
+    const QByteArray arranged = databaseHash();
+    ui.messages.clear();
+    arrange(mine);
+    EXPECT_EQ(ui.texts(),
+              QStringList{QStringLiteral("用户--李老师的权限不够，请与系统管理员联系!（3班不在其权限之内）")});
+    EXPECT_EQ(QString::fromLatin1(databaseHash()), QString::fromLatin1(arranged));
 }
 
 TEST_F(ArrangementRights, AllowedClassesOnlyWriteBackWithoutAWord)
@@ -94,20 +98,40 @@ TEST_F(ArrangementRights, AllowedClassesOnlyWriteBackWithoutAWord)
 
 namespace {
 
-TEST_F(ArrangementRights, ClearingTakesEveryGradeSoAnotherGradesArrangementRefusesIt)
+// Clearing takes every grade's arrangement, every class of it: one grade or
+// class outside the rights refuses it, naming them.
+TEST_F(ArrangementRights, ClearingAsksAboutEveryGradeAndClassItRemoves)
 {
     const auto clear = [&] {
         frmKaoShiBianPai d;
         d.CmdClear->click();
     };
-    ASSERT_TRUE(bianPaiByNum(exam(), false, true, {}));
-    const QByteArray before = databaseHash();
-    clear();
-    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("用户--李老师的权限不够，请与系统管理员联系!（初一年不在其权限之内）")});
-    EXPECT_EQ(QString::fromLatin1(databaseHash()), QString::fromLatin1(before));
+    const QString refused = QStringLiteral("用户--李老师的权限不够，请与系统管理员联系!（%1不在其权限之内）");
+    struct Case {
+        const char *what;
+        std::function<void()> arrange;
+        QString told;
+    } const cases[] = {
+        {"another grade", [&] { ASSERT_TRUE(bianPaiByNum(exam(), false, true, {})); },
+         refused.arg(QStringLiteral("初一年"))},
+        {"the teacher's grade with class 3",
+         [&] { ASSERT_TRUE(bianPaiByNum(Exam::of(year, xueqi, testt, mine), false, true, {})); },
+         refused.arg(QStringLiteral("3班"))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gDB.exec(QStringLiteral("DELETE FROM tKaoShiBianPai"));
+        c.arrange();
+        const QByteArray before = databaseHash();
+        ui.messages.clear();
+        clear();
+        EXPECT_EQ(ui.texts(), QStringList{c.told});
+        EXPECT_EQ(QString::fromLatin1(databaseHash()), QString::fromLatin1(before));
+    }
 
-    // Only the teacher's own grade arranged: asked, and cleared.
+    // Only the teacher's own classes arranged: asked, and cleared.
     gDB.exec(QStringLiteral("DELETE FROM tKaoShiBianPai"));
+    gDB.exec(QStringLiteral("DELETE FROM tXNCN WHERE Grade=? AND cls=3"), {int(getGcode(mine))});
     ASSERT_TRUE(bianPaiByNum(Exam::of(year, xueqi, testt, mine), false, true, {}));
     ui.messages.clear();
     ui.answers = {MsgResult::Yes};

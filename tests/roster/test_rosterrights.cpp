@@ -255,3 +255,54 @@ TEST_F(RosterWriteRights, TheTeacherImportLeavesOtherClassesAlone)
     EXPECT_EQ(ui.last(), refusedText("初一年"));
     EXPECT_EQ(databaseHash(), before);
 }
+
+// A teacher cell is its class's and its subject's: on the teacher's own
+// class the 数学 teacher is locked, as on the settings page, and neither a
+// paste nor a deletion reaches it.
+TEST_F(RosterWriteRights, TeacherCellsOfSubjectsOutsideTheRightsAreLeftAlone)
+{
+    gDB.exec(u("UPDATE tte SET 数学='赵强' WHERE Grade=? AND cls=1"), {grade});
+    frmSubOrMasterTeacher te;
+    const int teCls = columnOf(te.grid, u("班级")), teChinese = columnOf(te.grid, u("语文老师")),
+              teMaths = columnOf(te.grid, u("数学老师"));
+    ASSERT_GE(teMaths, 0);
+    RecordsetModel *tm = te.grid->model();
+    const int t1 = rowOf(te.grid, teCls, 1);
+    EXPECT_TRUE(tm->flags(tm->index(t1, teChinese)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(tm->flags(tm->index(t1, teMaths)) & Qt::ItemIsEditable);
+    EXPECT_EQ(tm->data(tm->index(t1, teMaths), Qt::BackgroundRole).value<QBrush>().color(), tm->lockedColor);
+
+    struct Case {
+        const char *path;
+        std::function<void()> act;
+        QString message;
+    };
+    const std::vector<Case> cases = {
+        {"粘贴数据 over 语文 and 数学",
+         [&] {
+             setClipboardText(u("语文新\t数学新\r\n"));
+             selectBlock(te.grid, t1, teChinese, t1, teMaths);
+             te.mnu_paste_Click();
+         },
+         leftAloneText("数学", 1)},
+        {"删除 the row holding a 数学 teacher",
+         [&] {
+             te.grid->setCurrentCell(t1, teChinese);
+             te.cmdDel_Click();
+         },
+         refusedText("数学")},
+        {"the Delete key", [&] { pressDelete(te.grid, t1); }, leftAloneText("数学", 1, "行")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        UiRecorder ui;
+        const QVariant maths = scalar(u("SELECT 数学 FROM tte WHERE Grade=? AND cls=1"), {grade});
+        c.act();
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.texts().front(), c.message);
+        EXPECT_EQ(scalar(u("SELECT 数学 FROM tte WHERE Grade=? AND cls=1"), {grade}), maths);
+        EXPECT_EQ(scalar(u("SELECT count(*) FROM tte WHERE Grade=? AND cls=1"), {grade}), 1);
+    }
+    // The paste wrote the 语文 teacher beside the 数学 one it left.
+    EXPECT_EQ(scalar(u("SELECT 语文 FROM tte WHERE Grade=? AND cls=1"), {grade}), u("语文新"));
+}

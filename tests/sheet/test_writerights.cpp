@@ -184,14 +184,6 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
          // The row goes with every subject's score it holds.
          refusedText("3班、政治、数学、英语、物理、化学、历史、地理、生物"), nullptr,
          forAllClasses(refusedText("政治、数学、英语、物理、化学、历史、地理、生物"))},
-        {"the Delete key",
-         [](WriteRightsSheet &, frmmain &w) {
-             selectRows(w, rowOf(w, 3, 1), rowOf(w, 3, 2));
-             QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-             QApplication::sendEvent(w.grid->view(), &del);
-         },
-         leftAloneText("3班", 2, "行"), nullptr,
-         forAllClasses(refusedText("政治、数学、英语、物理、化学、历史、地理、生物"))},
         {"typing a class outside",
          [](WriteRightsSheet &, frmmain &w) {
              typeInto(w, rowOf(w, 1, 2), ScoreCol::Cls, u("3"));
@@ -273,6 +265,101 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
             for (const QString &text : ui.texts())
                 EXPECT_FALSE(text.contains(u("成功")) || text.contains(u("被替换"))) << text.toStdString();
         }
+    }
+}
+
+// The Delete key over several chosen rows asks the rights question of each:
+// the rows outside are named with their students and skipped, every other
+// one is asked about and deleted; a No stops them all.
+TEST_F(WriteRightsSheet, TheDeleteKeyAsksAboutEveryChosenRow)
+{
+    const QString others = u("政治、数学、英语、物理、化学、历史、地理、生物");
+    struct Case {
+        const char *what;
+        QString user, rights;
+        QList<std::pair<int, int>> chosen; // class and number
+        std::vector<MsgResult> answers;
+        QString outside;                    // what the refusal names
+        QList<std::pair<int, int>> skipped; // named, top down
+        QList<std::pair<int, int>> asked;   // the deletion question, bottom up
+        QList<std::pair<int, int>> deleted;
+    };
+    const Case cases[] = {
+        {"王老师: 3.1 holds other subjects, 1.1 is his",
+         u("王老师"),
+         allClassesRights(),
+         {{1, 1}, {3, 1}},
+         {MsgResult::Yes},
+         others,
+         {{3, 1}},
+         {{1, 1}},
+         {{1, 1}}},
+        {"张老师: class 3 is skipped, a No stops both of his",
+         u("张老师"),
+         teacherRights(),
+         {{1, 1}, {3, 1}, {2, 1}},
+         {MsgResult::No},
+         u("3班、") + others,
+         {{3, 1}},
+         {{2, 1}},
+         {}},
+        {"张老师: every chosen row outside",
+         u("张老师"),
+         teacherRights(),
+         {{3, 1}, {3, 2}},
+         {},
+         u("3班、") + others,
+         {{3, 1}, {3, 2}},
+         {},
+         {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Each case on the school as it was; rows of classes 1 and 2 hold
+        // 语文 alone: the teachers' to delete.
+        gDB.close();
+        copyTemplate(rightsSchool(), dbPath);
+        gDB.open(dbPath, ScoreSchema::dbPassword());
+        gDB.exec(u("UPDATE tHSR SET 语文='61', 数学='50'"));
+        for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubs")))
+            if (r[0].toString() != u("语文") && gDB.hasColumn(u("tHSR"), r[0].toString()))
+                gDB.exec(u("UPDATE tHSR SET [%1]=NULL WHERE Grade=? AND cls IN (1,2)").arg(r[0].toString()), {grade});
+        loginAs(c.user, c.rights);
+        UiRecorder ui{UiRecorder::Strict};
+        frmmain w;
+        open(w);
+        const auto label = [&](std::pair<int, int> at) {
+            const int r = rowOf(w, at.first, at.second);
+            return u("%1班%2号").arg(at.first).arg(at.second) + w.grid->text(r, ScoreCol::Stname);
+        };
+        QStringList expected;
+        if (!c.skipped.isEmpty()) {
+            QStringList names;
+            for (const auto &at : c.skipped)
+                names << label(at);
+            expected
+                << u("用户--%1的权限不够，请与系统管理员联系!（%2不在其权限之内）\r\n以下%3名学生的记录没有删除:\r\n")
+                           .arg(c.user, c.outside)
+                           .arg(names.size())
+                       + names.join(u("\r\n"));
+        }
+        for (const auto &at : c.asked)
+            expected << u("您确定要删除\"") + label(at) + u("\"的本次考试成绩和本学年的学籍记录吗?");
+        QList<int> rows;
+        for (const auto &at : c.chosen)
+            rows << rowOf(w, at.first, at.second);
+        const int before = w.grid->model()->storedRowCount();
+        ui.answers = c.answers;
+        w.delChosenScoreRecords(rows);
+        EXPECT_EQ(ui.texts(), expected);
+        EXPECT_EQ(w.grid->model()->storedRowCount(), before - c.deleted.size());
+        for (const auto &at : c.chosen)
+            EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE Grade=? AND TestT='期末考' AND cls=? AND num=?"),
+                             {grade, at.first, at.second})
+                          .toInt(),
+                      c.deleted.contains(at) ? 0 : 1)
+                << at.first << "." << at.second;
+        w.releaseGrid();
     }
 }
 

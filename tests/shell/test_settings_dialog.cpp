@@ -11,6 +11,7 @@
 #include "shell/frmSysSet.h"
 #include "shell/frmUserPwd.h"
 
+#include <QBrush>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -634,4 +635,88 @@ TEST_F(SettingsDialog, TeacherRowsOutsideTheRightsAreReadOnly)
     ui.answers = {MsgResult::Yes};
     d->cmdDelKeren->click();
     EXPECT_EQ(count(u("SELECT count(*) FROM tte WHERE Grade=5")), 1);
+}
+
+// A teacher of 语文 in 高一年 1班 and 2班: on their own class's row only the
+// head teacher and the 语文 teacher are theirs. The 数学 column is locked
+// in the locked colour, and no way of writing reaches it.
+TEST_F(SettingsDialog, TeacherCellsOfSubjectsOutsideTheRightsAreLocked)
+{
+    gDB.exec(u("INSERT INTO tte(year, Grade, cls, 班主任, 语文, 数学) VALUES (?,5,1,'陈红','李明','赵强')"), {kYear});
+    loginWithRights(u("李老师"), u("*42*+高一年+班1班+班2班+语文"));
+    UiRecorder ui;
+    auto d = open(kYear, u("高一年"));
+    d->tabsys->setCurrentIndex(frmSysSet::TeacherPage);
+    BoundGrid *g = d->Gridte;
+    RecordsetModel *m = g->model();
+    ASSERT_EQ(m->storedRowCount(), 1);
+    const int chinese = g->columnIndex(u("语文")), maths = g->columnIndex(u("数学"));
+    ASSERT_GE(maths, 0);
+    EXPECT_TRUE(m->flags(m->index(0, chinese)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->flags(m->index(0, maths)) & Qt::ItemIsEditable);
+    EXPECT_EQ(m->data(m->index(0, maths), Qt::BackgroundRole).value<QBrush>().color(), m->lockedColor);
+    EXPECT_FALSE(m->data(m->index(0, chinese), Qt::BackgroundRole).isValid());
+
+    const QString told = u("用户--李老师的权限不够，请与系统管理员联系!（数学不在其权限之内）");
+    struct Case {
+        const char *what;
+        std::function<void()> write;
+    } const cases[] = {
+        {"typing the 数学 teacher", [&] { type(g, 0, maths, u("别人")); }},
+        // The row goes with its 数学 teacher.
+        {"deleting the class's row",
+         [&] {
+             g->setCurrentCell(0, chinese);
+             d->cmdDelKeren->click();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray before = databaseHash();
+        ui.messages.clear();
+        c.write();
+        g->commit();
+        EXPECT_EQ(ui.texts(), QStringList{told});
+        EXPECT_EQ(QString::fromLatin1(databaseHash()), QString::fromLatin1(before));
+    }
+
+    ui.messages.clear();
+    type(g, 0, chinese, u("新老师"));
+    g->commit();
+    EXPECT_TRUE(ui.messages.empty()) << ui.last().toStdString();
+    EXPECT_EQ(gDB.rows(u("SELECT 语文, 数学 FROM tte WHERE Grade=5")).front(), (QVariantList{u("新老师"), u("赵强")}));
+}
+
+// The page shows default limits of every subject, but what the user does
+// there (the proportions' level lines) keeps only those of their own
+// subjects: leaving the page, the others are gone again.
+TEST_F(SettingsDialog, TheProportionsKeepNoDefaultLimitsOfSubjectsOutsideTheRights)
+{
+    Transaction t(gDB);
+    for (int i = 1; i <= 100; ++i)
+        gDB.exec(u("INSERT INTO tHSR(Year, XueQi, TestT, Grade, blnTongji, 语文, 数学) VALUES "
+                   "(?,'上学期','期中考',5,1,?,?)"),
+                 {kYear, QString::number(i), QString::number(i)});
+    t.commit();
+    loginWithRights(u("赵老师"), u("*47*+高一年+班1班+语文+数学"));
+    ASSERT_EQ(count(u("SELECT count(*) FROM tsubdim WHERE year=? AND Grade=5"), {kYear}), 0);
+    UiRecorder ui;
+    {
+        auto d = open(kYear, u("高一年"));
+        d->tabsys->setCurrentIndex(frmSysSet::SubDimPage);
+        ASSERT_GT(d->GridSubsDim->model()->storedRowCount(), 2);
+        whileShown<frmKaoshiScoresFile>([](frmKaoshiScoresFile &k) {
+            k.lstScoreType->item(0)->setSelected(true);
+            k.cmdCal->click();
+        });
+        d->cmdBili->click();
+        d->close();
+    }
+    QStringList kept;
+    for (const QVariantList &r :
+         gDB.rows(u("SELECT Subject FROM tsubdim WHERE year=? AND Grade=5 ORDER BY Subcode"), {kYear}))
+        kept << r[0].toString();
+    EXPECT_EQ(kept, (QStringList{u("语文"), u("数学")}));
+    EXPECT_EQ(gDB.scalar(u("SELECT Es FROM tsubdim WHERE year=? AND Grade=5 AND Subject='语文'"), {kYear}).toDouble(),
+              91);
 }

@@ -402,12 +402,43 @@ TEST_F(WorkbookTest, TeachersOfClassesOutsideTheRightsStayAsTheyWere)
         EXPECT_EQ(QString::fromLatin1(databaseHash()), QString::fromLatin1(before));
     }
 
-    // Class 1 is replaced; class 3's row of the sheet is listed, its stored
-    // row kept.
+    // Class 1 is replaced but for its 数学 teacher; class 3's row of the
+    // sheet is listed, its stored row kept.
     const auto result = importTeFromExcel(kYear, kGrade, folder.file(u("mine.xlsx")), u("Sheet1"));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->rowsImported, 1);
-    EXPECT_EQ(teachers(), (Rows{{1, kYear, u("新班主任"), u("新老师"), V, V}, {3, kYear, u("周敏"), u("王芳"), u("赵强"), V}}));
+    EXPECT_EQ(teachers(), (Rows{{1, kYear, u("新班主任"), u("新老师"), u("赵强"), V},
+                                {3, kYear, u("周敏"), u("王芳"), u("赵强"), V}}));
     EXPECT_TRUE(importReportText(*result).contains(u("第3行：") + outside.arg(u("3班"))))
         << importReportText(*result).toStdString();
+}
+
+// A teacher of 语文 replaces the 语文 teachers and head teachers of their
+// classes: the sheet's teachers of other subjects are named and not
+// imported, and the stored ones stay, also in a class the sheet lacks.
+TEST_F(WorkbookTest, TeachersOfSubjectsOutsideTheRightsStayAsTheyWere)
+{
+    addTeacher(kYear, 5, 1, u("陈红"), u("李明"), u("赵强"));
+    addTeacher(kYear, 5, 2, u("孙丽"), u("钱多"), u("吴用"));
+    addTeacher(kYear, 5, 3, u("周敏"), u("王芳"), u("赵强"));
+    loginWithRights(u("李老师"), u("*42*+高一年+班1班+班2班+语文"));
+    writeBook(folder.file(u("subjects.xlsx")),
+              {{u("班级"), u("班主任"), u("语文"), u("数学")}, {1, u("新班主任"), u("新老师"), u("别人")}});
+    const auto result = importTeFromExcel(kYear, kGrade, folder.file(u("subjects.xlsx")), u("Sheet1"));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(teachers(), (Rows{{1, kYear, u("新班主任"), u("新老师"), u("赵强"), V},
+                                {2, kYear, V, V, u("吴用"), V},
+                                {3, kYear, u("周敏"), u("王芳"), u("赵强"), V}}));
+    EXPECT_TRUE(importReportText(*result).contains(
+        u("用户--李老师的权限不够，请与系统管理员联系!（数学不在其权限之内），这些科目的教师没有导入。")))
+        << importReportText(*result).toStdString();
+    EXPECT_EQ(result->rowsImported, 1);
+
+    // The same sheet holding the stored 数学 teacher says nothing of 数学.
+    writeBook(folder.file(u("same.xlsx")),
+              {{u("班级"), u("班主任"), u("语文"), u("数学")}, {1, u("新班主任"), u("新老师"), u("赵强")}});
+    const auto again = importTeFromExcel(kYear, kGrade, folder.file(u("same.xlsx")), u("Sheet1"));
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(importReportText(*again).contains(u("数学"))) << importReportText(*again).toStdString();
+    EXPECT_EQ(teachers()[0], (QVariantList{1, kYear, u("新班主任"), u("新老师"), u("赵强"), V}));
 }
