@@ -32,9 +32,8 @@ void iniTeGridColumns(RecordsetModel &grid, int newColumnWidth)
     year.visible = grade.visible = false;
     year.allowSizing = grade.allowSizing = false;
     GridColumn cls = headerColumn(QStringLiteral("班级"), QStringLiteral("cls"), w);
-    // The class cell keeps its own reading (storeTeClassCell): a sign and a
-    // half pass the number rule and become the class there.
-    cls.numberSigned = cls.numberRounds = true;
+    // A class typed as 2.5 is class 2: halves go to the even neighbour.
+    cls.numberRounds = true;
     columns << year << grade << cls << headerColumn(QStringLiteral("班主任"), QStringLiteral("班主任"), int(1.2 * w));
     grid.setColumns(columns);
     iniTeGridSubColumns(grid, newColumnWidth);

@@ -87,7 +87,13 @@ TEST_F(TeacherGridFixture, TheClassCellBecomesAPositiveWholeNumberOrMakesThePlac
     bindTteData(year, grade, grid);
     // A new row with a class gets the year and grade; one emptied becomes a
     // placeholder that the grid no longer shows.
-    ASSERT_TRUE(grid.setData(grid.index(1, 2), u("-3"), Qt::EditRole));
+    {
+        // A sign is no class: refused by the column's name.
+        UiRecorder ui;
+        EXPECT_FALSE(grid.setData(grid.index(1, 2), u("-3"), Qt::EditRole));
+        EXPECT_EQ(ui.texts(), QStringList{u("“班级”不能是负数(填的是“-3”)，请重新输入!")});
+    }
+    ASSERT_TRUE(grid.setData(grid.index(1, 2), u("3"), Qt::EditRole));
     grid.setData(grid.index(1, 3), u("张"), Qt::EditRole);
     ASSERT_TRUE(grid.commitRow());
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT year || '/' || Grade FROM tte WHERE cls=3")).toString(), year + u("/1"));

@@ -4,6 +4,7 @@
 #include "ReportFiles.h"
 #include "ReportPage.h"
 #include "ReportRun.h"
+#include "StatsRangePanel.h"
 #include "core/Selections.h"
 #include "db/Globals.h"
 #include "platform/canvas/PaperTable.h"
