@@ -78,6 +78,7 @@ void frmSetUser::buildPages()
     txtDescription->setMaxLength(200);
     Txtid = new QLineEdit(general);
     Txtid->setVisible(false);
+    makeNumberBox(Txtid, QStringLiteral("用户编号"), NumberBox::Integer);
     auto *form = new QFormLayout(general);
     form->addRow(QStringLiteral("用户名:"), ComboUser);
     form->addRow(QStringLiteral("全  名:"), txtFun);

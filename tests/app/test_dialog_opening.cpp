@@ -32,6 +32,7 @@
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QPointer>
 #include <QSet>
@@ -204,9 +205,9 @@ const QStringList kTextOnPurpose = {
 // files or tick lists.
 bool storesNothing(const QString &caption)
 {
-    static const char *const words[] = {"返回", "退出",  "取消", "关闭", "帮助", "隐藏",   "预览", "打印",
-                                        "Word", "Excel", "导出", "浏览", "全选", "全不选", "反选", "字体",
-                                        "颜色", "显示",  "纵向", "横向", "...",  "…"};
+    static const char *const words[] = {"返回", "退出",  "取消", "关闭", "帮助", "隐藏", "预览", "打印",
+                                        "Word", "Excel", "网页", "另存", "导出", "浏览", "全选", "全不选",
+                                        "反选", "字体",  "颜色", "显示", "纵向", "横向", "...",  "…"};
     for (const char *w : words)
         if (caption.contains(u(w), Qt::CaseInsensitive))
             return true;
@@ -243,6 +244,8 @@ QList<int> numberColumns(const RecordsetModel &m)
 // nothing is stored on a refusal; nothing typed is cleaned into another
 // number ("2.7" is 2.7, or refused or read as the whole-number box says).
 struct BoxWalker {
+    explicit BoxWalker(UiRecorder &recorder) : ui(recorder) {}
+
     UiRecorder &ui;
     QStringList faults;
     int walked = 0;
@@ -289,7 +292,8 @@ struct BoxWalker {
                         faults << label + u(": “") + text + u("” rewritten to “") + box->text() + u("”");
                     continue;
                 }
-                const QString fault = readingFault(text, takeNumberBox(box), box->text(), told);
+                const bool taken = takeNumberBox(box);
+                const QString fault = readingFault(text, taken, box->text(), told);
                 if (!fault.isEmpty())
                     faults << label + u(": ") + fault;
             }
@@ -386,9 +390,16 @@ struct BoxWalker {
     void buttons(QWidget *dialog, int depth)
     {
         QPointer<QWidget> window(dialog);
+        // The class top-X range shows its 定义 button, which opens the
+        // class top-X dialog.
+        for (QRadioButton *r : dialog->findChildren<QRadioButton *>())
+            if (r->text() == u("班级前X名"))
+                r->click();
+        QApplication::processEvents();
+        // Buttons on a page not in front too; not those hidden themselves.
         QList<QPointer<QPushButton>> pressed;
         for (QPushButton *b : dialog->findChildren<QPushButton *>())
-            if (b->window() == dialog && b->isVisible() && b->isEnabled() && !storesNothing(b->text()))
+            if (b->window() == dialog && !b->isHidden() && b->isEnabled() && !storesNothing(b->text()))
                 pressed << b;
         QList<QLineEdit *> boxes;
         for (QLineEdit *box : dialog->findChildren<QLineEdit *>())
@@ -397,7 +408,7 @@ struct BoxWalker {
         if (boxes.isEmpty())
             return;
         for (const QPointer<QPushButton> &b : pressed) {
-            if (!window || !window->isVisible() || !b || !b->isVisible() || !b->isEnabled())
+            if (!window || !window->isVisible() || !b || b->isHidden() || !b->isEnabled())
                 continue;
             const QString caption = b->text();
             QHash<QLineEdit *, QString> kept;
@@ -408,8 +419,8 @@ struct BoxWalker {
             for (int round = 0; round <= boxes.size(); ++round) {
                 const QByteArray before = databaseHash();
                 const size_t told = ui.messages.size();
-                press(b, window, depth);
-                if (!window || !window->isVisible())
+                // A dialog the button opened was walked on its own.
+                if (press(b, window, depth) || !window || !window->isVisible())
                     break;
                 QLineEdit *named = nullptr;
                 for (size_t i = told; i < ui.messages.size() && !named; ++i)
@@ -431,8 +442,10 @@ struct BoxWalker {
     }
 
     // Clicks a button; a dialog it opens is walked in turn, then left.
-    void press(QPushButton *b, QWidget *window, int depth)
+    // True when it opened one.
+    bool press(QPushButton *b, QWidget *window, int depth)
     {
+        bool opened = false;
         const QList<QWidget *> shown = QApplication::topLevelWidgets();
         QTimer t;
         QObject::connect(&t, &QTimer::timeout, [&] {
@@ -440,6 +453,7 @@ struct BoxWalker {
             if (!w || w == window)
                 return;
             t.stop();
+            opened = true;
             if (!seen.contains(w))
                 walk(w, depth + 1);
             if (auto *d = qobject_cast<QDialog *>(w))
@@ -454,11 +468,14 @@ struct BoxWalker {
             if (!shown.contains(top) && top->isVisible())
                 top->close();
         QApplication::processEvents();
+        return opened;
     }
 };
 
 // Items whose dialog the walker cannot reach, with the reason.
-const QHash<QString, QString> kNotWalked = {};
+const QHash<QString, QString> kNotWalked = {
+    {u("kHideFields"), u("hides the grid's current column at once; it opens no dialog")},
+};
 
 struct NumberBoxesOf : DialogOpening, ::testing::WithParamInterface<QString> {
     void SetUp() override { DialogOpening::SetUp(); }
@@ -475,8 +492,30 @@ TEST_P(NumberBoxesOf, ReadByTheOneRule)
     if (kNotWalked.contains(GetParam()))
         GTEST_SKIP() << kNotWalked.value(GetParam()).toStdString();
     openMain();
-    BoxWalker walker{*ui};
-    runAndLeave(GetParam(), [&](QWidget *w) { walker.walk(w, 0); });
+    BoxWalker walker(*ui);
+    QTimer t;
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w)
+            return;
+        if (!walker.seen.contains(w))
+            walker.walk(w, 0);
+        if (auto *d = qobject_cast<QDialog *>(w))
+            d->reject();
+        else
+            w->close();
+    });
+    t.start(20);
+    ASSERT_TRUE(runCommand(GetParam()));
+    t.stop();
+    // A window the command shows without waiting for it.
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top != main.get() && top->isVisible()) {
+            if (!walker.seen.contains(top))
+                walker.walk(top, 0);
+            top->close();
+        }
+    QApplication::processEvents();
     EXPECT_GT(walker.walked, 0) << "no dialog to walk";
     EXPECT_TRUE(walker.faults.isEmpty()) << walker.faults.join(u("\n")).toStdString();
 }

@@ -358,7 +358,7 @@ TEST_F(FrameFixture, ApplyUsesTheDialogsExam)
 TEST_F(FrameFixture, ApplyReadsOnlyTheBoxOfItsRange)
 {
     auto d = open();
-    const Exam exam = mainExam();
+    const Exam exam = Exam::of(year, u("上学期"), u("期末考"), u("初一年"));
     saveTongjifanWei(exam, 0, 0, 350, 100);
     d->loadTongjifanWei();
     tick(d->lstSubs, {u("语文"), u("数学")});

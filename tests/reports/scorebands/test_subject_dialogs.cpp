@@ -130,7 +130,7 @@ TEST_F(SubjectDialogs, SingleSubjectReportCountsAndNamesTheScoreAsItStands)
 TEST_F(SubjectDialogs, ApplyTakesTheBoxItsRangeReads)
 {
     setMath({u("95"), u("92"), u("65"), QVariant(), u("100"), u("85"), u("0"), u("  ")});
-    const Exam exam = mainExam();
+    const Exam exam = Exam::of(year, u("上学期"), u("期末考"), u("初一年"));
     const struct {
         int range;
         const char *zongFen, *mingci, *told;
@@ -158,8 +158,9 @@ TEST_F(SubjectDialogs, ApplyTakesTheBoxItsRangeReads)
             const QByteArray before = databaseHash();
             d.CmdApply_Click();
             EXPECT_EQ(ui->texts(), list({c.told}));
-            if (u(c.told).startsWith(u("“")))
+            if (u(c.told).startsWith(u("“"))) {
                 EXPECT_EQ(databaseHash(), before);
+            }
             EXPECT_EQ(getTongjifanWei(exam).zongFen, c.zongFenStored);
             EXPECT_EQ(getTongjifanWei(exam).njMingci, c.mingciStored);
             d.loadTongjifanWei();

@@ -226,8 +226,9 @@ TEST_F(ScoresDialog, ClassTopXApplyTakesTheCallersRangeBox)
         const TongjiFanWei after = getTongjifanWei(exam);
         const bool refused = u(c.told).startsWith(u("“"));
         EXPECT_EQ(after.range, refused ? before.range : c.range);
-        if (refused)
+        if (refused) {
             EXPECT_EQ(databaseHash(), hash);
+        }
         EXPECT_EQ(after.zongFen, c.zongFenStored);
         EXPECT_EQ(after.njMingci, c.mingciStored);
         d->loadTongjifanWei();
