@@ -74,6 +74,7 @@ void iniSubDimGrid(RecordsetModel &grid, bool)
     grid.column(2).width = w;
     set(3, "计入系数", "discount");
     grid.column(3).width = w;
+    grid.column(3).numberSigned = true; // a coefficient of -1 takes the subject off the total
     set(4, "满分", "Maxs");
     grid.column(4).width = int(0.8 * w);
     set(5, nullptr, "es");

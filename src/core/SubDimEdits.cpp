@@ -1,8 +1,6 @@
 #include "SubDimEdits.h"
 #include "ScoreText.h"
 
-#include <cmath>
-
 namespace {
 
 const char *const kLines[] = {"es", "liang", "jige", "lows"};
@@ -25,9 +23,9 @@ void convertSubDimLines(RecordsetModel &grid, int row, int column, QVariant &val
         line = line || isField(grid, column, f);
     if (!coefficient && !fullMark && !line)
         return;
-    double v = value.isNull() ? 0.0 : scoreValue(value.toString());
-    if (!coefficient)
-        v = std::fabs(v);
+    // The grid read the typed text by the number rule (no sign but the
+    // coefficient's); an emptied cell stores 0.
+    const double v = value.isNull() ? 0.0 : value.toDouble();
     value = v + 0.0;
     if (!fullMark || !autoConvert)
         return;
@@ -38,6 +36,11 @@ void convertSubDimLines(RecordsetModel &grid, int row, int column, QVariant &val
         if (col >= 0)
             grid.setValue(row, col, scoreValue(percentages[k]) * v * 0.01);
     }
+}
+
+bool subDimConverts(const RecordsetModel &grid, int column, bool autoConvert)
+{
+    return autoConvert && isField(grid, column, "maxs");
 }
 
 QString subDimDeleteQuestion(const RecordsetModel &grid, int row)

@@ -31,8 +31,10 @@ void iniTeGridColumns(RecordsetModel &grid, int newColumnWidth)
     GridColumn grade = headerColumn(QStringLiteral("年级"), QStringLiteral("Grade"), grid.columns().size() > 1 ? grid.column(1).width : newColumnWidth);
     year.visible = grade.visible = false;
     year.allowSizing = grade.allowSizing = false;
-    columns << year << grade << headerColumn(QStringLiteral("班级"), QStringLiteral("cls"), w)
-            << headerColumn(QStringLiteral("班主任"), QStringLiteral("班主任"), int(1.2 * w));
+    GridColumn cls = headerColumn(QStringLiteral("班级"), QStringLiteral("cls"), w);
+    // A class typed as 2.5 is class 2: halves go to the even neighbour.
+    cls.numberRounds = true;
+    columns << year << grade << cls << headerColumn(QStringLiteral("班主任"), QStringLiteral("班主任"), int(1.2 * w));
     grid.setColumns(columns);
     iniTeGridSubColumns(grid, newColumnWidth);
 }

@@ -749,6 +749,11 @@ int UdtDialog::topXRange() const
     return m_rangePanel->range();
 }
 
+bool UdtDialog::topXTakeBoxes()
+{
+    return m_rangePanel->takeBoxes();
+}
+
 float UdtDialog::topXThreshold() const
 {
     return m_rangePanel->threshold();

@@ -89,7 +89,7 @@ DicRunDialog::DicRunDialog(frmGeneraldic &platform, const QString &caption, cons
     Pro = entryProgressBar(this);
 
     connect(lstSubs, &TickList::tickChanged, this, [this] { lstSubs_Click(); });
-    makeNumberBox(txtClss, QStringLiteral("班级总数"), NumberBox::Integer);
+    makeNumberBox(txtClss, QStringLiteral("班级总数"), NumberBox::WholePart);
     connect(txtClss, &QLineEdit::textChanged, this, [this] { txtClss_Change(); });
     connect(CmdDic, &QPushButton::clicked, this, [this] { CmdDic_Click(); });
     connect(cmdQuit, &QPushButton::clicked, this, [this] { close(); });

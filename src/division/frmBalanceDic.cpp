@@ -38,7 +38,7 @@ void frmBalanceDic::CmdDic_Click()
     if (!checkBalanceInput())
         return;
     const DicOptions o = options();
-    const int classCount = txtClss->text().toInt();
+    const int classCount = int(numberBoxValue(txtClss).value_or(0));
     QVector<qint16> classes;
     for (int c = 1; c <= classCount; ++c)
         classes << qint16(c);

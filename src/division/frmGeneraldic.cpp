@@ -151,7 +151,7 @@ frmGeneraldic::frmGeneraldic(Kind kind, QWidget *parent) : QDialog(parent), m_ki
     pop_menu->addAction(QStringLiteral("显示字段"), this, &frmGeneraldic::mnu_display_Click)
         ->setObjectName(QStringLiteral("mnu_display"));
 
-    makeNumberBox(txtClss, QStringLiteral("班级总数"), NumberBox::Integer);
+    makeNumberBox(txtClss, QStringLiteral("班级总数"), NumberBox::WholePart);
     connect(txtClss, &QLineEdit::textChanged, this, &frmGeneraldic::txtClss_Change);
     connect(lstClss, &QListWidget::currentRowChanged, this, [this](int r) {
         if (r >= 0)

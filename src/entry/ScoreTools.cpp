@@ -128,21 +128,9 @@ std::shared_ptr<Recordset> fillZongPingRows(const QString &year, const QString &
     return std::make_shared<Recordset>(gDB, select + QStringLiteral(" ORDER BY rowid"), QVariantList{year, gcode});
 }
 
-void filterWeightText(QString &text)
+QVariant weightStoredValue(const QVariant &read)
 {
-    if (scoreValue(text) > 100)
-        text.chop(1);
-    if (!text.isEmpty()) {
-        // A point still being typed stays, or 8.5 could never be typed.
-        if (!(text.endsWith(QLatin1Char('.')) && isNumericText(text.chopped(1))))
-            text = singleText(float(scoreValue(text)));
-    }
-}
-
-QVariant weightStoredValue(const QVariant &typed)
-{
-    const QString text = typed.toString().trimmed();
-    if (text.isEmpty() || scoreValue(text) == 0)
+    if (read.isNull() || read.toString().trimmed().isEmpty() || read.toDouble() == 0)
         return 25;
-    return typed;
+    return read;
 }

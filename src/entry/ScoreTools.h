@@ -42,8 +42,6 @@ QString zongPingQuestion(const QString &year, const QString &grade, const QStrin
 // The weight rows of a year and grade (made at 25 each from tsubs when the
 // year and grade have none), in table order. Null without a year or grade.
 std::shared_ptr<Recordset> fillZongPingRows(const QString &year, const QString &grade);
-// A weight cell while it is typed: a value above 100 loses its last
-// character, then a non-empty text becomes its leading number.
-void filterWeightText(QString &text);
-// A weight cell when it is stored: empty or 0 stores 25.
-QVariant weightStoredValue(const QVariant &typed);
+// A weight cell when it is stored, as the number rule read it: empty or 0
+// stores 25.
+QVariant weightStoredValue(const QVariant &read);

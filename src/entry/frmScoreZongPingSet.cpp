@@ -104,10 +104,6 @@ frmScoreZongPingSet::frmScoreZongPingSet(QWidget *parent) : QDialog(parent)
     model->allowUpdate = true;
     model->allowAddNew = false;
     model->allowDelete = false;
-    grid->onCellTextChanged = [](int column, QString &text) {
-        if (column >= 4 && column <= 7)
-            filterWeightText(text);
-    };
     model->beforeColUpdate = [](int column, QVariant &value, bool &) {
         if (column >= 4 && column <= 7)
             value = weightStoredValue(value);
@@ -135,6 +131,8 @@ void frmScoreZongPingSet::iniZongPingGrid()
     c[2].locked = true;
     c[3].valueItems = {{QVariant(1), QStringLiteral("是")}, {QVariant(0), QStringLiteral("否")}};
     c[3].width = 100;
+    for (int i = 4; i < 8; ++i)
+        c[i].numberMost = 100; // a percentage
     grid->setColumns(c);
     grid->fitCaptions();
 }

@@ -4,8 +4,6 @@
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 
-#include <QRegularExpression>
-
 namespace {
 
 const QString kExamWhere = QStringLiteral("[Year]=? AND [XueQi]=? AND [TestT]=?");
@@ -15,15 +13,6 @@ const QString kExamWhere = QStringLiteral("[Year]=? AND [XueQi]=? AND [TestT]=?"
 QString kaoShiName(qint64 index)
 {
     return QStringLiteral("第%1考场").arg(index);
-}
-
-std::optional<qint32> wholeNumberOf(const QString &text)
-{
-    static const QRegularExpression whole(QStringLiteral("^\\s*([+-]?\\d{1,9})\\s*$"));
-    const auto m = whole.match(text);
-    if (!m.hasMatch())
-        return std::nullopt;
-    return m.captured(1).toInt();
 }
 
 ExamRooms readExamRooms(const QString &year, const QString &xueqi, const QString &testt)

@@ -13,11 +13,6 @@
 // "第12考场"
 QString kaoShiName(qint64 index);
 
-// The number in a room-count or first-number box: a whole number, blanks
-// around it allowed; nothing for any other text (empty, letters, a
-// fraction), which must never be read as 0.
-std::optional<qint32> wholeNumberOf(const QString &text);
-
 struct ExamRooms {
     int count = 0;
     std::optional<qint32> firstIndex; // of the first room by number, when it has one

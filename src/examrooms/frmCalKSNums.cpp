@@ -47,7 +47,7 @@ frmCalKSNums::frmCalKSNums(QWidget *parent) : QDialog(parent)
     lbltips->setSizePolicy(keep);
     lbltips->setMinimumHeight(2 * lbltips->fontMetrics().lineSpacing() + 4);
     lbltips->hide();
-    makeNumberBox(txtKSSts, Label1->text().remove(QLatin1Char(':')), NumberBox::Integer);
+    makeNumberBox(txtKSSts, Label1->text().remove(QLatin1Char(':')), NumberBox::WholePart);
 
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("学年"), this), 0, 0);
@@ -103,7 +103,7 @@ void frmCalKSNums::cmdCal_Click()
         txtKSSts->setText(QStringLiteral("30"));
     qint32 n = 0;
     try {
-        n = calcKaoShiNums(year, grade, txtKSSts->text().toInt());
+        n = calcKaoShiNums(year, grade, qint32(numberBoxValue(txtKSSts).value_or(30)));
     } catch (const DbError &e) {
         // A count that could not be read is no "no students".
         showError(e);

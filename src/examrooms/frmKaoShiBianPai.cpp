@@ -402,7 +402,8 @@ void frmKaoShiBianPai::connectHandlers()
     connect(CmdClsFZ, &QPushButton::clicked, this, &frmKaoShiBianPai::CmdClsFZ_Click);
     connect(cmdZFone, &QPushButton::clicked, this, &frmKaoShiBianPai::cmdZFone_Click);
     connect(CmdZFTwo, &QPushButton::clicked, this, &frmKaoShiBianPai::CmdZFTwo_Click);
-    makeNumberBox(txtQianNMing, QStringLiteral("随机编排前几名"), NumberBox::Integer);
+    makeNumberBox(txtQianNMing, QStringLiteral("随机编排前几名"), NumberBox::WholePart);
+    setNumberBoxMost(txtQianNMing, 32767);
     makeNumberBox(TxtCls, QStringLiteral("班级数"), NumberBox::Integer);
     setNumberBoxMost(TxtCls, 32767);
     connect(CmdRefresh, &QPushButton::clicked, this, &frmKaoShiBianPai::CmdRefresh_Click);
@@ -630,19 +631,11 @@ bool frmKaoShiBianPai::checkBianPaiInput()
     }
     // N must fit the engine's whole number; it is refused before anything
     // runs or is changed.
-    if (optMethod[2]->isChecked()) {
-        if (!takeNumberBox(txtQianNMing))
-            return false;
-        bool ok = false;
-        const int n = txtQianNMing->text().toInt(&ok);
-        if (!ok || n < 0 || n > 32767) {
-            msgInfo(QStringLiteral("请在“随机编排 前”后面的框中输入名次(0到32767的整数)!"));
-            txtQianNMing->setFocus();
-            return false;
-        }
-    }
-    // The class count is checked before any box is filled in.
-    if (!takeNumberBox(TxtCls))
+    if (optMethod[2]->isChecked() && !takeFilledNumberBox(txtQianNMing))
+        return false;
+    // The class count is checked before any box is filled in; an empty one
+    // is refused, not arranged as 0 classes.
+    if (!takeFilledNumberBox(TxtCls))
         return false;
     if (txtClsFenZu->text().isEmpty()) {
         if (lstCls->count() > 0) {
@@ -653,8 +646,6 @@ bool frmKaoShiBianPai::checkBianPaiInput()
             txtClsFenZu->setText(QStringLiteral("1,2,3,4|5,6,7|8,9,10"));
         }
     }
-    if (TxtCls->text().isEmpty())
-        TxtCls->setText(QStringLiteral("0"));
     if (lstSubs->box().selectedCount() == 0)
         lstSubs->setAllTicked(true);
     if (twoGrades) {
@@ -730,7 +721,7 @@ void frmKaoShiBianPai::CmdBianPai_Click()
                 done = grouped ? bianPaiByScoreFenZu(exam, continuous, makeZkh, score, subjects, groups, progress)
                                : bianPaiByScore(exam, continuous, makeZkh, score, subjects, progress);
             } else {
-                const qint16 n = qint16(txtQianNMing->text().toInt());
+                const qint16 n = qint16(numberBoxValue(txtQianNMing).value_or(0));
                 QString order;
                 for (int i = 0; i < 5; ++i)
                     if (optSuiji[i]->isChecked()) {

@@ -91,8 +91,10 @@ frmKaoShiCanShu::frmKaoShiCanShu(QWidget *parent) : QDialog(parent)
     CmbKaoShiNums = numbersBox(this, "CmbKaoShiNums", QStringLiteral("10"));
     CmbKaoShiStart = numbersBox(this, "CmbKaoShiStart", QStringLiteral("1"));
     // A fraction is refused at 应用 rather than cut to a count.
-    makeNumberBox(CmbKaoShiNums->lineEdit(), QStringLiteral("考室所需总数"), NumberBox::Decimal, NumberBox::Signed);
-    makeNumberBox(CmbKaoShiStart->lineEdit(), QStringLiteral("考室起始编号"), NumberBox::Decimal, NumberBox::Signed);
+    // Whole numbers, a fraction rounded half to even; a negative count is
+    // no count.
+    makeNumberBox(CmbKaoShiNums->lineEdit(), QStringLiteral("考室所需总数"), NumberBox::RoundedInteger);
+    makeNumberBox(CmbKaoShiStart->lineEdit(), QStringLiteral("考室起始编号"), NumberBox::RoundedInteger);
     cmbNj = combo("cmbNj");
     cmbNj->setEditable(true);
 
@@ -283,8 +285,8 @@ void frmKaoShiCanShu::loadKaoShiCanShu()
             if (rooms.firstIndex)
                 CmbKaoShiStart->setEditText(QString::number(*rooms.firstIndex));
         } else {
-            const std::optional<qint32> n = wholeNumberOf(CmbKaoShiNums->currentText());
-            const std::optional<qint32> s = wholeNumberOf(CmbKaoShiStart->currentText());
+            const std::optional<double> n = numberBoxValue(CmbKaoShiNums->lineEdit());
+            const std::optional<double> s = numberBoxValue(CmbKaoShiStart->lineEdit());
             if (!n)
                 msgInfo(QStringLiteral("考室个数必须是整数!"));
             else if (!s)
@@ -293,7 +295,7 @@ void frmKaoShiCanShu::loadKaoShiCanShu()
                 // The rooms are the grade's the dialog shows, as 填充 would make them.
                 const QString grade = cmbNj->currentText();
                 const qint32 gcode = grade.isEmpty() ? 0 : getGcode(grade);
-                m_defaults.write([&] { createDefaultRooms(year, xueqi, testt, *n, *s, gcode); });
+                m_defaults.write([&] { createDefaultRooms(year, xueqi, testt, qint32(*n), qint32(*s), gcode); });
             }
         }
         grid->setRecordset(std::make_shared<Recordset>(gDB,
@@ -336,18 +338,10 @@ void frmKaoShiCanShu::CmdApplyKaoShiNums_Click()
         return;
     // A count that is no whole number must not be read as 0: that deletes
     // every room of the exam.
-    if (!takeNumberBox(CmbKaoShiNums->lineEdit()) || !takeNumberBox(CmbKaoShiStart->lineEdit()))
+    if (!takeFilledNumberBox(CmbKaoShiNums->lineEdit()) || !takeFilledNumberBox(CmbKaoShiStart->lineEdit()))
         return;
-    const std::optional<qint32> count = wholeNumberOf(CmbKaoShiNums->currentText());
-    if (!count) {
-        msgInfo(QStringLiteral("考室个数必须是整数!"));
-        return;
-    }
-    const std::optional<qint32> first = wholeNumberOf(CmbKaoShiStart->currentText());
-    if (!first) {
-        msgInfo(QStringLiteral("考室起始编号必须是整数!"));
-        return;
-    }
+    const std::optional<qint32> count = qint32(numberBoxValue(CmbKaoShiNums->lineEdit()).value_or(0));
+    const std::optional<qint32> first = qint32(numberBoxValue(CmbKaoShiStart->lineEdit()).value_or(0));
     grid->commit();
     if (!roomsWritable(year, xueqi, testt, cmbNj->currentText()))
         return;

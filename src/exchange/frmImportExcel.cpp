@@ -148,7 +148,7 @@ frmImportExcel::frmImportExcel(ImportDialogSettings settings, QWidget *parent)
 
     for (QComboBox *box : {CmbXL, CmbXueqi, CmbTestt, cmbNj})
         connect(box, &QComboBox::currentTextChanged, this, &frmImportExcel::showImportTips);
-    makeNumberBox(txtRows, QStringLiteral("Excel文件中的最大行数"), NumberBox::Integer);
+    makeNumberBox(txtRows, QStringLiteral("Excel文件中的最大行数"), NumberBox::WholePart);
     connect(CmdImport, &QPushButton::clicked, this, &frmImportExcel::CmdImport_Click);
     connect(cmdTips, &QPushButton::clicked, this, &frmImportExcel::cmdTips_Click);
     connect(cmdQuit, &QPushButton::clicked, this, &frmImportExcel::cmdQuit_Click);

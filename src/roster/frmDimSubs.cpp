@@ -5,6 +5,7 @@
 #include "core/ListFillers.h"
 #include "core/ListUtils.h"
 #include "core/SubDimEdits.h"
+#include "shell/SubDimConversion.h"
 #include "shell/SubDimDelete.h"
 #include "core/Subjects.h"
 #include "platform/ui/DialogKit.h"
@@ -111,10 +112,7 @@ frmDimSubs::frmDimSubs(QWidget *parent) : QDialog(parent)
     RecordsetModel *model = grid->model();
     // Rows of a grade or subject outside the user's rights are read-only.
     guardSubDimRows(*model);
-    model->beforeColUpdate = [this, model](int col, QVariant &value, bool &) {
-        convertSubDimLines(*model, model->editRow(), col, value, CheckAutoHuanShuan->isChecked(),
-                           percentTexts());
-    };
+    bindSubDimConversion(*model, CheckAutoHuanShuan, {txtEs, txtLiang, txtJige, txtlows});
     connect(CheckAutoHuanShuan, &QCheckBox::toggled, lblsystips, &QWidget::setVisible);
     connect(CmdReset, &QPushButton::clicked, this, &frmDimSubs::CmdReset_Click);
     connect(CmdDel, &QPushButton::clicked, this, &frmDimSubs::CmdDel_Click);

@@ -117,7 +117,7 @@ frmsts::frmsts(QWidget *parent) : QDialog(parent)
     mnu_Shortcut->addAction(QStringLiteral("复制数据"), this, &frmsts::mnu_Copy_Click)->setObjectName(QStringLiteral("mnu_Copyex"));
     mnu_Shortcut->addAction(QStringLiteral("粘贴数据"), this, &frmsts::mnu_Paste_Click)->setObjectName(QStringLiteral("mnu_Pasteex"));
 
-    makeNumberBox(txtClss, QStringLiteral("班级总数"), NumberBox::Integer);
+    makeNumberBox(txtClss, QStringLiteral("班级总数"), NumberBox::WholePart);
     connect(txtClss, &QLineEdit::textChanged, this, &frmsts::txtClss_Change);
     connect(lstClss, &QListWidget::currentRowChanged, this, [this](int row) {
         if (row >= 0)

@@ -113,8 +113,9 @@ frmAutoTianChong::frmAutoTianChong(frmmain &window, QWidget *parent) : QDialog(p
     connect(CmdQuit, &QPushButton::clicked, this, &QDialog::reject);
     // The rows are number boxes; the values are read whole when the fill
     // starts, since a text column takes any text.
-    makeNumberBox(txtStartRow, QStringLiteral("起始行"), NumberBox::Integer);
-    makeNumberBox(txtEndRow, QStringLiteral("终止行"), NumberBox::Integer);
+    // A fraction of a row number rounds half to even, 2.6 to 3.
+    makeNumberBox(txtStartRow, QStringLiteral("起始行"), NumberBox::RoundedInteger);
+    makeNumberBox(txtEndRow, QStringLiteral("终止行"), NumberBox::RoundedInteger);
 
     iniAutoFillForm();
 }
@@ -223,11 +224,11 @@ bool frmAutoTianChong::readValueBox(QLineEdit *box, const QString &name, double 
 
 bool frmAutoTianChong::checkFillRowRange(QString &refusal) const
 {
-    const QString first = txtStartRow->text(), last = txtEndRow->text();
-    const qint64 a = qint64(scoreValue(first)), b = qint64(scoreValue(last));
-    if (first.isEmpty() || a == 0)
+    const std::optional<double> first = numberBoxValue(txtStartRow), last = numberBoxValue(txtEndRow);
+    const qint64 a = qint64(first.value_or(0)), b = qint64(last.value_or(0));
+    if (!first || a == 0)
         refusal = QStringLiteral("起始行要输入正整数(大于零的整数),谢谢!");
-    else if (last.isEmpty() || b == 0)
+    else if (!last || b == 0)
         refusal = QStringLiteral("终止行要输入正整数(大于零的整数),谢谢!");
     else if (a > m_n)
         refusal = QStringLiteral("起始行不能超过当前成绩表的最大行数\r\n需要小于或等于{") + QString::number(m_n)
@@ -280,7 +281,8 @@ int frmAutoTianChong::doAutoFill()
             msgInfo(refusal);
             return -1;
         }
-        const int first = int(scoreValue(txtStartRow->text())), last = int(scoreValue(txtEndRow->text()));
+        const int first = int(numberBoxValue(txtStartRow).value_or(0)),
+                  last = int(numberBoxValue(txtEndRow).value_or(0));
         const int stored = m_window.grid->model()->storedRowCount();
         for (int r = first - 1; r < last && r < stored; ++r)
             rows << r;

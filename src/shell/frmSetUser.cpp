@@ -78,6 +78,7 @@ void frmSetUser::buildPages()
     txtDescription->setMaxLength(200);
     Txtid = new QLineEdit(general);
     Txtid->setVisible(false);
+    makeNumberBox(Txtid, QStringLiteral("用户编号"), NumberBox::Integer);
     auto *form = new QFormLayout(general);
     form->addRow(QStringLiteral("用户名:"), ComboUser);
     form->addRow(QStringLiteral("全  名:"), txtFun);
@@ -135,7 +136,8 @@ void frmSetUser::buildPages()
     sg->addWidget(lstNJ, 1, 0);
     sg->addWidget(lstCls, 1, 1);
     sg->addWidget(lstSubs, 1, 2);
-    makeNumberBox(TxtCls, QStringLiteral("最大班级"), NumberBox::Decimal);
+    // A fraction of a class count rounds half to even.
+    makeNumberBox(TxtCls, QStringLiteral("最大班级"), NumberBox::RoundedInteger);
     setNumberBoxMost(TxtCls, kMaxClasses);
     connect(TxtCls, &QLineEdit::textChanged, this, [this] { iniLstClsOfUser(); });
     SSTab->addTab(scores, QStringLiteral("成绩管理权限"));
@@ -206,8 +208,7 @@ void frmSetUser::iniLstClsOfUser()
     lstCls->clear();
     // A text that is no class count lists no class; it is refused when saved.
     if (const std::optional<double> value = numberBoxValue(TxtCls)) {
-        // Halves go to the even neighbour.
-        const int n = int(std::nearbyint(*value));
+        const int n = int(*value);
         for (int i = 1; i <= n; ++i)
             lstCls->addItem(QString::number(i) + QStringLiteral("班"));
     }

@@ -11,6 +11,7 @@
 #include "core/GridBinding.h"
 #include "core/ListUtils.h"
 #include "core/SubDimEdits.h"
+#include "SubDimConversion.h"
 #include "SubDimDelete.h"
 #include "core/TeacherGrid.h"
 #include "platform/ui/DialogKit.h"
@@ -70,10 +71,6 @@ QWidget *frmSysSet::buildSubDimPage()
     RecordsetModel *model = GridSubsDim->model();
     // Rows of a grade or subject outside the user's rights are read-only.
     guardSubDimRows(*model);
-    model->beforeColUpdate = [this, model](int col, QVariant &value, bool &) {
-        convertSubDimLines(*model, model->editRow(), col, value, CheckAutoHuanShuan->isChecked(),
-                           percentTexts());
-    };
 
     // The conversion from the full mark.
     auto *convert = new QGroupBox(page);
@@ -96,6 +93,7 @@ QWidget *frmSysSet::buildSubDimPage()
     txtLiang = percentRow(2, "良  好=", "txtLiang", "80");
     txtJige = percentRow(3, "及  格=", "txtJige", "60");
     txtlows = percentRow(4, "低  分=", "txtlows", "20");
+    bindSubDimConversion(*model, CheckAutoHuanShuan, {txtEs, txtLiang, txtJige, txtlows});
 
     // The grade proportions for the level lines.
     auto *bili = new QGroupBox(page);

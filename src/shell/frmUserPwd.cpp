@@ -1,4 +1,5 @@
 #include "frmUserPwd.h"
+#include "platform/ui/DialogKit.h"
 #include "ShellUi.h"
 #include "Users.h"
 
@@ -22,6 +23,7 @@ frmUserPwd::frmUserPwd(QWidget *parent) : QDialog(parent)
     setPasswordBox(ConfirmPwd);
     Txtid = new QLineEdit(this);
     Txtid->setVisible(false);
+    makeNumberBox(Txtid, QStringLiteral("用户编号"), NumberBox::Integer);
     CmDOk = new QPushButton(QStringLiteral("确定"), this);
     CmdCancel = new QPushButton(QStringLiteral("取消"), this);
     // Enter belongs to the password boxes, not to a default button.
@@ -60,9 +62,8 @@ void frmUserPwd::CmDOk_Click()
     }
     if (Txtid->text().isEmpty())
         return;
-    bool ok = false;
-    const qint32 id = Txtid->text().toInt(&ok);
-    if (!ok || !setUserPwd(ConfirmPwd->text(), id)) {
+    const std::optional<double> id = numberBoxValue(Txtid);
+    if (!id || !setUserPwd(ConfirmPwd->text(), qint32(*id))) {
         msgError(QStringLiteral("密码设置失败！"));
         return;
     }

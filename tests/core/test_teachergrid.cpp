@@ -3,6 +3,7 @@
 #include "core/SubDimEdits.h"
 #include "core/Subjects.h"
 #include "core/TeacherGrid.h"
+#include "platform/ui/Messages.h"
 
 #include <memory>
 
@@ -86,7 +87,13 @@ TEST_F(TeacherGridFixture, TheClassCellBecomesAPositiveWholeNumberOrMakesThePlac
     bindTteData(year, grade, grid);
     // A new row with a class gets the year and grade; one emptied becomes a
     // placeholder that the grid no longer shows.
-    ASSERT_TRUE(grid.setData(grid.index(1, 2), u("-3"), Qt::EditRole));
+    {
+        // A sign is no class: refused by the column's name.
+        UiRecorder ui;
+        EXPECT_FALSE(grid.setData(grid.index(1, 2), u("-3"), Qt::EditRole));
+        EXPECT_EQ(ui.texts(), QStringList{u("“班级”不能是负数(填的是“-3”)，请重新输入!")});
+    }
+    ASSERT_TRUE(grid.setData(grid.index(1, 2), u("3"), Qt::EditRole));
     grid.setData(grid.index(1, 3), u("张"), Qt::EditRole);
     ASSERT_TRUE(grid.commitRow());
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT year || '/' || Grade FROM tte WHERE cls=3")).toString(), year + u("/1"));
@@ -159,22 +166,50 @@ void expectMarks(const QVariantList &got, const QVariantList &want, const char *
 TEST_F(SubDims, AStoredFullMarkSetsTheLinesToTheBoxesPercentagesWhileTicked)
 {
     expectMarks(store(u("语文"), 4, u("150")), nums({1, 150, 135, 120, 90, 30}), "150");
-    expectMarks(store(u("语文"), 4, u("-120")), nums({1, 120, 108, 96, 72, 24}), "-120");
-    expectMarks(store(u("总分"), 4, u("分数")), nums({1, 0, 0, 0, 0, 0}), "no number");
+    expectMarks(store(u("语文"), 4, u("１２０")), nums({1, 120, 108, 96, 72, 24}), "full-width");
     boxes[1].clear(); // an empty box leaves its line
     const double liang = gDB.scalar(u("SELECT liang FROM tsubdim WHERE Subject='数学' AND year=?"), {year}).toDouble();
     expectMarks(store(u("数学"), 4, u("200")), nums({1, 200, 180, liang, 120, 40}), "empty box");
     boxes = {u("85"), u("75"), u("60"), u("30")};
-    expectMarks(store(u("数学"), 4, u("120")), nums({1, 120, 102, 90, 72, 36}), "other boxes");
+    expectMarks(store(u("数学"), 4, u(" 120 ")), nums({1, 120, 102, 90, 72, 36}), "other boxes");
     autoConvert = false;
     expectMarks(store(u("数学"), 4, u("100")), nums({1, 100, 102, 90, 72, 36}), "unticked");
     expectMarks(store(u("数学"), 3, u("-1")), nums({-1, 100, 102, 90, 72, 36}), "coefficient keeps its sign");
-    expectMarks(store(u("数学"), 3, u("0.8a")), nums({0.8, 100, 102, 90, 72, 36}), "leading number");
-    expectMarks(store(u("数学"), 6, u("-77")), nums({0.8, 100, 102, 77, 72, 36}), "a line by hand");
+    expectMarks(store(u("数学"), 6, u("77")), nums({-1, 100, 102, 77, 72, 36}), "a line by hand");
     // A product of single-precision values keeps its decimals.
     autoConvert = true;
     boxes = {u("33.3"), u(""), u(""), u("")};
-    expectMarks(store(u("数学"), 4, u("7")), nums({0.8, 7, 2.331, 77, 72, 36}), "decimals");
+    expectMarks(store(u("数学"), 4, u("7")), nums({-1, 7, 2.331, 77, 72, 36}), "decimals");
+}
+
+// A number cell takes a text only when it reads whole: nothing typed is
+// cleaned into another number, so no full mark (and no line from it) comes
+// from "-85" or "2O0", and the message names the column.
+TEST_F(SubDims, ACellThatDoesNotReadWholeIsRefusedNamingItsColumn)
+{
+    UiRecorder ui;
+    const struct {
+        int col;
+        const char *typed, *told;
+    } cases[] = {
+        {4, "-85", "“%1”不能是负数(填的是“-85”)，请重新输入!"},
+        {4, "85abc", "“%1”须填数字，“85abc”不是数字，请重新输入!"},
+        {4, "2O0", "“%1”须填数字，“2O0”不是数字，请重新输入!"},
+        {4, "1e3", "“%1”须填数字，“1e3”不是数字，请重新输入!"},
+        {4, "分数", "“%1”须填数字，“分数”不是数字，请重新输入!"},
+        {3, "0.8a", "“%1”须填数字，“0.8a”不是数字，请重新输入!"},
+        {6, "-77", "“%1”不能是负数(填的是“-77”)，请重新输入!"},
+    };
+    EXPECT_EQ(grid.column(4).caption, u("满分"));
+    EXPECT_EQ(grid.column(3).caption, u("计入系数"));
+    const QVariantList before =
+        gDB.rows(u("SELECT discount, Maxs, Es, liang, Jige, lowS FROM tsubdim WHERE Subject='语文' AND year=?"), {year})
+            .front();
+    for (const auto &c : cases) {
+        ui.messages.clear();
+        EXPECT_EQ(store(u("语文"), c.col, u(c.typed)), before) << c.typed;
+        EXPECT_EQ(ui.texts(), QStringList{u(c.told).arg(grid.column(c.col).caption)}) << c.typed;
+    }
 }
 
 TEST_F(SubDims, TheDeleteQuestionNamesTheSubject)

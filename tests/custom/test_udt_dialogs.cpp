@@ -306,10 +306,10 @@ TEST_F(UdtDialogs, RangeBoxesFollowTheOneNumberRule)
     d->txtNjQianJiming->setText(u("2.7"));
     d->CmdApply->click();
     EXPECT_EQ(ui->last(), u("成功设置！接下来您可以进行报表."));
-    EXPECT_EQ(d->txtNjQianJiming->text(), u("2"));
-    EXPECT_EQ(getTongjifanWei(exam()).njMingci, 2);
+    EXPECT_EQ(d->txtNjQianJiming->text(), u("3")); // rounded half to even
+    EXPECT_EQ(getTongjifanWei(exam()).njMingci, 3);
     EXPECT_EQ(getTongjifanWei(exam()).zongFen, 85.5f);
-    EXPECT_EQ(d->topXRankLimit(), 2);
+    EXPECT_EQ(d->topXRankLimit(), 3);
 }
 
 TEST_F(UdtDialogs, HelpOpensTheWorkbookOfTheProgramFolder)

@@ -145,8 +145,8 @@ TEST(StandardTools, TheTriggersOfAnOlderFileGoWhenTheProgramOpensIt)
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 }
 
-// "6O" typed into a limit line: the field refuses it with its name, the
-// grid says the row was not saved, and the stored line is as it was.
+// "6O" in a limit line: the field refuses it with its name, the grid's
+// number rule before it, and the stored line is as it was.
 TEST(NumberFields, ATextInALimitLineIsRefusedAndNothingReadsAsZero)
 {
     TempFolder folder;
@@ -172,14 +172,18 @@ TEST(NumberFields, ATextInALimitLineIsRefusedAndNothingReadsAsZero)
     model.setRecordset(std::make_shared<Recordset>(db, QStringLiteral("select * from tsubdim order by rowid")));
     const int maxs = model.columnIndex(QStringLiteral("Maxs"));
     const int grade = model.columnIndex(QStringLiteral("Grade"));
-    ASSERT_TRUE(model.setData(model.index(0, maxs), QStringLiteral("6O"), Qt::EditRole));
-    EXPECT_FALSE(model.commitRow());
-    EXPECT_EQ(ui.last(), QStringLiteral("这一行没有保存：字段“Maxs”只接受数值，“6O”不是数值"));
+    // Typed into the grid, the number rule refuses it first, by the column.
+    EXPECT_FALSE(model.setData(model.index(0, maxs), QStringLiteral("6O"), Qt::EditRole));
+    EXPECT_EQ(ui.last(), QStringLiteral("“Maxs”须填数字，“6O”不是数字，请重新输入!"));
+    EXPECT_TRUE(model.commitRow());
     EXPECT_EQ(db.scalar(stored).toString(), before);
+    // A fraction typed into a whole-number field is refused there too.
+    EXPECT_FALSE(model.setData(model.index(0, grade), QStringLiteral("2.5"), Qt::EditRole));
+    EXPECT_EQ(ui.last(), QStringLiteral("“Grade”须填整数，“2.5”不是整数，请重新输入!"));
 
-    // Whole-number fields round a fraction half to even.
+    // The field itself rounds a fraction half to even.
     for (const auto &[typed, kept] : {std::pair{"2.5", 2}, std::pair{"3.5", 4}, std::pair{" 6.5 ", 6}}) {
-        ASSERT_TRUE(model.setData(model.index(0, grade), QString::fromLatin1(typed), Qt::EditRole));
+        ASSERT_TRUE(model.setValue(0, grade, QString::fromLatin1(typed)));
         EXPECT_TRUE(model.commitRow());
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT Grade FROM tsubdim WHERE rowid=1")).toInt(), kept) << typed;
     }

@@ -268,6 +268,49 @@ TEST_F(Evaluation, WeightedSumsBlankWithoutScores)
     EXPECT_EQ(column(u("数学"), kXueqi, target).mid(0, 3), (QStringList{u("87"), u("24"), QString()}));
 }
 
+// A weight cell reads what is typed by the one number rule, never rewriting
+// it as it is typed: a text that is no percentage is refused naming its
+// column and leaves the stored weight; empty or 0 stores 25.
+TEST_F(Evaluation, AWeightCellIsReadWholeOrRefusedByItsColumn)
+{
+    UiRecorder ui;
+    frmScoreZongPingSet d;
+    openOn(d);
+    RecordsetModel *m = d.grid->model();
+    const int col = m->columnIndex(u("Score1"));
+    int row = -1;
+    for (int r = 0; r < m->storedRowCount(); ++r)
+        if (m->text(r, 2) == u("数学"))
+            row = r;
+    ASSERT_GE(row, 0);
+    const auto weight = [&] { return scalar(u("SELECT Score1 FROM TSubBLInZP WHERE Year=? AND Sub='数学'"), {year}); };
+    const struct {
+        const char *typed;
+        double stored;    // after the row is stored
+        const char *told; // the refusal, naming the column
+    } cases[] = {
+        {"abc", 30, "“成绩① %”须填数字，“abc”不是数字，请重新输入!"},
+        {"2O0", 30, "“成绩① %”须填数字，“2O0”不是数字，请重新输入!"},
+        {"1e3", 30, "“成绩① %”须填数字，“1e3”不是数字，请重新输入!"},
+        {"-5", 30, "“成绩① %”不能是负数(填的是“-5”)，请重新输入!"},
+        {"150", 30, "“成绩① %”不能大于100(填的是“150”)，请重新输入!"},
+        {"８５", 85, nullptr},
+        {" 40.5 ", 40.5, nullptr},
+        {"", 25, nullptr},
+        {"0", 25, nullptr},
+    };
+    for (const auto &c : cases) {
+        gDB.exec(u("UPDATE TSubBLInZP SET Score1=30 WHERE Year=? AND Sub='数学'"), {year});
+        m->refresh();
+        ui.messages.clear();
+        const bool taken = m->setData(m->index(row, col), u(c.typed), Qt::EditRole);
+        EXPECT_EQ(taken, c.told == nullptr) << c.typed;
+        d.grid->commit();
+        EXPECT_EQ(weight().toDouble(), c.stored) << c.typed;
+        EXPECT_EQ(ui.texts(), c.told ? QStringList{u(c.told)} : QStringList()) << c.typed;
+    }
+}
+
 TEST_F(Evaluation, TargetAmongItsSourcesIsRefusedBeforeTheQuestion)
 {
     UiRecorder ui(UiRecorder::Strict);
@@ -283,17 +326,9 @@ TEST_F(Evaluation, TargetAmongItsSourcesIsRefusedBeforeTheQuestion)
 
 TEST(EvaluationText, WeightCellsAndThreeSourcesOnTwoLines)
 {
-    const struct {
-        const char *typed, *shown;
-    } typing[] = {{"150", "15"}, {"80", "80"}, {"8.", "8."}, {"abc", "0"}, {"", ""}};
-    for (const auto &c : typing) {
-        QString text = u(c.typed);
-        filterWeightText(text);
-        EXPECT_EQ(text, u(c.shown)) << c.typed;
-    }
-    EXPECT_EQ(weightStoredValue(QString()).toInt(), 25);
-    EXPECT_EQ(weightStoredValue(u("0")).toInt(), 25);
-    EXPECT_EQ(weightStoredValue(u("30")).toString(), u("30"));
+    EXPECT_EQ(weightStoredValue(QVariant()).toInt(), 25);
+    EXPECT_EQ(weightStoredValue(0.0).toInt(), 25);
+    EXPECT_EQ(weightStoredValue(30.0).toDouble(), 30.0);
 
     ZongPingSources sources;
     sources[0] = {u("上学期"), u("期中考")};

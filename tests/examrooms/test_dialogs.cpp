@@ -3,6 +3,7 @@
 
 #include "QtApp.h"
 #include "RoomsFixture.h"
+#include "WriteRightsSupport.h"
 
 #include "examrooms/frmCalKSNums.h"
 #include "examrooms/frmKaoShiBianPai.h"
@@ -74,6 +75,40 @@ struct Dialogs : RoomsFixture {
     }
 };
 
+// The arrangement reads its class count and its top-N box by the one
+// number rule: an empty class count is no 0, a top N that does not read
+// whole is no number; each is refused by name and nothing is arranged.
+TEST_F(Dialogs, TheArrangementRefusesABoxThatHoldsNoNumber)
+{
+    addClass(1, 3);
+    addRoom(1);
+    auto d = arrangement();
+    const struct {
+        int method;
+        QLineEdit *box;
+        const char *typed, *told;
+    } cases[] = {
+        {0, d->TxtCls, "", "“班级数”不能为空，请填上数字!"},
+        {0, d->TxtCls, "-85", "“班级数”不能是负数(填的是“-85”)，请重新输入!"},
+        {0, d->TxtCls, "2.7", "“班级数”须填整数，“2.7”不是整数，请重新输入!"},
+        {2, d->txtQianNMing, "", "“随机编排前几名”不能为空，请填上数字!"},
+        {2, d->txtQianNMing, "85abc", "“随机编排前几名”须填数字，“85abc”不是数字，请重新输入!"},
+        {2, d->txtQianNMing, "1e3", "“随机编排前几名”须填数字，“1e3”不是数字，请重新输入!"},
+        {2, d->txtQianNMing, "40000", "“随机编排前几名”不能大于32767(填的是“40000”)，请重新输入!"},
+    };
+    for (const auto &c : cases) {
+        d->optMethod[size_t(c.method)]->setChecked(true);
+        const QString kept = c.box->text();
+        c.box->setText(QString::fromUtf8(c.typed));
+        ui.messages.clear();
+        const QByteArray before = databaseHash();
+        d->CmdBianPai->click();
+        EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8(c.told)}) << c.typed;
+        EXPECT_EQ(databaseHash(), before) << c.typed;
+        c.box->setText(kept);
+    }
+}
+
 TEST_F(Dialogs, TheDefaultRunGroupsEveryClassAndInterleavesThem)
 {
     addClass(1, 3);
@@ -128,7 +163,7 @@ TEST_F(Dialogs, ChecksRefuseBeforeAnythingRuns)
     d->optMethod[2]->click();
     d->txtQianNMing->setText(QString());
     d->CmdBianPai->click();
-    EXPECT_TRUE(ui.last().contains(QStringLiteral("随机编排 前"))) << qPrintable(ui.last());
+    EXPECT_TRUE(ui.last().contains(QStringLiteral("随机编排前几名"))) << qPrintable(ui.last());
     d->txtQianNMing->setText(QStringLiteral("40000"));
     d->CmdBianPai->click();
     EXPECT_TRUE(ui.last().contains(QStringLiteral("32767"))) << qPrintable(ui.last());
@@ -168,8 +203,9 @@ TEST_F(Dialogs, TheMethodsShowTheirControls)
     }
     EXPECT_TRUE(d->CheckJianGe->isVisible()); // left as method 3 showed it
 
-    // N is typed as a number and kept whole once the box is left; a
-    // negative N stays for the run's check to refuse, never made positive.
+    // N is typed as a number and keeps its whole part once the box is
+    // left; a negative N stays for the run's check to refuse, never made
+    // positive.
     const struct {
         const char *typed, *kept;
     } texts[] = {{"12.7", "12"}, {"-5", "-5"}, {"12a", "12"}, {"a", ""}};
@@ -342,13 +378,16 @@ TEST_F(Dialogs, RoomParameters)
     // A count that is no whole number is refused, never taken as 0.
     const struct {
         const char *text, *message;
-    } bad[] = {{"", "考室个数必须是整数!"},
-               {"2.5", "考室个数必须是整数!"},
+    } bad[] = {{"", "“考室所需总数”不能为空，请填上数字!"},
+               {"-85", "“考室所需总数”不能是负数(填的是“-85”)，请重新输入!"},
+               {"85abc", "“考室所需总数”须填数字，“85abc”不是数字，请重新输入!"},
+               {"1e3", "“考室所需总数”须填数字，“1e3”不是数字，请重新输入!"},
                {"abc", "“考室所需总数”须填数字，“abc”不是数字，请重新输入!"}};
     for (const auto &b : bad) {
         d->CmbKaoShiNums->setEditText(QString::fromUtf8(b.text));
+        const QByteArray before = databaseHash();
         d->CmdApplyKaoShiNums->click();
-        EXPECT_EQ(roomRows().size(), 10) << b.text;
+        EXPECT_EQ(databaseHash(), before) << b.text;
         EXPECT_EQ(ui.last(), QString::fromUtf8(b.message));
     }
 
@@ -531,18 +570,24 @@ TEST_F(Dialogs, RoomCount)
     EXPECT_EQ(d.cmdQuit->mapTo(&d, QPoint()), quit);
 }
 
-TEST_F(Dialogs, ACountOfZeroOrLessAsksBeforeEveryRoomGoes)
+TEST_F(Dialogs, ACountOfZeroAsksBeforeEveryRoomGoes)
 {
     auto d = rooms();
     gDB.exec(QStringLiteral("UPDATE tKaoShiCanShu SET KaoShiDiDian='一楼' WHERE [index]=1"));
     const QString before = examRooms();
     ASSERT_EQ(before.count(QLatin1Char('\n')), 10);
-    // One stray "-" before the 3.
+    // One stray "-" before the 3 is no count: refused by name, nothing asked.
     d->CmbKaoShiNums->setEditText(QString());
     typeKeys(d->CmbKaoShiNums->lineEdit(), QStringLiteral("-3"));
+    ui.messages.clear();
+    d->CmdApplyKaoShiNums->click();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("“考室所需总数”不能是负数(填的是“-3”)，请重新输入!")});
+    EXPECT_EQ(examRooms(), before);
+
+    d->CmbKaoShiNums->setEditText(QStringLiteral("0"));
     ui.answers = {MsgResult::No};
     d->CmdApplyKaoShiNums->click();
-    EXPECT_EQ(ui.last(), QStringLiteral("考室个数为-3，应用后将删除") + year + xueqi + testt
+    EXPECT_EQ(ui.last(), QStringLiteral("考室个数为0，应用后将删除") + year + xueqi + testt
                              + QStringLiteral("的全部10个考室(连同其排列方式和考室地点)。\r\n您确定要删除这些考室吗?"));
     EXPECT_EQ(ui.messages.back().buttons, MsgButtons::YesNo);
     EXPECT_EQ(examRooms(), before);
@@ -554,7 +599,6 @@ TEST_F(Dialogs, ACountOfZeroOrLessAsksBeforeEveryRoomGoes)
     EXPECT_EQ(d->grid->model()->storedRowCount(), 0);
     // Nothing left to delete: nothing asked.
     ui.messages.clear();
-    d->CmbKaoShiNums->setEditText(QStringLiteral("0"));
     d->CmdApplyKaoShiNums->click();
     EXPECT_TRUE(ui.messages.empty());
 }

@@ -106,8 +106,14 @@ TEST_F(Students, ANewStudentGetsANameRecordAndTheRowsYearAndGrade)
     EXPECT_EQ(r[0][3].toInt(), 0);
     EXPECT_EQ(scalar(u("SELECT StName FROM tStu WHERE Id=?"), {r[0][4]}).toString(), u("新同学"));
 
-    // "3班" typed into 班级 stores 3; under "所有班级" an empty 班级 takes -1.
-    model().setData(model().index(row, StsCol::Cls), u("5班"), Qt::EditRole);
+    // 班级 reads a number whole: "5班" is refused by the column's name, 5
+    // is stored; under "所有班级" an empty 班级 takes -1.
+    {
+        UiRecorder said;
+        EXPECT_FALSE(model().setData(model().index(row, StsCol::Cls), u("5班"), Qt::EditRole));
+        EXPECT_EQ(said.texts(), QStringList{u("“班级”须填数字，“5班”不是数字，请重新输入!")});
+    }
+    model().setData(model().index(row, StsCol::Cls), u("5"), Qt::EditRole);
     ASSERT_TRUE(model().commitRow());
     EXPECT_EQ(countOf(u("SELECT cls FROM tXNCN WHERE StName='新同学'")), 5);
     pickClass(u("所有班级"));

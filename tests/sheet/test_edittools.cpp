@@ -418,13 +418,13 @@ TEST_F(EditTools, AutoFillBoxesTakeNumbersAsTyped)
         EXPECT_EQ(column(w, chinese), before);
     }
 
-    // The rows: a whole-number box.
+    // The rows: a whole-number box that rounds half to even, 2.7 to 3.
     ui.messages.clear();
     type(d.txtEndRow, "2.7");
     d.txtStartValue->setText(u("60"));
     d.txtJianGe->setText(u("1"));
     d.CmdOK_Click();
-    EXPECT_EQ(column(w, chinese).mid(0, 3), list({"60", "61", "87.5"}));
+    EXPECT_EQ(column(w, chinese).mid(0, 3), list({"60", "61", "62"}));
 }
 
 // A click leaves one cell selected; that is no block to fill, so the rows
@@ -510,9 +510,9 @@ TEST_F(EditTools, AutoFillRefusalsAndTyping)
     EXPECT_EQ(d.windowTitle(), u("数据自动填充(同值填充)"));
 
     // Nothing is rewritten as it is typed; the boxes are read whole at the
-    // fill: a row box keeps the whole part, a sign or a text that is no
-    // number is refused with the box's name, never turned into another
-    // number.
+    // fill: a row box rounds a fraction half to even, a sign or a text that
+    // is no number is refused with the box's name, never turned into
+    // another number.
     d.Option[0]->click();
     d.txtJianGe->setText(u("1"));
     const struct {
@@ -531,7 +531,7 @@ TEST_F(EditTools, AutoFillRefusalsAndTyping)
         d.CmdOK_Click();
         EXPECT_TRUE(ui.last().contains(u(t.message))) << ui.last().toStdString();
     }
-    d.txtStartRow->setText(u("2.6"));
+    d.txtStartRow->setText(u("1.6"));
     d.txtStartValue->setText(u("70"));
     d.CmdOK_Click();
     EXPECT_EQ(d.txtStartRow->text(), u("2"));

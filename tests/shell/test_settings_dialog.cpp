@@ -341,12 +341,55 @@ TEST_F(SettingsDialog, SubjectLimitsConvertFromTheFullMarkAndPercentagesStayInRa
             row = r;
     ASSERT_GE(row, 0);
     d->CheckAutoHuanShuan->setChecked(true);
-    type(g, row, 4, u("-150"));
+    type(g, row, 4, u(" 150 "));
     g->commit();
-    EXPECT_EQ(gDB.rows(u("SELECT Maxs, Es, liang, Jige, lowS FROM tsubdim WHERE year=? AND Grade=1 AND Subject='语文'"),
-                       {kYear})
-                  .front(),
-              (QVariantList{150.0, 135.0, 120.0, 90.0, 30.0}));
+    const auto lines = [&] {
+        return gDB
+            .rows(u("SELECT Maxs, Es, liang, Jige, lowS FROM tsubdim WHERE year=? AND Grade=1 AND Subject='语文'"),
+                  {kYear})
+            .front();
+    };
+    EXPECT_EQ(lines(), (QVariantList{150.0, 135.0, 120.0, 90.0, 30.0}));
+
+    // A full mark that does not read whole, or a percentage box that holds
+    // no percentage while the conversion is on, refuses the cell by name:
+    // no line is left above another, nothing is stored.
+    const struct {
+        QLineEdit *box;
+        const char *percent, *fullMark, *told;
+    } refused[] = {
+        {nullptr, "", "-85", "“满分”不能是负数(填的是“-85”)，请重新输入!"},
+        {nullptr, "", "85abc", "“满分”须填数字，“85abc”不是数字，请重新输入!"},
+        {nullptr, "", "2O0", "“满分”须填数字，“2O0”不是数字，请重新输入!"},
+        {nullptr, "", "1e3", "“满分”须填数字，“1e3”不是数字，请重新输入!"},
+        {d->txtEs, "9O", "200", "“优秀分的百分数”须填数字，“9O”不是数字，请重新输入!"},
+        {d->txtJige, "120", "200", "“及格的百分数”不能大于100(填的是“120”)，请重新输入!"},
+        {d->txtlows, "-20", "200", "“低分的百分数”不能是负数(填的是“-20”)，请重新输入!"},
+    };
+    const auto reset = [&] {
+        d->txtEs->setText(u("90"));
+        d->txtLiang->setText(u("80"));
+        d->txtJige->setText(u("60"));
+        d->txtlows->setText(u("20"));
+    };
+    for (const auto &c : refused) {
+        if (c.box)
+            c.box->setText(u(c.percent));
+        ui.messages.clear();
+        const QByteArray before = databaseHash();
+        type(g, row, 4, u(c.fullMark));
+        g->commit();
+        EXPECT_EQ(ui.texts(), QStringList{u(c.told)}) << c.fullMark << " " << c.percent;
+        EXPECT_EQ(databaseHash(), before) << c.fullMark;
+        EXPECT_EQ(lines(), (QVariantList{150.0, 135.0, 120.0, 90.0, 30.0}));
+        reset();
+    }
+    // An empty box leaves its line as it was.
+    d->txtLiang->clear();
+    type(g, row, 4, u("１００"));
+    g->commit();
+    EXPECT_EQ(lines(), (QVariantList{100.0, 90.0, 120.0, 60.0, 20.0}));
+    reset();
 
     // Typed key by key: letters are refused; what converts is the number
     // the box holds, nothing for a negative one or one above 100.

@@ -1,6 +1,7 @@
 #include "RecordsetModel.h"
 
 #include "platform/ui/Messages.h"
+#include "platform/ui/NumberRule.h"
 
 #include <QBrush>
 
@@ -275,6 +276,36 @@ bool RecordsetModel::setValue(int row, int col, const QVariant &v)
     return true;
 }
 
+bool RecordsetModel::readTyped(int col, QVariant &value, QString *why) const
+{
+    const int f = fieldOf(col);
+    if (f < 0 || !m_rs || value.typeId() != QMetaType::QString || !m_columns[col].valueItems.isEmpty())
+        return true;
+    const FieldType type = m_rs->fieldDef(f).type;
+    const bool whole =
+        type == FieldType::Byte || type == FieldType::Integer || type == FieldType::Long || type == FieldType::Counter;
+    if (!whole && type != FieldType::Single && type != FieldType::Double)
+        return true;
+    const GridColumn &c = m_columns[col];
+    const NumberReading r = readNumberText(value.toString(), c.caption.isEmpty() ? c.dataField : c.caption,
+                                           !whole           ? NumberForm::Decimal
+                                           : c.numberRounds ? NumberForm::RoundedInteger
+                                                            : NumberForm::Integer,
+                                           c.numberSigned ? NumberForm::Signed : NumberForm::Unsigned, c.numberMost);
+    if (r.state == NumberReading::Refused) {
+        if (why)
+            *why = r.why;
+        return false;
+    }
+    if (r.state == NumberReading::Empty)
+        value = QVariant();
+    else if (whole)
+        value = qlonglong(r.value);
+    else
+        value = r.value;
+    return true;
+}
+
 bool RecordsetModel::setData(const QModelIndex &idx, const QVariant &typed, int role)
 {
     if (!idx.isValid() || !m_rs || !m_rs->updatable())
@@ -291,6 +322,11 @@ bool RecordsetModel::setData(const QModelIndex &idx, const QVariant &typed, int 
                 break;
             }
     } else {
+        return false;
+    }
+    QString why;
+    if (role == Qt::EditRole && !readTyped(col, v, &why)) {
+        msgInfo(why);
         return false;
     }
     struct EditRow {

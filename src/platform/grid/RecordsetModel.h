@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <limits>
 #include <memory>
 
 // One column of a bound grid: which field it shows and how.
@@ -26,6 +27,13 @@ struct GridColumn {
     bool cellButton = false;   // the current cell shows a button (BoundGrid::onCellButton)
     // Stored value -> text shown; the editor offers the texts.
     QList<QPair<QVariant, QString>> valueItems;
+    // What is typed into a number field's cell is read by the one number
+    // rule and refused, named by the caption, when it does not read whole:
+    // a sign only where the column takes one, a fraction in a whole-number
+    // field only where the column rounds it (half to even).
+    bool numberSigned = false;
+    bool numberRounds = false;
+    double numberMost = std::numeric_limits<double>::infinity();
 };
 
 // The rows of a Recordset as a table model, with the row buffer of a bound
@@ -70,6 +78,10 @@ public:
     // Cell values: the pending edit of the row when there is one.
     QVariant value(int row, int col) const;
     QString text(int row, int col) const;
+    // How a column reads a text typed into it: a number field's by the
+    // number rule (an empty text is Null), any other field's as it is.
+    // False, with the refusal's message, for a text the rule refuses.
+    bool readTyped(int col, QVariant &value, QString *why) const;
     // Sets a cell of a row through the row buffer, as typing would, but
     // without the edit hooks. Returns false for a row or column out of range.
     bool setValue(int row, int col, const QVariant &value);

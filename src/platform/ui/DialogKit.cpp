@@ -1,10 +1,10 @@
 #include "DialogKit.h"
 
 #include "Messages.h"
+#include "NumberRule.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
-#include <QRegularExpression>
 #include <QStatusTipEvent>
 #include <QTabWidget>
 #include <QToolTip>
@@ -73,45 +73,6 @@ private:
     CancelOnEscape *m_filter;
 };
 
-QChar plainForm(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'０' && u <= u'９')
-        return QChar(u'0' + (u - u'０'));
-    if (u == u'．' || u == u'。')
-        return QLatin1Char('.');
-    if (u == u'－')
-        return QLatin1Char('-');
-    return c;
-}
-
-// Whether text can stand in a number box: digits, at most one point, a
-// sign only in front, blanks only around. It need not be a number yet.
-bool numberLike(const QString &text)
-{
-    const QString t = text.trimmed();
-    bool point = false;
-    for (int i = 0; i < t.size(); ++i) {
-        const QChar c = t.at(i);
-        if (c.isDigit() && c.unicode() < 128)
-            continue;
-        if (c == QLatin1Char('.') && !point)
-            point = true;
-        else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i == 0)
-            continue;
-        else
-            return false;
-    }
-    return true;
-}
-
-QString plainText(QString text)
-{
-    for (QChar &c : text)
-        c = plainForm(c);
-    return text;
-}
-
 class NumberGuard : public QValidator {
 public:
     NumberGuard(QLineEdit *box, const QString &name, NumberBox::Kind kind, NumberBox::Sign sign)
@@ -125,10 +86,10 @@ public:
     State validate(QString &input, int &) const override
     {
         // Same length either way, so the cursor stays where it was.
-        input = plainText(input);
+        input = numberrule::plainText(input);
         const QString hint = QStringLiteral("“%1”只能输入数字，刚才按的键没有输入").arg(shownName());
         // A text the program put there is no typing to police.
-        if (numberLike(input) || !numberLike(plainText(m_shown))) {
+        if (numberrule::numberLike(input) || !numberrule::numberLike(numberrule::plainText(m_shown))) {
             if (m_box->statusTip() == hint)
                 m_box->setStatusTip(QString());
             return Acceptable;
@@ -145,6 +106,7 @@ public:
 
     NumberReading read() const { return readNumberText(m_box->text(), shownName(), m_kind, m_sign, m_most); }
     void setMost(double most) { m_most = most; }
+    QString name() const { return shownName(); }
 
     // Cleans the box; false for a text it cannot take.
     bool clean() const
@@ -255,7 +217,9 @@ std::optional<double> NumberBox::value() const
 
 void NumberBox::setValue(double v)
 {
-    setText(m_kind == Integer ? QString::number(std::llround(v)) : QString::number(v, 'g', 15));
+    setText(m_kind == Decimal     ? QString::number(v, 'g', 15)
+            : m_kind == WholePart ? QString::number(qint64(std::floor(v)))
+                                  : QString::number(qint64(numberrule::roundHalfEven(v))));
 }
 
 void makeNumberBox(QLineEdit *box, const QString &name, NumberBox::Kind kind, NumberBox::Sign sign)
@@ -274,46 +238,6 @@ void setNumberBoxMost(QLineEdit *box, double most)
 bool isNumberBox(const QLineEdit *box)
 {
     return guardOf(box) != nullptr;
-}
-
-NumberReading readNumberText(const QString &typed, const QString &name, NumberBox::Kind kind, NumberBox::Sign sign,
-                             double most)
-{
-    NumberReading r;
-    const QString text = plainText(typed).trimmed();
-    if (text.isEmpty())
-        return r;
-    bool ok = numberLike(text);
-    double v = ok ? text.toDouble(&ok) : 0;
-    r.state = NumberReading::Refused;
-    if (!ok || !std::isfinite(v)) {
-        r.why = QStringLiteral("“%1”须填数字，“%2”不是数字，请重新输入!").arg(name, typed);
-        return r;
-    }
-    if (v < 0 && sign == NumberBox::Unsigned) {
-        r.why = QStringLiteral("“%1”不能是负数(填的是“%2”)，请重新输入!").arg(name, typed);
-        return r;
-    }
-    if (v > most) {
-        r.why = QStringLiteral("“%1”不能大于%2(填的是“%3”)，请重新输入!").arg(name, QString::number(most, 'g', 15), typed);
-        return r;
-    }
-    if (kind == NumberBox::Integer) {
-        v = std::trunc(v);
-        if (std::abs(v) > 2147483647.0) {
-            r.why = QStringLiteral("“%1”的数“%2”太大，请重新输入!").arg(name, typed);
-            return r;
-        }
-        r.text = QString::number(qint64(v));
-    } else {
-        static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-        r.text = plain.match(text).hasMatch() ? text : QString::number(v, 'g', 15);
-    }
-    if (v == 0)
-        v = 0; // no "-0"
-    r.state = NumberReading::Number;
-    r.value = v;
-    return r;
 }
 
 QString numberBoxText(const QLineEdit *box)
@@ -349,10 +273,23 @@ bool takeNumberBox(QLineEdit *box)
     return false;
 }
 
-bool takeNumberBoxes(QWidget *window)
+bool takeFilledNumberBox(QLineEdit *box)
+{
+    if (!takeNumberBox(box))
+        return false;
+    const NumberGuard *guard = guardOf(box);
+    if (!guard || guard->read().state != NumberReading::Empty)
+        return true;
+    showPageOf(box);
+    box->setFocus();
+    msgInfo(QStringLiteral("“%1”不能为空，请填上数字!").arg(guard->name()));
+    return false;
+}
+
+bool takeNumberBoxes(QWidget *window, const QWidget *except)
 {
     for (QLineEdit *box : window->findChildren<QLineEdit *>())
-        if (!takeNumberBox(box))
+        if (!(except && except->isAncestorOf(box)) && !takeNumberBox(box))
             return false;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListBoxAdapters.h"
+#include "NumberRule.h"
 
 #include <QListWidget>
 #include <QLineEdit>
@@ -47,23 +48,23 @@ QProgressBar *progressBar(QWidget *parent);
 // a second point, a sign after the first place) is refused as a whole, and
 // the box's status hint says so. Full-width digits, point and minus from a
 // Chinese input method are taken as their plain forms. Leaving the box, and
-// reading it before a button's work, cleans the whole text: a whole-number
-// box keeps the whole part (25.7 gives 25). A text that is no number it
-// takes (a lone "-" or ".", a negative number in a box without sign, a
-// whole number past 32 bits) is refused when read, with a message naming
-// the box, never turned into another number.
-class NumberBox : public QLineEdit {
+// reading it before a button's work, cleans the whole text (blanks around
+// it, full-width forms). A text that is no number it takes (a lone "-" or
+// ".", "12abc", "1e3", a negative number in a box without sign, a fraction
+// in a whole-number box, a whole number past 32 bits) is refused when
+// read, with a message naming the box, never turned into another number.
+// A whole-number box refuses a fraction unless it is declared to read one
+// (RoundedInteger: half to even, 2.5 is 2; WholePart: 2.7 is 2).
+// The kinds and signs are those of NumberForm (NumberRule.h).
+class NumberBox : public QLineEdit, public NumberForm {
 public:
-    enum Kind { Integer, Decimal };
-    enum Sign { Unsigned, Signed };
-
     explicit NumberBox(Kind kind = Decimal, Sign sign = Unsigned, QWidget *parent = nullptr);
 
     // The number shown, nothing while the box is empty or holds no number
     // it takes.
     std::optional<double> value() const;
     // Shows v in its shortest form ("1.5", "21"); a whole-number box
-    // shows it rounded.
+    // shows it as it reads it.
     void setValue(double v);
 
 private:
@@ -79,18 +80,8 @@ void makeNumberBox(QLineEdit *box, const QString &name, NumberBox::Kind kind,
 void setNumberBoxMost(QLineEdit *box, double most);
 bool isNumberBox(const QLineEdit *box);
 
-// What a number box's text reads as, taken whole.
-struct NumberReading {
-    enum State { Empty, Number, Refused } state = Empty;
-    double value = 0;
-    QString text; // the clean text of a number
-    QString why;  // for a refused text: the message, naming the box
-};
-NumberReading readNumberText(const QString &text, const QString &name, NumberBox::Kind kind, NumberBox::Sign sign,
-                             double most = std::numeric_limits<double>::infinity());
-
-// The clean text of the number a box holds as it stands ("25" for 25.7 in
-// a whole-number box), empty while it holds none it takes: for what follows
+// The clean text of the number a box holds as it stands ("26" for 25.7 in
+// a box that rounds), empty while it holds none it takes: for what follows
 // the box while it is typed into (a list of classes).
 QString numberBoxText(const QLineEdit *box);
 // The number a box holds as it stands, nothing while it is empty or holds
@@ -101,8 +92,12 @@ std::optional<double> numberBoxValue(const QLineEdit *box);
 // text it cannot take: the message naming the box is shown and the box
 // gets the focus. An empty box passes; the caller decides what empty means.
 bool takeNumberBox(QLineEdit *box);
-// The same for every number box of a window, before a button's work.
-bool takeNumberBoxes(QWidget *window);
+// The same for a box the button cannot do without: an empty box is refused
+// too, with a message naming it.
+bool takeFilledNumberBox(QLineEdit *box);
+// The same for every number box of a window, before a button's work;
+// the boxes inside except (a panel the work does not read) are left.
+bool takeNumberBoxes(QWidget *window, const QWidget *except = nullptr);
 
 // A list of tick boxes (classes, subjects). The ListBox view lets the list
 // fillers and selection readers work on it.

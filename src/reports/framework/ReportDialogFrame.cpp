@@ -363,7 +363,7 @@ QWidget *ReportDialogFrame::buildTableTab()
         cg->addWidget(label(QString::fromUtf16(captions[i].first), columns), i / 2, (i % 2) * 3);
         cg->addWidget(boxes[i], i / 2, (i % 2) * 3 + 1);
         cg->addWidget(label(QString::fromUtf16(captions[i].second), columns), i / 2, (i % 2) * 3 + 2);
-        guardNumber(boxes[i], QString::fromUtf16(captions[i].first), i == 0 ? NumberBox::Integer : NumberBox::Decimal);
+        guardNumber(boxes[i], QString::fromUtf16(captions[i].first), i == 0 ? NumberBox::WholePart : NumberBox::Decimal);
     }
     grid->addWidget(columns, 1, 1);
     grid->setRowStretch(2, 1);

@@ -190,6 +190,7 @@ public:
     Exam topXExam() const override;
     int topXScope() const override;
     int topXRange() const override;
+    bool topXTakeBoxes() override;
     float topXThreshold() const override;
     qint32 topXRankLimit() const override;
     QStringList topXSubjects() const override;

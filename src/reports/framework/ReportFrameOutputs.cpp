@@ -4,6 +4,7 @@
 #include "ReportFiles.h"
 #include "ReportPage.h"
 #include "ReportRun.h"
+#include "StatsRangePanel.h"
 #include "core/Selections.h"
 #include "db/Globals.h"
 #include "platform/canvas/PaperTable.h"
@@ -173,7 +174,7 @@ void ReportDialogFrame::runCanvasOutput(const std::function<void(ReportCanvas &)
 
 void ReportDialogFrame::CmdPreview_Click()
 {
-    if (!takeNumberBoxes(this) || !checkRptSelection())
+    if (!takeNumberBoxes(this, m_rangePanel) || !checkRptSelection())
         return;
     runCanvasOutput([this](ReportCanvas &r) { previewer()(r, this); });
 }
@@ -199,7 +200,7 @@ bool exportTold(ReportCanvas &r, CanvasFormat format, const QString &file)
 
 void ReportDialogFrame::cmdExcel_Click()
 {
-    if (!takeNumberBoxes(this) || !checkRptSelection())
+    if (!takeNumberBoxes(this, m_rangePanel) || !checkRptSelection())
         return;
     const QString chosen = fileDialog({true, QStringLiteral("保存Excel文件"), ReportFilters::excel(), {}, {}});
     if (chosen.isEmpty())
@@ -218,7 +219,7 @@ void ReportDialogFrame::cmdExcel_Click()
 
 void ReportDialogFrame::Cmdhtml_Click()
 {
-    if (!takeNumberBoxes(this) || !checkRptSelection())
+    if (!takeNumberBoxes(this, m_rangePanel) || !checkRptSelection())
         return;
     const QString chosen = fileDialog({true, QStringLiteral("保存web 页文件"), ReportFilters::web(), {}, {}});
     if (chosen.isEmpty())
@@ -232,7 +233,7 @@ void ReportDialogFrame::Cmdhtml_Click()
 
 void ReportDialogFrame::CmdSaveAS_Click()
 {
-    if (!takeNumberBoxes(this) || !checkRptSelection())
+    if (!takeNumberBoxes(this, m_rangePanel) || !checkRptSelection())
         return;
     int filter = 1;
     const QString chosen =
@@ -256,7 +257,7 @@ void ReportDialogFrame::documentFailed(const AppError &e)
 
 void ReportDialogFrame::cmdWord_Click()
 {
-    if (!m_job.hasDocument() || !takeNumberBoxes(this) || !checkRptSelection())
+    if (!m_job.hasDocument() || !takeNumberBoxes(this, m_rangePanel) || !checkRptSelection())
         return;
     const QString chosen = fileDialog({true, QStringLiteral("保存Word文件"), ReportFilters::word(), {}, {}});
     if (chosen.isEmpty())

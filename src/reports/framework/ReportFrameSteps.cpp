@@ -531,7 +531,7 @@ void ReportDialogFrame::optStudents_Click(int)
 
 void ReportDialogFrame::CmdApply_Click()
 {
-    if (!takeNumberBoxes(this))
+    if (!m_rangePanel->takeBoxes())
         return;
     try {
         const StatsApplyResult result = applyStatsRange(dialogExam(), statsApplyRequest());
@@ -596,6 +596,11 @@ int ReportDialogFrame::topXScope() const
 int ReportDialogFrame::topXRange() const
 {
     return chosenIndex(OptFanWei.data(), 4, 0);
+}
+
+bool ReportDialogFrame::topXTakeBoxes()
+{
+    return m_rangePanel->takeBoxes();
 }
 
 float ReportDialogFrame::topXThreshold() const

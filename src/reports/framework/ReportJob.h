@@ -32,6 +32,9 @@ public:
     virtual Exam topXExam() const = 0;                 // year, semester, exam type, grade
     virtual int topXScope() const = 0;                 // 0..2
     virtual int topXRange() const = 0;                 // 0..3
+    // Takes the range box the chosen range reads, before anything is
+    // stored: false, told with the box's name, when it holds no number.
+    virtual bool topXTakeBoxes() { return true; }
     virtual float topXThreshold() const = 0;           // of range 1
     virtual qint32 topXRankLimit() const = 0;          // of range 2
     virtual QStringList topXSubjects() const = 0;      // of the ranking, without the total

@@ -24,11 +24,6 @@ int checkedOf(const QRadioButton *const *buttons, int count)
     return 0;
 }
 
-double boxValue(const QLineEdit *box)
-{
-    return numberBoxValue(box).value_or(0);
-}
-
 } // namespace
 
 StatsRangePanel::StatsRangePanel(QWidget *parent) : QWidget(parent)
@@ -48,7 +43,8 @@ StatsRangePanel::StatsRangePanel(QWidget *parent) : QWidget(parent)
     txtZongFen->setObjectName(QStringLiteral("txtZongFen"));
     txtNjQianJiming->setObjectName(QStringLiteral("txtNjQianJiming"));
     makeNumberBox(txtZongFen, QStringLiteral("总分大于"), NumberBox::Decimal);
-    makeNumberBox(txtNjQianJiming, QStringLiteral("年段前几名"), NumberBox::Integer);
+    // A fraction of a rank is rounded half to even, 240.5 to 240.
+    makeNumberBox(txtNjQianJiming, QStringLiteral("年段前几名"), NumberBox::RoundedInteger);
     cmdClsQianJiming = new QPushButton(QStringLiteral("定义"), range);
     cmdClsQianJiming->hide();
     blnMingciBulianxu = new QCheckBox(QStringLiteral("名次不连续"), range);
@@ -86,6 +82,8 @@ StatsRangePanel::StatsRangePanel(QWidget *parent) : QWidget(parent)
 
 void StatsRangePanel::showRange(const TongjiFanWei &f)
 {
+    m_storedZongFen = f.zongFen;
+    m_storedNjMingci = f.njMingci;
     optStudents[size_t(std::clamp(f.scope, 0, 2))]->setChecked(true);
     OptFanWei[size_t(std::clamp(f.range, 0, 3))]->setChecked(true);
     txtZongFen->setText(QString::number(double(f.zongFen), 'g', 7));
@@ -104,17 +102,20 @@ int StatsRangePanel::scope() const
 
 float StatsRangePanel::threshold() const
 {
-    return float(boxValue(txtZongFen));
+    return float(numberBoxValue(txtZongFen).value_or(m_storedZongFen));
 }
 
 qint32 StatsRangePanel::rankLimit() const
 {
-    return qint32(boxValue(txtNjQianJiming));
+    return qint32(numberBoxValue(txtNjQianJiming).value_or(m_storedNjMingci));
 }
 
 bool StatsRangePanel::takeBoxes()
 {
-    return takeNumberBox(txtZongFen) && takeNumberBox(txtNjQianJiming);
+    // Only the box the chosen range reads: a text left in the other one
+    // keeps the value stored.
+    QLineEdit *box = range() == 1 ? txtZongFen : range() == 2 ? txtNjQianJiming : nullptr;
+    return !box || takeFilledNumberBox(box);
 }
 
 RankStyle StatsRangePanel::rankStyle() const

@@ -15,8 +15,9 @@ struct TongjiFanWei;
 // The statistics range and the student scope with their 应用 button, as
 // every report dialog and the user-defined tables show them: one panel, so
 // that the same stored setting is read by the same number rules everywhere.
-// The threshold is a number box, the grade rank a whole-number box (2.7 is
-// 2); a text either cannot take is refused with the box's name.
+// The threshold is a number box, the grade rank a whole-number box that
+// rounds half to even (240.5 is 240); a text either cannot take is refused
+// with the box's name when the chosen range reads it.
 class StatsRangePanel : public QWidget {
 public:
     explicit StatsRangePanel(QWidget *parent = nullptr);
@@ -31,13 +32,20 @@ public:
     void showRange(const TongjiFanWei &f);
     int range() const;
     int scope() const;
-    // The boxes as the number rule reads them; 0 while empty or refused.
+    // The boxes as the number rule reads them; the value last shown from
+    // the store while a box is empty or holds a text it cannot take.
     float threshold() const;
     qint32 rankLimit() const;
-    // Cleans both boxes as when the user leaves them: false, told with the
-    // box's name, for a text one cannot take.
+    // Takes the box the chosen range reads (总分大于 for range 1, 年段前几名
+    // for range 2) as when the user leaves it: false, told with the box's
+    // name, for an empty box or a text it cannot take. The other box is
+    // not read.
     bool takeBoxes();
     // The request of 应用 without its subjects and classes.
     StatsApplyRequest request() const;
     RankStyle rankStyle() const;
+
+private:
+    float m_storedZongFen = 300;
+    qint32 m_storedNjMingci = 240;
 };

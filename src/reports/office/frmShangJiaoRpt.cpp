@@ -1,4 +1,5 @@
 #include "frmShangJiaoRpt.h"
+#include "platform/ui/DialogKit.h"
 
 #include "core/ExamRows.h"
 #include "core/RankQueries.h"
@@ -60,9 +61,10 @@ bool isEmptyText(const QLineEdit *box)
     return box->text().trimmed().isEmpty();
 }
 
+// The boxes were taken before (an empty one is refused by name).
 float boxValue(const QLineEdit *box)
 {
-    return box->text().trimmed().toFloat();
+    return float(numberBoxValue(box).value_or(0));
 }
 
 } // namespace

@@ -57,8 +57,7 @@ bool RankingDialog::normaliseRankBox(QLineEdit *box, int defaultValue, const QSt
     // above 32767 the report's numbers cannot hold it.
     if (!takeNumberBox(box))
         return false;
-    const QString taken = numberBoxText(box);
-    const qint64 value = taken.isEmpty() ? 0 : taken.toLongLong();
+    const qint64 value = qint64(numberBoxValue(box).value_or(0));
     box->setText(QString::number(value == 0 ? defaultValue : value));
     if (value <= 32767)
         return true;

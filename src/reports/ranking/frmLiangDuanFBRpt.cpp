@@ -32,7 +32,7 @@ frmLiangDuanFBRpt::frmLiangDuanFBRpt(const Exam &mainExam, QWidget *parent) : Ra
     for (int i = 0; i < 2; ++i) {
         grid->addWidget(new QLabel(QString::fromUtf8(rows[i].first), endsTab), i, 0);
         rows[i].second->setMaximumWidth(110);
-        guardNumber(rows[i].second, QString::fromUtf8(rows[i].first) + QStringLiteral("几名"), NumberBox::Integer);
+        guardNumber(rows[i].second, QString::fromUtf8(rows[i].first) + QStringLiteral("几名"), NumberBox::WholePart);
         grid->addWidget(rows[i].second, i, 1);
         grid->addWidget(new QLabel(QStringLiteral("名"), endsTab), i, 2);
     }
@@ -103,8 +103,8 @@ bool frmLiangDuanFBRpt::checkRptSelection()
 BothEndsSettings frmLiangDuanFBRpt::bothEndsSettings() const
 {
     BothEndsSettings b;
-    b.first = txtQianN->text().toInt();
-    b.last = txtHouN->text().toInt();
+    b.first = int(numberBoxValue(txtQianN).value_or(0));
+    b.last = int(numberBoxValue(txtHouN).value_or(0));
     b.scopeClass = getClsFromLabel(cmbcls->currentText());
     b.rankStyle = rankStyle();
     return b;

@@ -27,7 +27,7 @@ frmZFQianNRpt::frmZFQianNRpt(const Exam &mainExam, QWidget *parent) : RankingDia
         grid->addWidget(new QLabel(QString::fromUtf8(kRowNames[i]), topNTab), i, 0);
         txtFirstN[size_t(i)] = new QLineEdit(QString::number(kDefaults[i]), topNTab);
         txtFirstN[size_t(i)]->setMaximumWidth(110);
-        guardNumber(txtFirstN[size_t(i)], QString::fromUtf8(kRowNames[i]), NumberBox::Integer);
+        guardNumber(txtFirstN[size_t(i)], QString::fromUtf8(kRowNames[i]), NumberBox::WholePart);
         grid->addWidget(txtFirstN[size_t(i)], i, 1);
         grid->addWidget(new QLabel(QStringLiteral("名"), topNTab), i, 2);
         checkPrint[size_t(i)] = new QCheckBox(QStringLiteral("打印"), topNTab);
@@ -78,7 +78,7 @@ TopNSettings frmZFQianNRpt::topNSettings() const
     TopNSettings t;
     for (size_t i = 0; i < 4; ++i)
         if (checkPrint[i]->isChecked())
-            t.limits << qint16(txtFirstN[i]->text().toInt());
+            t.limits << qint16(int(numberBoxValue(txtFirstN[i]).value_or(0)));
     t.rankStyle = rankStyle();
     return t;
 }

@@ -34,7 +34,7 @@ void frmZongFenMingciDetailRpt::build()
     for (int i = 0; i < 3; ++i) {
         grid->addWidget(new QLabel(QString::fromUtf8(rows[i].first), bandTab), i, 0);
         rows[i].second->setMaximumWidth(110);
-        guardNumber(rows[i].second, QString::fromUtf8(rows[i].first), NumberBox::Integer);
+        guardNumber(rows[i].second, QString::fromUtf8(rows[i].first), NumberBox::WholePart);
         grid->addWidget(rows[i].second, i, 1);
         grid->addWidget(new QLabel(QStringLiteral("名"), bandTab), i, 2);
     }
@@ -82,7 +82,8 @@ bool frmZongFenMingciDetailRpt::checkRptSelection()
         || !normaliseRankBox(txtEnd, 500, QStringLiteral("终止名次"), bandTab))
         return false;
     const QString refusal =
-        rankBandRefusal(txtStart->text().toInt(), txtEnd->text().toInt(), txtjiange->text().toInt());
+        rankBandRefusal(int(numberBoxValue(txtStart).value_or(0)), int(numberBoxValue(txtEnd).value_or(0)),
+                        int(numberBoxValue(txtjiange).value_or(0)));
     if (refusal.isEmpty())
         return true;
     msgInfo(refusal);
@@ -92,9 +93,9 @@ bool frmZongFenMingciDetailRpt::checkRptSelection()
 RankBandSettings frmZongFenMingciDetailRpt::rankBandSettings() const
 {
     RankBandSettings b;
-    b.start = txtStart->text().toInt();
-    b.end = txtEnd->text().toInt();
-    b.width = txtjiange->text().toInt();
+    b.start = int(numberBoxValue(txtStart).value_or(0));
+    b.end = int(numberBoxValue(txtEnd).value_or(0));
+    b.width = int(numberBoxValue(txtjiange).value_or(0));
     b.rankStyle = rankStyle();
     return b;
 }

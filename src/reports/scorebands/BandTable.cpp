@@ -34,21 +34,9 @@ QVector<std::pair<float, float>> BandTable::rows() const
     return out;
 }
 
-void bandTypingText(QString &text)
-{
-    if (text.isEmpty() || isNumericText(text))
-        return;
-    if (text.size() == 1) {
-        text.clear();
-        return;
-    }
-    text = QString::number(scoreValue(text), 'g', 7);
-}
-
 void bandCellValue(QVariant &value)
 {
-    const QString text = value.toString().trimmed();
-    value = text.isEmpty() ? 0.0 : std::fabs(scoreValue(text));
+    value = value.isNull() ? 0.0 : value.toDouble();
 }
 
 QString bandDeleteQuestion(const QString &start, const QString &end)

@@ -22,11 +22,8 @@ struct BandTable {
     QVector<std::pair<float, float>> rows() const;
 };
 
-// What the grid lets a typed cell hold: a text that is no number is cut to
-// its leading number ("12a" gives 12, "ab" gives 0), a single character that
-// is no number is dropped.
-void bandTypingText(QString &text);
-// What a cell stores: empty is 0, a negative bound is stored positive.
+// What a cell stores, as the grid's number rule read it (no sign, no text
+// that is no number): an emptied cell stores 0.
 void bandCellValue(QVariant &value);
 
 // The question before a row is deleted.

@@ -55,7 +55,6 @@ ShuduanGrid::ShuduanGrid(QWidget *parent) : QWidget(parent)
     grid->model()->allowAddNew = true;
     grid->model()->allowUpdate = true;
     grid->model()->allowDelete = true;
-    grid->onCellTextChanged = [](int, QString &text) { bandTypingText(text); };
     grid->model()->beforeColUpdate = [](int, QVariant &value, bool &) { bandCellValue(value); };
     // A row stored from one subject's grid belongs to that subject.
     grid->model()->beforeUpdate = [this](int row, bool &) {

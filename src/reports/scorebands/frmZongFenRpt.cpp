@@ -252,6 +252,8 @@ void frmZongFenRpt::showSubjectMaxs(const QString &subject)
 
 void frmZongFenRpt::applyBySubject(const QString &subject)
 {
+    if (!topXTakeBoxes())
+        return;
     try {
         msgInfo(applySubjectRange(dialogExam(), statsApplyRequest(), subject).message);
     } catch (const AppError &e) {

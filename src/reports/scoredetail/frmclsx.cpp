@@ -124,6 +124,9 @@ void frmclsx::bindClsx(const QString &year, const QString &xueqi, const QString 
 
 void frmclsx::CmdApply_Click()
 {
+    // The caller's range box is read before anything is written.
+    if (!m_caller.topXTakeBoxes())
+        return;
     // The limit being typed counts.
     grid->commit();
     const Progress progress{[this](bool v) { ProBar->setVisible(v); },

@@ -99,7 +99,8 @@ TEST(NumberBox, LeavingOrReadingTheBoxCleansTheWholeTextOrRefusesItNamingTheBox)
 {
     qtApp();
     UiRecorder ui;
-    const auto D = NumberBox::Decimal, I = NumberBox::Integer;
+    const auto D = NumberBox::Decimal, I = NumberBox::Integer, R = NumberBox::RoundedInteger,
+               W = NumberBox::WholePart;
     const auto U = NumberBox::Unsigned, S = NumberBox::Signed;
     struct Case {
         NumberBox::Kind kind;
@@ -109,11 +110,27 @@ TEST(NumberBox, LeavingOrReadingTheBoxCleansTheWholeTextOrRefusesItNamingTheBox)
         const char *message;
     };
     const Case cases[] = {
-        {I, U, "25.7", "25", nullptr},
         {I, U, "", "", nullptr}, // empty passes; the dialog says what empty means
         {I, U, "２５", "25", nullptr},
+        {I, U, "８５", "85", nullptr},
         {I, U, " 30 ", "30", nullptr},
-        {I, S, "-3.9", "-3", nullptr},
+        {I, U, "25.0", "25", nullptr},
+        // A fraction in a whole-number box is refused, or read as the box
+        // says: rounded half to even, or its whole part.
+        {I, U, "25.7", nullptr, "“座位数”须填整数，“25.7”不是整数，请重新输入!"},
+        {I, S, "-3.9", nullptr, "“座位数”须填整数，“-3.9”不是整数，请重新输入!"},
+        {R, U, "2.7", "3", nullptr},
+        {R, U, "2.6", "3", nullptr},
+        {R, U, "240.5", "240", nullptr},
+        {R, U, "241.5", "242", nullptr},
+        {R, S, "-2.5", "-2", nullptr},
+        {W, U, "2.7", "2", nullptr},
+        {W, S, "-2.5", "-3", nullptr},
+        {R, U, "2.5abc", nullptr, "“座位数”须填数字，“2.5abc”不是数字，请重新输入!"},
+        {D, U, "2.7", "2.7", nullptr},
+        {D, U, "1e3", nullptr, "“座位数”须填数字，“1e3”不是数字，请重新输入!"},
+        {I, U, "2O0", nullptr, "“座位数”须填数字，“2O0”不是数字，请重新输入!"},
+        {D, U, "85abc", nullptr, "“座位数”须填数字，“85abc”不是数字，请重新输入!"},
         {D, U, "1.", "1", nullptr},
         {D, U, ".5", "0.5", nullptr},
         {D, U, "2.50", "2.50", nullptr},
@@ -144,7 +161,7 @@ TEST(NumberBox, LeavingOrReadingTheBoxCleansTheWholeTextOrRefusesItNamingTheBox)
     ui.messages.clear();
     QLineEdit box;
     makeNumberBox(&box, u("座位数"), I, U);
-    type(&box, u("25.7"));
+    type(&box, u(" 25"));
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(&box, &out);
     EXPECT_EQ(box.text(), u("25"));
@@ -157,7 +174,7 @@ TEST(NumberBox, LeavingOrReadingTheBoxCleansTheWholeTextOrRefusesItNamingTheBox)
 
     // A window's boxes are read in one call, which stops at the first refused.
     QDialog dialog;
-    auto *first = new QLineEdit(u("7.5"), &dialog);
+    auto *first = new QLineEdit(u("７"), &dialog);
     auto *second = new QLineEdit(u("-2"), &dialog);
     auto *plain = new QLineEdit(u("不是数字框"), &dialog);
     makeNumberBox(first, u("栏数"), I);
@@ -169,6 +186,15 @@ TEST(NumberBox, LeavingOrReadingTheBoxCleansTheWholeTextOrRefusesItNamingTheBox)
     second->setText(u("2"));
     EXPECT_TRUE(takeNumberBoxes(&dialog));
     EXPECT_EQ(plain->text(), u("不是数字框"));
+
+    // A box the button cannot do without refuses an empty text by name.
+    second->clear();
+    ui.messages.clear();
+    EXPECT_FALSE(takeFilledNumberBox(second));
+    EXPECT_EQ(ui.texts(), QStringList{u("“系数”不能为空，请填上数字!")});
+    second->setText(u(" 2 "));
+    EXPECT_TRUE(takeFilledNumberBox(second));
+    EXPECT_EQ(second->text(), u("2"));
 }
 
 TEST(NumberBox, ReadsANumberOnlyWhenItHoldsOne)

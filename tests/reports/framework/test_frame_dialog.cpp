@@ -1,5 +1,6 @@
 #include "platform/ui/DialogKit.h"
 #include "FrameFixture.h"
+#include "WriteRightsSupport.h"
 
 #include "core/StatsRange.h"
 #include "platform/canvas/ReportCanvas.h"
@@ -348,6 +349,62 @@ TEST_F(FrameFixture, ApplyUsesTheDialogsExam)
     EXPECT_EQ(getTongjifanWei(dialogs).scope, 1);
     EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM SetTongjifanWei")).toInt(), 1);
     EXPECT_EQ(gbytStsfanWei, 1);
+}
+
+// 应用 reads only the box its range reads, by the one number rule: a text
+// that box cannot take is refused by name and nothing is stored; the box
+// the range does not read keeps the value stored; the grade rank rounds
+// half to even.
+TEST_F(FrameFixture, ApplyReadsOnlyTheBoxOfItsRange)
+{
+    auto d = open();
+    const Exam exam = Exam::of(year, u("上学期"), u("期末考"), u("初一年"));
+    saveTongjifanWei(exam, 0, 0, 350, 100);
+    d->loadTongjifanWei();
+    tick(d->lstSubs, {u("语文"), u("数学")});
+    const struct {
+        int range;
+        const char *zongFen, *mingci;
+        const char *told; // the refusal; nullptr: applied
+        float storedZongFen;
+        qint32 storedMingci;
+    } cases[] = {
+        {1, "-85", "100", "“总分大于”不能是负数(填的是“-85”)，请重新输入!", 350, 100},
+        {1, "85abc", "100", "“总分大于”须填数字，“85abc”不是数字，请重新输入!", 350, 100},
+        {1, "abc", "100", "“总分大于”须填数字，“abc”不是数字，请重新输入!", 350, 100},
+        {1, "1e3", "100", "“总分大于”须填数字，“1e3”不是数字，请重新输入!", 350, 100},
+        {1, "", "100", "“总分大于”不能为空，请填上数字!", 350, 100},
+        {2, "350", "-85", "“年段前几名”不能是负数(填的是“-85”)，请重新输入!", 350, 100},
+        {2, "350", "85abc", "“年段前几名”须填数字，“85abc”不是数字，请重新输入!", 350, 100},
+        {2, "350", "1e3", "“年段前几名”须填数字，“1e3”不是数字，请重新输入!", 350, 100},
+        {2, "350", "", "“年段前几名”不能为空，请填上数字!", 350, 100},
+        // The box the range does not read keeps what is stored.
+        {0, "85abc", "100", nullptr, 350, 100},
+        {2, "85abc", "240.5", nullptr, 350, 240},
+        {2, "", "241.5", nullptr, 350, 242},
+        {1, "８５", "abc", nullptr, 85, 242},
+        {1, " 300.5 ", "-1", nullptr, 300.5f, 242},
+        {2, "1e3", "８５", nullptr, 300.5f, 85},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.zongFen) + " / " + c.mingci);
+        ui->messages.clear();
+        d->OptFanWei[size_t(c.range)]->setChecked(true);
+        d->txtZongFen->setText(u(c.zongFen));
+        d->txtNjQianJiming->setText(u(c.mingci));
+        const QByteArray before = databaseHash();
+        d->CmdApply_Click();
+        if (c.told) {
+            EXPECT_EQ(ui->texts(), list({c.told}));
+            EXPECT_EQ(databaseHash(), before);
+        } else {
+            EXPECT_EQ(ui->last(), u("成功设置！接下来您可以进行报表."));
+            EXPECT_EQ(getTongjifanWei(exam).range, c.range);
+        }
+        EXPECT_EQ(getTongjifanWei(exam).zongFen, c.storedZongFen);
+        EXPECT_EQ(getTongjifanWei(exam).njMingci, c.storedMingci);
+        d->loadTongjifanWei();
+    }
 }
 
 TEST_F(FrameFixture, DefineOpensTheClassTopXDialogForThisDialog)

@@ -184,17 +184,10 @@ TEST(BandChecks, TopCountsWholeWithHalvesToEven)
 
 TEST(BandGridChecks, TypingAndCellChecks)
 {
-    const std::pair<const char *, const char *> typed[] = {{"a", ""}, {"12a", "12"}, {"-", ""}, {"ab", "0"},
-                                                            {"-15", "-15"}, {"", ""}, {"95.5", "95.5"}};
-    for (const auto &[in, out] : typed) {
-        QString text = u(in);
-        bandTypingText(text);
-        EXPECT_EQ(text, u(out)) << in;
-    }
-    QVariant negative = u("-15"), empty = QString();
-    bandCellValue(negative);
+    QVariant read = 95.5, empty;
+    bandCellValue(read);
     bandCellValue(empty);
-    EXPECT_DOUBLE_EQ(negative.toDouble(), 15);
+    EXPECT_DOUBLE_EQ(read.toDouble(), 95.5);
     EXPECT_DOUBLE_EQ(empty.toDouble(), 0);
     EXPECT_EQ(bandDeleteQuestion(u("100"), u("119")), u("您确定要删除\"100～119\"这个记录吗?"));
 }

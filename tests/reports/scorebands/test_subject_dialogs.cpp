@@ -1,6 +1,7 @@
 // The single-subject and per-subject band dialogs: start values, the
 // subject and its full mark, the fills, Apply, the checks, and the outputs.
 #include "BandFixture.h"
+#include "WriteRightsSupport.h"
 
 #include "platform/canvas/ReportCanvas.h"
 #include "core/StatsRange.h"
@@ -121,6 +122,62 @@ TEST_F(SubjectDialogs, SingleSubjectReportCountsAndNamesTheScoreAsItStands)
     EXPECT_GE(top, 0);
     EXPECT_EQ(next, top + 1);
     EXPECT_EQ(stored(), before);
+}
+
+// 应用 of both subject dialogs takes the box its range reads, as every
+// report dialog does: a text it cannot read whole is refused by name and
+// nothing is stored; the other box keeps what is stored, never 0.
+TEST_F(SubjectDialogs, ApplyTakesTheBoxItsRangeReads)
+{
+    setMath({u("95"), u("92"), u("65"), QVariant(), u("100"), u("85"), u("0"), u("  ")});
+    const Exam exam = Exam::of(year, u("上学期"), u("期末考"), u("初一年"));
+    const struct {
+        int range;
+        const char *zongFen, *mingci, *told;
+        float zongFenStored;
+        qint32 mingciStored;
+    } cases[] = {
+        {1, "-85", "100", "“总分大于”不能是负数(填的是“-85”)，请重新输入!", 350, 100},
+        {1, "85abc", "100", "“总分大于”须填数字，“85abc”不是数字，请重新输入!", 350, 100},
+        {1, "1e3", "100", "“总分大于”须填数字，“1e3”不是数字，请重新输入!", 350, 100},
+        {2, "350", "abc", "“年段前几名”须填数字，“abc”不是数字，请重新输入!", 350, 100},
+        {2, "350", "", "“年段前几名”不能为空，请填上数字!", 350, 100},
+        {0, "85abc", "-85", "成功设置！接下来您可以进行报表.", 350, 100},
+        {2, "abc", "241.5", "成功设置！接下来您可以进行报表.", 350, 242},
+        {1, "８５", "1e3", "成功设置！接下来您可以进行报表.", 85, 242},
+    };
+    const auto run = [&](ReportDialogFrame &d) {
+        saveTongjifanWei(exam, 0, 0, 350, 100);
+        d.loadTongjifanWei();
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.zongFen) + " / " + c.mingci);
+            d.OptFanWei[size_t(c.range)]->setChecked(true);
+            d.txtZongFen->setText(u(c.zongFen));
+            d.txtNjQianJiming->setText(u(c.mingci));
+            ui->messages.clear();
+            const QByteArray before = databaseHash();
+            d.CmdApply_Click();
+            EXPECT_EQ(ui->texts(), list({c.told}));
+            if (u(c.told).startsWith(u("“"))) {
+                EXPECT_EQ(databaseHash(), before);
+            }
+            EXPECT_EQ(getTongjifanWei(exam).zongFen, c.zongFenStored);
+            EXPECT_EQ(getTongjifanWei(exam).njMingci, c.mingciStored);
+            d.loadTongjifanWei();
+        }
+    };
+    {
+        SCOPED_TRACE("单科分数段细化表");
+        auto d = open<frmSinSubRpt>(mainExam());
+        pick(d->CmbSubs, u("数学"));
+        run(*d);
+    }
+    {
+        SCOPED_TRACE("各班各科分数段人数分布表");
+        auto d = open<frmEachSubRpt>(mainExam());
+        pick(d->CmbSubs, u("数学"));
+        run(*d);
+    }
 }
 
 TEST_F(SubjectDialogs, ClassTopXOfTheSingleSubjectRanksInMemory)

@@ -1,11 +1,13 @@
 // The score detail dialog and the total-composition dialog.
 #include "ScoreDetailFixture.h"
+#include "WriteRightsSupport.h"
 
 #include "core/StatsRange.h"
 #include "reports/scoredetail/ColumnListsPanel.h"
 #include "reports/scoredetail/ZongFenOneTwo.h"
 #include "reports/scoredetail/frmScoresRpt.h"
 #include "reports/scoredetail/frmZongFenOneTwo.h"
+#include "reports/scoredetail/frmclsx.h"
 
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/ui/DialogKit.h"
@@ -182,6 +184,55 @@ TEST_F(ScoresDialog, ClassTopXRefusalsThenTheDialog)
     d->cmdClsQianJiming_Click();
     EXPECT_EQ(openedFor, u("初一年"));
     EXPECT_EQ(getClsx(Exam::of(year, u("上学期"), u("期末考"), u("初一年")), 2), 30);
+    setClassTopXOpener({});
+}
+
+// The class top-X dialog's 应用 stores its caller's range boxes as the
+// caller's own 应用 reads them: the box the range reads is taken (refused by
+// name, nothing stored), the other keeps what is stored, never 0.
+TEST_F(ScoresDialog, ClassTopXApplyTakesTheCallersRangeBox)
+{
+    auto d = dialog();
+    const Exam exam = Exam::of(year, u("上学期"), u("期末考"), u("初一年"));
+    saveTongjifanWei(exam, 3, 0, 350, 100);
+    d->loadTongjifanWei();
+    tick(d->lstSubs, {u("语文")});
+    const struct {
+        int range;
+        const char *zongFen, *mingci, *told;
+        float zongFenStored;
+        qint32 mingciStored;
+    } cases[] = {
+        {3, "85abc", "-85", "成功设置！接下来您可以进行报表了。", 350, 100},
+        {3, "abc", "1e3", "成功设置！接下来您可以进行报表了。", 350, 100},
+        {1, "85abc", "100", "“总分大于”须填数字，“85abc”不是数字，请重新输入!", 350, 100},
+        {2, "350", "-85", "“年段前几名”不能是负数(填的是“-85”)，请重新输入!", 350, 100},
+        {2, "abc", "240.5", "成功设置！接下来您可以进行报表了。", 350, 240},
+    };
+    setClassTopXOpener([](ClassTopXCaller &caller, QWidget *) {
+        frmclsx x(caller);
+        x.CmdApply_Click();
+    });
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.zongFen) + " / " + c.mingci);
+        d->OptFanWei[size_t(c.range)]->setChecked(true);
+        d->txtZongFen->setText(u(c.zongFen));
+        d->txtNjQianJiming->setText(u(c.mingci));
+        ui->messages.clear();
+        const TongjiFanWei before = getTongjifanWei(exam);
+        const QByteArray hash = databaseHash();
+        d->cmdClsQianJiming_Click();
+        EXPECT_EQ(ui->last(), u(c.told));
+        const TongjiFanWei after = getTongjifanWei(exam);
+        const bool refused = u(c.told).startsWith(u("“"));
+        EXPECT_EQ(after.range, refused ? before.range : c.range);
+        if (refused) {
+            EXPECT_EQ(databaseHash(), hash);
+        }
+        EXPECT_EQ(after.zongFen, c.zongFenStored);
+        EXPECT_EQ(after.njMingci, c.mingciStored);
+        d->loadTongjifanWei();
+    }
     setClassTopXOpener({});
 }
 

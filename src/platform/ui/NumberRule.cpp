@@ -1,0 +1,103 @@
+#include "NumberRule.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace {
+
+QChar plainForm(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'０' && u <= u'９')
+        return QChar(u'0' + (u - u'０'));
+    if (u == u'．' || u == u'。')
+        return QLatin1Char('.');
+    if (u == u'－')
+        return QLatin1Char('-');
+    return c;
+}
+
+} // namespace
+
+namespace numberrule {
+
+bool numberLike(const QString &text)
+{
+    const QString t = text.trimmed();
+    bool point = false;
+    for (int i = 0; i < t.size(); ++i) {
+        const QChar c = t.at(i);
+        if (c.isDigit() && c.unicode() < 128)
+            continue;
+        if (c == QLatin1Char('.') && !point)
+            point = true;
+        else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && i == 0)
+            continue;
+        else
+            return false;
+    }
+    return true;
+}
+
+double roundHalfEven(double v)
+{
+    const double r = std::round(v);
+    if (std::fabs(v - std::trunc(v)) == 0.5)
+        return 2.0 * std::round(v / 2.0);
+    return r;
+}
+
+QString plainText(QString text)
+{
+    for (QChar &c : text)
+        c = plainForm(c);
+    return text;
+}
+
+} // namespace numberrule
+
+NumberReading readNumberText(const QString &typed, const QString &name, NumberForm::Kind kind, NumberForm::Sign sign,
+                             double most)
+{
+    NumberReading r;
+    const QString text = numberrule::plainText(typed).trimmed();
+    if (text.isEmpty())
+        return r;
+    bool ok = numberrule::numberLike(text);
+    double v = ok ? text.toDouble(&ok) : 0;
+    r.state = NumberReading::Refused;
+    if (!ok || !std::isfinite(v)) {
+        r.why = QStringLiteral("“%1”须填数字，“%2”不是数字，请重新输入!").arg(name, typed);
+        return r;
+    }
+    if (v < 0 && sign == NumberForm::Unsigned) {
+        r.why = QStringLiteral("“%1”不能是负数(填的是“%2”)，请重新输入!").arg(name, typed);
+        return r;
+    }
+    if (v > most) {
+        r.why =
+            QStringLiteral("“%1”不能大于%2(填的是“%3”)，请重新输入!").arg(name, QString::number(most, 'g', 15), typed);
+        return r;
+    }
+    if (kind != NumberForm::Decimal) {
+        if (kind == NumberForm::Integer && v != std::trunc(v)) {
+            r.why = QStringLiteral("“%1”须填整数，“%2”不是整数，请重新输入!").arg(name, typed);
+            return r;
+        }
+        v = kind == NumberForm::WholePart ? std::floor(v) : numberrule::roundHalfEven(v);
+        if (std::abs(v) > 2147483647.0) {
+            r.why = QStringLiteral("“%1”的数“%2”太大，请重新输入!").arg(name, typed);
+            return r;
+        }
+        r.text = QString::number(qint64(v));
+    } else {
+        static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+        r.text = plain.match(text).hasMatch() ? text : QString::number(v, 'g', 15);
+    }
+    if (v == 0)
+        v = 0; // no "-0"
+    r.state = NumberReading::Number;
+    r.value = v;
+    return r;
+}
