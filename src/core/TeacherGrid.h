@@ -25,10 +25,13 @@ void iniTeGridSubColumns(RecordsetModel &grid, int newColumnWidth);
 // year empty: the grid keeps its rows.
 void bindTteData(const QString &year, const QString &grade, RecordsetModel &grid);
 
-// The class cell while it is typed: a text that is not a number becomes
-// empty when shorter than 2 characters and its leading number otherwise;
-// then a number becomes the absolute value of its nearest whole number, a
-// half going to the even one ("-3" -> "3", "2.5" -> "2", "3a" -> "3").
+// The class cell's text as it is stored: a text that is not a number
+// becomes empty when shorter than 2 characters and its leading number
+// otherwise; then a number becomes the absolute value of its nearest whole
+// number, a half going to the even one ("-3" -> "3", "2.5" -> "2", "3a" ->
+// "3"). What a user types is read whole by the number rule before it gets
+// here and never rewritten while typed, so this only shapes what the grids
+// store.
 void teClassCellText(QString &text);
 
 // The class cell being stored in a row: the typing rule, then, when both

@@ -96,10 +96,6 @@ frmSubOrMasterTeacher::frmSubOrMasterTeacher(QWidget *parent) : QDialog(parent)
         ->setObjectName(QStringLiteral("mnu_paste"));
 
     RecordsetModel *model = grid->model();
-    grid->onCellTextChanged = [](int col, QString &text) {
-        if (col == kClsColumn)
-            teClassCellText(text);
-    };
     m_rights = std::make_unique<RosterRights>(kClsColumn);
     m_rights->install(*grid);
     // A teacher cell is its class's and its subject's.

@@ -296,10 +296,6 @@ QWidget *frmSysSet::buildTeacherPage()
     Gridte->setColumnSelectionByHeader(false);
     Gridte->enterDirection = BoundGrid::EnterDirection::Right;
     RecordsetModel *model = Gridte->model();
-    Gridte->onCellTextChanged = [](int col, QString &text) {
-        if (col == kClsColumn)
-            teClassCellText(text);
-    };
     // Rows of a grade or class outside the user's rights, and columns of
     // subjects outside them, are read-only in the locked colour.
     model->rowLocked = [this, model](int row) {

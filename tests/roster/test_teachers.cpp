@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QTimer>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -216,4 +217,47 @@ TEST_F(Teachers, TheWorkbookButtonsExportAndImportTheTableAndSayWhyWhenTheyCanno
     EXPECT_EQ(ui.last(), u("成功导入教师班主任定义表!")) << ui.texts().join(u("\n")).toStdString();
     EXPECT_EQ(dialog.grid->model()->storedRowCount(), 3);
     EXPECT_EQ(dialog.grid->text(0, 3), u("班主任1"));
+}
+
+// The class cell keeps what is typed, key by key, and is read whole when
+// it is stored: "-3" and "1e3" are refused by the column's name, never
+// cleaned into 3 or 13 while typed.
+TEST_F(Teachers, TheClassCellKeepsWhatIsTypedAndIsReadWhole)
+{
+    openMain();
+    UiRecorder ui;
+    frmSubOrMasterTeacher dialog;
+    dialog.show();
+    const auto before = gDB.rows(u("SELECT * FROM tte ORDER BY rowid"));
+    struct Case {
+        const char *typed;
+        const char *told;
+    } const cases[] = {
+        {"-3", "“班级”不能是负数(填的是“-3”)，请重新输入!"},
+        {"1e3", "“班级”须填数字，“1e3”不是数字，请重新输入!"},
+        {"3a", "“班级”须填数字，“3a”不是数字，请重新输入!"},
+    };
+    BoundGrid *grid = dialog.grid;
+    for (const Case &c : cases) {
+        ui.messages.clear();
+        grid->setCurrentCell(0, 2);
+        grid->view()->edit(grid->model()->index(0, 2));
+        auto *editor = grid->view()->findChild<QLineEdit *>();
+        ASSERT_NE(editor, nullptr);
+        editor->clear();
+        for (QChar ch : u(c.typed)) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(editor, &key);
+        }
+        EXPECT_EQ(editor->text(), u(c.typed));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        QApplication::processEvents();
+        EXPECT_EQ(ui.texts(), QStringList{u(c.told)}) << c.typed;
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        if (QWidget *open = grid->view()->findChild<QLineEdit *>())
+            QApplication::sendEvent(open, &escape);
+        grid->model()->cancelRow();
+    }
+    EXPECT_EQ(gDB.rows(u("SELECT * FROM tte ORDER BY rowid")), before);
 }
