@@ -15,6 +15,16 @@
 
 using Row = std::vector<QVariant>;
 
+// The caption row of a score sheet: the roll's columns (column C named as
+// the layout wants it), then the subjects.
+inline Row captionRow(const QString &columnC, std::initializer_list<QVariant> subjects)
+{
+    Row r{QStringLiteral("班级"), QStringLiteral("编号"), columnC, QStringLiteral("准考号"), QStringLiteral("姓名"),
+          QStringLiteral("性别"), QStringLiteral("文理科"), QStringLiteral("类别来源")};
+    r.insert(r.end(), subjects);
+    return r;
+}
+
 // A new workbook holding rows from row 1 on: a QString is written as text,
 // a number as a number, an invalid QVariant leaves the cell blank.
 inline QString writeBook(const QString &path, const std::vector<Row> &rows, const QString &sheet = QString())

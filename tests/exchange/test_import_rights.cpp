@@ -11,13 +11,6 @@ namespace {
 
 const QVariant V; // a blank cell
 
-Row captions(const QString &columnC, std::initializer_list<QVariant> subjects)
-{
-    Row r{u("班级"), u("编号"), columnC, u("准考号"), u("姓名"), u("性别"), u("文理科"), u("类别来源")};
-    r.insert(r.end(), subjects);
-    return r;
-}
-
 struct ImportRights : RightsFixture {
     int books = 0;
     QString book(const std::vector<Row> &rows, const ImportLayout &layout, const QString &sheet = u("成绩"))
@@ -58,7 +51,7 @@ TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
             {"导入Excel成绩",
              [](ImportRights &f) {
                  return importScoreWorkbook(f.exam(),
-                                            f.book({captions(u("学籍号"), {u("语文"), u("数学")}),
+                                            f.book({captionRow(u("学籍号"), {u("语文"), u("数学")}),
                                                     {1, 1, V, V, f.nameOf(1, 1), V, V, V, 91, 92},
                                                     {3, 1, V, V, f.nameOf(3, 1), V, V, V, 93, 94}},
                                                    plainScoreLayout()),
@@ -69,7 +62,7 @@ TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
             {"导入Excel成绩(AB卷)",
              [](ImportRights &f) {
                  return importABScoresFromExcel(f.exam(),
-                                                f.book({captions(u("学籍号"), {u("语文1"), u("语文2"), u("数学1")}),
+                                                f.book({captionRow(u("学籍号"), {u("语文1"), u("语文2"), u("数学1")}),
                                                         {1, 1, V, V, f.nameOf(1, 1), V, V, V, 40, 41, 50},
                                                         {3, 1, V, V, f.nameOf(3, 1), V, V, V, 42, 43, 51}},
                                                        twoPaperLayout()),
@@ -83,7 +76,7 @@ TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
             {"导入Excel成绩(双年级考室合编)",
              [](ImportRights &f) {
                  return importTwoNjScoresFromExcel(f.year, f.xueqi, f.testt,
-                                                   f.book({captions(u("年级"), {u("语文")}),
+                                                   f.book({captionRow(u("年级"), {u("语文")}),
                                                            {1, 1, f.high, V, f.nameOf(1, 1), V, V, V, 77},
                                                            {3, 1, f.high, V, f.nameOf(3, 1), V, V, V, 79},
                                                            {1, 1, u("初一年"), V, u("甲"), V, V, V, 78}},
@@ -137,12 +130,12 @@ TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
 // imported, never as one that the import would add.
 TEST_F(ImportRights, ThePreviewLeavesOutWhatTheRightsDoNotHold)
 {
-    book({captions(u("学籍号"), {u("语文"), u("数学"), u("书法")})}, plainScoreLayout());
+    book({captionRow(u("学籍号"), {u("语文"), u("数学"), u("书法")})}, plainScoreLayout());
     MappingPreview p = previewMapping(plainScoreLayout());
     EXPECT_TRUE(p.newSubjects.isEmpty()) << p.newSubjects.join(u("、")).toStdString();
     EXPECT_EQ(p.leftOut, (QStringList{u("数学"), u("书法")}));
 
-    book({captions(u("学籍号"), {u("语文1"), u("数学1")})}, twoPaperLayout());
+    book({captionRow(u("学籍号"), {u("语文1"), u("数学1")})}, twoPaperLayout());
     p = previewMapping(twoPaperLayout());
     EXPECT_TRUE(p.leftOut.contains(u("数学1")));
     EXPECT_FALSE(p.leftOut.contains(u("语文1")));
@@ -150,7 +143,7 @@ TEST_F(ImportRights, ThePreviewLeavesOutWhatTheRightsDoNotHold)
 
 TEST_F(ImportRights, AGradeOutsideTheRightsGetsNothing)
 {
-    const QString path = book({captions(u("学籍号"), {u("语文")}), {1, 1, V, V, u("甲"), V, V, V, 91}}, plainScoreLayout());
+    const QString path = book({captionRow(u("学籍号"), {u("语文")}), {1, 1, V, V, u("甲"), V, V, V, 91}}, plainScoreLayout());
     const QStringList before = outsideDigest();
     for (const auto &run : std::initializer_list<std::function<void()>>{
              [&] { importScoreWorkbook(Exam::of(year, xueqi, testt, u("初一年")), path, u("成绩"), 1000); },
@@ -175,7 +168,7 @@ TEST_F(ImportRights, ADeletedSubjectIsNoTarget)
     gDB.dropColumn(u("tHSRex"), u("数学"));
     const QVariant math = score(1, 1, u("数学"));
     ImportResult r = importScoreWorkbook(
-        exam(), book({captions(u("学籍号"), {u("语文"), u("数学")}), {1, 1, V, V, nameOf(1, 1), V, V, V, 91, 92}},
+        exam(), book({captionRow(u("学籍号"), {u("语文"), u("数学")}), {1, 1, V, V, nameOf(1, 1), V, V, V, 91, 92}},
                      plainScoreLayout()),
         u("成绩"), 1000);
     EXPECT_TRUE(r.notes.contains(u("J列“数学”对应的科目“数学”已删除，这一列没有导入。"))) << r.notes.join(u("\n")).toStdString();
@@ -184,7 +177,7 @@ TEST_F(ImportRights, ADeletedSubjectIsNoTarget)
     EXPECT_FALSE(gDB.hasColumn(u("tHSRex"), u("数学")));
 
     r = importABScoresFromExcel(exam(),
-                                book({captions(u("学籍号"), {u("语文1"), u("数学1")}), {1, 1, V, V, nameOf(1, 1), V, V, V, 40, 50}},
+                                book({captionRow(u("学籍号"), {u("语文1"), u("数学1")}), {1, 1, V, V, nameOf(1, 1), V, V, V, 40, 50}},
                                      twoPaperLayout()),
                                 u("成绩"), 1000);
     EXPECT_TRUE(r.notes.contains(u("J列“数学1”对应的科目“数学”已删除，这一列没有导入。"))) << r.notes.join(u("\n")).toStdString();

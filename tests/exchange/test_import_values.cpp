@@ -21,13 +21,6 @@ namespace {
 
 const QVariant V; // a blank cell
 
-Row captionRow(const QString &columnC, std::initializer_list<QVariant> subjects)
-{
-    Row r{u("班级"), u("编号"), columnC, u("准考号"), u("姓名"), u("性别"), u("文理科"), u("类别来源")};
-    r.insert(r.end(), subjects);
-    return r;
-}
-
 // A cell of the file and what the student's score holds afterwards.
 struct ValueCase {
     const char *what;
