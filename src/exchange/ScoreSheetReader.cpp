@@ -11,7 +11,7 @@
 #include "core/TextRoutines.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
-#include "platform/ui/DialogKit.h"
+#include "platform/ui/NumberRule.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -238,9 +238,9 @@ private:
         // A text without any digit (缺考) is stored as the file has it and
         // reads as 0; anything holding a number must read whole as one.
         if (cell.isNumber() || std::any_of(value.cbegin(), value.cend(), [](QChar ch) { return ch.isDigit(); })) {
-            const NumberReading number = readNumberText(value, c.subject, NumberBox::Decimal, NumberBox::Unsigned);
+            const NumberReading number = readNumberText(value, c.subject, NumberForm::Decimal, NumberForm::Unsigned);
             if (number.state != NumberReading::Number) {
-                const bool negative = readNumberText(value, c.subject, NumberBox::Decimal, NumberBox::Signed).state
+                const bool negative = readNumberText(value, c.subject, NumberForm::Decimal, NumberForm::Signed).state
                                       == NumberReading::Number;
                 skip(row, c.col,
                      QStringLiteral("%1成绩“%2”%3，没有导入，原来的成绩保持不变")

@@ -8,7 +8,7 @@
 #include "core/TypedScore.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
-#include "platform/ui/DialogKit.h"
+#include "platform/ui/NumberRule.h"
 #include "shell/Paths.h"
 #include "shell/Users.h"
 #include "shell/WriteRights.h"
@@ -125,7 +125,7 @@ private:
     // notScore, so that the stored score stays.
     static QVariant score(const QString &text, bool emptyClears, bool &notScore)
     {
-        const NumberReading r = readNumberText(text, QString(), NumberBox::Decimal, NumberBox::Unsigned);
+        const NumberReading r = readNumberText(text, QString(), NumberForm::Decimal, NumberForm::Unsigned);
         switch (r.state) {
         case NumberReading::Empty: return emptyClears ? QVariant(QString()) : QVariant();
         case NumberReading::Refused: notScore = true; return {};
