@@ -1,7 +1,5 @@
 #include "NumberRule.h"
 
-#include <QRegularExpression>
-
 #include <cmath>
 
 namespace {
@@ -16,6 +14,28 @@ QChar plainForm(QChar c)
     if (u == u'－')
         return QLatin1Char('-');
     return c;
+}
+
+// A decimal written as it is stored: an optional minus, digits, and digits
+// after a point if there is one ("85", "-2.5"; not "+5", ".5" or "5.").
+// A scan rather than a pattern: imports read every score cell through here.
+bool plainDecimal(const QString &text)
+{
+    qsizetype i = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const auto digits = [&text, &i] {
+        const qsizetype from = i;
+        while (i < text.size() && text.at(i).unicode() >= '0' && text.at(i).unicode() <= '9')
+            ++i;
+        return i > from;
+    };
+    if (!digits())
+        return false;
+    if (i == text.size())
+        return true;
+    if (text.at(i) != QLatin1Char('.'))
+        return false;
+    ++i;
+    return digits() && i == text.size();
 }
 
 } // namespace
@@ -92,8 +112,7 @@ NumberReading readNumberText(const QString &typed, const QString &name, NumberFo
         }
         r.text = QString::number(qint64(v));
     } else {
-        static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-        r.text = plain.match(text).hasMatch() ? text : QString::number(v, 'g', 15);
+        r.text = plainDecimal(text) ? text : QString::number(v, 'g', 15);
     }
     if (v == 0)
         v = 0; // no "-0"
