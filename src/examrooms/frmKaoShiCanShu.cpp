@@ -295,14 +295,20 @@ void frmKaoShiCanShu::loadKaoShiCanShu()
                 // The rooms are the grade's the dialog shows, as 填充 would make them.
                 const QString grade = cmbNj->currentText();
                 const qint32 gcode = grade.isEmpty() ? 0 : getGcode(grade);
-                m_defaults.write([&] { createDefaultRooms(year, xueqi, testt, qint32(*n), qint32(*s), gcode); });
+                // Shown, not stored: another copy sees no rooms until the user
+                // confirms, so leaving takes nothing it may already use.
+                m_defaults.hold([year, xueqi, testt, n = qint32(*n), s = qint32(*s), gcode] {
+                    if (readExamRooms(year, xueqi, testt).count == 0)
+                        createDefaultRooms(year, xueqi, testt, n, s, gcode);
+                });
             }
         }
-        grid->setRecordset(std::make_shared<Recordset>(gDB,
-                                                       QStringLiteral("SELECT * FROM [tKaoShiCanShu] WHERE [Year]=? AND "
-                                                                      "[XueQi]=? AND [TestT]=? ORDER BY [index],rowid"),
-                                                       QVariantList{year, xueqi, testt}),
-                           true);
+        auto shown = std::make_shared<Recordset>(gDB,
+                                                 QStringLiteral("SELECT * FROM [tKaoShiCanShu] WHERE [Year]=? AND "
+                                                                "[XueQi]=? AND [TestT]=? ORDER BY [index],rowid"),
+                                                 QVariantList{year, xueqi, testt});
+        m_defaults.showIn(*shown);
+        grid->setRecordset(shown, true);
     } catch (const AppError &e) {
         showError(e, QStringLiteral("考室参数没有读出："));
     }
@@ -359,7 +365,10 @@ void frmKaoShiCanShu::CmdApplyKaoShiNums_Click()
                 return;
         }
         const QString grade = cmbNj->currentText();
+        Transaction unit(gDB);
+        m_defaults.store();
         applyKaoShiNums(year, xueqi, testt, *count, *first, grade.isEmpty() ? 0 : getGcode(grade));
+        unit.commit();
     } catch (const AppError &e) {
         showError(e, QStringLiteral("考室个数没有改变："));
     }
@@ -377,7 +386,10 @@ void frmKaoShiCanShu::cmdTianChong_Click()
     if (!msgYesNo(QStringLiteral("您确定要填充所有记录吗?")))
         return;
     try {
+        Transaction unit(gDB);
+        m_defaults.store();
         fillRoomGrade(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(), getGcode(grade));
+        unit.commit();
     } catch (const AppError &e) {
         showError(e, QStringLiteral("考室的年级没有填充："));
     }
@@ -403,9 +415,21 @@ void frmKaoShiCanShu::CmdImport_Click()
     runWorkbookImport(
         texts,
         [&](const QString &path, const QString &sheet, const Progress &p) {
-            return importKaoShiCanShuFromExcel(year, xueqi, testt, path, sheet, p);
+            Transaction unit(gDB);
+            m_defaults.store();
+            auto imported = importKaoShiCanShuFromExcel(year, xueqi, testt, path, sheet, p);
+            if (imported)
+                unit.commit();
+            return imported;
         },
         progressOf(Pro), this, [this] { grid->refresh(); });
+    // An import that stored nothing leaves the defaults shown, still unstored.
+    try {
+        if (!m_defaults.held() && readExamRooms(year, xueqi, testt).count == 0)
+            loadKaoShiCanShu();
+    } catch (const AppError &e) {
+        showError(e);
+    }
 }
 
 void frmKaoShiCanShu::CmdOutPut_Click()

@@ -27,6 +27,7 @@
 #include <QAbstractSpinBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QProcess>
@@ -39,6 +40,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -617,6 +619,65 @@ TEST_F(DialogOpening, DefaultsAreStoredWithTheFirstAction)
     EXPECT_EQ(count(u("SELECT count(*) FROM tsubdim WHERE Grade=0")), 0);
 }
 
+// Copy A shows the default rooms of an exam that has none; copy B (another
+// connection to the file) sets up rooms of its own meanwhile. A leaving by
+// Esc, by 返回 or by the close box must neither have stored its defaults
+// nor take any of B's rooms.
+TEST_F(DialogOpening, TwoCopiesLeavingTheRoomsDialogKeepsTheOthersRooms)
+{
+    openMain();
+    const QString year = main->CmbYear->currentText();
+    const QString rooms = u("SELECT count(*) FROM tKaoShiCanShu WHERE Year=? AND XueQi='上学期' AND TestT='期末考'");
+    const std::pair<const char *, std::function<void(frmKaoShiCanShu &)>> ways[] = {
+        {"Esc",
+         [](frmKaoShiCanShu &d) {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(&d, &esc);
+         }},
+        {"返回", [](frmKaoShiCanShu &d) { d.cmdQuit->click(); }},
+        {"close box", [](frmKaoShiCanShu &d) { d.close(); }},
+    };
+    for (const auto &[way, leave] : ways) {
+        SCOPED_TRACE(way);
+        gDB.exec(u("DELETE FROM tKaoShiCanShu"));
+        Database other;
+        other.setBusyTimeout(0);
+        other.open(gDB.path(), ScoreSchema::dbPassword());
+        {
+            frmKaoShiCanShu d(main.get());
+            d.show();
+            QApplication::processEvents();
+            // Shown, not stored: the other copy sees no rooms yet.
+            EXPECT_EQ(d.grid->model()->storedRowCount(), 10);
+            EXPECT_EQ(other.scalar(rooms, {year}).toInt(), 0);
+            for (int i = 1; i <= 3; ++i)
+                other.exec(u("INSERT INTO tKaoShiCanShu([index],KaoShiName,Year,XueQi,TestT,Grade) "
+                             "VALUES (?,?,?,'上学期','期末考',1)"),
+                           {i, u("B%1").arg(i), year});
+            leave(d);
+            QApplication::processEvents();
+            EXPECT_FALSE(d.isVisible());
+        }
+        EXPECT_EQ(count(rooms, {year}), 3);
+        EXPECT_EQ(count(u("SELECT count(*) FROM tKaoShiCanShu WHERE KaoShiName LIKE 'B%'")), 3);
+    }
+}
+
+// A stored edit of a default room stores the ten rooms with it, the edit in place.
+TEST_F(DialogOpening, AnEditedDefaultRoomStoresTheRooms)
+{
+    openMain();
+    const QString year = main->CmbYear->currentText();
+    gDB.exec(u("DELETE FROM tKaoShiCanShu"));
+    withDialog<frmKaoShiCanShu>(u("mnu_TestCanShuAndZhuoYi"), [](frmKaoShiCanShu &d) {
+        ASSERT_EQ(d.grid->model()->storedRowCount(), 10);
+        EXPECT_TRUE(d.grid->setValue(2, d.grid->columnIndex(u("KaoShiDiDian")), u("三楼")));
+    });
+    EXPECT_EQ(count(u("SELECT count(*) FROM tKaoShiCanShu WHERE Year=? AND XueQi='上学期' AND TestT='期末考'"), {year}),
+              10);
+    EXPECT_EQ(count(u("SELECT [index] FROM tKaoShiCanShu WHERE KaoShiDiDian='三楼'")), 3);
+}
+
 // The settings' subject page shows a grade's missing limits as defaults:
 // stored with an edited row, not by looking at the page.
 TEST_F(DialogOpening, SubjectLimitsAreStoredWithAnEditedRow)
@@ -667,10 +728,10 @@ TEST_F(DialogOpening, TheRoomParametersOpenOnTheExamAndGradeInHand)
         EXPECT_EQ(d.CmbXueqi->currentText(), u("上学期"));
         EXPECT_EQ(d.cmbTesttype->currentText(), u("期末考"));
         EXPECT_EQ(d.cmbNj->currentText(), u("初二年"));
-        // The default rooms are that grade's, shown and stored.
+        // The default rooms are that grade's, shown but not stored yet.
         ASSERT_EQ(d.grid->model()->storedRowCount(), 10);
         EXPECT_EQ(d.grid->text(0, 3), u("初二年"));
-        EXPECT_EQ(count(u("SELECT count(*) FROM tKaoShiCanShu WHERE Grade=2")), 10);
+        EXPECT_EQ(count(u("SELECT count(*) FROM tKaoShiCanShu")), 0);
     });
 }
 
@@ -746,12 +807,13 @@ TEST_F(DialogOpening, HoldADialogOpenForAnotherCopy)
 // defaults left open: the other, started meanwhile, types a score, leaves
 // the row, chooses a class and closes without waiting for anything (it is
 // given no time to wait: a lock held by the first would fail at once).
-// When the first leaves the dialog, its defaults go.
+// When the first leaves the dialog, its defaults go; the rooms are never
+// stored before the user confirms.
 TEST_F(DialogOpening, TwoCopiesOneWithADialogOpen)
 {
-    const std::pair<const char *, const char *> dialogs[] = {{"mnu_TestCanShuAndZhuoYi", "tKaoShiCanShu"},
-                                                             {"mnu_ZongPingScore", "TSubBLInZP"}};
-    for (const auto &[command, defaults] : dialogs) {
+    const std::tuple<const char *, const char *, bool> dialogs[] = {{"mnu_TestCanShuAndZhuoYi", "tKaoShiCanShu", false},
+                                                                    {"mnu_ZongPingScore", "TSubBLInZP", true}};
+    for (const auto &[command, defaults, storedAtOnce] : dialogs) {
         SCOPED_TRACE(command);
         const auto rows = [this, table = u(defaults)] { return count(u("SELECT count(*) FROM [%1]").arg(table)); };
         const int defaultRows = rows();
@@ -769,7 +831,10 @@ TEST_F(DialogOpening, TwoCopiesOneWithADialogOpen)
         while (!output.contains("open\n") && other.state() == QProcess::Running && other.waitForReadyRead(60000))
             output += other.readAllStandardOutput();
         ASSERT_TRUE(output.contains("open\n")) << output.toStdString() << other.readAllStandardError().toStdString();
-        EXPECT_GT(rows(), defaultRows); // the other copy's defaults are in the file
+        if (storedAtOnce)
+            EXPECT_GT(rows(), defaultRows); // the other copy's defaults are in the file
+        else
+            EXPECT_EQ(rows(), defaultRows);
 
         const int wait = gDB.busyTimeout();
         gDB.setBusyTimeout(0);

@@ -5,6 +5,7 @@
 #include "ExamFixture.h"
 
 #include "core/PendingDefaults.h"
+#include "platform/db/Recordset.h"
 
 namespace {
 
@@ -96,6 +97,74 @@ TEST_F(PendingDefaultsTest, ChangesToRowsAlreadyThereAreKept)
         EXPECT_FALSE(d.pending());
     }
     EXPECT_EQ(rooms(gDB), 2);
+}
+
+// Held defaults are shown, never written before the user confirms: another
+// copy sees nothing, leaving writes nothing, and a store made after the other
+// copy set the rows up adds none of its own.
+TEST_F(PendingDefaultsTest, HeldDefaultsWaitForTheUser)
+{
+    const auto heldRooms = [&](PendingDefaults &d) {
+        d.hold([y = year, x = xueqi, t = testt] {
+            if (gDB.scalar(QStringLiteral("SELECT count(*) FROM tKaoShiCanShu WHERE Year=? AND XueQi=? AND TestT=?"),
+                           {y, x, t})
+                    .toInt()
+                == 0)
+                for (int i = 1; i <= 3; ++i)
+                    gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (?,?,?,?)"),
+                             {i, y, x, t});
+        });
+    };
+    const auto shown = [&](PendingDefaults &d) {
+        auto rs = std::make_shared<Recordset>(gDB, QStringLiteral("SELECT * FROM tKaoShiCanShu ORDER BY [index]"));
+        d.showIn(*rs);
+        return rs;
+    };
+    {
+        PendingDefaults d;
+        heldRooms(d);
+        EXPECT_TRUE(d.held());
+        EXPECT_EQ(rooms(*other), 0);
+        EXPECT_EQ(shown(d)->recordCount(), 3);
+        d.settle();
+        EXPECT_EQ(rooms(gDB), 0);
+    }
+    EXPECT_EQ(rooms(gDB), 0);
+
+    // An edit through the grid's set stores every row with it.
+    {
+        PendingDefaults d;
+        heldRooms(d);
+        auto rs = shown(d);
+        rs->move(1);
+        EXPECT_EQ(rs->field(QStringLiteral("index")).toInt(), 2);
+        rs->edit();
+        rs->setField(QStringLiteral("KaoShiDiDian"), QStringLiteral("二楼"));
+        rs->update();
+        EXPECT_FALSE(d.held());
+        EXPECT_EQ(rooms(*other), 3);
+        EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT [index] FROM tKaoShiCanShu WHERE KaoShiDiDian='二楼'")).toInt(), 2);
+        EXPECT_EQ(rs->field(QStringLiteral("KaoShiDiDian")).toString(), QStringLiteral("二楼"));
+    }
+    EXPECT_EQ(rooms(gDB), 3);
+
+    // The other copy set the rooms up meanwhile: its rows are all there are,
+    // and the edit of a row never stored is refused, not put elsewhere.
+    gDB.exec(QStringLiteral("DELETE FROM tKaoShiCanShu"));
+    {
+        PendingDefaults d;
+        heldRooms(d);
+        auto rs = shown(d);
+        other->exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (7,?,?,?)"),
+                    {year, xueqi, testt});
+        rs->move(0);
+        rs->edit();
+        rs->setField(QStringLiteral("KaoShiDiDian"), QStringLiteral("一楼"));
+        EXPECT_THROW(rs->update(), DbError);
+    }
+    EXPECT_EQ(rooms(gDB), 1);
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT count(*) FROM tKaoShiCanShu WHERE KaoShiDiDian IS NOT NULL")).toInt(),
+              0);
 }
 
 } // namespace

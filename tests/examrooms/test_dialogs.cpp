@@ -349,10 +349,13 @@ TEST_F(Dialogs, ClearAsksAndReportsOnlyWhenDone)
 
 TEST_F(Dialogs, RoomParameters)
 {
-    // The first opening creates ten rooms from 1.
+    // The first opening shows ten rooms from 1; 应用 stores them.
     auto d = rooms();
     EXPECT_EQ(d->windowTitle(), QStringLiteral("设置桌椅排列方式及考室地点"));
     EXPECT_EQ(d->gridCaption->text(), year + xueqi + testt + QStringLiteral("--考室参数"));
+    EXPECT_TRUE(roomRows().isEmpty());
+    EXPECT_EQ(d->grid->model()->storedRowCount(), 10);
+    d->CmdApplyKaoShiNums->click();
     ASSERT_EQ(roomRows().size(), 10);
     EXPECT_EQ(roomRows().first(), QStringLiteral("1|第1考场|7,7,8,8"));
     EXPECT_EQ(roomRows().last(), QStringLiteral("10|第10考场|7,7,8,8"));
@@ -446,6 +449,7 @@ TEST_F(Dialogs, RoomParameters)
 TEST_F(Dialogs, RoomsTravelThroughAWorkbook)
 {
     auto d = rooms();
+    d->CmdApplyKaoShiNums->click(); // stores the rooms shown
     gDB.exec(QStringLiteral("UPDATE tKaoShiCanShu SET KaoShiDiDian='二楼', Grade=5 WHERE [index]=3"));
     const QString before = examRooms();
     ASSERT_EQ(before.count(QLatin1Char('\n')), 10);
@@ -573,6 +577,7 @@ TEST_F(Dialogs, RoomCount)
 TEST_F(Dialogs, ACountOfZeroAsksBeforeEveryRoomGoes)
 {
     auto d = rooms();
+    d->CmdApplyKaoShiNums->click(); // stores the rooms shown
     gDB.exec(QStringLiteral("UPDATE tKaoShiCanShu SET KaoShiDiDian='一楼' WHERE [index]=1"));
     const QString before = examRooms();
     ASSERT_EQ(before.count(QLatin1Char('\n')), 10);

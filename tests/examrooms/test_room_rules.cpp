@@ -133,11 +133,9 @@ TEST_F(RoomRules, DefaultRoomsTakeTheGradeShown)
     pick(d->cmbNj, QStringLiteral("高一年"));
     const QString other = QStringLiteral("期末考");
     pick(d->cmbTesttype, other);
-    const QStringList made = roomRows(other);
-    ASSERT_EQ(made.size(), 10);
-    for (const QString &room : made)
-        EXPECT_TRUE(room.endsWith(QStringLiteral("|5"))) << qPrintable(room);
-    EXPECT_EQ(d->grid->text(0, 3), QStringLiteral("高一年"));
+    ASSERT_EQ(d->grid->model()->storedRowCount(), 10);
+    for (int row = 0; row < 10; ++row)
+        EXPECT_EQ(d->grid->text(row, 3), QStringLiteral("高一年"));
     // Rooms 应用 appends are that grade's too.
     d->CmbKaoShiNums->setEditText(QStringLiteral("12"));
     d->CmdApplyKaoShiNums->click();
@@ -145,23 +143,25 @@ TEST_F(RoomRules, DefaultRoomsTakeTheGradeShown)
               12);
 }
 
-// While the dialog shows its default rooms, another copy writes at once;
-// leaving without doing anything takes them back, an edit keeps them.
+// While the dialog shows its default rooms, nothing is stored: another copy
+// writes at once and sees no rooms; leaving writes nothing, an edit stores
+// every default room with it.
 TEST_F(RoomRules, TheOpenDialogBlocksNoOtherCopy)
 {
     auto d = rooms();
-    ASSERT_EQ(roomRows(testt).size(), 10);
+    ASSERT_EQ(d->grid->model()->storedRowCount(), 10);
+    EXPECT_TRUE(roomRows(testt).isEmpty());
     const auto other = otherCopy();
     EXPECT_NO_THROW(other->exec(QStringLiteral("INSERT INTO tHSR(ID,Year,XueQi,TestT,Grade,cls,num,StName,[语文]) "
                                                "VALUES (1,?,?,?,1,1,1,'张三','90')"),
                                 {year, xueqi, testt}));
-    EXPECT_EQ(other->scalar(QStringLiteral("SELECT count(*) FROM tKaoShiCanShu")).toInt(), 10);
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT count(*) FROM tKaoShiCanShu")).toInt(), 0);
     d->reject();
     d.reset();
     EXPECT_TRUE(roomRows(testt).isEmpty());
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT [语文] FROM tHSR WHERE ID=1")), QVariant(QStringLiteral("90")));
 
-    // An edited room keeps every default room.
+    // An edited room stores every default room, the edit in place.
     d = rooms();
     d->grid->setCurrentCell(0, 2);
     d->grid->setValue(0, 2, QStringLiteral("一楼"));
@@ -170,6 +170,9 @@ TEST_F(RoomRules, TheOpenDialogBlocksNoOtherCopy)
     d->reject();
     d.reset();
     EXPECT_EQ(roomRows(testt).size(), 10);
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT count(*) FROM tKaoShiCanShu WHERE [index]=1 AND KaoShiDiDian='一楼'"))
+                  .toInt(),
+              1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "Recordset.h"
 
 #include <QRegularExpression>
+#include <optional>
 
 namespace {
 
@@ -100,7 +101,9 @@ void Recordset::requery()
     m_snapshot.clear();
     m_mode = Mode::None;
     m_pending.clear();
-    m_cachedRowid = -1;
+    m_cachedRowid = kNoRow;
+    m_unstored.clear();
+    m_store = nullptr;
     if (updatable()) {
         QString list, table, rest;
         splitSimpleSelect(m_sql, list, table, rest);
@@ -207,6 +210,8 @@ const QVariantList &Recordset::valuesAt(int position) const
     if (!updatable())
         return m_snapshot[size_t(m_rowids[size_t(position)])];
     const qint64 id = m_rowids[size_t(position)];
+    if (id < 0 && size_t(-id) <= m_unstored.size())
+        return m_unstored[size_t(-id - 1)];
     if (id != m_cachedRowid) {
         m_fetch->reset();
         m_fetch->bind(1, id);
@@ -292,6 +297,11 @@ void Recordset::update()
     requireConnection();
     if (m_mode == Mode::None)
         throw DbError(QStringLiteral("没有调用 AddNew 或 Edit 就调用了 Update"));
+    // Unstored rows are stored with the first write, in its unit.
+    std::optional<Transaction> unit;
+    if (m_store)
+        unit.emplace(m_db);
+    storeUnstored();
     QStringList cols;
     QVariantList values;
     for (auto it = m_pending.cbegin(); it != m_pending.cend(); ++it) {
@@ -332,10 +342,41 @@ void Recordset::update()
         }
         m_lastModified = id;
         if (m_cachedRowid == id)
-            m_cachedRowid = -1;
+            m_cachedRowid = kNoRow;
     }
+    if (unit)
+        unit->commit();
     m_pending.clear();
     m_mode = Mode::None;
+}
+
+void Recordset::showUnstored(std::vector<QVariantList> rows, std::function<std::vector<qint64>()> store)
+{
+    requireConnection();
+    if (!updatable())
+        throw DbError(QStringLiteral("该记录集是只读的"));
+    for (QVariantList &r : rows) {
+        while (r.size() < m_fields.size())
+            r << QVariant();
+        m_unstored.push_back(std::move(r));
+        m_rowids.push_back(-qint64(m_unstored.size()));
+        m_deleted.push_back(0);
+    }
+    m_store = std::move(store);
+}
+
+void Recordset::storeUnstored()
+{
+    if (!m_store)
+        return;
+    const std::vector<qint64> stored = m_store();
+    m_store = nullptr;
+    for (qint64 &id : m_rowids)
+        if (id < 0 && size_t(-id) <= stored.size())
+            id = stored[size_t(-id - 1)];
+    // What was not stored reads as deleted by another statement.
+    m_unstored.clear();
+    m_cachedRowid = kNoRow;
 }
 
 void Recordset::deleteRow()
@@ -343,10 +384,17 @@ void Recordset::deleteRow()
     requireConnection();
     if (!updatable())
         throw DbError(QStringLiteral("该记录集是只读的"));
+    // Unstored rows are stored with the first write, in its unit.
+    std::optional<Transaction> unit;
+    if (m_store)
+        unit.emplace(m_db);
+    storeUnstored();
     const qint64 id = rowid();
     m_db.exec(QStringLiteral("DELETE FROM ") + quoteName(m_table) + QStringLiteral(" WHERE rowid=?"), {id});
+    if (unit)
+        unit->commit();
     m_deleted[m_pos] = 1;
     ++m_deletedCount;
     if (m_cachedRowid == id)
-        m_cachedRowid = -1;
+        m_cachedRowid = kNoRow;
 }

@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -58,6 +60,15 @@ public:
 
     void requery();
 
+    // Rows shown before they are stored (a dialog's defaults, which the user
+    // has not confirmed yet), in this set's field order. They read like any
+    // row; the first update() or deleteRow() calls store in the same unit,
+    // which stores them and gives each shown row's stored rowid by its place
+    // in rows. A row store did not give stays unstored: a write to it is
+    // refused as to a deleted row. requery() forgets them.
+    void showUnstored(std::vector<QVariantList> rows, std::function<std::vector<qint64>()> store);
+    bool hasUnstored() const { return bool(m_store); }
+
 private:
     enum class Mode { None, AddNew, Edit };
     const QVariantList &currentValues() const;
@@ -80,9 +91,14 @@ private:
     std::vector<QVariantList> m_snapshot; // read-only sets keep their rows
     std::unique_ptr<Statement> m_fetch;   // SELECT <list> FROM t WHERE rowid=?
     int m_pos = 0;
-    mutable qint64 m_cachedRowid = -1;
+    static constexpr qint64 kNoRow = std::numeric_limits<qint64>::min();
+    mutable qint64 m_cachedRowid = kNoRow;
     mutable QVariantList m_cached;
     Mode m_mode = Mode::None;
     QHash<int, QVariant> m_pending; // field index -> value
     qint64 m_lastModified = -1;
+    // Unstored rows have rowids below 0: -1 is rows[0].
+    std::vector<QVariantList> m_unstored;
+    std::function<std::vector<qint64>()> m_store;
+    void storeUnstored();
 };
