@@ -1,4 +1,5 @@
 #include "DbFilesFixture.h"
+#include "LookAlikeNames.h"
 #include "shell/BackUpFiles.h"
 #include "shell/frmBackUpAndRestore.h"
 
@@ -88,10 +89,23 @@ TEST_F(BackUpTest, ABackupNameIsCheckedBeforeAnythingIsWritten)
     } cases[] = {
         {u("a") + QChar(0) + u("b"), u("备份文件名不能使用：名称中不能含有控制字符（U+0000）!请您另换一个文件名字!")},
         {u("周\n一"), u("备份文件名不能使用：名称中不能含有控制字符（U+000A）!请您另换一个文件名字!")},
-        {u("周一\u202E"), u("备份文件名不能使用：名称中不能含有看不见的字符或文字方向控制字符（U+202E）!请您另换一个文件名字!")},
+        {u("周一\u202E"),
+         u("备份文件名不能使用：名称中不能含有看不见的字符或文字方向控制字符（U+202E）!请您另换一个文件名字!")},
         {u("a/b"), u("备份文件名中不能含有“/”或“\\”!请您另换一个文件名字!")},
         {u("a\\b"), u("备份文件名中不能含有“/”或“\\”!请您另换一个文件名字!")},
         {QString(120, QChar(0x5468)), u("备份文件名太长!请您另换一个短一些的文件名字!")},
+        // A USB stick's file system takes none of these.
+        {u("周一:上"), u("备份文件名中不能含有“:”!请您另换一个文件名字!")},
+        {u("a*"), u("备份文件名中不能含有“*”!请您另换一个文件名字!")},
+        {u("a?b"), u("备份文件名中不能含有“?”!请您另换一个文件名字!")},
+        {u("<a"), u("备份文件名中不能含有“<”!请您另换一个文件名字!")},
+        {u("a>.mdb"), u("备份文件名中不能含有“>”!请您另换一个文件名字!")},
+        {u("a|b"), u("备份文件名中不能含有“|”!请您另换一个文件名字!")},
+        {u("\"a\""), u("备份文件名中不能含有“\"”!请您另换一个文件名字!")},
+        // Nothing to pick the file out by.
+        {u("   "), u("备份文件名不能只有空格或“.mdb”!请您另换一个文件名字!")},
+        {u(".mdb"), u("备份文件名不能只有空格或“.mdb”!请您另换一个文件名字!")},
+        {u(" .MDB "), u("备份文件名不能只有空格或“.mdb”!请您另换一个文件名字!")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -100,6 +114,26 @@ TEST_F(BackUpTest, ABackupNameIsCheckedBeforeAnythingIsWritten)
         EXPECT_EQ(texts, QStringList{c.said});
         EXPECT_EQ(backUpPathLine(), before);
         EXPECT_EQ(QDir(backup).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+// A backup name is told apart by sight in the restore list, as a user name is.
+TEST_F(BackUpTest, ABackupNameIsSavedOnlyWhenItReadsAsItselfAlone)
+{
+    for (const LookAlikeName &c : lookAlikeNames()) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString before = backUpPathLine();
+        const QStringList files = QDir(backup).entryList(QDir::Files | QDir::Hidden);
+        QStringList texts;
+        if (c.seenProblem.isEmpty()) {
+            EXPECT_TRUE(backUpAs(c.name, {}, &texts));
+            EXPECT_EQ(backUpFiles(backup).count(c.name + u(".mdb")), 1);
+            continue;
+        }
+        EXPECT_FALSE(backUpAs(c.name, {}, &texts));
+        EXPECT_EQ(texts, QStringList{u("备份文件名不能使用：%1!请您另换一个文件名字!").arg(c.seenProblem)});
+        EXPECT_EQ(backUpPathLine(), before);
+        EXPECT_EQ(QDir(backup).entryList(QDir::Files | QDir::Hidden), files);
     }
 }
 
