@@ -43,7 +43,7 @@ void createDefaultRooms(const QString &year, const QString &xueqi, const QString
     t.commit();
 }
 
-void applyKaoShiNums(const QString &year, const QString &xueqi, const QString &testt, qint32 count, qint32 first,
+bool applyKaoShiNums(const QString &year, const QString &xueqi, const QString &testt, qint32 count, qint32 first,
                      qint32 gcode)
 {
     const QVariantList exam = {year, xueqi, testt};
@@ -54,7 +54,7 @@ void applyKaoShiNums(const QString &year, const QString &xueqi, const QString &t
                                           exam))
         rowids.push_back(r[0].toLongLong());
     if (rowids.empty())
-        return;
+        return false;
     const size_t wanted = size_t(std::max(count, 0));
     while (rowids.size() > wanted) {
         gDB.exec(QStringLiteral("DELETE FROM [tKaoShiCanShu] WHERE rowid=?"), {rowids.back()});
@@ -74,6 +74,7 @@ void applyKaoShiNums(const QString &year, const QString &xueqi, const QString &t
         renumber.reset();
     }
     t.commit();
+    return true;
 }
 
 void fillRoomGrade(const QString &year, const QString &xueqi, const QString &testt, qint32 gcode)

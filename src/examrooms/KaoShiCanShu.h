@@ -26,9 +26,9 @@ void createDefaultRooms(const QString &year, const QString &xueqi, const QString
 
 // Makes the exam's rooms count (dropping those of the largest numbers,
 // or appending rooms of layout "7,7,8,8") and numbers them all from first
-// in their order, appended rooms last. Nothing without rooms.
+// in their order, appended rooms last. Nothing without rooms: false then.
 // Rooms appended are the grade gcode's (0: the field's default).
-void applyKaoShiNums(const QString &year, const QString &xueqi, const QString &testt, qint32 count, qint32 first,
+bool applyKaoShiNums(const QString &year, const QString &xueqi, const QString &testt, qint32 count, qint32 first,
                      qint32 gcode = 0);
 
 // Gives every room of the exam the grade code and frees it.

@@ -4,6 +4,7 @@
 
 #include "core/ExamKey.h"
 #include "core/References.h"
+#include "core/RoomNumbers.h"
 #include "core/Selections.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -542,6 +543,15 @@ std::optional<ImportResult> importKaoShiCanShuFromExcel(const QString &year, con
                     numberless.insert(row);
                     return;
                 }
+                // Only numbers an admission number carries, desks a room has:
+                // a room 0 or -1 is seated but never reached by room.
+                const Cell layout = s.cell(row, 3);
+                for (const QString &why : {roomNumberProblem(number), kaoShiPaiLieProblem(layout.text())})
+                    if (!why.isEmpty()) {
+                        rep.refused.push_back({row, 0, why + QStringLiteral("，这一行没有导入")});
+                        numberless.insert(row);
+                        return;
+                    }
                 if (const auto it = rowOfRoom.constFind(qint64(number)); it != rowOfRoom.constEnd()) {
                     rep.refused.push_back({row, 0,
                                            QStringLiteral("考室编号%1与第%2行相同，一个考室只能导入一次，这一行没有导入")
