@@ -19,6 +19,9 @@ struct ExamRooms {
 };
 ExamRooms readExamRooms(const QString &year, const QString &xueqi, const QString &testt);
 
+// A count that leads to a room number outside 1 to 999 throws ExamRoomError
+// and writes nothing.
+
 // Appends count rooms numbered from first, "第n考场", layout "7,7,8,8",
 // for the grade gcode (0: the field's default).
 void createDefaultRooms(const QString &year, const QString &xueqi, const QString &testt, qint32 count,

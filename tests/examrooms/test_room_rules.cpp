@@ -5,6 +5,7 @@
 #include "RoomsFixture.h"
 #include "WriteRightsSupport.h"
 
+#include "examrooms/ExamRoomError.h"
 #include "examrooms/KaoShiCanShu.h"
 #include "examrooms/frmCalKSNums.h"
 #include "examrooms/frmKaoShiCanShu.h"
@@ -210,6 +211,11 @@ TEST_F(RoomRules, RoomNumbersAndLayoutsASchoolCannotUseAreRefused)
         EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8(a.message)});
         EXPECT_EQ(databaseHash(), before);
     }
+
+    // Whichever window asks, the rooms engine stores no such number.
+    EXPECT_THROW(createDefaultRooms(year, xueqi, QStringLiteral("期末考"), 3, 0), ExamRoomError);
+    EXPECT_THROW(applyKaoShiNums(year, xueqi, testt, 2, 999), ExamRoomError);
+    EXPECT_EQ(databaseHash(), before);
 
     // Typed into the grid, pasted onto it.
     const QString why =
