@@ -197,10 +197,13 @@ std::vector<Generated> grammarSkins(const PictureFiles &files, int count)
     const char *const unknown[] = {"qproperty-minimumWidth: 100000000",    "qproperty-text: \"x\"",
                                    "-qt-background-role: highlight",       "lineedit-password-character: 9679",
                                    "messagebox-text-interaction-flags: 5", "border-image: url(x.png) 4 4 4 4"};
-    const std::pair<Picture, const QString *> pictures[] = {
-        {Picture::Small, &files.small},     {Picture::Small, &files.small},     {Picture::Huge, &files.huge},
-        {Picture::Fifo, &files.fifo},       {Picture::Directory, &files.directory},
-        {Picture::Missing, &files.missing}, {Picture::NotAPicture, &files.notAPicture}};
+    const std::pair<Picture, const QString *> pictures[] = {{Picture::Small, &files.small},
+                                                            {Picture::Small, &files.small},
+                                                            {Picture::Huge, &files.huge},
+                                                            {Picture::Fifo, &files.fifo},
+                                                            {Picture::Directory, &files.directory},
+                                                            {Picture::Missing, &files.missing},
+                                                            {Picture::NotAPicture, &files.notAPicture}};
     const char *const pictureNames[] = {"background-image", "image", "background"};
 
     // A size and whether it may be taken: in a unit read here, not quoted,
