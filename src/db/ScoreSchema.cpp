@@ -545,16 +545,31 @@ TableDef Cq()
                   txt(QStringLiteral("kk"), 50)});
 }
 
+std::vector<TableDef> databaseTableDefs()
+{
+    return {School(),        tStu(),
+            tXNCN(),         tXNCN(true),
+            tHSR(),          tHSRex(),
+            tABSR(),         tte(),
+            tsubdim(),       tGrade(),
+            txueqi(),        tABCDETable(),
+            tsubs(),         testt(),
+            TInPr(),         TXL(),
+            Status(),        TdicT(),
+            ZFOT(),          iniSetting(),
+            User(),          SetTongjifanWei(),
+            tClsx(),         tZFFenShuduan(),
+            tSubsRelation(), tePingGuBiao(),
+            tKaoShiCanShu(), tKaoShiBianPai(),
+            TSubBLInZP(),    tSinSubShuduan(),
+            MoreSR(),        tSinSubShuduanEx(),
+            tPMTJTJ(),       tavgpm()};
+}
+
 QStringList databaseTables()
 {
     QStringList names;
-    for (const TableDef &t : {School(),         tStu(),           tXNCN(),        tXNCN(true),     tHSR(),
-                              tHSRex(),         tABSR(),          tte(),          tsubdim(),       tGrade(),
-                              txueqi(),         tABCDETable(),    tsubs(),        testt(),         TInPr(),
-                              TXL(),            Status(),         TdicT(),        ZFOT(),          iniSetting(),
-                              User(),           SetTongjifanWei(), tClsx(),       tZFFenShuduan(), tSubsRelation(),
-                              tePingGuBiao(),   tKaoShiCanShu(),  tKaoShiBianPai(), TSubBLInZP(),  tSinSubShuduan(),
-                              MoreSR(),         tSinSubShuduanEx(), tPMTJTJ(),    tavgpm()})
+    for (const TableDef &t : databaseTableDefs())
         names << t.name;
     return names;
 }

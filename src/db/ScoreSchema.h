@@ -59,6 +59,7 @@ TableDef Cq();        // defined, never created
 // Every table of a score database of the current layout, as a new file has
 // them; and of those, the ones the upgrade adds to a file of an earlier
 // release (a file without any other one cannot be made whole).
+std::vector<TableDef> databaseTableDefs();
 QStringList databaseTables();
 QStringList upgradeAddedTables();
 

@@ -1,5 +1,8 @@
 #include "KaoShiCanShu.h"
+#include "ExamRoomError.h"
 #include "KaoShiPaiLie.h"
+
+#include "core/RoomNumbers.h"
 
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -7,6 +10,17 @@
 namespace {
 
 const QString kExamWhere = QStringLiteral("[Year]=? AND [XueQi]=? AND [TestT]=?");
+
+// Rooms first to first + count - 1 must all be numbers a school uses,
+// whichever window asks for them.
+void checkRoomRange(qint32 count, qint32 first)
+{
+    if (count <= 0)
+        return;
+    for (const double number : {double(first), double(first) + count - 1})
+        if (const QString why = roomNumberProblem(number); !why.isEmpty())
+            throw ExamRoomError(why);
+}
 
 } // namespace
 
@@ -30,6 +44,7 @@ ExamRooms readExamRooms(const QString &year, const QString &xueqi, const QString
 void createDefaultRooms(const QString &year, const QString &xueqi, const QString &testt, qint32 count, qint32 first,
                         qint32 gcode)
 {
+    checkRoomRange(count, first);
     Transaction t(gDB);
     Statement insert(gDB, QStringLiteral("INSERT INTO [tKaoShiCanShu]([index],[KaoShiName],[KaoShiPaiLie],[Year],"
                                          "[XueQi],[TestT],[Grade]) VALUES (?,?,?,?,?,?,coalesce(?,1))"));
@@ -43,9 +58,10 @@ void createDefaultRooms(const QString &year, const QString &xueqi, const QString
     t.commit();
 }
 
-void applyKaoShiNums(const QString &year, const QString &xueqi, const QString &testt, qint32 count, qint32 first,
+bool applyKaoShiNums(const QString &year, const QString &xueqi, const QString &testt, qint32 count, qint32 first,
                      qint32 gcode)
 {
+    checkRoomRange(count, first);
     const QVariantList exam = {year, xueqi, testt};
     Transaction t(gDB);
     std::vector<qint64> rowids;
@@ -54,7 +70,7 @@ void applyKaoShiNums(const QString &year, const QString &xueqi, const QString &t
                                           exam))
         rowids.push_back(r[0].toLongLong());
     if (rowids.empty())
-        return;
+        return false;
     const size_t wanted = size_t(std::max(count, 0));
     while (rowids.size() > wanted) {
         gDB.exec(QStringLiteral("DELETE FROM [tKaoShiCanShu] WHERE rowid=?"), {rowids.back()});
@@ -74,6 +90,7 @@ void applyKaoShiNums(const QString &year, const QString &xueqi, const QString &t
         renumber.reset();
     }
     t.commit();
+    return true;
 }
 
 void fillRoomGrade(const QString &year, const QString &xueqi, const QString &testt, qint32 gcode)

@@ -19,6 +19,9 @@ struct ExamRooms {
 };
 ExamRooms readExamRooms(const QString &year, const QString &xueqi, const QString &testt);
 
+// A count that leads to a room number outside 1 to 999 throws ExamRoomError
+// and writes nothing.
+
 // Appends count rooms numbered from first, "第n考场", layout "7,7,8,8",
 // for the grade gcode (0: the field's default).
 void createDefaultRooms(const QString &year, const QString &xueqi, const QString &testt, qint32 count,
@@ -26,9 +29,9 @@ void createDefaultRooms(const QString &year, const QString &xueqi, const QString
 
 // Makes the exam's rooms count (dropping those of the largest numbers,
 // or appending rooms of layout "7,7,8,8") and numbers them all from first
-// in their order, appended rooms last. Nothing without rooms.
+// in their order, appended rooms last. Nothing without rooms: false then.
 // Rooms appended are the grade gcode's (0: the field's default).
-void applyKaoShiNums(const QString &year, const QString &xueqi, const QString &testt, qint32 count, qint32 first,
+bool applyKaoShiNums(const QString &year, const QString &xueqi, const QString &testt, qint32 count, qint32 first,
                      qint32 gcode = 0);
 
 // Gives every room of the exam the grade code and frees it.

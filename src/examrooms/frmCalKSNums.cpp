@@ -1,11 +1,13 @@
 #include "frmCalKSNums.h"
 #include "KaoShiPaiLie.h"
 
+#include "core/ExamKey.h"
 #include "core/ListFillers.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
+#include "sheet/MainExam.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -77,7 +79,8 @@ void frmCalKSNums::Form_Load()
     try {
         ComboBoxAdapter grades(cmbNj);
         iniCmbGrade(grades);
-        cmbNj->setCurrentIndex(-1);
+        // The grade the main window shows, where it shows one.
+        cmbNj->setCurrentIndex(cmbNj->findText(mainExam().grade));
         ComboBoxAdapter years(CmbYear);
         iniCmbYear(years);
     } catch (const DbError &e) {
@@ -99,10 +102,16 @@ void frmCalKSNums::cmdCal_Click()
     }
     if (!takeNumberBox(txtKSSts))
         return;
-    if (txtKSSts->text().isEmpty())
-        txtKSSts->setText(QStringLiteral("30"));
     qint32 n = 0;
     try {
+        // A grade typed that no list holds would count nobody, silently.
+        if (getGcode(grade) == 0) {
+            cmbNj->setFocus();
+            msgInfo(QStringLiteral("没有“%1”这个年级，请从列表中选择年级!").arg(grade));
+            return;
+        }
+        if (txtKSSts->text().isEmpty())
+            txtKSSts->setText(QStringLiteral("30"));
         n = calcKaoShiNums(year, grade, qint32(numberBoxValue(txtKSSts).value_or(30)));
     } catch (const DbError &e) {
         // A count that could not be read is no "no students".

@@ -7,7 +7,7 @@
 #include "core/ExamKey.h"
 #include "core/ListFillers.h"
 #include "core/ListUtils.h"
-#include "core/ScoreText.h"
+#include "core/RoomNumbers.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -64,6 +64,17 @@ QPushButton *button(QWidget *parent, const char *name, const QString &caption, c
     if (!tip.isEmpty())
         b->setToolTip(tip);
     return b;
+}
+
+// Why a room's desk layout cannot take text, naming the row; empty when it can.
+QString layoutRefusal(const BoundGrid &grid, int row, const QString &text)
+{
+    const QString why = kaoShiPaiLieProblem(text);
+    if (why.isEmpty())
+        return why;
+    return QStringLiteral("第%1行(%2)：%3，没有保存。")
+        .arg(row + 1)
+        .arg(grid.text(row, grid.columnIndex(QStringLiteral("KaoShiName"))), why);
 }
 
 Progress progressOf(QProgressBar *bar)
@@ -245,10 +256,18 @@ void frmKaoShiCanShu::Form_Load()
                 if (cancel)
                     return;
             }
-            // A layout that does not begin with a number is the default one.
+            // An empty layout is the default one.
             const int col = grid->columnIndex(QStringLiteral("KaoShiPaiLie"));
-            if (scoreValue(grid->text(row, col)) == 0)
+            if (grid->text(row, col).trimmed().isEmpty())
                 grid->setValue(row, col, defaultKaoShiPaiLie());
+        };
+        grid->model()->beforeColUpdate = [this](int col, QVariant &value, bool &cancel) {
+            if (col != grid->columnIndex(QStringLiteral("KaoShiPaiLie")) || value.isNull())
+                return;
+            if (const QString why = layoutRefusal(*grid, grid->model()->editRow(), value.toString()); !why.isEmpty()) {
+                cancel = true;
+                msgInfo(why);
+            }
         };
         iniCmbGrade(grades);
         cmbNj->setCurrentIndex(-1);
@@ -348,6 +367,26 @@ void frmKaoShiCanShu::CmdApplyKaoShiNums_Click()
         return;
     const std::optional<qint32> count = qint32(numberBoxValue(CmbKaoShiNums->lineEdit()).value_or(0));
     const std::optional<qint32> first = qint32(numberBoxValue(CmbKaoShiStart->lineEdit()).value_or(0));
+    // Every room the count leads to must be a number an admission number
+    // and the by-room score entry can carry.
+    const auto refuse = [](QComboBox *box, const QString &why) {
+        box->setFocus();
+        box->lineEdit()->selectAll();
+        msgInfo(why);
+    };
+    if (const QString why = roomNumberProblem(*first); !why.isEmpty()) {
+        refuse(CmbKaoShiStart, QStringLiteral("“考室起始编号”填的是%1：%2，请重新输入!").arg(*first).arg(why));
+        return;
+    }
+    if (*count > 0)
+        if (const QString why = roomNumberProblem(double(*first) + *count - 1); !why.isEmpty()) {
+            refuse(CmbKaoShiNums, QStringLiteral("“考室所需总数”填的是%1，从%2起编号会到%3：%4，请重新输入!")
+                                      .arg(*count)
+                                      .arg(*first)
+                                      .arg(qint64(*first) + *count - 1)
+                                      .arg(why));
+            return;
+        }
     grid->commit();
     if (!roomsWritable(year, xueqi, testt, cmbNj->currentText()))
         return;
@@ -367,8 +406,12 @@ void frmKaoShiCanShu::CmdApplyKaoShiNums_Click()
         const QString grade = cmbNj->currentText();
         Transaction unit(gDB);
         m_defaults.store();
-        applyKaoShiNums(year, xueqi, testt, *count, *first, grade.isEmpty() ? 0 : getGcode(grade));
+        const bool applied =
+            applyKaoShiNums(year, xueqi, testt, *count, *first, grade.isEmpty() ? 0 : getGcode(grade));
         unit.commit();
+        if (!applied && *count > 0)
+            msgInfo(QStringLiteral("%1没有考室，考室个数没有改变。\r\n请重新选择考试后再应用。")
+                        .arg(examText()));
     } catch (const AppError &e) {
         showError(e, QStringLiteral("考室个数没有改变："));
     }
@@ -476,8 +519,20 @@ void frmKaoShiCanShu::mnu_Paste_Click()
     // A value a field refuses leaves that field alone; so does a cell of a
     // room, or a grade, outside the rights, and the user is told.
     const auto left = std::make_shared<RightsLeftAlone>();
-    if (pasteGridSelection(*grid, gDB,
-                           {getClipboardCell, roomPasteRules(*grid->model(), m_rights, left), QStringLiteral("数据没有粘贴：")})
-        && left->count > 0)
+    PasteRules rules = roomPasteRules(*grid->model(), m_rights, left);
+    const auto badLayouts = std::make_shared<QStringList>();
+    rules.allowed = [this, rights = rules.allowed, badLayouts](int row, int col, const QString &text) {
+        if (col == grid->columnIndex(QStringLiteral("KaoShiPaiLie")))
+            if (const QString why = layoutRefusal(*grid, row, text); !why.isEmpty()) {
+                *badLayouts << why;
+                return false;
+            }
+        return !rights || rights(row, col, text);
+    };
+    if (!pasteGridSelection(*grid, gDB, {getClipboardCell, rules, QStringLiteral("数据没有粘贴：")}))
+        return;
+    if (left->count > 0)
         msgError(left->message());
+    if (!badLayouts->isEmpty())
+        msgError(badLayouts->join(QLatin1Char('\n')));
 }

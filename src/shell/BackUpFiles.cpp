@@ -85,9 +85,16 @@ QString backUpNameProblem(const QString &typed)
     // A name is a name in the backup folder, never a way out of it.
     if (typed.contains(QLatin1Char('/')) || typed.contains(QLatin1Char('\\')))
         return QStringLiteral("备份文件名中不能含有“/”或“\\”!请您另换一个文件名字!");
+    // A USB stick's file system cannot take these.
+    for (const QChar c : QStringLiteral(":*?<>|\""))
+        if (typed.contains(c))
+            return QStringLiteral("备份文件名中不能含有“%1”!请您另换一个文件名字!").arg(c);
     // The file system ends a name at NUL: "a\0b" would be saved as "a".
-    if (const QString why = hiddenCharacterProblem(typed); !why.isEmpty())
+    if (const QString why = hiddenCharacterProblem(typed, NameCharacters::Seen); !why.isEmpty())
         return QStringLiteral("备份文件名不能使用：%1!请您另换一个文件名字!").arg(why);
+    // Blanks alone, or ".mdb" alone, name no file one could pick out again.
+    if (QString(typed).remove(QStringLiteral(".mdb"), Qt::CaseInsensitive).trimmed().isEmpty())
+        return QStringLiteral("备份文件名不能只有空格或“.mdb”!请您另换一个文件名字!");
     // Room is left for the name the copy is built under beside it.
     if (QFile::encodeName(backUpFileName(typed)).size() > 200)
         return QStringLiteral("备份文件名太长!请您另换一个短一些的文件名字!");

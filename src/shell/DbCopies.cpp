@@ -6,6 +6,9 @@
 
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
+#include "db/Upgrade.h"
+#include "Users.h"
+#include "platform/db/Schema.h"
 #include "platform/db/EngineErrors.h"
 #include "platform/ui/Messages.h"
 
@@ -117,25 +120,110 @@ QString coreTablesProblem(Database &db, const QString &path)
         .arg(native(path), missing.join(QStringLiteral("、")));
 }
 
-QString allTablesProblem(Database &db, const QString &path)
+namespace {
+
+// The first way the open file differs from the program's own layout, in
+// words for the user; empty when it has none. Everything the program reads
+// is listed as allowed: every table and column with its declared type, the
+// rows the program cannot start without, and a score column for every
+// subject registered. Triggers, views and another journal mode are refused:
+// a trigger would run on the program's own writes.
+QString layoutDifference(Database &db)
+{
+    for (const QVariantList &r : db.rows(QStringLiteral(
+             "SELECT [type],[name],[tbl_name] FROM sqlite_master WHERE [type] IN ('trigger','view') ORDER BY [name]")))
+        return r[0].toString() == QLatin1String("trigger")
+                   ? QStringLiteral("含有触发器“%1”（数据表“%2”）").arg(r[1].toString(), r[2].toString())
+                   : QStringLiteral("含有视图“%1”").arg(r[1].toString());
+    const QString mode = db.scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower();
+    if (mode != QLatin1String("delete"))
+        return QStringLiteral("日志模式是“%1”，应为“delete”").arg(mode);
+
+    for (const TableDef &want : ScoreSchema::databaseTableDefs()) {
+        const QString stored = db.tableName(want.name);
+        if (stored.isEmpty())
+            return QStringLiteral("缺少数据表“%1”").arg(want.name);
+        // The declared types as the file has them: one the program does not
+        // declare (BLOB, TEXT) is no type of any field.
+        const auto info = db.rows(QStringLiteral("PRAGMA table_info(") + quoteName(stored) + QLatin1Char(')'));
+        for (const FieldDef &f : want.fields) {
+            const QVariantList *found = nullptr;
+            for (const QVariantList &r : info)
+                if (r[1].toString().compare(f.name, Qt::CaseInsensitive) == 0)
+                    found = &r;
+            if (!found)
+                return QStringLiteral("数据表“%1”缺少字段“%2”").arg(want.name, f.name);
+            FieldDef has;
+            if (!parseDeclaredType((*found)[2].toString(), (*found)[5].toInt() > 0, has) || has.type != f.type)
+                return QStringLiteral("数据表“%1”的字段“%2”的类型是“%3”，应为“%4”")
+                    .arg(want.name, f.name, (*found)[2].toString(), declaredType(f));
+        }
+    }
+
+    for (const char *table : {"tGrade", "tsubs"})
+        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + quoteName(QString::fromLatin1(table))).toLongLong()
+            == 0)
+            return QStringLiteral("数据表“%1”中没有任何记录").arg(QString::fromLatin1(table));
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM [User] WHERE [UN]=?"), {builtinUserName()}).toLongLong() == 0)
+        return QStringLiteral("数据表“User”中没有内置用户“%1”").arg(builtinUserName());
+
+    // A subject marked new gets its columns when the main window closes.
+    const QString scores = db.tableName(QStringLiteral("tHSR"));
+    for (const QVariantList &r : db.rows(
+             QStringLiteral("SELECT [Subject] FROM [tsubs] WHERE [isNew] IS NULL OR [isNew]<>1 ORDER BY [Subcode]"))) {
+        const QString subject = r[0].toString();
+        if (!subject.isEmpty() && !db.hasColumn(scores, subject))
+            return QStringLiteral("科目“%1”在数据表“tHSR”中没有成绩字段").arg(subject);
+    }
+    return {};
+}
+
+} // namespace
+
+QString layoutProblem(Database &db, const QString &path)
 {
     if (const QString why = coreTablesProblem(db, path); !why.isEmpty())
         return why;
-    QStringList missing;
-    for (const QString &t : ScoreSchema::databaseTables())
-        if (!db.hasTable(t))
-            missing << t;
-    if (missing.isEmpty())
+    QString difference;
+    try {
+        difference = layoutDifference(db);
+    } catch (const DbError &e) {
+        difference = e.message();
+    }
+    if (difference.isEmpty())
         return {};
-    const QStringList upgradable = ScoreSchema::upgradeAddedTables();
-    const bool upgradeMends = std::all_of(missing.begin(), missing.end(), [&](const QString &t) {
-        return upgradable.contains(t, Qt::CaseInsensitive);
-    });
-    if (upgradeMends)
-        return QStringLiteral("数据库文件“%1”是早期版本的文件（缺少数据表 %2），请先选中它点“升级”，再恢复")
-            .arg(native(path), missing.join(QStringLiteral("、")));
-    return QStringLiteral("数据库文件“%1”不完整（缺少数据表 %2），不能用它恢复")
-        .arg(native(path), missing.join(QStringLiteral("、")));
+    return QStringLiteral("数据库文件“%1”不是本程序的数据库格式：%2").arg(native(path), difference);
+}
+
+QString upgradedLayoutProblem(Database &db, const QString &path)
+{
+    try {
+        if (const QString why = coreTablesProblem(db, path); !why.isEmpty())
+            return why;
+        // Triggers and the journal mode are judged before the upgrade writes
+        // anything: a trigger would run on its writes.
+        const bool foreign =
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE [type] IN ('trigger','view')"))
+                    .toLongLong()
+                > 0
+            || db.scalar(QStringLiteral("PRAGMA journal_mode")).toString().toLower() != QLatin1String("delete");
+        if (foreign)
+            return layoutProblem(db, path);
+        // An older layout is brought up to date as the program's own upgrade
+        // does it; what it cannot mend is named below.
+        QStringList failures;
+        upgradeTables(db, &failures);
+        addTableTPMTJTJ(db, &failures);
+        addTableTavgpm(db, &failures);
+        if (const QString why = layoutProblem(db, path); !why.isEmpty())
+            return why;
+        if (!failures.isEmpty())
+            return QStringLiteral("数据库文件“%1”不能升级到本程序的数据库格式：\n").arg(native(path))
+                   + upgradeFailureText(failures);
+        return {};
+    } catch (const DbError &e) {
+        return e.message();
+    }
 }
 
 QString scoreDatabaseProblem(const QString &path)
@@ -178,7 +266,7 @@ QString soundDatabaseProblem(const QString &path, const QString &shownPath)
             return QStringLiteral("数据库文件“%1”已损坏（没有通过完整性检查）\n详细信息：%2")
                 .arg(native(shownPath), verdict.join(QLatin1Char('\n')));
         }
-        return named(allTablesProblem(probe, path));
+        return named(upgradedLayoutProblem(probe, path));
     } catch (const DbError &e) {
         return named(e.message());
     }

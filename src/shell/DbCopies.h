@@ -34,13 +34,21 @@ QString freeFileName(const QString &folder, const QString &title);
 QString scoreDatabaseProblem(const QString &path);
 // The same for a database open in db: empty when it holds those tables.
 QString coreTablesProblem(Database &db, const QString &path);
-// The same, and besides the core tables every other table of the current
-// layout: a file without one would fail later, after it took the working
-// file's place (no subject could be added without tte).
-QString allTablesProblem(Database &db, const QString &path);
-// What scoreDatabaseProblem asks, the engine's integrity check and
-// allTablesProblem: empty when the file at path is whole. shownPath names
-// the file in the text (the file the user chose, when path is a copy of it).
+// The same, and besides the core tables the program's whole layout: every
+// table and column with its declared type, no trigger or view, the journal
+// mode the program uses, rows in tGrade and tsubs, the built-in user in
+// User, and a tHSR score column for every subject tsubs lists. Empty when
+// the file holds all that; otherwise the first difference.
+QString layoutProblem(Database &db, const QString &path);
+// The program's upgrade of an older layout in db, then layoutProblem; a file
+// with a trigger, a view or another journal mode is refused before the
+// upgrade writes. db must be a copy, never the user's own file.
+QString upgradedLayoutProblem(Database &db, const QString &path);
+// What scoreDatabaseProblem asks, the engine's integrity check, then the
+// program's upgrade of an older layout and layoutProblem: empty when the
+// file at path can be worked with. The upgrade writes into the file, so path
+// must be a copy, never the user's own file. shownPath names the file in the
+// text (the file the user chose).
 QString soundDatabaseProblem(const QString &path, const QString &shownPath);
 
 // Copies the open database source, page by page through its own connection,

@@ -6,11 +6,16 @@
 #include "Paths.h"
 #include "Users.h"
 
+#include "db/CreateDB.h"
 #include "db/Globals.h"
+#include "db/Upgrade.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -23,6 +28,20 @@ QString chosenPath(const QString &chosen)
     if (chosen.isEmpty() || fileTitle(chosen).isEmpty())
         return {};
     return QFileInfo(chosen).absoluteFilePath();
+}
+
+// Why the file at path cannot be worked with, judged on a copy of it.
+QString chosenDatabaseProblem(const QString &path)
+{
+    if (const QString why = scoreDatabaseProblem(path); !why.isEmpty())
+        return why;
+    QTemporaryDir folder;
+    const QString copy = folder.filePath(QStringLiteral("checked.mdb"));
+    QFile source(path);
+    if (!folder.isValid() || !source.copy(copy))
+        return QStringLiteral("无法检查数据库文件“%1”：%2")
+            .arg(QDir::toNativeSeparators(path), folder.isValid() ? source.errorString() : folder.errorString());
+    return soundDatabaseProblem(copy, path);
 }
 
 } // namespace
@@ -80,9 +99,10 @@ bool openDBFile()
         return false;
     const QString title = fileTitle(path);
 
-    // A file that does not open as a score database never takes the place of
-    // the working one.
-    if (const QString why = scoreDatabaseProblem(path); !why.isEmpty()) {
+    // A file that is not of the program's own layout never takes the place
+    // of the working one. It is judged on a copy, where an older layout can
+    // be upgraded without touching the file before it is taken.
+    if (const QString why = chosenDatabaseProblem(path); !why.isEmpty()) {
         msgError(why);
         return false;
     }
@@ -114,6 +134,14 @@ bool openDBFile()
         return false;
     }
     if (granted) {
+        // The file is the working database now: an older layout gets what
+        // the copy was judged with.
+        QStringList failures;
+        upgradeTables(gDB, &failures);
+        addTableTPMTJTJ(gDB, &failures);
+        addTableTavgpm(gDB, &failures);
+        if (!failures.isEmpty())
+            msgError(upgradeFailureText(failures));
         msgInfo(QStringLiteral("成功打开数据库：") + title);
         return true;
     }

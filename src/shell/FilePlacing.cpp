@@ -220,8 +220,10 @@ void removeLeftovers(const QString &folder)
             continue;
         const QString path = dir.filePath(name);
         const QString database = dir.filePath(m.captured(1));
-        // A database file is whole pages; another size is someone else's file.
-        if (m.captured(2).isEmpty() && QFileInfo(path).size() % 512 != 0)
+        // A database file built by the engine is whole pages; another size is
+        // someone else's file. A restore's raw copy cut short has any size.
+        const bool rawCopy = m.captured(1).contains(QStringLiteral(".copying-"));
+        if (m.captured(2).isEmpty() && !rawCopy && QFileInfo(path).size() % 512 != 0)
             continue;
         if (heldByAnotherProgram(database) || recentlyChanged(database) || recentlyChanged(path))
             continue;

@@ -4,6 +4,7 @@
 
 #include "core/ExamKey.h"
 #include "core/References.h"
+#include "core/RoomNumbers.h"
 #include "core/Selections.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -518,6 +519,7 @@ std::optional<ImportResult> importKaoShiCanShuFromExcel(const QString &year, con
         const Sheet sheet = openSettingsSheet(path, sheetName);
         QSet<int> numberless;
         QHash<qint64, int> rowOfRoom; // room number -> the sheet row that brought it
+        std::vector<ImportProblem> outside; // room numbers and layouts no school uses
         SheetRecords read =
             readSettingsRows(sheet, kRoomLastRow, progress, [&](const Sheet &s, int row, NewRecord &rec, ImportResult &rep) {
                 // A room without a number sorts before every other and is
@@ -542,6 +544,13 @@ std::optional<ImportResult> importKaoShiCanShuFromExcel(const QString &year, con
                     numberless.insert(row);
                     return;
                 }
+                // Only numbers an admission number carries, desks a room has:
+                // a room 0 or -1 is seated but never reached by room. The
+                // sheet replaces every room, so it is refused whole.
+                if (const QString why = roomNumberProblem(number); !why.isEmpty())
+                    outside.push_back({row, 1, why});
+                if (const QString why = kaoShiPaiLieProblem(s.cell(row, 3).text()); !why.isEmpty())
+                    outside.push_back({row, 3, why});
                 if (const auto it = rowOfRoom.constFind(qint64(number)); it != rowOfRoom.constEnd()) {
                     rep.refused.push_back({row, 0,
                                            QStringLiteral("考室编号%1与第%2行相同，一个考室只能导入一次，这一行没有导入")
@@ -571,6 +580,13 @@ std::optional<ImportResult> importKaoShiCanShuFromExcel(const QString &year, con
                     rec.set(QStringLiteral("Grade"), gcode);
                 }
             });
+        if (!outside.empty()) {
+            SheetRecords refused;
+            refused.sheetName = read.sheetName;
+            refused.report.skipped = outside;
+            msgError(refusedSheetText(QStringLiteral("考室参数表"), refused));
+            return std::nullopt;
+        }
         std::erase_if(read.records, [&](const NewRecord &r) { return numberless.contains(r.sheetRow); });
         read.report.rowsImported = int(read.records.size());
         if (refuseEmpty(QStringLiteral("考室参数表"), read))

@@ -68,10 +68,10 @@ QString readSkinFile(const QString &file, QString *sheet)
     if (bytes.size() > kMaxSkinBytes)
         return QStringLiteral("界面文件“%1”超过1 MB，不是界面文件").arg(shown);
     const QString text = QString::fromUtf8(bytes);
-    // Sizes first: the parse check applies the sheet to a widget.
+    // What it holds first: the parse check applies the sheet to a widget.
     const QFont font = QApplication::font();
     const double fontPixels = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
-    if (const QString why = skinSizeProblem(text, fontPixels); !why.isEmpty())
+    if (const QString why = skinProblem(text, fontPixels); !why.isEmpty())
         return QStringLiteral("界面文件“%1”").arg(shown) + why;
     if (!styleSheetParses(text))
         return QStringLiteral("界面文件“%1”的格式不对").arg(shown);

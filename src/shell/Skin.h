@@ -11,7 +11,7 @@ bool SkinStart(const QString &file, QString *why = nullptr);
 // Whether a style sheet text parses.
 bool styleSheetParses(const QString &sheet);
 // Reads the skin file into sheet: empty when it is a file of at most 1 MB
-// whose style sheet parses and whose sizes fit (skinSizeProblem), otherwise
+// whose style sheet parses and holds only what a skin may set (skinProblem), otherwise
 // why not.
 QString readSkinFile(const QString &file, QString *sheet);
 

@@ -3,9 +3,11 @@
 #include <QString>
 
 // What a skin may set, read from its declarations alone (no widget is laid
-// out): a skin is a style sheet applied to every window, so one size too big
-// on any selector or sub-control (a check box a hundred million pixels wide)
-// makes a window no screen shows, freezes or crashes it.
+// out): a skin is a style sheet applied to every window, so one value Qt
+// reads in a way we did not foresee (a check box a hundred million pixels
+// wide, a picture that never ends) makes a window no screen shows, freezes
+// or crashes it. Hence a list of what is allowed: the properties our skins
+// use and the value forms we read, nothing else.
 
 // The most a skin may set, in pixels (pt, em and ex converted).
 constexpr int kSkinMostExtent = 2000;  // widths, heights and icon sizes: a screen's
@@ -13,11 +15,14 @@ constexpr int kSkinMostSpacing = 100;  // padding, margins, borders, spacing, of
 constexpr int kSkinMostFont = 100;     // font sizes
 // Each selector costs time on every window opened: 50,000 took 23 s.
 constexpr int kSkinMostSelectors = 1000;
+// A picture a skin names: a regular file of at most this many bytes and
+// kSkinMostExtent pixels each way.
+constexpr qint64 kSkinMostPictureBytes = 4 * 1024 * 1024;
 
-// Empty when every size the style sheet sets is within those limits and it
-// has no more selectors than kSkinMostSelectors; otherwise why not, in
-// words for the user to follow "界面文件“…”" (naming the selector and the
-// declaration). fontPixels
-// is the program's font size in pixels, what em and ex are taken from when
-// the sheet sets no larger font.
-QString skinSizeProblem(const QString &sheet, double fontPixels = 16);
+// Empty when the style sheet holds only properties a skin may set, each
+// with a value in a form read here and within those limits, and no more
+// selectors than kSkinMostSelectors; otherwise why not, in words for the
+// user to follow "界面文件“…”" (naming the selector and the declaration).
+// fontPixels is the program's font size in pixels, what em and ex are taken
+// from when the sheet sets no larger font.
+QString skinProblem(const QString &sheet, double fontPixels = 16);

@@ -193,6 +193,8 @@ bool Main()
     }
     // What an interrupted run left beside its files.
     removeLeftovers(gstrAppPath);
+    // A restore builds its copy in DataBases.
+    removeLeftovers(appFile(QStringLiteral("DataBases")));
 
     // 2. Title.
     gstrTitle = QStringLiteral("中学TallyraZ2008");

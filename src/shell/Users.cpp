@@ -203,7 +203,7 @@ QString userNameProblem(const QString &typed)
     // The built-in account's popedom is the rights switch of the whole program.
     if (name == builtinUserName())
         return QStringLiteral("用户‘管理员’为内置用户,您不能添加或修改!请换其他用户名.");
-    if (const QString why = hiddenCharacterProblem(name); !why.isEmpty())
+    if (const QString why = hiddenCharacterProblem(name, NameCharacters::Seen); !why.isEmpty())
         return QStringLiteral("用户名“%1”不能使用：%2").arg(name, why);
     return {};
 }

@@ -7,6 +7,7 @@
 
 #include "custom/UdtDialog.h"
 #include "entry/frmScoreZongPingSet.h"
+#include "examrooms/frmCalKSNums.h"
 #include "examrooms/frmKaoShiBianPai.h"
 #include "examrooms/frmKaoShiCanShu.h"
 #include "exchange/frmOutputExcel.h"
@@ -25,6 +26,7 @@
 #include "platform/ui/DialogKit.h"
 
 #include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QDialog>
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
@@ -733,6 +735,15 @@ TEST_F(DialogOpening, TheRoomParametersOpenOnTheExamAndGradeInHand)
         EXPECT_EQ(d.grid->text(0, 3), u("初二年"));
         EXPECT_EQ(count(u("SELECT count(*) FROM tKaoShiCanShu")), 0);
     });
+}
+
+// The room calculator counts the grade in hand until the user picks another.
+TEST_F(DialogOpening, TheRoomCalculatorOpensOnTheGradeInHand)
+{
+    openMain();
+    ASSERT_TRUE(main->choose(main->cmbgrade, u("初二年")));
+    frmCalKSNums d;
+    EXPECT_EQ(d.cmbNj->currentText(), u("初二年"));
 }
 
 // A dialog showing defaults, merely left open, holds no unit of work: a

@@ -1,5 +1,6 @@
 // Skins as a stranger may hand them in, generated over every selector and
-// sub-control the windows show, every size property and unit: each is
+// sub-control the windows show, every size property and unit, and from the
+// style-sheet grammar with pictures of every kind of file: each is
 // refused in Chinese, or applied with the main window and a set of dialogs
 // opening and closing in another process, which neither crashes nor hangs.
 
@@ -11,9 +12,17 @@
 #include "shell/SkinSizes.h"
 
 #include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include <array>
+#include <random>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -64,6 +73,11 @@ std::vector<QByteArray> refusedSkins()
                 out.push_back(rule(selector, p, QByteArray::number(p.most / 16 + 1) + "ex"));
             }
             out.push_back(rule(selector, p, "1e8px"));
+            // Qt reads these as lengths too.
+            out.push_back(rule(selector, p, "\"100000000px\""));
+            out.push_back(rule(selector, p, "url(100000000px)"));
+            if (QByteArray(p.name) != "margin")
+                out.push_back(rule(selector, p, "-1px"));
         }
     out.push_back("QWidget{border-width: 1000px}");
     out.push_back("QLabel { font-size: 100px; } QCheckBox { padding: 2em; }");
@@ -84,7 +98,7 @@ std::vector<QByteArray> acceptedSkins()
     std::vector<QByteArray> out;
     for (const Property &p : kProperties) {
         out.push_back(rule(selectors, p, QByteArray::number(p.most) + "px"));
-        if (p.most == kSkinMostSpacing)
+        if (QByteArray(p.name) == "margin") // how a handle reaches over its groove
             out.push_back(rule(selectors, p, "-" + QByteArray::number(p.most) + "px"));
     }
     out.push_back(rule(selectors, kProperties[7], QByteArray::number(kSkinMostSpacing / 16) + "em"));
@@ -93,6 +107,163 @@ std::vector<QByteArray> acceptedSkins()
     for (int i = 0; i < kSkinMostSelectors / 2; ++i)
         many += "QCheckBox#c" + QByteArray::number(i) + ":hover, QLabel#l" + QByteArray::number(i) + " { color: #102030; }\n";
     out.push_back(many);
+    return out;
+}
+
+// ---- Skins from the grammar ----
+
+// The kinds of file a skin may name as a picture.
+enum class Picture { Small, Huge, Fifo, Directory, Missing, NotAPicture };
+
+struct PictureFiles {
+    QString small, huge, fifo, directory, missing, notAPicture;
+    explicit PictureFiles(const TempFolder &folder)
+        : small(folder.file(u("小图.png"))), huge(folder.file(u("大图.png"))), fifo(folder.file(u("管道.png"))),
+          directory(folder.file(u("目录.png"))), missing(folder.file(u("没有.png"))),
+          notAPicture(folder.file(u("文字.png")))
+    {
+        QImage image(16, 16, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        image.save(small);
+        QImage big(3000, 3000, QImage::Format_Mono);
+        big.fill(0);
+        big.save(huge);
+        ::mkfifo(QFile::encodeName(fifo).constData(), 0600);
+        QDir().mkpath(directory);
+        writeFile(notAPicture, "文字");
+    }
+};
+
+struct Generated {
+    QByteArray sheet;
+    bool taken = true; // what the skin should come to
+};
+
+// Writes skins from the style-sheet grammar with a fixed seed: every widget
+// class the windows use and *, sub-controls and pseudo-states; sizes as
+// numbers, quoted, in url(), in each unit, negative and huge; colours good
+// and bad; pictures of every kind of file; properties the program does not
+// know. Each declaration knows whether it may be taken, so the skin knows.
+std::vector<Generated> grammarSkins(const PictureFiles &files, int count)
+{
+    std::mt19937 random(74);
+    const auto pick = [&](const auto &among) {
+        return among[std::uniform_int_distribution<size_t>(0, std::size(among) - 1)(random)];
+    };
+    const char *const classes[] = {"*",           "QWidget",     "QDialog",           "QMainWindow", "QAbstractButton",
+                                   "QPushButton", "QCheckBox",   "QRadioButton",      "QLabel",      "QLineEdit",
+                                   "QComboBox",   "QSpinBox",    "QDoubleSpinBox",    "QDateEdit",   "QGroupBox",
+                                   "QTabWidget",  "QTabBar",     "QListView",         "QListWidget", "QTreeView",
+                                   "QTableView",  "QHeaderView", "QProgressBar",      "QTextEdit",   "QPlainTextEdit",
+                                   "QMenuBar",    "QMenu",       "QToolBar",          "QStatusBar",  "QScrollBar",
+                                   "QSlider",     "QToolButton", "QAbstractItemView", "QToolTip"};
+    const char *const subControls[] = {
+        "",        "",         "",         "::indicator", "::item",      "::tab",       "::pane",    "::section",
+        "::chunk", "::handle", "::groove", "::title",     "::up-button", "::drop-down", "::add-line"};
+    const char *const states[] = {"",       "",          ":hover",    ":checked", ":disabled",
+                                  ":focus", ":selected", ":!enabled", ":pressed", ":horizontal"};
+    struct Size {
+        const char *name;
+        double least, most;
+    };
+    const Size sizes[] = {{"min-width", 0, kSkinMostExtent},
+                          {"min-height", 0, kSkinMostExtent},
+                          {"max-width", 0, kSkinMostExtent},
+                          {"max-height", 0, kSkinMostExtent},
+                          {"width", 0, kSkinMostExtent},
+                          {"height", 0, kSkinMostExtent},
+                          {"icon-size", 0, kSkinMostExtent},
+                          {"padding", 0, kSkinMostSpacing},
+                          {"padding-left", 0, kSkinMostSpacing},
+                          {"margin", -kSkinMostSpacing, kSkinMostSpacing},
+                          {"margin-top", -kSkinMostSpacing, kSkinMostSpacing},
+                          {"border-width", 0, kSkinMostSpacing},
+                          {"spacing", 0, kSkinMostSpacing},
+                          {"border-radius", 0, kSkinMostSpacing},
+                          {"font-size", 0, kSkinMostFont}};
+    const double numbers[] = {0, 1, 18, 18, 100, 2000, 2001, 100000000, -1, -5000};
+    const char *const units[] = {"", "px", "pt", "em", "ex"};
+    const char *const wraps[] = {"%1", "%1", "%1", "%1", "%1", "%1", "\"%1\"", "'%1'", "url(%1)", "url(\"%1\")"};
+    const char *const goodColours[] = {"#1f2328",
+                                       "red",
+                                       "transparent",
+                                       "rgb(1, 2, 3)",
+                                       "rgba(10, 20, 30, 50%)",
+                                       "palette(highlight)",
+                                       "qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fff, stop:1 #eee)"};
+    const char *const badColours[] = {"nosuch", "rgb(1, 2)", "#12", "\"red\"", "url(red)", "red !important"};
+    const char *const colourNames[] = {"color", "background-color", "selection-background-color", "border-color",
+                                       "gridline-color"};
+    const char *const unknown[] = {"qproperty-minimumWidth: 100000000",    "qproperty-text: \"x\"",
+                                   "-qt-background-role: highlight",       "lineedit-password-character: 9679",
+                                   "messagebox-text-interaction-flags: 5", "border-image: url(x.png) 4 4 4 4"};
+    const std::pair<Picture, const QString *> pictures[] = {{Picture::Small, &files.small},
+                                                            {Picture::Small, &files.small},
+                                                            {Picture::Huge, &files.huge},
+                                                            {Picture::Fifo, &files.fifo},
+                                                            {Picture::Directory, &files.directory},
+                                                            {Picture::Missing, &files.missing},
+                                                            {Picture::NotAPicture, &files.notAPicture}};
+    const char *const pictureNames[] = {"background-image", "image", "background"};
+
+    // A size and whether it may be taken: in a unit read here, not quoted,
+    // within its limits (an em of at most the largest font, 100 px, as the
+    // largest a good skin sets).
+    const auto size = [&](Generated &g, QByteArray &text) {
+        const Size s = pick(sizes);
+        const char *unit = pick(units);
+        const bool relative = QByteArray(unit) == "em" || QByteArray(unit) == "ex";
+        const double n = relative ? pick(std::array{0.0, 1.0, 100000000.0, -1.0}) : pick(numbers);
+        const QByteArray wrap = pick(wraps);
+        const double px = QByteArray(unit) == "pt" ? n * 96 / 72 : n;
+        // 1em is 16 to 100 px in a skin that sets no larger font.
+        const bool fits = relative ? n == 0 || n == 1 || (n == -1 && s.least < 0) : px >= s.least && px <= s.most;
+        if (wrap != "%1" || !fits)
+            g.taken = false;
+        text = QByteArray(s.name) + ": " + QByteArray(wrap).replace("%1", QByteArray::number(n, 'f', 0) + unit);
+    };
+    std::vector<Generated> out;
+    for (int i = 0; i < count; ++i) {
+        Generated g;
+        const int rules = std::uniform_int_distribution(1, 3)(random);
+        for (int r = 0; r < rules; ++r) {
+            QByteArrayList selectors;
+            for (int k = std::uniform_int_distribution(1, 2)(random); k > 0; --k)
+                selectors << QByteArray(pick(classes)) + pick(subControls) + pick(states);
+            QByteArrayList declarations;
+            for (int k = std::uniform_int_distribution(1, 3)(random); k > 0; --k) {
+                QByteArray d;
+                switch (std::uniform_int_distribution(0, 9)(random)) {
+                case 0:
+                case 1:
+                case 2:
+                case 3:
+                case 4: size(g, d); break;
+                case 5:
+                case 6:
+                    if (std::uniform_int_distribution(0, 3)(random) == 0) {
+                        d = QByteArray(pick(colourNames)) + ": " + pick(badColours);
+                        g.taken = false;
+                    } else {
+                        d = QByteArray(pick(colourNames)) + ": " + pick(goodColours);
+                    }
+                    break;
+                case 7:
+                case 8: {
+                    const auto [kind, file] = pick(pictures);
+                    d = QByteArray(pick(pictureNames)) + ": url(\"" + file->toUtf8() + "\")";
+                    if (kind != Picture::Small)
+                        g.taken = false;
+                    break;
+                }
+                default: d = pick(unknown); g.taken = false;
+                }
+                declarations << d;
+            }
+            g.sheet += selectors.join(", ") + " { " + declarations.join("; ") + "; }\n";
+        }
+        out.push_back(g);
+    }
     return out;
 }
 
@@ -139,15 +310,20 @@ TEST(HostileSkins, EachIsRefusedInChineseOrOpensTheWindows)
     // The text of a refusal apart from the file name and what it quotes of
     // the file, and the units it names.
     static const QRegularExpression quoted(QStringLiteral("“[^”]*”"));
-    for (const QByteArray &sheet : refusedSkins()) {
-        const QString path = save(sheet);
+    // A refusal comes within a second, in Chinese, naming the file.
+    const auto refused = [&](const QString &path, const QByteArray &sheet) {
+        QElapsedTimer timer;
+        timer.start();
         const QString why = readSkinFile(path, nullptr);
+        EXPECT_LT(timer.elapsed(), 1000) << sheet.left(200).toStdString();
         ASSERT_FALSE(why.isEmpty()) << sheet.left(200).toStdString();
         QString own = why;
-        own.remove(quoted).remove(u("px、pt、em、ex")).remove(u("1 MB"));
+        own.remove(quoted).remove(u("px、pt、em、ex")).remove(u("1 MB")).remove(u(" MB"));
         EXPECT_TRUE(why.startsWith(u("界面文件“") + path + u("”"))) << why.toStdString();
         EXPECT_FALSE(own.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << why.toStdString();
-    }
+    };
+    for (const QByteArray &sheet : refusedSkins())
+        refused(save(sheet), sheet);
 
     QStringList accepted;
     for (const QByteArray &sheet : acceptedSkins()) {
@@ -155,6 +331,22 @@ TEST(HostileSkins, EachIsRefusedInChineseOrOpensTheWindows)
         EXPECT_EQ(readSkinFile(path, nullptr), QString()) << sheet.left(200).toStdString();
         accepted << path;
     }
+    const PictureFiles pictures(folder);
+    int taken = 0, grammarRefused = 0;
+    for (const Generated &g : grammarSkins(pictures, 300)) {
+        const QString path = save(g.sheet);
+        if (g.taken) {
+            EXPECT_EQ(readSkinFile(path, nullptr), QString()) << g.sheet.toStdString();
+            accepted << path;
+            ++taken;
+        } else {
+            refused(path, g.sheet);
+            ++grammarRefused;
+        }
+    }
+    // The generator reaches both ends.
+    EXPECT_GE(taken, 25);
+    EXPECT_GE(grammarRefused, 100);
     const QString listFile = folder.file(u("skins.txt"));
     writeFile(listFile, accepted.join(QLatin1Char('\n')).toUtf8());
 

@@ -3,14 +3,22 @@
 
 #include "QtApp.h"
 #include "RoomsFixture.h"
+#include "WriteRightsSupport.h"
 
+#include "examrooms/ExamRoomError.h"
+#include "examrooms/KaoShiCanShu.h"
+#include "examrooms/frmCalKSNums.h"
 #include "examrooms/frmKaoShiCanShu.h"
+#include "shell/SettingsWorkbooks.h"
 #include "platform/grid/BoundGrid.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/frmlstSheet.h"
 #include "platform/workbook/WorkbookWriter.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QSet>
 #include <QTimer>
@@ -176,3 +184,163 @@ TEST_F(RoomRules, TheOpenDialogBlocksNoOtherCopy)
 }
 
 } // namespace
+
+// Rooms are numbered 1 to 999, the room part of an admission number, and a
+// desk layout is whole desks per column. Each refusal, through 应用, the
+// grid, a paste or the room workbook, names its box or row and changes
+// nothing; what is stored afterwards seats a grade in every room.
+TEST_F(RoomRules, RoomNumbersAndLayoutsASchoolCannotUseAreRefused)
+{
+    createDefaultRooms(year, xueqi, testt, 10, 1, 1);
+    auto d = rooms();
+    ASSERT_EQ(d->grid->model()->storedRowCount(), 10);
+    const QByteArray before = databaseHash();
+
+    const struct {
+        const char *count, *start, *message;
+    } applied[] = {
+        {"3", "0", "“考室起始编号”填的是0：考室编号0不在1到999之间，请重新输入!"},
+        // A sign never reaches the rule: the box takes no negative.
+        {"3", "-2", "“考室起始编号”不能是负数(填的是“-2”)，请重新输入!"},
+        {"100000", "1", "“考室所需总数”填的是100000，从1起编号会到100000：考室编号100000不在1到999之间，请重新输入!"},
+        {"2", "999", "“考室所需总数”填的是2，从999起编号会到1000：考室编号1000不在1到999之间，请重新输入!"},
+    };
+    for (const auto &a : applied) {
+        SCOPED_TRACE(a.count + std::string("/") + a.start);
+        d->CmbKaoShiNums->setEditText(QString::fromUtf8(a.count));
+        d->CmbKaoShiStart->setEditText(QString::fromUtf8(a.start));
+        ui.messages.clear();
+        d->CmdApplyKaoShiNums->click();
+        EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8(a.message)});
+        EXPECT_EQ(databaseHash(), before);
+    }
+
+    // Whichever window asks, the rooms engine stores no such number.
+    EXPECT_THROW(createDefaultRooms(year, xueqi, QStringLiteral("期末考"), 3, 0), ExamRoomError);
+    EXPECT_THROW(applyKaoShiNums(year, xueqi, testt, 2, 999), ExamRoomError);
+    EXPECT_EQ(databaseHash(), before);
+
+    // Typed into the grid, pasted onto it.
+    const QString why =
+        QStringLiteral("不是1到99的整数(排列方式是每列的座位数，用英文逗号隔开，如7,7,8,8)，没有保存。");
+    const struct {
+        const char *layout, *where;
+    } layouts[] = {
+        {"6,6,x", "考室排列“6,6,x”中的“x”"},    {"0,0,0", "考室排列“0,0,0”中的“0”"}, {"100000", "考室排列“100000”"},
+        {"7，7，8，8", "考室排列“7，7，8，8”"}, {"7,,8", "考室排列“7,,8”中的“”"},    {"-7,8", "考室排列“-7,8”中的“-7”"},
+    };
+    RecordsetModel &model = *d->grid->model();
+    for (const auto &l : layouts) {
+        const QString layout = QString::fromUtf8(l.layout);
+        SCOPED_TRACE(l.layout);
+        ui.messages.clear();
+        d->grid->setCurrentCell(1, 1);
+        EXPECT_FALSE(model.setData(model.index(1, 1), layout, Qt::EditRole));
+        d->grid->commit();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("第2行(第2考场)：") + QString::fromUtf8(l.where) + why});
+        EXPECT_EQ(databaseHash(), before);
+
+        ui.messages.clear();
+        setClipboardText(layout + QStringLiteral("\r\n"));
+        d->grid->view()->selectionModel()->select(model.index(2, 1), QItemSelectionModel::ClearAndSelect);
+        d->mnu_Paste->trigger();
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("第3行(第3考场)：") + QString::fromUtf8(l.where) + why});
+        EXPECT_EQ(databaseHash(), before);
+    }
+
+    // The room workbook replaces every room: one room or layout no school
+    // uses refuses the sheet, naming its row.
+    const struct {
+        QVariant room;
+        const char *layout, *problem;
+    } sheets[] = {
+        {0, "7,7,8,8", "第3行A列：考室编号0不在1到999之间"},
+        {-1, "7,7,8,8", "第3行A列：考室编号-1不在1到999之间"},
+        {1000, "", "第3行A列：考室编号1000不在1到999之间"},
+        {2, "6,6,x",
+         "第3行C列：考室排列“6,6,x”中的“x”不是1到99的整数(排列方式是每列的座位数，用英文逗号隔开，如7,7,8,8)"},
+        {2, "0,0,0",
+         "第3行C列：考室排列“0,0,0”中的“0”不是1到99的整数(排列方式是每列的座位数，用英文逗号隔开，如7,7,8,8)"},
+        {2, "100000", "第3行C列：考室排列“100000”不是1到99的整数(排列方式是每列的座位数，用英文逗号隔开，如7,7,8,8)"},
+    };
+    for (const auto &sh : sheets) {
+        SCOPED_TRACE(sh.room.toString().toStdString() + " " + sh.layout);
+        WorkbookWriter w(folder.file(QStringLiteral("考室.xlsx")), WorkbookTarget::Replace);
+        w.addSheet(QStringLiteral("考室"));
+        const std::vector<QVariantList> rows = {
+            {QStringLiteral("考室编号"), QStringLiteral("考室名称"), QStringLiteral("考室排列")},
+            {1, QStringLiteral("第1考场"), QStringLiteral("7,7,8,8")},
+            {sh.room, QStringLiteral("另一个"), QString::fromUtf8(sh.layout)}};
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                w.setCell(int(r) + 1, c + 1, rows[r][c]);
+        const QString path = w.save();
+        ui.messages.clear();
+        EXPECT_FALSE(importKaoShiCanShuFromExcel(year, xueqi, testt, path, QStringLiteral("考室"), Progress{}));
+        EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("工作表“考室”中有以下数据不能导入，[考室参数表]没有导入，"
+                                                         "数据库中原有的数据保持不变：\n")
+                                          + QString::fromUtf8(sh.problem)});
+        EXPECT_EQ(databaseHash(), before);
+    }
+
+    // An empty layout is the default one; the top room is 999.
+    d->grid->setCurrentCell(1, 1);
+    EXPECT_TRUE(model.setData(model.index(1, 1), QString(), Qt::EditRole));
+    ASSERT_TRUE(d->grid->commit());
+    d->CmbKaoShiNums->setEditText(QStringLiteral("3"));
+    d->CmbKaoShiStart->setEditText(QStringLiteral("997"));
+    ui.messages.clear();
+    d->CmdApplyKaoShiNums->click();
+    EXPECT_TRUE(ui.messages.empty()) << qPrintable(ui.texts().join(QLatin1Char('\n')));
+    EXPECT_EQ(roomRows(testt), (QStringList{QStringLiteral("997|第997考场|1"), QStringLiteral("998|第998考场|1"),
+                                            QStringLiteral("999|第999考场|1")}));
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT KaoShiPaiLie FROM tKaoShiCanShu WHERE [index]=998")).toString(),
+              QStringLiteral("7,7,8,8"));
+
+    // Every stored room seats students, and their admission numbers begin
+    // with the room.
+    addClass(1, 90);
+    ASSERT_TRUE(bianPaiByNum(exam(), false, true, {}));
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT KaoShiIndex,count(*),min(zkh),max(zkh) FROM "
+                                                         "tKaoShiBianPai GROUP BY KaoShiIndex ORDER BY KaoShiIndex")))
+        EXPECT_EQ(r[1].toInt(), 30) << qPrintable(r[0].toString());
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT group_concat(zkh) FROM (SELECT zkh FROM tKaoShiBianPai WHERE KSNum=1 "
+                                        "ORDER BY zkh)"))
+                  .toString(),
+              QStringLiteral("997001,998001,999001"));
+}
+
+// After every room went, 应用 changes nothing until the exam is chosen
+// again, and says so.
+TEST_F(RoomRules, ApplyWithoutRoomsSaysWhy)
+{
+    createDefaultRooms(year, xueqi, testt, 10, 1, 1);
+    auto d = rooms();
+    d->CmbKaoShiNums->setEditText(QStringLiteral("0"));
+    ui.answers = {MsgResult::Yes};
+    d->CmdApplyKaoShiNums->click();
+    ASSERT_TRUE(roomRows(testt).isEmpty());
+    const QByteArray before = databaseHash();
+    d->CmbKaoShiNums->setEditText(QStringLiteral("12"));
+    ui.messages.clear();
+    d->CmdApplyKaoShiNums->click();
+    EXPECT_EQ(ui.texts(), QStringList{year + xueqi + testt
+                                      + QStringLiteral("没有考室，考室个数没有改变。\r\n请重新选择考试后再应用。")});
+    EXPECT_EQ(databaseHash(), before);
+}
+
+// The room calculator names a grade it does not know instead of counting
+// nobody.
+TEST_F(RoomRules, TheRoomCalculatorNamesAnUnknownGrade)
+{
+    addClass(1, 60);
+    frmCalKSNums d;
+    pick(d.CmbYear, year);
+    d.cmbNj->setEditText(QStringLiteral("初一"));
+    d.cmdCal->click();
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("没有“初一”这个年级，请从列表中选择年级!")});
+    EXPECT_TRUE(d.lbltips->isHidden());
+    pick(d.cmbNj, grade);
+    d.cmdCal->click();
+    EXPECT_EQ(d.lbltips->text(), QStringLiteral("共需2个考室"));
+}

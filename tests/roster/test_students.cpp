@@ -1,3 +1,4 @@
+#include "LookAlikeNames.h"
 #include "QtApp.h"
 #include "RosterFixture.h"
 
@@ -121,6 +122,25 @@ TEST_F(Students, ANewStudentGetsANameRecordAndTheRowsYearAndGrade)
     model().setData(model().index(line, StsCol::Num), u("7"), Qt::EditRole);
     ASSERT_TRUE(model().commitRow());
     EXPECT_EQ(countOf(u("SELECT cls FROM tXNCN WHERE Num=7")), -1);
+}
+
+// A student's name keeps what user names refuse: a private-use character is
+// how a school types a rare character of a name.
+TEST_F(Students, ANameIsStoredAsTyped)
+{
+    open();
+    pickClass(u("3班"));
+    for (const LookAlikeName &c : lookAlikeNames()) {
+        if (!c.studentAsTyped)
+            continue;
+        SCOPED_TRACE(c.name.toStdString());
+        const int row = model().storedRowCount(); // the new-row line
+        ASSERT_TRUE(model().setData(model().index(row, StsCol::Stname), c.name, Qt::EditRole));
+        ASSERT_TRUE(model().commitRow());
+        EXPECT_EQ(countOf(u("SELECT COUNT(*) FROM tStu WHERE StName=?"), {c.name}), *c.studentAsTyped ? 1 : 0);
+        EXPECT_EQ(countOf(u("SELECT COUNT(*) FROM tXNCN WHERE StName=? AND cls=3"), {c.name}),
+                  *c.studentAsTyped ? 1 : 0);
+    }
 }
 
 TEST_F(Students, DeletingAStudentKeepsTheRecordOnlyWhileAnotherRollNamesIt)

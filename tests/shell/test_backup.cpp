@@ -1,8 +1,14 @@
 #include "DbFilesFixture.h"
+#include "LookAlikeNames.h"
 #include "shell/BackUpFiles.h"
+#include "shell/DbCopies.h"
+#include "shell/DbFiles.h"
+#include "db/Upgrade.h"
 #include "shell/frmBackUpAndRestore.h"
 
 #include <QFile>
+
+#include <functional>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -88,10 +94,23 @@ TEST_F(BackUpTest, ABackupNameIsCheckedBeforeAnythingIsWritten)
     } cases[] = {
         {u("a") + QChar(0) + u("b"), u("备份文件名不能使用：名称中不能含有控制字符（U+0000）!请您另换一个文件名字!")},
         {u("周\n一"), u("备份文件名不能使用：名称中不能含有控制字符（U+000A）!请您另换一个文件名字!")},
-        {u("周一\u202E"), u("备份文件名不能使用：名称中不能含有看不见的字符或文字方向控制字符（U+202E）!请您另换一个文件名字!")},
+        {u("周一\u202E"),
+         u("备份文件名不能使用：名称中不能含有看不见的字符或文字方向控制字符（U+202E）!请您另换一个文件名字!")},
         {u("a/b"), u("备份文件名中不能含有“/”或“\\”!请您另换一个文件名字!")},
         {u("a\\b"), u("备份文件名中不能含有“/”或“\\”!请您另换一个文件名字!")},
         {QString(120, QChar(0x5468)), u("备份文件名太长!请您另换一个短一些的文件名字!")},
+        // A USB stick's file system takes none of these.
+        {u("周一:上"), u("备份文件名中不能含有“:”!请您另换一个文件名字!")},
+        {u("a*"), u("备份文件名中不能含有“*”!请您另换一个文件名字!")},
+        {u("a?b"), u("备份文件名中不能含有“?”!请您另换一个文件名字!")},
+        {u("<a"), u("备份文件名中不能含有“<”!请您另换一个文件名字!")},
+        {u("a>.mdb"), u("备份文件名中不能含有“>”!请您另换一个文件名字!")},
+        {u("a|b"), u("备份文件名中不能含有“|”!请您另换一个文件名字!")},
+        {u("\"a\""), u("备份文件名中不能含有“\"”!请您另换一个文件名字!")},
+        // Nothing to pick the file out by.
+        {u("   "), u("备份文件名不能只有空格或“.mdb”!请您另换一个文件名字!")},
+        {u(".mdb"), u("备份文件名不能只有空格或“.mdb”!请您另换一个文件名字!")},
+        {u(" .MDB "), u("备份文件名不能只有空格或“.mdb”!请您另换一个文件名字!")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
@@ -100,6 +119,26 @@ TEST_F(BackUpTest, ABackupNameIsCheckedBeforeAnythingIsWritten)
         EXPECT_EQ(texts, QStringList{c.said});
         EXPECT_EQ(backUpPathLine(), before);
         EXPECT_EQ(QDir(backup).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+}
+
+// A backup name is told apart by sight in the restore list, as a user name is.
+TEST_F(BackUpTest, ABackupNameIsSavedOnlyWhenItReadsAsItselfAlone)
+{
+    for (const LookAlikeName &c : lookAlikeNames()) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString before = backUpPathLine();
+        const QStringList files = QDir(backup).entryList(QDir::Files | QDir::Hidden);
+        QStringList texts;
+        if (c.seenProblem.isEmpty()) {
+            EXPECT_TRUE(backUpAs(c.name, {}, &texts));
+            EXPECT_EQ(backUpFiles(backup).count(c.name + u(".mdb")), 1);
+            continue;
+        }
+        EXPECT_FALSE(backUpAs(c.name, {}, &texts));
+        EXPECT_EQ(texts, QStringList{u("备份文件名不能使用：%1!请您另换一个文件名字!").arg(c.seenProblem)});
+        EXPECT_EQ(backUpPathLine(), before);
+        EXPECT_EQ(QDir(backup).entryList(QDir::Files | QDir::Hidden), files);
     }
 }
 
@@ -268,9 +307,9 @@ TEST_F(BackUpTest, ADamagedBackupIsRefusedBeforeAnythingChanges)
 }
 
 // A backup without any one table of a new file (tte, tABSR, ...) is refused
-// before anything changes; one that only lacks what the upgrade adds names
-// the upgrade.
-TEST_F(BackUpTest, ABackupWithoutATableIsRefusedBeforeAnythingChanges)
+// before anything changes; one that only lacks what the upgrade adds is
+// upgraded in the copy and restored.
+TEST_F(BackUpTest, ABackupWithoutATableIsRefusedUnlessTheUpgradeMakesIt)
 {
     ASSERT_TRUE(backUpAs(u("whole")));
     const QByteArray whole = readFile(backup + u("/whole.mdb"));
@@ -295,22 +334,233 @@ TEST_F(BackUpTest, ABackupWithoutATableIsRefusedBeforeAnythingChanges)
             db.exec(u("DROP TABLE ") + quoteName(table));
         }
         const QByteArray bytes = readFile(path);
+        const bool mended = ScoreSchema::upgradeAddedTables().contains(table);
         UiRecorder ui;
-        EXPECT_FALSE(restoreBackUpFile(backup, name));
+        EXPECT_EQ(restoreBackUpFile(backup, name), mended);
         ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(readFile(path), bytes);
+        QFile::remove(path);
+        if (mended) {
+            EXPECT_EQ(ui.texts(), QStringList{u("成功恢复了数据库文件:") + name});
+            EXPECT_TRUE(gDB.hasTable(table));
+            saveDBPath(current, u("current.mdb"));
+            ASSERT_TRUE(OpenDB());
+            continue;
+        }
         EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
         EXPECT_TRUE(ui.last().startsWith(u("无法恢复数据库文件:") + name + u("\n"))) << ui.last().toStdString();
-        EXPECT_TRUE(ui.last().contains(u("缺少数据表 ") + table)) << ui.last().toStdString();
-        EXPECT_EQ(ui.last().contains(u("升级")), ScoreSchema::upgradeAddedTables().contains(table))
-            << ui.last().toStdString();
+        EXPECT_TRUE(ui.last().contains(u("缺少数据表"))) << ui.last().toStdString();
+        EXPECT_TRUE(ui.last().contains(table)) << ui.last().toStdString();
         EXPECT_EQ(dbPathLine(), before);
         EXPECT_EQ(gDB.path(), current);
-        EXPECT_EQ(readFile(path), bytes);
+    }
+    EXPECT_EQ(databaseDump(gDB), working);
+}
+
+// A backup holding a subject of the user's, with its columns.
+struct LayoutTest : BackUpTest {
+    QByteArray good;
+
+    void SetUp() override
+    {
+        BackUpTest::SetUp();
+        gDB.exec(u("INSERT INTO tsubs(Subject,iVisible,isNew) VALUES (?,1,0)"), {u("书法")});
+        for (const char *t : {"tHSR", "tte"})
+            gDB.addColumn(u(t), FieldDef::text(u("书法"), 10, true));
+        addScoreRow(1);
+        ASSERT_TRUE(backUpAs(u("good")));
+        good = readFile(backup + u("/good.mdb"));
+    }
+};
+
+// The table made again with the column's declared type replaced, rows kept,
+// as another program writes it.
+void retype(Database &db, const QString &table, const FieldDef &f, const QString &type)
+{
+    const QString stored = db.tableName(table);
+    const QString sql = db.scalar(u("SELECT sql FROM sqlite_master WHERE name=?"), {stored}).toString();
+    const QString decl = quoteName(f.name) + u(" ") + declaredType(f);
+    ASSERT_TRUE(sql.contains(decl)) << sql.toStdString();
+    QString changed = sql;
+    changed.replace(decl, quoteName(f.name) + u(" ") + type);
+    changed.replace(changed.indexOf(quoteName(stored)), quoteName(stored).size(), u("[retyped]"));
+    db.execScript(changed);
+    db.execScript(u("INSERT INTO [retyped] SELECT * FROM %1; DROP TABLE %1; ALTER TABLE [retyped] RENAME TO %1")
+                      .arg(quoteName(stored)));
+}
+
+// Every table and column of the layout: removed, of another type, with a
+// trigger or a view on its table. Each change is made in the good file and
+// rolled back, and judged by the check that restore and 打开 share; what the
+// upgrade makes again is not missing.
+TEST_F(LayoutTest, EveryTableAndColumnOfTheLayoutIsChecked)
+{
+    const QString path = folder.file(u("mutated.mdb"));
+    writeFile(path, good);
+    Database db;
+    db.open(path, ScoreSchema::dbPassword());
+    const QStringList before = databaseDump(db);
+    const QString prefix = u("数据库文件“%1”不是本程序的数据库格式：").arg(native(path));
+    const auto judged = [&](const std::function<void()> &change) {
+        db.execScript(u("SAVEPOINT m"));
+        change();
+        const QString why = upgradedLayoutProblem(db, path);
+        db.execScript(u("ROLLBACK TO m; RELEASE m"));
+        return why;
+    };
+    EXPECT_EQ(judged([] {}), QString());
+    for (const TableDef &t : ScoreSchema::databaseTableDefs()) {
+        SCOPED_TRACE(t.name.toStdString());
+        const QString q = quoteName(t.name);
+        for (const FieldDef &f : t.fields) {
+            SCOPED_TRACE(f.name.toStdString());
+            // Whether the upgrade alone, after the same change, gives the
+            // column as declared.
+            const auto mended = [&] {
+                db.execScript(u("SAVEPOINT u"));
+                upgradeTables(db);
+                bool as = false;
+                for (const QVariantList &r : db.rows(u("PRAGMA table_info(%1)").arg(quoteName(db.tableName(t.name))))) {
+                    FieldDef has;
+                    if (r[1].toString().compare(f.name, Qt::CaseInsensitive) == 0)
+                        as = parseDeclaredType(r[2].toString(), r[5].toInt() > 0, has) && has.type == f.type;
+                }
+                db.execScript(u("ROLLBACK TO u; RELEASE u"));
+                return as;
+            };
+            bool upgraded = false;
+            if (t.fields.size() > 1) {
+                const QString why = judged([&] {
+                    db.dropColumn(t.name, f.name);
+                    upgraded = mended();
+                });
+                EXPECT_EQ(why, upgraded ? QString() : prefix + u("数据表“%1”缺少字段“%2”").arg(t.name, f.name));
+            }
+            // A counter is the table's row key: its type stays.
+            if (f.type != FieldType::Counter) {
+                const QString why = judged([&] {
+                    retype(db, t.name, f, u("BLOB"));
+                    upgraded = mended();
+                });
+                EXPECT_EQ(
+                    why,
+                    upgraded
+                        ? QString()
+                        : prefix
+                              + u("数据表“%1”的字段“%2”的类型是“BLOB”，应为“%3”").arg(t.name, f.name, declaredType(f)));
+            }
+        }
+        EXPECT_EQ(judged([&] {
+                      db.execScript(u("CREATE TRIGGER [x] AFTER UPDATE ON %1 BEGIN DELETE FROM [tHSR]; END").arg(q));
+                  }),
+                  prefix + u("含有触发器“x”（数据表“%1”）").arg(t.name));
+        EXPECT_EQ(judged([&] { db.execScript(u("CREATE VIEW [v] AS SELECT * FROM %1").arg(q)); }),
+                  prefix + u("含有视图“v”"));
+    }
+    // Judging left the file as it was.
+    EXPECT_EQ(databaseDump(db), before);
+}
+
+// Restore and 打开 refuse each other layout before anything changes, naming
+// the first difference; the good file and an older layout the upgrade knows
+// are taken, upgraded in the copy and never in the backup.
+TEST_F(LayoutTest, OnlyTheProgramsOwnLayoutIsRestoredOrOpened)
+{
+    const auto sql = [](const char *text) { return [text](Database &db) { db.execScript(u(text)); }; };
+    const auto drop = [](const char *table, const char *column) {
+        return [=](Database &db) { db.dropColumn(u(table), u(column)); };
+    };
+    struct Case {
+        QString name;
+        std::function<void(Database &)> change;
+        QString said;                    // the difference named; empty: taken
+        QString table = {}, column = {}; // taken: what the file taken has
+    };
+    const Case cases[] = {
+        {u("nocls.mdb"), drop("tXNCN", "cls"), u("数据表“tXNCN”缺少字段“Cls”")},
+        {u("noun.mdb"), drop("User", "UN"), u("数据表“User”缺少字段“UN”")},
+        {u("nosubject.mdb"), drop("tsubs", "Subject"), u("数据表“tsubs”缺少字段“Subject”")},
+        {u("tgrade.mdb"), sql("DELETE FROM [tGrade]"), u("数据表“tGrade”中没有任何记录")},
+        {u("tsubs.mdb"), sql("DELETE FROM [tsubs]"), u("数据表“tsubs”中没有任何记录")},
+        {u("user.mdb"), sql("DELETE FROM [User]"), u("数据表“User”中没有内置用户“管理员”")},
+        {u("admin.mdb"), sql("UPDATE [User] SET [UN]='管理员2'"), u("数据表“User”中没有内置用户“管理员”")},
+        {u("wal.mdb"), sql("PRAGMA journal_mode=WAL"), u("日志模式是“wal”，应为“delete”")},
+        {u("trigger.mdb"),
+         sql("CREATE TRIGGER [wipe] AFTER UPDATE ON [tHSR] BEGIN DELETE FROM [tHSR]; DELETE FROM [tXNCN]; END"),
+         u("含有触发器“wipe”（数据表“tHSR”）")},
+        {u("view.mdb"), sql("CREATE VIEW [v] AS SELECT * FROM [tHSR]"), u("含有视图“v”")},
+        // A subject tsubs lists, without its score column.
+        {u("shufa.mdb"), drop("tHSR", "书法"), u("科目“书法”在数据表“tHSR”中没有成绩字段")},
+        // An older layout: what the upgrade adds is missing.
+        {u("blob.mdb"), [](Database &db) { retype(db, u("tHSR"), *ScoreSchema::tHSR().field(u("语文")), u("BLOB")); },
+         u("数据表“tHSR”的字段“语文”的类型是“BLOB”，应为“VARCHAR(10,1)”")},
+        {u("text.mdb"), [](Database &db) { retype(db, u("tHSR"), *ScoreSchema::tHSR().field(u("总分")), u("TEXT")); },
+         u("数据表“tHSR”的字段“总分”的类型是“TEXT”，应为“FLOAT”")},
+        {u("old.mdb"),
+         [](Database &db) {
+             db.execScript(u("DROP TABLE [tPMTJTJ]; DROP TABLE [tavgpm]; DROP TABLE [MoreSR]"));
+             db.dropColumn(u("tHSR"), u("KS"));
+         },
+         {},
+         u("tavgpm"),
+         u("Year")},
+        {u("good2.mdb"), sql("SELECT 1"), {}, u("tHSR"), u("书法")},
+    };
+    const QString before = dbPathLine();
+    const QStringList working = databaseDump(gDB);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString path = backup + u("/") + c.name;
+        writeFile(path, good);
+        {
+            Database db;
+            db.open(path, ScoreSchema::dbPassword());
+            c.change(db);
+        }
+        const QByteArray bytes = readFile(path);
+        const QString shown = native(path);
+        {
+            UiRecorder ui;
+            EXPECT_EQ(restoreBackUpFile(backup, c.name), c.said.isEmpty());
+            ASSERT_EQ(ui.messages.size(), 1u);
+            // Upgraded in the copy, never in the backup.
+            EXPECT_EQ(readFile(path), bytes);
+            if (c.said.isEmpty()) {
+                EXPECT_EQ(ui.texts(), QStringList{u("成功恢复了数据库文件:") + c.name});
+                EXPECT_TRUE(gDB.hasColumn(c.table, c.column));
+                EXPECT_TRUE(gDB.hasColumn(u("tHSR"), u("KS")));
+                saveDBPath(current, u("current.mdb"));
+                ASSERT_TRUE(OpenDB());
+            } else {
+                EXPECT_EQ(
+                    ui.last(),
+                    u("无法恢复数据库文件:%1\n数据库文件“%2”不是本程序的数据库格式：%3").arg(c.name, shown, c.said));
+                EXPECT_EQ(dbPathLine(), before);
+                EXPECT_EQ(gDB.path(), current);
+            }
+        }
+        {
+            UiRecorder ui;
+            ui.files = {path};
+            EXPECT_EQ(openDBFile(), c.said.isEmpty());
+            ASSERT_EQ(ui.messages.size(), 1u);
+            if (c.said.isEmpty()) {
+                EXPECT_EQ(ui.texts(), QStringList{u("成功打开数据库：") + c.name});
+                // The file taken is the working file now, and upgraded.
+                EXPECT_TRUE(gDB.hasColumn(c.table, c.column));
+                EXPECT_TRUE(gDB.hasColumn(u("tHSR"), u("KS")));
+                saveDBPath(current, u("current.mdb"));
+                ASSERT_TRUE(OpenDB());
+            } else {
+                EXPECT_EQ(ui.last(), u("数据库文件“%1”不是本程序的数据库格式：%2").arg(shown, c.said));
+                EXPECT_EQ(dbPathLine(), before);
+                EXPECT_EQ(gDB.path(), current);
+                EXPECT_EQ(readFile(path), bytes);
+            }
+        }
         QFile::remove(path);
     }
     EXPECT_EQ(databaseDump(gDB), working);
-    EXPECT_EQ(QDir(folder.file(u("DataBases"))).entryList(QDir::Files), QStringList());
-    EXPECT_TRUE(tempBackups().isEmpty());
 }
 
 TEST_F(BackUpTest, ARestoreOfAFileThatIsNotADatabaseKeepsTheWorkingOne)

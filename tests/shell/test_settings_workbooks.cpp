@@ -256,7 +256,7 @@ TEST_F(WorkbookTest, RoomsOfEveryGradeTravelAndBadCellsAreListed)
     auto addRoom = [&](int index, const QString &name, int gcode, const QString &year) {
         gDB.exec(u("INSERT INTO tKaoShiCanShu([index],KaoShiName,KaoShiPaiLie,KaoShiDiDian,Grade,Year,Xueqi,testt,blnUse) "
                    "VALUES(?,?,?,?,?,?,?,?,1)"),
-                 {index, name, u("6*8"), u("教学楼") + name, gcode, year, xq, tt});
+                 {index, name, u("6,6,8"), u("教学楼") + name, gcode, year, xq, tt});
     };
     addRoom(2, u("第2考室"), 6, kYear);
     addRoom(1, u("第1考室"), 5, kYear);
@@ -266,8 +266,8 @@ TEST_F(WorkbookTest, RoomsOfEveryGradeTravelAndBadCellsAreListed)
     exportKaoShiCanShuToExcel(file, kYear, xq, tt);
     const Rows cells = readBook(file, WorkbookReader::open(file).sheetNames().value(0));
     EXPECT_EQ(cells, (Rows{{u("考室编号"), u("考室名称"), u("考室排列"), u("考室地点"), u("年级")},
-                           {1.0, u("第1考室"), u("6*8"), u("教学楼第1考室"), u("高一年")},
-                           {2.0, u("第2考室"), u("6*8"), u("教学楼第2考室"), u("高二年")}}));
+                           {1.0, u("第1考室"), u("6,6,8"), u("教学楼第1考室"), u("高一年")},
+                           {2.0, u("第2考室"), u("6,6,8"), u("教学楼第2考室"), u("高二年")}}));
 
     Rows edited = cells;
     edited.push_back({u("十"), u("第十考室"), V, V, u("高五年")});
@@ -275,9 +275,9 @@ TEST_F(WorkbookTest, RoomsOfEveryGradeTravelAndBadCellsAreListed)
     writeBook(folder.file(u("edited.xlsx")), edited);
     const auto result = importKaoShiCanShuFromExcel(kYear, xq, tt, folder.file(u("edited.xlsx")), u("Sheet1"));
     ASSERT_TRUE(result);
-    EXPECT_EQ(rooms(), (Rows{{9, u("去年的"), u("6*8"), u("教学楼去年的"), 5, u("2023~2024学年"), xq, tt, 1},
-                             {1, u("第1考室"), u("6*8"), u("教学楼第1考室"), 5, kYear, xq, tt, 0},
-                             {2, u("第2考室"), u("6*8"), u("教学楼第2考室"), 6, kYear, xq, tt, 0},
+    EXPECT_EQ(rooms(), (Rows{{9, u("去年的"), u("6,6,8"), u("教学楼去年的"), 5, u("2023~2024学年"), xq, tt, 1},
+                             {1, u("第1考室"), u("6,6,8"), u("教学楼第1考室"), 5, kYear, xq, tt, 0},
+                             {2, u("第2考室"), u("6,6,8"), u("教学楼第2考室"), 6, kYear, xq, tt, 0},
                              {3, V, V, V, 1, kYear, xq, tt, 0}}));
     // A room without a number would sort first and be found by no
     // arrangement: its row is listed and not stored.

@@ -8,12 +8,16 @@
 #include "shell/frmhelp.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QTableView>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -121,9 +125,11 @@ TEST_F(SkinTest, ASkinThatWouldLockTheWindowIsRefused)
     }
 }
 
-// Every size a skin sets, on any selector and sub-control, in any unit, is
-// read from its declarations; what a window can show is taken.
-TEST(SkinSizes, EverySizeOnEverySelectorIsWithinWhatAWindowShows)
+// Every declaration is judged by what a skin may set: a property the program
+// knows, in a value form it reads, with sizes within what a window shows;
+// quoted values and url() arguments, which Qt also reads as lengths, are not
+// sizes.
+TEST(SkinProblem, OnlyKnownPropertiesInFormsReadHereAreTaken)
 {
     const struct {
         const char *sheet;
@@ -132,11 +138,15 @@ TEST(SkinSizes, EverySizeOnEverySelectorIsWithinWhatAWindowShows)
         {"QMainWindow { min-width: 800px; } QPushButton { padding: 4px 12px; }", true},
         {"QPushButton { border: 1px solid rgb(255, 0, 0); border-radius: 3px; }", true},
         {"QLabel { font: bold 12pt \"宋体\"; } QTabBar::tab { margin-top: -2px; }", true},
-        {"QProgressBar::chunk { width: 10px; } QWidget { qproperty-alignment: AlignCenter; }", true},
+        {"QProgressBar::chunk { width: 10px; } QLabel { font-family: \"宋体\", Arial; font-weight: 600; }", true},
         {"QLabel { background: qlineargradient(x1:0, y1:0, x2:0, y2:100000, stop:0 #fff, stop:1 #eee); }", true},
-        {"QLabel { padding: 2em; }", true},            // 2 × 16 px
-        {"color: #102030; min-height: 18px", true},     // bare declarations
+        {"QLabel { padding: 2em; }", true},         // 2 × 16 px
+        {"color: #102030; min-height: 18px", true}, // bare declarations
         {"QWidget { max-width: 2000px; font-size: 100px; }", true},
+        {"QSlider::handle:horizontal { margin: -2px 0; background: palette(highlight); }", true},
+        {"QMenu::item:selected { background-color: rgba(47, 109, 163, 50%); color: white; }", true},
+        {"QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px; }", true},
+        {"QLabel[text=\"{\"] , QCheckBox > QLabel#a { color: transparent; }", true},
         {"QCheckBox { min-width: 100000000px; }", false},
         {"QWidget { border-width: 101px; }", false},
         {"QRadioButton::indicator { width: 3000px; }", false},
@@ -145,27 +155,135 @@ TEST(SkinSizes, EverySizeOnEverySelectorIsWithinWhatAWindowShows)
         {"QGroupBox { margin: 5px 5px 5px 500px; }", false},
         {"QProgressBar { border: 500px solid red; }", false},
         {"QTreeView { icon-size: 5000px 5000px; }", false},
-        {"QListView::item { padding: 7em; }", false},  // 112 px
+        {"QListView::item { padding: 7em; }", false}, // 112 px
         {"QTextEdit { padding: 10ex; }", false},
         {"QLabel { font-size: 100px; padding: 2em; }", false}, // em of the largest font
         {"QDateEdit { font-size: 200pt; }", false},
         {"QLabel { font: 300px; }", false},
         {"QTabBar::tab { min-width: 100000000; }", false}, // no unit: pixels
-        {"QWidget { qproperty-minimumWidth: 100000000; }", false},
-        {"QWidget { qproperty-geometry: rect(0 0 100000 100000); }", false},
-        {"QWidget { qproperty-minimumSize: size(200, 30); }", true},
-        {"QCheckBox { min-width: 1e8px; }", false},   // not read whole
+        {"QCheckBox { min-width: 1e8px; }", false},        // not read whole
         {"QCheckBox { min-width: 50%; }", false},
         {"QCheckBox { min\\-width: 100000000px; }", false}, // an escape
+        {"QCheckBox { min-width: 10\\70x; }", false},
         {"min-width: 100000000px", false},
         {"/* { */ QCheckBox { min-width: 100000000px; }", false},
         {"QLabel[text=\"{\"] { min-width: 100000000px; }", false},
         {"QLabel { min-width: 10px;", false},
+        {"QLabel { color: red; /* never ends", false},
+        // Read by Qt as lengths, whatever the quotes.
+        {"QCheckBox { min-width: \"100000000px\"; }", false},
+        {"QCheckBox { min-width: url(100000000px); }", false},
+        {"QPushButton { padding: '50000px'; }", false},
+        {"QLabel { margin: url(\"5000px\"); }", false},
+        {"QDialog { min-height: \"10px\"; }", false},
+        // Negative sizes.
+        {"QCheckBox { min-width: -1px; }", false},
+        {"QWidget { max-width: -100px; }", false},
+        {"QLabel { padding: -3px; }", false},
+        {"QPushButton { border-width: -1px; }", false},
+        // What the program does not know.
+        {"QWidget { qproperty-minimumWidth: 100000000; }", false},
+        {"QWidget { qproperty-geometry: rect(0 0 100000 100000); }", false},
+        {"QWidget { qproperty-alignment: AlignCenter; }", false},
+        {"QLabel { -qt-background-role: highlight; }", false},
+        {"QLineEdit { lineedit-password-character: 9679; }", false},
+        {"QLabel { color: red !important; }", false},
+        {"QLabel { color: nosuchcolour; }", false},
+        {"QLabel { color: rgb(1, 2); }", false},
+        {"QLabel { background-image: \"x.png\"; }", false},
+        {"QLabel { font-size: 12px 12px; }", false},
+        {"@media screen { QLabel { color: red; } }", false},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(skinSizeProblem(QString::fromUtf8(c.sheet)).isEmpty(), c.fits)
-            << c.sheet << " " << skinSizeProblem(QString::fromUtf8(c.sheet)).toStdString();
-    EXPECT_TRUE(skinSizeProblem(QStringLiteral("QLabel#a1, QLabel#a2 { color: red; }\n").repeated(500)).isEmpty());
+        EXPECT_EQ(skinProblem(QString::fromUtf8(c.sheet)).isEmpty(), c.fits)
+            << c.sheet << " " << skinProblem(QString::fromUtf8(c.sheet)).toStdString();
+    EXPECT_TRUE(skinProblem(QStringLiteral("QLabel#a1, QLabel#a2 { color: red; }\n").repeated(500)).isEmpty());
+}
+
+// The message names the property and the selector whole, a NUL included.
+TEST(SkinProblem, TheRefusalNamesWhatIsNotTaken)
+{
+    const struct {
+        QString sheet;
+        QString why;
+    } cases[] = {
+        {u("QCheckBox { min-width: \"100000000px\"; }"),
+         u("中“QCheckBox”的“min-width: \"100000000px\"”中有读不懂的数值（大小只能用px、pt、em、ex为单位）")},
+        {u("QCheckBox { min-width: url(100000000px); }"),
+         u("中“QCheckBox”的“min-width: url(100000000px)”中有读不懂的数值（大小只能用px、pt、em、ex为单位）")},
+        {u("QWidget { max-width: -5px; }"), u("中“QWidget”的“max-width: -5px”不能是负数")},
+        {u("QLabel { qproperty-text: \"x\"; }"), u("中“QLabel”的“qproperty-text: \"x\"”不是界面文件可以设置的属性")},
+        {u("QLabel") + QChar(0) + u("QWidget, QDialog { color: red; }"),
+         u("中“QLabel") + QChar(0x2400) + u("QWidget, QDialog”不是可以读懂的选择器")},
+        {u("QLabel { color: red; co\\lor: blue; }"), u("中“QLabel”的“co\\lor: blue”不是可以读懂的属性")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(skinProblem(c.sheet), c.why) << c.sheet.toStdString();
+}
+
+// Pictures: only a regular file of a picture within a screen; a FIFO, a
+// directory or a huge picture would hold or break every window.
+TEST_F(SkinTest, APictureIsARegularFileWithinAScreen)
+{
+    QImage small(16, 16, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    ASSERT_TRUE(small.save(folder.file(u("小.png"))));
+    QImage huge(3000, 3000, QImage::Format_Mono);
+    huge.fill(0);
+    ASSERT_TRUE(huge.save(folder.file(u("大.png"))));
+    writeFile(folder.file(u("假.png")), "not a picture");
+    QDir(folder.path()).mkdir(u("目录.png"));
+    const QString fifo = folder.file(u("管道.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    const struct {
+        const char *name;
+        const char *why; // empty: taken
+    } cases[] = {
+        {"小.png", ""},
+        {"大.png", "太大（不能超过2000×2000像素）"},
+        {"假.png", "不是可以读懂的图片"},
+        {"目录.png", "不是普通文件"},
+        {"管道.png", "不是普通文件"},
+        {"无.png", "找不到"},
+    };
+    for (const auto &c : cases)
+        for (const char *form :
+             {"QDialog { background-image: url(%1); }", "QLabel { background: #fff url(\"%1\") no-repeat; }",
+              "QCheckBox::indicator { image: url('%1'); }"}) {
+            const QString sheet = u(form).arg(folder.file(u(c.name)));
+            QElapsedTimer timer;
+            timer.start();
+            const QString why = skinProblem(sheet);
+            EXPECT_LT(timer.elapsed(), 1000) << sheet.toStdString();
+            if (*c.why)
+                EXPECT_TRUE(why.endsWith(u(c.why))) << sheet.toStdString() << " " << why.toStdString();
+            else
+                EXPECT_EQ(why, QString()) << sheet.toStdString();
+        }
+}
+
+// A file of the most a skin may be is read in well under a second, whether
+// it is taken or refused at its end.
+TEST_F(SkinTest, A350KBSkinIsJudgedWithinASecond)
+{
+    const QString declarations = u("color: #1f2328; padding: 2px 4px; margin: 1px; border: 1px solid rgb(1, 2, 3); "
+                                   "min-width: 10px; font: bold 9pt \"宋体\"; background: qlineargradient(x1:0, "
+                                   "y1:0, x2:0, y2:1, stop:0 #fff, stop:1 #eee); ");
+    QString sheet;
+    int i = 0;
+    while (sheet.size() < 350 * 1024)
+        sheet += u("*, QWidget#w%1:hover, QCheckBox::indicator:checked { %2}\n").arg(++i).arg(declarations.repeated(7));
+    ASSERT_LE(3 * i, kSkinMostSelectors);
+    for (const QString &tail : {QString(), u("QCheckBox { min-width: \"100000000px\"; }")}) {
+        const QString path = folder.file(tail.isEmpty() ? u("好.qss") : u("坏.qss"));
+        writeFile(path, (sheet + tail).toUtf8());
+        QElapsedTimer timer;
+        timer.start();
+        const QString why = readSkinFile(path, nullptr);
+        EXPECT_LT(timer.elapsed(), 1000);
+        EXPECT_EQ(why.isEmpty(), tail.isEmpty()) << why.toStdString();
+    }
 }
 
 TEST_F(SkinTest, AnImportedSkinIsCopiedAppliedAndRemembered)

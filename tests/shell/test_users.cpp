@@ -1,3 +1,4 @@
+#include "LookAlikeNames.h"
 #include "ShellFixture.h"
 #include "platform/ui/Messages.h"
 #include "shell/Passwords.h"
@@ -274,6 +275,35 @@ TEST_F(UsersTest, WritingAnAccountChangesTheFirstRowOfItsName)
     const auto changed = gDB.rows(u("SELECT Groups, popedom, AdditionalAuthority FROM [User] WHERE UN=? ORDER BY Id"),
                                   {u("tom")});
     EXPECT_EQ(changed[0], (QVariantList{QVariant(), 0LL, QVariant()}));
+}
+
+// A name that reads as another, or that the database would store changed,
+// is refused with what is wrong in it; any other is stored as typed.
+TEST_F(UsersTest, ANameIsStoredOnlyWhenItReadsAsItselfAlone)
+{
+    for (const LookAlikeName &c : lookAlikeNames()) {
+        SCOPED_TRACE(c.name.toStdString());
+        const auto before = gDB.rows(u("SELECT * FROM [User] ORDER BY Id"));
+        UserAccount a;
+        a.name = c.name;
+        a.type = UserType::Scorer;
+        if (c.seenProblem.isEmpty()) {
+            EXPECT_EQ(userNameProblem(c.name), QString());
+            writeUserAccount(a);
+            EXPECT_EQ(gDB.rows(u("SELECT UN FROM [User] WHERE UN=?"), {c.name}), (std::vector<QVariantList>{{c.name}}));
+            continue;
+        }
+        const QString said = u("用户名“%1”不能使用：%2").arg(c.name, c.seenProblem);
+        EXPECT_EQ(userNameProblem(c.name), said);
+        try {
+            writeUserAccount(a);
+            ADD_FAILURE() << "stored";
+        } catch (const AppError &e) {
+            EXPECT_EQ(e.message(), said);
+        }
+        EXPECT_EQ(gDB.rows(u("SELECT * FROM [User] ORDER BY Id")), before);
+    }
+    EXPECT_EQ(getPopeDom(u("管理员")), -1);
 }
 
 TEST_F(UsersTest, TheBuiltInAccountTheEmptyNameAndLookAlikesAreNeverWritten)

@@ -68,21 +68,64 @@ QString quoteNames(const QStringList &names)
     return quoted.join(QLatin1Char(','));
 }
 
-QString hiddenCharacterProblem(const QString &text)
+namespace {
+
+QString codePoint(char32_t c)
 {
-    for (const char32_t c : text.toUcs4()) {
+    return QStringLiteral("U+%1").arg(QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+}
+
+// Shows nothing or turns the writing direction.
+bool isHiddenCharacter(char32_t c)
+{
+    return QChar::category(c) == QChar::Other_Format // U+200B..U+200F, U+202A..U+202E, U+2060.., U+FEFF
+           || c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0       // Hangul fillers
+           || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) // variation selectors
+           || c == 0x034F;                                                   // combining grapheme joiner
+}
+
+// What a name told apart by sight alone may not hold: anything but letters,
+// digits, punctuation, symbols and the plain blank. Empty when allowed.
+QString unseenDifference(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing: return QStringLiteral("名称中不能含有组合附加符号（%1）").arg(codePoint(c));
+    case QChar::Other_PrivateUse: return QStringLiteral("名称中不能含有私用区字符（自造字，%1）").arg(codePoint(c));
+    case QChar::Separator_Space:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        if (c == 0x20)
+            return {};
+        return QStringLiteral("名称中不能含有全角空格或其他特殊空格（%1）").arg(codePoint(c));
+    case QChar::Other_NotAssigned: return QStringLiteral("名称中不能含有未定义的字符（%1）").arg(codePoint(c));
+    default: return {};
+    }
+}
+
+} // namespace
+
+QString hiddenCharacterProblem(const QString &text, NameCharacters allowed)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        } else if (QChar::isSurrogate(c)) {
+            // Half a pair: the database's UTF-8 keeps a "?" in its place.
+            return QStringLiteral("名称中不能含有无效的字符（不成对的代理项%1）").arg(codePoint(c));
+        }
         // NUL, line breaks and the like: stored, they list as the name
         // without them.
         if (QChar::category(c) == QChar::Other_Control)
-            return QStringLiteral("名称中不能含有控制字符（U+%1）")
-                .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
-        const bool hidden = QChar::category(c) == QChar::Other_Format // U+200B..U+200F, U+202A..U+202E, U+2060.., U+FEFF
-            || c == 0x115F || c == 0x1160 || c == 0x3164 || c == 0xFFA0 // Hangul fillers
-            || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0100 && c <= 0xE01EF) // variation selectors
-            || c == 0x034F;                                                   // combining grapheme joiner
-        if (hidden)
-            return QStringLiteral("名称中不能含有看不见的字符或文字方向控制字符（U+%1）")
-                .arg(QString::number(uint(c), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+            return QStringLiteral("名称中不能含有控制字符（%1）").arg(codePoint(c));
+        if (isHiddenCharacter(c))
+            return QStringLiteral("名称中不能含有看不见的字符或文字方向控制字符（%1）").arg(codePoint(c));
+        if (allowed == NameCharacters::Seen)
+            if (QString why = unseenDifference(c); !why.isEmpty())
+                return why;
     }
     return {};
 }

@@ -48,11 +48,22 @@ QString quoteName(const QString &name);
 QString quoteNames(const QStringList &names);
 // Empty when the name is usable as a table or field name, otherwise the reason.
 QString checkIdentifier(const QString &name);
+// Which characters a name may hold besides those every name refuses.
+enum class NameCharacters {
+    // Subjects, students, teachers: a private-use character is how a school
+    // types a rare character of a name.
+    Typed,
+    // User and backup names, told apart by sight alone: only letters, digits,
+    // punctuation, symbols and the plain blank.
+    Seen,
+};
 // Empty unless the text holds a character that shows nothing or turns the
 // writing direction (control characters such as U+0000, zero width space and
-// joiners, U+202E, fillers), so that it would look like another name;
-// otherwise the reason.
-QString hiddenCharacterProblem(const QString &text);
+// joiners, U+202E, fillers), so that it would look like another name, or half
+// of a surrogate pair, which cannot be stored; with Seen also a combining
+// mark, a private-use character or a blank other than U+0020. Otherwise the
+// reason.
+QString hiddenCharacterProblem(const QString &text, NameCharacters allowed = NameCharacters::Typed);
 
 // Whether the field stores the value as it is, by the same rules as the
 // checks of its DDL: Null always; a text within the size (in characters)
