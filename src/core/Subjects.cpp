@@ -191,12 +191,12 @@ void addSubDimDefault(const QString &subject, const QString &year, qint16 gcode,
              {int(subcode), subject, full, 0.9 * full, 0.8 * full, 0.6 * full, 0.2 * full, 1, int(gcode), year});
 }
 
-std::unique_ptr<Recordset> fillSubDims(const QString &year, const QString &grade)
+void addSubDimDefaults(const QString &year, const QString &grade)
 {
     const qint16 gcode = getGcode(grade);
     // No limits row without a year: the field refuses the empty text.
     if (gcode <= 0 || year.isEmpty())
-        return nullptr;
+        return;
     {
         Transaction t(gDB);
         const auto subjects = gDB.rows(QStringLiteral("SELECT [Subject],[Subcode] FROM [tsubs] ORDER BY rowid"));
@@ -212,6 +212,13 @@ std::unique_ptr<Recordset> fillSubDims(const QString &year, const QString &grade
             addSubDimDefault(QStringLiteral("总分"), year, gcode, 750, -1);
         t.commit();
     }
+}
+
+std::unique_ptr<Recordset> subDimRows(const QString &year, const QString &grade)
+{
+    const qint16 gcode = getGcode(grade);
+    if (gcode <= 0 || year.isEmpty())
+        return nullptr;
     auto rows = std::make_unique<Recordset>(
         gDB, QStringLiteral("SELECT * FROM [tsubdim] WHERE [Year]=? AND [Grade]=? ORDER BY [Subcode] ASC"),
         QVariantList{year, int(gcode)});

@@ -52,10 +52,12 @@ QStringList deletedSubjects();
 
 // Makes sure the year and grade have a limits row for every subject of
 // tsubs (理综 and 文综 out of 300, the others out of 100) and for 总分 (750,
-// subject code -1), then returns all limits rows of the year and grade for the
-// subject-limit grid, 总分 first. Null, with nothing added, when the grade is
-// unknown or the year empty: the grid keeps the rows it shows.
-std::unique_ptr<Recordset> fillSubDims(const QString &year, const QString &grade);
+// subject code -1). Nothing when the grade is unknown or the year empty.
+void addSubDimDefaults(const QString &year, const QString &grade);
+// All limits rows of the year and grade for the subject-limit grid, 总分
+// first. Null when the grade is unknown or the year empty: the grid keeps
+// the rows it shows.
+std::unique_ptr<Recordset> subDimRows(const QString &year, const QString &grade);
 
 // Adds the limits row of the year, grade and subject with the default lines
 // of the full mark, unless it exists (an existing row keeps its own lines).

@@ -321,12 +321,15 @@ void UdtDialog::cmbNj_Click()
     const QString g = cmbNj->currentText();
     try {
         grid->commit();
-        m_defaults.settle();
         iniLstCls(lstCls->box(), CmbYear->currentText(), g);
-        m_defaults.write([&g] { iniPMTJTJ(g, false); });
-        grid->setRecordset(std::make_shared<Recordset>(gDB, QStringLiteral("SELECT * FROM [tPMTJTJ] WHERE [Grade]=? ORDER BY rowid"),
-                                                       QVariantList{int(getGcode(g))}),
-                           true);
+        // Shown, not stored: the conditions are written with 保存, an output
+        // or an edited row, so leaving writes nothing.
+        m_defaults.hold([g] { iniPMTJTJ(g, false); });
+        auto conditions =
+            std::make_shared<Recordset>(gDB, QStringLiteral("SELECT * FROM [tPMTJTJ] WHERE [Grade]=? ORDER BY rowid"),
+                                        QVariantList{int(getGcode(g))});
+        m_defaults.showIn(*conditions);
+        grid->setRecordset(conditions, true);
         iniZfotDefault();
         gridCaption->setText(QStringLiteral("请指定[") + g + QStringLiteral("]各科的排名条件"));
         loadTongjifanWei();
@@ -498,7 +501,11 @@ bool UdtDialog::saveZfot()
         if (CheZF[i]->isChecked() && !txt[i]->text().isEmpty())
             texts[i] = txt[i]->text();
     try {
+        // The outputs read the ranking conditions shown.
+        Transaction unit(gDB);
+        m_defaults.store();
         storeNTotalTexts(cmbNj->currentText(), texts);
+        unit.commit();
     } catch (const AppError &e) {
         showError(e, QStringLiteral("总分科目没有保存："));
         return false;
@@ -563,6 +570,7 @@ void UdtDialog::CmdRefresh_Click()
         return;
     try {
         grid->close();
+        m_defaults.settle(); // made anew below
         iniPMTJTJ(g, true);
         grid->setRecordset(std::make_shared<Recordset>(gDB, QStringLiteral("SELECT * FROM [tPMTJTJ] WHERE [Grade]=? ORDER BY rowid"),
                                                        QVariantList{int(getGcode(g))}),

@@ -152,7 +152,7 @@ protected:
     const Look m_look;
     const Exam m_main;
     bool m_loaded = false;
-    // A grade's default ranking conditions, until the user does something.
+    // A grade's default ranking conditions, held until 保存, an output or an edit stores them.
     PendingDefaults m_defaults;
     StatsRangePanel *m_rangePanel = nullptr;
 };

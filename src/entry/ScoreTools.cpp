@@ -108,24 +108,30 @@ QString zongPingQuestion(const QString &year, const QString &grade, const QStrin
     return text;
 }
 
-std::shared_ptr<Recordset> fillZongPingRows(const QString &year, const QString &grade)
+void addZongPingDefaults(const QString &year, const QString &grade)
+{
+    if (year.isEmpty() || grade.isEmpty())
+        return;
+    const qint16 gcode = getGcode(grade);
+    const QString some = QStringLiteral("SELECT 1 FROM [TSubBLInZP] WHERE [year]=? AND [grade]=? LIMIT 1");
+    if (!gDB.scalar(some, {year, gcode}).isNull())
+        return;
+    Transaction t(gDB);
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid")))
+        if (!r[0].toString().isEmpty())
+            gDB.exec(QStringLiteral("INSERT INTO [TSubBLInZP]([Sub],[Year],[Grade],[Score1],[Score2],[Score3],[Score4])"
+                                    " VALUES (?,?,?,25,25,25,25)"),
+                     {r[0], year, gcode});
+    t.commit();
+}
+
+std::shared_ptr<Recordset> zongPingRows(const QString &year, const QString &grade)
 {
     if (year.isEmpty() || grade.isEmpty())
         return nullptr;
-    const qint16 gcode = getGcode(grade);
-    const QString select = QStringLiteral("SELECT * FROM [TSubBLInZP] WHERE [year]=? AND [grade]=?");
-    if (gDB.scalar(QStringLiteral("SELECT count(*) FROM [TSubBLInZP] WHERE [year]=? AND [grade]=?"), {year, gcode})
-            .toInt()
-        == 0) {
-        Transaction t(gDB);
-        for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid")))
-            if (!r[0].toString().isEmpty())
-                gDB.exec(QStringLiteral("INSERT INTO [TSubBLInZP]([Sub],[Year],[Grade],[Score1],[Score2],[Score3],[Score4])"
-                                        " VALUES (?,?,?,25,25,25,25)"),
-                         {r[0], year, gcode});
-        t.commit();
-    }
-    return std::make_shared<Recordset>(gDB, select + QStringLiteral(" ORDER BY rowid"), QVariantList{year, gcode});
+    return std::make_shared<Recordset>(
+        gDB, QStringLiteral("SELECT * FROM [TSubBLInZP] WHERE [year]=? AND [grade]=? ORDER BY rowid"),
+        QVariantList{year, getGcode(grade)});
 }
 
 QVariant weightStoredValue(const QVariant &read)

@@ -39,9 +39,12 @@ QString zongPingSourceCaption(int i);
 // The confirmation, listing the chosen sources two to a line.
 QString zongPingQuestion(const QString &year, const QString &grade, const QString &xueqi, const QString &testt,
                          const ZongPingSources &sources);
-// The weight rows of a year and grade (made at 25 each from tsubs when the
-// year and grade have none), in table order. Null without a year or grade.
-std::shared_ptr<Recordset> fillZongPingRows(const QString &year, const QString &grade);
+// Stores the default weights of a year and grade, 25 each for every subject
+// of tsubs, when it has none (nothing without a year or grade).
+void addZongPingDefaults(const QString &year, const QString &grade);
+// The weight rows of a year and grade, in table order. Null without a year
+// or grade.
+std::shared_ptr<Recordset> zongPingRows(const QString &year, const QString &grade);
 // A weight cell when it is stored, as the number rule read it: empty or 0
 // stores 25.
 QVariant weightStoredValue(const QVariant &read);

@@ -189,11 +189,14 @@ void frmScoreZongPingSet::fillZongPingRows()
 {
     try {
         grid->commit();
-        m_defaults.settle();
-        std::shared_ptr<Recordset> rows;
-        m_defaults.write([&] { rows = ::fillZongPingRows(CmbYear->currentText(), cmbgrade->currentText()); });
-        if (rows)
+        const QString year = CmbYear->currentText(), grade = cmbgrade->currentText();
+        // Shown, not stored: the weights are written with the evaluation or
+        // an edited row, so leaving writes nothing.
+        m_defaults.hold([year, grade] { addZongPingDefaults(year, grade); });
+        if (const std::shared_ptr<Recordset> rows = zongPingRows(year, grade)) {
+            m_defaults.showIn(*rows);
             grid->setRecordset(rows, true);
+        }
     } catch (const DbError &e) {
         showError(e);
     }
@@ -241,7 +244,11 @@ bool frmScoreZongPingSet::zongPingAllowed(const QString &year, const QString &gr
                                                              "ORDER BY [cls]"),
                                               {year, getGcode(grade)}))
             classes << r[0].toInt();
+        // The subjects are those of the weights shown, stored or not yet.
+        Transaction look(gDB);
+        m_defaults.store();
         getHeChengSubs(year, grade, subjects);
+        look.rollback();
     } catch (const DbError &e) {
         showError(e);
         return false;
@@ -274,6 +281,13 @@ void frmScoreZongPingSet::CmdHeCheng_Click()
         return;
     if (!msgYesNo(zongPingQuestion(year, grade, xueqi, testt, sources)))
         return;
+    // The evaluation reads the weights shown.
+    try {
+        m_defaults.store();
+    } catch (const DbError &e) {
+        showError(e);
+        return;
+    }
     Pro->show();
     QString error;
     const bool ok = calcZongPing(Exam::of(year, xueqi, testt, grade), sources, barProgress(Pro), &error);

@@ -46,7 +46,7 @@ private:
     void fillSourceTypes(int i);
 
     std::unique_ptr<PickBox> m_year, m_grade, m_desXueqi, m_desTestt;
-    // A grade's default weights, until the user does something.
+    // A grade's default weights, held until the evaluation or an edit stores them.
     PendingDefaults m_defaults;
     std::unique_ptr<PickBox> m_souXueqi[4], m_souTestt[4];
 };

@@ -466,13 +466,6 @@ void frmKaoShiCanShu::CmdImport_Click()
             return imported;
         },
         progressOf(Pro), this, [this] { grid->refresh(); });
-    // An import that stored nothing leaves the defaults shown, still unstored.
-    try {
-        if (!m_defaults.held() && readExamRooms(year, xueqi, testt).count == 0)
-            loadKaoShiCanShu();
-    } catch (const AppError &e) {
-        showError(e);
-    }
 }
 
 void frmKaoShiCanShu::CmdOutPut_Click()

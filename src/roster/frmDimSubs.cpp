@@ -146,11 +146,13 @@ void frmDimSubs::cmbXL_Click()
     setSubDimGridCaption();
     try {
         grid->commit();
-        m_defaults.settle();
-        std::unique_ptr<Recordset> rows;
-        m_defaults.write([&] { rows = fillSubDims(cmbXL->currentText(), cmbNJ->currentText()); });
-        if (rows)
-            grid->setRecordset(std::shared_ptr<Recordset>(std::move(rows)), true);
+        const QString year = cmbXL->currentText(), grade = cmbNJ->currentText();
+        // Shown, not stored: the limits are written with an edited row.
+        m_defaults.hold([year, grade] { addSubDimDefaults(year, grade); });
+        if (std::shared_ptr<Recordset> rows = subDimRows(year, grade)) {
+            m_defaults.showIn(*rows);
+            grid->setRecordset(rows, true);
+        }
     } catch (const DbError &e) {
         showError(e);
     }

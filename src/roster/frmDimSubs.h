@@ -57,6 +57,6 @@ private:
 
     std::unique_ptr<PickBox> m_year;
     std::unique_ptr<PickBox> m_grade;
-    // A grade's default limits, until the user does something.
+    // A grade's default limits, held until an edit stores them.
     PendingDefaults m_defaults;
 };

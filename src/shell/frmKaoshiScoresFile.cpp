@@ -3,6 +3,8 @@
 #include "WriteRights.h"
 #include "frmSysSet.h"
 
+#include "db/Globals.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/DialogKit.h"
@@ -81,15 +83,20 @@ void frmKaoshiScoresFile::cmdCal_Click()
     std::vector<LineAboveFullMark> above;
     LevelLinesRights rights;
     try {
+        // The lines go into the limits the page shows, stored with them.
+        Transaction unit(gDB);
+        m_settings.storeSubDimDefaults();
         // The subjects outside the user's rights keep their lines, and are named.
         rights = levelLinesRights(year, grade, WriteRights());
         if (!rights.refusal.isEmpty()) {
+            unit.rollback();
             msgError(rights.refusal);
             return;
         }
         // The low line counts the way the page says ("=年段后" or "=年段前").
         above = calcSubDimByBili(year, grade, xueqi, testt, percents, m_settings.lowProportionFromBottom(), progress,
                                  rights.kept);
+        unit.commit();
     } catch (const DbError &e) {
         progress.setValue(0);
         showError(e, QStringLiteral("等级分数线没有设置："));

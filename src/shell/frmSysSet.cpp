@@ -184,10 +184,13 @@ void frmSysSet::reloadPage()
     switch (tabsys->currentIndex()) {
     case SubDimPage:
         try {
-            std::unique_ptr<Recordset> rows;
-            m_subDimDefaults.write([&] { rows = fillSubDims(year, grade); });
-            if (rows)
-                GridSubsDim->setRecordset(std::shared_ptr<Recordset>(std::move(rows)), true);
+            // Shown, not stored: the limits are written with the page's
+            // first command or edited row.
+            m_subDimDefaults.hold([year, grade] { addSubDimDefaults(year, grade); });
+            if (std::shared_ptr<Recordset> rows = subDimRows(year, grade)) {
+                m_subDimDefaults.showIn(*rows);
+                GridSubsDim->setRecordset(rows, true);
+            }
         } catch (const DbError &e) {
             showError(e);
         }

@@ -143,6 +143,8 @@ public:
     // names as the proportion frame shows them; and the grid it refreshes.
     std::array<std::optional<float>, 4> biliPercents() const;
     bool lowProportionFromBottom() const { return m_lowFromBottom; }
+    // Stores the default limits the page shows, with a command that writes lines.
+    void storeSubDimDefaults();
     std::array<QString, 4> levelNamesShown() const;
     QString fourthLevelName() const;
 
@@ -170,7 +172,7 @@ public:
     void done(int result) override;
 
 private:
-    // The subject page's default limits of a grade, until the user does something.
+    // The subject page's default limits of a grade, held until a command or an edit stores them.
     PendingDefaults m_subDimDefaults;
 
     QWidget *buildSchoolPage();

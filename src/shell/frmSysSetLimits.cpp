@@ -232,12 +232,17 @@ void frmSysSet::CmdAddSub_Click()
     // is no work to hold in an open unit.
     writeTypedRows();
     try {
-        m_subDimDefaults.keep();
+        m_subDimDefaults.store();
     } catch (const DbError &e) {
         showError(e);
         return;
     }
     runCommand(QStringLiteral("mnu_AddSubject"));
+}
+
+void frmSysSet::storeSubDimDefaults()
+{
+    m_subDimDefaults.store();
 }
 
 void frmSysSet::cmdLbl_Click()
@@ -274,8 +279,10 @@ void frmSysSet::cmdBili_Click()
 void frmSysSet::CmdImportSubs_Click()
 {
     GridSubsDim->commit();
-    if (importSubDimButton(CmbXL->currentText(), cmbNj->currentText(), progress()))
+    if (importSubDimButton(CmbXL->currentText(), cmbNj->currentText(), progress())) {
+        m_subDimDefaults.settle(); // the file's limits replaced the grade's
         GridSubsDim->refresh();
+    }
 }
 
 void frmSysSet::cmdOutPutSubs_Click()

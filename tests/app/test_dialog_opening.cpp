@@ -22,6 +22,7 @@
 #include "shell/Startup.h"
 #include "shell/frmSysSet.h"
 
+#include "platform/db/Recordset.h"
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/DialogKit.h"
 
@@ -37,10 +38,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 
@@ -86,6 +89,8 @@ void runAndLeave(const QString &command, const std::function<void(QWidget *)> &a
         if (!acted && act) {
             acted = true;
             act(w);
+            if (!w->isVisible()) // act left it
+                return;
         }
         if (auto *d = qobject_cast<QDialog *>(w))
             d->reject();
@@ -586,7 +591,7 @@ TEST_F(DialogOpening, AButtonThatStoresRefusesATextThatIsNoNumber)
 }
 
 // The defaults a dialog shows are stored with the first thing the user does
-// in it; left before that, they are gone.
+// in it; left before that, nothing is written.
 TEST_F(DialogOpening, DefaultsAreStoredWithTheFirstAction)
 {
     openMain();
@@ -663,6 +668,122 @@ TEST_F(DialogOpening, TwoCopiesLeavingTheRoomsDialogKeepsTheOthersRooms)
         EXPECT_EQ(count(rooms, {year}), 3);
         EXPECT_EQ(count(u("SELECT count(*) FROM tKaoShiCanShu WHERE KaoShiName LIKE 'B%'")), 3);
     }
+}
+
+namespace {
+
+// Rows a dialog's grid shows that are not stored yet (its defaults).
+struct ShownDefaults {
+    QString table;
+    QStringList fields;
+    std::vector<QVariantList> rows;
+};
+
+// The defaults the grids of a dialog show, on every page of it.
+std::vector<ShownDefaults> shownDefaults(QWidget *dialog)
+{
+    std::vector<ShownDefaults> out;
+    const auto look = [&] {
+        for (BoundGrid *grid : dialog->findChildren<BoundGrid *>()) {
+            const std::shared_ptr<Recordset> rs = grid->model()->recordset();
+            if (!rs || !rs->hasUnstored()
+                || std::any_of(out.begin(), out.end(), [&](const ShownDefaults &d) { return d.table == rs->table(); }))
+                continue;
+            ShownDefaults shown{rs->table(), rs->fieldNames(), {}};
+            for (int p = 0; p < rs->recordCount(); ++p) {
+                rs->move(p);
+                if (rs->rowid() >= 0)
+                    continue;
+                QVariantList values;
+                for (int f = 0; f < shown.fields.size(); ++f)
+                    values << rs->fieldAt(p, f);
+                shown.rows.push_back(values);
+            }
+            out.push_back(std::move(shown));
+        }
+    };
+    look();
+    for (QTabWidget *tabs : dialog->findChildren<QTabWidget *>())
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            QApplication::processEvents();
+            look();
+        }
+    return out;
+}
+
+} // namespace
+
+// Every dialog that shows defaults (found by opening each of the menus),
+// left open in copy A while copy B stores rows of its own where the
+// defaults would go: A has stored nothing, and leaving by Esc, by 返回 or by
+// the close box leaves the file as B made it.
+TEST_F(DialogOpening, TwoCopiesLeavingADialogWithDefaultsKeepsTheOthersWork)
+{
+    openMain();
+    QStringList withDefaults;
+    for (const QString &command : dialogItems())
+        runAndLeave(command, [&](QWidget *w) {
+            if (!shownDefaults(w).empty())
+                withDefaults << command;
+        });
+    // Those the program has: the rooms, the weights, the ranking conditions, the limits.
+    for (const char *known : {"mnu_TestCanShuAndZhuoYi", "mnu_ZongPingScore", "mnu_PJF", "mnu_DimSubs", "mnu_SysSet"})
+        EXPECT_TRUE(withDefaults.contains(u(known))) << known;
+
+    const std::pair<const char *, std::function<void(QWidget *)>> ways[] = {
+        {"Esc",
+         [](QWidget *w) {
+             QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+             QApplication::sendEvent(w, &esc);
+         }},
+        {"返回",
+         [](QWidget *w) {
+             for (QPushButton *b : w->findChildren<QPushButton *>())
+                 if (b->isVisible() && b->text().startsWith(u("返回"))) {
+                     b->click();
+                     return;
+                 }
+             ADD_FAILURE() << "no 返回";
+         }},
+        {"close box", [](QWidget *w) { w->close(); }},
+    };
+    const QByteArray start = databaseHash();
+    for (const QString &command : withDefaults)
+        for (const auto &[way, leave] : ways) {
+            SCOPED_TRACE(command.toStdString() + " / " + way);
+            QByteArray made;
+            std::vector<std::pair<QString, qint64>> othersRows;
+            runAndLeave(command, [&](QWidget *w) {
+                const std::vector<ShownDefaults> shown = shownDefaults(w);
+                EXPECT_EQ(databaseHash(), start); // shown, not stored
+                Database other;
+                other.setBusyTimeout(0);
+                other.open(gDB.path(), ScoreSchema::dbPassword());
+                for (const ShownDefaults &d : shown) {
+                    QStringList names, marks;
+                    for (const QString &f : d.fields) {
+                        names << quoteName(f);
+                        marks << u("?");
+                    }
+                    for (const QVariantList &row : d.rows) {
+                        other.exec(u("INSERT INTO %1(%2) VALUES (%3)")
+                                       .arg(quoteName(d.table), names.join(u(",")), marks.join(u(","))),
+                                   row);
+                        othersRows.emplace_back(d.table, other.lastInsertRowid());
+                    }
+                }
+                made = databaseHash();
+                leave(w);
+                QApplication::processEvents();
+                EXPECT_FALSE(w->isVisible());
+            });
+            EXPECT_FALSE(othersRows.empty());
+            EXPECT_EQ(databaseHash(), made);
+            for (const auto &[table, rowid] : othersRows)
+                gDB.exec(u("DELETE FROM %1 WHERE rowid=?").arg(quoteName(table)), {rowid});
+            ASSERT_EQ(databaseHash(), start);
+        }
 }
 
 // A stored edit of a default room stores the ten rooms with it, the edit in place.
@@ -783,7 +904,7 @@ TEST_F(DialogOpening, ADialogLeftOpenBlocksNoOtherCopy)
             }
         });
         EXPECT_TRUE(wrote);
-        // Left without an action: the defaults are gone again.
+        // Left without an action: nothing was stored.
         EXPECT_EQ(databaseHash(), before);
     }
 }
@@ -818,13 +939,12 @@ TEST_F(DialogOpening, HoldADialogOpenForAnotherCopy)
 // defaults left open: the other, started meanwhile, types a score, leaves
 // the row, chooses a class and closes without waiting for anything (it is
 // given no time to wait: a lock held by the first would fail at once).
-// When the first leaves the dialog, its defaults go; the rooms are never
-// stored before the user confirms.
+// The defaults are never stored before the user confirms.
 TEST_F(DialogOpening, TwoCopiesOneWithADialogOpen)
 {
-    const std::tuple<const char *, const char *, bool> dialogs[] = {{"mnu_TestCanShuAndZhuoYi", "tKaoShiCanShu", false},
-                                                                    {"mnu_ZongPingScore", "TSubBLInZP", true}};
-    for (const auto &[command, defaults, storedAtOnce] : dialogs) {
+    const std::pair<const char *, const char *> dialogs[] = {{"mnu_TestCanShuAndZhuoYi", "tKaoShiCanShu"},
+                                                             {"mnu_ZongPingScore", "TSubBLInZP"}};
+    for (const auto &[command, defaults] : dialogs) {
         SCOPED_TRACE(command);
         const auto rows = [this, table = u(defaults)] { return count(u("SELECT count(*) FROM [%1]").arg(table)); };
         const int defaultRows = rows();
@@ -842,10 +962,7 @@ TEST_F(DialogOpening, TwoCopiesOneWithADialogOpen)
         while (!output.contains("open\n") && other.state() == QProcess::Running && other.waitForReadyRead(60000))
             output += other.readAllStandardOutput();
         ASSERT_TRUE(output.contains("open\n")) << output.toStdString() << other.readAllStandardError().toStdString();
-        if (storedAtOnce)
-            EXPECT_GT(rows(), defaultRows); // the other copy's defaults are in the file
-        else
-            EXPECT_EQ(rows(), defaultRows);
+        EXPECT_EQ(rows(), defaultRows);
 
         const int wait = gDB.busyTimeout();
         gDB.setBusyTimeout(0);

@@ -1,6 +1,6 @@
-// Defaults a dialog shows: stored at once in a short unit, so that another
-// copy of the program never waits on them, and taken back when the dialog
-// is left without anything done in it.
+// Defaults a dialog shows: held in memory, so that another copy of the
+// program never waits on them nor loses them, and stored only with the
+// user's first command or edit.
 
 #include "ExamFixture.h"
 
@@ -24,80 +24,8 @@ struct PendingDefaultsTest : ExamFixture {
         other.reset();
         ExamFixture::TearDown();
     }
-    void writeRooms(PendingDefaults &d)
-    {
-        d.write([&] {
-            for (int i = 1; i <= 3; ++i)
-                gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (?,?,?,?)"),
-                         {i, year, xueqi, testt});
-        });
-    }
     int rooms(Database &db) { return db.scalar(QStringLiteral("SELECT count(*) FROM tKaoShiCanShu")).toInt(); }
 };
-
-TEST_F(PendingDefaultsTest, AnotherCopySeesAndWritesWhileTheyArePending)
-{
-    PendingDefaults d;
-    writeRooms(d);
-    EXPECT_TRUE(d.pending());
-    EXPECT_EQ(rooms(*other), 3);
-    EXPECT_NO_THROW(other->exec(QStringLiteral("INSERT INTO tHSR(ID,Year,XueQi,TestT,Grade) VALUES (1,?,?,?,1)"),
-                                {year, xueqi, testt}));
-    // Left with nothing done: the defaults go, the other copy's row stays.
-    d.settle();
-    EXPECT_FALSE(d.pending());
-    EXPECT_EQ(rooms(gDB), 0);
-    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT count(*) FROM tHSR")).toInt(), 1);
-}
-
-TEST_F(PendingDefaultsTest, WhatStaysAndWhatGoes)
-{
-    const struct {
-        const char *name;
-        std::function<void(PendingDefaults &, Database &)> between;
-        int roomsLeft;
-    } cases[] = {
-        // Something else written here: the user's work keeps the defaults.
-        {"an edit here", [](PendingDefaults &, Database &) {
-             gDB.exec(QStringLiteral("UPDATE tKaoShiCanShu SET KaoShiDiDian='一楼' WHERE [index]=1"));
-         }, 3},
-        {"kept", [](PendingDefaults &d, Database &) { d.keep(); }, 3},
-        // A row the other copy changed is its work now: only that one stays.
-        {"a row changed by the other copy", [](PendingDefaults &, Database &o) {
-             o.exec(QStringLiteral("UPDATE tKaoShiCanShu SET KaoShiDiDian='二楼' WHERE [index]=2"));
-         }, 1},
-        // Gone already (another copy replaced the rooms): nothing to take back.
-        {"rows deleted by the other copy", [](PendingDefaults &, Database &o) {
-             o.exec(QStringLiteral("DELETE FROM tKaoShiCanShu"));
-         }, 0},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        gDB.exec(QStringLiteral("DELETE FROM tKaoShiCanShu"));
-        {
-            PendingDefaults d;
-            writeRooms(d);
-            c.between(d, *other);
-        } // the dialog goes
-        EXPECT_EQ(rooms(gDB), c.roomsLeft);
-    }
-}
-
-// Defaults that change rows already there cannot be taken back alone: kept.
-TEST_F(PendingDefaultsTest, ChangesToRowsAlreadyThereAreKept)
-{
-    gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (9,?,?,?)"), {year, xueqi, testt});
-    {
-        PendingDefaults d;
-        d.write([&] {
-            gDB.exec(QStringLiteral("UPDATE tKaoShiCanShu SET KaoShiDiDian='楼' WHERE [index]=9"));
-            gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (10,?,?,?)"),
-                     {year, xueqi, testt});
-        });
-        EXPECT_FALSE(d.pending());
-    }
-    EXPECT_EQ(rooms(gDB), 2);
-}
 
 // Held defaults are shown, never written before the user confirms: another
 // copy sees nothing, leaving writes nothing, and a store made after the other
@@ -141,7 +69,8 @@ TEST_F(PendingDefaultsTest, HeldDefaultsWaitForTheUser)
         rs->edit();
         rs->setField(QStringLiteral("KaoShiDiDian"), QStringLiteral("二楼"));
         rs->update();
-        EXPECT_FALSE(d.held());
+        EXPECT_EQ(rooms(*other), 3);
+        d.store(); // the command after the edit adds nothing
         EXPECT_EQ(rooms(*other), 3);
         EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT [index] FROM tKaoShiCanShu WHERE KaoShiDiDian='二楼'")).toInt(), 2);
         EXPECT_EQ(rs->field(QStringLiteral("KaoShiDiDian")).toString(), QStringLiteral("二楼"));
@@ -165,6 +94,108 @@ TEST_F(PendingDefaultsTest, HeldDefaultsWaitForTheUser)
     EXPECT_EQ(rooms(gDB), 1);
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT count(*) FROM tKaoShiCanShu WHERE KaoShiDiDian IS NOT NULL")).toInt(),
               0);
+}
+
+// A command stores the defaults in its unit. Whether that unit is kept or
+// taken back (a refusal after the store), an edit through the grid's set
+// afterwards lands on the row shown, stored once.
+TEST_F(PendingDefaultsTest, AnEditAfterACommandLandsOnTheRowShown)
+{
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept" : "taken back");
+        gDB.exec(QStringLiteral("DELETE FROM tKaoShiCanShu"));
+        PendingDefaults d;
+        d.hold([y = year, x = xueqi, t = testt] {
+            if (gDB.scalar(QStringLiteral("SELECT count(*) FROM tKaoShiCanShu")).toInt() == 0)
+                for (int i = 1; i <= 3; ++i)
+                    gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (?,?,?,?)"),
+                             {i, y, x, t});
+        });
+        auto rs = std::make_shared<Recordset>(gDB, QStringLiteral("SELECT * FROM tKaoShiCanShu ORDER BY [index]"));
+        d.showIn(*rs);
+        {
+            Transaction command(gDB);
+            d.store();
+            if (kept)
+                command.commit();
+            else
+                command.rollback();
+        }
+        EXPECT_EQ(rooms(*other), kept ? 3 : 0);
+        rs->move(1);
+        rs->edit();
+        rs->setField(QStringLiteral("KaoShiDiDian"), QStringLiteral("二楼"));
+        rs->update();
+        EXPECT_EQ(rooms(*other), 3);
+        EXPECT_EQ(other->scalar(QStringLiteral("SELECT [index] FROM tKaoShiCanShu WHERE KaoShiDiDian='二楼'")).toInt(),
+                  2);
+    }
+}
+
+// What was held for one exam is dropped when the dialog turns to another:
+// the second exam's set shows its own rows alone, and a write through the
+// first exam's set stores nothing of it.
+TEST_F(PendingDefaultsTest, DefaultsOfWhatWasShownBeforeAreDropped)
+{
+    const auto roomsOf = [](const QString &y, const QString &x, const QString &t) {
+        return std::make_shared<Recordset>(
+            gDB, QStringLiteral("SELECT * FROM tKaoShiCanShu WHERE Year=? AND XueQi=? AND TestT=? ORDER BY [index]"),
+            QVariantList{y, x, t});
+    };
+    const QString stored = testt + QStringLiteral("二");
+    gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (1,?,?,?)"),
+             {year, xueqi, stored});
+    PendingDefaults d;
+    d.hold([y = year, x = xueqi, t = testt] {
+        for (int i = 1; i <= 10; ++i)
+            gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (?,?,?,?)"),
+                     {i, y, x, t});
+    });
+    auto first = roomsOf(year, xueqi, testt);
+    d.showIn(*first);
+    ASSERT_EQ(first->recordCount(), 10);
+
+    d.settle(); // the exam with a room is shown next
+    EXPECT_FALSE(d.held());
+    auto second = roomsOf(year, xueqi, stored);
+    d.showIn(*second);
+    EXPECT_EQ(second->recordCount(), 1);
+    EXPECT_FALSE(second->hasUnstored());
+
+    first->move(0);
+    first->edit();
+    first->setField(QStringLiteral("KaoShiDiDian"), QStringLiteral("一楼"));
+    EXPECT_THROW(first->update(), DbError);
+    EXPECT_EQ(rooms(gDB), 1);
+}
+
+// A row mayKeep refuses is taken back in the unit that stores the others,
+// and a write to it is refused.
+TEST_F(PendingDefaultsTest, ARowMayKeepRefusesIsNeverStored)
+{
+    PendingDefaults d;
+    d.mayKeep = [](const QString &table, long long rowid) {
+        return gDB.scalar(QStringLiteral("SELECT [index] FROM %1 WHERE rowid=?").arg(table), {rowid}).toInt() != 2;
+    };
+    d.hold([y = year, x = xueqi, t = testt] {
+        for (int i = 1; i <= 3; ++i)
+            gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (?,?,?,?)"),
+                     {i, y, x, t});
+    });
+    auto rs = std::make_shared<Recordset>(gDB, QStringLiteral("SELECT * FROM tKaoShiCanShu ORDER BY [index]"));
+    d.showIn(*rs);
+    rs->move(0);
+    rs->edit();
+    rs->setField(QStringLiteral("KaoShiDiDian"), QStringLiteral("一楼"));
+    rs->update();
+    EXPECT_EQ(other->rows(QStringLiteral("SELECT [index] FROM tKaoShiCanShu ORDER BY [index]")),
+              (std::vector<QVariantList>{{1}, {3}}));
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT [index] FROM tKaoShiCanShu WHERE KaoShiDiDian='一楼'")).toInt(), 1);
+    rs->move(1);
+    rs->edit();
+    rs->setField(QStringLiteral("KaoShiDiDian"), QStringLiteral("二楼"));
+    EXPECT_THROW(rs->update(), DbError);
+    EXPECT_EQ(rooms(gDB), 2);
 }
 
 } // namespace

@@ -60,18 +60,21 @@ TEST_F(SubjectsFixture, SetSubIsNewMarksOnlyAnExactName)
     EXPECT_EQ(subjectRows(QStringLiteral("语文")), (std::vector<QVariantList>{{1, -1}}));
 }
 
-TEST_F(SubjectsFixture, FillSubDimsAddsMissingRowsWithDefaultLines)
+TEST_F(SubjectsFixture, SubDimDefaultsAddMissingRowsWithDefaultLines)
 {
     const QString newYear = QStringLiteral("2030~2031学年");
     const int total = gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tsubdim")).toInt();
     // An unknown grade or no year: nothing added, no rows for the grid.
-    EXPECT_EQ(fillSubDims(newYear, QStringLiteral("无此年级")), nullptr);
-    EXPECT_EQ(fillSubDims(QString(), grade), nullptr);
+    for (const auto &[y, g] : {std::pair{newYear, QStringLiteral("无此年级")}, std::pair{QString(), grade}}) {
+        addSubDimDefaults(y, g);
+        EXPECT_EQ(subDimRows(y, g), nullptr);
+    }
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tsubdim")).toInt(), total);
 
     const int subjects = gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tsubs")).toInt();
     for (int call = 0; call < 2; ++call) {
-        auto rs = fillSubDims(newYear, grade);
+        addSubDimDefaults(newYear, grade);
+        auto rs = subDimRows(newYear, grade);
         ASSERT_NE(rs, nullptr);
         EXPECT_EQ(rs->recordCount(), subjects + 1) << call; // the second call adds nothing
         EXPECT_EQ(rs->field(QStringLiteral("Subject")).toString(), QStringLiteral("总分")); // first, code -1
@@ -95,13 +98,14 @@ TEST_F(SubjectsFixture, FillSubDimsAddsMissingRowsWithDefaultLines)
     }
 }
 
-TEST_F(SubjectsFixture, FillSubDimsNeverResetsARowTheUserChanged)
+TEST_F(SubjectsFixture, SubDimDefaultsNeverResetARowTheUserChanged)
 {
     // The fixture's year already has limits rows, 语文 out of 150; the user
     // then changed its pass line.
     gDB.exec(QStringLiteral("UPDATE tsubdim SET Jige=100 WHERE Year=? AND Grade=1 AND Subject='语文'"), {year});
     addNewSub(QStringLiteral("天文"));
-    auto rs = fillSubDims(year, grade);
+    addSubDimDefaults(year, grade);
+    auto rs = subDimRows(year, grade);
     ASSERT_NE(rs, nullptr);
     EXPECT_EQ(gDB.rows(QStringLiteral("SELECT Maxs,Es,Jige FROM tsubdim WHERE Year=? AND Grade=1 AND Subject='语文'"), {year}),
               (std::vector<QVariantList>{{150.0, 135.0, 100.0}}));

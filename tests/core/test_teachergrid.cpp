@@ -121,7 +121,8 @@ struct SubDims : ExamFixture {
         ExamFixture::SetUp();
         grid.setColumns(QVector<GridColumn>(9));
         iniSubDimGrid(grid);
-        grid.setRecordset(std::shared_ptr<Recordset>(fillSubDims(year, grade)), true);
+        addSubDimDefaults(year, grade);
+        grid.setRecordset(std::shared_ptr<Recordset>(subDimRows(year, grade)), true);
         grid.beforeColUpdate = [this](int col, QVariant &v, bool &) {
             convertSubDimLines(grid, grid.editRow(), col, v, autoConvert, boxes);
         };

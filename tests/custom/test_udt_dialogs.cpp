@@ -184,7 +184,12 @@ TEST_F(UdtDialogs, RefreshMakesTheConditionsAnewOnlyForAGrade)
     EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tPMTJTJ")).toInt(), 0);
 
     pick(d->cmbNj, grade);
-    setCondition(grade, "语文", 1);
+    // Set in the grid, which stores the conditions shown with it.
+    for (int r = 0; r < d->grid->model()->storedRowCount(); ++r)
+        if (d->grid->text(r, d->grid->columnIndex(u("subject"))) == u("语文")) {
+            ASSERT_TRUE(d->grid->setValue(r, d->grid->columnIndex(u("tiaojian")), 1));
+        }
+    ASSERT_TRUE(d->grid->commit());
     ui->answers = {MsgResult::No};
     d->CmdRefresh->click();
     EXPECT_EQ(getPMTJTJ(grade, u("语文")), 1);

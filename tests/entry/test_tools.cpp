@@ -241,8 +241,14 @@ struct Evaluation : Tools {
         EXPECT_EQ(d.cmbSouTesttype[1]->currentText(), kTestt);
         d.CheckSouS[2]->setChecked(false);
         d.CheckSouS[3]->setChecked(false);
-        gDB.exec(u("UPDATE TSubBLInZP SET Score1=30, Score2=70 WHERE Year=? AND Sub='数学'"), {year});
-        d.grid->model()->refresh();
+        // Typed, which stores the weights shown with the row.
+        for (int r = 0; r < d.grid->model()->storedRowCount(); ++r)
+            if (d.grid->text(r, 2) == u("数学")) {
+                ASSERT_TRUE(d.grid->setValue(r, d.grid->columnIndex(u("Score1")), 30));
+                ASSERT_TRUE(d.grid->setValue(r, d.grid->columnIndex(u("Score2")), 70));
+            }
+        ASSERT_TRUE(d.grid->commit());
+        ASSERT_EQ(scalar(u("SELECT Score1 + Score2 FROM TSubBLInZP WHERE Year=? AND Sub='数学'"), {year}).toInt(), 100);
     }
 };
 

@@ -48,8 +48,8 @@ struct UnitRights : RightsFixture {
     {
         RightsFixture::SetUp();
         // The subject limits of both grades, as an administrator left them.
-        fillSubDims(year, high);
-        fillSubDims(year, junior);
+        addSubDimDefaults(year, high);
+        addSubDimDefaults(year, junior);
         // The exam's rooms: two of 初一年, one of 高一年.
         for (int i = 1; i <= 3; ++i)
             gDB.exec(u("INSERT INTO tKaoShiCanShu([index],KaoShiName,KaoShiPaiLie,Year,Xueqi,testt,Grade) "

@@ -129,8 +129,9 @@ TEST_F(SettingsDialog, OpensOnTheOpenersExamAndOnlyTheLimitAndTeacherPagesReload
     }
     d->tabsys->setCurrentIndex(frmSysSet::SubDimPage);
     EXPECT_EQ(d->subDimCaption->text(), kYear + u("初二年科目定义表"));
-    EXPECT_EQ(count(u("SELECT count(*) FROM tsubdim WHERE year=? AND Grade=2"), {kYear}),
-              d->GridSubsDim->model()->storedRowCount());
+    // Shown, not stored until the user does something.
+    EXPECT_GT(d->GridSubsDim->model()->storedRowCount(), 1);
+    EXPECT_EQ(count(u("SELECT count(*) FROM tsubdim WHERE year=? AND Grade=2"), {kYear}), 0);
     d->tabsys->setCurrentIndex(frmSysSet::TeacherPage);
     EXPECT_EQ(d->Gridte->model()->storedRowCount(), 0);
 }

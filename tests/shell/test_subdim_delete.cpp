@@ -26,7 +26,8 @@ struct SubDimDelete : ShellFixture {
         gstrAuthority.clear();
         grid.setColumns(QVector<GridColumn>(9));
         iniSubDimGrid(grid);
-        grid.setRecordset(std::shared_ptr<Recordset>(fillSubDims(year, grade)), true);
+        addSubDimDefaults(year, grade);
+        grid.setRecordset(std::shared_ptr<Recordset>(subDimRows(year, grade)), true);
     }
     int rowOf(const QString &subject)
     {
@@ -50,7 +51,8 @@ TEST_F(SubDimDelete, DeletingAsksForTheSubjectAndFillingBringsTheRowBack)
                                        QStringLiteral("您确定要删除[英语]科目的定义记录吗?")}));
     EXPECT_EQ(ui.messages[0].icon, MsgIcon::None);
     EXPECT_EQ(rowOf(QStringLiteral("英语")), -1);
-    grid.setRecordset(std::shared_ptr<Recordset>(fillSubDims(year, grade)), true);
+    addSubDimDefaults(year, grade);
+    grid.setRecordset(std::shared_ptr<Recordset>(subDimRows(year, grade)), true);
     EXPECT_GE(rowOf(QStringLiteral("英语")), 0);
     EXPECT_FALSE(confirmDelSubDim(grid, -1));
 }

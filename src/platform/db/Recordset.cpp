@@ -1,6 +1,7 @@
 #include "Recordset.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -350,18 +351,21 @@ void Recordset::update()
     m_mode = Mode::None;
 }
 
-void Recordset::showUnstored(std::vector<QVariantList> rows, std::function<std::vector<qint64>()> store)
+void Recordset::showUnstored(const std::vector<qint64> &rowids, std::function<std::vector<qint64>()> store)
 {
     requireConnection();
     if (!updatable())
         throw DbError(QStringLiteral("该记录集是只读的"));
-    for (QVariantList &r : rows) {
-        while (r.size() < m_fields.size())
-            r << QVariant();
-        m_unstored.push_back(std::move(r));
-        m_rowids.push_back(-qint64(m_unstored.size()));
-        m_deleted.push_back(0);
+    m_unstored.assign(rowids.size(), QVariantList());
+    for (size_t p = 0; p < m_rowids.size(); ++p) {
+        const auto at = std::find(rowids.begin(), rowids.end(), m_rowids[p]);
+        if (at == rowids.end())
+            continue;
+        const size_t k = size_t(at - rowids.begin());
+        m_unstored[k] = valuesAt(int(p));
+        m_rowids[p] = -qint64(k + 1);
     }
+    m_cachedRowid = kNoRow;
     m_store = std::move(store);
 }
 

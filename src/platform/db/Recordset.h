@@ -61,12 +61,14 @@ public:
     void requery();
 
     // Rows shown before they are stored (a dialog's defaults, which the user
-    // has not confirmed yet), in this set's field order. They read like any
-    // row; the first update() or deleteRow() calls store in the same unit,
-    // which stores them and gives each shown row's stored rowid by its place
-    // in rows. A row store did not give stays unstored: a write to it is
-    // refused as to a deleted row. requery() forgets them.
-    void showUnstored(std::vector<QVariantList> rows, std::function<std::vector<qint64>()> store);
+    // has not confirmed yet). Called inside a unit that wrote them and is
+    // taken back afterwards, after requery(): the rows of rowids this set
+    // shows keep their place and read their values from memory. The first
+    // update() or deleteRow() calls store in the same unit, which stores
+    // them and gives each row's stored rowid by its place in rowids. A row
+    // store did not give stays unstored: a write to it is refused as to a
+    // deleted row. requery() forgets them.
+    void showUnstored(const std::vector<qint64> &rowids, std::function<std::vector<qint64>()> store);
     bool hasUnstored() const { return bool(m_store); }
 
 private:
