@@ -8,6 +8,7 @@
 #include "shell/Startup.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QFile>
 
@@ -264,7 +265,9 @@ TEST_F(FilePlacingTest, WhatAKilledRestoreLeavesGoesAtTheNextStart)
         // The delay counts from the moment the copy appears.
         int status = 0;
         bool exited = false;
-        for (int i = 0; i < 5000 && leftovers().isEmpty() && !exited; ++i) {
+        QElapsedTimer waited;
+        waited.start();
+        while (leftovers().isEmpty() && !exited && waited.elapsed() < 10000) {
             exited = ::waitpid(child, &status, WNOHANG) == child;
             ::usleep(200);
         }
