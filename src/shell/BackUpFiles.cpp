@@ -232,17 +232,7 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
     }
     removeLeftovers(targetFolder);
     const QString building = buildingName(target);
-    {
-        QFile source(path);
-        if (!source.copy(building)) {
-            const QString why = source.errorString();
-            removeDatabaseFile(building);
-            msgError(cannot + QStringLiteral("无法复制到“%1”：%2").arg(native(targetFolder), why));
-            return false;
-        }
-        QFile(building).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
-    if (const QString why = soundDatabaseProblem(building, path); !why.isEmpty()) {
+    if (const QString why = copiedDatabaseProblem(path, building); !why.isEmpty()) {
         removeDatabaseFile(building);
         msgError(cannot + why);
         return false;

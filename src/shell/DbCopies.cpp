@@ -1,5 +1,6 @@
 #include "DbCopies.h"
 #include "db/CreateDB.h"
+#include "FilePlacing.h"
 #include "OpenDB.h"
 #include "PathFiles.h"
 #include "Paths.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -270,6 +272,24 @@ QString soundDatabaseProblem(const QString &path, const QString &shownPath)
     } catch (const DbError &e) {
         return named(e.message());
     }
+}
+
+QString copiedDatabaseProblem(const QString &path, const QString &copy)
+{
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("数据库文件“%1”不存在").arg(native(path));
+    QString why;
+    if (!copyWithJournals(path, copy, &why))
+        return why;
+    return soundDatabaseProblem(copy, path);
+}
+
+QString outsideDatabaseProblem(const QString &path)
+{
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        return QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), folder.errorString());
+    return copiedDatabaseProblem(path, folder.filePath(QStringLiteral("checked.mdb")));
 }
 
 QString buildingName(const QString &target)

@@ -51,6 +51,17 @@ QString upgradedLayoutProblem(Database &db, const QString &path);
 // text (the file the user chose).
 QString soundDatabaseProblem(const QString &path, const QString &shownPath);
 
+// The one check of a file from outside (a backup to restore, a database to
+// open): the file at path is copied with its journals to copy (where nothing
+// lies yet) and only the copy is opened, settled and judged as
+// soundDatabaseProblem judges it, so that the engine never opens the file
+// itself, nor plays a journal into it, before it passes. Empty when sound;
+// the copy is then the file as its journal restores it, upgraded. The copy
+// stays for the caller to take or remove.
+QString copiedDatabaseProblem(const QString &path, const QString &copy);
+// The same on a copy in a temporary folder that goes afterwards.
+QString outsideDatabaseProblem(const QString &path);
+
 // Copies the open database source, page by page through its own connection,
 // into a new file at target (which must not exist), and checks that the copy
 // opens. Refused while source has a write transaction open. On failure the

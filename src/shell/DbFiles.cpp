@@ -15,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -28,20 +27,6 @@ QString chosenPath(const QString &chosen)
     if (chosen.isEmpty() || fileTitle(chosen).isEmpty())
         return {};
     return QFileInfo(chosen).absoluteFilePath();
-}
-
-// Why the file at path cannot be worked with, judged on a copy of it.
-QString chosenDatabaseProblem(const QString &path)
-{
-    if (const QString why = scoreDatabaseProblem(path); !why.isEmpty())
-        return why;
-    QTemporaryDir folder;
-    const QString copy = folder.filePath(QStringLiteral("checked.mdb"));
-    QFile source(path);
-    if (!folder.isValid() || !source.copy(copy))
-        return QStringLiteral("无法检查数据库文件“%1”：%2")
-            .arg(QDir::toNativeSeparators(path), folder.isValid() ? source.errorString() : folder.errorString());
-    return soundDatabaseProblem(copy, path);
 }
 
 } // namespace
@@ -102,7 +87,7 @@ bool openDBFile()
     // A file that is not of the program's own layout never takes the place
     // of the working one. It is judged on a copy, where an older layout can
     // be upgraded without touching the file before it is taken.
-    if (const QString why = chosenDatabaseProblem(path); !why.isEmpty()) {
+    if (const QString why = outsideDatabaseProblem(path); !why.isEmpty()) {
         msgError(why);
         return false;
     }

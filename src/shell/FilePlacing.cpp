@@ -104,6 +104,35 @@ bool heldByAnotherProgram(const QString &path)
     return held;
 }
 
+bool copyWithJournals(const QString &file, const QString &target, QString *why)
+{
+    QStringList made;
+    auto copy = [&](const QString &from, const QString &to) {
+        QFile source(from);
+        if (source.copy(to)) {
+            made << to;
+            // A read-only file's copy keeps its mode; the engine could not
+            // play a journal into it.
+            QFile::setPermissions(to, QFile::permissions(to) | QFile::ReadOwner | QFile::WriteOwner);
+            return true;
+        }
+        if (why)
+            *why = QStringLiteral("无法把文件“%1”复制到“%2”（%3）").arg(native(from), native(to), source.errorString());
+        for (const QString &m : made)
+            QFile::remove(m);
+        return false;
+    };
+    if (!copy(file, target))
+        return false;
+    const QStringList journals = journalFiles(file);
+    for (const QString &journal : journals)
+        if (!copy(journal, target + journal.mid(file.size())))
+            return false;
+    if (!journals.isEmpty())
+        settleCopy(target);
+    return true;
+}
+
 bool keepInTempBackup(const QString &file, QString *copyPath, QString *why)
 {
     QString folder = findNoCase(gstrAppPath, QStringLiteral("tempbackup"));
@@ -118,28 +147,12 @@ bool keepInTempBackup(const QString &file, QString *copyPath, QString *why)
     }
     folder = joinPath(gstrAppPath, folder);
     const QString target = joinPath(folder, freeCopyName(folder, fileTitle(file)));
-    QStringList made;
-    auto copy = [&](const QString &from, const QString &to) {
-        QFile source(from);
-        if (source.copy(to)) {
-            made << to;
-            return true;
-        }
+    QString cause;
+    if (!copyWithJournals(file, target, &cause)) {
         if (why)
-            *why = QStringLiteral("无法把文件“%1”复制到“%2”（%3），文件没有被取代")
-                       .arg(native(from), native(to), source.errorString());
-        for (const QString &m : made)
-            QFile::remove(m);
+            *why = cause + QStringLiteral("，文件没有被取代");
         return false;
-    };
-    if (!copy(file, target))
-        return false;
-    const QStringList journals = journalFiles(file);
-    for (const QString &journal : journals)
-        if (!copy(journal, target + journal.mid(file.size())))
-            return false;
-    if (!journals.isEmpty())
-        settleCopy(target);
+    }
     if (copyPath)
         *copyPath = target;
     return true;

@@ -16,11 +16,16 @@ QStringList journalFiles(const QString &path);
 // path: it is reading or writing the file at this moment.
 bool heldByAnotherProgram(const QString &path);
 
+// Copies file to target (where neither a file nor a journal may lie) with
+// its journals beside the copy, then opens the copy once so that a journal
+// left by a crash is played into it; the engine never opens file itself. A
+// file that does not open with the program's key keeps its journal beside
+// the copy. False with the cause in why, and nothing left at target.
+bool copyWithJournals(const QString &file, const QString &target, QString *why);
+
 // Copies file into the program folder's tempbackup (made when missing) under
-// a name that no earlier copy has, with its journals beside the copy; the
-// copy is then opened once, so that a journal left by a crash is played into
-// it (a file that does not open with the program's key keeps its journal
-// beside it). The copy's path goes to copyPath. False with the cause in why.
+// a name that no earlier copy has, as copyWithJournals copies. The copy's
+// path goes to copyPath. False with the cause in why.
 bool keepInTempBackup(const QString &file, QString *copyPath, QString *why);
 
 // Moves the complete file built onto target in one step. A file at target is

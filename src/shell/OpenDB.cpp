@@ -31,7 +31,12 @@ bool openScoreDatabase(const QString &path, QString *why)
     } else {
         try {
             gDB.open(path, ScoreSchema::dbPassword());
-            message = coreTablesProblem(gDB, path);
+            message = layoutProblem(gDB, path);
+            // An older layout the upgrade knows still opens: 升级 brings it
+            // up to date. Anything else (a trigger, a column of another
+            // type) is named before any window reads the file.
+            if (!message.isEmpty() && coreTablesProblem(gDB, path).isEmpty())
+                message = outsideDatabaseProblem(path);
         } catch (const DbError &e) {
             message = e.message();
         }

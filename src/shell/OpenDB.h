@@ -11,9 +11,9 @@
 bool OpenDB(QString *why = nullptr);
 
 // Opens path into gDB, closing gDB first, when it is a score database the
-// program can work with: not empty, the program's key, and the tables that
-// every part of the program reads. Otherwise gDB stays closed and why says
-// what is wrong with the file.
+// program can work with: not empty, the program's key, and the program's own
+// layout (see layoutProblem), or an older one that the upgrade brings to it.
+// Otherwise gDB stays closed and why names the first difference.
 bool openScoreDatabase(const QString &path, QString *why = nullptr);
 
 // The caption of the main window: the title and where the database lies, or

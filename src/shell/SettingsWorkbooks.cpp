@@ -517,49 +517,40 @@ std::optional<ImportResult> importKaoShiCanShuFromExcel(const QString &year, con
     return guarded(progress, [&]() -> std::optional<ImportResult> {
         const TableDef table = gDB.tableDef(QStringLiteral("tKaoShiCanShu"));
         const Sheet sheet = openSettingsSheet(path, sheetName);
-        QSet<int> numberless;
         QHash<qint64, int> rowOfRoom; // room number -> the sheet row that brought it
-        std::vector<ImportProblem> outside; // room numbers and layouts no school uses
+        // The sheet replaces every room of the exam: a row left out would take
+        // its room away from the students seated in it, so any row refused
+        // refuses the sheet, every such row named.
+        std::vector<ImportProblem> refusals;
         SheetRecords read =
             readSettingsRows(sheet, kRoomLastRow, progress, [&](const Sheet &s, int row, NewRecord &rec, ImportResult &rep) {
-                // A room without a number sorts before every other and is
-                // found by no arrangement: the whole row stays out.
+                // A room number is whole, in the range an admission number
+                // carries, and names one room: 2.5 would be stored as 2, a
+                // room 0 or -1 is seated but never reached by room, and two
+                // rooms 2 would seat two students on every seat of room 2.
                 if (!setFromCell(rec, rep, table, QStringLiteral("index"), s, row, 1,
-                                 {.what = QStringLiteral("考室编号"), .outcome = QStringLiteral("，这一行没有导入")})) {
-                    rep.refused.push_back(rep.skipped.back());
-                    rep.refused.back().col = 0;
+                                 {.what = QStringLiteral("考室编号"), .outcome = QString()})) {
+                    refusals.push_back(rep.skipped.back());
                     rep.skipped.pop_back();
-                    numberless.insert(row);
-                    return;
+                } else {
+                    const Cell cell = s.cell(row, 1);
+                    const double number =
+                        cell.isNumber() ? cell.number() : QLocale::c().toDouble(cell.text().trimmed());
+                    const auto seen = rowOfRoom.constFind(qint64(number));
+                    if (number != std::trunc(number))
+                        refusals.push_back({row, 1, QStringLiteral("考室编号%1不是整数").arg(quotedCell(cell.text()))});
+                    else if (const QString why = roomNumberProblem(number); !why.isEmpty())
+                        refusals.push_back({row, 1, why});
+                    else if (seen != rowOfRoom.constEnd())
+                        refusals.push_back({row, 1,
+                                            QStringLiteral("考室编号%1与第%2行相同，一个考室只能导入一次")
+                                                .arg(qint64(number))
+                                                .arg(*seen)});
+                    else
+                        rowOfRoom.insert(qint64(number), row);
                 }
-                // A room number is whole and names one room: 2.5 would be
-                // stored as 2, and two rooms 2 would seat two students on
-                // every seat of room 2.
-                const Cell cell = s.cell(row, 1);
-                const double number =
-                    cell.isNumber() ? cell.number() : QLocale::c().toDouble(cell.text().trimmed());
-                if (number != std::trunc(number)) {
-                    rep.refused.push_back(
-                        {row, 0, QStringLiteral("考室编号%1不是整数，这一行没有导入").arg(quotedCell(cell.text()))});
-                    numberless.insert(row);
-                    return;
-                }
-                // Only numbers an admission number carries, desks a room has:
-                // a room 0 or -1 is seated but never reached by room. The
-                // sheet replaces every room, so it is refused whole.
-                if (const QString why = roomNumberProblem(number); !why.isEmpty())
-                    outside.push_back({row, 1, why});
                 if (const QString why = kaoShiPaiLieProblem(s.cell(row, 3).text()); !why.isEmpty())
-                    outside.push_back({row, 3, why});
-                if (const auto it = rowOfRoom.constFind(qint64(number)); it != rowOfRoom.constEnd()) {
-                    rep.refused.push_back({row, 0,
-                                           QStringLiteral("考室编号%1与第%2行相同，一个考室只能导入一次，这一行没有导入")
-                                               .arg(qint64(number))
-                                               .arg(*it)});
-                    numberless.insert(row);
-                    return;
-                }
-                rowOfRoom.insert(qint64(number), row);
+                    refusals.push_back({row, 3, why});
                 if (!year.isEmpty())
                     rec.set(QStringLiteral("Year"), year);
                 if (!xueqi.isEmpty())
@@ -580,15 +571,13 @@ std::optional<ImportResult> importKaoShiCanShuFromExcel(const QString &year, con
                     rec.set(QStringLiteral("Grade"), gcode);
                 }
             });
-        if (!outside.empty()) {
+        if (!refusals.empty()) {
             SheetRecords refused;
             refused.sheetName = read.sheetName;
-            refused.report.skipped = outside;
+            refused.report.skipped = refusals;
             msgError(refusedSheetText(QStringLiteral("考室参数表"), refused));
             return std::nullopt;
         }
-        std::erase_if(read.records, [&](const NewRecord &r) { return numberless.contains(r.sheetRow); });
-        read.report.rowsImported = int(read.records.size());
         if (refuseEmpty(QStringLiteral("考室参数表"), read))
             return std::nullopt;
         // The grades the rooms will be used by, a row without one taking the field's default.

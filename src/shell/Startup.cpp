@@ -1,4 +1,5 @@
 #include "Startup.h"
+#include "DbCopies.h"
 #include "FilePlacing.h"
 #include "OpenDB.h"
 #include "PathFiles.h"
@@ -92,7 +93,12 @@ bool askForDatabase(const QString &firstWhy)
                       .arg(QDir::toNativeSeparators(path));
             continue;
         }
-        // The chosen file gets the same check as the configured one.
+        // A file from outside is judged on a copy first, as 打开 judges it.
+        if (!request.save) {
+            why = outsideDatabaseProblem(path);
+            if (!why.isEmpty())
+                continue;
+        }
         if (!(request.save ? createAndOpen(path, &why) : openScoreDatabase(path, &why)))
             continue;
         try {

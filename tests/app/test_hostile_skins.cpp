@@ -1,10 +1,12 @@
 // Skins as a stranger may hand them in, generated over every selector and
 // sub-control the windows show, every size property and unit, and from the
 // style-sheet grammar with pictures of every kind of file: each is
-// refused in Chinese, or applied with the main window and a set of dialogs
-// opening and closing in another process, which neither crashes nor hangs.
+// refused in Chinese, or applied in another process, which neither crashes
+// nor hangs: the main window under every skin taken, and every dialog of the
+// menus under the skins at the limits and a seeded share of the others.
 
 #include "Commands.h"
+#include "MenuDialogs.h"
 #include "sheet/SheetFixture.h"
 
 #include "shell/CommandRegistry.h"
@@ -20,6 +22,7 @@
 #include <QTimer>
 
 #include <array>
+#include <numeric>
 #include <random>
 
 #include <sys/stat.h>
@@ -267,18 +270,28 @@ std::vector<Generated> grammarSkins(const PictureFiles &files, int count)
     return out;
 }
 
-// The windows opened under each skin: the main window, then these.
+// The dialogs opened under every skin taken, after the main window; the
+// skins in the share below open every dialog of the menus.
 const char *const kCommands[] = {"mnu_SinScoreBaoSong", "mnu_Score", "mnu_TeJiaoXue", "mnu_SysSet",
                                  "mnu_TestCanShuAndZhuoYi"};
+// Items that act on the main window's grid and show nothing.
+const QStringList kShowingNothing = {u("kHideFields")};
+// Grammar skins, of those taken, that open every dialog besides the skins
+// at the limits.
+constexpr int kEveryDialogShare = 6;
 
-// Runs a command and leaves every dialog it shows.
-void runAndLeave(const QString &command)
+// Runs a command and leaves every dialog it shows; false when it showed
+// nothing at all (no window, no message, no file dialog).
+bool runAndLeave(const QString &command, const UiRecorder &ui)
 {
+    const size_t asked = ui.messages.size() + ui.fileRequests.size() + ui.folderRequests.size() + ui.prompts.size();
+    bool shown = false;
     QTimer t;
-    QObject::connect(&t, &QTimer::timeout, [] {
+    QObject::connect(&t, &QTimer::timeout, [&] {
         QWidget *w = QApplication::activeModalWidget();
         if (!w)
             return;
+        shown = true;
         w->grab(); // painted once under the skin
         if (auto *d = qobject_cast<QDialog *>(w))
             d->reject();
@@ -286,11 +299,15 @@ void runAndLeave(const QString &command)
             w->close();
     });
     t.start(20);
-    runCommand(command);
+    EXPECT_TRUE(runCommand(command)) << command.toStdString() << " is not registered";
     for (QWidget *top : QApplication::topLevelWidgets())
-        if (top != frmmain::instance() && top->isVisible())
+        if (top != frmmain::instance() && top->isVisible()) {
+            shown = true;
+            top->grab();
             top->close();
+        }
     QApplication::processEvents();
+    return shown || ui.messages.size() + ui.fileRequests.size() + ui.folderRequests.size() + ui.prompts.size() > asked;
 }
 
 struct SkinWindows : SheetFixture {};
@@ -325,11 +342,16 @@ TEST(HostileSkins, EachIsRefusedInChineseOrOpensTheWindows)
     for (const QByteArray &sheet : refusedSkins())
         refused(save(sheet), sheet);
 
+    // A line "path" opens the main window and a few dialogs, "path\t*"
+    // every dialog of the menus. A width, height or icon size at its most on
+    // every widget at once takes seconds to paint each dialog: those skins
+    // open the few.
     QStringList accepted;
     for (const QByteArray &sheet : acceptedSkins()) {
         const QString path = save(sheet);
         EXPECT_EQ(readSkinFile(path, nullptr), QString()) << sheet.left(200).toStdString();
-        accepted << path;
+        const bool slow = sheet.contains("{ width:") || sheet.contains("{ height:") || sheet.contains("{ icon-size:");
+        accepted << (slow ? path : path + u("\t*"));
     }
     const PictureFiles pictures(folder);
     int taken = 0, grammarRefused = 0;
@@ -347,6 +369,14 @@ TEST(HostileSkins, EachIsRefusedInChineseOrOpensTheWindows)
     // The generator reaches both ends.
     EXPECT_GE(taken, 25);
     EXPECT_GE(grammarRefused, 100);
+    // A seeded share of the grammar's skins opens every dialog too.
+    std::mt19937 random(74);
+    const qsizetype grammarFrom = qsizetype(acceptedSkins().size());
+    std::vector<qsizetype> order(size_t(accepted.size() - grammarFrom));
+    std::iota(order.begin(), order.end(), grammarFrom);
+    std::shuffle(order.begin(), order.end(), random);
+    for (size_t i = 0; i < order.size() && i < size_t(kEveryDialogShare); ++i)
+        accepted[order[i]] += u("\t*");
     const QString listFile = folder.file(u("skins.txt"));
     writeFile(listFile, accepted.join(QLatin1Char('\n')).toUtf8());
 
@@ -370,17 +400,21 @@ TEST(HostileSkins, EachIsRefusedInChineseOrOpensTheWindows)
         if (!child.waitForReadyRead(kMostPerSkinMs) && child.state() != QProcess::NotRunning) {
             child.kill();
             child.waitForFinished();
-            FAIL() << "froze under " << current.toStdString() << ": " << readFile(current).left(300).toStdString();
+            FAIL() << "froze under " << current.toStdString() << ": "
+                   << readFile(current.section(QLatin1Char(' '), 0, 0)).left(300).toStdString();
         }
         output += QString::fromUtf8(child.readAllStandardOutput());
         for (const QString &line : output.split(QLatin1Char('\n')))
             if (line.startsWith(u("skin ")))
                 current = line.mid(5);
+            else if (line.startsWith(u("dialog ")))
+                current = current.section(QLatin1Char(' '), 0, 0) + u(" ") + line.mid(7);
     }
     child.waitForFinished();
     output += QString::fromUtf8(child.readAllStandardOutput());
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "crashed under " << current.toStdString() << ": "
-                                                        << readFile(current).left(300).toStdString();
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit)
+        << "crashed under " << current.toStdString() << ": "
+        << readFile(current.section(QLatin1Char(' '), 0, 0)).left(300).toStdString();
     EXPECT_EQ(child.exitCode(), 0) << output.right(2000).toStdString();
     EXPECT_TRUE(output.contains(u("opened %1").arg(accepted.size()))) << output.right(2000).toStdString();
 }
@@ -393,23 +427,38 @@ TEST_F(SkinWindows, OpenUnderEachSkin)
         GTEST_SKIP() << "run by HostileSkins.EachIsRefusedInChineseOrOpensTheWindows";
     registerAllCommands();
     UiRecorder ui;
+    QStringList dialogs = dialogItems();
+    for (const QString &item : kShowingNothing)
+        dialogs.removeAll(item);
     int opened = 0;
-    for (const QString &path : QString::fromUtf8(readFile(listFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    for (const QString &line : QString::fromUtf8(readFile(listFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString path = line.section(QLatin1Char('\t'), 0, 0);
         printf("skin %s\n", path.toUtf8().constData());
         fflush(stdout);
+        QElapsedTimer clock;
+        clock.start();
         QString why;
         ASSERT_TRUE(SkinStart(path, &why)) << why.toStdString();
+        QStringList commands;
+        for (const char *command : kCommands)
+            commands << QString::fromLatin1(command);
+        if (line.endsWith(u("\t*")))
+            commands = dialogs;
         {
             frmmain main;
             main.show();
             QApplication::processEvents();
             main.grab();
-            for (const char *command : kCommands)
-                runAndLeave(QString::fromLatin1(command));
+            for (const QString &command : commands) {
+                printf("dialog %s\n", command.toUtf8().constData());
+                fflush(stdout);
+                EXPECT_TRUE(runAndLeave(command, ui))
+                    << command.toStdString() << " opened nothing under " << path.toStdString();
+            }
             main.markUnloaded();
         }
         applyPlainLook();
-        printf("opened %d\n", ++opened);
+        printf("opened %d (%lld ms)\n", ++opened, clock.elapsed());
         fflush(stdout);
     }
 }

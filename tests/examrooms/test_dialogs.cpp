@@ -608,9 +608,13 @@ TEST_F(Dialogs, ACountOfZeroAsksBeforeEveryRoomGoes)
     EXPECT_TRUE(ui.messages.empty());
 }
 
-TEST_F(Dialogs, ARoomRowWithoutANumberIsListedNotStored)
+// The sheet replaces every room of the exam: a row without a number
+// refuses it whole, and the rooms and the grid stay as they were.
+TEST_F(Dialogs, ARoomRowWithoutANumberRefusesTheSheet)
 {
     auto d = rooms();
+    const QStringList before = roomRows();
+    const int gridBefore = d->grid->model()->storedRowCount();
     WorkbookWriter w(folder.file(QStringLiteral("考室.xlsx")), WorkbookTarget::Replace);
     w.addSheet(QStringLiteral("考室"));
     const std::vector<QVariantList> rows = {
@@ -647,8 +651,10 @@ TEST_F(Dialogs, ARoomRowWithoutANumberIsListedNotStored)
     timer.stop();
     installUiHandlers(recorded);
 
-    EXPECT_EQ(roomRows(), (QStringList{QStringLiteral("1|第1考场|7,7,8,8"), QStringLiteral("3|第3考场|7,7")}));
-    EXPECT_EQ(ui.last(), QStringLiteral("共导入2行数据。\n以下1行没有导入：\n第3行：考室编号“abc”不是数字，这一行没有导入"
-                                        "\n\n成功导入 [考室参数表] 数据!"));
-    EXPECT_EQ(gridRowsAtMessage, 2);
+    EXPECT_EQ(roomRows(), before);
+    EXPECT_EQ(ui.last(),
+              QStringLiteral("工作表“考室”中有以下数据不能导入，[考室参数表]没有导入，数据库中原有的数据保持不变：\n"
+                             "第3行A列：考室编号“abc”不是数字"));
+    EXPECT_EQ(gridRowsAtMessage, gridBefore);
+    EXPECT_EQ(d->grid->model()->storedRowCount(), gridBefore);
 }

@@ -74,28 +74,44 @@ struct RoomRules : RoomsFixture {
     }
 };
 
-// A room workbook with 2, 2.5, 2 and abc: one room 2, the rest listed; the
-// rooms are in the file when the message says so; an arrangement after it
-// gives every seat one student.
+// A room workbook with 2, 2.5, 2 and abc: the sheet replaces every room of
+// the exam, so it is refused whole with each bad row named and the rooms
+// stay as they were; the good row alone is stored, and is in the file when
+// the message says so; an arrangement after it gives every seat one student.
 TEST_F(RoomRules, RoomNumbersAreWholeAndUnique)
 {
     auto d = rooms();
-    WorkbookWriter w(folder.file(QStringLiteral("考室.xlsx")), WorkbookTarget::Replace);
-    w.addSheet(QStringLiteral("考室"));
+    const auto book = [&](const std::vector<QVariantList> &rows) {
+        WorkbookWriter w(folder.file(QStringLiteral("考室.xlsx")), WorkbookTarget::Replace);
+        w.addSheet(QStringLiteral("考室"));
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                w.setCell(int(r) + 1, c + 1, rows[r][c]);
+        return w.save();
+    };
+    const QVariantList caption = {QStringLiteral("考室编号"), QStringLiteral("考室名称"), QStringLiteral("考室排列"),
+                                  QStringLiteral("考室地点"), QStringLiteral("年级")};
+    const QVariantList room2 = {2, QStringLiteral("第2考场"), QStringLiteral("7,7,8,8"), QStringLiteral("一楼"),
+                                QStringLiteral("初一年")};
     const std::vector<QVariantList> rows = {
-        {QStringLiteral("考室编号"), QStringLiteral("考室名称"), QStringLiteral("考室排列"), QStringLiteral("考室地点"),
-         QStringLiteral("年级")},
-        {2, QStringLiteral("第2考场"), QStringLiteral("7,7,8,8"), QStringLiteral("一楼"), QStringLiteral("初一年")},
+        caption,
+        room2,
         {QStringLiteral("2.5"), QStringLiteral("第2考场"), QStringLiteral("7,7,8,8"), QStringLiteral("二楼"),
          QStringLiteral("初一年")},
         {2, QStringLiteral("第2考场"), QStringLiteral("7,7,8,8"), QStringLiteral("三楼"), QStringLiteral("初一年")},
         {QStringLiteral("abc"), QStringLiteral("第3考场"), QStringLiteral("7,7,8,8"), QStringLiteral("四楼"),
          QStringLiteral("初一年")},
         {2.5, QStringLiteral("第4考场"), QStringLiteral("7,7,8,8"), QStringLiteral("五楼"), QStringLiteral("初一年")}};
-    for (size_t r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            w.setCell(int(r) + 1, c + 1, rows[r][c]);
-    const QString path = w.save();
+    const QStringList before = roomRows(testt);
+    importRooms(*d, book(rows));
+    EXPECT_EQ(ui.last(),
+              QStringLiteral("工作表“考室”中有以下数据不能导入，[考室参数表]没有导入，数据库中原有的数据保持不变：\n"
+                             "第3行A列：考室编号“2.5”不是整数\n"
+                             "第4行A列：考室编号2与第2行相同，一个考室只能导入一次\n"
+                             "第5行A列：考室编号“abc”不是数字\n"
+                             "第6行A列：考室编号“2.5”不是整数"));
+    EXPECT_EQ(roomRows(testt), before);
+    const QString path = book({caption, room2});
 
     // What another copy reads when the message comes.
     const auto other = otherCopy();
@@ -115,12 +131,7 @@ TEST_F(RoomRules, RoomNumbersAreWholeAndUnique)
     installUiHandlers(recorded);
 
     EXPECT_EQ(roomRows(testt), QStringList{QStringLiteral("2|第2考场|1")});
-    EXPECT_EQ(ui.last(), QStringLiteral("共导入1行数据。\n以下4行没有导入：\n"
-                                        "第3行：考室编号“2.5”不是整数，这一行没有导入\n"
-                                        "第4行：考室编号2与第2行相同，一个考室只能导入一次，这一行没有导入\n"
-                                        "第5行：考室编号“abc”不是数字，这一行没有导入\n"
-                                        "第6行：考室编号“2.5”不是整数，这一行没有导入"
-                                        "\n\n成功导入 [考室参数表] 数据!"));
+    EXPECT_EQ(ui.last(), QStringLiteral("成功导入 [考室参数表] 数据!"));
     EXPECT_EQ(seenByOther, QStringList{QStringLiteral("2|一楼")});
 
     addClass(1, 25);

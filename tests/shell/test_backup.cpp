@@ -1,8 +1,11 @@
+#include "CrashedFile.h"
 #include "DbFilesFixture.h"
 #include "LookAlikeNames.h"
 #include "shell/BackUpFiles.h"
 #include "shell/DbCopies.h"
 #include "shell/DbFiles.h"
+#include "shell/FilePlacing.h"
+#include "db/CreateDB.h"
 #include "db/Upgrade.h"
 #include "shell/frmBackUpAndRestore.h"
 
@@ -559,6 +562,107 @@ TEST_F(LayoutTest, OnlyTheProgramsOwnLayoutIsRestoredOrOpened)
             }
         }
         QFile::remove(path);
+    }
+    EXPECT_EQ(databaseDump(gDB), working);
+}
+
+// A file left by a crash beside its journal, or in WAL mode beside its log:
+// restore and 打开 judge it as the engine would read it, on a copy, and
+// neither the file nor what lies beside it changes before it passes.
+TEST_F(LayoutTest, TheEngineOpensOnlyACopyUntilTheFilePasses)
+{
+    const QString trigger = u("CREATE TRIGGER [wipe] AFTER UPDATE ON [tHSR] BEGIN DELETE FROM [tHSR]; END");
+    const QString grade1 = [&] {
+        Database db;
+        db.open(backup + u("/good.mdb"), ScoreSchema::dbPassword());
+        return db.scalar(u("SELECT Grade FROM tGrade WHERE Gcode=1")).toString();
+    }();
+    // Committed in WAL mode and not yet written into the file itself: the
+    // file and its log as a program killed before its checkpoint leaves them.
+    const auto leaveInWal = [&](const QString &path) {
+        {
+            Database db;
+            db.open(path, ScoreSchema::dbPassword());
+            db.exec(u("PRAGMA journal_mode=WAL"));
+            db.exec(trigger);
+            QFile::copy(path, path + u(".k"));
+            QFile::copy(path + u("-wal"), path + u("-wal.k"));
+        }
+        removeDatabaseFile(path);
+        QFile::rename(path + u(".k"), path);
+        QFile::rename(path + u("-wal.k"), path + u("-wal"));
+    };
+    const struct {
+        const char *name;
+        std::function<void(const QString &)> leave;
+        const char *beside; // the file the engine would play into it
+        bool taken;
+    } cases[] = {
+        {"crashed.mdb", [](const QString &path) { leaveCrashedMidWrite(path); }, "-journal", true},
+        {"crashedtrigger.mdb",
+         [&](const QString &path) {
+             {
+                 Database db;
+                 db.open(path, ScoreSchema::dbPassword());
+                 db.exec(trigger);
+             }
+             leaveCrashedMidWrite(path);
+         },
+         "-journal", false},
+        {"wal.mdb", leaveInWal, "-wal", false},
+    };
+    const QStringList working = databaseDump(gDB);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = u(c.name);
+        const QString path = backup + u("/") + name;
+        writeFile(path, good);
+        c.leave(path);
+        const QString beside = path + u(c.beside);
+        const QByteArray bytes = readFile(path), besideBytes = readFile(beside);
+        ASSERT_FALSE(besideBytes.isEmpty());
+        const auto untouched = [&] {
+            EXPECT_EQ(readFile(path), bytes);
+            EXPECT_EQ(readFile(beside), besideBytes);
+            EXPECT_FALSE(QFileInfo::exists(path + u("-shm")));
+        };
+        const QString refused =
+            u("数据库文件“%1”不是本程序的数据库格式：含有触发器“wipe”（数据表“tHSR”）").arg(native(path));
+        {
+            UiRecorder ui;
+            EXPECT_EQ(restoreBackUpFile(backup, name), c.taken);
+            // A restore never writes the backup, taken or not.
+            untouched();
+            if (c.taken) {
+                EXPECT_EQ(ui.texts(), QStringList{u("成功恢复了数据库文件:") + name});
+                // The file as its journal restores it: the unfinished change is gone.
+                EXPECT_EQ(gDB.scalar(u("SELECT Grade FROM tGrade WHERE Gcode=1")).toString(), grade1);
+                EXPECT_FALSE(gDB.hasTable(u("filler")));
+                EXPECT_TRUE(journalFiles(gDB.path()).isEmpty());
+                saveDBPath(current, u("current.mdb"));
+                ASSERT_TRUE(OpenDB());
+            } else {
+                EXPECT_EQ(ui.texts(), QStringList{u("无法恢复数据库文件:") + name + u("\n") + refused});
+                EXPECT_EQ(gDB.path(), current);
+            }
+        }
+        {
+            UiRecorder ui;
+            ui.files = {path};
+            EXPECT_EQ(openDBFile(), c.taken);
+            if (c.taken) {
+                EXPECT_EQ(ui.texts(), QStringList{u("成功打开数据库：") + name});
+                EXPECT_EQ(gDB.scalar(u("SELECT Grade FROM tGrade WHERE Gcode=1")).toString(), grade1);
+                EXPECT_FALSE(gDB.hasTable(u("filler")));
+                saveDBPath(current, u("current.mdb"));
+                ASSERT_TRUE(OpenDB());
+            } else {
+                EXPECT_EQ(ui.texts(), QStringList{refused});
+                untouched();
+                EXPECT_EQ(gDB.path(), current);
+            }
+        }
+        removeDatabaseFile(path);
     }
     EXPECT_EQ(databaseDump(gDB), working);
 }

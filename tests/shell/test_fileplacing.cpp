@@ -8,8 +8,13 @@
 #include "shell/Startup.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QFile>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -222,6 +227,85 @@ TEST_F(FilePlacingTest, AFileAnotherProgramHoldsIsLeftAlone)
     }
     removeLeftovers(folder.path());
     EXPECT_FALSE(QFile::exists(leftover));
+}
+
+// A restore killed at any moment leaves at most its own copy (and that
+// copy's journal) in DataBases. The next start removes them and works on a
+// whole file; a copy another running program holds stays.
+TEST_F(FilePlacingTest, WhatAKilledRestoreLeavesGoesAtTheNextStart)
+{
+    const QString backupFolder = folder.file(u("backup"));
+    const QString name = u("大.mdb");
+    {
+        // Large enough that the restore is still at work when it is killed.
+        const QString big = QDir(backupFolder).filePath(name);
+        ASSERT_TRUE(QFile::copy(current, big));
+        Database db;
+        db.open(big, ScoreSchema::dbPassword());
+        db.exec(u("CREATE TABLE ballast(x)"));
+        for (int i = 0; i < 60; ++i)
+            db.exec(u("INSERT INTO ballast VALUES (randomblob(100000))"));
+    }
+    const QDir databases(folder.file(u("DataBases")));
+    const auto leftovers = [&] {
+        return databases.entryList({u("*.copying-*")}, QDir::Files | QDir::Hidden | QDir::System);
+    };
+    installStartupHooks({});
+    int killedAtWork = 0;
+    for (const int delayMs : {0, 1, 2, 4, 8, 15, 30, 60, 120}) {
+        SCOPED_TRACE(delayMs);
+        gDB.close();
+        const pid_t child = ::fork();
+        ASSERT_NE(child, -1);
+        if (child == 0) {
+            UiRecorder ui;
+            restoreBackUpFile(backupFolder, name);
+            ::_exit(0);
+        }
+        // The delay counts from the moment the copy appears.
+        int status = 0;
+        bool exited = false;
+        QElapsedTimer waited;
+        waited.start();
+        while (leftovers().isEmpty() && !exited && waited.elapsed() < 10000) {
+            exited = ::waitpid(child, &status, WNOHANG) == child;
+            ::usleep(200);
+        }
+        if (!exited) {
+            ::usleep(delayMs * 1000);
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+        }
+        if (!leftovers().isEmpty())
+            ++killedAtWork;
+        // The next start comes later than the quiet time a running copy gets.
+        for (const QString &file : leftovers())
+            age(databases.filePath(file));
+        Main();
+        EXPECT_EQ(leftovers(), QStringList());
+        // Whichever file the path file names is whole.
+        ASSERT_TRUE(OpenDB());
+        EXPECT_EQ(gDB.scalar(u("PRAGMA integrity_check")).toString(), u("ok"));
+    }
+    // The kills hit the restore at work, not before or after it.
+    EXPECT_GE(killedAtWork, 3);
+
+    // Another running program's copy: held, or written to moments ago.
+    const QString held = databases.filePath(u("current.mdb.copying-h0ld"));
+    const QString fresh = databases.filePath(u("current.mdb.copying-fr3sh"));
+    QProcess holder;
+    holder.start(QString::fromUtf8(HOLD_LOCK), {held});
+    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+    age(held);
+    writeFile(fresh, QByteArray(5000, 'x'));
+    Main();
+    EXPECT_TRUE(QFile::exists(held));
+    EXPECT_TRUE(QFile::exists(fresh));
+    holder.closeWriteChannel();
+    holder.waitForFinished(10000);
+    age(fresh);
+    Main();
+    EXPECT_EQ(leftovers(), QStringList());
 }
 
 } // namespace

@@ -269,25 +269,43 @@ TEST_F(WorkbookTest, RoomsOfEveryGradeTravelAndBadCellsAreListed)
                            {1.0, u("第1考室"), u("6,6,8"), u("教学楼第1考室"), u("高一年")},
                            {2.0, u("第2考室"), u("6,6,8"), u("教学楼第2考室"), u("高二年")}}));
 
+    // The sheet replaces every room of the exam: a row it cannot take (no
+    // number, a number already given, a layout with no desks) refuses it
+    // whole, each row named, and the database stays as it was.
+    const QByteArray before = databaseHash();
     Rows edited = cells;
     edited.push_back({u("十"), u("第十考室"), V, V, u("高五年")});
-    edited.push_back({3, V, V, V, V});
+    edited.push_back({2, u("又一个2"), V, V, V});
+    edited.push_back({3, V, u("0,8"), V, V});
+    writeBook(folder.file(u("edited.xlsx")), edited);
+    EXPECT_FALSE(importKaoShiCanShuFromExcel(kYear, xq, tt, folder.file(u("edited.xlsx")), u("Sheet1")));
+    EXPECT_EQ(ui.last(),
+              u("工作表“Sheet1”中有以下数据不能导入，[考室参数表]没有导入，数据库中原有的数据保持不变：\n"
+                "第4行A列：考室编号“十”不是数字\n"
+                "第5行A列：考室编号2与第3行相同，一个考室只能导入一次\n"
+                "第6行C列：考室排列“0,8”中的“0”不是1到99的整数(排列方式是每列的座位数，用英文逗号隔开，如7,7,8,8)"));
+    EXPECT_EQ(databaseHash(), before);
+
+    // What the Part lets pass is stored and listed: a grade tGrade lacks
+    // gives code 0, a row without a number counts not at all.
+    ui.messages.clear();
+    edited = cells;
+    edited.push_back({3, u("第3考室"), V, V, u("高五年")});
+    edited.push_back({V, u("没有编号"), V, V, V});
     writeBook(folder.file(u("edited.xlsx")), edited);
     const auto result = importKaoShiCanShuFromExcel(kYear, xq, tt, folder.file(u("edited.xlsx")), u("Sheet1"));
     ASSERT_TRUE(result);
     EXPECT_EQ(rooms(), (Rows{{9, u("去年的"), u("6,6,8"), u("教学楼去年的"), 5, u("2023~2024学年"), xq, tt, 1},
                              {1, u("第1考室"), u("6,6,8"), u("教学楼第1考室"), 5, kYear, xq, tt, 0},
                              {2, u("第2考室"), u("6,6,8"), u("教学楼第2考室"), 6, kYear, xq, tt, 0},
-                             {3, V, V, V, 1, kYear, xq, tt, 0}}));
-    // A room without a number would sort first and be found by no
-    // arrangement: its row is listed and not stored.
+                             {3, u("第3考室"), V, V, 0, kYear, xq, tt, 0}}));
     EXPECT_EQ(result->rowsImported, 3);
     QStringList lines;
     for (const ImportProblem &p : result->refused)
         lines << importProblemText(p);
     for (const ImportProblem &p : result->skipped)
         lines << importProblemText(p);
-    EXPECT_EQ(lines, list({"第4行：考室编号“十”不是数字，这一行没有导入"}));
+    EXPECT_EQ(lines, list({"第5行：A列为空，这一行没有导入", "第4行E列：年级“高五年”不存在，这一行以年级代码0保存"}));
 }
 
 // ---------------------------------------------------------------- files

@@ -7,6 +7,8 @@
 
 #include <QDir>
 
+#include <functional>
+
 namespace {
 
 
@@ -156,6 +158,59 @@ TEST_F(StartupTest, AFileThatDoesNotOpenIsToldAndLeftAlone)
         EXPECT_FALSE(gDB.isOpen());
         EXPECT_EQ(logins, 0);
         EXPECT_EQ(windows, 1); // start-up goes on to the main window
+    }
+}
+
+// The working file is the program's own, but a restore or 打开 of an earlier
+// version made it: a layout the program cannot work with is named at start,
+// before a window reads it; an older one the upgrade knows still opens.
+TEST_F(StartupTest, AWorkingFileOfAnotherLayoutIsNamedAtStart)
+{
+    iniSysPaths();
+    const auto sql = [](const char *text) { return [text](Database &d) { d.execScript(u(text)); }; };
+    const struct {
+        const char *name;
+        std::function<void(Database &)> change;
+        const char *said; // empty: it opens
+    } cases[] = {
+        {"触发器.mdb", sql("CREATE TRIGGER [wipe] AFTER UPDATE ON [tHSR] BEGIN DELETE FROM [tHSR]; END"),
+         "含有触发器“wipe”（数据表“tHSR”）"},
+        {"视图.mdb", sql("CREATE VIEW [v] AS SELECT * FROM [tXNCN]"), "含有视图“v”"},
+        {"缺字段.mdb", [](Database &d) { d.dropColumn(u("tXNCN"), u("Cls")); }, "数据表“tXNCN”缺少字段“Cls”"},
+        {"无科目.mdb", sql("DELETE FROM [tsubs]"), "数据表“tsubs”中没有任何记录"},
+        {"旧版.mdb",
+         [](Database &d) {
+             d.execScript(u("DROP TABLE [tPMTJTJ]; DROP TABLE [tavgpm]"));
+             d.dropColumn(u("tHSR"), u("KS"));
+         },
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeDatabase(u(c.name));
+        {
+            Database d;
+            d.open(path, ScoreSchema::dbPassword());
+            c.change(d);
+        }
+        saveDBPath(path, u(c.name));
+        const QByteArray bytes = readFile(path);
+        windows = 0;
+        dbAtWindow.clear();
+        UiRecorder ui;
+        ui.answers = {MsgResult::Cancel};
+        EXPECT_TRUE(Main());
+        EXPECT_EQ(windows, 1);
+        if (!*c.said) {
+            EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u("\n")).toStdString();
+            EXPECT_EQ(dbAtWindow, path);
+            continue;
+        }
+        EXPECT_EQ(ui.texts(),
+                  QStringList{u("数据库文件“%1”不是本程序的数据库格式：%2").arg(path, u(c.said)) + kChoices});
+        EXPECT_FALSE(gDB.isOpen());
+        EXPECT_EQ(dbAtWindow, QString());
+        EXPECT_EQ(readFile(path), bytes);
     }
 }
 
