@@ -8,9 +8,10 @@
 // division reports need. Target: every output under 1 s on an idle machine,
 // also as the first output of a freshly started process.
 //
-//   bench_every_output [--runs N] [--out DIR] [--only NAME] [--fresh]
+//   bench_every_output [--runs N] [--out DIR] [--only NAME] [--bare] [--fresh]
 //   (--out keeps the files there; --only runs the outputs whose name starts
-//   with NAME, such as "ExamCards" or "MultiExamCards .xlsx"; --fresh then
+//   with NAME, such as "ExamCards" or "MultiExamCards .xlsx"; --bare leaves
+//   out the title, subtitle and footnote, to show what they cost; --fresh then
 //   makes each output once more as the first output of a process of its own,
 //   started on the same database, and prints those figures beside the others)
 #include "BenchReports.h"
@@ -67,7 +68,8 @@ struct FirstOutput {
 
 // Runs each output as the first output of a process of its own on the
 // database in dir (the rooms and division rows already stored).
-std::vector<FirstOutput> firstOutputs(const std::vector<BenchOutput> &outputs, const QString &self, const QDir &dir)
+std::vector<FirstOutput> firstOutputs(const std::vector<BenchOutput> &outputs, const QString &self, const QDir &dir,
+                                      bool bare)
 {
     std::vector<FirstOutput> result;
     for (const BenchOutput &o : outputs) {
@@ -75,7 +77,10 @@ std::vector<FirstOutput> firstOutputs(const std::vector<BenchOutput> &outputs, c
         QProcess child;
         QElapsedTimer t;
         t.start();
-        child.start(self, {QStringLiteral("--first"), o.name, QStringLiteral("--out"), dir.path()});
+        QStringList args = {QStringLiteral("--first"), o.name, QStringLiteral("--out"), dir.path()};
+        if (bare)
+            args << QStringLiteral("--bare");
+        child.start(self, args);
         // Bounded far above an output's time: a busy machine is slower, not a failure.
         if (child.waitForFinished(600000) && child.exitCode() == 0) {
             f.processMs = msSince(t);
@@ -141,7 +146,15 @@ int main(int argc, char *argv[])
     if (!first.isEmpty())
         openAsAdministrator(dir.filePath(QStringLiteral("bench.mdb")));
     // The last exam is this one; the three before it are compared.
-    const RptSettings s = lastExamSettings(plan);
+    RptSettings s = lastExamSettings(plan);
+    // "--bare": the same pages without the title, subtitle and footnote, to
+    // show what the three texts cost.
+    const bool bare = args.contains(QLatin1String("--bare"));
+    if (bare) {
+        s.titleStyle.text.clear();
+        s.subTitleStyle.text.clear();
+        s.footnoteStyle.text.clear();
+    }
     const Exam exam = s.exam();
 
     if (first.isEmpty()) {
@@ -200,11 +213,11 @@ int main(int argc, char *argv[])
             add(name + QLatin1String(".docx"), ".docx", [&r, &rs](const QString &f) { r.document(f, rs, {}); });
     }
     const QByteArray heading =
-        QStringLiteral("%1 classes, %2 subjects, four exams, rooms and division rows, %3 runs, title, subtitle and "
-                       "footnote on every page:")
+        QStringLiteral("%1 classes, %2 subjects, four exams, rooms and division rows, %3 runs, %4:")
             .arg(plan.classesPerGrade)
             .arg(plan.subjects.size())
             .arg(runs)
+            .arg(bare ? QStringLiteral("bare pages") : QStringLiteral("title, subtitle and footnote on every page"))
             .toUtf8();
     if (!first.isEmpty()) {
         if (outputs.size() != 1) {
@@ -223,6 +236,6 @@ int main(int argc, char *argv[])
     printOver(outputs, 1000, "1 s");
     printOver(outputs, 700, "0.7 s");
     if (fresh)
-        printFirstOutputs(outputs, firstOutputs(outputs, app.applicationFilePath(), dir));
+        printFirstOutputs(outputs, firstOutputs(outputs, app.applicationFilePath(), dir, bare));
     return 0;
 }
