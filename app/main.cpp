@@ -1,5 +1,6 @@
 #include "Commands.h"
 #include "db/Globals.h"
+#include "platform/base/HugePages.h"
 #include "platform/db/Database.h"
 #include "platform/ui/QtDialogs.h"
 #include "sheet/frmmain.h"
@@ -76,6 +77,7 @@ void grabLater(const QString &file)
 
 int main(int argc, char *argv[])
 {
+    restartWithHugePageHeap(argv);
     QApplication app(argc, argv);
     // Set explicitly: the fallback font depends on the locale and can pick
     // Japanese glyph forms.

@@ -29,7 +29,7 @@
 inline int benchmarkRuns(const QStringList &args, int fallback = 7)
 {
     int runs = fallback;
-    for (int i = 1; i + 1 < args.size(); i += 2)
+    for (int i = 1; i + 1 < args.size(); ++i)
         if (args[i] == QLatin1String("--runs"))
             runs = std::max(1, args[i + 1].toInt());
     return runs;
@@ -48,7 +48,7 @@ inline SchoolPlan openBenchmarkGrade(const QString &path)
 // (empty: a temporary folder).
 inline QString benchmarkOut(const QStringList &args)
 {
-    for (int i = 1; i + 1 < args.size(); i += 2)
+    for (int i = 1; i + 1 < args.size(); ++i)
         if (args[i] == QLatin1String("--out"))
             return args[i + 1];
     return QString();
@@ -58,7 +58,7 @@ inline QString benchmarkOut(const QStringList &args)
 // are run (empty: every output).
 inline QString benchmarkOnly(const QStringList &args)
 {
-    for (int i = 1; i + 1 < args.size(); i += 2)
+    for (int i = 1; i + 1 < args.size(); ++i)
         if (args[i] == QLatin1String("--only"))
             return args[i + 1];
     return QString();
@@ -77,13 +77,19 @@ inline QDir benchmarkFolder(const QString &out, const QTemporaryDir &temp)
 // The benchmark grade with four exams, generated into folder as bench.mdb
 // and opened as gDB, every row counted. The last exam is the one the
 // reports are of; the three before it are compared.
-inline SchoolPlan openFourExamGrade(const QDir &folder)
+inline SchoolPlan fourExamPlan()
 {
     SchoolPlan plan = benchmarkGrade();
     plan.exams = {{QStringLiteral("上学期"), QStringLiteral("第一次月考")},
                   {QStringLiteral("上学期"), QStringLiteral("期中考")},
                   {QStringLiteral("下学期"), QStringLiteral("期中考")},
                   {QStringLiteral("下学期"), QStringLiteral("期末考")}};
+    return plan;
+}
+
+inline SchoolPlan openFourExamGrade(const QDir &folder)
+{
+    const SchoolPlan plan = fourExamPlan();
     const QString path = folder.filePath(QStringLiteral("bench.mdb"));
     QFile::remove(path);
     generateSchool(path, plan);

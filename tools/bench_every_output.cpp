@@ -5,11 +5,15 @@
 // makes it, with a long title, a subtitle and a footnote, on the paper the
 // dialog opens with, every subject ticked and "重新计算". The exam rooms are
 // arranged and the grade divided first, as the room printouts and the
-// division reports need. Target: every output under 1 s on an idle machine.
+// division reports need. Target: every output under 1 s on an idle machine,
+// also as the first output of a freshly started process.
 //
-//   bench_every_output [--runs N] [--out DIR] [--only NAME]   (--out keeps
-//   the files there; --only runs the outputs whose name starts with NAME,
-//   such as "ExamCards" or "MultiExamCards .xlsx")
+//   bench_every_output [--runs N] [--out DIR] [--only NAME] [--bare] [--fresh]
+//   (--out keeps the files there; --only runs the outputs whose name starts
+//   with NAME, such as "ExamCards" or "MultiExamCards .xlsx"; --bare leaves
+//   out the title, subtitle and footnote, to show what they cost; --fresh then
+//   makes each output once more as the first output of a process of its own,
+//   started on the same database, and prints those figures beside the others)
 #include "BenchReports.h"
 #include "EveryCanvasOutput.h"
 #include "SchoolGenerator.h"
@@ -19,13 +23,17 @@
 #include "division/DicMol.h"
 #include "examrooms/KaoShiBianPai.h"
 #include "examrooms/KaoShiCanShu.h"
+#include "platform/base/HugePages.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -43,32 +51,123 @@ void printOver(const std::vector<BenchOutput> &outputs, double limitMs, const ch
     std::printf("\n");
 }
 
+long minorFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
+// What a process started with "--first NAME" reports of its one output.
+struct FirstOutput {
+    double ms = -1;
+    double cpu = -1;
+    long faults = 0;
+    double processMs = -1; // the whole process, start to exit, as the parent saw it
+};
+
+// Runs each output as the first output of a process of its own on the
+// database in dir (the rooms and division rows already stored).
+std::vector<FirstOutput> firstOutputs(const std::vector<BenchOutput> &outputs, const QString &self, const QDir &dir,
+                                      bool bare)
+{
+    std::vector<FirstOutput> result;
+    for (const BenchOutput &o : outputs) {
+        FirstOutput f;
+        QProcess child;
+        QElapsedTimer t;
+        t.start();
+        QStringList args = {QStringLiteral("--first"), o.name, QStringLiteral("--out"), dir.path()};
+        if (bare)
+            args << QStringLiteral("--bare");
+        child.start(self, args);
+        // Bounded far above an output's time: a busy machine is slower, not a failure.
+        if (child.waitForFinished(600000) && child.exitCode() == 0) {
+            f.processMs = msSince(t);
+            const QList<QByteArray> parts = child.readAllStandardOutput().trimmed().split(' ');
+            if (parts.size() == 3) {
+                f.ms = parts[0].toDouble();
+                f.cpu = parts[1].toDouble();
+                f.faults = parts[2].toLong();
+            }
+        } else {
+            child.kill();
+            child.waitForFinished();
+            std::fprintf(stderr, "%s: the process failed: %s\n", qPrintable(o.name),
+                         child.readAllStandardError().constData());
+        }
+        result.push_back(f);
+    }
+    return result;
+}
+
+void printFirstOutputs(const std::vector<BenchOutput> &outputs, const std::vector<FirstOutput> &first)
+{
+    std::printf("each output as the first of a freshly started process (beside the median above):\n");
+    int width = 24;
+    for (const BenchOutput &o : outputs)
+        width = std::max(width, int(o.name.size()));
+    std::vector<std::pair<double, QString>> over;
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const FirstOutput &f = first[i];
+        std::printf("  %-*s first %7.1f ms (cpu %7.1f ms, %6ld page faults), median %7.1f ms; process %7.1f ms\n",
+                    width, qPrintable(outputs[i].name), f.ms, f.cpu, f.faults, medianOf(outputs[i].ms), f.processMs);
+        if (f.ms < 0 || f.ms > 1000)
+            over.emplace_back(f.ms, outputs[i].name);
+    }
+    std::sort(over.begin(), over.end(), std::greater<>());
+    std::printf("%zu first outputs over 1 s or failed:", over.size());
+    for (const auto &[ms, name] : over)
+        std::printf(" %s (%.0f ms);", qPrintable(name), ms);
+    std::printf("\n");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    // Started as the program starts, so that a first output is timed as a user meets it.
+    restartWithHugePageHeap(argv);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int runs = benchmarkRuns(app.arguments(), 3);
-    const QString out = benchmarkOut(app.arguments());
-    const QString only = benchmarkOnly(app.arguments());
+    const QStringList args = app.arguments();
+    const int runs = benchmarkRuns(args, 3);
+    const QString out = benchmarkOut(args);
+    const bool fresh = args.contains(QLatin1String("--fresh"));
+    // "--first NAME": this process makes that one output once, on the
+    // database a "--fresh" run left in "--out", and prints its figures.
+    const qsizetype firstAt = args.indexOf(QLatin1String("--first"));
+    const QString first = firstAt > 0 && firstAt + 1 < args.size() ? args[firstAt + 1] : QString();
+    const QString only = first.isEmpty() ? benchmarkOnly(args) : first;
 
     QTemporaryDir temp;
     const QDir dir = benchmarkFolder(out, temp);
-    const SchoolPlan plan = openFourExamGrade(dir);
+    const SchoolPlan plan = first.isEmpty() ? openFourExamGrade(dir) : fourExamPlan();
+    if (!first.isEmpty())
+        openAsAdministrator(dir.filePath(QStringLiteral("bench.mdb")));
     // The last exam is this one; the three before it are compared.
-    const RptSettings s = lastExamSettings(plan);
+    RptSettings s = lastExamSettings(plan);
+    // "--bare": the same pages without the title, subtitle and footnote, to
+    // show what the three texts cost.
+    const bool bare = args.contains(QLatin1String("--bare"));
+    if (bare) {
+        s.titleStyle.text.clear();
+        s.subTitleStyle.text.clear();
+        s.footnoteStyle.text.clear();
+    }
     const Exam exam = s.exam();
 
-    // Every student seated in 100 rooms of "7,7,8,8", in class and number order.
-    createDefaultRooms(exam.year, exam.xueqi, exam.testt, 100, 1, exam.gcode);
-    bianPaiByNum(exam, false, true, {});
-    // The division rows: the grade dealt into 60 classes by this exam's total.
-    DicOptions division;
-    division.subjects = plan.subjects;
-    if (!balanceDic(exam.year, exam.grade, {exam.year, exam.xueqi, exam.grade, exam.testt}, division, 60)) {
-        std::fprintf(stderr, "the division failed\n");
-        return 1;
+    if (first.isEmpty()) {
+        // Every student seated in 100 rooms of "7,7,8,8", in class and number order.
+        createDefaultRooms(exam.year, exam.xueqi, exam.testt, 100, 1, exam.gcode);
+        bianPaiByNum(exam, false, true, {});
+        // The division rows: the grade dealt into 60 classes by this exam's total.
+        DicOptions division;
+        division.subjects = plan.subjects;
+        if (!balanceDic(exam.year, exam.grade, {exam.year, exam.xueqi, exam.grade, exam.testt}, division, 60)) {
+            std::fprintf(stderr, "the division failed\n");
+            return 1;
+        }
     }
 
     outputs::OutputChoices choices;
@@ -98,7 +197,7 @@ int main(int argc, char *argv[])
 
     std::vector<BenchOutput> outputs;
     const auto add = [&](const QString &name, const char *suffix, std::function<void(const QString &)> make) {
-        if (!only.isEmpty() && !name.startsWith(only))
+        if (!first.isEmpty() ? name != first : (!only.isEmpty() && !name.startsWith(only)))
             return;
         outputs.push_back(
             {name, std::move(make), dir.filePath(name.section(QLatin1Char(' '), 0, 0) + QLatin1String(suffix))});
@@ -114,14 +213,29 @@ int main(int argc, char *argv[])
             add(name + QLatin1String(".docx"), ".docx", [&r, &rs](const QString &f) { r.document(f, rs, {}); });
     }
     const QByteArray heading =
-        QStringLiteral("%1 classes, %2 subjects, four exams, rooms and division rows, %3 runs, title, subtitle and "
-                       "footnote on every page:")
+        QStringLiteral("%1 classes, %2 subjects, four exams, rooms and division rows, %3 runs, %4:")
             .arg(plan.classesPerGrade)
             .arg(plan.subjects.size())
             .arg(runs)
+            .arg(bare ? QStringLiteral("bare pages") : QStringLiteral("title, subtitle and footnote on every page"))
             .toUtf8();
+    if (!first.isEmpty()) {
+        if (outputs.size() != 1) {
+            std::fprintf(stderr, "no output named %s\n", qPrintable(first));
+            return 1;
+        }
+        const long faults = minorFaults();
+        QElapsedTimer t;
+        t.start();
+        const double cpu = cpuMs();
+        outputs[0].make(outputs[0].file);
+        std::printf("%.1f %.1f %ld\n", msSince(t), cpuMs() - cpu, minorFaults() - faults);
+        return 0;
+    }
     runBenchOutputs(outputs, runs, heading.constData());
     printOver(outputs, 1000, "1 s");
     printOver(outputs, 700, "0.7 s");
+    if (fresh)
+        printFirstOutputs(outputs, firstOutputs(outputs, app.applicationFilePath(), dir, bare));
     return 0;
 }

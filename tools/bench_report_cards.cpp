@@ -33,11 +33,7 @@ int main(int argc, char *argv[])
 
     QTemporaryDir temp;
     const QDir dir(out.isEmpty() ? temp.path() : out);
-    SchoolPlan plan = benchmarkGrade();
-    plan.exams = {{QStringLiteral("上学期"), QStringLiteral("第一次月考")},
-                  {QStringLiteral("上学期"), QStringLiteral("期中考")},
-                  {QStringLiteral("下学期"), QStringLiteral("期中考")},
-                  {QStringLiteral("下学期"), QStringLiteral("期末考")}};
+    const SchoolPlan plan = fourExamPlan();
     const QString path = dir.filePath(QStringLiteral("bench.mdb"));
     generateSchool(path, plan);
     openAsAdministrator(path);
@@ -50,27 +46,9 @@ int main(int argc, char *argv[])
     CardExams exams;
     for (int c = 0; c < 4; ++c)
         exams[size_t(c)] = {plan.exams[c].first, plan.exams[c].second};
-
-    SinScoreExtras sin;
-    sin.calcAgain = true;
-    sin.subjects = plan.subjects;
-    sin.ticked = s.classes;
-    sin.unticked = {0};
-
-    MoreSrRequest fill;
-    fill.year = s.schoolYear;
-    fill.grade = s.gradeName;
-    fill.exams = exams;
-    fill.calcAgain = true;
-    fill.ticked = s.classes;
-    fill.unticked = {0};
-    fill.subjects = plan.subjects;
-
-    MoreScoreExtras more;
-    more.subjects = plan.subjects;
-    more.unticked = {0};
-    more.exams = exams;
-
+    const SinScoreExtras sin{-1, true, plan.subjects, s.classes, {0}};
+    const MoreSrRequest fill{s.schoolYear, s.gradeName, exams, true, s.classes, {0}, plan.subjects};
+    const MoreScoreExtras more{-1, plan.subjects, {0}, exams};
 
     struct Output {
         QString name;
