@@ -60,7 +60,7 @@ int main(int argc, char *argv[])
     // The first import adds the exam's two-paper rows: in the timed ones
     // every row is there, and each run brings the other workbook's scores.
     const Exam midterm = Exam::of(year, xueqi, QStringLiteral("期中考"), grade);
-    importScoreWorkbook(midterm, file, QStringLiteral("成绩"), 5000);
+    importScoresFromExcel(midterm, file, QStringLiteral("成绩"), 5000);
 
     Timing read, existing, again, newExam, newStudents;
     int rows = 0;
@@ -70,16 +70,16 @@ int main(int argc, char *argv[])
             const WorkbookReader reader = WorkbookReader::open(book);
             rows = int(readScoreSheet(reader.sheet(QStringLiteral("成绩")), 5000).rows.size());
         });
-        existing.time([&] { importScoreWorkbook(midterm, book, QStringLiteral("成绩"), 5000); });
-        again.time([&] { importScoreWorkbook(midterm, book, QStringLiteral("成绩"), 5000); });
+        existing.time([&] { importScoresFromExcel(midterm, book, QStringLiteral("成绩"), 5000); });
+        again.time([&] { importScoresFromExcel(midterm, book, QStringLiteral("成绩"), 5000); });
         newExam.time([&] {
-            importScoreWorkbook(Exam::of(year, xueqi, QStringLiteral("模拟考%1").arg(r), grade), file,
-                                QStringLiteral("成绩"), 5000);
+            importScoresFromExcel(Exam::of(year, xueqi, QStringLiteral("模拟考%1").arg(r), grade), file,
+                                  QStringLiteral("成绩"), 5000);
         });
         // Another school year: nobody is in its roll yet.
         newStudents.time([&] {
-            importScoreWorkbook(Exam::of(CreateDB::yearLabel(3000 + r), xueqi, QStringLiteral("期中考"), grade), file,
-                                QStringLiteral("成绩"), 5000);
+            importScoresFromExcel(Exam::of(CreateDB::yearLabel(3000 + r), xueqi, QStringLiteral("期中考"), grade), file,
+                                  QStringLiteral("成绩"), 5000);
         });
     }
     std::printf("rows read and checked: %d\n", rows);

@@ -1,23 +1,29 @@
-// Times the two Apply buttons users press over one exam, database writes
+// Times the Apply buttons users press over one exam, database writes
 // included, on generated grades of 1,000 to 30,000 students in classes of
 // 50 with 9 subjects:
 //   年段前N名   the statistics range's 应用 with range 2 (applyStatsRange):
 //               the flags by scope, the plain totals, the grade ranks and
 //               the flags of the first 240;
 //   班级前X名   the class top-X dialog's 应用 (applyClsxScope): the totals,
-//               every class ranked, the flags by each class's limit.
+//               every class ranked, the flags by each class's limit;
+//   单科年段前  the single-subject dialogs' 应用 with range 2
+//               (applySubjectRange): the grade ranked by one subject's own
+//               score in memory, the flags of the first 240;
+//   单科班级前X名 their class top-X (applySubjectClsxScope): every class
+//               ranked by that score, the flags by each class's limit.
 //
-// For each, three programs run alternately in one process, on the same rows
-// reset to their state before any Apply:
+// For each, up to three programs run alternately in one process, on the
+// same rows reset to their state before any Apply:
 //   dialog      what the button calls;
 //   floor       the least work with the same result: read the rows once,
 //               compute in memory, write each row once with one prepared
 //               statement in one transaction;
 //   procedures  the same Apply as the procedures called one by one, as the
 //               buttons did before they went through the one pass (at the
-//               sizes given with --procedures).
+//               sizes given with --procedures; the single-subject Apply
+//               stores no total or rank and has none).
 // Every program's result is compared field by field with the procedures'
-// before timing starts. Prints medians of wall and CPU time, the ratios to
+// (else the floor's) before timing starts. Prints medians of wall and CPU time, the ratios to
 // the floor, the cost per row and the peak memory.
 //
 //   bench_recompute [--runs N] [--sizes 1000,3000,10000,30000] [--procedures 3000]
@@ -25,6 +31,7 @@
 
 #include "reports/framework/StatsApply.h"
 #include "reports/scoredetail/ClassTopX.h"
+#include "reports/scorebands/SubjectRange.h"
 
 #include "core/ExamRecompute.h"
 #include "core/ExamRows.h"
@@ -168,6 +175,19 @@ void classTopXByProcedures(const Sample &e)
     t.commit();
 }
 
+// ---- 单科年段前, 单科班级前X名: by the first subject's own score
+
+void subjectRangeByDialog(const Sample &e)
+{
+    if (!applySubjectRange(benchExam(e), rangeRequest(e), e.subjects.front()).applied)
+        throw DbError(QStringLiteral("the Apply was refused"));
+}
+
+void subjectClassTopXByDialog(const Sample &e)
+{
+    applySubjectClsxScope(BenchCaller(e), e.subjects.front(), Progress{});
+}
+
 // ---- the floor: straight on the engine
 
 struct FloorRow {
@@ -175,6 +195,7 @@ struct FloorRow {
     int cls;
     float total;
     int rank;
+    bool scored; // any score read: a row without one is never ranked by its own score
 };
 
 // The exam's rows with their plain totals, read with one statement.
@@ -196,14 +217,16 @@ std::vector<FloorRow> floorRead(const Sample &e)
     sqlite3_bind_int(st, 4, rows.gcode);
     const int n = int(e.subjects.size());
     while (sqlite3_step(st) == SQLITE_ROW) {
-        FloorRow r{sqlite3_column_int64(st, 0), sqlite3_column_int(st, 1), 0, 0};
+        FloorRow r{sqlite3_column_int64(st, 0), sqlite3_column_int(st, 1), 0, 0, false};
         for (int i = 0; i < n; ++i) {
             const char *text = reinterpret_cast<const char *>(sqlite3_column_text(st, 2 + i));
             if (!text)
                 continue;
             const QString s = QString::fromUtf8(text, sqlite3_column_bytes(st, 2 + i));
-            if (hasScore(s))
+            if (hasScore(s)) {
                 r.total += float(scoreValue(s));
+                r.scored = true;
+            }
         }
         data.push_back(r);
     }
@@ -239,6 +262,61 @@ void floorWrite(const std::vector<FloorRow> &data, const char *rankField, int li
     }
     sqlite3_finalize(st);
     sqlite3_exec(db, "PRAGMA ignore_check_constraints=OFF", nullptr, nullptr, nullptr);
+}
+
+// The rows with the first subject's score for their total.
+std::vector<FloorRow> floorReadScore(const Sample &e)
+{
+    Sample one = e;
+    one.subjects = QStringList{e.subjects.front()};
+    return floorRead(one);
+}
+
+// The flags alone: the stored totals and ranks stay.
+void floorWriteFlags(const std::vector<FloorRow> &data, int limit)
+{
+    sqlite3 *db = gDB.handle();
+    sqlite3_exec(db, "PRAGMA ignore_check_constraints=ON", nullptr, nullptr, nullptr);
+    sqlite3_stmt *st = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE [tHSR] SET [blnTongji]=? WHERE rowid=?", -1, &st, nullptr);
+    for (const FloorRow &r : data) {
+        sqlite3_bind_int(st, 1, r.rank > 0 && r.rank <= limit ? 1 : 0);
+        sqlite3_bind_int64(st, 2, r.rowid);
+        if (sqlite3_step(st) != SQLITE_DONE)
+            throw DbError(QString::fromUtf8(sqlite3_errmsg(db)));
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(db, "PRAGMA ignore_check_constraints=OFF", nullptr, nullptr, nullptr);
+}
+
+void subjectRangeFloor(const Sample &e)
+{
+    Transaction t(gDB);
+    saveTongjifanWei(benchExam(e), 2, 0, 300, kRankLimit);
+    std::vector<FloorRow> data = floorReadScore(e);
+    std::vector<size_t> ranked;
+    for (size_t i = 0; i < data.size(); ++i)
+        if (data[i].scored)
+            ranked.push_back(i);
+    floorRank(data, ranked);
+    floorWriteFlags(data, kRankLimit);
+    t.commit();
+}
+
+void subjectClassTopXFloor(const Sample &e)
+{
+    Transaction t(gDB);
+    std::vector<FloorRow> data = floorReadScore(e);
+    std::map<int, std::vector<size_t>> byClass;
+    for (size_t i = 0; i < data.size(); ++i)
+        if (data[i].scored)
+            byClass[data[i].cls].push_back(i);
+    for (auto &[cls, rows] : byClass)
+        floorRank(data, rows);
+    floorWriteFlags(data, 30); // no class has a limit of its own: 30 each
+    saveTongjifanWei(benchExam(e), 3, 0, 300, kRankLimit);
+    t.commit();
 }
 
 void gradeRangeFloor(const Sample &e)
@@ -351,26 +429,30 @@ int main(int argc, char *argv[])
         const Scenario scenarios[] = {
             {"年段前N名", gradeRangeByDialog, gradeRangeFloor, gradeRangeByProcedures},
             {"班级前X名", classTopXByDialog, classTopXFloor, classTopXByProcedures},
+            {"单科年段前", subjectRangeByDialog, subjectRangeFloor, {}},
+            {"单科班级前X名", subjectClassTopXByDialog, subjectClassTopXFloor, {}},
         };
         for (const Scenario &sc : scenarios) {
             std::printf(" %s\n", sc.name);
             std::vector<Program> programs = {{"dialog", sc.dialog, {}, {}}, {"floor", sc.floor, {}, {}}};
-            if (withProcedures.contains(size))
+            if (sc.procedures && withProcedures.contains(size))
                 programs.push_back({"procedures", sc.procedures, {}, {}});
 
             // The same figures from every program, or no timing at all.
             reset(exam);
-            sc.procedures(exam);
+            (sc.procedures ? sc.procedures : sc.floor)(exam);
             const QString expected = resultDump(exam);
             for (Program &p : programs) {
                 reset(exam);
                 p.run(exam);
                 if (resultDump(exam) != expected) {
-                    std::printf("%s: the figures differ from those of the procedures\n", p.name);
+                    std::printf("%s: the figures differ from those of the %s\n", p.name,
+                                sc.procedures ? "procedures" : "floor");
                     return 1;
                 }
             }
-            std::printf("  every program's totals, flags and ranks equal those of the procedures\n");
+            std::printf("  every program's totals, flags and ranks equal those of the %s\n",
+                        sc.procedures ? "procedures" : "floor");
 
             for (int r = 0; r < runs; ++r) {
                 // Alternate the order so that neither side always runs second.

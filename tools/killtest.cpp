@@ -337,7 +337,7 @@ bool runOperation(Op op, const Fixture &f, const Run &r)
     bool ok = true;
     switch (op) {
     case Op::Import:
-        importScoreWorkbook(Exam::of(f.year, f.xueqi, f.testt, f.grade), f.workbook, QStringLiteral("成绩"), 5000);
+        importScoresFromExcel(Exam::of(f.year, f.xueqi, f.testt, f.grade), f.workbook, QStringLiteral("成绩"), 5000);
         break;
     case Op::ImportTwoPapers:
         importABScoresFromExcel(Exam::of(f.year, f.xueqi, f.testt, f.grade), f.workbookAB, QStringLiteral("成绩"),

@@ -66,6 +66,7 @@ private:
     std::optional<double> byScope(const Row &row, int scope) const;
 
     void totals();
+    void ownScore();
     void failedCounts();
     void rank(const std::vector<size_t> &rows, Field into, RankStyle style);
     bool inScope(const Row &row, int scope) const;
@@ -80,6 +81,7 @@ private:
     std::vector<Row> m_before;    // as read, to find the rows that changed
     std::vector<double> m_scores; // m_data.size() x m_readSubjects.size()
     bool m_touched[FieldCount] = {};
+    bool m_ownScore = false; // the total and ranks are the one subject's, never written
 };
 
 SubjectColumn ExamPass::column(const QString &subject)
@@ -177,6 +179,16 @@ void ExamPass::totals()
     }
 }
 
+void ExamPass::ownScore()
+{
+    m_ownScore = true;
+    for (Row &r : m_data) {
+        const double v = m_failColumns.empty() ? std::nan("") : score(r, m_failColumns.front());
+        r.field[Total] = std::isnan(v) ? Value() : Value(double(float(v)));
+        r.field[GradeRank] = r.field[ClassRank] = Value();
+    }
+}
+
 void ExamPass::failedCounts()
 {
     std::vector<float> passLines;
@@ -206,10 +218,11 @@ void ExamPass::rank(const std::vector<size_t> &rows, Field into, RankStyle style
         const Value &v = m_data[k].field[Total];
         values.push_back(v ? std::optional<float>(float(*v)) : std::nullopt);
     }
-    // A missing total ranks after every total, as the stored ranking has it.
-    const auto ranks = rankValues(values, style, false, true);
+    // A missing total ranks after every total, as the stored ranking has
+    // it; a missing own score is no score and gets no rank.
+    const auto ranks = rankValues(values, style, false, !m_ownScore);
     for (size_t i = 0; i < rows.size(); ++i)
-        m_data[rows[i]].field[into] = *ranks[i];
+        m_data[rows[i]].field[into] = ranks[i] ? Value(*ranks[i]) : Value();
     if (!rows.empty())
         m_touched[into] = true;
 }
@@ -243,8 +256,10 @@ void ExamPass::run(const RecomputeStep &step)
         for (Row &r : m_data)
             r.field[Flag] = byScope(r, step.scope);
         break;
+    case RecomputeStep::OwnScore: ownScore(); break;
     case RecomputeStep::FlagByTotal: {
-        totals();
+        if (!m_ownScore)
+            totals();
         m_touched[Flag] = true;
         const double line = double(step.threshold);
         for (Row &r : m_data) {
@@ -313,7 +328,7 @@ void ExamPass::write(const Progress &progress)
     std::vector<int> written;
     QString sets;
     for (int f = 0; f < FieldCount; ++f) {
-        if (!m_touched[f])
+        if (!m_touched[f] || (m_ownScore && (f == Total || f == GradeRank || f == ClassRank)))
             continue;
         written.push_back(f);
         sets += (sets.isEmpty() ? QString() : QStringLiteral(",")) + quoteName(QString::fromUtf8(kFieldNames[f]))
@@ -357,7 +372,7 @@ void recomputeExam(const Exam &exam,
     // Flags and ranks alone need no score column.
     const bool scores = std::any_of(steps.begin(), steps.end(), [](const RecomputeStep &s) {
         return s.kind == RecomputeStep::Totals || s.kind == RecomputeStep::FailedCounts
-            || s.kind == RecomputeStep::FlagByTotal;
+               || s.kind == RecomputeStep::FlagByTotal || s.kind == RecomputeStep::OwnScore;
     });
     ExamPass pass(exam, scores ? subjects : QStringList());
     progress.setVisible(true);

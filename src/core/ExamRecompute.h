@@ -23,6 +23,11 @@ struct RecomputeStep {
         ClassRanks,      // calcMingci of 总分 into 班级名次 for each class, totals done
         FlagByGradeRank, // setTongjiByNjMingci
         FlagByClassRank, // setTongjiByClsMingci
+        // The first subject's own score stands for 总分 in memory, with no
+        // grade or class rank yet: a row without a score has no total, and
+        // the ranks by it leave that row unranked. The pass then writes
+        // neither 总分 nor a rank, only what the later steps flag or count.
+        OwnScore,
     };
     Kind kind = Totals;
     int scope = 0;
@@ -62,6 +67,7 @@ struct RecomputeStep {
         return s;
     }
     static RecomputeStep flagByClassRank(int scope) { return of(FlagByClassRank, scope); }
+    static RecomputeStep ownScore() { return of(OwnScore); }
 
 private:
     static RecomputeStep of(Kind kind, int scope = 0)

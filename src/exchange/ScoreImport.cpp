@@ -74,18 +74,6 @@ bool isNewSubject(const QString &name, KnownColumns &columns)
 
 } // namespace
 
-ImportResult importScoresFromExcel(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
-                                   const Progress &progress)
-{
-    const WorkbookReader book = WorkbookReader::open(path);
-    if (!book.hasSheet(sheet))
-        throw ExchangeError(QStringLiteral("Excel文件“%1”中没有工作表“%2”。").arg(path, sheet));
-    Transaction t(gDB);
-    ImportResult result = importRows(plainScoreLayout(), exam, book.sheet(sheet), sheet, lastRow, progress);
-    t.commit();
-    return result;
-}
-
 namespace {
 
 struct Choice {
@@ -193,6 +181,9 @@ MappingPreview previewMapping(const ImportLayout &layout)
     return out;
 }
 
+namespace {
+
+// The road of every import; the layout says where it turns.
 ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const QString &path, const QString &sheet,
                             int lastRow, const Progress &progress)
 {
@@ -316,8 +307,10 @@ ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const 
     return result;
 }
 
-ImportResult importScoreWorkbook(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
-                                 const Progress &progress)
+} // namespace
+
+ImportResult importScoresFromExcel(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
+                                   const Progress &progress)
 {
     return importWorkbook(plainScoreLayout(), exam, path, sheet, lastRow, progress);
 }

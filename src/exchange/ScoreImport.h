@@ -13,47 +13,43 @@
 
 #include <QString>
 
-// Reads the sheet of the workbook at path, checks it, and then writes, in
-// one transaction, for every data row from row 2 to lastRow: the student's
-// class-roll row (tXNCN, with a new tStu row when the roll of the year and
-// grade has nobody at that class and number), the score row (tHSR) and the
-// two-paper score row (tABSR) of the exam, the score rows with the scores
-// of the mapped subjects (tSubsRelation). Students are found by class and
-// number alone. A blank student-field cell leaves the stored value; a
-// blank score cell stores no score. A score cell holding a number is stored
-// as it reads whole (８５ and " 85 " as 85); one that does not ("-5",
-// "12abc", "1e3") or lies above the full mark keeps the stored score and is
-// listed; a text without any digit (缺考) is stored as written. A row that
-// holds every value already is left as it is. Score rows the import adds
-// take the student fields as the roll holds them.
+// The plain score import, the import button of 导入Excel成绩. In one
+// transaction: the columns of every system subject of the mapping in tHSR,
+// tHSRex (with its letter column), tABSR (with its paper columns) and tte,
+// then, for every data row from row 2 to lastRow: the student's class-roll
+// row (tXNCN, with a new tStu row when the roll of the year and grade has
+// nobody at that class and number), the score row (tHSR) and the two-paper
+// score row (tABSR) of the exam, the score rows with the scores of the
+// mapped subjects (tSubsRelation). Students are found by class and number
+// alone. A blank student-field cell leaves the stored value; a blank score
+// cell stores no score. A score cell holding a number is stored as it reads
+// whole (８５ and " 85 " as 85); one that does not ("-5", "12abc", "1e3") or
+// lies above the full mark keeps the stored score and is listed; a text
+// without any digit (缺考) is stored as written. A row that holds every
+// value already is left as it is. Score rows the import adds take the
+// student fields as the roll holds them.
 //
-// Rows and cells that cannot be imported are left out and listed in the
-// result with their sheet row and cause; a cell that cannot be read (an
-// error value, a formula without a result) never clears a stored value.
-// The result counts the score cells of the rows written (result.scores).
-// A failure of the file or the database throws (WorkbookError, DbError,
-// ExchangeError for an unknown grade, a school year, semester or exam type
-// that its list lacks, or a missing sheet) and leaves the database as it
-// was. The workbook file is only read.
+// A subject new to the database is checked as adding a subject is checked,
+// against the subjects of the captions before it too; a refused one gets no
+// columns and its captions are told in the notes with the reason, as are
+// subjects that could not get columns. Rows and cells that cannot be
+// imported are left out and listed in the result with their sheet row and
+// cause; a cell that cannot be read (an error value, a formula without a
+// result) never clears a stored value. The result counts the score cells of
+// the rows written (result.scores). Refused before anything is written
+// (ExchangeError): an exam no window can show, a grade outside the user's
+// rights, a missing sheet, a sheet of another layout, a mapping without a
+// system subject. A failure of the file or the database throws
+// (WorkbookError, DbError) and leaves the database as it was; so does an
+// import that writes no row. The workbook file is only read.
+//
+// Every import below takes the same road with its own layout (ImportLayout)
+// and is what its dialog's import button runs. The subjects that get
+// columns are those of the mapping (two grades: in tHSR and tHSRex only),
+// or those whose papers the captions of a two-paper sheet are (with any
+// paper column a subject lacks); by room adds none.
 ImportResult importScoresFromExcel(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
                                    const Progress &progress = {});
-
-// What the import button of the import dialog runs, in one transaction:
-// the columns of every system subject of the mapping in tHSR, tHSRex (with
-// its letter column), tABSR (with its paper columns) and tte, then the
-// import. A subject new to the database is checked as adding a subject is
-// checked, against the subjects of the captions before it too; a refused
-// one gets no columns and its captions are told in the notes with the
-// reason, as are subjects that could not get columns.
-ImportResult importScoreWorkbook(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
-                                 const Progress &progress = {});
-
-// The import button of any import dialog: the same for the layout. The
-// subjects that get columns are those of the mapping (two grades: in tHSR
-// and tHSRex only), or those whose papers the captions of a two-paper
-// sheet are (with any paper column a subject lacks); by room adds none.
-ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const QString &path, const QString &sheet,
-                            int lastRow, const Progress &progress = {});
 
 // The two-paper import: students and their tABSR rows as the plain import
 // writes them, each caption from I on into the tABSR column it names; then,

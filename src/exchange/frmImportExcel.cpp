@@ -66,6 +66,7 @@ ImportDialogSettings plainSettings()
     ImportDialogSettings s;
     s.caption = QStringLiteral("导入Excel数据");
     s.layout = &plainScoreLayout();
+    s.import = importScoresFromExcel;
     s.tips = [](QWidget *parent) {
         frmExcelDataFormat format(parent);
         format.exec();
@@ -339,7 +340,7 @@ void frmImportExcel::CmdImport_Click()
     try {
         const Exam exam = m_settings.gradeChoice ? Exam::of(year, xueqi, testt, cmbNj->currentText())
                                                  : Exam{year, xueqi, testt, QString(), 0};
-        result = importWorkbook(*m_settings.layout, exam, txtPath->text(), txtSheet->text(), last, progress);
+        result = m_settings.import(exam, txtPath->text(), txtSheet->text(), last, progress);
     } catch (const AppError &e) {
         failure = e.message();
     }

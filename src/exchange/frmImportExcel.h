@@ -3,6 +3,10 @@
 // Menu: 成绩 → 导入Excel成绩 (mnu_importFromExcel); the frame of the other imports
 //   too.
 
+#include "core/Exam.h"
+#include "platform/ui/Progress.h"
+#include "platform/workbook/ImportResult.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -19,6 +23,9 @@ class QPushButton;
 struct ImportDialogSettings {
     QString caption;
     const ImportLayout *layout = nullptr;
+    // The import the button runs: the procedure of this layout.
+    std::function<ImportResult(const Exam &, const QString &path, const QString &sheet, int lastRow, const Progress &)>
+        import;
     bool gradeChoice = true;             // two grades: each row names its grade
     std::function<void(QWidget *)> tips; // the 说明 button; none when empty
     bool mappingEditable = true;         // two papers: the captions are the columns

@@ -1,5 +1,6 @@
 #include "frmImportExcelAB.h"
 #include "ImportLayout.h"
+#include "ScoreImport.h"
 #include "frmExcelDataFormatAB.h"
 
 namespace {
@@ -9,6 +10,7 @@ ImportDialogSettings settingsAB()
     ImportDialogSettings s;
     s.caption = QStringLiteral("导入Excel数据(AB卷)");
     s.layout = &twoPaperLayout();
+    s.import = importABScoresFromExcel;
     s.tips = [](QWidget *parent) {
         frmExcelDataFormatAB format(parent);
         format.exec();

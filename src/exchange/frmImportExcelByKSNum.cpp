@@ -1,5 +1,6 @@
 #include "frmImportExcelByKSNum.h"
 #include "ImportLayout.h"
+#include "ScoreImport.h"
 
 namespace {
 
@@ -8,6 +9,7 @@ ImportDialogSettings settingsByKSNum()
     ImportDialogSettings s;
     s.caption = QStringLiteral("导入Excel数据(按考场、座位号的顺序)");
     s.layout = &byRoomLayout();
+    s.import = importScoresByKSNum;
     s.fromMainWindow = false;
     // Only scores of existing rows are written: no restart is needed.
     s.restartOnReturn = false;

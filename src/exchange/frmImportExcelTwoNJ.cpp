@@ -1,5 +1,6 @@
 #include "frmImportExcelTwoNJ.h"
 #include "ImportLayout.h"
+#include "ScoreImport.h"
 #include "frmExcelDataFormatDNJ.h"
 
 namespace {
@@ -9,6 +10,9 @@ ImportDialogSettings settingsTwoNJ()
     ImportDialogSettings s;
     s.caption = QStringLiteral("导入Excel数据(双年级考室合编)");
     s.layout = &twoGradeLayout();
+    s.import = [](const Exam &e, const QString &path, const QString &sheet, int lastRow, const Progress &progress) {
+        return importTwoNjScoresFromExcel(e.year, e.xueqi, e.testt, path, sheet, lastRow, progress);
+    };
     s.gradeChoice = false;
     s.tips = [](QWidget *parent) {
         frmExcelDataFormatDNJ format(parent);

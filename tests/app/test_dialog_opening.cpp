@@ -13,7 +13,7 @@
 #include "examrooms/frmKaoShiCanShu.h"
 #include "exchange/frmOutputExcel.h"
 #include "reports/cards/frmMoreScoreRpt.h"
-#include "reports/quality/QualityLevelsTab.h"
+#include "reports/framework/QualityLevelsTab.h"
 #include "reports/quality/frmJiaoxueZhiliangRpt.h"
 #include "reports/qualitytracking/frmJiaoxueZhiliangGenZongRpt.h"
 #include "reports/scoretracking/TrackingDialog.h"

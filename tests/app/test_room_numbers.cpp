@@ -43,7 +43,7 @@ TEST_F(RoomNumbers, TheTopRoomsTakeScoresByRoom)
             w.setCell(int(r) + 1, c + 1, rows[r][c]);
     const QString book = w.save();
     storeSubjectMapping(WorkbookReader::open(book), QStringLiteral("成绩"), byRoomLayout());
-    const ImportResult r = importWorkbook(byRoomLayout(), exam, book, QStringLiteral("成绩"), 1000);
+    const ImportResult r = importScoresByKSNum(exam, book, QStringLiteral("成绩"), 1000);
     EXPECT_EQ(r.rowsImported, 3);
     EXPECT_TRUE(r.refused.empty()) << qPrintable(importReportText(r));
     const auto score = [&](int room, int seat) {

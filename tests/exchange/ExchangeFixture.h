@@ -3,6 +3,7 @@
 #include "QtApp.h"
 #include "core/ExamFixture.h"
 #include "db/Globals.h"
+#include "exchange/ScoreImport.h"
 #include "platform/db/Database.h"
 #include "platform/workbook/WorkbookWriter.h"
 
@@ -106,3 +107,18 @@ struct ExchangeFixture : ExamFixture {
         return rows.size() == 1 ? rows[0][0] : QVariant(u("<%1 rows>").arg(rows.size()));
     }
 };
+
+// What the import button of the layout's dialog runs.
+inline ImportResult importAs(const ImportLayout &layout, const Exam &exam, const QString &path, const QString &sheet,
+                             int lastRow)
+{
+    if (&layout == &twoPaperLayout())
+        return importABScoresFromExcel(exam, path, sheet, lastRow);
+    if (&layout == &twoGradeLayout())
+        return importTwoNjScoresFromExcel(exam.year, exam.xueqi, exam.testt, path, sheet, lastRow);
+    if (&layout == &byRoomLayout())
+        return importScoresByKSNum(exam, path, sheet, lastRow);
+    if (&layout == &studentLayout())
+        return importStsFromExcel(exam.year, exam.grade, path, sheet, lastRow);
+    return importScoresFromExcel(exam, path, sheet, lastRow);
+}

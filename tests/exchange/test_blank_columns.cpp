@@ -64,7 +64,7 @@ struct BlankColumnTest : ExchangeFixture {
     ImportResult importPlain(const QString &path, const QString &sheet)
     {
         storeSubjectMapping(WorkbookReader::open(path), sheet, plainScoreLayout());
-        return importScoreWorkbook(exam(), path, sheet, 1000);
+        return importScoresFromExcel(exam(), path, sheet, 1000);
     }
 };
 
@@ -194,7 +194,7 @@ TEST_F(BlankColumnTest, EveryLayoutLeavesABlankColumnAndClearsABlankCell)
         const QVariant kept1 = scoreField(c.table, 1, 1, c.keptField);
         const QVariant kept2 = scoreField(c.table, 1, 2, c.keptField);
         ASSERT_FALSE(kept1.isNull());
-        const ImportResult r = importWorkbook(*c.layout, exam(), book, u("成绩"), 1000);
+        const ImportResult r = importAs(*c.layout, exam(), book, u("成绩"), 1000);
         EXPECT_EQ(r.rowsImported, 2);
         EXPECT_TRUE(r.notes.contains(kBlankNote + c.listed)) << notesOf(r).toStdString();
         EXPECT_EQ(scoreField(c.table, 1, 1, c.keptField), kept1);
@@ -269,7 +269,7 @@ TEST_F(BlankColumnTest, CaptionsPaddedInsideAreTheirSubject)
             EXPECT_EQ(mappedSubjects(), (QStringList{u("语文"), u("数学")}));
         }
         EXPECT_TRUE(previewMapping(*c.layout).newSubjects.isEmpty());
-        const ImportResult r = importWorkbook(*c.layout, exam(), book, u("成绩"), 1000);
+        const ImportResult r = importAs(*c.layout, exam(), book, u("成绩"), 1000);
         EXPECT_EQ(r.rowsImported, 1) << notesOf(r).toStdString();
         EXPECT_EQ(scoreField(c.table, 1, 1, c.field), QVariant(u("81")));
         EXPECT_EQ(count(u("tsubs")), subjectCount);
@@ -306,7 +306,7 @@ TEST_F(BlankColumnTest, ASheetWithoutCaptionsIsRefusedWhole)
         const QString book = writeBook(folder.file(u("%1.xlsx").arg(QString::fromUtf8(c.name))), {c.first, c.second});
         storeSubjectMapping(WorkbookReader::open(book), u("成绩"), *c.layout);
         try {
-            importWorkbook(*c.layout, exam(), book, u("成绩"), 1000);
+            importAs(*c.layout, exam(), book, u("成绩"), 1000);
             ADD_FAILURE() << "imported";
         } catch (const AppError &e) {
             EXPECT_TRUE(e.message().contains(u("不是这种导入的格式"))) << e.message().toStdString();

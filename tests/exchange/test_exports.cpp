@@ -343,7 +343,7 @@ TEST_F(ExportTest, AScoreExportImportedIntoTheSameExamChangesNothing)
                                       {2, 1, u("0042"), V, u("王五"), u("男"), u("理科"), V, V, 100}});
     const Exam e = Exam::of(year, xueqi, testt, grade);
     storeSubjectMapping(WorkbookReader::open(source), u("成绩"));
-    ASSERT_EQ(importScoreWorkbook(e, source, u("成绩"), 1000).rowsImported, 3);
+    ASSERT_EQ(importScoresFromExcel(e, source, u("成绩"), 1000).rowsImported, 3);
 
     const QStringList tables{u("tStu"), u("tXNCN"), u("tHSR"), u("tABSR")};
     std::vector<std::vector<QVariantList>> before;
@@ -354,7 +354,7 @@ TEST_F(ExportTest, AScoreExportImportedIntoTheSameExamChangesNothing)
     exportScoresToExcel(path, year, xueqi, testt, grade, {0}, {u("语文"), u("数学")}, {});
     const QString sheet = WorkbookReader::open(path).sheetNames().last();
     storeSubjectMapping(WorkbookReader::open(path), sheet);
-    EXPECT_EQ(importScoreWorkbook(e, path, sheet, 1000).rowsImported, 3);
+    EXPECT_EQ(importScoresFromExcel(e, path, sheet, 1000).rowsImported, 3);
     for (int i = 0; i < tables.size(); ++i)
         EXPECT_EQ(dump(tables[i]), before[size_t(i)]) << tables[i].toStdString();
 }

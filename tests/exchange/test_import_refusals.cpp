@@ -58,7 +58,7 @@ struct RefusalTest : ExchangeFixture {
     ImportResult plain(const QString &path, int lastRow = 1000)
     {
         storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
-        return importScoreWorkbook(exam(), path, u("成绩"), lastRow);
+        return importScoresFromExcel(exam(), path, u("成绩"), lastRow);
     }
 };
 
@@ -157,7 +157,7 @@ TEST_F(RefusalTest, AnImportThatWritesNoScoreChangesNothing)
     storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
     gDB.exec(u("UPDATE tSubsRelation SET SysSubs=NULL"));
     auto before = snapshot();
-    EXPECT_EQ(refusal([&] { return importScoreWorkbook(exam(), path, u("成绩"), 1000); }),
+    EXPECT_EQ(refusal([&] { return importScoresFromExcel(exam(), path, u("成绩"), 1000); }),
               u("科目对应中没有一个列标题对应系统科目，没有可以导入的成绩。请在“系统内的科目”中填写各列对应的科目。"));
     EXPECT_TRUE(snapshot() == before);
 

@@ -50,12 +50,12 @@ TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
         const ImportPath paths[] = {
             {"导入Excel成绩",
              [](ImportRights &f) {
-                 return importScoreWorkbook(f.exam(),
-                                            f.book({captionRow(u("学籍号"), {u("语文"), u("数学")}),
-                                                    {1, 1, V, V, f.nameOf(1, 1), V, V, V, 91, 92},
-                                                    {3, 1, V, V, f.nameOf(3, 1), V, V, V, 93, 94}},
-                                                   plainScoreLayout()),
-                                            u("成绩"), 1000);
+                 return importScoresFromExcel(f.exam(),
+                                              f.book({captionRow(u("学籍号"), {u("语文"), u("数学")}),
+                                                      {1, 1, V, V, f.nameOf(1, 1), V, V, V, 91, 92},
+                                                      {3, 1, V, V, f.nameOf(3, 1), V, V, V, 93, 94}},
+                                                     plainScoreLayout()),
+                                              u("成绩"), 1000);
              },
              {u("J列“数学”没有导入：") + refusalOf({u("数学")}), refused3},
              [](ImportRights &f) { EXPECT_EQ(f.score(1, 1, u("语文")).toString(), u("91")); }},
@@ -146,7 +146,7 @@ TEST_F(ImportRights, AGradeOutsideTheRightsGetsNothing)
     const QString path = book({captionRow(u("学籍号"), {u("语文")}), {1, 1, V, V, u("甲"), V, V, V, 91}}, plainScoreLayout());
     const QStringList before = outsideDigest();
     for (const auto &run : std::initializer_list<std::function<void()>>{
-             [&] { importScoreWorkbook(Exam::of(year, xueqi, testt, u("初一年")), path, u("成绩"), 1000); },
+             [&] { importScoresFromExcel(Exam::of(year, xueqi, testt, u("初一年")), path, u("成绩"), 1000); },
              [&] { importStsFromExcel(year, u("初一年"), path, u("成绩"), 1000); }}) {
         try {
             run();
@@ -167,9 +167,10 @@ TEST_F(ImportRights, ADeletedSubjectIsNoTarget)
     gDB.exec(u("UPDATE tsubs SET isNew=-1 WHERE Subject='数学'"));
     gDB.dropColumn(u("tHSRex"), u("数学"));
     const QVariant math = score(1, 1, u("数学"));
-    ImportResult r = importScoreWorkbook(
-        exam(), book({captionRow(u("学籍号"), {u("语文"), u("数学")}), {1, 1, V, V, nameOf(1, 1), V, V, V, 91, 92}},
-                     plainScoreLayout()),
+    ImportResult r = importScoresFromExcel(
+        exam(),
+        book({captionRow(u("学籍号"), {u("语文"), u("数学")}), {1, 1, V, V, nameOf(1, 1), V, V, V, 91, 92}},
+             plainScoreLayout()),
         u("成绩"), 1000);
     EXPECT_TRUE(r.notes.contains(u("J列“数学”对应的科目“数学”已删除，这一列没有导入。"))) << r.notes.join(u("\n")).toStdString();
     EXPECT_EQ(score(1, 1, u("语文")).toString(), u("91"));

@@ -140,7 +140,7 @@ TEST_F(ValuesTest, EveryCellHoldsItsReadingOrWhatItHeldAndIsCounted)
         const QVariant kept = papers ? QVariant(u("37")) : QVariant(u("77"));
         const QVariantList outside = gDB.rows(u("SELECT * FROM tHSR WHERE cls=2")).front();
 
-        const ImportResult r = importWorkbook(*kind.layout, exam(), path, u("成绩"), 1000);
+        const ImportResult r = importAs(*kind.layout, exam(), path, u("成绩"), 1000);
 
         const QVariantList after = column(kind.table, kind.column);
         int changed = 0;
@@ -208,7 +208,7 @@ TEST_F(ValuesTest, TheReportCountsCellsAndListsThemInSheetOrder)
                                                               {1, 3, V, V, V, V, V, V, 70, u("1e3")},
                                                               {1, 1, V, V, u("张三"), V, V, V, 99}});
     storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
-    const ImportResult r = importScoreWorkbook(exam(), path, u("成绩"), 1000);
+    const ImportResult r = importScoresFromExcel(exam(), path, u("成绩"), 1000);
     EXPECT_EQ(importReportText(r), u("共导入2行数据。\n"
                                      "改动成绩2个（其中空白单元格清除了原有成绩1个）；"
                                      "2个成绩单元格没有导入，原来的成绩保持不变（见下面的列表）。\n"
@@ -234,7 +234,7 @@ TEST_F(ValuesTest, ANewTwoPaperRowTakesTheScoreARefusedCellKept)
         writeBook(folder.file(u("a.xlsx")), {captionRow(u("学籍号"), {u("政治"), u("语文")}),
                                              {1, 1, V, V, u("张三"), V, V, V, above.toDouble(), u("-3")}});
     storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
-    const ImportResult r = importScoreWorkbook(exam(), path, u("成绩"), 1000);
+    const ImportResult r = importScoresFromExcel(exam(), path, u("成绩"), 1000);
     EXPECT_EQ(r.rowsImported, 1);
     EXPECT_EQ(r.skipped.size(), 2u);
     for (const char *subject : {"政治", "语文"})
@@ -272,7 +272,7 @@ TEST_F(ValuesTest, RowsAnImportAddsTakeTheStudentAsTheRollHoldsIt)
             gDB.rows(u("SELECT ID,Cls,Num,StName,StCode,bmh,zkh,StSex,LiKe,bs,First,benxiao,stfrom FROM tXNCN "
                        "WHERE ID IN (?,?) ORDER BY ID"),
                      {guest, own});
-        importWorkbook(*kind.layout, exam(), path, u("成绩"), 1000);
+        importAs(*kind.layout, exam(), path, u("成绩"), 1000);
         const QString fields = u("ID,cls,num,StName,StCode,bmh,zkh,StSex,LiKe,bs,First,benxiao,stfrom");
         for (const char *table : {"tHSR", "tABSR"}) {
             SCOPED_TRACE(table);
@@ -308,7 +308,7 @@ TEST_F(ValuesTest, AFileOfTheOfficeProgramReadsTheSame)
     ASSERT_EQ(xls.size(), 1) << log.toStdString();
     const QString sheet = WorkbookReader::open(xls[0]).sheetNames().value(0);
     storeSubjectMapping(WorkbookReader::open(xls[0]), sheet);
-    const ImportResult r = importScoreWorkbook(exam(), xls[0], sheet, 1000);
+    const ImportResult r = importScoresFromExcel(exam(), xls[0], sheet, 1000);
     EXPECT_EQ(column(u("tHSR"), u("政治")), (QVariantList{u("缺考"), u("77"), u("85"), u("77"), u("66.5"), u("77")}));
     EXPECT_EQ(r.skipped.size(), 2u);
     EXPECT_EQ(r.scores->changed, 3);

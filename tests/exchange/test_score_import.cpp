@@ -51,7 +51,7 @@ struct ImportTest : ExchangeFixture {
 
     ImportResult import(int lastRow = 1000)
     {
-        return importScoreWorkbook(Exam::of(year, xueqi, testt, grade), book, u("成绩"), lastRow);
+        return importScoresFromExcel(Exam::of(year, xueqi, testt, grade), book, u("成绩"), lastRow);
     }
 };
 
@@ -202,8 +202,9 @@ TEST_F(ImportTest, AFailureLeavesTheDatabaseAsItWas)
 TEST_F(ImportTest, AnUnknownGradeOrSheetWritesNothing)
 {
     const std::vector<QVariantList> roll = dump(u("tXNCN"));
-    EXPECT_THROW(importScoreWorkbook(Exam::of(year, xueqi, testt, u("研一年")), book, u("成绩"), 1000), ExchangeError);
-    EXPECT_THROW(importScoreWorkbook(Exam::of(year, xueqi, testt, grade), book, u("Sheet9"), 1000), ExchangeError);
+    EXPECT_THROW(importScoresFromExcel(Exam::of(year, xueqi, testt, u("研一年")), book, u("成绩"), 1000),
+                 ExchangeError);
+    EXPECT_THROW(importScoresFromExcel(Exam::of(year, xueqi, testt, grade), book, u("Sheet9"), 1000), ExchangeError);
     EXPECT_EQ(dump(u("tXNCN")), roll);
 }
 
@@ -229,12 +230,11 @@ TEST_F(ImportTest, AnExamOutsideTheListsIsRefusedNamingTheBox)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.message);
         try {
-            importScoreWorkbook(Exam::of(c.year, c.xueqi, c.testt, grade), book, u("成绩"), 1000);
+            importScoresFromExcel(Exam::of(c.year, c.xueqi, c.testt, grade), book, u("成绩"), 1000);
             ADD_FAILURE() << "imported";
         } catch (const ExchangeError &e) {
             EXPECT_EQ(e.message(), u(c.message));
         }
-        EXPECT_THROW(importScoresFromExcel(Exam::of(c.year, c.xueqi, c.testt, grade), book, u("成绩"), 1000), ExchangeError);
     }
     EXPECT_EQ(dump(u("tXNCN")), roll);
     EXPECT_EQ(count(u("tHSR")), 2);
@@ -242,7 +242,7 @@ TEST_F(ImportTest, AnExamOutsideTheListsIsRefusedNamingTheBox)
     EXPECT_FALSE(gDB.hasColumn(u("tHSR"), u("书法")));
     // An entry typed in another letter case is the entry.
     gDB.exec(u("INSERT INTO testt(Tname) VALUES ('Test A')"));
-    EXPECT_EQ(importScoreWorkbook(Exam::of(year, xueqi, u("test a"), grade), book, u("成绩"), 1000).rowsImported, 3);
+    EXPECT_EQ(importScoresFromExcel(Exam::of(year, xueqi, u("test a"), grade), book, u("成绩"), 1000).rowsImported, 3);
     EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tHSR WHERE TestT=? COLLATE BINARY"), {u("Test A")}).toInt(), 3);
 }
 
@@ -354,8 +354,9 @@ TEST_F(CellRulesTest, CaptionsMapToSubjectsWhereTheyStand)
     const ImportResult r = importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
     EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("语文")).toString(), u("71"));
     EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("总分")).toDouble(), 0.0);
-    EXPECT_EQ(r.notes, (QStringList{u("K列“总分”对应的“总分”不能作为科目（成绩表中已有同名的字段），这一列没有导入。"),
-                                    u("I列和M列都对应科目“语文”，只导入右边的M列。")}));
+    EXPECT_EQ(r.notes,
+              (QStringList{u("K列“总分”对应的新科目“总分”不能增加（成绩表中已有同名的字段），这一列没有导入。"),
+                           u("I列和M列都对应科目“语文”，只导入右边的M列。")}));
 }
 
 // ---------------------------------------------------------------- .xls
@@ -382,7 +383,7 @@ TEST_F(CellRulesTest, AnXlsFileGivesFormulaResultsAndBooleans)
     writeOle2(path, {{u("Workbook"), w.stream()}});
 
     storeSubjectMapping(WorkbookReader::open(path), u("Sheet1"));
-    const ImportResult r = importScoreWorkbook(Exam::of(year, xueqi, testt, grade), path, u("Sheet1"), 1000);
+    const ImportResult r = importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("Sheet1"), 1000);
     EXPECT_EQ(r.rowsImported, 1);
     EXPECT_EQ(scoreField(u("tHSR"), 3, 7, u("stname")).toString(), u("陈七"));
     EXPECT_EQ(scoreField(u("tHSR"), 3, 7, u("stsex")).toString(), u("女"));
@@ -478,7 +479,7 @@ TEST_F(CellRulesTest, CellsWithoutAReadableValueKeepTheStoredValues)
                                      {u("=A3"), u("#3"), N, N, u("王五"), N, N, N, u("#50")},
                                      {u("#1"), u("#5"), N, N, u("=E4"), N, N, N, u("#50")}});
     storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
-    const ImportResult r = importScoreWorkbook(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
+    const ImportResult r = importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
 
     EXPECT_EQ(r.rowsImported, 2);
     struct Problem {
@@ -531,7 +532,7 @@ TEST_F(CellRulesTest, CaptionsNamingTheRowKeyAreRefused)
     const int subjects = count(u("tsubs"));
     ImportResult r;
     for (int round = 0; round < 2; ++round)
-        r = importScoreWorkbook(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
+        r = importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
 
     for (const char *table : {"tHSR", "tHSRex", "tABSR", "tte"})
         for (const char *column : {"rowid", "oid", "_rowid_"})
@@ -587,7 +588,7 @@ TEST_F(CellRulesTest, NewSubjectsOfOneImportAreCheckedAgainstEachOther)
                                        {captionRow({u(first), u(second)}), {1, 1, V, V, u("甲"), V, V, V, 81, 82}});
         storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
         const int subjects = count(u("tsubs"));
-        const ImportResult r = importScoreWorkbook(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
+        const ImportResult r = importScoresFromExcel(Exam::of(year, xueqi, testt, grade), path, u("成绩"), 1000);
         EXPECT_EQ(count(u("tsubs")), subjects + 1);
         EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tsubs WHERE Subject=?"), {u(first)}).toInt(), 1);
         EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u(first)).toString(), u("81"));

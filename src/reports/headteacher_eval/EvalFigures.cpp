@@ -5,7 +5,7 @@
 #include "platform/base/AppError.h"
 #include "reports/framework/NumberFormat.h"
 #include "reports/framework/StatsCounts.h"
-#include "reports/quality/OverviewTexts.h"
+#include "reports/framework/OverviewTexts.h"
 
 namespace {
 

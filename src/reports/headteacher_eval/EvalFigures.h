@@ -5,7 +5,7 @@
 #include "platform/ui/Progress.h"
 #include "reports/framework/RptSettings.h"
 #include "reports/framework/TeacherEvaluation.h"
-#include "reports/quality/QualityOptions.h"
+#include "reports/framework/QualityOptions.h"
 
 #include <QString>
 #include <QStringList>

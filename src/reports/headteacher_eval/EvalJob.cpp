@@ -4,7 +4,7 @@
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "reports/framework/StatsData.h"
-#include "reports/quality/QualityJob.h"
+#include "reports/framework/WorkingTotal.h"
 
 ReportJob headTeacherEvaluationJob(std::function<EvalOptions()> options)
 {

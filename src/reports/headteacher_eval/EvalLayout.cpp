@@ -4,7 +4,7 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportTitles.h"
 #include "reports/framework/TableColumns.h"
-#include "reports/quality/TableCells.h"
+#include "reports/framework/TableCells.h"
 
 void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const HeadTeacherEvaluation &m,
                                  EvalForm form)

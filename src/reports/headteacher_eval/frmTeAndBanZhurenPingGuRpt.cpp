@@ -2,7 +2,7 @@
 
 #include "EvalJob.h"
 #include "reports/framework/EvaluationRows.h"
-#include "reports/quality/QualityLevelsTab.h"
+#include "reports/framework/QualityLevelsTab.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
 

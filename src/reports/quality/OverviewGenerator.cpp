@@ -1,5 +1,5 @@
 #include "OverviewGenerator.h"
-#include "TableCells.h"
+#include "reports/framework/TableCells.h"
 #include "reports/framework/ReportTitles.h"
 
 #include "core/RankQueries.h"
@@ -395,8 +395,6 @@ std::unique_ptr<stats::WorkingField> workingFailures(const Overview &o)
                                                  workingFailureSubs(o.exam, failureSubjects));
 }
 
-} // namespace
-
 void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, const QualityExtras &x,
                    const Progress &progress)
 {
@@ -434,4 +432,18 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
         tagPageTotal(rpt, continueByColumns(table.section(), o.cols, {o.left0, o.left0 + (o.N + 1) * double(o.C),
                                                                       o.pages * o.span}));
     progress.setValue(0);
+}
+
+} // namespace
+
+void buildJiaoxueZhiliangRpt(ReportCanvas &rpt, const RptSettings &settings, const QualityExtras &extras,
+                             const Progress &progress)
+{
+    buildOverview(OverviewForm::Cross, rpt, settings, extras, progress);
+}
+
+void buildJiaoxueZhiliangRptEX(ReportCanvas &rpt, const RptSettings &settings, const QualityExtras &extras,
+                               const Progress &progress)
+{
+    buildOverview(OverviewForm::Segment, rpt, settings, extras, progress);
 }

@@ -3,8 +3,8 @@
 // Menu: 综合报表 → 教学质量一览表(交叉统计)① and (分段统计)② (mnu_JiaoXueZhiLiang,
 //   mnu_JiaoXueZhiLiangEX).
 
-#include "OverviewTexts.h"
-#include "QualityOptions.h"
+#include "reports/framework/OverviewTexts.h"
+#include "reports/framework/QualityOptions.h"
 #include "reports/framework/RptSettings.h"
 #include "platform/ui/Progress.h"
 
@@ -31,17 +31,9 @@ class ReportCanvas;
 // rise as they came; what was laid out so far stays on the canvas.
 enum class OverviewForm { Cross, Segment };
 
-void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &settings, const QualityExtras &extras,
-                   const Progress &progress);
-
-inline void buildJiaoxueZhiliangRpt(ReportCanvas &rpt, const RptSettings &settings, const QualityExtras &extras,
-                                    const Progress &progress)
-{
-    buildOverview(OverviewForm::Cross, rpt, settings, extras, progress);
-}
-
-inline void buildJiaoxueZhiliangRptEX(ReportCanvas &rpt, const RptSettings &settings, const QualityExtras &extras,
-                                      const Progress &progress)
-{
-    buildOverview(OverviewForm::Segment, rpt, settings, extras, progress);
-}
+// The cross form (教学质量一览表①).
+void buildJiaoxueZhiliangRpt(ReportCanvas &rpt, const RptSettings &settings, const QualityExtras &extras,
+                             const Progress &progress);
+// The segment form (教学质量一览表②).
+void buildJiaoxueZhiliangRptEX(ReportCanvas &rpt, const RptSettings &settings, const QualityExtras &extras,
+                               const Progress &progress);

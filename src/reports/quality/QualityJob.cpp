@@ -5,10 +5,9 @@
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
 #include "reports/framework/StatsData.h"
+#include "reports/framework/WorkingTotal.h"
 
 namespace {
-
-const QString kTotal = QStringLiteral("总分");
 
 OverviewDocumentWriter &writerOf(OverviewForm form)
 {
@@ -17,14 +16,6 @@ OverviewDocumentWriter &writerOf(OverviewForm form)
 }
 
 } // namespace
-
-std::unique_ptr<stats::WorkingField> workingTotal(const RptSettings &s)
-{
-    if (!s.calcAgain || !s.subjects.contains(kTotal))
-        return nullptr;
-    const Exam exam = s.exam();
-    return std::make_unique<stats::WorkingField>(exam, kTotal, workingSums(exam, s.subjects, s.useDiscount));
-}
 
 ReportJob overviewJob(OverviewForm form, std::function<QualityExtras()> extras)
 {
@@ -36,7 +27,10 @@ ReportJob overviewJob(OverviewForm form, std::function<QualityExtras()> extras)
         const QualityExtras x = extras();
         Transaction unit(gDB);
         const auto total = workingTotal(s);
-        buildOverview(form, rpt, s, x, progress);
+        if (form == OverviewForm::Cross)
+            buildJiaoxueZhiliangRpt(rpt, s, x, progress);
+        else
+            buildJiaoxueZhiliangRptEX(rpt, s, x, progress);
         unit.commit();
     };
     return job;

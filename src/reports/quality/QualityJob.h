@@ -7,11 +7,6 @@
 #include "reports/framework/ReportJob.h"
 
 #include <functional>
-#include <memory>
-
-namespace stats {
-class WorkingField;
-}
 
 // The overview as the frame's outputs run it. The layout step reads the
 // dialog's extras when the report is made, takes a working total when the
@@ -19,13 +14,6 @@ class WorkingField;
 // overview out, all in one unit of work: a layout that fails leaves the
 // stored failed-subject counts as they were.
 ReportJob overviewJob(OverviewForm form, std::function<QualityExtras()> extras);
-
-// The total of the table's subjects (without "总分"), each score times its
-// coefficient when the settings say so, as the figures of one output read
-// "总分" while the result lives. It is never stored: the stored totals stay
-// what the last Apply made them. Null when the table has no total block or
-// "重新计算" is not ticked.
-std::unique_ptr<stats::WorkingField> workingTotal(const RptSettings &settings);
 
 // The writers of the overview's documents, installed by the subsystem that
 // brings them; until then the dialogs' "Word报表" stays disabled.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OverviewGenerator.h"
-#include "QualityLevelsTab.h"
+#include "reports/framework/QualityLevelsTab.h"
 #include "reports/framework/ReportDialogFrame.h"
 
 #include <utility>

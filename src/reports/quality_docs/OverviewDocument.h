@@ -6,7 +6,7 @@
 #include "platform/ui/Progress.h"
 #include "reports/framework/RptSettings.h"
 #include "reports/quality/OverviewGenerator.h"
-#include "reports/quality/QualityOptions.h"
+#include "reports/framework/QualityOptions.h"
 
 #include <QString>
 

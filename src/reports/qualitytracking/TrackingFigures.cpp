@@ -5,8 +5,8 @@
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "reports/framework/StatsCounts.h"
-#include "reports/quality/OverviewTexts.h"
-#include "reports/quality/TableCells.h"
+#include "reports/framework/OverviewTexts.h"
+#include "reports/framework/TableCells.h"
 
 namespace {
 

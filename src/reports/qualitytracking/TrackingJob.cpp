@@ -6,7 +6,7 @@
 #include "reports/framework/ReportJob.h"
 #include "reports/framework/ReportRun.h"
 #include "reports/framework/StatsData.h"
-#include "reports/quality/QualityJob.h"
+#include "reports/framework/WorkingTotal.h"
 
 ReportJob trackingJob(TrackingForm form, std::function<QualityTrackingExtras()> extras)
 {
@@ -15,7 +15,10 @@ ReportJob trackingJob(TrackingForm form, std::function<QualityTrackingExtras()> 
         const QualityTrackingExtras x = extras();
         Transaction unit(gDB);
         const auto total = workingTotal(s);
-        buildTracking(form, canvas, s, x, progress);
+        if (form == TrackingForm::Cross)
+            buildGenZongRpt(canvas, s, x, progress);
+        else
+            buildGenZongRptEX(canvas, s, x, progress);
         unit.commit();
     };
     job.document = [form, extras](const QString &file, const RptSettings &s, const Progress &progress) {

@@ -6,7 +6,7 @@
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
 #include "reports/framework/TableColumns.h"
-#include "reports/quality/TableCells.h"
+#include "reports/framework/TableCells.h"
 
 namespace {
 
@@ -17,8 +17,6 @@ const PageNeeds kFixedParts{2070, 1120, QStringLiteral("表格左侧的栏目和
 // A segment's caption runs from the rule at 940 to the one at 1678 before
 // 上次/本次, so that a caption shrunk to its cell stays left of that rule.
 constexpr double kSegmentCaptionWidth = 1678 - 940;
-
-} // namespace
 
 void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, const QualityTrackingExtras &x,
                    const Progress &progress)
@@ -205,4 +203,18 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
     if (cols.pages > 1)
         tagPageTotal(rpt, continueByColumns(detail, cols, {2170, 2170 + double(N + 1) * double(C), pages * span}));
     progress.setValue(0);
+}
+
+} // namespace
+
+void buildGenZongRpt(ReportCanvas &rpt, const RptSettings &settings, const QualityTrackingExtras &extras,
+                     const Progress &progress)
+{
+    buildTracking(TrackingForm::Cross, rpt, settings, extras, progress);
+}
+
+void buildGenZongRptEX(ReportCanvas &rpt, const RptSettings &settings, const QualityTrackingExtras &extras,
+                       const Progress &progress)
+{
+    buildTracking(TrackingForm::Segment, rpt, settings, extras, progress);
 }

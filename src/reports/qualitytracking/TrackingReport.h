@@ -3,7 +3,7 @@
 #include "platform/document/DocxWriter.h"
 #include "platform/ui/Progress.h"
 #include "reports/framework/RptSettings.h"
-#include "reports/quality/QualityOptions.h"
+#include "reports/framework/QualityOptions.h"
 
 #include <QString>
 #include <QStringList>
@@ -98,20 +98,12 @@ double trackingProgress(const RptSettings &settings, int j, int n);
 // The table on the canvas (its page already set up): one page filling the
 // printable area. A printable area too narrow or too low for the fixed
 // part is refused with an AppError saying so.
-void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &settings, const QualityTrackingExtras &extras,
-                   const Progress &progress);
-
-inline void buildGenZongRpt(ReportCanvas &rpt, const RptSettings &settings, const QualityTrackingExtras &extras,
-                            const Progress &progress)
-{
-    buildTracking(TrackingForm::Cross, rpt, settings, extras, progress);
-}
-
-inline void buildGenZongRptEX(ReportCanvas &rpt, const RptSettings &settings, const QualityTrackingExtras &extras,
-                              const Progress &progress)
-{
-    buildTracking(TrackingForm::Segment, rpt, settings, extras, progress);
-}
+// The cross form (教学质量跟踪表①).
+void buildGenZongRpt(ReportCanvas &rpt, const RptSettings &settings, const QualityTrackingExtras &extras,
+                     const Progress &progress);
+// The segment form (教学质量跟踪表②).
+void buildGenZongRptEX(ReportCanvas &rpt, const RptSettings &settings, const QualityTrackingExtras &extras,
+                       const Progress &progress);
 
 // The table as a word-processor document: two centred title lines in the
 // data font, then one table of 4 + 25 × subjects rows and classes + 4

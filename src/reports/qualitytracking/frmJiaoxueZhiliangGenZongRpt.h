@@ -2,7 +2,7 @@
 
 #include "TrackingReport.h"
 #include "reports/framework/ReportDialogFrame.h"
-#include "reports/quality/QualityLevelsTab.h"
+#include "reports/framework/QualityLevelsTab.h"
 
 class QComboBox;
 class ComboBoxAdapter;

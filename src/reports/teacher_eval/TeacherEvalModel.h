@@ -2,7 +2,7 @@
 
 #include "reports/framework/RptSettings.h"
 #include "reports/framework/TeacherEvaluation.h"
-#include "reports/quality/QualityOptions.h"
+#include "reports/framework/QualityOptions.h"
 #include "platform/ui/Progress.h"
 
 #include <QString>

@@ -3,7 +3,7 @@
 #include "TeacherEvalReport.h"
 #include "reports/framework/EvaluationRows.h"
 #include "reports/framework/ReportPage.h"
-#include "reports/quality/QualityLevelsTab.h"
+#include "reports/framework/QualityLevelsTab.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/ListBox.h"
 

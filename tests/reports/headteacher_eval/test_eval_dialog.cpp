@@ -9,7 +9,7 @@
 #include "reports/framework/EvaluationRows.h"
 #include "reports/headteacher_eval/HeadTeacherEvalCommands.h"
 #include "reports/headteacher_eval/frmTeAndBanZhurenPingGuRpt.h"
-#include "reports/quality/QualityLevelsTab.h"
+#include "reports/framework/QualityLevelsTab.h"
 #include "shell/CommandRegistry.h"
 
 #include <QApplication>

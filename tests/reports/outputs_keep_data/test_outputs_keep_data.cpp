@@ -27,6 +27,7 @@
 #include "reports/framework/ReportRun.h"
 #include "reports/framework/StatsApply.h"
 #include "reports/framework/StatsData.h"
+#include "reports/framework/WorkingTotal.h"
 #include "reports/headteacher_eval/EvalJob.h"
 #include "reports/letters/LetterReports.h"
 #include "reports/office/OfficeReport.h"

@@ -41,7 +41,10 @@ struct OverviewFixture : ExamFixture {
     void build(OverviewForm form, const Progress &progress = {})
     {
         canvas.reset();
-        buildOverview(form, canvas, s, x, progress);
+        if (form == OverviewForm::Cross)
+            buildJiaoxueZhiliangRpt(canvas, s, x, progress);
+        else
+            buildJiaoxueZhiliangRptEX(canvas, s, x, progress);
     }
 
     int G() const

@@ -3,6 +3,7 @@
 #include "OverviewFixture.h"
 
 #include "reports/quality/QualityJob.h"
+#include "reports/framework/WorkingTotal.h"
 #include "reports/framework/StatsData.h"
 
 namespace {

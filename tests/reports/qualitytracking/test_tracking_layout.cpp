@@ -13,7 +13,10 @@ struct TrackingLayout : TrackingFixture {
     void build(TrackingForm form, const Progress &progress = {})
     {
         canvas.reset();
-        buildTracking(form, canvas, s, x, progress);
+        if (form == TrackingForm::Cross)
+            buildGenZongRpt(canvas, s, x, progress);
+        else
+            buildGenZongRptEX(canvas, s, x, progress);
     }
     const CanvasLine *line(const char *name) const { return canvas.Detail().line(u(name)); }
     bool hasLine(double x1, double y1, double x2, double y2) const

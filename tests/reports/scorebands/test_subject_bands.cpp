@@ -16,6 +16,7 @@
 #include "reports/scorebands/BandReport.h"
 #include "reports/scorebands/BandTable.h"
 #include "reports/scorebands/SubjectRange.h"
+#include "core/StatsRange.h"
 
 #include <QFileInfo>
 
@@ -303,4 +304,136 @@ TEST_F(SubjectBands, ApplyByTheSubjectsOwnScoreKeepsStoredTotalsAndRanks)
     EXPECT_EQ(refused.message, u("请选择科目!"));
     EXPECT_EQ(gDB.scalar(u("SELECT COUNT(*) FROM SetTongjifanWei")), ranges);
     EXPECT_EQ(flags(), (QVariantList{1, 1, 0, 0, 1, 1, 0, 0}));
+}
+
+namespace {
+
+// A report dialog ranking each class by one subject, as the class top-X
+// dialog sees it.
+struct SubjectCaller : ClassTopXCaller {
+    Exam exam;
+    int scope = 0;
+    RankStyle style = RankStyle::Competition;
+    QVector<qint16> listed = {1, 2};
+
+    Exam topXExam() const override { return exam; }
+    int topXScope() const override { return scope; }
+    int topXRange() const override { return 3; }
+    float topXThreshold() const override { return 250; }
+    qint32 topXRankLimit() const override { return 100; }
+    QStringList topXSubjects() const override { return {}; }
+    QVector<qint16> topXListedClasses() const override { return listed; }
+    QVector<qint16> topXUnselClasses() const override { return {0}; }
+    RankStyle rankStyle() const override { return style; }
+};
+
+} // namespace
+
+TEST_F(SubjectBands, ApplyBySubjectFlagsEachRangeAndWritesNothingElse)
+{
+    // Ties, a blank, 缺考 (reads as 0), a row without a class and own-school
+    // marks of every kind, Null among them.
+    setScores(u("数学"), {u("95"), u("92"), u("65"), QVariant(), u("100"), u("92"), u("0"), u("缺考")});
+    Statement rows(gDB, QStringLiteral("SELECT rowid FROM tHSR ORDER BY cls, rowid"));
+    const QVariantList benxiao = {1, 1, 0, QVariant(), 1, 0, 1, 1};
+    for (int i = 0; rows.step(); ++i)
+        gDB.exec(u("UPDATE tHSR SET benxiao=? WHERE rowid=?"), {benxiao[i], rows.value(0)});
+    gDB.exec(u("UPDATE tHSR SET cls=NULL WHERE rowid=(SELECT rowid FROM tHSR WHERE cls=2 ORDER BY rowid DESC LIMIT 1)"));
+    iniClsx(exam(), {1, 2});
+    gDB.exec(u("UPDATE tClsx SET clsx=2 WHERE cls=1"));
+    gDB.exec(u("UPDATE tClsx SET clsx=NULL WHERE cls=2"));
+
+    // Every row and column of the exam's rows but the flag, by rowid.
+    auto rest = [] {
+        QStringList out;
+        Statement s(gDB, u("SELECT * FROM tHSR ORDER BY rowid"));
+        while (s.step())
+            for (int c = 0; c < s.columnCount(); ++c)
+                if (s.columnName(c) != u("blnTongji"))
+                    out << s.columnName(c) + u("=") + s.value(c).toString();
+        return out;
+    };
+    auto flags = [] {
+        QString out;
+        Statement s(gDB, u("SELECT blnTongji FROM tHSR ORDER BY rowid"));
+        while (s.step())
+            out += s.value(0).toString();
+        return out;
+    };
+    const QStringList before = rest();
+
+    struct Case {
+        int range, scope;
+        float threshold;
+        qint32 limit;
+        RankStyle style;
+        QVector<qint16> unsel;
+        const char *flags;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, RankStyle::Competition, {0}, "11111111"},
+        {0, 1, 0, 0, RankStyle::Competition, {0}, "11001011"},
+        {0, 2, 0, 0, RankStyle::Competition, {0}, "00110100"},
+        {1, 0, 85, 0, RankStyle::Competition, {0}, "11001100"},
+        {1, 0, 95.5f, 0, RankStyle::Competition, {0}, "00001000"},
+        {1, 1, 92, 0, RankStyle::Competition, {0}, "11001000"},
+        // 缺考 reaches 0, the blank does not.
+        {1, 0, 0, 0, RankStyle::Competition, {0}, "11101111"},
+        {1, 2, 0, 0, RankStyle::Competition, {0}, "00100100"},
+        {2, 0, 0, 2, RankStyle::Competition, {0}, "10001000"},
+        {2, 0, 0, 3, RankStyle::Competition, {0}, "11001100"},
+        {2, 0, 0, 3, RankStyle::Dense, {0}, "11001100"},
+        {2, 0, 0, 4, RankStyle::Dense, {0}, "11101100"},
+        {2, 0, 0, 3, RankStyle::Sequential, {0}, "11001000"},
+        // Neither the blank nor the row without a class is ranked.
+        {2, 0, 0, 8, RankStyle::Competition, {0}, "11101110"},
+        {2, 0, 0, 2, RankStyle::Competition, {2}, "11000000"},
+        {2, 0, 0, 8, RankStyle::Competition, {}, "11101110"},
+        {2, 1, 0, 2, RankStyle::Competition, {0}, "10001000"},
+        {2, 2, 0, 8, RankStyle::Competition, {0}, "00100100"},
+        {3, 1, 0, 0, RankStyle::Competition, {0}, "11001011"},
+    };
+    for (const Case &c : cases) {
+        gDB.exec(u("UPDATE tHSR SET blnTongji=1"));
+        StatsApplyRequest r;
+        r.range = c.range;
+        r.scope = c.scope;
+        r.zongFen = c.threshold;
+        r.njMingci = c.limit;
+        r.rankStyle = c.style;
+        r.unselClasses = c.unsel;
+        EXPECT_TRUE(applySubjectRange(exam(), r, u("数学")).applied);
+        EXPECT_EQ(flags(), u(c.flags)) << c.range << " " << c.scope << " " << c.threshold << " " << c.limit;
+        EXPECT_EQ(rest(), before);
+    }
+
+    struct ClassCase {
+        int scope;
+        RankStyle style;
+        QVector<qint16> listed;
+        const char *flags;
+    };
+    const ClassCase classCases[] = {
+        // Class 1 keeps its best two; class 2's empty limit reads 30.
+        {0, RankStyle::Competition, {1, 2}, "11001110"},
+        {0, RankStyle::Dense, {1, 2}, "11001110"},
+        {0, RankStyle::Sequential, {1, 2}, "11001110"},
+        {1, RankStyle::Competition, {1, 2}, "11001010"},
+        {2, RankStyle::Competition, {1, 2}, "00100100"},
+        {0, RankStyle::Competition, {1}, "11000000"},
+        {0, RankStyle::Competition, {0, 2}, "00001110"},
+        // A class not listed is not ranked, so none of its rows counts.
+        {0, RankStyle::Competition, {}, "00000000"},
+    };
+    SubjectCaller caller;
+    caller.exam = exam();
+    for (const ClassCase &c : classCases) {
+        gDB.exec(u("UPDATE tHSR SET blnTongji=1"));
+        caller.scope = c.scope;
+        caller.style = c.style;
+        caller.listed = c.listed;
+        EXPECT_EQ(applySubjectClsxScope(caller, u("数学"), {}), u("成功设置！接下来您可以进行报表了。"));
+        EXPECT_EQ(flags(), u(c.flags)) << c.scope << " " << int(c.style) << " " << c.listed.size();
+        EXPECT_EQ(rest(), before);
+    }
 }

@@ -6,7 +6,7 @@
 #include "core/Selections.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/EvaluationRows.h"
-#include "reports/quality/QualityLevelsTab.h"
+#include "reports/framework/QualityLevelsTab.h"
 #include "reports/teacher_eval/frmJiaoShiPingGuRpt.h"
 
 #include <QCheckBox>
