@@ -1,6 +1,7 @@
 // The workbook of every canvas report, opened by an office program: every
-// text the sheet was made from stands in a cell, every merge written is one
-// the office program reads, and no value lies hidden under a merge.
+// text the sheet was made from stands in a cell (texts that start at one
+// place share its cell), every merge written is one the office program
+// reads, and no value lies hidden under a merge.
 #include "OfficeConversion.h"
 #include "OutputsCanvas.h"
 #include "OutputsSchoolFixture.h"
@@ -188,6 +189,25 @@ std::string firstOf(const std::multiset<QString> &texts, size_t n = 12)
     return out;
 }
 
+// Whether text is some of the texts one after the other, each taken once;
+// those taken leave texts.
+bool joinedFrom(const QString &text, std::multiset<QString> &texts)
+{
+    if (text.isEmpty())
+        return true;
+    for (auto it = texts.begin(); it != texts.end(); it = texts.upper_bound(*it)) {
+        if (!text.startsWith(*it))
+            continue;
+        const QString piece = *it;
+        texts.erase(it);
+        if (joinedFrom(text.mid(piece.size()), texts))
+            return true;
+        texts.insert(piece);
+        it = texts.find(piece);
+    }
+    return false;
+}
+
 struct XlsxFixture : OutputsSchoolFixture {};
 
 // Every report kind of the program has an output in the table of outputs,
@@ -235,11 +255,15 @@ TEST_F(XlsxFixture, EveryReportReadsBackWithItsValuesAndMerges)
         std::multiset<QString> read;
         for (const auto &[at, text] : sheet.texts)
             read.insert(withoutSpaces(text));
-        std::multiset<QString> missing, extra;
+        std::multiset<QString> missing, unmatched, extra;
         std::set_difference(written[i].texts.begin(), written[i].texts.end(), read.begin(), read.end(),
                             std::inserter(missing, missing.end()));
         std::set_difference(read.begin(), read.end(), written[i].texts.begin(), written[i].texts.end(),
-                            std::inserter(extra, extra.end()));
+                            std::inserter(unmatched, unmatched.end()));
+        // Texts that start at one place of the sheet share its cell.
+        for (const QString &t : unmatched)
+            if (!joinedFrom(t, missing))
+                extra.insert(t);
         EXPECT_TRUE(missing.empty()) << missing.size() << " texts of the pages not in a cell:" << firstOf(missing);
         EXPECT_TRUE(extra.empty()) << extra.size() << " cells the pages do not hold:" << firstOf(extra);
 
