@@ -190,6 +190,10 @@ inline std::vector<CanvasOutput> canvasOutputsFor(const OutputChoices &n)
     const QStringList subjects = n.subjects;
     const ScoreListExtras list = listExtras(subjects);
     const ScoreListExtras oneTwo = totalsOneTwoExtras(subjects);
+    // The ranking list: the score list from the highest total down.
+    ScoreListExtras ranked = list;
+    ranked.sortItem = QStringLiteral("总分");
+    ranked.sortAscending = false;
     const TrackingExtras two = trackingExtras(subjects, {n.compared});
     const TrackingExtras more = trackingExtras(subjects, n.others);
     const BandSettings subject = subjectBands(subjects.value(0));
@@ -201,6 +205,7 @@ inline std::vector<CanvasOutput> canvasOutputsFor(const OutputChoices &n)
         // The score lists and strips.
         {"ScoreListLines", 3, {}, [=](auto &c, auto &s, auto &p) { buildScoreList(c, ScoreListKind::List, ScoreListStyle::Lines, s, list, p); }, {}},
         {"ScoreListBoxes", 3, {}, [=](auto &c, auto &s, auto &p) { buildScoreList(c, ScoreListKind::List, ScoreListStyle::Boxes, s, list, p); }, {}},
+        {"ScoreRanking", 4, {}, [=](auto &c, auto &s, auto &p) { buildScoreList(c, ScoreListKind::List, ScoreListStyle::Lines, s, ranked, p); }, {}},
         {"ScoreStripsLines", 5, {}, [=](auto &c, auto &s, auto &p) { buildScoreList(c, ScoreListKind::Strips, ScoreListStyle::Lines, s, list, p); }, {}},
         {"ScoreStripsBoxes", 5, {},
          [=](auto &c, auto &s, auto &p) { buildScoreList(c, ScoreListKind::Strips, ScoreListStyle::Boxes, s, list, p); }, {}},

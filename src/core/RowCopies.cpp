@@ -1,6 +1,7 @@
 #include "RowCopies.h"
 #include "ExamRows.h"
 #include "ScoreRows.h"
+#include "ScoreError.h"
 #include "StudentFields.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -29,7 +30,7 @@ std::optional<qint32> readId(const QVariant &v)
 Recordset &roster()
 {
     if (!gRsRoster)
-        throw DbError(QStringLiteral("没有当前记录"));
+        throw ScoreError(QStringLiteral("没有当前记录"));
     return *gRsRoster;
 }
 

@@ -380,7 +380,7 @@ void frmABScoreInput::cmdShengChengR_Click()
             copyHsrToABsr(exam, 0);
         else
             copyHsrToABsr(exam, classes);
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         showError(e, QStringLiteral("没有重新生成记录："));
         return;
     }

@@ -40,7 +40,7 @@ QString columnLabel(int col)
 // A serial day number as the date (and time) it stands for.
 QString dateText(double serial)
 {
-    const QDateTime at = QDateTime(QDate(1899, 12, 30), QTime(0, 0)).addMSecs(qint64(std::llround(serial * 86400000.0)));
+    const QDateTime at = dateOfSerial(serial);
     return at.time() == QTime(0, 0) ? at.date().toString(Qt::ISODate) : at.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
 }
 

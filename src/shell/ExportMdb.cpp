@@ -167,10 +167,10 @@ void exportExam(const Exam &exam, const QString &target)
     if (!gDB.isOpen())
         throw DbError(QStringLiteral("没有打开的数据库"));
     if (sameFile(target, gDB.path()) || isWorkingDatabase(target))
-        throw DbError(QStringLiteral("目标文件就是当前数据库文件"));
+        throw AppError(QStringLiteral("目标文件就是当前数据库文件"));
     const qint16 gcode = exam.gcode;
     if (gcode <= 0)
-        throw DbError(QStringLiteral("没有年级“%1”").arg(grade));
+        throw AppError(QStringLiteral("没有年级“%1”").arg(grade));
     const QVariantList key{year, xueqi, testt, int(gcode)};
     const QStringList order = copyOrder(gDB);
 
@@ -216,7 +216,7 @@ bool exportToMdb(const Exam &exam, const QString &target)
 {
     try {
         exportExam(exam, target);
-    } catch (const DbError &e) {
+    } catch (const AppError &e) {
         showError(e, QStringLiteral("导出数据到“") + QDir::toNativeSeparators(target) + QStringLiteral("”失败："));
         return false;
     }

@@ -1,5 +1,6 @@
 #include "ExamFixture.h"
 #include "core/RowCopies.h"
+#include "core/ScoreError.h"
 #include "core/ScoreRows.h"
 #include "platform/ui/Messages.h"
 
@@ -122,9 +123,10 @@ TEST_F(RowCopyFixture, ScoreRowIntoTwoPaperRow)
     gDB.exec(QStringLiteral("DELETE FROM tABSR"));
     copyHsrRowToABsr(Exam::of(year, QString(), testt, grade), 1);
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM tABSR")).toInt(), 0);
-    // Without a row to stand on there is nothing to copy.
+    // Without a row to stand on there is nothing to copy, and that is no
+    // failure of the database.
     gRsRoster.reset();
-    EXPECT_THROW(copyHsrRowToABsr(exam(), 1), DbError);
+    EXPECT_THROW(copyHsrRowToABsr(exam(), 1), ScoreError);
 }
 
 struct RebuildFixture : RowCopyFixture {

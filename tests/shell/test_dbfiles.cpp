@@ -432,6 +432,18 @@ TEST_F(ExportTest, AFailureIsReportedAndTheWorkingDatabaseIsNeverATarget)
         EXPECT_TRUE(ui.last().startsWith(u("导出数据到“"))) << ui.last().toStdString();
         EXPECT_TRUE(ui.last().contains(u(c.said))) << ui.last().toStdString();
     }
+    // A refused choice is no failure of the database.
+    for (const Case &c : {cases[0], cases[1], cases[2]}) {
+        SCOPED_TRACE(c.what);
+        try {
+            exportExam(Exam::of(year, u("上学期"), u("期中考"), u(c.grade)), c.target);
+            ADD_FAILURE() << "exported";
+        } catch (const DbError &e) {
+            ADD_FAILURE() << "refused as a database failure: " << e.what();
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.message().contains(u(c.said))) << e.what();
+        }
+    }
     EXPECT_EQ(databaseDump(gDB), sourceBefore);
     EXPECT_EQ(fileDump(target), targetBefore);
 }

@@ -4,12 +4,12 @@
 #include <QString>
 #include <stdexcept>
 
-// The base of every failure the program reports to the user: the database,
-// spreadsheet files, the canvas, path files, exchange. message() is what a
-// message box shows; cause() is the reason in the user's words without the
-// caller's framing; detail() is the text of the library or engine below,
-// empty when the program raised the failure itself. what() carries
-// message() in UTF-8, for logs and for handlers that know only
+// The base of every failure the program reports to the user: the database, spreadsheet files, the canvas, path
+// files, exchange; thrown as it is, an input refused with a message written for the user (no class chosen, a
+// target that is the working file), while a failure of one layer comes as that layer's subclass. message() is
+// what a message box shows, after the caller's framing; cause() is the reason in the user's words without that
+// framing; detail() is the text of the library or engine below, empty when the program raised the failure
+// itself. what() carries message() in UTF-8, for logs and for handlers that know only
 // std::exception.
 class AppError : public std::runtime_error {
 public:
@@ -30,9 +30,9 @@ private:
     QString m_detail;
 };
 
-// The one logging category of the program. A failure that is let pass on
-// purpose is logged here, so that a problem in the field can be traced:
-// QT_LOGGING_RULES="tallyra.debug=true" shows everything.
+// The one logging category of the program: failures let pass on purpose (warnings) and errors shown to the
+// user (info), every level on, to the standard error. QT_LOGGING_RULES="tallyra.info=false" quiets the info
+// lines, QT_LOGGING_RULES="tallyra=false" the whole category.
 inline const QLoggingCategory &appLog()
 {
     static const QLoggingCategory category("tallyra");

@@ -1,10 +1,13 @@
 #include "CanvasFiles.h"
 
 #include "CanvasTypes.h"
+#include "platform/files/FileBeside.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace {
 
@@ -31,13 +34,14 @@ QString failedMessage(const QString &path, const QString &cause)
 
 } // namespace
 
-QString fileWriteError(const QString &path, const QString &systemText)
+QString fileWriteError(const QString &path, const QString &systemText, int systemCode)
 {
+    // The system's text is English: the log keeps it, the user reads the cause.
+    if (!systemText.isEmpty())
+        qCInfo(appLog, "%s: %s", qUtf8Printable(path), qUtf8Printable(systemText));
     QString cause = causeOnDisk(path);
     if (cause.isEmpty())
-        cause = QStringLiteral("写入失败");
-    if (!systemText.isEmpty())
-        cause += QStringLiteral("（%1）").arg(systemText);
+        cause = systemCode ? QStringLiteral("写入失败（%1）").arg(systemCause(systemCode)) : QStringLiteral("写入失败");
     return failedMessage(path, cause);
 }
 
@@ -49,18 +53,21 @@ QString fileWriteFailure(const QString &path, const QString &writerCause)
 
 OutputFile::OutputFile(const QString &path) : m_path(path), m_file(path)
 {
+    errno = 0;
     if (path.trimmed().isEmpty() || !m_file.open(QIODevice::WriteOnly))
-        throw CanvasError(fileWriteError(path, m_file.errorString()));
+        throw CanvasError(fileWriteError(path, m_file.errorString(), errno));
 }
 
 void OutputFile::write(const QByteArray &bytes)
 {
+    errno = 0;
     if (m_file.write(bytes) != bytes.size())
-        throw CanvasError(fileWriteError(m_path, m_file.errorString()));
+        throw CanvasError(fileWriteError(m_path, m_file.errorString(), errno));
 }
 
 void OutputFile::commit()
 {
+    errno = 0;
     if (!m_file.commit())
-        throw CanvasError(fileWriteError(m_path, m_file.errorString()));
+        throw CanvasError(fileWriteError(m_path, m_file.errorString(), errno));
 }

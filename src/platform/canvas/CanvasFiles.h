@@ -6,7 +6,9 @@
 // Writing output files: the file appears only when it is complete, and every
 // failure throws a CanvasError that names the file and the cause in Chinese.
 
-QString fileWriteError(const QString &path, const QString &systemText);
+// systemText, the system's own words, goes to the log; systemCode, the
+// system's error number (0: none), says the cause.
+QString fileWriteError(const QString &path, const QString &systemText, int systemCode = 0);
 // The same for a writer that gives its own cause in words: what is seen on
 // the disk (a missing folder, no permission) is told first, as for the
 // other outputs; otherwise the writer's cause.

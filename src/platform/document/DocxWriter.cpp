@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
@@ -435,16 +436,18 @@ QString DocxWriter::save(const QString &path) const
     PartRelationships documentRels(documentPart);
     documentRels.add(QString::fromLatin1(PackageNs::kOfficeRelationships) + QStringLiteral("/styles"), stylesPart);
 
-    PackageWriter package;
-    package.setPart(ContentTypes::partName(), types.bytes());
-    package.setPart(packageRels.partName(), packageRels.bytes());
-    package.setPart(documentPart, documentXml());
-    package.setPart(documentRels.partName(), documentRels.bytes());
-    package.setPart(stylesPart, stylesXml(m_default));
     try {
+        PackageWriter package;
+        package.setPart(ContentTypes::partName(), types.bytes());
+        package.setPart(packageRels.partName(), packageRels.bytes());
+        package.setPart(documentPart, documentXml());
+        package.setPart(documentRels.partName(), documentRels.bytes());
+        package.setPart(stylesPart, stylesXml(m_default));
         package.save(target);
     } catch (const PackageError &e) {
         throw DocumentError::fromPackage(e);
+    } catch (const std::bad_alloc &) {
+        throw DocumentError::writing(target, QStringLiteral("内存不足，文档没有写成"));
     }
     return target;
 }

@@ -1,4 +1,5 @@
 #include "FileBeside.h"
+#include "platform/base/AppError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,12 +11,32 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace {
-
-QString systemError(int code)
+QString systemCause(int code)
 {
-    return QString::fromLocal8Bit(std::strerror(code));
+    // The system's text is English here; the user reads the causes one can
+    // meet in Chinese and the log keeps the system's words.
+    qCInfo(appLog, "system error %d: %s", code, std::strerror(code));
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("磁盘已满");
+    case EFBIG: return QStringLiteral("文件太大，超出了磁盘允许的文件大小");
+    case EACCES:
+    case EPERM: return QStringLiteral("没有写入权限");
+    case EROFS: return QStringLiteral("磁盘是只读的");
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("文件夹不存在");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("文件正被其他程序使用");
+    case EIO: return QStringLiteral("磁盘读写出错");
+    case ENAMETOOLONG: return QStringLiteral("文件名太长");
+    case EXDEV: return QStringLiteral("不能跨磁盘移动文件");
+    case EISDIR: return QStringLiteral("这是一个文件夹，不是文件");
+    case ENOMEM: return QStringLiteral("内存不足");
+    default: return QStringLiteral("系统错误（代码 %1）").arg(code);
+    }
 }
+
+namespace {
 
 // rename(2) that refuses to replace: where the file system cannot say so in
 // one step, a hard link does it; where it has no hard links either (FAT,
@@ -61,7 +82,7 @@ bool moveIntoPlace(const QString &built, const QString &target, QString *cause, 
     if (error == 0)
         return true;
     if (cause)
-        *cause = error == EEXIST && atTarget == AtTarget::Keep ? QStringLiteral("文件已存在") : systemError(error);
+        *cause = error == EEXIST && atTarget == AtTarget::Keep ? QStringLiteral("文件已存在") : systemCause(error);
     return false;
 }
 

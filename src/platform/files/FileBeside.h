@@ -13,6 +13,10 @@
 // a random number in base 36.
 QString nameBeside(const QString &target, const QString &tag);
 
+// Why a file operation failed with the system's error code, in the user's
+// words; the system's own text goes to the log.
+QString systemCause(int code);
+
 // What happens to a file already at the target.
 enum class AtTarget { Replace, Keep };
 

@@ -1,4 +1,5 @@
 #include "PackageError.h"
+#include "platform/files/FileBeside.h"
 
 #include <QDir>
 
@@ -7,9 +8,12 @@
 
 namespace {
 
+// The library's text is English: the log keeps it, the user reads the cause.
 QString withDetail(const QString &cause, const QString &libraryText)
 {
-    return libraryText.isEmpty() ? cause : QStringLiteral("%1（详细信息：%2）").arg(cause, libraryText);
+    if (!libraryText.isEmpty())
+        qCInfo(appLog, "%s: %s", qUtf8Printable(cause), qUtf8Printable(libraryText));
+    return cause;
 }
 
 QString causeOf(PackageError::Kind kind, const QString &specifics)
@@ -39,7 +43,7 @@ QString messageOf(PackageError::Kind kind, const QString &path, const QString &s
 
 } // namespace
 
-QString zipCause(int code, const QString &libraryText)
+QString zipCause(int code, const QString &libraryText, int systemCode)
 {
     QString cause;
     switch (code) {
@@ -78,13 +82,15 @@ QString zipCause(int code, const QString &libraryText)
         break;
     case ZIP_ER_OPEN:
     case ZIP_ER_TMPOPEN:
-        cause = QStringLiteral("文件无法打开或创建");
+        cause = systemCode ? QStringLiteral("文件无法打开或创建（%1）").arg(systemCause(systemCode))
+                           : QStringLiteral("文件无法打开或创建");
         break;
     case ZIP_ER_WRITE:
     case ZIP_ER_CLOSE:
     case ZIP_ER_RENAME:
     case ZIP_ER_REMOVE:
-        cause = QStringLiteral("写入文件时出错（磁盘可能已满或没有写入权限）");
+        cause = systemCode ? QStringLiteral("写入文件时出错（%1）").arg(systemCause(systemCode))
+                           : QStringLiteral("写入文件时出错（磁盘可能已满或没有写入权限）");
         break;
     case ZIP_ER_EXISTS:
         cause = QStringLiteral("文件已存在");

@@ -8,9 +8,10 @@
 // written. message() names the file and the cause in the program's
 // language, e.g. "无法读取文件“…”：文件已损坏或不完整（缺少“word/document.xml”）";
 // the layers above tell it by kind in words of their own documents.
-// The causes the libraries give, in the user's words with the library's own
-// text after "详细信息": a libzip error code, a pugixml parse status.
-QString zipCause(int zipErrorCode, const QString &libraryText);
+// The causes the libraries give, in the user's words: a libzip error code
+// (with the system's error code behind it, 0 when there is none), a pugixml
+// parse status. The library's own English text goes to the log only.
+QString zipCause(int zipErrorCode, const QString &libraryText, int systemCode = 0);
 QString xmlCause(int parseStatus, const QString &libraryText);
 
 class PackageError : public AppError {

@@ -47,13 +47,20 @@ namespace {
 // times as long for a file a third smaller.
 constexpr zip_uint64_t kFastPackingBytes = 1 << 20;
 
+// The errno behind a libzip error, 0 when the error is not the system's.
+int systemCodeOf(zip_error_t *error)
+{
+    return zip_error_system_type(error) == ZIP_ET_SYS ? zip_error_code_system(error) : 0;
+}
+
 } // namespace
 
 QString PackageWriter::addParts(zip_t *za) const
 {
     auto cause = [&](const QString &what) {
-        return QStringLiteral("%1：%2").arg(
-            what, zipCause(zip_error_code_zip(zip_get_error(za)), QString::fromUtf8(zip_strerror(za))));
+        return QStringLiteral("%1：%2").arg(what, zipCause(zip_error_code_zip(zip_get_error(za)),
+                                                           QString::fromUtf8(zip_strerror(za)),
+                                                           systemCodeOf(zip_get_error(za))));
     };
     auto addBytes = [&](const Part &part) {
         // The bytes live in m_parts until zip_close has read them.
@@ -113,11 +120,13 @@ void PackageWriter::save(const QString &target, AtTarget atTarget) const
     int code = 0;
     zip_t *za = zip_open(QFile::encodeName(file.path()).constData(), ZIP_CREATE | ZIP_EXCL, &code);
     if (!za) {
+        // zip_error_init_with_code takes the system's part from errno.
         zip_error_t error;
         zip_error_init_with_code(&error, code);
         const QString text = QString::fromUtf8(zip_error_strerror(&error));
+        const int system = systemCodeOf(&error);
         zip_error_fini(&error);
-        throw fail(QStringLiteral("无法创建文件：") + zipCause(code, text));
+        throw fail(QStringLiteral("无法创建文件：") + zipCause(code, text, system));
     }
     const QString failed = addParts(za);
     if (!failed.isEmpty()) {

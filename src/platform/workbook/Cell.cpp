@@ -160,3 +160,28 @@ QString numberText(double value)
     s.replace(QStringLiteral("e-"), QStringLiteral("E-"));
     return s;
 }
+
+namespace {
+
+// The day a plain count of days starts from, and the serial of 1900-03-01,
+// from where on the plain count holds.
+const QDate kSerialZero(1899, 12, 30);
+constexpr double kFirstPlainSerial = 61;
+
+} // namespace
+
+bool serialOfDate(const QDateTime &at, double &serial)
+{
+    const QDateTime zero(kSerialZero, QTime(0, 0), at.timeSpec());
+    const double plain = double(zero.msecsTo(at)) / 86400000.0;
+    if (plain < 2) // before 1900-01-01
+        return false;
+    serial = plain < kFirstPlainSerial ? plain - 1 : plain;
+    return true;
+}
+
+QDateTime dateOfSerial(double serial)
+{
+    const double plain = serial >= 1 && serial < 60 ? serial + 1 : serial;
+    return QDateTime(kSerialZero, QTime(0, 0)).addMSecs(qint64(std::llround(plain * 86400000.0)));
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -56,6 +57,15 @@ private:
 // one (14 to 22, 27 to 36, 45 to 47, 50 to 58), or a format code with a
 // day, month, year, hour or second outside its quoted texts and brackets.
 bool isDateNumberFormat(int id, const QString &code = QString());
+
+// Serial day numbers of the 1900 date system the spreadsheets use: 1 is
+// 1900-01-01 and 60 a 29 February 1900 they count though it never was, so
+// 61 is 1900-03-01 and each day before it stands one lower than a plain
+// count from 1899-12-30. A date before 1900-01-01 has no serial: false.
+bool serialOfDate(const QDateTime &at, double &serial);
+// The date and time of a serial, in local time; 60 reads as 1900-02-28, a
+// serial below 1 (a time of day alone) as that time on 1899-12-30.
+QDateTime dateOfSerial(double serial);
 
 // The shortest text of a number as a spreadsheet shows it in general format.
 QString numberText(double value);

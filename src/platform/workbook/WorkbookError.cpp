@@ -24,7 +24,9 @@ QString fileCause(const QFileDevice &file)
         cause = QStringLiteral("文件无法读取");
         break;
     }
-    return QStringLiteral("%1（详细信息：%2）").arg(cause, file.errorString());
+    // The system's text is English: the log keeps it, the user reads the cause.
+    qCInfo(appLog, "%s: %s", qUtf8Printable(cause), qUtf8Printable(file.errorString()));
+    return cause;
 }
 
 WorkbookError::WorkbookError(const QString &path, const QString &message, const QString &cause)

@@ -7,8 +7,8 @@
 class PackageError;
 class QFileDevice;
 
-// Why a file could not be opened or read, in the user's words with the
-// system's own text after "详细信息".
+// Why a file could not be opened or read, in the user's words; the
+// system's own text goes to the log.
 QString fileCause(const QFileDevice &file);
 
 // A spreadsheet file that cannot be read or written. The message names the

@@ -1,4 +1,5 @@
 #include "WorkbookWriter.h"
+#include "Cell.h"
 #include "Sheet.h"
 #include "SheetData.h"
 #include "SheetNames.h"
@@ -12,16 +13,11 @@
 #include <QHashFunctions>
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace {
 
 constexpr int kMaxText = 32767; // characters in one cell
-
-double dateSerial(const QDateTime &dt)
-{
-    const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), dt.timeSpec());
-    return double(base.msecsTo(dt)) / 86400000.0;
-}
 
 } // namespace
 
@@ -177,7 +173,14 @@ void WorkbookWriter::setCell(int row, int col, const QVariant &value)
     case QMetaType::QDateTime: {
         const bool dateOnly = value.typeId() == QMetaType::QDate;
         const QDateTime dt = dateOnly ? QDateTime(value.toDate(), QTime(0, 0)) : value.toDateTime();
-        setNumber(row, col, dateSerial(dt));
+        double serial = 0;
+        if (!serialOfDate(dt, serial)) {
+            // No serial reads back as this date: the date goes as its text.
+            setText(row, col,
+                    dateOnly ? dt.date().toString(Qt::ISODate) : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+            return;
+        }
+        setNumber(row, col, serial);
         CellData &cell = cellAt(row, col);
         if (m_styles[size_t(cell.style)].numberFormat.isEmpty()) {
             CellStyle style = m_styles[size_t(cell.style)];
@@ -438,12 +441,16 @@ QString WorkbookWriter::save()
     if (folder.exists() && !folder.isWritable())
         throw WorkbookError::writing(m_target, QStringLiteral("没有写入文件夹“%1”的权限")
                                                    .arg(QDir::toNativeSeparators(folder.absoluteFilePath())));
-    if (m_extends) {
-        appendSheetsToWorkbook(*this, m_target);
-    } else {
-        if (!QFileInfo(m_target).absoluteDir().exists())
-            throw WorkbookError::writing(m_target, QStringLiteral("文件夹不存在"));
-        writeNewWorkbook(*this, m_target, atTarget);
+    try {
+        if (m_extends) {
+            appendSheetsToWorkbook(*this, m_target);
+        } else {
+            if (!QFileInfo(m_target).absoluteDir().exists())
+                throw WorkbookError::writing(m_target, QStringLiteral("文件夹不存在"));
+            writeNewWorkbook(*this, m_target, atTarget);
+        }
+    } catch (const std::bad_alloc &) {
+        throw WorkbookError::writing(m_target, QStringLiteral("内存不足，工作簿没有写成"));
     }
     m_saved = true;
     return m_target;

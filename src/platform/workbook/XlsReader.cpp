@@ -48,8 +48,9 @@ std::unique_ptr<BookSource> openXlsBook(const QString &path, const QByteArray &b
         const QString detail = error ? QString::fromUtf8(error->message) : QString();
         if (error)
             g_error_free(error);
-        throw damaged(QStringLiteral("文件的复合文档结构已损坏%1")
-                          .arg(detail.isEmpty() ? QString() : QStringLiteral("（详细信息：%1）").arg(detail)));
+        if (!detail.isEmpty())
+            qCInfo(appLog, "%s: %s", qUtf8Printable(path), qUtf8Printable(detail));
+        throw damaged(QStringLiteral("文件的复合文档结构已损坏"));
     }
 
     int workbookIndex = -1;

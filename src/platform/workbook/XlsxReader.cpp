@@ -114,9 +114,7 @@ bool isoToSerial(const QString &text, double &serial)
             return false;
         dt = QDateTime(d, QTime(0, 0));
     }
-    const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), dt.timeSpec());
-    serial = double(base.msecsTo(dt)) / 86400000.0;
-    return true;
+    return serialOfDate(dt, serial);
 }
 
 // Reads the children of one element of a part (the rows of <sheetData>,

@@ -69,7 +69,7 @@ void openTarget(Target &t, const QString &path)
     try {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw WorkbookError::writing(path, QStringLiteral("文件无法打开（%1）").arg(file.errorString()));
+            throw WorkbookError::writing(path, fileCause(file));
         const QByteArray bytes = file.readAll();
         if (bytes.isEmpty())
             throw WorkbookError::writing(path, QStringLiteral("文件是空的，不是Excel工作簿"));
@@ -302,7 +302,12 @@ private:
 QByteArray sheetXml(const WorkbookWriter::SheetModel &sheet, bool strict, const std::vector<int> &xf)
 {
     using Kind = WorkbookWriter::CellData::Kind;
-    ByteSink bytes(size_t(64) * 1024 + sheet.rows.size() * 1024);
+    // A guess by the cells, most of them short numbers; the sink doubles
+    // when a sheet of long texts needs more.
+    size_t cells = 0;
+    for (const auto &row : sheet.rows)
+        cells += row.size();
+    ByteSink bytes(size_t(64) * 1024 + sheet.rows.size() * 24 + cells * 40);
     SheetXml xml(bytes);
     xml << "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet xmlns=\""
         << (strict ? kMainNsStrict : kMainNsTransitional) << "\" xmlns:r=\""

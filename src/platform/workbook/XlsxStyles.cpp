@@ -195,9 +195,11 @@ int StylesPatch::fontId(const CellStyle &style)
         !style.strikeout && !style.fontColor)
         return 0;
     pugi::xml_node fonts = section("fonts");
-    // The default font with the changes asked for.
+    // The default font with the changes asked for, made apart so that
+    // styles with the same font share one record.
+    pugi::xml_document made;
     const pugi::xml_node base = childByLocalName(fonts, "font");
-    pugi::xml_node font = base ? fonts.append_copy(base) : fonts.append_child((m_prefix + "font").c_str());
+    pugi::xml_node font = base ? made.append_copy(base) : made.append_child((m_prefix + "font").c_str());
     setFlag(font, m_prefix + "b", style.bold);
     setFlag(font, m_prefix + "i", style.italic);
     setFlag(font, m_prefix + "strike", style.strikeout);
@@ -216,7 +218,18 @@ int StylesPatch::fontId(const CellStyle &style)
         if (pugi::xml_node charset = childByLocalName(font, "charset"))
             font.remove_child(charset);
     }
-    return recount(fonts, "font") - 1;
+    const std::string key = saveXml(made).toStdString();
+    const auto known = m_fonts.find(key);
+    if (known != m_fonts.end())
+        return known->second;
+    if (base) {
+        pugi::xml_document plain;
+        plain.append_copy(base);
+        if (saveXml(plain).toStdString() == key)
+            return m_fonts[key] = 0;
+    }
+    fonts.append_copy(font);
+    return m_fonts[key] = recount(fonts, "font") - 1;
 }
 
 int StylesPatch::fillId(quint32 color)

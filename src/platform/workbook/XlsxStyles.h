@@ -42,5 +42,5 @@ private:
     pugi::xml_document m_doc;
     pugi::xml_node m_root;
     std::string m_prefix;
-    std::map<std::string, int> m_fills, m_borders; // made here, by their XML
+    std::map<std::string, int> m_fonts, m_fills, m_borders; // made here, by their XML
 };

@@ -5,6 +5,8 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <cerrno>
+#include <utility>
 
 namespace {
 
@@ -72,8 +74,25 @@ TEST(FileBeside, AFailedMoveSaysWhyAndKeepsTheBuiltFile)
     writeFile(built, "new");
     QString cause;
     EXPECT_FALSE(moveIntoPlace(built, tmp.file(QStringLiteral("没有的文件夹/a")), &cause));
-    EXPECT_FALSE(cause.isEmpty());
+    EXPECT_EQ(cause, QStringLiteral("文件夹不存在"));
     EXPECT_EQ(readFile(built), QByteArray("new"));
+}
+
+// The system's causes a user meets while saving reach the user in Chinese;
+// its English text goes only to the log. An unknown one keeps its code.
+TEST(FileBeside, SystemCausesInTheUsersWords)
+{
+    const std::pair<int, const char *> cases[] = {
+        {ENOSPC, "磁盘已满"},     {EDQUOT, "磁盘已满"},    {EFBIG, "文件太大"},
+        {EACCES, "没有写入权限"}, {EPERM, "没有写入权限"}, {EROFS, "磁盘是只读的"},
+        {ENOENT, "文件夹不存在"}, {EIO, "磁盘读写出错"},   {ENOTSUP, "系统错误（代码 %1）"},
+    };
+    for (const auto &[code, said] : cases) {
+        SCOPED_TRACE(code);
+        const QString cause = systemCause(code);
+        EXPECT_TRUE(cause.startsWith(QString::fromUtf8(said).arg(code))) << cause.toStdString();
+        EXPECT_FALSE(cause.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << cause.toStdString();
+    }
 }
 
 // What is not put in place goes away with its owner; what replaces a file

@@ -150,7 +150,7 @@ QByteArray patchedZip(QByteArray zip, const QByteArray &part,
 
 } // namespace
 
-// The library's causes reach the user in Chinese, its own words only as detail.
+// The library's causes reach the user in Chinese; its own words go to the log.
 TEST(DamagedFiles, LibraryCausesAreToldInChinese)
 {
     TempFolder tmp;
@@ -207,11 +207,9 @@ TEST(DamagedFiles, LibraryCausesAreToldInChinese)
             ADD_FAILURE() << "read without error";
         } catch (const WorkbookError &e) {
             EXPECT_TRUE(e.cause().contains(QString::fromUtf8(c.cause))) << e.what();
-            // The library's text comes only after "详细信息".
-            const QString before = e.cause().section(QStringLiteral("详细信息"), 0, 0);
-            EXPECT_TRUE(e.cause().contains(QStringLiteral("（详细信息："))) << e.what();
-            for (const char *english : {"error", "mismatch", "supported", "invalid", "zlib"})
-                EXPECT_FALSE(before.contains(QLatin1String(english), Qt::CaseInsensitive)) << e.what();
+            // The library's English text goes only to the log.
+            for (const char *english : {"error", "mismatch", "supported", "invalid", "zlib", "详细信息"})
+                EXPECT_FALSE(e.cause().contains(QString::fromUtf8(english), Qt::CaseInsensitive)) << e.what();
         }
     }
 }

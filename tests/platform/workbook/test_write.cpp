@@ -4,14 +4,20 @@
 #include "WorkbookFixtures.h"
 #include "TestSupport.h"
 #include "platform/workbook/WorkbookReader.h"
+#include "platform/workbook/WorkbookError.h"
 #include "platform/workbook/WorkbookWriter.h"
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cmath>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <pugixml.hpp>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +72,35 @@ struct CellLook {
         return std::string(s.attribute("style").as_string()) + "/" + s.child("color").attribute("rgb").as_string();
     }
 };
+
+// A limit of the process (RLIMIT_AS, RLIMIT_FSIZE) lowered for the life of
+// the object.
+class ProcessLimit {
+public:
+    ProcessLimit(int resource, rlim_t value) : m_resource(resource)
+    {
+        getrlimit(m_resource, &m_old);
+        rlimit cap = m_old;
+        cap.rlim_cur = value;
+        setrlimit(m_resource, &cap);
+    }
+    ~ProcessLimit() { setrlimit(m_resource, &m_old); }
+    ProcessLimit(const ProcessLimit &) = delete;
+    ProcessLimit &operator=(const ProcessLimit &) = delete;
+
+private:
+    int m_resource;
+    rlimit m_old{};
+};
+
+// The address space the process holds now and this many bytes more.
+rlim_t addressSpaceAndMore(long long more)
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    statm.open(QIODevice::ReadOnly);
+    const long long pages = statm.readAll().split(' ').value(0).toLongLong();
+    return rlim_t(pages * sysconf(_SC_PAGESIZE) + more);
+}
 
 } // namespace
 
@@ -601,4 +636,156 @@ TEST(WriteWorkbook, ScatteredCellsAreWrittenWithoutFillingTheRectangle)
     EXPECT_EQ(s.cell(n, n).number(), n);
     EXPECT_EQ(s.cell(7777, 7777).number(), 7777);
     EXPECT_TRUE(s.cell(7777, 7778).isEmpty());
+}
+
+// Dates are the serials the spreadsheets count: they leave room for a 29
+// February 1900 that never was, so a day before 1900-03-01 stands one lower
+// than a plain count from 1899-12-30 and 1900-01-01 is 1. A date before 1900
+// has no serial and goes as its text. Each serial reads back as its date, in
+// a written cell and in an ISO cell of another producer.
+TEST(WriteWorkbook, DatesAreTheSpreadsheetsSerials)
+{
+    struct Case {
+        QDateTime at;
+        double serial;
+    };
+    const auto day = [](int y, int m, int d) { return QDateTime(QDate(y, m, d), QTime(0, 0)); };
+    const Case cases[] = {
+        {day(1900, 1, 1), 1},     {day(1900, 1, 2), 2},
+        {day(1900, 2, 28), 59},   {QDateTime(QDate(1900, 2, 28), QTime(12, 0)), 59.5},
+        {day(1900, 3, 1), 61},    {day(1900, 12, 31), 366},
+        {day(2024, 5, 6), 45418},
+    };
+    TempFolder tmp;
+    WorkbookWriter w(tmp.file(QStringLiteral("dates.xlsx")));
+    int row = 0;
+    for (const Case &c : cases) {
+        ++row;
+        w.setCell(row, 1, c.at.time() == QTime(0, 0) ? QVariant(c.at.date()) : QVariant(c.at));
+    }
+    w.setCell(row + 1, 1, QDate(1899, 12, 31));
+    w.setCell(row + 2, 1, QDateTime(QDate(1899, 12, 31), QTime(23, 0)));
+    const Sheet s = WorkbookReader::open(w.save()).sheet(0);
+    row = 0;
+    for (const Case &c : cases) {
+        ++row;
+        SCOPED_TRACE(c.at.toString(Qt::ISODate).toStdString());
+        EXPECT_TRUE(s.cell(row, 1).isDate());
+        EXPECT_EQ(s.cell(row, 1).number(), c.serial);
+        EXPECT_EQ(dateOfSerial(c.serial), c.at);
+    }
+    EXPECT_EQ(s.cell(row + 1, 1).text(), QStringLiteral("1899-12-31"));
+    EXPECT_EQ(s.cell(row + 2, 1).text(), QStringLiteral("1899-12-31 23:00:00"));
+    // The day only the serials have reads as the last day of February; a
+    // time of day alone keeps its time.
+    EXPECT_EQ(dateOfSerial(60), day(1900, 2, 28));
+    EXPECT_EQ(dateOfSerial(0.5), QDateTime(QDate(1899, 12, 30), QTime(12, 0)));
+
+    const QString iso = tmp.file(QStringLiteral("iso.xlsx"));
+    writeZip(iso, xlsxEntries({{QStringLiteral("S"), "<row r=\"1\"><c r=\"A1\" t=\"d\"><v>1900-01-01</v></c>"
+                                                     "<c r=\"B1\" t=\"d\"><v>1900-03-01</v></c>"
+                                                     "<c r=\"C1\" t=\"d\"><v>1899-12-31</v></c></row>"}}));
+    const Sheet read = WorkbookReader::open(iso).sheet(0);
+    EXPECT_EQ(read.cell(1, 1).number(), 1);
+    EXPECT_EQ(read.cell(1, 2).number(), 61);
+    EXPECT_EQ(read.cell(1, 3).text(), QStringLiteral("1899-12-31"));
+}
+
+// One font record for each different font: the styles that share a font
+// point at the same record, and each cell shows the font it was given.
+TEST(WriteWorkbook, EqualFontsShareOneRecord)
+{
+    struct Font {
+        const char *name;
+        double size;
+        bool bold;
+    };
+    const Font fonts[] = {{"宋体", 12, false}, {"宋体", 12, true},  {"黑体", 16, true},
+                          {"宋体", 9, false},  {"楷体", 12, false}, {"Calibri", 11, false}};
+    TempFolder tmp;
+    WorkbookWriter w(tmp.file(QStringLiteral("fonts.xlsx")));
+    // Many cells of each font, with other differences (alignment, borders)
+    // that make styles of their own.
+    for (int r = 1; r <= 30; ++r) {
+        const Font &f = fonts[size_t(r) % std::size(fonts)];
+        CellStyle st;
+        st.fontName = QString::fromUtf8(f.name);
+        st.fontSize = f.size;
+        st.bold = f.bold;
+        st.hAlign = r % 3 ? CellStyle::HAlign::Center : CellStyle::HAlign::Right;
+        if (r % 2)
+            st.top.style = CellBorder::Style::Thin;
+        w.setText(r, 1, QStringLiteral("甲%1").arg(r));
+        w.setStyle(r, 1, st);
+    }
+    const QString path = w.save();
+    CellLook look(unzipAll(path), QStringLiteral("xl/worksheets/sheet1.xml"));
+    // The default font serves the cells that ask for it (Calibri 11); five
+    // more for the others.
+    EXPECT_EQ(look.styles.child("styleSheet").child("fonts").attribute("count").as_int(), 6);
+    int records = 0;
+    for (pugi::xml_node f : look.styles.child("styleSheet").child("fonts").children("font")) {
+        (void)f;
+        ++records;
+    }
+    EXPECT_EQ(records, 6);
+    for (int r = 1; r <= 30; ++r) {
+        const Font &f = fonts[size_t(r) % std::size(fonts)];
+        const std::string ref = "A" + std::to_string(r);
+        SCOPED_TRACE(ref);
+        look.of(ref.c_str());
+        EXPECT_STREQ(look.font.child("name").attribute("val").as_string(), f.name);
+        EXPECT_EQ(look.font.child("sz").attribute("val").as_double(), f.size);
+        EXPECT_EQ(bool(look.font.child("b")), f.bold);
+    }
+}
+
+// A sheet of a million rows in one column is as many cells as 52,429 rows
+// of twenty: its text is sized by the cells, not by a kilobyte a row, and
+// it saves where the memory holds the cells.
+TEST(WriteWorkbook, MillionRowsInOneColumnSave)
+{
+    TempFolder tmp;
+    const int rows = 1048576;
+    WorkbookWriter w(tmp.file(QStringLiteral("tall.xlsx")));
+    for (int r = 1; r <= rows; ++r)
+        w.setNumber(r, 1, r % 150);
+    QString path;
+    {
+        // Room for the cells and their text several times over, far from a
+        // gigabyte.
+        const ProcessLimit cap(RLIMIT_AS, addressSpaceAndMore(512LL << 20));
+        path = w.save();
+    }
+    const Sheet s = WorkbookReader::open(path).sheet(0);
+    EXPECT_EQ(s.rowCount(), rows);
+    EXPECT_EQ(s.colCount(), 1);
+    EXPECT_EQ(s.cell(rows, 1).number(), rows % 150);
+}
+
+// A file the disk cannot take whole is reported in the user's words: the
+// system's English cause stays in the log, and no half file is left.
+TEST(WriteWorkbook, FileTooLargeForTheDiskSaidInChinese)
+{
+    TempFolder tmp;
+    const QString target = tmp.file(QStringLiteral("成绩.xlsx"));
+    WorkbookWriter w(target);
+    for (int r = 1; r <= 4000; ++r)
+        w.setText(r, 1, QStringLiteral("学生%1的评语").arg(r * 7919));
+    // A write past the limit fails with EFBIG once the signal is ignored.
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    try {
+        const ProcessLimit cap(RLIMIT_FSIZE, 16 * 1024);
+        w.save();
+        ADD_FAILURE() << "saved";
+    } catch (const WorkbookError &e) {
+        const QString said = e.message();
+        EXPECT_TRUE(said.contains(QStringLiteral("文件太大"))) << e.what();
+        QString words = said;
+        words.remove(QDir::toNativeSeparators(target)).remove(QStringLiteral("Excel"));
+        EXPECT_FALSE(words.contains(QRegularExpression(QStringLiteral("[A-Za-z]")))) << e.what();
+    }
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_EQ(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
