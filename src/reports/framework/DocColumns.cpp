@@ -1,5 +1,9 @@
 #include "DocColumns.h"
 
+#include "TableColumns.h"
+
+#include "platform/canvas/CanvasPainter.h"
+#include "platform/canvas/CanvasTypes.h"
 #include "platform/document/DocxWriter.h"
 
 #include <QStringList>
@@ -9,56 +13,75 @@
 
 namespace {
 
-constexpr double kCmPerPoint = 2.54 / 72;
 // A word processor's cell keeps 0.19 cm of air either side of its text;
-// a little more keeps a text from wrapping on a rounded width.
-constexpr double kCellAir = 0.5;
-// A letter or figure: half an em in a Song face, more in the faces a word
-// processor puts in its place where the face is missing.
-constexpr double kHalfWidth = 0.6;
+// a little more keeps a text from wrapping where the word processor's face
+// is a little wider than the one measured.
+constexpr double kCellAirCm = 0.5;
 // The size of a run that names none: the document's default.
 constexpr double kDefaultPoints = 10.5;
+// A run of ideographs up to this long is a name or a caption, kept whole;
+// a longer one may wrap between its ideographs, this many to a line.
+constexpr int kWholeIdeographs = 10;
+// The break a list may take after its commas: a zero-width space.
+constexpr char16_t kListBreak = 0x200B;
 
-bool fullWidth(QChar c)
+bool ideograph(QChar c)
 {
     const char16_t u = c.unicode();
     return u >= 0x2E80 && !(u >= 0xFF61 && u <= 0xFFDC);
 }
 
-// The width in centimetres a line of text needs in a cell: whole when it
-// is letters and figures; with ideographs, three of them to a line (the
-// word processor wraps the rest), never narrower than its longest word of
-// letters and figures.
-double lineNeed(const QString &line, double points)
+bool breakHere(QChar c)
 {
-    double all = 0, word = 0, longestWord = 0;
-    bool ideographs = false;
+    return c.isSpace() || c.unicode() == kListBreak;
+}
+
+CanvasFont canvasFont(const DocFont &run, const DocFont &cell)
+{
+    CanvasFont f;
+    f.Name = !run.name.isEmpty() ? run.name : !cell.name.isEmpty() ? cell.name : QStringLiteral("宋体");
+    f.Size = run.size > 0 ? run.size : cell.size > 0 ? cell.size : kDefaultPoints;
+    f.Bold = run.bold || (run == DocFont() && cell.bold);
+    f.Italic = run.italic || (run == DocFont() && cell.italic);
+    return f;
+}
+
+// The pieces of a line that stay on one line: words and figures (with
+// their signs, points and commas), and runs of ideographs, which a word
+// processor may break between one another and the figures beside them.
+QStringList wholePieces(const QString &line)
+{
+    QStringList out;
+    QString piece;
+    bool inIdeographs = false;
+    const auto flush = [&] {
+        if (piece.isEmpty())
+            return;
+        if (inIdeographs && piece.size() > kWholeIdeographs)
+            for (qsizetype at = 0; at < piece.size(); at += kWholeIdeographs)
+                out << piece.mid(at, kWholeIdeographs);
+        else
+            out << piece;
+        piece.clear();
+    };
     for (const QChar c : line) {
-        if (fullWidth(c)) {
-            ideographs = true;
-            all += 1;
-            word = 0;
-        } else {
-            all += kHalfWidth;
-            word = c.isSpace() ? 0 : word + kHalfWidth;
-            longestWord = std::max(longestWord, word);
+        if (breakHere(c)) {
+            flush();
+            continue;
         }
+        if (!piece.isEmpty() && ideograph(c) != inIdeographs)
+            flush();
+        inIdeographs = ideograph(c);
+        piece += c;
     }
-    const double ems = ideographs ? std::max(longestWord, std::min(all, 3.0)) : all;
-    return ems * points * kCmPerPoint + kCellAir;
+    flush();
+    return out;
 }
 
 double cellNeed(const DocCell &cell)
 {
-    double need = 0;
-    for (const DocRun &run : cell.runs) {
-        const double points = run.font.size > 0 ? run.font.size
-                              : cell.font.size > 0 ? cell.font.size
-                                                   : kDefaultPoints;
-        for (const QString &line : run.text.split(QLatin1Char('\n')))
-            need = std::max(need, lineNeed(line, points));
-    }
-    return need;
+    const double word = docCellLongestWord(cell);
+    return word > 0 ? word + kCellAirCm : 0;
 }
 
 // What each column needs for the texts of its own cells (merged cells
@@ -72,6 +95,9 @@ std::vector<double> columnNeeds(const DocTable &t)
             if (span.width() == 1 && span.left() == c && span.top() == r)
                 needs[size_t(c)] = std::max(needs[size_t(c)], cellNeed(t.cell(r, c)));
         }
+    // An empty column keeps the cell's air, as a word processor draws it.
+    for (double &n : needs)
+        n = std::max(n, kCellAirCm);
     return needs;
 }
 
@@ -115,6 +141,24 @@ DocTable part(const DocTable &t, int head, int first, int end, const std::vector
 
 } // namespace
 
+double docCellLongestWord(const DocCell &cell)
+{
+    double widest = 0;
+    for (const DocRun &run : cell.runs) {
+        const CanvasFont font = canvasFont(run.font, cell.font);
+        for (const QString &line : run.text.split(QLatin1Char('\n')))
+            for (const QString &piece : wholePieces(line))
+                widest = std::max(widest, paintedTextWidth(font, piece));
+    }
+    return widest / TwipsPerCm;
+}
+
+QString docBreakableList(const QString &items)
+{
+    QString out = items;
+    return out.replace(QLatin1Char(','), QString(QLatin1Char(',')) + QChar(kListBreak));
+}
+
 std::vector<DocTable> docTablesByColumns(const DocTable &table, int headColumns, double textWidthCm)
 {
     const int columns = table.columnCount();
@@ -122,31 +166,45 @@ std::vector<DocTable> docTablesByColumns(const DocTable &table, int headColumns,
     const int data = columns - head;
     const std::vector<double> needs = columnNeeds(table);
     bool holds = true;
-    for (int c = 0; c < columns; ++c)
+    double needed = 0;
+    for (int c = 0; c < columns; ++c) {
         holds = holds && table.columnWidth(c) + 0.005 >= needs[size_t(c)];
-    if (holds || data == 0)
+        needed += needs[size_t(c)];
+    }
+    if (holds)
         return {table};
 
+    // Every column as wide as its texts need, the rest of the width shared
+    // out: the table stays whole on the page.
     std::vector<double> widths(static_cast<size_t>(columns));
+    if (needed <= textWidthCm + 0.005 || data == 0) {
+        const double spare = std::max(0.0, textWidthCm - needed) / columns;
+        DocTable sized = table;
+        for (int c = 0; c < columns; ++c)
+            sized.setColumnWidth(c, needs[size_t(c)] + spare);
+        return {sized};
+    }
+
+    // Otherwise on as the canvas goes on: the row headings on every table,
+    // the other columns of one width dealt evenly over the tables.
     double headWidth = 0;
     for (int c = 0; c < head; ++c) {
-        widths[size_t(c)] = std::max(table.columnWidth(c), needs[size_t(c)]);
+        widths[size_t(c)] = needs[size_t(c)];
         headWidth += widths[size_t(c)];
     }
     double least = 0;
     for (int c = head; c < columns; ++c)
         least = std::max(least, needs[size_t(c)]);
+    const TableColumns cols =
+        TableColumns::fit(data, 0, headWidth * TwipsPerCm, textWidthCm * TwipsPerCm, least * TwipsPerCm);
     const double room = std::max(textWidthCm - headWidth, least);
-    const int most = std::max(1, int(std::floor(room / least)));
-    const int pages = (data + most - 1) / most;
-    const int perPage = (data + pages - 1) / pages;
     for (int c = head; c < columns; ++c)
-        widths[size_t(c)] = room / perPage;
+        widths[size_t(c)] = room / std::max(1, cols.perPage);
 
     std::vector<DocTable> out;
-    for (int p = 0; p < pages; ++p) {
-        const int first = head + p * perPage;
-        out.push_back(part(table, head, first, std::min(columns, first + perPage), widths));
+    for (int p = 0; p < cols.pages; ++p) {
+        const int first = head + cols.firstOf(p);
+        out.push_back(part(table, head, first, std::min(columns, first + cols.perPage), widths));
     }
     return out;
 }
