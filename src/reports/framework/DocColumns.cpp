@@ -6,6 +6,8 @@
 #include "platform/canvas/CanvasTypes.h"
 #include "platform/document/DocxWriter.h"
 
+#include <QFont>
+#include <QFontInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -24,6 +26,21 @@ constexpr double kDefaultPoints = 10.5;
 constexpr int kWholeIdeographs = 10;
 // The break a list may take after its commas: a zero-width space.
 constexpr char16_t kListBreak = 0x200B;
+
+// A document measures in twips, 1440 to the inch: widths are whole twips,
+// the needs rounded up and the shares down, so that a table that fits the
+// text width in centimetres fits it when written.
+constexpr double kTwipsPerCm = 1440 / 2.54;
+
+double twipsUp(double cm)
+{
+    return std::ceil(cm * kTwipsPerCm - 1e-6) / kTwipsPerCm;
+}
+
+double twipsDown(double cm)
+{
+    return std::floor(cm * kTwipsPerCm + 1e-6) / kTwipsPerCm;
+}
 
 bool ideograph(QChar c)
 {
@@ -46,36 +63,51 @@ CanvasFont canvasFont(const DocFont &run, const DocFont &cell)
     return f;
 }
 
-// The pieces of a line that stay on one line: words and figures (with
-// their signs, points and commas), and runs of ideographs, which a word
-// processor may break between one another and the figures beside them.
+// The pieces of a line that stay on one line. A word processor breaks a
+// line at spaces, and between ideographs and the figures beside them; it
+// fills a line as far as it goes, so a name or caption ("120分以上") reads
+// whole only when the cell holds all of it. A piece of more ideographs than
+// a name has wraps between them.
 QStringList wholePieces(const QString &line)
 {
     QStringList out;
-    QString piece;
-    bool inIdeographs = false;
+    QString token;
     const auto flush = [&] {
-        if (piece.isEmpty())
+        if (std::count_if(token.cbegin(), token.cend(), ideograph) <= kWholeIdeographs) {
+            if (!token.isEmpty())
+                out << token;
+            token.clear();
             return;
-        if (inIdeographs && piece.size() > kWholeIdeographs)
-            for (qsizetype at = 0; at < piece.size(); at += kWholeIdeographs)
-                out << piece.mid(at, kWholeIdeographs);
-        else
-            out << piece;
-        piece.clear();
+        }
+        QString piece;
+        for (const QChar c : token) {
+            if (!piece.isEmpty() && (ideograph(c) != ideograph(piece.back()) || piece.size() == kWholeIdeographs)) {
+                out << piece;
+                piece.clear();
+            }
+            piece += c;
+        }
+        out << piece;
+        token.clear();
     };
     for (const QChar c : line) {
-        if (breakHere(c)) {
+        if (breakHere(c))
             flush();
-            continue;
-        }
-        if (!piece.isEmpty() && ideograph(c) != inIdeographs)
-            flush();
-        inIdeographs = ideograph(c);
-        piece += c;
+        else
+            token += c;
     }
     flush();
     return out;
+}
+
+// A word processor that lacks the document's face sets letters and
+// figures in the system's sans face, often wider than the face the canvas
+// paints: a piece needs the wider of the two.
+double pieceWidth(const CanvasFont &font, const QString &piece)
+{
+    CanvasFont stand = font;
+    stand.Name = docStandInFace();
+    return std::max(paintedTextWidth(font, piece), paintedTextWidth(stand, piece));
 }
 
 double cellNeed(const DocCell &cell)
@@ -97,7 +129,7 @@ std::vector<double> columnNeeds(const DocTable &t)
         }
     // An empty column keeps the cell's air, as a word processor draws it.
     for (double &n : needs)
-        n = std::max(n, kCellAirCm);
+        n = twipsUp(std::max(n, kCellAirCm));
     return needs;
 }
 
@@ -141,6 +173,16 @@ DocTable part(const DocTable &t, int head, int first, int end, const std::vector
 
 } // namespace
 
+QString docStandInFace()
+{
+    static const QString face = [] {
+        QFont f(QStringLiteral("sans-serif"));
+        f.setStyleHint(QFont::SansSerif);
+        return QFontInfo(f).family();
+    }();
+    return face;
+}
+
 double docCellLongestWord(const DocCell &cell)
 {
     double widest = 0;
@@ -148,7 +190,7 @@ double docCellLongestWord(const DocCell &cell)
         const CanvasFont font = canvasFont(run.font, cell.font);
         for (const QString &line : run.text.split(QLatin1Char('\n')))
             for (const QString &piece : wholePieces(line))
-                widest = std::max(widest, paintedTextWidth(font, piece));
+                widest = std::max(widest, pieceWidth(font, piece));
     }
     return widest / TwipsPerCm;
 }
@@ -159,8 +201,11 @@ QString docBreakableList(const QString &items)
     return out.replace(QLatin1Char(','), QString(QLatin1Char(',')) + QChar(kListBreak));
 }
 
-std::vector<DocTable> docTablesByColumns(const DocTable &table, int headColumns, double textWidthCm)
+std::vector<DocTable> docTablesByColumns(const DocTable &table, int headColumns, double textWidth)
 {
+    // The margins are written in whole twips each; a twip less keeps the
+    // table inside them.
+    const double textWidthCm = twipsDown(textWidth) - 1 / kTwipsPerCm;
     const int columns = table.columnCount();
     const int head = std::clamp(headColumns, 0, columns);
     const int data = columns - head;
@@ -177,8 +222,8 @@ std::vector<DocTable> docTablesByColumns(const DocTable &table, int headColumns,
     // Every column as wide as its texts need, the rest of the width shared
     // out: the table stays whole on the page.
     std::vector<double> widths(static_cast<size_t>(columns));
-    if (needed <= textWidthCm + 0.005 || data == 0) {
-        const double spare = std::max(0.0, textWidthCm - needed) / columns;
+    if (needed <= textWidthCm || data == 0) {
+        const double spare = twipsDown(std::max(0.0, textWidthCm - needed) / columns);
         DocTable sized = table;
         for (int c = 0; c < columns; ++c)
             sized.setColumnWidth(c, needs[size_t(c)] + spare);
@@ -199,7 +244,7 @@ std::vector<DocTable> docTablesByColumns(const DocTable &table, int headColumns,
         TableColumns::fit(data, 0, headWidth * TwipsPerCm, textWidthCm * TwipsPerCm, least * TwipsPerCm);
     const double room = std::max(textWidthCm - headWidth, least);
     for (int c = head; c < columns; ++c)
-        widths[size_t(c)] = room / std::max(1, cols.perPage);
+        widths[size_t(c)] = twipsDown(room / std::max(1, cols.perPage));
 
     std::vector<DocTable> out;
     for (int p = 0; p < cols.pages; ++p) {

@@ -166,6 +166,7 @@ TEST(DocColumns, ATableTooWideForItsTextsGoesOnInTablesOfTheHeadAndSomeColumns)
 {
     // Two caption columns and 30 classes on 17 cm: 0.5 cm a class, too
     // narrow for "57.14" at 10.5 points.
+    qtApp();
     const int classes = 30;
     DocTable t(3, 2 + classes, 17.0);
     t.merge(0, 2, 0, 1 + classes);
@@ -220,26 +221,39 @@ TEST(DocColumns, ATableThatFitsOnceSizedToItsTextsStaysOneTable)
         t.cell(1, c).setText(u("113.4"));
     const std::vector<DocTable> one = docTablesByColumns(t, 2, 17.0);
     ASSERT_EQ(one.size(), 1u);
-    EXPECT_NEAR(one[0].width(), 17.0, 0.01);
+    EXPECT_LE(one[0].width(), 17.0);
+    EXPECT_GT(one[0].width(), 16.95) << "the spare width shared out";
     for (int c = 0; c < 10; ++c)
         EXPECT_GE(one[0].columnWidth(c), docCellLongestWord(t.cell(1, c)) + 0.38) << c;
     const double em = paintedTextWidth(CanvasFont{u("宋体"), 9}, u("中")) / TwipsPerCm;
     EXPECT_NEAR(docCellLongestWord(t.cell(1, 0)), 10 * em, 0.05 * em) << "the name is one word";
 }
 
+// A piece of text as wide as a word processor may set it: in the canvas's
+// face or the sans face that stands in for a face it lacks.
+double setWidthCm(const QString &text)
+{
+    return std::max(paintedTextWidth(CanvasFont{u("宋体"), 9}, text),
+                    paintedTextWidth(CanvasFont{docStandInFace(), 9}, text))
+           / TwipsPerCm;
+}
+
 TEST(DocColumns, AListBreaksOnlyAfterItsCommas)
 {
     qtApp();
-    const CanvasFont font{u("宋体"), 9};
+    EXPECT_FALSE(docStandInFace().isEmpty());
     EXPECT_EQ(docBreakableList(u("9,10,11")), u("9,\u200B10,\u200B11"));
     EXPECT_EQ(docBreakableList(u("12")), u("12"));
     DocCell cell;
     cell.font = DocFont{u("宋体"), 9};
     cell.setText(docBreakableList(u("9,10,11")));
-    EXPECT_NEAR(docCellLongestWord(cell), paintedTextWidth(font, u("10,")) / TwipsPerCm, 1e-6);
+    EXPECT_NEAR(docCellLongestWord(cell), setWidthCm(u("10,")), 1e-6);
     // Without the breaks the list is one figure, whole or broken anywhere.
     cell.setText(u("9,10,11"));
-    EXPECT_NEAR(docCellLongestWord(cell), paintedTextWidth(font, u("9,10,11")) / TwipsPerCm, 1e-6);
+    EXPECT_NEAR(docCellLongestWord(cell), setWidthCm(u("9,10,11")), 1e-6);
+    // A caption reads whole only where the cell holds all of it.
+    cell.setText(u("120分以上"));
+    EXPECT_NEAR(docCellLongestWord(cell), setWidthCm(u("120分以上")), 1e-6);
 }
 
 TEST(DocColumns, GoesOnOverAsManyTablesAsTheCanvasWould)

@@ -13,12 +13,14 @@
 #include "platform/base/AppError.h"
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/CanvasTypes.h"
+#include "reports/framework/DocColumns.h"
 
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -62,32 +64,61 @@ bool ideograph(QChar c)
     return u >= 0x2E80 && !(u >= 0xFF61 && u <= 0xFFDC);
 }
 
-// What a reader must find whole on one line: figures (with sign, arrow,
-// point, percent, and a list's comma) and words, and runs of ideographs up
-// to ten long (a name, a caption), split where the script changes, at
-// spaces and at the zero-width breaks after a list's commas.
-QStringList wholeWords(const QString &text)
+// What a cell must hold on one line: what stands between spaces and the
+// zero-width breaks after a list's commas (a word, a figure with its sign,
+// point and percent, a list item with its comma, a name or caption with the
+// figures beside it), where it has no more than ten ideographs; a longer
+// one may wrap between its ideographs.
+QStringList wholeTokens(const QString &text)
 {
     QStringList out;
-    QString word;
-    const auto flush = [&] {
-        if (word.isEmpty())
-            return;
-        if (!(ideograph(word.at(0)) && word.size() > 10))
-            out << word;
-        word.clear();
-    };
-    for (const QChar c : text) {
-        if (c.isSpace() || c.unicode() == 0x200B) {
-            flush();
+    for (const QString &token : QString(text)
+                                    .replace(QChar(0x200B), u' ')
+                                    .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        if (std::count_if(token.cbegin(), token.cend(), ideograph) <= 10) {
+            out << token;
             continue;
         }
-        if (!word.isEmpty() && ideograph(c) != ideograph(word.back()))
-            flush();
-        word += c;
+        QString piece;
+        for (const QChar c : token) {
+            if (!piece.isEmpty() && (ideograph(c) != ideograph(piece.back()) || piece.size() == 10)) {
+                out << piece;
+                piece.clear();
+            }
+            piece += c;
+        }
+        out << piece;
     }
-    flush();
     return out;
+}
+
+// The words as a reader of the rendered page finds them: a reader splits
+// "37班" into "37" and "班" where the figures come from another face, so
+// words are compared split where the script changes.
+QStringList readWords(const QString &text)
+{
+    QStringList out;
+    for (const QString &token : wholeTokens(text)) {
+        QString piece;
+        for (const QChar c : token) {
+            if (!piece.isEmpty() && ideograph(c) != ideograph(piece.back())) {
+                out << piece;
+                piece.clear();
+            }
+            piece += c;
+        }
+        out << piece;
+    }
+    return out;
+}
+
+// The width a word processor may set a text in: the canvas's face, or the
+// sans face that stands in for a face it lacks, whichever is wider.
+double setWidth(const CanvasFont &font, const QString &text)
+{
+    CanvasFont stand = font;
+    stand.Name = docStandInFace();
+    return std::max(paintedTextWidth(font, text), paintedTextWidth(stand, text));
 }
 
 struct CellText {
@@ -218,11 +249,10 @@ TEST_P(ReportDocuments, EveryCellHoldsItsLongestWordAndEveryTableItsPage)
         EXPECT_LE(w, doc.textWidth + 2) << "a table wider than the page";
     std::string narrow;
     for (const auto &[width, cell] : doc.cells)
-        for (const QString &word : wholeWords(cell.text))
-            if (const double need = paintedTextWidth(cell.font, word); need > width - kCellMargins + 0.5)
+        for (const QString &word : wholeTokens(cell.text))
+            if (const double need = setWidth(cell.font, word); need > width - kCellMargins + 0.5)
                 narrow += "\"" + word.toStdString() + "\" (" + std::to_string(int(need)) + " twips at "
-                          + std::to_string(cell.font.Size) + " pt) in a cell of " + std::to_string(int(width))
-                          + "\n";
+                          + std::to_string(cell.font.Size) + " pt) in a cell of " + std::to_string(int(width)) + "\n";
     EXPECT_EQ(narrow, "");
 }
 
@@ -230,11 +260,11 @@ INSTANTIATE_TEST_SUITE_P(EveryDocumentPaperAndGrade, ReportDocuments,
                          ::testing::Combine(::testing::ValuesIn(documentOutputs()), ::testing::ValuesIn(kPapers),
                                             ::testing::ValuesIn(kLongNamesClassCounts)),
                          [](const ::testing::TestParamInfo<ReportDocuments::ParamType> &info) {
-                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name
-                                    + "_" + std::to_string(std::get<2>(info.param)) + "Classes";
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name + "_"
+                                    + std::to_string(std::get<2>(info.param)) + "Classes";
                          });
 
-// The words of a PDF as pdftotext reads them, split as wholeWords splits a
+// The words of a PDF as pdftotext reads them, split as readWords splits a
 // cell's text, and after a list's commas, which a reader joins to the
 // items on their line.
 std::map<QString, int> pdfWords(const QString &pdf)
@@ -249,7 +279,7 @@ std::map<QString, int> pdfWords(const QString &pdf)
         QString text = m.captured(1);
         text.replace(QStringLiteral("&amp;"), QStringLiteral("&"));
         text.replace(QLatin1Char(','), QStringLiteral(",\u200B"));
-        for (const QString &w : wholeWords(text))
+        for (const QString &w : readWords(text))
             ++out[w];
     }
     return out;
@@ -262,7 +292,7 @@ std::map<QString, int> cellWords(const DocumentTables &doc)
     static const QRegularExpression figure(QStringLiteral("^[-+↑↓]?(\\d+(\\.\\d+)?|\\.\\d+)%?,?$"));
     std::map<QString, int> out;
     for (const auto &[width, cell] : doc.cells)
-        for (const QString &w : wholeWords(cell.text))
+        for (const QString &w : readWords(cell.text))
             if (figure.match(w).hasMatch() || (ideograph(w.at(0)) && w.size() >= 2))
                 ++out[w];
     return out;
