@@ -110,22 +110,38 @@ double pieceWidth(const CanvasFont &font, const QString &piece)
     return std::max(paintedTextWidth(font, piece), paintedTextWidth(stand, piece));
 }
 
-double cellNeed(const DocCell &cell)
+// A list (its items apart by the breaks after their commas) wants a line
+// of several items, up to a quarter of the text width, so that a teacher of
+// fifty classes does not take a page's height; other texts need their
+// longest piece.
+constexpr double kListShare = 0.25;
+
+double cellNeed(const DocCell &cell, double textWidthCm)
 {
     const double word = docCellLongestWord(cell);
-    return word > 0 ? word + kCellAirCm : 0;
+    if (word <= 0)
+        return 0;
+    double list = 0;
+    for (const DocRun &run : cell.runs) {
+        if (!run.text.contains(QChar(kListBreak)))
+            continue;
+        const CanvasFont font = canvasFont(run.font, cell.font);
+        for (const QString &line : run.text.split(QLatin1Char('\n')))
+            list = std::max(list, pieceWidth(font, QString(line).remove(QChar(kListBreak))) / TwipsPerCm);
+    }
+    return std::max(word, std::min(list, textWidthCm * kListShare - kCellAirCm)) + kCellAirCm;
 }
 
 // What each column needs for the texts of its own cells (merged cells
 // across columns are left to the columns they span).
-std::vector<double> columnNeeds(const DocTable &t)
+std::vector<double> columnNeeds(const DocTable &t, double textWidthCm)
 {
     std::vector<double> needs(size_t(t.columnCount()), 0);
     for (int r = 0; r < t.rowCount(); ++r)
         for (int c = 0; c < t.columnCount(); ++c) {
             const QRect span = t.spanOf(r, c);
             if (span.width() == 1 && span.left() == c && span.top() == r)
-                needs[size_t(c)] = std::max(needs[size_t(c)], cellNeed(t.cell(r, c)));
+                needs[size_t(c)] = std::max(needs[size_t(c)], cellNeed(t.cell(r, c), textWidthCm));
         }
     // An empty column keeps the cell's air, as a word processor draws it.
     for (double &n : needs)
@@ -209,7 +225,7 @@ std::vector<DocTable> docTablesByColumns(const DocTable &table, int headColumns,
     const int columns = table.columnCount();
     const int head = std::clamp(headColumns, 0, columns);
     const int data = columns - head;
-    const std::vector<double> needs = columnNeeds(table);
+    const std::vector<double> needs = columnNeeds(table, textWidthCm);
     bool holds = true;
     double needed = 0;
     for (int c = 0; c < columns; ++c) {

@@ -207,24 +207,29 @@ TEST(DocColumns, ATableTooWideForItsTextsGoesOnInTablesOfTheHeadAndSomeColumns)
 
 TEST(DocColumns, ATableThatFitsOnceSizedToItsTextsStaysOneTable)
 {
-    // A teacher of ten characters and ten columns on 17 cm: an even share
-    // (1.7 cm) sets the name five characters to a line.
+    // A teacher of ten characters and seven columns on 17 cm: an even share
+    // (2.4 cm) sets the name six characters to a line.
     qtApp();
     const QString teacher = u("欧阳诸葛长长长名字甲");
-    DocTable t(2, 10, 17.0);
-    for (int c = 0; c < 10; ++c)
+    DocTable t(2, 7, 17.0);
+    for (int c = 0; c < 7; ++c)
         t.cell(0, c).font = t.cell(1, c).font = DocFont{u("宋体"), 9};
     t.cell(0, 0).setText(u("科任老师"));
     t.cell(1, 0).setText(teacher);
     t.cell(1, 1).setText(docBreakableList(u("9,10,11,12,13,14,15,16")));
-    for (int c = 2; c < 10; ++c)
+    for (int c = 2; c < 7; ++c)
         t.cell(1, c).setText(u("113.4"));
+    const double item = docCellLongestWord(t.cell(1, 1));
     const std::vector<DocTable> one = docTablesByColumns(t, 2, 17.0);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_LE(one[0].width(), 17.0);
     EXPECT_GT(one[0].width(), 16.95) << "the spare width shared out";
-    for (int c = 0; c < 10; ++c)
+    for (int c = 0; c < 7; ++c)
         EXPECT_GE(one[0].columnWidth(c), docCellLongestWord(t.cell(1, c)) + 0.38) << c;
+    // The classes taught take a line of several of them, not a page's
+    // height of one or two.
+    EXPECT_GE(one[0].columnWidth(1), 4 * item);
+    EXPECT_LE(one[0].columnWidth(1), 17.0 / 4 + 17.0 / 7);
     const double em = paintedTextWidth(CanvasFont{u("宋体"), 9}, u("中")) / TwipsPerCm;
     EXPECT_NEAR(docCellLongestWord(t.cell(1, 0)), 10 * em, 0.05 * em) << "the name is one word";
 }
