@@ -6,6 +6,7 @@
 #include "core/SchoolRecord.h"
 #include "platform/document/DocTable.h"
 #include "platform/document/DocxWriter.h"
+#include "reports/framework/DocColumns.h"
 #include "reports/framework/ReportDocument.h"
 
 namespace {
@@ -80,9 +81,11 @@ QString writeShangJiaoWord(const QString &file, const RptSettings &s, const Shan
         totals.cell(2, k + 1).setText(QString::number(running));
     }
 
-    doc.addTable(subjects);
+    // Bands too many for the page's width go on by columns, the subject and
+    // its candidates (the totals' captions) on each page.
+    addTableByColumns(doc, subjects, 2);
     doc.addParagraph(QString(), font, DocAlign::Center);
-    doc.addTable(totals);
+    addTableByColumns(doc, totals, 1);
     const QString written = doc.save(file);
     progress.setValue(0);
     progress.setVisible(false);

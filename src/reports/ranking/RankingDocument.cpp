@@ -10,6 +10,7 @@
 #include "platform/db/Database.h"
 #include "platform/document/DocTable.h"
 #include "platform/document/DocxWriter.h"
+#include "reports/framework/DocColumns.h"
 #include "reports/framework/NumberFormat.h"
 #include "reports/framework/ReportDocument.h"
 
@@ -36,12 +37,14 @@ struct Document {
             }
         return t;
     }
-    void add(const DocTable &t)
+    // Too many classes for the page's width: the table continues on further
+    // pages by columns, its first `headColumns` columns on each.
+    void add(const DocTable &t, int headColumns)
     {
         if (!first)
             doc.addParagraph(QString(), font, DocAlign::Center);
         first = false;
-        doc.addTable(t);
+        addTableByColumns(doc, t, headColumns);
     }
 };
 
@@ -80,7 +83,7 @@ void writeZFQianNWord(const QString &file, const RptSettings &s, const TopNSetti
             done += nCls + 1;
             progress.setValue(10 + 90 * done / (total + 1));
         }
-        d.add(table);
+        d.add(table, 3);
     }
     d.doc.save(file);
     unit.commit();
@@ -106,7 +109,7 @@ void writeLiangDuanFBWord(const QString &file, const RptSettings &s, const BothE
         for (int i = 1; i < R; ++i)
             table.cell(i, k + 1).setText(i <= b.first ? c.top[i - 1] : c.bottom[b.first + b.last - i]);
     }
-    d.add(table);
+    d.add(table, 1);
     d.doc.save(file);
     unit.commit();
     progress.setValue(0);
@@ -144,7 +147,7 @@ void writeMingciDetailWord(const QString &file, const RptSettings &s, const Rank
         table.cell(k + 1, C - 1).setText(countText(g, gradeRunning));
         progress.setValue(10 + 90.0 * (k + 1) / bands.size());
     }
-    d.add(table);
+    d.add(table, 2);
     d.doc.save(file);
     unit.commit();
     progress.setValue(0);

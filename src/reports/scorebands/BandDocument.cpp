@@ -107,9 +107,11 @@ QString writeFenShuduanWord(const QString &file, const RptSettings &s, const Ban
             namesTable.cell(C + 1, k + 2).setText(docText(grade[k]));
     }
 
-    doc.addTable(namesTable);
+    // Names or bands too many for the page's width go on by columns, the
+    // row captions on each page.
+    addTableByColumns(doc, namesTable, 2);
     doc.addParagraph(QString(), font, DocAlign::Center);
-    doc.addTable(bandsTable);
+    addTableByColumns(doc, bandsTable, 1);
     progress.setValue(100);
     const QString written = doc.save(file);
     progress.setValue(0);

@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/document/DocTable.h"
 #include "platform/document/DocxWriter.h"
+#include "reports/framework/DocColumns.h"
 #include "reports/framework/ReportDocument.h"
 #include "reports/framework/StatsData.h"
 
@@ -109,7 +110,12 @@ QString writeTableDocument(const QString &file, const RptSettings &s, const Tabl
             for (int c = 0; c < count; ++c)
                 table.cell(i + 1, c).setText(texts.value(c), font);
         }
-        doc.addTable(table);
+        // Too many columns for the page's width: the table goes on by
+        // columns, the student's number and name on each page.
+        int head = 0;
+        while (head < count && (captions[head] == QStringLiteral("编号") || captions[head] == QStringLiteral("姓名")))
+            ++head;
+        addTableByColumns(doc, table, head);
         if (!note.isEmpty())
             doc.addParagraph(note, font, DocAlign::Center);
     }

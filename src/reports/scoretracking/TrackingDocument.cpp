@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 #include "platform/document/DocTable.h"
 #include "platform/document/DocxWriter.h"
+#include "reports/framework/DocColumns.h"
 #include "reports/framework/ReportDocument.h"
 #include "reports/scoredetail/StandardScores.h"
 
@@ -59,7 +60,12 @@ QString writeTwoTestGenZongWord(const QString &file, const RptSettings &s, const
                 table.cell(i + 1, c).setText(text, font);
             }
         }
-        doc.addTable(table);
+        // Too many columns for the page's width: the table goes on by
+        // columns, the student's columns in front on each page.
+        int head = 0;
+        while (head < count && isStudentColumn(captions[head]))
+            ++head;
+        addTableByColumns(doc, table, head);
     }
     const QString written = saveThenCommit(doc, file, t);
     progress.setValue(0);

@@ -3,9 +3,12 @@
 #include "core/SchoolRecord.h"
 #include "platform/document/DocTable.h"
 #include "platform/document/DocxWriter.h"
+#include "reports/framework/DocColumns.h"
 #include "reports/framework/ReportDocument.h"
 
 namespace {
+
+constexpr int kClassColumn = 1; // 任教班级
 
 // Captions of row 2, line breaks as the document writes them.
 QStringList captions(const TeacherEvalModel &model, const TeacherEvalOptions &o)
@@ -48,12 +51,15 @@ void writeJiaoShiPingGuWord(const QString &file, const RptSettings &s, const Tea
         table.cell(0, 0).setText(b.subject);
         for (int c = 0; c < kEvalColumns; ++c)
             table.cell(1, c).setText(heads[c]);
+        // The classes taught break only between their numbers.
         for (int j = 0; j < b.rows.size(); ++j)
             for (int c = 0; c < kEvalColumns; ++c)
-                table.cell(j + 2, c).setText(b.rows[j][size_t(c)]);
+                table.cell(j + 2, c).setText(c == kClassColumn ? docBreakableList(b.rows[j][size_t(c)])
+                                                               : b.rows[j][size_t(c)]);
         if (n > 0)
             doc.addParagraph(QString(), font, DocAlign::Center);
-        doc.addTable(table);
+        // The teacher and the classes on every page of columns.
+        addTableByColumns(doc, table, 2);
     }
     doc.save(file);
     progress.setValue(0);

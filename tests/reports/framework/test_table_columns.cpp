@@ -166,6 +166,7 @@ TEST(DocColumns, ATableTooWideForItsTextsGoesOnInTablesOfTheHeadAndSomeColumns)
 {
     // Two caption columns and 30 classes on 17 cm: 0.5 cm a class, too
     // narrow for "57.14" at 10.5 points.
+    qtApp();
     const int classes = 30;
     DocTable t(3, 2 + classes, 17.0);
     t.merge(0, 2, 0, 1 + classes);
@@ -202,6 +203,91 @@ TEST(DocColumns, ATableTooWideForItsTextsGoesOnInTablesOfTheHeadAndSomeColumns)
     const std::vector<DocTable> one = docTablesByColumns(narrow, 2, 17.0);
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].columnCount(), 10);
+}
+
+TEST(DocColumns, ATableThatFitsOnceSizedToItsTextsStaysOneTable)
+{
+    // A teacher of ten characters and seven columns on 17 cm: an even share
+    // (2.4 cm) sets the name six characters to a line.
+    qtApp();
+    const QString teacher = u("欧阳诸葛长长长名字甲");
+    DocTable t(2, 7, 17.0);
+    for (int c = 0; c < 7; ++c)
+        t.cell(0, c).font = t.cell(1, c).font = DocFont{u("宋体"), 9};
+    t.cell(0, 0).setText(u("科任老师"));
+    t.cell(1, 0).setText(teacher);
+    t.cell(1, 1).setText(docBreakableList(u("9,10,11,12,13,14,15,16")));
+    for (int c = 2; c < 7; ++c)
+        t.cell(1, c).setText(u("113.4"));
+    const double item = docCellLongestWord(t.cell(1, 1));
+    const std::vector<DocTable> one = docTablesByColumns(t, 2, 17.0);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_LE(one[0].width(), 17.0);
+    EXPECT_GT(one[0].width(), 16.95) << "the spare width shared out";
+    for (int c = 0; c < 7; ++c)
+        EXPECT_GE(one[0].columnWidth(c), docCellLongestWord(t.cell(1, c)) + 0.38) << c;
+    // The classes taught take a line of several of them, not a page's
+    // height of one or two.
+    EXPECT_GE(one[0].columnWidth(1), 4 * item);
+    EXPECT_LE(one[0].columnWidth(1), 17.0 / 4 + 17.0 / 7);
+    const double em = paintedTextWidth(CanvasFont{u("宋体"), 9}, u("中")) / TwipsPerCm;
+    EXPECT_NEAR(docCellLongestWord(t.cell(1, 0)), 10 * em, 0.05 * em) << "the name is one word";
+}
+
+// A piece of text as wide as a word processor may set it: in the canvas's
+// face or the sans face that stands in for a face it lacks.
+double setWidthCm(const QString &text)
+{
+    return std::max(paintedTextWidth(CanvasFont{u("宋体"), 9}, text),
+                    paintedTextWidth(CanvasFont{docStandInFace(), 9}, text))
+           / TwipsPerCm;
+}
+
+TEST(DocColumns, AListBreaksOnlyAfterItsCommas)
+{
+    qtApp();
+    EXPECT_FALSE(docStandInFace().isEmpty());
+    EXPECT_EQ(docBreakableList(u("9,10,11")), u("9,\u200B10,\u200B11"));
+    EXPECT_EQ(docBreakableList(u("12")), u("12"));
+    DocCell cell;
+    cell.font = DocFont{u("宋体"), 9};
+    cell.setText(docBreakableList(u("9,10,11")));
+    EXPECT_NEAR(docCellLongestWord(cell), setWidthCm(u("10,")), 1e-6);
+    // Without the breaks the list is one figure, whole or broken anywhere.
+    cell.setText(u("9,10,11"));
+    EXPECT_NEAR(docCellLongestWord(cell), setWidthCm(u("9,10,11")), 1e-6);
+    // A caption reads whole only where the cell holds all of it.
+    cell.setText(u("120分以上"));
+    EXPECT_NEAR(docCellLongestWord(cell), setWidthCm(u("120分以上")), 1e-6);
+}
+
+TEST(DocColumns, GoesOnOverAsManyTablesAsTheCanvasWould)
+{
+    // A heading column and 50 classes of "12/345": the pages and columns a
+    // page of the canvas's computation for the same widths.
+    qtApp();
+    for (const double textWidth : {14.6, 17.0, 25.7}) {
+        DocTable t(2, 51, textWidth);
+        t.cell(0, 0).setText(u("名次段"));
+        t.cell(1, 0).setText(u("1-24"));
+        for (int c = 1; c <= 50; ++c) {
+            t.cell(0, c).setText(QString::number(c) + u("班"));
+            t.cell(1, c).setText(u("12/345"));
+        }
+        const std::vector<DocTable> parts = docTablesByColumns(t, 1, textWidth);
+        const double head = docCellLongestWord(t.cell(0, 0)) + 0.5;
+        const double least = docCellLongestWord(t.cell(1, 1)) + 0.5;
+        const TableColumns cols =
+            TableColumns::fit(50, 0, head * TwipsPerCm, textWidth * TwipsPerCm, least * TwipsPerCm);
+        ASSERT_EQ(int(parts.size()), cols.pages) << textWidth;
+        for (size_t p = 0; p < parts.size(); ++p) {
+            EXPECT_EQ(parts[p].cell(0, 0).text(), u("名次段"));
+            EXPECT_LE(parts[p].width(), textWidth + 0.01);
+            EXPECT_EQ(parts[p].cell(0, 1).text(), QString::number(cols.firstOf(int(p)) + 1) + u("班"));
+            for (int c = 1; c < parts[p].columnCount(); ++c)
+                EXPECT_GE(parts[p].columnWidth(c), least - 1e-9);
+        }
+    }
 }
 
 } // namespace
