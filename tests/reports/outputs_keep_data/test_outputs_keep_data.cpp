@@ -544,16 +544,18 @@ TEST_F(OutputsFixture, EverySinglePrintsAsItsShortestDecimal)
     // sum's tail: 68.85001 and 84.14001 in this exam, 77.49001 in the
     // others, which the tracking sheets compare with.
     QVariantList ids;
-    for (const QVariantList &row : gDB.rows(u("SELECT [ID] FROM tHSR WHERE [Year]=? AND [XueQi]=? AND [TestT]=? AND [Grade]=? "
-                                              "ORDER BY rowid LIMIT 2"),
-                                            {exam.year, exam.xueqi, exam.testt, int(exam.gcode)}))
+    for (const QVariantList &row :
+         gDB.rows(u("SELECT [ID] FROM tHSR WHERE [Year]=? AND [XueQi]=? AND [TestT]=? AND [Grade]=? "
+                    "ORDER BY rowid LIMIT 2"),
+                  {exam.year, exam.xueqi, exam.testt, int(exam.gcode)}))
         ids << row[0];
     ASSERT_EQ(ids.size(), 2);
     const char *const now[2][3] = {{"30.1", "33.3", "15.7"}, {"25.7", "50", "30.5"}};
     for (int k = 0; k < 2; ++k) {
         gDB.exec(u("UPDATE tHSR SET [语文]='25.7', [数学]='40.5', [英语]='30.5' WHERE [ID]=?"), {ids[k]});
-        gDB.exec(u("UPDATE tHSR SET [语文]=?, [数学]=?, [英语]=? WHERE [ID]=? AND [Year]=? AND [XueQi]=? AND [TestT]=?"),
-                 {u(now[k][0]), u(now[k][1]), u(now[k][2]), ids[k], exam.year, exam.xueqi, exam.testt});
+        gDB.exec(
+            u("UPDATE tHSR SET [语文]=?, [数学]=?, [英语]=? WHERE [ID]=? AND [Year]=? AND [XueQi]=? AND [TestT]=?"),
+            {u(now[k][0]), u(now[k][1]), u(now[k][2]), ids[k], exam.year, exam.xueqi, exam.testt});
     }
     // The fixture: totals whose single is not the figure's nearest.
     int offTheFigure = 0;
@@ -581,8 +583,8 @@ TEST_F(OutputsFixture, EverySinglePrintsAsItsShortestDecimal)
             const QString file = it.next();
             ++files;
             const QStringList overlong = overlongSingles(readableText(file));
-            EXPECT_TRUE(overlong.isEmpty()) << QFileInfo(file).fileName().toStdString() << ": "
-                                            << overlong.mid(0, 5).join(u(", ")).toStdString();
+            EXPECT_TRUE(overlong.isEmpty())
+                << QFileInfo(file).fileName().toStdString() << ": " << overlong.mid(0, 5).join(u(", ")).toStdString();
         }
         EXPECT_GT(files, 0);
     }
