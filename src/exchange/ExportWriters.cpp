@@ -7,6 +7,7 @@
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "platform/base/SingleText.h"
 #include "platform/workbook/Cell.h"
 #include "platform/workbook/WorkbookWriter.h"
 
@@ -151,9 +152,17 @@ void number(WorkbookWriter &book, int row, int col, const QVariant &value)
     switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
-    case QMetaType::Double:
         book.setNumber(row, col, value.toDouble());
         return;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // Totals are singles, also when they come widened to a double: the
+        // cell holds the figure (393.4), not the single's binary tail.
+        const double d = value.toDouble();
+        const float single = float(d);
+        book.setNumber(row, col, double(single) == d ? singleValue(single) : d);
+        return;
+    }
     default:
         break;
     }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 // The text of a single-precision value (a score, a total, a coefficient):
 // the shortest decimal that reads back as the value, where "the value" is
@@ -50,4 +51,17 @@ inline QString singleText(float value)
     if (end - buf == 2 && buf[0] == '-' && buf[1] == '0')
         return QStringLiteral("0");
     return QString::fromLatin1(buf, int(end - buf));
+}
+
+// The number a single stands for, as a double: its text read back (92.1 for
+// a running total of 92.10001), so that a file holding doubles stores the
+// figure, not the single's binary tail (393.3999938964844).
+inline double singleValue(float value)
+{
+    if (!std::isfinite(value))
+        return double(value);
+    const std::string text = singleText(value).toStdString();
+    double back = 0;
+    std::from_chars(text.data(), text.data() + text.size(), back);
+    return back;
 }

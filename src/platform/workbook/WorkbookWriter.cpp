@@ -3,6 +3,7 @@
 #include "Sheet.h"
 #include "SheetData.h"
 #include "SheetNames.h"
+#include "platform/base/SingleText.h"
 #include "platform/files/FileBeside.h"
 
 #include <QDate>
@@ -166,8 +167,11 @@ void WorkbookWriter::setCell(int row, int col, const QVariant &value)
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::Double:
-    case QMetaType::Float:
         setNumber(row, col, value.toDouble());
+        return;
+    case QMetaType::Float:
+        // The figure the single stands for, not its binary tail.
+        setNumber(row, col, singleValue(value.toFloat()));
         return;
     case QMetaType::QDate:
     case QMetaType::QDateTime: {

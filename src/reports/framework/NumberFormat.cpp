@@ -1,5 +1,7 @@
 #include "NumberFormat.h"
 
+#include "platform/base/SingleText.h"
+
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -72,24 +74,22 @@ QString format(bool negative, const std::string &digits, const Pattern &p)
     return QString::fromLatin1(out.c_str());
 }
 
-template <typename T>
-QString formatAny(T value, const QString &pattern)
+} // namespace
+
+QString formatNum(float value, const QString &pattern)
+{
+    if (!std::isfinite(value))
+        return QString();
+    // A single's shortest decimal is the figure it stands for: a running
+    // total of 92.10001 is 92.1 under any pattern.
+    return format(std::signbit(value), singleText(std::fabs(value)).toStdString(), parse(pattern));
+}
+
+QString formatNum(double value, const QString &pattern)
 {
     if (!std::isfinite(value))
         return QString();
     char buf[400];
     const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed);
     return format(std::signbit(value), std::string(buf, r.ptr), parse(pattern));
-}
-
-} // namespace
-
-QString formatNum(float value, const QString &pattern)
-{
-    return formatAny(value, pattern);
-}
-
-QString formatNum(double value, const QString &pattern)
-{
-    return formatAny(value, pattern);
 }

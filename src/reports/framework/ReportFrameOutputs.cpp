@@ -5,6 +5,7 @@
 #include "ReportPage.h"
 #include "ReportRun.h"
 #include "StatsRangePanel.h"
+#include "TableColumns.h"
 #include "core/Selections.h"
 #include "db/Globals.h"
 #include "platform/canvas/PaperTable.h"
@@ -196,6 +197,13 @@ bool exportTold(ReportCanvas &r, CanvasFormat format, const QString &file)
     return false;
 }
 
+// A sheet and a text file have no page width: each row comes once with
+// all its columns.
+bool withoutPageWidth(CanvasFormat format)
+{
+    return format == CanvasFormat::Xlsx || format == CanvasFormat::Text;
+}
+
 } // namespace
 
 void ReportDialogFrame::cmdExcel_Click()
@@ -206,6 +214,7 @@ void ReportDialogFrame::cmdExcel_Click()
     if (chosen.isEmpty())
         return;
     const QString file = workbookTargetPath(chosen);
+    const NoPageWidth sheet(withoutPageWidth(CanvasFormat::Xlsx));
     runCanvasOutput([this, &file](ReportCanvas &r) {
         if (!exportTold(r, CanvasFormat::Xlsx, file))
             return;
@@ -242,6 +251,7 @@ void ReportDialogFrame::CmdSaveAS_Click()
         return;
     const SaveAsTarget target = saveAsTarget(filter, chosen);
     bool written = false;
+    const NoPageWidth sheet(withoutPageWidth(target.format));
     runCanvasOutput([&](ReportCanvas &r) { written = exportTold(r, target.format, target.file); });
     if (written)
         msgInfo(savedText(QStringLiteral("成功保存在"), target.file));

@@ -157,13 +157,32 @@ void ColumnsNeed::noteWrapped(const CanvasFont &font, const QString &text, int l
     least = std::max(least, std::min(width, std::ceil(widest)) + kColumnAir);
 }
 
+namespace {
+thread_local bool noPageWidth = false;
+} // namespace
+
+NoPageWidth::NoPageWidth(bool on) : m_before(noPageWidth)
+{
+    noPageWidth = noPageWidth || on;
+}
+
+NoPageWidth::~NoPageWidth()
+{
+    noPageWidth = m_before;
+}
+
+bool NoPageWidth::active()
+{
+    return noPageWidth;
+}
+
 int continueByColumns(CanvasSection &detail, const TableColumns &cols, const WideTable &table)
 {
     const double dataLeft = table.dataLeft, tableRight = table.tableRight, block = table.block;
     const double headRight = std::max(dataLeft, table.headRight);
     const std::vector<double> rowBreaks = detail.PageBreaks;
     const int rowPages = int(rowBreaks.size()) + 1;
-    if (cols.pages <= 1 || cols.perPage <= 0)
+    if (cols.pages <= 1 || cols.perPage <= 0 || NoPageWidth::active())
         return rowPages;
 
     struct Part {

@@ -59,8 +59,25 @@ struct WideTable {
 // frame, a heading over all classes) is cut at the page's columns, keeping
 // its distance to the table's right edge. Each further page of columns
 // continues below the table with the breaks it has. Returns the pages of
-// the table.
+// the table. Under NoPageWidth the table stays as laid, all its columns in
+// a row.
 int continueByColumns(CanvasSection &detail, const TableColumns &cols, const WideTable &table);
+
+// While one is alive, what is laid out goes to a sheet or a text file,
+// which have no page width: a table too wide for the page keeps all its
+// columns side by side, so that each row comes once, instead of continuing
+// by columns. The PDF, the web page and the RTF are laid out without it.
+class NoPageWidth {
+public:
+    explicit NoPageWidth(bool on = true);
+    ~NoPageWidth();
+    NoPageWidth(const NoPageWidth &) = delete;
+    NoPageWidth &operator=(const NoPageWidth &) = delete;
+    static bool active();
+
+private:
+    bool m_before;
+};
 
 // The page tag ("Yema", "... 共 N 页") counts `pages` pages.
 void tagPageTotal(ReportCanvas &rpt, int pages);

@@ -20,12 +20,6 @@ BandColumn column(float lower, const QString &caption)
     return c;
 }
 
-// A band entered upside down counts from the lower of its bounds.
-BandColumn counted(float start, float end, const QString &caption)
-{
-    return column(std::min(start, end), caption);
-}
-
 // The top column counts every score from its bound up: a weighted total
 // may lie above the full mark and still belongs here, as "X分以上" says.
 BandColumn top(float from, bool tenths)
@@ -38,14 +32,15 @@ BandColumn bottom(float below, bool tenths)
     return column(kBottomBand, bandFigure(below, tenths) + kBreak + QStringLiteral("以下"));
 }
 
-// The stored bands ordered by their ends, lowest first, whatever order
-// they were typed in; a band upside down sorts by the lower of its bounds.
+// The stored bands as (low, high), lowest first: a row's two ends make one
+// band whichever was typed first, and the bands are ordered by their ends
+// whatever order the rows were typed in.
 QVector<std::pair<float, float>> lowestFirst(QVector<std::pair<float, float>> rows)
 {
-    auto key = [](const std::pair<float, float> &b) {
-        return std::pair(std::min(b.first, b.second), std::max(b.first, b.second));
-    };
-    std::stable_sort(rows.begin(), rows.end(), [&](const auto &a, const auto &b) { return key(a) < key(b); });
+    for (auto &[start, end] : rows)
+        if (start > end)
+            std::swap(start, end);
+    std::stable_sort(rows.begin(), rows.end());
     return rows;
 }
 
@@ -89,7 +84,7 @@ QVector<BandColumn> bandColumns(const BandList &bands, bool tenths)
     out << top(rows.last().second + 1.0f, tenths);
     for (qsizetype r = rows.size() - 1; r >= 0; --r) {
         const auto [start, end] = rows[r];
-        out << counted(start, end, bandFigure(end, tenths) + QStringLiteral("~") + kBreak + bandFigure(start, tenths));
+        out << column(start, bandFigure(end, tenths) + QStringLiteral("~") + kBreak + bandFigure(start, tenths));
     }
     out << bottom(out.last().lower, tenths);
     return out;
@@ -118,7 +113,7 @@ QVector<BandColumn> subjectBandRows(const BandList &bands, bool tenths)
         const float e0 = rows.first().second;
         out << column(e0 + d, singleText(e0 + d) + QStringLiteral("分以上"));
         for (const auto &[start, end] : rows)
-            out << counted(start, end, singleText(start) + QStringLiteral("～") + singleText(end) + QStringLiteral("分"));
+            out << column(start, singleText(start) + QStringLiteral("～") + singleText(end) + QStringLiteral("分"));
     }
     // "以下" the lower end of the lowest band, which takes what is above it.
     out << column(kBottomBand, singleText(out.last().lower) + QStringLiteral("分以下"));

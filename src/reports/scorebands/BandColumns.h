@@ -6,7 +6,8 @@
 
 // The bands of a score-band report: either equal steps below an upper mark
 // down to a lower mark, or the rows of a band table (start, end) in the
-// order typed; the columns and rows are ordered by the bands' ends.
+// order typed; a row is the band between its two ends, whichever end was
+// typed first, and the columns and rows are ordered by the bands' ends.
 struct BandList {
     bool steps = true;
     float upper = 0; // 上限分

@@ -115,9 +115,15 @@ void layPart(const CanvasTable &t, const BlockGeometry &b, const std::vector<Blo
 // size on one line (names and captions wrap, their rows grow), the sheet
 // keeps columns wide enough and continues by columns: the row headings
 // (the columns before the first that splits: number, name, class) on
-// every page, the other columns dealt evenly.
-std::vector<std::vector<int>> columnPages(const std::vector<BlockColumn> &columns, const std::vector<BlockRow> &rows,
-                                          const CanvasFont &font, double blockWidth)
+// every page, the other columns dealt evenly. least: the width a column
+// needs for them.
+struct ColumnPages {
+    std::vector<std::vector<int>> pages;
+    double least = 0;
+};
+
+ColumnPages columnPages(const std::vector<BlockColumn> &columns, const std::vector<BlockRow> &rows,
+                        const CanvasFont &font, double blockWidth)
 {
     static const QRegularExpression figure(QStringLiteral("^[-+]?(\\d+(\\.\\d*)?|\\.\\d+)%?$"));
     const int columnCount = int(columns.size());
@@ -150,7 +156,7 @@ std::vector<std::vector<int>> columnPages(const std::vector<BlockColumn> &column
         ++heads;
     const double width = blockWidth / std::max(1, columnCount);
     if (heads == columnCount || width + 0.5 >= least)
-        return {all};
+        return {{all}, least};
     const TableColumns fit = TableColumns::fit(columnCount - heads, width, heads * least, blockWidth, least);
     std::vector<std::vector<int>> pages;
     for (int p = 0; p < fit.pages; ++p) {
@@ -159,7 +165,7 @@ std::vector<std::vector<int>> columnPages(const std::vector<BlockColumn> &column
             on.push_back(j);
         pages.push_back(std::move(on));
     }
-    return pages;
+    return {pages, least};
 }
 
 } // namespace
@@ -185,7 +191,15 @@ void layBlockSheet(CanvasSection &detail, const std::vector<BlockColumn> &column
         BlockGeometry b;
     };
     std::vector<Part> parts;
-    for (const std::vector<int> &on : columnPages(columns, rows, font, blockWidth)) {
+    ColumnPages split = columnPages(columns, rows, font, blockWidth);
+    // A sheet or a text file has no page width: all the columns side by
+    // side, as wide as their texts need, each row once.
+    const bool widened = split.pages.size() > 1 && NoPageWidth::active();
+    if (widened) {
+        split.pages = {std::vector<int>(columns.size())};
+        std::iota(split.pages[0].begin(), split.pages[0].end(), 0);
+    }
+    for (const std::vector<int> &on : split.pages) {
         Part part;
         for (const int j : on)
             part.columns.push_back(columns[size_t(j)]);
@@ -198,6 +212,10 @@ void layBlockSheet(CanvasSection &detail, const std::vector<BlockColumn> &column
             part.rows.push_back(std::move(cells));
         }
         part.b = BlockGeometry::of(n, colsPerPage, printWidth, printHeight, int(on.size()));
+        if (widened && part.b.columnWidth < split.least) {
+            part.b.columnWidth = split.least;
+            part.b.blockWidth = split.least * double(on.size());
+        }
         parts.push_back(std::move(part));
     }
 

@@ -38,9 +38,10 @@ QString storedText(const QVariant &value)
 {
     if (value.isNull())
         return QString();
-    // Singles as they were stored: 523.5, not 523.500000.
+    // Score fields are singles, also a total worked out in memory: 92.1,
+    // never the running sum's 92.10001.
     if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        return QString::number(value.toDouble(), 'g', 7);
+        return singleText(float(value.toDouble()));
     return value.toString();
 }
 

@@ -6,6 +6,7 @@
 #include "platform/package/PackageReader.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportPage.h"
+#include "reports/framework/TableColumns.h"
 
 #include <QCheckBox>
 #include <QProgressBar>
@@ -187,6 +188,34 @@ TEST_F(OutputFixture, WebPageAndSaveAs)
     d->CmdSaveAS_Click();
     d->cmdExcel_Click();
     EXPECT_EQ(ui->messages.size(), said);
+}
+
+// Only a sheet and a text file are laid out without a page width (a table
+// too wide keeps its columns in its rows); the preview, the printer, the
+// PDF, the web page and the RTF get the pages of columns.
+TEST_F(OutputFixture, SheetsAndTextFilesAreLaidOutWithoutAPageWidth)
+{
+    std::vector<bool> pageless;
+    ReportJob job;
+    job.layout = [&pageless](ReportCanvas &r, const RptSettings &s, const Progress &p) {
+        pageless.push_back(NoPageWidth::active());
+        layoutFixture(r, s, p);
+    };
+    auto d = ready(job);
+    d->CmdPreview_Click();
+    ui->files = {path("表")};
+    ui->answers = {MsgResult::No};
+    d->cmdExcel_Click();
+    ui->files = {path("网页")};
+    d->Cmdhtml_Click();
+    const std::pair<int, const char *> saved[] = {{6, "a.pdf"}, {6, "b.txt"}, {4, "c"}, {1, "d"}};
+    for (const auto &[filter, chosen] : saved) {
+        ui->files = {path(chosen)};
+        ui->filters = {filter};
+        d->CmdSaveAS_Click();
+    }
+    EXPECT_EQ(pageless, std::vector<bool>({false, true, false, false, true, false, true}));
+    EXPECT_FALSE(NoPageWidth::active());
 }
 
 // A report that fails is neither shown nor written, and the user is told

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "reports/framework/NumberFormat.h"
 
+#include <cmath>
 #include <limits>
 
 TEST(NumberFormat, RoundsTheShownDecimalHalfUp)
@@ -38,6 +39,11 @@ TEST(NumberFormat, RoundsTheShownDecimalHalfUp)
         {0.456f, "###.0#", ".46"},
         {0, "###.0#", ".0"},
         {1234.5f, "#0", "1235"},
+        // A running total a step off the figure it stands for prints as
+        // the figure, under any number of decimals.
+        {std::nextafter(92.1f, 100.0f), "#0.0####", "92.1"},
+        {-std::nextafter(81.6f, 100.0f), "#0.0####", "-81.6"},
+        {std::nextafter(118.95f, 0.0f), "#0.00###", "118.95"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(formatNum(c.value, u(c.pattern)), u(c.text)) << c.value << " " << c.pattern;

@@ -10,6 +10,7 @@
 #include "examrooms/RoomListDefaults.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportRun.h"
+#include "reports/framework/TableColumns.h"
 #include "reports/scoredetail/ScoreList.h"
 #include "reports/scoretracking/ScoreTracking.h"
 
@@ -53,7 +54,6 @@ TEST_F(SheetsFixture, CaptionsStandAboveTheirValues)
         Layout layout;
         int students; // rows: the counted students, or everyone seated
         QStringList blank; // captions of columns this grade leaves empty
-        int columnPages = 1; // a table continued by columns lists its rows once per page of them
     };
     const std::vector<SheetCase> cases = {
         {"score_list", [](auto &c, auto &s, auto &p) { buildScoreList(c, ScoreListKind::List, ScoreListStyle::Lines, s, listExtras(), p); }, 21, {}},
@@ -66,9 +66,11 @@ TEST_F(SheetsFixture, CaptionsStandAboveTheirValues)
              const QVector<TrackedExam> others = {
                  {u("上学期"), u("第一次月考")}, {u("上学期"), u("期中考")}, {u("下学期"), u("期中考")}};
              buildMoreTestGenZongRpt(c, s, TrackingExtras{listExtras(), others}, p);
-         }, 21, {}, 2}, // totals such as 1002.5 are wider than a quarter column
+         }, 21, {}}, // continues by columns on the PDF: totals such as 1002.5 are wider than a quarter column
     };
     QStringList files;
+    // Laid out for a sheet, which has no page width: each row once.
+    const NoPageWidth sheet;
     for (const SheetCase &c : cases) {
         ReportCanvas canvas;
         ReportJob job;
@@ -125,7 +127,7 @@ TEST_F(SheetsFixture, CaptionsStandAboveTheirValues)
                 }
             }
         }
-        EXPECT_EQ(rows, cases[k].students * cases[k].columnPages);
+        EXPECT_EQ(rows, cases[k].students);
         for (qsizetype col = 0; col < lines[data - 1].size(); ++col) {
             const QString caption = lines[data - 1][col];
             if (!caption.isEmpty() && !cases[k].blank.contains(caption)) {

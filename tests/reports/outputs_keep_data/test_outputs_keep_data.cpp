@@ -20,6 +20,7 @@
 #include "examrooms/RoomListDefaults.h"
 #include "examrooms/RoomPrintouts.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "platform/package/PackageReader.h"
 #include "platform/ui/Messages.h"
 #include "reports/cards/CardLayouts.h"
 #include "reports/division/DivisionReports.h"
@@ -44,7 +45,10 @@
 #include "reports/teacher_eval/TeacherEvalReport.h"
 
 #include <QCryptographicHash>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <bit>
+#include <charconv>
 #include <functional>
 #include <map>
 #include <utility>
@@ -485,6 +489,106 @@ TEST_F(OutputsFixture, EveryFamilySumsToTheSameSingle)
     for (const Found &f : found)
         EXPECT_EQ(std::bit_cast<quint32>(f.value), std::bit_cast<quint32>(engine))
             << f.where << ": " << f.value << " against " << engine;
+}
+
+// ---- every single printed as its shortest decimal ----
+
+// The figures of a text printed with more digits than the single they stand
+// for needs: "92.10001" where the total is 92.1, "393.3999938964844".
+// Trailing zeros of a fixed pattern ("85.50") are no extra digits.
+QStringList overlongSingles(const QString &text)
+{
+    static const QRegularExpression figure(QStringLiteral("(?<![\\d.])\\d+\\.\\d+(?![\\d.])"));
+    QStringList out;
+    for (const auto &m : figure.globalMatch(text)) {
+        QString shown = m.captured(0);
+        while (shown.endsWith(u'0'))
+            shown.chop(1);
+        if (shown.endsWith(u'.'))
+            shown.chop(1);
+        if (shown.size() > singleText(float(shown.toDouble())).size())
+            out << m.captured(0);
+    }
+    return out;
+}
+
+// What a reader of the file sees: the texts of a .txt, the cell values and
+// strings of a workbook, the runs of a document.
+QString readableText(const QString &file)
+{
+    if (file.endsWith(u(".txt")))
+        return QString::fromUtf8(readFile(file));
+    static const QRegularExpression value(QStringLiteral("<(?:v|t|w:t)(?: [^>]*)?>([^<]*)</"));
+    const PackageReader package(file, readFile(file));
+    QString out;
+    for (const QString &part : package.partNames()) {
+        if (!part.endsWith(u(".xml")))
+            continue;
+        for (const auto &m : value.globalMatch(QString::fromUtf8(package.read(part))))
+            out += m.captured(1) + u'\n';
+    }
+    return out;
+}
+
+// With coefficients 1.2, 0.7 and 0.6 and the outputs computing afresh, the
+// totals are running sums a binary step or two off their figures (92.10001
+// for 92.1); so are their differences. Every output, in every file it
+// writes, prints each as the figure.
+TEST_F(OutputsFixture, EverySinglePrintsAsItsShortestDecimal)
+{
+    const Exam exam = mainExam();
+    const float factors[] = {1.2f, 0.7f, 0.6f};
+    for (int k = 0; k < 3; ++k)
+        gDB.exec(u("UPDATE tsubdim SET [discount]=? WHERE [Subject]=? AND [Grade]=? AND [year]=?"),
+                 {factors[k], kThree[k], int(exam.gcode), exam.year});
+    // Two students' totals below 100, where seven digits show the running
+    // sum's tail: 68.85001 and 84.14001 in this exam, 77.49001 in the
+    // others, which the tracking sheets compare with.
+    QVariantList ids;
+    for (const QVariantList &row :
+         gDB.rows(u("SELECT [ID] FROM tHSR WHERE [Year]=? AND [XueQi]=? AND [TestT]=? AND [Grade]=? "
+                    "ORDER BY rowid LIMIT 2"),
+                  {exam.year, exam.xueqi, exam.testt, int(exam.gcode)}))
+        ids << row[0];
+    ASSERT_EQ(ids.size(), 2);
+    const char *const now[2][3] = {{"30.1", "33.3", "15.7"}, {"25.7", "50", "30.5"}};
+    for (int k = 0; k < 2; ++k) {
+        gDB.exec(u("UPDATE tHSR SET [语文]='25.7', [数学]='40.5', [英语]='30.5' WHERE [ID]=?"), {ids[k]});
+        gDB.exec(
+            u("UPDATE tHSR SET [语文]=?, [数学]=?, [英语]=? WHERE [ID]=? AND [Year]=? AND [XueQi]=? AND [TestT]=?"),
+            {u(now[k][0]), u(now[k][1]), u(now[k][2]), ids[k], exam.year, exam.xueqi, exam.testt});
+    }
+    // The fixture: totals whose single is not the figure's nearest.
+    int offTheFigure = 0;
+    for (const auto &total : ExamScores(exam, kThree).totals(TotalTerms::of(exam.year, exam.grade, kThree, true))) {
+        if (!total)
+            continue;
+        char buf[32];
+        const auto end = std::to_chars(buf, buf + sizeof buf, *total).ptr;
+        offTheFigure += QString::fromLatin1(buf, int(end - buf)) != singleText(*total);
+    }
+    ASSERT_GT(offTheFigure, 0) << "no total a step off its figure";
+
+    for (const OutputCase &c : outputCases()) {
+        SCOPED_TRACE(c.name);
+        const QString sub = folder.file(QString::fromUtf8(c.name));
+        QDir().mkpath(sub);
+        RptSettings s = settings(true);
+        s.useDiscount = true;
+        OutputRun run{s, sub, {}};
+        ASSERT_NO_THROW(c.run(run));
+        if (run.canvas.run().count() > 0)
+            exportReport(run.canvas, CanvasFormat::Xlsx, run.file(u("report.xlsx")));
+        int files = 0;
+        for (QDirIterator it(sub, QDir::Files); it.hasNext();) {
+            const QString file = it.next();
+            ++files;
+            const QStringList overlong = overlongSingles(readableText(file));
+            EXPECT_TRUE(overlong.isEmpty())
+                << QFileInfo(file).fileName().toStdString() << ": " << overlong.mid(0, 5).join(u(", ")).toStdString();
+        }
+        EXPECT_GT(files, 0);
+    }
 }
 
 } // namespace

@@ -15,8 +15,12 @@
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportRun.h"
+#include "reports/framework/TableColumns.h"
+#include "platform/workbook/Sheet.h"
+#include "platform/workbook/WorkbookReader.h"
 
 #include <QProcess>
+#include <QSet>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
@@ -216,6 +220,179 @@ INSTANTIATE_TEST_SUITE_P(FiftyClasses, WideTables,
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
 
+// A sheet and a text file have no page width. Laid out for them, a table
+// that continues on the PDF by columns keeps every column in its row, so
+// that each row comes once, in the text file as in the sheet read back, and
+// every row of the text file has its table's field count (a head row as
+// many fields as the rows under it).
+struct SheetRows : WideTables {};
+
+// The fields of each line of a text file, and the cells of each row of a
+// sheet, as lists of texts.
+std::vector<QStringList> textLines(const QString &file)
+{
+    std::vector<QStringList> out;
+    for (QString line : QString::fromUtf8(readFile(file)).split(u'\n')) {
+        if (line.endsWith(u';'))
+            line.chop(1);
+        out.push_back(line.isEmpty() ? QStringList() : line.split(u':'));
+    }
+    return out;
+}
+
+std::vector<QStringList> sheetRows(const QString &file)
+{
+    const Sheet sheet = WorkbookReader::open(file).sheet(0);
+    std::vector<QStringList> out;
+    for (int r = 1; r <= sheet.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 1; c <= sheet.colCount(); ++c)
+            cells << sheet.cell(r, c).text();
+        out.push_back(cells);
+    }
+    return out;
+}
+
+qsizetype filled(const QStringList &cells)
+{
+    return std::count_if(cells.begin(), cells.end(), [](const QString &c) { return !c.isEmpty(); });
+}
+
+TEST_P(SheetRows, HoldEachRowOnceWithAllItsColumns)
+{
+    const auto &[wide, paper] = GetParam();
+    const outputs::CanvasOutput &output = outputNamed(wide.name);
+    const RptSettings s = settingsOn(paper, output.kind);
+    const int paged = pagesOf(output, s).count();
+    CanvasPages pages;
+    {
+        const NoPageWidth sheet;
+        pages = pagesOf(output, s);
+    }
+    ASSERT_LT(pages.count(), paged) << "the table does not continue by columns";
+    const QString text = folder.file(u("rows.txt")), book = folder.file(u("rows.xlsx"));
+    exportPages(pages, CanvasFormat::Text, text);
+    exportPages(pages, CanvasFormat::Xlsx, book);
+
+    const QString heading = u(wide.rowHeading);
+    // The widest line of each page of the text file: its table's rows.
+    const std::vector<QStringList> lines = textLines(text);
+    int headingLines = 0;
+    qsizetype widest = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].isEmpty()) { // between pages
+            widest = 0;
+            continue;
+        }
+        if (widest == 0)
+            for (size_t j = i; j < lines.size() && !lines[j].isEmpty(); ++j)
+                widest = std::max(widest, lines[j].size());
+        const QStringList &fields = lines[i];
+        const bool classCaptions = fields.contains(u("一班")) || fields.contains(u("1班"));
+        if (!fields.contains(heading) && !classCaptions)
+            continue;
+        headingLines += fields.contains(heading);
+        EXPECT_GT(filled(fields), kClasses)
+            << "a row without all its columns: " << fields.join(QLatin1Char(':')).toStdString();
+        EXPECT_EQ(fields.size(), widest) << fields.join(QLatin1Char(':')).toStdString();
+    }
+    EXPECT_GT(headingLines, 0);
+
+    int headingRows = 0;
+    for (const QStringList &cells : sheetRows(book)) {
+        if (!cells.contains(heading))
+            continue;
+        ++headingRows;
+        EXPECT_GT(filled(cells), kClasses)
+            << "a row without all its columns: " << cells.join(QLatin1Char(',')).toStdString();
+    }
+    EXPECT_EQ(headingRows, headingLines);
+}
+
+// The sheets of a row per student, with all nine subjects ticked: too wide
+// for the page, they continue on the PDF by columns. In the text file and
+// the sheet each counted student comes on one line, and every line of the
+// table, head rows too ("上次" over "编号"), has the students' field count.
+struct StudentSheetRows : SheetRows {};
+
+TEST_P(StudentSheetRows, HoldEachStudentOnceWithAllItsColumns)
+{
+    const auto &[wide, paper] = GetParam();
+    outputs::OutputChoices choices = outputs::outputsSchoolChoices();
+    choices.subjects = SchoolPlan().subjects;
+    const std::vector<outputs::CanvasOutput> all = outputs::canvasOutputsFor(choices);
+    const auto output =
+        std::find_if(all.begin(), all.end(), [&](const auto &o) { return std::string(o.name) == wide.name; });
+    ASSERT_NE(output, all.end());
+    RptSettings s = settingsOn(paper, output->kind);
+    s.subjects = choices.subjects;
+    const CanvasPages paged = pagesOf(*output, s);
+    CanvasPages pages;
+    {
+        const NoPageWidth sheet;
+        pages = pagesOf(*output, s);
+    }
+    const QString text = folder.file(u("rows.txt")), book = folder.file(u("rows.xlsx")),
+                  before = folder.file(u("paged.txt"));
+    exportPages(paged, CanvasFormat::Text, before);
+    exportPages(pages, CanvasFormat::Text, text);
+    exportPages(pages, CanvasFormat::Xlsx, book);
+
+    QSet<QString> names;
+    for (const QVariantList &row : gDB.rows(u("SELECT [stname] FROM tHSR")))
+        names << row[0].toString();
+    const auto holdsName = [&](const QStringList &cells) {
+        return std::any_of(cells.begin(), cells.end(), [&](const QString &c) { return names.contains(c); });
+    };
+    const Exam exam = mainExam();
+    const int counted = gDB.scalar(u("SELECT COUNT(*) FROM tHSR WHERE [Year]=? AND [XueQi]=? AND [TestT]=? AND "
+                                     "[Grade]=? AND [blnTongji]<>0"),
+                                   {exam.year, exam.xueqi, exam.testt, int(exam.gcode)})
+                            .toInt();
+    const std::vector<QStringList> pagedLines = textLines(before);
+    ASSERT_GT(std::count_if(pagedLines.begin(), pagedLines.end(), holdsName), counted)
+        << "the sheet does not continue by columns";
+
+    const std::vector<QStringList> lines = textLines(text);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(), holdsName), counted);
+    // From the head row with "姓名" to the last student of each page, one
+    // field count.
+    qsizetype fields = -1;
+    bool inTable = false;
+    for (const QStringList &line : lines) {
+        if (line.isEmpty()) { // between pages
+            inTable = false;
+            continue;
+        }
+        inTable = inTable || line.contains(u("姓名"));
+        if (!inTable)
+            continue;
+        if (holdsName(line) && fields < 0)
+            fields = line.size();
+        if (holdsName(line) || line.contains(u("姓名")) || line.contains(u("上次")) || line.contains(u("本次"))) {
+            EXPECT_EQ(line.size(), fields < 0 ? line.size() : fields) << line.join(QLatin1Char(':')).toStdString();
+        }
+    }
+    EXPECT_GT(fields, 2 * qsizetype(choices.subjects.size()));
+
+    const std::vector<QStringList> rows = sheetRows(book);
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), holdsName), counted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NineSubjects, StudentSheetRows,
+    ::testing::Combine(::testing::Values(Wide{"TwoExamTracking", "姓名"}, Wide{"MultiExamTracking", "姓名"},
+                                         Wide{"StandardScoreSheet", "姓名"}, Wide{"LetterDetailSheet", "姓名"}),
+                       ::testing::Values(kPapers[0])),
+    [](const ::testing::TestParamInfo<WideTables::ParamType> &info) {
+        return std::string(std::get<0>(info.param).name);
+    });
+
+INSTANTIATE_TEST_SUITE_P(FiftyClasses, SheetRows,
+                         ::testing::Combine(::testing::ValuesIn(kWide), ::testing::Values(kPapers[0])),
+                         [](const ::testing::TestParamInfo<WideTables::ParamType> &info) {
+                             return std::string(std::get<0>(info.param).name);
+                         });
 
 // The documents of those tables, opened by LibreOffice: every figure and
 // class label of the document stands whole on a line of the page, and no

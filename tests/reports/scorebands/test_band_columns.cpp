@@ -103,16 +103,53 @@ TEST(BandColumns, GridFormHighestRowFirst)
     EXPECT_EQ(caption(bandColumns(BandList::ofRows({{550, 569}}), true)[0]), u("570.0|以上"));
 }
 
-TEST(BandColumns, ReversedRowCountsFromItsLowerBoundAndShowsThemAsStored)
+TEST(BandColumns, ARowIsTheSameBandWhicheverEndIsTypedFirst)
 {
-    const auto c = bandColumns(BandList::ofRows({{600, 580}}), false);
-    EXPECT_EQ(caption(c[1]), u("580~|600"));
-    EXPECT_FLOAT_EQ(c[1].lower, 580);
-    // The top column starts at the stored end + 1, whatever the start.
-    EXPECT_EQ(caption(c[0]), u("581|以上"));
-    EXPECT_EQ(holding(c, 590), u("581|以上"));
-    EXPECT_EQ(holding(c, 580.5f), u("580~|600"));
-    EXPECT_EQ(holding(c, 579), u("580|以下"));
+    using Rows = QVector<std::pair<float, float>>;
+    struct Case {
+        const char *name;
+        Rows lowFirst, highFirst;
+        bool tenths;
+        const char *captions;
+        std::vector<std::pair<float, const char *>> held;
+    };
+    const Case cases[] = {
+        {"one band",
+         Rows{{580, 600}},
+         Rows{{600, 580}},
+         false,
+         "601|以上:600~|580:580|以下",
+         {{601, "601|以上"}, {600.5f, "600~|580"}, {590, "600~|580"}, {579, "580|以下"}}},
+        {"the total bands, highest row first",
+         Rows{{400, 450}, {300, 399.9f}, {200, 299.9f}, {0, 199.9f}},
+         Rows{{450, 400}, {399.9f, 300}, {299.9f, 200}, {199.9f, 0}},
+         true,
+         "451.0|以上:450.0~|400.0:399.9~|300.0:299.9~|200.0:199.9~|.0:.0|以下",
+         {{439.5f, "450.0~|400.0"}, {443, "450.0~|400.0"}, {451, "451.0|以上"}, {399.95f, "399.9~|300.0"}}},
+        {"mixed, in no order",
+         Rows{{20, 39}, {0, 19}, {40, 59}},
+         Rows{{39, 20}, {0, 19}, {59, 40}},
+         false,
+         "60|以上:59~|40:39~|20:19~|0:0|以下",
+         {{59.5f, "59~|40"}, {0, "19~|0"}, {-1, "0|以下"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto low = bandColumns(BandList::ofRows(c.lowFirst), c.tenths);
+        const auto high = bandColumns(BandList::ofRows(c.highFirst), c.tenths);
+        QStringList shown;
+        for (const BandColumn &b : high)
+            shown << caption(b);
+        EXPECT_EQ(shown.join(u(":")), u(c.captions));
+        ASSERT_EQ(low.size(), high.size());
+        for (qsizetype j = 0; j < low.size(); ++j)
+            EXPECT_EQ(caption(low[j]), caption(high[j]));
+        EXPECT_EQ(bandLowerEnds(low), bandLowerEnds(high));
+        for (const auto &[score, column] : c.held) {
+            EXPECT_EQ(holding(high, score), u(column)) << score;
+            EXPECT_EQ(holding(low, score), u(column)) << score;
+        }
+    }
 }
 
 TEST(BandColumns, TopColumnHasNoCeilingAndBottomBelowZeroTakesOnlyNegatives)

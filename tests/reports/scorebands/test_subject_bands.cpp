@@ -84,8 +84,12 @@ TEST(SubjectBandRows, CaptionsAndTheRowEachScoreCountsIn)
                "30～39.9分", "20～29.9分", "20分以下"}),
          {{100.1f, "100.1分以上"}, {100.0005f, "90～100分"}, {100.01f, "90～100分"}, {89.95f, "80～89.9分"},
           {19.99f, "20分以下"}}},
-        {"a band stored upside down", BandList::ofRows({{80, 70}}), false, list({"71分以上", "80～70分", "70分以下"}),
-         {{70, "80～70分"}, {70.5f, "80～70分"}, {75, "71分以上"}, {69, "70分以下"}}},
+        // A row's two ends make one band whichever was typed first.
+        {"a band stored upside down", BandList::ofRows({{80, 70}}), false, list({"81分以上", "70～80分", "70分以下"}),
+         {{70, "70～80分"}, {70.5f, "70～80分"}, {80, "70～80分"}, {81, "81分以上"}, {69, "70分以下"}}},
+        {"bands typed highest end first", BandList::ofRows({{89, 80}, {69, 60}, {79, 70}}), false,
+         list({"90分以上", "80～89分", "70～79分", "60～69分", "60分以下"}),
+         {{85, "80～89分"}, {79.5f, "70～79分"}, {59, "60分以下"}}},
         {"0分以下 takes only what lies below 0", BandList::ofRows({{0, 59}}), false,
          list({"60分以上", "0～59分", "0分以下"}), {{0, "0～59分"}, {59.5f, "0～59分"}, {60, "60分以上"}}},
         // Typed in any order, the bands come highest first.

@@ -16,22 +16,28 @@ QString fieldText(const PageItem *item)
     return t;
 }
 
-// The fields of a table row laid under a heading of more columns: each text
-// in the column it stands in, the columns it leaves empty as empty fields,
-// so that every row has the heading's count. Empty when the texts do not
-// stand one to a column of the heading (a title, a note across the page).
-QStringList underHeading(const std::vector<const PageItem *> &line, const std::vector<const PageItem *> &heading)
+// The fields of a table row laid under a line of more columns (the data
+// rows below a head row, the heading above rows that leave cells empty):
+// each text in the column it stands in, a caption over several columns in
+// the first of them, the columns it leaves empty as empty fields, so that
+// every row has the widest line's count. Empty when the texts do not stand
+// one to a column (a title, a note across the page).
+QStringList underColumns(const std::vector<const PageItem *> &line, const std::vector<const PageItem *> &columns)
 {
-    QStringList fields(qsizetype(heading.size()));
+    QStringList fields(qsizetype(columns.size()));
     int last = -1;
     for (const PageItem *item : line) {
         const double centre = item->rect.center().x();
         int column = -1;
-        for (int c = last + 1; c < int(heading.size()); ++c) {
-            const QRectF &cell = heading[size_t(c)]->rect;
+        for (int c = last + 1; c < int(columns.size()); ++c) {
+            const QRectF &cell = columns[size_t(c)]->rect;
             // In the column, and no wider than about one: a text across
-            // several columns is no cell of this row.
-            if (centre >= cell.left() && centre <= cell.right() && item->rect.width() <= cell.width() * 1.5) {
+            // several columns is no cell of this row, unless it stands
+            // among other cells (a caption over its sub-captions).
+            const bool in = centre >= cell.left() && centre <= cell.right() && item->rect.width() <= cell.width() * 1.5;
+            const bool over = line.size() > 1 && item->rect.left() <= cell.center().x() + 0.5
+                              && item->rect.right() >= cell.center().x() - 0.5;
+            if (in || over) {
                 column = c;
                 break;
             }
@@ -52,22 +58,37 @@ QString TextExporter::text(const CanvasPages &pages)
     for (int p = 0; p < pages.count(); ++p) {
         if (p > 0)
             out += QLatin1Char('\n');
-        // The last line of two or more texts: the heading the rows of the
-        // table part below it keep their columns under.
-        std::vector<const PageItem *> heading;
-        for (const auto &line : readingLines(pages.pages[size_t(p)])) {
+        const auto lines = readingLines(pages.pages[size_t(p)]);
+        // The widest lines of the page: the rows of its table, or the
+        // heading its rows keep their columns under.
+        size_t most = 0;
+        for (const auto &line : lines)
+            most = std::max(most, line.size());
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const auto &line = lines[i];
             QStringList items;
-            const bool row = !line.empty() && std::all_of(line.begin(), line.end(), [](const PageItem *i) {
-                return i->band == CanvasBand::Detail;
+            const bool row = !line.empty() && std::all_of(line.begin(), line.end(), [](const PageItem *item) {
+                return item->band == CanvasBand::Detail;
             });
-            if (row && line.size() < heading.size())
-                items = underHeading(line, heading);
+            if (row && most >= 2 && line.size() < most) {
+                // Under the nearest widest line below it, else above it.
+                std::vector<size_t> widest;
+                for (size_t j = i + 1; j < lines.size() && widest.empty(); ++j)
+                    if (lines[j].size() == most)
+                        widest.push_back(j);
+                for (size_t j = i; j-- > 0 && widest.size() < 2;)
+                    if (lines[j].size() == most) {
+                        widest.push_back(j);
+                        break;
+                    }
+                for (const size_t j : widest)
+                    if (items.isEmpty())
+                        items = underColumns(line, lines[j]);
+            }
             if (items.isEmpty()) {
                 for (const PageItem *item : line)
                     items.append(fieldText(item));
             }
-            if (line.size() >= 2 && line.size() >= heading.size())
-                heading = line;
             out += items.join(QLatin1Char(':'));
             out += QStringLiteral(";\n");
         }

@@ -3,7 +3,9 @@
 #include "platform/canvas/PageExporter.h"
 
 // Plain text, UTF-8: each page's texts in reading order, ":" between the
-// items of a line, ";" at its end, a blank line between pages.
+// items of a line, ";" at its end, a blank line between pages. A table's
+// rows all have the field count of the page's widest line: the texts of a
+// shorter row (a head row, a row with empty cells) stand in their columns.
 class TextExporter : public PageExporter {
 public:
     void write(const CanvasPages &pages, const QString &fileName) override;
