@@ -4,6 +4,7 @@
 // refused in Chinese, or applied with the main window and a set of dialogs
 // opening and closing in another process, which neither crashes nor hangs.
 
+#include "ProcessRun.h"
 #include "Commands.h"
 #include "sheet/SheetFixture.h"
 
@@ -364,12 +365,12 @@ TEST(HostileSkins, EachIsRefusedInChineseOrOpensTheWindows)
     ASSERT_TRUE(child.waitForStarted());
     QString current = u("(start)");
     QString output;
-    // Generous for a loaded machine; a frozen window takes far longer.
-    constexpr int kMostPerSkinMs = 120000;
+    // A frozen window writes nothing more however long it is given; a busy
+    // machine only writes later.
     while (child.state() != QProcess::NotRunning) {
-        if (!child.waitForReadyRead(kMostPerSkinMs) && child.state() != QProcess::NotRunning) {
+        if (!waitForOutput(child) && child.state() != QProcess::NotRunning) {
             child.kill();
-            child.waitForFinished();
+            waitToEnd(child);
             FAIL() << "froze under " << current.toStdString() << ": " << readFile(current).left(300).toStdString();
         }
         output += QString::fromUtf8(child.readAllStandardOutput());
@@ -377,7 +378,7 @@ TEST(HostileSkins, EachIsRefusedInChineseOrOpensTheWindows)
             if (line.startsWith(u("skin ")))
                 current = line.mid(5);
     }
-    child.waitForFinished();
+    waitToEnd(child);
     output += QString::fromUtf8(child.readAllStandardOutput());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << "crashed under " << current.toStdString() << ": "
                                                         << readFile(current).left(300).toStdString();

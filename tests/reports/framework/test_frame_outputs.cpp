@@ -1,3 +1,4 @@
+#include "ProcessRun.h"
 #include "FixtureJob.h"
 #include "FrameFixture.h"
 #include "OfficeConversion.h"
@@ -21,7 +22,7 @@ QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(60000);
+    waitToEnd(p);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
