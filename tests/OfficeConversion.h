@@ -3,6 +3,7 @@
 // Files we write, opened by a program we did not write: LibreOffice converts
 // them headless (to CSV, text or PDF) and the tests read what it made.
 
+#include "ProcessRun.h"
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -39,7 +40,7 @@ inline QStringList convertWithOffice(const QStringList &files, const QString &fi
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(officeProgram(), args);
-    p.waitForFinished(180000);
+    waitToEnd(p);
     if (log)
         *log = QString::fromUtf8(p.readAll());
     const QString suffix = filter.section(QLatin1Char(':'), 0, 0);
@@ -58,7 +59,7 @@ inline QSizeF pdfPageSize(const QString &pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdfinfo"), {pdf});
-    p.waitForFinished(60000);
+    waitToEnd(p);
     for (const QString &line : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
         if (!line.startsWith(QStringLiteral("Page size:")))
             continue;

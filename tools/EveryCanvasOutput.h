@@ -185,6 +185,12 @@ struct CanvasOutput {
     const char *paper = "A4(21.0 x 29.7厘米)";
 };
 
+inline void doorSignFace(RptSettings &s)
+{
+    s.headerStyle.font = CanvasFont{QStringLiteral("楷体_GB2312"), 72};
+    s.headerStyle.font.Bold = true;
+}
+
 inline std::vector<CanvasOutput> canvasOutputsFor(const OutputChoices &n)
 {
     const QStringList subjects = n.subjects;
@@ -329,7 +335,9 @@ inline std::vector<CanvasOutput> canvasOutputsFor(const OutputChoices &n)
         {"DeskLabels", 15, {}, [](auto &c, auto &s, auto &p) { rptZhuoMianTieTiao(c, s, roomList(false, 1), p); }, {}},
         {"DeskLabelsFramed", 15, {},
          [](auto &c, auto &s, auto &p) { rptZhuoMianTieTiaoEx(c, s, roomList(false, 1), p); }, {}},
-        {"DoorSigns", 14, {}, [](auto &c, auto &s, auto &p) { rptKaoShiMenQian(c, s, roomList(false, 1), p); }, {}, kB5},
+        // The sign in the dialog's own face, 楷体 72 pt bold.
+        {"DoorSigns", 14, doorSignFace,
+         [](auto &c, auto &s, auto &p) { rptKaoShiMenQian(c, s, roomList(false, 1), p); }, {}, kB5},
         // The blank sheet and the report cards.
         {"BlankScoreSheet", 8, {},
          [=](auto &c, auto &s, auto &) { buildBlankScoreRpt(c, s, {1, 2, blankFields}); }, {}},

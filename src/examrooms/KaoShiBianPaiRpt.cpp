@@ -335,10 +335,18 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
         }
     };
 
-    // Rows lower than a line of the smallest print keep that line's height
-    // and the sheet continues on further pages, its captions repeated.
-    const TableRows fit = TableRows::fit(R, rh, TableRows::lowestRow(s.dataStyle.font), s.printHeight,
-                                         s.dataStyle.font);
+    // Rows lower than their texts at the smallest print (a long name in a
+    // narrow column takes two lines) keep the height those need and the
+    // sheet continues on further pages, its captions repeated.
+    RowsNeed need;
+    need.least = TableRows::lowestRow(s.dataStyle.font);
+    for (const QString &caption : r.fields)
+        need.note(s.headerStyle.font, caption, C);
+    for (const QVariantList &row : rows)
+        for (const int at : {zkh, name})
+            if (at >= 0)
+                need.note(s.dataStyle.font, roomCellText(row.value(at)), C - 10);
+    const TableRows fit = TableRows::fitTo(R, rh, need.least, s.printHeight, need.least);
     const int perPage = fit.pages == 1 ? std::max(1, N) : blocks * fit.rowsPerPage;
     const double stride = s.printHeight + 200;
     for (int from = 0, page = 0; from < std::max(1, N); from += perPage, ++page) {

@@ -2,6 +2,7 @@
 // defaults are stored with the user's first action, and it opens on the
 // exam the main window shows.
 
+#include "ProcessRun.h"
 #include "Commands.h"
 #include "MenuDialogs.h"
 #include "sheet/SheetFixture.h"
@@ -933,7 +934,7 @@ TEST_F(DialogOpening, TwoCopiesOneWithADialogOpen)
         other.start(QCoreApplication::applicationFilePath(), {u("--gtest_filter=DialogOpening.HoldADialogOpenForAnotherCopy")});
         ASSERT_TRUE(other.waitForStarted());
         QByteArray output;
-        while (!output.contains("open\n") && other.state() == QProcess::Running && other.waitForReadyRead(60000))
+        while (!output.contains("open\n") && other.state() == QProcess::Running && waitForOutput(other))
             output += other.readAllStandardOutput();
         ASSERT_TRUE(output.contains("open\n")) << output.toStdString() << other.readAllStandardError().toStdString();
         EXPECT_EQ(rows(), defaultRows);
@@ -957,7 +958,7 @@ TEST_F(DialogOpening, TwoCopiesOneWithADialogOpen)
         EXPECT_EQ(scalar(u("SELECT [语文] FROM tHSR WHERE ID=? AND XueQi='上学期' AND TestT='期末考'"), {id}), QVariant(u("77")));
 
         other.closeWriteChannel();
-        ASSERT_TRUE(other.waitForFinished(60000));
+        ASSERT_TRUE(waitToEnd(other));
         output += other.readAllStandardOutput();
         EXPECT_EQ(other.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(other.exitCode(), 0) << output.toStdString();

@@ -5,6 +5,7 @@
 // nor hangs: the main window under every skin taken, and every dialog of the
 // menus under the skins at the limits and a seeded share of the others.
 
+#include "ProcessRun.h"
 #include "Commands.h"
 #include "MenuDialogs.h"
 #include "sheet/SheetFixture.h"
@@ -394,12 +395,12 @@ TEST(HostileSkins, EachIsRefusedInChineseOrOpensTheWindows)
     ASSERT_TRUE(child.waitForStarted());
     QString current = u("(start)");
     QString output;
-    // Generous for a loaded machine; a frozen window takes far longer.
-    constexpr int kMostPerSkinMs = 120000;
+    // A frozen window writes nothing more however long it is given; a busy
+    // machine only writes later.
     while (child.state() != QProcess::NotRunning) {
-        if (!child.waitForReadyRead(kMostPerSkinMs) && child.state() != QProcess::NotRunning) {
+        if (!waitForOutput(child) && child.state() != QProcess::NotRunning) {
             child.kill();
-            child.waitForFinished();
+            waitToEnd(child);
             FAIL() << "froze under " << current.toStdString() << ": "
                    << readFile(current.section(QLatin1Char(' '), 0, 0)).left(300).toStdString();
         }
@@ -410,7 +411,7 @@ TEST(HostileSkins, EachIsRefusedInChineseOrOpensTheWindows)
             else if (line.startsWith(u("dialog ")))
                 current = current.section(QLatin1Char(' '), 0, 0) + u(" ") + line.mid(7);
     }
-    child.waitForFinished();
+    waitToEnd(child);
     output += QString::fromUtf8(child.readAllStandardOutput());
     EXPECT_EQ(child.exitStatus(), QProcess::NormalExit)
         << "crashed under " << current.toStdString() << ": "

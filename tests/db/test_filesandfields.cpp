@@ -1,5 +1,6 @@
 // The score database as other programs see it (the standard SQLCipher 3
 // shell) and the number fields of a real table, at the layer and in a grid.
+#include "ProcessRun.h"
 #include "TestSupport.h"
 
 #include "db/CreateDB.h"
@@ -34,9 +35,7 @@ ShellResult runShell(const QString &shell, const QString &path, const QString &s
     p.write(script.toUtf8());
     p.closeWriteChannel();
     ShellResult r;
-    if (!p.waitForFinished(60000)) {
-        p.kill();
-        p.waitForFinished();
+    if (!waitToEnd(p)) {
         r.err = QStringLiteral("timed out");
         return r;
     }

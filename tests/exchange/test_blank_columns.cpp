@@ -2,6 +2,7 @@
 // subject, and sheets without a caption row: what each import layout does
 // with them, checked in the database against the file.
 
+#include "ProcessRun.h"
 #include "ExchangeFixture.h"
 #include "OfficeConversion.h"
 
@@ -122,7 +123,7 @@ TEST_F(BlankColumnTest, TheBlankFileFilledInTheOfficeProgramClearsOnlyWhatWasFil
     p.start(officeProgram(), {u("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
                               u("--headless"), u("--infilter=CSV:44,34,76,1"), u("--convert-to"),
                               u("xlsx:Calc MS Excel 2007 XML"), u("--outdir"), folder.file(u("xlsx")), source});
-    p.waitForFinished(180000);
+    waitToEnd(p);
     const QString book = folder.file(u("xlsx/filled.xlsx"));
     ASSERT_TRUE(QFile::exists(book)) << QString::fromUtf8(p.readAll()).toStdString();
     const QString sheet = WorkbookReader::open(book).sheetNames().value(0);

@@ -1,3 +1,4 @@
+#include "ProcessRun.h"
 #include "CrashedFile.h"
 #include "DbFilesFixture.h"
 #include "shell/BackUpFiles.h"
@@ -200,7 +201,7 @@ TEST_F(FilePlacingTest, AFileAnotherProgramHoldsIsLeftAlone)
     for (const QString &path : {leftover, held}) {
         auto holder = std::make_unique<QProcess>();
         holder->start(QString::fromUtf8(HOLD_LOCK), {path});
-        ASSERT_TRUE(holder->waitForReadyRead(10000)) << holder->readAllStandardError().toStdString();
+        ASSERT_TRUE(waitForOutput(*holder)) << holder->readAllStandardError().toStdString();
         ASSERT_EQ(holder->readAllStandardOutput(), QByteArray("held\n"));
         holders.push_back(std::move(holder));
     }
@@ -223,7 +224,7 @@ TEST_F(FilePlacingTest, AFileAnotherProgramHoldsIsLeftAlone)
 
     for (auto &holder : holders) {
         holder->closeWriteChannel();
-        holder->waitForFinished(10000);
+        waitToEnd(*holder);
     }
     removeLeftovers(folder.path());
     EXPECT_FALSE(QFile::exists(leftover));

@@ -1,4 +1,5 @@
 #include "CanvasTable.h"
+#include "ReportPage.h"
 
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/CanvasSection.h"
@@ -273,6 +274,10 @@ TableRows TableRows::fitTo(int count, double rowHeight, double headHeight, doubl
     if (count <= 0 || rowHeight >= lowest)
         return t;
     t.rowHeight = lowest;
+    // Not one row under the headings: pages of a row pressed into the
+    // headings' place would come out, so the page is refused instead.
+    if (pageHeight - headHeight + 0.5 < lowest)
+        throw PageTooLow(headHeight + lowest - pageHeight, QStringLiteral("表头和一行数据"));
     t.rowsPerPage = std::max(1, int(std::floor((pageHeight - headHeight) / lowest)));
     t.pages = (count + t.rowsPerPage - 1) / t.rowsPerPage;
     return t;

@@ -131,7 +131,8 @@ struct TableRows {
     static double lowestRow(const CanvasFont &font);
 
     // As fit, for rows that each need `lowest` twips (lowestCell of their
-    // tallest text, say).
+    // tallest text, say). Rows lower than that which leave no room for one
+    // of them under the headings throw PageTooLow.
     static TableRows fitTo(int count, double rowHeight, double headHeight, double pageHeight, double lowest);
     // The height a text needs in a cell `width` wide at the smallest size,
     // its lines wrapped as they are painted.

@@ -263,8 +263,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The success message of a file output: the title in front unless the
-    // dialog leaves it out.
+    // dialog leaves it out, and the page used when the typed one fell back.
     QString savedText(const QString &verb, const QString &file) const;
+    QString fallbackNote() const;
     bool hasSubjectChoice() const;
     // Makes box one of the program's number boxes, named in its messages.
     void guardNumber(QLineEdit *box, const QString &name, NumberBox::Kind kind = NumberBox::Decimal);
@@ -298,4 +299,7 @@ private:
     std::unique_ptr<ComboBoxAdapter> m_yearBox, m_xueqiBox, m_testtBox, m_gradeBox;
     bool m_loading = false;
     StatsRangePanel *m_rangePanel = nullptr;
+    // The last settings read took A4 with 1.5 cm margins for a page that
+    // left no printable area: the success messages say so.
+    bool m_pageFellBack = false;
 };

@@ -97,6 +97,7 @@ RptSettings ReportDialogFrame::readSettings()
                                             start.heightDeduction);
     s.printWidth = area.printWidth;
     s.printHeight = area.printHeight;
+    m_pageFellBack = area.fellBack;
 
     s.titleStyle = textStyle(txtMaintitle);
     s.subTitleStyle = textStyle(txtFuTitle);
@@ -158,7 +159,12 @@ bool ReportDialogFrame::makeReport(bool omitFrameShape)
 
 QString ReportDialogFrame::savedText(const QString &verb, const QString &file) const
 {
-    return (start.titleBeforeSaved ? txtTitle->text() : QString()) + verb + QLatin1Char('\n') + file;
+    return (start.titleBeforeSaved ? txtTitle->text() : QString()) + verb + QLatin1Char('\n') + file + fallbackNote();
+}
+
+QString ReportDialogFrame::fallbackNote() const
+{
+    return m_pageFellBack ? QLatin1Char('\n') + pageFallbackText() : QString();
 }
 
 void ReportDialogFrame::runCanvasOutput(const std::function<void(ReportCanvas &)> &output)
@@ -293,7 +299,7 @@ void ReportDialogFrame::cmdWord_Click()
     pro.setVisible(false);
     if (!written)
         return;
-    msgInfo(QStringLiteral("Word报表生成成功！谢谢！"));
+    msgInfo(QStringLiteral("Word报表生成成功！谢谢！") + fallbackNote());
     if (!showFileToUser(file))
         msgError(cannotOpenText(file, QStringLiteral("Word")));
 }

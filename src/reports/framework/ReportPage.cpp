@@ -28,6 +28,12 @@ PrintArea computePrintArea(RptPage &page, float headerHeight, float footerHeight
     return a;
 }
 
+QString pageFallbackText()
+{
+    return QStringLiteral(
+        "所填的纸张、页边距和页眉页脚高度没有可打印的地方，已改用A4纸(21.0 x 29.7厘米)、上下左右边距各1.5厘米。");
+}
+
 namespace {
 
 QString cm(double twips)
@@ -73,6 +79,15 @@ void checkPrintArea(const RptSettings &s, const PageNeeds &needs)
                            .arg(shortfall(s.printWidth, needs.width, needs.part)));
     if (!(s.printHeight > needs.height) || !(s.printHeight > 0))
         refuseHeight(s, s.printHeight, needs.height, needs.part);
+}
+
+PageTooLow::PageTooLow(double shortfall, const QString &part)
+    : AppError(QStringLiteral("纸张的可打印高度太低，放不下%1").arg(part)), shortfall(shortfall), part(part)
+{}
+
+void refusePageTooLow(const PageTooLow &e, const RptSettings &s)
+{
+    refuseHeight(s, s.printHeight, s.printHeight + e.shortfall, e.part);
 }
 
 void checkPageHolds(const ReportCanvas &rpt, const RptSettings &s)

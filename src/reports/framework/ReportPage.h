@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RptSettings.h"
+#include "platform/base/AppError.h"
 
 #include <QString>
 
@@ -20,6 +21,9 @@ struct PrintArea {
 PrintArea computePrintArea(RptPage &page, float headerHeight, float footerHeight, double sectionHeights,
                            double heightDeduction = 400);
 
+// What the messages of a written report add when the page fell back.
+QString pageFallbackText();
+
 // The fixed parts of a report, in twips, and what they are called in the
 // refusal: the printable area must exceed them (0: be positive) so that
 // the rest of the report keeps some room.
@@ -35,6 +39,16 @@ struct PageNeeds {
 // margins or header and footer heights to change.
 void checkPrintArea(const RptSettings &s, const PageNeeds &needs = {});
 
+// A page part too low for a table's headings and one row of it, found where
+// a layout works out its rows: it lacks `shortfall` twips. layoutReport
+// tells it in the dialog's terms, as checkPrintArea does.
+class PageTooLow : public AppError {
+public:
+    PageTooLow(double shortfall, const QString &part);
+    double shortfall;
+    QString part;
+};
+
 class ReportCanvas;
 // Refuses, after a report is laid out on the canvas and before any page is
 // drawn or written, a page that cannot hold what the report put on it: the
@@ -42,6 +56,8 @@ class ReportCanvas;
 // table, and every text of the table at least one line of the smallest
 // print high. The same AppError as checkPrintArea's for the height.
 void checkPageHolds(const ReportCanvas &rpt, const RptSettings &s);
+// The refusal of a PageTooLow, with what the printable height lacks.
+[[noreturn]] void refusePageTooLow(const PageTooLow &e, const RptSettings &s);
 
 // Header and footer heights as the dialog's boxes give them (0 for an
 // empty box): a height not above 0 is 1.0 (header) or 0.5 (footer) cm.

@@ -30,8 +30,13 @@ void layoutReport(ReportCanvas &rpt, const ReportJob &job, const RptSettings &s,
     iniRptViewer(rpt, p);
     if (!p.caption.isEmpty())
         rpt.Caption = p.caption;
-    if (job.layout)
-        job.layout(rpt, s, progress);
+    if (job.layout) {
+        try {
+            job.layout(rpt, s, progress);
+        } catch (const PageTooLow &e) {
+            refusePageTooLow(e, s);
+        }
+    }
     keepPageFurnitureApart(rpt);
     checkPageHolds(rpt, s);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProcessRun.h"
 #include "platform/canvas/PaperTable.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/ReportKinds.h"
@@ -54,7 +55,7 @@ inline QString runTool(const QString &program, const QStringList &args)
 {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(30000);
+    waitToEnd(p);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

@@ -1,3 +1,4 @@
+#include "ProcessRun.h"
 #include "DocumentXml.h"
 #include "OfficeConversion.h"
 #include "TestSupport.h"
@@ -206,7 +207,7 @@ TEST(DocTable, TheOfficeProgramReadsTheTableAndThePage)
     ASSERT_EQ(pdf.size(), 1) << log.toStdString();
     QProcess info;
     info.start(u("pdfinfo"), {pdf[0]});
-    info.waitForFinished(60000);
+    waitToEnd(info);
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
     const qsizetype at = out.indexOf(u("Page size:"));
     ASSERT_GE(at, 0) << out.toStdString();

@@ -1,5 +1,6 @@
 // The two division report dialogs: start values, titles, refusals, and a
 // report through each output, read back.
+#include "ProcessRun.h"
 #include "DivisionReportFixture.h"
 
 #include "platform/ui/DialogKit.h"
@@ -25,7 +26,7 @@ QString pdfText(const QString &pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
+    waitToEnd(p);
     return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
 }
 

@@ -1,6 +1,7 @@
 // The usage example at the top of ReportCanvas.h, as written there: it must
 // build, preview and write the report it promises.
 
+#include "ProcessRun.h"
 #include "QtApp.h"
 #include "TestSupport.h"
 #include "platform/canvas/PageExporter.h"
@@ -126,7 +127,7 @@ TEST(ReportCanvasExample, BuildsPreviewsAndWritesTheReportItDescribes)
     if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
-        p.waitForFinished(30000);
+        waitToEnd(p);
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
         EXPECT_TRUE(text.contains(QStringLiteral("高一(1)班学生名单")));
         EXPECT_TRUE(text.contains(QStringLiteral("学生120")));

@@ -4,6 +4,7 @@
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/CanvasTable.h"
+#include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
 #include "reports/framework/PageOverlaps.h"
 
@@ -79,8 +80,16 @@ TEST(CanvasTable, RowsTooLowForTheirTextContinueOnFurtherPages)
     EXPECT_EQ(tight.rowsPerPage, 20);
     EXPECT_EQ(tight.pages, 3);
 
-    // A page with no room under the headings still takes a row.
-    EXPECT_EQ(TableRows::fit(3, 1, 600, 500, font).rowsPerPage, 1);
+    // A page with no room for one row under the headings is refused, with
+    // what it lacks; one row just fits.
+    try {
+        TableRows::fit(3, 1, 600, 500, font);
+        ADD_FAILURE() << "a row was laid out below the page";
+    } catch (const PageTooLow &e) {
+        EXPECT_NEAR(e.shortfall, 100 + lowest, 0.01);
+        EXPECT_EQ(e.part, QStringLiteral("表头和一行数据"));
+    }
+    EXPECT_EQ(TableRows::fit(3, 1, 600, 600 + lowest, font).rowsPerPage, 1);
     EXPECT_EQ(TableRows::fit(0, 1, 600, 500, font).pages, 1);
 }
 

@@ -1,3 +1,4 @@
+#include "ProcessRun.h"
 #include "FixtureJob.h"
 #include "FrameFixture.h"
 #include "OfficeConversion.h"
@@ -5,6 +6,7 @@
 #include "platform/canvas/CanvasPrinting.h"
 #include "platform/package/PackageReader.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/TableColumns.h"
 
@@ -22,7 +24,7 @@ QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(60000);
+    waitToEnd(p);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -493,4 +495,77 @@ TEST_F(OutputFixture, APageWithNoPrintableAreaIsRefusedNotSaved)
     EXPECT_EQ(preview.shown, 0);
     d->CmdPreview_Click();
     EXPECT_EQ(preview.shown, 0);
+}
+
+// Margins that leave a negative print area print on A4 with 1.5 cm
+// margins, and every message of a written file says so: the user typed a
+// page that did not print.
+TEST_F(OutputFixture, APageThatFellBackToA4IsSaidInEveryMessage)
+{
+    auto d = ready({layoutFixture, writeFixtureDocument});
+    d->txtLeft->setText(u("15"));
+    d->txtRight->setText(u("15"));
+    const QString note =
+        u("所填的纸张、页边距和页眉页脚高度没有可打印的地方，已改用A4纸(21.0 x 29.7厘米)、上下左右边距各1.5厘米。");
+    ui->files = {path("另存")};
+    ui->filters = {3};
+    d->CmdSaveAS_Click();
+    EXPECT_EQ(ui->last(), d->txtTitle->text() + u("成功保存在\n") + path("另存.pdf") + u("\n") + note);
+    const QSizeF page = pdfPageSize(path("另存.pdf"));
+    EXPECT_NEAR(page.width(), 21.0 / 2.54 * 72, 1.0);
+    EXPECT_NEAR(page.height(), 29.7 / 2.54 * 72, 1.0);
+    ui->files = {path("网页")};
+    d->Cmdhtml_Click();
+    EXPECT_TRUE(ui->last().endsWith(u("保存在\n") + path("网页.htm") + u("\n") + note)) << ui->last();
+    ui->files = {path("表")};
+    ui->answers = {MsgResult::No};
+    d->cmdExcel_Click();
+    EXPECT_TRUE(ui->last().contains(u("成功保存在\n") + path("表.xlsx") + u("\n") + note)) << ui->last();
+    ui->files = {path("文档")};
+    d->cmdWord_Click();
+    EXPECT_TRUE(ui->texts().contains(u("Word报表生成成功！谢谢！\n") + note)) << ui->texts().join(u("|"));
+
+    // A page that prints as typed says nothing more.
+    d->txtLeft->setText(u("1.5"));
+    d->txtRight->setText(u("1.5"));
+    ui->files = {path("另存二")};
+    ui->filters = {3};
+    d->CmdSaveAS_Click();
+    EXPECT_EQ(ui->last(), d->txtTitle->text() + u("成功保存在\n") + path("另存二.pdf"));
+}
+
+// A table whose page part cannot hold its headings and one row at the
+// least height refuses the page in the dialog's terms, before anything is
+// written: not pages of one row pressed into the headings.
+TEST_F(OutputFixture, ATableWithNoRoomForOneRowIsRefused)
+{
+    ReportJob job;
+    job.layout = [](ReportCanvas &r, const RptSettings &s, const Progress &) {
+        const TableRows fit = TableRows::fitTo(40, 50, 300, s.printHeight, 300);
+        r.Detail().addLabel(u("lbl")).Caption = QString::number(fit.rowsPerPage);
+    };
+    auto d = ready(job);
+    struct Case {
+        const char *margin;
+        bool refused;
+    };
+    // 13 cm leaves 564 twips: not 300 + 300; 12 cm leaves 1698.
+    for (const Case c : {Case{"13", true}, Case{"12", false}}) {
+        d->txtTop->setText(u(c.margin));
+        d->txtBottom->setText(u(c.margin));
+        const QString file = path("表格") + u(c.margin);
+        ui->files = {file};
+        ui->filters = {3};
+        d->CmdSaveAS_Click();
+        if (c.refused) {
+            EXPECT_EQ(ui->last(),
+                      u("报表没有生成：纸张的可打印高度太低：纸张高29.7厘米、上下边距13厘米和13厘米、页眉1厘米、"
+                        "页脚1厘米，只剩1.0厘米可打印，放不下表头和一行数据（需要1.1厘米以上）。"
+                        "请改用更高的纸张，或减小上下边距、页眉和页脚的高度。"));
+            EXPECT_FALSE(QFileInfo::exists(file + u(".pdf")));
+        } else {
+            EXPECT_TRUE(ui->last().contains(u("成功保存在"))) << ui->last();
+            EXPECT_TRUE(QFileInfo::exists(file + u(".pdf")));
+        }
+    }
 }

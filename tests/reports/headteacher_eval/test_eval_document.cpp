@@ -1,5 +1,6 @@
 // The evaluation as a document: its table read back from the XML, the files
 // read by LibreOffice, and what a failure leaves.
+#include "ProcessRun.h"
 #include "DocumentXml.h"
 #include "HeadEvalFixture.h"
 #include "OfficeConversion.h"
@@ -154,7 +155,7 @@ TEST_F(EvalDocument, TheFileOnTheChosenPaperAsLibreOfficeReadsIt)
     auto info = [](const QString &file) {
         QProcess p;
         p.start(u("pdfinfo"), {file});
-        p.waitForFinished(60000);
+        waitToEnd(p);
         return QString::fromUtf8(p.readAllStandardOutput());
     };
     const QString small = info(pdf[0]), large = info(pdf[1]);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ProcessRun.h"
 #include "reports/scoredetail/CanvasProbe.h"
 #include "reports/scoredetail/ScoreDetailFixture.h"
 
@@ -56,7 +57,7 @@ struct LetterFixture : ScoreDetailFixture {
     {
         QProcess p;
         p.start(u("pdfinfo"), {file});
-        p.waitForFinished(60000);
+        waitToEnd(p);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 };

@@ -1,6 +1,7 @@
 // The education-office table on the canvas and as a document, with and
 // without the recomputed total: the cells, the page, and the score rows
 // left as they were.
+#include "ProcessRun.h"
 #include "DocumentXml.h"
 #include "OfficeFixture.h"
 #include "OfficeConversion.h"
@@ -188,12 +189,12 @@ TEST_F(OfficeOutputs, DocumentTablesAndPage)
     ASSERT_EQ(pdf.size(), 1);
     QProcess info;
     info.start(u("pdfinfo"), {pdf[0]});
-    info.waitForFinished(60000);
+    waitToEnd(info);
     const QString infoText = QString::fromUtf8(info.readAll());
     EXPECT_TRUE(infoText.contains(QRegularExpression(u("Page size:\\s+841\\.[89]\\d* x 595\\.[23]")))) << infoText;
     QProcess text;
     text.start(u("pdftotext"), {u("-layout"), pdf[0], u("-")});
-    text.waitForFinished(60000);
+    waitToEnd(text);
     const QString words = QString::fromUtf8(text.readAll());
     // Narrow columns wrap the long captions; the short cells stand whole.
     EXPECT_GE(words.indexOf(u("语文")), 0) << words;

@@ -1,6 +1,7 @@
 // The RTF of every canvas report, opened by an office program: every text of
 // every page, the page furniture among them (title, subtitle, date, table
 // code, page count, footnote), stands whole where the PDF prints it.
+#include "ProcessRun.h"
 #include "OfficeConversion.h"
 #include "OutputsCanvas.h"
 #include "OutputsSchoolFixture.h"
@@ -43,7 +44,7 @@ std::vector<std::vector<Glyph>> glyphsOf(const QString &pdf)
 {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    p.waitForFinished(60000);
+    waitToEnd(p);
     std::vector<std::vector<Glyph>> pages;
     QXmlStreamReader xml(p.readAllStandardOutput());
     while (!xml.atEnd()) {
@@ -78,7 +79,7 @@ std::vector<QImage> picturesOf(const QString &pdf, int dpi)
     const QString prefix = pdf + QStringLiteral("-page");
     QProcess p;
     p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"), pdf, prefix});
-    p.waitForFinished(120000);
+    waitToEnd(p);
     const QFileInfo info(prefix);
     std::vector<QImage> pictures;
     for (const QString &f : QDir(info.absolutePath()).entryList({info.fileName() + QStringLiteral("-*.pgm")}, QDir::Files, QDir::Name))

@@ -7,6 +7,7 @@
 
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/PageOverlaps.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportRun.h"
@@ -77,6 +78,42 @@ TEST_P(SmallPages, RefusedInEveryFormatAndNothingWritten)
         const QString file = folder.file(QStringLiteral("out%1").arg(int(format)));
         const std::string said = refusal(output, s, format, file);
         EXPECT_EQ(said.rfind("纸张的可打印高度太低：纸张高29.7厘米、上下边距13.6厘米和13.6厘米、页眉1厘米、页脚1厘米，", 0), 0u)
+            << said;
+        EXPECT_FALSE(QFileInfo::exists(file)) << int(format);
+    }
+}
+
+// The dialogs' own header and footer (1 cm and 0.5 cm) at 13.6 cm leave
+// 0.65 cm: a kind that cannot hold its fixed parts and one row of its
+// table, each at least a line of the smallest print, is refused in every
+// format with the margins named and writes nothing; one that is written
+// prints every text whole, apart and clear of the rules.
+TEST_P(SmallPages, WithTheDialogsFooterRefusedOrWhole)
+{
+    const outputs::CanvasOutput &output = GetParam();
+    const RptSettings s = onA4(output, 13.6f, 1.0f, 0.5f);
+    ASSERT_GT(s.printHeight, 0);
+    ReportCanvas canvas;
+    std::string said;
+    try {
+        outputs::layOutOutput(canvas, output, s);
+    } catch (const AppError &e) {
+        said = e.message().toStdString();
+    }
+    if (said.empty()) {
+        const CanvasPages pages = canvas.run();
+        std::vector<std::string> all = pageoverlaps::faults(pages);
+        const std::vector<std::string> rules = pageoverlaps::rulesThroughTexts(pages);
+        all.insert(all.end(), rules.begin(), rules.end());
+        EXPECT_EQ(pageoverlaps::faultText(all) + pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages)), "");
+        return;
+    }
+    for (const CanvasFormat format : kFormats) {
+        const QString file = folder.file(QStringLiteral("out%1").arg(int(format)));
+        said = refusal(output, s, format, file);
+        EXPECT_EQ(
+            said.rfind("纸张的可打印高度太低：纸张高29.7厘米、上下边距13.6厘米和13.6厘米、页眉1厘米、页脚0.5厘米，", 0),
+            0u)
             << said;
         EXPECT_FALSE(QFileInfo::exists(file)) << int(format);
     }

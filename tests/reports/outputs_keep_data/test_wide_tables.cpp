@@ -2,6 +2,7 @@
 // names and teacher names: too wide for a page, they continue on further
 // pages by columns, the row headings on each, every text whole and none
 // wrapped a character to a line.
+#include "ProcessRun.h"
 #include "OutputsCanvas.h"
 #include "OutputsSchoolFixture.h"
 #include "DocumentXml.h"
@@ -426,7 +427,7 @@ TEST_P(WideDocuments, ReadableInLibreOffice)
     ASSERT_EQ(pdfs.size(), 1);
     QProcess bbox;
     bbox.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfs.first(), QStringLiteral("-")});
-    bbox.waitForFinished(60000);
+    waitToEnd(bbox);
     const QString html = QString::fromUtf8(bbox.readAllStandardOutput());
     static const QRegularExpression pageTag(QStringLiteral("<page width=\"([\\d.]+)\""));
     static const QRegularExpression word(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));

@@ -1,5 +1,6 @@
 // The overview as a document: its table read back from the XML on small
 // fixtures, and the files read by LibreOffice.
+#include "ProcessRun.h"
 #include "DocumentXml.h"
 #include "DocGrid.h"
 #include "OfficeConversion.h"
@@ -403,7 +404,7 @@ TEST_F(OverviewDocument, ReadByLibreOfficeOnA4AndLandscape8Kai)
     auto info = [](const QString &file) {
         QProcess p;
         p.start(u("pdfinfo"), {file});
-        p.waitForFinished(60000);
+        waitToEnd(p);
         return QString::fromUtf8(p.readAllStandardOutput());
     };
     const QString small = info(pdf[0]), large = info(pdf[1]);

@@ -213,8 +213,21 @@ TEST_F(TrackingLayout, APageTooSmallForTheFixedPartIsRefused)
         }
         EXPECT_TRUE(canvas.Detail().controls().empty() || !canvas.Detail().shape(u("ShapeWaiKuang")));
     }
-    s.printWidth = 2071;
-    s.printHeight = 1121;
+    // Past the fixed part the page must still hold a block of rows, each
+    // at least a line of the smallest print: columns so narrow that their
+    // texts wrap line by line, or a twip of height, are refused too.
+    for (const Case &c : {Case{2071, 14000, "高度太低"}, Case{14070, 1121, "高度太低"}}) {
+        s.printWidth = c.width;
+        s.printHeight = c.height;
+        try {
+            build(TrackingForm::Cross);
+            ADD_FAILURE() << c.width << " x " << c.height << " was laid out";
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.message().contains(u(c.cause))) << e.message().toStdString();
+        }
+    }
+    s.printWidth = 14070;
+    s.printHeight = 14000;
     EXPECT_NO_THROW(build(TrackingForm::Cross));
 }
 

@@ -1,5 +1,6 @@
 // The three reports on the canvas and as documents: geometry against the
 // formulas, the cells, the pages, and the score rows left as they were.
+#include "ProcessRun.h"
 #include "DocumentXml.h"
 #include "RankingFixture.h"
 #include "OfficeConversion.h"
@@ -54,7 +55,7 @@ QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(60000);
+    waitToEnd(p);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

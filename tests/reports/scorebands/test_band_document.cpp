@@ -1,4 +1,5 @@
 // The band report as a document, read back by LibreOffice and in its XML.
+#include "ProcessRun.h"
 #include "DocumentXml.h"
 #include "BandFixture.h"
 #include "OfficeConversion.h"
@@ -17,7 +18,7 @@ QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(60000);
+    waitToEnd(p);
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 

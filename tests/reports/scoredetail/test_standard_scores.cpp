@@ -1,5 +1,6 @@
 // The detail sheet with standard scores, its dialog, and the two documents
 // of the score lists.
+#include "ProcessRun.h"
 #include "DocumentXml.h"
 #include "CanvasProbe.h"
 #include "OfficeConversion.h"
@@ -42,7 +43,7 @@ struct StandardScores : ScoreDetailFixture {
     {
         QProcess p;
         p.start(u("pdfinfo"), {file});
-        p.waitForFinished(60000);
+        waitToEnd(p);
         return QString::fromUtf8(p.readAllStandardOutput());
     }
 };

@@ -1,5 +1,6 @@
 // The two tracking dialogs: start values, the exams compared and the
 // subtitle, the check, Apply and "定义", the outputs.
+#include "ProcessRun.h"
 #include "OfficeConversion.h"
 #include "TrackingFixture.h"
 
@@ -264,7 +265,7 @@ TEST_F(TrackingDialogs, PreviewsAndTheDocumentOnTheOpeningPaper)
     ASSERT_EQ(pdf.size(), 1) << log;
     QProcess p;
     p.start(u("pdfinfo"), {pdf[0]});
-    p.waitForFinished(60000);
+    waitToEnd(p);
     const QString info = QString::fromUtf8(p.readAllStandardOutput());
     EXPECT_TRUE(info.contains(u("1224")) && info.contains(u("792"))) << info; // 43.18 x 27.94 cm
 }

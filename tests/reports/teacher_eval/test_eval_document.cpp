@@ -1,6 +1,7 @@
 // The evaluation document, read back by LibreOffice: one table per subject
 // with the cells of the canvas.
 
+#include "ProcessRun.h"
 #include "EvalFixture.h"
 #include "OfficeConversion.h"
 #include "reports/teacher_eval/TeacherEvalReport.h"
@@ -121,7 +122,7 @@ TEST_F(EvalFixture, DocumentTablesHoldTheCellsOfTheRun)
     // first cell's text a little inside.
     QProcess words;
     words.start(u("pdftotext"), {u("-bbox"), pdf[0], u("-")});
-    words.waitForFinished(60000);
+    waitToEnd(words);
     static const QRegularExpression xMin(u("xMin=\"([0-9.]+)\""));
     double left = 1e9;
     for (auto m = xMin.globalMatch(QString::fromUtf8(words.readAllStandardOutput())); m.hasNext();)

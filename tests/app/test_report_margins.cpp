@@ -1,0 +1,264 @@
+// Every report dialog of the menus, as the menu opens it with its own
+// header, footer and faces, saved through its own 另存 at small and large
+// margins: each file is whole or refused with the margins named, never
+// written squeezed.
+
+#include "Commands.h"
+#include "MenuDialogs.h"
+#include "OfficeConversion.h"
+#include "sheet/SheetFixture.h"
+
+#include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/PageOverlaps.h"
+#include "reports/framework/ReportDialogFrame.h"
+#include "reports/outputs_keep_data/OutputsSchool.h"
+#include "shell/CommandRegistry.h"
+#include "sheet/MainExam.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
+
+namespace {
+
+// The margins typed, in cm; empty keeps the dialog's own.
+struct Margins {
+    const char *name;
+    const char *left, *right, *top, *bottom;
+};
+
+const Margins kMargins[] = {
+    {"0.5", "0.5", "0.5", "0.5", "0.5"},
+    {"5 left and right", "5", "5", nullptr, nullptr},
+    {"12.5 top and bottom", nullptr, nullptr, "12.5", "12.5"},
+    {"13.6 top and bottom", nullptr, nullptr, "13.6", "13.6"},
+};
+
+// Pages the page checks still flag through these dialogs, each a text
+// taller than its row or a figure broken in a narrow column: the rows that
+// hold their text with a clearance mend them. Their files are still
+// checked for being written or refused as they should.
+const std::pair<const char *, const char *> kOpenFaults[] = {
+    {"mnu_ABCDScore", "5 left and right"},           {"mnu_BlankScore", "5 left and right"},
+    {"mnu_TeJiaoXue", "5 left and right"},           {"mnu_KaoShiAnPaiBiaoByKSex", "5 left and right"},
+    {"mnu_KaoShiBlankScore", "5 left and right"},    {"mnu_KaoShiBlankScore", "12.5 top and bottom"},
+    {"mnu_KaoShiBlankScore", "13.6 top and bottom"},
+};
+
+bool openFault(const QString &command, const char *margins)
+{
+    for (const auto &[item, at] : kOpenFaults)
+        if (command == u(item) && QByteArray(margins) == at)
+            return true;
+    return false;
+}
+
+// The 另存 filters: workbook, web page, PDF, RTF, text.
+constexpr int kPdf = 3;
+constexpr int kFilters[] = {1, 2, kPdf, 4, 5};
+
+// The grade of long names (8 classes, four exams, two rooms arranged) as
+// the working database, the main window on its main exam.
+struct ReportMargins : SheetFixture {
+    std::unique_ptr<UiRecorder> ui;
+    std::unique_ptr<frmmain> main;
+    QString out;
+
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        gDB.close();
+        copyTemplate(longNamesSchoolTemplate(8), dbPath);
+        gDB.open(dbPath, ScoreSchema::dbPassword());
+        registerAllCommands();
+        ui = std::make_unique<UiRecorder>();
+        out = folder.file(u("输出"));
+        QDir().mkpath(out);
+        const QString year = gDB.scalar(u("SELECT [Year] FROM tHSR ORDER BY rowid LIMIT 1")).toString();
+        main = std::make_unique<frmmain>();
+        main->show();
+        ASSERT_TRUE(main->choose(main->CmbYear, year));
+        ASSERT_TRUE(main->choose(main->CmbXueqi, u("上学期")));
+        ASSERT_TRUE(main->choose(main->cmbTesttype, u("期末考")));
+        ASSERT_TRUE(main->choose(main->cmbgrade, u("初一年")));
+    }
+    void TearDown() override
+    {
+        ReportDialogFrame::setPreviewer({});
+        if (main) {
+            main->markUnloaded();
+            main.reset();
+        }
+        ui.reset();
+        releaseRpt();
+        SheetFixture::TearDown();
+    }
+
+    // Runs a menu command; drive gets the report dialog it shows, if it
+    // shows one, and every dialog is then left. False when none was a
+    // report dialog.
+    bool withReportDialog(const QString &command, const std::function<void(ReportDialogFrame &)> &drive)
+    {
+        QTimer t;
+        bool busy = false, acted = false, report = false;
+        QObject::connect(&t, &QTimer::timeout, [&] {
+            QWidget *w = QApplication::activeModalWidget();
+            if (busy || !w)
+                return;
+            if (!acted) {
+                acted = true;
+                if (auto *d = qobject_cast<ReportDialogFrame *>(w)) {
+                    report = true;
+                    busy = true;
+                    drive(*d);
+                    busy = false;
+                }
+            }
+            if (auto *d = qobject_cast<QDialog *>(w))
+                d->reject();
+            else
+                w->close();
+        });
+        t.start(20);
+        EXPECT_TRUE(runCommand(command)) << command.toStdString();
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top != frmmain::instance() && top->isVisible())
+                top->close();
+        QApplication::processEvents();
+        return report;
+    }
+};
+
+void typeMargin(QLineEdit *box, const char *cm)
+{
+    if (cm)
+        box->setText(u(cm));
+}
+
+// Ticks the entries of a list that are named, or every entry when names
+// is empty; a single-choice list keeps its first entry.
+void tick(QListWidget *list, const QStringList &names = {})
+{
+    if (!list || !list->isVisible())
+        return;
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->flags() & Qt::ItemIsUserCheckable)
+            list->item(i)->setCheckState(names.isEmpty() || names.contains(list->item(i)->text()) ? Qt::Checked
+                                                                                                  : Qt::Unchecked);
+    if (list->currentRow() < 0 && list->count() > 0)
+        list->setCurrentRow(0);
+}
+
+// What a user types into the boxes a dialog leaves empty: the division
+// distribution's start, end and step of its bands, each in the grid cell
+// right of its caption.
+void fillBandBoxes(QWidget &dialog)
+{
+    const std::pair<const char *, const char *> boxes[] = {{"起始分", "300"}, {"终止分", "900"}, {"间隔分", "50"}};
+    for (QLabel *label : dialog.findChildren<QLabel *>()) {
+        auto *grid = label->parentWidget() ? qobject_cast<QGridLayout *>(label->parentWidget()->layout()) : nullptr;
+        const int at = grid ? grid->indexOf(label) : -1;
+        if (at < 0)
+            continue;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(at, &row, &column, &rows, &columns);
+        QLayoutItem *next = grid->itemAtPosition(row, column + 1);
+        auto *box = next ? qobject_cast<QLineEdit *>(next->widget()) : nullptr;
+        for (const auto &[caption, text] : boxes)
+            if (box && label->text() == u(caption) && box->text().isEmpty())
+                box->setText(u(text));
+    }
+}
+
+// The main exam, where a dialog opened on another.
+void pickExam(ReportDialogFrame &d)
+{
+    const int i = d.cmbTesttype->findText(u("期末考"));
+    if (i >= 0 && d.cmbTesttype->currentIndex() != i) {
+        d.cmbTesttype->setCurrentIndex(i);
+        Q_EMIT d.cmbTesttype->activated(i);
+    }
+}
+
+// The faults the page checks find on the pages a preview is given.
+std::string pageFaults(const CanvasPages &pages)
+{
+    if (pages.count() == 0)
+        return "no page";
+    std::vector<std::string> all = pageoverlaps::faults(pages);
+    const std::vector<std::string> rules = pageoverlaps::rulesThroughTexts(pages);
+    all.insert(all.end(), rules.begin(), rules.end());
+    return pageoverlaps::faultText(all) + pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages));
+}
+
+} // namespace
+
+// PDF at every margin, every other format of 另存 at the large ones; each
+// written file comes with "成功保存在" and passes the page checks, each
+// refusal names the page and writes nothing.
+TEST_F(ReportMargins, EveryReportDialogWholeOrRefusedAtEveryMargin)
+{
+    std::string lastFaults;
+    ReportDialogFrame::setPreviewer([&](ReportCanvas &r, QWidget *) { lastFaults = pageFaults(r.run()); });
+    int reportDialogs = 0;
+    for (const QString &command : dialogItems()) {
+        const bool report = withReportDialog(command, [&](ReportDialogFrame &d) {
+            pickExam(d);
+            tick(d.lstSubs, list({"语文", "数学", "英语"}));
+            tick(d.lstSubsSingle);
+            tick(d.lstCls);
+            tick(d.lstClsSingle);
+            fillBandBoxes(d);
+            const std::string who = (command + u(" ") + d.windowTitle()).toStdString();
+            const QString own[] = {d.txtLeft->text(), d.txtRight->text(), d.txtTop->text(), d.txtBottom->text()};
+            int n = 0;
+            for (const Margins &m : kMargins) {
+                d.txtLeft->setText(own[0]);
+                d.txtRight->setText(own[1]);
+                d.txtTop->setText(own[2]);
+                d.txtBottom->setText(own[3]);
+                typeMargin(d.txtLeft, m.left);
+                typeMargin(d.txtRight, m.right);
+                typeMargin(d.txtTop, m.top);
+                typeMargin(d.txtBottom, m.bottom);
+                const bool large = m.top && QByteArray(m.top) == "12.5";
+                for (const int filter : kFilters) {
+                    if (filter != kPdf && !large)
+                        continue;
+                    const QString file = QDir(out).filePath(QStringLiteral("f%1").arg(++n));
+                    QDir(out).removeRecursively();
+                    QDir().mkpath(out);
+                    ui->messages.clear();
+                    ui->files = {file};
+                    ui->filters = {filter};
+                    d.CmdSaveAS_Click();
+                    const QString said = ui->last();
+                    const QStringList written = QDir(out).entryList(QDir::Files);
+                    if (said.contains(u("成功保存在"))) {
+                        EXPECT_EQ(written.size(), 1) << who << " " << m.name << " " << filter;
+                        if (filter != kPdf || openFault(command, m.name))
+                            continue;
+                        EXPECT_GT(pdfPageSize(QDir(out).filePath(written.value(0))).width(), 0) << who;
+                        lastFaults = "not shown";
+                        d.CmdPreview_Click();
+                        EXPECT_EQ(lastFaults, "") << who << " at " << m.name;
+                    } else {
+                        EXPECT_TRUE(said.startsWith(u("报表没有生成：纸张的可打印")))
+                            << who << " at " << m.name << ": " << said.toStdString();
+                        EXPECT_TRUE(said.contains(u("边距"))) << said.toStdString();
+                        EXPECT_TRUE(written.isEmpty()) << who << " at " << m.name;
+                    }
+                }
+            }
+        });
+        reportDialogs += report ? 1 : 0;
+    }
+    // The frame's report dialogs of the menus: the reports, the division
+    // reports and the exam-room printouts.
+    EXPECT_GE(reportDialogs, 30);
+}
