@@ -296,14 +296,14 @@ TEST_F(FilePlacingTest, WhatAKilledRestoreLeavesGoesAtTheNextStart)
     const QString fresh = databases.filePath(u("current.mdb.copying-fr3sh"));
     QProcess holder;
     holder.start(QString::fromUtf8(HOLD_LOCK), {held});
-    ASSERT_TRUE(holder.waitForReadyRead(10000)) << holder.readAllStandardError().toStdString();
+    ASSERT_TRUE(waitForOutput(holder)) << holder.readAllStandardError().toStdString();
     age(held);
     writeFile(fresh, QByteArray(5000, 'x'));
     Main();
     EXPECT_TRUE(QFile::exists(held));
     EXPECT_TRUE(QFile::exists(fresh));
     holder.closeWriteChannel();
-    holder.waitForFinished(10000);
+    waitToEnd(holder);
     age(fresh);
     Main();
     EXPECT_EQ(leftovers(), QStringList());

@@ -7,6 +7,7 @@
 #include "OfficeConversion.h"
 #include "OutputsCanvas.h"
 #include "OutputsSchoolFixture.h"
+#include "ProcessRun.h"
 #include "QtApp.h"
 #include "TestSupport.h"
 
@@ -271,7 +272,7 @@ std::map<QString, int> pdfWords(const QString &pdf)
 {
     QProcess bbox;
     bbox.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    bbox.waitForFinished(-1);
+    waitToEnd(bbox);
     const QString html = QString::fromUtf8(bbox.readAllStandardOutput());
     static const QRegularExpression word(QStringLiteral("<word [^>]*>([^<]*)</word>"));
     std::map<QString, int> out;
