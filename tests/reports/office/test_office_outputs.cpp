@@ -159,27 +159,49 @@ TEST_F(OfficeOutputs, DocumentTablesAndPage)
     shangJiaoJob([this] { return extras; }).document(file, s, Progress{});
     EXPECT_EQ(snapshot(), before);
 
+    // The document continues a table too wide for the page by columns, as
+    // the PDF does, each part repeating the row headings: the parts read
+    // side by side are the two tables of the report.
     const QString xml = documentXmlOf(file);
-    const int second = xml.indexOf(u("</w:tbl>"));
-    const DocGrid subjects = DocGrid::read(xml.left(second + 8));
-    EXPECT_EQ(subjects.title, loadSchool().name + u("上交主管部门统计表"));
-    ASSERT_EQ(subjects.rowCount(), 5);
-    ASSERT_EQ(subjects.columnCount(), 20);
-    EXPECT_EQ(subjects.text(1, 1), u("统考科目"));
-    EXPECT_EQ(subjects.text(1, 4), u("139.9～130"));   // line breaks are breaks, not text
-    EXPECT_EQ(subjects.text(1, 20), u("优秀率"));
-    EXPECT_EQ(subjects.text(2, 2), u("6"));
-    EXPECT_EQ(subjects.text(2, 15), u("6"));          // running sum after the last band: all 6 candidates
-    EXPECT_EQ(subjects.text(2, 17), u("93.24"));
-    EXPECT_EQ(subjects.text(3, 17), u(".5"));
-    EXPECT_EQ(subjects.text(4, 20), u("0"));
-    const DocGrid totals = DocGrid::read(xml.left(xml.indexOf(u("<w:body>")) + 8) + xml.mid(second + 8));
-    ASSERT_EQ(totals.rowCount(), 3);
-    ASSERT_EQ(totals.columnCount(), 18);
-    EXPECT_EQ(totals.text(1, 1), u("总分400"));
-    EXPECT_EQ(totals.text(1, 2), u("600以上"));
-    EXPECT_EQ(totals.text(2, 17), u("2"));
-    EXPECT_EQ(totals.text(3, 18), u("7"));
+    const QString head = xml.left(xml.indexOf(u("<w:body>")) + 8);
+    std::vector<DocGrid> parts;
+    for (int from = xml.indexOf(u("<w:body>")) + 8, end; (end = xml.indexOf(u("</w:tbl>"), from)) >= 0; from = end + 8)
+        parts.push_back(DocGrid::read(head + xml.mid(from, end + 8 - from)));
+    const auto joined = [&](size_t first, size_t last, int headings) {
+        QList<QStringList> rows(parts[first].rowCount());
+        for (size_t p = first; p <= last; ++p) {
+            EXPECT_EQ(parts[p].rowCount(), parts[first].rowCount()) << p;
+            for (int r = 1; r <= std::min(parts[p].rowCount(), int(rows.size())); ++r)
+                for (int c = p == first ? 1 : headings + 1; c <= parts[p].columnCount(); ++c)
+                    rows[r - 1] << parts[p].text(r, c);
+        }
+        return rows;
+    };
+    // The subjects' table ends where the totals' caption begins.
+    size_t totalsAt = 0;
+    while (totalsAt < parts.size() && !parts[totalsAt].text(1, 1).startsWith(u("总分")))
+        ++totalsAt;
+    ASSERT_GT(totalsAt, 0u);
+    ASSERT_LT(totalsAt, parts.size());
+    EXPECT_EQ(parts[0].title, loadSchool().name + u("上交主管部门统计表"));
+    const QList<QStringList> subjects = joined(0, totalsAt - 1, 2);
+    ASSERT_EQ(subjects.size(), 5);
+    ASSERT_EQ(subjects[0].size(), 20);
+    EXPECT_EQ(subjects[0][0], u("统考科目"));
+    EXPECT_EQ(subjects[0][3], u("139.9～130")); // line breaks are breaks, not text
+    EXPECT_EQ(subjects[0][19], u("优秀率"));
+    EXPECT_EQ(subjects[1][1], u("6"));
+    EXPECT_EQ(subjects[1][14], u("6")); // running sum after the last band: all 6 candidates
+    EXPECT_EQ(subjects[1][16], u("93.24"));
+    EXPECT_EQ(subjects[2][16], u(".5"));
+    EXPECT_EQ(subjects[3][19], u("0"));
+    const QList<QStringList> totals = joined(totalsAt, parts.size() - 1, 1);
+    ASSERT_EQ(totals.size(), 3);
+    ASSERT_EQ(totals[0].size(), 18);
+    EXPECT_EQ(totals[0][0], u("总分400"));
+    EXPECT_EQ(totals[0][1], u("600以上"));
+    EXPECT_EQ(totals[1][16], u("2"));
+    EXPECT_EQ(totals[2][17], u("7"));
 
     // Read by a program we did not write: two tables in order and the
     // page of the chosen paper, turned.

@@ -101,13 +101,15 @@ TEST_F(EvalFixture, DocumentTablesHoldTheCellsOfTheRun)
         EXPECT_EQ(heads, captions);
         for (int j = 0; j < b.rows.size(); ++j) {
             QStringList cells;
+            // A list of classes may break after each comma: the break
+            // chance (U+200B) is no visible text.
             for (const HtmlCell &c : t[j + 2])
-                cells << c.text;
+                cells << QString(c.text).remove(QChar(0x200B));
             EXPECT_EQ(cells, QStringList(b.rows[j].begin(), b.rows[j].end())) << n << " row " << j;
         }
     }
     EXPECT_EQ(tables[0][2][0].text, u("乙")); // at class 2, before 甲 at class 3
-    EXPECT_EQ(tables[0][3][1].text, u("1,3"));
+    EXPECT_EQ(tables[0][3][1].text, u("1,\u200B3"));
     EXPECT_EQ(tables[1][2][0].text, u("全年级"));
     for (const HtmlCell &c : tables[1][3])
         EXPECT_TRUE(c.text.isEmpty());
