@@ -304,6 +304,10 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
 
     // Rows [from, from + count) under the captions, from y down in rows of h.
     auto sheet = [&](int from, int count, double y, double h) {
+        // Every row is ruled: its texts no larger than keeps them clear.
+        CellStyle head = CellStyle::of(s.headerStyle), data = CellStyle::of(s.dataStyle);
+        head.font = clearOfRules(head.font, 1, h);
+        data.font = clearOfRules(data.font, 1, h);
         const int inFirst = blocks == 2 ? (count + 1) / 2 : count;
         const double TH = (inFirst + 1) * h;
         for (int k = 0; k < blocks; ++k) {
@@ -312,8 +316,7 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
             for (int i = 0; i < r.fields.size(); ++i) {
                 if (i >= 1)
                     t.rule(i * C + 100 + shift, y + 115, i * C + 100 + shift, y + TH + 85, inner);
-                t.cell(r.fields[i], i * C + 100 + shift + (k == 0 ? 0 : 30), y + 100, C, h,
-                       CellStyle::of(s.headerStyle));
+                t.cell(r.fields[i], i * C + 100 + shift + (k == 0 ? 0 : 30), y + 100, C, h, head);
             }
         }
         for (int k = 0; k < count; ++k) {
@@ -325,8 +328,7 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
                 const QString field = getFieldOfCaption(r.fields[i]);
                 const int at = field == QStringLiteral("zkh") ? zkh : field == QStringLiteral("stname") ? name : -1;
                 if (at >= 0)
-                    t.cell(roomCellText(rows[size_t(from + k)][at]), i * C + 100 + shift, top, C - 10, h,
-                           CellStyle::of(s.dataStyle));
+                    t.cell(roomCellText(rows[size_t(from + k)][at]), i * C + 100 + shift, top, C - 10, h, data);
             }
             if (right)
                 t.rule(u + 170, top, 2 * u + 85, top, inner);

@@ -81,6 +81,11 @@ MeasuredFace::MeasuredFace(const CanvasFont &font)
     : key(font), metrics(paintingFont(font)), maxWidth(metrics.maxWidth()),
       em(std::max(1L, std::lround(fontPoints(font) * TwipsPerPoint))), pitch(lineMetrics(font).pitch)
 {
+    // The ink of these glyphs about the baseline: a bracket's or a comma's
+    // tail goes below the ideographs' em box in the CJK faces.
+    const QRectF ink = metrics.tightBoundingRect(QStringLiteral("国泽英字%↓～()（），,、"));
+    const double baseline = lineMetrics(font).ascent;
+    overreach = std::max({0.0, -ink.top() - baseline, ink.bottom() - (pitch - baseline)});
 }
 
 double MeasuredFace::advance(const QString &line)

@@ -43,6 +43,9 @@ struct MeasuredFace {
     double maxWidth = 0; // the face's widest glyph
     double em = 0;       // the painting font's pixel size
     double pitch = 0;    // lineMetrics(key).pitch
+    // How far the glyphs a table prints (ideographs, figures, signs,
+    // brackets, commas) reach above or below a line's pitch, if at all.
+    double overreach = 0;
 
     // QFontMetricsF::horizontalAdvance of one line.
     double advance(const QString &line);

@@ -15,6 +15,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -560,6 +561,14 @@ QImage renderCanvasPage(const CanvasPages &pages, int index, double dpi)
 double paintedLineHeight(const CanvasFont &font)
 {
     return lineMetrics(font).pitch;
+}
+
+double paintedBoxHeight(const CanvasFont &font, int lines)
+{
+    const MeasuredFace &face = measuredFace(font);
+    // A rule's stroke: half of it under a default rule, half white.
+    const double clearance = TwipsPerLineWeight;
+    return std::max(1, lines) * face.pitch + 2 * (face.overreach + clearance);
 }
 
 double paintedTextWidth(const CanvasFont &font, const QString &text)

@@ -40,6 +40,12 @@ QImage renderCanvasPage(const CanvasPages &pages, int index, double dpi);
 double paintedTextWidth(const CanvasFont &font, const QString &text);
 // The height in twips of one line of text in the font, as laid out.
 double paintedLineHeight(const CanvasFont &font);
+// The least height of a box that holds `lines` lines of text in its middle
+// with their glyphs clear of rules on its top and bottom edges: the line
+// pitch (the face's ascent and descent; for the CJK faces their em box),
+// what brackets and commas paint beyond it, and a rule's stroke of
+// clearance either side.
+double paintedBoxHeight(const CanvasFont &font, int lines = 1);
 // The lines one paragraph prints as in a box this wide, wrapped as the
 // painter wraps it, so that a report sizes its rows to what prints.
 int paintedLineCount(const CanvasFont &font, const QString &paragraph, double width);

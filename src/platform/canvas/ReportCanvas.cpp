@@ -49,12 +49,15 @@ void ReportCanvas::design()
     date.Width = 1701;
     date.Height = 283;
 
-    // 共 N 页 第 M 页, hidden until a report numbers its pages.
+    // 共 N 页 第 M 页, hidden until a report numbers its pages; in the
+    // middle of their line, clear of a rule a table draws along the top of
+    // the footer.
     auto place = [](CanvasLabel &c, double left, double width) {
         c.Left = left;
         c.Top = 0;
         c.Width = width;
         c.Height = 283;
+        c.VerticalAlignment = CanvasVAlign::Middle;
         c.Visible = false;
     };
     CanvasLabel &all = m_footer.addLabel(QStringLiteral("lblAllPages"));

@@ -143,6 +143,30 @@ void applyRuleStyle(CanvasShape &shape, const RuleStyle &style)
     applyLine(shape, style);
 }
 
+CanvasFont clearOfRules(const CanvasFont &font, int lines, double height)
+{
+    struct Asked {
+        CanvasFont font;
+        int lines = 0;
+        double height = 0;
+        CanvasFont answer;
+    };
+    thread_local Asked last;
+    if (last.lines == lines && last.height == height && last.font == font)
+        return last.answer;
+    CanvasFont f = font;
+    if (!(font.Size > 0) || !std::isfinite(font.Size))
+        return f;
+    const double floor = std::min(font.Size, kSmallestTextPoints);
+    // The painter allows half a twip before it clips.
+    for (double points = font.Size; points > floor && paintedBoxHeight(f, lines) > height + 0.5;) {
+        points = std::max(floor, points - 0.25);
+        f.Size = points;
+    }
+    last = {font, lines, height, f};
+    return f;
+}
+
 CanvasLabel &CanvasTable::cell(const QString &text, double left, double top, double width, double height,
                                const CellStyle &style, const QString &name) const
 {
@@ -258,7 +282,7 @@ double TableRows::lowestRow(const CanvasFont &font)
 {
     CanvasFont smallest = font;
     smallest.Size = kSmallestTextPoints;
-    return std::ceil(paintedLineHeight(smallest));
+    return std::ceil(paintedBoxHeight(smallest));
 }
 
 TableRows TableRows::fit(int count, double rowHeight, double headHeight, double pageHeight, const CanvasFont &font)
@@ -324,7 +348,7 @@ WholeText WholeText::of(const CanvasFont &font, const QString &text, double widt
         w.font.Size = points;
         const int lines = textLines(w.font, text, width);
         w.wrapped = lines > paragraphs;
-        if (lines * paintedLineHeight(w.font) <= height + 0.5 || points <= kLeastWholePoints)
+        if (paintedBoxHeight(w.font, lines) <= height + 0.5 || points <= kLeastWholePoints)
             return w;
     }
 }
@@ -368,7 +392,7 @@ ListInCell ListInCell::of(const QStringList &items, const QString &joiner, const
         out.text = lines.join(QStringLiteral("\r\n"));
         const int count = textLines(out.font, out.text, width);
         // The painter allows half a twip before it clips.
-        if (count * paintedLineHeight(out.font) <= height + 0.5) {
+        if (paintedBoxHeight(out.font, count) <= height + 0.5) {
             if (count == lines.size())
                 return out;
             if (!broken) {
@@ -385,7 +409,7 @@ double TableRows::lowestCell(const CanvasFont &font, const QString &text, double
 {
     CanvasFont smallest = font;
     smallest.Size = font.Size > 0 ? std::min(font.Size, kSmallestTextPoints) : kSmallestTextPoints;
-    return std::ceil(textLines(smallest, text, width) * paintedLineHeight(smallest));
+    return std::ceil(paintedBoxHeight(smallest, textLines(smallest, text, width)));
 }
 
 void RowsNeed::note(const CanvasFont &font, const QString &text, double width, double rows)

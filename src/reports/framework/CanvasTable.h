@@ -116,9 +116,9 @@ void applyRuleStyle(CanvasLine &line, const RuleStyle &style);
 void applyRuleStyle(CanvasShape &shape, const RuleStyle &style);
 
 // The rows of a table a report puts on one page. When its rows would be
-// lower than one line of their text at the smallest size, the table keeps
-// rows of that height and continues on further pages, its headings
-// repeated on each.
+// lower than one line of their text at the smallest size with its glyphs
+// clear of the rules above and below, the table keeps rows of that height
+// and continues on further pages, its headings repeated on each.
 struct TableRows {
     int rowsPerPage = 0; // every row on one page when it equals the count
     double rowHeight = 0;
@@ -127,7 +127,8 @@ struct TableRows {
     // count rows of rowHeight below headings of headHeight in a page part of
     // pageHeight; font: the rows' font.
     static TableRows fit(int count, double rowHeight, double headHeight, double pageHeight, const CanvasFont &font);
-    // The height of one line of text in that font's face at the smallest size.
+    // The height of a row that holds one line of text in that font's face at
+    // the smallest size, its glyphs clear of the rules (paintedBoxHeight).
     static double lowestRow(const CanvasFont &font);
 
     // As fit, for rows that each need `lowest` twips (lowestCell of their
@@ -135,7 +136,7 @@ struct TableRows {
     // of them under the headings throw PageTooLow.
     static TableRows fitTo(int count, double rowHeight, double headHeight, double pageHeight, double lowest);
     // The height a text needs in a cell `width` wide at the smallest size,
-    // its lines wrapped as they are painted.
+    // its lines wrapped as they are painted, clear of the rules.
     static double lowestCell(const CanvasFont &font, const QString &text, double width);
 };
 
@@ -149,6 +150,14 @@ struct WholeText {
 
     static WholeText of(const CanvasFont &font, const QString &text, double width, double height);
 };
+
+// The font, at most `font`'s size and no smaller than the smallest size, at
+// which `lines` lines in a cell `height` high keep their glyphs clear of
+// rules along its top and bottom (paintedBoxHeight): for a table whose rows
+// are ruled, where the canvas would set a text as large as the line pitch
+// lets it. Cells repeat a few fonts and heights many times: the last answer
+// is kept.
+CanvasFont clearOfRules(const CanvasFont &font, int lines, double height);
 
 // A list (class numbers, names) set in a cell: broken into lines only
 // between its items, as many to a line as the width holds, at the largest

@@ -15,9 +15,6 @@
 
 namespace {
 
-// Air between a text and the rules either side of its column.
-constexpr double kColumnAir = 40;
-
 CanvasFont smallest(const CanvasFont &font)
 {
     CanvasFont f = font;
@@ -128,15 +125,29 @@ TableColumns TableColumns::fit(int count, double width, double headWidth, double
     return t;
 }
 
-void ColumnsNeed::note(const CanvasFont &font, const QString &text, double columns)
+bool isFigure(const QString &text)
 {
-    if (text.isEmpty() || columns <= 0)
-        return;
+    static const QRegularExpression figure(
+        QStringLiteral("^[-+↑↓]?(\\d+(\\.\\d*)?|\\.\\d+)%?( *[～~] *[-+]?(\\d+(\\.\\d*)?|\\.\\d+)%?)?$"));
+    return figure.match(text.trimmed()).hasMatch();
+}
+
+double leastCellWidth(const CanvasFont &font, const QString &text)
+{
+    if (text.isEmpty())
+        return 0;
     const CanvasFont f = smallest(font);
     double widest = 0;
     for (const QString &line : linesOf(text))
         widest = std::max(widest, paintedTextWidth(f, line));
-    least = std::max(least, (std::ceil(widest) + kColumnAir) / columns);
+    return std::ceil(widest) + kCellAir;
+}
+
+void ColumnsNeed::note(const CanvasFont &font, const QString &text, double columns)
+{
+    if (text.isEmpty() || columns <= 0)
+        return;
+    least = std::max(least, leastCellWidth(font, text) / columns);
 }
 
 void ColumnsNeed::noteWrapped(const CanvasFont &font, const QString &text, int lines)
@@ -144,7 +155,7 @@ void ColumnsNeed::noteWrapped(const CanvasFont &font, const QString &text, int l
     if (text.isEmpty() || lines < 1)
         return;
     const CanvasFont f = smallest(font);
-    const double pitch = std::ceil(paintedLineHeight(f));
+    const double most = std::ceil(paintedBoxHeight(f, lines));
     double widest = 0;
     for (const QString &line : linesOf(text))
         widest = std::max(widest, paintedTextWidth(f, line));
@@ -152,9 +163,9 @@ void ColumnsNeed::noteWrapped(const CanvasFont &font, const QString &text, int l
     // text wraps into no more lines than allowed.
     const double step = std::max(1.0, paintedTextWidth(f, QStringLiteral("中")));
     double width = std::ceil(widest / lines);
-    while (width < widest && TableRows::lowestCell(f, text, width) > lines * pitch + 0.5)
+    while (width < widest && TableRows::lowestCell(f, text, width) > most + 0.5)
         width += step;
-    least = std::max(least, std::min(width, std::ceil(widest)) + kColumnAir);
+    least = std::max(least, std::min(width, std::ceil(widest)) + kCellAir);
 }
 
 namespace {

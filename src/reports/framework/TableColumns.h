@@ -26,6 +26,20 @@ struct TableColumns {
     int firstOf(int page) const { return page * perPage; }
 };
 
+// Whether a text is one figure, which a reader takes in whole and which is
+// never wrapped: a number with its sign or arrow and its percent sign (-3,
+// ↓43.5, 57.14%), or a range of two on one line (139.9～130, 300~319.9).
+bool isFigure(const QString &text);
+
+// Air between a text and the rules either side of its column, or the
+// figure in the next cell.
+inline constexpr double kCellAir = 40;
+
+// The width of a cell that holds a text on its lines at the smallest size,
+// with kCellAir: clear of the rules of its column, and apart from a figure
+// in the next cell.
+double leastCellWidth(const CanvasFont &font, const QString &text);
+
 // The least column width at which every text noted is whole at the
 // smallest size.
 struct ColumnsNeed {

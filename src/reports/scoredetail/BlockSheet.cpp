@@ -5,7 +5,6 @@
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/TableColumns.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -56,7 +55,10 @@ void layPart(const CanvasTable &t, const BlockGeometry &b, const std::vector<Blo
     const double bottom = top + (b.rowsPerBlock + 2) * h;
     const double y0 = top + 100;
     const bool rules = !style.noRules;
-    const CellStyle text = CellStyle::of(style.text);
+    // Every row is ruled: its texts no larger than keeps their glyphs clear
+    // of the rules.
+    CellStyle text = CellStyle::of(style.text);
+    text.font = clearOfRules(text.font, 1, h);
     const RuleStyle ruled = RuleStyle::of(style.rules);
     // A rule across a block runs 10 twips inside its frame.
     auto across = [&](int k, double y, const RuleStyle &rs) -> CanvasLine & {
@@ -125,12 +127,9 @@ struct ColumnPages {
 ColumnPages columnPages(const std::vector<BlockColumn> &columns, const std::vector<BlockRow> &rows,
                         const CanvasFont &font, double blockWidth)
 {
-    static const QRegularExpression figure(QStringLiteral("^[-+]?(\\d+(\\.\\d*)?|\\.\\d+)%?$"));
     const int columnCount = int(columns.size());
-    // A figure needs its width on one line, no more: the sheet has always
-    // set its figures close between the rules.
-    CanvasFont smallest = font;
-    smallest.Size = font.Size > 0 ? std::min(font.Size, kSmallestTextPoints) : kSmallestTextPoints;
+    // A figure (a change with its arrow too) needs its width on one line,
+    // with air to the rules and to the figure beside it.
     double least = 0;
     // Many cells repeat a figure: each text is measured once per width.
     QSet<QString> seen;
@@ -138,12 +137,12 @@ ColumnPages columnPages(const std::vector<BlockColumn> &columns, const std::vect
         if (text.isEmpty() || seen.contains(text + QChar(u'\t') + QString::number(cells)))
             return;
         seen.insert(text + QChar(u'\t') + QString::number(cells));
-        if (figure.match(text).hasMatch())
-            least = std::max(least, (std::ceil(paintedTextWidth(smallest, text)) + 1) * cells);
+        if (isFigure(text))
+            least = std::max(least, leastCellWidth(font, text) * cells);
     };
     for (const BlockColumn &c : columns)
         for (const QString &part : c.parts)
-            least = std::max(least, (std::ceil(paintedTextWidth(smallest, part)) + 1) * c.cellCount());
+            least = std::max(least, leastCellWidth(font, part) * c.cellCount());
     for (const BlockRow &row : rows)
         for (size_t j = 0; j < row.size() && j < columns.size(); ++j)
             for (const QString &text : row[j])

@@ -67,7 +67,7 @@ TEST(CanvasTable, RowsTooLowForTheirTextContinueOnFurtherPages)
     font.Name = QStringLiteral("宋体");
     font.Size = 10;
     const double lowest = TableRows::lowestRow(font);
-    ASSERT_GT(lowest, 6 * 20 * 0.9);
+    ASSERT_GT(lowest, 6 * 20 * 1.2); // a line at 6 pt and clearance to the rules
     ASSERT_LT(lowest, 6 * 20 * 1.6);
 
     const TableRows roomy = TableRows::fit(50, lowest + 1, 600, 10000, font);
@@ -102,6 +102,7 @@ TEST(CanvasTable, RowsNeedWhatTheirTextsTakeAtTheSmallestSize)
     CanvasFont font;
     font.Size = 12;
     const double line = TableRows::lowestRow(font);
+    const double pitch = paintedLineHeight(CanvasFont{font.Name, kSmallestTextPoints});
     const QString name = QStringLiteral("欧阳诸葛长长名字"); // 8 ideographs: 960 twips at 6 pt
     const struct {
         QString text;
@@ -114,13 +115,15 @@ TEST(CanvasTable, RowsNeedWhatTheirTextsTakeAtTheSmallestSize)
                  {QStringLiteral("语\r\n文"), 600, 2},
                  {QStringLiteral("90%\n以上"), 600, 2}};
     for (const auto &c : cases) {
-        EXPECT_NEAR(TableRows::lowestCell(font, c.text, c.width), c.lines * line, 1) << c.text.toStdString();
+        // The first line takes a row; each further one its pitch.
+        const double needed = line + (c.lines - 1) * pitch;
+        EXPECT_NEAR(TableRows::lowestCell(font, c.text, c.width), needed, 1) << c.text.toStdString();
         RowsNeed need;
         need.note(font, c.text, c.width);
-        EXPECT_NEAR(need.least, c.lines * line, 1) << c.text.toStdString();
+        EXPECT_NEAR(need.least, needed, 1) << c.text.toStdString();
         RowsNeed shared;
         shared.note(font, c.text, c.width, 2);
-        EXPECT_NEAR(shared.least, c.lines * line / 2, 1) << c.text.toStdString();
+        EXPECT_NEAR(shared.least, needed / 2, 1) << c.text.toStdString();
     }
     RowsNeed none;
     none.note(font, QString(), 10);
@@ -149,7 +152,9 @@ TEST(CanvasTable, TheNeedCountsTheLinesThePainterPrints)
             item.wordWrap = true;
             item.rect = QRectF(0, 0, width, 10000);
             const double printed = pageoverlaps::printedLines(item).size() * paintedLineHeight(item.font);
-            ASSERT_NEAR(TableRows::lowestCell(font, list, width), printed, 1) << list.toStdString() << " in " << width;
+            const double clearance = TableRows::lowestRow(font) - paintedLineHeight(item.font);
+            ASSERT_NEAR(TableRows::lowestCell(font, list, width), printed + clearance, 1)
+                << list.toStdString() << " in " << width;
         }
     }
 }
@@ -174,10 +179,10 @@ TEST(CanvasTable, AListInACellBreaksBetweenItsItems)
         double points; // the size chosen; 0: smaller than the cell's, the largest that fits
         bool wrapped;
     } cases[] = {
-        {classes, QStringLiteral(","), {}, 5000, 300, 9, false},     // one line at the cell's size
-        {classes, QStringLiteral(","), {}, 1200, 1000, 9, false},    // a few lines at that size
-        {classes, QStringLiteral(","), {}, 1200, 400, 0, false},     // smaller, to fit the height
-        {classes, QStringLiteral(","), {}, 1200, 100, 6, false},     // never below the smallest size
+        {classes, QStringLiteral(","), {}, 5000, 300, 9, false},  // one line at the cell's size
+        {classes, QStringLiteral(","), {}, 1200, 1000, 9, false}, // a few lines at that size
+        {classes, QStringLiteral(","), {}, 1200, 520, 0, false},  // smaller, to fit the height
+        {classes, QStringLiteral(","), {}, 1200, 100, 6, false},  // never below the smallest size
         {names.mid(0, 3), QStringLiteral(" "), QStringLiteral("150"), 2000, 600, 9, false},
         {names, QStringLiteral(" "), QStringLiteral("150"), 900, 2000, 9, true}, // the long name wraps
     };
@@ -188,7 +193,7 @@ TEST(CanvasTable, AListInACellBreaksBetweenItsItems)
             CanvasFont f = font;
             f.Size = points;
             const ListInCell at = ListInCell::of(c.items, c.joiner, f, c.width, 1e9, c.last);
-            return at.text.count(QStringLiteral("\r\n")) + 1 <= c.height / paintedLineHeight(f) + 1e-9;
+            return paintedBoxHeight(f, int(at.text.count(QStringLiteral("\r\n"))) + 1) <= c.height + 0.5;
         };
         if (c.points > 0) {
             EXPECT_EQ(list.font.Size, c.points) << what;
@@ -251,9 +256,10 @@ TEST(CanvasTable, ANameKeptWholePrintsWholeInItsCell)
 }
 
 // The page check's rules: a rule or a box's side whose stroke, at its
-// drawn width, reaches into a text's printed lines is a fault; the border
-// of the text's own box may touch them, and so may a stroke that ends a
-// fifth of a point inside.
+// drawn width, reaches into a text's painted glyphs is a fault. The border
+// of the text's own box is no exception: at a row as low as its text's
+// pitch, the rule runs through the glyphs' bottoms; a bracket reaches
+// lower still.
 TEST(CanvasTable, APageCheckFindsARuleThroughAText)
 {
     qtApp();
@@ -264,24 +270,37 @@ TEST(CanvasTable, APageCheckFindsARuleThroughAText)
     const QRectF ink = pageoverlaps::inkBox(text);
     ASSERT_NEAR(ink.left(), 1000, 0.01);
     ASSERT_LT(ink.right(), 1900);
-    const double right = ink.right(), middle = ink.center().y();
+    const QRectF glyphs = pageoverlaps::glyphBox(text);
+    ASSERT_EQ(glyphs.top(), ink.top()); // the ideographs keep to their em box
+    ASSERT_EQ(glyphs.bottom(), ink.bottom());
+    ASSERT_GT(glyphs.left(), ink.left()); // and inside their advance
+    ASSERT_LT(glyphs.right(), ink.right());
+    PageItem bracketed = text;
+    bracketed.text = QStringLiteral("(表一)");
+    ASSERT_GT(pageoverlaps::glyphBox(bracketed).bottom(), 1200 + 10); // a bracket's tail does not
+    const double right = glyphs.right(), middle = ink.center().y(), below = glyphs.bottom();
     const struct {
         const char *what;
         QLineF line;
         double weight;
         bool shape; // the line is the left side of a box
         bool fault;
+        bool bracketed = false; // on "(表一)" rather than "一二三四"
     } cases[] = {
         {"down through the middle", {1400, 900, 1400, 1300}, 1, false, true},
         {"across through the middle", {0, middle, 3000, middle}, 1, false, true},
-        {"the box's own left side", {1000, 900, 1000, 1300}, 3, false, false},
-        {"the box's own top, a wide stroke", {0, 1000, 3000, 1000}, 3, false, false},
+        {"the box's own left side, a wide stroke", {1000, 900, 1000, 1300}, 3, false, true},
+        {"the box's own top", {0, 1000, 3000, 1000}, 1, false, true},
+        {"the box's own bottom, through the glyphs' bottoms", {0, 1200, 3000, 1200}, 1, false, true},
+        {"a thin stroke just below the glyphs", {0, below + 8.5, 3000, below + 8.5}, 1, false, false},
+        {"a wide stroke just below the glyphs", {0, below + 8.5, 3000, below + 8.5}, 3, false, true},
         {"a box's side through the text", {1400, 900, 1400, 1300}, 1, true, true},
+        {"just below the ideographs", {0, 1208.5, 3000, 1208.5}, 1, false, false},
+        {"there, through a bracket's tail", {0, 1208.5, 3000, 1208.5}, 1, false, true, true},
         {"inside the box, clear of the lines", {1950, 900, 1950, 1300}, 3, false, false},
         {"a thin stroke a point right of the lines", {right + 15, 900, right + 15, 1300}, 1, false, false},
         {"a wide stroke a point right of the lines", {right + 15, 900, right + 15, 1300}, 3, false, true},
-        {"a thin stroke just touching the last character", {right + 5, 900, right + 5, 1300}, 1, false, false},
-        {"a thin stroke on the last character's edge", {right - 1, 900, right - 1, 1300}, 1, false, true},
+        {"a thin stroke touching the last character", {right + 5, 900, right + 5, 1300}, 1, false, true},
         {"ending short of the text", {0, middle, 995, middle}, 3, false, false},
         {"a rule of the least width", {1400, 900, 1400, 1300}, 0, false, true},
         {"aslant, as a heading's diagonal", {900, 900, 2300, 1300}, 1, false, false},
@@ -289,7 +308,7 @@ TEST(CanvasTable, APageCheckFindsARuleThroughAText)
     for (const auto &c : cases) {
         CanvasPages pages;
         pages.pages.resize(1);
-        pages.pages[0].items.push_back(text);
+        pages.pages[0].items.push_back(c.bracketed ? bracketed : text);
         PageItem rule;
         rule.lineWeight = c.weight;
         if (c.shape) {
@@ -301,6 +320,117 @@ TEST(CanvasTable, APageCheckFindsARuleThroughAText)
         }
         pages.pages[0].items.push_back(rule);
         EXPECT_EQ(pageoverlaps::rulesThroughTexts(pages).size(), c.fault ? 1u : 0u) << c.what;
+    }
+}
+
+// A table of 6 pt rows as low as their line pitch: the rules between the
+// rows run through the bottoms of 字, 泽, 英 and the figures. Rows of the
+// height the table builder gives them hold the same texts clear, in every
+// face the dialogs offer.
+TEST(CanvasTable, RowsHoldTheirTextClearOfTheRules)
+{
+    qtApp();
+    const QStringList texts = {QStringLiteral("字泽英"), QStringLiteral("113"), QStringLiteral("↓43.5"),
+                               QStringLiteral("(表一)")};
+    for (const QString &face : {QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体")}) {
+        for (const bool bold : {false, true}) {
+            CanvasFont font{face, kSmallestTextPoints};
+            font.Bold = bold;
+            const std::string what = face.toStdString() + (bold ? " bold" : "");
+            const auto rulesThrough = [&](double rowHeight) {
+                ReportCanvas rpt;
+                CanvasTable t(rpt.Detail());
+                CellStyle style;
+                style.font = font;
+                for (int r = 0; r < texts.size(); ++r) {
+                    t.cell(texts[r], 0, r * rowHeight, 1500, rowHeight, style);
+                    t.rule(0, r * rowHeight, 1500, r * rowHeight, RuleStyle::canvasDefault());
+                }
+                t.box(0, 0, 1500, texts.size() * rowHeight, RuleStyle::canvasDefault());
+                return pageoverlaps::rulesThroughTexts(rpt.run()).size();
+            };
+            EXPECT_EQ(rulesThrough(paintedLineHeight(font)), size_t(texts.size())) << what;
+            EXPECT_EQ(rulesThrough(TableRows::lowestRow(font)), 0u) << what;
+        }
+    }
+}
+
+// A figure read as one: a sign or arrow, the number, its percent sign and
+// a range's two ends. Wrapped inside, it reads as other figures; a caption
+// set on two lines at its range sign, or wrapped beside a figure, does not.
+TEST(CanvasTable, APageCheckFindsAFigureBrokenOverTwoLines)
+{
+    qtApp();
+    CanvasFont font{u("宋体"), kSmallestTextPoints};
+    const auto width = [&](const QString &s) { return paintedTextWidth(font, s) + 1; };
+    const struct {
+        QString text;
+        double width;
+        bool wrap;
+        QStringList lines; // as printed
+        bool broken;
+    } cases[] = {
+        {u("↓43.5"), width(u("↓43.")), true, {u("↓43."), u("5")}, true},
+        {u("446.5"), width(u("446.")), true, {u("446."), u("5")}, true},
+        {u("57.14%"), width(u("57.14")), true, {u("57.14"), u("%")}, true},
+        {u("139.9～130"), width(u("139.9")), true, {}, true},
+        {u("↓43.5"), width(u("↓43.5")), true, {u("↓43.5")}, false},
+        {u("139.9\n～130"), width(u("～1300")), true, {u("139.9"), u("～130")}, false},
+        {u("139.9~\n130"), width(u("139.9~")), true, {u("139.9~"), u("130")}, false},
+        {u("语文 98.5"), width(u("语文 9")), true, {u("语文"), u("98.5")}, false},
+        {u("↓43.5"), 10, false, {u("↓43.5")}, false}, // not wrapped: cut, another check's
+    };
+    for (const auto &c : cases) {
+        PageItem item;
+        item.text = c.text;
+        item.font = font;
+        item.wordWrap = c.wrap;
+        item.rect = QRectF(0, 0, c.width, 2000);
+        if (!c.lines.isEmpty())
+            ASSERT_EQ(pageoverlaps::printedLines(item), c.lines) << c.text.toStdString();
+        else
+            ASSERT_GT(pageoverlaps::printedLines(item).size(), 1) << c.text.toStdString();
+        CanvasPages pages;
+        pages.pages.resize(1);
+        pages.pages[0].items.push_back(item);
+        EXPECT_EQ(pageoverlaps::brokenNumbers(pages).size(), c.broken ? 1u : 0u) << c.text.toStdString();
+    }
+}
+
+// Two figures side by side with no room between them read as one
+// ("270.5248.7"); a quarter of an em apart, or beside a word, or on
+// another line, they read as two.
+TEST(CanvasTable, APageCheckFindsFiguresThatReadAsOne)
+{
+    qtApp();
+    const CanvasFont font{QStringLiteral("宋体"), 10}; // an em of 200 twips
+    const auto text = [&](const QString &s, double left, double top, CanvasAlign align) {
+        PageItem item;
+        item.text = s;
+        item.font = font;
+        item.align = align;
+        item.rect = QRectF(left, top, 1000, 200);
+        return item;
+    };
+    const struct {
+        const char *what;
+        QString second;
+        double left, top;
+        bool one;
+    } cases[] = {
+        {"touching", QStringLiteral("248.7"), 1000, 0, true},
+        {"a hair apart", QStringLiteral("248.7"), 1030, 0, true},
+        {"a quarter em apart", QStringLiteral("248.7"), 1051, 0, false},
+        {"an arrowed figure touching", QStringLiteral("↑13.8"), 1000, 0, true},
+        {"a word touching", QStringLiteral("名次"), 1000, 0, false},
+        {"on the next line", QStringLiteral("248.7"), 1000, 200, false},
+    };
+    for (const auto &c : cases) {
+        CanvasPages pages;
+        pages.pages.resize(1);
+        pages.pages[0].items = {text(QStringLiteral("270.5"), 0, 0, CanvasAlign::Right),
+                                text(c.second, c.left, c.top, CanvasAlign::Left)};
+        EXPECT_EQ(pageoverlaps::figuresTooClose(pages).size(), c.one ? 1u : 0u) << c.what;
     }
 }
 

@@ -65,7 +65,8 @@ TEST(TableColumns, NeedsWhatTheTextTakesAtTheSmallestSize)
     name.noteWrapped(font, u("诸葛欧阳长长长长老师"), 2);
     EXPECT_GE(name.least, 5 * em);
     EXPECT_LT(name.least, 6 * em + 100);
-    EXPECT_LE(TableRows::lowestCell(font, u("诸葛欧阳长长长长老师"), name.least), 2 * std::ceil(paintedLineHeight(six)));
+    EXPECT_LE(TableRows::lowestCell(font, u("诸葛欧阳长长长长老师"), name.least),
+              TableRows::lowestRow(font) + std::ceil(paintedLineHeight(six))); // two lines
     ColumnsNeed caption;
     caption.note(font, u("二十三班\r\n(理)"));
     EXPECT_LT(caption.least, 4 * em + 100);

@@ -133,14 +133,31 @@ TEST_F(SmallPagesFixture, TablesFittedIntoTheLowPageAreRefused)
         const std::string name = output.name;
         if (name != "TotalBands" && name != "SubjectBands" && name != "EachSubjectBands" && name != "QualityCross"
             && name != "QualityTrackingSegment" && name != "HeadTeacherEvaluationCross"
-            && name != "EducationOfficeTable" && name != "RoomListWithDesks" && name != "RoomListWithDesksInColumns"
-            && name != "SingleExamCards")
+            && name != "EducationOfficeTable" && name != "RoomListWithDesksInColumns" && name != "SingleExamCards")
             continue;
         const std::string said = refusal(output, onA4(output, 12.5f, 1.0f, 0.5f), CanvasFormat::Pdf,
                                          folder.file(QStringLiteral("out.pdf")));
         EXPECT_EQ(said.rfind("纸张的可打印高度太低：纸张高29.7厘米、上下边距12.5厘米和12.5厘米、页眉1厘米、页脚0.5厘米，", 0), 0u)
             << name << ": " << said;
         EXPECT_FALSE(QFileInfo::exists(folder.file(QStringLiteral("out.pdf")))) << name;
+    }
+}
+
+// The room list with its plan on that page: its list rows, too low for
+// their text clear of the rules, continue on further pages and the plan
+// takes a page of its own, every text whole.
+TEST_F(SmallPagesFixture, TheRoomListOnTheLowPageContinuesWhole)
+{
+    for (const outputs::CanvasOutput &output : outputs::canvasOutputs()) {
+        if (std::string(output.name) != "RoomListWithDesks")
+            continue;
+        ReportCanvas canvas;
+        outputs::layOutOutput(canvas, output, onA4(output, 12.5f, 1.0f, 0.5f));
+        const CanvasPages pages = canvas.run();
+        EXPECT_GT(pages.count(), 1);
+        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages, pageoverlaps::RuleReach::TextBox)),
+                  "");
     }
 }
 

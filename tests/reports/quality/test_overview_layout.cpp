@@ -184,30 +184,30 @@ TEST_F(OverviewLayout, PaintsOnePageWithItsTexts)
 TEST_F(OverviewLayout, BlocksTooLowForTheirRowsContinueUnderTheHeadRows)
 {
     // Three subjects of thirteen rows on 7000 twips: rows of 93 twips, lower
-    // than a line of the smallest print. The blocks go fewer to a page, the
-    // head rows, class columns and failed-subject rows on every page.
+    // than a line of the smallest print with its glyphs clear of the rules.
+    // The blocks go one to a page, the head rows, class columns and
+    // failed-subject rows on every page.
     s.classes = {1, 2};
     s.subjects = list({"语文", "数学", "英语"});
     s.printHeight = 7000;
     build(OverviewForm::Cross);
     const CanvasSection &d = canvas.Detail();
     const double span = 7000 + 200;
-    ASSERT_EQ(d.PageBreaks, std::vector<double>{span});
-    for (const double y : {0.0, span}) {
+    ASSERT_EQ(d.PageBreaks, (std::vector<double>{span, 2 * span}));
+    for (const double y : {0.0, span, 2 * span}) {
         EXPECT_EQ(at(2170, 110 + y), grade) << y;
         EXPECT_EQ(at(100, 390 + y), u("班  级")) << y;
         EXPECT_EQ(at(2170, 380 + y), u("1班")) << y;
         EXPECT_EQ(at(100, 7000 + 85 - 280 + y), u("三科以上不及格比例")) << y;
     }
     EXPECT_EQ(at(100, 1220), u("语\r\n文"));
-    EXPECT_EQ(at(100, 1220 + span), u("英\r\n语"));
-    const float B = 3640.0f / 2;
-    EXPECT_EQ(at(100, 1220 + B), u("数\r\n学"));
-    const CanvasLabel *row = labelAt(700, 1220 + span);
+    EXPECT_EQ(at(100, 1220 + span), u("数\r\n学"));
+    EXPECT_EQ(at(100, 1220 + 2 * span), u("英\r\n语"));
+    const CanvasLabel *row = labelAt(700, 1220 + 2 * span);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->Caption, u("到考人数"));
     EXPECT_GE(row->Height, TableRows::lowestRow(row->Font));
     EXPECT_EQ(canvas.PageFooter().label(u("Yema")) ? canvas.PageFooter().label(u("Yema"))->Caption
                                                    : canvas.PageHeader().label(u("Yema"))->Caption,
-              u("(表七.样式①)共 2 页"));
+              u("(表七.样式①)共 3 页"));
 }

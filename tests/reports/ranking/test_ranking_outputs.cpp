@@ -117,7 +117,7 @@ TEST_F(RankingOutputs, BothEndsRowsShrinkToTheHeightInsteadOfOverflowing)
     struct Case {
         int first, last;
         double rowHeight;
-    } cases[] = {{10, 10, 280}, {58, 58, 280 * 117 > s.printHeight ? s.printHeight / 117 : 280}};
+    } cases[] = {{10, 10, 280}, {40, 40, 280 * 81 > s.printHeight ? s.printHeight / 81 : 280}};
     for (const Case &c : cases) {
         ReportCanvas rpt;
         BothEndsSettings b;

@@ -224,13 +224,13 @@ TEST_F(SubjectBands, SubjectsWhoseRowsAreTooLowContinueOnFurtherPages)
     layoutReport(canvas, job, s, {});
     const CanvasSection &d = canvas.Detail();
     const double span = s.printHeight + 200;
-    ASSERT_EQ(d.PageBreaks, std::vector<double>{span});
-    for (const double top : {100.0, span + 100}) {
+    ASSERT_EQ(d.PageBreaks, (std::vector<double>{span, 2 * span}));
+    for (const double top : {100.0, span + 100, 2 * span + 100}) {
         ASSERT_TRUE(labelAt(d, 380, top)) << top;
         EXPECT_EQ(labelAt(d, 380, top)->Caption, u("分数段")) << top;
     }
-    ASSERT_TRUE(labelAt(d, 130, span + 660));
-    EXPECT_EQ(labelAt(d, 130, span + 660)->Caption, u("英\r\n语"));
+    ASSERT_TRUE(labelAt(d, 130, 2 * span + 660));
+    EXPECT_EQ(labelAt(d, 130, 2 * span + 660)->Caption, u("英\r\n语"));
     const double lowest = TableRows::lowestRow(s.dataStyle.font);
     for (const auto &c : d.controls()) {
         if (c->kind() == CanvasControlKind::Label) {
@@ -239,9 +239,9 @@ TEST_F(SubjectBands, SubjectsWhoseRowsAreTooLowContinueOnFurtherPages)
     }
 
     const CanvasPages &pages = canvas.run();
-    EXPECT_EQ(pages.count(), 2);
+    EXPECT_EQ(pages.count(), 3);
     EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
-    EXPECT_EQ(static_cast<const CanvasLabel *>(canvas.control(u("Yema")))->Caption, u("(表二十七.样式①)共 2 页"));
+    EXPECT_EQ(static_cast<const CanvasLabel *>(canvas.control(u("Yema")))->Caption, u("(表二十七.样式①)共 3 页"));
 }
 
 TEST_F(SubjectBands, DocumentTablesLastSubjectFirstWithRunningCells)
