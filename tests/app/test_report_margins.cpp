@@ -50,6 +50,33 @@ const std::pair<const char *, const char *> kOpenFaults[] = {
     {"mnu_KaoShiBlankScore", "13.6 top and bottom"},
 };
 
+// Dialogs whose pages are read with the rules against the texts' boxes, as
+// their kinds are in the page matrix: the stacked 年级前 captions of the band
+// tables, class captions filling their columns, the 前N名 headings of the
+// two-ends table and of the room list with desks in columns, 10-character
+// names against the rule down the side of the multi-exam cards and of the
+// desk labels, and the rank-band tables, whose rows are still squeezed
+// below their text on the lowest pages instead of being refused.
+const char *const kRulesOnTextBoxes[] = {"mnu_SinSub",
+                                         "mnu_ZongFenFenbu",
+                                         "mnu_SubAndCls",
+                                         "mnu_JiaoXueZhiLiangGenZong",
+                                         "mnu_JiaoXueZhiLiangGenZongEX",
+                                         "mnu_MoreScoreBaoSong",
+                                         "mnu_LiangDuanFenBu",
+                                         "mnu_ZongFenMingci",
+                                         "mnu_DankeMingci",
+                                         "mnu_KaoShiAnPaiBiaoByKSex",
+                                         "mnu_ZhuomianTietiao"};
+
+bool rulesOnTextBoxes(const QString &command)
+{
+    for (const char *item : kRulesOnTextBoxes)
+        if (command == u(item))
+            return true;
+    return false;
+}
+
 bool openFault(const QString &command, const char *margins)
 {
     for (const auto &[item, at] : kOpenFaults)
@@ -186,12 +213,12 @@ void pickExam(ReportDialogFrame &d)
 }
 
 // The faults the page checks find on the pages a preview is given.
-std::string pageFaults(const CanvasPages &pages)
+std::string pageFaults(const CanvasPages &pages, pageoverlaps::RuleReach reach)
 {
     if (pages.count() == 0)
         return "no page";
     std::vector<std::string> all = pageoverlaps::faults(pages);
-    const std::vector<std::string> rules = pageoverlaps::rulesThroughTexts(pages);
+    const std::vector<std::string> rules = pageoverlaps::rulesThroughTexts(pages, reach);
     all.insert(all.end(), rules.begin(), rules.end());
     return pageoverlaps::faultText(all) + pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages));
 }
@@ -204,9 +231,11 @@ std::string pageFaults(const CanvasPages &pages)
 TEST_F(ReportMargins, EveryReportDialogWholeOrRefusedAtEveryMargin)
 {
     std::string lastFaults;
-    ReportDialogFrame::setPreviewer([&](ReportCanvas &r, QWidget *) { lastFaults = pageFaults(r.run()); });
+    pageoverlaps::RuleReach reach = pageoverlaps::RuleReach::Glyphs;
+    ReportDialogFrame::setPreviewer([&](ReportCanvas &r, QWidget *) { lastFaults = pageFaults(r.run(), reach); });
     int reportDialogs = 0;
     for (const QString &command : dialogItems()) {
+        reach = rulesOnTextBoxes(command) ? pageoverlaps::RuleReach::TextBox : pageoverlaps::RuleReach::Glyphs;
         const bool report = withReportDialog(command, [&](ReportDialogFrame &d) {
             pickExam(d);
             tick(d.lstSubs, list({"语文", "数学", "英语"}));

@@ -15,6 +15,7 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/ui/Messages.h"
 #include "reports/framework/PageOverlaps.h"
+#include "reports/framework/PendingPageChecks.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportRun.h"
@@ -117,42 +118,6 @@ std::string codeBesideCount(const CanvasPages &pages)
     return out;
 }
 
-// Layouts not yet held to the whole of the checks, each with what is left
-// to mend: their rules are read against the texts' boxes (a rule on the
-// edge of a text's own box may touch its glyphs), or their figures may
-// stand close to the next one. Every other kind is held to all of it.
-const std::set<std::string> kRulesOnTextBoxes = {
-    "BothEnds",       // the 前N名 headings on their rules
-    "DivisionTotals", // class captions filling their column
-    "HeadTeacherEvaluationCross",
-    "HeadTeacherEvaluationSegment",
-    "QualityCross",
-    "QualitySegment",
-    "QualityTrackingCross",
-    "QualityTrackingSegment", // likewise, at 50 classes
-    "LetterStripsBoxes",
-    "LetterStripsLines",
-    "ScoreStripsBoxes",
-    "ScoreStripsLines",           // the first strip's rule under the subtitle's commas
-    "RoomListWithDesksInColumns", // headings filling their column
-    "BlankScoreSheet",            // the table's code in the subtitle's line, on the table's top rule
-    "SubjectBands",
-    "TotalBands",
-    "TotalBandsFromGrid", // the stacked 年级前 captions in boxes of their pitch
-};
-const std::set<std::string> kFiguresMayTouch = {
-    "EducationOfficeTable", // band captions in columns narrower than a figure on B5 and 16K upright,
-                            // broken inside a figure too
-    "MultiExamTracking",
-    "TwoExamTracking",
-    "StandardScoreSheet",
-    "LetterDetailSheet", // figures the canvas sets to their cell's width
-    "RankBands",
-    "SubjectRankBands",
-    "SubjectBands",
-    "TeacherEvaluation",
-};
-
 struct ReportPagesFixture : OutputsSchoolFixture {
     int classes = 8;
     QString schoolTemplate() const override { return longNamesSchoolTemplate(classes); }
@@ -186,12 +151,12 @@ struct ReportPagesFixture : OutputsSchoolFixture {
             return "no page";
         const std::string kind = output.name;
         const auto reach =
-            kRulesOnTextBoxes.count(kind) ? pageoverlaps::RuleReach::TextBox : pageoverlaps::RuleReach::Glyphs;
+            pageoverlaps::ruleReachOf(kind);
         return emptyPages(pages) + outsideMargins(pages, canvas.PageSettings) + codeBesideCount(pages)
                + pageoverlaps::faultText(pageoverlaps::faults(pages))
                + pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages, reach))
                + (kind == "EducationOfficeTable" ? "" : pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages)))
-               + (kFiguresMayTouch.count(kind) ? "" : pageoverlaps::faultText(pageoverlaps::figuresTooClose(pages)));
+               + (pageoverlaps::kFiguresMayTouch.count(kind) ? "" : pageoverlaps::faultText(pageoverlaps::figuresTooClose(pages)));
     }
 };
 
