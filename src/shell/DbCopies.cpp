@@ -228,12 +228,23 @@ QString upgradedLayoutProblem(Database &db, const QString &path)
     }
 }
 
-QString scoreDatabaseProblem(const QString &path)
+namespace {
+
+// The engine takes an empty file for an empty database.
+QString emptyFileProblem(const QString &path, const QString &shownPath)
 {
-    // The engine takes an empty file for an empty database.
     const QFileInfo info(path);
     if (info.isFile() && info.size() == 0)
-        return QStringLiteral("数据库文件“%1”是空文件（0 字节），里面没有数据").arg(native(path));
+        return QStringLiteral("数据库文件“%1”是空文件（0 字节），里面没有数据").arg(native(shownPath));
+    return {};
+}
+
+} // namespace
+
+QString scoreDatabaseProblem(const QString &path)
+{
+    if (QString empty = emptyFileProblem(path, path); !empty.isEmpty())
+        return empty;
     try {
         Database probe;
         probe.open(path, ScoreSchema::dbPassword());
@@ -248,9 +259,8 @@ QString soundDatabaseProblem(const QString &path, const QString &shownPath)
     const auto named = [&](QString text) {
         return text.replace(path, native(shownPath)).replace(native(path), native(shownPath));
     };
-    const QFileInfo info(path);
-    if (info.isFile() && info.size() == 0)
-        return QStringLiteral("数据库文件“%1”是空文件（0 字节），里面没有数据").arg(native(shownPath));
+    if (QString empty = emptyFileProblem(path, shownPath); !empty.isEmpty())
+        return empty;
     try {
         Database probe;
         probe.open(path, ScoreSchema::dbPassword());
