@@ -7,6 +7,7 @@
 
 #include <QFontMetricsF>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -41,8 +42,10 @@ constexpr double kFloorPoints = kSmallestTextPoints;
 
 // Sets a text that does not fit its box smaller, down to kFloorPoints, and
 // wraps it when even that is too wide: a name or caption is never cut at
-// either end by the box's clip. Widths come from the painter's own font, so
-// what fits here fits when painted.
+// either end by the box's clip. A text that starts or ends with a figure is
+// set small enough to keep air beside it too, so that it never runs into a
+// figure in the next box ("270.5248.7" reads as one figure). Widths come
+// from the painter's own font, so what fits here fits when painted.
 class TextFitter {
 public:
     void fit(PageItem &item)
@@ -50,24 +53,29 @@ public:
         if (item.wordWrap || item.text.isEmpty())
             return;
         const double w = item.rect.width(), h = item.rect.height();
+        const double size = fontPoints(item.font);
         MeasuredFace *face = &measuredFace(item.font);
         // Most texts (marks, ranks, names) are well inside their box: no measuring.
         const int lineCount = int(item.text.count(QLatin1Char('\n'))) + 1;
-        if (lineCount * face->pitch <= h + kSlack && widestBound(*face, item.text) <= w)
+        if (lineCount * face->pitch <= h + kSlack && widestBound(*face, item.text) <= w - airAt(size))
             return;
         double widest = widestLine(*face, item.text);
-        if (widest <= w + kSlack && lineCount * face->pitch <= h + kSlack)
+        if (widest <= w + kSlack && lineCount * face->pitch <= h + kSlack
+            && (widest <= w - airAt(size) + kSlack || !atFigure(item.text)))
             return;
 
-        const double size = fontPoints(item.font);
+        // Both the text and its air scale with the size.
+        const bool figure = atFigure(item.text);
         const double floor = std::min(size, kFloorPoints);
-        const double scale = std::min(widest > 0 ? w / widest : 1.0, h / (lineCount * face->pitch));
+        const double across = widest > 0 ? w / (widest + (figure ? airAt(size) : 0.0)) : 1.0;
+        const double scale = std::min(across, h / (lineCount * face->pitch));
         double points = std::max(floor, std::floor(size * scale * 4) / 4);
         for (;;) {
             item.font.Size = points;
             face = &measuredFace(item.font);
             widest = widestLine(*face, item.text);
-            const bool fits = widest <= w + kSlack && lineCount * face->pitch <= h + kSlack;
+            const double room = w - (figure ? airAt(points) : 0.0);
+            const bool fits = widest <= room + kSlack && lineCount * face->pitch <= h + kSlack;
             if (fits || points <= floor)
                 break;
             points = std::max(floor, points - 0.25);
@@ -79,6 +87,19 @@ public:
 private:
     // The painter clips a text only past half a twip.
     static constexpr double kSlack = 0.5;
+
+    // The air a figure keeps across its box at a size, a fifth of an em
+    // either side when centred: two figures side by side, of sizes up to
+    // four times apart, stand a quarter of the larger em apart.
+    static double airAt(double points) { return 0.4 * points * TwipsPerPoint; }
+
+    // Whether a text starts or ends with a figure (a digit, a sign or arrow
+    // before one, a percent sign after one).
+    static bool atFigure(const QString &text)
+    {
+        static const QRegularExpression ends(QStringLiteral("^\\s*[-+\u2191\u2193]?\\.?\\d|[\\d%.]\\s*$"));
+        return ends.match(text).hasMatch();
+    }
 
     // An upper bound of the widest line's advance without shaping: CJK
     // ideographs, CJK punctuation and full-width forms take an em, ASCII at

@@ -534,3 +534,64 @@ TEST(CanvasLayout, TextsTooLargeForTheirBoxShrinkThenWrap)
         }
     }
 }
+
+// A figure is set small enough to keep a fifth of its em clear either side
+// of its box, so that figures in boxes side by side never read as one
+// ("270.5248.7"); a text that starts or ends with a figure likewise. A
+// word is only fitted to its box, and at 6 pt a figure that fits keeps its
+// line without the air rather than wrapping.
+TEST(CanvasLayout, FiguresKeepAirToTheirBoxSides)
+{
+    const CanvasFont at9{QStringLiteral("宋体"), 9};
+    const auto exact = [&](const QString &text) { return paintedTextWidth(at9, text); };
+    struct Case {
+        const char *what;
+        QString text;
+        double width;
+        bool air; // the text keeps its air (else it fills its box at 9 pt)
+    } const cases[] = {
+        {"a figure as wide as its box", QStringLiteral("270.5"), exact(QStringLiteral("270.5")), true},
+        {"a figure with a little room", QStringLiteral("248.7"), exact(QStringLiteral("248.7")) + 20, true},
+        {"an arrowed change", QStringLiteral("↓43.5"), exact(QStringLiteral("↓43.5")), true},
+        {"a percentage", QStringLiteral("57.14%"), exact(QStringLiteral("57.14%")), true},
+        {"a band caption on two lines", QStringLiteral("599.9~\n580"), exact(QStringLiteral("599.9~")), true},
+        {"a rank range", QStringLiteral("19-24"), exact(QStringLiteral("19-24")), true},
+        {"a word as wide as its box", QStringLiteral("语文成绩"), exact(QStringLiteral("语文成绩")), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportCanvas rpt;
+        smallPage(rpt);
+        CanvasLabel &l = rpt.Detail().addLabel();
+        l.Caption = c.text;
+        l.Width = c.width;
+        l.Height = 600;
+        l.Font = at9;
+        const PageItem *item = textItem(rpt.run().pages.at(0), c.text);
+        ASSERT_TRUE(item);
+        EXPECT_FALSE(item->wordWrap);
+        double widest = 0;
+        for (const QString &line : c.text.split(QLatin1Char('\n')))
+            widest = std::max(widest, paintedTextWidth(item->font, line));
+        if (c.air) {
+            EXPECT_LT(item->font.Size, 9);
+            EXPECT_LE(widest + 0.4 * item->font.Size * TwipsPerPoint, c.width + 0.5);
+        } else {
+            EXPECT_EQ(item->font.Size, 9);
+        }
+    }
+
+    // At the smallest size there is no smaller to go to: the figure fits
+    // without its air and stays on one line.
+    ReportCanvas rpt;
+    smallPage(rpt);
+    CanvasLabel &l = rpt.Detail().addLabel();
+    l.Caption = QStringLiteral("270.5");
+    l.Font = CanvasFont{QStringLiteral("宋体"), 6};
+    l.Width = paintedTextWidth(l.Font, l.Caption) + 5;
+    l.Height = 400;
+    const PageItem *item = textItem(rpt.run().pages.at(0), l.Caption);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->font.Size, 6);
+    EXPECT_FALSE(item->wordWrap);
+}

@@ -36,14 +36,7 @@ inline const std::set<std::string> kRulesOnTextBoxes = {
 inline const std::set<std::string> kFiguresMayTouch = {
     "EducationOfficeTable", // band captions in columns narrower than a figure on B5 and 16K upright,
                             // broken inside a figure too
-    "MultiExamTracking",
-    "TwoExamTracking",
-    "StandardScoreSheet",
-    "LetterDetailSheet", // figures the canvas sets to their cell's width
-    "RankBands",
-    "SubjectRankBands",
     "SubjectBands",
-    "TeacherEvaluation",
 };
 
 // How the rules of a kind's pages are read against its texts.
