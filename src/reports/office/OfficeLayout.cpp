@@ -7,7 +7,9 @@
 #include "core/Selections.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/CanvasTable.h"
+#include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
+#include "reports/framework/TableColumns.h"
 #include "platform/canvas/CanvasPainter.h"
 
 #include <algorithm>
@@ -17,6 +19,7 @@ namespace {
 struct Cells {
     CanvasTable table;
     const RptSettings &s;
+    double dy = 0; // the page's offset on the detail
 
     // A cell centred both ways; caption cells draw a font above 20 points
     // at 10, data cells at 9.
@@ -34,11 +37,12 @@ struct Cells {
         CellStyle c = CellStyle::of(style);
         if (c.font.Size > 20)
             c.font.Size = cappedSize;
-        table.cell(text, left, top, width, height, c);
+        table.cell(text, left, top + dy, width, height, c);
     }
+    // Only the first page's lines keep their names.
     void line(double x1, double y1, double x2, double y2, const QString &name = QString())
     {
-        table.rule(x1, y1, x2, y2, RuleStyle::styleAndColour(s.innerLineStyle), name);
+        table.rule(x1, y1 + dy, x2, y2 + dy, RuleStyle::styleAndColour(s.innerLineStyle), dy > 0 ? QString() : name);
     }
 };
 
@@ -66,10 +70,47 @@ void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoE
     const int n = int(f.rows.size());
     const int Ns = int(f.subjectBands.size()), Nt = int(f.totalBands.size());
     const double rowH = n > 0 ? (H - 2800) / n : 0;
-    const double Ws = (W - 5400) / Ns, Wt = (W - 1800) / Nt;
+
+    // The band columns are as wide as their captions and counts at the
+    // smallest size; where the page cannot hold them all, the form continues
+    // on further pages by band columns, the subjects, their statistics and
+    // the filler row on every page. A page that cannot hold one band column
+    // beside the fixed ones is refused.
+    const CanvasFont dataFont = CellStyle::of(s.dataStyle).font;
+    ColumnsNeed subjectNeed, totalNeed;
+    for (const OfficeBand &band : f.subjectBands)
+        subjectNeed.note(dataFont, band.subjectCaption);
+    for (const OfficeSubjectRow &row : f.rows) {
+        qint32 sum = 0;
+        for (int k = 0; k < Ns; ++k) {
+            sum += row.bandCounts[k];
+            subjectNeed.note(dataFont, shangJiaoBandCell(x.style, row.bandCounts[k], sum));
+        }
+    }
+    qint32 all = 0;
+    for (int k = 0; k < Nt; ++k) {
+        all += f.totalCounts[k];
+        totalNeed.note(dataFont, f.totalBands[k].totalCaption);
+        totalNeed.note(dataFont, QString::number(all));
+    }
+    checkPrintArea(s, {std::max(5400 + subjectNeed.least, 1800 + totalNeed.least), 0,
+                       QStringLiteral("表格两侧的栏目和一个分数段")});
+    const auto pagesFor = [](int count, double room, double least) {
+        const int fit = least > 0 ? std::max(1, int(room / least)) : std::max(1, count);
+        return (count + fit - 1) / fit;
+    };
+    const int pages =
+        NoPageWidth::active()
+            ? 1
+            : std::max({1, pagesFor(Ns, W - 5400, subjectNeed.least), pagesFor(Nt, W - 1800, totalNeed.least)});
+    // The bands dealt evenly over the pages: page p holds [first(p), first(p + 1)).
+    const auto first = [pages](int count, int p) { return count * p / pages; };
+    const double span = H + 200; // the detail's stretch per page
+    tagPageCount(rpt, pages);
 
     // The frame and the fixed lines.
     addFrameShape(rpt, s);
+    const CanvasShape *frame = rpt.Detail().shape(QStringLiteral("ShapeWaiKuang"));
 
     Cells t{CanvasTable(rpt.Detail()), s};
     // The filler row: 学校, the school, 填报人, the filler's name, 填报日期
@@ -109,99 +150,118 @@ void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoE
         nameWidth = std::min(std::max(wanted, 0.0), std::max(room / 2, room - schoolWanted));
     const double filler = room - nameWidth;
     const double dateCaptionLeft = W - 2900 - dateCaptionW;
-    t.line(115, 660, W + 85, 660, QStringLiteral("lneTop"));
-    t.line(115, 1780, W + 85, 1780, QStringLiteral("lne2Top"));
-    t.line(2515, 1080, W - 2900, 1080, QStringLiteral("lne3Top"));
-    t.line(115, H - 1020, W + 85, H - 1020, QStringLiteral("bottomline"));
-    t.line(715, H - 180, W + 85, H - 180);
-    t.line(715, H - 460, W + 85, H - 460);
-    t.line(715, 660, 715, H + 100);
-    t.line(1915, 100, 1915, H + 100);
-    t.line(2515, 660, 2515, H - 1020);
-    t.line(W - 2900, 100, W - 2900, H - 1020);
-    for (int i = 4; i >= 1; --i)
-        t.line(W + 100 - 600 * i, 660, W + 100 - 600 * i, H - 1020);
-    t.line(filler + 1900, 100, filler + 1900, 660);
-    t.line(filler + 1900 + fillerCaptionW, 100, filler + 1900 + fillerCaptionW, 660);
-    t.line(dateCaptionLeft, 100, dateCaptionLeft, 660);
+    // Each page of band columns prints the whole form around its bands.
+    for (int p = 0; p < pages; ++p) {
+        t.dy = p * span;
+        if (p > 0) {
+            t.table.pageBreakAt(t.dy);
+            if (frame) {
+                CanvasShape &copy = rpt.Detail().addShape() = *frame;
+                copy.Name.clear();
+                copy.Top += t.dy;
+            }
+        }
+        t.line(115, 660, W + 85, 660, QStringLiteral("lneTop"));
+        t.line(115, 1780, W + 85, 1780, QStringLiteral("lne2Top"));
+        t.line(2515, 1080, W - 2900, 1080, QStringLiteral("lne3Top"));
+        t.line(115, H - 1020, W + 85, H - 1020, QStringLiteral("bottomline"));
+        t.line(715, H - 180, W + 85, H - 180);
+        t.line(715, H - 460, W + 85, H - 460);
+        t.line(715, 660, 715, H + 100);
+        t.line(1915, 100, 1915, H + 100);
+        t.line(2515, 660, 2515, H - 1020);
+        t.line(W - 2900, 100, W - 2900, H - 1020);
+        for (int i = 4; i >= 1; --i)
+            t.line(W + 100 - 600 * i, 660, W + 100 - 600 * i, H - 1020);
+        t.line(filler + 1900, 100, filler + 1900, 660);
+        t.line(filler + 1900 + fillerCaptionW, 100, filler + 1900 + fillerCaptionW, 660);
+        t.line(dateCaptionLeft, 100, dateCaptionLeft, 660);
 
-    // The filler row.
-    t.caption(QStringLiteral("学校"), 100, 100, 1800, 560);
-    t.caption(school, 1900, 100, filler, 560);
-    t.caption(fillerCaption, filler + 1900, 100, fillerCaptionW, 560);
-    t.caption(x.tianBaoRen, filler + 1900 + fillerCaptionW, 100, nameWidth, 560);
-    t.caption(dateCaption, dateCaptionLeft, 100, dateCaptionW, 560);
-    t.caption(x.tianBaoDate, W - 2900, 100, 3000, 560);
+        // The filler row.
+        t.caption(QStringLiteral("学校"), 100, 100, 1800, 560);
+        t.caption(school, 1900, 100, filler, 560);
+        t.caption(fillerCaption, filler + 1900, 100, fillerCaptionW, 560);
+        t.caption(x.tianBaoRen, filler + 1900 + fillerCaptionW, 100, nameWidth, 560);
+        t.caption(dateCaption, dateCaptionLeft, 100, dateCaptionW, 560);
+        t.caption(x.tianBaoDate, W - 2900, 100, 3000, 560);
 
-    // The header block.
-    const auto vertical = [&](const char16_t *text, double left, double top, double width, double height) {
-        t.caption(getVerticalText(QString::fromUtf16(text)), left, top, width, height);
-    };
-    vertical(u"年  级", 100, 560, 600, 1120);
-    vertical(u"统考科目", 700, 560, 1200, 1120);
-    vertical(u"统考人数", 1900, 560, 600, 1120);
-    t.caption(QStringLiteral("分数段分布人数"), 2500, 660, W - 5400, 420);
-    vertical(u"最高分", W - 2900, 560, 600, 1120);
-    vertical(u"平均分", W - 2300, 560, 600, 1120);
-    vertical(u"及格率", W - 1700, 560, 600, 1120);
-    vertical(u"优良率", W - 1100, 560, 600, 1120);
-    vertical(u"优秀率", W - 500, 560, 600, 1120);
-    vertical(u"总 分", 100, H - 1120, 600, 1120);
+        // The header block.
+        const auto vertical = [&](const char16_t *text, double left, double top, double width, double height) {
+            t.caption(getVerticalText(QString::fromUtf16(text)), left, top, width, height);
+        };
+        vertical(u"年  级", 100, 560, 600, 1120);
+        vertical(u"统考科目", 700, 560, 1200, 1120);
+        vertical(u"统考人数", 1900, 560, 600, 1120);
+        t.caption(QStringLiteral("分数段分布人数"), 2500, 660, W - 5400, 420);
+        vertical(u"最高分", W - 2900, 560, 600, 1120);
+        vertical(u"平均分", W - 2300, 560, 600, 1120);
+        vertical(u"及格率", W - 1700, 560, 600, 1120);
+        vertical(u"优良率", W - 1100, 560, 600, 1120);
+        vertical(u"优秀率", W - 500, 560, 600, 1120);
+        vertical(u"总 分", 100, H - 1120, 600, 1120);
 
-    // The total block's captions and the grade column.
-    t.data(singleText(f.fullMark) + QStringLiteral("分"), 700, H - 1020, 1200, 560);
-    t.data(QStringLiteral("小计"), 700, H - 460, 1200, 280);
-    t.data(QStringLiteral("累计"), 700, H - 180, 1200, 280);
-    t.caption(getVerticalText(s.gradeName), 100, 1680, 600, H - 2800);
+        // The total block's captions and the grade column.
+        t.data(singleText(f.fullMark) + QStringLiteral("分"), 700, H - 1020, 1200, 560);
+        t.data(QStringLiteral("小计"), 700, H - 460, 1200, 280);
+        t.data(QStringLiteral("累计"), 700, H - 180, 1200, 280);
+        t.caption(getVerticalText(s.gradeName), 100, 1680, 600, H - 2800);
 
-    // A row per subject: name, candidates and the five statistics.
-    for (int i = 0; i < n; ++i) {
-        const OfficeSubjectRow &row = f.rows[i];
-        const double top = 1780 + i * rowH;
-        t.data(row.subject, 715, top, 1200, rowH);
-        t.line(715, top, W + 85, top);
-        t.data(QString::number(row.candidates), 1915, top, 600, rowH);
-        const QString stats[] = {row.excellentRate, row.goodRate, row.passRate, row.average, singleText(row.highest)};
-        for (int j = 1; j <= 5; ++j)
-            t.data(stats[j - 1], W + 100 - 600 * j, top, 600, rowH);
-    }
+        // A row per subject: name, candidates and the five statistics.
+        for (int i = 0; i < n; ++i) {
+            const OfficeSubjectRow &row = f.rows[i];
+            const double top = 1780 + i * rowH;
+            t.data(row.subject, 715, top, 1200, rowH);
+            t.line(715, top, W + 85, top);
+            t.data(QString::number(row.candidates), 1915, top, 600, rowH);
+            const QString stats[] = {row.excellentRate, row.goodRate, row.passRate, row.average,
+                                     singleText(row.highest)};
+            for (int j = 1; j <= 5; ++j)
+                t.data(stats[j - 1], W + 100 - 600 * j, top, 600, rowH);
+        }
 
-    // The band columns stand between their rules, 15 twips right of their
-    // share, the last one ending at the frame or the statistics' rule, so
-    // that a caption shrunk to its cell never reaches across a rule.
-    const auto subjectBandLeft = [&](int k) { return (k - 1) * Ws + 2515; };
-    const auto subjectBandWidth = [&](int k) { return k == Ns ? Ws - 15 : Ws; };
-    const auto totalBandLeft = [&](int k) { return (k - 1) * Wt + 1915; };
-    const auto totalBandWidth = [&](int k) { return k == Nt ? Wt - 15 : Wt; };
+        // The band columns stand between their rules, 15 twips right of their
+        // share, the last one ending at the frame or the statistics' rule, so
+        // that a caption shrunk to its cell never reaches across a rule.
+        const int s0 = first(Ns, p), sEnd = first(Ns, p + 1), t0 = first(Nt, p), tEnd = first(Nt, p + 1);
+        const double Ws = (W - 5400) / std::max(1, sEnd - s0), Wt = (W - 1800) / std::max(1, tEnd - t0);
+        const auto subjectBandLeft = [&](int k) { return (k - 1 - s0) * Ws + 2515; };
+        const auto subjectBandWidth = [&](int k) { return k == sEnd ? Ws - 15 : Ws; };
+        const auto totalBandLeft = [&](int k) { return (k - 1 - t0) * Wt + 1915; };
+        const auto totalBandWidth = [&](int k) { return k == tEnd ? Wt - 15 : Wt; };
 
-    // The subject band columns.
-    for (int k = 1; k <= Ns; ++k) {
-        if (k >= 2)
-            t.line(subjectBandLeft(k), 1080, subjectBandLeft(k), H - 1020);
-        t.data(f.subjectBands[k - 1].subjectCaption, subjectBandLeft(k), 1080, subjectBandWidth(k), 700);
-    }
+        // The subject band columns.
+        for (int k = s0 + 1; k <= sEnd; ++k) {
+            if (k >= s0 + 2)
+                t.line(subjectBandLeft(k), 1080, subjectBandLeft(k), H - 1020);
+            t.data(f.subjectBands[k - 1].subjectCaption, subjectBandLeft(k), 1080, subjectBandWidth(k), 700);
+        }
 
-    // The total block: per band and running, whatever the style.
-    qint32 running = 0;
-    for (int k = 1; k <= Nt; ++k) {
-        const double left = totalBandLeft(k), width = totalBandWidth(k);
-        if (k >= 2)
-            t.line(left, H - 1020, left, H + 100);
-        t.data(f.totalBands[k - 1].totalCaption, left, H - 1020, width, 560);
-        const qint32 count = f.totalCounts[k - 1];
-        running += count;
-        t.data(QString::number(count), left, H - 460, width, 280);
-        t.data(QString::number(running), left, H - 180, width, 280);
-    }
+        // The total block: per band and running, whatever the style.
+        qint32 running = 0;
+        for (int k = 1; k <= tEnd; ++k) {
+            const qint32 count = f.totalCounts[k - 1];
+            running += count;
+            if (k <= t0)
+                continue;
+            const double left = totalBandLeft(k), width = totalBandWidth(k);
+            if (k >= t0 + 2)
+                t.line(left, H - 1020, left, H + 100);
+            t.data(f.totalBands[k - 1].totalCaption, left, H - 1020, width, 560);
+            t.data(QString::number(count), left, H - 460, width, 280);
+            t.data(QString::number(running), left, H - 180, width, 280);
+        }
 
-    // The subjects' band counts in the chosen style.
-    for (int i = 0; i < n; ++i) {
-        const OfficeSubjectRow &row = f.rows[i];
-        const double top = 1780 + i * rowH;
-        qint32 sum = 0;
-        for (int k = 1; k <= Ns; ++k) {
-            sum += row.bandCounts[k - 1];
-            t.data(shangJiaoBandCell(x.style, row.bandCounts[k - 1], sum), subjectBandLeft(k), top, subjectBandWidth(k), rowH);
+        // The subjects' band counts in the chosen style.
+        for (int i = 0; i < n; ++i) {
+            const OfficeSubjectRow &row = f.rows[i];
+            const double top = 1780 + i * rowH;
+            qint32 sum = 0;
+            for (int k = 1; k <= sEnd; ++k) {
+                sum += row.bandCounts[k - 1];
+                if (k > s0)
+                    t.data(shangJiaoBandCell(x.style, row.bandCounts[k - 1], sum), subjectBandLeft(k), top,
+                           subjectBandWidth(k), rowH);
+            }
         }
     }
     progress.setValue(0);

@@ -34,8 +34,6 @@ inline const std::set<std::string> kRulesOnTextBoxes = {
     "TotalBandsFromGrid", // the stacked 年级前 captions in boxes of their pitch
 };
 inline const std::set<std::string> kFiguresMayTouch = {
-    "EducationOfficeTable", // band captions in columns narrower than a figure on B5 and 16K upright,
-                            // broken inside a figure too
     "SubjectBands",
 };
 

@@ -12,7 +12,9 @@
 #include "reports/framework/PageOverlaps.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/package/PackageReader.h"
+#include "reports/framework/TableColumns.h"
 
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -343,4 +345,47 @@ TEST_F(OfficeOutputs, TheSchoolAndTheFillerPrintWholeOnBFiveUpright)
         EXPECT_TRUE(schoolSeen);
         EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
     }
+}
+
+// B5 upright leaves the 13 subject bands 247 twips each, too narrow for
+// "139.9" at the smallest size: the captions broke inside their figures.
+// The form continues on a second page by band columns, each band once,
+// the subjects, their statistics and the running totals carried on; a
+// sheet, which has no page width, keeps every band on one page.
+TEST_F(OfficeOutputs, OnBFiveUprightTheBandsContinueOnAnotherPage)
+{
+    extras.style = 2; // count/running
+    RptSettings s = settings();
+    s.printWidth = float((18.2 - 3.0) * TwipsPerCm - 200);
+    layout(s);
+    const CanvasPages &pages = canvas.run();
+    ASSERT_EQ(pages.count(), 2);
+    EXPECT_EQ(canvas.PageFooter().label(u("Yema"))->Caption, u("(表十.样式③小计/累计) 共 2 页"));
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages)), "");
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::figuresTooClose(pages)), "");
+    QMap<QString, int> seen;
+    for (int p = 0; p < pages.count(); ++p) {
+        bool subject = false;
+        for (const PageItem &item : pages.pages[size_t(p)].items) {
+            if (item.kind != PageItemKind::Text)
+                continue;
+            subject = subject || item.text == u("语文");
+            if (item.text.contains(u("～")) || item.text.contains(u("~")) || item.text.contains(u("以")))
+                seen[item.text] += 1;
+        }
+        EXPECT_TRUE(subject) << "page " << p + 1;
+    }
+    EXPECT_EQ(seen.size(), 13 + 17);
+    for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+    EXPECT_TRUE(seen.contains(u("139.9\n～\n130")));
+    // The last band of the 语文 row on the last page: every candidate.
+    bool last = false;
+    for (const PageItem &item : pages.pages[1].items)
+        last = last || (item.kind == PageItemKind::Text && item.text == u("1/6"));
+    EXPECT_TRUE(last);
+
+    const NoPageWidth sheet;
+    layout(s);
+    EXPECT_EQ(canvas.run().count(), 1);
 }

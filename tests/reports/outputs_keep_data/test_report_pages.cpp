@@ -155,8 +155,10 @@ struct ReportPagesFixture : OutputsSchoolFixture {
         return emptyPages(pages) + outsideMargins(pages, canvas.PageSettings) + codeBesideCount(pages)
                + pageoverlaps::faultText(pageoverlaps::faults(pages))
                + pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages, reach))
-               + (kind == "EducationOfficeTable" ? "" : pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages)))
-               + (pageoverlaps::kFiguresMayTouch.count(kind) ? "" : pageoverlaps::faultText(pageoverlaps::figuresTooClose(pages)));
+               + pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages))
+               + (pageoverlaps::kFiguresMayTouch.count(kind)
+                      ? ""
+                      : pageoverlaps::faultText(pageoverlaps::figuresTooClose(pages)));
     }
 };
 
