@@ -287,7 +287,11 @@ void buildMingciDetailRpt(ReportCanvas &rpt, const RptSettings &s, const RankBan
     tagPageCount(rpt, paging.pages);
     progress.setValue(10);
     const CanvasTable t(rpt.Detail());
-    const CellStyle data = CellStyle::of(s.dataStyle);
+    // Rows squeezed onto a low page set their text smaller, down to the
+    // smallest size their height was chosen for, so that it stays clear of
+    // the rules above and below.
+    CellStyle data = CellStyle::of(s.dataStyle);
+    data.font = clearOfRules(data.font, 1, r);
     const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
     for (int p = 0; p < paging.pages; ++p) {
         const double y = p * paging.span;

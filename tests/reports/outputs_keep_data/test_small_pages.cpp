@@ -21,8 +21,6 @@
 #include <gtest/gtest.h>
 #include <string>
 
-#include <set>
-
 namespace {
 
 const CanvasFormat kFormats[] = {CanvasFormat::Pdf, CanvasFormat::Xlsx, CanvasFormat::Html, CanvasFormat::Rtf,
@@ -106,11 +104,8 @@ TEST_P(SmallPages, WithTheDialogsFooterRefusedOrWhole)
     if (said.empty()) {
         const CanvasPages pages = canvas.run();
         std::vector<std::string> all = pageoverlaps::faults(pages);
-        // Still squeezed on the lowest page: their rank tables take rows
-        // lower than their text instead of being refused.
-        static const std::set<std::string> squeezed = {"RankBands", "SubjectRankBands"};
-        const std::vector<std::string> rules = pageoverlaps::rulesThroughTexts(
-            pages, squeezed.count(output.name) ? pageoverlaps::RuleReach::TextBox : pageoverlaps::ruleReachOf(output.name));
+        const std::vector<std::string> rules =
+            pageoverlaps::rulesThroughTexts(pages, pageoverlaps::ruleReachOf(output.name));
         all.insert(all.end(), rules.begin(), rules.end());
         EXPECT_EQ(pageoverlaps::faultText(all) + pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages)), "");
         return;
