@@ -51,36 +51,43 @@ struct RowPages {
     int rowsOn(int page, int rows) const { return std::min(perPage, rows - page * perPage); }
 };
 
-} // namespace
-
-void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings &t, const Progress &progress)
+// The top-N table's column captions: 科目, 最低分 and 最高分, a column
+// per class, then 年段.
+QString topNHeading(const RptSettings &s, int c)
 {
-    progress.setValue(5);
-    // One state of the file for every figure; nothing is written.
-    Transaction unit(gDB);
-    const auto working = workingTotalOf(s, t.rankStyle, s.useDiscount);
-    pageFrame(rpt, s, QStringLiteral("(表五.样式①)共 1 页"));
-    progress.setValue(10);
+    const int nCls = int(s.classes.size());
+    return c == 0          ? QStringLiteral("科目")
+           : c == 1        ? QStringLiteral("最低分")
+           : c == 2        ? QStringLiteral("最高分")
+           : c == nCls + 3 ? QStringLiteral("年段")
+                           : rankClassLabel(s.classes[c - 3], s.chineseClsName);
+}
 
+// Where the top-N table's columns stand: the three heading columns hw
+// wide, then the classes and 年段 dw wide each.
+struct TopNColumns {
+    double hw = 0, dw = 0;
+    TableColumns cols;
+
+    double left(int c) const { return c <= 3 ? c * hw : 3 * hw + (c - 3) * dw; }
+    // Column c runs between its rules (110 twips right of its left edge),
+    // the frame at either end, and ends inside its page of columns, so that
+    // a caption shrunk to its cell never reaches across a rule.
+    double colLeft(int c) const { return c == 0 ? 100.0 : 110 + left(c); }
+    double colWidth(int c) const { return 100 + left(c + 1) - colLeft(c); }
+};
+
+// Columns too narrow for their texts at the smallest size: the table
+// keeps them wide enough and continues by columns, the subjects and
+// their lowest and highest scores on every page. The figures sit 10
+// twips right of their column's left edge and end at its right one.
+TopNColumns topNColumns(const RptSettings &s, const QVector<QVector<TopNRow>> &blocks)
+{
     const double PW = s.printWidth;
-    const int nN = int(t.limits.size()), nSubs = int(s.subjects.size()), nCls = int(s.classes.size());
-    QVector<QVector<TopNRow>> blocks;
-    for (int i = 0; i < nN; ++i)
-        blocks << topNBlock(s, t, t.limits[i]);
-    const auto caption = [&](int c) {
-        return c == 0          ? QStringLiteral("科目")
-               : c == 1        ? QStringLiteral("最低分")
-               : c == 2        ? QStringLiteral("最高分")
-               : c == nCls + 3 ? QStringLiteral("年段")
-                               : rankClassLabel(s.classes[c - 3], s.chineseClsName);
-    };
-    // Columns too narrow for their texts at the smallest size: the table
-    // keeps them wide enough and continues by columns, the subjects and
-    // their lowest and highest scores on every page. The figures sit 10
-    // twips right of their column's left edge and end at its right one.
+    const int nCls = int(s.classes.size());
     ColumnsNeed wide;
     for (int c = 0; c <= nCls + 3; ++c)
-        wide.note(s.dataStyle.font, caption(c));
+        wide.note(s.dataStyle.font, topNHeading(s, c));
     for (const QVector<TopNRow> &rows : blocks)
         for (const TopNRow &row : rows) {
             wide.note(s.dataStyle.font, row.caption);
@@ -92,33 +99,66 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
     wide.least += 10;
     const double even = PW / (nCls + 4);
     const bool narrow = even + 0.5 < wide.least;
-    const double hw = narrow ? wide.least : even; // the three heading columns
-    const TableColumns cols = TableColumns::fit(nCls + 1, even, 3 * hw, PW, wide.least);
-    const double dw = !narrow ? even : cols.pages > 1 ? cols.width : (PW - 3 * hw) / (nCls + 1);
-    const auto left = [&](int c) { return c <= 3 ? c * hw : 3 * hw + (c - 3) * dw; };
-    const double TW = left(nCls + 4); // the table's width
-    // Column c runs between its rules (110 twips right of its left edge),
-    // the frame at either end, and ends inside its page of columns, so that
-    // a caption shrunk to its cell never reaches across a rule.
-    const auto colLeft = [&](int c) { return c == 0 ? 100.0 : 110 + left(c); };
-    const auto colWidth = [&](int c) { return 100 + left(c + 1) - colLeft(c); };
-    // Blocks whose rows come out lower than their texts at the smallest
-    // size go fewer to a page and continue on the next.
+    TopNColumns out;
+    out.hw = narrow ? wide.least : even;
+    out.cols = TableColumns::fit(nCls + 1, even, 3 * out.hw, PW, wide.least);
+    out.dw = !narrow ? even : out.cols.pages > 1 ? out.cols.width : (PW - 3 * out.hw) / (nCls + 1);
+    return out;
+}
+
+// How many blocks go to a page, and their rows' height: blocks whose rows
+// come out lower than their texts at the smallest size go fewer to a page
+// and continue on the next.
+struct TopNPaging {
+    int perPage = 1;
+    int pages = 1;
+    double blockHeight = 0, rowHeight = 0;
+};
+
+TopNPaging topNPaging(const RptSettings &s, const TopNSettings &t, const QVector<QVector<TopNRow>> &blocks,
+                      const TopNColumns &at)
+{
+    const int nN = int(t.limits.size()), nSubs = int(s.subjects.size()), nCls = int(s.classes.size());
     RowsNeed need;
-    need.note(CanvasFont(), QStringLiteral("100.0"), std::min(hw, dw));
+    need.note(CanvasFont(), QStringLiteral("100.0"), std::min(at.hw, at.dw));
     for (int c = 0; c <= nCls + 3; ++c)
-        need.note(s.dataStyle.font, c >= 3 && c < nCls + 3 ? caption(c) : QStringLiteral("最低分"), colWidth(c));
+        need.note(s.dataStyle.font, c >= 3 && c < nCls + 3 ? topNHeading(s, c) : QStringLiteral("最低分"),
+                  at.colWidth(c));
     for (const QVector<TopNRow> &rows : blocks)
         for (const TopNRow &row : rows)
-            need.note(s.dataStyle.font, row.caption, hw);
-    int perPage = std::max(1, nN);
+            need.note(s.dataStyle.font, row.caption, at.hw);
+    TopNPaging out;
+    out.perPage = std::max(1, nN);
     if (nN > 0 && s.printHeight / nN / (nSubs + 4) + 0.5 < need.least)
-        perPage = std::clamp(int(s.printHeight / (need.least * (nSubs + 4))), 1, nN);
-    const int pages = nN > 0 ? (nN + perPage - 1) / perPage : 1;
-    const double BH = s.printHeight / perPage;
-    const double RH = BH / (nSubs + 4);
+        out.perPage = std::clamp(int(s.printHeight / (need.least * (nSubs + 4))), 1, nN);
+    out.pages = nN > 0 ? (nN + out.perPage - 1) / out.perPage : 1;
+    out.blockHeight = s.printHeight / out.perPage;
+    out.rowHeight = out.blockHeight / (nSubs + 4);
+    return out;
+}
+
+} // namespace
+
+void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings &t, const Progress &progress)
+{
+    progress.setValue(5);
+    // One state of the file for every figure; nothing is written.
+    Transaction unit(gDB);
+    const auto working = workingTotalOf(s, t.rankStyle, s.useDiscount);
+    pageFrame(rpt, s, QStringLiteral("(表五.样式①)共 1 页"));
+    progress.setValue(10);
+
+    const int nN = int(t.limits.size()), nSubs = int(s.subjects.size()), nCls = int(s.classes.size());
+    QVector<QVector<TopNRow>> blocks;
+    for (int i = 0; i < nN; ++i)
+        blocks << topNBlock(s, t, t.limits[i]);
+    const TopNColumns at = topNColumns(s, blocks);
+    const double TW = at.left(nCls + 4); // the table's width
+    const TopNPaging paging = topNPaging(s, t, blocks, at);
+    const int perPage = paging.perPage;
+    const double BH = paging.blockHeight, RH = paging.rowHeight;
     const double span = s.printHeight + 200; // the detail's stretch per page
-    tagPageCount(rpt, pages);
+    tagPageCount(rpt, paging.pages);
     const double C = double(nN) * (nSubs + 1) * (nCls + 1);
     const bool lines = !s.omitFrameShape;
     const CanvasTable table(rpt.Detail());
@@ -141,28 +181,28 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
                 continue;
             const TopNRow &row = rows[j];
             const double Y = T + (j + 2) * RH;
-            table.cell(row.caption, colLeft(0), Y, colWidth(0), RH, data);
-            table.cell(singleText(row.lowest), colLeft(1), Y, colWidth(1), RH, figures);
-            table.cell(singleText(row.highest), colLeft(2), Y, colWidth(2), RH, figures);
+            table.cell(row.caption, at.colLeft(0), Y, at.colWidth(0), RH, data);
+            table.cell(singleText(row.lowest), at.colLeft(1), Y, at.colWidth(1), RH, figures);
+            table.cell(singleText(row.highest), at.colLeft(2), Y, at.colWidth(2), RH, figures);
             for (int k = 1; k <= nCls + 1; ++k) {
                 cells += 1;
                 progress.setValue(cells * 90 / (C + 1) + 10);
                 const qint32 v = k <= nCls ? row.counts[k - 1] : row.sum;
-                table.cell(QString::number(v), colLeft(k + 2), Y, colWidth(k + 2), RH, figures);
+                table.cell(QString::number(v), at.colLeft(k + 2), Y, at.colWidth(k + 2), RH, figures);
             }
         }
         for (int c = 0; c <= nCls + 3; ++c) {
             if (c <= nCls + 2 && lines)
-                table.rule(110 + left(c + 1), T + RH, 110 + left(c + 1), T + BH - RH - 20, inner);
-            table.cell(caption(c), colLeft(c), T + RH, colWidth(c), RH, data);
+                table.rule(110 + at.left(c + 1), T + RH, 110 + at.left(c + 1), T + BH - RH - 20, inner);
+            table.cell(topNHeading(s, c), at.colLeft(c), T + RH, at.colWidth(c), RH, data);
         }
     }
-    if (cols.pages > 1)
-        tagPageTotal(rpt, continueByColumns(rpt.Detail(), cols, {100 + left(3), 100 + TW, pages * span, 110 + left(3)}));
+    if (at.cols.pages > 1)
+        tagPageTotal(rpt, continueByColumns(rpt.Detail(), at.cols,
+                                            {100 + at.left(3), 100 + TW, paging.pages * span, 110 + at.left(3)}));
     unit.commit();
     progress.setValue(0);
 }
-
 
 void buildLiangDuanFBRpt(ReportCanvas &rpt, const RptSettings &s, const BothEndsSettings &b,
                          const Progress &progress)
