@@ -134,7 +134,8 @@ void diagramList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings
     const double LW = n > 0 ? PW : 0;
     const CanvasTable t(rpt.Detail());
     const RuleStyle outer = RuleStyle::of(s.outerLineStyle), inner = RuleStyle::of(s.innerLineStyle);
-    const CellStyle caption = CellStyle::of(s.headerStyle), data = CellStyle::of(s.dataStyle);
+    const CellStyle caption = CellStyle::of(s.headerStyle).betweenRules(),
+                    data = CellStyle::of(s.dataStyle).betweenRules();
 
     // Each half (or the one list): its left edge for rules, cells and
     // captions, and the ends of its row rules.

@@ -122,7 +122,7 @@ void buildZFFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const FenBuOptions
     // narrower than their texts at the smallest print keep the width those
     // need and the table continues on further pages by columns, each with
     // the captions.
-    const CellStyle data = CellStyle::of(s.dataStyle);
+    const CellStyle data = CellStyle::of(s.dataStyle).betweenRules();
     ColumnsNeed wide;
     for (int i = 0; i < nCls; ++i) {
         wide.note(data.font, heads[i]);
@@ -142,8 +142,9 @@ void buildZFFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const FenBuOptions
     auto line = [&](double x1, double y1, double x2, double y2, const QString &name = QString()) {
         t.rule(x1, y1, x2, y2, inner, name);
     };
-    // The corner's captions: a heading face above 20 points comes down to 10.
-    CellStyle corner = CellStyle::of(s.headerStyle);
+    // The corner's captions: a heading face above 20 points comes down to 10,
+    // and each keeps clear of the frame and the rules round the corner.
+    CellStyle corner = CellStyle::of(s.headerStyle).betweenRules();
     if (corner.font.Size > 20)
         corner.font.Size = 10;
 
@@ -163,8 +164,11 @@ void buildZFFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const FenBuOptions
         line(1600, y + 100, 1600, bottom, named(u"lneleft"));
         line(115, y + 100, 1600, y + 660, named(u"xieLine"));
 
-        t.cell(QStringLiteral("班级"), 100, y + 100, 1500, 280, CellStyle(corner).aligned(CanvasAlign::Right));
-        t.cell(QStringLiteral("分数段"), 100, y + 410, 1500, 280, CellStyle(corner).aligned(CanvasAlign::Left));
+        // Each in its half of the corner, its air off the sides.
+        t.cell(QStringLiteral("班级"), 100 + kCellAir / 2, y + 100, 1500 - kCellAir, 280,
+               CellStyle(corner).aligned(CanvasAlign::Right));
+        t.cell(QStringLiteral("分数段"), 100 + kCellAir / 2, y + 380, 1500 - kCellAir, 280,
+               CellStyle(corner).aligned(CanvasAlign::Left));
 
         for (int i = 1; i <= nCls; ++i) {
             const double x = 1600 + (i - 1) * double(colW);

@@ -1,5 +1,6 @@
 #include "CanvasTable.h"
 #include "ReportPage.h"
+#include "TableColumns.h"
 
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/CanvasSection.h"
@@ -70,6 +71,12 @@ CellStyle &CellStyle::filled(const QColor &back)
 CellStyle &CellStyle::keptWhole(bool on)
 {
     whole = on;
+    return *this;
+}
+
+CellStyle &CellStyle::betweenRules(bool on)
+{
+    ruled = on;
     return *this;
 }
 
@@ -176,6 +183,8 @@ CanvasLabel &CanvasTable::cell(const QString &text, double left, double top, dou
         const WholeText whole = WholeText::of(style.font, text, width, height);
         l.Font = whole.font;
         l.WordWrap = l.WordWrap || whole.wrapped;
+    } else if (style.ruled && !text.isEmpty()) {
+        l.Font = clearOfRules(style.font, text, width, height, style.wrap);
     }
     return l;
 }
@@ -336,6 +345,40 @@ int textLines(const CanvasFont &font, const QString &text, double width)
 constexpr double kLeastWholePoints = 3;
 
 } // namespace
+
+CanvasFont clearOfRules(const CanvasFont &font, const QString &text, double width, double height, bool wrap)
+{
+    CanvasFont f = font;
+    // A cell of no size prints nothing: there is nothing to keep clear.
+    if (text.isEmpty() || !(font.Size > 0) || !std::isfinite(font.Size) || !(width > 0) || !(height > 0))
+        return f;
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QStringList paragraphs = t.split(QLatin1Char('\n'));
+    const double room = width - kCellAir;
+    const auto widest = [&](const CanvasFont &at) {
+        double w = 0;
+        for (const QString &par : paragraphs)
+            w = std::max(w, paintedTextWidth(at, par));
+        return w;
+    };
+    const double floor = std::min(font.Size, kSmallestTextPoints);
+    // Widths scale with the size: start near the size that fits across.
+    double points = font.Size;
+    if (!wrap) {
+        const double w = widest(f);
+        if (w > room && w > 0)
+            points = std::max(floor, std::min(points, std::ceil(points * room / w * 4) / 4 + 0.25));
+    }
+    // The painter allows half a twip before it clips.
+    for (;; points = std::max(floor, points - 0.25)) {
+        f.Size = points;
+        const int lines = wrap ? textLines(f, t, width) : int(paragraphs.size());
+        const bool fits = paintedBoxHeight(f, lines) <= height + 0.5 && (wrap || widest(f) <= room + 0.5);
+        if (fits || points <= floor)
+            return f;
+    }
+}
 
 WholeText WholeText::of(const CanvasFont &font, const QString &text, double width, double height)
 {

@@ -48,6 +48,10 @@ struct CellStyle {
     // name): set at the largest size, up to the font's, at which its lines
     // fit the box, below the smallest size if need be.
     bool whole = false;
+    // A cell between rules: its text set no larger than keeps its lines
+    // kCellAir narrower than the cell and its glyphs clear of rules along
+    // its top and bottom (clearOfRules).
+    bool ruled = false;
 
     // The font and colour of one of the dialog's text styles.
     static CellStyle of(const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center,
@@ -60,6 +64,7 @@ struct CellStyle {
     CellStyle &wrapped(bool on = true);
     CellStyle &filled(const QColor &back);
     CellStyle &keptWhole(bool on = true);
+    CellStyle &betweenRules(bool on = true);
 };
 
 // How a rule or box is drawn: one of the dialog's line samples (style,
@@ -158,6 +163,11 @@ struct WholeText {
 // lets it. Cells repeat a few fonts and heights many times: the last answer
 // is kept.
 CanvasFont clearOfRules(const CanvasFont &font, int lines, double height);
+// As that, for a text in a cell `width` wide with rules down its sides: its
+// lines (as the painter wraps them, in a wrapping cell) clear top and
+// bottom, and, unless it wraps, no larger than keeps them kCellAir
+// narrower than the cell.
+CanvasFont clearOfRules(const CanvasFont &font, const QString &text, double width, double height, bool wrap = false);
 
 // A list (class numbers, names) set in a cell: broken into lines only
 // between its items, as many to a line as the width holds, at the largest

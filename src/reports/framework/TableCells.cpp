@@ -8,6 +8,7 @@
 CellStyle cellStyle(const RptTextStyle &style, bool capAt10, CanvasAlign align)
 {
     CellStyle c = CellStyle::of(style, align);
+    c.betweenRules();
     if (capAt10)
         c.capAt(10);
     return c;

@@ -5,7 +5,8 @@
 
 // The cells of the one-page quality tables (the overview, the tracking
 // table and the head-teacher evaluation): vertically centred, in the font
-// and colour of their source box, the data cells at 10 points at most.
+// and colour of their source box, the data cells at 10 points at most,
+// each clear of the rules around it.
 CellStyle cellStyle(const RptTextStyle &style, bool capAt10, CanvasAlign align);
 
 // A table whose subject blocks continue on further pages: what the first

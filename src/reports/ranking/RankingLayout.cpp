@@ -235,7 +235,8 @@ void buildLiangDuanFBRpt(ReportCanvas &rpt, const RptSettings &s, const BothEnds
     tagPageCount(rpt, paging.pages);
     progress.setValue(10);
     const CanvasTable t(rpt.Detail());
-    const CellStyle data = CellStyle::of(s.dataStyle, CanvasAlign::Center, CanvasVAlign::Bottom);
+    // Every cell is ruled round: its text in the middle, clear of them.
+    const CellStyle data = CellStyle::of(s.dataStyle).betweenRules();
     const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
     for (int p = 0; p < paging.pages; ++p) {
         const double y = p * paging.span;

@@ -15,19 +15,10 @@ namespace pageoverlaps {
 // edge of a text's own box may touch its glyphs), or their figures may
 // stand close to the next one. Every other kind is held to all of it.
 inline const std::set<std::string> kRulesOnTextBoxes = {
-    "BothEnds",       // the 前N名 headings on their rules
-    "DivisionTotals", // class captions filling their column
-    "HeadTeacherEvaluationCross",
-    "HeadTeacherEvaluationSegment",
-    "QualityCross",
-    "QualitySegment",
-    "QualityTrackingCross",
-    "QualityTrackingSegment", // likewise, at 50 classes
     "LetterStripsBoxes",
     "LetterStripsLines",
     "ScoreStripsBoxes",
     "ScoreStripsLines",           // the first strip's rule under the subtitle's commas
-    "RoomListWithDesksInColumns", // headings filling their column
     "BlankScoreSheet",            // the table's code in the subtitle's line, on the table's top rule
     "SubjectBands",
     "TotalBands",

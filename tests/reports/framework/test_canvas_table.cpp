@@ -7,6 +7,7 @@
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
 #include "reports/framework/PageOverlaps.h"
+#include "reports/framework/TableColumns.h"
 
 #include <gtest/gtest.h>
 
@@ -351,6 +352,56 @@ TEST(CanvasTable, RowsHoldTheirTextClearOfTheRules)
             };
             EXPECT_EQ(rulesThrough(paintedLineHeight(font)), size_t(texts.size())) << what;
             EXPECT_EQ(rulesThrough(TableRows::lowestRow(font)), 0u) << what;
+        }
+    }
+}
+
+// A text in a cell ruled round: set to fill its cell (a class caption in a
+// narrow column, a heading in a low row), the rules down its sides or along
+// its top and bottom touch its glyphs; a cell between rules sets it smaller,
+// down to the smallest size, until it keeps clear of them.
+TEST(CanvasTable, ACellBetweenRulesKeepsItsTextClearOfThem)
+{
+    qtApp();
+    const struct {
+        const char *what;
+        QString text;
+        double size, width, height;
+        bool touchesAsItFills; // without the rules' clearance
+    } cases[] = {
+        {"a class caption filling its column", QStringLiteral("二十一班"), 8.5, 680, 280, true},
+        {"a heading with brackets in a low row", QStringLiteral("(前1名)"), 13, 1500, 280, true},
+        {"two lines in a row of two", QStringLiteral("十一班\r\n(理)"), 14, 800, 560, true},
+        {"a short figure with room", QStringLiteral("7"), 9, 680, 280, false},
+        {"too wide even at the smallest size", QStringLiteral("二十一班"), 9, 300, 280, false},
+    };
+    for (const auto &c : cases) {
+        const auto laid = [&](bool ruled, double *size) {
+            ReportCanvas rpt;
+            CanvasTable t(rpt.Detail());
+            CellStyle style;
+            style.font.Size = c.size;
+            t.box(100, 100, c.width, c.height, RuleStyle::canvasDefault());
+            t.cell(c.text, 100, 100, c.width, c.height, style.betweenRules(ruled));
+            const CanvasPages pages = rpt.run();
+            for (const PageItem &item : pages.pages[0].items)
+                if (item.kind == PageItemKind::Text && item.text == c.text)
+                    *size = item.font.Size;
+            return pageoverlaps::rulesThroughTexts(pages).size();
+        };
+        double asItFills = 0, clear = 0;
+        EXPECT_EQ(laid(false, &asItFills) > 0, c.touchesAsItFills) << c.what;
+        const size_t through = laid(true, &clear);
+        CanvasFont smallest = CellStyle().font;
+        smallest.Size = kSmallestTextPoints;
+        if (c.width - kCellAir < paintedTextWidth(smallest, c.text)) {
+            EXPECT_EQ(clear, kSmallestTextPoints) << c.what; // then the canvas wraps it
+            continue;
+        }
+        EXPECT_EQ(through, 0u) << c.what;
+        EXPECT_LE(clear, c.size) << c.what;
+        if (!c.touchesAsItFills) {
+            EXPECT_EQ(clear, c.size) << c.what; // no smaller than it must
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "HeadEvalFixture.h"
 
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/CanvasTable.h"
 
 namespace {
 
@@ -70,7 +71,11 @@ TEST_F(EvalLayout, CaptionsLinesAndFontsWhereTheTableRulesThem)
         const CanvasLabel *l = labelAt(p.left, p.top);
         ASSERT_NE(l, nullptr);
         EXPECT_EQ(l->Caption, u(p.caption));
-        EXPECT_EQ(l->Font.Size, p.size);
+        // At most the size asked for, as large as the cell holds it clear
+        // of the rules round it.
+        CanvasFont asked = l->Font;
+        asked.Size = p.size;
+        EXPECT_EQ(l->Font.Size, clearOfRules(asked, u(p.caption), l->Width, l->Height).Size);
     }
     EXPECT_EQ(labelAt(2170 + 2 * C(), 660), nullptr); // no head teacher of "合计"
 

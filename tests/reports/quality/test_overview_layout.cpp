@@ -125,7 +125,8 @@ TEST_F(OverviewLayout, FontsCappedAtTenWhereTheTableIsDense)
     s.chineseClsName = true;
     s.classes = {10, 24};
     build(OverviewForm::Cross);
-    EXPECT_EQ(labelAt(2170, 110)->Font.Size, 12);                       // the grade label
+    // The grade label, as large as its row holds it clear of the rules.
+    EXPECT_EQ(labelAt(2170, 110)->Font.Size, clearOfRules(s.headerStyle.font, 1, 280).Size);
     EXPECT_EQ(labelAt(100, s.printHeight + 85 - 280)->Font.Size, 10);   // a failed-subject label
     EXPECT_EQ(labelAt(100, 1220)->Font.Size, 12);                       // the subject name
     EXPECT_EQ(labelAt(700, 1220 + 7 * R())->Font.Size, 14);             // the segment title

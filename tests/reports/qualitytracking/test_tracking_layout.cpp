@@ -102,7 +102,9 @@ TEST_F(TrackingLayout, NoSegmentTickedThreeClassesAndTwelvePointData)
     EXPECT_EQ(title->Height, 0);
     EXPECT_EQ(title->Font.Size, 12);                       // "分数段" keeps its size
     EXPECT_EQ(labelAt(100, 1220)->Font.Size, 14);          // the subject in the head font
-    EXPECT_EQ(labelAt(2170, 110)->Font.Size, 14);          // the grade
+    // The grade in the head font, as large as its row holds it clear of the rules.
+    EXPECT_EQ(labelAt(2170, 110)->Font.Size, clearOfRules(s.headerStyle.font, 1, 280).Size);
+    EXPECT_LT(labelAt(2170, 110)->Font.Size, 14);
     EXPECT_EQ(labelAt(520, 1220)->Font.Size, 10);          // an item, capped
     EXPECT_EQ(labelAt(2170 + 3 * C(), 380)->Font.Size, 10); // "合计"
     EXPECT_EQ(labelAt(2170, 1220 + L() / 2)->Font.Size, 10);
@@ -117,7 +119,11 @@ TEST_F(TrackingLayout, NoSegmentTickedThreeClassesAndTwelvePointData)
     const double span = 4000 + 200, L1 = double(2880.0f / 7.0f);
     const CanvasLabel *half = labelAt(2170, 1220 + L1 / 2);
     ASSERT_TRUE(half);
-    EXPECT_EQ(half->Font.Size, 10);
+    // Capped at 10 points, and no larger than the half row holds clear.
+    CanvasFont capped = s.dataStyle.font;
+    capped.Size = 10;
+    EXPECT_EQ(half->Font.Size, clearOfRules(capped, 1, L1 / 2).Size);
+    EXPECT_LT(half->Font.Size, 10);
     EXPECT_GE(half->Height, TableRows::lowestRow(half->Font));
     EXPECT_EQ(labelAt(1510, 1220)->Caption, u("上次"));
     EXPECT_EQ(labelAt(100, 1220)->Font.Size, 14);

@@ -132,11 +132,12 @@ TEST_F(RankingOutputs, BothEndsRowsShrinkToTheHeightInsteadOfOverflowing)
         EXPECT_EQ(captionAt(d, 100 + 3 * colW, 100), u("总分"));
         EXPECT_EQ(captionAt(d, 100, c.first * c.rowHeight + 100), QStringLiteral("前%1名").arg(c.first));
         EXPECT_EQ(captionAt(d, 100, (c.first + c.last) * c.rowHeight + 100), u("后1名"));
-        // The lowest total in the last row, bottom-aligned.
+        // The lowest total in the last row, in its middle, clear of the
+        // rules above and below.
         const CanvasLabel *last = labelAt(d, 100 + 3 * colW, (c.first + c.last) * c.rowHeight + 100);
         ASSERT_TRUE(last);
         EXPECT_EQ(last->Caption, name(6) + u("40"));
-        EXPECT_EQ(last->VerticalAlignment, CanvasVAlign::Bottom);
+        EXPECT_EQ(last->VerticalAlignment, CanvasVAlign::Middle);
     }
 
     // Rows that would come out lower than a line of the smallest print
