@@ -51,16 +51,13 @@ const std::pair<const char *, const char *> kOpenFaults[] = {
 };
 
 // Dialogs whose pages are read with the rules against the texts' boxes, as
-// their kinds are in the page matrix: the stacked 年级前 captions of the band
-// tables, class captions filling their columns, the 前N名 headings of the
+// their kinds are in the page matrix:
+// class captions filling their columns, the 前N名 headings of the
 // two-ends table and of the room list with desks in columns, 10-character
 // names against the rule down the side of the multi-exam cards and of the
 // desk labels, and the rank-band tables, whose rows are still squeezed
 // below their text on the lowest pages instead of being refused.
-const char *const kRulesOnTextBoxes[] = {"mnu_SinSub",
-                                         "mnu_ZongFenFenbu",
-                                         "mnu_SubAndCls",
-                                         "mnu_JiaoXueZhiLiangGenZong",
+const char *const kRulesOnTextBoxes[] = {"mnu_JiaoXueZhiLiangGenZong",
                                          "mnu_JiaoXueZhiLiangGenZongEX",
                                          "mnu_MoreScoreBaoSong",
                                          "mnu_LiangDuanFenBu",

@@ -5,6 +5,7 @@
 #include "core/ExamKey.h"
 #include "core/SchoolRecord.h"
 #include "core/Selections.h"
+#include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/ReportCanvas.h"
 
 #include <algorithm>
@@ -106,6 +107,23 @@ void layoutPageTitles(ReportCanvas &rpt, const RptSettings &s, const QString &ta
     yema.Left = 100;
     yema.Width = tagWidth;
     yema.Caption = tag;
+}
+
+double belowSubtitleLine(const ReportCanvas &rpt, double stroke)
+{
+    const CanvasSection &header = rpt.PageHeader();
+    double below = header.Height;
+    for (const char *name : {"FuTitle", "fldDate", "Yema"}) {
+        const CanvasLabel *l = header.label(QString::fromLatin1(name));
+        const bool printed = l && l->Visible && (!l->Caption.isEmpty() || header.field(QString::fromLatin1(name)));
+        if (!printed)
+            continue;
+        // paintedBoxHeight keeps a default rule clear either side of a
+        // line centred in it; a heavier stroke reaches further up.
+        const double middle = l->Top + l->Height / 2;
+        below = std::max(below, middle + paintedBoxHeight(l->Font) / 2 + (stroke - TwipsPerLineWeight) / 2);
+    }
+    return below;
 }
 
 void addFrameShape(ReportCanvas &rpt, const RptSettings &s)

@@ -40,6 +40,69 @@ struct Table {
         if (lines)
             table.rule(x1, y1, x2, y2, RuleStyle::styleAndColour(s.innerLineStyle), name);
     }
+    // A text between rules above and below: no larger than keeps its glyphs
+    // clear of them; one set from the top of its cell stands off the rule
+    // there by that clearance.
+    CanvasLabel &ruled(const QString &caption, double left, double top, double width, double height,
+                       const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center,
+                       CanvasVAlign valign = CanvasVAlign::Middle)
+    {
+        CanvasLabel &l = label(caption, left, top, width, height, style, align, valign);
+        if (!lines)
+            return l;
+        l.Font = clearOfRules(l.Font, int(caption.count(QLatin1Char('\n'))) + 1, height);
+        if (valign == CanvasVAlign::Top) {
+            const double inset = (paintedBoxHeight(l.Font) - paintedLineHeight(l.Font)) / 2;
+            l.Top += inset;
+            l.Height -= inset;
+        }
+        return l;
+    }
+    // Names between rules: set smaller to keep each to its line, as the
+    // canvas does, wrapped only below the smallest size, and no larger than
+    // keeps their lines clear of the rules.
+    CanvasLabel &names(const QString &text, double left, double top, double width, double height)
+    {
+        CanvasLabel &l = label(text, left, top, width, height, s.dataStyle);
+        if (!lines || text.isEmpty())
+            return l;
+        l.Font = narrowedTo(l.Font, text, width);
+        int count = 0;
+        for (const QString &line : linesOf(text))
+            count += paintedLineCount(l.Font, line, width);
+        l.Font = clearOfRules(l.Font, count, height);
+        return l;
+    }
+    // A band's caption, one figure to a line: no wider than leaves air to the
+    // rules and to the caption beside it, a quarter em at least (about a
+    // space) at a large size.
+    CanvasLabel &caption(const QString &text, double left, double top, double width, double height)
+    {
+        CanvasLabel &l = ruled(text, left, top, width, height, s.headerStyle);
+        const double air = std::max(kCellAir, l.Font.Size * TwipsPerPoint / 4);
+        l.Font = narrowedTo(l.Font, text, width - air);
+        return l;
+    }
+    static QStringList linesOf(const QString &text)
+    {
+        return QString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    }
+    // The font, down to the smallest size, at which every line of the text
+    // is no wider than `width`.
+    static CanvasFont narrowedTo(CanvasFont f, const QString &text, double width)
+    {
+        const double floor = std::min(f.Size, kSmallestTextPoints);
+        const QStringList parts = linesOf(text);
+        const auto widest = [&] {
+            double w = 0;
+            for (const QString &line : parts)
+                w = std::max(w, paintedTextWidth(f, line));
+            return w;
+        };
+        while (f.Size > floor && widest() > width)
+            f.Size = std::max(floor, f.Size - 0.25);
+        return f;
+    }
 };
 
 // The class labels' boxes: each between its rules (the row heads end at
@@ -205,9 +268,9 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
 
     // The grade's row of names from `top`, `height` high.
     const auto gradeNamesRow = [&](double top, double height) {
-        t.label(getVerticalText(QStringLiteral("年级前") + getChineseNum(N) + QStringLiteral("名")), 115, top, 372.6,
+        t.ruled(getVerticalText(QStringLiteral("年级前") + getChineseNum(N) + QStringLiteral("名")), 115, top, 372.6,
                 height, head, CanvasAlign::Center, CanvasVAlign::Top);
-        t.label(getVerticalText(QStringLiteral("姓名")), 632.5, top, 372.6, height, head);
+        t.ruled(getVerticalText(QStringLiteral("姓名")), 632.5, top, 372.6, height, head);
         for (int j = 1; j < N && C > 0; ++j)
             t.line(1135 + j * wN, top, 1135 + j * wN, top + height);
         for (int k = 0; k < N; ++k) {
@@ -258,18 +321,18 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
         for (int i = from; i < to; ++i) {
             const int r = i - from;
             t.line(115, y + 940 + (r + 1) * hU, PW + 85, y + 940 + (r + 1) * hU);
-            t.label(labels[i], 115, y + 940 + r * hU, kUpperLabelWidth, hU, head);
+            t.ruled(labels[i], 115, y + 940 + r * hU, kUpperLabelWidth, hU, head);
             t.line(487.6, y + upper + 100 + (r + 1) * hL, PW + 85, y + upper + 100 + (r + 1) * hL);
-            t.label(labels[i], 487.6, y + upper + 100 + r * hL, kLowerLabelWidth, hL, head);
+            t.ruled(labels[i], 487.6, y + upper + 100 + r * hL, kLowerLabelWidth, hL, head);
         }
 
-        // Title cell.
-        t.label(bandTitleText(b.singleSubject, F), 1135, y + 115, PW - 1035, 280, head);
+        // Title cell, between the frame and the rule under it.
+        t.ruled(bandTitleText(b.singleSubject, F), 1135, y + 100, PW - 1035, 280, head);
 
         // Band captions, column lines, counts and the class's names.
         if (C > 0) {
             for (int j = 0; j < B; ++j)
-                t.label(columns[j].caption, 1135 + j * wB, y + 380, wB, 560, head);
+                t.caption(columns[j].caption, 1135 + j * wB, y + 380, wB, 560);
             for (int j = 1; j < B; ++j)
                 t.line(1135 + j * wB, y + 380, 1135 + j * wB, y + upper + 100);
             for (int j = 1; j < X; ++j)
@@ -282,10 +345,10 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
                 running += counts[i][j];
                 const QString text = b.style2 ? QStringLiteral("%1/%2").arg(counts[i][j]).arg(running)
                                               : QString::number(counts[i][j]);
-                t.label(text, 1135 + j * wB, y + 940 + r * hU, wB, hU, data);
+                t.ruled(text, 1135 + j * wB, y + 940 + r * hU, wB, hU, data);
             }
             for (int k = 0; k < X; ++k)
-                t.label(names[i][k], 1135 + k * wX, y + upper + 100 + r * hL, wX, hL, data);
+                t.names(names[i][k], 1135 + k * wX, y + upper + 100 + r * hL, wX, hL);
         }
 
         // Subtotals and running totals of the grade.
@@ -405,7 +468,7 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
         const SubjectBandCounts &counts = countsOf[i];
         const double top = i / perPage * span + 660 + i % perPage * S;
         t.line(120, top, TW + 80, top);
-        t.label(getVerticalText(subject), 130, top, 280, S, data);
+        t.ruled(getVerticalText(subject), 130, top, 280, S, data);
         if (i == 0) {
             for (int j = 0; j <= n; ++j) {
                 const double x = X0 + j * W;
@@ -425,10 +488,10 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
             const double y = top + k * R;
             if (k < r - 1)
                 t.line(400, y + R, TW + 80, y + R);
-            t.label(rows[k].caption, 400, y, 1242, R, data);
+            t.ruled(rows[k].caption, 400, y, 1242, R, data);
             for (int j = 0; j <= n; ++j) {
-                t.label(QString::number(counts.counts[k][j]), X0 + j * W, y, W / 2, R, data);
-                t.label(QString::number(counts.running[k][j]), X0 + j * W + W / 2, y, W / 2, R, data);
+                t.ruled(QString::number(counts.counts[k][j]), X0 + j * W, y, W / 2, R, data);
+                t.ruled(QString::number(counts.running[k][j]), X0 + j * W + W / 2, y, W / 2, R, data);
             }
         }
     }

@@ -23,15 +23,7 @@ inline const std::set<std::string> kRulesOnTextBoxes = {
     "QualitySegment",
     "QualityTrackingCross",
     "QualityTrackingSegment", // likewise, at 50 classes
-    "LetterStripsBoxes",
-    "LetterStripsLines",
-    "ScoreStripsBoxes",
-    "ScoreStripsLines",           // the first strip's rule under the subtitle's commas
     "RoomListWithDesksInColumns", // headings filling their column
-    "BlankScoreSheet",            // the table's code in the subtitle's line, on the table's top rule
-    "SubjectBands",
-    "TotalBands",
-    "TotalBandsFromGrid", // the stacked 年级前 captions in boxes of their pitch
 };
 inline const std::set<std::string> kFiguresMayTouch = {
     "EducationOfficeTable", // band captions in columns narrower than a figure on B5 and 16K upright,
@@ -42,7 +34,6 @@ inline const std::set<std::string> kFiguresMayTouch = {
     "LetterDetailSheet", // figures the canvas sets to their cell's width
     "RankBands",
     "SubjectRankBands",
-    "SubjectBands",
     "TeacherEvaluation",
 };
 
