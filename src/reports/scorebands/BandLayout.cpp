@@ -179,124 +179,133 @@ QString bandClassLabel(int cls, bool chinese)
     return (chinese ? getChineseNum(cls) : QString::number(cls)) + QStringLiteral("班");
 }
 
-void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSettings &b, const Progress &progress)
+namespace {
+
+// A text style's font as the band tables set it: above 20 points at 10.
+CanvasFont cappedFont(const RptTextStyle &style)
 {
-    const double PW = s.printWidth, PH = s.printHeight;
-    layPageParts(rpt, s, bandPageTag(b.singleSubject, b.style2));
+    CellStyle cell = CellStyle::of(style);
+    if (cell.font.Size > 20)
+        cell.font.Size = 10;
+    return cell.font;
+}
 
-    // 4. The values counted (a recount is a working value of this output).
-    const Exam exam = s.exam();
-    const BandCounter counter(exam, bandFieldOf(s, b));
-    progress.setValue(2);
-
-    // 5. Measures.
-    const QVector<BandColumn> columns = bandColumns(b.bands, b.tenths);
-    const int C = int(s.classes.size());
-    const int B = int(columns.size());
-    const int X = b.clsX, N = b.gradeX;
-    const double wB = (PW - 1035) / B;
-    const double wX = X > 0 ? (PW - 1035) / X : 0;
-    const double wN = N > 0 ? (PW - 1035) / N : 0;
-    const float F = sumSubMaxs(s.schoolYear, s.gradeName, s.subjects);
-    const double upper = 0.4 * PH;
-    const RptTextStyle &head = s.headerStyle;
-    const RptTextStyle &data = s.dataStyle;
-    progress.setValue(5);
-
-    // 6. The figures of every class, its top names, and the grade's.
+// The figures of the band report: every class's counts in each band and
+// its top names, the grade's sums and its top names.
+struct BandFigures {
+    QVector<BandColumn> columns;
     QStringList labels;
-    for (int i = 0; i < C; ++i) {
-        progress.setValue(5 + 10.0 * i / C);
-        labels << bandClassLabel(s.classes[i], s.chineseClsName);
-    }
     QVector<QVector<qint32>> counts;
     QVector<QStringList> names;
-    QVector<qint32> sums(B, 0);
-    for (int i = 0; i < C; ++i) {
-        progress.setValue(15 + 85.0 * i / C);
-        counts << counter.counts(s.classes[i], columns);
-        for (int j = 0; j < B; ++j)
-            sums[j] += counts[i][j];
-        names << (X > 0 ? counter.topNames(s.classes[i], X, s.unselClasses, false) : QStringList());
-    }
-    const QStringList gradeNames = N > 0 ? counter.topNames(0, N, s.unselClasses, b.classSuffix) : QStringList();
+    QVector<qint32> sums;
+    QStringList gradeNames;
 
-    // 7. Classes per page: all of them, unless their rows would come out
+    static BandFigures of(const RptSettings &s, const BandSettings &b, const BandCounter &counter,
+                          const Progress &progress)
+    {
+        BandFigures f;
+        f.columns = bandColumns(b.bands, b.tenths);
+        const int C = int(s.classes.size()), B = int(f.columns.size());
+        progress.setValue(5);
+        for (int i = 0; i < C; ++i) {
+            progress.setValue(5 + 10.0 * i / C);
+            f.labels << bandClassLabel(s.classes[i], s.chineseClsName);
+        }
+        f.sums.fill(0, B);
+        for (int i = 0; i < C; ++i) {
+            progress.setValue(15 + 85.0 * i / C);
+            f.counts << counter.counts(s.classes[i], f.columns);
+            for (int j = 0; j < B; ++j)
+                f.sums[j] += f.counts[i][j];
+            f.names << (b.clsX > 0 ? counter.topNames(s.classes[i], b.clsX, s.unselClasses, false) : QStringList());
+        }
+        if (b.gradeX > 0)
+            f.gradeNames = counter.topNames(0, b.gradeX, s.unselClasses, b.classSuffix);
+        return f;
+    }
+};
+
+// The band report laid out on the detail, a page at a time: the band
+// table in the upper 0.4 of the printable height, the class's names below
+// it and the grade's names at the foot.
+class BandSheet {
+public:
+    BandSheet(ReportCanvas &rpt, const RptSettings &s, const BandSettings &b, const BandFigures &f)
+        : m_rpt(rpt), s(s), b(b), f(f), t{CanvasTable(rpt.Detail()), s, !s.omitFrameShape}, PW(s.printWidth),
+          PH(s.printHeight), upper(0.4 * PH), C(int(s.classes.size())), B(int(f.columns.size())), X(b.clsX),
+          N(b.gradeX), wB((PW - 1035) / B), wX(X > 0 ? (PW - 1035) / X : 0), wN(N > 0 ? (PW - 1035) / N : 0),
+          F(sumSubMaxs(s.schoolYear, s.gradeName, s.subjects))
+    {
+        paginate();
+    }
+
+    int pages() const { return classPages + (gradePage ? 1 : 0); }
+
+    void layOut()
+    {
+        for (int page = 0; page < classPages; ++page)
+            layClassPage(page);
+        if (gradePage)
+            layGradePage();
+    }
+
+private:
+    // Classes per page: all of them, unless their rows would come out
     // lower than their texts at the smallest size (a grade of many
     // classes); then the table continues on further pages, its headings,
     // sums and the grade's names on each. The grade's row grows to hold its
     // names (many ties); one that would leave the classes' names less than
     // half the lower part goes on a page of its own after them.
-    Table t{CanvasTable(rpt.Detail()), s, !s.omitFrameShape};
-    const auto styleOf = [&](const RptTextStyle &style) {
-        CellStyle cell = CellStyle::of(style);
-        if (cell.font.Size > 20)
-            cell.font.Size = 10;
-        return cell.font;
-    };
-    RowsNeed upperNeed, lowerNeed;
-    for (int i = 0; i < C; ++i) {
-        upperNeed.note(styleOf(head), labels[i], kUpperLabelWidth);
-        lowerNeed.note(styleOf(head), labels[i], kLowerLabelWidth);
-        qint32 running = 0;
-        for (int j = 0; j < B; ++j) {
-            running += counts[i][j];
-            upperNeed.note(styleOf(data), QStringLiteral("%1/%2").arg(counts[i][j]).arg(running), wB);
+    void paginate()
+    {
+        const CanvasFont head = cappedFont(s.headerStyle), data = cappedFont(s.dataStyle);
+        RowsNeed upperNeed, lowerNeed;
+        for (int i = 0; i < C; ++i) {
+            upperNeed.note(head, f.labels[i], kUpperLabelWidth);
+            lowerNeed.note(head, f.labels[i], kLowerLabelWidth);
+            qint32 running = 0;
+            for (int j = 0; j < B; ++j) {
+                running += f.counts[i][j];
+                upperNeed.note(data, QStringLiteral("%1/%2").arg(f.counts[i][j]).arg(running), wB);
+            }
+            for (const QString &name : f.names[i])
+                lowerNeed.note(data, name, wX);
         }
-        for (const QString &name : names[i])
-            lowerNeed.note(styleOf(data), name, wX);
+        gradeRow = kGradeRow;
+        for (int k = 0; k < N; ++k)
+            gradeRow = std::max(gradeRow, namesNeed(f.gradeNames[k], data, wN));
+        gradePage = gradeRow > kGradeRow && gradeRow > 0.3 * PH;
+        if (gradePage)
+            gradeRow = 0;
+        lowerRows = 0.6 * PH - gradeRow;
+        perPage = C;
+        if (C > 0 && ((upper - 1680) / C + 0.5 < upperNeed.least || lowerRows / C + 0.5 < lowerNeed.least))
+            perPage = std::clamp(std::min(int((upper - 1680) / std::max(1.0, upperNeed.least)),
+                                          int(lowerRows / std::max(1.0, lowerNeed.least))),
+                                 1, C);
+        classPages = C > 0 ? (C + perPage - 1) / perPage : 1;
+        hU = (0.4 * PH - 1680) / perPage;
+        hL = lowerRows / perPage;
+        gradeTop = PH + 100 - gradeRow;
     }
-    double gradeRow = kGradeRow;
-    for (int k = 0; k < N; ++k)
-        gradeRow = std::max(gradeRow, namesNeed(gradeNames[k], styleOf(data), wN));
-    const bool gradePage = gradeRow > kGradeRow && gradeRow > 0.3 * PH;
-    if (gradePage)
-        gradeRow = 0;
-    const double lowerRows = 0.6 * PH - gradeRow; // the classes' names
-    int perPage = C;
-    if (C > 0 && ((upper - 1680) / C + 0.5 < upperNeed.least || lowerRows / C + 0.5 < lowerNeed.least))
-        perPage = std::clamp(std::min(int((upper - 1680) / std::max(1.0, upperNeed.least)),
-                                      int(lowerRows / std::max(1.0, lowerNeed.least))),
-                             1, C);
-    const int classPages = C > 0 ? (C + perPage - 1) / perPage : 1;
-    const int pages = classPages + (gradePage ? 1 : 0);
-    const double hU = (0.4 * PH - 1680) / perPage;
-    const double hL = lowerRows / perPage;
-    const double gradeTop = PH + 100 - gradeRow; // on the page, when the row is at its foot
-    const double span = PH + 200; // the detail's stretch per page
-    tagPageCount(rpt, pages);
 
-    // The grade's row of names from `top`, `height` high.
-    const auto gradeNamesRow = [&](double top, double height) {
-        t.ruled(getVerticalText(QStringLiteral("年级前") + getChineseNum(N) + QStringLiteral("名")), 115, top, 372.6,
-                height, head, CanvasAlign::Center, CanvasVAlign::Top);
-        t.ruled(getVerticalText(QStringLiteral("姓名")), 632.5, top, 372.6, height, head);
-        for (int j = 1; j < N && C > 0; ++j)
-            t.line(1135 + j * wN, top, 1135 + j * wN, top + height);
-        for (int k = 0; k < N; ++k) {
-            const ListInCell names = namesInCell(gradeNames[k], styleOf(data), wN, height);
-            CellStyle cell = CellStyle::of(data);
-            cell.font = names.font;
-            t.table.cell(names.text, 1135 + k * wN, top, wN, height, cell.wrapped(names.wrapped));
-        }
-    };
-
-    for (int page = 0; page < classPages; ++page) {
+    // The page of classes [page × perPage, …) from the detail's y.
+    void layClassPage(int page)
+    {
         const double y = page * span;
         const bool first = page == 0;
         const auto name = [first](const char *n) { return first ? QString::fromLatin1(n) : QString(); };
+        const RptTextStyle &head = s.headerStyle;
+        const RptTextStyle &data = s.dataStyle;
         if (!first)
             t.table.pageBreakAt(y);
 
         // Frame and fixed lines.
         if (t.lines) {
-            if (first) {
-                addFrameShape(rpt, s);
-            } else {
-                RptLineStyle frame = s.outerLineStyle;
-                frame.style = 1;
-                t.table.box(100, y + 100, PW, PH, RuleStyle::of(frame));
-            }
+            if (first)
+                addFrameShape(m_rpt, s);
+            else
+                frameAt(y);
         }
         t.line(1150, y + 380, PW + 85, y + 380, name("lneTop"));
         t.line(115, y + 940, PW + 85, y + 940, name("lneTop2"));
@@ -321,9 +330,9 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
         for (int i = from; i < to; ++i) {
             const int r = i - from;
             t.line(115, y + 940 + (r + 1) * hU, PW + 85, y + 940 + (r + 1) * hU);
-            t.ruled(labels[i], 115, y + 940 + r * hU, kUpperLabelWidth, hU, head);
+            t.ruled(f.labels[i], 115, y + 940 + r * hU, kUpperLabelWidth, hU, head);
             t.line(487.6, y + upper + 100 + (r + 1) * hL, PW + 85, y + upper + 100 + (r + 1) * hL);
-            t.ruled(labels[i], 487.6, y + upper + 100 + r * hL, kLowerLabelWidth, hL, head);
+            t.ruled(f.labels[i], 487.6, y + upper + 100 + r * hL, kLowerLabelWidth, hL, head);
         }
 
         // Title cell, between the frame and the rule under it.
@@ -332,7 +341,7 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
         // Band captions, column lines, counts and the class's names.
         if (C > 0) {
             for (int j = 0; j < B; ++j)
-                t.caption(columns[j].caption, 1135 + j * wB, y + 380, wB, 560);
+                t.caption(f.columns[j].caption, 1135 + j * wB, y + 380, wB, 560);
             for (int j = 1; j < B; ++j)
                 t.line(1135 + j * wB, y + 380, 1135 + j * wB, y + upper + 100);
             for (int j = 1; j < X; ++j)
@@ -342,39 +351,93 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
             const int r = i - from;
             qint32 running = 0;
             for (int j = 0; j < B; ++j) {
-                running += counts[i][j];
-                const QString text = b.style2 ? QStringLiteral("%1/%2").arg(counts[i][j]).arg(running)
-                                              : QString::number(counts[i][j]);
+                running += f.counts[i][j];
+                const QString text = b.style2 ? QStringLiteral("%1/%2").arg(f.counts[i][j]).arg(running)
+                                              : QString::number(f.counts[i][j]);
                 t.ruled(text, 1135 + j * wB, y + 940 + r * hU, wB, hU, data);
             }
             for (int k = 0; k < X; ++k)
-                t.names(names[i][k], 1135 + k * wX, y + upper + 100 + r * hL, wX, hL);
+                t.names(f.names[i][k], 1135 + k * wX, y + upper + 100 + r * hL, wX, hL);
         }
 
         // Subtotals and running totals of the grade.
         qint32 total = 0;
         for (int j = 0; j < B; ++j) {
-            total += sums[j];
-            t.label(QString::number(sums[j]), 1135 + j * wB, y + upper - 740, wB, 420, data);
+            total += f.sums[j];
+            t.label(QString::number(f.sums[j]), 1135 + j * wB, y + upper - 740, wB, 420, data);
             t.label(QString::number(total), 1135 + j * wB, y + upper - 320, wB, 420, data);
         }
 
         if (!gradePage)
-            gradeNamesRow(y + gradeTop, gradeRow);
+            layGradeRow(y + gradeTop, gradeRow);
     }
-    if (gradePage) {
-        // The grade's names alone on the last page, in its frame.
+
+    // The grade's names alone on the last page, in its frame.
+    void layGradePage()
+    {
         const double y = classPages * span;
         t.table.pageBreakAt(y);
-        if (t.lines) {
-            RptLineStyle frame = s.outerLineStyle;
-            frame.style = 1;
-            t.table.box(100, y + 100, PW, PH, RuleStyle::of(frame));
-        }
+        if (t.lines)
+            frameAt(y);
         t.line(1135, y + 110, 1135, y + PH + 85);
         t.line(472.6, y + 110, 472.6, y + PH + 85);
-        gradeNamesRow(y + 100, PH);
+        layGradeRow(y + 100, PH);
     }
+
+    // The grade's row of names from `top`, `height` high.
+    void layGradeRow(double top, double height)
+    {
+        const RptTextStyle &head = s.headerStyle;
+        t.ruled(getVerticalText(QStringLiteral("年级前") + getChineseNum(N) + QStringLiteral("名")), 115, top, 372.6,
+                height, head, CanvasAlign::Center, CanvasVAlign::Top);
+        t.ruled(getVerticalText(QStringLiteral("姓名")), 632.5, top, 372.6, height, head);
+        for (int j = 1; j < N && C > 0; ++j)
+            t.line(1135 + j * wN, top, 1135 + j * wN, top + height);
+        for (int k = 0; k < N; ++k) {
+            const ListInCell names = namesInCell(f.gradeNames[k], cappedFont(s.dataStyle), wN, height);
+            CellStyle cell = CellStyle::of(s.dataStyle);
+            cell.font = names.font;
+            t.table.cell(names.text, 1135 + k * wN, top, wN, height, cell.wrapped(names.wrapped));
+        }
+    }
+
+    // The frame of a further page, solid.
+    void frameAt(double y)
+    {
+        RptLineStyle frame = s.outerLineStyle;
+        frame.style = 1;
+        t.table.box(100, y + 100, PW, PH, RuleStyle::of(frame));
+    }
+
+    ReportCanvas &m_rpt;
+    const RptSettings &s;
+    const BandSettings &b;
+    const BandFigures &f;
+    Table t;
+    const double PW, PH, upper;
+    const int C, B, X, N;
+    const double wB, wX, wN;
+    const float F;
+    const double span = PH + 200; // the detail's stretch per page
+
+    int perPage = 0, classPages = 1;
+    bool gradePage = false;
+    double gradeRow = 0, lowerRows = 0, hU = 0, hL = 0;
+    double gradeTop = 0; // on the page, when the grade's row is at its foot
+};
+
+} // namespace
+
+void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSettings &b, const Progress &progress)
+{
+    layPageParts(rpt, s, bandPageTag(b.singleSubject, b.style2));
+    // The values counted (a recount is a working value of this output).
+    const BandCounter counter(s.exam(), bandFieldOf(s, b));
+    progress.setValue(2);
+    const BandFigures figures = BandFigures::of(s, b, counter, progress);
+    BandSheet sheet(rpt, s, b, figures);
+    tagPageCount(rpt, sheet.pages());
+    sheet.layOut();
     progress.setValue(0);
 }
 
