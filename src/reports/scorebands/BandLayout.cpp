@@ -446,71 +446,95 @@ QVector<BandColumn> eachSubRowsOf(const EachSubSettings &e, const QString &subje
     return subjectBandRows(e.dengCha ? e.steps : BandList::ofRows(getSinSubShuduanEx(subject)), e.tenths);
 }
 
-void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSubSettings &e, const Progress &progress)
-{
-    const double PW = s.printWidth, PH = s.printHeight;
-    layPageParts(rpt, s, QStringLiteral("(表二十七.样式①)共 1 页"));
+namespace {
 
-    const int n = int(s.classes.size()), m = int(s.subjects.size());
-    if (n == 0 || m == 0)
-        return; // the dialog's check asks for both
-    // The class columns start at the rule right of the band captions, so
-    // that 小计 shrunk to its half-column never runs across that rule.
-    const double X0 = 1642;
-    const Exam exam = s.exam();
+// The class columns of the per-subject report start at the rule right of
+// the band captions, so that 小计 shrunk to its half-column never runs
+// across that rule.
+constexpr double kClassesLeft = 1642;
 
-    // The rows and counts of every subject; then how wide a class's column
-    // is: its share of the page, unless its counts would be narrower than
-    // their texts at the smallest size; then the table continues on further
-    // pages by columns, the captions on each.
+// Every subject's rows, highest scores first, and its counts in them by
+// class and in all.
+struct SubjectBlocks {
     QVector<QVector<BandColumn>> rowsOf;
     QVector<SubjectBandCounts> countsOf;
+
+    static SubjectBlocks of(const RptSettings &s, const EachSubSettings &e, const Progress &progress)
+    {
+        SubjectBlocks out;
+        const Exam exam = s.exam();
+        const int m = int(s.subjects.size());
+        for (int i = 0; i < m; ++i) {
+            progress.setValue(m == 1 ? 100.0 : 100.0 * i / m);
+            out.rowsOf << eachSubRowsOf(e, s.subjects[i]);
+            out.countsOf << subjectBandCounts(exam, s.subjects[i], s.classes, out.rowsOf[i]);
+        }
+        return out;
+    }
+
+    // Each count and running count of row k of subject i, with the class
+    // column it stands in (the classes, then 合计).
+    template <class Visit> void forEachCount(int i, int k, Visit visit) const
+    {
+        for (int j = 0; j < int(countsOf[i].counts[k].size()); ++j)
+            visit(j, QString::number(countsOf[i].counts[k][j]), QString::number(countsOf[i].running[k][j]));
+    }
+};
+
+// How wide a class's column is: its share of the page, unless its counts
+// would be narrower than their texts at the smallest size; then the table
+// continues on further pages by columns, the captions on each.
+TableColumns eachSubColumns(const RptSettings &s, const SubjectBlocks &blocks)
+{
+    const int n = int(s.classes.size());
     ColumnsNeed wide;
     for (const QString &caption : {QStringLiteral("小计"), QStringLiteral("累计")})
         wide.note(s.dataStyle.font, caption, 0.5);
     for (int j = 0; j < n; ++j)
         wide.note(s.dataStyle.font, bandClassLabel(s.classes[j], s.chineseClsName));
-    for (int i = 0; i < m; ++i) {
-        progress.setValue(m == 1 ? 100.0 : 100.0 * i / m);
-        rowsOf << eachSubRowsOf(e, s.subjects[i]);
-        countsOf << subjectBandCounts(exam, s.subjects[i], s.classes, rowsOf[i]);
-        for (int k = 0; k < int(rowsOf[i].size()); ++k)
-            for (int j = 0; j <= n; ++j) {
-                wide.note(s.dataStyle.font, QString::number(countsOf[i].counts[k][j]), 0.5);
-                wide.note(s.dataStyle.font, QString::number(countsOf[i].running[k][j]), 0.5);
-            }
-    }
-    const TableColumns cols = TableColumns::fit(n + 1, (PW + 100 - X0) / (n + 1), X0 - 100, PW, wide.least);
-    const double W = cols.width;
-    const double TW = cols.pages > 1 ? X0 - 100 + (n + 1) * W : PW; // the table's width
+    for (int i = 0; i < int(blocks.rowsOf.size()); ++i)
+        for (int k = 0; k < int(blocks.rowsOf[i].size()); ++k)
+            blocks.forEachCount(i, k, [&](int, const QString &count, const QString &running) {
+                wide.note(s.dataStyle.font, count, 0.5);
+                wide.note(s.dataStyle.font, running, 0.5);
+            });
+    const double PW = s.printWidth;
+    return TableColumns::fit(n + 1, (PW + 100 - kClassesLeft) / (n + 1), kClassesLeft - 100, PW, wide.least);
+}
 
-    // How many subjects a page holds: all of them, unless a subject's rows
-    // would come out lower than their texts at the smallest size; then the
-    // subjects go fewer to a page under the headings repeated.
+// How many subjects a page holds: all of them, unless a subject's rows
+// would come out lower than their texts at the smallest size; then the
+// subjects go fewer to a page under the headings repeated. W: a class's
+// column.
+int subjectsPerPage(const RptSettings &s, const SubjectBlocks &blocks, double W)
+{
+    const double PH = s.printHeight;
+    const int m = int(s.subjects.size());
     double most = 0; // the height the neediest subject's block asks for
     bool tooLow = false;
     for (int i = 0; i < m; ++i) {
-        const int r = int(rowsOf[i].size());
+        const int r = int(blocks.rowsOf[i].size());
         if (r == 0)
             continue;
         RowsNeed need;
         need.note(s.dataStyle.font, getVerticalText(s.subjects[i]), 280, r);
         for (int k = 0; k < r; ++k) {
-            need.note(s.dataStyle.font, rowsOf[i][k].caption, 1242);
-            for (int j = 0; j <= n; ++j) {
-                need.note(s.dataStyle.font, QString::number(countsOf[i].counts[k][j]), W / 2);
-                need.note(s.dataStyle.font, QString::number(countsOf[i].running[k][j]), W / 2);
-            }
+            need.note(s.dataStyle.font, blocks.rowsOf[i][k].caption, 1242);
+            blocks.forEachCount(i, k, [&](int, const QString &count, const QString &running) {
+                need.note(s.dataStyle.font, count, W / 2);
+                need.note(s.dataStyle.font, running, W / 2);
+            });
         }
         most = std::max(most, need.least * r);
         tooLow = tooLow || (PH - 560) / m / r + 0.5 < need.least;
     }
-    const int perPage = tooLow ? std::clamp(int((PH - 560) / most), 1, m) : m;
-    const int pages = (m + perPage - 1) / perPage;
-    const double S = (PH - 560) / perPage;
-    const double span = PH + 200; // the detail's stretch per page
+    return tooLow ? std::clamp(int((PH - 560) / most), 1, m) : m;
+}
 
-    Table t{CanvasTable(rpt.Detail()), s, !s.omitFrameShape, false};
+// The frame, the fixed rules and the corner's captions, on a table TW wide.
+void layEachSubFrame(ReportCanvas &rpt, Table &t, const RptSettings &s, double TW)
+{
+    const double PH = s.printHeight;
     if (t.lines) {
         addFrameShape(rpt, s);
         rpt.Detail().shape(QStringLiteral("ShapeWaiKuang"))->Width = TW;
@@ -519,44 +543,77 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
     t.line(1642, 380, TW + 80, 380);
     t.line(400, 120, 400, PH + 80);
     t.line(1642, 120, 1642, PH + 80);
+    t.label(getVerticalText(QStringLiteral("科目")), 130, 50, 280, 560, s.dataStyle, CanvasAlign::Center,
+            CanvasVAlign::Bottom);
+    t.label(QStringLiteral("分数段"), 380, 100, 1242, 560, s.dataStyle);
+}
 
-    const RptTextStyle &data = s.dataStyle;
-    t.label(getVerticalText(QStringLiteral("科目")), 130, 50, 280, 560, data, CanvasAlign::Center, CanvasVAlign::Bottom);
-    t.label(QStringLiteral("分数段"), 380, 100, 1242, 560, data);
+// A column per class and one for 合计, W wide, each its 小计 and 累计.
+void layClassHeadings(Table &t, const RptSettings &s, double W)
+{
+    const double PH = s.printHeight;
+    const int n = int(s.classes.size());
+    for (int j = 0; j <= n; ++j) {
+        const double x = kClassesLeft + j * W;
+        if (j >= 1)
+            t.line(x, 120, x, PH + 100);
+        t.line(x + W / 2, 400, x + W / 2, PH + 80);
+        t.label(j == n ? QStringLiteral("合计") : bandClassLabel(s.classes[j], s.chineseClsName), x, 100, W, 280,
+                s.dataStyle);
+        t.label(QStringLiteral("小计"), x, 380, W / 2, 280, s.dataStyle);
+        t.label(QStringLiteral("累计"), x + W / 2, 380, W / 2, 280, s.dataStyle);
+    }
+}
 
+// Subject i's rows from `top` in a block S high, on a table TW wide.
+void laySubjectRows(Table &t, const RptSettings &s, const SubjectBlocks &blocks, int i, double top, double S, double W,
+                    double TW)
+{
+    const QVector<BandColumn> &rows = blocks.rowsOf[i];
+    const int r = int(rows.size());
+    if (r == 0)
+        return;
+    const double R = S / r;
+    for (int k = 0; k < r; ++k) {
+        const double y = top + k * R;
+        if (k < r - 1)
+            t.line(400, y + R, TW + 80, y + R);
+        t.ruled(rows[k].caption, 400, y, 1242, R, s.dataStyle);
+        blocks.forEachCount(i, k, [&](int j, const QString &count, const QString &running) {
+            t.ruled(count, kClassesLeft + j * W, y, W / 2, R, s.dataStyle);
+            t.ruled(running, kClassesLeft + j * W + W / 2, y, W / 2, R, s.dataStyle);
+        });
+    }
+}
+
+} // namespace
+
+void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSubSettings &e, const Progress &progress)
+{
+    const double PW = s.printWidth, PH = s.printHeight;
+    layPageParts(rpt, s, QStringLiteral("(表二十七.样式①)共 1 页"));
+
+    const int n = int(s.classes.size()), m = int(s.subjects.size());
+    if (n == 0 || m == 0)
+        return; // the dialog's check asks for both
+    const SubjectBlocks blocks = SubjectBlocks::of(s, e, progress);
+    const TableColumns cols = eachSubColumns(s, blocks);
+    const double W = cols.width;
+    const double TW = cols.pages > 1 ? kClassesLeft - 100 + (n + 1) * W : PW; // the table's width
+    const int perPage = subjectsPerPage(s, blocks, W);
+    const int pages = (m + perPage - 1) / perPage;
+    const double S = (PH - 560) / perPage;
+    const double span = PH + 200; // the detail's stretch per page
+
+    Table t{CanvasTable(rpt.Detail()), s, !s.omitFrameShape, false};
+    layEachSubFrame(rpt, t, s, TW);
     for (int i = 0; i < m; ++i) {
-        const QString &subject = s.subjects[i];
-        const QVector<BandColumn> &rows = rowsOf[i];
-        const int r = int(rows.size());
-        const SubjectBandCounts &counts = countsOf[i];
         const double top = i / perPage * span + 660 + i % perPage * S;
         t.line(120, top, TW + 80, top);
-        t.ruled(getVerticalText(subject), 130, top, 280, S, data);
-        if (i == 0) {
-            for (int j = 0; j <= n; ++j) {
-                const double x = X0 + j * W;
-                if (j >= 1)
-                    t.line(x, 120, x, PH + 100);
-                t.line(x + W / 2, 400, x + W / 2, PH + 80);
-                t.label(j == n ? QStringLiteral("合计") : bandClassLabel(s.classes[j], s.chineseClsName), x, 100, W,
-                        280, data);
-                t.label(QStringLiteral("小计"), x, 380, W / 2, 280, data);
-                t.label(QStringLiteral("累计"), x + W / 2, 380, W / 2, 280, data);
-            }
-        }
-        if (r == 0)
-            continue;
-        const double R = S / r;
-        for (int k = 0; k < r; ++k) {
-            const double y = top + k * R;
-            if (k < r - 1)
-                t.line(400, y + R, TW + 80, y + R);
-            t.ruled(rows[k].caption, 400, y, 1242, R, data);
-            for (int j = 0; j <= n; ++j) {
-                t.ruled(QString::number(counts.counts[k][j]), X0 + j * W, y, W / 2, R, data);
-                t.ruled(QString::number(counts.running[k][j]), X0 + j * W + W / 2, y, W / 2, R, data);
-            }
-        }
+        t.ruled(getVerticalText(s.subjects[i]), 130, top, 280, S, s.dataStyle);
+        if (i == 0)
+            layClassHeadings(t, s, W);
+        laySubjectRows(t, s, blocks, i, top, S, W, TW);
     }
     // The frame and headings of the first page on each further one.
     for (int p = 1; p < pages; ++p) {
@@ -568,6 +625,7 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
     }
     tagPageCount(rpt, pages);
     if (cols.pages > 1)
-        tagPageTotal(rpt, continueByColumns(rpt.Detail(), cols, {X0, X0 + (n + 1) * W, pages * span}));
+        tagPageTotal(rpt,
+                     continueByColumns(rpt.Detail(), cols, {kClassesLeft, kClassesLeft + (n + 1) * W, pages * span}));
     progress.setValue(0);
 }
