@@ -118,10 +118,14 @@ double belowSubtitleLine(const ReportCanvas &rpt, double stroke)
         const bool printed = l && l->Visible && (!l->Caption.isEmpty() || header.field(QString::fromLatin1(name)));
         if (!printed)
             continue;
-        // paintedBoxHeight keeps a default rule clear either side of a
-        // line centred in it; a heavier stroke reaches further up.
-        const double middle = l->Top + l->Height / 2;
-        below = std::max(below, middle + paintedBoxHeight(l->Font) / 2 + (stroke - TwipsPerLineWeight) / 2);
+        // The line's foot, or its box's where the canvas sets a large face
+        // smaller to fit it; below that its brackets' tails and the
+        // clearance paintedBoxHeight keeps to a default rule. A heavier
+        // stroke reaches further up.
+        const double pitch = paintedLineHeight(l->Font);
+        const double foot = std::min(l->Top + (l->Height + pitch) / 2, l->Top + l->Height);
+        const double tails = (paintedBoxHeight(l->Font) - pitch) / 2;
+        below = std::max(below, foot + tails + (stroke - TwipsPerLineWeight) / 2);
     }
     return below;
 }
