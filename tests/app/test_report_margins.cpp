@@ -51,14 +51,9 @@ const std::pair<const char *, const char *> kOpenFaults[] = {
 };
 
 // Dialogs whose pages are read with the rules against the texts' boxes, as
-// their kinds are in the page matrix: the stacked 年级前 captions of the band
-// tables and 10-character names against the rule down the side of the
-// multi-exam cards and of the desk labels.
-const char *const kRulesOnTextBoxes[] = {"mnu_SinSub",
-                                         "mnu_ZongFenFenbu",
-                                         "mnu_SubAndCls",
-                                         "mnu_MoreScoreBaoSong",
-                                         "mnu_ZhuomianTietiao"};
+// their kinds are in the page matrix: 10-character names against the rule
+// down the side of the multi-exam cards and of the desk labels.
+const char *const kRulesOnTextBoxes[] = {"mnu_MoreScoreBaoSong", "mnu_ZhuomianTietiao"};
 
 bool rulesOnTextBoxes(const QString &command)
 {

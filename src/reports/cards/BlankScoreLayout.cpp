@@ -11,6 +11,8 @@
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 
+#include <algorithm>
+
 namespace {
 
 // The roll's own columns; every other caption is a column to write in.
@@ -45,6 +47,8 @@ void buildBlankScoreRpt(ReportCanvas &rpt, const RptSettings &s, const BlankScor
     double T0 = s.headerHeight * TwipsPerCm;
     if (const CanvasField *date = header.field(QStringLiteral("fldDate")))
         T0 = date->Top + date->Height;
+    // The captions' frame under the subtitle's line, off its brackets.
+    T0 = std::max(T0, belowSubtitleLine(rpt));
 
     const CanvasTable head(header);
     const CellStyle caption = CellStyle::of(s.headerStyle);

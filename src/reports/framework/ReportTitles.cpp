@@ -5,6 +5,7 @@
 #include "core/ExamKey.h"
 #include "core/SchoolRecord.h"
 #include "core/Selections.h"
+#include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/ReportCanvas.h"
 
 #include <algorithm>
@@ -106,6 +107,27 @@ void layoutPageTitles(ReportCanvas &rpt, const RptSettings &s, const QString &ta
     yema.Left = 100;
     yema.Width = tagWidth;
     yema.Caption = tag;
+}
+
+double belowSubtitleLine(const ReportCanvas &rpt, double stroke)
+{
+    const CanvasSection &header = rpt.PageHeader();
+    double below = header.Height;
+    for (const char *name : {"FuTitle", "fldDate", "Yema"}) {
+        const CanvasLabel *l = header.label(QString::fromLatin1(name));
+        const bool printed = l && l->Visible && (!l->Caption.isEmpty() || header.field(QString::fromLatin1(name)));
+        if (!printed)
+            continue;
+        // The line's foot, or its box's where the canvas sets a large face
+        // smaller to fit it; below that its brackets' tails and the
+        // clearance paintedBoxHeight keeps to a default rule. A heavier
+        // stroke reaches further up.
+        const double pitch = paintedLineHeight(l->Font);
+        const double foot = std::min(l->Top + (l->Height + pitch) / 2, l->Top + l->Height);
+        const double tails = (paintedBoxHeight(l->Font) - pitch) / 2;
+        below = std::max(below, foot + tails + (stroke - TwipsPerLineWeight) / 2);
+    }
+    return below;
 }
 
 void addFrameShape(ReportCanvas &rpt, const RptSettings &s)

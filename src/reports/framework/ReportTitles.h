@@ -34,6 +34,12 @@ void showPageCountLine(ReportCanvas &rpt, double left);
 void addPageFrame(ReportCanvas &rpt, const RptSettings &s, const QString &tag, const Progress &progress,
                   bool furniture = true);
 
+// How far down the page header a rule of `stroke` twips must stand for its
+// stroke to keep clear of the glyphs on the subtitle's line (subtitle, date,
+// table tag): their brackets and commas paint below that line's box, which
+// ends at the header's foot. Lay out the titles first.
+double belowSubtitleLine(const ReportCanvas &rpt, double stroke = TwipsPerLineWeight);
+
 // The class part of a report title: under "中文名称" the label's number in
 // Chinese numerals and "班" (nothing for a label without a number), else the
 // label as it stands.

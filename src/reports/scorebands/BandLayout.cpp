@@ -40,6 +40,69 @@ struct Table {
         if (lines)
             table.rule(x1, y1, x2, y2, RuleStyle::styleAndColour(s.innerLineStyle), name);
     }
+    // A text between rules above and below: no larger than keeps its glyphs
+    // clear of them; one set from the top of its cell stands off the rule
+    // there by that clearance.
+    CanvasLabel &ruled(const QString &caption, double left, double top, double width, double height,
+                       const RptTextStyle &style, CanvasAlign align = CanvasAlign::Center,
+                       CanvasVAlign valign = CanvasVAlign::Middle)
+    {
+        CanvasLabel &l = label(caption, left, top, width, height, style, align, valign);
+        if (!lines)
+            return l;
+        l.Font = clearOfRules(l.Font, int(caption.count(QLatin1Char('\n'))) + 1, height);
+        if (valign == CanvasVAlign::Top) {
+            const double inset = (paintedBoxHeight(l.Font) - paintedLineHeight(l.Font)) / 2;
+            l.Top += inset;
+            l.Height -= inset;
+        }
+        return l;
+    }
+    // Names between rules: set smaller to keep each to its line, as the
+    // canvas does, wrapped only below the smallest size, and no larger than
+    // keeps their lines clear of the rules.
+    CanvasLabel &names(const QString &text, double left, double top, double width, double height)
+    {
+        CanvasLabel &l = label(text, left, top, width, height, s.dataStyle);
+        if (!lines || text.isEmpty())
+            return l;
+        l.Font = narrowedTo(l.Font, text, width);
+        int count = 0;
+        for (const QString &line : linesOf(text))
+            count += paintedLineCount(l.Font, line, width);
+        l.Font = clearOfRules(l.Font, count, height);
+        return l;
+    }
+    // A band's caption, one figure to a line: no wider than leaves air to the
+    // rules and to the caption beside it, a quarter em at least (about a
+    // space) at a large size.
+    CanvasLabel &caption(const QString &text, double left, double top, double width, double height)
+    {
+        CanvasLabel &l = ruled(text, left, top, width, height, s.headerStyle);
+        const double air = std::max(kCellAir, l.Font.Size * TwipsPerPoint / 4);
+        l.Font = narrowedTo(l.Font, text, width - air);
+        return l;
+    }
+    static QStringList linesOf(const QString &text)
+    {
+        return QString(text).remove(QLatin1Char('\r')).split(QLatin1Char('\n'));
+    }
+    // The font, down to the smallest size, at which every line of the text
+    // is no wider than `width`.
+    static CanvasFont narrowedTo(CanvasFont f, const QString &text, double width)
+    {
+        const double floor = std::min(f.Size, kSmallestTextPoints);
+        const QStringList parts = linesOf(text);
+        const auto widest = [&] {
+            double w = 0;
+            for (const QString &line : parts)
+                w = std::max(w, paintedTextWidth(f, line));
+            return w;
+        };
+        while (f.Size > floor && widest() > width)
+            f.Size = std::max(floor, f.Size - 0.25);
+        return f;
+    }
 };
 
 // The class labels' boxes: each between its rules (the row heads end at
@@ -116,124 +179,133 @@ QString bandClassLabel(int cls, bool chinese)
     return (chinese ? getChineseNum(cls) : QString::number(cls)) + QStringLiteral("班");
 }
 
-void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSettings &b, const Progress &progress)
+namespace {
+
+// A text style's font as the band tables set it: above 20 points at 10.
+CanvasFont cappedFont(const RptTextStyle &style)
 {
-    const double PW = s.printWidth, PH = s.printHeight;
-    layPageParts(rpt, s, bandPageTag(b.singleSubject, b.style2));
+    CellStyle cell = CellStyle::of(style);
+    if (cell.font.Size > 20)
+        cell.font.Size = 10;
+    return cell.font;
+}
 
-    // 4. The values counted (a recount is a working value of this output).
-    const Exam exam = s.exam();
-    const BandCounter counter(exam, bandFieldOf(s, b));
-    progress.setValue(2);
-
-    // 5. Measures.
-    const QVector<BandColumn> columns = bandColumns(b.bands, b.tenths);
-    const int C = int(s.classes.size());
-    const int B = int(columns.size());
-    const int X = b.clsX, N = b.gradeX;
-    const double wB = (PW - 1035) / B;
-    const double wX = X > 0 ? (PW - 1035) / X : 0;
-    const double wN = N > 0 ? (PW - 1035) / N : 0;
-    const float F = sumSubMaxs(s.schoolYear, s.gradeName, s.subjects);
-    const double upper = 0.4 * PH;
-    const RptTextStyle &head = s.headerStyle;
-    const RptTextStyle &data = s.dataStyle;
-    progress.setValue(5);
-
-    // 6. The figures of every class, its top names, and the grade's.
+// The figures of the band report: every class's counts in each band and
+// its top names, the grade's sums and its top names.
+struct BandFigures {
+    QVector<BandColumn> columns;
     QStringList labels;
-    for (int i = 0; i < C; ++i) {
-        progress.setValue(5 + 10.0 * i / C);
-        labels << bandClassLabel(s.classes[i], s.chineseClsName);
-    }
     QVector<QVector<qint32>> counts;
     QVector<QStringList> names;
-    QVector<qint32> sums(B, 0);
-    for (int i = 0; i < C; ++i) {
-        progress.setValue(15 + 85.0 * i / C);
-        counts << counter.counts(s.classes[i], columns);
-        for (int j = 0; j < B; ++j)
-            sums[j] += counts[i][j];
-        names << (X > 0 ? counter.topNames(s.classes[i], X, s.unselClasses, false) : QStringList());
-    }
-    const QStringList gradeNames = N > 0 ? counter.topNames(0, N, s.unselClasses, b.classSuffix) : QStringList();
+    QVector<qint32> sums;
+    QStringList gradeNames;
 
-    // 7. Classes per page: all of them, unless their rows would come out
+    static BandFigures of(const RptSettings &s, const BandSettings &b, const BandCounter &counter,
+                          const Progress &progress)
+    {
+        BandFigures f;
+        f.columns = bandColumns(b.bands, b.tenths);
+        const int C = int(s.classes.size()), B = int(f.columns.size());
+        progress.setValue(5);
+        for (int i = 0; i < C; ++i) {
+            progress.setValue(5 + 10.0 * i / C);
+            f.labels << bandClassLabel(s.classes[i], s.chineseClsName);
+        }
+        f.sums.fill(0, B);
+        for (int i = 0; i < C; ++i) {
+            progress.setValue(15 + 85.0 * i / C);
+            f.counts << counter.counts(s.classes[i], f.columns);
+            for (int j = 0; j < B; ++j)
+                f.sums[j] += f.counts[i][j];
+            f.names << (b.clsX > 0 ? counter.topNames(s.classes[i], b.clsX, s.unselClasses, false) : QStringList());
+        }
+        if (b.gradeX > 0)
+            f.gradeNames = counter.topNames(0, b.gradeX, s.unselClasses, b.classSuffix);
+        return f;
+    }
+};
+
+// The band report laid out on the detail, a page at a time: the band
+// table in the upper 0.4 of the printable height, the class's names below
+// it and the grade's names at the foot.
+class BandSheet {
+public:
+    BandSheet(ReportCanvas &rpt, const RptSettings &s, const BandSettings &b, const BandFigures &f)
+        : m_rpt(rpt), s(s), b(b), f(f), t{CanvasTable(rpt.Detail()), s, !s.omitFrameShape}, PW(s.printWidth),
+          PH(s.printHeight), upper(0.4 * PH), C(int(s.classes.size())), B(int(f.columns.size())), X(b.clsX),
+          N(b.gradeX), wB((PW - 1035) / B), wX(X > 0 ? (PW - 1035) / X : 0), wN(N > 0 ? (PW - 1035) / N : 0),
+          F(sumSubMaxs(s.schoolYear, s.gradeName, s.subjects))
+    {
+        paginate();
+    }
+
+    int pages() const { return classPages + (gradePage ? 1 : 0); }
+
+    void layOut()
+    {
+        for (int page = 0; page < classPages; ++page)
+            layClassPage(page);
+        if (gradePage)
+            layGradePage();
+    }
+
+private:
+    // Classes per page: all of them, unless their rows would come out
     // lower than their texts at the smallest size (a grade of many
     // classes); then the table continues on further pages, its headings,
     // sums and the grade's names on each. The grade's row grows to hold its
     // names (many ties); one that would leave the classes' names less than
     // half the lower part goes on a page of its own after them.
-    Table t{CanvasTable(rpt.Detail()), s, !s.omitFrameShape};
-    const auto styleOf = [&](const RptTextStyle &style) {
-        CellStyle cell = CellStyle::of(style);
-        if (cell.font.Size > 20)
-            cell.font.Size = 10;
-        return cell.font;
-    };
-    RowsNeed upperNeed, lowerNeed;
-    for (int i = 0; i < C; ++i) {
-        upperNeed.note(styleOf(head), labels[i], kUpperLabelWidth);
-        lowerNeed.note(styleOf(head), labels[i], kLowerLabelWidth);
-        qint32 running = 0;
-        for (int j = 0; j < B; ++j) {
-            running += counts[i][j];
-            upperNeed.note(styleOf(data), QStringLiteral("%1/%2").arg(counts[i][j]).arg(running), wB);
+    void paginate()
+    {
+        const CanvasFont head = cappedFont(s.headerStyle), data = cappedFont(s.dataStyle);
+        RowsNeed upperNeed, lowerNeed;
+        for (int i = 0; i < C; ++i) {
+            upperNeed.note(head, f.labels[i], kUpperLabelWidth);
+            lowerNeed.note(head, f.labels[i], kLowerLabelWidth);
+            qint32 running = 0;
+            for (int j = 0; j < B; ++j) {
+                running += f.counts[i][j];
+                upperNeed.note(data, QStringLiteral("%1/%2").arg(f.counts[i][j]).arg(running), wB);
+            }
+            for (const QString &name : f.names[i])
+                lowerNeed.note(data, name, wX);
         }
-        for (const QString &name : names[i])
-            lowerNeed.note(styleOf(data), name, wX);
+        gradeRow = kGradeRow;
+        for (int k = 0; k < N; ++k)
+            gradeRow = std::max(gradeRow, namesNeed(f.gradeNames[k], data, wN));
+        gradePage = gradeRow > kGradeRow && gradeRow > 0.3 * PH;
+        if (gradePage)
+            gradeRow = 0;
+        lowerRows = 0.6 * PH - gradeRow;
+        perPage = C;
+        if (C > 0 && ((upper - 1680) / C + 0.5 < upperNeed.least || lowerRows / C + 0.5 < lowerNeed.least))
+            perPage = std::clamp(std::min(int((upper - 1680) / std::max(1.0, upperNeed.least)),
+                                          int(lowerRows / std::max(1.0, lowerNeed.least))),
+                                 1, C);
+        classPages = C > 0 ? (C + perPage - 1) / perPage : 1;
+        hU = (0.4 * PH - 1680) / perPage;
+        hL = lowerRows / perPage;
+        gradeTop = PH + 100 - gradeRow;
     }
-    double gradeRow = kGradeRow;
-    for (int k = 0; k < N; ++k)
-        gradeRow = std::max(gradeRow, namesNeed(gradeNames[k], styleOf(data), wN));
-    const bool gradePage = gradeRow > kGradeRow && gradeRow > 0.3 * PH;
-    if (gradePage)
-        gradeRow = 0;
-    const double lowerRows = 0.6 * PH - gradeRow; // the classes' names
-    int perPage = C;
-    if (C > 0 && ((upper - 1680) / C + 0.5 < upperNeed.least || lowerRows / C + 0.5 < lowerNeed.least))
-        perPage = std::clamp(std::min(int((upper - 1680) / std::max(1.0, upperNeed.least)),
-                                      int(lowerRows / std::max(1.0, lowerNeed.least))),
-                             1, C);
-    const int classPages = C > 0 ? (C + perPage - 1) / perPage : 1;
-    const int pages = classPages + (gradePage ? 1 : 0);
-    const double hU = (0.4 * PH - 1680) / perPage;
-    const double hL = lowerRows / perPage;
-    const double gradeTop = PH + 100 - gradeRow; // on the page, when the row is at its foot
-    const double span = PH + 200; // the detail's stretch per page
-    tagPageCount(rpt, pages);
 
-    // The grade's row of names from `top`, `height` high.
-    const auto gradeNamesRow = [&](double top, double height) {
-        t.label(getVerticalText(QStringLiteral("年级前") + getChineseNum(N) + QStringLiteral("名")), 115, top, 372.6,
-                height, head, CanvasAlign::Center, CanvasVAlign::Top);
-        t.label(getVerticalText(QStringLiteral("姓名")), 632.5, top, 372.6, height, head);
-        for (int j = 1; j < N && C > 0; ++j)
-            t.line(1135 + j * wN, top, 1135 + j * wN, top + height);
-        for (int k = 0; k < N; ++k) {
-            const ListInCell names = namesInCell(gradeNames[k], styleOf(data), wN, height);
-            CellStyle cell = CellStyle::of(data);
-            cell.font = names.font;
-            t.table.cell(names.text, 1135 + k * wN, top, wN, height, cell.wrapped(names.wrapped));
-        }
-    };
-
-    for (int page = 0; page < classPages; ++page) {
+    // The page of classes [page × perPage, …) from the detail's y.
+    void layClassPage(int page)
+    {
         const double y = page * span;
         const bool first = page == 0;
         const auto name = [first](const char *n) { return first ? QString::fromLatin1(n) : QString(); };
+        const RptTextStyle &head = s.headerStyle;
+        const RptTextStyle &data = s.dataStyle;
         if (!first)
             t.table.pageBreakAt(y);
 
         // Frame and fixed lines.
         if (t.lines) {
-            if (first) {
-                addFrameShape(rpt, s);
-            } else {
-                RptLineStyle frame = s.outerLineStyle;
-                frame.style = 1;
-                t.table.box(100, y + 100, PW, PH, RuleStyle::of(frame));
-            }
+            if (first)
+                addFrameShape(m_rpt, s);
+            else
+                frameAt(y);
         }
         t.line(1150, y + 380, PW + 85, y + 380, name("lneTop"));
         t.line(115, y + 940, PW + 85, y + 940, name("lneTop2"));
@@ -258,18 +330,18 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
         for (int i = from; i < to; ++i) {
             const int r = i - from;
             t.line(115, y + 940 + (r + 1) * hU, PW + 85, y + 940 + (r + 1) * hU);
-            t.label(labels[i], 115, y + 940 + r * hU, kUpperLabelWidth, hU, head);
+            t.ruled(f.labels[i], 115, y + 940 + r * hU, kUpperLabelWidth, hU, head);
             t.line(487.6, y + upper + 100 + (r + 1) * hL, PW + 85, y + upper + 100 + (r + 1) * hL);
-            t.label(labels[i], 487.6, y + upper + 100 + r * hL, kLowerLabelWidth, hL, head);
+            t.ruled(f.labels[i], 487.6, y + upper + 100 + r * hL, kLowerLabelWidth, hL, head);
         }
 
-        // Title cell.
-        t.label(bandTitleText(b.singleSubject, F), 1135, y + 115, PW - 1035, 280, head);
+        // Title cell, between the frame and the rule under it.
+        t.ruled(bandTitleText(b.singleSubject, F), 1135, y + 100, PW - 1035, 280, head);
 
         // Band captions, column lines, counts and the class's names.
         if (C > 0) {
             for (int j = 0; j < B; ++j)
-                t.label(columns[j].caption, 1135 + j * wB, y + 380, wB, 560, head);
+                t.caption(f.columns[j].caption, 1135 + j * wB, y + 380, wB, 560);
             for (int j = 1; j < B; ++j)
                 t.line(1135 + j * wB, y + 380, 1135 + j * wB, y + upper + 100);
             for (int j = 1; j < X; ++j)
@@ -279,39 +351,93 @@ void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSetti
             const int r = i - from;
             qint32 running = 0;
             for (int j = 0; j < B; ++j) {
-                running += counts[i][j];
-                const QString text = b.style2 ? QStringLiteral("%1/%2").arg(counts[i][j]).arg(running)
-                                              : QString::number(counts[i][j]);
-                t.label(text, 1135 + j * wB, y + 940 + r * hU, wB, hU, data);
+                running += f.counts[i][j];
+                const QString text = b.style2 ? QStringLiteral("%1/%2").arg(f.counts[i][j]).arg(running)
+                                              : QString::number(f.counts[i][j]);
+                t.ruled(text, 1135 + j * wB, y + 940 + r * hU, wB, hU, data);
             }
             for (int k = 0; k < X; ++k)
-                t.label(names[i][k], 1135 + k * wX, y + upper + 100 + r * hL, wX, hL, data);
+                t.names(f.names[i][k], 1135 + k * wX, y + upper + 100 + r * hL, wX, hL);
         }
 
         // Subtotals and running totals of the grade.
         qint32 total = 0;
         for (int j = 0; j < B; ++j) {
-            total += sums[j];
-            t.label(QString::number(sums[j]), 1135 + j * wB, y + upper - 740, wB, 420, data);
+            total += f.sums[j];
+            t.label(QString::number(f.sums[j]), 1135 + j * wB, y + upper - 740, wB, 420, data);
             t.label(QString::number(total), 1135 + j * wB, y + upper - 320, wB, 420, data);
         }
 
         if (!gradePage)
-            gradeNamesRow(y + gradeTop, gradeRow);
+            layGradeRow(y + gradeTop, gradeRow);
     }
-    if (gradePage) {
-        // The grade's names alone on the last page, in its frame.
+
+    // The grade's names alone on the last page, in its frame.
+    void layGradePage()
+    {
         const double y = classPages * span;
         t.table.pageBreakAt(y);
-        if (t.lines) {
-            RptLineStyle frame = s.outerLineStyle;
-            frame.style = 1;
-            t.table.box(100, y + 100, PW, PH, RuleStyle::of(frame));
-        }
+        if (t.lines)
+            frameAt(y);
         t.line(1135, y + 110, 1135, y + PH + 85);
         t.line(472.6, y + 110, 472.6, y + PH + 85);
-        gradeNamesRow(y + 100, PH);
+        layGradeRow(y + 100, PH);
     }
+
+    // The grade's row of names from `top`, `height` high.
+    void layGradeRow(double top, double height)
+    {
+        const RptTextStyle &head = s.headerStyle;
+        t.ruled(getVerticalText(QStringLiteral("年级前") + getChineseNum(N) + QStringLiteral("名")), 115, top, 372.6,
+                height, head, CanvasAlign::Center, CanvasVAlign::Top);
+        t.ruled(getVerticalText(QStringLiteral("姓名")), 632.5, top, 372.6, height, head);
+        for (int j = 1; j < N && C > 0; ++j)
+            t.line(1135 + j * wN, top, 1135 + j * wN, top + height);
+        for (int k = 0; k < N; ++k) {
+            const ListInCell names = namesInCell(f.gradeNames[k], cappedFont(s.dataStyle), wN, height);
+            CellStyle cell = CellStyle::of(s.dataStyle);
+            cell.font = names.font;
+            t.table.cell(names.text, 1135 + k * wN, top, wN, height, cell.wrapped(names.wrapped));
+        }
+    }
+
+    // The frame of a further page, solid.
+    void frameAt(double y)
+    {
+        RptLineStyle frame = s.outerLineStyle;
+        frame.style = 1;
+        t.table.box(100, y + 100, PW, PH, RuleStyle::of(frame));
+    }
+
+    ReportCanvas &m_rpt;
+    const RptSettings &s;
+    const BandSettings &b;
+    const BandFigures &f;
+    Table t;
+    const double PW, PH, upper;
+    const int C, B, X, N;
+    const double wB, wX, wN;
+    const float F;
+    const double span = PH + 200; // the detail's stretch per page
+
+    int perPage = 0, classPages = 1;
+    bool gradePage = false;
+    double gradeRow = 0, lowerRows = 0, hU = 0, hL = 0;
+    double gradeTop = 0; // on the page, when the grade's row is at its foot
+};
+
+} // namespace
+
+void buildFenShuduanRpt(ReportCanvas &rpt, const RptSettings &s, const BandSettings &b, const Progress &progress)
+{
+    layPageParts(rpt, s, bandPageTag(b.singleSubject, b.style2));
+    // The values counted (a recount is a working value of this output).
+    const BandCounter counter(s.exam(), bandFieldOf(s, b));
+    progress.setValue(2);
+    const BandFigures figures = BandFigures::of(s, b, counter, progress);
+    BandSheet sheet(rpt, s, b, figures);
+    tagPageCount(rpt, sheet.pages());
+    sheet.layOut();
     progress.setValue(0);
 }
 
@@ -319,6 +445,148 @@ QVector<BandColumn> eachSubRowsOf(const EachSubSettings &e, const QString &subje
 {
     return subjectBandRows(e.dengCha ? e.steps : BandList::ofRows(getSinSubShuduanEx(subject)), e.tenths);
 }
+
+namespace {
+
+// The class columns of the per-subject report start at the rule right of
+// the band captions, so that 小计 shrunk to its half-column never runs
+// across that rule.
+constexpr double kClassesLeft = 1642;
+
+// Every subject's rows, highest scores first, and its counts in them by
+// class and in all.
+struct SubjectBlocks {
+    QVector<QVector<BandColumn>> rowsOf;
+    QVector<SubjectBandCounts> countsOf;
+
+    static SubjectBlocks of(const RptSettings &s, const EachSubSettings &e, const Progress &progress)
+    {
+        SubjectBlocks out;
+        const Exam exam = s.exam();
+        const int m = int(s.subjects.size());
+        for (int i = 0; i < m; ++i) {
+            progress.setValue(m == 1 ? 100.0 : 100.0 * i / m);
+            out.rowsOf << eachSubRowsOf(e, s.subjects[i]);
+            out.countsOf << subjectBandCounts(exam, s.subjects[i], s.classes, out.rowsOf[i]);
+        }
+        return out;
+    }
+
+    // Each count and running count of row k of subject i, with the class
+    // column it stands in (the classes, then 合计).
+    template <class Visit> void forEachCount(int i, int k, Visit visit) const
+    {
+        for (int j = 0; j < int(countsOf[i].counts[k].size()); ++j)
+            visit(j, QString::number(countsOf[i].counts[k][j]), QString::number(countsOf[i].running[k][j]));
+    }
+};
+
+// How wide a class's column is: its share of the page, unless its counts
+// would be narrower than their texts at the smallest size; then the table
+// continues on further pages by columns, the captions on each.
+TableColumns eachSubColumns(const RptSettings &s, const SubjectBlocks &blocks)
+{
+    const int n = int(s.classes.size());
+    ColumnsNeed wide;
+    for (const QString &caption : {QStringLiteral("小计"), QStringLiteral("累计")})
+        wide.note(s.dataStyle.font, caption, 0.5);
+    for (int j = 0; j < n; ++j)
+        wide.note(s.dataStyle.font, bandClassLabel(s.classes[j], s.chineseClsName));
+    for (int i = 0; i < int(blocks.rowsOf.size()); ++i)
+        for (int k = 0; k < int(blocks.rowsOf[i].size()); ++k)
+            blocks.forEachCount(i, k, [&](int, const QString &count, const QString &running) {
+                wide.note(s.dataStyle.font, count, 0.5);
+                wide.note(s.dataStyle.font, running, 0.5);
+            });
+    const double PW = s.printWidth;
+    return TableColumns::fit(n + 1, (PW + 100 - kClassesLeft) / (n + 1), kClassesLeft - 100, PW, wide.least);
+}
+
+// How many subjects a page holds: all of them, unless a subject's rows
+// would come out lower than their texts at the smallest size; then the
+// subjects go fewer to a page under the headings repeated. W: a class's
+// column.
+int subjectsPerPage(const RptSettings &s, const SubjectBlocks &blocks, double W)
+{
+    const double PH = s.printHeight;
+    const int m = int(s.subjects.size());
+    double most = 0; // the height the neediest subject's block asks for
+    bool tooLow = false;
+    for (int i = 0; i < m; ++i) {
+        const int r = int(blocks.rowsOf[i].size());
+        if (r == 0)
+            continue;
+        RowsNeed need;
+        need.note(s.dataStyle.font, getVerticalText(s.subjects[i]), 280, r);
+        for (int k = 0; k < r; ++k) {
+            need.note(s.dataStyle.font, blocks.rowsOf[i][k].caption, 1242);
+            blocks.forEachCount(i, k, [&](int, const QString &count, const QString &running) {
+                need.note(s.dataStyle.font, count, W / 2);
+                need.note(s.dataStyle.font, running, W / 2);
+            });
+        }
+        most = std::max(most, need.least * r);
+        tooLow = tooLow || (PH - 560) / m / r + 0.5 < need.least;
+    }
+    return tooLow ? std::clamp(int((PH - 560) / most), 1, m) : m;
+}
+
+// The frame, the fixed rules and the corner's captions, on a table TW wide.
+void layEachSubFrame(ReportCanvas &rpt, Table &t, const RptSettings &s, double TW)
+{
+    const double PH = s.printHeight;
+    if (t.lines) {
+        addFrameShape(rpt, s);
+        rpt.Detail().shape(QStringLiteral("ShapeWaiKuang"))->Width = TW;
+    }
+    t.line(120, 660, TW + 80, 660);
+    t.line(1642, 380, TW + 80, 380);
+    t.line(400, 120, 400, PH + 80);
+    t.line(1642, 120, 1642, PH + 80);
+    t.label(getVerticalText(QStringLiteral("科目")), 130, 50, 280, 560, s.dataStyle, CanvasAlign::Center,
+            CanvasVAlign::Bottom);
+    t.label(QStringLiteral("分数段"), 380, 100, 1242, 560, s.dataStyle);
+}
+
+// A column per class and one for 合计, W wide, each its 小计 and 累计.
+void layClassHeadings(Table &t, const RptSettings &s, double W)
+{
+    const double PH = s.printHeight;
+    const int n = int(s.classes.size());
+    for (int j = 0; j <= n; ++j) {
+        const double x = kClassesLeft + j * W;
+        if (j >= 1)
+            t.line(x, 120, x, PH + 100);
+        t.line(x + W / 2, 400, x + W / 2, PH + 80);
+        t.label(j == n ? QStringLiteral("合计") : bandClassLabel(s.classes[j], s.chineseClsName), x, 100, W, 280,
+                s.dataStyle);
+        t.label(QStringLiteral("小计"), x, 380, W / 2, 280, s.dataStyle);
+        t.label(QStringLiteral("累计"), x + W / 2, 380, W / 2, 280, s.dataStyle);
+    }
+}
+
+// Subject i's rows from `top` in a block S high, on a table TW wide.
+void laySubjectRows(Table &t, const RptSettings &s, const SubjectBlocks &blocks, int i, double top, double S, double W,
+                    double TW)
+{
+    const QVector<BandColumn> &rows = blocks.rowsOf[i];
+    const int r = int(rows.size());
+    if (r == 0)
+        return;
+    const double R = S / r;
+    for (int k = 0; k < r; ++k) {
+        const double y = top + k * R;
+        if (k < r - 1)
+            t.line(400, y + R, TW + 80, y + R);
+        t.ruled(rows[k].caption, 400, y, 1242, R, s.dataStyle);
+        blocks.forEachCount(i, k, [&](int j, const QString &count, const QString &running) {
+            t.ruled(count, kClassesLeft + j * W, y, W / 2, R, s.dataStyle);
+            t.ruled(running, kClassesLeft + j * W + W / 2, y, W / 2, R, s.dataStyle);
+        });
+    }
+}
+
+} // namespace
 
 void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSubSettings &e, const Progress &progress)
 {
@@ -328,109 +596,24 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
     const int n = int(s.classes.size()), m = int(s.subjects.size());
     if (n == 0 || m == 0)
         return; // the dialog's check asks for both
-    // The class columns start at the rule right of the band captions, so
-    // that 小计 shrunk to its half-column never runs across that rule.
-    const double X0 = 1642;
-    const Exam exam = s.exam();
-
-    // The rows and counts of every subject; then how wide a class's column
-    // is: its share of the page, unless its counts would be narrower than
-    // their texts at the smallest size; then the table continues on further
-    // pages by columns, the captions on each.
-    QVector<QVector<BandColumn>> rowsOf;
-    QVector<SubjectBandCounts> countsOf;
-    ColumnsNeed wide;
-    for (const QString &caption : {QStringLiteral("小计"), QStringLiteral("累计")})
-        wide.note(s.dataStyle.font, caption, 0.5);
-    for (int j = 0; j < n; ++j)
-        wide.note(s.dataStyle.font, bandClassLabel(s.classes[j], s.chineseClsName));
-    for (int i = 0; i < m; ++i) {
-        progress.setValue(m == 1 ? 100.0 : 100.0 * i / m);
-        rowsOf << eachSubRowsOf(e, s.subjects[i]);
-        countsOf << subjectBandCounts(exam, s.subjects[i], s.classes, rowsOf[i]);
-        for (int k = 0; k < int(rowsOf[i].size()); ++k)
-            for (int j = 0; j <= n; ++j) {
-                wide.note(s.dataStyle.font, QString::number(countsOf[i].counts[k][j]), 0.5);
-                wide.note(s.dataStyle.font, QString::number(countsOf[i].running[k][j]), 0.5);
-            }
-    }
-    const TableColumns cols = TableColumns::fit(n + 1, (PW + 100 - X0) / (n + 1), X0 - 100, PW, wide.least);
+    const SubjectBlocks blocks = SubjectBlocks::of(s, e, progress);
+    const TableColumns cols = eachSubColumns(s, blocks);
     const double W = cols.width;
-    const double TW = cols.pages > 1 ? X0 - 100 + (n + 1) * W : PW; // the table's width
-
-    // How many subjects a page holds: all of them, unless a subject's rows
-    // would come out lower than their texts at the smallest size; then the
-    // subjects go fewer to a page under the headings repeated.
-    double most = 0; // the height the neediest subject's block asks for
-    bool tooLow = false;
-    for (int i = 0; i < m; ++i) {
-        const int r = int(rowsOf[i].size());
-        if (r == 0)
-            continue;
-        RowsNeed need;
-        need.note(s.dataStyle.font, getVerticalText(s.subjects[i]), 280, r);
-        for (int k = 0; k < r; ++k) {
-            need.note(s.dataStyle.font, rowsOf[i][k].caption, 1242);
-            for (int j = 0; j <= n; ++j) {
-                need.note(s.dataStyle.font, QString::number(countsOf[i].counts[k][j]), W / 2);
-                need.note(s.dataStyle.font, QString::number(countsOf[i].running[k][j]), W / 2);
-            }
-        }
-        most = std::max(most, need.least * r);
-        tooLow = tooLow || (PH - 560) / m / r + 0.5 < need.least;
-    }
-    const int perPage = tooLow ? std::clamp(int((PH - 560) / most), 1, m) : m;
+    const double TW = cols.pages > 1 ? kClassesLeft - 100 + (n + 1) * W : PW; // the table's width
+    const int perPage = subjectsPerPage(s, blocks, W);
     const int pages = (m + perPage - 1) / perPage;
     const double S = (PH - 560) / perPage;
     const double span = PH + 200; // the detail's stretch per page
 
     Table t{CanvasTable(rpt.Detail()), s, !s.omitFrameShape, false};
-    if (t.lines) {
-        addFrameShape(rpt, s);
-        rpt.Detail().shape(QStringLiteral("ShapeWaiKuang"))->Width = TW;
-    }
-    t.line(120, 660, TW + 80, 660);
-    t.line(1642, 380, TW + 80, 380);
-    t.line(400, 120, 400, PH + 80);
-    t.line(1642, 120, 1642, PH + 80);
-
-    const RptTextStyle &data = s.dataStyle;
-    t.label(getVerticalText(QStringLiteral("科目")), 130, 50, 280, 560, data, CanvasAlign::Center, CanvasVAlign::Bottom);
-    t.label(QStringLiteral("分数段"), 380, 100, 1242, 560, data);
-
+    layEachSubFrame(rpt, t, s, TW);
     for (int i = 0; i < m; ++i) {
-        const QString &subject = s.subjects[i];
-        const QVector<BandColumn> &rows = rowsOf[i];
-        const int r = int(rows.size());
-        const SubjectBandCounts &counts = countsOf[i];
         const double top = i / perPage * span + 660 + i % perPage * S;
         t.line(120, top, TW + 80, top);
-        t.label(getVerticalText(subject), 130, top, 280, S, data);
-        if (i == 0) {
-            for (int j = 0; j <= n; ++j) {
-                const double x = X0 + j * W;
-                if (j >= 1)
-                    t.line(x, 120, x, PH + 100);
-                t.line(x + W / 2, 400, x + W / 2, PH + 80);
-                t.label(j == n ? QStringLiteral("合计") : bandClassLabel(s.classes[j], s.chineseClsName), x, 100, W,
-                        280, data);
-                t.label(QStringLiteral("小计"), x, 380, W / 2, 280, data);
-                t.label(QStringLiteral("累计"), x + W / 2, 380, W / 2, 280, data);
-            }
-        }
-        if (r == 0)
-            continue;
-        const double R = S / r;
-        for (int k = 0; k < r; ++k) {
-            const double y = top + k * R;
-            if (k < r - 1)
-                t.line(400, y + R, TW + 80, y + R);
-            t.label(rows[k].caption, 400, y, 1242, R, data);
-            for (int j = 0; j <= n; ++j) {
-                t.label(QString::number(counts.counts[k][j]), X0 + j * W, y, W / 2, R, data);
-                t.label(QString::number(counts.running[k][j]), X0 + j * W + W / 2, y, W / 2, R, data);
-            }
-        }
+        t.ruled(getVerticalText(s.subjects[i]), 130, top, 280, S, s.dataStyle);
+        if (i == 0)
+            layClassHeadings(t, s, W);
+        laySubjectRows(t, s, blocks, i, top, S, W, TW);
     }
     // The frame and headings of the first page on each further one.
     for (int p = 1; p < pages; ++p) {
@@ -442,6 +625,7 @@ void buildEachSubFenBuRpt(ReportCanvas &rpt, const RptSettings &s, const EachSub
     }
     tagPageCount(rpt, pages);
     if (cols.pages > 1)
-        tagPageTotal(rpt, continueByColumns(rpt.Detail(), cols, {X0, X0 + (n + 1) * W, pages * span}));
+        tagPageTotal(rpt,
+                     continueByColumns(rpt.Detail(), cols, {kClassesLeft, kClassesLeft + (n + 1) * W, pages * span}));
     progress.setValue(0);
 }

@@ -331,8 +331,7 @@ void buildScoreList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style,
                           kRowHeight, captionStyle);
     } else {
         for (int k = 0; k < count; ++k)
-            body.cell(heading(x.selCols[k]), k * cellWidth + 50, boxes ? 50 : 10, cellWidth, kRowHeight,
-                      captionStyle);
+            body.cell(heading(x.selCols[k]), k * cellWidth + 50, 10, cellWidth, kRowHeight, captionStyle);
     }
     if (!source.rebuild)
         progress.setValue(100);
@@ -351,13 +350,19 @@ void buildScoreList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style,
             rule(body, 100, columnWidth - 80, 300, s.innerLineStyle);
         } else if (!strips) {
             body.box(50, 20, columnWidth - 10.0 * (cols - 1), 280, RuleStyle::of(s.innerLineStyle));
-        } else if (!boxes) {
-            rule(body, 100, columnWidth - 80, 5, s.outerLineStyle, 1);
-            rule(body, 100, columnWidth - 80, 300, s.innerLineStyle);
-            rule(body, 100, columnWidth - 80, 640, s.outerLineStyle, 1);
         } else {
-            body.box(100, 5, columnWidth - 80, 644, RuleStyle::of(s.outerLineStyle, 1));
-            rule(body, 120, columnWidth - 40, 300, s.innerLineStyle);
+            // A strip's top rule runs under the subtitle's line on a page's
+            // first strip: low enough to keep off its commas and brackets.
+            const double stroke = (s.outerLineStyle.width + 1) * TwipsPerLineWeight;
+            const double top = std::max(5.0, belowSubtitleLine(rpt, stroke) - rpt.PageHeader().Height);
+            if (!boxes) {
+                rule(body, 100, columnWidth - 80, top, s.outerLineStyle, 1);
+                rule(body, 100, columnWidth - 80, 300, s.innerLineStyle);
+                rule(body, 100, columnWidth - 80, 640, s.outerLineStyle, 1);
+            } else {
+                body.box(100, top, columnWidth - 80, 649 - top, RuleStyle::of(s.outerLineStyle, 1));
+                rule(body, 120, columnWidth - 40, 300, s.innerLineStyle);
+            }
         }
     }
     progress.setValue(0);

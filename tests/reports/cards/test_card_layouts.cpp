@@ -3,6 +3,7 @@
 // "重新计算" with the score rows left as they were.
 #include "CardsFixture.h"
 #include "reports/framework/PageOverlaps.h"
+#include "reports/framework/ReportTitles.h"
 
 #include "core/ExamKey.h"
 #include "core/SchoolRecord.h"
@@ -61,7 +62,6 @@ TEST_F(CardLayouts, BlankSheetInOneAndTwoLists)
                          .toInt();
     ASSERT_GT(roll, 0);
     const double PW = 10004.72;
-    const double T0 = 1.0 * TwipsPerCm;
     struct Case {
         int lists;
         double W;
@@ -81,6 +81,11 @@ TEST_F(CardLayouts, BlankSheetInOneAndTwoLists)
         buildBlankScoreRpt(rpt, sheet(), {1, c.lists, captions});
         const double w = c.W / 6;
         const CanvasSection &header = rpt.PageHeader();
+        // The captions stand just under the subtitle's line, which ends at
+        // 1 cm, their frame's top rule off its brackets.
+        const double T0 = belowSubtitleLine(rpt);
+        EXPECT_GT(T0, 1.0 * TwipsPerCm + 5);
+        EXPECT_LT(T0, 1.0 * TwipsPerCm + 30);
         EXPECT_EQ(rpt.Detail().ColumnCount, c.lists);
         for (int k = 1; k <= c.lists; ++k)
             for (int j = 0; j < 6; ++j) {

@@ -15,17 +15,8 @@ namespace pageoverlaps {
 // edge of a text's own box may touch its glyphs), or their figures may
 // stand close to the next one. Every other kind is held to all of it.
 inline const std::set<std::string> kRulesOnTextBoxes = {
-    "LetterStripsBoxes",
-    "LetterStripsLines",
-    "ScoreStripsBoxes",
-    "ScoreStripsLines",           // the first strip's rule under the subtitle's commas
-    "BlankScoreSheet",            // the table's code in the subtitle's line, on the table's top rule
-    "SubjectBands",
-    "TotalBands",
-    "TotalBandsFromGrid", // the stacked 年级前 captions in boxes of their pitch
 };
 inline const std::set<std::string> kFiguresMayTouch = {
-    "SubjectBands",
 };
 
 // How the rules of a kind's pages are read against its texts.

@@ -166,3 +166,45 @@ TEST_F(FrameFixture, FrameWidthBoxDrivesTheOuterSamples)
     for (LineSample *l : d->LneWai)
         EXPECT_EQ(l->BorderWidth, 1);
 }
+
+// How low under the subtitle's line a rule must stand to keep its stroke
+// off the line's glyphs: a little below the header's foot where the line's
+// commas and brackets reach past it, never further than their tails where a
+// large face is set smaller to fit the line, and at the foot when the line
+// has room or holds nothing.
+TEST_F(FrameFixture, RulesStandClearBelowTheSubtitlesLine)
+{
+    const QString subtitle = QStringLiteral("（全年级各班，按总分排列）");
+    struct Case {
+        const char *what;
+        float header; // cm
+        double points;
+        bool furniture;
+        QString subtitle;
+        double stroke;
+        double least, most; // below the header's foot
+    };
+    const Case cases[] = {
+        {"9 pt in 1 cm: the tails reach below the foot", 1.0f, 9, true, subtitle, 15, 3, 20},
+        {"a rule of three weights stands lower by one", 1.0f, 9, true, subtitle, 45, 18, 35},
+        {"the date alone on the line, in the subtitle's face", 1.0f, 9, true, QString(), 15, 3, 20},
+        // Measured from its size as given, 140 below the foot: a strip's
+        // rule through its own captions.
+        {"20 pt, set smaller to fit its line: its tails only", 1.0f, 20, true, subtitle, 15, 3, 60},
+        {"1.5 cm has room for the line", 1.5f, 9, true, subtitle, 15, 0, 0},
+        {"nothing on the line", 1.0f, 9, false, QString(), 15, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ReportCanvas rpt;
+        RptSettings s = a4Frame();
+        s.headerHeight = c.header;
+        s.subTitleStyle.text = c.subtitle;
+        s.subTitleStyle.font.Size = c.points;
+        s.pageNoPos = 1; // the tag in the footer
+        addPageFrame(rpt, s, QStringLiteral("(表八.样式①)"), {}, c.furniture);
+        const double below = belowSubtitleLine(rpt, c.stroke) - c.header * TwipsPerCm;
+        EXPECT_GE(below, c.least - 0.01);
+        EXPECT_LE(below, c.most + 0.01);
+    }
+}

@@ -122,7 +122,7 @@ TEST_F(BandLayout, ControlsAtTheirPlaces)
 
     // Captions, class labels, band labels, counts and the sums.
     EXPECT_EQ(captionAt(d, 100, 100), u("项目"));
-    EXPECT_EQ(captionAt(d, 1135, 115), bandTitleText(false, sumSubMaxs(year, u("初一年"), s.subjects)));
+    EXPECT_EQ(captionAt(d, 1135, 100), bandTitleText(false, sumSubMaxs(year, u("初一年"), s.subjects)));
     EXPECT_EQ(captionAt(d, 1135, 380), u("600\r\n以上"));
     EXPECT_EQ(captionAt(d, 1135 + 16 * wB, 380), u("300\r\n以下"));
     EXPECT_EQ(captionAt(d, 115, 940), u("一班"));

@@ -3,6 +3,7 @@
 
 #include "core/ExamKey.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/ReportTitles.h"
 
 namespace {
 
@@ -199,6 +200,10 @@ TEST_F(ScoreLists, StripsCarryTheirCaptionsAndRules)
     RptSettings s = settings();
     s.outerLineStyle = {1, 2, Qt::black};
     s.innerLineStyle = {1, 1, Qt::black};
+    // A subtitle in a header of 1 cm: its commas and brackets reach below
+    // their line, to the header's foot.
+    s.headerHeight = 1.0f;
+    s.subTitleStyle.text = u("（全年级各班，按总分排列）");
     ScoreListExtras x = extras(list({"姓名", "语文", "数学", "总分"}));
     x.rowSpacing = 2;
     const double strip = s.printWidth;
@@ -209,7 +214,12 @@ TEST_F(ScoreLists, StripsCarryTheirCaptionsAndRules)
     EXPECT_EQ(r.Detail().Height, 2 * designHeight);
     const auto rules = lines(r.Detail());
     ASSERT_EQ(rules.size(), 3u);
-    const std::pair<double, double> expected[] = {{5, 3}, {300, 1}, {640, 3}}; // Y, weight
+    // The top rule a little lower than it was (5): on a page's first strip
+    // its stroke keeps off the commas of the subtitle's line above.
+    const double top = belowSubtitleLine(r, 3 * TwipsPerLineWeight) - r.PageHeader().Height;
+    EXPECT_GT(top, 5);
+    EXPECT_LT(top, 40);
+    const std::pair<double, double> expected[] = {{top, 3}, {300, 1}, {640, 3}}; // Y, weight
     for (size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(rules[i]->Y1, expected[i].first);
         EXPECT_EQ(rules[i]->LineWeight, expected[i].second);
@@ -227,8 +237,8 @@ TEST_F(ScoreLists, StripsCarryTheirCaptionsAndRules)
     const CanvasShape *frame = shape(boxes.Detail());
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->Left, 100);
-    EXPECT_EQ(frame->Top, 5);
-    EXPECT_EQ(frame->Height, 644);
+    EXPECT_EQ(frame->Top, top);
+    EXPECT_EQ(frame->Top + frame->Height, 649);
     EXPECT_NEAR(frame->Width, strip - 80, 0.01);
     EXPECT_EQ(frame->LineWeight, 3);
     const auto divider = lines(boxes.Detail());
@@ -236,7 +246,7 @@ TEST_F(ScoreLists, StripsCarryTheirCaptionsAndRules)
     EXPECT_EQ(divider[0]->X1, 120);
     EXPECT_NEAR(divider[0]->X2, strip - 40, 0.01);
     EXPECT_EQ(divider[0]->Y1, 300);
-    EXPECT_EQ(captions(boxes.Detail())[0]->Top, 50);
+    EXPECT_EQ(captions(boxes.Detail())[0]->Top, 10); // between the frame and the divider, as in lines
     for (const auto &c : boxes.Detail().controls())
         if (c->kind() == CanvasControlKind::Field) {
             EXPECT_EQ(static_cast<const CanvasField *>(c.get())->Top, 340);
