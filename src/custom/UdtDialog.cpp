@@ -222,17 +222,9 @@ void UdtDialog::makeRangeTab()
     auto *page2 = new QWidget;
     auto *l2 = new QVBoxLayout(page2);
     // The report frame's own panel: the same boxes and number rules.
-    auto *panel = new StatsRangePanel(page2);
-    m_rangePanel = panel;
-    optStudents = panel->optStudents;
-    OptFanWei = panel->OptFanWei;
-    txtZongFen = panel->txtZongFen;
-    txtNjQianJiming = panel->txtNjQianJiming;
-    cmdClsQianJiming = panel->cmdClsQianJiming;
-    CmdApply = panel->CmdApply;
-    blnMingciBulianxu = panel->blnMingciBulianxu;
+    takeRangePanel(new StatsRangePanel(page2));
     blnMingciBulianxu->show();
-    l2->addWidget(panel);
+    l2->addWidget(m_rangePanel);
     l2->addStretch();
     SSTab->addTab(page2, m_look.tabs.value(2));
 }
@@ -747,31 +739,6 @@ Exam UdtDialog::topXExam() const
     return dialogExam();
 }
 
-int UdtDialog::topXScope() const
-{
-    return m_rangePanel->scope();
-}
-
-int UdtDialog::topXRange() const
-{
-    return m_rangePanel->range();
-}
-
-bool UdtDialog::topXTakeBoxes()
-{
-    return m_rangePanel->takeBoxes();
-}
-
-float UdtDialog::topXThreshold() const
-{
-    return m_rangePanel->threshold();
-}
-
-qint32 UdtDialog::topXRankLimit() const
-{
-    return m_rangePanel->rankLimit();
-}
-
 QStringList UdtDialog::topXSubjects() const
 {
     QStringList out;
@@ -792,9 +759,4 @@ QVector<qint16> UdtDialog::topXListedClasses() const
 QVector<qint16> UdtDialog::topXUnselClasses() const
 {
     return leftOutClasses();
-}
-
-RankStyle UdtDialog::rankStyle() const
-{
-    return m_rangePanel->rankStyle();
 }

@@ -6,6 +6,7 @@
 #include "core/PendingDefaults.h"
 #include "platform/ui/Progress.h"
 #include "reports/framework/ReportJob.h"
+#include "reports/framework/StatsRangePanel.h"
 
 #include <QDialog>
 #include <array>
@@ -14,13 +15,10 @@ class BoundGrid;
 class QCheckBox;
 class QComboBox;
 class QLabel;
-class QLineEdit;
 class QListWidget;
 class QProgressBar;
 class QPushButton;
-class QRadioButton;
 class QTabWidget;
-class StatsRangePanel;
 class TickList;
 
 // The one frame of the three user-defined-table dialogs: the exam
@@ -33,7 +31,7 @@ class TickList;
 // Construct, then run Form_Load() once.
 // Menu: 成绩明细表 → 自定义复杂成绩单 (mnu_Score), 自定义平均分排名表 (mnu_PJF) and 自定义复杂跟踪表
 //   (mnu_Genzhong).
-class UdtDialog : public QDialog, public ClassTopXCaller {
+class UdtDialog : public QDialog, public StatsRangeCaller {
     Q_OBJECT
 public:
     struct Look {
@@ -102,17 +100,11 @@ public:
     bool startOutput(const QString &table, bool teacherColumns);
     void endOutput();
 
-    // ClassTopXCaller.
+    // ClassTopXCaller, besides what the range panel answers.
     Exam topXExam() const override;
-    int topXScope() const override;
-    int topXRange() const override;
-    bool topXTakeBoxes() override;
-    float topXThreshold() const override;
-    qint32 topXRankLimit() const override;
     QStringList topXSubjects() const override;
     QVector<qint16> topXListedClasses() const override;
     QVector<qint16> topXUnselClasses() const override;
-    RankStyle rankStyle() const override;
 
     QComboBox *CmbYear, *CmbXueqi, *cmbTesttype, *cmbNj;
     TickList *lstCls, *lstSubs;
@@ -128,12 +120,7 @@ public:
     std::array<QListWidget *, 4> List;
     std::array<QLabel *, 4> txt;
     std::array<QCheckBox *, 4> CheZF;
-    // "统计范围"
-    std::array<QRadioButton *, 3> optStudents;
-    std::array<QRadioButton *, 4> OptFanWei;
-    QLineEdit *txtZongFen, *txtNjQianJiming;
-    QPushButton *cmdClsQianJiming, *CmdApply;
-    QCheckBox *blnMingciBulianxu;
+    // "统计范围": the range panel's widgets (StatsRangeControls).
 
 private:
     // The constructor's steps.
@@ -154,5 +141,4 @@ protected:
     bool m_loaded = false;
     // A grade's default ranking conditions, held until 保存, an output or an edit stores them.
     PendingDefaults m_defaults;
-    StatsRangePanel *m_rangePanel = nullptr;
 };

@@ -70,10 +70,10 @@ void deal(const std::vector<DicRow *> &rows, const QVector<qint16> &classes, boo
     }
 }
 
-bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *outcome)
+// The subject columns a run reads: those it copies, then each stream's
+// total's. Every student dealt has a class to go to: no class 0.
+QStringList columnsRead(const RunOrder &order, bool twoSpeed)
 {
-    const bool twoSpeed = !order.streams.isEmpty() && !order.streams.first().firstClasses.isEmpty();
-    // Every student dealt has a class to go to: no class 0.
     QStringList read = order.copied;
     for (const Stream &st : order.streams) {
         if (st.classes.isEmpty() || (twoSpeed && st.firstClasses.isEmpty()))
@@ -86,33 +86,35 @@ bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *ou
     }
     if (order.streams.isEmpty())
         throw DivisionError(QStringLiteral("没有可分的班级"));
-    requireColumns(QStringLiteral("tHSR"), read);
-    const int g = getGcode(order.desGrade);
-    const int sg = getGcode(order.source.grade);
-    const QString xq = dicXueqi(), tt = dicTestt();
+    return read;
+}
 
-    Transaction t(gDB, Transaction::Join);
-    saveDicT(order.desYear, order.desGrade, order.source, order.recorded, order.wenli);
-    dic::backupRoll(order.desYear, g);
-    progress.setValue(5);
+// The rows of a run, and the stream each belongs to.
+struct RunRows {
+    std::vector<DicRow> rows;
+    std::vector<int> streamOf; // by row: index into order.streams, -1 for none
 
-    const bool ownSet = order.source.grade == order.desGrade && order.source.year == order.desYear
-                        && order.source.xueqi == xq && order.source.testt == tt;
-    QStringList subSql;
-    for (const QString &s : read)
-        subSql << quoteName(s);
-    // ID .. stFrom, then LiKe and bs, which only an arts/science run copies.
-    const QStringList head = {QStringLiteral("ID"),      QStringLiteral("stsex"), QStringLiteral("blnTongji"),
-                              QStringLiteral("stname"),  QStringLiteral("StCode"), QStringLiteral("bmh"),
-                              QStringLiteral("zkh"),     QStringLiteral("benXiao"), QStringLiteral("stFrom"),
-                              QStringLiteral("LiKe"),    QStringLiteral("bs")};
-    const int copiedHead = order.wenli ? int(head.size()) : int(head.size()) - 2;
-    const int likeAt = 4 + 9;
-    QStringList headSql;
-    for (const QString &h : head)
-        headSql << quoteName(h);
+    bool inStream(const DicRow &r, int s) const { return streamOf[size_t(&r - rows.data())] == s; }
+};
 
-    // Each stream's subjects as indexes into the columns read.
+// Where a run's rows are: the exam they are read from and the division
+// rows they go to (the same rows when the run divides its own).
+struct RunPlace {
+    int g = 0, sg = 0; // the grade codes of the division and of the source
+    QString xq, tt;    // the division rows' semester and exam type
+};
+
+// ID .. stFrom, then LiKe and bs, which only an arts/science run copies.
+const QStringList kHead = {QStringLiteral("ID"),     QStringLiteral("stsex"),   QStringLiteral("blnTongji"),
+                           QStringLiteral("stname"), QStringLiteral("StCode"),  QStringLiteral("bmh"),
+                           QStringLiteral("zkh"),    QStringLiteral("benXiao"), QStringLiteral("stFrom"),
+                           QStringLiteral("LiKe"),   QStringLiteral("bs")};
+const int kLikeAt = 4 + 9;               // LiKe in the rows read
+const int kSub0 = 4 + int(kHead.size()); // the first subject in the rows read
+
+// Each stream's subjects as indexes into the columns read.
+QVector<QVector<int>> streamSubjects(const RunOrder &order, const QStringList &read)
+{
     QVector<QVector<int>> streamSubs;
     for (const Stream &st : order.streams) {
         QVector<int> at;
@@ -124,78 +126,110 @@ bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *ou
                 }
         streamSubs << at;
     }
+    return streamSubs;
+}
 
-    std::vector<DicRow> rows;
-    std::vector<int> streamOf; // by row: index into order.streams, -1 for none
-    {
-        Statement q(gDB, QStringLiteral("SELECT rowid,[cls],[num],[First],%1,%2 FROM [tHSR] WHERE [Year]=? AND "
-                                        "[Grade]=? AND [XueQi]=? AND [TestT]=? ORDER BY rowid")
-                             .arg(headSql.join(QLatin1Char(',')), subSql.join(QLatin1Char(','))));
-        q.bindAll({order.source.year, sg, order.source.xueqi, order.source.testt});
-        std::unique_ptr<Statement> ins;
-        const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
-        if (!ownSet) {
-            gDB.exec(QStringLiteral("DELETE FROM [tHSR] WHERE [Year]=? AND [Grade]=? AND [XueQi]=? AND [TestT]=?"),
-                     {order.desYear, g, xq, tt});
-            QStringList marks;
-            for (int i = 0; i < 5 + copiedHead + order.copied.size(); ++i)
-                marks << QStringLiteral("?");
-            QStringList insSql = headSql.mid(0, copiedHead);
-            insSql << subSql.mid(0, order.copied.size());
-            ins = std::make_unique<Statement>(
-                gDB, QStringLiteral("INSERT INTO [tHSR]([Year],[Grade],[XueQi],[TestT],[总分],%1) VALUES (%2)")
-                         .arg(insSql.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
-        }
-        const int sub0 = 4 + int(head.size());
-        while (q.step()) {
-            DicRow r;
-            int stream = 0;
-            if (order.wenli) {
-                // A copy without a stream takes the field's default.
-                const QVariant like =
-                    ownSet ? q.value(likeAt) : dic::orDefault(hsr, QStringLiteral("LiKe"), q.value(likeAt));
-                stream = -1;
-                for (int s = 0; s < order.streams.size(); ++s)
-                    if (!like.isNull() && order.streams[s].like == (like.toBool() ? 1 : 0))
-                        stream = s;
-            }
-            float sum = 0; // the total's arithmetic, as every total of the program
-            if (stream >= 0)
-                for (int i : streamSubs[stream])
-                    if (!q.isNull(sub0 + i) && hasScore(q.text(sub0 + i)))
-                        sum = addToTotal(sum, scoreValue(q.text(sub0 + i)));
-            r.total = double(sum);
-            r.sex = q.value(5);
-            r.benxiao = !q.isNull(11) && q.number(11) != 0;
-            if (ownSet) {
-                r.rowid = qint64(q.number(0));
-                r.cls = q.value(1);
-                r.num = q.value(2);
-                r.first = !q.isNull(3) && q.number(3) != 0;
-            } else {
-                QVariantList v = {order.desYear, g, xq, tt, r.total};
-                for (int i = 0; i < copiedHead; ++i)
-                    v << dic::orDefault(hsr, head[i], q.value(4 + i));
-                for (int i = 0; i < order.copied.size(); ++i)
-                    v << q.value(sub0 + i);
-                ins->bindAll(v);
-                ins->step();
-                ins->reset();
-                r.rowid = gDB.lastInsertRowid();
-                r.sex = dic::orDefault(hsr, QStringLiteral("stsex"), r.sex);
-                if (q.isNull(11))
-                    r.benxiao = dic::orDefault(hsr, QStringLiteral("benXiao"), {}).toBool();
-            }
-            rows.push_back(r);
-            streamOf.push_back(stream);
-        }
+// The stream of a row with this LiKe: the one stream of a general run;
+// in an arts/science run the stream of its kind, -1 for none.
+int streamOfRow(const RunOrder &order, const QVariant &like)
+{
+    if (!order.wenli)
+        return 0;
+    int stream = -1;
+    for (int s = 0; s < order.streams.size(); ++s)
+        if (!like.isNull() && order.streams[s].like == (like.toBool() ? 1 : 0))
+            stream = s;
+    return stream;
+}
+
+// A row's total over the subjects at these indexes.
+float rowTotal(const Statement &q, const QVector<int> &subjects)
+{
+    float sum = 0; // the total's arithmetic, as every total of the program
+    for (int i : subjects)
+        if (!q.isNull(kSub0 + i) && hasScore(q.text(kSub0 + i)))
+            sum = addToTotal(sum, scoreValue(q.text(kSub0 + i)));
+    return sum;
+}
+
+// Reads the source exam's rows with their totals; rows of another exam are
+// copied into the division rows first, in place of those there.
+RunRows readRows(const RunOrder &order, const QStringList &read, const RunPlace &at)
+{
+    const bool ownSet = order.source.grade == order.desGrade && order.source.year == order.desYear
+                        && order.source.xueqi == at.xq && order.source.testt == at.tt;
+    QStringList subSql;
+    for (const QString &s : read)
+        subSql << quoteName(s);
+    const int copiedHead = order.wenli ? int(kHead.size()) : int(kHead.size()) - 2;
+    QStringList headSql;
+    for (const QString &h : kHead)
+        headSql << quoteName(h);
+    const QVector<QVector<int>> streamSubs = streamSubjects(order, read);
+
+    RunRows out;
+    Statement q(gDB, QStringLiteral("SELECT rowid,[cls],[num],[First],%1,%2 FROM [tHSR] WHERE [Year]=? AND "
+                                    "[Grade]=? AND [XueQi]=? AND [TestT]=? ORDER BY rowid")
+                         .arg(headSql.join(QLatin1Char(',')), subSql.join(QLatin1Char(','))));
+    q.bindAll({order.source.year, at.sg, order.source.xueqi, order.source.testt});
+    std::unique_ptr<Statement> ins;
+    const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
+    if (!ownSet) {
+        gDB.exec(QStringLiteral("DELETE FROM [tHSR] WHERE [Year]=? AND [Grade]=? AND [XueQi]=? AND [TestT]=?"),
+                 {order.desYear, at.g, at.xq, at.tt});
+        QStringList marks;
+        for (int i = 0; i < 5 + copiedHead + order.copied.size(); ++i)
+            marks << QStringLiteral("?");
+        QStringList insSql = headSql.mid(0, copiedHead);
+        insSql << subSql.mid(0, order.copied.size());
+        ins = std::make_unique<Statement>(
+            gDB, QStringLiteral("INSERT INTO [tHSR]([Year],[Grade],[XueQi],[TestT],[总分],%1) VALUES (%2)")
+                     .arg(insSql.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
     }
-    progress.setValue(10);
+    while (q.step()) {
+        DicRow r;
+        // A copy without a stream takes the field's default.
+        const int stream =
+            streamOfRow(order, !order.wenli || ownSet ? q.value(kLikeAt)
+                                                      : dic::orDefault(hsr, QStringLiteral("LiKe"), q.value(kLikeAt)));
+        r.total = double(stream >= 0 ? rowTotal(q, streamSubs[stream]) : 0.0f);
+        r.sex = q.value(5);
+        r.benxiao = !q.isNull(11) && q.number(11) != 0;
+        if (ownSet) {
+            r.rowid = qint64(q.number(0));
+            r.cls = q.value(1);
+            r.num = q.value(2);
+            r.first = !q.isNull(3) && q.number(3) != 0;
+        } else {
+            QVariantList v = {order.desYear, at.g, at.xq, at.tt, r.total};
+            for (int i = 0; i < copiedHead; ++i)
+                v << dic::orDefault(hsr, kHead[i], q.value(4 + i));
+            for (int i = 0; i < order.copied.size(); ++i)
+                v << q.value(kSub0 + i);
+            ins->bindAll(v);
+            ins->step();
+            ins->reset();
+            r.rowid = gDB.lastInsertRowid();
+            r.sex = dic::orDefault(hsr, QStringLiteral("stsex"), r.sex);
+            if (q.isNull(11))
+                r.benxiao = dic::orDefault(hsr, QStringLiteral("benXiao"), {}).toBool();
+        }
+        out.rows.push_back(r);
+        out.streamOf.push_back(stream);
+    }
+    return out;
+}
 
+// Deals each stream's rows into its classes, boys and girls apart, by
+// total; a two-speed run first marks the stream's best as first-progress
+// and deals them into the first-progress classes. Returns every class
+// dealt into, ascending.
+QVector<qint16> dealStreams(const RunOrder &order, bool twoSpeed, RunRows &run, const Progress &progress)
+{
+    std::vector<DicRow> &rows = run.rows;
     const bool others = order.options.includeOthers;
-    auto inStream = [&](const DicRow &r, int s) { return streamOf[size_t(&r - rows.data())] == s; };
     auto dealtSex = [&](const DicRow &r, int s, const QString &sex) {
-        return inStream(r, s) && r.sex.toString() == sex && (others || r.benxiao);
+        return run.inStream(r, s) && r.sex.toString() == sex && (others || r.benxiao);
     };
     QVector<qint16> all;
     const double dealSpan = (twoSpeed ? 40.0 : 60.0) / order.streams.size();
@@ -211,7 +245,7 @@ bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *ou
             continue;
         }
         // The best K of the stream, boarders of other schools counted too.
-        const std::vector<DicRow *> ranked = byTotal(rows, [&](const DicRow &r) { return inStream(r, s); });
+        const std::vector<DicRow *> ranked = byTotal(rows, [&](const DicRow &r) { return run.inStream(r, s); });
         const int k = firstJinduCount(int(ranked.size()), st.firstClasses.size(), st.classes.size());
         for (size_t i = 0; i < ranked.size(); ++i)
             ranked[i]->first = int(i) < k;
@@ -230,11 +264,17 @@ bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *ou
     }
     if (twoSpeed)
         for (size_t i = 0; i < rows.size(); ++i)
-            if (streamOf[i] < 0)
+            if (run.streamOf[i] < 0)
                 rows[i].first = false;
     std::sort(all.begin(), all.end());
     all.erase(std::unique(all.begin(), all.end()), all.end());
+    return all;
+}
 
+// Numbers the seats of each class dealt into; returns the students seated.
+int seatClasses(std::vector<DicRow> &rows, const QVector<qint16> &all, const DicOptions &options, bool twoSpeed,
+                const Progress &progress)
+{
     const double seatStart = twoSpeed ? 50 : 70, seatSpan = twoSpeed ? 50 : 30;
     int dealt = 0;
     for (int j = 0; j < all.size(); ++j) {
@@ -242,28 +282,53 @@ bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *ou
         std::vector<SeatRow> seats;
         std::vector<DicRow *> members;
         for (DicRow &r : rows)
-            if ((others || r.benxiao) && !r.cls.isNull() && r.cls.toInt() == all[j]) {
+            if ((options.includeOthers || r.benxiao) && !r.cls.isNull() && r.cls.toInt() == all[j]) {
                 members.push_back(&r);
                 seats.push_back({r.sex, r.total, 0});
             }
         std::vector<SeatRow *> ptrs;
         for (SeatRow &s : seats)
             ptrs.push_back(&s);
-        numberSeats(ptrs, order.options.seatMethod, order.options.boysFirst);
+        numberSeats(ptrs, options.seatMethod, options.boysFirst);
         for (size_t i = 0; i < members.size(); ++i)
             members[i]->num = seats[i].num;
         dealt += int(members.size());
     }
-    const int unplaced = int(std::count_if(rows.begin(), rows.end(), [](const DicRow &r) { return r.cls.isNull(); }));
+    return dealt;
+}
 
-    {
-        Statement up(gDB, QStringLiteral("UPDATE [tHSR] SET [cls]=?,[num]=?,[First]=?,[总分]=? WHERE rowid=?"));
-        for (const DicRow &r : rows) {
-            up.bindAll({r.cls, r.num, r.first ? 1 : 0, r.total, r.rowid});
-            up.step();
-            up.reset();
-        }
+void writeRows(const std::vector<DicRow> &rows)
+{
+    Statement up(gDB, QStringLiteral("UPDATE [tHSR] SET [cls]=?,[num]=?,[First]=?,[总分]=? WHERE rowid=?"));
+    for (const DicRow &r : rows) {
+        up.bindAll({r.cls, r.num, r.first ? 1 : 0, r.total, r.rowid});
+        up.step();
+        up.reset();
     }
+}
+
+bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *outcome)
+{
+    const bool twoSpeed = !order.streams.isEmpty() && !order.streams.first().firstClasses.isEmpty();
+    const QStringList read = columnsRead(order, twoSpeed);
+    requireColumns(QStringLiteral("tHSR"), read);
+    RunPlace at;
+    at.g = getGcode(order.desGrade);
+    at.sg = getGcode(order.source.grade);
+    at.xq = dicXueqi();
+    at.tt = dicTestt();
+
+    Transaction t(gDB, Transaction::Join);
+    saveDicT(order.desYear, order.desGrade, order.source, order.recorded, order.wenli);
+    dic::backupRoll(order.desYear, at.g);
+    progress.setValue(5);
+    RunRows run = readRows(order, read, at);
+    progress.setValue(10);
+    const QVector<qint16> all = dealStreams(order, twoSpeed, run, progress);
+    const int dealt = seatClasses(run.rows, all, order.options, twoSpeed, progress);
+    const int unplaced =
+        int(std::count_if(run.rows.begin(), run.rows.end(), [](const DicRow &r) { return r.cls.isNull(); }));
+    writeRows(run.rows);
     progress.setValue(100);
     // The general runs leave LiKe and bs as the roll had them.
     const int unreached = copyDicToXncn(order.desYear, order.desGrade, !order.wenli);

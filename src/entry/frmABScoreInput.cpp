@@ -31,10 +31,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmABScoreInput::frmABScoreInput(QWidget *parent) : QDialog(parent)
+void frmABScoreInput::makeControls()
 {
-    setObjectName(QStringLiteral("frmABScoreInput"));
-    setWindowTitle(QStringLiteral("AB卷(双卷式)成绩录入"));
     CmbYear = entrySelector(this, "CmbYear", "学年", 14);
     CmbXueqi = entrySelector(this, "CmbXueqi", "学期");
     cmbTesttype = entrySelector(this, "cmbTesttype", "考试类型");
@@ -60,7 +58,11 @@ frmABScoreInput::frmABScoreInput(QWidget *parent) : QDialog(parent)
     cmdDelRec = namedButton(this, "删除记录", "cmdDelRec");
     CmdDelCls = namedButton(this, "删除班级", "CmdDelCls");
     cmdQuit = namedButton(this, "返回系统", "cmdQuit", "合并AB卷生成单科成绩");
+}
 
+// The column header's menu: order by the column, lock or unlock it.
+void frmABScoreInput::makeShortMenu()
+{
     ShortMenu = new QMenu(QStringLiteral("快捷菜单"), this);
     ShortMenu->addAction(QStringLiteral("升序字段"), this, [this] {
         if (gColindex >= 0 && gColindex < grid->columnCount())
@@ -73,7 +75,11 @@ frmABScoreInput::frmABScoreInput(QWidget *parent) : QDialog(parent)
     ShortMenu->addSeparator();
     ShortMenu->addAction(QStringLiteral("锁定字段"), this, &frmABScoreInput::mnu_lock_Click);
     ShortMenu->addAction(QStringLiteral("解锁字段"), this, &frmABScoreInput::mnu_unlock_Click);
+}
 
+// The selectors above the grid, the buttons at the right.
+void frmABScoreInput::layOut()
+{
     auto *selectors = new QHBoxLayout;
     for (QComboBox *box : {CmbYear, CmbXueqi, cmbTesttype, cmbgrade, cmbcls, cmbSub})
         selectors->addWidget(box);
@@ -91,7 +97,12 @@ frmABScoreInput::frmABScoreInput(QWidget *parent) : QDialog(parent)
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(buttons);
+}
 
+// The grid's editing: what a cell takes, the rights every stored row
+// passes, and the row written back after each edit.
+void frmABScoreInput::setUpGrid()
+{
     RecordsetModel *model = grid->model();
     model->allowAddNew = true;
     model->allowUpdate = true;
@@ -136,7 +147,16 @@ frmABScoreInput::frmABScoreInput(QWidget *parent) : QDialog(parent)
                 return m_rights.refusalOfAll({m_bound.grade}, classes, subjects);
             });
     model->afterColUpdate = [this](int column) { saveABRow(column); };
+}
 
+frmABScoreInput::frmABScoreInput(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmABScoreInput"));
+    setWindowTitle(QStringLiteral("AB卷(双卷式)成绩录入"));
+    makeControls();
+    makeShortMenu();
+    layOut();
+    setUpGrid();
     connect(cmdShengChengR, &QPushButton::clicked, this, &frmABScoreInput::cmdShengChengR_Click);
     connect(CmdEnterKey, &QPushButton::clicked, this, &frmABScoreInput::CmdEnterKey_Click);
     connect(cmdDelRec, &QPushButton::clicked, this, &frmABScoreInput::delABScoreRecord);

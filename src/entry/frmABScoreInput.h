@@ -58,6 +58,12 @@ public:
     void done(int result) override;
 
 private:
+    // The constructor's steps.
+    void makeControls();
+    void makeShortMenu();
+    void layOut();
+    void setUpGrid();
+
     void iniFrmABScoreInput();
     void setABPaperColumns();
     void setABGridCaption();

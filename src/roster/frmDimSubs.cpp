@@ -22,12 +22,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-frmDimSubs::frmDimSubs(QWidget *parent) : QDialog(parent)
+QLayout *frmDimSubs::makeSelectors()
 {
-    setObjectName(QStringLiteral("frmDimSubs"));
-    setWindowTitle(QStringLiteral("科目定义表"));
-    m_defaults.mayKeep = subDimDefaultMayStay;
-
     cmbXL = new QComboBox(this);
     cmbNJ = new QComboBox(this);
     cmbXL->setMinimumContentsLength(14);
@@ -40,7 +36,11 @@ frmDimSubs::frmDimSubs(QWidget *parent) : QDialog(parent)
     selectors->addWidget(new QLabel(QStringLiteral("年级:"), this));
     selectors->addWidget(cmbNJ);
     selectors->addStretch(1);
+    return selectors;
+}
 
+void frmDimSubs::makeGrid()
+{
     gridCaption = new QLabel(this);
     gridCaption->setAlignment(Qt::AlignCenter);
     grid = new BoundGrid(this);
@@ -53,8 +53,11 @@ frmDimSubs::frmDimSubs(QWidget *parent) : QDialog(parent)
         showError(e);
     }
     grid->fitCaptions();
+}
 
-    // The conversion settings: label, "满分*", the box, "%".
+// The conversion settings: label, "满分*", the box, "%".
+QLayout *frmDimSubs::makeConversion()
+{
     auto *percents = new QGridLayout;
     const auto percentRow = [&](int row, const char *label, const char *name, const char *start) {
         auto *box = new QLineEdit(QString::fromUtf8(start), this);
@@ -84,7 +87,11 @@ frmDimSubs::frmDimSubs(QWidget *parent) : QDialog(parent)
     convert->addWidget(CmdReset);
     convert->addWidget(lblsystips);
     convert->addStretch(1);
+    return convert;
+}
 
+QLayout *frmDimSubs::makeButtons()
+{
     CmdDel = namedButton(this, "删除", "CmdDel", "删除一个已有科目的定义");
     cmdAddSub = namedButton(this, "增加", "cmdAddSub", "新增一个科目的定义");
     cmdAddSub->setEnabled(false); // rows come from the subject list only
@@ -96,7 +103,20 @@ frmDimSubs::frmDimSubs(QWidget *parent) : QDialog(parent)
     for (QPushButton *b : {CmdDel, cmdAddSub, cmdHelp, cmdQuit})
         buttons->addWidget(b);
     buttons->addStretch(1);
+    return buttons;
+}
 
+frmDimSubs::frmDimSubs(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDimSubs"));
+    setWindowTitle(QStringLiteral("科目定义表"));
+    m_defaults.mayKeep = subDimDefaultMayStay;
+
+    // Made in the order the focus moves through them.
+    QLayout *selectors = makeSelectors();
+    makeGrid();
+    QLayout *convert = makeConversion();
+    QLayout *buttons = makeButtons();
     auto *middle = new QHBoxLayout;
     auto *left = new QVBoxLayout;
     left->addWidget(gridCaption);

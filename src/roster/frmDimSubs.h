@@ -11,6 +11,7 @@ class PickBox;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -52,6 +53,12 @@ public:
     void done(int result) override;
 
 private:
+    // The constructor's steps; each returns the layout of what it made.
+    QLayout *makeSelectors();
+    void makeGrid();
+    QLayout *makeConversion();
+    QLayout *makeButtons();
+
     void iniDimSubsForm();
     void setSubDimGridCaption();
 

@@ -439,6 +439,95 @@ QStringList existingWorkbookSheetNames(const QString &target)
 
 namespace {
 
+// The prefix workbook.xml gives the relationships' namespace, declared
+// on its root when it has none.
+std::string relationshipPrefix(pugi::xml_node wbRoot, const char *relNs)
+{
+    std::string relPrefix;
+    for (pugi::xml_attribute a = wbRoot.first_attribute(); a; a = a.next_attribute()) {
+        if (strncmp(a.name(), "xmlns:", 6) == 0 && strcmp(a.value(), relNs) == 0)
+            relPrefix = a.name() + 6;
+    }
+    if (relPrefix.empty()) {
+        relPrefix = "r";
+        for (int n = 1; wbRoot.attribute(("xmlns:" + relPrefix).c_str()); ++n)
+            relPrefix = "r" + std::to_string(n);
+        wbRoot.append_attribute(("xmlns:" + relPrefix).c_str()) = relNs;
+    }
+    return relPrefix;
+}
+
+// The parts of the package an addition writes besides the sheets.
+struct BookEdit {
+    const PackageReader &package;
+    const QString &workbookPart;
+    PackageWriter &out;
+    PartRelationships &rels;
+    ContentTypes &types;
+    const char *relNs;
+    QString folder; // of workbook.xml, with its slash
+
+    QString relationshipType(const char *lastSegment) const
+    {
+        return QString::fromLatin1(relNs) + u'/' + QLatin1String(lastSegment);
+    }
+};
+
+// The package's style table with the styles the new cells use, only when a
+// new cell needs one (a table made when the package has none); returns the
+// index of each of the book's styles in it.
+std::vector<int> addStyles(const WorkbookWriter &book, BookEdit &edit)
+{
+    std::vector<int> xf(book.styles().size(), 0);
+    std::vector<bool> used(book.styles().size(), false);
+    for (const auto &sheet : book.sheets())
+        for (const auto &row : sheet.rows)
+            for (const auto &entry : row)
+                used[size_t(entry.data.style)] = true;
+    bool needStyles = false;
+    for (size_t i = 1; i < used.size(); ++i)
+        needStyles = needStyles || used[i];
+    if (!needStyles)
+        return xf;
+    QString stylesPart;
+    for (const Relationship &r : readRelationships(edit.package, edit.workbookPart)) {
+        if (!r.external && relationshipIs(r.type, "styles"))
+            stylesPart = r.target;
+    }
+    const bool exists = !stylesPart.isEmpty() && edit.package.has(stylesPart);
+    if (!exists) {
+        stylesPart = edit.folder + QStringLiteral("styles.xml");
+        for (int n = 2; edit.package.has(stylesPart); ++n)
+            stylesPart = edit.folder + QStringLiteral("styles%1.xml").arg(n);
+        edit.rels.add(edit.relationshipType("styles"), stylesPart);
+        edit.types.addOverride(stylesPart, QString::fromLatin1(kStylesContentType));
+    }
+    StylesPatch styles(edit.package, stylesPart, exists);
+    for (size_t i = 1; i < used.size(); ++i) {
+        if (used[i])
+            xf[i] = styles.xfFor(book.styles()[i]);
+    }
+    edit.out.setPart(stylesPart, styles.bytes());
+    return xf;
+}
+
+// The workbook opens on the sheet at index active, as a spreadsheet program
+// shows the sheet it has just inserted.
+void openOnSheet(pugi::xml_node wbRoot, pugi::xml_node sheets, const std::string &wbPrefix, unsigned active)
+{
+    pugi::xml_node views = childByLocalName(wbRoot, "bookViews");
+    if (!views)
+        views = wbRoot.insert_child_before((wbPrefix + "bookViews").c_str(), sheets);
+    pugi::xml_node view = childByLocalName(views, "workbookView");
+    if (!view)
+        view = views.append_child((wbPrefix + "workbookView").c_str());
+    pugi::xml_attribute tab = view.attribute("activeTab");
+    (tab ? tab : view.append_attribute("activeTab")) = active;
+    pugi::xml_attribute first = view.attribute("firstSheet");
+    if (first && first.as_uint() > active)
+        first = active;
+}
+
 // Adds the book's sheets to the package opened in t and writes the result
 // to target.
 void addSheets(const WorkbookWriter &book, Target &t, const QString &target, AtTarget atTarget)
@@ -452,17 +541,7 @@ void addSheets(const WorkbookWriter &book, Target &t, const QString &target, AtT
         const std::string wbPrefix = prefixOf(wbRoot.name());
         const bool strict = namespaceOf(wbRoot) == kMainNsStrict;
         const char *relNs = strict ? kRelNsStrict : kRelNsTransitional;
-        std::string relPrefix;
-        for (pugi::xml_attribute a = wbRoot.first_attribute(); a; a = a.next_attribute()) {
-            if (strncmp(a.name(), "xmlns:", 6) == 0 && strcmp(a.value(), relNs) == 0)
-                relPrefix = a.name() + 6;
-        }
-        if (relPrefix.empty()) {
-            relPrefix = "r";
-            for (int n = 1; wbRoot.attribute(("xmlns:" + relPrefix).c_str()); ++n)
-                relPrefix = "r" + std::to_string(n);
-            wbRoot.append_attribute(("xmlns:" + relPrefix).c_str()) = relNs;
-        }
+        const std::string relPrefix = relationshipPrefix(wbRoot, relNs);
         pugi::xml_node sheets = childByLocalName(wbRoot, "sheets");
         QStringList names = sheetNamesOf(t.workbook);
         unsigned maxSheetId = 0;
@@ -471,78 +550,31 @@ void addSheets(const WorkbookWriter &book, Target &t, const QString &target, AtT
 
         PartRelationships rels(package, t.workbookPart);
         ContentTypes types(package);
-        auto relationshipType = [&](const char *lastSegment) {
-            return QString::fromLatin1(relNs) + u'/' + QLatin1String(lastSegment);
-        };
         const QString folder = t.workbookPart.left(t.workbookPart.lastIndexOf(u'/') + 1);
-
-        // styles, only when a new cell needs one
-        std::vector<int> xf(book.styles().size(), 0);
-        std::vector<bool> used(book.styles().size(), false);
-        for (const auto &sheet : book.sheets())
-            for (const auto &row : sheet.rows)
-                for (const auto &entry : row)
-                    used[size_t(entry.data.style)] = true;
-        bool needStyles = false;
-        for (size_t i = 1; i < used.size(); ++i)
-            needStyles = needStyles || used[i];
-        if (needStyles) {
-            QString stylesPart;
-            for (const Relationship &r : readRelationships(package, t.workbookPart)) {
-                if (!r.external && relationshipIs(r.type, "styles"))
-                    stylesPart = r.target;
-            }
-            const bool exists = !stylesPart.isEmpty() && package.has(stylesPart);
-            if (!exists) {
-                stylesPart = folder + QStringLiteral("styles.xml");
-                for (int n = 2; package.has(stylesPart); ++n)
-                    stylesPart = folder + QStringLiteral("styles%1.xml").arg(n);
-                rels.add(relationshipType("styles"), stylesPart);
-                types.addOverride(stylesPart, QString::fromLatin1(kStylesContentType));
-            }
-            StylesPatch styles(package, stylesPart, exists);
-            for (size_t i = 1; i < used.size(); ++i) {
-                if (used[i])
-                    xf[i] = styles.xfFor(book.styles()[i]);
-            }
-            out.setPart(stylesPart, styles.bytes());
-        }
+        BookEdit edit{package, t.workbookPart, out, rels, types, relNs, folder};
+        const std::vector<int> xf = addStyles(book, edit);
 
         // the new sheets
         int partNumber = 1;
         for (const WorkbookWriter::SheetModel &sheet : book.sheets()) {
             QString part;
             do {
-                part = folder + QStringLiteral("worksheets/sheet%1.xml").arg(partNumber++);
+                part = edit.folder + QStringLiteral("worksheets/sheet%1.xml").arg(partNumber++);
             } while (out.has(part));
             out.setPart(part, sheetXml(sheet, strict, xf));
 
             // Checked again: the file may have gained a sheet since the writer was made.
             const QString name = uniqueSheetName(sheet.name, names);
             names.append(name);
-            const QString id = rels.add(relationshipType("worksheet"), part);
+            const QString id = rels.add(edit.relationshipType("worksheet"), part);
             types.addOverride(part, QString::fromLatin1(kWorksheetContentType));
             pugi::xml_node s = sheets.append_child((wbPrefix + "sheet").c_str());
             s.append_attribute("name") = utf8(ooxmlEscape(name)).c_str();
             s.append_attribute("sheetId") = ++maxSheetId;
             s.append_attribute((relPrefix + ":id").c_str()) = utf8(id).c_str();
         }
-        // The workbook opens on the last sheet added, as a spreadsheet
-        // program shows the sheet it has just inserted.
-        if (!book.sheets().empty()) {
-            pugi::xml_node views = childByLocalName(wbRoot, "bookViews");
-            if (!views)
-                views = wbRoot.insert_child_before((wbPrefix + "bookViews").c_str(), sheets);
-            pugi::xml_node view = childByLocalName(views, "workbookView");
-            if (!view)
-                view = views.append_child((wbPrefix + "workbookView").c_str());
-            const unsigned active = unsigned(names.size() - 1);
-            pugi::xml_attribute tab = view.attribute("activeTab");
-            (tab ? tab : view.append_attribute("activeTab")) = active;
-            pugi::xml_attribute first = view.attribute("firstSheet");
-            if (first && first.as_uint() > active)
-                first = active;
-        }
+        if (!book.sheets().empty())
+            openOnSheet(wbRoot, sheets, wbPrefix, unsigned(names.size() - 1)); // the last one added
         out.setPart(t.workbookPart, saveXml(t.workbook));
         out.setPart(rels.partName(), rels.bytes());
         out.setPart(ContentTypes::partName(), types.bytes());

@@ -449,15 +449,7 @@ QWidget *ReportDialogFrame::buildRangeTab()
 {
     auto *tab = new QWidget(this);
     auto *grid = new QGridLayout(tab);
-    m_rangePanel = new StatsRangePanel(tab);
-    OptFanWei = m_rangePanel->OptFanWei;
-    txtZongFen = m_rangePanel->txtZongFen;
-    txtNjQianJiming = m_rangePanel->txtNjQianJiming;
-    cmdClsQianJiming = m_rangePanel->cmdClsQianJiming;
-    CmdApply = m_rangePanel->CmdApply;
-    blnMingciBulianxu = m_rangePanel->blnMingciBulianxu;
-    checkQuekaoSts = m_rangePanel->checkQuekaoSts;
-    optStudents = m_rangePanel->optStudents;
+    takeRangePanel(new StatsRangePanel(tab));
     grid->addWidget(m_rangePanel, 0, 0, 2, 2);
     lbltips = new QLabel(QStringLiteral("说明:选择相应选项后要按\"应用\"按钮才能是设置生效"), tab);
     lbltips->setWordWrap(true);

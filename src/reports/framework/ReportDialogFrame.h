@@ -5,6 +5,7 @@
 
 #include "ReportJob.h"
 #include "RptSettings.h"
+#include "StatsRangePanel.h"
 
 #include "core/Exam.h"
 #include "platform/ui/DialogKit.h"
@@ -29,7 +30,6 @@ class QRadioButton;
 class QTabWidget;
 class QWidget;
 class ReportCanvas;
-class StatsRangePanel;
 class TickList;
 struct StatsApplyRequest;
 
@@ -91,7 +91,7 @@ struct FrameStart {
 // overrides only the steps it changes.
 //
 // Construct, adjust start values, then run Form_Load() once.
-class ReportDialogFrame : public QDialog, public ClassTopXCaller {
+class ReportDialogFrame : public QDialog, public StatsRangeCaller {
     Q_OBJECT
 public:
     // mainExam: the main window's year, semester, exam type and grade
@@ -186,17 +186,11 @@ public:
     // data in 宋体 9 pt, with their descriptions.
     void useSongTableFonts();
 
-    // ClassTopXCaller.
+    // ClassTopXCaller, besides what the range panel answers.
     Exam topXExam() const override;
-    int topXScope() const override;
-    int topXRange() const override;
-    bool topXTakeBoxes() override;
-    float topXThreshold() const override;
-    qint32 topXRankLimit() const override;
     QStringList topXSubjects() const override;
     QVector<qint16> topXListedClasses() const override;
     QVector<qint16> topXUnselClasses() const override;
-    RankStyle rankStyle() const override;
 
     // Outside the tabs.
     QComboBox *CmbYear, *cmbNj, *CmbXueqi, *cmbTesttype;
@@ -247,13 +241,8 @@ public:
     std::array<QRadioButton *, 3> OptAligment;
     QLineEdit *txtYemeiHeight, *txtYejiaoheight;
 
-    // "统计范围": the widgets of the range panel.
+    // "统计范围": the range panel's widgets (StatsRangeControls) and these.
     QWidget *rangeTab = nullptr;
-    std::array<QRadioButton *, 4> OptFanWei;
-    QLineEdit *txtZongFen, *txtNjQianJiming;
-    QPushButton *cmdClsQianJiming, *CmdApply;
-    QCheckBox *blnMingciBulianxu, *checkQuekaoSts;
-    std::array<QRadioButton *, 3> optStudents;
     QLabel *lbltips, *Label17;
 
     const FrameParts &parts() const { return m_parts; }
@@ -298,7 +287,6 @@ private:
     std::unique_ptr<ListBox> m_classBox, m_subjectBox;
     std::unique_ptr<ComboBoxAdapter> m_yearBox, m_xueqiBox, m_testtBox, m_gradeBox;
     bool m_loading = false;
-    StatsRangePanel *m_rangePanel = nullptr;
     // The last settings read took A4 with 1.5 cm margins for a page that
     // left no printable area: the success messages say so.
     bool m_pageFellBack = false;

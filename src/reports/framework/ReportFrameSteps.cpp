@@ -51,14 +51,6 @@ bool chooseText(QComboBox *box, const QString &text)
     return true;
 }
 
-int chosenIndex(const QRadioButton *const *buttons, int n, int none)
-{
-    for (int i = 0; i < n; ++i)
-        if (buttons[i]->isChecked())
-            return i;
-    return none;
-}
-
 QString fontStyleText(const CanvasFont &f)
 {
     if (!f.Bold && !f.Italic && !f.Underline && !f.Strikethrough)
@@ -588,31 +580,6 @@ Exam ReportDialogFrame::topXExam() const
     return dialogExam();
 }
 
-int ReportDialogFrame::topXScope() const
-{
-    return chosenIndex(optStudents.data(), 3, 0);
-}
-
-int ReportDialogFrame::topXRange() const
-{
-    return chosenIndex(OptFanWei.data(), 4, 0);
-}
-
-bool ReportDialogFrame::topXTakeBoxes()
-{
-    return m_rangePanel->takeBoxes();
-}
-
-float ReportDialogFrame::topXThreshold() const
-{
-    return m_rangePanel->threshold();
-}
-
-qint32 ReportDialogFrame::topXRankLimit() const
-{
-    return m_rangePanel->rankLimit();
-}
-
 QStringList ReportDialogFrame::topXSubjects() const
 {
     QStringList subjects;
@@ -637,9 +604,4 @@ QVector<qint16> ReportDialogFrame::topXUnselClasses() const
     QVector<qint16> classes;
     getUnSelCls(classes, *m_classBox);
     return classes;
-}
-
-RankStyle ReportDialogFrame::rankStyle() const
-{
-    return blnMingciBulianxu->isChecked() ? RankStyle::Competition : RankStyle::Dense;
 }

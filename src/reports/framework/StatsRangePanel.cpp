@@ -133,3 +133,39 @@ StatsApplyRequest StatsRangePanel::request() const
     r.rankStyle = rankStyle();
     return r;
 }
+
+void StatsRangeCaller::takeRangePanel(StatsRangePanel *panel)
+{
+    m_rangePanel = panel;
+    static_cast<StatsRangeControls &>(*this) = *panel;
+}
+
+int StatsRangeCaller::topXScope() const
+{
+    return m_rangePanel->scope();
+}
+
+int StatsRangeCaller::topXRange() const
+{
+    return m_rangePanel->range();
+}
+
+bool StatsRangeCaller::topXTakeBoxes()
+{
+    return m_rangePanel->takeBoxes();
+}
+
+float StatsRangeCaller::topXThreshold() const
+{
+    return m_rangePanel->threshold();
+}
+
+qint32 StatsRangeCaller::topXRankLimit() const
+{
+    return m_rangePanel->rankLimit();
+}
+
+RankStyle StatsRangeCaller::rankStyle() const
+{
+    return m_rangePanel->rankStyle();
+}
