@@ -39,48 +39,26 @@ const Margins kMargins[] = {
     {"13.6 top and bottom", nullptr, nullptr, "13.6", "13.6"},
 };
 
-// Pages the page checks still flag through these dialogs, each a text
-// taller than its row or a figure broken in a narrow column: the rows that
-// hold their text with a clearance mend them. Their files are still
-// checked for being written or refused as they should.
-const std::pair<const char *, const char *> kOpenFaults[] = {
-    {"mnu_ABCDScore", "5 left and right"},           {"mnu_BlankScore", "5 left and right"},
-    {"mnu_TeJiaoXue", "5 left and right"},           {"mnu_KaoShiAnPaiBiaoByKSex", "5 left and right"},
-    {"mnu_KaoShiBlankScore", "5 left and right"},    {"mnu_KaoShiBlankScore", "12.5 top and bottom"},
-    {"mnu_KaoShiBlankScore", "13.6 top and bottom"},
-};
-
 // Dialogs whose pages are read with the rules against the texts' boxes, as
 // their kinds are in the page matrix: the stacked 年级前 captions of the band
 // tables, class captions filling their columns, the 前N名 headings of the
-// two-ends table and of the room list with desks in columns, 10-character
-// names against the rule down the side of the multi-exam cards and of the
-// desk labels, and the rank-band tables, whose rows are still squeezed
-// below their text on the lowest pages instead of being refused.
+// two-ends table and of the room list with desks in columns, and the
+// rank-band tables, whose rows are still squeezed below their text on the
+// lowest pages instead of being refused.
 const char *const kRulesOnTextBoxes[] = {"mnu_SinSub",
                                          "mnu_ZongFenFenbu",
                                          "mnu_SubAndCls",
                                          "mnu_JiaoXueZhiLiangGenZong",
                                          "mnu_JiaoXueZhiLiangGenZongEX",
-                                         "mnu_MoreScoreBaoSong",
                                          "mnu_LiangDuanFenBu",
                                          "mnu_ZongFenMingci",
                                          "mnu_DankeMingci",
-                                         "mnu_KaoShiAnPaiBiaoByKSex",
-                                         "mnu_ZhuomianTietiao"};
+                                         "mnu_KaoShiAnPaiBiaoByKSex"};
 
 bool rulesOnTextBoxes(const QString &command)
 {
     for (const char *item : kRulesOnTextBoxes)
         if (command == u(item))
-            return true;
-    return false;
-}
-
-bool openFault(const QString &command, const char *margins)
-{
-    for (const auto &[item, at] : kOpenFaults)
-        if (command == u(item) && QByteArray(margins) == at)
             return true;
     return false;
 }
@@ -270,7 +248,7 @@ TEST_F(ReportMargins, EveryReportDialogWholeOrRefusedAtEveryMargin)
                     const QStringList written = QDir(out).entryList(QDir::Files);
                     if (said.contains(u("成功保存在"))) {
                         EXPECT_EQ(written.size(), 1) << who << " " << m.name << " " << filter;
-                        if (filter != kPdf || openFault(command, m.name))
+                        if (filter != kPdf)
                             continue;
                         EXPECT_GT(pdfPageSize(QDir(out).filePath(written.value(0))).width(), 0) << who;
                         lastFaults = "not shown";

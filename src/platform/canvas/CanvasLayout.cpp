@@ -2,6 +2,7 @@
 
 #include "CanvasFonts.h"
 #include "CanvasGeometry.h"
+#include "CanvasPainter.h"
 #include "CanvasValue.h"
 #include "ReportCanvas.h"
 
@@ -42,22 +43,23 @@ constexpr double kFloorPoints = kSmallestTextPoints;
 // Sets a text that does not fit its box smaller, down to kFloorPoints, and
 // wraps it when even that is too wide: a name or caption is never cut at
 // either end by the box's clip. Widths come from the painter's own font, so
-// what fits here fits when painted.
+// what fits here fits when painted. False for a text that does not fit
+// even so: a figure it would break, or more wrapped lines than the box holds.
 class TextFitter {
 public:
-    void fit(PageItem &item)
+    bool fit(PageItem &item)
     {
         if (item.wordWrap || item.text.isEmpty())
-            return;
+            return true;
         const double w = item.rect.width(), h = item.rect.height();
         MeasuredFace *face = &measuredFace(item.font);
         // Most texts (marks, ranks, names) are well inside their box: no measuring.
         const int lineCount = int(item.text.count(QLatin1Char('\n'))) + 1;
         if (lineCount * face->pitch <= h + kSlack && widestBound(*face, item.text) <= w)
-            return;
+            return true;
         double widest = widestLine(*face, item.text);
         if (widest <= w + kSlack && lineCount * face->pitch <= h + kSlack)
-            return;
+            return true;
 
         const double size = fontPoints(item.font);
         const double floor = std::min(size, kFloorPoints);
@@ -72,8 +74,15 @@ public:
                 break;
             points = std::max(floor, points - 0.25);
         }
-        if (widest > w + kSlack)
-            item.wordWrap = true;
+        if (widest <= w + kSlack)
+            return true;
+        item.wordWrap = true;
+        if (isFigure(item.text))
+            return false;
+        int wrapped = 0;
+        for (const QString &line : item.text.split(QLatin1Char('\n')))
+            wrapped += paintedLineCount(item.font, line, w);
+        return wrapped * face->pitch <= h + kSlack;
     }
 
 private:
@@ -117,6 +126,8 @@ private:
 class PageBuilder {
 public:
     void setPage(CanvasPage &page) { m_page = &page; }
+    // Texts laid so far that do not fit their box (TextFitter::fit).
+    int pastBox() const { return m_pastBox; }
 
     void section(const CanvasSection &s, CanvasBand band, double ox, double oy, const Context &ctx)
     {
@@ -230,7 +241,8 @@ private:
         item.wordWrap = l.WordWrap;
         item.backStyle = l.BackStyle;
         item.backColor = l.BackColor;
-        m_fitter.fit(item);
+        if (!m_fitter.fit(item))
+            ++m_pastBox;
     }
 
     void line(const CanvasLine &l, CanvasBand band, double ox, double oy)
@@ -263,6 +275,7 @@ private:
 
     CanvasPage *m_page = nullptr;
     TextFitter m_fitter;
+    int m_pastBox = 0;
     QHash<const CanvasField *, int> m_columns; // DataField -> column, found once
 };
 
@@ -372,6 +385,7 @@ CanvasPages layOutCanvas(ReportCanvas &canvas)
             builder.controls(parts[size_t(p)], CanvasBand::Detail, left, detailTop - starts[size_t(p)], ctx);
             builder.section(footer, CanvasBand::PageFooter, left, bottom - footerHeight, ctx);
         }
+        out.textsPastBox = builder.pastBox();
         return out;
     }
 
@@ -424,5 +438,6 @@ CanvasPages layOutCanvas(ReportCanvas &canvas)
             ctx.row = int(next - 1);
         builder.section(footer, CanvasBand::PageFooter, left, bottom - footerHeight, ctx);
     }
+    out.textsPastBox = builder.pastBox();
     return out;
 }
