@@ -169,7 +169,9 @@ void rptZhuoMianTieTiao(ReportCanvas &rpt, const RptSettings &s, const RoomListS
     const CanvasTable t(rpt.Detail());
     const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
     auto data = [&](CanvasAlign a) { return CellStyle::of(s.dataStyle, a); };
-    t.box(280, 380, 3640, 840, RuleStyle::of(s.outerLineStyle));
+    // The name keeps as clear of the frame's stroke as of the rule left of it.
+    const double frameAir =
+        30 + t.box(280, 380, 3640, 840, RuleStyle::of(s.outerLineStyle)).LineWeight * TwipsPerLineWeight / 2;
     t.rule(310, 800, 2240, 800, inner);
     t.rule(2240, 410, 2240, 1190, inner);
     t.cell(QStringLiteral("班"), 310, 410, 980, 390, data(CanvasAlign::Right));
@@ -179,8 +181,9 @@ void rptZhuoMianTieTiao(ReportCanvas &rpt, const RptSettings &s, const RoomListS
     t.cell(r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), 380, 830, 930, 390,
            data(CanvasAlign::Right));
     t.field(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), 1010, 830, 980, 390, data(CanvasAlign::Center));
-    // The name ends at the label's frame, so that a long one shrinks inside it.
-    t.field(QStringLiteral("stname"), 2270, 410, 1650, 810, CellStyle::of(s.headerStyle));
+    // The name ends short of the label's frame, so that a long one shrinks
+    // inside it.
+    t.field(QStringLiteral("stname"), 2270, 410, 1650 - frameAir, 810, CellStyle::of(s.headerStyle));
     progress.setValue(0);
 }
 

@@ -39,37 +39,6 @@ const Margins kMargins[] = {
     {"13.6 top and bottom", nullptr, nullptr, "13.6", "13.6"},
 };
 
-// Pages the page checks still flag through these dialogs, each a text
-// taller than its row or a figure broken in a narrow column: the rows that
-// hold their text with a clearance mend them. Their files are still
-// checked for being written or refused as they should.
-const std::pair<const char *, const char *> kOpenFaults[] = {
-    {"mnu_ABCDScore", "5 left and right"},           {"mnu_BlankScore", "5 left and right"},
-    {"mnu_TeJiaoXue", "5 left and right"},           {"mnu_KaoShiAnPaiBiaoByKSex", "5 left and right"},
-    {"mnu_KaoShiBlankScore", "5 left and right"},    {"mnu_KaoShiBlankScore", "12.5 top and bottom"},
-    {"mnu_KaoShiBlankScore", "13.6 top and bottom"},
-};
-
-// Dialogs whose pages are read with the rules against the texts' boxes, as
-// their kinds are in the page matrix: 10-character names against the rule
-// down the side of the multi-exam cards and of the desk labels.
-const char *const kRulesOnTextBoxes[] = {"mnu_MoreScoreBaoSong", "mnu_ZhuomianTietiao"};
-
-bool rulesOnTextBoxes(const QString &command)
-{
-    for (const char *item : kRulesOnTextBoxes)
-        if (command == u(item))
-            return true;
-    return false;
-}
-
-bool openFault(const QString &command, const char *margins)
-{
-    for (const auto &[item, at] : kOpenFaults)
-        if (command == u(item) && QByteArray(margins) == at)
-            return true;
-    return false;
-}
 
 // The 另存 filters: workbook, web page, PDF, RTF, text.
 constexpr int kPdf = 3;
@@ -199,12 +168,12 @@ void pickExam(ReportDialogFrame &d)
 }
 
 // The faults the page checks find on the pages a preview is given.
-std::string pageFaults(const CanvasPages &pages, pageoverlaps::RuleReach reach)
+std::string pageFaults(const CanvasPages &pages)
 {
     if (pages.count() == 0)
         return "no page";
     std::vector<std::string> all = pageoverlaps::faults(pages);
-    const std::vector<std::string> rules = pageoverlaps::rulesThroughTexts(pages, reach);
+    const std::vector<std::string> rules = pageoverlaps::rulesThroughTexts(pages);
     all.insert(all.end(), rules.begin(), rules.end());
     return pageoverlaps::faultText(all) + pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages));
 }
@@ -217,11 +186,9 @@ std::string pageFaults(const CanvasPages &pages, pageoverlaps::RuleReach reach)
 TEST_F(ReportMargins, EveryReportDialogWholeOrRefusedAtEveryMargin)
 {
     std::string lastFaults;
-    pageoverlaps::RuleReach reach = pageoverlaps::RuleReach::Glyphs;
-    ReportDialogFrame::setPreviewer([&](ReportCanvas &r, QWidget *) { lastFaults = pageFaults(r.run(), reach); });
+    ReportDialogFrame::setPreviewer([&](ReportCanvas &r, QWidget *) { lastFaults = pageFaults(r.run()); });
     int reportDialogs = 0;
     for (const QString &command : dialogItems()) {
-        reach = rulesOnTextBoxes(command) ? pageoverlaps::RuleReach::TextBox : pageoverlaps::RuleReach::Glyphs;
         const bool report = withReportDialog(command, [&](ReportDialogFrame &d) {
             pickExam(d);
             tick(d.lstSubs, list({"语文", "数学", "英语"}));
@@ -256,7 +223,7 @@ TEST_F(ReportMargins, EveryReportDialogWholeOrRefusedAtEveryMargin)
                     const QStringList written = QDir(out).entryList(QDir::Files);
                     if (said.contains(u("成功保存在"))) {
                         EXPECT_EQ(written.size(), 1) << who << " " << m.name << " " << filter;
-                        if (filter != kPdf || openFault(command, m.name))
+                        if (filter != kPdf)
                             continue;
                         EXPECT_GT(pdfPageSize(QDir(out).filePath(written.value(0))).width(), 0) << who;
                         lastFaults = "not shown";

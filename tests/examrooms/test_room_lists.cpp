@@ -170,7 +170,7 @@ TEST_F(RoomLists, StyleTwoHalvesGiveALongNameTheWidthTheNumbersLeave)
     EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
     // The headings fill their columns: read against their boxes until they
     // keep clear of the column rules.
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages, pageoverlaps::RuleReach::TextBox)), "");
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages)), "");
 
     const CanvasLabel *name = labelOf(canvas.Detail(), u("姓名"));
     const CanvasLabel *seat = labelOf(canvas.Detail(), u("座位"));

@@ -2,6 +2,7 @@
 
 #include "CanvasFonts.h"
 #include "CanvasGeometry.h"
+#include "CanvasPainter.h"
 #include "CanvasValue.h"
 #include "ReportCanvas.h"
 
@@ -45,24 +46,26 @@ constexpr double kFloorPoints = kSmallestTextPoints;
 // either end by the box's clip. A text that starts or ends with a figure is
 // set small enough to keep air beside it too, so that it never runs into a
 // figure in the next box ("270.5248.7" reads as one figure). Widths come
-// from the painter's own font, so what fits here fits when painted.
+// from the painter's own font, so what fits here fits when painted. False
+// for a text that does not fit even so: a figure it would break, or more
+// wrapped lines than the box holds.
 class TextFitter {
 public:
-    void fit(PageItem &item)
+    bool fit(PageItem &item)
     {
         if (item.wordWrap || item.text.isEmpty())
-            return;
+            return true;
         const double w = item.rect.width(), h = item.rect.height();
         const double size = fontPoints(item.font);
         MeasuredFace *face = &measuredFace(item.font);
         // Most texts (marks, ranks, names) are well inside their box: no measuring.
         const int lineCount = int(item.text.count(QLatin1Char('\n'))) + 1;
         if (lineCount * face->pitch <= h + kSlack && widestBound(*face, item.text) <= w - airAt(size))
-            return;
+            return true;
         double widest = widestLine(*face, item.text);
         if (widest <= w + kSlack && lineCount * face->pitch <= h + kSlack
             && (widest <= w - airAt(size) + kSlack || !atFigure(item.text)))
-            return;
+            return true;
 
         // Both the text and its air scale with the size.
         const bool figure = atFigure(item.text);
@@ -80,8 +83,15 @@ public:
                 break;
             points = std::max(floor, points - 0.25);
         }
-        if (widest > w + kSlack)
-            item.wordWrap = true;
+        if (widest <= w + kSlack)
+            return true;
+        item.wordWrap = true;
+        if (isFigure(item.text))
+            return false;
+        int wrapped = 0;
+        for (const QString &line : item.text.split(QLatin1Char('\n')))
+            wrapped += paintedLineCount(item.font, line, w);
+        return wrapped * face->pitch <= h + kSlack;
     }
 
 private:
@@ -138,6 +148,8 @@ private:
 class PageBuilder {
 public:
     void setPage(CanvasPage &page) { m_page = &page; }
+    // Texts laid so far that do not fit their box (TextFitter::fit).
+    int pastBox() const { return m_pastBox; }
 
     void section(const CanvasSection &s, CanvasBand band, double ox, double oy, const Context &ctx)
     {
@@ -251,7 +263,8 @@ private:
         item.wordWrap = l.WordWrap;
         item.backStyle = l.BackStyle;
         item.backColor = l.BackColor;
-        m_fitter.fit(item);
+        if (!m_fitter.fit(item))
+            ++m_pastBox;
     }
 
     void line(const CanvasLine &l, CanvasBand band, double ox, double oy)
@@ -284,6 +297,7 @@ private:
 
     CanvasPage *m_page = nullptr;
     TextFitter m_fitter;
+    int m_pastBox = 0;
     QHash<const CanvasField *, int> m_columns; // DataField -> column, found once
 };
 
@@ -343,85 +357,103 @@ PageRoom pageRoom(const ReportCanvas &canvas)
     return r;
 }
 
-CanvasPages layOutCanvas(ReportCanvas &canvas)
+namespace {
+
+// Where the sections of every page stand, in twips from the sheet's edges.
+struct PageFrame {
+    double left = 0;
+    double top = 0;
+    double bottom = 0; // the bottom margin's top
+    double footerHeight = 0;
+    double bandHeight = 0; // one detail band as it grows
+    double detailTop = 0;
+    double detailBottom = 0;
+    int columns = 1;
+    double pitch = 0; // from one page column to the next
+};
+
+PageFrame pageFrame(const ReportCanvas &canvas, double pageHeight)
 {
     const CanvasPageSettings &ps = canvas.PageSettings;
-    CanvasPages out;
-    out.caption = canvas.Caption;
-    out.pageSize = QSizeF(std::max(0.0, finiteOr0(ps.PaperWidth)), std::max(0.0, finiteOr0(ps.PaperHeight)));
-    out.paperSize = ps.PaperSize;
-    out.orientation = ps.Orientation;
-    out.paperBin = ps.PaperBin;
+    PageFrame f;
+    f.left = finiteOr0(ps.LeftMargin);
+    f.top = finiteOr0(ps.TopMargin);
+    f.bottom = pageHeight - finiteOr0(ps.BottomMargin);
+    f.footerHeight = canvas.PageFooter().grownHeight();
+    f.bandHeight = canvas.Detail().grownHeight();
+    f.detailTop = f.top + canvas.PageHeader().grownHeight();
+    f.detailBottom = std::max(f.detailTop, f.bottom - f.footerHeight);
+    f.columns = std::clamp(canvas.Detail().ColumnCount, 1, 1000);
+    f.pitch = finiteOr0(canvas.PrintWidth) / f.columns;
+    return f;
+}
 
+// An unbound detail cut into pages at its page breaks: one page per part.
+void layOutParts(ReportCanvas &canvas, const PageFrame &f, const std::vector<double> &starts, CanvasPages &out)
+{
     const CanvasSection &header = canvas.PageHeader();
-    const CanvasSection &detail = canvas.Detail();
     const CanvasSection &footer = canvas.PageFooter();
-    const double left = finiteOr0(ps.LeftMargin);
-    const double top = finiteOr0(ps.TopMargin);
-    const double bottom = out.pageSize.height() - finiteOr0(ps.BottomMargin);
-    const double headerHeight = header.grownHeight();
-    const double footerHeight = footer.grownHeight();
-    const double bandHeight = detail.grownHeight();
-    const double detailTop = top + headerHeight;
-    const double detailBottom = std::max(detailTop, bottom - footerHeight);
-    const int columns = std::clamp(detail.ColumnCount, 1, 1000);
-    const double pitch = finiteOr0(canvas.PrintWidth) / columns;
-
-    const CanvasRows *rows = canvas.rows();
-    // An unbound detail cut into pages at its page breaks.
-    const std::vector<double> starts = pageStarts(canvas);
-    if (starts.size() > 1) {
-        const int pageCount = int(starts.size());
-        out.pages.resize(starts.size());
-        // Each control on the part its top falls in, found once: a grade's
-        // sheet has hundreds of thousands of controls over hundreds of parts.
-        std::vector<std::vector<const CanvasControl *>> parts(starts.size());
-        for (const auto &c : detail.controls()) {
-            const auto part = std::upper_bound(starts.begin() + 1, starts.end(), PageBuilder::topOf(*c));
-            parts[size_t(part - starts.begin()) - 1].push_back(c.get());
-        }
-        PageBuilder builder;
-        for (int p = 0; p < pageCount; ++p) {
-            CanvasPage &page = out.pages[size_t(p)];
-            page.detailTop = detailTop;
-            page.detailBottom = detailBottom;
-            const Context ctx{nullptr, -1, p + 1, pageCount};
-            page.items.reserve(header.controls().size() + parts[size_t(p)].size() + footer.controls().size());
-            builder.setPage(page);
-            canvas.PageHeader_Format();
-            builder.section(header, CanvasBand::PageHeader, left, top, ctx);
-            builder.controls(parts[size_t(p)], CanvasBand::Detail, left, detailTop - starts[size_t(p)], ctx);
-            builder.section(footer, CanvasBand::PageFooter, left, bottom - footerHeight, ctx);
-        }
-        return out;
+    const int pageCount = int(starts.size());
+    out.pages.resize(starts.size());
+    // Each control on the part its top falls in, found once: a grade's
+    // sheet has hundreds of thousands of controls over hundreds of parts.
+    std::vector<std::vector<const CanvasControl *>> parts(starts.size());
+    for (const auto &c : canvas.Detail().controls()) {
+        const auto part = std::upper_bound(starts.begin() + 1, starts.end(), PageBuilder::topOf(*c));
+        parts[size_t(part - starts.begin()) - 1].push_back(c.get());
     }
+    PageBuilder builder;
+    for (int p = 0; p < pageCount; ++p) {
+        CanvasPage &page = out.pages[size_t(p)];
+        page.detailTop = f.detailTop;
+        page.detailBottom = f.detailBottom;
+        const Context ctx{nullptr, -1, p + 1, pageCount};
+        page.items.reserve(header.controls().size() + parts[size_t(p)].size() + footer.controls().size());
+        builder.setPage(page);
+        canvas.PageHeader_Format();
+        builder.section(header, CanvasBand::PageHeader, f.left, f.top, ctx);
+        builder.controls(parts[size_t(p)], CanvasBand::Detail, f.left, f.detailTop - starts[size_t(p)], ctx);
+        builder.section(footer, CanvasBand::PageFooter, f.left, f.bottom - f.footerHeight, ctx);
+    }
+    out.textsPastBox = builder.pastBox();
+}
 
-    // Pass 1: the place of every detail band.
-    const size_t bands = rows ? rows->rows.size() : 1;
+// Pass 1: the place of every detail band, down a column, then the next
+// column, then the next page; a band that does not fit moves on whole.
+std::vector<Placement> placeBands(size_t bands, const PageFrame &f)
+{
     std::vector<Placement> placed;
     placed.reserve(bands);
-    Placement at{0, 0, detailTop};
+    Placement at{0, 0, f.detailTop};
     for (size_t i = 0; i < bands; ++i) {
-        if (at.y > detailTop && at.y + bandHeight > detailBottom + kFitTolerance) {
-            at.y = detailTop;
-            if (++at.column == columns) {
+        if (at.y > f.detailTop && at.y + f.bandHeight > f.detailBottom + kFitTolerance) {
+            at.y = f.detailTop;
+            if (++at.column == f.columns) {
                 at.column = 0;
                 ++at.page;
             }
         }
         placed.push_back(at);
-        at.y += bandHeight;
+        at.y += f.bandHeight;
     }
-    const int pageCount = placed.empty() ? 1 : placed.back().page + 1;
+    return placed;
+}
 
-    // Pass 2: the items of every page.
+// Pass 2: the items of every page, with the page count known.
+void layOutBands(ReportCanvas &canvas, const PageFrame &f, const std::vector<Placement> &placed, CanvasPages &out)
+{
+    const CanvasSection &header = canvas.PageHeader();
+    const CanvasSection &detail = canvas.Detail();
+    const CanvasSection &footer = canvas.PageFooter();
+    const CanvasRows *rows = canvas.rows();
+    const int pageCount = placed.empty() ? 1 : placed.back().page + 1;
     out.pages.resize(size_t(pageCount));
     size_t next = 0;
     PageBuilder builder;
     for (int p = 0; p < pageCount; ++p) {
         CanvasPage &page = out.pages[size_t(p)];
-        page.detailTop = detailTop;
-        page.detailBottom = detailBottom;
+        page.detailTop = f.detailTop;
+        page.detailBottom = f.detailBottom;
         const size_t first = next;
         while (next < placed.size() && placed[next].page == p)
             ++next;
@@ -435,15 +467,36 @@ CanvasPages layOutCanvas(ReportCanvas &canvas)
                            + footer.controls().size());
         builder.setPage(page);
         canvas.PageHeader_Format();
-        builder.section(header, CanvasBand::PageHeader, left, top, ctx);
+        builder.section(header, CanvasBand::PageHeader, f.left, f.top, ctx);
         for (size_t i = first; i < next; ++i) {
             Context band = ctx;
             band.row = rows ? int(i) : -1;
-            builder.section(detail, CanvasBand::Detail, left + placed[i].column * pitch, placed[i].y, band);
+            builder.section(detail, CanvasBand::Detail, f.left + placed[i].column * f.pitch, placed[i].y, band);
         }
         if (rows && next > first)
             ctx.row = int(next - 1);
-        builder.section(footer, CanvasBand::PageFooter, left, bottom - footerHeight, ctx);
+        builder.section(footer, CanvasBand::PageFooter, f.left, f.bottom - f.footerHeight, ctx);
     }
+    out.textsPastBox = builder.pastBox();
+}
+
+} // namespace
+
+CanvasPages layOutCanvas(ReportCanvas &canvas)
+{
+    const CanvasPageSettings &ps = canvas.PageSettings;
+    CanvasPages out;
+    out.caption = canvas.Caption;
+    out.pageSize = QSizeF(std::max(0.0, finiteOr0(ps.PaperWidth)), std::max(0.0, finiteOr0(ps.PaperHeight)));
+    out.paperSize = ps.PaperSize;
+    out.orientation = ps.Orientation;
+    out.paperBin = ps.PaperBin;
+
+    const PageFrame frame = pageFrame(canvas, out.pageSize.height());
+    const std::vector<double> starts = pageStarts(canvas);
+    if (starts.size() > 1)
+        layOutParts(canvas, frame, starts, out);
+    else
+        layOutBands(canvas, frame, placeBands(canvas.rows() ? canvas.rows()->rows.size() : 1, frame), out);
     return out;
 }

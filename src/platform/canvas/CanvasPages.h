@@ -60,6 +60,10 @@ struct CanvasPages {
     int orientation = 1;  // 1 portrait, 2 landscape
     int paperBin = 7;
     std::vector<CanvasPage> pages;
+    // Texts that even at the smallest size do not fit their box: a figure
+    // that would break over two lines, or a text wrapped into more lines
+    // than the box holds. A page with any is too narrow for its report.
+    int textsPastBox = 0;
 
     int count() const { return int(pages.size()); }
 };

@@ -11,6 +11,7 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
@@ -583,4 +584,11 @@ int paintedLineCount(const CanvasFont &font, const QString &paragraph, double wi
         return 1;
     static thread_local canvas_text::FontCache fonts;
     return std::max(1, int(canvas_text::wrapParagraph(paragraph, fonts.get(font), width).size()));
+}
+
+bool isFigure(const QString &text)
+{
+    static const QRegularExpression figure(
+        QStringLiteral("^[-+↑↓]?(\\d+(\\.\\d*)?|\\.\\d+)%?( *[～~] *[-+]?(\\d+(\\.\\d*)?|\\.\\d+)%?)?$"));
+    return figure.match(text.trimmed()).hasMatch();
 }

@@ -46,6 +46,10 @@ double paintedLineHeight(const CanvasFont &font);
 // what brackets and commas paint beyond it, and a rule's stroke of
 // clearance either side.
 double paintedBoxHeight(const CanvasFont &font, int lines = 1);
+// Whether a text is one figure, which a reader takes in whole and which is
+// never wrapped: a number with its sign or arrow and its percent sign (-3,
+// ↓43.5, 57.14%), or a range of two on one line (139.9～130, 300~319.9).
+bool isFigure(const QString &text);
 // The lines one paragraph prints as in a box this wide, wrapped as the
 // painter wraps it, so that a report sizes its rows to what prints.
 int paintedLineCount(const CanvasFont &font, const QString &paragraph, double width);

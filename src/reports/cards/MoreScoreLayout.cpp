@@ -82,8 +82,10 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
     d.cell(QStringLiteral("号"), PW / 2 + 380, 100, 280, 280, subLeft);
     d.field(kNameHeading, PW / 2 + 940, 100, PW / 2 - 840, 280, subLeft);
 
+    // The name keeps clear of the frame's stroke down its left side.
+    double frameAir = 20;
     if (!s.omitFrameShape)
-        d.box(100, 520, PW, FH, RuleStyle::of(s.outerLineStyle));
+        frameAir += d.box(100, 520, PW, FH, RuleStyle::of(s.outerLineStyle)).LineWeight * TwipsPerLineWeight / 2;
     const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
     const CellStyle data = CellStyle::of(s.dataStyle);
     d.rule(120, 800, PW + 50, 800, inner);
@@ -97,7 +99,7 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
         d.cell(j < x.subjects.size() ? x.subjects[j] : tail[j - x.subjects.size()], left, 550, CW, 280, data);
         d.rule(left, 540, left, 490 + FH, inner);
     }
-    d.field(QStringLiteral("stname"), 100, 780, 1120, FH - 280, data);
+    d.field(QStringLiteral("stname"), 100 + frameAir, 780, 1120 - frameAir, FH - 280, data);
 
     for (int r = 0; r < R; ++r) {
         const int c = printed[size_t(r)];

@@ -65,18 +65,23 @@ QString shortfall(double area, double need, const QString &part)
                        .arg(shortfall(area, need, part)));
 }
 
+[[noreturn]] void refuseWidth(const RptSettings &s, double need, const QString &part)
+{
+    const RptPage &p = s.page;
+    throw AppError(QStringLiteral("纸张的可打印宽度太窄：纸张宽%1厘米、左右边距%2厘米和%3厘米，%4。"
+                                  "请改用更宽的纸张、横向打印或减小左右边距。")
+                       .arg(p.paperWidth)
+                       .arg(p.leftMargin)
+                       .arg(p.rightMargin)
+                       .arg(shortfall(s.printWidth, need, part)));
+}
+
 } // namespace
 
 void checkPrintArea(const RptSettings &s, const PageNeeds &needs)
 {
-    const RptPage &p = s.page;
     if (!(s.printWidth > needs.width) || !(s.printWidth > 0))
-        throw AppError(QStringLiteral("纸张的可打印宽度太窄：纸张宽%1厘米、左右边距%2厘米和%3厘米，%4。"
-                                      "请改用更宽的纸张、横向打印或减小左右边距。")
-                           .arg(p.paperWidth)
-                           .arg(p.leftMargin)
-                           .arg(p.rightMargin)
-                           .arg(shortfall(s.printWidth, needs.width, needs.part)));
+        refuseWidth(s, needs.width, needs.part);
     if (!(s.printHeight > needs.height) || !(s.printHeight > 0))
         refuseHeight(s, s.printHeight, needs.height, needs.part);
 }
@@ -90,7 +95,7 @@ void refusePageTooLow(const PageTooLow &e, const RptSettings &s)
     refuseHeight(s, s.printHeight, s.printHeight + e.shortfall, e.part);
 }
 
-void checkPageHolds(const ReportCanvas &rpt, const RptSettings &s)
+void checkPageHolds(ReportCanvas &rpt, const RptSettings &s)
 {
     const PageRoom r = pageRoom(rpt);
     // A page too low for the page header, the footer and one band or page
@@ -102,6 +107,10 @@ void checkPageHolds(const ReportCanvas &rpt, const RptSettings &s)
     // of the smallest print would come out as rows stacked on each other.
     if (r.squeezedTexts > 0)
         refuseHeight(s, s.printHeight, 0, QStringLiteral("表格的各行（行高不足一行最小字号的字）"));
+    // Columns too narrow for their names and figures at the smallest print
+    // would print a figure broken over two lines, or names over each other.
+    if (rpt.run().textsPastBox > 0)
+        refuseWidth(s, 0, QStringLiteral("表格各栏的文字（最小字号的名字或数字也比栏宽）"));
 }
 
 float headerHeightOf(double typed)

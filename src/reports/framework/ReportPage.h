@@ -53,9 +53,10 @@ class ReportCanvas;
 // Refuses, after a report is laid out on the canvas and before any page is
 // drawn or written, a page that cannot hold what the report put on it: the
 // page header and footer with one band of rows or one page of an unbound
-// table, and every text of the table at least one line of the smallest
-// print high. The same AppError as checkPrintArea's for the height.
-void checkPageHolds(const ReportCanvas &rpt, const RptSettings &s);
+// table, every text of the table at least one line of the smallest print
+// high, and every text of the laid-out pages whole in its box at the
+// smallest print. The same AppError as checkPrintArea's.
+void checkPageHolds(ReportCanvas &rpt, const RptSettings &s);
 // The refusal of a PageTooLow, with what the printable height lacks.
 [[noreturn]] void refusePageTooLow(const PageTooLow &e, const RptSettings &s);
 

@@ -125,13 +125,6 @@ TableColumns TableColumns::fit(int count, double width, double headWidth, double
     return t;
 }
 
-bool isFigure(const QString &text)
-{
-    static const QRegularExpression figure(
-        QStringLiteral("^[-+↑↓]?(\\d+(\\.\\d*)?|\\.\\d+)%?( *[～~] *[-+]?(\\d+(\\.\\d*)?|\\.\\d+)%?)?$"));
-    return figure.match(text.trimmed()).hasMatch();
-}
-
 double leastCellWidth(const CanvasFont &font, const QString &text)
 {
     if (text.isEmpty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/canvas/CanvasTypes.h"
+#include "platform/canvas/CanvasPainter.h" // isFigure
 
 #include <QString>
 
@@ -25,11 +26,6 @@ struct TableColumns {
     // The first column of page `page` (from 0).
     int firstOf(int page) const { return page * perPage; }
 };
-
-// Whether a text is one figure, which a reader takes in whole and which is
-// never wrapped: a number with its sign or arrow and its percent sign (-3,
-// ↓43.5, 57.14%), or a range of two on one line (139.9～130, 300~319.9).
-bool isFigure(const QString &text);
 
 // Air between a text and the rules either side of its column, or the
 // figure in the next cell.

@@ -487,7 +487,9 @@ TEST(CanvasLayout, TheProgramHasOneCanvasThatReleaseRenews)
 
 // A text too wide or too tall for its box is set smaller, never below 6 pt,
 // and wraps when even 6 pt is too wide: the box's clip never cuts it. A text
-// that fits, or one already set below 6 pt, keeps its size.
+// that fits, or one already set below 6 pt, keeps its size. One that does
+// not fit even so, wrapped into more lines than its box holds or a figure
+// broken, is counted, so that the report can be refused.
 TEST(CanvasLayout, TextsTooLargeForTheirBoxShrinkThenWrap)
 {
     const QString name = QStringLiteral("欧阳诸葛长长名字"); // 8 ideographs
@@ -497,13 +499,17 @@ TEST(CanvasLayout, TextsTooLargeForTheirBoxShrinkThenWrap)
         double size, width, height;
         double expectedSize; // < 0: below the size given, at least 6
         bool wrapped;
+        bool pastBox = false;
     } const cases[] = {
         {"fits", name, 9, 1680, 280, 9, false},
         {"too wide: smaller", name, 12, 1680, 280, -1, false},
         {"too tall: smaller", QStringLiteral("总分"), 14, 1120, 200, -1, false},
-        {"too wide at 6 pt: 6 pt, wrapped", name, 12, 800, 280, 6, true},
+        {"too wide at 6 pt: 6 pt, two lines that fill the box", name, 12, 800, 280, 6, true},
+        {"too wide at 6 pt: three lines in a box for two", name, 12, 400, 280, 6, true, true},
         {"already below 6 pt: kept, wrapped", name, 5, 600, 400, 5, true},
         {"two lines, the wider one counts", QStringLiteral("语文\n") + name, 12, 1680, 600, -1, false},
+        {"a figure is never broken, however high its box", QStringLiteral("↓43.5"), 12, 200, 1400, 6, true, true},
+        {"a figure that fits at 6 pt", QStringLiteral("↓43.5"), 12, 400, 280, -1, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -515,8 +521,10 @@ TEST(CanvasLayout, TextsTooLargeForTheirBoxShrinkThenWrap)
         l.Height = c.height;
         l.Alignment = CanvasAlign::Right;
         l.Font.Size = c.size;
-        const PageItem *item = textItem(rpt.run().pages.at(0), c.text);
+        const CanvasPages &pages = rpt.run();
+        const PageItem *item = textItem(pages.pages.at(0), c.text);
         ASSERT_TRUE(item);
+        EXPECT_EQ(pages.textsPastBox, c.pastBox ? 1 : 0);
         if (c.expectedSize < 0) {
             EXPECT_LT(item->font.Size, c.size);
             EXPECT_GE(item->font.Size, 6);

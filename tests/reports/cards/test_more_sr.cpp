@@ -239,8 +239,20 @@ TEST_F(MoreSr, MultiCardLinesFollowTheirExamsOwnColumns)
         const int R = int(c.captions.size());
         const double FH = 280.0 * (R + 1) + 50;
         const CanvasSection &d = rpt.Detail();
-        EXPECT_EQ(at<CanvasShape>(d, 100, 520)->Height, FH);
-        EXPECT_EQ(at<CanvasField>(d, 100, 780)->Height, FH - 280);
+        const CanvasShape *frame = at<CanvasShape>(d, 100, 520);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->Height, FH);
+        const CanvasField *name = nullptr;
+        for (const auto &control : d.controls())
+            if (auto *f = dynamic_cast<const CanvasField *>(control.get()); f && f->DataField == u("stname"))
+                name = f;
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->Top, 780);
+        EXPECT_EQ(name->Height, FH - 280);
+        // A name fitted to its box keeps clear of the frame's stroke and of
+        // the rule at 1240.
+        EXPECT_GE(name->Left, 100 + frame->LineWeight * TwipsPerLineWeight / 2 + 10);
+        EXPECT_LE(name->Left + name->Width, 1240 - 10);
         const double CW = (s.printWidth - 2800) / 5.0;
         for (int r = 0; r < R; ++r) {
             EXPECT_EQ(at<CanvasLabel>(d, 1240, 820 + 280.0 * r)->Caption, c.captions[size_t(r)]);

@@ -269,12 +269,7 @@ inline std::vector<std::string> figuresTooClose(const CanvasPages &pages)
 // as its text's pitch fails. Half a twip is allowed for rounding, and a
 // fifth of a point for a rule down the side of the text's own box. Lines
 // that cross the page aslant (a heading's diagonal) are left out.
-// How far a rule may come: to the glyphs as painted, or, for a layout not
-// yet held to that, to the lines' boxes, a rule on the edge of the text's
-// own box touching them as it likes (by a fifth of a point elsewhere).
-enum class RuleReach { Glyphs, TextBox };
-
-inline std::vector<std::string> rulesThroughTexts(const CanvasPages &pages, RuleReach reach = RuleReach::Glyphs)
+inline std::vector<std::string> rulesThroughTexts(const CanvasPages &pages)
 {
     constexpr double kTolerance = 0.5;     // twips
     constexpr double kSideTolerance = 4.0; // a fifth of a point
@@ -302,9 +297,8 @@ inline std::vector<std::string> rulesThroughTexts(const CanvasPages &pages, Rule
         for (const PageItem &item : pages.pages[size_t(p)].items) {
             if (item.kind != PageItemKind::Text || item.text.trimmed().isEmpty())
                 continue;
-            const bool boxes = reach == RuleReach::TextBox;
-            const QRectF glyphs = boxes ? inkBox(item) : glyphBox(item);
-            const double tolerance = boxes ? kSideTolerance : kTolerance;
+            const QRectF glyphs = glyphBox(item);
+            const double tolerance = kTolerance;
             for (const Rule &rule : rules) {
                 const QLineF &l = rule.line;
                 const bool down = std::abs(l.x1() - l.x2()) < 0.5;
@@ -325,9 +319,8 @@ inline std::vector<std::string> rulesThroughTexts(const CanvasPages &pages, Rule
                 const double boxTo = down ? item.rect.right() : item.rect.bottom();
                 const bool ownEdge = at <= boxFrom + kSideTolerance || at >= boxTo - kSideTolerance;
                 const bool ownSide =
-                    (boxes && ownEdge)
-                    || (down && ownEdge
-                        && (at + rule.half <= inkFrom + kSideTolerance || at - rule.half >= inkTo - kSideTolerance));
+                    down && ownEdge
+                    && (at + rule.half <= inkFrom + kSideTolerance || at - rule.half >= inkTo - kSideTolerance);
                 if (alongside && across && !ownSide) {
                     out.push_back(where + "the rule " + (down ? "down x=" : "across y=") + std::to_string(int(at))
                                   + " runs through " + describe(item));

@@ -15,7 +15,6 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/ui/Messages.h"
 #include "reports/framework/PageOverlaps.h"
-#include "reports/framework/PendingPageChecks.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportRun.h"
@@ -149,16 +148,11 @@ struct ReportPagesFixture : OutputsSchoolFixture {
         const CanvasPages pages = canvas.run();
         if (pages.count() == 0)
             return "no page";
-        const std::string kind = output.name;
-        const auto reach =
-            pageoverlaps::ruleReachOf(kind);
         return emptyPages(pages) + outsideMargins(pages, canvas.PageSettings) + codeBesideCount(pages)
                + pageoverlaps::faultText(pageoverlaps::faults(pages))
-               + pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages, reach))
+               + pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages))
                + pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages))
-               + (pageoverlaps::kFiguresMayTouch.count(kind)
-                      ? ""
-                      : pageoverlaps::faultText(pageoverlaps::figuresTooClose(pages)));
+               + pageoverlaps::faultText(pageoverlaps::figuresTooClose(pages));
     }
 };
 

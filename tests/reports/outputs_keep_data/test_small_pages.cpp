@@ -8,7 +8,6 @@
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/PageOverlaps.h"
-#include "reports/framework/PendingPageChecks.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportRun.h"
@@ -104,8 +103,7 @@ TEST_P(SmallPages, WithTheDialogsFooterRefusedOrWhole)
     if (said.empty()) {
         const CanvasPages pages = canvas.run();
         std::vector<std::string> all = pageoverlaps::faults(pages);
-        const std::vector<std::string> rules =
-            pageoverlaps::rulesThroughTexts(pages, pageoverlaps::ruleReachOf(output.name));
+        const std::vector<std::string> rules = pageoverlaps::rulesThroughTexts(pages);
         all.insert(all.end(), rules.begin(), rules.end());
         EXPECT_EQ(pageoverlaps::faultText(all) + pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages)), "");
         return;
@@ -158,8 +156,7 @@ TEST_F(SmallPagesFixture, TheRoomListOnTheLowPageContinuesWhole)
         const CanvasPages pages = canvas.run();
         EXPECT_GT(pages.count(), 1);
         EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
-        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages, pageoverlaps::RuleReach::TextBox)),
-                  "");
+        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages)), "");
     }
 }
 

@@ -229,7 +229,7 @@ TEST_F(BandLayout, AGradeOfFiftyClassesContinuesOnFurtherPagesUnderItsHeadings)
     // The labels 四十七班 and the like shrink inside their own cell, never
     // across the rule into the names. (The stacked captions still fill
     // their boxes: read against the boxes until they keep clear.)
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages, pageoverlaps::RuleReach::TextBox)), "");
+    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages)), "");
     std::map<QString, int> classRows;
     for (int p = 0; p < pages.count(); ++p) {
         int headings = 0, sums = 0, frames = 0;
