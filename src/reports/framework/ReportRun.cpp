@@ -43,5 +43,7 @@ void layoutReport(ReportCanvas &rpt, const ReportJob &job, const RptSettings &s,
 
 void exportReport(ReportCanvas &rpt, CanvasFormat format, const QString &file)
 {
-    exportPages(rpt.run(), format, file);
+    // layoutReport has laid the pages out already to check them; a canvas
+    // a layout filled by itself is laid out here.
+    exportPages(rpt.pageCount() > 0 ? rpt.pages() : rpt.run(), format, file);
 }

@@ -11,6 +11,7 @@ class ReportCanvas;
 // student scope from the settings. Failures rise as they came.
 void layoutReport(ReportCanvas &rpt, const ReportJob &job, const RptSettings &settings, const Progress &progress);
 
-// Builds the pages of a laid-out canvas and writes them to file in the
-// format; the file appears only when complete. Throws CanvasError.
+// Writes the pages of a laid-out canvas to file in the format: the pages
+// layoutReport made, or, where the canvas has none yet, its pages built
+// now. The file appears only when complete. Throws CanvasError.
 void exportReport(ReportCanvas &rpt, CanvasFormat format, const QString &file);
