@@ -101,25 +101,37 @@ std::vector<FirstOutput> firstOutputs(const std::vector<BenchOutput> &outputs, c
     return result;
 }
 
+// One table: each output's figures in this process beside its figures as
+// the first output of a process of its own.
 void printFirstOutputs(const std::vector<BenchOutput> &outputs, const std::vector<FirstOutput> &first)
 {
-    std::printf("each output as the first of a freshly started process (beside the median above):\n");
     int width = 24;
     for (const BenchOutput &o : outputs)
         width = std::max(width, int(o.name.size()));
-    std::vector<std::pair<double, QString>> over;
+    std::printf("each output in this process, and as the first output of a freshly started process (ms):\n");
+    std::printf("  %-*s %8s %8s %8s | %8s %8s %7s | %8s\n", width, "", "min", "median", "cpu med", "first", "cpu",
+                "faults", "process");
+    std::vector<std::pair<double, QString>> over, overCpu;
     for (size_t i = 0; i < outputs.size(); ++i) {
+        const BenchOutput &o = outputs[i];
         const FirstOutput &f = first[i];
-        std::printf("  %-*s first %7.1f ms (cpu %7.1f ms, %6ld page faults), median %7.1f ms; process %7.1f ms\n",
-                    width, qPrintable(outputs[i].name), f.ms, f.cpu, f.faults, medianOf(outputs[i].ms), f.processMs);
+        std::printf("  %-*s %8.1f %8.1f %8.1f | %8.1f %8.1f %7ld | %8.1f\n", width, qPrintable(o.name),
+                    timingMinimum(o.ms), medianOf(o.ms), medianOf(o.cpu), f.ms, f.cpu, f.faults, f.processMs);
         if (f.ms < 0 || f.ms > 1000)
-            over.emplace_back(f.ms, outputs[i].name);
+            over.emplace_back(f.ms, o.name);
+        if (f.cpu > 800)
+            overCpu.emplace_back(f.cpu, o.name);
     }
-    std::sort(over.begin(), over.end(), std::greater<>());
-    std::printf("%zu first outputs over 1 s or failed:", over.size());
-    for (const auto &[ms, name] : over)
-        std::printf(" %s (%.0f ms);", qPrintable(name), ms);
-    std::printf("\n");
+    const auto list = [](std::vector<std::pair<double, QString>> &v, const char *what) {
+        std::sort(v.begin(), v.end(), std::greater<>());
+        std::printf("%zu %s:", v.size(), what);
+        for (const auto &[ms, name] : v)
+            std::printf(" %s (%.0f ms);", qPrintable(name), ms);
+        std::printf("\n");
+    };
+    list(over, "first outputs over 1 s or failed");
+    // On a machine shared with other work the processor time is the steadier figure.
+    list(overCpu, "first outputs over 0.8 s of processor time");
 }
 
 } // namespace

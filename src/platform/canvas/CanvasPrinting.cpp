@@ -3,6 +3,7 @@
 #include "CanvasPainter.h"
 #include "PaintedExporters.h"
 #include "PrinterBins.h"
+#include "platform/base/HugePages.h"
 #include "platform/ui/Messages.h"
 
 #include <QPageLayout>
@@ -64,7 +65,7 @@ bool printCanvasPages(QPrinter &printer, const CanvasPages &pages, int from, int
         from = 1;
     if (to <= 0 || to > pages.count())
         to = pages.count();
-    keepPdfPageBuffers(); // print jobs are PDF too
+    keepLargeBlocksOnHeap(); // print jobs are PDF too
     QPainter painter;
     if (!painter.begin(&printer))
         return false;

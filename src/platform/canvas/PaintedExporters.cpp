@@ -5,15 +5,14 @@
 #include "CanvasPainter.h"
 #include "PdfUnicode.h"
 
+#include "platform/base/HugePages.h"
+
 #include <QBuffer>
 #include <QImage>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -31,24 +30,10 @@ QPageLayout pdfLayout(const QSizeF &twips)
 
 } // namespace
 
-void keepPdfPageBuffers()
-{
-#if defined(__GLIBC__)
-    static const bool kept = [] {
-        // Blocks below 32 MB come from the heap, and up to 64 MB stay there
-        // free: two pages' buffers and the page stream being written.
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TRIM_THRESHOLD, 64 << 20);
-        return true;
-    }();
-    (void)kept;
-#endif
-}
-
 void PdfExporter::write(const CanvasPages &pages, const QString &fileName)
 {
     OutputFile out(fileName); // fails early on a folder that is not there
-    keepPdfPageBuffers();
+    keepLargeBlocksOnHeap();  // the page buffers, where the program did not set it at start
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {

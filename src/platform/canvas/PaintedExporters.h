@@ -9,14 +9,6 @@ public:
     void write(const CanvasPages &pages, const QString &fileName) override;
 };
 
-// Qt's PDF engine compresses every page through two fresh buffers of 10 MB.
-// By default glibc gives such blocks back to the kernel when they are freed
-// and maps them again for the next page; the calls and page faults cost more
-// than the compression, more so on a busy machine. Called before painting
-// PDF pages (a file or a print job), it keeps blocks of that size in the heap
-// for reuse, for the rest of the process.
-void keepPdfPageBuffers();
-
 // PNG of one page.
 class PngExporter : public PageExporter {
 public:

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <iterator>
@@ -253,6 +254,50 @@ void Database::exec(const QString &sql, const QVariantList &params)
     Statement st(*this, sql);
     st.bindAll(params);
     while (st.step()) {
+    }
+}
+
+void Database::insertRows(const QString &table, const QStringList &columns, const std::vector<QVariantList> &rows)
+{
+    const qsizetype width = columns.size();
+    if (width == 0)
+        throw DbError(QStringLiteral("没有要写入的字段"));
+    for (const QVariantList &values : rows)
+        if (values.size() != width)
+            throw DbError(QStringLiteral("数据表“%1”的一行有 %2 个值，应为 %3 个")
+                              .arg(table, QString::number(values.size()), QString::number(width)));
+    // The engine takes at most 999 parameters in a statement; past a few
+    // dozen rows a longer statement saves nothing more.
+    const size_t perStatement = size_t(std::clamp<qsizetype>(999 / width, 1, 64));
+    QString row = QStringLiteral("(?");
+    for (qsizetype i = 1; i < width; ++i)
+        row += QStringLiteral(",?");
+    row += QLatin1Char(')');
+    const auto sqlFor = [&](size_t count) {
+        QString sql = QStringLiteral("INSERT INTO ") + quoteName(table) + QLatin1Char('(') + quoteNames(columns)
+                      + QStringLiteral(") VALUES") + row;
+        for (size_t i = 1; i < count; ++i)
+            sql += QLatin1Char(',') + row;
+        return sql;
+    };
+    const auto write = [&](Statement &st, size_t first, size_t count) {
+        int at = 1;
+        for (size_t r = first; r < first + count; ++r)
+            for (const QVariant &v : rows[r])
+                st.bind(at++, v);
+        st.step();
+        st.reset();
+    };
+    size_t first = 0;
+    const size_t whole = rows.size() - rows.size() % perStatement;
+    if (whole > 0) {
+        Statement st(*this, sqlFor(perStatement));
+        for (; first < whole; first += perStatement)
+            write(st, first, perStatement);
+    }
+    if (first < rows.size()) {
+        Statement st(*this, sqlFor(rows.size() - first));
+        write(st, first, rows.size() - first);
     }
 }
 

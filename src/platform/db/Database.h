@@ -108,6 +108,11 @@ public:
     void exec(const QString &sql, const QVariantList &params = {});
     // Several statements without parameters (DDL scripts).
     void execScript(const QString &sql);
+    // Many rows into one table, each row a value per column in that order,
+    // bound as exec() binds them. Several rows go to one statement: the
+    // engine sets a statement up, and builds the lists of the table's
+    // checks, once per statement, which costs more than a row.
+    void insertRows(const QString &table, const QStringList &columns, const std::vector<QVariantList> &rows);
     QVariant scalar(const QString &sql, const QVariantList &params = {});
     std::vector<QVariantList> rows(const QString &sql, const QVariantList &params = {});
     int changes() const;

@@ -178,23 +178,17 @@ void fillMoreSr(const MoreSrRequest &r, const Progress &progress)
     Transaction t(gDB);
     addSubjectColumns(r.subjects);
     gDB.exec(QStringLiteral("DELETE FROM [MoreSR] WHERE [Year]=? AND [Grade]=?"), {r.year, int(g)});
-    QString sql = QStringLiteral("INSERT INTO [MoreSR](") + quoteNames(set.columns) + QStringLiteral(") VALUES(");
-    for (int i = 0; i < set.columns.size(); ++i)
-        sql += i ? QStringLiteral(",?") : QStringLiteral("?");
-    sql += QLatin1Char(')');
     // A value not written takes the column's default, as a new row would.
-    std::vector<QVariant> defaults(size_t(set.columns.size()));
     const TableDef def = gDB.tableDef(QStringLiteral("MoreSR"));
-    for (int i = 0; i < set.columns.size(); ++i)
-        if (const FieldDef *f = def.field(set.columns[i]))
-            defaults[size_t(i)] = f->defaultValue;
-    Statement insert(gDB, sql);
-    for (const QVariantList &row : set.rows) {
-        for (int i = 0; i < row.size(); ++i)
-            insert.bind(i + 1, row[i].isNull() ? defaults[size_t(i)] : row[i]);
-        insert.step();
-        insert.reset();
+    for (int i = 0; i < set.columns.size(); ++i) {
+        const FieldDef *f = def.field(set.columns[i]);
+        if (!f)
+            continue;
+        for (QVariantList &row : set.rows)
+            if (row[i].isNull())
+                row[i] = f->defaultValue;
     }
+    gDB.insertRows(QStringLiteral("MoreSR"), set.columns, set.rows);
     t.commit();
     progress.setValue(80);
 }

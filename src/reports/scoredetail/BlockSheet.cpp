@@ -5,7 +5,7 @@
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/TableColumns.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -131,22 +131,22 @@ ColumnPages columnPages(const std::vector<BlockColumn> &columns, const std::vect
     // A figure (a change with its arrow too) needs its width on one line,
     // with air to the rules and to the figure beside it.
     double least = 0;
-    // Many cells repeat a figure: each text is measured once per width.
-    QSet<QString> seen;
-    auto note = [&](const QString &text, int cells) {
-        if (text.isEmpty() || seen.contains(text + QChar(u'\t') + QString::number(cells)))
-            return;
-        seen.insert(text + QChar(u'\t') + QString::number(cells));
-        if (isFigure(text))
-            least = std::max(least, leastCellWidth(font, text) * cells);
-    };
     for (const BlockColumn &c : columns)
         for (const QString &part : c.parts)
             least = std::max(least, leastCellWidth(font, part) * c.cellCount());
+    // Many cells repeat a figure: each text is measured once, for the most
+    // cells it spans.
+    QHash<QString, int> widest;
     for (const BlockRow &row : rows)
         for (size_t j = 0; j < row.size() && j < columns.size(); ++j)
             for (const QString &text : row[j])
-                note(text, columns[j].cellCount());
+                if (!text.isEmpty()) {
+                    int &cells = widest[text];
+                    cells = std::max(cells, columns[j].cellCount());
+                }
+    for (auto it = widest.cbegin(); it != widest.cend(); ++it)
+        if (isFigure(it.key()))
+            least = std::max(least, leastCellWidth(font, it.key()) * it.value());
 
     std::vector<int> all(size_t(columnCount), 0);
     std::iota(all.begin(), all.end(), 0);

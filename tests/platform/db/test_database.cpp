@@ -116,6 +116,32 @@ TEST_F(DbFixture, SingleIsStoredAndComparedAtSinglePrecision)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT 总分 FROM tSample WHERE num=2")).toDouble(), double(512.4f));
 }
 
+// Rows go several to a statement: every row, in order, is stored as a
+// statement of its own would store it, on either side of a statement's end.
+TEST_F(DbFixture, InsertRowsStoresEveryRowInOrderWithItsFieldRules)
+{
+    const QStringList columns{QStringLiteral("num"), QStringLiteral("总分"), QStringLiteral("语文")};
+    for (const int count : {0, 1, 63, 64, 65, 130}) {
+        db.exec(QStringLiteral("DELETE FROM tSample"));
+        std::vector<QVariantList> rows;
+        for (int i = 0; i < count; ++i)
+            rows.push_back({i, i + 0.1, i % 3 ? QVariant(QStringLiteral("t%1").arg(i)) : QVariant()});
+        db.insertRows(QStringLiteral("tSample"), columns, rows);
+        const auto stored = db.rows(QStringLiteral("SELECT num, 总分 + 0, 语文 FROM tSample ORDER BY rowid"));
+        ASSERT_EQ(stored.size(), size_t(count));
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(stored[size_t(i)][0].toInt(), i) << count;
+            // Rounded to single precision like any write, not only the first row of a statement.
+            EXPECT_EQ(stored[size_t(i)][1].toDouble(), double(float(i + 0.1))) << count << " row " << i;
+            EXPECT_EQ(stored[size_t(i)][2], rows[size_t(i)][2]) << count << " row " << i;
+        }
+    }
+    // A row of the wrong width is refused before anything is written.
+    db.exec(QStringLiteral("DELETE FROM tSample"));
+    EXPECT_THROW(db.insertRows(QStringLiteral("tSample"), columns, {{1, 2.0, QStringLiteral("a")}, {2, 3.0}}), DbError);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tSample")).toInt(), 0);
+}
+
 TEST_F(DbFixture, AwkwardTextsRoundTripUnchanged)
 {
     const QStringList texts = {QStringLiteral("a\"b"), QStringLiteral("O'Neil"), QStringLiteral("x]y"),
