@@ -168,17 +168,33 @@ Mask bits(int first, int last)
     return m;
 }
 
-// A score of a subject's column above the subject's full mark: listed,
-// and the stored score left as it was. False for any other score.
-bool keptAboveFullMark(SubjectFullMarks &marks, const ScoreColumn &column, const QString &score, int row,
-                       ImportResult &report)
-{
-    if (score.isNull() || !column.inHsr || !marks.above(column.subject, scoreCellValue(score)))
-        return false;
-    report.skipped.push_back(
-        {row, column.col, QStringLiteral("%1成绩“%2”大于%1的满分，原来的成绩保持不变").arg(column.subject, score)});
-    return true;
-}
+// The full marks of one grade's subjects. A sheet repeats a few hundred
+// score texts over thousands of cells: the stored form of each text, which
+// is what the full mark is checked against, is worked out once.
+class FullMarkCheck {
+public:
+    FullMarkCheck(const QString &year, const QString &grade) : m_marks(year, grade) {}
+
+    // A score of a subject's column above the subject's full mark: listed,
+    // and the stored score left as it was. False for any other score.
+    bool keeps(const ScoreColumn &column, const QString &score, int row, ImportResult &report)
+    {
+        if (score.isNull() || !column.inHsr)
+            return false;
+        auto stored = m_stored.constFind(score);
+        if (stored == m_stored.cend())
+            stored = m_stored.insert(score, scoreCellValue(score));
+        if (!m_marks.above(column.subject, *stored))
+            return false;
+        report.skipped.push_back(
+            {row, column.col, QStringLiteral("%1成绩“%2”大于%1的满分，原来的成绩保持不变").arg(column.subject, score)});
+        return true;
+    }
+
+private:
+    SubjectFullMarks m_marks;
+    QHash<QString, QString> m_stored; // score text -> its stored form
+};
 
 // One score cell of an imported row into the counts: written (a blank as a
 // null text) or left out (none), against the score stored before.
@@ -492,7 +508,7 @@ public:
             // A paper's column is summed into its subject and has no full
             // mark of its own.
             if (score && m_layout.captions != CaptionMeaning::Paper
-                && keptAboveFullMark(fullMarks(grade), m_sheet.columns[i], *score, r.row, report))
+                && fullMarks(grade).keeps(m_sheet.columns[i], *score, r.row, report))
                 score.reset();
             countScoreCell(m_counts, storedScore(key, i), score);
             if (!score)
@@ -661,11 +677,11 @@ private:
     }
 
     // The full marks of a grade's subjects, read once a grade.
-    SubjectFullMarks &fullMarks(qint64 grade)
+    FullMarkCheck &fullMarks(qint64 grade)
     {
         auto it = m_fullMarks.find(grade);
         if (it == m_fullMarks.end())
-            it = m_fullMarks.emplace(grade, SubjectFullMarks(m_year, getGradeName(int(grade)))).first;
+            it = m_fullMarks.emplace(grade, FullMarkCheck(m_year, getGradeName(int(grade)))).first;
         return it->second;
     }
 
@@ -673,7 +689,7 @@ private:
     const ScoreSheet &m_sheet;
     qint64 m_examGrade = 0;
     QString m_year;
-    std::map<qint64, SubjectFullMarks> m_fullMarks;
+    std::map<qint64, FullMarkCheck> m_fullMarks;
     TableWriter m_stu, m_rollTable, m_hsrTable, m_absrTable;
     QHash<qint64, RollRow> m_roll;
     QHash<qint64, ScoreRow> m_hsr, m_absr;
@@ -746,7 +762,7 @@ public:
         const std::vector<Value> &stored = m_stored[found.key()];
         for (std::size_t i = 0; i < m_sheet.columns.size(); ++i) {
             std::optional<QString> score = r.scores[i];
-            if (score && keptAboveFullMark(m_fullMarks, m_sheet.columns[i], *score, r.row, report))
+            if (score && m_fullMarks.keeps(m_sheet.columns[i], *score, r.row, report))
                 score.reset();
             if (m_sheet.columns[i].inHsr)
                 countScoreCell(m_counts, stored[i], score);
@@ -772,7 +788,7 @@ private:
     const WriteRights m_rights;
     Mask m_subjects = 0;
     std::vector<Value> m_values;
-    SubjectFullMarks m_fullMarks;
+    FullMarkCheck m_fullMarks;
 };
 
 // Why the import cannot go into the exam (the roll: its year); the texts
@@ -786,18 +802,14 @@ QString choiceProblem(const ImportLayout &layout, Exam &exam)
     return examChoiceProblem(exam.year, exam.xueqi, exam.testt);
 }
 
-ImportResult importRows(const ImportLayout &layout, Exam exam, const Sheet &source, const QString &sheetName,
-                        int lastRow, const Progress &progress, const RefusedSubjects &refused)
+ImportResult importRows(const ImportLayout &layout, const Exam &exam, const Sheet &source, int lastRow,
+                        const Progress &progress, const RefusedSubjects &refused)
 {
-    if (const QString why = choiceProblem(layout, exam); !why.isEmpty())
-        throw ExchangeError(why);
     // The score tables keep the grade code in a byte.
     if (!layout.gradePerRow() && (exam.gcode <= 0 || exam.gcode > 255))
         throw ExchangeError(QStringLiteral("数据库中没有年级“%1”，%2没有导入。")
                                 .arg(exam.grade, layout.rollOnly() ? QStringLiteral("学生信息") : QStringLiteral("成绩")));
 
-    if (const QString why = sheetLayoutProblem(source, sheetName, layout, lastRow); !why.isEmpty())
-        throw ExchangeError(why);
     progress.setVisible(true);
     progress.setValue(0);
     const ScoreSheet sheet = readScoreSheet(source, lastRow, refused, layout);
