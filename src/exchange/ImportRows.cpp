@@ -24,6 +24,7 @@
 #include <array>
 #include <bitset>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,6 +51,27 @@ QString rowKeyOf(const QString &table)
     throw ExchangeError(QStringLiteral("数据表%1中有名为rowid、_rowid_和oid的字段，成绩无法导入。").arg(table));
 }
 
+// The texts read from the tables. A score column holds a few hundred texts
+// over thousands of rows: each short one is made once.
+class TextPool {
+public:
+    QString of(QByteArrayView utf8)
+    {
+        if (utf8.size() >= qsizetype(sizeof(quint64)))
+            return QString::fromUtf8(utf8);
+        // The length, then the bytes.
+        quint64 key = quint64(utf8.size());
+        std::memcpy(reinterpret_cast<char *>(&key) + 1, utf8.data(), size_t(utf8.size()));
+        auto it = m_texts.constFind(key);
+        if (it == m_texts.cend())
+            it = m_texts.insert(key, QString::fromUtf8(utf8));
+        return *it;
+    }
+
+private:
+    QHash<quint64, QString> m_texts;
+};
+
 // A value of one field, kept by type so that it binds without conversion.
 // A stored value is kept as the engine gave it: a real number as such, and
 // the bytes of a blob (which only another tool writes) one per character.
@@ -63,23 +85,22 @@ struct Value {
 
     static Value of(qint64 v) { return {Int, {v}, {}}; }
     static Value of(const QString &v) { return {Text, {0}, v}; }
-    static Value read(const Statement &st, int column)
+    static Value read(const Statement &st, int column, TextPool &texts)
     {
-        const QVariant v = st.value(column);
-        switch (v.typeId()) {
-        case QMetaType::UnknownType:
+        switch (st.type(column)) {
+        case Statement::Type::Null:
             return {};
-        case QMetaType::LongLong:
-            return of(v.toLongLong());
-        case QMetaType::Double: {
+        case Statement::Type::Integer:
+            return of(st.integer(column));
+        case Statement::Type::Real: {
             Value r{Real, {0}, {}};
-            r.real = v.toDouble();
+            r.real = st.number(column);
             return r;
         }
-        case QMetaType::QByteArray:
-            return {Blob, {0}, QString::fromLatin1(v.toByteArray())};
+        case Statement::Type::Blob:
+            return {Blob, {0}, QString::fromLatin1(st.value(column).toByteArray())};
         default:
-            return of(v.toString());
+            return of(texts.of(st.utf8(column)));
         }
     }
 
@@ -321,8 +342,8 @@ void loadFirstRows(QHash<qint64, Entry> &rows, qint64 grade, const QString &sql,
     while (st.step()) {
         if (st.isNull(1) || st.isNull(2))
             continue;
-        const qint64 key = keyOf(grade, st.value(1).toLongLong(), st.value(2).toLongLong());
-        const qint64 rowid = st.value(0).toLongLong();
+        const qint64 key = keyOf(grade, st.integer(1), st.integer(2));
+        const qint64 rowid = st.integer(0);
         if (const auto it = rows.constFind(key); it != rows.cend() && it->rowid < rowid)
             continue;
         Entry e;
@@ -338,6 +359,26 @@ struct RollRow {
     qint64 rowid = 0;
     qint64 id = 0;
     std::optional<Carried> student;
+    // The fields the import writes as stored, by position, when read: a
+    // row that holds what the sheet gives is not written again.
+    std::optional<std::array<Value, kFieldCount>> stored;
+
+    bool holds(const Mask &mask, const std::vector<Value> &values) const
+    {
+        if (!stored)
+            return false;
+        for (int f = 0; f < kFieldCount; ++f)
+            if (mask.test(size_t(f)) && !(*stored)[size_t(f)].sameAs(values[size_t(f)]))
+                return false;
+        return true;
+    }
+    void wrote(const Mask &mask, const std::vector<Value> &values)
+    {
+        if (stored)
+            for (int f = 0; f < kFieldCount; ++f)
+                if (mask.test(size_t(f)))
+                    (*stored)[size_t(f)] = values[size_t(f)];
+    }
 };
 
 // A score row of the exam: what an update compares with.
@@ -406,6 +447,9 @@ public:
         for (int i = 0; i < kCarriedCount; ++i)
             if (roll.field(fieldName(kCarried + i)))
                 m_rollCarried.set(size_t(kCarried + i));
+        for (const int field : {Jisu, XpAddress})
+            if (roll.field(fieldName(field)))
+                m_rollHas.set(size_t(field));
         if (layout.writesHsr)
             m_hsrCarried = carriedFieldsOf(gDB.tableDef(QStringLiteral("tHSR")));
         if (layout.writesAbsr)
@@ -488,13 +532,16 @@ public:
         // The student as the roll holds it after this row, for a new score
         // row: what the sheet leaves blank is what the roll had.
         if (roll) {
-            m_rollTable.update(roll->rowid, rollMask, m_values);
+            if (!roll->holds(rollMask, m_values)) {
+                m_rollTable.update(roll->rowid, rollMask, m_values);
+                roll->wrote(rollMask, m_values);
+            }
             if (roll->student)
                 for (int i = 0; i < kCarriedCount; ++i)
                     if (givenMask.test(size_t(kCarried + i)))
                         (*roll->student)[size_t(i)] = given[size_t(i)];
         } else {
-            RollRow added{m_rollTable.insert(rollMask, m_values), id, {}};
+            RollRow added{m_rollTable.insert(rollMask, m_values), id, {}, {}};
             // A new roll row holds the table's defaults besides what the
             // sheet gives: its score rows take them from there.
             if (lacksScoreRow(key))
@@ -548,26 +595,40 @@ private:
                                "AND [TestT]=?3 COLLATE BINARY AND typeof([Grade])='integer'%3 "
                                "FROM %2 WHERE [Year]=?1 AND [XueQi]=?2 AND [TestT]=?3 AND [Grade]=?4")
                     .arg(table->rowKey(), quoteName(table->name()), storedScoreList(m_sheet, in)),
-                key, [columns](const Statement &st, ScoreRow &row) {
-                    row.id = Value::read(st, 3);
-                    row.keyAsStored = st.value(4).toInt() == 1;
-                    row.examAsStored = st.value(5).toInt() == 1;
+                key, [this, columns](const Statement &st, ScoreRow &row) {
+                    row.id = Value::read(st, 3, m_texts);
+                    row.keyAsStored = st.integer(4) == 1;
+                    row.examAsStored = st.integer(5) == 1;
                     row.scores.reserve(columns);
                     for (std::size_t i = 0; i < columns; ++i)
-                        row.scores.push_back(Value::read(st, 6 + int(i)));
+                        row.scores.push_back(Value::read(st, 6 + int(i), m_texts));
                 });
         }
         // The roll. The carried fields go only into new score rows.
-        loadFirstRows(m_roll, grade,
-                      QStringLiteral("SELECT %1,[Cls],[Num],[ID]%2 FROM [tXNCN] WHERE [Year]=? AND [Grade]=?")
-                          .arg(m_rollTable.rowKey(), carriedList()),
-                      {exam.year, grade}, [this, grade](const Statement &st, RollRow &row) {
-                          row.id = st.value(3).toLongLong();
-                          const qint64 key = keyOf(grade, st.value(1).toLongLong(), st.value(2).toLongLong());
-                          if (!lacksScoreRow(key))
-                              return;
-                          row.student = carriedOf(st, 4);
-                      });
+        const auto orNull = [this](int field) {
+            return m_rollHas.test(size_t(field)) ? quoteName(fieldName(field)) : QStringLiteral("NULL");
+        };
+        loadFirstRows(
+            m_roll, grade,
+            QStringLiteral("SELECT %1,[Cls],[Num],[ID]%2,[Year],[Grade],[StName],%3,%4 FROM [tXNCN] "
+                           "WHERE [Year]=? AND [Grade]=?")
+                .arg(m_rollTable.rowKey(), carriedList(), orNull(Jisu), orNull(XpAddress)),
+            {exam.year, grade}, [this, grade](const Statement &st, RollRow &row) {
+                row.id = st.integer(3);
+                const Carried carried = carriedOf(st, 4);
+                auto &stored = row.stored.emplace();
+                int at = 4 + kCarriedCount;
+                for (const auto &[field, column] :
+                     {std::pair<int, int>{Cls, 1}, {Num, 2}, {ID, 3}, {Year, at}, {Grade, at + 1}, {StName, at + 2},
+                      {Jisu, at + 3}, {XpAddress, at + 4}})
+                    stored[size_t(field)] = Value::read(st, column, m_texts);
+                for (int i = 0; i < kCarriedCount; ++i)
+                    stored[size_t(kCarried + i)] = carried[size_t(i)];
+                const qint64 key = keyOf(grade, st.integer(1), st.integer(2));
+                if (!lacksScoreRow(key))
+                    return;
+                row.student = carried;
+            });
     }
 
     bool lacksScoreRow(qint64 key) const
@@ -587,11 +648,11 @@ private:
         return list;
     }
 
-    static Carried carriedOf(const Statement &st, int first)
+    Carried carriedOf(const Statement &st, int first)
     {
         Carried c;
         for (int i = 0; i < kCarriedCount; ++i)
-            c[size_t(i)] = Value::read(st, first + i);
+            c[size_t(i)] = Value::read(st, first + i, m_texts);
         return c;
     }
 
@@ -695,8 +756,10 @@ private:
     QHash<qint64, ScoreRow> m_hsr, m_absr;
     Mask m_hsrSubjects = 0, m_absrSubjects = 0;
     Mask m_rollCarried = 0; // the carried fields the roll has
+    Mask m_rollHas = 0;     // of jisu and xpAddress, those the roll has
     CarriedFields m_hsrCarried, m_absrCarried;
     std::unique_ptr<Statement> m_readRoll;
+    TextPool m_texts;
     ScoreCellCounts m_counts;
     std::vector<Value> m_values; // the fields of the row being written, by position
 };
@@ -729,7 +792,7 @@ public:
                 m_clsOf.insert(key, st.value(3).toInt());
                 std::vector<Value> &stored = m_stored[key];
                 for (std::size_t i = 0; i < sheet.columns.size(); ++i)
-                    stored.push_back(Value::read(st, 4 + int(i)));
+                    stored.push_back(Value::read(st, 4 + int(i), m_texts));
             }
         }
         for (std::size_t i = 0; i < sheet.columns.size(); ++i)
@@ -785,6 +848,7 @@ private:
     QHash<qint64, std::vector<Value>> m_stored; // room and seat -> the scores of the sheet's columns
     ScoreCellCounts m_counts;
     QHash<qint64, int> m_clsOf;   // room and seat -> the row's class
+    TextPool m_texts;
     const WriteRights m_rights;
     Mask m_subjects = 0;
     std::vector<Value> m_values;
