@@ -88,19 +88,15 @@ struct Value {
     static Value read(const Statement &st, int column, TextPool &texts)
     {
         switch (st.type(column)) {
-        case Statement::Type::Null:
-            return {};
-        case Statement::Type::Integer:
-            return of(st.integer(column));
+        case Statement::Type::Null: return {};
+        case Statement::Type::Integer: return of(st.integer(column));
         case Statement::Type::Real: {
             Value r{Real, {0}, {}};
             r.real = st.number(column);
             return r;
         }
-        case Statement::Type::Blob:
-            return {Blob, {0}, QString::fromLatin1(st.value(column).toByteArray())};
-        default:
-            return of(texts.of(st.utf8(column)));
+        case Statement::Type::Blob: return {Blob, {0}, QString::fromLatin1(st.value(column).toByteArray())};
+        default: return of(texts.of(st.utf8(column)));
         }
     }
 
@@ -608,27 +604,27 @@ private:
         const auto orNull = [this](int field) {
             return m_rollHas.test(size_t(field)) ? quoteName(fieldName(field)) : QStringLiteral("NULL");
         };
-        loadFirstRows(
-            m_roll, grade,
-            QStringLiteral("SELECT %1,[Cls],[Num],[ID]%2,[Year],[Grade],[StName],%3,%4 FROM [tXNCN] "
-                           "WHERE [Year]=? AND [Grade]=?")
-                .arg(m_rollTable.rowKey(), carriedList(), orNull(Jisu), orNull(XpAddress)),
-            {exam.year, grade}, [this, grade](const Statement &st, RollRow &row) {
-                row.id = st.integer(3);
-                const Carried carried = carriedOf(st, 4);
-                auto &stored = row.stored.emplace();
-                int at = 4 + kCarriedCount;
-                for (const auto &[field, column] :
-                     {std::pair<int, int>{Cls, 1}, {Num, 2}, {ID, 3}, {Year, at}, {Grade, at + 1}, {StName, at + 2},
-                      {Jisu, at + 3}, {XpAddress, at + 4}})
-                    stored[size_t(field)] = Value::read(st, column, m_texts);
-                for (int i = 0; i < kCarriedCount; ++i)
-                    stored[size_t(kCarried + i)] = carried[size_t(i)];
-                const qint64 key = keyOf(grade, st.integer(1), st.integer(2));
-                if (!lacksScoreRow(key))
-                    return;
-                row.student = carried;
-            });
+        loadFirstRows(m_roll, grade,
+                      QStringLiteral("SELECT %1,[Cls],[Num],[ID]%2,[Year],[Grade],[StName],%3,%4 FROM [tXNCN] "
+                                     "WHERE [Year]=? AND [Grade]=?")
+                          .arg(m_rollTable.rowKey(), carriedList(), orNull(Jisu), orNull(XpAddress)),
+                      {exam.year, grade}, [this, grade](const Statement &st, RollRow &row) {
+                          row.id = st.integer(3);
+                          const Carried carried = carriedOf(st, 4);
+                          auto &stored = row.stored.emplace();
+                          const int at = 4 + kCarriedCount;
+                          const std::pair<int, int> columns[] = {{Cls, 1},       {Num, 2},           {ID, 3},
+                                                                 {Year, at},     {Grade, at + 1},    {StName, at + 2},
+                                                                 {Jisu, at + 3}, {XpAddress, at + 4}};
+                          for (const auto &[field, column] : columns)
+                              stored[size_t(field)] = Value::read(st, column, m_texts);
+                          for (int i = 0; i < kCarriedCount; ++i)
+                              stored[size_t(kCarried + i)] = carried[size_t(i)];
+                          const qint64 key = keyOf(grade, st.integer(1), st.integer(2));
+                          if (!lacksScoreRow(key))
+                              return;
+                          row.student = carried;
+                      });
     }
 
     bool lacksScoreRow(qint64 key) const
