@@ -355,8 +355,9 @@ struct RollRow {
     qint64 rowid = 0;
     qint64 id = 0;
     std::optional<Carried> student;
-    // The fields the import writes as stored, by position, when read: a
-    // row that holds what the sheet gives is not written again.
+    // The fields the layout writes as stored (the others null), by
+    // position, when read: a row that holds what the sheet gives is not
+    // written again.
     std::optional<std::array<Value, kFieldCount>> stored;
 
     bool holds(const Mask &mask, const std::vector<Value> &values) const
@@ -446,6 +447,17 @@ public:
         for (const int field : {Jisu, XpAddress})
             if (roll.field(fieldName(field)))
                 m_rollHas.set(size_t(field));
+        // The fields the layout can write into the roll; the others are
+        // not read.
+        m_rollWritten = bit(ID) | bit(Year) | bits(Grade, Num) | bit(Zkh) | bit(StSex);
+        for (const auto &[field, col] : {std::pair{StCode, layout.stCodeCol},
+                                         {Stfrom, layout.fromCol},
+                                         {LiKe, layout.streamCol},
+                                         {Benxiao, layout.ownSchoolCol},
+                                         {Jisu, layout.boardingCol},
+                                         {XpAddress, layout.photoCol}})
+            if (col > 0)
+                m_rollWritten.set(size_t(field));
         if (layout.writesHsr)
             m_hsrCarried = carriedFieldsOf(gDB.tableDef(QStringLiteral("tHSR")));
         if (layout.writesAbsr)
@@ -610,20 +622,23 @@ private:
                           .arg(m_rollTable.rowKey(), carriedList(), orNull(Jisu), orNull(XpAddress)),
                       {exam.year, grade}, [this, grade](const Statement &st, RollRow &row) {
                           row.id = st.integer(3);
-                          const Carried carried = carriedOf(st, 4);
+                          const qint64 key = keyOf(grade, st.integer(1), st.integer(2));
+                          std::optional<Carried> carried;
+                          if (lacksScoreRow(key))
+                              carried = carriedOf(st, 4);
                           auto &stored = row.stored.emplace();
                           const int at = 4 + kCarriedCount;
                           const std::pair<int, int> columns[] = {{Cls, 1},       {Num, 2},           {ID, 3},
                                                                  {Year, at},     {Grade, at + 1},    {StName, at + 2},
                                                                  {Jisu, at + 3}, {XpAddress, at + 4}};
                           for (const auto &[field, column] : columns)
-                              stored[size_t(field)] = Value::read(st, column, m_texts);
+                              if (m_rollWritten.test(size_t(field)))
+                                  stored[size_t(field)] = Value::read(st, column, m_texts);
                           for (int i = 0; i < kCarriedCount; ++i)
-                              stored[size_t(kCarried + i)] = carried[size_t(i)];
-                          const qint64 key = keyOf(grade, st.integer(1), st.integer(2));
-                          if (!lacksScoreRow(key))
-                              return;
-                          row.student = carried;
+                              if (m_rollWritten.test(size_t(kCarried + i)))
+                                  stored[size_t(kCarried + i)] =
+                                      carried ? (*carried)[size_t(i)] : Value::read(st, 4 + i, m_texts);
+                          row.student = std::move(carried);
                       });
     }
 
@@ -753,6 +768,7 @@ private:
     Mask m_hsrSubjects = 0, m_absrSubjects = 0;
     Mask m_rollCarried = 0; // the carried fields the roll has
     Mask m_rollHas = 0;     // of jisu and xpAddress, those the roll has
+    Mask m_rollWritten = 0; // the roll's fields the layout writes
     CarriedFields m_hsrCarried, m_absrCarried;
     std::unique_ptr<Statement> m_readRoll;
     TextPool m_texts;
