@@ -596,20 +596,29 @@ private:
               std::tuple{&m_absrTable, &m_absr, m_layout.writesAbsr, &ScoreColumn::inAbsr}}) {
             if (!written)
                 continue;
+            // A score that tHSR holds is compared with tHSR's: the other
+            // table's is not read.
+            std::vector<bool> read(columns);
+            for (std::size_t i = 0; i < columns; ++i)
+                read[i] =
+                    m_sheet.columns[i].*in && (rows == &m_hsr || !m_layout.writesHsr || !m_sheet.columns[i].inHsr);
+            QString list;
+            for (std::size_t i = 0; i < columns; ++i)
+                list += QLatin1Char(',') + (read[i] ? quoteName(m_sheet.columns[i].subject) : QStringLiteral("NULL"));
             loadFirstRows(
                 *rows, grade,
                 QStringLiteral("SELECT %1,[cls],[num],[ID],typeof([cls])='integer' AND typeof([num])='integer',"
                                "[Year]=?1 COLLATE BINARY AND [XueQi]=?2 COLLATE BINARY "
                                "AND [TestT]=?3 COLLATE BINARY AND typeof([Grade])='integer'%3 "
                                "FROM %2 WHERE [Year]=?1 AND [XueQi]=?2 AND [TestT]=?3 AND [Grade]=?4")
-                    .arg(table->rowKey(), quoteName(table->name()), storedScoreList(m_sheet, in)),
-                key, [this, columns](const Statement &st, ScoreRow &row) {
+                    .arg(table->rowKey(), quoteName(table->name()), list),
+                key, [this, columns, &read](const Statement &st, ScoreRow &row) {
                     row.id = Value::read(st, 3, m_texts);
                     row.keyAsStored = st.integer(4) == 1;
                     row.examAsStored = st.integer(5) == 1;
                     row.scores.reserve(columns);
                     for (std::size_t i = 0; i < columns; ++i)
-                        row.scores.push_back(Value::read(st, 6 + int(i), m_texts));
+                        row.scores.push_back(read[i] ? Value::read(st, 6 + int(i), m_texts) : Value());
                 });
         }
         // The roll. The carried fields go only into new score rows.
