@@ -61,7 +61,8 @@ public:
             return QString::fromUtf8(utf8);
         // The length, then the bytes.
         quint64 key = quint64(utf8.size());
-        std::memcpy(reinterpret_cast<char *>(&key) + 1, utf8.data(), size_t(utf8.size()));
+        if (!utf8.isEmpty())
+            std::memcpy(reinterpret_cast<char *>(&key) + 1, utf8.data(), size_t(utf8.size()));
         auto it = m_texts.constFind(key);
         if (it == m_texts.cend())
             it = m_texts.insert(key, QString::fromUtf8(utf8));
