@@ -4,8 +4,9 @@
 // edited), the same workbook once more (nothing to change), a new exam of
 // the same students (score rows added), and students new to the roll
 // (students, roll rows and score rows added). Prints the median of several
-// runs, with the reading and checking of the sheet timed on its own,
-// alternately with the imports, and each import's time as a multiple of it
+// runs, with the reading and checking of the same workbook (each check the
+// import makes before it writes) timed on its own, alternately with the
+// imports, and each import's time as a multiple of it
 // (the median of the runs' ratios, so that a slow moment of the machine
 // counts once). Then the other three imports of the same grade, each from
 // two workbooks of other scores in turn: two papers (with the totals into
@@ -19,8 +20,10 @@
 #include "db/ScoreSchema.h"
 #include "exchange/ImportEntry.h"
 #include "exchange/ScoreImport.h"
+#include "exchange/ScoreSheetCheck.h"
 #include "exchange/ScoreSheetReader.h"
 #include "platform/workbook/WorkbookReader.h"
+#include "shell/WriteRights.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -66,19 +69,28 @@ int main(int argc, char *argv[])
     int rows = 0;
     for (int r = 0; r < runs; ++r) {
         const QString &book = r % 2 ? file : other;
+        // Every check that the import makes before it writes: the exam's
+        // entries, the rights, the sheet's layout, the mapping, the rows.
         read.time([&] {
+            Exam exam = midterm;
+            const QString why =
+                examChoiceProblem(exam.year, exam.xueqi, exam.testt) + WriteRights().refusal(exam.grade);
             const WorkbookReader reader = WorkbookReader::open(book);
-            rows = int(readScoreSheet(reader.sheet(QStringLiteral("成绩")), 5000).rows.size());
+            const Sheet sheet = reader.sheet(QStringLiteral("成绩"));
+            if (!why.isEmpty() || !sheetLayoutProblem(sheet, QStringLiteral("成绩"), plainScoreLayout(), 5000).isEmpty()
+                || mappedSubjects().isEmpty())
+                std::printf("the workbook does not pass the import's checks\n");
+            rows = int(readScoreSheet(sheet, 5000).rows.size());
         });
         existing.time([&] { importScoresFromExcel(midterm, book, QStringLiteral("成绩"), 5000); });
         again.time([&] { importScoresFromExcel(midterm, book, QStringLiteral("成绩"), 5000); });
         newExam.time([&] {
-            importScoresFromExcel(Exam::of(year, xueqi, QStringLiteral("模拟考%1").arg(r), grade), file,
+            importScoresFromExcel(Exam::of(year, xueqi, QStringLiteral("模拟考%1").arg(r), grade), book,
                                   QStringLiteral("成绩"), 5000);
         });
         // Another school year: nobody is in its roll yet.
         newStudents.time([&] {
-            importScoresFromExcel(Exam::of(CreateDB::yearLabel(3000 + r), xueqi, QStringLiteral("期中考"), grade), file,
+            importScoresFromExcel(Exam::of(CreateDB::yearLabel(3000 + r), xueqi, QStringLiteral("期中考"), grade), book,
                                   QStringLiteral("成绩"), 5000);
         });
     }

@@ -24,6 +24,7 @@
 #include <array>
 #include <bitset>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -50,6 +51,28 @@ QString rowKeyOf(const QString &table)
     throw ExchangeError(QStringLiteral("数据表%1中有名为rowid、_rowid_和oid的字段，成绩无法导入。").arg(table));
 }
 
+// The texts read from the tables. A score column holds a few hundred texts
+// over thousands of rows: each short one is made once.
+class TextPool {
+public:
+    QString of(QByteArrayView utf8)
+    {
+        if (utf8.size() >= qsizetype(sizeof(quint64)))
+            return QString::fromUtf8(utf8);
+        // The length, then the bytes.
+        quint64 key = quint64(utf8.size());
+        if (!utf8.isEmpty())
+            std::memcpy(reinterpret_cast<char *>(&key) + 1, utf8.data(), size_t(utf8.size()));
+        auto it = m_texts.constFind(key);
+        if (it == m_texts.cend())
+            it = m_texts.insert(key, QString::fromUtf8(utf8));
+        return *it;
+    }
+
+private:
+    QHash<quint64, QString> m_texts;
+};
+
 // A value of one field, kept by type so that it binds without conversion.
 // A stored value is kept as the engine gave it: a real number as such, and
 // the bytes of a blob (which only another tool writes) one per character.
@@ -63,23 +86,18 @@ struct Value {
 
     static Value of(qint64 v) { return {Int, {v}, {}}; }
     static Value of(const QString &v) { return {Text, {0}, v}; }
-    static Value read(const Statement &st, int column)
+    static Value read(const Statement &st, int column, TextPool &texts)
     {
-        const QVariant v = st.value(column);
-        switch (v.typeId()) {
-        case QMetaType::UnknownType:
-            return {};
-        case QMetaType::LongLong:
-            return of(v.toLongLong());
-        case QMetaType::Double: {
+        switch (st.type(column)) {
+        case Statement::Type::Null: return {};
+        case Statement::Type::Integer: return of(st.integer(column));
+        case Statement::Type::Real: {
             Value r{Real, {0}, {}};
-            r.real = v.toDouble();
+            r.real = st.number(column);
             return r;
         }
-        case QMetaType::QByteArray:
-            return {Blob, {0}, QString::fromLatin1(v.toByteArray())};
-        default:
-            return of(v.toString());
+        case Statement::Type::Blob: return {Blob, {0}, QString::fromLatin1(st.value(column).toByteArray())};
+        default: return of(texts.of(st.utf8(column)));
         }
     }
 
@@ -168,17 +186,33 @@ Mask bits(int first, int last)
     return m;
 }
 
-// A score of a subject's column above the subject's full mark: listed,
-// and the stored score left as it was. False for any other score.
-bool keptAboveFullMark(SubjectFullMarks &marks, const ScoreColumn &column, const QString &score, int row,
-                       ImportResult &report)
-{
-    if (score.isNull() || !column.inHsr || !marks.above(column.subject, scoreCellValue(score)))
-        return false;
-    report.skipped.push_back(
-        {row, column.col, QStringLiteral("%1成绩“%2”大于%1的满分，原来的成绩保持不变").arg(column.subject, score)});
-    return true;
-}
+// The full marks of one grade's subjects. A sheet repeats a few hundred
+// score texts over thousands of cells: the stored form of each text, which
+// is what the full mark is checked against, is worked out once.
+class FullMarkCheck {
+public:
+    FullMarkCheck(const QString &year, const QString &grade) : m_marks(year, grade) {}
+
+    // A score of a subject's column above the subject's full mark: listed,
+    // and the stored score left as it was. False for any other score.
+    bool keeps(const ScoreColumn &column, const QString &score, int row, ImportResult &report)
+    {
+        if (score.isNull() || !column.inHsr)
+            return false;
+        auto stored = m_stored.constFind(score);
+        if (stored == m_stored.cend())
+            stored = m_stored.insert(score, scoreCellValue(score));
+        if (!m_marks.above(column.subject, *stored))
+            return false;
+        report.skipped.push_back(
+            {row, column.col, QStringLiteral("%1成绩“%2”大于%1的满分，原来的成绩保持不变").arg(column.subject, score)});
+        return true;
+    }
+
+private:
+    SubjectFullMarks m_marks;
+    QHash<QString, QString> m_stored; // score text -> its stored form
+};
 
 // One score cell of an imported row into the counts: written (a blank as a
 // null text) or left out (none), against the score stored before.
@@ -305,8 +339,8 @@ void loadFirstRows(QHash<qint64, Entry> &rows, qint64 grade, const QString &sql,
     while (st.step()) {
         if (st.isNull(1) || st.isNull(2))
             continue;
-        const qint64 key = keyOf(grade, st.value(1).toLongLong(), st.value(2).toLongLong());
-        const qint64 rowid = st.value(0).toLongLong();
+        const qint64 key = keyOf(grade, st.integer(1), st.integer(2));
+        const qint64 rowid = st.integer(0);
         if (const auto it = rows.constFind(key); it != rows.cend() && it->rowid < rowid)
             continue;
         Entry e;
@@ -322,6 +356,27 @@ struct RollRow {
     qint64 rowid = 0;
     qint64 id = 0;
     std::optional<Carried> student;
+    // The fields the layout writes as stored (the others null), by
+    // position, when read: a row that holds what the sheet gives is not
+    // written again.
+    std::optional<std::array<Value, kFieldCount>> stored;
+
+    bool holds(const Mask &mask, const std::vector<Value> &values) const
+    {
+        if (!stored)
+            return false;
+        for (int f = 0; f < kFieldCount; ++f)
+            if (mask.test(size_t(f)) && !(*stored)[size_t(f)].sameAs(values[size_t(f)]))
+                return false;
+        return true;
+    }
+    void wrote(const Mask &mask, const std::vector<Value> &values)
+    {
+        if (stored)
+            for (int f = 0; f < kFieldCount; ++f)
+                if (mask.test(size_t(f)))
+                    (*stored)[size_t(f)] = values[size_t(f)];
+    }
 };
 
 // A score row of the exam: what an update compares with.
@@ -390,6 +445,20 @@ public:
         for (int i = 0; i < kCarriedCount; ++i)
             if (roll.field(fieldName(kCarried + i)))
                 m_rollCarried.set(size_t(kCarried + i));
+        for (const int field : {Jisu, XpAddress})
+            if (roll.field(fieldName(field)))
+                m_rollHas.set(size_t(field));
+        // The fields the layout can write into the roll; the others are
+        // not read.
+        m_rollWritten = bit(ID) | bit(Year) | bits(Grade, Num) | bit(Zkh) | bit(StSex);
+        for (const auto &[field, col] : {std::pair{StCode, layout.stCodeCol},
+                                         {Stfrom, layout.fromCol},
+                                         {LiKe, layout.streamCol},
+                                         {Benxiao, layout.ownSchoolCol},
+                                         {Jisu, layout.boardingCol},
+                                         {XpAddress, layout.photoCol}})
+            if (col > 0)
+                m_rollWritten.set(size_t(field));
         if (layout.writesHsr)
             m_hsrCarried = carriedFieldsOf(gDB.tableDef(QStringLiteral("tHSR")));
         if (layout.writesAbsr)
@@ -472,13 +541,16 @@ public:
         // The student as the roll holds it after this row, for a new score
         // row: what the sheet leaves blank is what the roll had.
         if (roll) {
-            m_rollTable.update(roll->rowid, rollMask, m_values);
+            if (!roll->holds(rollMask, m_values)) {
+                m_rollTable.update(roll->rowid, rollMask, m_values);
+                roll->wrote(rollMask, m_values);
+            }
             if (roll->student)
                 for (int i = 0; i < kCarriedCount; ++i)
                     if (givenMask.test(size_t(kCarried + i)))
                         (*roll->student)[size_t(i)] = given[size_t(i)];
         } else {
-            RollRow added{m_rollTable.insert(rollMask, m_values), id, {}};
+            RollRow added{m_rollTable.insert(rollMask, m_values), id, {}, {}};
             // A new roll row holds the table's defaults besides what the
             // sheet gives: its score rows take them from there.
             if (lacksScoreRow(key))
@@ -492,7 +564,7 @@ public:
             // A paper's column is summed into its subject and has no full
             // mark of its own.
             if (score && m_layout.captions != CaptionMeaning::Paper
-                && keptAboveFullMark(fullMarks(grade), m_sheet.columns[i], *score, r.row, report))
+                && fullMarks(grade).keeps(m_sheet.columns[i], *score, r.row, report))
                 score.reset();
             countScoreCell(m_counts, storedScore(key, i), score);
             if (!score)
@@ -525,32 +597,58 @@ private:
               std::tuple{&m_absrTable, &m_absr, m_layout.writesAbsr, &ScoreColumn::inAbsr}}) {
             if (!written)
                 continue;
+            // A score that tHSR holds is compared with tHSR's: the other
+            // table's is not read.
+            std::vector<bool> read(columns);
+            for (std::size_t i = 0; i < columns; ++i)
+                read[i] =
+                    m_sheet.columns[i].*in && (rows == &m_hsr || !m_layout.writesHsr || !m_sheet.columns[i].inHsr);
+            QString list;
+            for (std::size_t i = 0; i < columns; ++i)
+                list += QLatin1Char(',') + (read[i] ? quoteName(m_sheet.columns[i].subject) : QStringLiteral("NULL"));
             loadFirstRows(
                 *rows, grade,
                 QStringLiteral("SELECT %1,[cls],[num],[ID],typeof([cls])='integer' AND typeof([num])='integer',"
                                "[Year]=?1 COLLATE BINARY AND [XueQi]=?2 COLLATE BINARY "
                                "AND [TestT]=?3 COLLATE BINARY AND typeof([Grade])='integer'%3 "
                                "FROM %2 WHERE [Year]=?1 AND [XueQi]=?2 AND [TestT]=?3 AND [Grade]=?4")
-                    .arg(table->rowKey(), quoteName(table->name()), storedScoreList(m_sheet, in)),
-                key, [columns](const Statement &st, ScoreRow &row) {
-                    row.id = Value::read(st, 3);
-                    row.keyAsStored = st.value(4).toInt() == 1;
-                    row.examAsStored = st.value(5).toInt() == 1;
+                    .arg(table->rowKey(), quoteName(table->name()), list),
+                key, [this, columns, &read](const Statement &st, ScoreRow &row) {
+                    row.id = Value::read(st, 3, m_texts);
+                    row.keyAsStored = st.integer(4) == 1;
+                    row.examAsStored = st.integer(5) == 1;
                     row.scores.reserve(columns);
                     for (std::size_t i = 0; i < columns; ++i)
-                        row.scores.push_back(Value::read(st, 6 + int(i)));
+                        row.scores.push_back(read[i] ? Value::read(st, 6 + int(i), m_texts) : Value());
                 });
         }
         // The roll. The carried fields go only into new score rows.
+        const auto orNull = [this](int field) {
+            return m_rollHas.test(size_t(field)) ? quoteName(fieldName(field)) : QStringLiteral("NULL");
+        };
         loadFirstRows(m_roll, grade,
-                      QStringLiteral("SELECT %1,[Cls],[Num],[ID]%2 FROM [tXNCN] WHERE [Year]=? AND [Grade]=?")
-                          .arg(m_rollTable.rowKey(), carriedList()),
+                      QStringLiteral("SELECT %1,[Cls],[Num],[ID]%2,[Year],[Grade],[StName],%3,%4 FROM [tXNCN] "
+                                     "WHERE [Year]=? AND [Grade]=?")
+                          .arg(m_rollTable.rowKey(), carriedList(), orNull(Jisu), orNull(XpAddress)),
                       {exam.year, grade}, [this, grade](const Statement &st, RollRow &row) {
-                          row.id = st.value(3).toLongLong();
-                          const qint64 key = keyOf(grade, st.value(1).toLongLong(), st.value(2).toLongLong());
-                          if (!lacksScoreRow(key))
-                              return;
-                          row.student = carriedOf(st, 4);
+                          row.id = st.integer(3);
+                          const qint64 key = keyOf(grade, st.integer(1), st.integer(2));
+                          std::optional<Carried> carried;
+                          if (lacksScoreRow(key))
+                              carried = carriedOf(st, 4);
+                          auto &stored = row.stored.emplace();
+                          const int at = 4 + kCarriedCount;
+                          const std::pair<int, int> columns[] = {{Cls, 1},       {Num, 2},           {ID, 3},
+                                                                 {Year, at},     {Grade, at + 1},    {StName, at + 2},
+                                                                 {Jisu, at + 3}, {XpAddress, at + 4}};
+                          for (const auto &[field, column] : columns)
+                              if (m_rollWritten.test(size_t(field)))
+                                  stored[size_t(field)] = Value::read(st, column, m_texts);
+                          for (int i = 0; i < kCarriedCount; ++i)
+                              if (m_rollWritten.test(size_t(kCarried + i)))
+                                  stored[size_t(kCarried + i)] =
+                                      carried ? (*carried)[size_t(i)] : Value::read(st, 4 + i, m_texts);
+                          row.student = std::move(carried);
                       });
     }
 
@@ -571,11 +669,11 @@ private:
         return list;
     }
 
-    static Carried carriedOf(const Statement &st, int first)
+    Carried carriedOf(const Statement &st, int first)
     {
         Carried c;
         for (int i = 0; i < kCarriedCount; ++i)
-            c[size_t(i)] = Value::read(st, first + i);
+            c[size_t(i)] = Value::read(st, first + i, m_texts);
         return c;
     }
 
@@ -661,11 +759,11 @@ private:
     }
 
     // The full marks of a grade's subjects, read once a grade.
-    SubjectFullMarks &fullMarks(qint64 grade)
+    FullMarkCheck &fullMarks(qint64 grade)
     {
         auto it = m_fullMarks.find(grade);
         if (it == m_fullMarks.end())
-            it = m_fullMarks.emplace(grade, SubjectFullMarks(m_year, getGradeName(int(grade)))).first;
+            it = m_fullMarks.emplace(grade, FullMarkCheck(m_year, getGradeName(int(grade)))).first;
         return it->second;
     }
 
@@ -673,14 +771,17 @@ private:
     const ScoreSheet &m_sheet;
     qint64 m_examGrade = 0;
     QString m_year;
-    std::map<qint64, SubjectFullMarks> m_fullMarks;
+    std::map<qint64, FullMarkCheck> m_fullMarks;
     TableWriter m_stu, m_rollTable, m_hsrTable, m_absrTable;
     QHash<qint64, RollRow> m_roll;
     QHash<qint64, ScoreRow> m_hsr, m_absr;
     Mask m_hsrSubjects = 0, m_absrSubjects = 0;
     Mask m_rollCarried = 0; // the carried fields the roll has
+    Mask m_rollHas = 0;     // of jisu and xpAddress, those the roll has
+    Mask m_rollWritten = 0; // the roll's fields the layout writes
     CarriedFields m_hsrCarried, m_absrCarried;
     std::unique_ptr<Statement> m_readRoll;
+    TextPool m_texts;
     ScoreCellCounts m_counts;
     std::vector<Value> m_values; // the fields of the row being written, by position
 };
@@ -713,7 +814,7 @@ public:
                 m_clsOf.insert(key, st.value(3).toInt());
                 std::vector<Value> &stored = m_stored[key];
                 for (std::size_t i = 0; i < sheet.columns.size(); ++i)
-                    stored.push_back(Value::read(st, 4 + int(i)));
+                    stored.push_back(Value::read(st, 4 + int(i), m_texts));
             }
         }
         for (std::size_t i = 0; i < sheet.columns.size(); ++i)
@@ -746,7 +847,7 @@ public:
         const std::vector<Value> &stored = m_stored[found.key()];
         for (std::size_t i = 0; i < m_sheet.columns.size(); ++i) {
             std::optional<QString> score = r.scores[i];
-            if (score && keptAboveFullMark(m_fullMarks, m_sheet.columns[i], *score, r.row, report))
+            if (score && m_fullMarks.keeps(m_sheet.columns[i], *score, r.row, report))
                 score.reset();
             if (m_sheet.columns[i].inHsr)
                 countScoreCell(m_counts, stored[i], score);
@@ -769,10 +870,11 @@ private:
     QHash<qint64, std::vector<Value>> m_stored; // room and seat -> the scores of the sheet's columns
     ScoreCellCounts m_counts;
     QHash<qint64, int> m_clsOf;   // room and seat -> the row's class
+    TextPool m_texts;
     const WriteRights m_rights;
     Mask m_subjects = 0;
     std::vector<Value> m_values;
-    SubjectFullMarks m_fullMarks;
+    FullMarkCheck m_fullMarks;
 };
 
 // Why the import cannot go into the exam (the roll: its year); the texts
@@ -786,18 +888,14 @@ QString choiceProblem(const ImportLayout &layout, Exam &exam)
     return examChoiceProblem(exam.year, exam.xueqi, exam.testt);
 }
 
-ImportResult importRows(const ImportLayout &layout, Exam exam, const Sheet &source, const QString &sheetName,
-                        int lastRow, const Progress &progress, const RefusedSubjects &refused)
+ImportResult importRows(const ImportLayout &layout, const Exam &exam, const Sheet &source, int lastRow,
+                        const Progress &progress, const RefusedSubjects &refused)
 {
-    if (const QString why = choiceProblem(layout, exam); !why.isEmpty())
-        throw ExchangeError(why);
     // The score tables keep the grade code in a byte.
     if (!layout.gradePerRow() && (exam.gcode <= 0 || exam.gcode > 255))
         throw ExchangeError(QStringLiteral("数据库中没有年级“%1”，%2没有导入。")
                                 .arg(exam.grade, layout.rollOnly() ? QStringLiteral("学生信息") : QStringLiteral("成绩")));
 
-    if (const QString why = sheetLayoutProblem(source, sheetName, layout, lastRow); !why.isEmpty())
-        throw ExchangeError(why);
     progress.setVisible(true);
     progress.setValue(0);
     const ScoreSheet sheet = readScoreSheet(source, lastRow, refused, layout);

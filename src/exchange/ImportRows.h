@@ -16,7 +16,8 @@
 // can be imported into.
 QString choiceProblem(const ImportLayout &layout, Exam &exam);
 
-// The import without a transaction of its own: each caller opens the one
-// it runs in.
-ImportResult importRows(const ImportLayout &layout, Exam exam, const Sheet &source, const QString &sheetName,
-                        int lastRow, const Progress &progress, const RefusedSubjects &refused = {});
+// The rows of a sheet whose layout has been checked (sheetLayoutProblem)
+// into the exam as choiceProblem spelled it. Without a transaction of its
+// own: the caller opens the one it runs in.
+ImportResult importRows(const ImportLayout &layout, const Exam &exam, const Sheet &source, int lastRow,
+                        const Progress &progress, const RefusedSubjects &refused = {});

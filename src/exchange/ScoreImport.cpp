@@ -183,24 +183,15 @@ MappingPreview previewMapping(const ImportLayout &layout)
 
 namespace {
 
-// The road of every import; the layout says where it turns.
-ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const QString &path, const QString &sheet,
-                            int lastRow, const Progress &progress)
+// The sheet the import reads. Refused before a subject gets its columns: a
+// missing sheet, a sheet of another layout (it would put scores into
+// names), a mapping without a system subject.
+Sheet checkedSheet(const ImportLayout &layout, const WorkbookReader &book, const QString &path, const QString &sheet,
+                   int lastRow)
 {
-    // Nothing, not even a subject's columns, for an exam no window can show.
-    Exam checked = exam;
-    if (const QString why = choiceProblem(layout, checked); !why.isEmpty())
-        throw ExchangeError(why);
-    // A grade outside the user's rights gets nothing, not even columns.
-    const WriteRights rights;
-    if (const QString why = rights.refusal(layout.gradePerRow() ? QString() : checked.grade); !why.isEmpty())
-        throw ExchangeError(why);
-    const WorkbookReader book = WorkbookReader::open(path);
     if (!book.hasSheet(sheet))
         throw ExchangeError(QStringLiteral("Excel文件“%1”中没有工作表“%2”。").arg(path, sheet));
-    // A sheet of another layout would put scores into names: refused before
-    // a subject gets its columns.
-    const Sheet source = book.sheet(sheet);
+    Sheet source = book.sheet(sheet);
     if (const QString why = sheetLayoutProblem(source, sheet, layout, lastRow); !why.isEmpty())
         throw ExchangeError(why);
     if (layout.captions == CaptionMeaning::Mapped) {
@@ -210,57 +201,51 @@ ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const 
             throw ExchangeError(QStringLiteral("科目对应中没有一个列标题对应系统科目，没有可以导入的成绩。"
                                                "请在“系统内的科目”中填写各列对应的科目。"));
     }
-    // The subjects that get their columns: those of the mapping, or those
-    // whose papers the two-paper captions are. By room adds none.
+    return source;
+}
+
+// The subjects that get their columns: those of the mapping, or those whose
+// papers the two-paper captions are (by room adds none), leaving out a
+// subject whose every column is blank (nothing of it is imported), a
+// deleted one (its columns go at exit) and one outside the user's rights;
+// their captions are told where they are read.
+QStringList subjectsGettingColumns(const ImportLayout &layout, const Sheet &source, int lastRow,
+                                   const WriteRights &rights)
+{
     QStringList subjects;
     if (layout.captions == CaptionMeaning::Paper)
         subjects = paperSubjectsOf(source);
     else if (layout.captions == CaptionMeaning::Mapped && !layout.byRoom())
         subjects = mappedSubjects();
-    // A subject whose every column is blank gets no columns: nothing of it
-    // is imported.
-    {
-        QSet<QString> filled;
-        for (int col = layout.firstCaption; col <= layout.lastCaptionIn(source.colCount()); ++col) {
-            const QString caption = source.cell(1, col).text();
-            if (caption.trimmed().isEmpty() || scoreColumnIsBlank(source, col, lastRow))
-                continue;
-            QString subject;
-            if (layout.captions == CaptionMeaning::Paper) {
-                subject = paperSubjectOf(caption);
-            } else {
-                try {
-                    subject = getSysSubOfExcelSub(caption);
-                } catch (const ScoreError &) {
-                    // An emptied system subject: the column is left out.
-                }
+    QSet<QString> filled;
+    for (int col = layout.firstCaption; col <= layout.lastCaptionIn(source.colCount()); ++col) {
+        const QString caption = source.cell(1, col).text();
+        if (caption.trimmed().isEmpty() || scoreColumnIsBlank(source, col, lastRow))
+            continue;
+        QString subject;
+        if (layout.captions == CaptionMeaning::Paper) {
+            subject = paperSubjectOf(caption);
+        } else {
+            try {
+                subject = getSysSubOfExcelSub(caption);
+            } catch (const ScoreError &) {
+                // An emptied system subject: the column is left out.
             }
-            filled.insert(subject.trimmed().toLower());
         }
-        subjects.removeIf([&](const QString &s) { return !filled.contains(s.trimmed().toLower()); });
+        filled.insert(subject.trimmed().toLower());
     }
-    struct Target {
-        const char *table;
-        bool level, paper;
-    };
-    // A deleted subject (its columns go at exit) and one outside the user's
-    // rights get no columns; their captions are told where they are read.
     subjects.removeIf([&](const QString &subject) {
         const QString name = subject.trimmed();
-        return !name.isEmpty() && (isDeleted(name) || !rights.subject(name));
+        return !filled.contains(name.toLower()) || (!name.isEmpty() && (isDeleted(name) || !rights.subject(name)));
     });
-    std::vector<Target> targets{{"tHSR", false, false}, {"tHSRex", true, false}};
-    if (layout.writesAbsr)
-        targets.insert(targets.end(), {{"tABSR", false, true}, {"tte", false, false}});
+    return subjects;
+}
 
-    // The columns belong to the import: a failed import, or one that writes
-    // no row, takes them back.
-    Transaction t(gDB);
-    QStringList problems;
-    RefusedSubjects refused;
-    KnownColumns columns;
-    // The names refused now are told once, where their columns are read;
-    // too many new ones refuse the import.
+// The subjects new to the database, checked as adding a subject is checked;
+// the names refused go into refused, to be told once where their columns
+// are read. Too many new ones refuse the import.
+void checkNewSubjects(const QStringList &subjects, KnownColumns &columns, RefusedSubjects &refused)
+{
     QStringList newOnes;
     for (const QString &subject : subjects) {
         const QString name = subject.trimmed();
@@ -280,11 +265,25 @@ ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const 
                                 .arg(shortText(newOnes.mid(0, 5).join(QStringLiteral("、")) +
                                                (newOnes.size() > 5 ? QStringLiteral("……") : QString())))
                                 .arg(kMaxNewSubjects));
+}
+
+// Each subject's columns in the tables the layout writes where they lack
+// them (two papers: any paper column too); what could not be added.
+QStringList addSubjectColumns(const ImportLayout &layout, const QStringList &subjects, const RefusedSubjects &refused,
+                              KnownColumns &columns)
+{
+    struct Target {
+        const char *table;
+        bool level, paper;
+    };
+    std::vector<Target> targets{{"tHSR", false, false}, {"tHSRex", true, false}};
+    if (layout.writesAbsr)
+        targets.insert(targets.end(), {{"tABSR", false, true}, {"tte", false, false}});
+    QStringList problems;
     for (const QString &subject : subjects) {
         const QString name = subject.trimmed();
         if (name.isEmpty() || refused.contains(name.toLower()))
             continue;
-        // A table that has the subject's column gets nothing from it.
         for (const Target &target : targets) {
             const QString table = QString::fromLatin1(target.table);
             if (columns.has(table, name))
@@ -292,14 +291,39 @@ ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const 
             problems << addSubFields({name}, table, target.level, target.paper);
             columns.changed(table);
         }
-        // A subject that has its score column gets any paper it lacks.
         if (layout.captions == CaptionMeaning::Paper) {
             problems << addPaperFields({name + QLatin1Char('1'), name + QLatin1Char('2')}, QStringLiteral("tABSR"));
             columns.changed(QStringLiteral("tABSR"));
         }
     }
     problems.removeDuplicates();
-    ImportResult result = importRows(layout, checked, source, sheet, lastRow, progress, refused);
+    return problems;
+}
+
+// The road of every import; the layout says where it turns.
+ImportResult importWorkbook(const ImportLayout &layout, const Exam &exam, const QString &path, const QString &sheet,
+                            int lastRow, const Progress &progress)
+{
+    // Nothing, not even a subject's columns, for an exam no window can show
+    // or a grade outside the user's rights.
+    Exam checked = exam;
+    if (const QString why = choiceProblem(layout, checked); !why.isEmpty())
+        throw ExchangeError(why);
+    const WriteRights rights;
+    if (const QString why = rights.refusal(layout.gradePerRow() ? QString() : checked.grade); !why.isEmpty())
+        throw ExchangeError(why);
+    const WorkbookReader book = WorkbookReader::open(path);
+    const Sheet source = checkedSheet(layout, book, path, sheet, lastRow);
+    const QStringList subjects = subjectsGettingColumns(layout, source, lastRow, rights);
+
+    // The columns belong to the import: a failed import, or one that writes
+    // no row, takes them back.
+    Transaction t(gDB);
+    KnownColumns columns;
+    RefusedSubjects refused;
+    checkNewSubjects(subjects, columns, refused);
+    const QStringList problems = addSubjectColumns(layout, subjects, refused, columns);
+    ImportResult result = importRows(layout, checked, source, lastRow, progress, refused);
     // New subjects come only with rows that hold their scores.
     if (!result.wroteNothing())
         t.commit();

@@ -3,6 +3,7 @@
 #include "DbError.h"
 #include "Schema.h"
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -56,6 +57,13 @@ public:
     bool isNull(int i) const;
     double number(int i) const;
     QString text(int i) const;
+    // The engine's type of a value, and an integer value as value(i) gives it.
+    enum class Type : unsigned char { Null, Integer, Real, Text, Blob };
+    Type type(int i) const;
+    qint64 integer(int i) const;
+    // A text value's UTF-8, valid until the next step or reset: for a reader
+    // that meets the same few texts in many rows and makes each once.
+    QByteArrayView utf8(int i) const;
     int columnIndex(const QString &name) const; // case-insensitive, -1 if absent
 
     enum class BindKind : unsigned char { Plain, Single, Double, Whole };

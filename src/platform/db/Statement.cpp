@@ -378,6 +378,30 @@ QString Statement::text(int i) const
     return value(i).toString();
 }
 
+Statement::Type Statement::type(int i) const
+{
+    switch (sqlite3_column_type(m_stmt, i)) {
+    case SQLITE_INTEGER: return Type::Integer;
+    case SQLITE_FLOAT: return Type::Real;
+    case SQLITE_TEXT: return Type::Text;
+    case SQLITE_BLOB: return Type::Blob;
+    default: return Type::Null;
+    }
+}
+
+qint64 Statement::integer(int i) const
+{
+    if (sqlite3_column_type(m_stmt, i) == SQLITE_INTEGER)
+        return sqlite3_column_int64(m_stmt, i);
+    return value(i).toLongLong();
+}
+
+QByteArrayView Statement::utf8(int i) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+    return QByteArrayView(text, text ? sqlite3_column_bytes(m_stmt, i) : 0);
+}
+
 int Statement::columnIndex(const QString &name) const
 {
     for (int i = 0; i < columnCount(); ++i)
