@@ -36,6 +36,17 @@ void repeatHeadAndFoot(const CanvasTable &table, int pages, double span, double 
     }
 }
 
+void pageQualityTable(ReportCanvas &rpt, const CanvasTable &table, int pages, double span, double blockHeight,
+                      const TableColumns &cols, double columnsLeft, double columnsRight)
+{
+    if (pages > 1) {
+        repeatHeadAndFoot(table, pages, span, 1220, blockHeight);
+        tagPageCount(rpt, pages);
+    }
+    if (cols.pages > 1)
+        tagPageTotal(rpt, continueByColumns(table.section(), cols, {columnsLeft, columnsRight, pages * span}));
+}
+
 qint32 checked32(qint64 v)
 {
     if (v > std::numeric_limits<qint32>::max() || v < std::numeric_limits<qint32>::min())

@@ -168,10 +168,5 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
                 label(left, bottomRow(k), cw, 280, data, true, text);
         }
     }
-    if (pages > 1) {
-        repeatHeadAndFoot(table, pages, span, 1220, blocks);
-        tagPageCount(rpt, pages);
-    }
-    if (cols.pages > 1)
-        tagPageTotal(rpt, continueByColumns(detail, cols, {2170, 2170 + double(n + 1) * double(cw), pages * span}));
+    pageQualityTable(rpt, table, pages, span, blocks, cols, 2170, 2170 + double(n + 1) * double(cw));
 }

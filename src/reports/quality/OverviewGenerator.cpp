@@ -424,13 +424,7 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
         else
             layGradeColumn(o, table);
     }
-    if (o.pages > 1) {
-        repeatHeadAndFoot(table, o.pages, o.span, 1220, o.H - 3360.0f);
-        tagPageCount(rpt, o.pages);
-    }
-    if (o.cols.pages > 1)
-        tagPageTotal(rpt, continueByColumns(table.section(), o.cols, {o.left0, o.left0 + (o.N + 1) * double(o.C),
-                                                                      o.pages * o.span}));
+    pageQualityTable(rpt, table, o.pages, o.span, o.H - 3360.0f, o.cols, o.left0, o.left0 + (o.N + 1) * double(o.C));
     progress.setValue(0);
 }
 

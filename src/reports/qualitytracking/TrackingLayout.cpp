@@ -262,13 +262,7 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
     progress.setValue(trackingProgress(s, N + 1, N + 1));
     layTotalAndRowHeads(t);
 
-    if (t.pages > 1) {
-        repeatHeadAndFoot(t.table, t.pages, t.span, 1220, t.blocks);
-        tagPageCount(rpt, t.pages);
-    }
-    if (t.cols.pages > 1)
-        tagPageTotal(rpt,
-                     continueByColumns(t.detail, t.cols, {2170, 2170 + double(N + 1) * double(t.C), t.pages * t.span}));
+    pageQualityTable(rpt, t.table, t.pages, t.span, t.blocks, t.cols, 2170, 2170 + double(N + 1) * double(t.C));
     progress.setValue(0);
 }
 
