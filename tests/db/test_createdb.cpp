@@ -497,6 +497,44 @@ TEST_F(CreateDbTest, TheTestsTemplateIsWhatTheBuilderMakesNow)
     EXPECT_EQ(copy.scalar(u("PRAGMA page_size")), fresh->connection().scalar(u("PRAGMA page_size")));
 }
 
+// Every table of a new file, each column written: the field rules are
+// compared in place. A rule the engine turns into a lookup table is filled
+// anew for each row written, which made a score row cost many times its
+// write.
+TEST_F(CreateDbTest, WritingARowOfAnyTableBuildsNoLookupTable)
+{
+    // Made on this connection, as the program defines them.
+    Database db;
+    db.create(m_path, ScoreSchema::dbPassword());
+    QStringList tables;
+    for (const TableDef &t : ScoreSchema::databaseTableDefs()) {
+        db.createTable(t);
+        tables << t.name;
+    }
+    ASSERT_GE(tables.size(), 30);
+    for (const QString &t : tables) {
+        QStringList names, marks, sets;
+        for (const FieldDef &f : db.columns(t)) {
+            if (f.type == FieldType::Counter)
+                continue;
+            names << quoteName(f.name);
+            marks << u("?");
+            sets << quoteName(f.name) + u("=?");
+        }
+        if (names.isEmpty())
+            continue;
+        for (const QString &sql :
+             {u("INSERT INTO ") + quoteName(t) + u(" (") + names.join(u(",")) + u(") VALUES (") + marks.join(u(","))
+                  + u(")"),
+              u("UPDATE ") + quoteName(t) + u(" SET ") + sets.join(u(",")) + u(" WHERE rowid=?")}) {
+            QStringList ops;
+            for (const QVariantList &r : db.rows(u("EXPLAIN ") + sql, QVariantList(sql.count(QLatin1Char('?')))))
+                ops << r.value(1).toString();
+            EXPECT_FALSE(ops.contains(u("OpenEphemeral"))) << sql.left(60).toStdString();
+        }
+    }
+}
+
 TEST_F(CreateDbTest, CreatorsOutsideTheBuildAndOnExistingTables)
 {
     CreateDB unopened;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <atomic>
@@ -87,6 +88,58 @@ Statement::BindKind bindKindOf(FieldType type)
     case FieldType::Long:
     case FieldType::Counter: return Statement::BindKind::Whole;
     default: return Statement::BindKind::Plain;
+    }
+}
+
+// Files made before carry their number checks as typeof(x) IN ('integer',
+// 'real','null'). For a list of more than two constants this engine fills a
+// lookup table each time a statement runs, so every row written paid for one
+// per number column: most of the cost of writing a score row. The check now
+// reads typeof(x) NOT IN ('text','blob'), the same rule (typeof gives one of
+// five names) compared in place. An old file's definitions are rewritten
+// once, in one transaction, each parsed on its own first. Returns whether
+// any was: the connection still holds the old ones, compiled. A file that
+// cannot be written now keeps them (they hold the same) until a later open.
+bool rewriteListChecks(Database &db)
+{
+    static const QString kOld = QStringLiteral("IN ('integer','real','null')");
+    static const QRegularExpression oldCheck(QStringLiteral(R"(typeof\((\[[^\]]*\])\) IN \('integer','real','null'\))"));
+    try {
+        std::vector<std::pair<QString, QString>> changed;
+        for (const QVariantList &r :
+             db.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table' AND instr(sql, ?) > 0"),
+                     {kOld})) {
+            QString sql = r[1].toString();
+            sql.replace(oldCheck, QStringLiteral("typeof(\\1) NOT IN ('text','blob')"));
+            if (sql != r[1].toString())
+                changed.emplace_back(r[0].toString(), sql);
+        }
+        if (changed.empty())
+            return false;
+        // A definition the engine could not read back would lose the table.
+        sqlite3 *scratch = nullptr;
+        bool parsed = sqlite3_open(":memory:", &scratch) == SQLITE_OK;
+        for (const auto &c : changed)
+            parsed = parsed && sqlite3_exec(scratch, c.second.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+        sqlite3_close(scratch);
+        if (!parsed)
+            return false;
+        Transaction t(db);
+        db.execScript(QStringLiteral("PRAGMA writable_schema=ON"));
+        for (const auto &c : changed)
+            db.exec(QStringLiteral("UPDATE sqlite_master SET sql=? WHERE type='table' AND name=?"), {c.second, c.first});
+        // Other connections read the definitions again.
+        const qint64 version = db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+        db.execScript(QStringLiteral("PRAGMA schema_version=%1; PRAGMA writable_schema=OFF").arg(version + 1));
+        t.commit();
+        return true;
+    } catch (const DbError &e) {
+        try {
+            db.execScript(QStringLiteral("PRAGMA writable_schema=OFF"));
+        } catch (const DbError &) {
+        }
+        logPassed(e, "old number checks kept");
+        return false;
     }
 }
 
@@ -188,6 +241,15 @@ void Database::openHandle(const QString &path, const QString &key, bool create)
     m_spoiled = 0;
     forgetDefinitions();
     setupConnection();
+    if (!create) {
+        // Not worth the whole wait at start-up: the next open tries again.
+        sqlite3_busy_timeout(m_db, qMin(m_busyTimeoutMs, 2000));
+        const bool rewritten = rewriteListChecks(*this);
+        sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
+        // A fresh connection compiles the new checks.
+        if (rewritten)
+            openHandle(path, key, false);
+    }
 }
 
 void Database::setupConnection()

@@ -258,8 +258,11 @@ QString columnSql(const FieldDef &f)
     case FieldType::Double:
         // A number or Null, also when another tool writes the file. The
         // engine checks a value before the column converts it: a text that
-        // looks like a number passes and is stored as one.
-        check = QStringLiteral(" CHECK (typeof(") + q + QStringLiteral(") IN ('integer','real','null') OR (typeof(")
+        // looks like a number passes and is stored as one. The two types
+        // left out, not the three let in: the engine compares a list of two
+        // in place, and fills a lookup table for every row written for a
+        // longer one.
+        check = QStringLiteral(" CHECK (typeof(") + q + QStringLiteral(") NOT IN ('text','blob') OR (typeof(")
             + q + QStringLiteral(")='text' AND trim(") + q + QStringLiteral(") GLOB '*[0-9]*' AND NOT trim(") + q
             + QStringLiteral(") GLOB '*[^0-9.eE+-]*'))");
         break;

@@ -621,6 +621,52 @@ TEST(DatabaseFile, AFileMadeBeforeLosesItsTriggersAndStillRefusesTexts)
               QStringLiteral("6O|0.100000001490116"));
 }
 
+// A file made before holds its number checks as a list of the three types
+// let in. Opening it writes them as the two types left out, once: the rows
+// and every other part of the definition stay, and the engine still keeps
+// texts out of the column.
+TEST(DatabaseFile, AFileMadeBeforeGetsItsNumberChecksWrittenOnce)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("old.mdb"));
+    const QString oldCheck = QStringLiteral(
+        "CHECK (typeof([总分]) IN ('integer','real','null') OR (typeof([总分])='text' AND trim([总分]) GLOB "
+        "'*[0-9]*' AND NOT trim([总分]) GLOB '*[^0-9.eE+-]*'))");
+    {
+        Database old;
+        old.create(path, kKey);
+        old.execScript(QStringLiteral("CREATE TABLE [tOld] ([num] INTEGER, [总分] FLOAT DEFAULT 0 CONSTRAINT [总分] ")
+                       + oldCheck
+                       + QStringLiteral(", [说明] VARCHAR(20) COLLATE NOCASE DEFAULT 'IN (''integer'',''real'',''null'')');"
+                                        "CREATE INDEX [tOldNum] ON [tOld]([num]);"
+                                        "INSERT INTO tOld(num, 总分) VALUES (1, 512.5), (2, NULL), (3, ' 7 ');"));
+    }
+    Database db;
+    db.open(path, kKey);
+    const QString sql = db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE name='tOld'")).toString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("CHECK (typeof([总分]) NOT IN ('text','blob') OR (typeof([总分])='text'")))
+        << sql.toStdString();
+    // Only the check: a default that reads like it is a text of its own.
+    EXPECT_TRUE(sql.contains(QStringLiteral("DEFAULT 'IN (''integer'',''real'',''null'')'"))) << sql.toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name='tOldNum'")).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(coalesce(总分, 'null'), '|') FROM tOld")).toString(),
+              QStringLiteral("512.5|null|7.0"));
+    QStringList ops;
+    for (const QVariantList &r : db.rows(QStringLiteral("EXPLAIN INSERT INTO tOld(num, 总分) VALUES (?, ?)"), {1, 2}))
+        ops << r.value(1).toString();
+    EXPECT_FALSE(ops.contains(QStringLiteral("OpenEphemeral")));
+    // The engine's own rule, with the layer's left out: a literal text.
+    EXPECT_THROW(db.execScript(QStringLiteral("INSERT INTO tOld(num, 总分) VALUES (4, 'abc')")), DbError);
+    db.execScript(QStringLiteral("INSERT INTO tOld(num, 总分) VALUES (5, ' 12 ')"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT typeof(总分) FROM tOld WHERE num=5")).toString(), QStringLiteral("real"));
+    // Once: a second open finds nothing to write.
+    const qint64 version = db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+    db.close();
+    db.open(path, kKey);
+    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong(), version);
+}
+
 // New files have 4 KiB pages; a file of the engine's default 1 KiB pages,
 // as the standard tools make it, opens too, and a second file of either
 // size attaches.
