@@ -103,7 +103,8 @@ Statement::BindKind bindKindOf(FieldType type)
 bool rewriteListChecks(Database &db)
 {
     static const QString kOld = QStringLiteral("IN ('integer','real','null')");
-    static const QRegularExpression oldCheck(QStringLiteral(R"(typeof\((\[[^\]]*\])\) IN \('integer','real','null'\))"));
+    static const QRegularExpression oldCheck(
+        QStringLiteral(R"(typeof\((\[[^\]]*\])\) IN \('integer','real','null'\))"));
     try {
         std::vector<std::pair<QString, QString>> changed;
         for (const QVariantList &r :
@@ -120,14 +121,16 @@ bool rewriteListChecks(Database &db)
         sqlite3 *scratch = nullptr;
         bool parsed = sqlite3_open(":memory:", &scratch) == SQLITE_OK;
         for (const auto &c : changed)
-            parsed = parsed && sqlite3_exec(scratch, c.second.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+            parsed =
+                parsed && sqlite3_exec(scratch, c.second.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
         sqlite3_close(scratch);
         if (!parsed)
             return false;
         Transaction t(db);
         db.execScript(QStringLiteral("PRAGMA writable_schema=ON"));
         for (const auto &c : changed)
-            db.exec(QStringLiteral("UPDATE sqlite_master SET sql=? WHERE type='table' AND name=?"), {c.second, c.first});
+            db.exec(QStringLiteral("UPDATE sqlite_master SET sql=? WHERE type='table' AND name=?"),
+                    {c.second, c.first});
         // Other connections read the definitions again.
         const qint64 version = db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
         db.execScript(QStringLiteral("PRAGMA schema_version=%1; PRAGMA writable_schema=OFF").arg(version + 1));

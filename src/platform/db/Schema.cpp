@@ -262,9 +262,9 @@ QString columnSql(const FieldDef &f)
         // left out, not the three let in: the engine compares a list of two
         // in place, and fills a lookup table for every row written for a
         // longer one.
-        check = QStringLiteral(" CHECK (typeof(") + q + QStringLiteral(") NOT IN ('text','blob') OR (typeof(")
-            + q + QStringLiteral(")='text' AND trim(") + q + QStringLiteral(") GLOB '*[0-9]*' AND NOT trim(") + q
-            + QStringLiteral(") GLOB '*[^0-9.eE+-]*'))");
+        check = QStringLiteral(" CHECK (typeof(") + q + QStringLiteral(") NOT IN ('text','blob') OR (typeof(") + q
+                + QStringLiteral(")='text' AND trim(") + q + QStringLiteral(") GLOB '*[0-9]*' AND NOT trim(") + q
+                + QStringLiteral(") GLOB '*[^0-9.eE+-]*'))");
         break;
     case FieldType::Text:
         check = f.allowZeroLength ? QStringLiteral(" CHECK (length(%1) <= %2)").arg(q, QString::number(f.size))

@@ -635,11 +635,11 @@ TEST(DatabaseFile, AFileMadeBeforeGetsItsNumberChecksWrittenOnce)
     {
         Database old;
         old.create(path, kKey);
-        old.execScript(QStringLiteral("CREATE TABLE [tOld] ([num] INTEGER, [总分] FLOAT DEFAULT 0 CONSTRAINT [总分] ")
-                       + oldCheck
-                       + QStringLiteral(", [说明] VARCHAR(20) COLLATE NOCASE DEFAULT 'IN (''integer'',''real'',''null'')');"
-                                        "CREATE INDEX [tOldNum] ON [tOld]([num]);"
-                                        "INSERT INTO tOld(num, 总分) VALUES (1, 512.5), (2, NULL), (3, ' 7 ');"));
+        old.execScript(
+            QStringLiteral("CREATE TABLE [tOld] ([num] INTEGER, [总分] FLOAT DEFAULT 0 CONSTRAINT [总分] ") + oldCheck
+            + QStringLiteral(", [说明] VARCHAR(20) COLLATE NOCASE DEFAULT 'IN (''integer'',''real'',''null'')');"
+                             "CREATE INDEX [tOldNum] ON [tOld]([num]);"
+                             "INSERT INTO tOld(num, 总分) VALUES (1, 512.5), (2, NULL), (3, ' 7 ');"));
     }
     Database db;
     db.open(path, kKey);
@@ -659,7 +659,8 @@ TEST(DatabaseFile, AFileMadeBeforeGetsItsNumberChecksWrittenOnce)
     // The engine's own rule, with the layer's left out: a literal text.
     EXPECT_THROW(db.execScript(QStringLiteral("INSERT INTO tOld(num, 总分) VALUES (4, 'abc')")), DbError);
     db.execScript(QStringLiteral("INSERT INTO tOld(num, 总分) VALUES (5, ' 12 ')"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT typeof(总分) FROM tOld WHERE num=5")).toString(), QStringLiteral("real"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT typeof(总分) FROM tOld WHERE num=5")).toString(),
+              QStringLiteral("real"));
     // Once: a second open finds nothing to write.
     const qint64 version = db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
     db.close();
