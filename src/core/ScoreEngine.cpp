@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <numeric>
 
 float addToTotal(float total, double score, float coefficient)
@@ -203,19 +204,50 @@ std::vector<std::optional<qint32>> classRanksOf(const ExamScores &rows, const st
 void storeColumn(const QString &table, const std::vector<qint64> &rowids, const QString &field,
                  const std::vector<QVariant> &values, bool onlyValues)
 {
+    storeColumns(table, rowids, {field}, {&values}, onlyValues);
+}
+
+void storeColumns(const QString &table, const std::vector<qint64> &rowids, const QStringList &fields,
+                  const std::vector<const std::vector<QVariant> *> &values, bool onlyValues)
+{
     const QString tableName = gDB.tableDef(table).name;
-    requireColumns(tableName, {field});
+    requireColumns(tableName, fields);
     Transaction t(gDB, Transaction::Join);
     UncheckedWrites unchecked(gDB); // totals and ranks the engine computed
-    Statement update(gDB, QStringLiteral("UPDATE ") + quoteName(tableName) + QStringLiteral(" SET ") + quoteName(field)
-                              + QStringLiteral("=? WHERE rowid=?"));
-    for (size_t i = 0; i < rowids.size() && i < values.size(); ++i) {
-        if (onlyValues && values[i].isNull())
+    // A row is written whole however few of its fields change, so each row
+    // gets one statement for all of them. With onlyValues a row sets only
+    // the fields given a value: one statement for each such set of fields.
+    const size_t n = std::min<size_t>(size_t(fields.size()), values.size());
+    std::map<std::vector<bool>, std::unique_ptr<Statement>> updates;
+    std::vector<bool> set(n);
+    for (size_t i = 0; i < rowids.size(); ++i) {
+        bool any = false;
+        for (size_t f = 0; f < n; ++f) {
+            const std::vector<QVariant> &column = *values[f];
+            set[f] = i < column.size() && !(onlyValues && column[i].isNull());
+            any = any || set[f];
+        }
+        if (!any)
             continue;
-        update.bind(1, values[i]);
-        update.bind(2, rowids[i]);
-        update.step();
-        update.reset();
+        std::unique_ptr<Statement> &update = updates[set];
+        if (!update) {
+            QStringList assigned;
+            for (size_t f = 0; f < n; ++f) {
+                if (set[f])
+                    assigned << quoteName(fields[qsizetype(f)]) + QStringLiteral("=?");
+            }
+            update = std::make_unique<Statement>(gDB, QStringLiteral("UPDATE ") + quoteName(tableName)
+                                                          + QStringLiteral(" SET ") + assigned.join(QLatin1Char(','))
+                                                          + QStringLiteral(" WHERE rowid=?"));
+        }
+        int p = 1;
+        for (size_t f = 0; f < n; ++f) {
+            if (set[f])
+                update->bind(p++, (*values[f])[i]);
+        }
+        update->bind(p, rowids[i]);
+        update->step();
+        update->reset();
     }
     t.commit();
 }

@@ -40,13 +40,17 @@ void putWorkingIntoLetterRows(const Exam &exam, int cls, const WorkingScores &wo
     const std::vector<qint64> letterRows = rowids(kLetterTable);
     if (scoreRows.size() != letterRows.size())
         throw AppError(QStringLiteral("等级表与成绩表的记录不一致"));
-    for (const QString &field : working.fields()) {
-        std::vector<QVariant> values;
-        values.reserve(scoreRows.size());
+    const QStringList fields = working.fields();
+    std::vector<std::vector<QVariant>> columns(size_t(fields.size()));
+    std::vector<const std::vector<QVariant> *> values;
+    for (qsizetype f = 0; f < fields.size(); ++f) {
+        std::vector<QVariant> &column = columns[size_t(f)];
+        column.reserve(scoreRows.size());
         for (qint64 rowid : scoreRows)
-            values.push_back(working.value(field, rowid, QVariant()));
-        storeColumn(kLetterTable, letterRows, field, values, true);
+            column.push_back(working.value(fields[f], rowid, QVariant()));
+        values.push_back(&column);
     }
+    storeColumns(kLetterTable, letterRows, fields, values, true);
 }
 
 bool isTotal(const QString &caption)
