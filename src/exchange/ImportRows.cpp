@@ -187,8 +187,8 @@ Mask bits(int first, int last)
 }
 
 // The full marks of one grade's subjects. A sheet repeats a few hundred
-// score texts over thousands of cells: the stored form of each text, which
-// is what the full mark is checked against, is worked out once.
+// score texts over thousands of cells: whether a text is above a column's
+// full mark is worked out once per column.
 class FullMarkCheck {
 public:
     FullMarkCheck(const QString &year, const QString &grade) : m_marks(year, grade) {}
@@ -199,10 +199,13 @@ public:
     {
         if (score.isNull() || !column.inHsr)
             return false;
-        auto stored = m_stored.constFind(score);
-        if (stored == m_stored.cend())
-            stored = m_stored.insert(score, scoreCellValue(score));
-        if (!m_marks.above(column.subject, *stored))
+        if (m_above.size() <= size_t(column.col))
+            m_above.resize(size_t(column.col) + 1);
+        QHash<QString, bool> &texts = m_above[size_t(column.col)];
+        auto above = texts.constFind(score);
+        if (above == texts.cend())
+            above = texts.insert(score, m_marks.above(column.subject, storedForm(score)));
+        if (!*above)
             return false;
         report.skipped.push_back(
             {row, column.col, QStringLiteral("%1成绩“%2”大于%1的满分，原来的成绩保持不变").arg(column.subject, score)});
@@ -210,8 +213,18 @@ public:
     }
 
 private:
+    // What the full mark is checked against; several columns share a text.
+    const QString &storedForm(const QString &score)
+    {
+        auto stored = m_stored.constFind(score);
+        if (stored == m_stored.cend())
+            stored = m_stored.insert(score, scoreCellValue(score));
+        return *stored;
+    }
+
     SubjectFullMarks m_marks;
-    QHash<QString, QString> m_stored; // score text -> its stored form
+    QHash<QString, QString> m_stored;          // score text -> its stored form
+    std::vector<QHash<QString, bool>> m_above; // by sheet column: score text -> above the full mark
 };
 
 // One score cell of an imported row into the counts: written (a blank as a
@@ -386,6 +399,33 @@ struct ScoreRow {
     bool keyAsStored = false;  // cls and num hold the whole numbers that found the row
     bool examAsStored = false; // the exam's fields hold these very texts and grade code
     std::vector<Value> scores; // per sheet column, as stored before the import
+    // The name, then the carried fields, as stored, until the import
+    // writes the row: a row that holds every value an
+    // update gives is not written again.
+    std::optional<std::array<Value, 1 + kCarriedCount>> student;
+
+    // Whether the fields of mask hold values already; read, the scores of
+    // the sheet columns in known.
+    bool holds(const Mask &mask, const std::vector<Value> &values, const Mask &known) const
+    {
+        if (!student)
+            return false;
+        for (size_t f = mask._Find_first(); f < mask.size(); f = mask._Find_next(f)) {
+            const Value &value = values[f];
+            if (f >= size_t(kFieldCount)) {
+                if (!known.test(f) || !scores[f - size_t(kFieldCount)].sameAs(value))
+                    return false;
+            } else if (f == size_t(StName)) {
+                if (!(*student)[0].sameAs(value))
+                    return false;
+            } else if (f < size_t(kCarried) || f >= size_t(Jisu)
+                       || !(*student)[1 + f - size_t(kCarried)].sameAs(value)) {
+                // The fields that find the row are in an update only when they differ.
+                return false;
+            }
+        }
+        return true;
+    }
 };
 
 QStringList fieldNames(const ScoreSheet &sheet)
@@ -576,11 +616,11 @@ public:
         // still takes the roll's.
         const std::optional<Carried> &student = roll->student;
         if (m_layout.writesHsr)
-            writeScoreRow(m_hsrTable, m_hsr, m_hsrCarried, key, scores & m_hsrSubjects, given, givenMask, student,
-                          nullptr);
+            writeScoreRow(m_hsrTable, m_hsr, m_hsrCarried, m_hsrRead, key, scores & m_hsrSubjects, given, givenMask,
+                          student, nullptr);
         if (m_layout.writesAbsr)
-            writeScoreRow(m_absrTable, m_absr, m_absrCarried, key, scores & m_absrSubjects, given, givenMask, student,
-                          m_layout.writesHsr ? &m_hsr : nullptr);
+            writeScoreRow(m_absrTable, m_absr, m_absrCarried, m_absrRead, key, scores & m_absrSubjects, given,
+                          givenMask, student, m_layout.writesHsr ? &m_hsr : nullptr);
         return true;
     }
 
@@ -604,8 +644,15 @@ private:
                 read[i] =
                     m_sheet.columns[i].*in && (rows == &m_hsr || !m_layout.writesHsr || !m_sheet.columns[i].inHsr);
             QString list;
-            for (std::size_t i = 0; i < columns; ++i)
+            for (std::size_t i = 0; i < columns; ++i) {
                 list += QLatin1Char(',') + (read[i] ? quoteName(m_sheet.columns[i].subject) : QStringLiteral("NULL"));
+                if (read[i])
+                    (rows == &m_hsr ? m_hsrRead : m_absrRead).set(size_t(kFieldCount) + i);
+            }
+            const CarriedFields &carried = rows == &m_hsr ? m_hsrCarried : m_absrCarried;
+            list += QStringLiteral(",[StName]");
+            for (const std::optional<FieldDef> &f : carried)
+                list += QLatin1Char(',') + (f ? quoteName(f->name) : QStringLiteral("NULL"));
             loadFirstRows(
                 *rows, grade,
                 QStringLiteral("SELECT %1,[cls],[num],[ID],typeof([cls])='integer' AND typeof([num])='integer',"
@@ -620,6 +667,9 @@ private:
                     row.scores.reserve(columns);
                     for (std::size_t i = 0; i < columns; ++i)
                         row.scores.push_back(read[i] ? Value::read(st, 6 + int(i), m_texts) : Value());
+                    auto &student = row.student.emplace();
+                    for (std::size_t i = 0; i < student.size(); ++i)
+                        student[i] = Value::read(st, 6 + int(columns + i), m_texts);
                 });
         }
         // The roll. The carried fields go only into new score rows.
@@ -717,9 +767,9 @@ private:
     // Of the fields that find the row, an existing row gets those that
     // would change: rewriting the others would rewrite its entry in the
     // exam's index for nothing.
-    void writeScoreRow(TableWriter &table, QHash<qint64, ScoreRow> &rows, const CarriedFields &fields, qint64 key,
-                       Mask scores, const Carried &given, Mask givenMask, const std::optional<Carried> &student,
-                       const QHash<qint64, ScoreRow> *scoresOf)
+    void writeScoreRow(TableWriter &table, QHash<qint64, ScoreRow> &rows, const CarriedFields &fields, const Mask &read,
+                       qint64 key, Mask scores, const Carried &given, Mask givenMask,
+                       const std::optional<Carried> &student, const QHash<qint64, ScoreRow> *scoresOf)
     {
         if (const auto found = rows.find(key); found != rows.end()) {
             setCarried(given);
@@ -730,7 +780,10 @@ private:
                 mask |= bit(Cls) | bit(Num);
             if (!found->examAsStored)
                 mask |= bits(Year, Grade);
-            table.update(found->rowid, mask, m_values);
+            if (!found->holds(mask, m_values, read)) {
+                table.update(found->rowid, mask, m_values);
+                found->student.reset();
+            }
             found->id = m_values[ID];
             found->keyAsStored = found->examAsStored = true;
             return;
@@ -755,7 +808,7 @@ private:
                 }
             }
         }
-        rows.insert(key, {table.insert(mask, m_values), m_values[ID], true, true, {}});
+        rows.insert(key, {table.insert(mask, m_values), m_values[ID], true, true, {}, {}});
     }
 
     // The full marks of a grade's subjects, read once a grade.
@@ -776,6 +829,7 @@ private:
     QHash<qint64, RollRow> m_roll;
     QHash<qint64, ScoreRow> m_hsr, m_absr;
     Mask m_hsrSubjects = 0, m_absrSubjects = 0;
+    Mask m_hsrRead = 0, m_absrRead = 0; // the score columns read of each table's rows
     Mask m_rollCarried = 0; // the carried fields the roll has
     Mask m_rollHas = 0;     // of jisu and xpAddress, those the roll has
     Mask m_rollWritten = 0; // the roll's fields the layout writes
