@@ -10,6 +10,7 @@
 
 #include "core/ExamKey.h"
 #include "core/References.h"
+#include "core/ScoreText.h"
 #include "core/TypedScore.h"
 #include "core/StudentFields.h"
 #include "core/Subjects.h"
@@ -186,9 +187,21 @@ Mask bits(int first, int last)
     return m;
 }
 
+// A hash of the short texts of cells, looked up once a cell: cheaper than
+// the keyed hash of QHash, which guards tables that outlive a file.
+struct ShortTextHash {
+    size_t operator()(const QString &text) const noexcept
+    {
+        quint64 h = 14695981039346656037ull; // FNV-1a
+        for (const QChar c : text)
+            h = (h ^ c.unicode()) * 1099511628211ull;
+        return size_t(h);
+    }
+};
+
 // The full marks of one grade's subjects. A sheet repeats a few hundred
-// score texts over thousands of cells: whether a text is above a column's
-// full mark is worked out once per column.
+// score texts over thousands of cells: the value of each text's stored
+// form, which is what the full mark is checked against, is worked out once.
 class FullMarkCheck {
 public:
     FullMarkCheck(const QString &year, const QString &grade) : m_marks(year, grade) {}
@@ -199,13 +212,12 @@ public:
     {
         if (score.isNull() || !column.inHsr)
             return false;
-        if (m_above.size() <= size_t(column.col))
-            m_above.resize(size_t(column.col) + 1);
-        QHash<QString, bool> &texts = m_above[size_t(column.col)];
-        auto above = texts.constFind(score);
-        if (above == texts.cend())
-            above = texts.insert(score, m_marks.above(column.subject, storedForm(score)));
-        if (!*above)
+        auto value = m_values.find(score);
+        if (value == m_values.end()) {
+            const QString stored = scoreCellValue(score);
+            value = m_values.emplace(score, stored.isEmpty() ? std::nullopt : std::optional(scoreValue(stored))).first;
+        }
+        if (!value->second || !SubjectFullMarks::above(*value->second, fullMark(column)))
             return false;
         report.skipped.push_back(
             {row, column.col, QStringLiteral("%1成绩“%2”大于%1的满分，原来的成绩保持不变").arg(column.subject, score)});
@@ -213,18 +225,21 @@ public:
     }
 
 private:
-    // What the full mark is checked against; several columns share a text.
-    const QString &storedForm(const QString &score)
+    // Read when the column's first score is checked.
+    float fullMark(const ScoreColumn &column)
     {
-        auto stored = m_stored.constFind(score);
-        if (stored == m_stored.cend())
-            stored = m_stored.insert(score, scoreCellValue(score));
-        return *stored;
+        if (m_fullMarks.size() <= size_t(column.col))
+            m_fullMarks.resize(size_t(column.col) + 1);
+        std::optional<float> &mark = m_fullMarks[size_t(column.col)];
+        if (!mark)
+            mark = m_marks.fullMark(column.subject);
+        return *mark;
     }
 
     SubjectFullMarks m_marks;
-    QHash<QString, QString> m_stored;          // score text -> its stored form
-    std::vector<QHash<QString, bool>> m_above; // by sheet column: score text -> above the full mark
+    std::vector<std::optional<float>> m_fullMarks; // by sheet column
+    // Score text -> the value of its stored form; none for an empty one.
+    std::unordered_map<QString, std::optional<double>, ShortTextHash> m_values;
 };
 
 // One score cell of an imported row into the counts: written (a blank as a
@@ -468,6 +483,18 @@ QVariant variantOf(const Value &v)
     case Value::Blob: return v.text;
     default: return QVariant();
     }
+}
+
+// Whether field takes v (fieldAccepts), asked for each carried field of
+// each new row: a null, and a text within a text field's size, are taken
+// without a QVariant.
+bool accepts(const FieldDef &field, const Value &v)
+{
+    if (v.isNull())
+        return true;
+    if (v.kind == Value::Text && field.type == FieldType::Text && !v.text.isEmpty() && v.text.size() <= field.size)
+        return true;
+    return fieldAccepts(field, variantOf(v));
 }
 
 class ScoreWriter {
@@ -793,7 +820,7 @@ private:
             setCarried(*student);
             for (int i = 0; i < kCarriedCount; ++i) {
                 const std::optional<FieldDef> &f = fields[size_t(i)];
-                if (m_rollCarried.test(size_t(kCarried + i)) && f && fieldAccepts(*f, variantOf((*student)[size_t(i)])))
+                if (m_rollCarried.test(size_t(kCarried + i)) && f && accepts(*f, (*student)[size_t(i)]))
                     mask |= bit(kCarried + i);
             }
         }
