@@ -374,7 +374,7 @@ void loadFirstRows(QHash<qint64, Entry> &rows, qint64 grade, const QString &sql,
         Entry e;
         e.rowid = rowid;
         take(st, e);
-        rows.insert(key, std::move(e));
+        rows.emplace(key, std::move(e)); // insert() would copy every value
     }
 }
 
@@ -622,7 +622,7 @@ public:
             // sheet gives: its score rows take them from there.
             if (lacksScoreRow(key))
                 added.student = readRoll(added.rowid);
-            roll = &*m_roll.insert(key, std::move(added));
+            roll = &*m_roll.emplace(key, std::move(added));
         }
 
         Mask scores = 0;
