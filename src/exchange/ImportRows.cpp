@@ -671,15 +671,21 @@ private:
                 read[i] =
                     m_sheet.columns[i].*in && (rows == &m_hsr || !m_layout.writesHsr || !m_sheet.columns[i].inHsr);
             QString list;
+            // Whether a row can be seen to hold the sheet's values: only
+            // with every score it receives read.
+            bool comparable = true;
             for (std::size_t i = 0; i < columns; ++i) {
                 list += QLatin1Char(',') + (read[i] ? quoteName(m_sheet.columns[i].subject) : QStringLiteral("NULL"));
                 if (read[i])
                     (rows == &m_hsr ? m_hsrRead : m_absrRead).set(size_t(kFieldCount) + i);
+                else if (m_sheet.columns[i].*in)
+                    comparable = false;
             }
-            const CarriedFields &carried = rows == &m_hsr ? m_hsrCarried : m_absrCarried;
-            list += QStringLiteral(",[StName]");
-            for (const std::optional<FieldDef> &f : carried)
-                list += QLatin1Char(',') + (f ? quoteName(f->name) : QStringLiteral("NULL"));
+            if (comparable) {
+                list += QStringLiteral(",[StName]");
+                for (const std::optional<FieldDef> &f : rows == &m_hsr ? m_hsrCarried : m_absrCarried)
+                    list += QLatin1Char(',') + (f ? quoteName(f->name) : QStringLiteral("NULL"));
+            }
             loadFirstRows(
                 *rows, grade,
                 QStringLiteral("SELECT %1,[cls],[num],[ID],typeof([cls])='integer' AND typeof([num])='integer',"
@@ -687,13 +693,15 @@ private:
                                "AND [TestT]=?3 COLLATE BINARY AND typeof([Grade])='integer'%3 "
                                "FROM %2 WHERE [Year]=?1 AND [XueQi]=?2 AND [TestT]=?3 AND [Grade]=?4")
                     .arg(table->rowKey(), quoteName(table->name()), list),
-                key, [this, columns, &read](const Statement &st, ScoreRow &row) {
+                key, [this, columns, comparable, &read](const Statement &st, ScoreRow &row) {
                     row.id = Value::read(st, 3, m_texts);
                     row.keyAsStored = st.integer(4) == 1;
                     row.examAsStored = st.integer(5) == 1;
                     row.scores.reserve(columns);
                     for (std::size_t i = 0; i < columns; ++i)
                         row.scores.push_back(read[i] ? Value::read(st, 6 + int(i), m_texts) : Value());
+                    if (!comparable)
+                        return;
                     auto &student = row.student.emplace();
                     for (std::size_t i = 0; i < student.size(); ++i)
                         student[i] = Value::read(st, 6 + int(columns + i), m_texts);
