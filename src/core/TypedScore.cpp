@@ -14,10 +14,15 @@ bool SubjectFullMarks::above(const QString &subject, const QString &stored)
 {
     if (stored.isEmpty())
         return false;
+    return above(scoreValue(stored), fullMark(subject));
+}
+
+float SubjectFullMarks::fullMark(const QString &subject)
+{
     auto it = m_maxs.constFind(subject);
     if (it == m_maxs.cend())
         it = m_maxs.insert(subject, getSubDim(m_year, m_grade, subject).maxs);
-    return !(float(scoreValue(stored)) <= *it);
+    return *it;
 }
 
 QString scoreAboveFullMarkMessage(const QString &subject)

@@ -21,6 +21,11 @@ public:
     // full mark; an empty one never is. Throws DbError when the limits
     // cannot be read.
     bool above(const QString &subject, const QString &stored);
+    // The same in two steps, for a caller that reads many scores of one
+    // subject: the subject's full mark, read once, and a stored form's
+    // value (scoreValue) against it.
+    float fullMark(const QString &subject);
+    static bool above(double value, float fullMark) { return !(float(value) <= fullMark); }
 
 private:
     QString m_year, m_grade;

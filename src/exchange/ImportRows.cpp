@@ -10,6 +10,7 @@
 
 #include "core/ExamKey.h"
 #include "core/References.h"
+#include "core/ScoreText.h"
 #include "core/TypedScore.h"
 #include "core/StudentFields.h"
 #include "core/Subjects.h"
@@ -186,9 +187,21 @@ Mask bits(int first, int last)
     return m;
 }
 
+// A hash of the short texts of cells, looked up once a cell: cheaper than
+// the keyed hash of QHash, which guards tables that outlive a file.
+struct ShortTextHash {
+    size_t operator()(const QString &text) const noexcept
+    {
+        quint64 h = 14695981039346656037ull; // FNV-1a
+        for (const QChar c : text)
+            h = (h ^ c.unicode()) * 1099511628211ull;
+        return size_t(h);
+    }
+};
+
 // The full marks of one grade's subjects. A sheet repeats a few hundred
-// score texts over thousands of cells: the stored form of each text, which
-// is what the full mark is checked against, is worked out once.
+// score texts over thousands of cells: the value of each text's stored
+// form, which is what the full mark is checked against, is worked out once.
 class FullMarkCheck {
 public:
     FullMarkCheck(const QString &year, const QString &grade) : m_marks(year, grade) {}
@@ -199,10 +212,12 @@ public:
     {
         if (score.isNull() || !column.inHsr)
             return false;
-        auto stored = m_stored.constFind(score);
-        if (stored == m_stored.cend())
-            stored = m_stored.insert(score, scoreCellValue(score));
-        if (!m_marks.above(column.subject, *stored))
+        auto value = m_values.find(score);
+        if (value == m_values.end()) {
+            const QString stored = scoreCellValue(score);
+            value = m_values.emplace(score, stored.isEmpty() ? std::nullopt : std::optional(scoreValue(stored))).first;
+        }
+        if (!value->second || !SubjectFullMarks::above(*value->second, fullMark(column)))
             return false;
         report.skipped.push_back(
             {row, column.col, QStringLiteral("%1成绩“%2”大于%1的满分，原来的成绩保持不变").arg(column.subject, score)});
@@ -210,8 +225,21 @@ public:
     }
 
 private:
+    // Read when the column's first score is checked.
+    float fullMark(const ScoreColumn &column)
+    {
+        if (m_fullMarks.size() <= size_t(column.col))
+            m_fullMarks.resize(size_t(column.col) + 1);
+        std::optional<float> &mark = m_fullMarks[size_t(column.col)];
+        if (!mark)
+            mark = m_marks.fullMark(column.subject);
+        return *mark;
+    }
+
     SubjectFullMarks m_marks;
-    QHash<QString, QString> m_stored; // score text -> its stored form
+    std::vector<std::optional<float>> m_fullMarks; // by sheet column
+    // Score text -> the value of its stored form; none for an empty one.
+    std::unordered_map<QString, std::optional<double>, ShortTextHash> m_values;
 };
 
 // One score cell of an imported row into the counts: written (a blank as a
@@ -346,7 +374,7 @@ void loadFirstRows(QHash<qint64, Entry> &rows, qint64 grade, const QString &sql,
         Entry e;
         e.rowid = rowid;
         take(st, e);
-        rows.insert(key, std::move(e));
+        rows.emplace(key, std::move(e)); // insert() would copy every value
     }
 }
 
@@ -386,6 +414,33 @@ struct ScoreRow {
     bool keyAsStored = false;  // cls and num hold the whole numbers that found the row
     bool examAsStored = false; // the exam's fields hold these very texts and grade code
     std::vector<Value> scores; // per sheet column, as stored before the import
+    // The name, then the carried fields, as stored, until the import
+    // writes the row: a row that holds every value an
+    // update gives is not written again.
+    std::optional<std::array<Value, 1 + kCarriedCount>> student;
+
+    // Whether the fields of mask hold values already; read, the scores of
+    // the sheet columns in known.
+    bool holds(const Mask &mask, const std::vector<Value> &values, const Mask &known) const
+    {
+        if (!student)
+            return false;
+        for (size_t f = mask._Find_first(); f < mask.size(); f = mask._Find_next(f)) {
+            const Value &value = values[f];
+            if (f >= size_t(kFieldCount)) {
+                if (!known.test(f) || !scores[f - size_t(kFieldCount)].sameAs(value))
+                    return false;
+            } else if (f == size_t(StName)) {
+                if (!(*student)[0].sameAs(value))
+                    return false;
+            } else if (f < size_t(kCarried) || f >= size_t(Jisu)
+                       || !(*student)[1 + f - size_t(kCarried)].sameAs(value)) {
+                // The fields that find the row are in an update only when they differ.
+                return false;
+            }
+        }
+        return true;
+    }
 };
 
 QStringList fieldNames(const ScoreSheet &sheet)
@@ -428,6 +483,18 @@ QVariant variantOf(const Value &v)
     case Value::Blob: return v.text;
     default: return QVariant();
     }
+}
+
+// Whether field takes v (fieldAccepts), asked for each carried field of
+// each new row: a null, and a text within a text field's size, are taken
+// without a QVariant.
+bool accepts(const FieldDef &field, const Value &v)
+{
+    if (v.isNull())
+        return true;
+    if (v.kind == Value::Text && field.type == FieldType::Text && !v.text.isEmpty() && v.text.size() <= field.size)
+        return true;
+    return fieldAccepts(field, variantOf(v));
 }
 
 class ScoreWriter {
@@ -555,7 +622,7 @@ public:
             // sheet gives: its score rows take them from there.
             if (lacksScoreRow(key))
                 added.student = readRoll(added.rowid);
-            roll = &*m_roll.insert(key, std::move(added));
+            roll = &*m_roll.emplace(key, std::move(added));
         }
 
         Mask scores = 0;
@@ -576,11 +643,11 @@ public:
         // still takes the roll's.
         const std::optional<Carried> &student = roll->student;
         if (m_layout.writesHsr)
-            writeScoreRow(m_hsrTable, m_hsr, m_hsrCarried, key, scores & m_hsrSubjects, given, givenMask, student,
-                          nullptr);
+            writeScoreRow(m_hsrTable, m_hsr, m_hsrCarried, m_hsrRead, key, scores & m_hsrSubjects, given, givenMask,
+                          student, nullptr);
         if (m_layout.writesAbsr)
-            writeScoreRow(m_absrTable, m_absr, m_absrCarried, key, scores & m_absrSubjects, given, givenMask, student,
-                          m_layout.writesHsr ? &m_hsr : nullptr);
+            writeScoreRow(m_absrTable, m_absr, m_absrCarried, m_absrRead, key, scores & m_absrSubjects, given,
+                          givenMask, student, m_layout.writesHsr ? &m_hsr : nullptr);
         return true;
     }
 
@@ -604,8 +671,21 @@ private:
                 read[i] =
                     m_sheet.columns[i].*in && (rows == &m_hsr || !m_layout.writesHsr || !m_sheet.columns[i].inHsr);
             QString list;
-            for (std::size_t i = 0; i < columns; ++i)
+            // Whether a row can be seen to hold the sheet's values: only
+            // with every score it receives read.
+            bool comparable = true;
+            for (std::size_t i = 0; i < columns; ++i) {
                 list += QLatin1Char(',') + (read[i] ? quoteName(m_sheet.columns[i].subject) : QStringLiteral("NULL"));
+                if (read[i])
+                    (rows == &m_hsr ? m_hsrRead : m_absrRead).set(size_t(kFieldCount) + i);
+                else if (m_sheet.columns[i].*in)
+                    comparable = false;
+            }
+            if (comparable) {
+                list += QStringLiteral(",[StName]");
+                for (const std::optional<FieldDef> &f : rows == &m_hsr ? m_hsrCarried : m_absrCarried)
+                    list += QLatin1Char(',') + (f ? quoteName(f->name) : QStringLiteral("NULL"));
+            }
             loadFirstRows(
                 *rows, grade,
                 QStringLiteral("SELECT %1,[cls],[num],[ID],typeof([cls])='integer' AND typeof([num])='integer',"
@@ -613,13 +693,18 @@ private:
                                "AND [TestT]=?3 COLLATE BINARY AND typeof([Grade])='integer'%3 "
                                "FROM %2 WHERE [Year]=?1 AND [XueQi]=?2 AND [TestT]=?3 AND [Grade]=?4")
                     .arg(table->rowKey(), quoteName(table->name()), list),
-                key, [this, columns, &read](const Statement &st, ScoreRow &row) {
+                key, [this, columns, comparable, &read](const Statement &st, ScoreRow &row) {
                     row.id = Value::read(st, 3, m_texts);
                     row.keyAsStored = st.integer(4) == 1;
                     row.examAsStored = st.integer(5) == 1;
                     row.scores.reserve(columns);
                     for (std::size_t i = 0; i < columns; ++i)
                         row.scores.push_back(read[i] ? Value::read(st, 6 + int(i), m_texts) : Value());
+                    if (!comparable)
+                        return;
+                    auto &student = row.student.emplace();
+                    for (std::size_t i = 0; i < student.size(); ++i)
+                        student[i] = Value::read(st, 6 + int(columns + i), m_texts);
                 });
         }
         // The roll. The carried fields go only into new score rows.
@@ -717,9 +802,9 @@ private:
     // Of the fields that find the row, an existing row gets those that
     // would change: rewriting the others would rewrite its entry in the
     // exam's index for nothing.
-    void writeScoreRow(TableWriter &table, QHash<qint64, ScoreRow> &rows, const CarriedFields &fields, qint64 key,
-                       Mask scores, const Carried &given, Mask givenMask, const std::optional<Carried> &student,
-                       const QHash<qint64, ScoreRow> *scoresOf)
+    void writeScoreRow(TableWriter &table, QHash<qint64, ScoreRow> &rows, const CarriedFields &fields, const Mask &read,
+                       qint64 key, Mask scores, const Carried &given, Mask givenMask,
+                       const std::optional<Carried> &student, const QHash<qint64, ScoreRow> *scoresOf)
     {
         if (const auto found = rows.find(key); found != rows.end()) {
             setCarried(given);
@@ -730,7 +815,10 @@ private:
                 mask |= bit(Cls) | bit(Num);
             if (!found->examAsStored)
                 mask |= bits(Year, Grade);
-            table.update(found->rowid, mask, m_values);
+            if (!found->holds(mask, m_values, read)) {
+                table.update(found->rowid, mask, m_values);
+                found->student.reset();
+            }
             found->id = m_values[ID];
             found->keyAsStored = found->examAsStored = true;
             return;
@@ -740,7 +828,7 @@ private:
             setCarried(*student);
             for (int i = 0; i < kCarriedCount; ++i) {
                 const std::optional<FieldDef> &f = fields[size_t(i)];
-                if (m_rollCarried.test(size_t(kCarried + i)) && f && fieldAccepts(*f, variantOf((*student)[size_t(i)])))
+                if (m_rollCarried.test(size_t(kCarried + i)) && f && accepts(*f, (*student)[size_t(i)]))
                     mask |= bit(kCarried + i);
             }
         }
@@ -755,7 +843,7 @@ private:
                 }
             }
         }
-        rows.insert(key, {table.insert(mask, m_values), m_values[ID], true, true, {}});
+        rows.insert(key, {table.insert(mask, m_values), m_values[ID], true, true, {}, {}});
     }
 
     // The full marks of a grade's subjects, read once a grade.
@@ -776,6 +864,7 @@ private:
     QHash<qint64, RollRow> m_roll;
     QHash<qint64, ScoreRow> m_hsr, m_absr;
     Mask m_hsrSubjects = 0, m_absrSubjects = 0;
+    Mask m_hsrRead = 0, m_absrRead = 0; // the score columns read of each table's rows
     Mask m_rollCarried = 0; // the carried fields the roll has
     Mask m_rollHas = 0;     // of jisu and xpAddress, those the roll has
     Mask m_rollWritten = 0; // the roll's fields the layout writes

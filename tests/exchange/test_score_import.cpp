@@ -616,6 +616,9 @@ TEST_F(CellRulesTest, EveryDifferenceIsWrittenEvenOfLetterCase)
         {1, "tom", "s1", "a", "Mid A", false}, // letter case of the name, the code and the score
         {2, "Tom", "S1", "A", "MID a", false}, // the exam type's spelling
         {3, "Tom", "S1", "A", "Mid A", true},  // the student's ID
+        {4, "Tom", "s1", "A", "Mid A", false}, // the code alone
+        {5, "Tom", "S1", "a", "Mid A", false}, // the score alone
+        {6, "Tom", "S1", "A", "Mid A", false}, // nothing
     };
     std::vector<Row> sheet{captionRow({u("语文")})};
     std::vector<qint64> ids;
@@ -633,7 +636,8 @@ TEST_F(CellRulesTest, EveryDifferenceIsWrittenEvenOfLetterCase)
     const QString path = writeBook(folder.file(u("c.xlsx")), sheet);
     storeSubjectMapping(WorkbookReader::open(path), u("成绩"));
     // Typed as the user may type it; stored as the list spells it.
-    ASSERT_EQ(importScoresFromExcel(Exam::of(year, xueqi, u("mid a"), grade), path, u("成绩"), 1000).rowsImported, 3);
+    ASSERT_EQ(importScoresFromExcel(Exam::of(year, xueqi, u("mid a"), grade), path, u("成绩"), 1000).rowsImported,
+              int(std::size(cases)));
 
     for (const Case &c : cases) {
         SCOPED_TRACE(c.num);

@@ -200,7 +200,10 @@ void Database::openHandle(const QString &path, const QString &key, bool create)
     }
     const QByteArray p = path.toUtf8();
     const QByteArray k = key.toUtf8();
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    // A connection serves one thread at a time: the engine need not take
+    // its lock on every call, which a row-by-row import would pay for each
+    // bound and read value.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
     DbError failure(QString{});
     // A page size the file was not written with reads as a wrong key: the
     // sizes are tried in turn, each on a fresh connection.
