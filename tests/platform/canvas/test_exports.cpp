@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "platform/canvas/PageExporter.h"
 #include "platform/canvas/PaintedExporters.h"
+#include "platform/canvas/PdfDeflate.h"
 #include "platform/workbook/WorkbookReader.h"
 
 #include <QFile>
@@ -11,7 +12,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <pugixml.hpp>
+#include <thread>
 #include <zip.h>
+#include <zlib.h>
 
 namespace {
 
@@ -253,6 +256,69 @@ TEST_F(Exports, PdfHasTheTextsTheTrueSizeAndEmbeddedFonts)
             EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$"))))
                 << "not embedded: " << row.toStdString();
     }
+}
+
+namespace {
+
+// The second byte of a zlib stream: the level it was written at, in four
+// bands (0x01 fastest, 0x5E fast, 0x9C default, 0xDA best).
+QList<uchar> pdfStreamLevels(const QByteArray &pdf)
+{
+    static const QByteArray start("/FlateDecode\n>>\nstream\n");
+    QList<uchar> levels;
+    for (qsizetype at = pdf.indexOf(start); at >= 0; at = pdf.indexOf(start, at + 1)) {
+        const qsizetype data = at + start.size();
+        if (data + 1 < pdf.size())
+            levels << uchar(pdf[data + 1]);
+    }
+    return levels;
+}
+
+uchar deflateLevel()
+{
+    z_stream z{};
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
+        return 0;
+    uchar in[64] = {}, out[128];
+    z.next_in = in;
+    z.avail_in = sizeof in;
+    z.next_out = out;
+    z.avail_out = sizeof out;
+    deflate(&z, Z_FINISH);
+    deflateEnd(&z);
+    return out[1];
+}
+
+} // namespace
+
+// Page streams are written at a fast zlib level: compressing them at the
+// default level took a fifth of a long PDF's time. Nothing else in the process
+// may change its level: not a deflate after the PDF, nor one in another
+// thread while a PDF is written.
+TEST_F(Exports, PdfStreamsAloneAreCompressedFast)
+{
+    constexpr uchar kFast = 0x5E, kDefault = 0x9C;
+    buildFixture(rpt, 40);
+    const QString path = file("成绩.pdf");
+    exportPages(rpt.run(), CanvasFormat::Pdf, path);
+    const QList<uchar> levels = pdfStreamLevels(readFile(path));
+    ASSERT_GE(levels.size(), 2); // a page and a font at least
+    for (uchar level : levels)
+        EXPECT_EQ(level, kFast);
+
+    EXPECT_EQ(deflateLevel(), kDefault);
+    EXPECT_EQ(uchar(qCompress(QByteArray(64, 'x')).at(5)), kDefault);
+    {
+        const FastPdfDeflate outer;
+        {
+            const FastPdfDeflate inner;
+        }
+        EXPECT_EQ(deflateLevel(), kFast) << "an inner scope ended the outer one";
+        uchar inThread = 0;
+        std::thread([&] { inThread = deflateLevel(); }).join();
+        EXPECT_EQ(inThread, kDefault);
+    }
+    EXPECT_EQ(deflateLevel(), kDefault);
 }
 
 // Every character of GB2312 in code order, a row of the code table per line
