@@ -204,8 +204,6 @@ private:
             m_font = item.font;
             m_haveFont = true;
         }
-        if (m_p.pen().color() != item.foreColor || m_p.pen().style() != Qt::SolidLine)
-            m_p.setPen(QPen(item.foreColor));
         if (fe.texts.size() >= kMaxShapedTexts)
             fe.texts.clear();
 
@@ -245,7 +243,11 @@ private:
             // which in the same colour leaves the same ink.
             if (!m_batch.empty() && m_batch.color() != item.foreColor)
                 flush();
+            // Rules in its colour may as well wait on.
+            if (m_rulesPen.color != item.foreColor.rgba())
+                drawRules();
             unclip();
+            textPen(item.foreColor);
             for (int i = 0; i < placed.size(); ++i) {
                 if (!placed[i].text->isEmpty())
                     drawLine(fe, placed[i], y + i * pitch + fe.lines.ascent);
@@ -272,6 +274,7 @@ private:
             clipTo(box, clipsAcross(fe, placed, box));
         else
             unclip();
+        textPen(item.foreColor);
         for (int i = 0; i < placed.size(); ++i) {
             if (!placed[i].text->isEmpty())
                 drawLine(fe, placed[i], y + i * pitch + fe.lines.ascent);
@@ -404,13 +407,32 @@ private:
         m_clipped = true;
     }
 
-    // Draws the waiting texts, under the page's clip.
+    // Draws the waiting rules and texts, under the page's clip.
     void flush()
     {
+        drawRules();
         if (m_batch.empty())
             return;
         unclip();
         m_batch.draw(m_p);
+    }
+
+    // The pen of a text drawn now: drawing the waiting ones set another.
+    void textPen(const QColor &color)
+    {
+        if (m_p.pen().color() != color || m_p.pen().style() != Qt::SolidLine)
+            m_p.setPen(QPen(color));
+    }
+
+    // Draws the waiting rules.
+    void drawRules()
+    {
+        if (m_rules.empty())
+            return;
+        unclip();
+        m_p.setPen(m_rulePen);
+        m_p.drawLines(m_rules.data(), int(m_rules.size()));
+        m_rules.clear();
     }
 
     // Back to the page's clip.
@@ -422,14 +444,24 @@ private:
         m_clipped = false;
     }
 
+    // Rules wait to be drawn together while they share a pen: a table's
+    // grid is hundreds of rules, and one call strokes them all. Dashes start
+    // afresh on every rule only when each is drawn on its own.
     void line(const PageItem &item)
     {
         QLineF l = item.line;
         if (!clipLine(l, m_bounds))
             return;
-        unclip();
-        m_p.setPen(outlinePen(item));
-        m_p.drawLine(l);
+        const RulePen pen{item.lineWeight, item.lineColor.rgba(), item.lineStyle};
+        if (!m_rules.empty() && !(pen == m_rulesPen))
+            drawRules();
+        if (m_rules.empty()) {
+            m_rulesPen = pen;
+            m_rulePen = outlinePen(item);
+        }
+        m_rules.push_back(l);
+        if (item.lineStyle != CanvasLineStyle::Solid)
+            drawRules();
     }
 
     void shape(const PageItem &item)
@@ -437,6 +469,7 @@ private:
         QRectF r = item.rect;
         if (!r.intersects(m_bounds))
             return;
+        drawRules();
         unclip();
         r = r.intersected(m_bounds);
         const QPen pen = outlinePen(item);
@@ -466,6 +499,15 @@ private:
     bool m_clipAcross = false; // and runs across the page
     QRectF m_clip;
     std::unordered_set<RuleKey, RuleKeyHash> m_rulesInRun;
+    struct RulePen {
+        double weight;
+        QRgb color;
+        CanvasLineStyle style;
+        bool operator==(const RulePen &) const = default;
+    };
+    std::vector<QLineF> m_rules; // waiting to be drawn with m_rulePen
+    RulePen m_rulesPen{};
+    QPen m_rulePen;
     FontCache &m_fonts;
     CanvasFont m_font;
     bool m_haveFont = false;

@@ -409,7 +409,9 @@ TEST_F(Exports, PdfTextCopiesAsDrawn)
 
 // PDF pages draw texts of one colour together; what the canvas draws later
 // must still cover what it drew before: a red rule over black text, a white
-// box over a text, a red text over the same text in black.
+// box over a text, a red text over the same text in black, a shape's outline
+// over a red rule, a text over a red rule. A text drawn right after the waiting ones keeps its own
+// colour.
 TEST_F(Exports, PdfKeepsWhatCoversWhat)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
@@ -444,8 +446,28 @@ TEST_F(Exports, PdfKeepsWhatCoversWhat)
     page.items.push_back(box);
     page.items.push_back(text(2200, Qt::black));
     page.items.push_back(text(2200, Qt::red));
+    PageItem other = text(4300, Qt::black);
+    other.text = QStringLiteral("口口口口");
+    page.items.push_back(other);
+    // A red rule left waiting while black texts wait elsewhere, under the
+    // black outline of a shape drawn next.
+    page.items.push_back(text(6800, Qt::black));
+    PageItem under = rule;
+    under.line = QLineF(500, 5700, 3000, 5700);
+    page.items.push_back(under);
+    PageItem outline;
+    outline.kind = PageItemKind::Shape;
+    outline.rect = QRectF(150, 5700, 3100, 300);
+    outline.lineWeight = 12;
+    page.items.push_back(outline);
+    // A text met for the first time, drawn at once, over a red rule.
+    under.line = QLineF(100, 8200, 3300, 8200);
+    page.items.push_back(under);
+    PageItem fresh = text(7800, Qt::black);
+    fresh.text = QStringLiteral("丰丰丰丰");
+    page.items.push_back(fresh);
     CanvasPages pages;
-    pages.pageSize = QSizeF(3600, 4200);
+    pages.pageSize = QSizeF(3600, 8800);
     pages.pages.push_back(page);
     const QString path = file("order.pdf");
     exportPages(pages, CanvasFormat::Pdf, path);
@@ -471,6 +493,11 @@ TEST_F(Exports, PdfKeepsWhatCoversWhat)
     EXPECT_EQ(count(1150, 2050, false), 0) << "the box covers its text";
     EXPECT_EQ(count(2150, 3100, false), 0) << "the red text lies over the black one";
     EXPECT_GT(count(2150, 3100, true), 100);
+    EXPECT_GT(count(4300, 5100, false), 100) << "the text after the red ones is black";
+    EXPECT_EQ(count(4300, 5100, true), 0);
+    EXPECT_EQ(count(5600, 5800, true), 0) << "the shape's outline lies over the rule";
+    EXPECT_GT(count(5600, 5800, false), 100);
+    EXPECT_GT(count(8185, 8215, false), 0) << "the text lies over the rule";
 }
 
 TEST_F(Exports, PngIsOnePageAtItsSize)
