@@ -220,6 +220,7 @@ private:
         const bool leftAligned = item.align == CanvasAlign::Left;
         bool clip = total > box.height() + 0.5;
         QVarLengthArray<Line, 4> placed(lines.size());
+        bool measuredNow = false;
         for (int i = 0; i < lines.size(); ++i) {
             Line &l = placed[i];
             l.text = &lines.at(i);
@@ -227,6 +228,13 @@ private:
             // Left-aligned text that cannot reach the right edge needs no measuring.
             if (leftAligned && l.text->size() * fe.maxWidth <= box.width())
                 continue;
+            if (m_batching && !fe.decorated && !l.shaped->layout && l.shaped->advance < 0 && !hasControls(*l.text)) {
+                // Measured from its layout, which then draws it: measuring a
+                // text and drawing it the plain way shaped it twice.
+                layOut(fe, *l.text, *l.shaped);
+                l.shaped->advance = l.shaped->layout->lineAt(0).horizontalAdvance();
+                measuredNow = true;
+            }
             l.advance = advance(fe, *l.text, *l.shaped);
             if (l.advance > box.width() + 0.5)
                 clip = true;
@@ -238,7 +246,7 @@ private:
             else if (item.align == CanvasAlign::Center)
                 l.x = box.left() + (box.width() - l.advance) / 2;
         }
-        if (m_batching && !clip && !fe.decorated && firstUse(placed)) {
+        if (m_batching && !clip && !fe.decorated && (measuredNow || firstUse(placed))) {
             // Not worth a layout yet: drawn now, before the waiting texts,
             // which in the same colour leaves the same ink.
             if (!m_batch.empty() && m_batch.color() != item.foreColor)
@@ -309,8 +317,18 @@ private:
         t.inkRight = ink.right();
     }
 
-    // Whether a line is drawn for the first time: drawing it the plain way
-    // costs less than laying it out, and a text met once never needs more.
+    // Whether a text holds a tab or another control character, which a
+    // layout moves on to a stop and the plain way does not.
+    static bool hasControls(const QString &text)
+    {
+        return std::any_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029;
+        });
+    }
+
+    // Whether a line is drawn for the first time, unmeasured: drawing it the
+    // plain way costs less than laying it out, and a text met once never
+    // needs more.
     static bool firstUse(const QVarLengthArray<Line, 4> &lines)
     {
         for (const Line &l : lines) {

@@ -1,6 +1,7 @@
 #include "CanvasTestSupport.h"
 #include "OfficeConversion.h"
 #include "TestSupport.h"
+#include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/PageExporter.h"
 #include "platform/canvas/PaintedExporters.h"
 #include "platform/canvas/PdfDeflate.h"
@@ -498,6 +499,70 @@ TEST_F(Exports, PdfKeepsWhatCoversWhat)
     EXPECT_EQ(count(5600, 5800, true), 0) << "the shape's outline lies over the rule";
     EXPECT_GT(count(5600, 5800, false), 100);
     EXPECT_GT(count(8185, 8215, false), 0) << "the text lies over the rule";
+}
+
+// A centred or right-aligned text met for the first time is measured from
+// the layout that then draws it; it must land where the preview puts it,
+// trailing spaces and tabs included.
+TEST_F(Exports, PdfPlacesAlignedTextsAsThePreviewDoes)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed";
+    constexpr double kDpi = 144, kRow = 600;
+    const struct {
+        const char16_t *text;
+        CanvasAlign align;
+    } cases[] = {{u"89.5", CanvasAlign::Center},
+                 {u"张三  ", CanvasAlign::Center},
+                 {u"总分\t名次", CanvasAlign::Center},
+                 {u"89.5  ", CanvasAlign::Right},
+                 {u"甲\t乙", CanvasAlign::Right}};
+    CanvasPage page;
+    double top = 300;
+    for (const auto &c : cases) {
+        PageItem item;
+        item.rect = QRectF(300, top, 3000, kRow - 100);
+        item.text = QString::fromUtf16(c.text);
+        item.font.Name = QStringLiteral("宋体");
+        item.font.Size = 12;
+        item.align = c.align;
+        page.items.push_back(item);
+        top += kRow;
+    }
+    CanvasPages pages;
+    pages.pageSize = QSizeF(3600, top + 300);
+    pages.pages.push_back(page);
+    const QString path = file("aligned.pdf");
+    exportPages(pages, CanvasFormat::Pdf, path);
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), path, file("aligned")});
+    const QImage pdf(file("aligned.png"));
+    const QImage preview = renderCanvasPage(pages, 0, kDpi);
+    ASSERT_FALSE(pdf.isNull());
+    // The first and last column with ink in a row of the page.
+    auto inkAcross = [&](const QImage &image, double rowTop) {
+        int first = image.width(), last = -1;
+        for (int y = int(rowTop * kDpi / 1440); y < int((rowTop + kRow - 100) * kDpi / 1440); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        return std::pair(first, last);
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const double rowTop = 300 + double(i) * kRow;
+        const auto [pdfFirst, pdfLast] = inkAcross(pdf, rowTop);
+        const auto [first, last] = inkAcross(preview, rowTop);
+        ASSERT_GE(last, 0) << "row " << i;
+        EXPECT_NEAR(pdfFirst, first, 2) << "row " << i;
+        // The two engines give a tab different widths: where the text
+        // starts tells its advance.
+        if (!QString::fromUtf16(cases[i].text).contains(QLatin1Char('\t'))) {
+            EXPECT_NEAR(pdfLast, last, 2) << "row " << i;
+        }
+    }
 }
 
 TEST_F(Exports, PngIsOnePageAtItsSize)
