@@ -247,8 +247,9 @@ private:
                 l.x = box.left() + (box.width() - l.advance) / 2;
         }
         if (m_batching && !clip && !fe.decorated && (measuredNow || firstUse(placed))) {
-            // Not worth a layout yet: drawn now, before the waiting texts,
-            // which in the same colour leaves the same ink.
+            // Met for the first time: drawn now, in its place among the
+            // items (the plain way when not measured), before the waiting
+            // texts, which in the same colour leaves the same ink.
             if (!m_batch.empty() && m_batch.color() != item.foreColor)
                 flush();
             // Rules in its colour may as well wait on.
