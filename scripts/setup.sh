@@ -8,7 +8,7 @@ PACKAGES=(
     qt6-base-dev libgl-dev qt6-translations-l10n
     libsqlcipher-dev libssl-dev sqlcipher
     libgtest-dev
-    libzip-dev libpugixml-dev libgsf-1-dev libcups2-dev
+    libzip-dev zlib1g-dev libpugixml-dev libgsf-1-dev libcups2-dev
     poppler-utils
     libreoffice-calc-nogui libreoffice-writer-nogui
     fonts-noto-cjk fonts-arphic-gkai00mp

@@ -204,8 +204,6 @@ private:
             m_font = item.font;
             m_haveFont = true;
         }
-        if (m_p.pen().color() != item.foreColor || m_p.pen().style() != Qt::SolidLine)
-            m_p.setPen(QPen(item.foreColor));
         if (fe.texts.size() >= kMaxShapedTexts)
             fe.texts.clear();
 
@@ -222,6 +220,7 @@ private:
         const bool leftAligned = item.align == CanvasAlign::Left;
         bool clip = total > box.height() + 0.5;
         QVarLengthArray<Line, 4> placed(lines.size());
+        bool measuredNow = false;
         for (int i = 0; i < lines.size(); ++i) {
             Line &l = placed[i];
             l.text = &lines.at(i);
@@ -229,6 +228,13 @@ private:
             // Left-aligned text that cannot reach the right edge needs no measuring.
             if (leftAligned && l.text->size() * fe.maxWidth <= box.width())
                 continue;
+            if (m_batching && !fe.decorated && !l.shaped->layout && l.shaped->advance < 0 && !hasControls(*l.text)) {
+                // Measured from its layout, which then draws it: measuring a
+                // text and drawing it the plain way shaped it twice.
+                layOut(fe, *l.text, *l.shaped);
+                l.shaped->advance = l.shaped->layout->lineAt(0).horizontalAdvance();
+                measuredNow = true;
+            }
             l.advance = advance(fe, *l.text, *l.shaped);
             if (l.advance > box.width() + 0.5)
                 clip = true;
@@ -240,12 +246,17 @@ private:
             else if (item.align == CanvasAlign::Center)
                 l.x = box.left() + (box.width() - l.advance) / 2;
         }
-        if (m_batching && !clip && !fe.decorated && firstUse(placed)) {
-            // Not worth a layout yet: drawn now, before the waiting texts,
-            // which in the same colour leaves the same ink.
+        if (m_batching && !clip && !fe.decorated && (measuredNow || firstUse(placed))) {
+            // Met for the first time: drawn now, in its place among the
+            // items (the plain way when not measured), before the waiting
+            // texts, which in the same colour leaves the same ink.
             if (!m_batch.empty() && m_batch.color() != item.foreColor)
                 flush();
+            // Rules in its colour may as well wait on.
+            if (m_rulesPen.color != item.foreColor.rgba())
+                drawRules();
             unclip();
+            textPen(item.foreColor);
             for (int i = 0; i < placed.size(); ++i) {
                 if (!placed[i].text->isEmpty())
                     drawLine(fe, placed[i], y + i * pitch + fe.lines.ascent);
@@ -272,6 +283,7 @@ private:
             clipTo(box, clipsAcross(fe, placed, box));
         else
             unclip();
+        textPen(item.foreColor);
         for (int i = 0; i < placed.size(); ++i) {
             if (!placed[i].text->isEmpty())
                 drawLine(fe, placed[i], y + i * pitch + fe.lines.ascent);
@@ -306,8 +318,18 @@ private:
         t.inkRight = ink.right();
     }
 
-    // Whether a line is drawn for the first time: drawing it the plain way
-    // costs less than laying it out, and a text met once never needs more.
+    // Whether a text holds a tab or another control character, which a
+    // layout moves on to a stop and the plain way does not.
+    static bool hasControls(const QString &text)
+    {
+        return std::any_of(text.begin(), text.end(), [](QChar c) {
+            return c.unicode() < 0x20 || c.unicode() == 0x2028 || c.unicode() == 0x2029;
+        });
+    }
+
+    // Whether a line is drawn for the first time, unmeasured: drawing it the
+    // plain way costs less than laying it out, and a text met once never
+    // needs more.
     static bool firstUse(const QVarLengthArray<Line, 4> &lines)
     {
         for (const Line &l : lines) {
@@ -404,13 +426,32 @@ private:
         m_clipped = true;
     }
 
-    // Draws the waiting texts, under the page's clip.
+    // Draws the waiting rules and texts, under the page's clip.
     void flush()
     {
+        drawRules();
         if (m_batch.empty())
             return;
         unclip();
         m_batch.draw(m_p);
+    }
+
+    // The pen of a text drawn now: drawing the waiting ones set another.
+    void textPen(const QColor &color)
+    {
+        if (m_p.pen().color() != color || m_p.pen().style() != Qt::SolidLine)
+            m_p.setPen(QPen(color));
+    }
+
+    // Draws the waiting rules.
+    void drawRules()
+    {
+        if (m_rules.empty())
+            return;
+        unclip();
+        m_p.setPen(m_rulePen);
+        m_p.drawLines(m_rules.data(), int(m_rules.size()));
+        m_rules.clear();
     }
 
     // Back to the page's clip.
@@ -422,14 +463,24 @@ private:
         m_clipped = false;
     }
 
+    // Rules wait to be drawn together while they share a pen: a table's
+    // grid is hundreds of rules, and one call strokes them all. Dashes start
+    // afresh on every rule only when each is drawn on its own.
     void line(const PageItem &item)
     {
         QLineF l = item.line;
         if (!clipLine(l, m_bounds))
             return;
-        unclip();
-        m_p.setPen(outlinePen(item));
-        m_p.drawLine(l);
+        const RulePen pen{item.lineWeight, item.lineColor.rgba(), item.lineStyle};
+        if (!m_rules.empty() && !(pen == m_rulesPen))
+            drawRules();
+        if (m_rules.empty()) {
+            m_rulesPen = pen;
+            m_rulePen = outlinePen(item);
+        }
+        m_rules.push_back(l);
+        if (item.lineStyle != CanvasLineStyle::Solid)
+            drawRules();
     }
 
     void shape(const PageItem &item)
@@ -437,6 +488,7 @@ private:
         QRectF r = item.rect;
         if (!r.intersects(m_bounds))
             return;
+        drawRules();
         unclip();
         r = r.intersected(m_bounds);
         const QPen pen = outlinePen(item);
@@ -466,6 +518,15 @@ private:
     bool m_clipAcross = false; // and runs across the page
     QRectF m_clip;
     std::unordered_set<RuleKey, RuleKeyHash> m_rulesInRun;
+    struct RulePen {
+        double weight;
+        QRgb color;
+        CanvasLineStyle style;
+        bool operator==(const RulePen &) const = default;
+    };
+    std::vector<QLineF> m_rules; // waiting to be drawn with m_rulePen
+    RulePen m_rulesPen{};
+    QPen m_rulePen;
     FontCache &m_fonts;
     CanvasFont m_font;
     bool m_haveFont = false;

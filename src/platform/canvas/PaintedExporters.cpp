@@ -3,6 +3,7 @@
 #include "CanvasFiles.h"
 #include "CanvasFonts.h"
 #include "CanvasPainter.h"
+#include "PdfDeflate.h"
 #include "PdfUnicode.h"
 
 #include "platform/base/HugePages.h"
@@ -37,6 +38,7 @@ void PdfExporter::write(const CanvasPages &pages, const QString &fileName)
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
+        const FastPdfDeflate fast; // the page streams and fonts
         QPdfWriter pdf(&buffer);
         pdf.setResolution(kPdfDpi);
         pdf.setTitle(pages.caption);

@@ -1,8 +1,10 @@
 #include "CanvasTestSupport.h"
 #include "OfficeConversion.h"
 #include "TestSupport.h"
+#include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/PageExporter.h"
 #include "platform/canvas/PaintedExporters.h"
+#include "platform/canvas/PdfDeflate.h"
 #include "platform/workbook/WorkbookReader.h"
 
 #include <QFile>
@@ -11,7 +13,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <pugixml.hpp>
+#include <thread>
 #include <zip.h>
+#include <zlib.h>
 
 namespace {
 
@@ -255,6 +259,69 @@ TEST_F(Exports, PdfHasTheTextsTheTrueSizeAndEmbeddedFonts)
     }
 }
 
+namespace {
+
+// The second byte of a zlib stream: the level it was written at, in four
+// bands (0x01 fastest, 0x5E fast, 0x9C default, 0xDA best).
+QList<uchar> pdfStreamLevels(const QByteArray &pdf)
+{
+    static const QByteArray start("/FlateDecode\n>>\nstream\n");
+    QList<uchar> levels;
+    for (qsizetype at = pdf.indexOf(start); at >= 0; at = pdf.indexOf(start, at + 1)) {
+        const qsizetype data = at + start.size();
+        if (data + 1 < pdf.size())
+            levels << uchar(pdf[data + 1]);
+    }
+    return levels;
+}
+
+uchar deflateLevel()
+{
+    z_stream z{};
+    if (deflateInit(&z, Z_DEFAULT_COMPRESSION) != Z_OK)
+        return 0;
+    uchar in[64] = {}, out[128];
+    z.next_in = in;
+    z.avail_in = sizeof in;
+    z.next_out = out;
+    z.avail_out = sizeof out;
+    deflate(&z, Z_FINISH);
+    deflateEnd(&z);
+    return out[1];
+}
+
+} // namespace
+
+// Page streams are written at a fast zlib level: compressing them at the
+// default level took a fifth of a long PDF's time. Nothing else in the process
+// may change its level: not a deflate after the PDF, nor one in another
+// thread while a PDF is written.
+TEST_F(Exports, PdfStreamsAloneAreCompressedFast)
+{
+    constexpr uchar kFast = 0x5E, kDefault = 0x9C;
+    buildFixture(rpt, 40);
+    const QString path = file("成绩.pdf");
+    exportPages(rpt.run(), CanvasFormat::Pdf, path);
+    const QList<uchar> levels = pdfStreamLevels(readFile(path));
+    ASSERT_GE(levels.size(), 2); // a page and a font at least
+    for (uchar level : levels)
+        EXPECT_EQ(level, kFast);
+
+    EXPECT_EQ(deflateLevel(), kDefault);
+    EXPECT_EQ(uchar(qCompress(QByteArray(64, 'x')).at(5)), kDefault);
+    {
+        const FastPdfDeflate outer;
+        {
+            const FastPdfDeflate inner;
+        }
+        EXPECT_EQ(deflateLevel(), kFast) << "an inner scope ended the outer one";
+        uchar inThread = 0;
+        std::thread([&] { inThread = deflateLevel(); }).join();
+        EXPECT_EQ(inThread, kDefault);
+    }
+    EXPECT_EQ(deflateLevel(), kDefault);
+}
+
 // Every character of GB2312 in code order, a row of the code table per line
 // (the ideographic space left out: it reads back as a blank).
 QStringList gb2312Rows()
@@ -343,7 +410,9 @@ TEST_F(Exports, PdfTextCopiesAsDrawn)
 
 // PDF pages draw texts of one colour together; what the canvas draws later
 // must still cover what it drew before: a red rule over black text, a white
-// box over a text, a red text over the same text in black.
+// box over a text, a red text over the same text in black, a shape's outline
+// over a red rule, a text over a red rule. A text drawn right after the waiting ones keeps its own
+// colour.
 TEST_F(Exports, PdfKeepsWhatCoversWhat)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
@@ -378,8 +447,28 @@ TEST_F(Exports, PdfKeepsWhatCoversWhat)
     page.items.push_back(box);
     page.items.push_back(text(2200, Qt::black));
     page.items.push_back(text(2200, Qt::red));
+    PageItem other = text(4300, Qt::black);
+    other.text = QStringLiteral("口口口口");
+    page.items.push_back(other);
+    // A red rule left waiting while black texts wait elsewhere, under the
+    // black outline of a shape drawn next.
+    page.items.push_back(text(6800, Qt::black));
+    PageItem under = rule;
+    under.line = QLineF(500, 5700, 3000, 5700);
+    page.items.push_back(under);
+    PageItem outline;
+    outline.kind = PageItemKind::Shape;
+    outline.rect = QRectF(150, 5700, 3100, 300);
+    outline.lineWeight = 12;
+    page.items.push_back(outline);
+    // A text met for the first time, drawn at once, over a red rule.
+    under.line = QLineF(100, 8200, 3300, 8200);
+    page.items.push_back(under);
+    PageItem fresh = text(7800, Qt::black);
+    fresh.text = QStringLiteral("丰丰丰丰");
+    page.items.push_back(fresh);
     CanvasPages pages;
-    pages.pageSize = QSizeF(3600, 4200);
+    pages.pageSize = QSizeF(3600, 8800);
     pages.pages.push_back(page);
     const QString path = file("order.pdf");
     exportPages(pages, CanvasFormat::Pdf, path);
@@ -405,6 +494,75 @@ TEST_F(Exports, PdfKeepsWhatCoversWhat)
     EXPECT_EQ(count(1150, 2050, false), 0) << "the box covers its text";
     EXPECT_EQ(count(2150, 3100, false), 0) << "the red text lies over the black one";
     EXPECT_GT(count(2150, 3100, true), 100);
+    EXPECT_GT(count(4300, 5100, false), 100) << "the text after the red ones is black";
+    EXPECT_EQ(count(4300, 5100, true), 0);
+    EXPECT_EQ(count(5600, 5800, true), 0) << "the shape's outline lies over the rule";
+    EXPECT_GT(count(5600, 5800, false), 100);
+    EXPECT_GT(count(8185, 8215, false), 0) << "the text lies over the rule";
+}
+
+// A centred or right-aligned text met for the first time is measured from
+// the layout that then draws it; it must land where the preview puts it,
+// trailing spaces and tabs included.
+TEST_F(Exports, PdfPlacesAlignedTextsAsThePreviewDoes)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed";
+    constexpr double kDpi = 144, kRow = 600;
+    const struct {
+        const char16_t *text;
+        CanvasAlign align;
+    } cases[] = {{u"89.5", CanvasAlign::Center},
+                 {u"张三  ", CanvasAlign::Center},
+                 {u"总分\t名次", CanvasAlign::Center},
+                 {u"89.5  ", CanvasAlign::Right},
+                 {u"甲\t乙", CanvasAlign::Right}};
+    CanvasPage page;
+    double top = 300;
+    for (const auto &c : cases) {
+        PageItem item;
+        item.rect = QRectF(300, top, 3000, kRow - 100);
+        item.text = QString::fromUtf16(c.text);
+        item.font.Name = QStringLiteral("宋体");
+        item.font.Size = 12;
+        item.align = c.align;
+        page.items.push_back(item);
+        top += kRow;
+    }
+    CanvasPages pages;
+    pages.pageSize = QSizeF(3600, top + 300);
+    pages.pages.push_back(page);
+    const QString path = file("aligned.pdf");
+    exportPages(pages, CanvasFormat::Pdf, path);
+    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(kDpi), QStringLiteral("-png"),
+                                         QStringLiteral("-singlefile"), path, file("aligned")});
+    const QImage pdf(file("aligned.png"));
+    const QImage preview = renderCanvasPage(pages, 0, kDpi);
+    ASSERT_FALSE(pdf.isNull());
+    // The first and last column with ink in a row of the page.
+    auto inkAcross = [&](const QImage &image, double rowTop) {
+        int first = image.width(), last = -1;
+        for (int y = int(rowTop * kDpi / 1440); y < int((rowTop + kRow - 100) * kDpi / 1440); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                if (qGray(image.pixel(x, y)) < 128) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+            }
+        return std::pair(first, last);
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const double rowTop = 300 + double(i) * kRow;
+        const auto [pdfFirst, pdfLast] = inkAcross(pdf, rowTop);
+        const auto [first, last] = inkAcross(preview, rowTop);
+        ASSERT_GE(last, 0) << "row " << i;
+        EXPECT_NEAR(pdfFirst, first, 2) << "row " << i;
+        // The two engines give a tab different widths: where the text
+        // starts tells its advance.
+        if (!QString::fromUtf16(cases[i].text).contains(QLatin1Char('\t'))) {
+            EXPECT_NEAR(pdfLast, last, 2) << "row " << i;
+        }
+    }
 }
 
 TEST_F(Exports, PngIsOnePageAtItsSize)

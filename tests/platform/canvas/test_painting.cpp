@@ -395,3 +395,68 @@ TEST(CanvasPainting, APageLooksTheSameWhenItsTextsWereShapedOnAnEarlierPage)
         EXPECT_EQ(image, alone) << "pass " << pass;
     }
 }
+
+TEST(CanvasPainting, RulesDrawnTogetherKeepTheirPlaceAmongTheOtherItems)
+{
+    canvasApp();
+    // Rules of one pen wait to be drawn together; whatever comes after them
+    // must still cover them, and a dashed rule's dashes start where it starts.
+    constexpr double kDpi96 = 96;
+    auto rule = [](double x1, double y1, double x2, double y2, const QColor &color,
+                   CanvasLineStyle style = CanvasLineStyle::Solid) {
+        PageItem item;
+        item.kind = PageItemKind::Line;
+        item.line = QLineF(x1, y1, x2, y2);
+        item.lineWeight = 3;
+        item.lineColor = color;
+        item.lineStyle = style;
+        return item;
+    };
+    auto box = [](const QRectF &r, PageItemKind kind) {
+        PageItem item;
+        item.kind = kind;
+        item.rect = r;
+        item.backStyle = CanvasBackStyle::Opaque;
+        item.backColor = Qt::white;
+        item.lineColor = Qt::white;
+        return item;
+    };
+    auto render = [&](std::vector<PageItem> items) {
+        CanvasPages pages;
+        pages.pageSize = QSizeF(3000, 3000);
+        pages.pages.push_back({std::move(items), 0, 0});
+        return renderCanvasPage(pages, 0, kDpi96);
+    };
+    auto at = [&](const QImage &image, double x, double y) {
+        return image.pixelColor(int(x * kDpi96 / TwipsPerInch), int(y * kDpi96 / TwipsPerInch));
+    };
+
+    const QRectF cover(200, 400, 2600, 400);
+    for (PageItemKind kind : {PageItemKind::Shape, PageItemKind::Text}) {
+        const QImage image = render({rule(100, 300, 2900, 300, Qt::black), rule(100, 600, 2900, 600, Qt::black),
+                                     box(cover, kind), rule(100, 900, 2900, 900, Qt::black)});
+        EXPECT_TRUE(near(at(image, 1500, 600), Qt::white)) << "a box covers the rule before it, kind " << int(kind);
+        EXPECT_TRUE(near(at(image, 1500, 300), Qt::black));
+        EXPECT_TRUE(near(at(image, 1500, 900), Qt::black));
+    }
+
+    PageItem outline = box(QRectF(200, 600, 2600, 400), PageItemKind::Shape);
+    outline.backStyle = CanvasBackStyle::Transparent;
+    outline.lineWeight = 10;
+    const QImage outlined = render({rule(100, 600, 2900, 600, Qt::black), outline});
+    EXPECT_TRUE(near(at(outlined, 1500, 600), Qt::white)) << "a shape's outline covers the rule before it";
+
+    const QImage crossed = render({rule(1500, 100, 1500, 2900, Qt::black), rule(100, 1500, 2900, 1500, Qt::red),
+                                   rule(100, 2000, 2900, 2000, Qt::black)});
+    EXPECT_TRUE(near(at(crossed, 1500, 1500), Qt::red)) << "a rule of another pen lies over the one before it";
+    EXPECT_TRUE(near(at(crossed, 1500, 2000), Qt::black));
+
+    for (CanvasLineStyle style : {CanvasLineStyle::Dash, CanvasLineStyle::Dot}) {
+        const PageItem second = rule(100, 1000, 2900, 1000, Qt::black, style);
+        const QImage both = render({rule(100, 500, 2837, 500, Qt::black, style), second});
+        const QImage alone = render({second});
+        EXPECT_EQ(both.copy(0, 1000 * kDpi96 / TwipsPerInch - 5, both.width(), 10),
+                  alone.copy(0, 1000 * kDpi96 / TwipsPerInch - 5, alone.width(), 10))
+            << "style " << int(style);
+    }
+}
