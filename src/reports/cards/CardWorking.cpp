@@ -1,34 +1,35 @@
 #include "CardWorking.h"
 
+#include "core/ScoreEngine.h"
 #include "core/Totals.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
-#include "reports/framework/StatsData.h"
 
 CardWorkingValues cardWorkingValues(const Exam &exam, const QStringList &subjects, const QVector<qint16> &ticked,
                                     const QVector<qint16> &unticked, int scope)
 {
-    requireColumns(QStringLiteral("tHSR"), subjects);
-    const auto sums = workingSums(exam, subjects, false);
-    const auto t = stats::examTable(exam);
-    RowValues values(t->size());
+    // One read of the exam's rows; the engine sums and ranks them.
+    const ExamScores rows(exam, subjects);
+    const std::vector<std::optional<float>> sums = rows.totals(TotalTerms::plain(subjects));
     CardWorkingValues w;
-    w.total.reserve(qsizetype(t->size()));
-    for (size_t i = 0; i < t->size(); ++i) {
-        values[i] = sums.value(t->rowid[i]);
-        if (values[i])
-            w.total.insert(t->rowid[i], *values[i]);
-    }
-    const auto put = [](QHash<qint64, qint32> &into, const QHash<qint64, std::optional<float>> &ranks) {
-        for (auto it = ranks.cbegin(); it != ranks.cend(); ++it)
-            if (it.value())
-                into.insert(it.key(), qint32(*it.value()));
+    w.total.reserve(qsizetype(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (sums[i])
+            w.total.insert(rows.rowid[i], *sums[i]);
+    const auto put = [&](QHash<qint64, qint32> &into, const std::vector<std::optional<qint32>> &ranks) {
+        for (size_t i = 0; i < ranks.size(); ++i)
+            if (ranks[i])
+                into.insert(rows.rowid[i], *ranks[i]);
     };
-    put(w.gradeRank, workingRanks(*t, values, unticked, scope, RankStyle::Competition));
+    put(w.gradeRank, ranksOf(rows, sums, RankScope::ofGrade(unticked, scope), RankStyle::Competition));
+    QVector<qint16> classes;
     for (qint16 c : ticked)
         if (c > 0)
-            put(w.classRank, workingRanks(*t, values, unticked, scope, RankStyle::Competition, c));
+            classes << c;
+    // No ticked class, no class ranks (an empty list would rank them all).
+    if (!classes.isEmpty())
+        put(w.classRank, classRanksOf(rows, sums, scope, RankStyle::Competition, classes));
     return w;
 }
 

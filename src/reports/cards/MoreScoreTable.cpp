@@ -104,12 +104,45 @@ void mergeSet(CardSet &set, const ScoreRowsRead &exam, int k)
 // The four columns of every ticked subject in MoreSR, made when missing.
 void addSubjectColumns(const QStringList &subjects)
 {
+    const TableDef def = gDB.tableDef(QStringLiteral("MoreSR"));
     for (const QString &s : subjects) {
         const QString why = checkIdentifier(s);
         if (!why.isEmpty())
             throw AppError(QStringLiteral("科目名“%1”不能使用：%2").arg(s, why));
         for (int k = 1; k <= 4; ++k)
-            addSubjectColumn(QStringLiteral("MoreSR"), moreSrSubjectColumn(s, k), 10);
+            if (!def.field(moreSrSubjectColumn(s, k)))
+                addSubjectColumn(QStringLiteral("MoreSR"), moreSrSubjectColumn(s, k), 10);
+    }
+}
+
+// Binds a value as Statement::bind() would, without a QVariant conversion
+// or a copy of its text for the common kinds.
+void bindValue(Statement &st, int index, const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType: st.bindNull(index); return;
+    case QMetaType::QString: st.bindText(index, *static_cast<const QString *>(v.constData())); return;
+    case QMetaType::LongLong: st.bindInt(index, v.toLongLong()); return;
+    case QMetaType::Int: st.bindInt(index, v.toInt()); return;
+    case QMetaType::Double:
+    case QMetaType::Float: st.bindDouble(index, v.toDouble()); return;
+    default: st.bind(index, v);
+    }
+}
+
+// The rows written one by one through one statement: the engine's own work
+// for a row is the same as in a statement of many rows.
+void insertSet(const CardSet &set)
+{
+    QString sql = QStringLiteral("INSERT INTO [MoreSR](") + quoteNames(set.columns) + QStringLiteral(") VALUES(?");
+    for (qsizetype i = 1; i < set.columns.size(); ++i)
+        sql += QStringLiteral(",?");
+    Statement st(gDB, sql + QLatin1Char(')'));
+    for (const QVariantList &row : set.rows) {
+        for (int i = 0; i < row.size(); ++i)
+            bindValue(st, i + 1, row[i]);
+        st.step();
+        st.reset();
     }
 }
 
@@ -188,7 +221,7 @@ void fillMoreSr(const MoreSrRequest &r, const Progress &progress)
             if (row[i].isNull())
                 row[i] = f->defaultValue;
     }
-    gDB.insertRows(QStringLiteral("MoreSR"), set.columns, set.rows);
+    insertSet(set);
     t.commit();
     progress.setValue(80);
 }
