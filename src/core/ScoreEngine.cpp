@@ -7,6 +7,7 @@
 #include "platform/db/Database.h"
 
 #include <algorithm>
+#include <charconv>
 #include <map>
 #include <numeric>
 
@@ -47,7 +48,43 @@ namespace {
 
 std::optional<int> intOf(const Statement &st, int column)
 {
-    return st.isNull(column) ? std::nullopt : std::optional<int>(int(st.number(column)));
+    switch (st.type(column)) {
+    case Statement::Type::Null: return std::nullopt;
+    case Statement::Type::Integer: return int(st.integer(column));
+    default: return int(st.number(column));
+    }
+}
+
+// A score as the general readers take it. Nearly every score is plain
+// digits with at most one point: those are read from the stored bytes as
+// scoreValue reads them, without making a text first.
+std::optional<double> scoreOf(const Statement &st, int column)
+{
+    switch (st.type(column)) {
+    case Statement::Type::Null: return std::nullopt;
+    case Statement::Type::Text: {
+        const QByteArrayView bytes = st.utf8(column);
+        if (!bytes.empty() && bytes.size() < 24) {
+            int dots = 0;
+            bool plain = true;
+            for (const char c : bytes)
+                if (!((c >= '0' && c <= '9') || (c == '.' && ++dots == 1))) {
+                    plain = false;
+                    break;
+                }
+            double v = 0;
+            if (plain) {
+                const auto r = std::from_chars(bytes.data(), bytes.data() + bytes.size(), v);
+                if (r.ec == std::errc() && r.ptr == bytes.data() + bytes.size())
+                    return v;
+            }
+        }
+        break;
+    }
+    default: break;
+    }
+    const QString text = st.text(column);
+    return hasScore(text) ? std::optional<double>(scoreValue(text)) : std::nullopt;
 }
 
 } // namespace
@@ -69,20 +106,13 @@ ExamScores::ExamScores(const Exam &exam, const QStringList &columns, const QStri
                           + QStringLiteral(" ORDER BY rowid"));
     st.bindAll(rows.params);
     while (st.step()) {
-        rowid.push_back(qint64(st.value(0).toLongLong()));
+        rowid.push_back(st.integer(0));
         cls.push_back(intOf(st, 1));
         benxiao.push_back(intOf(st, 2));
-        flagged.push_back(!st.isNull(3) && st.number(3) != 0);
-        id.push_back(st.isNull(4) ? QString() : st.text(4));
-        for (size_t k = 0; k < m_width; ++k) {
-            const int c = 5 + int(k);
-            if (st.isNull(c)) {
-                m_values.emplace_back();
-                continue;
-            }
-            const QString text = st.text(c);
-            m_values.push_back(hasScore(text) ? std::optional<double>(scoreValue(text)) : std::nullopt);
-        }
+        flagged.push_back(st.type(3) != Statement::Type::Null && st.number(3) != 0);
+        id.push_back(st.type(4) == Statement::Type::Null ? QString() : st.text(4));
+        for (size_t k = 0; k < m_width; ++k)
+            m_values.push_back(scoreOf(st, 5 + int(k)));
     }
 }
 

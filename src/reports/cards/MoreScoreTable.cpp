@@ -14,6 +14,8 @@
 #include "platform/db/Schema.h"
 #include "reports/framework/StatsData.h"
 
+#include <algorithm>
+
 namespace {
 
 const QStringList &studentFields()
@@ -130,20 +132,38 @@ void bindValue(Statement &st, int index, const QVariant &v)
     }
 }
 
-// The rows written one by one through one statement: the engine's own work
-// for a row is the same as in a statement of many rows.
+// The rows written as Database::insertRows writes them, many to a
+// statement (the engine's work for a statement is the larger part), with
+// typed binds.
 void insertSet(const CardSet &set)
 {
-    QString sql = QStringLiteral("INSERT INTO [MoreSR](") + quoteNames(set.columns) + QStringLiteral(") VALUES(?");
-    for (qsizetype i = 1; i < set.columns.size(); ++i)
-        sql += QStringLiteral(",?");
-    Statement st(gDB, sql + QLatin1Char(')'));
-    for (const QVariantList &row : set.rows) {
-        for (int i = 0; i < row.size(); ++i)
-            bindValue(st, i + 1, row[i]);
-        st.step();
-        st.reset();
-    }
+    const qsizetype width = set.columns.size();
+    const size_t perStatement = size_t(std::clamp<qsizetype>(999 / width, 1, 64));
+    QString row = QStringLiteral("(?");
+    for (qsizetype i = 1; i < width; ++i)
+        row += QStringLiteral(",?");
+    row += QLatin1Char(')');
+    const auto write = [&](size_t first, size_t count) {
+        QString sql =
+            QStringLiteral("INSERT INTO [MoreSR](") + quoteNames(set.columns) + QStringLiteral(") VALUES") + row;
+        for (size_t i = 1; i < count; ++i)
+            sql += QLatin1Char(',') + row;
+        Statement st(gDB, sql);
+        for (; first + count <= set.rows.size(); first += count) {
+            int at = 1;
+            for (size_t r = first; r < first + count; ++r)
+                for (const QVariant &v : set.rows[r])
+                    bindValue(st, at++, v);
+            st.step();
+            st.reset();
+        }
+        return first;
+    };
+    size_t first = 0;
+    if (set.rows.size() >= perStatement)
+        first = write(0, perStatement);
+    if (first < set.rows.size())
+        write(first, set.rows.size() - first);
 }
 
 } // namespace

@@ -141,17 +141,26 @@ TrackingData readTrackingData(const RptSettings &s, const TrackingExtras &x)
             Statement q(gDB, QStringLiteral("SELECT rowid,") + quoteNames(columns) + QStringLiteral(" FROM [tHSR] WHERE ")
                                  + rows.where + QStringLiteral(" ORDER BY rowid"));
             q.bindAll(rows.params);
+            std::vector<qint64> rowids;
+            std::vector<QVariantList> read;
+            std::vector<qint64> ids;
             while (q.step()) {
-                const qint64 id = q.value(d.m_idColumn + 1).toLongLong();
+                const qint64 id = q.integer(d.m_idColumn + 1);
                 if (byId.contains(id))
                     continue;
-                const qint64 rowid = qint64(q.number(0));
+                byId.insert(id, {});
+                rowids.push_back(q.integer(0));
+                ids.push_back(id);
                 QVariantList row;
                 row.reserve(width);
                 for (int i = 0; i < width; ++i)
-                    row.append(working.value(columns[i], rowid, q.value(i + 1)));
-                byId.insert(id, std::move(row));
+                    row.append(q.value(i + 1));
+                read.push_back(std::move(row));
             }
+            // The working values put in once per column, not looked up per cell.
+            working.applyTo(columns, rowids, read);
+            for (size_t i = 0; i < read.size(); ++i)
+                byId[ids[i]] = std::move(read[i]);
         }
         d.m_others.push_back(std::move(byId));
     }
