@@ -2,12 +2,12 @@
 #include "ExamRows.h"
 #include "ScoreText.h"
 #include "Selections.h"
+#include "StoredScore.h"
 #include "Totals.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <numeric>
 
@@ -55,36 +55,27 @@ std::optional<int> intOf(const Statement &st, int column)
     }
 }
 
-// A score as the general readers take it. Nearly every score is plain
-// digits with at most one point: those are read from the stored bytes as
-// scoreValue reads them, without making a text first.
+// A score as the general readers take it.
 std::optional<double> scoreOf(const Statement &st, int column)
 {
     switch (st.type(column)) {
     case Statement::Type::Null: return std::nullopt;
-    case Statement::Type::Text: {
-        const QByteArrayView bytes = st.utf8(column);
-        if (!bytes.empty() && bytes.size() < 24) {
-            int dots = 0;
-            bool plain = true;
-            for (const char c : bytes)
-                if (!((c >= '0' && c <= '9') || (c == '.' && ++dots == 1))) {
-                    plain = false;
-                    break;
-                }
-            double v = 0;
-            if (plain) {
-                const auto r = std::from_chars(bytes.data(), bytes.data() + bytes.size(), v);
-                if (r.ec == std::errc() && r.ptr == bytes.data() + bytes.size())
-                    return v;
-            }
-        }
-        break;
+    case Statement::Type::Text: return storedTextScore(st, column);
+    default: {
+        const QString text = st.text(column);
+        return hasScore(text) ? std::optional<double>(scoreValue(text)) : std::nullopt;
     }
-    default: break;
     }
-    const QString text = st.text(column);
-    return hasScore(text) ? std::optional<double>(scoreValue(text)) : std::nullopt;
+}
+
+// The elements taken in the order given.
+template <typename T> void reorder(std::vector<T> &v, const std::vector<size_t> &order)
+{
+    std::vector<T> out;
+    out.reserve(v.size());
+    for (size_t i : order)
+        out.push_back(std::move(v[i]));
+    v = std::move(out);
 }
 
 } // namespace
@@ -102,8 +93,9 @@ ExamScores::ExamScores(const Exam &exam, const QStringList &columns, const QStri
     QString sql = QStringLiteral("SELECT rowid,[cls],[benXiao],[blnTongji],[ID]");
     for (const QString &c : m_columns)
         sql += QLatin1Char(',') + quoteName(c);
-    Statement st(gDB, sql + QStringLiteral(" FROM ") + quoteName(tableName) + QStringLiteral(" WHERE ") + rows.where
-                          + QStringLiteral(" ORDER BY rowid"));
+    // In rowid order, put in order here: the engine would copy every row
+    // into a sorter first, as the exam's index holds the rows by class.
+    Statement st(gDB, sql + QStringLiteral(" FROM ") + quoteName(tableName) + QStringLiteral(" WHERE ") + rows.where);
     st.bindAll(rows.params);
     while (st.step()) {
         rowid.push_back(st.integer(0));
@@ -114,6 +106,22 @@ ExamScores::ExamScores(const Exam &exam, const QStringList &columns, const QStri
         for (size_t k = 0; k < m_width; ++k)
             m_values.push_back(scoreOf(st, 5 + int(k)));
     }
+    if (std::is_sorted(rowid.begin(), rowid.end()))
+        return;
+    std::vector<size_t> order(rowid.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rowid[a] < rowid[b]; });
+    reorder(rowid, order);
+    reorder(cls, order);
+    reorder(benxiao, order);
+    reorder(flagged, order);
+    reorder(id, order);
+    std::vector<std::optional<double>> values;
+    values.reserve(m_values.size());
+    for (size_t i : order)
+        values.insert(values.end(), m_values.begin() + ptrdiff_t(i * m_width),
+                      m_values.begin() + ptrdiff_t((i + 1) * m_width));
+    m_values = std::move(values);
 }
 
 int ExamScores::column(const QString &name) const

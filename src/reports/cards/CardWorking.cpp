@@ -6,6 +6,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 
+#include <algorithm>
+#include <numeric>
+
 CardWorkingValues cardWorkingValues(const Exam &exam, const QStringList &subjects, const QVector<qint16> &ticked,
                                     const QVector<qint16> &unticked, int scope)
 {
@@ -59,6 +62,25 @@ void ScoreRowsRead::apply(const CardWorkingValues &w)
             if (auto it = w.classRank.constFind(id); it != w.classRank.cend())
                 row[cls] = *it;
     }
+}
+
+void ScoreRowsRead::sortByRowid()
+{
+    if (std::is_sorted(rowid.begin(), rowid.end()))
+        return;
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rowid[a] < rowid[b]; });
+    std::vector<QVariantList> sortedRows;
+    std::vector<qint64> sortedIds;
+    sortedRows.reserve(rows.size());
+    sortedIds.reserve(rows.size());
+    for (size_t i : order) {
+        sortedRows.push_back(std::move(rows[i]));
+        sortedIds.push_back(rowid[i]);
+    }
+    rows = std::move(sortedRows);
+    rowid = std::move(sortedIds);
 }
 
 ScoreRowsRead readScoreRows(const QStringList &columns, const QString &where, const QVariantList &params,

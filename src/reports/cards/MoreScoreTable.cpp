@@ -202,7 +202,8 @@ void fillMoreSr(const MoreSrRequest &r, const Progress &progress)
     for (int c = 0; c < 4; ++c) {
         keys[size_t(c)] = Exam::of(r.year, r.exams[size_t(c)].xueqi, r.exams[size_t(c)].testt, r.grade);
         const ExamRows where(keys[size_t(c)]);
-        exams[size_t(c)] = readScoreRows(columns, where.where, where.params, QStringLiteral("rowid"));
+        exams[size_t(c)] = readScoreRows(columns, where.where, where.params, {});
+        exams[size_t(c)].sortByRowid();
     }
     if (r.calcAgain)
         for (int c = 0; c < 4; ++c)
