@@ -2,6 +2,7 @@
 #include "ExamRows.h"
 #include "ScoreText.h"
 #include "Selections.h"
+#include "StoreColumns.h"
 #include "StoredScore.h"
 #include "Totals.h"
 #include "db/Globals.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <numeric>
 
 float addToTotal(float total, double score, float coefficient)
@@ -241,19 +243,46 @@ std::vector<std::optional<qint32>> classRanksOf(const ExamScores &rows, const st
 void storeColumn(const QString &table, const std::vector<qint64> &rowids, const QString &field,
                  const std::vector<QVariant> &values, bool onlyValues)
 {
+    storeColumns(table, rowids, {field}, {values}, onlyValues);
+}
+
+void storeColumns(const QString &table, const std::vector<qint64> &rowids, const QStringList &fields,
+                  const std::vector<std::vector<QVariant>> &values, bool onlyValues)
+{
     const QString tableName = gDB.tableDef(table).name;
-    requireColumns(tableName, {field});
+    requireColumns(tableName, fields);
+    if (size_t(fields.size()) != values.size())
+        throw DbError(QStringLiteral("字段与数值的列数不符"));
     Transaction t(gDB, Transaction::Join);
     UncheckedWrites unchecked(gDB); // totals and ranks the engine computed
-    Statement update(gDB, QStringLiteral("UPDATE ") + quoteName(tableName) + QStringLiteral(" SET ") + quoteName(field)
-                              + QStringLiteral("=? WHERE rowid=?"));
-    for (size_t i = 0; i < rowids.size() && i < values.size(); ++i) {
-        if (onlyValues && values[i].isNull())
+    // One statement for each set of fields that rows are given.
+    std::map<std::vector<bool>, std::unique_ptr<Statement>> updates;
+    std::vector<bool> given(size_t(fields.size()));
+    for (size_t i = 0; i < rowids.size(); ++i) {
+        bool any = false;
+        for (size_t k = 0; k < given.size(); ++k) {
+            given[k] = i < values[k].size() && !(onlyValues && values[k][i].isNull());
+            any = any || given[k];
+        }
+        if (!any)
             continue;
-        update.bind(1, values[i]);
-        update.bind(2, rowids[i]);
-        update.step();
-        update.reset();
+        std::unique_ptr<Statement> &update = updates[given];
+        if (!update) {
+            QStringList set;
+            for (size_t k = 0; k < given.size(); ++k)
+                if (given[k])
+                    set << quoteName(fields[qsizetype(k)]) + QStringLiteral("=?");
+            update = std::make_unique<Statement>(gDB, QStringLiteral("UPDATE ") + quoteName(tableName)
+                                                          + QStringLiteral(" SET ") + set.join(QLatin1Char(','))
+                                                          + QStringLiteral(" WHERE rowid=?"));
+        }
+        int p = 1;
+        for (size_t k = 0; k < given.size(); ++k)
+            if (given[k])
+                update->bind(p++, values[k][i]);
+        update->bind(p, rowids[i]);
+        update->step();
+        update->reset();
     }
     t.commit();
 }

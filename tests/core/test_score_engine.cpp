@@ -5,6 +5,7 @@
 #include "core/Ranking.h"
 #include "core/ScoreEngine.h"
 #include "core/ScoreText.h"
+#include "core/StoreColumns.h"
 #include "core/Totals.h"
 
 #include <cstring>
@@ -134,6 +135,35 @@ TEST_F(ScoreEngine, TheStoreStepWritesOnlyWhatItIsGiven)
         EXPECT_EQ(fieldOf(id, u("班级名次")).toInt(), expected) << id;
     }
     EXPECT_THROW(storeColumn(u("tHSR"), rows.rowid, u("无此字段"), asStored(ranks)), DbError);
+}
+
+TEST_F(ScoreEngine, SeveralFieldsAreStoredTogetherAsEachAloneWould)
+{
+    // Each row is written once with the fields it is given: a field given
+    // none keeps its value with onlyValues and is cleared without; a row
+    // past the values given is not touched.
+    const ExamScores rows(exam(), subjects);
+    const QStringList fields{u("班级名次"), u("年段名次")};
+    const std::vector<std::vector<QVariant>> values{{1, QVariant(), 3, QVariant(), 5},
+                                                    {QVariant(), 2, 4, QVariant(), 6, 7}};
+    for (const bool onlyValues : {true, false}) {
+        SCOPED_TRACE(onlyValues);
+        gDB.exec(u("UPDATE tHSR SET 班级名次=99, 年段名次=99"));
+        storeColumns(u("tHSR"), rows.rowid, fields, values, onlyValues);
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (size_t k = 0; k < 2; ++k) {
+                const QVariant stored = fieldOf(int(i) + 1, fields[qsizetype(k)]);
+                const bool past = i >= values[k].size();
+                const QVariant expected = past                    ? QVariant(99)
+                                          : values[k][i].isNull() ? (onlyValues ? QVariant(99) : QVariant())
+                                                                  : values[k][i];
+                EXPECT_EQ(stored.isNull(), expected.isNull()) << "row " << i + 1 << " field " << k;
+                if (!expected.isNull()) {
+                    EXPECT_EQ(stored.toInt(), expected.toInt()) << "row " << i + 1 << " field " << k;
+                }
+            }
+    }
+    EXPECT_THROW(storeColumns(u("tHSR"), rows.rowid, fields, {values[0]}), DbError);
 }
 
 TEST_F(ExamFixture, ExamScoresReadEveryStoredTextAsTheScoreReader)

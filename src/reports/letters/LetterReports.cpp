@@ -3,6 +3,7 @@
 #include "core/ExamKey.h"
 #include "core/ExamRows.h"
 #include "core/LetterGrades.h"
+#include "core/StoreColumns.h"
 #include "db/Globals.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
@@ -40,13 +41,16 @@ void putWorkingIntoLetterRows(const Exam &exam, int cls, const WorkingScores &wo
     const std::vector<qint64> letterRows = rowids(kLetterTable);
     if (scoreRows.size() != letterRows.size())
         throw AppError(QStringLiteral("等级表与成绩表的记录不一致"));
-    for (const QString &field : working.fields()) {
-        std::vector<QVariant> values;
-        values.reserve(scoreRows.size());
+    // Every field in one write of each letter row.
+    const QStringList fields = working.fields();
+    std::vector<std::vector<QVariant>> values;
+    for (const QString &field : fields) {
+        std::vector<QVariant> &column = values.emplace_back();
+        column.reserve(scoreRows.size());
         for (qint64 rowid : scoreRows)
-            values.push_back(working.value(field, rowid, QVariant()));
-        storeColumn(kLetterTable, letterRows, field, values, true);
+            column.push_back(working.value(field, rowid, QVariant()));
     }
+    storeColumns(kLetterTable, letterRows, fields, values, true);
 }
 
 bool isTotal(const QString &caption)
