@@ -121,8 +121,11 @@ void addSubjectColumns(const QStringList &subjects)
 // or a copy of its text for the common kinds.
 void bindValue(Statement &st, int index, const QVariant &v)
 {
+    if (v.isNull()) {
+        st.bindNull(index);
+        return;
+    }
     switch (v.typeId()) {
-    case QMetaType::UnknownType: st.bindNull(index); return;
     case QMetaType::QString: st.bindText(index, *static_cast<const QString *>(v.constData())); return;
     case QMetaType::LongLong: st.bindInt(index, v.toLongLong()); return;
     case QMetaType::Int: st.bindInt(index, v.toInt()); return;
