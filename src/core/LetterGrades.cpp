@@ -175,28 +175,30 @@ void createHsrEx(const Exam &exam, const HsrExRequest &how, const Progress &prog
     insertColumns << letters << kLetter << QStringLiteral("等级成绩");
     if (stFrom)
         insertColumns << stFrom->name;
-    const QStringList marks(insertColumns.size(), QStringLiteral("?"));
-    Statement insert(gDB, QStringLiteral("INSERT INTO [tHSRex] (") + columnList(insertColumns)
-                              + QStringLiteral(") VALUES (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'));
+    // Written many rows to a statement: the engine's work for each
+    // statement is much of a wide row's insert.
+    std::vector<QVariantList> inserted;
+    inserted.reserve(scoreRows.size());
 
     const double steps = double(subs.size()) * double(scoreRows.size());
     qint64 step = 0;
     const int n = int(copied.size());
     for (const QVariantList &r : scoreRows) {
-        int p = 1;
+        QVariantList &row = inserted.emplace_back();
+        row.reserve(insertColumns.size());
         for (int i = 0; i < n; ++i)
-            insert.bind(p++, r[i].isNull() ? defaults[i] : r[i]);
+            row << (r[i].isNull() ? defaults[i] : r[i]);
         int counts[5] = {0, 0, 0, 0, 0};
         for (int k = 0; k < subs.size(); ++k) {
             ++step;
             progress.setValue(double(float(double(step) * progressSpan / steps + progressStart)));
             const QVariant score = r[n + k];
             if (!hasScore(score)) {
-                insert.bind(p++, QVariant());
+                row << QVariant();
                 continue;
             }
             const QString letter = label.at(levelOf(score.toString(), lines[size_t(k)]));
-            insert.bind(p++, letter);
+            row << letter;
             // Two equal labels count under the first of them.
             ++counts[label.indexOf(letter)];
         }
@@ -207,15 +209,14 @@ void createHsrEx(const Exam &exam, const HsrExRequest &how, const Progress &prog
             if (counts[k] > 0)
                 countText += QString::number(counts[k]) + label.at(k);
         }
-        insert.bind(p++, countText.isEmpty() ? QVariant() : QVariant(countText));
-        insert.bind(p++, double(weighted));
+        row << (countText.isEmpty() ? QVariant() : QVariant(countText));
+        row << double(weighted);
         if (stFrom) {
             const QVariant from = r.back();
-            insert.bind(p++, !from.isNull() && !from.toString().isEmpty() ? from : exStFrom->defaultValue);
+            row << (!from.isNull() && !from.toString().isEmpty() ? from : exStFrom->defaultValue);
         }
-        insert.step();
-        insert.reset();
     }
+    gDB.insertRows(QStringLiteral("tHSRex"), insertColumns, inserted);
     t.commit();
 }
 

@@ -2,6 +2,8 @@
 #include "ExamRows.h"
 #include "ScoreText.h"
 #include "Selections.h"
+#include "StoreColumns.h"
+#include "StoredScore.h"
 #include "Totals.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -48,7 +50,34 @@ namespace {
 
 std::optional<int> intOf(const Statement &st, int column)
 {
-    return st.isNull(column) ? std::nullopt : std::optional<int>(int(st.number(column)));
+    switch (st.type(column)) {
+    case Statement::Type::Null: return std::nullopt;
+    case Statement::Type::Integer: return int(st.integer(column));
+    default: return int(st.number(column));
+    }
+}
+
+// A score as the general readers take it.
+std::optional<double> scoreOf(const Statement &st, int column)
+{
+    switch (st.type(column)) {
+    case Statement::Type::Null: return std::nullopt;
+    case Statement::Type::Text: return storedTextScore(st, column);
+    default: {
+        const QString text = st.text(column);
+        return hasScore(text) ? std::optional<double>(scoreValue(text)) : std::nullopt;
+    }
+    }
+}
+
+// The elements taken in the order given.
+template <typename T> void reorder(std::vector<T> &v, const std::vector<size_t> &order)
+{
+    std::vector<T> out;
+    out.reserve(v.size());
+    for (size_t i : order)
+        out.push_back(std::move(v[i]));
+    v = std::move(out);
 }
 
 } // namespace
@@ -66,25 +95,35 @@ ExamScores::ExamScores(const Exam &exam, const QStringList &columns, const QStri
     QString sql = QStringLiteral("SELECT rowid,[cls],[benXiao],[blnTongji],[ID]");
     for (const QString &c : m_columns)
         sql += QLatin1Char(',') + quoteName(c);
-    Statement st(gDB, sql + QStringLiteral(" FROM ") + quoteName(tableName) + QStringLiteral(" WHERE ") + rows.where
-                          + QStringLiteral(" ORDER BY rowid"));
+    // In rowid order, put in order here: the engine would copy every row
+    // into a sorter first, as the exam's index holds the rows by class.
+    Statement st(gDB, sql + QStringLiteral(" FROM ") + quoteName(tableName) + QStringLiteral(" WHERE ") + rows.where);
     st.bindAll(rows.params);
     while (st.step()) {
-        rowid.push_back(qint64(st.value(0).toLongLong()));
+        rowid.push_back(st.integer(0));
         cls.push_back(intOf(st, 1));
         benxiao.push_back(intOf(st, 2));
-        flagged.push_back(!st.isNull(3) && st.number(3) != 0);
-        id.push_back(st.isNull(4) ? QString() : st.text(4));
-        for (size_t k = 0; k < m_width; ++k) {
-            const int c = 5 + int(k);
-            if (st.isNull(c)) {
-                m_values.emplace_back();
-                continue;
-            }
-            const QString text = st.text(c);
-            m_values.push_back(hasScore(text) ? std::optional<double>(scoreValue(text)) : std::nullopt);
-        }
+        flagged.push_back(st.type(3) != Statement::Type::Null && st.number(3) != 0);
+        id.push_back(st.type(4) == Statement::Type::Null ? QString() : st.text(4));
+        for (size_t k = 0; k < m_width; ++k)
+            m_values.push_back(scoreOf(st, 5 + int(k)));
     }
+    if (std::is_sorted(rowid.begin(), rowid.end()))
+        return;
+    std::vector<size_t> order(rowid.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rowid[a] < rowid[b]; });
+    reorder(rowid, order);
+    reorder(cls, order);
+    reorder(benxiao, order);
+    reorder(flagged, order);
+    reorder(id, order);
+    std::vector<std::optional<double>> values;
+    values.reserve(m_values.size());
+    for (size_t i : order)
+        values.insert(values.end(), m_values.begin() + ptrdiff_t(i * m_width),
+                      m_values.begin() + ptrdiff_t((i + 1) * m_width));
+    m_values = std::move(values);
 }
 
 int ExamScores::column(const QString &name) const
@@ -204,47 +243,43 @@ std::vector<std::optional<qint32>> classRanksOf(const ExamScores &rows, const st
 void storeColumn(const QString &table, const std::vector<qint64> &rowids, const QString &field,
                  const std::vector<QVariant> &values, bool onlyValues)
 {
-    storeColumns(table, rowids, {field}, {&values}, onlyValues);
+    storeColumns(table, rowids, {field}, {values}, onlyValues);
 }
 
 void storeColumns(const QString &table, const std::vector<qint64> &rowids, const QStringList &fields,
-                  const std::vector<const std::vector<QVariant> *> &values, bool onlyValues)
+                  const std::vector<std::vector<QVariant>> &values, bool onlyValues)
 {
     const QString tableName = gDB.tableDef(table).name;
     requireColumns(tableName, fields);
+    if (size_t(fields.size()) != values.size())
+        throw DbError(QStringLiteral("字段与数值的列数不符"));
     Transaction t(gDB, Transaction::Join);
     UncheckedWrites unchecked(gDB); // totals and ranks the engine computed
-    // A row is written whole however few of its fields change, so each row
-    // gets one statement for all of them. With onlyValues a row sets only
-    // the fields given a value: one statement for each such set of fields.
-    const size_t n = std::min<size_t>(size_t(fields.size()), values.size());
+    // One statement for each set of fields that rows are given.
     std::map<std::vector<bool>, std::unique_ptr<Statement>> updates;
-    std::vector<bool> set(n);
+    std::vector<bool> given(size_t(fields.size()));
     for (size_t i = 0; i < rowids.size(); ++i) {
         bool any = false;
-        for (size_t f = 0; f < n; ++f) {
-            const std::vector<QVariant> &column = *values[f];
-            set[f] = i < column.size() && !(onlyValues && column[i].isNull());
-            any = any || set[f];
+        for (size_t k = 0; k < given.size(); ++k) {
+            given[k] = i < values[k].size() && !(onlyValues && values[k][i].isNull());
+            any = any || given[k];
         }
         if (!any)
             continue;
-        std::unique_ptr<Statement> &update = updates[set];
+        std::unique_ptr<Statement> &update = updates[given];
         if (!update) {
-            QStringList assigned;
-            for (size_t f = 0; f < n; ++f) {
-                if (set[f])
-                    assigned << quoteName(fields[qsizetype(f)]) + QStringLiteral("=?");
-            }
+            QStringList set;
+            for (size_t k = 0; k < given.size(); ++k)
+                if (given[k])
+                    set << quoteName(fields[qsizetype(k)]) + QStringLiteral("=?");
             update = std::make_unique<Statement>(gDB, QStringLiteral("UPDATE ") + quoteName(tableName)
-                                                          + QStringLiteral(" SET ") + assigned.join(QLatin1Char(','))
+                                                          + QStringLiteral(" SET ") + set.join(QLatin1Char(','))
                                                           + QStringLiteral(" WHERE rowid=?"));
         }
         int p = 1;
-        for (size_t f = 0; f < n; ++f) {
-            if (set[f])
-                update->bind(p++, (*values[f])[i]);
-        }
+        for (size_t k = 0; k < given.size(); ++k)
+            if (given[k])
+                update->bind(p++, values[k][i]);
         update->bind(p, rowids[i]);
         update->step();
         update->reset();

@@ -114,8 +114,5 @@ std::vector<std::optional<qint32>> classRanksOf(const ExamScores &rows, const st
 // onlyValues the rows given none (ranks outside the scope) are left alone.
 void storeColumn(const QString &table, const std::vector<qint64> &rowids, const QString &field,
                  const std::vector<QVariant> &values, bool onlyValues = false);
-// The same for several fields of the rows at once (values[f] for fields[f]).
-void storeColumns(const QString &table, const std::vector<qint64> &rowids, const QStringList &fields,
-                  const std::vector<const std::vector<QVariant> *> &values, bool onlyValues = false);
 std::vector<QVariant> asStored(const std::vector<std::optional<float>> &values);
 std::vector<QVariant> asStored(const std::vector<std::optional<qint32>> &values);

@@ -4,6 +4,8 @@
 #include "ExamFixture.h"
 #include "core/Ranking.h"
 #include "core/ScoreEngine.h"
+#include "core/ScoreText.h"
+#include "core/StoreColumns.h"
 #include "core/Totals.h"
 
 #include <cstring>
@@ -133,4 +135,54 @@ TEST_F(ScoreEngine, TheStoreStepWritesOnlyWhatItIsGiven)
         EXPECT_EQ(fieldOf(id, u("班级名次")).toInt(), expected) << id;
     }
     EXPECT_THROW(storeColumn(u("tHSR"), rows.rowid, u("无此字段"), asStored(ranks)), DbError);
+}
+
+TEST_F(ScoreEngine, SeveralFieldsAreStoredTogetherAsEachAloneWould)
+{
+    // Each row is written once with the fields it is given: a field given
+    // none keeps its value with onlyValues and is cleared without; a row
+    // past the values given is not touched.
+    const ExamScores rows(exam(), subjects);
+    const QStringList fields{u("班级名次"), u("年段名次")};
+    const std::vector<std::vector<QVariant>> values{{1, QVariant(), 3, QVariant(), 5},
+                                                    {QVariant(), 2, 4, QVariant(), 6, 7}};
+    for (const bool onlyValues : {true, false}) {
+        SCOPED_TRACE(onlyValues);
+        gDB.exec(u("UPDATE tHSR SET 班级名次=99, 年段名次=99"));
+        storeColumns(u("tHSR"), rows.rowid, fields, values, onlyValues);
+        for (size_t i = 0; i < rows.size(); ++i)
+            for (size_t k = 0; k < 2; ++k) {
+                const QVariant stored = fieldOf(int(i) + 1, fields[qsizetype(k)]);
+                const bool past = i >= values[k].size();
+                const QVariant expected = past                    ? QVariant(99)
+                                          : values[k][i].isNull() ? (onlyValues ? QVariant(99) : QVariant())
+                                                                  : values[k][i];
+                EXPECT_EQ(stored.isNull(), expected.isNull()) << "row " << i + 1 << " field " << k;
+                if (!expected.isNull()) {
+                    EXPECT_EQ(stored.toInt(), expected.toInt()) << "row " << i + 1 << " field " << k;
+                }
+            }
+    }
+    EXPECT_THROW(storeColumns(u("tHSR"), rows.rowid, fields, {values[0]}), DbError);
+}
+
+TEST_F(ExamFixture, ExamScoresReadEveryStoredTextAsTheScoreReader)
+{
+    // Plain digits are read from the stored bytes; every other text goes
+    // through the general reader. Both must give what it gives.
+    const char *texts[] = {"85",   "92.5", "0.1",  "085",        "85.",       ".5",           ".",   "1.2.3", " 85",
+                           "85 ",  "85分", "缺考", "",           "   ",       "\xe3\x80\x80", "1e2", "-5",    "+5",
+                           "&H10", "１２", "9.",   "1234567.25", "00000000.5"};
+    int id = 0;
+    for (const char *t : texts)
+        addRow(++id, 1, {{u("语文"), QString::fromUtf8(t)}});
+    addRow(++id, 1, {{u("语文"), QVariant()}});
+    const ExamScores rows(exam(), {u("语文")});
+    ASSERT_EQ(rows.size(), std::size(texts) + 1);
+    for (size_t i = 0; i < std::size(texts); ++i) {
+        const QString text = QString::fromUtf8(texts[i]);
+        const std::optional<double> expected = hasScore(text) ? std::optional<double>(scoreValue(text)) : std::nullopt;
+        EXPECT_EQ(rows.score(i, 0), expected) << '"' << texts[i] << '"';
+    }
+    EXPECT_EQ(rows.score(std::size(texts), 0), std::nullopt); // Null
 }

@@ -1,34 +1,38 @@
 #include "CardWorking.h"
 
+#include "core/ScoreEngine.h"
 #include "core/Totals.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
-#include "reports/framework/StatsData.h"
+
+#include <algorithm>
+#include <numeric>
 
 CardWorkingValues cardWorkingValues(const Exam &exam, const QStringList &subjects, const QVector<qint16> &ticked,
                                     const QVector<qint16> &unticked, int scope)
 {
-    requireColumns(QStringLiteral("tHSR"), subjects);
-    const auto sums = workingSums(exam, subjects, false);
-    const auto t = stats::examTable(exam);
-    RowValues values(t->size());
+    // One read of the exam's rows; the engine sums and ranks them.
+    const ExamScores rows(exam, subjects);
+    const std::vector<std::optional<float>> sums = rows.totals(TotalTerms::plain(subjects));
     CardWorkingValues w;
-    w.total.reserve(qsizetype(t->size()));
-    for (size_t i = 0; i < t->size(); ++i) {
-        values[i] = sums.value(t->rowid[i]);
-        if (values[i])
-            w.total.insert(t->rowid[i], *values[i]);
-    }
-    const auto put = [](QHash<qint64, qint32> &into, const QHash<qint64, std::optional<float>> &ranks) {
-        for (auto it = ranks.cbegin(); it != ranks.cend(); ++it)
-            if (it.value())
-                into.insert(it.key(), qint32(*it.value()));
+    w.total.reserve(qsizetype(rows.size()));
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (sums[i])
+            w.total.insert(rows.rowid[i], *sums[i]);
+    const auto put = [&](QHash<qint64, qint32> &into, const std::vector<std::optional<qint32>> &ranks) {
+        for (size_t i = 0; i < ranks.size(); ++i)
+            if (ranks[i])
+                into.insert(rows.rowid[i], *ranks[i]);
     };
-    put(w.gradeRank, workingRanks(*t, values, unticked, scope, RankStyle::Competition));
+    put(w.gradeRank, ranksOf(rows, sums, RankScope::ofGrade(unticked, scope), RankStyle::Competition));
+    QVector<qint16> classes;
     for (qint16 c : ticked)
         if (c > 0)
-            put(w.classRank, workingRanks(*t, values, unticked, scope, RankStyle::Competition, c));
+            classes << c;
+    // No ticked class, no class ranks (an empty list would rank them all).
+    if (!classes.isEmpty())
+        put(w.classRank, classRanksOf(rows, sums, scope, RankStyle::Competition, classes));
     return w;
 }
 
@@ -58,6 +62,25 @@ void ScoreRowsRead::apply(const CardWorkingValues &w)
             if (auto it = w.classRank.constFind(id); it != w.classRank.cend())
                 row[cls] = *it;
     }
+}
+
+void ScoreRowsRead::sortByRowid()
+{
+    if (std::is_sorted(rowid.begin(), rowid.end()))
+        return;
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rowid[a] < rowid[b]; });
+    std::vector<QVariantList> sortedRows;
+    std::vector<qint64> sortedIds;
+    sortedRows.reserve(rows.size());
+    sortedIds.reserve(rows.size());
+    for (size_t i : order) {
+        sortedRows.push_back(std::move(rows[i]));
+        sortedIds.push_back(rowid[i]);
+    }
+    rows = std::move(sortedRows);
+    rowid = std::move(sortedIds);
 }
 
 ScoreRowsRead readScoreRows(const QStringList &columns, const QString &where, const QVariantList &params,

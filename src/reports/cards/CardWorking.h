@@ -34,9 +34,12 @@ struct ScoreRowsRead {
     int column(const QString &name) const; // without regard to case; -1 when absent
     // Puts the working values into 总分, 年段名次 and 班级名次 of the rows.
     void apply(const CardWorkingValues &w);
+    // The rows in rowid order: cheaper here than in the engine, which copies
+    // every row into a sorter when its index gives another order.
+    void sortByRowid();
 };
 
 // The columns of tHSR named (quoted here) of the rows where selects, in the
-// order given. Throws DbError naming a column tHSR lacks.
+// order given (none: the engine's). Throws DbError naming a column tHSR lacks.
 ScoreRowsRead readScoreRows(const QStringList &columns, const QString &where, const QVariantList &params,
                             const QString &orderBy);

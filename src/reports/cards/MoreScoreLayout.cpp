@@ -6,6 +6,7 @@
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
+#include "platform/db/Schema.h"
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 
@@ -38,8 +39,31 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
     progress.setValue(100);
     rpt.Detail().ColumnCount = 1;
 
+    // Column j of exam suffix k: a subject, then total, grade rank, class rank.
+    const auto examColumn = [&](int j, int k) {
+        if (j < x.subjects.size())
+            return moreSrSubjectColumn(x.subjects[j], k);
+        if (j == x.subjects.size())
+            return moreSrTotalColumn(k);
+        if (j == x.subjects.size() + 1)
+            return moreSrGradeRankColumn(k);
+        return moreSrClassRankColumn(k);
+    };
+    // Only the columns the cards show (and the class of the heading); one
+    // the table lacks prints blank, as it always did.
+    QStringList wanted{QStringLiteral("cls"), QStringLiteral("Num"), QStringLiteral("stname")};
+    for (int c : printed)
+        for (int j = 0; j < N; ++j)
+            wanted << examColumn(j, c + 1);
+    const TableDef def = gDB.tableDef(QStringLiteral("MoreSR"));
+    QStringList read;
+    for (const QString &w : wanted)
+        if (const FieldDef *f = def.field(w); f && !read.contains(f->name, Qt::CaseInsensitive))
+            read << f->name;
+
     // The rows of the set, each with the heading of its own class.
-    QString sql = QStringLiteral("SELECT * FROM [MoreSR] WHERE [year]=? AND [grade]=?");
+    QString sql =
+        QStringLiteral("SELECT ") + quoteNames(read) + QStringLiteral(" FROM [MoreSR] WHERE [year]=? AND [grade]=?");
     QVariantList params{s.schoolYear, int(g)};
     if (x.cls >= 1) {
         sql += QStringLiteral(" AND [cls]=? ORDER BY [Num]");
@@ -106,18 +130,8 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
         const int k = c + 1; // a line is bound to its exam's own suffix
         d.rule(1240, 800 + 280.0 * r, PW, 800 + 280.0 * r, RuleStyle::canvasDefault());
         d.cell(x.exams[size_t(c)].xueqi + x.exams[size_t(c)].testt, 1240, 820 + 280.0 * r, 1680, 280, data);
-        for (int j = 0; j < N; ++j) {
-            QString column;
-            if (j < x.subjects.size())
-                column = moreSrSubjectColumn(x.subjects[j], k);
-            else if (j == x.subjects.size())
-                column = moreSrTotalColumn(k);
-            else if (j == x.subjects.size() + 1)
-                column = moreSrGradeRankColumn(k);
-            else
-                column = moreSrClassRankColumn(k);
-            d.field(column, 2920 + j * double(CW), 820 + 280.0 * r, CW, 280, data);
-        }
+        for (int j = 0; j < N; ++j)
+            d.field(examColumn(j, k), 2920 + j * double(CW), 820 + 280.0 * r, CW, 280, data);
     }
     progress.setValue(0);
 }

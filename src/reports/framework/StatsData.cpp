@@ -5,6 +5,7 @@
 #include "core/Ranking.h"
 #include "core/ScoreText.h"
 #include "core/Selections.h"
+#include "core/StoredScore.h"
 #include "core/Totals.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -103,19 +104,18 @@ std::shared_ptr<const T> cached(std::vector<std::pair<QString, std::shared_ptr<c
 void readValue(const Statement &s, int i, float &value, double &exact, char &has)
 {
     exact = 0;
-    if (s.isNull(i)) {
+    switch (s.type(i)) {
+    case Statement::Type::Null:
         value = 0;
         has = 0;
         return;
+    case Statement::Type::Text: {
+        const std::optional<double> score = storedTextScore(s, i);
+        has = score.has_value();
+        exact = score.value_or(0.0);
+        break;
     }
-    const QVariant v = s.value(i);
-    if (v.typeId() == QMetaType::QString) {
-        const QString text = v.toString();
-        has = hasScore(text);
-        exact = has ? scoreValue(text) : 0.0;
-    } else {
-        has = 1;
-        exact = v.toDouble();
+    default: has = 1; exact = s.number(i);
     }
     value = float(exact);
 }
@@ -126,20 +126,38 @@ void readValue(const Statement &s, int i, float &value, double &exact, char &has
 
 ExamTable::ExamTable(const Exam &exam) : m_exam(exam)
 {
+    // Read in the index's order and put in rowid order here: the engine
+    // would copy every row into a sorter first.
     const ExamRows rows(exam);
-    Statement s(gDB, QStringLiteral("SELECT rowid,[cls],[ID],[StSex],[blnTongji] FROM [tHSR] WHERE ") + rows.where
-                         + QStringLiteral(" ORDER BY rowid"));
+    Statement s(gDB, QStringLiteral("SELECT rowid,[cls],[ID],[StSex],[blnTongji] FROM [tHSR] WHERE ") + rows.where);
     s.bindAll(rows.params);
+    struct Read {
+        qint64 rowid;
+        int cls;
+        QString id, sex;
+        bool flagged;
+    };
+    std::vector<Read> read;
+    while (s.step())
+        read.push_back({s.integer(0), s.type(1) == Statement::Type::Null ? kNoClass : int(s.number(1)),
+                        s.type(2) == Statement::Type::Null ? QString() : s.text(2),
+                        s.type(3) == Statement::Type::Null ? QString() : s.text(3),
+                        s.type(4) != Statement::Type::Null && s.number(4) != 0});
+    std::sort(read.begin(), read.end(), [](const Read &a, const Read &b) { return a.rowid < b.rowid; });
+    rowid.reserve(read.size());
+    cls.reserve(read.size());
+    id.reserve(read.size());
+    sex.reserve(read.size());
+    flagged.reserve(read.size());
     QHash<QString, int> ids;
-    while (s.step()) {
+    for (Read &r : read) {
         const int i = int(rowid.size());
-        rowid.push_back(qint64(s.number(0)));
-        cls.push_back(s.isNull(1) ? kNoClass : int(s.number(1)));
-        id.push_back(s.isNull(2) ? QString() : s.text(2));
-        sex.push_back(s.isNull(3) ? QString() : s.text(3));
-        const bool f = !s.isNull(4) && s.number(4) != 0;
-        flagged.push_back(f);
-        if (f) {
+        rowid.push_back(r.rowid);
+        cls.push_back(r.cls);
+        id.push_back(std::move(r.id));
+        sex.push_back(std::move(r.sex));
+        flagged.push_back(r.flagged);
+        if (r.flagged) {
             m_counted.push_back(i);
             m_countedByClass[cls.back()].push_back(i);
             if (++ids[id.back()] > 1)
@@ -220,8 +238,9 @@ void ExamTable::readFields(const QStringList &names) const
     for (qsizetype k = 0; k < stored.size(); ++k)
         read.push_back(emptyValues());
     const ExamRows rows(m_exam);
+    // Any order: each row finds its place by its rowid.
     Statement s(gDB, QStringLiteral("SELECT rowid,") + quoteNames(stored) + QStringLiteral(" FROM [tHSR] WHERE ")
-                         + rows.where + QStringLiteral(" ORDER BY rowid"));
+                         + rows.where);
     s.bindAll(rows.params);
     while (s.step()) {
         // A row another program added since is not among ours.
@@ -245,12 +264,13 @@ std::shared_ptr<const std::vector<int>> ExamTable::rankedRows(const QVector<qint
     if (auto m = memo<std::vector<int>>(key))
         return m;
     const ExamRows rows = rankedExamRows(m_exam, leftOut, 0, scope);
-    Statement s(gDB, QStringLiteral("SELECT rowid FROM [tHSR] WHERE ") + rows.where + QStringLiteral(" ORDER BY rowid"));
+    Statement s(gDB, QStringLiteral("SELECT rowid FROM [tHSR] WHERE ") + rows.where);
     s.bindAll(rows.params);
     auto out = std::make_shared<std::vector<int>>();
     while (s.step())
         if (const int i = indexOf(qint64(s.number(0))); i >= 0)
             out->push_back(i);
+    std::sort(out->begin(), out->end()); // rowid order
     setMemo(key, out);
     return out;
 }

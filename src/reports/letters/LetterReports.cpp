@@ -3,6 +3,7 @@
 #include "core/ExamKey.h"
 #include "core/ExamRows.h"
 #include "core/LetterGrades.h"
+#include "core/StoreColumns.h"
 #include "db/Globals.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
@@ -40,15 +41,14 @@ void putWorkingIntoLetterRows(const Exam &exam, int cls, const WorkingScores &wo
     const std::vector<qint64> letterRows = rowids(kLetterTable);
     if (scoreRows.size() != letterRows.size())
         throw AppError(QStringLiteral("等级表与成绩表的记录不一致"));
+    // Every field in one write of each letter row.
     const QStringList fields = working.fields();
-    std::vector<std::vector<QVariant>> columns(size_t(fields.size()));
-    std::vector<const std::vector<QVariant> *> values;
-    for (qsizetype f = 0; f < fields.size(); ++f) {
-        std::vector<QVariant> &column = columns[size_t(f)];
+    std::vector<std::vector<QVariant>> values;
+    for (const QString &field : fields) {
+        std::vector<QVariant> &column = values.emplace_back();
         column.reserve(scoreRows.size());
         for (qint64 rowid : scoreRows)
-            column.push_back(working.value(fields[f], rowid, QVariant()));
-        values.push_back(&column);
+            column.push_back(working.value(field, rowid, QVariant()));
     }
     storeColumns(kLetterTable, letterRows, fields, values, true);
 }

@@ -7,7 +7,9 @@
 #include "platform/db/Schema.h"
 #include "reports/scoredetail/StandardScores.h"
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -138,20 +140,29 @@ TrackingData readTrackingData(const RptSettings &s, const TrackingExtras &x)
             ExamRows rows(other.exam());
             rows.and_(QStringLiteral("[blnTongji]=?"), {1});
             rows.and_(QStringLiteral("[ID] IS NOT NULL"));
-            Statement q(gDB, QStringLiteral("SELECT rowid,") + quoteNames(columns) + QStringLiteral(" FROM [tHSR] WHERE ")
-                                 + rows.where + QStringLiteral(" ORDER BY rowid"));
+            // Read in the index's order; the rowid order is made here.
+            Statement q(gDB, QStringLiteral("SELECT rowid,") + quoteNames(columns)
+                                 + QStringLiteral(" FROM [tHSR] WHERE ") + rows.where);
             q.bindAll(rows.params);
+            std::vector<qint64> rowids, ids;
+            std::vector<QVariantList> read;
             while (q.step()) {
-                const qint64 id = q.value(d.m_idColumn + 1).toLongLong();
-                if (byId.contains(id))
-                    continue;
-                const qint64 rowid = qint64(q.number(0));
+                rowids.push_back(q.integer(0));
+                ids.push_back(q.integer(d.m_idColumn + 1));
                 QVariantList row;
                 row.reserve(width);
                 for (int i = 0; i < width; ++i)
-                    row.append(working.value(columns[i], rowid, q.value(i + 1)));
-                byId.insert(id, std::move(row));
+                    row.append(q.value(i + 1));
+                read.push_back(std::move(row));
             }
+            // The working values put in once per column, not looked up per cell.
+            working.applyTo(columns, rowids, read);
+            std::vector<size_t> order(read.size());
+            std::iota(order.begin(), order.end(), size_t(0));
+            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rowids[a] < rowids[b]; });
+            for (size_t i : order)
+                if (!byId.contains(ids[i]))
+                    byId.insert(ids[i], std::move(read[i]));
         }
         d.m_others.push_back(std::move(byId));
     }
