@@ -146,6 +146,25 @@ bool rewriteListChecks(Database &db)
     }
 }
 
+// Binds a value as Statement::bind() does, by its type: no QVariant
+// conversion, and a text's UTF-8 kept in the statement instead of a copy
+// per value.
+void bindTyped(Statement &st, int index, const QVariant &v)
+{
+    if (v.isNull()) {
+        st.bindNull(index);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QString: st.bindText(index, *static_cast<const QString *>(v.constData())); return;
+    case QMetaType::LongLong: st.bindInt(index, v.toLongLong()); return;
+    case QMetaType::Int: st.bindInt(index, v.toInt()); return;
+    case QMetaType::Double:
+    case QMetaType::Float: st.bindDouble(index, v.toDouble()); return;
+    default: st.bind(index, v);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- Database
@@ -352,7 +371,7 @@ void Database::insertRows(const QString &table, const QStringList &columns, cons
         int at = 1;
         for (size_t r = first; r < first + count; ++r)
             for (const QVariant &v : rows[r])
-                st.bind(at++, v);
+                bindTyped(st, at++, v);
         st.step();
         st.reset();
     };

@@ -117,57 +117,6 @@ void addSubjectColumns(const QStringList &subjects)
     }
 }
 
-// Binds a value as Statement::bind() would, without a QVariant conversion
-// or a copy of its text for the common kinds.
-void bindValue(Statement &st, int index, const QVariant &v)
-{
-    if (v.isNull()) {
-        st.bindNull(index);
-        return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::QString: st.bindText(index, *static_cast<const QString *>(v.constData())); return;
-    case QMetaType::LongLong: st.bindInt(index, v.toLongLong()); return;
-    case QMetaType::Int: st.bindInt(index, v.toInt()); return;
-    case QMetaType::Double:
-    case QMetaType::Float: st.bindDouble(index, v.toDouble()); return;
-    default: st.bind(index, v);
-    }
-}
-
-// The rows written as Database::insertRows writes them, many to a
-// statement (the engine's work for a statement is the larger part), with
-// typed binds.
-void insertSet(const CardSet &set)
-{
-    const qsizetype width = set.columns.size();
-    const size_t perStatement = size_t(std::clamp<qsizetype>(999 / width, 1, 64));
-    QString row = QStringLiteral("(?");
-    for (qsizetype i = 1; i < width; ++i)
-        row += QStringLiteral(",?");
-    row += QLatin1Char(')');
-    const auto write = [&](size_t first, size_t count) {
-        QString sql =
-            QStringLiteral("INSERT INTO [MoreSR](") + quoteNames(set.columns) + QStringLiteral(") VALUES") + row;
-        for (size_t i = 1; i < count; ++i)
-            sql += QLatin1Char(',') + row;
-        Statement st(gDB, sql);
-        for (; first + count <= set.rows.size(); first += count) {
-            int at = 1;
-            for (size_t r = first; r < first + count; ++r)
-                for (const QVariant &v : set.rows[r])
-                    bindValue(st, at++, v);
-            st.step();
-            st.reset();
-        }
-        return first;
-    };
-    size_t first = 0;
-    if (set.rows.size() >= perStatement)
-        first = write(0, perStatement);
-    if (first < set.rows.size())
-        write(first, set.rows.size() - first);
-}
 
 } // namespace
 
@@ -245,7 +194,7 @@ void fillMoreSr(const MoreSrRequest &r, const Progress &progress)
             if (row[i].isNull())
                 row[i] = f->defaultValue;
     }
-    insertSet(set);
+    gDB.insertRows(QStringLiteral("MoreSR"), set.columns, set.rows);
     t.commit();
     progress.setValue(80);
 }
