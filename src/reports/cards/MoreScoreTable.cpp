@@ -117,7 +117,6 @@ void addSubjectColumns(const QStringList &subjects)
     }
 }
 
-
 } // namespace
 
 QString moreSrSubjectColumn(const QString &subject, int k)
