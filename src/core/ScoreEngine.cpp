@@ -1,5 +1,6 @@
 #include "ScoreEngine.h"
 #include "ExamRows.h"
+#include "RowidOrder.h"
 #include "ScoreText.h"
 #include "Selections.h"
 #include "StoreColumns.h"
@@ -70,16 +71,6 @@ std::optional<double> scoreOf(const Statement &st, int column)
     }
 }
 
-// The elements taken in the order given.
-template <typename T> void reorder(std::vector<T> &v, const std::vector<size_t> &order)
-{
-    std::vector<T> out;
-    out.reserve(v.size());
-    for (size_t i : order)
-        out.push_back(std::move(v[i]));
-    v = std::move(out);
-}
-
 } // namespace
 
 ExamScores::ExamScores(const Exam &exam, const QStringList &columns, const QString &table)
@@ -108,11 +99,9 @@ ExamScores::ExamScores(const Exam &exam, const QStringList &columns, const QStri
         for (size_t k = 0; k < m_width; ++k)
             m_values.push_back(scoreOf(st, 5 + int(k)));
     }
-    if (std::is_sorted(rowid.begin(), rowid.end()))
+    const std::vector<size_t> order = rowidOrder(rowid);
+    if (order.empty())
         return;
-    std::vector<size_t> order(rowid.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rowid[a] < rowid[b]; });
     reorder(rowid, order);
     reorder(cls, order);
     reorder(benxiao, order);

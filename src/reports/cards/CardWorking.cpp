@@ -1,13 +1,11 @@
 #include "CardWorking.h"
 
+#include "core/RowidOrder.h"
 #include "core/ScoreEngine.h"
 #include "core/Totals.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
-
-#include <algorithm>
-#include <numeric>
 
 CardWorkingValues cardWorkingValues(const Exam &exam, const QStringList &subjects, const QVector<qint16> &ticked,
                                     const QVector<qint16> &unticked, int scope)
@@ -66,21 +64,11 @@ void ScoreRowsRead::apply(const CardWorkingValues &w)
 
 void ScoreRowsRead::sortByRowid()
 {
-    if (std::is_sorted(rowid.begin(), rowid.end()))
+    const std::vector<size_t> order = rowidOrder(rowid);
+    if (order.empty())
         return;
-    std::vector<size_t> order(rows.size());
-    std::iota(order.begin(), order.end(), size_t(0));
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rowid[a] < rowid[b]; });
-    std::vector<QVariantList> sortedRows;
-    std::vector<qint64> sortedIds;
-    sortedRows.reserve(rows.size());
-    sortedIds.reserve(rows.size());
-    for (size_t i : order) {
-        sortedRows.push_back(std::move(rows[i]));
-        sortedIds.push_back(rowid[i]);
-    }
-    rows = std::move(sortedRows);
-    rowid = std::move(sortedIds);
+    reorder(rows, order);
+    reorder(rowid, order);
 }
 
 ScoreRowsRead readScoreRows(const QStringList &columns, const QString &where, const QVariantList &params,

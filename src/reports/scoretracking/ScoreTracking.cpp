@@ -1,15 +1,14 @@
 #include "ScoreTracking.h"
 
 #include "core/ExamRows.h"
+#include "core/RowidOrder.h"
 #include "core/ScoreText.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "reports/scoredetail/StandardScores.h"
 
-#include <algorithm>
 #include <cmath>
-#include <numeric>
 
 namespace {
 
@@ -157,10 +156,12 @@ TrackingData readTrackingData(const RptSettings &s, const TrackingExtras &x)
             }
             // The working values put in once per column, not looked up per cell.
             working.applyTo(columns, rowids, read);
-            std::vector<size_t> order(read.size());
-            std::iota(order.begin(), order.end(), size_t(0));
-            std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return rowids[a] < rowids[b]; });
-            for (size_t i : order)
+            // The first row of a student by rowid stands for the student.
+            if (const std::vector<size_t> order = rowidOrder(rowids); !order.empty()) {
+                reorder(read, order);
+                reorder(ids, order);
+            }
+            for (size_t i = 0; i < read.size(); ++i)
                 if (!byId.contains(ids[i]))
                     byId.insert(ids[i], std::move(read[i]));
         }
