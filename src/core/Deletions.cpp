@@ -178,7 +178,9 @@ RemovedUnit removedByDelTestt(const Exam &exam)
     return unit;
 }
 
-RemovedUnit removedByStudentRecords(qint32 id, const Exam &exam, int cls)
+namespace {
+
+RemovedUnit removedOfStudent(qint32 id, const Exam &exam, int cls, const QStringList &tables)
 {
     RemovedUnit unit;
     unit.grades << exam.grade;
@@ -186,12 +188,24 @@ RemovedUnit removedByStudentRecords(qint32 id, const Exam &exam, int cls)
         unit.classes << cls;
     if (id < 1)
         return unit;
-    for (const QString &table : {QStringLiteral("tHSR"), QStringLiteral("tABSR")}) {
+    for (const QString &table : tables) {
         ExamRows rows(exam);
         rows.and_(QStringLiteral("[ID]=?"), {id});
         addRemovedRows(unit, table, rows.where, rows.params);
     }
     return unit;
+}
+
+} // namespace
+
+RemovedUnit removedByStudentRecords(qint32 id, const Exam &exam, int cls)
+{
+    return removedOfStudent(id, exam, cls, {QStringLiteral("tHSR"), QStringLiteral("tABSR")});
+}
+
+RemovedUnit removedByScoreRow(qint32 id, const Exam &exam, int cls)
+{
+    return removedOfStudent(id, exam, cls, {QStringLiteral("tHSR")});
 }
 
 RemovedUnit removedByPaperCopy(const Exam &exam, const QVector<qint16> &classes)

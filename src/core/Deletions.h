@@ -65,6 +65,9 @@ RemovedUnit removedByDelCls(const QString &year, const QString &grade, const QVe
 // two-paper rows of the exam), and the class of the grid's row (cls, 0 for
 // none), which goes even when the ID names no stored row.
 RemovedUnit removedByStudentRecords(qint32 id, const Exam &exam, int cls);
+// The same for the score row alone (the Delete key): what the student's
+// score rows of the exam hold, and the class.
+RemovedUnit removedByScoreRow(qint32 id, const Exam &exam, int cls);
 // What making the two-paper rows of the exam's classes again from the
 // score rows replaces: the papers their two-paper rows hold.
 RemovedUnit removedByPaperCopy(const Exam &exam, const QVector<qint16> &classes);

@@ -15,6 +15,11 @@ constexpr int kMostDesksInColumn = 99;
 // when it can.
 QString roomNumberProblem(double number);
 
+// A desk layout as every reader takes it and as it is stored: full-width
+// digits, as a Chinese input method types them, are its digits; every other
+// character stays as typed (a full-width comma separates nothing).
+QString kaoShiPaiLieText(const QString &layout);
+
 // Why a desk layout cannot be stored, empty when it can: every part between
 // commas a whole number of desks from 1 up. An empty layout is the default
 // one and passes.

@@ -3,6 +3,7 @@
 #include "core/Exam.h"
 #include "core/ExamKey.h"
 #include "core/References.h"
+#include "core/RoomNumbers.h"
 #include "core/ScoreText.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -62,7 +63,8 @@ QString defaultKaoShiPaiLie()
 qint32 getKaoShiSeats(const QString &layout)
 {
     qint32 total = 0;
-    for (const QString &p : pieces(layout.isEmpty() ? defaultKaoShiPaiLie() : layout, QLatin1Char(','))) {
+    for (const QString &p :
+         pieces(layout.isEmpty() ? defaultKaoShiPaiLie() : kaoShiPaiLieText(layout), QLatin1Char(','))) {
         const double next = toWhole(double(total) + scoreValue(p));
         // A piece that would carry the total out of range is passed over.
         if (fits<qint32>(next))
@@ -76,7 +78,7 @@ void parseKaoShiPaiLie(QVector<qint16> &columns, QString &layout)
     if (layout.isEmpty())
         layout = defaultKaoShiPaiLie();
     columns.clear();
-    for (const QString &p : pieces(layout, QLatin1Char(',')))
+    for (const QString &p : pieces(kaoShiPaiLieText(layout), QLatin1Char(',')))
         columns << toInt16(toWhole(scoreValue(p)));
 }
 

@@ -15,8 +15,9 @@ struct Exam;
 QString defaultKaoShiPaiLie();
 
 // Seats of a desk layout: the sum of its pieces (only the ASCII comma
-// separates; each piece read by its leading number, the running total kept
-// whole, a half to the even side). An empty layout counts as "7,7,8,8".
+// separates; each piece read by its leading number, full-width digits as
+// digits, the running total kept whole, a half to the even side). An empty
+// layout counts as "7,7,8,8".
 qint32 getKaoShiSeats(const QString &layout);
 
 // The desk columns of a layout, one count per piece from index 0. An empty

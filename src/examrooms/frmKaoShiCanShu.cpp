@@ -267,7 +267,9 @@ void frmKaoShiCanShu::Form_Load()
             if (const QString why = layoutRefusal(*grid, grid->model()->editRow(), value.toString()); !why.isEmpty()) {
                 cancel = true;
                 msgInfo(why);
+                return;
             }
+            value = kaoShiPaiLieText(value.toString());
         };
         iniCmbGrade(grades);
         cmbNj->setCurrentIndex(-1);
@@ -521,6 +523,11 @@ void frmKaoShiCanShu::mnu_Paste_Click()
                 return false;
             }
         return !rights || rights(row, col, text);
+    };
+    rules.stored = [this](int col, const QString &text) {
+        if (col == grid->columnIndex(QStringLiteral("KaoShiPaiLie")))
+            return QVariant(kaoShiPaiLieText(text));
+        return RecordsetModel::toStored(grid->model()->fieldDefOf(col), text);
     };
     if (!pasteGridSelection(*grid, gDB, {getClipboardCell, rules, QStringLiteral("数据没有粘贴：")}))
         return;

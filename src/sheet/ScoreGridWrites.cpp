@@ -69,15 +69,15 @@ public:
         if (!value.isValid() && !notScore)
             return {};
         if (m_grid.column(col).locked) {
-            out.locked << cellName(row, m_grid.column(col).caption);
+            out.locked << scoreCellName(m_grid, row, m_grid.column(col).caption);
             return {};
         }
         if (notScore) {
-            out.notScore << cellName(row, field) + QStringLiteral(" “") + text + QStringLiteral("”");
+            out.notScore << notScoreCellName(m_grid, row, field, text);
             return {};
         }
         if (subject && m_fullMarks.above(field, value.toString())) {
-            out.aboveFullMark << cellName(row, field);
+            out.aboveFullMark << scoreCellName(m_grid, row, field);
             return {};
         }
         return value;
@@ -125,19 +125,14 @@ private:
     // notScore, so that the stored score stays.
     static QVariant score(const QString &text, bool emptyClears, bool &notScore)
     {
-        const NumberReading r = readNumberText(text, QString(), NumberForm::Decimal, NumberForm::Unsigned);
-        switch (r.state) {
-        case NumberReading::Empty: return emptyClears ? QVariant(QString()) : QVariant();
-        case NumberReading::Refused: notScore = true; return {};
-        case NumberReading::Number: break;
+        const std::optional<QString> given = givenScore(text);
+        if (!given) {
+            notScore = true;
+            return {};
         }
-        return scoreCellValue(r.text);
-    }
-    QString cellName(int row, const QString &column) const
-    {
-        return QStringLiteral("%1班 %2号 %3 %4")
-            .arg(m_grid.text(row, ScoreCol::Cls), m_grid.text(row, ScoreCol::Num), m_grid.text(row, ScoreCol::Stname),
-                 column);
+        if (given->isEmpty())
+            return emptyClears ? QVariant(QString()) : QVariant();
+        return *given;
     }
     static QVariant leftAlone(const QString &what, GridWriteOutcome &out)
     {
@@ -151,6 +146,28 @@ private:
 };
 
 } // namespace
+
+std::optional<QString> givenScore(const QString &text)
+{
+    const NumberReading r = readNumberText(text, QString(), NumberForm::Decimal, NumberForm::Unsigned);
+    switch (r.state) {
+    case NumberReading::Empty: return QString();
+    case NumberReading::Refused: return std::nullopt;
+    case NumberReading::Number: break;
+    }
+    return scoreCellValue(r.text);
+}
+
+QString scoreCellName(const RecordsetModel &grid, int row, const QString &column)
+{
+    return QStringLiteral("%1班 %2号 %3 %4")
+        .arg(grid.text(row, ScoreCol::Cls), grid.text(row, ScoreCol::Num), grid.text(row, ScoreCol::Stname), column);
+}
+
+QString notScoreCellName(const RecordsetModel &grid, int row, const QString &subject, const QString &text)
+{
+    return scoreCellName(grid, row, subject) + QStringLiteral(" “") + text + QStringLiteral("”");
+}
 
 GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellWrite> &writes, const QString &year,
                                      const QString &grade, bool emptyClears)

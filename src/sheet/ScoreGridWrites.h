@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 // The one way the score grid's tools (paste, the fills, replace) write
 // cells. Exam keys and the id are never written, 性别 and 文理科 take only
@@ -54,6 +55,17 @@ struct GridWriteOutcome {
         return rights.count > 0 || !aboveFullMark.isEmpty() || !locked.isEmpty() || !notScore.isEmpty();
     }
 };
+
+// A score given for a cell (pasted, filled, replaced), read whole by the
+// number boxes' rule: its stored form ("85" for " ８５ "), the empty text for
+// an empty or blank text, nothing for a text that is no score ("缺考", "-5",
+// "12abc", "1e3").
+std::optional<QString> givenScore(const QString &text);
+
+// How the writers' messages name a cell: "3班 5号 张三 语文"; with the text
+// that is no score: "3班 5号 张三 语文 “缺考”".
+QString scoreCellName(const RecordsetModel &grid, int row, const QString &column);
+QString notScoreCellName(const RecordsetModel &grid, int row, const QString &subject, const QString &text);
 
 // emptyClears: an empty text empties a subject or code cell, and so do
 // blanks a subject cell (replace); otherwise they leave the cell.

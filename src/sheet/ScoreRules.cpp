@@ -3,9 +3,13 @@
 #include "core/ExamKey.h"
 #include "core/ScoreText.h"
 #include "platform/grid/RecordsetModel.h"
+#include "platform/ui/NumberRule.h"
 
 void filterNumCellText(QString &text)
 {
+    // A Chinese input method in full-width mode types ８５: it is 85, key
+    // by key, committed at once or pasted.
+    text = numberrule::plainText(text);
     if (!isNumericText(text)) {
         if (text.size() < 2)
             text.clear();

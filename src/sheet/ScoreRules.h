@@ -28,10 +28,11 @@ enum : int {
 };
 }
 
-// The text of a number cell (班级, 编号, a score) while it is typed: a text
-// that is not a number becomes empty when it is one character long and its
-// leading number otherwise (0 when it has none); a number is cut to 10
-// characters.
+// The text of a number cell (班级, 编号, a score) while it is typed, on every
+// way a text reaches the editor (keys, an input method's commit, a paste):
+// full-width digits, point and minus are their ASCII forms; a text that is
+// not a number becomes empty when it is one character long and its leading
+// number otherwise (0 when it has none); a number is cut to 10 characters.
 void filterNumCellText(QString &text);
 
 // The exam's keys into a score-grid row: grade code, year, semester and exam

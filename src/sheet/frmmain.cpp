@@ -189,7 +189,9 @@ void frmmain::buildGrid()
             Pop_menu->popup(at);
     });
     grid->onCellTextChanged = [this](int column, QString &text) { filterNumCellText(column, text); };
-    // The Delete key deletes a chosen record as 删除记录 does, after its question.
+    grid->onCellPaste = [this](int row, int column, QString &text) { return pasteIntoCell(row, column, text); };
+    // The Delete key deletes the chosen score rows only; 删除记录 asks and
+    // takes the roll row too.
     grid->onDeleteKey = [this](const QList<int> &rows) { delChosenScoreRecords(rows); };
     // Ctrl+V pastes as the menu item does, under the same right.
     grid->onPasteKey = [this] { runMenuItem(QStringLiteral("mnu_Paste")); };
@@ -511,6 +513,22 @@ void frmmain::filterNumCellText(int column, QString &text)
         ::filterNumCellText(text);
 }
 
+QString frmmain::pasteIntoCell(int row, int column, QString &text) const
+{
+    if (column < ScoreCol::FirstSubject) {
+        if (column == ScoreCol::Cls || column == ScoreCol::Num)
+            ::filterNumCellText(text);
+        return QString();
+    }
+    // "-85" is not 85 and 缺考 not 0: the stored score stays.
+    const std::optional<QString> score = givenScore(text);
+    if (!score)
+        return notScoreListMessage({notScoreCellName(*grid->model(), row, grid->column(column).dataField, text)});
+    text = *score;
+    ::filterNumCellText(text);
+    return QString();
+}
+
 void frmmain::checkScoreCell(int column, QVariant &value)
 {
     RecordsetModel *model = grid->model();
@@ -572,39 +590,86 @@ void frmmain::delCurScoreRecord()
 
 void frmmain::delChosenScoreRecords(QList<int> rows)
 {
-    // The rights question for every chosen row first: a row outside the
-    // rights is skipped and named, and the others still go.
     RecordsetModel *model = grid->model();
-    std::sort(rows.begin(), rows.end(), std::greater<int>());
+    model->commitRow();
+    std::sort(rows.begin(), rows.end());
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    QStringList outside, skipped;
+    const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
+    const WriteRights rights;
+    QStringList outside, refused, lockedRows, lockedColumns;
     QList<int> allowed;
-    for (int row : rows) {
-        if (row < 0 || row >= model->rowCount() || model->text(row, ScoreCol::Stname).isEmpty())
-            continue;
-        QString why;
-        try {
-            why = delRecordRefusal(row, &outside);
-        } catch (const DbError &e) {
-            showError(e, QStringLiteral("没有删除这个学生的记录："));
-            return;
-        }
-        if (why.isEmpty())
+    try {
+        for (int row : rows) {
+            if (row < 0 || row >= model->storedRowCount())
+                continue;
+            const QString label = studentRowLabel(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num),
+                                                  model->text(row, ScoreCol::Stname));
+            // A locked column's score is not edited, and not deleted with its row either.
+            QStringList locked;
+            for (int c = ScoreCol::FirstSubject; c < model->columnCount(); ++c)
+                if (model->column(c).locked && !isRightsLocked(c) && hasScore(model->storedCell(row, c)))
+                    locked << model->column(c).dataField;
+            if (!rights.all()) {
+                const QString cls = model->storedCell(row, ScoreCol::Cls).toString();
+                RemovedUnit unit = removedByScoreRow(qint32(scoreValue(model->text(row, ScoreCol::Id))), exam,
+                                                     isNumericText(cls) ? int(scoreValue(cls)) : 0);
+                const QStringList out = rights.outsideOf(unit.grades, unit.classes, unit.subjects);
+                if (!out.isEmpty()) {
+                    for (const QString &name : out)
+                        if (!outside.contains(name))
+                            outside << name;
+                    refused << label;
+                    continue;
+                }
+            }
+            if (!locked.isEmpty()) {
+                for (const QString &name : locked)
+                    if (!lockedColumns.contains(name))
+                        lockedColumns << name;
+                lockedRows << label;
+                continue;
+            }
             allowed << row;
-        else
-            skipped << studentRowLabel(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num),
-                                       model->text(row, ScoreCol::Stname));
+        }
+    } catch (const DbError &e) {
+        showError(e, QStringLiteral("没有删除成绩记录："));
+        return;
     }
-    if (!skipped.isEmpty()) {
-        // Top down, as the user sees them.
-        std::reverse(skipped.begin(), skipped.end());
-        msgError(rightsRefusalText(outside) + QStringLiteral("\r\n以下%1名学生的记录没有删除:\r\n").arg(skipped.size())
-                 + skipped.join(QStringLiteral("\r\n")));
+    QStringList told;
+    if (!refused.isEmpty())
+        told << rightsRefusalText(outside)
+                    + QStringLiteral("\r\n以下%1名学生的成绩记录没有删除:\r\n").arg(refused.size())
+                    + refused.join(QStringLiteral("\r\n"));
+    if (!lockedRows.isEmpty())
+        told << QStringLiteral("%1列已锁定，以下%2名学生的成绩记录没有删除:\r\n")
+                        .arg(lockedColumns.join(QStringLiteral("、")))
+                        .arg(lockedRows.size())
+                    + lockedRows.join(QStringLiteral("\r\n"));
+    if (!told.isEmpty())
+        msgError(told.join(QStringLiteral("\r\n")));
+    if (allowed.isEmpty())
+        return;
+    // The rows go together or not at all.
+    QString failed;
+    auto savedHandler = model->onWriteError;
+    model->onWriteError = [&failed](const QString &m) { failed = m; };
+    try {
+        Transaction t(gDB);
+        if (model->deleteRows(allowed))
+            t.commit();
+        else if (failed.isEmpty())
+            failed = QStringLiteral("表格不能删除行");
+    } catch (const DbError &e) {
+        failed = e.message();
     }
-    // From the bottom up, so that the rows still to ask about keep their places.
-    for (int row : allowed)
-        if (!delAskedScoreRecord(row))
-            break;
+    model->onWriteError = savedHandler;
+    if (!failed.isEmpty()) {
+        try {
+            grid->refresh();
+        } catch (const DbError &) {
+        }
+        msgError(QStringLiteral("没有删除成绩记录：") + failed);
+    }
 }
 
 QString frmmain::delRecordRefusal(int row, QStringList *outside) const

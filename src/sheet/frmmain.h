@@ -103,9 +103,13 @@ public:
     void filterNumCellText(int column, QString &text);
     void checkScoreCell(int column, QVariant &value);
     void syncGridRowAfterUpdate(int column);
+    // A paste of one cell's text into the open editor: a score read whole,
+    // as the grid's paste reads it; the message when it is no score.
+    QString pasteIntoCell(int row, int column, QString &text) const;
     void delCurScoreRecord();
-    // Each chosen row in turn, as delCurScoreRecord; the rows outside the
-    // rights are named once and skipped, a No ends the run.
+    // The Delete key: the chosen score rows go, without a question and
+    // without touching the student tables. A row outside the rights, or
+    // with a score in a locked column, stays and is named.
     void delChosenScoreRecords(QList<int> rows);
     // False when the rights refused, the user said No or the deletion failed.
     bool delScoreRecord(int row);

@@ -149,11 +149,11 @@ void frmmain::mnu_Paste_Click()
 {
     // Read once: a whole column of a grade is thousands of cells.
     const QString text = clipboardText();
-    if (QLineEdit *editor = grid->cellEditor()) {
-        // One value goes into the text being typed; a block of cells is
-        // pasted into the grid from that cell.
+    if (grid->cellEditor()) {
+        // One value goes into the text being typed, read as the keys' paste
+        // reads it; a block of cells is pasted into the grid from that cell.
         if (!isBlockText(text)) {
-            editor->insert(text);
+            grid->pasteIntoEditor(text);
             return;
         }
         grid->finishEditing();

@@ -4,12 +4,12 @@
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/NumberRule.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "platform/workbook/WorkbookWriter.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 #include <cmath>
 
 namespace {
@@ -60,13 +60,15 @@ std::optional<QVariant> cellValueFor(const FieldDef &field, const Cell &cell, QS
     } else if (cell.isNumber()) {
         value = cell.number();
     } else {
-        bool ok = false;
-        const double d = cell.isText() ? QLocale::c().toDouble(cell.text().trimmed(), &ok) : 0;
-        if (!ok || !std::isfinite(d)) {
+        // A number typed as text reads as a number box reads it (８ is 8).
+        const NumberReading r = cell.isText()
+                                    ? readNumberText(cell.text(), QString(), NumberForm::Decimal, NumberForm::Signed)
+                                    : NumberReading{};
+        if (r.state != NumberReading::Number) {
             why = QStringLiteral("%1不是数字").arg(quotedCell(cell.text()));
             return std::nullopt;
         }
-        value = d;
+        value = r.value;
     }
     if (!fieldAccepts(field, value)) {
         if (field.type == FieldType::Text)

@@ -12,7 +12,6 @@
 #include "platform/workbook/Sheet.h"
 
 #include <QHash>
-#include <QLocale>
 #include <QMap>
 #include <QSet>
 
@@ -534,8 +533,7 @@ std::optional<ImportResult> importKaoShiCanShuFromExcel(const QString &year, con
                     rep.skipped.pop_back();
                 } else {
                     const Cell cell = s.cell(row, 1);
-                    const double number =
-                        cell.isNumber() ? cell.number() : QLocale::c().toDouble(cell.text().trimmed());
+                    const double number = recordField(rec, QStringLiteral("index")).toDouble();
                     const auto seen = rowOfRoom.constFind(qint64(number));
                     if (number != std::trunc(number))
                         refusals.push_back({row, 1, QStringLiteral("考室编号%1不是整数").arg(quotedCell(cell.text()))});
@@ -561,6 +559,9 @@ std::optional<ImportResult> importKaoShiCanShuFromExcel(const QString &year, con
                             {.what = QStringLiteral("考室名称"), .outcome = QStringLiteral("，没有导入")});
                 setFromCell(rec, rep, table, QStringLiteral("KaoShiPaiLie"), s, row, 3,
                             {.what = QStringLiteral("考室排列"), .outcome = QStringLiteral("，没有导入")});
+                for (auto &[field, value] : rec.fields)
+                    if (field == QStringLiteral("KaoShiPaiLie"))
+                        value = kaoShiPaiLieText(value.toString());
                 setFromCell(rec, rep, table, QStringLiteral("KaoShiDiDian"), s, row, 4,
                             {.what = QStringLiteral("考室地点"), .outcome = QStringLiteral("，没有导入")});
                 if (const Cell grade = s.cell(row, 5); !grade.isEmpty()) {

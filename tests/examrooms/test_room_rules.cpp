@@ -2,12 +2,14 @@
 // dialog, left open, holds nothing that another copy of the program waits on.
 
 #include "QtApp.h"
+#include "DatabaseChanges.h"
 #include "RoomsFixture.h"
 #include "WriteRightsSupport.h"
 
 #include "examrooms/ExamRoomError.h"
 #include "examrooms/KaoShiCanShu.h"
 #include "examrooms/frmCalKSNums.h"
+#include "examrooms/frmKaoShiBianPai.h"
 #include "examrooms/frmKaoShiCanShu.h"
 #include "shell/SettingsWorkbooks.h"
 #include "platform/grid/BoundGrid.h"
@@ -18,6 +20,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QComboBox>
+#include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -354,4 +358,124 @@ TEST_F(RoomRules, TheRoomCalculatorNamesAnUnknownGrade)
     pick(d.cmbNj, grade);
     d.cmdCal->click();
     EXPECT_EQ(d.lbltips->text(), QStringLiteral("共需2个考室"));
+}
+
+// A desk layout typed in full-width mode (７,７) is digits wherever it comes
+// in, the grid's keys, its paste, the room workbook, and is stored in ASCII,
+// everything else as typed; a room number ８ in the workbook is room 8. The
+// arrangement reads every stored layout as the check did: every seat is
+// filled.
+TEST_F(RoomRules, FullWidthDigitsInLayoutsAndRoomNumbersAreDigits)
+{
+    createDefaultRooms(year, xueqi, testt, 3, 1, 1);
+    addClass(1, 68);
+    auto d = rooms();
+    RecordsetModel &model = *d->grid->model();
+    const int layout = d->grid->columnIndex(QStringLiteral("KaoShiPaiLie"));
+    const auto roomRowid = [&](int index) {
+        return gDB.scalar(QStringLiteral("SELECT rowid FROM tKaoShiCanShu WHERE [index]=? AND TestT=?"), {index, testt})
+            .toLongLong();
+    };
+    const auto rowOf = [](const QStringList &rows, qint64 rowid) {
+        for (const QString &r : rows)
+            if (r.startsWith(QStringLiteral("tKaoShiCanShu %1|").arg(rowid)))
+                return r;
+        return QString();
+    };
+    int layoutField = 0;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("PRAGMA table_info(tKaoShiCanShu)")))
+        if (r[1].toString() != QStringLiteral("KaoShiPaiLie"))
+            ++layoutField;
+        else
+            break;
+    const QStringList before = databaseRows();
+
+    // Room 1 typed key by key, room 2 pasted.
+    d->grid->setCurrentCell(0, layout);
+    d->grid->view()->edit(model.index(0, layout));
+    QLineEdit *editor = d->grid->cellEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    for (QChar c : QStringLiteral("７, ７")) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &key);
+    }
+    d->grid->setCurrentCell(1, layout);
+    setClipboardText(QStringLiteral("８,８,８\r\n"));
+    d->grid->view()->selectionModel()->select(model.index(1, layout), QItemSelectionModel::ClearAndSelect);
+    d->mnu_Paste->trigger();
+    EXPECT_EQ(ui.texts(), QStringList());
+    const QString room1 = rowOf(before, roomRowid(1)), room2 = rowOf(before, roomRowid(2));
+    EXPECT_EQ(databaseChanges(before, databaseRows()),
+              QStringList({QStringLiteral("- ") + room1, QStringLiteral("- ") + room2,
+                           QStringLiteral("+ ") + withField(room1, layoutField, QStringLiteral("7, 7")),
+                           QStringLiteral("+ ") + withField(room2, layoutField, QStringLiteral("8,8,8"))}));
+
+    // 14 + 24 + 30 seats for 68 students.
+    const auto arrange = [&] {
+        frmKaoShiBianPai a;
+        pick(a.CmbYear, year);
+        pick(a.CmbXueqi, xueqi);
+        pick(a.cmbTesttype, testt);
+        pick(a.cmbNj, grade);
+        a.ChkClsFenZu->setChecked(false);
+        ui.messages.clear();
+        a.CmdBianPai->click();
+        QStringList seated;
+        for (const QVariantList &r :
+             gDB.rows(QStringLiteral("SELECT KaoShiIndex, count(*) FROM tKaoShiBianPai WHERE "
+                                     "KaoShiIndex IS NOT NULL GROUP BY KaoShiIndex ORDER BY 1")))
+            seated << r[0].toString() + QLatin1Char(':') + r[1].toString();
+        return seated;
+    };
+    EXPECT_EQ(arrange(), QStringList({QStringLiteral("1:14"), QStringLiteral("2:24"), QStringLiteral("3:30")}));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("考室编排成功!")});
+
+    // The room workbook: room ８ as text, its layout in full-width digits.
+    std::vector<QVariantList> sheet = {
+        {QStringLiteral("考室编号"), QStringLiteral("考室名称"), QStringLiteral("考室排列"), QStringLiteral("考室地点"),
+         QStringLiteral("年级")},
+        {QStringLiteral("８"), QStringLiteral("第8考场"), QStringLiteral("７,７,８,８"), QStringLiteral("一楼"),
+         QStringLiteral("初一年")},
+        {9, QStringLiteral("第9考场"), QStringLiteral("８，８"), QStringLiteral("二楼"), QStringLiteral("初一年")},
+        {10, QStringLiteral("第10考场"), QStringLiteral("８ , 8"), QStringLiteral("三楼"), QStringLiteral("初一年")}};
+    const auto book = [&] {
+        WorkbookWriter w(folder.file(QStringLiteral("考室.xlsx")), WorkbookTarget::Replace);
+        w.addSheet(QStringLiteral("考室"));
+        for (size_t r = 0; r < sheet.size(); ++r)
+            for (int c = 0; c < sheet[r].size(); ++c)
+                w.setCell(int(r) + 1, c + 1, sheet[r][c]);
+        return w.save();
+    };
+    // A full-width comma separates nothing: that sheet is refused whole.
+    const QStringList arranged = databaseRows();
+    ui.messages.clear();
+    EXPECT_FALSE(importKaoShiCanShuFromExcel(year, xueqi, testt, book(), QStringLiteral("考室"), Progress{}));
+    EXPECT_EQ(ui.texts(),
+              QStringList{QStringLiteral(
+                  "工作表“考室”中有以下数据不能导入，[考室参数表]没有导入，数据库中原有的数据保持不变：\n"
+                  "第3行C列：考室排列“８，８”不是1到99的整数(排列方式是每列的座位数，用英文逗号隔开，如7,7,8,8)")});
+    EXPECT_EQ(databaseRows(), arranged);
+
+    sheet[2][2] = QStringLiteral("８");
+    importRooms(*d, book());
+    EXPECT_EQ(ui.last(), QStringLiteral("成功导入 [考室参数表] 数据!"));
+    QStringList rooms;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [index],KaoShiName,KaoShiPaiLie,KaoShiDiDian FROM "
+                                                         "tKaoShiCanShu WHERE TestT=? ORDER BY [index]"),
+                                          {testt}))
+        rooms << r[0].toString() + QLatin1Char('|') + r[1].toString() + QLatin1Char('|') + r[2].toString()
+                     + QLatin1Char('|') + r[3].toString();
+    EXPECT_EQ(rooms, QStringList({QStringLiteral("8|第8考场|7,7,8,8|一楼"), QStringLiteral("9|第9考场|8|二楼"),
+                                  QStringLiteral("10|第10考场|8 , 8|三楼")}));
+    // Nothing but the exam's rooms changed.
+    for (const QString &change : databaseChanges(arranged, databaseRows()))
+        EXPECT_TRUE(change.startsWith(QStringLiteral("- tKaoShiCanShu "))
+                    || change.startsWith(QStringLiteral("+ tKaoShiCanShu "))
+                    || change.contains(QStringLiteral("sqlite_sequence")))
+            << qPrintable(change);
+
+    EXPECT_EQ(arrange(), QStringList({QStringLiteral("8:30"), QStringLiteral("9:8"), QStringLiteral("10:16")}));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral(
+                              "考室编排成功！但还有14个学生尚未编入考室！\r\n请您到考室参数里适当增加考室!")});
 }

@@ -336,62 +336,6 @@ TEST_F(MainWindow, DeletingARecordTakesThisExamAndThisYearsRollOnly)
     EXPECT_EQ(scalar(u("SELECT count(*) FROM tStu WHERE Id=?"), {next}).toInt(), 0);
 }
 
-TEST_F(MainWindow, TheDeleteKeyAsksTheSameQuestionFirst)
-{
-    UiRecorder ui;
-    frmmain w;
-    pickClass(w, u("1班"));
-    RecordsetModel *m = w.grid->model();
-    QStringList names;
-    for (int r = 0; r < 3; ++r)
-        names << m->text(r, ScoreCol::Stname);
-    const qint32 id = m->text(0, ScoreCol::Id).toInt();
-    const qint32 third = m->text(2, ScoreCol::Id).toInt();
-    const auto question = [&](int r) {
-        return u("您确定要删除\"1班%1号").arg(r + 1) + names[r] + u("\"的本次考试成绩和本学年的学籍记录吗?");
-    };
-    QHeaderView *selectors = w.grid->view()->verticalHeader();
-    w.show();
-    const auto choose = [&](int row) {
-        const QPoint at(selectors->width() / 2, selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2);
-        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(type, at, selectors->viewport()->mapToGlobal(at), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(selectors->viewport(), &e);
-        }
-    };
-    const auto pressDelete = [&] {
-        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
-        QApplication::sendEvent(w.grid->view(), &del);
-    };
-    choose(0);
-    ASSERT_EQ(w.grid->selectedRows(), QList<int>{0});
-    ui.answers = {MsgResult::No};
-    pressDelete();
-    EXPECT_EQ(ui.texts(), QStringList{question(0)});
-    EXPECT_EQ(m->storedRowCount(), 4);
-    EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE ID=?"), {id}).toInt(), 1);
-
-    choose(2);
-    ui.messages.clear();
-    ui.answers = {MsgResult::Yes};
-    pressDelete();
-    EXPECT_EQ(ui.texts(), QStringList{question(2)});
-    EXPECT_EQ(m->storedRowCount(), 3);
-    EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE ID=? AND Year=?"), {third, year}).toInt(), 0);
-
-    // Several rows chosen: a question for each, from the bottom up; a No ends the run.
-    ui.messages.clear();
-    ui.answers = {MsgResult::No};
-    w.delChosenScoreRecords({0, 1});
-    EXPECT_EQ(ui.texts(), QStringList{question(1)});
-    ui.messages.clear();
-    ui.answers = {MsgResult::Yes, MsgResult::Yes};
-    w.delChosenScoreRecords({0, 1});
-    EXPECT_EQ(ui.texts(), QStringList({question(1), question(0)}));
-    EXPECT_EQ(m->storedRowCount(), 1);
-}
-
 TEST_F(MainWindow, ARecordThatCannotGoLeavesTheStudentAsHeWas)
 {
     const qint32 id = scalar(u("SELECT min(ID) FROM tXNCN")).toInt();

@@ -269,19 +269,17 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
 }
 
 // The Delete key over several chosen rows asks the rights question of each:
-// the rows outside are named with their students and skipped, every other
-// one is asked about and deleted; a No stops them all.
+// the rows outside are named with their students and stay, every other one
+// goes without a question; the roll stays as it was.
 TEST_F(WriteRightsSheet, TheDeleteKeyAsksAboutEveryChosenRow)
 {
     const QString others = u("政治、数学、英语、物理、化学、历史、地理、生物");
     struct Case {
         const char *what;
         QString user, rights;
-        QList<std::pair<int, int>> chosen; // class and number
-        std::vector<MsgResult> answers;
+        QList<std::pair<int, int>> chosen;  // class and number
         QString outside;                    // what the refusal names
         QList<std::pair<int, int>> skipped; // named, top down
-        QList<std::pair<int, int>> asked;   // the deletion question, bottom up
         QList<std::pair<int, int>> deleted;
     };
     const Case cases[] = {
@@ -289,28 +287,22 @@ TEST_F(WriteRightsSheet, TheDeleteKeyAsksAboutEveryChosenRow)
          u("王老师"),
          allClassesRights(),
          {{1, 1}, {3, 1}},
-         {MsgResult::Yes},
          others,
          {{3, 1}},
-         {{1, 1}},
          {{1, 1}}},
-        {"张老师: class 3 is skipped, a No stops both of his",
+        {"张老师: class 3 is skipped, both of his go",
          u("张老师"),
          teacherRights(),
          {{1, 1}, {3, 1}, {2, 1}},
-         {MsgResult::No},
          u("3班、") + others,
          {{3, 1}},
-         {{2, 1}},
-         {}},
+         {{1, 1}, {2, 1}}},
         {"张老师: every chosen row outside",
          u("张老师"),
          teacherRights(),
          {{3, 1}, {3, 2}},
-         {},
          u("3班、") + others,
          {{3, 1}, {3, 2}},
-         {},
          {}},
     };
     for (const Case &c : cases) {
@@ -337,19 +329,17 @@ TEST_F(WriteRightsSheet, TheDeleteKeyAsksAboutEveryChosenRow)
             QStringList names;
             for (const auto &at : c.skipped)
                 names << label(at);
-            expected
-                << u("用户--%1的权限不够，请与系统管理员联系!（%2不在其权限之内）\r\n以下%3名学生的记录没有删除:\r\n")
-                           .arg(c.user, c.outside)
-                           .arg(names.size())
-                       + names.join(u("\r\n"));
+            expected << u("用户--%1的权限不够，请与系统管理员联系!（%2不在其权限之内）\r\n以下%"
+                          "3名学生的成绩记录没有删除:\r\n")
+                                .arg(c.user, c.outside)
+                                .arg(names.size())
+                            + names.join(u("\r\n"));
         }
-        for (const auto &at : c.asked)
-            expected << u("您确定要删除\"") + label(at) + u("\"的本次考试成绩和本学年的学籍记录吗?");
         QList<int> rows;
         for (const auto &at : c.chosen)
             rows << rowOf(w, at.first, at.second);
         const int before = w.grid->model()->storedRowCount();
-        ui.answers = c.answers;
+        const auto roll = gDB.rows(u("SELECT rowid,* FROM tXNCN ORDER BY rowid"));
         w.delChosenScoreRecords(rows);
         EXPECT_EQ(ui.texts(), expected);
         EXPECT_EQ(w.grid->model()->storedRowCount(), before - c.deleted.size());
@@ -359,6 +349,7 @@ TEST_F(WriteRightsSheet, TheDeleteKeyAsksAboutEveryChosenRow)
                           .toInt(),
                       c.deleted.contains(at) ? 0 : 1)
                 << at.first << "." << at.second;
+        EXPECT_EQ(gDB.rows(u("SELECT rowid,* FROM tXNCN ORDER BY rowid")), roll);
         w.releaseGrid();
     }
 }

@@ -105,6 +105,9 @@ public:
     void finishEditing();
     // The text editor of the cell being typed; null when none is open.
     QLineEdit *cellEditor() const;
+    // Pastes one cell's text into the open cell editor, as onCellPaste
+    // reads it; false when no editor is open.
+    bool pasteIntoEditor(const QString &text);
     // Deletes the rows chosen in the record selectors (the Delete key does it
     // when deleting is allowed).
     void deleteSelectedRows();
@@ -118,6 +121,12 @@ public:
     std::function<void()> onPasteKey;
     // While a cell is typed: the text so far, rewritable.
     std::function<void(int column, QString &text)> onCellTextChanged;
+    // A paste of one cell's text into the open cell editor (its keys, its
+    // menu, the grid's paste command): text is what the editor would then
+    // hold, rewritable. A message returned refuses the paste: the editor
+    // closes, the cell keeps what is stored and the message is shown.
+    // Unset, the editor takes the text as any line edit does.
+    std::function<QString(int row, int column, QString &text)> onCellPaste;
     // A click on the button of a cell of a cellButton column.
     std::function<void(int row, int column)> onCellButton;
     // Before the Delete key deletes the selected rows: may take rows out of

@@ -2,6 +2,8 @@
 // copy and paste; the Enter move and the deletion of selected rows.
 #include "GridViewParts.h"
 
+#include "platform/ui/Messages.h"
+
 void BoundGrid::setSelectionMode(SelectionMode mode)
 {
     m_selectionMode = mode;
@@ -80,6 +82,42 @@ QLineEdit *BoundGrid::cellEditor() const
     const bool editing = m_view->editing() || (m_frozenView && m_frozenView->editing());
     auto *delegate = static_cast<GridDelegate *>(m_view->itemDelegate());
     return editing ? qobject_cast<QLineEdit *>(delegate->openEditor()) : nullptr;
+}
+
+bool BoundGrid::pasteIntoEditor(const QString &pasted)
+{
+    QLineEdit *edit = cellEditor();
+    if (!edit)
+        return false;
+    // A cell copied alone ends with its line break.
+    QString cell = pasted;
+    while (cell.endsWith(u'\n') || cell.endsWith(u'\r'))
+        cell.chop(1);
+    if (!onCellPaste) {
+        edit->insert(cell);
+        return true;
+    }
+    // What the editor would hold: the text in place of the selection, or at the cursor.
+    QString text = edit->text();
+    qsizetype at = edit->cursorPosition();
+    if (edit->hasSelectedText()) {
+        at = edit->selectionStart();
+        text.remove(at, edit->selectedText().size());
+    }
+    text.insert(at, cell);
+    // Both views follow one current cell.
+    const QModelIndex index = m_view->currentIndex();
+    const QString why = onCellPaste(index.row(), index.column(), text);
+    if (!why.isEmpty()) {
+        // Closed first: a message over an open editor would store what it holds.
+        m_view->cancelEditing();
+        if (m_frozenView)
+            m_frozenView->cancelEditing();
+        msgError(why);
+        return true;
+    }
+    edit->setText(text);
+    return true;
 }
 
 void BoundGrid::selectPasteBlock(const QString &text)

@@ -10,8 +10,10 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -49,6 +51,19 @@ public:
         }
         auto *edit = qobject_cast<QLineEdit *>(QStyledItemDelegate::createEditor(parent, option, index));
         if (edit) {
+            // The menu's paste goes the way the keys' paste goes.
+            edit->setContextMenuPolicy(Qt::CustomContextMenu);
+            QObject::connect(edit, &QWidget::customContextMenuRequested, edit, [this, edit](const QPoint &at) {
+                QMenu *menu = edit->createStandardContextMenu();
+                menu->setAttribute(Qt::WA_DeleteOnClose);
+                if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
+                    paste && m_grid->onCellPaste) {
+                    QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
+                    QObject::connect(paste, &QAction::triggered, m_grid,
+                                     [grid = m_grid] { grid->pasteIntoEditor(clipboardText()); });
+                }
+                menu->popup(edit->mapToGlobal(at));
+            });
             QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit, col](const QString &typed) {
                 if (!m_grid->onCellTextChanged)
                     return;
@@ -126,6 +141,15 @@ public:
             event->accept();
             if (event->type() == QEvent::KeyPress)
                 m_grid->onPasteKey();
+            return true;
+        }
+        // One cell's text is read as the grid reads a pasted cell.
+        if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+            && qobject_cast<QLineEdit *>(watched) && m_grid->onCellPaste
+            && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                m_grid->pasteIntoEditor(clipboardText());
             return true;
         }
         return QStyledItemDelegate::eventFilter(watched, event);
@@ -238,6 +262,19 @@ protected:
         }
         return QTableView::moveCursor(action, modifiers);
     }
+    void inputMethodEvent(QInputMethodEvent *e) override
+    {
+        // What an input method commits on a cell not being typed opens its
+        // editor and goes into it, as a key's text does; the view alone
+        // would drop it.
+        if (state() != EditingState && !e->commitString().isEmpty() && currentIndex().isValid()
+            && edit(currentIndex(), AnyKeyPressed, e)) {
+            if (QWidget *editor = static_cast<GridDelegate *>(itemDelegate())->openEditor())
+                QApplication::sendEvent(editor, e);
+            return;
+        }
+        QTableView::inputMethodEvent(e);
+    }
     void keyPressEvent(QKeyEvent *e) override
     {
         if (isMoveKey(e->key()) && state() != EditingState) {
@@ -322,6 +359,14 @@ public:
         if (state() != EditingState || !editor || editor->parentWidget() != viewport())
             return;
         commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+    // Closes the open editor without storing what it holds.
+    void cancelEditing()
+    {
+        QWidget *editor = static_cast<GridDelegate *>(itemDelegate())->openEditor();
+        if (state() != EditingState || !editor || editor->parentWidget() != viewport())
+            return;
         closeEditor(editor, QAbstractItemDelegate::NoHint);
     }
 

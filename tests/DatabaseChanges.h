@@ -1,0 +1,54 @@
+#pragma once
+
+// What a command changed in the whole database: every row of every table,
+// and the schema, before and after, and the rows that differ between them.
+
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// "tHSR 12|2024~2025学年|…": the table, the rowid and every field, Null as
+// <null>; the schema's entries first.
+inline QStringList databaseRows()
+{
+    QStringList out;
+    for (const QVariantList &r :
+         gDB.rows(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY type, name")))
+        out << r[0].toString() + QLatin1Char(' ') + r[1].toString() + QStringLiteral(": ") + r[2].toString();
+    for (const QString &table : gDB.tables())
+        for (const QVariantList &r :
+             gDB.rows(QStringLiteral("SELECT rowid,* FROM %1 ORDER BY rowid").arg(quoteName(table)))) {
+            QStringList cells;
+            for (const QVariant &v : r)
+                cells << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            out << table + QLatin1Char(' ') + cells.join(QLatin1Char('|'));
+        }
+    return out;
+}
+
+// The rows of before that after no longer holds ("- …") and the rows
+// after holds that before did not ("+ …"), in their order.
+inline QStringList databaseChanges(const QStringList &before, const QStringList &after)
+{
+    const QSet<QString> was(before.begin(), before.end()), is(after.begin(), after.end());
+    QStringList out;
+    for (const QString &row : before)
+        if (!is.contains(row))
+            out << QStringLiteral("- ") + row;
+    for (const QString &row : after)
+        if (!was.contains(row))
+            out << QStringLiteral("+ ") + row;
+    return out;
+}
+
+// A row of databaseRows with one field (counted from 0 after the rowid)
+// given another value.
+inline QString withField(const QString &row, int field, const QString &value)
+{
+    QStringList cells = row.split(QLatin1Char('|'));
+    cells[field + 1] = value;
+    return cells.join(QLatin1Char('|'));
+}

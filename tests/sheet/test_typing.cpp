@@ -1,0 +1,287 @@
+// What reaches a score cell by the keys, an input method or a paste into
+// the open editor, and what the Delete key takes away.
+
+#include "DatabaseChanges.h"
+#include "SheetFixture.h"
+
+#include "platform/ui/Clipboard.h"
+#include "sheet/ScoreGridColumns.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace {
+
+struct Typing : SheetFixture {
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        registerSheetCommands();
+    }
+    // The editor of a cell, opened as a key press or F2 opens it, its text
+    // selected.
+    static QLineEdit *openEditor(frmmain &w, int row, int column)
+    {
+        w.grid->setCurrentCell(row, column);
+        w.grid->view()->edit(w.grid->model()->index(row, column));
+        QLineEdit *editor = w.grid->cellEditor();
+        if (editor)
+            editor->selectAll();
+        return editor;
+    }
+    // The clipboard as the user's other program leaves it: for the
+    // program's paste and the editor's own.
+    static void copied(const QString &text)
+    {
+        setClipboardText(text);
+        QGuiApplication::clipboard()->setText(text);
+    }
+    int fieldOf(const QString &table, const QString &field)
+    {
+        int i = 0;
+        for (const QVariantList &r : gDB.rows(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)))) {
+            if (r[1].toString().compare(field, Qt::CaseInsensitive) == 0)
+                return i;
+            ++i;
+        }
+        return -1;
+    }
+    QString rowOf(const QStringList &rows, const QString &table, qint64 rowid)
+    {
+        const QString head = table + QLatin1Char(' ') + QString::number(rowid) + QLatin1Char('|');
+        for (const QString &r : rows)
+            if (r.startsWith(head))
+                return r;
+        return QString();
+    }
+};
+
+// The ways a text reaches the editor of 1班1号's 语文, which holds 77.
+// InputMethodKeys starts on the cell itself, no editor open, and commits
+// one character at a time.
+enum class Path { Keys, InputMethod, InputMethodKeys, PasteKey, PasteCommand };
+
+void enter(frmmain &w, QLineEdit *editor, Path path, const QString &text)
+{
+    switch (path) {
+    case Path::Keys: {
+        QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+        QApplication::sendEvent(editor, &erase);
+        for (QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(editor, &key);
+        }
+        break;
+    }
+    case Path::InputMethod: {
+        // Full-width mode commits what is typed without a composition.
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(editor, &commit);
+        break;
+    }
+    case Path::InputMethodKeys:
+        for (QChar c : text) {
+            QInputMethodEvent commit;
+            commit.setCommitString(QString(c));
+            QLineEdit *open = w.grid->cellEditor();
+            QApplication::sendEvent(open ? static_cast<QWidget *>(open) : w.grid->view(), &commit);
+        }
+        break;
+    case Path::PasteKey: {
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(editor, &paste);
+        break;
+    }
+    case Path::PasteCommand: w.runMenuItem(QStringLiteral("mnu_Paste")); break;
+    }
+}
+
+} // namespace
+
+// ８５ typed in full-width mode is 85 on every path that types it; a paste
+// into the open editor reads its text whole, as the grid's paste does: a
+// text that is no score leaves the stored 77 and is named. Letters typed one
+// by one still go through the typing filter. The database holds exactly the
+// one changed cell afterwards.
+TEST_F(Typing, FullWidthDigitsAreDigitsAndAPasteIntoTheEditorReadsWhole)
+{
+    const QString notScore = QStringLiteral("以下单元格填的不是成绩,没有改动:\r\n1班 1号 %1 语文 “%2”");
+    const struct {
+        Path path;
+        const char *text;
+        const char *stored; // null: 77 stays
+    } cases[] = {
+        {Path::Keys, "８５", "85"},
+        {Path::Keys, "９２．５", "92.5"},
+        {Path::Keys, "a", ""}, // one letter alone empties the cell, as typing always did
+        {Path::InputMethod, "８５", "85"},
+        {Path::InputMethod, "８８．５", "88.5"},
+        {Path::InputMethodKeys, "８５", "85"},
+        {Path::PasteKey, "８５", "85"},
+        {Path::PasteKey, " ９０\r\n", "90"},
+        {Path::PasteKey, "缺考", nullptr},
+        {Path::PasteKey, "-85", nullptr},
+        {Path::PasteKey, "－８５", nullptr},
+        {Path::PasteKey, "12abc", nullptr},
+        {Path::PasteCommand, "８５", "85"},
+        {Path::PasteCommand, "缺考", nullptr},
+        {Path::PasteCommand, "-85", nullptr},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(std::to_string(int(c.path)) + " " + c.text);
+        UiRecorder ui;
+        frmmain w;
+        ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+        ASSERT_TRUE(w.choose(w.cmbcls, u("1班")));
+        gDB.exec(u("UPDATE tHSR SET 语文='77' WHERE TestT='期中考' AND Grade=1 AND cls=1 AND num=1"));
+        w.grid->refresh();
+        const int chinese = w.grid->columnIndex(u("语文"));
+        ASSERT_EQ(w.grid->text(0, chinese), u("77"));
+        const qint64 rowid =
+            scalar(u("SELECT rowid FROM tHSR WHERE TestT='期中考' AND Grade=1 AND cls=1 AND num=1")).toLongLong();
+        const QString name = w.grid->text(0, ScoreCol::Stname);
+        const QStringList before = databaseRows();
+
+        copied(text);
+        QLineEdit *editor = nullptr;
+        if (c.path == Path::InputMethodKeys) {
+            w.grid->setCurrentCell(0, chinese);
+        } else {
+            editor = openEditor(w, 0, chinese);
+            ASSERT_NE(editor, nullptr);
+        }
+        enter(w, editor, c.path, text);
+        // Leaving the row stores it.
+        w.grid->setCurrentCell(1, chinese);
+        w.releaseGrid();
+
+        const QStringList changes = databaseChanges(before, databaseRows());
+        if (c.stored) {
+            const QString was = rowOf(before, u("tHSR"), rowid);
+            const QString stored = QString::fromUtf8(c.stored);
+            EXPECT_EQ(changes,
+                      QStringList({u("- ") + was, u("+ ") + withField(was, fieldOf(u("tHSR"), u("语文")), stored)}));
+            EXPECT_EQ(ui.texts(), QStringList());
+        } else {
+            EXPECT_EQ(changes, QStringList());
+            EXPECT_EQ(ui.texts(), QStringList{notScore.arg(name, text)});
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+        }
+        w.markUnloaded();
+    }
+}
+
+// A paste into the editor replaces what is selected there and keeps what
+// was typed around it; the editor's own menu pastes the same way.
+TEST_F(Typing, APasteGoesWhereTheEditorsCursorIs)
+{
+    UiRecorder ui;
+    frmmain w;
+    ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+    ASSERT_TRUE(w.choose(w.cmbcls, u("1班")));
+    const int chinese = w.grid->columnIndex(u("语文"));
+    QLineEdit *editor = openEditor(w, 0, chinese);
+    ASSERT_NE(editor, nullptr);
+    enter(w, editor, Path::Keys, u("９"));
+    copied(u("５"));
+    enter(w, editor, Path::PasteKey, QString());
+    EXPECT_EQ(editor->text(), u("95"));
+    // 8a after it makes 958a, no score: the editor closes, the cell keeps
+    // what is stored.
+    copied(u("8a"));
+    enter(w, editor, Path::PasteCommand, QString());
+    EXPECT_EQ(w.grid->cellEditor(), nullptr);
+    EXPECT_EQ(
+        ui.texts(),
+        QStringList{
+            u("以下单元格填的不是成绩,没有改动:\r\n1班 1号 %1 语文 “958a”").arg(w.grid->text(0, ScoreCol::Stname))});
+    EXPECT_EQ(w.grid->text(0, chinese), QString());
+}
+
+// The Delete key takes the chosen score rows away and nothing else: no
+// question, the roll, the two-paper rows and the student records stay. A
+// row with a score in a locked column stays and is named; 删除记录 keeps
+// its question.
+TEST_F(Typing, TheDeleteKeyDeletesTheChosenScoreRowsOnly)
+{
+    UiRecorder ui;
+    frmmain w;
+    ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+    ASSERT_TRUE(w.choose(w.cmbcls, u("1班")));
+    RecordsetModel *m = w.grid->model();
+    ASSERT_EQ(m->storedRowCount(), 4);
+    const int chinese = w.grid->columnIndex(u("语文"));
+    gDB.exec(
+        u("INSERT INTO tABSR(ID,Year,XueQi,TestT,Grade,cls,num) SELECT ID,Year,XueQi,TestT,Grade,cls,num FROM tHSR "
+          "WHERE TestT='期中考' AND Grade=1 AND cls=1"));
+    gDB.exec(u("UPDATE tHSR SET 语文='66' WHERE TestT='期中考' AND Grade=1 AND cls=1 AND num=4"));
+    w.grid->refresh();
+    const auto rowids = [&](const QString &nums) {
+        QStringList out;
+        for (const QVariantList &r : gDB.rows(
+                 u("SELECT rowid FROM tHSR WHERE TestT='期中考' AND Grade=1 AND cls=1 AND num IN (%1) ORDER BY rowid")
+                     .arg(nums)))
+            out << r[0].toString();
+        return out;
+    };
+    const QStringList gone = rowids(u("1,3"));
+    const QString name4 = m->text(3, ScoreCol::Stname);
+    const QStringList before = databaseRows();
+
+    QHeaderView *selectors = w.grid->view()->verticalHeader();
+    w.show();
+    const auto choose = [&](int row) {
+        const QPoint at(selectors->width() / 2,
+                        selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2);
+        for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(type, at, selectors->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(selectors->viewport(), &e);
+        }
+    };
+    const auto pressDelete = [&] {
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(w.grid->view(), &del);
+    };
+    choose(0);
+    ASSERT_EQ(w.grid->selectedRows(), QList<int>{0});
+    w.grid->view()->selectionModel()->select(QItemSelection(m->index(2, 0), m->index(2, 0)),
+                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ASSERT_EQ(w.grid->selectedRows(), QList<int>({0, 2}));
+    pressDelete();
+    EXPECT_EQ(ui.texts(), QStringList());
+    EXPECT_EQ(m->storedRowCount(), 2);
+    QStringList expected;
+    for (const QString &rowid : gone)
+        expected << u("- ") + rowOf(before, u("tHSR"), rowid.toLongLong());
+    EXPECT_EQ(databaseChanges(before, databaseRows()), expected);
+
+    // 语文 locked: the row holding a 语文 score stays, the other goes.
+    setGridColumnLocked(*m, chinese, true);
+    const QStringList locked = databaseRows();
+    const QStringList second = rowids(u("2"));
+    ASSERT_EQ(m->text(1, ScoreCol::Num), u("4"));
+    w.grid->view()->selectionModel()->select(QItemSelection(m->index(0, 0), m->index(1, 0)),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    ASSERT_EQ(w.grid->selectedRows(), QList<int>({0, 1}));
+    pressDelete();
+    EXPECT_EQ(ui.texts(), QStringList{u("语文列已锁定，以下1名学生的成绩记录没有删除:\r\n1班4号") + name4});
+    EXPECT_EQ(databaseChanges(locked, databaseRows()),
+              QStringList{u("- ") + rowOf(locked, u("tHSR"), second.value(0).toLongLong())});
+
+    // 删除记录 still asks first.
+    const QStringList kept = databaseRows();
+    ui.messages.clear();
+    ui.answers = {MsgResult::No};
+    w.grid->setCurrentCell(0, ScoreCol::Stname);
+    w.runMenuItem(u("mnu_DelRecord"));
+    EXPECT_EQ(ui.texts(), QStringList{u("您确定要删除\"1班4号") + name4 + u("\"的本次考试成绩和本学年的学籍记录吗?")});
+    EXPECT_EQ(databaseRows(), kept);
+}
