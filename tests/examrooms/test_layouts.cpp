@@ -7,17 +7,19 @@ TEST(KaoShiLayouts, SeatsOfLayouts)
         qint32 seats;
     } cases[] = {
         {"7,7,8,8", 30},
-        {"", 30},               // an empty layout is the default one
-        {"7,7,8,8,", 30},       // a final comma opens no piece
+        {"", 30},         // an empty layout is the default one
+        {"7,7,8,8,", 30}, // a final comma opens no piece
         {" 7 , 7 ", 14},
-        {"7,,8", 15},           // an empty piece adds nothing
-        {"7，7，8，8", 7},      // a full-width comma is no separator
+        {"7,,8", 15},        // an empty piece adds nothing
+        {"7，7，8，8", 7},   // a full-width comma is no separator
+        {"７,７,８,８", 30}, // full-width digits are digits, as the check reads them
+        {"７，７", 7},
         {"abc", 0},
         {" ", 0},
         {"0", 0},
-        {"7.5,7.5", 16},        // the total is kept whole, halves to even: 8, then 15.5 -> 16
+        {"7.5,7.5", 16}, // the total is kept whole, halves to even: 8, then 15.5 -> 16
         {"6.5", 6},
-        {"99999999999,5", 5},   // a piece that cannot fit the total is passed over
+        {"99999999999,5", 5}, // a piece that cannot fit the total is passed over
     };
     for (const auto &c : cases)
         EXPECT_EQ(getKaoShiSeats(u(c.layout)), c.seats) << c.layout;
@@ -30,13 +32,10 @@ TEST(KaoShiLayouts, DeskColumnsAndLongestColumn)
         QVector<qint16> columns;
         qint16 longest;
     } cases[] = {
-        {"6,8,", {6, 8}, 8},
-        {",7", {0, 7}, 7},
-        {"7,,8", {7, 0, 8}, 8},
-        {"abc", {0}, 0},
-        {"2.5,3.5", {2, 4}, 4},     // halves to the even neighbour
-        {"40000,-3", {0, -3}, 0},   // beyond 16 bits gives 0
-        {"-3,-1", {-3, -1}, -1},
+        {"6,8,", {6, 8}, 8},      {",7", {0, 7}, 7},      {"7,,8", {7, 0, 8}, 8},
+        {"abc", {0}, 0},          {"2.5,3.5", {2, 4}, 4}, // halves to the even neighbour
+        {"40000,-3", {0, -3}, 0},                         // beyond 16 bits gives 0
+        {"-3,-1", {-3, -1}, -1},  {"７,８", {7, 8}, 8},
     };
     for (const auto &c : cases) {
         QString layout = u(c.layout);
