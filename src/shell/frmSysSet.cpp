@@ -186,7 +186,7 @@ void frmSysSet::reloadPage()
         try {
             // Shown, not stored: the limits are written with the page's
             // first command or edited row.
-            m_subDimDefaults.hold([year, grade] { addSubDimDefaults(year, grade); });
+            m_subDimDefaults.hold([year, grade] { addSubDimDefaults(year, grade); }, subDimKey());
             if (std::shared_ptr<Recordset> rows = subDimRows(year, grade)) {
                 m_subDimDefaults.showIn(*rows);
                 GridSubsDim->setRecordset(rows, true);
