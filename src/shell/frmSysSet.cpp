@@ -1,4 +1,5 @@
 #include "frmSysSet.h"
+#include "RestartWait.h"
 #include "SettingsPages.h"
 #include "SubDimDelete.h"
 #include "TeacherRights.h"
@@ -229,7 +230,10 @@ void frmSysSet::done(int result)
         for (BoundGrid *grid : {gridTestt, GridSubsDim, Gridte, GridNJ})
             grid->close();
         try {
-            m_subDimDefaults.settle();
+            if (m_addingSubject && restartAsked())
+                m_subDimDefaults.store();
+            else
+                m_subDimDefaults.settle();
         } catch (const DbError &e) {
             showError(e);
         }
