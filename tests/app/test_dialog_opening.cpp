@@ -144,6 +144,39 @@ bool chooseFirstSheet(QWidget *w)
     return true;
 }
 
+// Leaves a dialog as Esc leaves it.
+void leave(QWidget *w)
+{
+    if (auto *d = qobject_cast<QDialog *>(w))
+        d->reject();
+    else
+        w->close();
+}
+
+// Clicks b: each dialog it shows over window meets meet (which answers or
+// leaves it), and what it shows without waiting is closed afterwards.
+void clickAndMeet(QPushButton *b, QWidget *window, const std::function<void(QWidget *)> &meet)
+{
+    const QList<QWidget *> shown = QApplication::topLevelWidgets();
+    bool meeting = false; // meeting one may open dialogs of its own
+    QTimer t;
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (meeting || !w || w == window)
+            return;
+        meeting = true;
+        meet(w);
+        meeting = false;
+    });
+    t.start(20);
+    b->click();
+    t.stop();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (!shown.contains(top) && top->isVisible())
+            top->close();
+    QApplication::processEvents();
+}
+
 // Chooses the first entry of every empty choice (a school year, then its
 // grades), as a user must before a button that needs one goes on.
 void chooseWhatIsEmpty(QWidget *dialog)
@@ -269,29 +302,13 @@ QStringList leaveWhatButtonsOpen(QWidget *dialog)
         if (!b->isEnabled())
             continue;
         const QString caption = b->text();
-        const QList<QWidget *> shown = QApplication::topLevelWidgets();
         const QByteArray before = databaseHash();
         bool left = false; // the last dialog the button led to was left
-        QTimer t;
-        QObject::connect(&t, &QTimer::timeout, [&] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w || w == window)
-                return;
+        clickAndMeet(b, window, [&](QWidget *w) {
             left = !chooseFirstSheet(w);
-            if (!left)
-                return;
-            if (auto *d = qobject_cast<QDialog *>(w))
-                d->reject();
-            else
-                w->close();
+            if (left)
+                leave(w);
         });
-        t.start(20);
-        b->click();
-        t.stop();
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (!shown.contains(top) && top->isVisible())
-                top->close();
-        QApplication::processEvents();
         if (left && databaseHash() != before)
             faults << QString::fromLatin1(dialog->metaObject()->className()) + u(" “") + caption
                           + u("”: leaving the dialog it opened changed the database");
@@ -582,34 +599,15 @@ struct BoxWalker {
     bool press(QPushButton *b, QWidget *window, int depth)
     {
         bool opened = false;
-        const QList<QWidget *> shown = QApplication::topLevelWidgets();
-        QTimer t;
-        bool walking = false; // the walk of one opens dialogs of its own
-        QObject::connect(&t, &QTimer::timeout, [&] {
-            QPointer<QWidget> w = QApplication::activeModalWidget();
-            if (walking || !w || w == window)
-                return;
+        clickAndMeet(b, window, [&](QWidget *w) {
+            QPointer<QWidget> shown(w);
             opened = true;
-            if (!seen.contains(w)) {
-                walking = true;
+            if (!seen.contains(w))
                 walk(w, depth + 1);
-                walking = false;
-            }
             // What stands behind a sheet chooser is walked in turn.
-            if (!w || chooseFirstSheet(w))
-                return;
-            if (auto *d = qobject_cast<QDialog *>(w.data()))
-                d->reject();
-            else
-                w->close();
+            if (shown && !chooseFirstSheet(shown))
+                leave(shown);
         });
-        t.start(20);
-        b->click();
-        t.stop();
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (!shown.contains(top) && top->isVisible())
-                top->close();
-        QApplication::processEvents();
         return opened;
     }
 };
