@@ -4,8 +4,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
-#include <algorithm>
-
 PendingDefaults::PendingDefaults() = default;
 
 PendingDefaults::~PendingDefaults()
@@ -14,11 +12,24 @@ PendingDefaults::~PendingDefaults()
     m_held->write = nullptr;
 }
 
-void PendingDefaults::hold(std::function<void()> write)
+void PendingDefaults::hold(std::function<void()> write, QStringList key)
 {
     settle();
     m_held->write = std::move(write);
+    m_held->key = std::move(key);
 }
+
+namespace {
+
+QString keyWhere(const QStringList &key)
+{
+    QStringList terms;
+    for (const QString &field : key)
+        terms << quoteName(field) + QStringLiteral(" IS ?");
+    return terms.join(QStringLiteral(" AND "));
+}
+
+} // namespace
 
 void PendingDefaults::showIn(Recordset &rs)
 {
@@ -36,16 +47,28 @@ void PendingDefaults::showIn(Recordset &rs)
         Transaction unit(gDB);
         m_held->write();
         gDB.setRowWriteWatcher(nullptr);
+        // Each row shown is known by its key: by the time it is stored,
+        // another copy may have stored some of the rows, and this store
+        // adds only the others, so the order of the rows added says nothing.
+        std::vector<QVariantList> keys;
+        const QString keyOf =
+            QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(quoteNames(m_held->key), quoteName(table));
+        for (const qint64 rowid : added)
+            keys.push_back(m_held->key.isEmpty() ? QVariantList() : gDB.rows(keyOf, {rowid}).at(0));
         rs.requery();
-        rs.showUnstored(added, [weak = std::weak_ptr<Held>(m_held), table, mayKeep = mayKeep] {
+        rs.showUnstored(added, [weak = std::weak_ptr<Held>(m_held), table, keys, mayKeep = mayKeep] {
             std::vector<qint64> ids;
             const auto held = weak.lock();
             if (!held)
                 return ids;
             storeHeld(*held, mayKeep);
-            for (const auto &[t, stored] : held->stored)
-                if (t.compare(table, Qt::CaseInsensitive) == 0)
-                    ids.assign(stored.begin(), stored.end());
+            const QString find = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY rowid LIMIT 1")
+                                     .arg(quoteName(table), keyWhere(held->key));
+            for (const QVariantList &key : keys) {
+                // No key, or no such row: a write to it is refused.
+                const QVariant id = key.isEmpty() ? QVariant() : gDB.scalar(find, key);
+                ids.push_back(id.isNull() ? 0 : id.toLongLong());
+            }
             return ids;
         });
         unit.rollback();
@@ -73,21 +96,10 @@ void PendingDefaults::storeHeld(Held &held, const std::function<bool(const QStri
         Transaction unit(gDB);
         held.write();
         gDB.setRowWriteWatcher(nullptr);
-        // Nothing added: stored by an earlier run (the rowids stand), or by
-        // another copy (none: a write to a row shown is refused).
-        if (!added.empty())
-            held.stored.clear();
-        for (const auto &[table, rowid] : added) {
-            const bool refused = mayKeep && !mayKeep(table, rowid);
-            // Outside the user's rights: never left behind.
-            if (refused)
+        // Outside the user's rights: never left behind.
+        for (const auto &[table, rowid] : added)
+            if (mayKeep && !mayKeep(table, rowid))
                 gDB.exec(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteName(table)), {rowid});
-            auto it =
-                std::find_if(held.stored.begin(), held.stored.end(), [&](const auto &s) { return s.first == table; });
-            if (it == held.stored.end())
-                it = held.stored.insert(held.stored.end(), {table, {}});
-            it->second.push_back(refused ? 0 : rowid); // no row: a write to it is refused
-        }
         unit.commit();
     } catch (...) {
         gDB.setRowWriteWatcher(nullptr);

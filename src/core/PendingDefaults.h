@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -26,11 +27,15 @@ public:
     // Drops what is held and holds write: it is run by showIn() in a unit
     // that is taken back, and by every store(), so it adds only what is
     // missing: the rows may be stored already, by an earlier store or by
-    // another copy, or taken back with the unit the store joined.
-    void hold(std::function<void()> write);
+    // another copy, or taken back with the unit the store joined. key names
+    // the fields that tell the rows of the shown table apart (exam and room,
+    // grade and subject): a row shown is the stored row of its key, whoever
+    // stored it.
+    void hold(std::function<void()> write, QStringList key);
     bool held() const { return bool(m_held->write); }
     // Shows in rs, in its own order, the rows of its table the held writer
-    // would add; a write through rs stores them first, in its unit.
+    // would add; a write through rs stores them first, in its unit, and
+    // then goes to the stored row of the shown row's key.
     void showIn(Recordset &rs);
     // Runs the held writer in a unit (within the caller's, if any), which
     // stores the defaults with the user's command.
@@ -47,8 +52,7 @@ public:
 private:
     struct Held {
         std::function<void()> write;
-        // The rowids store() gave the rows of each table, in the order written.
-        std::vector<std::pair<QString, std::vector<long long>>> stored;
+        QStringList key;
     };
     // Shared with the record sets showing the rows, which may outlive this.
     std::shared_ptr<Held> m_held = std::make_shared<Held>();

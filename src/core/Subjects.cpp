@@ -214,6 +214,11 @@ void addSubDimDefaults(const QString &year, const QString &grade)
     }
 }
 
+QStringList subDimKey()
+{
+    return {QStringLiteral("Year"), QStringLiteral("Grade"), QStringLiteral("Subject")};
+}
+
 std::unique_ptr<Recordset> subDimRows(const QString &year, const QString &grade)
 {
     const qint16 gcode = getGcode(grade);

@@ -54,6 +54,8 @@ QStringList deletedSubjects();
 // tsubs (理综 and 文综 out of 300, the others out of 100) and for 总分 (750,
 // subject code -1). Nothing when the grade is unknown or the year empty.
 void addSubDimDefaults(const QString &year, const QString &grade);
+// The fields that tell the limits rows apart: school year, grade, subject.
+QStringList subDimKey();
 // All limits rows of the year and grade for the subject-limit grid, 总分
 // first. Null when the grade is unknown or the year empty: the grid keeps
 // the rows it shows.

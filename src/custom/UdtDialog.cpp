@@ -316,7 +316,7 @@ void UdtDialog::cmbNj_Click()
         iniLstCls(lstCls->box(), CmbYear->currentText(), g);
         // Shown, not stored: the conditions are written with 保存, an output
         // or an edited row, so leaving writes nothing.
-        m_defaults.hold([g] { iniPMTJTJ(g, false); });
+        m_defaults.hold([g] { iniPMTJTJ(g, false); }, {QStringLiteral("Grade"), QStringLiteral("Subject")});
         auto conditions =
             std::make_shared<Recordset>(gDB, QStringLiteral("SELECT * FROM [tPMTJTJ] WHERE [Grade]=? ORDER BY rowid"),
                                         QVariantList{int(getGcode(g))});

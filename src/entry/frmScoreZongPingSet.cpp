@@ -192,7 +192,8 @@ void frmScoreZongPingSet::fillZongPingRows()
         const QString year = CmbYear->currentText(), grade = cmbgrade->currentText();
         // Shown, not stored: the weights are written with the evaluation or
         // an edited row, so leaving writes nothing.
-        m_defaults.hold([year, grade] { addZongPingDefaults(year, grade); });
+        m_defaults.hold([year, grade] { addZongPingDefaults(year, grade); },
+                        {QStringLiteral("Year"), QStringLiteral("Grade"), QStringLiteral("Sub")});
         if (const std::shared_ptr<Recordset> rows = zongPingRows(year, grade)) {
             m_defaults.showIn(*rows);
             grid->setRecordset(rows, true);

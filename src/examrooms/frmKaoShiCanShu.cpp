@@ -318,10 +318,13 @@ void frmKaoShiCanShu::loadKaoShiCanShu()
                 const qint32 gcode = grade.isEmpty() ? 0 : getGcode(grade);
                 // Shown, not stored: another copy sees no rooms until the user
                 // confirms, so leaving takes nothing it may already use.
-                m_defaults.hold([year, xueqi, testt, n = qint32(*n), s = qint32(*s), gcode] {
-                    if (readExamRooms(year, xueqi, testt).count == 0)
-                        createDefaultRooms(year, xueqi, testt, n, s, gcode);
-                });
+                m_defaults.hold(
+                    [year, xueqi, testt, n = qint32(*n), s = qint32(*s), gcode] {
+                        if (readExamRooms(year, xueqi, testt).count == 0)
+                            createDefaultRooms(year, xueqi, testt, n, s, gcode);
+                    },
+                    {QStringLiteral("Year"), QStringLiteral("XueQi"), QStringLiteral("TestT"),
+                     QStringLiteral("index")});
             }
         }
         auto shown = std::make_shared<Recordset>(gDB,

@@ -65,17 +65,21 @@ frmExcelSts::frmExcelSts(frmsts *editor, QWidget *parent) : QDialog(parent), m_e
     layout->addLayout(buttons);
     resize(560, 220);
 
+    // Rounded as typed; cleared, 0 or negative reads the default rows.
+    makeNumberBox(txtRows, QStringLiteral("Excel文件中的最大行数"), NumberBox::RoundedInteger, NumberBox::Signed);
     connect(CmdImport, &QPushButton::clicked, this, &frmExcelSts::CmdImport_Click);
     connect(CmdQuit, &QPushButton::clicked, this, &frmExcelSts::CmdQuit_Click);
 }
 
 void frmExcelSts::CmdImport_Click()
 {
+    if (!takeNumberBox(txtRows))
+        return;
     const Progress progress{[this](bool v) { Pro->setVisible(v); }, [this](double v) { Pro->setValue(int(v)); }};
     ImportResult result;
     try {
         result = importStsFromExcel(txtXl->text(), txtNj->text(), txtFiletips->text(), txtSheetTips->text(),
-                                    ScoreFile::lastRowOf(txtRows->text()), progress);
+                                    ScoreFile::lastRowOf(numberBoxText(txtRows)), progress);
     } catch (const AppError &e) {
         Pro->setValue(0);
         msgError(QStringLiteral("学生信息没有导入，数据库没有任何改动。\n") + e.message());

@@ -168,7 +168,7 @@ void frmDimSubs::cmbXL_Click()
         grid->commit();
         const QString year = cmbXL->currentText(), grade = cmbNJ->currentText();
         // Shown, not stored: the limits are written with an edited row.
-        m_defaults.hold([year, grade] { addSubDimDefaults(year, grade); });
+        m_defaults.hold([year, grade] { addSubDimDefaults(year, grade); }, subDimKey());
         if (std::shared_ptr<Recordset> rows = subDimRows(year, grade)) {
             m_defaults.showIn(*rows);
             grid->setRecordset(rows, true);

@@ -186,6 +186,89 @@ QVariant recordField(const NewRecord &record, const QString &field)
 
 } // namespace
 
+namespace {
+
+// What of a replaced table lies outside the user's rights stays as it is,
+// by the value of one field (a class, a subject). Each record of the sheet
+// whose refusal names something is listed as not imported, and the
+// replacement leaves the stored rows of the values outside. False, after
+// the refusal naming them, when no record of the sheet is left.
+struct OutsideRights {
+    QString tableName; // as the user knows it: "教师班主任定义表"
+    QString table;
+    QString field;
+    std::function<QString(const QVariant &value)> refusal; // empty when the user may write it
+    std::function<QString(const QVariant &value)> label;   // how a refusal names it
+};
+
+bool keepOutsideRights(const OutsideRights &o, SheetRecords &read, QString &where, QVariantList &params)
+{
+    QVariantList outside;
+    std::vector<NewRecord> kept;
+    QSet<int> left;
+    for (NewRecord &r : read.records) {
+        const QVariant value = recordField(r, o.field);
+        const QString why = o.refusal(value);
+        if (why.isEmpty()) {
+            kept.push_back(std::move(r));
+            continue;
+        }
+        if (!outside.contains(value))
+            outside << value;
+        left.insert(r.sheetRow);
+        read.report.refused.push_back({r.sheetRow, 0, why});
+    }
+    std::sort(read.report.refused.begin(), read.report.refused.end(),
+              [](const ImportProblem &a, const ImportProblem &b) { return a.row < b.row; });
+    if (kept.empty()) {
+        std::sort(outside.begin(), outside.end(), [](const QVariant &a, const QVariant &b) {
+            return QVariant::compare(a, b) == QPartialOrdering::Less;
+        });
+        QStringList labels;
+        for (const QVariant &v : outside)
+            labels << o.label(v);
+        msgError(rightsRefusalText(labels)
+                 + QStringLiteral("\r\n[%1]没有导入，数据库中原有的数据保持不变。").arg(o.tableName));
+        return false;
+    }
+    // A row not imported has no cell that could spoil the sheet.
+    std::erase_if(read.report.skipped, [&](const ImportProblem &p) { return left.contains(p.row); });
+    read.records = std::move(kept);
+    read.report.rowsImported = int(read.records.size());
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE %3 AND %1 IS NOT NULL")
+                                              .arg(quoteName(o.field), quoteName(o.table), where),
+                                          params))
+        if (!o.refusal(r[0]).isEmpty() && !outside.contains(r[0]))
+            outside << r[0];
+    if (outside.isEmpty())
+        return true;
+    QStringList marks;
+    for (const QVariant &v : outside) {
+        marks << QStringLiteral("?");
+        params << v;
+    }
+    where +=
+        QStringLiteral(" AND (%1 IS NULL OR %1 NOT IN (%2))").arg(quoteName(o.field), marks.join(QLatin1Char(',')));
+    return true;
+}
+
+// The limits of subjects outside the user's rights, 总分's among them, stay
+// as they are; a grade outside them is refused whole.
+bool keepSubDimOutsideRights(const WriteRights &rights, const QString &grade, SheetRecords &read, QString &where,
+                             QVariantList &params)
+{
+    if (rights.all())
+        return true;
+    if (!importAllowed(rights, QStringLiteral("科目定义表"), {grade}))
+        return false;
+    return keepOutsideRights({QStringLiteral("科目定义表"), QStringLiteral("tsubdim"), QStringLiteral("Subject"),
+                              [&](const QVariant &v) { return rights.refusal(QString(), 0, v.toString()); },
+                              [](const QVariant &v) { return v.toString(); }},
+                             read, where, params);
+}
+
+} // namespace
+
 std::optional<ImportResult> importSubDimFromExcel(const QString &year, const QString &grade, const QString &path,
                                                   const QString &sheetName, const Progress &progress,
                                                   const WriteRights &rights)
@@ -198,33 +281,22 @@ std::optional<ImportResult> importSubDimFromExcel(const QString &year, const QSt
         const QStringList fields = {QStringLiteral("Subject"), QStringLiteral("Maxs"), QStringLiteral("Es"),
                                     QStringLiteral("liang"),   QStringLiteral("Jige"), QStringLiteral("lowS"),
                                     QStringLiteral("discount")};
-        const SheetRecords read =
-            readSettingsRows(sheet, kSubDimLastRow, progress, [&](const Sheet &s, int row, NewRecord &rec, ImportResult &rep) {
-                for (int col = 1; col <= fields.size(); ++col)
-                    setFromCell(rec, rep, table, fields[col - 1], s, row, col);
-                if (!year.isEmpty())
-                    rec.set(QStringLiteral("Year"), year);
-                rec.set(QStringLiteral("Grade"), gcode);
-                rec.set(QStringLiteral("Subcode"), row - 1);
-            });
+        SheetRecords read = readSettingsRows(sheet, kSubDimLastRow, progress,
+                                             [&](const Sheet &s, int row, NewRecord &rec, ImportResult &rep) {
+                                                 for (int col = 1; col <= fields.size(); ++col)
+                                                     setFromCell(rec, rep, table, fields[col - 1], s, row, col);
+                                                 if (!year.isEmpty())
+                                                     rec.set(QStringLiteral("Year"), year);
+                                                 rec.set(QStringLiteral("Grade"), gcode);
+                                                 rec.set(QStringLiteral("Subcode"), row - 1);
+                                             });
         if (refuseEmpty(QStringLiteral("科目定义表"), read))
             return std::nullopt;
-        // The grade's limits are replaced whole: every subject stored or read
-        // must be the user's (总分 is the grade's own).
-        if (!rights.all()) {
-            QStringList subjects;
-            for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubdim] WHERE [year]=? AND [Grade]=? "
-                                                                 "ORDER BY rowid"),
-                                                  {year, gcode}))
-                subjects << r[0].toString();
-            for (const NewRecord &r : read.records)
-                subjects << recordField(r, QStringLiteral("Subject")).toString();
-            subjects.removeAll(QStringLiteral("总分"));
-            if (!importAllowed(rights, QStringLiteral("科目定义表"), {grade}, subjects))
-                return std::nullopt;
-        }
-        return storeRecords(QStringLiteral("科目定义表"), QStringLiteral("tsubdim"), QStringLiteral("[year]=? AND [Grade]=?"),
-                            {year, gcode}, read, true);
+        QString where = QStringLiteral("[year]=? AND [Grade]=?");
+        QVariantList params{year, gcode};
+        if (!keepSubDimOutsideRights(rights, grade, read, where, params))
+            return std::nullopt;
+        return storeRecords(QStringLiteral("科目定义表"), QStringLiteral("tsubdim"), where, params, read, true);
     });
 }
 
@@ -236,57 +308,14 @@ namespace {
 // the sheet's rows of those classes are listed as not imported, and the
 // replacement leaves the stored ones. False, after the refusal, when no
 // row of the sheet is left to import.
-bool keepTeOutsideRights(const WriteRights &rights, const QString &year, int gcode, SheetRecords &read, QString &where,
-                         QVariantList &params)
+bool keepTeOutsideRights(const WriteRights &rights, SheetRecords &read, QString &where, QVariantList &params)
 {
     if (rights.all())
         return true;
-    const auto clsOf = [](const NewRecord &r) {
-        int cls = 0;
-        for (const auto &[field, value] : r.fields)
-            if (field.compare(QLatin1String("cls"), Qt::CaseInsensitive) == 0)
-                cls = value.toInt();
-        return cls;
-    };
-    QSet<int> outside;
-    std::vector<NewRecord> kept;
-    for (NewRecord &r : read.records) {
-        const int cls = clsOf(r);
-        const QString why = rights.refusal(QString(), cls);
-        if (why.isEmpty()) {
-            kept.push_back(std::move(r));
-            continue;
-        }
-        outside.insert(cls);
-        read.report.refused.push_back({r.sheetRow, 0, why});
-    }
-    std::sort(read.report.refused.begin(), read.report.refused.end(),
-              [](const ImportProblem &a, const ImportProblem &b) { return a.row < b.row; });
-    if (kept.empty()) {
-        QList<int> sorted(outside.cbegin(), outside.cend());
-        std::sort(sorted.begin(), sorted.end());
-        QStringList labels;
-        for (int c : sorted)
-            labels << clsLabel(c);
-        msgError(rightsRefusalText(labels) + QStringLiteral("\r\n[教师班主任定义表]没有导入，数据库中原有的数据保持不变。"));
-        return false;
-    }
-    read.records = std::move(kept);
-    read.report.rowsImported = int(read.records.size());
-    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [cls] FROM [tte] WHERE [year]=? AND [Grade]=? "
-                                                         "AND [cls] IS NOT NULL"),
-                                          {year, gcode}))
-        if (r[0].toInt() > 0 && !rights.cls(r[0].toInt()))
-            outside.insert(r[0].toInt());
-    if (outside.isEmpty())
-        return true;
-    QStringList marks;
-    for (int c : outside) {
-        marks << QStringLiteral("?");
-        params << c;
-    }
-    where += QStringLiteral(" AND ([cls] IS NULL OR [cls] NOT IN (%1))").arg(marks.join(QLatin1Char(',')));
-    return true;
+    return keepOutsideRights({QStringLiteral("教师班主任定义表"), QStringLiteral("tte"), QStringLiteral("cls"),
+                              [&](const QVariant &v) { return rights.refusal(QString(), v.toInt()); },
+                              [](const QVariant &v) { return clsLabel(v.toInt()); }},
+                             read, where, params);
 }
 
 // The teachers of subjects outside the user's rights stay as they are in
@@ -448,7 +477,7 @@ std::optional<ImportResult> importTeFromExcel(const QString &year, const QString
             return std::nullopt;
         QString where = QStringLiteral("[year]=? AND [Grade]=?");
         QVariantList params = {year, gcode};
-        if (!keepTeOutsideRights(rights, year, gcode, read, where, params))
+        if (!keepTeOutsideRights(rights, read, where, params))
             return std::nullopt;
         keepTeSubjectsOutsideRights(rights, table, year, gcode, read, where, params);
         return storeRecords(QStringLiteral("教师班主任定义表"), QStringLiteral("tte"), where, params, read, false);

@@ -27,8 +27,9 @@
 // Subject limits (tsubdim) of a school year and grade, rows 2 to 200.
 QString exportSubDimToExcel(const QString &path, const QString &year, const QString &grade,
                             const Progress &progress = {});
-// With rights that do not cover everything, a sheet is refused unless the
-// grade and every subject stored or read are the user's.
+// With rights that do not cover everything, a grade outside them is
+// refused, rows of subjects outside them (总分's too) are listed as not
+// imported, and the table's rows of those subjects stay.
 std::optional<ImportResult> importSubDimFromExcel(const QString &year, const QString &grade, const QString &path,
                                                   const QString &sheet, const Progress &progress = {},
                                                   const WriteRights &rights = WriteRights());

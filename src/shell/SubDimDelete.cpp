@@ -20,9 +20,9 @@ QString subDimRowRefusal(const RecordsetModel &grid, int row, const WriteRights 
     for (const QVariant &v : {grid.value(row, gradeCol), grid.storedCell(row, gradeCol)})
         if (!v.isNull() && v.toInt() > 0)
             grades << getGradeName(v.toInt());
+    // 总分's lines are the grade's, a right of its own like any subject.
     for (const QVariant &v : {grid.value(row, subjectCol), grid.storedCell(row, subjectCol)})
-        if (v.toString() != QStringLiteral("总分"))
-            subjects << v.toString();
+        subjects << v.toString();
     return rights.refusalOfAll(grades, {}, subjects);
 }
 

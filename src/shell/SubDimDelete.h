@@ -11,8 +11,8 @@ class QString;
 bool confirmDelSubDim(RecordsetModel &grid, int row);
 
 // Why the user may not change a row of a subject-limits grid: its grade or
-// its subject lies outside the rights (总分 is the grade's own), as stored
-// or as being typed; empty when they may.
+// its subject (总分 too) lies outside the rights, as stored or as being
+// typed; empty when they may.
 QString subDimRowRefusal(const RecordsetModel &grid, int row, const WriteRights &rights);
 
 // Binds that question to a subject-limits grid for the current user: such
@@ -22,7 +22,6 @@ void guardSubDimRows(RecordsetModel &grid);
 
 // Whether a default limits row a page showed (PendingDefaults::mayKeep)
 // may stay once the user has worked on the page: only a row of the user's
-// grade and subject. The others are only shown, never left behind; 总分's
-// default is the user's only with every right, since nothing of the user's
-// work sets its lines.
+// grade and subject, as the grid's rows are guarded. The others are only
+// shown, never left behind.
 bool subDimDefaultMayStay(const QString &table, long long rowid);

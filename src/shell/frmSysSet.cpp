@@ -1,4 +1,5 @@
 #include "frmSysSet.h"
+#include "RestartWait.h"
 #include "SettingsPages.h"
 #include "SubDimDelete.h"
 #include "TeacherRights.h"
@@ -186,7 +187,7 @@ void frmSysSet::reloadPage()
         try {
             // Shown, not stored: the limits are written with the page's
             // first command or edited row.
-            m_subDimDefaults.hold([year, grade] { addSubDimDefaults(year, grade); });
+            m_subDimDefaults.hold([year, grade] { addSubDimDefaults(year, grade); }, subDimKey());
             if (std::shared_ptr<Recordset> rows = subDimRows(year, grade)) {
                 m_subDimDefaults.showIn(*rows);
                 GridSubsDim->setRecordset(rows, true);
@@ -229,7 +230,10 @@ void frmSysSet::done(int result)
         for (BoundGrid *grid : {gridTestt, GridSubsDim, Gridte, GridNJ})
             grid->close();
         try {
-            m_subDimDefaults.settle();
+            if (m_addingSubject && restartAsked())
+                m_subDimDefaults.store();
+            else
+                m_subDimDefaults.settle();
         } catch (const DbError &e) {
             showError(e);
         }

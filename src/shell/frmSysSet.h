@@ -174,6 +174,8 @@ public:
 private:
     // The subject page's default limits of a grade, held until a command or an edit stores them.
     PendingDefaults m_subDimDefaults;
+    // While the subject dialog of 增加科目 is open: its restart stores them.
+    bool m_addingSubject = false;
 
     QWidget *buildSchoolPage();
     QWidget *buildTesttPage();

@@ -228,16 +228,12 @@ void frmSysSet::cmddel_Click()
 void frmSysSet::CmdAddSub_Click()
 {
     // The rows typed so far go in before the subject dialog may restart
-    // the program, and the limits shown with them: a new subject's column
-    // is no work to hold in an open unit.
+    // the program. The limits shown go in only with an added subject, as
+    // its restart closes this dialog (done()); backing out stores nothing.
     writeTypedRows();
-    try {
-        m_subDimDefaults.store();
-    } catch (const DbError &e) {
-        showError(e);
-        return;
-    }
+    m_addingSubject = true;
     runCommand(QStringLiteral("mnu_AddSubject"));
+    m_addingSubject = false;
 }
 
 void frmSysSet::storeSubDimDefaults()

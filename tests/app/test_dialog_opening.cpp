@@ -27,6 +27,8 @@
 #include "platform/db/Recordset.h"
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/DialogKit.h"
+#include "platform/ui/frmlstSheet.h"
+#include "platform/workbook/WorkbookWriter.h"
 
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -40,6 +42,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QPointer>
 #include <QSet>
@@ -92,6 +95,109 @@ void withDialog(const QString &command, const std::function<void(D &)> &look)
         }
     });
     EXPECT_TRUE(seen) << command.toStdString();
+}
+
+// File dialogs answered as a user goes on: an open dialog chooses a
+// workbook holding a sheet of one student in the student file's columns, a
+// save dialog a new file in the test's folder. The sheet chooser after it
+// is answered by the walk.
+class FileAnswers {
+public:
+    explicit FileAnswers(const TempFolder &folder) : m_previous(uiHandlers())
+    {
+        const QString book = folder.file(u("学生.xlsx"));
+        WorkbookWriter writer(book, WorkbookTarget::Replace);
+        writer.addSheet(u("学生"));
+        const QVariantList rows[] = {{u("班级"), u("编号"), u("学籍号"), u("准考号"), u("姓名")},
+                                     {1, 99, QVariant(), QVariant(), u("新生")}};
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                writer.setCell(r + 1, c + 1, rows[r][c]);
+        writer.save();
+        UiHandlers mine = m_previous;
+        const auto answer = [book, saved = folder.path(), n = std::make_shared<int>(0)](const FileRequest &request) {
+            return request.save ? QDir(saved).filePath(u("另存%1.xlsx").arg(++*n)) : book;
+        };
+        mine.file = answer;
+        mine.fileWithFilter = [answer](const FileRequest &request, int &chosen) {
+            chosen = 1;
+            return answer(request);
+        };
+        installUiHandlers(mine);
+    }
+    ~FileAnswers() { installUiHandlers(m_previous); }
+    FileAnswers(const FileAnswers &) = delete;
+    FileAnswers &operator=(const FileAnswers &) = delete;
+
+private:
+    UiHandlers m_previous;
+};
+
+// A sheet chooser takes the first sheet, so that what stands behind it shows.
+bool chooseFirstSheet(QWidget *w)
+{
+    auto *chooser = qobject_cast<frmlstSheet *>(w);
+    if (!chooser)
+        return false;
+    chooser->CmbSheet->setCurrentIndex(0);
+    chooser->CmdOK_Click();
+    return true;
+}
+
+// Leaves a dialog as Esc leaves it.
+void leave(QWidget *w)
+{
+    if (auto *d = qobject_cast<QDialog *>(w))
+        d->reject();
+    else
+        w->close();
+}
+
+// Clicks b: each dialog it shows over window meets meet (which answers or
+// leaves it), and what it shows without waiting is closed afterwards.
+void clickAndMeet(QPushButton *b, QWidget *window, const std::function<void(QWidget *)> &meet)
+{
+    const QList<QWidget *> shown = QApplication::topLevelWidgets();
+    bool meeting = false; // meeting one may open dialogs of its own
+    QTimer t;
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (meeting || !w || w == window)
+            return;
+        meeting = true;
+        meet(w);
+        meeting = false;
+    });
+    t.start(20);
+    b->click();
+    t.stop();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (!shown.contains(top) && top->isVisible())
+            top->close();
+    QApplication::processEvents();
+}
+
+// Chooses the first entry of every empty choice (a school year, then its
+// grades), as a user must before a button that needs one goes on.
+void chooseWhatIsEmpty(QWidget *dialog)
+{
+    for (QComboBox *box : dialog->findChildren<QComboBox *>())
+        if (box->window() == dialog && box->isEnabled() && box->currentText().isEmpty() && box->count() > 0) {
+            box->setCurrentIndex(0);
+            Q_EMIT box->activated(0);
+        }
+    QApplication::processEvents();
+}
+
+// Brings the tab page holding w to the front, as a user must before
+// pressing a button on it.
+void showPageHolding(QWidget *w)
+{
+    for (QWidget *p = w; p && p->parentWidget(); p = p->parentWidget())
+        if (auto *stack = qobject_cast<QStackedWidget *>(p->parentWidget()))
+            if (auto *tabs = qobject_cast<QTabWidget *>(stack->parentWidget()))
+                tabs->setCurrentWidget(p);
+    QApplication::processEvents();
 }
 
 // The school's one grade, 初一年, on the main window at 上学期 期末考, the
@@ -166,6 +272,66 @@ INSTANTIATE_TEST_SUITE_P(Menus, LeavingADialog, ::testing::ValuesIn(dialogItems(
 
 namespace {
 
+// Buttons that leave or make an output, which opens no dialog to leave.
+bool leavesOrOutputs(const QString &caption)
+{
+    static const char *const words[] = {"返回", "退出", "取消",  "关闭", "帮助", "隐藏", "预览",
+                                        "打印", "Word", "Excel", "网页", "另存", "导出", "确定"};
+    for (const char *w : words)
+        if (caption.contains(u(w), Qt::CaseInsensitive))
+            return true;
+    return caption.trimmed().isEmpty();
+}
+
+// Presses each button of a dialog that opens another dialog, at once or
+// after a file dialog and a sheet chooser, and leaves that one: leaving it
+// must write nothing, the defaults its opener holds included.
+QStringList leaveWhatButtonsOpen(QWidget *dialog)
+{
+    QStringList faults;
+    QPointer<QWidget> window(dialog);
+    chooseWhatIsEmpty(dialog);
+    QList<QPointer<QPushButton>> buttons;
+    for (QPushButton *b : dialog->findChildren<QPushButton *>())
+        if (b->window() == dialog && !b->isHidden() && !leavesOrOutputs(b->text()))
+            buttons << b;
+    for (const QPointer<QPushButton> &b : buttons) {
+        if (!window || !window->isVisible() || !b)
+            break;
+        showPageHolding(b);
+        if (!b->isEnabled())
+            continue;
+        const QString caption = b->text();
+        const QByteArray before = databaseHash();
+        bool left = false; // the last dialog the button led to was left
+        clickAndMeet(b, window, [&](QWidget *w) {
+            left = !chooseFirstSheet(w);
+            if (left)
+                leave(w);
+        });
+        if (left && databaseHash() != before)
+            faults << QString::fromLatin1(dialog->metaObject()->className()) + u(" “") + caption
+                          + u("”: leaving the dialog it opened changed the database");
+    }
+    return faults;
+}
+
+} // namespace
+
+// A button of a menu dialog that opens another dialog (a sub-dialog, or
+// one behind a file dialog and a sheet chooser): leaving that one writes
+// nothing either.
+TEST_P(LeavingADialog, OrADialogItOpensChangesNothing)
+{
+    openMain();
+    FileAnswers files(folder);
+    QStringList faults;
+    runAndLeave(GetParam(), [&](QWidget *w) { faults = leaveWhatButtonsOpen(w); });
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(u("\n")).toStdString();
+}
+
+namespace {
+
 // What a box is called in a fault: its object name, else its place.
 QString boxLabel(const QWidget *dialog, const QWidget *box)
 {
@@ -220,8 +386,8 @@ QList<int> numberColumns(const RecordsetModel &m)
     return out;
 }
 
-// Walks a dialog the menus open, and every dialog a button of it opens:
-// every line edit, spin box and grid column that takes a number is typed
+// Walks a dialog the menus open, and every dialog a button of it opens,
+// also behind a file dialog and a sheet chooser: every line edit, spin box and grid column that takes a number is typed
 // into with the texts below and read by the one number rule, and every
 // button that may store is pressed with a text no number box takes. A text
 // a box cannot read whole is refused with a message naming it in “”, and
@@ -380,6 +546,8 @@ struct BoxWalker {
             if (r->text() == u("班级前X名"))
                 r->click();
         QApplication::processEvents();
+        if (!window)
+            return;
         // Buttons on a page not in front too; not those hidden themselves.
         QList<QPointer<QPushButton>> pressed;
         for (QPushButton *b : dialog->findChildren<QPushButton *>())
@@ -391,6 +559,7 @@ struct BoxWalker {
                 boxes << box;
         if (boxes.isEmpty())
             return;
+        chooseWhatIsEmpty(dialog);
         for (const QPointer<QPushButton> &b : pressed) {
             if (!window || !window->isVisible() || !b || b->isHidden() || !b->isEnabled())
                 continue;
@@ -425,33 +594,20 @@ struct BoxWalker {
         }
     }
 
-    // Clicks a button; a dialog it opens is walked in turn, then left.
-    // True when it opened one.
+    // Clicks a button; a dialog it opens is walked in turn, then left, but
+    // a sheet chooser, which takes the first sheet. True when it opened one.
     bool press(QPushButton *b, QWidget *window, int depth)
     {
         bool opened = false;
-        const QList<QWidget *> shown = QApplication::topLevelWidgets();
-        QTimer t;
-        QObject::connect(&t, &QTimer::timeout, [&] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (!w || w == window)
-                return;
-            t.stop();
+        clickAndMeet(b, window, [&](QWidget *w) {
+            QPointer<QWidget> shown(w);
             opened = true;
             if (!seen.contains(w))
                 walk(w, depth + 1);
-            if (auto *d = qobject_cast<QDialog *>(w))
-                d->reject();
-            else
-                w->close();
+            // What stands behind a sheet chooser is walked in turn.
+            if (shown && !chooseFirstSheet(shown))
+                leave(shown);
         });
-        t.start(20);
-        b->click();
-        t.stop();
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (!shown.contains(top) && top->isVisible())
-                top->close();
-        QApplication::processEvents();
         return opened;
     }
 };
@@ -476,6 +632,7 @@ TEST_P(NumberBoxesOf, ReadByTheOneRule)
     if (kNotWalked.contains(GetParam()))
         GTEST_SKIP() << kNotWalked.value(GetParam()).toStdString();
     openMain();
+    FileAnswers files(folder);
     BoxWalker walker(*ui);
     QTimer t;
     QObject::connect(&t, &QTimer::timeout, [&] {

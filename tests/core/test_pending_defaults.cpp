@@ -9,6 +9,10 @@
 
 namespace {
 
+// What tells an exam's rooms apart.
+const QStringList kRoomKey{QStringLiteral("Year"), QStringLiteral("XueQi"), QStringLiteral("TestT"),
+                           QStringLiteral("index")};
+
 struct PendingDefaultsTest : ExamFixture {
     std::unique_ptr<Database> other;
 
@@ -33,15 +37,18 @@ struct PendingDefaultsTest : ExamFixture {
 TEST_F(PendingDefaultsTest, HeldDefaultsWaitForTheUser)
 {
     const auto heldRooms = [&](PendingDefaults &d) {
-        d.hold([y = year, x = xueqi, t = testt] {
-            if (gDB.scalar(QStringLiteral("SELECT count(*) FROM tKaoShiCanShu WHERE Year=? AND XueQi=? AND TestT=?"),
+        d.hold(
+            [y = year, x = xueqi, t = testt] {
+                if (gDB.scalar(
+                           QStringLiteral("SELECT count(*) FROM tKaoShiCanShu WHERE Year=? AND XueQi=? AND TestT=?"),
                            {y, x, t})
-                    .toInt()
-                == 0)
-                for (int i = 1; i <= 3; ++i)
-                    gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (?,?,?,?)"),
-                             {i, y, x, t});
-        });
+                        .toInt()
+                    == 0)
+                    for (int i = 1; i <= 3; ++i)
+                        gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (?,?,?,?)"),
+                                 {i, y, x, t});
+            },
+            kRoomKey);
     };
     const auto shown = [&](PendingDefaults &d) {
         auto rs = std::make_shared<Recordset>(gDB, QStringLiteral("SELECT * FROM tKaoShiCanShu ORDER BY [index]"));
@@ -105,12 +112,14 @@ TEST_F(PendingDefaultsTest, AnEditAfterACommandLandsOnTheRowShown)
         SCOPED_TRACE(kept ? "kept" : "taken back");
         gDB.exec(QStringLiteral("DELETE FROM tKaoShiCanShu"));
         PendingDefaults d;
-        d.hold([y = year, x = xueqi, t = testt] {
-            if (gDB.scalar(QStringLiteral("SELECT count(*) FROM tKaoShiCanShu")).toInt() == 0)
-                for (int i = 1; i <= 3; ++i)
-                    gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (?,?,?,?)"),
-                             {i, y, x, t});
-        });
+        d.hold(
+            [y = year, x = xueqi, t = testt] {
+                if (gDB.scalar(QStringLiteral("SELECT count(*) FROM tKaoShiCanShu")).toInt() == 0)
+                    for (int i = 1; i <= 3; ++i)
+                        gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (?,?,?,?)"),
+                                 {i, y, x, t});
+            },
+            kRoomKey);
         auto rs = std::make_shared<Recordset>(gDB, QStringLiteral("SELECT * FROM tKaoShiCanShu ORDER BY [index]"));
         d.showIn(*rs);
         {
@@ -146,11 +155,13 @@ TEST_F(PendingDefaultsTest, DefaultsOfWhatWasShownBeforeAreDropped)
     gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (1,?,?,?)"),
              {year, xueqi, stored});
     PendingDefaults d;
-    d.hold([y = year, x = xueqi, t = testt] {
-        for (int i = 1; i <= 10; ++i)
-            gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (?,?,?,?)"),
-                     {i, y, x, t});
-    });
+    d.hold(
+        [y = year, x = xueqi, t = testt] {
+            for (int i = 1; i <= 10; ++i)
+                gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (?,?,?,?)"),
+                         {i, y, x, t});
+        },
+        kRoomKey);
     auto first = roomsOf(year, xueqi, testt);
     d.showIn(*first);
     ASSERT_EQ(first->recordCount(), 10);
@@ -177,11 +188,13 @@ TEST_F(PendingDefaultsTest, ARowMayKeepRefusesIsNeverStored)
     d.mayKeep = [](const QString &table, long long rowid) {
         return gDB.scalar(QStringLiteral("SELECT [index] FROM %1 WHERE rowid=?").arg(table), {rowid}).toInt() != 2;
     };
-    d.hold([y = year, x = xueqi, t = testt] {
-        for (int i = 1; i <= 3; ++i)
-            gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (?,?,?,?)"),
-                     {i, y, x, t});
-    });
+    d.hold(
+        [y = year, x = xueqi, t = testt] {
+            for (int i = 1; i <= 3; ++i)
+                gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (?,?,?,?)"),
+                         {i, y, x, t});
+        },
+        kRoomKey);
     auto rs = std::make_shared<Recordset>(gDB, QStringLiteral("SELECT * FROM tKaoShiCanShu ORDER BY [index]"));
     d.showIn(*rs);
     rs->move(0);
@@ -196,6 +209,46 @@ TEST_F(PendingDefaultsTest, ARowMayKeepRefusesIsNeverStored)
     rs->setField(QStringLiteral("KaoShiDiDian"), QStringLiteral("二楼"));
     EXPECT_THROW(rs->update(), DbError);
     EXPECT_EQ(rooms(gDB), 2);
+}
+
+// Another copy stores some of the defaults (not all, not none) between
+// showing and storing: this store adds the others, and each row shown is
+// written where its key is stored, never on the row of another key.
+TEST_F(PendingDefaultsTest, RowsShownLandOnTheStoredRowOfTheirKey)
+{
+    const QString insert = QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (?,?,?,?)");
+    PendingDefaults d;
+    d.hold(
+        [insert, y = year, x = xueqi, t = testt] {
+            for (int i = 1; i <= 4; ++i)
+                if (gDB.scalar(QStringLiteral("SELECT count(*) FROM tKaoShiCanShu WHERE [index]=? AND Year=? AND "
+                                              "XueQi=? AND TestT=?"),
+                               {i, y, x, t})
+                        .toInt()
+                    == 0)
+                    gDB.exec(insert, {i, y, x, t});
+        },
+        kRoomKey);
+    auto rs = std::make_shared<Recordset>(gDB, QStringLiteral("SELECT * FROM tKaoShiCanShu ORDER BY [index]"));
+    d.showIn(*rs);
+    ASSERT_EQ(rs->recordCount(), 4);
+    // Rooms 2 and 3 by the other copy, one of them with a place already.
+    other->exec(insert, {2, year, xueqi, testt});
+    other->exec(insert, {3, year, xueqi, testt});
+    other->exec(QStringLiteral("UPDATE tKaoShiCanShu SET KaoShiName='原名' WHERE [index]=3"));
+    // Each room shown gets its floor typed, in the order a user might go.
+    for (const int index : {2, 4, 1, 3}) {
+        rs->move(index - 1);
+        ASSERT_EQ(rs->field(QStringLiteral("index")).toInt(), index);
+        rs->edit();
+        rs->setField(QStringLiteral("KaoShiDiDian"), QStringLiteral("%1楼").arg(index));
+        rs->update();
+    }
+    EXPECT_EQ(other->rows(QStringLiteral("SELECT [index],KaoShiName,KaoShiDiDian FROM tKaoShiCanShu ORDER BY [index]")),
+              (std::vector<QVariantList>{{1, QVariant(), QStringLiteral("1楼")},
+                                         {2, QVariant(), QStringLiteral("2楼")},
+                                         {3, QStringLiteral("原名"), QStringLiteral("3楼")},
+                                         {4, QVariant(), QStringLiteral("4楼")}}));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/workbook/WorkbookReader.h"
+#include "platform/workbook/WorkbookWriter.h"
 #include "roster/addOrDelSub.h"
 #include "roster/frmDimSubs.h"
 #include "sheet/frmDelSelCls.h"
@@ -152,11 +153,9 @@ const Writer kWriters[] = {
          d.cmddel_Click();
      },
      [](UnitRights &f, bool) { return f.others; }},
-    {"删除科目 数学: every grade's scores of it",
-     [](UnitRights &, bool) { deleteSubject(u("数学")); },
+    {"删除科目 数学: every grade's scores of it", [](UnitRights &, bool) { deleteSubject(u("数学")); },
      [](UnitRights &f, bool every) { return and3(every, {f.junior}, {u("数学")}); }},
-    {"删除科目 语文: the teacher's subject, of every grade",
-     [](UnitRights &, bool) { deleteSubject(u("语文")); },
+    {"删除科目 语文: the teacher's subject, of every grade", [](UnitRights &, bool) { deleteSubject(u("语文")); },
      [](UnitRights &f, bool every) { return and3(every, {f.junior}, {}); }},
     {"双年级合并编排: the second grade",
      [](UnitRights &f, bool) {
@@ -277,6 +276,23 @@ const Writer kWriters[] = {
          d.grid->commit();
      },
      [](UnitRights &, bool) { return QStringList{u("政治")}; }},
+    {"科目定义表: the row of 总分 typed into",
+     [](UnitRights &f, bool) {
+         frmDimSubs d;
+         ASSERT_TRUE(pick(d.cmbXL, f.year));
+         ASSERT_TRUE(pick(d.cmbNJ, f.high));
+         RecordsetModel *m = d.grid->model();
+         const int subject = m->columnIndex(u("Subject")), full = m->columnIndex(u("Maxs"));
+         int total = -1;
+         for (int r = 0; r < m->storedRowCount(); ++r)
+             if (m->text(r, subject) == u("总分"))
+                 total = r;
+         ASSERT_GE(total, 0);
+         EXPECT_FALSE(m->flags(m->index(total, full)) & Qt::ItemIsEditable);
+         m->setValue(total, full, 800);
+         d.grid->commit();
+     },
+     [](UnitRights &, bool) { return QStringList{u("总分")}; }},
     {"科目定义表: deleting the row of 政治",
      [](UnitRights &f, bool) {
          frmDimSubs d;
@@ -290,19 +306,20 @@ const Writer kWriters[] = {
          d.CmdDel_Click();
      },
      [](UnitRights &, bool) { return QStringList{u("政治")}; }},
-    {"科目定义表 import: replaces every subject's limits of the grade",
+    {"科目定义表 import: a file of limits into 初一年",
      [](UnitRights &f, bool) {
          const QString file = f.files.filePath(u("limits.xlsx"));
+         EXPECT_FALSE(importSubDimFromExcel(f.year, f.junior, file, f.sheetOf(file)));
+     },
+     [](UnitRights &f, bool) { return QStringList{f.junior}; },
+     "\r\n[科目定义表]没有导入，数据库中原有的数据保持不变。"},
+    {"科目定义表 import: a file of 总分's and 政治's limits alone",
+     [](UnitRights &f, bool) {
+         const QString file = f.files.filePath(u("others.xlsx"));
          EXPECT_FALSE(importSubDimFromExcel(f.year, f.high, file, f.sheetOf(file)));
      },
-     [](UnitRights &f, bool) {
-         // Every subject of the grade's limits but 语文, as stored.
-         QStringList stored;
-         for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubdim WHERE Year=? AND Grade=? ORDER BY rowid"),
-                                               {f.year, int(f.gcode)}))
-             if (r[0].toString() != u("语文") && r[0].toString() != u("总分"))
-                 stored << r[0].toString();
-         return stored;
+     [](UnitRights &, bool) {
+         return QStringList{u("总分"), u("政治")};
      },
      "\r\n[科目定义表]没有导入，数据库中原有的数据保持不变。"},
     {"AB卷录入 生成: every subject's papers made again",
@@ -366,6 +383,15 @@ TEST_F(UnitRights, EveryWriterOfManyRowsRefusesWhatLiesOutsideTheRights)
         ui.answers = {MsgResult::No, MsgResult::No};
         ASSERT_FALSE(exportKaoShiCanShuToExcel(files.filePath(u("rooms.xlsx")), year, xueqi, testt).isEmpty());
         ASSERT_FALSE(exportSubDimToExcel(files.filePath(u("limits.xlsx")), year, junior).isEmpty());
+        WorkbookWriter others(files.filePath(u("others.xlsx")), WorkbookTarget::Replace);
+        others.addSheet(u("Sheet1"));
+        for (const int col : {1, 2})
+            others.setCell(1, col, col == 1 ? u("科目") : u("满分"));
+        others.setCell(2, 1, u("总分"));
+        others.setCell(2, 2, 800);
+        others.setCell(3, 1, u("政治"));
+        others.setCell(3, 2, 120);
+        others.save();
     }
     for (const bool everyClass : {false, true}) {
         become(everyClass);

@@ -3,6 +3,7 @@
 // the student list's 导入名单 with its dialog.
 
 #include "ExchangeFixture.h"
+#include "WriteRightsSupport.h"
 
 #include "exchange/ExchangeError.h"
 #include "exchange/ExportCommands.h"
@@ -279,6 +280,48 @@ TEST_F(StudentImportDialog, AFailedImportIsToldWithItsCauseAndTheDialogStays)
     EXPECT_TRUE(ui.last().contains(u("没有可以导入的学生信息"))) << ui.last().toStdString();
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(count(u("tXNCN")), 0);
+}
+
+// The row limit "共 … 人" is read whole, as every number box is: a text it
+// cannot read is refused naming the box, and nothing is imported; cleared,
+// 0 or negative reads rows 2 to 1000; the limit counts the caption row.
+TEST_F(StudentImportDialog, TheRowLimitIsANumberOrRefusedByName)
+{
+    const QString path = book({{1, 1, V, V, u("甲一"), V, V, V, V, V},
+                               {1, 2, V, V, u("甲二"), V, V, V, V, V},
+                               {1, 3, V, V, u("甲三"), V, V, V, V, V}});
+    const QString refused = u("Excel文件中的最大行数");
+    const struct {
+        const char *typed;
+        int students; // -1: refused
+    } cases[] = {
+        {"2O0", -1}, {"85abc", -1}, {"&H10", -1}, {"1e3", -1}, {"3行", -1}, // no whole number
+        {"", 3},     {"0", 3},      {"-5", 3},                              // the default rows 2 to 1000
+        {"3", 2},    {"３", 2},     {" 4 ", 3},   {"2.5", 1},  {"3.5", 3},  // rounded half to even
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        gDB.exec(u("DELETE FROM tXNCN"));
+        gDB.exec(u("DELETE FROM tStu"));
+        const QByteArray before = databaseHash();
+        ui.messages.clear();
+        frmExcelSts d(nullptr);
+        d.txtFiletips->setText(path);
+        d.txtSheetTips->setText(u("学生"));
+        d.txtXl->setText(year);
+        d.txtNj->setText(grade);
+        d.txtRows->setText(u(c.typed));
+        d.CmdImport_Click();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        if (c.students < 0) {
+            EXPECT_TRUE(ui.last().contains(refused)) << ui.last().toStdString();
+            EXPECT_EQ(databaseHash(), before);
+        } else {
+            // Rows past the limit are told before it.
+            EXPECT_TRUE(ui.last().contains(u("成功导入Excel学生信息数据!"))) << ui.last().toStdString();
+            EXPECT_EQ(count(u("tXNCN")), c.students);
+        }
+    }
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "shell/Startup.h"
 #include "shell/frmSysSet.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QPointer>
 #include <QPushButton>
@@ -242,4 +243,51 @@ TEST_F(SubjectDialog, TheSettingsDialogsAdditionRestartsAfterItsRowsAreWritten)
     EXPECT_NE(now, old.data());
     EXPECT_TRUE(gDB.hasColumn(u("tHSR"), u("书法")));
     EXPECT_EQ(scalar(u("SELECT count(*) FROM testt WHERE Tname='周练'")).toInt(), 1);
+}
+
+// 增加 pressed in the subject dialog of the settings' limits page, then
+// 返回: no subject is added and nothing is stored, the limits the page
+// shows included. An added subject stores them as the program restarts.
+TEST_F(SubjectDialog, TheLimitsShownAreStoredOnlyWithAnAddedSubject)
+{
+    UiRecorder ui;
+    realStartup();
+    showMainWindow();
+    gDB.exec(u("DELETE FROM tsubdim"));
+    for (const bool adding : {false, true}) {
+        SCOPED_TRACE(adding ? "a subject added" : "backed out");
+        const QByteArray before = databaseHash();
+        int shown = 0;
+        QTimer::singleShot(0, [&] {
+            auto *s = qobject_cast<frmSysSet *>(QApplication::activeModalWidget());
+            ASSERT_NE(s, nullptr);
+            s->tabsys->setCurrentIndex(frmSysSet::SubDimPage);
+            for (QComboBox *box : {s->CmbXL, s->cmbNj})
+                if (box->currentText().isEmpty() && box->count() > 0) {
+                    box->setCurrentIndex(0);
+                    Q_EMIT box->activated(0);
+                }
+            shown = s->GridSubsDim->model()->rowCount();
+            QTimer::singleShot(0, [&] {
+                auto *d = qobject_cast<addOrDelSub *>(QApplication::activeModalWidget());
+                ASSERT_NE(d, nullptr);
+                d->cmdAdd->click(); // the subject it opens on is there already
+                if (adding)
+                    add(*d, u("书法"));
+                else
+                    d->quit->click();
+            });
+            s->CmdAddSub->click();
+            if (s->isVisible())
+                s->reject();
+        });
+        frmmain::instance()->runMenuItem(u("mnu_SysSet"));
+        EXPECT_GT(shown, 0);
+        if (adding) {
+            EXPECT_TRUE(gDB.hasColumn(u("tHSR"), u("书法")));
+            EXPECT_GE(scalar(u("SELECT count(*) FROM tsubdim")).toInt(), shown);
+        } else {
+            EXPECT_EQ(databaseHash(), before);
+        }
+    }
 }

@@ -157,6 +157,68 @@ TEST_F(WorkbookTest, SubjectLimitsRefuseASheetWithACellTheyCannotTake)
     EXPECT_EQ(limits(), before);
 }
 
+// A teacher of 语文 stores 语文's limits from a sheet: the sheet's rows of
+// other subjects, 总分's among them, are named and not imported, and the
+// stored rows of those subjects stay as they were, also where the sheet
+// lacks them.
+TEST_F(WorkbookTest, SubjectLimitsOfTheUsersSubjectsAreStoredAndTheOthersKept)
+{
+    addLimit(kYear, 5, u("总分"), -1, {750, 675, 600, 450, 150, 1});
+    addLimit(kYear, 5, u("政治"), 2, {100, 90, 80, 60, 20, 1});
+    addLimit(kYear, 5, u("语文"), 3, {150, 135, 120, 90, 30, 1});
+    addLimit(kYear, 5, u("数学"), 4, {150, 135, 120, 90, 30, 1});
+    loginWithRights(u("李老师"), u("*42*+高一年+班1班+语文"));
+    const QVariantList caption{u("科目"), u("满分"), u("优秀"), u("良好"), u("及格"), u("低分"), u("计入系数")};
+    const auto table = [&] {
+        return rows(u("SELECT rowid,Subject,Subcode,Maxs,Es,liang,Jige,lowS,discount FROM tsubdim ORDER BY rowid"));
+    };
+    const auto without = [](Rows all, const QString &subject) {
+        std::erase_if(all, [&](const QVariantList &r) { return r[1].toString() == subject; });
+        return all;
+    };
+    const QString outside = u("用户--李老师的权限不够，请与系统管理员联系!（%1不在其权限之内）");
+    const struct {
+        const char *file;
+        Rows sheet;
+        QStringList listed; // the report's lines of rows not imported
+    } cases[] = {
+        {"chinese.xlsx", {caption, {u("语文"), 120, 108, 96, 72, 24, 0.8}}, {}},
+        {"all.xlsx",
+         {caption,
+          {u("总分"), 700, 600, 500, 400, 100, 1},
+          {u("语文"), 120, 108, 96, 72, 24, 0.8},
+          {u("政治"), 50, 45, 40, 30, 10, 1}},
+         {u("第2行：") + outside.arg(u("总分")), u("第4行：") + outside.arg(u("政治"))}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const Rows before = table();
+        writeBook(folder.file(u(c.file)), c.sheet);
+        const auto result = importSubDimFromExcel(kYear, kGrade, folder.file(u(c.file)), u("Sheet1"));
+        ASSERT_TRUE(result) << ui.texts().join(u("\n")).toStdString();
+        EXPECT_EQ(result->rowsImported, 1);
+        const QString report = importReportText(*result);
+        for (const QString &line : c.listed)
+            EXPECT_TRUE(report.contains(line)) << report.toStdString();
+        const Rows after = table();
+        // The other subjects' rows as they were, rowids and all.
+        EXPECT_EQ(without(after, u("语文")), without(before, u("语文")));
+        const Rows chinese = rows(u("SELECT Subcode,Maxs,Es,liang,Jige,lowS,discount FROM tsubdim WHERE Subject='语文' "
+                                    "AND Grade=5 AND Year=?"),
+                                  {kYear});
+        const int sheetRow = c.listed.isEmpty() ? 2 : 3;
+        EXPECT_EQ(chinese, (Rows{{sheetRow - 1, 120.0, 108.0, 96.0, 72.0, 24.0, double(0.8f)}}));
+    }
+
+    // Another grade's limits are refused whole.
+    ui.messages.clear();
+    const QByteArray before = databaseHash();
+    EXPECT_FALSE(importSubDimFromExcel(kYear, u("初一年"), folder.file(u("chinese.xlsx")), u("Sheet1")));
+    EXPECT_EQ(ui.texts(),
+              QStringList{outside.arg(u("初一年")) + u("\r\n[科目定义表]没有导入，数据库中原有的数据保持不变。")});
+    EXPECT_EQ(databaseHash(), before);
+}
+
 // ---------------------------------------------------------------- teachers
 
 TEST_F(WorkbookTest, TeachersComeBackByCaptionWhateverTheColumnOrder)

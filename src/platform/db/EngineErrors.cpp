@@ -23,10 +23,22 @@ QString fieldOf(const QString &tableDotField)
     return dot < 0 ? tableDotField : tableDotField.mid(dot + 1);
 }
 
+// The engine's bare words for a damaged file: "database disk image is
+// malformed", and "SQL logic error or missing database", which the cipher
+// layer leaves for what a unit reads after a page failed its check. They
+// say nothing the cause does not, and the latter misleads.
+bool damagedFileWords(int extended, const QString &text)
+{
+    const int code = extended & 0xff;
+    return (code == SQLITE_ERROR || code == SQLITE_CORRUPT) && text == QString::fromUtf8(sqlite3_errstr(code));
+}
+
 // The cause of an engine failure in the user's words. busyMs is the wait
 // that ran out when another program held the file.
 QString userCause(int extended, const QString &text, int busyMs)
 {
+    if (extended == SQLITE_ERROR && damagedFileWords(extended, text))
+        return QStringLiteral("数据库文件中有数据页无法解密或读出，文件已损坏");
     switch (extended & 0xff) {
     case SQLITE_BUSY:
         return QStringLiteral("另一个程序正在使用这个数据库，等了%1秒仍未等到，数据没有被修改。请稍后再试")
@@ -95,5 +107,5 @@ QString userCause(int extended, const QString &text, int busyMs)
 
 DbError engineError(int extended, const QString &text, int busyMs)
 {
-    return DbError(userCause(extended, text, busyMs), text, extended);
+    return DbError(userCause(extended, text, busyMs), damagedFileWords(extended, text) ? QString() : text, extended);
 }

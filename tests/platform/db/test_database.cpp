@@ -760,6 +760,43 @@ TEST_F(DbFixture, EngineFailuresAreSaidInChinese)
     EXPECT_TRUE(notOurs.detail().contains(QStringLiteral("not a database")));
 }
 
+// A damaged file is told in Chinese alone: the page that fails its check
+// is "damaged", and so is what the unit reads after it, where the engine
+// would only say "SQL logic error or missing database".
+TEST(DatabaseFile, ADamagedFileIsToldInChinese)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("damaged.mdb"));
+    {
+        Database db;
+        db.create(path, kKey);
+        db.createTable(sampleTable());
+        Transaction t(db);
+        for (int i = 0; i < 3000; ++i)
+            db.exec(QStringLiteral("INSERT INTO tSample(语文, num) VALUES ('abcdefghij', ?)"), {i});
+        t.commit();
+    }
+    QByteArray bytes = readFile(path);
+    constexpr int kPage = 4096;
+    ASSERT_GT(bytes.size(), 12 * kPage);
+    // Inside a page of the table's rows.
+    for (int i = 100; i < 150; ++i)
+        bytes[6 * kPage + i] = char(bytes[6 * kPage + i] ^ 0x5a);
+    writeFile(path, bytes);
+    Database db;
+    db.open(path, kKey);
+    QStringList told;
+    Transaction unit(db);
+    for (const char *sql : {"SELECT * FROM tSample", "SELECT count(*) FROM tSample WHERE num < 10"})
+        try {
+            db.rows(QString::fromLatin1(sql));
+        } catch (const DbError &e) {
+            told << e.message();
+        }
+    EXPECT_EQ(told, (QStringList{QStringLiteral("数据库文件已损坏"),
+                                 QStringLiteral("数据库文件中有数据页无法解密或读出，文件已损坏")}));
+}
+
 // Two programs on one file: a unit that reads, then writes, takes the write
 // lock at its start, so a second such unit waits for the first instead of
 // failing halfway; a wait that runs out says so in Chinese.
