@@ -439,7 +439,7 @@ QString soundDatabaseProblem(const QString &path, const QString &shownPath)
         probe.open(path, ScoreSchema::dbPassword());
         QStringList verdict;
         try {
-            for (const QVariantList &r : probe.rows(QStringLiteral("PRAGMA integrity_check")))
+            for (const QVariantList &r : probe.rows(QStringLiteral("PRAGMA quick_check")))
                 verdict << r.value(0).toString();
         } catch (const DbError &e) {
             // A page that fails its checksum stops the check itself.
