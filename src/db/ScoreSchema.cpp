@@ -587,7 +587,8 @@ QStringList examIndexedTables()
 QString examIndexSql(const QString &storedTable)
 {
     return QStringLiteral("CREATE INDEX ") + quoteName(QStringLiteral("ix_") + storedTable + QStringLiteral("_exam"))
-           + QStringLiteral(" ON ") + quoteName(storedTable) + QStringLiteral(" ([Grade],[Year],[XueQi],[TestT],[cls])");
+           + QStringLiteral(" ON ") + quoteName(storedTable)
+           + QStringLiteral(" ([Grade],[Year],[XueQi],[TestT],[cls])");
 }
 
 void createExamIndex(Database &db, const QString &table)

@@ -219,12 +219,14 @@ QString tableDifference(Database &db, const QString &stored, const std::vector<T
 // Indexes: only the program's own, as it writes them.
 QString indexDifference(Database &db)
 {
-    for (const QVariantList &r : db.rows(QStringLiteral(
-             "SELECT [name],[tbl_name],[sql] FROM sqlite_master WHERE [type]='index' AND [sql] IS NOT NULL ORDER BY [name]"))) {
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT [name],[tbl_name],[sql] FROM sqlite_master WHERE "
+                                                        "[type]='index' AND [sql] IS NOT NULL ORDER BY [name]"))) {
         const QString table = r[1].toString();
         bool ours = false;
         for (const QString &t : ScoreSchema::examIndexedTables())
-            ours = ours || (t.compare(table, Qt::CaseInsensitive) == 0 && r[2].toString() == ScoreSchema::examIndexSql(table));
+            ours =
+                ours
+                || (t.compare(table, Qt::CaseInsensitive) == 0 && r[2].toString() == ScoreSchema::examIndexSql(table));
         if (!ours)
             return QStringLiteral("含有本程序不用的索引“%1”（数据表“%2”）").arg(r[0].toString(), table);
     }
@@ -322,15 +324,16 @@ QString storedValueProblem(Database &db, const std::vector<ColumnCheck> &checks)
         QStringList refused;
         for (; end < checks.size() && checks[end].table == table; ++end)
             refused << QStringLiteral("NOT (") + checks[end].check + QLatin1Char(')');
-        const QVariant rowid = db.scalar(QStringLiteral("SELECT rowid FROM ") + quoteName(table) + QStringLiteral(" WHERE ")
-                                         + refused.join(QStringLiteral(" OR ")) + QStringLiteral(" LIMIT 1"));
+        const QVariant rowid =
+            db.scalar(QStringLiteral("SELECT rowid FROM ") + quoteName(table) + QStringLiteral(" WHERE ")
+                      + refused.join(QStringLiteral(" OR ")) + QStringLiteral(" LIMIT 1"));
         if (!rowid.isNull()) {
             for (size_t c = i; c < end; ++c) {
                 const QString column = quoteName(checks[c].column);
-                const auto row = db.rows(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + quoteName(table)
-                                             + QStringLiteral(" WHERE rowid=? AND NOT (") + checks[c].check
-                                             + QLatin1Char(')'),
-                                         {rowid});
+                const auto row =
+                    db.rows(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + quoteName(table)
+                                + QStringLiteral(" WHERE rowid=? AND NOT (") + checks[c].check + QLatin1Char(')'),
+                            {rowid});
                 if (!row.empty())
                     return QStringLiteral("数据表“%1”的字段“%2”中存有不符合该字段规则的值“%3”")
                         .arg(table, checks[c].column, row.front().value(0).toString());
@@ -473,8 +476,8 @@ QString outsideDatabaseProblem(const QString &path)
     // the program be ended while it checks.
     const QString databases = findNoCase(gstrAppPath, QStringLiteral("DataBases"));
     if (!databases.isEmpty() && QFileInfo(joinPath(gstrAppPath, databases)).isWritable()) {
-        const QString copy =
-            nameBeside(joinPath(joinPath(gstrAppPath, databases), QStringLiteral("checked.mdb")), QStringLiteral("copying"));
+        const QString copy = nameBeside(joinPath(joinPath(gstrAppPath, databases), QStringLiteral("checked.mdb")),
+                                        QStringLiteral("copying"));
         const QString why = copiedDatabaseProblem(path, copy);
         removeDatabaseFile(copy);
         return why;

@@ -163,9 +163,11 @@ TEST(FileMigrations, AFileOfEveryEarlierNumberIsBroughtToTheLastAndTheShellWrite
         const QString path = makeScoreFile(folder, name);
         Database db;
         db.open(path, ScoreSchema::dbPassword());
-        db.exec(QStringLiteral("INSERT INTO tHSR(ID, Year, Grade, Cls, 总分, 语文) VALUES (7, '2024~2025学年', 1, 2, 90.5, '88')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO tHSR(ID, Year, Grade, Cls, 总分, 语文) VALUES (7, '2024~2025学年', 1, 2, 90.5, '88')"));
         db.execScript(QStringLiteral("PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=replace(sql, "
-                                     "'NOT IN (''text'',''blob'')', '") + QString(oldCheck).replace(QStringLiteral("'"), QStringLiteral("''"))
+                                     "'NOT IN (''text'',''blob'')', '")
+                      + QString(oldCheck).replace(QStringLiteral("'"), QStringLiteral("''"))
                       + QStringLiteral("') WHERE name IN ('tHSR','tsubdim'); PRAGMA writable_schema=OFF"));
         if (number == 0)
             for (const QString &t : {QStringLiteral("tHSR"), QStringLiteral("tsubdim")}) {
@@ -181,12 +183,13 @@ TEST(FileMigrations, AFileOfEveryEarlierNumberIsBroughtToTheLastAndTheShellWrite
         if (killed) {
             // The last step under way when the program was killed: its
             // pages partly in the file, the old ones in the journal.
-            db.execScript(QStringLiteral("PRAGMA cache_size=10; BEGIN IMMEDIATE;"
-                                         "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=replace(sql, '")
-                          + QString(oldCheck).replace(QStringLiteral("'"), QStringLiteral("''"))
-                          + QStringLiteral("', 'NOT IN (''text'',''blob'')') WHERE name='tHSR'; PRAGMA writable_schema=OFF;"
-                                           "CREATE TABLE filler(x); PRAGMA user_version=%1;")
-                                .arg(Database::fileVersion()));
+            db.execScript(
+                QStringLiteral("PRAGMA cache_size=10; BEGIN IMMEDIATE;"
+                               "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=replace(sql, '")
+                + QString(oldCheck).replace(QStringLiteral("'"), QStringLiteral("''"))
+                + QStringLiteral("', 'NOT IN (''text'',''blob'')') WHERE name='tHSR'; PRAGMA writable_schema=OFF;"
+                                 "CREATE TABLE filler(x); PRAGMA user_version=%1;")
+                      .arg(Database::fileVersion()));
             for (int i = 0; i < 200; ++i)
                 db.exec(QStringLiteral("INSERT INTO filler VALUES (randomblob(3000))"));
             QFile::copy(path, path + QStringLiteral(".k"));
@@ -215,9 +218,10 @@ TEST(FileMigrations, AFileOfEveryEarlierNumberIsBroughtToTheLastAndTheShellWrite
             db.open(path, ScoreSchema::dbPassword());
             EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Database::fileVersion());
             EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger'")).toInt(), 0);
-            EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE instr(sql, ?) > 0"), {oldCheck})
-                          .toInt(),
-                      0);
+            EXPECT_EQ(
+                db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE instr(sql, ?) > 0"), {oldCheck})
+                    .toInt(),
+                0);
             EXPECT_FALSE(db.hasTable(QStringLiteral("filler")));
             EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
             EXPECT_EQ(db.scalar(QStringLiteral("SELECT 总分 || '|' || 语文 FROM tHSR WHERE ID=7")).toString(),
@@ -228,16 +232,18 @@ TEST(FileMigrations, AFileOfEveryEarlierNumberIsBroughtToTheLastAndTheShellWrite
         EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
         if (shell.isEmpty())
             continue;
-        const ShellResult r = runShell(shell, path, keyPragmas(4096) + QStringLiteral(
-            "UPDATE tHSR SET 总分 = 总分 + 1 WHERE ID = 7;\n"
-            "UPDATE tsubdim SET lowS = 1;\n"
-            "SELECT 总分 FROM tHSR WHERE ID = 7;\n"
-            "PRAGMA user_version;\n"
-            "PRAGMA integrity_check;\n"));
+        const ShellResult r = runShell(shell, path,
+                                       keyPragmas(4096)
+                                           + QStringLiteral("UPDATE tHSR SET 总分 = 总分 + 1 WHERE ID = 7;\n"
+                                                            "UPDATE tsubdim SET lowS = 1;\n"
+                                                            "SELECT 总分 FROM tHSR WHERE ID = 7;\n"
+                                                            "PRAGMA user_version;\n"
+                                                            "PRAGMA integrity_check;\n"));
         EXPECT_EQ(r.exitCode, 0);
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
-        EXPECT_EQ(r.out.split(QLatin1Char('\n')),
-                  (QStringList{QStringLiteral("91.5"), QString::number(Database::fileVersion()), QStringLiteral("ok")}));
+        EXPECT_EQ(
+            r.out.split(QLatin1Char('\n')),
+            (QStringList{QStringLiteral("91.5"), QString::number(Database::fileVersion()), QStringLiteral("ok")}));
     }
 }
 

@@ -677,7 +677,8 @@ TEST_F(LayoutTest, TheEngineOpensOnlyACopyUntilTheFilePasses)
 void remake(Database &db, const QString &table, const std::function<QString(QString)> &change)
 {
     const QString stored = db.tableName(table);
-    QString sql = change(db.scalar(u("SELECT sql FROM sqlite_master WHERE type='table' AND name=?"), {stored}).toString());
+    QString sql =
+        change(db.scalar(u("SELECT sql FROM sqlite_master WHERE type='table' AND name=?"), {stored}).toString());
     sql.replace(sql.indexOf(quoteName(stored)), quoteName(stored).size(), u("[remade]"));
     db.execScript(sql);
     db.execScript(u("INSERT INTO [remade] SELECT * FROM %1; DROP TABLE %1; ALTER TABLE [remade] RENAME TO %1")
@@ -730,9 +731,9 @@ TEST_F(LayoutTest, EveryOtherDefinitionAndDamageIsRefusedAtEveryDoorUnchanged)
     const QString extraIndex = u("CREATE INDEX [byname] ON [tStu]([StName])");
     struct Case {
         QString name;
-        std::function<void(Database &)> change;       // through the engine
-        std::function<void(const QString &)> leave;   // on the file, afterwards
-        QString said;                                 // after the file's name
+        std::function<void(Database &)> change;     // through the engine
+        std::function<void(const QString &)> leave; // on the file, afterwards
+        QString said;                               // after the file's name
         bool damaged = false;
     };
     const QString other = u("不是本程序的数据库格式：");
@@ -741,35 +742,55 @@ TEST_F(LayoutTest, EveryOtherDefinitionAndDamageIsRefusedAtEveryDoorUnchanged)
          [&](Database &db) {
              remake(db, u("tXNCN"), [&](QString s) { return s.left(s.size() - 1) + u(", ") + unique + u(")"); });
          },
-         {}, other + u("数据表“tXNCN”的定义中有本程序不用的约束“") + unique + u("”")},
-        {u("notnull.mdb"), inTable("tXNCN", columnSql(num), notNull), {},
+         {},
+         other + u("数据表“tXNCN”的定义中有本程序不用的约束“") + unique + u("”")},
+        {u("notnull.mdb"),
+         inTable("tXNCN", columnSql(num), notNull),
+         {},
          other + u("数据表“tXNCN”的字段“Num”的定义不是本程序的格式：") + notNull},
-        {u("default.mdb"), inTable("tKaoShiBianPai", columnSql(like), otherDefault), {},
+        {u("default.mdb"),
+         inTable("tKaoShiBianPai", columnSql(like), otherDefault),
+         {},
          other + u("数据表“tKaoShiBianPai”的字段“Like”的定义不是本程序的格式：") + otherDefault},
-        {u("collate.mdb"), inTable("tStu", columnSql(stName), binary), {},
+        {u("collate.mdb"),
+         inTable("tStu", columnSql(stName), binary),
+         {},
          other + u("数据表“tStu”的字段“StName”的定义不是本程序的格式：") + binary},
         {u("rowid.mdb"),
          [](Database &db) {
-             remake(db, u("tXNCN"), [](QString s) {
-                 return s.left(s.size() - 1) + u(", PRIMARY KEY([Year])) WITHOUT ROWID");
-             });
+             remake(db, u("tXNCN"),
+                    [](QString s) { return s.left(s.size() - 1) + u(", PRIMARY KEY([Year])) WITHOUT ROWID"); });
          },
-         {}, other + u("数据表“tXNCN”的定义带有“WITHOUT ROWID”")},
-        {u("uindex.mdb"), sql(u("CREATE UNIQUE INDEX [ux] ON [tGrade]([Grade])")), {},
+         {},
+         other + u("数据表“tXNCN”的定义带有“WITHOUT ROWID”")},
+        {u("uindex.mdb"),
+         sql(u("CREATE UNIQUE INDEX [ux] ON [tGrade]([Grade])")),
+         {},
          other + u("含有本程序不用的索引“ux”（数据表“tGrade”）")},
         {u("index.mdb"), sql(extraIndex), {}, other + u("含有本程序不用的索引“byname”（数据表“tStu”）")},
-        {u("examindex.mdb"), sql(u("DROP INDEX [ix_tHSR_exam]; CREATE INDEX [ix_tHSR_exam] ON [tHSR]([Grade])")), {},
+        {u("examindex.mdb"),
+         sql(u("DROP INDEX [ix_tHSR_exam]; CREATE INDEX [ix_tHSR_exam] ON [tHSR]([Grade])")),
+         {},
          other + u("含有本程序不用的索引“ix_tHSR_exam”（数据表“tHSR”）")},
         {u("table.mdb"), sql(u("CREATE TABLE [notes]([x] INTEGER)")), {}, other + u("含有本程序不用的数据表“notes”")},
-        {u("value.mdb"), sql(u("PRAGMA ignore_check_constraints=ON; INSERT INTO [tXNCN]([Num]) VALUES ('七')")), {},
+        {u("value.mdb"),
+         sql(u("PRAGMA ignore_check_constraints=ON; INSERT INTO [tXNCN]([Num]) VALUES ('七')")),
+         {},
          other + u("数据表“tXNCN”的字段“Num”中存有不符合该字段规则的值“七”")},
-        {u("flipped.mdb"), {}, [&](const QString &p) { bytesAt(p, middlePage(p), QByteArray(1, '\x5a')); },
-         u("已损坏（没有通过完整性检查）"), true},
-        {u("zeroed.mdb"), {}, [&](const QString &p) { bytesAt(p, middlePage(p), QByteArray(4096 - 100, '\0')); },
-         u("已损坏（没有通过完整性检查）"), true},
+        {u("flipped.mdb"),
+         {},
+         [&](const QString &p) { bytesAt(p, middlePage(p), QByteArray(1, '\x5a')); },
+         u("已损坏（没有通过完整性检查）"),
+         true},
+        {u("zeroed.mdb"),
+         {},
+         [&](const QString &p) { bytesAt(p, middlePage(p), QByteArray(4096 - 100, '\0')); },
+         u("已损坏（没有通过完整性检查）"),
+         true},
         {u("journal.mdb"), sql(extraIndex), [](const QString &p) { leaveCrashedMidWrite(p); },
          other + u("含有本程序不用的索引“byname”（数据表“tStu”）")},
-        {u("wal.mdb"), {},
+        {u("wal.mdb"),
+         {},
          [&](const QString &p) {
              {
                  Database db;

@@ -105,9 +105,8 @@ bool rewriteListChecks(Database &db)
     static const QRegularExpression oldCheck(
         QStringLiteral(R"(typeof\((\[[^\]]*\])\) IN \('integer','real','null'\))"));
     std::vector<std::pair<QString, QString>> changed;
-    for (const QVariantList &r :
-         db.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table' AND instr(sql, ?) > 0"),
-                 {kOld})) {
+    for (const QVariantList &r : db.rows(
+             QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table' AND instr(sql, ?) > 0"), {kOld})) {
         QString sql = r[1].toString();
         sql.replace(oldCheck, QStringLiteral("typeof(\\1) NOT IN ('text','blob')"));
         if (sql != r[1].toString())
@@ -126,7 +125,8 @@ bool rewriteListChecks(Database &db)
     db.execScript(QStringLiteral("PRAGMA writable_schema=ON"));
     try {
         for (const auto &c : changed)
-            db.exec(QStringLiteral("UPDATE sqlite_master SET sql=? WHERE type='table' AND name=?"), {c.second, c.first});
+            db.exec(QStringLiteral("UPDATE sqlite_master SET sql=? WHERE type='table' AND name=?"),
+                    {c.second, c.first});
         // Other connections read the definitions again.
         const qint64 version = db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
         db.execScript(QStringLiteral("PRAGMA schema_version=%1").arg(version + 1));
@@ -331,8 +331,8 @@ bool Database::migrate()
 
 void Database::setupConnection()
 {
-    sqlite3_create_function_v2(m_db, "tsingle", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               sqlSingle, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "tsingle", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlSingle, nullptr,
+                               nullptr, nullptr);
     execScript(QStringLiteral("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;"));
 }
 

@@ -252,10 +252,8 @@ QString columnCheck(const FieldDef &f)
     case FieldType::Text:
         return f.allowZeroLength ? QStringLiteral("length(%1) <= %2").arg(q, QString::number(f.size))
                                  : QStringLiteral("length(%1) <= %2 AND %1 <> ''").arg(q, QString::number(f.size));
-    case FieldType::Memo:
-        return f.allowZeroLength ? QString() : QStringLiteral("%1 <> ''").arg(q);
-    default:
-        return {};
+    case FieldType::Memo: return f.allowZeroLength ? QString() : QStringLiteral("%1 <> ''").arg(q);
+    default: return {};
     }
 }
 
@@ -266,12 +264,9 @@ QString columnHead(const FieldDef &f)
 {
     QString sql = quoteName(f.name) + QLatin1Char(' ') + declaredType(f);
     switch (f.type) {
-    case FieldType::Counter:
-        return sql + QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+    case FieldType::Counter: return sql + QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
     case FieldType::Text:
-    case FieldType::Memo:
-        sql += QStringLiteral(" COLLATE NOCASE");
-        break;
+    case FieldType::Memo: sql += QStringLiteral(" COLLATE NOCASE"); break;
     default:
         break;
     }
@@ -289,7 +284,8 @@ QString columnSql(const FieldDef &f)
         return head;
     const QString check = columnCheck(f);
     // Named after its column, so that a refusal names the field.
-    return check.isEmpty() ? head : head + named(quoteName(f.name), QStringLiteral(" CHECK (") + check + QLatin1Char(')'));
+    return check.isEmpty() ? head
+                           : head + named(quoteName(f.name), QStringLiteral(" CHECK (") + check + QLatin1Char(')'));
 }
 
 std::vector<ColumnForm> columnForms(const FieldDef &f)

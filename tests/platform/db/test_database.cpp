@@ -601,7 +601,8 @@ TEST(DatabaseFile, AFileMadeBeforeLosesItsTriggersAndStillRefusesTexts)
             "[总分] FLOAT DEFAULT 0, [语文] VARCHAR(10,1) COLLATE NOCASE);"
             "CREATE TRIGGER [tOld__single_ins] AFTER INSERT ON [tOld] WHEN NEW.[总分] IS NOT tsingle(NEW.[总分]) "
             "BEGIN UPDATE [tOld] SET [总分]=tsingle([总分]) WHERE rowid=NEW.rowid; END;"
-            "CREATE TRIGGER [tOld__single_upd] AFTER UPDATE OF [总分] ON [tOld] WHEN NEW.[总分] IS NOT tsingle(NEW.[总分]) "
+            "CREATE TRIGGER [tOld__single_upd] AFTER UPDATE OF [总分] ON [tOld] WHEN NEW.[总分] IS NOT "
+            "tsingle(NEW.[总分]) "
             "BEGIN UPDATE [tOld] SET [总分]=tsingle([总分]) WHERE rowid=NEW.rowid; END;"
             "INSERT INTO tOld(num, 总分) VALUES (1, '6O'); PRAGMA user_version=0;"));
     }
@@ -691,13 +692,15 @@ TEST(DatabaseFile, AFileAnotherConnectionWritesIsNotWaitedForAndMigratesLater)
     EXPECT_LT(clock.elapsed(), 1000);
     EXPECT_EQ(db.busyTimeout(), Database::kDefaultBusyTimeoutMs);
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 0);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE instr(sql, ?) > 0"), {oldCheck}).toInt(), 1);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE instr(sql, ?) > 0"), {oldCheck}).toInt(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tOld")).toInt(), 0);
     db.close();
     holder.execScript(QStringLiteral("COMMIT"));
     db.open(path, kKey);
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Database::fileVersion());
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE instr(sql, ?) > 0"), {oldCheck}).toInt(), 0);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE instr(sql, ?) > 0"), {oldCheck}).toInt(), 0);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT num FROM tOld")).toInt(), 9);
 }
 
