@@ -381,20 +381,28 @@ struct LayoutTest : BackUpTest {
     }
 };
 
+// The table made again from its stored statement as change leaves it, rows
+// kept, as another program or the standard shell makes it.
+void remake(Database &db, const QString &table, const std::function<QString(QString)> &change)
+{
+    const QString stored = db.tableName(table);
+    QString sql =
+        change(db.scalar(u("SELECT sql FROM sqlite_master WHERE type='table' AND name=?"), {stored}).toString());
+    sql.replace(sql.indexOf(quoteName(stored)), quoteName(stored).size(), u("[remade]"));
+    db.execScript(sql);
+    db.execScript(u("INSERT INTO [remade] SELECT * FROM %1; DROP TABLE %1; ALTER TABLE [remade] RENAME TO %1")
+                      .arg(quoteName(stored)));
+}
+
 // The table made again with the column's declared type replaced, rows kept,
 // as another program writes it.
 void retype(Database &db, const QString &table, const FieldDef &f, const QString &type)
 {
-    const QString stored = db.tableName(table);
-    const QString sql = db.scalar(u("SELECT sql FROM sqlite_master WHERE name=?"), {stored}).toString();
-    const QString decl = quoteName(f.name) + u(" ") + declaredType(f);
-    ASSERT_TRUE(sql.contains(decl)) << sql.toStdString();
-    QString changed = sql;
-    changed.replace(decl, quoteName(f.name) + u(" ") + type);
-    changed.replace(changed.indexOf(quoteName(stored)), quoteName(stored).size(), u("[retyped]"));
-    db.execScript(changed);
-    db.execScript(u("INSERT INTO [retyped] SELECT * FROM %1; DROP TABLE %1; ALTER TABLE [retyped] RENAME TO %1")
-                      .arg(quoteName(stored)));
+    remake(db, table, [&](QString sql) {
+        const QString decl = quoteName(f.name) + u(" ") + declaredType(f);
+        EXPECT_TRUE(sql.contains(decl)) << sql.toStdString();
+        return sql.replace(decl, quoteName(f.name) + u(" ") + type);
+    });
 }
 
 // Every table and column of the layout: removed, of another type, with a
@@ -672,21 +680,7 @@ TEST_F(LayoutTest, TheEngineOpensOnlyACopyUntilTheFilePasses)
     EXPECT_EQ(databaseDump(gDB), working);
 }
 
-// The table made again from its stored statement as change leaves it, rows
-// kept, as another program or the standard shell makes it.
-void remake(Database &db, const QString &table, const std::function<QString(QString)> &change)
-{
-    const QString stored = db.tableName(table);
-    QString sql =
-        change(db.scalar(u("SELECT sql FROM sqlite_master WHERE type='table' AND name=?"), {stored}).toString());
-    sql.replace(sql.indexOf(quoteName(stored)), quoteName(stored).size(), u("[remade]"));
-    db.execScript(sql);
-    db.execScript(u("INSERT INTO [remade] SELECT * FROM %1; DROP TABLE %1; ALTER TABLE [remade] RENAME TO %1")
-                      .arg(quoteName(stored)));
-}
-
-// The program's own definition of a column with before inserted ahead of
-// its check (or at its end).
+// The program's own definition of a column with one part of it replaced.
 QString columnWith(const FieldDef &f, const QString &from, const QString &to)
 {
     QString sql = columnSql(f);
