@@ -73,6 +73,8 @@ void CreateDB::CreateDatabase(const QString &mstrpath, bool blnNoTable, bool bln
         m_db->create(building, ScoreSchema::dbPassword());
         {
             Transaction work(*m_db);
+            // Made with today's definitions: no file migration to run.
+            m_db->execScript(QStringLiteral("PRAGMA user_version=%1").arg(Database::fileVersion()));
             createSchool(strPwd);
             if (!blnNoTable)
                 CreateTables(blnNotAutoId);

@@ -579,11 +579,27 @@ QStringList upgradeAddedTables()
     return {tSinSubShuduan().name, tSinSubShuduanEx().name, MoreSR().name, tPMTJTJ().name, tavgpm().name};
 }
 
+QStringList examIndexedTables()
+{
+    return {QStringLiteral("tHSR"), QStringLiteral("tHSRex"), QStringLiteral("tABSR")};
+}
+
+QString examIndexSql(const QString &storedTable)
+{
+    return QStringLiteral("CREATE INDEX ") + quoteName(QStringLiteral("ix_") + storedTable + QStringLiteral("_exam"))
+           + QStringLiteral(" ON ") + quoteName(storedTable)
+           + QStringLiteral(" ([Grade],[Year],[XueQi],[TestT],[cls])");
+}
+
 void createExamIndex(Database &db, const QString &table)
 {
     const QString name = db.tableName(table);
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + quoteName(QStringLiteral("ix_") + name + QStringLiteral("_exam"))
-            + QStringLiteral(" ON ") + quoteName(name) + QStringLiteral(" ([Grade],[Year],[XueQi],[TestT],[cls])"));
+    // The engine stores the statement without IF NOT EXISTS.
+    if (db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='index' AND name=?"),
+                  {QStringLiteral("ix_") + name + QStringLiteral("_exam")})
+            .toInt()
+        == 0)
+        db.exec(examIndexSql(name));
 }
 
 } // namespace ScoreSchema

@@ -64,7 +64,11 @@ QStringList databaseTables();
 QStringList upgradeAddedTables();
 
 // A non-unique index on the exam key and class of a score table (tHSR,
-// tABSR, tHSRex), for speed only; kept when the table is rebuilt.
+// tABSR, tHSRex), for speed only; kept when the table is rebuilt. The
+// tables that carry it, and its statement as the file stores it for a table
+// of that stored name.
+QStringList examIndexedTables();
+QString examIndexSql(const QString &storedTable);
 void createExamIndex(Database &db, const QString &table);
 
 } // namespace ScoreSchema

@@ -10,6 +10,7 @@
 #include "db/Upgrade.h"
 #include "Users.h"
 #include "platform/db/Schema.h"
+#include "platform/files/FileBeside.h"
 #include "platform/db/EngineErrors.h"
 #include "platform/ui/Messages.h"
 
@@ -124,13 +125,122 @@ QString coreTablesProblem(Database &db, const QString &path)
 
 namespace {
 
+// A check of the file's own, on one column of a table.
+struct ColumnCheck {
+    QString table;
+    QString column;
+    QString check;
+};
+
+// A CREATE TABLE statement cut into what stands before its list, the items
+// of the list and what follows it; false when it does not read so.
+bool splitTableSql(const QString &sql, QString &head, QStringList &items, QString &tail)
+{
+    int depth = 0;
+    int itemStart = -1;
+    QChar closing;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!closing.isNull()) {
+            if (c == closing)
+                closing = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
+            closing = c;
+        else if (c == QLatin1Char('['))
+            closing = QLatin1Char(']');
+        else if (c == QLatin1Char('(') && depth++ == 0) {
+            head = sql.left(i).trimmed();
+            itemStart = i + 1;
+        } else if (c == QLatin1Char(')') && --depth == 0) {
+            items << sql.mid(itemStart, i - itemStart).trimmed();
+            tail = sql.mid(i + 1).trimmed();
+            return true;
+        } else if (c == QLatin1Char(',') && depth == 1) {
+            items << sql.mid(itemStart, i - itemStart).trimmed();
+            itemStart = i + 1;
+        }
+    }
+    return false;
+}
+
+// The first way the stored definition of a program table differs from what
+// the program writes: every item of it a column as the program defines it
+// (or as it defined it in files made before), a column the program adds
+// (subjects, ranks) in the form the program gives it, no constraint or
+// clause besides. The checks of the columns go to checks.
+QString tableDifference(Database &db, const QString &stored, const std::vector<TableDef> &forms,
+                        std::vector<ColumnCheck> &checks)
+{
+    const QString sql =
+        db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?"), {stored}).toString();
+    QString head, tail;
+    QStringList items;
+    if (!splitTableSql(sql, head, items, tail))
+        return QStringLiteral("数据表“%1”的定义无法读出").arg(stored);
+    // A table rebuilt and renamed carries its name in double quotes.
+    if (head != QStringLiteral("CREATE TABLE ") + quoteName(stored)
+        && head != QStringLiteral("CREATE TABLE \"") + stored + QLatin1Char('"'))
+        return QStringLiteral("数据表“%1”的定义开头是“%2”").arg(stored, head);
+    if (!tail.isEmpty())
+        return QStringLiteral("数据表“%1”的定义带有“%2”").arg(stored, tail);
+    const std::vector<FieldDef> readBack = db.columns(stored);
+    for (const QString &item : items) {
+        const int close = item.indexOf(QLatin1Char(']'));
+        if (!item.startsWith(QLatin1Char('[')) || close < 0)
+            return QStringLiteral("数据表“%1”的定义中有本程序不用的约束“%2”").arg(stored, item);
+        const QString name = item.mid(1, close - 1);
+        std::vector<FieldDef> candidates;
+        for (const TableDef &form : forms)
+            if (const FieldDef *f = form.field(name)) {
+                candidates.push_back(*f);
+                candidates.back().name = name;
+            }
+        // A column the program adds to its tables as it goes.
+        if (candidates.empty())
+            for (const FieldDef &f : readBack)
+                if (f.name == name)
+                    candidates.push_back(f);
+        bool known = false;
+        for (const FieldDef &f : candidates)
+            for (const ColumnForm &form : columnForms(f))
+                if (!known && form.sql == item) {
+                    known = true;
+                    if (!form.check.isEmpty())
+                        checks.push_back({stored, name, form.check});
+                }
+        if (!known)
+            return QStringLiteral("数据表“%1”的字段“%2”的定义不是本程序的格式：%3").arg(stored, name, item);
+    }
+    return {};
+}
+
+// Indexes: only the program's own, as it writes them.
+QString indexDifference(Database &db)
+{
+    for (const QVariantList &r : db.rows(QStringLiteral("SELECT [name],[tbl_name],[sql] FROM sqlite_master WHERE "
+                                                        "[type]='index' AND [sql] IS NOT NULL ORDER BY [name]"))) {
+        const QString table = r[1].toString();
+        bool ours = false;
+        for (const QString &t : ScoreSchema::examIndexedTables())
+            ours =
+                ours
+                || (t.compare(table, Qt::CaseInsensitive) == 0 && r[2].toString() == ScoreSchema::examIndexSql(table));
+        if (!ours)
+            return QStringLiteral("含有本程序不用的索引“%1”（数据表“%2”）").arg(r[0].toString(), table);
+    }
+    return {};
+}
+
 // The first way the open file differs from the program's own layout, in
 // words for the user; empty when it has none. Everything the program reads
-// is listed as allowed: every table and column with its declared type, the
-// rows the program cannot start without, and a score column for every
-// subject registered. Triggers, views and another journal mode are refused:
-// a trigger would run on the program's own writes.
-QString layoutDifference(Database &db)
+// is listed as allowed: every table, column and index as the program writes
+// it, the rows the program cannot start without, and a score column for
+// every subject registered. Triggers, views and another journal mode are
+// refused: a trigger would run on the program's own writes. The checks of
+// the columns go to checks when given.
+QString layoutDifference(Database &db, std::vector<ColumnCheck> *checks = nullptr)
 {
     for (const QVariantList &r : db.rows(QStringLiteral(
              "SELECT [type],[name],[tbl_name] FROM sqlite_master WHERE [type] IN ('trigger','view') ORDER BY [name]")))
@@ -141,6 +251,21 @@ QString layoutDifference(Database &db)
     if (mode != QLatin1String("delete"))
         return QStringLiteral("日志模式是“%1”，应为“delete”").arg(mode);
 
+    std::vector<TableDef> defs = ScoreSchema::databaseTableDefs();
+    // A file made for an export numbers its students itself.
+    defs.push_back(ScoreSchema::tStu(true));
+    for (const QVariantList &r : db.rows(QStringLiteral(
+             "SELECT [name] FROM sqlite_master WHERE [type]='table' AND [name]<>'sqlite_sequence' ORDER BY [name]"))) {
+        bool ours = false;
+        for (const TableDef &t : defs)
+            ours = ours || t.name.compare(r[0].toString(), Qt::CaseInsensitive) == 0;
+        if (!ours)
+            return QStringLiteral("含有本程序不用的数据表“%1”").arg(r[0].toString());
+    }
+    if (const QString why = indexDifference(db); !why.isEmpty())
+        return why;
+
+    std::vector<ColumnCheck> columnChecks;
     for (const TableDef &want : ScoreSchema::databaseTableDefs()) {
         const QString stored = db.tableName(want.name);
         if (stored.isEmpty())
@@ -160,7 +285,15 @@ QString layoutDifference(Database &db)
                 return QStringLiteral("数据表“%1”的字段“%2”的类型是“%3”，应为“%4”")
                     .arg(want.name, f.name, (*found)[2].toString(), declaredType(f));
         }
+        std::vector<TableDef> forms;
+        for (const TableDef &t : defs)
+            if (t.name.compare(want.name, Qt::CaseInsensitive) == 0)
+                forms.push_back(t);
+        if (const QString why = tableDifference(db, stored, forms, columnChecks); !why.isEmpty())
+            return why;
     }
+    if (checks)
+        *checks = std::move(columnChecks);
 
     for (const char *table : {"tGrade", "tsubs"})
         if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM ") + quoteName(QString::fromLatin1(table))).toLongLong()
@@ -180,21 +313,61 @@ QString layoutDifference(Database &db)
     return {};
 }
 
+// The first stored value that its column's own check refuses: a file
+// written with the checks off (the standard shell's ignore_check_constraints)
+// holds values the program's procedures never expect.
+QString storedValueProblem(Database &db, const std::vector<ColumnCheck> &checks)
+{
+    for (size_t i = 0; i < checks.size();) {
+        const QString table = checks[i].table;
+        size_t end = i;
+        QStringList refused;
+        for (; end < checks.size() && checks[end].table == table; ++end)
+            refused << QStringLiteral("NOT (") + checks[end].check + QLatin1Char(')');
+        const QVariant rowid =
+            db.scalar(QStringLiteral("SELECT rowid FROM ") + quoteName(table) + QStringLiteral(" WHERE ")
+                      + refused.join(QStringLiteral(" OR ")) + QStringLiteral(" LIMIT 1"));
+        if (!rowid.isNull()) {
+            for (size_t c = i; c < end; ++c) {
+                const QString column = quoteName(checks[c].column);
+                const auto row =
+                    db.rows(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ") + quoteName(table)
+                                + QStringLiteral(" WHERE rowid=? AND NOT (") + checks[c].check + QLatin1Char(')'),
+                            {rowid});
+                if (!row.empty())
+                    return QStringLiteral("数据表“%1”的字段“%2”中存有不符合该字段规则的值“%3”")
+                        .arg(table, checks[c].column, row.front().value(0).toString());
+            }
+        }
+        i = end;
+    }
+    return {};
+}
+
 } // namespace
 
-QString layoutProblem(Database &db, const QString &path)
+namespace {
+
+QString layoutProblemOf(Database &db, const QString &path, std::vector<ColumnCheck> *checks)
 {
     if (const QString why = coreTablesProblem(db, path); !why.isEmpty())
         return why;
     QString difference;
     try {
-        difference = layoutDifference(db);
+        difference = layoutDifference(db, checks);
     } catch (const DbError &e) {
         difference = e.message();
     }
     if (difference.isEmpty())
         return {};
     return QStringLiteral("数据库文件“%1”不是本程序的数据库格式：%2").arg(native(path), difference);
+}
+
+} // namespace
+
+QString layoutProblem(Database &db, const QString &path)
+{
+    return layoutProblemOf(db, path, nullptr);
 }
 
 QString upgradedLayoutProblem(Database &db, const QString &path)
@@ -217,11 +390,14 @@ QString upgradedLayoutProblem(Database &db, const QString &path)
         upgradeTables(db, &failures);
         addTableTPMTJTJ(db, &failures);
         addTableTavgpm(db, &failures);
-        if (const QString why = layoutProblem(db, path); !why.isEmpty())
+        std::vector<ColumnCheck> checks;
+        if (const QString why = layoutProblemOf(db, path, &checks); !why.isEmpty())
             return why;
         if (!failures.isEmpty())
             return QStringLiteral("数据库文件“%1”不能升级到本程序的数据库格式：\n").arg(native(path))
                    + upgradeFailureText(failures);
+        if (const QString why = storedValueProblem(db, checks); !why.isEmpty())
+            return QStringLiteral("数据库文件“%1”不是本程序的数据库格式：%2").arg(native(path), why);
         return {};
     } catch (const DbError &e) {
         return e.message();
@@ -266,7 +442,7 @@ QString soundDatabaseProblem(const QString &path, const QString &shownPath)
         probe.open(path, ScoreSchema::dbPassword());
         QStringList verdict;
         try {
-            for (const QVariantList &r : probe.rows(QStringLiteral("PRAGMA integrity_check")))
+            for (const QVariantList &r : probe.rows(QStringLiteral("PRAGMA quick_check")))
                 verdict << r.value(0).toString();
         } catch (const DbError &e) {
             // A page that fails its checksum stops the check itself.
@@ -296,6 +472,16 @@ QString copiedDatabaseProblem(const QString &path, const QString &copy)
 
 QString outsideDatabaseProblem(const QString &path)
 {
+    // In the program's DataBases, under a name that start-up removes should
+    // the program be ended while it checks.
+    const QString databases = findNoCase(gstrAppPath, QStringLiteral("DataBases"));
+    if (!databases.isEmpty() && QFileInfo(joinPath(gstrAppPath, databases)).isWritable()) {
+        const QString copy = nameBeside(joinPath(joinPath(gstrAppPath, databases), QStringLiteral("checked.mdb")),
+                                        QStringLiteral("copying"));
+        const QString why = copiedDatabaseProblem(path, copy);
+        removeDatabaseFile(copy);
+        return why;
+    }
     const QTemporaryDir folder;
     if (!folder.isValid())
         return QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), folder.errorString());

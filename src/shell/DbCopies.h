@@ -44,7 +44,7 @@ QString layoutProblem(Database &db, const QString &path);
 // with a trigger, a view or another journal mode is refused before the
 // upgrade writes. db must be a copy, never the user's own file.
 QString upgradedLayoutProblem(Database &db, const QString &path);
-// What scoreDatabaseProblem asks, the engine's integrity check, then the
+// What scoreDatabaseProblem asks, the engine's quick check, then the
 // program's upgrade of an older layout and layoutProblem: empty when the
 // file at path can be worked with. The upgrade writes into the file, so path
 // must be a copy, never the user's own file. shownPath names the file in the

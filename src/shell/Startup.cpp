@@ -22,7 +22,8 @@ const QString kDbFilter = QStringLiteral("Acess文件(*.mdb)|*.mdb");
 
 QString choices()
 {
-    return QStringLiteral("\n\n请选择：“是”打开另一个数据库文件，“否”新建一个数据库，“取消”暂不打开数据库。");
+    return QStringLiteral("\n\n请选择：“是”打开另一个数据库文件，“否”新建一个数据库，“取消”暂不打开数据库"
+                          "（之后可以用“数据恢复”恢复一个备份）。");
 }
 
 QString withSuffix(const QString &path)
@@ -113,6 +114,27 @@ bool askForDatabase(const QString &firstWhy)
     return false;
 }
 
+// The working file judged as 打开 judges a file from outside, on a copy with
+// its journals, before the engine opens the file itself: a damaged file, or
+// one of another layout, is named before anything plays a journal into it,
+// rewrites or upgrades it, or any window reads it. Empty when it passes, or
+// when there is no file to judge (OpenDB then says why).
+QString workingDatabaseProblem()
+{
+    QString fullPath, fileName;
+    try {
+        if (!getDBPath(fullPath, fileName))
+            return {};
+    } catch (const PathFileError &e) {
+        logPassed(e, "database path not read for the start-up check");
+        return {};
+    }
+    const QString path = resolveNoCase(fullPath);
+    if (!QFileInfo::exists(path))
+        return {};
+    return outsideDatabaseProblem(path);
+}
+
 } // namespace
 
 void installStartupHooks(const StartupHooks &hooks)
@@ -141,8 +163,8 @@ QString startupSkinFile()
 
 bool openStartupDatabase(bool firstStart)
 {
-    QString why;
-    if (OpenDB(&why))
+    QString why = workingDatabaseProblem();
+    if (why.isEmpty() && OpenDB(&why))
         return true;
     if (firstStart) {
         QString fullPath, fileName;

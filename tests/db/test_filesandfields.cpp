@@ -9,6 +9,8 @@
 #include "platform/grid/RecordsetModel.h"
 #include "platform/ui/Messages.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -129,6 +131,7 @@ TEST(StandardTools, TheTriggersOfAnOlderFileGoWhenTheProgramOpensIt)
             db.execScript(QStringLiteral("CREATE TRIGGER [") + t + QStringLiteral("__single_upd] AFTER UPDATE OF [") + c
                           + QStringLiteral("] ON [") + t + QStringLiteral("]") + body);
         }
+        db.execScript(QStringLiteral("PRAGMA user_version=0"));
     }
     // Opening it once replaces them (with nothing: the layer rounds).
     {
@@ -142,6 +145,106 @@ TEST(StandardTools, TheTriggersOfAnOlderFileGoWhenTheProgramOpensIt)
     const ShellResult r = runShell(shell, path, keyPragmas(4096) + QStringLiteral("UPDATE tsubdim SET lowS = 1;\n"));
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+}
+
+// The file migrations, from every earlier number: a file made before any
+// (single-precision triggers that call tsingle(), number checks as a list of
+// three types), one past the first step, and one killed in the middle of the
+// last step (its pages half written, the journal beside it). Each opens at
+// the last number with nothing of the older forms left, its rows whole, and
+// the standard shell then reads and updates it.
+TEST(FileMigrations, AFileOfEveryEarlierNumberIsBroughtToTheLastAndTheShellWritesIt)
+{
+    TempFolder folder;
+    const QString oldCheck = QStringLiteral("IN ('integer','real','null')");
+    // Built in one session at the last number, so that nothing migrates on
+    // the way; the number is set last.
+    const auto olderFile = [&](const QString &name, int number, bool killed) {
+        const QString path = makeScoreFile(folder, name);
+        Database db;
+        db.open(path, ScoreSchema::dbPassword());
+        db.exec(QStringLiteral(
+            "INSERT INTO tHSR(ID, Year, Grade, Cls, 总分, 语文) VALUES (7, '2024~2025学年', 1, 2, 90.5, '88')"));
+        db.execScript(QStringLiteral("PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=replace(sql, "
+                                     "'NOT IN (''text'',''blob'')', '")
+                      + QString(oldCheck).replace(QStringLiteral("'"), QStringLiteral("''"))
+                      + QStringLiteral("') WHERE name IN ('tHSR','tsubdim'); PRAGMA writable_schema=OFF"));
+        if (number == 0)
+            for (const QString &t : {QStringLiteral("tHSR"), QStringLiteral("tsubdim")}) {
+                const QString c = t == QStringLiteral("tHSR") ? QStringLiteral("总分") : QStringLiteral("lowS");
+                const QString body = QStringLiteral(" WHEN NEW.[%2] IS NOT tsingle(NEW.[%2]) BEGIN UPDATE [%1] SET "
+                                                    "[%2]=tsingle([%2]) WHERE rowid=NEW.rowid; END")
+                                         .arg(t, c);
+                db.execScript(QStringLiteral("CREATE TRIGGER [%1__single_ins] AFTER INSERT ON [%1]").arg(t) + body);
+                db.execScript(QStringLiteral("CREATE TRIGGER [%1__single_upd] AFTER UPDATE OF [%2] ON [%1]").arg(t, c)
+                              + body);
+            }
+        db.execScript(QStringLiteral("PRAGMA user_version=%1").arg(number));
+        if (killed) {
+            // The last step under way when the program was killed: its
+            // pages partly in the file, the old ones in the journal.
+            db.execScript(
+                QStringLiteral("PRAGMA cache_size=10; BEGIN IMMEDIATE;"
+                               "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=replace(sql, '")
+                + QString(oldCheck).replace(QStringLiteral("'"), QStringLiteral("''"))
+                + QStringLiteral("', 'NOT IN (''text'',''blob'')') WHERE name='tHSR'; PRAGMA writable_schema=OFF;"
+                                 "CREATE TABLE filler(x); PRAGMA user_version=%1;")
+                      .arg(Database::fileVersion()));
+            for (int i = 0; i < 200; ++i)
+                db.exec(QStringLiteral("INSERT INTO filler VALUES (randomblob(3000))"));
+            QFile::copy(path, path + QStringLiteral(".k"));
+            QFile::copy(path + QStringLiteral("-journal"), path + QStringLiteral("-journal.k"));
+            db.execScript(QStringLiteral("ROLLBACK"));
+            db.close();
+            QFile::remove(path);
+            QFile::rename(path + QStringLiteral(".k"), path);
+            QFile::rename(path + QStringLiteral("-journal.k"), path + QStringLiteral("-journal"));
+            EXPECT_TRUE(QFileInfo::exists(path + QStringLiteral("-journal")));
+        }
+        return path;
+    };
+    const struct {
+        const char *name;
+        int number;
+        bool killed;
+    } cases[] = {{"zero.mdb", 0, false}, {"one.mdb", 1, false}, {"killed.mdb", 1, true}, {"zerokilled.mdb", 0, true}};
+    ASSERT_EQ(Database::fileVersion(), 2);
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = olderFile(QString::fromUtf8(c.name), c.number, c.killed);
+        {
+            Database db;
+            db.open(path, ScoreSchema::dbPassword());
+            EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Database::fileVersion());
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger'")).toInt(), 0);
+            EXPECT_EQ(
+                db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE instr(sql, ?) > 0"), {oldCheck})
+                    .toInt(),
+                0);
+            EXPECT_FALSE(db.hasTable(QStringLiteral("filler")));
+            EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            EXPECT_EQ(db.scalar(QStringLiteral("SELECT 总分 || '|' || 语文 FROM tHSR WHERE ID=7")).toString(),
+                      QStringLiteral("90.5|88"));
+            // The file's own checks refuse a text again.
+            EXPECT_THROW(db.execScript(QStringLiteral("UPDATE tHSR SET 总分='abc'")), DbError);
+        }
+        EXPECT_FALSE(QFileInfo::exists(path + QStringLiteral("-journal")));
+        if (shell.isEmpty())
+            continue;
+        const ShellResult r = runShell(shell, path,
+                                       keyPragmas(4096)
+                                           + QStringLiteral("UPDATE tHSR SET 总分 = 总分 + 1 WHERE ID = 7;\n"
+                                                            "UPDATE tsubdim SET lowS = 1;\n"
+                                                            "SELECT 总分 FROM tHSR WHERE ID = 7;\n"
+                                                            "PRAGMA user_version;\n"
+                                                            "PRAGMA integrity_check;\n"));
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        EXPECT_EQ(
+            r.out.split(QLatin1Char('\n')),
+            (QStringList{QStringLiteral("91.5"), QString::number(Database::fileVersion()), QStringLiteral("ok")}));
+    }
 }
 
 // "6O" in a limit line: the field refuses it with its name, the grid's

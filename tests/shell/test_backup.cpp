@@ -5,13 +5,18 @@
 #include "shell/DbCopies.h"
 #include "shell/DbFiles.h"
 #include "shell/FilePlacing.h"
+#include "shell/OpenDB.h"
+#include "shell/PathFiles.h"
+#include "shell/Startup.h"
 #include "db/CreateDB.h"
 #include "db/Upgrade.h"
 #include "shell/frmBackUpAndRestore.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <functional>
+#include <map>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -376,20 +381,28 @@ struct LayoutTest : BackUpTest {
     }
 };
 
+// The table made again from its stored statement as change leaves it, rows
+// kept, as another program or the standard shell makes it.
+void remake(Database &db, const QString &table, const std::function<QString(QString)> &change)
+{
+    const QString stored = db.tableName(table);
+    QString sql =
+        change(db.scalar(u("SELECT sql FROM sqlite_master WHERE type='table' AND name=?"), {stored}).toString());
+    sql.replace(sql.indexOf(quoteName(stored)), quoteName(stored).size(), u("[remade]"));
+    db.execScript(sql);
+    db.execScript(u("INSERT INTO [remade] SELECT * FROM %1; DROP TABLE %1; ALTER TABLE [remade] RENAME TO %1")
+                      .arg(quoteName(stored)));
+}
+
 // The table made again with the column's declared type replaced, rows kept,
 // as another program writes it.
 void retype(Database &db, const QString &table, const FieldDef &f, const QString &type)
 {
-    const QString stored = db.tableName(table);
-    const QString sql = db.scalar(u("SELECT sql FROM sqlite_master WHERE name=?"), {stored}).toString();
-    const QString decl = quoteName(f.name) + u(" ") + declaredType(f);
-    ASSERT_TRUE(sql.contains(decl)) << sql.toStdString();
-    QString changed = sql;
-    changed.replace(decl, quoteName(f.name) + u(" ") + type);
-    changed.replace(changed.indexOf(quoteName(stored)), quoteName(stored).size(), u("[retyped]"));
-    db.execScript(changed);
-    db.execScript(u("INSERT INTO [retyped] SELECT * FROM %1; DROP TABLE %1; ALTER TABLE [retyped] RENAME TO %1")
-                      .arg(quoteName(stored)));
+    remake(db, table, [&](QString sql) {
+        const QString decl = quoteName(f.name) + u(" ") + declaredType(f);
+        EXPECT_TRUE(sql.contains(decl)) << sql.toStdString();
+        return sql.replace(decl, quoteName(f.name) + u(" ") + type);
+    });
 }
 
 // Every table and column of the layout: removed, of another type, with a
@@ -663,6 +676,201 @@ TEST_F(LayoutTest, TheEngineOpensOnlyACopyUntilTheFilePasses)
             }
         }
         removeDatabaseFile(path);
+    }
+    EXPECT_EQ(databaseDump(gDB), working);
+}
+
+// The program's own definition of a column with one part of it replaced.
+QString columnWith(const FieldDef &f, const QString &from, const QString &to)
+{
+    QString sql = columnSql(f);
+    return sql.replace(from, to);
+}
+
+// Every kind of file the check must refuse, made from the program's own
+// file: a constraint, a changed default or collation, WITHOUT ROWID, an
+// index the program does not make, a table it does not know, a value that
+// breaks its column's check, damaged bytes, a zeroed page, and the same
+// behind a crash journal, a WAL log or old checks the program would rewrite.
+// Start-up, restore and 打开 each refuse it with the same words, and the
+// file and what lies beside it stay byte for byte as they were.
+TEST_F(LayoutTest, EveryOtherDefinitionAndDamageIsRefusedAtEveryDoorUnchanged)
+{
+    const auto sql = [](const QString &text) { return [text](Database &db) { db.execScript(text); }; };
+    const auto inTable = [](const char *table, const QString &from, const QString &to) {
+        return [=](Database &db) { remake(db, u(table), [&](QString s) { return s.replace(from, to); }); };
+    };
+    const FieldDef num = *ScoreSchema::tXNCN().field(u("Num"));
+    const FieldDef like = *ScoreSchema::tKaoShiBianPai().field(u("Like"));
+    const FieldDef stName = *ScoreSchema::tStu().field(u("StName"));
+    const QString notNull = columnWith(num, u(" CONSTRAINT"), u(" NOT NULL ON CONFLICT IGNORE CONSTRAINT"));
+    const QString unique = u("UNIQUE([Grade],[Cls],[Num],[Year]) ON CONFLICT REPLACE");
+    const QString otherDefault = columnWith(like, u("DEFAULT 1"), u("DEFAULT 0"));
+    const QString binary = columnWith(stName, u("COLLATE NOCASE"), u("COLLATE BINARY"));
+    const auto bytesAt = [](const QString &path, qint64 page, const QByteArray &bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(page * 4096 + 100);
+        f.write(bytes);
+    };
+    const auto middlePage = [](const QString &path) { return QFileInfo(path).size() / 4096 / 2; };
+    // Old number checks (which an open of the file itself rewrites) beside
+    // a trigger that makes the file another program's.
+    const auto oldChecksAndTrigger = [](Database &db) {
+        db.execScript(u("PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=replace(sql, "
+                        "'NOT IN (''text'',''blob'')', 'IN (''integer'',''real'',''null'')') WHERE name='tHSR';"
+                        "PRAGMA writable_schema=OFF; PRAGMA user_version=0;"
+                        "CREATE TRIGGER [keep] AFTER INSERT ON [tGrade] BEGIN SELECT 1; END"));
+    };
+    const QString extraIndex = u("CREATE INDEX [byname] ON [tStu]([StName])");
+    struct Case {
+        QString name;
+        std::function<void(Database &)> change;     // through the engine
+        std::function<void(const QString &)> leave; // on the file, afterwards
+        QString said;                               // after the file's name
+        bool damaged = false;
+    };
+    const QString other = u("不是本程序的数据库格式：");
+    const Case cases[] = {
+        {u("unique.mdb"),
+         [&](Database &db) {
+             remake(db, u("tXNCN"), [&](QString s) { return s.left(s.size() - 1) + u(", ") + unique + u(")"); });
+         },
+         {},
+         other + u("数据表“tXNCN”的定义中有本程序不用的约束“") + unique + u("”")},
+        {u("notnull.mdb"),
+         inTable("tXNCN", columnSql(num), notNull),
+         {},
+         other + u("数据表“tXNCN”的字段“Num”的定义不是本程序的格式：") + notNull},
+        {u("default.mdb"),
+         inTable("tKaoShiBianPai", columnSql(like), otherDefault),
+         {},
+         other + u("数据表“tKaoShiBianPai”的字段“Like”的定义不是本程序的格式：") + otherDefault},
+        {u("collate.mdb"),
+         inTable("tStu", columnSql(stName), binary),
+         {},
+         other + u("数据表“tStu”的字段“StName”的定义不是本程序的格式：") + binary},
+        {u("rowid.mdb"),
+         [](Database &db) {
+             remake(db, u("tXNCN"),
+                    [](QString s) { return s.left(s.size() - 1) + u(", PRIMARY KEY([Year])) WITHOUT ROWID"); });
+         },
+         {},
+         other + u("数据表“tXNCN”的定义带有“WITHOUT ROWID”")},
+        {u("uindex.mdb"),
+         sql(u("CREATE UNIQUE INDEX [ux] ON [tGrade]([Grade])")),
+         {},
+         other + u("含有本程序不用的索引“ux”（数据表“tGrade”）")},
+        {u("index.mdb"), sql(extraIndex), {}, other + u("含有本程序不用的索引“byname”（数据表“tStu”）")},
+        {u("examindex.mdb"),
+         sql(u("DROP INDEX [ix_tHSR_exam]; CREATE INDEX [ix_tHSR_exam] ON [tHSR]([Grade])")),
+         {},
+         other + u("含有本程序不用的索引“ix_tHSR_exam”（数据表“tHSR”）")},
+        {u("table.mdb"), sql(u("CREATE TABLE [notes]([x] INTEGER)")), {}, other + u("含有本程序不用的数据表“notes”")},
+        {u("value.mdb"),
+         sql(u("PRAGMA ignore_check_constraints=ON; INSERT INTO [tXNCN]([Num]) VALUES ('七')")),
+         {},
+         other + u("数据表“tXNCN”的字段“Num”中存有不符合该字段规则的值“七”")},
+        {u("flipped.mdb"),
+         {},
+         [&](const QString &p) { bytesAt(p, middlePage(p), QByteArray(1, '\x5a')); },
+         u("已损坏（没有通过完整性检查）"),
+         true},
+        {u("zeroed.mdb"),
+         {},
+         [&](const QString &p) { bytesAt(p, middlePage(p), QByteArray(4096 - 100, '\0')); },
+         u("已损坏（没有通过完整性检查）"),
+         true},
+        {u("journal.mdb"), sql(extraIndex), [](const QString &p) { leaveCrashedMidWrite(p); },
+         other + u("含有本程序不用的索引“byname”（数据表“tStu”）")},
+        {u("wal.mdb"),
+         {},
+         [&](const QString &p) {
+             {
+                 Database db;
+                 db.open(p, ScoreSchema::dbPassword());
+                 db.execScript(u("PRAGMA journal_mode=WAL; ") + extraIndex);
+                 QFile::copy(p, p + u(".k"));
+                 QFile::copy(p + u("-wal"), p + u("-wal.k"));
+             }
+             removeDatabaseFile(p);
+             QFile::rename(p + u(".k"), p);
+             QFile::rename(p + u("-wal.k"), p + u("-wal"));
+         },
+         other + u("日志模式是“wal”，应为“delete”")},
+        {u("oldchecks.mdb"), oldChecksAndTrigger, {}, other + u("含有触发器“keep”（数据表“tGrade”）")},
+    };
+    const QString before = dbPathLine();
+    const QStringList working = databaseDump(gDB);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString path = backup + u("/") + c.name;
+        writeFile(path, good);
+        if (c.change) {
+            Database db;
+            db.open(path, ScoreSchema::dbPassword());
+            c.change(db);
+        }
+        if (c.leave)
+            c.leave(path);
+        std::map<QString, QByteArray> files;
+        for (const QString &name : QDir(backup).entryList({c.name + u("*")}, QDir::Files))
+            files[name] = readFile(backup + u("/") + name);
+        const auto untouched = [&] {
+            std::map<QString, QByteArray> now;
+            for (const QString &name : QDir(backup).entryList({c.name + u("*")}, QDir::Files))
+                now[name] = readFile(backup + u("/") + name);
+            EXPECT_TRUE(now == files) << now.size() << " files beside, " << files.size() << " before";
+            // No checked copy stays behind.
+            EXPECT_EQ(QDir(folder.file(u("DataBases"))).entryList(QDir::Files), QStringList());
+        };
+        const QString expected = u("数据库文件“%1”").arg(native(path)) + c.said;
+        const auto refusal = [&](const QString &text) {
+            if (c.damaged)
+                EXPECT_TRUE(text.startsWith(expected + u("\n详细信息："))) << text.toStdString();
+            else
+                EXPECT_EQ(text, expected);
+        };
+        {
+            UiRecorder ui;
+            EXPECT_FALSE(restoreBackUpFile(backup, c.name));
+            ASSERT_EQ(ui.messages.size(), 1u);
+            const QString head = u("无法恢复数据库文件:") + c.name + u("\n");
+            EXPECT_TRUE(ui.last().startsWith(head)) << ui.last().toStdString();
+            refusal(ui.last().mid(head.size()));
+            untouched();
+        }
+        {
+            UiRecorder ui;
+            ui.files = {path};
+            EXPECT_FALSE(openDBFile());
+            ASSERT_EQ(ui.messages.size(), 1u);
+            refusal(ui.last());
+            untouched();
+            EXPECT_EQ(dbPathLine(), before);
+            EXPECT_EQ(gDB.path(), current);
+        }
+        {
+            // Start-up with the file as the working one: named before any
+            // window reads it, with the choices; the user declines.
+            saveDBPath(path, c.name);
+            gDB.close();
+            UiRecorder ui;
+            ui.answers = {MsgResult::Cancel};
+            EXPECT_FALSE(openStartupDatabase(false));
+            ASSERT_EQ(ui.messages.size(), 1u);
+            const QString text = ui.last();
+            const int choices = text.indexOf(u("\n\n请选择："));
+            ASSERT_GT(choices, 0) << text.toStdString();
+            refusal(text.left(choices));
+            EXPECT_EQ(ui.messages[0].buttons, MsgButtons::YesNoCancel);
+            EXPECT_FALSE(gDB.isOpen());
+            untouched();
+            saveDBPath(current, u("current.mdb"));
+            ASSERT_TRUE(OpenDB());
+        }
+        for (const auto &f : files)
+            QFile::remove(backup + u("/") + f.first);
     }
     EXPECT_EQ(databaseDump(gDB), working);
 }

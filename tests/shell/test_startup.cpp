@@ -11,8 +11,8 @@
 
 namespace {
 
-
-const QString kChoices = u("\n\n请选择：“是”打开另一个数据库文件，“否”新建一个数据库，“取消”暂不打开数据库。");
+const QString kChoices = u("\n\n请选择：“是”打开另一个数据库文件，“否”新建一个数据库，“取消”暂不打开数据库"
+                           "（之后可以用“数据恢复”恢复一个备份）。");
 
 // Start-up with its windows replaced by records of what it asked for.
 struct StartupTest : ShellFixture {

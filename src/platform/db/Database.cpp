@@ -96,55 +96,74 @@ Statement::BindKind bindKindOf(FieldType type)
 // lookup table each time a statement runs, so every row written paid for one
 // per number column: most of the cost of writing a score row. The check now
 // reads typeof(x) NOT IN ('text','blob'), the same rule (typeof gives one of
-// five names) compared in place. An old file's definitions are rewritten
-// once, in one transaction, each parsed on its own first. Returns whether
-// any was: the connection still holds the old ones, compiled. A file that
-// cannot be written now keeps them (they hold the same) until a later open.
+// five names) compared in place. Each definition is parsed on its own first.
+// Returns whether any was rewritten: the connection still holds the old
+// ones, compiled.
 bool rewriteListChecks(Database &db)
 {
     static const QString kOld = QStringLiteral("IN ('integer','real','null')");
     static const QRegularExpression oldCheck(
         QStringLiteral(R"(typeof\((\[[^\]]*\])\) IN \('integer','real','null'\))"));
+    std::vector<std::pair<QString, QString>> changed;
+    for (const QVariantList &r : db.rows(
+             QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table' AND instr(sql, ?) > 0"), {kOld})) {
+        QString sql = r[1].toString();
+        sql.replace(oldCheck, QStringLiteral("typeof(\\1) NOT IN ('text','blob')"));
+        if (sql != r[1].toString())
+            changed.emplace_back(r[0].toString(), sql);
+    }
+    if (changed.empty())
+        return false;
+    // A definition the engine could not read back would lose the table.
+    sqlite3 *scratch = nullptr;
+    bool parsed = sqlite3_open(":memory:", &scratch) == SQLITE_OK;
+    for (const auto &c : changed)
+        parsed = parsed && sqlite3_exec(scratch, c.second.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(scratch);
+    if (!parsed)
+        throw DbError(QStringLiteral("改写后的数据表定义无法读回"));
+    db.execScript(QStringLiteral("PRAGMA writable_schema=ON"));
     try {
-        std::vector<std::pair<QString, QString>> changed;
-        for (const QVariantList &r :
-             db.rows(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table' AND instr(sql, ?) > 0"),
-                     {kOld})) {
-            QString sql = r[1].toString();
-            sql.replace(oldCheck, QStringLiteral("typeof(\\1) NOT IN ('text','blob')"));
-            if (sql != r[1].toString())
-                changed.emplace_back(r[0].toString(), sql);
-        }
-        if (changed.empty())
-            return false;
-        // A definition the engine could not read back would lose the table.
-        sqlite3 *scratch = nullptr;
-        bool parsed = sqlite3_open(":memory:", &scratch) == SQLITE_OK;
-        for (const auto &c : changed)
-            parsed =
-                parsed && sqlite3_exec(scratch, c.second.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
-        sqlite3_close(scratch);
-        if (!parsed)
-            return false;
-        Transaction t(db);
-        db.execScript(QStringLiteral("PRAGMA writable_schema=ON"));
         for (const auto &c : changed)
             db.exec(QStringLiteral("UPDATE sqlite_master SET sql=? WHERE type='table' AND name=?"),
                     {c.second, c.first});
         // Other connections read the definitions again.
         const qint64 version = db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
-        db.execScript(QStringLiteral("PRAGMA schema_version=%1; PRAGMA writable_schema=OFF").arg(version + 1));
-        t.commit();
-        return true;
-    } catch (const DbError &e) {
-        try {
-            db.execScript(QStringLiteral("PRAGMA writable_schema=OFF"));
-        } catch (const DbError &) {
-        }
-        logPassed(e, "old number checks kept");
-        return false;
+        db.execScript(QStringLiteral("PRAGMA schema_version=%1").arg(version + 1));
+    } catch (const DbError &) {
+        db.execScript(QStringLiteral("PRAGMA writable_schema=OFF"));
+        throw;
     }
+    db.execScript(QStringLiteral("PRAGMA writable_schema=OFF"));
+    return true;
 }
+
+// Files made before the layer rounded Single values on its own carry
+// triggers that call tsingle(), a function only this program defines: the
+// standard tools could not write to those tables.
+bool dropSingleTriggers(Database &db)
+{
+    const std::vector<QVariantList> triggers = db.rows(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type='trigger' AND (name LIKE '%\\_\\_single\\_ins' ESCAPE '\\' "
+        "OR name LIKE '%\\_\\_single\\_upd' ESCAPE '\\')"));
+    for (const QVariantList &r : triggers)
+        db.exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoteName(r[0].toString()));
+    return false;
+}
+
+// The file migrations, in order. A file's number (PRAGMA user_version) is
+// the last one it has been through; new files start at the last. Each
+// returns whether the connection must be opened afresh to compile what it
+// changed.
+struct Migration {
+    int number;
+    const char *what;
+    bool (*run)(Database &);
+};
+const Migration kMigrations[] = {
+    {1, "old single-precision triggers dropped", dropSingleTriggers},
+    {2, "old number checks rewritten", rewriteListChecks},
+};
 
 // Binds a value as Statement::bind() does, by its type: no QVariant
 // conversion, and a text's UTF-8 kept in the statement instead of a copy
@@ -266,48 +285,55 @@ void Database::openHandle(const QString &path, const QString &key, bool create)
     m_spoiled = 0;
     forgetDefinitions();
     setupConnection();
-    if (!create) {
-        // Not worth the whole wait at start-up: the next open tries again.
-        sqlite3_busy_timeout(m_db, qMin(m_busyTimeoutMs, 2000));
-        const bool rewritten = rewriteListChecks(*this);
-        sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
-        // A fresh connection compiles the new checks.
-        if (rewritten)
-            openHandle(path, key, false);
+    if (!create && migrate()) {
+        // A fresh connection compiles what changed.
+        openHandle(path, key, false);
     }
+}
+
+int Database::fileVersion()
+{
+    return std::end(kMigrations)[-1].number;
+}
+
+bool Database::migrate()
+{
+    const int from = scalar(QStringLiteral("PRAGMA user_version")).toInt();
+    if (from >= fileVersion())
+        return false;
+    // A file another copy of the program holds now is not waited for: it
+    // keeps its older forms, which work the same, until a later open.
+    const int wait = m_busyTimeoutMs;
+    setBusyTimeout(0);
+    bool reopen = false;
+    for (const Migration &m : kMigrations) {
+        if (m.number <= from)
+            continue;
+        try {
+            // One unit per step, checked before it is kept: a kill in the
+            // middle leaves the file at the step before.
+            Transaction t(*this);
+            const bool changed = m.run(*this);
+            execScript(QStringLiteral("PRAGMA user_version=%1").arg(m.number));
+            const QVariant verdict = scalar(QStringLiteral("PRAGMA quick_check"));
+            if (verdict.toString() != QLatin1String("ok"))
+                throw DbError(QStringLiteral("数据库文件没有通过检查：%1").arg(verdict.toString()));
+            t.commit();
+            reopen = reopen || changed;
+        } catch (const DbError &e) {
+            logPassed(e, m.what);
+            break;
+        }
+    }
+    setBusyTimeout(wait);
+    return reopen;
 }
 
 void Database::setupConnection()
 {
-    sqlite3_create_function_v2(m_db, "tsingle", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               sqlSingle, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(m_db, "tsingle", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlSingle, nullptr,
+                               nullptr, nullptr);
     execScript(QStringLiteral("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;"));
-    dropOldSingleTriggers();
-}
-
-// Files made before the layer rounded Single values on its own carry
-// triggers that call tsingle(), a function only this program defines: the
-// standard tools could not write to those tables. They go, all in one
-// transaction. When the file cannot be written now (read-only, held by
-// another program) they stay, and keep working, until a later open.
-void Database::dropOldSingleTriggers()
-{
-    try {
-        const std::vector<QVariantList> triggers = readRows(QStringLiteral(
-            "SELECT name FROM sqlite_master WHERE type='trigger' AND (name LIKE '%\\_\\_single\\_ins' ESCAPE '\\' "
-            "OR name LIKE '%\\_\\_single\\_upd' ESCAPE '\\')"));
-        if (triggers.empty())
-            return;
-        // Not worth the whole wait at start-up: the next open tries again.
-        sqlite3_busy_timeout(m_db, qMin(m_busyTimeoutMs, 2000));
-        Transaction t(*this);
-        for (const QVariantList &r : triggers)
-            exec(QStringLiteral("DROP TRIGGER IF EXISTS ") + quoteName(r[0].toString()));
-        t.commit();
-    } catch (const DbError &e) {
-        logPassed(e, "old single-precision triggers kept");
-    }
-    sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
 }
 
 void Database::close()

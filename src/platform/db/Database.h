@@ -113,6 +113,11 @@ public:
     int busyTimeout() const { return m_busyTimeoutMs; }
     static constexpr int kDefaultBusyTimeoutMs = 15000;
 
+    // The number of the file migrations' last step: what PRAGMA user_version
+    // holds in a file that has been through them all. A file made with
+    // today's definitions is given it by its maker.
+    static int fileVersion();
+
     void exec(const QString &sql, const QVariantList &params = {});
     // Several statements without parameters (DDL scripts).
     void execScript(const QString &sql);
@@ -186,7 +191,9 @@ public:
 private:
     void openHandle(const QString &path, const QString &key, bool create);
     void setupConnection();
-    void dropOldSingleTriggers();
+    // Runs the file migrations the file has not been through; true when
+    // the connection must be opened afresh.
+    bool migrate();
     std::vector<QVariantList> readRows(const QString &sql, const QVariantList &params = {}) const;
     std::vector<FieldDef> columnsIn(const QString &schema, const QString &table) const;
     int schemaVersion(const QString &schema) const;

@@ -41,6 +41,9 @@ QString userCause(int extended, const QString &text, int busyMs)
         return QStringLiteral("数据库文件中有数据页无法解密或读出，文件已损坏");
     switch (extended & 0xff) {
     case SQLITE_BUSY:
+        // A step that does not wait says so: no wait to name.
+        if (busyMs <= 0)
+            return QStringLiteral("另一个程序正在使用这个数据库，数据没有被修改。请稍后再试");
         return QStringLiteral("另一个程序正在使用这个数据库，等了%1秒仍未等到，数据没有被修改。请稍后再试")
             .arg(qMax(1, (busyMs + 999) / 1000));
     case SQLITE_LOCKED:

@@ -172,11 +172,6 @@ QString literal(const QVariant &v, FieldType type)
     }
 }
 
-QString rangeCheck(const QString &q, qint64 lo, qint64 hi)
-{
-    return QStringLiteral(" CHECK (%1 BETWEEN %2 AND %3)").arg(q, QString::number(lo), QString::number(hi));
-}
-
 // Checks are named after their column so that a refusal names the field.
 QString named(const QString &q, const QString &check)
 {
@@ -232,28 +227,17 @@ bool parseDeclaredType(const QString &declared, bool primaryKey, FieldDef &out)
     return true;
 }
 
-QString columnSql(const FieldDef &f)
+QString columnCheck(const FieldDef &f)
 {
     const QString q = quoteName(f.name);
-    QString sql = q + QLatin1Char(' ') + declaredType(f);
+    const auto range = [&](qint64 lo, qint64 hi) {
+        return QStringLiteral("%1 BETWEEN %2 AND %3").arg(q, QString::number(lo), QString::number(hi));
+    };
     switch (f.type) {
-    case FieldType::Counter:
-        return sql + QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
-    case FieldType::Text:
-    case FieldType::Memo:
-        sql += QStringLiteral(" COLLATE NOCASE");
-        break;
-    default:
-        break;
-    }
-    if (!f.defaultValue.isNull())
-        sql += QStringLiteral(" DEFAULT ") + literal(f.defaultValue, f.type);
-    QString check;
-    switch (f.type) {
-    case FieldType::Boolean: check = QStringLiteral(" CHECK (%1 IN (0,1))").arg(q); break;
-    case FieldType::Byte: check = rangeCheck(q, 0, 255); break;
-    case FieldType::Integer: check = rangeCheck(q, -32768, 32767); break;
-    case FieldType::Long: check = rangeCheck(q, -2147483648LL, 2147483647LL); break;
+    case FieldType::Boolean: return QStringLiteral("%1 IN (0,1)").arg(q);
+    case FieldType::Byte: return range(0, 255);
+    case FieldType::Integer: return range(-32768, 32767);
+    case FieldType::Long: return range(-2147483648LL, 2147483647LL);
     case FieldType::Single:
     case FieldType::Double:
         // A number or Null, also when another tool writes the file. The
@@ -262,22 +246,55 @@ QString columnSql(const FieldDef &f)
         // left out, not the three let in: the engine compares a list of two
         // in place, and fills a lookup table for every row written for a
         // longer one.
-        check = QStringLiteral(" CHECK (typeof(") + q + QStringLiteral(") NOT IN ('text','blob') OR (typeof(") + q
-                + QStringLiteral(")='text' AND trim(") + q + QStringLiteral(") GLOB '*[0-9]*' AND NOT trim(") + q
-                + QStringLiteral(") GLOB '*[^0-9.eE+-]*'))");
-        break;
+        return QStringLiteral("typeof(") + q + QStringLiteral(") NOT IN ('text','blob') OR (typeof(") + q
+               + QStringLiteral(")='text' AND trim(") + q + QStringLiteral(") GLOB '*[0-9]*' AND NOT trim(") + q
+               + QStringLiteral(") GLOB '*[^0-9.eE+-]*')");
     case FieldType::Text:
-        check = f.allowZeroLength ? QStringLiteral(" CHECK (length(%1) <= %2)").arg(q, QString::number(f.size))
-                                  : QStringLiteral(" CHECK (length(%1) <= %2 AND %1 <> '')").arg(q, QString::number(f.size));
-        break;
-    case FieldType::Memo:
-        if (!f.allowZeroLength)
-            check = QStringLiteral(" CHECK (%1 <> '')").arg(q);
-        break;
+        return f.allowZeroLength ? QStringLiteral("length(%1) <= %2").arg(q, QString::number(f.size))
+                                 : QStringLiteral("length(%1) <= %2 AND %1 <> ''").arg(q, QString::number(f.size));
+    case FieldType::Memo: return f.allowZeroLength ? QString() : QStringLiteral("%1 <> ''").arg(q);
+    default: return {};
+    }
+}
+
+namespace {
+
+// The column's definition up to its check.
+QString columnHead(const FieldDef &f)
+{
+    QString sql = quoteName(f.name) + QLatin1Char(' ') + declaredType(f);
+    switch (f.type) {
+    case FieldType::Counter: return sql + QStringLiteral(" PRIMARY KEY AUTOINCREMENT");
+    case FieldType::Text:
+    case FieldType::Memo: sql += QStringLiteral(" COLLATE NOCASE"); break;
     default:
         break;
     }
-    return sql + named(q, check);
+    if (!f.defaultValue.isNull())
+        sql += QStringLiteral(" DEFAULT ") + literal(f.defaultValue, f.type);
+    return sql;
+}
+
+} // namespace
+
+QString columnSql(const FieldDef &f)
+{
+    const QString head = columnHead(f);
+    if (f.type == FieldType::Counter)
+        return head;
+    const QString check = columnCheck(f);
+    // Named after its column, so that a refusal names the field.
+    return check.isEmpty() ? head
+                           : head + named(quoteName(f.name), QStringLiteral(" CHECK (") + check + QLatin1Char(')'));
+}
+
+std::vector<ColumnForm> columnForms(const FieldDef &f)
+{
+    std::vector<ColumnForm> forms{{columnSql(f), f.type == FieldType::Counter ? QString() : columnCheck(f)}};
+    // Files made before number fields refused texts: no check at all.
+    if (f.type == FieldType::Single || f.type == FieldType::Double)
+        forms.push_back({columnHead(f), QString()});
+    return forms;
 }
 
 QString createTableSql(const TableDef &table)

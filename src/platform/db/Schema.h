@@ -74,6 +74,16 @@ bool fieldAccepts(const FieldDef &field, const QVariant &value);
 // DDL of the whole table, and of one column for ALTER TABLE ... ADD COLUMN.
 QString createTableSql(const TableDef &table);
 QString columnSql(const FieldDef &field);
+// The check in the column's DDL, as an expression that is false for a value
+// the column refuses (Null passes, as in any check); empty when it has none.
+QString columnCheck(const FieldDef &field);
+// Every definition of the column that this program writes or has written,
+// the present one first, each with the check it holds (empty for none).
+struct ColumnForm {
+    QString sql;
+    QString check;
+};
+std::vector<ColumnForm> columnForms(const FieldDef &field);
 // The declared type that stands for a field type (with size and zero-length
 // flag for texts), and the reverse, used when reading a file's own schema.
 QString declaredType(const FieldDef &field);

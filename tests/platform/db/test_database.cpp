@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -600,9 +601,10 @@ TEST(DatabaseFile, AFileMadeBeforeLosesItsTriggersAndStillRefusesTexts)
             "[总分] FLOAT DEFAULT 0, [语文] VARCHAR(10,1) COLLATE NOCASE);"
             "CREATE TRIGGER [tOld__single_ins] AFTER INSERT ON [tOld] WHEN NEW.[总分] IS NOT tsingle(NEW.[总分]) "
             "BEGIN UPDATE [tOld] SET [总分]=tsingle([总分]) WHERE rowid=NEW.rowid; END;"
-            "CREATE TRIGGER [tOld__single_upd] AFTER UPDATE OF [总分] ON [tOld] WHEN NEW.[总分] IS NOT tsingle(NEW.[总分]) "
+            "CREATE TRIGGER [tOld__single_upd] AFTER UPDATE OF [总分] ON [tOld] WHEN NEW.[总分] IS NOT "
+            "tsingle(NEW.[总分]) "
             "BEGIN UPDATE [tOld] SET [总分]=tsingle([总分]) WHERE rowid=NEW.rowid; END;"
-            "INSERT INTO tOld(num, 总分) VALUES (1, '6O');"));
+            "INSERT INTO tOld(num, 总分) VALUES (1, '6O'); PRAGMA user_version=0;"));
     }
     Database db;
     db.open(path, kKey);
@@ -639,7 +641,8 @@ TEST(DatabaseFile, AFileMadeBeforeGetsItsNumberChecksWrittenOnce)
             QStringLiteral("CREATE TABLE [tOld] ([num] INTEGER, [总分] FLOAT DEFAULT 0 CONSTRAINT [总分] ") + oldCheck
             + QStringLiteral(", [说明] VARCHAR(20) COLLATE NOCASE DEFAULT 'IN (''integer'',''real'',''null'')');"
                              "CREATE INDEX [tOldNum] ON [tOld]([num]);"
-                             "INSERT INTO tOld(num, 总分) VALUES (1, 512.5), (2, NULL), (3, ' 7 ');"));
+                             "INSERT INTO tOld(num, 总分) VALUES (1, 512.5), (2, NULL), (3, ' 7 ');"
+                             "PRAGMA user_version=0;"));
     }
     Database db;
     db.open(path, kKey);
@@ -666,6 +669,39 @@ TEST(DatabaseFile, AFileMadeBeforeGetsItsNumberChecksWrittenOnce)
     db.close();
     db.open(path, kKey);
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong(), version);
+}
+
+// A file made before, while another connection is writing to it: the open
+// does not wait to bring it up to date (it used to wait 2 s at every open),
+// works with the older checks, and the next open once the file is free
+// brings it up to date.
+TEST(DatabaseFile, AFileAnotherConnectionWritesIsNotWaitedForAndMigratesLater)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("held.mdb"));
+    const QString oldCheck = QStringLiteral("IN ('integer','real','null')");
+    Database holder;
+    holder.create(path, kKey);
+    holder.execScript(QStringLiteral("CREATE TABLE [tOld] ([num] INTEGER, [总分] FLOAT CONSTRAINT [总分] CHECK "
+                                     "(typeof([总分]) IN ('integer','real','null'))); PRAGMA user_version=0;"
+                                     "BEGIN IMMEDIATE; INSERT INTO tOld(num) VALUES (9);"));
+    QElapsedTimer clock;
+    clock.start();
+    Database db;
+    db.open(path, kKey);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(db.busyTimeout(), Database::kDefaultBusyTimeoutMs);
+    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 0);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE instr(sql, ?) > 0"), {oldCheck}).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tOld")).toInt(), 0);
+    db.close();
+    holder.execScript(QStringLiteral("COMMIT"));
+    db.open(path, kKey);
+    EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Database::fileVersion());
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE instr(sql, ?) > 0"), {oldCheck}).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT num FROM tOld")).toInt(), 9);
 }
 
 // New files have 4 KiB pages; a file of the engine's default 1 KiB pages,
