@@ -510,11 +510,18 @@ struct SkinsThatFit : SheetFixture {
     }
     static QByteArray programSkin(const QString &name)
     {
-        return readFile(QDir(QStringLiteral(TALLYRA_PROGRAM_DIR)).filePath(name));
+        return readFile(QDir(QStringLiteral(TALLYRA_SKIN_DIR)).filePath(name));
     }
 };
 
-const QString kScreen = u("，超出了屏幕（1366×768像素）");
+// The screen named in a refusal: the one the tests run on, at least 1366 × 768.
+QString screenNamed()
+{
+    const QSize area = skinScreenArea();
+    EXPECT_GE(area.width(), 1366);
+    EXPECT_GE(area.height(), 768);
+    return u("，超出了屏幕（%1×%2像素）").arg(area.width()).arg(area.height());
+}
 
 } // namespace
 
@@ -562,7 +569,8 @@ TEST_F(SkinsThatFit, ASkinUnderWhichAWindowOutgrowsTheScreenIsRefused)
         EXPECT_TRUE(shown.endsWith(u("，没有应用。"))) << shown.toStdString();
         if (c.why.startsWith(u("应用后"))) {
             // The window and the size it would have had.
-            EXPECT_TRUE(shown.contains(QRegularExpression(u("窗口至少有\\d+×\\d+像素") + kScreen + u("，没有应用。$"))))
+            EXPECT_TRUE(
+                shown.contains(QRegularExpression(u("窗口至少有\\d+×\\d+像素") + screenNamed() + u("，没有应用。$"))))
                 << shown.toStdString();
         }
         EXPECT_EQ(qApp->styleSheet(), look);
@@ -579,7 +587,7 @@ TEST_F(SkinsThatFit, ASkinUnderWhichAWindowOutgrowsTheScreenIsRefused)
 TEST_F(SkinsThatFit, OurSkinsAreTakenAndTheWindowsOpenedToMeasureThemAreGone)
 {
     frmSkns dialog;
-    for (const QString name : {u("tallyra.qss"), u("秋香.qss"), u("青瓷.qss")}) {
+    for (const QString &name : {u("tallyra.qss"), u("秋香.qss"), u("青瓷.qss")}) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray sheet = programSkin(name);
         ASSERT_FALSE(sheet.isEmpty());
@@ -593,8 +601,9 @@ TEST_F(SkinsThatFit, OurSkinsAreTakenAndTheWindowsOpenedToMeasureThemAreGone)
     }
     QApplication::processEvents();
     for (QWidget *top : QApplication::topLevelWidgets())
-        if (top != main.get() && top != &dialog)
+        if (top != main.get() && top != &dialog) {
             EXPECT_FALSE(top->isVisible()) << top->metaObject()->className() << " " << top->windowTitle().toStdString();
+        }
 }
 
 // An import is judged the same way before it reaches the program folder.
@@ -608,7 +617,7 @@ TEST_F(SkinsThatFit, ASkinTooLargeForTheWindowsIsNotImported)
     dialog.CmdImport_Click();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.last().startsWith(u("界面文件“%1”应用后“").arg(chosen))) << ui.last().toStdString();
-    EXPECT_TRUE(ui.last().endsWith(kScreen + u("，没有导入。"))) << ui.last().toStdString();
+    EXPECT_TRUE(ui.last().endsWith(screenNamed() + u("，没有导入。"))) << ui.last().toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder.file(u("宽复选框.qss"))));
     EXPECT_EQ(qApp->styleSheet(), QString());
     EXPECT_EQ(remembered(), u("|"));
@@ -647,7 +656,7 @@ TEST_F(SkinsThatFit, AtStartARememberedSkinThatNoLongerFitsGivesWayToTheDefault)
         } else {
             ASSERT_EQ(ui.messages.size(), 1u);
             EXPECT_TRUE(ui.last().startsWith(u("界面文件“%1”应用后").arg(path))) << ui.last().toStdString();
-            EXPECT_TRUE(ui.last().endsWith(kScreen + c.told)) << ui.last().toStdString();
+            EXPECT_TRUE(ui.last().endsWith(screenNamed() + c.told)) << ui.last().toStdString();
         }
         EXPECT_EQ(remembered(), path + u'|' + u(c.name));
     }
@@ -658,5 +667,5 @@ TEST_F(SkinsThatFit, AtStartARememberedSkinThatNoLongerFitsGivesWayToTheDefault)
     keepStartupSkinOnScreen(folder.file(defaultSkinName()));
     EXPECT_EQ(qApp->styleSheet(), QString());
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_TRUE(ui.last().endsWith(kScreen + u("，这次不用界面皮肤。"))) << ui.last().toStdString();
+    EXPECT_TRUE(ui.last().endsWith(screenNamed() + u("，这次不用界面皮肤。"))) << ui.last().toStdString();
 }
