@@ -6,6 +6,8 @@
 #include "sheet/frmmain.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ShellUi.h"
+#include "shell/Skin.h"
+#include "shell/Paths.h"
 #include "shell/Startup.h"
 #ifdef TALLYRA_HAS_SOUND
 #include "platform/ui/SoundQt.h"
@@ -89,7 +91,11 @@ int main(int argc, char *argv[])
     installSoundOutput(std::make_shared<QtSoundOutput>());
 #endif
     registerAllCommands();
-    installStartupUi(showMainWindow);
+    installStartupUi([] {
+        showMainWindow();
+        // The skin remembered was judged on another screen, or edited since.
+        keepStartupSkinOnScreen(appFile(defaultSkinName()));
+    });
 
     const QString grab = qEnvironmentVariable("TALLYRA_GRAB");
     if (!grab.isEmpty())

@@ -276,3 +276,37 @@ const MenuItemDef *findMenuItem(const QString &name)
                 return &i;
     return nullptr;
 }
+
+const QStringList &actingItems()
+{
+    static const QStringList items =
+        QStringLiteral("mnu_logoff mnu_new mnu_open mnu_Restore mnu_Backup mnu_up mnu_Save mnu_output mnu_input "
+                       "mnu_Paste mnu_PasteAll mnu_kPaste mnu_DelRecord mnu_kDeleRecord mnu_DelCls "
+                       "mnu_DelScoreTest mnu_DelScoreT mnu_RegenScores mnu_AddSubject mnu_AddSubs mnu_DelSubs "
+                       "mnu_DelSub mnu_UpApplend mnu_DownApplend mnu_Web mnu_HelpNet mnu_liuyan mnu_ReportErr "
+                       "mnu_Copy mnu_CopyAll mnu_kCopy mnu_MShengxu mnu_MJiangxu mnu_Shengxu mnu_Jiangxu "
+                       "mnu_Refresh mnu_Refreshcls mnu_SoundCheck mnu_lockFlds mnu_UnlockFlds "
+                       "mnu_importFromExcel mnu_importFromExcelAB mnu_TwoNjExcelScore mnu_importFromAccess "
+                       "mnu_outPortAccess mnu_Scoresinput mnu_GeneralS mnu_WenliS mnu_BlankExcel "
+                       "mnu_BlankExcelAB mnu_blankABScore mnu_JianKaoAnPai ")
+            .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return items;
+}
+
+QStringList dialogItems()
+{
+    QStringList out;
+    for (const MenuDef &menu : mainMenus())
+        for (const MenuItemDef &item : menu.items)
+            if (!item.isSeparator() && item.runs.isEmpty() && !actingItems().contains(item.name, Qt::CaseInsensitive)
+                && !out.contains(item.name, Qt::CaseInsensitive))
+                out << item.name;
+    return out;
+}
+
+QStringList windowItems()
+{
+    QStringList out = dialogItems();
+    out.removeAll(QStringLiteral("kHideFields"));
+    return out;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 // The main window's command table: its ten menus, the two pop-up menus of
@@ -49,3 +50,13 @@ const QVector<MenuDef> &mainMenus();
 const QVector<ToolButtonDef> &toolbarButtons();
 // The item of that control name in any menu; null when there is none.
 const MenuItemDef *findMenuItem(const QString &name);
+
+// Items that act at once (or leave, or replace the database) instead of
+// opening a dialog that can be left.
+const QStringList &actingItems();
+// Every other item of the menu bar: each runs a command that opens a dialog
+// (kHideFields, which acts on the grid and shows nothing, among them).
+QStringList dialogItems();
+// The items whose windows a skin must keep on the screen: dialogItems()
+// without those that act on the grid and show nothing.
+QStringList windowItems();

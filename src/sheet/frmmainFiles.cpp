@@ -2,6 +2,7 @@
 // commands in the command registry, and the restart.
 #include "frmmain.h"
 #include "MainExam.h"
+#include "SkinWindows.h"
 
 #include "db/Globals.h"
 #include "db/Upgrade.h"
@@ -14,6 +15,7 @@
 #include "shell/OpenDB.h"
 #include "shell/Paths.h"
 #include "shell/RestartWait.h"
+#include "shell/Skin.h"
 #include "shell/Startup.h"
 #include "shell/Users.h"
 #include "shell/frmBackUpAndRestore.h"
@@ -232,6 +234,8 @@ void registerSheetCommands()
     registerSheetColumnCommands();
     registerSheetEditCommands();
     installRestartRunner(restartProgram);
+    // A skin is taken only when these windows fit the screen under it.
+    installWindowFitCheck(windowsOffScreen);
 }
 
 void restartProgram()

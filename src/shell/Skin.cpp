@@ -1,11 +1,14 @@
 #include "Skin.h"
 #include "SkinSizes.h"
 
+#include "platform/ui/Messages.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QScreen>
 #include <QWidget>
 
 namespace {
@@ -26,7 +29,9 @@ void watchParse(QtMsgType type, const QMessageLogContext &context, const QString
 
 // The skin applied and the tint over it, so that either can change alone.
 QString g_skin;
+QString g_skinFile;
 QString g_tint;
+WindowFitCheck g_fitCheck;
 
 void applyLook()
 {
@@ -89,13 +94,85 @@ bool SkinStart(const QString &file, QString *why)
         return false;
     }
     g_skin = sheet;
+    g_skinFile = file;
     applyLook();
     return true;
+}
+
+QString appliedSkinFile()
+{
+    return g_skinFile;
+}
+
+QSize skinScreenArea()
+{
+    const QWidget *window = QApplication::activeWindow();
+    const QScreen *screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    const QSize smallest(kSmallestScreenWidth, kSmallestScreenHeight);
+    return screen ? screen->availableSize().expandedTo(smallest) : smallest;
+}
+
+void installWindowFitCheck(const WindowFitCheck &check)
+{
+    g_fitCheck = check;
+}
+
+namespace {
+
+// Empty when every window fits under the look now applied.
+QString offScreenProblem(const QString &file)
+{
+    if (!g_fitCheck)
+        return {};
+    const QSize area = skinScreenArea();
+    const QString why = g_fitCheck(area);
+    if (why.isEmpty())
+        return {};
+    return QStringLiteral("界面文件“%1”应用后%2，超出了屏幕（%3×%4像素）")
+        .arg(QDir::toNativeSeparators(file), why)
+        .arg(area.width())
+        .arg(area.height());
+}
+
+} // namespace
+
+bool applySkinThatFits(const QString &file, QString *why)
+{
+    const QString sheetBefore = g_skin, fileBefore = g_skinFile;
+    if (!SkinStart(file, why))
+        return false;
+    const QString problem = offScreenProblem(file);
+    if (problem.isEmpty())
+        return true;
+    g_skin = sheetBefore;
+    g_skinFile = fileBefore;
+    applyLook();
+    if (why)
+        *why = problem;
+    return false;
+}
+
+void keepStartupSkinOnScreen(const QString &defaultSkin)
+{
+    const QString applied = g_skinFile;
+    if (applied.isEmpty())
+        return;
+    const QString problem = offScreenProblem(applied);
+    if (problem.isEmpty())
+        return;
+    const bool isDefault = QFileInfo(applied).absoluteFilePath() == QFileInfo(defaultSkin).absoluteFilePath();
+    if (!isDefault && applySkinThatFits(defaultSkin)) {
+        msgError(problem + QStringLiteral("，这次改用默认界面。"));
+        return;
+    }
+    applyPlainLook();
+    msgError(problem + QStringLiteral("，这次不用界面皮肤。"));
 }
 
 void applyPlainLook()
 {
     g_skin.clear();
+    g_skinFile.clear();
     g_tint.clear();
     applyLook();
 }

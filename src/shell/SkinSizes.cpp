@@ -716,11 +716,21 @@ struct Judge {
             return lengths(v, 1, -kSkinMostSpacing, kSkinMostSpacing);
         if (n == QLatin1String("position"))
             return keywords(v, 1, {"absolute", "relative"});
-        if (n == QLatin1String("width") || n == QLatin1String("height") || n == QLatin1String("min-width")
-            || n == QLatin1String("min-height") || n == QLatin1String("max-width") || n == QLatin1String("max-height"))
+        if (n == QLatin1String("width") || n == QLatin1String("min-width"))
+            return lengths(v, 1, 0, kSmallestScreenWidth);
+        if (n == QLatin1String("height") || n == QLatin1String("min-height"))
+            return lengths(v, 1, 0, kSmallestScreenHeight);
+        // A maximum makes no window larger.
+        if (n == QLatin1String("max-width") || n == QLatin1String("max-height"))
             return lengths(v, 1, 0, kSkinMostExtent);
-        if (n == QLatin1String("icon-size"))
-            return lengths(v, 2, 0, kSkinMostExtent);
+        if (n == QLatin1String("icon-size")) {
+            // One value for both sides, or the width and the height.
+            if (v.size() != 2)
+                return lengths(v, 1, 0, kSmallestScreenHeight);
+            if (const QString why = length(v[0], 0, kSmallestScreenWidth, em); !why.isEmpty())
+                return why;
+            return length(v[1], 0, kSmallestScreenHeight, em);
+        }
         if (n == QLatin1String("font-size"))
             return v.size() == 1 ? fontSize(v[0]) : kUnreadable;
         if (n == QLatin1String("font"))

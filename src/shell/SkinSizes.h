@@ -10,7 +10,11 @@
 // use and the value forms we read, nothing else.
 
 // The most a skin may set, in pixels (pt, em and ex converted).
-constexpr int kSkinMostExtent = 2000;  // widths, heights and icon sizes: a screen's
+// A widget wider or taller than the smallest screen the program is made for
+// leaves no window that holds it on that screen.
+constexpr int kSmallestScreenWidth = 1366; // widths and minimum widths
+constexpr int kSmallestScreenHeight = 768; // heights, minimum heights and icon sizes
+constexpr int kSkinMostExtent = 2000;      // maximum sizes and pictures: a screen's
 constexpr int kSkinMostSpacing = 100;  // padding, margins, borders, spacing, offsets
 constexpr int kSkinMostFont = 100;     // font sizes
 // Each selector costs time on every window opened: 50,000 took 23 s.

@@ -64,18 +64,24 @@ bool frmSkns::applySkin(const QString &name)
     if (name.isEmpty()) {
         // Nothing chosen: the next start takes the default skin, so this
         // run shows it too.
-        if (!SkinStart(appFile(defaultSkinName()), &why))
+        if (!applySkinThatFits(appFile(defaultSkinName()), &why))
             applyPlainLook();
-    } else if (!SkinStart(file, &why)) {
+    } else if (!applySkinThatFits(file, &why)) {
         msgError(why + QStringLiteral("，没有应用。"));
         return false;
     }
+    remember(name);
+    return true;
+}
+
+void frmSkns::remember(const QString &name)
+{
+    const QString file = joinPath(gstrAppPath, name);
     try {
         saveSknPath(name.isEmpty() ? QDir::toNativeSeparators(gstrAppPath + QLatin1Char('/')) : file, name);
     } catch (const PathFileError &e) {
         showError(e, QStringLiteral("界面已应用，但下次启动时不能记住它："));
     }
-    return true;
 }
 
 void frmSkns::CmdOK_Click()
@@ -92,10 +98,17 @@ void frmSkns::CmdImport_Click()
     const QString chosen = fileDialog(request);
     if (chosen.isEmpty() || QFileInfo(chosen).fileName().isEmpty())
         return;
-    if (const QString why = readSkinFile(chosen, nullptr); !why.isEmpty()) {
+    // Judged, windows and all, before it reaches the program folder.
+    const QString fileBefore = appliedSkinFile();
+    if (QString why; !applySkinThatFits(chosen, &why)) {
         msgError(why + QStringLiteral("，没有导入。"));
         return;
     }
+    // A copy that fails leaves the look as it was.
+    const auto restore = [&] {
+        if (fileBefore.isEmpty() || !SkinStart(fileBefore))
+            applyPlainLook();
+    };
     const QString name = QFileInfo(chosen).fileName();
     const QString target = joinPath(gstrAppPath, name);
     if (QFileInfo(target).absoluteFilePath() != QFileInfo(chosen).absoluteFilePath()) {
@@ -106,18 +119,22 @@ void frmSkns::CmdImport_Click()
         if (!copy.copy(beside)) {
             msgError(QStringLiteral("不能把界面文件复制到程序文件夹“%1”：%2")
                          .arg(QDir::toNativeSeparators(gstrAppPath), copy.errorString()));
+            restore();
             return;
         }
         QFile::remove(target);
         if (!QFile::rename(beside, target)) {
             QFile::remove(beside);
             msgError(QStringLiteral("不能把界面文件复制到程序文件夹“%1”。").arg(QDir::toNativeSeparators(gstrAppPath)));
+            restore();
             return;
         }
     }
-    // The imported skin is the one applied, not whatever the list showed.
+    // The imported skin is the one applied, not whatever the list showed;
+    // its copy is what a later start reads.
     fillSkins(name);
-    applySkin(name);
+    SkinStart(target);
+    remember(name);
 }
 
 void frmSkns::cmdReset_Click()

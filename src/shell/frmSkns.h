@@ -34,8 +34,11 @@ public:
 
 private:
     // Applies the skin of that file name in the program folder and
-    // remembers it; a skin that does not parse is refused.
+    // remembers it; a skin that does not parse, or under which a window
+    // does not fit the screen, is refused.
     bool applySkin(const QString &name);
+    // Remembers the skin of that file name for the next start.
+    void remember(const QString &name);
 
     QColor m_tint;
 };

@@ -11,11 +11,15 @@
 #include "sheet/SheetFixture.h"
 
 #include "shell/CommandRegistry.h"
+#include "shell/PathFiles.h"
 #include "shell/Skin.h"
 #include "shell/SkinSizes.h"
+#include "shell/Startup.h"
+#include "shell/frmSkns.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QListWidget>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
@@ -47,12 +51,12 @@ struct Property {
     const char *extra; // what makes the size show
 };
 const Property kProperties[] = {
-    {"min-width", kSkinMostExtent, ""},   {"min-height", kSkinMostExtent, ""},
-    {"max-width", kSkinMostExtent, ""},   {"max-height", kSkinMostExtent, ""},
-    {"width", kSkinMostExtent, ""},       {"height", kSkinMostExtent, ""},
-    {"icon-size", kSkinMostExtent, ""},   {"padding", kSkinMostSpacing, ""},
-    {"margin", kSkinMostSpacing, ""},     {"border-width", kSkinMostSpacing, " border-style: solid;"},
-    {"spacing", kSkinMostSpacing, ""},    {"font-size", kSkinMostFont, ""},
+    {"min-width", kSmallestScreenWidth, ""},  {"min-height", kSmallestScreenHeight, ""},
+    {"max-width", kSkinMostExtent, ""},       {"max-height", kSkinMostExtent, ""},
+    {"width", kSmallestScreenWidth, ""},      {"height", kSmallestScreenHeight, ""},
+    {"icon-size", kSmallestScreenHeight, ""}, {"padding", kSkinMostSpacing, ""},
+    {"margin", kSkinMostSpacing, ""},         {"border-width", kSkinMostSpacing, " border-style: solid;"},
+    {"spacing", kSkinMostSpacing, ""},        {"font-size", kSkinMostFont, ""},
 };
 
 QByteArray rule(const QByteArray &selectors, const Property &p, const QByteArray &value)
@@ -170,13 +174,13 @@ std::vector<Generated> grammarSkins(const PictureFiles &files, int count)
         const char *name;
         double least, most;
     };
-    const Size sizes[] = {{"min-width", 0, kSkinMostExtent},
-                          {"min-height", 0, kSkinMostExtent},
+    const Size sizes[] = {{"min-width", 0, kSmallestScreenWidth},
+                          {"min-height", 0, kSmallestScreenHeight},
                           {"max-width", 0, kSkinMostExtent},
                           {"max-height", 0, kSkinMostExtent},
-                          {"width", 0, kSkinMostExtent},
-                          {"height", 0, kSkinMostExtent},
-                          {"icon-size", 0, kSkinMostExtent},
+                          {"width", 0, kSmallestScreenWidth},
+                          {"height", 0, kSmallestScreenHeight},
+                          {"icon-size", 0, kSmallestScreenHeight},
                           {"padding", 0, kSkinMostSpacing},
                           {"padding-left", 0, kSkinMostSpacing},
                           {"margin", -kSkinMostSpacing, kSkinMostSpacing},
@@ -275,8 +279,6 @@ std::vector<Generated> grammarSkins(const PictureFiles &files, int count)
 // skins in the share below open every dialog of the menus.
 const char *const kCommands[] = {"mnu_SinScoreBaoSong", "mnu_Score", "mnu_TeJiaoXue", "mnu_SysSet",
                                  "mnu_TestCanShuAndZhuoYi"};
-// Items that act on the main window's grid and show nothing.
-const QStringList kShowingNothing = {u("kHideFields")};
 // Grammar skins, of those taken, that open every dialog besides the skins
 // at the limits.
 constexpr int kEveryDialogShare = 6;
@@ -428,9 +430,8 @@ TEST_F(SkinWindows, OpenUnderEachSkin)
         GTEST_SKIP() << "run by HostileSkins.EachIsRefusedInChineseOrOpensTheWindows";
     registerAllCommands();
     UiRecorder ui;
-    QStringList dialogs = dialogItems();
-    for (const QString &item : kShowingNothing)
-        dialogs.removeAll(item);
+    // Items that act on the main window's grid and show nothing are left out.
+    const QStringList dialogs = windowItems();
     int opened = 0;
     for (const QString &line : QString::fromUtf8(readFile(listFile)).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QString path = line.section(QLatin1Char('\t'), 0, 0);
@@ -462,4 +463,209 @@ TEST_F(SkinWindows, OpenUnderEachSkin)
         printf("opened %d (%lld ms)\n", ++opened, clock.elapsed());
         fflush(stdout);
     }
+}
+
+// ---- Skins that keep every window on the screen ----
+
+namespace {
+
+// The school's database, its main window shown and every command
+// registered, as when the user opens 界面皮肤 from the menu.
+struct SkinsThatFit : SheetFixture {
+    UiRecorder ui{UiRecorder::Strict};
+    std::unique_ptr<frmmain> main;
+
+    void SetUp() override
+    {
+        SheetFixture::SetUp();
+        registerAllCommands();
+        applyPlainLook();
+        main = std::make_unique<frmmain>();
+        main->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        applyPlainLook();
+        main->markUnloaded();
+        main.reset();
+        SheetFixture::TearDown();
+    }
+    QString remembered()
+    {
+        QString full, name;
+        getSknPath(full, name);
+        return full + u'|' + name;
+    }
+    // Chooses the skin of that name in the dialog and applies it, as the
+    // user does; returns how long it took.
+    qint64 apply(frmSkns &dialog, const QString &name)
+    {
+        dialog.fillSkins(name);
+        dialog.sknFile->setCurrentItem(dialog.sknFile->findItems(name, Qt::MatchExactly).value(0));
+        QElapsedTimer clock;
+        clock.start();
+        dialog.CmdOK_Click();
+        return clock.elapsed();
+    }
+    static QByteArray programSkin(const QString &name)
+    {
+        return readFile(QDir(QStringLiteral(TALLYRA_SKIN_DIR)).filePath(name));
+    }
+};
+
+// The screen named in a refusal: the one the tests run on, at least 1366 × 768.
+QString screenNamed()
+{
+    const QSize area = skinScreenArea();
+    EXPECT_GE(area.width(), 1366);
+    EXPECT_GE(area.height(), 768);
+    return u("，超出了屏幕（%1×%2像素）").arg(area.width()).arg(area.height());
+}
+
+} // namespace
+
+// A skin is taken only when the main window and every dialog of the menus
+// fit the smallest screen under it; otherwise the user learns the skin, the
+// window and its size, and the look and what is remembered stay as they were.
+TEST_F(SkinsThatFit, ASkinUnderWhichAWindowOutgrowsTheScreenIsRefused)
+{
+    const QByteArray good = programSkin(u("青瓷.qss"));
+    ASSERT_FALSE(good.isEmpty());
+    writeFile(folder.file(u("青瓷.qss")), good);
+    const struct {
+        const char *name;
+        QByteArray sheet;
+        QString why; // after "界面文件“…”"; empty: taken
+    } cases[] = {
+        // Refused by its values alone, before any window is built.
+        {"大字.qss", "* { font-size: 20em; }", u("中“*”的“font-size: 20em”超出了窗口能显示的大小（不能超过100像素）")},
+        {"大控件.qss", "* { min-width: 2000px; min-height: 2000px; }",
+         u("中“*”的“min-width: 2000px”超出了窗口能显示的大小（不能超过1366像素）")},
+        {"高控件.qss", "QPushButton { min-height: 769px; }",
+         u("中“QPushButton”的“min-height: 769px”超出了窗口能显示的大小（不能超过768像素）")},
+        // Within the limits for one widget, too large for the windows.
+        {"宽复选框.qss", "QCheckBox { min-width: 1300px; }", u("应用后“")},
+        {"高按钮.qss", "QPushButton { min-height: 400px; }", u("应用后“")},
+        {"高工具栏.qss", "QToolBar { min-height: 760px; }", u("应用后主窗口至少有")},
+        {"字体.qss", "* { font-size: 100px; }", u("应用后")},
+    };
+    frmSkns dialog;
+    apply(dialog, u("青瓷.qss"));
+    ASSERT_EQ(ui.texts(), QStringList());
+    const QString look = qApp->styleSheet();
+    ASSERT_EQ(look, QString::fromUtf8(good));
+    const QString kept = remembered();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.file(u(c.name));
+        writeFile(path, c.sheet);
+        ui.messages.clear();
+        const qint64 ms = apply(dialog, u(c.name));
+        printf("%s: %lld ms\n", c.name, ms);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const QString shown = ui.last();
+        EXPECT_TRUE(shown.startsWith(u("界面文件“%1”").arg(path) + c.why)) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(u("，没有应用。"))) << shown.toStdString();
+        if (c.why.startsWith(u("应用后"))) {
+            // The window and the size it would have had.
+            EXPECT_TRUE(
+                shown.contains(QRegularExpression(u("窗口至少有\\d+×\\d+像素") + screenNamed() + u("，没有应用。$"))))
+                << shown.toStdString();
+        }
+        EXPECT_EQ(qApp->styleSheet(), look);
+        EXPECT_EQ(remembered(), kept);
+        EXPECT_EQ(appliedSkinFile(), folder.file(u("青瓷.qss")));
+        const QSize least = main->minimumSize().expandedTo(main->minimumSizeHint());
+        EXPECT_LE(least.width(), 1366);
+        EXPECT_LE(least.height(), 768);
+    }
+}
+
+// Our own skins are taken, each within a few seconds, and every dialog
+// is left closed: nothing was shown to the user, nothing asked.
+TEST_F(SkinsThatFit, OurSkinsAreTakenAndTheWindowsOpenedToMeasureThemAreGone)
+{
+    frmSkns dialog;
+    for (const QString &name : {u("tallyra.qss"), u("秋香.qss"), u("青瓷.qss")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray sheet = programSkin(name);
+        ASSERT_FALSE(sheet.isEmpty());
+        writeFile(folder.file(name), sheet);
+        const qint64 ms = apply(dialog, name);
+        printf("%s: %lld ms\n", name.toUtf8().constData(), ms);
+        EXPECT_EQ(ui.texts(), QStringList());
+        EXPECT_EQ(remembered(), folder.file(name) + u'|' + name);
+        EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(sheet));
+        EXPECT_LT(ms, 20000);
+    }
+    QApplication::processEvents();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top != main.get() && top != &dialog) {
+            EXPECT_FALSE(top->isVisible()) << top->metaObject()->className() << " " << top->windowTitle().toStdString();
+        }
+}
+
+// An import is judged the same way before it reaches the program folder.
+TEST_F(SkinsThatFit, ASkinTooLargeForTheWindowsIsNotImported)
+{
+    TempFolder elsewhere;
+    const QString chosen = elsewhere.file(u("宽复选框.qss"));
+    writeFile(chosen, "QCheckBox { min-width: 1300px; }");
+    frmSkns dialog;
+    ui.files = {chosen};
+    dialog.CmdImport_Click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.last().startsWith(u("界面文件“%1”应用后“").arg(chosen))) << ui.last().toStdString();
+    EXPECT_TRUE(ui.last().endsWith(screenNamed() + u("，没有导入。"))) << ui.last().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.file(u("宽复选框.qss"))));
+    EXPECT_EQ(qApp->styleSheet(), QString());
+    EXPECT_EQ(remembered(), u("|"));
+}
+
+// A skin remembered on a larger screen, or edited since, that leaves a
+// window larger than this screen gives way to the default skin for this
+// run, and the user is told; the remembered skin stays for the next start.
+TEST_F(SkinsThatFit, AtStartARememberedSkinThatNoLongerFitsGivesWayToTheDefault)
+{
+    const QByteArray fallback = programSkin(u("tallyra.qss"));
+    writeFile(folder.file(defaultSkinName()), fallback);
+    const struct {
+        const char *name;
+        QByteArray sheet;
+        QString look; // what this run shows
+        QString told; // after the skin's file and its window
+    } cases[] = {
+        {"高工具栏.qss", "QToolBar { min-height: 760px; }", QString::fromUtf8(fallback), u("，这次改用默认界面。")},
+        {"宽复选框.qss", "QCheckBox { min-width: 1300px; }", QString::fromUtf8(fallback), u("，这次改用默认界面。")},
+        {"青瓷.qss", programSkin(u("青瓷.qss")), QString::fromUtf8(programSkin(u("青瓷.qss"))), QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        const QString path = folder.file(u(c.name));
+        writeFile(path, c.sheet);
+        saveSknPath(path, u(c.name));
+        // What start-up applies before the main window, then checks after it.
+        ASSERT_EQ(startupSkinFile(), path);
+        ASSERT_TRUE(SkinStart(startupSkinFile()));
+        keepStartupSkinOnScreen(folder.file(defaultSkinName()));
+        EXPECT_EQ(qApp->styleSheet(), c.look);
+        if (c.told.isEmpty()) {
+            EXPECT_EQ(ui.texts(), QStringList());
+        } else {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_TRUE(ui.last().startsWith(u("界面文件“%1”应用后").arg(path))) << ui.last().toStdString();
+            EXPECT_TRUE(ui.last().endsWith(screenNamed() + c.told)) << ui.last().toStdString();
+        }
+        EXPECT_EQ(remembered(), path + u'|' + u(c.name));
+    }
+    // The default skin no better: the plain look.
+    writeFile(folder.file(defaultSkinName()), "QToolBar { min-height: 760px; }");
+    ui.messages.clear();
+    ASSERT_TRUE(SkinStart(folder.file(u("高工具栏.qss"))));
+    keepStartupSkinOnScreen(folder.file(defaultSkinName()));
+    EXPECT_EQ(qApp->styleSheet(), QString());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.last().endsWith(screenNamed() + u("，这次不用界面皮肤。"))) << ui.last().toStdString();
 }

@@ -96,8 +96,9 @@ TEST_F(SkinTest, ASkinThatWouldLockTheWindowIsRefused)
         const char *why; // after the file's name
     } cases[] = {
         {"宽.qss", "QCheckBox { min-width: 100000000px; }",
-         "中“QCheckBox”的“min-width: 100000000px”超出了窗口能显示的大小（不能超过2000像素）"},
-        {"高.qss", "* { min-height: 20000px; }", "中“*”的“min-height: 20000px”超出了窗口能显示的大小（不能超过2000像素）"},
+         "中“QCheckBox”的“min-width: 100000000px”超出了窗口能显示的大小（不能超过1366像素）"},
+        {"高.qss", "* { min-height: 20000px; }",
+         "中“*”的“min-height: 20000px”超出了窗口能显示的大小（不能超过768像素）"},
         {"按钮.qss", "QPushButton { padding: 50000px; }",
          "中“QPushButton”的“padding: 50000px”超出了窗口能显示的大小（不能超过100像素）"},
         {"多.qss", QByteArray("QLabel#a1 { color: red; }\n").repeated(1001),
@@ -148,6 +149,16 @@ TEST(SkinProblem, OnlyKnownPropertiesInFormsReadHereAreTaken)
         {"QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: 8px; }", true},
         {"QLabel[text=\"{\"] , QCheckBox > QLabel#a { color: transparent; }", true},
         {"QCheckBox { min-width: 100000000px; }", false},
+        // No widget wider or taller than the smallest screen, 1366 × 768.
+        {"QCheckBox { min-width: 1366px; } QPushButton { min-height: 768px; }", true},
+        {"QTreeView { icon-size: 1366px 768px; } QLabel { width: 1024pt; height: 576pt; }", true},
+        {"QCheckBox { min-width: 1367px; }", false},
+        {"QLabel { width: 1025pt; }", false},
+        {"QPushButton { min-height: 769px; }", false},
+        {"QHeaderView::section { height: 48em; }", true},  // 768 px
+        {"QHeaderView::section { height: 49em; }", false}, // 784 px
+        {"QTreeView { icon-size: 800px; }", false},
+        {"QTreeView { icon-size: 100px 769px; }", false},
         {"QWidget { border-width: 101px; }", false},
         {"QRadioButton::indicator { width: 3000px; }", false},
         {"QSpinBox::up-button { height: 2001px; }", false},
