@@ -89,12 +89,17 @@ frmSubOrMasterTeacher::frmSubOrMasterTeacher(QWidget *parent) : QDialog(parent)
     layout->addWidget(lbltips);
     layout->addLayout(buttons);
 
-    mnu_Function = new QMenu(QStringLiteral("常用功能"), this);
-    mnu_Function->addAction(QStringLiteral("复制数据"), this, &frmSubOrMasterTeacher::mnu_copy_Click)
-        ->setObjectName(QStringLiteral("mnu_copy"));
-    mnu_Function->addAction(QStringLiteral("粘贴数据"), this, &frmSubOrMasterTeacher::mnu_paste_Click)
-        ->setObjectName(QStringLiteral("mnu_paste"));
+    guardTeGrid();
+    connectControls();
+    resize(900, 520);
+    iniTeForm();
+}
 
+frmSubOrMasterTeacher::~frmSubOrMasterTeacher() = default;
+
+// The grid's writes, each asked about the user's rights first.
+void frmSubOrMasterTeacher::guardTeGrid()
+{
     RecordsetModel *model = grid->model();
     m_rights = std::make_unique<RosterRights>(kClsColumn);
     m_rights->install(*grid);
@@ -128,6 +133,17 @@ frmSubOrMasterTeacher::frmSubOrMasterTeacher(QWidget *parent) : QDialog(parent)
         if (col == kClsColumn)
             storeTeClassCell(*model, model->editRow(), value, cmbXL->currentText(), cmbNJ->currentText());
     };
+}
+
+// The buttons, the grid's clicks and its pop-up menu.
+void frmSubOrMasterTeacher::connectControls()
+{
+    mnu_Function = new QMenu(QStringLiteral("常用功能"), this);
+    mnu_Function->addAction(QStringLiteral("复制数据"), this, &frmSubOrMasterTeacher::mnu_copy_Click)
+        ->setObjectName(QStringLiteral("mnu_copy"));
+    mnu_Function->addAction(QStringLiteral("粘贴数据"), this, &frmSubOrMasterTeacher::mnu_paste_Click)
+        ->setObjectName(QStringLiteral("mnu_paste"));
+
     connect(grid, &BoundGrid::clicked, this, &frmSubOrMasterTeacher::grid_Click);
     connect(grid, &BoundGrid::cellMousePressed, this, [this](Qt::MouseButton b, const QPoint &at) {
         if (b == Qt::RightButton)
@@ -140,12 +156,7 @@ frmSubOrMasterTeacher::frmSubOrMasterTeacher(QWidget *parent) : QDialog(parent)
     connect(CmdEnterFX, &QPushButton::clicked, this, &frmSubOrMasterTeacher::CmdEnterFX_Click);
     connect(cmdHelp, &QPushButton::clicked, this, &frmSubOrMasterTeacher::cmdHelp_Click);
     connect(cmdQuit, &QPushButton::clicked, this, [this] { close(); });
-
-    resize(900, 520);
-    iniTeForm();
 }
-
-frmSubOrMasterTeacher::~frmSubOrMasterTeacher() = default;
 
 void frmSubOrMasterTeacher::iniTeForm()
 {

@@ -58,6 +58,8 @@ public:
     void done(int result) override;
 
 private:
+    void guardTeGrid();
+    void connectControls();
     void iniTeForm();
     void setTeGridCaption();
 

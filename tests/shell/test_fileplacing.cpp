@@ -9,7 +9,7 @@
 #include "shell/Startup.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QFile>
 
@@ -18,6 +18,20 @@
 #include <unistd.h>
 
 namespace {
+
+// What a process has read so far, by the kernel's count (the reads of
+// every file, as the engine reads pages); -1 once it is gone.
+qint64 bytesRead(pid_t pid)
+{
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
+}
 
 struct FilePlacingTest : DbFilesFixture {
     // A file's modification time moved into the past.
@@ -252,9 +266,13 @@ TEST_F(FilePlacingTest, WhatAKilledRestoreLeavesGoesAtTheNextStart)
         return databases.entryList({u("*.copying-*")}, QDir::Files | QDir::Hidden | QDir::System);
     };
     installStartupHooks({});
+    // The kills land at points of the restore's own progress: after the
+    // child has read a share of the backup's size since its copy appeared
+    // (the checks read the copy), whatever the machine's load.
+    const qint64 size = QFileInfo(QDir(backupFolder).filePath(name)).size();
     int killedAtWork = 0;
-    for (const int delayMs : {0, 1, 2, 4, 8, 15, 30, 60, 120}) {
-        SCOPED_TRACE(delayMs);
+    for (const double share : {0.0, 0.125, 0.25, 0.5, 1.0, 1.5, 2.0, 3.0}) {
+        SCOPED_TRACE(share);
         gDB.close();
         const pid_t child = ::fork();
         ASSERT_NE(child, -1);
@@ -263,17 +281,17 @@ TEST_F(FilePlacingTest, WhatAKilledRestoreLeavesGoesAtTheNextStart)
             restoreBackUpFile(backupFolder, name);
             ::_exit(0);
         }
-        // The delay counts from the moment the copy appears.
         int status = 0;
         bool exited = false;
-        QElapsedTimer waited;
-        waited.start();
-        while (leftovers().isEmpty() && !exited && waited.elapsed() < 10000) {
-            exited = ::waitpid(child, &status, WNOHANG) == child;
-            ::usleep(200);
+        const auto ended = [&] { return exited = exited || ::waitpid(child, &status, WNOHANG) == child; };
+        while (leftovers().isEmpty() && !ended())
+            ::usleep(100);
+        if (!exited) {
+            const qint64 from = bytesRead(child);
+            while (!ended() && bytesRead(child) - from < qint64(share * double(size)))
+                ::usleep(100);
         }
         if (!exited) {
-            ::usleep(delayMs * 1000);
             ::kill(child, SIGKILL);
             ::waitpid(child, &status, 0);
         }

@@ -56,6 +56,7 @@ void PdfExporter::write(const CanvasPages &pages, const QString &fileName)
             pagePainter.paint(painter, pages, i);
         }
         painter.end();
+        logFastPdfDeflateOnce(fast.tookEffect());
     }
     PdfDrawnText drawn;
     const CanvasFont *last = nullptr;

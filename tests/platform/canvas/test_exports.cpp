@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <cctype>
+#include <cstring>
 #include <iconv.h>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -295,17 +296,37 @@ uchar deflateLevel()
 // Page streams are written at a fast zlib level: compressing them at the
 // default level took a fifth of a long PDF's time. Nothing else in the process
 // may change its level: not a deflate after the PDF, nor one in another
-// thread while a PDF is written.
+// thread while a PDF is written. The first PDF logs whether the fast level
+// took effect; where the build turned it off, every stream keeps the default.
 TEST_F(Exports, PdfStreamsAloneAreCompressedFast)
 {
     constexpr uchar kFast = 0x5E, kDefault = 0x9C;
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler before =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &context, const QString &text) {
+            if (context.category && std::strcmp(context.category, "tallyra") == 0
+                && text.startsWith(QStringLiteral("PDF streams")))
+                logged << text;
+        });
     buildFixture(rpt, 40);
     const QString path = file("成绩.pdf");
     exportPages(rpt.run(), CanvasFormat::Pdf, path);
+    exportPages(rpt.run(), CanvasFormat::Pdf, path);
+    qInstallMessageHandler(before);
+    const uchar expected = fastPdfDeflateBuiltIn() ? kFast : kDefault;
     const QList<uchar> levels = pdfStreamLevels(readFile(path));
     ASSERT_GE(levels.size(), 2); // a page and a font at least
     for (uchar level : levels)
-        EXPECT_EQ(level, kFast);
+        EXPECT_EQ(level, expected) << "the build says the fast level is "
+                                   << (fastPdfDeflateBuiltIn() ? "in force" : "off");
+    // Once a process, at its first PDF; none of this test's PDFs came first
+    // when the suite runs in one process, so the line may have gone before.
+    EXPECT_LE(logged.size(), 1);
+    for (const QString &line : logged)
+        EXPECT_EQ(line, fastPdfDeflateBuiltIn()
+                            ? QStringLiteral("PDF streams at zlib level 3: the program's deflateInit_ is in force")
+                            : QStringLiteral("PDF streams at zlib's default level: the fast level is not built in"));
 
     EXPECT_EQ(deflateLevel(), kDefault);
     EXPECT_EQ(uchar(qCompress(QByteArray(64, 'x')).at(5)), kDefault);
@@ -314,7 +335,8 @@ TEST_F(Exports, PdfStreamsAloneAreCompressedFast)
         {
             const FastPdfDeflate inner;
         }
-        EXPECT_EQ(deflateLevel(), kFast) << "an inner scope ended the outer one";
+        EXPECT_EQ(deflateLevel(), expected) << "an inner scope ended the outer one";
+        EXPECT_EQ(outer.tookEffect(), fastPdfDeflateBuiltIn());
         uchar inThread = 0;
         std::thread([&] { inThread = deflateLevel(); }).join();
         EXPECT_EQ(inThread, kDefault);

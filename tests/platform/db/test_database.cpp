@@ -6,13 +6,55 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <thread>
 
 namespace {
+
+// Counts the engine's naps while a connection waits for another's lock: the
+// moment one is waiting is the event the tests below wait for, so that a
+// slow machine only makes them slower. Connections opened while one of
+// these lives take it as their file system.
+class LockWaits {
+public:
+    LockWaits()
+    {
+        s_base = sqlite3_vfs_find(nullptr);
+        m_vfs = *s_base;
+        m_vfs.zName = "lockwaits";
+        m_vfs.pNext = nullptr;
+        m_vfs.xSleep = &nap;
+        sqlite3_vfs_register(&m_vfs, 1);
+    }
+    ~LockWaits() { sqlite3_vfs_unregister(&m_vfs); }
+    LockWaits(const LockWaits &) = delete;
+    LockWaits &operator=(const LockWaits &) = delete;
+
+    int count() const { return s_naps.load(); }
+
+    // Until a connection waits after the count from, or done() holds.
+    void waitForAWait(
+        int from, const std::function<bool()> &done = [] { return false; }) const
+    {
+        while (s_naps.load() <= from && !done())
+            std::this_thread::yield();
+    }
+
+private:
+    static int nap(sqlite3_vfs *, int microseconds)
+    {
+        ++s_naps;
+        return s_base->xSleep(s_base, microseconds);
+    }
+
+    sqlite3_vfs m_vfs;
+    static inline sqlite3_vfs *s_base = nullptr;
+    static inline std::atomic<int> s_naps{0};
+};
 
 const QString kKey = QStringLiteral("k3y");
 
@@ -847,6 +889,9 @@ TEST(DatabaseFile, TwoProgramsQueueTheirUnitsAndATimeoutIsExplained)
         db.exec(QStringLiteral("INSERT INTO tSample(num) VALUES (0)"));
     }
     // Each adds one to the number it read: a lost update or a failure shows.
+    // The first in its unit writes only once the other waits for the file.
+    const LockWaits waits;
+    std::atomic<int> inUnit{0};
     const auto increment = [&](std::atomic<int> &ready, QString &error) {
         try {
             Database db;
@@ -854,9 +899,11 @@ TEST(DatabaseFile, TwoProgramsQueueTheirUnitsAndATimeoutIsExplained)
             ++ready;
             while (ready < 2) {
             }
+            const int before = waits.count();
             Transaction t(db);
             const int n = db.scalar(QStringLiteral("SELECT num FROM tSample")).toInt();
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            if (inUnit++ == 0)
+                waits.waitForAWait(before);
             db.exec(QStringLiteral("UPDATE tSample SET num=?"), {n + 1});
             t.commit();
         } catch (const DbError &e) {
@@ -925,12 +972,16 @@ TEST(DatabaseFile, OpeningWaitsForAnotherProgramsCommit)
 {
     TempFolder folder;
     const QString path = folder.file(QStringLiteral("shared.mdb"));
+    const LockWaits waits;
     Database writer;
     writer.create(path, kKey);
     writer.createTable(sampleTable());
     writer.execScript(QStringLiteral("BEGIN EXCLUSIVE; INSERT INTO tSample(num) VALUES (7);"));
+    // The commit comes once the reader waits (or has given up).
+    std::atomic<bool> readerDone{false};
+    const int before = waits.count();
     std::thread commit([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        waits.waitForAWait(before, [&] { return readerDone.load(); });
         writer.execScript(QStringLiteral("COMMIT"));
     });
     Database reader;
@@ -940,6 +991,7 @@ TEST(DatabaseFile, OpeningWaitsForAnotherProgramsCommit)
     } catch (const DbError &e) {
         error = e.message();
     }
+    readerDone = true;
     commit.join();
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(reader.scalar(QStringLiteral("SELECT num FROM tSample")).toInt(), 7);

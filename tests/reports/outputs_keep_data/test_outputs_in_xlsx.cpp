@@ -1,7 +1,8 @@
 // The workbook of every canvas report, opened by an office program: every
-// text the sheet was made from stands in a cell (texts that start at one
-// place share its cell), every merge written is one the office program
-// reads, and no value lies hidden under a merge.
+// sheet holds, cell by cell, the values the canvas's pages make (place, type
+// and value), merged as those cells span; every text the sheet was made
+// from stands in a cell (texts that start at one place share its cell), and
+// no value lies hidden under a merge.
 #include "OfficeConversion.h"
 #include "OutputsCanvas.h"
 #include "OutputsSchoolFixture.h"
@@ -9,9 +10,8 @@
 #include "TestSupport.h"
 
 #include "platform/canvas/PageExporter.h"
+#include "platform/canvas/SheetCells.h"
 #include "platform/canvas/ReportCanvas.h"
-#include "platform/package/PackageReader.h"
-#include "platform/package/PackageXml.h"
 #include "reports/framework/ReportKinds.h"
 
 #include <QFile>
@@ -27,10 +27,17 @@ namespace {
 
 using Merge = std::tuple<int, int, int, int>; // first row, first column, last row, last column
 
-// A sheet as the office program reads it: each cell's shown text by row and
-// column (from 1), the merges, and the texts it keeps under a merge.
+// A cell as the office program reads it: its shown text, and its value as
+// a number ("float") or a text ("string").
+struct ReadCell {
+    QString shown, type, value;
+};
+
+// A sheet as the office program reads it: each cell by row and column (from
+// 1), the merges, and the texts it keeps under a merge.
 struct ReadSheet {
-    std::map<std::pair<int, int>, QString> texts;
+    QString name;
+    std::map<std::pair<int, int>, ReadCell> cells;
     std::set<Merge> merges;
     QStringList hidden;
 };
@@ -41,26 +48,36 @@ QString withoutSpaces(QString s)
     return s;
 }
 
-// The shown text of a cell: its paragraphs, one a line.
+// The shown text of a cell: its paragraphs, one a line (the file's own
+// indentation between elements is no text).
 QString cellText(QXmlStreamReader &xml)
 {
     QString text;
-    int paragraphs = 0;
+    int paragraphs = 0, inParagraph = 0;
     for (int depth = 1; depth > 0 && !xml.atEnd();) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
             ++depth;
-            if (xml.name() == QLatin1String("p") && paragraphs++ > 0)
-                text += u'\n';
-            else if (xml.name() == QLatin1String("s"))
+            if (xml.name() == QLatin1String("p")) {
+                if (paragraphs++ > 0)
+                    text += u'\n';
+                ++inParagraph;
+            } else if (xml.name() == QLatin1String("s"))
                 text += QString(std::max(1, xml.attributes().value(QLatin1String("text:c")).toInt()), u' ');
             else if (xml.name() == QLatin1String("line-break"))
                 text += u'\n';
             else if (xml.name() == QLatin1String("tab"))
                 text += u'\t';
             break;
-        case QXmlStreamReader::EndElement: --depth; break;
-        case QXmlStreamReader::Characters: text += xml.text(); break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            if (xml.name() == QLatin1String("p"))
+                --inParagraph;
+            break;
+        case QXmlStreamReader::Characters:
+            if (inParagraph > 0)
+                text += xml.text();
+            break;
         default: break;
         }
     }
@@ -72,27 +89,38 @@ int repeated(const QXmlStreamReader &xml, const char *attribute)
     return std::max(1, xml.attributes().value(QLatin1String(attribute)).toInt());
 }
 
-// The first table of a flat spreadsheet document.
-ReadSheet readFlatSheet(const QString &path)
+// Every table of a flat spreadsheet document, in order.
+std::vector<ReadSheet> readFlatSheets(const QString &path)
 {
     QFile f(path);
     f.open(QIODevice::ReadOnly);
     QXmlStreamReader xml(&f);
-    ReadSheet sheet;
+    std::vector<ReadSheet> sheets;
     int row = 0;
     bool inTable = false;
     while (!xml.atEnd()) {
         const auto token = xml.readNext();
-        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("table") && inTable)
-            break;
+        if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("table") && inTable) {
+            inTable = false;
+            continue;
+        }
         if (token != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == QLatin1String("table")) {
             inTable = true;
+            row = 0;
+            sheets.emplace_back().name = xml.attributes().value(QLatin1String("table:name")).toString();
         } else if (inTable && xml.name() == QLatin1String("table-row")) {
+            ReadSheet &sheet = sheets.back();
             // A row's cells, then as many copies as the row stands for.
             const int rows = repeated(xml, "table:number-rows-repeated");
-            std::vector<std::tuple<int, QString, int, int, bool>> cells; // column, text, rows, columns, covered
+            struct Found {
+                int col;
+                ReadCell cell;
+                int rows, columns;
+                bool covered;
+            };
+            std::vector<Found> cells;
             int col = 0;
             while (!xml.atEnd()) {
                 const auto t = xml.readNext();
@@ -106,56 +134,34 @@ ReadSheet readFlatSheet(const QString &path)
                 const int copies = repeated(xml, "table:number-columns-repeated");
                 const int spanRows = repeated(xml, "table:number-rows-spanned");
                 const int spanCols = repeated(xml, "table:number-columns-spanned");
-                const QString text = cellText(xml);
+                ReadCell cell;
+                cell.type = xml.attributes().value(QLatin1String("office:value-type")).toString();
+                cell.value = xml.attributes().value(QLatin1String("office:value")).toString();
+                cell.shown = cellText(xml);
+                if (cell.type == QLatin1String("string"))
+                    cell.value = cell.shown;
                 for (int i = 0; i < copies; ++i) {
                     ++col;
-                    if (!text.isEmpty() || spanRows > 1 || spanCols > 1)
-                        cells.emplace_back(col, text, spanRows, spanCols, covered);
+                    if (!cell.shown.isEmpty() || spanRows > 1 || spanCols > 1)
+                        cells.push_back({col, cell, spanRows, spanCols, covered});
                 }
             }
             for (int r = 0; r < rows; ++r) {
                 ++row;
-                for (const auto &[c, text, spanRows, spanCols, covered] : cells) {
-                    if (covered) {
-                        sheet.hidden << text;
+                for (const Found &found : cells) {
+                    if (found.covered) {
+                        sheet.hidden << found.cell.shown;
                         continue;
                     }
-                    if (!text.isEmpty())
-                        sheet.texts[{row, c}] = text;
-                    if (spanRows > 1 || spanCols > 1)
-                        sheet.merges.insert({row, c, row + spanRows - 1, c + spanCols - 1});
+                    if (!found.cell.shown.isEmpty())
+                        sheet.cells[{row, found.col}] = found.cell;
+                    if (found.rows > 1 || found.columns > 1)
+                        sheet.merges.insert({row, found.col, row + found.rows - 1, found.col + found.columns - 1});
                 }
             }
         }
     }
-    return sheet;
-}
-
-// "B12" as row 12, column 2.
-std::pair<int, int> cellOf(const QString &ref)
-{
-    int col = 0, i = 0;
-    while (i < ref.size() && ref[i].isLetter())
-        col = col * 26 + (ref[i++].unicode() - 'A' + 1);
-    return {ref.mid(i).toInt(), col};
-}
-
-// The merges a workbook's first sheet holds as written.
-std::set<Merge> writtenMerges(const QString &xlsx)
-{
-    QFile f(xlsx);
-    f.open(QIODevice::ReadOnly);
-    const PackageReader package(xlsx, f.readAll());
-    pugi::xml_document doc;
-    readXml(package, QStringLiteral("xl/worksheets/sheet1.xml"), doc);
-    std::set<Merge> merges;
-    for (pugi::xml_node m : doc.document_element().child("mergeCells").children("mergeCell")) {
-        const QStringList ends = QString::fromUtf8(m.attribute("ref").value()).split(u':');
-        const auto [r1, c1] = cellOf(ends.value(0));
-        const auto [r2, c2] = cellOf(ends.value(1));
-        merges.insert({r1, c1, r2, c2});
-    }
-    return merges;
+    return sheets;
 }
 
 // The texts a sheet is made from: the page header of the first page, every
@@ -210,10 +216,18 @@ bool joinedFrom(const QString &text, std::multiset<QString> &texts)
 
 struct XlsxFixture : OutputsSchoolFixture {};
 
+// What a cell of the canvas's sheet should read back as, and what it did,
+// in one line: "row,col type value".
+std::string described(int row, int col, const QString &type, const QString &value)
+{
+    return (QStringLiteral("%1,%2 %3 ").arg(row).arg(col).arg(type) + value).toStdString();
+}
+
 // Every report kind of the program has an output in the table of outputs,
-// and each output's workbook reads back in an office program with each text
-// of its pages in a cell (numbers shown as they printed), the merges as
-// written, and nothing under a merge.
+// and each output's workbook reads back in an office program as one sheet
+// holding the canvas's cells, each at its place with its type and value and
+// merged over the cells it spans, and no other value; each text of its
+// pages in a cell (numbers shown as they printed); nothing under a merge.
 TEST_F(XlsxFixture, EveryReportReadsBackWithItsValuesAndMerges)
 {
     if (officeProgram().isEmpty())
@@ -227,6 +241,7 @@ TEST_F(XlsxFixture, EveryReportReadsBackWithItsValuesAndMerges)
     struct Written {
         std::string name;
         std::multiset<QString> texts;
+        std::vector<SheetCellOfPages> cells;
     };
     std::vector<Written> written;
     QStringList files;
@@ -243,7 +258,7 @@ TEST_F(XlsxFixture, EveryReportReadsBackWithItsValuesAndMerges)
             continue;
         }
         files << file;
-        written.push_back({output.name, sheetTexts(pages)});
+        written.push_back({output.name, sheetTexts(pages), sheetCellsOf(pages)});
     }
     QString log;
     const QStringList flat = convertWithOffice(files, QStringLiteral("fods"), folder.path(), &log);
@@ -251,10 +266,48 @@ TEST_F(XlsxFixture, EveryReportReadsBackWithItsValuesAndMerges)
 
     for (size_t i = 0; i < written.size(); ++i) {
         SCOPED_TRACE(written[i].name);
-        const ReadSheet sheet = readFlatSheet(flat[qsizetype(i)]);
+        const std::vector<ReadSheet> sheets = readFlatSheets(flat[qsizetype(i)]);
+        ASSERT_EQ(sheets.size(), 1u) << "sheets in the workbook";
+        const ReadSheet &sheet = sheets.front();
+
+        // Cell by cell: the canvas's cells, and nothing else holds a value.
+        std::set<Merge> spans;
+        std::set<std::pair<int, int>> places;
+        int wrong = 0;
+        for (const SheetCellOfPages &cell : written[i].cells) {
+            places.insert({cell.row, cell.col});
+            if (cell.lastRow > cell.row || cell.lastCol > cell.col)
+                spans.insert({cell.row, cell.col, cell.lastRow, cell.lastCol});
+            const QString type = cell.isNumber ? QStringLiteral("float") : QStringLiteral("string");
+            QString value = cell.isNumber ? QString::number(cell.number, 'g', 17) : cell.text;
+            value.remove(u'\r');
+            const auto read = sheet.cells.find({cell.row, cell.col});
+            const QString readType = read == sheet.cells.end() ? QStringLiteral("empty") : read->second.type;
+            QString readValue = read == sheet.cells.end() ? QString() : read->second.value;
+            bool same = readType == type;
+            if (same && cell.isNumber)
+                same = readValue.toDouble() == cell.number;
+            else if (same)
+                same = readValue == value;
+            if (same)
+                continue;
+            if (cell.isNumber)
+                readValue = read == sheet.cells.end() ? QString() : QString::number(readValue.toDouble(), 'g', 17);
+            if (++wrong <= 8) {
+                ADD_FAILURE() << "cell " << described(cell.row, cell.col, type, value) << " read back as "
+                              << described(cell.row, cell.col, readType, readValue);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "cells not read back as the canvas made them";
+        for (const auto &[at, cell] : sheet.cells) {
+            EXPECT_TRUE(places.count(at))
+                << "a value the canvas's cells do not hold: " << described(at.first, at.second, cell.type, cell.value);
+        }
+        EXPECT_EQ(sheet.merges, spans);
+
         std::multiset<QString> read;
-        for (const auto &[at, text] : sheet.texts)
-            read.insert(withoutSpaces(text));
+        for (const auto &[at, cell] : sheet.cells)
+            read.insert(withoutSpaces(cell.shown));
         std::multiset<QString> missing, unmatched, extra;
         std::set_difference(written[i].texts.begin(), written[i].texts.end(), read.begin(), read.end(),
                             std::inserter(missing, missing.end()));
@@ -267,9 +320,8 @@ TEST_F(XlsxFixture, EveryReportReadsBackWithItsValuesAndMerges)
         EXPECT_TRUE(missing.empty()) << missing.size() << " texts of the pages not in a cell:" << firstOf(missing);
         EXPECT_TRUE(extra.empty()) << extra.size() << " cells the pages do not hold:" << firstOf(extra);
 
-        EXPECT_EQ(sheet.merges, writtenMerges(files[qsizetype(i)]));
         for (const Merge &m : sheet.merges) {
-            EXPECT_TRUE(sheet.texts.count({std::get<0>(m), std::get<1>(m)}))
+            EXPECT_TRUE(sheet.cells.count({std::get<0>(m), std::get<1>(m)}))
                 << "a merge without a text at row " << std::get<0>(m) << ", column " << std::get<1>(m);
         }
         EXPECT_TRUE(sheet.hidden.isEmpty()) << "under a merge: " << sheet.hidden.join(u'|').toStdString();

@@ -2,6 +2,7 @@
 
 #include "platform/canvas/CanvasFiles.h"
 #include "platform/canvas/CanvasFonts.h"
+#include "platform/canvas/SheetCells.h"
 #include "platform/workbook/SheetNames.h"
 #include "platform/workbook/WorkbookWriter.h"
 
@@ -265,7 +266,7 @@ QString sheetName(const QString &caption)
 
 class SheetWriter {
 public:
-    explicit SheetWriter(WorkbookWriter &book) : m_book(book) {}
+    explicit SheetWriter(WorkbookWriter *book) : m_book(book) {}
 
     void write(const CanvasPages &pages)
     {
@@ -276,6 +277,23 @@ public:
         borders();
         cells();
         page(pages);
+    }
+
+    // The cells write() makes, without writing them.
+    std::vector<SheetCellOfPages> cellsOf(const CanvasPages &pages)
+    {
+        std::vector<SheetCellOfPages> out;
+        collect(pages);
+        if (m_texts.empty())
+            return out;
+        grid();
+        eachCell(
+            [&](int r, int col, const Cell &c, const QString &text, bool isNumber, double number, const QString &) {
+                if (c.text)
+                    out.push_back({r + 1, col + 1, c.lastRow + 1, c.lastCol + 1, isNumber, isNumber ? number : 0,
+                                   isNumber ? QString() : text});
+            });
+        return out;
     }
 
 private:
@@ -620,20 +638,21 @@ private:
         return st;
     }
 
-    void cells()
+    // Each cell, by row and column as a spreadsheet reads them, with its
+    // value: visit(row, col, cell, text, isNumber, number, format), rows and
+    // columns from 0; a cell that holds only borders has no text.
+    template <typename Visit> void eachCell(Visit visit) const
     {
-        // By row and column, as a spreadsheet reads them.
         for (int r = 0; r < int(m_grid.size()); ++r) {
             for (const Spot &spot : m_grid[size_t(r)]) {
                 if (spot.covered || spot.cell < 0)
                     continue;
-                const int col = spot.col;
-                const Cell *c = &m_cells[size_t(spot.cell)];
-                if (!c->text) {
-                    m_book.setStyle(r + 1, col + 1, style(nullptr, QString(), c->top, c->bottom, c->left, c->right));
+                const Cell &c = m_cells[size_t(spot.cell)];
+                if (!c.text) {
+                    visit(r, spot.col, c, QString(), false, 0.0, QString());
                     continue;
                 }
-                QString text = c->text->item->text;
+                QString text = c.text->item->text;
                 if (!m_extra.empty()) {
                     const auto extra = m_extra.find(spot.cell);
                     if (extra != m_extra.end())
@@ -647,25 +666,37 @@ private:
                 double number = 0;
                 QString numFormat;
                 const bool isNumber = numberOf(text, number, numFormat);
-                const int r2 = c->lastRow, c2 = c->lastCol;
-                const bool merged = r2 > r || c2 > col;
-                Border top = c->top, bottom = c->bottom, left = c->left, right = c->right;
-                if (merged) {
-                    top = hBorder(r, col, c2);
-                    bottom = hBorder(r2 + 1, col, c2);
-                    left = vBorder(col, r, r2);
-                    right = vBorder(c2 + 1, r, r2);
-                }
-                if (isNumber)
-                    m_book.setNumber(r + 1, col + 1, number);
-                else
-                    m_book.setText(r + 1, col + 1, text);
-                m_book.setStyle(r + 1, col + 1,
-                                style(c->text->item, isNumber ? numFormat : QString(), top, bottom, left, right));
-                if (merged)
-                    m_book.merge(r + 1, col + 1, r2 + 1, c2 + 1);
+                visit(r, spot.col, c, text, isNumber, number, numFormat);
             }
         }
+    }
+
+    void cells()
+    {
+        eachCell([&](int r, int col, const Cell &c, const QString &text, bool isNumber, double number,
+                     const QString &numFormat) {
+            if (!c.text) {
+                m_book->setStyle(r + 1, col + 1, style(nullptr, QString(), c.top, c.bottom, c.left, c.right));
+                return;
+            }
+            const int r2 = c.lastRow, c2 = c.lastCol;
+            const bool merged = r2 > r || c2 > col;
+            Border top = c.top, bottom = c.bottom, left = c.left, right = c.right;
+            if (merged) {
+                top = hBorder(r, col, c2);
+                bottom = hBorder(r2 + 1, col, c2);
+                left = vBorder(col, r, r2);
+                right = vBorder(c2 + 1, r, r2);
+            }
+            if (isNumber)
+                m_book->setNumber(r + 1, col + 1, number);
+            else
+                m_book->setText(r + 1, col + 1, text);
+            m_book->setStyle(r + 1, col + 1,
+                             style(c.text->item, isNumber ? numFormat : QString(), top, bottom, left, right));
+            if (merged)
+                m_book->merge(r + 1, col + 1, r2 + 1, c2 + 1);
+        });
     }
 
     void page(const CanvasPages &pages)
@@ -673,11 +704,11 @@ private:
         for (size_t c = 0; c + 1 < m_colBounds.size(); ++c) {
             const double px = (m_colBounds[c + 1] - m_colBounds[c]) / 15.0;
             const double chars = px >= 12 ? (px - 5) / 7 : px / 12;
-            m_book.setColumnWidth(int(c + 1), std::clamp(chars, 0.1, 255.0));
+            m_book->setColumnWidth(int(c + 1), std::clamp(chars, 0.1, 255.0));
         }
         for (size_t r = 0; r + 1 < m_rowBounds.size(); ++r) {
             const double points = (m_rowBounds[r + 1] - m_rowBounds[r]) / TwipsPerPoint;
-            m_book.setRowHeight(int(r + 1), std::clamp(points, 1.0, 409.0));
+            m_book->setRowHeight(int(r + 1), std::clamp(points, 1.0, 409.0));
         }
         SheetPageSetup setup;
         if (pages.paperSize > 0 && pages.paperSize < 256)
@@ -688,10 +719,10 @@ private:
         setup.fitToPages = true;
         setup.fitWidth = 1;
         setup.fitHeight = 0;
-        m_book.setPageSetup(setup);
+        m_book->setPageSetup(setup);
     }
 
-    WorkbookWriter &m_book;
+    WorkbookWriter *m_book;
     std::vector<SheetText> m_texts;
     std::vector<SheetLine> m_lines;
     std::vector<double> m_cols, m_rows, m_colBounds, m_rowBounds;
@@ -707,9 +738,14 @@ void XlsxExporter::write(const CanvasPages &pages, const QString &fileName)
     try {
         WorkbookWriter book(fileName, WorkbookTarget::Replace);
         book.addSheet(sheetName(pages.caption));
-        SheetWriter(book).write(pages);
+        SheetWriter(&book).write(pages);
         book.save();
     } catch (const WorkbookError &e) {
         throw CanvasError(fileWriteFailure(fileName, e.cause()));
     }
+}
+
+std::vector<SheetCellOfPages> sheetCellsOf(const CanvasPages &pages)
+{
+    return SheetWriter(nullptr).cellsOf(pages);
 }
