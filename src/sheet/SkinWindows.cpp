@@ -127,13 +127,15 @@ private:
 
 } // namespace
 
-QString windowsOffScreen(const QSize &area)
+QString windowsOffScreen(const QSize &area, bool dialogsToo)
 {
     if (frmmain *main = frmmain::instance()) {
         const QSize least = leastSize(main);
         if (!fits(least, area))
             return tooLarge(QStringLiteral("主窗口"), least);
     }
+    if (!dialogsToo)
+        return {};
     const Declined declined;
     Catcher catcher(area);
     for (const QString &item : windowItems()) {

@@ -11,4 +11,5 @@
 // Empty when each of them fits area at its least size under the look now
 // applied; otherwise the first that does not, as "“caption”窗口至少有W×H像素".
 // Stops at the first: under such a look each dialog may take seconds.
-QString windowsOffScreen(const QSize &area);
+// dialogsToo false: the main window alone.
+QString windowsOffScreen(const QSize &area, bool dialogsToo = true);

@@ -120,12 +120,12 @@ void installWindowFitCheck(const WindowFitCheck &check)
 namespace {
 
 // Empty when every window fits under the look now applied.
-QString offScreenProblem(const QString &file)
+QString offScreenProblem(const QString &file, bool dialogsToo)
 {
     if (!g_fitCheck)
         return {};
     const QSize area = skinScreenArea();
-    const QString why = g_fitCheck(area);
+    const QString why = g_fitCheck(area, dialogsToo);
     if (why.isEmpty())
         return {};
     return QStringLiteral("界面文件“%1”应用后%2，超出了屏幕（%3×%4像素）")
@@ -141,7 +141,7 @@ bool applySkinThatFits(const QString &file, QString *why)
     const QString sheetBefore = g_skin, fileBefore = g_skinFile;
     if (!SkinStart(file, why))
         return false;
-    const QString problem = offScreenProblem(file);
+    const QString problem = offScreenProblem(file, true);
     if (problem.isEmpty())
         return true;
     g_skin = sheetBefore;
@@ -157,7 +157,7 @@ void keepStartupSkinOnScreen(const QString &defaultSkin)
     const QString applied = g_skinFile;
     if (applied.isEmpty())
         return;
-    const QString problem = offScreenProblem(applied);
+    const QString problem = offScreenProblem(applied, false);
     if (problem.isEmpty())
         return;
     const bool isDefault = QFileInfo(applied).absoluteFilePath() == QFileInfo(defaultSkin).absoluteFilePath();

@@ -19,18 +19,21 @@ QString appliedSkinFile();
 QSize skinScreenArea();
 // Measures the windows under the look now applied: empty when each fits
 // area, otherwise which window does not and its size, in words that follow
-// "界面文件“…”应用后". The application installs it, since it knows the
-// windows; without one nothing is measured.
-using WindowFitCheck = std::function<QString(const QSize &area)>;
+// "界面文件“…”应用后". dialogsToo: every dialog besides the main window.
+// The application installs it, since it knows the windows; without one
+// nothing is measured.
+using WindowFitCheck = std::function<QString(const QSize &area, bool dialogsToo)>;
 void installWindowFitCheck(const WindowFitCheck &check);
 // Applies the skin in file as SkinStart does and keeps it only when every
 // window fits skinScreenArea(); otherwise the look before comes back and why
 // names the file and the window that does not fit.
 bool applySkinThatFits(const QString &file, QString *why = nullptr);
-// At start-up, with the main window shown: when a window does not fit under
-// the skin applied, the default skin takes its place for this run (the
-// plain look when that does not fit either) and the user is told. What is
-// remembered for the next start does not change.
+// At start-up, with the main window shown: when the main window does not
+// fit under the skin applied, the default skin takes its place for this run
+// (the plain look when that does not fit either) and the user is told. What
+// is remembered for the next start does not change. The dialogs were judged
+// when the skin was chosen; opening each of them again would slow every
+// start.
 void keepStartupSkinOnScreen(const QString &defaultSkin);
 
 // Whether a style sheet text parses.

@@ -623,9 +623,11 @@ TEST_F(SkinsThatFit, ASkinTooLargeForTheWindowsIsNotImported)
     EXPECT_EQ(remembered(), u("|"));
 }
 
-// A skin remembered on a larger screen, or edited since, that leaves a
-// window larger than this screen gives way to the default skin for this
-// run, and the user is told; the remembered skin stays for the next start.
+// A skin remembered on a larger screen, or edited since, that leaves the
+// main window larger than this screen gives way to the default skin for
+// this run, and the user is told; the remembered skin stays for the next
+// start. The dialogs are not opened again at start: they were judged when
+// the skin was chosen.
 TEST_F(SkinsThatFit, AtStartARememberedSkinThatNoLongerFitsGivesWayToTheDefault)
 {
     const QByteArray fallback = programSkin(u("tallyra.qss"));
@@ -637,7 +639,7 @@ TEST_F(SkinsThatFit, AtStartARememberedSkinThatNoLongerFitsGivesWayToTheDefault)
         QString told; // after the skin's file and its window
     } cases[] = {
         {"高工具栏.qss", "QToolBar { min-height: 760px; }", QString::fromUtf8(fallback), u("，这次改用默认界面。")},
-        {"宽复选框.qss", "QCheckBox { min-width: 1300px; }", QString::fromUtf8(fallback), u("，这次改用默认界面。")},
+        {"宽复选框.qss", "QCheckBox { min-width: 1300px; }", u("QCheckBox { min-width: 1300px; }"), QString()},
         {"青瓷.qss", programSkin(u("青瓷.qss")), QString::fromUtf8(programSkin(u("青瓷.qss"))), QString()},
     };
     for (const auto &c : cases) {
