@@ -8,12 +8,18 @@
 
 namespace {
 
-// A caption broken over lines (stacked characters) reads as one.
+// A caption broken over lines (stacked characters) reads as one. A text
+// holding the separator is quoted, its quotes doubled, as a reader of
+// delimited text expects, so that "(满分为:100分)" stays one field.
 QString fieldText(const PageItem *item)
 {
     QString t = item->text;
     t.remove(QLatin1Char('\n'));
-    return t;
+    t.remove(QLatin1Char('\r'));
+    if (!t.contains(QLatin1Char(':')) && !t.contains(QLatin1Char('"')))
+        return t;
+    t.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return QLatin1Char('"') + t + QLatin1Char('"');
 }
 
 // The fields of a table row laid under a line of more columns (the data
