@@ -63,4 +63,3 @@ private:
 
 // The measured face of font. The reference holds until the next call.
 MeasuredFace &measuredFace(const CanvasFont &font);
-

@@ -201,9 +201,9 @@ TEST_F(Exports, TextQuotesATextHoldingTheSeparatorAsADelimitedTextReaderExpects)
     const QString path = file("引号.txt");
     exportPages(rpt.run(), CanvasFormat::Text, path);
     EXPECT_EQ(QString::fromUtf8(readFile(path)), QStringLiteral("期中成绩;\n"
-                                                               "姓名:学号:总分;\n"
-                                                               "\"满分为:100分\":\"\"\"优\"\"\":\"a\"\":b\";\n"
-                                                               "王五:二班:\":\";\n"));
+                                                                "姓名:学号:总分;\n"
+                                                                "\"满分为:100分\":\"\"\"优\"\"\":\"a\"\":b\";\n"
+                                                                "王五:二班:\":\";\n"));
 }
 
 TEST_F(Exports, TextRowsUnderAHeadingHaveItsFieldCount)

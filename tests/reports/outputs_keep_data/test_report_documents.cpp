@@ -143,15 +143,15 @@ double setWidth(const CanvasFont &font, const QString &text)
     };
     static const QString serif = QFontInfo(QFont(QStringLiteral("serif"))).family();
     static const QString sans = QFontInfo(QFont(QStringLiteral("sans-serif"))).family();
-    const QFontMetricsF cjk = metrics("Noto Sans CJK SC"), latin[] = {metrics(qPrintable(sans)), metrics(qPrintable(serif))};
+    const QFontMetricsF cjk = metrics("Noto Sans CJK SC"),
+                        latin[] = {metrics(qPrintable(sans)), metrics(qPrintable(serif))};
     const double em = font.Size * 20;
     double width = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         width += ideograph(c) ? cjk.horizontalAdvance(c)
                               : std::max(latin[0].horizontalAdvance(c), latin[1].horizontalAdvance(c));
-        if (i > 0 && ideograph(c) != ideograph(text[i - 1])
-            && (ideograph(c) ? text[i - 1] : c).isLetterOrNumber())
+        if (i > 0 && ideograph(c) != ideograph(text[i - 1]) && (ideograph(c) ? text[i - 1] : c).isLetterOrNumber())
             width += 0.2 * em;
     }
     return std::max(paintedTextWidth(font, text), width);
