@@ -74,9 +74,9 @@ int nameLength(const QString &token)
 {
     static const QRegularExpression classSuffix(QStringLiteral("[(（][^()（）]{0,6}[)）]$"));
     QString name = token;
-    if (const auto m = classSuffix.match(token);
-        m.hasMatch() && std::count_if(m.captured().cbegin(), m.captured().cend(), ideograph) <= 5)
-        name.chop(m.capturedLength());
+    if (const QString suffix = classSuffix.match(token).captured();
+        std::count_if(suffix.cbegin(), suffix.cend(), ideograph) <= 5)
+        name.chop(suffix.size());
     return int(std::count_if(name.cbegin(), name.cend(), ideograph));
 }
 
