@@ -1,5 +1,7 @@
 #include "CanvasFonts.h"
+#include "CanvasPainter.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QStringList>
@@ -18,6 +20,19 @@ bool isMappedCjk(const QString &family)
 {
     return family == kSerif || family == kSans || family == kKai;
 }
+
+// The face fontconfig gives for a generic family: what a reader sets a
+// text in whose face it lacks.
+QString systemFace(const char *generic, QFont::StyleHint hint)
+{
+    QFont f(QString::fromLatin1(generic));
+    f.setStyleHint(hint);
+    return QFontInfo(f).family();
+}
+
+// The space a word processor sets between an ideograph and a letter or
+// figure beside it (LibreOffice a fifth of an em, Word about a quarter).
+constexpr double kAutoSpaceEm = 0.25;
 
 } // namespace
 
@@ -97,6 +112,45 @@ double MeasuredFace::advance(const QString &line)
     if (m_advances.size() >= 16384)
         m_advances.clear();
     m_advances.insert(line, width);
+    return width;
+}
+
+double MeasuredFace::readerAdvance(const QString &line)
+{
+    const auto found = m_readerAdvances.constFind(line);
+    if (found != m_readerAdvances.constEnd())
+        return found.value();
+    if (m_standIns.empty()) {
+        static const QString sans = systemFace("sans-serif", QFont::SansSerif);
+        static const QString serif = systemFace("serif", QFont::Serif);
+        for (const QString &family : {kSans, sans, serif}) {
+            QFont f = paintingFont(key);
+            f.setFamilies({family});
+            m_standIns.emplace_back(f);
+        }
+    }
+    // Runs of ideographs and runs of everything else, each measured whole
+    // so that kerning and the fallback of a face that lacks a glyph apply.
+    double width = 0;
+    int gaps = 0;
+    qsizetype start = 0;
+    for (qsizetype i = 1; i <= line.size(); ++i) {
+        if (i < line.size() && isIdeograph(line[i]) == isIdeograph(line[start]))
+            continue;
+        const QString run = line.mid(start, i - start);
+        if (isIdeograph(line[start])) {
+            width += m_standIns[0].horizontalAdvance(run);
+        } else {
+            width += std::max(m_standIns[1].horizontalAdvance(run), m_standIns[2].horizontalAdvance(run));
+            gaps += int(start > 0 && run.front().isLetterOrNumber());
+            gaps += int(i < line.size() && run.back().isLetterOrNumber());
+        }
+        start = i;
+    }
+    width = std::max(advance(line), width + gaps * kAutoSpaceEm * em);
+    if (m_readerAdvances.size() >= 16384)
+        m_readerAdvances.clear();
+    m_readerAdvances.insert(line, width);
     return width;
 }
 

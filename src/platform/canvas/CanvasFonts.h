@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QString>
+#include <vector>
 
 // The one place where the reports' Windows face names meet the installed
 // faces: 宋体 → Noto Serif CJK SC, 黑体 → Noto Sans CJK SC, 楷体 → AR PL KaitiM GB.
@@ -49,9 +50,15 @@ struct MeasuredFace {
 
     // QFontMetricsF::horizontalAdvance of one line.
     double advance(const QString &line);
+    // readerTextWidth of one line.
+    double readerAdvance(const QString &line);
 
 private:
     QHash<QString, double> m_advances;
+    QHash<QString, double> m_readerAdvances;
+    // The faces a reader sets the text in: the CJK face, then the system's
+    // sans and serif faces; made when first needed.
+    std::vector<QFontMetricsF> m_standIns;
 };
 
 // The measured face of font. The reference holds until the next call.

@@ -638,6 +638,17 @@ double paintedTextWidth(const CanvasFont &font, const QString &text)
     return measuredFace(font).advance(text);
 }
 
+bool isIdeograph(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= 0x2E80 && !(u >= 0xFF61 && u <= 0xFFDC);
+}
+
+double readerTextWidth(const CanvasFont &font, const QString &line)
+{
+    return measuredFace(font).readerAdvance(line);
+}
+
 int paintedLineCount(const CanvasFont &font, const QString &paragraph, double width)
 {
     // Most texts fit one line: their advance is measured once per face.

@@ -38,6 +38,18 @@ QImage renderCanvasPage(const CanvasPages &pages, int index, double dpi);
 // The width in twips a one-line text takes when painted in the font, so that
 // a report can size a caption to its cell before it is laid out.
 double paintedTextWidth(const CanvasFont &font, const QString &text);
+// The width of one line set in `font` as a reader may set it that lacks the
+// named face (a word processor opening an .rtf or .docx on a machine
+// without 宋体): its ideographs in a CJK face, its letters, figures and
+// signs in the wider of the system's sans and serif faces, which stand in
+// for the missing face, and the space a word processor puts between an
+// ideograph and a letter or figure beside it; or the width it is painted
+// in, whichever is wider. A table's cells are sized to it, so that no word
+// or figure wraps in any of those readers.
+double readerTextWidth(const CanvasFont &font, const QString &line);
+// An ideograph or a full-width form: an em wide in every CJK face, and a
+// place a word processor may break a line.
+bool isIdeograph(QChar c);
 // The height in twips of one line of text in the font, as laid out.
 double paintedLineHeight(const CanvasFont &font);
 // The least height of a box that holds `lines` lines of text in its middle

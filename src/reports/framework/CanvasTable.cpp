@@ -356,10 +356,12 @@ CanvasFont clearOfRules(const CanvasFont &font, const QString &text, double widt
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList paragraphs = t.split(QLatin1Char('\n'));
     const double room = width - kCellAir;
+    // As wide as a reader without the named face sets it, so that no cell
+    // of the .rtf or .htm wraps where the PDF does not.
     const auto widest = [&](const CanvasFont &at) {
         double w = 0;
         for (const QString &par : paragraphs)
-            w = std::max(w, paintedTextWidth(at, par));
+            w = std::max(w, readerTextWidth(at, par));
         return w;
     };
     const double floor = std::min(font.Size, kSmallestTextPoints);

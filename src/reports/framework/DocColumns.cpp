@@ -6,8 +6,6 @@
 #include "platform/canvas/CanvasTypes.h"
 #include "platform/document/DocxWriter.h"
 
-#include <QFont>
-#include <QFontInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -42,12 +40,6 @@ double twipsDown(double cm)
     return std::floor(cm * kTwipsPerCm + 1e-6) / kTwipsPerCm;
 }
 
-bool ideograph(QChar c)
-{
-    const char16_t u = c.unicode();
-    return u >= 0x2E80 && !(u >= 0xFF61 && u <= 0xFFDC);
-}
-
 bool breakHere(QChar c)
 {
     return c.isSpace() || c.unicode() == kListBreak;
@@ -63,6 +55,40 @@ CanvasFont canvasFont(const DocFont &run, const DocFont &cell)
     return f;
 }
 
+// A class in brackets behind a name ("(6班)", "(高一1班)") holds no more
+// ideographs than this.
+constexpr int kClassIdeographs = 3;
+
+bool opening(QChar c)
+{
+    return c == u'(' || c == u'\uFF08';
+}
+
+bool closing(QChar c)
+{
+    return c == u')' || c == u'\uFF09';
+}
+
+// The ideographs of a token that count towards a name's length: a class in
+// brackets behind it reads with the name and does not count.
+int nameLength(const QString &token)
+{
+    int outside = 0, inside = 0, depth = 0;
+    for (const QChar c : token) {
+        if (opening(c)) {
+            ++depth;
+        } else if (closing(c) && depth > 0) {
+            if (--depth == 0) {
+                outside += inside > kClassIdeographs ? inside : 0;
+                inside = 0;
+            }
+        } else if (isIdeograph(c)) {
+            ++(depth > 0 ? inside : outside);
+        }
+    }
+    return outside + inside;
+}
+
 // The pieces of a line that stay on one line. A word processor breaks a
 // line at spaces, and between ideographs and the figures beside them; it
 // fills a line as far as it goes, so a name or caption ("120分以上") reads
@@ -73,7 +99,7 @@ QStringList wholePieces(const QString &line)
     QStringList out;
     QString token;
     const auto flush = [&] {
-        if (std::count_if(token.cbegin(), token.cend(), ideograph) <= kWholeIdeographs) {
+        if (nameLength(token) <= kWholeIdeographs) {
             if (!token.isEmpty())
                 out << token;
             token.clear();
@@ -81,7 +107,7 @@ QStringList wholePieces(const QString &line)
         }
         QString piece;
         for (const QChar c : token) {
-            if (!piece.isEmpty() && (ideograph(c) != ideograph(piece.back()) || piece.size() == kWholeIdeographs)) {
+            if (!piece.isEmpty() && (isIdeograph(c) != isIdeograph(piece.back()) || piece.size() == kWholeIdeographs)) {
                 out << piece;
                 piece.clear();
             }
@@ -100,14 +126,11 @@ QStringList wholePieces(const QString &line)
     return out;
 }
 
-// A word processor that lacks the document's face sets letters and
-// figures in the system's sans face, often wider than the face the canvas
-// paints: a piece needs the wider of the two.
+// A word processor that lacks the document's face sets it in others,
+// often wider than the face the canvas paints.
 double pieceWidth(const CanvasFont &font, const QString &piece)
 {
-    CanvasFont stand = font;
-    stand.Name = docStandInFace();
-    return std::max(paintedTextWidth(font, piece), paintedTextWidth(stand, piece));
+    return readerTextWidth(font, piece);
 }
 
 // A list (its items apart by the breaks after their commas) wants a line
@@ -188,16 +211,6 @@ DocTable part(const DocTable &t, int head, int first, int end, const std::vector
 }
 
 } // namespace
-
-QString docStandInFace()
-{
-    static const QString face = [] {
-        QFont f(QStringLiteral("sans-serif"));
-        f.setStyleHint(QFont::SansSerif);
-        return QFontInfo(f).family();
-    }();
-    return face;
-}
 
 double docCellLongestWord(const DocCell &cell)
 {

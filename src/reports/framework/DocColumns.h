@@ -23,15 +23,12 @@ void addTableByColumns(DocxWriter &doc, const DocTable &table, int headColumns);
 
 // The widest piece of a cell's text that a word processor must keep on one
 // line, in centimetres at the text's font, measured as the canvas measures
-// it and in the sans face a word processor puts in place of a face it
-// lacks, whichever is wider: a word or figure, a list item with its comma,
-// a name or caption of up to ten ideographs with what stands beside it
-// (longer ones wrap between their ideographs).
+// it and as a word processor that lacks the face sets it, whichever is
+// wider (readerTextWidth): a word or figure, a list item with its comma, a
+// name or caption of up to ten ideographs with what stands beside it, a
+// class in brackets behind a name included (longer ones wrap between their
+// ideographs).
 double docCellLongestWord(const DocCell &cell);
-
-// The system's sans face, which a word processor sets letters and figures
-// in where it lacks the document's face.
-QString docStandInFace();
 
 // A list of items joined by commas ("9,10,11") as a cell holds it: it may
 // break after each comma, and only there.

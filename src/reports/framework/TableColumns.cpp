@@ -132,7 +132,7 @@ double leastCellWidth(const CanvasFont &font, const QString &text)
     const CanvasFont f = smallest(font);
     double widest = 0;
     for (const QString &line : linesOf(text))
-        widest = std::max(widest, paintedTextWidth(f, line));
+        widest = std::max(widest, readerTextWidth(f, line));
     return std::ceil(widest) + kCellAir;
 }
 
@@ -151,7 +151,7 @@ void ColumnsNeed::noteWrapped(const CanvasFont &font, const QString &text, int l
     const double most = std::ceil(paintedBoxHeight(f, lines));
     double widest = 0;
     for (const QString &line : linesOf(text))
-        widest = std::max(widest, paintedTextWidth(f, line));
+        widest = std::max(widest, readerTextWidth(f, line));
     // From an even share of the lines up, a character at a time, until the
     // text wraps into no more lines than allowed.
     const double step = std::max(1.0, paintedTextWidth(f, QStringLiteral("中")));

@@ -32,8 +32,8 @@ struct TableColumns {
 inline constexpr double kCellAir = 40;
 
 // The width of a cell that holds a text on its lines at the smallest size,
-// with kCellAir: clear of the rules of its column, and apart from a figure
-// in the next cell.
+// as wide as any reader sets it (readerTextWidth), with kCellAir: clear of
+// the rules of its column, and apart from a figure in the next cell.
 double leastCellWidth(const CanvasFont &font, const QString &text);
 
 // The least column width at which every text noted is whole at the

@@ -191,6 +191,22 @@ TEST_F(Exports, TextKeepsAnEmptyCellAsAnEmptyFieldSoEveryRowHasItsColumns)
                                                                ":0103:;\n"));
 }
 
+TEST_F(Exports, TextQuotesATextHoldingTheSeparatorAsADelimitedTextReaderExpects)
+{
+    // Each text is one field however it reads: a colon inside quotes, a
+    // quote doubled inside them, a line break dropped.
+    gridReport(rpt);
+    rpt.setRows({QStringLiteral("姓名"), QStringLiteral("学号"), QStringLiteral("总分")},
+                {{QStringLiteral("满分为:100分"), QStringLiteral("\"优\""), QStringLiteral("a\":b")},
+                 {QStringLiteral("王五"), QStringLiteral("二\r\n班"), QStringLiteral(":")}});
+    const QString path = file("引号.txt");
+    exportPages(rpt.run(), CanvasFormat::Text, path);
+    EXPECT_EQ(QString::fromUtf8(readFile(path)), QStringLiteral("期中成绩;\n"
+                                                                "姓名:学号:总分;\n"
+                                                                "\"满分为:100分\":\"\"\"优\"\"\":\"a\"\":b\";\n"
+                                                                "王五:二班:\":\";\n"));
+}
+
 TEST_F(Exports, TextRowsUnderAHeadingHaveItsFieldCount)
 {
     // A blank sheet: six captions, and rows that print only their first

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -235,19 +236,64 @@ TEST(DocColumns, ATableThatFitsOnceSizedToItsTextsStaysOneTable)
     EXPECT_NEAR(docCellLongestWord(t.cell(1, 0)), 10 * em, 0.05 * em) << "the name is one word";
 }
 
-// A piece of text as wide as a word processor may set it: in the canvas's
-// face or the sans face that stands in for a face it lacks.
+// A piece of text as wide as a word processor may set it.
 double setWidthCm(const QString &text)
 {
-    return std::max(paintedTextWidth(CanvasFont{u("宋体"), 9}, text),
-                    paintedTextWidth(CanvasFont{docStandInFace(), 9}, text))
-           / TwipsPerCm;
+    return readerTextWidth(CanvasFont{u("宋体"), 9}, text) / TwipsPerCm;
+}
+
+// The least width, margins included, of a cell in which LibreOffice sets a
+// text on one line on a machine without 宋体 (its ideographs in a CJK face,
+// its figures in DejaVu Sans, a fifth of an em between the two), found by
+// converting cells 10 twips apart; and the width of the text alone, less
+// the 108 twips of margin either side.
+struct SetInOffice {
+    const char *text;
+    double points;
+    double leastCell;
+    double textWidth() const { return leastCell - 216 - 10; }
+};
+const SetInOffice kSetInOffice[] = {
+    {"前10名", 6, 660},
+    {"前10名", 9, 880},
+    {"前10名", 10.5, 990},
+    // A name of ten with its class: one name, whole on its line.
+    {"欧阳诸葛长长长长名字(6班)", 6, 1730},
+    {"欧阳诸葛长长长长名字(6班)", 9, 2500},
+    {"欧阳诸葛长长长长名字(6班)", 10.5, 2870},
+};
+
+TEST(DocColumns, EveryCellHoldsItsTextAsAWordProcessorWithoutTheFaceSetsIt)
+{
+    qtApp();
+    const int n = int(std::size(kSetInOffice));
+    DocTable t(1, n, 25.0);
+    for (int c = 0; c < n; ++c) {
+        t.setColumnWidth(c, 1.0);
+        t.cell(0, c).setText(u(kSetInOffice[c].text), DocFont{u("宋体"), kSetInOffice[c].points});
+    }
+    const std::vector<DocTable> one = docTablesByColumns(t, 0, 25.0);
+    ASSERT_EQ(one.size(), 1u);
+    for (int c = 0; c < n; ++c)
+        EXPECT_GE(one[0].columnWidth(c) * TwipsPerCm, kSetInOffice[c].leastCell)
+            << kSetInOffice[c].text << " at " << kSetInOffice[c].points << " pt";
+}
+
+TEST(TableColumns, ACellHoldsItsTextAsAReaderWithoutTheFaceSetsIt)
+{
+    // The canvas's cells are sized at the smallest size: 6 points.
+    qtApp();
+    for (const SetInOffice &c : kSetInOffice) {
+        if (c.points != kSmallestTextPoints)
+            continue;
+        const CanvasFont font{u("宋体"), 9};
+        EXPECT_GE(leastCellWidth(font, u(c.text)) - kCellAir, c.textWidth()) << c.text;
+    }
 }
 
 TEST(DocColumns, AListBreaksOnlyAfterItsCommas)
 {
     qtApp();
-    EXPECT_FALSE(docStandInFace().isEmpty());
     EXPECT_EQ(docBreakableList(u("9,10,11")), u("9,\u200B10,\u200B11"));
     EXPECT_EQ(docBreakableList(u("12")), u("12"));
     DocCell cell;

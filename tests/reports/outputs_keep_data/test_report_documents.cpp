@@ -14,14 +14,17 @@
 #include "platform/base/AppError.h"
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/CanvasTypes.h"
-#include "reports/framework/DocColumns.h"
 
+#include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 
@@ -65,18 +68,30 @@ bool ideograph(QChar c)
     return u >= 0x2E80 && !(u >= 0xFF61 && u <= 0xFFDC);
 }
 
+// The ideographs of a name, leaving out a class in brackets behind it
+// ("欧阳诸葛长长长长名字(6班)" has ten).
+int nameLength(const QString &token)
+{
+    static const QRegularExpression classSuffix(QStringLiteral("[(（][^()（）]{0,6}[)）]$"));
+    QString name = token;
+    if (const QString suffix = classSuffix.match(token).captured();
+        std::count_if(suffix.cbegin(), suffix.cend(), ideograph) <= 5)
+        name.chop(suffix.size());
+    return int(std::count_if(name.cbegin(), name.cend(), ideograph));
+}
+
 // What a cell must hold on one line: what stands between spaces and the
 // zero-width breaks after a list's commas (a word, a figure with its sign,
 // point and percent, a list item with its comma, a name or caption with the
-// figures beside it), where it has no more than ten ideographs; a longer
-// one may wrap between its ideographs.
+// figures beside it, a name with its class), where it has no more than ten
+// ideographs; a longer one may wrap between its ideographs.
 QStringList wholeTokens(const QString &text)
 {
     QStringList out;
     for (const QString &token : QString(text)
                                     .replace(QChar(0x200B), u' ')
                                     .split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
-        if (std::count_if(token.cbegin(), token.cend(), ideograph) <= 10) {
+        if (nameLength(token) <= 10) {
             out << token;
             continue;
         }
@@ -113,13 +128,33 @@ QStringList readWords(const QString &text)
     return out;
 }
 
-// The width a word processor may set a text in: the canvas's face, or the
-// sans face that stands in for a face it lacks, whichever is wider.
+// The width LibreOffice sets a text in on a machine without the named face
+// (宋体): ideographs an em each in a CJK face, letters, figures and signs in
+// the face fontconfig gives for the name (DejaVu Sans or Serif here), and a
+// fifth of an em between an ideograph and a letter or figure beside it.
+// Or the canvas's face, whichever is wider.
 double setWidth(const CanvasFont &font, const QString &text)
 {
-    CanvasFont stand = font;
-    stand.Name = docStandInFace();
-    return std::max(paintedTextWidth(font, text), paintedTextWidth(stand, text));
+    const auto metrics = [&](const char *family) {
+        QFont f(QString::fromLatin1(family));
+        f.setPixelSize(int(std::lround(font.Size * 20)));
+        f.setBold(font.Bold);
+        return QFontMetricsF(f);
+    };
+    static const QString serif = QFontInfo(QFont(QStringLiteral("serif"))).family();
+    static const QString sans = QFontInfo(QFont(QStringLiteral("sans-serif"))).family();
+    const QFontMetricsF cjk = metrics("Noto Sans CJK SC"),
+                        latin[] = {metrics(qPrintable(sans)), metrics(qPrintable(serif))};
+    const double em = font.Size * 20;
+    double width = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        width += ideograph(c) ? cjk.horizontalAdvance(c)
+                              : std::max(latin[0].horizontalAdvance(c), latin[1].horizontalAdvance(c));
+        if (i > 0 && ideograph(c) != ideograph(text[i - 1]) && (ideograph(c) ? text[i - 1] : c).isLetterOrNumber())
+            width += 0.2 * em;
+    }
+    return std::max(paintedTextWidth(font, text), width);
 }
 
 struct CellText {

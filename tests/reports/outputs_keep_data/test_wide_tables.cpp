@@ -9,6 +9,7 @@
 #include "OfficeConversion.h"
 #include "QtApp.h"
 #include "TestSupport.h"
+#include "TextRows.h"
 
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
@@ -232,13 +233,7 @@ struct SheetRows : WideTables {};
 // sheet, as lists of texts.
 std::vector<QStringList> textLines(const QString &file)
 {
-    std::vector<QStringList> out;
-    for (QString line : QString::fromUtf8(readFile(file)).split(u'\n')) {
-        if (line.endsWith(u';'))
-            line.chop(1);
-        out.push_back(line.isEmpty() ? QStringList() : line.split(u':'));
-    }
-    return out;
+    return textRows(file);
 }
 
 std::vector<QStringList> sheetRows(const QString &file)

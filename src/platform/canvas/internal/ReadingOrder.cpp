@@ -29,6 +29,10 @@ std::vector<std::vector<const PageItem *>> readingLines(const CanvasPage &page)
             lineHeight = h;
             bands.emplace_back(lineTop, lineHeight);
         }
+        // A caption over several rows (科任老师 beside 基本情况 over
+        // 实考数) does not draw the next row's captions into its line.
+        lineHeight = std::min(lineHeight, h);
+        bands.back().second = lineHeight;
         lines.back().push_back(item);
     }
     // An empty field joins the line it stands on and starts none; one under

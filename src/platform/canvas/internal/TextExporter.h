@@ -3,9 +3,11 @@
 #include "platform/canvas/PageExporter.h"
 
 // Plain text, UTF-8: each page's texts in reading order, ":" between the
-// items of a line, ";" at its end, a blank line between pages. A table's
-// rows all have the field count of the page's widest line: the texts of a
-// shorter row (a head row, a row with empty cells) stand in their columns.
+// items of a line, ";" at its end, a blank line between pages. A text that
+// holds ":" or a double quote is put in double quotes, its quotes doubled,
+// as readers of delimited text expect. A table's rows all have the field
+// count of the page's widest line: the texts of a shorter row (a head row,
+// a row with empty cells) stand in their columns.
 class TextExporter : public PageExporter {
 public:
     void write(const CanvasPages &pages, const QString &fileName) override;
