@@ -33,6 +33,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -72,9 +73,11 @@ const Teacher kTeachers[] = {
     {"赵老师", "+高一年+高二年+班1班+语文+数学"},
 };
 
-// The tables that outputs rebuild for themselves: their rows are no one's
-// record (every output of any user may replace them).
-const QStringList kScratchTables = {u("tHSRex"), u("MoreSR"), u("tePingGuBiao"), u("tavgpm")};
+// The tables that outputs rebuild for themselves, rows and columns: no
+// one's record (every output of any user may replace them). And the
+// user-defined tables' ranking conditions, which any user's output stores
+// as its dialog shows them (the defaults where none were set).
+const QStringList kScratchTables = {u("tHSRex"), u("MoreSR"), u("tePingGuBiao"), u("tavgpm"), u("tPMTJTJ")};
 
 // The index of a column by name, without regard to case; -1 when none.
 int columnAt(const QStringList &names, const QStringList &wanted)
@@ -118,8 +121,9 @@ QStringList outsideRows(const WriteRights &rights, const QSet<qint64> &students)
         return QString();
     };
     QStringList lines;
-    for (const QVariantList &r : gDB.rows(u("SELECT type, name, sql FROM sqlite_master ORDER BY name")))
-        lines << u("schema|") + r[0].toString() + u("|") + r[1].toString() + u("|") + r[2].toString();
+    for (const QVariantList &r : gDB.rows(u("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name")))
+        if (!kScratchTables.contains(r[2].toString(), Qt::CaseInsensitive))
+            lines << u("schema|") + r[0].toString() + u("|") + r[1].toString() + u("|") + r[3].toString();
     for (const QString &table : gDB.tables()) {
         if (kScratchTables.contains(table, Qt::CaseInsensitive))
             continue;
@@ -298,11 +302,21 @@ struct Doors {
     bool any() const { return !panels.isEmpty() || subjects; }
 };
 
+// Whether the user can reach a widget of the dialog: nothing between is
+// hidden, but for the pages of a tab widget (shown by choosing the tab).
+bool reachable(QWidget *w, QWidget *dialog)
+{
+    for (; w && w != dialog; w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<QStackedWidget *>(w->parentWidget()))
+            return false;
+    return true;
+}
+
 Doors doorsOf(QWidget *dialog)
 {
     Doors d;
     for (QWidget *w : dialog->findChildren<QWidget *>())
-        if (auto *p = dynamic_cast<StatsRangePanel *>(w))
+        if (auto *p = dynamic_cast<StatsRangePanel *>(w); p && reachable(p, dialog))
             d.panels << p;
     d.subjects = qobject_cast<addOrDelSub *>(dialog);
     return d;
@@ -441,6 +455,7 @@ const Entry kReport{Kind::ReadsOnly, "an output: reads the rows, stores nothing"
 const Entry kRangeApply{Kind::Writes,
                         "an output; its 统计范围 应用 and 定义 store the grade's statistics flags, totals and ranks",
                         nullptr, true};
+const Entry kReportWithoutRange{Kind::ReadsOnly, "an output whose dialog shows no 统计范围: reads the stored flags"};
 const Entry kRoomPrintout{Kind::ReadsOnly, "a printout of the arrangement: reads it"};
 const Entry kBlankFile{Kind::ReadsOnly, "writes a workbook file, no row"};
 const Entry kFormat{Kind::ReadsOnly, "shows a file format"};
@@ -512,8 +527,8 @@ const std::map<QString, Entry> &rightsTable()
         {u("mnu_MoreTestgenZong"), kRangeApply},
         {u("mnu_BlankScore"), kReport},
         {u("mnu_SinSub"), kRangeApply},
-        {u("mnu_SinScoreBaoSong"), kRangeApply},
-        {u("mnu_MoreScoreBaoSong"), kRangeApply},
+        {u("mnu_SinScoreBaoSong"), kReportWithoutRange},
+        {u("mnu_MoreScoreBaoSong"), kReportWithoutRange},
         {u("mnu_Score"),
          {Kind::Writes, "复杂成绩单: its totals and ranks; 应用 and 定义 walked", udtOutput<frmScoreBB>(), true}},
         {u("mnu_Genzhong"),
@@ -527,7 +542,7 @@ const std::map<QString, Entry> &rightsTable()
         {u("mnu_JiaoXueZhiLiangEX"), kRangeApply},
         {u("mnu_JiaoXueZhiLiangGenZong"), kRangeApply},
         {u("mnu_JiaoXueZhiLiangGenZongEX"), kRangeApply},
-        {u("mnu_ShongjiaoBiao"), kRangeApply},
+        {u("mnu_ShongjiaoBiao"), kReportWithoutRange},
         {u("mnu_ClsMasterZhiliang"), kRangeApply},
         {u("mnu_TeJiaoXue"), kRangeApply},
         {u("mnu_LiangDuanFenBu"), kRangeApply},
@@ -692,8 +707,8 @@ TEST_F(RightsTable, StoredRangesAndSubjectColumnsAskTheRights)
          "统计范围没有设置：用户--李老师的权限不够，请与系统管理员联系!（3班不在其权限之内）"},
         {"李老师", "高一年", "mnu_JiaoXueZhiLiang", Define,
          "班级前X名没有准备好：用户--李老师的权限不够，请与系统管理员联系!（3班不在其权限之内）"},
-        {"王老师", "高二年", "mnu_SinSub", Apply,
-         "统计范围没有设置：用户--王老师的权限不够，请与系统管理员联系!（高二年不在其权限之内）"},
+        {"赵老师", "高二年", "mnu_SinSub", Apply,
+         "统计范围没有设置：用户--赵老师的权限不够，请与系统管理员联系!（2班、3班不在其权限之内）"},
         {"赵老师", "高二年", "mnu_PJF", Apply,
          "统计范围没有设置：用户--赵老师的权限不够，请与系统管理员联系!（2班、3班不在其权限之内）"},
         {"赵老师", "高二年", "mnu_PJF", Define,
@@ -727,7 +742,10 @@ TEST_F(RightsTable, StoredRangesAndSubjectColumnsAskTheRights)
                     doors.subjects->txtSub->setText(u("天文"));
                     doors.subjects->cmdAdd->click();
                 } else {
-                    doors.subjects->lstSubs->setTicked(doors.subjects->lstSubs->items().filter(u("数学")));
+                    // 语文 hidden, the only change.
+                    QStringList shown = doors.subjects->lstSubs->ticked();
+                    ASSERT_TRUE(shown.removeAll(u("语文")));
+                    doors.subjects->lstSubs->setTicked(shown);
                     doors.subjects->cmdSave->click();
                 }
             }
@@ -749,7 +767,7 @@ TEST_F(RightsTable, ShowingAClassMakesRowsOnlyWithinTheRights)
     } cases[] = {
         {"李老师", "高一年", "1班", 1},
         {"李老师", "高一年", "3班", 0},
-        {"李老师", "高二年", "1班", 0},
+        {"王老师", "高一年", "3班", 1},
         {"赵老师", "高二年", "1班", 1},
     };
     for (const Case &c : cases) {
