@@ -2,7 +2,8 @@
 
 // For the tests of writers that must refuse what lies outside a user's
 // rights: the login of such a user, and a fingerprint of the whole
-// database (every table's columns and rows) to show that nothing changed.
+// database (its schema, every table's columns and rows) to show that
+// nothing changed.
 
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -27,6 +28,9 @@ inline QByteArray databaseHash()
             h.addData(v.isNull() ? QByteArray("\x01") : QByteArray("\x02") + v.toString().toUtf8() + '\x03');
         h.addData(QByteArray("\n"));
     };
+    // The schema as stored: tables, columns, indexes.
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT type, name, sql FROM sqlite_master ORDER BY name")))
+        feed(r);
     for (const QString &table : gDB.tables()) {
         h.addData(table.toUtf8());
         for (const QVariantList &r : gDB.rows(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table))))

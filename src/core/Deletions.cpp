@@ -249,15 +249,31 @@ RemovedUnit removedByDelCls(const QString &year, const QString &grade, const QVe
     return unit;
 }
 
-RemovedUnit removedByDelSub(const QString &subject)
+namespace {
+
+// The grades and classes of every row of the tables that hold (or, for a
+// new subject, get) one of the subject's columns, and the subject.
+RemovedUnit unitOfSubColumns(const QString &subject, bool existing)
 {
     RemovedUnit unit;
     unit.subjects << subject;
     QStringList tables;
     for (const SubjectColumn &c : subjectColumns(subject))
-        if (!tables.contains(c.table) && gDB.hasTable(c.table) && gDB.hasColumn(c.table, c.column))
+        if (!tables.contains(c.table) && gDB.hasTable(c.table) && (!existing || gDB.hasColumn(c.table, c.column)))
             tables << c.table;
     for (const QString &table : tables)
         addGradesAndClasses(unit, QStringLiteral(" FROM ") + quoteName(table), {});
     return unit;
+}
+
+} // namespace
+
+RemovedUnit removedByDelSub(const QString &subject)
+{
+    return unitOfSubColumns(subject, true);
+}
+
+RemovedUnit changedByNewSub(const QString &subject)
+{
+    return unitOfSubColumns(subject, false);
 }

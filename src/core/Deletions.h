@@ -74,3 +74,6 @@ RemovedUnit removedByPaperCopy(const Exam &exam, const QVector<qint16> &classes)
 // Dropping a subject's columns: every grade and class with a row in a
 // table that has one of them, and the subject itself.
 RemovedUnit removedByDelSub(const QString &subject);
+// Adding a subject: its columns go into every row of the tables that get
+// them, so every grade and class with such a row, and the subject itself.
+RemovedUnit changedByNewSub(const QString &subject);

@@ -26,7 +26,7 @@ void bindExam(ScoreGridWindow &w, const Progress &progress, bool generate, bool 
             createNjABsrRows(exam, progress);
         else
             createNjHsrRows(exam, progress);
-    } else if (cls >= 1) {
+    } else if (cls >= 1 && w.makeClassRows) {
         createClsScoreRows(exam, qint16(cls), twoPaper, progress);
     }
     const bool oneClass = !generate && cls >= 1;

@@ -15,6 +15,9 @@ struct ScoreGridWindow {
     const ListBox &cmbcls;
     const ListBox &CmbXueqi;
     const ListBox &cmbTesttype;
+    // Whether the missing score rows of the class shown may be made: a
+    // class outside the user's rights is shown as stored.
+    bool makeClassRows = true;
 };
 
 // Binds the window's grid to the score rows of the exam its selectors name,

@@ -618,7 +618,7 @@ void UdtDialog::cmdClsQianJiming_Click()
         return;
     }
     try {
-        iniClsx(dialogExam(), topXListedClasses());
+        prepareClassTopX(dialogExam(), topXListedClasses());
     } catch (const AppError &e) {
         showError(e, QStringLiteral("班级前X名没有准备好："));
         return;

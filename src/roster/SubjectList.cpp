@@ -37,3 +37,17 @@ void saveSubVisibility(const QVector<ListedSubject> &subjects)
     }
     t.commit();
 }
+
+QVector<ListedSubject> changedVisibility(const QVector<ListedSubject> &subjects)
+{
+    QVector<ListedSubject> out;
+    for (const ListedSubject &s : subjects) {
+        const auto stored = gDB.rows(QStringLiteral("SELECT [iVisible] FROM [tsubs] WHERE [Subject]=?"), {s.subject});
+        for (const QVariantList &r : stored)
+            if (r[0].isNull() || r[0].toInt() != (s.shown ? 1 : 0)) {
+                out.push_back(s);
+                break;
+            }
+    }
+    return out;
+}

@@ -21,3 +21,5 @@ bool isAllowedSubName(const QString &name);
 // Stores which subjects the score grid shows, in one transaction; a subject
 // of tsubs that is not in the list (a deleted one) keeps its value.
 void saveSubVisibility(const QVector<ListedSubject> &subjects);
+// Of the subjects given, those whose stored visibility differs.
+QVector<ListedSubject> changedVisibility(const QVector<ListedSubject> &subjects);

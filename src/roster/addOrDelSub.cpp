@@ -108,6 +108,9 @@ void addOrDelSub::cmdAdd_Click()
         msgInfo(QLatin1Char('[') + name + QStringLiteral("]科目已经存在,请您输入新科目以便增加!"));
         return;
     }
+    // The subject's columns go into every grade's rows.
+    if (!WriteRights().checkRemoval([&] { return changedByNewSub(name); }, QStringLiteral("科目没有增加：")))
+        return;
     try {
         // A blank name, or one whose row is still there (deleted in this
         // run), ends here without a word.
@@ -154,7 +157,14 @@ void addOrDelSub::applySubVisibility()
     QVector<ListedSubject> subjects;
     for (int i = 0; i < lstSubs->count(); ++i)
         subjects.push_back({lstSubs->box().itemText(i), lstSubs->box().isSelected(i)});
+    // Which columns the grid shows is everyone's: each subject shown or
+    // hidden anew is asked about as its deletion is.
+    const WriteRights rights;
     try {
+        for (const ListedSubject &s : changedVisibility(subjects))
+            if (!rights.checkRemoval([&] { return removedByDelSub(s.subject); },
+                                     QStringLiteral("科目的显示设置没有保存：")))
+                return;
         saveSubVisibility(subjects);
     } catch (const DbError &e) {
         showError(e, QStringLiteral("科目的显示设置没有保存："));

@@ -368,6 +368,7 @@ void frmmain::loadScores(bool generate)
     m_bound = {};
     m_rights = WriteRights();
     ScoreGridWindow window{*grid->model(), *m_box[Year], *m_box[Grade], *m_box[Cls], *m_box[Xueqi], *m_box[Testt]};
+    window.makeClassRows = m_rights.refusal(cmbgrade->currentText(), getClsFromLabel(cmbcls->currentText())).isEmpty();
     loadScoresToGrid(window, progress(), generate);
     if (grid->model()->recordset())
         m_bound = {CmbYear->currentText(), cmbgrade->currentText(), cmbcls->currentText(), CmbXueqi->currentText(),

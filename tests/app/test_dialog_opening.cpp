@@ -54,35 +54,6 @@
 
 namespace {
 
-// Runs a command; the first dialog it shows gets act, then every dialog is
-// left as Esc leaves it.
-void runAndLeave(const QString &command, const std::function<void(QWidget *)> &act = {})
-{
-    QTimer t;
-    bool acted = false;
-    QObject::connect(&t, &QTimer::timeout, [&] {
-        QWidget *w = QApplication::activeModalWidget();
-        if (!w)
-            return;
-        if (!acted && act) {
-            acted = true;
-            act(w);
-            if (!w->isVisible()) // act left it
-                return;
-        }
-        if (auto *d = qobject_cast<QDialog *>(w))
-            d->reject();
-        else
-            w->close();
-    });
-    t.start(20);
-    ASSERT_TRUE(runCommand(command)) << command.toStdString();
-    for (QWidget *top : QApplication::topLevelWidgets())
-        if (top != frmmain::instance() && top->isVisible())
-            top->close();
-    QApplication::processEvents();
-}
-
 // The first dialog of type D that a command shows, looked at while shown.
 template <class D>
 void withDialog(const QString &command, const std::function<void(D &)> &look)

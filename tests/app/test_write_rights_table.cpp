@@ -1,8 +1,10 @@
 // The rights table: every command of the registry is a writer asked about
 // the user's rights, a reader, or the administrator's, each with its
 // reason, so that a command added later must be placed here. The writers
-// with a driver here run as three teachers with part of the rights; every
-// row outside each one's rights is as it was afterwards.
+// with a driver here run as three teachers with part of the rights, and so
+// does every door to a stored statistics range or subject column that the
+// registry's dialogs show (walked, not listed); every row of every table
+// outside each one's rights, and the schema, is as it was afterwards.
 
 #include "Commands.h"
 #include "sheet/SheetFixture.h"
@@ -11,19 +13,27 @@
 #include "custom/frmScoreBB.h"
 #include "custom/frmScorePingjun.h"
 #include "custom/frmScoregenZhong.h"
+#include "MenuDialogs.h"
 #include "examrooms/frmKaoShiBianPai.h"
+#include "reports/framework/StatsRangePanel.h"
+#include "reports/scoredetail/frmclsx.h"
+#include "roster/addOrDelSub.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogKit.h"
 #include "roster/frmSubOrMasterTeacher.h"
 #include "shell/CommandRegistry.h"
+#include "shell/RestartWait.h"
 #include "shell/WriteRights.h"
 #include "shell/frmKaoshiScoresFile.h"
 #include "shell/frmSysSet.h"
 
 #include <QCheckBox>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -31,6 +41,8 @@
 #include <cstring>
 #include <functional>
 #include <map>
+
+#include <QSet>
 
 namespace {
 
@@ -61,15 +73,41 @@ const Teacher kTeachers[] = {
     {"赵老师", "+高一年+高二年+班1班+语文+数学"},
 };
 
-// The tables whose rows a user's rights cover: scores, two-paper scores,
-// the roll, the teachers, the subject limits and the arrangement.
-const QStringList kGuardedTables = {u("tHSR"), u("tABSR"), u("tXNCN"), u("tte"), u("tsubdim"), u("tKaoShiBianPai")};
+// The tables that outputs rebuild for themselves, rows and columns: no
+// one's record (every output of any user may replace them). And the
+// user-defined tables' ranking conditions, which any user's output stores
+// as its dialog shows them (the defaults where none were set).
+const QStringList kScratchTables = {u("tHSRex"), u("MoreSR"), u("tePingGuBiao"), u("tavgpm"), u("tPMTJTJ")};
 
-// Every row of the guarded tables outside the rights (of a grade or class
-// outside, or a limits row of a subject outside; 总分's is the grade's),
-// and in the other rows every cell of a subject outside that holds
-// something, its two-paper and rank columns too.
-QStringList outsideRows(const WriteRights &rights)
+// The index of a column by name, without regard to case; -1 when none.
+int columnAt(const QStringList &names, const QStringList &wanted)
+{
+    for (int i = 0; i < names.size(); ++i)
+        for (const QString &w : wanted)
+            if (names[i].compare(w, Qt::CaseInsensitive) == 0)
+                return i;
+    return -1;
+}
+
+// The students (by ID) of a roll row outside the rights: their records
+// are theirs too.
+QSet<qint64> studentsOutside(const WriteRights &rights)
+{
+    QSet<qint64> out;
+    for (const QVariantList &r : gDB.rows(u("SELECT ID, Grade, Cls FROM tXNCN")))
+        if ((!r[1].isNull() && !rights.grade(getGradeName(r[1].toInt())))
+            || (r[2].toInt() > 0 && !rights.cls(r[2].toInt())))
+            out << r[0].toLongLong();
+    return out;
+}
+
+// Every row outside the rights, of every table but the scratch ones: a row
+// of a grade or class outside, a row of a subject outside (总分's is the
+// grade's), a student record of a student outside, and a row that names
+// none of these (the whole school's). In the other rows, every cell of a
+// subject outside that holds something, its two-paper and rank columns
+// too. The schema is the whole school's as well.
+QStringList outsideRows(const WriteRights &rights, const QSet<qint64> &students)
 {
     QStringList subjects;
     for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubs")))
@@ -83,25 +121,34 @@ QStringList outsideRows(const WriteRights &rights)
         return QString();
     };
     QStringList lines;
-    for (const QString &table : kGuardedTables) {
+    for (const QVariantList &r : gDB.rows(u("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name")))
+        if (!kScratchTables.contains(r[2].toString(), Qt::CaseInsensitive))
+            lines << u("schema|") + r[0].toString() + u("|") + r[1].toString() + u("|") + r[3].toString();
+    for (const QString &table : gDB.tables()) {
+        if (kScratchTables.contains(table, Qt::CaseInsensitive))
+            continue;
         QStringList names;
         for (const QVariantList &r : gDB.rows(u("PRAGMA table_info(%1)").arg(quoteName(table))))
             names << r[1].toString();
-        const auto at = [&](const char *name) {
-            for (int i = 0; i < names.size(); ++i)
-                if (names[i].compare(u(name), Qt::CaseInsensitive) == 0)
-                    return i;
-            return -1;
-        };
-        const int grade = at("Grade"), cls = at("cls"), subject = at("Subject");
+        const int grade = columnAt(names, {u("Grade")}), cls = columnAt(names, {u("cls")});
+        const int subject = columnAt(names, {u("Subject"), u("Sub")});
+        const int student = table.compare(u("tStu"), Qt::CaseInsensitive) == 0 ? columnAt(names, {u("Id")}) : -1;
+        const bool school = grade < 0 && cls < 0 && subject < 0 && student < 0;
         for (const QVariantList &r : gDB.rows(u("SELECT * FROM %1").arg(quoteName(table)))) {
-            const bool gradeOut = grade >= 0 && !r[grade].isNull() && !rights.grade(getGradeName(r[grade].toInt()));
+            // A grade is named by its code, in tGrade by its name.
+            bool isCode = false;
+            const int code = grade >= 0 ? r[grade].toString().toInt(&isCode) : 0;
+            const QString gradeName = grade < 0 ? QString()
+                                      : isCode  ? (code > 0 ? getGradeName(code) : QString())
+                                                : r[grade].toString();
+            const bool gradeOut = !gradeName.isEmpty() && !rights.grade(gradeName);
             const bool clsOut = cls >= 0 && r[cls].toInt() > 0 && !rights.cls(r[cls].toInt());
             const bool subjectOut = subject >= 0 && r[subject].toString() != u("总分")
                                     && !r[subject].toString().isEmpty() && !rights.subject(r[subject].toString());
+            const bool studentOut = student >= 0 && students.contains(r[student].toLongLong());
             // A row of the user's holds what is outside only in the cells
             // of other subjects that hold something.
-            const bool whole = gradeOut || clsOut || subjectOut;
+            const bool whole = school || gradeOut || clsOut || subjectOut || studentOut;
             QStringList cells{table};
             for (int i = 0; i < names.size(); ++i) {
                 const QString s = subjectOfColumn(names[i]);
@@ -148,6 +195,8 @@ struct RightsTable : SheetFixture {
     {
         SheetFixture::SetUp();
         registerAllCommands();
+        // An added subject asks for a restart: here the test goes on.
+        installRestartRunner([] {});
         freshSchool();
         ui = std::make_unique<UiRecorder>();
     }
@@ -174,7 +223,20 @@ struct RightsTable : SheetFixture {
                 gDB.exec(u("INSERT INTO tte(Year,Grade,cls,班主任,语文,数学) VALUES (?,?,?,?,?,?)"),
                          {year, gcode, cls, u("班主任%1").arg(cls), u("语文%1").arg(cls), u("数学%1").arg(cls)});
         }
+        // The first student of each class has no score row yet: showing
+        // the class makes it.
+        gDB.exec(u("DELETE FROM tHSR WHERE rowid IN (SELECT min(rowid) FROM tHSR GROUP BY Grade, cls)"));
         t.commit();
+    }
+    // A main window on the grade's exam, as the menus are used.
+    std::unique_ptr<frmmain> mainWindow(const QString &grade)
+    {
+        auto w = std::make_unique<frmmain>();
+        w->show();
+        EXPECT_TRUE(w->choose(w->CmbXueqi, u("上学期")));
+        EXPECT_TRUE(w->choose(w->cmbTesttype, u("期末考")));
+        EXPECT_TRUE(w->choose(w->cmbgrade, grade));
+        return w;
     }
     void TearDown() override
     {
@@ -231,6 +293,99 @@ void deleteEveryRow(RightsTable &t, const QString &grade)
     w.markUnloaded();
 }
 
+// The doors of a dialog to what is stored for everyone: the statistics
+// range panels (应用, and 定义 with the class top-X dialog's 应用) and the
+// subject dialog (增加, 应用).
+struct Doors {
+    QList<StatsRangePanel *> panels;
+    addOrDelSub *subjects = nullptr;
+    bool any() const { return !panels.isEmpty() || subjects; }
+};
+
+// Whether the user can reach a widget of the dialog: nothing between is
+// hidden, but for the pages of a tab widget (shown by choosing the tab).
+bool reachable(QWidget *w, QWidget *dialog)
+{
+    for (; w && w != dialog; w = w->parentWidget())
+        if (w->isHidden() && !qobject_cast<QStackedWidget *>(w->parentWidget()))
+            return false;
+    return true;
+}
+
+Doors doorsOf(QWidget *dialog)
+{
+    Doors d;
+    for (QWidget *w : dialog->findChildren<QWidget *>())
+        if (auto *p = dynamic_cast<StatsRangePanel *>(w); p && reachable(p, dialog))
+            d.panels << p;
+    d.subjects = qobject_cast<addOrDelSub *>(dialog);
+    return d;
+}
+
+// Every subject and class ticked, or the first chosen in a single list.
+void tickEverything(QWidget *dialog)
+{
+    for (TickList *list : dialog->findChildren<TickList *>())
+        list->setAllTicked(true);
+    for (QListWidget *list : dialog->findChildren<QListWidget *>())
+        if (!qobject_cast<TickList *>(list) && list->count() > 0 && list->selectedItems().isEmpty())
+            list->setCurrentRow(0);
+}
+
+// Walks every door: each range with every subject and class ticked, 年段前
+// applied (totals, grade ranks, flags), then 班级前X名 defined and applied;
+// the subjects all hidden and applied, then 天文 added.
+void walkDoors(QWidget *dialog, const Doors &doors)
+{
+    tickEverything(dialog);
+    for (StatsRangePanel *panel : doors.panels) {
+        panel->OptFanWei[2]->click();
+        panel->CmdApply->click();
+        panel->OptFanWei[3]->click();
+        whileShown<frmclsx>([](frmclsx &c) {
+            c.cmdAdd->click();
+            c.CmdApply->click();
+        });
+        panel->cmdClsQianJiming->click();
+        QApplication::processEvents();
+    }
+    if (addOrDelSub *d = doors.subjects) {
+        d->lstSubs->setAllTicked(false);
+        d->cmdSave->click();
+        d->txtSub->setText(u("天文"));
+        d->cmdAdd->click();
+    }
+}
+
+// The command opened from the main window on the grade, its doors walked.
+void walkCommand(RightsTable &t, const QString &command, const QString &grade)
+{
+    const std::unique_ptr<frmmain> w = t.mainWindow(grade);
+    bool reached = false;
+    runAndLeave(
+        command,
+        [&](QWidget *dialog) {
+            const Doors doors = doorsOf(dialog);
+            reached = doors.any();
+            walkDoors(dialog, doors);
+        },
+        WhileActing::ActLeavesDialogs);
+    w->markUnloaded();
+    EXPECT_TRUE(reached) << command.toStdString() << ": no door reached";
+}
+
+// Every class of the grade shown in the main window, then 刷新.
+void showEveryClass(RightsTable &t, const QString &grade)
+{
+    const std::unique_ptr<frmmain> w = t.mainWindow(grade);
+    for (int i = 0; i < w->cmbcls->count(); ++i) {
+        ASSERT_TRUE(w->choose(w->cmbcls, w->cmbcls->itemText(i)));
+        w->refreshClasses();
+    }
+    w->releaseGrid();
+    w->markUnloaded();
+}
+
 // The teacher table: a name pasted over every cell from 班主任 on, then
 // every row deleted by its button.
 void writeEveryTeacher(RightsTable &t, const QString &grade)
@@ -285,19 +440,22 @@ enum class Kind {
     Writes,        // asks the rights question; driven here or by the test named
     ReadsOnly,     // stores nothing the rights cover
     Administrator, // acts on the whole database or file
-    NotYetAsked,   // writes without the question: known, named in the reason
 };
 
 struct Entry {
     Kind kind;
     const char *why;
     Driver drive = nullptr;
+    // Its dialog shows a door to a stored statistics range or subject
+    // column, walked here.
+    bool walked = false;
 };
 
 const Entry kReport{Kind::ReadsOnly, "an output: reads the rows, stores nothing"};
-const Entry kRangeApply{Kind::NotYetAsked,
-                        "an output, but its 统计范围 应用 stores the grade's statistics flags, totals and ranks "
-                        "for every class without the rights question"};
+const Entry kRangeApply{Kind::Writes,
+                        "an output; its 统计范围 应用 and 定义 store the grade's statistics flags, totals and ranks",
+                        nullptr, true};
+const Entry kReportWithoutRange{Kind::ReadsOnly, "an output whose dialog shows no 统计范围: reads the stored flags"};
 const Entry kRoomPrintout{Kind::ReadsOnly, "a printout of the arrangement: reads it"};
 const Entry kBlankFile{Kind::ReadsOnly, "writes a workbook file, no row"};
 const Entry kFormat{Kind::ReadsOnly, "shows a file format"};
@@ -325,7 +483,9 @@ const std::map<QString, Entry> &rightsTable()
         {u("mnu_autoApplend"), {Kind::Writes, "自动填充: tests/sheet/test_writerights.cpp"}},
         {u("mnu_UpApplend"), {Kind::Writes, "向上填充: tests/sheet/test_writerights.cpp"}},
         {u("mnu_DownApplend"), {Kind::Writes, "向下填充: tests/sheet/test_writerights.cpp"}},
-        {u("mnu_AddSubject"), {Kind::Writes, "增加/删除科目: removal asked, tests/sheet/test_writerights.cpp"}},
+        {u("mnu_AddSubject"),
+         {Kind::Writes, "增加/删除科目: 增加 and 应用 walked, removal in tests/sheet/test_writerights.cpp", nullptr,
+          true}},
         {u("mnu_DimSubs"), {Kind::Writes, "科目定义表: rows guarded by grade and subject, tests/roster"}},
         {u("mnu_DelSub"), {Kind::Writes, "删除科目 from the grid: tests/sheet/test_writerights.cpp"}},
         {u("mnu_HideFields"), {Kind::ReadsOnly, "which columns the grid shows"}},
@@ -336,8 +496,7 @@ const std::map<QString, Entry> &rightsTable()
         {u("mnu_MShengxu"), {Kind::ReadsOnly, "sorts the grid"}},
         {u("mnu_MJiangxu"), {Kind::ReadsOnly, "sorts the grid"}},
         {u("mnu_Refresh"),
-         {Kind::NotYetAsked, "shows the class again; the missing score rows (without scores) that showing a class "
-                             "makes are made for any class shown, without the rights question"}},
+         {Kind::Writes, "shows the class again, making its missing score rows (without scores)", showEveryClass}},
         {u("mnu_DelRecord"), {Kind::Writes, "删除记录 and the Delete key", deleteEveryRow}},
         {u("mnu_DelCls"), {Kind::Writes, "删除班级: tests/sheet/test_writerights.cpp"}},
         {u("mnu_DelScoreTest"), {Kind::Writes, "删除考试成绩: tests/sheet/test_writerights.cpp"}},
@@ -368,11 +527,14 @@ const std::map<QString, Entry> &rightsTable()
         {u("mnu_MoreTestgenZong"), kRangeApply},
         {u("mnu_BlankScore"), kReport},
         {u("mnu_SinSub"), kRangeApply},
-        {u("mnu_SinScoreBaoSong"), kRangeApply},
-        {u("mnu_MoreScoreBaoSong"), kRangeApply},
-        {u("mnu_Score"), {Kind::Writes, "复杂成绩单: its totals and ranks", udtOutput<frmScoreBB>()}},
-        {u("mnu_Genzhong"), {Kind::Writes, "复杂跟踪表: its totals and ranks", udtOutput<frmScoregenZhong>()}},
-        {u("mnu_PJF"), {Kind::Writes, "平均分排名表: its totals", udtOutput<frmScorePingjun>()}},
+        {u("mnu_SinScoreBaoSong"), kReportWithoutRange},
+        {u("mnu_MoreScoreBaoSong"), kReportWithoutRange},
+        {u("mnu_Score"),
+         {Kind::Writes, "复杂成绩单: its totals and ranks; 应用 and 定义 walked", udtOutput<frmScoreBB>(), true}},
+        {u("mnu_Genzhong"),
+         {Kind::Writes, "复杂跟踪表: its totals and ranks; 应用 and 定义 walked", udtOutput<frmScoregenZhong>(), true}},
+        {u("mnu_PJF"),
+         {Kind::Writes, "平均分排名表: its totals; 应用 and 定义 walked", udtOutput<frmScorePingjun>(), true}},
         {u("mnu_ZongFenQianN"), kRangeApply},
         {u("mnu_ZongFenFenbu"), kRangeApply},
         {u("mnu_SubAndCls"), kRangeApply},
@@ -380,7 +542,7 @@ const std::map<QString, Entry> &rightsTable()
         {u("mnu_JiaoXueZhiLiangEX"), kRangeApply},
         {u("mnu_JiaoXueZhiLiangGenZong"), kRangeApply},
         {u("mnu_JiaoXueZhiLiangGenZongEX"), kRangeApply},
-        {u("mnu_ShongjiaoBiao"), kRangeApply},
+        {u("mnu_ShongjiaoBiao"), kReportWithoutRange},
         {u("mnu_ClsMasterZhiliang"), kRangeApply},
         {u("mnu_TeJiaoXue"), kRangeApply},
         {u("mnu_LiangDuanFenBu"), kRangeApply},
@@ -450,12 +612,12 @@ TEST_F(RightsTable, EveryCommandIsPlacedWithItsReason)
     EXPECT_TRUE(unknown.isEmpty()) << "placed but not registered: " << unknown.join(u(", ")).toStdString();
 }
 
-// Each writer with a driver, run by each teacher on both grades, leaves
-// every row outside that teacher's rights as it was.
+// Each writer with a driver or doors to walk, run by each teacher on both
+// grades, leaves every row outside that teacher's rights as it was.
 TEST_F(RightsTable, WritersLeaveEveryRowOutsideTheRightsAlone)
 {
     for (const auto &[name, entry] : rightsTable()) {
-        if (!entry.drive)
+        if (!entry.drive && !entry.walked)
             continue;
         ASSERT_EQ(entry.kind, Kind::Writes) << name.toStdString();
         // A driver that writes nothing for anyone would prove nothing.
@@ -467,15 +629,165 @@ TEST_F(RightsTable, WritersLeaveEveryRowOutsideTheRightsAlone)
                 gDB.exec(u("DELETE FROM [User] WHERE UN=?"), {u(teacher.name)});
                 loginWithRights(u(teacher.name), u(teacher.rights));
                 const WriteRights rights;
-                const QStringList before = outsideRows(rights);
+                const QSet<qint64> students = studentsOutside(rights);
+                const QStringList before = outsideRows(rights, students);
                 const QByteArray everything = databaseHash();
                 ui->messages.clear();
-                entry.drive(*this, u(grade));
+                if (entry.drive)
+                    entry.drive(*this, u(grade));
+                if (entry.walked)
+                    walkCommand(*this, name, u(grade));
                 QApplication::processEvents();
-                const QStringList after = outsideRows(rights);
+                const QStringList after = outsideRows(rights, students);
                 EXPECT_TRUE(after == before) << changed(before, after).toStdString();
                 wrote = wrote || databaseHash() != everything;
             }
+        // A door no teacher here may pass (a subject column goes into every
+        // grade) shows that it writes by the administrator's walk.
+        if (!wrote && entry.walked) {
+            gstrUser = u("管理员");
+            gstrAuthority.clear();
+            const QByteArray everything = databaseHash();
+            walkCommand(*this, name, u("高一年"));
+            wrote = databaseHash() != everything;
+        }
         EXPECT_TRUE(wrote) << name.toStdString() << " wrote nothing inside the rights either";
+    }
+}
+
+namespace {
+
+// The commands whose dialogs are looked at: all but the administrator's
+// and those that act at once instead of opening a dialog.
+bool opensADialog(const QString &command, const Entry &entry)
+{
+    return entry.walked || (entry.kind != Kind::Administrator && !actingItems().contains(command, Qt::CaseInsensitive));
+}
+
+} // namespace
+
+// The walked doors come from the dialogs the registry's commands open: a
+// dialog with such a door must be walked, and a command said to be walked
+// must show its door.
+TEST_F(RightsTable, EveryDoorToWhatIsStoredForEveryoneIsWalked)
+{
+    QStringList unwalked, unreached;
+    for (const QString &command : registeredCommands()) {
+        const Entry *entry = entryOf(command);
+        if (!entry || !opensADialog(command, *entry))
+            continue;
+        const std::unique_ptr<frmmain> w = mainWindow(u("高一年"));
+        bool found = false;
+        runAndLeave(command, [&](QWidget *dialog) { found = doorsOf(dialog).any(); });
+        w->markUnloaded();
+        if (found && !entry->walked)
+            unwalked << command;
+        if (!found && entry->walked)
+            unreached << command;
+    }
+    EXPECT_TRUE(unwalked.isEmpty()) << "dialogs with a door the table does not walk: "
+                                    << unwalked.join(u(", ")).toStdString();
+    EXPECT_TRUE(unreached.isEmpty()) << "walked, but no door was reached: " << unreached.join(u(", ")).toStdString();
+}
+
+// A user who does not hold the grade and every class of the exam is
+// refused at each door to the stored range, with the usual words naming
+// what is outside, and the database stays as it was; so is adding a
+// subject or showing one anew for a user who does not hold every grade and
+// class its columns go into. One who holds them all applies.
+TEST_F(RightsTable, StoredRangesAndSubjectColumnsAskTheRights)
+{
+    enum Door { Apply, Define, AddSubject, ShowSubjects };
+    const struct Case {
+        const char *teacher, *grade, *command;
+        Door door;
+        const char *message; // the refusal, or the success
+    } cases[] = {
+        {"李老师", "高一年", "mnu_JiaoXueZhiLiang", Apply,
+         "统计范围没有设置：用户--李老师的权限不够，请与系统管理员联系!（3班不在其权限之内）"},
+        {"李老师", "高一年", "mnu_JiaoXueZhiLiang", Define,
+         "班级前X名没有准备好：用户--李老师的权限不够，请与系统管理员联系!（3班不在其权限之内）"},
+        {"赵老师", "高二年", "mnu_SinSub", Apply,
+         "统计范围没有设置：用户--赵老师的权限不够，请与系统管理员联系!（2班、3班不在其权限之内）"},
+        {"赵老师", "高二年", "mnu_PJF", Apply,
+         "统计范围没有设置：用户--赵老师的权限不够，请与系统管理员联系!（2班、3班不在其权限之内）"},
+        {"赵老师", "高二年", "mnu_PJF", Define,
+         "班级前X名没有准备好：用户--赵老师的权限不够，请与系统管理员联系!（2班、3班不在其权限之内）"},
+        {"赵老师", "高一年", "mnu_AddSubject", AddSubject,
+         "用户--赵老师的权限不够，请与系统管理员联系!（2班、3班、天文不在其权限之内）"},
+        {"王老师", "高一年", "mnu_AddSubject", ShowSubjects,
+         "用户--王老师的权限不够，请与系统管理员联系!（高二年不在其权限之内）"},
+        {"王老师", "高一年", "mnu_JiaoXueZhiLiang", Apply, "成功设置！接下来您可以进行报表."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " / " + c.teacher + " / " + c.grade);
+        freshSchool();
+        for (const Teacher &t : kTeachers)
+            if (u(t.name) == u(c.teacher))
+                loginWithRights(u(t.name), u(t.rights));
+        const std::unique_ptr<frmmain> w = mainWindow(u(c.grade));
+        const QByteArray before = databaseHash();
+        ui->messages.clear();
+        runAndLeave(u(c.command), [&](QWidget *dialog) {
+            const Doors doors = doorsOf(dialog);
+            tickEverything(dialog);
+            if (c.door == Apply || c.door == Define) {
+                ASSERT_FALSE(doors.panels.isEmpty());
+                StatsRangePanel *panel = doors.panels.front();
+                panel->OptFanWei[c.door == Apply ? 2 : 3]->click();
+                (c.door == Apply ? panel->CmdApply : panel->cmdClsQianJiming)->click();
+            } else {
+                ASSERT_TRUE(doors.subjects);
+                if (c.door == AddSubject) {
+                    doors.subjects->txtSub->setText(u("天文"));
+                    doors.subjects->cmdAdd->click();
+                } else {
+                    // 语文 hidden, the only change.
+                    QStringList shown = doors.subjects->lstSubs->ticked();
+                    ASSERT_TRUE(shown.removeAll(u("语文")));
+                    doors.subjects->lstSubs->setTicked(shown);
+                    doors.subjects->cmdSave->click();
+                }
+            }
+        });
+        w->markUnloaded();
+        EXPECT_EQ(ui->last(), u(c.message));
+        const bool refused = !u(c.message).startsWith(u("成功"));
+        EXPECT_EQ(databaseHash() == before, refused);
+    }
+}
+
+// Showing a class (and 刷新) makes its missing score rows only for a class
+// the user holds; one outside is shown as stored.
+TEST_F(RightsTable, ShowingAClassMakesRowsOnlyWithinTheRights)
+{
+    const struct Case {
+        const char *teacher, *grade, *cls;
+        int made;
+    } cases[] = {
+        {"李老师", "高一年", "1班", 1},
+        {"李老师", "高一年", "3班", 0},
+        {"王老师", "高一年", "3班", 1},
+        {"赵老师", "高二年", "1班", 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.teacher) + " / " + c.grade + " / " + c.cls);
+        freshSchool();
+        for (const Teacher &t : kTeachers)
+            if (u(t.name) == u(c.teacher))
+                loginWithRights(u(t.name), u(t.rights));
+        const auto rowsOfClass = [&] {
+            return gDB
+                .scalar(u("SELECT count(*) FROM tHSR WHERE Grade=? AND cls=?"),
+                        {getGcode(u(c.grade)), getClsFromLabel(u(c.cls))})
+                .toLongLong();
+        };
+        const qint64 rows = rowsOfClass();
+        const std::unique_ptr<frmmain> w = mainWindow(u(c.grade));
+        ASSERT_TRUE(w->choose(w->cmbcls, u(c.cls)));
+        w->refreshClasses();
+        EXPECT_EQ(rowsOfClass() - rows, c.made);
+        w->releaseGrid();
+        w->markUnloaded();
     }
 }

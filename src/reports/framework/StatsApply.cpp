@@ -3,7 +3,53 @@
 #include "core/ExamRecompute.h"
 #include "core/StatsRange.h"
 #include "db/Globals.h"
+#include "core/ExamRows.h"
+#include "platform/base/AppError.h"
 #include "platform/db/Database.h"
+#include "shell/WriteRights.h"
+
+namespace {
+
+void requireRangeRights(const Exam &exam)
+{
+    const QString why = statsRangeRefusal(exam);
+    if (!why.isEmpty())
+        throw AppError(why);
+}
+
+} // namespace
+
+QString statsRangeRefusal(const Exam &exam)
+{
+    const WriteRights rights;
+    if (rights.all())
+        return {};
+    const ExamRows rows(exam);
+    QVector<int> classes;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [cls] FROM [tHSR] WHERE ") + rows.where
+                                              + QStringLiteral(" ORDER BY 1"),
+                                          rows.params))
+        if (!r[0].isNull())
+            classes << r[0].toInt();
+    return rights.refusalOfAll(exam.grade.isEmpty() ? QStringList() : QStringList{exam.grade}, classes);
+}
+
+void storeStatsRange(const Exam &exam, const TongjiFanWei &range, const QStringList &subjects,
+                     const std::vector<RecomputeStep> &steps, const Progress &progress)
+{
+    requireRangeRights(exam);
+    Transaction t(gDB);
+    saveTongjifanWei(exam, range.range, range.scope, range.zongFen, range.njMingci);
+    if (!steps.empty())
+        recomputeExam(exam, subjects, steps, progress);
+    t.commit();
+}
+
+void prepareClassTopX(const Exam &exam, const QVector<qint16> &classes)
+{
+    requireRangeRights(exam);
+    iniClsx(exam, classes);
+}
 
 StatsApplyResult applyStatsRange(const Exam &exam, const StatsApplyRequest &r)
 {
@@ -28,11 +74,8 @@ StatsApplyResult applyStatsRange(const Exam &exam, const StatsApplyRequest &r)
         break;
     default: break; // range 3: the class limits are applied by the class top-X dialog
     }
-    Transaction t(gDB);
-    saveTongjifanWei(exam, r.range, r.scope, threshold, limit);
-    if (!steps.empty())
-        recomputeExam(exam, r.range == 1 || r.range == 2 ? r.subjects : QStringList(), steps);
-    t.commit();
+    storeStatsRange(exam, {r.range, r.scope, threshold, limit},
+                    r.range == 1 || r.range == 2 ? r.subjects : QStringList(), steps);
     gbytStsfanWei = quint8(r.scope);
     return {true, QStringLiteral("成功设置！接下来您可以进行报表.")};
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "core/ExamRecompute.h"
 #include "core/ScoreEngine.h"
 #include "core/Exam.h"
+#include "core/StatsRange.h"
+#include "platform/ui/Progress.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <vector>
 
 // What the "应用" button of a report dialog asks for one exam.
 struct StatsApplyRequest {
@@ -33,3 +37,23 @@ struct StatsApplyResult {
 // Apply leaves the database as it was. The student scope goes into
 // gbytStsfanWei when the range is applied. Database failures rise.
 StatsApplyResult applyStatsRange(const Exam &exam, const StatsApplyRequest &request);
+
+// The rights question of every Apply of a statistics range: the stored
+// range, totals, ranks and flags are the whole grade's, so the user must
+// hold the grade and every class of the exam's score rows. Empty when he
+// does; else the usual refusal naming what lies outside.
+QString statsRangeRefusal(const Exam &exam);
+
+// The one store of every Apply of a statistics range (the report dialogs,
+// the single-subject dialogs, the class top-X dialog, the user-defined
+// tables): the rights question first, then the range stored and the steps
+// run over the exam's score rows (subjects as recomputeExam takes them), in
+// one transaction. A refusal throws AppError before anything is written;
+// database failures rise and roll everything back.
+void storeStatsRange(const Exam &exam, const TongjiFanWei &range, const QStringList &subjects,
+                     const std::vector<RecomputeStep> &steps, const Progress &progress = {});
+
+// Makes sure the class limits of the listed classes exist before the class
+// top-X dialog opens, after the same rights question: its only purpose is
+// an Apply of the whole grade. A refusal throws AppError, nothing written.
+void prepareClassTopX(const Exam &exam, const QVector<qint16> &classes);

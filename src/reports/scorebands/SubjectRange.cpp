@@ -27,10 +27,7 @@ StatsApplyResult applySubjectRange(const Exam &exam, const StatsApplyRequest &r,
         break;
     default: break;
     }
-    Transaction t(gDB);
-    saveTongjifanWei(exam, r.range, r.scope, threshold, limit);
-    recomputeExam(exam, {subject}, steps);
-    t.commit();
+    storeStatsRange(exam, {r.range, r.scope, threshold, limit}, {subject}, steps);
     gbytStsfanWei = quint8(r.scope);
     return {true, QStringLiteral("成功设置！接下来您可以进行报表.")};
 }
@@ -52,10 +49,8 @@ QString applySubjectClsxScope(const ClassTopXCaller &caller, const QString &subj
         steps.push_back(RecomputeStep::classRanks(caller.rankStyle(), scope, ranked));
     steps.push_back(RecomputeStep::flagByClassRank(scope));
     progress.setVisible(true);
-    Transaction t(gDB);
-    recomputeExam(exam, {subject}, steps, progress);
-    saveTongjifanWei(exam, caller.topXRange(), scope, caller.topXThreshold(), caller.topXRankLimit());
-    t.commit();
+    storeStatsRange(exam, {caller.topXRange(), scope, caller.topXThreshold(), caller.topXRankLimit()}, {subject}, steps,
+                    progress);
     progress.setValue(0);
     return QStringLiteral("成功设置！接下来您可以进行报表了。");
 }

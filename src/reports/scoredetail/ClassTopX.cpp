@@ -1,6 +1,7 @@
 #include "ClassTopX.h"
 
 #include "core/ExamRecompute.h"
+#include "reports/framework/StatsApply.h"
 #include "core/ExamRows.h"
 #include "core/Ranking.h"
 #include "core/StatsRange.h"
@@ -39,10 +40,7 @@ QString applyClsxScope(const ClassTopXCaller &caller, const Progress &progress)
         steps.push_back(RecomputeStep::classRanks(style, scope, ranked));
     steps.push_back(RecomputeStep::flagByClassRank(scope));
     progress.setVisible(true);
-    Transaction t(gDB);
-    recomputeExam(exam, subjects, steps, progress);
-    saveTongjifanWei(exam, range, scope, caller.topXThreshold(), caller.topXRankLimit());
-    t.commit();
+    storeStatsRange(exam, {range, scope, caller.topXThreshold(), caller.topXRankLimit()}, subjects, steps, progress);
     progress.setValue(0);
     return QStringLiteral("成功设置！接下来您可以进行报表了。");
 }
