@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -372,7 +373,13 @@ TEST_P(ReportMarginsOnGrades, EveryReportDialogPrintsOnB5LandscapeAtItsDefaults)
             ui->filters = {kPdf};
             d.CmdSaveAS_Click();
             EXPECT_TRUE(ui->last().contains(u("成功保存在"))) << who << ": " << ui->last().toStdString();
-            EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 1) << who;
+            const QStringList written = QDir(out).entryList(QDir::Files);
+            EXPECT_EQ(written.size(), 1) << who;
+            // Kept for a person to look at.
+            const QString keep = qEnvironmentVariable("TALLYRA_SCREENSHOTS");
+            if (!keep.isEmpty() && !written.isEmpty())
+                QFile::copy(QDir(out).filePath(written[0]),
+                            QDir(keep).filePath(QStringLiteral("B5横向_%1班_%2.pdf").arg(classes()).arg(command)));
             lastFaults = "not shown";
             d.CmdPreview_Click();
             EXPECT_EQ(lastFaults, "") << who;

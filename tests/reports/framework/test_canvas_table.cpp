@@ -521,7 +521,7 @@ TEST(CanvasTable, RepeatLowerCopiesWhatItIsGiven)
 // once, at least `least` high, inside the part of its page for the blocks.
 TEST(CanvasTable, SubjectBlocksContinueWholeOrInPieces)
 {
-    const double span = 8000, least = 250;
+    const double span = 16000, least = 250;
     const struct {
         const char *why;
         int blocks, rows;
@@ -541,8 +541,9 @@ TEST(CanvasTable, SubjectBlocksContinueWholeOrInPieces)
         const SubjectBlocks b = SubjectBlocks::fit(c.blocks, c.rows, c.body, least, span);
         EXPECT_EQ(b.pages, c.pages) << c.why;
         EXPECT_EQ(b.split, c.split) << c.why;
-        if (c.blocks * c.rows * least > c.body)
+        if (c.blocks * c.rows * least > c.body) {
             EXPECT_GE(b.rowHeight + 0.01, least) << c.why;
+        }
         std::set<int> pagesUsed;
         for (int k = 0; k < c.blocks; ++k) {
             int next = 0, most = 0, fewest = c.rows;
@@ -563,8 +564,9 @@ TEST(CanvasTable, SubjectBlocksContinueWholeOrInPieces)
             EXPECT_EQ(next, c.rows) << c.why;
             EXPECT_LE(most - fewest, 1) << c.why << ": a piece left with a row or two";
         }
-        if (c.blocks > 0)
+        if (c.blocks > 0) {
             EXPECT_EQ(int(pagesUsed.size()), c.pages) << c.why;
+        }
     }
     // Not one row in the part: the page is refused with what it lacks.
     try {
