@@ -141,9 +141,8 @@ void layBlockCaptions(const CanvasTable &table, const SubjectBlocks &blocks, int
                 addInnerLine(detail, inner, 1300, at(r + 1), right, at(r + 1));
             cell(rowCaptions[r], r < 7 ? 700 : 1300, top, r < 7 ? 1470 : 870, R, caption);
         }
-        // A block without segments keeps the caption, with no height.
         const int segFirst = std::max(p.first, 7);
-        if (end <= segFirst && end < rows)
+        if (end <= segFirst)
             continue;
         const float top = at(segFirst), height = float(end - segFirst) * R;
         addInnerLine(detail, inner, 1300, top, 1300, at(end));

@@ -302,6 +302,13 @@ void layGradeBlock(const Overview &o, const CanvasTable &table, int k)
     for (int seg = 0; seg < G; ++seg)
         captions << segmentCaption(o.segStart[seg], o.segEnd[seg], o.x.inPoints);
     layBlockCaptions(table, o.blocks, k - 1, o.s.subjects[k - 1], captions, o.s, o.W + 85);
+    if (G == 0) {
+        // The overview keeps its segment caption, with no height.
+        const float bottom = o.rowTop(k, 6) + o.blocks.rowHeight;
+        addInnerLine(table.section(), o.s.innerLineStyle, 1300, bottom, 1300, bottom);
+        table.cell(getVerticalText(QStringLiteral("分数段")), 700, bottom, 600, 0,
+                   cellStyle(o.s.dataStyle, false, CanvasAlign::Center));
+    }
 
     const float R = o.blocks.rowHeight;
     qint64 AG = 0, levelSum[4] = {0, 0, 0, 0};
