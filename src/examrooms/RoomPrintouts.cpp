@@ -94,7 +94,9 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
         const double x0 = desks[k].column * W + 100;
         const double y0 = desks[k].row * H + 1220;
         t.box(x0, y0, W - 140, H - 140, RuleStyle::of(s.outerLineStyle));
-        t.rule(x0 + 30, y0 + 0.4 * H, x0 + 0.5 * W - 50, y0 + 0.4 * H, RuleStyle::of(s.innerLineStyle));
+        // The rule under the class and number stops at the rule beside the
+        // name, clear of a name that fills its half of the desk.
+        t.rule(x0 + 30, y0 + 0.4 * H, x0 + 0.5 * W - 70, y0 + 0.4 * H, RuleStyle::of(s.innerLineStyle));
         t.rule(x0 + 0.5 * W - 70, y0 + 30, x0 + 0.5 * W - 70, y0 + H - 160, RuleStyle::of(s.innerLineStyle));
         if (k >= int(rows.size()))
             continue; // the rest of the room stays on the plan, empty

@@ -18,10 +18,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 namespace {
@@ -51,11 +54,13 @@ struct ReportMargins : SheetFixture {
     std::unique_ptr<frmmain> main;
     QString out;
 
+    virtual int classes() const { return 8; }
+
     void SetUp() override
     {
         SheetFixture::SetUp();
         gDB.close();
-        copyTemplate(longNamesSchoolTemplate(8), dbPath);
+        copyTemplate(longNamesSchoolTemplate(classes()), dbPath);
         gDB.open(dbPath, ScoreSchema::dbPassword());
         registerAllCommands();
         ui = std::make_unique<UiRecorder>();
@@ -244,3 +249,145 @@ TEST_F(ReportMargins, EveryReportDialogWholeOrRefusedAtEveryMargin)
     // reports and the exam-room printouts.
     EXPECT_GE(reportDialogs, 30);
 }
+
+namespace {
+
+// The margins at which 另存 refuses one dialog or another: the table runs
+// past the sides or leaves no room between the head and the foot.
+const Margins kRefusingMargins[] = {
+    {"5 left and right", "5", "5", nullptr, nullptr},
+    {"12.5 left and right", "12.5", "12.5", nullptr, nullptr},
+    {"13.6 left and right", "13.6", "13.6", nullptr, nullptr},
+    {"12.5 top and bottom", nullptr, nullptr, "12.5", "12.5"},
+    {"13.6 top and bottom", nullptr, nullptr, "13.6", "13.6"},
+};
+
+// What a user picks before an output: the main exam, three subjects,
+// every class, the bands a dialog leaves empty.
+void chooseAsUser(ReportDialogFrame &d)
+{
+    pickExam(d);
+    tick(d.lstSubs, list({"语文", "数学", "英语"}));
+    tick(d.lstSubsSingle);
+    tick(d.lstCls);
+    tick(d.lstClsSingle);
+    fillBandBoxes(d);
+}
+
+} // namespace
+
+// Where 另存 refuses a report for its page, every other output button of
+// the dialog (preview, whence it prints, the workbook, the web page, 另存
+// in each format, Word报表) refuses it with the same message and writes
+// nothing.
+TEST_F(ReportMargins, EveryOutputButtonRefusesWhereSaveAsRefuses)
+{
+    bool shown = false;
+    ReportDialogFrame::setPreviewer([&](ReportCanvas &, QWidget *) { shown = true; });
+    int refusals = 0;
+    for (const QString &command : dialogItems()) {
+        withReportDialog(command, [&](ReportDialogFrame &d) {
+            chooseAsUser(d);
+            const std::string who = (command + u(" ") + d.windowTitle()).toStdString();
+            const QString own[] = {d.txtLeft->text(), d.txtRight->text(), d.txtTop->text(), d.txtBottom->text()};
+            // The message and the files the press left.
+            const auto press = [&](const std::function<void()> &click, int filter) {
+                QDir(out).removeRecursively();
+                QDir().mkpath(out);
+                ui->messages.clear();
+                ui->files = {QDir(out).filePath(u("输出报表"))};
+                ui->filters = {filter};
+                shown = false;
+                click();
+                return std::make_pair(ui->last(), QDir(out).entryList(QDir::Files));
+            };
+            struct Button {
+                const char *name;
+                QPushButton *widget;
+                std::function<void()> click;
+                int filter = 1;
+            };
+            std::vector<Button> buttons = {
+                {"预览", d.CmdPreview, [&] { d.CmdPreview_Click(); }},
+                {"Excel", d.cmdExcel, [&] { d.cmdExcel_Click(); }},
+                {"web", d.Cmdhtml, [&] { d.Cmdhtml_Click(); }},
+                {"Word报表", d.cmdWord, [&] { d.cmdWord_Click(); }},
+            };
+            for (const int filter : kFilters)
+                buttons.push_back({"另存", d.CmdSaveAS, [&] { d.CmdSaveAS_Click(); }, filter});
+            for (const Margins &m : kRefusingMargins) {
+                d.txtLeft->setText(own[0]);
+                d.txtRight->setText(own[1]);
+                d.txtTop->setText(own[2]);
+                d.txtBottom->setText(own[3]);
+                typeMargin(d.txtLeft, m.left);
+                typeMargin(d.txtRight, m.right);
+                typeMargin(d.txtTop, m.top);
+                typeMargin(d.txtBottom, m.bottom);
+                const auto [refusal, none] = press([&] { d.CmdSaveAS_Click(); }, kPdf);
+                if (!refusal.startsWith(u("报表没有生成：纸张的可打印")))
+                    continue;
+                ++refusals;
+                for (const Button &b : buttons) {
+                    if (b.widget->isHidden() || !b.widget->isEnabled())
+                        continue;
+                    const auto [said, written] = press(b.click, b.filter);
+                    const std::string at = who + " at " + m.name + ", " + b.name + " " + std::to_string(b.filter);
+                    EXPECT_EQ(said, refusal) << at;
+                    EXPECT_TRUE(written.isEmpty()) << at << ": " << written.join(u(" ")).toStdString();
+                    EXPECT_FALSE(shown) << at;
+                }
+            }
+        });
+    }
+    // The walk met the refusals: the teacher evaluation, the band tables,
+    // the tracking and quality tables and the office table among them.
+    EXPECT_GE(refusals, 17);
+}
+
+// Each dialog's report on B5 turned to landscape at the dialog's own
+// margins, header and footer, on grades of 8, 20 and 50 classes: saved
+// whole, never refused.
+struct ReportMarginsOnGrades : ReportMargins, ::testing::WithParamInterface<int> {
+    int classes() const override { return GetParam(); }
+};
+
+TEST_P(ReportMarginsOnGrades, EveryReportDialogPrintsOnB5LandscapeAtItsDefaults)
+{
+    std::string lastFaults;
+    ReportDialogFrame::setPreviewer([&](ReportCanvas &r, QWidget *) { lastFaults = pageFaults(r.run()); });
+    for (const QString &command : dialogItems()) {
+        withReportDialog(command, [&](ReportDialogFrame &d) {
+            chooseAsUser(d);
+            const std::string who = (command + u(" ") + d.windowTitle()).toStdString();
+            const int b5 = d.cmbZhiZhangType->findText(u("B5(18.2 x 25.7厘米)"));
+            ASSERT_GE(b5, 0) << who;
+            d.cmbZhiZhangType->setCurrentIndex(b5);
+            Q_EMIT d.cmbZhiZhangType->activated(b5);
+            d.opt[1]->click();
+            ASSERT_EQ(d.txtWidth->text(), u("25.7")) << who;
+            QDir(out).removeRecursively();
+            QDir().mkpath(out);
+            ui->messages.clear();
+            ui->files = {QDir(out).filePath(u("输出报表"))};
+            ui->filters = {kPdf};
+            d.CmdSaveAS_Click();
+            EXPECT_TRUE(ui->last().contains(u("成功保存在"))) << who << ": " << ui->last().toStdString();
+            const QStringList written = QDir(out).entryList(QDir::Files);
+            EXPECT_EQ(written.size(), 1) << who;
+            // Kept for a person to look at.
+            const QString keep = qEnvironmentVariable("TALLYRA_SCREENSHOTS");
+            if (!keep.isEmpty() && !written.isEmpty())
+                QFile::copy(QDir(out).filePath(written[0]),
+                            QDir(keep).filePath(QStringLiteral("B5横向_%1班_%2.pdf").arg(classes()).arg(command)));
+            lastFaults = "not shown";
+            d.CmdPreview_Click();
+            EXPECT_EQ(lastFaults, "") << who;
+        });
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Grades, ReportMarginsOnGrades, ::testing::ValuesIn(kLongNamesClassCounts),
+                         [](const ::testing::TestParamInfo<int> &info) {
+                             return std::to_string(info.param) + "Classes";
+                         });

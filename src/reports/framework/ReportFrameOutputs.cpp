@@ -169,6 +169,10 @@ QString ReportDialogFrame::fallbackNote() const
 
 void ReportDialogFrame::runCanvasOutput(const std::function<void(ReportCanvas &)> &output)
 {
+    // Every output passes here (preview and its printing, 另存 in each
+    // format, the workbook, the web page and the document): the report is
+    // laid out and its page checked once, and nothing is shown or written
+    // from a report that was refused.
     CanvasRelease release;
     const Progress pro = progress();
     pro.setVisible(true);
@@ -279,24 +283,33 @@ void ReportDialogFrame::cmdWord_Click()
     if (chosen.isEmpty())
         return;
     const QString file = documentTargetPath(chosen);
-    const Progress pro = progress();
     bool written = false;
-    try {
-        // The document reads the settings as a report does; the canvas's
-        // page is not set up and nothing is laid out on it.
-        const RptSettings s = readSettings();
-        checkPrintArea(s);
-        recordScope(s);
+    const auto told = [this](const std::function<void()> &step) {
+        try {
+            step();
+            return true;
+        } catch (const AppError &e) {
+            documentFailed(e);
+        } catch (const std::exception &e) {
+            logPassed(e, "a report document could not be written");
+            msgError(QStringLiteral("Word报表没有生成：") + QString::fromUtf8(e.what()));
+        }
+        return false;
+    };
+    // The document reads the settings as a report does, from the canvas
+    // before anything is laid out on it.
+    RptSettings s;
+    if (!told([&] { s = readSettings(); }))
+        return;
+    // The document comes only from a report that lays out whole on the
+    // chosen page: the same check, and the same refusal, as every other
+    // output.
+    runCanvasOutput([&](ReportCanvas &) {
+        const Progress pro = progress();
         pro.setVisible(true);
-        m_job.document(file, s, pro);
-        written = true;
-    } catch (const AppError &e) {
-        documentFailed(e);
-    } catch (const std::exception &e) {
-        logPassed(e, "a report document could not be written");
-        msgError(QStringLiteral("Word报表没有生成：") + QString::fromUtf8(e.what()));
-    }
-    pro.setVisible(false);
+        written = told([&] { m_job.document(file, s, pro); });
+        pro.setVisible(false);
+    });
     if (!written)
         return;
     msgInfo(QStringLiteral("Word报表生成成功！谢谢！") + fallbackNote());

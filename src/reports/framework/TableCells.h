@@ -4,6 +4,9 @@
 #include "reports/framework/RptSettings.h"
 #include "reports/framework/TableColumns.h"
 
+#include <QStringList>
+#include <vector>
+
 // The cells of the one-page quality tables (the overview, the tracking
 // table and the head-teacher evaluation): vertically centred, in the font
 // and colour of their source box, the data cells at 10 points at most,
@@ -22,6 +25,51 @@ void repeatHeadAndFoot(const CanvasTable &table, int pages, double span, double 
 // the further pages of columns with the page total.
 void pageQualityTable(ReportCanvas &rpt, const CanvasTable &table, int pages, double span, double blockHeight,
                       const TableColumns &cols, double columnsLeft, double columnsRight);
+
+// The subject blocks of such a table, `rows` rows each, in the part of
+// the page `body` twips high from 1220 down, pages `span` apart. Every
+// block on the first page while their rows are at least `least` high;
+// else as many whole blocks to a page as hold rows that high; and where a
+// page cannot hold one block, each block starts a page and continues on
+// the next ones in pieces a row apart at most, its caption beside each. Throws
+// PageTooLow when the part holds not one row.
+struct SubjectBlocks {
+    struct Piece {
+        int block = 0;
+        int first = 0; // its first row of the block
+        int count = 0;
+        float top = 0;
+        int slot = 0; // its place among the pieces of the table
+    };
+    std::vector<Piece> pieces; // by block, then by row
+    int pages = 1;
+    // Single precision, as the tables' grids are worked out.
+    float rowHeight = 0;
+    // The height of a whole block's slot (of the piece's rows when split).
+    float blockHeight = 0;
+    bool split = false;
+
+    static SubjectBlocks fit(int blocks, int rows, float body, double least, double span);
+    // The pieces of block k.
+    std::vector<Piece> of(int k) const;
+    // The top of row r of block k.
+    float rowTop(int k, int r) const;
+    // Whether another piece follows this one on its page.
+    bool followedOnPage(const Piece &p) const;
+    float height(const Piece &p) const;
+
+private:
+    int m_perPage = 1, m_perBlock = 1, m_pieceRows = 0;
+};
+
+// The captions and rulings of subject block k, piece by piece: the
+// subject down the left (head font), the item rows' captions (the first
+// seven of rowCaptions) and "分数段" down the segment rows beside theirs;
+// a rule under every row but a block's last segment row, and under a
+// piece that another follows on its page or that ends above the page's
+// part for the blocks. Rules run to `right`.
+void layBlockCaptions(const CanvasTable &table, const SubjectBlocks &blocks, int k, const QString &subject,
+                      const QStringList &rowCaptions, const RptSettings &s, double right);
 
 // Sums and products of the counts are 32-bit, as the tables' cells are:
 // past that the report is refused with a message.

@@ -41,8 +41,8 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
     const float TW = cols.pages > 1 ? 2070.0f + float(n + 1) * cw : PW; // the table's width
 
     // Subject blocks whose rows come out lower than their texts at the
-    // smallest size continue on further pages, a few blocks to a page, the
-    // head and evaluation rows repeated on each.
+    // smallest size continue on further pages, a few blocks to a page or a
+    // block in pieces, the head and evaluation rows repeated on each.
     RowsNeed need;
     for (const QString &subject : m.subjects)
         need.note(s.headerStyle.font, getVerticalText(subject), 600, g + 7);
@@ -60,13 +60,9 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
                 need.note(cellFont, text, cw);
         }
     const float blocks = PH - 3360.0f;
-    int perPage = S;
-    if (S > 0 && need.least > blocks / float(S) / float(g + 7) + 0.5f)
-        perPage = TableRows::fitTo(S, blocks / float(S), 3360, PH, need.least * (g + 7)).rowsPerPage;
-    const int pages = S > 0 ? (S + perPage - 1) / perPage : 1;
-    const float bh = blocks / float(perPage);
-    const float rh = bh / float(g + 7);
     const double span = PH + 200; // the detail's stretch per page
+    const SubjectBlocks placed = SubjectBlocks::fit(S, g + 7, blocks, need.least, span);
+    const float rh = placed.rowHeight;
 
     layoutPageTitles(rpt, s,
                      form == EvalForm::Cross ? QStringLiteral("(表十二.样式①)共 1 页")
@@ -114,27 +110,13 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
     label(100, bottomRow(8), 600, 2240, head, true, getVerticalText(QStringLiteral("班级评估")));
 
     // ---- subject blocks: rulings and captions ----
-    auto blockTop = [&](int k) { return float(k / perPage * span) + 1220.0f + float(k % perPage) * bh; }; // k from 0
-    for (int k = 0; k < S; ++k) {
-        const float Y = blockTop(k);
-        if (k < S - 1 && (k + 1) % perPage != 0)
-            line(110, Y + bh, TW + 85, Y + bh);
-        label(100, Y, 600, bh, head, false, getVerticalText(m.subjects[k]));
-        for (int r = 1; r <= 7; ++r) {
-            line(700, Y + float(r) * rh, TW + 85, Y + float(r) * rh);
-            label(700, Y + float(r - 1) * rh, 1470, rh, data, true,
-                  r <= 3 ? itemCaptions[r - 1] : m.levelCaptions[size_t(r - 4)]);
-        }
-        if (g == 0)
-            continue;
-        line(1300, Y + 7 * rh, 1300, Y + float(7 + g) * rh);
-        label(700, Y + 7 * rh, 600, float(g) * rh, data, false, getVerticalText(QStringLiteral("分数段")));
-        for (int t = 1; t <= g; ++t) {
-            if (t < g)
-                line(1300, Y + float(t + 7) * rh, TW + 85, Y + float(t + 7) * rh);
-            label(1300, Y + float(t + 6) * rh, 870, rh, data, true, m.segmentCaptions[t - 1]);
-        }
-    }
+    QStringList rowCaptions(std::begin(itemCaptions), std::end(itemCaptions));
+    for (const QString &caption : m.levelCaptions)
+        rowCaptions << caption;
+    for (const QString &caption : m.segmentCaptions)
+        rowCaptions << caption;
+    for (int k = 0; k < S; ++k)
+        layBlockCaptions(table, placed, k, m.subjects[k], rowCaptions, s, TW + 85);
 
     // ---- the columns ----
     for (int i = 0; i <= n; ++i) {
@@ -148,17 +130,16 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
         label(left, 940, cw, 280, data, true, col.size);
         for (int k = 0; k < S; ++k) {
             const EvalBlock &b = col.blocks[size_t(k)];
-            const float Y = blockTop(k);
+            const auto Y = [&](int r) { return placed.rowTop(k, r); };
             const QString rows[7] = {b.sat, b.teacher, b.average, b.levels[0], b.levels[1], b.levels[2], b.levels[3]};
             for (int r = 0; r < 7; ++r) {
                 if (r == 1 && !rows[r].isEmpty()) // the teacher's name, whole
-                    table.cell(rows[r], left, Y + float(r) * rh, cw, rh,
-                               cellStyle(data, true, CanvasAlign::Center).keptWhole());
+                    table.cell(rows[r], left, Y(r), cw, rh, cellStyle(data, true, CanvasAlign::Center).keptWhole());
                 else
-                    label(left, Y + float(r) * rh, cw, rh, data, true, rows[r]);
+                    label(left, Y(r), cw, rh, data, true, rows[r]);
             }
             for (int t = 0; t < g; ++t)
-                label(left, Y + float(7 + t) * rh, cw, rh, data, true, b.segments[t]);
+                label(left, Y(7 + t), cw, rh, data, true, b.segments[t]);
         }
         for (int k = 1; k <= 8; ++k) {
             const QString &text = col.bottom[size_t(k - 1)];
@@ -168,5 +149,5 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
                 label(left, bottomRow(k), cw, 280, data, true, text);
         }
     }
-    pageQualityTable(rpt, table, pages, span, blocks, cols, 2170, 2170 + double(n + 1) * double(cw));
+    pageQualityTable(rpt, table, placed.pages, span, blocks, cols, 2170, 2170 + double(n + 1) * double(cw));
 }

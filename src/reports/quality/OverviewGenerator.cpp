@@ -43,12 +43,10 @@ struct Overview {
 
     // Measures: the table W wide (the page's width unless it continues by
     // columns), the page part H high, the columns C wide and cut into pages
-    // as cols says, the subject blocks perPage to a page, B high, their rows
-    // R high, pages span apart.
+    // as cols says, the subject blocks placed by blocks, pages span apart.
     float W = 0, H = 0, C = 0;
     TableColumns cols;
-    int perPage = 0, pages = 1;
-    float B = 0, R = 0;
+    SubjectBlocks blocks;
     double span = 0;
     // Where the grid's rulings put the class columns.
     double left0 = 2170, top0 = 110, bottom0 = 0, headTop = 380;
@@ -65,8 +63,8 @@ struct Overview {
 
     size_t at(int c, int k) const { return size_t(c) * size_t(S) + size_t(k); }
     size_t segAt(int seg, int k, int c) const { return (size_t(seg) * size_t(S) + size_t(k)) * size_t(N) + size_t(c); }
-    // The top of subject block k (from 1).
-    float T(int k) const { return float((k - 1) / perPage * span) + 1220.0f + float((k - 1) % perPage) * B; }
+    // The top of row r of the block of subject k (from 1).
+    float rowTop(int k, int r) const { return blocks.rowTop(k - 1, r); }
     void step(double value) const
     {
         if (s.calcAgain)
@@ -119,8 +117,8 @@ void fitColumns(Overview &o)
 }
 
 // Subject blocks whose rows come out lower than their texts at the
-// smallest size continue on further pages, a few blocks to a page, the head
-// and failed-subject rows repeated on each.
+// smallest size continue on further pages, a few blocks to a page or a
+// block in pieces, the head and failed-subject rows repeated on each.
 void fitBlocks(Overview &o)
 {
     const RptSettings &s = o.s;
@@ -139,14 +137,8 @@ void fitBlocks(Overview &o)
     for (const QStringList &names : o.teachers)
         for (const QString &name : names)
             need.note(cellFont, name, o.C);
-    const float blocks = o.H - 3360.0f;
-    o.perPage = o.S;
-    if (need.least > blocks / float(o.S) / float(o.G + 7) + 0.5f)
-        o.perPage = TableRows::fitTo(o.S, blocks / float(o.S), 3360, o.H, need.least * (o.G + 7)).rowsPerPage;
-    o.pages = (o.S + o.perPage - 1) / o.perPage;
-    o.B = blocks / float(o.perPage);
-    o.R = o.B / float(o.G + 7);
     o.span = o.H + 200; // the detail's stretch per page
+    o.blocks = SubjectBlocks::fit(o.S, o.G + 7, o.H - 3360.0f, need.least, o.span);
 }
 
 void startCounts(Overview &o)
@@ -253,7 +245,7 @@ void layClassColumn(Overview &o, const CanvasTable &table, int i)
     const QualityExtras &x = o.x;
     const Exam &exam = o.exam;
     const int c = i - 1, N = o.N, K = s.classes[c];
-    const float R = o.R;
+    const float R = o.blocks.rowHeight;
     addInnerLine(table.section(), s.innerLineStyle, o.left0 + double(i) * o.C, o.headTop, o.left0 + double(i) * o.C,
                  o.bottom0);
     bodyCell(o, table, i, o.headTop, 280, overviewClassLabel(K, s.chineseClsName));
@@ -271,13 +263,13 @@ void layClassColumn(Overview &o, const CanvasTable &table, int i)
         const QString &X = s.subjects[k - 1];
         const SubDim d = getSubDim(exam.year, exam.grade, X);
         const size_t a = o.at(c, k - 1);
-        const float top = o.T(k);
+        const auto top = [&](int r) { return o.rowTop(k, r); };
         const qint32 A = countScoredStudents(exam, K, X);
         o.clsDaoKaoCount[a] = A;
-        bodyCell(o, table, i, top, R, countText(A));
-        nameCell(o, table, i, top + R, R, o.teachers[size_t(c)][k - 1]);
+        bodyCell(o, table, i, top(0), R, countText(A));
+        nameCell(o, table, i, top(1), R, o.teachers[size_t(c)][k - 1]);
         o.clsScoreSum[a] = sumSubScores(exam, K, X);
-        bodyCell(o, table, i, top + 2 * R, R, overviewAverage(o.clsScoreSum[a], A));
+        bodyCell(o, table, i, top(2), R, overviewAverage(o.clsScoreSum[a], A));
         o.clsEsCount[a] = countEsInCls(exam, K, X, d.es);
         if (o.cross) {
             o.clsLiangCount[a] = countLiangInCls(exam, K, X, d.liang);
@@ -290,12 +282,12 @@ void layClassColumn(Overview &o, const CanvasTable &table, int i)
         }
         const qint32 levels[4] = {o.clsEsCount[a], o.clsLiangCount[a], o.clsJigeCount[a], o.clsLowsCount[a]};
         for (int r = 0; r < 4; ++r)
-            bodyCell(o, table, i, top + (3 + r) * R, R, x.asCounts ? countText(levels[r]) : overviewRate(levels[r], A));
+            bodyCell(o, table, i, top(3 + r), R, x.asCounts ? countText(levels[r]) : overviewRate(levels[r], A));
         const QVector<qint32> inSegments = segmentCounts(exam, K, X, x.segments, x.inPoints, d.maxs);
         for (int seg = 0; seg < o.G; ++seg) {
             const qint32 z = inSegments[seg];
             o.clsFenShuDuanCount[o.segAt(seg, k - 1, c)] = z;
-            bodyCell(o, table, i, top + (7 + seg) * R, R, countText(z));
+            bodyCell(o, table, i, top(7 + seg), R, countText(z));
         }
     }
 }
@@ -303,16 +295,22 @@ void layClassColumn(Overview &o, const CanvasTable &table, int i)
 // One subject block's captions and rulings, with the grade's figures.
 void layGradeBlock(const Overview &o, const CanvasTable &table, int k)
 {
-    const RptSettings &s = o.s;
-    const RptLineStyle &inner = s.innerLineStyle;
-    const RptTextStyle &head = s.headerStyle, &data = s.dataStyle;
-    CanvasSection &detail = table.section();
-    const int N = o.N, S = o.S, G = o.G, i = N + 1;
-    const float top = o.T(k), B = o.B, R = o.R, W = o.W;
-    if (k < S && k % o.perPage != 0)
-        addInnerLine(detail, inner, 110, top + B, W + 85, top + B);
-    table.cell(getVerticalText(s.subjects[k - 1]), 100, top, 600, B, cellStyle(head, false, CanvasAlign::Center));
+    const int N = o.N, G = o.G, i = N + 1;
+    QStringList captions;
+    for (int r = 1; r <= 7; ++r)
+        captions << (r <= 3 ? o.rowCaptions[r - 1] : o.abcdeNames[r - 4] + o.countSuffix);
+    for (int seg = 0; seg < G; ++seg)
+        captions << segmentCaption(o.segStart[seg], o.segEnd[seg], o.x.inPoints);
+    layBlockCaptions(table, o.blocks, k - 1, o.s.subjects[k - 1], captions, o.s, o.W + 85);
+    if (G == 0) {
+        // The overview keeps its segment caption, with no height.
+        const float bottom = o.rowTop(k, 6) + o.blocks.rowHeight;
+        addInnerLine(table.section(), o.s.innerLineStyle, 1300, bottom, 1300, bottom);
+        table.cell(getVerticalText(QStringLiteral("分数段")), 700, bottom, 600, 0,
+                   cellStyle(o.s.dataStyle, false, CanvasAlign::Center));
+    }
 
+    const float R = o.blocks.rowHeight;
     qint64 AG = 0, levelSum[4] = {0, 0, 0, 0};
     float scoreSum = 0;
     for (int c = 0; c < N; ++c) {
@@ -326,9 +324,6 @@ void layGradeBlock(const Overview &o, const CanvasTable &table, int k)
     }
     checked32(AG);
     for (int r = 1; r <= 7; ++r) {
-        addInnerLine(detail, inner, 700, top + r * R, W + 85, top + r * R);
-        const QString caption = r <= 3 ? o.rowCaptions[r - 1] : o.abcdeNames[r - 4] + o.countSuffix;
-        table.cell(caption, 700, top + (r - 1) * R, 1470, R, cellStyle(data, true, CanvasAlign::Center));
         QString figure;
         if (r == 1)
             figure = countText(AG);
@@ -338,20 +333,13 @@ void layGradeBlock(const Overview &o, const CanvasTable &table, int k)
             const qint64 n = checked32(levelSum[r - 4]);
             figure = o.x.asCounts ? countText(n) : overviewRate(n, AG);
         }
-        bodyCell(o, table, i, top + (r - 1) * R, R, figure);
+        bodyCell(o, table, i, o.rowTop(k, r - 1), R, figure);
     }
-    addInnerLine(detail, inner, 1300, top + 7 * R, 1300, top + (7 + G) * R);
-    table.cell(getVerticalText(QStringLiteral("分数段")), 700, top + 7 * R, 600, G * R,
-               cellStyle(data, false, CanvasAlign::Center));
     for (int seg = 1; seg <= G; ++seg) {
-        if (seg < G)
-            addInnerLine(detail, inner, 1300, top + (7 + seg) * R, W + 85, top + (7 + seg) * R);
-        table.cell(segmentCaption(o.segStart[seg - 1], o.segEnd[seg - 1], o.x.inPoints), 1300, top + (6 + seg) * R,
-                   870, R, cellStyle(data, true, CanvasAlign::Center));
         qint64 z = 0;
         for (int c = 0; c < N; ++c)
             z += o.clsFenShuDuanCount[o.segAt(seg - 1, k - 1, c)];
-        bodyCell(o, table, i, top + (6 + seg) * R, R, countText(checked32(z)));
+        bodyCell(o, table, i, o.rowTop(k, 6 + seg), R, countText(checked32(z)));
     }
 }
 
@@ -424,7 +412,8 @@ void buildOverview(OverviewForm form, ReportCanvas &rpt, const RptSettings &s, c
         else
             layGradeColumn(o, table);
     }
-    pageQualityTable(rpt, table, o.pages, o.span, o.H - 3360.0f, o.cols, o.left0, o.left0 + (o.N + 1) * double(o.C));
+    pageQualityTable(rpt, table, o.blocks.pages, o.span, o.H - 3360.0f, o.cols, o.left0,
+                     o.left0 + (o.N + 1) * double(o.C));
     progress.setValue(0);
 }
 

@@ -4,7 +4,6 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
 #include "reports/framework/ReportJob.h"
-#include "reports/framework/ReportRun.h"
 #include "reports/framework/StatsData.h"
 #include "reports/framework/WorkingTotal.h"
 
@@ -22,7 +21,6 @@ ReportJob trackingJob(TrackingForm form, std::function<QualityTrackingExtras()> 
         unit.commit();
     };
     job.document = [form, extras](const QString &file, const RptSettings &s, const Progress &progress) {
-        layoutReport(rpt(), ReportJob{}, s, progress);
         const QualityTrackingExtras x = extras();
         Transaction unit(gDB);
         const auto total = workingTotal(s);

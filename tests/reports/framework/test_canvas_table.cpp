@@ -7,9 +7,12 @@
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
 #include "reports/framework/PageOverlaps.h"
+#include "reports/framework/TableCells.h"
 #include "reports/framework/TableColumns.h"
 
 #include <gtest/gtest.h>
+#include <cmath>
+#include <set>
 
 // The dialog's line samples come as 1 (solid) or 3 (dotted); every table,
 // framework helper or not, draws a sample the same way.
@@ -510,4 +513,66 @@ TEST(CanvasTable, RepeatLowerCopiesWhatItIsGiven)
     EXPECT_EQ(std::make_pair(rule.Y1, rule.Y2), std::make_pair(5380.0, 5380.0));
     EXPECT_EQ(section.label(QStringLiteral("head")), &section.at(1));
     EXPECT_EQ(CanvasTable::extent(section.at(3)), std::make_pair(380.0, 660.0));
+}
+
+// The subject blocks of the quality tables: all on one page while their
+// rows are high enough, else whole blocks a few to a page, else each block
+// in near-equal pieces a page each. Every row of every block is placed
+// once, at least `least` high, inside the part of its page for the blocks.
+TEST(CanvasTable, SubjectBlocksContinueWholeOrInPieces)
+{
+    const double span = 16000, least = 250;
+    const struct {
+        const char *why;
+        int blocks, rows;
+        float body;
+        int pages;
+        bool split;
+    } cases[] = {
+        {"4 blocks of 13 rows of 250: one page", 4, 13, 13000, 1, false},
+        {"13 rows of 250 hold a block; three to a page of 10000", 4, 13, 10000, 2, false},
+        {"one block to a page of exactly 13 rows", 3, 13, 3250, 3, false},
+        {"14 rows into 12 a page: pieces of 7", 3, 14, 3000, 6, true},
+        {"13 rows into 5 a page: pieces of 4, 4 and 5, not 5, 5 and 3", 2, 13, 1300, 6, true},
+        {"one row a page", 1, 9, 260, 9, true},
+        {"no block", 0, 9, 3000, 1, false},
+    };
+    for (const auto &c : cases) {
+        const SubjectBlocks b = SubjectBlocks::fit(c.blocks, c.rows, c.body, least, span);
+        EXPECT_EQ(b.pages, c.pages) << c.why;
+        EXPECT_EQ(b.split, c.split) << c.why;
+        if (c.blocks * c.rows * least > c.body) {
+            EXPECT_GE(b.rowHeight + 0.01, least) << c.why;
+        }
+        std::set<int> pagesUsed;
+        for (int k = 0; k < c.blocks; ++k) {
+            int next = 0, most = 0, fewest = c.rows;
+            for (const SubjectBlocks::Piece &p : b.of(k)) {
+                EXPECT_EQ(p.block, k) << c.why;
+                EXPECT_EQ(p.first, next) << c.why << ": rows left out or placed twice";
+                next = p.first + p.count;
+                most = std::max(most, p.count);
+                fewest = std::min(fewest, p.count);
+                const int page = int(std::floor((p.top - 1220) / span + 1e-6));
+                pagesUsed.insert(page);
+                const double bodyTop = page * span + 1220;
+                EXPECT_GE(p.top, bodyTop - 0.5) << c.why;
+                EXPECT_LE(p.top + b.height(p), bodyTop + c.body + 0.5) << c.why << ": past the page's part";
+                for (int r = p.first; r < next; ++r)
+                    EXPECT_NEAR(b.rowTop(k, r), p.top + (r - p.first) * b.rowHeight, 0.01) << c.why;
+            }
+            EXPECT_EQ(next, c.rows) << c.why;
+            EXPECT_LE(most - fewest, 1) << c.why << ": a piece left with a row or two";
+        }
+        if (c.blocks > 0) {
+            EXPECT_EQ(int(pagesUsed.size()), c.pages) << c.why;
+        }
+    }
+    // Not one row in the part: the page is refused with what it lacks.
+    try {
+        SubjectBlocks::fit(2, 9, 200, least, span);
+        ADD_FAILURE() << "a row was laid out below the page";
+    } catch (const PageTooLow &e) {
+        EXPECT_NEAR(e.shortfall, 50, 0.01);
+    }
 }

@@ -33,6 +33,9 @@ struct Paper {
     bool landscape;
     int code;
     float margins = 1.5f; // cm, on every side
+    // The dialogs' own page: a page header and footer of 1 cm each, and the
+    // most any dialog keeps back below the table (400 twips).
+    bool dialogDefaults = false;
 };
 
 void PrintTo(const Paper &p, std::ostream *os)
@@ -46,6 +49,8 @@ const Paper kPapers[] = {
     {"A4Landscape", 29.7f, 21.0f, true, 9},
     {"B5Portrait", 18.2f, 25.7f, false, 13},
     {"B5Landscape", 25.7f, 18.2f, true, 13},
+    // Where a subject block of the quality tables is taller than the page.
+    {"B5LandscapeDialogDefaults", 25.7f, 18.2f, true, 13, 1.5f, true},
     // Narrower columns still: where figures were broken and set apart from
     // each other by nothing.
     {"B5PortraitNarrowMargins", 18.2f, 25.7f, false, 13, 0.5f},
@@ -128,7 +133,10 @@ struct ReportPagesFixture : OutputsSchoolFixture {
     {
         RptSettings s = printedSettings(kind, paper.width, paper.height, paper.landscape, paper.code, classes);
         s.page.leftMargin = s.page.rightMargin = s.page.topMargin = s.page.bottomMargin = paper.margins;
-        const PrintArea area = computePrintArea(s.page, s.headerHeight, s.footerHeight, 0, 200);
+        if (paper.dialogDefaults)
+            s.headerHeight = s.footerHeight = 1.0f;
+        const PrintArea area =
+            computePrintArea(s.page, s.headerHeight, s.footerHeight, 0, paper.dialogDefaults ? 400 : 200);
         s.printWidth = area.printWidth;
         s.printHeight = area.printHeight;
         return s;
