@@ -46,6 +46,8 @@ struct Cells {
     }
 };
 
+const QString kFillerCaption = QStringLiteral("填报人"), kDateCaption = QStringLiteral("填报日期");
+
 QString styleTag(int style)
 {
     switch (style) {
@@ -58,24 +60,15 @@ QString styleTag(int style)
     }
 }
 
-} // namespace
-
-void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoExtras &x, const Progress &progress)
+// How many pages the band columns take: as wide as their captions and counts
+// at the smallest size; where the page cannot hold them all, the form
+// continues on further pages by band columns, the subjects, their
+// statistics and the filler row on every page. A page that cannot hold one
+// band column beside the fixed ones is refused.
+int officeBandPages(const RptSettings &s, const ShangJiaoExtras &x, const OfficeFigures &f)
 {
-    const double W = s.printWidth, H = s.printHeight;
-    layoutPageTitles(rpt, s, styleTag(x.style), 0, W);
-
-    progress.setValue(10);
-    const OfficeFigures f = countShangJiao(s, x, {10, 30, 70, 30, 40, 30}, progress);
-    const int n = int(f.rows.size());
+    const double W = s.printWidth;
     const int Ns = int(f.subjectBands.size()), Nt = int(f.totalBands.size());
-    const double rowH = n > 0 ? (H - 2800) / n : 0;
-
-    // The band columns are as wide as their captions and counts at the
-    // smallest size; where the page cannot hold them all, the form continues
-    // on further pages by band columns, the subjects, their statistics and
-    // the filler row on every page. A page that cannot hold one band column
-    // beside the fixed ones is refused.
     const CanvasFont dataFont = CellStyle::of(s.dataStyle).font;
     ColumnsNeed subjectNeed, totalNeed;
     for (const OfficeBand &band : f.subjectBands)
@@ -99,10 +92,122 @@ void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoE
         const int fit = least > 0 ? std::max(1, int(room / least)) : std::max(1, count);
         return (count + fit - 1) / fit;
     };
-    const int pages =
-        NoPageWidth::active()
-            ? 1
-            : std::max({1, pagesFor(Ns, W - 5400, subjectNeed.least), pagesFor(Nt, W - 1800, totalNeed.least)});
+    return NoPageWidth::active()
+               ? 1
+               : std::max({1, pagesFor(Ns, W - 5400, subjectNeed.least), pagesFor(Nt, W - 1800, totalNeed.least)});
+}
+
+// The filler row: 学校, the school, 填报人, the filler's name, 填报日期 and
+// the date share the width; the school's and the name's boxes take what the
+// four fixed ones leave, 0.4 and 0.6 of the width less 4800 (the name's box
+// 3600 less). On a page under 10,800 twips that left the name's box no width
+// and 填报人 over 填报日期: there, and wherever the name's box is too narrow
+// for the name, it takes what it needs from the school's box, at most half
+// of the two unless the school needs less. On a narrower page still (B5
+// upright) the boxes of 填报人 and 填报日期 give up what their captions do
+// not need, so that the school and the name print in boxes of their own size.
+struct FillerRow {
+    QString school;
+    double fillerCaptionW = 1800, dateCaptionW = 1800;
+    double nameWidth = 0, filler = 0, dateCaptionLeft = 0;
+};
+
+FillerRow fillerRow(const RptSettings &s, const QString &tianBaoRen)
+{
+    const double W = s.printWidth;
+    CellStyle captionStyle = CellStyle::of(s.headerStyle);
+    if (captionStyle.font.Size > 20)
+        captionStyle.font.Size = 10;
+    FillerRow r;
+    r.school = loadSchool().name;
+    const auto textWidth = [&](const QString &text) {
+        return text.isEmpty() ? 0.0 : paintedTextWidth(captionStyle.font, text) + 60;
+    };
+    const double wanted = textWidth(tianBaoRen), schoolWanted = textWidth(r.school);
+    double room = W - 4800 - r.fillerCaptionW - r.dateCaptionW;
+    if (room < schoolWanted + wanted) {
+        const double spare1 = std::max(0.0, 1800 - textWidth(kFillerCaption) - 60);
+        const double spare2 = std::max(0.0, 1800 - textWidth(kDateCaption) - 60);
+        const double take = std::min(spare1 + spare2, schoolWanted + wanted - std::max(0.0, room));
+        if (take > 0) {
+            r.fillerCaptionW -= take * spare1 / (spare1 + spare2);
+            r.dateCaptionW -= take * spare2 / (spare1 + spare2);
+        }
+        room = W - 4800 - r.fillerCaptionW - r.dateCaptionW;
+    }
+    room = std::max(0.0, room);
+    r.nameWidth = 0.6 * (W - 4800) - 3600;
+    if (r.fillerCaptionW < 1800 || r.nameWidth < wanted || r.nameWidth < 0)
+        r.nameWidth = std::min(std::max(wanted, 0.0), std::max(room / 2, room - schoolWanted));
+    r.filler = room - r.nameWidth;
+    r.dateCaptionLeft = W - 2900 - r.dateCaptionW;
+    return r;
+}
+
+// The frame's rules, the filler row, the header block, the total block's
+// captions and the grade column: what every page of the form prints.
+void layFixedParts(Cells &t, const RptSettings &s, const ShangJiaoExtras &x, const OfficeFigures &f, const FillerRow &r)
+{
+    const double W = s.printWidth, H = s.printHeight;
+    t.line(115, 660, W + 85, 660, QStringLiteral("lneTop"));
+    t.line(115, 1780, W + 85, 1780, QStringLiteral("lne2Top"));
+    t.line(2515, 1080, W - 2900, 1080, QStringLiteral("lne3Top"));
+    t.line(115, H - 1020, W + 85, H - 1020, QStringLiteral("bottomline"));
+    t.line(715, H - 180, W + 85, H - 180);
+    t.line(715, H - 460, W + 85, H - 460);
+    t.line(715, 660, 715, H + 100);
+    t.line(1915, 100, 1915, H + 100);
+    t.line(2515, 660, 2515, H - 1020);
+    t.line(W - 2900, 100, W - 2900, H - 1020);
+    for (int i = 4; i >= 1; --i)
+        t.line(W + 100 - 600 * i, 660, W + 100 - 600 * i, H - 1020);
+    t.line(r.filler + 1900, 100, r.filler + 1900, 660);
+    t.line(r.filler + 1900 + r.fillerCaptionW, 100, r.filler + 1900 + r.fillerCaptionW, 660);
+    t.line(r.dateCaptionLeft, 100, r.dateCaptionLeft, 660);
+
+    // The filler row.
+    t.caption(QStringLiteral("学校"), 100, 100, 1800, 560);
+    t.caption(r.school, 1900, 100, r.filler, 560);
+    t.caption(kFillerCaption, r.filler + 1900, 100, r.fillerCaptionW, 560);
+    t.caption(x.tianBaoRen, r.filler + 1900 + r.fillerCaptionW, 100, r.nameWidth, 560);
+    t.caption(kDateCaption, r.dateCaptionLeft, 100, r.dateCaptionW, 560);
+    t.caption(x.tianBaoDate, W - 2900, 100, 3000, 560);
+
+    // The header block.
+    const auto vertical = [&](const char16_t *text, double left, double top, double width, double height) {
+        t.caption(getVerticalText(QString::fromUtf16(text)), left, top, width, height);
+    };
+    vertical(u"年  级", 100, 560, 600, 1120);
+    vertical(u"统考科目", 700, 560, 1200, 1120);
+    vertical(u"统考人数", 1900, 560, 600, 1120);
+    t.caption(QStringLiteral("分数段分布人数"), 2500, 660, W - 5400, 420);
+    vertical(u"最高分", W - 2900, 560, 600, 1120);
+    vertical(u"平均分", W - 2300, 560, 600, 1120);
+    vertical(u"及格率", W - 1700, 560, 600, 1120);
+    vertical(u"优良率", W - 1100, 560, 600, 1120);
+    vertical(u"优秀率", W - 500, 560, 600, 1120);
+    vertical(u"总 分", 100, H - 1120, 600, 1120);
+
+    // The total block's captions and the grade column.
+    t.data(singleText(f.fullMark) + QStringLiteral("分"), 700, H - 1020, 1200, 560);
+    t.data(QStringLiteral("小计"), 700, H - 460, 1200, 280);
+    t.data(QStringLiteral("累计"), 700, H - 180, 1200, 280);
+    t.caption(getVerticalText(s.gradeName), 100, 1680, 600, H - 2800);
+}
+
+} // namespace
+
+void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoExtras &x, const Progress &progress)
+{
+    const double W = s.printWidth, H = s.printHeight;
+    layoutPageTitles(rpt, s, styleTag(x.style), 0, W);
+
+    progress.setValue(10);
+    const OfficeFigures f = countShangJiao(s, x, {10, 30, 70, 30, 40, 30}, progress);
+    const int n = int(f.rows.size());
+    const int Ns = int(f.subjectBands.size()), Nt = int(f.totalBands.size());
+    const double rowH = n > 0 ? (H - 2800) / n : 0;
+    const int pages = officeBandPages(s, x, f);
     // The bands dealt evenly over the pages: page p holds [first(p), first(p + 1)).
     const auto first = [pages](int count, int p) { return count * p / pages; };
     const double span = H + 200; // the detail's stretch per page
@@ -113,43 +218,7 @@ void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoE
     const CanvasShape *frame = rpt.Detail().shape(QStringLiteral("ShapeWaiKuang"));
 
     Cells t{CanvasTable(rpt.Detail()), s};
-    // The filler row: 学校, the school, 填报人, the filler's name, 填报日期
-    // and the date share the width; the school's and the name's boxes take
-    // what the four fixed ones leave, 0.4 and 0.6 of the width less 4800
-    // (the name's box 3600 less). On a page under 10,800 twips that left the
-    // name's box no width and 填报人 over 填报日期: there, and wherever the
-    // name's box is too narrow for the name, it takes what it needs from the
-    // school's box, at most half of the two unless the school needs less.
-    // On a narrower page still (B5 upright) the boxes of 填报人 and 填报日期
-    // give up what their captions do not need, so that the school and the
-    // name print in boxes of their own size.
-    CellStyle captionStyle = CellStyle::of(s.headerStyle);
-    if (captionStyle.font.Size > 20)
-        captionStyle.font.Size = 10;
-    const QString school = loadSchool().name;
-    const QString fillerCaption = QStringLiteral("填报人"), dateCaption = QStringLiteral("填报日期");
-    const auto textWidth = [&](const QString &text) {
-        return text.isEmpty() ? 0.0 : paintedTextWidth(captionStyle.font, text) + 60;
-    };
-    const double wanted = textWidth(x.tianBaoRen), schoolWanted = textWidth(school);
-    double fillerCaptionW = 1800, dateCaptionW = 1800;
-    double room = W - 4800 - fillerCaptionW - dateCaptionW;
-    if (room < schoolWanted + wanted) {
-        const double spare1 = std::max(0.0, 1800 - textWidth(fillerCaption) - 60);
-        const double spare2 = std::max(0.0, 1800 - textWidth(dateCaption) - 60);
-        const double take = std::min(spare1 + spare2, schoolWanted + wanted - std::max(0.0, room));
-        if (take > 0) {
-            fillerCaptionW -= take * spare1 / (spare1 + spare2);
-            dateCaptionW -= take * spare2 / (spare1 + spare2);
-        }
-        room = W - 4800 - fillerCaptionW - dateCaptionW;
-    }
-    room = std::max(0.0, room);
-    double nameWidth = 0.6 * (W - 4800) - 3600;
-    if (fillerCaptionW < 1800 || nameWidth < wanted || nameWidth < 0)
-        nameWidth = std::min(std::max(wanted, 0.0), std::max(room / 2, room - schoolWanted));
-    const double filler = room - nameWidth;
-    const double dateCaptionLeft = W - 2900 - dateCaptionW;
+    const FillerRow filler = fillerRow(s, x.tianBaoRen);
     // Each page of band columns prints the whole form around its bands.
     for (int p = 0; p < pages; ++p) {
         t.dy = p * span;
@@ -161,50 +230,7 @@ void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoE
                 copy.Top += t.dy;
             }
         }
-        t.line(115, 660, W + 85, 660, QStringLiteral("lneTop"));
-        t.line(115, 1780, W + 85, 1780, QStringLiteral("lne2Top"));
-        t.line(2515, 1080, W - 2900, 1080, QStringLiteral("lne3Top"));
-        t.line(115, H - 1020, W + 85, H - 1020, QStringLiteral("bottomline"));
-        t.line(715, H - 180, W + 85, H - 180);
-        t.line(715, H - 460, W + 85, H - 460);
-        t.line(715, 660, 715, H + 100);
-        t.line(1915, 100, 1915, H + 100);
-        t.line(2515, 660, 2515, H - 1020);
-        t.line(W - 2900, 100, W - 2900, H - 1020);
-        for (int i = 4; i >= 1; --i)
-            t.line(W + 100 - 600 * i, 660, W + 100 - 600 * i, H - 1020);
-        t.line(filler + 1900, 100, filler + 1900, 660);
-        t.line(filler + 1900 + fillerCaptionW, 100, filler + 1900 + fillerCaptionW, 660);
-        t.line(dateCaptionLeft, 100, dateCaptionLeft, 660);
-
-        // The filler row.
-        t.caption(QStringLiteral("学校"), 100, 100, 1800, 560);
-        t.caption(school, 1900, 100, filler, 560);
-        t.caption(fillerCaption, filler + 1900, 100, fillerCaptionW, 560);
-        t.caption(x.tianBaoRen, filler + 1900 + fillerCaptionW, 100, nameWidth, 560);
-        t.caption(dateCaption, dateCaptionLeft, 100, dateCaptionW, 560);
-        t.caption(x.tianBaoDate, W - 2900, 100, 3000, 560);
-
-        // The header block.
-        const auto vertical = [&](const char16_t *text, double left, double top, double width, double height) {
-            t.caption(getVerticalText(QString::fromUtf16(text)), left, top, width, height);
-        };
-        vertical(u"年  级", 100, 560, 600, 1120);
-        vertical(u"统考科目", 700, 560, 1200, 1120);
-        vertical(u"统考人数", 1900, 560, 600, 1120);
-        t.caption(QStringLiteral("分数段分布人数"), 2500, 660, W - 5400, 420);
-        vertical(u"最高分", W - 2900, 560, 600, 1120);
-        vertical(u"平均分", W - 2300, 560, 600, 1120);
-        vertical(u"及格率", W - 1700, 560, 600, 1120);
-        vertical(u"优良率", W - 1100, 560, 600, 1120);
-        vertical(u"优秀率", W - 500, 560, 600, 1120);
-        vertical(u"总 分", 100, H - 1120, 600, 1120);
-
-        // The total block's captions and the grade column.
-        t.data(singleText(f.fullMark) + QStringLiteral("分"), 700, H - 1020, 1200, 560);
-        t.data(QStringLiteral("小计"), 700, H - 460, 1200, 280);
-        t.data(QStringLiteral("累计"), 700, H - 180, 1200, 280);
-        t.caption(getVerticalText(s.gradeName), 100, 1680, 600, H - 2800);
+        layFixedParts(t, s, x, f, filler);
 
         // A row per subject: name, candidates and the five statistics.
         for (int i = 0; i < n; ++i) {
