@@ -5,7 +5,9 @@
 #include "Totals.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/ui/NumberRule.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -24,6 +26,20 @@ std::vector<QVariantList> examRows(const ExamRows &exam, const QStringList &colu
     return gDB.rows(QStringLiteral("SELECT rowid") + list + QStringLiteral(" FROM [tHSR] WHERE ") + exam.where
                         + QStringLiteral(" ORDER BY rowid"),
                     exam.params);
+}
+
+// A stored score as the number rule reads it; none when it does not read
+// whole ("缺考", "-5", "12abc").
+std::optional<double> scoreRead(const QString &text)
+{
+    const NumberReading r = readNumberText(text, QString(), NumberForm::Decimal, NumberForm::Unsigned);
+    return r.state == NumberReading::Number ? std::optional<double>(r.value) : std::nullopt;
+}
+
+void leave(ScoreRun *run, qint64 rowid, ScoreLeft::Cause cause, const QString &value)
+{
+    if (run)
+        run->left.push_back({rowid, cause, value});
 }
 
 void writeScores(const QString &column, const std::vector<NewScore> &scores)
@@ -78,7 +94,7 @@ ExamRows scopeOf(const Exam &exam, const std::optional<QList<int>> &classes)
 } // namespace
 
 bool calcSubScore(const Exam &exam, const QString &subject, const QString &op, float factor, const Progress &progress,
-                  const std::optional<QList<int>> &classes)
+                  const std::optional<QList<int>> &classes, const std::optional<float> &fullMark, ScoreRun *run)
 {
     enum { Times, Divide, Plus, Minus, None } kind = None;
     if (op == QStringLiteral("乘以"))
@@ -104,26 +120,37 @@ bool calcSubScore(const Exam &exam, const QString &subject, const QString &op, f
         const QVariant old = rows[i][1];
         if (kind == None || !hasScore(old))
             continue;
-        const double v = scoreValue(old.toString());
+        const qint64 rowid = rows[i][0].toLongLong();
+        const std::optional<double> v = scoreRead(old.toString());
+        if (!v) {
+            leave(run, rowid, ScoreLeft::NotAScore, old.toString());
+            continue;
+        }
         double r = 0;
         switch (kind) {
-        case Times: r = v * f; break;
-        case Divide: r = v / f; break;
-        case Plus: r = v + f; break;
-        case Minus: r = v - f; break;
+        case Times: r = *v * f; break;
+        case Divide: r = *v / f; break;
+        case Plus: r = *v + f; break;
+        case Minus: r = *v - f; break;
         case None: break;
         }
-        scores.push_back({rows[i][0].toLongLong(), computedScoreText(float(r), column)});
+        const float result = float(r);
+        if (result < 0 || (fullMark && result > *fullMark)) {
+            leave(run, rowid, result < 0 ? ScoreLeft::BelowZero : ScoreLeft::AboveFullMark, singleText(result));
+            continue;
+        }
+        scores.push_back({rowid, computedScoreText(result, column)});
     }
     writeScores(column.name, scores);
+    if (run)
+        run->written = int(scores.size());
     progress.setValue(100);
     progress.setValue(0);
     return true;
 }
 
 bool sumSubsToSub(const Exam &exam, const QString &target, const QStringList &subjects, const Progress &progress,
-                  const std::optional<QList<int>> &classes, const std::optional<float> &fullMark,
-                  std::vector<SumAboveFullMark> *above)
+                  const std::optional<QList<int>> &classes, const std::optional<float> &fullMark, ScoreRun *run)
 {
     QStringList subs;
     for (const QString &s : subjects)
@@ -147,22 +174,36 @@ bool sumSubsToSub(const Exam &exam, const QString &target, const QStringList &su
         progress.setValue(double(float(double(i) * 100 / n)));
         float sum = 0;
         bool any = false;
-        for (int k = 0; k < subs.size(); ++k) {
+        const qint64 rowid = rows[i][0].toLongLong();
+        QString unread; // the first part that does not read whole
+        for (int k = 0; k < subs.size() && unread.isEmpty(); ++k) {
             const QVariant v = rows[i][k + 1];
             if (!hasScore(v))
                 continue;
             any = true;
-            sum = float(double(sum) + scoreValue(v.toString()));
+            const QString text = v.toString();
+            std::optional<double> value = scoreRead(text);
+            // A word such as 缺考 counts 0, as in a total; digits must read whole.
+            if (!value && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
+                value = 0;
+            if (!value)
+                unread = subs[k] + QStringLiteral("“") + text + QStringLiteral("”");
+            else
+                sum = float(double(sum) + *value);
         }
-        const qint64 rowid = rows[i][0].toLongLong();
+        if (!unread.isEmpty()) {
+            leave(run, rowid, ScoreLeft::NotAScore, unread);
+            continue;
+        }
         if (any && fullMark && sum > *fullMark) {
-            if (above)
-                above->push_back({rowid, singleText(sum)});
+            leave(run, rowid, ScoreLeft::AboveFullMark, singleText(sum));
             continue;
         }
         scores.push_back({rowid, any ? QVariant(computedScoreText(sum, column)) : QVariant()});
     }
     writeScores(column.name, scores);
+    if (run)
+        run->written = int(scores.size());
     progress.setValue(100);
     progress.setValue(0);
     return true;

@@ -169,7 +169,7 @@ void FrmZHScoreCal::cmbCal_Click()
     Pro->show();
     bool done = false;
     QString outside;
-    QStringList above;
+    ScoreRun run;
     float fullMark = 0;
     try {
         if (!WriteRights().check(exam.grade, 0, target)) {
@@ -177,9 +177,7 @@ void FrmZHScoreCal::cmbCal_Click()
             return;
         }
         fullMark = getSubDim(exam.year, exam.grade, target).maxs;
-        std::vector<SumAboveFullMark> left;
-        done = sumSubsToSub(exam, target, operands(), barProgress(Pro), writableClasses(exam, outside), fullMark, &left);
-        above = rowsAboveFullMark(left);
+        done = sumSubsToSub(exam, target, operands(), barProgress(Pro), writableClasses(exam, outside), fullMark, &run);
     } catch (const AppError &e) {
         Pro->hide();
         showError(e, QStringLiteral("成绩没有计算："));
@@ -193,8 +191,9 @@ void FrmZHScoreCal::cmbCal_Click()
         w->mnu_Refresh_Click();
         w->grid->refresh(); // the class shown keeps its rows, with the new scores
     }
+    const QString left = scoresLeftText(run, target, fullMark, false);
     msgInfo(exam.year + exam.xueqi + exam.grade + exam.testt + target + QStringLiteral(" 成绩计算成功!")
             + (outside.isEmpty() ? QString() : QLatin1Char('\n') + outside + QStringLiteral("，其成绩没有计算。"))
-            + (above.isEmpty() ? QString() : QLatin1Char('\n') + zhAboveFullMarkText(target, fullMark, above)));
+            + (left.isEmpty() ? QString() : QLatin1Char('\n') + left));
     Pro->hide();
 }

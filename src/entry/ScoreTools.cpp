@@ -52,20 +52,23 @@ QString zhTargetAmongOperandsText(const QString &target)
     return QStringLiteral("左边的科目") + target + QStringLiteral("不能同时是右边相加的科目!\n请另选左边或右边的科目.");
 }
 
-QStringList rowsAboveFullMark(const std::vector<SumAboveFullMark> &rows)
+QStringList rowsLeft(const std::vector<ScoreLeft> &rows, ScoreLeft::Cause cause)
 {
     struct Line {
         int cls, num;
         QString text;
     };
     std::vector<Line> lines;
-    for (const SumAboveFullMark &r : rows) {
+    for (const ScoreLeft &r : rows) {
+        if (r.cause != cause)
+            continue;
         const auto found = gDB.rows(QStringLiteral("SELECT [cls],[num],[StName] FROM [tHSR] WHERE rowid=?"), {r.rowid});
         if (found.empty())
             continue;
         const QVariantList &who = found.front();
-        lines.push_back({who[0].toInt(), who[1].toInt(),
-                         QStringLiteral("%1班 %2号 %3 %4").arg(who[0].toString(), who[1].toString(), who[2].toString(), r.sum)});
+        lines.push_back(
+            {who[0].toInt(), who[1].toInt(),
+             QStringLiteral("%1班 %2号 %3 %4").arg(who[0].toString(), who[1].toString(), who[2].toString(), r.value)});
     }
     std::stable_sort(lines.begin(), lines.end(),
                      [](const Line &a, const Line &b) { return std::pair(a.cls, a.num) < std::pair(b.cls, b.num); });
@@ -75,14 +78,44 @@ QStringList rowsAboveFullMark(const std::vector<SumAboveFullMark> &rows)
     return out;
 }
 
-QString zhAboveFullMarkText(const QString &target, float fullMark, const QStringList &rows)
+QString rowListText(const QString &heading, const QStringList &rows)
 {
     constexpr int kShown = 20;
-    QString text = QStringLiteral("以下学生的计算结果大于") + target + QStringLiteral("的满分") + singleText(fullMark)
-                   + QStringLiteral(",没有保存(原成绩不变):\n") + rows.mid(0, kShown).join(QLatin1Char('\n'));
+    QString text = heading + QLatin1Char('\n') + rows.mid(0, kShown).join(QLatin1Char('\n'));
     if (rows.size() > kShown)
         text += QStringLiteral("\n……共%1人").arg(rows.size());
     return text;
+}
+
+namespace {
+
+QString aboveFullMarkHeading(const QString &result, const QString &subject, float fullMark)
+{
+    return QStringLiteral("以下学生的") + result + QStringLiteral("大于") + subject + QStringLiteral("的满分")
+           + singleText(fullMark) + QStringLiteral(",没有保存(原成绩不变):");
+}
+
+} // namespace
+
+QString zhAboveFullMarkText(const QString &target, float fullMark, const QStringList &rows)
+{
+    return rowListText(aboveFullMarkHeading(QStringLiteral("计算结果"), target, fullMark), rows);
+}
+
+QString scoresLeftText(const ScoreRun &run, const QString &subject, float fullMark, bool converting)
+{
+    const QString result = converting ? QStringLiteral("换算结果") : QStringLiteral("计算结果");
+    const std::pair<ScoreLeft::Cause, QString> headings[] = {
+        {ScoreLeft::NotAScore,
+         converting ? QStringLiteral("以下学生的") + subject + QStringLiteral("成绩不是数字,没有换算(原成绩不变):")
+                    : QStringLiteral("以下学生相加的成绩不是数字,没有计算(原成绩不变):")},
+        {ScoreLeft::BelowZero, QStringLiteral("以下学生的") + result + QStringLiteral("小于0,没有保存(原成绩不变):")},
+        {ScoreLeft::AboveFullMark, aboveFullMarkHeading(result, subject, fullMark)}};
+    QStringList parts;
+    for (const auto &[cause, heading] : headings)
+        if (const QStringList rows = rowsLeft(run.left, cause); !rows.isEmpty())
+            parts << rowListText(heading, rows);
+    return parts.join(QLatin1Char('\n'));
 }
 
 QString zongPingSourceCaption(int i)

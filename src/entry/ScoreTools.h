@@ -28,11 +28,16 @@ QString scoreCalQuestion(const QString &subject, const QString &op, const QStrin
 QString zhCalQuestion(const QString &target, const QStringList &operands);
 // The refusal of a composite whose target is also one of its operands.
 QString zhTargetAmongOperandsText(const QString &target);
-// The rows of sums the composite left unwritten, "3班 5号 张三 152.5", in
-// class and number order.
-QStringList rowsAboveFullMark(const std::vector<SumAboveFullMark> &rows);
-// What the composite's report adds for them: at most 20 rows, then their count.
+// The rows a conversion or the composite left for one cause, "3班 5号 张三
+// 152.5", in class and number order.
+QStringList rowsLeft(const std::vector<ScoreLeft> &rows, ScoreLeft::Cause cause);
+// A heading and the rows under it: at most 20 rows, then their count.
+QString rowListText(const QString &heading, const QStringList &rows);
+// What the composite's report adds for sums above the full mark.
 QString zhAboveFullMarkText(const QString &target, float fullMark, const QStringList &rows);
+// What the reports of a conversion (converting true) or of the composite
+// add for the rows they left, each cause under its heading; empty when none.
+QString scoresLeftText(const ScoreRun &run, const QString &subject, float fullMark, bool converting);
 
 // Overall evaluation: the caption of source i (0 to 3).
 QString zongPingSourceCaption(int i);

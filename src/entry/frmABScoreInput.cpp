@@ -309,9 +309,20 @@ void frmABScoreInput::checkABScoreCell(int column, QVariant &value)
     const int row = model->editRow();
     if (column >= SumColumn && column <= Paper2Column) {
         // Stored as every typed score is: a number's absolute value.
+        const QString subject = grid->column(SumColumn).dataField;
         try {
-            if (const QString why = checkTypedScore(value, grid->column(SumColumn).dataField, m_bound.year, m_bound.grade);
-                !why.isEmpty())
+            QString why = checkTypedScore(value, subject, m_bound.year, m_bound.grade);
+            // A paper that makes the sum of the two pass the full mark is
+            // refused as one above it is, with or without a name in the row.
+            if (why.isEmpty() && column != SumColumn) {
+                const QString other = model->text(row, column == Paper1Column ? Paper2Column : Paper1Column);
+                const QString sum = abPaperSum(value.toString(), other);
+                if (!sum.isEmpty() && !isWithinMaxs(float(scoreValue(sum)), subject, m_bound.year, m_bound.grade)) {
+                    why = scoreAboveFullMarkMessage(subject);
+                    value = QStringLiteral("0");
+                }
+            }
+            if (!why.isEmpty())
                 msgError(why);
         } catch (const DbError &e) {
             showError(e);
@@ -350,15 +361,12 @@ void frmABScoreInput::saveABRow(int column)
         saveGridRowToXncn(*model, row, m_bound.grade);
         const QString subject = grid->column(SumColumn).dataField;
         if (column == Paper1Column || column == Paper2Column) {
-            QString sum = abPaperSum(model->text(row, Paper1Column), model->text(row, Paper2Column));
-            // No score above the full mark reaches the score sheet: the paper
-            // just typed gives way.
-            if (!sum.isEmpty() && !isWithinMaxs(float(scoreValue(sum)), subject, m_bound.year, m_bound.grade)) {
-                msgError(scoreAboveFullMarkMessage(subject));
-                model->setValue(row, column, QStringLiteral("0"));
-                sum = abPaperSum(model->text(row, Paper1Column), model->text(row, Paper2Column));
-            }
-            model->setValue(row, SumColumn, sum);
+            // The paper typed has given way to the full mark already; a sum
+            // the other paper alone puts above it (stored before) is not
+            // taken: the subject keeps its score.
+            const QString sum = abPaperSum(model->text(row, Paper1Column), model->text(row, Paper2Column));
+            if (sum.isEmpty() || isWithinMaxs(float(scoreValue(sum)), subject, m_bound.year, m_bound.grade))
+                model->setValue(row, SumColumn, sum);
         }
         saveGridRowToHsr(*model, row, m_bound.grade, m_bound.xueqi, m_bound.testt, subject);
     } catch (const DbError &e) {

@@ -7,6 +7,7 @@
 #include "shell/WriteRights.h"
 #include "core/ExamRows.h"
 #include "core/ScoreArithmetic.h"
+#include "core/Selections.h"
 #include "core/TextRoutines.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/DialogKit.h"
@@ -123,13 +124,16 @@ void frmScoreCal::cmdCal_Click()
                                cmbNj->currentText());
     bool done = false;
     QString outside;
+    ScoreRun run;
+    float fullMark = 0;
     try {
         if (!WriteRights().check(exam.grade, 0, subject)) {
             Pro->hide();
             return;
         }
+        fullMark = getSubDim(exam.year, exam.grade, subject).maxs;
         done = calcSubScore(exam, subject, CmbOperator->currentText(), float(numberBoxValue(txtDiscount).value_or(1)),
-                            barProgress(Pro), writableClasses(exam, outside));
+                            barProgress(Pro), writableClasses(exam, outside), fullMark, &run);
     } catch (const AppError &e) {
         Pro->hide();
         showError(e, QStringLiteral("成绩没有换算："));
@@ -139,9 +143,11 @@ void frmScoreCal::cmdCal_Click()
     if (!done)
         return;
     // The classes outside the rights kept their scores: the user is told which.
+    const QString left = scoresLeftText(run, subject, fullMark, true);
     msgInfo(exam.year + exam.xueqi + exam.testt + exam.grade + subject + QStringLiteral(" 成绩换算成功!")
-            + (outside.isEmpty() ? QString() : QLatin1Char('\n') + outside + QStringLiteral("，其成绩没有换算。")));
+            + QStringLiteral("共换算%1个成绩。").arg(run.written)
+            + (outside.isEmpty() ? QString() : QLatin1Char('\n') + outside + QStringLiteral("，其成绩没有换算。"))
+            + (left.isEmpty() ? QString() : QLatin1Char('\n') + left));
     if (frmmain *w = frmmain::instance())
         w->grid->refresh();
 }
-

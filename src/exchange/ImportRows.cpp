@@ -5,6 +5,7 @@
 #include "ScoreFileLayout.h"
 #include "ScoreSheetCheck.h"
 #include "ScoreSheetReader.h"
+#include "PaperSumCheck.h"
 #include "TwoPaperTotals.h"
 #include "core/SubjectColumns.h"
 
@@ -551,6 +552,8 @@ public:
         m_values[XueQi] = Value::of(exam.xueqi);
         m_values[TestT] = Value::of(exam.testt);
         m_examGrade = exam.gcode;
+        if (layout.captions == CaptionMeaning::Paper)
+            m_paperSums.emplace(exam, sheet);
     }
 
     const ScoreCellCounts &counts() const { return m_counts; }
@@ -626,12 +629,12 @@ public:
         }
 
         Mask scores = 0;
+        // Papers are checked as the sums they make.
+        const std::vector<bool> held = m_paperSums ? m_paperSums->held(r, report) : std::vector<bool>();
         for (std::size_t i = 0; i < m_sheet.columns.size(); ++i) {
             std::optional<QString> score = r.scores[i];
-            // A paper's column is summed into its subject and has no full
-            // mark of its own.
-            if (score && m_layout.captions != CaptionMeaning::Paper
-                && fullMarks(grade).keeps(m_sheet.columns[i], *score, r.row, report))
+            if (score
+                && (m_paperSums ? bool(held[i]) : fullMarks(grade).keeps(m_sheet.columns[i], *score, r.row, report)))
                 score.reset();
             countScoreCell(m_counts, storedScore(key, i), score);
             if (!score)
@@ -860,6 +863,7 @@ private:
     qint64 m_examGrade = 0;
     QString m_year;
     std::map<qint64, FullMarkCheck> m_fullMarks;
+    std::optional<PaperSumCheck> m_paperSums;
     TableWriter m_stu, m_rollTable, m_hsrTable, m_absrTable;
     QHash<qint64, RollRow> m_roll;
     QHash<qint64, ScoreRow> m_hsr, m_absr;
@@ -1026,7 +1030,9 @@ ImportResult importRows(const ImportLayout &layout, const Exam &exam, const Shee
     }
     if (layout.paperTotals) {
         const Progress second{{}, [&](double v) { progress.setValue(50 + v / 2); }};
-        result.notes << syncAbToThsr(exam, second);
+        const PaperTotals totals = syncAbToThsr(exam, second);
+        result.notes << totals.notes;
+        result.paperSums = totals.changed;
     }
     // Cells the reader left out and those the writers kept, in sheet order.
     for (auto *problems : {&result.refused, &result.skipped})

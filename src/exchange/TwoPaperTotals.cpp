@@ -3,6 +3,7 @@
 #include "core/ExamRows.h"
 #include "core/ScoreText.h"
 #include "core/StudentFields.h"
+#include "core/TypedScore.h"
 #include "db/Globals.h"
 #include "entry/ScoreTools.h"
 #include "shell/WriteRights.h"
@@ -20,6 +21,7 @@ struct PaperSubject {
     QString name;
     FieldDef sum;   // its score column in tABSR
     FieldDef score; // and in tHSR
+    float fullMark = 100;
 };
 
 // Writes rows of tHSR with the fields given, a statement per set of fields;
@@ -78,9 +80,11 @@ private:
 
 } // namespace
 
-QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
+PaperTotals syncAbToThsr(const Exam &exam, const Progress &progress)
 {
-    QStringList notes;
+    PaperTotals out;
+    QStringList &notes = out.notes;
+    SubjectFullMarks marks(exam.year, exam.grade);
     const TableDef absr = gDB.tableDef(QStringLiteral("tABSR"));
     const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
 
@@ -106,7 +110,7 @@ QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
                          .arg(name, missing.join(QStringLiteral("、")));
             continue;
         }
-        subjects.push_back({name, *absr.field(name), *hsr.field(name)});
+        subjects.push_back({name, *absr.field(name), *hsr.field(name), marks.fullMark(name)});
     }
     QStringList student;
     std::vector<FieldDef> studentDefs; // in tHSR
@@ -150,15 +154,28 @@ QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
         scope.and_(held.isEmpty() ? QStringLiteral("0") : QStringLiteral("[cls] IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'),
                    held);
     }
-    // The score rows of the exam by student, the first of each.
-    QHash<qint64, qint64> scoreRowOf;
+    // The score rows of the exam by student, the first of each, with its
+    // subjects' scores.
+    struct ScoreRow {
+        qint64 rowid = 0;
+        QVariantList scores;
+    };
+    QHash<qint64, ScoreRow> scoreRowOf;
     {
-        Statement st(gDB, QStringLiteral("SELECT rowid,[ID] FROM [tHSR] WHERE ") + scope.where
+        QString scores;
+        for (const PaperSubject &s : subjects)
+            scores += QLatin1Char(',') + quoteName(s.name);
+        Statement st(gDB, QStringLiteral("SELECT rowid,[ID]%1 FROM [tHSR] WHERE ").arg(scores) + scope.where
                               + QStringLiteral(" AND [ID] IS NOT NULL ORDER BY rowid"));
         st.bindAll(scope.params);
-        while (st.step())
-            if (!scoreRowOf.contains(st.value(1).toLongLong()))
-                scoreRowOf.insert(st.value(1).toLongLong(), st.value(0).toLongLong());
+        while (st.step()) {
+            if (scoreRowOf.contains(st.value(1).toLongLong()))
+                continue;
+            ScoreRow &row = scoreRowOf[st.value(1).toLongLong()];
+            row.rowid = st.value(0).toLongLong();
+            for (int k = 0; k < int(subjects.size()); ++k)
+                row.scores << st.value(2 + k);
+        }
     }
 
     QStringList columns{QStringLiteral("rowid"), QStringLiteral("[ID]")};
@@ -166,6 +183,7 @@ QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
         columns << quoteName(s.name + QLatin1Char('1')) << quoteName(s.name + QLatin1Char('2')) << quoteName(s.name);
     for (const QString &f : student)
         columns << quoteName(f);
+    columns << QStringLiteral("[cls]") << QStringLiteral("[num]") << QStringLiteral("[StName]");
     std::vector<QVariantList> rows =
         gDB.rows(QStringLiteral("SELECT %1 FROM [tABSR] WHERE ").arg(columns.join(QLatin1Char(','))) + scope.where
                      + QStringLiteral(" ORDER BY rowid"),
@@ -179,7 +197,9 @@ QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
                                  QStringLiteral("Grade")};
     const QVariantList examValues{exam.year, exam.xueqi, exam.testt, int(exam.gcode)};
     const int firstStudent = 2 + 3 * int(subjects.size());
+    const int who = firstStudent + int(student.size()); // class, number and name
     int withoutId = 0;
+    QStringList above; // "3班 5号 张三 政治 120"
     QSet<QString> tooLong, refusedFields;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         progress.setValue(100.0 * double(i) / double(rows.size()));
@@ -187,9 +207,20 @@ QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
         // The sums into the two-paper row.
         QStringList sumFields;
         QVariantList sums;
+        // A subject whose score, summed or stored, is above its full mark
+        // stays as it is in both tables.
+        std::vector<bool> aboveFullMark(subjects.size());
         for (std::size_t k = 0; k < subjects.size(); ++k) {
             const int at = 2 + 3 * int(k);
             const QString sum = abPaperSum(row[at].toString(), row[at + 1].toString());
+            const QString score = sum.isEmpty() ? row[at + 2].toString() : sum;
+            if (hasScore(score) && SubjectFullMarks::above(scoreValue(score), subjects[k].fullMark)) {
+                aboveFullMark[k] = true;
+                above << QStringLiteral("%1班 %2号 %3 %4 %5")
+                             .arg(row[who].toString(), row[who + 1].toString(), row[who + 2].toString(),
+                                  subjects[k].name, score);
+                continue;
+            }
             if (sum.isEmpty())
                 continue; // neither paper: the score stays
             if (!fieldAccepts(subjects[k].sum, sum)) {
@@ -213,9 +244,13 @@ QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
         // The score row: the scores and student fields that hold a value.
         QStringList fields;
         QVariantList values;
+        const auto found = scoreRowOf.find(id);
+        QVariantList scores(int(subjects.size())); // the row's scores after this one
+        if (found != scoreRowOf.end())
+            scores = found->scores;
         for (std::size_t k = 0; k < subjects.size(); ++k) {
             const QVariant &score = row[2 + 3 * int(k) + 2];
-            if (!hasScore(score))
+            if (!hasScore(score) || aboveFullMark[k])
                 continue;
             if (!fieldAccepts(subjects[k].score, score)) {
                 tooLong << subjects[k].name;
@@ -223,12 +258,14 @@ QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
             }
             fields << subjects[k].name;
             values << score;
+            if (scores[int(k)].isNull() || scores[int(k)].toString() != score.toString())
+                ++out.changed;
+            scores[int(k)] = score;
         }
         fields << QStringLiteral("ID");
         values << id;
-        const auto found = scoreRowOf.constFind(id);
         const auto rollRow = rollOf.constFind(id);
-        const bool fromRoll = found == scoreRowOf.constEnd() && rollRow != rollOf.constEnd();
+        const bool fromRoll = found == scoreRowOf.end() && rollRow != rollOf.constEnd();
         for (int f = 0; f < student.size(); ++f) {
             const QVariant &v = fromRoll ? (*rollRow)[f] : row[firstStudent + f];
             if (v.isNull() && !fromRoll)
@@ -242,10 +279,12 @@ QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
         }
         fields << examFields;
         values << examValues;
-        if (found != scoreRowOf.constEnd())
-            hsrWriter.update(*found, fields, values);
-        else
-            scoreRowOf.insert(id, hsrWriter.insert(fields, values));
+        if (found != scoreRowOf.end()) {
+            hsrWriter.update(found->rowid, fields, values);
+            found->scores = scores;
+        } else {
+            scoreRowOf.insert(id, {hsrWriter.insert(fields, values), scores});
+        }
     }
     if (withoutId > 0)
         notes << QStringLiteral("AB卷成绩表中有%1行没有学生ID，没有写入成绩表。").arg(withoutId);
@@ -253,6 +292,13 @@ QStringList syncAbToThsr(const Exam &exam, const Progress &progress)
         notes << QStringLiteral("科目“%1”有两卷之和超过了成绩列的长度，这些成绩没有写入。").arg(s);
     for (const QString &f : refusedFields)
         notes << QStringLiteral("AB卷成绩表中有“%1”的值不能写入成绩表，这些值没有写入。").arg(f);
+    if (!above.isEmpty()) {
+        constexpr int kShown = 20;
+        notes << QStringLiteral("以下%1个成绩大于科目的满分，没有写入成绩表，原来的成绩保持不变：").arg(above.size())
+              << above.mid(0, kShown);
+        if (above.size() > kShown)
+            notes << QStringLiteral("……另有%1个未列出。").arg(above.size() - kShown);
+    }
     progress.setValue(100);
-    return notes;
+    return out;
 }

@@ -7,14 +7,23 @@
 
 #include <QStringList>
 
+// What the sums did: the subject scores of the score rows they changed,
+// and what they left out for the user.
+struct PaperTotals {
+    int changed = 0;
+    QStringList notes;
+};
+
 // For every two-paper row (tABSR) of the exam, of every class: each subject
 // of tsubs gets the sum of its two papers in its score column (one paper
 // alone is the sum; with neither paper the column keeps its value), written
 // as computed scores are (90, 85.5); then the student's score row (tHSR) of
 // the exam, found by ID and added when missing, receives the scores that
 // hold a value, the student fields that hold one and the exam key (a row
-// added here takes the student fields as the roll holds them). Rows
+// added here takes the student fields as the roll holds them). A score
+// above its subject's full mark, summed or not, is written into neither
+// table: the stored scores stay, and the row is named in the notes. Rows
 // that would not change are left as they are. Runs in the caller's
-// transaction; a database failure throws DbError. Returns what it left out
-// for the user: subjects whose columns a table lacks, rows without an ID.
-QStringList syncAbToThsr(const Exam &exam, const Progress &progress = {});
+// transaction; a database failure throws DbError. Notes also tell subjects
+// whose columns a table lacks and rows without an ID.
+PaperTotals syncAbToThsr(const Exam &exam, const Progress &progress = {});

@@ -62,8 +62,9 @@ TEST_F(Tools, ConversionAddsToScoresAndKeepsBlanks)
     ui.answers = {MsgResult::Yes};
     d.cmdCal_Click();
     EXPECT_EQ(ui.messages[0].text, u("您将进行以下的换算,您确定要换算吗?\n数学=数学 + 5"));
-    EXPECT_EQ(ui.last(), year + kXueqi + kTestt + grade + u("数学 成绩换算成功!"));
-    EXPECT_EQ(column(u("数学")), (QStringList{u("90"), QString(), u("5"), u("75")}));
+    EXPECT_TRUE(ui.last().startsWith(year + kXueqi + kTestt + grade + u("数学 成绩换算成功!共换算")))
+        << ui.last().toStdString();
+    EXPECT_EQ(column(u("数学")), (QStringList{u("90"), QString(), u("abc"), u("75")}));
 }
 
 TEST_F(Tools, ConversionFactorBoxAndInputChecks)
@@ -207,6 +208,123 @@ TEST_F(Tools, CompositeKeepsSumsAboveTheFullMarkOutAndNamesTheirRows)
     const auto name = [&](int num) { return scoreOf(u("tHSR"), kXueqi, kTestt, ids[size_t(num - 1)], u("StName")).toString(); };
     EXPECT_EQ(ui.last(), year + kXueqi + grade + kTestt + u("政治 成绩计算成功!\n以下学生的计算结果大于政治的满分100,没有保存(原成绩不变):\n")
                              + u("1班 1号 ") + name(1) + u(" 110\n1班 3号 ") + name(3) + u(" 100.5"));
+}
+
+// Both tools read each stored score whole by the number rule. A score
+// that does not read so is no number to compute with, a result below 0 or
+// above the full mark no score to store: each such row keeps its score and
+// is named. Everything else in the database stays as it was.
+struct ToolsOnEveryClass : Tools {
+    const QVariant V;
+    const QVariant kKept = u("<kept>");
+    std::vector<qint64> all; // classes 1 and 2, numbers 1 to 4
+
+    void SetUp() override
+    {
+        Tools::SetUp();
+        for (int cls = 1; cls <= 2; ++cls)
+            for (int num = 1; num <= 4; ++num)
+                all.push_back(idOf(cls, num));
+        gDB.exec(u("DELETE FROM tsubdim WHERE Year=? AND Grade=1 AND Subject='数学'"), {year});
+        gDB.exec(u("INSERT INTO tsubdim(Year,Grade,Subject,Maxs) VALUES (?,1,'数学',150)"), {year});
+    }
+    QVariant score(size_t k, const QString &field) { return scoreOf(u("tHSR"), kXueqi, kTestt, all[k], field); }
+    void set(size_t k, const QString &field, const QVariant &value) { setScore(kXueqi, kTestt, all[k], field, value); }
+    // "1班 3号 <name> " of student k.
+    QString who(size_t k)
+    {
+        return u("%1班 %2号 %3 ").arg(k < 4 ? 1 : 2).arg(k % 4 + 1).arg(score(k, u("StName")).toString());
+    }
+};
+
+TEST_F(ToolsOnEveryClass, ConversionConvertsOnlyScoresAndCountsThem)
+{
+    UiRecorder ui(UiRecorder::Strict);
+    const struct {
+        const char *what;
+        QVariant stored, after;
+    } cases[] = {
+        {"a number", u("85"), u("93.5")},
+        {"full-width digits", u("８５"), u("93.5")},
+        {"the absence mark", u("缺考"), kKept},
+        {"154 above the full mark", u("140"), kKept},
+        {"a negative", u("-5"), kKept},
+        {"digits and letters", u("12abc"), kKept},
+        {"blank", V, V},
+        {"within the full mark", u("100"), u("110")},
+    };
+    for (size_t k = 0; k < all.size(); ++k)
+        set(k, u("数学"), cases[k].stored);
+    const QByteArray before = databaseHash();
+    frmScoreCal d;
+    chooseExam(d);
+    ASSERT_TRUE(pick(d.cmbSub, u("数学")));
+    ASSERT_TRUE(pick(d.CmbOperator, u("乘以")));
+    d.txtDiscount->setText(u("1.1"));
+    ui.answers = {MsgResult::Yes};
+    d.cmdCal_Click();
+    EXPECT_EQ(ui.last(), year + kXueqi + kTestt + grade + u("数学 成绩换算成功!共换算3个成绩。\n")
+                             + u("以下学生的数学成绩不是数字,没有换算(原成绩不变):\n") + who(2) + u("缺考\n") + who(4)
+                             + u("-5\n") + who(5) + u("12abc\n")
+                             + u("以下学生的换算结果大于数学的满分150,没有保存(原成绩不变):\n") + who(3) + u("154"));
+    for (size_t k = 0; k < all.size(); ++k) {
+        EXPECT_EQ(score(k, u("数学")), cases[k].after == kKept ? cases[k].stored : cases[k].after) << cases[k].what;
+        set(k, u("数学"), cases[k].stored);
+    }
+    EXPECT_EQ(databaseHash(), before);
+
+    // Below 0 is no score either.
+    set(0, u("数学"), u("93.5"));
+    ASSERT_TRUE(pick(d.CmbOperator, u("减去")));
+    d.txtDiscount->setText(u("95"));
+    ui.answers = {MsgResult::Yes};
+    d.cmdCal_Click();
+    EXPECT_TRUE(ui.last().contains(u("共换算2个成绩。"))) << ui.last().toStdString();
+    EXPECT_TRUE(ui.last().contains(u("以下学生的换算结果小于0,没有保存(原成绩不变):\n") + who(0) + u("-1.5\n")))
+        << ui.last().toStdString();
+    EXPECT_EQ(score(0, u("数学")), QVariant(u("93.5")));
+    EXPECT_EQ(score(7, u("数学")), QVariant(u("5")));
+}
+
+TEST_F(ToolsOnEveryClass, CompositeReadsItsPartsWholeAndLeavesARowWithAPartThatDoesNot)
+{
+    UiRecorder ui(UiRecorder::Strict);
+    const struct {
+        const char *what;
+        QVariant chinese, maths, after;
+    } cases[] = {
+        {"full-width digits", u("１２"), u("30"), u("42")},
+        {"a negative", u("-5"), V, kKept},
+        {"digits and letters", u("12abc"), u("30"), kKept},
+        {"the absence mark counts 0, as in a total", u("缺考"), u("60"), u("60")},
+        {"110 above the full mark", u("60"), u("50"), kKept},
+        {"nothing", V, V, V},
+        {"a full-width second part", u("80"), u("５"), u("85")},
+        {"a negative second part", u("20"), u("-3"), kKept},
+    };
+    for (size_t k = 0; k < all.size(); ++k) {
+        set(k, u("语文"), cases[k].chinese);
+        set(k, u("数学"), cases[k].maths);
+        set(k, u("政治"), u("1"));
+    }
+    const QByteArray before = databaseHash();
+    FrmZHScoreCal d;
+    chooseExam(d);
+    ASSERT_TRUE(pick(d.cmbSub, u("政治")));
+    ASSERT_TRUE(pick(d.CmbSubSum, u("2")));
+    ASSERT_TRUE(pick(d.cmbSubEx[0], u("语文")));
+    ASSERT_TRUE(pick(d.cmbSubEx[1], u("数学")));
+    ui.answers = {MsgResult::Yes};
+    d.cmbCal_Click();
+    EXPECT_EQ(ui.last(), year + kXueqi + grade + kTestt + u("政治 成绩计算成功!\n")
+                             + u("以下学生相加的成绩不是数字,没有计算(原成绩不变):\n") + who(1) + u("语文“-5”\n")
+                             + who(2) + u("语文“12abc”\n") + who(7) + u("数学“-3”\n")
+                             + u("以下学生的计算结果大于政治的满分100,没有保存(原成绩不变):\n") + who(4) + u("110"));
+    for (size_t k = 0; k < all.size(); ++k) {
+        EXPECT_EQ(score(k, u("政治")), cases[k].after == kKept ? QVariant(u("1")) : cases[k].after) << cases[k].what;
+        set(k, u("政治"), u("1"));
+    }
+    EXPECT_EQ(databaseHash(), before);
 }
 
 TEST(CompositeText, ALongListOfRowsAboveTheFullMarkIsCut)

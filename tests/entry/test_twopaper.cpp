@@ -91,6 +91,52 @@ TEST_F(TwoPaper, NoScoreAboveTheFullMarkAndNoNegativePaper)
     EXPECT_EQ(sumIn("tHSR"), u("120"));
 }
 
+// Nothing the window stores makes the sum pass the full mark: not where
+// the other paper alone, stored before, passes it, not in a row without a
+// name (whose papers are stored though no sum is made). Beside the cells
+// named, the database stays as it was.
+TEST_F(TwoPaper, NoPaperMakesTheSumPassTheFullMark)
+{
+    UiRecorder ui(UiRecorder::Strict);
+    const auto cells = [&] {
+        return gDB.rows(u("SELECT [数学1],[数学2],[数学] FROM tABSR WHERE ID=? AND TestT='期中考'"), {id});
+    };
+    // Paper II 160, stored before (by hand), over the sum 100 in both
+    // tables: paper I 5 gives way, and the sum stays.
+    open();
+    paper(16, u("100"));
+    w->grid->commit();
+    gDB.exec(u("UPDATE tABSR SET [数学2]='160' WHERE ID=? AND TestT='期中考'"), {id});
+    w.reset();
+    open();
+    const QByteArray before = databaseHash();
+    paper(15, u("5"));
+    EXPECT_EQ(ui.texts(), QStringList{u("您输入数学成绩大于数学的满分!")});
+    EXPECT_EQ(w->grid->text(row, 15), u("0"));
+    EXPECT_EQ(sumIn("tABSR"), u("100"));
+    EXPECT_EQ(sumIn("tHSR"), u("100"));
+    EXPECT_EQ(cells(), (std::vector<QVariantList>{{u("0"), u("160"), u("100")}}));
+    gDB.exec(u("UPDATE tABSR SET [数学1]=NULL WHERE ID=? AND TestT='期中考'"), {id});
+    EXPECT_EQ(databaseHash(), before);
+
+    // The next row, its name cleared: 120 and 40 are each within 150.
+    row = 1;
+    id = w->grid->text(row, ScoreCol::Id).toLongLong();
+    typeCell(w->grid, row, ScoreCol::Stname, QString(), 15);
+    w->grid->commit();
+    const QByteArray nameless = databaseHash();
+    ui.messages.clear();
+    paper(15, u("120"));
+    EXPECT_TRUE(ui.messages.empty());
+    paper(16, u("40"));
+    EXPECT_EQ(ui.texts(), QStringList{u("您输入数学成绩大于数学的满分!")});
+    EXPECT_EQ(w->grid->text(row, 16), u("0"));
+    w->grid->commit();
+    EXPECT_EQ(cells(), (std::vector<QVariantList>{{u("120"), u("0"), QVariant()}}));
+    gDB.exec(u("UPDATE tABSR SET [数学1]=NULL,[数学2]=NULL WHERE ID=? AND TestT='期中考'"), {id});
+    EXPECT_EQ(databaseHash(), nameless);
+}
+
 TEST_F(TwoPaper, ARowStaysInTheExamItWasBoundFor)
 {
     UiRecorder ui(UiRecorder::Strict);

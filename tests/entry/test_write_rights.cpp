@@ -130,8 +130,11 @@ const EntryPath kPaths[] = {
          const double before = f.score(1, 1, u("语文")).toDouble();
          ui.answers = {MsgResult::Yes};
          w.cmdCal_Click();
-         EXPECT_EQ(ui.last(), f.year + f.xueqi + f.testt + f.high + u("语文 成绩换算成功!\n") + refusalOf({u("3班")})
-                                  + u("，其成绩没有换算。"));
+         // (A 150 made 151 is listed, not stored.)
+         EXPECT_TRUE(ui.last().startsWith(f.year + f.xueqi + f.testt + f.high + u("语文 成绩换算成功!共换算")))
+             << ui.last().toStdString();
+         EXPECT_TRUE(ui.last().contains(u("个成绩。\n") + refusalOf({u("3班")}) + u("，其成绩没有换算。")))
+             << ui.last().toStdString();
          EXPECT_EQ(f.score(1, 1, u("语文")).toDouble(), before + 1);
      }},
     {"综合科换算",

@@ -100,6 +100,9 @@ struct ValuesTest : ExchangeFixture {
 // score row, so both tables keep one score.
 TEST_F(ValuesTest, EveryCellHoldsItsReadingOrWhatItHeldAndIsCounted)
 {
+    // Room for a paper of 90.5 beside the stored 40.
+    gDB.exec(u("DELETE FROM tsubdim WHERE Year=? AND Grade=1 AND Subject='政治'"), {year});
+    gDB.exec(u("INSERT INTO tsubdim(Year,Grade,Subject,Maxs) VALUES (?,1,'政治',150)"), {year});
     const QString above = QString::number(getSubDim(year, grade, u("政治")).maxs + 50);
     const std::vector<ValueCase> cases{
         {"缺考", u("缺考"), u("缺考"), nullptr},
@@ -152,13 +155,12 @@ TEST_F(ValuesTest, EveryCellHoldsItsReadingOrWhatItHeldAndIsCounted)
         for (size_t k = 0; k < cases.size(); ++k) {
             const ValueCase &c = cases[k];
             SCOPED_TRACE(c.what);
-            // Papers have no full mark of their own.
-            const bool overFullMark = QByteArray(c.what) == "over the full mark";
-            const QVariant expected = papers && overFullMark ? QVariant(above) : c.stored == kKept ? kept : c.stored;
+            // A paper is measured as the sum it makes with the stored 40.
+            const QVariant expected = c.stored == kKept ? kept : c.stored;
             EXPECT_EQ(after[int(k)], expected);
             const QString at = u("第%1行%2列：").arg(k + 2).arg(kind.layout->byRoom() ? u("C") : u("I"));
             const QStringList lines = listed.filter(at);
-            if (c.listed && !(papers && overFullMark)) {
+            if (c.listed) {
                 ASSERT_EQ(lines.size(), 1) << listed.join(QLatin1Char('\n')).toStdString();
                 EXPECT_TRUE(lines[0].startsWith(at + kind.column + u("成绩“"))) << lines[0].toStdString();
                 EXPECT_TRUE(lines[0].contains(u(c.listed))) << lines[0].toStdString();

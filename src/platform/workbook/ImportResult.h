@@ -29,6 +29,7 @@ struct ImportResult {
     QStringList unread;                    // rows of the file that were not read: past the last row
     QStringList notes;                     // columns not read, subjects not usable
     std::optional<ScoreCellCounts> scores; // a score import's cells
+    std::optional<int> paperSums;          // a two-paper import: the subject scores its sums changed
 
     bool wroteNothing() const { return rowsImported == 0; }
 };

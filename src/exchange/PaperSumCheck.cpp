@@ -1,0 +1,117 @@
+#include "PaperSumCheck.h"
+
+#include "core/ExamRows.h"
+#include "core/ScoreText.h"
+#include "db/Globals.h"
+#include "entry/ScoreTools.h"
+#include "platform/db/Database.h"
+
+namespace {
+
+qint64 keyOf(qint64 cls, qint64 num)
+{
+    return (cls << 32) ^ qint64(quint32(num));
+}
+
+} // namespace
+
+PaperSumCheck::PaperSumCheck(const Exam &exam, const ScoreSheet &sheet) : m_sheet(sheet), m_marks(exam.year, exam.grade)
+{
+    QHash<QString, int> subjectAt; // lower-case name -> index in m_subjects
+    for (std::size_t i = 0; i < sheet.columns.size(); ++i) {
+        const QString column = sheet.columns[i].subject;
+        const QString paperOf = paperSubjectOf(column);
+        const QString name = paperOf.isEmpty() ? column : paperOf;
+        auto at = subjectAt.constFind(name.toLower());
+        if (at == subjectAt.cend()) {
+            at = subjectAt.insert(name.toLower(), int(m_subjects.size()));
+            m_subjects.emplace_back().name = name;
+        }
+        Subject &s = m_subjects[size_t(*at)];
+        if (paperOf.isEmpty())
+            s.own = int(i);
+        else
+            s.paper[column.endsWith(QLatin1Char('2')) ? 1 : 0] = int(i);
+    }
+
+    const TableDef absr = gDB.tableDef(QStringLiteral("tABSR"));
+    QString list;
+    for (const Subject &s : m_subjects)
+        for (const QChar paper : {QLatin1Char('1'), QLatin1Char('2')})
+            list +=
+                QLatin1Char(',') + (absr.field(s.name + paper) ? quoteName(s.name + paper) : QStringLiteral("NULL"));
+    // The row the import finds: the first of its class and number.
+    const ExamRows rows(exam);
+    Statement st(gDB, QStringLiteral("SELECT rowid,[cls],[num]") + list + QStringLiteral(" FROM [tABSR] WHERE ")
+                          + rows.where);
+    st.bindAll(rows.params);
+    QHash<qint64, qint64> rowidOf;
+    while (st.step()) {
+        if (st.isNull(1) || st.isNull(2))
+            continue;
+        const qint64 key = keyOf(st.integer(1), st.integer(2)), rowid = st.integer(0);
+        if (const auto it = rowidOf.constFind(key); it != rowidOf.cend() && *it < rowid)
+            continue;
+        rowidOf.insert(key, rowid);
+        QStringList papers;
+        for (int c = 3; c < 3 + 2 * int(m_subjects.size()); ++c)
+            papers << (st.isNull(c) ? QString() : st.text(c));
+        m_stored.insert(key, papers);
+    }
+}
+
+std::vector<bool> PaperSumCheck::held(const ScoreSheetRow &r, ImportResult &report)
+{
+    std::vector<bool> out(r.scores.size());
+    const QStringList stored = m_stored.value(keyOf(r.cls, r.num));
+    for (std::size_t k = 0; k < m_subjects.size(); ++k) {
+        Subject &s = m_subjects[k];
+        // What each paper holds after the row: the cell's value, or the
+        // stored paper where the cell was refused or the sheet has none.
+        QString papers[2];
+        bool unknown = false; // a refused cell over no stored paper
+        for (int p = 0; p < 2; ++p) {
+            papers[p] = stored.isEmpty() ? QString() : stored[int(2 * k) + p];
+            if (s.paper[p] < 0)
+                continue;
+            const std::optional<QString> &cell = r.scores[size_t(s.paper[p])];
+            if (cell)
+                papers[p] = *cell;
+            else if (!hasScore(papers[p]))
+                unknown = true;
+        }
+        const auto hold = [&](const QString &why, std::initializer_list<int> columns) {
+            for (const int at : columns) {
+                const std::optional<QString> &cell = at < 0 ? std::nullopt : r.scores[size_t(at)];
+                if (!cell)
+                    continue;
+                out[size_t(at)] = true;
+                const ScoreColumn &c = m_sheet.columns[size_t(at)];
+                const QString value = hasScore(*cell) ? QStringLiteral("“%1”").arg(*cell) : QStringLiteral("（空白）");
+                report.skipped.push_back({r.row, c.col, c.subject + QStringLiteral("成绩") + value + why});
+            }
+        };
+        const auto fullMark = [&] {
+            if (!s.fullMark)
+                s.fullMark = m_marks.fullMark(s.name);
+            return *s.fullMark;
+        };
+        // The other paper alone is no sum of both.
+        if (unknown) {
+            hold(QStringLiteral("：%1有一卷没有导入，无法得出两卷之和，原来的成绩保持不变").arg(s.name),
+                 {s.paper[0], s.paper[1], s.own});
+            continue;
+        }
+        if (const QString sum = abPaperSum(papers[0], papers[1]); !sum.isEmpty()) {
+            if (SubjectFullMarks::above(scoreValue(sum), fullMark()))
+                hold(QStringLiteral("：两卷之和%1大于%2的满分，原来的成绩保持不变").arg(sum, s.name),
+                     {s.paper[0], s.paper[1], s.own});
+            continue;
+        }
+        // No paper: the subject's own cell is its score.
+        if (s.own >= 0 && r.scores[size_t(s.own)] && hasScore(*r.scores[size_t(s.own)])
+            && SubjectFullMarks::above(scoreValue(*r.scores[size_t(s.own)]), fullMark()))
+            hold(QStringLiteral("大于%1的满分，原来的成绩保持不变").arg(s.name), {s.own});
+    }
+    return out;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// The papers of a two-paper sheet, checked row by row before they are
+// written, as the sums they will make.
+
+#include "ScoreSheetReader.h"
+
+#include "core/Exam.h"
+#include "core/TypedScore.h"
+
+#include <QHash>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+class PaperSumCheck {
+public:
+    // The papers stored in the exam's two-paper rows (tABSR) of the
+    // subjects whose columns the sheet has.
+    PaperSumCheck(const Exam &exam, const ScoreSheet &sheet);
+
+    // The cells of row r (by sheet column) to leave as stored, each listed
+    // in report: every cell of a subject whose papers would then add up
+    // above its full mark, or one of whose paper cells is refused while
+    // that paper holds nothing (the sum would be the other paper alone); a
+    // subject's own score cell above its full mark, when no paper holds a
+    // value to sum. Throws DbError when the limits cannot be read.
+    std::vector<bool> held(const ScoreSheetRow &r, ImportResult &report);
+
+private:
+    struct Subject {
+        QString name;
+        int paper[2] = {-1, -1}; // its sheet columns, by index
+        int own = -1;
+        std::optional<float> fullMark;
+    };
+    const ScoreSheet &m_sheet;
+    std::vector<Subject> m_subjects;
+    // Class and number -> the papers as stored, two per subject.
+    QHash<qint64, QStringList> m_stored;
+    SubjectFullMarks m_marks;
+};

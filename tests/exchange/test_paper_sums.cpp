@@ -1,0 +1,173 @@
+// The two-paper import's sums: a subject score is never stored above its
+// full mark, and never made from one paper while the other's cell was
+// refused. What the import leaves is listed; the report counts the subject
+// scores the sums changed; nothing else in the database changes.
+
+#include "ExchangeFixture.h"
+#include "WriteRightsSupport.h"
+
+#include "core/Selections.h"
+#include "exchange/ImportEntry.h"
+#include "exchange/ScoreImport.h"
+#include "platform/workbook/WorkbookReader.h"
+
+namespace {
+
+const QVariant V; // a blank cell, or nothing stored
+
+// One student of class 1 (number = its place in the table + 1): its papers
+// and subject score as stored (the score in both tables), the sheet's two
+// paper cells, and what the three hold afterwards (the score in both
+// tables). listed: part of the cause each cell is listed with; none when
+// it is imported.
+struct SumCase {
+    const char *what;
+    const char *subject;
+    QVariant stored1, stored2, score;
+    QVariant cell1, cell2;
+    QVariant after1, after2, sum;
+    const char *listed1, *listed2;
+};
+
+struct PaperSums : ExchangeFixture {
+    void SetUp() override
+    {
+        ExchangeFixture::SetUp();
+        // 政治 keeps the full mark of a subject without limits, 100.
+        gDB.exec(u("DELETE FROM tsubdim WHERE Year=? AND Grade=1 AND Subject IN ('语文','政治')"), {year});
+        gDB.exec(u("INSERT INTO tsubdim(Year,Grade,Subject,Maxs) VALUES (?,1,'语文',150)"), {year});
+    }
+
+    // Every row of every table.
+    std::map<QString, std::vector<QVariantList>> everyTable()
+    {
+        std::map<QString, std::vector<QVariantList>> out;
+        for (const QString &table : gDB.tables())
+            out[table] = dump(table);
+        return out;
+    }
+
+    void addCase(int num, const QString &subject, const QVariant &p1, const QVariant &p2, const QVariant &score)
+    {
+        const QString name = u("学生%1").arg(num);
+        const qint64 id = addStudent(name, 1, num);
+        addRow(int(id), 1, {{u("num"), num}, {u("stname"), name}, {subject, score}});
+        gDB.exec(u("INSERT INTO tABSR(ID,Year,XueQi,TestT,Grade,cls,num,StName,[%1],[%2],[%3]) "
+                   "VALUES (?,?,?,?,1,1,?,?,?,?,?)")
+                     .arg(subject, subject + u("1"), subject + u("2")),
+                 {id, year, xueqi, testt, num, name, score, p1, p2});
+    }
+};
+
+} // namespace
+
+TEST_F(PaperSums, ASumAboveTheFullMarkOrFromOnePaperAloneLeavesTheSubjectAndIsListed)
+{
+    const SumCase cases[] = {
+        {"政治 60 + 60 above its 100", "政治", u("37"), u("40"), u("77"), 60, 60, u("37"), u("40"), u("77"),
+         "：两卷之和120大于政治的满分，原来的成绩保持不变", "：两卷之和120大于政治的满分"},
+        {"语文 80 + 90 above its 150", "语文", V, V, u("99"), 80, 90, V, V, u("99"), "两卷之和170大于语文的满分",
+         "两卷之和170大于语文的满分"},
+        {"a paper above the full mark with a small one", "语文", V, V, u("99"), 200, 5, V, V, u("99"),
+         "两卷之和205大于语文的满分", "两卷之和205大于语文的满分"},
+        {"the full mark itself", "语文", V, V, u("99"), 70, 80, u("70"), u("80"), u("150"), nullptr, nullptr},
+        {"a refused paper over a stored one", "政治", u("37"), u("40"), u("77"), u("-5"), 50, u("37"), u("50"), u("87"),
+         "“-5”是负数", nullptr},
+        {"a refused paper over none", "语文", V, V, u("99"), u("12abc"), 50, V, V, u("99"), "“12abc”不是有效的数字",
+         "语文有一卷没有导入，无法得出两卷之和，原来的成绩保持不变"},
+        {"a negative number over none", "语文", V, V, u("71"), 5, -5, V, V, u("71"), "语文有一卷没有导入", "是负数"},
+        {"an empty paper cell", "政治", u("37"), u("40"), u("77"), V, 50, V, u("50"), u("50"), nullptr, nullptr},
+        {"缺考 and a paper", "政治", u("37"), u("40"), u("77"), u("缺考"), 50, u("缺考"), u("50"), u("50"), nullptr,
+         nullptr},
+    };
+    const int n = int(std::size(cases));
+    std::vector<Row> rows{captionRow(u("学籍号"), {u("政治1"), u("政治2"), u("语文1"), u("语文2")})};
+    for (int k = 0; k < n; ++k) {
+        const SumCase &c = cases[k];
+        addCase(k + 1, u(c.subject), c.stored1, c.stored2, c.score);
+        const bool politics = u(c.subject) == u("政治");
+        rows.push_back({1, k + 1, V, V, u("学生%1").arg(k + 1), V, V, V, politics ? c.cell1 : V, politics ? c.cell2 : V,
+                        politics ? V : c.cell1, politics ? V : c.cell2});
+    }
+    // A row the sheet does not hold, whose papers stored before add up
+    // above the full mark.
+    addCase(20, u("政治"), u("70"), u("70"), u("77"));
+    const QString path = writeBook(folder.file(u("AB卷.xlsx")), rows);
+    storeSubjectMapping(WorkbookReader::open(path), u("成绩"), twoPaperLayout());
+    const std::map<QString, std::vector<QVariantList>> before = everyTable();
+
+    const ImportResult r = importABScoresFromExcel(exam(), path, u("成绩"), 1000);
+
+    EXPECT_EQ(r.rowsImported, n);
+    EXPECT_TRUE(r.refused.empty());
+    for (int k = 0; k < n; ++k) {
+        const SumCase &c = cases[k];
+        SCOPED_TRACE(c.what);
+        const QString s = u(c.subject);
+        EXPECT_EQ(scoreField(u("tABSR"), 1, k + 1, s + u("1")), c.after1);
+        EXPECT_EQ(scoreField(u("tABSR"), 1, k + 1, s + u("2")), c.after2);
+        EXPECT_EQ(scoreField(u("tABSR"), 1, k + 1, s), c.sum);
+        EXPECT_EQ(scoreField(u("tHSR"), 1, k + 1, s), c.sum);
+        const char *listed[] = {c.listed1, c.listed2};
+        const char *columns[2][2] = {{"I", "J"}, {"K", "L"}};
+        for (int p = 0; p < 2; ++p) {
+            const QString at = u("第%1行%2列：").arg(k + 2).arg(u(columns[s == u("政治") ? 0 : 1][p]));
+            QStringList lines;
+            for (const ImportProblem &problem : r.skipped)
+                if (importProblemText(problem).startsWith(at))
+                    lines << importProblemText(problem);
+            if (!listed[p]) {
+                EXPECT_TRUE(lines.isEmpty()) << lines.join(u("\n")).toStdString();
+                continue;
+            }
+            ASSERT_EQ(lines.size(), 1) << at.toStdString();
+            EXPECT_TRUE(lines[0].startsWith(at + s + QChar(u'1' + p) + u("成绩“"))) << lines[0].toStdString();
+            EXPECT_TRUE(lines[0].contains(u(listed[p]))) << lines[0].toStdString();
+        }
+    }
+    EXPECT_EQ(scoreField(u("tABSR"), 1, 20, u("政治")), QVariant(u("77")));
+    EXPECT_EQ(scoreField(u("tHSR"), 1, 20, u("政治")), QVariant(u("77")));
+
+    // What the user reads: the cells kept, the scores the sums changed
+    // (语文 99 → 150, 政治 77 → 87, 50 and 50), the row outside the sheet.
+    const QString report = importReportText(r);
+    EXPECT_TRUE(report.contains(u("两卷相加改动科目成绩4个。"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(u("11个成绩单元格没有导入，原来的成绩保持不变"))) << report.toStdString();
+    EXPECT_TRUE(
+        report.contains(u("以下1个成绩大于科目的满分，没有写入成绩表，原来的成绩保持不变：\n1班 20号 学生20 政治 140")))
+        << report.toStdString();
+
+    // Nothing else changed: with the cells above put back, the database is
+    // the one before.
+    for (int k = 0; k < n; ++k) {
+        const SumCase &c = cases[k];
+        gDB.exec(u("UPDATE tABSR SET [%1]=?,[%2]=?,[%3]=? WHERE cls=1 AND num=?")
+                     .arg(u(c.subject) + u("1"), u(c.subject) + u("2"), u(c.subject)),
+                 {c.stored1, c.stored2, c.score, k + 1});
+        gDB.exec(u("UPDATE tHSR SET [%1]=? WHERE cls=1 AND num=?").arg(u(c.subject)), {c.score, k + 1});
+    }
+    const std::map<QString, std::vector<QVariantList>> after = everyTable();
+    for (const auto &[table, rows] : before)
+        EXPECT_EQ(after.at(table), rows) << table.toStdString();
+}
+
+// A subject's own column in a two-paper sheet is its score while neither
+// paper holds a value: above the full mark it is listed and left, as the
+// other imports leave it.
+TEST_F(PaperSums, ASubjectsOwnColumnAboveItsFullMarkIsLeft)
+{
+    addCase(1, u("语文"), V, V, u("99"));
+    addCase(2, u("语文"), V, V, u("99"));
+    const QString path = writeBook(folder.file(u("AB卷.xlsx")), {captionRow(u("学籍号"), {u("语文")}),
+                                                                 {1, 1, V, V, u("学生1"), V, V, V, 200},
+                                                                 {1, 2, V, V, u("学生2"), V, V, V, 120}});
+    storeSubjectMapping(WorkbookReader::open(path), u("成绩"), twoPaperLayout());
+    const ImportResult r = importABScoresFromExcel(exam(), path, u("成绩"), 1000);
+    for (const char *table : {"tABSR", "tHSR"}) {
+        EXPECT_EQ(scoreField(u(table), 1, 1, u("语文")), QVariant(u("99"))) << table;
+        EXPECT_EQ(scoreField(u(table), 1, 2, u("语文")), QVariant(u("120"))) << table;
+    }
+    ASSERT_EQ(r.skipped.size(), 1u);
+    EXPECT_EQ(importProblemText(r.skipped[0]), u("第2行I列：语文成绩“200”大于语文的满分，原来的成绩保持不变"));
+    EXPECT_EQ(r.paperSums, 1);
+}
