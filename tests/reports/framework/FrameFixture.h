@@ -3,12 +3,14 @@
 #include "QtApp.h"
 #include "TestSupport.h"
 #include "sheet/SheetSchool.h"
+#include "db/Globals.h"
 #include "db/ScoreSchema.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 #include "reports/framework/ReportDialogFrame.h"
+#include "shell/Users.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -38,10 +40,13 @@ struct FrameFixture : ::testing::Test {
         gDB.open(path, ScoreSchema::dbPassword());
         year = gDB.scalar(QStringLiteral("SELECT [Year] FROM tHSR ORDER BY rowid LIMIT 1")).toString();
         ui = std::make_unique<UiRecorder>();
+        // Logged in as start-up logs in on a new file: the administrator.
+        gstrUser = builtinUserName();
     }
     void TearDown() override
     {
         ui.reset();
+        gstrUser.clear();
         gDB.close();
     }
 

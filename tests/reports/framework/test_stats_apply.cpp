@@ -2,6 +2,8 @@
 #include "core/StatsRange.h"
 #include "platform/db/DbError.h"
 #include "reports/framework/StatsApply.h"
+#include "db/Globals.h"
+#include "shell/Users.h"
 
 namespace {
 
@@ -12,11 +14,17 @@ struct ApplyFixture : ExamFixture {
     void SetUp() override
     {
         ExamFixture::SetUp();
+        gstrUser = builtinUserName(); // the stored range is the administrator's to write
         const struct { int id, cls; const char *score; int benxiao; } rows[] = {
             {1, 1, "95", 1}, {2, 1, "90", 0}, {3, 2, "90", 1}, {4, 2, "80", 0}};
         for (const auto &r : rows)
             addRow(r.id, r.cls,
                    {{u("语文"), u(r.score)}, {u("benxiao"), r.benxiao}, {u("blnTongji"), 0}, {u("总分"), 0}});
+    }
+    void TearDown() override
+    {
+        gstrUser.clear();
+        ExamFixture::TearDown();
     }
     QList<int> column(const QString &field)
     {

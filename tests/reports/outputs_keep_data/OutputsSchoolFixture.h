@@ -3,12 +3,14 @@
 #include "OutputsSchool.h"
 #include "QtApp.h"
 #include "TestSupport.h"
+#include "db/Globals.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/ui/Messages.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/RptSettings.h"
 #include "reports/scoredetail/ScoreList.h"
+#include "shell/Users.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -30,6 +32,8 @@ struct OutputsSchoolFixture : ::testing::Test {
         gDB.open(path, ScoreSchema::dbPassword());
         year = gDB.scalar(QStringLiteral("SELECT [Year] FROM tHSR ORDER BY rowid LIMIT 1")).toString();
         ui = std::make_unique<UiRecorder>();
+        // Logged in as start-up logs in on a new file: the administrator.
+        gstrUser = builtinUserName();
     }
     virtual QString schoolTemplate() const { return outputsSchoolTemplate(); }
 
@@ -38,6 +42,7 @@ struct OutputsSchoolFixture : ::testing::Test {
         ui.reset();
         releaseRpt();
         gbytStsfanWei = 0;
+        gstrUser.clear();
         gDB.close();
     }
 
