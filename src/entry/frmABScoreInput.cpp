@@ -16,7 +16,9 @@
 #include "roster/PickBox.h"
 #include "sheet/GridRowWriters.h"
 #include "sheet/ScoreGridColumns.h"
+#include "sheet/ScoreGridWrites.h"
 #include "sheet/ScoreRules.h"
+#include "sheet/ScoreTyping.h"
 #include "sheet/StudentRecords.h"
 #include "sheet/MainExam.h"
 #include "sheet/frmDelSelCls.h"
@@ -115,11 +117,18 @@ void frmABScoreInput::setUpGrid()
         gColindex = column;
         ShortMenu->popup(QCursor::pos());
     });
-    grid->onCellTextChanged = [this](int column, QString &text) {
-        if (column == ScoreCol::Cls || column == ScoreCol::Num
-            || (column >= SumColumn && column <= Paper2Column))
-            filterNumCellText(text);
-    };
+    installScoreTyping(
+        *grid,
+        [](int column) {
+            if (column >= SumColumn && column <= Paper2Column)
+                return ScoreCellKind::Score;
+            return column == ScoreCol::Cls || column == ScoreCol::Num ? ScoreCellKind::Number : ScoreCellKind::Other;
+        },
+        [this](int row, int column) {
+            const QString subject = grid->column(SumColumn).dataField;
+            return scoreCellName(*grid->model(), row,
+                                 column == SumColumn ? subject : subject + grid->column(column).caption);
+        });
     model->beforeColUpdate = [this](int column, QVariant &value, bool &cancel) {
         if (!checkABRowRights(column, value)) {
             cancel = true;

@@ -7,6 +7,7 @@
 #include "core/References.h"
 #include "core/ListFillers.h"
 #include "core/ScoreText.h"
+#include "core/TypedScore.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -15,7 +16,7 @@
 #include "platform/ui/Messages.h"
 #include "roster/PickBox.h"
 #include "sheet/MainExam.h"
-#include "sheet/ScoreRules.h"
+#include "sheet/ScoreTyping.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -113,10 +114,12 @@ frmScoreInputByKS::frmScoreInputByKS(QWidget *parent) : QDialog(parent)
         gColindex = column;
         mnu_Shortcut->popup(QCursor::pos());
     });
-    grid->onCellTextChanged = [](int column, QString &text) {
-        if (column >= kFirstSubject)
-            filterNumCellText(text);
-    };
+    installScoreTyping(
+        *grid, [](int column) { return column >= kFirstSubject ? ScoreCellKind::Score : ScoreCellKind::Other; },
+        [this](int row, int column) {
+            return QStringLiteral("%1考场 %2号座位 %3")
+                .arg(grid->text(row, 5), grid->text(row, 6), grid->column(column).dataField);
+        });
     model->beforeColUpdate = [this](int column, QVariant &value, bool &cancel) {
         if (!checkKSRowRights(column)) {
             cancel = true;

@@ -166,7 +166,12 @@ QString scoreCellName(const RecordsetModel &grid, int row, const QString &column
 
 QString notScoreCellName(const RecordsetModel &grid, int row, const QString &subject, const QString &text)
 {
-    return scoreCellName(grid, row, subject) + QStringLiteral(" “") + text + QStringLiteral("”");
+    return notScoreCellName(scoreCellName(grid, row, subject), text);
+}
+
+QString notScoreCellName(const QString &cell, const QString &text)
+{
+    return cell + QStringLiteral(" “") + text + QStringLiteral("”");
 }
 
 GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellWrite> &writes, const QString &year,

@@ -66,6 +66,7 @@ std::optional<QString> givenScore(const QString &text);
 // that is no score: "3班 5号 张三 语文 “缺考”".
 QString scoreCellName(const RecordsetModel &grid, int row, const QString &column);
 QString notScoreCellName(const RecordsetModel &grid, int row, const QString &subject, const QString &text);
+QString notScoreCellName(const QString &cell, const QString &text);
 
 // emptyClears: an empty text empties a subject or code cell, and so do
 // blanks a subject cell (replace); otherwise they leave the cell.

@@ -3,6 +3,7 @@
 #include "ScoreGridColumns.h"
 #include "ScoreRules.h"
 #include "ScoreGridWrites.h"
+#include "ScoreTyping.h"
 #include "StudentRecords.h"
 #include "core/SubjectColumns.h"
 
@@ -188,8 +189,14 @@ void frmmain::buildGrid()
             && Pop_menu)
             Pop_menu->popup(at);
     });
-    grid->onCellTextChanged = [this](int column, QString &text) { filterNumCellText(column, text); };
-    grid->onCellPaste = [this](int row, int column, QString &text) { return pasteIntoCell(row, column, text); };
+    installScoreTyping(
+        *grid,
+        [](int column) {
+            if (column >= ScoreCol::FirstSubject)
+                return ScoreCellKind::Score;
+            return column == ScoreCol::Cls || column == ScoreCol::Num ? ScoreCellKind::Number : ScoreCellKind::Other;
+        },
+        [this](int row, int column) { return scoreCellName(*grid->model(), row, grid->column(column).dataField); });
     // The Delete key deletes the chosen score rows only; 删除记录 asks and
     // takes the roll row too.
     grid->onDeleteKey = [this](const QList<int> &rows) { delChosenScoreRecords(rows); };
@@ -506,28 +513,6 @@ void frmmain::checkGridContext()
     // Rows painted by a find lose their colour.
     grid->model()->rowBackground = nullptr;
     grid->repaintRows();
-}
-
-void frmmain::filterNumCellText(int column, QString &text)
-{
-    if (column == ScoreCol::Cls || column == ScoreCol::Num || column >= ScoreCol::FirstSubject)
-        ::filterNumCellText(text);
-}
-
-QString frmmain::pasteIntoCell(int row, int column, QString &text) const
-{
-    if (column < ScoreCol::FirstSubject) {
-        if (column == ScoreCol::Cls || column == ScoreCol::Num)
-            ::filterNumCellText(text);
-        return QString();
-    }
-    // "-85" is not 85 and 缺考 not 0: the stored score stays.
-    const std::optional<QString> score = givenScore(text);
-    if (!score)
-        return notScoreListMessage({notScoreCellName(*grid->model(), row, grid->column(column).dataField, text)});
-    text = *score;
-    ::filterNumCellText(text);
-    return QString();
 }
 
 void frmmain::checkScoreCell(int column, QVariant &value)

@@ -100,12 +100,8 @@ public:
 
     // The score grid's handlers.
     void checkGridContext();
-    void filterNumCellText(int column, QString &text);
     void checkScoreCell(int column, QVariant &value);
     void syncGridRowAfterUpdate(int column);
-    // A paste of one cell's text into the open editor: a score read whole,
-    // as the grid's paste reads it; the message when it is no score.
-    QString pasteIntoCell(int row, int column, QString &text) const;
     void delCurScoreRecord();
     // The Delete key: the chosen score rows go, without a question and
     // without touching the student tables. A row outside the rights, or

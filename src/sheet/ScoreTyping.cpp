@@ -1,0 +1,31 @@
+#include "ScoreTyping.h"
+#include "ScoreGridWrites.h"
+#include "ScoreRules.h"
+
+#include "platform/grid/BoundGrid.h"
+
+#include <optional>
+
+void installScoreTyping(BoundGrid &grid, std::function<ScoreCellKind(int column)> kind,
+                        std::function<QString(int row, int column)> cellName)
+{
+    grid.onCellTextChanged = [kind](int column, QString &text) {
+        if (kind(column) != ScoreCellKind::Other)
+            filterNumCellText(text);
+    };
+    grid.onCellPaste = [kind = std::move(kind), cellName = std::move(cellName)](int row, int column,
+                                                                                QString &text) -> QString {
+        switch (kind(column)) {
+        case ScoreCellKind::Other: return QString();
+        case ScoreCellKind::Number: filterNumCellText(text); return QString();
+        case ScoreCellKind::Score: break;
+        }
+        // "-85" is not 85 and 缺考 not 0: the stored score stays.
+        const std::optional<QString> score = givenScore(text);
+        if (!score)
+            return notScoreListMessage({notScoreCellName(cellName(row, column), text)});
+        text = *score;
+        filterNumCellText(text);
+        return QString();
+    };
+}
