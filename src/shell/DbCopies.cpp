@@ -430,7 +430,7 @@ QString scoreDatabaseProblem(const QString &path)
     }
 }
 
-QString soundDatabaseProblem(const QString &path, const QString &shownPath)
+QString soundDatabaseProblem(const QString &path, const QString &shownPath, PageCheck check)
 {
     const auto named = [&](QString text) {
         return text.replace(path, native(shownPath)).replace(native(path), native(shownPath));
@@ -442,7 +442,8 @@ QString soundDatabaseProblem(const QString &path, const QString &shownPath)
         probe.open(path, ScoreSchema::dbPassword());
         QStringList verdict;
         try {
-            for (const QVariantList &r : probe.rows(QStringLiteral("PRAGMA quick_check")))
+            for (const QVariantList &r : probe.rows(check == PageCheck::Quick ? QStringLiteral("PRAGMA quick_check")
+                                                                              : QStringLiteral("PRAGMA integrity_check")))
                 verdict << r.value(0).toString();
         } catch (const DbError &e) {
             // A page that fails its checksum stops the check itself.
@@ -460,17 +461,17 @@ QString soundDatabaseProblem(const QString &path, const QString &shownPath)
     }
 }
 
-QString copiedDatabaseProblem(const QString &path, const QString &copy)
+QString copiedDatabaseProblem(const QString &path, const QString &copy, PageCheck check)
 {
     if (!QFileInfo::exists(path))
         return QStringLiteral("数据库文件“%1”不存在").arg(native(path));
     QString why;
     if (!copyWithJournals(path, copy, &why))
         return why;
-    return soundDatabaseProblem(copy, path);
+    return soundDatabaseProblem(copy, path, check);
 }
 
-QString outsideDatabaseProblem(const QString &path)
+QString outsideDatabaseProblem(const QString &path, PageCheck check)
 {
     // In the program's DataBases, under a name that start-up removes should
     // the program be ended while it checks.
@@ -478,14 +479,14 @@ QString outsideDatabaseProblem(const QString &path)
     if (!databases.isEmpty() && QFileInfo(joinPath(gstrAppPath, databases)).isWritable()) {
         const QString copy = nameBeside(joinPath(joinPath(gstrAppPath, databases), QStringLiteral("checked.mdb")),
                                         QStringLiteral("copying"));
-        const QString why = copiedDatabaseProblem(path, copy);
+        const QString why = copiedDatabaseProblem(path, copy, check);
         removeDatabaseFile(copy);
         return why;
     }
     const QTemporaryDir folder;
     if (!folder.isValid())
         return QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), folder.errorString());
-    return copiedDatabaseProblem(path, folder.filePath(QStringLiteral("checked.mdb")));
+    return copiedDatabaseProblem(path, folder.filePath(QStringLiteral("checked.mdb")), check);
 }
 
 QString buildingName(const QString &target)

@@ -44,12 +44,17 @@ QString layoutProblem(Database &db, const QString &path);
 // with a trigger, a view or another journal mode is refused before the
 // upgrade writes. db must be a copy, never the user's own file.
 QString upgradedLayoutProblem(Database &db, const QString &path);
-// What scoreDatabaseProblem asks, the engine's quick check, then the
-// program's upgrade of an older layout and layoutProblem: empty when the
-// file at path can be worked with. The upgrade writes into the file, so path
-// must be a copy, never the user's own file. shownPath names the file in the
-// text (the file the user chose).
-QString soundDatabaseProblem(const QString &path, const QString &shownPath);
+// How much of the engine's own check a file gets: every page and every
+// index against its table (a file from outside, to restore or open), or
+// every page alone, at half the time (the working file at each start).
+enum class PageCheck { Integrity, Quick };
+
+// What scoreDatabaseProblem asks, the engine's check, then the program's
+// upgrade of an older layout and layoutProblem: empty when the file at path
+// can be worked with. The upgrade writes into the file, so path must be a
+// copy, never the user's own file. shownPath names the file in the text
+// (the file the user chose).
+QString soundDatabaseProblem(const QString &path, const QString &shownPath, PageCheck check = PageCheck::Integrity);
 
 // The one check of a file from outside (a backup to restore, a database to
 // open): the file at path is copied with its journals to copy (where nothing
@@ -58,9 +63,9 @@ QString soundDatabaseProblem(const QString &path, const QString &shownPath);
 // itself, nor plays a journal into it, before it passes. Empty when sound;
 // the copy is then the file as its journal restores it, upgraded. The copy
 // stays for the caller to take or remove.
-QString copiedDatabaseProblem(const QString &path, const QString &copy);
+QString copiedDatabaseProblem(const QString &path, const QString &copy, PageCheck check = PageCheck::Integrity);
 // The same on a copy in a temporary folder that goes afterwards.
-QString outsideDatabaseProblem(const QString &path);
+QString outsideDatabaseProblem(const QString &path, PageCheck check = PageCheck::Integrity);
 
 // Copies the open database source, page by page through its own connection,
 // into a new file at target (which must not exist), and checks that the copy

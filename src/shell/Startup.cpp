@@ -132,7 +132,9 @@ QString workingDatabaseProblem()
     const QString path = resolveNoCase(fullPath);
     if (!QFileInfo::exists(path))
         return {};
-    return outsideDatabaseProblem(path);
+    // Every page, not every index against its table: at every start, half
+    // the time of the full check.
+    return outsideDatabaseProblem(path, PageCheck::Quick);
 }
 
 } // namespace
