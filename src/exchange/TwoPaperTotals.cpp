@@ -78,8 +78,8 @@ private:
     std::unordered_map<QString, std::unique_ptr<Statement>> m_statements[2];
 };
 
-// The score rows of the exam by student, the first of each, with its
-// subjects' scores.
+// A student's score row of the exam (the first of them), with its subjects'
+// scores.
 struct ScoreRow {
     qint64 rowid = 0;
     QVariantList scores;
@@ -121,6 +121,7 @@ public:
     PaperSync(const Exam &exam, PaperTotals &out);
 
     void write(const Progress &progress);
+    // What was left out, into the notes.
     void tell();
 
 private:
@@ -140,14 +141,14 @@ private:
     // A user with some rights brings over only the subjects and classes
     // held: the rest of the exam is not the user's to write.
     const WriteRights m_rights;
-    ExamRows m_scope;
+    ExamRows m_scope; // the exam's rows, of the classes held
     std::vector<PaperSubject> m_subjects;
     QStringList m_student;
-    std::vector<FieldDef> m_studentDefs; // in tHSR
-    QHash<qint64, QVariantList> m_rollOf;
-    QHash<qint64, ScoreRow> m_scoreRowOf;
-    std::vector<QVariantList> m_rows;
-    int m_firstStudent = 0, m_who = 0; // class, number and name from m_who on
+    std::vector<FieldDef> m_studentDefs;  // in tHSR
+    QHash<qint64, QVariantList> m_rollOf; // by ID: the student fields in the roll
+    QHash<qint64, ScoreRow> m_scoreRowOf; // by ID
+    std::vector<QVariantList> m_rows;     // the two-paper rows, as readPaperRows reads them
+    int m_firstStudent = 0, m_who = 0;    // class, number and name from m_who on
 
     int m_withoutId = 0;
     QStringList m_above; // "3班 5号 张三 政治 120"
