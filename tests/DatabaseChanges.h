@@ -52,3 +52,16 @@ inline QString withField(const QString &row, int field, const QString &value)
     cells[field + 1] = value;
     return cells.join(QLatin1Char('|'));
 }
+
+// The place of a field among a table's fields, counted from 0 as withField
+// counts; -1 when the table has no such field.
+inline int fieldIndex(const QString &table, const QString &field)
+{
+    int i = 0;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)))) {
+        if (r[1].toString().compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+        ++i;
+    }
+    return -1;
+}

@@ -47,16 +47,6 @@ struct EditorPaste : EntryFixture {
         grid->setCurrentCell(row, leaveTo);
         grid->commit();
     }
-    static int fieldOf(const QString &table, const QString &field)
-    {
-        int i = 0;
-        for (const QVariantList &r : gDB.rows(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)))) {
-            if (r[1].toString().compare(field, Qt::CaseInsensitive) == 0)
-                return i;
-            ++i;
-        }
-        return -1;
-    }
     // What databaseChanges gives when exactly these cells changed.
     static QStringList changed(const QStringList &before, const QList<Change> &cells)
     {
@@ -65,7 +55,7 @@ struct EditorPaste : EntryFixture {
             QString now = row;
             for (const Change &c : cells)
                 if (row.startsWith(c.table + u' ' + QString::number(c.rowid) + u'|'))
-                    now = withField(now, fieldOf(c.table, c.field), c.value);
+                    now = withField(now, fieldIndex(c.table, c.field), c.value);
             if (now != row) {
                 gone << QStringLiteral("- ") + row;
                 came << QStringLiteral("+ ") + now;

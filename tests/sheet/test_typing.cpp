@@ -40,16 +40,6 @@ struct Typing : SheetFixture {
         setClipboardText(text);
         QGuiApplication::clipboard()->setText(text);
     }
-    int fieldOf(const QString &table, const QString &field)
-    {
-        int i = 0;
-        for (const QVariantList &r : gDB.rows(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)))) {
-            if (r[1].toString().compare(field, Qt::CaseInsensitive) == 0)
-                return i;
-            ++i;
-        }
-        return -1;
-    }
     QString rowOf(const QStringList &rows, const QString &table, qint64 rowid)
     {
         const QString head = table + QLatin1Char(' ') + QString::number(rowid) + QLatin1Char('|');
@@ -166,7 +156,7 @@ TEST_F(Typing, FullWidthDigitsAreDigitsAndAPasteIntoTheEditorReadsWhole)
             const QString was = rowOf(before, u("tHSR"), rowid);
             const QString stored = QString::fromUtf8(c.stored);
             EXPECT_EQ(changes,
-                      QStringList({u("- ") + was, u("+ ") + withField(was, fieldOf(u("tHSR"), u("语文")), stored)}));
+                      QStringList({u("- ") + was, u("+ ") + withField(was, fieldIndex(u("tHSR"), u("语文")), stored)}));
             EXPECT_EQ(ui.texts(), QStringList());
         } else {
             EXPECT_EQ(changes, QStringList());
