@@ -713,6 +713,18 @@ TEST_F(LayoutTest, EveryOtherDefinitionAndDamageIsRefusedAtEveryDoorUnchanged)
         f.seek(page * 4096 + 100);
         f.write(bytes);
     };
+    // A byte turned over, not set: an encrypted page may already hold any
+    // byte there, and setting it would then change nothing.
+    const auto flipAt = [](const QString &path, qint64 page) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(page * 4096 + 100);
+        QByteArray byte = f.read(1);
+        ASSERT_EQ(byte.size(), 1);
+        byte[0] = char(byte[0] ^ 0x5a);
+        f.seek(page * 4096 + 100);
+        f.write(byte);
+    };
     const auto middlePage = [](const QString &path) { return QFileInfo(path).size() / 4096 / 2; };
     // Old number checks (which an open of the file itself rewrites) beside
     // a trigger that makes the file another program's.
@@ -773,7 +785,7 @@ TEST_F(LayoutTest, EveryOtherDefinitionAndDamageIsRefusedAtEveryDoorUnchanged)
          other + u("数据表“tXNCN”的字段“Num”中存有不符合该字段规则的值“七”")},
         {u("flipped.mdb"),
          {},
-         [&](const QString &p) { bytesAt(p, middlePage(p), QByteArray(1, '\x5a')); },
+         [&](const QString &p) { flipAt(p, middlePage(p)); },
          u("已损坏（没有通过完整性检查）"),
          true},
         {u("zeroed.mdb"),
