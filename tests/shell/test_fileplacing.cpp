@@ -13,6 +13,8 @@
 #include <QProcess>
 #include <QFile>
 
+#include <functional>
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -174,12 +176,12 @@ TEST_F(FilePlacingTest, LeftoversOfOurOwnAreRemoved)
         {"MdataBase.mdb.building-3k9x2m1q0a7bz", 4096, true, true},
         {"MdataBase.mdb.building-3k9x2m1q0a7bz-journal", 1000, true, true},
         {"b.mdb.copying-zz0", 8192, true, true},
-        {"b.mdb.copying-q1-journal", 700, true, true},    // a journal stepped aside
+        {"b.mdb.copying-q1-journal", 700, true, true},      // a journal stepped aside
         {"导出.mdb.building-5.building-k2", 0, true, true}, // the build inside a build
-        {"x.mdb.building-abc", 4096, false, false},       // may be another copy's work
+        {"x.mdb.building-abc", 4096, false, false},         // may be another copy's work
         {"成绩.building-备份.mdb", 4096, true, false},
         {"notes.copying-2.txt", 4096, true, false},
-        {"plan.building-abc", 100, true, false},          // not whole pages
+        {"plan.building-abc", 100, true, false}, // not whole pages
         {"x.mdb.building-ABC", 4096, true, false},
         {"x.mdb.building-", 4096, true, false},
     };
@@ -202,7 +204,8 @@ TEST_F(FilePlacingTest, LeftoversOfOurOwnAreRemoved)
     ASSERT_TRUE(chooseDBFileToSave(QString(), made, false));
     for (const QString &where : {folder.path(), other})
         for (const auto &c : cases)
-            EXPECT_EQ(QFile::exists(QDir(where).filePath(u(c.name))), !c.removed) << where.toStdString() << " " << c.name;
+            EXPECT_EQ(QFile::exists(QDir(where).filePath(u(c.name))), !c.removed)
+                << where.toStdString() << " " << c.name;
 }
 
 // Another program at work on a file: its leftover-like file stays, and the
@@ -244,15 +247,17 @@ TEST_F(FilePlacingTest, AFileAnotherProgramHoldsIsLeftAlone)
     EXPECT_FALSE(QFile::exists(leftover));
 }
 
-// A restore killed at any moment leaves at most its own copy (and that
-// copy's journal) in DataBases. The next start removes them and works on a
-// whole file; a copy another running program holds stays.
-TEST_F(FilePlacingTest, WhatAKilledRestoreLeavesGoesAtTheNextStart)
+// A restore or an 打开 killed at any moment leaves at most its own copy (and
+// that copy's journal) in DataBases: the restore its copy on the way to the
+// working file, 打开 the copy it checks the chosen file on. The next start
+// removes them and works on a whole file; a copy another running program
+// holds stays.
+TEST_F(FilePlacingTest, WhatAKilledRestoreOrOpenLeavesGoesAtTheNextStart)
 {
     const QString backupFolder = folder.file(u("backup"));
     const QString name = u("大.mdb");
     {
-        // Large enough that the restore is still at work when it is killed.
+        // Large enough that the door is still at work when it is killed.
         const QString big = QDir(backupFolder).filePath(name);
         ASSERT_TRUE(QFile::copy(current, big));
         Database db;
@@ -262,52 +267,73 @@ TEST_F(FilePlacingTest, WhatAKilledRestoreLeavesGoesAtTheNextStart)
             db.exec(u("INSERT INTO ballast VALUES (randomblob(100000))"));
     }
     const QDir databases(folder.file(u("DataBases")));
+    // Whatever a door leaves in DataBases beside the files already there,
+    // under any name.
+    const auto files = [&] { return databases.entryList(QDir::Files | QDir::Hidden | QDir::System); };
+    const QStringList there = files();
     const auto leftovers = [&] {
-        return databases.entryList({u("*.copying-*")}, QDir::Files | QDir::Hidden | QDir::System);
+        QStringList left = files();
+        for (const QString &file : there)
+            left.removeAll(file);
+        return left;
     };
     installStartupHooks({});
-    // The kills land at points of the restore's own progress: after the
-    // child has read a share of the backup's size since its copy appeared
-    // (the checks read the copy), whatever the machine's load.
+    // The kills land at points of the door's own progress: after the child
+    // has read a share of the file's size since its copy appeared (the
+    // checks read the copy), whatever the machine's load.
     const qint64 size = QFileInfo(QDir(backupFolder).filePath(name)).size();
-    int killedAtWork = 0;
-    for (const double share : {0.0, 0.125, 0.25, 0.5, 1.0, 1.5, 2.0, 3.0}) {
-        SCOPED_TRACE(share);
-        gDB.close();
-        const pid_t child = ::fork();
-        ASSERT_NE(child, -1);
-        if (child == 0) {
-            UiRecorder ui;
-            restoreBackUpFile(backupFolder, name);
-            ::_exit(0);
-        }
-        int status = 0;
-        bool exited = false;
-        const auto ended = [&] { return exited = exited || ::waitpid(child, &status, WNOHANG) == child; };
-        while (leftovers().isEmpty() && !ended())
-            ::usleep(100);
-        if (!exited) {
-            const qint64 from = bytesRead(child);
-            while (!ended() && bytesRead(child) - from < qint64(share * double(size)))
+    const struct {
+        const char *door;
+        std::function<void(UiRecorder &)> run;
+    } doors[] = {
+        {"restore", [&](UiRecorder &) { restoreBackUpFile(backupFolder, name); }},
+        {"打开",
+         [&](UiRecorder &ui) {
+             ui.files = {QDir(backupFolder).filePath(name)};
+             openDBFile();
+         }},
+    };
+    for (const auto &door : doors) {
+        SCOPED_TRACE(door.door);
+        int killedAtWork = 0;
+        for (const double share : {0.0, 0.125, 0.25, 0.5, 1.0, 1.5, 2.0, 3.0}) {
+            SCOPED_TRACE(share);
+            gDB.close();
+            const pid_t child = ::fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                UiRecorder ui;
+                door.run(ui);
+                ::_exit(0);
+            }
+            int status = 0;
+            bool exited = false;
+            const auto ended = [&] { return exited = exited || ::waitpid(child, &status, WNOHANG) == child; };
+            while (leftovers().isEmpty() && !ended())
                 ::usleep(100);
+            if (!exited) {
+                const qint64 from = bytesRead(child);
+                while (!ended() && bytesRead(child) - from < qint64(share * double(size)))
+                    ::usleep(100);
+            }
+            if (!exited) {
+                ::kill(child, SIGKILL);
+                ::waitpid(child, &status, 0);
+            }
+            if (!leftovers().isEmpty())
+                ++killedAtWork;
+            // The next start comes later than the quiet time a running copy gets.
+            for (const QString &file : leftovers())
+                age(databases.filePath(file));
+            Main();
+            EXPECT_EQ(leftovers(), QStringList());
+            // Whichever file the path file names is whole.
+            ASSERT_TRUE(OpenDB());
+            EXPECT_EQ(gDB.scalar(u("PRAGMA integrity_check")).toString(), u("ok"));
         }
-        if (!exited) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-        }
-        if (!leftovers().isEmpty())
-            ++killedAtWork;
-        // The next start comes later than the quiet time a running copy gets.
-        for (const QString &file : leftovers())
-            age(databases.filePath(file));
-        Main();
-        EXPECT_EQ(leftovers(), QStringList());
-        // Whichever file the path file names is whole.
-        ASSERT_TRUE(OpenDB());
-        EXPECT_EQ(gDB.scalar(u("PRAGMA integrity_check")).toString(), u("ok"));
+        // The kills hit the door at work, not before or after it.
+        EXPECT_GE(killedAtWork, 3);
     }
-    // The kills hit the restore at work, not before or after it.
-    EXPECT_GE(killedAtWork, 3);
 
     // Another running program's copy: held, or written to moments ago.
     const QString held = databases.filePath(u("current.mdb.copying-h0ld"));
