@@ -4,6 +4,7 @@
 
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/grid/BoundGrid.h"
+#include "platform/grid/RecordsetModel.h"
 #include "platform/ui/DialogKit.h"
 #include "reports/framework/ReportDialogFrame.h"
 #include "reports/scorebands/BandChecks.h"
@@ -142,6 +143,32 @@ TEST_F(BandDialog, CustomBandsNeedRowsAndTheGridStoresWhatIsTyped)
     d.bands->grid->setCurrentCell(d.bands->rowCount(), 0);
     d.bands->cmddel->click();
     EXPECT_EQ(ui->messages.size(), asked);
+
+    // A band cell reads what is typed by the one number rule: a text that is
+    // no score is refused naming its column and keeps the stored start;
+    // empty stores 0.
+    RecordsetModel *m = d.bands->grid->model();
+    const int col = m->columnIndex(u("StartS"));
+    const float stored = BandTable{}.rows().at(0).first;
+    const struct {
+        const char *typed;
+        float start;      // the first band's start after the row is stored
+        const char *told; // the refusal
+    } cases[] = {
+        {"12abc", stored, "“起始分(≥)”须填数字，“12abc”不是数字，请重新输入!"},
+        {"1e3", stored, "“起始分(≥)”须填数字，“1e3”不是数字，请重新输入!"},
+        {"-5", stored, "“起始分(≥)”不能是负数(填的是“-5”)，请重新输入!"},
+        {"２８.５", 28.5f, nullptr},
+        {"", 0, nullptr},
+    };
+    for (const auto &c : cases) {
+        ui->messages.clear();
+        const bool taken = m->setData(m->index(0, col), u(c.typed), Qt::EditRole);
+        EXPECT_EQ(taken, c.told == nullptr) << c.typed;
+        d.bands->grid->commit();
+        EXPECT_EQ(BandTable{}.rows().at(0).first, c.start) << c.typed;
+        EXPECT_EQ(ui->texts(), c.told ? QStringList{u(c.told)} : QStringList()) << c.typed;
+    }
 }
 
 TEST_F(BandDialog, DefineWithoutClassesAndTheCommand)
