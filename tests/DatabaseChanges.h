@@ -65,3 +65,39 @@ inline int fieldIndex(const QString &table, const QString &field)
     }
     return -1;
 }
+
+// The row of a table with that rowid among rows of databaseRows; empty
+// when there is none.
+inline QString rowOf(const QStringList &rows, const QString &table, qint64 rowid)
+{
+    const QString head = table + QLatin1Char(' ') + QString::number(rowid) + QLatin1Char('|');
+    for (const QString &r : rows)
+        if (r.startsWith(head))
+            return r;
+    return QString();
+}
+
+// One field of one row given a value.
+struct CellChange {
+    QString table;
+    qint64 rowid;
+    QString field;
+    QString value;
+};
+
+// What databaseChanges gives when exactly these cells of before changed.
+inline QStringList cellChanges(const QStringList &before, const QList<CellChange> &cells)
+{
+    QStringList gone, came;
+    for (const QString &row : before) {
+        QString now = row;
+        for (const CellChange &c : cells)
+            if (row.startsWith(c.table + QLatin1Char(' ') + QString::number(c.rowid) + QLatin1Char('|')))
+                now = withField(now, fieldIndex(c.table, c.field), c.value);
+        if (now != row) {
+            gone << QStringLiteral("- ") + row;
+            came << QStringLiteral("+ ") + now;
+        }
+    }
+    return gone + came;
+}

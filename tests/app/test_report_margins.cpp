@@ -27,6 +27,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <array>
+
 namespace {
 
 // The margins typed, in cm; empty keeps the dialog's own.
@@ -121,10 +123,27 @@ struct ReportMargins : SheetFixture {
     }
 };
 
-void typeMargin(QLineEdit *box, const char *cm)
+// The dialog's four margin boxes, left, right, top and bottom.
+std::array<QLineEdit *, 4> marginBoxes(ReportDialogFrame &d)
 {
-    if (cm)
-        box->setText(u(cm));
+    return {d.txtLeft, d.txtRight, d.txtTop, d.txtBottom};
+}
+
+std::array<QString, 4> shownMargins(ReportDialogFrame &d)
+{
+    std::array<QString, 4> shown;
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i] = marginBoxes(d)[i]->text();
+    return shown;
+}
+
+// The margins the dialog showed (own), with those m names typed over them.
+void typeMargins(ReportDialogFrame &d, const std::array<QString, 4> &own, const Margins &m)
+{
+    const char *typed[] = {m.left, m.right, m.top, m.bottom};
+    const auto boxes = marginBoxes(d);
+    for (size_t i = 0; i < boxes.size(); ++i)
+        boxes[i]->setText(typed[i] ? u(typed[i]) : own[i]);
 }
 
 // Ticks the entries of a list that are named, or every entry when names
@@ -202,17 +221,10 @@ TEST_F(ReportMargins, EveryReportDialogWholeOrRefusedAtEveryMargin)
             tick(d.lstClsSingle);
             fillBandBoxes(d);
             const std::string who = (command + u(" ") + d.windowTitle()).toStdString();
-            const QString own[] = {d.txtLeft->text(), d.txtRight->text(), d.txtTop->text(), d.txtBottom->text()};
+            const std::array<QString, 4> own = shownMargins(d);
             int n = 0;
             for (const Margins &m : kMargins) {
-                d.txtLeft->setText(own[0]);
-                d.txtRight->setText(own[1]);
-                d.txtTop->setText(own[2]);
-                d.txtBottom->setText(own[3]);
-                typeMargin(d.txtLeft, m.left);
-                typeMargin(d.txtRight, m.right);
-                typeMargin(d.txtTop, m.top);
-                typeMargin(d.txtBottom, m.bottom);
+                typeMargins(d, own, m);
                 const bool large = m.top && QByteArray(m.top) == "12.5";
                 for (const int filter : kFilters) {
                     if (filter != kPdf && !large)
@@ -289,7 +301,7 @@ TEST_F(ReportMargins, EveryOutputButtonRefusesWhereSaveAsRefuses)
         withReportDialog(command, [&](ReportDialogFrame &d) {
             chooseAsUser(d);
             const std::string who = (command + u(" ") + d.windowTitle()).toStdString();
-            const QString own[] = {d.txtLeft->text(), d.txtRight->text(), d.txtTop->text(), d.txtBottom->text()};
+            const std::array<QString, 4> own = shownMargins(d);
             // The message and the files the press left.
             const auto press = [&](const std::function<void()> &click, int filter) {
                 QDir(out).removeRecursively();
@@ -316,14 +328,7 @@ TEST_F(ReportMargins, EveryOutputButtonRefusesWhereSaveAsRefuses)
             for (const int filter : kFilters)
                 buttons.push_back({"另存", d.CmdSaveAS, [&] { d.CmdSaveAS_Click(); }, filter});
             for (const Margins &m : kRefusingMargins) {
-                d.txtLeft->setText(own[0]);
-                d.txtRight->setText(own[1]);
-                d.txtTop->setText(own[2]);
-                d.txtBottom->setText(own[3]);
-                typeMargin(d.txtLeft, m.left);
-                typeMargin(d.txtRight, m.right);
-                typeMargin(d.txtTop, m.top);
-                typeMargin(d.txtBottom, m.bottom);
+                typeMargins(d, own, m);
                 const auto [refusal, none] = press([&] { d.CmdSaveAS_Click(); }, kPdf);
                 if (!refusal.startsWith(u("报表没有生成：纸张的可打印")))
                     continue;

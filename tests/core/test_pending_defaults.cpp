@@ -29,6 +29,17 @@ struct PendingDefaultsTest : ExamFixture {
         ExamFixture::TearDown();
     }
     int rooms(Database &db) { return db.scalar(QStringLiteral("SELECT count(*) FROM tKaoShiCanShu")).toInt(); }
+    // Rooms 1 to count of the exam, held in d.
+    void holdRooms(PendingDefaults &d, int count)
+    {
+        d.hold(
+            [y = year, x = xueqi, t = testt, count] {
+                for (int i = 1; i <= count; ++i)
+                    gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (?,?,?,?)"),
+                             {i, y, x, t});
+            },
+            kRoomKey);
+    }
 };
 
 // Held defaults are shown, never written before the user confirms: another
@@ -155,13 +166,7 @@ TEST_F(PendingDefaultsTest, DefaultsOfWhatWasShownBeforeAreDropped)
     gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (1,?,?,?)"),
              {year, xueqi, stored});
     PendingDefaults d;
-    d.hold(
-        [y = year, x = xueqi, t = testt] {
-            for (int i = 1; i <= 10; ++i)
-                gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (?,?,?,?)"),
-                         {i, y, x, t});
-        },
-        kRoomKey);
+    holdRooms(d, 10);
     auto first = roomsOf(year, xueqi, testt);
     d.showIn(*first);
     ASSERT_EQ(first->recordCount(), 10);
@@ -188,13 +193,7 @@ TEST_F(PendingDefaultsTest, ARowMayKeepRefusesIsNeverStored)
     d.mayKeep = [](const QString &table, long long rowid) {
         return gDB.scalar(QStringLiteral("SELECT [index] FROM %1 WHERE rowid=?").arg(table), {rowid}).toInt() != 2;
     };
-    d.hold(
-        [y = year, x = xueqi, t = testt] {
-            for (int i = 1; i <= 3; ++i)
-                gDB.exec(QStringLiteral("INSERT INTO tKaoShiCanShu([index],Year,XueQi,TestT) VALUES (?,?,?,?)"),
-                         {i, y, x, t});
-        },
-        kRoomKey);
+    holdRooms(d, 3);
     auto rs = std::make_shared<Recordset>(gDB, QStringLiteral("SELECT * FROM tKaoShiCanShu ORDER BY [index]"));
     d.showIn(*rs);
     rs->move(0);

@@ -18,12 +18,6 @@ namespace {
 const QString kNotScore = QStringLiteral("以下单元格填的不是成绩,没有改动:\r\n%1 “%2”");
 
 // A cell whose stored value a paste changes: table, rowid, field, value.
-struct Change {
-    QString table;
-    qint64 rowid;
-    QString field;
-    QString value;
-};
 
 struct EditorPaste : EntryFixture {
     // The clipboard as another program leaves it, for the program's paste
@@ -46,22 +40,6 @@ struct EditorPaste : EntryFixture {
         QApplication::sendEvent(editor, &paste);
         grid->setCurrentCell(row, leaveTo);
         grid->commit();
-    }
-    // What databaseChanges gives when exactly these cells changed.
-    static QStringList changed(const QStringList &before, const QList<Change> &cells)
-    {
-        QStringList gone, came;
-        for (const QString &row : before) {
-            QString now = row;
-            for (const Change &c : cells)
-                if (row.startsWith(c.table + u' ' + QString::number(c.rowid) + u'|'))
-                    now = withField(now, fieldIndex(c.table, c.field), c.value);
-            if (now != row) {
-                gone << QStringLiteral("- ") + row;
-                came << QStringLiteral("+ ") + now;
-            }
-        }
-        return gone + came;
     }
 };
 
@@ -105,7 +83,7 @@ TEST_F(EditorPaste, EntryByRoomReadsAPasteWhole)
 
         const QStringList changes = databaseChanges(before, databaseRows());
         if (c.stored) {
-            EXPECT_EQ(changes, changed(before, {{u("tHSR"), rowid, u("语文"), QString::fromUtf8(c.stored)}}));
+            EXPECT_EQ(changes, cellChanges(before, {{u("tHSR"), rowid, u("语文"), QString::fromUtf8(c.stored)}}));
             EXPECT_EQ(ui.texts(), QStringList());
         } else {
             EXPECT_EQ(changes, QStringList());
@@ -167,7 +145,7 @@ TEST_F(EditorPaste, TwoPaperEntryReadsAPaperWhole)
         const QStringList changes = databaseChanges(before, databaseRows());
         if (c.paper) {
             const QString paperField = c.column == frmABScoreInput::Paper1Column ? u("数学1") : u("数学2");
-            EXPECT_EQ(changes, changed(before, {{u("tABSR"), rowidIn("tABSR"), paperField, u(c.paper)},
+            EXPECT_EQ(changes, cellChanges(before, {{u("tABSR"), rowidIn("tABSR"), paperField, u(c.paper)},
                                                 {u("tABSR"), rowidIn("tABSR"), u("数学"), u(c.sum)},
                                                 {u("tHSR"), rowidIn("tHSR"), u("数学"), u(c.sum)}}));
             EXPECT_EQ(ui.texts(), QStringList());

@@ -48,6 +48,18 @@ struct Tools : EntryFixture {
         ASSERT_TRUE(pick(d.cmbNj, grade));
         ASSERT_TRUE(pick(d.cmbTesttype, kTestt));
     }
+    // 政治 = 语文 + 数学 through the composite dialog, its question answered yes.
+    void composePoliticsOfChineseAndMaths(UiRecorder &ui)
+    {
+        FrmZHScoreCal d;
+        chooseExam(d);
+        ASSERT_TRUE(pick(d.cmbSub, u("政治")));
+        ASSERT_TRUE(pick(d.CmbSubSum, u("2")));
+        ASSERT_TRUE(pick(d.cmbSubEx[0], u("语文")));
+        ASSERT_TRUE(pick(d.cmbSubEx[1], u("数学")));
+        ui.answers = {MsgResult::Yes};
+        d.cmbCal_Click();
+    }
 };
 
 TEST_F(Tools, ConversionAddsToScoresAndKeepsBlanks)
@@ -195,14 +207,7 @@ TEST_F(Tools, CompositeKeepsSumsAboveTheFullMarkOutAndNamesTheirRows)
     setColumn(u("政治"), {u("55"), u("66"), QString(), u("77")});
     setColumn(u("语文"), {u("80"), u("50"), u("100"), u("60")});
     setColumn(u("数学"), {u("30"), u("20"), u("0.5"), u("40")});
-    FrmZHScoreCal d;
-    chooseExam(d);
-    ASSERT_TRUE(pick(d.cmbSub, u("政治")));
-    ASSERT_TRUE(pick(d.CmbSubSum, u("2")));
-    ASSERT_TRUE(pick(d.cmbSubEx[0], u("语文")));
-    ASSERT_TRUE(pick(d.cmbSubEx[1], u("数学")));
-    ui.answers = {MsgResult::Yes};
-    d.cmbCal_Click();
+    composePoliticsOfChineseAndMaths(ui);
     // 110 and 100.5 stay out, 100 (the full mark itself) goes in.
     EXPECT_EQ(column(u("政治")), (QStringList{u("55"), u("70"), QString(), u("100")}));
     const auto name = [&](int num) { return scoreOf(u("tHSR"), kXueqi, kTestt, ids[size_t(num - 1)], u("StName")).toString(); };
@@ -308,14 +313,7 @@ TEST_F(ToolsOnEveryClass, CompositeReadsItsPartsWholeAndLeavesARowWithAPartThatD
         set(k, u("政治"), u("1"));
     }
     const QByteArray before = databaseHash();
-    FrmZHScoreCal d;
-    chooseExam(d);
-    ASSERT_TRUE(pick(d.cmbSub, u("政治")));
-    ASSERT_TRUE(pick(d.CmbSubSum, u("2")));
-    ASSERT_TRUE(pick(d.cmbSubEx[0], u("语文")));
-    ASSERT_TRUE(pick(d.cmbSubEx[1], u("数学")));
-    ui.answers = {MsgResult::Yes};
-    d.cmbCal_Click();
+    composePoliticsOfChineseAndMaths(ui);
     EXPECT_EQ(ui.last(), year + kXueqi + grade + kTestt + u("政治 成绩计算成功!\n")
                              + u("以下学生相加的成绩不是数字,没有计算(原成绩不变):\n") + who(1) + u("语文“-5”\n")
                              + who(2) + u("语文“12abc”\n") + who(7) + u("数学“-3”\n")

@@ -7,6 +7,7 @@
 #include "examrooms/KaoShiBianPai.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
+#include "platform/workbook/WorkbookWriter.h"
 
 #include <QComboBox>
 #include <QVariantMap>
@@ -51,6 +52,17 @@ struct RoomsFixture : ::testing::Test {
         gDB.close();
         gstrUser.clear();
         gstrAuthority.clear();
+    }
+
+    // The rows as the sheet 考室 of a room workbook in the folder; its path.
+    QString roomBook(const std::vector<QVariantList> &rows)
+    {
+        WorkbookWriter w(folder.file(QStringLiteral("考室.xlsx")), WorkbookTarget::Replace);
+        w.addSheet(QStringLiteral("考室"));
+        for (size_t r = 0; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c)
+                w.setCell(int(r) + 1, c + 1, rows[r][c]);
+        return w.save();
     }
 
     // A student of the roll; fields holds other tXNCN fields.

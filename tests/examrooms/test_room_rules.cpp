@@ -15,7 +15,6 @@
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/frmlstSheet.h"
-#include "platform/workbook/WorkbookWriter.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -85,14 +84,6 @@ struct RoomRules : RoomsFixture {
 TEST_F(RoomRules, RoomNumbersAreWholeAndUnique)
 {
     auto d = rooms();
-    const auto book = [&](const std::vector<QVariantList> &rows) {
-        WorkbookWriter w(folder.file(QStringLiteral("考室.xlsx")), WorkbookTarget::Replace);
-        w.addSheet(QStringLiteral("考室"));
-        for (size_t r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < rows[r].size(); ++c)
-                w.setCell(int(r) + 1, c + 1, rows[r][c]);
-        return w.save();
-    };
     const QVariantList caption = {QStringLiteral("考室编号"), QStringLiteral("考室名称"), QStringLiteral("考室排列"),
                                   QStringLiteral("考室地点"), QStringLiteral("年级")};
     const QVariantList room2 = {2, QStringLiteral("第2考场"), QStringLiteral("7,7,8,8"), QStringLiteral("一楼"),
@@ -107,7 +98,7 @@ TEST_F(RoomRules, RoomNumbersAreWholeAndUnique)
          QStringLiteral("初一年")},
         {2.5, QStringLiteral("第4考场"), QStringLiteral("7,7,8,8"), QStringLiteral("五楼"), QStringLiteral("初一年")}};
     const QStringList before = roomRows(testt);
-    importRooms(*d, book(rows));
+    importRooms(*d, roomBook(rows));
     EXPECT_EQ(ui.last(),
               QStringLiteral("工作表“考室”中有以下数据不能导入，[考室参数表]没有导入，数据库中原有的数据保持不变：\n"
                              "第3行A列：考室编号“2.5”不是整数\n"
@@ -115,7 +106,7 @@ TEST_F(RoomRules, RoomNumbersAreWholeAndUnique)
                              "第5行A列：考室编号“abc”不是数字\n"
                              "第6行A列：考室编号“2.5”不是整数"));
     EXPECT_EQ(roomRows(testt), before);
-    const QString path = book({caption, room2});
+    const QString path = roomBook({caption, room2});
 
     // What another copy reads when the message comes.
     const auto other = otherCopy();
@@ -280,16 +271,10 @@ TEST_F(RoomRules, RoomNumbersAndLayoutsASchoolCannotUseAreRefused)
     };
     for (const auto &sh : sheets) {
         SCOPED_TRACE(sh.room.toString().toStdString() + " " + sh.layout);
-        WorkbookWriter w(folder.file(QStringLiteral("考室.xlsx")), WorkbookTarget::Replace);
-        w.addSheet(QStringLiteral("考室"));
-        const std::vector<QVariantList> rows = {
-            {QStringLiteral("考室编号"), QStringLiteral("考室名称"), QStringLiteral("考室排列")},
-            {1, QStringLiteral("第1考场"), QStringLiteral("7,7,8,8")},
-            {sh.room, QStringLiteral("另一个"), QString::fromUtf8(sh.layout)}};
-        for (size_t r = 0; r < rows.size(); ++r)
-            for (int c = 0; c < rows[r].size(); ++c)
-                w.setCell(int(r) + 1, c + 1, rows[r][c]);
-        const QString path = w.save();
+        const QString path =
+            roomBook({{QStringLiteral("考室编号"), QStringLiteral("考室名称"), QStringLiteral("考室排列")},
+                      {1, QStringLiteral("第1考场"), QStringLiteral("7,7,8,8")},
+                      {sh.room, QStringLiteral("另一个"), QString::fromUtf8(sh.layout)}});
         ui.messages.clear();
         EXPECT_FALSE(importKaoShiCanShuFromExcel(year, xueqi, testt, path, QStringLiteral("考室"), Progress{}));
         EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("工作表“考室”中有以下数据不能导入，[考室参数表]没有导入，"
@@ -376,18 +361,6 @@ TEST_F(RoomRules, FullWidthDigitsInLayoutsAndRoomNumbersAreDigits)
         return gDB.scalar(QStringLiteral("SELECT rowid FROM tKaoShiCanShu WHERE [index]=? AND TestT=?"), {index, testt})
             .toLongLong();
     };
-    const auto rowOf = [](const QStringList &rows, qint64 rowid) {
-        for (const QString &r : rows)
-            if (r.startsWith(QStringLiteral("tKaoShiCanShu %1|").arg(rowid)))
-                return r;
-        return QString();
-    };
-    int layoutField = 0;
-    for (const QVariantList &r : gDB.rows(QStringLiteral("PRAGMA table_info(tKaoShiCanShu)")))
-        if (r[1].toString() != QStringLiteral("KaoShiPaiLie"))
-            ++layoutField;
-        else
-            break;
     const QStringList before = databaseRows();
 
     // Room 1 typed key by key, room 2 pasted.
@@ -405,11 +378,10 @@ TEST_F(RoomRules, FullWidthDigitsInLayoutsAndRoomNumbersAreDigits)
     d->grid->view()->selectionModel()->select(model.index(1, layout), QItemSelectionModel::ClearAndSelect);
     d->mnu_Paste->trigger();
     EXPECT_EQ(ui.texts(), QStringList());
-    const QString room1 = rowOf(before, roomRowid(1)), room2 = rowOf(before, roomRowid(2));
+    const QString roomTable = QStringLiteral("tKaoShiCanShu"), layoutField = QStringLiteral("KaoShiPaiLie");
     EXPECT_EQ(databaseChanges(before, databaseRows()),
-              QStringList({QStringLiteral("- ") + room1, QStringLiteral("- ") + room2,
-                           QStringLiteral("+ ") + withField(room1, layoutField, QStringLiteral("7, 7")),
-                           QStringLiteral("+ ") + withField(room2, layoutField, QStringLiteral("8,8,8"))}));
+              cellChanges(before, {{roomTable, roomRowid(1), layoutField, QStringLiteral("7, 7")},
+                                   {roomTable, roomRowid(2), layoutField, QStringLiteral("8,8,8")}}));
 
     // 14 + 24 + 30 seats for 68 students.
     const auto arrange = [&] {
@@ -439,18 +411,10 @@ TEST_F(RoomRules, FullWidthDigitsInLayoutsAndRoomNumbersAreDigits)
          QStringLiteral("初一年")},
         {9, QStringLiteral("第9考场"), QStringLiteral("８，８"), QStringLiteral("二楼"), QStringLiteral("初一年")},
         {10, QStringLiteral("第10考场"), QStringLiteral("８ , 8"), QStringLiteral("三楼"), QStringLiteral("初一年")}};
-    const auto book = [&] {
-        WorkbookWriter w(folder.file(QStringLiteral("考室.xlsx")), WorkbookTarget::Replace);
-        w.addSheet(QStringLiteral("考室"));
-        for (size_t r = 0; r < sheet.size(); ++r)
-            for (int c = 0; c < sheet[r].size(); ++c)
-                w.setCell(int(r) + 1, c + 1, sheet[r][c]);
-        return w.save();
-    };
     // A full-width comma separates nothing: that sheet is refused whole.
     const QStringList arranged = databaseRows();
     ui.messages.clear();
-    EXPECT_FALSE(importKaoShiCanShuFromExcel(year, xueqi, testt, book(), QStringLiteral("考室"), Progress{}));
+    EXPECT_FALSE(importKaoShiCanShuFromExcel(year, xueqi, testt, roomBook(sheet), QStringLiteral("考室"), Progress{}));
     EXPECT_EQ(ui.texts(),
               QStringList{QStringLiteral(
                   "工作表“考室”中有以下数据不能导入，[考室参数表]没有导入，数据库中原有的数据保持不变：\n"
@@ -458,7 +422,7 @@ TEST_F(RoomRules, FullWidthDigitsInLayoutsAndRoomNumbersAreDigits)
     EXPECT_EQ(databaseRows(), arranged);
 
     sheet[2][2] = QStringLiteral("８");
-    importRooms(*d, book());
+    importRooms(*d, roomBook(sheet));
     EXPECT_EQ(ui.last(), QStringLiteral("成功导入 [考室参数表] 数据!"));
     QStringList rooms;
     for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [index],KaoShiName,KaoShiPaiLie,KaoShiDiDian FROM "

@@ -40,14 +40,6 @@ struct Typing : SheetFixture {
         setClipboardText(text);
         QGuiApplication::clipboard()->setText(text);
     }
-    QString rowOf(const QStringList &rows, const QString &table, qint64 rowid)
-    {
-        const QString head = table + QLatin1Char(' ') + QString::number(rowid) + QLatin1Char('|');
-        for (const QString &r : rows)
-            if (r.startsWith(head))
-                return r;
-        return QString();
-    }
 };
 
 // The ways a text reaches the editor of 1班1号's 语文, which holds 77.
@@ -153,10 +145,7 @@ TEST_F(Typing, FullWidthDigitsAreDigitsAndAPasteIntoTheEditorReadsWhole)
 
         const QStringList changes = databaseChanges(before, databaseRows());
         if (c.stored) {
-            const QString was = rowOf(before, u("tHSR"), rowid);
-            const QString stored = QString::fromUtf8(c.stored);
-            EXPECT_EQ(changes,
-                      QStringList({u("- ") + was, u("+ ") + withField(was, fieldIndex(u("tHSR"), u("语文")), stored)}));
+            EXPECT_EQ(changes, cellChanges(before, {{u("tHSR"), rowid, u("语文"), QString::fromUtf8(c.stored)}}));
             EXPECT_EQ(ui.texts(), QStringList());
         } else {
             EXPECT_EQ(changes, QStringList());

@@ -379,6 +379,19 @@ struct LayoutTest : BackUpTest {
         ASSERT_TRUE(backUpAs(u("good")));
         good = readFile(backup + u("/good.mdb"));
     }
+    // The good file under name in the backup folder, changed through the
+    // engine when change is given; its path.
+    QString goodFileAs(const QString &name, const std::function<void(Database &)> &change = {})
+    {
+        const QString path = backup + u("/") + name;
+        writeFile(path, good);
+        if (change) {
+            Database db;
+            db.open(path, ScoreSchema::dbPassword());
+            change(db);
+        }
+        return path;
+    }
 };
 
 // The table made again from its stored statement as change leaves it, rows
@@ -526,13 +539,7 @@ TEST_F(LayoutTest, OnlyTheProgramsOwnLayoutIsRestoredOrOpened)
     const QStringList working = databaseDump(gDB);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        const QString path = backup + u("/") + c.name;
-        writeFile(path, good);
-        {
-            Database db;
-            db.open(path, ScoreSchema::dbPassword());
-            c.change(db);
-        }
+        const QString path = goodFileAs(c.name, c.change);
         const QByteArray bytes = readFile(path);
         const QString shown = native(path);
         {
@@ -628,8 +635,7 @@ TEST_F(LayoutTest, TheEngineOpensOnlyACopyUntilTheFilePasses)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = u(c.name);
-        const QString path = backup + u("/") + name;
-        writeFile(path, good);
+        const QString path = goodFileAs(name);
         c.leave(path);
         const QString beside = path + u(c.beside);
         const QByteArray bytes = readFile(path), besideBytes = readFile(beside);
@@ -816,13 +822,7 @@ TEST_F(LayoutTest, EveryOtherDefinitionAndDamageIsRefusedAtEveryDoorUnchanged)
     const QStringList working = databaseDump(gDB);
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
-        const QString path = backup + u("/") + c.name;
-        writeFile(path, good);
-        if (c.change) {
-            Database db;
-            db.open(path, ScoreSchema::dbPassword());
-            c.change(db);
-        }
+        const QString path = goodFileAs(c.name, c.change);
         if (c.leave)
             c.leave(path);
         std::map<QString, QByteArray> files;
