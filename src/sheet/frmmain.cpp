@@ -601,17 +601,13 @@ void frmmain::delChosenScoreRecords(QList<int> rows)
                                                      isNumericText(cls) ? int(scoreValue(cls)) : 0);
                 const QStringList out = rights.outsideOf(unit.grades, unit.classes, unit.subjects);
                 if (!out.isEmpty()) {
-                    for (const QString &name : out)
-                        if (!outside.contains(name))
-                            outside << name;
+                    outside << out;
                     refused << label;
                     continue;
                 }
             }
             if (!locked.isEmpty()) {
-                for (const QString &name : locked)
-                    if (!lockedColumns.contains(name))
-                        lockedColumns << name;
+                lockedColumns << locked;
                 lockedRows << label;
                 continue;
             }
@@ -621,6 +617,9 @@ void frmmain::delChosenScoreRecords(QList<int> rows)
         showError(e, QStringLiteral("没有删除成绩记录："));
         return;
     }
+    // Each name once, in the order of the rows.
+    outside.removeDuplicates();
+    lockedColumns.removeDuplicates();
     QStringList told;
     if (!refused.isEmpty())
         told << rightsRefusalText(outside)
