@@ -657,7 +657,7 @@ void frmmain::delChosenScoreRecords(QList<int> rows)
     }
 }
 
-QString frmmain::delRecordRefusal(int row, QStringList *outside) const
+QString frmmain::delRecordRefusal(int row) const
 {
     RecordsetModel *model = grid->model();
     const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));
@@ -668,38 +668,28 @@ QString frmmain::delRecordRefusal(int row, QStringList *outside) const
     if (rights.all())
         return QString();
     const RemovedUnit unit = removedByStudentRecords(id, exam, cls);
-    if (outside)
-        for (const QString &name : rights.outsideOf(unit.grades, unit.classes, unit.subjects))
-            if (!outside->contains(name))
-                *outside << name;
     return rights.refusalOfAll(unit.grades, unit.classes, unit.subjects);
 }
 
-bool frmmain::delScoreRecord(int row)
+void frmmain::delScoreRecord(int row)
 {
     RecordsetModel *model = grid->model();
     if (row < 0 || row >= model->rowCount() || model->text(row, ScoreCol::Stname).isEmpty())
-        return true;
+        return;
     try {
         if (const QString why = delRecordRefusal(row); !why.isEmpty()) {
             msgError(why);
-            return false;
+            return;
         }
     } catch (const DbError &e) {
         showError(e, QStringLiteral("没有删除这个学生的记录："));
-        return false;
+        return;
     }
-    return delAskedScoreRecord(row);
-}
-
-bool frmmain::delAskedScoreRecord(int row)
-{
-    RecordsetModel *model = grid->model();
     const QString name = model->text(row, ScoreCol::Stname);
     const qint32 id = qint32(scoreValue(model->text(row, ScoreCol::Id)));
     const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
     if (!msgYesNo(delRecordQuestion(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num), name)))
-        return false;
+        return;
     try {
         deleteStudentRecords(id, exam, [&] {
             // A row still being typed is written first, so that it can go too.
@@ -708,9 +698,7 @@ bool frmmain::delAskedScoreRecord(int row)
         });
     } catch (const DbError &e) {
         showError(e, QStringLiteral("没有删除这个学生的记录："));
-        return false;
     }
-    return true;
 }
 
 void frmmain::toggleEnterDirection()

@@ -107,14 +107,11 @@ public:
     // without touching the student tables. A row outside the rights, or
     // with a score in a locked column, stays and is named.
     void delChosenScoreRecords(QList<int> rows);
-    // False when the rights refused, the user said No or the deletion failed.
-    bool delScoreRecord(int row);
+    // The rights question, the deletion question, then the deletion.
+    void delScoreRecord(int row);
     // The rights question of deleting a row's student with every score the
-    // row holds: empty when the user may. What lies outside is added to
-    // outside. A failure to read throws DbError.
-    QString delRecordRefusal(int row, QStringList *outside = nullptr) const;
-    // The deletion question, then the deletion.
-    bool delAskedScoreRecord(int row);
+    // row holds: empty when the user may. A failure to read throws DbError.
+    QString delRecordRefusal(int row) const;
     void toggleEnterDirection();
     void refreshClasses();
 
