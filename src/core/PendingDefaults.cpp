@@ -14,6 +14,7 @@ PendingDefaults::~PendingDefaults()
 
 void PendingDefaults::hold(std::function<void()> write, QStringList key)
 {
+    Q_ASSERT(!key.isEmpty());
     settle();
     m_held->write = std::move(write);
     m_held->key = std::move(key);
@@ -54,7 +55,7 @@ void PendingDefaults::showIn(Recordset &rs)
         const QString keyOf =
             QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?").arg(quoteNames(m_held->key), quoteName(table));
         for (const qint64 rowid : added)
-            keys.push_back(m_held->key.isEmpty() ? QVariantList() : gDB.rows(keyOf, {rowid}).at(0));
+            keys.push_back(gDB.rows(keyOf, {rowid}).at(0));
         rs.requery();
         rs.showUnstored(added, [weak = std::weak_ptr<Held>(m_held), table, keys, mayKeep = mayKeep] {
             std::vector<qint64> ids;
@@ -65,8 +66,8 @@ void PendingDefaults::showIn(Recordset &rs)
             const QString find = QStringLiteral("SELECT rowid FROM %1 WHERE %2 ORDER BY rowid LIMIT 1")
                                      .arg(quoteName(table), keyWhere(held->key));
             for (const QVariantList &key : keys) {
-                // No key, or no such row: a write to it is refused.
-                const QVariant id = key.isEmpty() ? QVariant() : gDB.scalar(find, key);
+                // No such row: a write to it is refused.
+                const QVariant id = gDB.scalar(find, key);
                 ids.push_back(id.isNull() ? 0 : id.toLongLong());
             }
             return ids;

@@ -11,30 +11,7 @@ namespace importrows {
 
 namespace {
 
-// The first row (by row key) of each class and number among the rows of
-// one grade that a query gives (row key, class, number, then what take()
-// keeps).
-template <typename Entry, typename Take>
-void loadFirstRows(QHash<qint64, Entry> &rows, qint64 grade, const QString &sql, const QVariantList &params, Take take)
-{
-    Statement st(gDB, sql);
-    st.bindAll(params);
-    while (st.step()) {
-        if (st.isNull(1) || st.isNull(2))
-            continue;
-        const qint64 key = keyOf(grade, st.integer(1), st.integer(2));
-        const qint64 rowid = st.integer(0);
-        if (const auto it = rows.constFind(key); it != rows.cend() && it->rowid < rowid)
-            continue;
-        Entry e;
-        e.rowid = rowid;
-        take(st, e);
-        rows.emplace(key, std::move(e)); // insert() would copy every value
-    }
-}
-
 // The carried fields of a table, none where it has no such field.
-using CarriedFields = std::array<std::optional<FieldDef>, kCarriedCount>;
 CarriedFields carriedFieldsOf(const TableDef &def)
 {
     CarriedFields out;
