@@ -184,7 +184,7 @@ bool sumSubsToSub(const Exam &exam, const QString &target, const QStringList &su
             const QString text = v.toString();
             std::optional<double> value = scoreRead(text);
             // A word such as 缺考 counts 0, as in a total; digits must read whole.
-            if (!value && std::none_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); }))
+            if (!value && !holdsDigit(text))
                 value = 0;
             if (!value)
                 unread = subs[k] + QStringLiteral("“") + text + QStringLiteral("”");

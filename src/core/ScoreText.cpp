@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -192,4 +193,9 @@ bool hasScore(const QString &text)
 bool hasScore(const QVariant &value)
 {
     return !value.isNull() && hasScore(value.toString());
+}
+
+bool holdsDigit(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
 }

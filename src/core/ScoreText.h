@@ -24,3 +24,7 @@ bool isNumericText(const QString &text);
 // no score (and is left out of every count, sum, extreme and average).
 bool hasScore(const QVariant &value);
 bool hasScore(const QString &text);
+
+// Whether a text holds any digit: a score text without one (缺考) is a word
+// that counts 0; one with a digit must read whole as a number.
+bool holdsDigit(const QString &text);

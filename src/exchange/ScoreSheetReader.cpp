@@ -237,7 +237,7 @@ private:
             return QString();
         // A text without any digit (缺考) is stored as the file has it and
         // reads as 0; anything holding a number must read whole as one.
-        if (cell.isNumber() || std::any_of(value.cbegin(), value.cend(), [](QChar ch) { return ch.isDigit(); })) {
+        if (cell.isNumber() || holdsDigit(value)) {
             const NumberReading number = readNumberText(value, c.subject, NumberForm::Decimal, NumberForm::Unsigned);
             if (number.state != NumberReading::Number) {
                 const bool negative = readNumberText(value, c.subject, NumberForm::Decimal, NumberForm::Signed).state
