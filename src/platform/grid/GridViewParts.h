@@ -133,24 +133,24 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // A block of cells on the clipboard is the grid's to paste: in the
-        // editor it would run together into one cell's text.
         if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
-            && qobject_cast<QLineEdit *>(watched) && m_grid->onPasteKey
-            && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste) && isBlockText(clipboardText())) {
-            event->accept();
-            if (event->type() == QEvent::KeyPress)
-                m_grid->onPasteKey();
-            return true;
-        }
-        // One cell's text is read as the grid reads a pasted cell.
-        if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
-            && qobject_cast<QLineEdit *>(watched) && m_grid->onCellPaste
+            && qobject_cast<QLineEdit *>(watched) && (m_grid->onPasteKey || m_grid->onCellPaste)
             && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
-            event->accept();
-            if (event->type() == QEvent::KeyPress)
-                m_grid->pasteIntoEditor(clipboardText());
-            return true;
+            const QString text = clipboardText();
+            // A block of cells on the clipboard is the grid's to paste: in
+            // the editor it would run together into one cell's text. One
+            // cell's text is read as the grid reads a pasted cell.
+            const bool block = m_grid->onPasteKey && isBlockText(text);
+            if (block || m_grid->onCellPaste) {
+                event->accept();
+                if (event->type() == QEvent::KeyPress) {
+                    if (block)
+                        m_grid->onPasteKey();
+                    else
+                        m_grid->pasteIntoEditor(text);
+                }
+                return true;
+            }
         }
         return QStyledItemDelegate::eventFilter(watched, event);
     }
