@@ -8,6 +8,7 @@
 
 #include "core/StudentFields.h"
 #include "core/TypedScore.h"
+#include "db/Globals.h"
 #include "platform/db/Database.h"
 
 #include <QHash>
@@ -27,6 +28,28 @@ namespace importrows {
 inline qint64 keyOf(qint64 grade, qint64 cls, qint64 num)
 {
     return (grade << 48) | ((cls & 0xFFFF) << 32) | quint32(num);
+}
+
+// The first row (by row key) of each class and number among the rows of
+// one grade that a query gives (row key, class, number, then what take()
+// keeps): the row an import finds for a student.
+template <typename Entry, typename Take>
+void loadFirstRows(QHash<qint64, Entry> &rows, qint64 grade, const QString &sql, const QVariantList &params, Take take)
+{
+    Statement st(gDB, sql);
+    st.bindAll(params);
+    while (st.step()) {
+        if (st.isNull(1) || st.isNull(2))
+            continue;
+        const qint64 key = keyOf(grade, st.integer(1), st.integer(2));
+        const qint64 rowid = st.integer(0);
+        if (const auto it = rows.constFind(key); it != rows.cend() && it->rowid < rowid)
+            continue;
+        Entry e;
+        e.rowid = rowid;
+        take(st, e);
+        rows.emplace(key, std::move(e)); // insert() would copy every value
+    }
 }
 
 // The name by which the engine's row key of a table is reached: a column

@@ -1,4 +1,5 @@
 #include "PaperSumCheck.h"
+#include "ImportFields.h"
 
 #include "core/ExamRows.h"
 #include "core/ScoreText.h"
@@ -6,16 +7,8 @@
 #include "entry/ScoreTools.h"
 #include "platform/db/Database.h"
 
-namespace {
-
-qint64 keyOf(qint64 cls, qint64 num)
-{
-    return (cls << 32) ^ qint64(quint32(num));
-}
-
-} // namespace
-
-PaperSumCheck::PaperSumCheck(const Exam &exam, const ScoreSheet &sheet) : m_sheet(sheet), m_marks(exam.year, exam.grade)
+PaperSumCheck::PaperSumCheck(const Exam &exam, const ScoreSheet &sheet)
+    : m_sheet(sheet), m_grade(exam.gcode), m_marks(exam.year, exam.grade)
 {
     QHash<QString, int> subjectAt; // lower-case name -> index in m_subjects
     for (std::size_t i = 0; i < sheet.columns.size(); ++i) {
@@ -42,28 +35,20 @@ PaperSumCheck::PaperSumCheck(const Exam &exam, const ScoreSheet &sheet) : m_shee
                 QLatin1Char(',') + (absr.field(s.name + paper) ? quoteName(s.name + paper) : QStringLiteral("NULL"));
     // The row the import finds: the first of its class and number.
     const ExamRows rows(exam);
-    Statement st(gDB, QStringLiteral("SELECT rowid,[cls],[num]") + list + QStringLiteral(" FROM [tABSR] WHERE ")
-                          + rows.where);
-    st.bindAll(rows.params);
-    QHash<qint64, qint64> rowidOf;
-    while (st.step()) {
-        if (st.isNull(1) || st.isNull(2))
-            continue;
-        const qint64 key = keyOf(st.integer(1), st.integer(2)), rowid = st.integer(0);
-        if (const auto it = rowidOf.constFind(key); it != rowidOf.cend() && *it < rowid)
-            continue;
-        rowidOf.insert(key, rowid);
-        QStringList papers;
-        for (int c = 3; c < 3 + 2 * int(m_subjects.size()); ++c)
-            papers << (st.isNull(c) ? QString() : st.text(c));
-        m_stored.insert(key, papers);
-    }
+    importrows::loadFirstRows(
+        m_stored, m_grade,
+        QStringLiteral("SELECT %1,[cls],[num]%2 FROM [tABSR] WHERE ").arg(importrows::rowKeyOf(QStringLiteral("tABSR")), list)
+            + rows.where,
+        rows.params, [this](const Statement &st, StoredPapers &e) {
+            for (int c = 3; c < 3 + 2 * int(m_subjects.size()); ++c)
+                e.papers << (st.isNull(c) ? QString() : st.text(c));
+        });
 }
 
 std::vector<bool> PaperSumCheck::held(const ScoreSheetRow &r, ImportResult &report)
 {
     std::vector<bool> out(r.scores.size());
-    const QStringList stored = m_stored.value(keyOf(r.cls, r.num));
+    const QStringList stored = m_stored.value(importrows::keyOf(m_grade, r.cls, r.num)).papers;
     for (std::size_t k = 0; k < m_subjects.size(); ++k) {
         Subject &s = m_subjects[k];
         // What each paper holds after the row: the cell's value, or the
@@ -91,11 +76,7 @@ std::vector<bool> PaperSumCheck::held(const ScoreSheetRow &r, ImportResult &repo
                 report.skipped.push_back({r.row, c.col, c.subject + QStringLiteral("成绩") + value + why});
             }
         };
-        const auto fullMark = [&] {
-            if (!s.fullMark)
-                s.fullMark = m_marks.fullMark(s.name);
-            return *s.fullMark;
-        };
+        const auto fullMark = [&] { return m_marks.fullMark(s.name); };
         // The other paper alone is no sum of both.
         if (unknown) {
             hold(QStringLiteral("：%1有一卷没有导入，无法得出两卷之和，原来的成绩保持不变").arg(s.name),

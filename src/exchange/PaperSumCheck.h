@@ -32,11 +32,16 @@ private:
         QString name;
         int paper[2] = {-1, -1}; // its sheet columns, by index
         int own = -1;
-        std::optional<float> fullMark;
+    };
+    // The papers as stored, two per subject.
+    struct StoredPapers {
+        qint64 rowid = 0;
+        QStringList papers;
     };
     const ScoreSheet &m_sheet;
+    const qint64 m_grade;
     std::vector<Subject> m_subjects;
-    // Class and number -> the papers as stored, two per subject.
-    QHash<qint64, QStringList> m_stored;
+    // By student (grade, class and number, as the import keys them).
+    QHash<qint64, StoredPapers> m_stored;
     SubjectFullMarks m_marks;
 };
