@@ -63,13 +63,9 @@ frmTeAndBanZhurenPingGuRpt::frmTeAndBanZhurenPingGuRpt(const Exam &mainExam, QWi
     Optcls[0]->setChecked(true);
     opt[0]->setChecked(true);
 
-    ReportJob job = headTeacherEvaluationJob([this] { return evalOptions(); });
-    job.document = [this, write = job.document](const QString &file, const RptSettings &s, const Progress &progress) {
-        // The total's lines the boxes show are the ones the document uses.
-        levelsTab->saveZFDim();
-        write(file, s, progress);
-    };
-    setJob(std::move(job));
+    // The total's lines the boxes show reach the database in makeReport,
+    // which every output, the document's included, runs first.
+    setJob(headTeacherEvaluationJob([this] { return evalOptions(); }));
 }
 
 void frmTeAndBanZhurenPingGuRpt::iniRptForm()

@@ -76,14 +76,9 @@ frmJiaoxueZhiliangGenZongRpt::frmJiaoxueZhiliangGenZongRpt(const Exam &mainExam,
     levelsTab->SSTab2->addTab(buildComparedPage(), QStringLiteral("指定另一考试成绩"));
     mainTab->addTab(levelsTab, QStringLiteral("等级、分数段"));
 
-    ReportJob job = trackingJob(m_variant.form, [this] { return extras(); });
-    job.document = [this, document = job.document](const QString &file, const RptSettings &s,
-                                                   const Progress &progress) {
-        // The total's lines reach the database first, as for the canvas.
-        levelsTab->saveZFDim();
-        document(file, s, progress);
-    };
-    setJob(std::move(job));
+    // The total's lines reach the database in makeReport, which every
+    // output, the document's included, runs first.
+    setJob(trackingJob(m_variant.form, [this] { return extras(); }));
 }
 
 QWidget *frmJiaoxueZhiliangGenZongRpt::buildComparedPage()
