@@ -251,7 +251,8 @@ QString layoutDifference(Database &db, std::vector<ColumnCheck> *checks = nullpt
     if (mode != QLatin1String("delete"))
         return QStringLiteral("日志模式是“%1”，应为“delete”").arg(mode);
 
-    std::vector<TableDef> defs = ScoreSchema::databaseTableDefs();
+    const std::vector<TableDef> wanted = ScoreSchema::databaseTableDefs();
+    std::vector<TableDef> defs = wanted;
     // A file made for an export numbers its students itself.
     defs.push_back(ScoreSchema::tStu(true));
     for (const QVariantList &r : db.rows(QStringLiteral(
@@ -266,7 +267,7 @@ QString layoutDifference(Database &db, std::vector<ColumnCheck> *checks = nullpt
         return why;
 
     std::vector<ColumnCheck> columnChecks;
-    for (const TableDef &want : ScoreSchema::databaseTableDefs()) {
+    for (const TableDef &want : wanted) {
         const QString stored = db.tableName(want.name);
         if (stored.isEmpty())
             return QStringLiteral("缺少数据表“%1”").arg(want.name);
@@ -475,10 +476,9 @@ QString outsideDatabaseProblem(const QString &path, PageCheck check)
 {
     // In the program's DataBases, under a name that start-up removes should
     // the program be ended while it checks.
-    const QString databases = findNoCase(gstrAppPath, QStringLiteral("DataBases"));
-    if (!databases.isEmpty() && QFileInfo(joinPath(gstrAppPath, databases)).isWritable()) {
-        const QString copy = nameBeside(joinPath(joinPath(gstrAppPath, databases), QStringLiteral("checked.mdb")),
-                                        QStringLiteral("copying"));
+    const QString databases = appFile(QStringLiteral("DataBases"));
+    if (QFileInfo(databases).isWritable()) {
+        const QString copy = nameBeside(joinPath(databases, QStringLiteral("checked.mdb")), QStringLiteral("copying"));
         const QString why = copiedDatabaseProblem(path, copy, check);
         removeDatabaseFile(copy);
         return why;

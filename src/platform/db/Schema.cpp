@@ -280,8 +280,6 @@ QString columnHead(const FieldDef &f)
 QString columnSql(const FieldDef &f)
 {
     const QString head = columnHead(f);
-    if (f.type == FieldType::Counter)
-        return head;
     const QString check = columnCheck(f);
     // Named after its column, so that a refusal names the field.
     return check.isEmpty() ? head
@@ -290,7 +288,7 @@ QString columnSql(const FieldDef &f)
 
 std::vector<ColumnForm> columnForms(const FieldDef &f)
 {
-    std::vector<ColumnForm> forms{{columnSql(f), f.type == FieldType::Counter ? QString() : columnCheck(f)}};
+    std::vector<ColumnForm> forms{{columnSql(f), columnCheck(f)}};
     // Files made before number fields refused texts: no check at all.
     if (f.type == FieldType::Single || f.type == FieldType::Double)
         forms.push_back({columnHead(f), QString()});
