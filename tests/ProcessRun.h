@@ -5,8 +5,11 @@
 // test slower, never red. The bound lies far above any normal run: it only
 // stops a program that hangs, which is then killed and named in a failure.
 
+#include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+
+#include <sys/types.h>
 
 inline constexpr int kProcessBoundMs = 30 * 60 * 1000;
 
@@ -34,4 +37,18 @@ inline bool waitToEnd(QProcess &p, int boundMs = kProcessBoundMs)
 inline bool waitForOutput(QProcess &p, int boundMs = kProcessBoundMs)
 {
     return p.state() != QProcess::NotRunning && p.waitForReadyRead(boundMs);
+}
+
+// What a process has read so far, by the kernel's count (the reads of
+// every file, as the engine reads pages); -1 once it is gone.
+inline qint64 bytesRead(pid_t pid)
+{
+    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return -1;
 }

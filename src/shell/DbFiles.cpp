@@ -98,7 +98,7 @@ bool openDBFile()
         return false;
     }
     QString why;
-    if (!OpenDB(&why)) {
+    if (!OpenDB(&why, true)) {
         msgError(why);
         reopenDatabase(kept);
         return false;

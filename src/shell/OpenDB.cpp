@@ -20,7 +20,7 @@ QString fallbackDatabaseTitle()
     return QStringLiteral("Mdatabase.mdb");
 }
 
-bool openScoreDatabase(const QString &path, QString *why)
+bool openScoreDatabase(const QString &path, QString *why, bool judgedOnCopy)
 {
     gDB.close();
     QString message;
@@ -36,7 +36,7 @@ bool openScoreDatabase(const QString &path, QString *why)
             // up to date. Anything else (a trigger, a column of another
             // type) is named before any window reads the file.
             if (!message.isEmpty() && coreTablesProblem(gDB, path).isEmpty())
-                message = outsideDatabaseProblem(path);
+                message = judgedOnCopy ? QString() : outsideDatabaseProblem(path);
         } catch (const DbError &e) {
             message = e.message();
         }
@@ -49,7 +49,7 @@ bool openScoreDatabase(const QString &path, QString *why)
     return false;
 }
 
-bool OpenDB(QString *why)
+bool OpenDB(QString *why, bool judgedOnCopy)
 {
     gDB.close();
     QString message;
@@ -59,7 +59,7 @@ bool OpenDB(QString *why)
             message = QStringLiteral("文件“%1”中没有数据库文件的位置")
                           .arg(QDir::toNativeSeparators(appFile(dbPathFileName())));
         else
-            return openScoreDatabase(resolveNoCase(fullPath), why);
+            return openScoreDatabase(resolveNoCase(fullPath), why, judgedOnCopy);
     } catch (const PathFileError &e) {
         message = e.message();
     }

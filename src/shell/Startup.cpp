@@ -100,7 +100,7 @@ bool askForDatabase(const QString &firstWhy)
             if (!why.isEmpty())
                 continue;
         }
-        if (!(request.save ? createAndOpen(path, &why) : openScoreDatabase(path, &why)))
+        if (!(request.save ? createAndOpen(path, &why) : openScoreDatabase(path, &why, true)))
             continue;
         try {
             saveDBPath(path, fileTitle(path));
@@ -165,8 +165,9 @@ QString startupSkinFile()
 
 bool openStartupDatabase(bool firstStart)
 {
+    // Judged on a copy just now: an older layout is not judged again.
     QString why = workingDatabaseProblem();
-    if (why.isEmpty() && OpenDB(&why))
+    if (why.isEmpty() && OpenDB(&why, true))
         return true;
     if (firstStart) {
         QString fullPath, fileName;

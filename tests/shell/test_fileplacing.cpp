@@ -21,20 +21,6 @@
 
 namespace {
 
-// What a process has read so far, by the kernel's count (the reads of
-// every file, as the engine reads pages); -1 once it is gone.
-qint64 bytesRead(pid_t pid)
-{
-    QFile io(QStringLiteral("/proc/%1/io").arg(pid));
-    if (!io.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : io.readAll().split('\n')) {
-        if (line.startsWith("rchar:"))
-            return line.mid(6).trimmed().toLongLong();
-    }
-    return -1;
-}
-
 struct FilePlacingTest : DbFilesFixture {
     // A file's modification time moved into the past.
     static void age(const QString &path)

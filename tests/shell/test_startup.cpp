@@ -1,13 +1,19 @@
+#include "ProcessRun.h"
 #include "ShellFixture.h"
 #include "platform/ui/Messages.h"
+#include "shell/DbCopies.h"
+#include "shell/DbFiles.h"
 #include "shell/OpenDB.h"
 #include "shell/PathFiles.h"
 #include "shell/Startup.h"
 #include "shell/Users.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <functional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -211,6 +217,65 @@ TEST_F(StartupTest, AWorkingFileOfAnotherLayoutIsNamedAtStart)
         EXPECT_FALSE(gDB.isOpen());
         EXPECT_EQ(dbAtWindow, QString());
         EXPECT_EQ(readFile(path), bytes);
+    }
+}
+
+// A working file of an older layout is judged on a copy once, at start as
+// at 打开, before the engine opens the file itself: the door's own check is
+// the one the opening keeps. Judged twice, the file would be copied and read
+// through twice at every start.
+TEST_F(StartupTest, AnOlderLayoutIsJudgedOnceAtEachDoor)
+{
+    iniSysPaths();
+    const QString name = u("旧版.mdb");
+    const QString path = makeDatabase(name);
+    {
+        Database d;
+        d.open(path, ScoreSchema::dbPassword());
+        d.execScript(u("DROP TABLE [tPMTJTJ]; DROP TABLE [tavgpm]"));
+        d.dropColumn(u("tHSR"), u("KS"));
+        // Rows enough that reading the file outweighs whatever else a door reads.
+        d.execScript(u("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<60000) "
+                       "INSERT INTO tXNCN(Year, Grade, Cls, Num, StName) "
+                       "SELECT '2024~2025学年', 1, i % 50 + 1, i, '学生' || i FROM n"));
+    }
+    const qint64 size = QFileInfo(path).size();
+    const auto readDuring = [](const std::function<void()> &step) {
+        const qint64 from = bytesRead(::getpid());
+        step();
+        return bytesRead(::getpid()) - from;
+    };
+    const struct {
+        const char *door;
+        PageCheck check; // the door's own
+        std::function<bool()> open;
+    } doors[] = {
+        {"start-up", PageCheck::Quick,
+         [&] {
+             windows = 0;
+             UiRecorder ui;
+             ui.answers = {MsgResult::Cancel};
+             const bool started = Main();
+             EXPECT_TRUE(ui.texts().isEmpty()) << ui.texts().join(u("\n")).toStdString();
+             return started && windows == 1 && dbAtWindow == path;
+         }},
+        {"打开", PageCheck::Integrity,
+         [&] {
+             UiRecorder ui;
+             ui.files = {path};
+             return openDBFile();
+         }},
+    };
+    for (const auto &door : doors) {
+        SCOPED_TRACE(door.door);
+        saveDBPath(path, name);
+        gDB.close();
+        // One judging: the file copied, and the copy read through.
+        const qint64 once = readDuring([&] { EXPECT_EQ(outsideDatabaseProblem(path, door.check), QString()); });
+        ASSERT_GT(once, size);
+        const qint64 read = readDuring([&] { EXPECT_TRUE(door.open()); });
+        EXPECT_TRUE(gDB.isOpen());
+        EXPECT_LT(read, once + size / 2) << read << " bytes read, one judging reads " << once;
     }
 }
 
