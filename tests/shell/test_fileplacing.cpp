@@ -233,12 +233,12 @@ TEST_F(FilePlacingTest, AFileAnotherProgramHoldsIsLeftAlone)
     EXPECT_FALSE(QFile::exists(leftover));
 }
 
-// A restore or an 打开 killed at any moment leaves at most its own copy (and
-// that copy's journal) in DataBases: the restore its copy on the way to the
-// working file, 打开 the copy it checks the chosen file on. The next start
-// removes them and works on a whole file; a copy another running program
-// holds stays.
-TEST_F(FilePlacingTest, WhatAKilledRestoreOrOpenLeavesGoesAtTheNextStart)
+// A restore, an 打开 or a start killed at any moment leaves at most its own
+// copy (and that copy's journal) in DataBases: the restore its copy on the
+// way to the working file, 打开 and start-up the copy they check the file
+// on. The next start removes them and works on a whole file; a copy another
+// running program holds stays.
+TEST_F(FilePlacingTest, WhatAKilledRestoreOpenOrStartLeavesGoesAtTheNextStart)
 {
     const QString backupFolder = folder.file(u("backup"));
     const QString name = u("大.mdb");
@@ -278,6 +278,12 @@ TEST_F(FilePlacingTest, WhatAKilledRestoreOrOpenLeavesGoesAtTheNextStart)
              ui.files = {QDir(backupFolder).filePath(name)};
              openDBFile();
          }},
+        // Start-up judges the working file on a copy of its own.
+        {"start-up",
+         [&](UiRecorder &) {
+             saveDBPath(QDir(backupFolder).filePath(name), name);
+             Main();
+         }},
     };
     for (const auto &door : doors) {
         SCOPED_TRACE(door.door);
@@ -311,6 +317,9 @@ TEST_F(FilePlacingTest, WhatAKilledRestoreOrOpenLeavesGoesAtTheNextStart)
             // The next start comes later than the quiet time a running copy gets.
             for (const QString &file : leftovers())
                 age(databases.filePath(file));
+            // The next start on the working file (the test's big file is
+            // no working file: its ballast is no table of the program's).
+            saveDBPath(current, u("current.mdb"));
             Main();
             EXPECT_EQ(leftovers(), QStringList());
             // Whichever file the path file names is whole.
