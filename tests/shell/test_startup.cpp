@@ -220,16 +220,20 @@ TEST_F(StartupTest, AWorkingFileOfAnotherLayoutIsNamedAtStart)
     }
 }
 
-// A working file of an older layout is judged on a copy once, at start as
-// at 打开, before the engine opens the file itself: the door's own check is
+// A working file of an older layout is judged on a copy once, at start, at
+// 打开 and through start-up's file chooser, before the engine opens the file itself: the door's own check is
 // the one the opening keeps. Judged twice, the file would be copied and read
 // through twice at every start.
 TEST_F(StartupTest, AnOlderLayoutIsJudgedOnceAtEachDoor)
 {
     iniSysPaths();
     const QString name = u("旧版.mdb");
-    const QString path = makeDatabase(name);
-    {
+    const QString path = folder.file(name);
+    // Made anew for each door: 打开 upgrades the file it opens.
+    const auto makeOlderFile = [&] {
+        gDB.close();
+        QFile::remove(path);
+        makeDatabase(name);
         Database d;
         d.open(path, ScoreSchema::dbPassword());
         d.execScript(u("DROP TABLE [tPMTJTJ]; DROP TABLE [tavgpm]"));
@@ -238,8 +242,7 @@ TEST_F(StartupTest, AnOlderLayoutIsJudgedOnceAtEachDoor)
         d.execScript(u("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<60000) "
                        "INSERT INTO tXNCN(Year, Grade, Cls, Num, StName) "
                        "SELECT '2024~2025学年', 1, i % 50 + 1, i, '学生' || i FROM n"));
-    }
-    const qint64 size = QFileInfo(path).size();
+    };
     const auto readDuring = [](const std::function<void()> &step) {
         const qint64 from = bytesRead(::getpid());
         step();
@@ -265,11 +268,23 @@ TEST_F(StartupTest, AnOlderLayoutIsJudgedOnceAtEachDoor)
              ui.files = {path};
              return openDBFile();
          }},
+        {"start-up's file chooser", PageCheck::Integrity,
+         [&] {
+             // The working file is gone: start-up asks, and the user opens the file.
+             saveDBPath(folder.file(u("不在了.mdb")), u("不在了.mdb"));
+             windows = 0;
+             UiRecorder ui;
+             ui.answers = {MsgResult::Yes};
+             ui.files = {path};
+             const bool started = Main();
+             return started && windows == 1 && dbAtWindow == path;
+         }},
     };
     for (const auto &door : doors) {
         SCOPED_TRACE(door.door);
+        makeOlderFile();
+        const qint64 size = QFileInfo(path).size();
         saveDBPath(path, name);
-        gDB.close();
         // One judging: the file copied, and the copy read through.
         const qint64 once = readDuring([&] { EXPECT_EQ(outsideDatabaseProblem(path, door.check), QString()); });
         ASSERT_GT(once, size);
