@@ -35,14 +35,14 @@ PaperSumCheck::PaperSumCheck(const Exam &exam, const ScoreSheet &sheet)
                 QLatin1Char(',') + (absr.field(s.name + paper) ? quoteName(s.name + paper) : QStringLiteral("NULL"));
     // The row the import finds: the first of its class and number.
     const ExamRows rows(exam);
-    importrows::loadFirstRows(
-        m_stored, m_grade,
-        QStringLiteral("SELECT %1,[cls],[num]%2 FROM [tABSR] WHERE ").arg(importrows::rowKeyOf(QStringLiteral("tABSR")), list)
-            + rows.where,
-        rows.params, [this](const Statement &st, StoredPapers &e) {
-            for (int c = 3; c < 3 + 2 * int(m_subjects.size()); ++c)
-                e.papers << (st.isNull(c) ? QString() : st.text(c));
-        });
+    importrows::loadFirstRows(m_stored, m_grade,
+                              QStringLiteral("SELECT %1,[cls],[num]%2 FROM [tABSR] WHERE ")
+                                      .arg(importrows::rowKeyOf(QStringLiteral("tABSR")), list)
+                                  + rows.where,
+                              rows.params, [this](const Statement &st, StoredPapers &e) {
+                                  for (int c = 3; c < 3 + 2 * int(m_subjects.size()); ++c)
+                                      e.papers << (st.isNull(c) ? QString() : st.text(c));
+                              });
 }
 
 std::vector<bool> PaperSumCheck::held(const ScoreSheetRow &r, ImportResult &report)

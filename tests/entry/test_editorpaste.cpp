@@ -146,8 +146,8 @@ TEST_F(EditorPaste, TwoPaperEntryReadsAPaperWhole)
         if (c.paper) {
             const QString paperField = c.column == frmABScoreInput::Paper1Column ? u("数学1") : u("数学2");
             EXPECT_EQ(changes, cellChanges(before, {{u("tABSR"), rowidIn("tABSR"), paperField, u(c.paper)},
-                                                {u("tABSR"), rowidIn("tABSR"), u("数学"), u(c.sum)},
-                                                {u("tHSR"), rowidIn("tHSR"), u("数学"), u(c.sum)}}));
+                                                    {u("tABSR"), rowidIn("tABSR"), u("数学"), u(c.sum)},
+                                                    {u("tHSR"), rowidIn("tHSR"), u("数学"), u(c.sum)}}));
             EXPECT_EQ(ui.texts(), QStringList());
         } else {
             EXPECT_EQ(changes, QStringList());

@@ -614,13 +614,13 @@ TEST_F(Dialogs, ARoomRowWithoutANumberRefusesTheSheet)
     auto d = rooms();
     const QStringList before = roomRows();
     const int gridBefore = d->grid->model()->storedRowCount();
-    ui.files = {roomBook({
-        {QStringLiteral("考室编号"), QStringLiteral("考室名称"), QStringLiteral("考室排列"), QStringLiteral("考室地点"),
-         QStringLiteral("年级")},
-        {1, QStringLiteral("第1考场"), QStringLiteral("7,7,8,8"), QStringLiteral("一楼"), QStringLiteral("初一年")},
-        {QStringLiteral("abc"), QStringLiteral("第2考场"), QStringLiteral("8,8"), QStringLiteral("二楼"),
-         QStringLiteral("初一年")},
-        {3, QStringLiteral("第3考场"), QStringLiteral("7,7"), QStringLiteral("三楼"), QStringLiteral("初一年")}})};
+    ui.files = {roomBook(
+        {{QStringLiteral("考室编号"), QStringLiteral("考室名称"), QStringLiteral("考室排列"),
+          QStringLiteral("考室地点"), QStringLiteral("年级")},
+         {1, QStringLiteral("第1考场"), QStringLiteral("7,7,8,8"), QStringLiteral("一楼"), QStringLiteral("初一年")},
+         {QStringLiteral("abc"), QStringLiteral("第2考场"), QStringLiteral("8,8"), QStringLiteral("二楼"),
+          QStringLiteral("初一年")},
+         {3, QStringLiteral("第3考场"), QStringLiteral("7,7"), QStringLiteral("三楼"), QStringLiteral("初一年")}})};
     ui.answers = {MsgResult::Yes};
 
     // What the grid shows when the message comes.
