@@ -16,6 +16,7 @@ namespace {
 struct NewScore {
     qint64 rowid;
     QVariant text; // Null for a blank
+    QVariant old;  // as stored
 };
 
 std::vector<QVariantList> examRows(const ExamRows &exam, const QStringList &columns)
@@ -42,18 +43,27 @@ void leave(ScoreRun *run, qint64 rowid, ScoreLeft::Cause cause, const QString &v
         run->left.push_back({rowid, cause, value});
 }
 
-void writeScores(const QString &column, const std::vector<NewScore> &scores)
+// Writes the scores that differ from the stored ones; how many.
+int writeScores(const QString &column, const std::vector<NewScore> &scores)
 {
     Transaction t(gDB);
     UncheckedWrites unchecked(gDB); // each text was checked against the column
     Statement update(gDB, QStringLiteral("UPDATE [tHSR] SET ") + quoteName(column) + QStringLiteral("=? WHERE rowid=?"));
+    int changed = 0;
     for (const NewScore &s : scores) {
+        // The same text (a score times 1) is no change.
+        if (s.old.typeId() == QMetaType::QString && !s.text.isNull() && s.old.toString() == s.text.toString())
+            continue;
+        if (s.old.isNull() && s.text.isNull())
+            continue;
+        ++changed;
         update.bind(1, s.text);
         update.bind(2, s.rowid);
         update.step();
         update.reset();
     }
     t.commit();
+    return changed;
 }
 
 } // namespace
@@ -139,11 +149,11 @@ bool calcSubScore(const Exam &exam, const QString &subject, const QString &op, f
             leave(run, rowid, result < 0 ? ScoreLeft::BelowZero : ScoreLeft::AboveFullMark, singleText(result));
             continue;
         }
-        scores.push_back({rowid, computedScoreText(result, column)});
+        scores.push_back({rowid, computedScoreText(result, column), old});
     }
-    writeScores(column.name, scores);
+    const int changed = writeScores(column.name, scores);
     if (run)
-        run->written = int(scores.size());
+        run->changed = changed;
     progress.setValue(100);
     progress.setValue(0);
     return true;
@@ -163,7 +173,8 @@ bool sumSubsToSub(const Exam &exam, const QString &target, const QStringList &su
     const FieldDef column = *gDB.tableDef(QStringLiteral("tHSR")).field(target);
 
     const ExamRows scope = scopeOf(exam, classes);
-    const auto rows = examRows(scope, subs);
+    // The parts, then the target as stored.
+    const auto rows = examRows(scope, QStringList(subs) << column.name);
     if (rows.empty()) {
         progress.setValue(0);
         return true;
@@ -199,11 +210,12 @@ bool sumSubsToSub(const Exam &exam, const QString &target, const QStringList &su
             leave(run, rowid, ScoreLeft::AboveFullMark, singleText(sum));
             continue;
         }
-        scores.push_back({rowid, any ? QVariant(computedScoreText(sum, column)) : QVariant()});
+        scores.push_back(
+            {rowid, any ? QVariant(computedScoreText(sum, column)) : QVariant(), rows[i][subs.size() + 1]});
     }
-    writeScores(column.name, scores);
+    const int changed = writeScores(column.name, scores);
     if (run)
-        run->written = int(scores.size());
+        run->changed = changed;
     progress.setValue(100);
     progress.setValue(0);
     return true;

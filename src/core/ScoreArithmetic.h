@@ -29,9 +29,9 @@ struct ScoreLeft {
     Cause cause = NotAScore;
     QString value; // the result; for NotAScore the stored text (of the composite: the part and its text)
 };
-// What a run wrote and left.
+// What a run changed and left.
 struct ScoreRun {
-    int written = 0;
+    int changed = 0; // scores whose stored text the run changed
     std::vector<ScoreLeft> left;
 };
 

@@ -145,7 +145,7 @@ void frmScoreCal::cmdCal_Click()
     // The classes outside the rights kept their scores: the user is told which.
     const QString left = scoresLeftText(run, subject, fullMark, true);
     msgInfo(exam.year + exam.xueqi + exam.testt + exam.grade + subject + QStringLiteral(" 成绩换算成功!")
-            + QStringLiteral("共换算%1个成绩。").arg(run.written)
+            + QStringLiteral("共换算%1个成绩。").arg(run.changed)
             + (outside.isEmpty() ? QString() : QLatin1Char('\n') + outside + QStringLiteral("，其成绩没有换算。"))
             + (left.isEmpty() ? QString() : QLatin1Char('\n') + left));
     if (frmmain *w = frmmain::instance())

@@ -291,6 +291,39 @@ TEST_F(ToolsOnEveryClass, ConversionConvertsOnlyScoresAndCountsThem)
     EXPECT_EQ(score(7, u("数学")), QVariant(u("5")));
 }
 
+// The count is of the scores the database shows changed: times 1 keeps
+// every score but one whose stored text reads as another (８５ becomes 85).
+TEST_F(ToolsOnEveryClass, ConversionCountsOnlyTheScoresItChanged)
+{
+    UiRecorder ui(UiRecorder::Strict);
+    const struct {
+        const char *op, *factor;
+        int changed;
+    } runs[] = {{"乘以", "1", 1}, {"除以", "1", 1}, {"乘以", "2", 2}, {"减去", "0.5", 4}};
+    const QVariant stored[] = {u("85"), u("８５"), u("缺考"), u("70.5"), V, u("0"), u("12abc"), u("60")};
+    frmScoreCal d;
+    chooseExam(d);
+    ASSERT_TRUE(pick(d.cmbSub, u("数学")));
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.op + std::string(run.factor));
+        for (size_t k = 0; k < all.size(); ++k)
+            set(k, u("数学"), stored[k]);
+        const std::vector<QVariantList> before = gDB.rows(u("SELECT rowid,* FROM tHSR ORDER BY rowid"));
+        ASSERT_TRUE(pick(d.CmbOperator, u(run.op)));
+        d.txtDiscount->setText(u(run.factor));
+        ui.answers = {MsgResult::Yes};
+        d.cmdCal_Click();
+        const std::vector<QVariantList> after = gDB.rows(u("SELECT rowid,* FROM tHSR ORDER BY rowid"));
+        ASSERT_EQ(after.size(), before.size());
+        int changed = 0;
+        for (size_t r = 0; r < before.size(); ++r)
+            for (int c = 0; c < before[r].size(); ++c)
+                changed += before[r][c] != after[r][c] ? 1 : 0;
+        EXPECT_EQ(changed, run.changed);
+        EXPECT_TRUE(ui.last().contains(u("共换算%1个成绩。").arg(run.changed))) << ui.last().toStdString();
+    }
+}
+
 TEST_F(ToolsOnEveryClass, CompositeReadsItsPartsWholeAndLeavesARowWithAPartThatDoesNot)
 {
     UiRecorder ui(UiRecorder::Strict);
