@@ -61,19 +61,13 @@ bool RoomWriter::write(const ScoreSheetRow &r, ImportResult &report)
             return false;
         }
     }
-    Mask scores = 0;
     const std::vector<Value> &stored = m_stored[found.key()];
-    for (std::size_t i = 0; i < m_sheet.columns.size(); ++i) {
-        std::optional<QString> score = r.scores[i];
-        if (score && m_fullMarks.keeps(m_sheet.columns[i], *score, r.row, report))
-            score.reset();
-        if (m_sheet.columns[i].inHsr)
-            countScoreCell(m_counts, stored[i], score);
-        if (!score)
-            continue;
-        m_values[kFieldCount + i] = score->isNull() ? Value() : Value::of(*score);
-        scores |= bit(kFieldCount + int(i));
-    }
+    const Mask scores = takeScoreCells(
+        r.scores,
+        [&](std::size_t i, const QString &score) {
+            return m_fullMarks.keeps(m_sheet.columns[i], score, r.row, report);
+        },
+        [&](std::size_t i) -> const Value & { return stored[i]; }, m_counts, m_values);
     if ((scores & m_subjects).any())
         m_table.update(*found, scores & m_subjects, m_values);
     return true;

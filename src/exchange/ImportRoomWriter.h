@@ -2,7 +2,9 @@
 
 // The writer of the import by room and seat.
 
-#include "ImportFields.h"
+#include "ImportKeys.h"
+#include "ImportScoreCells.h"
+#include "TableWriter.h"
 
 #include "core/Exam.h"
 #include "shell/WriteRights.h"
@@ -28,7 +30,7 @@ private:
     QHash<qint64, int> m_clsOf; // room and seat -> the row's class
     TextPool m_texts;
     const WriteRights m_rights;
-    Mask m_subjects = 0;
+    Mask m_subjects;
     std::vector<Value> m_values;
     FullMarkCheck m_fullMarks;
 };

@@ -72,7 +72,14 @@ ImportResult importRows(const ImportLayout &layout, const Exam &exam, const Shee
     }
     if (layout.paperTotals) {
         const Progress second{{}, [&](double v) { progress.setValue(50 + v / 2); }};
-        const PaperTotals totals = syncAbToThsr(exam, second);
+        // Only the subjects of the file: the others' scores may since have
+        // been imported or converted in their own right.
+        QStringList subjects;
+        for (const ScoreColumn &c : sheet.columns) {
+            const QString paperOf = paperSubjectOf(c.subject);
+            subjects << (paperOf.isEmpty() ? c.subject : paperOf);
+        }
+        const PaperTotals totals = syncAbToThsr(exam, subjects, second);
         result.notes << totals.notes;
         result.paperSums = totals.changed;
     }

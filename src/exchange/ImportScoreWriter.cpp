@@ -48,7 +48,7 @@ bool accepts(const FieldDef &field, const Value &v)
 // gives none.
 Mask givenFields(const ScoreSheetRow &r, Carried &given)
 {
-    Mask givenMask = 0;
+    Mask givenMask;
     const auto give = [&](int field, Value v) {
         given[size_t(field - kCarried)] = std::move(v);
         givenMask |= bit(field);
@@ -197,20 +197,17 @@ RollRow &ScoreWriter::writeRoll(RollRow *roll, qint64 key, qint64 id, const Scor
 
 Mask ScoreWriter::takeScores(const ScoreSheetRow &r, qint64 grade, qint64 key, ImportResult &report)
 {
-    Mask scores = 0;
+    const auto stored = [&](std::size_t i) { return storedScore(key, i); };
     // Papers are checked as the sums they make.
-    const std::vector<bool> held = m_paperSums ? m_paperSums->held(r, report) : std::vector<bool>();
-    for (std::size_t i = 0; i < m_sheet.columns.size(); ++i) {
-        std::optional<QString> score = r.scores[i];
-        if (score && (m_paperSums ? bool(held[i]) : fullMarks(grade).keeps(m_sheet.columns[i], *score, r.row, report)))
-            score.reset();
-        countScoreCell(m_counts, storedScore(key, i), score);
-        if (!score)
-            continue;
-        m_values[kFieldCount + i] = score->isNull() ? Value() : Value::of(*score);
-        scores |= bit(kFieldCount + int(i));
-    }
-    return scores;
+    if (m_paperSums)
+        return takeScoreCells(
+            m_paperSums->cells(r, report), [](std::size_t, const QString &) { return false; }, stored, m_counts,
+            m_values);
+    FullMarkCheck &marks = fullMarks(grade);
+    return takeScoreCells(
+        r.scores,
+        [&](std::size_t i, const QString &score) { return marks.keeps(m_sheet.columns[i], score, r.row, report); },
+        stored, m_counts, m_values);
 }
 
 void ScoreWriter::load(const Exam &exam, qint64 grade)
@@ -257,7 +254,7 @@ void ScoreWriter::loadScoreRows(const Exam &exam, qint64 grade)
                                      "AND [TestT]=?3 COLLATE BINARY AND typeof([Grade])='integer'%3 "
                                      "FROM %2 WHERE [Year]=?1 AND [XueQi]=?2 AND [TestT]=?3 AND [Grade]=?4")
                           .arg(table->rowKey(), quoteName(table->name()), list),
-                      key, [this, columns, comparable, &read](const Statement &st, ScoreRow &row) {
+                      key, [this, columns, comparable, &read](const Statement &st, StoredScoreRow &row) {
                           row.id = Value::read(st, 3, m_texts);
                           row.keyAsStored = st.integer(4) == 1;
                           row.examAsStored = st.integer(5) == 1;
@@ -351,7 +348,7 @@ Carried ScoreWriter::readRoll(qint64 rowid)
 Value ScoreWriter::storedScore(qint64 key, std::size_t column) const
 {
     const bool hsr = m_layout.writesHsr && m_sheet.columns[column].inHsr;
-    const QHash<qint64, ScoreRow> &rows = hsr ? m_hsr : m_absr;
+    const QHash<qint64, StoredScoreRow> &rows = hsr ? m_hsr : m_absr;
     const auto it = rows.constFind(key);
     return it == rows.cend() || it->scores.size() <= column ? Value() : it->scores[column];
 }
@@ -369,9 +366,9 @@ void ScoreWriter::setCarried(const Carried &v)
 // Of the fields that find the row, an existing row gets those that
 // would change: rewriting the others would rewrite its entry in the
 // exam's index for nothing.
-void ScoreWriter::writeScoreRow(TableWriter &table, QHash<qint64, ScoreRow> &rows, const CarriedFields &fields,
+void ScoreWriter::writeScoreRow(TableWriter &table, QHash<qint64, StoredScoreRow> &rows, const CarriedFields &fields,
                                 const Mask &read, qint64 key, Mask scores, const Carried &given, Mask givenMask,
-                                const std::optional<Carried> &student, const QHash<qint64, ScoreRow> *scoresOf)
+                                const std::optional<Carried> &student, const QHash<qint64, StoredScoreRow> *scoresOf)
 {
     if (const auto found = rows.find(key); found != rows.end()) {
         setCarried(given);

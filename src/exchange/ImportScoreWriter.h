@@ -4,9 +4,11 @@
 // each sheet row into the roll and the exam's score rows, found by grade,
 // class and number.
 
-#include "ImportFields.h"
+#include "ImportKeys.h"
+#include "ImportScoreCells.h"
 #include "ImportLayout.h"
 #include "PaperSumCheck.h"
+#include "TableWriter.h"
 
 #include "core/Exam.h"
 
@@ -43,8 +45,9 @@ struct RollRow {
     }
 };
 
-// A score row of the exam: what an update compares with.
-struct ScoreRow {
+// A score row of the exam as the import found it: what an update compares
+// with.
+struct StoredScoreRow {
     qint64 rowid = 0;
     Value id;
     bool keyAsStored = false;  // cls and num hold the whole numbers that found the row
@@ -61,21 +64,15 @@ struct ScoreRow {
     {
         if (!student)
             return false;
-        for (size_t f = mask._Find_first(); f < mask.size(); f = mask._Find_next(f)) {
+        return mask.allOf([&](std::size_t f) {
             const Value &value = values[f];
-            if (f >= size_t(kFieldCount)) {
-                if (!known.test(f) || !scores[f - size_t(kFieldCount)].sameAs(value))
-                    return false;
-            } else if (f == size_t(StName)) {
-                if (!(*student)[0].sameAs(value))
-                    return false;
-            } else if (f < size_t(kCarried) || f >= size_t(Jisu)
-                       || !(*student)[1 + f - size_t(kCarried)].sameAs(value)) {
-                // The fields that find the row are in an update only when they differ.
-                return false;
-            }
-        }
-        return true;
+            if (f >= size_t(kFieldCount))
+                return known.test(f) && scores[f - size_t(kFieldCount)].sameAs(value);
+            if (f == size_t(StName))
+                return (*student)[0].sameAs(value);
+            // The fields that find the row are in an update only when they differ.
+            return f >= size_t(kCarried) && f < size_t(Jisu) && (*student)[1 + f - size_t(kCarried)].sameAs(value);
+        });
     }
 };
 
@@ -110,9 +107,9 @@ private:
     Carried readRoll(qint64 rowid);
     Value storedScore(qint64 key, std::size_t column) const;
     void setCarried(const Carried &v);
-    void writeScoreRow(TableWriter &table, QHash<qint64, ScoreRow> &rows, const CarriedFields &fields, const Mask &read,
-                       qint64 key, Mask scores, const Carried &given, Mask givenMask,
-                       const std::optional<Carried> &student, const QHash<qint64, ScoreRow> *scoresOf);
+    void writeScoreRow(TableWriter &table, QHash<qint64, StoredScoreRow> &rows, const CarriedFields &fields,
+                       const Mask &read, qint64 key, Mask scores, const Carried &given, Mask givenMask,
+                       const std::optional<Carried> &student, const QHash<qint64, StoredScoreRow> *scoresOf);
     FullMarkCheck &fullMarks(qint64 grade);
 
     const ImportLayout &m_layout;
@@ -123,12 +120,12 @@ private:
     std::optional<PaperSumCheck> m_paperSums;
     TableWriter m_stu, m_rollTable, m_hsrTable, m_absrTable;
     QHash<qint64, RollRow> m_roll;
-    QHash<qint64, ScoreRow> m_hsr, m_absr;
-    Mask m_hsrSubjects = 0, m_absrSubjects = 0;
-    Mask m_hsrRead = 0, m_absrRead = 0; // the score columns read of each table's rows
-    Mask m_rollCarried = 0;             // the carried fields the roll has
-    Mask m_rollHas = 0;                 // of jisu and xpAddress, those the roll has
-    Mask m_rollWritten = 0;             // the roll's fields the layout writes
+    QHash<qint64, StoredScoreRow> m_hsr, m_absr;
+    Mask m_hsrSubjects, m_absrSubjects;
+    Mask m_hsrRead, m_absrRead; // the score columns read of each table's rows
+    Mask m_rollCarried;         // the carried fields the roll has
+    Mask m_rollHas;             // of jisu and xpAddress, those the roll has
+    Mask m_rollWritten;         // the roll's fields the layout writes
     CarriedFields m_hsrCarried, m_absrCarried;
     std::unique_ptr<Statement> m_readRoll;
     TextPool m_texts;

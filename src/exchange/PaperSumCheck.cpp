@@ -1,5 +1,5 @@
 #include "PaperSumCheck.h"
-#include "ImportFields.h"
+#include "ImportKeys.h"
 
 #include "core/ExamRows.h"
 #include "core/ScoreText.h"
@@ -28,6 +28,9 @@ PaperSumCheck::PaperSumCheck(const Exam &exam, const ScoreSheet &sheet)
     }
 
     const TableDef absr = gDB.tableDef(QStringLiteral("tABSR"));
+    for (Subject &s : m_subjects)
+        if (const FieldDef *f = absr.field(s.name))
+            s.ownField = *f;
     QString list;
     for (const Subject &s : m_subjects)
         for (const QChar paper : {QLatin1Char('1'), QLatin1Char('2')})
@@ -45,9 +48,9 @@ PaperSumCheck::PaperSumCheck(const Exam &exam, const ScoreSheet &sheet)
                               });
 }
 
-std::vector<bool> PaperSumCheck::held(const ScoreSheetRow &r, ImportResult &report)
+std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r, ImportResult &report)
 {
-    std::vector<bool> out(r.scores.size());
+    std::vector<std::optional<QString>> out = r.scores;
     const QStringList stored = m_stored.value(importrows::keyOf(m_grade, r.cls, r.num)).papers;
     for (std::size_t k = 0; k < m_subjects.size(); ++k) {
         Subject &s = m_subjects[k];
@@ -65,15 +68,18 @@ std::vector<bool> PaperSumCheck::held(const ScoreSheetRow &r, ImportResult &repo
             else if (!hasScore(papers[p]))
                 unknown = true;
         }
+        const auto list = [&](int at, const QString &why) {
+            const ScoreColumn &c = m_sheet.columns[size_t(at)];
+            const QString &cell = *r.scores[size_t(at)];
+            const QString value = hasScore(cell) ? QStringLiteral("“%1”").arg(cell) : QStringLiteral("（空白）");
+            report.skipped.push_back({r.row, c.col, c.subject + QStringLiteral("成绩") + value + why});
+        };
         const auto hold = [&](const QString &why, std::initializer_list<int> columns) {
             for (const int at : columns) {
-                const std::optional<QString> &cell = at < 0 ? std::nullopt : r.scores[size_t(at)];
-                if (!cell)
+                if (at < 0 || !r.scores[size_t(at)])
                     continue;
-                out[size_t(at)] = true;
-                const ScoreColumn &c = m_sheet.columns[size_t(at)];
-                const QString value = hasScore(*cell) ? QStringLiteral("“%1”").arg(*cell) : QStringLiteral("（空白）");
-                report.skipped.push_back({r.row, c.col, c.subject + QStringLiteral("成绩") + value + why});
+                out[size_t(at)].reset();
+                list(at, why);
             }
         };
         const auto fullMark = [&] { return m_marks.fullMark(s.name); };
@@ -84,9 +90,22 @@ std::vector<bool> PaperSumCheck::held(const ScoreSheetRow &r, ImportResult &repo
             continue;
         }
         if (const QString sum = abPaperSum(papers[0], papers[1]); !sum.isEmpty()) {
-            if (SubjectFullMarks::above(scoreValue(sum), fullMark()))
+            if (SubjectFullMarks::above(scoreValue(sum), fullMark())) {
                 hold(QStringLiteral("：两卷之和%1大于%2的满分，原来的成绩保持不变").arg(sum, s.name),
                      {s.paper[0], s.paper[1], s.own});
+                continue;
+            }
+            if (s.own < 0 || !r.scores[size_t(s.own)])
+                continue;
+            // The sums write the subject's score over its own cell.
+            if (s.ownField && !fieldAccepts(*s.ownField, sum)) {
+                hold(QStringLiteral("：两卷之和%1超过了成绩列的长度，原来的成绩保持不变").arg(sum), {s.own});
+                continue;
+            }
+            const QString &own = *r.scores[size_t(s.own)];
+            if (hasScore(own) && scoreValue(own) != scoreValue(sum))
+                list(s.own, QStringLiteral("没有导入：%1的成绩是两卷之和%2").arg(s.name, sum));
+            out[size_t(s.own)] = sum;
             continue;
         }
         // No paper: the subject's own cell is its score.

@@ -7,6 +7,7 @@
 
 #include "core/Exam.h"
 #include "core/TypedScore.h"
+#include "platform/db/Schema.h"
 
 #include <QHash>
 #include <QStringList>
@@ -19,19 +20,24 @@ public:
     // subjects whose columns the sheet has.
     PaperSumCheck(const Exam &exam, const ScoreSheet &sheet);
 
-    // The cells of row r (by sheet column) to leave as stored, each listed
+    // The score cells of row r as they are written (by sheet column, as
+    // ScoreSheetRow::scores gives them). Left as stored (none), each listed
     // in report: every cell of a subject whose papers would then add up
     // above its full mark, or one of whose paper cells is refused while
     // that paper holds nothing (the sum would be the other paper alone); a
     // subject's own score cell above its full mark, when no paper holds a
-    // value to sum. Throws DbError when the limits cannot be read.
-    std::vector<bool> held(const ScoreSheetRow &r, ImportResult &report);
+    // value to sum. Where the papers after the row make a sum, the
+    // subject's own cell receives it (what the sums would write over the
+    // cell), and a score of the file that differs from it is listed.
+    // Throws DbError when the limits cannot be read.
+    std::vector<std::optional<QString>> cells(const ScoreSheetRow &r, ImportResult &report);
 
 private:
     struct Subject {
         QString name;
         int paper[2] = {-1, -1}; // its sheet columns, by index
         int own = -1;
+        std::optional<FieldDef> ownField; // in tABSR
     };
     // The papers as stored, two per subject.
     struct StoredPapers {

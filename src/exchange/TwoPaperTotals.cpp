@@ -1,4 +1,8 @@
 #include "TwoPaperTotals.h"
+#include "ExchangeError.h"
+#include "ImportKeys.h"
+#include "ScoreSheetReader.h"
+#include "TableWriter.h"
 
 #include "core/ExamRows.h"
 #include "core/ScoreText.h"
@@ -11,9 +15,11 @@
 
 #include <QHash>
 #include <QSet>
-#include <memory>
-#include <unordered_map>
 #include <vector>
+
+using importrows::Mask;
+using importrows::TableWriter;
+using importrows::Value;
 
 namespace {
 
@@ -24,78 +30,28 @@ struct PaperSubject {
     float fullMark = 100;
 };
 
-// Writes rows of tHSR with the fields given, a statement per set of fields;
-// an update leaves a row that holds every value already as it is.
-class RowWriter {
-public:
-    explicit RowWriter(QString table) : m_table(std::move(table)) {}
-
-    qint64 insert(const QStringList &fields, const QVariantList &values)
-    {
-        Statement &st = statement(false, fields);
-        st.reset();
-        st.bindAll(values);
-        st.step();
-        return gDB.lastInsertRowid();
-    }
-
-    void update(qint64 rowid, const QStringList &fields, const QVariantList &values)
-    {
-        Statement &st = statement(true, fields);
-        st.reset();
-        st.bindAll(QVariantList(values) << rowid);
-        st.step();
-    }
-
-private:
-    Statement &statement(bool update, const QStringList &fields)
-    {
-        std::unique_ptr<Statement> &slot = m_statements[update ? 1 : 0][fields.join(QLatin1Char('\n'))];
-        if (slot)
-            return *slot;
-        QStringList names, set, marks, same;
-        for (int i = 0; i < fields.size(); ++i) {
-            const QString name = quoteName(fields[i]), param = QStringLiteral("?%1").arg(i + 1);
-            names << name;
-            set << name + QLatin1Char('=') + param;
-            marks << param;
-            // Texts compared byte for byte: the fields' collation ignores case.
-            same << name + QStringLiteral(" IS ") + param + QStringLiteral(" COLLATE BINARY");
-        }
-        QString sql;
-        if (update)
-            sql = QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?%3 AND NOT (%4)")
-                      .arg(quoteName(m_table), set.join(QLatin1Char(',')), QString::number(fields.size() + 1),
-                           same.join(QStringLiteral(" AND ")));
-        else
-            sql = QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
-                      .arg(quoteName(m_table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-        slot = std::make_unique<Statement>(gDB, sql);
-        return *slot;
-    }
-
-    QString m_table;
-    std::unordered_map<QString, std::unique_ptr<Statement>> m_statements[2];
-};
-
-// A student's score row of the exam (the first of them), with its subjects'
-// scores.
-struct ScoreRow {
+// A student's score row of the exam (the first of them), with the scores of
+// the subjects summed.
+struct StudentScoreRow {
     qint64 rowid = 0;
     QVariantList scores;
 };
 
-// The subjects whose columns both tables have and whose scores the user may
-// write; the others are told.
-std::vector<PaperSubject> paperSubjects(const Exam &exam, const WriteRights &rights, const TableDef &absr,
-                                        const TableDef &hsr, QStringList &notes)
+// Of the subjects named (in the order of tsubs), those whose columns both
+// tables have and whose scores the user may write; the others are told.
+std::vector<PaperSubject> paperSubjects(const Exam &exam, const QStringList &named, const WriteRights &rights,
+                                        const TableDef &absr, const TableDef &hsr, QStringList &notes)
 {
+    QSet<QString> wanted;
+    for (const QString &name : named)
+        wanted.insert(name.trimmed().toLower());
     SubjectFullMarks marks(exam.year, exam.grade);
     std::vector<PaperSubject> subjects;
     QSet<QString> seen;
     for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid"))) {
         const QString name = r.value(0).toString().trimmed();
-        if (name.isEmpty() || seen.contains(name.toLower()) || !rights.subject(name))
+        if (name.isEmpty() || !wanted.contains(name.toLower()) || seen.contains(name.toLower())
+            || !rights.subject(name))
             continue;
         seen.insert(name.toLower());
         QStringList missing;
@@ -111,6 +67,9 @@ std::vector<PaperSubject> paperSubjects(const Exam &exam, const WriteRights &rig
         }
         subjects.push_back({name, *absr.field(name), *hsr.field(name), marks.fullMark(name)});
     }
+    // Their positions follow the import's fields.
+    if (subjects.size() > size_t(kMaxScoreColumns))
+        throw ExchangeError(QStringLiteral("一次最多计算%1个科目的两卷之和。").arg(kMaxScoreColumns));
     return subjects;
 }
 
@@ -118,7 +77,7 @@ std::vector<PaperSubject> paperSubjects(const Exam &exam, const WriteRights &rig
 // written into it and its student's score row.
 class PaperSync {
 public:
-    PaperSync(const Exam &exam, PaperTotals &out);
+    PaperSync(const Exam &exam, const QStringList &subjects, PaperTotals &out);
 
     void write(const Progress &progress);
     // What was left out, into the notes.
@@ -133,8 +92,9 @@ private:
 
     // The row's sums into it (and into tABSR); which subjects stay as they
     // are, being above the full mark.
-    std::vector<bool> sum(QVariantList &row, RowWriter &absr);
-    void writeScoreRow(const QVariantList &row, const std::vector<bool> &aboveFullMark, RowWriter &hsr);
+    std::vector<bool> sum(QVariantList &row, TableWriter &absr);
+    void writeScoreRow(const QVariantList &row, const std::vector<bool> &aboveFullMark, TableWriter &hsr);
+    static int scoreField(std::size_t subject) { return importrows::kFieldCount + int(subject); }
 
     const Exam &m_exam;
     PaperTotals &m_out;
@@ -144,23 +104,38 @@ private:
     ExamRows m_scope; // the exam's rows, of the classes held
     std::vector<PaperSubject> m_subjects;
     QStringList m_student;
-    std::vector<FieldDef> m_studentDefs;  // in tHSR
-    QHash<qint64, QVariantList> m_rollOf; // by ID: the student fields in the roll
-    QHash<qint64, ScoreRow> m_scoreRowOf; // by ID
-    std::vector<QVariantList> m_rows;     // the two-paper rows, as readPaperRows reads them
-    int m_firstStudent = 0, m_who = 0;    // class, number and name from m_who on
+    std::vector<FieldDef> m_studentDefs;         // in tHSR
+    std::vector<int> m_studentAt;                // their positions among the writers' fields
+    QHash<qint64, QVariantList> m_rollOf;        // by ID: the student fields in the roll
+    QHash<qint64, StudentScoreRow> m_scoreRowOf; // by ID
+    std::vector<QVariantList> m_rows;            // the two-paper rows, as readPaperRows reads them
+    int m_firstStudent = 0, m_who = 0;           // class, number and name from m_who on
+    QString m_absrKey, m_hsrKey;                 // the tables' row keys
+    std::vector<Value> m_values;                 // the fields of the row being written, by position
 
     int m_withoutId = 0;
     QStringList m_above; // "3班 5号 张三 政治 120"
-    QSet<QString> m_tooLong, m_refusedFields;
+    // By subject and by student field, so that the notes keep their order.
+    std::vector<bool> m_tooLong, m_refusedFields;
+    std::vector<int> m_changed; // by subject
 };
 
-PaperSync::PaperSync(const Exam &exam, PaperTotals &out) : m_exam(exam), m_out(out), m_scope(exam)
+PaperSync::PaperSync(const Exam &exam, const QStringList &subjects, PaperTotals &out)
+    : m_exam(exam), m_out(out), m_scope(exam), m_absrKey(importrows::rowKeyOf(QStringLiteral("tABSR"))),
+      m_hsrKey(importrows::rowKeyOf(QStringLiteral("tHSR")))
 {
     const TableDef absr = gDB.tableDef(QStringLiteral("tABSR"));
     const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
-    m_subjects = paperSubjects(exam, m_rights, absr, hsr, out.notes);
+    m_subjects = paperSubjects(exam, subjects, m_rights, absr, hsr, out.notes);
+    m_tooLong.resize(m_subjects.size());
+    m_changed.resize(m_subjects.size());
     readStudentFields(absr, hsr);
+    m_refusedFields.resize(size_t(m_student.size()));
+    m_values.resize(size_t(scoreField(m_subjects.size())));
+    m_values[importrows::Year] = Value::of(exam.year);
+    m_values[importrows::XueQi] = Value::of(exam.xueqi);
+    m_values[importrows::TestT] = Value::of(exam.testt);
+    m_values[importrows::Grade] = Value::of(qint64(exam.gcode));
     readRoll();
     limitToHeldClasses();
     readScoreRows();
@@ -175,6 +150,7 @@ void PaperSync::readStudentFields(const TableDef &absr, const TableDef &hsr)
             && roll.field(QString::fromLatin1(f))) {
             m_student << QString::fromLatin1(f);
             m_studentDefs.push_back(*hsr.field(QString::fromLatin1(f)));
+            m_studentAt.push_back(importrows::studentField(f));
         }
 }
 
@@ -220,13 +196,13 @@ void PaperSync::readScoreRows()
     QString scores;
     for (const PaperSubject &s : m_subjects)
         scores += QLatin1Char(',') + quoteName(s.name);
-    Statement st(gDB, QStringLiteral("SELECT rowid,[ID]%1 FROM [tHSR] WHERE ").arg(scores) + m_scope.where
-                          + QStringLiteral(" AND [ID] IS NOT NULL ORDER BY rowid"));
+    Statement st(gDB, QStringLiteral("SELECT %1,[ID]%2 FROM [tHSR] WHERE ").arg(m_hsrKey, scores) + m_scope.where
+                          + QStringLiteral(" AND [ID] IS NOT NULL ORDER BY %1").arg(m_hsrKey));
     st.bindAll(m_scope.params);
     while (st.step()) {
         if (m_scoreRowOf.contains(st.value(1).toLongLong()))
             continue;
-        ScoreRow &row = m_scoreRowOf[st.value(1).toLongLong()];
+        StudentScoreRow &row = m_scoreRowOf[st.value(1).toLongLong()];
         row.rowid = st.value(0).toLongLong();
         for (int k = 0; k < int(m_subjects.size()); ++k)
             row.scores << st.value(2 + k);
@@ -237,14 +213,14 @@ void PaperSync::readScoreRows()
 // class, number and name.
 void PaperSync::readPaperRows()
 {
-    QStringList columns{QStringLiteral("rowid"), QStringLiteral("[ID]")};
+    QStringList columns{m_absrKey, QStringLiteral("[ID]")};
     for (const PaperSubject &s : m_subjects)
         columns << quoteName(s.name + QLatin1Char('1')) << quoteName(s.name + QLatin1Char('2')) << quoteName(s.name);
     for (const QString &f : m_student)
         columns << quoteName(f);
     columns << QStringLiteral("[cls]") << QStringLiteral("[num]") << QStringLiteral("[StName]");
     m_rows = gDB.rows(QStringLiteral("SELECT %1 FROM [tABSR] WHERE ").arg(columns.join(QLatin1Char(',')))
-                          + m_scope.where + QStringLiteral(" ORDER BY rowid"),
+                          + m_scope.where + QStringLiteral(" ORDER BY ") + m_absrKey,
                       m_scope.params);
     m_firstStudent = 2 + 3 * int(m_subjects.size());
     m_who = m_firstStudent + int(m_student.size());
@@ -255,7 +231,11 @@ void PaperSync::write(const Progress &progress)
     // Every value is checked against its field here: the engine's own checks
     // of the wide rows would make it copy every page a statement touches.
     UncheckedWrites unchecked(gDB);
-    RowWriter absr(QStringLiteral("tABSR")), hsr(QStringLiteral("tHSR"));
+    QStringList subjects;
+    for (const PaperSubject &s : m_subjects)
+        subjects << s.name;
+    const QStringList fields = importrows::fieldNames(subjects);
+    TableWriter absr(QStringLiteral("tABSR"), m_absrKey, fields), hsr(QStringLiteral("tHSR"), m_hsrKey, fields);
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         progress.setValue(100.0 * double(i) / double(m_rows.size()));
         QVariantList &row = m_rows[i];
@@ -269,10 +249,9 @@ void PaperSync::write(const Progress &progress)
     }
 }
 
-std::vector<bool> PaperSync::sum(QVariantList &row, RowWriter &absr)
+std::vector<bool> PaperSync::sum(QVariantList &row, TableWriter &absr)
 {
-    QStringList sumFields;
-    QVariantList sums;
+    Mask sums;
     // A subject whose score, summed or stored, is above its full mark stays
     // as it is in both tables.
     std::vector<bool> aboveFullMark(m_subjects.size());
@@ -290,26 +269,27 @@ std::vector<bool> PaperSync::sum(QVariantList &row, RowWriter &absr)
         if (sum.isEmpty())
             continue; // neither paper: the score stays
         if (!fieldAccepts(m_subjects[k].sum, sum)) {
-            m_tooLong << m_subjects[k].name;
+            m_tooLong[k] = true;
             continue;
         }
         if (!row[at + 2].isNull() && row[at + 2].toString() == sum)
             continue;
-        sumFields << m_subjects[k].name;
-        sums << sum;
+        sums.set(size_t(scoreField(k)));
+        m_values[size_t(scoreField(k))] = Value::of(sum);
         row[at + 2] = sum;
     }
-    if (!sumFields.isEmpty())
-        absr.update(row[0].toLongLong(), sumFields, sums);
+    if (sums.any())
+        absr.update(row[0].toLongLong(), sums, m_values);
     return aboveFullMark;
 }
 
 // The score row: the scores and student fields that hold a value.
-void PaperSync::writeScoreRow(const QVariantList &row, const std::vector<bool> &aboveFullMark, RowWriter &hsr)
+void PaperSync::writeScoreRow(const QVariantList &row, const std::vector<bool> &aboveFullMark, TableWriter &hsr)
 {
+    using namespace importrows;
     const qint64 id = row[1].toLongLong();
-    QStringList fields;
-    QVariantList values;
+    Mask fields = bit(ID) | bits(Year, Grade);
+    m_values[ID] = Value::of(id);
     const auto found = m_scoreRowOf.find(id);
     QVariantList scores(int(m_subjects.size())); // the row's scores after this one
     if (found != m_scoreRowOf.end())
@@ -319,17 +299,16 @@ void PaperSync::writeScoreRow(const QVariantList &row, const std::vector<bool> &
         if (!hasScore(score) || aboveFullMark[k])
             continue;
         if (!fieldAccepts(m_subjects[k].score, score)) {
-            m_tooLong << m_subjects[k].name;
+            m_tooLong[k] = true;
             continue;
         }
-        fields << m_subjects[k].name;
-        values << score;
-        if (scores[int(k)].isNull() || scores[int(k)].toString() != score.toString())
-            ++m_out.changed;
+        Value &value = m_values[size_t(scoreField(k))];
+        value = Value::of(score);
+        fields.set(size_t(scoreField(k)));
+        if (!Value::of(scores[int(k)]).sameAs(value))
+            ++m_changed[k];
         scores[int(k)] = score;
     }
-    fields << QStringLiteral("ID");
-    values << id;
     const auto rollRow = m_rollOf.constFind(id);
     const bool fromRoll = found == m_scoreRowOf.end() && rollRow != m_rollOf.constEnd();
     for (int f = 0; f < m_student.size(); ++f) {
@@ -337,19 +316,18 @@ void PaperSync::writeScoreRow(const QVariantList &row, const std::vector<bool> &
         if (v.isNull() && !fromRoll)
             continue;
         if (!fieldAccepts(m_studentDefs[size_t(f)], v)) {
-            m_refusedFields << m_student[f];
+            m_refusedFields[size_t(f)] = true;
             continue;
         }
-        fields << m_student[f];
-        values << v;
+        const int at = m_studentAt[size_t(f)];
+        m_values[size_t(at)] = Value::of(v);
+        fields.set(size_t(at));
     }
-    fields << QStringLiteral("Year") << QStringLiteral("XueQi") << QStringLiteral("TestT") << QStringLiteral("Grade");
-    values << m_exam.year << m_exam.xueqi << m_exam.testt << int(m_exam.gcode);
     if (found != m_scoreRowOf.end()) {
-        hsr.update(found->rowid, fields, values);
+        hsr.update(found->rowid, fields, m_values);
         found->scores = scores;
     } else {
-        m_scoreRowOf.insert(id, {hsr.insert(fields, values), scores});
+        m_scoreRowOf.insert(id, {hsr.insert(fields, m_values), scores});
     }
 }
 
@@ -358,10 +336,15 @@ void PaperSync::tell()
     QStringList &notes = m_out.notes;
     if (m_withoutId > 0)
         notes << QStringLiteral("AB卷成绩表中有%1行没有学生ID，没有写入成绩表。").arg(m_withoutId);
-    for (const QString &s : m_tooLong)
-        notes << QStringLiteral("科目“%1”有两卷之和超过了成绩列的长度，这些成绩没有写入。").arg(s);
-    for (const QString &f : m_refusedFields)
-        notes << QStringLiteral("AB卷成绩表中有“%1”的值不能写入成绩表，这些值没有写入。").arg(f);
+    for (std::size_t k = 0; k < m_subjects.size(); ++k)
+        if (m_tooLong[k])
+            notes << QStringLiteral("科目“%1”有两卷之和超过了成绩列的长度，这些成绩没有写入。").arg(m_subjects[k].name);
+    for (int f = 0; f < m_student.size(); ++f)
+        if (m_refusedFields[size_t(f)])
+            notes << QStringLiteral("AB卷成绩表中有“%1”的值不能写入成绩表，这些值没有写入。").arg(m_student[f]);
+    for (std::size_t k = 0; k < m_subjects.size(); ++k)
+        if (m_changed[k] > 0)
+            m_out.changed.push_back({m_subjects[k].name, m_changed[k]});
     if (!m_above.isEmpty()) {
         constexpr int kShown = 20;
         notes << QStringLiteral("以下%1个成绩大于科目的满分，没有写入成绩表，原来的成绩保持不变：").arg(m_above.size())
@@ -373,10 +356,10 @@ void PaperSync::tell()
 
 } // namespace
 
-PaperTotals syncAbToThsr(const Exam &exam, const Progress &progress)
+PaperTotals syncAbToThsr(const Exam &exam, const QStringList &subjects, const Progress &progress)
 {
     PaperTotals out;
-    PaperSync sync(exam, out);
+    PaperSync sync(exam, subjects, out);
     sync.write(progress);
     sync.tell();
     progress.setValue(100);

@@ -202,9 +202,10 @@ TEST_F(BlankColumnTest, EveryLayoutLeavesABlankColumnAndClearsABlankCell)
         EXPECT_EQ(scoreField(c.table, 1, 2, c.keptField), kept2);
         EXPECT_TRUE(scoreField(c.table, 1, 2, c.clearedField).isNull());
     }
-    // The two-paper totals sum what the papers hold; 数学's papers stayed.
-    EXPECT_EQ(scoreField(u("tABSR"), 1, 1, math), QVariant(u("7")));
-    Q_UNUSED(mathBefore1);
+    // The two-paper totals sum only the subjects the file brought: 数学,
+    // whose columns were blank, keeps its score in both tables.
+    EXPECT_TRUE(scoreField(u("tABSR"), 1, 1, math).isNull());
+    EXPECT_EQ(scoreField(u("tHSR"), 1, 1, math), QVariant(QString::number(mathBefore1)));
     Q_UNUSED(chinese);
 }
 

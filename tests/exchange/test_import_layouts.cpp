@@ -148,7 +148,7 @@ TEST_F(TwoPaperTest, TheTotalsSkipAndNameASubjectWithoutItsColumns)
     // A subject registered by hand, whose columns the score tables lack.
     gDB.exec(u("INSERT INTO tsubs(Subject,iVisible,isNew) VALUES ('天文',1,1)"));
     gDB.exec(u("UPDATE tABSR SET [语文1]='1',[语文2]='2' WHERE cls=1 AND num=1"));
-    const QStringList notes = syncAbToThsr(exam()).notes;
+    const QStringList notes = syncAbToThsr(exam(), {u("语文"), u("天文")}).notes;
     ASSERT_EQ(notes.size(), 1);
     EXPECT_TRUE(notes[0].contains(u("天文"))) << notes[0].toStdString();
     EXPECT_EQ(hsr(1, 1, u("语文")), QVariant(u("3")));

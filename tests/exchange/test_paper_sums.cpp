@@ -6,6 +6,7 @@
 #include "ExchangeFixture.h"
 #include "WriteRightsSupport.h"
 
+#include "core/ScoreArithmetic.h"
 #include "core/Selections.h"
 #include "exchange/ImportEntry.h"
 #include "exchange/ScoreImport.h"
@@ -131,7 +132,7 @@ TEST_F(PaperSums, ASumAboveTheFullMarkOrFromOnePaperAloneLeavesTheSubjectAndIsLi
     // What the user reads: the cells kept, the scores the sums changed
     // (语文 99 → 150, 政治 77 → 87, 50 and 50), the row outside the sheet.
     const QString report = importReportText(r);
-    EXPECT_TRUE(report.contains(u("两卷相加改动科目成绩4个。"))) << report.toStdString();
+    EXPECT_TRUE(report.contains(u("两卷相加改动科目成绩4个（政治3个、语文1个）。"))) << report.toStdString();
     EXPECT_TRUE(report.contains(u("11个成绩单元格没有导入，原来的成绩保持不变"))) << report.toStdString();
     EXPECT_TRUE(
         report.contains(u("以下1个成绩大于科目的满分，没有写入成绩表，原来的成绩保持不变：\n1班 20号 学生20 政治 140")))
@@ -169,5 +170,108 @@ TEST_F(PaperSums, ASubjectsOwnColumnAboveItsFullMarkIsLeft)
     }
     ASSERT_EQ(r.skipped.size(), 1u);
     EXPECT_EQ(importProblemText(r.skipped[0]), u("第2行I列：语文成绩“200”大于语文的满分，原来的成绩保持不变"));
-    EXPECT_EQ(r.paperSums, 1);
+    ASSERT_TRUE(r.paperSums);
+    EXPECT_EQ(importReportText(r).count(u("两卷相加改动科目成绩1个（语文1个）。")), 1);
+}
+
+// The sums touch only the subjects the file brings: 政治, imported on its
+// own and converted since, keeps every cell when 语文's papers come in.
+TEST_F(PaperSums, OnlyTheFilesSubjectsAreSummed)
+{
+    for (int num = 1; num <= 3; ++num)
+        addCase(num, u("政治"), u("35"), u("35"), u("70"));
+    const QString plain = writeBook(folder.file(u("政治.xlsx")), {captionRow(u("学籍号"), {u("政治")}),
+                                                                  {1, 1, V, V, u("学生1"), V, V, V, 95},
+                                                                  {1, 2, V, V, u("学生2"), V, V, V, 100},
+                                                                  {1, 3, V, V, u("学生3"), V, V, V, u("缺考")}});
+    storeSubjectMapping(WorkbookReader::open(plain), u("成绩"));
+    ASSERT_EQ(importScoresFromExcel(exam(), plain, u("成绩"), 1000).rowsImported, 3);
+    ASSERT_TRUE(calcSubScore(exam(), u("政治"), u("乘以"), 0.9f, {}));
+    const QString politics = u("SELECT rowid,[政治],[政治1],[政治2] FROM tABSR UNION ALL "
+                               "SELECT rowid,[政治],NULL,NULL FROM tHSR ORDER BY 1");
+    const std::vector<QVariantList> before = gDB.rows(politics);
+    ASSERT_EQ(scoreField(u("tHSR"), 1, 1, u("政治")), QVariant(u("85.5")));
+
+    const QString papers =
+        writeBook(folder.file(u("语文AB卷.xlsx")), {captionRow(u("学籍号"), {u("语文1"), u("语文2")}),
+                                                    {1, 1, V, V, u("学生1"), V, V, V, 40, 50},
+                                                    {1, 2, V, V, u("学生2"), V, V, V, 60, 70},
+                                                    {1, 3, V, V, u("学生3"), V, V, V, 30, V}});
+    storeSubjectMapping(WorkbookReader::open(papers), u("成绩"), twoPaperLayout());
+    const ImportResult r = importABScoresFromExcel(exam(), papers, u("成绩"), 1000);
+
+    EXPECT_EQ(gDB.rows(politics), before);
+    const char *sums[] = {"90", "130", "30"};
+    for (int num = 1; num <= 3; ++num)
+        EXPECT_EQ(scoreField(u("tHSR"), 1, num, u("语文")), QVariant(u(sums[num - 1]))) << num;
+    EXPECT_TRUE(importReportText(r).contains(u("两卷相加改动科目成绩3个（语文3个）。")))
+        << importReportText(r).toStdString();
+}
+
+// Each count of the report is the cells the database shows changed, when
+// a subject's own column stands beside its papers: the papers' sum is the
+// subject's score, written over the own cell, and a score of the file
+// that differs from the sum is listed.
+TEST_F(PaperSums, TheCountsAreTheCellsTheDatabaseShowsChanged)
+{
+    const struct {
+        const char *what;
+        QVariant stored1, stored2, score; // as stored, the score in both tables
+        QVariant cell1, cell2, own;       // the sheet's cells
+        QVariant after;                   // the score afterwards, in both tables
+        const char *listed;               // how the own cell is listed, if it is
+    } cases[] = {
+        {"a blank own cell, papers as stored", u("40"), u("50"), u("90"), 40, 50, V, u("90"), nullptr},
+        {"a blank own cell, new papers", u("40"), u("50"), u("90"), 60, 70, V, u("130"), nullptr},
+        {"an own 160 over 150 beside papers", V, V, u("99"), 70, 70, 160, u("140"),
+         "语文成绩“160”没有导入：语文的成绩是两卷之和140"},
+        {"an own cell equal to the sum", V, V, V, 45, 50, 95, u("95"), nullptr},
+        {"an own cell other than the sum", u("10"), u("10"), u("20"), 10, 10, u("缺考"), u("20"),
+         "语文成绩“缺考”没有导入：语文的成绩是两卷之和20"},
+        {"a blank paper clears one", u("30"), u("50"), u("80"), V, 50, V, u("50"), nullptr},
+        {"the own cell alone", V, V, u("77"), V, V, 88, u("88"), nullptr},
+    };
+    const int n = int(std::size(cases));
+    std::vector<Row> rows{captionRow(u("学籍号"), {u("语文1"), u("语文2"), u("语文")})};
+    for (int k = 0; k < n; ++k) {
+        addCase(k + 1, u("语文"), cases[k].stored1, cases[k].stored2, cases[k].score);
+        rows.push_back({1, k + 1, V, V, u("学生%1").arg(k + 1), V, V, V, cases[k].cell1, cases[k].cell2, cases[k].own});
+    }
+    const QString path = writeBook(folder.file(u("AB卷.xlsx")), rows);
+    storeSubjectMapping(WorkbookReader::open(path), u("成绩"), twoPaperLayout());
+    const QString papers = u("SELECT [语文1],[语文2],[语文] FROM tABSR ORDER BY rowid");
+    const QString scores = u("SELECT [语文] FROM tHSR ORDER BY rowid");
+    const std::vector<QVariantList> papersBefore = gDB.rows(papers), scoresBefore = gDB.rows(scores);
+
+    const ImportResult r = importABScoresFromExcel(exam(), path, u("成绩"), 1000);
+
+    for (int k = 0; k < n; ++k) {
+        SCOPED_TRACE(cases[k].what);
+        EXPECT_EQ(scoreField(u("tABSR"), 1, k + 1, u("语文")), cases[k].after);
+        EXPECT_EQ(scoreField(u("tHSR"), 1, k + 1, u("语文")), cases[k].after);
+        QStringList lines;
+        for (const ImportProblem &p : r.skipped)
+            if (p.row == k + 2)
+                lines << importProblemText(p);
+        EXPECT_EQ(lines,
+                  cases[k].listed ? QStringList{u("第%1行K列：").arg(k + 2) + u(cases[k].listed)} : QStringList());
+    }
+    // The cells of the file's columns that changed, and of them those
+    // cleared; the scores of the score rows that changed.
+    const std::vector<QVariantList> papersAfter = gDB.rows(papers), scoresAfter = gDB.rows(scores);
+    int changed = 0, cleared = 0, summed = 0;
+    for (size_t row = 0; row < papersBefore.size(); ++row) {
+        for (int c = 0; c < 3; ++c) {
+            changed += papersAfter[row][c] != papersBefore[row][c] ? 1 : 0;
+            cleared += papersAfter[row][c].isNull() && !papersBefore[row][c].isNull() ? 1 : 0;
+        }
+        summed += scoresAfter[row][0] != scoresBefore[row][0] ? 1 : 0;
+    }
+    ASSERT_TRUE(r.scores);
+    EXPECT_EQ(r.scores->changed + r.scores->cleared, changed);
+    EXPECT_EQ(r.scores->cleared, cleared);
+    const QString report = importReportText(r);
+    EXPECT_TRUE(report.contains(u("改动成绩%1个（其中空白单元格清除了原有成绩%2个）").arg(changed).arg(cleared)))
+        << report.toStdString();
+    EXPECT_TRUE(report.contains(u("两卷相加改动科目成绩%1个（语文%1个）。").arg(summed))) << report.toStdString();
 }

@@ -41,8 +41,18 @@ QString importReportText(const ImportResult &result, int maxLines, bool withOmis
             cells += QStringLiteral("；%1个成绩单元格没有导入，原来的成绩保持不变（见下面的列表）").arg(c->kept);
         lines << cells + QStringLiteral("。");
     }
-    if (result.paperSums)
-        lines << QStringLiteral("两卷相加改动科目成绩%1个。").arg(*result.paperSums);
+    if (result.paperSums) {
+        int all = 0;
+        QStringList bySubject;
+        for (const SubjectCount &c : *result.paperSums) {
+            all += c.count;
+            bySubject << QStringLiteral("%1%2个").arg(c.subject).arg(c.count);
+        }
+        lines << QStringLiteral("两卷相加改动科目成绩%1个").arg(all)
+                     + (bySubject.isEmpty() ? QString()
+                                            : QStringLiteral("（%1）").arg(bySubject.join(QStringLiteral("、"))))
+                     + QStringLiteral("。");
+    }
 
     int shown = 0;
     auto list = [&](const QString &heading, const std::vector<ImportProblem> &problems) {

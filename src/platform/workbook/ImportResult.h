@@ -20,6 +20,12 @@ struct ScoreCellCounts {
     int changed = 0, cleared = 0, same = 0, kept = 0;
 };
 
+// The scores of one subject that a step changed.
+struct SubjectCount {
+    QString subject;
+    int count = 0;
+};
+
 // What an import did, for the user to be told.
 struct ImportResult {
     int rowsImported = 0;                  // data rows written to the database
@@ -29,7 +35,8 @@ struct ImportResult {
     QStringList unread;                    // rows of the file that were not read: past the last row
     QStringList notes;                     // columns not read, subjects not usable
     std::optional<ScoreCellCounts> scores; // a score import's cells
-    std::optional<int> paperSums;          // a two-paper import: the subject scores its sums changed
+    // A two-paper import: the subject scores its sums changed, by subject.
+    std::optional<std::vector<SubjectCount>> paperSums;
 
     bool wroteNothing() const { return rowsImported == 0; }
 };

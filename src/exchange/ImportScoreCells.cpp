@@ -1,0 +1,33 @@
+#include "ImportScoreCells.h"
+
+#include "core/ScoreText.h"
+
+namespace importrows {
+
+bool FullMarkCheck::keeps(const ScoreColumn &column, const QString &score, int row, ImportResult &report)
+{
+    if (score.isNull() || !column.inHsr)
+        return false;
+    auto value = m_values.find(score);
+    if (value == m_values.end()) {
+        const QString stored = scoreCellValue(score);
+        value = m_values.emplace(score, stored.isEmpty() ? std::nullopt : std::optional(scoreValue(stored))).first;
+    }
+    if (!value->second || !SubjectFullMarks::above(*value->second, fullMark(column)))
+        return false;
+    report.skipped.push_back(
+        {row, column.col, QStringLiteral("%1成绩“%2”大于%1的满分，原来的成绩保持不变").arg(column.subject, score)});
+    return true;
+}
+
+float FullMarkCheck::fullMark(const ScoreColumn &column)
+{
+    if (m_fullMarks.size() <= size_t(column.col))
+        m_fullMarks.resize(size_t(column.col) + 1);
+    std::optional<float> &mark = m_fullMarks[size_t(column.col)];
+    if (!mark)
+        mark = m_marks.fullMark(column.subject);
+    return *mark;
+}
+
+} // namespace importrows
