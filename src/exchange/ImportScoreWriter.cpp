@@ -197,6 +197,8 @@ RollRow &ScoreWriter::writeRoll(RollRow *roll, qint64 key, qint64 id, const Scor
 
 Mask ScoreWriter::takeScores(const ScoreSheetRow &r, qint64 grade, qint64 key, ImportResult &report)
 {
+    if (m_sheet.columns.empty())
+        return {}; // the student information file
     const auto stored = [&](std::size_t i) { return storedScore(key, i); };
     // Papers are checked as the sums they make.
     if (m_paperSums)

@@ -52,9 +52,11 @@ ImportResult importScoresFromExcel(const Exam &exam, const QString &path, const 
                                    const Progress &progress = {});
 
 // The two-paper import: students and their tABSR rows as the plain import
-// writes them, each caption from I on into the tABSR column it names; then,
-// in the same transaction, syncAbToThsr over the exam. Rows fill the first
-// half of the progress, the totals the second.
+// writes them, each caption from I on into the tABSR column it names (a
+// subject's own column receives the sum its papers make, where they make
+// one); then, in the same transaction, syncAbToThsr over the exam for the
+// subjects whose columns the file brought. Rows fill the first half of the
+// progress, the totals the second.
 ImportResult importABScoresFromExcel(const Exam &exam, const QString &path, const QString &sheet, int lastRow,
                                      const Progress &progress = {});
 
