@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -45,7 +47,7 @@ struct Typing : SheetFixture {
 // The ways a text reaches the editor of 1班1号's 语文, which holds 77.
 // InputMethodKeys starts on the cell itself, no editor open, and commits
 // one character at a time.
-enum class Path { Keys, InputMethod, InputMethodKeys, PasteKey, PasteCommand };
+enum class Path { Keys, InputMethod, InputMethodKeys, PasteKey, PasteCommand, ShiftInsert, EditorMenu };
 
 void enter(frmmain &w, QLineEdit *editor, Path path, const QString &text)
 {
@@ -80,6 +82,25 @@ void enter(frmmain &w, QLineEdit *editor, Path path, const QString &text)
         break;
     }
     case Path::PasteCommand: w.runMenuItem(QStringLiteral("mnu_Paste")); break;
+    case Path::ShiftInsert: {
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_Insert, Qt::ShiftModifier);
+        QApplication::sendEvent(editor, &paste);
+        break;
+    }
+    case Path::EditorMenu: {
+        // The editor's own right-click menu, and its 粘贴.
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), editor->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(editor, &menuEvent);
+        QAction *paste = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *menu = qobject_cast<QMenu *>(top); menu && menu->isVisible())
+                for (QAction *a : menu->actions())
+                    if (a->text().startsWith(u("粘贴")) || a->text().startsWith(u("&Paste")))
+                        paste = a;
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        break;
+    }
     }
 }
 
@@ -113,6 +134,20 @@ TEST_F(Typing, FullWidthDigitsAreDigitsAndAPasteIntoTheEditorReadsWhole)
         {Path::PasteCommand, "８５", "85"},
         {Path::PasteCommand, "缺考", nullptr},
         {Path::PasteCommand, "-85", nullptr},
+        // What an input method commits whole, and the editor's other pastes,
+        // are read as the paste reads them, never cleaned into a number.
+        {Path::InputMethod, "缺考", nullptr},
+        {Path::InputMethod, "abc", nullptr},
+        {Path::InputMethod, "－８５", nullptr},
+        {Path::InputMethod, "12abc", nullptr},
+        {Path::InputMethod, "８５分", nullptr},
+        {Path::InputMethod, "1e2", nullptr},
+        {Path::InputMethod, " 85 ", "85"},
+        {Path::ShiftInsert, "缺考", nullptr},
+        {Path::ShiftInsert, "８５", "85"},
+        {Path::EditorMenu, "12abc", nullptr},
+        {Path::EditorMenu, "－８５", nullptr},
+        {Path::EditorMenu, "８５", "85"},
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf8(c.text);
