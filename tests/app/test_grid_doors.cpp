@@ -10,6 +10,7 @@
 #include "MenuDialogs.h"
 #include "sheet/SheetFixture.h"
 
+#include "db/ScoreSchema.h"
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/Clipboard.h"
 #include "shell/RestartWait.h"
@@ -33,11 +34,22 @@ struct GridDoors : SheetFixture {
         SheetFixture::SetUp();
         registerAllCommands();
         installRestartRunner([] {});
+        fresh();
+        ui = std::make_unique<UiRecorder>();
+    }
+    // The school as made, for each grid: what one deleted does not hide
+    // the rows of the next. The user stays who logged in.
+    void fresh()
+    {
+        gDB.close();
+        copyTemplate(schoolTemplate(), dbPath);
+        gDB.open(dbPath, ScoreSchema::dbPassword());
+        if (!gstrAuthority.isEmpty())
+            loginAs(gstrUser, gstrAuthority);
         // Rows for the two-paper grid and seats for entry by room.
         gDB.exec(u("INSERT INTO tABSR(ID,Year,XueQi,TestT,Grade,cls,num,stname) "
                    "SELECT ID,Year,XueQi,TestT,Grade,cls,num,stname FROM tHSR"));
         gDB.exec(u("UPDATE tHSR SET KS=1, KSNum=num+10*cls"));
-        ui = std::make_unique<UiRecorder>();
     }
     std::unique_ptr<frmmain> mainWindow()
     {
@@ -64,6 +76,7 @@ struct GridDoors : SheetFixture {
     void eachGrid(const std::function<void(BoundGrid *, const QString &)> &visit)
     {
         {
+            fresh();
             const std::unique_ptr<frmmain> w = mainWindow();
             visit(w->grid, u("成绩编辑"));
             w->markUnloaded();
@@ -71,11 +84,14 @@ struct GridDoors : SheetFixture {
         for (const QString &command : registeredCommands()) {
             if (actingItems().contains(command, Qt::CaseInsensitive))
                 continue;
+            fresh();
             const std::unique_ptr<frmmain> w = mainWindow();
             runAndLeave(command, [&](QWidget *dialog) {
                 for (QComboBox *box : dialog->findChildren<QComboBox *>())
-                    if (box->currentIndex() < 0 && box->count() > 0)
+                    if (box->currentIndex() < 0 && box->count() > 0) {
                         box->setCurrentIndex(0);
+                        Q_EMIT box->activated(0); // as the user picks it
+                    }
                 const auto visitShown = [&] {
                     for (BoundGrid *grid : dialog->findChildren<BoundGrid *>())
                         if (grid->isVisible() && grid->model()->storedRowCount() > 0)
@@ -172,9 +188,9 @@ TEST_F(GridDoors, TheDeleteKeyOfEveryGridKeepsRightsAndLocks)
                 for (const QString &s : subjects)
                     if (holds(fieldOfRow(line, fields, s)) && (!limited || !s.startsWith(u("语文"))))
                         scores << s;
-                const bool inside = !limited
-                    || (fieldOfRow(line, fields, u("cls")) == u("1")
-                        && fieldOfRow(line, fields, u("Grade")) == u("1"));
+                const bool inside =
+                    !limited
+                    || (fieldOfRow(line, fields, u("cls")) == u("1") && fieldOfRow(line, fields, u("Grade")) == u("1"));
                 if (!inside || !scores.isEmpty())
                     wrong << (limited ? u("limited ") : u("locked ")) + where + u(": ") + change.left(120);
             }
@@ -278,6 +294,10 @@ TEST_F(GridDoors, EveryScoreColumnTakesOnlyWhatReadsWholeByEveryDoor)
     eachGrid([&](BoundGrid *grid, const QString &where) {
         const bool main = where == u("成绩编辑");
         RecordsetModel *m = grid->model();
+        // A grid of the tables that hold scores; others name teachers or
+        // settings under a subject.
+        if (!m->recordset() || !ScoreSchema::examIndexedTables().contains(m->recordset()->table(), Qt::CaseInsensitive))
+            return;
         for (int col = 0; col < grid->columnCount(); ++col) {
             if (!subjects.contains(grid->column(col).dataField, Qt::CaseInsensitive) || !grid->column(col).visible)
                 continue;
@@ -288,8 +308,8 @@ TEST_F(GridDoors, EveryScoreColumnTakesOnlyWhatReadsWholeByEveryDoor)
                 continue;
             const QString cell = where + u(" ") + grid->column(col).dataField;
             walked << cell;
-            for (Door door : {Door::Keys, Door::InputMethod, Door::EditorMenu, Door::CtrlV, Door::ShiftInsert,
-                              Door::PasteData}) {
+            for (Door door :
+                 {Door::Keys, Door::InputMethod, Door::EditorMenu, Door::CtrlV, Door::ShiftInsert, Door::PasteData}) {
                 if (door == Door::PasteData && !main)
                     continue;
                 if (door != Door::Keys) {
@@ -308,14 +328,21 @@ TEST_F(GridDoors, EveryScoreColumnTakesOnlyWhatReadsWholeByEveryDoor)
                                      + grid->text(row, col);
                 }
                 // The next door starts from another score.
-                gDB.exec(u("UPDATE tHSR SET %1=NULL").arg(quoteName(grid->column(col).dataField)));
-                if (gDB.hasColumn(u("tABSR"), grid->column(col).dataField))
-                    gDB.exec(u("UPDATE tABSR SET %1=NULL").arg(quoteName(grid->column(col).dataField)));
+                for (const QString &table : {u("tHSR"), u("tABSR")})
+                    if (gDB.hasColumn(table, grid->column(col).dataField))
+                        gDB.exec(u("UPDATE %1 SET %2=NULL").arg(table, quoteName(grid->column(col).dataField)));
                 grid->refresh();
             }
         }
     });
-    EXPECT_TRUE(std::any_of(walked.begin(), walked.end(), [](const QString &c) { return c.startsWith(u("成绩编辑")); }));
-    EXPECT_GE(walked.size(), 3) << walked.join(u(", ")).toStdString();
-    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u("\n")).toStdString() << "\nwalked: " << walked.join(u(", ")).toStdString();
+    EXPECT_TRUE(
+        std::any_of(walked.begin(), walked.end(), [](const QString &c) { return c.startsWith(u("成绩编辑")); }));
+    // The main grid, two-paper entry and entry by room.
+    QStringList grids;
+    for (const QString &c : walked)
+        grids << c.section(u' ', 0, -2);
+    grids.removeDuplicates();
+    EXPECT_GE(grids.size(), 3) << walked.join(u(", ")).toStdString();
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join(u("\n")).toStdString()
+                                 << "\nwalked: " << walked.join(u(", ")).toStdString();
 }

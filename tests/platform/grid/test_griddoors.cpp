@@ -32,7 +32,8 @@ struct Doors : ::testing::Test {
         db.create(folder.file(QStringLiteral("d.mdb")), QStringLiteral("k"));
         TableDef t;
         t.name = QStringLiteral("t");
-        t.fields = {FieldDef::of(QStringLiteral("ID"), FieldType::Long), FieldDef::text(QStringLiteral("code"), 20, true)};
+        t.fields = {FieldDef::of(QStringLiteral("ID"), FieldType::Long),
+                    FieldDef::text(QStringLiteral("code"), 20, true)};
         db.createTable(t);
         for (int id = 1; id <= 4; ++id)
             db.exec(QStringLiteral("INSERT INTO t VALUES (?,?)"), {id, QStringLiteral("5%1").arg(id)});
@@ -51,8 +52,9 @@ void digitsOnly(BoundGrid &grid)
     grid.onCellTextChanged = [](int, QString &text) { text.remove(QRegularExpression(QStringLiteral("\\D"))); };
     grid.onCellText = [](int, int, QString &text) -> QString {
         text = text.trimmed();
-        return QRegularExpression(QStringLiteral("^\\d*$")).match(text).hasMatch() ? QString()
-                                                                                   : QStringLiteral("不是数字：") + text;
+        return QRegularExpression(QStringLiteral("^\\d*$")).match(text).hasMatch()
+                   ? QString()
+                   : QStringLiteral("不是数字：") + text;
     };
 }
 
@@ -134,7 +136,7 @@ TEST_F(Doors, EveryDoorOfTheEditorMeetsTheCellsRule)
     const struct {
         Door door;
         const char *text;
-        const char *stored; // null: "51" stays and the refusal names what the editor held
+        const char *stored;         // null: "51" stays and the refusal names what the editor held
         const char *held = nullptr; // when not the text itself
     } cases[] = {
         {Door::Keys, "7a", "7"},
@@ -167,8 +169,8 @@ TEST_F(Doors, EveryDoorOfTheEditorMeetsTheCellsRule)
             EXPECT_EQ(ui.texts(), QStringList());
         } else {
             EXPECT_EQ(code(1), QStringLiteral("51"));
-            EXPECT_EQ(ui.texts(),
-                      QStringList{QStringLiteral("不是数字：") + QString::fromUtf8(c.held ? c.held : c.text).trimmed()});
+            EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("不是数字：")
+                                              + QString::fromUtf8(c.held ? c.held : c.text).trimmed()});
         }
         EXPECT_EQ(grid.text(0, 1), code(1));
     }
@@ -189,8 +191,7 @@ TEST_F(Doors, TheDeleteKeyDeletesOnlyThroughTheDialog)
         QItemSelection chosen;
         for (int row : marked)
             chosen.select(grid.model()->index(row, 0), grid.model()->index(row, 1));
-        grid.view()->selectionModel()->select(chosen,
-                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        grid.view()->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
         QApplication::sendEvent(grid.view(), &del);
     };
