@@ -281,8 +281,7 @@ void frmScoreInputByKS::bindKSScoresOrdered(const QString &field, int order)
 void frmScoreInputByKS::delChosenKSRows(const QList<int> &rows)
 {
     RecordsetModel *model = grid->model();
-    const Exam exam = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
-                               m_bound.grade);
+    const Exam exam = Exam::of(m_bound.year, CmbXueqi->currentText(), cmbTesttype->currentText(), m_bound.grade);
     ScoreRowDeletion how;
     how.label = [model](int row) {
         return QStringLiteral("%1考场%2号座位").arg(model->text(row, 5), model->text(row, 6));

@@ -192,6 +192,50 @@ TEST_F(Typing, FullWidthDigitsAreDigitsAndAPasteIntoTheEditorReadsWhole)
     }
 }
 
+// 班级 and 编号 take a text that comes whole as the student list reads it:
+// what is no whole number is refused with the column's name and the
+// student stays where he is, in the score rows and the roll alike.
+TEST_F(Typing, ClassAndNumberTakeAWholeTextOnlyAsAWholeNumber)
+{
+    const struct {
+        Path path;
+        int column;
+        const char *text;
+        const char *refusal; // null: taken
+    } cases[] = {
+        {Path::InputMethod, ScoreCol::Num, "缺考", "“编号”须填数字，“缺考”不是数字，请重新输入!"},
+        {Path::InputMethod, ScoreCol::Cls, "缺考", "“班级”须填数字，“缺考”不是数字，请重新输入!"},
+        {Path::PasteKey, ScoreCol::Num, "12abc", "“编号”须填数字，“12abc”不是数字，请重新输入!"},
+        {Path::EditorMenu, ScoreCol::Num, "－３", "“编号”不能是负数(填的是“－３”)，请重新输入!"},
+        {Path::ShiftInsert, ScoreCol::Num, "2.5", "“编号”须填整数，“2.5”不是整数，请重新输入!"},
+        {Path::InputMethod, ScoreCol::Num, "７", nullptr},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(std::to_string(int(c.path)) + " " + c.text);
+        UiRecorder ui;
+        frmmain w;
+        ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+        ASSERT_TRUE(w.choose(w.cmbcls, u("1班")));
+        ASSERT_EQ(w.grid->text(0, ScoreCol::Num), u("1"));
+        const QStringList before = databaseRows();
+        copied(text);
+        QLineEdit *editor = openEditor(w, 0, c.column);
+        ASSERT_NE(editor, nullptr);
+        enter(w, editor, c.path, text);
+        w.grid->setCurrentCell(1, c.column);
+        w.releaseGrid();
+        if (c.refusal) {
+            EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+            EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8(c.refusal)});
+        } else {
+            EXPECT_EQ(ui.texts(), QStringList());
+            EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE cls=1 AND Num=7")).toInt(), 1);
+        }
+        w.markUnloaded();
+    }
+}
+
 // A paste into the editor replaces what is selected there and keeps what
 // was typed around it; the editor's own menu pastes the same way.
 TEST_F(Typing, APasteGoesWhereTheEditorsCursorIs)
