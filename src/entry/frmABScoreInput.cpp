@@ -4,6 +4,7 @@
 
 #include "core/Deletions.h"
 #include "core/ExamKey.h"
+#include "core/ExamRows.h"
 #include "core/GridBinding.h"
 #include "core/ListFillers.h"
 #include "core/RowCopies.h"
@@ -14,9 +15,11 @@
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 #include "roster/PickBox.h"
+#include "shell/WriteRights.h"
 #include "sheet/GridRowWriters.h"
 #include "sheet/ScoreGridColumns.h"
 #include "sheet/ScoreGridWrites.h"
+#include "sheet/ScoreRowDeletion.h"
 #include "sheet/ScoreRules.h"
 #include "sheet/ScoreTyping.h"
 #include "sheet/StudentRecords.h"
@@ -156,6 +159,45 @@ void frmABScoreInput::setUpGrid()
                 return m_rights.refusalOfAll({m_bound.grade}, classes, subjects);
             });
     model->afterColUpdate = [this](int column) { saveABRow(column); };
+    // The Delete key takes the chosen two-paper rows only, as the main grid
+    // takes its score rows.
+    grid->onDeleteKey = [this](const QList<int> &rows) { delChosenABRows(rows); };
+}
+
+void frmABScoreInput::delChosenABRows(const QList<int> &rows)
+{
+    RecordsetModel *model = grid->model();
+    const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
+    ScoreRowDeletion how;
+    how.label = [model](int row) {
+        return studentRowLabel(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num),
+                               model->text(row, ScoreCol::Stname));
+    };
+    how.outside = [this, model, exam](int row, const WriteRights &rights) {
+        // The row holds the papers of every subject, shown or not.
+        RemovedUnit unit;
+        unit.grades << exam.grade;
+        const QString cls = model->storedCell(row, ScoreCol::Cls).toString();
+        if (isNumericText(cls) && scoreValue(cls) >= 1)
+            unit.classes << int(scoreValue(cls));
+        if (const qint32 id = qint32(scoreValue(model->storedCell(row, ScoreCol::Id).toString())); id >= 1) {
+            ExamRows keys(exam);
+            keys.and_(QStringLiteral("[ID]=?"), {id});
+            addRemovedRows(unit, QStringLiteral("tABSR"), keys.where, keys.params);
+        }
+        for (int c = SumColumn; c <= Paper2Column; ++c)
+            if (hasScore(model->storedCell(row, c)))
+                unit.subjects << grid->column(SumColumn).dataField;
+        return rights.outsideOf(unit.grades, unit.classes, unit.subjects);
+    };
+    how.locked = [model](int row) {
+        QStringList locked;
+        for (int c = SumColumn; c <= Paper2Column; ++c)
+            if (model->column(c).locked && hasScore(model->storedCell(row, c)))
+                locked << model->column(c).dataField;
+        return locked;
+    };
+    deleteChosenScoreRows(*model, rows, how);
 }
 
 frmABScoreInput::frmABScoreInput(QWidget *parent) : QDialog(parent)

@@ -68,6 +68,7 @@ private:
     void setABPaperColumns();
     void setABGridCaption();
     void loadRows(bool generate);
+    void delChosenABRows(const QList<int> &rows);
     void checkABScoreCell(int column, QVariant &value);
     void saveABRow(int column);
 

@@ -16,7 +16,10 @@
 #include "platform/ui/Messages.h"
 #include "roster/PickBox.h"
 #include "sheet/MainExam.h"
+#include "sheet/ScoreRowDeletion.h"
 #include "sheet/ScoreTyping.h"
+#include "core/Deletions.h"
+#include "shell/WriteRights.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -131,6 +134,8 @@ frmScoreInputByKS::frmScoreInputByKS(QWidget *parent) : QDialog(parent)
     if (!m_rights.all())
         guardGridRows(*model, [this](int row) { return !ksRowWritable(row); },
                       [this](int row) { return ksRowRefusal(row); });
+    // The Delete key takes the chosen score rows only, as the main grid does.
+    grid->onDeleteKey = [this](const QList<int> &rows) { delChosenKSRows(rows); };
 
     connect(CmdShengCheng, &QPushButton::clicked, this, &frmScoreInputByKS::CmdShengCheng_Click);
     connect(CmdOutPut, &QPushButton::clicked, this, &frmScoreInputByKS::CmdOutPut_Click);
@@ -271,6 +276,34 @@ void frmScoreInputByKS::bindKSScoresOrdered(const QString &field, int order)
     } catch (const DbError &e) {
         showError(e);
     }
+}
+
+void frmScoreInputByKS::delChosenKSRows(const QList<int> &rows)
+{
+    RecordsetModel *model = grid->model();
+    const Exam exam = Exam::of(m_bound.year, CmbXueqi->currentText(), cmbTesttype->currentText(), m_bound.grade);
+    ScoreRowDeletion how;
+    how.label = [model](int row) {
+        return QStringLiteral("%1考场%2号座位").arg(model->text(row, 5), model->text(row, 6));
+    };
+    how.outside = [this, model, exam](int row, const WriteRights &rights) {
+        const qint32 id = qint32(scoreValue(model->storedCell(row, 0).toString()));
+        const int cls = m_clsOf.value(id, 0);
+        const RemovedUnit unit = removedByScoreRow(id, exam, cls);
+        QStringList out = rights.outsideOf(unit.grades, unit.classes, unit.subjects);
+        // A seat of no class is nobody's to delete.
+        if (out.isEmpty() && cls <= 0)
+            out << QString();
+        return out;
+    };
+    how.locked = [model](int row) {
+        QStringList locked;
+        for (int c = kFirstSubject; c < model->columnCount(); ++c)
+            if (model->column(c).locked && model->column(c).visible && hasScore(model->storedCell(row, c)))
+                locked << model->column(c).dataField;
+        return locked;
+    };
+    deleteChosenScoreRows(*model, rows, how);
 }
 
 void frmScoreInputByKS::checkKSScoreCell(int column, QVariant &value)

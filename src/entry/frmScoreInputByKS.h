@@ -68,6 +68,7 @@ private:
     bool genKSScoreRows();
     void bindKSScores();
     void setKSGridCaption();
+    void delChosenKSRows(const QList<int> &rows);
     void checkKSScoreCell(int column, QVariant &value);
     void loadKSRowClasses(const Exam &exam);
     bool ksRowWritable(int row) const;

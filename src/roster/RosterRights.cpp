@@ -39,6 +39,8 @@ void RosterRights::install(BoundGrid &grid)
         if (left.count > 0)
             msgError(left.message(QStringLiteral("行")));
     };
+    // The Delete key deletes the chosen rows the rights leave.
+    grid.onDeleteKey = [&grid](const QList<int> &rows) { grid.deleteRowsAsked(rows); };
 }
 
 int RosterRights::rowClass(const RecordsetModel &grid, int row) const

@@ -13,11 +13,19 @@ void installScoreTyping(BoundGrid &grid, std::function<ScoreCellKind(int column)
         if (kind(column) != ScoreCellKind::Other)
             filterNumCellText(text);
     };
-    grid.onCellPaste = [kind = std::move(kind), cellName = std::move(cellName)](int row, int column,
-                                                                                QString &text) -> QString {
+    grid.onCellText = [&grid, kind = std::move(kind), cellName = std::move(cellName)](int row, int column,
+                                                                                      QString &text) -> QString {
         switch (kind(column)) {
         case ScoreCellKind::Other: return QString();
-        case ScoreCellKind::Number: filterNumCellText(text); return QString();
+        case ScoreCellKind::Number: {
+            // Read as the student list reads it, refused with the column's name.
+            QVariant value = text;
+            QString why;
+            if (!grid.model()->readTyped(column, value, &why))
+                return why;
+            text = value.isNull() ? QString() : value.toString();
+            return QString();
+        }
         case ScoreCellKind::Score: break;
         }
         // "-85" is not 85 and 缺考 not 0: the stored score stays.
@@ -25,7 +33,6 @@ void installScoreTyping(BoundGrid &grid, std::function<ScoreCellKind(int column)
         if (!score)
             return notScoreListMessage({notScoreCellName(cellName(row, column), text)});
         text = *score;
-        filterNumCellText(text);
         return QString();
     };
 }

@@ -1,6 +1,7 @@
 #include "frmmain.h"
 #include "GridRowWriters.h"
 #include "ScoreGridColumns.h"
+#include "ScoreRowDeletion.h"
 #include "ScoreRules.h"
 #include "ScoreGridWrites.h"
 #include "ScoreTyping.h"
@@ -577,84 +578,26 @@ void frmmain::delCurScoreRecord()
 void frmmain::delChosenScoreRecords(QList<int> rows)
 {
     RecordsetModel *model = grid->model();
-    model->commitRow();
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
-    const WriteRights rights;
-    QStringList outside, refused, lockedRows, lockedColumns;
-    QList<int> allowed;
-    try {
-        for (int row : rows) {
-            if (row < 0 || row >= model->storedRowCount())
-                continue;
-            const QString label = studentRowLabel(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num),
-                                                  model->text(row, ScoreCol::Stname));
-            // A locked column's score is not edited, and not deleted with its row either.
-            QStringList locked;
-            for (int c = ScoreCol::FirstSubject; c < model->columnCount(); ++c)
-                if (model->column(c).locked && !isRightsLocked(c) && hasScore(model->storedCell(row, c)))
-                    locked << model->column(c).dataField;
-            if (!rights.all()) {
-                const QString cls = model->storedCell(row, ScoreCol::Cls).toString();
-                RemovedUnit unit = removedByScoreRow(qint32(scoreValue(model->text(row, ScoreCol::Id))), exam,
-                                                     isNumericText(cls) ? int(scoreValue(cls)) : 0);
-                const QStringList out = rights.outsideOf(unit.grades, unit.classes, unit.subjects);
-                if (!out.isEmpty()) {
-                    outside << out;
-                    refused << label;
-                    continue;
-                }
-            }
-            if (!locked.isEmpty()) {
-                lockedColumns << locked;
-                lockedRows << label;
-                continue;
-            }
-            allowed << row;
-        }
-    } catch (const DbError &e) {
-        showError(e, QStringLiteral("没有删除成绩记录："));
-        return;
-    }
-    // Each name once, in the order of the rows.
-    outside.removeDuplicates();
-    lockedColumns.removeDuplicates();
-    QStringList told;
-    if (!refused.isEmpty())
-        told << rightsRefusalText(outside)
-                    + QStringLiteral("\r\n以下%1名学生的成绩记录没有删除:\r\n").arg(refused.size())
-                    + refused.join(QStringLiteral("\r\n"));
-    if (!lockedRows.isEmpty())
-        told << QStringLiteral("%1列已锁定，以下%2名学生的成绩记录没有删除:\r\n")
-                        .arg(lockedColumns.join(QStringLiteral("、")))
-                        .arg(lockedRows.size())
-                    + lockedRows.join(QStringLiteral("\r\n"));
-    if (!told.isEmpty())
-        msgError(told.join(QStringLiteral("\r\n")));
-    if (allowed.isEmpty())
-        return;
-    // The rows go together or not at all.
-    QString failed;
-    auto savedHandler = model->onWriteError;
-    model->onWriteError = [&failed](const QString &m) { failed = m; };
-    try {
-        Transaction t(gDB);
-        if (model->deleteRows(allowed))
-            t.commit();
-        else if (failed.isEmpty())
-            failed = QStringLiteral("表格不能删除行");
-    } catch (const DbError &e) {
-        failed = e.message();
-    }
-    model->onWriteError = savedHandler;
-    if (!failed.isEmpty()) {
-        try {
-            grid->refresh();
-        } catch (const DbError &) {
-        }
-        msgError(QStringLiteral("没有删除成绩记录：") + failed);
-    }
+    ScoreRowDeletion how;
+    how.label = [model](int row) {
+        return studentRowLabel(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num),
+                               model->text(row, ScoreCol::Stname));
+    };
+    how.outside = [model, exam](int row, const WriteRights &rights) {
+        const QString cls = model->storedCell(row, ScoreCol::Cls).toString();
+        const RemovedUnit unit = removedByScoreRow(qint32(scoreValue(model->text(row, ScoreCol::Id))), exam,
+                                                   isNumericText(cls) ? int(scoreValue(cls)) : 0);
+        return rights.outsideOf(unit.grades, unit.classes, unit.subjects);
+    };
+    how.locked = [this, model](int row) {
+        QStringList locked;
+        for (int c = ScoreCol::FirstSubject; c < model->columnCount(); ++c)
+            if (model->column(c).locked && !isRightsLocked(c) && hasScore(model->storedCell(row, c)))
+                locked << model->column(c).dataField;
+        return locked;
+    };
+    deleteChosenScoreRows(*model, std::move(rows), how);
 }
 
 QString frmmain::delRecordRefusal(int row) const

@@ -1,8 +1,11 @@
+#include "DatabaseChanges.h"
 #include "EntryFixture.h"
 
 #include "entry/ScoreByRoom.h"
 #include "entry/frmScoreInputByKS.h"
+#include "shell/WriteRights.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -153,3 +156,37 @@ TEST_F(ByRoom, ScoreAboveFullMarkAndHooks)
 }
 
 } // namespace
+
+// The Delete key on chosen seats takes the score rows of a teacher's class
+// and no other: the rows of class 2 stay and the refusal names the class.
+TEST_F(ByRoom, TheDeleteKeyTakesOnlyTheScoreRowsWithinTheRights)
+{
+    UiRecorder ui;
+    {
+        frmScoreInputByKS admin;
+        ASSERT_TRUE(pick(admin.cmbgrade, grade));
+        admin.CmdShengCheng_Click();
+    }
+    loginAs(u("李老师"), u("+初一年+班1班+数学"));
+    frmScoreInputByKS w;
+    ASSERT_TRUE(pick(w.cmbgrade, grade));
+    ASSERT_TRUE(pick(w.cmbKS, u("所有考室")));
+    RecordsetModel *m = w.grid->model();
+    ASSERT_EQ(m->storedRowCount(), 8);
+    const QString rows = u("SELECT rowid FROM tHSR WHERE TestT='期中考' AND cls=%1 ORDER BY rowid");
+    const QStringList before = databaseRows();
+    QStringList gone;
+    for (const QVariantList &r : gDB.rows(rows.arg(1)))
+        gone << u("- ") + rowOf(before, u("tHSR"), r[0].toLongLong());
+    ASSERT_EQ(gone.size(), 4);
+    ui.messages.clear();
+    w.grid->view()->selectionModel()->select(QItemSelection(m->index(0, 0), m->index(7, 0)),
+                                             QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(w.grid->view(), &del);
+    EXPECT_EQ(databaseChanges(before, databaseRows()), gone);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.last().startsWith(rightsRefusalText({u("2班")}) + u("\r\n以下4名学生的成绩记录没有删除:")))
+        << ui.last().toStdString();
+    EXPECT_EQ(m->storedRowCount(), 4);
+}

@@ -12,6 +12,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 
 namespace {
 
@@ -29,15 +30,23 @@ struct EditorPaste : EntryFixture {
     }
     // The cell's editor opened, its text selected, Ctrl+V pressed; then the
     // cell left for leaveTo in the same row and the row stored.
-    static void pasteCell(BoundGrid *grid, int row, int column, int leaveTo)
+    // With byInputMethod, the text comes as an input method's commit instead.
+    static void pasteCell(BoundGrid *grid, int row, int column, int leaveTo, bool byInputMethod = false,
+                          const QString &text = QString())
     {
         grid->setCurrentCell(row, column);
         grid->view()->edit(grid->model()->index(row, column));
         QLineEdit *editor = grid->cellEditor();
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
-        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
-        QApplication::sendEvent(editor, &paste);
+        if (byInputMethod) {
+            QInputMethodEvent commit;
+            commit.setCommitString(text);
+            QApplication::sendEvent(editor, &commit);
+        } else {
+            QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+            QApplication::sendEvent(editor, &paste);
+        }
         grid->setCurrentCell(row, leaveTo);
         grid->commit();
     }
@@ -105,8 +114,14 @@ TEST_F(EditorPaste, TwoPaperEntryReadsAPaperWhole)
         const char *pasted;
         const char *paper; // null: the papers and the sum stay, the cell is named
         const char *sum;
+        bool byInputMethod = false;
     } cases[] = {
         {frmABScoreInput::Paper1Column, "４５", "45", "82"},
+        // An input method's commit is read whole too: 缺考 is no 0, and the
+        // sum stays.
+        {frmABScoreInput::Paper1Column, "缺考", nullptr, nullptr, true},
+        {frmABScoreInput::Paper2Column, "－４０", nullptr, nullptr, true},
+        {frmABScoreInput::Paper1Column, "４５", "45", "82", true},
         {frmABScoreInput::Paper2Column, "50\n", "50", "90"},
         {frmABScoreInput::Paper1Column, "缺考", nullptr, nullptr},
         {frmABScoreInput::Paper1Column, "-40", nullptr, nullptr},
@@ -139,7 +154,7 @@ TEST_F(EditorPaste, TwoPaperEntryReadsAPaperWhole)
         const QStringList before = databaseRows();
 
         copied(pasted);
-        pasteCell(w.grid, 0, c.column, ScoreCol::Stname);
+        pasteCell(w.grid, 0, c.column, ScoreCol::Stname, c.byInputMethod, pasted);
         w.grid->close();
 
         const QStringList changes = databaseChanges(before, databaseRows());

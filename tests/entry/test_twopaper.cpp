@@ -1,15 +1,20 @@
+#include "DatabaseChanges.h"
 #include "EntryFixture.h"
 
 #include "entry/ScoreTools.h"
 #include "entry/frmABScoreInput.h"
+#include "sheet/ScoreGridColumns.h"
+#include "shell/WriteRights.h"
 
 #include <QAction>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -270,3 +275,65 @@ TEST(PaperSum, Cases)
 }
 
 } // namespace
+
+namespace {
+
+// The rows of the grid chosen in their record selectors, and Delete pressed.
+void deleteChosen(BoundGrid *grid, const QList<int> &rows)
+{
+    QItemSelection chosen;
+    for (int r : rows)
+        chosen.select(grid->model()->index(r, 0), grid->model()->index(r, 0));
+    grid->view()->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(grid->view(), &del);
+}
+
+} // namespace
+
+// The Delete key takes the chosen two-paper rows as the main grid takes its
+// score rows: no question, the score rows and the roll stay; a row with a
+// paper under a locked column stays and is named, and so does a row holding
+// a subject outside a teacher's rights.
+TEST_F(TwoPaper, TheDeleteKeyTakesTheChosenRowsWithinLocksAndRights)
+{
+    UiRecorder ui;
+    open();
+    paper(frmABScoreInput::Paper1Column, u("40"));
+    w->grid->commit();
+    const auto rowidOf = [&](qint64 student) {
+        return scalar(u("SELECT rowid FROM tABSR WHERE TestT='期中考' AND ID=?"), {student}).toLongLong();
+    };
+    const QString first = w->grid->text(0, ScoreCol::Stname);
+    std::map<int, qint64> rowids; // by number in class 1
+    for (int num = 1; num <= 4; ++num)
+        rowids[num] = rowidOf(idOf(1, num));
+    setGridColumnLocked(*w->grid->model(), frmABScoreInput::Paper1Column, true);
+    w->grid->applyColumns();
+    QStringList before = databaseRows();
+    ui.messages.clear();
+    deleteChosen(w->grid, {0, 1});
+    EXPECT_EQ(ui.texts(), QStringList{u("数学1列已锁定，以下1名学生的成绩记录没有删除:\r\n1班1号") + first});
+    EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList{u("- ") + rowOf(before, u("tABSR"), rowids[2])});
+
+    // A teacher of class 1's 数学: the row with a 语文 paper stays.
+    w.reset();
+    gDB.exec(u("UPDATE tABSR SET [语文1]='30' WHERE TestT='期中考' AND ID=?"), {idOf(1, 3)});
+    loginAs(u("李老师"), u("+初一年+班1班+数学"));
+    w = std::make_unique<frmABScoreInput>();
+    ASSERT_TRUE(pick(w->cmbgrade, grade));
+    ASSERT_TRUE(pick(w->cmbcls, u("1班")));
+    ASSERT_TRUE(pick(w->cmbSub, u("数学")));
+    ASSERT_EQ(w->grid->model()->storedRowCount(), 3);
+    const QString third = w->grid->text(1, ScoreCol::Stname);
+    ASSERT_EQ(w->grid->text(1, ScoreCol::Num), u("3"));
+    before = databaseRows();
+    ui.messages.clear();
+    deleteChosen(w->grid, {0, 1, 2});
+    EXPECT_EQ(ui.texts(),
+              QStringList{rightsRefusalText({u("语文")}) + u("\r\n以下1名学生的成绩记录没有删除:\r\n1班3号") + third});
+    QStringList gone;
+    for (int num : {1, 4})
+        gone << u("- ") + rowOf(before, u("tABSR"), rowids[num]);
+    EXPECT_EQ(databaseChanges(before, databaseRows()), gone);
+}

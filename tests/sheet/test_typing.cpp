@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -45,7 +47,7 @@ struct Typing : SheetFixture {
 // The ways a text reaches the editor of 1班1号's 语文, which holds 77.
 // InputMethodKeys starts on the cell itself, no editor open, and commits
 // one character at a time.
-enum class Path { Keys, InputMethod, InputMethodKeys, PasteKey, PasteCommand };
+enum class Path { Keys, InputMethod, InputMethodKeys, PasteKey, PasteCommand, ShiftInsert, EditorMenu };
 
 void enter(frmmain &w, QLineEdit *editor, Path path, const QString &text)
 {
@@ -80,6 +82,25 @@ void enter(frmmain &w, QLineEdit *editor, Path path, const QString &text)
         break;
     }
     case Path::PasteCommand: w.runMenuItem(QStringLiteral("mnu_Paste")); break;
+    case Path::ShiftInsert: {
+        QKeyEvent paste(QEvent::KeyPress, Qt::Key_Insert, Qt::ShiftModifier);
+        QApplication::sendEvent(editor, &paste);
+        break;
+    }
+    case Path::EditorMenu: {
+        // The editor's own right-click menu, and its 粘贴.
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), editor->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(editor, &menuEvent);
+        QAction *paste = nullptr;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *menu = qobject_cast<QMenu *>(top); menu && menu->isVisible())
+                for (QAction *a : menu->actions())
+                    if (a->text().startsWith(u("粘贴")) || a->text().startsWith(u("&Paste")))
+                        paste = a;
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        break;
+    }
     }
 }
 
@@ -113,6 +134,20 @@ TEST_F(Typing, FullWidthDigitsAreDigitsAndAPasteIntoTheEditorReadsWhole)
         {Path::PasteCommand, "８５", "85"},
         {Path::PasteCommand, "缺考", nullptr},
         {Path::PasteCommand, "-85", nullptr},
+        // What an input method commits whole, and the editor's other pastes,
+        // are read as the paste reads them, never cleaned into a number.
+        {Path::InputMethod, "缺考", nullptr},
+        {Path::InputMethod, "abc", nullptr},
+        {Path::InputMethod, "－８５", nullptr},
+        {Path::InputMethod, "12abc", nullptr},
+        {Path::InputMethod, "８５分", nullptr},
+        {Path::InputMethod, "1e2", nullptr},
+        {Path::InputMethod, " 85 ", "85"},
+        {Path::ShiftInsert, "缺考", nullptr},
+        {Path::ShiftInsert, "８５", "85"},
+        {Path::EditorMenu, "12abc", nullptr},
+        {Path::EditorMenu, "－８５", nullptr},
+        {Path::EditorMenu, "８５", "85"},
     };
     for (const auto &c : cases) {
         const QString text = QString::fromUtf8(c.text);
@@ -152,6 +187,50 @@ TEST_F(Typing, FullWidthDigitsAreDigitsAndAPasteIntoTheEditorReadsWhole)
             EXPECT_EQ(ui.texts(), QStringList{notScore.arg(name, text)});
             ASSERT_EQ(ui.messages.size(), 1u);
             EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+        }
+        w.markUnloaded();
+    }
+}
+
+// 班级 and 编号 take a text that comes whole as the student list reads it:
+// what is no whole number is refused with the column's name and the
+// student stays where he is, in the score rows and the roll alike.
+TEST_F(Typing, ClassAndNumberTakeAWholeTextOnlyAsAWholeNumber)
+{
+    const struct {
+        Path path;
+        int column;
+        const char *text;
+        const char *refusal; // null: taken
+    } cases[] = {
+        {Path::InputMethod, ScoreCol::Num, "缺考", "“编号”须填数字，“缺考”不是数字，请重新输入!"},
+        {Path::InputMethod, ScoreCol::Cls, "缺考", "“班级”须填数字，“缺考”不是数字，请重新输入!"},
+        {Path::PasteKey, ScoreCol::Num, "12abc", "“编号”须填数字，“12abc”不是数字，请重新输入!"},
+        {Path::EditorMenu, ScoreCol::Num, "－３", "“编号”不能是负数(填的是“－３”)，请重新输入!"},
+        {Path::ShiftInsert, ScoreCol::Num, "2.5", "“编号”须填整数，“2.5”不是整数，请重新输入!"},
+        {Path::InputMethod, ScoreCol::Num, "７", nullptr},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(std::to_string(int(c.path)) + " " + c.text);
+        UiRecorder ui;
+        frmmain w;
+        ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+        ASSERT_TRUE(w.choose(w.cmbcls, u("1班")));
+        ASSERT_EQ(w.grid->text(0, ScoreCol::Num), u("1"));
+        const QStringList before = databaseRows();
+        copied(text);
+        QLineEdit *editor = openEditor(w, 0, c.column);
+        ASSERT_NE(editor, nullptr);
+        enter(w, editor, c.path, text);
+        w.grid->setCurrentCell(1, c.column);
+        w.releaseGrid();
+        if (c.refusal) {
+            EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+            EXPECT_EQ(ui.texts(), QStringList{QString::fromUtf8(c.refusal)});
+        } else {
+            EXPECT_EQ(ui.texts(), QStringList());
+            EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE cls=1 AND Num=7")).toInt(), 1);
         }
         w.markUnloaded();
     }

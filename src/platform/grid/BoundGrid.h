@@ -105,32 +105,35 @@ public:
     void finishEditing();
     // The text editor of the cell being typed; null when none is open.
     QLineEdit *cellEditor() const;
-    // Pastes one cell's text into the open cell editor, as onCellPaste
+    // Pastes one cell's text into the open cell editor, as onCellText
     // reads it; false when no editor is open.
     bool pasteIntoEditor(const QString &text);
-    // Deletes the rows chosen in the record selectors (the Delete key does it
-    // when deleting is allowed).
-    void deleteSelectedRows();
+    // Deletes the given rows, less those beforeDeleteRows takes out: what a
+    // dialog's onDeleteKey calls when the key deletes rows as they are.
+    void deleteRowsAsked(QList<int> rows);
     void repaintRows();
 
-    // When set, the Delete key on rows chosen in the record selectors calls
-    // it with those rows instead of deleting them.
+    // The Delete key on rows chosen in the record selectors calls it with
+    // those rows. Unset, the key deletes nothing: only the grid's dialog
+    // knows who may delete which row and what to ask first.
     std::function<void(const QList<int> &rows)> onDeleteKey;
     // Ctrl+V on the grid, and in a cell editor when the clipboard holds a
     // block of cells; unset, the grid leaves the key alone.
     std::function<void()> onPasteKey;
-    // While a cell is typed: the text so far, rewritable.
+    // While a cell is typed key by key: the text so far, rewritable. A text
+    // that arrives whole (an input method's commit, a paste, a drop) is left
+    // as it came, for onCellText to read.
     std::function<void(int column, QString &text)> onCellTextChanged;
-    // A paste of one cell's text into the open cell editor (its keys, its
-    // menu, the grid's paste command): text is what the editor would then
-    // hold, rewritable. A message returned refuses the paste: the editor
+    // The rule of a cell's text, met where the editor's text is stored and
+    // at once by a paste into the open editor (its keys, its menu, the
+    // grid's paste command), whatever brought the text: text is what the
+    // cell would hold, rewritable. A message returned refuses it: the editor
     // closes, the cell keeps what is stored and the message is shown.
-    // Unset, the editor takes the text as any line edit does.
-    std::function<QString(int row, int column, QString &text)> onCellPaste;
+    std::function<QString(int row, int column, QString &text)> onCellText;
     // A click on the button of a cell of a cellButton column.
     std::function<void(int row, int column)> onCellButton;
-    // Before the Delete key deletes the selected rows: may take rows out of
-    // the list (an empty list deletes nothing).
+    // Before deleteRowsAsked deletes: may take rows out of the list (an
+    // empty list deletes nothing).
     std::function<void(QList<int> &rows)> beforeDeleteRows;
 
 Q_SIGNALS:

@@ -93,7 +93,7 @@ bool BoundGrid::pasteIntoEditor(const QString &pasted)
     QString cell = pasted;
     while (cell.endsWith(u'\n') || cell.endsWith(u'\r'))
         cell.chop(1);
-    if (!onCellPaste) {
+    if (!onCellText) {
         edit->insert(cell);
         return true;
     }
@@ -107,7 +107,7 @@ bool BoundGrid::pasteIntoEditor(const QString &pasted)
     text.insert(at, cell);
     // Both views follow one current cell.
     const QModelIndex index = m_view->currentIndex();
-    const QString why = onCellPaste(index.row(), index.column(), text);
+    const QString why = onCellText(index.row(), index.column(), text);
     if (!why.isEmpty()) {
         // Closed first: a message over an open editor would store what it holds.
         m_view->cancelEditing();
@@ -149,14 +149,12 @@ void BoundGrid::selectPasteBlock(const QString &text)
     sel->setCurrentIndex(from, QItemSelectionModel::NoUpdate);
 }
 
-void BoundGrid::deleteSelectedRows()
+void BoundGrid::deleteRowsAsked(QList<int> rows)
 {
-    QList<int> rows = m_selectedRows;
     if (beforeDeleteRows)
         beforeDeleteRows(rows);
     if (!rows.isEmpty())
         m_model->deleteRows(rows);
-    m_selectedRows.clear();
 }
 
 void BoundGrid::repaintRows()

@@ -6,7 +6,9 @@
 
 #include "BoundGrid.h"
 
+#include "platform/base/AppError.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/Messages.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -27,6 +29,30 @@
 #include <QVBoxLayout>
 
 #include <utility>
+
+// Runs one step of the grid's event handling. A failure thrown there would
+// end the program inside Qt: the user is told its cause and the grid stays
+// usable.
+template <typename Handle> bool guardGridEvent(Handle &&handle)
+{
+    try {
+        return handle();
+    } catch (const AppError &e) {
+        showError(e);
+    } catch (const std::exception &e) {
+        msgError(QString::fromUtf8(e.what()));
+    }
+    return true;
+}
+
+// The paste of a line edit's own context menu, whatever its language.
+inline bool isEditorPasteAction(const QAction *action)
+{
+    if (action->objectName() == QLatin1String("edit-paste"))
+        return true;
+    const QString text = action->text().section(u'\t', 0, 0);
+    return !text.isEmpty() && text == QLineEdit::tr("&Paste");
+}
 
 // The editor of a cell: a line edit that reports every keystroke, or a
 // list of the column's values.
@@ -56,8 +82,9 @@ public:
             QObject::connect(edit, &QWidget::customContextMenuRequested, edit, [this, edit](const QPoint &at) {
                 QMenu *menu = edit->createStandardContextMenu();
                 menu->setAttribute(Qt::WA_DeleteOnClose);
-                if (QAction *paste = menu->findChild<QAction *>(QStringLiteral("edit-paste"));
-                    paste && m_grid->onCellPaste) {
+                for (QAction *paste : menu->actions()) {
+                    if (!isEditorPasteAction(paste) || !m_grid->onCellText)
+                        continue;
                     QObject::disconnect(paste, &QAction::triggered, nullptr, nullptr);
                     QObject::connect(paste, &QAction::triggered, m_grid,
                                      [grid = m_grid] { grid->pasteIntoEditor(clipboardText()); });
@@ -65,7 +92,7 @@ public:
                 menu->popup(edit->mapToGlobal(at));
             });
             QObject::connect(edit, &QLineEdit::textEdited, edit, [this, edit, col](const QString &typed) {
-                if (!m_grid->onCellTextChanged)
+                if (!m_grid->onCellTextChanged || !m_typing)
                     return;
                 QString t = typed;
                 m_grid->onCellTextChanged(col, t);
@@ -133,15 +160,21 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
-            && qobject_cast<QLineEdit *>(watched) && (m_grid->onPasteKey || m_grid->onCellPaste)
+        return guardGridEvent([&] { return filterEditorEvent(watched, event); });
+    }
+
+    bool filterEditorEvent(QObject *watched, QEvent *event)
+    {
+        auto *edit = qobject_cast<QLineEdit *>(watched);
+        if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && edit
+            && (m_grid->onPasteKey || m_grid->onCellText)
             && static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
             const QString text = clipboardText();
             // A block of cells on the clipboard is the grid's to paste: in
             // the editor it would run together into one cell's text. One
             // cell's text is read as the grid reads a pasted cell.
             const bool block = m_grid->onPasteKey && isBlockText(text);
-            if (block || m_grid->onCellPaste) {
+            if (block || m_grid->onCellText) {
                 event->accept();
                 if (event->type() == QEvent::KeyPress) {
                     if (block)
@@ -152,7 +185,23 @@ public:
                 return true;
             }
         }
+        if (edit && event->type() == QEvent::KeyPress && !m_typing && isTypedKey(*static_cast<QKeyEvent *>(event))) {
+            if (QStyledItemDelegate::eventFilter(watched, event))
+                return true;
+            // Delivered here, so that the editor's change is known to come
+            // from this one key.
+            const QScopedValueRollback<bool> typing(m_typing, true);
+            return static_cast<QObject *>(edit)->event(event);
+        }
         return QStyledItemDelegate::eventFilter(watched, event);
+    }
+
+    // A key that types its own text: not a paste, an edit key or a command.
+    static bool isTypedKey(const QKeyEvent &key)
+    {
+        const QString text = key.text();
+        return !text.isEmpty() && text.at(0).isPrint() && !key.matches(QKeySequence::Paste)
+               && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     }
 
     void setEditorData(QWidget *editor, const QModelIndex &index) const override
@@ -169,7 +218,10 @@ public:
         // The edit hooks may show a message box; its event loop can close
         // this very editor, which the view still uses when the store returns.
         ++m_storing;
-        store(editor, model, index);
+        guardGridEvent([&] {
+            store(editor, model, index);
+            return true;
+        });
         if (--m_storing == 0) {
             for (const QPointer<QWidget> &closed : std::exchange(m_closed, {}))
                 if (closed)
@@ -194,9 +246,22 @@ private:
             return;
         }
         if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-            // Only a changed cell is stored, as a grid does.
-            if (edit->text() != index.data(Qt::EditRole).toString())
-                model->setData(index, edit->text(), Qt::EditRole);
+            // Only a changed cell is stored, as a grid does; what the text
+            // becomes is the cell's rule, whatever brought the text.
+            const QString shown = index.data(Qt::EditRole).toString();
+            QString text = edit->text();
+            if (text == shown)
+                return;
+            if (m_grid->onCellText) {
+                if (const QString why = m_grid->onCellText(index.row(), index.column(), text); !why.isEmpty()) {
+                    edit->setText(shown);
+                    msgError(why);
+                    return;
+                }
+                if (text == shown)
+                    return;
+            }
+            model->setData(index, text, Qt::EditRole);
             return;
         }
         QStyledItemDelegate::setModelData(editor, model, index);
@@ -205,6 +270,7 @@ private:
     BoundGrid *m_grid;
     mutable QPointer<QWidget> m_open;
     mutable int m_storing = 0;
+    bool m_typing = false; // a key's own text is going into the editor
     mutable QList<QPointer<QWidget>> m_closed;
 };
 
@@ -214,6 +280,14 @@ public:
     bool editing() const { return state() == EditingState; }
 
 protected:
+    bool event(QEvent *e) override
+    {
+        return guardGridEvent([&] { return QTableView::event(e); });
+    }
+    bool viewportEvent(QEvent *e) override
+    {
+        return guardGridEvent([&] { return QTableView::viewportEvent(e); });
+    }
     static bool isMoveKey(int key)
     {
         switch (key) {
@@ -311,14 +385,13 @@ protected:
             return;
         }
         if (e->key() == Qt::Key_Delete && state() != EditingState && !m_grid->selectedRows().isEmpty()) {
+            // Only the dialog deletes rows; the grid alone deletes none.
             if (m_grid->onDeleteKey) {
                 // The choice is used up whatever the answers are.
                 const QList<int> rows = m_grid->selectedRows();
                 clearSelection();
                 m_grid->m_selectedRows.clear();
                 m_grid->onDeleteKey(rows);
-            } else {
-                m_grid->deleteSelectedRows();
             }
             return;
         }

@@ -434,7 +434,16 @@ bool RecordsetModel::writeStoredCell(int row, int col, const QVariant &stored)
 
 bool RecordsetModel::isRowLocked(int row) const
 {
-    return rowLocked && row >= 0 && row < storedRowCount() && rowLocked(row);
+    if (!rowLocked || row < 0 || row >= storedRowCount())
+        return false;
+    // Asked while the view paints or a row is being deleted: a row that
+    // cannot be read is not edited.
+    try {
+        return rowLocked(row);
+    } catch (const DbError &e) {
+        logPassed(e, "grid row not read");
+        return true;
+    }
 }
 
 bool RecordsetModel::deleteRows(QList<int> rows)

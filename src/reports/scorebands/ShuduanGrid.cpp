@@ -1,5 +1,7 @@
 #include "ShuduanGrid.h"
 
+#include <algorithm>
+
 #include "core/TextRoutines.h"
 #include "db/Globals.h"
 #include "platform/ui/DialogKit.h"
@@ -56,6 +58,12 @@ ShuduanGrid::ShuduanGrid(QWidget *parent) : QWidget(parent)
     grid->model()->allowUpdate = true;
     grid->model()->allowDelete = true;
     grid->model()->beforeColUpdate = [](int, QVariant &value, bool &) { bandCellValue(value); };
+    // The Delete key asks about each chosen band, as the button does.
+    grid->onDeleteKey = [this](QList<int> rows) {
+        std::sort(rows.begin(), rows.end(), std::greater<int>());
+        for (int row : rows)
+            delShuduanRow(row);
+    };
     // A row stored from one subject's grid belongs to that subject.
     grid->model()->beforeUpdate = [this](int row, bool &) {
         if (!m_table.perSubject() || m_table.subject.isEmpty())
@@ -159,8 +167,12 @@ void ShuduanGrid::cmddel_Click()
 
 void ShuduanGrid::delShuduanRow()
 {
-    const int row = grid->currentRow();
-    if (row < 0 || grid->model()->isNewRowLine(row))
+    delShuduanRow(grid->currentRow());
+}
+
+void ShuduanGrid::delShuduanRow(int row)
+{
+    if (row < 0 || row >= grid->model()->storedRowCount())
         return;
     const QString start = grid->text(row, 0), end = grid->text(row, 1);
     if (start.isEmpty() || end.isEmpty())

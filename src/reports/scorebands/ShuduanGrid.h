@@ -41,6 +41,7 @@ public:
     void cmdTianChong_Click();
     void cmddel_Click();
     void delShuduanRow();
+    void delShuduanRow(int row);
 
     bool dengCha() const; // "等差间隔" chosen
     int rowCount() const; // rows of the grid, the new-row line not counted

@@ -301,6 +301,7 @@ TEST_F(Block, ARecordSelectorClickAddsOrRemovesItsRowAndDeleteRemovesTheChosenRo
     click(3);
     EXPECT_EQ(grid.selectedRows(), (QList<int>{2, 0}));
     EXPECT_EQ(grid.selectionMode(), BoundGrid::SelectionMode::Simple);
+    grid.onDeleteKey = [&grid](const QList<int> &rows) { grid.deleteRowsAsked(rows); };
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QApplication::sendEvent(grid.view(), &del);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(ID) FROM tXNCN")).toString(), u("2,4"));

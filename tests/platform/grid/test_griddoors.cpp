@@ -1,0 +1,219 @@
+// The doors of a bound grid's cells and rows: whatever brings a text into a
+// cell's editor, the cell's rule reads it where it is stored; the Delete key
+// deletes only through the grid's dialog; a failure thrown while the grid
+// handles an event is told, and the grid goes on.
+#include "TestSupport.h"
+#include "platform/db/DbError.h"
+#include "platform/grid/BoundGrid.h"
+#include "platform/ui/Clipboard.h"
+#include "platform/ui/Messages.h"
+
+#include "QtApp.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QRegularExpression>
+
+namespace {
+
+struct Doors : ::testing::Test {
+    TempFolder folder;
+    Database db;
+    void SetUp() override
+    {
+        qtApp();
+        db.create(folder.file(QStringLiteral("d.mdb")), QStringLiteral("k"));
+        TableDef t;
+        t.name = QStringLiteral("t");
+        t.fields = {FieldDef::of(QStringLiteral("ID"), FieldType::Long),
+                    FieldDef::text(QStringLiteral("code"), 20, true)};
+        db.createTable(t);
+        for (int id = 1; id <= 4; ++id)
+            db.exec(QStringLiteral("INSERT INTO t VALUES (?,?)"), {id, QStringLiteral("5%1").arg(id)});
+    }
+    std::shared_ptr<Recordset> rows()
+    {
+        return std::make_shared<Recordset>(db, QStringLiteral("SELECT * FROM t ORDER BY ID"));
+    }
+    QString code(int id) { return db.scalar(QStringLiteral("SELECT code FROM t WHERE ID=?"), {id}).toString(); }
+};
+
+// A grid whose keystroke filter keeps digits and whose cell rule takes
+// digits only: a text that comes whole is read by the rule, not cleaned.
+void digitsOnly(BoundGrid &grid)
+{
+    grid.onCellTextChanged = [](int, QString &text) { text.remove(QRegularExpression(QStringLiteral("\\D"))); };
+    grid.onCellText = [](int, int, QString &text) -> QString {
+        text = text.trimmed();
+        return QRegularExpression(QStringLiteral("^\\d*$")).match(text).hasMatch()
+                   ? QString()
+                   : QStringLiteral("不是数字：") + text;
+    };
+}
+
+enum class Door { Keys, InputMethod, ContextMenu, CtrlV, ShiftInsert, Drop };
+
+// Brings text into the editor of row 0's code, selected whole, by one door.
+void bring(BoundGrid &grid, Door door, const QString &text)
+{
+    const int col = 1;
+    grid.setCurrentCell(0, col);
+    setClipboardText(text);
+    QGuiApplication::clipboard()->setText(text);
+    if (door == Door::InputMethod) {
+        // On the cell itself: the grid opens the editor for the commit.
+        QInputMethodEvent commit;
+        commit.setCommitString(text);
+        QApplication::sendEvent(grid.view(), &commit);
+        return;
+    }
+    grid.view()->edit(grid.model()->index(0, col));
+    QLineEdit *editor = grid.cellEditor();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    switch (door) {
+    case Door::Keys:
+        for (QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(editor, &key);
+        }
+        break;
+    case Door::ContextMenu: {
+        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), editor->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(editor, &menuEvent);
+        QMenu *menu = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
+                menu = m;
+        ASSERT_NE(menu, nullptr);
+        QAction *paste = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text().contains(QStringLiteral("Paste")) || a->text().contains(QStringLiteral("粘贴")))
+                paste = a;
+        ASSERT_NE(paste, nullptr);
+        paste->trigger();
+        menu->close();
+        break;
+    }
+    case Door::CtrlV: {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(editor, &key);
+        break;
+    }
+    case Door::ShiftInsert: {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Insert, Qt::ShiftModifier);
+        QApplication::sendEvent(editor, &key);
+        break;
+    }
+    case Door::Drop: {
+        QMimeData mime;
+        mime.setText(text);
+        // Dropped in front of what the editor holds.
+        QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(editor, &drop);
+        break;
+    }
+    case Door::InputMethod: break;
+    }
+}
+
+} // namespace
+
+// Keys go through the keystroke filter one by one ("7a" types 7); a text that
+// comes whole skips it and meets the cell's rule where the editor's text is
+// stored: refused, the cell keeps what is stored and the refusal is shown.
+TEST_F(Doors, EveryDoorOfTheEditorMeetsTheCellsRule)
+{
+    const struct {
+        Door door;
+        const char *text;
+        const char *stored;         // null: "51" stays and the refusal names what the editor held
+        const char *held = nullptr; // when not the text itself
+    } cases[] = {
+        {Door::Keys, "7a", "7"},
+        {Door::Keys, "77", "77"},
+        {Door::InputMethod, "7a", nullptr},
+        {Door::InputMethod, " 77 ", "77"},
+        {Door::ContextMenu, "7a", nullptr},
+        {Door::ContextMenu, "77", "77"},
+        {Door::CtrlV, "7a", nullptr},
+        {Door::ShiftInsert, "7a", nullptr},
+        {Door::ShiftInsert, "77", "77"},
+        // A drop goes in front of what the editor holds.
+        {Door::Drop, "7a", nullptr, "7a51"},
+        {Door::Drop, "77", "7751"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.door)) + " " + c.text);
+        db.exec(QStringLiteral("UPDATE t SET code='51' WHERE ID=1"));
+        UiRecorder ui;
+        BoundGrid grid;
+        grid.resize(400, 300);
+        grid.show();
+        grid.setRecordset(rows());
+        digitsOnly(grid);
+        bring(grid, c.door, QString::fromUtf8(c.text));
+        grid.finishEditing();
+        grid.commit();
+        if (c.stored) {
+            EXPECT_EQ(code(1), QString::fromUtf8(c.stored));
+            EXPECT_EQ(ui.texts(), QStringList());
+        } else {
+            EXPECT_EQ(code(1), QStringLiteral("51"));
+            EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("不是数字：")
+                                              + QString::fromUtf8(c.held ? c.held : c.text).trimmed()});
+        }
+        EXPECT_EQ(grid.text(0, 1), code(1));
+    }
+}
+
+// The Delete key on marked rows deletes nothing by itself; a dialog that
+// gives the grid a deletion gets the rows, and what it throws is told with
+// its cause, the grid staying usable.
+TEST_F(Doors, TheDeleteKeyDeletesOnlyThroughTheDialog)
+{
+    UiRecorder ui;
+    BoundGrid grid;
+    grid.resize(400, 300);
+    grid.show();
+    grid.setRecordset(rows());
+    const auto markAndDelete = [&](QList<int> marked) {
+        grid.setSelectionMode(BoundGrid::SelectionMode::Extended);
+        QItemSelection chosen;
+        for (int row : marked)
+            chosen.select(grid.model()->index(row, 0), grid.model()->index(row, 1));
+        grid.view()->selectionModel()->select(chosen, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+        QApplication::sendEvent(grid.view(), &del);
+    };
+    markAndDelete({0, 2});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 4);
+
+    QList<int> given;
+    grid.onDeleteKey = [&](const QList<int> &rows) {
+        given = rows;
+        throw DbError(QStringLiteral("当前记录已被删除"));
+    };
+    markAndDelete({1, 3});
+    EXPECT_EQ(given, (QList<int>{1, 3}));
+    EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("当前记录已被删除")});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM t")).toInt(), 4);
+
+    grid.onDeleteKey = [&](const QList<int> &rows) { grid.deleteRowsAsked(rows); };
+    grid.beforeDeleteRows = [](QList<int> &rows) { rows.removeAll(0); };
+    markAndDelete({0, 3});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(ID) FROM t")).toString(), QStringLiteral("1,2,3"));
+    // Still usable: typing goes on.
+    grid.model()->setData(grid.model()->index(1, 1), QStringLiteral("99"), Qt::EditRole);
+    grid.commit();
+    EXPECT_EQ(code(2), QStringLiteral("99"));
+}
