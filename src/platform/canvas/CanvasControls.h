@@ -43,6 +43,9 @@ public:
     QColor BackColor = Qt::white;
     QColor ForeColor = Qt::black;
     CanvasFont Font;
+    // Each line an entry of a list (tied names): outputs that write a text
+    // on one line keep the entries apart.
+    bool ListLines = false;
 
 protected:
     explicit CanvasLabel(CanvasControlKind kind) : CanvasControl(kind) {}

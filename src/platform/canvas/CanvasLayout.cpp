@@ -261,6 +261,7 @@ private:
         item.align = l.Alignment;
         item.valign = l.VerticalAlignment;
         item.wordWrap = l.WordWrap;
+        item.listLines = l.ListLines;
         item.backStyle = l.BackStyle;
         item.backColor = l.BackColor;
         if (!m_fitter.fit(item))

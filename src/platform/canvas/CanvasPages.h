@@ -34,6 +34,8 @@ struct PageItem {
     // A data field with no value: draws nothing, but the text output keeps
     // its place between the separators.
     bool blankField = false;
+    // Its lines are entries of a list (CanvasLabel::ListLines).
+    bool listLines = false;
 
     // Text and shape background.
     CanvasBackStyle backStyle = CanvasBackStyle::Transparent;

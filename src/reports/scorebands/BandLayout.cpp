@@ -64,6 +64,7 @@ struct Table {
     CanvasLabel &names(const QString &text, double left, double top, double width, double height)
     {
         CanvasLabel &l = label(text, left, top, width, height, s.dataStyle);
+        l.ListLines = true;
         if (!lines || text.isEmpty())
             return l;
         l.Font = narrowedTo(l.Font, text, width);
@@ -397,7 +398,7 @@ private:
             const ListInCell names = namesInCell(f.gradeNames[k], cappedFont(s.dataStyle), wN, height);
             CellStyle cell = CellStyle::of(s.dataStyle);
             cell.font = names.font;
-            t.table.cell(names.text, 1135 + k * wN, top, wN, height, cell.wrapped(names.wrapped));
+            t.table.cell(names.text, 1135 + k * wN, top, wN, height, cell.wrapped(names.wrapped)).ListLines = true;
         }
     }
 

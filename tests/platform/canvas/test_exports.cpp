@@ -244,6 +244,147 @@ TEST_F(Exports, TextRowsUnderAHeadingHaveItsFieldCount)
                                                                "注：缺考不填;\n"));
 }
 
+namespace {
+
+// A text of the detail at (left, top), `width` wide and 300 high.
+CanvasLabel &cellAt(ReportCanvas &rpt, const char16_t *text, double left, double top, double width)
+{
+    CanvasLabel &c = rpt.Detail().addLabel();
+    c.Caption = QString::fromUtf16(text);
+    c.Left = left;
+    c.Top = top;
+    c.Width = width;
+    c.Height = 300;
+    c.Alignment = CanvasAlign::Center;
+    return c;
+}
+
+void noHeader(ReportCanvas &rpt)
+{
+    rpt.PageSettings.LeftMargin = rpt.PageSettings.TopMargin = 0;
+    rpt.PageHeader().field(QStringLiteral("fldDate"))->Visible = false;
+    rpt.PageHeader().Height = 0;
+}
+
+} // namespace
+
+TEST_F(Exports, TextPadsASectionOnAGridOfFewerColumnsToItsFramesFieldCount)
+{
+    // Counts by band over four columns, then names on a grid of two wider
+    // columns with a caption and a class label, all in one frame; a note
+    // below the frame keeps its one field.
+    noHeader(rpt);
+    cellAt(rpt, u"班级", 0, 0, 1000);
+    const char16_t *bands[] = {u"90以上", u"80~89", u"70~79", u"60以下"};
+    for (int i = 0; i < 4; ++i)
+        cellAt(rpt, bands[i], 1000 + i * 1000, 0, 1000);
+    for (int row = 0; row < 2; ++row) {
+        cellAt(rpt, row ? u"2班" : u"1班", 0, 300 + row * 300, 1000);
+        for (int i = 0; i < 4; ++i)
+            cellAt(rpt, row ? u"2" : u"1", 1000 + i * 1000, 300 + row * 300, 1000);
+    }
+    for (int row = 0; row < 2; ++row) {
+        cellAt(rpt, row ? u"" : u"前二名", 0, 900 + row * 300, 400);
+        cellAt(rpt, row ? u"2班" : u"1班", 400, 900 + row * 300, 600);
+        cellAt(rpt, u"张三", 1000, 900 + row * 300, 2000);
+        cellAt(rpt, u"李四", 3000, 900 + row * 300, 2000);
+    }
+    CanvasShape &frame = rpt.Detail().addShape();
+    frame.Width = 5000;
+    frame.Height = 1500;
+    cellAt(rpt, u"注：缺考不计", 0, 1600, 5000);
+    rpt.Detail().Height = 1900;
+    const QString path = file("两格.txt");
+    exportPages(rpt.run(), CanvasFormat::Text, path);
+    EXPECT_EQ(QString::fromUtf8(readFile(path)), QStringLiteral("班级:90以上:80~89:70~79:60以下;\n"
+                                                                "1班:1:1:1:1;\n"
+                                                                "2班:2:2:2:2;\n"
+                                                                "前二名:1班:张三:李四:;\n"
+                                                                ":2班:张三:李四:;\n"
+                                                                "注：缺考不计;\n"));
+}
+
+TEST_F(Exports, TextReadsTheGridsOfOneTableUnderTheColumnsOfBoth)
+{
+    // A subject's block: row captions over two columns, which the segment
+    // rows below split into the segment title and the segments' captions.
+    // Every row keeps its caption in the column the workbook gives it,
+    // whichever row it stands nearest.
+    noHeader(rpt);
+    struct Row {
+        std::vector<std::pair<const char16_t *, std::pair<double, double>>> cells;
+    };
+    const Row rows[] = {
+        {{{u"语文", {0, 600}}, {u"到考人数", {600, 2000}}, {u"7", {2000, 3000}}, {u"8", {3000, 4000}}}},
+        {{{u"平均分", {600, 2000}}, {u"71", {2000, 3000}}, {u"82", {3000, 4000}}}},
+        {{{u"优秀率%", {600, 2000}}, {u"14.29", {2000, 3000}}, {u"25.00", {3000, 4000}}}},
+        {{{u"良好率%", {600, 2000}}, {u"42.86", {2000, 3000}}, {u"50.00", {3000, 4000}}}},
+        {{{u"分数段", {600, 1200}}, {u"90分以上", {1200, 2000}}, {u"1", {2000, 3000}}, {u"2", {3000, 4000}}}},
+        {{{u"80～89.9分", {1200, 2000}}, {u"3", {2000, 3000}}, {u"4", {3000, 4000}}}},
+    };
+    double top = 0;
+    for (const Row &r : rows) {
+        for (const auto &[text, span] : r.cells)
+            cellAt(rpt, text, span.first, top, span.second - span.first);
+        top += 300;
+    }
+    rpt.Detail().Height = top;
+    const QString path = file("分块.txt");
+    exportPages(rpt.run(), CanvasFormat::Text, path);
+    EXPECT_EQ(QString::fromUtf8(readFile(path)), QStringLiteral("语文:到考人数::7:8;\n"
+                                                                ":平均分::71:82;\n"
+                                                                ":优秀率%::14.29:25.00;\n"
+                                                                ":良好率%::42.86:50.00;\n"
+                                                                ":分数段:90分以上:1:2;\n"
+                                                                "::80～89.9分:3:4;\n"));
+}
+
+TEST_F(Exports, TextKeepsTheGridOfRowsWhoseCaptionsStandALittleOff)
+{
+    // Captions set 60 twips right of their values' columns are no columns
+    // of their own: the two rows do not make a third grid between them.
+    noHeader(rpt);
+    const char16_t *caps[] = {u"姓名", u"语文", u"数学"};
+    const char16_t *cells[] = {u"张三", u"80", u"90"};
+    for (int i = 0; i < 3; ++i) {
+        cellAt(rpt, caps[i], i * 1000 + 60, 0, 1000);
+        cellAt(rpt, cells[i], i * 1000, 300, 1000);
+    }
+    rpt.Detail().Height = 600;
+    const QString path = file("偏移.txt");
+    exportPages(rpt.run(), CanvasFormat::Text, path);
+    EXPECT_EQ(QString::fromUtf8(readFile(path)), QStringLiteral("姓名:语文:数学;\n"
+                                                                "张三:80:90;\n"));
+}
+
+TEST_F(Exports, TextKeepsTheEntriesOfAListApartAndAStackedCaptionWhole)
+{
+    noHeader(rpt);
+    struct Case {
+        const char16_t *caption;
+        bool list;
+        const char16_t *field;
+    };
+    const Case cases[] = {
+        {u"万飞(6班)\r\n司马欧阳长长长名字(2班)\r\n598", true, u"万飞(6班)、司马欧阳长长长名字(2班)、598"},
+        {u"张三 李四\r\n王五\r\n598", true, u"张三 李四、王五、598"},
+        {u"张三\r\n", true, u"张三"},
+        {u"年\r\n级\r\n前\r\n六\r\n名", false, u"年级前六名"},
+        {u"600\r\n以上", false, u"600以上"},
+    };
+    QString expected;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        CanvasLabel &c = cellAt(rpt, cases[i].caption, 0, double(i) * 1500, 3000);
+        c.ListLines = cases[i].list;
+        c.Height = 1500;
+        expected += QString::fromUtf16(cases[i].field) + QStringLiteral(";\n");
+    }
+    rpt.Detail().Height = 1500 * double(std::size(cases));
+    const QString path = file("并列.txt");
+    exportPages(rpt.run(), CanvasFormat::Text, path);
+    EXPECT_EQ(QString::fromUtf8(readFile(path)), expected);
+}
+
 TEST_F(Exports, PdfHasTheTextsTheTrueSizeAndEmbeddedFonts)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())

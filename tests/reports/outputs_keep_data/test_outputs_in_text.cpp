@@ -8,10 +8,13 @@
 #include "TextRows.h"
 
 #include "platform/canvas/ReportCanvas.h"
+#include "platform/canvas/SheetCells.h"
 #include "reports/framework/ReportRun.h"
 #include "reports/framework/TableColumns.h"
 
 #include <gtest/gtest.h>
+#include <climits>
+#include <set>
 #include <string>
 
 namespace {
@@ -22,6 +25,36 @@ const QStringList kNoTable = list(
 
 struct TextFixture : OutputsSchoolFixture {
     QString schoolTemplate() const override { return longNamesSchoolTemplate(8); }
+
+    // The report of that name on A4 as 另存 writes its .txt: the rows of
+    // the file, and the cells the spreadsheet format makes of the same pages.
+    struct Written {
+        RptSettings settings;
+        std::vector<QStringList> rows;
+        std::vector<SheetCellOfPages> cells;
+    };
+    Written written(const char *name, bool landscape)
+    {
+        for (const outputs::CanvasOutput &output : outputs::canvasOutputs()) {
+            if (std::string(output.name) != name)
+                continue;
+            Written out;
+            out.settings = landscape ? printedSettings(output.kind, 29.7f, 21.0f, true, 9, 8)
+                                     : printedSettings(output.kind, 21.0f, 29.7f, false, 9, 8);
+            ReportCanvas canvas;
+            {
+                const NoPageWidth text;
+                outputs::layOutOutput(canvas, output, out.settings);
+            }
+            const QString file = folder.file(QString::fromUtf8(name) + u(".txt"));
+            exportReport(canvas, CanvasFormat::Text, file);
+            out.rows = textRows(file);
+            out.cells = sheetCellsOf(canvas.pages());
+            return out;
+        }
+        ADD_FAILURE() << "no output " << name;
+        return {};
+    }
 };
 
 // The page's furniture around its tables: the title, the date with the
@@ -31,6 +64,15 @@ bool furniture(const QStringList &fields, const RptSettings &s)
     const QString line = fields.join(QLatin1Char(':'));
     return line.contains(s.titleStyle.text) || line.contains(s.subTitleStyle.text.trimmed())
            || line.contains(s.footnoteStyle.text.trimmed()) || line.contains(u("页"));
+}
+
+// The field of each row that holds the text, -1 for none.
+std::vector<qsizetype> fieldsHolding(const std::vector<QStringList> &rows, const QString &text)
+{
+    std::vector<qsizetype> out;
+    for (const QStringList &fields : rows)
+        out.push_back(fields.indexOf(text));
+    return out;
 }
 
 // Every kind on A4 both ways, as 另存 writes a .txt: the lines of a table
@@ -89,6 +131,122 @@ TEST_F(TextFixture, EveryRowOfATableHasItsFieldCount)
             }
             EXPECT_EQ(faults, "");
         }
+}
+
+} // namespace
+
+namespace {
+
+// A table whose sections lie on column grids of their own inside one frame
+// (the names under the bands' counts, the total's bands under the
+// subjects'), or whose rows split the columns of the rows above (a
+// subject's segments under its row captions): every line between the
+// page's furniture has the table's one field count on its page.
+TEST_F(TextFixture, EveryLineOfAFramedTableHasItsFieldCount)
+{
+    struct Case {
+        const char *output;
+        std::vector<const char *> captions; // rows the table must hold
+    };
+    const Case cases[] = {
+        {"TotalBands", {"小计", "累计", "班级前六名", "年级前六名"}},
+        {"TotalBandsFromGrid", {"小计", "累计", "班级前六名", "年级前六名"}},
+        {"SubjectBands", {"小计", "累计", "班级前六名", "年级前六名"}},
+        {"EducationOfficeTable", {"统考科目", "小计", "累计"}},
+        {"QualityCross", {"到考人数", "优秀率%", "良好率%", "低分率%", "分数段"}},
+        {"QualitySegment", {"到考人数", "良好率%", "及格率%", "分数段"}},
+        {"HeadTeacherEvaluationCross", {"到考人数", "良好率%", "分数段"}},
+    };
+    for (const Case &c : cases)
+        for (const bool landscape : {false, true}) {
+            SCOPED_TRACE(std::string(c.output) + (landscape ? " landscape" : " portrait"));
+            const Written w = written(c.output, landscape);
+            std::set<qsizetype> counts;
+            std::string lines;
+            for (size_t i = 0; i <= w.rows.size(); ++i) {
+                if (i == w.rows.size() || w.rows[i].isEmpty()) { // a page ends
+                    EXPECT_LE(counts.size(), 1u) << lines;
+                    counts.clear();
+                    lines.clear();
+                } else if (!furniture(w.rows[i], w.settings)) {
+                    counts.insert(w.rows[i].size());
+                    lines +=
+                        std::to_string(w.rows[i].size()) + ": " + w.rows[i].join(u':').left(50).toStdString() + "\n";
+                }
+            }
+            for (const char *caption : c.captions) {
+                const std::vector<qsizetype> at = fieldsHolding(w.rows, u(caption));
+                EXPECT_TRUE(std::any_of(at.begin(), at.end(), [](qsizetype f) { return f >= 0; })) << caption;
+            }
+        }
+}
+
+// Every caption of the overview's blocks stands in one field, in the
+// column the workbook of the same pages gives it, whichever rows stand
+// around it (a level row nearer the segment rows than the subject's first
+// row included).
+TEST_F(TextFixture, OverviewCaptionsStandInTheWorkbooksColumns)
+{
+    const char *captions[] = {"到考人数", "科任老师", "平均分", "优秀率%", "良好率%", "及格率%", "低分率%", "分数段"};
+    for (const char *output : {"QualityCross", "QualitySegment", "HeadTeacherEvaluationCross"}) {
+        SCOPED_TRACE(output);
+        const Written w = written(output, false);
+        const auto columnOf = [&](const char *caption) {
+            std::set<int> cols;
+            for (const SheetCellOfPages &cell : w.cells)
+                if (!cell.isNumber && QString(cell.text).remove(u'\n') == u(caption))
+                    cols.insert(cell.col);
+            return cols;
+        };
+        const auto fieldOf = [&](const char *caption) {
+            std::set<int> fields;
+            for (const qsizetype f : fieldsHolding(w.rows, u(caption)))
+                if (f >= 0)
+                    fields.insert(int(f));
+            return fields;
+        };
+        const std::set<int> anchorCol = columnOf("到考人数"), anchorField = fieldOf("到考人数");
+        ASSERT_EQ(anchorCol.size(), 1u);
+        ASSERT_EQ(anchorField.size(), 1u);
+        for (const char *caption : captions) {
+            std::set<int> fromWorkbook;
+            for (const int col : columnOf(caption))
+                fromWorkbook.insert(col - *anchorCol.begin() + *anchorField.begin());
+            EXPECT_EQ(fieldOf(caption), fromWorkbook) << caption;
+            EXPECT_EQ(fromWorkbook.size(), 1u) << caption;
+        }
+    }
+}
+
+// Names tied on one total stand on lines of their own in their cell, the
+// total on the last, as the workbook keeps them; the text file keeps them
+// apart with "、", never run together into one name.
+TEST_F(TextFixture, TiedNamesOfOneCellStayApart)
+{
+    for (const char *output : {"TotalBands", "SubjectBands"}) {
+        SCOPED_TRACE(output);
+        const Written w = written(output, false);
+        int namesFrom = INT_MAX;
+        for (const SheetCellOfPages &cell : w.cells)
+            if (QString(cell.text).remove(u'\n').startsWith(u("班级前")))
+                namesFrom = std::min(namesFrom, cell.row);
+        ASSERT_NE(namesFrom, INT_MAX);
+        std::set<QString> fields;
+        for (const QStringList &row : w.rows)
+            fields.insert(row.begin(), row.end());
+        bool tie = false;
+        for (const SheetCellOfPages &cell : w.cells) {
+            const QStringList lines = cell.text.split(u'\n');
+            bool total = false;
+            lines.back().toDouble(&total);
+            if (cell.row < namesFrom || cell.isNumber || lines.size() < 2 || !total)
+                continue;
+            tie = tie || lines.size() > 2;
+            EXPECT_TRUE(fields.count(lines.join(u("、")))) << cell.text.toStdString();
+            EXPECT_FALSE(fields.count(lines.join(QString()))) << cell.text.toStdString();
+        }
+        EXPECT_TRUE(tie) << "the school has two students tied in one class's or the grade's top totals";
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "TextExporter.h"
 
 #include "platform/canvas/CanvasFiles.h"
+#include "ColumnEdges.h"
 #include "ReadingOrder.h"
 
 #include <QStringList>
@@ -15,12 +16,31 @@ namespace {
 QString fieldText(const PageItem *item)
 {
     QString t = item->text;
-    t.remove(QLatin1Char('\n'));
     t.remove(QLatin1Char('\r'));
+    if (item->listLines) {
+        // The entries of a list (tied names) stay apart.
+        QStringList entries = t.split(QLatin1Char('\n'));
+        for (QString &e : entries)
+            e = e.trimmed();
+        entries.removeAll(QString());
+        t = entries.join(QStringLiteral("、"));
+    }
+    t.remove(QLatin1Char('\n'));
     if (!t.contains(QLatin1Char(':')) && !t.contains(QLatin1Char('"')))
         return t;
     t.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return QLatin1Char('"') + t + QLatin1Char('"');
+}
+
+// The cells a table's row lays its texts in, left to right.
+using Columns = std::vector<QRectF>;
+
+Columns columnsOf(const std::vector<const PageItem *> &line)
+{
+    Columns out;
+    for (const PageItem *item : line)
+        out.push_back(item->rect);
+    return out;
 }
 
 // Whether a text is near an edge of a cell `width` wide: a caption runs
@@ -39,8 +59,7 @@ bool nearEdge(double x, double edge, double width)
 // Strictly, a caption spans columns from the left edge of its first to
 // the right edge of its last; otherwise it need only cover their middles.
 // A lone text (a title, a note across the page) spans none.
-QStringList underColumns(const std::vector<const PageItem *> &line, const std::vector<const PageItem *> &columns,
-                         bool strict)
+QStringList underColumns(const std::vector<const PageItem *> &line, const Columns &columns, bool strict)
 {
     QStringList fields(qsizetype(columns.size()));
     int last = -1;
@@ -49,13 +68,13 @@ QStringList underColumns(const std::vector<const PageItem *> &line, const std::v
         const double centre = r.center().x();
         int column = -1, end = -1;
         for (int c = last + 1; c < int(columns.size()) && column < 0; ++c) {
-            const QRectF &cell = columns[size_t(c)]->rect;
+            const QRectF &cell = columns[size_t(c)];
             // In the column, and no wider than about one.
             if (centre >= cell.left() && centre <= cell.right() && r.width() <= cell.width() * 1.5) {
                 column = end = c;
             } else if (strict && line.size() > 1 && nearEdge(r.left(), cell.left(), cell.width())) {
                 for (int d = c + 1; d < int(columns.size()) && column < 0; ++d) {
-                    const QRectF &to = columns[size_t(d)]->rect;
+                    const QRectF &to = columns[size_t(d)];
                     if (nearEdge(r.right(), to.right(), to.width()))
                         column = c, end = d;
                 }
@@ -76,16 +95,23 @@ QStringList underColumns(const std::vector<const PageItem *> &line, const std::v
 
 namespace {
 
+using Lines = std::vector<std::vector<const PageItem *>>;
+
 // The line whose columns each line of a page keeps its fields under: a row
 // shorter than its table's fullest lines goes under the nearest fuller line
 // it fits (strictly if it can), and on under the line that one goes under,
 // so that a heading of several rows and a second table of fewer columns
 // each take their own table's columns.
 struct Grids {
-    const std::vector<std::vector<const PageItem *>> &lines;
+    const Lines &lines;
+    std::vector<Columns> own;
     std::vector<int> grid; // -1: its own columns; -2: not worked out yet
 
-    explicit Grids(const std::vector<std::vector<const PageItem *>> &l) : lines(l), grid(l.size(), -2) {}
+    explicit Grids(const Lines &l) : lines(l), grid(l.size(), -2)
+    {
+        for (const auto &line : lines)
+            own.push_back(columnsOf(line));
+    }
 
     static bool isRow(const std::vector<const PageItem *> &line)
     {
@@ -116,15 +142,146 @@ struct Grids {
         }
         for (const bool strict : {true, false})
             for (const size_t j : fuller) {
-                if (underColumns(lines[i], lines[j], strict).isEmpty())
+                if (underColumns(lines[i], own[j], strict).isEmpty())
                     continue;
                 const int on = of(j);
-                grid[i] = on >= 0 && !underColumns(lines[i], lines[size_t(on)], strict).isEmpty() ? on : int(j);
+                grid[i] = on >= 0 && !underColumns(lines[i], own[size_t(on)], strict).isEmpty() ? on : int(j);
                 return grid[i];
             }
         return -1;
     }
 };
+
+// Whether the cells of `b` that overlap those of `a` lie each in one of
+// them, and those inside a cell of `a` split it from edge to edge.
+bool splits(const Columns &a, const Columns &b)
+{
+    for (const QRectF &x : a) {
+        double left = 1e300, right = -1e300;
+        for (const QRectF &y : b) {
+            if (std::min(x.right(), y.right()) - std::max(x.left(), y.left()) <= kSnap)
+                continue;
+            const bool within = y.left() >= x.left() - kSnap && y.right() <= x.right() + kSnap;
+            const bool holds = x.left() >= y.left() - kSnap && x.right() <= y.right() + kSnap;
+            if (!within && !holds)
+                return false;
+            if (within) {
+                left = std::min(left, y.left());
+                right = std::max(right, y.right());
+            }
+        }
+        if (left <= right && (std::abs(left - x.left()) > kSnap || std::abs(right - x.right()) > kSnap))
+            return false;
+    }
+    return true;
+}
+
+// Columns of one count whose cells mostly coincide belong to one table
+// where they differ only as one splits a cell of the other (a row's caption
+// over the two columns of a segment's title and caption in the rows below).
+bool oneTable(const Columns &a, const Columns &b)
+{
+    if (a.size() != b.size() || a.size() < 2)
+        return false;
+    size_t alike = 0;
+    for (size_t c = 0; c < a.size(); ++c)
+        alike += std::abs(a[c].left() - b[c].left()) <= kSnap && std::abs(a[c].right() - b[c].right()) <= kSnap;
+    return 2 * alike >= a.size() && splits(a, b) && splits(b, a);
+}
+
+// The columns of several grids of one table together, as a spreadsheet lays
+// them out: every edge of each, a column between two edges wherever a cell
+// of one lies. Empty when that would open a sliver beside a cell (a caption
+// set a little off its column), which is no column of the table.
+Columns together(const std::vector<const Columns *> &grids)
+{
+    std::vector<double> values;
+    for (const Columns *g : grids)
+        for (const QRectF &r : *g)
+            values.insert(values.end(), {r.left(), r.right()});
+    const std::vector<double> edges = clusterEdges(values);
+    Columns out;
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+        const double from = edges[e], to = edges[e + 1], middle = (from + to) / 2;
+        bool inCell = false, wholeCell = false;
+        for (const Columns *g : grids)
+            for (const QRectF &r : *g) {
+                inCell = inCell || (middle > r.left() && middle < r.right());
+                wholeCell = wholeCell || (std::abs(r.left() - from) <= kSnap && std::abs(r.right() - to) <= kSnap);
+            }
+        if (!inCell)
+            continue;
+        if (to - from < 6 * kSnap && !wholeCell)
+            return {};
+        out.emplace_back(from, 0.0, to - from, 1.0);
+    }
+    return out;
+}
+
+// The columns each line's fields go under: the grid it goes under, joined
+// with the other grids of its table (empty: its own texts, one a field).
+std::vector<Columns> columnsOfLines(const Lines &lines)
+{
+    Grids grids(lines);
+    std::vector<int> root(lines.size(), -1);
+    std::vector<std::vector<size_t>> tables; // grids of one table
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (const int g = grids.of(i); g >= 0) {
+            root[i] = g;
+        } else if (Grids::isRow(lines[i]) && lines[i].size() > 1) {
+            root[i] = int(i);
+            auto table = std::find_if(tables.begin(), tables.end(),
+                                      [&](const auto &t) { return oneTable(grids.own[t.front()], grids.own[i]); });
+            if (table == tables.end())
+                tables.push_back({i});
+            else
+                table->push_back(i);
+        }
+    }
+    std::vector<Columns> joined(lines.size());
+    for (const auto &table : tables) {
+        std::vector<const Columns *> of;
+        for (const size_t i : table)
+            of.push_back(&grids.own[i]);
+        Columns both = together(of);
+        const bool fits = !both.empty() && std::all_of(table.begin(), table.end(), [&](size_t i) {
+            return !underColumns(lines[i], both, true).isEmpty();
+        });
+        for (const size_t i : table)
+            joined[i] = fits ? both : grids.own[i];
+    }
+    std::vector<Columns> out(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (root[i] < 0)
+            continue;
+        const size_t r = size_t(root[i]);
+        // Under the table's joined columns where the line fits them, else
+        // under its grid's own.
+        for (const Columns *c : {&joined[r], &grids.own[r]}) {
+            if (!c->empty() && out[i].empty()
+                && (!underColumns(lines[i], *c, true).isEmpty() || !underColumns(lines[i], *c, false).isEmpty()))
+                out[i] = *c;
+        }
+    }
+    return out;
+}
+
+// The frame (a rectangle of the detail) a line stands in: the smallest that
+// holds the middle of each of its texts; -1 for none.
+int frameOf(const std::vector<const PageItem *> &line, const std::vector<QRectF> &frames)
+{
+    int best = -1;
+    for (size_t f = 0; f < frames.size(); ++f) {
+        const QRectF &r = frames[f];
+        const bool holds = std::all_of(line.begin(), line.end(), [&](const PageItem *item) {
+            return r.adjusted(-kSnap, -kSnap, kSnap, kSnap).contains(item->rect.center());
+        });
+        if (holds
+            && (best < 0 || r.width() * r.height() < frames[size_t(best)].width() * frames[size_t(best)].height()))
+            best = int(f);
+    }
+    return best;
+}
 
 } // namespace
 
@@ -134,20 +291,42 @@ QString TextExporter::text(const CanvasPages &pages)
     for (int p = 0; p < pages.count(); ++p) {
         if (p > 0)
             out += QLatin1Char('\n');
-        const auto lines = readingLines(pages.pages[size_t(p)]);
-        Grids grids(lines);
+        const CanvasPage &page = pages.pages[size_t(p)];
+        const Lines lines = readingLines(page);
+        const std::vector<Columns> columns = columnsOfLines(lines);
+        std::vector<QStringList> rows(lines.size());
         for (size_t i = 0; i < lines.size(); ++i) {
-            QStringList items;
-            if (const int g = grids.of(i); g >= 0) {
-                items = underColumns(lines[i], lines[size_t(g)], true);
+            QStringList &items = rows[i];
+            if (!columns[i].empty()) {
+                items = underColumns(lines[i], columns[i], true);
                 if (items.isEmpty())
-                    items = underColumns(lines[i], lines[size_t(g)], false);
+                    items = underColumns(lines[i], columns[i], false);
             }
             if (items.isEmpty()) {
                 for (const PageItem *item : lines[i])
                     items.append(fieldText(item));
             }
-            out += items.join(QLatin1Char(':'));
+        }
+        // A table's sections on a grid of fewer columns inside its frame
+        // (the names under the bands' counts) read with the table's field
+        // count, their last fields empty.
+        std::vector<QRectF> frames;
+        for (const PageItem &item : page.items)
+            if (item.kind == PageItemKind::Shape && item.band == CanvasBand::Detail
+                && item.shape == CanvasShapeType::Rectangle)
+                frames.push_back(item.rect);
+        std::vector<int> frame(lines.size(), -1);
+        std::vector<qsizetype> widest(frames.size(), 0);
+        for (size_t i = 0; i < lines.size(); ++i) {
+            frame[i] = Grids::isRow(lines[i]) ? frameOf(lines[i], frames) : -1;
+            if (frame[i] >= 0)
+                widest[size_t(frame[i])] = std::max(widest[size_t(frame[i])], rows[i].size());
+        }
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (frame[i] >= 0)
+                while (rows[i].size() < widest[size_t(frame[i])])
+                    rows[i].append(QString());
+            out += rows[i].join(QLatin1Char(':'));
             out += QStringLiteral(";\n");
         }
     }

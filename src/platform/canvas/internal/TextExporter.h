@@ -7,7 +7,10 @@
 // holds ":" or a double quote is put in double quotes, its quotes doubled,
 // as readers of delimited text expect. A table's rows all have the field
 // count of the page's widest line: the texts of a shorter row (a head row,
-// a row with empty cells) stand in their columns.
+// a row with empty cells) stand in their columns, rows that split a column
+// of others read under the columns of both, and a section on a grid of its
+// own inside the table's frame ends in empty fields. The lines of a list
+// (tied names) are kept apart by "、"; other line breaks are dropped.
 class TextExporter : public PageExporter {
 public:
     void write(const CanvasPages &pages, const QString &fileName) override;

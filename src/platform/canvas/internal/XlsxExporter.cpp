@@ -1,5 +1,7 @@
 #include "XlsxExporter.h"
 
+#include "ColumnEdges.h"
+
 #include "platform/canvas/CanvasFiles.h"
 #include "platform/canvas/CanvasFonts.h"
 #include "platform/canvas/SheetCells.h"
@@ -15,10 +17,6 @@
 #include <unordered_map>
 
 namespace {
-
-// Edges closer than a point are one edge: the generators' arithmetic
-// wobbles by fractions of a twip.
-constexpr double kSnap = 20;
 
 // A caption set a little off the column it heads (the layouts shift captions
 // by 50 to 100 twips) takes the column of the texts below it when they start
@@ -86,21 +84,6 @@ CellColor cellColor(const QColor &color)
 
 // A cell holds at most this many characters.
 constexpr qsizetype kMaxCellText = 32767;
-
-// The edges of values closer than kSnap taken as one; values is sorted on
-// the way, a buffer its callers share, as fresh memory is dear.
-std::vector<double> clusterEdges(std::vector<double> &values)
-{
-    // Texts of one row come together: repeats dropped first leave less to sort.
-    values.erase(std::unique(values.begin(), values.end()), values.end());
-    std::sort(values.begin(), values.end());
-    std::vector<double> edges;
-    for (double v : values) {
-        if (edges.empty() || v - edges.back() > kSnap)
-            edges.push_back(v);
-    }
-    return edges;
-}
 
 // The edge at or before x.
 int edgeAt(const std::vector<double> &edges, double x)
