@@ -442,6 +442,14 @@ struct Outcome {
     double ms = 0;         // from start to end (calibration) or to the kill
 };
 
+// The wall clock's second, as the rows' time stamps read it.
+time_t wallSecond()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+
 double since(const timespec &t0)
 {
     timespec now{};
@@ -783,10 +791,14 @@ Expect calibrate(const OpInfo &info, const Fixture &f, Tally &t)
                                      + c.problem.toStdString());
         after[i] = c.state;
         QDir(root).removeRecursively();
-        // The second run in another second, so that rows stamped with the
-        // time show up as loose.
-        if (i == 0)
-            usleep(1100 * 1000);
+        // The second run in a later second of the clock, so that rows
+        // stamped with the time (to the second) show up as loose: the
+        // clock's turn is the event waited for.
+        if (i == 0) {
+            const time_t ended = wallSecond();
+            while (wallSecond() == ended)
+                usleep(10 * 1000);
+        }
     }
     e.after = fromRuns(after[0], after[1]);
     e.old = exact(checkFile(oldContentOf(info.op, f)).state);

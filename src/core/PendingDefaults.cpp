@@ -4,6 +4,9 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 PendingDefaults::PendingDefaults() = default;
 
 PendingDefaults::~PendingDefaults()
@@ -14,7 +17,11 @@ PendingDefaults::~PendingDefaults()
 
 void PendingDefaults::hold(std::function<void()> write, QStringList key)
 {
-    Q_ASSERT(!key.isEmpty());
+    // Without a key no shown row finds its stored one: a write through it
+    // would go nowhere. Refused before what is held now is dropped.
+    if (key.isEmpty() || std::any_of(key.cbegin(), key.cend(), [](const QString &f) { return f.trimmed().isEmpty(); }))
+        throw std::logic_error("PendingDefaults::hold: the defaults are held without the key fields that tell "
+                               "their rows apart");
     settle();
     m_held->write = std::move(write);
     m_held->key = std::move(key);

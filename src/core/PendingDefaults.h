@@ -30,7 +30,9 @@ public:
     // another copy, or taken back with the unit the store joined. key names
     // the fields that tell the rows of the shown table apart (exam and room,
     // grade and subject): a row shown is the stored row of its key, whoever
-    // stored it.
+    // stored it. A key without fields, or with a blank one, is a fault of
+    // the program: refused with std::logic_error in every build, and what
+    // is held stays.
     void hold(std::function<void()> write, QStringList key);
     bool held() const { return bool(m_held->write); }
     // Shows in rs, in its own order, the rows of its table the held writer

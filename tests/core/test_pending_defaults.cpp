@@ -250,4 +250,29 @@ TEST_F(PendingDefaultsTest, RowsShownLandOnTheStoredRowOfTheirKey)
                                          {4, QVariant(), QStringLiteral("4楼")}}));
 }
 
+// Defaults held without a key could never be matched to their stored rows:
+// refused in every build, not only where assertions are compiled in, and
+// the defaults held before stay held and are still stored.
+TEST_F(PendingDefaultsTest, DefaultsWithoutAKeyAreRefused)
+{
+    PendingDefaults d;
+    holdRooms(d, 2);
+    const std::vector<std::pair<const char *, QStringList>> keys = {
+        {"no field", {}},
+        {"a blank field", {QStringLiteral("Year"), QStringLiteral(" ")}},
+        {"an empty field", {QString()}},
+    };
+    for (const auto &[what, key] : keys) {
+        try {
+            d.hold([] { gDB.exec(QStringLiteral("DELETE FROM tKaoShiCanShu")); }, key);
+            ADD_FAILURE() << what << ": held";
+        } catch (const std::logic_error &e) {
+            EXPECT_NE(std::string(e.what()).find("key fields"), std::string::npos) << what << ": " << e.what();
+        }
+        EXPECT_TRUE(d.held()) << what;
+    }
+    d.store();
+    EXPECT_EQ(rooms(*other), 2);
+}
+
 } // namespace

@@ -154,15 +154,15 @@ bool dropSingleTriggers(Database &db)
 // The file migrations, in order. A file's number (PRAGMA user_version) is
 // the last one it has been through; new files start at the last. Each
 // returns whether the connection must be opened afresh to compile what it
-// changed.
+// changed; what names the step to the user when it fails.
 struct Migration {
     int number;
-    const char *what;
+    const char16_t *what;
     bool (*run)(Database &);
 };
 const Migration kMigrations[] = {
-    {1, "old single-precision triggers dropped", dropSingleTriggers},
-    {2, "old number checks rewritten", rewriteListChecks},
+    {1, u"删除旧版的单精度触发器", dropSingleTriggers},
+    {2, u"改写旧版的数值检查", rewriteListChecks},
 };
 
 // Binds a value as Statement::bind() does, by its type: no QVariant
@@ -285,7 +285,15 @@ void Database::openHandle(const QString &path, const QString &key, bool create)
     m_spoiled = 0;
     forgetDefinitions();
     setupConnection();
-    if (!create && migrate()) {
+    bool reopen = false;
+    try {
+        reopen = !create && migrate();
+    } catch (const DbError &) {
+        // A file that could not be brought up to date is not used half way.
+        close();
+        throw;
+    }
+    if (reopen) {
         // A fresh connection compiles what changed.
         openHandle(path, key, false);
     }
@@ -321,8 +329,18 @@ bool Database::migrate()
             t.commit();
             reopen = reopen || changed;
         } catch (const DbError &e) {
-            logPassed(e, m.what);
-            break;
+            setBusyTimeout(wait);
+            const int code = e.code() & 0xff;
+            if (code == SQLITE_BUSY || code == SQLITE_LOCKED) {
+                logPassed(e, "file migration put off while another connection writes");
+                return reopen;
+            }
+            // The step's unit is taken back: the file keeps the number of the step before.
+            throw e.prefixed(QStringLiteral("无法打开数据库文件“%1”：它的格式没有升级完，第%2步“%3”失败，"
+                                            "这一步的改动已撤回：")
+                                 .arg(m_path)
+                                 .arg(m.number)
+                                 .arg(QString::fromUtf16(m.what)));
         }
     }
     setBusyTimeout(wait);

@@ -95,8 +95,10 @@ public:
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;
 
-    // Opens an existing file; throws DbError naming the file and the cause
-    // (missing file, wrong key, an old-format file, not a database).
+    // Opens an existing file and brings it up to date; throws DbError naming
+    // the file and the cause (missing file, wrong key, an old-format file,
+    // not a database, a step of the update that failed: the file then keeps
+    // the number of the step before, and nothing stays open).
     void open(const QString &path, const QString &key);
     // Creates a new file (which must not exist) keyed with key.
     void create(const QString &path, const QString &key);
@@ -192,7 +194,8 @@ private:
     void openHandle(const QString &path, const QString &key, bool create);
     void setupConnection();
     // Runs the file migrations the file has not been through; true when
-    // the connection must be opened afresh.
+    // the connection must be opened afresh. A step that fails throws,
+    // unless another connection holds the file: a later open runs it.
     bool migrate();
     std::vector<QVariantList> readRows(const QString &sql, const QVariantList &params = {}) const;
     std::vector<FieldDef> columnsIn(const QString &schema, const QString &table) const;

@@ -746,6 +746,57 @@ TEST(DatabaseFile, AFileAnotherConnectionWritesIsNotWaitedForAndMigratesLater)
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT num FROM tOld")).toInt(), 9);
 }
 
+// A step that fails is not passed over: the open fails and names the step
+// in the user's words, the step's unit is taken back, and the file stays at
+// the number of the step before it, with its rows and definitions as they
+// were; the steps before it are kept.
+TEST(DatabaseFile, AMigrationStepThatFailsIsToldAndLeavesTheFileAtItsEarlierNumber)
+{
+    TempFolder folder;
+    const QString path = folder.file(QStringLiteral("old.mdb"));
+    const QString oldCheck = QStringLiteral("CHECK (typeof([总分]) IN ('integer','real','null'))");
+    // A column ordered by a collation another program defined: the engine
+    // reads the file, but the rewritten definition does not compile here.
+    Database holder;
+    holder.create(path, kKey);
+    sqlite3_create_collation(holder.handle(), "旧序", SQLITE_UTF8, nullptr,
+                             [](void *, int, const void *, int, const void *) { return 0; });
+    holder.execScript(
+        QStringLiteral(
+            "CREATE TABLE [tOld] ([num] INTEGER, [姓名] TEXT COLLATE [旧序], [总分] FLOAT CONSTRAINT [总分] ")
+        + oldCheck
+        + QStringLiteral(
+            ");"
+            "CREATE TRIGGER [tOld__single_ins] AFTER INSERT ON [tOld] WHEN NEW.[总分] IS NOT "
+            "tsingle(NEW.[总分]) BEGIN UPDATE [tOld] SET [总分]=tsingle([总分]) WHERE rowid=NEW.rowid; END;"
+            "INSERT INTO tOld(num, 姓名, 总分) VALUES (1, '甲', 512.5), (2, '乙', NULL);"
+            "PRAGMA user_version=0;"));
+    const auto fileState = [&] {
+        return holder.rows(QStringLiteral(
+            "SELECT (SELECT sql FROM sqlite_master WHERE name='tOld'), (SELECT count(*) FROM sqlite_master WHERE "
+            "type='trigger'), (SELECT group_concat(num || 姓名 || coalesce(总分, '-'), '|') FROM tOld)"));
+    };
+    const std::vector<QVariantList> before = fileState();
+
+    Database db;
+    try {
+        db.open(path, kKey);
+        ADD_FAILURE() << "opened";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("第2步“改写旧版的数值检查”失败"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+    }
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_EQ(holder.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 1);
+    const std::vector<QVariantList> after = fileState();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0][0], before[0][0]) << "the definition";
+    EXPECT_TRUE(after[0][0].toString().contains(oldCheck));
+    EXPECT_EQ(after[0][1].toInt(), 0) << "the first step's work is kept";
+    EXPECT_EQ(after[0][2], before[0][2]) << "the rows";
+    EXPECT_EQ(holder.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
 // New files have 4 KiB pages; a file of the engine's default 1 KiB pages,
 // as the standard tools make it, opens too, and a second file of either
 // size attaches.
@@ -853,6 +904,9 @@ TEST(DatabaseFile, ADamagedFileIsToldInChinese)
         for (int i = 0; i < 3000; ++i)
             db.exec(QStringLiteral("INSERT INTO tSample(语文, num) VALUES ('abcdefghij', ?)"), {i});
         t.commit();
+        // Up to date, as the program makes its files: the open brings
+        // nothing up to date, so the damage shows when the rows are read.
+        db.execScript(QStringLiteral("PRAGMA user_version=%1").arg(Database::fileVersion()));
     }
     QByteArray bytes = readFile(path);
     constexpr int kPage = 4096;

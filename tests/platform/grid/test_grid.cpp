@@ -290,7 +290,10 @@ TEST_F(GridFixture, AClickSelectsAndOnlyAKeyOrADoubleClickEdits)
                       type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(view->viewport(), &e);
     };
-    // Long enough for an edit that waits to tell a click from a double click.
+    // Long enough for an edit that waits to tell a click from a double
+    // click. What is checked is that no editor opens, and no event says
+    // so: a view opens that edit from a timer of the double-click interval
+    // after the click, so the clock past it is the event waited for.
     const auto settle = [] {
         QEventLoop loop;
         QTimer::singleShot(2 * QApplication::doubleClickInterval() + 50, &loop, &QEventLoop::quit);
@@ -356,11 +359,17 @@ TEST_F(GridFixture, AMessageShownWhileACellIsStoredLeavesTheGridWhole)
     grid.resize(600, 300);
     grid.show();
     const int yw = grid.columnIndex(QStringLiteral("语文"));
-    // A hook that waits for the user, as a message box does.
-    grid.model()->beforeColUpdate = [](int, QVariant &v, bool &) {
+    // A hook that waits for the user, as a message box does: while it
+    // waits, the view closes the editor the value is stored from. The
+    // answer comes once the close is through; the long timer only keeps a
+    // grid that never closes it from hanging the test.
+    int waits = 0;
+    grid.model()->beforeColUpdate = [&grid, &waits](int, QVariant &v, bool &) {
         QEventLoop wait;
-        QTimer::singleShot(20, &wait, &QEventLoop::quit);
-        wait.exec();
+        QObject::connect(grid.view()->itemDelegate(), &QAbstractItemDelegate::closeEditor, &wait, &QEventLoop::quit,
+                         Qt::QueuedConnection);
+        QTimer::singleShot(10000, &wait, [&] { wait.exit(1); });
+        waits += wait.exec();
         v = QStringLiteral("0");
     };
     grid.setCurrentCell(0, yw);
@@ -373,6 +382,7 @@ TEST_F(GridFixture, AMessageShownWhileACellIsStoredLeavesTheGridWhole)
     QApplication::sendEvent(editor, &enter);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+    EXPECT_EQ(waits, 0) << "the editor was not closed while the value was stored";
     EXPECT_EQ(grid.currentRow(), 1);
     EXPECT_EQ(stored(1, QStringLiteral("语文")), QStringLiteral("0"));
 }
