@@ -98,6 +98,10 @@ public:
     // Opens an existing file; throws DbError naming the file and the cause
     // (missing file, wrong key, an old-format file, not a database).
     void open(const QString &path, const QString &key);
+    // Opens an existing file for reading only: nothing is written into it,
+    // no migration, no journal played (a hot journal beside it fails the
+    // open).
+    void openReadOnly(const QString &path, const QString &key);
     // Creates a new file (which must not exist) keyed with key.
     void create(const QString &path, const QString &key);
     void close();
@@ -189,7 +193,8 @@ public:
     std::vector<Statement::BindRule> bindRules(const QString &sql) const;
 
 private:
-    void openHandle(const QString &path, const QString &key, bool create);
+    enum class OpenMode { Existing, Create, ReadOnly };
+    void openHandle(const QString &path, const QString &key, OpenMode mode);
     void setupConnection();
     // Runs the file migrations the file has not been through; true when
     // the connection must be opened afresh.
