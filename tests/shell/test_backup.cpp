@@ -764,6 +764,8 @@ TEST_F(LayoutTest, EveryOtherDefinitionAndDamageIsRefusedAtEveryDoorUnchanged)
                         "CREATE TRIGGER [keep] AFTER INSERT ON [tGrade] BEGIN SELECT 1; END"));
     };
     const QString extraIndex = u("CREATE INDEX [byname] ON [tStu]([StName])");
+    const FieldDef chinese = *ScoreSchema::tHSR().field(u("语文"));
+    const QString notNullChinese = columnSql(chinese) + u(" NOT NULL");
     struct Case {
         QString name;
         std::function<void(Database &)> change;     // through the engine
@@ -840,6 +842,18 @@ TEST_F(LayoutTest, EveryOtherDefinitionAndDamageIsRefusedAtEveryDoorUnchanged)
          },
          other + u("日志模式是“wal”，应为“delete”")},
         {u("oldchecks.mdb"), oldChecksAndTrigger, {}, other + u("含有触发器“keep”（数据表“tGrade”）")},
+        // A NULL under NOT NULL fails the engine's full check too: the one
+        // cause every door names is the definition.
+        {u("nullvalue.mdb"),
+         [&](Database &db) {
+             db.exec(u("INSERT INTO [tHSR]([ID],[语文]) VALUES (1,NULL)"));
+             db.execScript(u("PRAGMA writable_schema=ON"));
+             db.exec(u("UPDATE sqlite_master SET sql=replace(sql,?,?) WHERE name='tHSR'"),
+                     {columnSql(chinese), notNullChinese});
+             db.execScript(u("PRAGMA writable_schema=OFF"));
+         },
+         {},
+         other + u("数据表“tHSR”的字段“语文”的定义不是本程序的格式：") + notNullChinese},
     };
     const QString before = dbPathLine();
     const QStringList working = databaseDump(gDB);
