@@ -7,13 +7,13 @@
 
 namespace {
 
-// The columns the main window makes and drops for a subject: all but the
-// letter-grade table's, which the letter grades make when they need them.
+// The columns the main window makes and drops for a subject, as the layout
+// check expects them (ScoreSchema::fileTableDefs).
 QVector<SubjectColumn> columnsOf(const QString &subject)
 {
     QVector<SubjectColumn> out;
     for (const SubjectColumn &c : subjectColumns(subject))
-        if (c.table != QLatin1String("tHSRex"))
+        if (ScoreSchema::comesAndGoesWithSubject(c))
             out << c;
     return out;
 }

@@ -99,14 +99,7 @@ private:
 
 QVector<SubjectColumn> subjectColumns(const QString &s)
 {
-    const QString tHSR = QStringLiteral("tHSR"), tABSR = QStringLiteral("tABSR"), tHSRex = QStringLiteral("tHSRex");
-    return {{tHSR, s, 10},
-            {QStringLiteral("tte"), s, 20},
-            {tABSR, s, 20},
-            {tABSR, s + QLatin1Char('1'), 20},
-            {tABSR, s + QLatin1Char('2'), 20},
-            {tHSRex, s, 10},
-            {tHSRex, s + QStringLiteral("等级"), 10}};
+    return ScoreSchema::subjectColumns(s);
 }
 
 QString subjectNameProblem(const QString &name, const QStringList &alsoNew)

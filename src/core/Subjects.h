@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ScoreSchema.h"
 #include "platform/db/Recordset.h"
 
 #include <QString>
@@ -16,14 +17,7 @@
 // columns throws DbError with the reason.
 bool addNewSub(const QString &subject);
 
-// A column that a subject has in one of the score tables.
-struct SubjectColumn {
-    QString table;
-    QString column;
-    int size; // text size
-};
-// Every column a subject has, in the order they are made: tHSR (score),
-// tte (teacher), tABSR (score, paper 1, paper 2), tHSRex (score, letter).
+// Every column a subject has (ScoreSchema::subjectColumns).
 QVector<SubjectColumn> subjectColumns(const QString &subject);
 
 // Why a name cannot be a subject, empty when it can: not a usable column

@@ -579,6 +579,83 @@ QStringList upgradeAddedTables()
     return {tSinSubShuduan().name, tSinSubShuduanEx().name, MoreSR().name, tPMTJTJ().name, tavgpm().name};
 }
 
+QVector<SubjectColumn> subjectColumns(const QString &s)
+{
+    const QString tHSR = QStringLiteral("tHSR"), tABSR = QStringLiteral("tABSR"), tHSRex = QStringLiteral("tHSRex");
+    return {{tHSR, s, 10},
+            {QStringLiteral("tte"), s, 20},
+            {tABSR, s, 20},
+            {tABSR, s + QLatin1Char('1'), 20},
+            {tABSR, s + QLatin1Char('2'), 20},
+            {tHSRex, s, 10},
+            {tHSRex, s + QStringLiteral("等级"), 10}};
+}
+
+bool comesAndGoesWithSubject(const SubjectColumn &column)
+{
+    return column.table != QLatin1String("tHSRex");
+}
+
+QList<int> subjectColumnSizes(const QString &table, const QString &column, const QStringList &subjects)
+{
+    QList<int> sizes;
+    const auto add = [&sizes](int size) {
+        if (!sizes.contains(size))
+            sizes << size;
+    };
+    for (const QString &subject : subjectsS() + subjects)
+        for (const SubjectColumn &c : subjectColumns(subject))
+            if (c.table.compare(table, Qt::CaseInsensitive) == 0 && c.column.compare(column, Qt::CaseInsensitive) == 0)
+                add(c.size);
+    if (sizes.isEmpty())
+        return sizes;
+    // The import makes every column it adds Text(10).
+    add(10);
+    for (const TableDef &t : databaseTableDefs())
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0)
+            if (const FieldDef *f = t.field(column); f && f->type == FieldType::Text)
+                add(f->size);
+    return sizes;
+}
+
+std::vector<TableDef> fileTableDefs(const QStringList &subjects)
+{
+    std::vector<TableDef> defs = databaseTableDefs();
+    const auto sameName = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+    for (TableDef &t : defs) {
+        const TableDef schema = t;
+        const auto columnsIn = [&](const QString &subject) {
+            QVector<SubjectColumn> out;
+            for (const SubjectColumn &c : subjectColumns(subject))
+                if (comesAndGoesWithSubject(c) && sameName(c.table, t.name))
+                    out << c;
+            return out;
+        };
+        QStringList own;
+        for (const QString &s : subjectsS())
+            for (const SubjectColumn &c : columnsIn(s))
+                own << c.column.toLower();
+        if (own.isEmpty())
+            continue;
+        std::vector<FieldDef> fields;
+        for (const FieldDef &f : t.fields)
+            if (!own.contains(f.name.toLower()))
+                fields.push_back(f);
+        for (const QString &s : subjects)
+            for (const SubjectColumn &c : columnsIn(s)) {
+                bool there = false;
+                for (const FieldDef &f : fields)
+                    there = there || sameName(f.name, c.column);
+                if (there)
+                    continue;
+                const FieldDef *declared = schema.field(c.column);
+                fields.push_back(declared ? *declared : FieldDef::text(c.column, c.size, true));
+            }
+        t.fields = std::move(fields);
+    }
+    return defs;
+}
+
 QStringList examIndexedTables()
 {
     return {QStringLiteral("tHSR"), QStringLiteral("tHSRex"), QStringLiteral("tABSR")};

@@ -5,6 +5,14 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
+
+// A column that a subject has in one of the score tables.
+struct SubjectColumn {
+    QString table;
+    QString column;
+    int size; // text size
+};
 
 // Every table of the score database, declared once. The builder, the upgrade
 // and the file operations all take their definitions from here.
@@ -62,6 +70,26 @@ TableDef Cq();        // defined, never created
 std::vector<TableDef> databaseTableDefs();
 QStringList databaseTables();
 QStringList upgradeAddedTables();
+
+// Every column a subject has, in the order they are made: tHSR (score),
+// tte (teacher), tABSR (score, paper 1, paper 2), tHSRex (score, letter).
+QVector<SubjectColumn> subjectColumns(const QString &subject);
+// Whether the column is made when its subject is added and dropped when it
+// is deleted: all but the letter-grade table's, which the letter grades
+// make when they need them and which stay.
+bool comesAndGoesWithSubject(const SubjectColumn &column);
+// The widths the column may have in table when it is a column of one of
+// subjects or of the tables' own subjects: as a new file declares it, as
+// adding the subject makes it, as an import makes it. Empty for any other
+// column.
+QList<int> subjectColumnSizes(const QString &table, const QString &column, const QStringList &subjects);
+
+// The layout a file must hold, from the file itself: every table of
+// databaseTableDefs, where tHSR, tte and tABSR hold their fixed fields (the
+// 排名 columns of tHSR among them) and the columns that come and go with
+// each of subjects, the subjects the file registers. A default subject's
+// column keeps the form a new file gives it.
+std::vector<TableDef> fileTableDefs(const QStringList &subjects);
 
 // A non-unique index on the exam key and class of a score table (tHSR,
 // tABSR, tHSRex), for speed only; kept when the table is rebuilt. The

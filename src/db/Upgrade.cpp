@@ -76,6 +76,25 @@ QString u(const char *s)
     return QString::fromUtf8(s);
 }
 
+// Whether the file's own layout holds the subject's columns
+// (ScoreSchema::fileTableDefs): it registers the subject, or it has no
+// subject list to say otherwise.
+bool registersSubject(Database &db, const QString &subject)
+{
+    try {
+        const QString tsubs = db.tableName(QStringLiteral("tsubs"));
+        return tsubs.isEmpty()
+               || db.scalar(QStringLiteral("SELECT count(*) FROM ") + quoteName(tsubs)
+                                + QStringLiteral(" WHERE [Subject]=? AND ([isNew] IS NULL OR [isNew]<>1)"),
+                            {subject})
+                          .toLongLong()
+                      > 0;
+    } catch (const DbError &e) {
+        logPassed(e, "subject list not read for the upgrade");
+        return true;
+    }
+}
+
 } // namespace
 
 void addNSubColumns(Database &db, const QString &table, QStringList *failures)
@@ -159,10 +178,14 @@ void upgradeTables(Database &db, QStringList *failures)
     addField(db, QStringLiteral("tHSR"), ks, failures);
     addField(db, QStringLiteral("tHSR"), ksNum, failures);
     addField(db, QStringLiteral("tKaoShiBianPai"), like, failures);
-    addFields(db, absr, QStringLiteral("tABSR"), {u("体育"), u("体育1"), u("体育2")}, failures);
-    addFields(db, hsr, QStringLiteral("tHSR"), {u("体育")}, failures);
+    // 体育's columns as the file's own layout has them: a school that
+    // deleted the subject does not get them back.
+    if (registersSubject(db, u("体育"))) {
+        addFields(db, absr, QStringLiteral("tABSR"), {u("体育"), u("体育1"), u("体育2")}, failures);
+        addFields(db, hsr, QStringLiteral("tHSR"), {u("体育")}, failures);
+        addFields(db, ScoreSchema::tte(), QStringLiteral("tte"), {u("体育")}, failures);
+    }
     addFields(db, hsrex, QStringLiteral("tHSRex"), {u("体育"), u("体育等级")}, failures);
-    addFields(db, ScoreSchema::tte(), QStringLiteral("tte"), {u("体育")}, failures);
     addFields(db, ScoreSchema::ZFOT(), QStringLiteral("zfot"),
               {u("三科总分"), u("四科总分"), u("五科总分"), u("六科总分")}, failures);
     addNSubColumns(db, QStringLiteral("thsr"), failures);

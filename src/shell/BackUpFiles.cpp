@@ -154,10 +154,8 @@ bool backUpDatabase(const QString &folder)
     Database own;
     Database *source = &gDB;
     if (!working.isEmpty() && !sameFile(gDB.path(), working)) {
-        try {
-            own.open(working, ScoreSchema::dbPassword());
-        } catch (const DbError &e) {
-            showError(e, QStringLiteral("数据库备份失败：\n"));
+        if (QString why; !openDatabaseFile(own, working, &why)) {
+            msgError(QStringLiteral("数据库备份失败：\n") + why);
             return false;
         }
         source = &own;
@@ -232,7 +230,8 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
     }
     removeLeftovers(targetFolder);
     const QString building = buildingName(target);
-    if (const QString why = copiedDatabaseProblem(path, building); !why.isEmpty()) {
+    JudgedFile judged;
+    if (const QString why = copiedDatabaseProblem(path, building, PageCheck::Integrity, &judged); !why.isEmpty()) {
         removeDatabaseFile(building);
         msgError(cannot + why);
         return false;
@@ -249,7 +248,8 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
             opened = false;
         }
     }
-    opened = opened && OpenDB(&why);
+    // The copy judged is the file now in place: it is not judged again.
+    opened = opened && openScoreDatabase(judged.movedTo(target), &why);
     if (!opened) {
         msgError(cannot + why);
         reopenDatabase(kept);
@@ -276,14 +276,14 @@ bool upgradeBackUpFile(const QString &folder, const QString &name)
         upgradeTables(gDB, &failures);
         addTableTPMTJTJ(gDB, &failures);
     } else {
-        // The file named is the file upgraded, also when it is not the open one.
-        if (const QString why = scoreDatabaseProblem(path); !why.isEmpty()) {
+        // The file named is the file upgraded, also when it is not the open
+        // one; it is judged (on a copy, upgraded there) before it is written.
+        Database db;
+        if (QString why; !openDatabaseFile(db, path, &why)) {
             msgError(QStringLiteral("无法升级数据库文件:") + name + QLatin1Char('\n') + why);
             return false;
         }
         try {
-            Database db;
-            db.open(path, ScoreSchema::dbPassword());
             upgradeTables(db, &failures);
             addTableTPMTJTJ(db, &failures);
         } catch (const DbError &e) {

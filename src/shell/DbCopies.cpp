@@ -18,9 +18,11 @@
 
 #include <algorithm>
 
+#include <QHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
@@ -42,6 +44,10 @@ QString sqliteMessage(sqlite3 *db)
 // one of this program's databases, whatever its key.
 const char *const kRequiredTables[] = {"tStu", "tXNCN", "tHSR", "tGrade", "txueqi",
                                        "testt", "TXL", "tsubs", "User"};
+
+const QStringList kEngineTables{QStringLiteral("sqlite_sequence"), QStringLiteral("sqlite_stat1"),
+                                QStringLiteral("sqlite_stat2"), QStringLiteral("sqlite_stat3"),
+                                QStringLiteral("sqlite_stat4")};
 
 } // namespace
 
@@ -132,46 +138,13 @@ struct ColumnCheck {
     QString check;
 };
 
-// A CREATE TABLE statement cut into what stands before its list, the items
-// of the list and what follows it; false when it does not read so.
-bool splitTableSql(const QString &sql, QString &head, QStringList &items, QString &tail)
-{
-    int depth = 0;
-    int itemStart = -1;
-    QChar closing;
-    for (int i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (!closing.isNull()) {
-            if (c == closing)
-                closing = QChar();
-            continue;
-        }
-        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
-            closing = c;
-        else if (c == QLatin1Char('['))
-            closing = QLatin1Char(']');
-        else if (c == QLatin1Char('(') && depth++ == 0) {
-            head = sql.left(i).trimmed();
-            itemStart = i + 1;
-        } else if (c == QLatin1Char(')') && --depth == 0) {
-            items << sql.mid(itemStart, i - itemStart).trimmed();
-            tail = sql.mid(i + 1).trimmed();
-            return true;
-        } else if (c == QLatin1Char(',') && depth == 1) {
-            items << sql.mid(itemStart, i - itemStart).trimmed();
-            itemStart = i + 1;
-        }
-    }
-    return false;
-}
-
 // The first way the stored definition of a program table differs from what
 // the program writes: every item of it a column as the program defines it
 // (or as it defined it in files made before), a column the program adds
 // (subjects, ranks) in the form the program gives it, no constraint or
 // clause besides. The checks of the columns go to checks.
 QString tableDifference(Database &db, const QString &stored, const std::vector<TableDef> &forms,
-                        std::vector<ColumnCheck> &checks)
+                        const QStringList &subjects, std::vector<ColumnCheck> &checks)
 {
     const QString sql =
         db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?"), {stored}).toString();
@@ -197,6 +170,10 @@ QString tableDifference(Database &db, const QString &stored, const std::vector<T
                 candidates.push_back(*f);
                 candidates.back().name = name;
             }
+        // A subject's column in any width the program gives it.
+        if (!candidates.empty() && candidates.front().type == FieldType::Text)
+            for (const int size : ScoreSchema::subjectColumnSizes(stored, name, subjects))
+                candidates.push_back(FieldDef::text(name, size, true));
         // A column the program adds to its tables as it goes.
         if (candidates.empty())
             for (const FieldDef &f : readBack)
@@ -236,8 +213,9 @@ QString indexDifference(Database &db)
 // The first way the open file differs from the program's own layout, in
 // words for the user; empty when it has none. Everything the program reads
 // is listed as allowed: every table, column and index as the program writes
-// it, the rows the program cannot start without, and a score column for
-// every subject registered. Triggers, views and another journal mode are
+// it, the rows the program cannot start without, and the columns of every
+// subject registered, as ScoreSchema::fileTableDefs gives them from the
+// file's own subjects. Triggers, views and another journal mode are
 // refused: a trigger would run on the program's own writes. The checks of
 // the columns go to checks when given.
 QString layoutDifference(Database &db, std::vector<ColumnCheck> *checks = nullptr)
@@ -251,13 +229,31 @@ QString layoutDifference(Database &db, std::vector<ColumnCheck> *checks = nullpt
     if (mode != QLatin1String("delete"))
         return QStringLiteral("日志模式是“%1”，应为“delete”").arg(mode);
 
-    const std::vector<TableDef> wanted = ScoreSchema::databaseTableDefs();
-    std::vector<TableDef> defs = wanted;
+    // The subjects the file registers with their columns made; a subject
+    // marked new gets its columns when the main window closes. A tsubs the
+    // program cannot read is named below, with the table.
+    QStringList subjects;
+    try {
+        for (const QVariantList &r : db.rows(QStringLiteral(
+                 "SELECT [Subject] FROM [tsubs] WHERE [isNew] IS NULL OR [isNew]<>1 ORDER BY [Subcode]")))
+            if (const QString s = r[0].toString(); !s.isEmpty())
+                subjects << s;
+    } catch (const DbError &e) {
+        logPassed(e, "registered subjects not read for the layout check");
+    }
+    QHash<QString, QString> subjectOfColumn;
+    for (const QString &s : subjects)
+        for (const SubjectColumn &c : ScoreSchema::subjectColumns(s))
+            if (ScoreSchema::comesAndGoesWithSubject(c))
+                subjectOfColumn.insert(c.table.toLower() + QLatin1Char('.') + c.column.toLower(), s);
+    const std::vector<TableDef> wanted = ScoreSchema::fileTableDefs(subjects);
+    std::vector<TableDef> defs = ScoreSchema::databaseTableDefs();
     // A file made for an export numbers its students itself.
     defs.push_back(ScoreSchema::tStu(true));
-    for (const QVariantList &r : db.rows(QStringLiteral(
-             "SELECT [name] FROM sqlite_master WHERE [type]='table' AND [name]<>'sqlite_sequence' ORDER BY [name]"))) {
-        bool ours = false;
+    for (const QVariantList &r :
+         db.rows(QStringLiteral("SELECT [name] FROM sqlite_master WHERE [type]='table' ORDER BY [name]"))) {
+        // The engine's own: counters, and what ANALYZE leaves.
+        bool ours = kEngineTables.contains(r[0].toString().toLower());
         for (const TableDef &t : defs)
             ours = ours || t.name.compare(r[0].toString(), Qt::CaseInsensitive) == 0;
         if (!ours)
@@ -274,13 +270,32 @@ QString layoutDifference(Database &db, std::vector<ColumnCheck> *checks = nullpt
         // The declared types as the file has them: one the program does not
         // declare (BLOB, TEXT) is no type of any field.
         const auto info = db.rows(QStringLiteral("PRAGMA table_info(") + quoteName(stored) + QLatin1Char(')'));
-        for (const FieldDef &f : want.fields) {
+        // What the file must hold, then the columns of the tables' own
+        // subjects it need not hold but may: these keep their type.
+        std::vector<FieldDef> fields = want.fields;
+        const size_t required = fields.size();
+        for (const TableDef &t : defs)
+            if (t.name.compare(want.name, Qt::CaseInsensitive) == 0)
+                for (const FieldDef &f : t.fields)
+                    if (!want.field(f.name))
+                        fields.push_back(f);
+        for (size_t i = 0; i < fields.size(); ++i) {
+            const FieldDef &f = fields[i];
             const QVariantList *found = nullptr;
             for (const QVariantList &r : info)
                 if (r[1].toString().compare(f.name, Qt::CaseInsensitive) == 0)
                     found = &r;
-            if (!found)
-                return QStringLiteral("数据表“%1”缺少字段“%2”").arg(want.name, f.name);
+            if (!found && i >= required)
+                continue;
+            if (!found) {
+                const QString subject =
+                    subjectOfColumn.value(want.name.toLower() + QLatin1Char('.') + f.name.toLower());
+                if (subject.isEmpty())
+                    return QStringLiteral("数据表“%1”缺少字段“%2”").arg(want.name, f.name);
+                if (want.name == QLatin1String("tHSR"))
+                    return QStringLiteral("科目“%1”在数据表“tHSR”中没有成绩字段").arg(subject);
+                return QStringLiteral("科目“%1”在数据表“%2”中没有字段“%3”").arg(subject, want.name, f.name);
+            }
             FieldDef has;
             if (!parseDeclaredType((*found)[2].toString(), (*found)[5].toInt() > 0, has) || has.type != f.type)
                 return QStringLiteral("数据表“%1”的字段“%2”的类型是“%3”，应为“%4”")
@@ -290,7 +305,7 @@ QString layoutDifference(Database &db, std::vector<ColumnCheck> *checks = nullpt
         for (const TableDef &t : defs)
             if (t.name.compare(want.name, Qt::CaseInsensitive) == 0)
                 forms.push_back(t);
-        if (const QString why = tableDifference(db, stored, forms, columnChecks); !why.isEmpty())
+        if (const QString why = tableDifference(db, stored, forms, subjects, columnChecks); !why.isEmpty())
             return why;
     }
     if (checks)
@@ -302,15 +317,6 @@ QString layoutDifference(Database &db, std::vector<ColumnCheck> *checks = nullpt
             return QStringLiteral("数据表“%1”中没有任何记录").arg(QString::fromLatin1(table));
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM [User] WHERE [UN]=?"), {builtinUserName()}).toLongLong() == 0)
         return QStringLiteral("数据表“User”中没有内置用户“%1”").arg(builtinUserName());
-
-    // A subject marked new gets its columns when the main window closes.
-    const QString scores = db.tableName(QStringLiteral("tHSR"));
-    for (const QVariantList &r : db.rows(
-             QStringLiteral("SELECT [Subject] FROM [tsubs] WHERE [isNew] IS NULL OR [isNew]<>1 ORDER BY [Subcode]"))) {
-        const QString subject = r[0].toString();
-        if (!subject.isEmpty() && !db.hasColumn(scores, subject))
-            return QStringLiteral("科目“%1”在数据表“tHSR”中没有成绩字段").arg(subject);
-    }
     return {};
 }
 
@@ -357,7 +363,8 @@ QString layoutProblemOf(Database &db, const QString &path, std::vector<ColumnChe
     try {
         difference = layoutDifference(db, checks);
     } catch (const DbError &e) {
-        difference = e.message();
+        qCWarning(appLog, "layout check: %s", e.what());
+        difference = e.cause();
     }
     if (difference.isEmpty())
         return {};
@@ -401,13 +408,81 @@ QString upgradedLayoutProblem(Database &db, const QString &path)
             return QStringLiteral("数据库文件“%1”不是本程序的数据库格式：%2").arg(native(path), why);
         return {};
     } catch (const DbError &e) {
-        return e.message();
+        // The engine's own words to the log; the user reads the cause.
+        qCWarning(appLog, "layout check: %s", e.what());
+        return e.cause();
     }
 }
 
 namespace {
 
-// The engine takes an empty file for an empty database.
+// An integrity line that names a value against its column's rule rather
+// than a damaged page: the layout check names its cause.
+bool ruleLine(const QString &line)
+{
+    return line.startsWith(QLatin1String("NULL value in "))
+           || line.startsWith(QLatin1String("CHECK constraint failed"));
+}
+
+// What the engine's check found, in the user's words; its own lines go to
+// the log.
+QString damageInWords(const QStringList &verdict)
+{
+    static const QRegularExpression page(QStringLiteral("Page (\\d+)"));
+    static const QRegularExpression index(QStringLiteral("index (\\S+)"));
+    static const QRegularExpression nullValue(QStringLiteral("^NULL value in ([^.]+)\\.(.+)$"));
+    for (const QString &line : verdict)
+        qCWarning(appLog, "integrity check: %s", qUtf8Printable(line));
+    const QString first = verdict.value(0);
+    if (const auto m = nullValue.match(first); m.hasMatch())
+        return QStringLiteral("数据表“%1”的字段“%2”中有不允许的空值").arg(m.captured(1), m.captured(2));
+    if (ruleLine(first))
+        return QStringLiteral("数据表中存有不符合字段规则的值");
+    if (first.contains(QLatin1String("missing from index")) || first.contains(QLatin1String("wrong # of entries")))
+        if (const auto m = index.match(first); m.hasMatch())
+            return QStringLiteral("索引“%1”与它的数据表不一致").arg(m.captured(1));
+    if (const auto m = page.match(first); m.hasMatch())
+        return QStringLiteral("第 %1 页的数据无法读出或互相矛盾").arg(m.captured(1));
+    return QStringLiteral("文件中的数据页互相矛盾");
+}
+
+QString damagedText(const QString &shownPath, const QString &cause)
+{
+    return QStringLiteral("数据库文件“%1”已损坏（没有通过完整性检查）：%2").arg(native(shownPath), cause);
+}
+
+// The engine's own text (English) to the log, the cause to the user.
+QString causeOf(const DbError &e)
+{
+    if (!e.detail().isEmpty())
+        qCWarning(appLog, "database check: %s", qUtf8Printable(e.detail()));
+    return e.cause();
+}
+
+// The engine's check on the open probe: empty when it passes; lines that
+// only name values against a rule are left to the layout check, in rules.
+QString pageProblem(Database &probe, const QString &path, const QString &shownPath, PageCheck check, QStringList *rules)
+{
+    QStringList verdict;
+    try {
+        for (const QVariantList &r : probe.rows(check == PageCheck::Quick ? QStringLiteral("PRAGMA quick_check")
+                                                                          : QStringLiteral("PRAGMA integrity_check")))
+            verdict << r.value(0).toString();
+    } catch (const DbError &e) {
+        // A page that fails its checksum stops the check itself.
+        return damagedText(shownPath, causeOf(e).replace(path, native(shownPath)));
+    }
+    if (verdict == QStringList{QStringLiteral("ok")})
+        return {};
+    QStringList damage;
+    for (const QString &line : verdict)
+        (ruleLine(line) ? *rules : damage) << line;
+    if (damage.isEmpty())
+        return {};
+    return damagedText(shownPath, damageInWords(damage));
+}
+
+// The engine's emptiness: it takes an empty file for an empty database.
 QString emptyFileProblem(const QString &path, const QString &shownPath)
 {
     const QFileInfo info(path);
@@ -416,19 +491,79 @@ QString emptyFileProblem(const QString &path, const QString &shownPath)
     return {};
 }
 
-} // namespace
-
-QString scoreDatabaseProblem(const QString &path)
+// The file judged where it lies, read only: no upgrade can be tried, so an
+// older layout is refused as unchecked.
+QString problemInPlace(const QString &path, PageCheck check, const QString &noCopy)
 {
-    if (QString empty = emptyFileProblem(path, path); !empty.isEmpty())
-        return empty;
+    const QString unchecked = QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), noCopy);
+    if (const QStringList journals = journalFiles(path); !journals.isEmpty())
+        return unchecked
+               + QStringLiteral("\n文件旁有未写完的日志文件“%1”，没有检查过的文件不能打开。请腾出空间后再试。")
+                     .arg(native(journals.front()));
     try {
         Database probe;
-        probe.open(path, ScoreSchema::dbPassword());
-        return coreTablesProblem(probe, path);
+        probe.openReadOnly(path, ScoreSchema::dbPassword());
+        QStringList rules;
+        if (QString why = pageProblem(probe, path, path, check, &rules); !why.isEmpty())
+            return why;
+        std::vector<ColumnCheck> checks;
+        if (const QString why = layoutProblemOf(probe, path, &checks); !why.isEmpty()) {
+            if (!coreTablesProblem(probe, path).isEmpty())
+                return why;
+            return unchecked + QStringLiteral("\n文件需要先在副本上升级才能检查。请腾出空间后再试。");
+        }
+        if (const QString why = storedValueProblem(probe, checks); !why.isEmpty())
+            return QStringLiteral("数据库文件“%1”不是本程序的数据库格式：%2").arg(native(path), why);
+        if (!rules.isEmpty())
+            return damagedText(path, damageInWords(rules));
+        return {};
     } catch (const DbError &e) {
-        return e.message();
+        return unchecked + QLatin1Char('\n') + causeOf(e);
     }
+}
+
+// The identity of a file and its journals: device, inode, size, time; empty
+// when there is no file.
+QByteArray fileStamp(const QString &path)
+{
+    QByteArray stamp;
+    for (const QString &f : QStringList{path} + journalFiles(path)) {
+        struct stat st = {};
+        if (::stat(QFile::encodeName(f).constData(), &st) != 0)
+            return {};
+        for (const qint64 v : {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
+                               qint64(st.st_mtim.tv_nsec)})
+            stamp += QByteArray::number(v) + ',';
+    }
+    return stamp;
+}
+
+} // namespace
+
+// Makes the tokens of files found sound.
+class FileJudge {
+public:
+    static JudgedFile judged(const QString &path, PageCheck check, const QByteArray &stamp)
+    {
+        JudgedFile file;
+        file.m_path = path;
+        file.m_check = check;
+        file.m_stamp = stamp;
+        return file;
+    }
+};
+
+JudgedFile JudgedFile::movedTo(const QString &path) const
+{
+    JudgedFile moved = *this;
+    moved.m_path = path;
+    return moved;
+}
+
+bool JudgedFile::unchanged() const
+{
+    // A move keeps device, inode, size and time.
+    return !m_path.isEmpty() && !m_stamp.isEmpty() && fileStamp(m_path) == m_stamp;
 }
 
 QString soundDatabaseProblem(const QString &path, const QString &shownPath, PageCheck check)
@@ -441,52 +576,104 @@ QString soundDatabaseProblem(const QString &path, const QString &shownPath, Page
     try {
         Database probe;
         probe.open(path, ScoreSchema::dbPassword());
-        QStringList verdict;
-        try {
-            for (const QVariantList &r : probe.rows(check == PageCheck::Quick ? QStringLiteral("PRAGMA quick_check")
-                                                                              : QStringLiteral("PRAGMA integrity_check")))
-                verdict << r.value(0).toString();
-        } catch (const DbError &e) {
-            // A page that fails its checksum stops the check itself.
-            verdict = QStringList{named(e.message())};
-        }
-        if (verdict != QStringList{QStringLiteral("ok")}) {
-            if (verdict.size() > 3)
-                verdict = verdict.mid(0, 3) << QStringLiteral("…");
-            return QStringLiteral("数据库文件“%1”已损坏（没有通过完整性检查）\n详细信息：%2")
-                .arg(native(shownPath), verdict.join(QLatin1Char('\n')));
-        }
-        return named(upgradedLayoutProblem(probe, path));
+        QStringList rules;
+        if (const QString why = pageProblem(probe, path, shownPath, check, &rules); !why.isEmpty())
+            return why;
+        if (const QString why = upgradedLayoutProblem(probe, path); !why.isEmpty())
+            return named(why);
+        // Values against a rule in a layout that is the program's own.
+        if (!rules.isEmpty())
+            return damagedText(shownPath, damageInWords(rules));
+        return {};
     } catch (const DbError &e) {
-        return named(e.message());
+        return named(causeOf(e));
     }
 }
 
-QString copiedDatabaseProblem(const QString &path, const QString &copy, PageCheck check)
+QString copiedDatabaseProblem(const QString &path, const QString &copy, PageCheck check, JudgedFile *judgedCopy)
 {
     if (!QFileInfo::exists(path))
         return QStringLiteral("数据库文件“%1”不存在").arg(native(path));
     QString why;
     if (!copyWithJournals(path, copy, &why))
         return why;
-    return soundDatabaseProblem(copy, path, check);
+    why = soundDatabaseProblem(copy, path, check);
+    if (why.isEmpty() && judgedCopy)
+        *judgedCopy = FileJudge::judged(copy, check, fileStamp(copy));
+    return why;
 }
 
-QString outsideDatabaseProblem(const QString &path, PageCheck check)
+QString outsideDatabaseProblem(const QString &path, PageCheck check, JudgedFile *judged)
 {
+    if (!QFileInfo::exists(path))
+        return QStringLiteral("数据库文件“%1”不存在").arg(native(path));
+    if (QString empty = emptyFileProblem(path, path); !empty.isEmpty())
+        return empty;
+    const QByteArray before = fileStamp(path);
+    const auto take = [&](QString why) {
+        // A file that changed while it was judged is not the file judged.
+        if (why.isEmpty() && judged) {
+            if (fileStamp(path) != before)
+                return QStringLiteral("数据库文件“%1”在检查期间被其他程序改动了，请稍后再试").arg(native(path));
+            *judged = FileJudge::judged(path, check, before);
+        }
+        return why;
+    };
     // In the program's DataBases, under a name that start-up removes should
-    // the program be ended while it checks.
+    // the program be ended while it checks; else in a temporary folder.
+    QString noCopy;
     const QString databases = appFile(QStringLiteral("DataBases"));
     if (QFileInfo(databases).isWritable()) {
         const QString copy = nameBeside(joinPath(databases, QStringLiteral("checked.mdb")), QStringLiteral("copying"));
-        const QString why = copiedDatabaseProblem(path, copy, check);
-        removeDatabaseFile(copy);
-        return why;
+        if (copyWithJournals(path, copy, &noCopy)) {
+            const QString why = soundDatabaseProblem(copy, path, check);
+            removeDatabaseFile(copy);
+            return take(why);
+        }
     }
     const QTemporaryDir folder;
-    if (!folder.isValid())
-        return QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), folder.errorString());
-    return copiedDatabaseProblem(path, folder.filePath(QStringLiteral("checked.mdb")), check);
+    if (folder.isValid()) {
+        const QString copy = folder.filePath(QStringLiteral("checked.mdb"));
+        if (copyWithJournals(path, copy, noCopy.isEmpty() ? &noCopy : nullptr))
+            return take(soundDatabaseProblem(copy, path, check));
+    } else if (noCopy.isEmpty()) {
+        noCopy = folder.errorString();
+    }
+    qCWarning(appLog, "no copy to check %s: %s", qUtf8Printable(path), qUtf8Printable(noCopy));
+    return take(problemInPlace(path, check, noCopy));
+}
+
+bool openDatabaseFile(Database &db, const QString &path, QString *why, PageCheck check)
+{
+    db.close();
+    JudgedFile judged;
+    if (const QString problem = outsideDatabaseProblem(path, check, &judged); !problem.isEmpty()) {
+        if (why)
+            *why = problem;
+        return false;
+    }
+    return openDatabaseFile(db, judged, why);
+}
+
+bool openDatabaseFile(Database &db, const JudgedFile &file, QString *why)
+{
+    db.close();
+    if (file.path().isEmpty()) {
+        if (why)
+            *why = QStringLiteral("数据库文件没有经过检查");
+        return false;
+    }
+    if (!file.unchanged())
+        return openDatabaseFile(db, file.path(), why, file.check());
+    try {
+        db.open(file.path(), ScoreSchema::dbPassword());
+        return true;
+    } catch (const DbError &e) {
+        db.close();
+        if (why)
+            *why = e.message();
+        return false;
+    }
 }
 
 QString buildingName(const QString &target)

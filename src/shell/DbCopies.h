@@ -28,11 +28,8 @@ bool confirmReplacingDatabase(const QString &path, const QString &shownName);
 // free, else "name(2).mdb", "name(3).mdb", ...
 QString freeFileName(const QString &folder, const QString &title);
 
-// Empty when path opens as a score database of this program (the right key,
-// and the tables every part of the program needs); otherwise why not, in
-// words for the user.
-QString scoreDatabaseProblem(const QString &path);
-// The same for a database open in db: empty when it holds those tables.
+// Empty when the database open in db holds the tables every part of the
+// program needs; otherwise why not, in words for the user.
 QString coreTablesProblem(Database &db, const QString &path);
 // The same, and besides the core tables the program's whole layout: every
 // table and column with its declared type, no trigger or view, the journal
@@ -49,11 +46,31 @@ QString upgradedLayoutProblem(Database &db, const QString &path);
 // every page alone, at half the time (the working file at each start).
 enum class PageCheck { Integrity, Quick };
 
-// What scoreDatabaseProblem asks, the engine's check, then the program's
-// upgrade of an older layout and layoutProblem: empty when the file at path
-// can be worked with. The upgrade writes into the file, so path must be a
-// copy, never the user's own file. shownPath names the file in the text
-// (the file the user chose).
+// A file the check found sound, as it lay then (the file itself, its size
+// and time, and the journals beside it). Only the check makes one, so that
+// what opens the program's file can tell a judged file from any other.
+class JudgedFile {
+public:
+    JudgedFile() = default;
+    const QString &path() const { return m_path; }
+    PageCheck check() const { return m_check; }
+    // The same file under the name a move gave it: a move keeps the file
+    // itself, and unchanged() still tells.
+    JudgedFile movedTo(const QString &path) const;
+    // Whether path holds the very file judged, with the same journals.
+    bool unchanged() const;
+
+private:
+    friend class FileJudge;
+    QString m_path;
+    QByteArray m_stamp;
+    PageCheck m_check = PageCheck::Integrity;
+};
+
+// The engine's check, then the program's upgrade of an older layout and
+// layoutProblem, on the file at path: empty when it can be worked with. The
+// upgrade writes into the file, so path must be a copy, never the user's own
+// file. shownPath names the file in the text (the file the user chose).
 QString soundDatabaseProblem(const QString &path, const QString &shownPath, PageCheck check = PageCheck::Integrity);
 
 // The one check of a file from outside (a backup to restore, a database to
@@ -61,11 +78,27 @@ QString soundDatabaseProblem(const QString &path, const QString &shownPath, Page
 // lies yet) and only the copy is opened, settled and judged as
 // soundDatabaseProblem judges it, so that the engine never opens the file
 // itself, nor plays a journal into it, before it passes. Empty when sound;
-// the copy is then the file as its journal restores it, upgraded. The copy
-// stays for the caller to take or remove.
-QString copiedDatabaseProblem(const QString &path, const QString &copy, PageCheck check = PageCheck::Integrity);
-// The same on a copy in a temporary folder that goes afterwards.
-QString outsideDatabaseProblem(const QString &path, PageCheck check = PageCheck::Integrity);
+// the copy is then the file as its journal restores it, upgraded, and
+// judgedCopy (when given) stands for it. The copy stays for the caller to
+// take or remove.
+QString copiedDatabaseProblem(const QString &path, const QString &copy, PageCheck check = PageCheck::Integrity,
+                              JudgedFile *judgedCopy = nullptr);
+// The same on a copy in a folder of the program's (or a temporary one) that
+// goes afterwards; judged (when given) then stands for the file at path.
+// When no copy can be made (a full disk, a quota, a read-only folder) the
+// file is judged where it lies, opened for reading only, as long as no
+// journal lies beside it; otherwise it is refused as unchecked, with the
+// cause.
+QString outsideDatabaseProblem(const QString &path, PageCheck check = PageCheck::Integrity,
+                               JudgedFile *judged = nullptr);
+
+// Opens the program's file at path into db after it passed the check
+// (outsideDatabaseProblem); false with why otherwise. Every opening of a
+// user's database or backup goes through here or the overload below.
+bool openDatabaseFile(Database &db, const QString &path, QString *why, PageCheck check = PageCheck::Integrity);
+// Opens a file the check found sound; one that changed since is judged
+// again first.
+bool openDatabaseFile(Database &db, const JudgedFile &file, QString *why);
 
 // Copies the open database source, page by page through its own connection,
 // into a new file at target (which must not exist), and checks that the copy

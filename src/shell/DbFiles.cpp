@@ -87,7 +87,8 @@ bool openDBFile()
     // A file that is not of the program's own layout never takes the place
     // of the working one. It is judged on a copy, where an older layout can
     // be upgraded without touching the file before it is taken.
-    if (const QString why = outsideDatabaseProblem(path); !why.isEmpty()) {
+    JudgedFile judged;
+    if (const QString why = outsideDatabaseProblem(path, PageCheck::Integrity, &judged); !why.isEmpty()) {
         msgError(why);
         return false;
     }
@@ -98,7 +99,7 @@ bool openDBFile()
         return false;
     }
     QString why;
-    if (!OpenDB(&why, true)) {
+    if (!openScoreDatabase(judged, &why)) {
         msgError(why);
         reopenDatabase(kept);
         return false;

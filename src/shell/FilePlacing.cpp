@@ -13,7 +13,14 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <QStorageInfo>
+
+#include <vector>
+
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -74,7 +81,92 @@ bool recentlyChanged(const QString &path)
     return info.exists() && info.lastModified().msecsTo(QDateTime::currentDateTime()) < kLeftoverQuietMs;
 }
 
+// The cause of a failed write or open in the user's words; the space a full
+// disk lacks is named from needed, the bytes the copy had to write.
+QString writeFailure(int error, const QString &to, qint64 needed)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT: {
+        const qint64 free = QStorageInfo(folderOf(to)).bytesAvailable();
+        const auto mb = [](qint64 bytes) { return QString::number(qMax<qint64>(0, bytes + (1 << 20) - 1) >> 20); };
+        return QStringLiteral("%1：需要 %2 MB 的空间，只剩 %3 MB")
+            .arg(error == ENOSPC ? QStringLiteral("磁盘已满") : QStringLiteral("超出了磁盘配额"), mb(needed),
+                 mb(qMax<qint64>(free, 0)));
+    }
+    case EFBIG:
+        return QStringLiteral("文件大小超出了系统允许的上限（需要写入 %1 MB）")
+            .arg(QString::number((needed + (1 << 20) - 1) >> 20));
+    case EROFS: return QStringLiteral("目标文件夹在只读的磁盘上，不能写入");
+    case EACCES:
+    case EPERM: return QStringLiteral("没有在目标文件夹中写入文件的权限");
+    case EEXIST: return QStringLiteral("目标文件已存在");
+    case ENOENT: return QStringLiteral("文件或文件夹不存在");
+    case EIO: return QStringLiteral("读写磁盘时出错");
+    default: return QStringLiteral("读写文件时出错（错误号 %1）").arg(error);
+    }
+}
+
 } // namespace
+
+bool copyFileBytes(const QString &from, const QString &to, QString *cause)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        if (cause)
+            *cause = writeFailure(errno, from, 0);
+        return false;
+    }
+    struct stat info = {};
+    ::fstat(in, &info);
+    // The copy may be written: the engine plays a journal into it.
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                           (info.st_mode & 0777) | S_IRUSR | S_IWUSR);
+    if (out < 0) {
+        const int error = errno;
+        ::close(in);
+        if (cause)
+            *cause = writeFailure(error, to, info.st_size);
+        return false;
+    }
+    // A full disk or a size limit refuses the write; the signal of the
+    // latter would end the program instead.
+    struct sigaction ignore = {}, previous = {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &previous);
+    int error = 0;
+    std::vector<char> buffer(1 << 20);
+    for (;;) {
+        const ssize_t got = ::read(in, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            error = got < 0 ? errno : 0;
+            break;
+        }
+        for (ssize_t done = 0; done < got && !error;) {
+            const ssize_t put = ::write(out, buffer.data() + done, size_t(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0)
+                error = put < 0 ? errno : ENOSPC;
+            else
+                done += put;
+        }
+        if (error)
+            break;
+    }
+    if (::close(out) != 0 && !error)
+        error = errno;
+    ::close(in);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+    if (!error)
+        return true;
+    QFile::remove(to);
+    if (cause)
+        *cause = writeFailure(error, to, info.st_size);
+    return false;
+}
 
 QStringList journalFiles(const QString &path)
 {
@@ -108,16 +200,13 @@ bool copyWithJournals(const QString &file, const QString &target, QString *why)
 {
     QStringList made;
     auto copy = [&](const QString &from, const QString &to) {
-        QFile source(from);
-        if (source.copy(to)) {
+        QString cause;
+        if (copyFileBytes(from, to, &cause)) {
             made << to;
-            // A read-only file's copy keeps its mode; the engine could not
-            // play a journal into it.
-            QFile::setPermissions(to, QFile::permissions(to) | QFile::ReadOwner | QFile::WriteOwner);
             return true;
         }
         if (why)
-            *why = QStringLiteral("无法把文件“%1”复制到“%2”（%3）").arg(native(from), native(to), source.errorString());
+            *why = QStringLiteral("无法把文件“%1”复制到“%2”：%3").arg(native(from), native(to), cause);
         for (const QString &m : made)
             QFile::remove(m);
         return false;

@@ -16,6 +16,11 @@ QStringList journalFiles(const QString &path);
 // path: it is reading or writing the file at this moment.
 bool heldByAnotherProgram(const QString &path);
 
+// Copies the bytes of file from to a new file to (which must not exist).
+// False with the cause in the user's words in cause (a full disk with the
+// space needed, a size limit, a read-only folder), and nothing left at to.
+bool copyFileBytes(const QString &from, const QString &to, QString *cause);
+
 // Copies file to target (where neither a file nor a journal may lie) with
 // its journals beside the copy, then opens the copy once so that a journal
 // left by a crash is played into it; the engine never opens file itself. A

@@ -4,11 +4,9 @@
 #include "Paths.h"
 
 #include "db/Globals.h"
-#include "db/ScoreSchema.h"
 #include "platform/db/Database.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 QString fallbackDatabaseName()
 {
@@ -20,36 +18,19 @@ QString fallbackDatabaseTitle()
     return QStringLiteral("Mdatabase.mdb");
 }
 
-bool openScoreDatabase(const QString &path, QString *why, bool judgedOnCopy)
+bool openScoreDatabase(const QString &path, QString *why, PageCheck check)
 {
     gDB.close();
-    QString message;
-    const QFileInfo info(path);
-    // The engine would take an empty file for an empty database.
-    if (info.isFile() && info.size() == 0) {
-        message = scoreDatabaseProblem(path);
-    } else {
-        try {
-            gDB.open(path, ScoreSchema::dbPassword());
-            message = layoutProblem(gDB, path);
-            // An older layout the upgrade knows still opens: 升级 brings it
-            // up to date. Anything else (a trigger, a column of another
-            // type) is named before any window reads the file.
-            if (!message.isEmpty() && coreTablesProblem(gDB, path).isEmpty())
-                message = judgedOnCopy ? QString() : outsideDatabaseProblem(path);
-        } catch (const DbError &e) {
-            message = e.message();
-        }
-    }
-    if (message.isEmpty())
-        return true;
-    gDB.close();
-    if (why)
-        *why = message;
-    return false;
+    return openDatabaseFile(gDB, path, why, check);
 }
 
-bool OpenDB(QString *why, bool judgedOnCopy)
+bool openScoreDatabase(const JudgedFile &file, QString *why)
+{
+    gDB.close();
+    return openDatabaseFile(gDB, file, why);
+}
+
+bool OpenDB(QString *why, PageCheck check)
 {
     gDB.close();
     QString message;
@@ -59,7 +40,7 @@ bool OpenDB(QString *why, bool judgedOnCopy)
             message = QStringLiteral("文件“%1”中没有数据库文件的位置")
                           .arg(QDir::toNativeSeparators(appFile(dbPathFileName())));
         else
-            return openScoreDatabase(resolveNoCase(fullPath), why, judgedOnCopy);
+            return openScoreDatabase(resolveNoCase(fullPath), why, check);
     } catch (const PathFileError &e) {
         message = e.message();
     }

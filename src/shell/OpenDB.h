@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DbCopies.h"
+
 #include <QString>
 
 // Opens the database that DBpath.Sys names into gDB, closing gDB first.
@@ -8,16 +10,17 @@
 // cause (naming the file) in why; gDB is then closed. It asks nothing and
 // never makes or replaces a database: what to do about a file that does not
 // open is for its caller to decide.
-// judgedOnCopy as for openScoreDatabase.
-bool OpenDB(QString *why = nullptr, bool judgedOnCopy = false);
+bool OpenDB(QString *why = nullptr, PageCheck check = PageCheck::Integrity);
 
-// Opens path into gDB, closing gDB first, when it is a score database the
-// program can work with: not empty, the program's key, and the program's own
-// layout (see layoutProblem), or an older one that the upgrade brings to it.
-// Otherwise gDB stays closed and why names the first difference. An older
-// layout is judged on a copy first (outsideDatabaseProblem), unless the
-// caller has just done so (judgedOnCopy).
-bool openScoreDatabase(const QString &path, QString *why = nullptr, bool judgedOnCopy = false);
+// Opens path into gDB, closing gDB first, once the file passed the one
+// check of the program's file (openDatabaseFile): not empty, sound, the
+// program's key, and the program's own layout or an older one that the
+// upgrade brings to it, judged on a copy before the engine opens the file
+// itself. Otherwise gDB stays closed and why names the first difference.
+bool openScoreDatabase(const QString &path, QString *why = nullptr, PageCheck check = PageCheck::Integrity);
+// The same for a file a door has just judged: it is not judged again unless
+// it changed since.
+bool openScoreDatabase(const JudgedFile &file, QString *why = nullptr);
 
 // The caption of the main window: the title and where the database lies, or
 // that no database is open.

@@ -94,13 +94,7 @@ bool askForDatabase(const QString &firstWhy)
                       .arg(QDir::toNativeSeparators(path));
             continue;
         }
-        // A file from outside is judged on a copy first, as 打开 judges it.
-        if (!request.save) {
-            why = outsideDatabaseProblem(path);
-            if (!why.isEmpty())
-                continue;
-        }
-        if (!(request.save ? createAndOpen(path, &why) : openScoreDatabase(path, &why, true)))
+        if (!(request.save ? createAndOpen(path, &why) : openScoreDatabase(path, &why)))
             continue;
         try {
             saveDBPath(path, fileTitle(path));
@@ -112,29 +106,6 @@ bool askForDatabase(const QString &firstWhy)
     }
     gDB.close();
     return false;
-}
-
-// The working file judged as 打开 judges a file from outside, on a copy with
-// its journals, before the engine opens the file itself: a damaged file, or
-// one of another layout, is named before anything plays a journal into it,
-// rewrites or upgrades it, or any window reads it. Empty when it passes, or
-// when there is no file to judge (OpenDB then says why).
-QString workingDatabaseProblem()
-{
-    QString fullPath, fileName;
-    try {
-        if (!getDBPath(fullPath, fileName))
-            return {};
-    } catch (const PathFileError &e) {
-        logPassed(e, "database path not read for the start-up check");
-        return {};
-    }
-    const QString path = resolveNoCase(fullPath);
-    if (!QFileInfo::exists(path))
-        return {};
-    // Every page, not every index against its table: at every start, half
-    // the time of the full check.
-    return outsideDatabaseProblem(path, PageCheck::Quick);
 }
 
 } // namespace
@@ -165,9 +136,11 @@ QString startupSkinFile()
 
 bool openStartupDatabase(bool firstStart)
 {
-    // Judged on a copy just now: an older layout is not judged again.
-    QString why = workingDatabaseProblem();
-    if (why.isEmpty() && OpenDB(&why, true))
+    // The working file is judged as 打开 judges a file from outside, on a
+    // copy before the engine opens it; every page, not every index against
+    // its table: at every start, half the time of the full check.
+    QString why;
+    if (OpenDB(&why, PageCheck::Quick))
         return true;
     if (firstStart) {
         QString fullPath, fileName;

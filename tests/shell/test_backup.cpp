@@ -13,6 +13,7 @@
 #include "shell/frmBackUpAndRestore.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QFile>
 
 #include <functional>
@@ -373,8 +374,10 @@ struct LayoutTest : BackUpTest {
     {
         BackUpTest::SetUp();
         gDB.exec(u("INSERT INTO tsubs(Subject,iVisible,isNew) VALUES (?,1,0)"), {u("书法")});
-        for (const char *t : {"tHSR", "tte"})
-            gDB.addColumn(u(t), FieldDef::text(u("书法"), 10, true));
+        // As the main window's close makes them.
+        for (const SubjectColumn &c : ScoreSchema::subjectColumns(u("书法")))
+            if (ScoreSchema::comesAndGoesWithSubject(c))
+                gDB.addColumn(c.table, FieldDef::text(c.column, c.size, true));
         addScoreRow(1);
         ASSERT_TRUE(backUpAs(u("good")));
         good = readFile(backup + u("/good.mdb"));
@@ -438,6 +441,9 @@ TEST_F(LayoutTest, EveryTableAndColumnOfTheLayoutIsChecked)
         return why;
     };
     EXPECT_EQ(judged([] {}), QString());
+    QStringList registered;
+    for (const QVariantList &r : db.rows(u("SELECT [Subject] FROM [tsubs]")))
+        registered << r[0].toString();
     for (const TableDef &t : ScoreSchema::databaseTableDefs()) {
         SCOPED_TRACE(t.name.toStdString());
         const QString q = quoteName(t.name);
@@ -463,7 +469,24 @@ TEST_F(LayoutTest, EveryTableAndColumnOfTheLayoutIsChecked)
                     db.dropColumn(t.name, f.name);
                     upgraded = mended();
                 });
-                EXPECT_EQ(why, upgraded ? QString() : prefix + u("数据表“%1”缺少字段“%2”").arg(t.name, f.name));
+                // A column that comes and goes with its subject is missing
+                // only while the file registers the subject.
+                QString subject;
+                bool ofSubject = false;
+                for (const QString &s : ScoreSchema::subjectsS())
+                    for (const SubjectColumn &c : ScoreSchema::subjectColumns(s))
+                        if (ScoreSchema::comesAndGoesWithSubject(c) && c.table == t.name && c.column == f.name) {
+                            ofSubject = true;
+                            if (registered.contains(s))
+                                subject = s;
+                        }
+                QString missing = prefix + u("数据表“%1”缺少字段“%2”").arg(t.name, f.name);
+                if (ofSubject)
+                    missing = subject.isEmpty() ? QString()
+                              : t.name == u("tHSR")
+                                  ? prefix + u("科目“%1”在数据表“tHSR”中没有成绩字段").arg(subject)
+                                  : prefix + u("科目“%1”在数据表“%2”中没有字段“%3”").arg(subject, t.name, f.name);
+                EXPECT_EQ(why, upgraded ? QString() : missing);
             }
             // A counter is the table's row key: its type stays.
             if (f.type != FieldType::Counter) {
@@ -741,6 +764,8 @@ TEST_F(LayoutTest, EveryOtherDefinitionAndDamageIsRefusedAtEveryDoorUnchanged)
                         "CREATE TRIGGER [keep] AFTER INSERT ON [tGrade] BEGIN SELECT 1; END"));
     };
     const QString extraIndex = u("CREATE INDEX [byname] ON [tStu]([StName])");
+    const FieldDef chinese = *ScoreSchema::tHSR().field(u("语文"));
+    const QString notNullChinese = columnSql(chinese) + u(" NOT NULL");
     struct Case {
         QString name;
         std::function<void(Database &)> change;     // through the engine
@@ -817,6 +842,18 @@ TEST_F(LayoutTest, EveryOtherDefinitionAndDamageIsRefusedAtEveryDoorUnchanged)
          },
          other + u("日志模式是“wal”，应为“delete”")},
         {u("oldchecks.mdb"), oldChecksAndTrigger, {}, other + u("含有触发器“keep”（数据表“tGrade”）")},
+        // A NULL under NOT NULL fails the engine's full check too: the one
+        // cause every door names is the definition.
+        {u("nullvalue.mdb"),
+         [&](Database &db) {
+             db.exec(u("INSERT INTO [tHSR]([ID],[语文]) VALUES (1,NULL)"));
+             db.execScript(u("PRAGMA writable_schema=ON"));
+             db.exec(u("UPDATE sqlite_master SET sql=replace(sql,?,?) WHERE name='tHSR'"),
+                     {columnSql(chinese), notNullChinese});
+             db.execScript(u("PRAGMA writable_schema=OFF"));
+         },
+         {},
+         other + u("数据表“tHSR”的字段“语文”的定义不是本程序的格式：") + notNullChinese},
     };
     const QString before = dbPathLine();
     const QStringList working = databaseDump(gDB);
@@ -838,10 +875,14 @@ TEST_F(LayoutTest, EveryOtherDefinitionAndDamageIsRefusedAtEveryDoorUnchanged)
         };
         const QString expected = u("数据库文件“%1”").arg(native(path)) + c.said;
         const auto refusal = [&](const QString &text) {
-            if (c.damaged)
-                EXPECT_TRUE(text.startsWith(expected + u("\n详细信息："))) << text.toStdString();
-            else
+            if (c.damaged) {
+                // The cause in the user's words; the engine's own go to the log.
+                EXPECT_TRUE(text.startsWith(expected + u("："))) << text.toStdString();
+                EXPECT_FALSE(text.mid(expected.size()).contains(QRegularExpression(u("[A-Za-z]{4,}"))))
+                    << text.toStdString();
+            } else {
                 EXPECT_EQ(text, expected);
+            }
         };
         {
             UiRecorder ui;

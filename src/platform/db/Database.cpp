@@ -212,16 +212,22 @@ void Database::setBusyTimeout(int milliseconds)
 
 void Database::open(const QString &path, const QString &key)
 {
-    openHandle(path, key, false);
+    openHandle(path, key, OpenMode::Existing);
+}
+
+void Database::openReadOnly(const QString &path, const QString &key)
+{
+    openHandle(path, key, OpenMode::ReadOnly);
 }
 
 void Database::create(const QString &path, const QString &key)
 {
-    openHandle(path, key, true);
+    openHandle(path, key, OpenMode::Create);
 }
 
-void Database::openHandle(const QString &path, const QString &key, bool create)
+void Database::openHandle(const QString &path, const QString &key, OpenMode mode)
 {
+    const bool create = mode == OpenMode::Create;
     close();
     const QFileInfo info(path);
     const QString cannotOpen = QStringLiteral("无法打开数据库文件“%1”：").arg(path);
@@ -241,7 +247,8 @@ void Database::openHandle(const QString &path, const QString &key, bool create)
     // A connection serves one thread at a time: the engine need not take
     // its lock on every call, which a row-by-row import would pay for each
     // bound and read value.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX | (create ? SQLITE_OPEN_CREATE : 0);
+    const int flags = (mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX
+                      | (create ? SQLITE_OPEN_CREATE : 0);
     DbError failure(QString{});
     // A page size the file was not written with reads as a wrong key: the
     // sizes are tried in turn, each on a fresh connection.
@@ -287,7 +294,7 @@ void Database::openHandle(const QString &path, const QString &key, bool create)
     setupConnection();
     bool reopen = false;
     try {
-        reopen = !create && migrate();
+        reopen = mode == OpenMode::Existing && migrate();
     } catch (const DbError &) {
         // A file that could not be brought up to date is not used half way.
         close();
@@ -295,7 +302,7 @@ void Database::openHandle(const QString &path, const QString &key, bool create)
     }
     if (reopen) {
         // A fresh connection compiles what changed.
-        openHandle(path, key, false);
+        openHandle(path, key, OpenMode::Existing);
     }
 }
 
@@ -744,7 +751,11 @@ void Database::rebuildTable(const QString &table, const std::vector<FieldDef> &f
 
     TableDef temp = fresh;
     temp.name = old.name + QStringLiteral("__rebuild");
-    exec(createTableSql(temp));
+    // Each column kept keeps its stored form: a file made before the number
+    // fields refused texts gains no check that its own rows would fail.
+    exec(createTableSql(
+        temp,
+        scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=?"), {old.name}).toString()));
     if (!shared.isEmpty()) {
         const QString cols = shared.join(QLatin1Char(','));
         // The rows are the table's own: a file made before the number

@@ -100,6 +100,10 @@ public:
     // not a database, a step of the update that failed: the file then keeps
     // the number of the step before, and nothing stays open).
     void open(const QString &path, const QString &key);
+    // Opens an existing file for reading only: nothing is written into it,
+    // no migration, no journal played (a hot journal beside it fails the
+    // open).
+    void openReadOnly(const QString &path, const QString &key);
     // Creates a new file (which must not exist) keyed with key.
     void create(const QString &path, const QString &key);
     void close();
@@ -191,7 +195,8 @@ public:
     std::vector<Statement::BindRule> bindRules(const QString &sql) const;
 
 private:
-    void openHandle(const QString &path, const QString &key, bool create);
+    enum class OpenMode { Existing, Create, ReadOnly };
+    void openHandle(const QString &path, const QString &key, OpenMode mode);
     void setupConnection();
     // Runs the file migrations the file has not been through; true when
     // the connection must be opened afresh. A step that fails throws,

@@ -304,6 +304,55 @@ QString createTableSql(const TableDef &table)
         + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
 }
 
+QString createTableSql(const TableDef &table, const QString &stored)
+{
+    QString head, tail;
+    QStringList items;
+    if (!splitTableSql(stored, head, items, tail))
+        return createTableSql(table);
+    QStringList cols;
+    for (const FieldDef &f : table.fields) {
+        QString sql = columnSql(f);
+        for (const ColumnForm &form : columnForms(f))
+            if (items.contains(form.sql))
+                sql = form.sql;
+        cols << sql;
+    }
+    return QStringLiteral("CREATE TABLE ") + quoteName(table.name) + QStringLiteral(" (")
+           + cols.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+bool splitTableSql(const QString &sql, QString &head, QStringList &items, QString &tail)
+{
+    int depth = 0;
+    int itemStart = -1;
+    QChar closing;
+    for (int i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (!closing.isNull()) {
+            if (c == closing)
+                closing = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`'))
+            closing = c;
+        else if (c == QLatin1Char('['))
+            closing = QLatin1Char(']');
+        else if (c == QLatin1Char('(') && depth++ == 0) {
+            head = sql.left(i).trimmed();
+            itemStart = i + 1;
+        } else if (c == QLatin1Char(')') && --depth == 0) {
+            items << sql.mid(itemStart, i - itemStart).trimmed();
+            tail = sql.mid(i + 1).trimmed();
+            return true;
+        } else if (c == QLatin1Char(',') && depth == 1) {
+            items << sql.mid(itemStart, i - itemStart).trimmed();
+            itemStart = i + 1;
+        }
+    }
+    return false;
+}
+
 namespace {
 
 // The number a value stands for, as the binding of number fields reads it:

@@ -73,6 +73,13 @@ bool fieldAccepts(const FieldDef &field, const QVariant &value);
 
 // DDL of the whole table, and of one column for ALTER TABLE ... ADD COLUMN.
 QString createTableSql(const TableDef &table);
+// The same, where each column keeps the definition that the stored CREATE
+// statement stored gives it when that is one of the column's own forms
+// (columnForms): a table rebuilt keeps the form its file had.
+QString createTableSql(const TableDef &table, const QString &stored);
+// A CREATE TABLE statement cut into what stands before its list, the items
+// of the list and what follows it; false when it does not read so.
+bool splitTableSql(const QString &sql, QString &head, QStringList &items, QString &tail);
 QString columnSql(const FieldDef &field);
 // The check in the column's DDL, as an expression that is false for a value
 // the column refuses (Null passes, as in any check); empty when it has none.

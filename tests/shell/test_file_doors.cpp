@@ -1,0 +1,329 @@
+// No door opens the program's file unchecked, and a sound file is never
+// called damaged: the first-start fallback, 升级, a full disk, and the
+// engine's own tables.
+
+#include "CrashedFile.h"
+#include "DbFilesFixture.h"
+#include "platform/ui/Messages.h"
+#include "shell/BackUpFiles.h"
+#include "shell/DbCopies.h"
+#include "shell/DbFiles.h"
+#include "shell/OpenDB.h"
+#include "shell/PathFiles.h"
+#include "shell/Startup.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTextStream>
+
+#include <map>
+
+#include <sys/resource.h>
+
+namespace {
+
+// The file and everything beside it that shares its name.
+std::map<QString, QByteArray> filesAt(const QString &path)
+{
+    std::map<QString, QByteArray> out;
+    const QFileInfo info(path);
+    for (const QString &name : QDir(info.absolutePath()).entryList({info.fileName() + u("*")}, QDir::Files))
+        out[name] = readFile(info.absolutePath() + u("/") + name);
+    return out;
+}
+
+void flipMiddleByte(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const qint64 at = f.size() / 4096 / 2 * 4096 + 100;
+    f.seek(at);
+    QByteArray byte = f.read(1);
+    byte[0] = char(byte[0] ^ 0x5a);
+    f.seek(at);
+    f.write(byte);
+}
+
+void zeroMiddlePage(const QString &path)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    f.seek(f.size() / 4096 / 2 * 4096 + 100);
+    f.write(QByteArray(4096 - 100, '\0'));
+}
+
+void withEngine(const QString &path, const QString &script)
+{
+    Database db;
+    db.open(path, ScoreSchema::dbPassword());
+    db.execScript(script);
+}
+
+// A file with its WAL beside it, as another program leaves it.
+void leaveWal(const QString &path)
+{
+    {
+        Database db;
+        db.open(path, ScoreSchema::dbPassword());
+        db.execScript(u("PRAGMA journal_mode=WAL; CREATE INDEX [byname] ON [tStu]([StName])"));
+        QFile::copy(path, path + u(".k"));
+        QFile::copy(path + u("-wal"), path + u("-wal.k"));
+    }
+    removeDatabaseFile(path);
+    QFile::rename(path + u(".k"), path);
+    QFile::rename(path + u("-wal.k"), path + u("-wal"));
+}
+
+// Writes beyond limit bytes fail while it lives, as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t limit)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_was);
+        rlimit now = m_was;
+        now.rlim_cur = limit;
+        setrlimit(RLIMIT_FSIZE, &now);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_was); }
+
+private:
+    rlimit m_was{};
+};
+
+struct FileDoors : DbFilesFixture {
+    // Start-up with path as the working file; the user declines any choice.
+    QString startWith(const QString &path)
+    {
+        saveDBPath(path, QFileInfo(path).fileName());
+        gDB.close();
+        UiRecorder ui;
+        ui.answers = {MsgResult::Cancel};
+        openStartupDatabase(false);
+        return ui.texts().join(u("\n"));
+    }
+};
+
+// English words of the engine outside the names in quotes: the user reads
+// Chinese; the log keeps them.
+bool holdsEngineWords(const QString &text)
+{
+    static const QRegularExpression quoted(QStringLiteral("“[^”]*”"));
+    static const QRegularExpression words(QStringLiteral("[A-Za-z]{4,}"));
+    return QString(text).remove(quoted).contains(words);
+}
+
+} // namespace
+
+// A first start with no demo database takes the fallback file an earlier
+// first start made only after it passes the check: a damaged or foreign
+// fallback is named and stays byte for byte as it was.
+TEST_F(FileDoors, TheFirstStartFallbackIsCheckedAndLeftAlone)
+{
+    const struct {
+        const char *what;
+        std::function<void(const QString &)> leave;
+        const char *said;
+    } cases[] = {
+        {"zeroed page", zeroMiddlePage, "已损坏（没有通过完整性检查）"},
+        {"flipped byte", flipMiddleByte, "已损坏（没有通过完整性检查）"},
+        {"trigger and crash journal",
+         [](const QString &p) {
+             withEngine(p, u("CREATE TRIGGER [keep] AFTER INSERT ON [tGrade] BEGIN SELECT 1; END"));
+             leaveCrashedMidWrite(p);
+         },
+         "含有触发器“keep”"},
+        {"wal", leaveWal, "日志模式是“wal”"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        gDB.close();
+        TempFolder program;
+        gstrAppPath = program.path();
+        const QString fallback = program.file(u("MdataBase.mdb"));
+        copyTemplateDatabase(fallback);
+        c.leave(fallback);
+        const auto before = filesAt(fallback);
+        UiRecorder ui;
+        ui.answers = {MsgResult::Cancel};
+        EXPECT_TRUE(Main());
+        EXPECT_FALSE(gDB.isOpen());
+        EXPECT_TRUE(ui.texts().join(u("\n")).contains(u(c.said))) << ui.texts().join(u("\n")).toStdString();
+        EXPECT_TRUE(filesAt(fallback) == before);
+    }
+}
+
+// 升级 judges the chosen file before it writes: a damaged or foreign file is
+// refused unchanged; a file whose deleted subjects lack their columns is
+// upgraded.
+TEST_F(FileDoors, UpgradeJudgesTheFileBeforeItWrites)
+{
+    const QString backups = folder.file(u("backups"));
+    QDir().mkpath(backups);
+    const struct {
+        const char *name;
+        std::function<void(const QString &)> leave;
+        const char *said; // empty: upgraded
+    } cases[] = {
+        {"flipped.mdb", flipMiddleByte, "已损坏（没有通过完整性检查）"},
+        {"trigger.mdb",
+         [](const QString &p) {
+             withEngine(p, u("CREATE TRIGGER [keep] AFTER INSERT ON [tGrade] BEGIN SELECT 1; END"));
+         },
+         "含有触发器“keep”"},
+        {"nobio.mdb",
+         [](const QString &p) {
+             Database db;
+             db.open(p, ScoreSchema::dbPassword());
+             db.exec(u("DELETE FROM tsubs WHERE Subject=?"), {u("生物")});
+             for (const char *column : {"生物", "生物1", "生物2"})
+                 db.dropColumn(u("tABSR"), u(column));
+             db.dropColumn(u("tHSR"), u("生物"));
+             db.dropColumn(u("tte"), u("生物"));
+             db.dropColumn(u("tHSR"), u("KS"));
+         },
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = backups + u("/") + u(c.name);
+        copyTemplateDatabase(path);
+        c.leave(path);
+        const auto before = filesAt(path);
+        UiRecorder ui;
+        const bool upgraded = upgradeBackUpFile(backups, u(c.name));
+        if (!*c.said) {
+            EXPECT_TRUE(upgraded) << ui.texts().join(u("\n")).toStdString();
+            EXPECT_EQ(ui.last(), u("成功升级了数据库文件:") + u(c.name));
+            EXPECT_EQ(outsideDatabaseProblem(path), QString());
+            continue;
+        }
+        EXPECT_FALSE(upgraded);
+        EXPECT_TRUE(ui.last().startsWith(u("无法升级数据库文件:") + u(c.name))) << ui.last().toStdString();
+        EXPECT_TRUE(ui.last().contains(u(c.said))) << ui.last().toStdString();
+        // After the heading, which names the file as the list shows it.
+        EXPECT_FALSE(holdsEngineWords(ui.last().section(u("\n"), 1))) << ui.last().toStdString();
+        EXPECT_TRUE(filesAt(path) == before);
+    }
+}
+
+// When no checked copy can be made (here a file-size limit, as a full disk
+// refuses), the cause is said in Chinese; a sound file with nothing beside
+// it is judged where it lies, read only, and opened; one with a journal is
+// refused as unchecked, a damaged one as damaged; none of them changes.
+TEST_F(FileDoors, NoRoomForTheCheckedCopy)
+{
+    const struct {
+        const char *name;
+        std::function<void(const QString &)> leave;
+        const char *said; // empty: opens
+    } cases[] = {
+        {"sound.mdb", [](const QString &) {}, ""},
+        {"journal.mdb", leaveCrashedMidWrite, "无法检查数据库文件"},
+        {"flipped.mdb", flipMiddleByte, "已损坏（没有通过完整性检查）"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.file(u(c.name));
+        copyTemplateDatabase(path);
+        c.leave(path);
+        const auto before = filesAt(path);
+        QString said;
+        {
+            const FileSizeLimit limit(rlim_t(QFileInfo(path).size() / 2));
+            said = startWith(path);
+        }
+        if (!*c.said) {
+            EXPECT_EQ(said, QString());
+            EXPECT_TRUE(gDB.isOpen());
+            EXPECT_EQ(gDB.path(), path);
+            gDB.close();
+        } else {
+            EXPECT_FALSE(gDB.isOpen());
+            EXPECT_TRUE(said.contains(u(c.said))) << said.toStdString();
+            EXPECT_FALSE(holdsEngineWords(said)) << said.toStdString();
+            if (QByteArray(c.name) == "journal.mdb") {
+                EXPECT_TRUE(said.contains(u("文件大小超出了系统允许的上限"))) << said.toStdString();
+                EXPECT_FALSE(said.contains(u("已损坏"))) << said.toStdString();
+            }
+        }
+        EXPECT_TRUE(filesAt(path) == before);
+    }
+}
+
+// A file another tool ran ANALYZE on holds the engine's own statistics
+// table: it is the program's file at every door.
+TEST_F(FileDoors, TheEnginesOwnTablesAreThePrograms)
+{
+    const QString path = folder.file(u("analyzed.mdb"));
+    copyTemplateDatabase(path);
+    withEngine(path, u("ANALYZE"));
+    {
+        Database db;
+        db.open(path, ScoreSchema::dbPassword());
+        ASSERT_TRUE(db.hasTable(u("sqlite_stat1")));
+    }
+    EXPECT_EQ(outsideDatabaseProblem(path), QString());
+    EXPECT_EQ(startWith(path), QString());
+    EXPECT_TRUE(gDB.isOpen());
+    UiRecorder ui;
+    ui.files = {path};
+    EXPECT_TRUE(openDBFile()) << ui.texts().join(u("\n")).toStdString();
+}
+
+// Every place in the program that opens a database file with the program's
+// key, read from the sources: only the one judged open (openDatabaseFile),
+// and what opens a copy being judged or a file the program has just built.
+// A new door that opened the program's file unchecked fails here.
+TEST(FileDoorsInTheCode, EveryOpenOfTheProgramsFileIsTheCheckedOne)
+{
+    const QString src = QDir::cleanPath(QStringLiteral(TALLYRA_SKINS) + u("/../../src"));
+    ASSERT_TRUE(QFileInfo(src + u("/shell/DbCopies.cpp")).exists()) << src.toStdString();
+    static const QRegularExpression opening(
+        QStringLiteral("(\\b(open|openReadOnly|create)\\(.*dbPassword\\(\\))|sqlite3_open"));
+    // file -> the lines that open, as they stand, and why each may.
+    const std::map<QString, QStringList> allowed = {
+        // the judged open itself; the copy being judged; the file judged in
+        // place, read only; the new copy a backup checks
+        {u("shell/DbCopies.cpp"),
+         {u("db.open(file.path(), ScoreSchema::dbPassword());"), u("probe.open(path, ScoreSchema::dbPassword());"),
+          u("probe.openReadOnly(path, ScoreSchema::dbPassword());"),
+          u("int rc = sqlite3_open_v2(path.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);"),
+          u("check.open(target, ScoreSchema::dbPassword());")}},
+        // the copy, settled once before it is judged
+        {u("shell/FilePlacing.cpp"),
+         {u("int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);")}},
+        // the file being built
+        {u("db/CreateDB.cpp"),
+         {u("m_db->create(building, ScoreSchema::dbPassword());"),
+          u("m_db->open(target, ScoreSchema::dbPassword());")}},
+        {u("shell/ExportMdb.cpp"),
+         {u("check.open(path, ScoreSchema::dbPassword());"), u("out.open(building, ScoreSchema::dbPassword());")}},
+    };
+    std::map<QString, QStringList> found;
+    QDirIterator it(src, {u("*.cpp"), u("*.h")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString rel = QDir(src).relativeFilePath(file);
+        // The database layer itself.
+        if (rel.startsWith(u("platform/db/")))
+            continue;
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QTextStream in(&f);
+        while (!in.atEnd()) {
+            const QString line = in.readLine().trimmed();
+            if (line.contains(opening))
+                found[rel] << line;
+        }
+    }
+    for (const auto &[file, lines] : found)
+        for (const QString &line : lines)
+            EXPECT_TRUE(allowed.count(file) && allowed.at(file).contains(line))
+                << file.toStdString() << ": " << line.toStdString();
+    // The one judged open is still there.
+    ASSERT_TRUE(found.count(u("shell/DbCopies.cpp")));
+    EXPECT_TRUE(found.at(u("shell/DbCopies.cpp")).contains(u("db.open(file.path(), ScoreSchema::dbPassword());")));
+}
