@@ -466,8 +466,9 @@ QList<int> numberColumns(const RecordsetModel &m)
 }
 
 // Walks a dialog the menus open, and every dialog a button of it opens,
-// also behind a file dialog and a sheet chooser: every line edit, spin box and grid column that takes a number is typed
-// into with the texts below and read by the one number rule, and every
+// and so on three levels down, also behind a file dialog and a sheet
+// chooser: every line edit, spin box and grid column that takes a number
+// is typed into with the texts below and read by the one number rule, and every
 // button that may store is pressed with a text no number box takes. A text
 // a box cannot read whole is refused with a message naming it in “”, and
 // nothing is stored on a refusal; nothing typed is cleaned into another
@@ -491,7 +492,7 @@ struct BoxWalker {
         // Grids on a page not shown too: the rule holds wherever one is typed into.
         for (BoundGrid *g : dialog->findChildren<BoundGrid *>())
             gridColumns(dialog, *g->model());
-        if (depth < 2)
+        if (depth < 3)
             buttons(dialog, depth);
     }
 
