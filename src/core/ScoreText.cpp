@@ -1,5 +1,7 @@
 #include "ScoreText.h"
 
+#include "platform/ui/NumberRule.h"
+
 #include <QLocale>
 
 #include <algorithm>
@@ -10,7 +12,7 @@ namespace {
 
 bool isSkipped(QChar c)
 {
-    return c == u' ' || c == u'\t' || c == u'\n';
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\u3000';
 }
 
 bool isDigit(QChar c)
@@ -46,34 +48,10 @@ double radixValue(const QString &text, int pos, int radix)
     return std::isfinite(value) ? value : 0;
 }
 
-} // namespace
-
-double scoreValue(const QString &text)
+// The leading number without the skipped blanks, turned into a value by
+// the C locale's reader.
+double leadingValue(const QString &text)
 {
-    // Plain decimals such as "85" or "92.5" are nearly every score: read
-    // them directly.
-    if (text.size() > 0 && text.size() < 24) {
-        char buf[24];
-        int len = 0, dots = 0;
-        bool plain = true;
-        for (QChar c : text) {
-            const char16_t u = c.unicode();
-            if ((u >= u'0' && u <= u'9') || (u == u'.' && ++dots == 1)) {
-                buf[len++] = char(u);
-            } else {
-                plain = false;
-                break;
-            }
-        }
-        double v = 0;
-        if (plain) {
-            const auto r = std::from_chars(buf, buf + len, v);
-            if (r.ec == std::errc() && r.ptr == buf + len)
-                return v;
-        }
-    }
-    // Gather the leading number without the skipped blanks, then let the C
-    // locale's reader turn it into a value.
     QString number;
     int pos = 0;
     const int n = int(text.size());
@@ -145,6 +123,38 @@ double scoreValue(const QString &text)
     const double value = QLocale::c().toDouble(number, &ok);
     // A number too large for any score reads as no number at all.
     return ok && std::isfinite(value) ? value + 0.0 : 0; // + 0.0: no "-0"
+}
+
+} // namespace
+
+double scoreValue(const QString &text)
+{
+    // Plain decimals such as "85" or "92.5" are nearly every score: read
+    // them directly.
+    if (text.size() > 0 && text.size() < 24) {
+        char buf[24];
+        int len = 0, dots = 0;
+        bool plain = true;
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if ((u >= u'0' && u <= u'9') || (u == u'.' && ++dots == 1)) {
+                buf[len++] = char(u);
+            } else {
+                plain = false;
+                break;
+            }
+        }
+        double v = 0;
+        if (plain) {
+            const auto r = std::from_chars(buf, buf + len, v);
+            if (r.ec == std::errc() && r.ptr == buf + len)
+                return v;
+        }
+    }
+    // Full-width digits, point and minus (a Chinese input method's, older
+    // files') read as the number rule reads them: "１２" is 12 in a total
+    // as in a composite.
+    return leadingValue(numberrule::plainText(text));
 }
 
 bool isNumericText(const QString &text)

@@ -12,7 +12,9 @@
 // wherever they stand; a sign, digits with at most one decimal point and an
 // exponent (E or D) are read; "&H" and "&O" read hexadecimal and octal;
 // reading stops at the first other character; no leading number gives 0
-// ("85分" -> 85, "缺考" -> 0).
+// ("85分" -> 85, "缺考" -> 0). Full-width digits, point, minus and blanks
+// read as their plain forms, as the number rule reads them ("１２" -> 12),
+// so a text that rule reads whole has that value here too.
 double scoreValue(const QString &text);
 
 // isNumericText: whether the whole text is one number (digits with an

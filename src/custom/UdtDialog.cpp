@@ -618,7 +618,7 @@ void UdtDialog::cmdClsQianJiming_Click()
         return;
     }
     try {
-        prepareClassTopX(dialogExam(), topXListedClasses());
+        prepareClassTopX(dialogExam());
     } catch (const AppError &e) {
         showError(e, QStringLiteral("班级前X名没有准备好："));
         return;

@@ -1,5 +1,6 @@
 #include "frmScoreZongPingSet.h"
 #include "EntryKit.h"
+#include "shell/SubDimDelete.h"
 #include "shell/WriteRights.h"
 #include "core/ExamKey.h"
 #include "core/Evaluation.h"
@@ -107,6 +108,12 @@ frmScoreZongPingSet::frmScoreZongPingSet(QWidget *parent) : QDialog(parent)
     model->beforeColUpdate = [](int column, QVariant &value, bool &) {
         if (column >= 4 && column <= 7)
             value = weightStoredValue(value);
+    };
+    // A row of a grade or subject outside the user's rights is read-only,
+    // and only the user's own default rows are left behind by an edit.
+    guardSubDimRows(*model, QStringLiteral("Sub"));
+    m_defaults.mayKeep = [](const QString &table, long long rowid) {
+        return subjectRowMayStay(table, rowid, QStringLiteral("Sub"));
     };
     connect(CmdHeCheng, &QPushButton::clicked, this, &frmScoreZongPingSet::CmdHeCheng_Click);
     connect(cmdQuit, &QPushButton::clicked, this, &QDialog::reject);
@@ -245,9 +252,10 @@ bool frmScoreZongPingSet::zongPingAllowed(const QString &year, const QString &gr
                                                              "ORDER BY [cls]"),
                                               {year, getGcode(grade)}))
             classes << r[0].toInt();
-        // The subjects are those of the weights shown, stored or not yet.
+        // The subjects are those of the weights shown, stored or not yet,
+        // the user's or not.
         Transaction look(gDB);
-        m_defaults.store();
+        addZongPingDefaults(year, grade);
         getHeChengSubs(year, grade, subjects);
         look.rollback();
     } catch (const DbError &e) {

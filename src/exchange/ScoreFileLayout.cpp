@@ -1,6 +1,7 @@
 #include "ScoreFileLayout.h"
 
 #include "core/ScoreText.h"
+#include "platform/ui/NumberRule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,8 +29,9 @@ bool wholeNumberOf(const Cell &cell, qint64 &value)
     double v = 0;
     if (cell.isNumber()) {
         v = cell.number();
-    } else if (cell.isText() && isNumericText(cell.text())) {
-        v = scoreValue(cell.text());
+    } else if (const QString text = numberrule::plainText(cell.text()); cell.isText() && isNumericText(text)) {
+        // A full-width "１" is 1, as every box and grid reads it.
+        v = scoreValue(text);
     } else {
         return false;
     }

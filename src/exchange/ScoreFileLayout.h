@@ -34,7 +34,7 @@ QString sexOf(const QString &text);
 bool likeOf(const QString &text);
 
 // The whole number that a class or number cell holds: a number cell, or a
-// text that is one number ("12", " 3 ", "12.0"). False for a blank cell, a
+// text that is one number ("12", " 3 ", "12.0", a full-width "１２"). False for a blank cell, a
 // fraction, or a text such as "3班" that a student cannot be found by.
 bool wholeNumberOf(const Cell &cell, qint64 &value);
 

@@ -27,9 +27,7 @@ frmExcelSts::frmExcelSts(frmsts *editor, QWidget *parent) : QDialog(parent), m_e
     Text1 = labelBox(QStringLiteral("导入为"), this);
     txtTips = shownBox(this);
     Label1 = new QLabel(QStringLiteral("共"), this);
-    txtRows = new QLineEdit(QString::number(ScoreFile::kDefaultLastRow), this);
-    txtRows->setToolTip(QStringLiteral("Excel文件中的最大行数(或整个年段的人数)"));
-    txtRows->setMaximumWidth(70);
+    txtRows = rowLimitBox(this);
     Label2 = new QLabel(QStringLiteral("人"), this);
     txtXl = shownBox(this);
     txtNj = shownBox(this);
@@ -65,8 +63,6 @@ frmExcelSts::frmExcelSts(frmsts *editor, QWidget *parent) : QDialog(parent), m_e
     layout->addLayout(buttons);
     resize(560, 220);
 
-    // Rounded as typed; cleared, 0 or negative reads the default rows.
-    makeNumberBox(txtRows, QStringLiteral("Excel文件中的最大行数"), NumberBox::RoundedInteger, NumberBox::Signed);
     connect(CmdImport, &QPushButton::clicked, this, &frmExcelSts::CmdImport_Click);
     connect(CmdQuit, &QPushButton::clicked, this, &frmExcelSts::CmdQuit_Click);
 }
@@ -79,7 +75,7 @@ void frmExcelSts::CmdImport_Click()
     ImportResult result;
     try {
         result = importStsFromExcel(txtXl->text(), txtNj->text(), txtFiletips->text(), txtSheetTips->text(),
-                                    ScoreFile::lastRowOf(numberBoxText(txtRows)), progress);
+                                    rowLimitOf(txtRows), progress);
     } catch (const AppError &e) {
         Pro->setValue(0);
         msgError(QStringLiteral("学生信息没有导入，数据库没有任何改动。\n") + e.message());

@@ -93,9 +93,7 @@ frmImportExcel::frmImportExcel(ImportDialogSettings settings, QWidget *parent)
     CmbXueqi = combo(this, true);
     CmbTestt = combo(this, true);
     cmbNj = combo(this, false);
-    txtRows = new QLineEdit(QString::number(ScoreFile::kDefaultLastRow), this);
-    txtRows->setToolTip(QStringLiteral("Excel文件中的最大行数(或整个年段的人数)"));
-    txtRows->setMaximumWidth(70);
+    txtRows = rowLimitBox(this);
     Label1 = new QLabel(QStringLiteral("人"), this);
     txtPath = new QLineEdit(this);
     txtSheet = new QLineEdit(this);
@@ -149,7 +147,6 @@ frmImportExcel::frmImportExcel(ImportDialogSettings settings, QWidget *parent)
 
     for (QComboBox *box : {CmbXL, CmbXueqi, CmbTestt, cmbNj})
         connect(box, &QComboBox::currentTextChanged, this, &frmImportExcel::showImportTips);
-    makeNumberBox(txtRows, QStringLiteral("Excel文件中的最大行数"), NumberBox::WholePart);
     connect(CmdImport, &QPushButton::clicked, this, &frmImportExcel::CmdImport_Click);
     connect(cmdTips, &QPushButton::clicked, this, &frmImportExcel::cmdTips_Click);
     connect(cmdQuit, &QPushButton::clicked, this, &frmImportExcel::cmdQuit_Click);
@@ -293,7 +290,7 @@ void frmImportExcel::bindSubsRelation()
 
 int frmImportExcel::lastRow() const
 {
-    return ScoreFile::lastRowOf(txtRows->text());
+    return rowLimitOf(txtRows);
 }
 
 void frmImportExcel::cmdTips_Click()

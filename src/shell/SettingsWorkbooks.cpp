@@ -267,6 +267,33 @@ bool keepSubDimOutsideRights(const WriteRights &rights, const QString &grade, Sh
                              read, where, params);
 }
 
+// A teacher's sheet replaces only his own rows: each keeps its place in
+// the list (its stored Subcode), and a subject new to the grade takes the
+// next free place, never one a kept row of another subject holds. (The
+// administrator's sheet replaces every row and gives each its sheet row.)
+void keepSubDimPlaces(SheetRecords &read, const QString &year, qint16 gcode)
+{
+    QHash<QString, qint64> placeOf;
+    qint64 top = 0;
+    for (const QVariantList &r : gDB.rows(
+             QStringLiteral("SELECT [Subject],[Subcode] FROM [tsubdim] WHERE [year]=? AND [Grade]=? ORDER BY rowid"),
+             {year, gcode})) {
+        if (r[1].isNull())
+            continue;
+        top = std::max(top, r[1].toLongLong());
+        placeOf.insert(r[0].toString().toCaseFolded(),
+                       placeOf.value(r[0].toString().toCaseFolded(), r[1].toLongLong()));
+    }
+    for (NewRecord &rec : read.records) {
+        const QString subject = recordField(rec, QStringLiteral("Subject")).toString().toCaseFolded();
+        const qint64 place = placeOf.contains(subject) ? placeOf.value(subject) : ++top;
+        placeOf.insert(subject, place);
+        for (auto &[name, value] : rec.fields)
+            if (name.compare(QStringLiteral("Subcode"), Qt::CaseInsensitive) == 0)
+                value = place;
+    }
+}
+
 } // namespace
 
 std::optional<ImportResult> importSubDimFromExcel(const QString &year, const QString &grade, const QString &path,
@@ -296,6 +323,8 @@ std::optional<ImportResult> importSubDimFromExcel(const QString &year, const QSt
         QVariantList params{year, gcode};
         if (!keepSubDimOutsideRights(rights, grade, read, where, params))
             return std::nullopt;
+        if (!rights.all())
+            keepSubDimPlaces(read, year, gcode);
         return storeRecords(QStringLiteral("科目定义表"), QStringLiteral("tsubdim"), where, params, read, true);
     });
 }

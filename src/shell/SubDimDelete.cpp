@@ -10,12 +10,12 @@
 
 #include <memory>
 
-QString subDimRowRefusal(const RecordsetModel &grid, int row, const WriteRights &rights)
+QString subDimRowRefusal(const RecordsetModel &grid, int row, const WriteRights &rights, const QString &subjectField)
 {
     if (rights.all())
         return QString();
     const int gradeCol = grid.columnIndex(QStringLiteral("Grade"));
-    const int subjectCol = grid.columnIndex(QStringLiteral("Subject"));
+    const int subjectCol = grid.columnIndex(subjectField);
     QStringList grades, subjects;
     for (const QVariant &v : {grid.value(row, gradeCol), grid.storedCell(row, gradeCol)})
         if (!v.isNull() && v.toInt() > 0)
@@ -26,24 +26,33 @@ QString subDimRowRefusal(const RecordsetModel &grid, int row, const WriteRights 
     return rights.refusalOfAll(grades, {}, subjects);
 }
 
-bool subDimDefaultMayStay(const QString &table, long long rowid)
+bool subjectRowMayStay(const QString &table, long long rowid, const QString &subjectField)
 {
     const WriteRights rights;
     if (rights.all())
         return true;
-    const auto row =
-        gDB.rows(QStringLiteral("SELECT [Grade],[Subject] FROM %1 WHERE rowid=?").arg(quoteName(table)), {rowid});
+    const auto row = gDB.rows(
+        QStringLiteral("SELECT [Grade],%1 FROM %2 WHERE rowid=?").arg(quoteName(subjectField), quoteName(table)),
+        {rowid});
     return !row.empty() && rights.refusal(getGradeName(row[0][0].toInt()), 0, row[0][1].toString()).isEmpty();
 }
 
-void guardSubDimRows(RecordsetModel &grid)
+bool subDimDefaultMayStay(const QString &table, long long rowid)
+{
+    return subjectRowMayStay(table, rowid, QStringLiteral("Subject"));
+}
+
+void guardSubDimRows(RecordsetModel &grid, const QString &subjectField)
 {
     const auto rights = std::make_shared<const WriteRights>();
     if (rights->all())
         return;
     guardGridRows(
-        grid, [&grid, rights](int row) { return !subDimRowRefusal(grid, row, *rights).isEmpty(); },
-        [&grid, rights](int row) { return subDimRowRefusal(grid, row, *rights); });
+        grid,
+        [&grid, rights, subjectField](int row) {
+            return !subDimRowRefusal(grid, row, *rights, subjectField).isEmpty();
+        },
+        [&grid, rights, subjectField](int row) { return subDimRowRefusal(grid, row, *rights, subjectField); });
 }
 
 bool confirmDelSubDim(RecordsetModel &grid, int row)

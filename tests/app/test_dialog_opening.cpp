@@ -12,6 +12,7 @@
 #include "examrooms/frmCalKSNums.h"
 #include "examrooms/frmKaoShiBianPai.h"
 #include "examrooms/frmKaoShiCanShu.h"
+#include "exchange/frmExcelSts.h"
 #include "exchange/frmOutputExcel.h"
 #include "reports/cards/frmMoreScoreRpt.h"
 #include "reports/framework/QualityLevelsTab.h"
@@ -37,6 +38,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -47,6 +49,8 @@
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
+
+#include <optional>
 
 #include <algorithm>
 #include <cstdio>
@@ -171,6 +175,70 @@ void showPageHolding(QWidget *w)
     QApplication::processEvents();
 }
 
+// The items that act at once but show a dialog once a file and its sheet
+// are chosen: the 导入Excel imports.
+QStringList actingDialogItems()
+{
+    QStringList out;
+    for (const QString &name : actingItems())
+        if (const MenuItemDef *item = findMenuItem(name); item && item->caption.startsWith(u("导入Excel")))
+            out << name;
+    return out;
+}
+
+// The items whose dialogs are walked: every dialog item and those.
+QVector<QString> walkedItems()
+{
+    return (dialogItems() + actingDialogItems()).toVector();
+}
+
+// Runs a command as runAndLeave does; a sheet chooser on the way takes the
+// first sheet, so that act meets the dialog behind it.
+void runPastSheets(const QString &command, const std::function<void(QWidget *)> &act = {})
+{
+    QTimer t;
+    bool acted = false;
+    QObject::connect(&t, &QTimer::timeout, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (!w || chooseFirstSheet(w))
+            return;
+        if (!acted && act) {
+            acted = true;
+            t.stop();
+            act(w);
+            t.start(20);
+            if (!w->isVisible())
+                return;
+        }
+        leave(w);
+    });
+    t.start(20);
+    ASSERT_TRUE(runCommand(command)) << command.toStdString();
+    t.stop();
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (top != frmmain::instance() && top->isVisible())
+            top->close();
+    QApplication::processEvents();
+}
+
+// Ticks every item of every tick list and chooses the items of the other
+// lists, as a user chooses the subjects and classes before a button that
+// needs them.
+void tickEverything(QWidget *dialog)
+{
+    for (QListWidget *list : dialog->findChildren<QListWidget *>()) {
+        if (list->window() != dialog || list->count() == 0)
+            continue;
+        if (auto *ticks = qobject_cast<TickList *>(list))
+            ticks->setAllTicked(true);
+        else if (list->selectionMode() == QAbstractItemView::MultiSelection
+                 || list->selectionMode() == QAbstractItemView::ExtendedSelection)
+            list->selectAll();
+        else if (list->selectedItems().isEmpty())
+            list->setCurrentRow(0);
+    }
+}
+
 // The school's one grade, 初一年, on the main window at 上学期 期末考, the
 // exam with scores.
 struct DialogOpening : SheetFixture {
@@ -233,12 +301,20 @@ struct LeavingADialog : DialogOpening, ::testing::WithParamInterface<QString> {
 TEST_P(LeavingADialog, ChangesNothing)
 {
     openMain();
+    // An import asks for its file and sheet first.
+    std::optional<FileAnswers> files;
+    if (actingDialogItems().contains(GetParam()))
+        files.emplace(folder);
     const QByteArray before = databaseHash();
-    runAndLeave(GetParam());
+    bool shown = false;
+    runPastSheets(GetParam(), [&](QWidget *) { shown = true; });
     EXPECT_EQ(databaseHash(), before);
+    if (files) {
+        EXPECT_TRUE(shown) << "the import's dialog never showed";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Menus, LeavingADialog, ::testing::ValuesIn(dialogItems().toVector()),
+INSTANTIATE_TEST_SUITE_P(Menus, LeavingADialog, ::testing::ValuesIn(walkedItems()),
                          [](const ::testing::TestParamInfo<QString> &info) { return info.param.toStdString(); });
 
 namespace {
@@ -248,41 +324,73 @@ bool leavesOrOutputs(const QString &caption)
 {
     static const char *const words[] = {"返回", "退出", "取消",  "关闭", "帮助", "隐藏", "预览",
                                         "打印", "Word", "Excel", "网页", "另存", "导出", "确定"};
+    // "返    回" is 返回 too.
+    const QString plain = QString(caption).remove(QLatin1Char(' '));
     for (const char *w : words)
-        if (caption.contains(u(w), Qt::CaseInsensitive))
+        if (plain.contains(u(w), Qt::CaseInsensitive))
             return true;
-    return caption.trimmed().isEmpty();
+    return plain.isEmpty();
 }
 
 // Presses each button of a dialog that opens another dialog, at once or
-// after a file dialog and a sheet chooser, and leaves that one: leaving it
-// must write nothing, the defaults its opener holds included.
-QStringList leaveWhatButtonsOpen(QWidget *dialog)
+// after a file dialog and a sheet chooser, also those a choice shows (the
+// 定义 of the class top-X range), with every subject and class ticked.
+// Opening that dialog must write nothing, and neither must leaving it,
+// the defaults its opener holds included; the dialog opened is walked so
+// one level deeper before it is left.
+QStringList leaveWhatButtonsOpen(QWidget *dialog, int depth = 0)
 {
     QStringList faults;
     QPointer<QWidget> window(dialog);
     chooseWhatIsEmpty(dialog);
-    QList<QPointer<QPushButton>> buttons;
-    for (QPushButton *b : dialog->findChildren<QPushButton *>())
-        if (b->window() == dialog && !b->isHidden() && !leavesOrOutputs(b->text()))
-            buttons << b;
-    for (const QPointer<QPushButton> &b : buttons) {
-        if (!window || !window->isVisible() || !b)
-            break;
-        showPageHolding(b);
-        if (!b->isEnabled())
+    const QString where = QString::fromLatin1(dialog->metaObject()->className());
+    QSet<QPushButton *> pressed;
+    const auto pressShown = [&] {
+        QList<QPointer<QPushButton>> buttons;
+        for (QPushButton *b : dialog->findChildren<QPushButton *>())
+            if (b->window() == dialog && !b->isHidden() && !pressed.contains(b) && !leavesOrOutputs(b->text()))
+                buttons << b;
+        for (const QPointer<QPushButton> &b : buttons) {
+            if (!window || !window->isVisible() || !b)
+                return;
+            pressed.insert(b);
+            showPageHolding(b);
+            // What an earlier button did (刷新科目) may have cleared them.
+            tickEverything(dialog);
+            if (!b->isEnabled() || b->isHidden())
+                continue;
+            const QString caption = b->text();
+            const QByteArray before = databaseHash();
+            clickAndMeet(b, window, [&](QWidget *w) {
+                if (chooseFirstSheet(w))
+                    return;
+                if (databaseHash() != before)
+                    faults << where + u(" “") + caption + u("”: opening the dialog it opened changed the database");
+                if (depth < 1)
+                    faults << leaveWhatButtonsOpen(w, depth + 1);
+                const QByteArray shown = databaseHash();
+                if (w->isVisible())
+                    leave(w);
+                if (databaseHash() != shown)
+                    faults << where + u(" “") + caption + u("”: leaving the dialog it opened changed the database");
+            });
+        }
+    };
+    pressShown();
+    // Buttons a choice shows: each radio button chosen in turn.
+    for (const QPointer<QRadioButton> &r : [&] {
+             QList<QPointer<QRadioButton>> radios;
+             for (QRadioButton *r : dialog->findChildren<QRadioButton *>())
+                 if (r->window() == dialog)
+                     radios << r;
+             return radios;
+         }()) {
+        if (!window || !window->isVisible() || !r || !r->isEnabled())
             continue;
-        const QString caption = b->text();
-        const QByteArray before = databaseHash();
-        bool left = false; // the last dialog the button led to was left
-        clickAndMeet(b, window, [&](QWidget *w) {
-            left = !chooseFirstSheet(w);
-            if (left)
-                leave(w);
-        });
-        if (left && databaseHash() != before)
-            faults << QString::fromLatin1(dialog->metaObject()->className()) + u(" “") + caption
-                          + u("”: leaving the dialog it opened changed the database");
+        showPageHolding(r);
+        r->click();
+        QApplication::processEvents();
+        pressShown();
     }
     return faults;
 }
@@ -297,7 +405,7 @@ TEST_P(LeavingADialog, OrADialogItOpensChangesNothing)
     openMain();
     FileAnswers files(folder);
     QStringList faults;
-    runAndLeave(GetParam(), [&](QWidget *w) { faults = leaveWhatButtonsOpen(w); });
+    runPastSheets(GetParam(), [&](QWidget *w) { faults = leaveWhatButtonsOpen(w); });
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u("\n")).toStdString();
 }
 
@@ -358,8 +466,9 @@ QList<int> numberColumns(const RecordsetModel &m)
 }
 
 // Walks a dialog the menus open, and every dialog a button of it opens,
-// also behind a file dialog and a sheet chooser: every line edit, spin box and grid column that takes a number is typed
-// into with the texts below and read by the one number rule, and every
+// and so on three levels down, also behind a file dialog and a sheet
+// chooser: every line edit, spin box and grid column that takes a number
+// is typed into with the texts below and read by the one number rule, and every
 // button that may store is pressed with a text no number box takes. A text
 // a box cannot read whole is refused with a message naming it in “”, and
 // nothing is stored on a refusal; nothing typed is cleaned into another
@@ -383,7 +492,7 @@ struct BoxWalker {
         // Grids on a page not shown too: the rule holds wherever one is typed into.
         for (BoundGrid *g : dialog->findChildren<BoundGrid *>())
             gridColumns(dialog, *g->model());
-        if (depth < 2)
+        if (depth < 3)
             buttons(dialog, depth);
     }
 
@@ -608,7 +717,8 @@ TEST_P(NumberBoxesOf, ReadByTheOneRule)
     QTimer t;
     QObject::connect(&t, &QTimer::timeout, [&] {
         QWidget *w = QApplication::activeModalWidget();
-        if (!w)
+        // An import's sheet chooser takes the first sheet: its dialog is walked.
+        if (!w || chooseFirstSheet(w))
             return;
         if (!walker.seen.contains(w))
             walker.walk(w, 0);
@@ -632,7 +742,7 @@ TEST_P(NumberBoxesOf, ReadByTheOneRule)
     EXPECT_TRUE(walker.faults.isEmpty()) << walker.faults.join(u("\n")).toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Menus, NumberBoxesOf, ::testing::ValuesIn(dialogItems().toVector()),
+INSTANTIATE_TEST_SUITE_P(Menus, NumberBoxesOf, ::testing::ValuesIn(walkedItems()),
                          [](const ::testing::TestParamInfo<QString> &info) { return info.param.toStdString(); });
 
 // A button that stores what was typed refuses a box that holds no number
@@ -927,6 +1037,36 @@ TEST_F(DialogOpening, SubjectLimitsAreStoredWithAnEditedRow)
     });
     EXPECT_EQ(count(u("SELECT count(*) FROM tsubdim WHERE Year=? AND Grade=1"), {year}), shown);
     EXPECT_EQ(count(u("SELECT count(*) FROM tsubdim WHERE Year=? AND Grade=1 AND Maxs=120"), {year}), 1);
+}
+
+// "Excel文件中的最大行数" reads one way in every import that shows it: the
+// score imports the menus open behind their file and sheet, and the student
+// file's.
+TEST_F(DialogOpening, EveryImportReadsItsRowBoxAlike)
+{
+    openMain();
+    FileAnswers files(folder);
+    const auto readings = [](QWidget *dialog) {
+        QStringList out;
+        for (QLineEdit *box : dialog->findChildren<QLineEdit *>())
+            if (box->toolTip().startsWith(u("Excel文件中的最大行数")))
+                for (const char *typed : {"2.7", "2.5", "-5", "３", " 12 "}) {
+                    box->setText(u(typed));
+                    out << u(typed) + u("→") + (takeNumberBox(box) ? numberBoxText(box) : u("refused"));
+                }
+        return out;
+    };
+    frmExcelSts students(nullptr);
+    const QStringList expected = readings(&students);
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(expected.first(), u("2.7→3"));
+    QStringList imports = actingDialogItems();
+    ASSERT_EQ(imports.size(), 3) << imports.join(u(" ")).toStdString();
+    for (const QString &item : imports) {
+        QStringList got;
+        runPastSheets(item, [&](QWidget *dialog) { got = readings(dialog); });
+        EXPECT_EQ(got, expected) << item.toStdString();
+    }
 }
 
 TEST_F(DialogOpening, TheExportOpensOnTheMainWindowsExam)

@@ -13,11 +13,13 @@
 #include "custom/frmScoreBB.h"
 #include "custom/frmScorePingjun.h"
 #include "custom/frmScoregenZhong.h"
+#include "entry/frmScoreZongPingSet.h"
 #include "MenuDialogs.h"
 #include "examrooms/frmKaoShiBianPai.h"
 #include "reports/framework/StatsRangePanel.h"
 #include "reports/scoredetail/frmclsx.h"
 #include "roster/addOrDelSub.h"
+#include "roster/frmDimSubs.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogKit.h"
 #include "roster/frmSubOrMasterTeacher.h"
@@ -102,11 +104,9 @@ QSet<qint64> studentsOutside(const WriteRights &rights)
 }
 
 // Every row outside the rights, of every table but the scratch ones: a row
-// of a grade or class outside, a row of a subject outside (总分's is the
-// grade's), a student record of a student outside, and a row that names
-// none of these (the whole school's). In the other rows, every cell of a
-// subject outside that holds something, its two-paper and rank columns
-// too. The schema is the whole school's as well.
+// of a grade or class outside, a row of a subject outside (总分 too), a student record of a student outside, and a row
+// that names none of these (the whole school's). In the other rows, every cell of a subject outside that holds
+// something, its two-paper and rank columns too. The schema is the whole school's as well.
 QStringList outsideRows(const WriteRights &rights, const QSet<qint64> &students)
 {
     QStringList subjects;
@@ -143,8 +143,9 @@ QStringList outsideRows(const WriteRights &rights, const QSet<qint64> &students)
                                                 : r[grade].toString();
             const bool gradeOut = !gradeName.isEmpty() && !rights.grade(gradeName);
             const bool clsOut = cls >= 0 && r[cls].toInt() > 0 && !rights.cls(r[cls].toInt());
-            const bool subjectOut = subject >= 0 && r[subject].toString() != u("总分")
-                                    && !r[subject].toString().isEmpty() && !rights.subject(r[subject].toString());
+            // 总分's rows (its limits) are a right of their own, as a subject's.
+            const bool subjectOut =
+                subject >= 0 && !r[subject].toString().isEmpty() && !rights.subject(r[subject].toString());
             const bool studentOut = student >= 0 && students.contains(r[student].toLongLong());
             // A row of the user's holds what is outside only in the cells
             // of other subjects that hold something.
@@ -413,8 +414,47 @@ void writeEveryTeacher(RightsTable &t, const QString &grade)
     }
 }
 
+// Every row of a grid of a grade's subjects typed into, in each field
+// given, each row left as a user leaves it.
+void typeEveryRow(BoundGrid *grid, const QStringList &fields, const QString &text)
+{
+    RecordsetModel *m = grid->model();
+    for (int r = 0; r < m->storedRowCount(); ++r)
+        for (const QString &f : fields) {
+            const int c = m->columnIndex(f);
+            ASSERT_GE(c, 0) << f.toStdString();
+            grid->setCurrentCell(r, c);
+            if (m->setData(m->index(r, c), text, Qt::EditRole))
+                grid->commit();
+        }
+}
+
+// 科目定义表 on the grade: every row's full mark and coefficient typed.
+void typeEveryLimit(RightsTable &t, const QString &grade)
+{
+    const std::unique_ptr<frmmain> w = t.mainWindow(grade);
+    {
+        frmDimSubs d;
+        typeEveryRow(d.grid, {u("Maxs"), u("discount")}, u("120"));
+        d.done(QDialog::Rejected);
+    }
+    w->markUnloaded();
+}
+
+// 各类型成绩总评表 on the grade: every subject's weights typed.
+void typeEveryWeight(RightsTable &t, const QString &grade)
+{
+    const std::unique_ptr<frmmain> w = t.mainWindow(grade);
+    {
+        frmScoreZongPingSet d;
+        typeEveryRow(d.grid, {u("Score1"), u("Score2")}, u("50"));
+        d.done(QDialog::Rejected);
+    }
+    w->markUnloaded();
+}
+
 // 系统参数: every teacher cell typed on the teacher page, then the level
-// lines set by the proportions.
+// lines set by the proportions, then every full mark of the subject page.
 void writeSettings(RightsTable &t, const QString &grade)
 {
     frmSysSet d(t.year, grade, [] {});
@@ -433,6 +473,7 @@ void writeSettings(RightsTable &t, const QString &grade)
         k.cmdCal->click();
     });
     d.cmdBili->click();
+    typeEveryRow(d.GridSubsDim, {u("Maxs")}, u("130"));
     d.close();
 }
 
@@ -486,7 +527,7 @@ const std::map<QString, Entry> &rightsTable()
         {u("mnu_AddSubject"),
          {Kind::Writes, "增加/删除科目: 增加 and 应用 walked, removal in tests/sheet/test_writerights.cpp", nullptr,
           true}},
-        {u("mnu_DimSubs"), {Kind::Writes, "科目定义表: rows guarded by grade and subject, tests/roster"}},
+        {u("mnu_DimSubs"), {Kind::Writes, "科目定义表: every row's limits typed", typeEveryLimit}},
         {u("mnu_DelSub"), {Kind::Writes, "删除科目 from the grid: tests/sheet/test_writerights.cpp"}},
         {u("mnu_HideFields"), {Kind::ReadsOnly, "which columns the grid shows"}},
         {u("kHideFields"), {Kind::ReadsOnly, "hides a column of the grid"}},
@@ -546,7 +587,9 @@ const std::map<QString, Entry> &rightsTable()
         {u("mnu_ClsMasterZhiliang"), kRangeApply},
         {u("mnu_TeJiaoXue"), kRangeApply},
         {u("mnu_LiangDuanFenBu"), kRangeApply},
-        {u("mnu_ZongPingScore"), {Kind::Writes, "各类型成绩总评表: its weights and the overall scores, tests/entry"}},
+        {u("mnu_ZongPingScore"),
+         {Kind::Writes, "各类型成绩总评表: every subject's weights typed; the overall scores in tests/entry",
+          typeEveryWeight}},
         {u("mnu_ZongFenMingci"), kRangeApply},
         {u("mnu_DankeMingci"), kRangeApply},
         // 分班
@@ -569,7 +612,7 @@ const std::map<QString, Entry> &rightsTable()
         {u("mnu_KaoShiBlankScore"), kRoomPrintout},
         {u("mnu_BlankExcelScore"), kBlankFile},
         // 系统
-        {u("mnu_SysSet"), {Kind::Writes, "系统参数: the teacher page and the proportions", writeSettings}},
+        {u("mnu_SysSet"), {Kind::Writes, "系统参数: the teacher page, the proportions and the limits", writeSettings}},
         {u("mnu_Skn"), {Kind::ReadsOnly, "chooses a skin file"}},
         {u("mnu_Backup"), {Kind::Administrator, "copies the whole database to a backup"}},
         {u("mnu_ScoreCal"), {Kind::Writes, "成绩换算: tests/entry/test_write_rights.cpp"}},
@@ -788,6 +831,98 @@ TEST_F(RightsTable, ShowingAClassMakesRowsOnlyWithinTheRights)
         w->refreshClasses();
         EXPECT_EQ(rowsOfClass() - rows, c.made);
         w->releaseGrid();
+        w->markUnloaded();
+    }
+}
+
+// A teacher of 语文 on a grade whose limits and weights are not stored yet,
+// at each door to them (定义科目, 系统参数's 考试科目, the overall
+// evaluation's weights): every other row, 总分's too, is locked on opening,
+// and after he stores his own row it stays shown as it was, locked, with
+// its values. Typing there stores nothing outside his rights and never
+// meets a row taken for deleted.
+TEST_F(RightsTable, RowsOutsideTheRightsStayThemselvesAfterATeachersStore)
+{
+    enum Door { DimSubs, SysSet, Weights };
+    const struct Case {
+        Door door;
+        const char *subjectField, *valueField;
+    } cases[] = {
+        {DimSubs, "Subject", "Maxs"},
+        {SysSet, "Subject", "Maxs"},
+        {Weights, "Sub", "Score1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.valueField + std::to_string(int(c.door)));
+        freshSchool();
+        gDB.exec(u("DELETE FROM tsubdim"));
+        gDB.exec(u("DELETE FROM TSubBLInZP"));
+        gDB.exec(u("DELETE FROM [User] WHERE UN=?"), {u(kTeachers[0].name)});
+        loginWithRights(u(kTeachers[0].name), u(kTeachers[0].rights));
+        const std::unique_ptr<frmmain> w = mainWindow(u("高一年"));
+        std::unique_ptr<QDialog> dialog;
+        BoundGrid *grid = nullptr;
+        if (c.door == DimSubs) {
+            auto d = std::make_unique<frmDimSubs>();
+            grid = d->grid;
+            dialog = std::move(d);
+        } else if (c.door == SysSet) {
+            auto d = std::make_unique<frmSysSet>(year, u("高一年"), [] {});
+            d->tabsys->setCurrentIndex(frmSysSet::SubDimPage);
+            grid = d->GridSubsDim;
+            dialog = std::move(d);
+        } else {
+            auto d = std::make_unique<frmScoreZongPingSet>();
+            grid = d->grid;
+            dialog = std::move(d);
+        }
+        RecordsetModel *m = grid->model();
+        const int subjectCol = m->columnIndex(u(c.subjectField)), valueCol = m->columnIndex(u(c.valueField));
+        ASSERT_GE(subjectCol, 0);
+        ASSERT_GE(valueCol, 0);
+        const auto shown = [&] {
+            QStringList rows;
+            for (int r = 0; r < m->storedRowCount(); ++r)
+                rows << m->text(r, subjectCol) + u("|") + m->text(r, valueCol)
+                            + (m->isRowLocked(r) ? u("|locked") : u("|open"));
+            return rows;
+        };
+        const QStringList opened = shown();
+        int own = -1;
+        for (int r = 0; r < m->storedRowCount(); ++r)
+            if (m->text(r, subjectCol) == u("语文"))
+                own = r;
+        ASSERT_GE(own, 0);
+        ASSERT_GT(opened.size(), 2);
+        for (int r = 0; r < opened.size(); ++r)
+            EXPECT_EQ(opened[r].endsWith(u("|locked")), r != own) << opened[r].toStdString();
+
+        const WriteRights rights;
+        const QSet<qint64> students = studentsOutside(rights);
+        const QStringList outside = outsideRows(rights, students);
+        const QByteArray everything = databaseHash();
+        grid->setCurrentCell(own, valueCol);
+        ASSERT_TRUE(m->setData(m->index(own, valueCol), u("88"), Qt::EditRole));
+        grid->commit();
+        EXPECT_NE(databaseHash(), everything) << "his own row is stored";
+        const QStringList stored = shown();
+        ASSERT_EQ(stored.size(), opened.size());
+        for (int r = 0; r < opened.size(); ++r)
+            if (r != own) {
+                EXPECT_EQ(stored[r], opened[r]);
+            }
+
+        ui->messages.clear();
+        for (int r = 0; r < opened.size(); ++r)
+            if (r != own) {
+                grid->setCurrentCell(r, valueCol);
+                if (m->setData(m->index(r, valueCol), u("77"), Qt::EditRole))
+                    grid->commit();
+            }
+        EXPECT_EQ(outsideRows(rights, students), outside);
+        for (const auto &message : ui->messages)
+            EXPECT_FALSE(message.text.contains(u("已被删除"))) << message.text.toStdString();
+        dialog->done(QDialog::Rejected);
         w->markUnloaded();
     }
 }

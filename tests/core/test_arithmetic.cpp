@@ -1,6 +1,7 @@
 #include "ExamFixture.h"
 #include "core/ScoreError.h"
 #include "core/ScoreArithmetic.h"
+#include "core/Totals.h"
 
 #include <ostream>
 
@@ -105,6 +106,32 @@ TEST_F(ArithmeticFixture, CompositeSubject)
     // The target may be one of the listed subjects: its old score takes part.
     EXPECT_TRUE(sum(u("物理"), {u("物理"), u("化学")}));
     EXPECT_EQ(fieldOf(1, u("物理")), u("175.5"));
+}
+
+// A total and a composite of the same two scores read each stored text
+// alike: a text the number rule reads whole (an older file's full-width
+// "１２" among them) counts its value in both, a word counts 0.
+TEST_F(ArithmeticFixture, ATotalAndACompositeReadAStoredTextAlike)
+{
+    const struct {
+        const char *wuli, *huaxue;
+        float both;
+    } cases[] = {
+        {"１２", "80", 92}, {"８５．５", "10", 95.5}, {" 85 ", "缺考", 85}, {"　１２　", "1", 13}, {"70", "60", 130},
+    };
+    int id = 0;
+    for (const auto &c : cases)
+        addRow(++id, 1, {{u("物理"), u(c.wuli)}, {u("化学"), u(c.huaxue)}});
+    const QStringList parts = {u("物理"), u("化学")};
+    calcZongFen(exam(), u("总分"), parts);
+    EXPECT_TRUE(sum(u("综合"), parts));
+    id = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.wuli);
+        ++id;
+        EXPECT_FLOAT_EQ(fieldOf(id, u("总分")).toFloat(), c.both);
+        EXPECT_FLOAT_EQ(fieldOf(id, u("综合")).toFloat(), c.both);
+    }
 }
 
 TEST_F(ArithmeticFixture, CompositeChecksItsColumnsFirst)

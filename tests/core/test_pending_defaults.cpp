@@ -207,6 +207,10 @@ TEST_F(PendingDefaultsTest, ARowMayKeepRefusesIsNeverStored)
     rs->edit();
     rs->setField(QStringLiteral("KaoShiDiDian"), QStringLiteral("二楼"));
     EXPECT_THROW(rs->update(), DbError);
+    rs->cancelUpdate();
+    // Still shown as it was, so that its grid shows it locked for its key.
+    EXPECT_EQ(rs->field(QStringLiteral("index")).toInt(), 2);
+    EXPECT_THROW(rs->deleteRow(), DbError);
     EXPECT_EQ(rooms(gDB), 2);
 }
 

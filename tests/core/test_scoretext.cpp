@@ -36,7 +36,10 @@ TEST(ScoreText, ValueIsTheLeadingNumber)
         {".", 0},
         {"-0", 0},
         {"1,000", 1},         // no thousands separators
-        {"９０", 0},          // full-width digits are not digits
+        {"９０", 90},         // full-width forms read as the number rule reads them
+        {"－８５．５", -85.5},
+        {"　１２　", 12},     // a full-width blank is a blank
+        {"８５分", 85},
         {"1E400", 0},         // beyond any score: no number
     };
     for (const auto &c : cases)

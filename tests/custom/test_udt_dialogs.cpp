@@ -260,10 +260,16 @@ TEST_F(UdtDialogs, RangeIsLoadedAndAppliedForTheDialogsOwnExam)
     tick(d->lstSubs, list({"语文"}));
     tick(d->lstCls, {});
     QString opened;
-    setClassTopXOpener([&](ClassTopXCaller &caller, QWidget *) { opened = caller.topXExam().testt; });
+    qsizetype listed = 0;
+    setClassTopXOpener([&](ClassTopXCaller &caller, QWidget *) {
+        opened = caller.topXExam().testt;
+        listed = caller.topXListedClasses().size();
+    });
     d->cmdClsQianJiming->click();
-    EXPECT_EQ(opened, u("期中考")) << "every listed class, ticked or not";
-    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tClsx WHERE testt=?"), {u("期中考")}).toInt(), 2);
+    EXPECT_EQ(opened, u("期中考"));
+    EXPECT_EQ(listed, 2) << "every listed class, ticked or not";
+    // Nothing stored by opening it: the dialog holds the limits it shows.
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tClsx WHERE testt=?"), {u("期中考")}).toInt(), 0);
     d->cmbNj->setCurrentIndex(-1);
     d->cmdClsQianJiming->click();
     EXPECT_EQ(ui->last(), u("请您选定年级!"));

@@ -98,19 +98,19 @@ TEST_F(DialogTest, TheRowsBoxKeepsANumber)
     frmImportExcel d;
     struct Case {
         const char *typed, *shown;
-        int lastRow; // 0: refused when the import reads the box
+        int lastRow;
     };
-    for (const Case &c : {Case{"-5", "-5", 0}, Case{"a", "", 1000}, Case{"0", "0", 1000}, Case{"", "", 1000},
-                          Case{"2000", "2000", 2000}, Case{"1500.7", "1500", 1500}}) {
+    // Read as the student file's import reads it: the nearest whole number,
+    // and not above 0 the default rows.
+    for (const Case &c : {Case{"-5", "-5", 1000}, Case{"a", "", 1000}, Case{"0", "0", 1000}, Case{"", "", 1000},
+                          Case{"2000", "2000", 2000}, Case{"1500.7", "1501", 1501}, Case{"2.7", "3", 3},
+                          Case{"2.5", "2", 2}, Case{"３", "3", 3}}) {
         d.txtRows->clear();
         ui.messages.clear();
         typeKeys(d.txtRows, u(c.typed));
-        EXPECT_EQ(takeNumberBox(d.txtRows), c.lastRow != 0) << c.typed;
+        EXPECT_TRUE(takeNumberBox(d.txtRows)) << c.typed;
         EXPECT_EQ(d.txtRows->text(), u(c.shown)) << c.typed;
-        if (c.lastRow)
-            EXPECT_EQ(d.lastRow(), c.lastRow) << c.typed;
-        else
-            EXPECT_EQ(ui.last(), u("“Excel文件中的最大行数”不能是负数(填的是“-5”)，请重新输入!"));
+        EXPECT_EQ(d.lastRow(), c.lastRow) << c.typed;
     }
 }
 

@@ -78,11 +78,12 @@ TEST_F(StudentImport, TheTenColumnsAreReadByTheirRulesAndOnlyTheRollIsWritten)
         {1, V, V, V, u("无编号"), V, V, V, V, V},
         {1, 1, V, V, u("重复"), V, V, V, V, V},
         {1, 4, u("S04"), V, V, u("女"), V, V, V, V},
+        {u("１"), u("５"), V, V, u("全角"), V, V, V, V, V}, // class and number as every box reads them
     });
     const int hsr = count(u("tHSR")), absr = count(u("tABSR"));
     const ImportResult r = import(path);
-    EXPECT_EQ(r.rowsImported, 4);
-    EXPECT_EQ(r.studentsAdded, 4);
+    EXPECT_EQ(r.rowsImported, 5);
+    EXPECT_EQ(r.studentsAdded, 5);
     EXPECT_EQ(refusedRows(r), (QList<int>{6, 7, 8, 9, 10, 11}));
     EXPECT_TRUE(r.refused[0].cause.contains(u("班级（A列）为空"))) << r.refused[0].cause.toStdString();
     EXPECT_TRUE(r.refused[1].cause.contains(u("不是整数")));
@@ -94,7 +95,8 @@ TEST_F(StudentImport, TheTenColumnsAreReadByTheirRulesAndOnlyTheRollIsWritten)
     EXPECT_EQ(roll(1, 3).mid(2, 4), (QStringList{u("甲三"), u("男"), u("0"), u("1")}));
     // Blank cells: the defaults of a new row.
     EXPECT_EQ(roll(2, 1), (QStringList{u("20230001"), u(""), u("乙一"), u("男"), u("0"), u("1"), u(""), u("")}));
-    EXPECT_EQ(count(u("tXNCN")), 4);
+    EXPECT_EQ(roll(1, 5).mid(2, 1), QStringList{u("全角")});
+    EXPECT_EQ(count(u("tXNCN")), 5);
     EXPECT_EQ(gDB.scalar(u("SELECT StName FROM tStu WHERE ID=?"), {rollField(2, 1, u("ID"))}).toString(), u("乙一"));
     EXPECT_EQ(count(u("tHSR")), hsr);
     EXPECT_EQ(count(u("tABSR")), absr);

@@ -206,9 +206,14 @@ TEST_F(WorkbookTest, SubjectLimitsOfTheUsersSubjectsAreStoredAndTheOthersKept)
         const Rows chinese = rows(u("SELECT Subcode,Maxs,Es,liang,Jige,lowS,discount FROM tsubdim WHERE Subject='语文' "
                                     "AND Grade=5 AND Year=?"),
                                   {kYear});
-        const int sheetRow = c.listed.isEmpty() ? 2 : 3;
-        EXPECT_EQ(chinese, (Rows{{sheetRow - 1, 120.0, 108.0, 96.0, 72.0, 24.0, double(0.8f)}}));
+        // Its place in the list as stored, whatever its sheet row: not
+        // 政治's place beside it.
+        EXPECT_EQ(chinese, (Rows{{3, 120.0, 108.0, 96.0, 72.0, 24.0, double(0.8f)}}));
     }
+    // A subject new to the grade takes the next free place.
+    gDB.exec(u("DELETE FROM tsubdim WHERE Subject='语文'"));
+    ASSERT_TRUE(importSubDimFromExcel(kYear, kGrade, folder.file(u("chinese.xlsx")), u("Sheet1")));
+    EXPECT_EQ(gDB.scalar(u("SELECT Subcode FROM tsubdim WHERE Subject='语文'")).toInt(), 5);
 
     // Another grade's limits are refused whole.
     ui.messages.clear();

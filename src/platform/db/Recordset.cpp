@@ -329,6 +329,8 @@ void Recordset::update()
             m_pos = int(m_rowids.size());
     } else {
         const qint64 id = rowid();
+        if (id < 0) // shown, never stored
+            throw DbError(QStringLiteral("当前记录已被删除，修改没有保存"));
         if (!cols.isEmpty()) {
             QStringList sets;
             for (const QString &c : cols)
@@ -375,11 +377,12 @@ void Recordset::storeUnstored()
         return;
     const std::vector<qint64> stored = m_store();
     m_store = nullptr;
+    // A row the store left out (one the user may not keep) stays as it was
+    // shown, values and all, and is never written: a write to it is
+    // refused as to a deleted row.
     for (qint64 &id : m_rowids)
-        if (id < 0 && size_t(-id) <= stored.size())
+        if (id < 0 && size_t(-id) <= stored.size() && stored[size_t(-id - 1)] > 0)
             id = stored[size_t(-id - 1)];
-    // What was not stored reads as deleted by another statement.
-    m_unstored.clear();
     m_cachedRowid = kNoRow;
 }
 
@@ -394,6 +397,8 @@ void Recordset::deleteRow()
         unit.emplace(m_db);
     storeUnstored();
     const qint64 id = rowid();
+    if (id < 0)
+        throw DbError(QStringLiteral("当前记录已被删除"));
     m_db.exec(QStringLiteral("DELETE FROM ") + quoteName(m_table) + QStringLiteral(" WHERE rowid=?"), {id});
     if (unit)
         unit->commit();

@@ -66,8 +66,8 @@ public:
     // shows keep their place and read their values from memory. The first
     // update() or deleteRow() calls store in the same unit, which stores
     // them and gives each row's stored rowid by its place in rowids. A row
-    // store did not give stays unstored: a write to it is refused as to a
-    // deleted row. requery() forgets them.
+    // store did not give (0) stays unstored, shown with its values: a write
+    // to it is refused as to a deleted row. requery() forgets them.
     void showUnstored(const std::vector<qint64> &rowids, std::function<std::vector<qint64>()> store);
     bool hasUnstored() const { return bool(m_store); }
 

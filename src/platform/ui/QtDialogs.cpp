@@ -1,6 +1,7 @@
 #include "QtDialogs.h"
 #include "FontChooser.h"
 #include "ListBoxAdapters.h"
+#include "MessageDialog.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -15,9 +16,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QSpacerItem>
 #include <QTranslator>
 #include <QUrl>
 
@@ -75,49 +74,11 @@ public:
     }
 };
 
-QMessageBox::Icon qtIcon(MsgIcon icon)
-{
-    switch (icon) {
-    case MsgIcon::Information: return QMessageBox::Information;
-    case MsgIcon::Error: return QMessageBox::Critical;
-    case MsgIcon::Question: return QMessageBox::Question;
-    case MsgIcon::Exclamation: return QMessageBox::Warning;
-    case MsgIcon::None: break;
-    }
-    return QMessageBox::NoIcon;
-}
-
-struct ButtonDef {
-    QMessageBox::StandardButton qt;
-    const char *text;
-    MsgResult result;
-};
-
-std::vector<ButtonDef> buttonsOf(MsgButtons buttons)
-{
-    switch (buttons) {
-    case MsgButtons::Ok: return {{QMessageBox::Ok, "确定", MsgResult::Ok}};
-    case MsgButtons::OkCancel: return {{QMessageBox::Ok, "确定", MsgResult::Ok}, {QMessageBox::Cancel, "取消", MsgResult::Cancel}};
-    case MsgButtons::YesNo: return {{QMessageBox::Yes, "是(&Y)", MsgResult::Yes}, {QMessageBox::No, "否(&N)", MsgResult::No}};
-    case MsgButtons::YesNoCancel:
-        return {{QMessageBox::Yes, "是(&Y)", MsgResult::Yes}, {QMessageBox::No, "否(&N)", MsgResult::No},
-                {QMessageBox::Cancel, "取消", MsgResult::Cancel}};
-    case MsgButtons::RetryCancel:
-        return {{QMessageBox::Retry, "重试(&R)", MsgResult::Retry}, {QMessageBox::Cancel, "取消", MsgResult::Cancel}};
-    }
-    return {{QMessageBox::Ok, "确定", MsgResult::Ok}};
-}
-
 MsgResult showMessage(const Message &m)
 {
-    const std::unique_ptr<QMessageBox> box = makeMessageBox(m, QApplication::activeWindow());
-    const std::vector<ButtonDef> buttons = buttonsOf(m.buttons);
-    const int clicked = box->exec();
-    for (const ButtonDef &b : buttons)
-        if (clicked == b.qt)
-            return b.result;
-    // Closed with Escape: the last button (Cancel or No) stands.
-    return buttons.back().result;
+    const std::unique_ptr<MessageDialog> box = makeMessageBox(m, QApplication::activeWindow());
+    box->exec();
+    return box->answer();
 }
 
 bool showText(const QString &prompt, const QString &title, QString &value, QLineEdit::EchoMode mode)
@@ -170,17 +131,9 @@ int titleBarWidth(const QString &title, const QWidget *window)
     return QFontMetrics(font).horizontalAdvance(title) + 150;
 }
 
-std::unique_ptr<QMessageBox> makeMessageBox(const Message &m, QWidget *parent)
+std::unique_ptr<MessageDialog> makeMessageBox(const Message &m, QWidget *parent)
 {
-    auto box = std::make_unique<QMessageBox>(qtIcon(m.icon), m.title, m.text, QMessageBox::NoButton, parent);
-    for (const ButtonDef &b : buttonsOf(m.buttons))
-        box->addButton(b.qt)->setText(QString::fromUtf8(b.text));
-    // A box sizes itself by its text; a short text would cut the title.
-    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
-        grid->addItem(new QSpacerItem(titleBarWidth(m.title, box.get()), 0, QSizePolicy::Minimum,
-                                      QSizePolicy::Minimum),
-                      grid->rowCount(), 0, 1, grid->columnCount());
-    return box;
+    return std::make_unique<MessageDialog>(m, parent);
 }
 
 std::unique_ptr<QInputDialog> makeInputBox(const QString &prompt, const QString &title, const QString &value,

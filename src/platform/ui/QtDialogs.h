@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageDialog.h"
 #include "Messages.h"
 
 #include <QLineEdit>
@@ -7,7 +8,6 @@
 
 class QFileDialog;
 class QInputDialog;
-class QMessageBox;
 class QWidget;
 
 // Installs the Qt message boxes, input box and file dialogs behind msgBox,
@@ -26,8 +26,9 @@ void installChineseQtTexts();
 
 // The dialogs as installQtUi shows them, for a look before they are shown.
 // Each is wide enough for its whole title; the input box for a name of a
-// few dozen characters.
-std::unique_ptr<QMessageBox> makeMessageBox(const Message &m, QWidget *parent = nullptr);
+// few dozen characters; a message box fits the screen, however long its
+// text (MessageDialog).
+std::unique_ptr<MessageDialog> makeMessageBox(const Message &m, QWidget *parent = nullptr);
 std::unique_ptr<QInputDialog> makeInputBox(const QString &prompt, const QString &title, const QString &value,
                                            QLineEdit::EchoMode mode, QWidget *parent = nullptr);
 std::unique_ptr<QFileDialog> makeFileDialog(const FileRequest &request, QWidget *parent = nullptr);

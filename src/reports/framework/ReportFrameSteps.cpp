@@ -564,7 +564,7 @@ void ReportDialogFrame::cmdClsQianJiming_Click()
 void ReportDialogFrame::openClassTopX()
 {
     try {
-        prepareClassTopX(dialogExam(), topXListedClasses());
+        prepareClassTopX(dialogExam());
     } catch (const AppError &e) {
         showError(e, QStringLiteral("班级前X名没有准备好："));
         return;

@@ -45,10 +45,9 @@ void storeStatsRange(const Exam &exam, const TongjiFanWei &range, const QStringL
     t.commit();
 }
 
-void prepareClassTopX(const Exam &exam, const QVector<qint16> &classes)
+void prepareClassTopX(const Exam &exam)
 {
     requireRangeRights(exam);
-    iniClsx(exam, classes);
 }
 
 StatsApplyResult applyStatsRange(const Exam &exam, const StatsApplyRequest &r)

@@ -53,7 +53,8 @@ QString statsRangeRefusal(const Exam &exam);
 void storeStatsRange(const Exam &exam, const TongjiFanWei &range, const QStringList &subjects,
                      const std::vector<RecomputeStep> &steps, const Progress &progress = {});
 
-// Makes sure the class limits of the listed classes exist before the class
-// top-X dialog opens, after the same rights question: its only purpose is
-// an Apply of the whole grade. A refusal throws AppError, nothing written.
-void prepareClassTopX(const Exam &exam, const QVector<qint16> &classes);
+// The same rights question before the class top-X dialog opens: its only
+// purpose is an Apply of the whole grade. A refusal throws AppError.
+// Nothing is written: the dialog holds the class limits it shows and
+// stores them with its 应用 or an edited limit.
+void prepareClassTopX(const Exam &exam);

@@ -1,6 +1,9 @@
 #include "frmclsx.h"
 
 #include "ClassTopX.h"
+#include "core/StatsRange.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/BoundGrid.h"
 #include "platform/ui/Messages.h"
@@ -114,9 +117,16 @@ void frmclsx::cmdAdd_Click()
 void frmclsx::bindClsx(const QString &year, const QString &xueqi, const QString &testt, const QString &grade)
 {
     try {
-        std::unique_ptr<Recordset> rows = clsxRows(Exam::of(year, xueqi, testt, grade));
-        if (rows)
+        grid->commit();
+        const Exam exam = Exam::of(year, xueqi, testt, grade);
+        const QVector<qint16> classes = m_caller.topXListedClasses();
+        m_defaults.hold([exam, classes] { iniClsx(exam, classes); },
+                        {QStringLiteral("Year"), QStringLiteral("Xueqi"), QStringLiteral("testt"),
+                         QStringLiteral("Grade"), QStringLiteral("cls")});
+        if (std::unique_ptr<Recordset> rows = clsxRows(exam)) {
+            m_defaults.showIn(*rows);
             grid->setRecordset(std::shared_ptr<Recordset>(std::move(rows)), true);
+        }
     } catch (const AppError &e) {
         showError(e, QStringLiteral("班级前X名没有显示："));
     }
@@ -132,8 +142,16 @@ void frmclsx::CmdApply_Click()
     const Progress progress{[this](bool v) { ProBar->setVisible(v); },
                             [this](double v) { ProBar->setValue(int(std::clamp(v, 0.0, 100.0))); }};
     try {
-        const std::optional<QString> own = m_caller.topXApplyOwn(progress);
-        msgInfo(own ? *own : applyClsxScope(m_caller, progress));
+        // The limits shown are stored with the range they apply, or neither.
+        QString message;
+        {
+            Transaction unit(gDB);
+            m_defaults.store();
+            const std::optional<QString> own = m_caller.topXApplyOwn(progress);
+            message = own ? *own : applyClsxScope(m_caller, progress);
+            unit.commit();
+        }
+        msgInfo(message);
     } catch (const AppError &e) {
         progress.setValue(0);
         showError(e, QStringLiteral("班级前X名没有设置："));
@@ -145,8 +163,21 @@ void frmclsx::cmdQuit_Click()
     close();
 }
 
+void frmclsx::leave()
+{
+    // The limit being typed is stored; the limits only shown are not.
+    grid->commit();
+    m_defaults.settle();
+}
+
 void frmclsx::closeEvent(QCloseEvent *event)
 {
-    grid->commit();
+    leave();
     event->accept();
+}
+
+void frmclsx::done(int result)
+{
+    leave();
+    QDialog::done(result);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PendingDefaults.h"
+
 #include <QDialog>
 
 class BoundGrid;
@@ -28,6 +30,7 @@ public:
     void bindClsx(const QString &year, const QString &xueqi, const QString &testt, const QString &grade);
     void CmdApply_Click();
     void cmdQuit_Click();
+    void done(int result) override;
 
     QLineEdit *CmbYear, *CmbXueqi, *cmbTesttype, *cmbNj;
     QLabel *gridCaption;
@@ -42,6 +45,10 @@ protected:
 private:
     void iniClsxGrid();
     void showCaptions();
+    void leave();
 
     ClassTopXCaller &m_caller;
+    // The limits of classes that have none yet, shown at 30 and stored with
+    // 应用 or an edited limit; leaving writes nothing.
+    PendingDefaults m_defaults;
 };

@@ -3,13 +3,19 @@
 #include "QtApp.h"
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
+
+#include <optional>
 
 // Qt 6's Chinese translation lacks the file types its file dialog shows: a
 // folder read "Folder" in a dialog that was otherwise Chinese.
@@ -54,4 +60,97 @@ TEST(QtDialogs, BoxesAreWideEnoughForTheirTitleAndText)
     ASSERT_NE(edit, nullptr);
     EXPECT_GE(edit->width(), edit->fontMetrics().horizontalAdvance(u("2024~2025学年上学期期中考备份.mdb")));
     input->hide();
+}
+
+// The two-paper import's report with 28 cells listed was 1,165 pixels tall
+// on a 768-pixel screen, its 确定 below the screen. A message listing a
+// thousand cells fits the screen with its buttons; the list scrolls inside.
+TEST(QtDialogs, AMessageListingManyItemsFitsTheScreen)
+{
+    qtApp();
+    const QRect screens[] = {QRect(0, 0, 1366, 728), QRect(0, 0, 1024, 600)};
+    const struct Case {
+        int listed;
+        MsgButtons buttons;
+        std::optional<bool> scrolls; // on either screen; none: as the font needs
+    } cases[] = {
+        {2, MsgButtons::Ok, false},
+        {28, MsgButtons::Ok, std::nullopt},
+        {1000, MsgButtons::Ok, true},
+        {1000, MsgButtons::YesNo, true},
+    };
+    for (const Case &c : cases) {
+        Message m;
+        m.title = u("中学TallyraZ2008");
+        m.buttons = c.buttons;
+        m.text = u("导入完成，以下单元格没有导入：");
+        for (int i = 0; i < c.listed; ++i)
+            m.text += u("\n工作表第%1行D列“%2”：不是数字，原有成绩保留").arg(i + 2).arg(u("缺考") + QString::number(i));
+        bool scrolled = false;
+        for (const QRect &screen : screens) {
+            SCOPED_TRACE(std::to_string(c.listed) + " items on " + std::to_string(screen.width()) + "x"
+                         + std::to_string(screen.height()));
+            MessageDialog box(m);
+            box.fitTo(screen);
+            box.show();
+            QApplication::processEvents();
+            // The box and the window's frame within the screen.
+            EXPECT_LE(box.width(), screen.width());
+            EXPECT_LE(box.height() + 48, screen.height());
+            // Every button inside the box, the whole text in the list.
+            for (QPushButton *b : box.findChildren<QPushButton *>())
+                EXPECT_TRUE(box.rect().contains(QRect(b->mapTo(&box, QPoint(0, 0)), b->size())))
+                    << b->text().toStdString();
+            EXPECT_EQ(box.textLabel()->text(), m.text);
+            const QScrollBar *bar = box.textArea()->verticalScrollBar();
+            scrolled = scrolled || bar->maximum() > 0;
+            // Scrolled to its end, the list shows its last line's whole height.
+            EXPECT_GE(bar->maximum() + box.textArea()->viewport()->height(), box.textLabel()->height());
+            box.hide();
+        }
+        if (c.scrolls) {
+            EXPECT_EQ(scrolled, *c.scrolls) << c.listed;
+        }
+    }
+}
+
+// The answer is the button pressed; Escape gives the last one, as a
+// question closed without an answer is taken as No or Cancel.
+TEST(QtDialogs, AMessageAnswersWithItsButtons)
+{
+    qtApp();
+    const struct Case {
+        MsgButtons buttons;
+        const char *pressed; // nullptr: Escape
+        MsgResult answer;
+    } cases[] = {
+        {MsgButtons::Ok, "确定", MsgResult::Ok},
+        {MsgButtons::Ok, nullptr, MsgResult::Ok},
+        {MsgButtons::YesNo, "是(&Y)", MsgResult::Yes},
+        {MsgButtons::YesNo, "否(&N)", MsgResult::No},
+        {MsgButtons::YesNo, nullptr, MsgResult::No},
+        {MsgButtons::YesNoCancel, nullptr, MsgResult::Cancel},
+        {MsgButtons::RetryCancel, "重试(&R)", MsgResult::Retry},
+        {MsgButtons::OkCancel, "取消", MsgResult::Cancel},
+    };
+    for (const Case &c : cases) {
+        Message m;
+        m.text = u("成绩<60的学生：1班3号");
+        m.buttons = c.buttons;
+        MessageDialog box(m);
+        box.show();
+        if (c.pressed) {
+            QPushButton *button = nullptr;
+            for (QPushButton *b : box.findChildren<QPushButton *>())
+                if (b->text() == u(c.pressed))
+                    button = b;
+            ASSERT_NE(button, nullptr) << c.pressed;
+            button->click();
+        } else {
+            box.reject();
+        }
+        EXPECT_EQ(box.answer(), c.answer) << (c.pressed ? c.pressed : "Escape");
+        // Written as it is: no markup read into it.
+        EXPECT_EQ(box.textLabel()->textFormat(), Qt::PlainText);
+    }
 }

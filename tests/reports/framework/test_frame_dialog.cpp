@@ -429,7 +429,8 @@ TEST_F(FrameFixture, DefineOpensTheClassTopXDialogForThisDialog)
     EXPECT_EQ(d->topXUnselClasses(), (QVector<qint16>{1}));
     EXPECT_EQ(d->topXSubjects(), list({"数学"}));
     EXPECT_EQ(d->topXRange(), 3);
-    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tClsx")).toInt(), 2);
+    // Opening it writes nothing: the class top-X dialog holds its limits.
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tClsx")).toInt(), 0);
 }
 
 // At its default size every caption shows whole; each tab is grabbed to PNG

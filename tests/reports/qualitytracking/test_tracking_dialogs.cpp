@@ -27,12 +27,16 @@ using Segment = frmJiaoxueZhiliangGenZongRptEX;
 
 struct TrackingDialogs : FrameFixture {
     int topXOpened = 0;
+    int topXListed = 0; // the classes the class top-X dialog was opened with
 
     void SetUp() override
     {
         FrameFixture::SetUp();
         recordPreviews();
-        setClassTopXOpener([this](ClassTopXCaller &, QWidget *) { ++topXOpened; });
+        setClassTopXOpener([this](ClassTopXCaller &caller, QWidget *) {
+            ++topXOpened;
+            topXListed = int(caller.topXListedClasses().size());
+        });
         // The exam compared: 下学期 期中考, a copy of 上学期 期末考 with every
         // 语文 score 10 lower.
         QStringList columns;
@@ -192,7 +196,8 @@ TEST_F(TrackingDialogs, DefineRefusesInEachDialogsOrderAndPreparesEveryListedCla
         } else {
             EXPECT_TRUE(ui->messages.empty()) << ui->last();
             EXPECT_EQ(topXOpened, opened + 1);
-            EXPECT_EQ(clsxRows(), 2); // the unticked class too
+            EXPECT_EQ(topXListed, 2); // the unticked class too
+            EXPECT_EQ(clsxRows(), 0); // held by the dialog, stored with its 应用
         }
     }
 }

@@ -1,6 +1,7 @@
 // The class top-X apply and its dialog.
 #include "ScoreDetailFixture.h"
 
+#include "WriteRightsSupport.h"
 #include "core/StatsRange.h"
 #include "reports/scoredetail/ClassTopX.h"
 #include "reports/scoredetail/frmclsx.h"
@@ -122,6 +123,55 @@ TEST_F(ClassTopX, DialogShowsAndStoresTheLimits)
     d.CmdApply_Click();
     EXPECT_EQ(ui->last(), u("成功设置！接下来您可以进行报表了。"));
     EXPECT_EQ(flags(1), (std::vector<int>{1, 1, 1, 0})) << "ranks 1, 2, 2, 4 against 2";
+}
+
+// The limits of classes that have none are shown at 30 and held: leaving
+// stores nothing, an edited limit stores them with it, 应用 stores them
+// with the range, and a failed 应用 stores neither.
+TEST_F(ClassTopX, TheDialogHoldsNewLimitsUntilTheUserActs)
+{
+    enum Act { Leave, Edit, Apply, FailedApply };
+    const struct {
+        Act act;
+        int rows; // of tClsx afterwards
+        int secondsLimit;
+    } cases[] = {
+        {Leave, 0, 30},
+        {Edit, 2, 4},
+        {Apply, 2, 30},
+        {FailedApply, 0, 30},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.act));
+        gDB.exec(u("DELETE FROM tClsx"));
+        caller.subjects = c.act == FailedApply ? list({"语文", "书法"}) : list({"语文", "数学"});
+        const QByteArray before = databaseHash();
+        {
+            frmclsx d(caller);
+            d.Form_Load();
+            d.CmbYear->setText(year);
+            d.CmbXueqi->setText(u("上学期"));
+            d.cmbTesttype->setText(u("期末考"));
+            d.cmbNj->setText(u("初一年"));
+            d.cmdAdd_Click();
+            ASSERT_EQ(d.grid->model()->rowCount(), 2);
+            const int limit = d.grid->columnIndex(u("clsx"));
+            EXPECT_EQ(d.grid->model()->value(1, limit).toInt(), 30);
+            EXPECT_EQ(databaseHash(), before) << "showing them stores nothing";
+            if (c.act == Edit) {
+                ASSERT_TRUE(d.grid->setValue(1, limit, 4));
+                d.grid->commit();
+            }
+            if (c.act == Apply || c.act == FailedApply)
+                d.CmdApply_Click();
+            d.reject();
+        }
+        EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tClsx")).toInt(), c.rows);
+        EXPECT_EQ(getClsx(caller.exam, 2), c.secondsLimit);
+        if (c.act == Leave || c.act == FailedApply) {
+            EXPECT_EQ(databaseHash(), before);
+        }
+    }
 }
 
 } // namespace
