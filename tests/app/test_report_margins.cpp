@@ -9,7 +9,7 @@
 #include "sheet/SheetFixture.h"
 
 #include "platform/canvas/ReportCanvas.h"
-#include "reports/framework/PageOverlaps.h"
+#include "platform/canvas/PageCheck.h"
 #include "reports/framework/ReportDialogFrame.h"
 #include "reports/outputs_keep_data/OutputsSchool.h"
 #include "shell/CommandRegistry.h"
@@ -196,10 +196,10 @@ std::string pageFaults(const CanvasPages &pages)
 {
     if (pages.count() == 0)
         return "no page";
-    std::vector<std::string> all = pageoverlaps::faults(pages);
-    const std::vector<std::string> rules = pageoverlaps::rulesThroughTexts(pages);
+    std::vector<std::string> all = pagecheck::faults(pages);
+    const std::vector<std::string> rules = pagecheck::rulesThroughTexts(pages);
     all.insert(all.end(), rules.begin(), rules.end());
-    return pageoverlaps::faultText(all) + pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages));
+    return pagecheck::faultText(all) + pagecheck::faultText(pagecheck::brokenNumbers(pages));
 }
 
 } // namespace
@@ -396,3 +396,77 @@ INSTANTIATE_TEST_SUITE_P(Grades, ReportMarginsOnGrades, ::testing::ValuesIn(kLon
                          [](const ::testing::TestParamInfo<int> &info) {
                              return std::to_string(info.param) + "Classes";
                          });
+
+namespace {
+
+// Layouts that once came out with rules through their names and figures:
+// rows squeezed below their text, a frame through a caption, names set
+// below the smallest print. Each prints whole, continued where its page
+// cannot hold it.
+struct Spoilt {
+    const char *command;
+    int classes; // 0: every grade
+    const char *paper;
+    bool landscape;
+    Margins margins;
+};
+
+const Spoilt kOnceSpoilt[] = {
+    {"mnu_KaoShiBlankScore", 0, "B5(18.2 x 25.7厘米)", false, {"defaults", nullptr, nullptr, nullptr, nullptr}},
+    {"mnu_ShongjiaoBiao", 0, "B5(18.2 x 25.7厘米)", true, {"5 top and bottom", nullptr, nullptr, "5", "5"}},
+    {"mnu_KaoShiAnPaiByZuomian", 0, "B5(18.2 x 25.7厘米)", true, {"5 top and bottom", nullptr, nullptr, "5", "5"}},
+    {"mnu_JiaoXueZhiLiang", 50, "B5(18.2 x 25.7厘米)", true, {"0.5 sides", "0.5", "0.5", nullptr, nullptr}},
+    {"mnu_ClsMasterZhiliang", 50, "B5(18.2 x 25.7厘米)", true, {"0.5 sides", "0.5", "0.5", nullptr, nullptr}},
+    {"mnu_ZongFenQianN", 0, "A4(21.0 x 29.7厘米)", true, {"5 top and bottom", nullptr, nullptr, "5", "5"}},
+    {"mnu_SubAndCls", 50, "A4(21.0 x 29.7厘米)", false, {"5 sides", "5", "5", nullptr, nullptr}},
+};
+
+} // namespace
+
+// Every output button of such a dialog writes the report, and the pages the
+// preview gets pass the program's own page check.
+TEST_P(ReportMarginsOnGrades, LayoutsOnceSpoiltPrintWholeAtEveryButton)
+{
+    std::string lastFaults;
+    ReportDialogFrame::setPreviewer([&](ReportCanvas &r, QWidget *) {
+        const pagecheck::PageVerdict v = pagecheck::checkPages(r.run());
+        lastFaults = r.run().count() == 0 ? "no page" : v.fault;
+    });
+    for (const Spoilt &c : kOnceSpoilt) {
+        if (c.classes != 0 && c.classes != classes())
+            continue;
+        const bool report = withReportDialog(u(c.command), [&](ReportDialogFrame &d) {
+            chooseAsUser(d);
+            const std::string who =
+                std::string(c.command) + " " + c.paper + (c.landscape ? " landscape" : "") + " at " + c.margins.name;
+            const int paper = d.cmbZhiZhangType->findText(u(c.paper));
+            ASSERT_GE(paper, 0) << who;
+            d.cmbZhiZhangType->setCurrentIndex(paper);
+            Q_EMIT d.cmbZhiZhangType->activated(paper);
+            d.opt[c.landscape ? 1 : 0]->click();
+            typeMargins(d, shownMargins(d), c.margins);
+            lastFaults = "not shown";
+            ui->messages.clear();
+            d.CmdPreview_Click();
+            EXPECT_EQ(lastFaults, "") << who << ": " << ui->texts().join(u("|")).toStdString();
+            const std::pair<std::function<void()>, int> presses[] = {
+                {[&] { d.CmdSaveAS_Click(); }, kPdf},
+                {[&] { d.CmdSaveAS_Click(); }, 5},
+                {[&] { d.cmdExcel_Click(); }, 1},
+                {[&] { d.Cmdhtml_Click(); }, 1},
+            };
+            for (const auto &[click, filter] : presses) {
+                QDir(out).removeRecursively();
+                QDir().mkpath(out);
+                ui->messages.clear();
+                ui->files = {QDir(out).filePath(u("输出报表"))};
+                ui->filters = {filter};
+                ui->answers = {MsgResult::No};
+                click();
+                EXPECT_TRUE(ui->texts().join(u("|")).contains(u("保存在"))) << who << ": " << ui->last().toStdString();
+                EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 1) << who;
+            }
+        });
+        EXPECT_TRUE(report) << c.command;
+    }
+}

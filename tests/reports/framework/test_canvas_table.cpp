@@ -6,7 +6,7 @@
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
-#include "reports/framework/PageOverlaps.h"
+#include "platform/canvas/PageCheck.h"
 #include "reports/framework/TableCells.h"
 #include "reports/framework/TableColumns.h"
 
@@ -155,7 +155,7 @@ TEST(CanvasTable, TheNeedCountsTheLinesThePainterPrints)
             item.font.Size = kSmallestTextPoints;
             item.wordWrap = true;
             item.rect = QRectF(0, 0, width, 10000);
-            const double printed = pageoverlaps::printedLines(item).size() * paintedLineHeight(item.font);
+            const double printed = pagecheck::printedLines(item).size() * paintedLineHeight(item.font);
             const double clearance = TableRows::lowestRow(font) - paintedLineHeight(item.font);
             ASSERT_NEAR(TableRows::lowestCell(font, list, width), printed + clearance, 1)
                 << list.toStdString() << " in " << width;
@@ -250,8 +250,8 @@ TEST(CanvasTable, ANameKeptWholePrintsWholeInItsCell)
             if (item.kind == PageItemKind::Text && item.text == c.text)
                 printed = &item;
         ASSERT_TRUE(printed) << c.text.toStdString();
-        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "") << c.text.toStdString();
-        EXPECT_LE(pageoverlaps::printedLines(*printed).size(), c.lines) << c.text.toStdString();
+        EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "") << c.text.toStdString();
+        EXPECT_LE(pagecheck::printedLines(*printed).size(), c.lines) << c.text.toStdString();
         if (c.size > 0)
             EXPECT_EQ(printed->font.Size, c.size) << c.text.toStdString();
         else
@@ -271,17 +271,17 @@ TEST(CanvasTable, APageCheckFindsARuleThroughAText)
     text.text = QStringLiteral("一二三四");
     text.font.Size = 10;
     text.rect = QRectF(1000, 1000, 1200, 200); // wider than its lines, which start at its left
-    const QRectF ink = pageoverlaps::inkBox(text);
+    const QRectF ink = pagecheck::inkBox(text);
     ASSERT_NEAR(ink.left(), 1000, 0.01);
     ASSERT_LT(ink.right(), 1900);
-    const QRectF glyphs = pageoverlaps::glyphBox(text);
+    const QRectF glyphs = pagecheck::glyphBox(text);
     ASSERT_EQ(glyphs.top(), ink.top()); // the ideographs keep to their em box
     ASSERT_EQ(glyphs.bottom(), ink.bottom());
     ASSERT_GT(glyphs.left(), ink.left()); // and inside their advance
     ASSERT_LT(glyphs.right(), ink.right());
     PageItem bracketed = text;
     bracketed.text = QStringLiteral("(表一)");
-    ASSERT_GT(pageoverlaps::glyphBox(bracketed).bottom(), 1200 + 10); // a bracket's tail does not
+    ASSERT_GT(pagecheck::glyphBox(bracketed).bottom(), 1200 + 10); // a bracket's tail does not
     const double right = glyphs.right(), middle = ink.center().y(), below = glyphs.bottom();
     const struct {
         const char *what;
@@ -323,7 +323,7 @@ TEST(CanvasTable, APageCheckFindsARuleThroughAText)
             rule.line = c.line;
         }
         pages.pages[0].items.push_back(rule);
-        EXPECT_EQ(pageoverlaps::rulesThroughTexts(pages).size(), c.fault ? 1u : 0u) << c.what;
+        EXPECT_EQ(pagecheck::rulesThroughTexts(pages).size(), c.fault ? 1u : 0u) << c.what;
     }
 }
 
@@ -351,7 +351,7 @@ TEST(CanvasTable, RowsHoldTheirTextClearOfTheRules)
                     t.rule(0, r * rowHeight, 1500, r * rowHeight, RuleStyle::canvasDefault());
                 }
                 t.box(0, 0, 1500, texts.size() * rowHeight, RuleStyle::canvasDefault());
-                return pageoverlaps::rulesThroughTexts(rpt.run()).size();
+                return pagecheck::rulesThroughTexts(rpt.run()).size();
             };
             EXPECT_EQ(rulesThrough(paintedLineHeight(font)), size_t(texts.size())) << what;
             EXPECT_EQ(rulesThrough(TableRows::lowestRow(font)), 0u) << what;
@@ -390,7 +390,7 @@ TEST(CanvasTable, ACellBetweenRulesKeepsItsTextClearOfThem)
             for (const PageItem &item : pages.pages[0].items)
                 if (item.kind == PageItemKind::Text && item.text == c.text)
                     *size = item.font.Size;
-            return pageoverlaps::rulesThroughTexts(pages).size();
+            return pagecheck::rulesThroughTexts(pages).size();
         };
         double asItFills = 0, clear = 0;
         EXPECT_EQ(laid(false, &asItFills) > 0, c.touchesAsItFills) << c.what;
@@ -441,13 +441,13 @@ TEST(CanvasTable, APageCheckFindsAFigureBrokenOverTwoLines)
         item.wordWrap = c.wrap;
         item.rect = QRectF(0, 0, c.width, 2000);
         if (!c.lines.isEmpty())
-            ASSERT_EQ(pageoverlaps::printedLines(item), c.lines) << c.text.toStdString();
+            ASSERT_EQ(pagecheck::printedLines(item), c.lines) << c.text.toStdString();
         else
-            ASSERT_GT(pageoverlaps::printedLines(item).size(), 1) << c.text.toStdString();
+            ASSERT_GT(pagecheck::printedLines(item).size(), 1) << c.text.toStdString();
         CanvasPages pages;
         pages.pages.resize(1);
         pages.pages[0].items.push_back(item);
-        EXPECT_EQ(pageoverlaps::brokenNumbers(pages).size(), c.broken ? 1u : 0u) << c.text.toStdString();
+        EXPECT_EQ(pagecheck::brokenNumbers(pages).size(), c.broken ? 1u : 0u) << c.text.toStdString();
     }
 }
 
@@ -484,7 +484,7 @@ TEST(CanvasTable, APageCheckFindsFiguresThatReadAsOne)
         pages.pages.resize(1);
         pages.pages[0].items = {text(QStringLiteral("270.5"), 0, 0, CanvasAlign::Right),
                                 text(c.second, c.left, c.top, CanvasAlign::Left)};
-        EXPECT_EQ(pageoverlaps::figuresTooClose(pages).size(), c.one ? 1u : 0u) << c.what;
+        EXPECT_EQ(pagecheck::figuresTooClose(pages).size(), c.one ? 1u : 0u) << c.what;
     }
 }
 
