@@ -320,7 +320,9 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
             for (int i = 0; i < r.fields.size(); ++i) {
                 if (i >= 1)
                     t.rule(left + i * C, y + 115, left + i * C, y + TH + 85, inner);
-                t.cell(r.fields[i], left + i * C, y + 100, C, h, head);
+                CellStyle caption = head;
+                caption.font = clearOfRules(head.font, r.fields[i], C, h);
+                t.cell(r.fields[i], left + i * C, y + 100, C, h, caption);
             }
         }
         for (int k = 0; k < count; ++k) {

@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <array>
@@ -286,6 +287,36 @@ void chooseAsUser(ReportDialogFrame &d)
     fillBandBoxes(d);
 }
 
+// What is wrong with a refusal's figures: what it says is left must be
+// what the paper, margins, header and footer it names leave, and what it
+// says is needed more than that.
+std::string figuresWrong(const QString &refusal)
+{
+    static const QRegularExpression high(
+        QStringLiteral("纸张高([\\d.]+)厘米、上下边距([\\d.]+)厘米和([\\d.]+)厘米、页眉([\\d.]+)厘米、页脚([\\d.]+)"
+                       "厘米，只剩([\\d.]+)厘米"));
+    static const QRegularExpression wide(
+        QStringLiteral("纸张宽([\\d.]+)厘米、左右边距([\\d.]+)厘米和([\\d.]+)厘米，只剩([\\d.]+)厘米"));
+    static const QRegularExpression need(QStringLiteral("需要([\\d.]+)厘米以上"));
+    double left = 0, figures = 0;
+    if (const auto m = high.match(refusal); m.hasMatch()) {
+        figures = m.captured(1).toDouble();
+        for (int i = 2; i <= 5; ++i)
+            figures -= m.captured(i).toDouble();
+        left = m.captured(6).toDouble();
+    } else if (const auto w = wide.match(refusal); w.hasMatch()) {
+        figures = w.captured(1).toDouble() - w.captured(2).toDouble() - w.captured(3).toDouble();
+        left = w.captured(4).toDouble();
+    } else {
+        return {};
+    }
+    if (left > figures + 1e-6 || left < figures - 0.1 - 1e-6)
+        return "left " + std::to_string(left) + " of " + std::to_string(figures);
+    if (const auto n = need.match(refusal); n.hasMatch() && !(n.captured(1).toDouble() > left))
+        return "needs " + n.captured(1).toStdString() + " with " + std::to_string(left) + " left";
+    return {};
+}
+
 } // namespace
 
 // Where 另存 refuses a report for its page, every other output button of
@@ -327,20 +358,28 @@ TEST_F(ReportMargins, EveryOutputButtonRefusesWhereSaveAsRefuses)
             };
             for (const int filter : kFilters)
                 buttons.push_back({"另存", d.CmdSaveAS, [&] { d.CmdSaveAS_Click(); }, filter});
-            for (const Margins &m : kRefusingMargins) {
-                typeMargins(d, own, m);
-                const auto [refusal, none] = press([&] { d.CmdSaveAS_Click(); }, kPdf);
-                if (!refusal.startsWith(u("报表没有生成：纸张的可打印")))
-                    continue;
-                ++refusals;
-                for (const Button &b : buttons) {
-                    if (b.widget->isHidden() || !b.widget->isEnabled())
+            // Upright, and turned: A4 turned with wide sides leaves a
+            // narrow page that every button must refuse alike, the sheet
+            // and the text file too.
+            for (const int way : {0, 1}) {
+                d.opt[way]->click();
+                for (const Margins &m : kRefusingMargins) {
+                    typeMargins(d, own, m);
+                    const auto [refusal, none] = press([&] { d.CmdSaveAS_Click(); }, kPdf);
+                    if (!refusal.startsWith(u("报表没有生成：纸张的可打印")))
                         continue;
-                    const auto [said, written] = press(b.click, b.filter);
-                    const std::string at = who + " at " + m.name + ", " + b.name + " " + std::to_string(b.filter);
-                    EXPECT_EQ(said, refusal) << at;
-                    EXPECT_TRUE(written.isEmpty()) << at << ": " << written.join(u(" ")).toStdString();
-                    EXPECT_FALSE(shown) << at;
+                    ++refusals;
+                    EXPECT_EQ(figuresWrong(refusal), "") << who << ": " << refusal.toStdString();
+                    for (const Button &b : buttons) {
+                        if (b.widget->isHidden() || !b.widget->isEnabled())
+                            continue;
+                        const auto [said, written] = press(b.click, b.filter);
+                        const std::string at = who + (way ? " turned" : "") + " at " + m.name + ", " + b.name + " "
+                                               + std::to_string(b.filter);
+                        EXPECT_EQ(said, refusal) << at;
+                        EXPECT_TRUE(written.isEmpty()) << at << ": " << written.join(u(" ")).toStdString();
+                        EXPECT_FALSE(shown) << at;
+                    }
                 }
             }
         });
@@ -464,8 +503,24 @@ TEST_P(ReportMarginsOnGrades, LayoutsOnceSpoiltPrintWholeAtEveryButton)
                 ui->answers = {MsgResult::No};
                 click();
                 EXPECT_TRUE(ui->texts().join(u("|")).contains(u("保存在"))) << who << ": " << ui->last().toStdString();
-                EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 1) << who;
+                const QStringList written = QDir(out).entryList(QDir::Files);
+                EXPECT_EQ(written.size(), 1) << who;
+                // Kept for a person to look at.
+                const QString keep = qEnvironmentVariable("TALLYRA_SCREENSHOTS");
+                if (!keep.isEmpty() && filter == kPdf && !written.isEmpty())
+                    QFile::copy(QDir(out).filePath(written[0]),
+                                QDir(keep).filePath(QStringLiteral("%1_%2班.pdf").arg(u(c.command)).arg(classes())));
             }
+            if (d.cmdWord->isHidden() || !d.cmdWord->isEnabled())
+                return;
+            QDir(out).removeRecursively();
+            QDir().mkpath(out);
+            ui->messages.clear();
+            ui->files = {QDir(out).filePath(u("输出报表"))};
+            d.cmdWord_Click();
+            EXPECT_TRUE(ui->texts().join(u("|")).contains(u("Word报表生成成功")))
+                << who << ": " << ui->last().toStdString();
+            EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 1) << who;
         });
         EXPECT_TRUE(report) << c.command;
     }

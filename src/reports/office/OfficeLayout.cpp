@@ -198,8 +198,12 @@ void layFixedParts(Cells &t, const RptSettings &s, const ShangJiaoExtras &x, con
     CellStyle gradeStyle = CellStyle::of(s.headerStyle);
     if (gradeStyle.font.Size > 20)
         gradeStyle.font.Size = 10;
-    const bool down = TableRows::lowestCell(gradeStyle.font, grade, 600) <= H - 2800;
-    t.caption(down ? grade : s.gradeName, 100, 1780, 600, H - 2800);
+    if (TableRows::lowestCell(gradeStyle.font, grade, 600) <= H - 2800) {
+        t.caption(grade, 100, 1780, 600, H - 2800);
+    } else {
+        gradeStyle.font = clearOfRules(gradeStyle.font, s.gradeName, 600, H - 2800);
+        t.table.cell(s.gradeName, 100, 1780 + t.dy, 600, H - 2800, gradeStyle);
+    }
 }
 
 } // namespace

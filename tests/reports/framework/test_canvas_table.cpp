@@ -225,7 +225,10 @@ TEST(CanvasTable, AListInACellBreaksBetweenItsItems)
 // A name kept whole: a 10-character head teacher's name in a class column
 // of 20 classes on A4 upright (377 x 280 twips) printed its middle six
 // characters at 6 points, first and last cut. It now prints whole, in a
-// few lines, smaller if need be; a name that fits keeps its size.
+// few lines, smaller if need be, but never below the smallest print: a box
+// that cannot hold it even so leaves it at that size, and the page check
+// finds it taller than its box, so the page is refused rather than printed
+// at 5.75 points. A name that fits keeps its size.
 TEST(CanvasTable, ANameKeptWholePrintsWholeInItsCell)
 {
     qtApp();
@@ -234,10 +237,13 @@ TEST(CanvasTable, ANameKeptWholePrintsWholeInItsCell)
         double width, height;
         double size; // the size it keeps, 0 when smaller
         int lines;   // at most
-    } cases[] = {{QStringLiteral("诸葛欧阳长长长长老师"), 377.8, 280, 0, 3},
-                 {QStringLiteral("诸葛欧阳长长长长老师"), 2400, 280, 9, 1},
-                 {QStringLiteral("王明"), 377.8, 280, 9, 1},
-                 {QStringLiteral("欧阳诸葛长长名字(31班)\n司马欧阳长长长名字(20班)\n蒋明晓(41班)"), 900, 400, 0, 6}};
+        bool fits;   // false: at the smallest size, and the check finds it
+    } cases[] = {{QStringLiteral("诸葛欧阳长长长长老师"), 377.8, 280, kSmallestTextPoints, 4, false},
+                 {QStringLiteral("诸葛欧阳长长长长老师"), 377.8, 560, 0, 4, true},
+                 {QStringLiteral("诸葛欧阳长长长长老师"), 2400, 280, 9, 1, true},
+                 {QStringLiteral("王明"), 377.8, 280, 9, 1, true},
+                 {QStringLiteral("欧阳诸葛长长名字(31班)\n司马欧阳长长长名字(20班)\n蒋明晓(41班)"), 900, 400,
+                  kSmallestTextPoints, 6, false}};
     for (const auto &c : cases) {
         ReportCanvas canvas;
         CellStyle style;
@@ -250,8 +256,10 @@ TEST(CanvasTable, ANameKeptWholePrintsWholeInItsCell)
             if (item.kind == PageItemKind::Text && item.text == c.text)
                 printed = &item;
         ASSERT_TRUE(printed) << c.text.toStdString();
-        EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "") << c.text.toStdString();
+        EXPECT_EQ(pagecheck::faults(pages).empty(), c.fits) << c.text.toStdString();
+        EXPECT_EQ(pagecheck::checkPages(pages).whole, c.fits) << c.text.toStdString();
         EXPECT_LE(pagecheck::printedLines(*printed).size(), c.lines) << c.text.toStdString();
+        EXPECT_GE(printed->font.Size, kSmallestTextPoints) << c.text.toStdString();
         if (c.size > 0)
             EXPECT_EQ(printed->font.Size, c.size) << c.text.toStdString();
         else
