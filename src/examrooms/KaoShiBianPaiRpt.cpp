@@ -292,7 +292,10 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
     const int blocks = std::clamp(r.columns, 1, 2);
     const int n = std::max<int>(1, r.fields.size());
     const double u = blocks == 2 ? PW * 0.5 : PW;
-    const double C = PW / blocks / n;
+    // Each block's frame, and its columns sharing the frame's width, so that
+    // no caption or name reaches across the frame.
+    const double C = (u - 50) / n;
+    const auto blockLeft = [u](int k) { return k == 0 ? 100.0 : u + 150; };
     const std::vector<QVariantList> rows =
         roomRows(s, QStringLiteral("GradeID"), QStringLiteral("KaoShiIndex"), r.room, QStringLiteral("[KSNum] ASC,"));
     const int N = int(rows.size());
@@ -312,29 +315,28 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
         const int inFirst = blocks == 2 ? (count + 1) / 2 : count;
         const double TH = (inFirst + 1) * h;
         for (int k = 0; k < blocks; ++k) {
-            t.box(k == 0 ? 100 : u + 150, y + 100, u - 50, TH, outer);
-            const double shift = k == 0 ? 0 : u;
+            const double left = blockLeft(k);
+            t.box(left, y + 100, u - 50, TH, outer);
             for (int i = 0; i < r.fields.size(); ++i) {
                 if (i >= 1)
-                    t.rule(i * C + 100 + shift, y + 115, i * C + 100 + shift, y + TH + 85, inner);
-                t.cell(r.fields[i], i * C + 100 + shift + (k == 0 ? 0 : 30), y + 100, C, h, head);
+                    t.rule(left + i * C, y + 115, left + i * C, y + TH + 85, inner);
+                CellStyle caption = head;
+                caption.font = clearOfRules(head.font, r.fields[i], C, h);
+                t.cell(r.fields[i], left + i * C, y + 100, C, h, caption);
             }
         }
         for (int k = 0; k < count; ++k) {
             const bool right = blocks == 2 && k >= inFirst;
             const int g = right ? k - inFirst : k;
-            const double shift = right ? u : 0;
+            const double left = blockLeft(right ? 1 : 0);
             const double top = y + (g + 1) * h + 100;
             for (int i = 0; i < r.fields.size(); ++i) {
                 const QString field = getFieldOfCaption(r.fields[i]);
                 const int at = field == QStringLiteral("zkh") ? zkh : field == QStringLiteral("stname") ? name : -1;
                 if (at >= 0)
-                    t.cell(roomCellText(rows[size_t(from + k)][at]), i * C + 100 + shift, top, C - 10, h, data);
+                    t.cell(roomCellText(rows[size_t(from + k)][at]), left + i * C + 5, top, C - 10, h, data);
             }
-            if (right)
-                t.rule(u + 170, top, 2 * u + 85, top, inner);
-            else
-                t.rule(115, top, u + 30, top, inner);
+            t.rule(left + 15, top, left + u - 65, top, inner);
         }
     };
 

@@ -69,9 +69,17 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
     parseKaoShiPaiLie(columns, layout);
     const int longest = maxOfIntArray(columns);
     const int m = longest > 0 ? longest : 8;
-    // The lectern strip above the desk rows.
-    checkPrintArea(settings, {3105, double(1120 + m * kDeskRowLeast),
-                              QStringLiteral("讲台一栏和%1排座位").arg(m)});
+    // A desk holds a line of the smallest print in its upper part (0.4 of
+    // it, above the rule) and the seat number's line, centred in the part
+    // below, clear of the desk's frame 140 twips above the next desk.
+    const double line = std::ceil(TableRows::lowestRow(CellStyle::of(settings.dataStyle).font));
+    const double deskLeast = std::max({double(kDeskRowLeast), line / 0.4, 2 * line, (line / 2 + 140) / 0.35});
+    // The lectern strip above the desk rows, and at least one row of desks.
+    checkPrintArea(settings, {3105, 1120 + deskLeast, QStringLiteral("讲台一栏和一排座位")});
+    // Rows of desks a page cannot hold at that height continue on further
+    // pages, the lectern above each.
+    const int perPage = std::clamp(int(std::floor((settings.printHeight - 1120) / deskLeast)), 1, m);
+    const int pages = (m + perPage - 1) / perPage;
     RptSettings s = settings;
     if (!rows.empty()) {
         chart.heading = roomHeading(r.room, roomCellText(rows.front()[at(QStringLiteral("KaoShiDiDian"))]));
@@ -82,17 +90,24 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
     const double PW = s.printWidth;
     const int n = std::max<int>(1, columns.size());
     const double W = PW / n;
-    const double H = (s.printHeight - 1120) / m;
+    const double H = (s.printHeight - 1120) / perPage;
+    const double span = s.printHeight + 200; // the detail's stretch per page
     const CanvasTable t(rpt.Detail());
-
-    t.box(PW / 2 - 1552.5, 100, 3105, 840, RuleStyle::of(s.outerLineStyle)).Shape = CanvasShapeType::RoundRect;
-    t.cell(QStringLiteral("讲台"), PW / 2 - 1552.5, 100, 3105, 840, CellStyle::of(s.headerStyle));
+    if (pages > 1)
+        tagPageCount(rpt, pages);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            t.pageBreakAt(page * span);
+        t.box(PW / 2 - 1552.5, page * span + 100, 3105, 840, RuleStyle::of(s.outerLineStyle)).Shape =
+            CanvasShapeType::RoundRect;
+        t.cell(QStringLiteral("讲台"), PW / 2 - 1552.5, page * span + 100, 3105, 840, CellStyle::of(s.headerStyle));
+    }
 
     const CellStyle data = CellStyle::of(s.dataStyle);
     const QVector<DeskPlace> desks = deskSeatOrder(columns, r.sOrder);
     for (int k = 0; k < desks.size(); ++k) {
         const double x0 = desks[k].column * W + 100;
-        const double y0 = desks[k].row * H + 1220;
+        const double y0 = desks[k].row / perPage * span + desks[k].row % perPage * H + 1220;
         t.box(x0, y0, W - 140, H - 140, RuleStyle::of(s.outerLineStyle));
         // The rule under the class and number stops at the rule beside the
         // name, clear of a name that fills its half of the desk.

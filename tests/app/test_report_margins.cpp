@@ -9,7 +9,7 @@
 #include "sheet/SheetFixture.h"
 
 #include "platform/canvas/ReportCanvas.h"
-#include "reports/framework/PageOverlaps.h"
+#include "platform/canvas/PageCheck.h"
 #include "reports/framework/ReportDialogFrame.h"
 #include "reports/outputs_keep_data/OutputsSchool.h"
 #include "shell/CommandRegistry.h"
@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <array>
@@ -196,10 +197,10 @@ std::string pageFaults(const CanvasPages &pages)
 {
     if (pages.count() == 0)
         return "no page";
-    std::vector<std::string> all = pageoverlaps::faults(pages);
-    const std::vector<std::string> rules = pageoverlaps::rulesThroughTexts(pages);
+    std::vector<std::string> all = pagecheck::faults(pages);
+    const std::vector<std::string> rules = pagecheck::rulesThroughTexts(pages);
     all.insert(all.end(), rules.begin(), rules.end());
-    return pageoverlaps::faultText(all) + pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages));
+    return pagecheck::faultText(all) + pagecheck::faultText(pagecheck::brokenNumbers(pages));
 }
 
 } // namespace
@@ -286,6 +287,36 @@ void chooseAsUser(ReportDialogFrame &d)
     fillBandBoxes(d);
 }
 
+// What is wrong with a refusal's figures: what it says is left must be
+// what the paper, margins, header and footer it names leave, and what it
+// says is needed more than that.
+std::string figuresWrong(const QString &refusal)
+{
+    static const QRegularExpression high(
+        QStringLiteral("纸张高([\\d.]+)厘米、上下边距([\\d.]+)厘米和([\\d.]+)厘米、页眉([\\d.]+)厘米、页脚([\\d.]+)"
+                       "厘米，只剩([\\d.]+)厘米"));
+    static const QRegularExpression wide(
+        QStringLiteral("纸张宽([\\d.]+)厘米、左右边距([\\d.]+)厘米和([\\d.]+)厘米，只剩([\\d.]+)厘米"));
+    static const QRegularExpression need(QStringLiteral("需要([\\d.]+)厘米以上"));
+    double left = 0, figures = 0;
+    if (const auto m = high.match(refusal); m.hasMatch()) {
+        figures = m.captured(1).toDouble();
+        for (int i = 2; i <= 5; ++i)
+            figures -= m.captured(i).toDouble();
+        left = m.captured(6).toDouble();
+    } else if (const auto w = wide.match(refusal); w.hasMatch()) {
+        figures = w.captured(1).toDouble() - w.captured(2).toDouble() - w.captured(3).toDouble();
+        left = w.captured(4).toDouble();
+    } else {
+        return {};
+    }
+    if (left > figures + 1e-6 || left < figures - 0.1 - 1e-6)
+        return "left " + std::to_string(left) + " of " + std::to_string(figures);
+    if (const auto n = need.match(refusal); n.hasMatch() && !(n.captured(1).toDouble() > left))
+        return "needs " + n.captured(1).toStdString() + " with " + std::to_string(left) + " left";
+    return {};
+}
+
 } // namespace
 
 // Where 另存 refuses a report for its page, every other output button of
@@ -327,20 +358,28 @@ TEST_F(ReportMargins, EveryOutputButtonRefusesWhereSaveAsRefuses)
             };
             for (const int filter : kFilters)
                 buttons.push_back({"另存", d.CmdSaveAS, [&] { d.CmdSaveAS_Click(); }, filter});
-            for (const Margins &m : kRefusingMargins) {
-                typeMargins(d, own, m);
-                const auto [refusal, none] = press([&] { d.CmdSaveAS_Click(); }, kPdf);
-                if (!refusal.startsWith(u("报表没有生成：纸张的可打印")))
-                    continue;
-                ++refusals;
-                for (const Button &b : buttons) {
-                    if (b.widget->isHidden() || !b.widget->isEnabled())
+            // Upright, and turned: A4 turned with wide sides leaves a
+            // narrow page that every button must refuse alike, the sheet
+            // and the text file too.
+            for (const int way : {0, 1}) {
+                d.opt[way]->click();
+                for (const Margins &m : kRefusingMargins) {
+                    typeMargins(d, own, m);
+                    const auto [refusal, none] = press([&] { d.CmdSaveAS_Click(); }, kPdf);
+                    if (!refusal.startsWith(u("报表没有生成：纸张的可打印")))
                         continue;
-                    const auto [said, written] = press(b.click, b.filter);
-                    const std::string at = who + " at " + m.name + ", " + b.name + " " + std::to_string(b.filter);
-                    EXPECT_EQ(said, refusal) << at;
-                    EXPECT_TRUE(written.isEmpty()) << at << ": " << written.join(u(" ")).toStdString();
-                    EXPECT_FALSE(shown) << at;
+                    ++refusals;
+                    EXPECT_EQ(figuresWrong(refusal), "") << who << ": " << refusal.toStdString();
+                    for (const Button &b : buttons) {
+                        if (b.widget->isHidden() || !b.widget->isEnabled())
+                            continue;
+                        const auto [said, written] = press(b.click, b.filter);
+                        const std::string at = who + (way ? " turned" : "") + " at " + m.name + ", " + b.name + " "
+                                               + std::to_string(b.filter);
+                        EXPECT_EQ(said, refusal) << at;
+                        EXPECT_TRUE(written.isEmpty()) << at << ": " << written.join(u(" ")).toStdString();
+                        EXPECT_FALSE(shown) << at;
+                    }
                 }
             }
         });
@@ -396,3 +435,93 @@ INSTANTIATE_TEST_SUITE_P(Grades, ReportMarginsOnGrades, ::testing::ValuesIn(kLon
                          [](const ::testing::TestParamInfo<int> &info) {
                              return std::to_string(info.param) + "Classes";
                          });
+
+namespace {
+
+// Layouts that once came out with rules through their names and figures:
+// rows squeezed below their text, a frame through a caption, names set
+// below the smallest print. Each prints whole, continued where its page
+// cannot hold it.
+struct Spoilt {
+    const char *command;
+    int classes; // 0: every grade
+    const char *paper;
+    bool landscape;
+    Margins margins;
+};
+
+const Spoilt kOnceSpoilt[] = {
+    {"mnu_KaoShiBlankScore", 0, "B5(18.2 x 25.7厘米)", false, {"defaults", nullptr, nullptr, nullptr, nullptr}},
+    {"mnu_ShongjiaoBiao", 0, "B5(18.2 x 25.7厘米)", true, {"5 top and bottom", nullptr, nullptr, "5", "5"}},
+    {"mnu_KaoShiAnPaiByZuomian", 0, "B5(18.2 x 25.7厘米)", true, {"5 top and bottom", nullptr, nullptr, "5", "5"}},
+    {"mnu_JiaoXueZhiLiang", 50, "B5(18.2 x 25.7厘米)", true, {"0.5 sides", "0.5", "0.5", nullptr, nullptr}},
+    {"mnu_ClsMasterZhiliang", 50, "B5(18.2 x 25.7厘米)", true, {"0.5 sides", "0.5", "0.5", nullptr, nullptr}},
+    {"mnu_ZongFenQianN", 0, "A4(21.0 x 29.7厘米)", true, {"5 top and bottom", nullptr, nullptr, "5", "5"}},
+    {"mnu_SubAndCls", 50, "A4(21.0 x 29.7厘米)", false, {"5 sides", "5", "5", nullptr, nullptr}},
+};
+
+} // namespace
+
+// Every output button of such a dialog writes the report, and the pages the
+// preview gets pass the program's own page check.
+TEST_P(ReportMarginsOnGrades, LayoutsOnceSpoiltPrintWholeAtEveryButton)
+{
+    std::string lastFaults;
+    ReportDialogFrame::setPreviewer([&](ReportCanvas &r, QWidget *) {
+        const pagecheck::PageVerdict v = pagecheck::checkPages(r.run());
+        lastFaults = r.run().count() == 0 ? "no page" : v.fault;
+    });
+    for (const Spoilt &c : kOnceSpoilt) {
+        if (c.classes != 0 && c.classes != classes())
+            continue;
+        const bool report = withReportDialog(u(c.command), [&](ReportDialogFrame &d) {
+            chooseAsUser(d);
+            const std::string who =
+                std::string(c.command) + " " + c.paper + (c.landscape ? " landscape" : "") + " at " + c.margins.name;
+            const int paper = d.cmbZhiZhangType->findText(u(c.paper));
+            ASSERT_GE(paper, 0) << who;
+            d.cmbZhiZhangType->setCurrentIndex(paper);
+            Q_EMIT d.cmbZhiZhangType->activated(paper);
+            d.opt[c.landscape ? 1 : 0]->click();
+            typeMargins(d, shownMargins(d), c.margins);
+            lastFaults = "not shown";
+            ui->messages.clear();
+            d.CmdPreview_Click();
+            EXPECT_EQ(lastFaults, "") << who << ": " << ui->texts().join(u("|")).toStdString();
+            const std::pair<std::function<void()>, int> presses[] = {
+                {[&] { d.CmdSaveAS_Click(); }, kPdf},
+                {[&] { d.CmdSaveAS_Click(); }, 5},
+                {[&] { d.cmdExcel_Click(); }, 1},
+                {[&] { d.Cmdhtml_Click(); }, 1},
+            };
+            for (const auto &[click, filter] : presses) {
+                QDir(out).removeRecursively();
+                QDir().mkpath(out);
+                ui->messages.clear();
+                ui->files = {QDir(out).filePath(u("输出报表"))};
+                ui->filters = {filter};
+                ui->answers = {MsgResult::No};
+                click();
+                EXPECT_TRUE(ui->texts().join(u("|")).contains(u("保存在"))) << who << ": " << ui->last().toStdString();
+                const QStringList written = QDir(out).entryList(QDir::Files);
+                EXPECT_EQ(written.size(), 1) << who;
+                // Kept for a person to look at.
+                const QString keep = qEnvironmentVariable("TALLYRA_SCREENSHOTS");
+                if (!keep.isEmpty() && filter == kPdf && !written.isEmpty())
+                    QFile::copy(QDir(out).filePath(written[0]),
+                                QDir(keep).filePath(QStringLiteral("%1_%2班.pdf").arg(u(c.command)).arg(classes())));
+            }
+            if (d.cmdWord->isHidden() || !d.cmdWord->isEnabled())
+                return;
+            QDir(out).removeRecursively();
+            QDir().mkpath(out);
+            ui->messages.clear();
+            ui->files = {QDir(out).filePath(u("输出报表"))};
+            d.cmdWord_Click();
+            EXPECT_TRUE(ui->texts().join(u("|")).contains(u("Word报表生成成功")))
+                << who << ": " << ui->last().toStdString();
+            EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), 1) << who;
+        });
+        EXPECT_TRUE(report) << c.command;
+    }
+}

@@ -4,7 +4,7 @@
 
 #include "examrooms/DeskSeats.h"
 #include "examrooms/RoomListDefaults.h"
-#include "reports/framework/PageOverlaps.h"
+#include "platform/canvas/PageCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -167,10 +167,10 @@ TEST_F(RoomLists, StyleTwoHalvesGiveALongNameTheWidthTheNumbersLeave)
     r.sortCaption = u("座位");
     rptKaoShiByKSExCols(canvas, settings(), r, {});
     const CanvasPages pages = canvas.run();
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "");
     // The headings fill their columns: read against their boxes until they
     // keep clear of the column rules.
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages)), "");
+    EXPECT_EQ(pagecheck::faultText(pagecheck::rulesThroughTexts(pages)), "");
 
     const CanvasLabel *name = labelOf(canvas.Detail(), u("姓名"));
     const CanvasLabel *seat = labelOf(canvas.Detail(), u("座位"));
@@ -235,7 +235,7 @@ TEST_F(RoomLists, StyleTwoListTooLongForItsPageContinues)
     rptKaoShiByKSExCols(canvas, settings(8000), r, {});
     const CanvasPages pages = canvas.run();
     ASSERT_GT(pages.count(), 1);
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "");
     QStringList names;
     int lecterns = 0;
     for (int p = 0; p < pages.count(); ++p) {
@@ -299,8 +299,8 @@ TEST_F(RoomLists, BlankSheetRowsFitOnePage)
     rptTestScoreBlank(canvas, settings(), r, {});
     const CanvasPages pages = canvas.run();
     EXPECT_EQ(pages.count(), 3);
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages)), "");
+    EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "");
+    EXPECT_EQ(pagecheck::faultText(pagecheck::rulesThroughTexts(pages)), "");
     EXPECT_EQ(captions(canvas.Detail()).count(u("语文")), 3);
     EXPECT_NE(labelOf(canvas.Detail(), u("05150")), nullptr);
     EXPECT_EQ(static_cast<CanvasLabel *>(canvas.control(u("Yema")))->Caption, u("(表十五.样式①)"));

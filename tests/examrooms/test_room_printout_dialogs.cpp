@@ -214,7 +214,7 @@ TEST_F(PrintoutDialogs, APageTooSmallForTheFixedPartsIsRefusedNotSaved)
         QListWidget *choice;
         const char *item, *part;
     } cases[] = {
-        {chart.get(), chart->lstKaoShi, "6", "讲台一栏和6排座位"},
+        {chart.get(), chart->lstKaoShi, "6", "讲台一栏和一排座位"}, // rows past the page continue
         {door.get(), door->lstKaoShi, "6", "门签的考场名"},
         {cards.get(), cards->lstClsSingle, "1班", "一张准考证"},
         {styleTwo.get(), styleTwo->lstKaoShi, "6", "考场平面图（讲台和6排座位）"},

@@ -3,7 +3,7 @@
 #include "RoomListFixture.h"
 
 #include "examrooms/RoomPrintouts.h"
-#include "reports/framework/PageOverlaps.h"
+#include "platform/canvas/PageCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -216,7 +216,7 @@ TEST_F(RoomPrintouts, TitleDateTagAndPageCountDoNotOverprint)
                     tag = tag || i.text.startsWith(u("(表"));
             }
             EXPECT_TRUE(tag);
-            EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+            EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "");
         }
     }
 }

@@ -341,9 +341,6 @@ int textLines(const CanvasFont &font, const QString &text, double width)
     return lines;
 }
 
-// Smaller than this a name is no longer read.
-constexpr double kLeastWholePoints = 3;
-
 } // namespace
 
 CanvasFont clearOfRules(const CanvasFont &font, const QString &text, double width, double height, bool wrap)
@@ -389,11 +386,14 @@ WholeText WholeText::of(const CanvasFont &font, const QString &text, double widt
         return w;
     const int paragraphs = int(text.count(QLatin1Char('\n'))) + 1;
     // The painter allows half a twip before it clips.
-    for (double points = font.Size;; points = std::max(kLeastWholePoints, points - 0.25)) {
+    // Never below the program's smallest print: a name that needs less
+    // wants a wider column or a taller row, which the page check asks for.
+    const double floor = std::min(font.Size, kSmallestTextPoints);
+    for (double points = font.Size;; points = std::max(floor, points - 0.25)) {
         w.font.Size = points;
         const int lines = textLines(w.font, text, width);
         w.wrapped = lines > paragraphs;
-        if (paintedBoxHeight(w.font, lines) <= height + 0.5 || points <= kLeastWholePoints)
+        if (paintedBoxHeight(w.font, lines) <= height + 0.5 || points <= floor)
             return w;
     }
 }

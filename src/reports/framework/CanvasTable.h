@@ -147,8 +147,8 @@ struct TableRows {
 
 // The font, at most `font`'s size, at which a text prints whole in a box of
 // width × height, its lines wrapped as they are painted; wrapped tells
-// whether it takes more than one line. Below a legible size (3 points) the
-// text is left at that size.
+// whether it takes more than one line. At the smallest size
+// (kSmallestTextPoints) the text is left at that size.
 struct WholeText {
     CanvasFont font;
     bool wrapped = false;

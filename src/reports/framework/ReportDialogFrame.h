@@ -277,8 +277,10 @@ private:
     QWidget *buildTitleTab();
     QWidget *buildRangeTab();
     void connectHandlers();
-    // Lays the report out and runs output on the canvas; releases it.
-    void runCanvasOutput(const std::function<void(ReportCanvas &)> &output);
+    // Lays the report out, checks its pages and runs output on the canvas;
+    // releases it. A sheet or a text file (withoutPageWidth) is laid out
+    // once more without a page width after the pages passed.
+    void runCanvasOutput(const std::function<void(ReportCanvas &)> &output, bool withoutPageWidth = false);
 
     Exam m_main;
     FrameParts m_parts;
@@ -290,4 +292,5 @@ private:
     // The last settings read took A4 with 1.5 cm margins for a page that
     // left no printable area: the success messages say so.
     bool m_pageFellBack = false;
+    bool m_withoutPageWidth = false;
 };

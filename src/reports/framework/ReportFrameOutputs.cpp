@@ -147,6 +147,14 @@ bool ReportDialogFrame::makeReport(bool omitFrameShape)
         s.omitFrameShape = omitFrameShape;
         recordScope(s);
         layoutReport(rpt(), m_job, s, progress());
+        if (m_withoutPageWidth) {
+            // A sheet or a text file gets the answer every other button
+            // gets: judged on the pages above, then laid out afresh with
+            // each row whole.
+            releaseRpt();
+            const NoPageWidth sheet;
+            layoutReport(rpt(), m_job, s, progress());
+        }
         return true;
     } catch (const AppError &e) {
         showError(e, kNotMade);
@@ -167,7 +175,7 @@ QString ReportDialogFrame::fallbackNote() const
     return m_pageFellBack ? QLatin1Char('\n') + pageFallbackText() : QString();
 }
 
-void ReportDialogFrame::runCanvasOutput(const std::function<void(ReportCanvas &)> &output)
+void ReportDialogFrame::runCanvasOutput(const std::function<void(ReportCanvas &)> &output, bool withoutPageWidth)
 {
     // Every output passes here (preview and its printing, 另存 in each
     // format, the workbook, the web page and the document): the report is
@@ -176,7 +184,9 @@ void ReportDialogFrame::runCanvasOutput(const std::function<void(ReportCanvas &)
     CanvasRelease release;
     const Progress pro = progress();
     pro.setVisible(true);
+    m_withoutPageWidth = withoutPageWidth;
     const bool made = makeReport(false);
+    m_withoutPageWidth = false;
     pro.setVisible(false);
     // A report that was not made is neither shown nor written.
     if (made)
@@ -187,7 +197,13 @@ void ReportDialogFrame::CmdPreview_Click()
 {
     if (!takeNumberBoxes(this, m_rangePanel) || !checkRptSelection())
         return;
-    runCanvasOutput([this](ReportCanvas &r) { previewer()(r, this); });
+    runCanvasOutput([this](ReportCanvas &r) {
+        // The preview has no message of its own to carry the note the
+        // written files carry: the user is told before it shows.
+        if (m_pageFellBack)
+            msgInfo(pageFallbackText());
+        previewer()(r, this);
+    });
 }
 
 namespace {
@@ -224,16 +240,18 @@ void ReportDialogFrame::cmdExcel_Click()
     if (chosen.isEmpty())
         return;
     const QString file = workbookTargetPath(chosen);
-    const NoPageWidth sheet(withoutPageWidth(CanvasFormat::Xlsx));
-    runCanvasOutput([this, &file](ReportCanvas &r) {
-        if (!exportTold(r, CanvasFormat::Xlsx, file))
-            return;
-        const QString question = savedText(QStringLiteral("成功保存在"), file) + QStringLiteral("\n您要打开该文件吗？");
-        if (msgBox(question, MsgButtons::YesNo, MsgIcon::None) != MsgResult::Yes)
-            return;
-        if (!showFileToUser(file))
-            msgError(cannotOpenText(file));
-    });
+    runCanvasOutput(
+        [this, &file](ReportCanvas &r) {
+            if (!exportTold(r, CanvasFormat::Xlsx, file))
+                return;
+            const QString question =
+                savedText(QStringLiteral("成功保存在"), file) + QStringLiteral("\n您要打开该文件吗？");
+            if (msgBox(question, MsgButtons::YesNo, MsgIcon::None) != MsgResult::Yes)
+                return;
+            if (!showFileToUser(file))
+                msgError(cannotOpenText(file));
+        },
+        withoutPageWidth(CanvasFormat::Xlsx));
 }
 
 void ReportDialogFrame::Cmdhtml_Click()
@@ -261,8 +279,8 @@ void ReportDialogFrame::CmdSaveAS_Click()
         return;
     const SaveAsTarget target = saveAsTarget(filter, chosen);
     bool written = false;
-    const NoPageWidth sheet(withoutPageWidth(target.format));
-    runCanvasOutput([&](ReportCanvas &r) { written = exportTold(r, target.format, target.file); });
+    runCanvasOutput([&](ReportCanvas &r) { written = exportTold(r, target.format, target.file); },
+                    withoutPageWidth(target.format));
     if (written)
         msgInfo(savedText(QStringLiteral("成功保存在"), target.file));
 }

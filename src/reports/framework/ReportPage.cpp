@@ -3,11 +3,13 @@
 #include "core/TextRoutines.h"
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "platform/canvas/PageCheck.h"
 #include "platform/canvas/PaperTable.h"
 
 #include <algorithm>
 #include <cfenv>
 #include <cmath>
+#include <optional>
 
 PrintArea computePrintArea(RptPage &page, float headerHeight, float footerHeight, double sectionHeights,
                            double heightDeduction)
@@ -36,25 +38,51 @@ QString pageFallbackText()
 
 namespace {
 
-QString cm(double twips)
+// What is left between the margins (and the header and footer), as the
+// user reckons it from the figures the message names, in twips.
+double widthBetween(const RptPage &p)
 {
-    return QString::number(twips / TwipsPerCm, 'f', 1);
+    return (double(p.paperWidth) - p.leftMargin - p.rightMargin) * TwipsPerCm;
 }
 
-// "只剩5.2厘米可打印，放不下一张准考证（需要6.6厘米以上）".
-QString shortfall(double area, double need, const QString &part)
+double heightBetween(const RptSettings &s)
 {
-    QString text = area > 0 ? QStringLiteral("只剩%1厘米可打印").arg(cm(area)) : QStringLiteral("没有可打印的地方");
-    if (need > 0)
-        text += QStringLiteral("，放不下%1（需要%2厘米以上）").arg(part, cm(need));
-    else if (!part.isEmpty())
+    const RptPage &p = s.page;
+    return (double(p.paperHeight) - p.topMargin - p.bottomMargin - s.headerHeight - s.footerHeight) * TwipsPerCm;
+}
+
+// What is left, rounded down, and what is needed, as the least tenth of a
+// centimetre that holds it: the report needs more than `need`, so the
+// figure named is strictly above it and above what is left.
+QString leftCm(double twips)
+{
+    return QString::number(std::floor(twips / TwipsPerCm * 10 + 1e-6) / 10, 'f', 1);
+}
+
+QString neededCm(double twips)
+{
+    return QString::number((std::floor(twips / TwipsPerCm * 10 + 1e-6) + 1) / 10, 'f', 1);
+}
+
+// "只剩5.2厘米可打印，放不下一张准考证（需要6.6厘米以上）": what is left
+// between the margins the message names, and what the report's part needs
+// there; `keep` is what the printable area keeps back from that space (the
+// space beside the table, the report's own title and footer sections).
+QString shortfall(double between, std::optional<double> need, double keep, const QString &part)
+{
+    QString text =
+        between > 0 ? QStringLiteral("只剩%1厘米可打印").arg(leftCm(between)) : QStringLiteral("没有可打印的地方");
+    if (!part.isEmpty())
         text += QStringLiteral("，放不下%1").arg(part);
+    if (need && between > 0)
+        text += QStringLiteral("（需要%1厘米以上）").arg(neededCm(std::max(0.0, *need) + keep));
     return text;
 }
 
-[[noreturn]] void refuseHeight(const RptSettings &s, double area, double need, const QString &part)
+[[noreturn]] void refuseHeight(const RptSettings &s, std::optional<double> need, const QString &part)
 {
     const RptPage &p = s.page;
+    const double between = heightBetween(s);
     throw AppError(QStringLiteral("纸张的可打印高度太低：纸张高%1厘米、上下边距%2厘米和%3厘米、页眉%4厘米、"
                                   "页脚%5厘米，%6。请改用更高的纸张，或减小上下边距、页眉和页脚的高度。")
                        .arg(p.paperHeight)
@@ -62,18 +90,19 @@ QString shortfall(double area, double need, const QString &part)
                        .arg(p.bottomMargin)
                        .arg(s.headerHeight)
                        .arg(s.footerHeight)
-                       .arg(shortfall(area, need, part)));
+                       .arg(shortfall(between, need, between - s.printHeight, part)));
 }
 
-[[noreturn]] void refuseWidth(const RptSettings &s, double need, const QString &part)
+[[noreturn]] void refuseWidth(const RptSettings &s, std::optional<double> need, const QString &part)
 {
     const RptPage &p = s.page;
+    const double between = widthBetween(p);
     throw AppError(QStringLiteral("纸张的可打印宽度太窄：纸张宽%1厘米、左右边距%2厘米和%3厘米，%4。"
                                   "请改用更宽的纸张、横向打印或减小左右边距。")
                        .arg(p.paperWidth)
                        .arg(p.leftMargin)
                        .arg(p.rightMargin)
-                       .arg(shortfall(s.printWidth, need, part)));
+                       .arg(shortfall(between, need, between - s.printWidth, part)));
 }
 
 } // namespace
@@ -83,7 +112,7 @@ void checkPrintArea(const RptSettings &s, const PageNeeds &needs)
     if (!(s.printWidth > needs.width) || !(s.printWidth > 0))
         refuseWidth(s, needs.width, needs.part);
     if (!(s.printHeight > needs.height) || !(s.printHeight > 0))
-        refuseHeight(s, s.printHeight, needs.height, needs.part);
+        refuseHeight(s, needs.height, needs.part);
 }
 
 PageTooLow::PageTooLow(double shortfall, const QString &part)
@@ -92,7 +121,7 @@ PageTooLow::PageTooLow(double shortfall, const QString &part)
 
 void refusePageTooLow(const PageTooLow &e, const RptSettings &s)
 {
-    refuseHeight(s, s.printHeight, s.printHeight + e.shortfall, e.part);
+    refuseHeight(s, s.printHeight + e.shortfall, e.part);
 }
 
 void checkPageHolds(ReportCanvas &rpt, const RptSettings &s)
@@ -102,15 +131,26 @@ void checkPageHolds(ReportCanvas &rpt, const RptSettings &s)
     // part would print them over one another or past the margin.
     // Told in the dialog's terms: its printable height and what it lacks.
     if (!r.holdsDetail())
-        refuseHeight(s, s.printHeight, s.printHeight + r.detail - r.body(), QStringLiteral("表头和一行数据"));
+        refuseHeight(s, s.printHeight + r.detail - r.body(), QStringLiteral("表头和一行数据"));
     // A table that fitted itself into the page with rows lower than one line
     // of the smallest print would come out as rows stacked on each other.
     if (r.squeezedTexts > 0)
-        refuseHeight(s, s.printHeight, 0, QStringLiteral("表格的各行（行高不足一行最小字号的字）"));
+        refuseHeight(s, std::nullopt, QStringLiteral("表格的各行（行高不足一行最小字号的字）"));
     // Columns too narrow for their names and figures at the smallest print
     // would print a figure broken over two lines, or names over each other.
-    if (rpt.run().textsPastBox > 0)
-        refuseWidth(s, 0, QStringLiteral("表格各栏的文字（最小字号的名字或数字也比栏宽）"));
+    const CanvasPages &pages = rpt.run();
+    if (pages.textsPastBox > 0)
+        refuseWidth(s, std::nullopt, QStringLiteral("表格各栏的文字（最小字号的名字或数字也比栏宽）"));
+    // What a reader would see spoilt on the pages as laid out: a text cut by
+    // its box or over another, a rule through a text, a figure broken or run
+    // into the next one. No output shows or writes such a page.
+    const pagecheck::PageVerdict v = pagecheck::checkPages(pages);
+    if (v.whole)
+        return;
+    qCInfo(appLog).noquote() << "page refused:" << QString::fromStdString(v.fault);
+    if (v.wantsHeight)
+        refuseHeight(s, std::nullopt, QStringLiteral("表格的各行（表格线压在字上）"));
+    refuseWidth(s, std::nullopt, QStringLiteral("表格各栏的文字（文字压在表格线上或彼此重叠）"));
 }
 
 float headerHeightOf(double typed)

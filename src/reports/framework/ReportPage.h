@@ -54,8 +54,10 @@ class ReportCanvas;
 // drawn or written, a page that cannot hold what the report put on it: the
 // page header and footer with one band of rows or one page of an unbound
 // table, every text of the table at least one line of the smallest print
-// high, and every text of the laid-out pages whole in its box at the
-// smallest print. The same AppError as checkPrintArea's.
+// high, every text of the laid-out pages whole in its box at the smallest
+// print, and nothing on the pages spoilt as pagecheck::checkPages finds it
+// (a text cut or over another, a rule through a text, a broken figure).
+// The same AppError as checkPrintArea's.
 void checkPageHolds(ReportCanvas &rpt, const RptSettings &s);
 // The refusal of a PageTooLow, with what the printable height lacks.
 [[noreturn]] void refusePageTooLow(const PageTooLow &e, const RptSettings &s);

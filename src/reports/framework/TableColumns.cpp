@@ -161,6 +161,15 @@ void ColumnsNeed::noteWrapped(const CanvasFont &font, const QString &text, int l
     least = std::max(least, std::min(width, std::ceil(widest)) + kCellAir);
 }
 
+void ColumnsNeed::noteInHeight(const CanvasFont &font, const QString &text, double height)
+{
+    const CanvasFont f = smallest(font);
+    int lines = 1;
+    while (lines < 8 && paintedBoxHeight(f, lines + 1) <= height + 0.5)
+        ++lines;
+    noteWrapped(font, text, lines);
+}
+
 namespace {
 thread_local bool noPageWidth = false;
 } // namespace

@@ -47,6 +47,9 @@ struct ColumnsNeed {
     // A name that may wrap into as many as `lines` lines, never a
     // character to a line.
     void noteWrapped(const CanvasFont &font, const QString &text, int lines);
+    // As that, in a row `height` high: as many lines as that holds at the
+    // smallest size, one at least.
+    void noteInHeight(const CanvasFont &font, const QString &text, double height);
 };
 
 // Where a table laid out with all its columns in a row stands on the

@@ -15,16 +15,17 @@ void layoutHeadTeacherEvaluation(ReportCanvas &rpt, const RptSettings &s, const 
     const CanvasFont cellFont = cellStyle(s.dataStyle, true, CanvasAlign::Center).font;
 
     // The columns share the page right of the captions; columns narrower
-    // than their texts at the smallest size (names in two lines) keep the
-    // width those need and the table continues on further pages by columns.
+    // than their texts at the smallest size (names in two lines, or in the
+    // one a 280-twip row holds) keep the width those need and the table
+    // continues on further pages by columns.
     ColumnsNeed wide;
     for (const EvalColumn &col : m.columns) {
         wide.note(cellFont, col.label);
-        wide.noteWrapped(cellFont, col.headTeacher, 2);
+        wide.noteInHeight(cellFont, col.headTeacher, 280);
         wide.note(cellFont, col.size);
         for (size_t k = 0; k < col.bottom.size(); ++k) {
             if (k == 7) // 班主任
-                wide.noteWrapped(cellFont, col.bottom[k], 2);
+                wide.noteInHeight(cellFont, col.bottom[k], 280);
             else
                 wide.note(cellFont, col.bottom[k]);
         }

@@ -1,5 +1,5 @@
-// The education-office table on the report canvas: one page, every cell a
-// label placed in the Detail section.
+// The education-office table on the report canvas: one page where the page
+// holds it, every cell a label placed in the Detail section.
 #include "OfficeReport.h"
 
 #include "core/ExamRows.h"
@@ -192,7 +192,18 @@ void layFixedParts(Cells &t, const RptSettings &s, const ShangJiaoExtras &x, con
     t.data(singleText(f.fullMark) + QStringLiteral("分"), 700, H - 1020, 1200, 560);
     t.data(QStringLiteral("小计"), 700, H - 460, 1200, 280);
     t.data(QStringLiteral("累计"), 700, H - 180, 1200, 280);
-    t.caption(getVerticalText(s.gradeName), 100, 1680, 600, H - 2800);
+    // The grade stands down its column where the rows leave it the height,
+    // else across it.
+    const QString grade = getVerticalText(s.gradeName);
+    CellStyle gradeStyle = CellStyle::of(s.headerStyle);
+    if (gradeStyle.font.Size > 20)
+        gradeStyle.font.Size = 10;
+    if (TableRows::lowestCell(gradeStyle.font, grade, 600) <= H - 2800) {
+        t.caption(grade, 100, 1780, 600, H - 2800);
+    } else {
+        gradeStyle.font = clearOfRules(gradeStyle.font, s.gradeName, 600, H - 2800);
+        t.table.cell(s.gradeName, 100, 1780 + t.dy, 600, H - 2800, gradeStyle);
+    }
 }
 
 } // namespace
@@ -206,10 +217,33 @@ void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoE
     const OfficeFigures f = countShangJiao(s, x, {10, 30, 70, 30, 40, 30}, progress);
     const int n = int(f.rows.size());
     const int Ns = int(f.subjectBands.size()), Nt = int(f.totalBands.size());
-    const double rowH = n > 0 ? (H - 2800) / n : 0;
-    const int pages = officeBandPages(s, x, f);
-    // The bands dealt evenly over the pages: page p holds [first(p), first(p + 1)).
-    const auto first = [pages](int count, int p) { return count * p / pages; };
+    const int bandPages = officeBandPages(s, x, f);
+    // The subjects share the rows' part of the page; where their rows would
+    // be lower than their texts need, they continue on further pages, each
+    // printing the whole form around its rows.
+    RowsNeed need;
+    CellStyle dataStyle = CellStyle::of(s.dataStyle);
+    if (dataStyle.font.Size > 20)
+        dataStyle.font.Size = 9;
+    for (const OfficeSubjectRow &row : f.rows) {
+        need.note(dataStyle.font, row.subject, 1200);
+        need.note(dataStyle.font, QString::number(row.candidates), 600);
+        for (const QString &stat :
+             {row.excellentRate, row.goodRate, row.passRate, row.average, singleText(row.highest)})
+            need.note(dataStyle.font, stat, 600);
+        const double bandWidth = (W - 5400) / std::max(1, (Ns + bandPages - 1) / bandPages);
+        qint32 sum = 0;
+        for (int k = 0; k < Ns; ++k) {
+            sum += row.bandCounts[k];
+            need.note(dataStyle.font, shangJiaoBandCell(x.style, row.bandCounts[k], sum), bandWidth);
+        }
+    }
+    const TableRows fit = TableRows::fitTo(n, n > 0 ? (H - 2800) / n : 0, 0, H - 2800, need.least);
+    const int rowPages = fit.pages, perPage = std::max(1, fit.rowsPerPage);
+    const double rowH = n > 0 ? (H - 2800) / std::min(n, perPage) : 0;
+    const int pages = bandPages * rowPages;
+    // The bands dealt evenly over the pages of bands: page p holds [first(p), first(p + 1)).
+    const auto first = [bandPages](int count, int p) { return count * p / bandPages; };
     const double span = H + 200; // the detail's stretch per page
     tagPageCount(rpt, pages);
 
@@ -220,9 +254,12 @@ void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoE
     Cells t{CanvasTable(rpt.Detail()), s};
     const FillerRow filler = fillerRow(s, x.tianBaoRen);
     // Each page of band columns prints the whole form around its bands.
-    for (int p = 0; p < pages; ++p) {
-        t.dy = p * span;
-        if (p > 0) {
+    for (int page = 0; page < pages; ++page) {
+        const int p = page / rowPages;
+        // The subjects of this page.
+        const int r0 = page % rowPages * perPage, rEnd = std::min(n, r0 + perPage);
+        t.dy = page * span;
+        if (page > 0) {
             t.table.pageBreakAt(t.dy);
             if (frame) {
                 CanvasShape &copy = rpt.Detail().addShape() = *frame;
@@ -233,9 +270,9 @@ void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoE
         layFixedParts(t, s, x, f, filler);
 
         // A row per subject: name, candidates and the five statistics.
-        for (int i = 0; i < n; ++i) {
+        for (int i = r0; i < rEnd; ++i) {
             const OfficeSubjectRow &row = f.rows[i];
-            const double top = 1780 + i * rowH;
+            const double top = 1780 + (i - r0) * rowH;
             t.data(row.subject, 715, top, 1200, rowH);
             t.line(715, top, W + 85, top);
             t.data(QString::number(row.candidates), 1915, top, 600, rowH);
@@ -278,9 +315,9 @@ void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoE
         }
 
         // The subjects' band counts in the chosen style.
-        for (int i = 0; i < n; ++i) {
+        for (int i = r0; i < rEnd; ++i) {
             const OfficeSubjectRow &row = f.rows[i];
-            const double top = 1780 + i * rowH;
+            const double top = 1780 + (i - r0) * rowH;
             qint32 sum = 0;
             for (int k = 1; k <= sEnd; ++k) {
                 sum += row.bandCounts[k - 1];

@@ -106,7 +106,8 @@ void fitColumns(Overview &o)
     need.note(cellFont, QStringLiteral("合计"));
     for (int c = 0; c < o.N; ++c) {
         need.note(cellFont, overviewClassLabel(o.s.classes[c], o.s.chineseClsName));
-        need.noteWrapped(cellFont, o.headTeachers[c], 2);
+        // The head teacher's row is one 280-twip line high.
+        need.noteInHeight(cellFont, o.headTeachers[c], 280);
         for (const QString &name : o.teachers[size_t(c)])
             need.noteWrapped(cellFont, name, 2);
     }

@@ -8,6 +8,7 @@
 #include "db/Globals.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/CanvasTable.h"
+#include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
 #include "platform/db/Database.h"
 #include "reports/framework/NumberFormat.h"
@@ -108,10 +109,13 @@ TopNColumns topNColumns(const RptSettings &s, const QVector<QVector<TopNRow>> &b
 
 // How many blocks go to a page, and their rows' height: blocks whose rows
 // come out lower than their texts at the smallest size go fewer to a page
-// and continue on the next.
+// and continue on the next. A block too tall for a page alone continues by
+// its rows, its caption and headings repeated above each part.
 struct TopNPaging {
     int perPage = 1;
     int pages = 1;
+    int rowsPerPart = 1; // the subject and total rows of a block's part
+    int partsPerBlock = 1;
     double blockHeight = 0, rowHeight = 0;
 };
 
@@ -129,11 +133,22 @@ TopNPaging topNPaging(const RptSettings &s, const TopNSettings &t, const QVector
             need.note(s.dataStyle.font, row.caption, at.hw);
     TopNPaging out;
     out.perPage = std::max(1, nN);
+    out.rowsPerPart = nSubs + 1;
     if (nN > 0 && s.printHeight / nN / (nSubs + 4) + 0.5 < need.least)
         out.perPage = std::clamp(int(s.printHeight / (need.least * (nSubs + 4))), 1, nN);
     out.pages = nN > 0 ? (nN + out.perPage - 1) / out.perPage : 1;
     out.blockHeight = s.printHeight / out.perPage;
     out.rowHeight = out.blockHeight / (nSubs + 4);
+    if (nN > 0 && out.rowHeight + 0.5 < need.least) {
+        // Caption, headings and the space below take three rows' height.
+        const int fit = int(std::floor(s.printHeight / need.least)) - 3;
+        if (fit < 1)
+            throw PageTooLow(4 * need.least - s.printHeight, QStringLiteral("表头和一行数据"));
+        out.rowsPerPart = fit;
+        out.partsPerBlock = (nSubs + fit) / fit;
+        out.pages = nN * out.partsPerBlock;
+        out.rowHeight = s.printHeight / (fit + 3);
+    }
     return out;
 }
 
@@ -163,24 +178,30 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
     const bool lines = !s.omitFrameShape;
     const CanvasTable table(rpt.Detail());
     // The figures keep the canvas's own font, as they always have.
-    const CellStyle data = CellStyle::of(s.dataStyle), figures;
+    // Every row is ruled: its texts no larger than keeps them clear.
+    CellStyle data = CellStyle::of(s.dataStyle), figures;
+    data.font = clearOfRules(data.font, 1, RH);
+    figures.font = clearOfRules(figures.font, 1, RH);
     const RuleStyle outer = RuleStyle::of(s.outerLineStyle), inner = RuleStyle::of(s.innerLineStyle);
     double cells = 0;
-    for (int i = 0; i < nN; ++i) {
+    // Each block in parts of its rows; one part to a block where a page
+    // holds the block.
+    for (int piece = 0; piece < nN * paging.partsPerBlock; ++piece) {
+        const int i = piece / paging.partsPerBlock;
+        const int from = piece % paging.partsPerBlock * paging.rowsPerPart;
+        const int to = std::min(nSubs + 1, from + paging.rowsPerPart);
         const int N = t.limits[i];
-        const double T = i / perPage * span + i % perPage * BH + 100;
-        if (i > 0 && i % perPage == 0)
-            table.pageBreakAt(i / perPage * span);
-        table.box(100, T, TW, BH - RH, outer);
+        const double T = piece / perPage * span + piece % perPage * BH + 100;
+        if (piece > 0 && piece % perPage == 0)
+            table.pageBreakAt(piece / perPage * span);
+        table.box(100, T, TW, (to - from + 2) * RH, outer);
         table.cell(topNCaption(N), 100, T, TW, RH, data);
         const QVector<TopNRow> &rows = blocks[i];
-        for (int j = 0; j <= nSubs + 2; ++j) {
-            if (j >= 1 && lines)
-                table.rule(110, T + j * RH, TW + 80, T + j * RH, inner);
-            if (j > nSubs)
-                continue;
+        for (int j = 1; j <= to - from + 1 && lines; ++j)
+            table.rule(110, T + j * RH, TW + 80, T + j * RH, inner);
+        for (int j = from; j < to; ++j) {
             const TopNRow &row = rows[j];
-            const double Y = T + (j + 2) * RH;
+            const double Y = T + (j - from + 2) * RH;
             table.cell(row.caption, at.colLeft(0), Y, at.colWidth(0), RH, data);
             table.cell(singleText(row.lowest), at.colLeft(1), Y, at.colWidth(1), RH, figures);
             table.cell(singleText(row.highest), at.colLeft(2), Y, at.colWidth(2), RH, figures);
@@ -193,7 +214,7 @@ void buildZFQianNRpt(ReportCanvas &rpt, const RptSettings &s, const TopNSettings
         }
         for (int c = 0; c <= nCls + 3; ++c) {
             if (c <= nCls + 2 && lines)
-                table.rule(110 + at.left(c + 1), T + RH, 110 + at.left(c + 1), T + BH - RH - 20, inner);
+                table.rule(110 + at.left(c + 1), T + RH, 110 + at.left(c + 1), T + (to - from + 2) * RH - 20, inner);
             table.cell(topNHeading(s, c), at.colLeft(c), T + RH, at.colWidth(c), RH, data);
         }
     }

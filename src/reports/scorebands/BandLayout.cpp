@@ -559,8 +559,10 @@ void layClassHeadings(Table &t, const RptSettings &s, double W)
         if (j >= 1)
             t.line(x, 120, x, PH + 100);
         t.line(x + W / 2, 400, x + W / 2, PH + 80);
-        t.label(j == n ? QStringLiteral("合计") : bandClassLabel(s.classes[j], s.chineseClsName), x, 100, W, 280,
-                s.dataStyle);
+        // Between the class's rules, with air beside it.
+        const QString label = j == n ? QStringLiteral("合计") : bandClassLabel(s.classes[j], s.chineseClsName);
+        CanvasLabel &heading = t.label(label, x, 100, W, 280, s.dataStyle);
+        heading.Font = clearOfRules(heading.Font, label, W, 280);
         t.label(QStringLiteral("小计"), x, 380, W / 2, 280, s.dataStyle);
         t.label(QStringLiteral("累计"), x + W / 2, 380, W / 2, 280, s.dataStyle);
     }

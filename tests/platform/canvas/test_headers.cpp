@@ -10,11 +10,11 @@
 namespace {
 
 const QStringList kPublic = {
-    QStringLiteral("ReportCanvas.h"),  QStringLiteral("CanvasSection.h"), QStringLiteral("CanvasControls.h"),
-    QStringLiteral("CanvasTypes.h"),   QStringLiteral("CanvasPages.h"),   QStringLiteral("PreviewTools.h"),
-    QStringLiteral("PrinterBins.h"),   QStringLiteral("PaperTable.h"),    QStringLiteral("PageExporter.h"),
-    QStringLiteral("CanvasFiles.h"),   QStringLiteral("CanvasPainter.h"), QStringLiteral("ReportPreview.h"),
-    QStringLiteral("CanvasPrinting.h"),
+    QStringLiteral("ReportCanvas.h"),   QStringLiteral("CanvasSection.h"), QStringLiteral("CanvasControls.h"),
+    QStringLiteral("CanvasTypes.h"),    QStringLiteral("CanvasPages.h"),   QStringLiteral("PreviewTools.h"),
+    QStringLiteral("PrinterBins.h"),    QStringLiteral("PaperTable.h"),    QStringLiteral("PageExporter.h"),
+    QStringLiteral("CanvasFiles.h"),    QStringLiteral("CanvasPainter.h"), QStringLiteral("ReportPreview.h"),
+    QStringLiteral("CanvasPrinting.h"), QStringLiteral("PageCheck.h"),
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 // from the formulas, the rows bound, and the working totals and ranks of
 // "重新计算" with the score rows left as they were.
 #include "CardsFixture.h"
-#include "reports/framework/PageOverlaps.h"
+#include "platform/canvas/PageCheck.h"
 #include "reports/framework/ReportTitles.h"
 
 #include "core/ExamKey.h"
@@ -281,7 +281,7 @@ TEST_F(CardLayouts, LongNamesAndTitlesPrintWholeAndApart)
     ReportCanvas blank;
     buildBlankScoreRpt(blank, s, {1, 1, list({"编号", "姓名", "性别", "语文"})});
     for (ReportCanvas *rpt : {&single, &blank})
-        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(rpt->run())), "");
+        EXPECT_EQ(pagecheck::faultText(pagecheck::faults(rpt->run())), "");
     QStringList texts;
     for (const PageItem &item : single.run().pages.front().items)
         texts << item.text;

@@ -2,7 +2,7 @@
 // rows of four exams, its working totals and ranks, its one transaction,
 // and the card's lines bound to each exam's own columns.
 #include "CardsFixture.h"
-#include "reports/framework/PageOverlaps.h"
+#include "platform/canvas/PageCheck.h"
 
 #include "core/ExamKey.h"
 #include "platform/base/AppError.h"
@@ -309,7 +309,7 @@ TEST_F(MoreSr, MultiCardPrintsALongNameWhole)
     ReportCanvas rpt;
     buildMoreScoreRpt(rpt, s, x, {});
     const CanvasPages &pages = rpt.run();
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "");
     QStringList texts;
     for (const PageItem &item : pages.pages.front().items)
         texts << item.text;

@@ -2,7 +2,7 @@
 // read back.
 #include "DivisionReportFixture.h"
 
-#include "reports/framework/PageOverlaps.h"
+#include "platform/canvas/PageCheck.h"
 #include "reports/framework/StatsExtremes.h"
 
 #include <cmath>
@@ -119,7 +119,7 @@ TEST_F(FenBuLayout, RowsTooLowForTheirTextContinueWithTheClassRow)
 
     const CanvasPages pages = r.run();
     ASSERT_GT(pages.count(), 1);
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "");
     EXPECT_EQ(r.PageFooter().label(QStringLiteral("Yema"))->Caption,
               QStringLiteral("(表九.样式①小计) 共 %1 页").arg(pages.count()));
     QStringList expected, printed;

@@ -6,7 +6,7 @@
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
-#include "reports/framework/PageOverlaps.h"
+#include "platform/canvas/PageCheck.h"
 #include "reports/framework/TableCells.h"
 #include "reports/framework/TableColumns.h"
 
@@ -155,7 +155,7 @@ TEST(CanvasTable, TheNeedCountsTheLinesThePainterPrints)
             item.font.Size = kSmallestTextPoints;
             item.wordWrap = true;
             item.rect = QRectF(0, 0, width, 10000);
-            const double printed = pageoverlaps::printedLines(item).size() * paintedLineHeight(item.font);
+            const double printed = pagecheck::printedLines(item).size() * paintedLineHeight(item.font);
             const double clearance = TableRows::lowestRow(font) - paintedLineHeight(item.font);
             ASSERT_NEAR(TableRows::lowestCell(font, list, width), printed + clearance, 1)
                 << list.toStdString() << " in " << width;
@@ -225,7 +225,10 @@ TEST(CanvasTable, AListInACellBreaksBetweenItsItems)
 // A name kept whole: a 10-character head teacher's name in a class column
 // of 20 classes on A4 upright (377 x 280 twips) printed its middle six
 // characters at 6 points, first and last cut. It now prints whole, in a
-// few lines, smaller if need be; a name that fits keeps its size.
+// few lines, smaller if need be, but never below the smallest print: a box
+// that cannot hold it even so leaves it at that size, and the page check
+// finds it taller than its box, so the page is refused rather than printed
+// at 5.75 points. A name that fits keeps its size.
 TEST(CanvasTable, ANameKeptWholePrintsWholeInItsCell)
 {
     qtApp();
@@ -234,10 +237,13 @@ TEST(CanvasTable, ANameKeptWholePrintsWholeInItsCell)
         double width, height;
         double size; // the size it keeps, 0 when smaller
         int lines;   // at most
-    } cases[] = {{QStringLiteral("诸葛欧阳长长长长老师"), 377.8, 280, 0, 3},
-                 {QStringLiteral("诸葛欧阳长长长长老师"), 2400, 280, 9, 1},
-                 {QStringLiteral("王明"), 377.8, 280, 9, 1},
-                 {QStringLiteral("欧阳诸葛长长名字(31班)\n司马欧阳长长长名字(20班)\n蒋明晓(41班)"), 900, 400, 0, 6}};
+        bool fits;   // false: at the smallest size, and the check finds it
+    } cases[] = {{QStringLiteral("诸葛欧阳长长长长老师"), 377.8, 280, kSmallestTextPoints, 4, false},
+                 {QStringLiteral("诸葛欧阳长长长长老师"), 377.8, 560, 0, 4, true},
+                 {QStringLiteral("诸葛欧阳长长长长老师"), 2400, 280, 9, 1, true},
+                 {QStringLiteral("王明"), 377.8, 280, 9, 1, true},
+                 {QStringLiteral("欧阳诸葛长长名字(31班)\n司马欧阳长长长名字(20班)\n蒋明晓(41班)"), 900, 400,
+                  kSmallestTextPoints, 6, false}};
     for (const auto &c : cases) {
         ReportCanvas canvas;
         CellStyle style;
@@ -250,8 +256,10 @@ TEST(CanvasTable, ANameKeptWholePrintsWholeInItsCell)
             if (item.kind == PageItemKind::Text && item.text == c.text)
                 printed = &item;
         ASSERT_TRUE(printed) << c.text.toStdString();
-        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "") << c.text.toStdString();
-        EXPECT_LE(pageoverlaps::printedLines(*printed).size(), c.lines) << c.text.toStdString();
+        EXPECT_EQ(pagecheck::faults(pages).empty(), c.fits) << c.text.toStdString();
+        EXPECT_EQ(pagecheck::checkPages(pages).whole, c.fits) << c.text.toStdString();
+        EXPECT_LE(pagecheck::printedLines(*printed).size(), c.lines) << c.text.toStdString();
+        EXPECT_GE(printed->font.Size, kSmallestTextPoints) << c.text.toStdString();
         if (c.size > 0)
             EXPECT_EQ(printed->font.Size, c.size) << c.text.toStdString();
         else
@@ -271,17 +279,17 @@ TEST(CanvasTable, APageCheckFindsARuleThroughAText)
     text.text = QStringLiteral("一二三四");
     text.font.Size = 10;
     text.rect = QRectF(1000, 1000, 1200, 200); // wider than its lines, which start at its left
-    const QRectF ink = pageoverlaps::inkBox(text);
+    const QRectF ink = pagecheck::inkBox(text);
     ASSERT_NEAR(ink.left(), 1000, 0.01);
     ASSERT_LT(ink.right(), 1900);
-    const QRectF glyphs = pageoverlaps::glyphBox(text);
+    const QRectF glyphs = pagecheck::glyphBox(text);
     ASSERT_EQ(glyphs.top(), ink.top()); // the ideographs keep to their em box
     ASSERT_EQ(glyphs.bottom(), ink.bottom());
     ASSERT_GT(glyphs.left(), ink.left()); // and inside their advance
     ASSERT_LT(glyphs.right(), ink.right());
     PageItem bracketed = text;
     bracketed.text = QStringLiteral("(表一)");
-    ASSERT_GT(pageoverlaps::glyphBox(bracketed).bottom(), 1200 + 10); // a bracket's tail does not
+    ASSERT_GT(pagecheck::glyphBox(bracketed).bottom(), 1200 + 10); // a bracket's tail does not
     const double right = glyphs.right(), middle = ink.center().y(), below = glyphs.bottom();
     const struct {
         const char *what;
@@ -323,7 +331,7 @@ TEST(CanvasTable, APageCheckFindsARuleThroughAText)
             rule.line = c.line;
         }
         pages.pages[0].items.push_back(rule);
-        EXPECT_EQ(pageoverlaps::rulesThroughTexts(pages).size(), c.fault ? 1u : 0u) << c.what;
+        EXPECT_EQ(pagecheck::rulesThroughTexts(pages).size(), c.fault ? 1u : 0u) << c.what;
     }
 }
 
@@ -351,7 +359,7 @@ TEST(CanvasTable, RowsHoldTheirTextClearOfTheRules)
                     t.rule(0, r * rowHeight, 1500, r * rowHeight, RuleStyle::canvasDefault());
                 }
                 t.box(0, 0, 1500, texts.size() * rowHeight, RuleStyle::canvasDefault());
-                return pageoverlaps::rulesThroughTexts(rpt.run()).size();
+                return pagecheck::rulesThroughTexts(rpt.run()).size();
             };
             EXPECT_EQ(rulesThrough(paintedLineHeight(font)), size_t(texts.size())) << what;
             EXPECT_EQ(rulesThrough(TableRows::lowestRow(font)), 0u) << what;
@@ -390,7 +398,7 @@ TEST(CanvasTable, ACellBetweenRulesKeepsItsTextClearOfThem)
             for (const PageItem &item : pages.pages[0].items)
                 if (item.kind == PageItemKind::Text && item.text == c.text)
                     *size = item.font.Size;
-            return pageoverlaps::rulesThroughTexts(pages).size();
+            return pagecheck::rulesThroughTexts(pages).size();
         };
         double asItFills = 0, clear = 0;
         EXPECT_EQ(laid(false, &asItFills) > 0, c.touchesAsItFills) << c.what;
@@ -441,13 +449,13 @@ TEST(CanvasTable, APageCheckFindsAFigureBrokenOverTwoLines)
         item.wordWrap = c.wrap;
         item.rect = QRectF(0, 0, c.width, 2000);
         if (!c.lines.isEmpty())
-            ASSERT_EQ(pageoverlaps::printedLines(item), c.lines) << c.text.toStdString();
+            ASSERT_EQ(pagecheck::printedLines(item), c.lines) << c.text.toStdString();
         else
-            ASSERT_GT(pageoverlaps::printedLines(item).size(), 1) << c.text.toStdString();
+            ASSERT_GT(pagecheck::printedLines(item).size(), 1) << c.text.toStdString();
         CanvasPages pages;
         pages.pages.resize(1);
         pages.pages[0].items.push_back(item);
-        EXPECT_EQ(pageoverlaps::brokenNumbers(pages).size(), c.broken ? 1u : 0u) << c.text.toStdString();
+        EXPECT_EQ(pagecheck::brokenNumbers(pages).size(), c.broken ? 1u : 0u) << c.text.toStdString();
     }
 }
 
@@ -484,7 +492,7 @@ TEST(CanvasTable, APageCheckFindsFiguresThatReadAsOne)
         pages.pages.resize(1);
         pages.pages[0].items = {text(QStringLiteral("270.5"), 0, 0, CanvasAlign::Right),
                                 text(c.second, c.left, c.top, CanvasAlign::Left)};
-        EXPECT_EQ(pageoverlaps::figuresTooClose(pages).size(), c.one ? 1u : 0u) << c.what;
+        EXPECT_EQ(pagecheck::figuresTooClose(pages).size(), c.one ? 1u : 0u) << c.what;
     }
 }
 

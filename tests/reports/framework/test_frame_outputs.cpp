@@ -216,7 +216,8 @@ TEST_F(OutputFixture, SheetsAndTextFilesAreLaidOutWithoutAPageWidth)
         ui->filters = {filter};
         d->CmdSaveAS_Click();
     }
-    EXPECT_EQ(pageless, std::vector<bool>({false, true, false, false, true, false, true}));
+    // A sheet or text file is first laid out and checked as the pages are.
+    EXPECT_EQ(pageless, std::vector<bool>({false, false, true, false, false, false, true, false, false, true}));
     EXPECT_FALSE(NoPageWidth::active());
 }
 
@@ -524,6 +525,11 @@ TEST_F(OutputFixture, APageThatFellBackToA4IsSaidInEveryMessage)
     ui->files = {path("文档")};
     d->cmdWord_Click();
     EXPECT_TRUE(ui->texts().contains(u("Word报表生成成功！谢谢！\n") + note)) << ui->texts().join(u("|"));
+    // The preview has no message of its own: the note comes before it shows.
+    ui->messages.clear();
+    d->CmdPreview_Click();
+    EXPECT_EQ(ui->texts(), QStringList{note});
+    EXPECT_EQ(preview.shown, 1);
 
     // A page that prints as typed says nothing more.
     d->txtLeft->setText(u("1.5"));
@@ -560,7 +566,7 @@ TEST_F(OutputFixture, ATableWithNoRoomForOneRowIsRefused)
         if (c.refused) {
             EXPECT_EQ(ui->last(),
                       u("报表没有生成：纸张的可打印高度太低：纸张高29.7厘米、上下边距13厘米和13厘米、页眉1厘米、"
-                        "页脚1厘米，只剩1.0厘米可打印，放不下表头和一行数据（需要1.1厘米以上）。"
+                        "页脚1厘米，只剩1.7厘米可打印，放不下表头和一行数据（需要1.8厘米以上）。"
                         "请改用更高的纸张，或减小上下边距、页眉和页脚的高度。"));
             EXPECT_FALSE(QFileInfo::exists(file + u(".pdf")));
         } else {

@@ -9,7 +9,7 @@
 
 #include "core/SchoolRecord.h"
 #include "platform/canvas/CanvasPages.h"
-#include "reports/framework/PageOverlaps.h"
+#include "platform/canvas/PageCheck.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/package/PackageReader.h"
 #include "reports/framework/TableColumns.h"
@@ -297,7 +297,7 @@ TEST_F(OfficeOutputs, TheFillersNameIsPrintedOnANarrowPage)
         if (item.kind == PageItemKind::Text && item.text == extras.tianBaoRen)
             printed = &item;
     ASSERT_TRUE(printed);
-    const QRectF ink = pageoverlaps::inkBox(*printed);
+    const QRectF ink = pagecheck::inkBox(*printed);
     EXPECT_LE(ink.width(), printed->rect.width() + 0.5);
     EXPECT_LE(ink.height(), printed->rect.height() + 0.5);
     EXPECT_NEAR(caption->Left + caption->Width, name->Left, 0.05);
@@ -338,12 +338,12 @@ TEST_F(OfficeOutputs, TheSchoolAndTheFillerPrintWholeOnBFiveUpright)
                 continue;
             schoolSeen = schoolSeen || item.text == loadSchool().name;
             // Whole, on one line, at a readable size.
-            EXPECT_EQ(pageoverlaps::printedLines(item).size(), 1) << item.text.toStdString();
+            EXPECT_EQ(pagecheck::printedLines(item).size(), 1) << item.text.toStdString();
             EXPECT_GE(item.font.Size, 6.5) << item.text.toStdString();
-            EXPECT_LE(pageoverlaps::inkBox(item).width(), item.rect.width() + 0.5) << item.text.toStdString();
+            EXPECT_LE(pagecheck::inkBox(item).width(), item.rect.width() + 0.5) << item.text.toStdString();
         }
         EXPECT_TRUE(schoolSeen);
-        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+        EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "");
     }
 }
 
@@ -361,8 +361,8 @@ TEST_F(OfficeOutputs, OnBFiveUprightTheBandsContinueOnAnotherPage)
     const CanvasPages &pages = canvas.run();
     ASSERT_EQ(pages.count(), 2);
     EXPECT_EQ(canvas.PageFooter().label(u("Yema"))->Caption, u("(表十.样式③小计/累计) 共 2 页"));
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages)), "");
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::figuresTooClose(pages)), "");
+    EXPECT_EQ(pagecheck::faultText(pagecheck::brokenNumbers(pages)), "");
+    EXPECT_EQ(pagecheck::faultText(pagecheck::figuresTooClose(pages)), "");
     QMap<QString, int> seen;
     for (int p = 0; p < pages.count(); ++p) {
         bool subject = false;

@@ -14,7 +14,7 @@
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/ui/Messages.h"
-#include "reports/framework/PageOverlaps.h"
+#include "platform/canvas/PageCheck.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportRun.h"
@@ -90,8 +90,8 @@ std::string outsideMargins(const CanvasPages &pages, const CanvasPageSettings &p
         for (const PageItem &item : pages.pages[size_t(p)].items) {
             if (item.kind != PageItemKind::Text || item.text.trimmed().isEmpty())
                 continue;
-            if (!allowed.contains(pageoverlaps::inkBox(item)))
-                out += "page " + std::to_string(p + 1) + ": outside the margins: " + pageoverlaps::describe(item) + "\n";
+            if (!allowed.contains(pagecheck::inkBox(item)))
+                out += "page " + std::to_string(p + 1) + ": outside the margins: " + pagecheck::describe(item) + "\n";
         }
     return out;
 }
@@ -106,16 +106,16 @@ std::string codeBesideCount(const CanvasPages &pages)
         for (const PageItem &count : items) {
             if (count.kind != PageItemKind::Text || count.band != CanvasBand::PageFooter || count.text != u("共"))
                 continue;
-            const QRectF at = pageoverlaps::inkBox(count);
+            const QRectF at = pagecheck::inkBox(count);
             for (const PageItem &code : items) {
                 if (code.kind != PageItemKind::Text || code.band == CanvasBand::Detail
                     || !code.text.startsWith(u("(表")))
                     continue;
-                const QRectF ink = pageoverlaps::inkBox(code);
+                const QRectF ink = pagecheck::inkBox(code);
                 const bool sameLine = std::min(ink.bottom(), at.bottom()) - std::max(ink.top(), at.top()) > 1;
                 if (sameLine && ink.right() > at.left())
-                    out += "page " + std::to_string(p + 1) + ": the code is not left of the page count: "
-                           + pageoverlaps::describe(code) + "\n";
+                    out += "page " + std::to_string(p + 1)
+                           + ": the code is not left of the page count: " + pagecheck::describe(code) + "\n";
             }
         }
     }
@@ -157,10 +157,10 @@ struct ReportPagesFixture : OutputsSchoolFixture {
         if (pages.count() == 0)
             return "no page";
         return emptyPages(pages) + outsideMargins(pages, canvas.PageSettings) + codeBesideCount(pages)
-               + pageoverlaps::faultText(pageoverlaps::faults(pages))
-               + pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages))
-               + pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages))
-               + pageoverlaps::faultText(pageoverlaps::figuresTooClose(pages));
+               + pagecheck::faultText(pagecheck::faults(pages))
+               + pagecheck::faultText(pagecheck::rulesThroughTexts(pages))
+               + pagecheck::faultText(pagecheck::brokenNumbers(pages))
+               + pagecheck::faultText(pagecheck::figuresTooClose(pages));
     }
 };
 

@@ -7,7 +7,7 @@
 
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
-#include "reports/framework/PageOverlaps.h"
+#include "platform/canvas/PageCheck.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportRun.h"
@@ -102,10 +102,10 @@ TEST_P(SmallPages, WithTheDialogsFooterRefusedOrWhole)
     }
     if (said.empty()) {
         const CanvasPages pages = canvas.run();
-        std::vector<std::string> all = pageoverlaps::faults(pages);
-        const std::vector<std::string> rules = pageoverlaps::rulesThroughTexts(pages);
+        std::vector<std::string> all = pagecheck::faults(pages);
+        const std::vector<std::string> rules = pagecheck::rulesThroughTexts(pages);
         all.insert(all.end(), rules.begin(), rules.end());
-        EXPECT_EQ(pageoverlaps::faultText(all) + pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages)), "");
+        EXPECT_EQ(pagecheck::faultText(all) + pagecheck::faultText(pagecheck::brokenNumbers(pages)), "");
         return;
     }
     for (const CanvasFormat format : kFormats) {
@@ -155,8 +155,8 @@ TEST_F(SmallPagesFixture, TheRoomListOnTheLowPageContinuesWhole)
         outputs::layOutOutput(canvas, output, onA4(output, 12.5f, 1.0f, 0.5f));
         const CanvasPages pages = canvas.run();
         EXPECT_GT(pages.count(), 1);
-        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
-        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages)), "");
+        EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "");
+        EXPECT_EQ(pagecheck::faultText(pagecheck::rulesThroughTexts(pages)), "");
     }
 }
 

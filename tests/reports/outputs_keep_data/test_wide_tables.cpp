@@ -13,7 +13,7 @@
 
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
-#include "reports/framework/PageOverlaps.h"
+#include "platform/canvas/PageCheck.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportRun.h"
@@ -87,14 +87,14 @@ std::string wrappedToSingles(const CanvasPages &pages)
         for (const PageItem &item : pages.pages[size_t(p)].items) {
             if (item.kind != PageItemKind::Text || !item.wordWrap)
                 continue;
-            const QStringList lines = pageoverlaps::printedLines(item);
+            const QStringList lines = pagecheck::printedLines(item);
             const int paragraphs = int(item.text.count(QLatin1Char('\n'))) + 1;
             if (lines.size() <= paragraphs)
                 continue;
             for (const QString &line : lines)
                 if (line.size() == 1)
-                    out += "page " + std::to_string(p + 1) + ": wrapped into single characters: "
-                           + pageoverlaps::describe(item) + "\n";
+                    out += "page " + std::to_string(p + 1)
+                           + ": wrapped into single characters: " + pagecheck::describe(item) + "\n";
         }
     return out;
 }
@@ -145,8 +145,8 @@ TEST_P(WideTables, ContinueByColumnsWithEveryTextWhole)
         FAIL() << "not laid out: " << e.message().toStdString();
     }
     ASSERT_GT(pages.count(), 1);
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)) + wrappedToSingles(pages), "");
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages)), "");
+    EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)) + wrappedToSingles(pages), "");
+    EXPECT_EQ(pagecheck::faultText(pagecheck::rulesThroughTexts(pages)), "");
 
     // Every page holds the row headings; every class is on a page, once.
     std::multiset<QString> classLabels;
@@ -188,21 +188,21 @@ TEST_P(TallBands, KeepEveryNameInsideItsCell)
         for (const PageItem &item : pages.pages[size_t(p)].items) {
             if (item.kind != PageItemKind::Text)
                 continue;
-            EXPECT_FALSE(item.text.contains(u("…等"))) << "names left out: " << pageoverlaps::describe(item);
+            EXPECT_FALSE(item.text.contains(u("…等"))) << "names left out: " << pagecheck::describe(item);
             const int names = int(item.text.count(u("班)")));
             if (names == 0)
                 continue;
             ++cells;
             most = std::max(most, names);
-            const QRectF ink = pageoverlaps::inkBox(item);
-            EXPECT_LE(ink.width(), item.rect.width() + 0.5) << pageoverlaps::describe(item);
-            EXPECT_LE(ink.height(), item.rect.height() + 0.5) << pageoverlaps::describe(item);
+            const QRectF ink = pagecheck::inkBox(item);
+            EXPECT_LE(ink.width(), item.rect.width() + 0.5) << pagecheck::describe(item);
+            EXPECT_LE(ink.height(), item.rect.height() + 0.5) << pagecheck::describe(item);
         }
     EXPECT_GE(cells, 6);
     // One subject's full marks are shared by some thirty students; totals
     // tie less.
     EXPECT_GE(most, std::string(wide.name) == "SubjectBands" ? 20 : 2) << "the fixture has no ties";
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)) + wrappedToSingles(pages), "");
+    EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)) + wrappedToSingles(pages), "");
 }
 
 const Paper kTallPapers[] = {

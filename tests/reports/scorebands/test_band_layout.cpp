@@ -10,7 +10,7 @@
 #include "reports/scorebands/BandReport.h"
 
 #include "platform/canvas/CanvasPages.h"
-#include "reports/framework/PageOverlaps.h"
+#include "platform/canvas/PageCheck.h"
 #include "reports/framework/ReportRun.h"
 
 #include <map>
@@ -225,11 +225,11 @@ TEST_F(BandLayout, AGradeOfFiftyClassesContinuesOnFurtherPagesUnderItsHeadings)
     layoutReport(canvas, job, s, {});
     const CanvasPages &pages = canvas.run();
     ASSERT_GT(pages.count(), 1);
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "");
     // The labels 四十七班 and the like shrink inside their own cell, never
     // across the rule into the names. (The stacked captions still fill
     // their boxes: read against the boxes until they keep clear.)
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages)), "");
+    EXPECT_EQ(pagecheck::faultText(pagecheck::rulesThroughTexts(pages)), "");
     std::map<QString, int> classRows;
     for (int p = 0; p < pages.count(); ++p) {
         int headings = 0, sums = 0, frames = 0;

@@ -8,7 +8,7 @@
 #include "platform/canvas/CanvasPages.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/CanvasTable.h"
-#include "reports/framework/PageOverlaps.h"
+#include "platform/canvas/PageCheck.h"
 #include "reports/framework/ReportRun.h"
 #include "platform/package/PackageReader.h"
 #include "reports/framework/StatsCounts.h"
@@ -240,7 +240,7 @@ TEST_F(SubjectBands, SubjectsWhoseRowsAreTooLowContinueOnFurtherPages)
 
     const CanvasPages &pages = canvas.run();
     EXPECT_EQ(pages.count(), 3);
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "");
     EXPECT_EQ(static_cast<const CanvasLabel *>(canvas.control(u("Yema")))->Caption, u("(表二十七.样式①)共 3 页"));
 }
 

@@ -6,7 +6,7 @@
 #include "QtApp.h"
 
 #include "platform/canvas/ReportCanvas.h"
-#include "reports/framework/PageOverlaps.h"
+#include "platform/canvas/PageCheck.h"
 #include "reports/scoredetail/BlockSheet.h"
 
 #include <map>
@@ -163,7 +163,7 @@ TEST(BlockSheet, RowsTooLowForTheirTextContinueWithTheirHeads)
 
         const CanvasPages pages = r.run();
         ASSERT_GT(pages.count(), 1) << blocks;
-        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "") << blocks;
+        EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "") << blocks;
         std::map<QString, int> seen;
         int last = 0;
         for (int p = 0; p < pages.count(); ++p) {
@@ -221,8 +221,8 @@ TEST(BlockSheet, ColumnsTooNarrowContinueByColumnsWithTheirRowHeadings)
 
         const CanvasPages pages = r.run();
         ASSERT_GT(pages.count(), 1) << blocks;
-        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::brokenNumbers(pages)), "") << blocks;
-        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "") << blocks;
+        EXPECT_EQ(pagecheck::faultText(pagecheck::brokenNumbers(pages)), "") << blocks;
+        EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "") << blocks;
         std::map<QString, int> subjectPages;
         for (int p = 0; p < pages.count(); ++p) {
             QStringList names;

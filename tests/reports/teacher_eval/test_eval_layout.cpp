@@ -9,7 +9,7 @@
 #include "platform/canvas/CanvasPages.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportRun.h"
-#include "reports/framework/PageOverlaps.h"
+#include "platform/canvas/PageCheck.h"
 
 #include <QSet>
 #include <cmath>
@@ -145,7 +145,7 @@ TEST_F(EvalLayout, ManySubjectsContinueOnFurtherPagesAndAPageTooLowForOneBlockIs
     build();
     const CanvasPages &pages = canvas.run();
     EXPECT_GT(pages.count(), 1);
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "");
     int headings = 0;
     for (const CanvasPage &page : pages.pages)
         for (const PageItem &item : page.items)
@@ -184,7 +184,7 @@ TEST_F(EvalLayout, ManyTeachersContinueOnFurtherPagesUnderTheirHeading)
     build();
     const CanvasPages &pages = canvas.run();
     ASSERT_EQ(pages.count(), 2);
-    EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "");
+    EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "");
     for (int p = 0; p < 2; ++p) {
         int headings = 0, teachers = 0, frames = 0;
         for (const PageItem &item : pages.pages[size_t(p)].items) {
@@ -244,8 +244,8 @@ TEST_F(EvalLayout, ManySubjectsAndClassesPrintWholeAndClearOfTheRules)
         layoutReport(canvas, job, s, {});
         const CanvasPages &pages = canvas.run();
         EXPECT_GT(pages.count(), 1) << paper.paper;
-        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::faults(pages)), "") << paper.paper;
-        EXPECT_EQ(pageoverlaps::faultText(pageoverlaps::rulesThroughTexts(pages)), "") << paper.paper;
+        EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "") << paper.paper;
+        EXPECT_EQ(pagecheck::faultText(pagecheck::rulesThroughTexts(pages)), "") << paper.paper;
         QSet<QString> blocks;
         int lists = 0, names = 0;
         for (const CanvasPage &page : pages.pages)
