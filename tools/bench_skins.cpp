@@ -79,6 +79,11 @@ QString largeSkin(const QString &tail)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The platform's notes on every window built would bury the figures.
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type >= QtCriticalMsg)
+            std::fprintf(stderr, "%s\n", qPrintable(message));
+    });
     app.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
     const QStringList args = app.arguments();
     const int runs = benchmarkRuns(args, 3);
