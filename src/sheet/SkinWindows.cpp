@@ -8,6 +8,7 @@
 #include "platform/ui/Messages.h"
 #include "shell/CommandRegistry.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -153,27 +154,34 @@ private:
     Database *m_standIn;
 };
 
-// The main window is not painted while the windows are measured: its grid
-// reads the school's rows as it paints.
-class MainUnpainted {
+// The main window's grids are not painted while the windows are measured:
+// they read the school's rows as they paint. Their paints wait until after.
+class GridsUnpainted : public QObject {
 public:
-    MainUnpainted()
+    GridsUnpainted()
     {
-        if (frmmain *main = frmmain::instance(); main && main->updatesEnabled()) {
-            m_main = main;
-            main->setUpdatesEnabled(false);
-        }
+        if (frmmain *main = frmmain::instance())
+            for (QAbstractItemView *view : main->findChildren<QAbstractItemView *>()) {
+                m_viewports << view->viewport();
+                view->viewport()->installEventFilter(this);
+            }
     }
-    ~MainUnpainted()
+    ~GridsUnpainted() override
     {
-        if (m_main)
-            m_main->setUpdatesEnabled(true);
+        for (const QPointer<QWidget> &viewport : m_viewports)
+            if (viewport) {
+                viewport->removeEventFilter(this);
+                viewport->update();
+            }
     }
-    MainUnpainted(const MainUnpainted &) = delete;
-    MainUnpainted &operator=(const MainUnpainted &) = delete;
+    GridsUnpainted(const GridsUnpainted &) = delete;
+    GridsUnpainted &operator=(const GridsUnpainted &) = delete;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Paint; }
 
 private:
-    QPointer<QWidget> m_main;
+    QList<QPointer<QWidget>> m_viewports;
 };
 
 // Takes each window a command shows before it reaches the screen, measures
@@ -267,7 +275,7 @@ WindowFit windowsOffScreen(const QSize &area, const QSize &decoration)
     progress.setValue(0);
 
     const Declined declined;
-    const MainUnpainted unpainted;
+    const GridsUnpainted unpainted;
     Database *standIn = StandIn::forSchool(gDB);
     Catcher catcher(area, decoration, &progress);
     const auto run = [&](const QString &item) {

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QPointer>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 
@@ -164,6 +166,11 @@ QString offScreenProblem(const QString &file, const QString &sheet)
 bool applySkinThatFits(const QString &file, QString *why)
 {
     const QString sheetBefore = g_skin, fileBefore = g_skinFile;
+    // A window on the screen grows under a skin refused: it comes back.
+    QList<std::pair<QPointer<QWidget>, QRect>> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen))
+            shown.append({w, w->geometry()});
     if (!SkinStart(file, why))
         return false;
     const QString problem = offScreenProblem(file, g_skin);
@@ -172,6 +179,9 @@ bool applySkinThatFits(const QString &file, QString *why)
     g_skin = sheetBefore;
     g_skinFile = fileBefore;
     applyLook();
+    for (const auto &[w, geometry] : shown)
+        if (w && !w->isMaximized() && !w->isFullScreen())
+            w->setGeometry(geometry);
     if (why)
         *why = problem;
     return false;

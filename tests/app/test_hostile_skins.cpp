@@ -664,10 +664,15 @@ TEST_F(SkinsThatFit, ASkinTooLargeForTheWindowsIsNotImported)
 {
     TempFolder elsewhere;
     const QString chosen = elsewhere.file(u("宽复选框.qss"));
-    writeFile(chosen, "QCheckBox { min-width: 1300px; }");
+    writeFile(chosen, "QDialog { min-width: 1366px; min-height: 700px; }");
+    // The dialog on the screen grows under the skin judged; it comes back.
     frmSkns dialog;
+    dialog.show();
+    QApplication::processEvents();
+    const QRect before = dialog.geometry();
     ui.files = {chosen};
     dialog.CmdImport_Click();
+    EXPECT_EQ(dialog.geometry(), before);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.last().startsWith(u("界面文件“%1”应用后“").arg(chosen))) << ui.last().toStdString();
     EXPECT_TRUE(ui.last().endsWith(screenNamed() + u("，没有导入。"))) << ui.last().toStdString();
