@@ -2,16 +2,23 @@
 #include "MenuTable.h"
 #include "frmmain.h"
 
+#include "db/CreateDB.h"
+#include "db/Globals.h"
+#include "db/ScoreSchema.h"
 #include "platform/ui/Messages.h"
 #include "shell/CommandRegistry.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
 #include <QLayout>
 #include <QPointer>
+#include <QProgressDialog>
+#include <QTemporaryDir>
 
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -68,13 +75,127 @@ private:
     UiHandlers m_previous;
 };
 
+// The database the dialogs read while they are measured: a new file of the
+// program's, made once a run, given the tables and columns the school's
+// file has beyond it (added subjects, user-defined tables), so that a
+// dialog's reading finds what it names. What a dialog lists of a school
+// does not set its least size; reading it took seconds on a large school.
+class StandIn {
+public:
+    // Null when it cannot be made: the dialogs then read the school's file.
+    static Database *forSchool(const Database &school)
+    {
+        static std::unique_ptr<StandIn> made;
+        static bool failed = false;
+        if (!made && !failed) {
+            try {
+                made = std::make_unique<StandIn>();
+            } catch (const std::exception &) {
+                failed = true;
+            }
+        }
+        if (!made)
+            return nullptr;
+        made->follow(school);
+        return &made->m_db;
+    }
+
+    StandIn()
+    {
+        if (!m_dir.isValid())
+            throw DbError(m_dir.errorString());
+        const QString path = m_dir.filePath(QStringLiteral("standin.mdb"));
+        CreateDB().CreateDatabase(path, false, false, QString());
+        m_db.open(path, ScoreSchema::dbPassword());
+    }
+
+private:
+    // The school's schema only: no row of it is read.
+    void follow(const Database &school)
+    {
+        if (!school.isOpen())
+            return;
+        for (const QString &table : school.tables()) {
+            try {
+                if (!m_db.hasTable(table)) {
+                    m_db.createTable(school.tableDef(table));
+                    continue;
+                }
+                for (const FieldDef &field : school.columns(table))
+                    if (!m_db.hasColumn(table, field.name))
+                        m_db.addColumn(table, field);
+            } catch (const DbError &) {
+                // A dialog that reads what could not be made opens no window.
+            }
+        }
+    }
+
+    QTemporaryDir m_dir;
+    Database m_db; // closed before its folder goes
+};
+
+// gDB is the stand-in while it lives.
+class ReadingStandIn {
+public:
+    explicit ReadingStandIn(Database *standIn) : m_standIn(standIn)
+    {
+        if (m_standIn)
+            gDB.swap(*m_standIn);
+    }
+    ~ReadingStandIn()
+    {
+        if (m_standIn)
+            gDB.swap(*m_standIn);
+    }
+    ReadingStandIn(const ReadingStandIn &) = delete;
+    ReadingStandIn &operator=(const ReadingStandIn &) = delete;
+
+private:
+    Database *m_standIn;
+};
+
+// The main window's grids are not painted while the windows are measured:
+// they read the school's rows as they paint. Their paints wait until after.
+class GridsUnpainted : public QObject {
+public:
+    GridsUnpainted()
+    {
+        if (frmmain *main = frmmain::instance())
+            for (QAbstractItemView *view : main->findChildren<QAbstractItemView *>()) {
+                m_viewports << view->viewport();
+                view->viewport()->installEventFilter(this);
+            }
+    }
+    ~GridsUnpainted() override
+    {
+        for (const QPointer<QWidget> &viewport : m_viewports)
+            if (viewport) {
+                viewport->removeEventFilter(this);
+                viewport->update();
+            }
+    }
+    GridsUnpainted(const GridsUnpainted &) = delete;
+    GridsUnpainted &operator=(const GridsUnpainted &) = delete;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Paint; }
+
+private:
+    QList<QPointer<QWidget>> m_viewports;
+};
+
 // Takes each window a command shows before it reaches the screen, measures
 // it and leaves it.
 class Catcher : public QObject {
 public:
-    explicit Catcher(const QSize &area) : m_area(area) { qApp->installEventFilter(this); }
+    Catcher(const QSize &area, const QSize &decoration, const QWidget *progress)
+        : m_area(area), m_decoration(decoration), m_progress(progress)
+    {
+        qApp->installEventFilter(this);
+    }
     ~Catcher() override { qApp->removeEventFilter(this); }
 
+    int shown = 0;      // windows caught
     bool found = false; // a window that does not fit
     QString caption;
     QSize size;
@@ -85,17 +206,18 @@ protected:
         if (event->type() != QEvent::Show || !object->isWidgetType())
             return false;
         auto *window = static_cast<QWidget *>(object);
-        if (!window->isWindow() || window == frmmain::instance()
+        if (!window->isWindow() || window == frmmain::instance() || window == m_progress
             || (window->windowType() != Qt::Dialog && window->windowType() != Qt::Window))
             return false;
         // The Show event comes before the window is put on the screen.
         window->setAttribute(Qt::WA_DontShowOnScreen);
+        ++shown;
         if (!found) {
-            const QSize least = leastSize(window);
-            if (!fits(least, m_area)) {
+            const QSize frame = leastSize(window) + m_decoration;
+            if (!fits(frame, m_area)) {
                 found = true;
                 caption = window->windowTitle();
-                size = least;
+                size = frame;
             }
         }
         QPointer<QWidget> left(window);
@@ -122,36 +244,70 @@ protected:
     }
 
 private:
-    QSize m_area;
+    QSize m_area, m_decoration;
+    const QWidget *m_progress;
 };
+
+// Shown only when the check takes long: a skin of many rules makes every
+// window slow to build.
+constexpr int kProgressAfterMs = 700;
 
 } // namespace
 
-QString windowsOffScreen(const QSize &area, bool dialogsToo)
+WindowFit windowsOffScreen(const QSize &area, const QSize &decoration)
 {
+    WindowFit out;
     if (frmmain *main = frmmain::instance()) {
-        const QSize least = leastSize(main);
-        if (!fits(least, area))
-            return tooLarge(QStringLiteral("主窗口"), least);
+        ++out.windows;
+        const QSize frame = leastSize(main) + decoration;
+        if (!fits(frame, area)) {
+            out.problem = tooLarge(QStringLiteral("主窗口"), frame);
+            return out;
+        }
     }
-    if (!dialogsToo)
-        return {};
+    const QStringList items = windowItems();
+    QProgressDialog progress(QStringLiteral("正在检查各个窗口在界面皮肤下的大小…"), QString(), 0, int(items.size()),
+                             QApplication::activeWindow());
+    progress.setWindowTitle(QStringLiteral("界面皮肤"));
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setCancelButton(nullptr);
+    progress.setMinimumDuration(kProgressAfterMs);
+    progress.setValue(0);
+
     const Declined declined;
-    Catcher catcher(area);
-    for (const QString &item : windowItems()) {
+    const GridsUnpainted unpainted;
+    Database *standIn = StandIn::forSchool(gDB);
+    Catcher catcher(area, decoration, &progress);
+    const auto run = [&](const QString &item) {
         try {
             runCommand(item);
         } catch (const std::exception &) {
             // A command that fails to open shows no window to measure.
         }
         QApplication::sendPostedEvents();
+    };
+    for (const QString &item : items) {
+        const int before = catcher.shown;
+        {
+            const ReadingStandIn reading(standIn);
+            run(item);
+        }
+        // The dialogs of the main window's grid (find, fill) need the
+        // connection its rows came from; they read none of them to open.
+        if (catcher.shown == before && standIn)
+            run(item);
+        if (catcher.shown == before)
+            out.unbuilt << item;
         if (catcher.found) {
             QString caption = catcher.caption;
             if (caption.isEmpty())
                 if (const MenuItemDef *def = findMenuItem(item))
                     caption = def->caption;
-            return tooLarge(QStringLiteral("“%1”窗口").arg(caption), catcher.size);
+            out.problem = tooLarge(QStringLiteral("“%1”窗口").arg(caption), catcher.size);
+            break;
         }
+        progress.setValue(progress.value() + 1);
     }
-    return {};
+    out.windows += catcher.shown;
+    return out;
 }

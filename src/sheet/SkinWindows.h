@@ -1,15 +1,20 @@
 #pragma once
 
+#include "shell/Skin.h"
+
 #include <QSize>
 #include <QString>
 
 // The windows a skin must keep on the screen: the main window and the
 // dialog of every menu item that opens one. Each dialog is opened through
 // its command, unseen and with every question answered "no", measured and
-// left at once, as a user leaving it would.
+// left at once, as a user leaving it would. Meanwhile the dialogs read a
+// database the program makes for the purpose, with the school's tables and
+// none of its rows: no score of the school is read, however large the
+// school, and nothing a dialog writes on opening reaches its file. A check
+// that takes long shows its progress.
 
-// Empty when each of them fits area at its least size under the look now
-// applied; otherwise the first that does not, as "“caption”窗口至少有W×H像素".
-// Stops at the first: under such a look each dialog may take seconds.
-// dialogsToo false: the main window alone.
-QString windowsOffScreen(const QSize &area, bool dialogsToo = true);
+// The frames (least size and decoration) of each of them against area
+// under the look now applied: the first that does not fit, as
+// "“caption”窗口至少有W×H像素", in problem; stops there.
+WindowFit windowsOffScreen(const QSize &area, const QSize &decoration);

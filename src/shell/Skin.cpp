@@ -1,5 +1,6 @@
 #include "Skin.h"
 #include "SkinSizes.h"
+#include "SkinVerdicts.h"
 
 #include "platform/ui/Messages.h"
 
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
+#include <QPointer>
+#include <QRect>
 #include <QScreen>
 #include <QWidget>
 
@@ -109,7 +112,25 @@ QSize skinScreenArea()
     const QWidget *window = QApplication::activeWindow();
     const QScreen *screen = window && window->screen() ? window->screen() : QGuiApplication::primaryScreen();
     const QSize smallest(kSmallestScreenWidth, kSmallestScreenHeight);
-    return screen ? screen->availableSize().expandedTo(smallest) : smallest;
+    if (!screen)
+        return smallest;
+    const QSize whole = screen->size(), available = screen->availableSize();
+    return {whole.width() < smallest.width() ? smallest.width() : available.width(),
+            whole.height() < smallest.height() ? smallest.height() : available.height()};
+}
+
+QSize windowDecoration()
+{
+    QSize most(0, 0);
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->testAttribute(Qt::WA_DontShowOnScreen)
+            || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
+            continue;
+        most = most.expandedTo(w->frameGeometry().size() - w->geometry().size());
+    }
+    if (most.width() <= 0 && most.height() <= 0)
+        return {kDecorationAllowanceWidth, kDecorationAllowanceHeight};
+    return most;
 }
 
 void installWindowFitCheck(const WindowFitCheck &check)
@@ -119,19 +140,25 @@ void installWindowFitCheck(const WindowFitCheck &check)
 
 namespace {
 
-// Empty when every window fits under the look now applied.
-QString offScreenProblem(const QString &file, bool dialogsToo)
+// Empty when every window fits under the look now applied, sheet read
+// from file; the verdict is kept, and one kept for the same sheet on the
+// same screen is taken instead of measuring again.
+QString offScreenProblem(const QString &file, const QString &sheet)
 {
     if (!g_fitCheck)
         return {};
     const QSize area = skinScreenArea();
-    const QString why = g_fitCheck(area, dialogsToo);
-    if (why.isEmpty())
-        return {};
-    return QStringLiteral("界面文件“%1”应用后%2，超出了屏幕（%3×%4像素）")
-        .arg(QDir::toNativeSeparators(file), why)
-        .arg(area.width())
-        .arg(area.height());
+    const QString key = skinVerdictKey(sheet, area);
+    if (QString kept; keptSkinVerdict(file, key, &kept))
+        return kept;
+    const QString why = g_fitCheck(area, windowDecoration()).problem;
+    const QString problem = why.isEmpty() ? QString()
+                                          : QStringLiteral("界面文件“%1”应用后%2，超出了屏幕（%3×%4像素）")
+                                                .arg(QDir::toNativeSeparators(file), why)
+                                                .arg(area.width())
+                                                .arg(area.height());
+    keepSkinVerdict(file, key, problem);
+    return problem;
 }
 
 } // namespace
@@ -139,14 +166,22 @@ QString offScreenProblem(const QString &file, bool dialogsToo)
 bool applySkinThatFits(const QString &file, QString *why)
 {
     const QString sheetBefore = g_skin, fileBefore = g_skinFile;
+    // A window on the screen grows under a skin refused: it comes back.
+    QList<std::pair<QPointer<QWidget>, QRect>> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen))
+            shown.append({w, w->geometry()});
     if (!SkinStart(file, why))
         return false;
-    const QString problem = offScreenProblem(file, true);
+    const QString problem = offScreenProblem(file, g_skin);
     if (problem.isEmpty())
         return true;
     g_skin = sheetBefore;
     g_skinFile = fileBefore;
     applyLook();
+    for (const auto &[w, geometry] : shown)
+        if (w && !w->isMaximized() && !w->isFullScreen())
+            w->setGeometry(geometry);
     if (why)
         *why = problem;
     return false;
@@ -157,7 +192,7 @@ void keepStartupSkinOnScreen(const QString &defaultSkin)
     const QString applied = g_skinFile;
     if (applied.isEmpty())
         return;
-    const QString problem = offScreenProblem(applied, false);
+    const QString problem = offScreenProblem(applied, g_skin);
     if (problem.isEmpty())
         return;
     const bool isDefault = QFileInfo(applied).absoluteFilePath() == QFileInfo(defaultSkin).absoluteFilePath();

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -14,26 +15,43 @@ bool SkinStart(const QString &file, QString *why = nullptr);
 // The skin file applied, empty for the plain look.
 QString appliedSkinFile();
 
-// Where every window must fit: the screen the program runs on, and never
-// less than the smallest screen it is made for (1366 × 768).
+// Where every window must fit, frame and all: the available area of the
+// screen the program runs on (without the task bar), and along a side
+// where the screen is smaller than the smallest it is made for
+// (1366 × 768), that smallest.
 QSize skinScreenArea();
-// Measures the windows under the look now applied: empty when each fits
-// area, otherwise which window does not and its size, in words that follow
-// "界面文件“…”应用后". dialogsToo: every dialog besides the main window.
-// The application installs it, since it knows the windows; without one
-// nothing is measured.
-using WindowFitCheck = std::function<QString(const QSize &area, bool dialogsToo)>;
+// What the window manager puts around a window (title bar and borders):
+// the most it puts around the windows shown, or, where it shows none (no
+// window manager, or none has framed a window yet), an allowance as large
+// as the usual ones.
+QSize windowDecoration();
+constexpr int kDecorationAllowanceWidth = 16;  // two borders
+constexpr int kDecorationAllowanceHeight = 40; // a title bar and two borders
+
+// What measuring the windows under the look now applied came to.
+struct WindowFit {
+    // Empty when each window fits; otherwise which does not and its size,
+    // in words that follow "界面文件“…”应用后".
+    QString problem;
+    int windows = 0;     // windows built and measured
+    QStringList unbuilt; // the items that showed no window
+};
+// Measures the frames (least size and decoration) of the main window and
+// every dialog against area. The application installs it, since it knows
+// the windows; without one nothing is measured.
+using WindowFitCheck = std::function<WindowFit(const QSize &area, const QSize &decoration)>;
 void installWindowFitCheck(const WindowFitCheck &check);
 // Applies the skin in file as SkinStart does and keeps it only when every
 // window fits skinScreenArea(); otherwise the look before comes back and why
-// names the file and the window that does not fit.
+// names the file and the window that does not fit. The verdict is kept
+// (SkinVerdicts.h): the same skin on the same screen is not judged again.
 bool applySkinThatFits(const QString &file, QString *why = nullptr);
-// At start-up, with the main window shown: when the main window does not
-// fit under the skin applied, the default skin takes its place for this run
-// (the plain look when that does not fit either) and the user is told. What
-// is remembered for the next start does not change. The dialogs were judged
-// when the skin was chosen; opening each of them again would slow every
-// start.
+// At start-up, with the main window shown: the skin applied is judged,
+// every window, when it was not judged as it now is on this screen (chosen
+// on another screen, or its file edited since); when a window does not
+// fit, the default skin takes its place for this run (the plain look when
+// that does not fit either) and the user is told. What is remembered for
+// the next start does not change.
 void keepStartupSkinOnScreen(const QString &defaultSkin);
 
 // Whether a style sheet text parses.

@@ -6,6 +6,7 @@
 // menus under the skins at the limits and a seeded share of the others.
 
 #include "ProcessRun.h"
+#include "SkinWork.h"
 #include "Commands.h"
 #include "MenuDialogs.h"
 #include "sheet/SheetFixture.h"
@@ -16,6 +17,9 @@
 #include "shell/SkinSizes.h"
 #include "shell/Startup.h"
 #include "shell/frmSkns.h"
+#include "shell/SkinVerdicts.h"
+#include "sheet/SkinWindows.h"
+#include "sheet/MenuTable.h"
 
 #include <QDialog>
 #include <QDir>
@@ -30,6 +34,7 @@
 #include <numeric>
 #include <random>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace {
@@ -330,12 +335,18 @@ TEST(HostileSkins, EachIsRefusedInChineseOrOpensTheWindows)
     // The text of a refusal apart from the file name and what it quotes of
     // the file, and the units it names.
     static const QRegularExpression quoted(QStringLiteral("“[^”]*”"));
-    // A refusal comes within a second, in Chinese, naming the file.
+    const PictureFiles pictures(folder);
+    // Once, so that what Qt loads on its first use is not counted below.
+    ASSERT_EQ(readSkinFile(save("QLabel { background-image: url(\"" + pictures.small.toUtf8() + "\"); }"), nullptr),
+              QString());
+    // A refusal comes in Chinese, naming the file, from the file alone: read
+    // once with at most a picture's head, and no window laid out for it
+    // (the parse check polishes one widget).
     const auto refused = [&](const QString &path, const QByteArray &sheet) {
-        QElapsedTimer timer;
-        timer.start();
-        const QString why = readSkinFile(path, nullptr);
-        EXPECT_LT(timer.elapsed(), 1000) << sheet.left(200).toStdString();
+        QString why;
+        const SkinWork work = workOf([&] { why = readSkinFile(path, nullptr); });
+        EXPECT_LE(work.polished, 1) << sheet.left(200).toStdString();
+        EXPECT_LT(work.bytes, sheet.size() + kSkinPictureHeadBytes) << sheet.left(200).toStdString();
         ASSERT_FALSE(why.isEmpty()) << sheet.left(200).toStdString();
         QString own = why;
         own.remove(quoted).remove(u("px、pt、em、ex")).remove(u("1 MB")).remove(u(" MB"));
@@ -356,7 +367,6 @@ TEST(HostileSkins, EachIsRefusedInChineseOrOpensTheWindows)
         const bool slow = sheet.contains("{ width:") || sheet.contains("{ height:") || sheet.contains("{ icon-size:");
         accepted << (slow ? path : path + u("\t*"));
     }
-    const PictureFiles pictures(folder);
     int taken = 0, grammarRefused = 0;
     for (const Generated &g : grammarSkins(pictures, 300)) {
         const QString path = save(g.sheet);
@@ -474,18 +484,30 @@ namespace {
 struct SkinsThatFit : SheetFixture {
     UiRecorder ui{UiRecorder::Strict};
     std::unique_ptr<frmmain> main;
+    int judged = 0; // times every window was measured
+    WindowFit lastFit;
 
     void SetUp() override
     {
         SheetFixture::SetUp();
         registerAllCommands();
+        installWindowFitCheck([this](const QSize &area, const QSize &decoration) {
+            ++judged;
+            lastFit = windowsOffScreen(area, decoration);
+            return lastFit;
+        });
         applyPlainLook();
         main = std::make_unique<frmmain>();
         main->show();
+        // At a class's scores, as a user is.
+        ASSERT_TRUE(main->choose(main->cmbgrade, u("初一年")));
+        ASSERT_TRUE(main->choose(main->cmbTesttype, u("期末考")));
+        ASSERT_TRUE(main->choose(main->cmbcls, u("1班")));
         QApplication::processEvents();
     }
     void TearDown() override
     {
+        installWindowFitCheck(windowsOffScreen);
         applyPlainLook();
         main->markUnloaded();
         main.reset();
@@ -533,6 +555,9 @@ TEST_F(SkinsThatFit, ASkinUnderWhichAWindowOutgrowsTheScreenIsRefused)
     const QByteArray good = programSkin(u("青瓷.qss"));
     ASSERT_FALSE(good.isEmpty());
     writeFile(folder.file(u("青瓷.qss")), good);
+    // What the platform puts around a window shown; an allowance where none.
+    const QSize decoration = windowDecoration();
+    const QSize area = skinScreenArea();
     const struct {
         const char *name;
         QByteArray sheet;
@@ -549,6 +574,18 @@ TEST_F(SkinsThatFit, ASkinUnderWhichAWindowOutgrowsTheScreenIsRefused)
         {"高按钮.qss", "QPushButton { min-height: 400px; }", u("应用后“")},
         {"高工具栏.qss", "QToolBar { min-height: 760px; }", u("应用后主窗口至少有")},
         {"字体.qss", "* { font-size: 100px; }", u("应用后")},
+        // A dialog as large as the screen: its frame is larger.
+        {"满屏.qss", "QDialog { min-width: 1366px; min-height: 768px; }", u("应用后“")},
+        // The frame of the widest a dialog may be, and one pixel more (the
+        // heights: test_skinwindows, on a screen of 768).
+        {"最大对话框.qss",
+         u("QDialog { min-width: %1px; min-height: %2px; }")
+             .arg(area.width() - decoration.width())
+             .arg(std::min(area.height() - decoration.height(), kSmallestScreenHeight))
+             .toUtf8(),
+         QString()},
+        {"宽一点.qss", u("QDialog { min-width: %1px; }").arg(area.width() - decoration.width() + 1).toUtf8(),
+         u("应用后“")},
     };
     frmSkns dialog;
     apply(dialog, u("青瓷.qss"));
@@ -561,16 +598,25 @@ TEST_F(SkinsThatFit, ASkinUnderWhichAWindowOutgrowsTheScreenIsRefused)
         const QString path = folder.file(u(c.name));
         writeFile(path, c.sheet);
         ui.messages.clear();
-        const qint64 ms = apply(dialog, u(c.name));
-        printf("%s: %lld ms\n", c.name, ms);
+        apply(dialog, u(c.name));
+        if (c.why.isEmpty()) {
+            EXPECT_EQ(ui.texts(), QStringList());
+            EXPECT_EQ(appliedSkinFile(), path);
+            EXPECT_EQ(remembered(), path + u'|' + u(c.name));
+            apply(dialog, u("青瓷.qss"));
+            continue;
+        }
         ASSERT_EQ(ui.messages.size(), 1u);
         const QString shown = ui.last();
         EXPECT_TRUE(shown.startsWith(u("界面文件“%1”").arg(path) + c.why)) << shown.toStdString();
         EXPECT_TRUE(shown.endsWith(u("，没有应用。"))) << shown.toStdString();
         if (c.why.startsWith(u("应用后"))) {
-            // The window and the size it would have had.
-            EXPECT_TRUE(
-                shown.contains(QRegularExpression(u("窗口至少有\\d+×\\d+像素") + screenNamed() + u("，没有应用。$"))))
+            // The window and the size its frame would have had.
+            const QRegularExpressionMatch size =
+                QRegularExpression(u("窗口至少有(\\d+)×(\\d+)像素") + screenNamed() + u("，没有应用。$")).match(shown);
+            ASSERT_TRUE(size.hasMatch()) << shown.toStdString();
+            EXPECT_TRUE(size.captured(1).toInt() > skinScreenArea().width()
+                        || size.captured(2).toInt() > skinScreenArea().height())
                 << shown.toStdString();
         }
         EXPECT_EQ(qApp->styleSheet(), look);
@@ -582,23 +628,30 @@ TEST_F(SkinsThatFit, ASkinUnderWhichAWindowOutgrowsTheScreenIsRefused)
     }
 }
 
-// Our own skins are taken, each within a few seconds, and every dialog
-// is left closed: nothing was shown to the user, nothing asked.
+// Our own skins are taken, each judged once by every window of the menus,
+// and every dialog is left closed: nothing was shown to the user, nothing
+// asked. Applied again, a skin is not judged again.
 TEST_F(SkinsThatFit, OurSkinsAreTakenAndTheWindowsOpenedToMeasureThemAreGone)
 {
     frmSkns dialog;
+    int n = 0;
     for (const QString &name : {u("tallyra.qss"), u("秋香.qss"), u("青瓷.qss")}) {
         SCOPED_TRACE(name.toStdString());
         const QByteArray sheet = programSkin(name);
         ASSERT_FALSE(sheet.isEmpty());
         writeFile(folder.file(name), sheet);
-        const qint64 ms = apply(dialog, name);
-        printf("%s: %lld ms\n", name.toUtf8().constData(), ms);
+        lastFit = {};
+        apply(dialog, name);
+        EXPECT_EQ(judged, ++n);
+        EXPECT_EQ(lastFit.unbuilt, QStringList());
+        EXPECT_EQ(lastFit.windows, 1 + windowItems().size());
         EXPECT_EQ(ui.texts(), QStringList());
         EXPECT_EQ(remembered(), folder.file(name) + u'|' + name);
         EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(sheet));
-        EXPECT_LT(ms, 20000);
     }
+    apply(dialog, u("秋香.qss"));
+    EXPECT_EQ(judged, n);
+    EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(programSkin(u("秋香.qss"))));
     QApplication::processEvents();
     for (QWidget *top : QApplication::topLevelWidgets())
         if (top != main.get() && top != &dialog) {
@@ -611,10 +664,15 @@ TEST_F(SkinsThatFit, ASkinTooLargeForTheWindowsIsNotImported)
 {
     TempFolder elsewhere;
     const QString chosen = elsewhere.file(u("宽复选框.qss"));
-    writeFile(chosen, "QCheckBox { min-width: 1300px; }");
+    writeFile(chosen, "QDialog { min-width: 1366px; min-height: 700px; }");
+    // The dialog on the screen grows under the skin judged; it comes back.
     frmSkns dialog;
+    dialog.show();
+    QApplication::processEvents();
+    const QRect before = dialog.geometry();
     ui.files = {chosen};
     dialog.CmdImport_Click();
+    EXPECT_EQ(dialog.geometry(), before);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.last().startsWith(u("界面文件“%1”应用后“").arg(chosen))) << ui.last().toStdString();
     EXPECT_TRUE(ui.last().endsWith(screenNamed() + u("，没有导入。"))) << ui.last().toStdString();
@@ -623,15 +681,39 @@ TEST_F(SkinsThatFit, ASkinTooLargeForTheWindowsIsNotImported)
     EXPECT_EQ(remembered(), u("|"));
 }
 
-// A skin remembered on a larger screen, or edited since, that leaves the
-// main window larger than this screen gives way to the default skin for
-// this run, and the user is told; the remembered skin stays for the next
-// start. The dialogs are not opened again at start: they were judged when
-// the skin was chosen.
+// At start, a remembered skin not judged as it now is on this screen (chosen
+// on a larger one, or its file edited since) is judged by every window;
+// one under which a window does not fit gives way to the default skin for
+// this run, and the user is told. The remembered skin stays for the next
+// start, in its file's one line; the verdicts are kept in a file of their
+// own.
 TEST_F(SkinsThatFit, AtStartARememberedSkinThatNoLongerFitsGivesWayToTheDefault)
 {
     const QByteArray fallback = programSkin(u("tallyra.qss"));
     writeFile(folder.file(defaultSkinName()), fallback);
+    const QByteArray celadon = programSkin(u("青瓷.qss"));
+    const QString tooWide = u("QCheckBox { min-width: 1300px; }");
+    // Starts the program's way: the remembered skin applied before the main
+    // window, judged after it.
+    const auto start = [&] {
+        ui.messages.clear();
+        ASSERT_TRUE(SkinStart(startupSkinFile()));
+        keepStartupSkinOnScreen(folder.file(defaultSkinName()));
+    };
+    const auto remember = [&](const char *name) {
+        const QString path = folder.file(u(name));
+        saveSknPath(path, u(name));
+        EXPECT_EQ(startupSkinFile(), path);
+        return path;
+    };
+    const auto toldOnce = [&](const QString &path, const QString &told) {
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.last().startsWith(u("界面文件“%1”应用后").arg(path))) << ui.last().toStdString();
+        EXPECT_TRUE(ui.last().endsWith(screenNamed() + told)) << ui.last().toStdString();
+    };
+    const auto pathLine = [&] { return readFile(folder.file(sknPathFileName())); };
+
+    // Never judged here: the main window too tall, a dialog too wide, a skin that fits.
     const struct {
         const char *name;
         QByteArray sheet;
@@ -639,35 +721,112 @@ TEST_F(SkinsThatFit, AtStartARememberedSkinThatNoLongerFitsGivesWayToTheDefault)
         QString told; // after the skin's file and its window
     } cases[] = {
         {"高工具栏.qss", "QToolBar { min-height: 760px; }", QString::fromUtf8(fallback), u("，这次改用默认界面。")},
-        {"宽复选框.qss", "QCheckBox { min-width: 1300px; }", u("QCheckBox { min-width: 1300px; }"), QString()},
-        {"青瓷.qss", programSkin(u("青瓷.qss")), QString::fromUtf8(programSkin(u("青瓷.qss"))), QString()},
+        {"宽复选框.qss", tooWide.toUtf8(), QString::fromUtf8(fallback), u("，这次改用默认界面。")},
+        {"青瓷.qss", celadon, QString::fromUtf8(celadon), QString()},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        ui.messages.clear();
-        const QString path = folder.file(u(c.name));
-        writeFile(path, c.sheet);
-        saveSknPath(path, u(c.name));
-        // What start-up applies before the main window, then checks after it.
-        ASSERT_EQ(startupSkinFile(), path);
-        ASSERT_TRUE(SkinStart(startupSkinFile()));
-        keepStartupSkinOnScreen(folder.file(defaultSkinName()));
+        writeFile(folder.file(u(c.name)), c.sheet);
+        const QString path = remember(c.name);
+        const QByteArray line = pathLine();
+        const int judgedBefore = judged;
+        start();
+        EXPECT_GT(judged, judgedBefore);
         EXPECT_EQ(qApp->styleSheet(), c.look);
-        if (c.told.isEmpty()) {
+        if (c.told.isEmpty())
             EXPECT_EQ(ui.texts(), QStringList());
-        } else {
-            ASSERT_EQ(ui.messages.size(), 1u);
-            EXPECT_TRUE(ui.last().startsWith(u("界面文件“%1”应用后").arg(path))) << ui.last().toStdString();
-            EXPECT_TRUE(ui.last().endsWith(screenNamed() + c.told)) << ui.last().toStdString();
-        }
+        else
+            toldOnce(path, c.told);
         EXPECT_EQ(remembered(), path + u'|' + u(c.name));
+        EXPECT_EQ(pathLine(), line);
     }
+    EXPECT_TRUE(QFileInfo::exists(folder.file(skinVerdictFileName())));
+
+    // Judged as it is: the next start takes the verdict, refused or taken.
+    for (const char *name : {"宽复选框.qss", "青瓷.qss"}) {
+        SCOPED_TRACE(name);
+        remember(name);
+        const int judgedBefore = judged;
+        start();
+        EXPECT_EQ(judged, judgedBefore);
+        EXPECT_EQ(ui.messages.size(), name == std::string("青瓷.qss") ? 0u : 1u);
+    }
+
+    // Chosen in the dialog, then its file edited: judged again at start.
+    {
+        frmSkns dialog;
+        apply(dialog, u("青瓷.qss"));
+        ASSERT_EQ(ui.texts(), QStringList());
+        const QString path = folder.file(u("青瓷.qss"));
+        const QByteArray line = pathLine();
+        writeFile(path, celadon + tooWide.toUtf8());
+        start();
+        EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(fallback));
+        toldOnce(path, u("，这次改用默认界面。"));
+        EXPECT_EQ(pathLine(), line);
+    }
+
+    // Judged on a larger screen, where it fitted: judged again on this one.
+    {
+        writeFile(folder.file(u("宽屏.qss")), tooWide.toUtf8());
+        const QString path = remember("宽屏.qss");
+        keepSkinVerdict(path, skinVerdictKey(tooWide, QSize(1920, 1080)), QString());
+        const int judgedBefore = judged;
+        start();
+        EXPECT_GT(judged, judgedBefore);
+        EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(fallback));
+        toldOnce(path, u("，这次改用默认界面。"));
+    }
+
     // The default skin no better: the plain look.
     writeFile(folder.file(defaultSkinName()), "QToolBar { min-height: 760px; }");
-    ui.messages.clear();
-    ASSERT_TRUE(SkinStart(folder.file(u("高工具栏.qss"))));
-    keepStartupSkinOnScreen(folder.file(defaultSkinName()));
+    remember("高工具栏.qss");
+    start();
     EXPECT_EQ(qApp->styleSheet(), QString());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(ui.last().endsWith(screenNamed() + u("，这次不用界面皮肤。"))) << ui.last().toStdString();
+}
+
+// Measuring every dialog reads no row of the school's file and writes
+// nothing to it, however large the school: the dialogs read a database
+// made for the purpose. The main window reads its rows again afterwards.
+TEST_F(SkinsThatFit, EveryDialogIsBuiltWithoutReadingARowOfTheSchool)
+{
+    struct RowCount {
+        qint64 rows = 0;
+        QStringList statements;
+    } count;
+    sqlite3 *school = gDB.handle();
+    // A row of any statement but the reading of the file's tables and
+    // columns (the school's schema is the database's for the dialogs).
+    sqlite3_trace_v2(
+        school, SQLITE_TRACE_ROW,
+        [](unsigned, void *context, void *statement, void *) {
+            const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement))).simplified();
+            if (sql.startsWith(u("PRAGMA"), Qt::CaseInsensitive) || sql.contains(u("sqlite_master")))
+                return 0;
+            auto *c = static_cast<RowCount *>(context);
+            ++c->rows;
+            c->statements << sql;
+            return 0;
+        },
+        &count);
+    const qint64 written = gDB.totalChanges();
+    const QByteArray before = readFile(dbPath);
+    writeFile(folder.file(u("青瓷.qss")), programSkin(u("青瓷.qss")));
+    ASSERT_TRUE(SkinStart(folder.file(u("青瓷.qss"))));
+    const WindowFit fit = windowsOffScreen(skinScreenArea(), windowDecoration());
+    sqlite3_trace_v2(school, 0, nullptr, nullptr);
+
+    EXPECT_EQ(fit.problem, QString());
+    EXPECT_EQ(fit.unbuilt, QStringList());
+    EXPECT_EQ(fit.windows, 1 + windowItems().size());
+    EXPECT_EQ(count.rows, 0) << count.statements.join(u'\n').toStdString();
+    EXPECT_EQ(gDB.totalChanges(), written);
+    EXPECT_EQ(readFile(dbPath), before);
+    EXPECT_EQ(gDB.handle(), school);
+    // The main window's grid reads from the school's file again.
+    QApplication::processEvents();
+    EXPECT_TRUE(main->updatesEnabled());
+    EXPECT_NO_THROW(main->grab());
 }

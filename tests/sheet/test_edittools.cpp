@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QTimer>
 
 namespace {
@@ -835,15 +834,21 @@ TEST(SoundPacing, WavLengthAndSilentPlayEnds)
     EXPECT_EQ(wavMilliseconds(path), 100);
     EXPECT_EQ(wavMilliseconds(folder.file(u("none.Wav"))), 0);
 
+    // The file's 100 ms and a beep's 200: what the silence waits.
+    EXPECT_EQ(soundMilliseconds({path, QString()}), 300);
+    EXPECT_EQ(soundMilliseconds({folder.file(u("none.Wav"))}), 200);
+
+    // Done comes from the event loop, after the wait, never within play;
+    // a stop drops it.
     PacedSilence silence;
-    bool done = false;
+    bool done = false, dropped = false;
+    silence.play({path}, [&] { dropped = true; });
+    silence.stop();
     silence.play({path, QString()}, [&] { done = true; });
-    QElapsedTimer t;
-    t.start();
-    while (!done && t.elapsed() < 3000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(done);
-    EXPECT_GE(t.elapsed(), 250);
+    EXPECT_FALSE(done);
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    EXPECT_FALSE(dropped);
 }
 
 // ---- every many-cell writer × the values a user may give it ------------------

@@ -37,11 +37,12 @@ struct SkinWindows : SheetFixture {
         main.reset();
         SheetFixture::TearDown();
     }
-    // The windows measured under sheet, the look restored after.
-    QString measured(const QString &sheet)
+    // The windows measured under sheet with that decoration, the look
+    // restored after.
+    QString measured(const QString &sheet, const QSize &decoration = QSize(0, 0))
     {
         qApp->setStyleSheet(sheet);
-        const QString why = windowsOffScreen(QSize(1366, 768));
+        const QString why = windowsOffScreen(QSize(1366, 768), decoration).problem;
         qApp->setStyleSheet(QString());
         return why;
     }
@@ -79,6 +80,44 @@ TEST_F(SkinWindows, TheFirstWindowLargerThanTheScreenIsNamedWithItsSize)
         else
             EXPECT_GT(m.captured(1).toInt(), 1366) << why.toStdString();
     }
+    EXPECT_EQ(ui.texts(), QStringList());
+}
+
+// What is measured is the frame: the least size with the decoration the
+// window manager puts around it, main window and dialogs alike.
+TEST_F(SkinWindows, AWindowIsMeasuredWithItsFrame)
+{
+    const struct {
+        const char *sheet;
+        QSize decoration;
+        const char *window; // empty: every window fits
+        QSize size;         // the frame named
+    } cases[] = {
+        {"QDialog { min-width: 1350px; min-height: 700px; }", QSize(16, 68), "", {}},
+        {"QDialog { min-width: 1350px; }", QSize(17, 0), "“[^”]+”", QSize(1367, 0)},
+        {"QDialog { min-height: 700px; }", QSize(0, 69), "“[^”]+”", QSize(0, 769)},
+        {"QDialog { min-width: 1366px; min-height: 768px; }", QSize(2, 25), "“[^”]+”", QSize(1368, 793)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.sheet);
+        const QString why = measured(u(c.sheet), c.decoration);
+        if (!*c.window) {
+            EXPECT_EQ(why, QString());
+            continue;
+        }
+        const QRegularExpressionMatch m =
+            QRegularExpression(u("^%1窗口至少有(\\d+)×(\\d+)像素$").arg(u(c.window))).match(why);
+        ASSERT_TRUE(m.hasMatch()) << why.toStdString();
+        if (c.size.width()) {
+            EXPECT_EQ(m.captured(1).toInt(), c.size.width()) << why.toStdString();
+        }
+        if (c.size.height()) {
+            EXPECT_EQ(m.captured(2).toInt(), c.size.height()) << why.toStdString();
+        }
+    }
+    // The main window, measured first: a title bar one pixel too tall for it.
+    const QSize least = main->minimumSize().expandedTo(main->minimumSizeHint());
+    EXPECT_EQ(measured(QString(), QSize(0, 769 - least.height())), u("主窗口至少有%1×769像素").arg(least.width()));
     EXPECT_EQ(ui.texts(), QStringList());
 }
 

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "SkinWork.h"
 #include "platform/ui/Messages.h"
 #include "shell/PathFiles.h"
 #include "shell/Skin.h"
@@ -7,8 +8,8 @@
 #include "shell/frmSkns.h"
 #include "shell/frmhelp.h"
 
+#include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QHeaderView>
 #include <QLabel>
@@ -258,15 +259,18 @@ TEST_F(SkinTest, APictureIsARegularFileWithinAScreen)
         {"管道.png", "不是普通文件"},
         {"无.png", "找不到"},
     };
+    // Once, so that what Qt loads on its first use is not counted below.
+    ASSERT_EQ(skinProblem(u("QDialog { background-image: url(%1); }").arg(folder.file(u("小.png")))), QString());
     for (const auto &c : cases)
         for (const char *form :
              {"QDialog { background-image: url(%1); }", "QLabel { background: #fff url(\"%1\") no-repeat; }",
               "QCheckBox::indicator { image: url('%1'); }"}) {
             const QString sheet = u(form).arg(folder.file(u(c.name)));
-            QElapsedTimer timer;
-            timer.start();
-            const QString why = skinProblem(sheet);
-            EXPECT_LT(timer.elapsed(), 1000) << sheet.toStdString();
+            // Judged by a picture's head: no picture decoded, no window laid out.
+            QString why;
+            const SkinWork work = workOf([&] { why = skinProblem(sheet); });
+            EXPECT_LT(work.bytes, kSkinPictureHeadBytes) << sheet.toStdString();
+            EXPECT_EQ(work.polished, 0) << sheet.toStdString();
             if (*c.why)
                 EXPECT_TRUE(why.endsWith(u(c.why))) << sheet.toStdString() << " " << why.toStdString();
             else
@@ -274,9 +278,10 @@ TEST_F(SkinTest, APictureIsARegularFileWithinAScreen)
         }
 }
 
-// A file of the most a skin may be is read in well under a second, whether
-// it is taken or refused at its end.
-TEST_F(SkinTest, A350KBSkinIsJudgedWithinASecond)
+// A file of the most a skin may be is read once and judged with no window
+// but the parse check's one widget, whether it is taken or refused at its
+// end (how long that takes: tools/bench_skins).
+TEST_F(SkinTest, A350KBSkinIsReadOnceAndJudgedWithoutAWindow)
 {
     const QString declarations = u("color: #1f2328; padding: 2px 4px; margin: 1px; border: 1px solid rgb(1, 2, 3); "
                                    "min-width: 10px; font: bold 9pt \"宋体\"; background: qlineargradient(x1:0, "
@@ -286,15 +291,38 @@ TEST_F(SkinTest, A350KBSkinIsJudgedWithinASecond)
     while (sheet.size() < 350 * 1024)
         sheet += u("*, QWidget#w%1:hover, QCheckBox::indicator:checked { %2}\n").arg(++i).arg(declarations.repeated(7));
     ASSERT_LE(3 * i, kSkinMostSelectors);
+    // Once, so that what Qt loads on its first use is not counted below.
+    ASSERT_EQ(readSkinFile(folder.file(u("tallyra.qss")), nullptr), QString());
     for (const QString &tail : {QString(), u("QCheckBox { min-width: \"100000000px\"; }")}) {
         const QString path = folder.file(tail.isEmpty() ? u("好.qss") : u("坏.qss"));
         writeFile(path, (sheet + tail).toUtf8());
-        QElapsedTimer timer;
-        timer.start();
-        const QString why = readSkinFile(path, nullptr);
-        EXPECT_LT(timer.elapsed(), 1000);
+        QString why;
+        const SkinWork work = workOf([&] { why = readSkinFile(path, nullptr); });
+        EXPECT_LT(work.bytes, 2 * QFileInfo(path).size());
+        EXPECT_LE(work.polished, 1);
         EXPECT_EQ(why.isEmpty(), tail.isEmpty()) << why.toStdString();
     }
+}
+
+// A window's frame is measured on a window shown; with none shown (no
+// window manager has framed one yet) an allowance stands in.
+TEST_F(SkinTest, TheDecorationIsMeasuredOnAShownWindowOrAllowedFor)
+{
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        ASSERT_FALSE(w->isVisible()) << w->metaObject()->className();
+    const QSize allowance(kDecorationAllowanceWidth, kDecorationAllowanceHeight);
+    EXPECT_EQ(windowDecoration(), allowance);
+    QDialog shown;
+    shown.resize(300, 200);
+    shown.show();
+    QApplication::processEvents();
+    const QSize frame = shown.frameGeometry().size() - shown.geometry().size();
+    EXPECT_EQ(windowDecoration(), frame.isNull() ? allowance : frame);
+    // Unseen windows, those measured for a skin, are not among them.
+    shown.hide();
+    shown.setAttribute(Qt::WA_DontShowOnScreen);
+    shown.show();
+    EXPECT_EQ(windowDecoration(), allowance);
 }
 
 TEST_F(SkinTest, AnImportedSkinIsCopiedAppliedAndRemembered)

@@ -195,6 +195,29 @@ Database::~Database()
     close();
 }
 
+void Database::swap(Database &other)
+{
+    std::swap(m_db, other.m_db);
+    std::swap(m_path, other.m_path);
+    std::swap(m_depth, other.m_depth);
+    std::swap(m_outerBegun, other.m_outerBegun);
+    std::swap(m_generation, other.m_generation);
+    std::swap(m_busyTimeoutMs, other.m_busyTimeoutMs);
+    std::swap(m_dataVersionStmt, other.m_dataVersionStmt);
+    std::swap(m_unitsEnded, other.m_unitsEnded);
+    std::swap(m_rollbacks, other.m_rollbacks);
+    std::swap(m_spoiled, other.m_spoiled);
+    std::swap(m_versionStmt, other.m_versionStmt);
+    std::swap(m_defsVersion, other.m_defsVersion);
+    std::swap(m_defs, other.m_defs);
+    std::swap(m_ruleCache, other.m_ruleCache);
+    std::swap(m_rowWatcher, other.m_rowWatcher);
+    // The engine tells the watcher through the object it was given.
+    for (Database *db : {this, &other})
+        if (db->m_rowWatcher)
+            db->setRowWriteWatcher(db->m_rowWatcher);
+}
+
 void Database::fail(const QString &context) const
 {
     Q_UNUSED(context);

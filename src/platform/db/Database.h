@@ -107,6 +107,9 @@ public:
     // Creates a new file (which must not exist) keyed with key.
     void create(const QString &path, const QString &key);
     void close();
+    // Trades connections and all that goes with them with other: what was
+    // prepared on either refuses to run until they are traded back.
+    void swap(Database &other);
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
     // Changes with every open and close; statements and record sets made on

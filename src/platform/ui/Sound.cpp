@@ -53,13 +53,19 @@ int wavMilliseconds(const QString &path)
     return 0;
 }
 
-void PacedSilence::play(const QStringList &files, std::function<void()> done)
+int soundMilliseconds(const QStringList &files)
 {
     int ms = 0;
     for (const QString &file : files) {
         const int len = wavMilliseconds(file);
         ms += len > 0 ? len : 200;
     }
+    return ms;
+}
+
+void PacedSilence::play(const QStringList &files, std::function<void()> done)
+{
+    const int ms = soundMilliseconds(files);
     const quint64 generation = ++*m_generation;
     QTimer::singleShot(ms, [counter = m_generation, generation, done = std::move(done)] {
         if (generation == *counter && done)

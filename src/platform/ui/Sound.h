@@ -25,8 +25,11 @@ void installSoundOutput(std::shared_ptr<SoundOutput> output);
 // The length in milliseconds of a RIFF WAV file; 0 when it is none.
 int wavMilliseconds(const QString &path);
 
-// Plays nothing: waits as long as the files would sound (a beep counts 200
-// ms), then says done.
+// How long the files sound one after the other, in milliseconds: a beep,
+// or a file that is no WAV, counts 200.
+int soundMilliseconds(const QStringList &files);
+
+// Plays nothing: waits as long as the files would sound, then says done.
 class PacedSilence : public SoundOutput {
 public:
     void play(const QStringList &files, std::function<void()> done) override;

@@ -2,7 +2,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -713,6 +712,29 @@ TEST(DatabaseFile, AFileMadeBeforeGetsItsNumberChecksWrittenOnce)
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong(), version);
 }
 
+namespace {
+
+// Counts the sleeps of the engine's default file layer while it lives.
+struct CountedSleeps {
+    static inline int count = 0;
+    static inline int (*original)(sqlite3_vfs *, int) = nullptr;
+    CountedSleeps()
+    {
+        count = 0;
+        sqlite3_vfs *vfs = sqlite3_vfs_find(nullptr);
+        original = vfs->xSleep;
+        vfs->xSleep = [](sqlite3_vfs *v, int microseconds) {
+            ++count;
+            return original(v, microseconds);
+        };
+    }
+    ~CountedSleeps() { sqlite3_vfs_find(nullptr)->xSleep = original; }
+    CountedSleeps(const CountedSleeps &) = delete;
+    CountedSleeps &operator=(const CountedSleeps &) = delete;
+};
+
+} // namespace
+
 // A file made before, while another connection is writing to it: the open
 // does not wait to bring it up to date (it used to wait 2 s at every open),
 // works with the older checks, and the next open once the file is free
@@ -727,12 +749,22 @@ TEST(DatabaseFile, AFileAnotherConnectionWritesIsNotWaitedForAndMigratesLater)
     holder.execScript(QStringLiteral("CREATE TABLE [tOld] ([num] INTEGER, [总分] FLOAT CONSTRAINT [总分] CHECK "
                                      "(typeof([总分]) IN ('integer','real','null'))); PRAGMA user_version=0;"
                                      "BEGIN IMMEDIATE; INSERT INTO tOld(num) VALUES (9);"));
-    QElapsedTimer clock;
-    clock.start();
     Database db;
-    db.open(path, kKey);
-    EXPECT_LT(clock.elapsed(), 1000);
+    {
+        // A wait for the lock is the engine's busy handler sleeping.
+        const CountedSleeps sleeps;
+        db.open(path, kKey);
+        EXPECT_EQ(CountedSleeps::count, 0);
+    }
     EXPECT_EQ(db.busyTimeout(), Database::kDefaultBusyTimeoutMs);
+    {
+        // What a wait looks like: a write waits for the other's lock, then gives up.
+        const CountedSleeps sleeps;
+        db.setBusyTimeout(50);
+        EXPECT_THROW(db.execScript(QStringLiteral("INSERT INTO tOld(num) VALUES (1)")), DbError);
+        EXPECT_GT(CountedSleeps::count, 0);
+        db.setBusyTimeout(Database::kDefaultBusyTimeoutMs);
+    }
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 0);
     EXPECT_EQ(
         db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE instr(sql, ?) > 0"), {oldCheck}).toInt(), 1);
