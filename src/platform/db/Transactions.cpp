@@ -1,0 +1,174 @@
+// Units of work: the savepoints that nest transactions, the guard that ends
+// them, and the switch that lets a rebuild copy rows past their checks.
+#include "Database.h"
+
+#include <sqlite3.h>
+
+bool Database::transactionLost() const
+{
+    return m_depth > 0 && m_db && sqlite3_get_autocommit(m_db);
+}
+
+void Database::requireLiveTransaction() const
+{
+    if (transactionLost())
+        throw DbError(QStringLiteral("数据库在前一个错误（如磁盘已满）之后撤销了这一组修改，其余的修改不再写入"));
+}
+
+int Database::beginSavepoint()
+{
+    requireLiveTransaction();
+    const int level = m_depth + 1;
+    if (level == 1 && m_db && sqlite3_get_autocommit(m_db)) {
+        // The write lock from the start: a unit that reads, then writes,
+        // waits here for another program's unit instead of failing halfway.
+        execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        m_outerBegun = true;
+    } else {
+        exec(QStringLiteral("SAVEPOINT sp%1").arg(level));
+    }
+    m_depth = level;
+    return level;
+}
+
+void Database::releaseSavepoint(int level)
+{
+    ++m_unitsEnded;
+    requireLiveTransaction();
+    if (level == 1 && m_outerBegun) {
+        // A commit that cannot get the file (another program reading it past
+        // the wait) throws; the guard then rolls the unit back whole.
+        execScript(QStringLiteral("COMMIT"));
+        m_outerBegun = false;
+    } else {
+        exec(QStringLiteral("RELEASE sp%1").arg(level));
+    }
+    m_depth = level - 1;
+}
+
+void Database::spoilLevel(int level)
+{
+    if (m_spoiled == 0 || level < m_spoiled)
+        m_spoiled = level;
+}
+
+void Database::rollbackSavepoint(int level)
+{
+    // A schema change undone takes its version number back, which a later
+    // change may reuse: definitions read inside the unit go.
+    forgetDefinitions();
+    ++m_rollbacks;
+    ++m_unitsEnded;
+    if (m_spoiled >= level)
+        m_spoiled = 0;
+    // The engine may have rolled the whole transaction back already (a full
+    // disk): nothing is left to undo.
+    if (transactionLost()) {
+        m_depth = level - 1;
+        if (level == 1)
+            m_outerBegun = false;
+        return;
+    }
+    if (level == 1 && m_outerBegun) {
+        m_depth = 0;
+        m_outerBegun = false;
+        execScript(QStringLiteral("ROLLBACK"));
+        return;
+    }
+    try {
+        exec(QStringLiteral("ROLLBACK TO sp%1").arg(level));
+        exec(QStringLiteral("RELEASE sp%1").arg(level));
+    } catch (const DbError &) {
+        m_depth = level - 1;
+        // The release can fail while another connection reads the file. An
+        // outermost savepoint left open would hold every later write in a
+        // transaction that never commits: end it whole.
+        if (level == 1 && m_db && !sqlite3_get_autocommit(m_db)
+            && sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr) == SQLITE_OK)
+            return;
+        throw;
+    }
+    m_depth = level - 1;
+}
+
+// ---------------------------------------------------------------- Transaction
+
+Transaction::Transaction(Database &db, Mode mode) : m_db(db), m_generation(db.generation())
+{
+    if (mode == Join && db.transactionDepth() > 0) {
+        db.requireLiveTransaction();
+        m_level = db.transactionDepth();
+        m_joined = true;
+    } else {
+        m_level = db.beginSavepoint();
+    }
+    m_open = true;
+}
+
+Transaction::~Transaction()
+{
+    if (m_open && m_generation == m_db.generation()) {
+        try {
+            rollback();
+        } catch (const DbError &e) {
+            // A destructor must not throw; the failure that ended the guarded
+            // work is already on its way to the caller.
+            logPassed(e, "rollback of an unfinished transaction failed");
+        }
+    }
+}
+
+void Transaction::commit()
+{
+    if (!m_open)
+        return;
+    // Closing the connection rolled the unit back.
+    if (m_generation != m_db.generation()) {
+        m_open = false;
+        throw DbError(QStringLiteral("数据库在这一组修改完成之前已经关闭，修改没有保存"));
+    }
+    if (m_joined) {
+        m_open = false;
+        return;
+    }
+    if (m_db.isSpoiled(m_level)) {
+        rollback();
+        throw DbError(QStringLiteral("这一组修改中有一步没有完成，全部修改都已撤销"));
+    }
+    m_db.releaseSavepoint(m_level);
+    m_open = false;
+}
+
+void Transaction::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    if (m_generation != m_db.generation())
+        return; // closing the connection rolled it back
+    if (m_joined)
+        m_db.spoilLevel(m_level);
+    else
+        m_db.rollbackSavepoint(m_level);
+}
+
+// ---------------------------------------------------------------- UncheckedWrites
+
+UncheckedWrites::UncheckedWrites(Database &db) : m_db(db)
+{
+    m_wasOn = db.scalar(QStringLiteral("PRAGMA ignore_check_constraints")).toInt() != 0;
+    if (!m_wasOn)
+        db.execScript(QStringLiteral("PRAGMA ignore_check_constraints=ON"));
+}
+
+UncheckedWrites::~UncheckedWrites()
+{
+    if (!m_wasOn) {
+        try {
+            m_db.execScript(QStringLiteral("PRAGMA ignore_check_constraints=OFF"));
+        } catch (const DbError &e) {
+            // A destructor must not throw; the pragma ends with the connection.
+            logPassed(e, "check constraints not switched back on");
+        }
+    }
+}
