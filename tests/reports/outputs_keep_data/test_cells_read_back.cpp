@@ -118,6 +118,7 @@ struct Text {
     double x, y, width;
     const char *text;
     double height = 300;
+    CanvasAlign align = CanvasAlign::Left;
 };
 
 CanvasPages pagesOf(const std::vector<std::vector<Text>> &pages)
@@ -137,6 +138,7 @@ CanvasPages pagesOf(const std::vector<std::vector<Text>> &pages)
                                                                 : kDetailBottom;
             item.rect = QRectF(1440 + t.x, top + t.y, t.width, t.height);
             item.text = QString::fromUtf8(t.text);
+            item.align = t.align;
             page.items.push_back(item);
         }
     }
@@ -144,6 +146,7 @@ CanvasPages pagesOf(const std::vector<std::vector<Text>> &pages)
 }
 
 constexpr CanvasBand H = CanvasBand::PageHeader, D = CanvasBand::Detail, F = CanvasBand::PageFooter;
+constexpr CanvasAlign Right = CanvasAlign::Right;
 
 struct HandCase {
     const char *name;
@@ -295,6 +298,27 @@ std::vector<HandCase> handCases()
           {"C4", "string", "制表：教务处"},
           {"A5", "string", "共 2人"}},
          {"A4:B4"}},
+        // A tag set right in a box that starts just inside a long note's, on
+        // one line: each takes the columns its ink covers, the note the two
+        // its 19 ideographs (3420 twips) print over, the tag the last.
+        {"a note and a tag set right over it",
+         {{{D, 0, 0, 2000, "姓名"},
+           {D, 2000, 0, 2000, "语文"},
+           {D, 4000, 0, 2000, "数学"},
+           {D, 0, 300, 2000, "张三"},
+           {D, 2000, 300, 2000, "90"},
+           {D, 4000, 300, 2000, "80"},
+           {F, 0, 0, 6000, "说明：本表由教务处根据本次考试成绩统计"},
+           {F, 100, 0, 5900, "(表一.样式①)", 300, Right}}},
+         {{"A1", "string", "姓名"},
+          {"B1", "string", "语文"},
+          {"C1", "string", "数学"},
+          {"A2", "string", "张三"},
+          {"B2", "float", "90"},
+          {"C2", "float", "80"},
+          {"A3", "string", "说明：本表由教务处根据本次考试成绩统计"},
+          {"C3", "string", "(表一.样式①)"}},
+         {"A3:B3"}},
     };
     // clang-format on
 }
