@@ -104,6 +104,21 @@ void expectSheet(const ReadSheet &sheet, const std::vector<Want> &cells, const s
     EXPECT_TRUE(sheet.hidden.isEmpty()) << "under a merge: " << sheet.hidden.join(u'|').toStdString();
 }
 
+// What a PDF prints as pdftotext reads it, without white space: of a text
+// cut off by the cell beside it only the start prints.
+QString printedText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    waitToEnd(p);
+    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+bool canPrint()
+{
+    return !officeProgram().isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
 // ---- pages made by hand ----
 
 // An A4 page: the header from 1440 twips, the detail from 2440 to 15000,
@@ -350,6 +365,32 @@ TEST_F(HandSheets, EveryTextReadsBackInTheCellWorkedOutByHand)
     }
 }
 
+// Printed by the office program, every text of each sheet prints whole:
+// none is cut off where the cell beside it holds a value.
+TEST_F(HandSheets, EveryTextPrintsWholeFromTheOfficeProgram)
+{
+    if (!canPrint())
+        GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    const std::vector<HandCase> cases = handCases();
+    QStringList files;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        files << folder.file(QStringLiteral("hand%1.xlsx").arg(i));
+        exportPages(pagesOf(cases[i].pages), CanvasFormat::Xlsx, files.back());
+    }
+    QString log;
+    const QStringList pdfs = convertWithOffice(files, QStringLiteral("pdf"), folder.path(), &log);
+    ASSERT_EQ(pdfs.size(), files.size()) << log.toStdString();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QString printed = printedText(pdfs[qsizetype(i)]);
+        for (const Want &w : cases[i].cells) {
+            const QString text = QString(w.shown.isEmpty() ? w.value : w.shown).remove(QRegularExpression(u("\\s")));
+            EXPECT_TRUE(printed.contains(text))
+                << w.at.toStdString() << " " << text.toStdString() << " not whole in " << printed.toStdString();
+        }
+    }
+}
+
 // ---- reports worked out from the database ----
 
 // How a value of the database reads back: a stored number as that number
@@ -496,6 +537,31 @@ TEST_F(ReportSheets, ScoreListsReadBackAsTheDatabaseHoldsThem)
         ASSERT_NE(title, sheet.cells.end());
         EXPECT_TRUE(title->second.value.endsWith(s.titleStyle.text)) << "the title: " << described(title->second);
     }
+}
+
+// The score list's workbook printed by the office program: the footnote and
+// the table's code beside it on the last line print whole, as on the page.
+TEST_F(ReportSheets, ScoreListFootnotePrintsWholeFromTheOfficeProgram)
+{
+    if (!canPrint())
+        GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    const RptSettings s = printedSettings(3, 21.0f, 29.7f, false, 9, 3);
+    ASSERT_TRUE(s.printFootnote);
+    ReportCanvas canvas;
+    ReportJob job;
+    job.layout = [](ReportCanvas &c, const RptSettings &settings, const Progress &) {
+        buildScoreList(c, ScoreListKind::List, ScoreListStyle::Lines, settings, outputsListExtras(), {});
+    };
+    layoutReport(canvas, job, s, {});
+    const QString file = folder.file(u("list.xlsx"));
+    exportReport(canvas, CanvasFormat::Xlsx, file);
+    QString log;
+    const QStringList pdfs = convertWithOffice({file}, QStringLiteral("pdf"), folder.path(), &log);
+    ASSERT_EQ(pdfs.size(), 1) << log.toStdString();
+    const QString printed = printedText(pdfs[0]);
+    for (const QString &text : {s.footnoteStyle.text, scoreListCode(ScoreListKind::List, ScoreListStyle::Lines)})
+        EXPECT_TRUE(printed.contains(text))
+            << text.toStdString() << " not whole in " << printed.right(200).toStdString();
 }
 
 } // namespace
