@@ -327,6 +327,20 @@ private:
         }
     }
 
+    // The texts by row, each row's in their order: row r's are byRow from
+    // rowStart[r] up to rowStart[r + 1].
+    void textsByRow(const std::vector<double> &rows, std::vector<size_t> &rowStart, std::vector<size_t> &byRow) const
+    {
+        rowStart.assign(rows.size() + 1, 0);
+        byRow.resize(m_texts.size());
+        for (const SheetText &t : m_texts)
+            ++rowStart[size_t(t.row) + 1];
+        std::partial_sum(rowStart.begin(), rowStart.end(), rowStart.begin());
+        std::vector<size_t> next(rowStart.begin(), rowStart.end() - 1);
+        for (size_t i = 0; i < m_texts.size(); ++i)
+            byRow[next[size_t(m_texts[i].row)]++] = i;
+    }
+
     // Moves each text that starts a little off the texts below it onto their
     // left edge (and right edge, when that is as near), so that a caption
     // shares its values' column instead of opening one beside it. Only onto
@@ -341,18 +355,13 @@ private:
             lefts.push_back(t.rect.left());
         const std::vector<double> cols = clusterEdges(lefts);
         std::vector<int> starting(cols.size()), colOf(m_texts.size());
-        // The texts by row, each row's in their order.
-        std::vector<size_t> rowStart(rows.size() + 1), byRow(m_texts.size());
         int hint = 0;
         for (size_t i = 0; i < m_texts.size(); ++i) {
             colOf[i] = hint = edgeAt(cols, m_texts[i].rect.left(), hint);
             ++starting[size_t(colOf[i])];
-            ++rowStart[size_t(m_texts[i].row) + 1];
         }
-        std::partial_sum(rowStart.begin(), rowStart.end(), rowStart.begin());
-        std::vector<size_t> next(rowStart.begin(), rowStart.end() - 1);
-        for (size_t i = 0; i < m_texts.size(); ++i)
-            byRow[next[size_t(m_texts[i].row)]++] = i;
+        std::vector<size_t> rowStart, byRow;
+        textsByRow(rows, rowStart, byRow);
         // Each left edge seen below the current row: the nearest row a text
         // starts there, and that text.
         std::map<double, std::pair<int, size_t>> below;
@@ -411,18 +420,13 @@ private:
     // its ink is: a short right-aligned tag in a box that starts inside a long
     // note's would else open its column there and cut the note off. Its cell
     // starts at the first column of the page that lies between the ink of
-    // the texts before it and its own, or at its ink. Texts in boxes of their
+    // the texts before it (or its box's start) and its own ink, or at its ink. Texts in boxes of their
     // own, as a table's, keep their boxes' columns.
     void placeWherePainted()
     {
         // The texts by row, each row's from the left.
-        std::vector<size_t> rowStart(m_rows.size() + 1), byRow(m_texts.size());
-        for (const SheetText &t : m_texts)
-            ++rowStart[size_t(t.row) + 1];
-        std::partial_sum(rowStart.begin(), rowStart.end(), rowStart.begin());
-        std::vector<size_t> next(rowStart.begin(), rowStart.end() - 1);
-        for (size_t i = 0; i < m_texts.size(); ++i)
-            byRow[next[size_t(m_texts[i].row)]++] = i;
+        std::vector<size_t> rowStart, byRow;
+        textsByRow(m_rows, rowStart, byRow);
         std::vector<bool> over(m_texts.size());
         bool any = false;
         for (size_t r = 0; r + 1 < rowStart.size(); ++r) {
@@ -457,10 +461,10 @@ private:
             for (const auto &[i, ink] : inks) {
                 if (ink.first <= box(i).left() + kSnap)
                     continue; // its ink starts with its box
-                double from = box(i).left();
-                for (const auto &[j, other] : inks)
-                    if (other.first < ink.first)
-                        from = std::max(from, other.second);
+                double from = m_texts[i].rect.left();
+                for (const auto &other : inks)
+                    if (other.second.first < ink.first)
+                        from = std::max(from, other.second.second);
                 const auto col = std::lower_bound(cols.begin(), cols.end(), from - kSnap);
                 m_texts[i].rect.setLeft(col != cols.end() && *col <= ink.first ? *col : ink.first);
             }
