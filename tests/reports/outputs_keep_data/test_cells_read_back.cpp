@@ -104,6 +104,21 @@ void expectSheet(const ReadSheet &sheet, const std::vector<Want> &cells, const s
     EXPECT_TRUE(sheet.hidden.isEmpty()) << "under a merge: " << sheet.hidden.join(u'|').toStdString();
 }
 
+// What a PDF prints as pdftotext reads it, without white space: of a text
+// cut off by the cell beside it only the start prints.
+QString printedText(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    waitToEnd(p);
+    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+}
+
+bool canPrint()
+{
+    return !officeProgram().isEmpty() && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
 // ---- pages made by hand ----
 
 // An A4 page: the header from 1440 twips, the detail from 2440 to 15000,
@@ -118,6 +133,7 @@ struct Text {
     double x, y, width;
     const char *text;
     double height = 300;
+    CanvasAlign align = CanvasAlign::Left;
 };
 
 CanvasPages pagesOf(const std::vector<std::vector<Text>> &pages)
@@ -137,6 +153,7 @@ CanvasPages pagesOf(const std::vector<std::vector<Text>> &pages)
                                                                 : kDetailBottom;
             item.rect = QRectF(1440 + t.x, top + t.y, t.width, t.height);
             item.text = QString::fromUtf8(t.text);
+            item.align = t.align;
             page.items.push_back(item);
         }
     }
@@ -144,6 +161,7 @@ CanvasPages pagesOf(const std::vector<std::vector<Text>> &pages)
 }
 
 constexpr CanvasBand H = CanvasBand::PageHeader, D = CanvasBand::Detail, F = CanvasBand::PageFooter;
+constexpr CanvasAlign Right = CanvasAlign::Right;
 
 struct HandCase {
     const char *name;
@@ -295,6 +313,27 @@ std::vector<HandCase> handCases()
           {"C4", "string", "制表：教务处"},
           {"A5", "string", "共 2人"}},
          {"A4:B4"}},
+        // A tag set right in a box that starts just inside a long note's, on
+        // one line: each takes the columns its ink covers, the note the two
+        // its 19 ideographs (3420 twips) print over, the tag the last.
+        {"a note and a tag set right over it",
+         {{{D, 0, 0, 2000, "姓名"},
+           {D, 2000, 0, 2000, "语文"},
+           {D, 4000, 0, 2000, "数学"},
+           {D, 0, 300, 2000, "张三"},
+           {D, 2000, 300, 2000, "90"},
+           {D, 4000, 300, 2000, "80"},
+           {F, 0, 0, 6000, "说明：本表由教务处根据本次考试成绩统计"},
+           {F, 100, 0, 5900, "(表一.样式①)", 300, Right}}},
+         {{"A1", "string", "姓名"},
+          {"B1", "string", "语文"},
+          {"C1", "string", "数学"},
+          {"A2", "string", "张三"},
+          {"B2", "float", "90"},
+          {"C2", "float", "80"},
+          {"A3", "string", "说明：本表由教务处根据本次考试成绩统计"},
+          {"C3", "string", "(表一.样式①)"}},
+         {"A3:B3"}},
     };
     // clang-format on
 }
@@ -323,6 +362,32 @@ TEST_F(HandSheets, EveryTextReadsBackInTheCellWorkedOutByHand)
         ASSERT_EQ(sheets.size(), 1u);
         EXPECT_EQ(sheets[0].name, QStringLiteral("报表"));
         expectSheet(sheets[0], cases[i].cells, cases[i].merges);
+    }
+}
+
+// Printed by the office program, every text of each sheet prints whole:
+// none is cut off where the cell beside it holds a value.
+TEST_F(HandSheets, EveryTextPrintsWholeFromTheOfficeProgram)
+{
+    if (!canPrint())
+        GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    const std::vector<HandCase> cases = handCases();
+    QStringList files;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        files << folder.file(QStringLiteral("hand%1.xlsx").arg(i));
+        exportPages(pagesOf(cases[i].pages), CanvasFormat::Xlsx, files.back());
+    }
+    QString log;
+    const QStringList pdfs = convertWithOffice(files, QStringLiteral("pdf"), folder.path(), &log);
+    ASSERT_EQ(pdfs.size(), files.size()) << log.toStdString();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const QString printed = printedText(pdfs[qsizetype(i)]);
+        for (const Want &w : cases[i].cells) {
+            const QString text = QString(w.shown.isEmpty() ? w.value : w.shown).remove(QRegularExpression(u("\\s")));
+            EXPECT_TRUE(printed.contains(text))
+                << w.at.toStdString() << " " << text.toStdString() << " not whole in " << printed.toStdString();
+        }
     }
 }
 
@@ -472,6 +537,31 @@ TEST_F(ReportSheets, ScoreListsReadBackAsTheDatabaseHoldsThem)
         ASSERT_NE(title, sheet.cells.end());
         EXPECT_TRUE(title->second.value.endsWith(s.titleStyle.text)) << "the title: " << described(title->second);
     }
+}
+
+// The score list's workbook printed by the office program: the footnote and
+// the table's code beside it on the last line print whole, as on the page.
+TEST_F(ReportSheets, ScoreListFootnotePrintsWholeFromTheOfficeProgram)
+{
+    if (!canPrint())
+        GTEST_SKIP() << "LibreOffice or pdftotext is not installed";
+    const RptSettings s = printedSettings(3, 21.0f, 29.7f, false, 9, 3);
+    ASSERT_TRUE(s.printFootnote);
+    ReportCanvas canvas;
+    ReportJob job;
+    job.layout = [](ReportCanvas &c, const RptSettings &settings, const Progress &) {
+        buildScoreList(c, ScoreListKind::List, ScoreListStyle::Lines, settings, outputsListExtras(), {});
+    };
+    layoutReport(canvas, job, s, {});
+    const QString file = folder.file(u("list.xlsx"));
+    exportReport(canvas, CanvasFormat::Xlsx, file);
+    QString log;
+    const QStringList pdfs = convertWithOffice({file}, QStringLiteral("pdf"), folder.path(), &log);
+    ASSERT_EQ(pdfs.size(), 1) << log.toStdString();
+    const QString printed = printedText(pdfs[0]);
+    for (const QString &text : {s.footnoteStyle.text, scoreListCode(ScoreListKind::List, ScoreListStyle::Lines)})
+        EXPECT_TRUE(printed.contains(text))
+            << text.toStdString() << " not whole in " << printed.right(200).toStdString();
 }
 
 } // namespace

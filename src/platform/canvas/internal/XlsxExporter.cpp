@@ -4,6 +4,7 @@
 
 #include "platform/canvas/CanvasFiles.h"
 #include "platform/canvas/CanvasFonts.h"
+#include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/SheetCells.h"
 #include "platform/workbook/SheetNames.h"
 #include "platform/workbook/WorkbookWriter.h"
@@ -326,6 +327,20 @@ private:
         }
     }
 
+    // The texts by row, each row's in their order: row r's are byRow from
+    // rowStart[r] up to rowStart[r + 1].
+    void textsByRow(const std::vector<double> &rows, std::vector<size_t> &rowStart, std::vector<size_t> &byRow) const
+    {
+        rowStart.assign(rows.size() + 1, 0);
+        byRow.resize(m_texts.size());
+        for (const SheetText &t : m_texts)
+            ++rowStart[size_t(t.row) + 1];
+        std::partial_sum(rowStart.begin(), rowStart.end(), rowStart.begin());
+        std::vector<size_t> next(rowStart.begin(), rowStart.end() - 1);
+        for (size_t i = 0; i < m_texts.size(); ++i)
+            byRow[next[size_t(m_texts[i].row)]++] = i;
+    }
+
     // Moves each text that starts a little off the texts below it onto their
     // left edge (and right edge, when that is as near), so that a caption
     // shares its values' column instead of opening one beside it. Only onto
@@ -340,18 +355,13 @@ private:
             lefts.push_back(t.rect.left());
         const std::vector<double> cols = clusterEdges(lefts);
         std::vector<int> starting(cols.size()), colOf(m_texts.size());
-        // The texts by row, each row's in their order.
-        std::vector<size_t> rowStart(rows.size() + 1), byRow(m_texts.size());
         int hint = 0;
         for (size_t i = 0; i < m_texts.size(); ++i) {
             colOf[i] = hint = edgeAt(cols, m_texts[i].rect.left(), hint);
             ++starting[size_t(colOf[i])];
-            ++rowStart[size_t(m_texts[i].row) + 1];
         }
-        std::partial_sum(rowStart.begin(), rowStart.end(), rowStart.begin());
-        std::vector<size_t> next(rowStart.begin(), rowStart.end() - 1);
-        for (size_t i = 0; i < m_texts.size(); ++i)
-            byRow[next[size_t(m_texts[i].row)]++] = i;
+        std::vector<size_t> rowStart, byRow;
+        textsByRow(rows, rowStart, byRow);
         // Each left edge seen below the current row: the nearest row a text
         // starts there, and that text.
         std::map<double, std::pair<int, size_t>> below;
@@ -387,6 +397,82 @@ private:
         }
     }
 
+    // Where a text's ink runs across its box: each line placed as the painter
+    // places it by the text's alignment, cut to the box, which the painter
+    // clips to. A wrapped text fills its box.
+    static std::pair<double, double> inkOf(const PageItem &item)
+    {
+        const QRectF &box = item.rect;
+        if (item.wordWrap)
+            return {box.left(), box.right()};
+        double widest = 0;
+        for (const QString &line : item.text.split(QLatin1Char('\n')))
+            widest = std::max(widest, paintedTextWidth(item.font, line));
+        const double room = std::max(0.0, box.width() - widest);
+        const double left = box.left()
+                            + (item.align == CanvasAlign::Right    ? room
+                               : item.align == CanvasAlign::Center ? room / 2
+                                                                   : 0);
+        return {left, std::min(box.right(), left + widest)};
+    }
+
+    // A text whose box runs over another's in its row takes its columns where
+    // its ink is: a short right-aligned tag in a box that starts inside a long
+    // note's would else open its column there and cut the note off. Its cell
+    // starts at the first column of the page that lies between the ink of
+    // the texts before it (or its box's start) and its own ink, or at its ink. Texts in boxes of their
+    // own, as a table's, keep their boxes' columns.
+    void placeWherePainted()
+    {
+        // The texts by row, each row's from the left.
+        std::vector<size_t> rowStart, byRow;
+        textsByRow(m_rows, rowStart, byRow);
+        std::vector<bool> over(m_texts.size());
+        bool any = false;
+        for (size_t r = 0; r + 1 < rowStart.size(); ++r) {
+            const auto from = byRow.begin() + qsizetype(rowStart[r]), to = byRow.begin() + qsizetype(rowStart[r + 1]);
+            if (to - from < 2)
+                continue;
+            std::sort(from, to, [&](size_t a, size_t b) { return box(a).left() < box(b).left(); });
+            // The text reaching farthest right so far: one that starts before
+            // its end runs over it.
+            size_t widest = *from;
+            for (auto i = from + 1; i != to; ++i) {
+                if (box(*i).left() < box(widest).right() - kSnap)
+                    over[*i] = over[widest] = any = true;
+                if (box(*i).right() > box(widest).right())
+                    widest = *i;
+            }
+        }
+        if (!any)
+            return;
+        // The columns the other texts open.
+        std::vector<double> lefts;
+        for (size_t i = 0; i < m_texts.size(); ++i)
+            if (!over[i])
+                lefts.push_back(m_texts[i].rect.left());
+        const std::vector<double> cols = clusterEdges(lefts);
+        std::vector<std::pair<size_t, std::pair<double, double>>> inks;
+        for (size_t r = 0; r + 1 < rowStart.size(); ++r) {
+            inks.clear();
+            for (size_t k = rowStart[r]; k < rowStart[r + 1]; ++k)
+                if (over[byRow[k]])
+                    inks.push_back({byRow[k], inkOf(*m_texts[byRow[k]].item)});
+            for (const auto &[i, ink] : inks) {
+                if (ink.first <= box(i).left() + kSnap)
+                    continue; // its ink starts with its box
+                double from = m_texts[i].rect.left();
+                for (const auto &other : inks)
+                    if (other.second.first < ink.first)
+                        from = std::max(from, other.second.second);
+                const auto col = std::lower_bound(cols.begin(), cols.end(), from - kSnap);
+                m_texts[i].rect.setLeft(col != cols.end() && *col <= ink.first ? *col : ink.first);
+            }
+        }
+    }
+
+    const QRectF &box(size_t text) const { return m_texts[text].item->rect; }
+
     void grid()
     {
         // Snapping moves texts sideways only: the rows stay.
@@ -399,6 +485,7 @@ private:
         for (SheetText &t : m_texts)
             t.row = hint = edgeAt(m_rows, t.rect.top(), hint);
         snapToColumnsBelow(m_rows, values);
+        placeWherePainted();
         values.clear();
         for (const SheetText &t : m_texts)
             values.push_back(t.rect.left());
