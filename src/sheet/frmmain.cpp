@@ -533,8 +533,11 @@ void frmmain::checkScoreCell(int column, QVariant &value)
     if ((column == ScoreCol::Cls || column == ScoreCol::Num) && !isNumericText(value.toString())) {
         // A class or number that is no number counts as empty.
         const int cls = getClsFromLabel(m_bound.cls);
+        // With no one class shown there is none to give: an emptied class
+        // of a stored student keeps his class.
+        const QVariant stored = model->storedCell(row, ScoreCol::Cls);
         if (column == ScoreCol::Cls)
-            value = cls;
+            value = cls < 1 && isNumericText(stored.toString()) ? stored : QVariant(cls);
         else if (model->text(row, ScoreCol::Cls).isEmpty())
             model->setValue(row, ScoreCol::Cls, cls);
         if (column == ScoreCol::Num)

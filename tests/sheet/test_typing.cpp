@@ -343,3 +343,30 @@ TEST_F(Typing, TheDeleteKeyDeletesTheChosenScoreRowsOnly)
     EXPECT_EQ(ui.texts(), QStringList{u("您确定要删除\"1班4号") + name4 + u("\"的本次考试成绩和本学年的学籍记录吗?")});
     EXPECT_EQ(databaseRows(), kept);
 }
+
+// A class cut empty keeps the student where he is when the list shows every
+// class: there is no one class to give him, and he went to class -1 in the
+// score rows and the roll.
+TEST_F(Typing, AClassCutEmptyInTheListOfEveryClassKeepsTheStudent)
+{
+    for (const char *view : {"所有班级", "2班"}) {
+        SCOPED_TRACE(view);
+        UiRecorder ui;
+        frmmain w;
+        ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+        ASSERT_TRUE(w.choose(w.cmbcls, u("2班")));
+        ASSERT_TRUE(w.choose(w.cmbcls, QString::fromUtf8(view)));
+        ASSERT_GE(w.grid->model()->storedRowCount(), 2);
+        ASSERT_EQ(w.grid->text(0, ScoreCol::Cls), u("2"));
+        const QStringList before = databaseRows();
+        QLineEdit *editor = openEditor(w, 0, ScoreCol::Cls);
+        ASSERT_NE(editor, nullptr);
+        QKeyEvent cut(QEvent::KeyPress, Qt::Key_X, Qt::ControlModifier);
+        QApplication::sendEvent(editor, &cut);
+        ASSERT_EQ(editor->text(), QString());
+        w.grid->setCurrentCell(1, ScoreCol::Cls);
+        w.releaseGrid();
+        EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
+        w.markUnloaded();
+    }
+}
