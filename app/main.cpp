@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <csignal>
+
 namespace {
 
 bool g_grabbed = false;
@@ -79,6 +81,11 @@ void grabLater(const QString &file)
 
 int main(int argc, char *argv[])
 {
+#ifdef SIGXFSZ
+    // A write past the file-size limit fails and is told, as a full disk is;
+    // by default the signal would end the program halfway through a write.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     restartWithHugePageHeap(argv);
     QApplication app(argc, argv);
     // Set explicitly: the fallback font depends on the locale and can pick

@@ -218,19 +218,33 @@ void frmmain::buildGrid()
     // Rows of classes outside the rights are read-only; a row is stored only
     // when its class, as stored and as typed, and every subject it writes
     // are the user's.
-    guardGridRows(*model, [this](int row) { return isRowOutsideRights(row); }, [this, model](int row) {
-        if (m_rights.all())
-            return QString();
-        QVector<int> classes;
-        for (const QVariant &cls : {model->value(row, ScoreCol::Cls), model->storedCell(row, ScoreCol::Cls)})
-            if (isNumericText(cls.toString()))
-                classes << int(std::nearbyint(scoreValue(cls.toString())));
-        QStringList subjects;
-        for (int c : model->pendingColumns())
-            if (c >= ScoreCol::FirstSubject)
-                subjects << model->column(c).dataField;
-        return m_rights.refusalOfAll({}, classes, subjects);
-    });
+    guardGridRows(
+        *model, [this](int row) { return isRowOutsideRights(row); },
+        [this, model](int row) {
+            if (!hasGridRowClass(*model, row))
+                return QStringLiteral("请您输入班级(正整数),当前记录才能被自动保存");
+            if (m_rights.all())
+                return QString();
+            QVector<int> classes;
+            for (const QVariant &cls : {model->value(row, ScoreCol::Cls), model->storedCell(row, ScoreCol::Cls)})
+                if (isNumericText(cls.toString()))
+                    classes << int(std::nearbyint(scoreValue(cls.toString())));
+            QStringList subjects;
+            for (int c : model->pendingColumns())
+                if (c >= ScoreCol::FirstSubject)
+                    subjects << model->column(c).dataField;
+            return m_rights.refusalOfAll({}, classes, subjects);
+        });
+}
+
+// A row stored with a class of its own keeps it (older files may hold a
+// class 0); a new row needs one of at least 1.
+bool frmmain::hasGridRowClass(const RecordsetModel &model, int row)
+{
+    if (isNumericText(model.storedCell(row, ScoreCol::Cls).toString()))
+        return true;
+    const QString typed = model.value(row, ScoreCol::Cls).toString();
+    return isNumericText(typed) && scoreValue(typed) >= 1;
 }
 
 bool frmmain::isRowOutsideRights(int row) const
@@ -537,8 +551,8 @@ void frmmain::checkScoreCell(int column, QVariant &value)
         // of a stored student keeps his class.
         const QVariant stored = model->storedCell(row, ScoreCol::Cls);
         if (column == ScoreCol::Cls)
-            value = cls < 1 && isNumericText(stored.toString()) ? stored : QVariant(cls);
-        else if (model->text(row, ScoreCol::Cls).isEmpty())
+            value = cls >= 1 ? QVariant(cls) : isNumericText(stored.toString()) ? stored : QVariant();
+        else if (cls >= 1 && model->text(row, ScoreCol::Cls).isEmpty())
             model->setValue(row, ScoreCol::Cls, cls);
         if (column == ScoreCol::Num)
             value = 0;
@@ -556,9 +570,14 @@ void frmmain::syncGridRowAfterUpdate(int column)
         return;
     try {
         const int cls = getClsFromLabel(m_bound.cls);
-        if ((column == ScoreCol::Num || column == ScoreCol::Stname) && !isNumericText(model->text(row, ScoreCol::Cls)))
+        if (cls >= 1 && (column == ScoreCol::Num || column == ScoreCol::Stname)
+            && !isNumericText(model->text(row, ScoreCol::Cls)))
             model->setValue(row, ScoreCol::Cls, cls);
         if (model->text(row, ScoreCol::Stname).isEmpty())
+            return;
+        // A new student in the list of every class waits for his class; the
+        // row is refused when it is left without one.
+        if (!hasGridRowClass(*model, row))
             return;
         if (!setGridRowExamKeys(*model, row, m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade))
             msgInfo(QStringLiteral("请您指定考试类型!谢谢!"));

@@ -146,6 +146,7 @@ public:
     // Whether a stored row of the grid belongs to a class outside the
     // user's rights (under 所有班级): read-only, and the tools skip it.
     bool isRowOutsideRights(int row) const;
+    static bool hasGridRowClass(const RecordsetModel &model, int row);
     // Deletes the subject of column gColindex.
     void mnu_DelSub_Click();
     // Takes a subject's column off the grid.

@@ -201,7 +201,48 @@ TEST_F(MainWindow, EmptyClassAndNumberTakeTheClassShownAndZero)
     ASSERT_GE(target, 0);
     typeInto(w, target, ScoreCol::Num, QString());
     EXPECT_EQ(w.grid->text(target, ScoreCol::Num), u("0"));
-    EXPECT_EQ(w.grid->text(target, ScoreCol::Cls), u("-1")); // 所有班级
+    // 所有班级 has no one class to give: the class stays empty (it was -1,
+    // a class no list shows), and the row is not stored without one.
+    EXPECT_EQ(w.grid->text(target, ScoreCol::Cls), QString());
+    w.grid->setCurrentCell(target == 0 ? 1 : 0, ScoreCol::Num);
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE cls<1")).toInt(), 0);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, u("请您输入班级(正整数),当前记录才能被自动保存"));
+}
+
+// A student typed into the new-row line of the list of every class gets no
+// class of -1: the row waits for a class, is refused without one, and is
+// stored with the class typed.
+TEST_F(MainWindow, ANewStudentInTheListOfEveryClassNeedsAClass)
+{
+    UiRecorder ui;
+    frmmain w;
+    ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+    ASSERT_TRUE(w.choose(w.cmbcls, u("所有班级")));
+    RecordsetModel *m = w.grid->model();
+    const auto students = [this] {
+        return std::make_pair(scalar(u("SELECT count(*) FROM tHSR")).toInt(),
+                              scalar(u("SELECT count(*) FROM tXNCN")).toInt());
+    };
+    const auto before = students();
+    int row = m->rowCount() - 1;
+    typeInto(w, row, ScoreCol::Stname, u("插班生"));
+    EXPECT_NE(m->text(row, ScoreCol::Cls), u("-1"));
+    w.grid->setCurrentCell(0, ScoreCol::Stname); // the cursor leaves the row
+    EXPECT_EQ(students(), before);
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE Cls<1")).toInt(), 0);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().text, u("请您输入班级(正整数),当前记录才能被自动保存"));
+
+    row = m->rowCount() - 1;
+    typeInto(w, row, ScoreCol::Cls, u("2"));
+    typeInto(w, row, ScoreCol::Stname, u("插班生"));
+    w.grid->setCurrentCell(0, ScoreCol::Stname);
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE StName='插班生' AND cls=2")).toInt(), 1);
+    EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN x JOIN tHSR h ON h.ID=x.ID AND h.Year=x.Year "
+                       "WHERE h.StName='插班生' AND x.Cls=2"))
+                  .toInt(),
+              1);
 }
 
 TEST_F(MainWindow, ExitAppliesSubjectChangesAndDeletesPlaceholderRows)
