@@ -301,6 +301,8 @@ TEST(FileDoorsInTheCode, EveryOpenOfTheProgramsFileIsTheCheckedOne)
           u("m_db->open(target, ScoreSchema::dbPassword());")}},
         {u("shell/ExportMdb.cpp"),
          {u("check.open(path, ScoreSchema::dbPassword());"), u("out.open(building, ScoreSchema::dbPassword());")}},
+        // the skin check's stand-in, a new file it has just built
+        {u("sheet/SkinWindows.cpp"), {u("m_db.open(path, ScoreSchema::dbPassword());")}},
     };
     std::map<QString, QStringList> found;
     QDirIterator it(src, {u("*.cpp"), u("*.h")}, QDir::Files, QDirIterator::Subdirectories);
