@@ -228,7 +228,7 @@ TEST_F(MainWindow, ANewStudentInTheListOfEveryClassNeedsAClass)
     int row = m->rowCount() - 1;
     typeInto(w, row, ScoreCol::Stname, u("插班生"));
     EXPECT_NE(m->text(row, ScoreCol::Cls), u("-1"));
-    w.grid->setCurrentCell(0, ScoreCol::Stname); // the cursor leaves the row
+    w.grid->setCurrentCell(m->rowCount() - 1, ScoreCol::Stname); // the cursor leaves the row
     EXPECT_EQ(students(), before);
     EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE Cls<1")).toInt(), 0);
     ASSERT_FALSE(ui.messages.empty());
@@ -237,7 +237,7 @@ TEST_F(MainWindow, ANewStudentInTheListOfEveryClassNeedsAClass)
     row = m->rowCount() - 1;
     typeInto(w, row, ScoreCol::Cls, u("2"));
     typeInto(w, row, ScoreCol::Stname, u("插班生"));
-    w.grid->setCurrentCell(0, ScoreCol::Stname);
+    w.grid->setCurrentCell(m->rowCount() - 1, ScoreCol::Stname);
     EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE StName='插班生' AND cls=2")).toInt(), 1);
     EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN x JOIN tHSR h ON h.ID=x.ID AND h.Year=x.Year "
                        "WHERE h.StName='插班生' AND x.Cls=2"))
