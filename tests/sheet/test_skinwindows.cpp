@@ -8,9 +8,13 @@
 #include "shell/CommandRegistry.h"
 #include "shell/ShellCommands.h"
 #include "shell/Skin.h"
+#include "platform/ui/QtDialogs.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTimer>
 
 #include <memory>
 
@@ -135,4 +139,40 @@ TEST_F(SkinWindows, TheWindowsMeasuredAreLeftAndKeepNoMark)
     }
     EXPECT_EQ(ui.texts(), QStringList());
     EXPECT_TRUE(ui.fileRequests.empty());
+}
+
+// What the check leaves behind (a window it closes late, a filter, a
+// parent it hid) must not close the message that tells the user why the
+// skin was refused: shown the program's way, it stays until answered.
+TEST_F(SkinWindows, AMessageAfterTheCheckStaysUntilAnswered)
+{
+    for (const char *sheet : {"QCheckBox { min-width: 1300px; }", "QCheckBox { color: #102030; }"}) {
+        SCOPED_TRACE(sheet);
+        measured(u(sheet));
+        const UiHandlers recorded = uiHandlers();
+        installQtUi();
+        bool stayed = false, answered = false;
+        QTimer::singleShot(0, [&] {
+            QWidget *box = QApplication::activeModalWidget();
+            if (!box)
+                return;
+            // Long enough for anything the check queued or timed to land.
+            const QDeadlineTimer settle(300);
+            while (!settle.hasExpired())
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            stayed = box == QApplication::activeModalWidget() && box->isVisible();
+            for (QPushButton *b : box->findChildren<QPushButton *>())
+                if (b->text() == u("确定")) {
+                    answered = true;
+                    b->click();
+                }
+            if (!answered)
+                box->close();
+        });
+        msgError(u("界面皮肤不合适"));
+        installUiHandlers(recorded);
+        EXPECT_TRUE(stayed);
+        EXPECT_TRUE(answered);
+    }
+    EXPECT_EQ(ui.texts(), QStringList());
 }
