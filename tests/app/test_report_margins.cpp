@@ -45,7 +45,6 @@ const Margins kMargins[] = {
     {"13.6 top and bottom", nullptr, nullptr, "13.6", "13.6"},
 };
 
-
 // The 另存 filters: workbook, web page, PDF, RTF, text.
 constexpr int kPdf = 3;
 constexpr int kFilters[] = {1, 2, kPdf, 4, 5};
@@ -317,6 +316,28 @@ std::string figuresWrong(const QString &refusal)
     return {};
 }
 
+// An output button of a dialog, with the 另存 filter it is pressed with.
+struct Button {
+    const char *name;
+    QPushButton *widget;
+    std::function<void()> click;
+    int filter = 1;
+};
+
+// The buttons that write a file: the workbook, the web page, Word报表 and
+// 另存 in each format.
+std::vector<Button> outputButtons(ReportDialogFrame &d)
+{
+    std::vector<Button> buttons = {
+        {"Excel", d.cmdExcel, [&d] { d.cmdExcel_Click(); }},
+        {"web", d.Cmdhtml, [&d] { d.Cmdhtml_Click(); }},
+        {"Word报表", d.cmdWord, [&d] { d.cmdWord_Click(); }},
+    };
+    for (const int filter : kFilters)
+        buttons.push_back({"另存", d.CmdSaveAS, [&d] { d.CmdSaveAS_Click(); }, filter});
+    return buttons;
+}
+
 } // namespace
 
 // Where 另存 refuses a report for its page, every other output button of
@@ -344,20 +365,8 @@ TEST_F(ReportMargins, EveryOutputButtonRefusesWhereSaveAsRefuses)
                 click();
                 return std::make_pair(ui->last(), QDir(out).entryList(QDir::Files));
             };
-            struct Button {
-                const char *name;
-                QPushButton *widget;
-                std::function<void()> click;
-                int filter = 1;
-            };
-            std::vector<Button> buttons = {
-                {"预览", d.CmdPreview, [&] { d.CmdPreview_Click(); }},
-                {"Excel", d.cmdExcel, [&] { d.cmdExcel_Click(); }},
-                {"web", d.Cmdhtml, [&] { d.Cmdhtml_Click(); }},
-                {"Word报表", d.cmdWord, [&] { d.cmdWord_Click(); }},
-            };
-            for (const int filter : kFilters)
-                buttons.push_back({"另存", d.CmdSaveAS, [&] { d.CmdSaveAS_Click(); }, filter});
+            std::vector<Button> buttons = outputButtons(d);
+            buttons.insert(buttons.begin(), {"预览", d.CmdPreview, [&] { d.CmdPreview_Click(); }});
             // Upright, and turned: A4 turned with wide sides leaves a
             // narrow page that every button must refuse alike, the sheet
             // and the text file too.
@@ -431,6 +440,120 @@ TEST_P(ReportMarginsOnGrades, EveryReportDialogPrintsOnB5LandscapeAtItsDefaults)
     }
 }
 
+namespace {
+
+bool fullPaperWalk()
+{
+    static const bool full = qEnvironmentVariableIsSet("TALLYRA_FULL_PAPER_WALK");
+    return full;
+}
+
+// The margin sets of the paper walk; the first keeps the dialog's own.
+const Margins kWalkMargins[] = {
+    {"defaults", nullptr, nullptr, nullptr, nullptr}, {"5 top and bottom", nullptr, nullptr, "5", "5"},
+    {"5 sides", "5", "5", nullptr, nullptr},          {"0.5 sides", "0.5", "0.5", nullptr, nullptr},
+    {"12.5 sides", "12.5", "12.5", nullptr, nullptr}, {"13.6 sides", "13.6", "13.6", nullptr, nullptr},
+};
+
+// The walk's part a run takes: all of it, every button at each case, with
+// TALLYRA_FULL_PAPER_WALK set; otherwise every paper both ways at the
+// dialog's own margins on the smallest grade and the margin sets on A4 and
+// B5 on each grade, each case shown and pressed at one button, the buttons
+// taken in turn.
+bool inPaperWalk(int classes, const QString &paper, const Margins &m)
+{
+    if (fullPaperWalk())
+        return true;
+    if (!m.left && !m.top)
+        return classes == kLongNamesClassCounts[0];
+    return paper.startsWith(u("A4(21")) || paper.startsWith(u("B5("));
+}
+
+} // namespace
+
+// Each dialog's report on every paper its list offers, upright and turned,
+// at its own margins and at small and large ones: where the preview shows
+// pages they pass the program's own page check and every output button
+// writes its file; where it refuses, every button refuses with the same
+// message and writes nothing.
+TEST_P(ReportMarginsOnGrades, EveryPaperBothWaysWholeOrRefusedAtEveryButton)
+{
+    std::string lastFaults;
+    ReportDialogFrame::setPreviewer([&](ReportCanvas &r, QWidget *) {
+        const CanvasPages &pages = r.run();
+        lastFaults = pageFaults(pages) + pagecheck::checkPages(pages).fault;
+    });
+    for (const QString &command : dialogItems()) {
+        withReportDialog(command, [&](ReportDialogFrame &d) {
+            chooseAsUser(d);
+            const std::string dialog = (command + u(" ") + d.windowTitle()).toStdString();
+            const std::array<QString, 4> own = shownMargins(d);
+            // The message the press ended with and the files it left.
+            const auto press = [&](const std::function<void()> &click, int filter) {
+                QDir(out).removeRecursively();
+                QDir().mkpath(out);
+                ui->messages.clear();
+                ui->files = {QDir(out).filePath(u("输出报表"))};
+                ui->filters = {filter};
+                ui->answers = {MsgResult::No};
+                lastFaults = "not shown";
+                click();
+                return std::make_pair(ui->texts().join(u("|")), QDir(out).entryList(QDir::Files));
+            };
+            const std::vector<Button> buttons = outputButtons(d);
+            const QStringList papers = [&] {
+                QStringList all;
+                for (int i = 0; i < d.cmbZhiZhangType->count(); ++i)
+                    all << d.cmbZhiZhangType->itemText(i);
+                return all;
+            }();
+            size_t cases = 0;
+            for (const QString &paper : papers) {
+                for (const int way : {0, 1}) {
+                    for (const Margins &m : kWalkMargins) {
+                        if (!inPaperWalk(classes(), paper, m))
+                            continue;
+                        const int at = d.cmbZhiZhangType->findText(paper);
+                        d.cmbZhiZhangType->setCurrentIndex(at);
+                        Q_EMIT d.cmbZhiZhangType->activated(at);
+                        d.opt[way]->click();
+                        typeMargins(d, own, m);
+                        const std::string who = dialog + " | " + paper.toStdString()
+                                                + (way ? " landscape" : " portrait") + " | " + m.name + " | "
+                                                + std::to_string(classes()) + " classes";
+                        const auto [shownSaid, none] = press([&] { d.CmdPreview_Click(); }, 1);
+                        const bool shown = lastFaults != "not shown";
+                        EXPECT_EQ(lastFaults, shown ? "" : "not shown") << who;
+                        EXPECT_TRUE(none.isEmpty()) << who;
+                        if (!shown) {
+                            EXPECT_TRUE(shownSaid.startsWith(u("报表没有生成：纸张的可打印"))
+                                        && shownSaid.contains(u("边距")))
+                                << who << ": " << shownSaid.toStdString();
+                        }
+                        ++cases;
+                        for (size_t i = 0; i < buttons.size(); ++i) {
+                            const Button &b = buttons[i];
+                            if (b.widget->isHidden() || !b.widget->isEnabled()
+                                || (!fullPaperWalk() && i != cases % buttons.size()))
+                                continue;
+                            const auto [said, written] = press(b.click, b.filter);
+                            const std::string pressed = who + " | " + b.name + " " + std::to_string(b.filter);
+                            if (!shown) {
+                                EXPECT_EQ(said, shownSaid) << pressed;
+                                EXPECT_TRUE(written.isEmpty()) << pressed << ": " << written.join(u(" ")).toStdString();
+                                continue;
+                            }
+                            EXPECT_TRUE(said.contains(u("保存在")) || said.contains(u("Word报表生成成功")))
+                                << pressed << ": " << said.toStdString();
+                            EXPECT_EQ(written.size(), 1) << pressed << ": " << said.toStdString();
+                        }
+                    }
+                }
+            }
+        });
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Grades, ReportMarginsOnGrades, ::testing::ValuesIn(kLongNamesClassCounts),
                          [](const ::testing::TestParamInfo<int> &info) {
                              return std::to_string(info.param) + "Classes";
@@ -453,6 +576,7 @@ struct Spoilt {
 const Spoilt kOnceSpoilt[] = {
     {"mnu_KaoShiBlankScore", 0, "B5(18.2 x 25.7厘米)", false, {"defaults", nullptr, nullptr, nullptr, nullptr}},
     {"mnu_ShongjiaoBiao", 0, "B5(18.2 x 25.7厘米)", true, {"5 top and bottom", nullptr, nullptr, "5", "5"}},
+    {"mnu_ShongjiaoBiao", 0, "B5(18.2 x 25.7厘米)", false, {"defaults", nullptr, nullptr, nullptr, nullptr}},
     {"mnu_KaoShiAnPaiByZuomian", 0, "B5(18.2 x 25.7厘米)", true, {"5 top and bottom", nullptr, nullptr, "5", "5"}},
     {"mnu_JiaoXueZhiLiang", 50, "B5(18.2 x 25.7厘米)", true, {"0.5 sides", "0.5", "0.5", nullptr, nullptr}},
     {"mnu_ClsMasterZhiliang", 50, "B5(18.2 x 25.7厘米)", true, {"0.5 sides", "0.5", "0.5", nullptr, nullptr}},

@@ -60,12 +60,20 @@ QString styleTag(int style)
     }
 }
 
+// The pages the band columns take and the form's width: the printable
+// width or, without a page width, more.
+struct BandColumns {
+    int pages = 1;
+    double width = 0;
+};
+
 // How many pages the band columns take: as wide as their captions and counts
 // at the smallest size; where the page cannot hold them all, the form
 // continues on further pages by band columns, the subjects, their
 // statistics and the filler row on every page. A page that cannot hold one
-// band column beside the fixed ones is refused.
-int officeBandPages(const RptSettings &s, const ShangJiaoExtras &x, const OfficeFigures &f)
+// band column beside the fixed ones is refused. A sheet or a text file has
+// no page width: its form is one page as wide as all its band columns need.
+BandColumns officeBandColumns(const RptSettings &s, const ShangJiaoExtras &x, const OfficeFigures &f)
 {
     const double W = s.printWidth;
     const int Ns = int(f.subjectBands.size()), Nt = int(f.totalBands.size());
@@ -92,9 +100,9 @@ int officeBandPages(const RptSettings &s, const ShangJiaoExtras &x, const Office
         const int fit = least > 0 ? std::max(1, int(room / least)) : std::max(1, count);
         return (count + fit - 1) / fit;
     };
-    return NoPageWidth::active()
-               ? 1
-               : std::max({1, pagesFor(Ns, W - 5400, subjectNeed.least), pagesFor(Nt, W - 1800, totalNeed.least)});
+    if (NoPageWidth::active())
+        return {1, std::max({W, 5400 + Ns * subjectNeed.least, 1800 + Nt * totalNeed.least})};
+    return {std::max({1, pagesFor(Ns, W - 5400, subjectNeed.least), pagesFor(Nt, W - 1800, totalNeed.least)}), W};
 }
 
 // The filler row: 学校, the school, 填报人, the filler's name, 填报日期 and
@@ -208,16 +216,20 @@ void layFixedParts(Cells &t, const RptSettings &s, const ShangJiaoExtras &x, con
 
 } // namespace
 
-void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &s, const ShangJiaoExtras &x, const Progress &progress)
+void buildShangJiaoRpt(ReportCanvas &rpt, const RptSettings &page, const ShangJiaoExtras &x, const Progress &progress)
 {
-    const double W = s.printWidth, H = s.printHeight;
-    layoutPageTitles(rpt, s, styleTag(x.style), 0, W);
+    layoutPageTitles(rpt, page, styleTag(x.style), 0, page.printWidth);
 
     progress.setValue(10);
-    const OfficeFigures f = countShangJiao(s, x, {10, 30, 70, 30, 40, 30}, progress);
+    const OfficeFigures f = countShangJiao(page, x, {10, 30, 70, 30, 40, 30}, progress);
     const int n = int(f.rows.size());
     const int Ns = int(f.subjectBands.size()), Nt = int(f.totalBands.size());
-    const int bandPages = officeBandPages(s, x, f);
+    const BandColumns bands = officeBandColumns(page, x, f);
+    const int bandPages = bands.pages;
+    // The form as wide as its band columns make it.
+    RptSettings s = page;
+    s.printWidth = bands.width;
+    const double W = s.printWidth, H = s.printHeight;
     // The subjects share the rows' part of the page; where their rows would
     // be lower than their texts need, they continue on further pages, each
     // printing the whole form around its rows.
