@@ -169,10 +169,7 @@ void frmABScoreInput::delChosenABRows(const QList<int> &rows)
     RecordsetModel *model = grid->model();
     const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
     ScoreRowDeletion how;
-    how.label = [model](int row) {
-        return studentRowLabel(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num),
-                               model->text(row, ScoreCol::Stname));
-    };
+    how.label = studentRowLabelIn(*model);
     how.outside = [this, model, exam](int row, const WriteRights &rights) {
         // The row holds the papers of every subject, shown or not.
         RemovedUnit unit;

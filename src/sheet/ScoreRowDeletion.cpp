@@ -1,4 +1,7 @@
 #include "ScoreRowDeletion.h"
+#include "ScoreRules.h"
+
+#include "core/Deletions.h"
 
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -85,4 +88,12 @@ void deleteChosenScoreRows(RecordsetModel &model, QList<int> rows, const ScoreRo
         }
         msgError(QStringLiteral("没有删除成绩记录：") + failed);
     }
+}
+
+std::function<QString(int row)> studentRowLabelIn(const RecordsetModel &model)
+{
+    return [&model](int row) {
+        return studentRowLabel(model.text(row, ScoreCol::Cls), model.text(row, ScoreCol::Num),
+                               model.text(row, ScoreCol::Stname));
+    };
 }

@@ -24,3 +24,7 @@ struct ScoreRowDeletion {
 };
 
 void deleteChosenScoreRows(RecordsetModel &model, QList<int> rows, const ScoreRowDeletion &how);
+
+// The label of a row of a grid in the score grid's column order: its class,
+// number and name.
+std::function<QString(int row)> studentRowLabelIn(const RecordsetModel &model);

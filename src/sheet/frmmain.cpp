@@ -602,10 +602,7 @@ void frmmain::delChosenScoreRecords(QList<int> rows)
     RecordsetModel *model = grid->model();
     const Exam exam = Exam::of(m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade);
     ScoreRowDeletion how;
-    how.label = [model](int row) {
-        return studentRowLabel(model->text(row, ScoreCol::Cls), model->text(row, ScoreCol::Num),
-                               model->text(row, ScoreCol::Stname));
-    };
+    how.label = studentRowLabelIn(*model);
     how.outside = [model, exam](int row, const WriteRights &rights) {
         const QString cls = model->storedCell(row, ScoreCol::Cls).toString();
         const RemovedUnit unit = removedByScoreRow(qint32(scoreValue(model->text(row, ScoreCol::Id))), exam,

@@ -5,6 +5,7 @@
 // column takes a text by every door of its editor only when the text reads
 // whole as a score. The database is compared whole before and after.
 
+#include "EditorDoors.h"
 #include "Commands.h"
 #include "DatabaseChanges.h"
 #include "MenuDialogs.h"
@@ -236,37 +237,10 @@ void bring(BoundGrid *grid, int row, int col, Door door, const QString &text)
             return;
         editor->selectAll();
         switch (door) {
-        case Door::Keys: {
-            QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-            QApplication::sendEvent(editor, &erase);
-            for (QChar c : text) {
-                QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-                QApplication::sendEvent(editor, &key);
-            }
-            break;
-        }
-        case Door::EditorMenu: {
-            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), editor->mapToGlobal(QPoint(2, 2)));
-            QApplication::sendEvent(editor, &menuEvent);
-            for (QWidget *top : QApplication::topLevelWidgets())
-                if (auto *menu = qobject_cast<QMenu *>(top); menu && menu->isVisible()) {
-                    for (QAction *a : menu->actions())
-                        if (a->text().startsWith(u("粘贴")) || a->text().startsWith(u("&Paste")))
-                            a->trigger();
-                    menu->close();
-                }
-            break;
-        }
-        case Door::CtrlV: {
-            QKeyEvent key(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
-            QApplication::sendEvent(editor, &key);
-            break;
-        }
-        case Door::ShiftInsert: {
-            QKeyEvent key(QEvent::KeyPress, Qt::Key_Insert, Qt::ShiftModifier);
-            QApplication::sendEvent(editor, &key);
-            break;
-        }
+        case Door::Keys: editordoors::typeKeys(editor, text); break;
+        case Door::EditorMenu: editordoors::pasteFromEditorMenu(editor); break;
+        case Door::CtrlV: editordoors::pressPasteKey(editor, false); break;
+        case Door::ShiftInsert: editordoors::pressPasteKey(editor, true); break;
         case Door::PasteData:
             if (frmmain *w = frmmain::instance())
                 w->runMenuItem(u("mnu_Paste"));

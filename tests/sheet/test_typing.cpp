@@ -1,6 +1,7 @@
 // What reaches a score cell by the keys, an input method or a paste into
 // the open editor, and what the Delete key takes away.
 
+#include "EditorDoors.h"
 #include "DatabaseChanges.h"
 #include "SheetFixture.h"
 
@@ -52,15 +53,7 @@ enum class Path { Keys, InputMethod, InputMethodKeys, PasteKey, PasteCommand, Sh
 void enter(frmmain &w, QLineEdit *editor, Path path, const QString &text)
 {
     switch (path) {
-    case Path::Keys: {
-        QKeyEvent erase(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-        QApplication::sendEvent(editor, &erase);
-        for (QChar c : text) {
-            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(editor, &key);
-        }
-        break;
-    }
+    case Path::Keys: editordoors::typeKeys(editor, text); break;
     case Path::InputMethod: {
         // Full-width mode commits what is typed without a composition.
         QInputMethodEvent commit;
@@ -76,31 +69,10 @@ void enter(frmmain &w, QLineEdit *editor, Path path, const QString &text)
             QApplication::sendEvent(open ? static_cast<QWidget *>(open) : w.grid->view(), &commit);
         }
         break;
-    case Path::PasteKey: {
-        QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
-        QApplication::sendEvent(editor, &paste);
-        break;
-    }
+    case Path::PasteKey: editordoors::pressPasteKey(editor, false); break;
     case Path::PasteCommand: w.runMenuItem(QStringLiteral("mnu_Paste")); break;
-    case Path::ShiftInsert: {
-        QKeyEvent paste(QEvent::KeyPress, Qt::Key_Insert, Qt::ShiftModifier);
-        QApplication::sendEvent(editor, &paste);
-        break;
-    }
-    case Path::EditorMenu: {
-        // The editor's own right-click menu, and its 粘贴.
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), editor->mapToGlobal(QPoint(2, 2)));
-        QApplication::sendEvent(editor, &menuEvent);
-        QAction *paste = nullptr;
-        for (QWidget *top : QApplication::topLevelWidgets())
-            if (auto *menu = qobject_cast<QMenu *>(top); menu && menu->isVisible())
-                for (QAction *a : menu->actions())
-                    if (a->text().startsWith(u("粘贴")) || a->text().startsWith(u("&Paste")))
-                        paste = a;
-        ASSERT_NE(paste, nullptr);
-        paste->trigger();
-        break;
-    }
+    case Path::ShiftInsert: editordoors::pressPasteKey(editor, true); break;
+    case Path::EditorMenu: ASSERT_TRUE(editordoors::pasteFromEditorMenu(editor)); break;
     }
 }
 

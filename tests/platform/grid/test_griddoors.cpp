@@ -2,6 +2,7 @@
 // cell's editor, the cell's rule reads it where it is stored; the Delete key
 // deletes only through the grid's dialog; a failure thrown while the grid
 // handles an event is told, and the grid goes on.
+#include "EditorDoors.h"
 #include "TestSupport.h"
 #include "platform/db/DbError.h"
 #include "platform/grid/BoundGrid.h"
@@ -79,49 +80,11 @@ void bring(BoundGrid &grid, Door door, const QString &text)
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     switch (door) {
-    case Door::Keys:
-        for (QChar c : text) {
-            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(editor, &key);
-        }
-        break;
-    case Door::ContextMenu: {
-        QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(2, 2), editor->mapToGlobal(QPoint(2, 2)));
-        QApplication::sendEvent(editor, &menuEvent);
-        QMenu *menu = nullptr;
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *m = qobject_cast<QMenu *>(w); m && m->isVisible())
-                menu = m;
-        ASSERT_NE(menu, nullptr);
-        QAction *paste = nullptr;
-        for (QAction *a : menu->actions())
-            if (a->text().contains(QStringLiteral("Paste")) || a->text().contains(QStringLiteral("粘贴")))
-                paste = a;
-        ASSERT_NE(paste, nullptr);
-        paste->trigger();
-        menu->close();
-        break;
-    }
-    case Door::CtrlV: {
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
-        QApplication::sendEvent(editor, &key);
-        break;
-    }
-    case Door::ShiftInsert: {
-        QKeyEvent key(QEvent::KeyPress, Qt::Key_Insert, Qt::ShiftModifier);
-        QApplication::sendEvent(editor, &key);
-        break;
-    }
-    case Door::Drop: {
-        QMimeData mime;
-        mime.setText(text);
-        // Dropped in front of what the editor holds.
-        QDragEnterEvent enter(QPoint(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(editor, &enter);
-        QDropEvent drop(QPointF(1, 1), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(editor, &drop);
-        break;
-    }
+    case Door::Keys: editordoors::typeKeys(editor, text); break;
+    case Door::ContextMenu: ASSERT_TRUE(editordoors::pasteFromEditorMenu(editor)); break;
+    case Door::CtrlV: editordoors::pressPasteKey(editor, false); break;
+    case Door::ShiftInsert: editordoors::pressPasteKey(editor, true); break;
+    case Door::Drop: editordoors::dropText(editor, text); break;
     case Door::InputMethod: break;
     }
 }
