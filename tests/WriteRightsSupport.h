@@ -15,6 +15,11 @@
 // A user with level 0 whose rights are only those of the rights text.
 inline void loginWithRights(const QString &name, const QString &rights)
 {
+    // The account is made by the administrator: a user logged in before
+    // may not write the user table.
+    gstrUser = QStringLiteral("管理员");
+    gstrAuthority.clear();
+    gDB.exec(QStringLiteral("DELETE FROM [User] WHERE UN=?"), {name});
     gDB.exec(QStringLiteral("INSERT INTO [User](UN, popedom, AdditionalAuthority) VALUES (?,0,?)"), {name, rights});
     gstrUser = name;
     gstrAuthority = rights;

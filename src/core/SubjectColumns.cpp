@@ -2,6 +2,7 @@
 
 #include "core/Subjects.h"
 #include "db/Globals.h"
+#include "platform/db/SchemaGrant.h"
 
 #include <QHash>
 
@@ -34,6 +35,9 @@ public:
             addSubjectColumn(m_table, column, m_size);
             return true;
         } catch (const DbError &e) {
+            // The guard's refusal stops the whole import, not one column.
+            if (e.isRefusal())
+                throw;
             problems << QStringLiteral("数据表“%1”不能增加字段“%2”：%3").arg(m_table, column, e.message());
             return false;
         }
@@ -44,6 +48,8 @@ public:
         try {
             addNewSub(subject);
         } catch (const AppError &e) {
+            if (e.passedOnByEveryStep())
+                throw;
             problems << e.message();
         }
     }
@@ -63,6 +69,7 @@ public:
     {
         if (subject.isEmpty() || has(subject) || !usable(subject))
             return;
+        const SchemaGrant grant({subject});
         if (!add(subject))
             return;
         registerSubject(subject);
@@ -103,6 +110,7 @@ namespace {
 // all in one unit: a failure leaves every table and the mark as they were.
 void dropSubject(qint64 rowid, const QString &subject)
 {
+    const SchemaGrant grant({subject});
     QStringList tables;
     QHash<QString, QStringList> dropped;
     for (const SubjectColumn &c : columnsOf(subject)) {
@@ -139,6 +147,7 @@ void dropSubject(qint64 rowid, const QString &subject)
 // Makes one new subject's columns and clears its mark in one unit.
 void addSubject(qint64 rowid, const QString &subject)
 {
+    const SchemaGrant grant({subject});
     Transaction unit(gDB);
     for (const SubjectColumn &c : columnsOf(subject))
         addSubjectColumn(c.table, c.column, c.size);
@@ -233,6 +242,7 @@ QStringList addPaperFields(const QStringList &captions, const QString &table, in
         // A paper of a name that cannot be a subject (总分1) is no paper.
         if (!subject.isEmpty() && !adder.usable(subject))
             continue;
+        const SchemaGrant grant({subject.isEmpty() ? caption : subject});
         if (!adder.add(caption))
             continue;
         if (!subject.isEmpty() && caption.contains(QLatin1Char('1')) && adder.add(subject))

@@ -10,6 +10,7 @@
 #include "core/Totals.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/db/SchemaGrant.h"
 #include "platform/db/Schema.h"
 
 #include <algorithm>
@@ -142,6 +143,7 @@ void addSubMingciColumns(const QString &table, const QStringList &items, bool te
             fields.push_back(FieldDef::text(item + QStringLiteral("老师"), 100, true));
         if (averages)
             fields.push_back(FieldDef::text(item, 10, true));
+        const SchemaGrant grant({item});
         for (const FieldDef &f : fields)
             if (checkIdentifier(f.name).isEmpty() && !gDB.hasColumn(table, f.name))
                 gDB.addColumn(table, f);

@@ -2,6 +2,7 @@
 #include "PickBox.h"
 #include "RosterColumns.h"
 #include "RosterRights.h"
+#include "shell/RightsModel.h"
 #include "shell/TeacherRights.h"
 
 #include "core/ListFillers.h"
@@ -271,7 +272,9 @@ void frmSubOrMasterTeacher::done(int result)
         m_unloaded = true;
         grid->close();
         try {
-            delBlankRecords(QStringLiteral("tte"));
+            // Placeholders outside a limited user's rights wait for the administrator.
+            if (RightsModel::current().all)
+                delBlankRecords(QStringLiteral("tte"));
         } catch (const DbError &e) {
             showError(e);
         }

@@ -9,6 +9,7 @@
 #include "core/ListUtils.h"
 #include "core/ScoreRows.h"
 #include "db/Globals.h"
+#include "shell/RightsModel.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
@@ -410,7 +411,9 @@ void closeRollEditor(BoundGrid &grid, const QString &year, const QString &grade)
 {
     grid.close();
     try {
-        delBlankRecords(QStringLiteral("txncn"));
+        // Placeholders outside a limited user's rights wait for the administrator.
+        if (RightsModel::current().all)
+            delBlankRecords(QStringLiteral("txncn"));
     } catch (const DbError &e) {
         showError(e);
     }

@@ -22,6 +22,7 @@
 #include "platform/ui/PickBox.h"
 #include "platform/ui/Sound.h"
 #include "shell/ShellUi.h"
+#include "shell/RightsModel.h"
 #include "shell/Users.h"
 
 #include <algorithm>
@@ -699,12 +700,19 @@ void frmmain::MDIForm_Unload()
     // What is being typed is written before the rows go.
     releaseGrid();
     if (gDB.isOpen()) {
+        // A limited user's guard keeps rows that are not the user's: the
+        // placeholders, which hold no student, wait for the administrator.
         try {
-            delBlankRecords(QStringLiteral("thsr"));
+            if (RightsModel::current().all)
+                delBlankRecords(QStringLiteral("thsr"));
         } catch (const DbError &e) {
             showError(e, QStringLiteral("没有删除空白成绩记录："));
         }
-        applySubjectChanges();
+        try {
+            applySubjectChanges();
+        } catch (const DbError &e) {
+            showError(e, QStringLiteral("科目的增加或删除没有完成："));
+        }
     }
     gDB.close();
 }

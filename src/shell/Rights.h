@@ -31,3 +31,12 @@ bool holdsRight(const QString &rightsText, const QString &item);
 QString menuRightToken(int j);
 // The captions of the user editor's boxes of menu functions 0 to 50.
 QStringList menuRightCaptions();
+
+// Defined only by a test library, never by the program: while it returns
+// true, every door's own rights question lets everything pass, so that the
+// guard the database connection holds is tried alone.
+bool doorRightsChecksOff() __attribute__((weak));
+inline bool doorChecksSwitchedOff()
+{
+    return doorRightsChecksOff && doorRightsChecksOff();
+}

@@ -1,4 +1,5 @@
 #include "Startup.h"
+#include "RightsGuard.h"
 #include "DbCopies.h"
 #include "FilePlacing.h"
 #include "OpenDB.h"
@@ -184,6 +185,9 @@ bool logIn()
 
 bool Main()
 {
+    // A user whose rights are not the whole school writes through guards
+    // the connection holds, from the first statement after the login.
+    installRightsGuardHooks();
     // The program folder first: the folders and path files lie in it.
     initAppPath(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath());
 

@@ -1,5 +1,6 @@
 #include "WriteRights.h"
 #include "Rights.h"
+#include "RightsGuard.h"
 #include "Users.h"
 
 #include "core/Deletions.h"
@@ -12,8 +13,10 @@
 WriteRights::WriteRights() : WriteRights(getPopeDom(gstrUser), gstrAuthority) {}
 
 WriteRights::WriteRights(qint32 level, const QString &rightsText)
-    : m_all(level == -1 || level == 1), m_text(rightsText)
+    : m_all(level == -1 || level == 1 || doorChecksSwitchedOff()), m_text(rightsText)
 {
+    // The net under this question: the connection's own guard.
+    installRightsGuardHooks();
 }
 
 bool WriteRights::grade(const QString &grade) const

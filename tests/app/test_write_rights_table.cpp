@@ -6,8 +6,7 @@
 // registry's dialogs show (walked, not listed); every row of every table
 // outside each one's rights, and the schema, is as it was afterwards.
 
-#include "Commands.h"
-#include "sheet/SheetFixture.h"
+#include "RightsTableFixture.h"
 
 #include "core/References.h"
 #include "custom/frmScoreBB.h"
@@ -47,204 +46,6 @@
 #include <QSet>
 
 namespace {
-
-// 高一年 and 高二年, three classes of three students each, scores of 上学期
-// 期末考, a room of each grade and teachers of every class.
-void makeTwoGradeSchool(const QString &path)
-{
-    SchoolPlan plan;
-    plan.grades = {u("高一年"), u("高二年")};
-    plan.classesPerGrade = 3;
-    plan.minClassSize = plan.maxClassSize = 3;
-    plan.exams = {{u("上学期"), u("期末考")}};
-    plan.computeTotalsAndRanks = false;
-    generateSchool(path, plan);
-    gDB.close();
-}
-
-struct Teacher {
-    const char *name;
-    const char *rights;
-};
-
-// The three teachers: one grade and two classes of it; every class of the
-// grade; two grades, one class and two subjects.
-const Teacher kTeachers[] = {
-    {"李老师", "+高一年+班1班+班2班+语文"},
-    {"王老师", "+高一年+班1班+班2班+班3班+语文"},
-    {"赵老师", "+高一年+高二年+班1班+语文+数学"},
-};
-
-// The tables that outputs rebuild for themselves, rows and columns: no
-// one's record (every output of any user may replace them). And the
-// user-defined tables' ranking conditions, which any user's output stores
-// as its dialog shows them (the defaults where none were set).
-const QStringList kScratchTables = {u("tHSRex"), u("MoreSR"), u("tePingGuBiao"), u("tavgpm"), u("tPMTJTJ")};
-
-// The index of a column by name, without regard to case; -1 when none.
-int columnAt(const QStringList &names, const QStringList &wanted)
-{
-    for (int i = 0; i < names.size(); ++i)
-        for (const QString &w : wanted)
-            if (names[i].compare(w, Qt::CaseInsensitive) == 0)
-                return i;
-    return -1;
-}
-
-// The students (by ID) of a roll row outside the rights: their records
-// are theirs too.
-QSet<qint64> studentsOutside(const WriteRights &rights)
-{
-    QSet<qint64> out;
-    for (const QVariantList &r : gDB.rows(u("SELECT ID, Grade, Cls FROM tXNCN")))
-        if ((!r[1].isNull() && !rights.grade(getGradeName(r[1].toInt())))
-            || (r[2].toInt() > 0 && !rights.cls(r[2].toInt())))
-            out << r[0].toLongLong();
-    return out;
-}
-
-// Every row outside the rights, of every table but the scratch ones: a row
-// of a grade or class outside, a row of a subject outside (总分 too), a student record of a student outside, and a row
-// that names none of these (the whole school's). In the other rows, every cell of a subject outside that holds
-// something, its two-paper and rank columns too. The schema is the whole school's as well.
-QStringList outsideRows(const WriteRights &rights, const QSet<qint64> &students)
-{
-    QStringList subjects;
-    for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubs")))
-        if (!r[0].toString().isEmpty())
-            subjects << r[0].toString();
-    const auto subjectOfColumn = [&](const QString &column) {
-        for (const QString &s : subjects)
-            for (const QString &form : {s, s + u("1"), s + u("2"), s + u("排名")})
-                if (column.compare(form, Qt::CaseInsensitive) == 0)
-                    return s;
-        return QString();
-    };
-    QStringList lines;
-    for (const QVariantList &r : gDB.rows(u("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name")))
-        if (!kScratchTables.contains(r[2].toString(), Qt::CaseInsensitive))
-            lines << u("schema|") + r[0].toString() + u("|") + r[1].toString() + u("|") + r[3].toString();
-    for (const QString &table : gDB.tables()) {
-        if (kScratchTables.contains(table, Qt::CaseInsensitive))
-            continue;
-        QStringList names;
-        for (const QVariantList &r : gDB.rows(u("PRAGMA table_info(%1)").arg(quoteName(table))))
-            names << r[1].toString();
-        const int grade = columnAt(names, {u("Grade")}), cls = columnAt(names, {u("cls")});
-        const int subject = columnAt(names, {u("Subject"), u("Sub")});
-        const int student = table.compare(u("tStu"), Qt::CaseInsensitive) == 0 ? columnAt(names, {u("Id")}) : -1;
-        const bool school = grade < 0 && cls < 0 && subject < 0 && student < 0;
-        for (const QVariantList &r : gDB.rows(u("SELECT * FROM %1").arg(quoteName(table)))) {
-            // A grade is named by its code, in tGrade by its name.
-            bool isCode = false;
-            const int code = grade >= 0 ? r[grade].toString().toInt(&isCode) : 0;
-            const QString gradeName = grade < 0 ? QString()
-                                      : isCode  ? (code > 0 ? getGradeName(code) : QString())
-                                                : r[grade].toString();
-            const bool gradeOut = !gradeName.isEmpty() && !rights.grade(gradeName);
-            const bool clsOut = cls >= 0 && r[cls].toInt() > 0 && !rights.cls(r[cls].toInt());
-            // 总分's rows (its limits) are a right of their own, as a subject's.
-            const bool subjectOut =
-                subject >= 0 && !r[subject].toString().isEmpty() && !rights.subject(r[subject].toString());
-            const bool studentOut = student >= 0 && students.contains(r[student].toLongLong());
-            // A row of the user's holds what is outside only in the cells
-            // of other subjects that hold something.
-            const bool whole = school || gradeOut || clsOut || subjectOut || studentOut;
-            QStringList cells{table};
-            for (int i = 0; i < names.size(); ++i) {
-                const QString s = subjectOfColumn(names[i]);
-                if (whole || (!s.isEmpty() && !rights.subject(s) && !r[i].isNull()))
-                    cells << names[i] + u("=") + (r[i].isNull() ? u("<null>") : r[i].toString());
-            }
-            if (cells.size() > 1)
-                lines << cells.join(u("|"));
-        }
-    }
-    // Rows are compared by what they hold, whatever their order or rowid.
-    std::sort(lines.begin(), lines.end());
-    return lines;
-}
-
-// The lines of one list missing from the other, a few of each.
-QString changed(const QStringList &before, const QStringList &after)
-{
-    QStringList out;
-    for (const QString &l : before)
-        if (!after.contains(l) && out.size() < 4)
-            out << u("- ") + l;
-    for (const QString &l : after)
-        if (!before.contains(l) && out.size() < 8)
-            out << u("+ ") + l;
-    return out.join(u("\n"));
-}
-
-// Answers every question Yes and runs act on the first modal dialog shown.
-template <class D> void whileShown(const std::function<void(D &)> &act)
-{
-    QTimer::singleShot(0, [act] {
-        if (auto *d = qobject_cast<D *>(QApplication::activeModalWidget())) {
-            act(*d);
-            d->close();
-        }
-    });
-}
-
-struct RightsTable : SheetFixture {
-    std::unique_ptr<UiRecorder> ui;
-
-    void SetUp() override
-    {
-        SheetFixture::SetUp();
-        registerAllCommands();
-        // An added subject asks for a restart: here the test goes on.
-        installRestartRunner([] {});
-        freshSchool();
-        ui = std::make_unique<UiRecorder>();
-    }
-    // The school as made, for each writer: what one wrote does not hide
-    // what the next writes.
-    void freshSchool()
-    {
-        gDB.close();
-        copyTemplate(templateFile(u("two-grade-school.mdb"), makeTwoGradeSchool), dbPath);
-        gDB.open(dbPath, ScoreSchema::dbPassword());
-        Transaction t(gDB);
-        // Class 1's students hold only 语文 and 数学: a teacher of both and
-        // of class 1 may delete them.
-        for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubs")))
-            if (r[0].toString() != u("语文") && r[0].toString() != u("数学")
-                && gDB.hasColumn(u("tHSR"), r[0].toString()))
-                gDB.exec(u("UPDATE tHSR SET %1=NULL WHERE cls=1").arg(quoteName(r[0].toString())));
-        for (const char *g : {"高一年", "高二年"}) {
-            const int gcode = getGcode(u(g));
-            gDB.exec(u("INSERT INTO tKaoShiCanShu([index],KaoShiName,KaoShiPaiLie,Year,XueQi,TestT,Grade) "
-                       "VALUES (1,'第1考场','7,7,8,8',?,'上学期','期末考',?)"),
-                     {year, gcode});
-            for (int cls = 1; cls <= 3; ++cls)
-                gDB.exec(u("INSERT INTO tte(Year,Grade,cls,班主任,语文,数学) VALUES (?,?,?,?,?,?)"),
-                         {year, gcode, cls, u("班主任%1").arg(cls), u("语文%1").arg(cls), u("数学%1").arg(cls)});
-        }
-        // The first student of each class has no score row yet: showing
-        // the class makes it.
-        gDB.exec(u("DELETE FROM tHSR WHERE rowid IN (SELECT min(rowid) FROM tHSR GROUP BY Grade, cls)"));
-        t.commit();
-    }
-    // A main window on the grade's exam, as the menus are used.
-    std::unique_ptr<frmmain> mainWindow(const QString &grade)
-    {
-        auto w = std::make_unique<frmmain>();
-        w->show();
-        EXPECT_TRUE(w->choose(w->CmbXueqi, u("上学期")));
-        EXPECT_TRUE(w->choose(w->cmbTesttype, u("期末考")));
-        EXPECT_TRUE(w->choose(w->cmbgrade, grade));
-        return w;
-    }
-    void TearDown() override
-    {
-        ui.reset();
-        SheetFixture::TearDown();
-    }
-};
 
 using Driver = std::function<void(RightsTable &, const QString &grade)>;
 
@@ -669,9 +470,8 @@ TEST_F(RightsTable, WritersLeaveEveryRowOutsideTheRightsAlone)
         for (const Teacher &teacher : kTeachers)
             for (const char *grade : {"高一年", "高二年"}) {
                 SCOPED_TRACE(name.toStdString() + " / " + teacher.name + " / " + grade);
-                gDB.exec(u("DELETE FROM [User] WHERE UN=?"), {u(teacher.name)});
                 loginWithRights(u(teacher.name), u(teacher.rights));
-                const WriteRights rights;
+                const RightsModel rights = RightsModel::current();
                 const QSet<qint64> students = studentsOutside(rights);
                 const QStringList before = outsideRows(rights, students);
                 const QByteArray everything = databaseHash();
@@ -857,7 +657,6 @@ TEST_F(RightsTable, RowsOutsideTheRightsStayThemselvesAfterATeachersStore)
         freshSchool();
         gDB.exec(u("DELETE FROM tsubdim"));
         gDB.exec(u("DELETE FROM TSubBLInZP"));
-        gDB.exec(u("DELETE FROM [User] WHERE UN=?"), {u(kTeachers[0].name)});
         loginWithRights(u(kTeachers[0].name), u(kTeachers[0].rights));
         const std::unique_ptr<frmmain> w = mainWindow(u("高一年"));
         std::unique_ptr<QDialog> dialog;
@@ -897,7 +696,7 @@ TEST_F(RightsTable, RowsOutsideTheRightsStayThemselvesAfterATeachersStore)
         for (int r = 0; r < opened.size(); ++r)
             EXPECT_EQ(opened[r].endsWith(u("|locked")), r != own) << opened[r].toStdString();
 
-        const WriteRights rights;
+        const RightsModel rights = RightsModel::current();
         const QSet<qint64> students = studentsOutside(rights);
         const QStringList outside = outsideRows(rights, students);
         const QByteArray everything = databaseHash();

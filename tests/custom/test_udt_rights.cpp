@@ -125,7 +125,6 @@ QByteArray classTwoRows()
 // and how many rows were left as they were.
 TEST_F(UdtRights, TotalsAndRanksAreWrittenOnlyInTheUsersClasses)
 {
-    gDB.exec(u("DELETE FROM [User] WHERE UN=?"), {u("李老师")});
     loginWithRights(u("李老师"), u("*42**43**44**46*+初一年+班1班+语文"));
     const auto tick = [](UdtDialog &d) {
         for (int i = 0; i < d.lstSubs->count(); ++i) {

@@ -136,7 +136,6 @@ TEST_F(ValuesTest, EveryCellHoldsItsReadingOrWhatItHeldAndIsCounted)
         ids.clear();
         const bool papers = kind.layout->captions == CaptionMeaning::Paper;
         addStudents(int(cases.size()), papers);
-        gDB.exec(u("DELETE FROM [User] WHERE UN='李老师'"));
         loginWithRights(u("李老师"), buildRightsText({22, 23}, {grade}, {u("1班")}, {u("政治")}));
         const QString path = book(kind, cases);
         const QVariantList before = column(kind.table, kind.column);

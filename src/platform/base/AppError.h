@@ -23,6 +23,9 @@ public:
     const QString &message() const { return m_message; }
     const QString &cause() const { return m_cause; }
     const QString &detail() const { return m_detail; }
+    // A refusal that no step may let pass, not even one that goes on past
+    // its own failures: the rights guard of the database connection.
+    virtual bool passedOnByEveryStep() const { return false; }
 
 private:
     QString m_message;
@@ -40,8 +43,11 @@ inline const QLoggingCategory &appLog()
 }
 
 // Logs a failure that a caller lets pass on purpose; why says what goes on
-// without the failed step.
+// without the failed step. Called only in the handler of e: a refusal that
+// no step may let pass is thrown on from there.
 inline void logPassed(const std::exception &e, const char *why)
 {
+    if (const auto *a = dynamic_cast<const AppError *>(&e); a && a->passedOnByEveryStep())
+        throw;
     qCWarning(appLog, "%s: %s", why, e.what());
 }

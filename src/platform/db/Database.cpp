@@ -21,6 +21,23 @@ namespace {
 
 std::atomic<quint64> s_nextGeneration{1};
 
+// Function-local, so that a hook set by another file's static object is
+// not lost to the order in which static objects are made.
+Database::StatementHook &statementHook()
+{
+    static Database::StatementHook hook;
+    return hook;
+}
+
+Database::SchemaHook &schemaHook()
+{
+    static Database::SchemaHook hook;
+    return hook;
+}
+
+bool s_inStatementHook = false;
+QString s_refusal;
+
 // tsingle(x): x rounded to single precision; texts and Null pass unchanged.
 // For the program's own queries (and the triggers of files made before the
 // layer rounded on its own, while they are still there); no schema object
@@ -223,7 +240,60 @@ void Database::fail(const QString &context) const
     Q_UNUSED(context);
     if (!m_db)
         throw DbError(QStringLiteral("数据库未打开"));
-    throw engineError(sqlite3_extended_errcode(m_db), engineText(m_db), m_busyTimeoutMs);
+    throwEngineError(engineText(m_db));
+}
+
+void Database::throwEngineError(const QString &text) const
+{
+    const int code = sqlite3_extended_errcode(m_db);
+    // A guard's trigger, or its authorizer refusing a change of the schema.
+    if ((code == SQLITE_CONSTRAINT_TRIGGER && text == refusalMarker())
+        || ((code & 0xff) == SQLITE_AUTH && !s_refusal.isEmpty())) {
+        const QString why = s_refusal.isEmpty() ? QStringLiteral("当前用户的权限不够，数据没有被修改") : s_refusal;
+        s_refusal.clear();
+        throw DbError::refusal(why);
+    }
+    throw engineError(code, text, m_busyTimeoutMs);
+}
+
+void Database::setStatementHook(StatementHook hook)
+{
+    statementHook() = std::move(hook);
+}
+
+void Database::setSchemaHook(SchemaHook hook)
+{
+    schemaHook() = std::move(hook);
+}
+
+void Database::beforeStatement() const
+{
+    if (s_inStatementHook || !statementHook() || m_opening || !m_db)
+        return;
+    s_inStatementHook = true;
+    try {
+        statementHook()(*this);
+    } catch (...) {
+        s_inStatementHook = false;
+        throw;
+    }
+    s_inStatementHook = false;
+}
+
+void Database::schemaChanged(const QString &table)
+{
+    if (schemaHook())
+        schemaHook()(*this, table);
+}
+
+QString Database::refusalMarker()
+{
+    return QStringLiteral("tallyra: refused by the connection's guard");
+}
+
+void Database::noteRefusal(const QString &why)
+{
+    s_refusal = why;
 }
 
 void Database::setBusyTimeout(int milliseconds)
@@ -267,6 +337,13 @@ void Database::openHandle(const QString &path, const QString &key, OpenMode mode
     }
     const QByteArray p = path.toUtf8();
     const QByteArray k = key.toUtf8();
+    // What the owner keeps in a connection is put in after it opened.
+    struct Opening {
+        bool &flag;
+        bool was;
+        explicit Opening(bool &f) : flag(f), was(f) { flag = true; }
+        ~Opening() { flag = was; }
+    } opening(m_opening);
     // A connection serves one thread at a time: the engine need not take
     // its lock on every call, which a row-by-row import would pay for each
     // bound and read value.
@@ -466,11 +543,12 @@ void Database::execScript(const QString &sql)
 {
     if (!m_db)
         throw DbError(QStringLiteral("数据库未打开"));
+    beforeStatement();
     char *err = nullptr;
     if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : engineText(m_db);
         sqlite3_free(err);
-        throw engineError(sqlite3_extended_errcode(m_db), msg, m_busyTimeoutMs);
+        throwEngineError(msg);
     }
 }
 
@@ -720,6 +798,7 @@ void Database::createTable(const TableDef &table)
         if (const QString why = checkIdentifier(f.name); !why.isEmpty())
             throw DbError(QStringLiteral("字段名“%1”不可用：%2").arg(f.name, why));
     exec(createTableSql(table));
+    schemaChanged(table.name);
 }
 
 void Database::addColumn(const QString &table, const FieldDef &field)
@@ -737,6 +816,7 @@ void Database::addColumn(const QString &table, const FieldDef &field)
         return;
     }
     exec(QStringLiteral("ALTER TABLE ") + quoteName(def.name) + QStringLiteral(" ADD COLUMN ") + columnSql(field));
+    schemaChanged(def.name);
 }
 
 void Database::dropColumn(const QString &table, const QString &column)
@@ -800,6 +880,9 @@ void Database::rebuildTable(const QString &table, const std::vector<FieldDef> &f
     }
     if (!seq.isNull())
         exec(QStringLiteral("UPDATE sqlite_sequence SET seq=max(seq, ?) WHERE name=?"), {seq, old.name});
+    // Dropping the table took what the connection kept on it (a guard's
+    // triggers): it is put back in the same unit.
+    schemaChanged(old.name);
     t.commit();
 }
 

@@ -197,6 +197,26 @@ public:
     // Used by Statement: how each parameter of a write is stored.
     std::vector<Statement::BindRule> bindRules(const QString &sql) const;
 
+    // What the owner of a connection keeps in it (the rights guard's
+    // triggers and authorizer, which live in the connection, not the file).
+    // The statement hook is told before each statement is prepared on an
+    // open connection, not while the connection opens and not from within
+    // itself; it may run statements. The schema hook is told when a
+    // connection changed the columns of a table (created, added to,
+    // rebuilt), inside the unit that changed them. Both are process-wide.
+    using StatementHook = std::function<void(const Database &)>;
+    using SchemaHook = std::function<void(Database &, const QString &table)>;
+    static void setStatementHook(StatementHook hook);
+    static void setSchemaHook(SchemaHook hook);
+    void beforeStatement() const;
+
+    // The text a guard's trigger raises, RAISE(ABORT, <it>): the statement
+    // then fails as DbError::refusal with the words noted last by
+    // noteRefusal (the trigger notes them through a function of the
+    // connection just before it raises).
+    static QString refusalMarker();
+    static void noteRefusal(const QString &why);
+
 private:
     enum class OpenMode { Existing, Create, ReadOnly };
     void openHandle(const QString &path, const QString &key, OpenMode mode);
@@ -212,7 +232,11 @@ private:
     void checkDefinitions() const;
     void forgetDefinitions() const;
 
+    [[noreturn]] void throwEngineError(const QString &text) const;
+    void schemaChanged(const QString &table);
+
     sqlite3 *m_db = nullptr;
+    bool m_opening = false;
     QString m_path;
     int m_depth = 0;
     bool m_outerBegun = false; // the outermost level is BEGIN, not a savepoint

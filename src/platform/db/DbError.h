@@ -18,12 +18,29 @@ public:
     {
     }
 
+    // A statement the connection's own guard refused (a write outside the
+    // user's rights): the message is written for the user, and every step
+    // passes it on, so that the whole action is undone and says why.
+    static DbError refusal(const QString &message)
+    {
+        DbError e(message, kRefusalCode);
+        e.m_refusal = true;
+        return e;
+    }
+
     // The engine's extended result code, 0 when the layer raised it itself.
     int code() const { return m_code; }
+    bool isRefusal() const { return m_refusal; }
+    bool passedOnByEveryStep() const override { return m_refusal; }
 
     // The same failure with its cause put in the words of the caller,
     // e.g. "无法打开数据库文件“x”：" before it.
-    DbError prefixed(const QString &prefix) const { return DbError(prefix + cause(), detail(), m_code); }
+    DbError prefixed(const QString &prefix) const
+    {
+        DbError e(prefix + cause(), detail(), m_code);
+        e.m_refusal = m_refusal;
+        return e;
+    }
 
 private:
     static QString withDetail(const QString &cause, const QString &detail)
@@ -31,5 +48,8 @@ private:
         return detail.isEmpty() ? cause : cause + QStringLiteral("（详细信息：") + detail + QStringLiteral("）");
     }
 
+    // The engine's code of a trigger's refusal (SQLITE_CONSTRAINT_TRIGGER).
+    static constexpr int kRefusalCode = 1811;
     int m_code = 0;
+    bool m_refusal = false;
 };

@@ -137,6 +137,7 @@ Statement::Statement(const Database &db, const QString &sql)
 {
     if (!db.handle())
         throw DbError(QStringLiteral("数据库未打开"));
+    db.beforeStatement();
     const QByteArray utf8 = sql.toUtf8();
     const char *tail = nullptr;
     if (sqlite3_prepare_v2(db.handle(), utf8.constData(), int(utf8.size()), &m_stmt, &tail) != SQLITE_OK)

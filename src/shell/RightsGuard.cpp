@@ -1,0 +1,438 @@
+#include "RightsGuard.h"
+#include "RightsModel.h"
+
+#include "core/ExamKey.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+#include "platform/db/SchemaGrant.h"
+
+#include <sqlite3.h>
+
+#include <QHash>
+#include <QSet>
+
+namespace {
+
+const QString kPrefix = QStringLiteral("rg_");
+const QString kStudents = QStringLiteral("temp.[rg_students]");
+
+// What the guards were made for: they are made anew when any of it moves.
+struct Key {
+    QString user, authority;
+    quint64 generation = 0, rollbacks = 0, schemaStamp = 0;
+    bool operator==(const Key &) const = default;
+};
+
+struct State {
+    bool valid = false;
+    Key key;
+    bool active = false;
+    bool installing = false;
+    quint64 schemaStamp = 0;
+    RightsModel model;
+    QHash<int, QString> gradeNames; // by code, for the words of a refusal
+    // The login the students outside were read for.
+    QString studentsUser, studentsAuthority;
+    quint64 studentsGeneration = 0;
+    quint64 functionsGeneration = 0;
+};
+
+State &state()
+{
+    static State s;
+    return s;
+}
+
+// The flags a trigger passes to rg_refuse about its table.
+enum TableFlag { Roll = 1, GradeByName = 2, HasGrade = 4, HasClass = 8, HasSubject = 16, HasStudent = 32 };
+
+int flagsOf(const TableRights &t)
+{
+    return (t.rollKeyed ? Roll : 0) | (t.gradeByName ? GradeByName : 0) | (t.gradeColumn.isEmpty() ? 0 : HasGrade)
+           | (t.classColumn.isEmpty() ? 0 : HasClass) | (t.subjectColumn.isEmpty() ? 0 : HasSubject)
+           | (t.studentColumn.isEmpty() ? 0 : HasStudent);
+}
+
+QString argText(sqlite3_value *v)
+{
+    const unsigned char *t = sqlite3_value_text(v);
+    return t ? QString::fromUtf8(reinterpret_cast<const char *>(t)) : QString();
+}
+
+// What of one row (grade, class, subject, student) lies outside.
+void rowOutside(const State &s, int flags, sqlite3_value **v, QStringList &out)
+{
+    const auto add = [&out](const QString &what) {
+        if (!what.isEmpty() && !out.contains(what))
+            out << what;
+    };
+    const RightsModel &m = s.model;
+    if ((flags & HasGrade) && sqlite3_value_type(v[0]) != SQLITE_NULL) {
+        if (flags & GradeByName) {
+            const QString g = argText(v[0]);
+            if (!m.gradeName(g))
+                add(g);
+        } else {
+            const double code = sqlite3_value_double(v[0]);
+            if (code > 0 && !m.gradeCode(int(code)))
+                add(s.gradeNames.value(int(code), QStringLiteral("年级代码%1").arg(int(code))));
+        }
+    }
+    if (flags & HasClass) {
+        const bool none = sqlite3_value_type(v[1]) == SQLITE_NULL || sqlite3_value_double(v[1]) <= 0;
+        const int c = int(sqlite3_value_double(v[1]));
+        if ((flags & Roll) && none)
+            add(QStringLiteral("没有班级的学生"));
+        else if (!none && !m.cls(c))
+            add(clsLabel(c));
+    }
+    if ((flags & HasSubject) && sqlite3_value_type(v[2]) != SQLITE_NULL) {
+        const QString subject = argText(v[2]);
+        if (!m.subject(subject))
+            add(subject);
+    }
+    if ((flags & HasStudent) && sqlite3_value_int(v[3]) != 0)
+        add(QStringLiteral("其他班级的学生"));
+}
+
+// rg_refuse(table, op, flags, old grade, class, subject, student, new
+// grade, class, subject, student, cells): notes the words of the refusal
+// that the trigger raises next. op: 'w' the whole school's table, 'i', 'u',
+// 'd'; cells: the subjects outside whose cells the statement touches, each
+// followed by '|'.
+void refuseFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const State &s = state();
+    QStringList outside;
+    const QString table = argc > 0 ? argText(argv[0]) : QString();
+    const QString op = argc > 1 ? argText(argv[1]) : QString();
+    if (op == QLatin1String("w") || argc < 12) {
+        outside << QStringLiteral("全校的数据");
+    } else {
+        const int flags = sqlite3_value_int(argv[2]);
+        if (op == QLatin1String("u") || op == QLatin1String("d"))
+            rowOutside(s, flags, argv + 3, outside);
+        if (op == QLatin1String("u") || op == QLatin1String("i"))
+            rowOutside(s, flags, argv + 7, outside);
+        for (const QString &subject : argText(argv[11]).split(QLatin1Char('|'), Qt::SkipEmptyParts))
+            if (!outside.contains(subject))
+                outside << subject;
+    }
+    Database::noteRefusal(guardRefusalText(s.model.user, table, outside));
+    sqlite3_result_null(ctx);
+}
+
+QString sqlText(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// The arguments of one row for rg_refuse.
+QString rowArgs(const TableRights &t, const QString &alias)
+{
+    const auto col = [&](const QString &c) { return c.isEmpty() ? QStringLiteral("NULL") : alias + u'.' + quoteName(c); };
+    const QString student = t.studentColumn.isEmpty()
+                                ? QStringLiteral("0")
+                                : QStringLiteral("(%1 IN (SELECT [id] FROM %2))").arg(col(t.studentColumn), kStudents);
+    return QStringList{col(t.gradeColumn), col(t.classColumn), col(t.subjectColumn), student}.join(u',');
+}
+
+QString nullRowArgs()
+{
+    return QStringLiteral("NULL,NULL,NULL,0");
+}
+
+QString trigger(const QString &name, const QString &event, const QString &table, const QString &when,
+                const QString &refuse)
+{
+    return QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE %2 ON main.%3%4 BEGIN SELECT %5; SELECT RAISE(ABORT, %6); END")
+        .arg(quoteName(name), event, quoteName(table), when.isEmpty() ? QString() : QStringLiteral(" WHEN ") + when,
+             refuse, sqlText(Database::refusalMarker()));
+}
+
+QString orJoined(const QStringList &parts)
+{
+    QStringList wrapped;
+    for (const QString &p : parts)
+        if (!p.isEmpty())
+            wrapped << QLatin1Char('(') + p + QLatin1Char(')');
+    return wrapped.join(QStringLiteral(" OR "));
+}
+
+// The guard's triggers of every table of the file, by name.
+QHash<QString, QString> wantedTriggers(const RightsModel &m)
+{
+    QHash<QString, QString> out;
+    const QStringList subjects = fileSubjects();
+    for (const QString &table : gDB.tables()) {
+        QStringList columns;
+        for (const FieldDef &f : gDB.columns(table))
+            columns << f.name;
+        const TableRights t = tableRights(table, columns, subjects);
+        const QString base = kPrefix + table;
+        const QString tableText = sqlText(table);
+        if (t.kind == TableRights::Unguarded)
+            continue;
+        if (t.kind == TableRights::SchoolWide) {
+            const QString refuse = QStringLiteral("rg_refuse(%1,'w')").arg(tableText);
+            out.insert(base + QStringLiteral("_i"), trigger(base + QStringLiteral("_i"), QStringLiteral("INSERT"), table, {}, refuse));
+            out.insert(base + QStringLiteral("_u"), trigger(base + QStringLiteral("_u"), QStringLiteral("UPDATE"), table, {}, refuse));
+            out.insert(base + QStringLiteral("_d"), trigger(base + QStringLiteral("_d"), QStringLiteral("DELETE"), table, {}, refuse));
+            continue;
+        }
+        QStringList cellColumns;
+        QStringList held, put, changed, cellsHeld, cellsPut, cellsChanged;
+        for (const auto &[column, subject] : t.subjectCells) {
+            if (m.subject(subject))
+                continue;
+            const QString c = quoteName(column);
+            cellColumns << c;
+            held << QStringLiteral("OLD.%1 IS NOT NULL").arg(c);
+            put << QStringLiteral("NEW.%1 IS NOT NULL").arg(c);
+            changed << QStringLiteral("NEW.%1 IS NOT OLD.%1 COLLATE BINARY").arg(c);
+            const QString name = sqlText(subject + u'|');
+            cellsHeld << QStringLiteral("CASE WHEN OLD.%1 IS NOT NULL THEN %2 ELSE '' END").arg(c, name);
+            cellsPut << QStringLiteral("CASE WHEN NEW.%1 IS NOT NULL THEN %2 ELSE '' END").arg(c, name);
+            cellsChanged << QStringLiteral("CASE WHEN NEW.%1 IS NOT OLD.%1 COLLATE BINARY THEN %2 ELSE '' END").arg(c, name);
+        }
+        const auto cells = [](const QStringList &parts) {
+            return parts.isEmpty() ? QStringLiteral("''") : parts.join(QStringLiteral("||"));
+        };
+        const QString flags = QString::number(flagsOf(t));
+        const QString rowNew = rowOutsideSql(t, m, QStringLiteral("NEW"), kStudents);
+        const QString rowOld = rowOutsideSql(t, m, QStringLiteral("OLD"), kStudents);
+        const auto refuse = [&](const QString &op, const QString &oldArgs, const QString &newArgs, const QString &cellArg) {
+            return QStringLiteral("rg_refuse(%1,'%2',%3,%4,%5,%6)").arg(tableText, op, flags, oldArgs, newArgs, cellArg);
+        };
+        out.insert(base + QStringLiteral("_i"),
+                   trigger(base + QStringLiteral("_i"), QStringLiteral("INSERT"), table, orJoined({rowNew, held.isEmpty() ? QString() : put.join(QStringLiteral(" OR "))}),
+                           refuse(QStringLiteral("i"), nullRowArgs(), rowArgs(t, QStringLiteral("NEW")), cells(cellsPut))));
+        out.insert(base + QStringLiteral("_u"), trigger(base + QStringLiteral("_u"), QStringLiteral("UPDATE"), table, orJoined({rowOld, rowNew}),
+                                         refuse(QStringLiteral("u"), rowArgs(t, QStringLiteral("OLD")),
+                                                rowArgs(t, QStringLiteral("NEW")), QStringLiteral("''"))));
+        if (!cellColumns.isEmpty())
+            out.insert(base + QStringLiteral("_c"),
+                       trigger(base + QStringLiteral("_c"), QStringLiteral("UPDATE OF ") + cellColumns.join(u','), table,
+                               changed.join(QStringLiteral(" OR ")),
+                               refuse(QStringLiteral("c"), nullRowArgs(), nullRowArgs(), cells(cellsChanged))));
+        out.insert(base + QStringLiteral("_d"),
+                   trigger(base + QStringLiteral("_d"), QStringLiteral("DELETE"), table, orJoined({rowOld, held.join(QStringLiteral(" OR "))}),
+                           refuse(QStringLiteral("d"), rowArgs(t, QStringLiteral("OLD")), nullRowArgs(), cells(cellsHeld))));
+    }
+    return out;
+}
+
+// The guard's triggers in the connection now, by name.
+QHash<QString, QString> presentTriggers()
+{
+    QHash<QString, QString> out;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT name, sql FROM temp.sqlite_master WHERE type='trigger'")))
+        if (r[0].toString().startsWith(kPrefix))
+            out.insert(r[0].toString(), r[1].toString());
+    return out;
+}
+
+bool studentsTablePresent()
+{
+    return !gDB.scalar(QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type='table' AND name='rg_students'"))
+                .isNull();
+}
+
+bool isSchemaChange(int action)
+{
+    switch (action) {
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_VTABLE:
+    case SQLITE_REINDEX:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A limited user's connection changes the school's schema only under a
+// grant the model allows: the program's own subject and user-table changes.
+int authorizer(void *, int action, const char *a3, const char *a4, const char *db, const char *)
+{
+    const bool mainSchema = (isSchemaChange(action) && db && qstrcmp(db, "main") == 0)
+                            || (action == SQLITE_ALTER_TABLE && a3 && qstrcmp(a3, "main") == 0)
+                            || (action == SQLITE_PRAGMA && a3 && qstricmp(a3, "writable_schema") == 0 && a4);
+    if (!mainSchema)
+        return SQLITE_OK;
+    const QString table = QString::fromUtf8(action == SQLITE_ALTER_TABLE || action == SQLITE_CREATE_INDEX
+                                                    || action == SQLITE_DROP_INDEX || action == SQLITE_CREATE_TRIGGER
+                                                    || action == SQLITE_DROP_TRIGGER
+                                                ? a4
+                                                : a3);
+    // The scratch tables are reshaped by any output.
+    if (action != SQLITE_PRAGMA && !table.isEmpty() && isUnguardedTable(table))
+        return SQLITE_OK;
+    const SchemaGrant *grant = SchemaGrant::current();
+    if (grant && grant->refusal().isEmpty())
+        return SQLITE_OK;
+    Database::noteRefusal(grant ? grant->refusal()
+                                : guardRefusalText(state().model.user, {},
+                                                   {QStringLiteral("数据表“%1”的结构").arg(table)}));
+    return SQLITE_DENY;
+}
+
+void dropGuards()
+{
+    for (const QString &name : presentTriggers().keys())
+        gDB.exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(quoteName(name)));
+    gDB.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kStudents));
+}
+
+void install()
+{
+    State &s = state();
+    const RightsModel m = RightsModel::current();
+    sqlite3 *h = gDB.handle();
+    if (m.all) {
+        if (s.active || !presentTriggers().isEmpty())
+            dropGuards();
+        sqlite3_set_authorizer(h, nullptr, nullptr);
+        s.active = false;
+        s.model = m;
+        return;
+    }
+    s.model = m;
+    s.gradeNames.clear();
+    for (const QVariantList &g : gDB.rows(QStringLiteral("SELECT [Gcode],[Grade] FROM [tGrade]")))
+        s.gradeNames.insert(g[0].toInt(), g[1].toString());
+    // Once per connection: the engine refuses to redefine a function while
+    // statements are running.
+    if (s.functionsGeneration != gDB.generation()) {
+        if (sqlite3_create_function_v2(h, "rg_refuse", -1, SQLITE_UTF8, nullptr, refuseFunction, nullptr, nullptr,
+                                       nullptr)
+            != SQLITE_OK)
+            gDB.fail(QStringLiteral("rg_refuse"));
+        s.functionsGeneration = gDB.generation();
+    }
+    // The students outside are read once per login: a roll row the user
+    // removes or moves later does not free its student's record.
+    const bool sameLogin = s.studentsUser == gstrUser && s.studentsAuthority == gstrAuthority
+                           && s.studentsGeneration == gDB.generation();
+    if (!sameLogin || !studentsTablePresent()) {
+        gDB.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS rg_students(id INTEGER PRIMARY KEY)"));
+        gDB.exec(QStringLiteral("DELETE FROM %1").arg(kStudents));
+        if (const QString where = rollOutsideSql(m); !where.isEmpty())
+            gDB.exec(QStringLiteral("INSERT OR IGNORE INTO %1(id) SELECT [ID] FROM main.[tXNCN] WHERE [ID] IS NOT NULL "
+                                    "AND (%2)")
+                         .arg(kStudents, where));
+        s.studentsUser = gstrUser;
+        s.studentsAuthority = gstrAuthority;
+        s.studentsGeneration = gDB.generation();
+    }
+    const QHash<QString, QString> wanted = wantedTriggers(m);
+    const QHash<QString, QString> present = presentTriggers();
+    for (auto it = present.begin(); it != present.end(); ++it)
+        if (wanted.value(it.key()) != it.value())
+            gDB.exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(quoteName(it.key())));
+    for (auto it = wanted.begin(); it != wanted.end(); ++it)
+        if (present.value(it.key()) != it.value())
+            gDB.exec(it.value());
+    sqlite3_set_authorizer(h, authorizer, nullptr);
+    s.active = true;
+}
+
+Key currentKey(const Database &db)
+{
+    return {gstrUser, gstrAuthority, db.generation(), db.rollbacks(), state().schemaStamp};
+}
+
+void ensure(const Database &db)
+{
+    State &s = state();
+    if (&db != &gDB || s.installing)
+        return;
+    if (s.valid && s.key == currentKey(db))
+        return;
+    s.installing = true;
+    try {
+        install();
+    } catch (...) {
+        // Tried again before the next statement; this one does not run unguarded.
+        s.installing = false;
+        s.valid = false;
+        throw;
+    }
+    s.installing = false;
+    s.key = currentKey(db);
+    s.valid = true;
+}
+
+// A schema change moves past what the guards were made for; the table
+// rebuilt has lost its triggers, so they are made again at once, in the
+// unit that rebuilt it.
+void schemaChanged(Database &db, const QString &)
+{
+    if (&db != &gDB)
+        return;
+    ++state().schemaStamp;
+    if (state().active)
+        ensure(db);
+}
+
+// The change of columns for those subjects is the model's when the user
+// holds them, and every grade and class the file's rolls hold.
+QString judgeSchemaChange(const QStringList &subjects)
+{
+    if (!gDB.isOpen())
+        return {};
+    // The guards of this login first: a grant made before any statement
+    // must not find them missing.
+    ensure(gDB);
+    const State &s = state();
+    if (!s.active || s.model.all)
+        return {};
+    QStringList outside;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [Grade] FROM [tXNCN] WHERE [Grade]>0 ORDER BY [Grade]")))
+        if (!s.model.gradeCode(r[0].toInt()))
+            outside << s.gradeNames.value(r[0].toInt(), QStringLiteral("年级代码%1").arg(r[0].toInt()));
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [Cls] FROM [tXNCN] WHERE [Cls]>0 ORDER BY [Cls]")))
+        if (!s.model.cls(r[0].toInt()))
+            outside << clsLabel(r[0].toInt());
+    for (const QString &subject : subjects)
+        if (!subject.isEmpty() && !s.model.subject(subject) && !outside.contains(subject))
+            outside << subject;
+    if (outside.isEmpty())
+        return {};
+    return guardRefusalText(s.model.user, {}, outside).replace(QStringLiteral("（"), QStringLiteral("（改变数据表的结构："));
+}
+
+} // namespace
+
+void installRightsGuardHooks()
+{
+    static const bool once = [] {
+        Database::setStatementHook(ensure);
+        Database::setSchemaHook(schemaChanged);
+        SchemaGrant::setJudge(judgeSchemaChange);
+        return true;
+    }();
+    Q_UNUSED(once);
+}
+
+bool rightsGuardsActive()
+{
+    return state().active;
+}
+
+QStringList rightsGuardSql()
+{
+    const RightsModel m = RightsModel::current();
+    if (m.all)
+        return {};
+    return wantedTriggers(m).values();
+}

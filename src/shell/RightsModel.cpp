@@ -1,0 +1,257 @@
+#include "RightsModel.h"
+#include "Rights.h"
+#include "Users.h"
+
+#include "core/ExamKey.h"
+#include "core/References.h"
+#include "db/Globals.h"
+#include "platform/db/Database.h"
+
+#include <algorithm>
+
+namespace {
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool named(const QString &table, std::initializer_list<const char16_t *> names)
+{
+    for (const char16_t *n : names)
+        if (sameName(table, QString::fromUtf16(n)))
+            return true;
+    return false;
+}
+
+// Rebuilt by the outputs for themselves; the bands an output's dialog
+// stores as it shows them; the column mapping every import rewrites before
+// it reads. No one's record: any user of those outputs and imports writes
+// them.
+bool unguarded(const QString &table)
+{
+    return named(table, {u"tHSRex", u"MoreSR", u"tePingGuBiao", u"tavgpm", u"tZFFenShuduan", u"tSinSubShuduan",
+                         u"tSubsRelation"})
+           || table.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive);
+}
+
+QString columnNamed(const QStringList &columns, std::initializer_list<const char16_t *> names)
+{
+    for (const char16_t *n : names)
+        for (const QString &c : columns)
+            if (sameName(c, QString::fromUtf16(n)))
+                return c;
+    return {};
+}
+
+QString sqlText(const QString &text)
+{
+    QString quoted = text;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+QString textList(const QStringList &texts)
+{
+    QStringList out;
+    for (const QString &t : texts)
+        out << sqlText(t);
+    return out.join(QLatin1Char(','));
+}
+
+QString numberList(const QSet<int> &numbers)
+{
+    QList<int> sorted(numbers.begin(), numbers.end());
+    std::sort(sorted.begin(), sorted.end());
+    QStringList out;
+    for (int n : sorted)
+        out << QString::number(n);
+    return out.join(QLatin1Char(','));
+}
+
+} // namespace
+
+bool isUnguardedTable(const QString &table)
+{
+    const QString suffix = QStringLiteral("__rebuild");
+    return unguarded(table.endsWith(suffix, Qt::CaseInsensitive) ? table.chopped(suffix.size()) : table);
+}
+
+RightsModel RightsModel::of(const QString &user, qint32 level, const QString &rightsText)
+{
+    RightsModel m;
+    m.user = user;
+    m.all = level == -1 || level == 1;
+    if (m.all)
+        return m;
+    const RightsText r = parseRights(rightsText);
+    for (const QVariantList &g : gDB.rows(QStringLiteral("SELECT [Grade],[Gcode] FROM [tGrade]")))
+        if (r.entries.contains(g[0].toString()) && !g[1].isNull())
+            m.gradeCodes << g[1].toInt();
+    for (const QString &e : r.entries) {
+        if (e.startsWith(QStringLiteral("班")) && e.size() > 1) {
+            const int c = getClsFromLabel(e.mid(1));
+            if (c > 0 && clsLabel(c) == e.mid(1))
+                m.classes << c;
+        }
+    }
+    // Every entry is a possible grade name and subject: the rights text does
+    // not say which an entry is, and holdsRight asks the whole entry.
+    m.gradeNames = r.entries;
+    m.subjects = r.entries;
+    return m;
+}
+
+RightsModel RightsModel::current()
+{
+    if (gstrUser.isEmpty())
+        return {};
+    return of(gstrUser, getPopeDom(gstrUser), gstrAuthority);
+}
+
+QStringList fileSubjects()
+{
+    QStringList out;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid")))
+        if (!r[0].toString().isEmpty() && !out.contains(r[0].toString()))
+            out << r[0].toString();
+    return out;
+}
+
+TableRights tableRights(const QString &table, const QStringList &columns, const QStringList &subjects)
+{
+    TableRights t;
+    if (unguarded(table)) {
+        t.kind = TableRights::Unguarded;
+        return t;
+    }
+    // The destination grade of a division is its grade.
+    t.gradeColumn = named(table, {u"TdicT"}) ? columnNamed(columns, {u"DesGrade"}) : columnNamed(columns, {u"Grade"});
+    t.gradeByName = named(table, {u"tGrade"});
+    t.classColumn = columnNamed(columns, {u"cls"});
+    t.rollKeyed = named(table, {u"tXNCN", u"tHSR", u"tABSR"});
+    t.subjectColumn = columnNamed(columns, {u"Subject", u"Sub"});
+    if (named(table, {u"tStu"}))
+        t.studentColumn = columnNamed(columns, {u"Id"});
+    const bool rows =
+        !t.gradeColumn.isEmpty() || !t.classColumn.isEmpty() || !t.subjectColumn.isEmpty() || !t.studentColumn.isEmpty();
+    t.kind = rows ? TableRights::Rows : TableRights::SchoolWide;
+    for (const QString &c : columns)
+        for (const QString &s : subjects)
+            for (const QString &form : {s, s + QLatin1Char('1'), s + QLatin1Char('2'), s + QStringLiteral("排名")})
+                if (sameName(c, form))
+                    t.subjectCells.append({c, s});
+    return t;
+}
+
+QString rowOutsideSql(const TableRights &t, const RightsModel &m, const QString &alias, const QString &studentsTable)
+{
+    if (m.all || t.kind != TableRights::Rows)
+        return {};
+    const auto col = [&](const QString &c) { return alias + QLatin1Char('.') + quoteName(c); };
+    QStringList parts;
+    if (!t.gradeColumn.isEmpty()) {
+        const QString g = col(t.gradeColumn);
+        parts << (t.gradeByName ? QStringLiteral("(%1<>'' AND %1 NOT IN (%2))").arg(g, textList(m.gradeNames))
+                                : QStringLiteral("(%1>0 AND %1 NOT IN (%2))").arg(g, numberList(m.gradeCodes)));
+    }
+    if (!t.classColumn.isEmpty()) {
+        const QString c = col(t.classColumn);
+        parts << (t.rollKeyed ? QStringLiteral("(%1 IS NULL OR %1 NOT IN (%2))").arg(c, numberList(m.classes))
+                              : QStringLiteral("(%1>0 AND %1 NOT IN (%2))").arg(c, numberList(m.classes)));
+    }
+    if (!t.subjectColumn.isEmpty())
+        parts << QStringLiteral("(%1<>'' AND %1 NOT IN (%2))").arg(col(t.subjectColumn), textList(m.subjects));
+    if (!t.studentColumn.isEmpty() && !studentsTable.isEmpty())
+        parts << QStringLiteral("(%1 IN (SELECT [id] FROM %2))").arg(col(t.studentColumn), studentsTable);
+    return parts.join(QStringLiteral(" OR "));
+}
+
+QString rollOutsideSql(const RightsModel &m)
+{
+    const QString roll = gDB.tableName(QStringLiteral("tXNCN"));
+    if (roll.isEmpty())
+        return {};
+    QStringList columns;
+    for (const FieldDef &f : gDB.columns(roll))
+        columns << f.name;
+    return rowOutsideSql(tableRights(roll, columns, {}), m, quoteName(roll), {});
+}
+
+QSet<qint64> studentsOutside(const RightsModel &m)
+{
+    QSet<qint64> out;
+    const QString where = rollOutsideSql(m);
+    if (where.isEmpty())
+        return out;
+    for (const QVariantList &r :
+         gDB.rows(QStringLiteral("SELECT [ID] FROM [tXNCN] WHERE [ID] IS NOT NULL AND (%1)").arg(where)))
+        out << r[0].toLongLong();
+    return out;
+}
+
+QStringList outsideRows(const RightsModel &m)
+{
+    return m.all ? QStringList() : outsideRows(m, studentsOutside(m));
+}
+
+QStringList outsideRows(const RightsModel &m, const QSet<qint64> &students)
+{
+    if (m.all)
+        return {};
+    const QStringList subjects = fileSubjects();
+    QStringList lines;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY name")))
+        if (!unguarded(r[2].toString()))
+            lines << QStringLiteral("schema|") + r[0].toString() + QLatin1Char('|') + r[1].toString() + QLatin1Char('|')
+                         + r[3].toString();
+    for (const QString &table : gDB.tables()) {
+        QStringList names;
+        for (const FieldDef &f : gDB.columns(table))
+            names << f.name;
+        const TableRights t = tableRights(table, names, subjects);
+        if (t.kind == TableRights::Unguarded)
+            continue;
+        const int grade = int(names.indexOf(t.gradeColumn)), cls = int(names.indexOf(t.classColumn));
+        const int subject = int(names.indexOf(t.subjectColumn)), student = int(names.indexOf(t.studentColumn));
+        QList<int> cells;
+        for (const auto &[column, s] : t.subjectCells)
+            if (!m.subject(s))
+                cells << int(names.indexOf(column));
+        for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT * FROM %1").arg(quoteName(table)))) {
+            bool whole = t.kind == TableRights::SchoolWide;
+            if (grade >= 0 && !r[grade].isNull()) {
+                if (t.gradeByName)
+                    whole = whole || !m.gradeName(r[grade].toString());
+                else
+                    whole = whole || (r[grade].toDouble() > 0 && !m.gradeCode(r[grade].toInt()));
+            }
+            if (cls >= 0) {
+                const bool none = r[cls].isNull() || r[cls].toDouble() <= 0;
+                whole = whole || (t.rollKeyed ? none || !m.cls(r[cls].toInt()) : !none && !m.cls(r[cls].toInt()));
+            }
+            if (subject >= 0 && !r[subject].isNull())
+                whole = whole || !m.subject(r[subject].toString());
+            if (student >= 0 && !r[student].isNull())
+                whole = whole || students.contains(r[student].toLongLong());
+            QStringList line{table};
+            for (int i = 0; i < names.size(); ++i)
+                if (whole || (cells.contains(i) && !r[i].isNull()))
+                    line << names[i] + QLatin1Char('=') + (r[i].isNull() ? QStringLiteral("<null>") : r[i].toString());
+            if (line.size() > 1)
+                lines << line.join(QLatin1Char('|'));
+        }
+    }
+    // Rows are compared by what they hold, whatever their order or rowid.
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+QString guardRefusalText(const QString &user, const QString &table, const QStringList &outside)
+{
+    QString text = QStringLiteral("用户--") + user + QStringLiteral("的权限不够，请与系统管理员联系!");
+    if (outside.isEmpty())
+        return text;
+    const QString what = outside.join(QStringLiteral("、")) + QStringLiteral("不在其权限之内");
+    return text + (table.isEmpty() ? QStringLiteral("（%1）").arg(what) : QStringLiteral("（数据表“%1”：%2）").arg(table, what));
+}

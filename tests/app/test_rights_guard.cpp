@@ -1,0 +1,296 @@
+// The guard the database connection holds while a user whose rights are not
+// the whole school is logged in: statements no door sends are refused by
+// the connection itself, by the same model the rights tests measure with,
+// and what the model leaves to the user still runs.
+
+#include "RightsTableFixture.h"
+
+#include "core/SubjectColumns.h"
+#include "core/Subjects.h"
+#include "platform/base/AppError.h"
+#include "platform/db/SchemaGrant.h"
+#include "shell/RightsGuard.h"
+
+bool gDoorChecksOff = false;
+
+// The test build's switch: the program defines no such function, so its
+// doors always ask.
+bool doorRightsChecksOff()
+{
+    return gDoorChecksOff;
+}
+
+namespace {
+
+void loginTeacher(const Teacher &t)
+{
+    loginWithRights(u(t.name), u(t.rights));
+}
+
+void loginAdministrator()
+{
+    gstrUser = u("管理员");
+    gstrAuthority.clear();
+}
+
+// The words of the refusal of sql, run on its own; empty when it ran. A
+// failure that is not the guard's is returned after "engine: ".
+QString refusalOf(const QString &sql, const QVariantList &params = {})
+{
+    try {
+        gDB.exec(sql, params);
+    } catch (const DbError &e) {
+        return e.isRefusal() ? e.message() : u("engine: ") + e.message();
+    }
+    return {};
+}
+
+QStringList guardTriggers()
+{
+    QStringList out;
+    for (const QVariantList &r : gDB.rows(u("SELECT name FROM temp.sqlite_master WHERE type='trigger' ORDER BY name")))
+        out << r[0].toString();
+    return out;
+}
+
+const QString kRefused = u("的权限不够，请与系统管理员联系!");
+
+} // namespace
+
+// Statements no door sends, as each teacher: each one outside is refused
+// naming the table and what lies outside, the file as it was; each one the
+// rights hold runs.
+TEST_F(RightsTable, TheConnectionRefusesEveryStatementOutsideTheRights)
+{
+    const struct Case {
+        int teacher;
+        const char *sql;
+        const char *outside; // what the refusal names; empty: the statement runs
+    } cases[] = {
+        {0, "UPDATE tHSR SET 数学='1' WHERE Grade=%g1 AND cls=1", "数据表“tHSR”：数学"},
+        {0, "UPDATE tHSR SET 语文='1' WHERE Grade=%g1 AND cls=1", ""},
+        {0, "UPDATE tHSR SET 语文='1' WHERE Grade=%g1 AND cls=3", "数据表“tHSR”：3班"},
+        {0, "UPDATE tHSR SET 总分=5 WHERE Grade=%g2 AND cls=1", "数据表“tHSR”：高二年"},
+        {0, "UPDATE tHSR SET 数学排名=3 WHERE Grade=%g1 AND cls=1", "数据表“tHSR”：数学"},
+        {0, "DELETE FROM tHSR WHERE Grade=%g1 AND cls=1", "数据表“tHSR”：数学"},
+        {0, "UPDATE tHSR SET cls=3 WHERE Grade=%g1 AND cls=1", "数据表“tHSR”：3班"},
+        {0, "INSERT INTO tXNCN(ID,Grade,Cls,Num,StName,Year) VALUES (9001,%g1,NULL,1,'新生','%y')",
+         "数据表“tXNCN”：没有班级的学生"},
+        {0, "INSERT INTO tXNCN(ID,Grade,Cls,Num,StName,Year) VALUES (9001,%g1,1,40,'新生','%y')", ""},
+        {0, "INSERT INTO tHSR(Grade,cls,Num,StName,Year,xueqi,testt,英语) VALUES (%g1,1,41,'新生','%y','上学期','期末考','80')",
+         "数据表“tHSR”：英语"},
+        {0, "UPDATE tStu SET StName='改名' WHERE Id=(SELECT ID FROM tXNCN WHERE Grade=%g1 AND Cls=3 LIMIT 1)",
+         "数据表“tStu”：其他班级的学生"},
+        {0, "UPDATE tStu SET StName='改名' WHERE Id=(SELECT ID FROM tXNCN WHERE Grade=%g1 AND Cls=1 LIMIT 1)", ""},
+        {0, "UPDATE tte SET 数学='别人' WHERE Grade=%g1 AND cls=1", "数据表“tte”：数学"},
+        {0, "UPDATE tte SET 语文='自己' WHERE Grade=%g1 AND cls=1", ""},
+        {0, "UPDATE testt SET Tname=Tname||'x'", "数据表“testt”：全校的数据"},
+        {0, "DELETE FROM School", "数据表“School”：全校的数据"},
+        {0, "UPDATE tsubs SET iVisible=0 WHERE Subject='数学'", "数据表“tsubs”：数学"},
+        {0, "UPDATE tKaoShiCanShu SET KaoShiName='x' WHERE Grade=%g2", "数据表“tKaoShiCanShu”：高二年"},
+        {0, "ALTER TABLE tHSR ADD COLUMN 天文 TEXT", "数据表“tHSR”的结构"},
+        {0, "CREATE TABLE 别的表(a)", "数据表“别的表”的结构"},
+        {0, "DROP TABLE tClsx", "数据表“tClsx”的结构"},
+        {1, "UPDATE tHSR SET 语文='1' WHERE Grade=%g1 AND cls=3", ""},
+        {1, "UPDATE tHSR SET 数学=NULL WHERE Grade=%g1 AND cls=3", "数据表“tHSR”：数学"},
+        {2, "DELETE FROM tHSR WHERE Grade=%g1 AND cls=1", ""},
+        {2, "UPDATE tHSR SET 英语='1' WHERE Grade=%g2 AND cls=1", "数据表“tHSR”：英语"},
+        {2, "UPDATE tHSR SET 数学='1' WHERE Grade=%g2 AND cls=2", "数据表“tHSR”：2班"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(kTeachers[c.teacher].name) + ": " + c.sql);
+        freshSchool();
+        loginTeacher(kTeachers[c.teacher]);
+        const QString sql = u(c.sql)
+                                .replace(u("%g1"), QString::number(getGcode(u("高一年"))))
+                                .replace(u("%g2"), QString::number(getGcode(u("高二年"))))
+                                .replace(u("%y"), year);
+        const QByteArray before = databaseHash();
+        const QString refusal = refusalOf(sql);
+        if (*c.outside) {
+            EXPECT_EQ(refusal, u("用户--") + u(kTeachers[c.teacher].name) + kRefused
+                                   + (u(c.outside).startsWith(u("数据表“")) && u(c.outside).contains(u("："))
+                                          ? u("（") + u(c.outside) + u("不在其权限之内）")
+                                          : u("（") + u(c.outside) + u("不在其权限之内）")));
+            EXPECT_EQ(databaseHash(), before);
+        } else {
+            EXPECT_EQ(refusal, QString());
+            EXPECT_NE(databaseHash(), before);
+        }
+    }
+}
+
+// A statement over many rows is undone whole when one of its rows is
+// refused, and the unit it ran in is undone by the layer; the steps that
+// go on past a failure pass the refusal on.
+TEST_F(RightsTable, ARefusalUndoesTheWholeActionThroughStepsThatGoOn)
+{
+    loginTeacher(kTeachers[0]);
+    const QByteArray before = databaseHash();
+    // Rows of 1班 come first and are the teacher's; 3班's are not.
+    EXPECT_TRUE(refusalOf(u("UPDATE tHSR SET 语文='7' WHERE Grade=?"), {getGcode(u("高一年"))}).contains(kRefused));
+    EXPECT_EQ(databaseHash(), before);
+
+    bool passedOn = false;
+    try {
+        Transaction t(gDB);
+        gDB.exec(u("UPDATE tHSR SET 语文='8' WHERE Grade=? AND cls=1"), {getGcode(u("高一年"))});
+        try {
+            gDB.exec(u("UPDATE tHSR SET 语文='8' WHERE Grade=? AND cls=3"), {getGcode(u("高一年"))});
+        } catch (const DbError &e) {
+            logPassed(e, "a step that goes on");
+        }
+        t.commit();
+    } catch (const DbError &e) {
+        passedOn = e.isRefusal() && e.message().contains(u("3班"));
+    }
+    EXPECT_TRUE(passedOn);
+    EXPECT_EQ(databaseHash(), before);
+    // The guards are whole again after the unit that was undone.
+    EXPECT_FALSE(refusalOf(u("UPDATE tHSR SET 数学='1' WHERE Grade=? AND cls=1"), {getGcode(u("高一年"))}).isEmpty());
+}
+
+// The guards live in the connection: the file, another copy of the program
+// and the administrator's login see none; a limited user's login gets them
+// again, and so does every connection opened afresh.
+TEST_F(RightsTable, TheGuardsLiveInTheConnectionOnly)
+{
+    loginTeacher(kTeachers[0]);
+    gDB.scalar(u("SELECT 1"));
+    EXPECT_TRUE(rightsGuardsActive());
+    EXPECT_FALSE(guardTriggers().isEmpty());
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM main.sqlite_master WHERE type='trigger'")).toInt(), 0);
+
+    // Another copy writes what this user may not.
+    {
+        Database other;
+        other.open(dbPath, ScoreSchema::dbPassword());
+        EXPECT_NO_THROW(other.exec(u("UPDATE tHSR SET 数学='99' WHERE cls=3")));
+        EXPECT_EQ(other.scalar(u("SELECT count(*) FROM temp.sqlite_master")).toInt(), 0);
+    }
+
+    gDB.close();
+    gDB.open(dbPath, ScoreSchema::dbPassword());
+    EXPECT_FALSE(refusalOf(u("UPDATE tHSR SET 数学='1' WHERE cls=3")).isEmpty());
+
+    loginAdministrator();
+    EXPECT_EQ(refusalOf(u("UPDATE tHSR SET 数学='1' WHERE cls=3")), QString());
+    EXPECT_FALSE(rightsGuardsActive());
+    EXPECT_TRUE(guardTriggers().isEmpty());
+}
+
+// A subject added and deleted by a teacher who holds it and every grade and
+// class of the file: the tables rebuilt keep their guards in the same unit,
+// and the rest stays refused. A teacher without every class is refused the
+// change of columns itself.
+TEST_F(RightsTable, SchemaChangesKeepTheGuards)
+{
+    const Teacher everyClass{"钱老师", "+高一年+高二年+班1班+班2班+班3班+语文+天文"};
+    loginTeacher(everyClass);
+    addNewSub(u("天文"));
+    addNewSubColumns();
+    ASSERT_TRUE(gDB.hasColumn(u("tHSR"), u("天文")));
+    EXPECT_EQ(refusalOf(u("UPDATE tHSR SET 天文='1' WHERE cls=3")), QString());
+    gDB.exec(u("UPDATE tHSR SET 天文=NULL"));
+
+    {
+        Transaction t(gDB);
+        gDB.exec(u("UPDATE tsubs SET isNew=-1 WHERE Subject='天文'"));
+        dropDeletedSubColumns();
+        EXPECT_FALSE(gDB.hasColumn(u("tHSR"), u("天文")));
+        // Within the unit that rebuilt the table.
+        EXPECT_TRUE(guardTriggers().contains(u("rg_tHSR_c")));
+        EXPECT_FALSE(refusalOf(u("UPDATE tHSR SET 数学='1' WHERE cls=1")).isEmpty());
+        t.commit();
+    }
+    EXPECT_FALSE(refusalOf(u("UPDATE tHSR SET 数学='1' WHERE cls=1")).isEmpty());
+
+    loginTeacher(kTeachers[1]);
+    const QByteArray before = databaseHash();
+    try {
+        const SchemaGrant grant({u("语文")});
+        gDB.addColumn(u("tHSR"), FieldDef::text(u("语文备注"), 10, true));
+        ADD_FAILURE() << "a column added for a teacher without 高二年";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isRefusal());
+        EXPECT_EQ(e.message(), u("用户--王老师") + kRefused + u("（改变数据表的结构：高二年不在其权限之内）"));
+    }
+    EXPECT_EQ(databaseHash(), before);
+}
+
+// The guard and the model agree on every statement: each update of a
+// column, deletion and copy of a row, of every table, is refused to a
+// teacher exactly when, run unguarded, it changes what the model puts
+// outside that teacher's rights.
+TEST_F(RightsTable, TheGuardRefusesExactlyWhatTheModelPutsOutside)
+{
+    for (const Teacher &teacher : kTeachers) {
+        SCOPED_TRACE(teacher.name);
+        freshSchool();
+        loginTeacher(teacher);
+        const RightsModel model = RightsModel::current();
+        const QSet<qint64> students = studentsOutside(model);
+        const QStringList outside = outsideRows(model, students);
+
+        // A few rows of each table, each statement with a value that differs.
+        std::vector<std::pair<QString, QVariantList>> statements;
+        for (const QString &table : gDB.tables()) {
+            if (isUnguardedTable(table))
+                continue;
+            const TableDef def = gDB.tableDef(table);
+            for (const QVariantList &r :
+                 gDB.rows(u("SELECT rowid FROM %1 ORDER BY rowid % 5, rowid LIMIT 3").arg(quoteName(table)))) {
+                const qint64 rowid = r[0].toLongLong();
+                for (const FieldDef &f : def.fields) {
+                    if (f.type == FieldType::Counter)
+                        continue;
+                    const QVariant v = gDB.scalar(u("SELECT %1 FROM %2 WHERE rowid=?").arg(quoteName(f.name), quoteName(table)), {rowid});
+                    const QVariant other = v.isNull() ? QVariant(f.type == FieldType::Text || f.type == FieldType::Memo ? u("7") : QVariant(2))
+                                                      : QVariant();
+                    statements.push_back({u("UPDATE %1 SET %2=? WHERE rowid=?").arg(quoteName(table), quoteName(f.name)),
+                                          {other, rowid}});
+                }
+                statements.push_back({u("DELETE FROM %1 WHERE rowid=?").arg(quoteName(table)), {rowid}});
+                QStringList columns;
+                for (const FieldDef &f : def.fields)
+                    if (f.type != FieldType::Counter)
+                        columns << quoteName(f.name);
+                statements.push_back({u("INSERT INTO %1(%2) SELECT %2 FROM %1 WHERE rowid=?").arg(quoteName(table), columns.join(u(","))),
+                                      {rowid}});
+            }
+        }
+        ASSERT_GT(statements.size(), 100u);
+
+        // Unguarded: does each one change what lies outside?
+        loginAdministrator();
+        std::vector<int> changes; // -1: the engine refuses it for everyone
+        for (const auto &[sql, params] : statements) {
+            Transaction t(gDB);
+            try {
+                gDB.exec(sql, params);
+                changes.push_back(outsideRows(model, students) != outside ? 1 : 0);
+            } catch (const DbError &) {
+                changes.push_back(-1);
+            }
+        }
+        loginTeacher(teacher);
+        int refusedCount = 0, ranCount = 0;
+        for (size_t i = 0; i < statements.size(); ++i) {
+            if (changes[i] < 0)
+                continue;
+            Transaction t(gDB);
+            bool refused = false;
+            try {
+                gDB.exec(statements[i].first, statements[i].second);
+            } catch (const DbError &e) {
+                refused = e.isRefusal();
+                EXPECT_TRUE(refused) << e.message().toStdString();
+            }
+            EXPECT_EQ(refused, changes[i] == 1)
+                << statements[i].first.toStdString() << " rowid " << statements[i].second.back().toLongLong();
+            (refused ? refusedCount : ranCount)++;
+        }
+        EXPECT_GT(refusedCount, 0);
+        EXPECT_GT(ranCount, 0);
+    }
+}
