@@ -2,6 +2,7 @@
 #include "db/Globals.h"
 #include "platform/base/HugePages.h"
 #include "platform/db/Database.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/QtDialogs.h"
 #include "sheet/frmmain.h"
 #include "shell/CommandRegistry.h"
@@ -77,6 +78,27 @@ void grabLater(const QString &file)
     });
 }
 
+// The last net under every window: a failure no handler caught (a write the
+// connection's rights guard refused behind a door that did not ask) is
+// shown to the user instead of ending the program; the unit it broke off
+// has been rolled back on its way here.
+class Application : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const AppError &e) {
+            msgError(e.message());
+        } catch (const std::exception &e) {
+            msgError(QStringLiteral("操作没有完成：%1").arg(QString::fromLocal8Bit(e.what())));
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -87,7 +109,7 @@ int main(int argc, char *argv[])
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     restartWithHugePageHeap(argv);
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     // Set explicitly: the fallback font depends on the locale and can pick
     // Japanese glyph forms.
     app.setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));

@@ -35,6 +35,7 @@ struct State {
     QString studentsUser, studentsAuthority;
     quint64 studentsGeneration = 0;
     quint64 functionsGeneration = 0;
+    qsizetype triggers = 0; // how many the guard made
 };
 
 State &state()
@@ -224,11 +225,17 @@ QHash<QString, QString> wantedTriggers(const RightsModel &m)
     return out;
 }
 
+// A trigger's statement as the engine keeps it: without TEMP.
+QString storedForm(QString sql)
+{
+    return sql.replace(QStringLiteral("CREATE TEMP TRIGGER "), QStringLiteral("CREATE TRIGGER ")).trimmed();
+}
+
 // The guard's triggers in the connection now, by name.
 QHash<QString, QString> presentTriggers()
 {
     QHash<QString, QString> out;
-    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT name, sql FROM temp.sqlite_master WHERE type='trigger'")))
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT name, sql FROM sqlite_temp_master WHERE type='trigger'")))
         if (r[0].toString().startsWith(kPrefix))
             out.insert(r[0].toString(), r[1].toString());
     return out;
@@ -236,7 +243,7 @@ QHash<QString, QString> presentTriggers()
 
 bool studentsTablePresent()
 {
-    return !gDB.scalar(QStringLiteral("SELECT 1 FROM temp.sqlite_master WHERE type='table' AND name='rg_students'"))
+    return !gDB.scalar(QStringLiteral("SELECT 1 FROM sqlite_temp_master WHERE type='table' AND name='rg_students'"))
                 .isNull();
 }
 
@@ -302,6 +309,8 @@ void install()
         if (s.active || !presentTriggers().isEmpty())
             dropGuards();
         sqlite3_set_authorizer(h, nullptr, nullptr);
+        if (s.active)
+            gDB.execScript(QStringLiteral("PRAGMA recursive_triggers=OFF"));
         s.active = false;
         s.model = m;
         return;
@@ -336,13 +345,19 @@ void install()
     }
     const QHash<QString, QString> wanted = wantedTriggers(m);
     const QHash<QString, QString> present = presentTriggers();
+    // Only what differs is made again: a trigger is not dropped under a
+    // statement that is still reading.
     for (auto it = present.begin(); it != present.end(); ++it)
-        if (wanted.value(it.key()) != it.value())
+        if (storedForm(wanted.value(it.key())) != storedForm(it.value()))
             gDB.exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(quoteName(it.key())));
     for (auto it = wanted.begin(); it != wanted.end(); ++it)
-        if (present.value(it.key()) != it.value())
+        if (storedForm(present.value(it.key())) != storedForm(it.value()))
             gDB.exec(it.value());
+    // A row an INSERT OR REPLACE removes is deleted by the engine without
+    // the DELETE trigger unless triggers may fire from triggers' work.
+    gDB.execScript(QStringLiteral("PRAGMA recursive_triggers=ON"));
     sqlite3_set_authorizer(h, authorizer, nullptr);
+    s.triggers = wanted.size();
     s.active = true;
 }
 
@@ -356,9 +371,31 @@ void ensure(const Database &db)
     State &s = state();
     if (&db != &gDB || s.installing)
         return;
-    if (s.valid && s.key == currentKey(db))
+    const Key now = currentKey(db);
+    if (s.valid && s.key == now)
         return;
     s.installing = true;
+    // After a unit was undone, the guards made before it are still there
+    // unless they were made in it: counting them is enough.
+    if (s.valid && s.key.user == now.user && s.key.authority == now.authority && s.key.generation == now.generation
+        && s.key.schemaStamp == now.schemaStamp) {
+        try {
+            const bool whole = !s.active
+                               || (gDB.scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type='trigger' "
+                                                             "AND substr(name,1,3)='rg_'"))
+                                           .toLongLong()
+                                       == s.triggers
+                                   && studentsTablePresent());
+            if (whole) {
+                s.installing = false;
+                s.key = now;
+                return;
+            }
+        } catch (...) {
+            s.installing = false;
+            throw;
+        }
+    }
     try {
         install();
     } catch (...) {

@@ -10,6 +10,14 @@
 #include "platform/grid/RecordsetModel.h"
 #include "platform/ui/Messages.h"
 
+namespace {
+
+// Wherever the rights question is linked, the net under it is set at start:
+// a limited user's first statement already finds it.
+const bool g_guardHooks = (installRightsGuardHooks(), true);
+
+} // namespace
+
 WriteRights::WriteRights() : WriteRights(getPopeDom(gstrUser), gstrAuthority) {}
 
 WriteRights::WriteRights(qint32 level, const QString &rightsText)

@@ -48,7 +48,7 @@ QString refusalOf(const QString &sql, const QVariantList &params = {})
 QStringList guardTriggers()
 {
     QStringList out;
-    for (const QVariantList &r : gDB.rows(u("SELECT name FROM temp.sqlite_master WHERE type='trigger' ORDER BY name")))
+    for (const QVariantList &r : gDB.rows(u("SELECT name FROM sqlite_temp_master WHERE type='trigger' ORDER BY name")))
         out << r[0].toString();
     return out;
 }
@@ -88,6 +88,8 @@ TEST_F(RightsTable, TheConnectionRefusesEveryStatementOutsideTheRights)
         {0, "DELETE FROM School", "数据表“School”：全校的数据"},
         {0, "UPDATE tsubs SET iVisible=0 WHERE Subject='数学'", "数据表“tsubs”：数学"},
         {0, "UPDATE tKaoShiCanShu SET KaoShiName='x' WHERE Grade=%g2", "数据表“tKaoShiCanShu”：高二年"},
+        {0, "INSERT OR REPLACE INTO tHSR(rowid,Grade,cls,Year) SELECT rowid,Grade,1,Year FROM tHSR WHERE Grade=%g1 AND cls=3 LIMIT 1",
+         "数据表“tHSR”：3班、政治、英语、数学、物理、化学、生物、历史、地理"},
         {0, "ALTER TABLE tHSR ADD COLUMN 天文 TEXT", "数据表“tHSR”的结构"},
         {0, "CREATE TABLE 别的表(a)", "数据表“别的表”的结构"},
         {0, "DROP TABLE tClsx", "数据表“tClsx”的结构"},
@@ -108,10 +110,8 @@ TEST_F(RightsTable, TheConnectionRefusesEveryStatementOutsideTheRights)
         const QByteArray before = databaseHash();
         const QString refusal = refusalOf(sql);
         if (*c.outside) {
-            EXPECT_EQ(refusal, u("用户--") + u(kTeachers[c.teacher].name) + kRefused
-                                   + (u(c.outside).startsWith(u("数据表“")) && u(c.outside).contains(u("："))
-                                          ? u("（") + u(c.outside) + u("不在其权限之内）")
-                                          : u("（") + u(c.outside) + u("不在其权限之内）")));
+            EXPECT_EQ(refusal, u("用户--") + u(kTeachers[c.teacher].name) + kRefused + u("（") + u(c.outside)
+                                   + u("不在其权限之内）"));
             EXPECT_EQ(databaseHash(), before);
         } else {
             EXPECT_EQ(refusal, QString());
@@ -166,7 +166,7 @@ TEST_F(RightsTable, TheGuardsLiveInTheConnectionOnly)
         Database other;
         other.open(dbPath, ScoreSchema::dbPassword());
         EXPECT_NO_THROW(other.exec(u("UPDATE tHSR SET 数学='99' WHERE cls=3")));
-        EXPECT_EQ(other.scalar(u("SELECT count(*) FROM temp.sqlite_master")).toInt(), 0);
+        EXPECT_EQ(other.scalar(u("SELECT count(*) FROM sqlite_temp_master")).toInt(), 0);
     }
 
     gDB.close();
@@ -273,7 +273,9 @@ TEST_F(RightsTable, TheGuardRefusesExactlyWhatTheModelPutsOutside)
                 changes.push_back(-1);
             }
         }
-        loginTeacher(teacher);
+        // The same account again: its row must stay the one the statements name.
+        gstrUser = u(teacher.name);
+        gstrAuthority = u(teacher.rights);
         int refusedCount = 0, ranCount = 0;
         for (size_t i = 0; i < statements.size(); ++i) {
             if (changes[i] < 0)

@@ -12,6 +12,7 @@
 #include "core/StatsRange.h"
 #include "core/TextRoutines.h"
 #include "db/Globals.h"
+#include "shell/WriteRights.h"
 #include "platform/canvas/PaperTable.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
@@ -427,6 +428,10 @@ void ReportDialogFrame::saveSubOrder()
     if (list.text().isEmpty())
         return;
     const QString order = list.items().join(QLatin1Char('+'));
+    // A grade outside the user's rights keeps its stored order: the list is
+    // only read there.
+    if (!WriteRights().grade(cmbNj->currentText()))
+        return;
     try {
         const qint16 gcode = getGcode(cmbNj->currentText());
         Transaction t(gDB);
