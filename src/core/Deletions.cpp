@@ -208,6 +208,39 @@ RemovedUnit removedByScoreRow(qint32 id, const Exam &exam, int cls)
     return removedOfStudent(id, exam, cls, {QStringLiteral("tHSR")});
 }
 
+RemovedUnit removedByRosterStudent(qint32 id, const QString &grade, const QVector<int> &classes)
+{
+    RemovedUnit unit;
+    unit.grades << grade;
+    for (int c : classes)
+        if (c > 0 && !unit.classes.contains(c))
+            unit.classes << c;
+    if (id < 1)
+        return unit;
+    for (const char *table : {"tHSR", "tABSR"})
+        addRemovedRows(unit, QString::fromLatin1(table), QStringLiteral("[ID]=?"), {id});
+    return unit;
+}
+
+RemovedUnit removedByZongPing(const Exam &target, const QStringList &written)
+{
+    RemovedUnit unit;
+    unit.grades << target.grade;
+    // The rows made again: one per named student of the roll.
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [cls] FROM [tXNCN] WHERE [year]=? AND [grade]=? "
+                                                         "AND coalesce([StName],'')<>'' ORDER BY 1"),
+                                          {target.year, int(target.gcode)}))
+        if (!r[0].isNull() && r[0].toInt() > 0)
+            unit.classes << r[0].toInt();
+    // The rows deleted, with every score they hold.
+    const ExamRows scope(target);
+    addRemovedRows(unit, QStringLiteral("tHSR"), scope.where, scope.params);
+    for (const QString &s : written)
+        if (!s.isEmpty() && !unit.subjects.contains(s, Qt::CaseInsensitive))
+            unit.subjects << s;
+    return unit;
+}
+
 RemovedUnit removedByPaperCopy(const Exam &exam, const QVector<qint16> &classes)
 {
     RemovedUnit unit;

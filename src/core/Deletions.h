@@ -68,6 +68,14 @@ RemovedUnit removedByStudentRecords(qint32 id, const Exam &exam, int cls);
 // The same for the score row alone (the Delete key): what the student's
 // score rows of the exam hold, and the class.
 RemovedUnit removedByScoreRow(qint32 id, const Exam &exam, int cls);
+// Deleting a student from the roll of grade: the roll row's classes (0 for
+// none), and every grade, class and subject of the student's score and
+// two-paper rows, in every exam.
+RemovedUnit removedByRosterStudent(qint32 id, const QString &grade, const QVector<int> &classes);
+// Making an exam's rows again from the roll (the overall evaluation): every
+// grade, class and subject its rows hold now, the classes of the named
+// students of the roll, and the subjects it writes.
+RemovedUnit removedByZongPing(const Exam &target, const QStringList &written);
 // What making the two-paper rows of the exam's classes again from the
 // score rows replaces: the papers their two-paper rows hold.
 RemovedUnit removedByPaperCopy(const Exam &exam, const QVector<qint16> &classes);

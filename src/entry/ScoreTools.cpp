@@ -1,5 +1,6 @@
 #include "ScoreTools.h"
 
+#include "core/Deletions.h"
 #include "core/ExamKey.h"
 #include "core/ExamRows.h"
 #include "core/ScoreText.h"
@@ -8,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "sheet/ScoreSort.h"
+#include "shell/WriteRights.h"
 
 #include <algorithm>
 
@@ -156,6 +158,29 @@ void addZongPingDefaults(const QString &year, const QString &grade)
                                     " VALUES (?,?,?,25,25,25,25)"),
                      {r[0], year, gcode});
     t.commit();
+}
+
+QStringList zongPingSubjects(const QString &year, const QString &grade)
+{
+    const QString some = QStringLiteral("SELECT 1 FROM [TSubBLInZP] WHERE [year]=? AND [grade]=? LIMIT 1");
+    QStringList subjects;
+    if (!gDB.scalar(some, {year, getGcode(grade)}).isNull()) {
+        getHeChengSubs(year, grade, subjects);
+        subjects.removeAll(QString());
+        return subjects;
+    }
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid")))
+        if (!r[0].toString().isEmpty())
+            subjects << r[0].toString();
+    return subjects;
+}
+
+QString zongPingRefusal(const WriteRights &rights, const Exam &target)
+{
+    if (rights.all())
+        return QString();
+    const RemovedUnit unit = removedByZongPing(target, zongPingSubjects(target.year, target.grade));
+    return rights.refusalOfAll(unit.grades, unit.classes, unit.subjects);
 }
 
 std::shared_ptr<Recordset> zongPingRows(const QString &year, const QString &grade)

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <memory>
 
+class WriteRights;
+
 // What the two-paper entry and the score tools compute apart from their
 // windows.
 // Menu: 成绩 → AB卷成绩录入 (mnu_ABScoresinput); 系统 → 成绩换算 (mnu_ScoreCal) and 综合科换算
@@ -47,6 +49,14 @@ QString zongPingQuestion(const QString &year, const QString &grade, const QStrin
 // Stores the default weights of a year and grade, 25 each for every subject
 // of tsubs, when it has none (nothing without a year or grade).
 void addZongPingDefaults(const QString &year, const QString &grade);
+// The subjects an evaluation of the year and grade writes: those ticked in
+// its weight rows, or, before any is stored, every subject of tsubs (the
+// defaults addZongPingDefaults stores, ticked). Reads only.
+QStringList zongPingSubjects(const QString &year, const QString &grade);
+// Empty when rights cover everything an evaluation into target removes and
+// writes (zongPingSubjects, the roll's classes, and every grade, class and
+// subject the target's rows hold now); else the refusal naming the rest.
+QString zongPingRefusal(const WriteRights &rights, const Exam &target);
 // The weight rows of a year and grade, in table order. Null without a year
 // or grade.
 std::shared_ptr<Recordset> zongPingRows(const QString &year, const QString &grade);

@@ -238,31 +238,20 @@ bool frmScoreZongPingSet::checkHeChengInput()
     return true;
 }
 
-bool frmScoreZongPingSet::zongPingAllowed(const QString &year, const QString &grade)
+bool frmScoreZongPingSet::zongPingAllowed(const Exam &target)
 {
-    const WriteRights rights;
-    if (rights.all())
-        return true;
-    // The evaluation makes the exam's rows of every class and composite
-    // subject again: it is the user's only when all of them are.
-    QVector<int> classes;
-    QStringList subjects;
+    // The evaluation deletes the target's rows, every subject in them, and
+    // makes them again for every class of the roll.
     try {
-        for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [cls] FROM [tXNCN] WHERE [Year]=? AND [Grade]=? "
-                                                             "ORDER BY [cls]"),
-                                              {year, getGcode(grade)}))
-            classes << r[0].toInt();
-        // The subjects are those of the weights shown, stored or not yet,
-        // the user's or not.
-        Transaction look(gDB);
-        addZongPingDefaults(year, grade);
-        getHeChengSubs(year, grade, subjects);
-        look.rollback();
+        if (const QString why = zongPingRefusal(WriteRights(), target); !why.isEmpty()) {
+            msgError(why);
+            return false;
+        }
     } catch (const DbError &e) {
         showError(e);
         return false;
     }
-    return rights.checkAll({grade}, classes, subjects);
+    return true;
 }
 
 void frmScoreZongPingSet::CmdHeCheng_Click()
@@ -286,7 +275,7 @@ void frmScoreZongPingSet::CmdHeCheng_Click()
             return;
         }
     }
-    if (!zongPingAllowed(year, grade))
+    if (!zongPingAllowed(Exam::of(year, xueqi, testt, grade)))
         return;
     if (!msgYesNo(zongPingQuestion(year, grade, xueqi, testt, sources)))
         return;

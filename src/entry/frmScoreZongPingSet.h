@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Exam.h"
 #include "core/PendingDefaults.h"
 #include "platform/grid/BoundGrid.h"
 
@@ -41,7 +42,7 @@ private:
     void iniZongPingGrid();
     void fillZongPingRows();
     bool checkHeChengInput();
-    bool zongPingAllowed(const QString &year, const QString &grade);
+    bool zongPingAllowed(const Exam &target);
     void examChanged();
     void fillSourceTypes(int i);
 

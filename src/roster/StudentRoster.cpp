@@ -8,6 +8,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Schema.h"
 #include "sheet/GridRowWriters.h"
+#include "shell/WriteRights.h"
 
 #include <cmath>
 #include <memory>
@@ -135,6 +136,14 @@ void stampStsRow(RecordsetModel &grid, int row, const QString &year, const QStri
 QString stsDeleteQuestion(const QString &cls, const QString &num, const QString &name)
 {
     return QStringLiteral("您确定要删除\"") + studentRowLabel(cls, num, name) + QStringLiteral("\"记录吗?");
+}
+
+QString rosterStudentRefusal(const WriteRights &rights, const QString &grade, const QVector<int> &classes, qint32 id)
+{
+    if (rights.all())
+        return QString();
+    const RemovedUnit unit = removedByRosterStudent(id, grade, classes);
+    return rights.refusalOfAll(unit.grades, unit.classes, unit.subjects);
 }
 
 bool deleteRosterStudent(qint32 id, const std::function<bool()> &deleteRollRow)

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 #include <functional>
+
+class WriteRights;
 
 // The procedures behind the student list editor: the roster grid's
 // columns, its binding, the class count and list, the rules of the 班级 and
@@ -52,6 +55,12 @@ void stampStsRow(RecordsetModel &grid, int row, const QString &year, const QStri
 
 // "您确定要删除"3班12号N"记录吗?" (class and number only where the row has them).
 QString stsDeleteQuestion(const QString &cls, const QString &num, const QString &name);
+
+// Empty when rights cover everything deleting the student of a roll row of
+// grade removes (deleteRosterStudent): the row's classes and every grade,
+// class and subject of the student's score and two-paper rows, in every
+// exam; else the refusal naming the rest, as the score grid's 删除记录.
+QString rosterStudentRefusal(const WriteRights &rights, const QString &grade, const QVector<int> &classes, qint32 id);
 
 // Deletes a student from the roll in one transaction: the student's score
 // and two-paper rows of every exam, the roll row (deleteRollRow, false

@@ -8,6 +8,7 @@
 #include "core/ListFillers.h"
 #include "core/ListUtils.h"
 #include "core/ScoreRows.h"
+#include "core/ScoreText.h"
 #include "db/Globals.h"
 #include "shell/RightsModel.h"
 #include "platform/ui/DialogKit.h"
@@ -33,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 std::function<void(frmsts &, const QString &, const QString &)> frmsts::frmExcelSts;
@@ -274,13 +276,27 @@ void frmsts::cmddel_Click()
     const QString name = grid->text(row, StsCol::Stname);
     if (name.isEmpty())
         return;
-    if (!m_rights->check(*grid->model(), row))
+    const QVariant idCell = grid->value(row, StsCol::Id);
+    const qint32 id = idCell.isNull() ? 0 : qint32(idCell.toLongLong());
+    // The student goes with every score of every exam: the row's class, as
+    // stored and as typed, and each of them must be the user's.
+    QVector<int> classes;
+    for (const QVariant &cls : {grid->model()->storedCell(row, StsCol::Cls), QVariant(grid->text(row, StsCol::Cls))})
+        if (isNumericText(cls.toString()))
+            classes << int(std::nearbyint(scoreValue(cls.toString())));
+    try {
+        if (const QString why = rosterStudentRefusal(m_rights->rights(), m_rights->grade(), classes, id); !why.isEmpty()) {
+            msgError(why);
+            return;
+        }
+    } catch (const DbError &e) {
+        showError(e, QStringLiteral("没有删除这名学生："));
         return;
+    }
     if (!msgYesNo(stsDeleteQuestion(grid->text(row, StsCol::Cls), grid->text(row, StsCol::Num), name)))
         return;
-    const QVariant id = grid->value(row, StsCol::Id);
     try {
-        deleteRosterStudent(id.isNull() ? 0 : qint32(id.toLongLong()), [&] { return grid->model()->deleteRows({row}); });
+        deleteRosterStudent(id, [&] { return grid->model()->deleteRows({row}); });
     } catch (const DbError &e) {
         showError(e, QStringLiteral("没有删除这名学生："));
         grid->refresh();

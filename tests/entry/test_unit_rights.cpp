@@ -10,6 +10,7 @@
 #include "core/Totals.h"
 #include "entry/frmABScoreInput.h"
 #include "entry/frmScoreInputByKS.h"
+#include "entry/frmScoreZongPingSet.h"
 #include "examrooms/frmKaoShiBianPai.h"
 #include "examrooms/frmKaoShiCanShu.h"
 #include "platform/ui/Clipboard.h"
@@ -24,6 +25,7 @@
 #include "shell/frmKaoshiScoresFile.h"
 #include "shell/frmSysSet.h"
 
+#include <QCheckBox>
 #include <QItemSelectionModel>
 #include <QListWidget>
 #include <QPushButton>
@@ -408,6 +410,110 @@ TEST_F(UnitRights, EveryWriterOfManyRowsRefusesWhatLiesOutsideTheRights)
             for (const QString &text : ui.texts())
                 EXPECT_FALSE(text.contains(u("成功"))) << text.toStdString();
         }
+    }
+}
+
+// 合成 deletes the target's rows and makes them again from the roll: a
+// teacher is refused, before the question, unless every grade, class and
+// subject the target's rows hold, and every class of the roll, is theirs.
+// The weights take 语文 alone, at 100% of 成绩①, so one who holds
+// everything in the target may make it.
+TEST_F(UnitRights, AnEvaluationEmptiesNoSubjectOutsideTheRights)
+{
+    // Two grades, one class, two subjects.
+    const QString zhao = u("赵老师");
+    const QString zhaoRights = buildRightsText({20, 21, 22, 23}, {high, junior}, {u("1班")}, {u("语文"), u("数学")});
+    loginAs(zhao, zhaoRights);
+    const QString wang = u("王老师"), zhang = u("张老师"), admin = u("管理员");
+    const QHash<QString, QString> rights{
+        {zhang, teacherRights(false)}, {wang, teacherRights(true)}, {zhao, zhaoRights}, {admin, QString()}};
+    const QString target = u("学期总评成绩"), later = u("下学期");
+    gDB.exec(u("INSERT INTO TSubBLInZP(Year,Grade,Sub,Score1,Score2,Score3,Score4,blnHeCheng) "
+               "SELECT ?, ?, Subject, 100, 0, 0, 0, Subject='语文' FROM tsubs WHERE Subject<>''"),
+             {year, int(gcode)});
+    enum Target { Empty, ChineseOnly, Full };
+    // The target as it stands before 合成: none, or the source's rows
+    // (every student) with 语文 alone or every subject.
+    const auto makeTarget = [&](Target t) {
+        gDB.exec(u("DELETE FROM tHSR WHERE XueQi=? AND TestT=?"), {later, target});
+        if (t == Empty)
+            return;
+        gDB.exec(u("CREATE TEMP TABLE copied AS SELECT * FROM tHSR WHERE Grade=? AND XueQi=? AND TestT=?"),
+                 {int(gcode), xueqi, testt});
+        gDB.exec(u("UPDATE copied SET XueQi=?, TestT=?, [语文]='1'"), {later, target});
+        if (t == ChineseOnly)
+            for (const QString &s : others)
+                gDB.exec(u("UPDATE copied SET [%1]=NULL").arg(s));
+        gDB.exec(u("INSERT INTO tHSR SELECT * FROM copied"));
+        gDB.exec(u("DROP TABLE copied"));
+    };
+    const auto targetColumn = [&](const QString &subject) {
+        QStringList out;
+        for (const QVariantList &r : gDB.rows(u("SELECT [%1] FROM tHSR WHERE XueQi=? AND TestT=? ORDER BY cls, num").arg(subject),
+                                              {later, target}))
+            out << r[0].toString();
+        return out;
+    };
+    const QStringList chineseOfSource = [&] {
+        QStringList out;
+        for (const QVariantList &r : gDB.rows(u("SELECT [语文] FROM tHSR WHERE Grade=? AND XueQi=? AND TestT=? ORDER BY cls, num"),
+                                              {int(gcode), xueqi, testt}))
+            out << r[0].toString();
+        return out;
+    }();
+    ASSERT_EQ(chineseOfSource.size(), 9);
+    const QStringList blank(9, QString());
+    const QStringList othersButMaths = [&] {
+        QStringList out = others;
+        out.removeAll(u("数学"));
+        return out;
+    }();
+
+    const struct Case {
+        QString teacher;
+        Target target;
+        QStringList outside; // empty: 合成 runs
+    } cases[] = {
+        // A teacher of two classes: class 3 is on the roll, and the target holds eight subjects of others.
+        {zhang, Full, QStringList{u("3班")} + others},
+        {zhang, Empty, {u("3班")}},
+        // Every class, 语文 alone: the eight subjects the target would lose.
+        {wang, Full, others},
+        {zhao, Full, QStringList{u("2班"), u("3班")} + othersButMaths},
+        // Nothing outside in it: made again.
+        {wang, ChineseOnly, {}},
+        {wang, Empty, {}},
+        // The administrator replaces every subject, as always.
+        {admin, Full, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.teacher + u(" / target %1").arg(int(c.target))).toStdString());
+        gstrUser = c.teacher;
+        gstrAuthority = rights.value(c.teacher);
+        makeTarget(c.target);
+        frmScoreZongPingSet d;
+        ASSERT_TRUE(pick(d.cmbgrade, high));
+        ASSERT_TRUE(d.CheckSouS[0]->isChecked());
+        ASSERT_TRUE(pick(d.CmbSouXueqi[0], xueqi));
+        ASSERT_TRUE(pick(d.cmbSouTesttype[0], testt));
+        ASSERT_TRUE(pick(d.CmbDesXueqi, later));
+        ASSERT_EQ(d.cmbDesTesttype->currentText(), target);
+        UiRecorder ui(UiRecorder::Strict);
+        const QByteArray before = databaseHash();
+        if (!c.outside.isEmpty()) {
+            d.CmdHeCheng_Click(); // strict: a question would throw
+            EXPECT_EQ(ui.texts(), QStringList{refused(c.outside)});
+            EXPECT_EQ(ui.messages.front().icon, MsgIcon::Error);
+            EXPECT_EQ(databaseHash(), before);
+            continue;
+        }
+        ui.answers = {MsgResult::Yes};
+        d.CmdHeCheng_Click();
+        ASSERT_EQ(ui.messages.size(), 2u) << ui.texts().join(u("\n")).toStdString();
+        EXPECT_TRUE(ui.messages[0].text.startsWith(u("您做了以下选择,您确定要合成成绩吗(目标成绩会被取代)?")));
+        EXPECT_EQ(ui.last(), u("成功的合成:") + year + later + high + target + u("\n接下来您可以到主界面对该成绩进行各种报表!"));
+        EXPECT_EQ(targetColumn(u("语文")), chineseOfSource);
+        EXPECT_EQ(targetColumn(u("数学")), blank);
     }
 }
 

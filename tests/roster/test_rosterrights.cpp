@@ -68,6 +68,10 @@ struct RosterWriteRights : SheetFixture {
     }
 };
 
+// The subjects of the school but 语文, in the order of the subject list.
+const QStringList kOtherSubjects = {u("政治"), u("数学"), u("英语"), u("物理"), u("化学"),
+                                    u("历史"), u("地理"), u("生物")};
+
 int columnOf(BoundGrid *grid, const QString &caption)
 {
     for (int i = 0; i < grid->columnCount(); ++i)
@@ -125,7 +129,7 @@ TEST_F(RosterWriteRights, ClassesOutsideTheRightsAreReadOnlyOnEveryPath)
              s->setCurrentCell(s3, StsCol::Stname);
              sts.cmddel_Click();
          },
-         refusedText("3班")},
+         refusedText("3班、政治、数学、英语、物理、化学、历史、地理、生物")},
         {"名单 the Delete key on class 3", [&] { pressDelete(s, s3); }, leftAloneText("3班", 1, "行")},
         {"名单 a new student in class 3",
          [&] {
@@ -185,6 +189,109 @@ TEST_F(RosterWriteRights, ClassesOutsideTheRightsAreReadOnlyOnEveryPath)
     }
 }
 
+// 删除记录 takes the student's scores of every exam with the roll row: it
+// is refused, before the question, naming every grade, class and subject
+// of them (two-paper columns too) outside the rights, as the score grid's
+// 删除记录 is, and leaves the database as it was; a teacher who holds all
+// of them deletes as before.
+TEST_F(RosterWriteRights, DeletingAStudentAsksForEveryScoreOfTheStudent)
+{
+    const QString zhang = u("张老师"), wang = u("王老师"), zhao = u("赵老师"), admin = u("管理员");
+    const QHash<QString, QString> rights{
+        {zhang, teacherRights()},
+        {wang, allClassesRights()},
+        // Two grades, one class, two subjects.
+        {zhao, u("*5**7**8**9**10**19**20**21**22*+高一年+初一年+班1班+语文+数学")},
+        {admin, QString()}};
+    loginAs(wang, rights[wang]);
+    loginAs(zhao, rights[zhao]);
+    const auto idOf = [&](int cls, int num) {
+        return scalar(u("SELECT ID FROM tXNCN WHERE Grade=? AND cls=? AND num=?"), {grade, cls, num}).toLongLong();
+    };
+    const auto keepOnly = [&](qint64 id, const QStringList &kept) {
+        for (const QString &subject : QStringList{u("语文")} + kOtherSubjects)
+            if (!kept.contains(subject))
+                gDB.exec(u("UPDATE tHSR SET [%1]=NULL WHERE ID=?").arg(subject), {id});
+    };
+    // Another exam's row of the student, holding one score.
+    const auto scoreElsewhere = [&](qint64 id, const QString &table, const QString &column) {
+        gDB.exec(u("INSERT INTO [%1](Year, XueQi, TestT, Grade, cls, num, ID, StName, [%2]) "
+                   "SELECT Year, '下学期', '期中考', Grade, cls, num, ID, StName, '50' FROM tXNCN WHERE ID=? AND Grade=?")
+                     .arg(table, column),
+                 {id, grade});
+    };
+    const QStringList othersButMaths = [] {
+        QStringList out = kOtherSubjects;
+        out.removeAll(u("数学"));
+        return out;
+    }();
+    const auto refusal = [](const QString &teacher, const QStringList &outside) {
+        return u("用户--") + teacher + u("的权限不够，请与系统管理员联系!（") + outside.join(u("、"))
+               + u("不在其权限之内）");
+    };
+
+    const struct Case {
+        QString teacher;
+        int cls, num;
+        std::function<void(qint64 id)> prepare;
+        QStringList outside; // empty: deleted
+    } cases[] = {
+        // Every subject's score of the exam goes with the student.
+        {zhang, 1, 1, nullptr, kOtherSubjects},
+        {zhang, 3, 1, nullptr, QStringList{u("3班")} + kOtherSubjects},
+        {wang, 1, 1, nullptr, kOtherSubjects},
+        {zhao, 1, 1, nullptr, othersButMaths},
+        {zhao, 2, 1, [&](qint64 id) { keepOnly(id, {u("语文")}); }, {u("2班")}},
+        // 语文 alone in this exam, but a 英语 score of another exam and a
+        // 数学 paper of a two-paper row go too.
+        {wang, 1, 2, [&](qint64 id) { keepOnly(id, {u("语文")}); scoreElsewhere(id, u("tHSR"), u("英语")); }, {u("英语")}},
+        {wang, 2, 2, [&](qint64 id) { keepOnly(id, {u("语文")}); scoreElsewhere(id, u("tABSR"), u("数学1")); }, {u("数学")}},
+        // A row of the student in another grade, years ago.
+        {wang, 2, 3,
+         [&](qint64 id) {
+             keepOnly(id, {u("语文")});
+             gDB.exec(u("INSERT INTO tHSR(Year, XueQi, TestT, Grade, cls, num, ID, StName, [语文]) "
+                        "VALUES ('2000-2001学年', '上学期', '期末考', ?, 1, 9, ?, '旧名', '70')"),
+                      {getGcode(u("初一年")), id});
+         },
+         {u("初一年")}},
+        // Everything the deletion takes is the teacher's.
+        {wang, 1, 3, [&](qint64 id) { keepOnly(id, {u("语文")}); }, {}},
+        {zhao, 1, 2, [&](qint64 id) { keepOnly(id, {u("语文"), u("数学")}); }, {}},
+        {admin, 3, 2, nullptr, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.teacher + u(" %1班%2号").arg(c.cls).arg(c.num)).toStdString());
+        gstrUser = c.teacher;
+        gstrAuthority = rights.value(c.teacher);
+        const qint64 id = idOf(c.cls, c.num);
+        ASSERT_GT(id, 0);
+        if (c.prepare)
+            c.prepare(id);
+        frmsts sts;
+        pickAll(sts);
+        const int row = rowOf(sts.grid, StsCol::Cls, c.cls, StsCol::Num, c.num);
+        ASSERT_GE(row, 0);
+        sts.grid->setCurrentCell(row, StsCol::Stname);
+        UiRecorder ui(UiRecorder::Strict);
+        const QByteArray before = databaseHash();
+        if (!c.outside.isEmpty()) {
+            sts.cmddel_Click(); // strict: a question would throw
+            EXPECT_EQ(ui.texts(), QStringList{refusal(c.teacher, c.outside)});
+            EXPECT_EQ(ui.messages.front().icon, MsgIcon::Error);
+            EXPECT_EQ(databaseHash(), before);
+            continue;
+        }
+        const QString name = sts.grid->text(row, StsCol::Stname);
+        ui.answers = {MsgResult::Yes};
+        sts.cmddel_Click();
+        EXPECT_EQ(ui.texts(), QStringList{stsDeleteQuestion(QString::number(c.cls), QString::number(c.num), name)});
+        for (const char *table : {"tXNCN", "tHSR", "tABSR", "tStu"})
+            EXPECT_EQ(scalar(u("SELECT count(*) FROM [%1] WHERE ID=?").arg(QString::fromLatin1(table)), {id}).toInt(), 0)
+                << table;
+    }
+}
+
 // The teacher's own classes are written on the same paths.
 TEST_F(RosterWriteRights, TheTeachersOwnClassesAreWritten)
 {
@@ -203,6 +310,10 @@ TEST_F(RosterWriteRights, TheTeachersOwnClassesAreWritten)
                     StsCol::Num);
         sts.mnu_Paste_Click();
         EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE Grade=? AND cls=2 AND num=9"), {grade}), 1);
+        // A student whose scores are the teacher's 语文 alone.
+        const QVariant id = s->value(rowOf(s, StsCol::Cls, 1, StsCol::Num, 3), StsCol::Id);
+        for (const QString &subject : kOtherSubjects)
+            gDB.exec(u("UPDATE tHSR SET [%1]=NULL WHERE ID=?").arg(subject), {id});
         s->setCurrentCell(rowOf(s, StsCol::Cls, 1, StsCol::Num, 3), StsCol::Stname);
         ui.answers = {MsgResult::Yes};
         sts.cmddel_Click();
