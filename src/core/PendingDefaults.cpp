@@ -3,6 +3,7 @@
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/TakenBackUnit.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -52,7 +53,7 @@ void PendingDefaults::showIn(Recordset &rs)
             added.push_back(rowid);
     });
     try {
-        Transaction unit(gDB);
+        const TakenBackUnit unit(gDB);
         m_held->write();
         gDB.setRowWriteWatcher(nullptr);
         // Each row shown is known by its key: by the time it is stored,
@@ -79,7 +80,6 @@ void PendingDefaults::showIn(Recordset &rs)
             }
             return ids;
         });
-        unit.rollback();
     } catch (...) {
         gDB.setRowWriteWatcher(nullptr);
         throw;
@@ -102,12 +102,38 @@ void PendingDefaults::storeHeld(Held &held, const std::function<bool(const QStri
     });
     try {
         Transaction unit(gDB);
-        held.write();
-        gDB.setRowWriteWatcher(nullptr);
-        // Outside the user's rights: never left behind.
-        for (const auto &[table, rowid] : added)
-            if (mayKeep && !mayKeep(table, rowid))
-                gDB.exec(QStringLiteral("DELETE FROM %1 WHERE rowid=?").arg(quoteName(table)), {rowid});
+        // The rows the writer adds are first looked at in a unit taken
+        // back; only those the user may keep are then stored, row by row,
+        // so that no row outside the user's rights is written even for a
+        // moment (the connection's guard would refuse it).
+        struct Kept {
+            QString table;
+            QStringList columns;
+            QVariantList values;
+        };
+        std::vector<Kept> kept;
+        {
+            const TakenBackUnit look(gDB);
+            held.write();
+            gDB.setRowWriteWatcher(nullptr);
+            for (const auto &[table, rowid] : added) {
+                if (mayKeep && !mayKeep(table, rowid))
+                    continue;
+                Kept k{table, {}, {}};
+                for (const FieldDef &f : gDB.tableDef(table).fields)
+                    if (f.type != FieldType::Counter)
+                        k.columns << f.name;
+                const auto rows = gDB.rows(QStringLiteral("SELECT %1 FROM %2 WHERE rowid=?")
+                                               .arg(quoteNames(k.columns), quoteName(table)),
+                                           {rowid});
+                if (rows.empty())
+                    continue;
+                k.values = rows.front();
+                kept.push_back(std::move(k));
+            }
+        }
+        for (const Kept &k : kept)
+            gDB.insertRows(k.table, k.columns, {k.values});
         unit.commit();
     } catch (...) {
         gDB.setRowWriteWatcher(nullptr);

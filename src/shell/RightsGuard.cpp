@@ -5,6 +5,7 @@
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/SchemaGrant.h"
+#include "platform/db/TakenBackUnit.h"
 
 #include <sqlite3.h>
 
@@ -421,6 +422,19 @@ void schemaChanged(Database &db, const QString &)
         ensure(db);
 }
 
+// In a unit that is always taken back nothing written outlives it: the
+// triggers are dropped in it, and its taking back restores them.
+void liftInTakenBackUnit(Database &db)
+{
+    if (&db != &gDB)
+        return;
+    ensure(db);
+    if (!state().active)
+        return;
+    for (const QString &name : presentTriggers().keys())
+        gDB.exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(quoteName(name)));
+}
+
 // The change of columns for those subjects is the model's when the user
 // holds them, and every grade and class the file's rolls hold.
 QString judgeSchemaChange(const QStringList &subjects)
@@ -456,6 +470,7 @@ void installRightsGuardHooks()
         Database::setStatementHook(ensure);
         Database::setSchemaHook(schemaChanged);
         SchemaGrant::setJudge(judgeSchemaChange);
+        TakenBackUnit::setHook(liftInTakenBackUnit);
         return true;
     }();
     Q_UNUSED(once);

@@ -99,6 +99,11 @@ RightsModel RightsModel::of(const QString &user, qint32 level, const QString &ri
     // not say which an entry is, and holdsRight asks the whole entry.
     m.gradeNames = r.entries;
     m.subjects = r.entries;
+    // The totals of three to six subjects are 总分's, as its ranking
+    // conditions and limits are.
+    if (r.entries.contains(QStringLiteral("总分")))
+        for (const char16_t *total : {u"三科总分", u"四科总分", u"五科总分", u"六科总分"})
+            m.subjects << QString::fromUtf16(total);
     return m;
 }
 
