@@ -106,30 +106,66 @@ QStringList getNSubs(int n, const QString &grade, const QStringList &items)
 
 // ---- ranking conditions ----
 
-void iniPMTJTJ(const QString &grade, bool clear)
+QString conditionSubject(const QString &item)
 {
+    return isUdtTotal(item) ? QStringLiteral("总分") : item;
+}
+
+QStringList conditionItems()
+{
+    QStringList items = subjectsInUse();
+    for (const char *total : {"三科总分", "四科总分", "五科总分", "六科总分", "总分"})
+        items << QString::fromUtf8(total);
+    return items;
+}
+
+ConditionsLeftAlone iniPMTJTJ(const QString &grade, bool clear, const std::function<bool(const QString &item)> &writes)
+{
+    ConditionsLeftAlone left;
     if (grade.isEmpty())
-        return;
+        return left;
+    const auto mine = [&writes](const QString &item) { return !writes || writes(item); };
+    const auto leave = [&left](const QString &item) {
+        if (!left.items.contains(item))
+            left.items << item;
+    };
     const qint16 gcode = getGcode(grade);
-    const bool has = !gDB.scalar(QStringLiteral("SELECT 1 FROM [tPMTJTJ] WHERE [Grade]=? LIMIT 1"), {int(gcode)}).isNull();
+    const auto stored = [gcode] {
+        return gDB.rows(QStringLiteral("SELECT rowid, [Subject] FROM [tPMTJTJ] WHERE [Grade]=? ORDER BY rowid"),
+                        {int(gcode)});
+    };
+    const auto rows = stored();
+    const bool has =
+        std::any_of(rows.cbegin(), rows.cend(), [&mine](const QVariantList &r) { return mine(r[1].toString()); });
     if (has && !clear)
-        return;
+        return left;
     // Begun only now: a joined unit left without commit spoils the one it joined.
     Transaction t(gDB, Transaction::Join);
-    gDB.exec(QStringLiteral("DELETE FROM [tPMTJTJ] WHERE [Grade]=?"), {int(gcode)});
-    QVariantList subjects;
-    for (const QString &s : subjectsInUse())
-        subjects << s;
-    for (const char *total : {"三科总分", "四科总分", "五科总分", "六科总分", "总分"})
-        subjects << QString::fromUtf8(total);
+    Statement remove(gDB, QStringLiteral("DELETE FROM [tPMTJTJ] WHERE rowid=?"));
+    for (const QVariantList &r : stored()) {
+        if (!mine(r[1].toString())) {
+            ++left.rows;
+            leave(r[1].toString());
+            continue;
+        }
+        remove.bind(1, r[0]);
+        remove.step();
+        remove.reset();
+    }
+    const QStringList items = conditionItems();
     Statement insert(gDB, QStringLiteral("INSERT INTO [tPMTJTJ]([Grade],[Subject]) VALUES (?,?)"));
-    for (const QVariant &s : subjects) {
+    for (const QString &item : items) {
+        if (!mine(item)) {
+            leave(item);
+            continue;
+        }
         insert.bind(1, int(gcode));
-        insert.bind(2, s.toString().isEmpty() ? QVariant() : s);
+        insert.bind(2, item.isEmpty() ? QVariant() : QVariant(item));
         insert.step();
         insert.reset();
     }
     t.commit();
+    return left;
 }
 
 void addSubMingciColumns(const QString &table, const QStringList &items, bool teacherColumns)

@@ -49,11 +49,29 @@ QStringList getNSubs(int n, const QString &grade, const QStringList &items);
 
 // ---- ranking conditions ----
 
+// The subject whose right a condition row asks: a total's row (三科总分 ..
+// 总分) is 总分's, any other the row's own subject.
+QString conditionSubject(const QString &item);
+
+// The items a generation makes rows for: the subjects of tsubs but the
+// deleted ones, then the five totals.
+QStringList conditionItems();
+
+// The condition rows a generation left as stored, or did not add, for the
+// items it may not write.
+struct ConditionsLeftAlone {
+    int rows = 0;      // stored rows kept
+    QStringList items; // their items and those not added, once each, in order
+};
+
 // The grade's condition rows: the subjects of tsubs but the deleted ones,
 // then the five totals, all "全年段". Nothing for an empty grade; a grade
 // that has rows keeps them unless clear is set, when they are made anew.
-// One unit of work.
-void iniPMTJTJ(const QString &grade, bool clear);
+// With writes (the user's rights), only the rows of the items it passes are
+// deleted and added, and "has rows" asks about those alone; the others stay
+// as stored and are told. One unit of work.
+ConditionsLeftAlone iniPMTJTJ(const QString &grade, bool clear,
+                              const std::function<bool(const QString &item)> &writes = {});
 
 // The rank column of every subject item missing from table (the totals have
 // theirs); with teacherColumns also its teacher column and, in tavgpm, its

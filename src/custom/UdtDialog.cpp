@@ -3,6 +3,7 @@
 #include "core/ExamKey.h"
 #include "core/ListFillers.h"
 #include "core/ListUtils.h"
+#include "core/References.h"
 #include "core/Selections.h"
 #include "core/StatsRange.h"
 #include "core/Totals.h"
@@ -10,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/BoundGrid.h"
+#include "platform/grid/RecordsetModel.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/ListBoxAdapters.h"
 #include "platform/ui/Messages.h"
@@ -36,6 +38,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -55,6 +58,34 @@ void chooseText(QComboBox *box, const QString &text)
     const int i = box->findText(text);
     if (i >= 0)
         box->setCurrentIndex(i);
+}
+
+// The condition items of the grade the current user may write: every item
+// of a grade of his, of a subject of his (a total's as 总分's); all for the
+// whole school's rights (empty).
+std::function<bool(const QString &item)> conditionsWritten(const QString &grade)
+{
+    const WriteRights rights;
+    if (rights.all())
+        return {};
+    const bool gradeHeld = rights.grade(grade);
+    return [rights, gradeHeld](const QString &item) {
+        return gradeHeld && (item.isEmpty() || rights.subject(conditionSubject(item)));
+    };
+}
+
+// Why the user may not change a condition row: its grade or its item's
+// subject, as stored or as typed, lies outside the rights; empty when he may.
+QString conditionRowRefusal(const RecordsetModel &grid, int row, const WriteRights &rights)
+{
+    const int gradeCol = grid.columnIndex(QStringLiteral("grade")), itemCol = grid.columnIndex(QStringLiteral("subject"));
+    QStringList grades, subjects;
+    for (const QVariant &v : {grid.value(row, gradeCol), grid.storedCell(row, gradeCol)})
+        if (v.toInt() > 0)
+            grades << getGradeName(v.toInt());
+    for (const QVariant &v : {grid.value(row, itemCol), grid.storedCell(row, itemCol)})
+        subjects << conditionSubject(v.toString());
+    return rights.refusalOfAll(grades, {}, subjects);
 }
 
 } // namespace
@@ -315,8 +346,10 @@ void UdtDialog::cmbNj_Click()
         grid->commit();
         iniLstCls(lstCls->box(), CmbYear->currentText(), g);
         // Shown, not stored: the conditions are written with 保存, an output
-        // or an edited row, so leaving writes nothing.
-        m_defaults.hold([g] { iniPMTJTJ(g, false); }, {QStringLiteral("Grade"), QStringLiteral("Subject")});
+        // or an edited row, so leaving writes nothing. A teacher's defaults
+        // are those of his own items alone.
+        m_defaults.hold([g, writes = conditionsWritten(g)] { iniPMTJTJ(g, false, writes); },
+                        {QStringLiteral("Grade"), QStringLiteral("Subject")});
         auto conditions =
             std::make_shared<Recordset>(gDB, QStringLiteral("SELECT * FROM [tPMTJTJ] WHERE [Grade]=? ORDER BY rowid"),
                                         QVariantList{int(getGcode(g))});
@@ -549,6 +582,14 @@ void UdtDialog::iniPmtjtjGrid()
     counted.visible = false;
     counted.valueItems = {{1, QStringLiteral("是")}, {0, QStringLiteral("否")}};
     grid->setColumns({grade, subject, condition, counted});
+    // The conditions of other grades and subjects are shown, never changed.
+    const auto rights = std::make_shared<const WriteRights>();
+    if (!rights->all()) {
+        RecordsetModel &model = *grid->model();
+        guardGridRows(
+            model, [&model, rights](int row) { return !conditionRowRefusal(model, row, *rights).isEmpty(); },
+            [&model, rights](int row) { return conditionRowRefusal(model, row, *rights); });
+    }
 }
 
 void UdtDialog::CmdRefresh_Click()
@@ -558,18 +599,44 @@ void UdtDialog::CmdRefresh_Click()
         msgError(QStringLiteral("请您选定年级!"));
         return;
     }
+    // A grade outside the rights, or no item of the user's, is refused
+    // before the question.
+    const WriteRights rights;
+    if (!rights.check(g))
+        return;
+    try {
+        QStringList subjects;
+        for (const QString &item : conditionItems())
+            subjects << conditionSubject(item);
+        if (!rights.all() && rights.writableSubjects(subjects).isEmpty()) {
+            rights.checkAll({}, {}, subjects);
+            return;
+        }
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("排名条件没有生成："));
+        return;
+    }
     if (!msgYesNo(QStringLiteral(" 您确定要重新生成统计条件吗?")))
         return;
+    ConditionsLeftAlone left;
     try {
         grid->close();
         m_defaults.settle(); // made anew below
-        iniPMTJTJ(g, true);
+        left = iniPMTJTJ(g, true, conditionsWritten(g));
         grid->setRecordset(std::make_shared<Recordset>(gDB, QStringLiteral("SELECT * FROM [tPMTJTJ] WHERE [Grade]=? ORDER BY rowid"),
                                                        QVariantList{int(getGcode(g))}),
                            true);
     } catch (const AppError &e) {
         showError(e, QStringLiteral("排名条件没有生成："));
         return;
+    }
+    if (!left.items.isEmpty()) {
+        QStringList subjects;
+        for (const QString &item : left.items)
+            subjects << conditionSubject(item);
+        const QStringList outside = rights.outsideOf({}, {}, subjects);
+        msgError(left.rows > 0 ? rightsLeftAloneMessage(outside, left.rows, QStringLiteral("行"))
+                               : rightsRefusalText(outside));
     }
     msgInfo(QStringLiteral("成功生成统计条件！"));
 }

@@ -8,18 +8,24 @@
 #include "platform/db/Database.h"
 #include "shell/WriteRights.h"
 
+#include <algorithm>
+
 namespace {
 
-void requireRangeRights(const Exam &exam)
+void requireRangeRights(const Exam &exam, const std::vector<RecomputeStep> &steps = {})
 {
-    const QString why = statsRangeRefusal(exam);
+    QVector<qint16> ranked;
+    for (const RecomputeStep &s : steps)
+        if (s.kind == RecomputeStep::ClassRanks)
+            ranked += s.classes;
+    const QString why = statsRangeRefusal(exam, ranked);
     if (!why.isEmpty())
         throw AppError(why);
 }
 
 } // namespace
 
-QString statsRangeRefusal(const Exam &exam)
+QString statsRangeRefusal(const Exam &exam, const QVector<qint16> &ranked)
 {
     const WriteRights rights;
     if (rights.all())
@@ -31,13 +37,17 @@ QString statsRangeRefusal(const Exam &exam)
                                           rows.params))
         if (!r[0].isNull())
             classes << r[0].toInt();
+    for (qint16 c : ranked)
+        if (!classes.contains(c))
+            classes << c;
+    std::sort(classes.begin(), classes.end());
     return rights.refusalOfAll(exam.grade.isEmpty() ? QStringList() : QStringList{exam.grade}, classes);
 }
 
 void storeStatsRange(const Exam &exam, const TongjiFanWei &range, const QStringList &subjects,
                      const std::vector<RecomputeStep> &steps, const Progress &progress)
 {
-    requireRangeRights(exam);
+    requireRangeRights(exam, steps);
     Transaction t(gDB);
     saveTongjifanWei(exam, range.range, range.scope, range.zongFen, range.njMingci);
     if (!steps.empty())

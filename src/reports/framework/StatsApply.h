@@ -40,16 +40,19 @@ StatsApplyResult applyStatsRange(const Exam &exam, const StatsApplyRequest &requ
 
 // The rights question of every Apply of a statistics range: the stored
 // range, totals, ranks and flags are the whole grade's, so the user must
-// hold the grade and every class of the exam's score rows. Empty when he
-// does; else the usual refusal naming what lies outside.
-QString statsRangeRefusal(const Exam &exam);
+// hold the grade, every class of the exam's score rows and every class the
+// Apply ranks (the class top-X ranks each class its caller lists, whether
+// it holds rows yet or not). Empty when he does; else the usual refusal
+// naming what lies outside.
+QString statsRangeRefusal(const Exam &exam, const QVector<qint16> &ranked = {});
 
 // The one store of every Apply of a statistics range (the report dialogs,
 // the single-subject dialogs, the class top-X dialog, the user-defined
-// tables): the rights question first, then the range stored and the steps
-// run over the exam's score rows (subjects as recomputeExam takes them), in
-// one transaction. A refusal throws AppError before anything is written;
-// database failures rise and roll everything back.
+// tables): the rights question first (the classes the steps rank among
+// those asked), then the range stored and the steps run over the exam's
+// score rows (subjects as recomputeExam takes them), in one transaction. A
+// refusal throws AppError before anything is written; database failures
+// rise and roll everything back.
 void storeStatsRange(const Exam &exam, const TongjiFanWei &range, const QStringList &subjects,
                      const std::vector<RecomputeStep> &steps, const Progress &progress = {});
 

@@ -1,21 +1,46 @@
 #include "frmclsx.h"
 
 #include "ClassTopX.h"
+#include "core/References.h"
 #include "core/StatsRange.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
 #include "platform/grid/BoundGrid.h"
+#include "platform/grid/RecordsetModel.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/DialogKit.h"
+#include "reports/framework/StatsApply.h"
+#include "shell/WriteRights.h"
 
 #include <QCloseEvent>
-#include <algorithm>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Why the user may not change a limit row: its grade or class, as stored
+// or as typed, lies outside the rights. Empty when he may.
+QString clsxRowRefusal(const RecordsetModel &grid, int row, const WriteRights &rights)
+{
+    QStringList grades;
+    QVector<int> classes;
+    const int gradeCol = grid.columnIndex(QStringLiteral("grade")), clsCol = grid.columnIndex(QStringLiteral("cls"));
+    for (const QVariant &v : {grid.value(row, gradeCol), grid.storedCell(row, gradeCol)})
+        if (v.toInt() > 0)
+            grades << getGradeName(v.toInt());
+    for (const QVariant &v : {grid.value(row, clsCol), grid.storedCell(row, clsCol)})
+        classes << v.toInt();
+    return rights.refusalOfAll(grades, classes);
+}
+
+} // namespace
 
 frmclsx::frmclsx(ClassTopXCaller &caller, QWidget *parent) : QDialog(parent), m_caller(caller)
 {
@@ -94,6 +119,14 @@ void frmclsx::iniClsxGrid()
         cols << g;
     }
     grid->setColumns(cols);
+    // The limits of classes outside the user's rights are shown, never changed.
+    const auto rights = std::make_shared<const WriteRights>();
+    if (!rights->all()) {
+        RecordsetModel &model = *grid->model();
+        guardGridRows(
+            model, [&model, rights](int row) { return !clsxRowRefusal(model, row, *rights).isEmpty(); },
+            [&model, rights](int row) { return clsxRowRefusal(model, row, *rights); });
+    }
 }
 
 void frmclsx::showCaptions()
@@ -119,10 +152,7 @@ void frmclsx::bindClsx(const QString &year, const QString &xueqi, const QString 
     try {
         grid->commit();
         const Exam exam = Exam::of(year, xueqi, testt, grade);
-        const QVector<qint16> classes = m_caller.topXListedClasses();
-        m_defaults.hold([exam, classes] { iniClsx(exam, classes); },
-                        {QStringLiteral("Year"), QStringLiteral("Xueqi"), QStringLiteral("testt"),
-                         QStringLiteral("Grade"), QStringLiteral("cls")});
+        holdDefaults(exam);
         if (std::unique_ptr<Recordset> rows = clsxRows(exam)) {
             m_defaults.showIn(*rows);
             grid->setRecordset(std::shared_ptr<Recordset>(std::move(rows)), true);
@@ -132,8 +162,38 @@ void frmclsx::bindClsx(const QString &year, const QString &xueqi, const QString 
     }
 }
 
+void frmclsx::holdDefaults(const Exam &exam)
+{
+    // Only the user's own classes get a limit row: the others are neither
+    // shown nor stored as new.
+    const WriteRights rights;
+    QVector<qint16> classes;
+    if (rights.grade(exam.grade))
+        for (qint16 c : m_caller.topXListedClasses())
+            if (rights.cls(c))
+                classes << c;
+    m_defaults.hold([exam, classes] { iniClsx(exam, classes); },
+                    {QStringLiteral("Year"), QStringLiteral("Xueqi"), QStringLiteral("testt"), QStringLiteral("Grade"),
+                     QStringLiteral("cls")});
+}
+
 void frmclsx::CmdApply_Click()
 {
+    // The apply ranks every class the caller lists, with rows or not yet:
+    // the user must hold each before anything is read or written.
+    QVector<qint16> listed;
+    for (qint16 c : m_caller.topXListedClasses())
+        if (c > 0)
+            listed << c;
+    try {
+        if (const QString why = statsRangeRefusal(m_caller.topXExam(), listed); !why.isEmpty()) {
+            msgError(why);
+            return;
+        }
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("班级前X名没有设置："));
+        return;
+    }
     // The caller's range box is read before anything is written.
     if (!m_caller.topXTakeBoxes())
         return;
@@ -142,7 +202,11 @@ void frmclsx::CmdApply_Click()
     const Progress progress{[this](bool v) { ProBar->setVisible(v); },
                             [this](double v) { ProBar->setValue(int(std::clamp(v, 0.0, 100.0))); }};
     try {
-        // The limits shown are stored with the range they apply, or neither.
+        // The limits shown are stored with the range they apply, or neither;
+        // without 显示 too (the exam the apply flags), so that the flags
+        // follow the rows the grid would show, never the reader's fallback.
+        if (!m_defaults.held())
+            holdDefaults(m_caller.topXExam());
         QString message;
         {
             Transaction unit(gDB);

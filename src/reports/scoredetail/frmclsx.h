@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Exam.h"
 #include "core/PendingDefaults.h"
 
 #include <QDialog>
@@ -45,10 +46,11 @@ protected:
 private:
     void iniClsxGrid();
     void showCaptions();
+    void holdDefaults(const Exam &exam);
     void leave();
 
     ClassTopXCaller &m_caller;
-    // The limits of classes that have none yet, shown at 30 and stored with
-    // 应用 or an edited limit; leaving writes nothing.
+    // The limits of the user's classes that have none yet, shown at 30 and
+    // stored with 应用 or an edited limit; leaving writes nothing.
     PendingDefaults m_defaults;
 };

@@ -7,10 +7,13 @@
 #include "reports/scoredetail/frmclsx.h"
 
 #include "platform/grid/BoundGrid.h"
+#include "platform/grid/RecordsetModel.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -29,7 +32,8 @@ struct Caller : ClassTopXCaller {
     float topXThreshold() const override { return 250; }
     qint32 topXRankLimit() const override { return 100; }
     QStringList topXSubjects() const override { return subjects; }
-    QVector<qint16> topXListedClasses() const override { return {1, 2}; }
+    QVector<qint16> listed = {1, 2};
+    QVector<qint16> topXListedClasses() const override { return listed; }
     QVector<qint16> topXUnselClasses() const override { return unsel; }
     RankStyle rankStyle() const override { return bulianxu ? RankStyle::Competition : RankStyle::Dense; }
 };
@@ -172,6 +176,182 @@ TEST_F(ClassTopX, TheDialogHoldsNewLimitsUntilTheUserActs)
             EXPECT_EQ(databaseHash(), before);
         }
     }
+}
+
+// The three kinds of teacher on an exam whose score rows so far hold only
+// classes 1 and 2, while the caller lists the roll's classes 1 to 4 and
+// class 3 has a limit stored already (9).
+struct ClassTopXRights : ClassTopX {
+    struct Teacher {
+        const char *name, *rights;
+    };
+    // Two classes of the grade; every class of it; two grades, one class
+    // and two subjects. Empty: the administrator.
+    static constexpr Teacher li{"李老师", "+初一年+班1班+班2班+语文"};
+    static constexpr Teacher wang{"王老师", "+初一年+班1班+班2班+班3班+班4班+语文"};
+    static constexpr Teacher zhao{"赵老师", "+初一年+高二年+班1班+语文+数学"};
+    static constexpr Teacher admin{"", ""};
+
+    void SetUp() override
+    {
+        ClassTopX::SetUp();
+        caller.listed = {1, 2, 3, 4};
+        gDB.exec(u("DELETE FROM tClsx"));
+        iniClsx(caller.exam, {3});
+        gDB.exec(u("UPDATE tClsx SET clsx=9"));
+    }
+    static void login(const Teacher &t)
+    {
+        if (*t.name)
+            loginWithRights(u(t.name), u(t.rights));
+    }
+    // The school as made, for the next case.
+    void restart()
+    {
+        gstrAuthority.clear();
+        TearDown();
+        SetUp();
+    }
+    // A dialog as the caller opens it, its rows shown.
+    std::unique_ptr<frmclsx> shown()
+    {
+        auto d = std::make_unique<frmclsx>(caller);
+        d->Form_Load();
+        d->CmbYear->setText(year);
+        d->CmbXueqi->setText(u("上学期"));
+        d->cmbTesttype->setText(u("期末考"));
+        d->cmbNj->setText(u("初一年"));
+        d->cmdAdd_Click();
+        return d;
+    }
+    static int rowOf(const frmclsx &d, int cls)
+    {
+        const int col = d.grid->columnIndex(u("cls"));
+        for (int r = 0; r < d.grid->model()->rowCount(); ++r)
+            if (d.grid->model()->value(r, col).toInt() == cls)
+                return r;
+        return -1;
+    }
+    // Every stored limit, by class.
+    static std::map<int, int> limits()
+    {
+        std::map<int, int> out;
+        for (const QVariantList &r : gDB.rows(u("SELECT cls, clsx FROM tClsx")))
+            out[r[0].toInt()] = r[1].toInt();
+        return out;
+    }
+};
+
+// The grid shows the stored limits of other classes locked and only the
+// user's own classes as new rows; 应用 asks every class it ranks, the
+// listed ones without score rows too, and otherwise stores exactly the rows
+// the grid shows.
+TEST_F(ClassTopXRights, TheGridAndApplyStayInsideTheRights)
+{
+    const struct {
+        Teacher who;
+        std::vector<int> shownClasses, lockedClasses;
+        const char *message;
+        std::map<int, int> stored; // limits by class after 应用
+    } cases[] = {
+        {li, {3, 1, 2}, {3}, "用户--李老师的权限不够，请与系统管理员联系!（3班、4班不在其权限之内）", {{3, 9}}},
+        {wang, {3, 1, 2, 4}, {}, "成功设置！接下来您可以进行报表了。", {{1, 30}, {2, 30}, {3, 9}, {4, 30}}},
+        {zhao, {3, 1}, {3}, "用户--赵老师的权限不够，请与系统管理员联系!（2班、3班、4班不在其权限之内）", {{3, 9}}},
+        {admin, {3, 1, 2, 4}, {}, "成功设置！接下来您可以进行报表了。", {{1, 30}, {2, 30}, {3, 9}, {4, 30}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(*c.who.name ? c.who.name : "管理员");
+        login(c.who);
+        const QString before = QString::fromLatin1(databaseHash());
+        const auto d = shown();
+        std::vector<int> classes, locked;
+        const int clsCol = d->grid->columnIndex(u("cls")), limitCol = d->grid->columnIndex(u("clsx"));
+        for (int r = 0; r < d->grid->model()->rowCount(); ++r) {
+            const int cls = d->grid->model()->value(r, clsCol).toInt();
+            classes.push_back(cls);
+            const bool isLocked = d->grid->model()->isRowLocked(r);
+            EXPECT_EQ(bool(d->grid->model()->flags(d->grid->model()->index(r, limitCol)) & Qt::ItemIsEditable),
+                      !isLocked)
+                << cls;
+            if (isLocked)
+                locked.push_back(cls);
+        }
+        EXPECT_EQ(classes, c.shownClasses);
+        EXPECT_EQ(locked, c.lockedClasses);
+        EXPECT_EQ(QString::fromLatin1(databaseHash()), before) << "showing stores nothing";
+
+        ui->messages.clear();
+        d->CmdApply_Click();
+        EXPECT_EQ(ui->texts(), QStringList{u(c.message)});
+        EXPECT_EQ(limits(), c.stored);
+        if (c.stored.size() == 1) {
+            EXPECT_EQ(QString::fromLatin1(databaseHash()), before) << "a refusal changes nothing";
+        }
+        d->reject();
+        restart();
+    }
+}
+
+// Leaving with Esc or 返回 stores the limit being typed in the user's own
+// class, with the other new rows of the user's classes; a limit typed into
+// a row outside (the editor cannot open there; set as a paste would) is
+// refused with the class named and stored nowhere.
+TEST_F(ClassTopXRights, LeavingStoresOnlyTheUsersOwnLimits)
+{
+    enum Leave { Esc, Quit };
+    const struct {
+        Teacher who;
+        int cls, limit; // typed before leaving
+        Leave leave;
+        QStringList messages;
+        std::map<int, int> stored;
+    } cases[] = {
+        {li, 1, 7, Esc, {}, {{1, 7}, {2, 30}, {3, 9}}},
+        {li, 1, 7, Quit, {}, {{1, 7}, {2, 30}, {3, 9}}},
+        {zhao, 1, 7, Quit, {}, {{1, 7}, {3, 9}}},
+        {li, 3, 8, Esc, {u("用户--李老师的权限不够，请与系统管理员联系!（3班不在其权限之内）")}, {{3, 9}}},
+        {li, 3, 8, Quit, {u("用户--李老师的权限不够，请与系统管理员联系!（3班不在其权限之内）")}, {{3, 9}}},
+        {admin, 3, 8, Esc, {}, {{1, 30}, {2, 30}, {3, 8}, {4, 30}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << (*c.who.name ? c.who.name : "管理员") << " class " << c.cls
+                                        << (c.leave == Esc ? " Esc" : " 返回"));
+        login(c.who);
+        const QString before = QString::fromLatin1(databaseHash());
+        {
+            const auto d = shown();
+            ui->messages.clear();
+            const int row = rowOf(*d, c.cls);
+            ASSERT_GE(row, 0);
+            ASSERT_TRUE(d->grid->setValue(row, d->grid->columnIndex(u("clsx")), c.limit));
+            if (c.leave == Esc)
+                d->reject();
+            else
+                d->cmdQuit->click();
+        }
+        EXPECT_EQ(ui->texts(), c.messages);
+        EXPECT_EQ(limits(), c.stored);
+        if (c.stored.size() == 1) {
+            EXPECT_EQ(QString::fromLatin1(databaseHash()), before);
+        }
+        restart();
+    }
+}
+
+// 应用 without 显示 stores the limits of the listed classes, as 显示 would
+// show them, so that the flags follow them rather than the fallback.
+TEST_F(ClassTopX, ApplyWithoutShowingStoresTheLimitsShown)
+{
+    gDB.exec(u("DELETE FROM tClsx"));
+    frmclsx d(caller);
+    d.Form_Load();
+    d.CmbYear->setText(year);
+    d.CmbXueqi->setText(u("上学期"));
+    d.cmbTesttype->setText(u("期末考"));
+    d.cmbNj->setText(u("初一年"));
+    d.CmdApply_Click();
+    EXPECT_EQ(ui->last(), u("成功设置！接下来您可以进行报表了。"));
+    EXPECT_EQ(gDB.scalar(u("SELECT group_concat(cls) FROM (SELECT cls FROM tClsx ORDER BY cls)")).toString(), u("1,2"));
 }
 
 } // namespace
