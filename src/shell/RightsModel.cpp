@@ -131,8 +131,13 @@ TableRights tableRights(const QString &table, const QStringList &columns, const 
         return t;
     }
     // The destination grade of a division is its grade.
+    // The grades' names are the whole school's: renaming one changes what
+    // every user's rights name.
+    if (named(table, {u"tGrade"})) {
+        t.kind = TableRights::SchoolWide;
+        return t;
+    }
     t.gradeColumn = named(table, {u"TdicT"}) ? columnNamed(columns, {u"DesGrade"}) : columnNamed(columns, {u"Grade"});
-    t.gradeByName = named(table, {u"tGrade"});
     t.classColumn = columnNamed(columns, {u"cls"});
     t.rollKeyed = named(table, {u"tXNCN", u"tHSR", u"tABSR"});
     t.subjectColumn = columnNamed(columns, {u"Subject", u"Sub"});
