@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QApplication>
 #include <QVBoxLayout>
@@ -51,8 +52,14 @@ frmDimSchool::frmDimSchool(QWidget *parent) : QDialog(parent)
     txtregionCode = row(1, "区县代码", "txtregionCode", "可省略");
     txtSchool = row(2, "学校名称", "txtSchool", "(必  需)");
     txtSchoolcode = row(3, "学校代码", "txtSchoolcode", "可省略");
+    // Read only in the window's colour.
     for (QLineEdit *box : {txtRegion, txtregionCode, txtSchool, txtSchoolcode})
-        box->setReadOnly(!m_mayWrite);
+        if (!m_mayWrite) {
+            box->setReadOnly(true);
+            QPalette p = box->palette();
+            p.setColor(QPalette::Base, p.color(QPalette::Window));
+            box->setPalette(p);
+        }
 
     CmdOK = new QPushButton(QStringLiteral("修改"), this);
     CmdOK->setObjectName(QStringLiteral("CmdOK"));

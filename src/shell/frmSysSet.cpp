@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -283,8 +284,14 @@ QWidget *frmSysSet::buildSchoolPage()
     txtSchoolcode = row(1, "学校代码", "txtSchoolcode", "可省略");
     txtRegion = row(2, "区县名称", "txtRegion", "可省略");
     txtregionCode = row(3, "区县代码", "txtregionCode", "可省略");
+    // Read only in the window's colour, as the locked grids are shown.
     for (QLineEdit *box : {txtSchool, txtSchoolcode, txtRegion, txtregionCode})
-        box->setReadOnly(!m_rights.all());
+        if (!m_rights.all()) {
+            box->setReadOnly(true);
+            QPalette p = box->palette();
+            p.setColor(QPalette::Base, p.color(QPalette::Window));
+            box->setPalette(p);
+        }
 
     CmdSchoolSave = namedButton(page, "保存", "CmdSchoolSave");
     cmdSchoolQuit = namedButton(page, "返回", "cmdSchoolQuit");
