@@ -118,3 +118,15 @@ bool restoreXncn(const QString &year, const QString &grade, const QString &backu
 // The semester and exam type of the division rows.
 QString dicXueqi();
 QString dicTestt();
+
+// Whether a run's source is the destination's own division rows, which it
+// deals in place instead of replacing them by a copy.
+bool dicSourceIsOwn(const QString &desYear, const QString &desGrade, const DicSource &source);
+
+// The subjects whose scores a run writes or removes, in the order of the
+// subject table: those that hold a score in the copied columns of the
+// source rows, and those that hold anything in the division rows the copy
+// replaces. None when the run deals its own division rows, whose scores it
+// leaves as they are.
+QStringList dicScoreSubjects(const QString &desYear, const QString &desGrade, const DicSource &source,
+                             const QStringList &copied);

@@ -25,10 +25,47 @@ QVector<qint16> dicStoredClasses(const QString &table, const QString &year, cons
     return out;
 }
 
-QString dicWriteRefusal(const WriteRights &rights, const QString &grade, QVector<qint16> classes)
+QVector<qint16> dicPromotionClasses(const QString &souYear, const QString &souGrade, const QString &desYear,
+                                    const QString &desGrade)
+{
+    QVector<qint16> out = dicStoredClasses(QStringLiteral("tXNCN"), souYear, souGrade);
+    out += dicStoredClasses(QStringLiteral("tXNCN"), desYear, desGrade);
+    const bool replaces = gDB.scalar(QStringLiteral("SELECT COUNT(*) FROM [tXNCN] WHERE [Year]=? AND [Grade]=?"),
+                                     {desYear, int(getGcode(desGrade))})
+                              .toInt()
+                          > 0;
+    if (replaces)
+        out += dicStoredClasses(QStringLiteral("backUptXNCN"), desYear, desGrade);
+    return out;
+}
+
+QVector<qint16> dicRenumberClasses(const QString &year, const QString &grade, const QVector<qint16> &classes)
+{
+    QVector<qint16> out = classes;
+    if (classes.isEmpty())
+        return out;
+    QStringList marks;
+    QVariantList params = {year, int(getGcode(grade)), year, int(getGcode(grade)), dicXueqi(), dicTestt()};
+    for (qint16 c : classes) {
+        marks << QStringLiteral("?");
+        params << int(c);
+    }
+    // A student's seat goes to the first roll row of the ID, as copyNumById writes it.
+    const QString sql = QStringLiteral(
+        "SELECT DISTINCT [cls] FROM [tXNCN] WHERE [cls] IS NOT NULL AND rowid IN (SELECT MIN(rowid) FROM [tXNCN] "
+        "WHERE [Year]=? AND [Grade]=? AND [ID] IS NOT NULL GROUP BY [ID]) AND [ID] IN (SELECT [ID] FROM [tHSR] "
+        "WHERE [Year]=? AND [Grade]=? AND [XueQi]=? AND [TestT]=? AND [cls] IN (%1))")
+                            .arg(marks.join(QLatin1Char(',')));
+    for (const QVariantList &r : gDB.rows(sql, params))
+        out << qint16(r[0].toInt());
+    return out;
+}
+
+QString dicWriteRefusal(const WriteRights &rights, const QString &grade, QVector<qint16> classes,
+                        const QStringList &subjects)
 {
     if (rights.all())
         return QString();
     std::sort(classes.begin(), classes.end());
-    return rights.refusalOfAll({grade}, QVector<int>(classes.begin(), classes.end()));
+    return rights.refusalOfAll({grade}, QVector<int>(classes.begin(), classes.end()), subjects);
 }

@@ -10,6 +10,18 @@ class WriteRights;
 // hold now in a year and grade, since a run or restore rewrites them all.
 QVector<qint16> dicStoredClasses(const QString &table, const QString &year, const QString &grade);
 
-// The refusal of a write to the grade and the classes given, naming every
-// one outside the rights; empty when the user may write them all.
-QString dicWriteRefusal(const WriteRights &rights, const QString &grade, QVector<qint16> classes);
+// The classes a promotion writes: those of the roll it promotes, of the
+// roll it replaces and, when there is one to replace, of that roll's
+// backup, which the replaced roll takes the place of.
+QVector<qint16> dicPromotionClasses(const QString &souYear, const QString &souGrade, const QString &desYear,
+                                    const QString &desGrade);
+
+// The classes a renumbering of the classes given writes: those, and the
+// classes of the roll rows that take the new seats by student ID.
+QVector<qint16> dicRenumberClasses(const QString &year, const QString &grade, const QVector<qint16> &classes);
+
+// The refusal of a write to the grade, the classes and the subjects given,
+// naming every one outside the rights; empty when the user may write them
+// all.
+QString dicWriteRefusal(const WriteRights &rights, const QString &grade, QVector<qint16> classes,
+                        const QStringList &subjects = {});

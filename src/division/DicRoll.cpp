@@ -79,6 +79,70 @@ QString dicTestt()
     return QStringLiteral("分班成绩");
 }
 
+bool dicSourceIsOwn(const QString &desYear, const QString &desGrade, const DicSource &source)
+{
+    return source.grade == desGrade && source.year == desYear && source.xueqi == dicXueqi()
+           && source.testt == dicTestt();
+}
+
+QStringList dicScoreSubjects(const QString &desYear, const QString &desGrade, const DicSource &source,
+                             const QStringList &copied)
+{
+    if (dicSourceIsOwn(desYear, desGrade, source))
+        return {};
+    QStringList subjects;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid")))
+        if (!r[0].toString().isEmpty() && !subjects.contains(r[0].toString(), Qt::CaseInsensitive))
+            subjects << r[0].toString();
+    for (const QString &s : copied)
+        if (!subjects.contains(s, Qt::CaseInsensitive))
+            subjects << s;
+    QStringList columns;
+    for (const FieldDef &f : gDB.columns(QStringLiteral("tHSR")))
+        columns << f.name;
+    const auto hasColumn = [&](const QString &c) { return columns.contains(c, Qt::CaseInsensitive); };
+
+    // Which of the columns given hold something in the rows of one exam.
+    const auto holding = [](const QStringList &cols, const QVariantList &exam) {
+        QSet<QString> out;
+        if (cols.isEmpty())
+            return out;
+        QStringList counts;
+        for (const QString &c : cols)
+            counts << QStringLiteral("COUNT(%1)").arg(quoteName(c));
+        const auto rows = gDB.rows(QStringLiteral("SELECT %1 FROM [tHSR] WHERE [Year]=? AND [Grade]=? AND [XueQi]=? "
+                                                  "AND [TestT]=?")
+                                       .arg(counts.join(QLatin1Char(','))),
+                                   exam);
+        for (int i = 0; i < cols.size(); ++i)
+            if (!rows.empty() && rows.front().value(i).toLongLong() > 0)
+                out.insert(cols[i].toLower());
+        return out;
+    };
+    // The copy writes the copied subjects' own columns; the rows it
+    // replaces go with every column of every subject.
+    QStringList copiedCols, replacedCols;
+    for (const QString &s : subjects) {
+        if (copied.contains(s, Qt::CaseInsensitive) && hasColumn(s))
+            copiedCols << s;
+        for (const QString &form : {s, s + QLatin1Char('1'), s + QLatin1Char('2'), s + QStringLiteral("排名")})
+            if (hasColumn(form))
+                replacedCols << form;
+    }
+    const QSet<QString> written =
+        holding(copiedCols, {source.year, getGcode(source.grade), source.xueqi, source.testt});
+    const QSet<QString> removed = holding(replacedCols, {desYear, getGcode(desGrade), dicXueqi(), dicTestt()});
+    QStringList out;
+    for (const QString &s : subjects) {
+        bool held = written.contains(s.toLower());
+        for (const QString &form : {s, s + QLatin1Char('1'), s + QLatin1Char('2'), s + QStringLiteral("排名")})
+            held = held || removed.contains(form.toLower());
+        if (held)
+            out << s;
+    }
+    return out;
+}
+
 QString dicSubjectText(const QStringList &subjects)
 {
     QString s;

@@ -156,8 +156,7 @@ float rowTotal(const Statement &q, const QVector<int> &subjects)
 // copied into the division rows first, in place of those there.
 RunRows readRows(const RunOrder &order, const QStringList &read, const RunPlace &at)
 {
-    const bool ownSet = order.source.grade == order.desGrade && order.source.year == order.desYear
-                        && order.source.xueqi == at.xq && order.source.testt == at.tt;
+    const bool ownSet = dicSourceIsOwn(order.desYear, order.desGrade, order.source);
     QStringList subSql;
     for (const QString &s : read)
         subSql << quoteName(s);

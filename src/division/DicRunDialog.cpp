@@ -188,16 +188,21 @@ DicOptions DicRunDialog::options() const
     return o;
 }
 
-void DicRunDialog::confirmAndRun(const QVector<qint16> &classes, const QString &question, const QString &runName,
-                                 const std::function<void(const Progress &, DicOutcome &)> &run)
+void DicRunDialog::confirmAndRun(const QVector<qint16> &classes, const QStringList &copied, const QString &question,
+                                 const QString &runName, const std::function<void(const Progress &, DicOutcome &)> &run)
 {
-    // A run rewrites the whole roll of the grade and its division rows.
+    // A run rewrites the whole roll of the grade, its backup and its
+    // division rows, with the scores it copies into them.
     QString refusal;
     try {
-        QVector<qint16> reach = classes;
-        reach += dicStoredClasses(QStringLiteral("tXNCN"), desYear(), desGrade());
-        reach += dicStoredClasses(QStringLiteral("tHSR"), desYear(), desGrade());
-        refusal = dicWriteRefusal(WriteRights(), desGrade(), reach);
+        const WriteRights rights;
+        if (!rights.all()) {
+            QVector<qint16> reach = classes;
+            for (const char *table : {"tXNCN", "backUptXNCN", "tHSR"})
+                reach += dicStoredClasses(QString::fromLatin1(table), desYear(), desGrade());
+            refusal = dicWriteRefusal(rights, desGrade(), reach,
+                                      dicScoreSubjects(desYear(), desGrade(), source(), copied));
+        }
     } catch (const AppError &e) {
         showError(e);
         return;

@@ -69,14 +69,15 @@ protected:
     DicSource source() const;
     // The ticked subjects and the options of the controls.
     DicOptions options() const;
-    // Refuses a run that would write a class outside the user's rights (the
-    // classes dealt into and those the roll and the division rows hold
-    // now); else asks question and, when the user agrees, runs with the
-    // progress bar and reports: success (with the students left unplaced)
-    // and the platform reloaded, or the failure with its cause and nothing
-    // changed.
-    void confirmAndRun(const QVector<qint16> &classes, const QString &question, const QString &runName,
-                       const std::function<void(const Progress &, DicOutcome &)> &run);
+    // Refuses a run that would write a class or a subject outside the
+    // user's rights (the classes dealt into and those the roll, its backup
+    // and the division rows hold now; the subjects whose scores the copy
+    // of the copied columns writes or removes); else asks question and,
+    // when the user agrees, runs with the progress bar and reports:
+    // success (with the students left unplaced) and the platform reloaded,
+    // or the failure with its cause and nothing changed.
+    void confirmAndRun(const QVector<qint16> &classes, const QStringList &copied, const QString &question,
+                       const QString &runName, const std::function<void(const Progress &, DicOutcome &)> &run);
 
     frmGeneraldic &m_platform;
 

@@ -42,7 +42,7 @@ void frmBalanceDic::CmdDic_Click()
     QVector<qint16> classes;
     for (int c = 1; c <= classCount; ++c)
         classes << qint16(c);
-    confirmAndRun(classes, balanceQuestion(desYear(), desGrade()), QStringLiteral("平衡分班"), [&](const Progress &p, DicOutcome &out) {
+    confirmAndRun(classes, o.subjects, balanceQuestion(desYear(), desGrade()), QStringLiteral("平衡分班"), [&](const Progress &p, DicOutcome &out) {
         balanceDic(desYear(), desGrade(), source(), o, classCount, p, &out);
     });
 }

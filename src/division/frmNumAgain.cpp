@@ -97,7 +97,16 @@ void frmNumAgain::cmdNumAgain_Click()
         msgInfo(QStringLiteral("请选定班级!"));
         return;
     }
-    const QString refusal = dicWriteRefusal(WriteRights(), cmbNj->currentText(), classes);
+    QString refusal;
+    try {
+        const WriteRights rights;
+        if (!rights.all())
+            refusal = dicWriteRefusal(rights, cmbNj->currentText(),
+                                      dicRenumberClasses(CmbXL->currentText(), cmbNj->currentText(), classes));
+    } catch (const AppError &e) {
+        showError(e);
+        return;
+    }
     if (!refusal.isEmpty()) {
         msgError(refusal);
         return;

@@ -54,7 +54,7 @@ void frmProgressDic::CmdDic_Click()
     QVector<qint16> first, other;
     getSelCls(first, lstClss->box());
     getUnSelCls(other, lstClss->box());
-    confirmAndRun(first + other, progressQuestion(desYear(), desGrade()), QStringLiteral("进度分班"), [&](const Progress &p, DicOutcome &out) {
+    confirmAndRun(first + other, o.subjects, progressQuestion(desYear(), desGrade()), QStringLiteral("进度分班"), [&](const Progress &p, DicOutcome &out) {
         progressDic(desYear(), desGrade(), source(), o, first, other, p, &out);
     });
 }

@@ -92,9 +92,7 @@ void frmShengjiDic::CmdShengji_Click()
     }
     // The promoted rows keep their classes, and the roll they replace is
     // written too.
-    if (!rightsAllow(dg, [&] {
-            return dicStoredClasses(QStringLiteral("tXNCN"), sy, sg) + dicStoredClasses(QStringLiteral("tXNCN"), dy, dg);
-        }))
+    if (!rightsAllow(dg, [&] { return dicPromotionClasses(sy, sg, dy, dg); }))
         return;
     if (!msgYesNo(shengjiQuestion(dy, dg, sy, sg)))
         return;

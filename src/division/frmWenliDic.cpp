@@ -192,7 +192,7 @@ void WenliDicDialog::CmdDic_Click()
         getUnSelCls(wenkeOther, lstWenkeFirstcls->box());
     }
     const QString name = runName();
-    confirmAndRun(like + wenke + likeFirst + likeOther + wenkeFirst + wenkeOther, wenliQuestion(desYear(), desGrade(), name), name, [&](const Progress &p, DicOutcome &out) {
+    confirmAndRun(like + wenke + likeFirst + likeOther + wenkeFirst + wenkeOther, o.allSubjects, wenliQuestion(desYear(), desGrade(), name), name, [&](const Progress &p, DicOutcome &out) {
         if (m_twoSpeed)
             wenliProgressDic(desYear(), desGrade(), source(), o,
                              {.likeFirst = likeFirst, .likeOther = likeOther, .wenkeFirst = wenkeFirst,

@@ -1,6 +1,8 @@
 #include "frmDimSchool.h"
 #include "core/SchoolRecord.h"
 
+#include "shell/SchoolWide.h"
+
 #include "platform/db/DbError.h"
 #include "platform/ui/Messages.h"
 
@@ -9,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QApplication>
 #include <QVBoxLayout>
@@ -20,12 +23,19 @@ void askForName()
     msgBox(QStringLiteral("请输入学校名称!"), MsgButtons::Ok, MsgIcon::Question);
 }
 
+const QString kCaption = QStringLiteral("定义学校");
+
 } // namespace
 
 frmDimSchool::frmDimSchool(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmDimSchool"));
-    setWindowTitle(QStringLiteral("定义学校"));
+    setWindowTitle(kCaption);
+    try {
+        m_mayWrite = schoolWideRefusal(kCaption).isEmpty();
+    } catch (const DbError &e) {
+        showError(e);
+    }
 
     FrameDimSchool = new QGroupBox(QStringLiteral("学校属性"), this);
     auto *rows = new QGridLayout(FrameDimSchool);
@@ -42,6 +52,14 @@ frmDimSchool::frmDimSchool(QWidget *parent) : QDialog(parent)
     txtregionCode = row(1, "区县代码", "txtregionCode", "可省略");
     txtSchool = row(2, "学校名称", "txtSchool", "(必  需)");
     txtSchoolcode = row(3, "学校代码", "txtSchoolcode", "可省略");
+    // Read only in the window's colour.
+    for (QLineEdit *box : {txtRegion, txtregionCode, txtSchool, txtSchoolcode})
+        if (!m_mayWrite) {
+            box->setReadOnly(true);
+            QPalette p = box->palette();
+            p.setColor(QPalette::Base, p.color(QPalette::Window));
+            box->setPalette(p);
+        }
 
     CmdOK = new QPushButton(QStringLiteral("修改"), this);
     CmdOK->setObjectName(QStringLiteral("CmdOK"));
@@ -95,6 +113,8 @@ bool frmDimSchool::saveSchool()
 void frmDimSchool::CmdOK_Click()
 {
     try {
+        if (!checkSchoolWide(kCaption))
+            return;
         if (saveSchool())
             msgInfo(QStringLiteral("成功保存!"));
         else
@@ -106,7 +126,7 @@ void frmDimSchool::CmdOK_Click()
 
 void frmDimSchool::Cmd_Click()
 {
-    if (txtSchool->text().isEmpty()) {
+    if (m_mayWrite && txtSchool->text().isEmpty()) {
         askForName();
         return;
     }
@@ -115,6 +135,9 @@ void frmDimSchool::Cmd_Click()
 
 bool frmDimSchool::Form_Unload()
 {
+    // Who may not write the record leaves it as it is.
+    if (!m_mayWrite)
+        return true;
     try {
         if (!saveSchool()) {
             askForName();

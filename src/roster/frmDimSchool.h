@@ -9,7 +9,8 @@ class QPushButton;
 // The school record dialog ("定义学校"): the school's name, which is
 // required, and its code, district name and district code. Every closing
 // stores the four boxes; the dialog cannot be closed while the name is
-// empty.
+// empty. The record is the whole school's: to a user whose rights are not,
+// the boxes are read only, 修改 is refused and closing stores nothing.
 // Menu: none; shown after 文件 → 新建文件 (mnu_new) makes a file, through the command
 //   "frmDimSchool".
 class frmDimSchool : public QDialog {
@@ -37,6 +38,8 @@ public:
 private:
     // Stores the boxes; false when the dialog must stay open.
     bool Form_Unload();
+
+    bool m_mayWrite = false; // the opening user's rights are the whole school's
 };
 
 // The dialog in the command registry, under its own name, for the main

@@ -1,5 +1,6 @@
 #include "SettingsWorkbooks.h"
 #include "SettingsExchange.h"
+#include "SchoolWide.h"
 #include "WriteRights.h"
 
 #include "core/ExamKey.h"
@@ -526,8 +527,11 @@ QString exportTesttToExcel(const QString &path, const Progress &progress)
     });
 }
 
-std::optional<ImportResult> importTesttFromExcel(const QString &path, const QString &sheetName, const Progress &progress)
+std::optional<ImportResult> importTesttFromExcel(const QString &path, const QString &sheetName, const Progress &progress,
+                                                 const WriteRights &rights)
 {
+    if (!checkSchoolWide(QStringLiteral("考试类型"), rights))
+        return std::nullopt;
     return guarded(progress, [&]() -> std::optional<ImportResult> {
         const TableDef table = gDB.tableDef(QStringLiteral("testt"));
         const Sheet sheet = openSettingsSheet(path, sheetName);

@@ -45,10 +45,12 @@ std::optional<ImportResult> importTeFromExcel(const QString &year, const QString
                                               const QString &sheet, const Progress &progress = {},
                                               const WriteRights &rights = WriteRights());
 
-// Exam types (testt), the whole list, rows 2 to 150.
+// Exam types (testt), the whole list, rows 2 to 150. The list is the
+// whole school's: with rights that are not, the import is refused.
 QString exportTesttToExcel(const QString &path, const Progress &progress = {});
 std::optional<ImportResult> importTesttFromExcel(const QString &path, const QString &sheet,
-                                                 const Progress &progress = {});
+                                                 const Progress &progress = {},
+                                                 const WriteRights &rights = WriteRights());
 
 // Exam rooms (tKaoShiCanShu) of an exam, every grade, rows 2 to 500.
 QString exportKaoShiCanShuToExcel(const QString &path, const QString &year, const QString &xueqi,

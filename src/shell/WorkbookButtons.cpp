@@ -1,4 +1,5 @@
 #include "WorkbookButtons.h"
+#include "SchoolWide.h"
 #include "SettingsWorkbooks.h"
 
 #include "platform/ui/ExcelFileDialog.h"
@@ -133,14 +134,18 @@ void exportTeButton(const QString &year, const QString &grade, const Progress &p
         [&](const QString &path, const Progress &p) { exportTeToExcel(path, year, grade, p); }, progress);
 }
 
-bool importTesttButton(const Progress &progress)
+bool importTesttButton(const Progress &progress, const WriteRights &rights)
 {
+    if (!checkSchoolWide(QStringLiteral("考试类型"), rights))
+        return false;
     const WorkbookImportTexts texts{QStringLiteral("考试类型表"),
                                     QStringLiteral("您确定要导入[考试类型表]的数据(数据库中的信息将被覆盖)?"),
                                     QStringLiteral("考试类型表"), QStringLiteral("成功导入考试类型数据!")};
     return runWorkbookImport(
         texts,
-        [](const QString &path, const QString &sheet, const Progress &p) { return importTesttFromExcel(path, sheet, p); },
+        [&](const QString &path, const QString &sheet, const Progress &p) {
+            return importTesttFromExcel(path, sheet, p, rights);
+        },
         progress);
 }
 

@@ -46,5 +46,7 @@ void exportSubDimButton(const QString &year, const QString &grade, const Progres
 bool importTeButton(const QString &year, const QString &grade, const Progress &progress = {},
                     const WriteRights &rights = WriteRights());
 void exportTeButton(const QString &year, const QString &grade, const Progress &progress = {});
-bool importTesttButton(const Progress &progress = {});
+// The exam types are the whole school's: refused before the file is asked
+// for unless the rights given are.
+bool importTesttButton(const Progress &progress = {}, const WriteRights &rights = WriteRights());
 void exportTesttButton(const Progress &progress = {});

@@ -1,4 +1,5 @@
 #include "frmSetDengjiBiaoQian.h"
+#include "SchoolWide.h"
 
 #include "core/References.h"
 #include "platform/db/DbError.h"
@@ -96,6 +97,8 @@ void frmSetDengjiBiaoQian::setLabelBoxes(const std::array<QString, 4> &names)
 
 bool frmSetDengjiBiaoQian::storeBoxes()
 {
+    if (!checkSchoolWide(FrameWai->title()))
+        return false;
     try {
         saveABCDENames(TxtA->text(), txtB->text(), txtC->text(), txtD->text());
         return true;

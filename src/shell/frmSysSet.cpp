@@ -1,5 +1,6 @@
 #include "frmSysSet.h"
 #include "RestartWait.h"
+#include "SchoolWide.h"
 #include "SettingsPages.h"
 #include "SubDimDelete.h"
 #include "TeacherRights.h"
@@ -25,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -65,6 +67,9 @@ frmSysSet::frmSysSet(const QString &year, const QString &grade, std::function<vo
     setObjectName(QStringLiteral("frmSysSet"));
     setWindowTitle(QStringLiteral("系统参数"));
     m_subDimDefaults.mayKeep = subDimDefaultMayStay;
+    // Read before the pages are built: they are laid out read only for a
+    // user whose rights are not the whole school's.
+    passOver("rights not read", [this] { m_rights = WriteRights(); });
 
     CmbXL = new QComboBox(this);
     CmbXL->setObjectName(QStringLiteral("CmbXL"));
@@ -216,6 +221,11 @@ void frmSysSet::reloadPage()
     }
 }
 
+bool frmSysSet::mayWriteSchoolWide(const QString &caption) const
+{
+    return checkSchoolWide(caption, m_rights);
+}
+
 void frmSysSet::writeTypedRows()
 {
     for (BoundGrid *grid : {gridTestt, GridSubsDim, Gridte, GridNJ})
@@ -274,6 +284,14 @@ QWidget *frmSysSet::buildSchoolPage()
     txtSchoolcode = row(1, "学校代码", "txtSchoolcode", "可省略");
     txtRegion = row(2, "区县名称", "txtRegion", "可省略");
     txtregionCode = row(3, "区县代码", "txtregionCode", "可省略");
+    // Read only in the window's colour, as the locked grids are shown.
+    for (QLineEdit *box : {txtSchool, txtSchoolcode, txtRegion, txtregionCode})
+        if (!m_rights.all()) {
+            box->setReadOnly(true);
+            QPalette p = box->palette();
+            p.setColor(QPalette::Base, p.color(QPalette::Window));
+            box->setPalette(p);
+        }
 
     CmdSchoolSave = namedButton(page, "保存", "CmdSchoolSave");
     cmdSchoolQuit = namedButton(page, "返回", "cmdSchoolQuit");
@@ -312,6 +330,8 @@ bool frmSysSet::saveSchool()
 
 void frmSysSet::CmdSchoolSave_Click()
 {
+    if (!mayWriteSchoolWide(QStringLiteral("学校定义")))
+        return;
     try {
         if (saveSchool())
             msgInfo(QStringLiteral("成功保存!"));
@@ -330,13 +350,21 @@ QWidget *frmSysSet::buildTesttPage()
     gridTestt = new BoundGrid(page);
     gridTestt->setObjectName(QStringLiteral("gridTestt"));
     RecordsetModel *model = gridTestt->model();
-    model->allowAddNew = true;
+    const bool mine = m_rights.all();
+    model->allowAddNew = mine;
+    model->allowDelete = mine;
     GridColumn name;
     name.caption = QStringLiteral("考试类型");
     name.dataField = QStringLiteral("Tname");
     name.width = fontMetrics().horizontalAdvance(QStringLiteral("一二三四五六七八九十")) + 24;
+    name.locked = !mine;
     gridTestt->setColumns({name});
     model->beforeColUpdate = [this, model](int, QVariant &value, bool &cancel) {
+        // Whatever brings the text: keys, a paste, a fill.
+        if (!mayWriteSchoolWide(QStringLiteral("考试类型"))) {
+            cancel = true;
+            return;
+        }
         const QString trimmed = trimmedTesttName(value);
         if (trimmed.isEmpty()) {
             // A name of blanks only names no exam type: a new line is not
@@ -385,6 +413,8 @@ void frmSysSet::cmdDelTestt_Click()
     const QString name = gridTestt->text(row, 0);
     if (name.isEmpty())
         return;
+    if (!mayWriteSchoolWide(QStringLiteral("考试类型")))
+        return;
     if (!msgYesNo(QStringLiteral("您确定要删除[") + name + QStringLiteral("](不可恢复)吗?")))
         return;
     gridTestt->model()->deleteRows({row});
@@ -393,7 +423,7 @@ void frmSysSet::cmdDelTestt_Click()
 void frmSysSet::CmdImport_Click()
 {
     gridTestt->commit();
-    if (importTesttButton(progress()))
+    if (importTesttButton(progress(), m_rights))
         gridTestt->refresh();
 }
 
@@ -413,6 +443,10 @@ QWidget *frmSysSet::buildGradePage()
     RecordsetModel *model = GridNJ->model();
     model->allowAddNew = false;
     model->allowDelete = false;
+    // A grade's name is what every user's rights name it by.
+    model->beforeColUpdate = [this](int, QVariant &, bool &cancel) {
+        cancel = !mayWriteSchoolWide(QStringLiteral("年级名称"));
+    };
     const int w = fontMetrics().horizontalAdvance(QStringLiteral("年级名称年级")) + 24;
     GridColumn code;
     code.caption = QStringLiteral("年级代码");
@@ -423,6 +457,7 @@ QWidget *frmSysSet::buildGradePage()
     name.caption = QStringLiteral("年级名称");
     name.dataField = QStringLiteral("Grade");
     name.width = w;
+    name.locked = !m_rights.all();
     GridNJ->setColumns({code, name});
 
     cmdReset = namedButton(page, "恢复", "cmdReset", "恢复系统默认值");
@@ -474,6 +509,8 @@ void frmSysSet::refillGradeLists()
 
 void frmSysSet::cmdReset_Click()
 {
+    if (!mayWriteSchoolWide(QStringLiteral("年级名称")))
+        return;
     GridNJ->commit();
     try {
         restoreGradeNames();

@@ -201,5 +201,10 @@ private:
     bool m_loading = true;
     bool m_unloaded = false;
     bool m_lowFromBottom = true; // as sknLowBack reads
+    // The opening user's rights: the school record, the exam types, the
+    // grade names and the level names are the whole school's, shown read
+    // only to anyone else.
+    WriteRights m_rights{0, QString()};
+    bool mayWriteSchoolWide(const QString &caption) const;
     WriteRights m_teRights{-1, QString()}; // read again whenever the teachers are bound
 };

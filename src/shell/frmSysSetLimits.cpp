@@ -243,6 +243,9 @@ void frmSysSet::storeSubDimDefaults()
 
 void frmSysSet::cmdLbl_Click()
 {
+    // The level names are every grade's and subject's.
+    if (!mayWriteSchoolWide(QStringLiteral("等级标签名称")))
+        return;
     frmSetDengjiBiaoQian dialog(
         [this] {
             iniSubDimGrid(*GridSubsDim->model());

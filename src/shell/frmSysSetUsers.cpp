@@ -117,6 +117,11 @@ void frmSysSet::getQiYongAuthority()
 void frmSysSet::setQiYongAuthority()
 {
     try {
+        // The box is shown only to those who manage users.
+        if (refuseWithoutRight()) {
+            getQiYongAuthority();
+            return;
+        }
         storeRightsSwitch(CheckUserauthority->isChecked());
     } catch (const DbError &e) {
         showError(e, QStringLiteral("权限开关没有保存："));

@@ -1,6 +1,7 @@
 #include "QtApp.h"
 #include "TemplateDatabase.h"
 #include "TestSupport.h"
+#include "WriteRightsSupport.h"
 
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Messages.h"
 #include "core/SchoolRecord.h"
 #include "roster/frmDimSchool.h"
+#include "shell/Users.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,8 +25,16 @@ struct School : ::testing::Test {
         copyTemplateDatabase(path);
         gDB.open(path, ScoreSchema::dbPassword());
         gDB.exec(u("DELETE FROM School"));
+        // Logged in as the built-in administrator, as the program starts.
+        gstrUser = builtinUserName();
+        gstrAuthority.clear();
     }
-    void TearDown() override { gDB.close(); }
+    void TearDown() override
+    {
+        gDB.close();
+        gstrUser.clear();
+        gstrAuthority.clear();
+    }
 
     QVariantList stored()
     {
@@ -88,4 +98,51 @@ TEST_F(School, TheDialogShowsTheRecordAndCannotCloseWithoutAName)
     dialog.Cmd->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(stored()[1].toString(), u("350102"));
+}
+
+// The school record is the whole school's: a teacher, whatever grades,
+// classes and subjects he holds, sees it read only, is refused 修改 and
+// leaves the dialog, even with an empty name, without storing anything.
+TEST_F(School, ATeacherSeesTheRecordReadOnlyAndStoresNothing)
+{
+    const struct {
+        const char *name, *rights;
+    } teachers[] = {{"李老师", "+高一年+班1班+班2班+语文"},
+                    {"王老师", "+高一年+班1班+班2班+班3班+语文"},
+                    {"赵老师", "+高一年+高二年+班1班+语文+数学"}};
+    for (const auto &t : teachers) {
+        SCOPED_TRACE(t.name);
+        Transaction undo(gDB);
+        gDB.exec(u("INSERT INTO School(name, region) VALUES ('第二中学', '青山县')"));
+        loginWithRights(QString::fromUtf8(t.name), QString::fromUtf8(t.rights));
+        const QByteArray before = databaseHash();
+        UiRecorder ui;
+        {
+            frmDimSchool dialog;
+            dialog.show();
+            EXPECT_EQ(dialog.txtSchool->text(), u("第二中学"));
+            for (QLineEdit *box : {dialog.txtSchool, dialog.txtSchoolcode, dialog.txtRegion, dialog.txtregionCode})
+                EXPECT_TRUE(box->isReadOnly()) << box->objectName().toStdString();
+            dialog.txtSchool->setText(u("别的中学"));
+            dialog.CmdOK->click();
+            dialog.txtSchool->clear();
+            dialog.Cmd->click();
+            EXPECT_FALSE(dialog.isVisible());
+        }
+        EXPECT_EQ(ui.texts(), QStringList{u("用户--%1的权限不够，请与系统管理员联系!（定义学校不在其权限之内）")
+                                              .arg(QString::fromUtf8(t.name))});
+        EXPECT_EQ(ui.messages.front().icon, MsgIcon::Error);
+        EXPECT_EQ(databaseHash(), before);
+    }
+
+    // A super user's rights are the whole school's.
+    gDB.exec(u("INSERT INTO [User](UN, popedom) VALUES ('校长', -1)"));
+    gstrUser = u("校长");
+    UiRecorder ui;
+    frmDimSchool dialog;
+    EXPECT_FALSE(dialog.txtSchool->isReadOnly());
+    dialog.txtSchool->setText(u("第四中学"));
+    dialog.CmdOK->click();
+    EXPECT_EQ(ui.texts(), list({"成功保存!"}));
+    EXPECT_EQ(stored()[0].toString(), u("第四中学"));
 }

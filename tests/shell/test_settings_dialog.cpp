@@ -4,6 +4,7 @@
 
 #include "core/ExamKey.h"
 #include "platform/ui/Messages.h"
+#include "shell/SettingsWorkbooks.h"
 #include "shell/Users.h"
 #include "shell/frmKaoshiScoresFile.h"
 #include "shell/frmSetDengjiBiaoQian.h"
@@ -763,4 +764,133 @@ TEST_F(SettingsDialog, TheProportionsKeepNoDefaultLimitsOfSubjectsOutsideTheRigh
     EXPECT_EQ(kept, (QStringList{u("语文"), u("数学")}));
     EXPECT_EQ(gDB.scalar(u("SELECT Es FROM tsubdim WHERE year=? AND Grade=5 AND Subject='语文'"), {kYear}).toDouble(),
               91);
+}
+
+// The school record, the exam types, the grade names and the level names
+// are the whole school's: to each teacher, whatever grades, classes and
+// subjects he holds, the pages show them read only and every way of
+// writing them is refused naming the page, with nothing written.
+TEST_F(SettingsDialog, TheSchoolWidePagesAreReadOnlyToATeacher)
+{
+    const QString xlsx = folder.file(u("考试类型表.xlsx"));
+    {
+        UiRecorder quiet;
+        quiet.answers = {MsgResult::No};
+        ASSERT_FALSE(exportTesttToExcel(xlsx).isEmpty());
+    }
+    gDB.exec(u("INSERT INTO School(name) VALUES ('第一中学')"));
+    const struct {
+        const char *name, *rights;
+    } teachers[] = {{"李老师", "*47*+高一年+班1班+班2班+语文"},
+                    {"王老师", "*47*+高一年+班1班+班2班+班3班+语文"},
+                    {"赵老师", "*47*+高一年+高二年+班1班+语文+数学"}};
+    for (const auto &t : teachers) {
+        SCOPED_TRACE(t.name);
+        Transaction undo(gDB);
+        loginWithRights(QString::fromUtf8(t.name), QString::fromUtf8(t.rights));
+        const QString refused = u("用户--%1的权限不够，请与系统管理员联系!（%2不在其权限之内）").arg(QString::fromUtf8(t.name));
+        UiRecorder ui;
+        auto d = open(kYear, u("高一年"));
+        BoundGrid *types = d->gridTestt;
+        RecordsetModel *tm = types->model();
+        const int zhongkao = [&] {
+            for (int r = 0; r < tm->storedRowCount(); ++r)
+                if (types->text(r, 0) == u("中考"))
+                    return r;
+            return -1;
+        }();
+        ASSERT_GE(zhongkao, 0);
+
+        // What the pages show.
+        for (QLineEdit *box : {d->txtSchool, d->txtSchoolcode, d->txtRegion, d->txtregionCode})
+            EXPECT_TRUE(box->isReadOnly()) << box->objectName().toStdString();
+        EXPECT_EQ(tm->rowCount(), tm->storedRowCount()); // no new-row line
+        EXPECT_FALSE(tm->flags(tm->index(zhongkao, 0)) & Qt::ItemIsEditable);
+        EXPECT_EQ(tm->data(tm->index(zhongkao, 0), Qt::BackgroundRole).value<QBrush>().color(), tm->lockedColor);
+        RecordsetModel *gm = d->GridNJ->model();
+        EXPECT_FALSE(gm->flags(gm->index(4, 1)) & Qt::ItemIsEditable);
+
+        struct Case {
+            const char *what;
+            std::function<void()> write;
+            const char *page; // nullptr: refused without a word
+        } const cases[] = {
+            {"中考 renamed in the grid",
+             [&] {
+                 type(types, zhongkao, 0, u("中考二"));
+                 types->commit();
+             },
+             "考试类型"},
+            {"中考 deleted by 删除",
+             [&] {
+                 types->setCurrentCell(zhongkao, 0);
+                 d->cmdDelTestt->click();
+             },
+             "考试类型"},
+            {"中考 deleted by the Delete key", [&] { tm->deleteRows({zhongkao}); }, nullptr},
+            {"the list replaced by a workbook",
+             [&] {
+                 ui.files = {xlsx};
+                 ui.answers = {MsgResult::Yes};
+                 d->CmdImport->click();
+             },
+             "考试类型"},
+            {"the school renamed",
+             [&] {
+                 d->txtSchool->setText(u("别的中学"));
+                 d->CmdSchoolSave->click();
+             },
+             "学校定义"},
+            {"高一年 renamed in the grid",
+             [&] {
+                 type(d->GridNJ, 4, 1, u("高一"));
+                 d->GridNJ->commit();
+             },
+             "年级名称"},
+            {"the grade names restored", [&] { d->cmdReset->click(); }, "年级名称"},
+            {"the level names", [&] { d->cmdLbl->click(); }, "等级标签名称"},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            const QByteArray before = databaseHash();
+            ui.messages.clear();
+            c.write();
+            EXPECT_EQ(ui.texts(), c.page ? QStringList{refused.arg(QString::fromUtf8(c.page))} : QStringList());
+            for (const Message &m : ui.messages)
+                EXPECT_EQ(m.icon, MsgIcon::Error);
+            EXPECT_TRUE(ui.fileRequests.empty()); // refused before the file is asked for
+            EXPECT_EQ(QString::fromLatin1(databaseHash()), QString::fromLatin1(before));
+        }
+
+        // The users page refuses in its own words; closing writes nothing.
+        const QByteArray before = databaseHash();
+        ui.messages.clear();
+        d->tabsys->setCurrentIndex(frmSysSet::UserPage);
+        d->CheckUserauthority->click();
+        EXPECT_EQ(ui.texts(), QStringList{u("当前用户 '%1' 的权限不够，请与系统管理员联系!").arg(QString::fromUtf8(t.name))});
+        d->show();
+        d->close();
+        EXPECT_EQ(QString::fromLatin1(databaseHash()), QString::fromLatin1(before));
+    }
+
+    // A super user's rights are the whole school's: the same doors write.
+    gDB.exec(u("INSERT INTO [User](UN, popedom) VALUES ('校长', -1)"));
+    gstrUser = u("校长");
+    UiRecorder ui;
+    auto d = open(kYear, u("高一年"));
+    BoundGrid *types = d->gridTestt;
+    int zhongkao = -1;
+    for (int r = 0; r < types->model()->storedRowCount(); ++r)
+        if (types->text(r, 0) == u("中考"))
+            zhongkao = r;
+    type(types, zhongkao, 0, u("中考二"));
+    types->commit();
+    d->txtSchool->setText(u("别的中学"));
+    d->CmdSchoolSave->click();
+    type(d->GridNJ, 4, 1, u("高一"));
+    d->GridNJ->commit();
+    EXPECT_EQ(ui.texts(), list({"成功保存!"}));
+    EXPECT_EQ(count(u("SELECT count(*) FROM testt WHERE Tname='中考二'")), 1);
+    EXPECT_EQ(gDB.scalar(u("SELECT name FROM School")), QVariant(u("别的中学")));
+    EXPECT_EQ(gDB.scalar(u("SELECT Grade FROM tGrade WHERE Gcode=5")), QVariant(u("高一")));
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 #include "reports/framework/ReportDialogFrame.h"
+#include "shell/SchoolWide.h"
 #include "shell/frmSysSet.h"
 
 #include <QCheckBox>
@@ -255,6 +256,13 @@ void QualityLevelsTab::showDengjiLabels()
 
 void QualityLevelsTab::OptLabelName_Click(int index)
 {
+    // The level names are the whole school's: a refused choice leaves the
+    // option that was.
+    if (!mayStoreLevelNames()) {
+        OptLabelName[size_t(m_labelOption)]->setChecked(true);
+        return;
+    }
+    m_labelOption = index;
     frameDimSelf->setVisible(index == 4);
     showDengjiNames(levelPresetNames(index));
     try {
@@ -267,8 +275,20 @@ void QualityLevelsTab::OptLabelName_Click(int index)
     showDengjiLabels();
 }
 
+bool QualityLevelsTab::mayStoreLevelNames() const
+{
+    try {
+        return checkSchoolWide(m_namesFrame->title());
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("等级名称没有保存："));
+        return false;
+    }
+}
+
 void QualityLevelsTab::CmdSaveClslbl_Click()
 {
+    if (!mayStoreLevelNames())
+        return;
     try {
         saveABCDENames(TxtA->text(), txtB->text(), txtC->text(), txtD->text());
     } catch (const AppError &e) {

@@ -90,4 +90,7 @@ private:
     ReportDialogFrame &m_host;
     Variant m_variant;
     QGroupBox *m_namesFrame = nullptr;
+    // Shows the refusal when the user may not store the level names.
+    bool mayStoreLevelNames() const;
+    int m_labelOption = 0; // the option whose names were last stored or shown at the opening
 };

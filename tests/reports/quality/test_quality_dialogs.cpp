@@ -2,6 +2,7 @@
 // "等级、分数段", what they hand the overview, and their outputs.
 #include "platform/ui/DialogKit.h"
 #include "reports/framework/FrameFixture.h"
+#include "WriteRightsSupport.h"
 
 #include "core/Selections.h"
 #include "platform/canvas/ReportCanvas.h"
@@ -106,6 +107,26 @@ TEST_F(QualityDialogs, LevelNamePresetsAreStoredAtOnce)
     EXPECT_EQ(captions(e)[0], u("优秀分")); // not refreshed by "应用"
     e.OptLabelName[2]->click();
     EXPECT_EQ(captions(e), list({"本一", "本二", "本三", "专科"}));
+}
+
+// The level names are the whole school's: a teacher's click on a preset or
+// 应用 is refused naming them, the option stays where it was and the
+// names stay stored.
+TEST_F(QualityDialogs, ATeacherIsRefusedTheLevelNames)
+{
+    loginWithRights(u("王老师"), u("*55*+初一年+班1班+班2班+班3班+语文"));
+    auto d = openQuality<frmJiaoxueZhiliangRpt>();
+    QualityLevelsTab &t = *d->levelsTab;
+    const QStringList names = storedNames();
+    const QString refused = u("用户--王老师的权限不够，请与系统管理员联系!（等级标签名称不在其权限之内）");
+    t.OptLabelName[3]->click();
+    EXPECT_EQ(ui->last(), refused);
+    EXPECT_TRUE(t.OptLabelName[0]->isChecked());
+    EXPECT_EQ(captions(t), list({"优秀", "良好", "及格", "低分"}));
+    ui->messages.clear();
+    t.CmdSaveClslbl->click();
+    EXPECT_EQ(ui->texts(), QStringList{refused});
+    EXPECT_EQ(storedNames(), names);
 }
 
 TEST_F(QualityDialogs, TotalFullMarkAndLines)
