@@ -46,11 +46,11 @@ State &state()
 }
 
 // The flags a trigger passes to rg_refuse about its table.
-enum TableFlag { Roll = 1, GradeByName = 2, HasGrade = 4, HasClass = 8, HasSubject = 16, HasStudent = 32 };
+enum TableFlag { Roll = 1, HasGrade = 4, HasClass = 8, HasSubject = 16, HasStudent = 32 };
 
 int flagsOf(const TableRights &t)
 {
-    return (t.rollKeyed ? Roll : 0) | (t.gradeByName ? GradeByName : 0) | (t.gradeColumn.isEmpty() ? 0 : HasGrade)
+    return (t.rollKeyed ? Roll : 0) | (t.gradeColumn.isEmpty() ? 0 : HasGrade)
            | (t.classColumn.isEmpty() ? 0 : HasClass) | (t.subjectColumn.isEmpty() ? 0 : HasSubject)
            | (t.studentColumn.isEmpty() ? 0 : HasStudent);
 }
@@ -70,15 +70,9 @@ void rowOutside(const State &s, int flags, sqlite3_value **v, QStringList &out)
     };
     const RightsModel &m = s.model;
     if ((flags & HasGrade) && sqlite3_value_type(v[0]) != SQLITE_NULL) {
-        if (flags & GradeByName) {
-            const QString g = argText(v[0]);
-            if (!m.gradeName(g))
-                add(g);
-        } else {
-            const double code = sqlite3_value_double(v[0]);
-            if (code > 0 && !m.gradeCode(int(code)))
-                add(s.gradeNames.value(int(code), QStringLiteral("年级代码%1").arg(int(code))));
-        }
+        const double code = sqlite3_value_double(v[0]);
+        if (code > 0 && !m.gradeCode(int(code)))
+            add(s.gradeNames.value(int(code), QStringLiteral("年级代码%1").arg(int(code))));
     }
     if (flags & HasClass) {
         const bool none = sqlite3_value_type(v[1]) == SQLITE_NULL || sqlite3_value_double(v[1]) <= 0;

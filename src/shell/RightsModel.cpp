@@ -95,9 +95,8 @@ RightsModel RightsModel::of(const QString &user, qint32 level, const QString &ri
                 m.classes << c;
         }
     }
-    // Every entry is a possible grade name and subject: the rights text does
-    // not say which an entry is, and holdsRight asks the whole entry.
-    m.gradeNames = r.entries;
+    // Every entry is a possible subject: the rights text does not say which
+    // an entry is, and holdsRight asks the whole entry.
     m.subjects = r.entries;
     // The totals of three to six subjects are 总分's, as its ranking
     // conditions and limits are.
@@ -162,8 +161,7 @@ QString rowOutsideSql(const TableRights &t, const RightsModel &m, const QString 
     QStringList parts;
     if (!t.gradeColumn.isEmpty()) {
         const QString g = col(t.gradeColumn);
-        parts << (t.gradeByName ? QStringLiteral("(%1<>'' AND %1 NOT IN (%2))").arg(g, textList(m.gradeNames))
-                                : QStringLiteral("(%1>0 AND %1 NOT IN (%2))").arg(g, numberList(m.gradeCodes)));
+        parts << QStringLiteral("(%1>0 AND %1 NOT IN (%2))").arg(g, numberList(m.gradeCodes));
     }
     if (!t.classColumn.isEmpty()) {
         const QString c = col(t.classColumn);
@@ -230,12 +228,8 @@ QStringList outsideRows(const RightsModel &m, const QSet<qint64> &students)
                 cells << int(names.indexOf(column));
         for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT * FROM %1").arg(quoteName(table)))) {
             bool whole = t.kind == TableRights::SchoolWide;
-            if (grade >= 0 && !r[grade].isNull()) {
-                if (t.gradeByName)
-                    whole = whole || !m.gradeName(r[grade].toString());
-                else
-                    whole = whole || (r[grade].toDouble() > 0 && !m.gradeCode(r[grade].toInt()));
-            }
+            if (grade >= 0 && !r[grade].isNull())
+                whole = whole || (r[grade].toDouble() > 0 && !m.gradeCode(r[grade].toInt()));
             if (cls >= 0) {
                 const bool none = r[cls].isNull() || r[cls].toDouble() <= 0;
                 whole = whole || (t.rollKeyed ? none || !m.cls(r[cls].toInt()) : !none && !m.cls(r[cls].toInt()));

@@ -27,7 +27,6 @@ struct RightsModel {
     bool all = true;
     QString user;
     QSet<int> gradeCodes; // codes of the grades held, in this file
-    QStringList gradeNames;
     QSet<int> classes; // class numbers held (in every grade held)
     QStringList subjects;
 
@@ -38,11 +37,7 @@ struct RightsModel {
     static RightsModel current();
 
     bool gradeCode(int code) const { return all || code <= 0 || gradeCodes.contains(code); }
-    // Names compare as the file's text fields do, without regard to case.
-    bool gradeName(const QString &name) const
-    {
-        return all || name.isEmpty() || gradeNames.contains(name, Qt::CaseInsensitive);
-    }
+    // Subjects compare as the file's text fields do, without regard to case.
     bool cls(int c) const { return all || classes.contains(c); }
     bool subject(const QString &s) const { return all || s.isEmpty() || subjects.contains(s, Qt::CaseInsensitive); }
 };
@@ -51,8 +46,7 @@ struct RightsModel {
 struct TableRights {
     enum Kind { Unguarded, SchoolWide, Rows };
     Kind kind = SchoolWide;
-    QString gradeColumn;
-    bool gradeByName = false; // tGrade holds names, every other table codes
+    QString gradeColumn; // the grade's code
     QString classColumn;
     bool rollKeyed = false; // a row without a class is outside
     QString subjectColumn;
