@@ -25,6 +25,25 @@ inline void loginWithRights(const QString &name, const QString &rights)
     gstrAuthority = rights;
 }
 
+// While it lives, the fixture writes its own rows as the administrator,
+// whoever is logged in: the connection's guard holds a limited user to
+// that user's rights, the test's set-up too.
+struct AsAdministrator {
+    QString user = gstrUser, rights = gstrAuthority;
+    AsAdministrator()
+    {
+        gstrUser = QStringLiteral("管理员");
+        gstrAuthority.clear();
+    }
+    ~AsAdministrator()
+    {
+        gstrUser = user;
+        gstrAuthority = rights;
+    }
+    AsAdministrator(const AsAdministrator &) = delete;
+    AsAdministrator &operator=(const AsAdministrator &) = delete;
+};
+
 inline QByteArray databaseHash()
 {
     QCryptographicHash h(QCryptographicHash::Sha1);
