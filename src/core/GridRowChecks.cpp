@@ -7,12 +7,15 @@
 
 namespace {
 
+// Older files hold classes and numbers of 0 and -1: a stored one left as
+// it is passes, one given now must be at least 1.
 bool holdsOwnNumber(const RecordsetModel &grid, int row, int column)
 {
-    if (isNumericText(grid.storedCell(row, column).toString()))
+    const bool given = grid.pendingRow() == row && grid.pendingColumns().contains(column);
+    if (!given && isNumericText(grid.storedCell(row, column).toString()))
         return true;
-    const QString typed = grid.value(row, column).toString();
-    return isNumericText(typed) && scoreValue(typed) >= 1;
+    const QString value = grid.value(row, column).toString();
+    return isNumericText(value) && scoreValue(value) >= 1;
 }
 
 } // namespace
@@ -24,7 +27,7 @@ void watchRowsDeletedElsewhere(RecordsetModel &grid)
                               + QStringLiteral(" WHERE rowid=?)"),
                           {rowid})
                    .toInt()
-            != 0;
+               != 0;
     };
 }
 

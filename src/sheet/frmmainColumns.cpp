@@ -67,13 +67,13 @@ bool frmmain::regenerationAllowed() const
     if (rights.all())
         return true;
     // Every class of the grade's roll and of the exam's rows.
-    const Exam exam = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
-                               cmbgrade->currentText());
-    const auto classes = gDB.rows(
-        QStringLiteral("SELECT [cls] FROM [tXNCN] WHERE [Year]=? AND [Grade]=? AND [cls]>0 UNION "
-                       "SELECT [cls] FROM [tHSR] WHERE [Year]=? AND [Grade]=? AND [xueqi]=? AND [TestT]=? "
-                       "AND [cls]>0 ORDER BY 1"),
-        {exam.year, int(exam.gcode), exam.year, int(exam.gcode), exam.xueqi, exam.testt});
+    const Exam exam =
+        Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(), cmbgrade->currentText());
+    const auto classes =
+        gDB.rows(QStringLiteral("SELECT [cls] FROM [tXNCN] WHERE [Year]=? AND [Grade]=? AND [cls]>0 UNION "
+                                "SELECT [cls] FROM [tHSR] WHERE [Year]=? AND [Grade]=? AND [xueqi]=? AND [TestT]=? "
+                                "AND [cls]>0 ORDER BY 1"),
+                 {exam.year, int(exam.gcode), exam.year, int(exam.gcode), exam.xueqi, exam.testt});
     QVector<int> numbers;
     for (const QVariantList &r : classes)
         numbers << r.at(0).toInt();

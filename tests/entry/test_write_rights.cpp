@@ -202,7 +202,6 @@ TEST_F(RightsFixture, TheAdministratorIsOfferedEverything)
     EXPECT_TRUE(items(ab.cmbcls).contains(u("3班")));
 }
 
-
 // A grid that stores students, opened on 高一年's 期末考 under a class
 // label with the main window on the same grade: its 班级, 编号 and 姓名
 // columns, and the tables a stored student lands in besides tXNCN and tStu.
@@ -334,6 +333,34 @@ TEST_F(RightsFixture, ANewRowLineStoresAStudentOnlyWithAClassAndANumber)
                 main->markUnloaded();
             }
         }
+    }
+}
+
+// A stored student keeps the number he has: emptying it (which gives 0) is
+// refused as a new row without one is, and nothing changes.
+TEST_F(RightsFixture, AStoredStudentsNumberIsNotEmptiedAway)
+{
+    for (const StudentGrid &g : kStudentGrids) {
+        SCOPED_TRACE(g.name);
+        auto main = std::make_unique<frmmain>();
+        ASSERT_TRUE(main->choose(main->cmbgrade, high));
+        std::unique_ptr<QWidget> window;
+        BoundGrid *grid = g.open(*this, *main, u("1班"), window);
+        ASSERT_TRUE(grid);
+        int row = -1;
+        for (int r = 0; r < grid->model()->storedRowCount(); ++r)
+            if (grid->text(r, g.num) == u("2"))
+                row = r;
+        ASSERT_GE(row, 0);
+        UiRecorder ui(UiRecorder::Strict);
+        const QByteArray before = databaseHash();
+        typeCell(grid, row, g.num, QString(), g.stname);
+        grid->setCurrentCell(row == 0 ? 1 : 0, g.stname);
+        EXPECT_EQ(ui.texts(), QStringList{u("请您输入编号(正整数),当前记录才能被自动保存")});
+        EXPECT_EQ(databaseHash(), before);
+        EXPECT_EQ(grid->text(row, g.num), u("2"));
+        window.reset();
+        main->markUnloaded();
     }
 }
 

@@ -494,7 +494,8 @@ TEST_F(GridFixture, ARowDeletedElsewhereIsAnsweredBeforeTheStoreHook)
         RecordsetModel *m = grid.model();
         if (asked)
             m->rowStillStored = [this](const QString &table, qint64 rowid) {
-                return db.scalar(QStringLiteral("SELECT count(*) FROM [%1] WHERE rowid=?").arg(table), {rowid}).toInt() > 0;
+                return db.scalar(QStringLiteral("SELECT count(*) FROM [%1] WHERE rowid=?").arg(table), {rowid}).toInt()
+                       > 0;
             };
         QStringList hooked, said;
         m->beforeUpdate = [&](int row, bool &) { hooked << m->text(row, grid.columnIndex(QStringLiteral("stname"))); };
