@@ -12,6 +12,7 @@
 #include "core/ExamKey.h"
 #include "entry/EntryKit.h"
 #include "core/ListFillers.h"
+#include "core/GridRowChecks.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/ui/DialogKit.h"
@@ -169,6 +170,7 @@ frmGeneraldic::frmGeneraldic(Kind kind, QWidget *parent) : QDialog(parent), m_ki
     });
     RecordsetModel *model = grid->model();
     model->afterColUpdate = [this, model](int col) { grid_AfterColUpdate(model->editRow(), col); };
+    watchRowsDeletedElsewhere(*model);
     connect(cmdBalance, &QPushButton::clicked, this, &frmGeneraldic::cmdBalance_Click);
     connect(cmdJindu, &QPushButton::clicked, this, &frmGeneraldic::cmdJindu_Click);
     connect(cmdChangCls, &QPushButton::clicked, this, &frmGeneraldic::cmdChangCls_Click);
@@ -341,11 +343,20 @@ void frmGeneraldic::lockDicRoster()
 {
     RecordsetModel *model = grid->model();
     const WriteRights rights;
+    // A row goes into the roll only with a class and a number, whoever the user.
+    const auto rollRow = [model](int row) { return rollRowRefusal(*model, row, StsCol::Cls, StsCol::Num); };
     if (rights.all()) {
         model->rowBackground = nullptr;
         model->beforeColEdit = nullptr;
         model->beforeColUpdate = nullptr;
-        model->beforeUpdate = nullptr;
+        model->beforeUpdate = [model, rollRow](int row, bool &cancel) {
+            const QString why = rollRow(row);
+            if (why.isEmpty())
+                return;
+            cancel = true;
+            model->cancelRow();
+            msgError(why);
+        };
         return;
     }
     // The roll is shown whole; rows of a grade or class outside the rights
@@ -374,8 +385,10 @@ void frmGeneraldic::lockDicRoster()
         cancel = true;
         msgError(why);
     };
-    model->beforeUpdate = [model, refusal](int row, bool &cancel) {
-        const QString why = refusal(row, {});
+    model->beforeUpdate = [model, refusal, rollRow](int row, bool &cancel) {
+        QString why = rollRow(row);
+        if (why.isEmpty())
+            why = refusal(row, {});
         if (why.isEmpty())
             return;
         cancel = true;

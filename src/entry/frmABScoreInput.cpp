@@ -7,6 +7,7 @@
 #include "core/ExamRows.h"
 #include "core/GridBinding.h"
 #include "core/ListFillers.h"
+#include "core/GridRowChecks.h"
 #include "core/RowCopies.h"
 #include "core/ScoreText.h"
 #include "core/Subjects.h"
@@ -139,25 +140,30 @@ void frmABScoreInput::setUpGrid()
         }
         checkABScoreCell(column, value);
     };
-    // Rows of other classes are read-only, and no row is stored past the rights:
-    // its class as stored and as typed, and the subject when a paper is written.
-    if (!m_rights.all())
-        guardGridRows(
-            *model,
-            [this](int row) {
-                const int cls = int(scoreValue(grid->model()->text(row, ScoreCol::Cls)));
-                return cls >= 1 && !m_rights.cls(cls);
-            },
-            [this, model](int row) {
-                QVector<int> classes;
-                for (const QVariant &cls : {model->value(row, ScoreCol::Cls), model->storedCell(row, ScoreCol::Cls)})
-                    classes << int(scoreValue(cls.toString()));
-                QStringList subjects;
-                for (int c : model->pendingColumns())
-                    if (c >= SumColumn && c <= Paper2Column)
-                        subjects << grid->column(SumColumn).dataField;
-                return m_rights.refusalOfAll({m_bound.grade}, classes, subjects);
-            });
+    // Rows of other classes are read-only. A row is stored only with a class
+    // and a number, and not past the rights: its class as stored and as
+    // typed, and the subject when a paper is written.
+    watchRowsDeletedElsewhere(*model);
+    guardGridRows(
+        *model,
+        [this](int row) {
+            const int cls = int(scoreValue(grid->model()->text(row, ScoreCol::Cls)));
+            return !m_rights.all() && cls >= 1 && !m_rights.cls(cls);
+        },
+        [this, model](int row) {
+            if (const QString why = rollRowRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num); !why.isEmpty())
+                return why;
+            if (m_rights.all())
+                return QString();
+            QVector<int> classes;
+            for (const QVariant &cls : {model->value(row, ScoreCol::Cls), model->storedCell(row, ScoreCol::Cls)})
+                classes << int(scoreValue(cls.toString()));
+            QStringList subjects;
+            for (int c : model->pendingColumns())
+                if (c >= SumColumn && c <= Paper2Column)
+                    subjects << grid->column(SumColumn).dataField;
+            return m_rights.refusalOfAll({m_bound.grade}, classes, subjects);
+        });
     model->afterColUpdate = [this](int column) { saveABRow(column); };
     // The Delete key takes the chosen two-paper rows only, as the main grid
     // takes its score rows.
@@ -402,6 +408,11 @@ void frmABScoreInput::saveABRow(int column)
             && cls > 0)
             model->setValue(row, ScoreCol::Cls, cls);
         if (model->text(row, ScoreCol::Stname).isEmpty())
+            return;
+        // A new student waits for his class and number: without them the
+        // roll, the score row and the student's record are not written, and
+        // the row is refused when it is left.
+        if (!rollRowRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num).isEmpty())
             return;
         if (!setGridRowExamKeys(*model, row, m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade))
             msgInfo(QStringLiteral("请您指定考试类型!谢谢!"));

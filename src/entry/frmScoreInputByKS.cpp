@@ -5,6 +5,7 @@
 #include "core/ExamKey.h"
 #include "core/ExamRows.h"
 #include "core/References.h"
+#include "core/GridRowChecks.h"
 #include "core/ListFillers.h"
 #include "core/ScoreText.h"
 #include "core/TypedScore.h"
@@ -130,7 +131,9 @@ frmScoreInputByKS::frmScoreInputByKS(QWidget *parent) : QDialog(parent)
         }
         checkKSScoreCell(column, value);
     };
-    // Rows of other classes are read-only, and no row is stored past the rights.
+    // Rows of other classes are read-only, and no row is stored past the
+    // rights; a row another copy deleted is answered as such first.
+    watchRowsDeletedElsewhere(*model);
     if (!m_rights.all())
         guardGridRows(*model, [this](int row) { return !ksRowWritable(row); },
                       [this](int row) { return ksRowRefusal(row); });

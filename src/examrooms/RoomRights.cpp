@@ -1,6 +1,7 @@
 #include "RoomRights.h"
 
 #include "core/References.h"
+#include "core/GridRowChecks.h"
 #include "platform/grid/RecordsetModel.h"
 #include "sheet/ScoreGridWrites.h"
 #include "shell/WriteRights.h"
@@ -40,6 +41,8 @@ QString roomRowRefusal(const RecordsetModel &grid, int row, const WriteRights &r
 
 void guardRoomRows(RecordsetModel &grid, std::shared_ptr<const WriteRights> rights)
 {
+    // A row another copy deleted is answered as such before its rights.
+    watchRowsDeletedElsewhere(grid);
     if (rights->all())
         return;
     guardGridRows(

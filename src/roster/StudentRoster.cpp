@@ -2,6 +2,7 @@
 
 #include "core/Deletions.h"
 #include "core/ExamKey.h"
+#include "core/GridRowChecks.h"
 #include "core/ScoreText.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -123,6 +124,10 @@ void stampStsRow(RecordsetModel &grid, int row, const QString &year, const QStri
 {
     const QString name = grid.text(row, StsCol::Stname);
     if (name.isEmpty())
+        return;
+    // A new student waits for his class and number: his record is not
+    // made before the row may be stored.
+    if (!rollRowRefusal(grid, row, StsCol::Cls, StsCol::Num).isEmpty())
         return;
     if (!year.isEmpty())
         grid.setValue(row, StsCol::Year, year);

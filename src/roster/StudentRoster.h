@@ -44,12 +44,14 @@ QStringList stsClassLabels(const QString &countText);
 void stsNumCellValue(int column, QVariant &value, const QString &classLabel);
 
 // After a cell of the row changed: an empty 班级 takes the class label's
-// class when 编号 or 姓名 changed; a row with a name takes the year and grade
-// and its name record (tStu), whose ID goes into the row.
+// class when 编号 or 姓名 changed; a row with a name, a class and a number
+// takes the year and grade and its name record (tStu), whose ID goes into
+// the row.
 void afterStsCellChange(RecordsetModel &grid, int row, int column, const QString &year, const QString &grade,
                         const QString &classLabel);
 // The two halves of it: an empty 班级 takes cls when 编号 or 姓名 changed;
-// a row with a name takes the year, the grade code and its name record's ID.
+// a row with a name that rollRowRefusal lets pass takes the year, the grade
+// code and its name record's ID.
 void fillStsClassCell(RecordsetModel &grid, int row, int column, int cls);
 void stampStsRow(RecordsetModel &grid, int row, const QString &year, const QString &grade);
 

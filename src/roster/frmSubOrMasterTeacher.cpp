@@ -7,6 +7,7 @@
 
 #include "core/ListFillers.h"
 #include "core/ListUtils.h"
+#include "core/GridRowChecks.h"
 #include "core/ScoreRows.h"
 #include "core/TeacherGrid.h"
 #include "db/Globals.h"
@@ -106,6 +107,7 @@ void frmSubOrMasterTeacher::guardTeGrid()
     m_rights->install(*grid);
     // A teacher cell is its class's and its subject's.
     m_rights->columnSubject = [model](int col) { return teColumnSubject(*model, col); };
+    watchRowsDeletedElsewhere(*model);
     model->beforeUpdate = [this, model](int row, bool &cancel) {
         const QString why = teCommitRefusal(*model, row, m_rights->grade(), m_rights->rights());
         if (why.isEmpty())

@@ -7,6 +7,7 @@
 #include "core/ExamKey.h"
 #include "core/ListFillers.h"
 #include "core/ListUtils.h"
+#include "core/GridRowChecks.h"
 #include "core/ScoreRows.h"
 #include "core/ScoreText.h"
 #include "db/Globals.h"
@@ -139,6 +140,11 @@ frmsts::frmsts(QWidget *parent) : QDialog(parent)
     RecordsetModel *model = grid->model();
     m_rights = std::make_unique<RosterRights>(StsCol::Cls);
     m_rights->install(*grid);
+    // A row goes into the roll only with a class and a number.
+    watchRowsDeletedElsewhere(*model);
+    guardGridRows(
+        *model, [this, model](int row) { return m_rights->rowLocked(*model, row); },
+        [model](int row) { return rollRowRefusal(*model, row, StsCol::Cls, StsCol::Num); });
     model->beforeColUpdate = [this, model](int col, QVariant &value, bool &cancel) {
         stsNumCellValue(col, value, classLabel());
         cancel = !m_rights->allowCell(*model, model->editRow(), col, value, getClsFromLabel(classLabel()));

@@ -3,6 +3,7 @@
 #include "ScoreRules.h"
 
 #include "core/ExamKey.h"
+#include "core/GridRowChecks.h"
 #include "core/ScoreText.h"
 #include "core/Selections.h"
 #include "core/TypedScore.h"
@@ -220,7 +221,10 @@ GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellW
                 ++out.written;
                 roster = roster || col == ScoreCol::Cls || col == ScoreCol::Num || col == ScoreCol::Stname;
             }
-            if (roster && !grid.text(plan.row, ScoreCol::Stname).isEmpty()) {
+            // The roll takes the row only with a class and a number; the
+            // row's store then refuses it and everything is taken back.
+            if (roster && !grid.text(plan.row, ScoreCol::Stname).isEmpty()
+                && rollRowRefusal(grid, plan.row, ScoreCol::Cls, ScoreCol::Num).isEmpty()) {
                 saveGridStName(grid, plan.row);
                 saveGridRowToXncn(grid, plan.row, grade);
             }

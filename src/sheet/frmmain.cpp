@@ -13,6 +13,7 @@
 #include "core/ExamKey.h"
 #include "core/GridBinding.h"
 #include "core/ListFillers.h"
+#include "core/GridRowChecks.h"
 #include "core/ScoreRows.h"
 #include "core/ScoreText.h"
 #include "db/Globals.h"
@@ -217,13 +218,14 @@ void frmmain::buildGrid()
     };
     model->afterColUpdate = [this](int column) { syncGridRowAfterUpdate(column); };
     // Rows of classes outside the rights are read-only; a row is stored only
-    // when its class, as stored and as typed, and every subject it writes
-    // are the user's.
+    // with a class and a number, and when its class, as stored and as typed,
+    // and every subject it writes are the user's.
+    watchRowsDeletedElsewhere(*model);
     guardGridRows(
         *model, [this](int row) { return isRowOutsideRights(row); },
         [this, model](int row) {
-            if (!hasGridRowClass(*model, row))
-                return QStringLiteral("请您输入班级(正整数),当前记录才能被自动保存");
+            if (const QString why = rollRowRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num); !why.isEmpty())
+                return why;
             if (m_rights.all())
                 return QString();
             QVector<int> classes;
@@ -236,16 +238,6 @@ void frmmain::buildGrid()
                     subjects << model->column(c).dataField;
             return m_rights.refusalOfAll({}, classes, subjects);
         });
-}
-
-// A row stored with a class of its own keeps it (older files may hold a
-// class 0); a new row needs one of at least 1.
-bool frmmain::hasGridRowClass(const RecordsetModel &model, int row)
-{
-    if (isNumericText(model.storedCell(row, ScoreCol::Cls).toString()))
-        return true;
-    const QString typed = model.value(row, ScoreCol::Cls).toString();
-    return isNumericText(typed) && scoreValue(typed) >= 1;
 }
 
 bool frmmain::isRowOutsideRights(int row) const
@@ -348,14 +340,13 @@ void frmmain::layoutGridColumns()
 
 bool frmmain::pickAllowed()
 {
-    // Nothing chosen is nothing to refuse.
-    const QString grade = cmbgrade->currentText();
-    if (!grade.isEmpty() && !checkPopeDom(grade, false))
-        return false;
-    const QString cls = cmbcls->currentText();
-    if (!cls.isEmpty() && !checkPopeDom(QStringLiteral("班") + cls, false))
-        return false;
-    return true;
+    // Nothing chosen is nothing to refuse, nor is the whole grade; the
+    // refusal names the grade or class outside, as every refusal does.
+    const QString why = WriteRights().refusal(cmbgrade->currentText(), getClsFromLabel(cmbcls->currentText()));
+    if (why.isEmpty())
+        return true;
+    msgError(why);
+    return false;
 }
 
 void frmmain::onPick(Selector which)
@@ -576,9 +567,9 @@ void frmmain::syncGridRowAfterUpdate(int column)
             model->setValue(row, ScoreCol::Cls, cls);
         if (model->text(row, ScoreCol::Stname).isEmpty())
             return;
-        // A new student in the list of every class waits for his class; the
-        // row is refused when it is left without one.
-        if (!hasGridRowClass(*model, row))
+        // A new student waits for his class and number; the row is refused
+        // when it is left without them.
+        if (!rollRowRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num).isEmpty())
             return;
         if (!setGridRowExamKeys(*model, row, m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade))
             msgInfo(QStringLiteral("请您指定考试类型!谢谢!"));

@@ -146,7 +146,6 @@ public:
     // Whether a stored row of the grid belongs to a class outside the
     // user's rights (under 所有班级): read-only, and the tools skip it.
     bool isRowOutsideRights(int row) const;
-    static bool hasGridRowClass(const RecordsetModel &model, int row);
     // Deletes the subject of column gColindex.
     void mnu_DelSub_Click();
     // Takes a subject's column off the grid.
@@ -225,6 +224,9 @@ private:
     bool pickAllowed();
     void loadScores(bool generate = false);
     void setDivisionColumns(bool withStream);
+    // Whether the user may have the exam's score rows of every class made
+    // again; the refusal, naming what is outside, is shown.
+    bool regenerationAllowed() const;
     QComboBox *selector(Selector which) const;
     int baseColumnWidth() const;
     // 向下填充 and 向上填充: the source row's cells of columns into targets.

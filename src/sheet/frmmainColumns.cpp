@@ -30,6 +30,15 @@ void frmmain::mnu_Scoresinput_Click()
     setGridColumnInUse(*grid->model(), ScoreCol::Stsex, false);
     setGridColumnInUse(*grid->model(), ScoreCol::Like, false);
     grid->applyColumns();
+    // Generating writes every class's rows: a user who does not hold them
+    // all is refused before he is asked.
+    try {
+        if (!regenerationAllowed())
+            return;
+    } catch (const DbError &e) {
+        showError(e, QStringLiteral("成绩记录没有生成："));
+        return;
+    }
     if (!msgYesNo(QStringLiteral("您将重新生成") + cmbgrade->currentText() + cmbTesttype->currentText()
                   + QStringLiteral("成绩记录吗?"))) {
         loadGrid();
@@ -40,24 +49,6 @@ void frmmain::mnu_Scoresinput_Click()
         return;
     }
     try {
-        // Generating writes every class's rows: the user must hold them all.
-        const WriteRights rights;
-        if (!rights.all()) {
-            const Exam exam = Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(),
-                                       cmbgrade->currentText());
-            const auto classes = gDB.rows(
-                QStringLiteral("SELECT [cls] FROM [tXNCN] WHERE [Year]=? AND [Grade]=? AND [cls]>0 UNION "
-                               "SELECT [cls] FROM [tHSR] WHERE [Year]=? AND [Grade]=? AND [xueqi]=? AND [TestT]=? "
-                               "AND [cls]>0 ORDER BY 1"),
-                {exam.year, int(exam.gcode), exam.year, int(exam.gcode), exam.xueqi, exam.testt});
-            QVector<int> numbers;
-            for (const QVariantList &r : classes)
-                numbers << r.at(0).toInt();
-            if (!rights.checkAll({cmbgrade->currentText()}, numbers)) {
-                loadGrid();
-                return;
-            }
-        }
         // Missing rows are added and the student fields of the others
         // written again; scores stay as they are.
         loadScores(true);
@@ -68,6 +59,25 @@ void frmmain::mnu_Scoresinput_Click()
     if (cmbcls->count() > 0)
         choose(cmbcls, cmbcls->itemText(cmbcls->count() - 1));
     iniGridCaption();
+}
+
+bool frmmain::regenerationAllowed() const
+{
+    const WriteRights rights;
+    if (rights.all())
+        return true;
+    // Every class of the grade's roll and of the exam's rows.
+    const Exam exam =
+        Exam::of(CmbYear->currentText(), CmbXueqi->currentText(), cmbTesttype->currentText(), cmbgrade->currentText());
+    const auto classes =
+        gDB.rows(QStringLiteral("SELECT [cls] FROM [tXNCN] WHERE [Year]=? AND [Grade]=? AND [cls]>0 UNION "
+                                "SELECT [cls] FROM [tHSR] WHERE [Year]=? AND [Grade]=? AND [xueqi]=? AND [TestT]=? "
+                                "AND [cls]>0 ORDER BY 1"),
+                 {exam.year, int(exam.gcode), exam.year, int(exam.gcode), exam.xueqi, exam.testt});
+    QVector<int> numbers;
+    for (const QVariantList &r : classes)
+        numbers << r.at(0).toInt();
+    return rights.checkAll({cmbgrade->currentText()}, numbers);
 }
 
 void frmmain::setDivisionColumns(bool withStream)

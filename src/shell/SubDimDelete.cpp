@@ -2,6 +2,7 @@
 #include "WriteRights.h"
 
 #include "core/References.h"
+#include "core/GridRowChecks.h"
 #include "core/SubDimEdits.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -44,6 +45,8 @@ bool subDimDefaultMayStay(const QString &table, long long rowid)
 
 void guardSubDimRows(RecordsetModel &grid, const QString &subjectField)
 {
+    // A row another copy deleted is answered as such before its rights.
+    watchRowsDeletedElsewhere(grid);
     const auto rights = std::make_shared<const WriteRights>();
     if (rights->all())
         return;

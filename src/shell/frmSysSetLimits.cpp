@@ -10,6 +10,7 @@
 
 #include "core/GridBinding.h"
 #include "core/ListUtils.h"
+#include "core/GridRowChecks.h"
 #include "core/SubDimEdits.h"
 #include "SubDimConversion.h"
 #include "SubDimDelete.h"
@@ -325,6 +326,7 @@ QWidget *frmSysSet::buildTeacherPage()
         if (col == kClsColumn)
             storeTeClassCell(*model, model->editRow(), value, CmbXL->currentText(), cmbNj->currentText());
     };
+    watchRowsDeletedElsewhere(*model);
     model->beforeUpdate = [this, model](int row, bool &cancel) {
         const QString why = teCommitRefusal(*model, row, cmbNj->currentText(), m_teRights);
         if (why.isEmpty())

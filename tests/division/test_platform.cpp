@@ -197,6 +197,7 @@ TEST_F(Platform, ANewRowTakesTheClassYearGradeAndAStudentID)
     platform->grid_OnAddNew();
     EXPECT_TRUE(ui.messages.empty());
     int line = model().storedRowCount();
+    ASSERT_TRUE(model().setData(model().index(line, 1), 5, Qt::EditRole));
     ASSERT_TRUE(model().setData(model().index(line, 2), QStringLiteral("新同学"), Qt::EditRole));
     ASSERT_TRUE(model().commitRow());
     const auto r = gDB.rows(QStringLiteral("SELECT [Year],[Grade],[cls],[ID] FROM [tXNCN] WHERE [StName]='新同学'"));
@@ -207,14 +208,23 @@ TEST_F(Platform, ANewRowTakesTheClassYearGradeAndAStudentID)
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT [stname] FROM [tStu] WHERE [Id]=?"), {r[0][3]}).toString(),
               QStringLiteral("新同学"));
 
-    // Under "所有班级" the class is left for the user to type.
+    // Under "所有班级" the class is left for the user to type; without it
+    // neither the roll row nor the student's record is written.
     pickClass(QStringLiteral("所有班级"));
     line = model().storedRowCount();
+    const int students = count(QStringLiteral("SELECT COUNT(*) FROM [tStu]"));
+    ASSERT_TRUE(model().setData(model().index(line, 1), 7, Qt::EditRole));
+    ASSERT_TRUE(model().setData(model().index(line, 2), QStringLiteral("插班生"), Qt::EditRole));
+    EXPECT_FALSE(model().commitRow());
+    EXPECT_EQ(ui.last(), QStringLiteral("请您输入班级(正整数),当前记录才能被自动保存"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [tXNCN] WHERE [StName]='插班生'")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [tStu]")), students);
+    line = model().storedRowCount();
+    ASSERT_TRUE(model().setData(model().index(line, 0), 3, Qt::EditRole));
     ASSERT_TRUE(model().setData(model().index(line, 1), 7, Qt::EditRole));
     ASSERT_TRUE(model().setData(model().index(line, 2), QStringLiteral("插班生"), Qt::EditRole));
     ASSERT_TRUE(model().commitRow());
-    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [tXNCN] WHERE [StName]='插班生' AND [cls] IS NULL AND [num]=7")),
-              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM [tXNCN] WHERE [StName]='插班生' AND [cls]=3 AND [num]=7")), 1);
 
     // A new row without a grade or a class count is only told about.
     platform->txtClss->setText(QString());

@@ -6,9 +6,12 @@
 #include "entry/frmScoreCal.h"
 #include "entry/frmScoreInputByKS.h"
 #include "entry/frmScoreZongPingSet.h"
+#include "roster/StudentRoster.h"
+#include "roster/frmsts.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 
 namespace {
 
@@ -197,6 +200,287 @@ TEST_F(RightsFixture, TheAdministratorIsOfferedEverything)
     frmABScoreInput ab;
     ASSERT_TRUE(pick(ab.cmbgrade, high));
     EXPECT_TRUE(items(ab.cmbcls).contains(u("3班")));
+}
+
+// A grid that stores students, opened on 高一年's 期末考 under a class
+// label with the main window on the same grade: its 班级, 编号 and 姓名
+// columns, and the tables a stored student lands in besides tXNCN and tStu.
+struct StudentGrid {
+    const char *name;
+    std::function<BoundGrid *(RightsFixture &, frmmain &, const QString &label, std::unique_ptr<QWidget> &)> open;
+    int cls, num, stname;
+    QStringList rowTables;
+};
+
+BoundGrid *openMainGrid(RightsFixture &f, frmmain &w, const QString &label)
+{
+    EXPECT_TRUE(w.choose(w.cmbTesttype, f.testt));
+    EXPECT_TRUE(w.choose(w.cmbcls, label));
+    return w.grid;
+}
+
+BoundGrid *openTwoPaper(RightsFixture &f, const QString &label, std::unique_ptr<QWidget> &window)
+{
+    auto *ab = new frmABScoreInput;
+    window.reset(ab);
+    EXPECT_TRUE(pick(ab->cmbTesttype, f.testt));
+    EXPECT_TRUE(pick(ab->cmbgrade, f.high));
+    EXPECT_TRUE(pick(ab->cmbcls, label));
+    EXPECT_TRUE(pick(ab->cmbSub, u("语文")));
+    return ab->grid;
+}
+
+BoundGrid *openStudentList(const QString &label, std::unique_ptr<QWidget> &window)
+{
+    auto *sts = new frmsts; // on the main window's year and grade
+    window.reset(sts);
+    QStringList labels;
+    for (int i = 0; i < sts->lstClss->count(); ++i)
+        labels << sts->lstClss->item(i)->text();
+    EXPECT_GE(labels.indexOf(label), 0);
+    sts->lstClss->setCurrentRow(labels.indexOf(label));
+    return sts->grid;
+}
+
+const StudentGrid kStudentGrids[] = {
+    {"成绩编辑",
+     [](RightsFixture &f, frmmain &w, const QString &label, std::unique_ptr<QWidget> &) {
+         return openMainGrid(f, w, label);
+     },
+     ScoreCol::Cls, ScoreCol::Num, ScoreCol::Stname, {u("tHSR")}},
+    {"通用分班成绩录入",
+     [](RightsFixture &f, frmmain &w, const QString &label, std::unique_ptr<QWidget> &) {
+         w.mnu_GeneralS_Click();
+         return openMainGrid(f, w, label);
+     },
+     ScoreCol::Cls, ScoreCol::Num, ScoreCol::Stname, {u("tHSR")}},
+    {"AB卷录入",
+     [](RightsFixture &f, frmmain &, const QString &label, std::unique_ptr<QWidget> &window) {
+         return openTwoPaper(f, label, window);
+     },
+     ScoreCol::Cls, ScoreCol::Num, ScoreCol::Stname, {u("tABSR"), u("tHSR")}},
+    {"学生名单",
+     [](RightsFixture &, frmmain &, const QString &label, std::unique_ptr<QWidget> &window) {
+         return openStudentList(label, window);
+     },
+     StsCol::Cls, StsCol::Num, StsCol::Stname, {}},
+};
+
+// The new-row line of every grid that stores students stores a student only
+// with a class and a number: without them nothing reaches the roll, the
+// score tables or the student records, and the user is told which is
+// missing, whether the grid shows one class or every class, for the
+// administrator and for a teacher of classes 1 and 2 alike.
+TEST_F(RightsFixture, ANewRowLineStoresAStudentOnlyWithAClassAndANumber)
+{
+    const QString noClass = u("请您输入班级(正整数),当前记录才能被自动保存");
+    const QString noNumber = u("请您输入编号(正整数),当前记录才能被自动保存");
+    struct Case {
+        const char *label;
+        const char *cls, *num; // typed, before the name; empty: not typed
+        QString message;       // empty: stored as class 1 with the number typed
+    };
+    const Case cases[] = {
+        {"所有班级", "", "", noClass},
+        {"所有班级", "", "7", noClass},
+        {"所有班级", "1", "", noNumber},
+        {"1班", "", "", noNumber}, // the class shown is the row's
+        {"所有班级", "1", "7", {}},
+        {"1班", "", "8", {}},
+    };
+    const QString teacher = gstrAuthority;
+    int made = 0;
+    for (const bool admin : {true, false}) {
+        gstrUser = admin ? u("管理员") : u("张老师");
+        gstrAuthority = admin ? QString() : teacher;
+        for (const StudentGrid &g : kStudentGrids) {
+            for (const Case &c : cases) {
+                SCOPED_TRACE(std::string(g.name) + " / " + c.label + " / " + c.cls + " / " + c.num
+                             + (admin ? " / 管理员" : " / 张老师"));
+                auto main = std::make_unique<frmmain>();
+                ASSERT_TRUE(main->choose(main->cmbgrade, high));
+                std::unique_ptr<QWidget> window;
+                BoundGrid *grid = g.open(*this, *main, u(c.label), window);
+                ASSERT_TRUE(grid);
+                const QString name = u("插班生%1").arg(++made);
+                UiRecorder ui(UiRecorder::Strict);
+                const QByteArray before = databaseHash();
+                const int row = grid->model()->rowCount() - 1;
+                ASSERT_TRUE(grid->model()->isNewRowLine(row));
+                if (*c.cls)
+                    typeCell(grid, row, g.cls, u(c.cls), g.stname);
+                if (*c.num)
+                    typeCell(grid, row, g.num, u(c.num), g.stname);
+                typeCell(grid, row, g.stname, name, g.num);
+                // The cursor leaves the row for the next new-row line.
+                grid->setCurrentCell(grid->model()->rowCount() - 1, g.stname);
+                if (!c.message.isEmpty()) {
+                    EXPECT_EQ(ui.texts(), QStringList{c.message});
+                    EXPECT_EQ(databaseHash(), before);
+                } else {
+                    EXPECT_TRUE(ui.messages.empty()) << ui.last().toStdString();
+                    EXPECT_EQ(scalar(u("SELECT count(*) FROM tStu WHERE StName=?"), {name}).toInt(), 1);
+                    for (const QString &table : QStringList{u("tXNCN")} + g.rowTables)
+                        EXPECT_EQ(scalar(u("SELECT count(*) FROM [%1] WHERE Year=? AND Grade=? AND cls=1 AND num=? "
+                                           "AND StName=?")
+                                             .arg(table),
+                                         {year, gcode, u(c.num).toInt(), name})
+                                      .toInt(),
+                                  1)
+                            << table.toStdString();
+                }
+                window.reset();
+                main->markUnloaded();
+            }
+        }
+    }
+}
+
+// A stored student keeps the number he has: emptying it (which gives 0) is
+// refused as a new row without one is, and nothing changes.
+TEST_F(RightsFixture, AStoredStudentsNumberIsNotEmptiedAway)
+{
+    for (const StudentGrid &g : kStudentGrids) {
+        SCOPED_TRACE(g.name);
+        auto main = std::make_unique<frmmain>();
+        ASSERT_TRUE(main->choose(main->cmbgrade, high));
+        std::unique_ptr<QWidget> window;
+        BoundGrid *grid = g.open(*this, *main, u("1班"), window);
+        ASSERT_TRUE(grid);
+        int row = -1;
+        for (int r = 0; r < grid->model()->storedRowCount(); ++r)
+            if (grid->text(r, g.num) == u("2"))
+                row = r;
+        ASSERT_GE(row, 0);
+        UiRecorder ui(UiRecorder::Strict);
+        const QByteArray before = databaseHash();
+        typeCell(grid, row, g.num, QString(), g.stname);
+        grid->setCurrentCell(row == 0 ? 1 : 0, g.stname);
+        EXPECT_EQ(ui.texts(), QStringList{u("请您输入编号(正整数),当前记录才能被自动保存")});
+        EXPECT_EQ(databaseHash(), before);
+        EXPECT_EQ(grid->text(row, g.num), u("2"));
+        window.reset();
+        main->markUnloaded();
+    }
+}
+
+// A row another copy of the program deleted while it was being typed is
+// answered as deleted before any other check of the row, in every grid that
+// stores rows of the roll; nothing is written for it.
+TEST_F(RightsFixture, ARowAnotherCopyDeletedIsAnsweredAsDeletedFirst)
+{
+    copyHsrToABsr(exam(), 0);
+    struct Case {
+        const char *name;
+        // Opens the grid; gives the row of class 1, number 1 and the column typed.
+        std::function<BoundGrid *(RightsFixture &, frmmain &, std::unique_ptr<QWidget> &, int &row, int &column)> open;
+        const char *table; // whose row of class 1, number 1 the other copy deletes
+        const char *typed;
+        int leaveTo;       // a column of the same row
+    };
+    const auto rowOf = [](BoundGrid *g, int clsCol, int numCol) {
+        for (int r = 0; r < g->model()->storedRowCount(); ++r)
+            if (g->text(r, clsCol) == u("1") && g->text(r, numCol) == u("1"))
+                return r;
+        return -1;
+    };
+    const std::vector<Case> cases = {
+        {"成绩编辑 under 所有班级",
+         [&](RightsFixture &f, frmmain &w, std::unique_ptr<QWidget> &, int &row, int &column) {
+             BoundGrid *g = openMainGrid(f, w, u("所有班级"));
+             row = rowOf(g, ScoreCol::Cls, ScoreCol::Num);
+             column = g->columnIndex(u("语文"));
+             return g;
+         },
+         "tHSR", "66", ScoreCol::Stname},
+        {"AB卷录入",
+         [&](RightsFixture &f, frmmain &, std::unique_ptr<QWidget> &window, int &row, int &column) {
+             BoundGrid *g = openTwoPaper(f, u("1班"), window);
+             row = rowOf(g, ScoreCol::Cls, ScoreCol::Num);
+             column = frmABScoreInput::Paper1Column;
+             return g;
+         },
+         "tABSR", "40", ScoreCol::Stname},
+        {"按考室录入",
+         [&](RightsFixture &f, frmmain &, std::unique_ptr<QWidget> &window, int &row, int &column) {
+             auto *ks = new frmScoreInputByKS;
+             window.reset(ks);
+             EXPECT_TRUE(pick(ks->cmbTesttype, f.testt));
+             EXPECT_TRUE(pick(ks->cmbgrade, f.high));
+             EXPECT_TRUE(pick(ks->cmbKS, u("1")));
+             for (int r = 0; r < ks->grid->model()->storedRowCount(); ++r)
+                 if (ks->grid->text(r, 6) == u("11")) // the seat of class 1, number 1
+                     row = r;
+             column = ks->grid->columnIndex(u("语文"));
+             return ks->grid;
+         },
+         "tHSR", "66", 6},
+        {"学生名单",
+         [&](RightsFixture &, frmmain &, std::unique_ptr<QWidget> &window, int &row, int &column) {
+             BoundGrid *g = openStudentList(u("1班"), window);
+             row = rowOf(g, StsCol::Cls, StsCol::Num);
+             column = StsCol::Stname;
+             return g;
+         },
+         "tXNCN", "改名", StsCol::Num},
+    };
+    const QString teacher = gstrAuthority;
+    for (const bool admin : {true, false}) {
+        gstrUser = admin ? u("管理员") : u("张老师");
+        gstrAuthority = admin ? QString() : teacher;
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (admin ? " / 管理员" : " / 张老师"));
+            // Each case on the school as it was.
+            gDB.close();
+            copyTemplate(rightsSchool(), dbPath);
+            gDB.open(dbPath, ScoreSchema::dbPassword());
+            gDB.exec(u("UPDATE tHSR SET KS=1, KSNum=cls*10+num WHERE Grade=?"), {int(gcode)});
+            copyHsrToABsr(exam(), 0);
+            loginWithRights(u("张老师"), teacher);
+            gstrUser = admin ? u("管理员") : u("张老师");
+            gstrAuthority = admin ? QString() : teacher;
+            auto main = std::make_unique<frmmain>();
+            ASSERT_TRUE(main->choose(main->cmbgrade, high));
+            std::unique_ptr<QWidget> window;
+            int row = -1, column = -1;
+            BoundGrid *grid = c.open(*this, *main, window, row, column);
+            ASSERT_GE(row, 0);
+            ASSERT_GE(column, 0);
+            UiRecorder ui(UiRecorder::Strict);
+            typeCell(grid, row, column, u(c.typed), c.leaveTo);
+            ASSERT_EQ(grid->model()->pendingRow(), row);
+
+            Database other;
+            other.open(gDB.path(), ScoreSchema::dbPassword());
+            other.exec(u("DELETE FROM [%1] WHERE Year=? AND Grade=? AND cls=1 AND num=1").arg(u(c.table)),
+                       {year, int(gcode)});
+            ASSERT_EQ(other.changes(), 1);
+            other.close();
+            const QByteArray deleted = databaseHash();
+            grid->setCurrentCell(row == 0 ? 1 : 0, column); // the cursor leaves the row
+            EXPECT_EQ(ui.texts(), QStringList{u("当前记录已被删除，修改没有保存")});
+            EXPECT_EQ(databaseHash(), deleted);
+            window.reset();
+            main->markUnloaded();
+        }
+    }
+}
+
+// 生成记录 of two-paper entry makes again the papers of the rows of the
+// user's classes: a user who does not hold every subject they hold is
+// refused before he is asked, and nothing changes.
+TEST_F(RightsFixture, TwoPaperRegenerationIsRefusedBeforeItIsAsked)
+{
+    copyHsrToABsr(exam(), 0);
+    frmABScoreInput ab;
+    ASSERT_TRUE(pick(ab.cmbTesttype, testt));
+    ASSERT_TRUE(pick(ab.cmbgrade, high));
+    UiRecorder ui(UiRecorder::Strict); // a question would throw
+    const QByteArray before = databaseHash();
+    ab.cmdShengChengR_Click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.last().startsWith(u("用户--张老师的权限不够，请与系统管理员联系!（政治、"))) << ui.last().toStdString();
+    EXPECT_EQ(databaseHash(), before);
 }
 
 } // namespace

@@ -320,7 +320,8 @@ TEST_F(RosterWriteRights, TheTeachersOwnClassesAreWritten)
         EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE Grade=? AND cls=1"), {grade}), 1);
         sts.lstClss->setCurrentRow(itemsOf(sts.lstClss).indexOf(u("2班")));
         RecordsetModel *sm = s->model();
-        sm->setData(sm->index(sm->rowCount() - 1, StsCol::Stname), u("插班生"), Qt::EditRole);
+        sm->setData(sm->index(sm->rowCount() - 1, StsCol::Num), u("9"), Qt::EditRole);
+        sm->setData(sm->index(sm->rowCount() - 2, StsCol::Stname), u("插班生"), Qt::EditRole);
         s->commit();
         EXPECT_EQ(scalar(u("SELECT cls FROM tXNCN WHERE Grade=? AND stname='插班生'"), {grade}), 2);
     }

@@ -97,18 +97,19 @@ TEST_F(Students, ANewStudentGetsANameRecordAndTheRowsYearAndGrade)
     pickClass(u("3班"));
     const int row = model().storedRowCount(); // the new-row line
     ASSERT_TRUE(model().setData(model().index(row, StsCol::Stname), u("新同学"), Qt::EditRole));
-    model().setData(model().index(row, StsCol::Num), u("abc"), Qt::EditRole);
+    model().setData(model().index(row, StsCol::Num), u("12"), Qt::EditRole);
     ASSERT_TRUE(model().commitRow());
     const auto r = gDB.rows(u("SELECT Year, Grade, cls, Num, ID FROM tXNCN WHERE StName='新同学'"));
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0][0].toString(), year);
     EXPECT_EQ(r[0][1].toInt(), 1);
     EXPECT_EQ(r[0][2].toInt(), 3);
-    EXPECT_EQ(r[0][3].toInt(), 0);
+    EXPECT_EQ(r[0][3].toInt(), 12);
     EXPECT_EQ(scalar(u("SELECT StName FROM tStu WHERE Id=?"), {r[0][4]}).toString(), u("新同学"));
 
     // 班级 reads a number whole: "5班" is refused by the column's name, 5
-    // is stored; under "所有班级" an empty 班级 takes -1.
+    // is stored; under "所有班级" an empty 班级 takes -1, and the row is
+    // refused for want of a class.
     {
         UiRecorder said;
         EXPECT_FALSE(model().setData(model().index(row, StsCol::Cls), u("5班"), Qt::EditRole));
@@ -119,9 +120,12 @@ TEST_F(Students, ANewStudentGetsANameRecordAndTheRowsYearAndGrade)
     EXPECT_EQ(countOf(u("SELECT cls FROM tXNCN WHERE StName='新同学'")), 5);
     pickClass(u("所有班级"));
     const int line = model().storedRowCount();
+    UiRecorder ui;
     model().setData(model().index(line, StsCol::Num), u("7"), Qt::EditRole);
-    ASSERT_TRUE(model().commitRow());
-    EXPECT_EQ(countOf(u("SELECT cls FROM tXNCN WHERE Num=7")), -1);
+    EXPECT_EQ(model().text(line, StsCol::Cls), u("-1"));
+    EXPECT_FALSE(model().commitRow());
+    EXPECT_EQ(ui.texts(), QStringList{u("请您输入班级(正整数),当前记录才能被自动保存")});
+    EXPECT_EQ(countOf(u("SELECT count(*) FROM tXNCN WHERE Num=7")), 0);
 }
 
 // A student's name keeps what user names refuse: a private-use character is
@@ -135,6 +139,7 @@ TEST_F(Students, ANameIsStoredAsTyped)
             continue;
         SCOPED_TRACE(c.name.toStdString());
         const int row = model().storedRowCount(); // the new-row line
+        ASSERT_TRUE(model().setData(model().index(row, StsCol::Num), row + 1, Qt::EditRole));
         ASSERT_TRUE(model().setData(model().index(row, StsCol::Stname), c.name, Qt::EditRole));
         ASSERT_TRUE(model().commitRow());
         EXPECT_EQ(countOf(u("SELECT COUNT(*) FROM tStu WHERE StName=?"), {c.name}), *c.studentAsTyped ? 1 : 0);
@@ -245,6 +250,7 @@ TEST_F(Students, ClosingDeletesPlaceholdersAndRefillsTheMainClassList)
     dialog->txtClss->setText(u("8")); // a larger count offers empty classes
     pickClass(u("8班"));
     const int line = model().storedRowCount();
+    model().setData(model().index(line, StsCol::Num), u("1"), Qt::EditRole);
     model().setData(model().index(line, StsCol::Stname), u("八班学生"), Qt::EditRole);
     dialog->done(0); // the row being typed is written first
     EXPECT_EQ(countOf(u("SELECT count(*) FROM tXNCN WHERE Year='空白记录'")), 0);
@@ -320,13 +326,15 @@ TEST_F(Students, NothingTypedIsLostAndTheDeleteKeyAndPhotoButtonActOnTheirRow)
 {
     open();
     UiRecorder ui;
-    // A name typed into a new row, then another class picked: the row is written.
+    // A student typed into a new row, then another class picked: the row is written.
     int line = model().storedRowCount();
+    model().setData(model().index(line, StsCol::Num), u("9"), Qt::EditRole);
     model().setData(model().index(line, StsCol::Stname), u("换班前"), Qt::EditRole);
     pickClass(u("2班"));
     EXPECT_EQ(countOf(u("SELECT cls FROM tXNCN WHERE StName='换班前'")), 1);
     // And another grade.
     line = model().storedRowCount();
+    model().setData(model().index(line, StsCol::Num), u("9"), Qt::EditRole);
     model().setData(model().index(line, StsCol::Stname), u("换年级前"), Qt::EditRole);
     dialog->cmbNj->setCurrentIndex(dialog->cmbNj->findText(u("初二年")));
     dialog->cmbNj_Click(); // no roll there: the grid keeps its rows
@@ -337,8 +345,8 @@ TEST_F(Students, NothingTypedIsLostAndTheDeleteKeyAndPhotoButtonActOnTheirRow)
 
     // The photo button puts the chosen path into its row.
     ui.files = {u("/照片/甲.jpg")};
-    ASSERT_EQ(model().text(0, StsCol::Stname), u("换班前")); // no number: first
-    dialog->photoButton_Click(2);
+    ASSERT_EQ(model().text(4, StsCol::Stname), u("换班前")); // number 9: after the four
+    dialog->photoButton_Click(1);
     ASSERT_EQ(ui.fileRequests.size(), 1u);
     EXPECT_EQ(ui.fileRequests[0].title, u("打开学生相片"));
     EXPECT_TRUE(ui.fileRequests[0].filter.startsWith(u("位图格式(*.bmp)|*.bmp|jpeg格式(*.jpg)")));

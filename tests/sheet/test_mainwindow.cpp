@@ -212,7 +212,7 @@ TEST_F(MainWindow, EmptyClassAndNumberTakeTheClassShownAndZero)
 
 // A student typed into the new-row line of the list of every class gets no
 // class of -1: the row waits for a class, is refused without one, and is
-// stored with the class typed.
+// stored with the class and number typed.
 TEST_F(MainWindow, ANewStudentInTheListOfEveryClassNeedsAClass)
 {
     UiRecorder ui;
@@ -236,6 +236,7 @@ TEST_F(MainWindow, ANewStudentInTheListOfEveryClassNeedsAClass)
 
     row = m->rowCount() - 1;
     typeInto(w, row, ScoreCol::Cls, u("2"));
+    typeInto(w, row, ScoreCol::Num, u("5"));
     typeInto(w, row, ScoreCol::Stname, u("插班生"));
     w.grid->setCurrentCell(m->rowCount() - 1, ScoreCol::Stname);
     EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE StName='插班生' AND cls=2")).toInt(), 1);
@@ -288,16 +289,18 @@ TEST_F(MainWindow, ARefusedPickLeavesTheExamTheGridShows)
     pickClass(w, u("1班"));
     ASSERT_EQ(w.grid->model()->storedRowCount(), 4);
     ASSERT_TRUE(w.choose(w.cmbcls, u("2班")));
-    EXPECT_EQ(ui.last(), u("用户--张老师的权限不够，请与系统管理员联系!"));
+    EXPECT_EQ(ui.last(), u("用户--张老师的权限不够，请与系统管理员联系!（2班不在其权限之内）"));
     EXPECT_EQ(w.cmbcls->currentText(), u("1班"));
     ASSERT_TRUE(w.choose(w.cmbgrade, u("初二年")));
     EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.last(), u("用户--张老师的权限不够，请与系统管理员联系!（初二年不在其权限之内）"));
     EXPECT_EQ(w.cmbgrade->currentText(), u("初一年"));
     EXPECT_EQ(w.gridCaption->text(), year + u("上学期期中考初一年1班成绩编辑"));
 
     // A student typed now belongs to the exam and class the grid shows.
     RecordsetModel *m = w.grid->model();
     const int row = m->rowCount() - 1;
+    typeInto(w, row, ScoreCol::Num, u("5"));
     typeInto(w, row, ScoreCol::Stname, u("新生"));
     typeInto(w, row, w.grid->columnIndex(u("语文")), u("88"));
     w.grid->setCurrentCell(0, ScoreCol::Stname);

@@ -471,3 +471,66 @@ TEST_F(WriteRightsSheet, AllRightsLockNoRow)
     EXPECT_EQ(score(3, 1, "数学"), u("78"));
     EXPECT_TRUE(ui.messages.empty());
 }
+
+// 刷新班级 puts back the class shown; a class the user may not pick (the
+// window showed it before he logged in) is refused naming it, as every
+// refusal names what lies outside, and the whole grade stays shown.
+TEST_F(WriteRightsSheet, TheClassRefreshNamesTheClassOutside)
+{
+    gstrUser = u("管理员");
+    gstrAuthority.clear();
+    frmmain w;
+    open(w);
+    ASSERT_TRUE(w.choose(w.cmbcls, u("3班")));
+    ASSERT_EQ(w.cmbcls->currentText(), u("3班"));
+    gstrUser = u("张老师");
+    gstrAuthority = u("*18*") + teacherRights();
+    UiRecorder ui(UiRecorder::Strict);
+    const QByteArray before = databaseHash();
+    w.runMenuItem(u("mnu_Refresh"));
+    EXPECT_EQ(ui.texts(), QStringList{refusedText("3班")});
+    EXPECT_EQ(ui.messages.front().icon, MsgIcon::Error);
+    EXPECT_EQ(databaseHash(), before);
+    EXPECT_EQ(w.cmbcls->currentText(), u("所有班级"));
+    EXPECT_EQ(w.grid->model()->storedRowCount(), 9);
+
+    // His own class is put back without a word.
+    ASSERT_TRUE(w.choose(w.cmbcls, u("2班")));
+    ui.messages.clear();
+    w.runMenuItem(u("mnu_Refresh"));
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(w.cmbcls->currentText(), u("2班"));
+}
+
+// 重新生成 makes the exam's rows of every class: a user who does not hold
+// them all is refused at each door before he is asked, naming the class,
+// and nothing changes; a teacher of every class of the grade is asked.
+TEST_F(WriteRightsSheet, RegeneratingIsRefusedBeforeItIsAsked)
+{
+    // A student of class 3 without a score row: generating would add it.
+    gDB.exec(u("INSERT INTO tXNCN(ID, Year, Grade, cls, num, StName) VALUES (90001, ?, ?, 3, 4, '转学生')"),
+             {year, grade});
+    const std::pair<const char *, std::function<void(frmmain &)>> doors[] = {
+        {"通用成绩录入", [](frmmain &w) { w.runMenuItem(u("mnu_Scoresinput")); }},
+        {"重新生成成绩", [](frmmain &w) { w.runMenuItem(u("mnu_RegenScores")); }},
+        {"生成成绩记录", [](frmmain &w) { w.runToolButton(10); }},
+    };
+    for (const auto &[door, run] : doors) {
+        SCOPED_TRACE(door);
+        frmmain w;
+        open(w);
+        UiRecorder ui(UiRecorder::Strict); // a question would throw
+        const QByteArray before = databaseHash();
+        run(w);
+        EXPECT_EQ(ui.texts(), QStringList{refusedText("3班")});
+        EXPECT_EQ(ui.messages.front().icon, MsgIcon::Error);
+        EXPECT_EQ(databaseHash(), before);
+    }
+    loginAs(u("王老师"), allClassesRights());
+    frmmain w;
+    open(w);
+    UiRecorder ui(UiRecorder::Strict);
+    ui.answers = {MsgResult::No};
+    w.runMenuItem(u("mnu_Scoresinput"));
+    EXPECT_EQ(ui.texts(), QStringList{u("您将重新生成高一年期末考成绩记录吗?")});
+}

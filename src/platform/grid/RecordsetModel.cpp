@@ -356,6 +356,14 @@ bool RecordsetModel::commitRow()
         cancelRow();
         return true;
     }
+    if (!m_pendingIsNew && isRowGone(row)) {
+        cancelRow();
+        if (onWriteError)
+            onWriteError(rowGoneMessage());
+        else
+            msgError(rowGoneMessage());
+        return false;
+    }
     bool cancel = false;
     if (beforeUpdate)
         beforeUpdate(row, cancel);
@@ -430,6 +438,31 @@ bool RecordsetModel::writeStoredCell(int row, int col, const QVariant &stored)
     }
     Q_EMIT dataChanged(index(row, col), index(row, col));
     return true;
+}
+
+bool RecordsetModel::isRowGone(int row) const
+{
+    if (!rowStillStored || !m_rs || !m_rs->updatable() || row < 0 || row >= storedRowCount())
+        return false;
+    // The rowid is the current row's: the current row is put back after.
+    const int current = m_rs->position();
+    qint64 id = 0;
+    try {
+        m_rs->move(m_positions[size_t(row)]);
+        id = m_rs->rowid();
+    } catch (const DbError &) {
+        id = 0;
+    }
+    m_rs->move(current);
+    // A row shown before it is stored has no rowid of its own yet.
+    if (id <= 0)
+        return false;
+    try {
+        return !rowStillStored(m_rs->table(), id);
+    } catch (const DbError &e) {
+        logPassed(e, "grid row not looked up");
+        return false;
+    }
 }
 
 bool RecordsetModel::isRowLocked(int row) const

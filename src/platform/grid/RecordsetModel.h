@@ -119,6 +119,14 @@ public:
     // A stored row the user may not edit: read-only, painted in the locked
     // colour. The new-row line is never asked.
     std::function<bool(int row)> rowLocked;
+    // Whether the row of that rowid is still in the table: another copy of
+    // the program may have deleted it. Asked first when a changed stored
+    // row is written, so that such a row is answered as deleted before any
+    // hook judges what it reads as empty. Empty: the write finds out.
+    std::function<bool(const QString &table, qint64 rowid)> rowStillStored;
+    // A stored row that rowStillStored says is gone.
+    bool isRowGone(int row) const;
+    static QString rowGoneMessage() { return QStringLiteral("当前记录已被删除，修改没有保存"); }
     // The row whose cell beforeColUpdate and afterColUpdate are handling;
     // -1 outside them.
     int editRow() const { return m_editRow; }

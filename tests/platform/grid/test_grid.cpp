@@ -478,3 +478,43 @@ TEST_F(GridFixture, ARowThatCannotBeReadPaintsEmpty)
     // The program's own read is told why.
     EXPECT_THROW(grid.model()->value(2, cell.column()), DbError);
 }
+
+// A row deleted by another statement while it was typed is answered as
+// deleted before the owner's store hook judges what now reads empty; the
+// row shows what is stored (nothing) and nothing is written. Without the
+// question the write itself finds out, after the hook.
+TEST_F(GridFixture, ARowDeletedElsewhereIsAnsweredBeforeTheStoreHook)
+{
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "asked" : "not asked");
+        db.exec(QStringLiteral("DELETE FROM tHSR"));
+        db.exec(QStringLiteral("INSERT INTO tHSR(ID, Year, num, stname) VALUES (1, '2024~2025学年', 1, '学生1')"));
+        BoundGrid grid;
+        grid.setRecordset(rows());
+        RecordsetModel *m = grid.model();
+        if (asked)
+            m->rowStillStored = [this](const QString &table, qint64 rowid) {
+                return db.scalar(QStringLiteral("SELECT count(*) FROM [%1] WHERE rowid=?").arg(table), {rowid}).toInt()
+                       > 0;
+            };
+        QStringList hooked, said;
+        m->beforeUpdate = [&](int row, bool &) { hooked << m->text(row, grid.columnIndex(QStringLiteral("stname"))); };
+        m->onWriteError = [&](const QString &message) { said << message; };
+        const int yw = grid.columnIndex(QStringLiteral("语文"));
+        grid.setCurrentCell(0, yw);
+        ASSERT_TRUE(m->setData(m->index(0, yw), QStringLiteral("95"), Qt::EditRole));
+        EXPECT_FALSE(m->isRowGone(0));
+        db.exec(QStringLiteral("DELETE FROM tHSR WHERE ID=1"));
+        EXPECT_EQ(m->isRowGone(0), asked);
+        EXPECT_FALSE(m->commitRow());
+        if (asked) {
+            EXPECT_TRUE(hooked.isEmpty());
+            EXPECT_EQ(said, QStringList{QStringLiteral("当前记录已被删除，修改没有保存")});
+        } else {
+            EXPECT_EQ(hooked, QStringList{QString()}); // the hook saw an empty row
+            EXPECT_EQ(said, QStringList{QStringLiteral("这一行没有保存：当前记录已被删除，修改没有保存")});
+        }
+        EXPECT_FALSE(m->hasPendingRow());
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tHSR")).toInt(), 0);
+    }
+}
