@@ -5,11 +5,11 @@
 //               flags, totals, grade ranks, the flags of the first 240;
 //   两卷导入    the two-paper import of the grade's workbook, the sums into
 //               the score rows.
-// Each runs alternately as the administrator (no guards) and as a teacher
-// of 高一年, its 60 classes and the 9 subjects (guards on the connection,
-// refusing nothing of this), on the same rows. Both must leave the same
+// Each runs alternately as a teacher of 高一年, its 60 classes and the 9
+// subjects, guarded (refusing nothing of this), and the same with the guard
+// lifted, on the same rows, each run taken back. Both must leave the same
 // rows before timing starts. Prints medians and the guarded run over the
-// unguarded one, run by run.
+// lifted one, run by run.
 //
 //   bench_rights_guard [runs]
 #include "BenchTiming.h"
@@ -22,6 +22,7 @@
 #include "exchange/ImportEntry.h"
 #include "exchange/ScoreImport.h"
 #include "platform/db/Database.h"
+#include "platform/db/TakenBackUnit.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "reports/framework/StatsApply.h"
 #include "shell/Rights.h"
@@ -34,12 +35,6 @@
 namespace {
 
 const QString kTeacher = QStringLiteral("段长");
-
-void asAdministrator()
-{
-    gstrUser = QStringLiteral("管理员");
-    gstrAuthority.clear();
-}
 
 void asTeacher(const QString &rights)
 {
@@ -81,12 +76,12 @@ int main(int argc, char *argv[])
     const QString rights = buildRightsText({}, {grade}, classes, plan.subjects);
     gDB.exec(QStringLiteral("INSERT INTO [User](UN, popedom, AdditionalAuthority) VALUES (?,0,?)"), {kTeacher, rights});
 
-    StatsApplyRequest apply;
-    apply.range = 2;
-    apply.scope = 0;
-    apply.zongFen = 300;
-    apply.njMingci = 240;
-    apply.subjects = plan.subjects;
+    StatsApplyRequest applyRequest;
+    applyRequest.range = 2;
+    applyRequest.scope = 0;
+    applyRequest.zongFen = 300;
+    applyRequest.njMingci = 240;
+    applyRequest.subjects = plan.subjects;
 
     const QString books[2] = {
         writeGradeWorkbook(dir.filePath(QStringLiteral("a.xlsx")), year, grade, plan.subjects, 7, GradeFile::TwoPapers),
@@ -95,52 +90,68 @@ int main(int argc, char *argv[])
     // The exam's two-paper rows are there before the timed runs.
     importABScoresFromExcel(exam, books[1], QStringLiteral("成绩"), 5000);
 
-    // The login is outside the timed runs: the guards are made at the first
-    // statement after it, once per login.
-    const auto login = [&](bool teacher) {
-        teacher ? asTeacher(rights) : asAdministrator();
-        gDB.scalar(QStringLiteral("SELECT 1"));
-    };
-    const auto applyAs = [&](bool teacher) {
-        Q_UNUSED(teacher);
-        if (!applyStatsRange(exam, apply).applied)
-            throw DbError(QStringLiteral("the Apply was refused"));
-    };
-    const auto importAs = [&](int r) {
-        const ImportResult result = importABScoresFromExcel(exam, books[r % 2], QStringLiteral("成绩"), 5000);
-        if (result.rowsImported == 0 || !result.refused.empty())
-            throw DbError(QStringLiteral("the import wrote nothing or refused rows"));
-    };
-
-    // Both leave the same rows, and the teacher's runs were guarded.
-    login(false);
-    importAs(0);
-    applyAs(false);
-    const QString unguarded = dump(exam);
-    login(true);
-    importAs(0);
-    applyAs(true);
-    if (dump(exam) != unguarded || !rightsGuardsActive()) {
-        std::printf("the guarded runs differ from the unguarded ones\n");
+    // Each run starts from the same rows and is taken back, so that every
+    // run writes every row: the Apply from rows without totals, ranks or
+    // flags, the import from the other workbook's scores. The same teacher
+    // runs guarded, and with the guard lifted for the unit (as a unit taken
+    // back may), so that the door's own work is the same in both.
+    asTeacher(rights);
+    gDB.scalar(QStringLiteral("SELECT 1"));
+    if (!rightsGuardsActive()) {
+        std::printf("the teacher's connection carries no guard\n");
         return 1;
     }
     std::printf("guard triggers for the teacher: %lld\n", qlonglong(rightsGuardSql().size()));
+    const ExamRows examRows(exam);
+    const auto fresh = [&] {
+        gDB.exec(QStringLiteral("UPDATE [tHSR] SET [总分]=0,[FailureSubs]=-1,[blnTongji]=1,[年段名次]=NULL,[班级名次]=NULL "
+                                "WHERE ")
+                     + examRows.where,
+                 examRows.params);
+    };
+    const auto run = [&](bool guarded, const std::function<void()> &work) {
+        if (guarded) {
+            Transaction unit(gDB);
+            work();
+        } else {
+            const TakenBackUnit unit(gDB);
+            work();
+        }
+    };
+    const auto apply = [&] {
+        fresh();
+        if (!applyStatsRange(exam, applyRequest).applied)
+            throw DbError(QStringLiteral("the Apply was refused"));
+    };
+    int book = 0;
+    const auto import = [&] {
+        const ImportResult result = importABScoresFromExcel(exam, books[book], QStringLiteral("成绩"), 5000);
+        if (result.rowsImported == 0 || !result.refused.empty())
+            throw DbError(QStringLiteral("the import wrote nothing or refused rows"));
+    };
+    // Both give the same rows.
+    QString lifted, guarded;
+    run(false, [&] { apply(); lifted = dump(exam); });
+    run(true, [&] { apply(); guarded = dump(exam); });
+    if (lifted != guarded) {
+        std::printf("the guarded Apply differs from the unguarded one\n");
+        return 1;
+    }
 
     Timing applyPlain, applyGuarded, importPlain, importGuarded;
     for (int r = 0; r < runs; ++r) {
-        login(false);
-        applyPlain.time([&] { applyAs(false); });
-        importPlain.time([&] { importAs(r); });
-        login(true);
-        applyGuarded.time([&] { applyAs(true); });
-        importGuarded.time([&] { importAs(r); });
+        book = r % 2;
+        applyPlain.time([&] { run(false, apply); });
+        applyGuarded.time([&] { run(true, apply); });
+        importPlain.time([&] { run(false, import); });
+        importGuarded.time([&] { run(true, import); });
     }
-    applyPlain.print("应用, the administrator (no guards)");
-    applyGuarded.print("应用, a teacher of the grade (guards)");
-    applyGuarded.printRatio("应用: guarded over unguarded", applyPlain);
-    importPlain.print("two-paper import, the administrator (no guards)");
-    importGuarded.print("two-paper import, a teacher of the grade (guards)");
-    importGuarded.printRatio("two-paper import: guarded over unguarded", importPlain);
+    applyPlain.print("应用, guard lifted");
+    applyGuarded.print("应用, guarded");
+    applyGuarded.printRatio("应用: guarded over lifted", applyPlain);
+    importPlain.print("two-paper import, guard lifted");
+    importGuarded.print("two-paper import, guarded");
+    importGuarded.printRatio("two-paper import: guarded over lifted", importPlain);
     gDB.close();
     return 0;
 }

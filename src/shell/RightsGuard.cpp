@@ -143,7 +143,7 @@ QString nullRowArgs()
 QString trigger(const QString &name, const QString &event, const QString &table, const QString &when,
                 const QString &refuse)
 {
-    return QStringLiteral("CREATE TEMP TRIGGER %1 BEFORE %2 ON main.%3%4 BEGIN SELECT %5; SELECT RAISE(ABORT, %6); END")
+    return QStringLiteral("CREATE TEMP TRIGGER %1 AFTER %2 ON main.%3%4 BEGIN SELECT %5; SELECT RAISE(ABORT, %6); END")
         .arg(quoteName(name), event, quoteName(table), when.isEmpty() ? QString() : QStringLiteral(" WHEN ") + when,
              refuse, sqlText(Database::refusalMarker()));
 }
@@ -166,7 +166,7 @@ QHash<QString, QString> wantedTriggers(const RightsModel &m)
         QStringList columns;
         for (const FieldDef &f : gDB.columns(table))
             columns << f.name;
-        const TableRights t = tableRights(table, columns, subjects);
+        const TableRights t = tableRights(table, columns, subjects, m);
         const QString base = kPrefix + table;
         const QString tableText = sqlText(table);
         if (t.kind == TableRights::Unguarded)
@@ -185,13 +185,17 @@ QHash<QString, QString> wantedTriggers(const RightsModel &m)
                 continue;
             const QString c = quoteName(column);
             cellColumns << c;
-            held << QStringLiteral("OLD.%1 IS NOT NULL").arg(c);
-            put << QStringLiteral("NEW.%1 IS NOT NULL").arg(c);
-            changed << QStringLiteral("NEW.%1 IS NOT OLD.%1 COLLATE BINARY").arg(c);
+            const QString oldHeld = holdsValueSql(QStringLiteral("OLD.") + c);
+            const QString newHeld = holdsValueSql(QStringLiteral("NEW.") + c);
+            // A change to, from or of a value; blanks and Null are none.
+            const QString change = QStringLiteral("((%1 OR %2) AND NEW.%3 IS NOT OLD.%3 COLLATE BINARY)").arg(oldHeld, newHeld, c);
+            held << oldHeld;
+            put << newHeld;
+            changed << change;
             const QString name = sqlText(subject + u'|');
-            cellsHeld << QStringLiteral("CASE WHEN OLD.%1 IS NOT NULL THEN %2 ELSE '' END").arg(c, name);
-            cellsPut << QStringLiteral("CASE WHEN NEW.%1 IS NOT NULL THEN %2 ELSE '' END").arg(c, name);
-            cellsChanged << QStringLiteral("CASE WHEN NEW.%1 IS NOT OLD.%1 COLLATE BINARY THEN %2 ELSE '' END").arg(c, name);
+            cellsHeld << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(oldHeld, name);
+            cellsPut << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(newHeld, name);
+            cellsChanged << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(change, name);
         }
         const auto cells = [](const QStringList &parts) {
             return parts.isEmpty() ? QStringLiteral("''") : parts.join(QStringLiteral("||"));
@@ -442,6 +446,7 @@ QString judgeSchemaChange(const QStringList &subjects)
     if (!s.active || s.model.all)
         return {};
     QStringList outside;
+    // The same grades and classes RightsModel::wholeFile asks.
     for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [Grade] FROM [tXNCN] WHERE [Grade]>0 ORDER BY [Grade]")))
         if (!s.model.gradeCode(r[0].toInt()))
             outside << s.gradeNames.value(r[0].toInt(), QStringLiteral("年级代码%1").arg(r[0].toInt()));

@@ -51,22 +51,32 @@ QString sqlText(const QString &text)
     return QLatin1Char('\'') + quoted + QLatin1Char('\'');
 }
 
-QString textList(const QStringList &texts)
+// Whether a column's value is one of the texts: a chain of comparisons,
+// not IN, whose list the engine would build into a table anew for every
+// row a trigger sees. The column's own collation applies.
+QString oneOfTexts(const QString &column, const QStringList &texts)
 {
     QStringList out;
     for (const QString &t : texts)
-        out << sqlText(t);
-    return out.join(QLatin1Char(','));
+        out << column + QLatin1Char('=') + sqlText(t);
+    return out.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + out.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
-QString numberList(const QSet<int> &numbers)
+// The same for whole numbers, in runs: classes 1 to 60 are one comparison.
+QString oneOfNumbers(const QString &column, const QSet<int> &numbers)
 {
     QList<int> sorted(numbers.begin(), numbers.end());
     std::sort(sorted.begin(), sorted.end());
     QStringList out;
-    for (int n : sorted)
-        out << QString::number(n);
-    return out.join(QLatin1Char(','));
+    for (qsizetype i = 0; i < sorted.size();) {
+        qsizetype j = i;
+        while (j + 1 < sorted.size() && sorted[j + 1] == sorted[j] + 1)
+            ++j;
+        out << (i == j ? QStringLiteral("%1=%2").arg(column).arg(sorted[i])
+                       : QStringLiteral("%1 BETWEEN %2 AND %3").arg(column).arg(sorted[i]).arg(sorted[j]));
+        i = j + 1;
+    }
+    return out.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + out.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
 } // namespace
@@ -98,6 +108,10 @@ RightsModel RightsModel::of(const QString &user, qint32 level, const QString &ri
     // Every entry is a possible subject: the rights text does not say which
     // an entry is, and holdsRight asks the whole entry.
     m.subjects = r.entries;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [Grade],[Cls] FROM [tXNCN]")))
+        if ((!r[0].isNull() && r[0].toDouble() > 0 && !m.gradeCodes.contains(r[0].toInt()))
+            || (!r[1].isNull() && r[1].toDouble() > 0 && !m.classes.contains(r[1].toInt())))
+            m.wholeFile = false;
     // The totals of three to six subjects are 总分's, as its ranking
     // conditions and limits are.
     if (r.entries.contains(QStringLiteral("总分")))
@@ -122,11 +136,33 @@ QStringList fileSubjects()
     return out;
 }
 
-TableRights tableRights(const QString &table, const QStringList &columns, const QStringList &subjects)
+bool holdsValue(const QVariant &v)
+{
+    if (v.isNull())
+        return false;
+    // Blanks as the engine's trim() takes them: spaces only.
+    const QString text = v.toString();
+    for (const QChar c : text)
+        if (c != u' ')
+            return true;
+    return false;
+}
+
+QString holdsValueSql(const QString &expression)
+{
+    return QStringLiteral("trim(coalesce(CAST(%1 AS TEXT),''))<>''").arg(expression);
+}
+
+TableRights tableRights(const QString &table, const QStringList &columns, const QStringList &subjects,
+                        const RightsModel &m)
 {
     TableRights t;
     if (unguarded(table)) {
         t.kind = TableRights::Unguarded;
+        return t;
+    }
+    if (named(table, {u"tsubs"}) && !m.all && !m.wholeFile) {
+        t.kind = TableRights::SchoolWide;
         return t;
     }
     // The destination grade of a division is its grade.
@@ -161,15 +197,15 @@ QString rowOutsideSql(const TableRights &t, const RightsModel &m, const QString 
     QStringList parts;
     if (!t.gradeColumn.isEmpty()) {
         const QString g = col(t.gradeColumn);
-        parts << QStringLiteral("(%1>0 AND %1 NOT IN (%2))").arg(g, numberList(m.gradeCodes));
+        parts << QStringLiteral("(%1>0 AND NOT %2)").arg(g, oneOfNumbers(g, m.gradeCodes));
     }
     if (!t.classColumn.isEmpty()) {
         const QString c = col(t.classColumn);
-        parts << (t.rollKeyed ? QStringLiteral("(%1 IS NULL OR %1 NOT IN (%2))").arg(c, numberList(m.classes))
-                              : QStringLiteral("(%1>0 AND %1 NOT IN (%2))").arg(c, numberList(m.classes)));
+        parts << (t.rollKeyed ? QStringLiteral("(%1 IS NULL OR NOT %2)").arg(c, oneOfNumbers(c, m.classes))
+                              : QStringLiteral("(%1>0 AND NOT %2)").arg(c, oneOfNumbers(c, m.classes)));
     }
     if (!t.subjectColumn.isEmpty())
-        parts << QStringLiteral("(%1<>'' AND %1 NOT IN (%2))").arg(col(t.subjectColumn), textList(m.subjects));
+        parts << QStringLiteral("(%1<>'' AND NOT %2)").arg(col(t.subjectColumn), oneOfTexts(col(t.subjectColumn), m.subjects));
     if (!t.studentColumn.isEmpty() && !studentsTable.isEmpty())
         parts << QStringLiteral("(%1 IN (SELECT [id] FROM %2))").arg(col(t.studentColumn), studentsTable);
     return parts.join(QStringLiteral(" OR "));
@@ -183,7 +219,7 @@ QString rollOutsideSql(const RightsModel &m)
     QStringList columns;
     for (const FieldDef &f : gDB.columns(roll))
         columns << f.name;
-    return rowOutsideSql(tableRights(roll, columns, {}), m, quoteName(roll), {});
+    return rowOutsideSql(tableRights(roll, columns, {}, m), m, quoteName(roll), {});
 }
 
 QSet<qint64> studentsOutside(const RightsModel &m)
@@ -217,7 +253,7 @@ QStringList outsideRows(const RightsModel &m, const QSet<qint64> &students)
         QStringList names;
         for (const FieldDef &f : gDB.columns(table))
             names << f.name;
-        const TableRights t = tableRights(table, names, subjects);
+        const TableRights t = tableRights(table, names, subjects, m);
         if (t.kind == TableRights::Unguarded)
             continue;
         const int grade = int(names.indexOf(t.gradeColumn)), cls = int(names.indexOf(t.classColumn));
@@ -240,7 +276,7 @@ QStringList outsideRows(const RightsModel &m, const QSet<qint64> &students)
                 whole = whole || students.contains(r[student].toLongLong());
             QStringList line{table};
             for (int i = 0; i < names.size(); ++i)
-                if (whole || (cells.contains(i) && !r[i].isNull()))
+                if (whole || (cells.contains(i) && holdsValue(r[i])))
                     line << names[i] + QLatin1Char('=') + (r[i].isNull() ? QStringLiteral("<null>") : r[i].toString());
             if (line.size() > 1)
                 lines << line.join(QLatin1Char('|'));

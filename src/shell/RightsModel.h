@@ -22,12 +22,18 @@ class Database;
 //   program's own scratch tables (rebuilt by the outputs for themselves)
 //   and the settings any output stores as its dialog shows them;
 // - in the user's own rows, a cell of a subject outside (its two papers
-//   and its rank column too) is outside when it holds something.
+//   and its rank column too) is outside when it holds something (not
+//   Null, empty or blanks);
+// - which subjects the school has (tsubs) is the whole school's but for a
+//   user who holds every grade and class of the file.
 struct RightsModel {
     bool all = true;
     QString user;
     QSet<int> gradeCodes; // codes of the grades held, in this file
     QSet<int> classes; // class numbers held (in every grade held)
+    // Every grade and class the file's rolls hold is held: which subjects
+    // the school has (tsubs) is such a user's to change, as its columns are.
+    bool wholeFile = true;
     QStringList subjects;
 
     // The rights of an account of that level and rights text; grades by
@@ -61,8 +67,16 @@ bool isUnguardedTable(const QString &table);
 
 // The subjects of the open file (tsubs).
 QStringList fileSubjects();
-// How table, with those columns, is owned, given the file's subjects.
-TableRights tableRights(const QString &table, const QStringList &columns, const QStringList &subjects);
+// How table, with those columns, is owned, given the file's subjects, for
+// the user of m.
+TableRights tableRights(const QString &table, const QStringList &columns, const QStringList &subjects,
+                        const RightsModel &m);
+
+// Whether a cell holds something: a score or name, never Null, an empty
+// text or blanks, as every door counts a score (the SQL form takes the
+// column's expression).
+bool holdsValue(const QVariant &v);
+QString holdsValueSql(const QString &expression);
 
 // The SQL condition that a row (alias: NEW or OLD) lies outside the model
 // by its grade, class, subject or student; empty for a table guarded only

@@ -86,7 +86,10 @@ TEST_F(RightsTable, TheConnectionRefusesEveryStatementOutsideTheRights)
         {0, "UPDATE tte SET 语文='自己' WHERE Grade=%g1 AND cls=1", ""},
         {0, "UPDATE testt SET Tname=Tname||'x'", "数据表“testt”：全校的数据"},
         {0, "DELETE FROM School", "数据表“School”：全校的数据"},
-        {0, "UPDATE tsubs SET iVisible=0 WHERE Subject='数学'", "数据表“tsubs”：数学"},
+        {0, "UPDATE tsubs SET iVisible=0 WHERE Subject='数学'", "数据表“tsubs”：全校的数据"},
+        // Marking the own subject deleted would drop it in every grade and class.
+        {0, "UPDATE tsubs SET isNew=-1 WHERE Subject='语文'", "数据表“tsubs”：全校的数据"},
+        {0, "UPDATE tHSR SET 数学='  ' WHERE Grade=%g1 AND cls=1", "数据表“tHSR”：数学"},
         {0, "UPDATE tKaoShiCanShu SET KaoShiName='x' WHERE Grade=%g2", "数据表“tKaoShiCanShu”：高二年"},
         {0, "INSERT OR REPLACE INTO tHSR(rowid,Grade,cls,Year) SELECT rowid,Grade,1,Year FROM tHSR WHERE Grade=%g1 AND cls=3 LIMIT 1",
          "数据表“tHSR”：3班、政治、英语、数学、物理、化学、生物、历史、地理"},
@@ -118,6 +121,20 @@ TEST_F(RightsTable, TheConnectionRefusesEveryStatementOutsideTheRights)
             EXPECT_NE(databaseHash(), before);
         }
     }
+}
+
+// A cell of blanks holds no score, as every door counts one: rows whose
+// other subjects hold only blanks are the teacher's to delete, and a blank
+// cell may be emptied.
+TEST_F(RightsTable, BlanksAreNoScoreToTheGuard)
+{
+    const int g1 = getGcode(u("高一年"));
+    gDB.exec(u("UPDATE tHSR SET 数学='  ' WHERE Grade=? AND cls=1"), {g1});
+    loginTeacher(kTeachers[0]);
+    EXPECT_EQ(refusalOf(u("UPDATE tHSR SET 数学=NULL WHERE Grade=? AND cls=1"), {g1}), QString());
+    gDB.exec(u("UPDATE tHSR SET 数学='' WHERE Grade=? AND cls=1"), {g1});
+    EXPECT_EQ(refusalOf(u("DELETE FROM tHSR WHERE Grade=? AND cls=1"), {g1}), QString());
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tHSR WHERE Grade=? AND cls=1"), {g1}).toInt(), 0);
 }
 
 // A statement over many rows is undone whole when one of its rows is
