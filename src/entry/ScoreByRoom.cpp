@@ -89,7 +89,10 @@ bool genKSScoreRows(const QString &year, const QString &xueqi, const QString &te
         }
         Statement update(gDB, QStringLiteral("UPDATE [tHSR] SET ") + sets.join(QLatin1Char(','))
                                   + QStringLiteral(" WHERE rowid=?"));
-        Statement insert(gDB, QStringLiteral("INSERT INTO [tHSR]([Year],[XueQi],[TestT],[Grade]) VALUES (?,?,?,?)"));
+        // A new row is made with its class and number: a row without them,
+        // even for a moment, lies outside a teacher's classes.
+        Statement insert(gDB, QStringLiteral("INSERT INTO [tHSR]([Year],[XueQi],[TestT],[Grade],[cls],[num]) "
+                                             "VALUES (?,?,?,?,?,?)"));
         const int n = int(arranged.size());
         for (int i = 0; i < n; ++i) {
             progress.setValue(100.0 * i / n);
@@ -107,7 +110,8 @@ bool genKSScoreRows(const QString &year, const QString &xueqi, const QString &te
                 rowid = rowOf.value(a[0].toLongLong(), -1);
             if (rowid < 0) {
                 insert.reset();
-                insert.bindAll({exam.year, exam.xueqi, exam.testt, exam.gcode});
+                insert.bindAll({exam.year, exam.xueqi, exam.testt, exam.gcode, hasValue(a[5]) ? a[5] : QVariant(),
+                                hasValue(a[9]) ? a[9] : QVariant()});
                 insert.step();
                 rowid = gDB.lastInsertRowid();
                 if (hasValue(a[0]))

@@ -50,20 +50,23 @@ struct UnitRights : RightsFixture {
     void SetUp() override
     {
         RightsFixture::SetUp();
-        // The subject limits of both grades, as an administrator left them.
-        addSubDimDefaults(year, high);
-        addSubDimDefaults(year, junior);
-        // The exam's rooms: two of 初一年, one of 高一年.
-        for (int i = 1; i <= 3; ++i)
-            gDB.exec(u("INSERT INTO tKaoShiCanShu([index],KaoShiName,KaoShiPaiLie,Year,Xueqi,testt,Grade) "
-                       "VALUES(?,?,'7,7,8,8',?,?,?,?)"),
-                     {i, u("第%1考场").arg(i), year, xueqi, testt, i <= 2 ? 1 : int(gcode)});
-        // A two-grade arrangement filed under 高一年: its students and 初一年's.
-        gDB.exec(u("INSERT INTO tKaoShiBianPai(KaoShiIndex,KSNum,Year,Xueqi,testt,GradeID,Grade,Cls,Num,ID,stName) "
-                   "SELECT 1, rowid, Year, ?, ?, ?, Grade, cls, num, ID, StName FROM tXNCN"),
-                 {xueqi, testt, int(gcode)});
-        // The two-paper rows of every class, as the administrator made them.
-        copyHsrToABsr(exam(), 0);
+        {
+            const AsAdministrator admin;
+            // The subject limits of both grades, as an administrator left them.
+            addSubDimDefaults(year, high);
+            addSubDimDefaults(year, junior);
+            // The exam's rooms: two of 初一年, one of 高一年.
+            for (int i = 1; i <= 3; ++i)
+                gDB.exec(u("INSERT INTO tKaoShiCanShu([index],KaoShiName,KaoShiPaiLie,Year,Xueqi,testt,Grade) "
+                           "VALUES(?,?,'7,7,8,8',?,?,?,?)"),
+                         {i, u("第%1考场").arg(i), year, xueqi, testt, i <= 2 ? 1 : int(gcode)});
+            // A two-grade arrangement filed under 高一年: its students and 初一年's.
+            gDB.exec(u("INSERT INTO tKaoShiBianPai(KaoShiIndex,KSNum,Year,Xueqi,testt,GradeID,Grade,Cls,Num,ID,stName) "
+                       "SELECT 1, rowid, Year, ?, ?, ?, Grade, cls, num, ID, StName FROM tXNCN"),
+                     {xueqi, testt, int(gcode)});
+            // The two-paper rows of every class, as the administrator made them.
+            copyHsrToABsr(exam(), 0);
+        }
         // 张老师 is the fixture's; 王老师 is made beside.
         loginAs(u("王老师"), teacherRights(true));
     }
@@ -428,13 +431,17 @@ TEST_F(UnitRights, AnEvaluationEmptiesNoSubjectOutsideTheRights)
     const QHash<QString, QString> rights{
         {zhang, teacherRights(false)}, {wang, teacherRights(true)}, {zhao, zhaoRights}, {admin, QString()}};
     const QString target = u("学期总评成绩"), later = u("下学期");
-    gDB.exec(u("INSERT INTO TSubBLInZP(Year,Grade,Sub,Score1,Score2,Score3,Score4,blnHeCheng) "
-               "SELECT ?, ?, Subject, 100, 0, 0, 0, Subject='语文' FROM tsubs WHERE Subject<>''"),
-             {year, int(gcode)});
+    {
+        const AsAdministrator admin;
+        gDB.exec(u("INSERT INTO TSubBLInZP(Year,Grade,Sub,Score1,Score2,Score3,Score4,blnHeCheng) "
+                   "SELECT ?, ?, Subject, 100, 0, 0, 0, Subject='语文' FROM tsubs WHERE Subject<>''"),
+                 {year, int(gcode)});
+    }
     enum Target { Empty, ChineseOnly, Full };
     // The target as it stands before 合成: none, or the source's rows
     // (every student) with 语文 alone or every subject.
     const auto makeTarget = [&](Target t) {
+        const AsAdministrator admin;
         gDB.exec(u("DELETE FROM tHSR WHERE XueQi=? AND TestT=?"), {later, target});
         if (t == Empty)
             return;
@@ -521,14 +528,20 @@ TEST_F(UnitRights, AnEvaluationEmptiesNoSubjectOutsideTheRights)
 // others, which keep theirs.
 TEST_F(UnitRights, TheProportionsSetOnlyTheUsersSubjectsAndNameTheOthers)
 {
-    gDB.exec(u("UPDATE tHSR SET blnTongji=1"));
+    {
+        const AsAdministrator admin;
+        gDB.exec(u("UPDATE tHSR SET blnTongji=1"));
+    }
     const auto lines = [&] {
         return gDB.rows(u("SELECT Subject, Es, liang, Jige, lowS FROM tsubdim WHERE Grade=? ORDER BY rowid"), {int(gcode)});
     };
     for (const bool everyClass : {false, true}) {
         SCOPED_TRACE(everyClass ? "王老师" : "张老师");
         become(everyClass);
-        gDB.exec(u("UPDATE tsubdim SET Es=1, liang=1, Jige=1, lowS=1"));
+        {
+            const AsAdministrator admin;
+            gDB.exec(u("UPDATE tsubdim SET Es=1, liang=1, Jige=1, lowS=1"));
+        }
         const auto before = lines();
         UiRecorder ui;
         runProportions(*this, high);
@@ -580,8 +593,11 @@ TEST_F(UnitRights, TheRoomGridWritesTheUsersOwnRooms)
 // subjects hold no score is 王老师's to delete, and still not 张老师's.
 TEST_F(UnitRights, AWholeUnitGoesWhenEveryClassAndSubjectInItIsTheUsers)
 {
-    for (const QString &s : others)
-        gDB.exec(u("UPDATE tHSR SET [%1]=CASE WHEN cls=1 THEN '  ' ELSE NULL END WHERE Grade=?").arg(s), {int(gcode)});
+    {
+        const AsAdministrator admin;
+        for (const QString &s : others)
+            gDB.exec(u("UPDATE tHSR SET [%1]=CASE WHEN cls=1 THEN '  ' ELSE NULL END WHERE Grade=?").arg(s), {int(gcode)});
+    }
     const auto deleteExam = [&] {
         frmDelTestt d(year, xueqi, high, nullptr);
         d.lstTestt->findItems(testt, Qt::MatchExactly).front()->setSelected(true);
@@ -603,12 +619,15 @@ TEST_F(UnitRights, AWholeUnitGoesWhenEveryClassAndSubjectInItIsTheUsers)
 // rows again is the teacher's, and class 3's stay as they were.
 TEST_F(UnitRights, PapersOfTheUsersOwnSubjectAloneAreMadeAgain)
 {
-    for (const QString &s : others)
-        for (const QString &table : {u("tHSR"), u("tABSR")})
-            for (const QString &column : {s, s + u("1"), s + u("2")})
-                if (gDB.hasColumn(table, column))
-                    gDB.exec(u("UPDATE [%1] SET [%2]=NULL WHERE Grade=? AND cls IN (1,2)").arg(table, column), {int(gcode)});
-    gDB.exec(u("UPDATE tABSR SET [语文1]='40' WHERE Grade=? AND cls=1 AND num=1"), {int(gcode)});
+    {
+        const AsAdministrator admin;
+        for (const QString &s : others)
+            for (const QString &table : {u("tHSR"), u("tABSR")})
+                for (const QString &column : {s, s + u("1"), s + u("2")})
+                    if (gDB.hasColumn(table, column))
+                        gDB.exec(u("UPDATE [%1] SET [%2]=NULL WHERE Grade=? AND cls IN (1,2)").arg(table, column), {int(gcode)});
+        gDB.exec(u("UPDATE tABSR SET [语文1]='40' WHERE Grade=? AND cls=1 AND num=1"), {int(gcode)});
+    }
     const auto classThree = [&] { return gDB.rows(u("SELECT * FROM tABSR WHERE Grade=? AND cls=3 ORDER BY rowid"), {int(gcode)}); };
     const auto before = classThree();
     become(false);

@@ -66,8 +66,11 @@ const EntryPath kPaths[] = {
     {"按考室成绩录入：生成",
      [](RightsFixture &f, UiRecorder &ui) {
          // The arrangement of 期中考 seats every class; rows are made for the user's.
-         gDB.exec(u("INSERT INTO tKaoShiBianPai(KaoShiIndex, KSNum, Year, Xueqi, testt, Grade, Cls, Num, ID, stName, zkh) "
-                    "SELECT 1, cls*10+num, Year, '上学期', '期中考', Grade, cls, num, ID, StName, '' FROM tXNCN"));
+         {
+             const AsAdministrator admin;
+             gDB.exec(u("INSERT INTO tKaoShiBianPai(KaoShiIndex, KSNum, Year, Xueqi, testt, Grade, Cls, Num, ID, stName, zkh) "
+                        "SELECT 1, cls*10+num, Year, '上学期', '期中考', Grade, cls, num, ID, StName, '' FROM tXNCN"));
+         }
          frmScoreInputByKS w;
          ASSERT_TRUE(pick(w.cmbTesttype, u("期中考")));
          ASSERT_TRUE(pick(w.cmbgrade, f.high));
@@ -178,7 +181,10 @@ const EntryPath kPaths[] = {
 
 TEST_F(RightsFixture, EveryEntryWindowWritesOnlyWithinTheRights)
 {
-    copyHsrToABsr(exam(), 0); // the two-paper rows of every class, as the administrator made them
+    {
+        const AsAdministrator admin;
+        copyHsrToABsr(exam(), 0); // the two-paper rows of every class, as the administrator made them
+    }
     for (const EntryPath &path : kPaths) {
         SCOPED_TRACE(path.name);
         UiRecorder ui(UiRecorder::Strict);

@@ -76,8 +76,11 @@ TEST_F(ArrangementRights, AClassOutsideTheRightsRefusesTheWholeArrangement)
     EXPECT_EQ(QString::fromLatin1(databaseHash()), QString::fromLatin1(before));
 
     // The same when only the rows it would replace hold class 3.
-    ASSERT_TRUE(bianPaiByNum(Exam::of(year, xueqi, testt, mine), false, true, {}));
-    gDB.exec(QStringLiteral("DELETE FROM tXNCN WHERE Grade=? AND cls=3"), {int(getGcode(mine))});
+    {
+        const AsAdministrator admin;
+        ASSERT_TRUE(bianPaiByNum(Exam::of(year, xueqi, testt, mine), false, true, {}));
+        gDB.exec(QStringLiteral("DELETE FROM tXNCN WHERE Grade=? AND cls=3"), {int(getGcode(mine))});
+    }
     const QByteArray arranged = databaseHash();
     ui.messages.clear();
     arrange(mine);
@@ -88,7 +91,10 @@ TEST_F(ArrangementRights, AClassOutsideTheRightsRefusesTheWholeArrangement)
 
 TEST_F(ArrangementRights, AllowedClassesOnlyWriteBackWithoutAWord)
 {
-    gDB.exec(QStringLiteral("DELETE FROM tXNCN WHERE Grade=? AND cls=3"), {int(getGcode(mine))});
+    {
+        const AsAdministrator admin;
+        gDB.exec(QStringLiteral("DELETE FROM tXNCN WHERE Grade=? AND cls=3"), {int(getGcode(mine))});
+    }
     arrange(mine);
     EXPECT_EQ(ui.texts(), QStringList{QStringLiteral("考室编排成功!")});
     EXPECT_FALSE(roll(1).contains(QStringLiteral("<null>"))) << qPrintable(roll(1));
@@ -120,8 +126,11 @@ TEST_F(ArrangementRights, ClearingAsksAboutEveryGradeAndClassItRemoves)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        gDB.exec(QStringLiteral("DELETE FROM tKaoShiBianPai"));
-        c.arrange();
+        {
+            const AsAdministrator admin;
+            gDB.exec(QStringLiteral("DELETE FROM tKaoShiBianPai"));
+            c.arrange();
+        }
         const QByteArray before = databaseHash();
         ui.messages.clear();
         clear();
@@ -130,9 +139,12 @@ TEST_F(ArrangementRights, ClearingAsksAboutEveryGradeAndClassItRemoves)
     }
 
     // Only the teacher's own classes arranged: asked, and cleared.
-    gDB.exec(QStringLiteral("DELETE FROM tKaoShiBianPai"));
-    gDB.exec(QStringLiteral("DELETE FROM tXNCN WHERE Grade=? AND cls=3"), {int(getGcode(mine))});
-    ASSERT_TRUE(bianPaiByNum(Exam::of(year, xueqi, testt, mine), false, true, {}));
+    {
+        const AsAdministrator admin;
+        gDB.exec(QStringLiteral("DELETE FROM tKaoShiBianPai"));
+        gDB.exec(QStringLiteral("DELETE FROM tXNCN WHERE Grade=? AND cls=3"), {int(getGcode(mine))});
+        ASSERT_TRUE(bianPaiByNum(Exam::of(year, xueqi, testt, mine), false, true, {}));
+    }
     ui.messages.clear();
     ui.answers = {MsgResult::Yes};
     clear();

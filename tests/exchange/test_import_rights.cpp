@@ -38,8 +38,11 @@ TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
 {
     // Papers of 数学 that were never summed: the two-paper import brings
     // over the sums of the user's subjects and classes only.
-    copyHsrToABsr(exam(), 0);
-    gDB.exec(u("UPDATE tABSR SET [数学1]='5', [语文1]='6'"));
+    {
+        const AsAdministrator admin;
+        copyHsrToABsr(exam(), 0);
+        gDB.exec(u("UPDATE tABSR SET [数学1]='5', [语文1]='6'"));
+    }
     for (const bool everyClass : {false, true}) {
         SCOPED_TRACE(everyClass ? "王老师" : "张老师");
         if (everyClass) {
