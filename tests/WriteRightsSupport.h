@@ -13,7 +13,8 @@
 #include <QString>
 
 // A user with level 0 whose rights are only those of the rights text.
-inline void loginWithRights(const QString &name, const QString &rights)
+// Taken by value: a caller may pass gstrUser and gstrAuthority themselves.
+inline void loginWithRights(const QString name, const QString rights)
 {
     // The account is made by the administrator: a user logged in before
     // may not write the user table.

@@ -45,12 +45,18 @@ struct GridDoors : SheetFixture {
         gDB.close();
         copyTemplate(schoolTemplate(), dbPath);
         gDB.open(dbPath, ScoreSchema::dbPassword());
-        if (!gstrAuthority.isEmpty())
-            loginAs(gstrUser, gstrAuthority);
-        // Rows for the two-paper grid and seats for entry by room.
+        // Rows for the two-paper grid and seats for entry by room, made as
+        // the administrator makes them, before the user logs in again.
+        const QString user = gstrUser, rights = gstrAuthority;
+        gstrUser = u("管理员");
+        gstrAuthority.clear();
         gDB.exec(u("INSERT INTO tABSR(ID,Year,XueQi,TestT,Grade,cls,num,stname) "
                    "SELECT ID,Year,XueQi,TestT,Grade,cls,num,stname FROM tHSR"));
         gDB.exec(u("UPDATE tHSR SET KS=1, KSNum=num+10*cls"));
+        if (!rights.isEmpty())
+            loginAs(user, rights);
+        else
+            gstrUser = user;
     }
     std::unique_ptr<frmmain> mainWindow()
     {
