@@ -211,7 +211,10 @@ TEST_F(WorkbookTest, SubjectLimitsOfTheUsersSubjectsAreStoredAndTheOthersKept)
         EXPECT_EQ(chinese, (Rows{{3, 120.0, 108.0, 96.0, 72.0, 24.0, double(0.8f)}}));
     }
     // A subject new to the grade takes the next free place.
-    gDB.exec(u("DELETE FROM tsubdim WHERE Subject='语文'"));
+    {
+        const AsAdministrator admin;
+        gDB.exec(u("DELETE FROM tsubdim WHERE Subject='语文'"));
+    }
     ASSERT_TRUE(importSubDimFromExcel(kYear, kGrade, folder.file(u("chinese.xlsx")), u("Sheet1")));
     EXPECT_EQ(gDB.scalar(u("SELECT Subcode FROM tsubdim WHERE Subject='语文'")).toInt(), 5);
 
