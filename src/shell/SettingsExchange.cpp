@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMultiHash>
+#include <QSet>
 #include <cmath>
 
 namespace {
@@ -128,31 +130,99 @@ SheetRecords readSettingsRows(const Sheet &sheet, int lastRow, const Progress &p
     return out;
 }
 
+namespace {
+
+// The value a record sets field to, the last one set; nothing when unset.
+std::optional<QVariant> recordValue(const NewRecord &record, const QString &field)
+{
+    std::optional<QVariant> out;
+    for (const auto &[name, value] : record.fields)
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            out = value;
+    return out;
+}
+
+void insertRecord(const QString &table, const NewRecord &record)
+{
+    QStringList names, marks;
+    QVariantList values;
+    for (const auto &[field, value] : record.fields) {
+        // A field set twice keeps the last value, as setting it again would.
+        const qsizetype at = names.indexOf(quoteName(field));
+        if (at >= 0) {
+            values[at] = value;
+            continue;
+        }
+        names << quoteName(field);
+        marks << QStringLiteral("?");
+        values << value;
+    }
+    if (names.isEmpty())
+        gDB.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(table)));
+    else
+        gDB.exec(QStringLiteral("INSERT INTO %1(%2) VALUES (%3)")
+                     .arg(quoteName(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                 values);
+}
+
+} // namespace
+
 void replaceSettingsRows(const QString &table, const QString &where, const QVariantList &params,
                          const std::vector<NewRecord> &records)
 {
     Transaction transaction(gDB);
     gDB.exec(QStringLiteral("DELETE FROM %1 WHERE %2").arg(quoteName(table), where), params);
+    for (const NewRecord &record : records)
+        insertRecord(table, record);
+    transaction.commit();
+}
+
+void replaceSettingsRowsKeeping(const QString &table, const QString &where, const QVariantList &params,
+                                const std::vector<NewRecord> &records, const QString &keyField,
+                                const QStringList &keptColumns)
+{
+    if (keptColumns.isEmpty()) {
+        replaceSettingsRows(table, where, params, records);
+        return;
+    }
+    QStringList held;
+    for (const QString &c : keptColumns)
+        held << QStringLiteral("%1 IS NOT NULL").arg(quoteName(c));
+    const QString holds = QLatin1Char('(') + held.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+
+    Transaction transaction(gDB);
+    // The rows holding a kept cell, by their key; the others go.
+    QMultiHash<QString, qint64> holding;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT rowid, %1 FROM %2 WHERE (%3) AND %4 ORDER BY rowid")
+                                              .arg(quoteName(keyField), quoteName(table), where, holds),
+                                          params))
+        holding.insert(r[1].toString(), r[0].toLongLong());
+    gDB.exec(QStringLiteral("DELETE FROM %1 WHERE (%2) AND NOT %3").arg(quoteName(table), where, holds), params);
+
+    // Every column but the kept ones, as the record sets it.
+    QList<FieldDef> columns;
+    for (const FieldDef &f : gDB.columns(table))
+        if (!keptColumns.contains(f.name, Qt::CaseInsensitive))
+            columns << f;
+    QStringList sets;
+    for (const FieldDef &f : columns)
+        sets << quoteName(f.name) + QStringLiteral("=?");
+    const QString update =
+        QStringLiteral("UPDATE %1 SET %2 WHERE rowid=?").arg(quoteName(table), sets.join(QLatin1Char(',')));
+    QSet<QString> taken;
     for (const NewRecord &record : records) {
-        QStringList names, marks;
-        QVariantList values;
-        for (const auto &[field, value] : record.fields) {
-            // A field set twice keeps the last value, as setting it again would.
-            const qsizetype at = names.indexOf(quoteName(field));
-            if (at >= 0) {
-                values[at] = value;
-                continue;
-            }
-            names << quoteName(field);
-            marks << QStringLiteral("?");
-            values << value;
+        const QString key = recordValue(record, keyField).value_or(QVariant()).toString();
+        const QList<qint64> rows = holding.values(key);
+        if (rows.isEmpty() || taken.contains(key)) {
+            insertRecord(table, record);
+            continue;
         }
-        if (names.isEmpty())
-            gDB.exec(QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteName(table)));
-        else
-            gDB.exec(QStringLiteral("INSERT INTO %1(%2) VALUES (%3)")
-                         .arg(quoteName(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
-                     values);
+        taken.insert(key);
+        QVariantList values;
+        for (const FieldDef &f : columns)
+            values << recordValue(record, f.name).value_or(f.defaultValue);
+        for (const qint64 rowid : rows)
+            gDB.exec(update, values + QVariantList{rowid});
     }
     transaction.commit();
 }

@@ -58,6 +58,15 @@ SheetRecords readSettingsRows(const Sheet &sheet, int lastRow, const Progress &p
 // transaction: a failure keeps the old rows. Throws DbError.
 void replaceSettingsRows(const QString &table, const QString &where, const QVariantList &params,
                          const std::vector<NewRecord> &records);
+// The same for a user who may not remove the cells of the kept columns (a
+// subject outside the rights): a stored row holding one of them is never
+// deleted. Every record takes over, in place, the stored rows of its key
+// value (its class) that hold one: their other columns become the record's
+// (or their default), the kept cells stay. The other stored rows are
+// replaced as above.
+void replaceSettingsRowsKeeping(const QString &table, const QString &where, const QVariantList &params,
+                                const std::vector<NewRecord> &records, const QString &keyField,
+                                const QStringList &keptColumns);
 
 // The message that refuses a whole sheet for the cells it lists.
 QString refusedSheetText(const QString &tableName, const SheetRecords &read);

@@ -89,15 +89,18 @@ QStringList lowered(QStringList names)
     return names;
 }
 
-// The rows of an import stored, or why not told the user.
+// The rows of an import stored, or why not told the user. The cells of the
+// kept columns (subjects outside the user's rights) stay where they are
+// stored, their rows taken over by the records of their key.
 std::optional<ImportResult> storeRecords(const QString &tableName, const QString &table, const QString &where,
-                                         const QVariantList &params, const SheetRecords &read, bool refuseFaults)
+                                         const QVariantList &params, const SheetRecords &read, bool refuseFaults,
+                                         const QString &keyField = {}, const QStringList &keptColumns = {})
 {
     if (refuseFaults && !read.report.skipped.empty()) {
         msgError(refusedSheetText(tableName, read));
         return std::nullopt;
     }
-    replaceSettingsRows(table, where, params, read.records);
+    replaceSettingsRowsKeeping(table, where, params, read.records, keyField, keptColumns);
     return read.report;
 }
 
@@ -351,12 +354,13 @@ bool keepTeOutsideRights(const WriteRights &rights, SheetRecords &read, QString 
 // The teachers of subjects outside the user's rights stay as they are in
 // the rows the import replaces: each row takes its class's stored teachers
 // of those subjects, whatever the sheet holds there (named in a note), and
-// a stored class the sheet lacks keeps a row with them.
-void keepTeSubjectsOutsideRights(const WriteRights &rights, const TableDef &table, const QString &year, int gcode,
-                                 SheetRecords &read, const QString &where, const QVariantList &params)
+// a stored class the sheet lacks keeps a row with them. The columns of
+// those subjects, which the replacement may not delete.
+QStringList keepTeSubjectsOutsideRights(const WriteRights &rights, const TableDef &table, const QString &year,
+                                        int gcode, SheetRecords &read, const QString &where, const QVariantList &params)
 {
     if (rights.all())
-        return;
+        return {};
     QStringList fields, subjects;
     for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid"))) {
         const QString s = r[0].toString();
@@ -367,7 +371,7 @@ void keepTeSubjectsOutsideRights(const WriteRights &rights, const TableDef &tabl
         }
     }
     if (fields.isEmpty())
-        return;
+        return {};
     // The stored teachers of those subjects, by class: the first row of each.
     QMap<int, QVariantList> stored;
     for (const QVariantList &r :
@@ -410,6 +414,7 @@ void keepTeSubjectsOutsideRights(const WriteRights &rights, const TableDef &tabl
     }
     if (!dropped.isEmpty())
         read.report.notes << rightsRefusalText(dropped) + QStringLiteral("，这些科目的教师没有导入。");
+    return fields;
 }
 
 } // namespace
@@ -509,8 +514,9 @@ std::optional<ImportResult> importTeFromExcel(const QString &year, const QString
         QVariantList params = {year, gcode};
         if (!keepTeOutsideRights(rights, read, where, params))
             return std::nullopt;
-        keepTeSubjectsOutsideRights(rights, table, year, gcode, read, where, params);
-        return storeRecords(QStringLiteral("教师班主任定义表"), QStringLiteral("tte"), where, params, read, false);
+        const QStringList kept = keepTeSubjectsOutsideRights(rights, table, year, gcode, read, where, params);
+        return storeRecords(QStringLiteral("教师班主任定义表"), QStringLiteral("tte"), where, params, read, false,
+                            QStringLiteral("cls"), kept);
     });
 }
 

@@ -266,8 +266,10 @@ TEST_F(RosterWriteRights, DeletingAStudentAsksForEveryScoreOfTheStudent)
         gstrAuthority = rights.value(c.teacher);
         const qint64 id = idOf(c.cls, c.num);
         ASSERT_GT(id, 0);
-        if (c.prepare)
+        if (c.prepare) {
+            const AsAdministrator asAdmin;
             c.prepare(id);
+        }
         frmsts sts;
         pickAll(sts);
         const int row = rowOf(sts.grid, StsCol::Cls, c.cls, StsCol::Num, c.num);
@@ -312,8 +314,11 @@ TEST_F(RosterWriteRights, TheTeachersOwnClassesAreWritten)
         EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE Grade=? AND cls=2 AND num=9"), {grade}), 1);
         // A student whose scores are the teacher's 语文 alone.
         const QVariant id = s->value(rowOf(s, StsCol::Cls, 1, StsCol::Num, 3), StsCol::Id);
-        for (const QString &subject : kOtherSubjects)
-            gDB.exec(u("UPDATE tHSR SET [%1]=NULL WHERE ID=?").arg(subject), {id});
+        {
+            const AsAdministrator admin;
+            for (const QString &subject : kOtherSubjects)
+                gDB.exec(u("UPDATE tHSR SET [%1]=NULL WHERE ID=?").arg(subject), {id});
+        }
         s->setCurrentCell(rowOf(s, StsCol::Cls, 1, StsCol::Num, 3), StsCol::Stname);
         ui.answers = {MsgResult::Yes};
         sts.cmddel_Click();
@@ -350,7 +355,10 @@ TEST_F(RosterWriteRights, TheTeacherImportLeavesOtherClassesAlone)
     ui.answers = {MsgResult::No};
     const QString file = folder.file(u("teachers.xlsx"));
     ASSERT_FALSE(exportTeToExcel(file, year, u("高一年")).isEmpty());
-    gDB.exec(u("UPDATE tte SET 班主任='改过'"));
+    {
+        const AsAdministrator admin;
+        gDB.exec(u("UPDATE tte SET 班主任='改过'"));
+    }
     const QString sheet = WorkbookReader::open(file).sheetNames().value(0);
     const auto result = importTeFromExcel(year, u("高一年"), file, sheet, {}, WriteRights());
     ASSERT_TRUE(result);
@@ -373,7 +381,10 @@ TEST_F(RosterWriteRights, TheTeacherImportLeavesOtherClassesAlone)
 // paste nor a deletion reaches it.
 TEST_F(RosterWriteRights, TeacherCellsOfSubjectsOutsideTheRightsAreLeftAlone)
 {
-    gDB.exec(u("UPDATE tte SET 数学='赵强' WHERE Grade=? AND cls=1"), {grade});
+    {
+        const AsAdministrator admin;
+        gDB.exec(u("UPDATE tte SET 数学='赵强' WHERE Grade=? AND cls=1"), {grade});
+    }
     frmSubOrMasterTeacher te;
     const int teCls = columnOf(te.grid, u("班级")), teChinese = columnOf(te.grid, u("语文老师")),
               teMaths = columnOf(te.grid, u("数学老师"));

@@ -42,8 +42,10 @@ struct EditTools : SheetFixture {
         w.grid->view()->selectionModel()->select(QItemSelection(m->index(top, left), m->index(bottom, right)),
                                                  QItemSelectionModel::ClearAndSelect);
     }
+    // The fixture's rows, whoever is logged in.
     void setScore(int num, const char *subject, const QVariant &v)
     {
+        const AsAdministrator admin;
         gDB.exec(u("UPDATE tHSR SET [%1]=? WHERE TestT='期末考' AND cls=1 AND num=?").arg(u(subject)), {v, num});
     }
     QVariant stored(int num, const char *field)

@@ -455,7 +455,10 @@ TEST_F(MainWindow, ACommandAsksItsRightFirst)
     w.runMenuItem(u("mnu_DelCls")); // needs *20*
     EXPECT_EQ(ran, 0);
     EXPECT_EQ(ui.texts(), list({"用户--李老师的权限不够，请与系统管理员联系!"}));
-    gDB.exec(u("UPDATE [User] SET AdditionalAuthority='*19**20*+初一年' WHERE UN='李老师'"));
+    {
+        const AsAdministrator admin;
+        gDB.exec(u("UPDATE [User] SET AdditionalAuthority='*19**20*+初一年' WHERE UN='李老师'"));
+    }
     gstrAuthority = u("*19**20*+初一年");
     w.runMenuItem(u("mnu_DelCls"));
     EXPECT_EQ(ran, 1);

@@ -197,7 +197,10 @@ TEST_F(WriteRightsSheet, EveryWritingPathLeavesWhatIsOutsideTheRightsAlone)
          },
          refusedText("3班"),
          // A student of class 3 without a score row: generating would add it.
-         [](WriteRightsSheet &t) { gDB.exec(u("DELETE FROM tHSR WHERE Grade=? AND cls=3 AND num=3"), {t.grade}); }},
+         [](WriteRightsSheet &t) {
+             const AsAdministrator admin;
+             gDB.exec(u("DELETE FROM tHSR WHERE Grade=? AND cls=3 AND num=3"), {t.grade});
+         }},
         {"删除考试成绩 of another grade",
          [](WriteRightsSheet &t, frmmain &) {
              frmDelTestt d(t.year, u("上学期"), u("初一年"), nullptr);
@@ -309,13 +312,17 @@ TEST_F(WriteRightsSheet, TheDeleteKeyAsksAboutEveryChosenRow)
         SCOPED_TRACE(c.what);
         // Each case on the school as it was; rows of classes 1 and 2 hold
         // 语文 alone: the teachers' to delete.
-        gDB.close();
-        copyTemplate(rightsSchool(), dbPath);
-        gDB.open(dbPath, ScoreSchema::dbPassword());
-        gDB.exec(u("UPDATE tHSR SET 语文='61', 数学='50'"));
-        for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubs")))
-            if (r[0].toString() != u("语文") && gDB.hasColumn(u("tHSR"), r[0].toString()))
-                gDB.exec(u("UPDATE tHSR SET [%1]=NULL WHERE Grade=? AND cls IN (1,2)").arg(r[0].toString()), {grade});
+        {
+            const AsAdministrator admin;
+            gDB.close();
+            copyTemplate(rightsSchool(), dbPath);
+            gDB.open(dbPath, ScoreSchema::dbPassword());
+            gDB.exec(u("UPDATE tHSR SET 语文='61', 数学='50'"));
+            for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubs")))
+                if (r[0].toString() != u("语文") && gDB.hasColumn(u("tHSR"), r[0].toString()))
+                    gDB.exec(u("UPDATE tHSR SET [%1]=NULL WHERE Grade=? AND cls IN (1,2)").arg(r[0].toString()),
+                             {grade});
+        }
         loginAs(c.user, c.rights);
         UiRecorder ui{UiRecorder::Strict};
         frmmain w;
@@ -410,9 +417,12 @@ TEST_F(WriteRightsSheet, TheTeachersOwnClassAndSubjectAreWrittenOnEveryPath)
 
     // Deleting: a record, rows by the Delete key, a class, the grade's exam.
     // A row goes whole: once its scores are of 语文 alone, it is the teacher's.
-    for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubs")))
-        if (r[0].toString() != u("语文") && gDB.hasColumn(u("tHSR"), r[0].toString()))
-            gDB.exec(u("UPDATE tHSR SET [%1]=NULL WHERE Grade=? AND cls IN (1,2)").arg(r[0].toString()), {grade});
+    {
+        const AsAdministrator admin;
+        for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubs")))
+            if (r[0].toString() != u("语文") && gDB.hasColumn(u("tHSR"), r[0].toString()))
+                gDB.exec(u("UPDATE tHSR SET [%1]=NULL WHERE Grade=? AND cls IN (1,2)").arg(r[0].toString()), {grade});
+    }
     const int classOne = students(1);
     w.grid->setCurrentCell(rowOf(w, 1, 1), ScoreCol::Stname);
     w.runMenuItem(u("mnu_DelRecord"));

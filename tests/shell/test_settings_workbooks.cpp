@@ -211,7 +211,10 @@ TEST_F(WorkbookTest, SubjectLimitsOfTheUsersSubjectsAreStoredAndTheOthersKept)
         EXPECT_EQ(chinese, (Rows{{3, 120.0, 108.0, 96.0, 72.0, 24.0, double(0.8f)}}));
     }
     // A subject new to the grade takes the next free place.
-    gDB.exec(u("DELETE FROM tsubdim WHERE Subject='语文'"));
+    {
+        const AsAdministrator admin;
+        gDB.exec(u("DELETE FROM tsubdim WHERE Subject='语文'"));
+    }
     ASSERT_TRUE(importSubDimFromExcel(kYear, kGrade, folder.file(u("chinese.xlsx")), u("Sheet1")));
     EXPECT_EQ(gDB.scalar(u("SELECT Subcode FROM tsubdim WHERE Subject='语文'")).toInt(), 5);
 
@@ -526,4 +529,18 @@ TEST_F(WorkbookTest, TeachersOfSubjectsOutsideTheRightsStayAsTheyWere)
     ASSERT_TRUE(again);
     EXPECT_FALSE(importReportText(*again).contains(u("数学"))) << importReportText(*again).toStdString();
     EXPECT_EQ(teachers()[0], (QVariantList{1, kYear, u("新班主任"), u("新老师"), u("赵强"), V}));
+}
+
+// A class stored twice, each row holding a 数学 teacher: both rows take
+// the sheet's teachers of the user's subjects and keep their 数学 teacher.
+TEST_F(WorkbookTest, EveryStoredRowOfAClassKeepsItsTeacherOfASubjectOutside)
+{
+    addTeacher(kYear, 5, 1, u("陈红"), u("李明"), u("赵强"));
+    addTeacher(kYear, 5, 1, u("陈红"), u("李明"), u("吴用"));
+    loginWithRights(u("李老师"), u("*42*+高一年+班1班+班2班+语文"));
+    writeBook(folder.file(u("twice.xlsx")), {{u("班级"), u("班主任"), u("语文")}, {1, u("新班主任"), u("新老师")}});
+    const auto result = importTeFromExcel(kYear, kGrade, folder.file(u("twice.xlsx")), u("Sheet1"));
+    ASSERT_TRUE(result) << ui.texts().join(u("\n")).toStdString();
+    EXPECT_EQ(teachers(), (Rows{{1, kYear, u("新班主任"), u("新老师"), u("赵强"), V},
+                                {1, kYear, u("新班主任"), u("新老师"), u("吴用"), V}}));
 }
