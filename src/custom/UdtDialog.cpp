@@ -441,8 +441,10 @@ void UdtDialog::iniNSubLists()
 void UdtDialog::iniZfotDefault()
 {
     const std::array<QString, 4> texts = loadNTotalTexts(cmbNj->currentText());
-    for (int n = 3; n <= 6; ++n)
+    for (int n = 3; n <= 6; ++n) {
         selectNSubs(n, texts[size_t(n - 3)]);
+        m_nTotalsShown[size_t(n - 3)] = txt[size_t(n - 3)]->text();
+    }
 }
 
 void UdtDialog::selectNSubs(int n, const QString &text)
@@ -526,10 +528,23 @@ bool UdtDialog::saveZfot()
         if (CheZF[i]->isChecked() && !txt[i]->text().isEmpty())
             texts[i] = txt[i]->text();
     try {
+        // A grade outside the rights keeps its totals' subjects as stored
+        // (an output that only reads goes on); changing them is refused.
+        const QString g = cmbNj->currentText();
+        const WriteRights rights;
+        const bool ownGrade = rights.grade(g);
+        if (!ownGrade) {
+            for (size_t i = 0; i < 4; ++i)
+                if (texts[i] && *texts[i] != m_nTotalsShown[i]) {
+                    rights.check(g);
+                    return false;
+                }
+        }
         // The outputs read the ranking conditions shown.
         Transaction unit(gDB);
         m_defaults.store();
-        storeNTotalTexts(cmbNj->currentText(), texts);
+        if (ownGrade)
+            storeNTotalTexts(g, texts);
         unit.commit();
     } catch (const AppError &e) {
         showError(e, QStringLiteral("总分科目没有保存："));

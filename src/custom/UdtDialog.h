@@ -141,4 +141,6 @@ protected:
     bool m_loaded = false;
     // A grade's default ranking conditions, held until 保存, an output or an edit stores them.
     PendingDefaults m_defaults;
+    // The totals' subjects as the grade's settings showed them.
+    std::array<QString, 4> m_nTotalsShown;
 };

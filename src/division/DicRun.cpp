@@ -27,6 +27,8 @@ struct DicRow {
     double total = 0;
     QVariant cls, num;
     bool first = false;
+    // A row copied from another exam: its fields, stored once it is dealt.
+    QVariantList copy = {};
 };
 
 // Rows in order of total, highest first; equal totals in storage order.
@@ -93,6 +95,7 @@ QStringList columnsRead(const RunOrder &order, bool twoSpeed)
 struct RunRows {
     std::vector<DicRow> rows;
     std::vector<int> streamOf; // by row: index into order.streams, -1 for none
+    QString insertSql;         // the copied rows' insert, cls, num and First last
 
     bool inStream(const DicRow &r, int s) const { return streamOf[size_t(&r - rows.data())] == s; }
 };
@@ -152,8 +155,9 @@ float rowTotal(const Statement &q, const QVector<int> &subjects)
     return sum;
 }
 
-// Reads the source exam's rows with their totals; rows of another exam are
-// copied into the division rows first, in place of those there.
+// Reads the source exam's rows with their totals; rows of another exam
+// replace the division rows there, stored by writeRows once dealt: a row
+// is never stored without the class it is dealt into.
 RunRows readRows(const RunOrder &order, const QStringList &read, const RunPlace &at)
 {
     const bool ownSet = dicSourceIsOwn(order.desYear, order.desGrade, order.source);
@@ -171,19 +175,18 @@ RunRows readRows(const RunOrder &order, const QStringList &read, const RunPlace 
                                     "[Grade]=? AND [XueQi]=? AND [TestT]=? ORDER BY rowid")
                          .arg(headSql.join(QLatin1Char(',')), subSql.join(QLatin1Char(','))));
     q.bindAll({order.source.year, at.sg, order.source.xueqi, order.source.testt});
-    std::unique_ptr<Statement> ins;
     const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
     if (!ownSet) {
         gDB.exec(QStringLiteral("DELETE FROM [tHSR] WHERE [Year]=? AND [Grade]=? AND [XueQi]=? AND [TestT]=?"),
                  {order.desYear, at.g, at.xq, at.tt});
         QStringList marks;
-        for (int i = 0; i < 5 + copiedHead + order.copied.size(); ++i)
+        for (int i = 0; i < 8 + copiedHead + order.copied.size(); ++i)
             marks << QStringLiteral("?");
         QStringList insSql = headSql.mid(0, copiedHead);
         insSql << subSql.mid(0, order.copied.size());
-        ins = std::make_unique<Statement>(
-            gDB, QStringLiteral("INSERT INTO [tHSR]([Year],[Grade],[XueQi],[TestT],[总分],%1) VALUES (%2)")
-                     .arg(insSql.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+        out.insertSql = QStringLiteral("INSERT INTO [tHSR]([Year],[Grade],[XueQi],[TestT],[总分],%1,[cls],[num],[First]) "
+                                       "VALUES (%2)")
+                            .arg(insSql.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     }
     while (q.step()) {
         DicRow r;
@@ -200,15 +203,11 @@ RunRows readRows(const RunOrder &order, const QStringList &read, const RunPlace 
             r.num = q.value(2);
             r.first = !q.isNull(3) && q.number(3) != 0;
         } else {
-            QVariantList v = {order.desYear, at.g, at.xq, at.tt, r.total};
+            r.copy = {order.desYear, at.g, at.xq, at.tt, r.total};
             for (int i = 0; i < copiedHead; ++i)
-                v << dic::orDefault(hsr, kHead[i], q.value(4 + i));
+                r.copy << dic::orDefault(hsr, kHead[i], q.value(4 + i));
             for (int i = 0; i < order.copied.size(); ++i)
-                v << q.value(kSub0 + i);
-            ins->bindAll(v);
-            ins->step();
-            ins->reset();
-            r.rowid = gDB.lastInsertRowid();
+                r.copy << q.value(kSub0 + i);
             r.sex = dic::orDefault(hsr, QStringLiteral("stsex"), r.sex);
             if (q.isNull(11))
                 r.benxiao = dic::orDefault(hsr, QStringLiteral("benXiao"), {}).toBool();
@@ -296,10 +295,23 @@ int seatClasses(std::vector<DicRow> &rows, const QVector<qint16> &all, const Dic
     return dealt;
 }
 
-void writeRows(const std::vector<DicRow> &rows)
+// Stores the rows dealt: the copied ones anew, in the order read.
+void writeRows(const RunRows &run)
 {
+    if (!run.insertSql.isEmpty()) {
+        Statement ins(gDB, run.insertSql);
+        for (const DicRow &r : run.rows) {
+            QVariantList v = r.copy;
+            v[4] = r.total;
+            v << r.cls << r.num << (r.first ? 1 : 0);
+            ins.bindAll(v);
+            ins.step();
+            ins.reset();
+        }
+        return;
+    }
     Statement up(gDB, QStringLiteral("UPDATE [tHSR] SET [cls]=?,[num]=?,[First]=?,[总分]=? WHERE rowid=?"));
-    for (const DicRow &r : rows) {
+    for (const DicRow &r : run.rows) {
         up.bindAll({r.cls, r.num, r.first ? 1 : 0, r.total, r.rowid});
         up.step();
         up.reset();
@@ -327,7 +339,7 @@ bool runDivision(const RunOrder &order, const Progress &progress, DicOutcome *ou
     const int dealt = seatClasses(run.rows, all, order.options, twoSpeed, progress);
     const int unplaced =
         int(std::count_if(run.rows.begin(), run.rows.end(), [](const DicRow &r) { return r.cls.isNull(); }));
-    writeRows(run.rows);
+    writeRows(run);
     progress.setValue(100);
     // The general runs leave LiKe and bs as the roll had them.
     const int unreached = copyDicToXncn(order.desYear, order.desGrade, !order.wenli);

@@ -16,6 +16,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpression>
 
@@ -81,13 +83,35 @@ TEST_F(UdtRights, RebuildsOfAnotherGradeAreRefusedAndWriteNothing)
     avg->cmdExcel->click();
     EXPECT_EQ(ui->fileRequests.size(), 1u);
     EXPECT_TRUE(ui->texts().filter(u("权限不够")).isEmpty()) << ui->texts().join(u("\n"));
+    // The grade's 三科总分 subjects are its own settings: changed, they are
+    // refused before the table is made.
+    avg = open<frmScorePingjun>(grade);
+    avg->CheckCalAgain->setChecked(false);
+    const QString shown = avg->txt[0]->text();
+    QListWidget &three = *avg->List[0];
+    ASSERT_GT(three.count(), 3);
+    three.clearSelection();
+    for (int i = three.count() - 3; i < three.count(); ++i)
+        three.item(i)->setSelected(true);
+    avg->CheZF[0]->setChecked(true);
+    ASSERT_NE(avg->txt[0]->text(), shown);
+    const QByteArray before = databaseHash();
+    ui->messages.clear();
+    ui->fileRequests.clear();
+    avg->cmdExcel->click();
+    EXPECT_EQ(ui->texts(), QStringList{u("用户--李老师的权限不够，请与系统管理员联系!（初一年不在其权限之内）")});
+    EXPECT_TRUE(ui->fileRequests.empty());
+    EXPECT_EQ(QString::fromLatin1(databaseHash()), QString::fromLatin1(before));
 }
 
 TEST_F(UdtRights, TheSameUserRebuildsTheTablesOfItsOwnGrade)
 {
     // The fixture's classes 1 and 2 become 高一年's.
-    for (const char *table : {"tHSR", "tXNCN"})
-        gDB.exec(u("UPDATE [%1] SET [Grade]=?").arg(u(table)), {int(getGcode(mine))});
+    {
+        const AsAdministrator admin;
+        for (const char *table : {"tHSR", "tXNCN"})
+            gDB.exec(u("UPDATE [%1] SET [Grade]=?").arg(u(table)), {int(getGcode(mine))});
+    }
     for (const auto &run : std::vector<std::function<void(const QString &)>>{
              [&](const QString &path) {
                  ui->files = {path};
@@ -151,9 +175,12 @@ TEST_F(UdtRights, TotalsAndRanksAreWrittenOnlyInTheUsersClasses)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        gDB.exec(u("UPDATE tHSR SET 三科总分=NULL"));
-        if (gDB.hasColumn(u("tHSR"), u("语文排名")))
-            gDB.exec(u("UPDATE tHSR SET 语文排名=NULL"));
+        {
+            const AsAdministrator admin;
+            gDB.exec(u("UPDATE tHSR SET 三科总分=NULL"));
+            if (gDB.hasColumn(u("tHSR"), u("语文排名")))
+                gDB.exec(u("UPDATE tHSR SET 语文排名=NULL"));
+        }
         const std::unique_ptr<UdtDialog> d = c.open();
         tick(*d);
         const QByteArray before = classTwoRows();
@@ -176,6 +203,8 @@ TEST_F(UdtRights, TotalsAndRanksAreWrittenOnlyInTheUsersClasses)
 // class 2's totals and every rank computed over the whole grade.
 TEST_F(UdtRights, RowsLeftAsStoredShowWhatWasComputed)
 {
+    // The writer's questions are those of a teacher of 初一年 1班 语文.
+    loginWithRights(u("李老师"), u("*42**43**44**46*+初一年+班1班+语文"));
     const QStringList items = list({"语文", "三科总分", "数学"});
     addSubMingciColumns(u("tHSR"), items, false);
     const QByteArray before = classTwoRows();

@@ -216,7 +216,10 @@ TEST_F(DivisionRights, EveryWriterRefusesAGradeOrClassOutsideTheRightsAndWritesN
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Transaction undo(gDB);
-        c.prepare();
+        {
+            const AsAdministrator admin;
+            c.prepare();
+        }
         const QString before = QString::fromLatin1(databaseHash());
         ui.messages.clear();
         c.write();
@@ -233,7 +236,10 @@ TEST_F(DivisionRights, EveryWriterRefusesAGradeOrClassOutsideTheRightsAndWritesN
 
 TEST_F(DivisionRights, RowsOfClassesOutsideTheRightsAreLockedOnThePlatform)
 {
-    addRollRow("tXNCN", year, mine, 7, 3);
+    {
+        const AsAdministrator admin;
+        addRollRow("tXNCN", year, mine, 7, 3);
+    }
     open(mine);
     platform->lstClss->setCurrentRow(platform->lstClss->count() - 1); // 所有班级
     RecordsetModel &m = *platform->grid->model();
@@ -270,7 +276,10 @@ TEST_F(DivisionRights, TheSameUserWritesClassesOneAndTwoOfTheGrade)
     platform.reset();
     EXPECT_EQ(inClass2(), before + 1);
 
-    addRollRow("tXNCN", souYear, thirdGrade, 9, 1);
+    {
+        const AsAdministrator admin;
+        addRollRow("tXNCN", souYear, thirdGrade, 9, 1);
+    }
     promote(thirdGrade, mine);
     EXPECT_EQ(ui.messages.back().icon, MsgIcon::Information) << ui.last().toStdString();
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT [ID] FROM [tXNCN] WHERE [Year]=? AND [Grade]=?"), {year, getGcode(mine)})
@@ -293,7 +302,10 @@ TEST_F(DivisionRights, TheSameUserWritesClassesOneAndTwoOfTheGrade)
 TEST_F(DivisionRights, ADivisionWritesOnlyScoresOfSubjectsTheTeacherHolds)
 {
     // The source holds 语文 and 数学 everywhere, 英语 in two rows.
-    gDB.exec(QStringLiteral("UPDATE [tHSR] SET [英语]='80' WHERE [ID] IN (2,5)"));
+    {
+        const AsAdministrator admin;
+        gDB.exec(QStringLiteral("UPDATE [tHSR] SET [英语]='80' WHERE [ID] IN (2,5)"));
+    }
     const DicSource own{year, dicXueqi(), mine, dicTestt()};
     const auto earlierRows = [&](const QVariantMap &scores) {
         return [this, scores] {
@@ -360,7 +372,10 @@ TEST_F(DivisionRights, ADivisionWritesOnlyScoresOfSubjectsTheTeacherHolds)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.what) + " as " + c.teacher.name);
         Transaction undo(gDB);
-        c.prepare();
+        {
+            const AsAdministrator admin;
+            c.prepare();
+        }
         loginWithRights(QString::fromUtf8(c.teacher.name),
                         QStringLiteral("*42**43**44**46*") + QString::fromUtf8(c.teacher.rights));
         const QString before = QString::fromLatin1(databaseHash());
@@ -417,7 +432,10 @@ TEST_F(DivisionRights, APromotionAndARenumberingAskForEveryClassTheyWrite)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         Transaction undo(gDB);
-        c.prepare();
+        {
+            const AsAdministrator admin;
+            c.prepare();
+        }
         const QString before = QString::fromLatin1(databaseHash());
         ui.messages.clear();
         c.write();
@@ -428,9 +446,12 @@ TEST_F(DivisionRights, APromotionAndARenumberingAskForEveryClassTheyWrite)
 
     // A backup is replaced only by a promotion onto a roll: onto none it
     // stays, and the promotion goes through.
-    addRollRow("tXNCN", souYear, thirdGrade, 10, 1);
-    gDB.exec(QStringLiteral("DELETE FROM [tXNCN] WHERE [Year]=? AND [Grade]=?"), {year, getGcode(mine)});
-    addRollRow("backUptXNCN", year, mine, 9, 3);
+    {
+        const AsAdministrator admin;
+        addRollRow("tXNCN", souYear, thirdGrade, 10, 1);
+        gDB.exec(QStringLiteral("DELETE FROM [tXNCN] WHERE [Year]=? AND [Grade]=?"), {year, getGcode(mine)});
+        addRollRow("backUptXNCN", year, mine, 9, 3);
+    }
     ui.messages.clear();
     promote(thirdGrade, mine);
     EXPECT_EQ(ui.messages.back().icon, MsgIcon::Information) << ui.last().toStdString();
