@@ -257,6 +257,8 @@ RemovedUnit removedByPaperCopy(const Exam &exam, const QVector<qint16> &classes)
     ExamRows rows(exam);
     rows.and_(QStringLiteral("[cls] IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), values);
     addRemovedRows(unit, QStringLiteral("tABSR"), rows.where, rows.params);
+    // And what the copy writes there: every score of the score rows.
+    addRemovedRows(unit, QStringLiteral("tHSR"), rows.where, rows.params);
     return unit;
 }
 

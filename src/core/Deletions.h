@@ -77,7 +77,8 @@ RemovedUnit removedByRosterStudent(qint32 id, const QString &grade, const QVecto
 // students of the roll, and the subjects it writes.
 RemovedUnit removedByZongPing(const Exam &target, const QStringList &written);
 // What making the two-paper rows of the exam's classes again from the
-// score rows replaces: the papers their two-paper rows hold.
+// score rows replaces and writes: the papers their two-paper rows hold
+// and every score of their score rows.
 RemovedUnit removedByPaperCopy(const Exam &exam, const QVector<qint16> &classes);
 // Dropping a subject's columns: every grade and class with a row in a
 // table that has one of them, and the subject itself.

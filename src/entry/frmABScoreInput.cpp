@@ -471,7 +471,9 @@ void frmABScoreInput::cmdShengChengR_Click()
         showError(e, QStringLiteral("没有重新生成记录："));
         return;
     }
-    loadRows(true);
+    // A user limited to classes has had exactly those made: the grade's
+    // other classes are not made here.
+    loadRows(m_rights.all());
     if (cmbcls->count() > 0)
         m_cls->setCurrentIndex(cmbcls->count() - 1);
     setABGridCaption();

@@ -1,4 +1,5 @@
 #include "SettingsPages.h"
+#include "Rights.h"
 #include "Users.h"
 
 #include "db/Globals.h"
@@ -18,7 +19,7 @@ std::vector<UserListItem> userListItems()
 bool canManageUsers(const QString &userName)
 {
     const qint32 level = getPopeDom(userName);
-    return level == -1 || level == 1;
+    return level == -1 || level == 1 || doorChecksSwitchedOff();
 }
 
 std::optional<bool> rightsSwitch()

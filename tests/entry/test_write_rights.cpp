@@ -346,6 +346,10 @@ TEST_F(RightsFixture, ANewRowLineStoresAStudentOnlyWithAClassAndANumber)
 // refused as a new row without one is, and nothing changes.
 TEST_F(RightsFixture, AStoredStudentsNumberIsNotEmptiedAway)
 {
+    {
+        const AsAdministrator admin;
+        copyHsrToABsr(exam(), 0); // the two-paper rows of every class, as the administrator made them
+    }
     for (const StudentGrid &g : kStudentGrids) {
         SCOPED_TRACE(g.name);
         auto main = std::make_unique<frmmain>();
@@ -375,7 +379,10 @@ TEST_F(RightsFixture, AStoredStudentsNumberIsNotEmptiedAway)
 // stores rows of the roll; nothing is written for it.
 TEST_F(RightsFixture, ARowAnotherCopyDeletedIsAnsweredAsDeletedFirst)
 {
-    copyHsrToABsr(exam(), 0);
+    {
+        const AsAdministrator admin;
+        copyHsrToABsr(exam(), 0);
+    }
     struct Case {
         const char *name;
         // Opens the grid; gives the row of class 1, number 1 and the column typed.
@@ -440,8 +447,11 @@ TEST_F(RightsFixture, ARowAnotherCopyDeletedIsAnsweredAsDeletedFirst)
             gDB.close();
             copyTemplate(rightsSchool(), dbPath);
             gDB.open(dbPath, ScoreSchema::dbPassword());
-            gDB.exec(u("UPDATE tHSR SET KS=1, KSNum=cls*10+num WHERE Grade=?"), {int(gcode)});
-            copyHsrToABsr(exam(), 0);
+            {
+                const AsAdministrator asAdministrator;
+                gDB.exec(u("UPDATE tHSR SET KS=1, KSNum=cls*10+num WHERE Grade=?"), {int(gcode)});
+                copyHsrToABsr(exam(), 0);
+            }
             loginWithRights(u("张老师"), teacher);
             gstrUser = admin ? u("管理员") : u("张老师");
             gstrAuthority = admin ? QString() : teacher;
@@ -477,7 +487,10 @@ TEST_F(RightsFixture, ARowAnotherCopyDeletedIsAnsweredAsDeletedFirst)
 // refused before he is asked, and nothing changes.
 TEST_F(RightsFixture, TwoPaperRegenerationIsRefusedBeforeItIsAsked)
 {
-    copyHsrToABsr(exam(), 0);
+    {
+        const AsAdministrator admin;
+        copyHsrToABsr(exam(), 0);
+    }
     frmABScoreInput ab;
     ASSERT_TRUE(pick(ab.cmbTesttype, testt));
     ASSERT_TRUE(pick(ab.cmbgrade, high));
