@@ -518,8 +518,11 @@ TEST_F(WriteRightsSheet, TheClassRefreshNamesTheClassOutside)
 TEST_F(WriteRightsSheet, RegeneratingIsRefusedBeforeItIsAsked)
 {
     // A student of class 3 without a score row: generating would add it.
-    gDB.exec(u("INSERT INTO tXNCN(ID, Year, Grade, cls, num, StName) VALUES (90001, ?, ?, 3, 4, '转学生')"),
-             {year, grade});
+    {
+        const AsAdministrator admin;
+        gDB.exec(u("INSERT INTO tXNCN(ID, Year, Grade, cls, num, StName) VALUES (90001, ?, ?, 3, 4, '转学生')"),
+                 {year, grade});
+    }
     const std::pair<const char *, std::function<void(frmmain &)>> doors[] = {
         {"通用成绩录入", [](frmmain &w) { w.runMenuItem(u("mnu_Scoresinput")); }},
         {"重新生成成绩", [](frmmain &w) { w.runMenuItem(u("mnu_RegenScores")); }},
