@@ -140,10 +140,15 @@ QString nullRowArgs()
     return QStringLiteral("NULL,NULL,NULL,0");
 }
 
+// A refusal takes back the whole transaction at once (ROLLBACK, not
+// ABORT): the action is undone whole anyway, and a statement that may abort
+// on its own costs the engine a statement journal, a copy of every page the
+// statement changes, which doubled a bulk writer's time. The layer refuses
+// any later write of the unit the engine has taken back.
 QString trigger(const QString &name, const QString &event, const QString &table, const QString &when,
                 const QString &refuse)
 {
-    return QStringLiteral("CREATE TEMP TRIGGER %1 AFTER %2 ON main.%3%4 BEGIN SELECT %5; SELECT RAISE(ABORT, %6); END")
+    return QStringLiteral("CREATE TEMP TRIGGER %1 AFTER %2 ON main.%3%4 BEGIN SELECT %5; SELECT RAISE(ROLLBACK, %6); END")
         .arg(quoteName(name), event, quoteName(table), when.isEmpty() ? QString() : QStringLiteral(" WHEN ") + when,
              refuse, sqlText(Database::refusalMarker()));
 }

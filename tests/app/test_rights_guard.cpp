@@ -163,6 +163,21 @@ TEST_F(RightsTable, ARefusalUndoesTheWholeActionThroughStepsThatGoOn)
     }
     EXPECT_TRUE(passedOn);
     EXPECT_EQ(databaseHash(), before);
+
+    // A step that swallows the refusal and writes on: the unit is gone, so
+    // its next write would land on its own; it is refused in the same words.
+    try {
+        Transaction t(gDB);
+        try {
+            gDB.exec(u("UPDATE tHSR SET 语文='8' WHERE Grade=? AND cls=3"), {getGcode(u("高一年"))});
+        } catch (const DbError &) {
+        }
+        gDB.exec(u("UPDATE tHSR SET 语文='9' WHERE Grade=? AND cls=1"), {getGcode(u("高一年"))});
+        ADD_FAILURE() << "a write after the unit's refusal";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isRefusal() && e.message().contains(u("3班"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(databaseHash(), before);
     // The guards are whole again after the unit that was undone.
     EXPECT_FALSE(refusalOf(u("UPDATE tHSR SET 数学='1' WHERE Grade=? AND cls=1"), {getGcode(u("高一年"))}).isEmpty());
 }
@@ -210,16 +225,28 @@ TEST_F(RightsTable, SchemaChangesKeepTheGuards)
     EXPECT_EQ(refusalOf(u("UPDATE tHSR SET 天文='1' WHERE cls=3")), QString());
     gDB.exec(u("UPDATE tHSR SET 天文=NULL"));
 
-    {
+    // Within the unit that rebuilt the table: refused there, the whole
+    // unit is taken back, the rebuild with it.
+    try {
         Transaction t(gDB);
         gDB.exec(u("UPDATE tsubs SET isNew=-1 WHERE Subject='天文'"));
         dropDeletedSubColumns();
         EXPECT_FALSE(gDB.hasColumn(u("tHSR"), u("天文")));
-        // Within the unit that rebuilt the table.
         EXPECT_TRUE(guardTriggers().contains(u("rg_tHSR_c")));
         EXPECT_FALSE(refusalOf(u("UPDATE tHSR SET 数学='1' WHERE cls=1")).isEmpty());
         t.commit();
+        ADD_FAILURE() << "a unit committed after its refusal";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isRefusal()) << e.message().toStdString();
     }
+    EXPECT_TRUE(gDB.hasColumn(u("tHSR"), u("天文")));
+    {
+        Transaction t(gDB);
+        gDB.exec(u("UPDATE tsubs SET isNew=-1 WHERE Subject='天文'"));
+        dropDeletedSubColumns();
+        t.commit();
+    }
+    EXPECT_FALSE(gDB.hasColumn(u("tHSR"), u("天文")));
     EXPECT_FALSE(refusalOf(u("UPDATE tHSR SET 数学='1' WHERE cls=1")).isEmpty());
 
     loginTeacher(kTeachers[1]);

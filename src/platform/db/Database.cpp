@@ -251,6 +251,8 @@ void Database::throwEngineError(const QString &text) const
         || ((code & 0xff) == SQLITE_AUTH && !s_refusal.isEmpty())) {
         const QString why = s_refusal.isEmpty() ? QStringLiteral("当前用户的权限不够，数据没有被修改") : s_refusal;
         s_refusal.clear();
+        if (transactionLost())
+            m_unitRefused = why;
         throw DbError::refusal(why);
     }
     throw engineError(code, text, m_busyTimeoutMs);

@@ -245,6 +245,9 @@ private:
     mutable sqlite3_stmt *m_dataVersionStmt = nullptr;
     quint64 m_unitsEnded = 0;
     quint64 m_rollbacks = 0;
+    // The guard's refusal that took back the unit still open in the layer:
+    // a later write of that unit is refused in its words.
+    mutable QString m_unitRefused;
     int m_spoiled = 0; // outermost level spoiled by a joined guard, 0 none
     // Table definitions and the bind rules of statements, kept while the
     // schema stands: read again when its version moves (by this program or

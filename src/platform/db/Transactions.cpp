@@ -11,6 +11,8 @@ bool Database::transactionLost() const
 
 void Database::requireLiveTransaction() const
 {
+    if (transactionLost() && !m_unitRefused.isEmpty())
+        throw DbError::refusal(m_unitRefused);
     if (transactionLost())
         throw DbError(QStringLiteral("数据库在前一个错误（如磁盘已满）之后撤销了这一组修改，其余的修改不再写入"));
 }
@@ -19,6 +21,8 @@ int Database::beginSavepoint()
 {
     requireLiveTransaction();
     const int level = m_depth + 1;
+    if (level == 1)
+        m_unitRefused.clear();
     if (level == 1 && m_db && sqlite3_get_autocommit(m_db)) {
         // The write lock from the start: a unit that reads, then writes,
         // waits here for another program's unit instead of failing halfway.
@@ -65,8 +69,10 @@ void Database::rollbackSavepoint(int level)
     // disk): nothing is left to undo.
     if (transactionLost()) {
         m_depth = level - 1;
-        if (level == 1)
+        if (level == 1) {
             m_outerBegun = false;
+            m_unitRefused.clear();
+        }
         return;
     }
     if (level == 1 && m_outerBegun) {
