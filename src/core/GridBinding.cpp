@@ -27,7 +27,7 @@ void bindExam(ScoreGridWindow &w, const Progress &progress, bool generate, bool 
         else
             createNjHsrRows(exam, progress);
     } else if (cls >= 1 && w.makeClassRows) {
-        createClsScoreRows(exam, qint16(cls), twoPaper, progress);
+        createClsScoreRows(exam, qint16(cls), twoPaper, progress, w.copiesScoreOf);
     }
     const bool oneClass = !generate && cls >= 1;
     if (oneClass) {

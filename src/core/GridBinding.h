@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // What the score-grid binding reads and drives of a window: its grid (with
 // the rows it is bound to) and its five exam selectors.
 struct ScoreGridWindow {
@@ -18,6 +20,10 @@ struct ScoreGridWindow {
     // Whether the missing score rows of the class shown may be made: a
     // class outside the user's rights is shown as stored.
     bool makeClassRows = true;
+    // Whether the two-paper rows made for a class take a subject's score
+    // from its score rows: a subject outside the user's rights stays blank
+    // there. None given: every subject.
+    std::function<bool(const QString &subject)> copiesScoreOf = {};
 };
 
 // Binds the window's grid to the score rows of the exam its selectors name,

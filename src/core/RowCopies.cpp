@@ -291,7 +291,7 @@ void copyXncnRowToABsrNj(const Exam &exam)
     copyRollRow(QStringLiteral("tABSR"), exam, std::nullopt);
 }
 
-void copyHsrRowToABsr(const Exam &exam, qint16 cls)
+void copyHsrRowToABsr(const Exam &exam, qint16 cls, const std::function<bool(const QString &)> &copied)
 {
     const QString &year = exam.year, &xueqi = exam.xueqi, &testt = exam.testt;
     const qint16 gcode = exam.gcode;
@@ -322,7 +322,7 @@ void copyHsrRowToABsr(const Exam &exam, qint16 cls)
         // The sum column takes the score as it is, a missing one included; a
         // subject without a column in either table is skipped.
         for (const QString &s : subjects)
-            if (rs.fieldIndex(s) >= 0)
+            if (rs.fieldIndex(s) >= 0 && (!copied || copied(s)))
                 w.set(s, rs.field(s));
         w.set(QStringLiteral("XueQi"), xueqi);
         w.set(QStringLiteral("Year"), year);

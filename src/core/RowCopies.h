@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
@@ -30,8 +31,9 @@ void copyXncnRowToABsrNj(const Exam &exam);
 // The tHSR row into the two-paper row of the same student and exam, moved to
 // the class when it stood in another: student fields and each subject's
 // score (a missing score too); the paper columns stay. A subject that either
-// table lacks as a column is skipped.
-void copyHsrRowToABsr(const Exam &exam, qint16 cls);
+// table lacks as a column is skipped, and so is one copied() refuses (a
+// subject outside the user's rights; none given: every subject is copied).
+void copyHsrRowToABsr(const Exam &exam, qint16 cls, const std::function<bool(const QString &)> &copied = {});
 
 // Rebuilds the two-paper rows of an exam (one class when cls > 0) from its
 // score rows: the scope's tABSR rows are replaced by copies of the tHSR rows,

@@ -59,7 +59,8 @@ void createNjRows(NjCopy copy, const Exam &exam, const Progress &progress)
 
 } // namespace
 
-void createClsScoreRows(const Exam &exam, qint16 cls, bool twoPapers, const Progress &progress)
+void createClsScoreRows(const Exam &exam, qint16 cls, bool twoPapers, const Progress &progress,
+                        const std::function<bool(const QString &)> &copied)
 {
     const QString &year = exam.year, &xueqi = exam.xueqi, &testt = exam.testt;
     const qint16 gcode = exam.gcode;
@@ -70,7 +71,7 @@ void createClsScoreRows(const Exam &exam, qint16 cls, bool twoPapers, const Prog
                                   "AND [cls]=? ORDER BY [ID]"),
                    {year, int(gcode), xueqi, testt, int(cls)});
         if (gRsRoster->recordCount() > 0) {
-            walkRoster(progress, [&] { copyHsrRowToABsr(exam, cls); });
+            walkRoster(progress, [&] { copyHsrRowToABsr(exam, cls, copied); });
             return;
         }
     }

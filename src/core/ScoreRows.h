@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <memory>
+#include <functional>
 
 // Score rows (tHSR, or tABSR for two-paper exams) are generated from the
 // class roll tXNCN. An existing row keeps its scores, totals and ranks; only
@@ -22,8 +23,10 @@ extern std::unique_ptr<Recordset> gRsRoster;
 // included), otherwise from the roll. A student's row of the exam in another
 // class of the grade is moved to this one with its scores, so a student who
 // changed class keeps one row. Progress: shown while rows are copied, 0 up to
-// below 100, hidden at the end.
-void createClsScoreRows(const Exam &exam, qint16 cls, bool twoPapers, const Progress &progress);
+// below 100, hidden at the end. copied: the subjects whose scores the
+// two-paper rows take (none given: every subject).
+void createClsScoreRows(const Exam &exam, qint16 cls, bool twoPapers, const Progress &progress,
+                        const std::function<bool(const QString &)> &copied = {});
 // The tHSR rows of every roll row of the year and grade for one exam; a
 // student's existing row is found whatever its class and moved to the roll's.
 void createNjHsrRows(const Exam &exam, const Progress &progress);

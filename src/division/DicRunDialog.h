@@ -78,6 +78,9 @@ protected:
     // or the failure with its cause and nothing changed.
     void confirmAndRun(const QVector<qint16> &classes, const QStringList &copied, const QString &question,
                        const QString &runName, const std::function<void(const Progress &, DicOutcome &)> &run);
+    // The refusal of a run that would leave roll rows without a class to a
+    // user whose rights are less than the whole school's; empty otherwise.
+    QString classlessRefusal(const std::function<void(const Progress &, DicOutcome &)> &run) const;
 
     frmGeneraldic &m_platform;
 

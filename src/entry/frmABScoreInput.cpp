@@ -151,18 +151,12 @@ void frmABScoreInput::setUpGrid()
             return !m_rights.all() && cls >= 1 && !m_rights.cls(cls);
         },
         [this, model](int row) {
-            if (const QString why = rollRowRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num); !why.isEmpty())
-                return why;
-            if (m_rights.all())
-                return QString();
-            QVector<int> classes;
-            for (const QVariant &cls : {model->value(row, ScoreCol::Cls), model->storedCell(row, ScoreCol::Cls)})
-                classes << int(scoreValue(cls.toString()));
-            QStringList subjects;
-            for (int c : model->pendingColumns())
-                if (c >= SumColumn && c <= Paper2Column)
-                    subjects << grid->column(SumColumn).dataField;
-            return m_rights.refusalOfAll({m_bound.grade}, classes, subjects);
+            return scoreRowStoreRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num, m_rights, m_bound.grade,
+                                        [this](int c) {
+                                            return c >= SumColumn && c <= Paper2Column
+                                                       ? grid->column(SumColumn).dataField
+                                                       : QString();
+                                        });
         });
     model->afterColUpdate = [this](int column) { saveABRow(column); };
     // The Delete key takes the chosen two-paper rows only, as the main grid
@@ -287,6 +281,9 @@ void frmABScoreInput::loadRows(bool generate)
         grid->close();
         m_bound = {};
         ScoreGridWindow window{*grid->model(), *m_year, *m_grade, *m_cls, *m_xueqi, *m_testt};
+        window.makeClassRows =
+            m_rights.refusal(cmbgrade->currentText(), getClsFromLabel(cmbcls->currentText())).isEmpty();
+        window.copiesScoreOf = [this](const QString &subject) { return m_rights.all() || m_rights.subject(subject); };
         loadABScoresToGrid(window, barProgress(Pro), generate);
         Pro->hide();
         if (grid->model()->recordset())

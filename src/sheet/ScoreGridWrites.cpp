@@ -388,3 +388,22 @@ QStringList scoreSoundFiles(const QString &folder, const QString &text)
     }
     return files;
 }
+
+QString scoreRowStoreRefusal(const RecordsetModel &model, int row, int clsColumn, int numColumn,
+                             const WriteRights &rights, const QString &grade,
+                             const std::function<QString(int column)> &subjectOf)
+{
+    if (const QString why = rollRowRefusal(model, row, clsColumn, numColumn); !why.isEmpty())
+        return why;
+    if (rights.all())
+        return QString();
+    QVector<int> classes;
+    for (const QVariant &cls : {model.value(row, clsColumn), model.storedCell(row, clsColumn)})
+        if (isNumericText(cls.toString()))
+            classes << int(std::nearbyint(scoreValue(cls.toString())));
+    QStringList subjects;
+    for (int c : model.pendingColumns())
+        if (const QString s = subjectOf(c); !s.isEmpty() && !subjects.contains(s))
+            subjects << s;
+    return rights.refusalOfAll(grade.isEmpty() ? QStringList() : QStringList{grade}, classes, subjects);
+}

@@ -6,7 +6,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <functional>
 #include <optional>
+
+class WriteRights;
 
 // The one way the score grid's tools (paste, the fills, replace) write
 // cells. Exam keys and the id are never written, 性别 and 文理科 take only
@@ -108,3 +111,11 @@ bool scoreMatches(const QString &text, double value);
 // case: QK for an empty cell, else one per character with point for the
 // decimal point. A character without a file gives an empty entry (the beep).
 QStringList scoreSoundFiles(const QString &folder, const QString &text);
+
+// Why a row of a score grid (the main grid, the two-paper grid) may not be
+// stored: without a class and a number, or past the rights: its class as
+// stored and as typed, the grade given (empty: not asked) and the subject
+// of each column typed into (subjectOf: empty for a column of none).
+QString scoreRowStoreRefusal(const RecordsetModel &model, int row, int clsColumn, int numColumn,
+                             const WriteRights &rights, const QString &grade,
+                             const std::function<QString(int column)> &subjectOf);

@@ -224,19 +224,10 @@ void frmmain::buildGrid()
     guardGridRows(
         *model, [this](int row) { return isRowOutsideRights(row); },
         [this, model](int row) {
-            if (const QString why = rollRowRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num); !why.isEmpty())
-                return why;
-            if (m_rights.all())
-                return QString();
-            QVector<int> classes;
-            for (const QVariant &cls : {model->value(row, ScoreCol::Cls), model->storedCell(row, ScoreCol::Cls)})
-                if (isNumericText(cls.toString()))
-                    classes << int(std::nearbyint(scoreValue(cls.toString())));
-            QStringList subjects;
-            for (int c : model->pendingColumns())
-                if (c >= ScoreCol::FirstSubject)
-                    subjects << model->column(c).dataField;
-            return m_rights.refusalOfAll({}, classes, subjects);
+            return scoreRowStoreRefusal(*model, row, ScoreCol::Cls, ScoreCol::Num, m_rights, QString(),
+                                        [model](int c) {
+                                            return c >= ScoreCol::FirstSubject ? model->column(c).dataField : QString();
+                                        });
         });
 }
 

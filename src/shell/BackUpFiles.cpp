@@ -4,6 +4,7 @@
 #include "OpenDB.h"
 #include "PathFiles.h"
 #include "Paths.h"
+#include "RightsModel.h"
 
 #include "db/CreateDB.h"
 #include "db/Globals.h"
@@ -207,6 +208,14 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
     if (name.isEmpty()) {
         msgInfo(QStringLiteral("请您指定要恢复的数据库文件!"));
         return false;
+    }
+    // A restore replaces every grade, class and subject of the school: a
+    // user whose rights are less would write outside them.
+    if (gDB.isOpen()) {
+        if (const RightsModel rights = RightsModel::current(); !rights.all) {
+            msgError(guardRefusalText(rights.user, {}, {QStringLiteral("全校的数据")}));
+            return false;
+        }
     }
     const QString path = backUpFilePath(folder, name);
     const QString cannot = QStringLiteral("无法恢复数据库文件:") + name + QLatin1Char('\n');

@@ -18,9 +18,13 @@ const QString kPrefix = QStringLiteral("rg_");
 const QString kStudents = QStringLiteral("temp.[rg_students]");
 
 // What the guards were made for: they are made anew when any of it moves.
+// The file's data version moves when another copy of the program commits:
+// a subject it added has columns no trigger names yet, a student it moved
+// may have left the user's classes.
 struct Key {
     QString user, authority;
     quint64 generation = 0, rollbacks = 0, schemaStamp = 0;
+    qint64 dataVersion = 0;
     bool operator==(const Key &) const = default;
 };
 
@@ -35,6 +39,7 @@ struct State {
     // The login the students outside were read for.
     QString studentsUser, studentsAuthority;
     quint64 studentsGeneration = 0;
+    qint64 studentsDataVersion = 0;
     quint64 functionsGeneration = 0;
     qsizetype triggers = 0; // how many the guard made
 };
@@ -332,10 +337,12 @@ void install()
             gDB.fail(QStringLiteral("rg_refuse"));
         s.functionsGeneration = gDB.generation();
     }
-    // The students outside are read once per login: a roll row the user
-    // removes or moves later does not free its student's record.
+    // The students outside are read once per login, and again when another
+    // copy has written: a roll row the user removes or moves later does not
+    // free its student's record (the guard lets him move none outside).
+    const qint64 dataVersion = gDB.dataVersion();
     const bool sameLogin = s.studentsUser == gstrUser && s.studentsAuthority == gstrAuthority
-                           && s.studentsGeneration == gDB.generation();
+                           && s.studentsGeneration == gDB.generation() && s.studentsDataVersion == dataVersion;
     if (!sameLogin || !studentsTablePresent()) {
         gDB.exec(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS rg_students(id INTEGER PRIMARY KEY)"));
         gDB.exec(QStringLiteral("DELETE FROM %1").arg(kStudents));
@@ -346,6 +353,7 @@ void install()
         s.studentsUser = gstrUser;
         s.studentsAuthority = gstrAuthority;
         s.studentsGeneration = gDB.generation();
+        s.studentsDataVersion = dataVersion;
     }
     const QHash<QString, QString> wanted = wantedTriggers(m);
     const QHash<QString, QString> present = presentTriggers();
@@ -367,7 +375,10 @@ void install()
 
 Key currentKey(const Database &db)
 {
-    return {gstrUser, gstrAuthority, db.generation(), db.rollbacks(), state().schemaStamp};
+    // The administrator's statements never ask the file: nothing of his
+    // follows from what another copy writes.
+    return {gstrUser, gstrAuthority, db.generation(), db.rollbacks(), state().schemaStamp,
+            state().active ? db.dataVersion() : 0};
 }
 
 void ensure(const Database &db)
@@ -382,7 +393,7 @@ void ensure(const Database &db)
     // After a unit was undone, the guards made before it are still there
     // unless they were made in it: counting them is enough.
     if (s.valid && s.key.user == now.user && s.key.authority == now.authority && s.key.generation == now.generation
-        && s.key.schemaStamp == now.schemaStamp) {
+        && s.key.schemaStamp == now.schemaStamp && s.key.dataVersion == now.dataVersion) {
         try {
             const bool whole = !s.active
                                || (gDB.scalar(QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type='trigger' "
@@ -439,7 +450,7 @@ void liftInTakenBackUnit(Database &db)
 }
 
 // The change of columns for those subjects is the model's when the user
-// holds them, and every grade and class the file's rolls hold.
+// holds them, and every grade and class of the file's rows.
 QString judgeSchemaChange(const QStringList &subjects)
 {
     if (!gDB.isOpen())
@@ -450,14 +461,7 @@ QString judgeSchemaChange(const QStringList &subjects)
     const State &s = state();
     if (!s.active || s.model.all)
         return {};
-    QStringList outside;
-    // The same grades and classes RightsModel::wholeFile asks.
-    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [Grade] FROM [tXNCN] WHERE [Grade]>0 ORDER BY [Grade]")))
-        if (!s.model.gradeCode(r[0].toInt()))
-            outside << s.gradeNames.value(r[0].toInt(), QStringLiteral("年级代码%1").arg(r[0].toInt()));
-    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [Cls] FROM [tXNCN] WHERE [Cls]>0 ORDER BY [Cls]")))
-        if (!s.model.cls(r[0].toInt()))
-            outside << clsLabel(r[0].toInt());
+    QStringList outside = fileGradesAndClassesOutside(s.model, false);
     for (const QString &subject : subjects)
         if (!subject.isEmpty() && !s.model.subject(subject) && !outside.contains(subject))
             outside << subject;

@@ -108,10 +108,7 @@ RightsModel RightsModel::of(const QString &user, qint32 level, const QString &ri
     // Every entry is a possible subject: the rights text does not say which
     // an entry is, and holdsRight asks the whole entry.
     m.subjects = r.entries;
-    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT DISTINCT [Grade],[Cls] FROM [tXNCN]")))
-        if ((!r[0].isNull() && r[0].toDouble() > 0 && !m.gradeCodes.contains(r[0].toInt()))
-            || (!r[1].isNull() && r[1].toDouble() > 0 && !m.classes.contains(r[1].toInt())))
-            m.wholeFile = false;
+    m.wholeFile = fileGradesAndClassesOutside(m, true).isEmpty();
     // The totals of three to six subjects are 总分's, as its ranking
     // conditions and limits are.
     if (r.entries.contains(QStringLiteral("总分")))
@@ -125,6 +122,45 @@ RightsModel RightsModel::current()
     if (gstrUser.isEmpty())
         return {};
     return of(gstrUser, getPopeDom(gstrUser), gstrAuthority);
+}
+
+QStringList fileGradesAndClassesOutside(const RightsModel &m, bool firstOnly)
+{
+    if (m.all)
+        return {};
+    QStringList out;
+    QList<int> grades, classes;
+    // The tables a subject has columns in, and the rolls.
+    for (const char16_t *name : {u"tXNCN", u"tHSR", u"tABSR", u"tte"}) {
+        const QString table = gDB.tableName(QString::fromUtf16(name));
+        if (table.isEmpty())
+            continue;
+        const QString sql =
+            QStringLiteral("SELECT DISTINCT [Grade],[Cls] FROM %1 WHERE ([Grade]>0 AND NOT %2) OR ([Cls]>0 AND NOT %3)%4")
+                .arg(quoteName(table), oneOfNumbers(QStringLiteral("[Grade]"), m.gradeCodes),
+                     oneOfNumbers(QStringLiteral("[Cls]"), m.classes),
+                     firstOnly ? QStringLiteral(" LIMIT 1") : QString());
+        for (const QVariantList &r : gDB.rows(sql)) {
+            const int g = r[0].isNull() ? 0 : r[0].toInt(), c = r[1].isNull() ? 0 : r[1].toInt();
+            if (g > 0 && !m.gradeCodes.contains(g) && !grades.contains(g))
+                grades << g;
+            if (c > 0 && !m.classes.contains(c) && !classes.contains(c))
+                classes << c;
+            if (firstOnly)
+                break;
+        }
+        if (firstOnly && !(grades.isEmpty() && classes.isEmpty()))
+            break;
+    }
+    std::sort(grades.begin(), grades.end());
+    std::sort(classes.begin(), classes.end());
+    for (const int g : grades) {
+        const QString name = gDB.scalar(QStringLiteral("SELECT [Grade] FROM [tGrade] WHERE [Gcode]=?"), {g}).toString();
+        out << (name.isEmpty() ? QStringLiteral("年级代码%1").arg(g) : name);
+    }
+    for (const int c : classes)
+        out << clsLabel(c);
+    return out;
 }
 
 QStringList fileSubjects()

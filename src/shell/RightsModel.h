@@ -31,7 +31,7 @@ struct RightsModel {
     QString user;
     QSet<int> gradeCodes; // codes of the grades held, in this file
     QSet<int> classes; // class numbers held (in every grade held)
-    // Every grade and class the file's rolls hold is held: which subjects
+    // Every grade and class of the file's rows is held: which subjects
     // the school has (tsubs) is such a user's to change, as its columns are.
     bool wholeFile = true;
     QStringList subjects;
@@ -67,6 +67,11 @@ bool isUnguardedTable(const QString &table);
 
 // The subjects of the open file (tsubs).
 QStringList fileSubjects();
+// The grades and classes of the file's rows a subject's columns reach (the
+// rolls, score rows, two-paper rows and teachers) that the rights do not
+// hold, grades first, each once; with firstOnly, at most the first found.
+// Empty: the user holds the whole file (RightsModel::wholeFile).
+QStringList fileGradesAndClassesOutside(const RightsModel &m, bool firstOnly);
 // How table, with those columns, is owned, given the file's subjects, for
 // the user of m.
 TableRights tableRights(const QString &table, const QStringList &columns, const QStringList &subjects,

@@ -352,9 +352,10 @@ bool keepTeOutsideRights(const WriteRights &rights, SheetRecords &read, QString 
 }
 
 // The teachers of subjects outside the user's rights stay as they are in
-// the rows the import replaces: each row takes its class's stored teachers
-// of those subjects, whatever the sheet holds there (named in a note), and
-// a stored class the sheet lacks keeps a row with them. The columns of
+// the rows the import replaces: a class's first row takes its stored
+// teachers of those subjects, whatever the sheet holds there (named in a
+// note), another row of the class none, and a stored class the sheet lacks
+// keeps a row with them. The columns of
 // those subjects, which the replacement may not delete.
 QStringList keepTeSubjectsOutsideRights(const WriteRights &rights, const TableDef &table, const QString &year,
                                         int gcode, SheetRecords &read, const QString &where, const QVariantList &params)
@@ -390,8 +391,11 @@ QStringList keepTeSubjectsOutsideRights(const WriteRights &rights, const TableDe
     QSet<int> inSheet;
     for (NewRecord &rec : read.records) {
         const int cls = valueOf(rec, QStringLiteral("cls")).toInt();
+        // The stored teachers go to the class's first row of the sheet; a
+        // second row of the class is new and holds none of them.
+        const QVariantList keep =
+            inSheet.contains(cls) ? QVariantList(fields.size()) : stored.value(cls, QVariantList(fields.size()));
         inSheet.insert(cls);
-        const QVariantList keep = stored.value(cls, QVariantList(fields.size()));
         for (qsizetype k = 0; k < fields.size(); ++k) {
             const QVariant typed = valueOf(rec, fields[k]);
             if (!typed.toString().isEmpty() && typed.toString() != keep[k].toString() && !dropped.contains(subjects[k]))

@@ -9,7 +9,11 @@
 #include "core/Subjects.h"
 #include "platform/base/AppError.h"
 #include "platform/db/SchemaGrant.h"
+#include "shell/BackUpFiles.h"
 #include "shell/RightsGuard.h"
+#include "shell/RightsModel.h"
+
+#include <QTemporaryDir>
 
 bool gDoorChecksOff = false;
 
@@ -201,6 +205,38 @@ TEST_F(RightsTable, TheGuardsLiveInTheConnectionOnly)
         EXPECT_EQ(other.scalar(u("SELECT count(*) FROM sqlite_temp_master")).toInt(), 0);
     }
 
+    // What another copy writes while this user stays logged in: a subject
+    // it adds, and a student of the user's class it also puts in 3班.
+    const int g1 = getGcode(u("高一年"));
+    const qint64 moved =
+        gDB.scalar(u("SELECT ID FROM tXNCN WHERE Grade=? AND Cls=1 AND ID IS NOT NULL LIMIT 1"), {g1}).toLongLong();
+    EXPECT_EQ(refusalOf(u("UPDATE tStu SET StName='改名' WHERE Id=?"), {moved}), QString());
+    {
+        Database other;
+        other.open(dbPath, ScoreSchema::dbPassword());
+        Transaction t(other);
+        other.exec(u("INSERT INTO tsubs(Subject,iVisible,isNew) VALUES ('天文',1,0)"));
+        other.addColumn(u("tHSR"), FieldDef::text(u("天文"), 10, true));
+        other.exec(u("INSERT INTO tXNCN(ID,Year,Grade,Cls,Num,StName) SELECT ID,Year,Grade,3,99,StName FROM tXNCN "
+                     "WHERE ID=? LIMIT 1"),
+                   {moved});
+        t.commit();
+    }
+    EXPECT_EQ(refusalOf(u("UPDATE tHSR SET 天文='1' WHERE Grade=? AND cls=1"), {g1}),
+              u("用户--") + u(kTeachers[0].name) + kRefused + u("（数据表“tHSR”：天文不在其权限之内）"));
+    EXPECT_EQ(refusalOf(u("UPDATE tStu SET StName='再改' WHERE Id=?"), {moved}),
+              u("用户--") + u(kTeachers[0].name) + kRefused + u("（数据表“tStu”：其他班级的学生不在其权限之内）"));
+    // And back: a student of 3班 the other copy moves into 1班 is the user's.
+    const qint64 movedIn =
+        gDB.scalar(u("SELECT ID FROM tXNCN WHERE Grade=? AND Cls=3 AND ID<>? LIMIT 1"), {g1, moved}).toLongLong();
+    EXPECT_FALSE(refusalOf(u("UPDATE tStu SET StName='改名' WHERE Id=?"), {movedIn}).isEmpty());
+    {
+        Database other;
+        other.open(dbPath, ScoreSchema::dbPassword());
+        other.exec(u("UPDATE tXNCN SET Cls=1 WHERE ID=?"), {movedIn});
+    }
+    EXPECT_EQ(refusalOf(u("UPDATE tStu SET StName='改名' WHERE Id=?"), {movedIn}), QString());
+
     gDB.close();
     gDB.open(dbPath, ScoreSchema::dbPassword());
     EXPECT_FALSE(refusalOf(u("UPDATE tHSR SET 数学='1' WHERE cls=3")).isEmpty());
@@ -339,4 +375,44 @@ TEST_F(RightsTable, TheGuardRefusesExactlyWhatTheModelPutsOutside)
         EXPECT_GT(refusedCount, 0);
         EXPECT_GT(ranCount, 0);
     }
+}
+
+// A grade whose roll has gone but whose scores stay is still the school's:
+// a teacher of every class of the other grade does not hold the whole file,
+// so the subject list stays out of his reach.
+TEST_F(RightsTable, ScoresWithoutARollKeepTheirGradeOutside)
+{
+    const Teacher wholeGrade = kTeachers[1];
+    loginTeacher(wholeGrade);
+    EXPECT_FALSE(RightsModel::current().wholeFile);
+    loginAdministrator();
+    // Only the score rows are left of 高二年.
+    for (const char *table : {"tXNCN", "tABSR", "tte"})
+        gDB.exec(u("DELETE FROM %1 WHERE Grade=?").arg(u(table)), {getGcode(u("高二年"))});
+    ASSERT_GT(gDB.scalar(u("SELECT count(*) FROM tHSR WHERE Grade=? AND 语文 IS NOT NULL"), {getGcode(u("高二年"))}).toInt(), 0);
+    loginTeacher(wholeGrade);
+    const RightsModel model = RightsModel::current();
+    EXPECT_FALSE(model.wholeFile);
+    EXPECT_EQ(fileGradesAndClassesOutside(model, false), QStringList{u("高二年")});
+    const QByteArray before = databaseHash();
+    EXPECT_EQ(refusalOf(u("UPDATE tsubs SET isNew=-1 WHERE Subject='语文'")),
+              u("用户--王老师") + kRefused + u("（数据表“tsubs”：全校的数据不在其权限之内）"));
+    EXPECT_EQ(databaseHash(), before);
+}
+
+// A restore replaces every class and subject of the school: a teacher is
+// refused before anything is read, and the file stays as it was.
+TEST_F(RightsTable, ARestoreIsRefusedToALimitedUser)
+{
+    QTemporaryDir folder;
+    ui->inputs = {u("早先")};
+    ASSERT_TRUE(backUpDatabase(folder.path()));
+    loginTeacher(kTeachers[0]);
+    gDB.exec(u("UPDATE tHSR SET 语文='1' WHERE Grade=? AND cls=1"), {getGcode(u("高一年"))});
+    const QByteArray before = databaseHash();
+    ui->messages.clear();
+    EXPECT_FALSE(restoreBackUpFile(folder.path(), u("早先.mdb")));
+    EXPECT_EQ(ui->texts(), QStringList{u("用户--李老师") + kRefused + u("（全校的数据不在其权限之内）")});
+    EXPECT_TRUE(gDB.isOpen());
+    EXPECT_EQ(databaseHash(), before);
 }

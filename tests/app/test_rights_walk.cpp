@@ -113,21 +113,6 @@ TEST_P(RightsWalk, TheAdministratorsRunWrites)
     }
 }
 
-// Doors that do not yet refuse everything the guard would refuse: the
-// guard's refusal reaches the user there (nothing changes, one Chinese
-// message), where the door should have named it first. Open faults, not
-// the behaviour wanted; the other checks still hold for them.
-bool doorAskedLate(const std::string &command, const QString &door)
-{
-    // 系统参数's teacher workbook: a row keeping another subject's
-    // teacher is refused by the guard, not listed by the import.
-    if (command == "mnu_SysSet" && door.contains(u("科任老师")))
-        return true;
-    // A division whose roll rows would be left or written without a class:
-    // the run is refused by the guard after the question, not before it.
-    return command == "mnu_WenliDic" || command == "mnu_generalDiC";
-}
-
 // With the doors' checks off and on, each teacher on each grade: nothing
 // outside changes, every message is Chinese, and the refusals are the
 // guard's exactly when the doors are off.
@@ -156,7 +141,7 @@ TEST_P(RightsWalk, TheGuardAloneRefusesWhatTheDoorsRefuse)
                         EXPECT_TRUE(readsAsChinese(text)) << text.toStdString();
                         if (doorsOff) {
                             guardRefusals += isGuardRefusal(text) && text.contains(u("不在其权限之内"));
-                        } else if (!doorAskedLate(GetParam(), u(writer.door))) {
+                        } else {
                             EXPECT_FALSE(isGuardRefusal(text)) << "the guard, not the door: " << text.toStdString();
                         }
                     }
@@ -192,9 +177,7 @@ TEST_P(RightsWalk, AWholeGradeTeacherIsRefusedOnlyByTheDoors)
         EXPECT_TRUE(after == before) << changed(before, after).toStdString();
         for (const QString &text : ui->texts()) {
             EXPECT_TRUE(readsAsChinese(text)) << text.toStdString();
-            if (!doorAskedLate(GetParam(), u(writer.door))) {
-                EXPECT_FALSE(isGuardRefusal(text)) << text.toStdString();
-            }
+            EXPECT_FALSE(isGuardRefusal(text)) << text.toStdString();
         }
     }
 }

@@ -112,6 +112,20 @@ TEST_F(RowCopyFixture, ScoreRowIntoTwoPaperRow)
     EXPECT_EQ(rows(QStringLiteral("SELECT cls,语文1 FROM tABSR WHERE ID=7 ORDER BY rowid")),
               (std::vector<QVariantList>{{3, QStringLiteral("42")}, {2, QVariant()}}));
 
+    // Only the subjects the copy is given: the others stay as they stood,
+    // blank in a new row (a teacher's class copy of his own subjects).
+    gDB.exec(QStringLiteral("UPDATE tHSR SET 语文='91',数学='77' WHERE rowid=?"), {r});
+    addRow(8, 1, {{QStringLiteral("语文"), QStringLiteral("66")}, {QStringLiteral("数学"), QStringLiteral("55")}});
+    const auto onlyChinese = [](const QString &subject) { return subject == QStringLiteral("语文"); };
+    standOn(QStringLiteral("tHSR"), r);
+    copyHsrRowToABsr(exam(), 3, onlyChinese);
+    standOn(QStringLiteral("tHSR"), gDB.scalar(QStringLiteral("SELECT max(rowid) FROM tHSR")).toLongLong());
+    copyHsrRowToABsr(exam(), 1, onlyChinese);
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID,cls,语文,数学 FROM tABSR WHERE ID IN (7,8) ORDER BY ID,rowid")),
+              (std::vector<QVariantList>{{7, 3, QStringLiteral("91"), QVariant()},
+                                         {7, 2, QStringLiteral("60"), QVariant()},
+                                         {8, 1, QStringLiteral("66"), QVariant()}}));
+
     // A score row without an ID is looked up under 0 and added without one.
     const qint64 noId = addRow(0, 1);
     gDB.exec(QStringLiteral("UPDATE tHSR SET ID=NULL WHERE rowid=?"), {noId});

@@ -403,6 +403,36 @@ TEST_F(DivisionRights, ADivisionWritesOnlyScoresOfSubjectsTheTeacherHolds)
     }
 }
 
+// A run that would leave a student of the roll without a class (one it
+// does not reach) is refused to a teacher before the question, naming why,
+// and writes nothing; the administrator's run leaves him there, as before.
+TEST_F(DivisionRights, ARunLeavingAStudentWithoutAClassIsRefusedBeforeTheQuestion)
+{
+    {
+        const AsAdministrator admin;
+        addRollRow(QStringLiteral("tXNCN"), year, mine, 7, 1);
+    }
+    loginWithRights(QStringLiteral("王老师"), QStringLiteral("*42**43**44**46*+高一年+班1班+班2班+班3班+语文"));
+    const QByteArray before = databaseHash();
+    ui.messages.clear();
+    balance(mine, QStringLiteral("2"));
+    platform.reset();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.last(), QStringLiteral("用户--王老师的权限不够，请与系统管理员联系!（没有班级的学生不在其权限之内）\r\n"
+                                        "这次分班后将有1名学生留在名单中而没有班级、座号。"));
+    EXPECT_EQ(databaseHash(), before);
+
+    const AsAdministrator admin;
+    ui.messages.clear();
+    balance(mine, QStringLiteral("2"));
+    platform.reset();
+    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT [ID] FROM [tXNCN] WHERE [Year]=? AND [Grade]=? AND [cls] IS NULL"),
+                         {year, getGcode(mine)})
+                  .toInt(),
+              7);
+}
+
 // The other writers of the division: a promotion onto a roll replaces its
 // backup, and a renumbering writes the seats into the roll rows of the
 // students renumbered, whatever class the roll now gives them.

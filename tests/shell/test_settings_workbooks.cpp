@@ -543,4 +543,18 @@ TEST_F(WorkbookTest, EveryStoredRowOfAClassKeepsItsTeacherOfASubjectOutside)
     ASSERT_TRUE(result) << ui.texts().join(u("\n")).toStdString();
     EXPECT_EQ(teachers(), (Rows{{1, kYear, u("新班主任"), u("新老师"), u("赵强"), V},
                                 {1, kYear, u("新班主任"), u("新老师"), u("吴用"), V}}));
+
+    // A sheet holding the class twice (as the export of those two rows
+    // does): the second row is new and copies no 数学 teacher into it.
+    writeBook(folder.file(u("two.xlsx")), {{u("班级"), u("班主任"), u("语文"), u("数学")},
+                                           {1, u("甲"), u("乙"), u("赵强")},
+                                           {1, u("丙"), u("丁"), u("吴用")},
+                                           {1, u("戊"), u("己"), u("别人")}});
+    const auto two = importTeFromExcel(kYear, kGrade, folder.file(u("two.xlsx")), u("Sheet1"));
+    ASSERT_TRUE(two) << ui.texts().join(u("\n")).toStdString();
+    EXPECT_EQ(teachers(), (Rows{{1, kYear, u("甲"), u("乙"), u("赵强"), V},
+                                {1, kYear, u("甲"), u("乙"), u("吴用"), V},
+                                {1, kYear, u("丙"), u("丁"), V, V},
+                                {1, kYear, u("戊"), u("己"), V, V}}));
+    EXPECT_TRUE(importReportText(*two).contains(u("数学不在其权限之内"))) << importReportText(*two).toStdString();
 }

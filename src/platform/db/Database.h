@@ -210,10 +210,11 @@ public:
     static void setSchemaHook(SchemaHook hook);
     void beforeStatement() const;
 
-    // The text a guard's trigger raises, RAISE(ABORT, <it>): the statement
-    // then fails as DbError::refusal with the words noted last by
-    // noteRefusal (the trigger notes them through a function of the
-    // connection just before it raises).
+    // The text a guard's trigger raises, RAISE(ROLLBACK, <it>): the engine
+    // takes back the whole transaction, and the statement fails as
+    // DbError::refusal with the words noted last by noteRefusal (the trigger
+    // notes them through a function of the connection just before it
+    // raises); a later write of that unit is refused in the same words.
     static QString refusalMarker();
     static void noteRefusal(const QString &why);
 
