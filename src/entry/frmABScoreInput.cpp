@@ -432,8 +432,10 @@ void frmABScoreInput::saveABRow(int column)
 
 void frmABScoreInput::cmdShengChengR_Click()
 {
-    // Only the user's classes are made again, together.
+    // Only the user's classes are made again, together, with the scores of
+    // his own subjects.
     QVector<qint16> classes;
+    const auto own = [this](const QString &subject) { return m_rights.subject(subject); };
     if (!m_rights.all()) {
         for (int i = 0; i < cmbcls->count(); ++i)
             if (const qint16 cls = getClsFromLabel(cmbcls->itemText(i)); cls > 0 && m_rights.cls(cls))
@@ -444,7 +446,7 @@ void frmABScoreInput::cmdShengChengR_Click()
                 [&] {
                     return removedByPaperCopy(Exam::of(CmbYear->currentText(), CmbXueqi->currentText(),
                                                        cmbTesttype->currentText(), cmbgrade->currentText()),
-                                              classes);
+                                              classes, own);
                 },
                 QStringLiteral("没有重新生成记录：")))
             return;
@@ -463,7 +465,7 @@ void frmABScoreInput::cmdShengChengR_Click()
         if (m_rights.all())
             copyHsrToABsr(exam, 0);
         else
-            copyHsrToABsr(exam, classes);
+            copyHsrToABsr(exam, classes, own);
     } catch (const AppError &e) {
         showError(e, QStringLiteral("没有重新生成记录："));
         return;
