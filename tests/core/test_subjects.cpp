@@ -1,5 +1,6 @@
 #include "ExamFixture.h"
 #include "core/ScoreError.h"
+#include "core/SubjectColumns.h"
 #include "core/Subjects.h"
 
 using SubjectsFixture = ExamFixture;
@@ -175,6 +176,63 @@ TEST_F(SubjectsFixture, ANameWhoseColumnsBelongToSomethingElseIsRefused)
     // No column can shadow the row key, whoever makes it.
     for (const QString &key : {QStringLiteral("ROWID"), QStringLiteral("oid")})
         EXPECT_THROW(gDB.addColumn(QStringLiteral("tHSR"), FieldDef::text(key, 10, true)), DbError);
+}
+
+// Columns the file holds besides fixed fields and registered subjects' own:
+// 书法's rank column that a user-defined table made (an INTEGER), and the
+// letter-grade columns a deleted 心理 left in tHSRex.
+TEST_F(SubjectsFixture, ANameTheFileHoldsAsAnotherColumnIsRefused)
+{
+    ASSERT_TRUE(addNewSub(QStringLiteral("书法")));
+    ASSERT_TRUE(addNewSub(QStringLiteral("心理")));
+    applySubjectChanges();
+    for (const char *table : {"tHSR", "tABSR"})
+        gDB.addColumn(QString::fromUtf8(table), FieldDef::of(QStringLiteral("书法排名"), FieldType::Long));
+    addSubFields({QStringLiteral("心理")}, QStringLiteral("tHSRex"), true, false);
+    setSubIsNew(QStringLiteral("心理"));
+    applySubjectChanges();
+    ASSERT_TRUE(gDB.hasColumn(QStringLiteral("tHSRex"), QStringLiteral("心理等级")));
+    ASSERT_FALSE(gDB.hasColumn(QStringLiteral("tHSR"), QStringLiteral("心理")));
+
+    struct Case {
+        const char *name;
+        QString why; // empty: the subject is added
+    };
+    const Case cases[] = {
+        {"书法排名", QStringLiteral("成绩表中已有同名的字段“书法排名”")},
+        {"心理等级", QStringLiteral("等级成绩表中已有同名的字段“心理等级”")},
+        {"语文1", QStringLiteral("AB卷成绩表的字段“语文1”已属于科目“语文”")},
+        {"书法2", QStringLiteral("AB卷成绩表的字段“书法2”已属于科目“书法”")},
+        {"数学排名", QStringLiteral("成绩表中已有同名的字段")},
+        {"总分", QStringLiteral("成绩表中已有同名的字段")},
+        {"等级", QStringLiteral("等级成绩表中已有同名的字段")},
+        {"书法等级", QStringLiteral("等级成绩表的字段“书法等级”已属于科目“书法”")},
+        // Its own columns left in tHSRex take a deleted subject back.
+        {"心理", QString()},
+        {"书法排行", QString()},
+        {"天文", QString()},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(subjectNameProblem(name), c.why);
+        if (c.why.isEmpty()) {
+            EXPECT_TRUE(addNewSub(name));
+            continue;
+        }
+        try {
+            addNewSub(name);
+            ADD_FAILURE() << "added";
+        } catch (const ScoreError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("科目名“") + name + QStringLiteral("”不能使用：") + c.why);
+        }
+        EXPECT_TRUE(subjectRows(name).empty());
+    }
+    // The subjects accepted get every column at the close; the rank column
+    // keeps its type.
+    applySubjectChanges();
+    EXPECT_TRUE(gDB.rows(QStringLiteral("SELECT Subject FROM tsubs WHERE isNew<>0")).empty());
+    EXPECT_EQ(gDB.tableDef(QStringLiteral("tHSR")).field(QStringLiteral("书法排名"))->type, FieldType::Long);
 }
 
 TEST_F(SubjectsFixture, NamesAddedInOneRunAreCheckedAgainstEachOther)
