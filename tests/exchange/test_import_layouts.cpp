@@ -92,8 +92,8 @@ TEST_F(TwoPaperTest, PapersAreSummedIntoBothTablesAndOnlyPapersAreRead)
     };
     // (45, 50), (45.5, 40), (60, blank), (缺考, 50), (blank, only blanks)
     // keeping the typed 88.
-    const Case cases[] = {{1, 1, "语文", "95"}, {1, 1, "数学", "85.5"}, {1, 2, "语文", "60"}, {1, 2, "数学", "50"},
-                          {2, 1, "语文", "88"}, {1, 1, "书法", "9"}};
+    const Case cases[] = {{1, 1, "语文", "95"}, {1, 1, "数学", "85.5"}, {1, 2, "语文", "60"},
+                          {1, 2, "数学", "50"}, {2, 1, "语文", "88"},   {1, 1, "书法", "9"}};
     for (const Case &c : cases) {
         EXPECT_EQ(absr(c.cls, c.num, u(c.subject)), QVariant(u(c.sum))) << c.cls << c.num << c.subject;
         EXPECT_EQ(hsr(c.cls, c.num, u(c.subject)), QVariant(u(c.sum))) << c.cls << c.num << c.subject;

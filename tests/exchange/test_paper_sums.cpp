@@ -302,17 +302,18 @@ TEST_F(PaperSums, OnlyTheFilesRowsAreSummed)
     ASSERT_TRUE(calcSubScore(exam(), u("政治"), u("乘以"), 0.9f, {}, QList<int>{1}));
 
     // 2班's papers: (40, 45), (30, blank clearing 35), (缺考, 50).
-    const QString papers = writeBook(folder.file(u("2班AB卷.xlsx")), {captionRow(u("学籍号"), {u("政治1"), u("政治2")}),
-                                                                      {2, 1, V, V, nameOf(2, 1), V, V, V, 40, 45},
-                                                                      {2, 2, V, V, nameOf(2, 2), V, V, V, 30, V},
-                                                                      {2, 3, V, V, nameOf(2, 3), V, V, V, u("缺考"), 50}});
+    const QString papers =
+        writeBook(folder.file(u("2班AB卷.xlsx")), {captionRow(u("学籍号"), {u("政治1"), u("政治2")}),
+                                                   {2, 1, V, V, nameOf(2, 1), V, V, V, 40, 45},
+                                                   {2, 2, V, V, nameOf(2, 2), V, V, V, 30, V},
+                                                   {2, 3, V, V, nameOf(2, 3), V, V, V, u("缺考"), 50}});
     // 政治's own column alone, one row of 3班.
     const QString own = writeBook(folder.file(u("3班政治.xlsx")),
                                   {captionRow(u("学籍号"), {u("政治")}), {3, 1, V, V, nameOf(3, 1), V, V, V, 88}});
     struct File {
         QString path;
         int cls;
-        QStringList columns; // of tABSR
+        QStringList columns;                            // of tABSR
         std::vector<std::pair<int, const char *>> sums; // number, 政治 afterwards in both tables
     };
     const File paperFile{papers, 2, {u("政治1"), u("政治2")}, {{1, "85"}, {2, "30"}, {3, "50"}}};
