@@ -416,7 +416,12 @@ void frmABScoreInput::saveABRow(int column)
         saveGridStName(*model, row);
         saveGridRowToXncn(*model, row, m_bound.grade);
         const QString subject = grid->column(SumColumn).dataField;
-        if (column == Paper1Column || column == Paper2Column) {
+        // Papers typed before the row had its name were not summed then:
+        // they are when the row is edited now.
+        const bool unsummed = model->text(row, SumColumn).trimmed().isEmpty()
+                              && !(model->text(row, Paper1Column).trimmed().isEmpty()
+                                   && model->text(row, Paper2Column).trimmed().isEmpty());
+        if (column == Paper1Column || column == Paper2Column || unsummed) {
             // The paper typed has given way to the full mark already; a sum
             // the other paper alone puts above it (stored before) is not
             // taken: the subject keeps its score.
