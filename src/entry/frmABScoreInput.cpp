@@ -283,7 +283,7 @@ void frmABScoreInput::loadRows(bool generate)
         ScoreGridWindow window{*grid->model(), *m_year, *m_grade, *m_cls, *m_xueqi, *m_testt};
         window.makeClassRows =
             m_rights.refusal(cmbgrade->currentText(), getClsFromLabel(cmbcls->currentText())).isEmpty();
-        window.copiesScoreOf = [this](const QString &subject) { return m_rights.all() || m_rights.subject(subject); };
+        window.copiesScoreOf = copiedSubjects();
         loadABScoresToGrid(window, barProgress(Pro), generate);
         Pro->hide();
         if (grid->model()->recordset())
@@ -435,12 +435,17 @@ void frmABScoreInput::saveABRow(int column)
     }
 }
 
+std::function<bool(const QString &)> frmABScoreInput::copiedSubjects() const
+{
+    return [this](const QString &subject) { return m_rights.subject(subject); };
+}
+
 void frmABScoreInput::cmdShengChengR_Click()
 {
     // Only the user's classes are made again, together, with the scores of
     // his own subjects.
     QVector<qint16> classes;
-    const auto own = [this](const QString &subject) { return m_rights.subject(subject); };
+    const auto own = copiedSubjects();
     if (!m_rights.all()) {
         for (int i = 0; i < cmbcls->count(); ++i)
             if (const qint16 cls = getClsFromLabel(cmbcls->itemText(i)); cls > 0 && m_rights.cls(cls))
