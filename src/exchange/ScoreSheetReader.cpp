@@ -327,11 +327,7 @@ public:
     {
         if (m_rights.all() || m_byRoom)
             return QString();
-        // A row of class 0 stores a student without a class, which only
-        // the whole school's user may.
-        if (r.cls <= 0)
-            return rightsRefusalText({QStringLiteral("没有班级的学生")});
-        return m_rights.refusal(m_gradeOf.value(r.grade), r.cls);
+        return m_rights.classRowRefusal(m_gradeOf.value(r.grade), r.cls);
     }
 
 private:
