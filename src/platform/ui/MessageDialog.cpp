@@ -4,6 +4,8 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -103,6 +105,21 @@ MessageDialog::MessageDialog(const Message &m, QWidget *parent) : QDialog(parent
 
     const QScreen *screen = parent && parent->screen() ? parent->screen() : QGuiApplication::primaryScreen();
     fitTo(screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768));
+}
+
+void MessageDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Shift is allowed: Caps Lock or a held Shift still means the letter.
+    if (!(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))) {
+        for (QPushButton *b : findChildren<QPushButton *>()) {
+            const QKeySequence letter = QKeySequence::mnemonic(b->text());
+            if (!letter.isEmpty() && letter[0].key() == Qt::Key(event->key())) {
+                b->click();
+                return;
+            }
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void MessageDialog::fitTo(const QRect &screen)

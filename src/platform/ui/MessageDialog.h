@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class QScrollArea;
 
@@ -25,6 +26,10 @@ public:
     // text up to half of it (500 pixels at most), wider only for the
     // title or the buttons, and no taller than it with the window's frame.
     void fitTo(const QRect &screen);
+
+protected:
+    // A button's letter answers without Alt too: "是(Y)" takes Y.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QLabel *m_text = nullptr;

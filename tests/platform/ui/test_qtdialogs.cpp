@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -152,5 +153,47 @@ TEST(QtDialogs, AMessageAnswersWithItsButtons)
         EXPECT_EQ(box.answer(), c.answer) << (c.pressed ? c.pressed : "Escape");
         // Written as it is: no markup read into it.
         EXPECT_EQ(box.textLabel()->textFormat(), Qt::PlainText);
+    }
+}
+
+// The letter a button shows answers by itself, as "是(Y)" reads; with Ctrl,
+// or a letter no button shows, the box stays open.
+TEST(QtDialogs, AButtonsLetterAnswersWithoutAlt)
+{
+    qtApp();
+    const struct Case {
+        MsgButtons buttons;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<MsgResult> answer; // none: still open
+    } cases[] = {
+        {MsgButtons::YesNo, Qt::Key_Y, Qt::NoModifier, MsgResult::Yes},
+        {MsgButtons::YesNo, Qt::Key_N, Qt::NoModifier, MsgResult::No},
+        {MsgButtons::YesNo, Qt::Key_Y, Qt::ShiftModifier, MsgResult::Yes},
+        {MsgButtons::YesNoCancel, Qt::Key_N, Qt::NoModifier, MsgResult::No},
+        {MsgButtons::RetryCancel, Qt::Key_R, Qt::NoModifier, MsgResult::Retry},
+        {MsgButtons::YesNo, Qt::Key_Y, Qt::ControlModifier, std::nullopt},
+        {MsgButtons::YesNo, Qt::Key_X, Qt::NoModifier, std::nullopt},
+        {MsgButtons::Ok, Qt::Key_Y, Qt::NoModifier, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        Message m;
+        m.text = u("要删除吗?");
+        m.buttons = c.buttons;
+        MessageDialog box(m);
+        box.show();
+        QWidget *focused = box.focusWidget() ? box.focusWidget() : &box;
+        const QString text = c.modifiers & Qt::ShiftModifier ? QString(QChar(c.key)) : QString(QChar(c.key)).toLower();
+        QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, text);
+        QApplication::sendEvent(focused, &press);
+        QKeyEvent release(QEvent::KeyRelease, c.key, c.modifiers, text);
+        QApplication::sendEvent(focused, &release);
+        if (c.answer) {
+            EXPECT_FALSE(box.isVisible());
+            EXPECT_EQ(box.answer(), *c.answer);
+        } else {
+            EXPECT_TRUE(box.isVisible());
+        }
     }
 }
