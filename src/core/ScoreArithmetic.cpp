@@ -37,6 +37,14 @@ std::optional<double> scoreRead(const QString &text)
     return r.state == NumberReading::Number ? std::optional<double>(r.value) : std::nullopt;
 }
 
+// Whether a stored score that is no score is a number below 0 ("-5",
+// "－５"): the user is told that, not that it is no number.
+bool belowZero(const QString &text)
+{
+    const NumberReading r = readNumberText(text, QString(), NumberForm::Decimal, NumberForm::Signed);
+    return r.state == NumberReading::Number && r.value < 0;
+}
+
 void leave(ScoreRun *run, qint64 rowid, ScoreLeft::Cause cause, const QString &value)
 {
     if (run)
@@ -133,7 +141,8 @@ bool calcSubScore(const Exam &exam, const QString &subject, const QString &op, f
         const qint64 rowid = rows[i][0].toLongLong();
         const std::optional<double> v = scoreRead(old.toString());
         if (!v) {
-            leave(run, rowid, ScoreLeft::NotAScore, old.toString());
+            leave(run, rowid, belowZero(old.toString()) ? ScoreLeft::StoredBelowZero : ScoreLeft::NotAScore,
+                  old.toString());
             continue;
         }
         double r = 0;
@@ -187,6 +196,7 @@ bool sumSubsToSub(const Exam &exam, const QString &target, const QStringList &su
         bool any = false;
         const qint64 rowid = rows[i][0].toLongLong();
         QString unread; // the first part that does not read whole
+        ScoreLeft::Cause cause = ScoreLeft::NotAScore;
         for (int k = 0; k < subs.size() && unread.isEmpty(); ++k) {
             const QVariant v = rows[i][k + 1];
             if (!hasScore(v))
@@ -197,13 +207,15 @@ bool sumSubsToSub(const Exam &exam, const QString &target, const QStringList &su
             // A word such as 缺考 counts 0, as in a total; digits must read whole.
             if (!value && !holdsDigit(text))
                 value = 0;
-            if (!value)
+            if (!value) {
                 unread = subs[k] + QStringLiteral("“") + text + QStringLiteral("”");
+                cause = belowZero(text) ? ScoreLeft::StoredBelowZero : ScoreLeft::NotAScore;
+            }
             else
                 sum = float(double(sum) + *value);
         }
         if (!unread.isEmpty()) {
-            leave(run, rowid, ScoreLeft::NotAScore, unread);
+            leave(run, rowid, cause, unread);
             continue;
         }
         if (any && fullMark && sum > *fullMark) {

@@ -24,10 +24,11 @@
 
 // A row left as it was.
 struct ScoreLeft {
-    enum Cause { NotAScore, BelowZero, AboveFullMark };
+    // StoredBelowZero: the stored score itself is a number below 0 ("-5").
+    enum Cause { NotAScore, StoredBelowZero, BelowZero, AboveFullMark };
     qint64 rowid = 0;
     Cause cause = NotAScore;
-    QString value; // the result; for NotAScore the stored text (of the composite: the part and its text)
+    QString value; // the result; for NotAScore and StoredBelowZero the stored text (of the composite: the part and its text)
 };
 // What a run changed and left.
 struct ScoreRun {
@@ -48,7 +49,7 @@ bool calcSubScore(const Exam &exam, const QString &subject, const QString &op, f
 // and a list without a subject is refused. A part is read as a total reads
 // it, by the number rule: a text without any digit (缺考) adds 0, while a
 // part holding digits that does not read whole ("-5", "12abc") leaves the
-// row. A row whose listed scores are all blank gets a blank. A sum above
+// row (a number below 0 as such). A row whose listed scores are all blank gets a blank. A sum above
 // fullMark is not written. True when it ran to the end.
 bool sumSubsToSub(const Exam &exam, const QString &target, const QStringList &subjects, const Progress &progress,
                   const std::optional<QList<int>> &classes = std::nullopt,

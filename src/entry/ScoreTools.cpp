@@ -111,6 +111,9 @@ QString scoresLeftText(const ScoreRun &run, const QString &subject, float fullMa
         {ScoreLeft::NotAScore,
          converting ? QStringLiteral("以下学生的") + subject + QStringLiteral("成绩不是数字,没有换算(原成绩不变):")
                     : QStringLiteral("以下学生相加的成绩不是数字,没有计算(原成绩不变):")},
+        {ScoreLeft::StoredBelowZero,
+         converting ? QStringLiteral("以下学生的") + subject + QStringLiteral("成绩小于0,没有换算(原成绩不变):")
+                    : QStringLiteral("以下学生相加的成绩小于0,没有计算(原成绩不变):")},
         {ScoreLeft::BelowZero, QStringLiteral("以下学生的") + result + QStringLiteral("小于0,没有保存(原成绩不变):")},
         {ScoreLeft::AboveFullMark, aboveFullMarkHeading(result, subject, fullMark)}};
     QStringList parts;

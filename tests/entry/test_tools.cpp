@@ -269,8 +269,10 @@ TEST_F(ToolsOnEveryClass, ConversionConvertsOnlyScoresAndCountsThem)
     ui.answers = {MsgResult::Yes};
     d.cmdCal_Click();
     EXPECT_EQ(ui.last(), year + kXueqi + kTestt + grade + u("数学 成绩换算成功!共换算3个成绩。\n")
-                             + u("以下学生的数学成绩不是数字,没有换算(原成绩不变):\n") + who(2) + u("缺考\n") + who(4)
-                             + u("-5\n") + who(5) + u("12abc\n")
+                             + u("以下学生的数学成绩不是数字,没有换算(原成绩不变):\n") + who(2) + u("缺考\n") + who(5)
+                             + u("12abc\n")
+                             // A stored negative is a number, below 0.
+                             + u("以下学生的数学成绩小于0,没有换算(原成绩不变):\n") + who(4) + u("-5\n")
                              + u("以下学生的换算结果大于数学的满分150,没有保存(原成绩不变):\n") + who(3) + u("154"));
     for (size_t k = 0; k < all.size(); ++k) {
         EXPECT_EQ(score(k, u("数学")), cases[k].after == kKept ? cases[k].stored : cases[k].after) << cases[k].what;
@@ -278,15 +280,20 @@ TEST_F(ToolsOnEveryClass, ConversionConvertsOnlyScoresAndCountsThem)
     }
     EXPECT_EQ(databaseHash(), before);
 
-    // Below 0 is no score either.
+    // Below 0 is no score either; a full-width negative stored reads as one.
     set(0, u("数学"), u("93.5"));
+    set(1, u("数学"), u("－５"));
     ASSERT_TRUE(pick(d.CmbOperator, u("减去")));
     d.txtDiscount->setText(u("95"));
     ui.answers = {MsgResult::Yes};
     d.cmdCal_Click();
     EXPECT_TRUE(ui.last().contains(u("共换算2个成绩。"))) << ui.last().toStdString();
-    EXPECT_TRUE(ui.last().contains(u("以下学生的换算结果小于0,没有保存(原成绩不变):\n") + who(0) + u("-1.5\n")))
+    EXPECT_TRUE(ui.last().contains(u("以下学生的换算结果小于0,没有保存(原成绩不变):\n") + who(0) + u("-1.5")))
         << ui.last().toStdString();
+    EXPECT_TRUE(ui.last().contains(u("以下学生的数学成绩小于0,没有换算(原成绩不变):\n") + who(1) + u("－５\n") + who(4)
+                                   + u("-5\n")))
+        << ui.last().toStdString();
+    EXPECT_EQ(score(1, u("数学")), QVariant(u("－５")));
     EXPECT_EQ(score(0, u("数学")), QVariant(u("93.5")));
     EXPECT_EQ(score(7, u("数学")), QVariant(u("5")));
 }
@@ -348,8 +355,9 @@ TEST_F(ToolsOnEveryClass, CompositeReadsItsPartsWholeAndLeavesARowWithAPartThatD
     const QByteArray before = databaseHash();
     composePoliticsOfChineseAndMaths(ui);
     EXPECT_EQ(ui.last(), year + kXueqi + grade + kTestt + u("政治 成绩计算成功!\n")
-                             + u("以下学生相加的成绩不是数字,没有计算(原成绩不变):\n") + who(1) + u("语文“-5”\n")
-                             + who(2) + u("语文“12abc”\n") + who(7) + u("数学“-3”\n")
+                             + u("以下学生相加的成绩不是数字,没有计算(原成绩不变):\n") + who(2) + u("语文“12abc”\n")
+                             + u("以下学生相加的成绩小于0,没有计算(原成绩不变):\n") + who(1) + u("语文“-5”\n")
+                             + who(7) + u("数学“-3”\n")
                              + u("以下学生的计算结果大于政治的满分100,没有保存(原成绩不变):\n") + who(4) + u("110"));
     for (size_t k = 0; k < all.size(); ++k) {
         EXPECT_EQ(score(k, u("政治")), cases[k].after == kKept ? QVariant(u("1")) : cases[k].after) << cases[k].what;
