@@ -97,7 +97,8 @@ SheetRecords readSettingsRows(const Sheet &sheet, int lastRow, const Progress &p
     progress.setVisible(true);
     for (int row = 2; row <= lastRow; ++row) {
         progress.setValue(row * 100.0 / lastRow);
-        if (sheet.cell(row, 1).isEmpty()) {
+        // Blanks alone name nothing: the row has no key.
+        if (const Cell key = sheet.cell(row, 1); key.isEmpty() || (key.isText() && key.text().trimmed().isEmpty())) {
             if (row <= sheet.rowCount() && rowHasData(sheet, row))
                 out.report.refused.push_back({row, 0, QStringLiteral("A列为空，这一行没有导入")});
             continue;

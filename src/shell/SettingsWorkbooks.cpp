@@ -47,9 +47,8 @@ struct CellRefusal {
 // Sets field from the cell when the cell is not empty; a cell the field
 // cannot take is listed with what follows from it.
 bool setFromCell(NewRecord &record, ImportResult &report, const TableDef &table, const QString &field,
-                 const Sheet &sheet, int row, int col, const CellRefusal &refused = {})
+                 const Cell &cell, int row, int col, const CellRefusal &refused = {})
 {
-    const Cell cell = sheet.cell(row, col);
     if (cell.isEmpty())
         return true;
     QString why;
@@ -60,6 +59,19 @@ bool setFromCell(NewRecord &record, ImportResult &report, const TableDef &table,
     }
     record.set(field, *value);
     return true;
+}
+
+bool setFromCell(NewRecord &record, ImportResult &report, const TableDef &table, const QString &field,
+                 const Sheet &sheet, int row, int col, const CellRefusal &refused = {})
+{
+    return setFromCell(record, report, table, field, sheet.cell(row, col), row, col, refused);
+}
+
+// A name typed with blanks around it, half- or full-width (" 语文 "), is the
+// name itself.
+Cell trimmedName(const Cell &cell)
+{
+    return cell.isText() ? Cell::fromText(cell.text().trimmed()) : cell;
 }
 
 QVariantList valuesOf(const QVariantList &row, const TableDef &table, const QStringList &fields,
@@ -314,7 +326,9 @@ std::optional<ImportResult> importSubDimFromExcel(const QString &year, const QSt
                                     QStringLiteral("discount")};
         SheetRecords read = readSettingsRows(sheet, kSubDimLastRow, progress,
                                              [&](const Sheet &s, int row, NewRecord &rec, ImportResult &rep) {
-                                                 for (int col = 1; col <= fields.size(); ++col)
+                                                 setFromCell(rec, rep, table, fields[0], trimmedName(s.cell(row, 1)),
+                                                             row, 1);
+                                                 for (int col = 2; col <= fields.size(); ++col)
                                                      setFromCell(rec, rep, table, fields[col - 1], s, row, col);
                                                  if (!year.isEmpty())
                                                      rec.set(QStringLiteral("Year"), year);
@@ -478,7 +492,7 @@ std::optional<ImportResult> importTeFromExcel(const QString &year, const QString
             return false;
         };
         for (int col = kTeFirstSubjectCol; col <= kTeLastSubjectCol; ++col) {
-            const QString caption = sheet.cell(1, col).text();
+            const QString caption = trimmedName(sheet.cell(1, col)).text();
             if (caption.isEmpty()) {
                 if (columnHasData(col))
                     notes << QStringLiteral("%1列没有标题，这一列没有导入。").arg(columnName(col));

@@ -157,6 +157,36 @@ TEST_F(WorkbookTest, SubjectLimitsRefuseASheetWithACellTheyCannotTake)
     EXPECT_EQ(limits(), before);
 }
 
+// A subject typed with blanks around it, half- or full-width, is the
+// subject; a name of blanks alone is no name, and its row is listed.
+TEST_F(WorkbookTest, SubjectLimitNamesAreReadWithoutTheBlanksAroundThem)
+{
+    writeBook(folder.file(u("blanks.xlsx")),
+              {{u("科目"), u("满分")},
+               {u(" 语文 "), 150},
+               {u("\u3000数学\u3000"), 120},
+               {u("\t英语 \u3000"), 100},
+               {u("   "), 90},
+               {u(" 化学名称很长很长很长很长很长很长很长很 "), 100}}); // 20 characters inside
+    const auto result = importSubDimFromExcel(kYear, kGrade, folder.file(u("blanks.xlsx")), u("Sheet1"));
+    ASSERT_TRUE(result) << ui.texts().join(u("\n")).toStdString();
+    EXPECT_EQ(result->rowsImported, 4);
+    Rows names;
+    for (const QVariantList &r : limits())
+        names.push_back(r.mid(0, 3));
+    EXPECT_EQ(names, (Rows{{u("语文"), 1, 150.0},
+                           {u("数学"), 2, 120.0},
+                           {u("英语"), 3, 100.0},
+                           {u("化学名称很长很长很长很长很长很长很长很"), 5, 100.0}}));
+    ASSERT_EQ(result->refused.size(), 1u);
+    EXPECT_EQ(importProblemText(result->refused[0]), u("第5行：A列为空，这一行没有导入"));
+
+    // A teacher sheet's caption likewise names its subject.
+    writeBook(folder.file(u("teachers.xlsx")), {{u("班级"), u("班主任"), u(" 语文\u3000")}, {1, u("陈红"), u("李明")}});
+    ASSERT_TRUE(importTeFromExcel(kYear, kGrade, folder.file(u("teachers.xlsx")), u("Sheet1")));
+    EXPECT_EQ(teachers(), (Rows{{1, kYear, u("陈红"), u("李明"), V, V}}));
+}
+
 // A teacher of 语文 stores 语文's limits from a sheet: the sheet's rows of
 // other subjects, 总分's among them, are named and not imported, and the
 // stored rows of those subjects stay as they were, also where the sheet
