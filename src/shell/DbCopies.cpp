@@ -463,14 +463,29 @@ QString causeOf(const DbError &e)
 // only name values against a rule are left to the layout check, in rules.
 QString pageProblem(Database &probe, const QString &path, const QString &shownPath, PageCheck check, QStringList *rules)
 {
+    const auto verdictOf = [&probe](PageCheck c) {
+        QStringList lines;
+        for (const QVariantList &r : probe.rows(c == PageCheck::Quick ? QStringLiteral("PRAGMA quick_check")
+                                                                      : QStringLiteral("PRAGMA integrity_check")))
+            lines << r.value(0).toString();
+        return lines;
+    };
     QStringList verdict;
     try {
-        for (const QVariantList &r : probe.rows(check == PageCheck::Quick ? QStringLiteral("PRAGMA quick_check")
-                                                                          : QStringLiteral("PRAGMA integrity_check")))
-            verdict << r.value(0).toString();
+        verdict = verdictOf(check);
     } catch (const DbError &e) {
-        // A page that fails its checksum stops the check itself.
-        return damagedText(shownPath, causeOf(e).replace(path, native(shownPath)));
+        // A page that fails its checksum stops the full check, which reads
+        // the rows through their indexes; the quick check goes page by page
+        // and names it. One damaged file is told one cause at every door,
+        // start-up's quick check included.
+        try {
+            if (check == PageCheck::Integrity)
+                verdict = verdictOf(PageCheck::Quick);
+        } catch (const DbError &quick) {
+            logPassed(quick, "quick check after the full check stopped");
+        }
+        if (verdict.isEmpty() || verdict == QStringList{QStringLiteral("ok")})
+            return damagedText(shownPath, causeOf(e).replace(path, native(shownPath)));
     }
     if (verdict == QStringList{QStringLiteral("ok")})
         return {};
@@ -594,6 +609,8 @@ QString copiedDatabaseProblem(const QString &path, const QString &copy, PageChec
 {
     if (!QFileInfo::exists(path))
         return QStringLiteral("数据库文件“%1”不存在").arg(native(path));
+    if (QString unreadable = unreadableFileProblem(path); !unreadable.isEmpty())
+        return unreadable;
     QString why;
     if (!copyWithJournals(path, copy, &why))
         return why;
@@ -607,6 +624,9 @@ QString outsideDatabaseProblem(const QString &path, PageCheck check, JudgedFile 
 {
     if (!QFileInfo::exists(path))
         return QStringLiteral("数据库文件“%1”不存在").arg(native(path));
+    // A file that may not be read is told so, not as a copy that failed.
+    if (QString unreadable = unreadableFileProblem(path); !unreadable.isEmpty())
+        return unreadable;
     if (QString empty = emptyFileProblem(path, path); !empty.isEmpty())
         return empty;
     const QByteArray before = fileStamp(path);
@@ -731,16 +751,39 @@ bool copyDatabase(Database &source, const QString &target, QString *why, bool *b
         }
         heldElsewhere = rc == SQLITE_BUSY || rc == SQLITE_LOCKED;
     }
+    // A write the disk refused is told by the system's cause (a full disk,
+    // a size limit, a read-only disk), not as the engine's "disk I/O error".
+    const auto causeAt = [&](sqlite3 *db) {
+        switch (sqlite3_errcode(db) & 0xff) {
+        case SQLITE_IOERR:
+        case SQLITE_FULL:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_PERM: {
+            qint64 needed = 0;
+            try {
+                needed = source.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() * pageSize;
+            } catch (const DbError &e) {
+                logPassed(e, "size of the copy not read");
+            }
+            qCWarning(appLog, "copy to %s: %s", qUtf8Printable(target), qUtf8Printable(engineText(db)));
+            return writeFailureCause(sqlite3_system_errno(db), target, needed);
+        }
+        default: return sqliteMessage(db);
+        }
+    };
     if (rc != SQLITE_OK)
-        cause = sqliteMessage(dest);
+        cause = causeAt(dest);
     if (sqlite3_close(dest) != SQLITE_OK) {
         if (cause.isEmpty())
-            cause = sqliteMessage(dest);
+            cause = causeAt(dest);
         sqlite3_close_v2(dest);
     }
+    // The copy's own name is ours, not the user's: its folder is named.
+    const QString cannot = QStringLiteral("无法把数据库复制到文件夹“%1”中：").arg(native(folderOf(target)));
     if (rc != SQLITE_OK || !cause.isEmpty()) {
         removeDatabaseFile(target);
-        return fail(QStringLiteral("无法把数据库复制到“%1”：%2").arg(native(target), cause), heldElsewhere);
+        return fail(cannot + cause, heldElsewhere);
     }
 
     // The copy must open with the program's key and hold what the source holds.
@@ -751,7 +794,7 @@ bool copyDatabase(Database &source, const QString &target, QString *why, bool *b
             throw DbError(QStringLiteral("复制出的文件与原数据库的数据表不一致"));
     } catch (const DbError &e) {
         removeDatabaseFile(target);
-        return fail(QStringLiteral("无法把数据库复制到“%1”：%2").arg(native(target), e.message()), false);
+        return fail(cannot + e.cause(), false);
     }
     return true;
 }

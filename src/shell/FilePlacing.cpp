@@ -4,6 +4,7 @@
 #include "db/CreateDB.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
+#include "platform/files/FileBeside.h"
 
 #include <sqlite3.h>
 
@@ -15,12 +16,14 @@
 
 #include <QStorageInfo>
 
+#include <optional>
 #include <vector>
 
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
@@ -81,91 +84,157 @@ bool recentlyChanged(const QString &path)
     return info.exists() && info.lastModified().msecsTo(QDateTime::currentDateTime()) < kLeftoverQuietMs;
 }
 
-// The cause of a failed write or open in the user's words; the space a full
-// disk lacks is named from needed, the bytes the copy had to write.
-QString writeFailure(int error, const QString &to, qint64 needed)
+// Why a copy failed, and at which end.
+struct CopyFailure {
+    int error = 0;
+    FileEnd end = FileEnd::Write;
+};
+
+} // namespace
+
+QString fileFailureCause(int error, FileEnd end, qint64 needed, qint64 available)
 {
+    constexpr qint64 kMB = 1 << 20;
+    if (end == FileEnd::Read) {
+        switch (error) {
+        case EACCES:
+        case EPERM: return QStringLiteral("没有读取这个文件的权限");
+        case ENOENT: return QStringLiteral("文件不存在");
+        case EIO: return QStringLiteral("读取磁盘时出错，文件所在的磁盘可能已损坏");
+        case EISDIR: return QStringLiteral("这是一个文件夹，不是文件");
+        default: return QStringLiteral("无法读取文件（%1）").arg(systemCause(error));
+        }
+    }
     switch (error) {
     case ENOSPC:
     case EDQUOT: {
-        const qint64 free = QStorageInfo(folderOf(to)).bytesAvailable();
-        const auto mb = [](qint64 bytes) { return QString::number(qMax<qint64>(0, bytes + (1 << 20) - 1) >> 20); };
-        return QStringLiteral("%1：需要 %2 MB 的空间，只剩 %3 MB")
-            .arg(error == ENOSPC ? QStringLiteral("磁盘已满") : QStringLiteral("超出了磁盘配额"), mb(needed),
-                 mb(qMax<qint64>(free, 0)));
+        // What is needed rounds up and what is left down: "需要 1 MB，只剩
+        // 1 MB" would be no reason at all.
+        const QString need = QString::number((qMax<qint64>(needed, 1) + kMB - 1) / kMB);
+        QString left;
+        if (available >= kMB)
+            left = QStringLiteral("只剩 %1 MB").arg(available / kMB);
+        else if (available >= 0)
+            left = QStringLiteral("只剩不到 1 MB");
+        const QString what = error == ENOSPC ? QStringLiteral("磁盘已满") : QStringLiteral("超出了磁盘配额");
+        if (left.isEmpty())
+            return QStringLiteral("%1：需要 %2 MB 的空间").arg(what, need);
+        return QStringLiteral("%1：需要 %2 MB 的空间，%3").arg(what, need, left);
     }
     case EFBIG:
         return QStringLiteral("文件大小超出了系统允许的上限（需要写入 %1 MB）")
-            .arg(QString::number((needed + (1 << 20) - 1) >> 20));
+            .arg(QString::number((qMax<qint64>(needed, 1) + kMB - 1) / kMB));
     case EROFS: return QStringLiteral("目标文件夹在只读的磁盘上，不能写入");
     case EACCES:
     case EPERM: return QStringLiteral("没有在目标文件夹中写入文件的权限");
     case EEXIST: return QStringLiteral("目标文件已存在");
-    case ENOENT: return QStringLiteral("文件或文件夹不存在");
-    case EIO: return QStringLiteral("读写磁盘时出错");
-    default: return QStringLiteral("读写文件时出错（错误号 %1）").arg(error);
+    case ENOENT:
+    case ENOTDIR: return QStringLiteral("目标文件夹不存在");
+    case EIO: return QStringLiteral("写入磁盘时出错，目标磁盘可能已损坏或已被拔出");
+    default: return QStringLiteral("无法写入文件（%1）").arg(systemCause(error));
     }
 }
 
-} // namespace
+QString writeFailureCause(int error, const QString &target, qint64 needed)
+{
+    const QString folder = folderOf(target);
+    const QByteArray name = QFile::encodeName(folder);
+    // The engine reports a folder it cannot create a file in as a file it
+    // cannot open; the folder says why.
+    if (error == 0 || error == ENOENT || error == EACCES || error == EPERM) {
+        struct statvfs disk = {};
+        if (::statvfs(name.constData(), &disk) == 0 && (disk.f_flag & ST_RDONLY))
+            error = EROFS;
+        else if (QFileInfo(folder).isDir() && ::access(name.constData(), W_OK) != 0)
+            error = errno == EROFS ? EROFS : EACCES;
+        else if (error == 0)
+            error = EIO;
+    }
+    const qint64 free = error == ENOSPC || error == EDQUOT ? QStorageInfo(folder).bytesAvailable() : -1;
+    return fileFailureCause(error, FileEnd::Write, needed, free);
+}
 
-bool copyFileBytes(const QString &from, const QString &to, QString *cause)
+QString unreadableFileProblem(const QString &path)
+{
+    for (const QString &file : QStringList{path} + journalFiles(path)) {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return QStringLiteral("无法读取文件“%1”：%2")
+                .arg(native(file), fileFailureCause(errno, FileEnd::Read));
+        ::close(fd);
+    }
+    return {};
+}
+
+namespace {
+
+// Copies the bytes of from to the new file to; on failure nothing is left
+// at to, and the error and the end it met are given back.
+std::optional<CopyFailure> copyBytes(const QString &from, const QString &to, qint64 *size)
 {
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-    if (in < 0) {
-        if (cause)
-            *cause = writeFailure(errno, from, 0);
-        return false;
-    }
+    if (in < 0)
+        return CopyFailure{errno, FileEnd::Read};
     struct stat info = {};
     ::fstat(in, &info);
+    *size = info.st_size;
     // The copy may be written: the engine plays a journal into it.
     const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                            (info.st_mode & 0777) | S_IRUSR | S_IWUSR);
     if (out < 0) {
         const int error = errno;
         ::close(in);
-        if (cause)
-            *cause = writeFailure(error, to, info.st_size);
-        return false;
+        return CopyFailure{error, FileEnd::Write};
     }
     // A full disk or a size limit refuses the write; the signal of the
     // latter would end the program instead.
     struct sigaction ignore = {}, previous = {};
     ignore.sa_handler = SIG_IGN;
     ::sigaction(SIGXFSZ, &ignore, &previous);
-    int error = 0;
+    std::optional<CopyFailure> failure;
     std::vector<char> buffer(1 << 20);
-    for (;;) {
+    while (!failure) {
         const ssize_t got = ::read(in, buffer.data(), buffer.size());
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
-            error = got < 0 ? errno : 0;
+        if (got < 0)
+            failure = CopyFailure{errno, FileEnd::Read};
+        if (got <= 0)
             break;
-        }
-        for (ssize_t done = 0; done < got && !error;) {
+        for (ssize_t done = 0; done < got && !failure;) {
             const ssize_t put = ::write(out, buffer.data() + done, size_t(got - done));
             if (put < 0 && errno == EINTR)
                 continue;
             if (put <= 0)
-                error = put < 0 ? errno : ENOSPC;
+                failure = CopyFailure{put < 0 ? errno : ENOSPC, FileEnd::Write};
             else
                 done += put;
         }
-        if (error)
-            break;
     }
-    if (::close(out) != 0 && !error)
-        error = errno;
+    if (::close(out) != 0 && !failure)
+        failure = CopyFailure{errno, FileEnd::Write};
     ::close(in);
     ::sigaction(SIGXFSZ, &previous, nullptr);
-    if (!error)
-        return true;
-    QFile::remove(to);
-    if (cause)
-        *cause = writeFailure(error, to, info.st_size);
-    return false;
+    if (failure)
+        QFile::remove(to);
+    return failure;
+}
+
+QString causeOf(const CopyFailure &failure, const QString &to, qint64 size)
+{
+    return failure.end == FileEnd::Read ? fileFailureCause(failure.error, FileEnd::Read)
+                                        : writeFailureCause(failure.error, to, size);
+}
+
+} // namespace
+
+bool copyFileBytes(const QString &from, const QString &to, QString *cause)
+{
+    qint64 size = 0;
+    const std::optional<CopyFailure> failure = copyBytes(from, to, &size);
+    if (failure && cause)
+        *cause = causeOf(*failure, to, size);
+    return !failure;
 }
 
 QStringList journalFiles(const QString &path)
@@ -200,13 +269,18 @@ bool copyWithJournals(const QString &file, const QString &target, QString *why)
 {
     QStringList made;
     auto copy = [&](const QString &from, const QString &to) {
-        QString cause;
-        if (copyFileBytes(from, to, &cause)) {
+        qint64 size = 0;
+        const std::optional<CopyFailure> failure = copyBytes(from, to, &size);
+        if (!failure) {
             made << to;
             return true;
         }
+        // The copy's own name is ours, not the user's: its folder is named.
         if (why)
-            *why = QStringLiteral("无法把文件“%1”复制到“%2”：%3").arg(native(from), native(to), cause);
+            *why = failure->end == FileEnd::Read
+                       ? QStringLiteral("无法读取文件“%1”：%2").arg(native(from), causeOf(*failure, to, size))
+                       : QStringLiteral("无法把文件“%1”复制到文件夹“%2”中：%3")
+                             .arg(native(from), native(folderOf(to)), causeOf(*failure, to, size));
         for (const QString &m : made)
             QFile::remove(m);
         return false;
@@ -280,7 +354,7 @@ bool putInPlace(const QString &built, const QString &target, QString *why)
     }
     if (!moveIntoPlace(built, target, &cause)) {
         moveBack();
-        return fail(QStringLiteral("无法把文件“%1”改名为“%2”：%3").arg(native(built), native(target), cause));
+        return fail(QStringLiteral("无法把新文件放到“%1”：%2").arg(native(target), cause));
     }
     // Their copies are in tempbackup; a journal without its file had nothing
     // to restore.

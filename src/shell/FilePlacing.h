@@ -16,6 +16,25 @@ QStringList journalFiles(const QString &path);
 // path: it is reading or writing the file at this moment.
 bool heldByAnotherProgram(const QString &path);
 
+// Which end of a copy a failure met: the file read, or the file written.
+enum class FileEnd { Read, Write };
+
+// The cause of a failed read or write in the user's words, from the
+// system's error number: a file that may not be read is named as such, a
+// folder that may not be written as such; a full disk names the space
+// needed (rounded up) and the space left (rounded down, never more than
+// there is), available being negative when unknown. Every text of a failed
+// copy, backup or placing of a file is built here.
+QString fileFailureCause(int error, FileEnd end, qint64 needed = 0, qint64 available = -1);
+// The same for a write into target's folder; the space left is read from
+// the disk, and an error the engine or the system gives only vaguely (no
+// such file, no right) is told by the folder itself when it is read-only or
+// may not be written.
+QString writeFailureCause(int error, const QString &target, qint64 needed = 0);
+// Empty when the file at path and the journals beside it can be opened for
+// reading; otherwise why not, naming the file.
+QString unreadableFileProblem(const QString &path);
+
 // Copies the bytes of file from to a new file to (which must not exist).
 // False with the cause in the user's words in cause (a full disk with the
 // space needed, a size limit, a read-only folder), and nothing left at to.

@@ -1,4 +1,5 @@
 #include "PathFiles.h"
+#include "FilePlacing.h"
 #include "Paths.h"
 
 #include "db/Globals.h"
@@ -6,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+
+#include <cerrno>
 
 QString dbPathFileName() { return QStringLiteral("DBpath.Sys"); }
 QString sknPathFileName() { return QStringLiteral("CurrentSknpath.Sys"); }
@@ -58,19 +61,34 @@ QString readValue(const QString &line, int &pos)
     return out;
 }
 
+// Why a path file was not written, in the user's words: the system's
+// error when it is one the user can act on, else what the folder says.
+[[noreturn]] void pathFileNotWritten(const QString &path, int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EROFS:
+    case EACCES:
+    case EPERM:
+    case ENOENT: break;
+    default: error = 0;
+    }
+    throw PathFileError(
+        QStringLiteral("无法写入文件“%1”：%2").arg(QDir::toNativeSeparators(path), writeFailureCause(error, path)));
+}
+
 void writePathFile(const QString &name, const QString &first, const QString &second)
 {
     const QString path = appFile(name);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        throw PathFileError(QStringLiteral("无法写入文件“%1”：%2")
-                                .arg(QDir::toNativeSeparators(path), file.errorString()));
-    }
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        pathFileNotWritten(path, errno);
     file.write((formatPathLine(first, second) + QStringLiteral("\r\n")).toUtf8());
-    if (!file.commit()) {
-        throw PathFileError(QStringLiteral("无法写入文件“%1”：%2")
-                                .arg(QDir::toNativeSeparators(path), file.errorString()));
-    }
+    if (!file.commit())
+        pathFileNotWritten(path, errno);
 }
 
 // Reads the first line; throws when the file is missing or empty.
