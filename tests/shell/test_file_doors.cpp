@@ -21,7 +21,14 @@
 
 #include <map>
 
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +100,46 @@ private:
     rlimit m_was{};
 };
 
+// While it lives, the file modes hold for this thread even when the tests
+// run as root: the rights to pass over them are set aside.
+class FileModesHold {
+public:
+    FileModesHold()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (syscall(SYS_capget, &m_header, m_was) != 0)
+            return;
+        __user_cap_data_struct now[2];
+        std::memcpy(now, m_was, sizeof now);
+        now[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_set = syscall(SYS_capset, &m_header, now) == 0;
+    }
+    ~FileModesHold()
+    {
+        if (m_set)
+            syscall(SYS_capset, &m_header, m_was);
+    }
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_was[2]{};
+    bool m_set = false;
+};
+
+bool readable(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    if (fd >= 0)
+        ::close(fd);
+    return fd >= 0;
+}
+
+// The name of a copy the program makes for itself, never the user's.
+bool namesAnInternalCopy(const QString &text)
+{
+    return text.contains(u(".copying-")) || text.contains(u(".building-")) || text.contains(u("checked.mdb"));
+}
+
 struct FileDoors : DbFilesFixture {
     // Start-up with path as the working file; the user declines any choice.
     QString startWith(const QString &path)
@@ -103,6 +150,40 @@ struct FileDoors : DbFilesFixture {
         ui.answers = {MsgResult::Cancel};
         openStartupDatabase(false);
         return ui.texts().join(u("\n"));
+    }
+    // What each door that judges a file says of the file at path: start-up
+    // (the quick check), 打开, restore and 升级 (the full check). The
+    // working file is reopened after each.
+    std::map<QString, QString> everyDoorOn(const QString &path)
+    {
+        std::map<QString, QString> said;
+        said[u("start-up")] = startWith(path);
+        reopen();
+        const QString dir = QFileInfo(path).absolutePath(), name = QFileInfo(path).fileName();
+        {
+            UiRecorder ui;
+            ui.files = {path};
+            EXPECT_FALSE(openDBFile());
+            said[u("打开")] = ui.texts().join(u("\n"));
+        }
+        reopen();
+        {
+            UiRecorder ui;
+            EXPECT_FALSE(restoreBackUpFile(dir, name));
+            said[u("restore")] = ui.texts().join(u("\n"));
+        }
+        reopen();
+        {
+            UiRecorder ui;
+            EXPECT_FALSE(upgradeBackUpFile(dir, name));
+            said[u("升级")] = ui.texts().join(u("\n"));
+        }
+        return said;
+    }
+    void reopen()
+    {
+        saveDBPath(current, u("current.mdb"));
+        ASSERT_TRUE(OpenDB());
     }
 };
 
@@ -328,4 +409,137 @@ TEST(FileDoorsInTheCode, EveryOpenOfTheProgramsFileIsTheCheckedOne)
     // The one judged open is still there.
     ASSERT_TRUE(found.count(u("shell/DbCopies.cpp")));
     EXPECT_TRUE(found.at(u("shell/DbCopies.cpp")).contains(u("db.open(file.path(), ScoreSchema::dbPassword());")));
+}
+
+// One damaged file gets one cause at every door: start-up's quick check and
+// the full check of 打开, restore and 升级 name the same damage, and none
+// of them changes the file.
+TEST_F(FileDoors, OneDamagedFileHasOneCauseAtEveryDoor)
+{
+    const QString damaged = folder.file(u("damaged"));
+    QDir().mkpath(damaged);
+    const QString sound = folder.file(u("sound.mdb"));
+    copyTemplateDatabase(sound);
+    const QByteArray good = readFile(sound);
+    const int pages = int(good.size() / 4096);
+    ASSERT_GT(pages, 8);
+    const auto flipped = [&](qint64 at) {
+        QByteArray b = good;
+        b[at] = char(b[at] ^ 0x5a);
+        return b;
+    };
+    QByteArray zeroed = good, header = good, jet(64, '\0');
+    zeroed.replace(8 * 4096, 4096, QByteArray(4096, '\0'));
+    header.replace(0, 16, QByteArray(16, 'A'));
+    jet.replace(4, 15, "Standard Jet DB");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        const char *cause;
+    } cases[] = {
+        // A page that fails its check stopped the full check with a bare
+        // "damaged" while the quick check named the page.
+        {"flip-2.mdb", flipped(1 * 4096 + 20), "第 2 页的数据无法读出或互相矛盾"},
+        {"flip-mid.mdb", flipped(pages / 2 * 4096 + 1000), "页的数据无法读出或互相矛盾"},
+        {"flip-last.mdb", flipped((pages - 1) * 4096 + 4000), "已损坏"},
+        {"zeroed.mdb", zeroed, "第 9 页的数据无法读出或互相矛盾"},
+        {"truncated.mdb", good.left(pages / 2 * 4096), "数据库文件已损坏"},
+        {"cut.mdb", good.left(good.size() - 100), "数据库文件已损坏"},
+        {"header.mdb", header, "密码不对，或者它不是本程序的数据库文件"},
+        {"other.mdb", QByteArray(8192, 'x'), "密码不对，或者它不是本程序的数据库文件"},
+        {"jet.mdb", jet, "是旧版程序的Access(Jet)数据库文件"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = damaged + u("/") + u(c.name);
+        writeFile(path, c.bytes);
+        const QString cause = outsideDatabaseProblem(path);
+        EXPECT_EQ(outsideDatabaseProblem(path, PageCheck::Quick), cause);
+        EXPECT_TRUE(cause.contains(u(c.cause))) << cause.toStdString();
+        for (const auto &[door, said] : everyDoorOn(path)) {
+            EXPECT_TRUE(said.contains(cause)) << door.toStdString() << ": " << said.toStdString();
+            // The old program's name is ours to say.
+            EXPECT_FALSE(holdsEngineWords(said.section(u("\n"), 1).remove(u("Access(Jet)")))) << said.toStdString();
+        }
+        EXPECT_EQ(readFile(path), c.bytes);
+    }
+}
+
+// A file that may not be read is named as such at every door, as the
+// user's file, never as a folder without the right to write nor by the
+// name of a copy of the program's own.
+TEST_F(FileDoors, AnUnreadableFileIsToldAsUnreadable)
+{
+    const QString dir = folder.file(u("locked"));
+    QDir().mkpath(dir);
+    const QString path = dir + u("/locked.mdb");
+    copyTemplateDatabase(path);
+    const QByteArray bytes = readFile(path);
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    std::map<QString, QString> said;
+    {
+        const FileModesHold modes;
+        if (readable(path))
+            GTEST_SKIP() << "file modes do not hold for this user";
+        said = everyDoorOn(path);
+    }
+    const QString unreadable = u("无法读取文件“%1”：没有读取这个文件的权限").arg(native(path));
+    for (const auto &[door, text] : said) {
+        SCOPED_TRACE(door.toStdString());
+        EXPECT_TRUE(text.contains(unreadable)) << text.toStdString();
+        EXPECT_FALSE(text.contains(u("写入"))) << text.toStdString();
+        EXPECT_FALSE(namesAnInternalCopy(text)) << text.toStdString();
+    }
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    EXPECT_EQ(readFile(path), bytes);
+    EXPECT_EQ(gDB.path(), current);
+}
+
+// When the copy a check or a restore works on cannot be written, the text
+// names the user's file and the folder, never the copy's own name.
+TEST_F(FileDoors, AFailedCheckCopyNamesTheUsersFile)
+{
+    const QString dir = folder.file(u("backups"));
+    QDir().mkpath(dir);
+    const QString path = dir + u("/big.mdb");
+    copyTemplateDatabase(path);
+    leaveCrashedMidWrite(path); // no judging in place: the copy is needed
+    std::map<QString, QString> said;
+    {
+        const FileSizeLimit limit(rlim_t(QFileInfo(path).size() / 2));
+        said = everyDoorOn(path);
+    }
+    for (const auto &[door, text] : said) {
+        SCOPED_TRACE(door.toStdString());
+        EXPECT_TRUE(text.contains(native(path))) << text.toStdString();
+        EXPECT_TRUE(text.contains(u("文件大小超出了系统允许的上限"))) << text.toStdString();
+        EXPECT_FALSE(namesAnInternalCopy(text)) << text.toStdString();
+        EXPECT_FALSE(holdsEngineWords(text.section(u("\n"), 1))) << text.toStdString();
+    }
+}
+
+// 备份 under a file-size limit says so in Chinese (the engine says "disk
+// I/O error"), names no copy of its own and leaves no file behind.
+TEST_F(FileDoors, ABackupRefusedByTheDiskSaysWhy)
+{
+    const QString dir = folder.file(u("backup"));
+    QDir().mkpath(dir);
+    // The signal of a size limit would end the program; it ignores it.
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    QStringList texts;
+    {
+        const FileSizeLimit limit(rlim_t(QFileInfo(current).size() / 2));
+        UiRecorder ui;
+        ui.inputs = {u("周一")};
+        EXPECT_FALSE(backUpDatabase(dir));
+        texts = ui.texts();
+    }
+    std::signal(SIGXFSZ, handler);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(u("数据库备份失败：\n无法把数据库复制到文件夹“%1”中：文件大小超出了系统允许的上限")
+                                        .arg(native(dir))))
+        << texts[0].toStdString();
+    EXPECT_FALSE(holdsEngineWords(texts[0])) << texts[0].toStdString();
+    EXPECT_FALSE(namesAnInternalCopy(texts[0])) << texts[0].toStdString();
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{});
 }

@@ -349,3 +349,46 @@ TEST_F(FilePlacingTest, WhatAKilledRestoreOpenOrStartLeavesGoesAtTheNextStart)
 }
 
 } // namespace
+
+// Every failed read or write is told in Chinese by its cause; a full disk
+// names what is needed rounded up and what is left rounded down, so that
+// the space named as left never covers the space named as needed.
+TEST(FileFailureCause, EachCauseInTheUsersWords)
+{
+    constexpr qint64 KB = 1024, MB = 1024 * KB;
+    const struct {
+        int error;
+        FileEnd end;
+        qint64 needed, available;
+        const char *said;
+    } cases[] = {
+        {ENOSPC, FileEnd::Write, 4 * MB - 100, 40 * KB, "磁盘已满：需要 4 MB 的空间，只剩不到 1 MB"},
+        {ENOSPC, FileEnd::Write, 4 * MB + 1, 3 * MB + 900 * KB, "磁盘已满：需要 5 MB 的空间，只剩 3 MB"},
+        {ENOSPC, FileEnd::Write, 0, 0, "磁盘已满：需要 1 MB 的空间，只剩不到 1 MB"},
+        {EDQUOT, FileEnd::Write, 2 * MB, -1, "超出了磁盘配额：需要 2 MB 的空间"},
+        {EFBIG, FileEnd::Write, 236 * KB, -1, "文件大小超出了系统允许的上限（需要写入 1 MB）"},
+        {EROFS, FileEnd::Write, 0, -1, "目标文件夹在只读的磁盘上，不能写入"},
+        {EACCES, FileEnd::Write, 0, -1, "没有在目标文件夹中写入文件的权限"},
+        {EACCES, FileEnd::Read, 0, -1, "没有读取这个文件的权限"},
+        {EPERM, FileEnd::Read, 0, -1, "没有读取这个文件的权限"},
+        {EIO, FileEnd::Read, 0, -1, "读取磁盘时出错，文件所在的磁盘可能已损坏"},
+        {ENOENT, FileEnd::Write, 0, -1, "目标文件夹不存在"},
+        {ENAMETOOLONG, FileEnd::Write, 0, -1, "无法写入文件（文件名太长）"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        EXPECT_EQ(fileFailureCause(c.error, c.end, c.needed, c.available), u(c.said));
+    }
+}
+
+// A folder the system reports only vaguely (the engine's "cannot open" for a
+// file it could not create) is told by the folder itself.
+TEST_F(FilePlacingTest, AVagueWriteFailureIsToldByTheFolder)
+{
+    EXPECT_EQ(writeFailureCause(ENOENT, folder.file(u("no such folder/x.mdb"))), u("目标文件夹不存在"));
+    EXPECT_EQ(writeFailureCause(EFBIG, folder.file(u("x.mdb")), 3 << 20),
+              u("文件大小超出了系统允许的上限（需要写入 3 MB）"));
+    // A full disk reads what is left from the disk: never more than there is.
+    const QString full = writeFailureCause(ENOSPC, folder.file(u("x.mdb")), 1);
+    EXPECT_TRUE(full.startsWith(u("磁盘已满：需要 1 MB 的空间，只剩"))) << full.toStdString();
+}
