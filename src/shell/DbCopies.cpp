@@ -9,6 +9,7 @@
 #include "db/ScoreSchema.h"
 #include "db/Upgrade.h"
 #include "Users.h"
+#include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/files/FileBeside.h"
 #include "platform/db/EngineErrors.h"
@@ -493,10 +494,10 @@ QString emptyFileProblem(const QString &path, const QString &shownPath)
 
 // The file judged where it lies, read only: no upgrade can be tried, so an
 // older layout is refused as unchecked.
-QString problemInPlace(const QString &path, PageCheck check, const QString &noCopy)
+QString problemInPlace(const QString &path, PageCheck check, const QString &noCopy, const EngineReadLock &lock)
 {
     const QString unchecked = QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), noCopy);
-    if (const QStringList journals = journalFiles(path); !journals.isEmpty())
+    if (const QStringList journals = lock.writerAtWork() ? QStringList() : journalFiles(path); !journals.isEmpty())
         return unchecked
                + QStringLiteral("\n文件旁有未写完的日志文件“%1”，没有检查过的文件不能打开。请腾出空间后再试。")
                      .arg(native(journals.front()));
@@ -522,20 +523,57 @@ QString problemInPlace(const QString &path, PageCheck check, const QString &noCo
     }
 }
 
-// The identity of a file and its journals: device, inode, size, time; empty
-// when there is no file.
-QByteArray fileStamp(const QString &path)
+// How long a check waits for another program's commit to end before it
+// copies the file: as long as the engine waits for one.
+constexpr int kLockWaitMs = Database::kDefaultBusyTimeoutMs;
+
+// A file changed by another program while it was judged is judged again,
+// this many times in all.
+constexpr int kJudgings = 3;
+
+// Numbers per file in a stamp; the last two are the change time, which no
+// program can set back (a file rewritten in place with its modification
+// time restored still shows), and which a rename sets.
+constexpr qsizetype kStampFields = 7;
+constexpr qsizetype kChangeFields = 2;
+
+// The identity of a file and of the journal a crash left beside it (not
+// a writer's at work, which is no part of the state): device, inode, size,
+// modification and change time. Empty when there is no file.
+QList<qint64> fileStamp(const QString &path, const EngineReadLock &lock)
 {
-    QByteArray stamp;
-    for (const QString &f : QStringList{path} + journalFiles(path)) {
+    QList<qint64> stamp;
+    for (const QString &f : QStringList{path} + (lock.writerAtWork() ? QStringList() : journalFiles(path))) {
         struct stat st = {};
         if (::stat(QFile::encodeName(f).constData(), &st) != 0)
             return {};
-        for (const qint64 v : {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
-                               qint64(st.st_mtim.tv_nsec)})
-            stamp += QByteArray::number(v) + ',';
+        stamp << qint64(st.st_dev) << qint64(st.st_ino) << qint64(st.st_size) << qint64(st.st_mtim.tv_sec)
+              << qint64(st.st_mtim.tv_nsec) << qint64(st.st_ctim.tv_sec) << qint64(st.st_ctim.tv_nsec);
     }
     return stamp;
+}
+
+// The stamp of the file as one state of it, under the engine's shared lock;
+// empty when no state could be had.
+QList<qint64> stateStamp(const QString &path)
+{
+    const EngineReadLock lock(path, kLockWaitMs);
+    return lock.failure().isEmpty() ? fileStamp(path, lock) : QList<qint64>();
+}
+
+QString changedDuringCheck(const QString &path)
+{
+    return QStringLiteral("数据库文件“%1”在检查期间被其他程序改动了，请稍后再试").arg(native(path));
+}
+
+// A stamp without its change times: what a move leaves as it was.
+QList<qint64> withoutChangeTime(const QList<qint64> &stamp)
+{
+    QList<qint64> kept;
+    for (qsizetype i = 0; i < stamp.size(); ++i)
+        if (i % kStampFields < kStampFields - kChangeFields)
+            kept << stamp[i];
+    return kept;
 }
 
 } // namespace
@@ -543,7 +581,7 @@ QByteArray fileStamp(const QString &path)
 // Makes the tokens of files found sound.
 class FileJudge {
 public:
-    static JudgedFile judged(const QString &path, PageCheck check, const QByteArray &stamp)
+    static JudgedFile judged(const QString &path, PageCheck check, const QList<qint64> &stamp)
     {
         JudgedFile file;
         file.m_path = path;
@@ -557,13 +595,17 @@ JudgedFile JudgedFile::movedTo(const QString &path) const
 {
     JudgedFile moved = *this;
     moved.m_path = path;
+    // Device, inode, size and modification time as judged: the file the
+    // move put there. Anything else keeps the old stamp and is judged again.
+    if (const QList<qint64> now = stateStamp(path);
+        !now.isEmpty() && !m_stamp.isEmpty() && withoutChangeTime(now) == withoutChangeTime(m_stamp))
+        moved.m_stamp = now;
     return moved;
 }
 
 bool JudgedFile::unchanged() const
 {
-    // A move keeps device, inode, size and time.
-    return !m_path.isEmpty() && !m_stamp.isEmpty() && fileStamp(m_path) == m_stamp;
+    return !m_path.isEmpty() && !m_stamp.isEmpty() && stateStamp(m_path) == m_stamp;
 }
 
 QString soundDatabaseProblem(const QString &path, const QString &shownPath, PageCheck check)
@@ -590,18 +632,82 @@ QString soundDatabaseProblem(const QString &path, const QString &shownPath, Page
     }
 }
 
+namespace {
+
+// Copies path to copy as one state of it: under the engine's shared lock,
+// released before the copy is judged, so that a program writing the file
+// waits only for the copy. stamp (when given) is the file's as copied.
+bool copyOneState(const QString &path, const QString &copy, QString *why, QList<qint64> *stamp = nullptr)
+{
+    const EngineReadLock lock(path, kLockWaitMs);
+    if (!lock.failure().isEmpty()) {
+        if (why)
+            *why = QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), lock.failure());
+        return false;
+    }
+    if (stamp)
+        *stamp = fileStamp(path, lock);
+    return copyWithJournals(path, copy, why, lock);
+}
+
+} // namespace
+
 QString copiedDatabaseProblem(const QString &path, const QString &copy, PageCheck check, JudgedFile *judgedCopy)
 {
     if (!QFileInfo::exists(path))
         return QStringLiteral("数据库文件“%1”不存在").arg(native(path));
     QString why;
-    if (!copyWithJournals(path, copy, &why))
+    if (!copyOneState(path, copy, &why))
         return why;
     why = soundDatabaseProblem(copy, path, check);
     if (why.isEmpty() && judgedCopy)
-        *judgedCopy = FileJudge::judged(copy, check, fileStamp(copy));
+        *judgedCopy = FileJudge::judged(copy, check, stateStamp(copy));
     return why;
 }
+
+namespace {
+
+// One state of the file at path judged on a copy (in the program's
+// DataBases, under a name that start-up removes should the program be ended
+// while it checks; else in a temporary folder; else in place, read only,
+// with the lock held throughout). stamp is the file's as it was judged;
+// empty when no state of it could be had.
+QString judgeOneState(const QString &path, PageCheck check, QList<qint64> &stamp)
+{
+    QString noCopy;
+    const QString databases = appFile(QStringLiteral("DataBases"));
+    if (QFileInfo(databases).isWritable()) {
+        const QString copy = nameBeside(joinPath(databases, QStringLiteral("checked.mdb")), QStringLiteral("copying"));
+        if (copyOneState(path, copy, &noCopy, &stamp)) {
+            const QString why = soundDatabaseProblem(copy, path, check);
+            removeDatabaseFile(copy);
+            return why;
+        }
+        if (stamp.isEmpty())
+            return noCopy;
+    }
+    const QTemporaryDir folder;
+    if (folder.isValid()) {
+        const QString copy = folder.filePath(QStringLiteral("checked.mdb"));
+        QString cause;
+        if (copyOneState(path, copy, &cause, &stamp))
+            return soundDatabaseProblem(copy, path, check);
+        if (stamp.isEmpty())
+            return cause;
+        if (noCopy.isEmpty())
+            noCopy = cause;
+    } else if (noCopy.isEmpty()) {
+        noCopy = folder.errorString();
+    }
+    qCWarning(appLog, "no copy to check %s: %s", qUtf8Printable(path), qUtf8Printable(noCopy));
+    const EngineReadLock lock(path, kLockWaitMs);
+    if (!lock.failure().isEmpty())
+        return QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), lock.failure());
+    stamp = fileStamp(path, lock);
+    return problemInPlace(path, check, noCopy, lock);
+}
+
+} // namespace
 
 QString outsideDatabaseProblem(const QString &path, PageCheck check, JudgedFile *judged)
 {
@@ -609,38 +715,22 @@ QString outsideDatabaseProblem(const QString &path, PageCheck check, JudgedFile 
         return QStringLiteral("数据库文件“%1”不存在").arg(native(path));
     if (QString empty = emptyFileProblem(path, path); !empty.isEmpty())
         return empty;
-    const QByteArray before = fileStamp(path);
-    const auto take = [&](QString why) {
-        // A file that changed while it was judged is not the file judged.
-        if (why.isEmpty() && judged) {
-            if (fileStamp(path) != before)
-                return QStringLiteral("数据库文件“%1”在检查期间被其他程序改动了，请稍后再试").arg(native(path));
-            *judged = FileJudge::judged(path, check, before);
+    for (int judging = 1;; ++judging) {
+        QList<qint64> stamp;
+        const QString why = judgeOneState(path, check, stamp);
+        if (stamp.isEmpty())
+            return why;
+        // A verdict holds for the file only while it is the state judged:
+        // whatever it said, a file changed since is judged again, and never
+        // named damaged for a state that has gone.
+        if (stateStamp(path) == stamp) {
+            if (why.isEmpty() && judged)
+                *judged = FileJudge::judged(path, check, stamp);
+            return why;
         }
-        return why;
-    };
-    // In the program's DataBases, under a name that start-up removes should
-    // the program be ended while it checks; else in a temporary folder.
-    QString noCopy;
-    const QString databases = appFile(QStringLiteral("DataBases"));
-    if (QFileInfo(databases).isWritable()) {
-        const QString copy = nameBeside(joinPath(databases, QStringLiteral("checked.mdb")), QStringLiteral("copying"));
-        if (copyWithJournals(path, copy, &noCopy)) {
-            const QString why = soundDatabaseProblem(copy, path, check);
-            removeDatabaseFile(copy);
-            return take(why);
-        }
+        if (judging == kJudgings)
+            return changedDuringCheck(path);
     }
-    const QTemporaryDir folder;
-    if (folder.isValid()) {
-        const QString copy = folder.filePath(QStringLiteral("checked.mdb"));
-        if (copyWithJournals(path, copy, noCopy.isEmpty() ? &noCopy : nullptr))
-            return take(soundDatabaseProblem(copy, path, check));
-    } else if (noCopy.isEmpty()) {
-        noCopy = folder.errorString();
-    }
-    qCWarning(appLog, "no copy to check %s: %s", qUtf8Printable(path), qUtf8Printable(noCopy));
-    return take(problemInPlace(path, check, noCopy));
 }
 
 bool openDatabaseFile(Database &db, const QString &path, QString *why, PageCheck check)
@@ -663,8 +753,21 @@ bool openDatabaseFile(Database &db, const JudgedFile &file, QString *why)
             *why = QStringLiteral("数据库文件没有经过检查");
         return false;
     }
-    if (!file.unchanged())
-        return openDatabaseFile(db, file.path(), why, file.check());
+    // A file changed since it was judged is judged again; the verdict on it
+    // is then as fresh as the check can make it.
+    JudgedFile current = file;
+    for (int judging = 1; !current.unchanged(); ++judging) {
+        if (judging > kJudgings) {
+            if (why)
+                *why = changedDuringCheck(file.path());
+            return false;
+        }
+        if (const QString problem = outsideDatabaseProblem(file.path(), file.check(), &current); !problem.isEmpty()) {
+            if (why)
+                *why = problem;
+            return false;
+        }
+    }
     try {
         db.open(file.path(), ScoreSchema::dbPassword());
         return true;
