@@ -18,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <QHash>
 #include <QDir>
@@ -529,7 +530,7 @@ constexpr int kLockWaitMs = Database::kDefaultBusyTimeoutMs;
 
 // A file changed by another program while it was judged is judged again,
 // this many times in all.
-constexpr int kJudgings = 3;
+constexpr int kJudgings = 2;
 
 // Numbers per file in a stamp; the last two are the change time, which no
 // program can set back (a file rewritten in place with its modification
@@ -553,12 +554,15 @@ QList<qint64> fileStamp(const QString &path, const EngineReadLock &lock)
     return stamp;
 }
 
-// The stamp of the file as one state of it, under the engine's shared lock;
-// empty when no state could be had.
-QList<qint64> stateStamp(const QString &path)
+// The stamp of the file as one state of it, under the engine's shared lock
+// (held, when this program holds it already: a writer that waits for it
+// blocks a second one); empty when no state could be had.
+QList<qint64> stateStamp(const QString &path, const EngineReadLock *held = nullptr)
 {
+    if (held)
+        return held->failure().isEmpty() ? fileStamp(path, *held) : QList<qint64>();
     const EngineReadLock lock(path, kLockWaitMs);
-    return lock.failure().isEmpty() ? fileStamp(path, lock) : QList<qint64>();
+    return stateStamp(path, &lock);
 }
 
 QString changedDuringCheck(const QString &path)
@@ -637,9 +641,13 @@ namespace {
 // Copies path to copy as one state of it: under the engine's shared lock,
 // released before the copy is judged, so that a program writing the file
 // waits only for the copy. stamp (when given) is the file's as copied.
-bool copyOneState(const QString &path, const QString &copy, QString *why, QList<qint64> *stamp = nullptr)
+bool copyOneState(const QString &path, const QString &copy, QString *why, QList<qint64> *stamp = nullptr,
+                  const EngineReadLock *held = nullptr)
 {
-    const EngineReadLock lock(path, kLockWaitMs);
+    std::optional<EngineReadLock> own;
+    if (!held)
+        own.emplace(path, kLockWaitMs);
+    const EngineReadLock &lock = held ? *held : *own;
     if (!lock.failure().isEmpty()) {
         if (why)
             *why = QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), lock.failure());
@@ -672,13 +680,13 @@ namespace {
 // while it checks; else in a temporary folder; else in place, read only,
 // with the lock held throughout). stamp is the file's as it was judged;
 // empty when no state of it could be had.
-QString judgeOneState(const QString &path, PageCheck check, QList<qint64> &stamp)
+QString judgeOneState(const QString &path, PageCheck check, QList<qint64> &stamp, const EngineReadLock *held)
 {
     QString noCopy;
     const QString databases = appFile(QStringLiteral("DataBases"));
     if (QFileInfo(databases).isWritable()) {
         const QString copy = nameBeside(joinPath(databases, QStringLiteral("checked.mdb")), QStringLiteral("copying"));
-        if (copyOneState(path, copy, &noCopy, &stamp)) {
+        if (copyOneState(path, copy, &noCopy, &stamp, held)) {
             const QString why = soundDatabaseProblem(copy, path, check);
             removeDatabaseFile(copy);
             return why;
@@ -690,7 +698,7 @@ QString judgeOneState(const QString &path, PageCheck check, QList<qint64> &stamp
     if (folder.isValid()) {
         const QString copy = folder.filePath(QStringLiteral("checked.mdb"));
         QString cause;
-        if (copyOneState(path, copy, &cause, &stamp))
+        if (copyOneState(path, copy, &cause, &stamp, held))
             return soundDatabaseProblem(copy, path, check);
         if (stamp.isEmpty())
             return cause;
@@ -700,7 +708,10 @@ QString judgeOneState(const QString &path, PageCheck check, QList<qint64> &stamp
         noCopy = folder.errorString();
     }
     qCWarning(appLog, "no copy to check %s: %s", qUtf8Printable(path), qUtf8Printable(noCopy));
-    const EngineReadLock lock(path, kLockWaitMs);
+    std::optional<EngineReadLock> own;
+    if (!held)
+        own.emplace(path, kLockWaitMs);
+    const EngineReadLock &lock = held ? *held : *own;
     if (!lock.failure().isEmpty())
         return QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), lock.failure());
     stamp = fileStamp(path, lock);
@@ -717,7 +728,7 @@ QString outsideDatabaseProblem(const QString &path, PageCheck check, JudgedFile 
         return empty;
     for (int judging = 1;; ++judging) {
         QList<qint64> stamp;
-        const QString why = judgeOneState(path, check, stamp);
+        const QString why = judgeOneState(path, check, stamp, nullptr);
         if (stamp.isEmpty())
             return why;
         // A verdict holds for the file only while it is the state judged:
@@ -757,7 +768,7 @@ bool openDatabaseFile(Database &db, const JudgedFile &file, QString *why)
     // is then as fresh as the check can make it.
     JudgedFile current = file;
     for (int judging = 1; !current.unchanged(); ++judging) {
-        if (judging > kJudgings) {
+        if (judging > 1) {
             if (why)
                 *why = changedDuringCheck(file.path());
             return false;

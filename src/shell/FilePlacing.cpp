@@ -146,7 +146,9 @@ EngineReadLock::EngineReadLock(const QString &path, int waitMs)
     if (m_fd < 0)
         return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    for (std::chrono::milliseconds pause(1);; pause = std::min(pause * 2, std::chrono::milliseconds(20))) {
+    // Short pauses: a writer that commits without a break leaves the lock
+    // free only while it writes its journal.
+    for (std::chrono::microseconds pause(100);; pause = std::min(pause * 2, std::chrono::microseconds(1000))) {
         // As the engine does: the pending byte first, which a writer about
         // to commit holds, then a share of the readers' range, which a
         // committing writer holds whole.
@@ -169,7 +171,7 @@ EngineReadLock::EngineReadLock(const QString &path, int waitMs)
                             .arg(qMax(1, (waitMs + 999) / 1000));
             return;
         }
-        QThread::msleep(pause.count());
+        QThread::usleep(pause.count());
     }
 }
 
