@@ -241,7 +241,8 @@ RemovedUnit removedByZongPing(const Exam &target, const QStringList &written)
     return unit;
 }
 
-RemovedUnit removedByPaperCopy(const Exam &exam, const QVector<qint16> &classes)
+RemovedUnit removedByPaperCopy(const Exam &exam, const QVector<qint16> &classes,
+                               const std::function<bool(const QString &)> &copied)
 {
     RemovedUnit unit;
     unit.grades << exam.grade;
@@ -257,8 +258,12 @@ RemovedUnit removedByPaperCopy(const Exam &exam, const QVector<qint16> &classes)
     ExamRows rows(exam);
     rows.and_(QStringLiteral("[cls] IN (") + marks.join(QLatin1Char(',')) + QLatin1Char(')'), values);
     addRemovedRows(unit, QStringLiteral("tABSR"), rows.where, rows.params);
-    // And what the copy writes there: every score of the score rows.
-    addRemovedRows(unit, QStringLiteral("tHSR"), rows.where, rows.params);
+    // And what the copy writes there: the scores it takes of the score rows.
+    RemovedUnit scores;
+    addRemovedRows(scores, QStringLiteral("tHSR"), rows.where, rows.params);
+    for (const QString &s : scores.subjects)
+        if ((!copied || copied(s)) && !unit.subjects.contains(s))
+            unit.subjects << s;
     return unit;
 }
 

@@ -78,8 +78,10 @@ RemovedUnit removedByRosterStudent(qint32 id, const QString &grade, const QVecto
 RemovedUnit removedByZongPing(const Exam &target, const QStringList &written);
 // What making the two-paper rows of the exam's classes again from the
 // score rows replaces and writes: the papers their two-paper rows hold
-// and every score of their score rows.
-RemovedUnit removedByPaperCopy(const Exam &exam, const QVector<qint16> &classes);
+// and every score of their score rows that the copy takes (copied; none
+// given: every subject).
+RemovedUnit removedByPaperCopy(const Exam &exam, const QVector<qint16> &classes,
+                               const std::function<bool(const QString &)> &copied = {});
 // Dropping a subject's columns: every grade and class with a row in a
 // table that has one of them, and the subject itself.
 RemovedUnit removedByDelSub(const QString &subject);

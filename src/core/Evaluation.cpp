@@ -174,11 +174,11 @@ void evaluate(const Exam &exam, const ZongPingSources &sources, const Progress &
                     const QVariant score = found[k]->at(column);
                     if (!hasScore(score))
                         continue;
-                    // A text that is not a number (缺考) is there but adds nothing.
+                    // A text that is not a number (缺考) is there but adds nothing;
+                    // "１２" is 12 here as in its total.
                     any = true;
-                    const QString text = score.toString();
-                    if (isNumericText(text))
-                        sum = float(scoreValue(text) * double(comp.weight[k]) * 0.01 + double(sum));
+                    if (const std::optional<double> v = wholeScore(score.toString()))
+                        sum = float(*v * double(comp.weight[k]) * 0.01 + double(sum));
                 }
                 w.values << (any ? QVariant(computedScoreText(sum, *comp.column)) : QVariant());
                 ++column;

@@ -331,7 +331,7 @@ void copyHsrRowToABsr(const Exam &exam, qint16 cls, const std::function<bool(con
     });
 }
 
-void copyHsrToABsr(const Exam &exam, qint16 cls)
+void copyHsrToABsr(const Exam &exam, qint16 cls, const std::function<bool(const QString &)> &copied)
 {
     ExamRows scope(exam);
     if (cls > 0)
@@ -342,7 +342,10 @@ void copyHsrToABsr(const Exam &exam, qint16 cls)
     const TableDef target = gDB.tableDef(QStringLiteral("tABSR"));
     std::vector<const FieldDef *> shared;
     QStringList selectList;
+    const QStringList subjects = copied ? subjectNames() : QStringList();
     for (const FieldDef &f : source.fields) {
+        if (copied && subjects.contains(f.name, Qt::CaseInsensitive) && !copied(f.name))
+            continue;
         if (const FieldDef *t = target.field(f.name)) {
             shared.push_back(t);
             selectList << quoteName(f.name);
@@ -389,10 +392,11 @@ void copyHsrToABsr(const Exam &exam, qint16 cls)
     t.commit();
 }
 
-void copyHsrToABsr(const Exam &exam, const QVector<qint16> &classes)
+void copyHsrToABsr(const Exam &exam, const QVector<qint16> &classes,
+                   const std::function<bool(const QString &)> &copied)
 {
     Transaction t(gDB);
     for (qint16 cls : classes)
-        copyHsrToABsr(exam, cls);
+        copyHsrToABsr(exam, cls, copied);
     t.commit();
 }

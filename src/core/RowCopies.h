@@ -38,9 +38,10 @@ void copyHsrRowToABsr(const Exam &exam, qint16 cls, const std::function<bool(con
 // Rebuilds the two-paper rows of an exam (one class when cls > 0) from its
 // score rows: the scope's tABSR rows are replaced by copies of the tHSR rows,
 // all in one transaction. Nothing changes when the scope has no score row.
-void copyHsrToABsr(const Exam &exam, qint16 cls);
+void copyHsrToABsr(const Exam &exam, qint16 cls, const std::function<bool(const QString &)> &copied = {});
 // The same for several classes together, in one transaction.
-void copyHsrToABsr(const Exam &exam, const QVector<qint16> &classes);
+void copyHsrToABsr(const Exam &exam, const QVector<qint16> &classes,
+                   const std::function<bool(const QString &)> &copied = {});
 
 // What the copies and the score-row generators share.
 namespace RowCopy {

@@ -151,7 +151,7 @@ double scoreValue(const QString &text)
                 return v;
         }
     }
-    // Full-width digits, point and minus (a Chinese input method's, older
+    // Full-width digits, point and signs (a Chinese input method's, older
     // files') read as the number rule reads them: "１２" is 12 in a total
     // as in a composite.
     return leadingValue(numberrule::plainText(text));
@@ -190,6 +190,12 @@ bool isNumericText(const QString &text)
     while (pos < n && blank(pos))
         ++pos;
     return pos == n;
+}
+
+std::optional<double> wholeScore(const QString &text)
+{
+    const QString plain = numberrule::plainText(text).trimmed();
+    return isNumericText(plain) ? std::optional<double>(scoreValue(plain)) : std::nullopt;
 }
 
 bool hasScore(const QString &text)

@@ -95,6 +95,56 @@ private:
     QHash<QString, QString> m_subjects;
 };
 
+// The columns the file really holds in the tables a subject makes columns
+// in. Besides fixed fields and subjects' columns the program adds others as
+// it goes (the user-defined tables' rank columns, 书法排名 INTEGER), and a
+// deleted subject leaves its tHSRex columns; a new subject taking one of
+// those would have a column of the wrong type or share it, and the file
+// check would refuse the school's file.
+class HeldColumns {
+public:
+    HeldColumns()
+    {
+        for (const SubjectColumn &c : subjectColumns(QString())) {
+            if (m_tables.contains(c.table))
+                continue;
+            m_tables << c.table;
+            if (gDB.tableName(c.table).isEmpty())
+                continue;
+            for (const FieldDef &f : gDB.columns(c.table))
+                m_held.insert(columnKey(c.table, f.name), f);
+        }
+    }
+
+    // Why the held column is not the subject's own; empty when the file
+    // lacks it or holds it as the subject's own (made by an import before
+    // the registration, or left when the subject was deleted).
+    QString problem(const SubjectColumn &c, const QString &subject) const
+    {
+        const auto it = m_held.constFind(columnKey(c.table, c.column));
+        if (it == m_held.constEnd())
+            return {};
+        const QString taken = QStringLiteral("%1中已有同名的字段“%2”").arg(tableLabel(c.table), it->name);
+        if (it->type != FieldType::Text)
+            return taken;
+        // A paper or letter column whose subject's own column the table
+        // holds belongs to that name (书法等级 beside a deleted 书法).
+        for (const SubjectColumn &form : subjectColumns(QString())) {
+            if (form.table != c.table || form.column.isEmpty() || !c.column.endsWith(form.column))
+                continue;
+            const QString base = c.column.chopped(form.column.size());
+            if (!base.isEmpty() && base.compare(subject, Qt::CaseInsensitive) != 0
+                && m_held.contains(columnKey(c.table, base)))
+                return taken;
+        }
+        return {};
+    }
+
+private:
+    QStringList m_tables;
+    QHash<QString, FieldDef> m_held;
+};
+
 } // namespace
 
 QVector<SubjectColumn> subjectColumns(const QString &s)
@@ -115,6 +165,10 @@ QString subjectNameProblem(const QString &name, const QStringList &alsoNew)
     const ColumnOwners owners(name, others);
     for (const SubjectColumn &c : subjectColumns(name))
         if (const QString why = owners.problem(c); !why.isEmpty())
+            return why;
+    const HeldColumns held;
+    for (const SubjectColumn &c : subjectColumns(name))
+        if (const QString why = held.problem(c, name); !why.isEmpty())
             return why;
     return {};
 }

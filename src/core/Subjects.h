@@ -26,7 +26,11 @@ QVector<SubjectColumn> subjectColumns(const QString &subject);
 // or a column of another subject: of the score tables' own subjects, of
 // tsubs, or of alsoNew, the names accepted earlier in the same run. Of two
 // subjects of tsubs that would share a column the earlier has it, so a
-// subject that tsubs holds is checked against those before it only.
+// subject that tsubs holds is checked against those before it only. Then
+// the columns the file really holds: one of its columns that the file has
+// as no text column (a rank column of the user-defined tables), or as
+// another name's paper or letter column, is refused too. Every door that
+// adds a subject asks this.
 QString subjectNameProblem(const QString &name, const QStringList &alsoNew = {});
 
 // Why the column is not the subject's own to make or drop: a fixed field of

@@ -356,8 +356,8 @@ ExportOutcome exportAvgPmToExcel(const QString &path, const Exam &exam, const QV
         ExportCell::number(book, r + 2, 1, v.value(0));
         for (int j = 0; j < items.size(); ++j) {
             const QVariant average = v.value(1 + 3 * j);
-            if (hasScore(average) && isNumericText(average.toString()))
-                averageCell(book, r + 2, 3 * j + 2, average.toDouble());
+            if (const std::optional<double> a = wholeScore(average.toString()))
+                averageCell(book, r + 2, 3 * j + 2, *a);
             else
                 ExportCell::text(book, r + 2, 3 * j + 2, average);
             ExportCell::number(book, r + 2, 3 * j + 3, v.value(2 + 3 * j));

@@ -217,7 +217,7 @@ QString DicRunDialog::classlessRefusal(const std::function<void(const Progress &
     }
     if (classless == 0)
         return {};
-    return rightsRefusalText({QStringLiteral("没有班级的学生")})
+    return rightsRefusalText({withoutClassLabel()})
            + QStringLiteral("\r\n这次分班后将有%1名学生留在名单中而没有班级、座号。").arg(classless);
 }
 

@@ -283,7 +283,7 @@ void frmABScoreInput::loadRows(bool generate)
         ScoreGridWindow window{*grid->model(), *m_year, *m_grade, *m_cls, *m_xueqi, *m_testt};
         window.makeClassRows =
             m_rights.refusal(cmbgrade->currentText(), getClsFromLabel(cmbcls->currentText())).isEmpty();
-        window.copiesScoreOf = [this](const QString &subject) { return m_rights.all() || m_rights.subject(subject); };
+        window.copiesScoreOf = copiedSubjects();
         loadABScoresToGrid(window, barProgress(Pro), generate);
         Pro->hide();
         if (grid->model()->recordset())
@@ -416,7 +416,12 @@ void frmABScoreInput::saveABRow(int column)
         saveGridStName(*model, row);
         saveGridRowToXncn(*model, row, m_bound.grade);
         const QString subject = grid->column(SumColumn).dataField;
-        if (column == Paper1Column || column == Paper2Column) {
+        // Papers typed before the row had its name were not summed then:
+        // they are when the row is edited now.
+        const bool unsummed = model->text(row, SumColumn).trimmed().isEmpty()
+                              && !(model->text(row, Paper1Column).trimmed().isEmpty()
+                                   && model->text(row, Paper2Column).trimmed().isEmpty());
+        if (column == Paper1Column || column == Paper2Column || unsummed) {
             // The paper typed has given way to the full mark already; a sum
             // the other paper alone puts above it (stored before) is not
             // taken: the subject keeps its score.
@@ -430,10 +435,17 @@ void frmABScoreInput::saveABRow(int column)
     }
 }
 
+std::function<bool(const QString &)> frmABScoreInput::copiedSubjects() const
+{
+    return [this](const QString &subject) { return m_rights.subject(subject); };
+}
+
 void frmABScoreInput::cmdShengChengR_Click()
 {
-    // Only the user's classes are made again, together.
+    // Only the user's classes are made again, together, with the scores of
+    // his own subjects.
     QVector<qint16> classes;
+    const auto own = copiedSubjects();
     if (!m_rights.all()) {
         for (int i = 0; i < cmbcls->count(); ++i)
             if (const qint16 cls = getClsFromLabel(cmbcls->itemText(i)); cls > 0 && m_rights.cls(cls))
@@ -444,7 +456,7 @@ void frmABScoreInput::cmdShengChengR_Click()
                 [&] {
                     return removedByPaperCopy(Exam::of(CmbYear->currentText(), CmbXueqi->currentText(),
                                                        cmbTesttype->currentText(), cmbgrade->currentText()),
-                                              classes);
+                                              classes, own);
                 },
                 QStringLiteral("没有重新生成记录：")))
             return;
@@ -463,7 +475,7 @@ void frmABScoreInput::cmdShengChengR_Click()
         if (m_rights.all())
             copyHsrToABsr(exam, 0);
         else
-            copyHsrToABsr(exam, classes);
+            copyHsrToABsr(exam, classes, own);
     } catch (const AppError &e) {
         showError(e, QStringLiteral("没有重新生成记录："));
         return;

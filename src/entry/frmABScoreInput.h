@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class PickBox;
@@ -74,6 +75,9 @@ private:
 
     // The exam and class the rows were bound for.
     bool checkABRowRights(int column, const QVariant &value);
+    // Whether rows made from the score rows take this subject's scores:
+    // only the user's own subjects.
+    std::function<bool(const QString &)> copiedSubjects() const;
     void keepWritableClasses();
 
     const WriteRights m_rights;

@@ -367,7 +367,7 @@ QString frmScoreInputByKS::ksRowRefusal(int row) const
             subjects << model->columns().at(c).dataField;
     QString why = m_rights.refusalOfAll(grades, classes, subjects);
     if (why.isEmpty() && classless)
-        why = rightsRefusalText({});
+        why = rightsRefusalText({withoutClassLabel()});
     return why;
 }
 
@@ -377,9 +377,7 @@ bool frmScoreInputByKS::checkKSRowRights(int column)
         return true;
     const int row = grid->model()->editRow();
     const int cls = m_clsOf.value(qint64(scoreValue(grid->model()->text(row, 0))), 0);
-    QString why = m_rights.refusal(m_bound.grade, cls, grid->column(column).dataField);
-    if (why.isEmpty() && cls <= 0)
-        why = rightsRefusalText({});
+    const QString why = m_rights.classRowRefusal(m_bound.grade, cls, grid->column(column).dataField);
     if (why.isEmpty())
         return true;
     msgError(why);

@@ -273,8 +273,16 @@ void frmKaoShiCanShu::Form_Load()
         };
         iniCmbGrade(grades);
         cmbNj->setCurrentIndex(-1);
-        // 填充 starts with the grade the main window shows.
+        // 填充 starts with the grade the main window shows; without one, a
+        // limited user's rooms are shown for the first grade he holds (the
+        // default rooms of a grade outside his rights would be locked).
         cmbNj->setCurrentIndex(cmbNj->findText(mainExam().grade));
+        if (const WriteRights rights; cmbNj->currentIndex() < 0 && !rights.all())
+            for (int i = 0; i < cmbNj->count(); ++i)
+                if (rights.grade(cmbNj->itemText(i))) {
+                    cmbNj->setCurrentIndex(i);
+                    break;
+                }
     } catch (const AppError &e) {
         showError(e);
     }

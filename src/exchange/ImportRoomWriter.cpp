@@ -53,10 +53,7 @@ bool RoomWriter::write(const ScoreSheetRow &r, ImportResult &report)
     // rights keeps its scores.
     if (!m_rights.all()) {
         const int cls = m_clsOf.value(found.key());
-        QString why = m_rights.refusal(QString(), cls);
-        if (cls < 1)
-            why = rightsRefusalText({});
-        if (!why.isEmpty()) {
+        if (const QString why = m_rights.classRowRefusal(QString(), cls); !why.isEmpty()) {
             report.refused.push_back({r.row, 0, why});
             return false;
         }

@@ -43,6 +43,7 @@ ImportResult importRows(const ImportLayout &layout, const Exam &exam, const Shee
     }
 
     ImportResult result = sheet.report;
+    ImportedPapers papers;
     // The rows fill the bar, or its first half when the totals follow.
     const double share = layout.paperTotals ? 50 : 100;
     {
@@ -68,18 +69,19 @@ ImportResult importRows(const ImportLayout &layout, const Exam &exam, const Shee
             each(writer);
             if (layout.captions != CaptionMeaning::None)
                 result.scores = writer.counts();
+            papers.rows = writer.takePaperRows();
+            papers.papers = writer.paperColumns();
         }
     }
     if (layout.paperTotals) {
         const Progress second{{}, [&](double v) { progress.setValue(50 + v / 2); }};
-        // Only the subjects of the file: the others' scores may since have
-        // been imported or converted in their own right.
-        QStringList subjects;
+        // Only the file's rows and subjects: the others' scores may since
+        // have been imported or converted in their own right.
         for (const ScoreColumn &c : sheet.columns) {
             const QString paperOf = paperSubjectOf(c.subject);
-            subjects << (paperOf.isEmpty() ? c.subject : paperOf);
+            papers.subjects << (paperOf.isEmpty() ? c.subject : paperOf);
         }
-        const PaperTotals totals = syncAbToThsr(exam, subjects, second);
+        const PaperTotals totals = syncAbToThsr(exam, papers, second);
         result.notes << totals.notes;
         result.paperSums = totals.changed;
     }

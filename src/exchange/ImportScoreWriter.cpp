@@ -117,8 +117,12 @@ ScoreWriter::ScoreWriter(const ImportLayout &layout, const Exam &exam, const Sco
     m_values[XueQi] = Value::of(exam.xueqi);
     m_values[TestT] = Value::of(exam.testt);
     m_examGrade = exam.gcode;
-    if (layout.captions == CaptionMeaning::Paper)
+    if (layout.captions == CaptionMeaning::Paper) {
         m_paperSums.emplace(exam, sheet);
+        for (std::size_t i = 0; i < sheet.columns.size(); ++i)
+            if (sheet.columns[i].inAbsr && !paperSubjectOf(sheet.columns[i].subject).isEmpty())
+                m_papers.set(size_t(kFieldCount) + i);
+    }
 }
 
 bool ScoreWriter::write(const ScoreSheetRow &r, ImportResult &report)
@@ -152,12 +156,22 @@ bool ScoreWriter::write(const ScoreSheetRow &r, ImportResult &report)
     // still takes the roll's.
     const std::optional<Carried> &student = writeRoll(roll, key, id, r, given, givenMask).student;
     const Mask scores = takeScores(r, grade, key, report);
+    // The scores this row brings: only their subjects are summed again. A
+    // blank cell over no score brings nothing.
+    Mask brought;
+    if (m_paperSums)
+        scores.forEach([&](std::size_t f) {
+            if (!m_values[f].isNull() || !storedScore(key, f - size_t(kFieldCount)).isNull())
+                brought.set(f);
+        });
     if (m_layout.writesHsr)
         writeScoreRow(m_hsrTable, m_hsr, m_hsrCarried, m_hsrRead, key, scores & m_hsrSubjects, given, givenMask,
                       student, nullptr);
     if (m_layout.writesAbsr)
         writeScoreRow(m_absrTable, m_absr, m_absrCarried, m_absrRead, key, scores & m_absrSubjects, given, givenMask,
                       student, m_layout.writesHsr ? &m_hsr : nullptr);
+    if (m_paperSums)
+        m_paperRows[m_absr.value(key).rowid] |= brought;
     return true;
 }
 

@@ -84,6 +84,11 @@ public:
     ScoreWriter(const ImportLayout &layout, const Exam &exam, const ScoreSheet &sheet);
 
     const ScoreCellCounts &counts() const { return m_counts; }
+    // Of a two-paper sheet: the tABSR rows written, by rowid, each with the
+    // score columns the import brought there (written with a value, or
+    // clearing one), and the sheet's paper columns.
+    QHash<qint64, Mask> takePaperRows() { return std::move(m_paperRows); }
+    const Mask &paperColumns() const { return m_papers; }
 
     // False when the row cannot be written (told in report).
     bool write(const ScoreSheetRow &r, ImportResult &report);
@@ -118,6 +123,8 @@ private:
     QString m_year;
     std::map<qint64, FullMarkCheck> m_fullMarks;
     std::optional<PaperSumCheck> m_paperSums;
+    Mask m_papers; // the sheet's paper columns, in a two-paper sheet
+    QHash<qint64, Mask> m_paperRows;
     TableWriter m_stu, m_rollTable, m_hsrTable, m_absrTable;
     QHash<qint64, RollRow> m_roll;
     QHash<qint64, StoredScoreRow> m_hsr, m_absr;

@@ -58,15 +58,18 @@ std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r,
         // stored paper where the cell was refused or the sheet has none.
         QString papers[2];
         bool unknown = false; // a refused cell over no stored paper
+        bool brought = false; // a paper written with a value, or cleared: the sums add this row's papers
         for (int p = 0; p < 2; ++p) {
             papers[p] = stored.isEmpty() ? QString() : stored[int(2 * k) + p];
             if (s.paper[p] < 0)
                 continue;
             const std::optional<QString> &cell = r.scores[size_t(s.paper[p])];
-            if (cell)
+            if (cell) {
+                brought = brought || !cell->isNull() || !papers[p].isNull();
                 papers[p] = *cell;
-            else if (!hasScore(papers[p]))
+            } else if (!hasScore(papers[p])) {
                 unknown = true;
+            }
         }
         const auto list = [&](int at, const QString &why) {
             const ScoreColumn &c = m_sheet.columns[size_t(at)];
@@ -89,7 +92,7 @@ std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r,
                  {s.paper[0], s.paper[1], s.own});
             continue;
         }
-        if (const QString sum = abPaperSum(papers[0], papers[1]); !sum.isEmpty()) {
+        if (const QString sum = brought ? abPaperSum(papers[0], papers[1]) : QString(); !sum.isEmpty()) {
             if (SubjectFullMarks::above(scoreValue(sum), fullMark())) {
                 hold(QStringLiteral("：两卷之和%1大于%2的满分，原来的成绩保持不变").arg(sum, s.name),
                      {s.paper[0], s.paper[1], s.own});
@@ -108,7 +111,7 @@ std::vector<std::optional<QString>> PaperSumCheck::cells(const ScoreSheetRow &r,
             out[size_t(s.own)] = sum;
             continue;
         }
-        // No paper: the subject's own cell is its score.
+        // No paper, or none the row brings: the subject's own cell is its score.
         if (s.own >= 0 && r.scores[size_t(s.own)] && hasScore(*r.scores[size_t(s.own)])
             && SubjectFullMarks::above(scoreValue(*r.scores[size_t(s.own)]), fullMark()))
             hold(QStringLiteral("大于%1的满分，原来的成绩保持不变").arg(s.name), {s.own});

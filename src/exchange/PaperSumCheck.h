@@ -25,10 +25,12 @@ public:
     // in report: every cell of a subject whose papers would then add up
     // above its full mark, or one of whose paper cells is refused while
     // that paper holds nothing (the sum would be the other paper alone); a
-    // subject's own score cell above its full mark, when no paper holds a
-    // value to sum. Where the papers after the row make a sum, the
-    // subject's own cell receives it (what the sums would write over the
-    // cell), and a score of the file that differs from it is listed.
+    // subject's own score cell above its full mark, when no sum is made.
+    // Where the row brings a paper (a value, or a blank over
+    // a stored one) and the papers after it make a sum, the subject's own
+    // cell receives it (what the sums will write over the cell), and a
+    // score of the file that differs from it is listed; without a paper
+    // the row brings, the own cell is the score.
     // Throws DbError when the limits cannot be read.
     std::vector<std::optional<QString>> cells(const ScoreSheetRow &r, ImportResult &report);
 

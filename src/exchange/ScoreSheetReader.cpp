@@ -327,7 +327,7 @@ public:
     {
         if (m_rights.all() || m_byRoom)
             return QString();
-        return m_rights.refusal(m_gradeOf.value(r.grade), r.cls);
+        return m_rights.classRowRefusal(m_gradeOf.value(r.grade), r.cls);
     }
 
 private:

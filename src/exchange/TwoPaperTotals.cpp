@@ -28,6 +28,7 @@ struct PaperSubject {
     FieldDef sum;   // its score column in tABSR
     FieldDef score; // and in tHSR
     float fullMark = 100;
+    Mask columns, papers; // the file's columns of the subject, and of them its papers
 };
 
 // A student's score row of the exam (the first of them), with the scores of
@@ -37,14 +38,15 @@ struct StudentScoreRow {
     QVariantList scores;
 };
 
-// Of the subjects named (in the order of tsubs), those whose columns both
-// tables have and whose scores the user may write; the others are told.
-std::vector<PaperSubject> paperSubjects(const Exam &exam, const QStringList &named, const WriteRights &rights,
+// Of the subjects named (by file column; in the order of tsubs), those
+// whose columns both tables have and whose scores the user may write; the
+// others are told.
+std::vector<PaperSubject> paperSubjects(const Exam &exam, const ImportedPapers &file, const WriteRights &rights,
                                         const TableDef &absr, const TableDef &hsr, QStringList &notes)
 {
-    QSet<QString> wanted;
-    for (const QString &name : named)
-        wanted.insert(name.trimmed().toLower());
+    QHash<QString, Mask> wanted;
+    for (int i = 0; i < file.subjects.size(); ++i)
+        wanted[file.subjects[i].trimmed().toLower()].set(size_t(importrows::kFieldCount + i));
     SubjectFullMarks marks(exam.year, exam.grade);
     std::vector<PaperSubject> subjects;
     QSet<QString> seen;
@@ -65,7 +67,9 @@ std::vector<PaperSubject> paperSubjects(const Exam &exam, const QStringList &nam
                          .arg(name, missing.join(QStringLiteral("、")));
             continue;
         }
-        subjects.push_back({name, *absr.field(name), *hsr.field(name), marks.fullMark(name)});
+        const Mask columns = wanted.value(name.toLower());
+        subjects.push_back(
+            {name, *absr.field(name), *hsr.field(name), marks.fullMark(name), columns, columns & file.papers});
     }
     // Their positions follow the import's fields.
     if (subjects.size() > size_t(kMaxScoreColumns))
@@ -77,7 +81,7 @@ std::vector<PaperSubject> paperSubjects(const Exam &exam, const QStringList &nam
 // written into it and its student's score row.
 class PaperSync {
 public:
-    PaperSync(const Exam &exam, const QStringList &subjects, PaperTotals &out);
+    PaperSync(const Exam &exam, const ImportedPapers &file, PaperTotals &out);
 
     void write(const Progress &progress);
     // What was left out, into the notes.
@@ -90,13 +94,16 @@ private:
     void readScoreRows();
     void readPaperRows();
 
-    // The row's sums into it (and into tABSR); which subjects stay as they
-    // are, being above the full mark.
-    std::vector<bool> sum(QVariantList &row, TableWriter &absr);
-    void writeScoreRow(const QVariantList &row, const std::vector<bool> &aboveFullMark, TableWriter &hsr);
+    // The row's sums of the papers the file brought (brought: its cells the
+    // file wrote there) into it and into tABSR; which subjects' scores go on
+    // into the score row: those the file brought, every one into a score
+    // row added here, but none above the full mark.
+    std::vector<bool> sum(QVariantList &row, const Mask &brought, bool newScoreRow, TableWriter &absr);
+    void writeScoreRow(const QVariantList &row, const std::vector<bool> &copied, TableWriter &hsr);
     static int scoreField(std::size_t subject) { return importrows::kFieldCount + int(subject); }
 
     const Exam &m_exam;
+    const ImportedPapers &m_file;
     PaperTotals &m_out;
     // A user with some rights brings over only the subjects and classes
     // held: the rest of the exam is not the user's to write.
@@ -108,7 +115,7 @@ private:
     std::vector<int> m_studentAt;                // their positions among the writers' fields
     QHash<qint64, QVariantList> m_rollOf;        // by ID: the student fields in the roll
     QHash<qint64, StudentScoreRow> m_scoreRowOf; // by ID
-    std::vector<QVariantList> m_rows;            // the two-paper rows, as readPaperRows reads them
+    std::vector<QVariantList> m_rows;            // the file's two-paper rows, as readPaperRows reads them
     int m_firstStudent = 0, m_who = 0;           // class, number and name from m_who on
     QString m_absrKey, m_hsrKey;                 // the tables' row keys
     std::vector<Value> m_values;                 // the fields of the row being written, by position
@@ -120,13 +127,13 @@ private:
     std::vector<int> m_changed; // by subject
 };
 
-PaperSync::PaperSync(const Exam &exam, const QStringList &subjects, PaperTotals &out)
-    : m_exam(exam), m_out(out), m_scope(exam), m_absrKey(importrows::rowKeyOf(QStringLiteral("tABSR"))),
+PaperSync::PaperSync(const Exam &exam, const ImportedPapers &file, PaperTotals &out)
+    : m_exam(exam), m_file(file), m_out(out), m_scope(exam), m_absrKey(importrows::rowKeyOf(QStringLiteral("tABSR"))),
       m_hsrKey(importrows::rowKeyOf(QStringLiteral("tHSR")))
 {
     const TableDef absr = gDB.tableDef(QStringLiteral("tABSR"));
     const TableDef hsr = gDB.tableDef(QStringLiteral("tHSR"));
-    m_subjects = paperSubjects(exam, subjects, m_rights, absr, hsr, out.notes);
+    m_subjects = paperSubjects(exam, file, m_rights, absr, hsr, out.notes);
     m_tooLong.resize(m_subjects.size());
     m_changed.resize(m_subjects.size());
     readStudentFields(absr, hsr);
@@ -209,8 +216,8 @@ void PaperSync::readScoreRows()
     }
 }
 
-// Row key, ID, each subject's two papers and sum, the student fields, then
-// class, number and name.
+// The rows the file brought: row key, ID, each subject's two papers and
+// sum, the student fields, then class, number and name.
 void PaperSync::readPaperRows()
 {
     QStringList columns{m_absrKey, QStringLiteral("[ID]")};
@@ -219,9 +226,16 @@ void PaperSync::readPaperRows()
     for (const QString &f : m_student)
         columns << quoteName(f);
     columns << QStringLiteral("[cls]") << QStringLiteral("[num]") << QStringLiteral("[StName]");
-    m_rows = gDB.rows(QStringLiteral("SELECT %1 FROM [tABSR] WHERE ").arg(columns.join(QLatin1Char(',')))
-                          + m_scope.where + QStringLiteral(" ORDER BY ") + m_absrKey,
-                      m_scope.params);
+    Statement st(gDB, QStringLiteral("SELECT %1 FROM [tABSR] WHERE ").arg(columns.join(QLatin1Char(',')))
+                          + m_scope.where + QStringLiteral(" ORDER BY ") + m_absrKey);
+    st.bindAll(m_scope.params);
+    while (st.step()) {
+        if (!m_file.rows.contains(st.value(0).toLongLong()))
+            continue;
+        QVariantList &row = m_rows.emplace_back();
+        for (int c = 0; c < columns.size(); ++c)
+            row << st.value(c);
+    }
     m_firstStudent = 2 + 3 * int(m_subjects.size());
     m_who = m_firstStudent + int(m_student.size());
 }
@@ -239,33 +253,41 @@ void PaperSync::write(const Progress &progress)
     for (std::size_t i = 0; i < m_rows.size(); ++i) {
         progress.setValue(100.0 * double(i) / double(m_rows.size()));
         QVariantList &row = m_rows[i];
-        const std::vector<bool> aboveFullMark = sum(row, absr);
         const qint64 id = row[1].toLongLong();
-        if (row[1].isNull() || id <= 0) {
+        const bool withId = !row[1].isNull() && id > 0;
+        const std::vector<bool> copied =
+            sum(row, m_file.rows.value(row[0].toLongLong()), withId && !m_scoreRowOf.contains(id), absr);
+        if (!withId) {
             ++m_withoutId;
             continue;
         }
-        writeScoreRow(row, aboveFullMark, hsr);
+        writeScoreRow(row, copied, hsr);
     }
 }
 
-std::vector<bool> PaperSync::sum(QVariantList &row, TableWriter &absr)
+std::vector<bool> PaperSync::sum(QVariantList &row, const Mask &brought, bool newScoreRow, TableWriter &absr)
 {
     Mask sums;
-    // A subject whose score, summed or stored, is above its full mark stays
-    // as it is in both tables.
-    std::vector<bool> aboveFullMark(m_subjects.size());
+    std::vector<bool> copied(m_subjects.size());
     for (std::size_t k = 0; k < m_subjects.size(); ++k) {
+        const PaperSubject &s = m_subjects[k];
+        // A subject the file did not bring keeps its scores: they may have
+        // been converted or imported in their own right since.
+        if (!newScoreRow && !(brought & s.columns).any())
+            continue;
         const int at = 2 + 3 * int(k);
-        const QString sum = abPaperSum(row[at].toString(), row[at + 1].toString());
+        const QString sum =
+            (brought & s.papers).any() ? abPaperSum(row[at].toString(), row[at + 1].toString()) : QString();
         const QString score = sum.isEmpty() ? row[at + 2].toString() : sum;
-        if (hasScore(score) && SubjectFullMarks::above(scoreValue(score), m_subjects[k].fullMark)) {
-            aboveFullMark[k] = true;
+        // A score, summed or stored, above the full mark stays as it is in
+        // both tables.
+        if (hasScore(score) && SubjectFullMarks::above(scoreValue(score), s.fullMark)) {
             m_above << QStringLiteral("%1班 %2号 %3 %4 %5")
                            .arg(row[m_who].toString(), row[m_who + 1].toString(), row[m_who + 2].toString(),
                                 m_subjects[k].name, score);
             continue;
         }
+        copied[k] = true;
         if (sum.isEmpty())
             continue; // neither paper: the score stays
         if (!fieldAccepts(m_subjects[k].sum, sum)) {
@@ -280,11 +302,11 @@ std::vector<bool> PaperSync::sum(QVariantList &row, TableWriter &absr)
     }
     if (sums.any())
         absr.update(row[0].toLongLong(), sums, m_values);
-    return aboveFullMark;
+    return copied;
 }
 
 // The score row: the scores and student fields that hold a value.
-void PaperSync::writeScoreRow(const QVariantList &row, const std::vector<bool> &aboveFullMark, TableWriter &hsr)
+void PaperSync::writeScoreRow(const QVariantList &row, const std::vector<bool> &copied, TableWriter &hsr)
 {
     using namespace importrows;
     const qint64 id = row[1].toLongLong();
@@ -296,7 +318,7 @@ void PaperSync::writeScoreRow(const QVariantList &row, const std::vector<bool> &
         scores = found->scores;
     for (std::size_t k = 0; k < m_subjects.size(); ++k) {
         const QVariant &score = row[2 + 3 * int(k) + 2];
-        if (!hasScore(score) || aboveFullMark[k])
+        if (!hasScore(score) || !copied[k])
             continue;
         if (!fieldAccepts(m_subjects[k].score, score)) {
             m_tooLong[k] = true;
@@ -356,10 +378,10 @@ void PaperSync::tell()
 
 } // namespace
 
-PaperTotals syncAbToThsr(const Exam &exam, const QStringList &subjects, const Progress &progress)
+PaperTotals syncAbToThsr(const Exam &exam, const ImportedPapers &file, const Progress &progress)
 {
     PaperTotals out;
-    PaperSync sync(exam, subjects, out);
+    PaperSync sync(exam, file, out);
     sync.write(progress);
     sync.tell();
     progress.setValue(100);

@@ -1,5 +1,6 @@
 #include "RightsGuard.h"
 #include "RightsModel.h"
+#include "WriteRights.h"
 
 #include "core/ExamKey.h"
 #include "db/Globals.h"
@@ -83,7 +84,7 @@ void rowOutside(const State &s, int flags, sqlite3_value **v, QStringList &out)
         const bool none = sqlite3_value_type(v[1]) == SQLITE_NULL || sqlite3_value_double(v[1]) <= 0;
         const int c = int(sqlite3_value_double(v[1]));
         if ((flags & Roll) && none)
-            add(QStringLiteral("没有班级的学生"));
+            add(withoutClassLabel());
         else if (!none && !m.cls(c))
             add(clsLabel(c));
     }

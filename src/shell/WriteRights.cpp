@@ -48,6 +48,18 @@ QString WriteRights::refusal(const QString &gradeName, int clsNumber, const QStr
                         subjectName.isEmpty() ? QStringList() : QStringList{subjectName});
 }
 
+QString WriteRights::classRowRefusal(const QString &gradeName, int clsNumber, const QString &subjectName) const
+{
+    if (!m_all && clsNumber < 1)
+        return rightsRefusalText({withoutClassLabel()});
+    return refusal(gradeName, clsNumber, subjectName);
+}
+
+QString withoutClassLabel()
+{
+    return QStringLiteral("没有班级的学生");
+}
+
 QString WriteRights::refusalOfAll(const QStringList &grades, const QVector<int> &classes,
                                   const QStringList &subjects) const
 {

@@ -39,6 +39,10 @@ public:
     // one outside is named once, grades first, then classes, then subjects.
     QString refusalOfAll(const QStringList &grades, const QVector<int> &classes = {},
                          const QStringList &subjects = {}) const;
+    // A roll, score or two-paper row of a class below 1 is a student
+    // without a class (withoutClassLabel()), outside every user whose
+    // rights are less than the whole school's; else as refusal().
+    QString classRowRefusal(const QString &grade, int cls, const QString &subject = QString()) const;
     // What refusalOfAll names, in its order; empty when the user may.
     QStringList outsideOf(const QStringList &grades, const QVector<int> &classes = {},
                           const QStringList &subjects = {}) const;
@@ -65,6 +69,8 @@ private:
 // The words of a refusal: "用户--张老师的权限不够，请与系统管理员联系!" with
 // what is outside the rights ("（3班、数学不在其权限之内）").
 QString rightsRefusalText(const QStringList &outside);
+// How a refusal names the students a row would leave without a class.
+QString withoutClassLabel();
 
 // Binds the rights question to a grid that stores its rows in place: a
 // stored row that locked names is read-only in the locked colour, and a

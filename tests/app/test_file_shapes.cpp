@@ -7,20 +7,24 @@
 #include "ProcessRun.h"
 
 #include "core/ExamKey.h"
+#include "core/ScoreError.h"
 #include "core/SubjectColumns.h"
 #include "core/Subjects.h"
 #include "custom/UdtData.h"
 #include "db/Upgrade.h"
 #include "division/DicMol.h"
 #include "reports/cards/CardLayouts.h"
+#include "roster/addOrDelSub.h"
 #include "shell/BackUpFiles.h"
 #include "shell/DbCopies.h"
 #include "shell/DbFiles.h"
 #include "shell/FilePlacing.h"
 #include "shell/OpenDB.h"
+#include "shell/RestartWait.h"
 #include "shell/Startup.h"
 
 #include <QDir>
+#include <QPushButton>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -258,5 +262,43 @@ TEST_F(FileShapes, ADeletionKeepsTheOlderNumberForm)
     EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tHSR WHERE [总分]='缺考'")).toInt(), 1);
     EXPECT_TRUE(gDB.scalar(u("SELECT sql FROM sqlite_master WHERE name='tHSR'")).toString().contains(forms[1].sql));
     gDB.close();
+    EXPECT_EQ(refusals(path), QStringList());
+}
+
+// A user-defined table gives 书法 a rank column 书法排名 (an INTEGER in tHSR
+// and tABSR). Every door that adds a subject refuses that name, naming the
+// column, and the school's file still opens at every door afterwards.
+TEST_F(FileShapes, ARankColumnOfTheFileIsNeverANewSubject)
+{
+    const QString rank = u("成绩表中已有同名的字段“书法排名”");
+    const QString why = u("科目名“书法排名”不能使用：") + rank;
+    const QString path = shaped(u("rank.mdb"), [&] {
+        addSubject(u("书法"));
+        const QStringList items{u("语文"), u("书法"), u("总分")};
+        for (const char *table : {"tHSR", "tABSR"})
+            addSubMingciColumns(u(table), items, false);
+        ASSERT_EQ(gDB.tableDef(u("tHSR")).field(u("书法排名"))->type, FieldType::Long);
+
+        // 增加科目, from the menus and from the settings dialog alike.
+        {
+            UiRecorder ui;
+            addOrDelSub d;
+            d.txtSub->setText(u("书法排名"));
+            d.cmdAdd->click();
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0].icon, MsgIcon::Error);
+            EXPECT_TRUE(ui.last().contains(why)) << ui.last().toStdString();
+            EXPECT_FALSE(restartAsked());
+        }
+        // The score imports' column steps, each table as the imports call it.
+        EXPECT_EQ(addSubFields({u("书法排名")}, u("tHSRex"), true, false), QStringList{why});
+        EXPECT_EQ(addSubFields({u("书法排名")}, u("tte"), false, false), QStringList{why});
+        EXPECT_EQ(addPaperFields({u("书法排名1"), u("书法排名2")}, u("tABSR")), QStringList(2, why));
+        EXPECT_EQ(addSubFieldsFromPaperCaps({u("书法排名1")}, u("tte"), false, false), QStringList{why});
+        EXPECT_THROW(addNewSub(u("书法排名")), ScoreError);
+        EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tsubs WHERE Subject=?"), {u("书法排名")}).toInt(), 0);
+        // The main window's close.
+        applySubjectChanges();
+    });
     EXPECT_EQ(refusals(path), QStringList());
 }

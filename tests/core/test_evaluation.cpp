@@ -186,3 +186,27 @@ TEST_F(EvaluationFixture, FailureOrRefusalKeepsTheOldTarget)
         sources = saved;
     }
 }
+
+// Students whose stored scores differ only in full-width or plain forms get
+// the same overall scores: "１２" adds what "12" adds, "＋１２" what "+12" adds.
+TEST_F(EvaluationFixture, FullWidthScoresAddWhatTheirPlainTwinsAdd)
+{
+    const struct {
+        int id;
+        const char *yuwen[3], *shuxue[3];
+    } students[] = {
+        {1, {"80", "90.5", "缺考"}, {"-3", " 12 ", "+4"}},
+        {2, {"８０", "９０．５", "缺考"}, {"－３", "　１２　", "＋４"}},
+        {3, {"+80", "+90.5", "缺考"}, {"-3", "12", "4"}},
+        {4, {"＋８０", "９０。５", "缺考"}, {"－３", "１２", "４"}},
+    };
+    for (const auto &s : students)
+        for (int source = 0; source < 3; ++source)
+            score(source, s.id, {{u("语文"), u(s.yuwen[source])}, {u("数学"), u(s.shuxue[source])}});
+    ASSERT_TRUE(run());
+    for (const auto &s : students) {
+        SCOPED_TRACE(s.id);
+        EXPECT_EQ(targetField(s.id, u("语文")), u("51.15")); // 80×0.3 + 90.5×0.3; 缺考 adds nothing
+        EXPECT_EQ(targetField(s.id, u("数学")), u("3.25"));  // (−3 + 12 + 4)×0.25
+    }
+}

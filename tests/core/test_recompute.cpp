@@ -295,3 +295,60 @@ TEST_F(RecomputeFixture, AloneItIsOneUnitAndAWrongSubjectChangesNothing)
     }
     EXPECT_EQ(rows(), ranked);
 }
+
+// The grade's scores written again in full-width forms, half of the rows
+// with a plus in front, give every total, count and rank the plain texts
+// give: a stored score reads one way whatever form the school typed it in.
+TEST_F(RecomputeFixture, FullWidthScoresGiveThePlainTotalsAndRanks)
+{
+    const std::vector<RecomputeStep> steps = {
+        RecomputeStep::totals(), RecomputeStep::failedCounts(),
+        RecomputeStep::gradeRanks(RankStyle::Competition, 0), RecomputeStep::classRanks(RankStyle::Competition, 0)};
+    // Every field but the scores themselves.
+    const auto computed = [&] {
+        QStringList fields;
+        for (const QVariantList &c : gDB.rows(QStringLiteral("PRAGMA table_info(tHSR)")))
+            if (!subjects.contains(c.value(1).toString()))
+                fields << quoteName(c.value(1).toString());
+        QStringList out;
+        for (const QVariantList &r :
+             gDB.rows(QStringLiteral("SELECT ") + fields.join(QLatin1Char(',')) + QStringLiteral(" FROM tHSR ORDER BY rowid"))) {
+            QStringList cells;
+            for (const QVariant &v : r)
+                cells << (v.isNull() ? QStringLiteral("Null") : v.toString());
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    const auto rewrite = [&](const std::function<QString(const QString &)> &sql) {
+        QStringList sets;
+        for (const QString &s : subjects)
+            sets << quoteName(s) + QLatin1Char('=') + sql(quoteName(s));
+        gDB.exec(QStringLiteral("UPDATE tHSR SET ") + sets.join(QLatin1Char(','))
+                 + QStringLiteral(" WHERE TestT='期中考' AND rowid % 2 = 0 AND trim(ifnull(") + quoteName(subjects[0])
+                 + QStringLiteral(",''))<>''"));
+    };
+
+    recomputeExam(theExam(), subjects, steps);
+    const QStringList plain = computed();
+    ASSERT_GT(count(QStringLiteral("[总分]>0")), 100);
+
+    // "+85": the plus reads as no sign at all.
+    rewrite([](const QString &f) {
+        return QStringLiteral("CASE WHEN %1 GLOB '[0-9]*' THEN '+'||%1 ELSE %1 END").arg(f);
+    });
+    ASSERT_GT(gDB.scalar(QStringLiteral("SELECT count(*) FROM tHSR WHERE [语文] LIKE '+%'")).toInt(), 50);
+    recomputeExam(theExam(), subjects, steps);
+    EXPECT_EQ(computed(), plain);
+
+    // "＋８５．５" and every other score of those rows in full-width digits.
+    rewrite([](QString f) {
+        for (char16_t d = 0; d < 10; ++d)
+            f = QStringLiteral("replace(%1,'%2','%3')").arg(f, QString(QChar(char16_t(u'0' + d))),
+                                                             QString(QChar(char16_t(u'０' + d))));
+        return QStringLiteral("replace(replace(%1,'.','．'),'+','＋')").arg(f);
+    });
+    ASSERT_GT(gDB.scalar(QStringLiteral("SELECT count(*) FROM tHSR WHERE [语文] LIKE '＋%'")).toInt(), 50);
+    recomputeExam(theExam(), subjects, steps);
+    EXPECT_EQ(computed(), plain);
+}

@@ -177,6 +177,17 @@ TEST_F(RebuildFixture, RebuildsTheScopeFromTheScoreRows)
                               }));
 }
 
+// Made again for a user who holds only some subjects: the copies take
+// those subjects' scores and leave the others' blank.
+TEST_F(RebuildFixture, TakesOnlyTheScoresOfTheSubjectsGiven)
+{
+    gDB.exec(QStringLiteral("UPDATE tHSR SET 数学='77'"));
+    copyHsrToABsr(exam(), QVector<qint16>{1, 2}, [](const QString &s) { return s == QStringLiteral("数学"); });
+    EXPECT_EQ(rows(QStringLiteral("SELECT ID,cls,语文,数学,总分 FROM tABSR ORDER BY ID")),
+              (std::vector<QVariantList>{{1, 1, QVariant(), QStringLiteral("77"), 90},
+                                         {2, 2, QVariant(), QStringLiteral("77"), 0}}));
+}
+
 TEST_F(RebuildFixture, LeavesTheTwoPaperRowsWhenThereIsNothingToCopyOrACopyFails)
 {
     const auto before = twoPaperRows();

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "core/ScoreText.h"
+#include "platform/ui/NumberRule.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +59,43 @@ TEST(ScoreText, NumericMeansTheWholeTextIsOneNumber)
     };
     for (const auto &c : cases)
         EXPECT_EQ(isNumericText(u(c.text)), c.numeric) << c.text;
+}
+
+// Every reader of a stored score reads a full-width text as its plain twin:
+// totals and ranks (scoreValue), the readers that take only a whole number
+// (wholeScore: the overall evaluation) and the composites (the number rule).
+TEST(ScoreText, StoredFullWidthTextReadsAsItsPlainTwinByEveryReader)
+{
+    const struct {
+        const char *stored, *twin;
+        double value;
+        bool whole; // one number as a whole
+    } cases[] = {
+        {"１２", "12", 12, true},
+        {"８５．５", "85.5", 85.5, true},
+        {"８５。５", "85.5", 85.5, true},
+        {"－３", "-3", -3, true},
+        {"＋１２", "+12", 12, true},
+        {"　１２　", " 12 ", 12, true},
+        {" 12 ", " 12 ", 12, true},
+        {"缺考", "缺考", 0, false}, // counts 0 in a total, adds nothing elsewhere
+        {"１２分", "12分", 12, false},
+    };
+    const auto numberRule = [](const char *text) {
+        const NumberReading r = readNumberText(u(text), u("成绩"), NumberForm::Decimal, NumberForm::Signed);
+        return r.state == NumberReading::Number ? std::optional<double>(r.value) : std::nullopt;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        for (const char *text : {c.stored, c.twin}) {
+            EXPECT_DOUBLE_EQ(scoreValue(u(text)), c.value) << text;
+            EXPECT_EQ(wholeScore(u(text)), c.whole ? std::optional<double>(c.value) : std::nullopt) << text;
+            EXPECT_EQ(numberRule(text), c.whole ? std::optional<double>(c.value) : std::nullopt) << text;
+        }
+    }
+    EXPECT_EQ(wholeScore(u("")), std::nullopt);
+    EXPECT_EQ(wholeScore(u("　")), std::nullopt);
+    EXPECT_EQ(numberrule::plainText(u("＋１２．５－")), u("+12.5-"));
 }
 
 TEST(ScoreText, BlankOrNullIsNoScore)

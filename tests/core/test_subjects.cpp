@@ -1,5 +1,6 @@
 #include "ExamFixture.h"
 #include "core/ScoreError.h"
+#include "core/SubjectColumns.h"
 #include "core/Subjects.h"
 
 using SubjectsFixture = ExamFixture;
@@ -8,6 +9,33 @@ namespace {
 std::vector<QVariantList> subjectRows(const QString &name)
 {
     return gDB.rows(QStringLiteral("SELECT iVisible,isNew FROM tsubs WHERE Subject=?"), {name});
+}
+// A name and why it is refused; empty: the subject is added.
+struct NameCase {
+    const char *name;
+    QString why;
+};
+
+// Each name is judged as given, and adding it does what the judgement says:
+// a refused one is refused in the same words and leaves no row.
+template <size_t N> void expectNames(const NameCase (&cases)[N])
+{
+    for (const NameCase &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(subjectNameProblem(name), c.why);
+        if (c.why.isEmpty()) {
+            EXPECT_TRUE(addNewSub(name));
+            continue;
+        }
+        try {
+            addNewSub(name);
+            ADD_FAILURE() << "added";
+        } catch (const ScoreError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("科目名“") + name + QStringLiteral("”不能使用：") + c.why);
+        }
+        EXPECT_TRUE(subjectRows(name).empty());
+    }
 }
 } // namespace
 
@@ -134,11 +162,7 @@ TEST_F(SubjectsFixture, ANameWhoseColumnsBelongToSomethingElseIsRefused)
     ASSERT_TRUE(addNewSub(QStringLiteral("书法")));
     ASSERT_TRUE(addNewSub(QStringLiteral("心理1")));
     const QString rowKey = QStringLiteral("rowid、oid和_rowid_是数据库的行号，不能用作名称");
-    struct Case {
-        const char *name;
-        QString why; // empty: the subject is added
-    };
-    const Case cases[] = {
+    const NameCase cases[] = {
         {"班主任", QStringLiteral("任课教师表中已有同名的字段")},
         {"总分", QStringLiteral("成绩表中已有同名的字段")},
         {"CLS", QStringLiteral("成绩表中已有同名的字段")},
@@ -156,25 +180,48 @@ TEST_F(SubjectsFixture, ANameWhoseColumnsBelongToSomethingElseIsRefused)
         {"_RowID_", rowKey},
         {"一二三四五六七八九十一二三四五六七八九十一", QStringLiteral("科目名不能超过20个字符")},
     };
-    for (const Case &c : cases) {
-        const QString name = QString::fromUtf8(c.name);
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(subjectNameProblem(name), c.why);
-        if (c.why.isEmpty()) {
-            EXPECT_TRUE(addNewSub(name));
-            continue;
-        }
-        try {
-            addNewSub(name);
-            ADD_FAILURE() << "added";
-        } catch (const ScoreError &e) {
-            EXPECT_EQ(e.message(), QStringLiteral("科目名“") + name + QStringLiteral("”不能使用：") + c.why);
-        }
-        EXPECT_TRUE(subjectRows(name).empty());
-    }
+    expectNames(cases);
     // No column can shadow the row key, whoever makes it.
     for (const QString &key : {QStringLiteral("ROWID"), QStringLiteral("oid")})
         EXPECT_THROW(gDB.addColumn(QStringLiteral("tHSR"), FieldDef::text(key, 10, true)), DbError);
+}
+
+// Columns the file holds besides fixed fields and registered subjects' own:
+// 书法's rank column that a user-defined table made (an INTEGER), and the
+// letter-grade columns a deleted 心理 left in tHSRex.
+TEST_F(SubjectsFixture, ANameTheFileHoldsAsAnotherColumnIsRefused)
+{
+    ASSERT_TRUE(addNewSub(QStringLiteral("书法")));
+    ASSERT_TRUE(addNewSub(QStringLiteral("心理")));
+    applySubjectChanges();
+    for (const char *table : {"tHSR", "tABSR"})
+        gDB.addColumn(QString::fromUtf8(table), FieldDef::of(QStringLiteral("书法排名"), FieldType::Long));
+    addSubFields({QStringLiteral("心理")}, QStringLiteral("tHSRex"), true, false);
+    setSubIsNew(QStringLiteral("心理"));
+    applySubjectChanges();
+    ASSERT_TRUE(gDB.hasColumn(QStringLiteral("tHSRex"), QStringLiteral("心理等级")));
+    ASSERT_FALSE(gDB.hasColumn(QStringLiteral("tHSR"), QStringLiteral("心理")));
+
+    const NameCase cases[] = {
+        {"书法排名", QStringLiteral("成绩表中已有同名的字段“书法排名”")},
+        {"心理等级", QStringLiteral("等级成绩表中已有同名的字段“心理等级”")},
+        {"语文1", QStringLiteral("AB卷成绩表的字段“语文1”已属于科目“语文”")},
+        {"书法2", QStringLiteral("AB卷成绩表的字段“书法2”已属于科目“书法”")},
+        {"数学排名", QStringLiteral("成绩表中已有同名的字段")},
+        {"总分", QStringLiteral("成绩表中已有同名的字段")},
+        {"等级", QStringLiteral("等级成绩表中已有同名的字段")},
+        {"书法等级", QStringLiteral("等级成绩表的字段“书法等级”已属于科目“书法”")},
+        // Its own columns left in tHSRex take a deleted subject back.
+        {"心理", QString()},
+        {"书法排行", QString()},
+        {"天文", QString()},
+    };
+    expectNames(cases);
+    // The subjects accepted get every column at the close; the rank column
+    // keeps its type.
+    applySubjectChanges();
+    EXPECT_TRUE(gDB.rows(QStringLiteral("SELECT Subject FROM tsubs WHERE isNew<>0")).empty());
+    EXPECT_EQ(gDB.tableDef(QStringLiteral("tHSR")).field(QStringLiteral("书法排名"))->type, FieldType::Long);
 }
 
 TEST_F(SubjectsFixture, NamesAddedInOneRunAreCheckedAgainstEachOther)

@@ -154,6 +154,46 @@ TEST_F(UdtRanks, AveragesLeaveBlanksOutAndFollowTheGroup)
     EXPECT_FLOAT_EQ(udtAverage(data.rows, {2}, {0, 0, true, {}}, chinese), 0);
 }
 
+// The same scores stored in full-width forms, one with a plus in front,
+// give the same totals, ranks and averages as their plain texts.
+TEST_F(UdtRanks, FullWidthScoresGiveThePlainTotalsRanksAndAverages)
+{
+    addSubMingciColumns(u("tHSR"), list({"语文", "数学", "三科总分"}), false);
+    const QStringList items = list({"语文", "数学", "三科总分", "总分"});
+    const auto outcome = [&] {
+        const UdtRows data = recompute(items);
+        QStringList out;
+        for (const UdtRow &r : data.rows)
+            for (size_t k = 0; k < size_t(items.size()); ++k)
+                out << u("%1 %2: %3 #%4")
+                           .arg(r.name.toString(), items[int(k)],
+                                r.number[k] ? QString::number(double(*r.number[k])) : u("-"), r.rank[k].toString());
+        for (int k = 0; k < 2; ++k) {
+            const auto value = [k](const UdtRow &r) { return r.number[size_t(k)]; };
+            out << QString::number(double(udtAverage(data.rows, {0}, {0, 0, true, {}}, value)));
+            for (const auto &[cls, average] : udtClassAverages(data.rows, value))
+                out << u("%1班 %2").arg(cls).arg(double(average));
+        }
+        for (const char *f : {"语文排名", "数学排名", "三科排名"})
+            for (const QVariant &v : column(f))
+                out << v.toString();
+        return out;
+    };
+    const auto store = [&](const char *chinese, const char *maths, const char *name) {
+        gDB.exec(u("UPDATE tHSR SET [语文]=?, [数学]=? WHERE stname=?"), {u(chinese), u(maths), u(name)});
+    };
+    store("+90", "12", "甲");
+    store("85.5", "+70", "丙");
+    const QStringList plain = outcome();
+    store("＋９０", "１２", "甲");
+    store("８５．５", "＋７０", "丙");
+    EXPECT_EQ(outcome(), plain);
+    // The plus reads as no sign at all.
+    store("90", "12", "甲");
+    store("85.5", "70", "丙");
+    EXPECT_EQ(outcome(), plain);
+}
+
 TEST_F(UdtRanks, RankAndTeacherColumnsAreAddedOnce)
 {
     gDB.exec(u("INSERT INTO tsubs(Subject) VALUES (?)"), {u("心理")});

@@ -142,6 +142,27 @@ TEST_F(TwoPaper, NoPaperMakesTheSumPassTheFullMark)
     EXPECT_EQ(databaseHash(), nameless);
 }
 
+// Papers typed on the new-row line before its name are summed once the row
+// has its class, number and name: the new student's score is their sum.
+TEST_F(TwoPaper, PapersTypedBeforeTheNameAreSummedWhenTheRowIsNamed)
+{
+    UiRecorder ui;
+    open();
+    row = w->grid->model()->storedRowCount();
+    ASSERT_TRUE(w->grid->model()->isNewRowLine(row));
+    paper(15, u("45"));
+    paper(16, u("40"));
+    typeCell(w->grid, row, ScoreCol::Cls, u("1"), ScoreCol::Stname);
+    typeCell(w->grid, row, ScoreCol::Num, u("9"), ScoreCol::Stname);
+    typeCell(w->grid, row, ScoreCol::Stname, u("新生"), ScoreCol::Num);
+    w->grid->commit();
+    const QVariant newId = scalar(u("SELECT ID FROM tXNCN WHERE StName='新生'"));
+    ASSERT_FALSE(newId.isNull()) << ui.texts().join(u("\n")).toStdString();
+    id = newId.toLongLong();
+    EXPECT_EQ(sumIn("tABSR"), u("85"));
+    EXPECT_EQ(sumIn("tHSR"), u("85"));
+}
+
 TEST_F(TwoPaper, ARowStaysInTheExamItWasBoundFor)
 {
     UiRecorder ui(UiRecorder::Strict);

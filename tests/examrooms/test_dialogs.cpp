@@ -346,6 +346,19 @@ TEST_F(Dialogs, ClearAsksAndReportsOnlyWhenDone)
     EXPECT_EQ(ui.messages.back().icon, MsgIcon::Error);
 }
 
+// Opened without a grade in the main window, a limited user's default
+// rooms are of the first grade he holds, his to fill and apply, not the
+// first grade of the school's, locked to him.
+TEST_F(Dialogs, ALimitedUsersDefaultRoomsAreOfAGradeHeHolds)
+{
+    loginWithRights(QStringLiteral("李老师"), QStringLiteral("+高一年+班1班+语文"));
+    auto d = rooms();
+    EXPECT_EQ(d->cmbNj->currentText(), QStringLiteral("高一年"));
+    ASSERT_EQ(d->grid->model()->storedRowCount(), 10);
+    EXPECT_EQ(d->grid->text(0, 3), QStringLiteral("高一年"));
+    EXPECT_FALSE(d->grid->model()->isRowLocked(0));
+}
+
 TEST_F(Dialogs, RoomParameters)
 {
     // The first opening shows ten rooms from 1; 应用 stores them.

@@ -141,3 +141,44 @@ TEST_F(ColumnsTest, PaperCaptionsBringTheirSubject)
     EXPECT_TRUE(gDB.hasColumn(u("tHSRex"), u("书法等级")));
     EXPECT_FALSE(gDB.hasColumn(u("tHSRex"), u("书法1")));
 }
+
+// 书法's rank column of a user-defined table is an INTEGER in tHSR and
+// tABSR: no step of the column adder makes 书法排名 a subject, and each
+// names the column; a subject new to the file still comes in.
+TEST_F(ColumnsTest, AColumnTheFileHoldsForSomethingElseMakesNoSubject)
+{
+    addSubFields({u("书法")}, u("tHSR"), false, false);
+    for (const char *table : {"tHSR", "tABSR"})
+        gDB.addColumn(u(table), FieldDef::of(u("书法排名"), FieldType::Long));
+    const auto columns = [] {
+        QStringList out;
+        for (const char *t : {"tHSR", "tHSRex", "tABSR", "tte"})
+            for (const FieldDef &f : gDB.columns(u(t)))
+                out << u(t) + u(".") + f.name + u(":") + QString::number(int(f.type));
+        return out;
+    };
+    const QStringList before = columns();
+    const QString why = u("科目名“书法排名”不能使用：成绩表中已有同名的字段“书法排名”");
+    const QStringList two{u("书法排名"), u("天文")};
+    EXPECT_EQ(addSubFields(two, u("tHSRex"), true, false), QStringList{why});
+    EXPECT_EQ(addSubFields(two, u("tte"), false, false), QStringList{why});
+    EXPECT_EQ(addSubFields(two, u("tABSR"), false, true), QStringList());  // its column is there: passed over
+    EXPECT_EQ(addPaperFields({u("书法排名1"), u("书法排名2"), u("天文1")}, u("tABSR")), QStringList(2, why));
+    EXPECT_EQ(addSubFieldsFromPaperCaps({u("书法排名1"), u("书法排名2")}, u("tte"), false, false),
+              QStringList(2, why));
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tsubs WHERE Subject=?"), {u("书法排名")}).toInt(), 0);
+    QStringList added = columns();
+    for (const QString &c : before)
+        added.removeOne(c);
+    added.sort();
+    const QStringList expected = [] {
+        QStringList l{u("tHSRex.天文"), u("tHSRex.天文等级"), u("tte.天文"), u("tABSR.天文"), u("tABSR.天文1"),
+                      u("tABSR.天文2")};
+        for (QString &c : l)
+            c += u(":") + QString::number(int(FieldType::Text));
+        l.sort();
+        return l;
+    }();
+    EXPECT_EQ(added, expected);
+    EXPECT_EQ(gDB.scalar(u("SELECT isNew FROM tsubs WHERE Subject=?"), {u("天文")}).toInt(), 1);
+}

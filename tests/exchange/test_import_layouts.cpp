@@ -91,9 +91,9 @@ TEST_F(TwoPaperTest, PapersAreSummedIntoBothTablesAndOnlyPapersAreRead)
         const char *subject, *sum;
     };
     // (45, 50), (45.5, 40), (60, blank), (缺考, 50), (blank, only blanks)
-    // keeping the typed 88, and 赵六's row of class 3 summed as well.
-    const Case cases[] = {{1, 1, "语文", "95"}, {1, 1, "数学", "85.5"}, {1, 2, "语文", "60"}, {1, 2, "数学", "50"},
-                          {2, 1, "语文", "88"}, {3, 1, "语文", "70.5"}, {1, 1, "书法", "9"}};
+    // keeping the typed 88.
+    const Case cases[] = {{1, 1, "语文", "95"}, {1, 1, "数学", "85.5"}, {1, 2, "语文", "60"},
+                          {1, 2, "数学", "50"}, {2, 1, "语文", "88"},   {1, 1, "书法", "9"}};
     for (const Case &c : cases) {
         EXPECT_EQ(absr(c.cls, c.num, u(c.subject)), QVariant(u(c.sum))) << c.cls << c.num << c.subject;
         EXPECT_EQ(hsr(c.cls, c.num, u(c.subject)), QVariant(u(c.sum))) << c.cls << c.num << c.subject;
@@ -104,7 +104,9 @@ TEST_F(TwoPaperTest, PapersAreSummedIntoBothTablesAndOnlyPapersAreRead)
     // The score rows carry the student and the exam key.
     EXPECT_EQ(hsr(1, 1, u("ID")).toLongLong(), zhang);
     EXPECT_EQ(hsr(1, 1, u("StCode")), QVariant(u("S1")));
-    EXPECT_EQ(hsr(3, 1, u("StName")), QVariant(u("赵六")));
+    // 赵六's row, not in the file, is neither summed nor brought over.
+    EXPECT_TRUE(absr(3, 1, u("语文")).isNull());
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tHSR WHERE cls=3")).toInt(), 0);
 
     // 书法2 alone brought its subject, all its columns and its registration;
     // the other captions wrote nothing and added nothing.
@@ -135,7 +137,7 @@ TEST_F(TwoPaperTest, AFailureMidwayLeavesEveryTableAsItWas)
 {
     const Snapshot before = snapshot();
     // The score row of the last student summed is refused.
-    gDB.exec(u("CREATE TRIGGER refuse BEFORE INSERT ON tHSR WHEN NEW.StName='赵六' "
+    gDB.exec(u("CREATE TRIGGER refuse BEFORE INSERT ON tHSR WHEN NEW.StName='李四' "
                "BEGIN SELECT RAISE(ABORT,'不接受这一行'); END"));
     EXPECT_THROW(import(), DbError);
     gDB.exec(u("DROP TRIGGER refuse"));
@@ -148,7 +150,12 @@ TEST_F(TwoPaperTest, TheTotalsSkipAndNameASubjectWithoutItsColumns)
     // A subject registered by hand, whose columns the score tables lack.
     gDB.exec(u("INSERT INTO tsubs(Subject,iVisible,isNew) VALUES ('天文',1,1)"));
     gDB.exec(u("UPDATE tABSR SET [语文1]='1',[语文2]='2' WHERE cls=1 AND num=1"));
-    const QStringList notes = syncAbToThsr(exam(), {u("语文"), u("天文")}).notes;
+    // As an import of a file of 语文's first paper and 天文 hands them on,
+    // the paper brought into that row.
+    const importrows::Mask paper = importrows::bit(importrows::kFieldCount);
+    ImportedPapers file{{u("语文"), u("天文")}, paper, {}};
+    file.rows.insert(gDB.scalar(u("SELECT rowid FROM tABSR WHERE cls=1 AND num=1")).toLongLong(), paper);
+    const QStringList notes = syncAbToThsr(exam(), file).notes;
     ASSERT_EQ(notes.size(), 1);
     EXPECT_TRUE(notes[0].contains(u("天文"))) << notes[0].toStdString();
     EXPECT_EQ(hsr(1, 1, u("语文")), QVariant(u("3")));

@@ -5,6 +5,7 @@
 
 #include "ExchangeFixture.h"
 
+#include "core/SubjectColumns.h"
 #include "exchange/ExchangeError.h"
 #include "exchange/ImportEntry.h"
 #include "exchange/ScoreImport.h"
@@ -210,6 +211,45 @@ TEST_F(RefusalTest, AnEmptiedMappingRowLeavesItsCaptionOut)
     EXPECT_EQ(count(u("tsubs")), subjects + 1);
     EXPECT_FALSE(gDB.hasColumn(u("tHSR"), u("备注")));
     EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("天文")).toString(), u("80"));
+}
+
+// A caption named as a column the file holds for something else (书法's
+// rank column of a user-defined table) brings no subject, in either
+// import, and its column keeps what it held; a new subject beside it comes.
+TEST_F(RefusalTest, AColumnTheFileHoldsForSomethingElseIsNoNewSubject)
+{
+    addStudent(u("张三"), 1, 1);
+    addSubFields({u("书法")}, u("tHSR"), false, false);
+    for (const char *table : {"tHSR", "tABSR"})
+        gDB.addColumn(u(table), FieldDef::of(u("书法排名"), FieldType::Long));
+    const QString rank = u("成绩表中已有同名的字段“书法排名”");
+
+    const QString plainBook = writeBook(folder.file(u("排名.xlsx")), {programCaptions({u("书法排名"), u("天文")}),
+                                                                     {1, 1, V, V, u("张三"), V, V, V, 88, 70}});
+    const ImportResult r = plain(plainBook);
+    EXPECT_EQ(r.rowsImported, 1);
+    const QString told = importOmissionsText(r);
+    EXPECT_TRUE(told.contains(u("“书法排名”不能增加（") + rank)) << told.toStdString();
+    EXPECT_TRUE(scoreField(u("tHSR"), 1, 1, u("书法排名")).isNull());
+    EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("天文")).toString(), u("70"));
+
+    const QString papers = writeBook(folder.file(u("两卷.xlsx")),
+                                     {programCaptions({u("书法排名1"), u("书法排名2"), u("心理1"), u("心理2")}),
+                                      {1, 1, V, V, u("张三"), V, V, V, 40, 45, 30, 31}});
+    storeSubjectMapping(WorkbookReader::open(papers), u("成绩"), twoPaperLayout());
+    const ImportResult ab = importABScoresFromExcel(exam(), papers, u("成绩"), 1000);
+    EXPECT_EQ(ab.rowsImported, 1);
+    const QString abTold = importOmissionsText(ab);
+    EXPECT_TRUE(abTold.contains(u("“书法排名”不能作为科目（") + rank)) << abTold.toStdString();
+    EXPECT_TRUE(scoreField(u("tABSR"), 1, 1, u("书法排名")).isNull());
+    EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("心理")).toString(), u("61"));
+
+    EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tsubs WHERE Subject=?"), {u("书法排名")}).toInt(), 0);
+    for (const char *table : {"tHSRex", "tte"})
+        EXPECT_FALSE(gDB.hasColumn(u(table), u("书法排名"))) << table;
+    EXPECT_FALSE(gDB.hasColumn(u("tABSR"), u("书法排名1")));
+    for (const char *table : {"tHSR", "tABSR"})
+        EXPECT_EQ(gDB.tableDef(u(table)).field(u("书法排名"))->type, FieldType::Long) << table;
 }
 
 // Captions far to the right are not read past the layout's last column, and

@@ -103,11 +103,13 @@ TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
                                            f.book({{u("班级"), u("编号"), u("学籍号"), u("准考号"), u("姓名"), u("性别"),
                                                     u("寄宿"), u("本校学籍"), u("类别来源"), u("相片地址")},
                                                    {1, 1, V, u("0101"), f.nameOf(1, 1)},
-                                                   {3, 1, V, u("0301"), f.nameOf(3, 1)}},
+                                                   {3, 1, V, u("0301"), f.nameOf(3, 1)},
+                                                   {0, 2, V, u("0002"), u("零班")}},
                                                   studentLayout(), u("学生")),
                                            u("学生"), 1000);
              },
-             {refused3},
+             // A row of class 0 would store a student without a class.
+             {refused3, u("第4行：") + refusalOf({u("没有班级的学生")})},
              [](ImportRights &f) {
                  EXPECT_EQ(f.scalar(u("SELECT zkh FROM tXNCN WHERE Year=? AND Grade=? AND cls=1 AND num=1"), {f.year, f.gcode})
                                .toString(),

@@ -12,6 +12,9 @@
 #include "exchange/ScoreImport.h"
 #include "platform/workbook/WorkbookReader.h"
 
+#include <map>
+#include <tuple>
+
 namespace {
 
 const QVariant V; // a blank cell, or nothing stored
@@ -48,15 +51,21 @@ struct PaperSums : ExchangeFixture {
         return out;
     }
 
-    void addCase(int num, const QString &subject, const QVariant &p1, const QVariant &p2, const QVariant &score)
+    static QString nameOf(int cls, int num)
     {
-        const QString name = u("学生%1").arg(num);
-        const qint64 id = addStudent(name, 1, num);
-        addRow(int(id), 1, {{u("num"), num}, {u("stname"), name}, {subject, score}});
+        return cls == 1 ? u("学生%1").arg(num) : u("%1班学生%2").arg(cls).arg(num);
+    }
+
+    void addCase(int num, const QString &subject, const QVariant &p1, const QVariant &p2, const QVariant &score,
+                 int cls = 1)
+    {
+        const QString name = nameOf(cls, num);
+        const qint64 id = addStudent(name, cls, num);
+        addRow(int(id), cls, {{u("num"), num}, {u("stname"), name}, {subject, score}});
         gDB.exec(u("INSERT INTO tABSR(ID,Year,XueQi,TestT,Grade,cls,num,StName,[%1],[%2],[%3]) "
-                   "VALUES (?,?,?,?,1,1,?,?,?,?,?)")
+                   "VALUES (?,?,?,?,1,?,?,?,?,?,?)")
                      .arg(subject, subject + u("1"), subject + u("2")),
-                 {id, year, xueqi, testt, num, name, score, p1, p2});
+                 {id, year, xueqi, testt, cls, num, name, score, p1, p2});
     }
 };
 
@@ -91,7 +100,7 @@ TEST_F(PaperSums, ASumAboveTheFullMarkOrFromOnePaperAloneLeavesTheSubjectAndIsLi
                         politics ? V : c.cell1, politics ? V : c.cell2});
     }
     // A row the sheet does not hold, whose papers stored before add up
-    // above the full mark.
+    // above the full mark: not the import's to sum, nor to name.
     addCase(20, u("政治"), u("70"), u("70"), u("77"));
     const QString path = writeBook(folder.file(u("AB卷.xlsx")), rows);
     storeSubjectMapping(WorkbookReader::open(path), u("成绩"), twoPaperLayout());
@@ -130,13 +139,11 @@ TEST_F(PaperSums, ASumAboveTheFullMarkOrFromOnePaperAloneLeavesTheSubjectAndIsLi
     EXPECT_EQ(scoreField(u("tHSR"), 1, 20, u("政治")), QVariant(u("77")));
 
     // What the user reads: the cells kept, the scores the sums changed
-    // (语文 99 → 150, 政治 77 → 87, 50 and 50), the row outside the sheet.
+    // (语文 99 → 150, 政治 77 → 87, 50 and 50).
     const QString report = importReportText(r);
     EXPECT_TRUE(report.contains(u("两卷相加改动科目成绩4个（政治3个、语文1个）。"))) << report.toStdString();
     EXPECT_TRUE(report.contains(u("11个成绩单元格没有导入，原来的成绩保持不变"))) << report.toStdString();
-    EXPECT_TRUE(
-        report.contains(u("以下1个成绩大于科目的满分，没有写入成绩表，原来的成绩保持不变：\n1班 20号 学生20 政治 140")))
-        << report.toStdString();
+    EXPECT_FALSE(report.contains(u("20号"))) << report.toStdString();
 
     // Nothing else changed: with the cells above put back, the database is
     // the one before.
@@ -274,4 +281,119 @@ TEST_F(PaperSums, TheCountsAreTheCellsTheDatabaseShowsChanged)
     EXPECT_TRUE(report.contains(u("改动成绩%1个（其中空白单元格清除了原有成绩%2个）").arg(changed).arg(cleared)))
         << report.toStdString();
     EXPECT_TRUE(report.contains(u("两卷相加改动科目成绩%1个（语文%1个）。").arg(summed))) << report.toStdString();
+}
+
+// A two-paper file sums and brings over only its own rows. 1班's 政治,
+// imported on its own and converted since, keeps every cell whatever files
+// of other classes bring: papers, or 政治's own column alone. The report
+// counts the cells that changed, and only the file's rows change.
+TEST_F(PaperSums, OnlyTheFilesRowsAreSummed)
+{
+    // Papers of 35 and 35 in every class, as an earlier two-paper import left them.
+    for (int cls = 1; cls <= 3; ++cls)
+        for (int num = 1; num <= 3; ++num)
+            addCase(num, u("政治"), u("35"), u("35"), u("70"), cls);
+    const QString plain = writeBook(folder.file(u("政治.xlsx")), {captionRow(u("学籍号"), {u("政治")}),
+                                                                  {1, 1, V, V, nameOf(1, 1), V, V, V, 95},
+                                                                  {1, 2, V, V, nameOf(1, 2), V, V, V, 100},
+                                                                  {1, 3, V, V, nameOf(1, 3), V, V, V, u("缺考")}});
+    storeSubjectMapping(WorkbookReader::open(plain), u("成绩"));
+    ASSERT_EQ(importScoresFromExcel(exam(), plain, u("成绩"), 1000).rowsImported, 3);
+    ASSERT_TRUE(calcSubScore(exam(), u("政治"), u("乘以"), 0.9f, {}, QList<int>{1}));
+
+    // 2班's papers: (40, 45), (30, blank clearing 35), (缺考, 50).
+    const QString papers =
+        writeBook(folder.file(u("2班AB卷.xlsx")), {captionRow(u("学籍号"), {u("政治1"), u("政治2")}),
+                                                   {2, 1, V, V, nameOf(2, 1), V, V, V, 40, 45},
+                                                   {2, 2, V, V, nameOf(2, 2), V, V, V, 30, V},
+                                                   {2, 3, V, V, nameOf(2, 3), V, V, V, u("缺考"), 50}});
+    // 政治's own column alone, one row of 3班.
+    const QString own = writeBook(folder.file(u("3班政治.xlsx")),
+                                  {captionRow(u("学籍号"), {u("政治")}), {3, 1, V, V, nameOf(3, 1), V, V, V, 88}});
+    struct File {
+        QString path;
+        int cls;
+        QStringList columns;                            // of tABSR
+        std::vector<std::pair<int, const char *>> sums; // number, 政治 afterwards in both tables
+    };
+    const File paperFile{papers, 2, {u("政治1"), u("政治2")}, {{1, "85"}, {2, "30"}, {3, "50"}}};
+    const File ownFile{own, 3, {u("政治")}, {{1, "88"}}};
+    const struct {
+        const char *what;
+        std::vector<File> files;
+    } sequences[] = {
+        {"政治's own column for 3班", {ownFile}},
+        {"2班's papers", {paperFile}},
+        {"2班's papers, then 政治's own column for 3班", {paperFile, ownFile}},
+    };
+
+    // Each changed cell of the score tables: table, class, column.
+    using Cell = std::tuple<QString, int, QString>;
+    const auto tables = [&] {
+        std::map<QString, std::vector<QVariantList>> out;
+        for (const char *t : {"tABSR", "tHSR", "tXNCN", "tStu", "tHSRex"})
+            out[u(t)] = dump(u(t));
+        return out;
+    };
+    const auto changes = [&](const std::map<QString, std::vector<QVariantList>> &before,
+                             const std::map<QString, std::vector<QVariantList>> &after) {
+        std::vector<Cell> out;
+        for (const auto &[table, rows] : before) {
+            const std::vector<FieldDef> columns = gDB.columns(table);
+            EXPECT_EQ(after.at(table).size(), rows.size()) << table.toStdString();
+            int clsAt = -1;
+            for (int c = 0; c < int(columns.size()); ++c)
+                if (columns[size_t(c)].name.compare(u("cls"), Qt::CaseInsensitive) == 0)
+                    clsAt = c;
+            for (size_t r = 0; r < rows.size() && r < after.at(table).size(); ++r)
+                for (int c = 0; c < int(columns.size()); ++c)
+                    if (rows[r][c] != after.at(table)[r][c])
+                        out.emplace_back(table, clsAt < 0 ? 0 : rows[r][clsAt].toInt(), columns[size_t(c)].name);
+        }
+        return out;
+    };
+
+    for (const auto &sequence : sequences) {
+        SCOPED_TRACE(sequence.what);
+        Transaction undone(gDB); // taken back after each sequence
+        for (const File &file : sequence.files) {
+            SCOPED_TRACE(file.path.toStdString());
+            storeSubjectMapping(WorkbookReader::open(file.path), u("成绩"), twoPaperLayout());
+            const auto before = tables();
+            const ImportResult r = importABScoresFromExcel(exam(), file.path, u("成绩"), 1000);
+            ASSERT_EQ(r.rowsImported, int(file.sums.size()));
+            for (const auto &[num, sum] : file.sums)
+                for (const char *table : {"tABSR", "tHSR"})
+                    EXPECT_EQ(scoreField(u(table), file.cls, num, u("政治")), QVariant(u(sum))) << table << num;
+
+            // Only the file's class changes: its columns of tABSR, as the
+            // scores counted; the sums in tABSR; 政治 in tHSR, as the sums counted.
+            int fileCells = 0, summed = 0;
+            for (const auto &[table, cls, column] : changes(before, tables())) {
+                EXPECT_EQ(cls, file.cls) << table.toStdString() << " " << column.toStdString();
+                if (table == u("tABSR") && file.columns.contains(column))
+                    ++fileCells;
+                else if (table == u("tHSR") && column == u("政治"))
+                    ++summed;
+                else
+                    EXPECT_TRUE(table == u("tABSR") && column == u("政治"))
+                        << table.toStdString() << " " << column.toStdString();
+            }
+            ASSERT_TRUE(r.scores);
+            EXPECT_EQ(r.scores->changed + r.scores->cleared, fileCells);
+            ASSERT_TRUE(r.paperSums);
+            int counted = 0;
+            for (const SubjectCount &c : *r.paperSums)
+                counted += c.count;
+            EXPECT_EQ(counted, summed);
+            EXPECT_EQ(summed, int(file.sums.size()));
+        }
+        // 1班 as the import and the conversion left it.
+        const char *imported[] = {"95", "100", "缺考"}, *converted[] = {"85.5", "90", "缺考"};
+        for (int num = 1; num <= 3; ++num) {
+            EXPECT_EQ(scoreField(u("tABSR"), 1, num, u("政治")), QVariant(u(imported[num - 1]))) << num;
+            EXPECT_EQ(scoreField(u("tHSR"), 1, num, u("政治")), QVariant(u(converted[num - 1]))) << num;
+            EXPECT_EQ(scoreField(u("tABSR"), 1, num, u("政治1")), QVariant(u("35"))) << num;
+        }
+    }
 }

@@ -66,6 +66,22 @@ TEST_F(SortAndLock, ScoresSortByValueWithBlanksApart)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+TEST_F(SortAndLock, FullWidthScoresSortAsTheirPlainTwins)
+{
+    const char *const twins[4] = {"８５", "缺考", "＋９", "　"};
+    for (int num = 1; num <= 4; ++num)
+        gDB.exec(u("UPDATE tHSR SET 语文=? WHERE TestT='期末考' AND cls=2 AND num=?"), {u(twins[num - 1]), num});
+    UiRecorder ui(UiRecorder::Strict);
+    frmmain w;
+    open(w, u("所有班级"));
+    const int chinese = w.grid->columnIndex(u("语文"));
+    w.gColindex = qint16(chinese);
+    w.runMenuItem(u("mnu_MShengxu"));
+    EXPECT_EQ(shown(w, chinese),
+              list({"1-3:", "2-4:　", "2-2:缺考", "1-1:9", "2-3:＋９", "1-4:85", "2-1:８５", "1-2:100"}));
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST_F(SortAndLock, OtherColumnsSortByTheirOwnOrderAndTheColumnsStay)
 {
     UiRecorder ui(UiRecorder::Strict);

@@ -336,6 +336,10 @@ protected:
         }
         return QTableView::moveCursor(action, modifiers);
     }
+    // A key typed on a cell that cannot be edited does nothing: the view
+    // would jump to a row whose text begins with it, and the next key would
+    // be typed into that other student's cell.
+    void keyboardSearch(const QString &) override {}
     void inputMethodEvent(QInputMethodEvent *e) override
     {
         // What an input method commits on a cell not being typed opens its

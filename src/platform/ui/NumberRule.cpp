@@ -13,6 +13,8 @@ QChar plainForm(QChar c)
         return QLatin1Char('.');
     if (u == u'－')
         return QLatin1Char('-');
+    if (u == u'＋')
+        return QLatin1Char('+');
     return c;
 }
 

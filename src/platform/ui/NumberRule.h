@@ -6,8 +6,8 @@
 // The one rule by which a typed number is read, in a number box, a grid
 // cell, a paste or an import: the text is taken whole or refused, never
 // cleaned into another number ("-85" is not 85, "12abc" not 12, "1e3" not
-// 1000). Full-width digits, point and minus read as their plain forms and
-// blanks around the number are ignored.
+// 1000). Full-width digits, point, minus and plus read as their plain forms
+// and blanks around the number are ignored.
 struct NumberForm {
     // Integer refuses a fraction. The settings whose reading says so take
     // it: RoundedInteger rounds it half to even (2.5 is 2, 3.5 is 4),
@@ -27,7 +27,7 @@ NumberReading readNumberText(const QString &text, const QString &name, NumberFor
                              double most = std::numeric_limits<double>::infinity());
 
 namespace numberrule {
-// The plain forms of full-width digits, point and minus.
+// The plain forms of full-width digits, point, minus and plus.
 QString plainText(QString text);
 // Whether text can stand in a number box while it is typed: digits, at
 // most one point, a sign only in front, blanks only around.

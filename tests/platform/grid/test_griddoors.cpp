@@ -180,3 +180,28 @@ TEST_F(Doors, TheDeleteKeyDeletesOnlyThroughTheDialog)
     grid.commit();
     EXPECT_EQ(code(2), QStringLiteral("99"));
 }
+
+// Keys typed on a locked row go nowhere: the cursor stays, and the next
+// key is not typed into another row whose text begins with the first.
+TEST_F(Doors, KeysOnALockedRowStayThere)
+{
+    UiRecorder ui;
+    BoundGrid grid;
+    grid.resize(400, 300);
+    grid.show();
+    grid.setRecordset(rows());
+    grid.model()->rowLocked = [](int row) { return row == 0; };
+    grid.setCurrentCell(0, 1);
+    for (const char *keys : {"53", "5", "9"}) {
+        for (const char *k = keys; *k; ++k) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_0 + (*k - '0'), Qt::NoModifier, QString(QChar::fromLatin1(*k)));
+            QApplication::sendEvent(grid.view(), &press);
+        }
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(grid.view(), &enter);
+        EXPECT_EQ(grid.view()->currentIndex().row(), 0) << keys;
+    }
+    grid.commit();
+    for (int id = 1; id <= 4; ++id)
+        EXPECT_EQ(code(id), QStringLiteral("5%1").arg(id));
+}

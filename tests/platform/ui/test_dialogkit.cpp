@@ -114,6 +114,8 @@ TEST(NumberBox, LeavingOrReadingTheBoxCleansTheWholeTextOrRefusesItNamingTheBox)
         {I, U, "２５", "25", nullptr},
         {I, U, "８５", "85", nullptr},
         {I, U, " 30 ", "30", nullptr},
+        {I, U, "+25", "25", nullptr},
+        {I, U, "＋２５", "25", nullptr}, // a full-width plus is the plain one
         {I, U, "25.0", "25", nullptr},
         // A fraction in a whole-number box is refused, or read as the box
         // says: rounded half to even, or its whole part.
