@@ -19,26 +19,27 @@
 
 #include <csignal>
 #include <cstdio>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
 // The writer: rows added, then removed, one commit each, until killed.
-[[noreturn]] void write(const QString &path, int rows, int ready)
+[[noreturn]] void write(const QString &path, int rows, int ready, long *commits)
 {
     Database db;
     db.open(path, ScoreSchema::dbPassword());
     bool told = false;
     for (;;) {
         for (int i = 0; i < rows; ++i)
-            db.exec(QStringLiteral("INSERT INTO [TXL]([XLName]) VALUES(?)"), {QStringLiteral("写入%1").arg(i)});
+            db.exec(QStringLiteral("INSERT INTO [TXL]([XLName]) VALUES(?)"), {QStringLiteral("写入%1").arg(i)}), ++*commits;
         if (!told) {
             told = ::write(ready, "r", 1) == 1;
             ::close(ready);
         }
         for (int i = 0; i < rows; ++i)
-            db.exec(QStringLiteral("DELETE FROM [TXL] WHERE [XLName]=?"), {QStringLiteral("写入%1").arg(i)});
+            db.exec(QStringLiteral("DELETE FROM [TXL] WHERE [XLName]=?"), {QStringLiteral("写入%1").arg(i)}), ++*commits;
     }
 }
 
@@ -73,10 +74,16 @@ int main(int argc, char *argv[])
     int ready[2];
     if (::pipe(ready) != 0)
         return 1;
+    // The writer's commits, counted where both processes see them.
+    auto *commits = static_cast<long *>(
+        ::mmap(nullptr, sizeof(long), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
+    if (commits == MAP_FAILED)
+        return 1;
+    *commits = 0;
     const pid_t writer = ::fork();
     if (writer == 0) {
         ::close(ready[0]);
-        write(path, rows, ready[1]);
+        write(path, rows, ready[1], commits);
     }
     ::close(ready[1]);
     char c;
@@ -100,14 +107,17 @@ int main(int argc, char *argv[])
         if (!why.isEmpty() && (damaged + changed + other) <= 3)
             std::fprintf(stderr, "%s\n", qUtf8Printable(why));
     }
+    // A writer that gave up (a lock held past its wait) has ended by now.
+    int status = 0;
+    const bool writerFailed = ::waitpid(writer, &status, WNOHANG) == writer;
     ::kill(writer, SIGKILL);
     ::waitpid(writer, nullptr, 0);
 
     Database db;
     db.open(path, ScoreSchema::dbPassword());
-    std::printf("%d checks beside a writer of %d rows: %d opened, %d damaged, %d changed, %d other; "
-                "integrity_check afterwards: %s\n",
-                checks, rows, opened, damaged, changed, other,
+    std::printf("%d checks beside a writer of %d rows (%ld commits%s): %d opened, %d damaged, %d changed, "
+                "%d other; integrity_check afterwards: %s\n",
+                checks, rows, *commits, writerFailed ? ", then it failed" : "", opened, damaged, changed, other,
                 qUtf8Printable(db.scalar(QStringLiteral("PRAGMA integrity_check")).toString()));
-    return damaged == 0 ? 0 : 1;
+    return damaged == 0 && !writerFailed ? 0 : 1;
 }

@@ -22,6 +22,7 @@
 
 #include <QHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -528,9 +529,10 @@ QString problemInPlace(const QString &path, PageCheck check, const QString &noCo
 // copies the file: as long as the engine waits for one.
 constexpr int kLockWaitMs = Database::kDefaultBusyTimeoutMs;
 
-// A file changed by another program while it was judged is judged again,
-// this many times in all.
-constexpr int kJudgings = 2;
+// A file another program changed while it was judged is judged again with
+// the file held, so that the writer waits for the check: only when the first
+// check took no longer than this, well inside the time a writer waits.
+constexpr qint64 kHeldCheckMs = Database::kDefaultBusyTimeoutMs / 4;
 
 // Numbers per file in a stamp; the last two are the change time, which no
 // program can set back (a file rewritten in place with its modification
@@ -592,6 +594,10 @@ public:
         file.m_check = check;
         file.m_stamp = stamp;
         return file;
+    }
+    static bool standsAsJudged(const JudgedFile &file, const QList<qint64> &now)
+    {
+        return !file.m_stamp.isEmpty() && now == file.m_stamp;
     }
 };
 
@@ -720,40 +726,78 @@ QString judgeOneState(const QString &path, PageCheck check, QList<qint64> &stamp
 
 } // namespace
 
-QString outsideDatabaseProblem(const QString &path, PageCheck check, JudgedFile *judged)
+namespace {
+
+// Opens the file at path in db while lock holds it: the connection begins
+// on the state the lock shows. An upgrade of the file's forms that the lock
+// keeps from being written waits for a later open, as when another copy of
+// the program holds the file.
+bool openHeld(Database &db, const QString &path, const EngineReadLock &lock, QString *why)
+{
+    Q_UNUSED(lock);
+    try {
+        db.open(path, ScoreSchema::dbPassword());
+        return true;
+    } catch (const DbError &e) {
+        db.close();
+        if (why)
+            *why = e.message();
+        return false;
+    }
+}
+
+// Judges the file at path and, when db is given, opens it: the verdict is
+// always on the state that stands when it is given (and opened), never on
+// one another program has written over since. The first check runs on a
+// copy with the file free, so that a program writing it waits only for the
+// copy; a file changed meanwhile is judged once more with the file held
+// throughout, which a writer waits for.
+QString judgeFile(const QString &path, PageCheck check, JudgedFile *judged, Database *db)
 {
     if (!QFileInfo::exists(path))
         return QStringLiteral("数据库文件“%1”不存在").arg(native(path));
     if (QString empty = emptyFileProblem(path, path); !empty.isEmpty())
         return empty;
-    for (int judging = 1;; ++judging) {
-        QList<qint64> stamp;
-        const QString why = judgeOneState(path, check, stamp, nullptr);
-        if (stamp.isEmpty())
-            return why;
-        // A verdict holds for the file only while it is the state judged:
-        // whatever it said, a file changed since is judged again, and never
-        // named damaged for a state that has gone.
-        if (stateStamp(path) == stamp) {
-            if (why.isEmpty() && judged)
-                *judged = FileJudge::judged(path, check, stamp);
-            return why;
-        }
-        if (judging == kJudgings)
+    QElapsedTimer timer;
+    timer.start();
+    QList<qint64> stamp;
+    QString why = judgeOneState(path, check, stamp, nullptr);
+    if (stamp.isEmpty())
+        return why;
+    const qint64 took = timer.elapsed();
+    const EngineReadLock lock(path, kLockWaitMs);
+    if (!lock.failure().isEmpty())
+        return QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), lock.failure());
+    if (fileStamp(path, lock) != stamp) {
+        // Not when the check is long: the writer must not wait near its own
+        // limit.
+        if (took > kHeldCheckMs)
             return changedDuringCheck(path);
+        why = judgeOneState(path, check, stamp, &lock);
     }
+    if (!why.isEmpty())
+        return why;
+    if (judged)
+        *judged = FileJudge::judged(path, check, stamp);
+    if (db && !openHeld(*db, path, lock, &why))
+        return why;
+    return {};
+}
+
+} // namespace
+
+QString outsideDatabaseProblem(const QString &path, PageCheck check, JudgedFile *judged)
+{
+    return judgeFile(path, check, judged, nullptr);
 }
 
 bool openDatabaseFile(Database &db, const QString &path, QString *why, PageCheck check)
 {
     db.close();
-    JudgedFile judged;
-    if (const QString problem = outsideDatabaseProblem(path, check, &judged); !problem.isEmpty()) {
-        if (why)
-            *why = problem;
-        return false;
-    }
-    return openDatabaseFile(db, judged, why);
+    const QString problem = judgeFile(path, check, nullptr, &db);
+    if (why)
+        *why = problem;
+    return problem.isEmpty();
 }
 
 bool openDatabaseFile(Database &db, const JudgedFile &file, QString *why)
@@ -764,30 +808,18 @@ bool openDatabaseFile(Database &db, const JudgedFile &file, QString *why)
             *why = QStringLiteral("数据库文件没有经过检查");
         return false;
     }
-    // A file changed since it was judged is judged again; the verdict on it
-    // is then as fresh as the check can make it.
-    JudgedFile current = file;
-    for (int judging = 1; !current.unchanged(); ++judging) {
-        if (judging > 1) {
+    {
+        const EngineReadLock lock(file.path(), kLockWaitMs);
+        if (!lock.failure().isEmpty()) {
             if (why)
-                *why = changedDuringCheck(file.path());
+                *why = QStringLiteral("无法打开数据库文件“%1”：%2").arg(native(file.path()), lock.failure());
             return false;
         }
-        if (const QString problem = outsideDatabaseProblem(file.path(), file.check(), &current); !problem.isEmpty()) {
-            if (why)
-                *why = problem;
-            return false;
-        }
+        if (FileJudge::standsAsJudged(file, fileStamp(file.path(), lock)))
+            return openHeld(db, file.path(), lock, why);
     }
-    try {
-        db.open(file.path(), ScoreSchema::dbPassword());
-        return true;
-    } catch (const DbError &e) {
-        db.close();
-        if (why)
-            *why = e.message();
-        return false;
-    }
+    // Changed since it was judged: judged again, as it stands now.
+    return openDatabaseFile(db, file.path(), why, file.check());
 }
 
 QString buildingName(const QString &target)

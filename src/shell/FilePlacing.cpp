@@ -151,15 +151,17 @@ EngineReadLock::EngineReadLock(const QString &path, int waitMs)
     for (std::chrono::microseconds pause(100);; pause = std::min(pause * 2, std::chrono::microseconds(1000))) {
         // As the engine does: the pending byte first, which a writer about
         // to commit holds, then a share of the readers' range, which a
-        // committing writer holds whole.
+        // committing writer holds whole. Unlike the engine the pending byte
+        // is kept: a writer then waits before it takes it, so that a
+        // connection this program opens while the lock is held still gets
+        // its share, instead of waiting for a writer that waits for us.
         if (lockRange(m_fd, F_RDLCK, kPendingByte, 1) == 0) {
-            const bool shared = lockRange(m_fd, F_RDLCK, kSharedFirst, kSharedSize) == 0;
-            const int error = errno;
-            lockRange(m_fd, F_UNLCK, kPendingByte, 1);
-            if (shared) {
+            if (lockRange(m_fd, F_RDLCK, kSharedFirst, kSharedSize) == 0) {
                 m_held = true;
                 return;
             }
+            const int error = errno;
+            lockRange(m_fd, F_UNLCK, kPendingByte, 1);
             errno = error;
         }
         if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
