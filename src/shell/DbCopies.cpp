@@ -732,9 +732,12 @@ namespace {
 // on the state the lock shows. An upgrade of the file's forms that the lock
 // keeps from being written waits for a later open, as when another copy of
 // the program holds the file.
-bool openHeld(Database &db, const QString &path, const EngineReadLock &lock, QString *why)
+bool openHeld(Database &db, const QString &path, EngineReadLock &lock, QString *why)
 {
-    Q_UNUSED(lock);
+    // A journal a crash left is taken back as the file opens, which needs
+    // the file to itself; no writer is at work then (it would hold its lock).
+    if (!lock.writerAtWork() && !journalFiles(path).isEmpty())
+        lock.release();
     try {
         db.open(path, ScoreSchema::dbPassword());
         return true;
@@ -765,7 +768,7 @@ QString judgeFile(const QString &path, PageCheck check, JudgedFile *judged, Data
     if (stamp.isEmpty())
         return why;
     const qint64 took = timer.elapsed();
-    const EngineReadLock lock(path, kLockWaitMs);
+    EngineReadLock lock(path, kLockWaitMs);
     if (!lock.failure().isEmpty())
         return QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), lock.failure());
     if (fileStamp(path, lock) != stamp) {
@@ -809,7 +812,7 @@ bool openDatabaseFile(Database &db, const JudgedFile &file, QString *why)
         return false;
     }
     {
-        const EngineReadLock lock(file.path(), kLockWaitMs);
+        EngineReadLock lock(file.path(), kLockWaitMs);
         if (!lock.failure().isEmpty()) {
             if (why)
                 *why = QStringLiteral("无法打开数据库文件“%1”：%2").arg(native(file.path()), lock.failure());
