@@ -246,6 +246,13 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
         return false;
     }
 
+    // The move into place sets the copy's change time: what is moved must be
+    // the copy as judged, so that the token taken again after it still is.
+    if (!judged.unchanged()) {
+        removeDatabaseFile(building);
+        msgError(cannot + QStringLiteral("数据库文件“%1”在检查期间被其他程序改动了，请稍后再试").arg(native(path)));
+        return false;
+    }
     gDB.close();
     QString why;
     bool opened = putInPlace(building, target, &why);

@@ -9,6 +9,7 @@
 #include "db/ScoreSchema.h"
 #include "db/Upgrade.h"
 #include "Users.h"
+#include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 #include "platform/files/FileBeside.h"
 #include "platform/db/EngineErrors.h"
@@ -17,9 +18,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <QHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -508,10 +511,10 @@ QString emptyFileProblem(const QString &path, const QString &shownPath)
 
 // The file judged where it lies, read only: no upgrade can be tried, so an
 // older layout is refused as unchecked.
-QString problemInPlace(const QString &path, PageCheck check, const QString &noCopy)
+QString problemInPlace(const QString &path, PageCheck check, const QString &noCopy, const EngineReadLock &lock)
 {
     const QString unchecked = QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), noCopy);
-    if (const QStringList journals = journalFiles(path); !journals.isEmpty())
+    if (const QStringList journals = lock.writerAtWork() ? QStringList() : journalFiles(path); !journals.isEmpty())
         return unchecked
                + QStringLiteral("\n文件旁有未写完的日志文件“%1”，没有检查过的文件不能打开。请腾出空间后再试。")
                      .arg(native(journals.front()));
@@ -537,20 +540,61 @@ QString problemInPlace(const QString &path, PageCheck check, const QString &noCo
     }
 }
 
-// The identity of a file and its journals: device, inode, size, time; empty
-// when there is no file.
-QByteArray fileStamp(const QString &path)
+// How long a check waits for another program's commit to end before it
+// copies the file: as long as the engine waits for one.
+constexpr int kLockWaitMs = Database::kDefaultBusyTimeoutMs;
+
+// A file another program changed while it was judged is judged again with
+// the file held, so that the writer waits for the check: only when the first
+// check took no longer than this, well inside the time a writer waits.
+constexpr qint64 kHeldCheckMs = Database::kDefaultBusyTimeoutMs / 4;
+
+// Numbers per file in a stamp; the last two are the change time, which no
+// program can set back (a file rewritten in place with its modification
+// time restored still shows), and which a rename sets.
+constexpr qsizetype kStampFields = 7;
+constexpr qsizetype kChangeFields = 2;
+
+// The identity of a file and of the journal a crash left beside it (not
+// a writer's at work, which is no part of the state): device, inode, size,
+// modification and change time. Empty when there is no file.
+QList<qint64> fileStamp(const QString &path, const EngineReadLock &lock)
 {
-    QByteArray stamp;
-    for (const QString &f : QStringList{path} + journalFiles(path)) {
+    QList<qint64> stamp;
+    for (const QString &f : QStringList{path} + (lock.writerAtWork() ? QStringList() : journalFiles(path))) {
         struct stat st = {};
         if (::stat(QFile::encodeName(f).constData(), &st) != 0)
             return {};
-        for (const qint64 v : {qint64(st.st_dev), qint64(st.st_ino), qint64(st.st_size), qint64(st.st_mtim.tv_sec),
-                               qint64(st.st_mtim.tv_nsec)})
-            stamp += QByteArray::number(v) + ',';
+        stamp << qint64(st.st_dev) << qint64(st.st_ino) << qint64(st.st_size) << qint64(st.st_mtim.tv_sec)
+              << qint64(st.st_mtim.tv_nsec) << qint64(st.st_ctim.tv_sec) << qint64(st.st_ctim.tv_nsec);
     }
     return stamp;
+}
+
+// The stamp of the file as one state of it, under the engine's shared lock
+// (held, when this program holds it already: a writer that waits for it
+// blocks a second one); empty when no state could be had.
+QList<qint64> stateStamp(const QString &path, const EngineReadLock *held = nullptr)
+{
+    if (held)
+        return held->failure().isEmpty() ? fileStamp(path, *held) : QList<qint64>();
+    const EngineReadLock lock(path, kLockWaitMs);
+    return stateStamp(path, &lock);
+}
+
+QString changedDuringCheck(const QString &path)
+{
+    return QStringLiteral("数据库文件“%1”在检查期间被其他程序改动了，请稍后再试").arg(native(path));
+}
+
+// A stamp without its change times: what a move leaves as it was.
+QList<qint64> withoutChangeTime(const QList<qint64> &stamp)
+{
+    QList<qint64> kept;
+    for (qsizetype i = 0; i < stamp.size(); ++i)
+        if (i % kStampFields < kStampFields - kChangeFields)
+            kept << stamp[i];
+    return kept;
 }
 
 } // namespace
@@ -558,7 +602,7 @@ QByteArray fileStamp(const QString &path)
 // Makes the tokens of files found sound.
 class FileJudge {
 public:
-    static JudgedFile judged(const QString &path, PageCheck check, const QByteArray &stamp)
+    static JudgedFile judged(const QString &path, PageCheck check, const QList<qint64> &stamp)
     {
         JudgedFile file;
         file.m_path = path;
@@ -566,19 +610,27 @@ public:
         file.m_stamp = stamp;
         return file;
     }
+    static bool standsAsJudged(const JudgedFile &file, const QList<qint64> &now)
+    {
+        return !file.m_stamp.isEmpty() && now == file.m_stamp;
+    }
 };
 
 JudgedFile JudgedFile::movedTo(const QString &path) const
 {
     JudgedFile moved = *this;
     moved.m_path = path;
+    // Device, inode, size and modification time as judged: the file the
+    // move put there. Anything else keeps the old stamp and is judged again.
+    if (const QList<qint64> now = stateStamp(path);
+        !now.isEmpty() && !m_stamp.isEmpty() && withoutChangeTime(now) == withoutChangeTime(m_stamp))
+        moved.m_stamp = now;
     return moved;
 }
 
 bool JudgedFile::unchanged() const
 {
-    // A move keeps device, inode, size and time.
-    return !m_path.isEmpty() && !m_stamp.isEmpty() && fileStamp(m_path) == m_stamp;
+    return !m_path.isEmpty() && !m_stamp.isEmpty() && stateStamp(m_path) == m_stamp;
 }
 
 QString soundDatabaseProblem(const QString &path, const QString &shownPath, PageCheck check)
@@ -605,6 +657,30 @@ QString soundDatabaseProblem(const QString &path, const QString &shownPath, Page
     }
 }
 
+namespace {
+
+// Copies path to copy as one state of it: under the engine's shared lock,
+// released before the copy is judged, so that a program writing the file
+// waits only for the copy. stamp (when given) is the file's as copied.
+bool copyOneState(const QString &path, const QString &copy, QString *why, QList<qint64> *stamp = nullptr,
+                  const EngineReadLock *held = nullptr)
+{
+    std::optional<EngineReadLock> own;
+    if (!held)
+        own.emplace(path, kLockWaitMs);
+    const EngineReadLock &lock = held ? *held : *own;
+    if (!lock.failure().isEmpty()) {
+        if (why)
+            *why = QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), lock.failure());
+        return false;
+    }
+    if (stamp)
+        *stamp = fileStamp(path, lock);
+    return copyWithJournals(path, copy, why, lock);
+}
+
+} // namespace
+
 QString copiedDatabaseProblem(const QString &path, const QString &copy, PageCheck check, JudgedFile *judgedCopy)
 {
     if (!QFileInfo::exists(path))
@@ -612,15 +688,91 @@ QString copiedDatabaseProblem(const QString &path, const QString &copy, PageChec
     if (QString unreadable = unreadableFileProblem(path); !unreadable.isEmpty())
         return unreadable;
     QString why;
-    if (!copyWithJournals(path, copy, &why))
+    if (!copyOneState(path, copy, &why))
         return why;
     why = soundDatabaseProblem(copy, path, check);
     if (why.isEmpty() && judgedCopy)
-        *judgedCopy = FileJudge::judged(copy, check, fileStamp(copy));
+        *judgedCopy = FileJudge::judged(copy, check, stateStamp(copy));
     return why;
 }
 
-QString outsideDatabaseProblem(const QString &path, PageCheck check, JudgedFile *judged)
+namespace {
+
+// One state of the file at path judged on a copy (in the program's
+// DataBases, under a name that start-up removes should the program be ended
+// while it checks; else in a temporary folder; else in place, read only,
+// with the lock held throughout). stamp is the file's as it was judged;
+// empty when no state of it could be had.
+QString judgeOneState(const QString &path, PageCheck check, QList<qint64> &stamp, const EngineReadLock *held)
+{
+    QString noCopy;
+    const QString databases = appFile(QStringLiteral("DataBases"));
+    if (QFileInfo(databases).isWritable()) {
+        const QString copy = nameBeside(joinPath(databases, QStringLiteral("checked.mdb")), QStringLiteral("copying"));
+        if (copyOneState(path, copy, &noCopy, &stamp, held)) {
+            const QString why = soundDatabaseProblem(copy, path, check);
+            removeDatabaseFile(copy);
+            return why;
+        }
+        if (stamp.isEmpty())
+            return noCopy;
+    }
+    const QTemporaryDir folder;
+    if (folder.isValid()) {
+        const QString copy = folder.filePath(QStringLiteral("checked.mdb"));
+        QString cause;
+        if (copyOneState(path, copy, &cause, &stamp, held))
+            return soundDatabaseProblem(copy, path, check);
+        if (stamp.isEmpty())
+            return cause;
+        if (noCopy.isEmpty())
+            noCopy = cause;
+    } else if (noCopy.isEmpty()) {
+        noCopy = folder.errorString();
+    }
+    qCWarning(appLog, "no copy to check %s: %s", qUtf8Printable(path), qUtf8Printable(noCopy));
+    std::optional<EngineReadLock> own;
+    if (!held)
+        own.emplace(path, kLockWaitMs);
+    const EngineReadLock &lock = held ? *held : *own;
+    if (!lock.failure().isEmpty())
+        return QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), lock.failure());
+    stamp = fileStamp(path, lock);
+    return problemInPlace(path, check, noCopy, lock);
+}
+
+} // namespace
+
+namespace {
+
+// Opens the file at path in db while lock holds it: the connection begins
+// on the state the lock shows. An upgrade of the file's forms that the lock
+// keeps from being written waits for a later open, as when another copy of
+// the program holds the file.
+bool openHeld(Database &db, const QString &path, EngineReadLock &lock, QString *why)
+{
+    // A journal a crash left is taken back as the file opens, which needs
+    // the file to itself; no writer is at work then (it would hold its lock).
+    if (!lock.writerAtWork() && !journalFiles(path).isEmpty())
+        lock.release();
+    try {
+        db.open(path, ScoreSchema::dbPassword());
+        return true;
+    } catch (const DbError &e) {
+        db.close();
+        if (why)
+            *why = e.message();
+        return false;
+    }
+}
+
+// Judges the file at path and, when db is given, opens it: the verdict is
+// always on the state that stands when it is given (and opened), never on
+// one another program has written over since. The first check runs on a
+// copy with the file free, so that a program writing it waits only for the
+// copy; a file changed meanwhile is judged once more with the file held
+// throughout, which a writer waits for.
+QString judgeFile(const QString &path, PageCheck check, JudgedFile *judged, Database *db)
 {
     if (!QFileInfo::exists(path))
         return QStringLiteral("数据库文件“%1”不存在").arg(native(path));
@@ -629,50 +781,46 @@ QString outsideDatabaseProblem(const QString &path, PageCheck check, JudgedFile 
         return unreadable;
     if (QString empty = emptyFileProblem(path, path); !empty.isEmpty())
         return empty;
-    const QByteArray before = fileStamp(path);
-    const auto take = [&](QString why) {
-        // A file that changed while it was judged is not the file judged.
-        if (why.isEmpty() && judged) {
-            if (fileStamp(path) != before)
-                return QStringLiteral("数据库文件“%1”在检查期间被其他程序改动了，请稍后再试").arg(native(path));
-            *judged = FileJudge::judged(path, check, before);
-        }
+    QElapsedTimer timer;
+    timer.start();
+    QList<qint64> stamp;
+    QString why = judgeOneState(path, check, stamp, nullptr);
+    if (stamp.isEmpty())
         return why;
-    };
-    // In the program's DataBases, under a name that start-up removes should
-    // the program be ended while it checks; else in a temporary folder.
-    QString noCopy;
-    const QString databases = appFile(QStringLiteral("DataBases"));
-    if (QFileInfo(databases).isWritable()) {
-        const QString copy = nameBeside(joinPath(databases, QStringLiteral("checked.mdb")), QStringLiteral("copying"));
-        if (copyWithJournals(path, copy, &noCopy)) {
-            const QString why = soundDatabaseProblem(copy, path, check);
-            removeDatabaseFile(copy);
-            return take(why);
-        }
+    const qint64 took = timer.elapsed();
+    EngineReadLock lock(path, kLockWaitMs);
+    if (!lock.failure().isEmpty())
+        return QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), lock.failure());
+    if (fileStamp(path, lock) != stamp) {
+        // Not when the check is long: the writer must not wait near its own
+        // limit.
+        if (took > kHeldCheckMs)
+            return changedDuringCheck(path);
+        why = judgeOneState(path, check, stamp, &lock);
     }
-    const QTemporaryDir folder;
-    if (folder.isValid()) {
-        const QString copy = folder.filePath(QStringLiteral("checked.mdb"));
-        if (copyWithJournals(path, copy, noCopy.isEmpty() ? &noCopy : nullptr))
-            return take(soundDatabaseProblem(copy, path, check));
-    } else if (noCopy.isEmpty()) {
-        noCopy = folder.errorString();
-    }
-    qCWarning(appLog, "no copy to check %s: %s", qUtf8Printable(path), qUtf8Printable(noCopy));
-    return take(problemInPlace(path, check, noCopy));
+    if (!why.isEmpty())
+        return why;
+    if (judged)
+        *judged = FileJudge::judged(path, check, stamp);
+    if (db && !openHeld(*db, path, lock, &why))
+        return why;
+    return {};
+}
+
+} // namespace
+
+QString outsideDatabaseProblem(const QString &path, PageCheck check, JudgedFile *judged)
+{
+    return judgeFile(path, check, judged, nullptr);
 }
 
 bool openDatabaseFile(Database &db, const QString &path, QString *why, PageCheck check)
 {
     db.close();
-    JudgedFile judged;
-    if (const QString problem = outsideDatabaseProblem(path, check, &judged); !problem.isEmpty()) {
-        if (why)
-            *why = problem;
-        return false;
-    }
-    return openDatabaseFile(db, judged, why);
+    const QString problem = judgeFile(path, check, nullptr, &db);
+    if (why)
+        *why = problem;
+    return problem.isEmpty();
 }
 
 bool openDatabaseFile(Database &db, const JudgedFile &file, QString *why)
@@ -683,17 +831,18 @@ bool openDatabaseFile(Database &db, const JudgedFile &file, QString *why)
             *why = QStringLiteral("数据库文件没有经过检查");
         return false;
     }
-    if (!file.unchanged())
-        return openDatabaseFile(db, file.path(), why, file.check());
-    try {
-        db.open(file.path(), ScoreSchema::dbPassword());
-        return true;
-    } catch (const DbError &e) {
-        db.close();
-        if (why)
-            *why = e.message();
-        return false;
+    {
+        EngineReadLock lock(file.path(), kLockWaitMs);
+        if (!lock.failure().isEmpty()) {
+            if (why)
+                *why = QStringLiteral("无法打开数据库文件“%1”：%2").arg(native(file.path()), lock.failure());
+            return false;
+        }
+        if (FileJudge::standsAsJudged(file, fileStamp(file.path(), lock)))
+            return openHeld(db, file.path(), lock, why);
     }
+    // Changed since it was judged: judged again, as it stands now.
+    return openDatabaseFile(db, file.path(), why, file.check());
 }
 
 QString buildingName(const QString &target)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 class Database;
@@ -46,16 +47,18 @@ QString upgradedLayoutProblem(Database &db, const QString &path);
 // every page alone, at half the time (the working file at each start).
 enum class PageCheck { Integrity, Quick };
 
-// A file the check found sound, as it lay then (the file itself, its size
-// and time, and the journals beside it). Only the check makes one, so that
-// what opens the program's file can tell a judged file from any other.
+// A file the check found sound, as it lay then (the file itself, its size,
+// its times of change and modification, and a journal a crash left beside
+// it). Only the check makes one, so that what opens the program's file can
+// tell a judged file from any other.
 class JudgedFile {
 public:
     JudgedFile() = default;
     const QString &path() const { return m_path; }
     PageCheck check() const { return m_check; }
-    // The same file under the name a move gave it: a move keeps the file
-    // itself, and unchanged() still tells.
+    // The same file under the name the program's own move gave it: a move
+    // keeps the file itself but sets its change time, so the file found at
+    // path is stamped again when all else is as judged.
     JudgedFile movedTo(const QString &path) const;
     // Whether path holds the very file judged, with the same journals.
     bool unchanged() const;
@@ -63,7 +66,7 @@ public:
 private:
     friend class FileJudge;
     QString m_path;
-    QByteArray m_stamp;
+    QList<qint64> m_stamp;
     PageCheck m_check = PageCheck::Integrity;
 };
 

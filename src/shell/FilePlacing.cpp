@@ -15,11 +15,13 @@
 #include <QRegularExpression>
 
 #include <QStorageInfo>
+#include <QThread>
 
 #include <optional>
 #include <vector>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -76,6 +78,34 @@ void settleCopy(const QString &copy)
         if (rc == SQLITE_OK)
             return;
     }
+}
+
+// The engine's lock bytes (its unix locking): pending, reserved, and the
+// range every reader holds a share of.
+constexpr off_t kPendingByte = 0x40000000;
+constexpr off_t kReservedByte = kPendingByte + 1;
+constexpr off_t kSharedFirst = kPendingByte + 2;
+constexpr off_t kSharedSize = 510;
+
+// Locks owned by the open file rather than the process: the engine's own
+// connections in this program are other owners and are waited for too,
+// and closing the descriptor drops only these.
+#ifdef F_OFD_SETLK
+constexpr int kSetLock = F_OFD_SETLK;
+constexpr int kGetLock = F_OFD_GETLK;
+#else
+constexpr int kSetLock = F_SETLK;
+constexpr int kGetLock = F_GETLK;
+#endif
+
+int lockRange(int fd, short type, off_t start, off_t length)
+{
+    struct flock lock = {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    return ::fcntl(fd, kSetLock, &lock);
 }
 
 bool recentlyChanged(const QString &path)
@@ -164,6 +194,69 @@ QString unreadableFileProblem(const QString &path)
         ::close(fd);
     }
     return {};
+}
+
+EngineReadLock::EngineReadLock(const QString &path, int waitMs)
+{
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // A file that cannot be opened is not read either: the copy names why.
+    if (m_fd < 0)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    // Short pauses: a writer that commits without a break leaves the lock
+    // free only while it writes its journal.
+    for (std::chrono::microseconds pause(100);; pause = std::min(pause * 2, std::chrono::microseconds(1000))) {
+        // As the engine does: the pending byte first, which a writer about
+        // to commit holds, then a share of the readers' range, which a
+        // committing writer holds whole. Unlike the engine the pending byte
+        // is kept: a writer then waits before it takes it, so that a
+        // connection this program opens while the lock is held still gets
+        // its share, instead of waiting for a writer that waits for us.
+        if (lockRange(m_fd, F_RDLCK, kPendingByte, 1) == 0) {
+            if (lockRange(m_fd, F_RDLCK, kSharedFirst, kSharedSize) == 0) {
+                m_held = true;
+                return;
+            }
+            const int error = errno;
+            lockRange(m_fd, F_UNLCK, kPendingByte, 1);
+            errno = error;
+        }
+        if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
+            // No locks on this file system (the engine has none there either).
+            return;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            m_failure = QStringLiteral("另一个程序正在写入这个数据库，等了%1秒仍未等到，请稍后再试")
+                            .arg(qMax(1, (waitMs + 999) / 1000));
+            return;
+        }
+        QThread::usleep(pause.count());
+    }
+}
+
+EngineReadLock::~EngineReadLock()
+{
+    release();
+}
+
+void EngineReadLock::release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_held = false;
+}
+
+bool EngineReadLock::writerAtWork() const
+{
+    if (!m_held)
+        return false;
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kReservedByte;
+    lock.l_len = 1;
+    return ::fcntl(m_fd, kGetLock, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
 namespace {
@@ -265,7 +358,9 @@ bool heldByAnotherProgram(const QString &path)
     return held;
 }
 
-bool copyWithJournals(const QString &file, const QString &target, QString *why)
+namespace {
+
+bool copyWithJournals(const QString &file, const QString &target, QString *why, bool withJournals)
 {
     QStringList made;
     auto copy = [&](const QString &from, const QString &to) {
@@ -287,13 +382,25 @@ bool copyWithJournals(const QString &file, const QString &target, QString *why)
     };
     if (!copy(file, target))
         return false;
-    const QStringList journals = journalFiles(file);
+    const QStringList journals = withJournals ? journalFiles(file) : QStringList();
     for (const QString &journal : journals)
         if (!copy(journal, target + journal.mid(file.size())))
             return false;
     if (!journals.isEmpty())
         settleCopy(target);
     return true;
+}
+
+} // namespace
+
+bool copyWithJournals(const QString &file, const QString &target, QString *why)
+{
+    return copyWithJournals(file, target, why, true);
+}
+
+bool copyWithJournals(const QString &file, const QString &target, QString *why, const EngineReadLock &lock)
+{
+    return copyWithJournals(file, target, why, !lock.writerAtWork());
 }
 
 bool keepInTempBackup(const QString &file, QString *copyPath, QString *why)

@@ -369,7 +369,7 @@ TEST(FileDoorsInTheCode, EveryOpenOfTheProgramsFileIsTheCheckedOne)
         // the judged open itself; the copy being judged; the file judged in
         // place, read only; the new copy a backup checks
         {u("shell/DbCopies.cpp"),
-         {u("db.open(file.path(), ScoreSchema::dbPassword());"), u("probe.open(path, ScoreSchema::dbPassword());"),
+         {u("db.open(path, ScoreSchema::dbPassword());"), u("probe.open(path, ScoreSchema::dbPassword());"),
           u("probe.openReadOnly(path, ScoreSchema::dbPassword());"),
           u("int rc = sqlite3_open_v2(path.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);"),
           u("check.open(target, ScoreSchema::dbPassword());")}},
@@ -408,7 +408,7 @@ TEST(FileDoorsInTheCode, EveryOpenOfTheProgramsFileIsTheCheckedOne)
                 << file.toStdString() << ": " << line.toStdString();
     // The one judged open is still there.
     ASSERT_TRUE(found.count(u("shell/DbCopies.cpp")));
-    EXPECT_TRUE(found.at(u("shell/DbCopies.cpp")).contains(u("db.open(file.path(), ScoreSchema::dbPassword());")));
+    EXPECT_TRUE(found.at(u("shell/DbCopies.cpp")).contains(u("db.open(path, ScoreSchema::dbPassword());")));
 }
 
 // One damaged file gets one cause at every door: start-up's quick check and
