@@ -166,10 +166,14 @@ int main(int argc, char *argv[])
             applyPlainLook();
             QFile::remove(appFile(skinVerdictFileName()));
             QApplication::processEvents();
+            // A skin taken is known as taken for the rest of the run: each
+            // run judges a file of its own.
+            const QString copy = dir.filePath(QStringLiteral("run%1-%2.qss").arg(run).arg(i));
+            write(copy, readText(applied[i].second));
             bool taken = false;
             QString why;
             applying[i].time([&] {
-                taken = applySkinThatFits(applied[i].second, &why);
+                taken = applySkinThatFits(copy, &why);
                 QApplication::processEvents();
             });
             if (run == 0)

@@ -335,8 +335,8 @@ bool applySkinThatFits(const QString &file, QString *why)
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         for (const auto &[w, geometry] : shown)
             if (w && !w->isMaximized() && !w->isFullScreen()) {
-                // A skin's min-width on the window itself leaves the
-                // window's least size pinned where the skin's going put it.
+                // Qt sets a window's least size to 0 when a min-width of
+                // the skin leaves it: its layout gives it again.
                 if (QLayout *layout = w->layout()) {
                     w->setMinimumSize(0, 0);
                     layout->invalidate();
