@@ -120,11 +120,8 @@ int main(int argc, char *argv[])
     installSoundOutput(std::make_shared<QtSoundOutput>());
 #endif
     registerAllCommands();
-    installStartupUi([] {
-        showMainWindow();
-        // The skin remembered was judged on another screen, or edited since.
-        keepStartupSkinOnScreen(appFile(defaultSkinName()));
-    });
+    // Any window a skin grows past the screen is held to it as it shows.
+    installStartupUi(showMainWindow);
 
     const QString grab = qEnvironmentVariable("TALLYRA_GRAB");
     if (!grab.isEmpty())

@@ -5,6 +5,10 @@
 //                50 (or the file given), under the plain look (the floor)
 //                and under our skins and one of 999 descendant rules, each
 //                also as a ratio to the floor;
+//   applying     a skin chosen in 界面皮肤 on that school: judged (its text
+//                and the windows) and applied to the main window, from the
+//                plain look, with no verdict kept; our skins and the 350 KB
+//                skin below, which must be taken or refused within 2 s;
 //   reading      a skin file judged from its text: one of 350 KB, taken and
 //                refused at its end, and a rule naming a large picture.
 // Prints medians of wall and processor time.
@@ -23,6 +27,7 @@
 #include "shell/Paths.h"
 #include "shell/Skin.h"
 #include "shell/SkinSizes.h"
+#include "shell/SkinVerdicts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -148,6 +153,36 @@ int main(int argc, char *argv[])
     const QString good = dir.filePath(QStringLiteral("large.qss")), bad = dir.filePath(QStringLiteral("bad.qss"));
     write(good, largeSkin(QString()));
     write(bad, largeSkin(QStringLiteral("QCheckBox { min-width: \"100000000px\"; }")));
+
+    // Applying: what the user waits for after 应用皮肤, nothing kept from before.
+    const std::vector<std::pair<QString, QString>> applied = {
+        {QStringLiteral("tallyra.qss"), QDir(skins).filePath(QStringLiteral("tallyra.qss"))},
+        {QStringLiteral("青瓷.qss"), QDir(skins).filePath(QStringLiteral("青瓷.qss"))},
+        {QStringLiteral("350 KB skin"), good},
+    };
+    std::vector<Timing> applying(applied.size());
+    for (int run = 0; run < runs; ++run)
+        for (size_t i = 0; i < applied.size(); ++i) {
+            applyPlainLook();
+            QFile::remove(appFile(skinVerdictFileName()));
+            QApplication::processEvents();
+            // A skin taken is known as taken for the rest of the run: each
+            // run judges a file of its own.
+            const QString copy = dir.filePath(QStringLiteral("run%1-%2.qss").arg(run).arg(i));
+            write(copy, readText(applied[i].second));
+            bool taken = false;
+            QString why;
+            applying[i].time([&] {
+                taken = applySkinThatFits(copy, &why);
+                QApplication::processEvents();
+            });
+            if (run == 0)
+                std::printf("  %s: %s\n", qPrintable(applied[i].first),
+                            taken ? "taken" : qPrintable(QStringLiteral("refused: ") + why));
+        }
+    applyPlainLook();
+    for (size_t i = 0; i < applied.size(); ++i)
+        applying[i].print(("apply " + applied[i].first.toUtf8()).constData());
     QImage huge(3000, 3000, QImage::Format_Mono);
     huge.fill(0);
     const QString picture = dir.filePath(QStringLiteral("huge.png"));

@@ -22,16 +22,6 @@
 
 namespace {
 
-// The least size a window can be given: what its layout needs, or its
-// size when nothing lays it out.
-QSize leastSize(const QWidget *window)
-{
-    QSize size = window->minimumSize().expandedTo(window->minimumSizeHint());
-    if (!window->layout())
-        size = size.expandedTo(window->size());
-    return size;
-}
-
 bool fits(const QSize &size, const QSize &area)
 {
     return size.width() <= area.width() && size.height() <= area.height();
@@ -213,7 +203,7 @@ protected:
         window->setAttribute(Qt::WA_DontShowOnScreen);
         ++shown;
         if (!found) {
-            const QSize frame = leastSize(window) + m_decoration;
+            const QSize frame = windowLeastSize(window) + m_decoration;
             if (!fits(frame, m_area)) {
                 found = true;
                 caption = window->windowTitle();
@@ -259,7 +249,7 @@ WindowFit windowsOffScreen(const QSize &area, const QSize &decoration)
     WindowFit out;
     if (frmmain *main = frmmain::instance()) {
         ++out.windows;
-        const QSize frame = leastSize(main) + decoration;
+        const QSize frame = windowLeastSize(main) + decoration;
         if (!fits(frame, area)) {
             out.problem = tooLarge(QStringLiteral("主窗口"), frame);
             return out;
@@ -287,6 +277,9 @@ WindowFit windowsOffScreen(const QSize &area, const QSize &decoration)
         QApplication::sendPostedEvents();
     };
     for (const QString &item : items) {
+        // A skin too complex to be judged in its time is refused for it.
+        if (skinJudgingOverdue())
+            break;
         const int before = catcher.shown;
         {
             const ReadingStandIn reading(standIn);

@@ -16,5 +16,6 @@
 
 // The frames (least size and decoration) of each of them against area
 // under the look now applied: the first that does not fit, as
-// "“caption”窗口至少有W×H像素", in problem; stops there.
+// "“caption”窗口至少有W×H像素", in problem; stops there, and when the
+// skin being judged has used its time (skinJudgingOverdue()).
 WindowFit windowsOffScreen(const QSize &area, const QSize &decoration);

@@ -1,5 +1,6 @@
 #include "ShellUi.h"
 #include "OpenDB.h"
+#include "Paths.h"
 #include "Skin.h"
 #include "Startup.h"
 #include "frmLogin.h"
@@ -10,8 +11,12 @@
 void installStartupUi(const std::function<void()> &showMainWindow)
 {
     StartupHooks hooks;
-    // A skin that does not parse is passed over at start-up.
-    hooks.startSkin = [](const QString &file) { SkinStart(file); };
+    // A skin that does not parse is passed over at start-up; one refused for
+    // its windows gives way before the login shows.
+    hooks.startSkin = [](const QString &file) {
+        if (SkinStart(file))
+            keepStartupSkinOnScreen(appFile(defaultSkinName()));
+    };
     hooks.login = showLoginDialog;
     hooks.showMainWindow = showMainWindow;
     installStartupHooks(hooks);

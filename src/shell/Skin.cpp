@@ -5,6 +5,11 @@
 #include "platform/ui/Messages.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QHash>
+#include <QLayout>
+#include <QSet>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +18,8 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+
+#include <ctime>
 
 namespace {
 
@@ -35,6 +42,31 @@ QString g_skin;
 QString g_skinFile;
 QString g_tint;
 WindowFitCheck g_fitCheck;
+// Skins taken in this run, by absolute file, with the key they were judged
+// under; only refusals outlive the run.
+QHash<QString, QString> g_taken;
+// While a skin is judged its windows are the judge's, not the guard's.
+bool g_judging = false;
+double g_judgingSince = 0; // processor ms
+// What applying the skin judged took: going back to the look before takes
+// as long, and falls within the skin's time too.
+double g_judgingReserve = 0;
+// Skins the guard has told the user of in this run.
+QSet<QString> g_heldTold;
+
+double threadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
+}
+
+QString absolute(const QString &file)
+{
+    return QFileInfo(file).absoluteFilePath();
+}
+
+void installSkinGuard();
 
 void applyLook()
 {
@@ -96,6 +128,7 @@ bool SkinStart(const QString &file, QString *why)
             *why = problem;
         return false;
     }
+    installSkinGuard();
     g_skin = sheet;
     g_skinFile = file;
     applyLook();
@@ -133,15 +166,36 @@ QSize windowDecoration()
     return most;
 }
 
+QSize windowLeastSize(const QWidget *window)
+{
+    QSize size = window->minimumSize().expandedTo(window->minimumSizeHint());
+    if (!window->layout())
+        size = size.expandedTo(window->size());
+    return size;
+}
+
 void installWindowFitCheck(const WindowFitCheck &check)
 {
     g_fitCheck = check;
 }
 
+bool skinJudgingOverdue()
+{
+    return g_judging && threadCpuMs() - g_judgingSince > kSkinMostApplyMs - g_judgingReserve;
+}
+
 namespace {
 
+QString offScreen(const QString &file, const QString &why, const QSize &area)
+{
+    return QStringLiteral("界面文件“%1”应用后%2，超出了屏幕（%3×%4像素）")
+        .arg(QDir::toNativeSeparators(file), why)
+        .arg(area.width())
+        .arg(area.height());
+}
+
 // Empty when every window fits under the look now applied, sheet read
-// from file; the verdict is kept, and one kept for the same sheet on the
+// from file; a refusal is kept, and one kept for the same sheet on the
 // same screen is taken instead of measuring again.
 QString offScreenProblem(const QString &file, const QString &sheet)
 {
@@ -149,16 +203,102 @@ QString offScreenProblem(const QString &file, const QString &sheet)
         return {};
     const QSize area = skinScreenArea();
     const QString key = skinVerdictKey(sheet, area);
-    if (QString kept; keptSkinVerdict(file, key, &kept))
+    if (QString kept; keptSkinRefusal(file, key, &kept))
         return kept;
+    if (g_taken.value(absolute(file)) == key)
+        return {};
     const QString why = g_fitCheck(area, windowDecoration()).problem;
-    const QString problem = why.isEmpty() ? QString()
-                                          : QStringLiteral("界面文件“%1”应用后%2，超出了屏幕（%3×%4像素）")
-                                                .arg(QDir::toNativeSeparators(file), why)
-                                                .arg(area.width())
-                                                .arg(area.height());
+    QString problem;
+    if (!why.isEmpty())
+        problem = offScreen(file, why, area);
+    else if (skinJudgingOverdue())
+        problem = QStringLiteral("界面文件“%1”太复杂，%2秒内不能应用到各个窗口")
+                      .arg(QDir::toNativeSeparators(file))
+                      .arg(kSkinMostApplyMs / 1000);
     keepSkinVerdict(file, key, problem);
+    if (problem.isEmpty())
+        g_taken.insert(absolute(file), key);
+    else
+        g_taken.remove(absolute(file));
     return problem;
+}
+
+// Holds every window a skin would grow past the screen to the screen as it
+// shows, whatever its class, and refuses the skin for the next start:
+// judging the dialogs of the menus beforehand cannot reach the windows that
+// no menu opens (the login, the file dialogs, a progress dialog).
+class SkinGuard : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        if (event->type() != QEvent::Show || !object->isWidgetType())
+            return false;
+        auto *window = static_cast<QWidget *>(object);
+        if (!window->isWindow() || g_skin.isEmpty() || g_judging || window->testAttribute(Qt::WA_DontShowOnScreen))
+            return false;
+        switch (window->windowType()) {
+        case Qt::Popup: // placed and scrolled by Qt itself
+        case Qt::ToolTip:
+        case Qt::SplashScreen:
+        case Qt::Desktop:
+        case Qt::SubWindow: return false;
+        default: break;
+        }
+        hold(window);
+        return false;
+    }
+
+private:
+    static void hold(QWidget *window)
+    {
+        const QSize area = skinScreenArea(), decoration = windowDecoration();
+        const QSize frame = windowLeastSize(window) + decoration;
+        if (frame.width() <= area.width() && frame.height() <= area.height())
+            return;
+        // The Show event comes before the window reaches the screen.
+        const QSize most = (area - decoration).expandedTo(QSize(1, 1));
+        if (QLayout *layout = window->layout())
+            layout->setSizeConstraint(QLayout::SetNoConstraint);
+        window->setMinimumSize(window->minimumSize().boundedTo(most));
+        window->setMaximumSize(most);
+        window->resize(window->size().boundedTo(most));
+
+        const QString file = g_skinFile;
+        const QString title = window->windowTitle().isEmpty() ? QString::fromLatin1(window->metaObject()->className())
+                                                               : window->windowTitle();
+        const QString problem =
+            offScreen(file, QStringLiteral("“%1”窗口至少有%2×%3像素").arg(title).arg(frame.width()).arg(frame.height()),
+                      area);
+        keepSkinVerdict(file, skinVerdictKey(g_skin, area), problem);
+        g_taken.remove(absolute(file));
+        if (g_heldTold.contains(absolute(file)))
+            return;
+        g_heldTold.insert(absolute(file));
+        // Not from inside the window's Show.
+        QTimer::singleShot(0, qApp, [problem] { msgError(problem + QStringLiteral("，下次启动时不再使用它。")); });
+    }
+};
+
+void installSkinGuard()
+{
+    static QPointer<SkinGuard> guard;
+    if (guard || !qApp)
+        return;
+    guard = new SkinGuard(qApp);
+    qApp->installEventFilter(guard);
+}
+
+// Each window shown, at its geometry.
+QList<std::pair<QPointer<QWidget>, QRect>> shownWindows()
+{
+    QList<std::pair<QPointer<QWidget>, QRect>> shown;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen))
+            shown.append({w, w->geometry()});
+    return shown;
 }
 
 } // namespace
@@ -167,36 +307,65 @@ bool applySkinThatFits(const QString &file, QString *why)
 {
     const QString sheetBefore = g_skin, fileBefore = g_skinFile;
     // A window on the screen grows under a skin refused: it comes back.
-    QList<std::pair<QPointer<QWidget>, QRect>> shown;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen))
-            shown.append({w, w->geometry()});
-    if (!SkinStart(file, why))
-        return false;
-    const QString problem = offScreenProblem(file, g_skin);
-    if (problem.isEmpty())
+    const QList<std::pair<QPointer<QWidget>, QRect>> shown = shownWindows();
+    const bool judgingBefore = g_judging;
+    const double since = g_judgingSince, reserve = g_judgingReserve;
+    g_judging = true;
+    g_judgingSince = threadCpuMs();
+    g_judgingReserve = 0;
+    QString problem;
+    const bool read = SkinStart(file, why);
+    g_judgingReserve = threadCpuMs() - g_judgingSince;
+    if (read)
+        problem = offScreenProblem(file, g_skin);
+    const auto judged = [&] {
+        g_judging = judgingBefore;
+        g_judgingSince = since;
+        g_judgingReserve = reserve;
+    };
+    if (read && problem.isEmpty()) {
+        judged();
         return true;
-    g_skin = sheetBefore;
-    g_skinFile = fileBefore;
-    applyLook();
-    for (const auto &[w, geometry] : shown)
-        if (w && !w->isMaximized() && !w->isFullScreen())
-            w->setGeometry(geometry);
-    if (why)
-        *why = problem;
+    }
+    if (read) {
+        g_skin = sheetBefore;
+        g_skinFile = fileBefore;
+        applyLook();
+        // The least sizes of the look before, then the sizes before.
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        for (const auto &[w, geometry] : shown)
+            if (w && !w->isMaximized() && !w->isFullScreen()) {
+                // Qt sets a window's least size to 0 when a min-width of
+                // the skin leaves it: its layout gives it again.
+                if (QLayout *layout = w->layout()) {
+                    w->setMinimumSize(0, 0);
+                    layout->invalidate();
+                    layout->activate();
+                }
+                w->setGeometry(geometry);
+            }
+        if (why)
+            *why = problem;
+    }
+    judged();
     return false;
 }
 
 void keepStartupSkinOnScreen(const QString &defaultSkin)
 {
+    const auto refusal = [](const QString &file, const QString &sheet) {
+        QString problem;
+        keptSkinRefusal(file, skinVerdictKey(sheet, skinScreenArea()), &problem);
+        return problem;
+    };
     const QString applied = g_skinFile;
     if (applied.isEmpty())
         return;
-    const QString problem = offScreenProblem(applied, g_skin);
+    const QString problem = refusal(applied, g_skin);
     if (problem.isEmpty())
         return;
-    const bool isDefault = QFileInfo(applied).absoluteFilePath() == QFileInfo(defaultSkin).absoluteFilePath();
-    if (!isDefault && applySkinThatFits(defaultSkin)) {
+    const bool isDefault = absolute(applied) == absolute(defaultSkin);
+    if (!isDefault && SkinStart(defaultSkin) && refusal(defaultSkin, g_skin).isEmpty()) {
         msgError(problem + QStringLiteral("，这次改用默认界面。"));
         return;
     }

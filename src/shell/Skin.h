@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QWidget;
+
 // Skins are Qt style sheets (".qss") applied to the whole application.
 
 // Applies the style sheet in file; a file that cannot be read or does not
@@ -28,6 +30,10 @@ QSize windowDecoration();
 constexpr int kDecorationAllowanceWidth = 16;  // two borders
 constexpr int kDecorationAllowanceHeight = 40; // a title bar and two borders
 
+// The least size a window can be given: what its layout needs, or its
+// size when nothing lays it out.
+QSize windowLeastSize(const QWidget *window);
+
 // What measuring the windows under the look now applied came to.
 struct WindowFit {
     // Empty when each window fits; otherwise which does not and its size,
@@ -37,21 +43,35 @@ struct WindowFit {
     QStringList unbuilt; // the items that showed no window
 };
 // Measures the frames (least size and decoration) of the main window and
-// every dialog against area. The application installs it, since it knows
-// the windows; without one nothing is measured.
+// every dialog against area, stopping when skinJudgingOverdue(). The
+// application installs it, since it knows the windows; without one nothing
+// is measured.
 using WindowFitCheck = std::function<WindowFit(const QSize &area, const QSize &decoration)>;
 void installWindowFitCheck(const WindowFitCheck &check);
+
+// The most a skin may take to be judged and applied to the windows shown,
+// in the processor time of the program (what other programs running beside
+// it do not change); a skin that needs more is refused as too complex.
+constexpr int kSkinMostApplyMs = 2000;
+// Whether the skin being judged has used its time.
+bool skinJudgingOverdue();
+
 // Applies the skin in file as SkinStart does and keeps it only when every
-// window fits skinScreenArea(); otherwise the look before comes back and why
-// names the file and the window that does not fit. The verdict is kept
-// (SkinVerdicts.h): the same skin on the same screen is not judged again.
+// window fits skinScreenArea(), judged within kSkinMostApplyMs; otherwise
+// the look before comes back, with each window shown at its size, and why
+// names the file and the window that does not fit, or says that the skin is
+// too complex. A refusal is kept (SkinVerdicts.h): the same skin on the same
+// screen is refused again without judging; a skin taken is not judged again
+// in this run.
 bool applySkinThatFits(const QString &file, QString *why = nullptr);
-// At start-up, with the main window shown: the skin applied is judged,
-// every window, when it was not judged as it now is on this screen (chosen
-// on another screen, or its file edited since); when a window does not
-// fit, the default skin takes its place for this run (the plain look when
-// that does not fit either) and the user is told. What is remembered for
-// the next start does not change.
+// At start-up, after the remembered skin was applied and before any window
+// shows: a skin refused as it now is on this screen (a window held to the
+// screen under it in an earlier run, or refused in 界面皮肤) gives way to
+// the default skin for this run (the plain look when that is refused too)
+// and the user is told. What is remembered for the next start does not
+// change. Every window a skin grows past the screen is held to the screen
+// as it shows, whatever its class, and the skin refused for the next start:
+// the guard comes with the first skin applied.
 void keepStartupSkinOnScreen(const QString &defaultSkin);
 
 // Whether a style sheet text parses.

@@ -756,12 +756,43 @@ struct Judge {
 
 } // namespace
 
+namespace {
+
+// A sheet of bare declarations applies to every widget.
+QString asRules(const QString &sheet)
+{
+    return sheet.contains(QLatin1Char('{')) || !sheet.contains(QLatin1Char(':')) ? sheet
+                                                                                 : QStringLiteral("* {") + sheet
+                                                                                       + QLatin1Char('}');
+}
+
+void collectPictures(const std::vector<Token> &tokens, QStringList &out)
+{
+    for (const Token &t : tokens) {
+        if (t.type == Token::Function && t.text == QLatin1String("url") && !t.path.isEmpty()
+            && !out.contains(t.path))
+            out << t.path;
+        collectPictures(t.args, out);
+    }
+}
+
+} // namespace
+
+QStringList skinPictureFiles(const QString &sheet)
+{
+    std::vector<Declaration> declarations;
+    int selectors = 0;
+    QStringList out;
+    if (!Reader(asRules(sheet)).read(declarations, selectors).isEmpty())
+        return out;
+    for (const Declaration &d : declarations)
+        collectPictures(d.tokens, out);
+    return out;
+}
+
 QString skinProblem(const QString &sheet, double fontPixels)
 {
-    // A sheet of bare declarations applies to every widget.
-    const QString text = sheet.contains(QLatin1Char('{')) || !sheet.contains(QLatin1Char(':'))
-                             ? sheet
-                             : QStringLiteral("* {") + sheet + QLatin1Char('}');
+    const QString text = asRules(sheet);
     std::vector<Declaration> declarations;
     int selectors = 0;
     if (const QString why = Reader(text).read(declarations, selectors); !why.isEmpty())

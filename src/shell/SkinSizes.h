@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What a skin may set, read from its declarations alone (no widget is laid
 // out): a skin is a style sheet applied to every window, so one value Qt
@@ -30,3 +31,7 @@ constexpr qint64 kSkinMostPictureBytes = 4 * 1024 * 1024;
 // fontPixels is the program's font size in pixels, what em and ex are taken
 // from when the sheet sets no larger font.
 QString skinProblem(const QString &sheet, double fontPixels = 16);
+
+// The files a style sheet names as pictures (url()), each once, as written;
+// none for a sheet that does not read.
+QStringList skinPictureFiles(const QString &sheet);

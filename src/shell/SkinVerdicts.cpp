@@ -1,5 +1,6 @@
 #include "SkinVerdicts.h"
 #include "Paths.h"
+#include "SkinSizes.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -13,8 +14,7 @@
 
 namespace {
 
-// Verdicts of other skins are kept too, so that switching between a few
-// does not judge each again; the oldest go.
+// Refusals of other skins are kept too; the oldest go.
 constexpr int kMostVerdicts = 16;
 constexpr qint64 kMostVerdictBytes = 256 * 1024;
 
@@ -62,9 +62,19 @@ QString skinVerdictKey(const QString &sheet, const QSize &area)
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QFileInfo program(QCoreApplication::applicationFilePath());
-    const QByteArray digest = QCryptographicHash::hash(sheet.toUtf8(), QCryptographicHash::Sha256).toHex();
+    QCryptographicHash digest(QCryptographicHash::Sha256);
+    digest.addData(sheet.toUtf8());
+    // A picture replaced by a larger one grows the windows as an edit does.
+    for (const QString &picture : skinPictureFiles(sheet)) {
+        const QFileInfo info(picture);
+        digest.addData(QStringLiteral("\n%1\t%2\t%3")
+                           .arg(info.absoluteFilePath())
+                           .arg(info.exists() ? info.size() : -1)
+                           .arg(info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0)
+                           .toUtf8());
+    }
     return QStringLiteral("%1 %2x%3 %4dpi %5x %6:%7")
-        .arg(QString::fromLatin1(digest))
+        .arg(QString::fromLatin1(digest.result().toHex()))
         .arg(area.width())
         .arg(area.height())
         .arg(screen ? screen->logicalDotsPerInch() : 96.0)
@@ -73,11 +83,12 @@ QString skinVerdictKey(const QString &sheet, const QSize &area)
         .arg(program.lastModified().toMSecsSinceEpoch());
 }
 
-bool keptSkinVerdict(const QString &file, const QString &key, QString *why)
+bool keptSkinRefusal(const QString &file, const QString &key, QString *why)
 {
     const QString path = absolute(file);
     for (const Verdict &v : readVerdicts())
-        if (v.file == path && v.key == key) {
+        // A line that refuses nothing is no verdict.
+        if (v.file == path && v.key == key && !v.why.trimmed().isEmpty()) {
             if (why)
                 *why = v.why;
             return true;
@@ -89,8 +100,12 @@ void keepSkinVerdict(const QString &file, const QString &key, const QString &why
 {
     QList<Verdict> verdicts = readVerdicts();
     const QString path = absolute(file);
-    verdicts.removeIf([&](const Verdict &v) { return v.file == path; });
-    verdicts.prepend({path, key, why});
+    const qsizetype before = verdicts.size();
+    verdicts.removeIf([&](const Verdict &v) { return v.file == path || v.why.trimmed().isEmpty(); });
+    if (!why.isEmpty())
+        verdicts.prepend({path, key, why});
+    else if (verdicts.size() == before)
+        return;
     while (verdicts.size() > kMostVerdicts)
         verdicts.removeLast();
     QByteArray text;

@@ -17,6 +17,7 @@
 #include "shell/SkinSizes.h"
 #include "shell/Startup.h"
 #include "shell/frmSkns.h"
+#include "shell/frmLogin.h"
 #include "shell/SkinVerdicts.h"
 #include "sheet/SkinWindows.h"
 #include "sheet/MenuTable.h"
@@ -25,6 +26,8 @@
 #include <QDir>
 #include <QListWidget>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QProgressDialog>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -681,110 +684,200 @@ TEST_F(SkinsThatFit, ASkinTooLargeForTheWindowsIsNotImported)
     EXPECT_EQ(remembered(), u("|"));
 }
 
-// At start, a remembered skin not judged as it now is on this screen (chosen
-// on a larger one, or its file edited since) is judged by every window;
-// one under which a window does not fit gives way to the default skin for
-// this run, and the user is told. The remembered skin stays for the next
-// start, in its file's one line; the verdicts are kept in a file of their
-// own.
-TEST_F(SkinsThatFit, AtStartARememberedSkinThatNoLongerFitsGivesWayToTheDefault)
+// Starts the program's way: the remembered skin applied, and given way to
+// the default before any window shows when it is refused.
+void startWith(UiRecorder &ui, const QString &defaultSkin)
+{
+    ui.messages.clear();
+    ASSERT_TRUE(SkinStart(startupSkinFile()));
+    keepStartupSkinOnScreen(defaultSkin);
+}
+
+// A window no menu opens (the login at every start, the file dialogs, the
+// progress dialog) grown past the screen by a skin that reached it as a
+// start does: the window is held to the screen as it shows, whatever its
+// class, the user is told, and the next start gives way to the default.
+TEST_F(SkinsThatFit, AnyWindowAGrownSkinShowsIsHeldToTheScreenAndTheSkinRefusedForTheNextStart)
 {
     const QByteArray fallback = programSkin(u("tallyra.qss"));
     writeFile(folder.file(defaultSkinName()), fallback);
-    const QByteArray celadon = programSkin(u("青瓷.qss"));
-    const QString tooWide = u("QCheckBox { min-width: 1300px; }");
-    // Starts the program's way: the remembered skin applied before the main
-    // window, judged after it.
-    const auto start = [&] {
-        ui.messages.clear();
-        ASSERT_TRUE(SkinStart(startupSkinFile()));
-        keepStartupSkinOnScreen(folder.file(defaultSkinName()));
-    };
-    const auto remember = [&](const char *name) {
-        const QString path = folder.file(u(name));
-        saveSknPath(path, u(name));
-        EXPECT_EQ(startupSkinFile(), path);
-        return path;
-    };
-    const auto toldOnce = [&](const QString &path, const QString &told) {
-        ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_TRUE(ui.last().startsWith(u("界面文件“%1”应用后").arg(path))) << ui.last().toStdString();
-        EXPECT_TRUE(ui.last().endsWith(screenNamed() + told)) << ui.last().toStdString();
-    };
-    const auto pathLine = [&] { return readFile(folder.file(sknPathFileName())); };
-
-    // Never judged here: the main window too tall, a dialog too wide, a skin that fits.
+    const QSize area = skinScreenArea();
     const struct {
         const char *name;
-        QByteArray sheet;
-        QString look; // what this run shows
-        QString told; // after the skin's file and its window
+        const char *sheet;
+        std::function<QWidget *()> make;
+        QString title;
     } cases[] = {
-        {"高工具栏.qss", "QToolBar { min-height: 760px; }", QString::fromUtf8(fallback), u("，这次改用默认界面。")},
-        {"宽复选框.qss", tooWide.toUtf8(), QString::fromUtf8(fallback), u("，这次改用默认界面。")},
-        {"青瓷.qss", celadon, QString::fromUtf8(celadon), QString()},
+        {"登录.qss", "frmLogin { min-width: 1366px; min-height: 760px; }", [] { return new frmLogin; },
+         u("登录系统")},
+        {"文件.qss", "QFileDialog { min-width: 1366px; }",
+         [] {
+             auto *d = new QFileDialog(nullptr, u("打开"));
+             d->setOption(QFileDialog::DontUseNativeDialog);
+             return d;
+         },
+         u("打开")},
+        {"进度.qss", "QProgressDialog { min-width: 1366px; }",
+         [] {
+             auto *d = new QProgressDialog(u("正在计算…"), QString(), 0, 10);
+             d->setWindowTitle(u("进度"));
+             return d;
+         },
+         u("进度")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        writeFile(folder.file(u(c.name)), c.sheet);
-        const QString path = remember(c.name);
-        const QByteArray line = pathLine();
-        const int judgedBefore = judged;
-        start();
-        EXPECT_GT(judged, judgedBefore);
-        EXPECT_EQ(qApp->styleSheet(), c.look);
-        if (c.told.isEmpty())
-            EXPECT_EQ(ui.texts(), QStringList());
-        else
-            toldOnce(path, c.told);
-        EXPECT_EQ(remembered(), path + u'|' + u(c.name));
-        EXPECT_EQ(pathLine(), line);
-    }
-    EXPECT_TRUE(QFileInfo::exists(folder.file(skinVerdictFileName())));
-
-    // Judged as it is: the next start takes the verdict, refused or taken.
-    for (const char *name : {"宽复选框.qss", "青瓷.qss"}) {
-        SCOPED_TRACE(name);
-        remember(name);
-        const int judgedBefore = judged;
-        start();
-        EXPECT_EQ(judged, judgedBefore);
-        EXPECT_EQ(ui.messages.size(), name == std::string("青瓷.qss") ? 0u : 1u);
-    }
-
-    // Chosen in the dialog, then its file edited: judged again at start.
-    {
-        frmSkns dialog;
-        apply(dialog, u("青瓷.qss"));
+        const QString path = folder.file(u(c.name));
+        writeFile(path, c.sheet);
+        saveSknPath(path, u(c.name));
+        startWith(ui, folder.file(defaultSkinName()));
         ASSERT_EQ(ui.texts(), QStringList());
-        const QString path = folder.file(u("青瓷.qss"));
-        const QByteArray line = pathLine();
-        writeFile(path, celadon + tooWide.toUtf8());
-        start();
-        EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(fallback));
-        toldOnce(path, u("，这次改用默认界面。"));
-        EXPECT_EQ(pathLine(), line);
-    }
+        ASSERT_EQ(appliedSkinFile(), path);
 
-    // Judged on a larger screen, where it fitted: judged again on this one.
-    {
-        writeFile(folder.file(u("宽屏.qss")), tooWide.toUtf8());
-        const QString path = remember("宽屏.qss");
-        keepSkinVerdict(path, skinVerdictKey(tooWide, QSize(1920, 1080)), QString());
+        std::unique_ptr<QWidget> window(c.make());
+        window->show();
+        QApplication::processEvents();
+        const QSize frame = window->size() + windowDecoration();
+
+        EXPECT_LE(frame.width(), area.width());
+        EXPECT_LE(frame.height(), area.height());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const QString told = ui.last();
+        EXPECT_TRUE(told.startsWith(u("界面文件“%1”应用后“%2”窗口至少有").arg(path, c.title))) << told.toStdString();
+        EXPECT_TRUE(told.endsWith(screenNamed() + u("，下次启动时不再使用它。"))) << told.toStdString();
+        window.reset();
+
+        // The next start: the default skin, and the same refusal named.
+        startWith(ui, folder.file(defaultSkinName()));
+        EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(fallback));
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.last(), told.left(told.indexOf(u("，下次启动时"))) + u("，这次改用默认界面。"));
+        // What is remembered stays.
+        EXPECT_EQ(remembered(), path + u'|' + u(c.name));
+        // Chosen in 界面皮肤, it is refused without judging its windows.
+        frmSkns dialog;
+        ui.messages.clear();
         const int judgedBefore = judged;
-        start();
-        EXPECT_GT(judged, judgedBefore);
-        EXPECT_EQ(qApp->styleSheet(), QString::fromUtf8(fallback));
-        toldOnce(path, u("，这次改用默认界面。"));
+        apply(dialog, u(c.name));
+        EXPECT_EQ(judged, judgedBefore);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.last().endsWith(u("，没有应用。"))) << ui.last().toStdString();
+    }
+}
+
+// A verdict kept can only refuse: a skin is judged again when a picture it
+// names is replaced, and a line written into the verdicts' file by hand
+// takes no skin that its windows refuse. A skin taken is not judged again in
+// the same run, and a start does not judge a skin nobody refused.
+TEST_F(SkinsThatFit, AKeptVerdictOnlyEverRefusesMore)
+{
+    const QSize area = skinScreenArea();
+    const QString picture = folder.file(u("勾.png"));
+    const auto paint = [&](int width) {
+        QImage image(width, 16, QImage::Format_RGB32);
+        image.fill(Qt::darkGreen);
+        ASSERT_TRUE(image.save(picture));
+    };
+    paint(16);
+    const QByteArray pictured = "QCheckBox::indicator { image: url(\"" + picture.toUtf8() + "\"); }";
+    writeFile(folder.file(u("勾选.qss")), pictured);
+    frmSkns dialog;
+    apply(dialog, u("勾选.qss"));
+    ASSERT_EQ(ui.texts(), QStringList());
+    const int afterFirst = judged;
+    apply(dialog, u("勾选.qss"));
+    EXPECT_EQ(judged, afterFirst);
+    writeFile(folder.file(u("青瓷.qss")), programSkin(u("青瓷.qss")));
+    apply(dialog, u("青瓷.qss"));
+    ASSERT_EQ(ui.texts(), QStringList());
+    const int beforeReplaced = judged;
+
+    // The same name, a picture as wide as a skin may name: the check boxes
+    // grow past the screen.
+    paint(1900);
+    apply(dialog, u("勾选.qss"));
+    EXPECT_EQ(judged, beforeReplaced + 1);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_TRUE(ui.last().startsWith(u("界面文件“%1”应用后").arg(folder.file(u("勾选.qss")))))
+        << ui.last().toStdString();
+    EXPECT_EQ(appliedSkinFile(), folder.file(u("青瓷.qss")));
+
+    // Lines that would take a skin whose dialogs are too wide, as a hand
+    // may write them: an empty verdict, blanks, the skin's own key.
+    const QByteArray tooWide = "QCheckBox { min-width: 1300px; }";
+    const QString path = folder.file(u("宽复选框.qss"));
+    writeFile(path, tooWide);
+    const QByteArray key = skinVerdictKey(QString::fromUtf8(tooWide), area).toUtf8().toPercentEncoding();
+    const QByteArray line = QFileInfo(path).absoluteFilePath().toUtf8().toPercentEncoding() + '\t' + key + '\t';
+    for (const QByteArray &forged : {line + "\n", line + "%20%20\n", line + "\n" + line + "\n"}) {
+        SCOPED_TRACE(forged.toStdString());
+        writeFile(folder.file(skinVerdictFileName()), forged);
+        ui.messages.clear();
+        const int before = judged;
+        apply(dialog, u("宽复选框.qss"));
+        EXPECT_EQ(judged, before + 1);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.last().startsWith(u("界面文件“%1”应用后“").arg(path))) << ui.last().toStdString();
+        EXPECT_NE(appliedSkinFile(), path);
+        // Only the refusal is in the file now.
+        EXPECT_FALSE(readFile(folder.file(skinVerdictFileName())).contains(line + "\n"));
     }
 
-    // The default skin no better: the plain look.
-    writeFile(folder.file(defaultSkinName()), "QToolBar { min-height: 760px; }");
-    remember("高工具栏.qss");
-    start();
-    EXPECT_EQ(qApp->styleSheet(), QString());
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_TRUE(ui.last().endsWith(screenNamed() + u("，这次不用界面皮肤。"))) << ui.last().toStdString();
+    // Our skin, taken, is applied at the next start without judging a window.
+    ui.messages.clear();
+    apply(dialog, u("青瓷.qss"));
+    ASSERT_EQ(ui.texts(), QStringList());
+    const int before = judged;
+    startWith(ui, folder.file(defaultSkinName()));
+    EXPECT_EQ(judged, before);
+    EXPECT_EQ(ui.texts(), QStringList());
+    EXPECT_EQ(appliedSkinFile(), folder.file(u("青瓷.qss")));
+}
+
+// 界面皮肤 on the screen keeps its own size through a skin refused, by its
+// windows, by a verdict kept or as too complex to judge in its time.
+TEST_F(SkinsThatFit, TheSkinDialogKeepsItsSizeThroughARefusedSkin)
+{
+    // Rules on every widget, each of many declarations: within every limit
+    // of its text, and more than a minute to apply to every window.
+    const QString declarations = u("color: #1f2328; padding: 2px 4px; margin: 1px; border: 1px solid rgb(1, 2, 3); "
+                                   "min-width: 10px; font: bold 9pt \"宋体\"; ")
+                                     .repeated(7);
+    QString large;
+    for (int i = 0; i < 300; ++i)
+        large += u("*, QWidget#w%1:hover, QCheckBox::indicator:checked { %2}\n").arg(i).arg(declarations);
+    writeFile(folder.file(u("繁复.qss")), large.toUtf8());
+    writeFile(folder.file(u("高按钮.qss")), "QPushButton { min-height: 400px; }");
+    frmSkns dialog;
+    dialog.show();
+    QApplication::processEvents();
+    const QSize size = dialog.size();
+    const QSize least = dialog.minimumSize();
+    const struct {
+        const char *name;
+        QString why; // after the file's name
+    } cases[] = {
+        {"高按钮.qss", u("应用后“")},
+        {"高按钮.qss", u("应用后“")}, // the refusal kept
+        {"繁复.qss", u("太复杂，2秒内不能应用到各个窗口")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        QElapsedTimer clock;
+        clock.start();
+        apply(dialog, u(c.name));
+        QApplication::processEvents();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.last().startsWith(u("界面文件“%1”").arg(folder.file(u(c.name))) + c.why))
+            << ui.last().toStdString();
+        EXPECT_EQ(dialog.size(), size);
+        // Not grown; Qt leaves a widget a skin gave a min-width without the
+        // least size its code gave it.
+        EXPECT_LE(dialog.minimumSize().width(), least.width());
+        EXPECT_LE(dialog.minimumSize().height(), least.height());
+        EXPECT_EQ(qApp->styleSheet(), QString());
+    }
 }
 
 // Measuring every dialog reads no row of the school's file and writes
