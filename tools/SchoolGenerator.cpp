@@ -1,4 +1,5 @@
 #include "SchoolGenerator.h"
+#include "FixtureKey.h"
 
 #include "core/ExamKey.h"
 #include "core/Ranking.h"
@@ -193,7 +194,7 @@ void generateSchool(const QString &path, const SchoolPlan &plan, const std::func
 
 void openAsAdministrator(const QString &path)
 {
-    gDB.open(path, ScoreSchema::dbPassword());
+    gDB.open(path, FixtureKey::key());
     gstrUser = builtinUserName();
     gstrAuthority = getAdditionalAuthority();
 }

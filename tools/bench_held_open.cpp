@@ -15,7 +15,7 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("bench");
+const DbKey kKey(QStringLiteral("bench"));
 
 void makeOldFile(const QString &path)
 {

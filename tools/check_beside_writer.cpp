@@ -5,6 +5,7 @@
 // A sound file must never be called damaged.
 //   check_beside_writer [--checks N] [--rows N] [FILE.mdb]
 // Without a file a new database is made.
+#include "FixtureKey.h"
 #include "db/CreateDB.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
@@ -29,7 +30,7 @@ namespace {
 [[noreturn]] void write(const QString &path, int rows, int ready, long *commits)
 {
     Database db;
-    db.open(path, ScoreSchema::dbPassword());
+    db.open(path, FixtureKey::key());
     bool told = false;
     for (;;) {
         for (int i = 0; i < rows; ++i)
@@ -114,7 +115,7 @@ int main(int argc, char *argv[])
     ::waitpid(writer, nullptr, 0);
 
     Database db;
-    db.open(path, ScoreSchema::dbPassword());
+    db.open(path, FixtureKey::key());
     std::printf("%d checks beside a writer of %d rows (%ld commits%s): %d opened, %d damaged, %d changed, "
                 "%d other; integrity_check afterwards: %s\n",
                 checks, rows, *commits, writerFailed ? ", then it failed" : "", opened, damaged, changed, other,

@@ -21,6 +21,7 @@
 //   killtest [--kills N] [--seed S]
 //            [--ops import,import-ab,import-2nj,import-room,recompute,create,backup,export,subjects,division,arrange]
 //            [--keep] [--verbose]
+#include "FixtureKey.h"
 #include "GradeWorkbook.h"
 #include "SchoolGenerator.h"
 
@@ -144,7 +145,7 @@ FileCheck checkFile(const QString &path)
         return c;
     try {
         Database db;
-        db.open(path, ScoreSchema::dbPassword());
+        db.open(path, FixtureKey::key());
         QStringList verdict;
         for (const QVariantList &r : db.rows(QStringLiteral("PRAGMA integrity_check")))
             verdict << r[0].toString();

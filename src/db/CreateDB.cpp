@@ -1,5 +1,6 @@
 #include "CreateDB.h"
 
+#include "ProgramKey.h"
 #include "ScoreSchema.h"
 
 #include <QDir>
@@ -70,7 +71,7 @@ void CreateDB::CreateDatabase(const QString &mstrpath, bool blnNoTable, bool bln
                           .arg(QDir::toNativeSeparators(target)));
     try {
         m_db = std::make_unique<Database>();
-        m_db->create(building, ScoreSchema::dbPassword());
+        m_db->create(building, ProgramKey());
         {
             Transaction work(*m_db);
             // Made with today's definitions: no file migration to run.
@@ -100,7 +101,7 @@ void CreateDB::CreateDatabase(const QString &mstrpath, bool blnNoTable, bool bln
     }
 
     m_db = std::make_unique<Database>();
-    m_db->open(target, ScoreSchema::dbPassword());
+    m_db->open(target, ProgramKey());
 }
 
 void CreateDB::CreateTables(bool blnNotAutoId)

@@ -92,11 +92,6 @@ QStringList fromUtf8(std::initializer_list<const char *> names)
 
 } // namespace
 
-QString dbPassword()
-{
-    return QStringLiteral("53120947qrm");
-}
-
 QStringList subjectsS()
 {
     return fromUtf8({"政治", "语文", "英语", "数学", "物理", "化学", "生物", "历史", "地理",

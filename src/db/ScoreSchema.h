@@ -18,9 +18,6 @@ struct SubjectColumn {
 // and the file operations all take their definitions from here.
 namespace ScoreSchema {
 
-// The database password of every score database file.
-QString dbPassword();
-
 // Subject orders of the score tables.
 QStringList subjectsS();   // 18 subjects of tHSR, tHSRex, tte
 QStringList subjectsT();   // tABSR order: X and 综合 before 理综

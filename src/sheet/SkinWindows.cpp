@@ -4,6 +4,7 @@
 
 #include "db/CreateDB.h"
 #include "db/Globals.h"
+#include "db/ProgramKey.h"
 #include "db/ScoreSchema.h"
 #include "platform/ui/Messages.h"
 #include "shell/CommandRegistry.h"
@@ -19,6 +20,12 @@
 
 #include <exception>
 #include <memory>
+
+// The program's key, for the stand-in the skin check has just built.
+class SkinStandIn {
+public:
+    static ProgramKey key() { return ProgramKey(); }
+};
 
 namespace {
 
@@ -96,7 +103,7 @@ public:
             throw DbError(m_dir.errorString());
         const QString path = m_dir.filePath(QStringLiteral("standin.mdb"));
         CreateDB().CreateDatabase(path, false, false, QString());
-        m_db.open(path, ScoreSchema::dbPassword());
+        m_db.open(path, SkinStandIn::key());
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "Paths.h"
 
 #include "db/Globals.h"
+#include "db/ProgramKey.h"
 #include "db/ScoreSchema.h"
 #include "db/Upgrade.h"
 #include "Users.h"
@@ -29,6 +30,12 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+
+// The program's key, for the judged open and the copies this file judges.
+class CheckedOpen {
+public:
+    static ProgramKey key() { return ProgramKey(); }
+};
 
 namespace {
 
@@ -520,7 +527,7 @@ QString problemInPlace(const QString &path, PageCheck check, const QString &noCo
                      .arg(native(journals.front()));
     try {
         Database probe;
-        probe.openReadOnly(path, ScoreSchema::dbPassword());
+        probe.openReadOnly(path, CheckedOpen::key());
         QStringList rules;
         if (QString why = pageProblem(probe, path, path, check, &rules); !why.isEmpty())
             return why;
@@ -642,7 +649,7 @@ QString soundDatabaseProblem(const QString &path, const QString &shownPath, Page
         return empty;
     try {
         Database probe;
-        probe.open(path, ScoreSchema::dbPassword());
+        probe.open(path, CheckedOpen::key());
         QStringList rules;
         if (const QString why = pageProblem(probe, path, shownPath, check, &rules); !why.isEmpty())
             return why;
@@ -756,7 +763,7 @@ bool openHeld(Database &db, const QString &path, EngineReadLock &lock, QString *
     if (!lock.writerAtWork() && !journalFiles(path).isEmpty())
         lock.release();
     try {
-        db.open(path, ScoreSchema::dbPassword());
+        db.open(path, CheckedOpen::key());
         return true;
     } catch (const DbError &e) {
         db.close();
@@ -883,8 +890,7 @@ bool copyDatabase(Database &source, const QString &target, QString *why, bool *b
     bool heldElsewhere = false;
     if (rc == SQLITE_OK) {
         // Same key and page size as the source: the pages are copied as they are.
-        const QByteArray key = ScoreSchema::dbPassword().toUtf8();
-        sqlite3_key(dest, key.constData(), int(key.size()));
+        CheckedOpen::key().keyHandle(dest);
         const QByteArray pragma = "PRAGMA cipher_page_size=" + QByteArray::number(pageSize);
         rc = sqlite3_exec(dest, pragma.constData(), nullptr, nullptr, nullptr);
     }
@@ -938,7 +944,7 @@ bool copyDatabase(Database &source, const QString &target, QString *why, bool *b
     // The copy must open with the program's key and hold what the source holds.
     try {
         Database check;
-        check.open(target, ScoreSchema::dbPassword());
+        check.open(target, CheckedOpen::key());
         if (check.tables() != source.tables())
             throw DbError(QStringLiteral("复制出的文件与原数据库的数据表不一致"));
     } catch (const DbError &e) {

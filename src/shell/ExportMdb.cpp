@@ -6,6 +6,7 @@
 #include "core/ExamKey.h"
 #include "db/CreateDB.h"
 #include "db/Globals.h"
+#include "db/ProgramKey.h"
 #include "db/ScoreSchema.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
@@ -13,6 +14,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+
+// The program's key, for the exported file being built and its check.
+class ExportBuilding {
+public:
+    static ProgramKey key() { return ProgramKey(); }
+};
 
 namespace {
 
@@ -148,7 +155,7 @@ qint64 copyTable(Database &target, Database &source, const QString &table, const
 void checkExport(const QString &path, const QHash<QString, qint64> &written)
 {
     Database check;
-    check.open(path, ScoreSchema::dbPassword());
+    check.open(path, ExportBuilding::key());
     const QString integrity = check.scalar(QStringLiteral("PRAGMA integrity_check")).toString();
     if (integrity != QStringLiteral("ok"))
         throw DbError(QStringLiteral("导出的文件没有通过完整性检查：%1").arg(integrity));
@@ -189,7 +196,7 @@ void exportExam(const Exam &exam, const QString &target)
         QHash<QString, qint64> written;
         {
             Database out;
-            out.open(building, ScoreSchema::dbPassword());
+            out.open(building, ExportBuilding::key());
             // The rows come from a database of the program, where they passed
             // the same field rules; an older file may differ in a rule (an
             // empty text), and its rows must still come across whole.

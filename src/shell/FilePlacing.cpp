@@ -3,6 +3,7 @@
 
 #include "db/CreateDB.h"
 #include "db/Globals.h"
+#include "db/ProgramKey.h"
 #include "db/ScoreSchema.h"
 #include "platform/files/FileBeside.h"
 
@@ -27,6 +28,12 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+
+// The program's key, for the copy settled before it is judged.
+class CopySettling {
+public:
+    static ProgramKey key() { return ProgramKey(); }
+};
 
 namespace {
 
@@ -65,13 +72,12 @@ QString freeCopyName(const QString &folder, const QString &title)
 void settleCopy(const QString &copy)
 {
     const QByteArray path = QFile::encodeName(copy);
-    const QByteArray key = ScoreSchema::dbPassword().toUtf8();
     for (const char *pageSize : {"PRAGMA cipher_default_page_size=4096", "PRAGMA cipher_default_page_size=1024"}) {
         sqlite3 *db = nullptr;
         int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_exec(db, pageSize, nullptr, nullptr, nullptr);
-            sqlite3_key(db, key.constData(), int(key.size()));
+            CopySettling::key().keyHandle(db);
             rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
         }
         sqlite3_close_v2(db);

@@ -4,6 +4,7 @@
 // run the program's commands as users with part of the rights.
 
 #include "Commands.h"
+#include "FixtureKey.h"
 #include "sheet/SheetFixture.h"
 
 #include "shell/RestartWait.h"
@@ -87,7 +88,7 @@ struct RightsTable : SheetFixture {
         gstrAuthority.clear();
         gDB.close();
         copyTemplate(templateFile(u("two-grade-school.mdb"), makeTwoGradeSchool), dbPath);
-        gDB.open(dbPath, ScoreSchema::dbPassword());
+        gDB.open(dbPath, FixtureKey::key());
         Transaction t(gDB);
         // Class 1's students hold only 语文 and 数学: a teacher of both and
         // of class 1 may delete them.

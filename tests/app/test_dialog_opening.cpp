@@ -3,6 +3,7 @@
 // exam the main window shows.
 
 #include "ProcessRun.h"
+#include "FixtureKey.h"
 #include "Commands.h"
 #include "MenuDialogs.h"
 #include "sheet/SheetFixture.h"
@@ -862,7 +863,7 @@ TEST_F(DialogOpening, TwoCopiesLeavingTheRoomsDialogKeepsTheOthersRooms)
         gDB.exec(u("DELETE FROM tKaoShiCanShu"));
         Database other;
         other.setBusyTimeout(0);
-        other.open(gDB.path(), ScoreSchema::dbPassword());
+        other.open(gDB.path(), FixtureKey::key());
         {
             frmKaoShiCanShu d(main.get());
             d.show();
@@ -972,7 +973,7 @@ TEST_F(DialogOpening, TwoCopiesLeavingADialogWithDefaultsKeepsTheOthersWork)
                 EXPECT_EQ(databaseHash(), start); // shown, not stored
                 Database other;
                 other.setBusyTimeout(0);
-                other.open(gDB.path(), ScoreSchema::dbPassword());
+                other.open(gDB.path(), FixtureKey::key());
                 for (const ShownDefaults &d : shown) {
                     QStringList names, marks;
                     for (const QString &f : d.fields) {
@@ -1136,7 +1137,7 @@ TEST_F(DialogOpening, ADialogLeftOpenBlocksNoOtherCopy)
                 prepare(w);
             Database other;
             other.setBusyTimeout(0);
-            other.open(gDB.path(), ScoreSchema::dbPassword());
+            other.open(gDB.path(), FixtureKey::key());
             try {
                 const QVariant was = other.scalar(u("SELECT [语文] FROM tHSR WHERE ") + first);
                 other.exec(u("UPDATE tHSR SET [语文]='77' WHERE ") + first);
@@ -1162,7 +1163,7 @@ TEST_F(DialogOpening, HoldADialogOpenForAnotherCopy)
     if (file.isEmpty())
         GTEST_SKIP() << "run by DialogOpening.TwoCopiesOneWithADialogOpen";
     gDB.close();
-    gDB.open(file, ScoreSchema::dbPassword());
+    gDB.open(file, FixtureKey::key());
     openMain();
     bool held = false;
     runAndLeave(qEnvironmentVariable("TALLYRA_HOLD_COMMAND"), [&](QWidget *) {
@@ -1220,7 +1221,7 @@ TEST_F(DialogOpening, TwoCopiesOneWithADialogOpen)
         main.reset();
         // Closing the program closed its file.
         if (!gDB.isOpen())
-            gDB.open(dbPath, ScoreSchema::dbPassword());
+            gDB.open(dbPath, FixtureKey::key());
         gDB.setBusyTimeout(wait);
         EXPECT_TRUE(ui->messages.empty()) << ui->texts().join(u("\n")).toStdString();
         EXPECT_EQ(scalar(u("SELECT [语文] FROM tHSR WHERE ID=? AND XueQi='上学期' AND TestT='期末考'"), {id}), QVariant(u("77")));

@@ -3,6 +3,7 @@
 // program wrote is never refused.
 
 #include "sheet/SheetFixture.h"
+#include "FixtureKey.h"
 
 #include "ProcessRun.h"
 
@@ -73,7 +74,7 @@ struct FileShapes : SheetFixture {
         if (const QString shell = QStandardPaths::findExecutable(u("sqlcipher")); !shell.isEmpty()) {
             QProcess p;
             p.start(shell, {u("-batch"), path});
-            p.write((u("PRAGMA key='") + ScoreSchema::dbPassword()
+            p.write((u("PRAGMA key='") + FixtureKey::text()
                      + u("';\nPRAGMA cipher_page_size=4096;\nPRAGMA integrity_check;\n"
                          "UPDATE tHSR SET [总分]=[总分], [Year]=[Year];\n"))
                         .toUtf8());
@@ -96,7 +97,7 @@ struct FileShapes : SheetFixture {
         QFile::remove(path);
         copyTemplate(schoolTemplate(), path);
         saveDBPath(path, name);
-        gDB.open(path, ScoreSchema::dbPassword());
+        gDB.open(path, FixtureKey::key());
         act();
         gDB.close();
         return path;
@@ -251,12 +252,12 @@ TEST_F(FileShapes, ADeletionKeepsTheOlderNumberForm)
     });
     {
         Database db;
-        db.open(path, ScoreSchema::dbPassword());
+        db.open(path, FixtureKey::key());
         db.execScript(u("UPDATE tHSR SET [总分]='缺考' WHERE rowid=(SELECT min(rowid) FROM tHSR)"));
     }
     EXPECT_EQ(refusals(path), QStringList());
     gDB.close();
-    gDB.open(path, ScoreSchema::dbPassword());
+    gDB.open(path, FixtureKey::key());
     deleteSubjects({u("生物")});
     EXPECT_FALSE(gDB.hasColumn(u("tHSR"), u("生物")));
     EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tHSR WHERE [总分]='缺考'")).toInt(), 1);

@@ -6,6 +6,7 @@
 // whole as a score. The database is compared whole before and after.
 
 #include "EditorDoors.h"
+#include "FixtureKey.h"
 #include "Commands.h"
 #include "DatabaseChanges.h"
 #include "MenuDialogs.h"
@@ -44,7 +45,7 @@ struct GridDoors : SheetFixture {
     {
         gDB.close();
         copyTemplate(schoolTemplate(), dbPath);
-        gDB.open(dbPath, ScoreSchema::dbPassword());
+        gDB.open(dbPath, FixtureKey::key());
         // Rows for the two-paper grid and seats for entry by room, made as
         // the administrator makes them, before the user logs in again.
         const QString user = gstrUser, rights = gstrAuthority;

@@ -4,6 +4,7 @@
 // written squeezed.
 
 #include "Commands.h"
+#include "FixtureKey.h"
 #include "MenuDialogs.h"
 #include "OfficeConversion.h"
 #include "sheet/SheetFixture.h"
@@ -63,7 +64,7 @@ struct ReportMargins : SheetFixture {
         SheetFixture::SetUp();
         gDB.close();
         copyTemplate(longNamesSchoolTemplate(classes()), dbPath);
-        gDB.open(dbPath, ScoreSchema::dbPassword());
+        gDB.open(dbPath, FixtureKey::key());
         registerAllCommands();
         ui = std::make_unique<UiRecorder>();
         out = folder.file(u("输出"));

@@ -4,6 +4,7 @@
 // and what the model leaves to the user still runs.
 
 #include "RightsTableFixture.h"
+#include "FixtureKey.h"
 
 #include "core/SubjectColumns.h"
 #include "core/Subjects.h"
@@ -200,7 +201,7 @@ TEST_F(RightsTable, TheGuardsLiveInTheConnectionOnly)
     // Another copy writes what this user may not.
     {
         Database other;
-        other.open(dbPath, ScoreSchema::dbPassword());
+        other.open(dbPath, FixtureKey::key());
         EXPECT_NO_THROW(other.exec(u("UPDATE tHSR SET 数学='99' WHERE cls=3")));
         EXPECT_EQ(other.scalar(u("SELECT count(*) FROM sqlite_temp_master")).toInt(), 0);
     }
@@ -213,7 +214,7 @@ TEST_F(RightsTable, TheGuardsLiveInTheConnectionOnly)
     EXPECT_EQ(refusalOf(u("UPDATE tStu SET StName='改名' WHERE Id=?"), {moved}), QString());
     {
         Database other;
-        other.open(dbPath, ScoreSchema::dbPassword());
+        other.open(dbPath, FixtureKey::key());
         Transaction t(other);
         other.exec(u("INSERT INTO tsubs(Subject,iVisible,isNew) VALUES ('天文',1,0)"));
         other.addColumn(u("tHSR"), FieldDef::text(u("天文"), 10, true));
@@ -232,13 +233,13 @@ TEST_F(RightsTable, TheGuardsLiveInTheConnectionOnly)
     EXPECT_FALSE(refusalOf(u("UPDATE tStu SET StName='改名' WHERE Id=?"), {movedIn}).isEmpty());
     {
         Database other;
-        other.open(dbPath, ScoreSchema::dbPassword());
+        other.open(dbPath, FixtureKey::key());
         other.exec(u("UPDATE tXNCN SET Cls=1 WHERE ID=?"), {movedIn});
     }
     EXPECT_EQ(refusalOf(u("UPDATE tStu SET StName='改名' WHERE Id=?"), {movedIn}), QString());
 
     gDB.close();
-    gDB.open(dbPath, ScoreSchema::dbPassword());
+    gDB.open(dbPath, FixtureKey::key());
     EXPECT_FALSE(refusalOf(u("UPDATE tHSR SET 数学='1' WHERE cls=3")).isEmpty());
 
     loginAdministrator();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TemplateDatabase.h"
+#include "FixtureKey.h"
 #include "TestSupport.h"
 #include "core/Exam.h"
 #include "db/Globals.h"
@@ -24,7 +25,7 @@ struct ExamFixture : ::testing::Test {
     {
         const QString path = folder.file(QStringLiteral("test.mdb"));
         copyTemplateDatabase(path);
-        gDB.open(path, ScoreSchema::dbPassword());
+        gDB.open(path, FixtureKey::key());
     }
     void TearDown() override { gDB.close(); }
 

@@ -1,4 +1,5 @@
 #include "ExamFixture.h"
+#include "FixtureKey.h"
 
 #include "core/Deletions.h"
 #include "core/ExamKey.h"
@@ -190,7 +191,7 @@ TEST(ExamKey, TheCurrentSchoolYearIsOneOfATodaysDatabase)
     TempFolder folder;
     const QString path = folder.file(u("today.mdb"));
     CreateDB().CreateDatabase(path, false, false, QString());
-    gDB.open(path, ScoreSchema::dbPassword());
+    gDB.open(path, FixtureKey::key());
     MemoryListBox box;
     EXPECT_TRUE(iniCmbYear(box));
     EXPECT_TRUE(box.items().contains(box.text())) << box.text().toStdString();

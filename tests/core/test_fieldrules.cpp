@@ -33,7 +33,7 @@ struct FieldRulesTest : ::testing::Test {
             FieldDef::of(QStringLiteral("Mean"), FieldType::Double),
             FieldDef::of(QStringLiteral("Stamp"), FieldType::DateTime),
         };
-        db.create(folder.file(QStringLiteral("rules.mdb")), QStringLiteral("k"));
+        db.create(folder.file(QStringLiteral("rules.mdb")), DbKey(QStringLiteral("k")));
         db.createTable(table);
     }
 

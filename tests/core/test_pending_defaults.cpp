@@ -3,6 +3,7 @@
 // user's first command or edit.
 
 #include "ExamFixture.h"
+#include "FixtureKey.h"
 
 #include "core/PendingDefaults.h"
 #include "platform/db/Recordset.h"
@@ -21,7 +22,7 @@ struct PendingDefaultsTest : ExamFixture {
         ExamFixture::SetUp();
         other = std::make_unique<Database>();
         other->setBusyTimeout(0);
-        other->open(gDB.path(), ScoreSchema::dbPassword());
+        other->open(gDB.path(), FixtureKey::key());
     }
     void TearDown() override
     {

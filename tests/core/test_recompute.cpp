@@ -1,4 +1,5 @@
 #include "SchoolGenerator.h"
+#include "FixtureKey.h"
 #include "TestSupport.h"
 #include "core/ExamRecompute.h"
 #include "core/ExamRows.h"
@@ -46,7 +47,7 @@ QString gradeTemplate()
         plan.today = kToday;
         plan.computeTotalsAndRanks = false;
         generateSchool(p, plan);
-        gDB.open(p, ScoreSchema::dbPassword());
+        gDB.open(p, FixtureKey::key());
         const QString exam = QStringLiteral(" WHERE TestT='期中考' AND num=?");
         gDB.exec(QStringLiteral("UPDATE tHSR SET cls=NULL") + exam + QStringLiteral(" AND cls=1"), {3});
         gDB.exec(QStringLiteral("UPDATE tHSR SET benXiao=NULL") + exam + QStringLiteral(" AND cls=2"), {4});
@@ -88,7 +89,7 @@ struct RecomputeFixture : ::testing::Test {
         const QString path = folder.file(QStringLiteral("grade.mdb"));
         ASSERT_TRUE(QFile::copy(gradeTemplate(), path));
         QFile(path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        gDB.open(path, ScoreSchema::dbPassword());
+        gDB.open(path, FixtureKey::key());
         subjects = SchoolPlan().subjects;
     }
     void TearDown() override { gDB.close(); }

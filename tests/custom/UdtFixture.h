@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QtApp.h"
+#include "FixtureKey.h"
 #include "TemplateDatabase.h"
 #include "TestSupport.h"
 
@@ -40,7 +41,7 @@ struct UdtFixture : ::testing::Test {
         qtApp();
         const QString path = folder.file(u("udt.mdb"));
         copyTemplate(templateDatabase(), path);
-        gDB.open(path, ScoreSchema::dbPassword());
+        gDB.open(path, FixtureKey::key());
         gbytStsfanWei = 0;
         gstrAppPath = folder.path();
         // Logged in as the built-in administrator, as the program starts.

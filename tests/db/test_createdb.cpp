@@ -1,4 +1,5 @@
 #include "TemplateDatabase.h"
+#include "FixtureKey.h"
 #include "TestSupport.h"
 
 #include "db/CreateDB.h"
@@ -441,10 +442,10 @@ TEST_F(CreateDbTest, TheFileOpensOnlyWithItsKey)
     EXPECT_EQ(b->connection().path(), QFileInfo(m_path).absoluteFilePath());
 
     Database other;
-    EXPECT_THROW(other.open(m_path, QString()), DbError);
-    EXPECT_THROW(other.open(m_path, u("wrong")), DbError);
+    EXPECT_THROW(other.open(m_path, DbKey(QString())), DbError);
+    EXPECT_THROW(other.open(m_path, DbKey(u("wrong"))), DbError);
     // A second connection beside the builder's sees everything it made.
-    other.open(m_path, ScoreSchema::dbPassword());
+    other.open(m_path, FixtureKey::key());
     EXPECT_EQ(other.tables().size(), 34);
     EXPECT_EQ(other.scalar(u("SELECT count(*) FROM [tsubdim]")).toInt(), 140);
 }
@@ -492,7 +493,7 @@ TEST_F(CreateDbTest, TheTestsTemplateIsWhatTheBuilderMakesNow)
     const QString copied = m_dir.file(u("copy.mdb"));
     copyTemplateDatabase(copied);
     Database copy;
-    copy.open(copied, ScoreSchema::dbPassword());
+    copy.open(copied, FixtureKey::key());
     EXPECT_EQ(dump(copy), dump(fresh->connection()));
     EXPECT_EQ(copy.scalar(u("PRAGMA page_size")), fresh->connection().scalar(u("PRAGMA page_size")));
 }
@@ -505,7 +506,7 @@ TEST_F(CreateDbTest, WritingARowOfAnyTableBuildsNoLookupTable)
 {
     // Made on this connection, as the program defines them.
     Database db;
-    db.create(m_path, ScoreSchema::dbPassword());
+    db.create(m_path, FixtureKey::key());
     QStringList tables;
     for (const TableDef &t : ScoreSchema::databaseTableDefs()) {
         db.createTable(t);
@@ -569,7 +570,7 @@ TEST_F(CreateDbTest, UpgradeMakesTavgpmOnlyWhereItIsMissing)
         b.CreateDatabase(bare, true, false, QString());
     }
     Database db;
-    db.open(bare, ScoreSchema::dbPassword());
+    db.open(bare, FixtureKey::key());
     addTableTavgpm(db);
     const std::vector<FieldDef> made = db.columns(u("tavgpm"));
     ASSERT_EQ(made.size(), reference.size());

@@ -1,6 +1,7 @@
 // The score database as other programs see it (the standard SQLCipher 3
 // shell) and the number fields of a real table, at the layer and in a grid.
 #include "ProcessRun.h"
+#include "FixtureKey.h"
 #include "TestSupport.h"
 
 #include "db/CreateDB.h"
@@ -49,7 +50,7 @@ ShellResult runShell(const QString &shell, const QString &path, const QString &s
 
 QString keyPragmas(int pageSize)
 {
-    QString s = QStringLiteral("PRAGMA key='") + ScoreSchema::dbPassword() + QStringLiteral("';\n");
+    QString s = QStringLiteral("PRAGMA key='") + FixtureKey::text() + QStringLiteral("';\n");
     if (pageSize)
         s += QStringLiteral("PRAGMA cipher_page_size=%1;\n").arg(pageSize);
     return s;
@@ -91,7 +92,7 @@ TEST(StandardTools, TheShellReadsAndUpdatesAProgramFileAndTheProgramOpensTheShel
     // The program reads what the shell wrote, at single precision.
     {
         Database db;
-        db.open(path, ScoreSchema::dbPassword());
+        db.open(path, FixtureKey::key());
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT Maxs FROM tsubdim WHERE rowid = 1")).toDouble(), double(100.1f));
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT 总分 FROM tHSR")).toDouble(), double(float(513.4)));
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM tsubdim WHERE Maxs = '6O'")).toInt(), 0);
@@ -104,7 +105,7 @@ TEST(StandardTools, TheShellReadsAndUpdatesAProgramFileAndTheProgramOpensTheShel
         "INSERT INTO tNote VALUES (1, 2.5);\n"));
     ASSERT_EQ(m.exitCode, 0) << m.err.toStdString();
     Database db;
-    db.open(made, ScoreSchema::dbPassword());
+    db.open(made, FixtureKey::key());
     EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA page_size")).toInt(), 1024);
     db.exec(QStringLiteral("INSERT INTO tNote VALUES (?, ?)"), {2, 0.1});
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT s + 0 FROM tNote WHERE n = 2")).toDouble(), double(0.1f));
@@ -119,7 +120,7 @@ TEST(StandardTools, TheTriggersOfAnOlderFileGoWhenTheProgramOpensIt)
     const QString path = makeScoreFile(folder, QStringLiteral("older.mdb"));
     {
         Database db;
-        db.open(path, ScoreSchema::dbPassword());
+        db.open(path, FixtureKey::key());
         // As the program made them then, one pair per table.
         for (const auto &[table, column] : {std::pair{"tsubdim", "lowS"}, std::pair{"tHSR", "总分"}}) {
             const QString t = QString::fromUtf8(table), c = QString::fromUtf8(column);
@@ -136,7 +137,7 @@ TEST(StandardTools, TheTriggersOfAnOlderFileGoWhenTheProgramOpensIt)
     // Opening it once replaces them (with nothing: the layer rounds).
     {
         Database db;
-        db.open(path, ScoreSchema::dbPassword());
+        db.open(path, FixtureKey::key());
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger'")).toInt(), 0);
     }
     const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlcipher"));
@@ -162,7 +163,7 @@ TEST(FileMigrations, AFileOfEveryEarlierNumberIsBroughtToTheLastAndTheShellWrite
     const auto olderFile = [&](const QString &name, int number, bool killed) {
         const QString path = makeScoreFile(folder, name);
         Database db;
-        db.open(path, ScoreSchema::dbPassword());
+        db.open(path, FixtureKey::key());
         db.exec(QStringLiteral(
             "INSERT INTO tHSR(ID, Year, Grade, Cls, 总分, 语文) VALUES (7, '2024~2025学年', 1, 2, 90.5, '88')"));
         db.execScript(QStringLiteral("PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql=replace(sql, "
@@ -215,7 +216,7 @@ TEST(FileMigrations, AFileOfEveryEarlierNumberIsBroughtToTheLastAndTheShellWrite
         const QString path = olderFile(QString::fromUtf8(c.name), c.number, c.killed);
         {
             Database db;
-            db.open(path, ScoreSchema::dbPassword());
+            db.open(path, FixtureKey::key());
             EXPECT_EQ(db.scalar(QStringLiteral("PRAGMA user_version")).toInt(), Database::fileVersion());
             EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='trigger'")).toInt(), 0);
             EXPECT_EQ(
@@ -254,7 +255,7 @@ TEST(NumberFields, ATextInALimitLineIsRefusedAndNothingReadsAsZero)
     TempFolder folder;
     const QString path = makeScoreFile(folder, QStringLiteral("score.mdb"));
     Database db;
-    db.open(path, ScoreSchema::dbPassword());
+    db.open(path, FixtureKey::key());
     const QString stored = QStringLiteral("SELECT typeof(Maxs) || ':' || Maxs FROM tsubdim WHERE rowid=1");
     const QString before = db.scalar(stored).toString();
 

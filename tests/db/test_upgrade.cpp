@@ -1,4 +1,5 @@
 #include "TemplateDatabase.h"
+#include "FixtureKey.h"
 #include "TestSupport.h"
 
 #include "db/CreateDB.h"
@@ -81,7 +82,7 @@ protected:
     void SetUp() override
     {
         copyTemplateDatabase(m_path);
-        gDB.open(m_path, ScoreSchema::dbPassword());
+        gDB.open(m_path, FixtureKey::key());
     }
     void TearDown() override { gDB.close(); }
 
@@ -226,7 +227,7 @@ TEST_F(UpgradeTest, AnUpgradedOlderFileHasEveryTableAndColumnOfANewFile)
     CreateDB([] { return QDateTime(QDate(2024, 9, 1), QTime(8, 0)); })
         .CreateDatabase(freshPath, false, false, QString());
     Database fresh;
-    fresh.open(freshPath, ScoreSchema::dbPassword());
+    fresh.open(freshPath, FixtureKey::key());
     const Layout current = layout(fresh);
     ASSERT_FALSE(current.isEmpty());
     for (auto t = current.cbegin(); t != current.cend(); ++t) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TemplateDatabase.h"
+#include "FixtureKey.h"
 #include "TestSupport.h"
 #include "core/ExamKey.h"
 #include "db/Globals.h"
@@ -26,7 +27,7 @@ struct DivisionFixture : ::testing::Test {
     {
         const QString path = folder.file(QStringLiteral("test.mdb"));
         copyTemplateDatabase(path);
-        gDB.open(path, ScoreSchema::dbPassword());
+        gDB.open(path, FixtureKey::key());
         g = getGcode(grade);
         // Logged in as the built-in administrator, as the program starts.
         gstrUser = QStringLiteral("管理员");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EntryFixture.h"
+#include "FixtureKey.h"
 #include "sheet/RightsSchool.h"
 
 #include "core/Exam.h"
@@ -25,7 +26,7 @@ struct RightsFixture : EntryFixture {
         EntryFixture::SetUp();
         gDB.close();
         copyTemplate(rightsSchool(), dbPath);
-        gDB.open(dbPath, ScoreSchema::dbPassword());
+        gDB.open(dbPath, FixtureKey::key());
         gcode = getGcode(high);
         gDB.exec(QStringLiteral("UPDATE tHSR SET KS=1, KSNum=cls*10+num WHERE Grade=?"), {int(gcode)});
         loginAs(QStringLiteral("张老师"),

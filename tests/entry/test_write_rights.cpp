@@ -1,4 +1,5 @@
 #include "RightsFixture.h"
+#include "FixtureKey.h"
 
 #include "core/RowCopies.h"
 #include "entry/FrmZHScoreCal.h"
@@ -446,7 +447,7 @@ TEST_F(RightsFixture, ARowAnotherCopyDeletedIsAnsweredAsDeletedFirst)
             // Each case on the school as it was.
             gDB.close();
             copyTemplate(rightsSchool(), dbPath);
-            gDB.open(dbPath, ScoreSchema::dbPassword());
+            gDB.open(dbPath, FixtureKey::key());
             {
                 const AsAdministrator asAdministrator;
                 gDB.exec(u("UPDATE tHSR SET KS=1, KSNum=cls*10+num WHERE Grade=?"), {int(gcode)});
@@ -467,7 +468,7 @@ TEST_F(RightsFixture, ARowAnotherCopyDeletedIsAnsweredAsDeletedFirst)
             ASSERT_EQ(grid->model()->pendingRow(), row);
 
             Database other;
-            other.open(gDB.path(), ScoreSchema::dbPassword());
+            other.open(gDB.path(), FixtureKey::key());
             other.exec(u("DELETE FROM [%1] WHERE Year=? AND Grade=? AND cls=1 AND num=1").arg(u(c.table)),
                        {year, int(gcode)});
             ASSERT_EQ(other.changes(), 1);

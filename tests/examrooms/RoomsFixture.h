@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TemplateDatabase.h"
+#include "FixtureKey.h"
 #include "TestSupport.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
@@ -41,7 +42,7 @@ struct RoomsFixture : ::testing::Test {
     {
         const QString path = folder.file(QStringLiteral("test.mdb"));
         copyTemplateDatabase(path);
-        gDB.open(path, ScoreSchema::dbPassword());
+        gDB.open(path, FixtureKey::key());
         // Logged in as the built-in administrator, as the program starts.
         gstrUser = QStringLiteral("管理员");
         gstrAuthority.clear();

@@ -2,6 +2,7 @@
 // dialog, left open, holds nothing that another copy of the program waits on.
 
 #include "QtApp.h"
+#include "FixtureKey.h"
 #include "DatabaseChanges.h"
 #include "RoomsFixture.h"
 #include "WriteRightsSupport.h"
@@ -72,7 +73,7 @@ struct RoomRules : RoomsFixture {
     {
         auto db = std::make_unique<Database>();
         db->setBusyTimeout(0);
-        db->open(folder.file(QStringLiteral("test.mdb")), ScoreSchema::dbPassword());
+        db->open(folder.file(QStringLiteral("test.mdb")), FixtureKey::key());
         return db;
     }
 };

@@ -1,4 +1,5 @@
 #include "RosterFixture.h"
+#include "FixtureKey.h"
 #include "sheet/RightsSchool.h"
 
 #include "platform/ui/Clipboard.h"
@@ -27,7 +28,7 @@ struct RosterWriteRights : SheetFixture {
         SheetFixture::SetUp();
         gDB.close();
         copyTemplate(rightsSchool(), dbPath);
-        gDB.open(dbPath, ScoreSchema::dbPassword());
+        gDB.open(dbPath, FixtureKey::key());
         grade = getGcode(u("高一年"));
         gDB.exec(u("DELETE FROM tte"));
         for (int cls = 1; cls <= 3; ++cls)

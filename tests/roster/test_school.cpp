@@ -1,4 +1,5 @@
 #include "QtApp.h"
+#include "FixtureKey.h"
 #include "TemplateDatabase.h"
 #include "TestSupport.h"
 #include "WriteRightsSupport.h"
@@ -23,7 +24,7 @@ struct School : ::testing::Test {
         qtApp();
         const QString path = folder.file(u("school.mdb"));
         copyTemplateDatabase(path);
-        gDB.open(path, ScoreSchema::dbPassword());
+        gDB.open(path, FixtureKey::key());
         gDB.exec(u("DELETE FROM School"));
         // Logged in as the built-in administrator, as the program starts.
         gstrUser = builtinUserName();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WriteRightsSupport.h"
+#include "FixtureKey.h"
 
 #include "QtApp.h"
 #include "SheetSchool.h"
@@ -40,7 +41,7 @@ struct SheetFixture : ::testing::Test {
         dbPath = folder.file(QStringLiteral("score.mdb"));
         copyTemplate(schoolTemplate(), dbPath);
         saveDBPath(dbPath, QStringLiteral("score.mdb"));
-        gDB.open(dbPath, ScoreSchema::dbPassword());
+        gDB.open(dbPath, FixtureKey::key());
         gstrUser = QStringLiteral("管理员");
         gstrAuthority.clear();
     }

@@ -1,4 +1,5 @@
 #include "SheetFixture.h"
+#include "FixtureKey.h"
 #include "shell/CrashedFile.h"
 
 #include "shell/CommandRegistry.h"
@@ -26,7 +27,7 @@ struct FileCommands : SheetFixture {
     static int rowsIn(const QString &path, const QString &testt)
     {
         Database db;
-        db.open(path, ScoreSchema::dbPassword());
+        db.open(path, FixtureKey::key());
         return db.scalar(u("SELECT count(*) FROM tHSR WHERE TestT=?"), {testt}).toInt();
     }
     QString caption() const { return u("中学TallyraZ2008---数据库位置( ") + QDir::toNativeSeparators(dbPath) + u(")"); }
@@ -81,7 +82,7 @@ TEST_F(FileCommands, SavingOverAnotherFileAsksAndKeepsItsOldContent)
     EXPECT_EQ(ui.messages.back().icon, MsgIcon::Information);
     EXPECT_EQ(rowsIn(target, u("期中考")), 4);
     Database copy;
-    copy.open(target, ScoreSchema::dbPassword());
+    copy.open(target, FixtureKey::key());
     EXPECT_EQ(copy.scalar(u("SELECT 语文 FROM tHSR WHERE TestT='期中考' AND cls=1 AND num=1")).toString(), u("77"));
     copy.close();
     // The file it replaced was kept first.
@@ -251,7 +252,7 @@ TEST_F(FileCommands, ARestoreShowsTheRestoredDatabaseBeforeItsMessage)
     ASSERT_TRUE(QFile::copy(dbPath, old));
     {
         Database b;
-        b.open(old, ScoreSchema::dbPassword());
+        b.open(old, FixtureKey::key());
         b.exec(u("UPDATE tGrade SET Grade='七年级' WHERE Gcode=1"));
     }
     saveBackUpPath(backup, QString());
@@ -334,7 +335,7 @@ TEST_F(FileCommands, SavingOverACrashedFile)
     EXPECT_FALSE(QFile::exists(target + u("-journal")));
     EXPECT_EQ(rowsIn(target, u("期末考")), 8);
     Database kept;
-    kept.open(folder.file(u("tempbackup/copy.mdb")), ScoreSchema::dbPassword());
+    kept.open(folder.file(u("tempbackup/copy.mdb")), FixtureKey::key());
     EXPECT_EQ(kept.scalar(u("PRAGMA integrity_check")).toString(), u("ok"));
     EXPECT_EQ(kept.scalar(u("SELECT Grade FROM tGrade WHERE Gcode=1")).toString(), u("初一年"));
 }

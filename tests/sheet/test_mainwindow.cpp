@@ -1,4 +1,5 @@
 #include "SheetFixture.h"
+#include "FixtureKey.h"
 
 #include "shell/CommandRegistry.h"
 #include "sheet/StudentRecords.h"
@@ -151,7 +152,7 @@ TEST_F(MainWindow, ATypedScoreWritesNoRollRow)
 
     Database other;
     other.setBusyTimeout(0);
-    other.open(gDB.path(), ScoreSchema::dbPassword());
+    other.open(gDB.path(), FixtureKey::key());
     EXPECT_NO_THROW(other.exec(u("UPDATE tXNCN SET StName=StName WHERE rowid=(SELECT min(rowid) FROM tXNCN)")));
     other.close();
 
@@ -177,7 +178,7 @@ TEST_F(MainWindow, ANameTypedIntoTheNewRowMakesAStudent)
               u("1:9"));
     w.close();
     EXPECT_FALSE(gDB.isOpen());
-    gDB.open(dbPath, ScoreSchema::dbPassword());
+    gDB.open(dbPath, FixtureKey::key());
     EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE ID=? AND Year=? AND Grade=1 AND XueQi='上学期' AND TestT='期中考' "
                        "AND cls=1 AND num=9 AND stname='插班生'"),
                      {id, year})
@@ -266,7 +267,7 @@ TEST_F(MainWindow, ExitAppliesSubjectChangesAndDeletesPlaceholderRows)
         w.runMenuItem(u("mnu_logoff"));
         EXPECT_FALSE(gDB.isOpen());
     }
-    gDB.open(dbPath, ScoreSchema::dbPassword());
+    gDB.open(dbPath, FixtureKey::key());
     EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE Year='空白记录'")).toInt(), 0);
     EXPECT_TRUE(gDB.hasColumn(u("tABSR"), u("书法2")));
     EXPECT_TRUE(gDB.hasColumn(u("tte"), u("书法")));

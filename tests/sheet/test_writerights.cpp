@@ -1,4 +1,5 @@
 #include "RightsSchool.h"
+#include "FixtureKey.h"
 #include "SheetFixture.h"
 
 #include "platform/ui/Clipboard.h"
@@ -32,7 +33,7 @@ struct WriteRightsSheet : SheetFixture {
         SheetFixture::SetUp();
         gDB.close();
         copyTemplate(rightsSchool(), dbPath);
-        gDB.open(dbPath, ScoreSchema::dbPassword());
+        gDB.open(dbPath, FixtureKey::key());
         registerSheetCommands();
         setClipboardText(QString());
         grade = getGcode(u("高一年"));
@@ -316,7 +317,7 @@ TEST_F(WriteRightsSheet, TheDeleteKeyAsksAboutEveryChosenRow)
             const AsAdministrator admin;
             gDB.close();
             copyTemplate(rightsSchool(), dbPath);
-            gDB.open(dbPath, ScoreSchema::dbPassword());
+            gDB.open(dbPath, FixtureKey::key());
             gDB.exec(u("UPDATE tHSR SET 语文='61', 数学='50'"));
             for (const QVariantList &r : gDB.rows(u("SELECT Subject FROM tsubs")))
                 if (r[0].toString() != u("语文") && gDB.hasColumn(u("tHSR"), r[0].toString()))

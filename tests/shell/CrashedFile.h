@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TestSupport.h"
+#include "FixtureKey.h"
 #include "db/ScoreSchema.h"
 #include "platform/db/Database.h"
 
@@ -16,7 +17,7 @@ inline void leaveCrashedMidWrite(const QString &path)
     const QString journal = path + QStringLiteral("-journal");
     {
         Database db;
-        db.open(path, ScoreSchema::dbPassword());
+        db.open(path, FixtureKey::key());
         // A small cache makes the engine write changed pages into the file
         // before the change is complete, as a large write does.
         db.exec(QStringLiteral("PRAGMA cache_size=10"));

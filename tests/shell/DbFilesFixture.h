@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ShellFixture.h"
+#include "FixtureKey.h"
 #include "platform/ui/Messages.h"
 #include "shell/OpenDB.h"
 #include "shell/PathFiles.h"
@@ -40,7 +41,7 @@ inline QStringList databaseDump(Database &db)
 inline QStringList fileDump(const QString &path)
 {
     Database db;
-    db.open(path, ScoreSchema::dbPassword());
+    db.open(path, FixtureKey::key());
     return databaseDump(db);
 }
 

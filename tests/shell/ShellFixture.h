@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QtApp.h"
+#include "FixtureKey.h"
 #include "TemplateDatabase.h"
 #include "TestSupport.h"
 #include "db/Globals.h"
@@ -46,6 +47,6 @@ struct ShellFixture : ::testing::Test {
     }
     void openDatabase(const QString &name = QStringLiteral("test.mdb"))
     {
-        gDB.open(makeDatabase(name), ScoreSchema::dbPassword());
+        gDB.open(makeDatabase(name), FixtureKey::key());
     }
 };

@@ -1,4 +1,5 @@
 #include "CrashedFile.h"
+#include "FixtureKey.h"
 #include "DbFilesFixture.h"
 #include "LookAlikeNames.h"
 #include "shell/BackUpFiles.h"
@@ -30,7 +31,7 @@ namespace {
 QStringList fileTables(const QString &path)
 {
     Database db;
-    db.open(path, ScoreSchema::dbPassword());
+    db.open(path, FixtureKey::key());
     return db.tables();
 }
 
@@ -339,7 +340,7 @@ TEST_F(BackUpTest, ABackupWithoutATableIsRefusedUnlessTheUpgradeMakesIt)
         writeFile(path, whole);
         {
             Database db;
-            db.open(path, ScoreSchema::dbPassword());
+            db.open(path, FixtureKey::key());
             db.exec(u("DROP TABLE ") + quoteName(table));
         }
         const QByteArray bytes = readFile(path);
@@ -390,7 +391,7 @@ struct LayoutTest : BackUpTest {
         writeFile(path, good);
         if (change) {
             Database db;
-            db.open(path, ScoreSchema::dbPassword());
+            db.open(path, FixtureKey::key());
             change(db);
         }
         return path;
@@ -430,7 +431,7 @@ TEST_F(LayoutTest, EveryTableAndColumnOfTheLayoutIsChecked)
     const QString path = folder.file(u("mutated.mdb"));
     writeFile(path, good);
     Database db;
-    db.open(path, ScoreSchema::dbPassword());
+    db.open(path, FixtureKey::key());
     const QStringList before = databaseDump(db);
     const QString prefix = u("数据库文件“%1”不是本程序的数据库格式：").arg(native(path));
     const auto judged = [&](const std::function<void()> &change) {
@@ -617,7 +618,7 @@ TEST_F(LayoutTest, TheEngineOpensOnlyACopyUntilTheFilePasses)
     const QString trigger = u("CREATE TRIGGER [wipe] AFTER UPDATE ON [tHSR] BEGIN DELETE FROM [tHSR]; END");
     const QString grade1 = [&] {
         Database db;
-        db.open(backup + u("/good.mdb"), ScoreSchema::dbPassword());
+        db.open(backup + u("/good.mdb"), FixtureKey::key());
         return db.scalar(u("SELECT Grade FROM tGrade WHERE Gcode=1")).toString();
     }();
     // Committed in WAL mode and not yet written into the file itself: the
@@ -625,7 +626,7 @@ TEST_F(LayoutTest, TheEngineOpensOnlyACopyUntilTheFilePasses)
     const auto leaveInWal = [&](const QString &path) {
         {
             Database db;
-            db.open(path, ScoreSchema::dbPassword());
+            db.open(path, FixtureKey::key());
             db.exec(u("PRAGMA journal_mode=WAL"));
             db.exec(trigger);
             QFile::copy(path, path + u(".k"));
@@ -646,7 +647,7 @@ TEST_F(LayoutTest, TheEngineOpensOnlyACopyUntilTheFilePasses)
          [&](const QString &path) {
              {
                  Database db;
-                 db.open(path, ScoreSchema::dbPassword());
+                 db.open(path, FixtureKey::key());
                  db.exec(trigger);
              }
              leaveCrashedMidWrite(path);
@@ -831,7 +832,7 @@ TEST_F(LayoutTest, EveryOtherDefinitionAndDamageIsRefusedAtEveryDoorUnchanged)
          [&](const QString &p) {
              {
                  Database db;
-                 db.open(p, ScoreSchema::dbPassword());
+                 db.open(p, FixtureKey::key());
                  db.execScript(u("PRAGMA journal_mode=WAL; ") + extraIndex);
                  QFile::copy(p, p + u(".k"));
                  QFile::copy(p + u("-wal"), p + u("-wal.k"));
@@ -986,7 +987,7 @@ TEST_F(BackUpTest, UpgradeWorksOnTheSelectedFile)
     const QString old = backup + u("/old.mdb");
     {
         Database db;
-        db.open(old, ScoreSchema::dbPassword());
+        db.open(old, FixtureKey::key());
         db.dropColumn(u("tHSR"), u("ks"));
         db.exec(u("DROP TABLE tPMTJTJ"));
     }
@@ -995,7 +996,7 @@ TEST_F(BackUpTest, UpgradeWorksOnTheSelectedFile)
     EXPECT_TRUE(upgradeBackUpFile(backup, u("old.mdb")));
     EXPECT_EQ(ui.texts(), QStringList{u("成功升级了数据库文件:old.mdb")});
     Database db;
-    db.open(old, ScoreSchema::dbPassword());
+    db.open(old, FixtureKey::key());
     EXPECT_TRUE(db.hasColumn(u("tHSR"), u("KS")));
     EXPECT_TRUE(db.hasTable(u("tPMTJTJ")));
     // The main window's own upgrade alone makes tavgpm; the working file is untouched.

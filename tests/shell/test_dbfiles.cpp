@@ -1,4 +1,5 @@
 #include "DbFilesFixture.h"
+#include "FixtureKey.h"
 #include "shell/DbFiles.h"
 #include "shell/Passwords.h"
 #include "shell/Paths.h"
@@ -137,7 +138,7 @@ TEST_F(NewFileTest, AnotherFileIsReplacedOnlyOnYesAndKeptInTempbackup)
     EXPECT_EQ(dbPathLine(), other + u(",other.mdb"));
     EXPECT_EQ(gDB.path(), current);
     Database made;
-    made.open(other, ScoreSchema::dbPassword());
+    made.open(other, FixtureKey::key());
     EXPECT_EQ(made.tables(), gDB.tables());
     EXPECT_EQ(made.scalar(u("SELECT count(*) FROM tGrade")).toInt(), 12);
     EXPECT_EQ(QDir(folder.path()).entryList({u("*.building-*")}, QDir::Files), QStringList());
@@ -170,7 +171,7 @@ struct OpenFileTest : DbFilesFixture {
     void setAdminPwd(const QVariant &stored)
     {
         Database db;
-        db.open(other, ScoreSchema::dbPassword());
+        db.open(other, FixtureKey::key());
         db.exec(u("UPDATE [User] SET PWD=? WHERE Id=1"), {stored});
     }
     void expectPreviousKept(const QString &pathLine)
@@ -249,11 +250,11 @@ TEST_F(OpenFileTest, TheAdministratorPasswordIsAskedMaskedAndCheckedWithoutCase)
 TEST_F(OpenFileTest, AFileThatIsNotAScoreDatabaseIsToldAndThePreviousStays)
 {
     Database empty;
-    empty.create(folder.file(u("empty.mdb")), ScoreSchema::dbPassword());
+    empty.create(folder.file(u("empty.mdb")), FixtureKey::key());
     empty.exec(u("CREATE TABLE t(x)"));
     empty.close();
     Database otherKey;
-    otherKey.create(folder.file(u("otherkey.mdb")), u("another key"));
+    otherKey.create(folder.file(u("otherkey.mdb")), DbKey(u("another key")));
     otherKey.exec(u("CREATE TABLE t(x)"));
     otherKey.close();
     writeFile(folder.file(u("text.mdb")), "just some text, not a database at all................");
@@ -354,7 +355,7 @@ TEST_F(ExportTest, TheTargetHoldsTheExamsRowsAndTheWholeReferenceTables)
     QStringList fresh;
     {
         Database t;
-        t.open(templateDatabase(), ScoreSchema::dbPassword());
+        t.open(templateDatabase(), FixtureKey::key());
         fresh = t.tables();
     }
     UiRecorder ui;
@@ -364,7 +365,7 @@ TEST_F(ExportTest, TheTargetHoldsTheExamsRowsAndTheWholeReferenceTables)
     EXPECT_EQ(gDB.path(), current);
 
     Database out;
-    out.open(target, ScoreSchema::dbPassword());
+    out.open(target, FixtureKey::key());
     // The program's own tables, nothing left over from the copy.
     EXPECT_EQ(out.tables(), fresh);
 
@@ -481,7 +482,7 @@ TEST_F(ExportTest, AnExportOverAnotherKeepsTheOldOneInTempbackup)
     EXPECT_EQ(tempBackups(), QStringList{u("导出.mdb")});
     EXPECT_EQ(readFile(folder.file(u("tempbackup/导出.mdb"))), first);
     Database out;
-    out.open(target, ScoreSchema::dbPassword());
+    out.open(target, FixtureKey::key());
     EXPECT_EQ(out.scalar(u("SELECT group_concat(DISTINCT TestT) FROM tHSR")).toString(), u("期末考"));
 }
 

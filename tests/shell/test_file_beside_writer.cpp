@@ -2,6 +2,7 @@
 // to it, and a file changed between its check and its opening.
 
 #include "DbFilesFixture.h"
+#include "FixtureKey.h"
 #include "shell/DbCopies.h"
 
 #include <QFile>
@@ -29,7 +30,7 @@ public:
         if (m_pid == 0) {
             try {
                 Database db;
-                db.open(path, ScoreSchema::dbPassword());
+                db.open(path, FixtureKey::key());
                 for (;;) {
                     for (int i = 0; i < 50; ++i, ++*m_commits)
                         db.exec(u("INSERT INTO [TXL]([XLName]) VALUES(?)"), {u("写入%1").arg(i)});

@@ -3,6 +3,7 @@
 // engine's own tables.
 
 #include "CrashedFile.h"
+#include "FixtureKey.h"
 #include "DbFilesFixture.h"
 #include "platform/ui/Messages.h"
 #include "shell/BackUpFiles.h"
@@ -13,13 +14,12 @@
 #include "shell/Startup.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTextStream>
 
 #include <map>
+#include <type_traits>
 
 #include <csignal>
 #include <cstring>
@@ -65,7 +65,7 @@ void zeroMiddlePage(const QString &path)
 void withEngine(const QString &path, const QString &script)
 {
     Database db;
-    db.open(path, ScoreSchema::dbPassword());
+    db.open(path, FixtureKey::key());
     db.execScript(script);
 }
 
@@ -74,7 +74,7 @@ void leaveWal(const QString &path)
 {
     {
         Database db;
-        db.open(path, ScoreSchema::dbPassword());
+        db.open(path, FixtureKey::key());
         db.execScript(u("PRAGMA journal_mode=WAL; CREATE INDEX [byname] ON [tStu]([StName])"));
         QFile::copy(path, path + u(".k"));
         QFile::copy(path + u("-wal"), path + u("-wal.k"));
@@ -257,7 +257,7 @@ TEST_F(FileDoors, UpgradeJudgesTheFileBeforeItWrites)
         {"nobio.mdb",
          [](const QString &p) {
              Database db;
-             db.open(p, ScoreSchema::dbPassword());
+             db.open(p, FixtureKey::key());
              db.exec(u("DELETE FROM tsubs WHERE Subject=?"), {u("生物")});
              for (const char *column : {"生物", "生物1", "生物2"})
                  db.dropColumn(u("tABSR"), u(column));
@@ -343,7 +343,7 @@ TEST_F(FileDoors, TheEnginesOwnTablesAreThePrograms)
     withEngine(path, u("ANALYZE"));
     {
         Database db;
-        db.open(path, ScoreSchema::dbPassword());
+        db.open(path, FixtureKey::key());
         ASSERT_TRUE(db.hasTable(u("sqlite_stat1")));
     }
     EXPECT_EQ(outsideDatabaseProblem(path), QString());
@@ -354,61 +354,52 @@ TEST_F(FileDoors, TheEnginesOwnTablesAreThePrograms)
     EXPECT_TRUE(openDBFile()) << ui.texts().join(u("\n")).toStdString();
 }
 
-// Every place in the program that opens a database file with the program's
-// key, read from the sources: only the one judged open (openDatabaseFile),
-// and what opens a copy being judged or a file the program has just built.
-// A new door that opened the program's file unchecked fails here.
-TEST(FileDoorsInTheCode, EveryOpenOfTheProgramsFileIsTheCheckedOne)
+// The program's key can be made only where db/ProgramKey.h allows, is handed
+// on only as itself and never read out as text, and no open takes a text for
+// a key: a door that opened the program's file unchecked does not compile.
+static_assert(!std::is_default_constructible_v<ProgramKey>);
+static_assert(!std::is_copy_constructible_v<DbKey> && !std::is_move_constructible_v<DbKey>);
+static_assert(!std::is_constructible_v<QString, const DbKey &> && !std::is_constructible_v<QByteArray, const DbKey &>);
+static_assert(!std::is_convertible_v<QString, const DbKey &>);
+template <class Key>
+concept OpensWith = requires(Database &db, const QString &path, const Key &key) {
+    db.open(path, key);
+    db.openReadOnly(path, key);
+    db.create(path, key);
+    db.attach(path, key, path);
+};
+template <class Key>
+concept OpensAnyWith = requires(Database &db, const QString &path, const Key &key) { db.open(path, key); }
+                       || requires(Database &db, const QString &path, const Key &key) { db.openReadOnly(path, key); }
+                       || requires(Database &db, const QString &path, const Key &key) { db.create(path, key); }
+                       || requires(Database &db, const QString &path, const Key &key) { db.attach(path, key, path); };
+static_assert(OpensWith<DbKey> && OpensWith<ProgramKey>);
+static_assert(!OpensAnyWith<QString> && !OpensAnyWith<QByteArray> && !OpensAnyWith<const char *>);
+
+// The door itself: a file never judged is refused, one that changed since
+// its check is judged again, and only a file that passes opens.
+TEST_F(FileDoors, TheDoorOpensOnlyWhatPassedItsCheck)
 {
-    const QString src = QDir::cleanPath(QStringLiteral(TALLYRA_SKINS) + u("/../../src"));
-    ASSERT_TRUE(QFileInfo(src + u("/shell/DbCopies.cpp")).exists()) << src.toStdString();
-    static const QRegularExpression opening(
-        QStringLiteral("(\\b(open|openReadOnly|create)\\(.*dbPassword\\(\\))|sqlite3_open"));
-    // file -> the lines that open, as they stand, and why each may.
-    const std::map<QString, QStringList> allowed = {
-        // the judged open itself; the copy being judged; the file judged in
-        // place, read only; the new copy a backup checks
-        {u("shell/DbCopies.cpp"),
-         {u("db.open(path, ScoreSchema::dbPassword());"), u("probe.open(path, ScoreSchema::dbPassword());"),
-          u("probe.openReadOnly(path, ScoreSchema::dbPassword());"),
-          u("int rc = sqlite3_open_v2(path.constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);"),
-          u("check.open(target, ScoreSchema::dbPassword());")}},
-        // the copy, settled once before it is judged
-        {u("shell/FilePlacing.cpp"),
-         {u("int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);")}},
-        // the file being built
-        {u("db/CreateDB.cpp"),
-         {u("m_db->create(building, ScoreSchema::dbPassword());"),
-          u("m_db->open(target, ScoreSchema::dbPassword());")}},
-        {u("shell/ExportMdb.cpp"),
-         {u("check.open(path, ScoreSchema::dbPassword());"), u("out.open(building, ScoreSchema::dbPassword());")}},
-        // the skin check's stand-in, a new file it has just built
-        {u("sheet/SkinWindows.cpp"), {u("m_db.open(path, ScoreSchema::dbPassword());")}},
-    };
-    std::map<QString, QStringList> found;
-    QDirIterator it(src, {u("*.cpp"), u("*.h")}, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString rel = QDir(src).relativeFilePath(file);
-        // The database layer itself.
-        if (rel.startsWith(u("platform/db/")))
-            continue;
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QTextStream in(&f);
-        while (!in.atEnd()) {
-            const QString line = in.readLine().trimmed();
-            if (line.contains(opening))
-                found[rel] << line;
-        }
-    }
-    for (const auto &[file, lines] : found)
-        for (const QString &line : lines)
-            EXPECT_TRUE(allowed.count(file) && allowed.at(file).contains(line))
-                << file.toStdString() << ": " << line.toStdString();
-    // The one judged open is still there.
-    ASSERT_TRUE(found.count(u("shell/DbCopies.cpp")));
-    EXPECT_TRUE(found.at(u("shell/DbCopies.cpp")).contains(u("db.open(path, ScoreSchema::dbPassword());")));
+    Database db;
+    QString why;
+    EXPECT_FALSE(openDatabaseFile(db, JudgedFile(), &why));
+    EXPECT_EQ(why, u("数据库文件没有经过检查"));
+    EXPECT_FALSE(db.isOpen());
+
+    const QString path = folder.file(u("judged.mdb"));
+    copyTemplateDatabase(path);
+    JudgedFile judged;
+    ASSERT_EQ(outsideDatabaseProblem(path, PageCheck::Integrity, &judged), QString());
+    withEngine(path, u("CREATE TRIGGER [keep] AFTER INSERT ON [tGrade] BEGIN SELECT 1; END"));
+    why.clear();
+    EXPECT_FALSE(openDatabaseFile(db, judged, &why));
+    EXPECT_TRUE(why.contains(u("含有触发器“keep”"))) << why.toStdString();
+    EXPECT_FALSE(db.isOpen());
+
+    withEngine(path, u("DROP TRIGGER [keep]"));
+    ASSERT_EQ(outsideDatabaseProblem(path, PageCheck::Integrity, &judged), QString());
+    EXPECT_TRUE(openDatabaseFile(db, judged, &why)) << why.toStdString();
+    EXPECT_EQ(db.path(), path);
 }
 
 // One damaged file gets one cause at every door: start-up's quick check and

@@ -1,4 +1,5 @@
 #include "ProcessRun.h"
+#include "FixtureKey.h"
 #include "CrashedFile.h"
 #include "DbFilesFixture.h"
 #include "shell/BackUpFiles.h"
@@ -32,13 +33,13 @@ struct FilePlacingTest : DbFilesFixture {
     static QString integrity(const QString &path)
     {
         Database db;
-        db.open(path, ScoreSchema::dbPassword());
+        db.open(path, FixtureKey::key());
         return db.scalar(u("PRAGMA integrity_check")).toString();
     }
     static QString grade1(const QString &path)
     {
         Database db;
-        db.open(path, ScoreSchema::dbPassword());
+        db.open(path, FixtureKey::key());
         return db.scalar(u("SELECT Grade FROM tGrade WHERE Gcode=1")).toString();
     }
 };
@@ -247,7 +248,7 @@ TEST_F(FilePlacingTest, WhatAKilledRestoreOpenOrStartLeavesGoesAtTheNextStart)
         const QString big = QDir(backupFolder).filePath(name);
         ASSERT_TRUE(QFile::copy(current, big));
         Database db;
-        db.open(big, ScoreSchema::dbPassword());
+        db.open(big, FixtureKey::key());
         db.exec(u("CREATE TABLE ballast(x)"));
         for (int i = 0; i < 60; ++i)
             db.exec(u("INSERT INTO ballast VALUES (randomblob(100000))"));

@@ -1,4 +1,5 @@
 #include "ProcessRun.h"
+#include "FixtureKey.h"
 #include "ShellFixture.h"
 #include "platform/ui/Messages.h"
 #include "shell/DbCopies.h"
@@ -60,7 +61,7 @@ struct StartupTest : ShellFixture {
     void setSwitch(const QString &db, int popedom)
     {
         Database d;
-        d.open(db, ScoreSchema::dbPassword());
+        d.open(db, FixtureKey::key());
         d.exec(u("UPDATE [User] SET popedom=? WHERE Id=1"), {popedom});
     }
 };
@@ -106,7 +107,7 @@ TEST_F(StartupTest, FirstStartKeepsAnExistingFallbackFile)
     const QString mine = makeDatabase(u("mdatabase.mdb"));
     {
         Database d;
-        d.open(mine, ScoreSchema::dbPassword());
+        d.open(mine, FixtureKey::key());
         d.exec(u("INSERT INTO testt(Tname) VALUES (?)"), {u("我的考试")});
     }
     EXPECT_TRUE(Main());
@@ -122,7 +123,7 @@ TEST_F(StartupTest, AFileThatDoesNotOpenIsToldAndLeftAlone)
     // told which and why, declines, and nothing is written.
     QByteArray jet(64, '\0');
     jet.replace(4, 15, "Standard Jet DB");
-    const auto databaseBytes = [this](const QString &key) {
+    const auto databaseBytes = [this](const DbKey &key) {
         const QString path = folder.file(u("made.db"));
         {
             Database d;
@@ -141,8 +142,8 @@ TEST_F(StartupTest, AFileThatDoesNotOpenIsToldAndLeftAlone)
         {"坏的.mdb", QByteArray(4096, 'x'), "不是本程序的数据库文件"},
         {"旧的.mdb", jet, "是旧版程序的Access(Jet)数据库文件"},
         {"空的.mdb", QByteArray(), "是空文件（0 字节）"},
-        {"别人的.mdb", databaseBytes(QString()), "不是本程序的数据库文件"},
-        {"缺表的.mdb", databaseBytes(ScoreSchema::dbPassword()), "缺少数据表 tStu、tXNCN、tHSR"},
+        {"别人的.mdb", databaseBytes(DbKey(QString())), "不是本程序的数据库文件"},
+        {"缺表的.mdb", databaseBytes(FixtureKey::key()), "缺少数据表 tStu、tXNCN、tHSR"},
     };
     for (const auto &c : cases) {
         const QString path = folder.file(u(c.name));
@@ -196,7 +197,7 @@ TEST_F(StartupTest, AWorkingFileOfAnotherLayoutIsNamedAtStart)
         const QString path = makeDatabase(u(c.name));
         {
             Database d;
-            d.open(path, ScoreSchema::dbPassword());
+            d.open(path, FixtureKey::key());
             c.change(d);
         }
         saveDBPath(path, u(c.name));
@@ -235,7 +236,7 @@ TEST_F(StartupTest, AnOlderLayoutIsJudgedOnceAtEachDoor)
         QFile::remove(path);
         makeDatabase(name);
         Database d;
-        d.open(path, ScoreSchema::dbPassword());
+        d.open(path, FixtureKey::key());
         d.execScript(u("DROP TABLE [tPMTJTJ]; DROP TABLE [tavgpm]"));
         d.dropColumn(u("tHSR"), u("KS"));
         // Rows enough that reading the file outweighs whatever else a door reads.
@@ -376,7 +377,7 @@ TEST_F(StartupTest, RestartInTheSameProcess)
     const QString demo = makeDatabase(u("示范数据库.mdb"));
     {
         Database d;
-        d.open(demo, ScoreSchema::dbPassword());
+        d.open(demo, FixtureKey::key());
         d.exec(u("INSERT INTO [User](UN, popedom, AdditionalAuthority) VALUES (?,?,?)"),
                {u("李老师"), 0, u("*22*+语文")});
     }

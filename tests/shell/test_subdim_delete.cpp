@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "FixtureKey.h"
 
 #include "core/GridBinding.h"
 #include "db/Globals.h"
@@ -21,7 +22,7 @@ struct SubDimDelete : ShellFixture {
         ShellFixture::SetUp();
         const QString path = folder.file(QStringLiteral("test.mdb"));
         copyTemplateDatabase(path);
-        gDB.open(path, ScoreSchema::dbPassword());
+        gDB.open(path, FixtureKey::key());
         gstrUser = QStringLiteral("管理员");
         gstrAuthority.clear();
         grid.setColumns(QVector<GridColumn>(9));

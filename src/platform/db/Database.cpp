@@ -298,6 +298,12 @@ void Database::noteRefusal(const QString &why)
     s_refusal = why;
 }
 
+int DbKey::keyHandle(sqlite3 *handle) const
+{
+    const QByteArray k = m_text.toUtf8();
+    return sqlite3_key(handle, k.constData(), int(k.size()));
+}
+
 void Database::setBusyTimeout(int milliseconds)
 {
     m_busyTimeoutMs = qMax(0, milliseconds);
@@ -305,22 +311,22 @@ void Database::setBusyTimeout(int milliseconds)
         sqlite3_busy_timeout(m_db, m_busyTimeoutMs);
 }
 
-void Database::open(const QString &path, const QString &key)
+void Database::open(const QString &path, const DbKey &key)
 {
     openHandle(path, key, OpenMode::Existing);
 }
 
-void Database::openReadOnly(const QString &path, const QString &key)
+void Database::openReadOnly(const QString &path, const DbKey &key)
 {
     openHandle(path, key, OpenMode::ReadOnly);
 }
 
-void Database::create(const QString &path, const QString &key)
+void Database::create(const QString &path, const DbKey &key)
 {
     openHandle(path, key, OpenMode::Create);
 }
 
-void Database::openHandle(const QString &path, const QString &key, OpenMode mode)
+void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
 {
     const bool create = mode == OpenMode::Create;
     close();
@@ -338,7 +344,6 @@ void Database::openHandle(const QString &path, const QString &key, OpenMode mode
             throw DbError(QStringLiteral("“%1”是旧版程序的Access(Jet)数据库文件，本程序不能直接打开它").arg(path));
     }
     const QByteArray p = path.toUtf8();
-    const QByteArray k = key.toUtf8();
     // What the owner keeps in a connection is put in after it opened.
     struct Opening {
         bool &flag;
@@ -365,8 +370,8 @@ void Database::openHandle(const QString &path, const QString &key, OpenMode mode
         // Before the first statement: a file that another program is
         // committing to is waited for, not refused.
         sqlite3_busy_timeout(db, m_busyTimeoutMs);
-        if (!k.isEmpty()) {
-            sqlite3_key(db, k.constData(), int(k.size()));
+        if (!key.isEmpty()) {
+            key.keyHandle(db);
             const QByteArray pragma = "PRAGMA cipher_page_size=" + QByteArray::number(pageSize);
             sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
         }
@@ -382,7 +387,7 @@ void Database::openHandle(const QString &path, const QString &key, OpenMode mode
         sqlite3_close(db);
         failure = engineError(code, msg, m_busyTimeoutMs).prefixed(cannotOpen);
         // A new file takes the first size; a plain file has no page size to guess.
-        if (create || k.isEmpty() || (code & 0xff) != SQLITE_NOTADB)
+        if (create || key.isEmpty() || (code & 0xff) != SQLITE_NOTADB)
             break;
     }
     if (!m_db)
@@ -888,7 +893,7 @@ void Database::rebuildTable(const QString &table, const std::vector<FieldDef> &f
     t.commit();
 }
 
-void Database::attach(const QString &path, const QString &key, const QString &alias)
+void Database::attach(const QString &path, const DbKey &key, const QString &alias)
 {
     if (const QString why = checkIdentifier(alias); !why.isEmpty())
         throw DbError(why);
@@ -908,7 +913,7 @@ void Database::attach(const QString &path, const QString &key, const QString &al
     for (const int pageSize : kPageSizes) {
         setDefault(pageSize);
         try {
-            exec(QStringLiteral("ATTACH DATABASE ? AS ") + quoteName(alias) + QStringLiteral(" KEY ?"), {path, key});
+            exec(QStringLiteral("ATTACH DATABASE ? AS ") + quoteName(alias) + QStringLiteral(" KEY ?"), {path, key.m_text});
             scalar(QStringLiteral("SELECT count(*) FROM ") + quoteName(alias) + QStringLiteral(".sqlite_master"));
             setDefault(kPageSizes[0]);
             return;

@@ -20,6 +20,26 @@ struct sqlite3_stmt;
 
 class Database;
 
+// The key a file is opened with. Its text goes to the engine and nowhere
+// else: a key is handed on only as itself, never copied or read out as text,
+// so whoever opens a file with the program's key holds one its maker gave
+// (db/ProgramKey.h says who may).
+class DbKey {
+public:
+    // Another file's key, or a wrong one on purpose.
+    explicit DbKey(const QString &text) : m_text(text) {}
+    DbKey(const DbKey &) = delete;
+    DbKey &operator=(const DbKey &) = delete;
+    bool isEmpty() const { return m_text.isEmpty(); }
+    // Keys a connection opened outside the layer (a backup's target, a copy
+    // settled by the engine), before its first statement; the engine's code.
+    int keyHandle(sqlite3 *handle) const;
+
+private:
+    friend class Database;
+    QString m_text;
+};
+
 // One prepared statement. Values are always bound, never pasted into SQL.
 // A value bound straight into a number column of an INSERT or UPDATE is
 // stored as that field stores it: a Single rounded to single precision, a
@@ -99,13 +119,13 @@ public:
     // the file and the cause (missing file, wrong key, an old-format file,
     // not a database, a step of the update that failed: the file then keeps
     // the number of the step before, and nothing stays open).
-    void open(const QString &path, const QString &key);
+    void open(const QString &path, const DbKey &key);
     // Opens an existing file for reading only: nothing is written into it,
     // no migration, no journal played (a hot journal beside it fails the
     // open).
-    void openReadOnly(const QString &path, const QString &key);
+    void openReadOnly(const QString &path, const DbKey &key);
     // Creates a new file (which must not exist) keyed with key.
-    void create(const QString &path, const QString &key);
+    void create(const QString &path, const DbKey &key);
     void close();
     // Trades connections and all that goes with them with other: what was
     // prepared on either refuses to run until they are traded back.
@@ -156,7 +176,7 @@ public:
     // fields that both lists share. Runs in one transaction.
     void rebuildTable(const QString &table, const std::vector<FieldDef> &fields);
 
-    void attach(const QString &path, const QString &key, const QString &alias);
+    void attach(const QString &path, const DbKey &key, const QString &alias);
     void detach(const QString &alias);
 
     sqlite3 *handle() const { return m_db; }
@@ -220,7 +240,7 @@ public:
 
 private:
     enum class OpenMode { Existing, Create, ReadOnly };
-    void openHandle(const QString &path, const QString &key, OpenMode mode);
+    void openHandle(const QString &path, const DbKey &key, OpenMode mode);
     void setupConnection();
     // Runs the file migrations the file has not been through; true when
     // the connection must be opened afresh. A step that fails throws,

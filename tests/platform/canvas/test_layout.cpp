@@ -456,7 +456,7 @@ TEST(CanvasLayout, ARecordsetIsCopiedAndLeftWhereItStood)
 {
     TempFolder folder;
     Database db;
-    db.create(folder.file(QStringLiteral("c.mdb")), QStringLiteral("k"));
+    db.create(folder.file(QStringLiteral("c.mdb")), DbKey(QStringLiteral("k")));
     db.execScript(QStringLiteral("CREATE TABLE t(姓名 TEXT, 总分 REAL);"
                                  "INSERT INTO t VALUES('张三', 523.5);"
                                  "INSERT INTO t VALUES('李四', NULL);"

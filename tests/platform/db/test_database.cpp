@@ -55,7 +55,7 @@ private:
     static inline std::atomic<int> s_naps{0};
 };
 
-const QString kKey = QStringLiteral("k3y");
+const DbKey kKey(QStringLiteral("k3y"));
 
 TableDef sampleTable()
 {
@@ -366,7 +366,7 @@ TEST(DatabaseFile, RefusesWrongKeyNoKeyAndForeignFiles)
     for (const QString &key : {QStringLiteral("wrong"), QString()}) {
         Database db;
         try {
-            db.open(path, key);
+            db.open(path, DbKey(key));
             FAIL() << "opened with key '" << key.toStdString() << "'";
         } catch (const DbError &e) {
             EXPECT_TRUE(e.message().contains(path));
@@ -435,15 +435,15 @@ TEST(DatabaseFile, AttachesASecondKeyedFile)
 {
     TempFolder folder;
     Database a, b;
-    b.create(folder.file(QStringLiteral("b.mdb")), QStringLiteral("other"));
+    b.create(folder.file(QStringLiteral("b.mdb")), DbKey(QStringLiteral("other")));
     b.createTable(sampleTable());
     b.exec(QStringLiteral("INSERT INTO tSample(num) VALUES (42)"));
     b.close();
     a.create(folder.file(QStringLiteral("a.mdb")), kKey);
-    a.attach(folder.file(QStringLiteral("b.mdb")), QStringLiteral("other"), QStringLiteral("src"));
+    a.attach(folder.file(QStringLiteral("b.mdb")), DbKey(QStringLiteral("other")), QStringLiteral("src"));
     EXPECT_EQ(a.scalar(QStringLiteral("SELECT num FROM src.tSample")).toInt(), 42);
     a.detach(QStringLiteral("src"));
-    EXPECT_THROW(a.attach(folder.file(QStringLiteral("b.mdb")), QStringLiteral("bad"), QStringLiteral("src")), DbError);
+    EXPECT_THROW(a.attach(folder.file(QStringLiteral("b.mdb")), DbKey(QStringLiteral("bad")), QStringLiteral("src")), DbError);
 }
 
 TEST_F(DbFixture, UncheckedWritesEndWithTheirScope)
@@ -859,7 +859,7 @@ TEST(DatabaseFile, OpensFilesOfBothPageSizes)
     }
     Database wrong;
     try {
-        wrong.open(small, QStringLiteral("wrong"));
+        wrong.open(small, DbKey(QStringLiteral("wrong")));
         FAIL();
     } catch (const DbError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("密码不对")));

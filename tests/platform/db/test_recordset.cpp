@@ -8,7 +8,7 @@ struct RsFixture : ::testing::Test {
     Database db;
     void SetUp() override
     {
-        db.create(folder.file(QStringLiteral("r.mdb")), QStringLiteral("k"));
+        db.create(folder.file(QStringLiteral("r.mdb")), DbKey(QStringLiteral("k")));
         TableDef t;
         t.name = QStringLiteral("tXNCN");
         t.fields = {FieldDef::of(QStringLiteral("ID"), FieldType::Long, 0),

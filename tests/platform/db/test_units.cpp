@@ -5,7 +5,7 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("k3y");
+const DbKey kKey(QStringLiteral("k3y"));
 
 struct UnitFixture : ::testing::Test {
     TempFolder folder;

@@ -20,7 +20,7 @@ struct GridFixture : ::testing::Test {
     void SetUp() override
     {
         qtApp();
-        db.create(folder.file(QStringLiteral("g.mdb")), QStringLiteral("k"));
+        db.create(folder.file(QStringLiteral("g.mdb")), DbKey(QStringLiteral("k")));
         TableDef t;
         t.name = QStringLiteral("tHSR");
         t.fields = {FieldDef::of(QStringLiteral("ID"), FieldType::Long),

@@ -20,7 +20,7 @@ struct Block : ::testing::Test {
     void SetUp() override
     {
         qtApp();
-        db.create(folder.file(QStringLiteral("b.mdb")), QStringLiteral("k"));
+        db.create(folder.file(QStringLiteral("b.mdb")), DbKey(QStringLiteral("k")));
         TableDef t;
         t.name = QStringLiteral("tXNCN");
         t.fields = {FieldDef::of(QStringLiteral("ID"), FieldType::Long),

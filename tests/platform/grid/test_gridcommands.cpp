@@ -22,7 +22,7 @@ struct Commands : ::testing::Test {
     UiRecorder ui;
     void SetUp() override
     {
-        db.create(folder.file(QStringLiteral("c.mdb")), QStringLiteral("k"));
+        db.create(folder.file(QStringLiteral("c.mdb")), DbKey(QStringLiteral("k")));
         TableDef t;
         t.name = QStringLiteral("tRooms");
         t.fields = {FieldDef::of(QStringLiteral("ID"), FieldType::Long), FieldDef::text(QStringLiteral("name"), 20, true)};

@@ -30,7 +30,7 @@ struct Doors : ::testing::Test {
     void SetUp() override
     {
         qtApp();
-        db.create(folder.file(QStringLiteral("d.mdb")), QStringLiteral("k"));
+        db.create(folder.file(QStringLiteral("d.mdb")), DbKey(QStringLiteral("k")));
         TableDef t;
         t.name = QStringLiteral("t");
         t.fields = {FieldDef::of(QStringLiteral("ID"), FieldType::Long),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QtApp.h"
+#include "FixtureKey.h"
 #include "TemplateDatabase.h"
 #include "TestSupport.h"
 #include "core/ExamKey.h"
@@ -35,7 +36,7 @@ struct DivisionReportFixture : ::testing::Test {
     {
         qtApp();
         copyTemplateDatabase(folder.file(QStringLiteral("test.mdb")));
-        gDB.open(folder.file(QStringLiteral("test.mdb")), ScoreSchema::dbPassword());
+        gDB.open(folder.file(QStringLiteral("test.mdb")), FixtureKey::key());
         g = getGcode(grade);
         ui = std::make_unique<UiRecorder>();
     }

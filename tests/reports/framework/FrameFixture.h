@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QtApp.h"
+#include "FixtureKey.h"
 #include "TestSupport.h"
 #include "sheet/SheetSchool.h"
 #include "db/Globals.h"
@@ -37,7 +38,7 @@ struct FrameFixture : ::testing::Test {
         qtApp();
         const QString path = folder.file(QStringLiteral("school.mdb"));
         copyTemplate(schoolTemplate(), path);
-        gDB.open(path, ScoreSchema::dbPassword());
+        gDB.open(path, FixtureKey::key());
         year = gDB.scalar(QStringLiteral("SELECT [Year] FROM tHSR ORDER BY rowid LIMIT 1")).toString();
         ui = std::make_unique<UiRecorder>();
         // Logged in as start-up logs in on a new file: the administrator.

@@ -41,7 +41,7 @@ TEST(ReportCanvasExample, BuildsPreviewsAndWritesTheReportItDescribes)
     qtApp();
     TempFolder folder;
     Database db;
-    db.create(folder.file(QStringLiteral("名单.mdb")), QStringLiteral("k"));
+    db.create(folder.file(QStringLiteral("名单.mdb")), DbKey(QStringLiteral("k")));
     db.execScript(QStringLiteral("CREATE TABLE 名单(学号 TEXT, 姓名 TEXT)"));
     for (int i = 1; i <= 120; ++i)
         db.exec(QStringLiteral("INSERT INTO 名单 VALUES(?, ?)"),

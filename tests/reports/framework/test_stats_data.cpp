@@ -1,6 +1,7 @@
 // The rows held in memory never outlive a change of the data.
 
 #include "core/ExamFixture.h"
+#include "FixtureKey.h"
 #include "reports/framework/StatsCounts.h"
 #include "reports/framework/StatsData.h"
 #include "reports/framework/StatsExtremes.h"
@@ -32,7 +33,7 @@ TEST_F(StatsData, FiguresFollowEveryChange)
     // Another program's commit.
     {
         Database other;
-        other.open(gDB.path(), ScoreSchema::dbPassword());
+        other.open(gDB.path(), FixtureKey::key());
         other.exec(QStringLiteral("UPDATE tHSR SET [语文]='70', [blnTongji]=1"));
         other.exec(QStringLiteral("INSERT INTO tHSR([ID],[Year],[XueQi],[TestT],[Grade],[cls],[语文]) VALUES (2,?,?,?,1,1,'5')"),
                    {year, xueqi, testt});
@@ -48,7 +49,7 @@ TEST_F(StatsData, FiguresFollowEveryChange)
     }
     {
         Database other;
-        other.open(gDB.path(), ScoreSchema::dbPassword());
+        other.open(gDB.path(), FixtureKey::key());
         other.exec(QStringLiteral("UPDATE tHSR SET [语文]='60' WHERE ID=1"));
     }
     {
@@ -61,10 +62,10 @@ TEST_F(StatsData, FiguresFollowEveryChange)
     gDB.close();
     {
         Database other;
-        other.open(folder.file(QStringLiteral("test.mdb")), ScoreSchema::dbPassword());
+        other.open(folder.file(QStringLiteral("test.mdb")), FixtureKey::key());
         other.exec(QStringLiteral("DELETE FROM tHSR WHERE ID=2"));
     }
-    gDB.open(folder.file(QStringLiteral("test.mdb")), ScoreSchema::dbPassword());
+    gDB.open(folder.file(QStringLiteral("test.mdb")), FixtureKey::key());
     EXPECT_EQ(sumSubScores(e, 1, u("语文")), 60.0f);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SchoolGenerator.h"
+#include "FixtureKey.h"
 #include "TemplateDatabase.h"
 #include "core/ExamKey.h"
 #include "db/Globals.h"
@@ -42,7 +43,7 @@ inline void makeOutputsSchool(const QString &path, const OutputsGrade &grade = {
     plan.computeTotalsAndRanks = true;
     generateSchool(path, plan);
 
-    gDB.open(path, ScoreSchema::dbPassword());
+    gDB.open(path, FixtureKey::key());
     const QString year = gDB.scalar(QStringLiteral("SELECT [Year] FROM tHSR ORDER BY rowid LIMIT 1")).toString();
     const int gcode = getGcode(QStringLiteral("初一年"));
     Transaction t(gDB);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OutputsSchool.h"
+#include "FixtureKey.h"
 #include "QtApp.h"
 #include "TestSupport.h"
 #include "db/Globals.h"
@@ -29,7 +30,7 @@ struct OutputsSchoolFixture : ::testing::Test {
         qtApp();
         const QString path = folder.file(QStringLiteral("outputs.mdb"));
         copyTemplate(schoolTemplate(), path);
-        gDB.open(path, ScoreSchema::dbPassword());
+        gDB.open(path, FixtureKey::key());
         year = gDB.scalar(QStringLiteral("SELECT [Year] FROM tHSR ORDER BY rowid LIMIT 1")).toString();
         ui = std::make_unique<UiRecorder>();
         // Logged in as start-up logs in on a new file: the administrator.
