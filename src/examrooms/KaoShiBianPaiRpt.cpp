@@ -11,6 +11,7 @@
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
+#include "reports/framework/TableColumns.h"
 
 #include <algorithm>
 
@@ -250,6 +251,58 @@ double roomListRowHeight(int rows, int deskRows, double ph)
     return std::max(0.0, (ph - 840) / (rows + 1 + std::max(1, deskRows)));
 }
 
+namespace {
+
+// What a column of a blank sheet needs across: its caption and, in a filled
+// column, its longest text, each kCellAir narrower than the cell between its
+// rules (a filled cell also stands 5 inside them), as the cells set them.
+double blankColumnNeed(const RptSettings &s, const QString &caption, const QStringList &texts, double points)
+{
+    CanvasFont head = s.headerStyle.font, data = s.dataStyle.font;
+    head.Size = std::min(head.Size, points);
+    data.Size = std::min(data.Size, points);
+    double need = readerTextWidth(head, caption) + kCellAir + 1;
+    for (const QString &text : texts)
+        need = std::max(need, readerTextWidth(data, text) + kCellAir + 11);
+    return need;
+}
+
+} // namespace
+
+std::vector<double> blankSheetColumns(const RptSettings &s, const QStringList &captions,
+                                      const std::vector<QStringList> &texts, double width)
+{
+    const size_t n = std::max<size_t>(1, size_t(captions.size()));
+    std::vector<double> widths(n, width / double(n));
+    if (captions.isEmpty())
+        return widths;
+    std::vector<double> full(n), least(n);
+    double sumFull = 0, sumLeast = 0, widest = 0;
+    const double floor = std::min({s.headerStyle.font.Size, s.dataStyle.font.Size, kSmallestTextPoints});
+    for (size_t i = 0; i < n; ++i) {
+        full[i] = blankColumnNeed(s, captions[qsizetype(i)], texts[i], 1e9);
+        least[i] = blankColumnNeed(s, captions[qsizetype(i)], texts[i], floor);
+        sumFull += full[i];
+        sumLeast += least[i];
+        widest = std::max(widest, full[i]);
+    }
+    // Equal columns while every text fits one at its own size; else the
+    // empty columns give the filled ones what they need, every column's
+    // texts at their size when the width holds them all, or all set smaller
+    // by the same share down to the smallest print.
+    if (widest <= width / double(n) || sumLeast > width)
+        return widths;
+    if (sumFull <= width) {
+        for (size_t i = 0; i < n; ++i)
+            widths[i] = full[i] + (width - sumFull) / double(n);
+        return widths;
+    }
+    const double share = sumFull > sumLeast ? (width - sumLeast) / (sumFull - sumLeast) : 0;
+    for (size_t i = 0; i < n; ++i)
+        widths[i] = least[i] + share * (full[i] - least[i]);
+    return widths;
+}
+
 double blankSheetRowHeight(int rows, double ph)
 {
     const double table = (rows + 1) * 280.0;
@@ -290,11 +343,7 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
     addPageFrame(rpt, s, roomListTag(15, 1), progress);
 
     const int blocks = std::clamp(r.columns, 1, 2);
-    const int n = std::max<int>(1, r.fields.size());
     const double u = blocks == 2 ? PW * 0.5 : PW;
-    // Each block's frame, and its columns sharing the frame's width, so that
-    // no caption or name reaches across the frame.
-    const double C = (u - 50) / n;
     const auto blockLeft = [u](int k) { return k == 0 ? 100.0 : u + 150; };
     const std::vector<QVariantList> rows =
         roomRows(s, QStringLiteral("GradeID"), QStringLiteral("KaoShiIndex"), r.room, QStringLiteral("[KSNum] ASC,"));
@@ -306,12 +355,30 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
     const int zkh = int(roomRowFields().indexOf(QStringLiteral("zkh")));
     const int name = int(roomRowFields().indexOf(QStringLiteral("stname")));
 
+    // Which field each caption fills, and the texts it holds.
+    std::vector<int> filled;
+    std::vector<QStringList> texts;
+    for (const QString &caption : r.fields) {
+        const QString field = getFieldOfCaption(caption);
+        const int at = field == QStringLiteral("zkh") ? zkh : field == QStringLiteral("stname") ? name : -1;
+        filled.push_back(at);
+        QStringList column;
+        if (at >= 0)
+            for (const QVariantList &row : rows)
+                column << roomCellText(row.value(at));
+        texts.push_back(column);
+    }
+    // The columns share each block's frame, so that no caption or name
+    // reaches across it; the empty ones give width to those that hold text.
+    const std::vector<double> widths = blankSheetColumns(s, r.fields, texts, u - 50);
+    std::vector<double> at(widths.size() + 1, 0.0);
+    for (size_t i = 0; i < widths.size(); ++i)
+        at[i + 1] = at[i] + widths[i];
+
     // Rows [from, from + count) under the captions, from y down in rows of h.
     auto sheet = [&](int from, int count, double y, double h) {
         // Every row is ruled: its texts no larger than keeps them clear.
-        CellStyle head = CellStyle::of(s.headerStyle), data = CellStyle::of(s.dataStyle);
-        head.font = clearOfRules(head.font, 1, h);
-        data.font = clearOfRules(data.font, 1, h);
+        const CellStyle head = CellStyle::of(s.headerStyle), data = CellStyle::of(s.dataStyle);
         const int inFirst = blocks == 2 ? (count + 1) / 2 : count;
         const double TH = (inFirst + 1) * h;
         for (int k = 0; k < blocks; ++k) {
@@ -319,10 +386,10 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
             t.box(left, y + 100, u - 50, TH, outer);
             for (int i = 0; i < r.fields.size(); ++i) {
                 if (i >= 1)
-                    t.rule(left + i * C, y + 115, left + i * C, y + TH + 85, inner);
+                    t.rule(left + at[size_t(i)], y + 115, left + at[size_t(i)], y + TH + 85, inner);
                 CellStyle caption = head;
-                caption.font = clearOfRules(head.font, r.fields[i], C, h);
-                t.cell(r.fields[i], left + i * C, y + 100, C, h, caption);
+                caption.font = clearOfRules(head.font, r.fields[i], widths[size_t(i)], h);
+                t.cell(r.fields[i], left + at[size_t(i)], y + 100, widths[size_t(i)], h, caption);
             }
         }
         for (int k = 0; k < count; ++k) {
@@ -331,10 +398,13 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
             const double left = blockLeft(right ? 1 : 0);
             const double top = y + (g + 1) * h + 100;
             for (int i = 0; i < r.fields.size(); ++i) {
-                const QString field = getFieldOfCaption(r.fields[i]);
-                const int at = field == QStringLiteral("zkh") ? zkh : field == QStringLiteral("stname") ? name : -1;
-                if (at >= 0)
-                    t.cell(roomCellText(rows[size_t(from + k)][at]), left + i * C + 5, top, C - 10, h, data);
+                if (filled[size_t(i)] < 0)
+                    continue;
+                const QString text = roomCellText(rows[size_t(from + k)][filled[size_t(i)]]);
+                const double w = widths[size_t(i)] - 10;
+                CellStyle cell = data;
+                cell.font = clearOfRules(data.font, text, w, h);
+                t.cell(text, left + at[size_t(i)] + 5, top, w, h, cell);
             }
             t.rule(left + 15, top, left + u - 65, top, inner);
         }
@@ -345,12 +415,11 @@ void rptTestScoreBlank(ReportCanvas &rpt, const RptSettings &s, const RoomListSe
     // sheet continues on further pages, its captions repeated.
     RowsNeed need;
     need.least = TableRows::lowestRow(s.dataStyle.font);
-    for (const QString &caption : r.fields)
-        need.note(s.headerStyle.font, caption, C);
-    for (const QVariantList &row : rows)
-        for (const int at : {zkh, name})
-            if (at >= 0)
-                need.note(s.dataStyle.font, roomCellText(row.value(at)), C - 10);
+    for (int i = 0; i < r.fields.size(); ++i) {
+        need.note(s.headerStyle.font, r.fields[i], widths[size_t(i)]);
+        for (const QString &text : texts[size_t(i)])
+            need.note(s.dataStyle.font, text, widths[size_t(i)] - 10);
+    }
     const TableRows fit = TableRows::fitTo(R, rh, need.least, s.printHeight, need.least);
     const int perPage = fit.pages == 1 ? std::max(1, N) : blocks * fit.rowsPerPage;
     const double stride = s.printHeight + 200;

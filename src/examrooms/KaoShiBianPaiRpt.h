@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class ReportCanvas;
 
@@ -51,3 +52,8 @@ double roomListRowHeight(int rows, int deskRows, double ph);
 // The row height of a blank sheet of rows rows a block on a printable
 // height ph: 280 while the table fits, else ph / (rows + 1) - 5.
 double blankSheetRowHeight(int rows, double ph);
+// The widths of a blank sheet's columns across `width`: equal while every
+// caption and filled text (texts[i] of captions[i]) fits one at its size;
+// else the empty columns give the filled ones the width they need.
+std::vector<double> blankSheetColumns(const RptSettings &s, const QStringList &captions,
+                                      const std::vector<QStringList> &texts, double width);

@@ -33,6 +33,68 @@ std::vector<QVariantList> roomSeats(const RptSettings &s, qint32 room)
     return roomRows(s, QStringLiteral("GradeID"), QStringLiteral("KaoShiIndex"), room, QStringLiteral("[KSNum] ASC,"));
 }
 
+// The lower left of a style 1 desk label: "准考号:" (or "座位号:") and the
+// number after it, from 380 to `right`.
+struct DeskNumberLine {
+    QString caption;
+    CanvasFont font;
+    double captionWidth = 0;
+    double numberWidth = 0;
+    bool fits = true;
+    QString longest; // the widest number of the room
+};
+
+// Air between a number and the next text or rule, as the canvas keeps it.
+constexpr double kNumberAir = 40;
+
+DeskNumberLine deskNumberLine(const RptSettings &s, const RoomListSettings &r, const std::vector<QVariantList> &rows,
+                              double right)
+{
+    DeskNumberLine line;
+    line.caption = r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:");
+    const int at = int(roomRowFields().indexOf(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum")));
+    const CanvasFont font = CellStyle::of(s.dataStyle).font;
+    double widest = 0;
+    for (const QVariantList &row : rows) {
+        const QString text = roomCellText(row.value(at));
+        const double w = paintedTextWidth(font, text);
+        if (w > widest) {
+            widest = w;
+            line.longest = text;
+        }
+    }
+    // Caption and number in one size, the largest up to the data font's at
+    // which both fit; the smallest print is the least.
+    const double room = right - 380;
+    const double floor = std::min(font.Size, kSmallestTextPoints);
+    line.font = font;
+    for (double points = font.Size;; points = std::max(floor, points - 0.25)) {
+        line.font.Size = points;
+        line.captionWidth = paintedTextWidth(line.font, line.caption) + 10;
+        const double number = line.longest.isEmpty() ? 0 : paintedTextWidth(line.font, line.longest) + 2 * kNumberAir;
+        line.fits = line.captionWidth + number <= room + 0.5;
+        if (line.fits || points <= floor || !(points > 0))
+            break;
+    }
+    line.numberWidth = std::max(0.0, room - line.captionWidth);
+    return line;
+}
+
+// A number that does not fit beside its caption even at the smallest print
+// is refused with what the dialog offers to mend it: the seat number, which
+// is short, instead of the admission number.
+void checkDeskNumberLine(const RptSettings &s, const RoomListSettings &r, const std::vector<QVariantList> &rows,
+                         double right)
+{
+    const DeskNumberLine line = deskNumberLine(s, r, rows, right);
+    if (line.fits)
+        return;
+    QString told = QStringLiteral("桌贴左下格放不下“%1”和“%2”，最小的字号也放不下。").arg(line.caption, line.longest);
+    if (r.useZkh)
+        told += QStringLiteral("请不勾选“使用准考号”，改印座位号。");
+    throw AppError(told);
+}
+
 } // namespace
 
 QString twoDigitRoom(qint32 room)
@@ -180,11 +242,14 @@ void rptKaoShiZheng(ReportCanvas &rpt, const RptSettings &s, const RoomListSetti
 void rptZhuoMianTieTiao(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, const Progress &progress)
 {
     checkPrintArea(s, {3920, 1220, QStringLiteral("一张桌贴")});
+    const std::vector<QVariantList> rows = roomSeats(s, r.room);
+    const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
+    const double innerAir = 30 + std::max(1.0, s.innerLineStyle.width) * TwipsPerLineWeight / 2;
+    checkDeskNumberLine(s, r, rows, 2240 - innerAir);
     addPageFrame(rpt, s, QStringLiteral("(表十五.样式①)"), progress);
     rpt.Detail().ColumnCount = itemsAcross(s.printWidth, 3920);
-    rpt.setRows(roomRowFields(), roomSeats(s, r.room));
+    rpt.setRows(roomRowFields(), rows);
     const CanvasTable t(rpt.Detail());
-    const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
     auto data = [&](CanvasAlign a) { return CellStyle::of(s.dataStyle, a); };
     // The name keeps as clear of the frame's stroke as of the rule left of it.
     const double frameAir =
@@ -195,9 +260,14 @@ void rptZhuoMianTieTiao(ReportCanvas &rpt, const RptSettings &s, const RoomListS
     t.field(QStringLiteral("cls"), 310, 410, 980, 390, data(CanvasAlign::Center));
     t.cell(QStringLiteral("号"), 1290, 410, 510, 390, data(CanvasAlign::Right));
     t.field(QStringLiteral("num"), 1290, 410, 560, 390, data(CanvasAlign::Left));
-    t.cell(r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), 380, 830, 930, 390,
-           data(CanvasAlign::Right));
-    t.field(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), 1010, 830, 980, 390, data(CanvasAlign::Center));
+    // The number starts where its caption ends, both in one size that holds
+    // the room's longest number clear of the rule at 2240.
+    const DeskNumberLine line = deskNumberLine(s, r, rows, 2240 - innerAir);
+    CellStyle caption = data(CanvasAlign::Right), number = data(CanvasAlign::Center);
+    caption.font = number.font = line.font;
+    t.cell(line.caption, 380, 830, line.captionWidth, 390, caption);
+    t.field(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), 380 + line.captionWidth, 830,
+            line.numberWidth, 390, number);
     // The name ends short of the label's frame, so that a long one shrinks
     // inside it.
     t.field(QStringLiteral("stname"), 2270, 410, 1650 - frameAir, 810, CellStyle::of(s.headerStyle));

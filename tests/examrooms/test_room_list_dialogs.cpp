@@ -207,3 +207,28 @@ TEST_F(RoomListDialogs, OutputsThroughTheFrame)
     EXPECT_EQ(ui.last(), u("成功保存在\n") + folder.file(u("list.pdf")));
     EXPECT_TRUE(QFileInfo::exists(folder.file(u("list.pdf"))));
 }
+
+// The blank sheet by room at its own defaults (A4 portrait, one list a page,
+// 准考号, 姓名 and every subject of a 17-subject school ticked) prints the
+// names and admission numbers whole, clear of the rules.
+TEST_F(RoomListDialogs, BlankSheetAtItsDefaultsHoldsEveryNameOfASeventeenSubjectSchool)
+{
+    const QStringList more = {u("思想品德"), u("信息技术"), u("通用技术"), u("心理健康"), u("书法"), u("劳动"),
+                              u("综合实践"), u("研究性学习"), u("校本课程"), u("体育与健康"), u("音乐"), u("美术"),
+                              u("地方课程"), u("安全教育"), u("国防教育"), u("科学"), u("天文")};
+    for (const QString &subject : more)
+        if (int(gDB.rows(u("SELECT Subject FROM tsubs")).size()) < 17)
+            gDB.exec(u("INSERT INTO tsubs(Subject, iVisible, isNew) VALUES (?,1,0)"), {subject});
+    ASSERT_EQ(gDB.rows(u("SELECT Subject FROM tsubs")).size(), 17u);
+    const char *names[] = {"方娟怡", "欧阳明月", "李曦杰", "王"};
+    for (int k = 0; k < 4; ++k)
+        addRow(20 + k, 7, k + 1, 1, 10 + k, 1, 1, QStringLiteral("2026%1").arg(1000101 + k), u(names[k]));
+
+    auto blank = open<frmTestScoreBlank>();
+    choose(blank->lstKaoShi, u("7"));
+    ASSERT_EQ(blank->lstFlds->ticked().size(), 19);
+    previews = 0;
+    ui.messages.clear();
+    blank->CmdPreview_Click();
+    EXPECT_EQ(previews, 1) << (ui.messages.empty() ? std::string() : ui.last().toStdString());
+}

@@ -297,3 +297,40 @@ TEST_F(PrintoutDialogs, EveryRoomOutputNamesItselfAndNeedsAnArrangement)
         EXPECT_EQ(ui.texts(), QStringList({refusal, refusal}));
     }
 }
+
+// Desk labels ① with admission numbers: the number stands after its caption
+// "准考号:" on every paper and margin, and only a number that fits nowhere
+// is refused, with the dialog's own remedies rather than the paper.
+TEST_F(PrintoutDialogs, DeskLabelAdmissionNumbersStandAfterTheirCaption)
+{
+    gDB.exec(u("UPDATE tKaoShiBianPai SET zkh=? WHERE ID=1"), {u("202601010101")});
+    gDB.exec(u("UPDATE tKaoShiBianPai SET zkh=? WHERE ID=2"), {u("2026010102")});
+    auto labels = open<frmKaoShiZhuoMianTieTiao>();
+    labels->CheckZKH->setChecked(true);
+    struct Case {
+        const char *width, *height, *side;
+    } cases[] = {{"21", "29.7", "1.5"}, {"29.7", "21", "1.5"}, {"29.7", "42", "1.5"}, {"21", "29.7", "0.5"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.width) + "x" + c.height + " / " + c.side);
+        labels->txtWidth->setText(u(c.width));
+        labels->txtHeight->setText(u(c.height));
+        labels->txtLeft->setText(u(c.side));
+        labels->txtRight->setText(u(c.side));
+        ui.messages.clear();
+        shown.clear();
+        labels->CmdPreview_Click();
+        EXPECT_EQ(shown, QStringList({u("preview 考室桌面贴条")}));
+    }
+
+    // A number no size fits beside its caption.
+    gDB.exec(u("UPDATE tKaoShiBianPai SET zkh=? WHERE ID=2"), {QString(40, QLatin1Char('9'))});
+    ui.messages.clear();
+    shown.clear();
+    labels->CmdPreview_Click();
+    EXPECT_TRUE(shown.isEmpty());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    const QString told = ui.last();
+    EXPECT_TRUE(told.contains(u("“准考号:”"))) << told.toStdString();
+    EXPECT_TRUE(told.contains(u("不勾选“使用准考号”"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(u("纸张"))) << told.toStdString();
+}

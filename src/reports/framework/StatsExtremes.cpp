@@ -119,15 +119,17 @@ QString getFenBuColCaption(int column, const QVector<float> &segment)
     if (segment.size() < 3)
         return QString();
     const int n = bandCount(segment);
-    const float low = segment[0], high = segment[1], step = segment[2];
+    const float high = segment[1], step = segment[2];
     if (column == 1)
         return singleText(high) + QStringLiteral("分以上");
     if (column >= 2 && column <= n + 1) {
         const float a = high - float(column - 1) * step;
         return singleText(a) + QStringLiteral("～") + singleText(a + step - 0.1f);
     }
+    // The bottom column takes every total below the lowest step (see
+    // getFenBuColValue): its caption names that end, not the typed low one.
     if (column == n + 2)
-        return singleText(low) + QStringLiteral("分以下");
+        return singleText(high - float(n) * step) + QStringLiteral("分以下");
     if (column == n + 3)
         return QStringLiteral("平均分");
     if (column == n + 4)

@@ -3,6 +3,7 @@
 // "重新计算" with the score rows left as they were.
 #include "CardsFixture.h"
 #include "platform/canvas/PageCheck.h"
+#include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
 
 #include "core/ExamKey.h"
@@ -122,11 +123,48 @@ TEST_F(CardLayouts, BlankSheetInOneAndTwoLists)
         EXPECT_NEAR(row->X2, c.rowRuleEnd, 0.05);
         QStringList bound;
         for (int j = 0; j < 6; ++j)
-            bound << at<CanvasField>(d, j * w + 10, 10)->DataField;
+            bound << at<CanvasField>(d, j * w + 30, 10)->DataField; // 20 inside its rules
         EXPECT_EQ(bound, (QStringList{getFieldOfCaption(u("编号")), getFieldOfCaption(u("姓名")),
                                       getFieldOfCaption(u("性别")), QString(), QString(), QString()}));
         EXPECT_EQ(int(rpt.rows()->rows.size()), roll);
         EXPECT_EQ(rpt.PageFooter().label(u("Yema"))->Caption, u("(表八.样式①)"));
+    }
+}
+
+// At the dialog's defaults (two lists a page on A4 portrait) with nine
+// subjects, the columns a third as wide as a name: the blank columns give
+// the roll's columns room for their longest texts, clear of the rules.
+TEST_F(CardLayouts, BlankSheetGivesTheRollColumnsTheirWidth)
+{
+    const QVariantList key = {year, int(getGcode(u("初一年")))};
+    gDB.exec(u("UPDATE tXNCN SET stname=? WHERE [year]=? AND [grade]=? AND [cls]=1 AND [num]=(SELECT MIN([num]) FROM "
+               "tXNCN WHERE [year]=? AND [grade]=? AND [cls]=1)"),
+             {u("李曦杰"), year, key[1], year, key[1]});
+    gDB.exec(u("UPDATE tXNCN SET stname=? WHERE [year]=? AND [grade]=? AND [cls]=1 AND [num]=(SELECT MAX([num]) FROM "
+               "tXNCN WHERE [year]=? AND [grade]=? AND [cls]=1)"),
+             {u("欧阳明月"), year, key[1], year, key[1]});
+    const QStringList captions =
+        list({"编号", "姓名", "性别", "语文", "数学", "英语", "物理", "化学", "生物", "政治", "历史", "地理"});
+    for (int lists : {1, 2}) {
+        SCOPED_TRACE(lists);
+        ReportCanvas rpt;
+        const RptSettings s = sheet();
+        buildBlankScoreRpt(rpt, s, {1, lists, captions});
+        EXPECT_NO_THROW(checkPageHolds(rpt, s));
+        const CanvasPages &pages = rpt.run();
+        EXPECT_EQ(pagecheck::faultText(pagecheck::faults(pages)), "");
+        EXPECT_EQ(pagecheck::faultText(pagecheck::rulesThroughTexts(pages)), "");
+        // The subject columns stay as wide as one another, the last to the
+        // list's right rule.
+        const CanvasSection &header = rpt.PageHeader();
+        std::vector<double> subjectWidths;
+        for (const auto &c : header.controls())
+            if (auto *l = dynamic_cast<const CanvasLabel *>(c.get()); l && captions.indexOf(l->Caption) >= 3
+                                                                       && l->Caption != captions.back())
+                subjectWidths.push_back(l->Width);
+        ASSERT_EQ(subjectWidths.size(), size_t(8 * lists));
+        for (double w : subjectWidths)
+            EXPECT_NEAR(w, subjectWidths.front(), 0.01);
     }
 }
 

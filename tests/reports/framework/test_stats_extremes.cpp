@@ -116,10 +116,22 @@ TEST_F(StatsExtremes, DistributionCaptions)
     for (const Case &c : cases)
         EXPECT_EQ(getFenBuColCaption(c.column, seg), u(c.caption)) << c.column;
     EXPECT_EQ(getFenBuColCaption(2, {300, 600, 7.5f}), u("592.5～599.9"));
-    // A step not above 0, or the ends the wrong way, gives no band columns.
+    // The bottom column is named by the lowest step it lies under, where the
+    // steps do not reach the low end: 450/700/70 steps down to 490.
+    struct Bottom { QVector<float> seg; int column; const char *caption, *lowest; };
+    const Bottom bottoms[] = {{{450, 700, 70}, 5, "490分以下", "490～559.9"},
+                              {{450, 700, 50}, 7, "450分以下", "450～499.9"},
+                              {{305, 600, 20}, 16, "320分以下", "320～339.9"},
+                              {{300, 600, 7.5f}, 42, "300分以下", "300～307.4"}};
+    for (const Bottom &b : bottoms) {
+        EXPECT_EQ(getFenBuColCaption(b.column, b.seg), u(b.caption)) << b.caption;
+        EXPECT_EQ(getFenBuColCaption(b.column - 1, b.seg), u(b.lowest)) << b.caption;
+    }
+    // A step not above 0, or the ends the wrong way, gives no band columns:
+    // the bottom one takes everything below the top one.
     for (const QVector<float> &bad : {QVector<float>{300, 600, 0}, QVector<float>{300, 600, -20},
                                       QVector<float>{600, 300, 20}}) {
-        EXPECT_EQ(getFenBuColCaption(2, bad), singleText(bad[0]) + u("分以下"));
+        EXPECT_EQ(getFenBuColCaption(2, bad), singleText(bad[1]) + u("分以下"));
         EXPECT_EQ(getFenBuColCaption(6, bad), u("女生数"));
         EXPECT_EQ(getFenBuColCaption(7, bad), QString());
     }
@@ -158,7 +170,7 @@ TEST_F(StatsExtremes, DistributionValues)
 TEST_F(StatsExtremes, DistributionCountsEveryTotalInOneColumn)
 {
     // Low 305, high 600, step 20: the steps run down to 320, so 305 to 319.9
-    // lie below the lowest caption "320～339.9" and count in "305分以下".
+    // lie below the lowest caption "320～339.9" and count in "320分以下".
     const float totals[] = {609.5f, 600, 599.95f, 580, 579.99f, 339.95f, 320, 319.9f, 310, 305, 304.9f, 0};
     int id = 0;
     for (float t : totals)
@@ -169,7 +181,7 @@ TEST_F(StatsExtremes, DistributionCountsEveryTotalInOneColumn)
     const int columns = getFenBuRowCount(seg) - 4; // the band columns with the top and the bottom one
     ASSERT_EQ(columns, 16);
     EXPECT_EQ(getFenBuColCaption(15, seg), u("320～339.9"));
-    EXPECT_EQ(getFenBuColCaption(16, seg), u("305分以下"));
+    EXPECT_EQ(getFenBuColCaption(16, seg), u("320分以下"));
     QVector<qint32> counts;
     int sum = 0;
     for (int c = 1; c <= columns; ++c) {
