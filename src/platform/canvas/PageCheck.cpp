@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <map>
+#include <limits>
 #include <memory>
 #include <unordered_map>
 
@@ -58,6 +58,7 @@ struct Shape {
     // rule is first set against the text.
     std::vector<QRectF> inks;
     bool inked = false;
+    bool prints = false; // not blank
     // -1 until asked.
     signed char figureEnd = -1, figureStart = -1, broken = -1;
 };
@@ -65,6 +66,7 @@ struct Shape {
 Shape shapeOf(const PageItem &item)
 {
     Shape s;
+    s.prints = isText(item);
     s.lines = printedLinesAt(item);
     MeasuredFace &face = measuredFace(item.font);
     for (const PrintedLine &l : s.lines)
@@ -127,6 +129,16 @@ QRectF glyphBoxOf(const PageItem &item, const Shape &s, const QRectF &box, const
     return QRectF(left, top, right - left, bottom - top);
 }
 
+// A wrapped text's lines depend on its box's width as well.
+struct WrappedKey {
+    double width;
+    QString text;
+    bool operator==(const WrappedKey &) const = default;
+};
+struct WrappedHash {
+    size_t operator()(const WrappedKey &k) const { return qHash(k.text, qHash(k.width)); }
+};
+
 // What the checks have measured of the faces and texts, kept from one
 // check to the next as the faces keep their advances: a grade's outputs
 // print the same names and figures report after report.
@@ -135,9 +147,10 @@ public:
     struct Face {
         CanvasFont font;
         LineMetrics lm;
+        double em; // twips
         // Node-based, so that a shape stays where it is while others join.
         std::unordered_map<QString, Shape> unwrapped;
-        std::map<std::pair<double, QString>, Shape> wrapped; // by box width
+        std::unordered_map<WrappedKey, Shape, WrappedHash> wrapped;
     };
 
     Face &face(const CanvasFont &font)
@@ -147,7 +160,7 @@ public:
         for (m_last = 0; m_last < m_faces.size(); ++m_last)
             if (m_faces[m_last]->font == font)
                 return *m_faces[m_last];
-        m_faces.push_back(std::make_unique<Face>(Face{font, lineMetrics(font), {}, {}}));
+        m_faces.push_back(std::make_unique<Face>(Face{font, lineMetrics(font), fontPoints(font) * TwipsPerPoint, {}, {}}));
         return *m_faces.back();
     }
 
@@ -160,7 +173,7 @@ public:
                 return found->second;
             return f.unwrapped.emplace(item.text, shapeOf(item)).first->second;
         }
-        const std::pair<double, QString> key(item.rect.width(), item.text);
+        const WrappedKey key{item.rect.width(), item.text};
         const auto found = f.wrapped.find(key);
         if (found != f.wrapped.end())
             return found->second;
@@ -197,7 +210,7 @@ Measures &measures()
 struct Placed {
     const PageItem *item;
     Shape *shape;
-    const LineMetrics *lm;
+    const Measures::Face *face;
     QRectF ink;
 };
 
@@ -230,18 +243,77 @@ struct PageTexts {
 
     PageTexts(int p, const CanvasPage &laid, Measures &m) : page(p), sheet(laid)
     {
+        texts.reserve(laid.items.size());
         for (const PageItem &item : laid.items) {
-            if (!isText(item))
+            if (item.kind != PageItemKind::Text)
                 continue;
             Measures::Face &f = m.face(item.font);
             Shape &s = m.shape(f, item);
-            texts.push_back({&item, &s, &f.lm, inkBoxOf(item, s, f.lm.pitch)});
+            if (s.prints)
+                texts.push_back({&item, &s, &f, inkBoxOf(item, s, f.lm.pitch)});
         }
     }
 
 private:
     mutable std::vector<Edges> m_byLeft;
 };
+
+// The pairs (i, j) of texts left to right, i before j, that meet(i, j)
+// finds at fault, in that order. Only texts whose boxes share some height
+// can be at fault, and j starts left of reach(i): the texts are dealt into
+// bands down the page, and each pair is tried in the first band both lie
+// in, so that a text meets its neighbours on its line and not a whole
+// column of them.
+template <class Reach, class Meet>
+std::vector<std::pair<unsigned, unsigned>> pairsAtFault(const std::vector<Edges> &texts, Reach reach, Meet meet)
+{
+    std::vector<std::pair<unsigned, unsigned>> found;
+    const size_t n = texts.size();
+    double top = 0, bottom = 0;
+    bool finite = true;
+    for (size_t k = 0; k < n; ++k) {
+        top = k ? std::min(top, texts[k].top) : texts[k].top;
+        bottom = k ? std::max(bottom, texts[k].bottom) : texts[k].bottom;
+        finite = finite && std::isfinite(texts[k].top) && std::isfinite(texts[k].bottom);
+    }
+    constexpr double kBand = 240; // twips, a line of print or so
+    const double bands = (bottom - top) / kBand;
+    if (!finite || !(bands < 1e5)) {
+        // Out of all measure: every pair in reach.
+        for (unsigned i = 0; i < n; ++i)
+            for (unsigned j = i + 1; j < n && texts[j].left < reach(i); ++j)
+                if (meet(i, j))
+                    found.emplace_back(i, j);
+        return found;
+    }
+    const auto band = [&](double y) { return size_t((y - top) / kBand); };
+    // Each band's texts, left to right, laid out one band after another.
+    std::vector<unsigned> starts(size_t(bands) + 2, 0);
+    for (const Edges &e : texts)
+        for (size_t b = band(e.top); b <= band(e.bottom); ++b)
+            ++starts[b + 1];
+    for (size_t b = 1; b < starts.size(); ++b)
+        starts[b] += starts[b - 1];
+    std::vector<unsigned> inBand(starts.back());
+    std::vector<unsigned> fill(starts.begin(), starts.end() - 1);
+    for (unsigned k = 0; k < n; ++k)
+        for (size_t b = band(texts[k].top); b <= band(texts[k].bottom); ++b)
+            inBand[fill[b]++] = k;
+    for (size_t b = 0; b + 1 < starts.size(); ++b)
+        for (unsigned x = starts[b]; x < starts[b + 1]; ++x) {
+            const unsigned i = inBand[x];
+            const double limit = reach(i);
+            for (unsigned y = x + 1; y < starts[b + 1] && texts[inBand[y]].left < limit; ++y) {
+                const unsigned j = inBand[y];
+                if (std::max(band(texts[i].top), band(texts[j].top)) == b
+                    && std::min(texts[i].bottom, texts[j].bottom) - std::max(texts[i].top, texts[j].top) > 0
+                    && meet(i, j))
+                    found.emplace_back(i, j);
+            }
+        }
+    std::sort(found.begin(), found.end());
+    return found;
+}
 
 // Half a twip is allowed, as the painter allows it before it clips.
 bool findFaults(const PageTexts &page, const Sink &sink)
@@ -257,17 +329,17 @@ bool findFaults(const PageTexts &page, const Sink &sink)
     }
     // Two boxes overprint where they share more than half a twip each way.
     const std::vector<Edges> &texts = page.byLeft();
-    for (size_t i = 0; i < texts.size(); ++i) {
-        const Edges &a = texts[i];
-        for (size_t j = i + 1; j < texts.size() && texts[j].left < a.right - 0.5; ++j) {
-            const Edges &b = texts[j];
-            if (std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > 0.5
-                && std::min(a.right, b.right) - std::max(a.left, b.left) > 0.5
-                && !sink(false, where + "overprints: " + describe(*page.texts[a.at].item) + " and "
-                                    + describe(*page.texts[b.at].item)))
-                return false;
-        }
-    }
+    const auto over = pairsAtFault(
+        texts, [&](unsigned i) { return texts[i].right - 0.5; },
+        [&](unsigned i, unsigned j) {
+            const Edges &a = texts[i], &b = texts[j];
+            return std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > 0.5
+                   && std::min(a.right, b.right) - std::max(a.left, b.left) > 0.5;
+        });
+    for (const auto &[i, j] : over)
+        if (!sink(false, where + "overprints: " + describe(*page.texts[texts[i].at].item) + " and "
+                             + describe(*page.texts[texts[j].at].item)))
+            return false;
     return true;
 }
 
@@ -304,28 +376,27 @@ bool findFiguresTooClose(const PageTexts &page, const Sink &sink)
             t.shape->figureStart = startsWithFigure(t.item->text);
         }
     const std::vector<Edges> &texts = page.byLeft();
-    for (size_t i = 0; i < texts.size(); ++i) {
-        const Edges &a = texts[i];
-        const Placed &pa = page.texts[a.at];
-        if (!pa.shape->figureEnd)
-            continue;
-        const double aEm = fontPoints(pa.item->font) * TwipsPerPoint;
-        for (size_t j = i + 1; j < texts.size(); ++j) {
-            const Edges &b = texts[j];
-            if (b.left >= a.right + aEm)
-                break; // the rest start further right still
-            const Placed &pb = page.texts[b.at];
+    const auto em = [&](unsigned i) { return page.texts[texts[i].at].face->em; };
+    const auto close = pairsAtFault(
+        texts,
+        [&](unsigned i) {
+            // A text that ends in no figure reaches nothing.
+            return page.texts[texts[i].at].shape->figureEnd ? texts[i].right + em(i) : -std::numeric_limits<double>::infinity();
+        },
+        [&](unsigned i, unsigned j) {
+            const Edges &a = texts[i], &b = texts[j];
+            const Placed &pa = page.texts[a.at], &pb = page.texts[b.at];
             if (!pb.shape->figureStart)
-                continue;
-            const double em = std::max(aEm, fontPoints(pb.item->font) * TwipsPerPoint);
+                return false;
+            const double both = std::max(em(i), em(j));
             const double sameLine = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
             const double gap = b.left - a.right;
-            if (sameLine > std::min(pa.ink.height(), pb.ink.height()) / 2 && gap > -0.5 && gap < em / 4
-                && !sink(false, onPage(page.page) + "read as one figure: " + describe(*pa.item) + " and "
-                                    + describe(*pb.item)))
-                return false;
-        }
-    }
+            return sameLine > std::min(pa.ink.height(), pb.ink.height()) / 2 && gap > -0.5 && gap < both / 4;
+        });
+    for (const auto &[i, j] : close)
+        if (!sink(false, onPage(page.page) + "read as one figure: " + describe(*page.texts[texts[i].at].item) + " and "
+                             + describe(*page.texts[texts[j].at].item)))
+            return false;
     return true;
 }
 
@@ -382,7 +453,7 @@ bool findRulesThroughTexts(const PageTexts &page, const Sink &sink)
     for (const Placed &t : page.texts) {
         const PageItem &item = *t.item;
         inkShape(item, *t.shape);
-        const QRectF glyphs = glyphBoxOf(item, *t.shape, t.ink, *t.lm);
+        const QRectF glyphs = glyphBoxOf(item, *t.shape, t.ink, t.face->lm);
         const Rule *first = nullptr;
         const auto tryRules = [&](const std::vector<Rule> &sorted, double maxHalf, bool down) {
             const double inkFrom = down ? glyphs.left() : glyphs.top();
