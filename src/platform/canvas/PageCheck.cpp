@@ -220,26 +220,32 @@ struct Edges {
     unsigned at; // in PageTexts::texts
 };
 
+// Pairs of texts by their places left to right, the left one first.
+using Pairs = std::vector<std::pair<unsigned, unsigned>>;
+
+// Two ink boxes overprint where they share more than half a twip each way.
+bool overprint(const Edges &a, const Edges &b)
+{
+    return std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > 0.5
+           && std::min(a.right, b.right) - std::max(a.left, b.left) > 0.5;
+}
+
+// Two figures read as one when they stand on one line closer than a
+// quarter of an em, about a space.
+bool runTogether(const Edges &a, const Placed &pa, const Edges &b, const Placed &pb)
+{
+    if (!pb.shape->figureStart)
+        return false;
+    const double em = std::max(pa.face->em, pb.face->em);
+    const double sameLine = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    const double gap = b.left - a.right;
+    return sameLine > std::min(pa.ink.height(), pb.ink.height()) / 2 && gap > -0.5 && gap < em / 4;
+}
+
 struct PageTexts {
     int page;
     const CanvasPage &sheet;
     std::vector<Placed> texts; // in the page's order
-
-    // The texts left to right, so that only texts that can still meet are
-    // paired; sorted when first asked.
-    const std::vector<Edges> &byLeft() const
-    {
-        if (m_byLeft.size() != texts.size()) {
-            m_byLeft.clear();
-            m_byLeft.reserve(texts.size());
-            for (size_t i = 0; i < texts.size(); ++i) {
-                const QRectF &r = texts[i].ink;
-                m_byLeft.push_back({r.left(), r.right(), r.top(), r.bottom(), unsigned(i)});
-            }
-            std::sort(m_byLeft.begin(), m_byLeft.end(), [](const Edges &a, const Edges &b) { return a.left < b.left; });
-        }
-        return m_byLeft;
-    }
 
     PageTexts(int p, const CanvasPage &laid, Measures &m) : page(p), sheet(laid)
     {
@@ -249,70 +255,195 @@ struct PageTexts {
                 continue;
             Measures::Face &f = m.face(item.font);
             Shape &s = m.shape(f, item);
-            if (s.prints)
-                texts.push_back({&item, &s, &f, inkBoxOf(item, s, f.lm.pitch)});
+            if (!s.prints)
+                continue;
+            if (s.figureEnd < 0) {
+                s.figureEnd = endsWithFigure(item.text);
+                s.figureStart = startsWithFigure(item.text);
+            }
+            texts.push_back({&item, &s, &f, inkBoxOf(item, s, f.lm.pitch)});
         }
+    }
+
+    // The texts left to right, so that only texts that can still meet are
+    // paired.
+    const std::vector<Edges> &byLeft() const
+    {
+        if (m_byLeft.size() != texts.size()) {
+            // Sorting the keys alone is quicker, and compares as sorting the boxes would.
+            std::vector<std::pair<double, unsigned>> keys;
+            keys.reserve(texts.size());
+            for (size_t i = 0; i < texts.size(); ++i)
+                keys.emplace_back(texts[i].ink.left(), unsigned(i));
+            std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+            m_byLeft.clear();
+            m_byLeft.reserve(texts.size());
+            for (const auto &k : keys) {
+                const QRectF &r = texts[k.second].ink;
+                m_byLeft.push_back({r.left(), r.right(), r.top(), r.bottom(), k.second});
+            }
+        }
+        return m_byLeft;
+    }
+
+    // Texts printed over one another, and figures run into the next one.
+    const Pairs &overprints() const
+    {
+        sweep();
+        return m_overprints;
+    }
+    const Pairs &figuresRunTogether() const
+    {
+        sweep();
+        return m_runTogether;
     }
 
 private:
+    bool mayMeet() const;
+    void sweep() const;
+
     mutable std::vector<Edges> m_byLeft;
+    mutable bool m_swept = false;
+    mutable Pairs m_overprints, m_runTogether;
 };
 
-// The pairs (i, j) of texts left to right, i before j, that meet(i, j)
-// finds at fault, in that order. Only texts whose boxes share some height
-// can be at fault, and j starts left of reach(i): the texts are dealt into
-// bands down the page, and each pair is tried in the first band both lie
-// in, so that a text meets its neighbours on its line and not a whole
-// column of them.
-template <class Reach, class Meet>
-std::vector<std::pair<unsigned, unsigned>> pairsAtFault(const std::vector<Edges> &texts, Reach reach, Meet meet)
+// The texts dealt into bands down the page, each band's texts in the order
+// given, laid out one band after another. Only texts that share some
+// height can overprint or read as one figure, and such texts lie in one
+// band at least: each pair is tried in the first band both lie in, so that
+// a text meets the neighbours on its line, not a whole column of them.
+struct Bands {
+    static constexpr double kHeight = 240; // twips, a line of print or so
+    double top = 0;
+    std::vector<unsigned> starts; // of each band in inBand, and the end
+    std::vector<unsigned> inBand; // places in the texts given
+
+    size_t band(double y) const { return size_t((y - top) / kHeight); }
+    bool firstShared(const Edges &a, const Edges &b, size_t in) const
+    {
+        return std::max(band(a.top), band(b.top)) == in && std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > 0;
+    }
+
+    // False for a page out of all measure (a coordinate not finite, or
+    // reaching far beyond any paper).
+    bool deal(const std::vector<Edges> &t)
+    {
+        double bottom = 0;
+        bool finite = true;
+        for (size_t k = 0; k < t.size(); ++k) {
+            top = k ? std::min(top, t[k].top) : t[k].top;
+            bottom = k ? std::max(bottom, t[k].bottom) : t[k].bottom;
+            finite = finite && std::isfinite(t[k].left) && std::isfinite(t[k].right) && std::isfinite(t[k].top)
+                     && std::isfinite(t[k].bottom);
+        }
+        const double count = (bottom - top) / kHeight;
+        if (!finite || !(count < 1e5))
+            return false;
+        starts.assign(size_t(count) + 2, 0);
+        for (const Edges &e : t)
+            for (size_t b = band(e.top); b <= band(e.bottom); ++b)
+                ++starts[b + 1];
+        for (size_t b = 1; b < starts.size(); ++b)
+            starts[b] += starts[b - 1];
+        inBand.resize(starts.back());
+        std::vector<unsigned> fill(starts.begin(), starts.end() - 1);
+        for (unsigned k = 0; k < unsigned(t.size()); ++k)
+            for (size_t b = band(t[k].top); b <= band(t[k].bottom); ++b)
+                inBand[fill[b]++] = k;
+        return true;
+    }
+    size_t count() const { return starts.empty() ? 0 : starts.size() - 1; }
+};
+
+// A text meets an overprint up to half a twip short of its right edge, and
+// a figure ending it one that starts within an em of that edge.
+double overReach(const Edges &e)
 {
-    std::vector<std::pair<unsigned, unsigned>> found;
-    const size_t n = texts.size();
-    double top = 0, bottom = 0;
-    bool finite = true;
-    for (size_t k = 0; k < n; ++k) {
-        top = k ? std::min(top, texts[k].top) : texts[k].top;
-        bottom = k ? std::max(bottom, texts[k].bottom) : texts[k].bottom;
-        finite = finite && std::isfinite(texts[k].top) && std::isfinite(texts[k].bottom);
+    return e.right - 0.5;
+}
+double figureReach(const Edges &e, const Placed &p)
+{
+    return p.shape->figureEnd ? e.right + p.face->em : -std::numeric_limits<double>::infinity();
+}
+
+// Whether any two texts may overprint or read as one figure, found without
+// sorting the page: each band's texts sorted alone (a table's row mostly
+// lies left to right already), texts that start level tried both ways.
+// When it finds some, the sweep below finds them in the order told.
+bool PageTexts::mayMeet() const
+{
+    std::vector<Edges> t;
+    t.reserve(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const QRectF &r = texts[i].ink;
+        t.push_back({r.left(), r.right(), r.top(), r.bottom(), unsigned(i)});
     }
-    constexpr double kBand = 240; // twips, a line of print or so
-    const double bands = (bottom - top) / kBand;
-    if (!finite || !(bands < 1e5)) {
-        // Out of all measure: every pair in reach.
-        for (unsigned i = 0; i < n; ++i)
-            for (unsigned j = i + 1; j < n && texts[j].left < reach(i); ++j)
-                if (meet(i, j))
-                    found.emplace_back(i, j);
-        return found;
-    }
-    const auto band = [&](double y) { return size_t((y - top) / kBand); };
-    // Each band's texts, left to right, laid out one band after another.
-    std::vector<unsigned> starts(size_t(bands) + 2, 0);
-    for (const Edges &e : texts)
-        for (size_t b = band(e.top); b <= band(e.bottom); ++b)
-            ++starts[b + 1];
-    for (size_t b = 1; b < starts.size(); ++b)
-        starts[b] += starts[b - 1];
-    std::vector<unsigned> inBand(starts.back());
-    std::vector<unsigned> fill(starts.begin(), starts.end() - 1);
-    for (unsigned k = 0; k < n; ++k)
-        for (size_t b = band(texts[k].top); b <= band(texts[k].bottom); ++b)
-            inBand[fill[b]++] = k;
-    for (size_t b = 0; b + 1 < starts.size(); ++b)
-        for (unsigned x = starts[b]; x < starts[b + 1]; ++x) {
-            const unsigned i = inBand[x];
-            const double limit = reach(i);
-            for (unsigned y = x + 1; y < starts[b + 1] && texts[inBand[y]].left < limit; ++y) {
-                const unsigned j = inBand[y];
-                if (std::max(band(texts[i].top), band(texts[j].top)) == b
-                    && std::min(texts[i].bottom, texts[j].bottom) - std::max(texts[i].top, texts[j].top) > 0
-                    && meet(i, j))
-                    found.emplace_back(i, j);
+    Bands bands;
+    if (!bands.deal(t))
+        return true;
+    const auto byLeft = [&](unsigned a, unsigned b) { return t[a].left < t[b].left; };
+    const auto meet = [&](unsigned i, unsigned j) {
+        return (t[j].left < overReach(t[i]) && overprint(t[i], t[j]))
+               || (t[j].left < figureReach(t[i], texts[i]) && runTogether(t[i], texts[i], t[j], texts[j]));
+    };
+    for (size_t b = 0; b < bands.count(); ++b) {
+        const auto from = bands.inBand.begin() + bands.starts[b], to = bands.inBand.begin() + bands.starts[b + 1];
+        if (!std::is_sorted(from, to, byLeft))
+            std::sort(from, to, byLeft);
+        for (auto x = from; x != to; ++x) {
+            const unsigned i = *x;
+            const double reach = std::max(overReach(t[i]), figureReach(t[i], texts[i]));
+            for (auto y = x + 1; y != to && (t[*y].left < reach || t[*y].left == t[i].left); ++y) {
+                const unsigned j = *y;
+                if (bands.firstShared(t[i], t[j], b) && (meet(i, j) || (t[j].left == t[i].left && meet(j, i))))
+                    return true;
             }
         }
-    std::sort(found.begin(), found.end());
-    return found;
+    }
+    return false;
+}
+
+// Both kinds of pair, in the order of the texts left to right.
+void PageTexts::sweep() const
+{
+    if (m_swept)
+        return;
+    m_swept = true;
+    if (!mayMeet())
+        return;
+    const std::vector<Edges> &t = byLeft();
+    const unsigned n = unsigned(t.size());
+    const auto tryPair = [&](unsigned i, unsigned j, double over, double figure) {
+        if (t[j].left < over && overprint(t[i], t[j]))
+            m_overprints.emplace_back(i, j);
+        if (t[j].left < figure && runTogether(t[i], texts[t[i].at], t[j], texts[t[j].at]))
+            m_runTogether.emplace_back(i, j);
+    };
+    Bands bands;
+    if (!bands.deal(t)) {
+        // Out of all measure: every pair in reach, as the page lies.
+        for (unsigned i = 0; i < n; ++i) {
+            const double over = overReach(t[i]), figure = figureReach(t[i], texts[t[i].at]);
+            for (unsigned j = i + 1; j < n && t[j].left < over; ++j)
+                tryPair(i, j, over, -std::numeric_limits<double>::infinity());
+            for (unsigned j = i + 1; j < n && t[j].left < figure; ++j)
+                tryPair(i, j, -std::numeric_limits<double>::infinity(), figure);
+        }
+    } else {
+        for (size_t b = 0; b < bands.count(); ++b)
+            for (unsigned x = bands.starts[b]; x < bands.starts[b + 1]; ++x) {
+                const unsigned i = bands.inBand[x];
+                const double over = overReach(t[i]), figure = figureReach(t[i], texts[t[i].at]);
+                const double reach = std::max(over, figure);
+                for (unsigned y = x + 1; y < bands.starts[b + 1] && t[bands.inBand[y]].left < reach; ++y) {
+                    const unsigned j = bands.inBand[y];
+                    if (bands.firstShared(t[i], t[j], b))
+                        tryPair(i, j, over, figure);
+                }
+            }
+    }
+    std::sort(m_overprints.begin(), m_overprints.end());
+    std::sort(m_runTogether.begin(), m_runTogether.end());
 }
 
 // Half a twip is allowed, as the painter allows it before it clips.
@@ -327,19 +458,12 @@ bool findFaults(const PageTexts &page, const Sink &sink)
             && !sink(true, where + "taller than its box: " + describe(*t.item)))
             return false;
     }
-    // Two boxes overprint where they share more than half a twip each way.
-    const std::vector<Edges> &texts = page.byLeft();
-    const auto over = pairsAtFault(
-        texts, [&](unsigned i) { return texts[i].right - 0.5; },
-        [&](unsigned i, unsigned j) {
-            const Edges &a = texts[i], &b = texts[j];
-            return std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > 0.5
-                   && std::min(a.right, b.right) - std::max(a.left, b.left) > 0.5;
-        });
-    for (const auto &[i, j] : over)
+    for (const auto &[i, j] : page.overprints()) {
+        const std::vector<Edges> &texts = page.byLeft();
         if (!sink(false, where + "overprints: " + describe(*page.texts[texts[i].at].item) + " and "
                              + describe(*page.texts[texts[j].at].item)))
             return false;
+    }
     return true;
 }
 
@@ -370,33 +494,12 @@ bool findBrokenNumbers(const PageTexts &page, const Sink &sink)
 // about a space.
 bool findFiguresTooClose(const PageTexts &page, const Sink &sink)
 {
-    for (const Placed &t : page.texts)
-        if (t.shape->figureEnd < 0) {
-            t.shape->figureEnd = endsWithFigure(t.item->text);
-            t.shape->figureStart = startsWithFigure(t.item->text);
-        }
-    const std::vector<Edges> &texts = page.byLeft();
-    const auto em = [&](unsigned i) { return page.texts[texts[i].at].face->em; };
-    const auto close = pairsAtFault(
-        texts,
-        [&](unsigned i) {
-            // A text that ends in no figure reaches nothing.
-            return page.texts[texts[i].at].shape->figureEnd ? texts[i].right + em(i) : -std::numeric_limits<double>::infinity();
-        },
-        [&](unsigned i, unsigned j) {
-            const Edges &a = texts[i], &b = texts[j];
-            const Placed &pa = page.texts[a.at], &pb = page.texts[b.at];
-            if (!pb.shape->figureStart)
-                return false;
-            const double both = std::max(em(i), em(j));
-            const double sameLine = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
-            const double gap = b.left - a.right;
-            return sameLine > std::min(pa.ink.height(), pb.ink.height()) / 2 && gap > -0.5 && gap < both / 4;
-        });
-    for (const auto &[i, j] : close)
+    for (const auto &[i, j] : page.figuresRunTogether()) {
+        const std::vector<Edges> &texts = page.byLeft();
         if (!sink(false, onPage(page.page) + "read as one figure: " + describe(*page.texts[texts[i].at].item) + " and "
                              + describe(*page.texts[texts[j].at].item)))
             return false;
+    }
     return true;
 }
 

@@ -452,6 +452,9 @@ TEST(PageCheckSearch, CraftedPagesGetTheSameVerdict)
         {"tiny text between rules",
          onePage({text("1", {0, 0, 40, 30}, 1), rule({0, 10, 100, 10}), rule({20, 0, 20, 40}, 0.1)})},
         {"blank texts", onePage({text("  ", {0, 0, 300, 300}), text("\n", {0, 0, 300, 300}), rule({0, 100, 500, 100})}), true},
+        // A page reaching far beyond any paper is paired as it lies.
+        {"far off the page", onePage({text("98.5", {0, 0, 600, 300}), text("-3", {300, 1e8, 600, 300}),
+                                      text("12", {550, 1e8, 600, 300}), text("7", {560, 1e8 + 10, 600, 300})})},
         {"centred and two lines",
          onePage({text("总分\n名次", {0, 0, 800, 600}, 10.5, CanvasAlign::Center), rule({0, 300, 800, 300}),
                   rule({400, 0, 400, 600})})},
