@@ -50,7 +50,7 @@ bool startsWithFigure(const QString &text)
 
 // A text's lines in its face at its wrap width: what the check measures of
 // it wherever it stands. A grade's pages print the same names, figures and
-// captions thousands of times, so each is measured once per check.
+// captions thousands of times, so each is measured once.
 struct Shape {
     std::vector<PrintedLine> lines;
     std::vector<double> advances;
@@ -135,6 +135,11 @@ struct WrappedKey {
     QString text;
     bool operator==(const WrappedKey &) const = default;
 };
+// Not noexcept, so that the maps keep each text's hash beside it rather
+// than hash every text they pass on a lookup again.
+struct TextHash {
+    size_t operator()(const QString &text) const { return qHash(text); }
+};
 struct WrappedHash {
     size_t operator()(const WrappedKey &k) const { return qHash(k.text, qHash(k.width)); }
 };
@@ -149,7 +154,7 @@ public:
         LineMetrics lm;
         double em; // twips
         // Node-based, so that a shape stays where it is while others join.
-        std::unordered_map<QString, Shape> unwrapped;
+        std::unordered_map<QString, Shape, TextHash> unwrapped;
         std::unordered_map<WrappedKey, Shape, WrappedHash> wrapped;
     };
 
@@ -160,7 +165,9 @@ public:
         for (m_last = 0; m_last < m_faces.size(); ++m_last)
             if (m_faces[m_last]->font == font)
                 return *m_faces[m_last];
-        m_faces.push_back(std::make_unique<Face>(Face{font, lineMetrics(font), fontPoints(font) * TwipsPerPoint, {}, {}}));
+        m_faces.push_back(
+            std::make_unique<Face>(Face{font, lineMetrics(font), fontPoints(font) * TwipsPerPoint, {}, {}}));
+        m_last = m_faces.size() - 1;
         return *m_faces.back();
     }
 
@@ -514,11 +521,11 @@ bool findRulesThroughTexts(const PageTexts &page, const Sink &sink)
     constexpr double kTolerance = 0.5;     // twips
     constexpr double kSideTolerance = 4.0; // a fifth of a point
     struct Rule {
-        double at;         // where it sits across its run
-        double from, to;   // how far it runs
-        double half;       // half the stroke
+        double at;       // where it sits across its run
+        double from, to; // how far it runs
+        double half;     // half the stroke
         bool down;
-        size_t order;      // on the page: the first rule through a text is named
+        size_t order; // on the page: the first rule through a text is named
     };
     std::vector<Rule> rules;
     const auto add = [&](const QLineF &l, double half) {

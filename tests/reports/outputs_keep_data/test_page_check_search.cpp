@@ -291,8 +291,8 @@ std::string disagreement(const CanvasPages &pages, size_t *found = nullptr)
         if (found)
             *found += tried.size();
         if (swept != tried)
-            out += std::string(what) + ": swept\n" + pagecheck::faultText(swept) + "tried\n"
-                   + pagecheck::faultText(tried);
+            out +=
+                std::string(what) + ": swept\n" + pagecheck::faultText(swept) + "tried\n" + pagecheck::faultText(tried);
     };
     compare("faults", pagecheck::faults(pages), plain::collect(plain::findFaults, pages));
     compare("rules", pagecheck::rulesThroughTexts(pages), plain::collect(plain::findRulesThroughTexts, pages));
@@ -382,8 +382,7 @@ INSTANTIATE_TEST_SUITE_P(Reports, LargeReports,
 
 // ---- pages made by hand ----
 
-PageItem text(const char *t, QRectF r, double points = 9, CanvasAlign align = CanvasAlign::Left,
-              bool wrap = false)
+PageItem text(const char *t, QRectF r, double points = 9, CanvasAlign align = CanvasAlign::Left, bool wrap = false)
 {
     PageItem i;
     i.kind = PageItemKind::Text;
@@ -430,34 +429,34 @@ TEST(PageCheckSearch, CraftedPagesGetTheSameVerdict)
         bool whole = false;
     } cases[] = {
         // A rule down the text, listed after one across it: the first listed is named.
-        {"two rules through one text",
-         onePage({rule({0, 1100, 3000, 1100}), text("张三丰", {100, 1000, 1500, 300}),
-                  rule({400, 800, 400, 1600}), rule({120, 1000, 120, 1300})})},
+        {"two rules through one text", onePage({rule({0, 1100, 3000, 1100}), text("张三丰", {100, 1000, 1500, 300}),
+                                                rule({400, 800, 400, 1600}), rule({120, 1000, 120, 1300})})},
         // The down rule comes first this time, and wants width.
         {"down rule first",
          onePage({rule({400, 800, 400, 1600}), text("张三丰", {100, 1000, 1500, 300}), rule({0, 1100, 3000, 1100})})},
         // A rule down the side of the text's own box, touching its bearings.
-        {"own side", onePage({text("欧阳诸葛慕容", {1000, 1000, 1080, 300}), rule({1000, 900, 1000, 1400}),
-                              rule({2080, 900, 2080, 1400})}),
+        {"own side",
+         onePage({text("欧阳诸葛慕容", {1000, 1000, 1080, 300}), rule({1000, 900, 1000, 1400}),
+                  rule({2080, 900, 2080, 1400})}),
          true},
         // A diagonal is no rule; a box's sides are four.
-        {"diagonal and box", onePage({rule({0, 0, 3000, 3000}), text("123.5", {900, 900, 900, 300}),
-                                      box({950, 850, 600, 400}, 3)})},
-        {"overprint and wider", onePage({text("一二三四五六七八九十", {0, 0, 600, 300}), text("98.5", {500, 0, 600, 300}),
-                                         text("98.5", {500, 100, 600, 300})})},
-        {"figures run together", onePage({text("139.9", {0, 0, 600, 300}, 9, CanvasAlign::Right),
-                                          text("~130", {610, 0, 600, 300}), text("-3", {1220, 0, 600, 300}),
-                                          text("57.14%", {1232, 0, 600, 300}, 9, CanvasAlign::Left)})},
+        {"diagonal and box",
+         onePage({rule({0, 0, 3000, 3000}), text("123.5", {900, 900, 900, 300}), box({950, 850, 600, 400}, 3)})},
+        {"overprint and wider", onePage({text("一二三四五六七八九十", {0, 0, 600, 300}),
+                                         text("98.5", {500, 0, 600, 300}), text("98.5", {500, 100, 600, 300})})},
+        {"figures run together",
+         onePage({text("139.9", {0, 0, 600, 300}, 9, CanvasAlign::Right), text("~130", {610, 0, 600, 300}),
+                  text("-3", {1220, 0, 600, 300}), text("57.14%", {1232, 0, 600, 300}, 9, CanvasAlign::Left)})},
         {"broken figure", onePage({text("平均分 123456.789", {0, 0, 500, 900}, 9, CanvasAlign::Left, true)})},
         {"tiny text between rules",
          onePage({text("1", {0, 0, 40, 30}, 1), rule({0, 10, 100, 10}), rule({20, 0, 20, 40}, 0.1)})},
-        {"blank texts", onePage({text("  ", {0, 0, 300, 300}), text("\n", {0, 0, 300, 300}), rule({0, 100, 500, 100})}), true},
+        {"blank texts", onePage({text("  ", {0, 0, 300, 300}), text("\n", {0, 0, 300, 300}), rule({0, 100, 500, 100})}),
+         true},
         // A page reaching far beyond any paper is paired as it lies.
         {"far off the page", onePage({text("98.5", {0, 0, 600, 300}), text("-3", {300, 1e8, 600, 300}),
                                       text("12", {550, 1e8, 600, 300}), text("7", {560, 1e8 + 10, 600, 300})})},
-        {"centred and two lines",
-         onePage({text("总分\n名次", {0, 0, 800, 600}, 10.5, CanvasAlign::Center), rule({0, 300, 800, 300}),
-                  rule({400, 0, 400, 600})})},
+        {"centred and two lines", onePage({text("总分\n名次", {0, 0, 800, 600}, 10.5, CanvasAlign::Center),
+                                           rule({0, 300, 800, 300}), rule({400, 0, 400, 600})})},
     };
     for (const auto &c : cases) {
         size_t found = 0;
@@ -472,10 +471,12 @@ TEST(PageCheckSearch, StrewnPagesGetTheSameFaults)
 {
     qtApp();
     std::mt19937 random(96);
-    const char *const words[] = {"张三",  "欧阳诸葛慕容", "98.5", "-3",   "↓43.5", "57.14%", "139.9～130", "300~319.9",
-                               "总分", "名次\n班名",  "(1)",  "，、", "Ay",    "12 34",  "平均分 88.25", " "};
+    const char *const words[] = {"张三", "欧阳诸葛慕容", "98.5", "-3",   "↓43.5", "57.14%", "139.9～130",   "300~319.9",
+                                 "总分", "名次\n班名",   "(1)",  "，、", "Ay",    "12 34",  "平均分 88.25", " "};
     const QString faces[] = {QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体")};
-    const auto uniform = [&](double from, double to) { return std::uniform_real_distribution<double>(from, to)(random); };
+    const auto uniform = [&](double from, double to) {
+        return std::uniform_real_distribution<double>(from, to)(random);
+    };
     CanvasPages pages;
     for (int p = 0; p < 6; ++p) {
         CanvasPage page;
@@ -497,8 +498,8 @@ TEST(PageCheckSearch, StrewnPagesGetTheSameFaults)
                 page.items.push_back(random() % 2 ? rule({at, from, at + uniform(-0.4, 0.4), from + length}, weight)
                                                   : rule({from, at, from + length, at}, weight));
             } else {
-                page.items.push_back(box({uniform(0, 4000), uniform(0, 4000), uniform(0, 1500), uniform(0, 900)},
-                                         uniform(0, 6)));
+                page.items.push_back(
+                    box({uniform(0, 4000), uniform(0, 4000), uniform(0, 1500), uniform(0, 900)}, uniform(0, 6)));
             }
         }
         pages.pages.push_back(std::move(page));
