@@ -5,8 +5,13 @@
 
 // A value as a label or field prints it: Null as nothing, a number in its
 // shortest form (a Single as singleText prints it: 523.5, 118.95), a date as
-// yyyy-MM-dd, text as it is.
+// yyyy-MM-dd, text as it is but on one line: a control character (a line
+// feed, a tab) a stored value holds prints as a space.
 QString canvasText(const QVariant &value);
+// A stored text may hold what the program never lets in (a line feed or a
+// tab from an older file or the database shell): each such character as a
+// space, so that a cell's value keeps to its one line.
+QString oneLine(QString text);
 QString canvasText(double value);
 QString canvasText(float value);
 
