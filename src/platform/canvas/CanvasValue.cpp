@@ -1,5 +1,7 @@
 #include "CanvasValue.h"
 
+#include "CanvasPainter.h"
+
 #include "platform/base/SingleText.h"
 
 #include <QDate>

@@ -8,10 +8,7 @@
 // yyyy-MM-dd, text as it is but on one line: a control character (a line
 // feed, a tab) a stored value holds prints as a space.
 QString canvasText(const QVariant &value);
-// A stored text may hold what the program never lets in (a line feed or a
-// tab from an older file or the database shell): each such character as a
-// space, so that a cell's value keeps to its one line.
-QString oneLine(QString text);
+
 QString canvasText(double value);
 QString canvasText(float value);
 

@@ -1,7 +1,6 @@
 #include "BlockSheet.h"
 
 #include "platform/canvas/CanvasPainter.h"
-#include "platform/canvas/CanvasValue.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/TableColumns.h"

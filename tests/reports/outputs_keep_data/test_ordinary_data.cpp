@@ -17,10 +17,15 @@
 namespace {
 
 struct OrdinaryData : OutputsSchoolFixture {
+    int classes = 3;
+    QString schoolTemplate() const override
+    {
+        return classes == 3 ? outputsSchoolTemplate() : longNamesSchoolTemplate(classes);
+    }
     // A4 portrait at 1.5 cm, the dialogs' page header and footer of 1 cm.
     RptSettings a4(int kind, const QStringList &subjects = outputs::threeSubjects()) const
     {
-        RptSettings s = printedSettings(kind, 21.0f, 29.7f, false, 9, 3);
+        RptSettings s = printedSettings(kind, 21.0f, 29.7f, false, 9, classes);
         s.subjects = subjects;
         s.headerHeight = s.footerHeight = 1.0f;
         const PrintArea area = computePrintArea(s.page, s.headerHeight, s.footerHeight, 0, 400);
@@ -52,15 +57,39 @@ struct OrdinaryData : OutputsSchoolFixture {
     }
 };
 
-TEST_F(OrdinaryData, ATeachersNameSetToItsCellKeepsOffItsRules)
+struct TeacherNames : OrdinaryData, ::testing::WithParamInterface<int> {
+    void SetUp() override
+    {
+        classes = GetParam();
+        OrdinaryData::SetUp();
+    }
+};
+
+TEST_P(TeacherNames, ATeachersNameSetToItsCellKeepsOffItsRules)
 {
-    gDB.exec(u("UPDATE tte SET [班主任]='谢天琪', [语文]='谢天琪', [数学]='谢天琪', [英语]='谢天琪'"));
-    for (const char *name : {"QualityCross", "QualitySegment", "QualityTrackingCross", "QualityTrackingSegment",
-                             "HeadTeacherEvaluationCross", "HeadTeacherEvaluationSegment"}) {
-        const outputs::CanvasOutput &o = output(outputs::canvasOutputs(), name);
-        EXPECT_EQ(refusalOf(o, a4(o.kind)), "") << name;
+    const QStringList nine = list({"政治", "语文", "数学", "英语", "物理", "化学", "历史", "地理", "生物"});
+    QStringList set = {u("[班主任]='谢天琪'")};
+    for (const QString &subject : nine)
+        set << u("[%1]='谢天琪'").arg(subject);
+    gDB.exec(u("UPDATE tte SET ") + set.join(u(",")));
+    for (qsizetype count = 1; count <= 9; ++count) {
+        outputs::OutputChoices choices = outputs::outputsSchoolChoices();
+        choices.subjects = nine.mid(0, count);
+        const std::vector<outputs::CanvasOutput> all = outputs::canvasOutputsFor(choices);
+        for (const char *name : {"QualityCross", "QualitySegment", "QualityTrackingCross", "QualityTrackingSegment",
+                                 "HeadTeacherEvaluationCross", "HeadTeacherEvaluationSegment"}) {
+            const outputs::CanvasOutput &o = output(all, name);
+            for (const char *face : {"宋体", "黑体"}) {
+                RptSettings s = a4(o.kind, choices.subjects);
+                s.headerStyle.font = {u(face), 9};
+                s.dataStyle.font = {u(face), 9};
+                EXPECT_EQ(refusalOf(o, s), "") << name << " " << count << " " << face;
+            }
+        }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Grades, TeacherNames, ::testing::Values(3, 16));
 
 TEST_F(OrdinaryData, BlankSheetHoldsTwoListsOfMostSubjects)
 {
@@ -72,6 +101,26 @@ TEST_F(OrdinaryData, BlankSheetHoldsTwoListsOfMostSubjects)
         const outputs::CanvasOutput &o = output(all, "BlankScoreSheet");
         EXPECT_EQ(refusalOf(o, a4(o.kind, choices.subjects)), "") << count << " subjects";
     }
+}
+
+// Where two lists cannot hold the columns at the smallest print, the
+// refusal names the dialog's 每页栏数, and one list a page is whole.
+TEST_F(OrdinaryData, BlankSheetTooNarrowForTwoListsSaysOneList)
+{
+    const QStringList fields = list({"编号", "姓名", "性别", "政治", "语文", "数学", "英语", "物理", "化学", "历史",
+                                     "地理", "生物"});
+    const auto blank = [&](int lists) {
+        return outputs::CanvasOutput{"BlankScoreSheet", 8, {}, [=](auto &c, auto &s, auto &) {
+                                         buildBlankScoreRpt(c, s, {1, lists, fields});
+                                     }, {}};
+    };
+    RptSettings s = a4(8, fields.mid(3));
+    s.page.paperWidth = 14.0f;
+    s.printWidth = float(11.0 * TwipsPerCm - 200);
+    const std::string two = refusalOf(blank(2), s);
+    EXPECT_NE(two.find("每页2栏"), std::string::npos) << two;
+    EXPECT_NE(two.find("把每页栏数改为1"), std::string::npos) << two;
+    EXPECT_EQ(refusalOf(blank(1), s), "");
 }
 
 // Texts a file written elsewhere (an older version, the database shell)
@@ -91,3 +140,4 @@ TEST_F(OrdinaryData, StoredTextsTheProgramNoLongerTakesPrintOnOneLine)
 }
 
 } // namespace
+
