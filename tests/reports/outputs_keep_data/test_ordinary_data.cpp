@@ -57,6 +57,9 @@ struct OrdinaryData : OutputsSchoolFixture {
     }
 };
 
+// Every teacher 谢天琪, on grades of 3 and 16 classes: in 16 class columns
+// the name at 7.75 points filled all but a few twips of its column, its ink
+// on the rule beside it.
 struct TeacherNames : OrdinaryData, ::testing::WithParamInterface<int> {
     void SetUp() override
     {
