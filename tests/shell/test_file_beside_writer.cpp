@@ -4,6 +4,7 @@
 #include "DbFilesFixture.h"
 #include "FixtureKey.h"
 #include "shell/DbCopies.h"
+#include "shell/FilePlacing.h"
 
 #include <QFile>
 
@@ -115,6 +116,23 @@ TEST_F(FileBesideWriter, ASoundFileOpensWhileAnotherCopyCommits)
     }
     EXPECT_TRUE(writer.writing());
     EXPECT_GT(writer.commits(), before);
+}
+
+// A writer's journal lives only while it commits: one gone between seeing
+// it and opening it is a commit that ended, not a file that cannot be read.
+// Start-up refused the school's file with "无法读取文件“…-journal”：文件不存在".
+TEST_F(FileBesideWriter, AJournalThatEndsWhileLookedAtIsNoUnreadableFile)
+{
+    const QString path = makeDatabase(u("shared.mdb"));
+    Writer writer(path);
+    writer.waitForCommits(20);
+    ASSERT_TRUE(writer.writing());
+    QStringList said;
+    for (int i = 0; i < 20000 && said.size() < 3; ++i)
+        if (const QString why = unreadableFileProblem(path); !why.isEmpty())
+            said << why;
+    EXPECT_EQ(said, QStringList());
+    EXPECT_TRUE(writer.writing());
 }
 
 // A file judged sound, then rewritten in place with its modification time
