@@ -922,7 +922,11 @@ bool copyDatabase(Database &source, const QString &target, QString *why, bool *b
                 logPassed(e, "size of the copy not read");
             }
             qCWarning(appLog, "copy to %s: %s", qUtf8Printable(target), qUtf8Printable(engineText(db)));
-            return writeFailureCause(sqlite3_system_errno(db), target, needed);
+            // The engine finds a full disk by a short write, which sets
+            // no system error.
+            const int error = sqlite3_system_errno(db);
+            return writeFailureCause(error == 0 && (sqlite3_errcode(db) & 0xff) == SQLITE_FULL ? ENOSPC : error,
+                                     target, needed);
         }
         default: return sqliteMessage(db);
         }

@@ -194,6 +194,9 @@ QString unreadableFileProblem(const QString &path)
 {
     for (const QString &file : QStringList{path} + journalFiles(path)) {
         const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+        // A journal gone since it was listed is a commit that ended.
+        if (fd < 0 && errno == ENOENT && file != path)
+            continue;
         if (fd < 0)
             return QStringLiteral("无法读取文件“%1”：%2")
                 .arg(native(file), fileFailureCause(errno, FileEnd::Read));

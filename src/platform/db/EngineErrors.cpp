@@ -39,6 +39,10 @@ QString userCause(int extended, const QString &text, int busyMs)
 {
     if (extended == SQLITE_ERROR && damagedFileWords(extended, text))
         return QStringLiteral("数据库文件中有数据页无法解密或读出，文件已损坏");
+    // The file was moved or replaced under the open connection (another
+    // copy of the program restored a backup over it): not a read-only file.
+    if (extended == SQLITE_READONLY_DBMOVED)
+        return QStringLiteral("数据库文件已被移走或换成了另一个文件（可能另一个程序恢复了备份），这次修改没有保存。请重新打开数据库");
     switch (extended & 0xff) {
     case SQLITE_BUSY:
         // A step that does not wait says so: no wait to name.

@@ -911,6 +911,19 @@ TEST_F(DbFixture, EngineFailuresAreSaidInChinese)
         t.commit();
     });
     EXPECT_TRUE(full.cause().startsWith(QStringLiteral("磁盘已满"))) << full.message().toStdString();
+    // The file replaced under the open connection, as another copy's
+    // restore replaces it: said as replaced, not as read only.
+    {
+        const QString path = folder.file(QStringLiteral("replaced.mdb"));
+        Database open;
+        open.create(path, kKey);
+        open.createTable(sampleTable());
+        ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".old")));
+        ASSERT_TRUE(QFile::copy(path + QStringLiteral(".old"), path));
+        const DbError moved = failure([&] { open.exec(QStringLiteral("INSERT INTO tSample(num) VALUES (1)")); });
+        EXPECT_TRUE(moved.cause().startsWith(QStringLiteral("数据库文件已被移走或换成了另一个文件")))
+            << moved.message().toStdString();
+    }
     // A file that is none of ours.
     const QString junk = folder.file(QStringLiteral("junk.mdb"));
     writeFile(junk, QByteArray(4096, 'j'));
