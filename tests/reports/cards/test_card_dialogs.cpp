@@ -518,10 +518,17 @@ TEST_F(CardDialogs, CardsWiderThanThePageAreRefusedAtEveryButton)
             const QString previewSaid = ui->last();
             const bool shown = faults != "not shown";
             EXPECT_EQ(faults, shown ? "" : "not shown") << who;
-            if (isSingle)
+            if (isSingle) {
                 EXPECT_EQ(shown, c.singleFits) << who << ": " << previewSaid.toStdString();
-            if (!shown)
-                EXPECT_TRUE(previewSaid.contains(u("纸张的可打印宽度太窄"))) << who << ": " << previewSaid.toStdString();
+            }
+            if (!shown) {
+                EXPECT_TRUE(previewSaid.startsWith(u("报表没有生成：纸张的可打印")) && previewSaid.contains(u("边距")))
+                    << who << ": " << previewSaid.toStdString();
+            }
+            if (isSingle && !c.singleFits) {
+                EXPECT_TRUE(previewSaid.contains(u("纸张的可打印宽度太窄")) && previewSaid.contains(u("一张成绩报送单")))
+                    << who << ": " << previewSaid.toStdString();
+            }
             ui->messages.clear();
             ui->files = {QDir(out).filePath(u("报送单"))};
             ui->filters = {3};

@@ -3,6 +3,7 @@
 // "重新计算" with the score rows left as they were.
 #include "CardsFixture.h"
 #include "platform/canvas/PageCheck.h"
+#include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
 
@@ -149,6 +150,8 @@ TEST_F(CardLayouts, BlankSheetGivesTheRollColumnsTheirWidth)
         SCOPED_TRACE(lists);
         ReportCanvas rpt;
         const RptSettings s = sheet();
+        // The canvas on the settings' own page, as every output sets it.
+        iniRptViewer(rpt, s.page);
         buildBlankScoreRpt(rpt, s, {1, lists, captions});
         EXPECT_NO_THROW(checkPageHolds(rpt, s));
         const CanvasPages &pages = rpt.run();

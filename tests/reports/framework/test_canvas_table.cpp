@@ -626,7 +626,8 @@ TEST(CanvasTable, APageCheckFindsWhatPrintsPastTheMargins)
         EXPECT_EQ(pagecheck::pastMargins(pages).empty(), c.whole) << c.what;
         const pagecheck::PageVerdict v = pagecheck::checkPages(pages);
         EXPECT_EQ(v.whole, c.whole) << c.what << ": " << v.fault;
-        if (!c.whole)
+        if (!c.whole) {
             EXPECT_EQ(v.wantsHeight, c.wantsHeight) << c.what << ": " << v.fault;
+        }
     }
 }
