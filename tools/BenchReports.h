@@ -6,6 +6,7 @@
 #include "db/CreateDB.h"
 #include "db/Globals.h"
 #include "db/ScoreSchema.h"
+#include "platform/canvas/PageCheck.h"
 #include "platform/canvas/PaperTable.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
@@ -144,8 +145,22 @@ inline RptSettings lastExamSettings(const SchoolPlan &plan)
 // the kind with the printable area, the layout, the pages written, the
 // canvas released. Returns the number of pages.
 using BenchLayout = std::function<void(ReportCanvas &, const RptSettings &, const Progress &)>;
+// Time a make spends on a step timed aside: left out of the output's
+// figures and shown beside them.
+struct BenchAside {
+    double ms = 0;
+    double cpu = 0;
+};
+inline BenchAside &benchAside()
+{
+    static BenchAside aside;
+    return aside;
+}
+
+// With timeCheck, the page check is run once more on the laid-out pages and
+// timed aside, so that its share of the making shows beside the output.
 inline int reportToFile(int kind, const RptSettings &settings, const BenchLayout &layout, CanvasFormat format,
-                        const QString &file)
+                        const QString &file, bool timeCheck = false)
 {
     ReportCanvas &r = rpt();
     RptSettings run = settings;
@@ -159,6 +174,15 @@ inline int reportToFile(int kind, const RptSettings &settings, const BenchLayout
     layoutReport(r, job, run, {});
     exportReport(r, format, file);
     const int pages = r.pageCount();
+    if (timeCheck) {
+        const CanvasPages &laid = r.run();
+        QElapsedTimer t;
+        t.start();
+        const double cpu = cpuMs();
+        pagecheck::checkPages(laid);
+        benchAside().ms += msSince(t);
+        benchAside().cpu += cpuMs() - cpu;
+    }
     releaseRpt();
     return pages;
 }
@@ -212,6 +236,7 @@ struct BenchOutput {
     QString file;
     std::vector<double> ms = {};
     std::vector<double> cpu = {};
+    std::vector<double> checkMs = {}; // the page check's, where it is timed aside
 };
 
 // Runs every output runs times in turn, each after a write to the score
@@ -225,15 +250,24 @@ inline void runBenchOutputs(std::vector<BenchOutput> &outputs, int runs, const c
             QElapsedTimer t;
             t.start();
             const double cpu = cpuMs();
+            benchAside() = {};
             o.make(o.file);
-            o.ms.push_back(msSince(t));
-            o.cpu.push_back(cpuMs() - cpu);
+            const BenchAside aside = benchAside();
+            o.ms.push_back(msSince(t) - aside.ms);
+            o.cpu.push_back(cpuMs() - cpu - aside.cpu);
+            if (aside.ms > 0)
+                o.checkMs.push_back(aside.ms);
         }
     std::printf("%s\n", heading);
     int width = 24;
     for (const BenchOutput &o : outputs)
         width = std::max(width, int(o.name.size()));
-    for (const BenchOutput &o : outputs)
-        std::printf("  %-*s min %7.1f ms, median %7.1f ms, cpu median %7.1f ms (%lld bytes)\n", width,
-                    qPrintable(o.name), timingMinimum(o.ms), medianOf(o.ms), medianOf(o.cpu), qlonglong(QFileInfo(o.file).size()));
+    for (const BenchOutput &o : outputs) {
+        std::printf("  %-*s min %7.1f ms, median %7.1f ms, cpu median %7.1f ms (%lld bytes)", width, qPrintable(o.name),
+                    timingMinimum(o.ms), medianOf(o.ms), medianOf(o.cpu), qlonglong(QFileInfo(o.file).size()));
+        if (!o.checkMs.empty())
+            std::printf(", page check %6.1f ms (%.0f%%)", medianOf(o.checkMs),
+                        100 * medianOf(o.checkMs) / std::max(medianOf(o.ms), 1e-9));
+        std::printf("\n");
+    }
 }

@@ -6,7 +6,9 @@
 // dialog opens with, every subject ticked and "重新计算". The exam rooms are
 // arranged and the grade divided first, as the room printouts and the
 // division reports need. Target: every output under 1 s on an idle machine,
-// also as the first output of a freshly started process.
+// also as the first output of a freshly started process, and the page check
+// at most a tenth of each output's making: it is run once more on each
+// output's pages, timed aside, and its share printed beside the output.
 //
 //   bench_every_output [--runs N] [--out DIR] [--only NAME] [--bare] [--fresh]
 //   (--out keeps the files there; --only runs the outputs whose name starts
@@ -220,7 +222,7 @@ int main(int argc, char *argv[])
         const QString name = QString::fromUtf8(r.name) + QLatin1Char(' ');
         for (const auto &[format, suffix] : formats)
             add(name + QLatin1String(suffix), suffix,
-                [&r, &rs, format](const QString &f) { reportToFile(r.kind, rs, r.layout, format, f); });
+                [&r, &rs, format](const QString &f) { reportToFile(r.kind, rs, r.layout, format, f, true); });
         if (r.document)
             add(name + QLatin1String(".docx"), ".docx", [&r, &rs](const QString &f) { r.document(f, rs, {}); });
     }

@@ -35,6 +35,11 @@ private:
 // The page as an image at the given resolution, on white.
 QImage renderCanvasPage(const CanvasPages &pages, int index, double dpi);
 
+// A stored text may hold what the program never lets in (a line feed or a
+// tab from an older file or the database shell): each such character as a
+// space, so that a cell's value keeps to its one line.
+QString oneLine(QString text);
+
 // The width in twips a one-line text takes when painted in the font, so that
 // a report can size a caption to its cell before it is laid out.
 double paintedTextWidth(const CanvasFont &font, const QString &text);

@@ -1,8 +1,11 @@
 #include "CanvasValue.h"
 
+#include "CanvasPainter.h"
+
 #include "platform/base/SingleText.h"
 
 #include <QDate>
+#include <algorithm>
 #include <QDateTime>
 #include <charconv>
 #include <cmath>
@@ -21,6 +24,20 @@ QString shortest(double value)
 }
 
 } // namespace
+
+QString oneLine(QString text)
+{
+    const auto breaks = [](QChar c) {
+        return c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    };
+    // Most values hold none: they are not copied.
+    if (std::none_of(text.cbegin(), text.cend(), breaks))
+        return text;
+    for (QChar &c : text)
+        if (breaks(c))
+            c = QLatin1Char(' ');
+    return text;
+}
 
 QString canvasText(double value)
 {
@@ -56,7 +73,7 @@ QString canvasText(const QVariant &value)
                                         : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
     default:
-        return value.toString();
+        return oneLine(value.toString());
     }
 }
 

@@ -5,8 +5,10 @@
 
 // A value as a label or field prints it: Null as nothing, a number in its
 // shortest form (a Single as singleText prints it: 523.5, 118.95), a date as
-// yyyy-MM-dd, text as it is.
+// yyyy-MM-dd, text as it is but on one line: a control character (a line
+// feed, a tab) a stored value holds prints as a space.
 QString canvasText(const QVariant &value);
+
 QString canvasText(double value);
 QString canvasText(float value);
 

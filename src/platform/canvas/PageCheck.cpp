@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
+#include <memory>
+#include <unordered_map>
 
 namespace pagecheck {
 
@@ -22,64 +25,11 @@ std::string onPage(int p)
     return "page " + std::to_string(p + 1) + ": ";
 }
 
+// A text that prints something: trimmed() would copy every text of a grade.
 bool isText(const PageItem &item)
 {
-    return item.kind == PageItemKind::Text && !item.text.trimmed().isEmpty();
-}
-
-// Half a twip is allowed, as the painter allows it before it clips.
-bool findFaults(const CanvasPages &pages, const Sink &sink)
-{
-    for (int p = 0; p < pages.count(); ++p) {
-        const std::string where = onPage(p);
-        std::vector<std::pair<const PageItem *, QRectF>> texts;
-        for (const PageItem &item : pages.pages[size_t(p)].items) {
-            if (!isText(item))
-                continue;
-            const QRectF ink = inkBox(item);
-            if (ink.width() > item.rect.width() + 0.5 && !sink(false, where + "wider than its box: " + describe(item)))
-                return false;
-            if (ink.height() > item.rect.height() + 0.5
-                && !sink(true, where + "taller than its box: " + describe(item)))
-                return false;
-            texts.emplace_back(&item, ink);
-        }
-        // Left to right, so that only texts that can still meet are paired.
-        std::sort(texts.begin(), texts.end(),
-                  [](const auto &a, const auto &b) { return a.second.left() < b.second.left(); });
-        for (size_t i = 0; i < texts.size(); ++i)
-            for (size_t j = i + 1; j < texts.size() && texts[j].second.left() < texts[i].second.right() - 0.5; ++j) {
-                const QRectF both = texts[i].second.intersected(texts[j].second);
-                if (both.width() > 0.5 && both.height() > 0.5
-                    && !sink(false,
-                             where + "overprints: " + describe(*texts[i].first) + " and " + describe(*texts[j].first)))
-                    return false;
-            }
-    }
-    return true;
-}
-
-// A line the text itself breaks (a caption set on two lines) is not a
-// break in a figure.
-bool findBrokenNumbers(const CanvasPages &pages, const Sink &sink)
-{
-    for (int p = 0; p < pages.count(); ++p)
-        for (const PageItem &item : pages.pages[size_t(p)].items) {
-            if (!isText(item) || !item.wordWrap)
-                continue;
-            const std::vector<PrintedLine> lines = printedLinesAt(item);
-            if (lines.size() < 2)
-                continue;
-            bool broken = false;
-            for (auto it = figurePattern().globalMatch(item.text); it.hasNext() && !broken;) {
-                const QRegularExpressionMatch m = it.next();
-                for (const PrintedLine &l : lines)
-                    broken = broken || (l.start > m.capturedStart() && l.start < m.capturedEnd());
-            }
-            if (broken && !sink(false, onPage(p) + "a figure broken over two lines: " + describe(item)))
-                return false;
-        }
-    return true;
+    return item.kind == PageItemKind::Text
+           && std::any_of(item.text.cbegin(), item.text.cend(), [](QChar c) { return !c.isSpace(); });
 }
 
 bool endsWithFigure(const QString &text)
@@ -98,42 +48,464 @@ bool startsWithFigure(const QString &text)
     return m.hasMatch() && m.capturedStart() == 0;
 }
 
-// Two figures read as one when they stand closer than a quarter of an em,
-// about a space.
-bool findFiguresTooClose(const CanvasPages &pages, const Sink &sink)
+// A text's lines in its face at its wrap width: what the check measures of
+// it wherever it stands. A grade's pages print the same names, figures and
+// captions thousands of times, so each is measured once.
+struct Shape {
+    std::vector<PrintedLine> lines;
+    std::vector<double> advances;
+    // Each line's tight ink about its baseline and start, measured when a
+    // rule is first set against the text.
+    std::vector<QRectF> inks;
+    bool inked = false;
+    bool prints = false; // not blank
+    // -1 until asked.
+    signed char figureEnd = -1, figureStart = -1, broken = -1;
+};
+
+Shape shapeOf(const PageItem &item)
 {
-    for (int p = 0; p < pages.count(); ++p) {
-        struct Placed {
-            const PageItem *item;
-            QRectF ink;
-            bool figureEnd, figureStart;
-        };
-        std::vector<Placed> texts;
-        for (const PageItem &item : pages.pages[size_t(p)].items)
-            if (isText(item))
-                texts.push_back({&item, inkBox(item), endsWithFigure(item.text), startsWithFigure(item.text)});
-        std::sort(texts.begin(), texts.end(),
-                  [](const Placed &a, const Placed &b) { return a.ink.left() < b.ink.left(); });
-        for (size_t i = 0; i < texts.size(); ++i) {
-            const Placed &a = texts[i];
-            if (!a.figureEnd)
+    Shape s;
+    s.prints = isText(item);
+    s.lines = printedLinesAt(item);
+    MeasuredFace &face = measuredFace(item.font);
+    for (const PrintedLine &l : s.lines)
+        s.advances.push_back(face.advance(l.text));
+    return s;
+}
+
+void inkShape(const PageItem &item, Shape &s)
+{
+    if (s.inked)
+        return;
+    MeasuredFace &face = measuredFace(item.font);
+    for (const PrintedLine &l : s.lines)
+        s.inks.push_back(face.metrics.tightBoundingRect(l.text));
+    s.inked = true;
+}
+
+// Where the lines stand in the text's box, by its alignment.
+QRectF inkBoxOf(const PageItem &item, const Shape &s, double pitch)
+{
+    double width = 0;
+    for (double a : s.advances)
+        width = std::max(width, a);
+    const double height = pitch * double(s.lines.size());
+    const QRectF box = item.rect;
+    double x = box.left(), y = box.top();
+    if (item.align == CanvasAlign::Right)
+        x = box.right() - width;
+    else if (item.align == CanvasAlign::Center)
+        x = box.left() + (box.width() - width) / 2;
+    if (item.valign == CanvasVAlign::Middle)
+        y += (box.height() - height) / 2;
+    else if (item.valign == CanvasVAlign::Bottom)
+        y += box.height() - height;
+    return QRectF(x, y, width, height);
+}
+
+QRectF glyphBoxOf(const PageItem &item, const Shape &s, const QRectF &box, const LineMetrics &lm)
+{
+    double top = box.top(), bottom = box.bottom();
+    double left = box.right(), right = box.left();
+    for (size_t i = 0; i < s.lines.size(); ++i) {
+        const QRectF &ink = s.inks[i];
+        if (ink.isEmpty())
+            continue;
+        const double advance = s.advances[i];
+        double x = item.rect.left();
+        if (item.align == CanvasAlign::Right)
+            x = item.rect.right() - advance;
+        else if (item.align == CanvasAlign::Center)
+            x = item.rect.left() + (item.rect.width() - advance) / 2;
+        const double baseline = box.top() + double(i) * lm.pitch + lm.ascent;
+        top = std::min(top, baseline + ink.top());
+        bottom = std::max(bottom, baseline + ink.bottom());
+        left = std::min(left, x + ink.left());
+        right = std::max(right, x + ink.right());
+    }
+    if (right < left)
+        return box;
+    return QRectF(left, top, right - left, bottom - top);
+}
+
+// A wrapped text's lines depend on its box's width as well.
+struct WrappedKey {
+    double width;
+    QString text;
+    bool operator==(const WrappedKey &) const = default;
+};
+// Not noexcept, so that the maps keep each text's hash beside it rather
+// than hash every text they pass on a lookup again.
+struct TextHash {
+    size_t operator()(const QString &text) const { return qHash(text); }
+};
+struct WrappedHash {
+    size_t operator()(const WrappedKey &k) const { return qHash(k.text, qHash(k.width)); }
+};
+
+// What the checks have measured of the faces and texts, kept from one
+// check to the next as the faces keep their advances: a grade's outputs
+// print the same names and figures report after report.
+class Measures {
+public:
+    struct Face {
+        CanvasFont font;
+        LineMetrics lm;
+        double em; // twips
+        // Node-based, so that a shape stays where it is while others join.
+        std::unordered_map<QString, Shape, TextHash> unwrapped;
+        std::unordered_map<WrappedKey, Shape, WrappedHash> wrapped;
+    };
+
+    Face &face(const CanvasFont &font)
+    {
+        if (m_last < m_faces.size() && m_faces[m_last]->font == font)
+            return *m_faces[m_last];
+        for (m_last = 0; m_last < m_faces.size(); ++m_last)
+            if (m_faces[m_last]->font == font)
+                return *m_faces[m_last];
+        m_faces.push_back(
+            std::make_unique<Face>(Face{font, lineMetrics(font), fontPoints(font) * TwipsPerPoint, {}, {}}));
+        m_last = m_faces.size() - 1;
+        return *m_faces.back();
+    }
+
+    Shape &shape(Face &f, const PageItem &item)
+    {
+        // A text that does not wrap prints its lines whatever its box's width.
+        if (!item.wordWrap) {
+            const auto found = f.unwrapped.find(item.text);
+            if (found != f.unwrapped.end())
+                return found->second;
+            return f.unwrapped.emplace(item.text, shapeOf(item)).first->second;
+        }
+        const WrappedKey key{item.rect.width(), item.text};
+        const auto found = f.wrapped.find(key);
+        if (found != f.wrapped.end())
+            return found->second;
+        return f.wrapped.emplace(key, shapeOf(item)).first->second;
+    }
+
+    // Between checks only: a check holds on to the shapes of its pages.
+    void trim()
+    {
+        if (m_faces.size() > 64) {
+            m_faces.clear();
+            m_last = 0;
+        }
+        for (const auto &f : m_faces)
+            if (f->unwrapped.size() + f->wrapped.size() > 65536) {
+                f->unwrapped.clear();
+                f->wrapped.clear();
+            }
+    }
+
+private:
+    std::vector<std::unique_ptr<Face>> m_faces;
+    size_t m_last = 0;
+};
+
+Measures &measures()
+{
+    thread_local Measures kept;
+    kept.trim();
+    return kept;
+}
+
+// The texts of one page as the finders judge them, measured once.
+struct Placed {
+    const PageItem *item;
+    Shape *shape;
+    const Measures::Face *face;
+    QRectF ink;
+};
+
+// A text's ink box where the sweeps read it, side by side in memory.
+struct Edges {
+    double left, right, top, bottom;
+    unsigned at; // in PageTexts::texts
+};
+
+// Pairs of texts by their places left to right, the left one first.
+using Pairs = std::vector<std::pair<unsigned, unsigned>>;
+
+// Two ink boxes overprint where they share more than half a twip each way.
+bool overprint(const Edges &a, const Edges &b)
+{
+    return std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > 0.5
+           && std::min(a.right, b.right) - std::max(a.left, b.left) > 0.5;
+}
+
+// Two figures read as one when they stand on one line closer than a
+// quarter of an em, about a space.
+bool runTogether(const Edges &a, const Placed &pa, const Edges &b, const Placed &pb)
+{
+    if (!pb.shape->figureStart)
+        return false;
+    const double em = std::max(pa.face->em, pb.face->em);
+    const double sameLine = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    const double gap = b.left - a.right;
+    return sameLine > std::min(pa.ink.height(), pb.ink.height()) / 2 && gap > -0.5 && gap < em / 4;
+}
+
+struct PageTexts {
+    int page;
+    const CanvasPage &sheet;
+    std::vector<Placed> texts; // in the page's order
+
+    PageTexts(int p, const CanvasPage &laid, Measures &m) : page(p), sheet(laid)
+    {
+        texts.reserve(laid.items.size());
+        for (const PageItem &item : laid.items) {
+            if (item.kind != PageItemKind::Text)
                 continue;
-            const double aEm = fontPoints(a.item->font) * TwipsPerPoint;
-            for (size_t j = i + 1; j < texts.size(); ++j) {
-                const Placed &b = texts[j];
-                if (b.ink.left() >= a.ink.right() + aEm)
-                    break; // the rest start further right still
-                if (!b.figureStart)
-                    continue;
-                const double em = std::max(aEm, fontPoints(b.item->font) * TwipsPerPoint);
-                const double sameLine = std::min(a.ink.bottom(), b.ink.bottom()) - std::max(a.ink.top(), b.ink.top());
-                const double gap = b.ink.left() - a.ink.right();
-                if (sameLine > std::min(a.ink.height(), b.ink.height()) / 2 && gap > -0.5 && gap < em / 4
-                    && !sink(false,
-                             onPage(p) + "read as one figure: " + describe(*a.item) + " and " + describe(*b.item)))
-                    return false;
+            Measures::Face &f = m.face(item.font);
+            Shape &s = m.shape(f, item);
+            if (!s.prints)
+                continue;
+            if (s.figureEnd < 0) {
+                s.figureEnd = endsWithFigure(item.text);
+                s.figureStart = startsWithFigure(item.text);
+            }
+            texts.push_back({&item, &s, &f, inkBoxOf(item, s, f.lm.pitch)});
+        }
+    }
+
+    // The texts left to right, so that only texts that can still meet are
+    // paired.
+    const std::vector<Edges> &byLeft() const
+    {
+        if (m_byLeft.size() != texts.size()) {
+            // Sorting the keys alone is quicker, and compares as sorting the boxes would.
+            std::vector<std::pair<double, unsigned>> keys;
+            keys.reserve(texts.size());
+            for (size_t i = 0; i < texts.size(); ++i)
+                keys.emplace_back(texts[i].ink.left(), unsigned(i));
+            std::sort(keys.begin(), keys.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+            m_byLeft.clear();
+            m_byLeft.reserve(texts.size());
+            for (const auto &k : keys) {
+                const QRectF &r = texts[k.second].ink;
+                m_byLeft.push_back({r.left(), r.right(), r.top(), r.bottom(), k.second});
             }
         }
+        return m_byLeft;
+    }
+
+    // Texts printed over one another, and figures run into the next one.
+    const Pairs &overprints() const
+    {
+        sweep();
+        return m_overprints;
+    }
+    const Pairs &figuresRunTogether() const
+    {
+        sweep();
+        return m_runTogether;
+    }
+
+private:
+    bool mayMeet() const;
+    void sweep() const;
+
+    mutable std::vector<Edges> m_byLeft;
+    mutable bool m_swept = false;
+    mutable Pairs m_overprints, m_runTogether;
+};
+
+// The texts dealt into bands down the page, each band's texts in the order
+// given, laid out one band after another. Only texts that share some
+// height can overprint or read as one figure, and such texts lie in one
+// band at least: each pair is tried in the first band both lie in, so that
+// a text meets the neighbours on its line, not a whole column of them.
+struct Bands {
+    static constexpr double kHeight = 240; // twips, a line of print or so
+    double top = 0;
+    std::vector<unsigned> starts; // of each band in inBand, and the end
+    std::vector<unsigned> inBand; // places in the texts given
+
+    size_t band(double y) const { return size_t((y - top) / kHeight); }
+    bool firstShared(const Edges &a, const Edges &b, size_t in) const
+    {
+        return std::max(band(a.top), band(b.top)) == in && std::min(a.bottom, b.bottom) - std::max(a.top, b.top) > 0;
+    }
+
+    // False for a page out of all measure (a coordinate not finite, or
+    // reaching far beyond any paper).
+    bool deal(const std::vector<Edges> &t)
+    {
+        double bottom = 0;
+        bool finite = true;
+        for (size_t k = 0; k < t.size(); ++k) {
+            top = k ? std::min(top, t[k].top) : t[k].top;
+            bottom = k ? std::max(bottom, t[k].bottom) : t[k].bottom;
+            finite = finite && std::isfinite(t[k].left) && std::isfinite(t[k].right) && std::isfinite(t[k].top)
+                     && std::isfinite(t[k].bottom);
+        }
+        const double count = (bottom - top) / kHeight;
+        if (!finite || !(count < 1e5))
+            return false;
+        starts.assign(size_t(count) + 2, 0);
+        for (const Edges &e : t)
+            for (size_t b = band(e.top); b <= band(e.bottom); ++b)
+                ++starts[b + 1];
+        for (size_t b = 1; b < starts.size(); ++b)
+            starts[b] += starts[b - 1];
+        inBand.resize(starts.back());
+        std::vector<unsigned> fill(starts.begin(), starts.end() - 1);
+        for (unsigned k = 0; k < unsigned(t.size()); ++k)
+            for (size_t b = band(t[k].top); b <= band(t[k].bottom); ++b)
+                inBand[fill[b]++] = k;
+        return true;
+    }
+    size_t count() const { return starts.empty() ? 0 : starts.size() - 1; }
+};
+
+// A text meets an overprint up to half a twip short of its right edge, and
+// a figure ending it one that starts within an em of that edge.
+double overReach(const Edges &e)
+{
+    return e.right - 0.5;
+}
+double figureReach(const Edges &e, const Placed &p)
+{
+    return p.shape->figureEnd ? e.right + p.face->em : -std::numeric_limits<double>::infinity();
+}
+
+// Whether any two texts may overprint or read as one figure, found without
+// sorting the page: each band's texts sorted alone (a table's row mostly
+// lies left to right already), texts that start level tried both ways.
+// When it finds some, the sweep below finds them in the order told.
+bool PageTexts::mayMeet() const
+{
+    std::vector<Edges> t;
+    t.reserve(texts.size());
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const QRectF &r = texts[i].ink;
+        t.push_back({r.left(), r.right(), r.top(), r.bottom(), unsigned(i)});
+    }
+    Bands bands;
+    if (!bands.deal(t))
+        return true;
+    const auto byLeft = [&](unsigned a, unsigned b) { return t[a].left < t[b].left; };
+    const auto meet = [&](unsigned i, unsigned j) {
+        return (t[j].left < overReach(t[i]) && overprint(t[i], t[j]))
+               || (t[j].left < figureReach(t[i], texts[i]) && runTogether(t[i], texts[i], t[j], texts[j]));
+    };
+    for (size_t b = 0; b < bands.count(); ++b) {
+        const auto from = bands.inBand.begin() + bands.starts[b], to = bands.inBand.begin() + bands.starts[b + 1];
+        if (!std::is_sorted(from, to, byLeft))
+            std::sort(from, to, byLeft);
+        for (auto x = from; x != to; ++x) {
+            const unsigned i = *x;
+            const double reach = std::max(overReach(t[i]), figureReach(t[i], texts[i]));
+            for (auto y = x + 1; y != to && (t[*y].left < reach || t[*y].left == t[i].left); ++y) {
+                const unsigned j = *y;
+                if (bands.firstShared(t[i], t[j], b) && (meet(i, j) || (t[j].left == t[i].left && meet(j, i))))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+// Both kinds of pair, in the order of the texts left to right.
+void PageTexts::sweep() const
+{
+    if (m_swept)
+        return;
+    m_swept = true;
+    if (!mayMeet())
+        return;
+    const std::vector<Edges> &t = byLeft();
+    const unsigned n = unsigned(t.size());
+    const auto tryPair = [&](unsigned i, unsigned j, double over, double figure) {
+        if (t[j].left < over && overprint(t[i], t[j]))
+            m_overprints.emplace_back(i, j);
+        if (t[j].left < figure && runTogether(t[i], texts[t[i].at], t[j], texts[t[j].at]))
+            m_runTogether.emplace_back(i, j);
+    };
+    Bands bands;
+    if (!bands.deal(t)) {
+        // Out of all measure: every pair in reach, as the page lies.
+        for (unsigned i = 0; i < n; ++i) {
+            const double over = overReach(t[i]), figure = figureReach(t[i], texts[t[i].at]);
+            for (unsigned j = i + 1; j < n && t[j].left < over; ++j)
+                tryPair(i, j, over, -std::numeric_limits<double>::infinity());
+            for (unsigned j = i + 1; j < n && t[j].left < figure; ++j)
+                tryPair(i, j, -std::numeric_limits<double>::infinity(), figure);
+        }
+    } else {
+        for (size_t b = 0; b < bands.count(); ++b)
+            for (unsigned x = bands.starts[b]; x < bands.starts[b + 1]; ++x) {
+                const unsigned i = bands.inBand[x];
+                const double over = overReach(t[i]), figure = figureReach(t[i], texts[t[i].at]);
+                const double reach = std::max(over, figure);
+                for (unsigned y = x + 1; y < bands.starts[b + 1] && t[bands.inBand[y]].left < reach; ++y) {
+                    const unsigned j = bands.inBand[y];
+                    if (bands.firstShared(t[i], t[j], b))
+                        tryPair(i, j, over, figure);
+                }
+            }
+    }
+    std::sort(m_overprints.begin(), m_overprints.end());
+    std::sort(m_runTogether.begin(), m_runTogether.end());
+}
+
+// Half a twip is allowed, as the painter allows it before it clips.
+bool findFaults(const PageTexts &page, const Sink &sink)
+{
+    const std::string where = onPage(page.page);
+    for (const Placed &t : page.texts) {
+        if (t.ink.width() > t.item->rect.width() + 0.5
+            && !sink(false, where + "wider than its box: " + describe(*t.item)))
+            return false;
+        if (t.ink.height() > t.item->rect.height() + 0.5
+            && !sink(true, where + "taller than its box: " + describe(*t.item)))
+            return false;
+    }
+    for (const auto &[i, j] : page.overprints()) {
+        const std::vector<Edges> &texts = page.byLeft();
+        if (!sink(false, where + "overprints: " + describe(*page.texts[texts[i].at].item) + " and "
+                             + describe(*page.texts[texts[j].at].item)))
+            return false;
+    }
+    return true;
+}
+
+// A line the text itself breaks (a caption set on two lines) is not a
+// break in a figure.
+bool findBrokenNumbers(const PageTexts &page, const Sink &sink)
+{
+    for (const Placed &t : page.texts) {
+        if (!t.item->wordWrap || t.shape->lines.size() < 2)
+            continue;
+        Shape &s = *t.shape;
+        if (s.broken < 0) {
+            bool broken = false;
+            for (auto it = figurePattern().globalMatch(t.item->text); it.hasNext() && !broken;) {
+                const QRegularExpressionMatch m = it.next();
+                for (const PrintedLine &l : s.lines)
+                    broken = broken || (l.start > m.capturedStart() && l.start < m.capturedEnd());
+            }
+            s.broken = broken;
+        }
+        if (s.broken && !sink(false, onPage(page.page) + "a figure broken over two lines: " + describe(*t.item)))
+            return false;
+    }
+    return true;
+}
+
+// Two figures read as one when they stand closer than a quarter of an em,
+// about a space.
+bool findFiguresTooClose(const PageTexts &page, const Sink &sink)
+{
+    for (const auto &[i, j] : page.figuresRunTogether()) {
+        const std::vector<Edges> &texts = page.byLeft();
+        if (!sink(false, onPage(page.page) + "read as one figure: " + describe(*page.texts[texts[i].at].item) + " and "
+                             + describe(*page.texts[texts[j].at].item)))
+            return false;
     }
     return true;
 }
@@ -144,67 +516,93 @@ bool findFiguresTooClose(const CanvasPages &pages, const Sink &sink)
 // the text's own box is no exception, so a row as low as its text's pitch
 // fails. Half a twip is allowed for rounding, and a fifth of a point for a
 // rule down the side of the text's own box.
-bool findRulesThroughTexts(const CanvasPages &pages, const Sink &sink)
+bool findRulesThroughTexts(const PageTexts &page, const Sink &sink)
 {
     constexpr double kTolerance = 0.5;     // twips
     constexpr double kSideTolerance = 4.0; // a fifth of a point
     struct Rule {
-        QLineF line;
-        double half; // half the stroke
+        double at;       // where it sits across its run
+        double from, to; // how far it runs
+        double half;     // half the stroke
+        bool down;
+        size_t order; // on the page: the first rule through a text is named
     };
-    for (int p = 0; p < pages.count(); ++p) {
-        std::vector<Rule> rules;
-        for (const PageItem &item : pages.pages[size_t(p)].items) {
-            const double half = std::max(item.lineWeight * TwipsPerLineWeight, 1.0) / 2;
-            if (item.kind == PageItemKind::Line
-                && (std::abs(item.line.x1() - item.line.x2()) < 0.5 || std::abs(item.line.y1() - item.line.y2()) < 0.5))
-                rules.push_back({item.line, half});
-            if (item.kind == PageItemKind::Shape) {
-                const QRectF r = item.rect;
-                rules.push_back({QLineF(r.topLeft(), r.topRight()), half});
-                rules.push_back({QLineF(r.bottomLeft(), r.bottomRight()), half});
-                rules.push_back({QLineF(r.topLeft(), r.bottomLeft()), half});
-                rules.push_back({QLineF(r.topRight(), r.bottomRight()), half});
-            }
+    std::vector<Rule> rules;
+    const auto add = [&](const QLineF &l, double half) {
+        const bool down = std::abs(l.x1() - l.x2()) < 0.5;
+        rules.push_back({down ? l.x1() : l.y1(), down ? std::min(l.y1(), l.y2()) : std::min(l.x1(), l.x2()),
+                         down ? std::max(l.y1(), l.y2()) : std::max(l.x1(), l.x2()), half, down, rules.size()});
+    };
+    for (const PageItem &item : page.sheet.items) {
+        const double half = std::max(item.lineWeight * TwipsPerLineWeight, 1.0) / 2;
+        if (item.kind == PageItemKind::Line
+            && (std::abs(item.line.x1() - item.line.x2()) < 0.5 || std::abs(item.line.y1() - item.line.y2()) < 0.5))
+            add(item.line, half);
+        if (item.kind == PageItemKind::Shape) {
+            const QRectF r = item.rect;
+            add(QLineF(r.topLeft(), r.topRight()), half);
+            add(QLineF(r.bottomLeft(), r.bottomRight()), half);
+            add(QLineF(r.topLeft(), r.bottomLeft()), half);
+            add(QLineF(r.topRight(), r.bottomRight()), half);
         }
-        if (rules.empty())
-            continue;
-        for (const PageItem &item : pages.pages[size_t(p)].items) {
-            if (!isText(item))
-                continue;
-            const QRectF glyphs = glyphBox(item);
-            for (const Rule &rule : rules) {
-                const QLineF &l = rule.line;
-                const bool down = std::abs(l.x1() - l.x2()) < 0.5;
-                // Where the rule sits across its run, and how far it runs.
-                const double at = down ? l.x1() : l.y1();
-                const double from = down ? std::min(l.y1(), l.y2()) : std::min(l.x1(), l.x2());
-                const double to = down ? std::max(l.y1(), l.y2()) : std::max(l.x1(), l.x2());
-                const double inkFrom = down ? glyphs.left() : glyphs.top();
-                const double inkTo = down ? glyphs.right() : glyphs.bottom();
-                const double alongFrom = down ? glyphs.top() : glyphs.left();
-                const double alongTo = down ? glyphs.bottom() : glyphs.right();
-                const bool alongside = to > alongFrom + kTolerance && from < alongTo - kTolerance;
+    }
+    if (rules.empty())
+        return true;
+    // Each way sorted by where the rules sit across, so that a text meets only
+    // the rules that reach its ink that way; the rest are never tried.
+    std::vector<Rule> downs, acrosses;
+    double downHalf = 0, acrossHalf = 0;
+    for (const Rule &r : rules) {
+        (r.down ? downs : acrosses).push_back(r);
+        (r.down ? downHalf : acrossHalf) = std::max(r.down ? downHalf : acrossHalf, r.half);
+    }
+    const auto byAt = [](const Rule &a, const Rule &b) { return a.at < b.at; };
+    std::sort(downs.begin(), downs.end(), byAt);
+    std::sort(acrosses.begin(), acrosses.end(), byAt);
+
+    for (const Placed &t : page.texts) {
+        const PageItem &item = *t.item;
+        inkShape(item, *t.shape);
+        const QRectF glyphs = glyphBoxOf(item, *t.shape, t.ink, t.face->lm);
+        const Rule *first = nullptr;
+        const auto tryRules = [&](const std::vector<Rule> &sorted, double maxHalf, bool down) {
+            const double inkFrom = down ? glyphs.left() : glyphs.top();
+            const double inkTo = down ? glyphs.right() : glyphs.bottom();
+            const double alongFrom = down ? glyphs.top() : glyphs.left();
+            const double alongTo = down ? glyphs.bottom() : glyphs.right();
+            const double boxFrom = down ? item.rect.left() : item.rect.top();
+            const double boxTo = down ? item.rect.right() : item.rect.bottom();
+            // A twip more each way than the test below can pass.
+            Rule low{};
+            low.at = inkFrom + kTolerance - maxHalf - 1;
+            const double high = inkTo - kTolerance + maxHalf + 1;
+            for (auto it = std::lower_bound(sorted.begin(), sorted.end(), low, byAt);
+                 it != sorted.end() && it->at <= high; ++it) {
+                const Rule &rule = *it;
+                if (first && first->order < rule.order)
+                    continue;
+                const double at = rule.at;
+                const bool alongside = rule.to > alongFrom + kTolerance && rule.from < alongTo - kTolerance;
                 const bool across = at + rule.half > inkFrom + kTolerance && at - rule.half < inkTo - kTolerance;
                 if (!alongside || !across)
                     continue;
                 // A rule down the side of the text's own cell may touch the
                 // glyphs by a fifth of a point: a name set to its cell's
                 // width keeps its ink inside by the face's side bearings.
-                const double boxFrom = down ? item.rect.left() : item.rect.top();
-                const double boxTo = down ? item.rect.right() : item.rect.bottom();
                 const bool ownEdge = at <= boxFrom + kSideTolerance || at >= boxTo - kSideTolerance;
                 const bool ownSide =
                     down && ownEdge
                     && (at + rule.half <= inkFrom + kSideTolerance || at - rule.half >= inkTo - kSideTolerance);
-                if (ownSide)
-                    continue;
-                if (!sink(!down, onPage(p) + "the rule " + (down ? "down x=" : "across y=") + std::to_string(int(at))
-                                     + " runs through " + describe(item)))
-                    return false;
-                break;
+                if (!ownSide)
+                    first = &rule;
             }
-        }
+        };
+        tryRules(downs, downHalf, true);
+        tryRules(acrosses, acrossHalf, false);
+        if (first
+            && !sink(!first->down, onPage(page.page) + "the rule " + (first->down ? "down x=" : "across y=")
+                                       + std::to_string(int(first->at)) + " runs through " + describe(item)))
+            return false;
     }
     return true;
 }
@@ -222,13 +620,15 @@ bool findPastMargins(const CanvasPages &pages, const Sink &sink)
     for (int p = 0; p < pages.count(); ++p)
         for (const PageItem &item : pages.pages[size_t(p)].items) {
             QRectF box;
-            if (isText(item))
+            // A text whose box lies inside prints inside unless it runs
+            // past its box, which the other finders judge.
+            if (isText(item) && !area.contains(item.rect.normalized()))
                 box = glyphBox(item);
             else if (item.kind == PageItemKind::Line)
                 box = QRectF(item.line.p1(), item.line.p2()).normalized();
             else if (item.kind == PageItemKind::Shape)
                 box = item.rect.normalized();
-            else
+            if (box.isNull())
                 continue;
             const bool side = box.left() < area.left() - kTolerance || box.right() > area.right() + kTolerance;
             const bool end = box.top() < area.top() - kTolerance || box.bottom() > area.bottom() + kTolerance;
@@ -247,13 +647,18 @@ bool findPastMargins(const CanvasPages &pages, const Sink &sink)
     return true;
 }
 
-std::vector<std::string> collect(bool (*find)(const CanvasPages &, const Sink &), const CanvasPages &pages)
+using Finder = bool (*)(const PageTexts &, const Sink &);
+
+std::vector<std::string> collect(Finder find, const CanvasPages &pages)
 {
     std::vector<std::string> out;
-    find(pages, [&](bool, std::string fault) {
+    const Sink all = [&](bool, std::string fault) {
         out.push_back(std::move(fault));
         return true;
-    });
+    };
+    Measures &m = measures();
+    for (int p = 0; p < pages.count(); ++p)
+        find(PageTexts(p, pages.pages[size_t(p)], m), all);
     return out;
 }
 
@@ -293,23 +698,7 @@ QStringList printedLines(const PageItem &item)
 
 QRectF inkBox(const PageItem &item)
 {
-    const QStringList lines = printedLines(item);
-    MeasuredFace &face = measuredFace(item.font);
-    double width = 0;
-    for (const QString &l : lines)
-        width = std::max(width, face.advance(l));
-    const double height = lineMetrics(item.font).pitch * double(lines.size());
-    const QRectF box = item.rect;
-    double x = box.left(), y = box.top();
-    if (item.align == CanvasAlign::Right)
-        x = box.right() - width;
-    else if (item.align == CanvasAlign::Center)
-        x = box.left() + (box.width() - width) / 2;
-    if (item.valign == CanvasVAlign::Middle)
-        y += (box.height() - height) / 2;
-    else if (item.valign == CanvasVAlign::Bottom)
-        y += box.height() - height;
-    return QRectF(x, y, width, height);
+    return inkBoxOf(item, shapeOf(item), lineMetrics(item.font).pitch);
 }
 
 // Down the page each line's pitch is its face's ascent and descent (in the
@@ -317,31 +706,10 @@ QRectF inkBox(const PageItem &item)
 // the painting font, at the painter's baselines and alignment.
 QRectF glyphBox(const PageItem &item)
 {
-    const QRectF box = inkBox(item);
+    Shape s = shapeOf(item);
+    inkShape(item, s);
     const LineMetrics lm = lineMetrics(item.font);
-    const QStringList lines = printedLines(item);
-    MeasuredFace &face = measuredFace(item.font);
-    double top = box.top(), bottom = box.bottom();
-    double left = box.right(), right = box.left();
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QRectF ink = face.metrics.tightBoundingRect(lines[i]);
-        if (ink.isEmpty())
-            continue;
-        const double advance = face.advance(lines[i]);
-        double x = item.rect.left();
-        if (item.align == CanvasAlign::Right)
-            x = item.rect.right() - advance;
-        else if (item.align == CanvasAlign::Center)
-            x = item.rect.left() + (item.rect.width() - advance) / 2;
-        const double baseline = box.top() + double(i) * lm.pitch + lm.ascent;
-        top = std::min(top, baseline + ink.top());
-        bottom = std::max(bottom, baseline + ink.bottom());
-        left = std::min(left, x + ink.left());
-        right = std::max(right, x + ink.right());
-    }
-    if (right < left)
-        return box;
-    return QRectF(left, top, right - left, bottom - top);
+    return glyphBoxOf(item, s, inkBoxOf(item, s, lm.pitch), lm);
 }
 
 std::string describe(const PageItem &item)
@@ -393,7 +761,12 @@ std::vector<std::string> rulesThroughTexts(const CanvasPages &pages)
 
 std::vector<std::string> pastMargins(const CanvasPages &pages)
 {
-    return collect(findPastMargins, pages);
+    std::vector<std::string> out;
+    findPastMargins(pages, [&](bool, std::string fault) {
+        out.push_back(std::move(fault));
+        return true;
+    });
+    return out;
 }
 
 std::string faultText(const std::vector<std::string> &all)
@@ -406,16 +779,36 @@ std::string faultText(const std::vector<std::string> &all)
     return s;
 }
 
+// Page by page, every finder on a page while it is measured. The verdict is
+// still the first fault of the first finder in order to find one on any
+// page: a later finder's fault stands only until an earlier finder faults
+// on a later page, and once the first finder faults nothing can come before.
 PageVerdict checkPages(const CanvasPages &pages)
 {
+    static constexpr Finder finders[] = {findFaults, findRulesThroughTexts, findBrokenNumbers, findFiguresTooClose};
     PageVerdict v;
-    const Sink first = [&](bool wantsHeight, std::string fault) {
-        v = {false, wantsHeight, std::move(fault)};
-        return false;
-    };
-    for (auto find : {findFaults, findRulesThroughTexts, findBrokenNumbers, findFiguresTooClose, findPastMargins})
-        if (!find(pages, first))
-            break;
+    size_t found = std::size(finders); // the earliest finder that has found a fault
+    Measures &m = measures();
+    for (int p = 0; p < pages.count() && found > 0; ++p) {
+        const PageTexts page(p, pages.pages[size_t(p)], m);
+        for (size_t k = 0; k < found; ++k) {
+            bool faulted = false;
+            finders[k](page, [&](bool wantsHeight, std::string fault) {
+                v = {false, wantsHeight, std::move(fault)};
+                faulted = true;
+                return false;
+            });
+            if (faulted) {
+                found = k;
+                break;
+            }
+        }
+    }
+    if (v.whole)
+        findPastMargins(pages, [&](bool wantsHeight, std::string fault) {
+            v = {false, wantsHeight, std::move(fault)};
+            return false;
+        });
     return v;
 }
 

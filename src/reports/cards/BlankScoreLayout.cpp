@@ -5,15 +5,18 @@
 #include "core/ExamKey.h"
 #include "db/Globals.h"
 #include "platform/base/AppError.h"
+#include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/db/Database.h"
 #include "platform/db/Recordset.h"
+#include "platform/db/Schema.h"
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 #include "reports/framework/TableColumns.h"
-#include "platform/canvas/CanvasPainter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numeric>
 #include <vector>
 
 namespace {
@@ -27,48 +30,74 @@ bool filledFromRoll(const QString &caption)
     return false;
 }
 
-// What a column needs across: its caption and, in a column filled from the
-// roll, its longest text, each kCellAir narrower than the space between its
-// rules, as the canvas sets them (a filled cell stands kFieldInset inside).
-constexpr double kFieldInset = 20;
+// What a column needs across: its caption and, for a roll column, its
+// values, each with the air to its rules; `full` at the dialog's sizes,
+// `least` at the smallest print.
+struct ColumnNeed {
+    double full = 0;
+    double least = 0;
+    bool filled = false;
+};
 
-double columnNeed(const RptSettings &s, const QString &caption, const QStringList &texts, double points)
+ColumnNeed needOf(const QString &caption, const QStringList &values, const RptSettings &s)
 {
-    CanvasFont head = s.headerStyle.font, data = s.dataStyle.font;
-    head.Size = std::min(head.Size, points);
-    data.Size = std::min(data.Size, points);
-    double need = readerTextWidth(head, caption) + kCellAir + 1;
-    for (const QString &text : texts)
-        need = std::max(need, readerTextWidth(data, text) + kCellAir + 2 * kFieldInset + 1);
-    return need;
+    ColumnNeed n;
+    n.filled = filledFromRoll(caption);
+    n.full = std::ceil(readerTextWidth(s.headerStyle.font, caption)) + kCellAir;
+    n.least = leastCellWidth(s.headerStyle.font, caption);
+    for (const QString &v : values) {
+        n.full = std::max(n.full, std::ceil(readerTextWidth(s.dataStyle.font, v)) + kCellAir);
+        n.least = std::max(n.least, leastCellWidth(s.dataStyle.font, v));
+    }
+    return n;
 }
 
-// The columns' widths across a list `width` wide: `equal` each, the last
-// one to the list's end, while every text fits that at its size; else the blank subject columns give the roll's
-// columns what they need, every text at its size when the width holds them
-// all, or all set smaller by the same share down to the smallest print.
-std::vector<double> columnWidths(const RptSettings &s, const QStringList &captions,
-                                 const std::vector<QStringList> &texts, double width, double equal)
+// The widths of a list's columns, `span` twips in all, `share` each but
+// the last, which ends the list, where every caption and value fits that
+// share. Else the roll's columns take what their names and numbers need
+// and the blank columns, which hold only their captions, share the rest,
+// set smaller first; where even that is too little, the roll's columns are
+// pressed from what they need towards their least too.
+std::vector<double> columnWidths(const std::vector<ColumnNeed> &needs, double span, double share)
 {
-    const size_t n = size_t(captions.size());
-    std::vector<double> widths(n, equal), full(n), least(n);
-    widths.back() = width - double(n - 1) * equal;
-    double sumFull = 0, sumLeast = 0, widest = 0;
-    const double floor = std::min({s.headerStyle.font.Size, s.dataStyle.font.Size, kSmallestTextPoints});
-    for (size_t i = 0; i < n; ++i) {
-        full[i] = columnNeed(s, captions[qsizetype(i)], texts[i], 1e9);
-        least[i] = columnNeed(s, captions[qsizetype(i)], texts[i], floor);
-        sumFull += full[i];
-        sumLeast += least[i];
-        widest = std::max(widest, full[i]);
+    const size_t C = needs.size();
+    std::vector<double> w(C, share);
+    w[C - 1] = span - share * double(C - 1);
+    bool even = true;
+    for (size_t j = 0; j < C; ++j)
+        even = even && needs[j].full <= w[j] + 0.5;
+    if (even)
+        return w;
+    double fullOf[2] = {0, 0}, leastOf[2] = {0, 0}; // [0] blank, [1] roll
+    for (const ColumnNeed &n : needs) {
+        fullOf[n.filled] += n.full;
+        leastOf[n.filled] += n.least;
     }
-    if (widest <= std::min(equal, widths.back()) || sumLeast > width)
-        return widths;
-    const double share = sumFull <= width ? 1 : (width - sumLeast) / (sumFull - sumLeast);
-    const double spare = sumFull <= width ? (width - sumFull) / double(n) : 0;
-    for (size_t i = 0; i < n; ++i)
-        widths[i] = least[i] + share * (full[i] - least[i]) + spare;
-    return widths;
+    const auto pressed = [](double left, double full, double least) {
+        return full > least ? std::clamp((left - least) / (full - least), 0.0, 1.0) : 1.0;
+    };
+    // How far each kind stands from its least (0) to what it needs (1).
+    double roll = 1, blank = 1;
+    if (fullOf[1] + fullOf[0] > span) {
+        blank = pressed(span - fullOf[1], fullOf[0], leastOf[0]);
+        if (fullOf[1] + leastOf[0] > span) {
+            blank = 0;
+            roll = pressed(span - leastOf[0], fullOf[1], leastOf[1]);
+        }
+    }
+    double used = 0;
+    for (size_t j = 0; j < C; ++j) {
+        const double t = needs[j].filled ? roll : blank;
+        w[j] = needs[j].least + (needs[j].full - needs[j].least) * t;
+        used += w[j];
+    }
+    // What is left over goes to the blank columns, or to all when none is.
+    const auto blanks = std::count_if(needs.begin(), needs.end(), [](const ColumnNeed &n) { return !n.filled; });
+    if (used < span)
+        for (size_t j = 0; j < C; ++j)
+            if (blanks == 0 || !needs[j].filled)
+                w[j] += (span - used) / double(blanks > 0 ? blanks : qsizetype(C));
+    return w;
 }
 
 } // namespace
@@ -84,7 +113,7 @@ void buildBlankScoreRpt(ReportCanvas &rpt, const RptSettings &s, const BlankScor
     const double PW = s.printWidth;
     const int L = x.cols;
     const int C = int(x.captions.size());
-    const double W = double(float(PW) / float(L));
+    const float W = float(PW) / float(L);
 
     addPageFrame(rpt, s, QStringLiteral("(表八.样式①)"), {});
     rpt.Detail().ColumnCount = L;
@@ -96,48 +125,54 @@ void buildBlankScoreRpt(ReportCanvas &rpt, const RptSettings &s, const BlankScor
     // The captions' frame under the subtitle's line, off its brackets.
     T0 = std::max(T0, belowSubtitleLine(rpt));
 
+    const CanvasTable head(header);
+    const CellStyle caption = CellStyle::of(s.headerStyle).betweenRules();
+    const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
+    // A list's columns run from its rule, 10 right of its share, to the
+    // next; with two lists each list ends 90 short of its share, where its
+    // rows end. The captions and the rows of the second list share the same
+    // rules, and the heading's frame ends where the second list does.
+    const double right = L == 2 ? double(W) - 90 : double(W) + 10;
     const QString where = QStringLiteral(" FROM [tXNCN] WHERE [year]=? AND [grade]=? AND [cls]=? ORDER BY [num]");
     const QVariantList key = {s.schoolYear, int(g), x.cls};
-    // The roll's texts, to size the columns they fill.
-    std::vector<QStringList> texts(static_cast<size_t>(C));
-    std::vector<QString> fields(static_cast<size_t>(C));
-    for (int j = 0; j < C; ++j)
-        if (filledFromRoll(x.captions[j]))
-            fields[size_t(j)] = getFieldOfCaption(x.captions[j]);
-    QStringList read;
-    for (const QString &f : fields)
-        if (!f.isEmpty() && !read.contains(f))
-            read << f;
-    if (!read.isEmpty()) {
-        const QString select = QStringLiteral("SELECT [") + read.join(QStringLiteral("],[")) + QStringLiteral("]");
-        for (const QVariantList &row : gDB.rows(select + where, key))
-            for (int j = 0; j < C; ++j)
-                if (!fields[size_t(j)].isEmpty())
-                    texts[size_t(j)] << row.value(int(read.indexOf(fields[size_t(j)]))).toString();
-    }
 
-    const CanvasTable head(header);
-    const CellStyle caption = CellStyle::of(s.headerStyle);
-    const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
-    // A column runs from its rule, 10 right of its share, to the next; with
-    // two lists each list ends 90 short of its share, where its rows end,
-    // so that a text shrunk to its cell never reaches across a rule. The
-    // captions and the rows of the second list share the same rules, and
-    // the heading's frame ends where the second list does. The blank
-    // columns give the roll's columns the width their texts need.
-    const double right = L == 2 ? W - 90 : W + 10;
-    const std::vector<double> widths = columnWidths(s, x.captions, texts, right - 10, double(float(W) / float(C)));
-    std::vector<double> at(size_t(C) + 1, 10.0);
+    // The roll's names and numbers measured as they print.
+    std::vector<ColumnNeed> needs;
+    for (const QString &c : x.captions) {
+        QStringList values;
+        if (filledFromRoll(c))
+            for (const QVariantList &row : gDB.rows(QStringLiteral("SELECT ") + quoteName(getFieldOfCaption(c)) + where, key))
+                values << oneLine(row.value(0).toString());
+        needs.push_back(needOf(c, values, s));
+    }
+    const double span = right - 10;
+    const double least = std::accumulate(needs.begin(), needs.end(), 0.0,
+                                         [](double sum, const ColumnNeed &n) { return sum + n.least; });
+    if (least > span + 0.5) {
+        const RptPage &p = s.page;
+        throw AppError(QStringLiteral("纸张的可打印宽度太窄：纸张宽%1厘米、左右边距%2厘米和%3厘米，每页%4栏时每栏只剩%5厘米，"
+                                      "放不下所选的%6栏（需要%7厘米以上）。请%8横向打印、减小左右边距或少选几个科目。")
+                           .arg(p.paperWidth)
+                           .arg(p.leftMargin)
+                           .arg(p.rightMargin)
+                           .arg(L)
+                           .arg(QString::number(std::floor(span / TwipsPerCm * 10) / 10, 'f', 1))
+                           .arg(C)
+                           .arg(QString::number((std::floor(least / TwipsPerCm * 10) + 1) / 10, 'f', 1))
+                           .arg(L == 2 ? QStringLiteral("把每页栏数改为1、") : QString()));
+    }
+    const std::vector<double> widths = columnWidths(needs, span, double(W) / double(C));
+    std::vector<double> lefts(size_t(C) + 1, 10);
     for (int j = 0; j < C; ++j)
-        at[size_t(j) + 1] = at[size_t(j)] + widths[size_t(j)];
+        lefts[size_t(j) + 1] = lefts[size_t(j)] + widths[size_t(j)];
+    lefts[size_t(C)] = right;
+
     head.box(10, T0, L == 2 ? PW - 100 : PW + 10, 280, RuleStyle::canvasDefault());
     for (int k = 1; k <= L; ++k) {
-        const double list = (k - 1) * W;
+        const double list = (k - 1) * double(W);
         for (int j = 0; j < C; ++j) {
-            const double x1 = list + at[size_t(j)];
-            CellStyle c = caption;
-            c.font = clearOfRules(caption.font, x.captions[j], widths[size_t(j)], 280);
-            head.cell(x.captions[j], x1, T0, widths[size_t(j)], 280, c);
+            const double x1 = list + lefts[size_t(j)];
+            head.cell(x.captions[j], x1, T0, lefts[size_t(j) + 1] - lefts[size_t(j)], 280, caption);
             head.rule(x1, T0, x1, T0 + 280, inner);
         }
         if (k == 1 && L == 2)
@@ -148,16 +183,15 @@ void buildBlankScoreRpt(ReportCanvas &rpt, const RptSettings &s, const BlankScor
     rpt.setDataSource(rs);
 
     const CanvasTable body(rpt.Detail());
-    const CellStyle value = CellStyle::of(s.dataStyle);
+    const CellStyle value = CellStyle::of(s.dataStyle).betweenRules();
     for (int j = 0; j < C; ++j) {
-        // A column to write in is an empty cell; a filled one stands clear
-        // of its rules.
-        body.field(fields[size_t(j)], at[size_t(j)] + kFieldInset, 10, widths[size_t(j)] - 2 * kFieldInset, 280,
-                   value);
-        body.rule(at[size_t(j)], 0, at[size_t(j)], 280, inner);
+        // A column to write in is an empty cell.
+        body.field(filledFromRoll(x.captions[j]) ? getFieldOfCaption(x.captions[j]) : QString(), lefts[size_t(j)], 10,
+                   lefts[size_t(j) + 1] - lefts[size_t(j)], 280, value);
+        body.rule(lefts[size_t(j)], 0, lefts[size_t(j)], 280, inner);
     }
 
     // With two lists the row ends short of the next list.
-    body.rule(10, 300, L == 2 ? W - 80 : W, 300, inner);
+    body.rule(10, 300, L == 2 ? double(W) - 80 : double(W), 300, inner);
     body.rule(right, 0, right, 280, inner);
 }

@@ -4,6 +4,7 @@
 
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/CanvasSection.h"
+#include "platform/canvas/PageCheck.h"
 #include "platform/canvas/ReportCanvas.h"
 
 #include <QStringList>
@@ -180,11 +181,11 @@ CanvasLabel &CanvasTable::cell(const QString &text, double left, double top, dou
     CanvasLabel &l = placed(m_section.addLabel(name), style, left, top, width, height);
     l.Caption = text;
     if (style.whole && !text.isEmpty()) {
-        const WholeText whole = WholeText::of(style.font, text, width, height);
+        const WholeText whole = WholeText::of(style.font, text, width, height, style.align);
         l.Font = whole.font;
         l.WordWrap = l.WordWrap || whole.wrapped;
     } else if (style.ruled && !text.isEmpty()) {
-        l.Font = clearOfRules(style.font, text, width, height, style.wrap);
+        l.Font = clearOfRules(style.font, text, width, height, style.wrap, style.align);
     }
     return l;
 }
@@ -194,6 +195,13 @@ CanvasField &CanvasTable::field(const QString &dataField, double left, double to
 {
     CanvasField &f = placed(m_section.addField(name), style, left, top, width, height);
     f.DataField = dataField;
+    // Its value is known only as the rows are laid out, when the canvas sets
+    // it smaller to its box: the box keeps the air to the rules either side.
+    if (style.ruled) {
+        const double inner = textRoom(width);
+        f.Left += (width - inner) / 2;
+        f.Width = inner;
+    }
     return f;
 }
 
@@ -343,7 +351,25 @@ int textLines(const CanvasFont &font, const QString &text, double width)
 
 } // namespace
 
-CanvasFont clearOfRules(const CanvasFont &font, const QString &text, double width, double height, bool wrap)
+bool inkInsideRoom(const CanvasFont &font, const QString &text, double width, bool wrap, CanvasAlign align)
+{
+    PageItem item;
+    item.kind = PageItemKind::Text;
+    item.text = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    item.font = font;
+    item.wordWrap = wrap;
+    item.align = align;
+    item.rect = QRectF(0, 0, width, 1e6);
+    // The painter's advances and the glyphs' ink, as the page check finds
+    // them; half a twip is allowed, as the painter allows it. A centred
+    // text then keeps half the air either side; one set to a side starts
+    // at the cell's edge, as the check allows beside its own rule.
+    const QRectF ink = pagecheck::glyphBox(item).united(pagecheck::inkBox(item));
+    return ink.width() <= textRoom(width) + 0.5;
+}
+
+CanvasFont clearOfRules(const CanvasFont &font, const QString &text, double width, double height, bool wrap,
+                        CanvasAlign align)
 {
     CanvasFont f = font;
     // A cell of no size prints nothing: there is nothing to keep clear.
@@ -352,7 +378,7 @@ CanvasFont clearOfRules(const CanvasFont &font, const QString &text, double widt
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList paragraphs = t.split(QLatin1Char('\n'));
-    const double room = width - kCellAir;
+    const double room = textRoom(width);
     // As wide as a reader without the named face sets it, so that no cell
     // of the .rtf or .htm wraps where the PDF does not.
     const auto widest = [&](const CanvasFont &at) {
@@ -373,13 +399,15 @@ CanvasFont clearOfRules(const CanvasFont &font, const QString &text, double widt
     for (;; points = std::max(floor, points - 0.25)) {
         f.Size = points;
         const int lines = wrap ? textLines(f, t, width) : int(paragraphs.size());
-        const bool fits = paintedBoxHeight(f, lines) <= height + 0.5 && (wrap || widest(f) <= room + 0.5);
+        const bool fits = paintedBoxHeight(f, lines) <= height + 0.5 && (wrap || widest(f) <= room + 0.5)
+                          && inkInsideRoom(f, t, width, wrap, align);
         if (fits || points <= floor)
             return f;
     }
 }
 
-WholeText WholeText::of(const CanvasFont &font, const QString &text, double width, double height)
+WholeText WholeText::of(const CanvasFont &font, const QString &text, double width, double height,
+                        CanvasAlign align)
 {
     WholeText w{font, false};
     if (text.isEmpty() || !(font.Size > 0))
@@ -393,7 +421,9 @@ WholeText WholeText::of(const CanvasFont &font, const QString &text, double widt
         w.font.Size = points;
         const int lines = textLines(w.font, text, width);
         w.wrapped = lines > paragraphs;
-        if (paintedBoxHeight(w.font, lines) <= height + 0.5 || points <= floor)
+        const bool fits = paintedBoxHeight(w.font, lines) <= height + 0.5
+                          && inkInsideRoom(w.font, text, width, w.wrapped || paragraphs > 1, align);
+        if (fits || points <= floor)
             return w;
     }
 }

@@ -50,7 +50,8 @@ struct CellStyle {
     bool whole = false;
     // A cell between rules: its text set no larger than keeps its lines
     // kCellAir narrower than the cell and its glyphs clear of rules along
-    // its top and bottom (clearOfRules).
+    // its top and bottom (clearOfRules); a bound field's box is kCellAir
+    // narrower than its cell.
     bool ruled = false;
 
     // The font and colour of one of the dialog's text styles.
@@ -146,15 +147,23 @@ struct TableRows {
 };
 
 // The font, at most `font`'s size, at which a text prints whole in a box of
-// width × height, its lines wrapped as they are painted; wrapped tells
-// whether it takes more than one line. At the smallest size
+// width × height, its lines wrapped as they are painted and clear of the
+// rules either side (inkInsideRoom); wrapped tells whether it takes more
+// than one line. At the smallest size
 // (kSmallestTextPoints) the text is left at that size.
 struct WholeText {
     CanvasFont font;
     bool wrapped = false;
 
-    static WholeText of(const CanvasFont &font, const QString &text, double width, double height);
+    static WholeText of(const CanvasFont &font, const QString &text, double width, double height,
+                        CanvasAlign align = CanvasAlign::Center);
 };
+
+// Whether a text's lines, set in a cell `width` wide as the painter sets
+// them, keep their advances and their glyphs' ink (the page check's own
+// measure) inside the cell's textRoom: the air to its rules either side.
+bool inkInsideRoom(const CanvasFont &font, const QString &text, double width, bool wrap,
+                   CanvasAlign align = CanvasAlign::Center);
 
 // The font, at most `font`'s size and no smaller than the smallest size, at
 // which `lines` lines in a cell `height` high keep their glyphs clear of
@@ -167,7 +176,8 @@ CanvasFont clearOfRules(const CanvasFont &font, int lines, double height);
 // lines (as the painter wraps them, in a wrapping cell) clear top and
 // bottom, and, unless it wraps, no larger than keeps them kCellAir
 // narrower than the cell.
-CanvasFont clearOfRules(const CanvasFont &font, const QString &text, double width, double height, bool wrap = false);
+CanvasFont clearOfRules(const CanvasFont &font, const QString &text, double width, double height, bool wrap = false,
+                        CanvasAlign align = CanvasAlign::Center);
 
 // A list (class numbers, names) set in a cell: broken into lines only
 // between its items, as many to a line as the width holds, at the largest

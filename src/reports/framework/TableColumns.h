@@ -31,6 +31,15 @@ struct TableColumns {
 // figure in the next cell.
 inline constexpr double kCellAir = 40;
 
+// The width a text may take in a cell `width` wide between rules: the one
+// measure every table's cells are fitted to, so that no glyph of a text
+// set to its cell reaches a rule. A cell too narrow for the air keeps its
+// width: what it holds is then the page check's to refuse.
+inline double textRoom(double width)
+{
+    return width > kCellAir ? width - kCellAir : width;
+}
+
 // The width of a cell that holds a text on its lines at the smallest size,
 // as wide as any reader sets it (readerTextWidth), with kCellAir: clear of
 // the rules of its column, and apart from a figure in the next cell.

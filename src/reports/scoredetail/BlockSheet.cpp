@@ -169,10 +169,16 @@ ColumnPages columnPages(const std::vector<BlockColumn> &columns, const std::vect
 
 } // namespace
 
-void layBlockSheet(CanvasSection &detail, const std::vector<BlockColumn> &columns, const std::vector<BlockRow> &rows,
-                   const BlockSheetPage &page, const BlockSheetStyle &style, const Progress &progress,
+void layBlockSheet(CanvasSection &detail, const std::vector<BlockColumn> &columns,
+                   const std::vector<BlockRow> &storedRows, const BlockSheetPage &page, const BlockSheetStyle &style, const Progress &progress,
                    double progressFrom, double progressSpan)
 {
+    // The cells hold stored values: each on one line, measured and set so.
+    std::vector<BlockRow> rows = storedRows;
+    for (BlockRow &row : rows)
+        for (QStringList &texts : row)
+            for (QString &text : texts)
+                text = oneLine(std::move(text));
     const int colsPerPage = page.colsPerPage;
     const double printWidth = page.printWidth, printHeight = page.printHeight;
     const int n = int(rows.size());

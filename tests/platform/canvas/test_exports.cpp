@@ -194,7 +194,7 @@ TEST_F(Exports, TextKeepsAnEmptyCellAsAnEmptyFieldSoEveryRowHasItsColumns)
 TEST_F(Exports, TextQuotesATextHoldingTheSeparatorAsADelimitedTextReaderExpects)
 {
     // Each text is one field however it reads: a colon inside quotes, a
-    // quote doubled inside them, a line break dropped.
+    // quote doubled inside them; a stored line break prints as a space.
     gridReport(rpt);
     rpt.setRows({QStringLiteral("姓名"), QStringLiteral("学号"), QStringLiteral("总分")},
                 {{QStringLiteral("满分为:100分"), QStringLiteral("\"优\""), QStringLiteral("a\":b")},
@@ -204,7 +204,7 @@ TEST_F(Exports, TextQuotesATextHoldingTheSeparatorAsADelimitedTextReaderExpects)
     EXPECT_EQ(QString::fromUtf8(readFile(path)), QStringLiteral("期中成绩;\n"
                                                                 "姓名:学号:总分;\n"
                                                                 "\"满分为:100分\":\"\"\"优\"\"\":\"a\"\":b\";\n"
-                                                                "王五:二班:\":\";\n"));
+                                                                "王五:二  班:\":\";\n"));
 }
 
 TEST_F(Exports, TextRowsUnderAHeadingHaveItsFieldCount)

@@ -343,6 +343,11 @@ TEST(CanvasLayout, FieldsPrintValuesAsStored)
         {QVariant(), ""},
         {120, "120"},
         {QStringLiteral("缺考"), "缺考"},
+        // What an older file or the database shell stored prints on one line.
+        {QStringLiteral("7\n0"), "7 0"},
+        {QStringLiteral("7\r\n0"), "7  0"},
+        {QStringLiteral("8\t5\u2028"), "8 5 "},
+        {QStringLiteral("&H1F"), "&H1F"},
         {QVariant::fromValue(qint64(20080101)), "20080101"},
         {-0.0, "0"},
         // Singles summed one binary step off their decimal print the decimal.

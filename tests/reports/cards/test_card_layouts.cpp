@@ -2,9 +2,11 @@
 // from the formulas, the rows bound, and the working totals and ranks of
 // "重新计算" with the score rows left as they were.
 #include "CardsFixture.h"
+#include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/PageCheck.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportPage.h"
+#include "reports/framework/TableColumns.h"
 #include "reports/framework/ReportTitles.h"
 
 #include "core/ExamKey.h"
@@ -124,7 +126,12 @@ TEST_F(CardLayouts, BlankSheetInOneAndTwoLists)
         EXPECT_NEAR(row->X2, c.rowRuleEnd, 0.05);
         QStringList bound;
         for (int j = 0; j < 6; ++j)
-            bound << at<CanvasField>(d, j * w + 30, 10)->DataField; // 20 inside its rules
+        {
+            // A bound value's box keeps the air to its column's rules.
+            const CanvasField *f = at<CanvasField>(d, j * w + 10 + kCellAir / 2, 10);
+            ASSERT_TRUE(f) << j;
+            bound << f->DataField;
+        }
         EXPECT_EQ(bound, (QStringList{getFieldOfCaption(u("编号")), getFieldOfCaption(u("姓名")),
                                       getFieldOfCaption(u("性别")), QString(), QString(), QString()}));
         EXPECT_EQ(int(rpt.rows()->rows.size()), roll);
@@ -169,6 +176,31 @@ TEST_F(CardLayouts, BlankSheetGivesTheRollColumnsTheirWidth)
         for (double w : subjectWidths)
             EXPECT_NEAR(w, subjectWidths.front(), 0.01);
     }
+}
+
+// Nine subjects in two lists: the blank columns, which hold only their
+// captions, give their width to the roll's, so that a name prints at the
+// data's size between its rules.
+TEST_F(CardLayouts, BlankColumnsGiveTheirWidthToTheRoll)
+{
+    const QStringList captions =
+        list({"编号", "姓名", "性别", "政治", "语文", "数学", "英语", "物理", "化学", "历史", "地理", "生物"});
+    gDB.exec(u("UPDATE tXNCN SET [StName]='欧阳明月' WHERE [cls]=1"));
+    ReportCanvas rpt;
+    RptSettings s = sheet();
+    s.dataStyle.font = {u("宋体"), 9};
+    iniRptViewer(rpt, s.page);
+    buildBlankScoreRpt(rpt, s, {1, 2, captions});
+    std::vector<double> lefts;
+    for (const auto &ctl : rpt.Detail().controls())
+        if (auto *f = dynamic_cast<const CanvasField *>(ctl.get()))
+            lefts.push_back(f->Width);
+    ASSERT_EQ(lefts.size(), 12u);
+    const double name = lefts[1], subject = lefts[5];
+    EXPECT_GE(name, paintedTextWidth(s.dataStyle.font, u("欧阳明月")));
+    EXPECT_LT(subject, name);
+    const CanvasPages &pages = rpt.run();
+    EXPECT_TRUE(pagecheck::checkPages(pages).whole) << pagecheck::checkPages(pages).fault;
 }
 
 TEST_F(CardLayouts, BlankSheetOfAClassWithoutRollHasHeaderOnly)

@@ -228,7 +228,8 @@ TEST(CanvasTable, AListInACellBreaksBetweenItsItems)
 // few lines, smaller if need be, but never below the smallest print: a box
 // that cannot hold it even so leaves it at that size, and the page check
 // finds it taller than its box, so the page is refused rather than printed
-// at 5.75 points. A name that fits keeps its size.
+// at 5.75 points. A name that fits with the air to its rules either side
+// keeps its size.
 TEST(CanvasTable, ANameKeptWholePrintsWholeInItsCell)
 {
     qtApp();
@@ -241,7 +242,13 @@ TEST(CanvasTable, ANameKeptWholePrintsWholeInItsCell)
     } cases[] = {{QStringLiteral("诸葛欧阳长长长长老师"), 377.8, 280, kSmallestTextPoints, 4, false},
                  {QStringLiteral("诸葛欧阳长长长长老师"), 377.8, 560, 0, 4, true},
                  {QStringLiteral("诸葛欧阳长长长长老师"), 2400, 280, 9, 1, true},
-                 {QStringLiteral("王明"), 377.8, 280, 9, 1, true},
+                 {QStringLiteral("王明"), 420, 280, 9, 1, true},
+                 // Two characters at 9 points fill all but 18 twips of the
+                 // cell: set smaller, to keep the air to its rules.
+                 {QStringLiteral("王明"), 377.8, 280, 0, 1, true},
+                 // Three at 7.5 points filled all but 10 twips of a class
+                 // column, their ink touching its rule.
+                 {QStringLiteral("谢天琪"), 460, 280, 0, 1, true},
                  {QStringLiteral("欧阳诸葛长长名字(31班)\n司马欧阳长长长名字(20班)\n蒋明晓(41班)"), 900, 400,
                   kSmallestTextPoints, 6, false}};
     for (const auto &c : cases) {
