@@ -200,6 +200,8 @@ std::string pageFaults(const CanvasPages &pages)
     std::vector<std::string> all = pagecheck::faults(pages);
     const std::vector<std::string> rules = pagecheck::rulesThroughTexts(pages);
     all.insert(all.end(), rules.begin(), rules.end());
+    const std::vector<std::string> past = pagecheck::pastMargins(pages);
+    all.insert(all.end(), past.begin(), past.end());
     return pagecheck::faultText(all) + pagecheck::faultText(pagecheck::brokenNumbers(pages));
 }
 

@@ -492,6 +492,9 @@ CanvasPages layOutCanvas(ReportCanvas &canvas)
     out.paperSize = ps.PaperSize;
     out.orientation = ps.Orientation;
     out.paperBin = ps.PaperBin;
+    const double left = finiteOr0(ps.LeftMargin), top = finiteOr0(ps.TopMargin);
+    out.printArea = QRectF(left, top, out.pageSize.width() - left - finiteOr0(ps.RightMargin),
+                           out.pageSize.height() - top - finiteOr0(ps.BottomMargin));
 
     const PageFrame frame = pageFrame(canvas, out.pageSize.height());
     const std::vector<double> starts = pageStarts(canvas);

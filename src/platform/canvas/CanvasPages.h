@@ -61,6 +61,9 @@ struct CanvasPages {
     int paperSize = 9;    // printer paper code
     int orientation = 1;  // 1 portrait, 2 landscape
     int paperBin = 7;
+    // The sheet inside its margins (twips), where everything printed must
+    // stay; empty for pages not laid out from a canvas.
+    QRectF printArea;
     std::vector<CanvasPage> pages;
     // Texts that even at the smallest size do not fit their box: a figure
     // that would break over two lines, or a text wrapped into more lines

@@ -607,6 +607,46 @@ bool findRulesThroughTexts(const PageTexts &page, const Sink &sink)
     return true;
 }
 
+// Nothing prints past the margins: a text's glyphs and a rule's or a
+// box's own line stay inside the sheet's printable area (half a twip
+// allowed for rounding). Past the top or bottom wants height, past a side
+// width.
+bool findPastMargins(const CanvasPages &pages, const Sink &sink)
+{
+    constexpr double kTolerance = 0.5; // twips
+    const QRectF area = pages.printArea;
+    if (!(area.width() > 0) || !(area.height() > 0))
+        return true;
+    for (int p = 0; p < pages.count(); ++p)
+        for (const PageItem &item : pages.pages[size_t(p)].items) {
+            QRectF box;
+            // A text whose box lies inside prints inside unless it runs
+            // past its box, which the other finders judge.
+            if (isText(item) && !area.contains(item.rect.normalized()))
+                box = glyphBox(item);
+            else if (item.kind == PageItemKind::Line)
+                box = QRectF(item.line.p1(), item.line.p2()).normalized();
+            else if (item.kind == PageItemKind::Shape)
+                box = item.rect.normalized();
+            if (box.isNull())
+                continue;
+            const bool side = box.left() < area.left() - kTolerance || box.right() > area.right() + kTolerance;
+            const bool end = box.top() < area.top() - kTolerance || box.bottom() > area.bottom() + kTolerance;
+            if (!side && !end)
+                continue;
+            const std::string what = isText(item) ? describe(item)
+                                                  : QStringLiteral("a rule in (%1, %2, %3 x %4)")
+                                                        .arg(box.left())
+                                                        .arg(box.top())
+                                                        .arg(box.width())
+                                                        .arg(box.height())
+                                                        .toStdString();
+            if (!sink(end && !side, onPage(p) + "past the margins: " + what))
+                return false;
+        }
+    return true;
+}
+
 using Finder = bool (*)(const PageTexts &, const Sink &);
 
 std::vector<std::string> collect(Finder find, const CanvasPages &pages)
@@ -719,6 +759,16 @@ std::vector<std::string> rulesThroughTexts(const CanvasPages &pages)
     return collect(findRulesThroughTexts, pages);
 }
 
+std::vector<std::string> pastMargins(const CanvasPages &pages)
+{
+    std::vector<std::string> out;
+    findPastMargins(pages, [&](bool, std::string fault) {
+        out.push_back(std::move(fault));
+        return true;
+    });
+    return out;
+}
+
 std::string faultText(const std::vector<std::string> &all)
 {
     std::string s;
@@ -754,6 +804,11 @@ PageVerdict checkPages(const CanvasPages &pages)
             }
         }
     }
+    if (v.whole)
+        findPastMargins(pages, [&](bool wantsHeight, std::string fault) {
+            v = {false, wantsHeight, std::move(fault)};
+            return false;
+        });
     return v;
 }
 

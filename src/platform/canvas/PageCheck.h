@@ -54,6 +54,8 @@ std::vector<std::string> brokenNumbers(const CanvasPages &pages);
 std::vector<std::string> figuresTooClose(const CanvasPages &pages);
 // A rule whose stroke reaches into a text's glyphs.
 std::vector<std::string> rulesThroughTexts(const CanvasPages &pages);
+// A text or a rule printed past the margins, outside pages.printArea.
+std::vector<std::string> pastMargins(const CanvasPages &pages);
 
 // The faults as one message, at most a few of them.
 std::string faultText(const std::vector<std::string> &all);

@@ -384,7 +384,10 @@ void ReportPreview::forward()
 
 int showPreview(ReportCanvas &canvas, QWidget *parent)
 {
-    canvas.run();
+    // The pages its output checked, when they were laid out for that: the
+    // preview shows and prints what was judged, as the files write it.
+    if (canvas.pageCount() == 0)
+        canvas.run();
     ReportPreview preview(canvas.pages(), canvas.Toolbar, parent);
     return preview.exec();
 }

@@ -34,6 +34,8 @@ struct SinScoreExtras {
     QVector<qint16> ticked;
     QVector<qint16> unticked; // one element 0 when every class is ticked
 };
+// The width a card takes in its column, frame included, in twips.
+constexpr double kSinCardWidth = 5880;
 // Sizes of the card for n subjects and a printable width: subject rows,
 // their height and the card columns a page.
 struct SinCardSizes {

@@ -7,6 +7,7 @@
 #include "platform/base/AppError.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "reports/framework/CanvasTable.h"
+#include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
 
 #include <cmath>
@@ -17,7 +18,7 @@ SinCardSizes sinCardSizes(int subjectCount, double printWidth)
     SinCardSizes z;
     z.rows = std::max(1, (subjectCount + 1) / 2);
     z.rowHeight = 2240.0f / float(z.rows);
-    z.columns = std::max(1, int(std::floor(printWidth / 5880.0)));
+    z.columns = std::max(1, int(std::floor(printWidth / kSinCardWidth)));
     return z;
 }
 
@@ -25,6 +26,10 @@ void buildSinScoreRpt(ReportCanvas &rpt, const RptSettings &s, const SinScoreExt
 {
     if (x.subjects.isEmpty())
         throw AppError(QStringLiteral("请您选定科目!"));
+    // The card's frame ends 5880 twips right of its column's edge whatever
+    // the paper: a page narrower than that between its margins is refused,
+    // as every table too wide for its page is, before anything is laid out.
+    checkPrintArea(s, {kSinCardWidth - 200, 0, QStringLiteral("一张成绩报送单")});
     const int n = int(x.subjects.size());
     const SinCardSizes z = sinCardSizes(n, s.printWidth);
     const double h = z.rowHeight;

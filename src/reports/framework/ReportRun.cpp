@@ -4,6 +4,8 @@
 
 #include "ReportKinds.h"
 #include "ReportPage.h"
+#include "platform/base/AppError.h"
+#include "platform/canvas/PageCheck.h"
 #include "platform/canvas/ReportCanvas.h"
 
 namespace {
@@ -43,7 +45,15 @@ void layoutReport(ReportCanvas &rpt, const ReportJob &job, const RptSettings &s,
 
 void exportReport(ReportCanvas &rpt, CanvasFormat format, const QString &file)
 {
-    // layoutReport has laid the pages out already to check them; a canvas
-    // a layout filled by itself is laid out here.
-    exportPages(rpt.pageCount() > 0 ? rpt.pages() : rpt.run(), format, file);
+    // layoutReport has laid the pages out already and checked them; a
+    // canvas a layout filled by itself is laid out here, and judged by the
+    // same check before any file is written.
+    if (rpt.pageCount() == 0) {
+        const pagecheck::PageVerdict v = pagecheck::checkPages(rpt.run());
+        if (!v.whole) {
+            qCInfo(appLog).noquote() << "page refused:" << QString::fromStdString(v.fault);
+            throw AppError(QStringLiteral("报表的页面放不下它的内容（文字被截断、重叠、压在表格线上或超出页边距），没有保存。"));
+        }
+    }
+    exportPages(rpt.pages(), format, file);
 }

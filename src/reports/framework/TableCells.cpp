@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 CellStyle cellStyle(const RptTextStyle &style, bool capAt10, CanvasAlign align)
@@ -28,10 +29,14 @@ void repeatHeadAndFoot(const CanvasTable &table, int pages, double span, double 
         const bool inBlocks = top >= blockTop - 0.5 && bottom <= blockTop + blockHeight + 0.5;
         if (!inBlocks)
             return true;
-        // The rule down the blocks' caption column belongs to every page.
+        // The rule down the blocks' caption column belongs to every page,
+        // and so do the rules along the blocks' top and foot: the one under
+        // the head rows and the one that closes the last block.
         if (c.kind() == CanvasControlKind::Line) {
             const auto &l = static_cast<const CanvasLine &>(c);
-            return l.X1 == l.X2 && bottom - top >= blockHeight - 20;
+            const bool alongEdge =
+                l.Y1 == l.Y2 && (std::abs(top - blockTop) <= 0.5 || std::abs(top - blockTop - blockHeight) <= 0.5);
+            return alongEdge || (l.X1 == l.X2 && bottom - top >= blockHeight - 20);
         }
         return false;
     };

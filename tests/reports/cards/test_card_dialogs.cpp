@@ -7,6 +7,7 @@
 
 #include "core/ExamKey.h"
 #include "db/Globals.h"
+#include "platform/canvas/PageCheck.h"
 #include "reports/cards/CardCommands.h"
 #include "reports/cards/frmBlankScoreRpt.h"
 #include "reports/cards/frmMoreScoreRpt.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -461,4 +463,88 @@ TEST_F(CardDialogs, CardsRankEveryStudentWhateverScopeAnotherDialogLeft)
     }
     EXPECT_EQ(gbytStsfanWei, 1) << "the cards leave it as it was";
     gbytStsfanWei = 0;
+}
+
+// The single card's frame is 5880 twips wide on every paper. On a paper
+// narrower than that between its margins (the envelopes upright at the
+// dialog's own margins, 8开 and Envelope C4 turned with wide sides) the
+// card ran past the paper's edge and was saved anyway; now 预览 and 另存
+// refuse it as the multi-exam card refuses a page too narrow for it, and
+// write nothing. Where either card is shown or saved, nothing on its pages
+// prints past the margins.
+TEST_F(CardDialogs, CardsWiderThanThePageAreRefusedAtEveryButton)
+{
+    struct Case {
+        const char *paper;
+        bool landscape;
+        const char *sides; // nullptr keeps the dialog's own
+        bool singleFits;
+    } const cases[] = {
+        {"Envelope C6(11.4 x 16.2厘米)", false, nullptr, false},
+        {"Envelope C65(11.4 x 22.9厘米)", false, nullptr, false},
+        {"Envelope DL(11.0 x 22.0厘米)", false, nullptr, false},
+        {"Envelope(11.0 x 23.0厘米)", false, nullptr, false},
+        {"8开(26.0 x 36.8厘米)", true, "13.6", false},
+        {"Envelope C4(22.9 x 32.4厘米)", true, "12.5", false},
+        {"B5(18.2 x 25.7厘米)", false, nullptr, true},
+        {"A4(21.0 x 29.7厘米)", true, "1.5", true},
+    };
+    std::string faults;
+    ReportDialogFrame::setPreviewer([&](ReportCanvas &r, QWidget *) {
+        const CanvasPages &pages = r.run();
+        faults = pagecheck::faultText(pagecheck::pastMargins(pages)) + pagecheck::checkPages(pages).fault;
+    });
+    auto single = open<frmSinScoreRpt>(shownExam());
+    auto more = open<frmMoreScoreRpt>(shownExam());
+    for (ReportDialogFrame *d : {static_cast<ReportDialogFrame *>(single.get()),
+                                 static_cast<ReportDialogFrame *>(more.get())}) {
+        const bool isSingle = d == single.get();
+        pick(d->cmbTesttype, u("期末考"));
+        tick(d->lstSubs, list({"语文", "数学"}));
+        for (const Case &c : cases) {
+            const std::string who = std::string(isSingle ? "single " : "multi ") + c.paper;
+            pick(d->cmbZhiZhangType, QString::fromUtf8(c.paper));
+            d->opt[c.landscape ? 1 : 0]->click();
+            if (c.sides) {
+                d->txtLeft->setText(QString::fromUtf8(c.sides));
+                d->txtRight->setText(QString::fromUtf8(c.sides));
+            }
+            const QString out = folder.file(u("输出"));
+            QDir(out).removeRecursively();
+            QDir().mkpath(out);
+            ui->messages.clear();
+            faults = "not shown";
+            d->CmdPreview_Click();
+            const QString previewSaid = ui->last();
+            const bool shown = faults != "not shown";
+            EXPECT_EQ(faults, shown ? "" : "not shown") << who;
+            if (isSingle) {
+                EXPECT_EQ(shown, c.singleFits) << who << ": " << previewSaid.toStdString();
+            }
+            if (!shown) {
+                EXPECT_TRUE(previewSaid.startsWith(u("报表没有生成：纸张的可打印")) && previewSaid.contains(u("边距")))
+                    << who << ": " << previewSaid.toStdString();
+            }
+            if (isSingle && !c.singleFits) {
+                EXPECT_TRUE(previewSaid.contains(u("纸张的可打印宽度太窄")) && previewSaid.contains(u("一张成绩报送单")))
+                    << who << ": " << previewSaid.toStdString();
+            }
+            ui->messages.clear();
+            ui->files = {QDir(out).filePath(u("报送单"))};
+            ui->filters = {3};
+            d->CmdSaveAS_Click();
+            const QStringList written = QDir(out).entryList(QDir::Files);
+            if (shown) {
+                EXPECT_TRUE(ui->last().contains(u("成功保存在"))) << who << ": " << ui->last().toStdString();
+                EXPECT_EQ(written.size(), 1) << who;
+            } else {
+                EXPECT_EQ(ui->last(), previewSaid) << who;
+                EXPECT_TRUE(written.isEmpty()) << who;
+            }
+            if (c.sides) {
+                d->txtLeft->setText(u("1.5"));
+                d->txtRight->setText(u("1.5"));
+            }
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include "CardsFixture.h"
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/PageCheck.h"
+#include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/TableColumns.h"
 #include "reports/framework/ReportTitles.h"
@@ -156,6 +157,8 @@ TEST_F(CardLayouts, BlankSheetGivesTheRollColumnsTheirWidth)
         SCOPED_TRACE(lists);
         ReportCanvas rpt;
         const RptSettings s = sheet();
+        // The canvas on the settings' own page, as every output sets it.
+        iniRptViewer(rpt, s.page);
         buildBlankScoreRpt(rpt, s, {1, lists, captions});
         EXPECT_NO_THROW(checkPageHolds(rpt, s));
         const CanvasPages &pages = rpt.run();
@@ -186,6 +189,7 @@ TEST_F(CardLayouts, BlankColumnsGiveTheirWidthToTheRoll)
     ReportCanvas rpt;
     RptSettings s = sheet();
     s.dataStyle.font = {u("宋体"), 9};
+    iniRptViewer(rpt, s.page);
     buildBlankScoreRpt(rpt, s, {1, 2, captions});
     std::vector<double> lefts;
     for (const auto &ctl : rpt.Detail().controls())

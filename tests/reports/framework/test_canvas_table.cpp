@@ -591,3 +591,50 @@ TEST(CanvasTable, SubjectBlocksContinueWholeOrInPieces)
         EXPECT_NEAR(e.shortfall, 50, 0.01);
     }
 }
+
+// Nothing prints past the margins: a text's glyphs (not its box, which may
+// run on unpainted), a rule or a box's side outside the sheet's printable
+// area is a fault of the page check, past a side wanting width and past
+// the foot height. A4 with margins of an inch leaves 9026 twips across.
+TEST(CanvasTable, APageCheckFindsWhatPrintsPastTheMargins)
+{
+    qtApp();
+    enum Kind { Text, Rule, Box };
+    const struct {
+        const char *what;
+        Kind kind;
+        double x, y, w, h; // a rule from (x, y) to (x + w, y + h)
+        bool whole;
+        bool wantsHeight;
+    } cases[] = {
+        {"a text well inside", Text, 100, 100, 600, 280, true, false},
+        {"a text whose box runs past but whose glyphs stop inside", Text, 8000, 100, 2000, 280, true, false},
+        {"a text printed past the right margin", Text, 8800, 100, 600, 280, false, false},
+        {"a text printed left of the left margin", Text, -400, 100, 600, 280, false, false},
+        {"a rule from margin to margin", Rule, 0, 100, 9026, 0, true, false},
+        {"a rule past the right margin", Rule, 0, 100, 9300, 0, false, false},
+        {"a rule down past the foot", Rule, 100, 100, 0, 20000, false, true},
+        {"a box left of the left margin", Box, -300, 100, 2000, 600, false, false},
+        {"a box inside", Box, 0, 100, 9026, 600, true, false},
+    };
+    for (const auto &c : cases) {
+        ReportCanvas canvas;
+        const CanvasTable table(canvas.Detail());
+        CellStyle style;
+        style.font.Size = 9;
+        if (c.kind == Text)
+            table.cell(QStringLiteral("语文"), c.x, c.y, c.w, c.h, style.aligned(CanvasAlign::Left));
+        else if (c.kind == Rule)
+            table.rule(c.x, c.y, c.x + c.w, c.y + c.h, RuleStyle::canvasDefault());
+        else
+            table.box(c.x, c.y, c.w, c.h, RuleStyle::canvasDefault());
+        const CanvasPages &pages = canvas.run();
+        ASSERT_GE(pages.count(), 1) << c.what;
+        EXPECT_EQ(pagecheck::pastMargins(pages).empty(), c.whole) << c.what;
+        const pagecheck::PageVerdict v = pagecheck::checkPages(pages);
+        EXPECT_EQ(v.whole, c.whole) << c.what << ": " << v.fault;
+        if (!c.whole) {
+            EXPECT_EQ(v.wantsHeight, c.wantsHeight) << c.what << ": " << v.fault;
+        }
+    }
+}

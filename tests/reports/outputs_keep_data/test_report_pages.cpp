@@ -20,6 +20,8 @@
 #include "reports/framework/ReportRun.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 #include <string>
@@ -160,7 +162,8 @@ struct ReportPagesFixture : OutputsSchoolFixture {
                + pagecheck::faultText(pagecheck::faults(pages))
                + pagecheck::faultText(pagecheck::rulesThroughTexts(pages))
                + pagecheck::faultText(pagecheck::brokenNumbers(pages))
-               + pagecheck::faultText(pagecheck::figuresTooClose(pages));
+               + pagecheck::faultText(pagecheck::figuresTooClose(pages))
+               + pagecheck::faultText(pagecheck::pastMargins(pages));
     }
 };
 
@@ -187,6 +190,116 @@ INSTANTIATE_TEST_SUITE_P(EveryKindPaperAndGrade, ReportPages,
                                              std::get<2>(info.param));
                          });
 
+
+// Two texts of the table one above the other in one column with no rule
+// between them: two rows' figures read as one cell. A rule between is a
+// rule across the page, or a box's top or foot, that runs under the
+// column's middle between the two texts' glyphs.
+std::string unruledRows(const CanvasPages &pages)
+{
+    struct Across {
+        double y, from, to;
+    };
+    std::string out;
+    for (int p = 0; p < pages.count(); ++p) {
+        const auto &items = pages.pages[size_t(p)].items;
+        std::vector<Across> rules;
+        std::vector<std::pair<const PageItem *, QRectF>> texts;
+        for (const PageItem &item : items) {
+            if (item.kind == PageItemKind::Line && std::abs(item.line.y1() - item.line.y2()) < 0.5)
+                rules.push_back({item.line.y1(), std::min(item.line.x1(), item.line.x2()),
+                                 std::max(item.line.x1(), item.line.x2())});
+            if (item.kind == PageItemKind::Shape) {
+                rules.push_back({item.rect.top(), item.rect.left(), item.rect.right()});
+                rules.push_back({item.rect.bottom(), item.rect.left(), item.rect.right()});
+            }
+            if (item.kind == PageItemKind::Text && item.band == CanvasBand::Detail && !item.text.trimmed().isEmpty())
+                texts.emplace_back(&item, pagecheck::glyphBox(item));
+        }
+        for (const auto &[a, aInk] : texts) {
+            const std::pair<const PageItem *, QRectF> *below = nullptr;
+            for (const auto &t : texts) {
+                const double overlap = std::min(a->rect.right(), t.first->rect.right())
+                                       - std::max(a->rect.left(), t.first->rect.left());
+                if (t.first == a || overlap < 20 || t.second.top() < aInk.bottom() - 0.5)
+                    continue;
+                if (!below || t.second.top() < below->second.top())
+                    below = &t;
+            }
+            if (!below)
+                continue;
+            const double mid = (std::max(a->rect.left(), below->first->rect.left())
+                                + std::min(a->rect.right(), below->first->rect.right()))
+                               / 2;
+            const bool ruled = std::any_of(rules.begin(), rules.end(), [&](const Across &r) {
+                return r.y >= aInk.bottom() - 0.5 && r.y <= below->second.top() + 0.5 && r.from <= mid
+                       && r.to >= mid;
+            });
+            if (!ruled)
+                out += "page " + std::to_string(p + 1) + ": no rule between " + pagecheck::describe(*a) + " and "
+                       + pagecheck::describe(*below->first) + "\n";
+        }
+    }
+    return out;
+}
+
+// The ruled tables whose subject blocks continue on further pages: the
+// quality tables in both forms, both tracking tables and the head-teacher
+// evaluation. Their continued pages lost the rule under the head rows
+// (班生数), the rule under a block's last row (50%以下) and the blocks'
+// foot, so that two rows stood in one cell. Every page, first or
+// continued, rules each row off from the next, on every paper, at 8 and
+// 20 classes; and some paper makes each continue.
+struct ContinuedTables : ReportPagesFixture, ::testing::WithParamInterface<std::tuple<outputs::CanvasOutput, int>> {
+    void SetUp() override
+    {
+        classes = std::get<1>(GetParam());
+        ReportPagesFixture::SetUp();
+    }
+};
+
+TEST_P(ContinuedTables, EveryPageRulesEachRowOffFromTheNext)
+{
+    const outputs::CanvasOutput &output = std::get<0>(GetParam());
+    bool continued = false;
+    for (const Paper &paper : kPapers) {
+        ReportCanvas canvas;
+        try {
+            outputs::layOutOutput(canvas, output, settingsOn(paper, output.kind));
+        } catch (const AppError &e) {
+            ADD_FAILURE() << paper.name << ": not laid out: " << e.message().toStdString();
+            continue;
+        }
+        const CanvasPages pages = canvas.run();
+        continued = continued || pages.count() > 1;
+        EXPECT_EQ(unruledRows(pages), "") << paper.name;
+    }
+    EXPECT_TRUE(continued);
+}
+
+bool continuesByBlocks(const outputs::CanvasOutput &o)
+{
+    static const std::set<std::string> names{"QualityCross",           "QualitySegment",
+                                             "QualityTrackingCross",   "QualityTrackingSegment",
+                                             "HeadTeacherEvaluationCross", "HeadTeacherEvaluationSegment"};
+    return names.count(o.name) > 0;
+}
+
+std::vector<outputs::CanvasOutput> blockTables()
+{
+    std::vector<outputs::CanvasOutput> out;
+    for (const outputs::CanvasOutput &o : outputs::canvasOutputs())
+        if (continuesByBlocks(o))
+            out.push_back(o);
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(BlockTables, ContinuedTables,
+                         ::testing::Combine(::testing::ValuesIn(blockTables()), ::testing::Values(8, 20)),
+                         [](const ::testing::TestParamInfo<ContinuedTables::ParamType> &info) {
+                             return std::string(std::get<0>(info.param).name) + "_"
+                                    + std::to_string(std::get<1>(info.param)) + "Classes";
+                         });
 
 // Where the dialog lets the page number and the table's code go: in the
 // page header's subtitle line or the footer, at the left, centre or right,
