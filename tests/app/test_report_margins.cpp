@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <cmath>
 #include <QTimer>
 
 #include <array>
@@ -312,7 +313,8 @@ std::string figuresWrong(const QString &refusal)
     } else {
         return {};
     }
-    if (left > figures + 1e-6 || left < figures - 0.1 - 1e-6)
+    // To the nearest tenth, as the figures shown give it.
+    if (std::abs(left - std::floor(figures * 10 + 0.5 + 1e-6) / 10) > 1e-6)
         return "left " + std::to_string(left) + " of " + std::to_string(figures);
     if (const auto n = need.match(refusal); n.hasMatch() && !(n.captured(1).toDouble() > left))
         return "needs " + n.captured(1).toStdString() + " with " + std::to_string(left) + " left";

@@ -65,6 +65,14 @@ bool printCanvasPages(QPrinter &printer, const CanvasPages &pages, int from, int
         from = 1;
     if (to <= 0 || to > pages.count())
         to = pages.count();
+    // A printer that writes a PDF file gets the PDF 另存 writes: Qt's
+    // printer would give shared CJK glyphs their radicals' code points in
+    // the text layer (月 copied as ⽉).
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        writePdfPages(pages, from - 1, to - 1, printer.pageLayout(), printer.resolution(), printer.docName(),
+                      printer.outputFileName());
+        return true;
+    }
     keepLargeBlocksOnHeap(); // print jobs are PDF too
     QPainter painter;
     if (!painter.begin(&printer))
@@ -103,9 +111,12 @@ bool printWithDialog(const CanvasPages &pages, QWidget *parent, int currentPage)
     } else if (printer.printRange() == QPrinter::CurrentPage) {
         from = to = currentPage;
     }
-    if (!printCanvasPages(printer, pages, from, to)) {
+    try {
+        if (printCanvasPages(printer, pages, from, to))
+            return true;
         msgError(QStringLiteral("无法打印到打印机“%1”。").arg(printer.printerName()));
-        return false;
+    } catch (const CanvasError &e) {
+        msgError(e.message()); // the PDF file could not be written: says which and why
     }
-    return true;
+    return false;
 }

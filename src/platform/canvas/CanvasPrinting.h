@@ -12,7 +12,8 @@ class QWidget;
 void setUpPrinter(QPrinter &printer, const CanvasPages &pages);
 
 // Prints pages from..to (1-based, 0 for all) on a printer set up as above;
-// false when the printer would not start.
+// false when the printer would not start. A printer that writes a PDF file
+// throws the CanvasError of that file.
 bool printCanvasPages(QPrinter &printer, const CanvasPages &pages, int from = 0, int to = 0);
 
 // The preview's print button: the print dialog with the page settings, then

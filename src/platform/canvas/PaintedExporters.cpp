@@ -31,48 +31,56 @@ QPageLayout pdfLayout(const QSizeF &twips)
 
 } // namespace
 
-void PdfExporter::write(const CanvasPages &pages, const QString &fileName)
+void writePdfPages(const CanvasPages &pages, int first, int last, const QPageLayout &layout, int resolution,
+                   const QString &title, const QString &fileName)
 {
     OutputFile out(fileName); // fails early on a folder that is not there
     keepLargeBlocksOnHeap();  // the page buffers, where the program did not set it at start
+    first = std::max(first, 0);
+    last = std::min(last, pages.count() - 1);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     {
         const FastPdfDeflate fast; // the page streams and fonts
         QPdfWriter pdf(&buffer);
-        pdf.setResolution(kPdfDpi);
-        pdf.setTitle(pages.caption);
+        pdf.setResolution(resolution);
+        pdf.setTitle(title);
         pdf.setCreator(QStringLiteral("Tallyra"));
-        pdf.setPageLayout(pdfLayout(pages.pageSize));
+        pdf.setPageLayout(layout);
         QPainter painter;
         if (!painter.begin(&pdf))
             throw CanvasError(fileWriteError(fileName, QString()));
         CanvasPagePainter pagePainter;
-        for (int i = 0; i < pages.count(); ++i) {
-            if (i > 0)
+        for (int i = first; i <= last; ++i) {
+            if (i > first)
                 pdf.newPage();
             painter.resetTransform();
-            painter.scale(double(kPdfDpi) / TwipsPerInch, double(kPdfDpi) / TwipsPerInch);
+            painter.scale(double(resolution) / TwipsPerInch, double(resolution) / TwipsPerInch);
             pagePainter.paint(painter, pages, i);
         }
         painter.end();
         logFastPdfDeflateOnce(fast.tookEffect());
     }
     PdfDrawnText drawn;
-    const CanvasFont *last = nullptr;
+    const CanvasFont *lastFont = nullptr;
     QFont font;
-    for (const CanvasPage &page : pages.pages) {
-        for (const PageItem &item : page.items) {
+    for (int i = first; i <= last; ++i) {
+        for (const PageItem &item : pages.pages[size_t(i)].items) {
             if (item.kind != PageItemKind::Text || item.text.isEmpty())
                 continue;
-            if (!last || !(*last == item.font))
+            if (!lastFont || !(*lastFont == item.font))
                 font = paintingFont(item.font);
-            last = &item.font;
+            lastFont = &item.font;
             drawn.add(font, item.text);
         }
     }
     out.write(repairPdfToUnicode(buffer.data(), drawn));
     out.commit();
+}
+
+void PdfExporter::write(const CanvasPages &pages, const QString &fileName)
+{
+    writePdfPages(pages, 0, pages.count() - 1, pdfLayout(pages.pageSize), kPdfDpi, pages.caption, fileName);
 }
 
 void PngExporter::write(const CanvasPages &pages, const QString &fileName)

@@ -2,12 +2,20 @@
 
 #include "PageExporter.h"
 
+class QPageLayout;
+
 // PDF: vector text with the fonts embedded, one PDF page per page, each the
 // page's true size.
 class PdfExporter : public PageExporter {
 public:
     void write(const CanvasPages &pages, const QString &fileName) override;
 };
+
+// Pages first..last (from 0) as a PDF on the layout and resolution given,
+// its text layer mended to the characters drawn (see PdfUnicode.h). The
+// printer's PDF output goes through here too: Qt's own would copy 月 as ⽉.
+void writePdfPages(const CanvasPages &pages, int first, int last, const QPageLayout &layout, int resolution,
+                   const QString &title, const QString &fileName);
 
 // PNG of one page.
 class PngExporter : public PageExporter {

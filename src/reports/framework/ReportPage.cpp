@@ -51,14 +51,30 @@ double heightBetween(const RptSettings &s)
     return (double(p.paperHeight) - p.topMargin - p.bottomMargin - s.headerHeight - s.footerHeight) * TwipsPerCm;
 }
 
-// What is left, rounded down, and what is needed, as the least tenth of a
-// centimetre that holds it: the report needs more than `need`, so the
-// figure named is strictly above it and above what is left.
-QString leftCm(double twips)
+// A figure as the message shows it (six significant digits, as arg() of a
+// float gives).
+QString shownCm(float cm)
 {
-    return QString::number(std::floor(twips / TwipsPerCm * 10 + 1e-6) / 10, 'f', 1);
+    return QString::number(double(cm), 'g', 6);
 }
 
+// What the shown figures leave: the first less the others, worked in
+// millionths so that 11.4 - 1.5 - 1.5 is 8.4 and not 8.39999, rounded to
+// the nearest tenth. Empty when nothing is left.
+QString leftOf(float from, std::initializer_list<float> less)
+{
+    const auto units = [](float cm) { return std::llround(shownCm(cm).toDouble() * 1e6); };
+    long long left = units(from);
+    for (const float cm : less)
+        left -= units(cm);
+    const long long tenths = (left + 50000) / 100000;
+    if (left <= 0 || tenths <= 0)
+        return {};
+    return QString::number(double(tenths) / 10, 'f', 1);
+}
+
+// What is needed, as the least tenth of a centimetre that holds it: the
+// report needs more than `need`, so the figure named is strictly above it.
 QString neededCm(double twips)
 {
     return QString::number((std::floor(twips / TwipsPerCm * 10 + 1e-6) + 1) / 10, 'f', 1);
@@ -68,13 +84,12 @@ QString neededCm(double twips)
 // between the margins the message names, and what the report's part needs
 // there; `keep` is what the printable area keeps back from that space (the
 // space beside the table, the report's own title and footer sections).
-QString shortfall(double between, std::optional<double> need, double keep, const QString &part)
+QString shortfall(const QString &left, std::optional<double> need, double keep, const QString &part)
 {
-    QString text =
-        between > 0 ? QStringLiteral("只剩%1厘米可打印").arg(leftCm(between)) : QStringLiteral("没有可打印的地方");
+    QString text = !left.isEmpty() ? QStringLiteral("只剩%1厘米可打印").arg(left) : QStringLiteral("没有可打印的地方");
     if (!part.isEmpty())
         text += QStringLiteral("，放不下%1").arg(part);
-    if (need && between > 0)
+    if (need && !left.isEmpty())
         text += QStringLiteral("（需要%1厘米以上）").arg(neededCm(std::max(0.0, *need) + keep));
     return text;
 }
@@ -85,12 +100,10 @@ QString shortfall(double between, std::optional<double> need, double keep, const
     const double between = heightBetween(s);
     throw AppError(QStringLiteral("纸张的可打印高度太低：纸张高%1厘米、上下边距%2厘米和%3厘米、页眉%4厘米、"
                                   "页脚%5厘米，%6。请改用更高的纸张，或减小上下边距、页眉和页脚的高度。")
-                       .arg(p.paperHeight)
-                       .arg(p.topMargin)
-                       .arg(p.bottomMargin)
-                       .arg(s.headerHeight)
-                       .arg(s.footerHeight)
-                       .arg(shortfall(between, need, between - s.printHeight, part)));
+                       .arg(shownCm(p.paperHeight), shownCm(p.topMargin), shownCm(p.bottomMargin),
+                            shownCm(s.headerHeight), shownCm(s.footerHeight),
+                            shortfall(leftOf(p.paperHeight, {p.topMargin, p.bottomMargin, s.headerHeight, s.footerHeight}),
+                                      need, between - s.printHeight, part)));
 }
 
 [[noreturn]] void refuseWidth(const RptSettings &s, std::optional<double> need, const QString &part)
@@ -99,10 +112,9 @@ QString shortfall(double between, std::optional<double> need, double keep, const
     const double between = widthBetween(p);
     throw AppError(QStringLiteral("纸张的可打印宽度太窄：纸张宽%1厘米、左右边距%2厘米和%3厘米，%4。"
                                   "请改用更宽的纸张、横向打印或减小左右边距。")
-                       .arg(p.paperWidth)
-                       .arg(p.leftMargin)
-                       .arg(p.rightMargin)
-                       .arg(shortfall(between, need, between - s.printWidth, part)));
+                       .arg(shownCm(p.paperWidth), shownCm(p.leftMargin), shownCm(p.rightMargin),
+                            shortfall(leftOf(p.paperWidth, {p.leftMargin, p.rightMargin}), need,
+                                      between - s.printWidth, part)));
 }
 
 } // namespace

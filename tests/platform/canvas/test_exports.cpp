@@ -4,6 +4,7 @@
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/PageExporter.h"
 #include "platform/canvas/PaintedExporters.h"
+#include "platform/canvas/CanvasPrinting.h"
 #include "platform/canvas/PdfDeflate.h"
 #include "platform/workbook/WorkbookReader.h"
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <iconv.h>
 #include <QFileInfo>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <pugixml.hpp>
 #include <thread>
@@ -415,6 +417,29 @@ TEST_F(Exports, PdfHasTheTextsTheTrueSizeAndEmbeddedFonts)
             EXPECT_TRUE(row.contains(QRegularExpression(QStringLiteral("\\byes\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$"))))
                 << "not embedded: " << row.toStdString();
     }
+}
+
+// Printing to a PDF printer gives the text layer 另存 gives: 月 and 日 of
+// the date copy as themselves, not as the radicals ⽉ and ⽇ that share
+// their glyphs; only the pages asked for are printed.
+TEST_F(Exports, PrintedPdfCopiesTheDateAsDrawn)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        GTEST_SKIP() << "poppler-utils not installed";
+    buildFixture(rpt, 100);
+    const CanvasPages &pages = rpt.run();
+    ASSERT_GT(pages.count(), 2);
+    const QString path = file("打印.pdf");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    setUpPrinter(printer, pages);
+    ASSERT_TRUE(printCanvasPages(printer, pages, 2, 3));
+    const QString info = runTool(QStringLiteral("pdfinfo"), {path});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\n")))) << info.toStdString();
+    const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+    EXPECT_EQ(text.count(QStringLiteral("2008年3月5日")), 2) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("⽉")) || text.contains(QStringLiteral("⽇"))) << text.toStdString();
 }
 
 namespace {

@@ -208,3 +208,49 @@ TEST_F(FrameFixture, RulesStandClearBelowTheSubtitlesLine)
         EXPECT_LE(below, c.most + 0.01);
     }
 }
+
+// What a refusal says is left is what its own figures leave, to the nearest
+// tenth: floats such as 11.4 must not make 11.4 - 1.5 - 1.5 read 8.3.
+TEST(ReportPage, RefusalSaysWhatItsFiguresLeave)
+{
+    struct Case {
+        float paper, first, second;
+        const char *says;
+    };
+    const Case wide[] = {
+        {11.4f, 1.5f, 1.5f, "纸张宽11.4厘米、左右边距1.5厘米和1.5厘米，只剩8.4厘米可打印"},
+        {10.7f, 1.3f, 1.2f, "纸张宽10.7厘米、左右边距1.3厘米和1.2厘米，只剩8.2厘米可打印"},
+        {9.1f, 1.25f, 1.2f, "纸张宽9.1厘米、左右边距1.25厘米和1.2厘米，只剩6.7厘米可打印"},
+        {9.1f, 1.26f, 1.2f, "纸张宽9.1厘米、左右边距1.26厘米和1.2厘米，只剩6.6厘米可打印"},
+        {3.0f, 1.5f, 1.5f, "纸张宽3厘米、左右边距1.5厘米和1.5厘米，没有可打印的地方"},
+    };
+    for (const Case &c : wide) {
+        RptSettings s;
+        s.page.paperWidth = c.paper;
+        s.page.leftMargin = c.first;
+        s.page.rightMargin = c.second;
+        s.printWidth = float((c.paper - c.first - c.second) * TwipsPerCm - 200);
+        s.printHeight = 10000;
+        try {
+            checkPrintArea(s, {1e6, 0, QStringLiteral("表格")});
+            ADD_FAILURE() << c.says;
+        } catch (const AppError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.says))) << e.message().toStdString();
+        }
+    }
+    RptSettings s;
+    s.page.paperHeight = 12.3f;
+    s.page.topMargin = s.page.bottomMargin = 2.2f;
+    s.headerHeight = 1.3f;
+    s.footerHeight = 0.6f;
+    s.printWidth = 10000;
+    s.printHeight = 100;
+    try {
+        checkPrintArea(s, {0, 1e6, QStringLiteral("表格")});
+        ADD_FAILURE();
+    } catch (const AppError &e) {
+        EXPECT_TRUE(e.message().contains(
+            QStringLiteral("纸张高12.3厘米、上下边距2.2厘米和2.2厘米、页眉1.3厘米、页脚0.6厘米，只剩6.0厘米可打印")))
+            << e.message().toStdString();
+    }
+}

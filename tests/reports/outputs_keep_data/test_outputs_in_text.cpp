@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <climits>
+#include <map>
 #include <set>
 #include <string>
 
@@ -33,14 +34,25 @@ struct TextFixture : OutputsSchoolFixture {
         std::vector<QStringList> rows;
         std::vector<SheetCellOfPages> cells;
     };
-    Written written(const char *name, bool landscape)
+    Written written(const char *name, bool landscape) { return written(name, landscape ? kA4Landscape : kA4); }
+
+    // A paper as the dialog gives it: its sheet in cm, turned or not, its code.
+    struct Paper {
+        const char *name;
+        float width, height;
+        bool landscape;
+        int code;
+    };
+    static constexpr Paper kA4 = {"A4", 21.0f, 29.7f, false, 9};
+    static constexpr Paper kA4Landscape = {"A4 landscape", 29.7f, 21.0f, true, 9};
+
+    Written written(const char *name, const Paper &paper)
     {
         for (const outputs::CanvasOutput &output : outputs::canvasOutputs()) {
             if (std::string(output.name) != name)
                 continue;
             Written out;
-            out.settings = landscape ? printedSettings(output.kind, 29.7f, 21.0f, true, 9, 8)
-                                     : printedSettings(output.kind, 21.0f, 29.7f, false, 9, 8);
+            out.settings = printedSettings(output.kind, paper.width, paper.height, paper.landscape, paper.code, 8);
             ReportCanvas canvas;
             {
                 const NoPageWidth text;
@@ -247,6 +259,117 @@ TEST_F(TextFixture, TiedNamesOfOneCellStayApart)
         }
         EXPECT_TRUE(tie) << "the school has two students tied in one class's or the grade's top totals";
     }
+}
+
+} // namespace
+
+namespace {
+
+// A line's texts as the workbook's cells of one sheet row hold them.
+QString cellText(const SheetCellOfPages &cell)
+{
+    if (cell.isNumber)
+        return QString::number(cell.number, 'g', 15);
+    // The entries of a list stand on lines of their own in a cell, apart
+    // by "、" in a field.
+    return QString(cell.text).remove(u'\r').remove(u'\n');
+}
+
+QString fieldText(const QString &field)
+{
+    bool number = false;
+    const double v = field.toDouble(&number);
+    return number ? QString::number(v, 'g', 15) : QString(field).remove(u'、');
+}
+
+// The tables whose captions run over several rows (a band's caption over
+// its columns, bands of another width under the subjects'), on every paper
+// a school prints on: each value stands in the field of the caption the
+// workbook puts it under. Each line of the text file is found among the
+// workbook's rows by its texts (a line may join two rows of the workbook,
+// a caption set a little higher than its neighbours); a value's caption is
+// the nearest text above it that starts in its column.
+TEST_F(TextFixture, EveryValueStandsInTheFieldOfItsCaption)
+{
+    // 22.7 cm wide: the total's band captions came out with gaps where
+    // their counts had none.
+    const Paper papers[] = {kA4, kA4Landscape, {"B5", 18.2f, 25.7f, false, 13}, {"B5 landscape", 25.7f, 18.2f, true, 13},
+                            {"22.7 cm", 22.7f, 25.7f, false, 256}};
+    for (const char *output : {"EducationOfficeTable", "TotalBands", "TotalBandsFromGrid", "SubjectBands",
+                               "EachSubjectBands", "QualityCross", "QualitySegment", "HeadTeacherEvaluationCross"})
+        for (const Paper &paper : papers) {
+            SCOPED_TRACE(std::string(output) + " on " + paper.name);
+            const Written w = written(output, paper);
+            std::map<int, std::vector<const SheetCellOfPages *>> byRow;
+            for (const SheetCellOfPages &cell : w.cells)
+                byRow[cell.row].push_back(&cell);
+            // Where each cell of the workbook stands in the text file: line and field.
+            std::map<const SheetCellOfPages *, std::pair<size_t, qsizetype>> placed;
+            std::set<int> used;
+            std::string unfound;
+            for (size_t l = 0; l < w.rows.size(); ++l) {
+                const QStringList &fields = w.rows[l];
+                if (fields.size() < 2 || furniture(fields, w.settings))
+                    continue;
+                std::vector<qsizetype> texts;
+                for (qsizetype f = 0; f < fields.size(); ++f)
+                    if (!fields[f].isEmpty())
+                        texts.push_back(f);
+                const auto matches = [&](const std::vector<const SheetCellOfPages *> &cells) {
+                    if (cells.size() != texts.size())
+                        return false;
+                    for (size_t i = 0; i < texts.size(); ++i)
+                        if (QString(cellText(*cells[i])).remove(u'、') != fieldText(fields[texts[i]]))
+                            return false;
+                    return true;
+                };
+                bool found = false;
+                for (auto it = byRow.begin(); it != byRow.end() && !found; ++it) {
+                    if (used.count(it->first))
+                        continue;
+                    std::vector<const SheetCellOfPages *> cells = it->second;
+                    std::vector<int> rows = {it->first};
+                    if (!matches(cells)) {
+                        const auto next = std::next(it);
+                        if (next == byRow.end() || used.count(next->first))
+                            continue;
+                        cells.insert(cells.end(), next->second.begin(), next->second.end());
+                        std::stable_sort(cells.begin(), cells.end(),
+                                         [](const auto *a, const auto *b) { return a->col < b->col; });
+                        rows.push_back(next->first);
+                        if (!matches(cells))
+                            continue;
+                    }
+                    found = true;
+                    used.insert(rows.begin(), rows.end());
+                    for (size_t i = 0; i < texts.size(); ++i)
+                        placed[cells[i]] = {l, texts[i]};
+                }
+                if (!found)
+                    unfound += fields.join(u':').left(60).toStdString() + "\n";
+            }
+            EXPECT_EQ(unfound, "");
+            std::string faults;
+            size_t values = 0;
+            for (const SheetCellOfPages &value : w.cells) {
+                if (!value.isNumber || !placed.count(&value))
+                    continue;
+                const SheetCellOfPages *caption = nullptr;
+                for (const SheetCellOfPages &c : w.cells)
+                    if (!c.isNumber && c.row < value.row && c.col == value.col && (!caption || c.row > caption->row))
+                        caption = &c;
+                if (!caption || !placed.count(caption))
+                    continue;
+                ++values;
+                const auto [line, field] = placed[&value];
+                if (field != placed[caption].second)
+                    faults += cellText(*caption).toStdString() + ": " + cellText(value).toStdString() + " in field "
+                              + std::to_string(field) + ", its caption in "
+                              + std::to_string(placed[caption].second) + " (line " + std::to_string(line + 1) + ")\n";
+            }
+            EXPECT_GT(values, 10u);
+            EXPECT_EQ(faults, "");
+        }
 }
 
 } // namespace

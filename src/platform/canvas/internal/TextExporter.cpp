@@ -106,8 +106,9 @@ struct Grids {
     const Lines &lines;
     std::vector<Columns> own;
     std::vector<int> grid; // -1: its own columns; -2: not worked out yet
+    std::vector<char> loose; // went under its grid only loosely
 
-    explicit Grids(const Lines &l) : lines(l), grid(l.size(), -2)
+    explicit Grids(const Lines &l) : lines(l), grid(l.size(), -2), loose(l.size(), 0)
     {
         for (const auto &line : lines)
             own.push_back(columnsOf(line));
@@ -144,8 +145,17 @@ struct Grids {
             for (const size_t j : fuller) {
                 if (underColumns(lines[i], own[j], strict).isEmpty())
                     continue;
+                // The line under j goes where j goes when it fits there as
+                // j does: a caption row that went there only loosely takes
+                // the counts under it along, else each would take other
+                // columns.
                 const int on = of(j);
-                grid[i] = on >= 0 && !underColumns(lines[i], own[size_t(on)], strict).isEmpty() ? on : int(j);
+                const bool fitsOn =
+                    on >= 0
+                    && (!underColumns(lines[i], own[size_t(on)], strict).isEmpty()
+                        || (loose[j] && !underColumns(lines[i], own[size_t(on)], false).isEmpty()));
+                grid[i] = fitsOn ? on : int(j);
+                loose[i] = !strict || (fitsOn && loose[j]);
                 return grid[i];
             }
         return -1;
