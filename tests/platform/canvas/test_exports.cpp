@@ -153,7 +153,7 @@ struct Exports : ::testing::Test {
 
 } // namespace
 
-TEST_F(Exports, TextReadsEachPageTopToBottomLeftToRight)
+TEST_F(Exports, TextReadsThePagesAsOneTableTopToBottomLeftToRight)
 {
     buildFixture(rpt, 2);
     const QString path = file("表.txt");
@@ -172,8 +172,17 @@ TEST_F(Exports, TextReadsEachPageTopToBottomLeftToRight)
     exportPages(many.run(), CanvasFormat::Text, path);
     const QString text = QString::fromUtf8(readFile(path));
     ASSERT_GT(many.pageCount(), 2);
-    EXPECT_EQ(text.count(QStringLiteral(";\n\n")), many.pageCount() - 1);
-    EXPECT_EQ(text.count(QStringLiteral("示范中学高二成绩明细表;")), many.pageCount());
+    // A file has no pages: one title and heading, the rows in one run, the
+    // last page's footer.
+    EXPECT_FALSE(text.contains(QStringLiteral("\n\n")));
+    EXPECT_EQ(text.count(QStringLiteral("示范中学高二成绩明细表;")), 1);
+    EXPECT_EQ(text.count(QStringLiteral("班级:姓名:语文:数学:总分;")), 1);
+    const QStringList lines = text.split(u'\n', Qt::SkipEmptyParts);
+    const qsizetype heading = lines.indexOf(QStringLiteral("班级:姓名:语文:数学:总分;"));
+    ASSERT_GE(heading, 0);
+    for (int r = 0; r < 100; ++r)
+        EXPECT_TRUE(lines.value(heading + 1 + r).startsWith(QStringLiteral("高二(%1)班:").arg(r % 2 + 1))) << r;
+    EXPECT_EQ(text.count(QStringLiteral("页;")), 1);
     EXPECT_TRUE(text.contains(QStringLiteral("共:%1:页 第:%1:页;").arg(many.pageCount())));
 }
 

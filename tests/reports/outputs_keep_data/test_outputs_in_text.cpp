@@ -33,6 +33,7 @@ struct TextFixture : OutputsSchoolFixture {
         RptSettings settings;
         std::vector<QStringList> rows;
         std::vector<SheetCellOfPages> cells;
+        int pages = 0;
     };
     Written written(const char *name, bool landscape) { return written(name, landscape ? kA4Landscape : kA4); }
 
@@ -62,6 +63,7 @@ struct TextFixture : OutputsSchoolFixture {
             exportReport(canvas, CanvasFormat::Text, file);
             out.rows = textRows(file);
             out.cells = sheetCellsOf(canvas.pages());
+            out.pages = canvas.pageCount();
             return out;
         }
         ADD_FAILURE() << "no output " << name;
@@ -370,6 +372,66 @@ TEST_F(TextFixture, EveryValueStandsInTheFieldOfItsCaption)
             EXPECT_GT(values, 10u);
             EXPECT_EQ(faults, "");
         }
+}
+
+} // namespace
+
+namespace {
+
+// A report of several pages as a .txt on B5 landscape, where the score bands
+// went over two pages: a file has no page, so one table, with the heading a
+// continued page repeats left out. No blank line parts it, and every text of
+// the workbook of the same pages stands in it as often as in the workbook,
+// the heading's captions once.
+TEST_F(TextFixture, ATextOfSeveralPagesIsOneTable)
+{
+    const Paper b5Landscape = {"B5 landscape", 25.7f, 18.2f, true, 13};
+    struct Case {
+        const char *output;
+        const char *caption; // of the heading, once in the table
+        int once;            // how often it stands in the heading
+    };
+    int several = 0;
+    for (const Case &c : {Case{"EachSubjectBands", "小计", 9}, Case{"SubjectBands", "班级", 1},
+                          Case{"TotalBands", "班级", 1}, Case{"ScoreRanking", "姓名", 1},
+                          Case{"ScoreListLines", "姓名", 1}}) {
+        SCOPED_TRACE(c.output);
+        const Written w = written(c.output, b5Landscape);
+        if (w.pages < 2)
+            continue;
+        ++several;
+        std::map<QString, int> inText, inSheet;
+        std::set<QString> aroundTable; // the page's furniture
+        for (size_t l = 0; l + 1 < w.rows.size(); ++l) { // the last ends the file
+            const QStringList &fields = w.rows[l];
+            EXPECT_FALSE(fields.isEmpty()) << "a blank line parts the table";
+            if (furniture(fields, w.settings))
+                for (const QString &f : fields)
+                    aroundTable.insert(fieldText(f));
+        }
+        for (const QStringList &fields : w.rows)
+            if (!furniture(fields, w.settings))
+                for (const QString &f : fields)
+                    if (!f.isEmpty() && !aroundTable.count(fieldText(f)))
+                        ++inText[fieldText(f)];
+        for (const SheetCellOfPages &cell : w.cells) {
+            const QString text = QString(cellText(cell)).remove(u'、');
+            if (!aroundTable.count(text))
+                ++inSheet[text];
+        }
+        EXPECT_EQ(inText[u(c.caption)], c.once);
+        EXPECT_EQ(inSheet[u(c.caption)], c.once);
+        std::string faults;
+        for (const auto &[text, n] : inSheet)
+            if (inText[text] != n)
+                faults += text.toStdString() + ": " + std::to_string(inText[text]) + " in the text, "
+                          + std::to_string(n) + " in the workbook\n";
+        for (const auto &[text, n] : inText)
+            if (n > 0 && !inSheet.count(text))
+                faults += text.toStdString() + ": only in the text\n";
+        EXPECT_EQ(faults, "");
+    }
+    EXPECT_GE(several, 2) << "too few reports of several pages to judge";
 }
 
 } // namespace

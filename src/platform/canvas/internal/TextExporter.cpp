@@ -2,6 +2,7 @@
 
 #include "platform/canvas/CanvasFiles.h"
 #include "ColumnEdges.h"
+#include "JoinedPages.h"
 #include "ReadingOrder.h"
 
 #include <QStringList>
@@ -297,48 +298,46 @@ int frameOf(const std::vector<const PageItem *> &line, const std::vector<QRectF>
 
 QString TextExporter::text(const CanvasPages &pages)
 {
+    // A file has no page height: the pages read as one, each table one
+    // heading over one run of rows.
     QString out;
-    for (int p = 0; p < pages.count(); ++p) {
-        if (p > 0)
-            out += QLatin1Char('\n');
-        const CanvasPage &page = pages.pages[size_t(p)];
-        const Lines lines = readingLines(page);
-        const std::vector<Columns> columns = columnsOfLines(lines);
-        std::vector<QStringList> rows(lines.size());
-        for (size_t i = 0; i < lines.size(); ++i) {
-            QStringList &items = rows[i];
-            if (!columns[i].empty()) {
-                items = underColumns(lines[i], columns[i], true);
-                if (items.isEmpty())
-                    items = underColumns(lines[i], columns[i], false);
-            }
-            if (items.isEmpty()) {
-                for (const PageItem *item : lines[i])
-                    items.append(fieldText(item));
-            }
+    const CanvasPage page = joinedPage(pages);
+    const Lines lines = readingLines(page);
+    const std::vector<Columns> columns = columnsOfLines(lines);
+    std::vector<QStringList> rows(lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        QStringList &items = rows[i];
+        if (!columns[i].empty()) {
+            items = underColumns(lines[i], columns[i], true);
+            if (items.isEmpty())
+                items = underColumns(lines[i], columns[i], false);
         }
-        // A table's sections on a grid of fewer columns inside its frame
-        // (the names under the bands' counts) read with the table's field
-        // count, their last fields empty.
-        std::vector<QRectF> frames;
-        for (const PageItem &item : page.items)
-            if (item.kind == PageItemKind::Shape && item.band == CanvasBand::Detail
-                && item.shape == CanvasShapeType::Rectangle)
-                frames.push_back(item.rect);
-        std::vector<int> frame(lines.size(), -1);
-        std::vector<qsizetype> widest(frames.size(), 0);
-        for (size_t i = 0; i < lines.size(); ++i) {
-            frame[i] = Grids::isRow(lines[i]) ? frameOf(lines[i], frames) : -1;
-            if (frame[i] >= 0)
-                widest[size_t(frame[i])] = std::max(widest[size_t(frame[i])], rows[i].size());
+        if (items.isEmpty()) {
+            for (const PageItem *item : lines[i])
+                items.append(fieldText(item));
         }
-        for (size_t i = 0; i < lines.size(); ++i) {
-            if (frame[i] >= 0)
-                while (rows[i].size() < widest[size_t(frame[i])])
-                    rows[i].append(QString());
-            out += rows[i].join(QLatin1Char(':'));
-            out += QStringLiteral(";\n");
-        }
+    }
+    // A table's sections on a grid of fewer columns inside its frame
+    // (the names under the bands' counts) read with the table's field
+    // count, their last fields empty.
+    std::vector<QRectF> frames;
+    for (const PageItem &item : page.items)
+        if (item.kind == PageItemKind::Shape && item.band == CanvasBand::Detail
+            && item.shape == CanvasShapeType::Rectangle)
+            frames.push_back(item.rect);
+    std::vector<int> frame(lines.size(), -1);
+    std::vector<qsizetype> widest(frames.size(), 0);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        frame[i] = Grids::isRow(lines[i]) ? frameOf(lines[i], frames) : -1;
+        if (frame[i] >= 0)
+            widest[size_t(frame[i])] = std::max(widest[size_t(frame[i])], rows[i].size());
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (frame[i] >= 0)
+            while (rows[i].size() < widest[size_t(frame[i])])
+                rows[i].append(QString());
+        out += rows[i].join(QLatin1Char(':'));
+        out += QStringLiteral(";\n");
     }
     return out;
 }

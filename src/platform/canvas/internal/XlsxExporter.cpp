@@ -1,6 +1,7 @@
 #include "XlsxExporter.h"
 
 #include "ColumnEdges.h"
+#include "JoinedPages.h"
 
 #include "platform/canvas/CanvasFiles.h"
 #include "platform/canvas/CanvasFonts.h"
@@ -281,49 +282,20 @@ public:
     }
 
 private:
-    // The page header of the first page, every page's detail one after the
-    // other, the footer of the last page.
+    // The pages as one: the first page's header, every page's rows, the
+    // last page's footer.
     void collect(const CanvasPages &pages)
     {
-        size_t items = 0;
-        for (const CanvasPage &page : pages.pages)
-            items += page.items.size();
-        m_texts.reserve(items);
-        m_lines.reserve(items);
-        double cursor = 0;
-        for (int p = 0; p < pages.count(); ++p) {
-            const CanvasPage &page = pages.pages[size_t(p)];
-            const bool first = p == 0, last = p + 1 == pages.count();
-            if (first)
-                cursor = page.detailTop;
-            double used = 0;
-            for (const PageItem &item : page.items) {
-                if (item.band == CanvasBand::Detail) {
-                    const double bottom = item.kind == PageItemKind::Line ? std::max(item.line.y1(), item.line.y2())
-                                                                          : item.rect.bottom();
-                    used = std::max(used, bottom - page.detailTop);
-                }
+        m_joined = joinedPage(pages);
+        m_texts.reserve(m_joined.items.size());
+        m_lines.reserve(m_joined.items.size());
+        for (const PageItem &item : m_joined.items) {
+            if (item.kind == PageItemKind::Text) {
+                if (!isBlank(item.text))
+                    m_texts.push_back({&item, item.rect});
+            } else if (item.kind == PageItemKind::Line) {
+                m_lines.push_back({&item, item.line});
             }
-            for (const PageItem &item : page.items) {
-                double shift = 0;
-                if (item.band == CanvasBand::PageHeader) {
-                    if (!first)
-                        continue;
-                } else if (item.band == CanvasBand::Detail) {
-                    shift = cursor - page.detailTop;
-                } else {
-                    if (!last)
-                        continue;
-                    shift = cursor + used - page.detailBottom;
-                }
-                if (item.kind == PageItemKind::Text) {
-                    if (!isBlank(item.text))
-                        m_texts.push_back({&item, item.rect.translated(0, shift)});
-                } else if (item.kind == PageItemKind::Line) {
-                    m_lines.push_back({&item, item.line.translated(0, shift)});
-                }
-            }
-            cursor += used;
         }
     }
 
@@ -793,6 +765,7 @@ private:
     }
 
     WorkbookWriter *m_book;
+    CanvasPage m_joined; // what m_texts and m_lines point into
     std::vector<SheetText> m_texts;
     std::vector<SheetLine> m_lines;
     std::vector<double> m_cols, m_rows, m_colBounds, m_rowBounds;
