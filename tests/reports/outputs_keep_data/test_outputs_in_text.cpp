@@ -290,7 +290,9 @@ QString fieldText(const QString &field)
 // workbook puts it under. Each line of the text file is found among the
 // workbook's rows by its texts (a line may join two rows of the workbook,
 // a caption set a little higher than its neighbours); a value's caption is
-// the nearest text above it that starts in its column.
+// the nearest text above it that starts in its column, a list of names
+// with their score being no caption: in one table of several pages such a
+// list closes a page's block above the next page's counts.
 TEST_F(TextFixture, EveryValueStandsInTheFieldOfItsCaption)
 {
     // 22.7 cm wide: the total's band captions came out with gaps where
@@ -351,6 +353,11 @@ TEST_F(TextFixture, EveryValueStandsInTheFieldOfItsCaption)
                     unfound += fields.join(u':').left(60).toStdString() + "\n";
             }
             EXPECT_EQ(unfound, "");
+            // A list (names with their score), its entries apart by "、".
+            const auto listed = [&](const SheetCellOfPages &c) {
+                const auto at = placed.find(&c);
+                return at != placed.end() && w.rows[at->second.first][at->second.second].contains(u'、');
+            };
             std::string faults;
             size_t values = 0;
             for (const SheetCellOfPages &value : w.cells) {
@@ -358,7 +365,8 @@ TEST_F(TextFixture, EveryValueStandsInTheFieldOfItsCaption)
                     continue;
                 const SheetCellOfPages *caption = nullptr;
                 for (const SheetCellOfPages &c : w.cells)
-                    if (!c.isNumber && c.row < value.row && c.col == value.col && (!caption || c.row > caption->row))
+                    if (!c.isNumber && !listed(c) && c.row < value.row && c.col == value.col
+                        && (!caption || c.row > caption->row))
                         caption = &c;
                 if (!caption || !placed.count(caption))
                     continue;
