@@ -6,6 +6,7 @@
 #include "platform/canvas/PaintedExporters.h"
 #include "platform/canvas/CanvasPrinting.h"
 #include "platform/canvas/PdfDeflate.h"
+#include "platform/canvas/SheetCells.h"
 #include "platform/workbook/WorkbookReader.h"
 
 #include <QFile>
@@ -184,6 +185,75 @@ TEST_F(Exports, TextReadsThePagesAsOneTableTopToBottomLeftToRight)
         EXPECT_TRUE(lines.value(heading + 1 + r).startsWith(QStringLiteral("高二(%1)班:").arg(r % 2 + 1))) << r;
     EXPECT_EQ(text.count(QStringLiteral("页;")), 1);
     EXPECT_TRUE(text.contains(QStringLiteral("共:%1:页 第:%1:页;").arg(many.pageCount())));
+}
+
+// Pages whose detail opens with a heading each repeats, laid by hand: each
+// line's texts at x = 0, 1000, … and y from the detail's top.
+CanvasPages pagesOfLines(const std::vector<std::vector<QStringList>> &pages)
+{
+    CanvasPages out;
+    out.pageSize = QSizeF(11906, 16838);
+    for (const auto &lines : pages) {
+        CanvasPage page;
+        page.detailTop = 1000;
+        page.detailBottom = 15000;
+        for (size_t l = 0; l < lines.size(); ++l)
+            for (qsizetype c = 0; c < lines[l].size(); ++c) {
+                PageItem item;
+                item.text = lines[l][c];
+                item.rect = QRectF(c * 1000.0, 1000 + l * 300.0, 1000, 300);
+                page.items.push_back(item);
+            }
+        out.pages.push_back(page);
+    }
+    return out;
+}
+
+TEST_F(Exports, PagesReadAsOneTableTheirRepeatedHeadingOnce)
+{
+    const QStringList heading = {QStringLiteral("姓名"), QStringLiteral("总分")};
+    const QStringList counts = {QStringLiteral("班生数"), QStringLiteral("7")};
+    struct Case {
+        const char *what;
+        std::vector<std::vector<QStringList>> pages;
+        QString text;
+    } cases[] = {
+        {"the heading repeated, left out",
+         {{heading, {QStringLiteral("张三"), QStringLiteral("90")}},
+          {heading, {QStringLiteral("李四"), QStringLiteral("80")}}},
+         QStringLiteral("姓名:总分;\n张三:90;\n李四:80;\n")},
+        // Each page's block opens with the same figures: rows, kept.
+        {"a row of figures the page before opens with, kept",
+         {{heading, counts, {QStringLiteral("张三"), QStringLiteral("90")}},
+          {heading, counts, {QStringLiteral("李四"), QStringLiteral("80")}}},
+         QStringLiteral("姓名:总分;\n班生数:7;\n张三:90;\n班生数:7;\n李四:80;\n")},
+        // A caption the page before holds lower down too is no heading
+        // (a card's title on cards laid one under another).
+        {"a line recurring on its page, kept",
+         {{heading, {QStringLiteral("张三"), QStringLiteral("90")}, heading, {QStringLiteral("王五"), QStringLiteral("70")}},
+          {heading, {QStringLiteral("李四"), QStringLiteral("80")}}},
+         QStringLiteral("姓名:总分;\n张三:90;\n姓名:总分;\n王五:70;\n姓名:总分;\n李四:80;\n")},
+        {"a page that is only the page before's lines, kept",
+         {{heading, {QStringLiteral("张三"), QStringLiteral("90")}}, {heading}},
+         QStringLiteral("姓名:总分;\n张三:90;\n姓名:总分;\n")},
+    };
+    const QString path = file("表.txt");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const CanvasPages pages = pagesOfLines(c.pages);
+        exportPages(pages, CanvasFormat::Text, path);
+        EXPECT_EQ(QString::fromUtf8(readFile(path)), c.text);
+        // The sheet holds the same texts, a row to each line.
+        QString sheet;
+        int row = 0;
+        for (const SheetCellOfPages &cell : sheetCellsOf(pages)) {
+            if (row != 0)
+                sheet += cell.row == row ? QStringLiteral(":") : QStringLiteral(";\n");
+            row = cell.row;
+            sheet += cell.isNumber ? QString::number(cell.number) : cell.text;
+        }
+        EXPECT_EQ(sheet + QStringLiteral(";\n"), c.text);
+    }
 }
 
 TEST_F(Exports, TextKeepsAnEmptyCellAsAnEmptyFieldSoEveryRowHasItsColumns)

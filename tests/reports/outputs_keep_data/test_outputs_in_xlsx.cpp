@@ -17,6 +17,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <gtest/gtest.h>
 
@@ -32,19 +33,34 @@ QString withoutSpaces(QString s)
 
 // The texts a sheet is made from: the page header of the first page, every
 // page's detail, the footer of the last page; blanks hold no value.
-std::multiset<QString> sheetTexts(const CanvasPages &pages)
+// The texts the sheet of the pages holds: the first page's header, every
+// page's detail, the last page's footer. A continued page's texts that stand
+// just where they stood on the page before (its repeated heading) go in
+// `repeats`: the sheet, one table, may hold them once.
+std::multiset<QString> sheetTexts(const CanvasPages &pages, std::multiset<QString> &repeats)
 {
     std::multiset<QString> texts;
     for (int p = 0; p < pages.count(); ++p) {
-        for (const PageItem &item : pages.pages[size_t(p)].items) {
+        const CanvasPage &page = pages.pages[size_t(p)];
+        for (const PageItem &item : page.items) {
             if (item.kind != PageItemKind::Text)
                 continue;
             if ((item.band == CanvasBand::PageHeader && p > 0)
                 || (item.band != CanvasBand::PageHeader && item.band != CanvasBand::Detail && p + 1 < pages.count()))
                 continue;
             const QString text = withoutSpaces(item.text);
-            if (!text.isEmpty())
-                texts.insert(text);
+            if (text.isEmpty())
+                continue;
+            texts.insert(text);
+            if (p == 0 || item.band != CanvasBand::Detail)
+                continue;
+            const CanvasPage &before = pages.pages[size_t(p - 1)];
+            const QRectF there = item.rect.translated(0, before.detailTop - page.detailTop);
+            if (std::any_of(before.items.begin(), before.items.end(), [&](const PageItem &b) {
+                    return b.kind == PageItemKind::Text && b.text == item.text && std::abs(b.rect.left() - there.left()) < 1
+                           && std::abs(b.rect.top() - there.top()) < 1;
+                }))
+                repeats.insert(text);
         }
     }
     return texts;
@@ -106,7 +122,7 @@ TEST_F(XlsxFixture, EveryReportReadsBackWithItsValuesAndMerges)
 
     struct Written {
         std::string name;
-        std::multiset<QString> texts;
+        std::multiset<QString> texts, repeats;
         std::vector<SheetCellOfPages> cells;
     };
     std::vector<Written> written;
@@ -124,7 +140,9 @@ TEST_F(XlsxFixture, EveryReportReadsBackWithItsValuesAndMerges)
             continue;
         }
         files << file;
-        written.push_back({output.name, sheetTexts(pages), sheetCellsOf(pages)});
+        std::multiset<QString> repeats;
+        const std::multiset<QString> texts = sheetTexts(pages, repeats);
+        written.push_back({output.name, texts, repeats, sheetCellsOf(pages)});
     }
     QString log;
     const QStringList flat = convertWithOffice(files, QStringLiteral("fods"), folder.path(), &log);
@@ -179,6 +197,10 @@ TEST_F(XlsxFixture, EveryReportReadsBackWithItsValuesAndMerges)
                             std::inserter(missing, missing.end()));
         std::set_difference(read.begin(), read.end(), written[i].texts.begin(), written[i].texts.end(),
                             std::inserter(unmatched, unmatched.end()));
+        // A continued page's repeated heading stands once in the one table.
+        for (const QString &t : written[i].repeats)
+            if (const auto at = missing.find(t); at != missing.end())
+                missing.erase(at);
         // Texts that start at one place of the sheet share its cell.
         for (const QString &t : unmatched)
             if (!joinedFrom(t, missing))

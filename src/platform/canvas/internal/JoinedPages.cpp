@@ -45,13 +45,26 @@ bool sameLine(const Line &a, double topA, const Line &b, double topB, bool anyTo
     return true;
 }
 
+// Captions only: a line holding a figure is a row of data, even where the
+// same figures open the page before (each class's count over each
+// subject's page).
+bool captions(const Line &line)
+{
+    return std::none_of(line.begin(), line.end(), [](const PageItem *item) {
+        bool number = false;
+        item->text.trimmed().toDouble(&number);
+        return number || item->blankField;
+    });
+}
+
 // How many of the page's first detail lines repeat the first lines of the
 // page before: a heading, which the page before holds once (the title line
 // of cards laid one under another recurs on its page and is no heading).
 size_t repeatedHeading(const std::vector<Line> &before, double topBefore, const std::vector<Line> &lines, double top)
 {
     size_t n = 0;
-    while (n < lines.size() && n + 1 < before.size() && sameLine(before[n], topBefore, lines[n], top)) {
+    while (n < lines.size() && n + 1 < before.size() && captions(lines[n])
+           && sameLine(before[n], topBefore, lines[n], top)) {
         const bool recurs = std::any_of(before.begin() + long(n) + 1, before.end(),
                                         [&](const Line &l) { return sameLine(before[n], 0, l, 0, true); });
         if (recurs)
@@ -59,7 +72,22 @@ size_t repeatedHeading(const std::vector<Line> &before, double topBefore, const 
         ++n;
     }
     // A page that is nothing but the page before's lines repeats no heading.
-    return n == lines.size() ? 0 : n;
+    if (n == lines.size())
+        return 0;
+    // A heading stands wholly above the rows it heads: captions beside rows
+    // of figures (each class's name down the page) are the rows' own.
+    for (; n > 0; --n) {
+        double cut = 0;
+        for (size_t i = 0; i < n; ++i)
+            for (const PageItem *item : lines[i])
+                cut = std::max(cut, item->rect.bottom());
+        const bool below = std::all_of(lines.begin() + long(n), lines.end(), [&](const Line &l) {
+            return std::all_of(l.begin(), l.end(), [&](const PageItem *item) { return item->rect.top() >= cut - kSnap; });
+        });
+        if (below)
+            break;
+    }
+    return n;
 }
 
 double bottomOf(const PageItem &item)
