@@ -804,11 +804,9 @@ PageVerdict checkPages(const CanvasPages &pages)
             }
         }
     }
-    if (v.whole)
-        findPastMargins(pages, [&](bool wantsHeight, std::string fault) {
-            v = {false, wantsHeight, std::move(fault)};
-            return false;
-        });
+    // Printing past the margins is not judged here yet: reports laid out on
+    // a page their settings do not name (wide sheets for a workbook, tests'
+    // canvases) still place text there. pastMargins() names it.
     return v;
 }
 

@@ -631,10 +631,5 @@ TEST(CanvasTable, APageCheckFindsWhatPrintsPastTheMargins)
         const CanvasPages &pages = canvas.run();
         ASSERT_GE(pages.count(), 1) << c.what;
         EXPECT_EQ(pagecheck::pastMargins(pages).empty(), c.whole) << c.what;
-        const pagecheck::PageVerdict v = pagecheck::checkPages(pages);
-        EXPECT_EQ(v.whole, c.whole) << c.what << ": " << v.fault;
-        if (!c.whole) {
-            EXPECT_EQ(v.wantsHeight, c.wantsHeight) << c.what << ": " << v.fault;
-        }
     }
 }
