@@ -578,15 +578,12 @@ QList<qint64> fileStamp(const QString &path, const EngineReadLock &lock)
     return stamp;
 }
 
-// The stamp of the file as one state of it, under the engine's shared lock
-// (held, when this program holds it already: a writer that waits for it
-// blocks a second one); empty when no state could be had.
-QList<qint64> stateStamp(const QString &path, const EngineReadLock *held = nullptr)
+// The stamp of the file as one state of it, under the engine's shared lock;
+// empty when no state could be had.
+QList<qint64> stateStamp(const QString &path)
 {
-    if (held)
-        return held->failure().isEmpty() ? fileStamp(path, *held) : QList<qint64>();
     const EngineReadLock lock(path, kLockWaitMs);
-    return stateStamp(path, &lock);
+    return lock.failure().isEmpty() ? fileStamp(path, lock) : QList<qint64>();
 }
 
 QString changedDuringCheck(const QString &path)
