@@ -13,19 +13,11 @@ using Line = std::vector<const PageItem *>;
 // The detail's texts of a page in reading lines.
 std::vector<Line> detailLines(const CanvasPage &page)
 {
-    CanvasPage detail;
-    std::vector<size_t> index; // each copy's item on the page
-    for (size_t i = 0; i < page.items.size(); ++i)
-        if (page.items[i].band == CanvasBand::Detail && page.items[i].kind == PageItemKind::Text) {
-            detail.items.push_back(page.items[i]);
-            index.push_back(i);
-        }
-    std::vector<Line> lines = readingLines(detail);
-    // Back to the page's own items, which outlive the copy.
-    for (Line &line : lines)
-        for (const PageItem *&item : line)
-            item = &page.items[index[size_t(item - detail.items.data())]];
-    return lines;
+    std::vector<const PageItem *> detail;
+    for (const PageItem &item : page.items)
+        if (item.band == CanvasBand::Detail && item.kind == PageItemKind::Text)
+            detail.push_back(&item);
+    return readingLines(detail);
 }
 
 // The same texts in the same places, each measured from its detail's top;

@@ -9,3 +9,5 @@
 // half of the shortest item of the line. An empty data field joins the line it
 // stands on, so that a row keeps its columns; other empty texts are left out.
 std::vector<std::vector<const PageItem *>> readingLines(const CanvasPage &page);
+// The same of the items given, wherever they stand.
+std::vector<std::vector<const PageItem *>> readingLines(const std::vector<const PageItem *> &items);

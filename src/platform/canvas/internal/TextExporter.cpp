@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 
 namespace {
 
@@ -60,9 +62,11 @@ bool nearEdge(double x, double edge, double width)
 // Strictly, a caption spans columns from the left edge of its first to
 // the right edge of its last; otherwise it need only cover their middles.
 // A lone text (a title, a note across the page) spans none.
-QStringList underColumns(const std::vector<const PageItem *> &line, const Columns &columns, bool strict)
+// With fields null, only whether the texts stand one to a column.
+bool placeUnder(const std::vector<const PageItem *> &line, const Columns &columns, bool strict, QStringList *fields)
 {
-    QStringList fields(qsizetype(columns.size()));
+    if (fields)
+        *fields = QStringList(qsizetype(columns.size()));
     int last = -1;
     for (const PageItem *item : line) {
         const QRectF &r = item->rect;
@@ -84,12 +88,28 @@ QStringList underColumns(const std::vector<const PageItem *> &line, const Column
                 column = end = c;
             }
         }
-        if (column < 0)
-            return {};
-        fields[column] = fieldText(item);
+        if (column < 0) {
+            if (fields)
+                fields->clear();
+            return false;
+        }
+        if (fields)
+            (*fields)[column] = fieldText(item);
         last = end;
     }
+    return true;
+}
+
+QStringList underColumns(const std::vector<const PageItem *> &line, const Columns &columns, bool strict)
+{
+    QStringList fields;
+    placeUnder(line, columns, strict, &fields);
     return fields;
+}
+
+bool fitsUnder(const std::vector<const PageItem *> &line, const Columns &columns, bool strict)
+{
+    return !columns.empty() && placeUnder(line, columns, strict, nullptr);
 }
 
 } // namespace
@@ -108,11 +128,26 @@ struct Grids {
     std::vector<Columns> own;
     std::vector<int> grid; // -1: its own columns; -2: not worked out yet
     std::vector<char> loose; // went under its grid only loosely
+    // Whether a line fits under another's columns depends only on where
+    // those columns stand across, and a grade's pages repeat a few grids
+    // thousands of times: the lines that share one grid, top to bottom.
+    std::vector<std::vector<size_t>> alike;
+    size_t fullest = 0; // the most texts on a line
 
     explicit Grids(const Lines &l) : lines(l), grid(l.size(), -2), loose(l.size(), 0)
     {
-        for (const auto &line : lines)
-            own.push_back(columnsOf(line));
+        std::map<std::vector<std::pair<double, double>>, size_t> grids;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            own.push_back(columnsOf(lines[i]));
+            std::vector<std::pair<double, double>> across;
+            for (const QRectF &r : own.back())
+                across.emplace_back(r.x(), r.width());
+            const auto [at, added] = grids.emplace(std::move(across), alike.size());
+            if (added)
+                alike.emplace_back();
+            alike[at->second].push_back(i);
+            fullest = std::max(fullest, lines[i].size());
+        }
     }
 
     static bool isRow(const std::vector<const PageItem *> &line)
@@ -122,6 +157,38 @@ struct Grids {
         });
     }
 
+    // The fuller lines line i may go under, nearest first, below before
+    // above: of the lines that share a grid only the nearest, since the
+    // others fit where it fits.
+    std::vector<size_t> fullerThan(size_t i) const
+    {
+        // A lone text (a title, a subject over its block) goes only under
+        // the page's fullest lines, as a cell of their table.
+        size_t least = lines[i].size() + 1;
+        if (lines[i].size() == 1)
+            least = std::max(least, fullest);
+        std::vector<std::pair<size_t, size_t>> nearest; // (distance * 2, +1 above; line)
+        for (const std::vector<size_t> &same : alike) {
+            if (lines[same.front()].size() < least)
+                continue;
+            const auto from = std::lower_bound(same.begin(), same.end(), i);
+            const auto below = std::upper_bound(from, same.end(), i);
+            std::pair<size_t, size_t> best{std::numeric_limits<size_t>::max(), 0};
+            if (below != same.end())
+                best = {2 * (*below - i), *below};
+            if (from != same.begin() && 2 * (i - from[-1]) + 1 < best.first)
+                best = {2 * (i - from[-1]) + 1, from[-1]};
+            if (best.first != std::numeric_limits<size_t>::max())
+                nearest.push_back(best);
+        }
+        std::sort(nearest.begin(), nearest.end());
+        std::vector<size_t> out;
+        out.reserve(nearest.size());
+        for (const auto &n : nearest)
+            out.push_back(n.second);
+        return out;
+    }
+
     int of(size_t i)
     {
         if (grid[i] != -2)
@@ -129,22 +196,10 @@ struct Grids {
         grid[i] = -1;
         if (!isRow(lines[i]))
             return -1;
-        // A lone text (a title, a subject over its block) goes only under
-        // the page's fullest lines, as a cell of their table.
-        size_t least = lines[i].size() + 1;
-        if (lines[i].size() == 1)
-            for (const auto &line : lines)
-                least = std::max(least, line.size());
-        std::vector<size_t> fuller; // nearest first, below before above
-        for (size_t d = 1; d < lines.size(); ++d) {
-            if (i + d < lines.size() && lines[i + d].size() >= least)
-                fuller.push_back(i + d);
-            if (d <= i && lines[i - d].size() >= least)
-                fuller.push_back(i - d);
-        }
+        const std::vector<size_t> fuller = fullerThan(i);
         for (const bool strict : {true, false})
             for (const size_t j : fuller) {
-                if (underColumns(lines[i], own[j], strict).isEmpty())
+                if (!fitsUnder(lines[i], own[j], strict))
                     continue;
                 // The line under j goes where j goes when it fits there as
                 // j does: a caption row that went there only loosely takes
@@ -153,8 +208,8 @@ struct Grids {
                 const int on = of(j);
                 const bool fitsOn =
                     on >= 0
-                    && (!underColumns(lines[i], own[size_t(on)], strict).isEmpty()
-                        || (loose[j] && !underColumns(lines[i], own[size_t(on)], false).isEmpty()));
+                    && (fitsUnder(lines[i], own[size_t(on)], strict)
+                        || (loose[j] && fitsUnder(lines[i], own[size_t(on)], false)));
                 grid[i] = fitsOn ? on : int(j);
                 loose[i] = !strict || (fitsOn && loose[j]);
                 return grid[i];
@@ -256,7 +311,7 @@ std::vector<Columns> columnsOfLines(const Lines &lines)
             of.push_back(&grids.own[i]);
         Columns both = together(of);
         const bool fits = !both.empty() && std::all_of(table.begin(), table.end(), [&](size_t i) {
-            return !underColumns(lines[i], both, true).isEmpty();
+            return fitsUnder(lines[i], both, true);
         });
         for (const size_t i : table)
             joined[i] = fits ? both : grids.own[i];
@@ -270,29 +325,80 @@ std::vector<Columns> columnsOfLines(const Lines &lines)
         // under its grid's own.
         for (const Columns *c : {&joined[r], &grids.own[r]}) {
             if (!c->empty() && out[i].empty()
-                && (!underColumns(lines[i], *c, true).isEmpty() || !underColumns(lines[i], *c, false).isEmpty()))
+                && (fitsUnder(lines[i], *c, true) || fitsUnder(lines[i], *c, false)))
                 out[i] = *c;
         }
     }
     return out;
 }
 
-// The frame (a rectangle of the detail) a line stands in: the smallest that
-// holds the middle of each of its texts; -1 for none.
-int frameOf(const std::vector<const PageItem *> &line, const std::vector<QRectF> &frames)
-{
-    int best = -1;
-    for (size_t f = 0; f < frames.size(); ++f) {
-        const QRectF &r = frames[f];
-        const bool holds = std::all_of(line.begin(), line.end(), [&](const PageItem *item) {
-            return r.adjusted(-kSnap, -kSnap, kSnap, kSnap).contains(item->rect.center());
-        });
-        if (holds
-            && (best < 0 || r.width() * r.height() < frames[size_t(best)].width() * frames[size_t(best)].height()))
-            best = int(f);
+// The frames (rectangles of the detail) of the pages, dealt into bands down
+// the joined page, so that a line meets only the frames beside it: a sheet
+// of cards has thousands.
+class Frames {
+public:
+    explicit Frames(const CanvasPage &page)
+    {
+        for (const PageItem &item : page.items)
+            if (item.kind == PageItemKind::Shape && item.band == CanvasBand::Detail
+                && item.shape == CanvasShapeType::Rectangle)
+                m_frames.push_back({item.rect, item.rect.adjusted(-kSnap, -kSnap, kSnap, kSnap)});
+        double top = 0, bottom = 0;
+        for (size_t f = 0; f < m_frames.size(); ++f) {
+            const QRectF r = m_frames[f].near.normalized();
+            top = f ? std::min(top, r.top()) : r.top();
+            bottom = f ? std::max(bottom, r.bottom()) : r.bottom();
+        }
+        const double count = (bottom - top) / kBand;
+        // Out of all measure (a coordinate not finite): every frame in one band.
+        m_top = top;
+        m_banded = m_frames.size() > 16 && count < 1e6;
+        m_bands.resize(m_banded ? size_t(count) + 1 : 1);
+        for (size_t f = 0; f < m_frames.size(); ++f)
+            for (size_t b = band(m_frames[f].near.normalized().top()); b <= band(m_frames[f].near.normalized().bottom());
+                 ++b)
+                m_bands[b].push_back(f);
     }
-    return best;
-}
+
+    size_t size() const { return m_frames.size(); }
+
+    // The frame a line stands in: the smallest that holds the middle of each
+    // of its texts, the first of equal ones; -1 for none.
+    int of(const std::vector<const PageItem *> &line) const
+    {
+        if (line.empty() || m_frames.empty())
+            return -1;
+        const double y = line.front()->rect.center().y();
+        // A frame below or above every band holds no middle on this line.
+        if (m_banded && !(y >= m_top && band(y) < m_bands.size()))
+            return -1;
+        int best = -1;
+        for (const size_t f : m_bands[m_banded ? band(y) : 0]) {
+            const QRectF &r = m_frames[f].rect;
+            const bool holds = std::all_of(line.begin(), line.end(), [&](const PageItem *item) {
+                return m_frames[f].near.contains(item->rect.center());
+            });
+            if (holds
+                && (best < 0
+                    || r.width() * r.height() < m_frames[size_t(best)].rect.width() * m_frames[size_t(best)].rect.height()))
+                best = int(f);
+        }
+        return best;
+    }
+
+private:
+    static constexpr double kBand = 2000; // twips
+    size_t band(double y) const { return m_banded ? size_t((y - m_top) / kBand) : 0; }
+
+    struct Frame {
+        QRectF rect;
+        QRectF near; // widened by kSnap
+    };
+    std::vector<Frame> m_frames;
+    std::vector<std::vector<size_t>> m_bands;
+    double m_top = 0;
+    bool m_banded = false;
+};
 
 } // namespace
 
@@ -320,15 +426,11 @@ QString TextExporter::text(const CanvasPages &pages)
     // A table's sections on a grid of fewer columns inside its frame
     // (the names under the bands' counts) read with the table's field
     // count, their last fields empty.
-    std::vector<QRectF> frames;
-    for (const PageItem &item : page.items)
-        if (item.kind == PageItemKind::Shape && item.band == CanvasBand::Detail
-            && item.shape == CanvasShapeType::Rectangle)
-            frames.push_back(item.rect);
+    const Frames frames(page);
     std::vector<int> frame(lines.size(), -1);
     std::vector<qsizetype> widest(frames.size(), 0);
     for (size_t i = 0; i < lines.size(); ++i) {
-        frame[i] = Grids::isRow(lines[i]) ? frameOf(lines[i], frames) : -1;
+        frame[i] = Grids::isRow(lines[i]) ? frames.of(lines[i]) : -1;
         if (frame[i] >= 0)
             widest[size_t(frame[i])] = std::max(widest[size_t(frame[i])], rows[i].size());
     }
