@@ -324,6 +324,7 @@ struct Bands {
     double top = 0;
     std::vector<unsigned> starts; // of each band in inBand, and the end
     std::vector<unsigned> inBand; // places in the texts given
+    std::vector<unsigned> fill;   // while dealing
 
     size_t band(double y) const { return size_t((y - top) / kHeight); }
     bool firstShared(const Edges &a, const Edges &b, size_t in) const
@@ -353,7 +354,7 @@ struct Bands {
         for (size_t b = 1; b < starts.size(); ++b)
             starts[b] += starts[b - 1];
         inBand.resize(starts.back());
-        std::vector<unsigned> fill(starts.begin(), starts.end() - 1);
+        fill.assign(starts.begin(), starts.end() - 1);
         for (unsigned k = 0; k < unsigned(t.size()); ++k)
             for (size_t b = band(t[k].top); b <= band(t[k].bottom); ++b)
                 inBand[fill[b]++] = k;
@@ -379,13 +380,15 @@ double figureReach(const Edges &e, const Placed &p)
 // When it finds some, the sweep below finds them in the order told.
 bool PageTexts::mayMeet() const
 {
-    std::vector<Edges> t;
-    t.reserve(texts.size());
+    // Kept from page to page: a report's pages are alike, and each page
+    // asked afresh for these would spend as much on allocating them.
+    thread_local std::vector<Edges> t;
+    thread_local Bands bands;
+    t.clear();
     for (size_t i = 0; i < texts.size(); ++i) {
         const QRectF &r = texts[i].ink;
         t.push_back({r.left(), r.right(), r.top(), r.bottom(), unsigned(i)});
     }
-    Bands bands;
     if (!bands.deal(t))
         return true;
     const auto byLeft = [&](unsigned a, unsigned b) { return t[a].left < t[b].left; };

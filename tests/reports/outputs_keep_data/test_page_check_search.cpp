@@ -17,6 +17,7 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -457,12 +458,70 @@ TEST(PageCheckSearch, CraftedPagesGetTheSameVerdict)
                                       text("12", {550, 1e8, 600, 300}), text("7", {560, 1e8 + 10, 600, 300})})},
         {"centred and two lines", onePage({text("总分\n名次", {0, 0, 800, 600}, 10.5, CanvasAlign::Center),
                                            rule({0, 300, 800, 300}), rule({400, 0, 400, 600})})},
+        // A column's rule drawn cell by cell: only the cell beside the text
+        // reaches it, the cells above and below end short of its ink.
+        {"column ruled cell by cell",
+         onePage({rule({1500, 0, 1500, 300}), rule({1500, 300, 1500, 600}), rule({1500, 600, 1500, 900}),
+                  rule({1500, 900, 1500, 1200}), rule({1500, 1200, 1500, 1500}), rule({1500, 1500, 1500, 1800}),
+                  text("欧阳诸葛慕容", {1000, 1230, 1100, 300}), rule({1500, 1800, 1500, 2100})})},
+        {"cells above and below only",
+         onePage({rule({1500, 0, 1500, 1220}), rule({1500, 1560, 1500, 3000}),
+                  text("欧阳诸葛慕容", {1000, 1230, 1100, 300})}),
+         true},
+        // A short rule beside the second line of a tall text only.
+        {"beside the second line",
+         onePage({rule({9000, 0, 9000, 300}), text("欧阳\n诸葛", {1300, 600, 900, 900}, 20),
+                  rule({1500, 1300, 1500, 1600})})},
+        // One rule down a whole sheet, drawn upwards, and one across drawn
+        // right to left, far from where the other rules run.
+        {"long rules drawn backwards",
+         onePage({rule({700, 20000, 700, -5000}), rule({300, 100, 310, 100}), text("张三丰", {500, 9000, 900, 300}),
+                  rule({9000, 15150, 4000, 15150}), text("98.5", {5000, 15000, 600, 300})})},
+        // A text far below every rule, and one far to their left.
+        {"beyond the rules", onePage({rule({100, 100, 100, 400}), rule({100, 400, 900, 400}),
+                                      text("张三丰", {50, 30000, 900, 300}), text("98.5", {-9000, 200, 600, 300})}),
+         true},
     };
     for (const auto &c : cases) {
         size_t found = 0;
         EXPECT_EQ(disagreement(c.pages, &found), "") << c.what;
         EXPECT_EQ(found == 0, c.whole) << c.what;
     }
+}
+
+// Copies of one text share its characters; each copy is judged in its own
+// face, size and box: here wide enough, there wrapped so that its figure
+// breaks, too large for its box, in another face, on another page.
+TEST(PageCheckSearch, CopiesOfOneTextAreEachJudgedInTheirOwnBox)
+{
+    qtApp();
+    const QString shared = QStringLiteral("平均分 123456.789");
+    const struct {
+        double points;
+        bool wrap;
+        double width;
+        const char *face;
+    } copies[] = {
+        {9, false, 3000, "宋体"}, {9, true, 3000, "宋体"}, {9, true, 700, "宋体"},  {9, true, 1200, "宋体"},
+        {30, false, 3000, "宋体"}, {9, false, 3000, "黑体"}, {12, true, 1200, "楷体"}, {9, false, 900, "宋体"},
+    };
+    CanvasPages pages = onePage({});
+    pages.pages.push_back({});
+    for (size_t p = 0; p < 2; ++p)
+        for (size_t i = 0; i < std::size(copies); ++i) {
+            PageItem t = text("", {100, 1000 * double(i) + 500 * double(p), copies[i].width, 900}, copies[i].points,
+                              CanvasAlign::Left, copies[i].wrap);
+            t.text = shared;
+            t.font.Name = QString::fromUtf8(copies[i].face);
+            pages.pages[p].items.push_back(t);
+        }
+    size_t found = 0;
+    EXPECT_EQ(disagreement(pages, &found), "");
+    EXPECT_GT(found, 2u);
+    // Measured with the copies first in another order: what a check kept of
+    // one copy is never taken for another.
+    std::reverse(pages.pages[0].items.begin(), pages.pages[0].items.end());
+    EXPECT_EQ(disagreement(pages, &found), "");
 }
 
 // Pages strewn with texts of every kind and rules of every weight, dense
