@@ -385,6 +385,39 @@ TEST_F(Exports, TextPadsASectionOnAGridOfFewerColumnsToItsFramesFieldCount)
                                                                 "注：缺考不计;\n"));
 }
 
+TEST_F(Exports, TextPadsEachCardOfASheetToItsOwnFramesFieldCount)
+{
+    // Cards one under another, each in its frame and all in one more:
+    // four columns and three narrower ones by turns, and a row of two names
+    // that fits only the narrower grid, which it takes from the nearest
+    // card that has it, padded to its own card's field count.
+    noHeader(rpt);
+    constexpr int kCards = 18;
+    QString expected;
+    for (int k = 0; k < kCards; ++k) {
+        const int columns = k % 2 ? 3 : 4;
+        const double width = k % 2 ? 600 : 1000;
+        const QString label = QStringLiteral("甲%1").arg(k);
+        cellAt(rpt, reinterpret_cast<const char16_t *>(label.utf16()), 0, k * 700, width);
+        for (int c = 1; c < columns; ++c)
+            cellAt(rpt, c == 1 ? u"1" : c == 2 ? u"2" : u"3", c * width, k * 700, width);
+        cellAt(rpt, u"张三", 0, k * 700 + 300, 500);
+        cellAt(rpt, u"李四", 500, k * 700 + 300, 500);
+        CanvasShape &card = rpt.Detail().addShape();
+        card.Top = k * 700;
+        card.Width = columns * width;
+        card.Height = 650;
+        expected += k % 2 ? label + QStringLiteral(":1:2;\n张三:李四:;\n") : label + QStringLiteral(":1:2:3;\n张三:李四::;\n");
+    }
+    CanvasShape &sheet = rpt.Detail().addShape();
+    sheet.Width = 4000;
+    sheet.Height = kCards * 700;
+    rpt.Detail().Height = kCards * 700;
+    const QString path = file("卡片.txt");
+    exportPages(rpt.run(), CanvasFormat::Text, path);
+    EXPECT_EQ(QString::fromUtf8(readFile(path)), expected);
+}
+
 TEST_F(Exports, TextReadsTheGridsOfOneTableUnderTheColumnsOfBoth)
 {
     // A subject's block: row captions over two columns, which the segment
