@@ -187,6 +187,15 @@ CanvasLabel &CanvasTable::cell(const QString &text, double left, double top, dou
     } else if (style.ruled && !text.isEmpty()) {
         l.Font = clearOfRules(style.font, text, width, height, style.wrap, style.align);
     }
+    // A line set to a side keeps half the air from the rule on that side,
+    // as a centred one keeps it on both: the fit above held its ink to the
+    // cell's textRoom.
+    if ((style.ruled || style.whole) && !l.WordWrap && style.align != CanvasAlign::Center) {
+        const double half = (width - textRoom(width)) / 2;
+        if (style.align == CanvasAlign::Left)
+            l.Left += half;
+        l.Width -= half;
+    }
     return l;
 }
 
@@ -362,8 +371,8 @@ bool inkInsideRoom(const CanvasFont &font, const QString &text, double width, bo
     item.rect = QRectF(0, 0, width, 1e6);
     // The painter's advances and the glyphs' ink, as the page check finds
     // them; half a twip is allowed, as the painter allows it. A centred
-    // text then keeps half the air either side; one set to a side starts
-    // at the cell's edge, as the check allows beside its own rule.
+    // text then keeps half the air either side; a cell moves one set to a
+    // side half the air off its rule.
     const QRectF ink = pagecheck::glyphBox(item).united(pagecheck::inkBox(item));
     return ink.width() <= textRoom(width) + 0.5;
 }

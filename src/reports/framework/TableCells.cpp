@@ -106,9 +106,9 @@ float SubjectBlocks::rowTop(int k, int r) const
     return p.top + float(r - p.first) * rowHeight;
 }
 
-bool SubjectBlocks::followedOnPage(const Piece &p) const
+bool SubjectBlocks::endsPagePart(const Piece &p) const
 {
-    return p.slot + 1 < int(pieces.size()) && (p.slot + 1) % m_perPage != 0;
+    return (p.slot + 1) % m_perPage == 0 && height(p) >= blockHeight - 0.5f;
 }
 
 float SubjectBlocks::height(const Piece &p) const
@@ -131,7 +131,7 @@ void layBlockCaptions(const CanvasTable &table, const SubjectBlocks &blocks, int
     };
     for (const SubjectBlocks::Piece &p : blocks.of(k)) {
         const float B = blocks.height(p);
-        if (blocks.followedOnPage(p) || B < blocks.blockHeight - 0.5f)
+        if (!blocks.endsPagePart(p))
             addInnerLine(detail, inner, 110, p.top + B, right, p.top + B);
         cell(getVerticalText(subject), 100, p.top, 600, B, cellStyle(s.headerStyle, false, CanvasAlign::Center));
         const int end = p.first + p.count;

@@ -54,8 +54,10 @@ struct SubjectBlocks {
     std::vector<Piece> of(int k) const;
     // The top of row r of block k.
     float rowTop(int k, int r) const;
-    // Whether another piece follows this one on its page.
-    bool followedOnPage(const Piece &p) const;
+    // Whether the piece's foot is the foot of the page's part for the
+    // blocks, whose rule closes it: the piece fills the last slot of its
+    // page. A last piece that leaves slots empty below it is not.
+    bool endsPagePart(const Piece &p) const;
     float height(const Piece &p) const;
 
 private:
@@ -66,8 +68,8 @@ private:
 // subject down the left (head font), the item rows' captions (the first
 // seven of rowCaptions) and "分数段" down the segment rows beside theirs;
 // a rule under every row but a block's last segment row, and under a
-// piece that another follows on its page or that ends above the page's
-// part for the blocks. Rules run to `right`.
+// piece whose foot is not the foot of the page's part for the blocks.
+// Rules run to `right`.
 void layBlockCaptions(const CanvasTable &table, const SubjectBlocks &blocks, int k, const QString &subject,
                       const QStringList &rowCaptions, const RptSettings &s, double right);
 

@@ -424,6 +424,49 @@ TEST(CanvasTable, ACellBetweenRulesKeepsItsTextClearOfThem)
     }
 }
 
+// A text set to a side of its cell keeps half the cell's air from the rule
+// on that side, as a centred one does, even where it fills the cell: the
+// first stroke of "一科不及格比例" ran into the frame at the left.
+TEST(CanvasTable, ATextSetToASideKeepsItsAirFromThatRule)
+{
+    qtApp();
+    const struct {
+        const char *what;
+        QString text;
+        double width;
+        CanvasAlign align;
+        bool whole;
+    } cases[] = {
+        {"a summary caption at the left", QStringLiteral("一科不及格比例"), 2070, CanvasAlign::Left, false},
+        {"a caption filling its cell at the left", QStringLiteral("三科以上不及格比例"), 1000, CanvasAlign::Left, false},
+        {"a figure at the right", QStringLiteral("100.00"), 600, CanvasAlign::Right, false},
+        {"a name kept whole at the left", QStringLiteral("欧阳诸葛长长名字"), 1300, CanvasAlign::Left, true},
+        {"a name kept whole at the right", QStringLiteral("欧阳诸葛长长名字"), 1300, CanvasAlign::Right, true},
+    };
+    for (const auto &c : cases) {
+        ReportCanvas rpt;
+        CanvasTable t(rpt.Detail());
+        CellStyle style;
+        style.font.Size = 10;
+        style.aligned(c.align).betweenRules();
+        style.keptWhole(c.whole);
+        t.box(100, 100, c.width, 280, RuleStyle::canvasDefault());
+        t.cell(c.text, 100, 100, c.width, 280, style);
+        const CanvasPages pages = rpt.run();
+        QRectF ink, cell;
+        for (const PageItem &item : pages.pages[0].items) {
+            if (item.kind == PageItemKind::Text && item.text == c.text)
+                ink = pagecheck::glyphBox(item);
+            if (item.kind == PageItemKind::Shape)
+                cell = item.rect;
+        }
+        ASSERT_FALSE(ink.isNull()) << c.what;
+        EXPECT_GE(ink.left() - cell.left(), kCellAir / 2 - 1) << c.what;
+        EXPECT_GE(cell.right() - ink.right(), kCellAir / 2 - 1) << c.what;
+        EXPECT_TRUE(pagecheck::rulesThroughTexts(pages).empty()) << c.what;
+    }
+}
+
 // A figure read as one: a sign or arrow, the number, its percent sign and
 // a range's two ends. Wrapped inside, it reads as other figures; a caption
 // set on two lines at its range sign, or wrapped beside a figure, does not.

@@ -17,6 +17,8 @@
 #include "platform/canvas/PageCheck.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportPage.h"
+
+#include <limits>
 #include "reports/framework/ReportRun.h"
 
 #include <gtest/gtest.h>
@@ -243,13 +245,52 @@ std::string unruledRows(const CanvasPages &pages)
     return out;
 }
 
+// A cell of the table with no rule at its foot: its figures stand at the
+// top of a cell that runs on down the page, as a block's last row did on
+// a last page that leaves slots empty below it. The first rule across
+// under the text's ink, at the cell's middle, must lie at the cell's foot
+// (the tables draw it up to 30 twips either side of the box's bottom).
+std::string openCells(const CanvasPages &pages)
+{
+    constexpr double kFootSlack = 30;
+    std::string out;
+    for (int p = 0; p < pages.count(); ++p) {
+        const auto &items = pages.pages[size_t(p)].items;
+        const auto firstRuleBelow = [&](double from, double x) {
+            double first = std::numeric_limits<double>::infinity();
+            const auto take = [&](double y, double left, double right) {
+                if (y >= from && left <= x && right >= x)
+                    first = std::min(first, y);
+            };
+            for (const PageItem &r : items) {
+                if (r.kind == PageItemKind::Line && std::abs(r.line.y1() - r.line.y2()) < 0.5)
+                    take(r.line.y1(), std::min(r.line.x1(), r.line.x2()), std::max(r.line.x1(), r.line.x2()));
+                if (r.kind == PageItemKind::Shape) {
+                    take(r.rect.top(), r.rect.left(), r.rect.right());
+                    take(r.rect.bottom(), r.rect.left(), r.rect.right());
+                }
+            }
+            return first;
+        };
+        for (const PageItem &t : items) {
+            if (t.kind != PageItemKind::Text || t.band != CanvasBand::Detail || t.text.trimmed().isEmpty())
+                continue;
+            const double foot = firstRuleBelow(pagecheck::glyphBox(t).bottom() - 0.5, t.rect.center().x());
+            if (foot > t.rect.bottom() + kFootSlack)
+                out += "page " + std::to_string(p + 1) + ": no rule at the foot of " + pagecheck::describe(t) + "\n";
+        }
+    }
+    return out;
+}
+
 // The ruled tables whose subject blocks continue on further pages: the
 // quality tables in both forms, both tracking tables and the head-teacher
 // evaluation. Their continued pages lost the rule under the head rows
 // (班生数), the rule under a block's last row (50%以下) and the blocks'
 // foot, so that two rows stood in one cell. Every page, first or
-// continued, rules each row off from the next, on every paper, at 8 and
-// 20 classes; and some paper makes each continue.
+// continued, rules each row off from the next and closes every cell at its
+// foot, on every paper, at 8 and 20 classes; and some paper makes each
+// continue.
 struct ContinuedTables : ReportPagesFixture, ::testing::WithParamInterface<std::tuple<outputs::CanvasOutput, int>> {
     void SetUp() override
     {
@@ -273,6 +314,7 @@ TEST_P(ContinuedTables, EveryPageRulesEachRowOffFromTheNext)
         const CanvasPages pages = canvas.run();
         continued = continued || pages.count() > 1;
         EXPECT_EQ(unruledRows(pages), "") << paper.name;
+        EXPECT_EQ(openCells(pages), "") << paper.name;
     }
     EXPECT_TRUE(continued);
 }

@@ -5,6 +5,7 @@
 #include "platform/canvas/CanvasPainter.h"
 #include "platform/canvas/CanvasPages.h"
 #include "reports/framework/CanvasTable.h"
+#include "reports/framework/TableColumns.h"
 
 namespace {
 
@@ -67,8 +68,9 @@ TEST_F(OverviewLayout, GridOfThreeClassesTwoSubjectsAndSixSegments)
     ASSERT_TRUE(printed);
     EXPECT_LE(paintedTextWidth(printed->font, printed->text), printed->rect.width() + 0.5);
     EXPECT_GE(printed->font.Size, kSmallestTextPoints);
-    EXPECT_EQ(at(100, s.printHeight + 85 - 280), u("三科以上不及格比例"));
-    EXPECT_EQ(at(100, s.printHeight + 85 - 8 * 280), u("各科均及格人数"));
+    // Set to the left, half the cell's air off the frame.
+    EXPECT_EQ(at(100 + kCellAir / 2, s.printHeight + 85 - 280), u("三科以上不及格比例"));
+    EXPECT_EQ(at(100 + kCellAir / 2, s.printHeight + 85 - 8 * 280), u("各科均及格人数"));
 }
 
 TEST_F(OverviewLayout, PageHeaderFooterAndPageNumber)
@@ -127,7 +129,7 @@ TEST_F(OverviewLayout, FontsCappedAtTenWhereTheTableIsDense)
     build(OverviewForm::Cross);
     // The grade label, as large as its row holds it clear of the rules.
     EXPECT_EQ(labelAt(2170, 110)->Font.Size, clearOfRules(s.headerStyle.font, 1, 280).Size);
-    EXPECT_EQ(labelAt(100, s.printHeight + 85 - 280)->Font.Size, 10);   // a failed-subject label
+    EXPECT_EQ(labelAt(100 + kCellAir / 2, s.printHeight + 85 - 280)->Font.Size, 10); // a failed-subject label
     EXPECT_EQ(labelAt(100, 1220)->Font.Size, 12);                       // the subject name
     EXPECT_EQ(labelAt(700, 1220 + 7 * R())->Font.Size, 14);             // the segment title
     EXPECT_EQ(labelAt(700, 1220)->Font.Size, 10);                       // a row caption
@@ -199,7 +201,7 @@ TEST_F(OverviewLayout, BlocksTooLowForTheirRowsContinueUnderTheHeadRows)
         EXPECT_EQ(at(2170, 110 + y), grade) << y;
         EXPECT_EQ(at(100, 390 + y), u("班  级")) << y;
         EXPECT_EQ(at(2170, 380 + y), u("1班")) << y;
-        EXPECT_EQ(at(100, 7000 + 85 - 280 + y), u("三科以上不及格比例")) << y;
+        EXPECT_EQ(at(100 + kCellAir / 2, 7000 + 85 - 280 + y), u("三科以上不及格比例")) << y;
     }
     EXPECT_EQ(at(100, 1220), u("语\r\n文"));
     EXPECT_EQ(at(100, 1220 + span), u("数\r\n学"));
