@@ -11,12 +11,6 @@
 
 namespace {
 
-// The 60-class and 9-subject grades take longer than a CI run should.
-bool fullWalk()
-{
-    return qEnvironmentVariableIsSet("TALLYRA_FULL_PAPER_WALK");
-}
-
 struct DialogWalk : ReportMargins, ::testing::WithParamInterface<WalkGrade> {
     int classes() const override { return GetParam().classes; }
     QString schoolTemplate() const override { return walkSchoolTemplate(GetParam()); }
@@ -27,8 +21,6 @@ struct DialogWalk : ReportMargins, ::testing::WithParamInterface<WalkGrade> {
 TEST_P(DialogWalk, EveryReportDialogPrintsAtItsDefaults)
 {
     const WalkGrade grade = GetParam();
-    if ((grade.classes > 50 || grade.subjects > 3) && !fullWalk())
-        GTEST_SKIP() << "TALLYRA_FULL_PAPER_WALK walks this grade";
     std::string who, lastFaults;
     std::vector<std::string> pastMargins;
     ReportDialogFrame::setPreviewer([&](ReportCanvas &r, QWidget *) {
@@ -37,13 +29,14 @@ TEST_P(DialogWalk, EveryReportDialogPrintsAtItsDefaults)
         for (const std::string &past : pagecheck::pastMargins(pages))
             pastMargins.push_back(who + ": " + past);
     });
+    const QStringList subjects = grade.subjects == 3 ? list({"语文", "数学", "英语"}) : SchoolPlan().subjects;
     int dialogs = 0, refusals = 0, presses = 0;
     size_t turn = 0;
     for (const QString &command : dialogItems()) {
         withReportDialog(command, [&](ReportDialogFrame &d) {
             ++dialogs;
             chooseAsUser(d);
-            tick(d.lstSubs); // every subject of the grade
+            tick(d.lstSubs, subjects); // every subject the grade has
             who = (command + u(" ") + d.windowTitle()).toStdString();
             const std::string at = who + " | " + std::to_string(grade.classes) + " classes, "
                                    + std::to_string(grade.subjects) + " subjects";

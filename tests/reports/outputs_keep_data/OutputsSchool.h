@@ -77,7 +77,7 @@ inline const QStringList &storedScoreTexts()
 {
     static const QStringList texts = {QStringLiteral("８５"),         QStringLiteral("7\n0"),
                                       QStringLiteral("8\t5"),         QStringLiteral("&H1F"),
-                                      QStringLiteral("1e2"),          QStringLiteral("1234567890"),
+                                      QStringLiteral("1e2"),          QStringLiteral("AB12CD34EF"),
                                       QStringLiteral("缺考缺考缺考缺考缺考")};
     return texts;
 }
