@@ -12,6 +12,7 @@
 #include "platform/canvas/PageCheck.h"
 
 #include <algorithm>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -238,6 +239,10 @@ struct WalkGrade {
     int classes;
     int subjects;
 };
+inline void PrintTo(const WalkGrade &g, std::ostream *os)
+{
+    *os << g.classes << " classes, " << g.subjects << " subjects";
+}
 constexpr WalkGrade kWalkGrades[] = {{8, 3}, {8, 9}, {20, 3}, {20, 9}, {50, 3}, {50, 9}, {60, 3}, {60, 9}};
 
 inline QString walkSchoolFile(const WalkGrade &g)
