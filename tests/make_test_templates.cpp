@@ -5,6 +5,7 @@
 #include "sheet/SheetSchool.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -30,6 +31,10 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: make_test_templates <folder>\n");
         return 2;
     }
+    // The walk's names are measured in the report faces.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     try {
         if (!QDir().mkpath(folder.path()))
@@ -40,6 +45,9 @@ int main(int argc, char *argv[])
         for (const int classes : kLongNamesClassCounts)
             make(folder, longNamesSchoolFile(classes),
                  [classes](const QString &path) { makeLongNamesSchool(path, classes); });
+        const QString widest = widestNameCharacters();
+        for (const WalkGrade &g : kWalkGrades)
+            make(folder, walkSchoolFile(g), [&](const QString &path) { makeWalkSchool(path, g, widest); });
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -78,11 +78,14 @@ void buildSinScoreRpt(ReportCanvas &rpt, const RptSettings &s, const SinScoreExt
     d.cell(s.examType + QStringLiteral("成绩为:"), 300, 680, 5600, 280, data);
     progress.setValue(100);
 
+    // Each subject's row ends at the rule under it, 20 twips above where
+    // the next starts: many subjects make the rows low, and a caption set
+    // to the row's full height would run into that rule.
     for (int i = 0; i < n; ++i) {
         const bool first = i % 2 == 0;
         const double top = 960 + (i / 2) * h;
-        d.cell(x.subjects[i], first ? 300 : 3100, top, 1400, h, right);
-        d.field(x.subjects[i], first ? 1700 : 4500, top, 1400, h, left);
+        d.cell(x.subjects[i], first ? 300 : 3100, top, 1400, h - 20, CellStyle(right).betweenRules());
+        d.field(x.subjects[i], first ? 1700 : 4500, top, 1400, h - 20, left);
     }
 
     d.cell(QStringLiteral("总分"), 300, 3180, 1400, 560, right);

@@ -175,6 +175,36 @@ CanvasFont clearOfRules(const CanvasFont &font, int lines, double height)
     return f;
 }
 
+namespace {
+
+int textLines(const CanvasFont &font, const QString &text, double width);
+
+// A text whose ink at the smallest size is wider than its cell's room (a
+// long name of wide glyphs): its box narrowed to the room and its lines
+// wrapped in it, at the largest size whose lines the row holds, as RowsNeed
+// counts them. A row too low for them keeps the text as it was set.
+void wrapInRoom(CanvasLabel &l, const CanvasFont &font, const QString &text, double width, double height)
+{
+    const double room = textRoom(width);
+    if (room >= width)
+        return;
+    const double floor = std::min(font.Size, kSmallestTextPoints);
+    CanvasFont f = font;
+    for (double points = font.Size;; points = std::max(floor, points - 0.25)) {
+        f.Size = points;
+        if (paintedBoxHeight(f, textLines(f, text, room)) <= height + 0.5)
+            break;
+        if (points <= floor)
+            return;
+    }
+    l.Left += (width - room) / 2;
+    l.Width = room;
+    l.WordWrap = true;
+    l.Font = f;
+}
+
+} // namespace
+
 CanvasLabel &CanvasTable::cell(const QString &text, double left, double top, double width, double height,
                                const CellStyle &style, const QString &name) const
 {
@@ -186,6 +216,8 @@ CanvasLabel &CanvasTable::cell(const QString &text, double left, double top, dou
         l.WordWrap = l.WordWrap || whole.wrapped;
     } else if (style.ruled && !text.isEmpty()) {
         l.Font = clearOfRules(style.font, text, width, height, style.wrap, style.align);
+        if (!style.wrap && !inkInsideRoom(l.Font, text, width, false, style.align))
+            wrapInRoom(l, style.font, text, width, height);
     }
     // A line set to a side keeps half the air from the rule on that side,
     // as a centred one keeps it on both: the fit above held its ink to the
@@ -503,9 +535,18 @@ void RowsNeed::note(const CanvasFont &font, const QString &text, double width, d
     // Most cells (marks, counts) hold one short line: no measuring.
     const double em = kSmallestTextPoints * 20;
     const double pitch = std::ceil(TableRows::lowestRow(font));
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')) && text.size() * em <= width) {
+    const bool oneParagraph = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
+    // With half an em to spare for the glyphs' ink past their advances.
+    if (oneParagraph && (double(text.size()) + 0.5) * em <= textRoom(width)) {
         least = std::max(least, pitch / rows);
         return;
     }
-    least = std::max(least, TableRows::lowestCell(font, text, width) / rows);
+    double lowest = TableRows::lowestCell(font, text, width);
+    // A line whose ink at the smallest size is wider than the cell's room
+    // wraps within the room (CanvasTable::cell).
+    CanvasFont smallest = font;
+    smallest.Size = font.Size > 0 ? std::min(font.Size, kSmallestTextPoints) : kSmallestTextPoints;
+    if (oneParagraph && !inkInsideRoom(smallest, text, width, false))
+        lowest = std::max(lowest, std::ceil(paintedBoxHeight(smallest, textLines(smallest, text, textRoom(width)))));
+    least = std::max(least, lowest / rows);
 }

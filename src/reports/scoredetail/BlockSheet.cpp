@@ -59,6 +59,8 @@ void layPart(const CanvasTable &t, const BlockGeometry &b, const std::vector<Blo
     // of the rules.
     CellStyle text = CellStyle::of(style.text);
     text.font = clearOfRules(text.font, 1, h);
+    // Kept off the rules down the columns too, as RowsNeed grew the rows.
+    text.betweenRules(rules);
     const RuleStyle ruled = RuleStyle::of(style.rules);
     // A rule across a block runs 10 twips inside its frame.
     auto across = [&](int k, double y, const RuleStyle &rs) -> CanvasLine & {

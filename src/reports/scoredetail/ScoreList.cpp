@@ -14,8 +14,12 @@
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 #include "reports/framework/StatsData.h"
+#include "reports/framework/TableColumns.h"
+
+#include <QSet>
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -285,6 +289,45 @@ ScoreListRows selectScoreListRows(const RptSettings &s, const ScoreListExtras &x
     return out;
 }
 
+namespace {
+
+// Where each column starts in a list (its last entry, where the last ends):
+// equal columns while every value fits its share at the smallest size;
+// otherwise each column as wide as its caption and values need (a long
+// name, a stored text) and the rest of the list's width shared evenly.
+// Where even that is more than the list's width, equal columns, which the
+// page check refuses.
+std::vector<double> columnLefts(const QStringList &selCols, const QStringList &captions, const ScoreListRows &rows,
+                                const RptSettings &s, double cellWidth, double columnWidth)
+{
+    const int count = int(selCols.size());
+    std::vector<double> need(size_t(count), 0);
+    bool narrow = false;
+    for (int k = 0; k < count; ++k) {
+        need[size_t(k)] = leastCellWidth(s.headerStyle.font, captions[k]);
+        const qsizetype at = rows.columns.indexOf(fieldOf(selCols[k]));
+        QSet<QString> seen;
+        if (at >= 0)
+            for (const QVariantList &row : rows.rows) {
+                const QString text = at < row.size() ? row[at].toString() : QString();
+                if (text.isEmpty() || seen.contains(text))
+                    continue;
+                seen.insert(text);
+                need[size_t(k)] = std::max(need[size_t(k)], leastCellWidth(s.dataStyle.font, text));
+            }
+        narrow = narrow || need[size_t(k)] > cellWidth;
+    }
+    std::vector<double> lefts(size_t(count) + 1, 0);
+    const double needed = std::accumulate(need.cbegin(), need.cend(), 0.0);
+    const bool byNeed = narrow && needed <= columnWidth;
+    const double spare = byNeed ? (columnWidth - needed) / count : 0;
+    for (int k = 0; k < count; ++k)
+        lefts[size_t(k) + 1] = lefts[size_t(k)] + (byNeed ? need[size_t(k)] + spare : cellWidth);
+    return lefts;
+}
+
+} // namespace
+
 void buildScoreList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style, const RptSettings &s,
                     const ScoreListExtras &x, const Progress &progress, const ScoreListSource &source)
 {
@@ -320,6 +363,18 @@ void buildScoreList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style,
         captionTop = date->Top + date->Height;
     const CellStyle captionStyle = CellStyle::of(s.headerStyle);
 
+    if (!source.rebuild)
+        progress.setValue(100);
+
+    ScoreListRows rows = selectScoreListRows(s, x, source.table, working);
+    t.commit();
+    QStringList captions;
+    for (const QString &c : x.selCols)
+        captions << heading(c);
+    const std::vector<double> lefts = columnLefts(x.selCols, captions, rows, s, cellWidth, columnWidth);
+    const auto widthOf = [&](int k) { return lefts[size_t(k) + 1] - lefts[size_t(k)]; };
+    rpt.setRows(rows.columns, std::move(rows.rows));
+
     if (!strips) {
         if (!boxes && !s.omitFrameShape) {
             rule(head, 20, s.printWidth, captionTop + 280 - 10, s.outerLineStyle);
@@ -327,23 +382,17 @@ void buildScoreList(ReportCanvas &rpt, ScoreListKind kind, ScoreListStyle style,
         }
         for (int p = 1; p <= cols; ++p)
             for (int k = 0; k < count; ++k)
-                head.cell(heading(x.selCols[k]), (p - 1) * columnWidth + k * cellWidth + 50, captionTop, cellWidth,
-                          kRowHeight, captionStyle);
+                head.cell(heading(x.selCols[k]), (p - 1) * columnWidth + lefts[size_t(k)] + 50, captionTop,
+                          widthOf(k), kRowHeight, captionStyle);
     } else {
         for (int k = 0; k < count; ++k)
-            body.cell(heading(x.selCols[k]), k * cellWidth + 50, 10, cellWidth, kRowHeight, captionStyle);
+            body.cell(heading(x.selCols[k]), lefts[size_t(k)] + 50, 10, widthOf(k), kRowHeight, captionStyle);
     }
-    if (!source.rebuild)
-        progress.setValue(100);
-
-    ScoreListRows rows = selectScoreListRows(s, x, source.table, working);
-    t.commit();
-    rpt.setRows(rows.columns, std::move(rows.rows));
 
     const double valueTop = strips ? (boxes ? 340 : 360) : 10;
     const CellStyle valueStyle = CellStyle::of(s.dataStyle);
     for (int k = 0; k < count; ++k)
-        body.field(fieldOf(x.selCols[k]), k * cellWidth, valueTop, cellWidth, kRowHeight, valueStyle);
+        body.field(fieldOf(x.selCols[k]), lefts[size_t(k)], valueTop, widthOf(k), kRowHeight, valueStyle);
 
     if (!s.omitFrameShape) {
         if (!strips && !boxes) {

@@ -11,6 +11,7 @@
 
 #include "core/ExamKey.h"
 #include "core/SchoolRecord.h"
+#include "db/ScoreSchema.h"
 #include "platform/base/AppError.h"
 
 #include <gtest/gtest.h>
@@ -360,4 +361,19 @@ TEST_F(CardLayouts, LongNamesAndTitlesPrintWholeAndApart)
         texts << item.text;
     EXPECT_TRUE(texts.contains(eight));
     EXPECT_TRUE(texts.contains(ten));
+}
+
+// The card's subject rows are shared out over its height: with every
+// subject of the schema ticked they are lower than a line of the dialog's
+// data face (10.5 pt), and each caption keeps clear of the rule under its
+// row.
+TEST_F(CardLayouts, SingleCardOfManySubjectsKeepsItsCaptionsOffTheRules)
+{
+    RptSettings s = settings();
+    s.dataStyle.font.Size = 10.5;
+    for (const int count : {2, 9, 14, 18}) {
+        ReportCanvas rpt;
+        buildSinScoreRpt(rpt, s, recomputed(ScoreSchema::subjectsS().mid(0, count)), {});
+        EXPECT_EQ(pagecheck::faultText(pagecheck::rulesThroughTexts(rpt.run())), "") << count << " subjects";
+    }
 }

@@ -108,20 +108,24 @@ TEST(CanvasTable, RowsNeedWhatTheirTextsTakeAtTheSmallestSize)
     const double line = TableRows::lowestRow(font);
     const double pitch = paintedLineHeight(CanvasFont{font.Name, kSmallestTextPoints});
     const QString name = QStringLiteral("欧阳诸葛长长名字"); // 8 ideographs: 960 twips at 6 pt
+    // lines: as the painter wraps them in the cell; inRoom: as a row of
+    // ruled cells holds them, wrapped within the room between the rules
+    // once their ink is wider than it.
     const struct {
         QString text;
         double width;
-        int lines;
-    } cases[] = {{QStringLiteral("98.5"), 600, 1},
-                 {name, 2000, 1},
-                 {name, 500, 2},
-                 {name, 250, 4},
-                 {QStringLiteral("语\r\n文"), 600, 2},
-                 {QStringLiteral("90%\n以上"), 600, 2}};
+        int lines, inRoom;
+    } cases[] = {{QStringLiteral("98.5"), 600, 1, 1},
+                 {name, 2000, 1, 1},
+                 {name, 500, 2, 3},
+                 {name, 250, 4, 8},
+                 {QStringLiteral("语\r\n文"), 600, 2, 2},
+                 {QStringLiteral("90%\n以上"), 600, 2, 2}};
     for (const auto &c : cases) {
         // The first line takes a row; each further one its pitch.
-        const double needed = line + (c.lines - 1) * pitch;
-        EXPECT_NEAR(TableRows::lowestCell(font, c.text, c.width), needed, 1) << c.text.toStdString();
+        EXPECT_NEAR(TableRows::lowestCell(font, c.text, c.width), line + (c.lines - 1) * pitch, 1)
+            << c.text.toStdString();
+        const double needed = line + (c.inRoom - 1) * pitch;
         RowsNeed need;
         need.note(font, c.text, c.width);
         EXPECT_NEAR(need.least, needed, 1) << c.text.toStdString();
@@ -464,6 +468,43 @@ TEST(CanvasTable, ATextSetToASideKeepsItsAirFromThatRule)
         EXPECT_GE(ink.left() - cell.left(), kCellAir / 2 - 1) << c.what;
         EXPECT_GE(cell.right() - ink.right(), kCellAir / 2 - 1) << c.what;
         EXPECT_TRUE(pagecheck::rulesThroughTexts(pages).empty()) << c.what;
+    }
+}
+
+// A name whose ink at the smallest size is wider than the room between its
+// cell's rules (wide ideographs in a cell hardly wider than they are): the
+// row RowsNeed gives it holds its lines wrapped within that room, clear of
+// the rules down its sides; in a row of one line it stays as it was set.
+TEST(CanvasTable, ALongNameWrapsWithinItsCellsRoomInTheRowItNeeds)
+{
+    qtApp();
+    for (const QString &face : {QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体")}) {
+        for (const QString &name : {QStringLiteral("怡孙苏贾黄梁强龚"), QStringLiteral("苏贾黄梁强龚灏贺顾杰")}) {
+            const CanvasFont font{face, 9};
+            CanvasFont smallest = font;
+            smallest.Size = kSmallestTextPoints;
+            const double width = paintedTextWidth(smallest, name) + 4;
+            const std::string what = (face + u(" ") + name).toStdString();
+            ASSERT_FALSE(inkInsideRoom(smallest, name, width, false)) << what;
+            RowsNeed need;
+            need.note(font, name, width);
+            const auto laid = [&](double height, bool *wrapped) {
+                ReportCanvas rpt;
+                CanvasTable t(rpt.Detail());
+                CellStyle style;
+                style.font = font;
+                t.box(100, 100, width, height, RuleStyle::canvasDefault());
+                *wrapped = t.cell(name, 100, 100, width, height, style.betweenRules()).WordWrap;
+                const CanvasPages pages = rpt.run();
+                return pagecheck::faultText(pagecheck::rulesThroughTexts(pages)) + pagecheck::faultText(pagecheck::faults(pages));
+            };
+            bool wrapped = false;
+            EXPECT_GT(need.least, TableRows::lowestRow(font)) << what;
+            EXPECT_EQ(laid(need.least, &wrapped), "") << what;
+            EXPECT_TRUE(wrapped) << what;
+            laid(TableRows::lowestRow(font), &wrapped);
+            EXPECT_FALSE(wrapped) << what;
+        }
     }
 }
 

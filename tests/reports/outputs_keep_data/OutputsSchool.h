@@ -9,6 +9,12 @@
 #include "division/DicMol.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
+#include "platform/canvas/PageCheck.h"
+
+#include <algorithm>
+#include <ostream>
+#include <utility>
+#include <vector>
 
 // A generated grade for the outputs that must leave the stored data alone:
 // 初一年 with three classes of eight, nine subjects, four exams of the year
@@ -25,10 +31,66 @@
 // characters and every class's teachers with 10, so that every page has
 // the names a school finds too long for its boxes. Two rooms of sixteen for
 // every four classes.
+//
+// The walk's grades: 3 or 9 subjects; every student and teacher named from
+// the characters whose ink is widest (widestNameCharacters), 2 to 10 of them;
+// and score cells holding texts an older file keeps but entry no longer
+// admits (storedTexts), in every exam of the grade.
 struct OutputsGrade {
     int classes = 3;
     bool longNames = false;
+    int subjects = 9; // 3: 语文, 数学, 英语
+    QString widestCharacters; // empty: the generator's names
+    bool storedTexts = false;
 };
+
+// The characters of common names whose ink the page check finds widest in
+// the faces reports set names in, widest first. Needs a QGuiApplication.
+inline QString widestNameCharacters(int count = 12)
+{
+    static const QString pool = QStringLiteral(
+        "王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾萧田董袁潘于蒋蔡余杜叶程苏魏吕丁任沈姚卢"
+        "姜崔钟谭陆汪范金石廖贾夏韦付方白邹孟熊秦邱江尹薛闫段雷侯龙史陶黎贺顾毛郝龚邵万钱严覃武戴莫孔向汤伟芳娜敏"
+        "静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂英华玉兰萍红鹏辉琪天怡鑫斌宇浩凯健俊帆帅旭宁欣佳嘉璐馨瑶婷雪瀚灏鑫麟");
+    std::vector<std::pair<double, QChar>> widths;
+    for (const QChar c : pool) {
+        double widest = 0;
+        for (const QString &face : {QStringLiteral("宋体"), QStringLiteral("黑体"), QStringLiteral("楷体")}) {
+            PageItem item;
+            item.text = c;
+            item.font = CanvasFont{face, 9};
+            item.rect = QRectF(0, 0, 100, 20);
+            widest = std::max(widest, pagecheck::glyphBox(item).width());
+        }
+        if (std::none_of(widths.cbegin(), widths.cend(), [c](const auto &w) { return w.second == c; }))
+            widths.push_back({widest, c});
+    }
+    std::stable_sort(widths.begin(), widths.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QString out;
+    for (size_t i = 0; i < widths.size() && int(i) < count; ++i)
+        out += widths[i].second;
+    return out;
+}
+
+// Texts a score cell of an older file may hold: full-width digits, a line
+// feed, a tab, a hex literal, an exponent, ten characters.
+inline const QStringList &storedScoreTexts()
+{
+    static const QStringList texts = {QStringLiteral("８５"),         QStringLiteral("7\n0"),
+                                      QStringLiteral("8\t5"),         QStringLiteral("&H1F"),
+                                      QStringLiteral("1e2"),          QStringLiteral("AB12CD34EF"),
+                                      QStringLiteral("缺考缺考缺考缺考缺考")};
+    return texts;
+}
+
+// A name of n of those characters, starting at the k-th.
+inline QString widestName(const QString &characters, int n, int k)
+{
+    QString name;
+    for (int i = 0; i < n; ++i)
+        name += characters.at((k + i) % characters.size());
+    return name;
+}
 
 inline void makeOutputsSchool(const QString &path, const OutputsGrade &grade = {})
 {
@@ -41,6 +103,8 @@ inline void makeOutputsSchool(const QString &path, const OutputsGrade &grade = {
                   {QStringLiteral("上学期"), QStringLiteral("期末考")},
                   {QStringLiteral("下学期"), QStringLiteral("期中考")}};
     plan.computeTotalsAndRanks = true;
+    if (grade.subjects == 3)
+        plan.subjects = {QStringLiteral("语文"), QStringLiteral("数学"), QStringLiteral("英语")};
     generateSchool(path, plan);
 
     gDB.open(path, FixtureKey::key());
@@ -66,6 +130,42 @@ inline void makeOutputsSchool(const QString &path, const OutputsGrade &grade = {
                 tenChars << QStringLiteral("司马诸葛长长长长老师");
             }
         gDB.exec(QStringLiteral("UPDATE tte SET %1").arg(teachers.join(QLatin1Char(','))), tenChars);
+    }
+
+    if (!grade.widestCharacters.isEmpty()) {
+        // Each class's students 2 to 10 characters long in turn, its
+        // teachers too, each starting at another of the widest.
+        const QString &wide = grade.widestCharacters;
+        const std::vector<QVariantList> rows = gDB.rows(QStringLiteral("SELECT [ID],[cls],[num] FROM tXNCN"));
+        for (const QVariantList &r : rows) {
+            const int cls = r[1].toInt(), num = r[2].toInt();
+            const QString name = widestName(wide, 2 + (cls + num) % 9, cls * 3 + num);
+            gDB.exec(QStringLiteral("UPDATE tStu SET [StName]=? WHERE [ID]=?"), {name, r[0]});
+            gDB.exec(QStringLiteral("UPDATE tXNCN SET [StName]=? WHERE [ID]=?"), {name, r[0]});
+            gDB.exec(QStringLiteral("UPDATE tHSR SET [stname]=? WHERE [ID]=?"), {name, r[0]});
+        }
+        for (int cls = 1; cls <= grade.classes; ++cls) {
+            QStringList set = {QStringLiteral("[班主任]=?")};
+            QVariantList names = {widestName(wide, 2 + cls % 9, cls)};
+            for (int i = 0; i < plan.subjects.size(); ++i) {
+                set << quoteName(plan.subjects[i]) + QStringLiteral("=?");
+                names << widestName(wide, 2 + (cls + i + 1) % 9, cls + i);
+            }
+            names << cls;
+            gDB.exec(QStringLiteral("UPDATE tte SET %1 WHERE [cls]=?").arg(set.join(QLatin1Char(','))), names);
+        }
+    }
+    if (grade.storedTexts) {
+        // Numbers 4 to 7 of each class, a text in one subject each, taken
+        // in turn over the classes and subjects.
+        const QStringList &texts = storedScoreTexts();
+        for (int cls = 1; cls <= grade.classes; ++cls)
+            for (int num = 4; num <= 7; ++num) {
+                const int k = cls * 4 + num;
+                gDB.exec(QStringLiteral("UPDATE tHSR SET %1=? WHERE [cls]=? AND [num]=?")
+                             .arg(quoteName(plan.subjects[k % plan.subjects.size()])),
+                         {texts[k % texts.size()], cls, num});
+            }
     }
 
     gDB.exec(QStringLiteral("UPDATE tte SET [英语]=NULL WHERE [cls]=3"));
@@ -121,7 +221,10 @@ inline QString longNamesSchoolFile(int classes)
 
 inline void makeLongNamesSchool(const QString &path, int classes)
 {
-    makeOutputsSchool(path, {classes, true});
+    OutputsGrade grade;
+    grade.classes = classes;
+    grade.longNames = true;
+    makeOutputsSchool(path, grade);
 }
 
 // The grade of long names of that many classes, made once per run.
@@ -129,4 +232,37 @@ inline QString longNamesSchoolTemplate(int classes = 8)
 {
     return templateFile(longNamesSchoolFile(classes),
                         [classes](const QString &path) { makeLongNamesSchool(path, classes); });
+}
+
+// The grades the dialogs are walked on: classes and subjects.
+struct WalkGrade {
+    int classes;
+    int subjects;
+};
+inline void PrintTo(const WalkGrade &g, std::ostream *os)
+{
+    *os << g.classes << " classes, " << g.subjects << " subjects";
+}
+constexpr WalkGrade kWalkGrades[] = {{8, 3}, {8, 9}, {20, 3}, {20, 9}, {50, 3}, {50, 9}, {60, 3}, {60, 9}};
+
+inline QString walkSchoolFile(const WalkGrade &g)
+{
+    return QStringLiteral("outputs-walk-%1x%2.mdb").arg(g.classes).arg(g.subjects);
+}
+
+inline void makeWalkSchool(const QString &path, const WalkGrade &g, const QString &widest)
+{
+    OutputsGrade grade;
+    grade.classes = g.classes;
+    grade.subjects = g.subjects;
+    grade.widestCharacters = widest;
+    grade.storedTexts = true;
+    makeOutputsSchool(path, grade);
+}
+
+// That grade, made once per run.
+inline QString walkSchoolTemplate(const WalkGrade &g)
+{
+    return templateFile(walkSchoolFile(g),
+                        [g](const QString &path) { makeWalkSchool(path, g, widestNameCharacters()); });
 }

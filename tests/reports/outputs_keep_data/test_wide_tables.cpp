@@ -36,7 +36,10 @@ constexpr int kClasses = 50;
 
 inline void makeFiftyClassSchool(const QString &path)
 {
-    makeOutputsSchool(path, {kClasses, true});
+    OutputsGrade grade;
+    grade.classes = kClasses;
+    grade.longNames = true;
+    makeOutputsSchool(path, grade);
 }
 
 struct Paper {
