@@ -6,10 +6,15 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace pagecheck {
@@ -730,7 +735,8 @@ std::string describe(const PageItem &item)
 
 const QRegularExpression &figurePattern()
 {
-    static const QRegularExpression figure(
+    // One to a thread: the check's pages are judged on several at once.
+    thread_local const QRegularExpression figure(
         QStringLiteral("(?<![\\d.])[-+↑↓]?(\\d+(\\.\\d*)?|\\.\\d+)%?( *[～~] *[-+]?(\\d+(\\.\\d*)?|\\.\\d+)%?)?"));
     return figure;
 }
@@ -782,35 +788,188 @@ std::string faultText(const std::vector<std::string> &all)
     return s;
 }
 
-// Page by page, every finder on a page while it is measured. The verdict is
-// still the first fault of the first finder in order to find one on any
-// page: a later finder's fault stands only until an earlier finder faults
-// on a later page, and once the first finder faults nothing can come before.
-PageVerdict checkPages(const CanvasPages &pages)
-{
-    static constexpr Finder finders[] = {findFaults, findRulesThroughTexts, findBrokenNumbers, findFiguresTooClose};
-    PageVerdict v;
-    size_t found = std::size(finders); // the earliest finder that has found a fault
-    Measures &m = measures();
-    for (int p = 0; p < pages.count() && found > 0; ++p) {
-        const PageTexts page(p, pages.pages[size_t(p)], m);
-        for (size_t k = 0; k < found; ++k) {
-            bool faulted = false;
-            finders[k](page, [&](bool wantsHeight, std::string fault) {
-                v = {false, wantsHeight, std::move(fault)};
-                faulted = true;
-                return false;
-            });
-            if (faulted) {
-                found = k;
-                break;
+namespace {
+
+constexpr Finder kFinders[] = {findFaults, findRulesThroughTexts, findBrokenNumbers, findFiguresTooClose};
+constexpr size_t kFinderCount = std::size(kFinders);
+
+// A few threads kept for the life of the process, so that each keeps what
+// it measured (its faces and shapes are its own) from one check to the next.
+// Never destroyed, as the faces are not: a thread must not outlive them.
+class PagePool {
+public:
+    static PagePool &instance()
+    {
+        static PagePool *pool = new PagePool;
+        return *pool;
+    }
+
+    // Runs work on every thread of the pool and on the calling one, and
+    // returns when all are done. One check at a time uses the pool; false
+    // when another holds it or there is no thread to share with.
+    bool run(const std::function<void()> &work)
+    {
+        std::unique_lock<std::mutex> busy(m_busy, std::try_to_lock);
+        if (!busy.owns_lock() || m_threads.empty())
+            return false;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_work = &work;
+            m_running = unsigned(m_threads.size());
+            ++m_round;
+        }
+        m_wake.notify_all();
+        std::exception_ptr failed;
+        try {
+            work();
+        } catch (...) {
+            failed = std::current_exception();
+        }
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [&] { return m_running == 0; });
+        m_work = nullptr;
+        if (!failed)
+            failed = m_failed;
+        m_failed = nullptr;
+        lock.unlock();
+        if (failed)
+            std::rethrow_exception(failed);
+        return true;
+    }
+
+private:
+    PagePool()
+    {
+        const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+        for (unsigned i = 1; i < std::min(cores, 16u); ++i)
+            m_threads.emplace_back([this] { serve(); });
+        for (std::thread &t : m_threads)
+            t.detach();
+    }
+
+    void serve()
+    {
+        unsigned long long seen = 0;
+        for (;;) {
+            const std::function<void()> *work = nullptr;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_round != seen; });
+                seen = m_round;
+                work = m_work;
             }
+            std::exception_ptr failed;
+            try {
+                (*work)();
+            } catch (...) {
+                failed = std::current_exception();
+            }
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (failed && !m_failed)
+                m_failed = failed;
+            if (--m_running == 0)
+                m_done.notify_one();
         }
     }
+
+    std::mutex m_busy; // held by the check using the pool
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    std::vector<std::thread> m_threads;
+    const std::function<void()> *m_work = nullptr;
+    unsigned long long m_round = 0;
+    unsigned m_running = 0;
+    std::exception_ptr m_failed;
+};
+
+// The earliest fault found so far, by finder first and page second: the
+// order in which a check page by page, finder by finder, would name it.
+class Earliest {
+public:
+    // How many finders a page still needs to try: a fault on it counts only
+    // if its finder comes before the one found, or is the same finder on an
+    // earlier page.
+    size_t findersFor(int page) const
+    {
+        const unsigned long long at = m_at.load(std::memory_order_acquire);
+        const size_t finder = size_t(at >> 32);
+        const int onPage = int(at & 0xffffffffu);
+        return finder < kFinderCount && page < onPage ? finder + 1 : finder;
+    }
+
+    void offer(size_t finder, int page, bool wantsHeight, std::string fault)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (key(finder, page) >= m_at.load(std::memory_order_relaxed))
+            return;
+        m_verdict = {false, wantsHeight, std::move(fault)};
+        m_at.store(key(finder, page), std::memory_order_release);
+    }
+
+    PageVerdict verdict() const { return m_verdict; }
+
+private:
+    static unsigned long long key(size_t finder, int page)
+    {
+        return (static_cast<unsigned long long>(finder) << 32) | unsigned(page);
+    }
+
+    std::atomic<unsigned long long> m_at{key(kFinderCount, std::numeric_limits<int>::max())};
+    std::mutex m_mutex;
+    PageVerdict m_verdict;
+};
+
+// The finders a page still needs, in order, up to the first that faults on it.
+void checkPage(const CanvasPages &pages, int p, Measures &m, Earliest &earliest)
+{
+    const size_t tries = earliest.findersFor(p);
+    if (tries == 0)
+        return;
+    const PageTexts page(p, pages.pages[size_t(p)], m);
+    for (size_t k = 0; k < tries; ++k) {
+        bool faulted = false;
+        kFinders[k](page, [&](bool wantsHeight, std::string fault) {
+            earliest.offer(k, p, wantsHeight, std::move(fault));
+            faulted = true;
+            return false;
+        });
+        if (faulted)
+            return;
+    }
+}
+
+} // namespace
+
+// The verdict is the first fault of the first finder in order to find one
+// on any page, on the first page it finds one on. Pages are judged each on
+// its own, so a report of many pages is dealt to the pool's threads in runs
+// of pages, earliest first; a page skips the finders that can no longer
+// come first.
+PageVerdict checkPages(const CanvasPages &pages)
+{
+    constexpr int kOnOneThread = 8; // pages: fewer are not worth the threads' start
+    const int count = pages.count();
+    Earliest earliest;
+    if (count < kOnOneThread) {
+        Measures &m = measures();
+        for (int p = 0; p < count; ++p)
+            checkPage(pages, p, m, earliest);
+        return earliest.verdict();
+    }
+    std::atomic<int> next{0};
+    const int run = std::clamp(count / 64, 1, 8);
+    const std::function<void()> work = [&] {
+        Measures &m = measures();
+        for (int from = next.fetch_add(run); from < count; from = next.fetch_add(run))
+            for (int p = from; p < std::min(from + run, count); ++p)
+                checkPage(pages, p, m, earliest);
+    };
+    if (!PagePool::instance().run(work))
+        work();
     // Printing past the margins is not judged here yet: reports laid out on
     // a page their settings do not name (wide sheets for a workbook, tests'
     // canvases) still place text there. pastMargins() names it.
-    return v;
+    return earliest.verdict();
 }
 
 } // namespace pagecheck

@@ -568,4 +568,85 @@ TEST(PageCheckSearch, StrewnPagesGetTheSameFaults)
     EXPECT_GT(found, 1000u);
 }
 
+
+// A report of many pages is judged on several threads at once: its verdict
+// is still the first finder's fault on the first page it faults, whichever
+// thread reached which page first. Each case plants faults on some pages of
+// a ruled table of names; every run must name the same fault. The first
+// forty pages are long and slow to judge, the rest short, so that a fault
+// on a late page is often found before one on an earlier page.
+TEST(PageCheckSearch, ManyPagesJudgedAtOnceGetTheVerdictOfOnePageAfterAnother)
+{
+    qtApp();
+    enum Plant { Overprint, Rule, Broken, Close };
+    const auto plant = [](Plant kind, std::vector<PageItem> &items) {
+        switch (kind) {
+        case Overprint:
+            items.push_back(text("98.5", {8500, 500, 600, 300}));
+            items.push_back(text("98.5", {8500, 600, 600, 300}));
+            break;
+        case Rule:
+            items.push_back(text("张三丰", {8100, 2000, 1500, 300}));
+            items.push_back(rule({8000, 2100, 11000, 2100}));
+            break;
+        case Broken:
+            items.push_back(text("平均分 123456.789", {8000, 3000, 500, 900}, 9, CanvasAlign::Left, true));
+            break;
+        case Close:
+            items.push_back(text("139.9", {8000, 4500, 600, 300}, 9, CanvasAlign::Right));
+            items.push_back(text("130", {8610, 4500, 600, 300}));
+            break;
+        }
+    };
+    // A page of a ruled table: names centred in their cells, clear of every rule.
+    const auto table = [](int page) {
+        std::vector<PageItem> items;
+        const char *const names[] = {"张三", "欧阳诸葛", "98.5", "名次"};
+        const int rows = page < 40 ? 150 : 4;
+        for (int row = 0; row < rows; ++row) {
+            const double y = 300.0 * row;
+            items.push_back(rule({0, y + 300, 7200, y + 300}));
+            for (int col = 0; col < 8; ++col)
+                items.push_back(text(names[(row + col + page) % 4], {900.0 * col, y, 900, 300}, 9,
+                                     CanvasAlign::Center));
+        }
+        for (int col = 0; col <= 8; ++col)
+            items.push_back(rule({900.0 * col, 0, 900.0 * col, 300.0 * rows}));
+        for (PageItem &i : items)
+            i.valign = CanvasVAlign::Middle;
+        return items;
+    };
+    const struct {
+        const char *what;
+        std::vector<std::pair<int, Plant>> plants; // page, fault
+        const char *verdict; // how it begins; empty for a whole report
+    } cases[] = {
+        {"an earlier finder on a later page", {{40, Rule}, {5, Broken}, {2, Close}}, "page 41: the rule"},
+        {"the first finder on the last page", {{50, Rule}, {12, Rule}, {519, Overprint}}, "page 520: overprints"},
+        {"one finder on a short and a long page", {{45, Close}, {39, Close}}, "page 40: read as one figure"},
+        {"the earlier of two pages", {{55, Broken}, {38, Broken}, {39, Close}}, "page 39: a figure broken"},
+        {"rules on a short and a long page", {{41, Rule}, {37, Rule}}, "page 38: the rule"},
+        {"the first finder twice and a rule before", {{7, Overprint}, {3, Overprint}, {0, Rule}}, "page 4: overprints"},
+        {"two faults on one page", {{33, Close}, {33, Rule}, {34, Overprint}}, "page 35: overprints"},
+        {"no fault", {}, ""},
+    };
+    for (const auto &c : cases) {
+        CanvasPages pages;
+        pages.pageSize = QSizeF(11906, 16838);
+        for (int p = 0; p < 520; ++p)
+            pages.pages.push_back({table(p), 0, 16838});
+        for (const auto &[page, kind] : c.plants)
+            plant(kind, pages.pages[size_t(page)].items);
+        const pagecheck::PageVerdict one = plain::checkPages(pages);
+        EXPECT_EQ(one.fault.rfind(c.verdict, 0), 0u) << c.what << ": " << one.fault;
+        EXPECT_EQ(one.whole, std::string(c.verdict).empty()) << c.what;
+        for (int run = 0; run < 50; ++run) {
+            const pagecheck::PageVerdict many = pagecheck::checkPages(pages);
+            ASSERT_EQ(many.fault, one.fault) << c.what << ", run " << run;
+            ASSERT_EQ(many.whole, one.whole) << c.what;
+            ASSERT_EQ(many.wantsHeight, one.wantsHeight) << c.what;
+        }
+    }
+}
+
 } // namespace
