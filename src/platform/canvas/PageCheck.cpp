@@ -254,27 +254,56 @@ bool runTogether(const Edges &a, const Placed &pa, const Edges &b, const Placed 
     return sameLine > std::min(pa.ink.height(), pb.ink.height()) / 2 && gap > -0.5 && gap < em / 4;
 }
 
+// Whether a figure of a wrapped text runs over a line's end. A line the
+// text itself breaks (a caption set on two lines) is not a break in a figure.
+bool brokenFigure(const PageItem &item, const Shape &s)
+{
+    for (auto it = figurePattern().globalMatch(item.text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        for (const PrintedLine &l : s.lines)
+            if (l.start > m.capturedStart() && l.start < m.capturedEnd())
+                return true;
+    }
+    return false;
+}
+
+// The texts of a page that print, measured. With `ahead`, everything the
+// finders would measure of them later is measured now, so that pages judged
+// on other threads only read the shapes.
+std::vector<Placed> placedTexts(const CanvasPage &laid, Measures &m, bool ahead)
+{
+    std::vector<Placed> texts;
+    texts.reserve(laid.items.size());
+    for (const PageItem &item : laid.items) {
+        if (item.kind != PageItemKind::Text)
+            continue;
+        Measures::Face &f = m.face(item.font);
+        Shape &s = m.shape(f, item);
+        if (!s.prints)
+            continue;
+        if (s.figureEnd < 0) {
+            s.figureEnd = endsWithFigure(item.text);
+            s.figureStart = startsWithFigure(item.text);
+        }
+        if (ahead) {
+            inkShape(item, s);
+            if (s.broken < 0 && item.wordWrap && s.lines.size() >= 2)
+                s.broken = brokenFigure(item, s);
+        }
+        texts.push_back({&item, &s, &f, inkBoxOf(item, s, f.lm.pitch)});
+    }
+    return texts;
+}
+
 struct PageTexts {
     int page;
     const CanvasPage &sheet;
     std::vector<Placed> texts; // in the page's order
 
-    PageTexts(int p, const CanvasPage &laid, Measures &m) : page(p), sheet(laid)
+    PageTexts(int p, const CanvasPage &laid, Measures &m) : page(p), sheet(laid), texts(placedTexts(laid, m, false)) {}
+    PageTexts(int p, const CanvasPage &laid, std::vector<Placed> placed)
+        : page(p), sheet(laid), texts(std::move(placed))
     {
-        texts.reserve(laid.items.size());
-        for (const PageItem &item : laid.items) {
-            if (item.kind != PageItemKind::Text)
-                continue;
-            Measures::Face &f = m.face(item.font);
-            Shape &s = m.shape(f, item);
-            if (!s.prints)
-                continue;
-            if (s.figureEnd < 0) {
-                s.figureEnd = endsWithFigure(item.text);
-                s.figureStart = startsWithFigure(item.text);
-            }
-            texts.push_back({&item, &s, &f, inkBoxOf(item, s, f.lm.pitch)});
-        }
     }
 
     // The texts left to right, so that only texts that can still meet are
@@ -482,23 +511,14 @@ bool findFaults(const PageTexts &page, const Sink &sink)
     return true;
 }
 
-// A line the text itself breaks (a caption set on two lines) is not a
-// break in a figure.
 bool findBrokenNumbers(const PageTexts &page, const Sink &sink)
 {
     for (const Placed &t : page.texts) {
         if (!t.item->wordWrap || t.shape->lines.size() < 2)
             continue;
         Shape &s = *t.shape;
-        if (s.broken < 0) {
-            bool broken = false;
-            for (auto it = figurePattern().globalMatch(t.item->text); it.hasNext() && !broken;) {
-                const QRegularExpressionMatch m = it.next();
-                for (const PrintedLine &l : s.lines)
-                    broken = broken || (l.start > m.capturedStart() && l.start < m.capturedEnd());
-            }
-            s.broken = broken;
-        }
+        if (s.broken < 0)
+            s.broken = brokenFigure(*t.item, s);
         if (s.broken && !sink(false, onPage(page.page) + "a figure broken over two lines: " + describe(*t.item)))
             return false;
     }
@@ -735,8 +755,7 @@ std::string describe(const PageItem &item)
 
 const QRegularExpression &figurePattern()
 {
-    // One to a thread: the check's pages are judged on several at once.
-    thread_local const QRegularExpression figure(
+    static const QRegularExpression figure(
         QStringLiteral("(?<![\\d.])[-+↑↓]?(\\d+(\\.\\d*)?|\\.\\d+)%?( *[～~] *[-+]?(\\d+(\\.\\d*)?|\\.\\d+)%?)?"));
     return figure;
 }
@@ -920,16 +939,12 @@ private:
 };
 
 // The finders a page still needs, in order, up to the first that faults on it.
-void checkPage(const CanvasPages &pages, int p, Measures &m, Earliest &earliest)
+void judge(const PageTexts &page, size_t tries, Earliest &earliest)
 {
-    const size_t tries = earliest.findersFor(p);
-    if (tries == 0)
-        return;
-    const PageTexts page(p, pages.pages[size_t(p)], m);
     for (size_t k = 0; k < tries; ++k) {
         bool faulted = false;
         kFinders[k](page, [&](bool wantsHeight, std::string fault) {
-            earliest.offer(k, p, wantsHeight, std::move(fault));
+            earliest.offer(k, page.page, wantsHeight, std::move(fault));
             faulted = true;
             return false;
         });
@@ -942,27 +957,32 @@ void checkPage(const CanvasPages &pages, int p, Measures &m, Earliest &earliest)
 
 // The verdict is the first fault of the first finder in order to find one
 // on any page, on the first page it finds one on. Pages are judged each on
-// its own, so a report of many pages is dealt to the pool's threads in runs
-// of pages, earliest first; a page skips the finders that can no longer
-// come first.
+// its own, so the pages of a long report, measured first on this thread
+// (the faces and the kept measures are this thread's), are dealt in runs to
+// the pool's threads, earliest first; a page skips the finders that can no
+// longer come first.
 PageVerdict checkPages(const CanvasPages &pages)
 {
     constexpr int kOnOneThread = 8; // pages: fewer are not worth the threads' start
     const int count = pages.count();
+    Measures &m = measures();
     Earliest earliest;
     if (count < kOnOneThread) {
-        Measures &m = measures();
         for (int p = 0; p < count; ++p)
-            checkPage(pages, p, m, earliest);
+            if (const size_t tries = earliest.findersFor(p))
+                judge(PageTexts(p, pages.pages[size_t(p)], m), tries, earliest);
         return earliest.verdict();
     }
+    std::vector<std::vector<Placed>> placed(count);
+    for (int p = 0; p < count; ++p)
+        placed[size_t(p)] = placedTexts(pages.pages[size_t(p)], m, true);
     std::atomic<int> next{0};
     const int run = std::clamp(count / 64, 1, 8);
     const std::function<void()> work = [&] {
-        Measures &m = measures();
         for (int from = next.fetch_add(run); from < count; from = next.fetch_add(run))
             for (int p = from; p < std::min(from + run, count); ++p)
-                checkPage(pages, p, m, earliest);
+                if (const size_t tries = earliest.findersFor(p))
+                    judge(PageTexts(p, pages.pages[size_t(p)], std::move(placed[size_t(p)])), tries, earliest);
     };
     if (!PagePool::instance().run(work))
         work();
