@@ -89,14 +89,14 @@ double bottomOf(const PageItem &item)
 
 } // namespace
 
-CanvasPage joinedPage(const CanvasPages &pages)
+CanvasPage joinedPage(const CanvasPages &pages, bool (*keep)(const PageItem &))
 {
     CanvasPage out;
     if (pages.pages.empty())
         return out;
     size_t items = 0;
     for (const CanvasPage &page : pages.pages)
-        items += page.items.size();
+        items += keep ? size_t(std::count_if(page.items.begin(), page.items.end(), keep)) : page.items.size();
     out.items.reserve(items);
     out.detailTop = pages.pages.front().detailTop;
     double cursor = out.detailTop;
@@ -121,6 +121,8 @@ CanvasPage joinedPage(const CanvasPages &pages)
             if (item.band == CanvasBand::Detail && std::find(heading.begin(), heading.end(), &item) == heading.end())
                 used = std::max(used, bottomOf(item) - from);
         for (const PageItem &item : page.items) {
+            if (keep && !keep(item))
+                continue;
             double shift = 0;
             PageItem moved = item;
             if (item.band == CanvasBand::PageHeader) {

@@ -8,4 +8,6 @@
 // a continued page repeats at the top of its detail (the same texts in the
 // same places as on the page before, met nowhere lower on that page) is
 // left out, so that a table reads as one heading over one run of rows.
-CanvasPage joinedPage(const CanvasPages &pages);
+// With `keep`, only the items it keeps are copied: a long report's items
+// copied whole run to hundreds of megabytes.
+CanvasPage joinedPage(const CanvasPages &pages, bool (*keep)(const PageItem &) = nullptr);

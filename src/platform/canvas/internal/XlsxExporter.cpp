@@ -286,7 +286,10 @@ private:
     // last page's footer.
     void collect(const CanvasPages &pages)
     {
-        m_joined = joinedPage(pages);
+        // Only the texts and rules the sheet is made of are copied.
+        m_joined = joinedPage(pages, [](const PageItem &item) {
+            return (item.kind == PageItemKind::Text && !isBlank(item.text)) || item.kind == PageItemKind::Line;
+        });
         m_texts.reserve(m_joined.items.size());
         m_lines.reserve(m_joined.items.size());
         for (const PageItem &item : m_joined.items) {
