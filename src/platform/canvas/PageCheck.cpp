@@ -176,6 +176,28 @@ public:
         return *m_faces.back();
     }
 
+    // Lookups that add nothing, for several threads at once while no
+    // thread adds: null for a face or text never measured. `last` is the
+    // caller's own guess at the face.
+    Face *foundFace(const CanvasFont &font, size_t &last) const
+    {
+        if (last < m_faces.size() && m_faces[last]->font == font)
+            return m_faces[last].get();
+        for (last = 0; last < m_faces.size(); ++last)
+            if (m_faces[last]->font == font)
+                return m_faces[last].get();
+        return nullptr;
+    }
+    static Shape *foundShape(Face &f, const PageItem &item)
+    {
+        if (!item.wordWrap) {
+            const auto found = f.unwrapped.find(item.text);
+            return found != f.unwrapped.end() ? &found->second : nullptr;
+        }
+        const auto found = f.wrapped.find(WrappedKey{item.rect.width(), item.text});
+        return found != f.wrapped.end() ? &found->second : nullptr;
+    }
+
     Shape &shape(Face &f, const PageItem &item)
     {
         // A text that does not wrap prints its lines whatever its box's width.
@@ -267,9 +289,24 @@ bool brokenFigure(const PageItem &item, const Shape &s)
     return false;
 }
 
-// The texts of a page that print, measured. With `ahead`, everything the
-// finders would measure of them later is measured now, so that pages judged
-// on other threads only read the shapes.
+// Everything the finders would measure of a text later, so that pages
+// judged on other threads only read its shape.
+void measureAhead(const PageItem &item, Shape &s)
+{
+    if (s.figureEnd < 0) {
+        s.figureEnd = endsWithFigure(item.text);
+        s.figureStart = startsWithFigure(item.text);
+    }
+    inkShape(item, s);
+    if (s.broken < 0 && item.wordWrap && s.lines.size() >= 2)
+        s.broken = brokenFigure(item, s);
+}
+bool measuredAhead(const PageItem &item, const Shape &s)
+{
+    return s.figureEnd >= 0 && s.inked && (s.broken >= 0 || !item.wordWrap || s.lines.size() < 2);
+}
+
+// The texts of a page that print, measured; with `ahead`, as measureAhead.
 std::vector<Placed> placedTexts(const CanvasPage &laid, Measures &m, bool ahead)
 {
     std::vector<Placed> texts;
@@ -285,11 +322,8 @@ std::vector<Placed> placedTexts(const CanvasPage &laid, Measures &m, bool ahead)
             s.figureEnd = endsWithFigure(item.text);
             s.figureStart = startsWithFigure(item.text);
         }
-        if (ahead) {
-            inkShape(item, s);
-            if (s.broken < 0 && item.wordWrap && s.lines.size() >= 2)
-                s.broken = brokenFigure(item, s);
-        }
+        if (ahead)
+            measureAhead(item, s);
         texts.push_back({&item, &s, &f, inkBoxOf(item, s, f.lm.pitch)});
     }
     return texts;
@@ -957,10 +991,10 @@ void judge(const PageTexts &page, size_t tries, Earliest &earliest)
 
 // The verdict is the first fault of the first finder in order to find one
 // on any page, on the first page it finds one on. Pages are judged each on
-// its own, so the pages of a long report, measured first on this thread
-// (the faces and the kept measures are this thread's), are dealt in runs to
-// the pool's threads, earliest first; a page skips the finders that can no
-// longer come first.
+// its own, so the pages of a long report are dealt to the pool's threads; a
+// page skips the finders that can no longer come first. Only this thread
+// measures (the faces and the kept measures are its own): the others look
+// up what it measured and judge.
 PageVerdict checkPages(const CanvasPages &pages)
 {
     constexpr int kOnOneThread = 8; // pages: fewer are not worth the threads' start
@@ -973,19 +1007,66 @@ PageVerdict checkPages(const CanvasPages &pages)
                 judge(PageTexts(p, pages.pages[size_t(p)], m), tries, earliest);
         return earliest.verdict();
     }
-    std::vector<std::vector<Placed>> placed(count);
-    for (int p = 0; p < count; ++p)
-        placed[size_t(p)] = placedTexts(pages.pages[size_t(p)], m, true);
-    std::atomic<int> next{0};
+    // Dealt to the pool in runs of pages, earliest first.
     const int run = std::clamp(count / 64, 1, 8);
-    const std::function<void()> work = [&] {
-        for (int from = next.fetch_add(run); from < count; from = next.fetch_add(run))
-            for (int p = from; p < std::min(from + run, count); ++p)
-                if (const size_t tries = earliest.findersFor(p))
-                    judge(PageTexts(p, pages.pages[size_t(p)], std::move(placed[size_t(p)])), tries, earliest);
+    const auto dealt = [&](const std::function<void(int)> &each) {
+        std::atomic<int> next{0};
+        const std::function<void()> work = [&] {
+            for (int from = next.fetch_add(run); from < count; from = next.fetch_add(run))
+                for (int p = from; p < std::min(from + run, count); ++p)
+                    each(p);
+        };
+        if (!PagePool::instance().run(work))
+            work();
     };
-    if (!PagePool::instance().run(work))
-        work();
+    // The texts looked up among what this thread has measured, on every
+    // thread at once; then those never measured (or not yet as far as the
+    // finders go) measured here; then the pages judged.
+    struct Placing {
+        std::vector<Placed> texts;
+        std::vector<unsigned> unmeasured; // in texts
+    };
+    std::vector<Placing> placing(count);
+    dealt([&](int p) {
+        Placing &out = placing[size_t(p)];
+        const CanvasPage &laid = pages.pages[size_t(p)];
+        out.texts.reserve(laid.items.size());
+        size_t last = 0;
+        for (const PageItem &item : laid.items) {
+            if (item.kind != PageItemKind::Text)
+                continue;
+            Measures::Face *f = m.foundFace(item.font, last);
+            Shape *s = f ? Measures::foundShape(*f, item) : nullptr;
+            if (s && !s->prints)
+                continue;
+            if (s && measuredAhead(item, *s)) {
+                out.texts.push_back({&item, s, f, inkBoxOf(item, *s, f->lm.pitch)});
+            } else {
+                out.unmeasured.push_back(unsigned(out.texts.size()));
+                out.texts.push_back({&item, nullptr, nullptr, {}});
+            }
+        }
+    });
+    for (Placing &page : placing)
+        for (unsigned i : page.unmeasured) {
+            Placed &t = page.texts[i];
+            Measures::Face &f = m.face(t.item->font);
+            Shape &s = m.shape(f, *t.item);
+            if (!s.prints)
+                continue;
+            measureAhead(*t.item, s);
+            t = {t.item, &s, &f, inkBoxOf(*t.item, s, f.lm.pitch)};
+        }
+    dealt([&](int p) {
+        const size_t tries = earliest.findersFor(p);
+        if (!tries)
+            return;
+        Placing &page = placing[size_t(p)];
+        // A text found blank when measured prints nothing.
+        if (!page.unmeasured.empty())
+            std::erase_if(page.texts, [](const Placed &t) { return !t.shape; });
+        judge(PageTexts(p, pages.pages[size_t(p)], std::move(page.texts)), tries, earliest);
+    });
     // Printing past the margins is not judged here yet: reports laid out on
     // a page their settings do not name (wide sheets for a workbook, tests'
     // canvases) still place text there. pastMargins() names it.
