@@ -790,6 +790,14 @@ PageVerdict checkPages(const CanvasPages &pages)
 {
     static constexpr Finder finders[] = {findFaults, findRulesThroughTexts, findBrokenNumbers, findFiguresTooClose};
     PageVerdict v;
+    // Print past the margins comes first: whatever else a page spoils
+    // follows from a layout larger than its paper.
+    findPastMargins(pages, [&](bool wantsHeight, std::string fault) {
+        v = {false, wantsHeight, std::move(fault)};
+        return false;
+    });
+    if (!v.whole)
+        return v;
     size_t found = std::size(finders); // the earliest finder that has found a fault
     Measures &m = measures();
     for (int p = 0; p < pages.count() && found > 0; ++p) {
@@ -807,9 +815,6 @@ PageVerdict checkPages(const CanvasPages &pages)
             }
         }
     }
-    // Printing past the margins is not judged here yet: reports laid out on
-    // a page their settings do not name (wide sheets for a workbook, tests'
-    // canvases) still place text there. pastMargins() names it.
     return v;
 }
 
