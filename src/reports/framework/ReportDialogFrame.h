@@ -284,8 +284,8 @@ private:
     void runCanvasOutput(const std::function<void(ReportCanvas &)> &output, bool withoutPageWidth = false);
     // What a refused page tells the user: the dialog's own settings (the
     // other orientation, the least margins, fewer columns a page, the
-    // largest paper it offers) tried on copies of s, each a layout of its
-    // own, and only those that make the report fit named.
+    // widest and highest paper it offers) tried on copies of s, each a
+    // layout of its own, and only those that make the report fit named.
     QString pageRefusalText(const PageRefusal &refusal, const RptSettings &s);
 
     Exam m_main;

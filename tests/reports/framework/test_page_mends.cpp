@@ -64,10 +64,11 @@ TEST_F(PageMendsFixture, TheRefusalNamesWhatMendsItAmongTheDialogsSettings)
     };
     // A4 portrait at 1.5 cm prints 17.65 cm across; turned, 26.35; at 0.5 cm
     // margins 19.65; the widest paper offered (Envelope C3 turned, 45.8 cm)
-    // 42.45, and 44.45 at 0.5 cm margins.
+    // 42.45, and 44.45 at 0.5 cm margins; the highest (Envelope C3, 32.4 cm
+    // across) 29.05.
     const Case cases[] = {
-        {"landscape and a wider paper mend it", {22, 5, {}}, "1", u("请改为横向打印或改用更宽的纸张。")},
-        {"margins mend it, landscape is too low", {19, 20, {}}, "1", u("请减小左右边距或改用更宽的纸张。")},
+        {"landscape and a wider paper mend it", {22, 5, {}}, "1", u("请改为横向打印或改用更大的纸张。")},
+        {"margins mend it, landscape is too low", {19, 20, {}}, "1", u("请减小左右边距或改用更大的纸张。")},
         {"only fewer lists a page", {8.5, 5, {}}, "6", u("请把每页栏数减少到2栏。")},
         {"only the widest paper with the least margins", {44, 5, {}}, "1",
          u("请同时改用更宽的纸张并减小左右边距。")},
