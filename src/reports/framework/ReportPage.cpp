@@ -101,8 +101,7 @@ QString shortfall(const QString &left, std::optional<double> need, double keep, 
 {
     const RptPage &p = s.page;
     const double between = heightBetween(s);
-    throw PageRefusal(true,
-                      QStringLiteral("纸张的可打印高度太低：纸张高%1厘米、上下边距%2厘米和%3厘米、页眉%4厘米、"
+    throw PageRefusal(QStringLiteral("纸张的可打印高度太低：纸张高%1厘米、上下边距%2厘米和%3厘米、页眉%4厘米、"
                                      "页脚%5厘米，%6。")
                           .arg(shownCm(p.paperHeight), shownCm(p.topMargin), shownCm(p.bottomMargin),
                                shownCm(s.headerHeight), shownCm(s.footerHeight),
@@ -117,8 +116,7 @@ QString shortfall(const QString &left, std::optional<double> need, double keep, 
 {
     const RptPage &p = s.page;
     const double between = widthBetween(p);
-    throw PageRefusal(false,
-                      QStringLiteral("纸张的可打印宽度太窄：纸张宽%1厘米、左右边距%2厘米和%3厘米，%4。")
+    throw PageRefusal(QStringLiteral("纸张的可打印宽度太窄：纸张宽%1厘米、左右边距%2厘米和%3厘米，%4。")
                           .arg(shownCm(p.paperWidth), shownCm(p.leftMargin), shownCm(p.rightMargin),
                                shortfall(leftOf(p.paperWidth, {p.leftMargin, p.rightMargin}), need,
                                          between - s.printWidth, part)),
@@ -131,7 +129,10 @@ QString quotedText(const QString &text)
 {
     QString shown;
     int chars = 0;
-    for (const QChar c : text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            continue; // one line feed
         if (++chars > 10) {
             shown += QStringLiteral("…");
             break;
@@ -157,8 +158,8 @@ QString spoken(const QStringList &items, const QString &last)
 
 } // namespace
 
-PageRefusal::PageRefusal(bool height, const QString &opening, const QString &closing, std::string fault)
-    : AppError(opening + closing), height(height), opening(opening), fault(std::move(fault))
+PageRefusal::PageRefusal(const QString &opening, const QString &closing, std::string fault)
+    : AppError(opening + closing), opening(opening), fault(std::move(fault))
 {}
 
 QString faultText(const std::string &fault)

@@ -60,8 +60,7 @@ public:
 // it found, empty when the refusal came from the figures alone.
 class PageRefusal : public AppError {
 public:
-    PageRefusal(bool height, const QString &opening, const QString &closing, std::string fault = {});
-    bool height;
+    PageRefusal(const QString &opening, const QString &closing, std::string fault = {});
     QString opening;
     std::string fault;
 };

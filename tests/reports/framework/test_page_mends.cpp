@@ -136,4 +136,31 @@ TEST(PageMendsText, TheFaultsTextIsFound)
         EXPECT_EQ(faultText(c.fault), QString::fromUtf8(c.text)) << c.fault;
 }
 
+// How the refusal puts what mends it, and a stored text it names: on one
+// line, with its control characters said, cut after ten characters.
+TEST(PageMendsText, TheClosingSaysTheMendsAndQuotesTheText)
+{
+    const PageRefusal refused(u("纸张的可打印宽度太窄：…。"), u("请改用更宽的纸张、横向打印或减小左右边距。"));
+    const QString noPaper = u("在最小字号下也放不下它的栏，换哪种纸张、方向或边距都一样。请缩短这段文字。");
+    const struct {
+        QStringList mends;
+        bool together;
+        QString culprit;
+        QString said;
+    } cases[] = {
+        {{u("改为横向打印")}, false, {}, u("纸张的可打印宽度太窄：…。请改为横向打印。")},
+        {{u("改为横向打印"), u("减小左右边距"), u("改用更宽的纸张")}, false, {},
+         u("纸张的可打印宽度太窄：…。请改为横向打印、减小左右边距或改用更宽的纸张。")},
+        {{u("改用更宽的纸张"), u("减小左右边距")}, true, {}, u("纸张的可打印宽度太窄：…。请同时改用更宽的纸张并减小左右边距。")},
+        {{}, false, u("7\r\n0"), u("“7（换行）0”") + noPaper},
+        {{}, false, u("A\tB\x01"), u("“A（制表符）B（控制字符）”") + noPaper},
+        {{}, false, u("一二三四五六七八九十"), u("“一二三四五六七八九十”") + noPaper},
+        {{}, false, u("一二三四五六七八九十壹"), u("“一二三四五六七八九十…”") + noPaper},
+        {{}, false, u("  "), u("纸张的可打印宽度太窄：…。改用对话框中的哪种纸张、方向、边距或每页栏数都放不下。")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(mendedRefusal(refused, c.mends, c.together, c.culprit), c.said);
+    EXPECT_EQ(refused.message(), u("纸张的可打印宽度太窄：…。请改用更宽的纸张、横向打印或减小左右边距。"));
+}
+
 } // namespace
