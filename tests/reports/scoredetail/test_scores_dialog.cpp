@@ -301,8 +301,8 @@ namespace {
 
 // A page the list does not fit names what mends it among the dialog's own
 // settings, found by laying the list out on copies of them: the dialog and
-// the file stay as they were. A name too wide for its strip on any paper is
-// named instead of the paper.
+// the file stay as they were. A name too wide for its cell wraps within it,
+// in the list and in a strip alike, and is not refused.
 TEST_F(ScoresDialog, ARefusalNamesWhatMendsIt)
 {
     const QString wideName = QString(40, QChar(0x6B27)); // 欧 × 40
@@ -315,15 +315,13 @@ TEST_F(ScoresDialog, ARefusalNamesWhatMendsIt)
         int type; // 0 明细表, 2 成绩条
         const char *columns;
         bool wideName;
-        QString said;
+        QString said; // empty: shown
         int listsThatFit; // 0: nothing of the dialog mends it
     };
     const Case cases[] = {
-        {"six lists a page", 0, "6", false, opening + u("请把每页栏数减少到3栏或改用更大的纸张。"), 3},
-        {"a wide name in the list", 0, "1", true, opening + u("请改用更宽的纸张。"), 0},
-        {"a wide name in a strip", 2, "1", true,
-         u("报表没有生成：“") + wideName.left(10) + u("…”在最小字号下也放不下它的栏，换哪种纸张、方向或边距都一样。请缩短这段文字。"),
-         0},
+        {"six lists a page", 0, "6", false, opening + u("请把每页栏数减少到5栏或改用更大的纸张。"), 5},
+        {"a wide name in the list", 0, "1", true, QString(), 0},
+        {"a wide name in a strip", 2, "1", true, QString(), 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -342,7 +340,12 @@ TEST_F(ScoresDialog, ARefusalNamesWhatMendsIt)
         dialogBefore << d->cmbZhiZhangType->currentText() << QString::number(d->opt[1]->isChecked());
         const QStringList rowsBefore = databaseRows();
         previews = 0;
+        ui->messages.clear();
         d->CmdPreview_Click();
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(previews, 1) << ui->texts().join(u("|")).toStdString();
+            continue;
+        }
         EXPECT_EQ(previews, 0);
         EXPECT_EQ(ui->last(), c.said);
         QStringList dialogAfter;
