@@ -83,12 +83,7 @@ TEST_F(ReportMargins, EveryReportDialogWholeOrRefusedAtEveryMargin)
     int reportDialogs = 0;
     for (const QString &command : dialogItems()) {
         const bool report = withReportDialog(command, [&](ReportDialogFrame &d) {
-            pickExam(d);
-            tick(d.lstSubs, list({"语文", "数学", "英语"}));
-            tick(d.lstSubsSingle);
-            tick(d.lstCls);
-            tick(d.lstClsSingle);
-            fillBandBoxes(d);
+            chooseAsUser(d);
             const std::string who = (command + u(" ") + d.windowTitle()).toStdString();
             const std::array<QString, 4> own = shownMargins(d);
             int n = 0;

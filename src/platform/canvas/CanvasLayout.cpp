@@ -502,5 +502,12 @@ CanvasPages layOutCanvas(ReportCanvas &canvas)
         layOutParts(canvas, frame, starts, out);
     else
         layOutBands(canvas, frame, placeBands(canvas.rows() ? canvas.rows()->rows.size() : 1, frame), out);
+    if (ps.NoRightEdge) {
+        double right = out.printArea.right();
+        for (const CanvasPage &page : out.pages)
+            for (const PageItem &item : page.items)
+                right = std::max({right, item.rect.normalized().right(), item.line.x1(), item.line.x2()});
+        out.printArea.setRight(right);
+    }
     return out;
 }

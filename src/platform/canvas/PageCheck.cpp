@@ -999,6 +999,15 @@ PageVerdict checkPages(const CanvasPages &pages)
 {
     constexpr int kOnOneThread = 8; // pages: fewer are not worth the threads' start
     const int count = pages.count();
+    // Print past the margins comes first: whatever else a page spoils
+    // follows from a layout larger than its paper.
+    PageVerdict margins;
+    findPastMargins(pages, [&](bool wantsHeight, std::string fault) {
+        margins = {false, wantsHeight, std::move(fault)};
+        return false;
+    });
+    if (!margins.whole)
+        return margins;
     Measures &m = measures();
     Earliest earliest;
     if (count < kOnOneThread) {
@@ -1067,9 +1076,6 @@ PageVerdict checkPages(const CanvasPages &pages)
             std::erase_if(page.texts, [](const Placed &t) { return !t.shape; });
         judge(PageTexts(p, pages.pages[size_t(p)], std::move(page.texts)), tries, earliest);
     });
-    // Printing past the margins is not judged here yet: reports laid out on
-    // a page their settings do not name (wide sheets for a workbook, tests'
-    // canvases) still place text there. pastMargins() names it.
     return earliest.verdict();
 }
 

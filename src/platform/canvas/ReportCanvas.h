@@ -27,6 +27,9 @@ struct CanvasPageSettings {
     double RightMargin = TwipsPerInch;
     double TopMargin = TwipsPerInch;
     double BottomMargin = TwipsPerInch;
+    // Laid out for a sheet or a text file, which have no page width: the
+    // printable area runs right as far as the report does.
+    bool NoRightEdge = false;
 };
 
 // Rows for the detail: a copy, so that no cursor stays open.

@@ -29,6 +29,7 @@ class QPushButton;
 class QRadioButton;
 class QTabWidget;
 class QWidget;
+class PageRefusal;
 class ReportCanvas;
 class TickList;
 struct StatsApplyRequest;
@@ -281,6 +282,11 @@ private:
     // releases it. A sheet or a text file (withoutPageWidth) is laid out
     // once more without a page width after the pages passed.
     void runCanvasOutput(const std::function<void(ReportCanvas &)> &output, bool withoutPageWidth = false);
+    // What a refused page tells the user: the dialog's own settings (the
+    // other orientation, the least margins, fewer columns a page, the
+    // widest and highest paper it offers) tried on copies of s, each a
+    // layout of its own, and only those that make the report fit named.
+    QString pageRefusalText(const PageRefusal &refusal, const RptSettings &s);
 
     Exam m_main;
     FrameParts m_parts;

@@ -146,7 +146,11 @@ bool ReportDialogFrame::makeReport(bool omitFrameShape)
         RptSettings s = readSettings();
         s.omitFrameShape = omitFrameShape;
         recordScope(s);
-        layoutReport(rpt(), m_job, s, progress());
+        try {
+            layoutReport(rpt(), m_job, s, progress());
+        } catch (const PageRefusal &refused) {
+            throw AppError(pageRefusalText(refused, s));
+        }
         if (m_withoutPageWidth) {
             // A sheet or a text file gets the answer every other button
             // gets: judged on the pages above, then laid out afresh with

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <optional>
 
+#include <QRegularExpression>
+
 PrintArea computePrintArea(RptPage &page, float headerHeight, float footerHeight, double sectionHeights,
                            double heightDeduction)
 {
@@ -94,30 +96,93 @@ QString shortfall(const QString &left, std::optional<double> need, double keep, 
     return text;
 }
 
-[[noreturn]] void refuseHeight(const RptSettings &s, std::optional<double> need, const QString &part)
+[[noreturn]] void refuseHeight(const RptSettings &s, std::optional<double> need, const QString &part,
+                               std::string fault = {})
 {
     const RptPage &p = s.page;
     const double between = heightBetween(s);
-    throw AppError(QStringLiteral("纸张的可打印高度太低：纸张高%1厘米、上下边距%2厘米和%3厘米、页眉%4厘米、"
-                                  "页脚%5厘米，%6。请改用更高的纸张，或减小上下边距、页眉和页脚的高度。")
-                       .arg(shownCm(p.paperHeight), shownCm(p.topMargin), shownCm(p.bottomMargin),
-                            shownCm(s.headerHeight), shownCm(s.footerHeight),
-                            shortfall(leftOf(p.paperHeight, {p.topMargin, p.bottomMargin, s.headerHeight, s.footerHeight}),
-                                      need, between - s.printHeight, part)));
+    throw PageRefusal(QStringLiteral("纸张的可打印高度太低：纸张高%1厘米、上下边距%2厘米和%3厘米、页眉%4厘米、"
+                                     "页脚%5厘米，%6。")
+                          .arg(shownCm(p.paperHeight), shownCm(p.topMargin), shownCm(p.bottomMargin),
+                               shownCm(s.headerHeight), shownCm(s.footerHeight),
+                               shortfall(leftOf(p.paperHeight, {p.topMargin, p.bottomMargin, s.headerHeight,
+                                                                s.footerHeight}),
+                                         need, between - s.printHeight, part)),
+                      QStringLiteral("请改用更高的纸张，或减小上下边距、页眉和页脚的高度。"), std::move(fault));
 }
 
-[[noreturn]] void refuseWidth(const RptSettings &s, std::optional<double> need, const QString &part)
+[[noreturn]] void refuseWidth(const RptSettings &s, std::optional<double> need, const QString &part,
+                              std::string fault = {})
 {
     const RptPage &p = s.page;
     const double between = widthBetween(p);
-    throw AppError(QStringLiteral("纸张的可打印宽度太窄：纸张宽%1厘米、左右边距%2厘米和%3厘米，%4。"
-                                  "请改用更宽的纸张、横向打印或减小左右边距。")
-                       .arg(shownCm(p.paperWidth), shownCm(p.leftMargin), shownCm(p.rightMargin),
-                            shortfall(leftOf(p.paperWidth, {p.leftMargin, p.rightMargin}), need,
-                                      between - s.printWidth, part)));
+    throw PageRefusal(QStringLiteral("纸张的可打印宽度太窄：纸张宽%1厘米、左右边距%2厘米和%3厘米，%4。")
+                          .arg(shownCm(p.paperWidth), shownCm(p.leftMargin), shownCm(p.rightMargin),
+                               shortfall(leftOf(p.paperWidth, {p.leftMargin, p.rightMargin}), need,
+                                         between - s.printWidth, part)),
+                      QStringLiteral("请改用更宽的纸张、横向打印或减小左右边距。"), std::move(fault));
+}
+
+// A stored text as the message quotes it: on one line, its control
+// characters named, a long one cut.
+QString quotedText(const QString &text)
+{
+    QString shown;
+    int chars = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            continue; // one line feed
+        if (++chars > 10) {
+            shown += QStringLiteral("…");
+            break;
+        }
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            shown += QStringLiteral("（换行）");
+        else if (c == QLatin1Char('\t'))
+            shown += QStringLiteral("（制表符）");
+        else if (c.category() == QChar::Other_Control)
+            shown += QStringLiteral("（控制字符）");
+        else
+            shown += c;
+    }
+    return QStringLiteral("“%1”").arg(shown);
+}
+
+QString spoken(const QStringList &items, const QString &last)
+{
+    if (items.size() <= 1)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral("、")) + last + items.back();
 }
 
 } // namespace
+
+PageRefusal::PageRefusal(const QString &opening, const QString &closing, std::string fault)
+    : AppError(opening + closing), opening(opening), fault(std::move(fault))
+{}
+
+QString faultText(const std::string &fault)
+{
+    // describe() quotes a text as "text" size pt in (left, top, ...).
+    static const QRegularExpression quoted(QStringLiteral("\"(.*?)\" -?[0-9.]+(?:e[-+]?[0-9]+)? pt in \\("),
+                                           QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = quoted.match(QString::fromStdString(fault));
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+QString mendedRefusal(const PageRefusal &refusal, const QStringList &mends, bool together, const QString &culprit)
+{
+    if (!mends.isEmpty())
+        return refusal.opening
+               + (together ? QStringLiteral("请同时%1。").arg(spoken(mends, QStringLiteral("并")))
+                           : QStringLiteral("请%1。").arg(spoken(mends, QStringLiteral("或"))));
+    // No paper, turn or margin holds it: the text is what to change.
+    if (!culprit.trimmed().isEmpty())
+        return QStringLiteral("%1在最小字号下也放不下它的栏，换哪种纸张、方向或边距都一样。请缩短这段文字。")
+            .arg(quotedText(culprit));
+    return refusal.opening + QStringLiteral("改用对话框中的哪种纸张、方向、边距或每页栏数都放不下。");
+}
 
 void checkPrintArea(const RptSettings &s, const PageNeeds &needs)
 {
@@ -151,8 +216,12 @@ void checkPageHolds(ReportCanvas &rpt, const RptSettings &s)
     // Columns too narrow for their names and figures at the smallest print
     // would print a figure broken over two lines, or names over each other.
     const CanvasPages &pages = rpt.run();
-    if (pages.textsPastBox > 0)
-        refuseWidth(s, std::nullopt, QStringLiteral("表格各栏的文字（最小字号的名字或数字也比栏宽）"));
+    if (pages.textsPastBox > 0) {
+        // Which text it is matters to the user only when no setting mends it.
+        const std::vector<std::string> found = pagecheck::faults(pages);
+        refuseWidth(s, std::nullopt, QStringLiteral("表格各栏的文字（最小字号的名字或数字也比栏宽）"),
+                    found.empty() ? std::string() : found.front());
+    }
     // What a reader would see spoilt on the pages as laid out: a text cut by
     // its box or over another, a rule through a text, a figure broken or run
     // into the next one. No output shows or writes such a page.
@@ -161,8 +230,8 @@ void checkPageHolds(ReportCanvas &rpt, const RptSettings &s)
         return;
     qCInfo(appLog).noquote() << "page refused:" << QString::fromStdString(v.fault);
     if (v.wantsHeight)
-        refuseHeight(s, std::nullopt, QStringLiteral("表格的各行（表格线压在字上）"));
-    refuseWidth(s, std::nullopt, QStringLiteral("表格各栏的文字（文字压在表格线上或彼此重叠）"));
+        refuseHeight(s, std::nullopt, QStringLiteral("表格的各行（表格线压在字上）"), v.fault);
+    refuseWidth(s, std::nullopt, QStringLiteral("表格各栏的文字（文字压在表格线上或彼此重叠）"), v.fault);
 }
 
 float headerHeightOf(double typed)

@@ -4,6 +4,9 @@
 #include "platform/base/AppError.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <string>
 
 // The page between the margins, in twips, as the generators receive it.
 struct PrintArea {
@@ -48,6 +51,30 @@ public:
     double shortfall;
     QString part;
 };
+
+// A page refused for want of room, as checkPrintArea and checkPageHolds
+// refuse it: the opening names the paper's figures and what they leave
+// ("纸张的可打印宽度太窄：…。"), the closing the usual remedies. A dialog
+// that can try its own settings replaces the closing with those that mend
+// the report (mendedRefusal). fault is the page check's description of what
+// it found, empty when the refusal came from the figures alone.
+class PageRefusal : public AppError {
+public:
+    PageRefusal(const QString &opening, const QString &closing, std::string fault = {});
+    QString opening;
+    std::string fault;
+};
+
+// The first text a page check's fault names ("…runs through \"7\n0\" 9 pt
+// in (…)"), empty when it names none.
+QString faultText(const std::string &fault);
+
+// What a refusal tells the user once the dialog's own settings were tried:
+// mends are the changes that each make the report fit, in the order a user
+// tries them ("改为横向打印"); together, when only all of them at once do.
+// With no mend, the text the page check found is named instead of the
+// paper (culprit), or, without one, that no setting of the dialog holds it.
+QString mendedRefusal(const PageRefusal &refusal, const QStringList &mends, bool together, const QString &culprit);
 
 class ReportCanvas;
 // Refuses, after a report is laid out on the canvas and before any page is

@@ -4,6 +4,7 @@
 
 #include "ReportKinds.h"
 #include "ReportPage.h"
+#include "TableColumns.h"
 #include "platform/base/AppError.h"
 #include "platform/canvas/PageCheck.h"
 #include "platform/canvas/ReportCanvas.h"
@@ -30,6 +31,7 @@ void layoutReport(ReportCanvas &rpt, const ReportJob &job, const RptSettings &s,
     checkPrintArea(s);
     const RptPage &p = s.page;
     iniRptViewer(rpt, p);
+    rpt.PageSettings.NoRightEdge = NoPageWidth::active();
     if (!p.caption.isEmpty())
         rpt.Caption = p.caption;
     if (job.layout) {

@@ -567,7 +567,7 @@ TEST_F(OutputFixture, ATableWithNoRoomForOneRowIsRefused)
             EXPECT_EQ(ui->last(),
                       u("报表没有生成：纸张的可打印高度太低：纸张高29.7厘米、上下边距13厘米和13厘米、页眉1厘米、"
                         "页脚1厘米，只剩1.7厘米可打印，放不下表头和一行数据（需要1.8厘米以上）。"
-                        "请改用更高的纸张，或减小上下边距、页眉和页脚的高度。"));
+                        "请减小上下边距或改用更大的纸张。"));
             EXPECT_FALSE(QFileInfo::exists(file + u(".pdf")));
         } else {
             EXPECT_TRUE(ui->last().contains(u("成功保存在"))) << ui->last();

@@ -299,8 +299,12 @@ std::string disagreement(const CanvasPages &pages, size_t *found = nullptr)
     compare("rules", pagecheck::rulesThroughTexts(pages), plain::collect(plain::findRulesThroughTexts, pages));
     compare("broken", pagecheck::brokenNumbers(pages), plain::collect(plain::findBrokenNumbers, pages));
     compare("close", pagecheck::figuresTooClose(pages), plain::collect(plain::findFiguresTooClose, pages));
-    const pagecheck::PageVerdict swept = pagecheck::checkPages(pages);
-    const pagecheck::PageVerdict tried = plain::checkPages(pages);
+    // Print past the margins is judged item by item, with no sweep to try
+    // against: the verdicts are compared on pages without margins.
+    CanvasPages unbounded = pages;
+    unbounded.printArea = QRectF();
+    const pagecheck::PageVerdict swept = pagecheck::checkPages(unbounded);
+    const pagecheck::PageVerdict tried = plain::checkPages(unbounded);
     if (swept.whole != tried.whole || swept.wantsHeight != tried.wantsHeight || swept.fault != tried.fault)
         out += "verdict: swept " + swept.fault + " / tried " + tried.fault + "\n";
     return out;

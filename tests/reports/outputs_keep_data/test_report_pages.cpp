@@ -15,6 +15,7 @@
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/ui/Messages.h"
 #include "platform/canvas/PageCheck.h"
+#include "platform/canvas/PaperTable.h"
 #include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportPage.h"
 
@@ -83,8 +84,11 @@ std::string emptyPages(const CanvasPages &pages)
     return out;
 }
 
-// Texts whose lines print outside the margins of the canvas's paper.
-std::string outsideMargins(const CanvasPages &pages, const CanvasPageSettings &ps)
+// What prints past the margins of the canvas's paper: a text's glyphs, a
+// rule or a box. Measured against the paper and margins the dialog set on
+// the canvas, not the laid pages' own printable area, so that pages which
+// claim more room than their paper gives are caught as well.
+std::string printedPastPaper(const CanvasPages &pages, const CanvasPageSettings &ps)
 {
     const QRectF inside(QPointF(ps.LeftMargin, ps.TopMargin),
                         QPointF(ps.PaperWidth - ps.RightMargin, ps.PaperHeight - ps.BottomMargin));
@@ -92,10 +96,29 @@ std::string outsideMargins(const CanvasPages &pages, const CanvasPageSettings &p
     std::string out;
     for (int p = 0; p < pages.count(); ++p)
         for (const PageItem &item : pages.pages[size_t(p)].items) {
-            if (item.kind != PageItemKind::Text || item.text.trimmed().isEmpty())
+            QRectF box;
+            if (item.kind == PageItemKind::Text && !item.text.trimmed().isEmpty())
+                box = pagecheck::glyphBox(item);
+            else if (item.kind == PageItemKind::Line)
+                box = QRectF(item.line.p1(), item.line.p2()).normalized();
+            else if (item.kind == PageItemKind::Shape)
+                box = item.rect.normalized();
+            else
                 continue;
-            if (!allowed.contains(pagecheck::inkBox(item)))
-                out += "page " + std::to_string(p + 1) + ": outside the margins: " + pagecheck::describe(item) + "\n";
+            // A rule across or down the page is a box of no height or width.
+            if (box.left() >= allowed.left() && box.right() <= allowed.right() && box.top() >= allowed.top()
+                && box.bottom() <= allowed.bottom())
+                continue;
+            out += "page " + std::to_string(p + 1) + ": past the margins: "
+                   + (item.kind == PageItemKind::Text
+                          ? pagecheck::describe(item)
+                          : QStringLiteral("a rule or box in (%1, %2)-(%3, %4)")
+                                .arg(box.left())
+                                .arg(box.top())
+                                .arg(box.right())
+                                .arg(box.bottom())
+                                .toStdString())
+                   + "\n";
         }
     return out;
 }
@@ -160,7 +183,7 @@ struct ReportPagesFixture : OutputsSchoolFixture {
         const CanvasPages pages = canvas.run();
         if (pages.count() == 0)
             return "no page";
-        return emptyPages(pages) + outsideMargins(pages, canvas.PageSettings) + codeBesideCount(pages)
+        return emptyPages(pages) + printedPastPaper(pages, canvas.PageSettings) + codeBesideCount(pages)
                + pagecheck::faultText(pagecheck::faults(pages))
                + pagecheck::faultText(pagecheck::rulesThroughTexts(pages))
                + pagecheck::faultText(pagecheck::brokenNumbers(pages))
@@ -379,6 +402,42 @@ INSTANTIATE_TEST_SUITE_P(EveryKindAndPlace, PageFurniture,
                                             ::testing::ValuesIn(kFurniture)),
                          [](const ::testing::TestParamInfo<PageFurniture::ParamType> &info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+
+// Every output on the paper its dialog opens with, turned as the dialog
+// turns it, at the dialog's own margins, for a small grade with long names:
+// laid out, and nothing of it printed past the paper's margins; the pages'
+// printable area is the paper's, no wider.
+struct DialogPaper : ReportPagesFixture, ::testing::WithParamInterface<outputs::CanvasOutput> {};
+
+TEST_P(DialogPaper, PrintsNothingPastTheMargins)
+{
+    const outputs::CanvasOutput &output = GetParam();
+    float w = 0, h = 0;
+    int orientation = 1;
+    bool landscape = false;
+    const int code = getPaperSize(QString::fromUtf8(output.paper), w, h, orientation, landscape);
+    const RptSettings s =
+        printedSettings(output.kind, landscape ? h : w, landscape ? w : h, landscape, code, classes);
+    ReportCanvas canvas;
+    try {
+        outputs::layOutOutput(canvas, output, s);
+    } catch (const AppError &e) {
+        FAIL() << "not laid out: " << e.message().toStdString();
+    }
+    const CanvasPages pages = canvas.run();
+    ASSERT_GT(pages.count(), 0);
+    const CanvasPageSettings &ps = canvas.PageSettings;
+    EXPECT_EQ(pages.printArea, QRectF(QPointF(ps.LeftMargin, ps.TopMargin),
+                                      QPointF(ps.PaperWidth - ps.RightMargin, ps.PaperHeight - ps.BottomMargin)));
+    EXPECT_EQ(printedPastPaper(pages, ps), "");
+    EXPECT_EQ(pagecheck::faultText(pagecheck::pastMargins(pages)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOutput, DialogPaper, ::testing::ValuesIn(outputs::canvasOutputs()),
+                         [](const ::testing::TestParamInfo<outputs::CanvasOutput> &info) {
+                             return std::string(info.param.name);
                          });
 
 } // namespace

@@ -1,6 +1,7 @@
 // The score detail dialog and the total-composition dialog.
 #include "ScoreDetailFixture.h"
 #include "WriteRightsSupport.h"
+#include "DatabaseChanges.h"
 
 #include "core/StatsRange.h"
 #include "reports/scoredetail/ColumnListsPanel.h"
@@ -292,6 +293,78 @@ TEST_F(ScoresDialog, CompositionDialogChecksAndStores)
     z.cmdQuit_Click();
     EXPECT_EQ(loadZongFenOneTwo(u("初一年")).two, u("物理"));
     EXPECT_EQ(int(ui->messages.size()), messages);
+}
+
+} // namespace
+
+namespace {
+
+// A page the list does not fit names what mends it among the dialog's own
+// settings, found by laying the list out on copies of them: the dialog and
+// the file stay as they were. A name too wide for its cell wraps within it,
+// in the list and in a strip alike, and is not refused.
+TEST_F(ScoresDialog, ARefusalNamesWhatMendsIt)
+{
+    const QString wideName = QString(40, QChar(0x6B27)); // 欧 × 40
+    const QString storedName =
+        gDB.scalar(QStringLiteral("SELECT StName FROM tHSR WHERE cls=1 AND num=1")).toString();
+    const QString opening = u("报表没有生成：纸张的可打印宽度太窄：纸张宽21厘米、左右边距1.5厘米和1.5厘米，只剩18.0厘米可打印，"
+                              "放不下表格各栏的文字（最小字号的名字或数字也比栏宽）。");
+    struct Case {
+        const char *what;
+        int type; // 0 明细表, 2 成绩条
+        const char *columns;
+        bool wideName;
+        QString said; // empty: shown
+        int listsThatFit; // 0: nothing of the dialog mends it
+    };
+    const Case cases[] = {
+        {"six lists a page", 0, "6", false, opening + u("请把每页栏数减少到5栏或改用更大的纸张。"), 5},
+        {"a wide name in the list", 0, "1", true, QString(), 0},
+        {"a wide name in a strip", 2, "1", true, QString(), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gDB.exec(QStringLiteral("UPDATE tHSR SET StName=? WHERE cls=1 AND num=1"),
+                 {c.wideName ? wideName : storedName});
+        auto d = dialog();
+        tick(d->lstCls, {u("1班"), u("2班")});
+        tick(d->lstSubs, {u("语文"), u("数学")});
+        d->optRptType[c.type]->setChecked(true);
+        d->optRptType_Click(c.type);
+        d->txtCols->setText(u(c.columns));
+        QStringList dialogBefore;
+        for (const QLineEdit *box : {d->txtWidth, d->txtHeight, d->txtLeft, d->txtRight, d->txtTop, d->txtBottom,
+                                     d->txtYemeiHeight, d->txtYejiaoheight, d->txtCols})
+            dialogBefore << box->text();
+        dialogBefore << d->cmbZhiZhangType->currentText() << QString::number(d->opt[1]->isChecked());
+        const QStringList rowsBefore = databaseRows();
+        previews = 0;
+        ui->messages.clear();
+        d->CmdPreview_Click();
+        if (c.said.isEmpty()) {
+            EXPECT_EQ(previews, 1) << ui->texts().join(u("|")).toStdString();
+            continue;
+        }
+        EXPECT_EQ(previews, 0);
+        EXPECT_EQ(ui->last(), c.said);
+        QStringList dialogAfter;
+        for (const QLineEdit *box : {d->txtWidth, d->txtHeight, d->txtLeft, d->txtRight, d->txtTop, d->txtBottom,
+                                     d->txtYemeiHeight, d->txtYejiaoheight, d->txtCols})
+            dialogAfter << box->text();
+        dialogAfter << d->cmbZhiZhangType->currentText() << QString::number(d->opt[1]->isChecked());
+        EXPECT_EQ(dialogAfter, dialogBefore);
+        EXPECT_EQ(databaseChanges(rowsBefore, databaseRows()), QStringList());
+        if (c.listsThatFit > 0) {
+            // The count named is the most that fit.
+            d->txtCols->setText(QString::number(c.listsThatFit));
+            d->CmdPreview_Click();
+            EXPECT_EQ(previews, 1) << ui->last();
+            d->txtCols->setText(QString::number(c.listsThatFit + 1));
+            d->CmdPreview_Click();
+            EXPECT_EQ(previews, 1);
+        }
+    }
 }
 
 } // namespace

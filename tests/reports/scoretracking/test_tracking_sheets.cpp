@@ -7,6 +7,7 @@
 #include "core/SchoolRecord.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/document/DocumentError.h"
+#include "reports/framework/ReportKinds.h"
 #include "reports/framework/ReportRun.h"
 #include "platform/package/PackageReader.h"
 #include "reports/scoredetail/StandardScores.h"
@@ -124,7 +125,11 @@ TEST_F(TrackingSheets, SubCellsSetsAndRowHeights)
 TEST_F(TrackingSheets, MultiExamCellsAndAnExamWithoutRows)
 {
     ReportCanvas &r = rpt();
-    buildMoreTestGenZongRpt(r, settings(), extras(list({"姓名", "语文"}), threeOthers()), {});
+    const RptSettings s = settings();
+    // The canvas on the paper whose width the settings measure, as every
+    // dialog sets it: the text output judges the pages on it.
+    iniRptViewer(r, s.page);
+    buildMoreTestGenZongRpt(r, s, extras(list({"姓名", "语文"}), threeOthers()), {});
     const CanvasSection &d = r.Detail();
     const QString name = storedIn("期末考", "上学期", 1, 3, "stname").toString();
     // ① not counted, ② no rows at all, ③ and this exam.
