@@ -1016,66 +1016,74 @@ PageVerdict checkPages(const CanvasPages &pages)
                 judge(PageTexts(p, pages.pages[size_t(p)], m), tries, earliest);
         return earliest.verdict();
     }
-    // Dealt to the pool in runs of pages, earliest first.
-    const int run = std::clamp(count / 64, 1, 8);
-    const auto dealt = [&](const std::function<void(int)> &each) {
-        std::atomic<int> next{0};
-        const std::function<void()> work = [&] {
-            for (int from = next.fetch_add(run); from < count; from = next.fetch_add(run))
-                for (int p = from; p < std::min(from + run, count); ++p)
-                    each(p);
-        };
-        if (!PagePool::instance().run(work))
-            work();
-    };
-    // The texts looked up among what this thread has measured, on every
-    // thread at once; then those never measured (or not yet as far as the
-    // finders go) measured here; then the pages judged.
+    // A window of pages at a time, so that the texts placed wait in memory
+    // for a few pages only; each window dealt to the pool in runs of pages,
+    // earliest first.
+    constexpr int kWindow = 64;
+    const int run = std::clamp(std::min(count, kWindow) / 8, 1, 8);
     struct Placing {
         std::vector<Placed> texts;
         std::vector<unsigned> unmeasured; // in texts
     };
-    std::vector<Placing> placing(count);
-    dealt([&](int p) {
-        Placing &out = placing[size_t(p)];
-        const CanvasPage &laid = pages.pages[size_t(p)];
-        out.texts.reserve(laid.items.size());
-        size_t last = 0;
-        for (const PageItem &item : laid.items) {
-            if (item.kind != PageItemKind::Text)
-                continue;
-            Measures::Face *f = m.foundFace(item.font, last);
-            Shape *s = f ? Measures::foundShape(*f, item) : nullptr;
-            if (s && !s->prints)
-                continue;
-            if (s && measuredAhead(item, *s)) {
-                out.texts.push_back({&item, s, f, inkBoxOf(item, *s, f->lm.pitch)});
-            } else {
-                out.unmeasured.push_back(unsigned(out.texts.size()));
-                out.texts.push_back({&item, nullptr, nullptr, {}});
+    std::vector<Placing> placing(std::min(count, kWindow));
+    for (int window = 0; window < count && earliest.findersFor(window) > 0; window += kWindow) {
+        const int end = std::min(window + kWindow, count);
+        const auto dealt = [&](const std::function<void(int)> &each) {
+            std::atomic<int> next{window};
+            const std::function<void()> work = [&] {
+                for (int from = next.fetch_add(run); from < end; from = next.fetch_add(run))
+                    for (int p = from; p < std::min(from + run, end); ++p)
+                        each(p);
+            };
+            if (!PagePool::instance().run(work))
+                work();
+        };
+        // The texts looked up among what this thread has measured, on every
+        // thread at once; then those never measured (or not yet as far as
+        // the finders go) measured here; then the pages judged.
+        dealt([&](int p) {
+            Placing &out = placing[size_t(p - window)];
+            const CanvasPage &laid = pages.pages[size_t(p)];
+            out.texts.clear();
+            out.unmeasured.clear();
+            out.texts.reserve(laid.items.size());
+            size_t last = 0;
+            for (const PageItem &item : laid.items) {
+                if (item.kind != PageItemKind::Text)
+                    continue;
+                Measures::Face *f = m.foundFace(item.font, last);
+                Shape *s = f ? Measures::foundShape(*f, item) : nullptr;
+                if (s && !s->prints)
+                    continue;
+                if (s && measuredAhead(item, *s)) {
+                    out.texts.push_back({&item, s, f, inkBoxOf(item, *s, f->lm.pitch)});
+                } else {
+                    out.unmeasured.push_back(unsigned(out.texts.size()));
+                    out.texts.push_back({&item, nullptr, nullptr, {}});
+                }
             }
-        }
-    });
-    for (Placing &page : placing)
-        for (unsigned i : page.unmeasured) {
-            Placed &t = page.texts[i];
-            Measures::Face &f = m.face(t.item->font);
-            Shape &s = m.shape(f, *t.item);
-            if (!s.prints)
-                continue;
-            measureAhead(*t.item, s);
-            t = {t.item, &s, &f, inkBoxOf(*t.item, s, f.lm.pitch)};
-        }
-    dealt([&](int p) {
-        const size_t tries = earliest.findersFor(p);
-        if (!tries)
-            return;
-        Placing &page = placing[size_t(p)];
-        // A text found blank when measured prints nothing.
-        if (!page.unmeasured.empty())
-            std::erase_if(page.texts, [](const Placed &t) { return !t.shape; });
-        judge(PageTexts(p, pages.pages[size_t(p)], std::move(page.texts)), tries, earliest);
-    });
+        });
+        for (int p = window; p < end; ++p)
+            for (unsigned i : placing[size_t(p - window)].unmeasured) {
+                Placed &t = placing[size_t(p - window)].texts[i];
+                Measures::Face &f = m.face(t.item->font);
+                Shape &s = m.shape(f, *t.item);
+                if (!s.prints)
+                    continue;
+                measureAhead(*t.item, s);
+                t = {t.item, &s, &f, inkBoxOf(*t.item, s, f.lm.pitch)};
+            }
+        dealt([&](int p) {
+            const size_t tries = earliest.findersFor(p);
+            if (!tries)
+                return;
+            Placing &page = placing[size_t(p - window)];
+            // A text found blank when measured prints nothing.
+            if (!page.unmeasured.empty())
+                std::erase_if(page.texts, [](const Placed &t) { return !t.shape; });
+            judge(PageTexts(p, pages.pages[size_t(p)], std::move(page.texts)), tries, earliest);
+        });
+    }
     return earliest.verdict();
 }
 
