@@ -384,10 +384,16 @@ TEST_F(TextFixture, EveryValueStandsInTheFieldOfItsCaption)
             // A row's caption (良好率% under 平均分 in the item column, the
             // diagonal head's 班级 over the class names) keeps the field of
             // its column too: the cells the workbook sets over the same
-            // columns of the table's rows stand in one field.
+            // columns of the table's rows stand in one field. The names
+            // under the counts (lists of names with their score) lie on a
+            // grid of their own.
+            const auto ofNames = [&](size_t line) {
+                const QStringList &fields = w.rows[line];
+                return std::any_of(fields.begin(), fields.end(), [](const QString &f) { return f.contains(u'、'); });
+            };
             std::map<std::pair<int, int>, std::map<qsizetype, std::string>> fieldsOfColumns;
             for (const auto &[cell, at] : placed)
-                if (!listed(*cell) && w.rows[at.first].size() > 2)
+                if (!listed(*cell) && w.rows[at.first].size() > 2 && !ofNames(at.first))
                     fieldsOfColumns[{cell->col, cell->lastCol}].emplace(at.second, cellText(*cell).toStdString());
             std::string split;
             for (const auto &[cols, fields] : fieldsOfColumns)

@@ -359,6 +359,20 @@ std::vector<Columns> columnsOfLines(const Lines &lines)
                 out[i] = *c;
         }
     }
+    // A lone caption over the rows below it (the diagonal head's 班级 over
+    // the class names) is a cell of their table, not of a fuller section
+    // further off: under the columns the row below reads in, or, starting
+    // at their left edge, in the first field as the row's first text is.
+    for (size_t lone = 0; lone + 1 < lines.size(); ++lone) {
+        const size_t below = lone + 1;
+        if (lines[lone].size() != 1 || !Grids::isRow(lines[lone]) || lines[below].size() < 2 || out[below].empty())
+            continue;
+        const QRectF &r = lines[lone].front()->rect, &first = out[below].front();
+        if (fitsUnder(lines[lone], out[below], true) || fitsUnder(lines[lone], out[below], false))
+            out[lone] = out[below];
+        else if (nearEdge(r.left(), first.left(), first.width()) && r.right() <= out[below].back().right())
+            out[lone].clear();
+    }
     return out;
 }
 
