@@ -276,16 +276,20 @@ TEST_F(Exports, TextQuotesATextHoldingTheSeparatorAsADelimitedTextReaderExpects)
 {
     // Each text is one field however it reads: a colon inside quotes, a
     // quote doubled inside them; a stored line break prints as a space.
+    // The ";" that ends a row is quoted as the colon is, so that a reader
+    // ending its records there does not cut the field.
     gridReport(rpt);
     rpt.setRows({QStringLiteral("姓名"), QStringLiteral("学号"), QStringLiteral("总分")},
                 {{QStringLiteral("满分为:100分"), QStringLiteral("\"优\""), QStringLiteral("a\":b")},
-                 {QStringLiteral("王五"), QStringLiteral("二\r\n班"), QStringLiteral(":")}});
+                 {QStringLiteral("王五"), QStringLiteral("二\r\n班"), QStringLiteral(":")},
+                 {QStringLiteral("本次(期末考);上次(期中考)"), QStringLiteral(";"), QStringLiteral("a\";")}});
     const QString path = file("引号.txt");
     exportPages(rpt.run(), CanvasFormat::Text, path);
     EXPECT_EQ(QString::fromUtf8(readFile(path)), QStringLiteral("期中成绩;\n"
                                                                 "姓名:学号:总分;\n"
                                                                 "\"满分为:100分\":\"\"\"优\"\"\":\"a\"\":b\";\n"
-                                                                "王五:二  班:\":\";\n"));
+                                                                "王五:二  班:\":\";\n"
+                                                                "\"本次(期末考);上次(期中考)\":\";\":\"a\"\";\";\n"));
 }
 
 TEST_F(Exports, TextRowsUnderAHeadingHaveItsFieldCount)

@@ -38,11 +38,24 @@ inline QStringList delimitedFields(QString line)
     return out;
 }
 
-// Each line's fields; an empty line (between pages) has none.
+// Each row's fields, a row ending at a ";" outside quotes (the line break
+// after it no part of the next); an empty row (between pages) has none.
 inline std::vector<QStringList> textRows(const QString &file)
 {
     std::vector<QStringList> out;
-    for (const QString &line : QString::fromUtf8(readFile(file)).split(u'\n'))
-        out.push_back(line.isEmpty() ? QStringList() : delimitedFields(line));
+    const QString text = QString::fromUtf8(readFile(file));
+    QString row;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == u'"')
+            quoted = !quoted;
+        if (c == u';' && !quoted) {
+            out.push_back(delimitedFields(row));
+            row.clear();
+        } else if (c != u'\n' || !row.isEmpty() || quoted) {
+            row += c;
+        }
+    }
+    out.push_back(row.isEmpty() ? QStringList() : delimitedFields(row));
     return out;
 }

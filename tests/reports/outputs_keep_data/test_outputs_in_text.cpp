@@ -299,8 +299,10 @@ TEST_F(TextFixture, EveryValueStandsInTheFieldOfItsCaption)
     // their counts had none.
     const Paper papers[] = {kA4, kA4Landscape, {"B5", 18.2f, 25.7f, false, 13}, {"B5 landscape", 25.7f, 18.2f, true, 13},
                             {"22.7 cm", 22.7f, 25.7f, false, 256}};
-    for (const char *output : {"EducationOfficeTable", "TotalBands", "TotalBandsFromGrid", "SubjectBands",
-                               "EachSubjectBands", "QualityCross", "QualitySegment", "HeadTeacherEvaluationCross"})
+    for (const char *output :
+         {"EducationOfficeTable", "TotalBands", "TotalBandsFromGrid", "SubjectBands", "EachSubjectBands",
+          "QualityCross", "QualitySegment", "QualityTrackingCross", "QualityTrackingSegment",
+          "HeadTeacherEvaluationCross"})
         for (const Paper &paper : papers) {
             SCOPED_TRACE(std::string(output) + " on " + paper.name);
             const Written w = written(output, paper);
@@ -379,6 +381,27 @@ TEST_F(TextFixture, EveryValueStandsInTheFieldOfItsCaption)
             }
             EXPECT_GT(values, 10u);
             EXPECT_EQ(faults, "");
+            // A row's caption (良好率% under 平均分 in the item column, the
+            // diagonal head's 班级 over the class names) keeps the field of
+            // its column too: the cells the workbook sets over the same
+            // columns of the table's rows stand in one field. The names
+            // under the counts (lists of names with their score) lie on a
+            // grid of their own.
+            const auto ofNames = [&](size_t line) {
+                const QStringList &fields = w.rows[line];
+                return std::any_of(fields.begin(), fields.end(), [](const QString &f) { return f.contains(u'、'); });
+            };
+            std::map<std::pair<int, int>, std::map<qsizetype, std::string>> fieldsOfColumns;
+            for (const auto &[cell, at] : placed)
+                if (!listed(*cell) && w.rows[at.first].size() > 2 && !ofNames(at.first))
+                    fieldsOfColumns[{cell->col, cell->lastCol}].emplace(at.second, cellText(*cell).toStdString());
+            std::string split;
+            for (const auto &[cols, fields] : fieldsOfColumns)
+                if (fields.size() > 1)
+                    for (const auto &[field, text] : fields)
+                        split += "columns " + std::to_string(cols.first) + "-" + std::to_string(cols.second) + ": "
+                                 + text + " in field " + std::to_string(field) + "\n";
+            EXPECT_EQ(split, "");
         }
 }
 

@@ -14,8 +14,9 @@
 namespace {
 
 // A caption broken over lines (stacked characters) reads as one. A text
-// holding the separator is quoted, its quotes doubled, as a reader of
-// delimited text expects, so that "(满分为:100分)" stays one field.
+// holding the separator or the ";" that ends a row is quoted, its quotes
+// doubled, as a reader of delimited text expects, so that "(满分为:100分)"
+// and "本次(…);上次(…)" each stay one field.
 QString fieldText(const PageItem *item)
 {
     QString t = item->text;
@@ -29,7 +30,7 @@ QString fieldText(const PageItem *item)
         t = entries.join(QStringLiteral("、"));
     }
     t.remove(QLatin1Char('\n'));
-    if (!t.contains(QLatin1Char(':')) && !t.contains(QLatin1Char('"')))
+    if (!t.contains(QLatin1Char(':')) && !t.contains(QLatin1Char(';')) && !t.contains(QLatin1Char('"')))
         return t;
     t.replace(QStringLiteral("\""), QStringLiteral("\"\""));
     return QLatin1Char('"') + t + QLatin1Char('"');
@@ -242,17 +243,46 @@ bool splits(const Columns &a, const Columns &b)
     return true;
 }
 
+bool sameCell(const QRectF &x, const QRectF &y)
+{
+    return std::abs(x.left() - y.left()) <= kSnap && std::abs(x.right() - y.right()) <= kSnap;
+}
+
+// Whether the cells in which two grids differ lie together on one stretch
+// that no cell they share reaches into: the rows of one table that cut the
+// columns beside their captions each their own way (a tracking table's
+// item and term columns over the segment's caption, title and term).
+bool differOnOneStretch(const Columns &a, const Columns &b)
+{
+    double from = 1e300, to = -1e300;
+    std::vector<const QRectF *> shared;
+    for (const auto &[one, other] : {std::pair{&a, &b}, std::pair{&b, &a}})
+        for (const QRectF &x : *one) {
+            if (std::any_of(other->begin(), other->end(), [&](const QRectF &y) { return sameCell(x, y); })) {
+                shared.push_back(&x);
+            } else {
+                from = std::min(from, x.left());
+                to = std::max(to, x.right());
+            }
+        }
+    return 2 * shared.size() >= a.size() + b.size()
+           && std::all_of(shared.begin(), shared.end(), [&](const QRectF *x) {
+                  return x->right() <= from + kSnap || x->left() >= to - kSnap;
+              });
+}
+
 // Columns of one count whose cells mostly coincide belong to one table
 // where they differ only as one splits a cell of the other (a row's caption
-// over the two columns of a segment's title and caption in the rows below).
+// over the two columns of a segment's title and caption in the rows below),
+// or on one stretch the shared cells keep out of.
 bool oneTable(const Columns &a, const Columns &b)
 {
     if (a.size() != b.size() || a.size() < 2)
         return false;
     size_t alike = 0;
     for (size_t c = 0; c < a.size(); ++c)
-        alike += std::abs(a[c].left() - b[c].left()) <= kSnap && std::abs(a[c].right() - b[c].right()) <= kSnap;
-    return 2 * alike >= a.size() && splits(a, b) && splits(b, a);
+        alike += sameCell(a[c], b[c]);
+    return (2 * alike >= a.size() && splits(a, b) && splits(b, a)) || differOnOneStretch(a, b);
 }
 
 // The columns of several grids of one table together, as a spreadsheet lays
@@ -328,6 +358,20 @@ std::vector<Columns> columnsOfLines(const Lines &lines)
                 && (fitsUnder(lines[i], *c, true) || fitsUnder(lines[i], *c, false)))
                 out[i] = *c;
         }
+    }
+    // A lone caption over the rows below it (the diagonal head's 班级 over
+    // the class names) is a cell of their table, not of a fuller section
+    // further off: under the columns the row below reads in, or, starting
+    // at their left edge, in the first field as the row's first text is.
+    for (size_t lone = 0; lone + 1 < lines.size(); ++lone) {
+        const size_t below = lone + 1;
+        if (lines[lone].size() != 1 || !Grids::isRow(lines[lone]) || lines[below].size() < 2 || out[below].empty())
+            continue;
+        const QRectF &r = lines[lone].front()->rect, &first = out[below].front();
+        if (fitsUnder(lines[lone], out[below], true) || fitsUnder(lines[lone], out[below], false))
+            out[lone] = out[below];
+        else if (nearEdge(r.left(), first.left(), first.width()) && r.right() <= out[below].back().right())
+            out[lone].clear();
     }
     return out;
 }
