@@ -27,6 +27,7 @@ int main(int argc, char *argv[])
         else if (a == QLatin1String("--min")) { plan.minClassSize = next.toInt(); ++i; }
         else if (a == QLatin1String("--max")) { plan.maxClassSize = next.toInt(); ++i; }
         else if (a == QLatin1String("--grades")) { plan.grades = next.split(QLatin1Char(',')); ++i; }
+        else if (a == QLatin1String("--subjects")) { plan.subjects = next.split(QLatin1Char(',')); ++i; }
         else out = a;
     }
     // The demo file is made anew on each build: build under a temporary

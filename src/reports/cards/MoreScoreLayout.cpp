@@ -10,6 +10,8 @@
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
 
+#include <cmath>
+
 namespace {
 
 // The column that carries each card's own class heading.
@@ -32,7 +34,6 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
     const int N = int(x.subjects.size()) + 3;
     const double PW = s.printWidth;
     const float CW = float(PW - 2800) / float(N);
-    const double FH = 280.0 * (R + 1) + 50;
     const qint16 g = getGcode(s.gradeName);
 
     addPageFrame(rpt, s, QStringLiteral("(表二十六.样式①)"), {});
@@ -95,6 +96,18 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
         row << (nameColumn >= 0 ? row[nameColumn].toString() : QString()) + QStringLiteral("成绩报送单");
         rows.push_back(std::move(row));
     }
+    // An exam's line is as tall as its values need at the smallest size
+    // (a stored text of ten characters takes two lines in a narrow column).
+    const CellStyle data = CellStyle::of(s.dataStyle);
+    RowsNeed need;
+    need.least = 280;
+    for (const QVariantList &row : rows)
+        for (int c : printed)
+            for (int j = 0; j < N; ++j)
+                if (const int at = int(columns.indexOf(examColumn(j, c + 1))); at >= 0)
+                    need.note(data.font, row[at].toString(), CW);
+    const double RH = std::ceil(need.least);
+    const double FH = 280.0 + RH * R + 50;
     rpt.setRows(columns, std::move(rows));
 
     const CanvasTable d(rpt.Detail());
@@ -111,7 +124,6 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
     if (!s.omitFrameShape)
         frameAir += d.box(100, 520, PW, FH, RuleStyle::of(s.outerLineStyle)).LineWeight * TwipsPerLineWeight / 2;
     const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
-    const CellStyle data = CellStyle::of(s.dataStyle);
     d.rule(120, 800, PW + 50, 800, inner);
     d.rule(1240, 540, 1240, 490 + FH, inner);
     d.cell(QStringLiteral("姓名"), 100, 550, 1120, 280, data);
@@ -128,10 +140,14 @@ void buildMoreScoreRpt(ReportCanvas &rpt, const RptSettings &s, const MoreScoreE
     for (int r = 0; r < R; ++r) {
         const int c = printed[size_t(r)];
         const int k = c + 1; // a line is bound to its exam's own suffix
-        d.rule(1240, 800 + 280.0 * r, PW, 800 + 280.0 * r, RuleStyle::canvasDefault());
-        d.cell(x.exams[size_t(c)].xueqi + x.exams[size_t(c)].testt, 1240, 820 + 280.0 * r, 1680, 280, data);
+        const double top = 800 + RH * r;
+        d.rule(1240, top, PW, top, RuleStyle::canvasDefault());
+        // Lines grown for long values are ruled close: their texts keep
+        // between the rules.
+        const double y = RH > 280 ? top : top + 20, lineH = RH > 280 ? RH : 280;
+        d.cell(x.exams[size_t(c)].xueqi + x.exams[size_t(c)].testt, 1240, y, 1680, lineH, data);
         for (int j = 0; j < N; ++j)
-            d.field(examColumn(j, k), 2920 + j * double(CW), 820 + 280.0 * r, CW, 280, data);
+            d.field(examColumn(j, k), 2920 + j * double(CW), y, CW, lineH, CellStyle(data).betweenRules());
     }
     progress.setValue(0);
 }

@@ -81,11 +81,15 @@ void buildSinScoreRpt(ReportCanvas &rpt, const RptSettings &s, const SinScoreExt
     // Each subject's row ends at the rule under it, 20 twips above where
     // the next starts: many subjects make the rows low, and a caption set
     // to the row's full height would run into that rule.
+    // A score is a stored text (up to ten characters): its box keeps the
+    // air to the rule after it, the second one to the frame's inner edge,
+    // and the canvas sets a long one smaller within that.
     for (int i = 0; i < n; ++i) {
         const bool first = i % 2 == 0;
         const double top = 960 + (i / 2) * h;
         d.cell(x.subjects[i], first ? 300 : 3100, top, 1400, h - 20, CellStyle(right).betweenRules());
-        d.field(x.subjects[i], first ? 1700 : 4500, top, 1400, h - 20, left);
+        d.field(x.subjects[i], first ? 1700 : 4500, top, first ? 1400 : 5860 - 4500, h - 20,
+                CellStyle(left).betweenRules());
     }
 
     d.cell(QStringLiteral("总分"), 300, 3180, 1400, 560, right);

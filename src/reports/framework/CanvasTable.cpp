@@ -214,6 +214,9 @@ CanvasLabel &CanvasTable::cell(const QString &text, double left, double top, dou
         const WholeText whole = WholeText::of(style.font, text, width, height, style.align);
         l.Font = whole.font;
         l.WordWrap = l.WordWrap || whole.wrapped;
+        // Wrapped across the whole cell, its lines may still reach a rule.
+        if (!inkInsideRoom(l.Font, text, width, l.WordWrap, style.align))
+            wrapInRoom(l, style.font, text, width, height);
     } else if (style.ruled && !text.isEmpty()) {
         l.Font = clearOfRules(style.font, text, width, height, style.wrap, style.align);
         if (!style.wrap && !inkInsideRoom(l.Font, text, width, false, style.align))

@@ -47,14 +47,24 @@ void repeatHeadAndFoot(const CanvasTable &table, int pages, double span, double 
 }
 
 void pageQualityTable(ReportCanvas &rpt, const CanvasTable &table, int pages, double span, double blockHeight,
-                      const TableColumns &cols, double columnsLeft, double columnsRight)
+                      const TableColumns &cols, double columnsLeft, double columnsRight, double blockTop)
 {
     if (pages > 1) {
-        repeatHeadAndFoot(table, pages, span, 1220, blockHeight);
+        repeatHeadAndFoot(table, pages, span, blockTop, blockHeight);
         tagPageCount(rpt, pages);
     }
     if (cols.pages > 1)
         tagPageTotal(rpt, continueByColumns(table.section(), cols, {columnsLeft, columnsRight, pages * span}));
+}
+
+QualityHeads QualityHeads::fit(const CanvasFont &font, const QStringList &names, double width)
+{
+    RowsNeed need;
+    for (const QString &name : names)
+        need.note(font, name, width);
+    QualityHeads h;
+    h.teacherRow = std::max(280.0, std::ceil(need.least));
+    return h;
 }
 
 SubjectBlocks SubjectBlocks::fit(int blocks, int rows, float body, double least, double span)

@@ -19,12 +19,29 @@ CellStyle cellStyle(const RptTextStyle &style, bool capAt10, CanvasAlign align);
 // pages broken there. The blocks run from blockTop, blockHeight down.
 void repeatHeadAndFoot(const CanvasTable &table, int pages, double span, double blockTop, double blockHeight);
 
-// The pages of such a table, its blocks from 1220 down blockHeight: its
-// head and foot again on each further page with the page count, and, where
-// its class columns (from columnsLeft to columnsRight) are cut by cols,
-// the further pages of columns with the page total.
+// The pages of such a table, its blocks from blockTop (1220 unless its head
+// rows grew) down blockHeight: its head and foot again on each further page
+// with the page count, and, where its class columns (from columnsLeft to
+// columnsRight) are cut by cols, the further pages of columns with the page
+// total.
 void pageQualityTable(ReportCanvas &rpt, const CanvasTable &table, int pages, double span, double blockHeight,
-                      const TableColumns &cols, double columnsLeft, double columnsRight);
+                      const TableColumns &cols, double columnsLeft, double columnsRight, double blockTop = 1220);
+
+// The four head rows of such a table (年级, 班级, 班主任, 班生数) from y 100,
+// 280 twips each but the head teachers' row, which grows to hold each name
+// wrapped within its column's room at the smallest size (RowsNeed): a long
+// name then takes two lines rather than a wider column or a refusal.
+struct QualityHeads {
+    double teacherRow = 280;
+
+    // The head teachers' names in `font`, in class columns `width` wide.
+    static QualityHeads fit(const CanvasFont &font, const QStringList &names, double width);
+    // The top of head row r (0 to 3); top(4) is the head rows' foot.
+    double top(int r) const { return 100 + 280.0 * r + (r > 2 ? teacherRow - 280 : 0); }
+    double height(int r) const { return r == 2 ? teacherRow : 280; }
+    // What the head rows add to the table's fixed 1120 twips.
+    double grown() const { return teacherRow - 280; }
+};
 
 // The subject blocks of such a table, `rows` rows each, in the part of
 // the page `body` twips high from 1220 down, pages `span` apart. Every

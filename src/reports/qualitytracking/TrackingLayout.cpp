@@ -11,7 +11,7 @@
 namespace {
 
 // The fixed part of the table: the caption columns are 2070 twips wide,
-// the four head rows 4 × 280 from y 100.
+// the four head rows 4 × 280 from y 100 at the least.
 const PageNeeds kFixedParts{2070, 1120, QStringLiteral("表格左侧的栏目和表头")};
 
 // A segment's caption runs from the rule at 940 to the one at 1678 before
@@ -30,6 +30,8 @@ struct Tracking {
     // The class columns: their width, and the table's.
     TableColumns cols;
     float C = 0, W = 0;
+    // The head rows, the head teachers' grown to hold their names.
+    QualityHeads heads;
     // The subject blocks: their stretch of a page, how many to a page,
     // their height and a row's.
     float blocks = 0;
@@ -48,7 +50,10 @@ struct Tracking {
         table.cell(caption, left, top, width, height, cellStyle(s.dataStyle, true, CanvasAlign::Center));
     }
     // The top of subject block k (from 0).
-    float blockTop(int k) const { return float(k / perPage * span) + 1220.0f + float(k % perPage) * B; }
+    float blockTop(int k) const
+    {
+        return float(k / perPage * span) + float(heads.top(4)) + float(k % perPage) * B;
+    }
     // Row r of column c in block k: 本次 below, then 上次 above.
     void halves(double left, double top, double width, int c, int k, int r) const
     {
@@ -89,6 +94,10 @@ void fitColumns(Tracking &t)
     t.cols = TableColumns::fit(t.N + 1, (PW - 2070.0f) / float(t.N + 1), 2070, PW, wide.least);
     t.C = float(t.cols.width);
     t.W = t.cols.pages > 1 ? 2070.0f + float(t.N + 1) * t.C : PW;
+    QStringList names;
+    for (int c = 0; c < t.N; ++c)
+        names << f.headTeacher(c);
+    t.heads = QualityHeads::fit(cellFont, names, t.C);
 }
 
 // The frame, the head rows' rulings, the rulings left of the class columns,
@@ -103,9 +112,9 @@ void layFrameAndHeads(const Tracking &t, ReportCanvas &rpt)
 
     addInnerLine(t.detail, inner, 115, 380, W + 85, 380, QStringLiteral("lneTop"));
     for (int k = 2; k <= 4; ++k)
-        addInnerLine(t.detail, inner, 115, 280 * k + 100, W + 85, 280 * k + 100);
+        addInnerLine(t.detail, inner, 115, t.heads.top(k), W + 85, t.heads.top(k));
     addInnerLine(t.detail, inner, 2170, 110, 2170, 110 + H - 25, QStringLiteral("lneleft"));
-    addInnerLine(t.detail, inner, 520, 1220, 520, 1220 + (H - 1120) - 10, QStringLiteral("lneinnerleft"));
+    addInnerLine(t.detail, inner, 520, t.heads.top(4), 520, H + 90, QStringLiteral("lneinnerleft"));
 
     // The class heads are placed from the rulings, found again by name.
     const CanvasLine &lneleft = *t.detail.line(QStringLiteral("lneleft"));
@@ -113,7 +122,8 @@ void layFrameAndHeads(const Tracking &t, ReportCanvas &rpt)
                  cellStyle(s.headerStyle, false, CanvasAlign::Center));
     const char16_t *const heads[4] = {u"年  级", u"班  级", u"班主任", u"班生数"};
     for (int k = 0; k < 4; ++k)
-        t.table.cell(QString::fromUtf16(heads[k]), lneleft.X1 - 2070, lneleft.Y1 + 280 * k, 2070, 280,
+        t.table.cell(QString::fromUtf16(heads[k]), lneleft.X1 - 2070, lneleft.Y1 - 100 + t.heads.top(k), 2070,
+                     t.heads.height(k),
                      cellStyle(s.headerStyle, false, CanvasAlign::Center));
     t.dataCell(2170 + double(t.N) * t.C, 380, t.C, 280, QStringLiteral("合计"));
 }
@@ -127,7 +137,7 @@ void fitBlocks(Tracking &t)
     const TrackingFigures &f = t.f;
     const CanvasFont cellFont = cellStyle(s.dataStyle, true, CanvasAlign::Center).font;
     const float H = s.printHeight;
-    const float blocks = t.blocks = H - 1120.0f;
+    const float blocks = t.blocks = H - 1120.0f - float(t.heads.grown());
     RowsNeed need;
     for (const QString &subject : s.subjects)
         need.note(s.headerStyle.font, getVerticalText(subject), 420, t.G + 7);
@@ -143,7 +153,7 @@ void fitBlocks(Tracking &t)
                     need.note(cellFont, f.value(side, c, k, r), t.C, r == 2 ? 1 : 0.5);
     t.perPage = t.S;
     if (need.least > blocks / float(t.S) / float(t.G + 7) + 0.5f)
-        t.perPage = TableRows::fitTo(t.S, blocks / float(t.S), 1120, H, need.least * (t.G + 7)).rowsPerPage;
+        t.perPage = TableRows::fitTo(t.S, blocks / float(t.S), 1120 + t.heads.grown(), H, need.least * (t.G + 7)).rowsPerPage;
     t.pages = (t.S + t.perPage - 1) / t.perPage;
     t.B = blocks / float(t.perPage);
     t.L = t.B / float(t.G + 7);
@@ -162,8 +172,8 @@ void layClassColumns(const Tracking &t)
         addInnerLine(t.detail, t.s.innerLineStyle, x, lneTop.Y1, x, lneleft.Y2);
         const double left = lneleft.X1 + double(c) * t.C;
         t.dataCell(left, lneTop.Y1, t.C, 280, f.classLabel(c));
-        t.table.cell(f.headTeacher(c), left, lneTop.Y1 + 280, t.C, 280, whole);
-        t.dataCell(left, lneTop.Y1 + 560, t.C, 280, f.classSizeText(c));
+        t.table.cell(f.headTeacher(c), left, t.heads.top(2), t.C, t.heads.teacherRow, whole);
+        t.dataCell(left, t.heads.top(3), t.C, 280, f.classSizeText(c));
         for (int k = 0; k < t.S; ++k)
             for (int r = 1; r <= f.rowCount(); ++r) {
                 const double top = t.blockTop(k) + (r - 1) * t.L;
@@ -187,7 +197,7 @@ void layTotalAndRowHeads(const Tracking &t)
     const float B = t.B, L = t.L;
     const double totalLeft = 2170 + double(t.N) * t.C;
     const double right = t.W + 85;
-    t.dataCell(totalLeft, 940, t.C, 280, f.classSizeText(t.N));
+    t.dataCell(totalLeft, t.heads.top(3), t.C, 280, f.classSizeText(t.N));
     for (int k = 0; k < t.S; ++k) {
         const double top = t.blockTop(k);
         if (k + 1 < t.S && (k + 1) % t.perPage != 0)
@@ -262,7 +272,8 @@ void buildTracking(TrackingForm form, ReportCanvas &rpt, const RptSettings &s, c
     progress.setValue(trackingProgress(s, N + 1, N + 1));
     layTotalAndRowHeads(t);
 
-    pageQualityTable(rpt, t.table, t.pages, t.span, t.blocks, t.cols, 2170, 2170 + double(N + 1) * double(t.C));
+    pageQualityTable(rpt, t.table, t.pages, t.span, t.blocks, t.cols, 2170, 2170 + double(N + 1) * double(t.C),
+                     t.heads.top(4));
     progress.setValue(0);
 }
 

@@ -548,3 +548,37 @@ TEST_F(CardDialogs, CardsWiderThanThePageAreRefusedAtEveryButton)
         }
     }
 }
+
+// A score stored as a text of ten characters (what a teacher typed for a
+// student's absence, say) prints whole on both cards at their dialogs' own
+// defaults, nine subjects ticked: set smaller within its box on the single
+// card, on two lines of a grown exam line on the multi-exam card.
+TEST_F(CardDialogs, TenCharacterStoredScoresPrintAtTheDefaults)
+{
+    const QString ten = u("一二三四五六七八九十");
+    gDB.exec(u("UPDATE tHSR SET [语文]=?, [数学]=?"), {ten, ten});
+    std::string faults;
+    QStringList texts;
+    ReportDialogFrame::setPreviewer([&](ReportCanvas &r, QWidget *) {
+        const CanvasPages &pages = r.run();
+        faults = pagecheck::faultText(pagecheck::pastMargins(pages)) + pagecheck::checkPages(pages).fault;
+        for (const CanvasPage &page : pages.pages)
+            for (const PageItem &item : page.items)
+                texts << item.text;
+    });
+    auto single = open<frmSinScoreRpt>(shownExam());
+    auto more = open<frmMoreScoreRpt>(shownExam());
+    for (ReportDialogFrame *d : {static_cast<ReportDialogFrame *>(single.get()),
+                                 static_cast<ReportDialogFrame *>(more.get())}) {
+        const std::string who = d == single.get() ? "single" : "multi";
+        pick(d->cmbTesttype, u("期末考"));
+        for (int i = 0; i < d->lstSubs->count() && i < 9; ++i)
+            d->lstSubs->item(i)->setCheckState(Qt::Checked);
+        faults = "not shown";
+        texts.clear();
+        ui->messages.clear();
+        d->CmdPreview_Click();
+        EXPECT_EQ(faults, "") << who << ": " << ui->texts().join(u("|")).toStdString();
+        EXPECT_TRUE(texts.contains(ten)) << who;
+    }
+}

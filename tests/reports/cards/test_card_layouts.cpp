@@ -256,7 +256,7 @@ TEST_F(CardLayouts, SingleCardTemplateAndRows)
     const CanvasSection &d = rpt.Detail();
     const double h = 1120;
     EXPECT_EQ(at<CanvasLabel>(d, 300, 960)->Caption, u("语文"));
-    EXPECT_EQ(at<CanvasField>(d, 4500, 960)->DataField, u("数学"));
+    EXPECT_EQ(at<CanvasField>(d, 4500 + kCellAir / 2, 960)->DataField, u("数学"));
     EXPECT_EQ(at<CanvasLabel>(d, 300, 960 + h)->Caption, u("英语"));
     EXPECT_EQ(at<CanvasLabel>(d, 3100, 960 + h), nullptr);
     EXPECT_EQ(at<CanvasLabel>(d, 1980, 430)->Caption, u("同学  你") + year + u("上学期"));

@@ -6,6 +6,7 @@
 
 #include "core/ExamKey.h"
 #include "platform/base/AppError.h"
+#include "reports/framework/TableColumns.h"
 
 #include <gtest/gtest.h>
 
@@ -257,8 +258,8 @@ TEST_F(MoreSr, MultiCardLinesFollowTheirExamsOwnColumns)
         for (int r = 0; r < R; ++r) {
             EXPECT_EQ(at<CanvasLabel>(d, 1240, 820 + 280.0 * r)->Caption, c.captions[size_t(r)]);
             const QString k = QString::number(c.suffixes[size_t(r)]);
-            EXPECT_EQ(at<CanvasField>(d, 2920, 820 + 280.0 * r)->DataField, u("语文") + k);
-            EXPECT_EQ(at<CanvasField>(d, 2920 + 2 * CW, 820 + 280.0 * r)->DataField,
+            EXPECT_EQ(at<CanvasField>(d, 2920 + kCellAir / 2, 820 + 280.0 * r)->DataField, u("语文") + k);
+            EXPECT_EQ(at<CanvasField>(d, 2920 + 2 * CW + kCellAir / 2, 820 + 280.0 * r)->DataField,
                       moreSrTotalColumn(c.suffixes[size_t(r)]));
         }
         EXPECT_EQ(at<CanvasLabel>(d, 1240, 820 + 280.0 * R), nullptr);
