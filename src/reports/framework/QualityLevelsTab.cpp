@@ -7,6 +7,7 @@
 #include "platform/ui/Messages.h"
 #include "reports/framework/ReportDialogFrame.h"
 #include "shell/SchoolWide.h"
+#include "shell/WriteRights.h"
 #include "shell/frmSysSet.h"
 
 #include <QCheckBox>
@@ -314,8 +315,13 @@ void QualityLevelsTab::ensureSubDims()
     }
 }
 
-bool QualityLevelsTab::saveZFDim()
+bool QualityLevelsTab::zfDimToStore(std::optional<TotalDimValues> &write)
 {
+    write.reset();
+    const QString year = m_host.CmbYear->currentText();
+    const QString grade = m_host.cmbNj->currentText();
+    if (grade.isEmpty())
+        return false;
     // Everything is checked before a box is changed or a row stored.
     QLineEdit *boxes[5] = {txtZF, txtZFDim[0], txtZFDim[1], txtZFDim[2], txtZFDim[3]};
     for (QLineEdit *box : boxes)
@@ -326,9 +332,16 @@ bool QualityLevelsTab::saveZFDim()
     for (int k = 0; k < 4; ++k)
         values.lines[size_t(k)] = numberBoxValue(txtZFDim[size_t(k)]).value_or(0);
     const TotalDimValues typed = values;
+    completeTotalDims(values);
     try {
-        if (!saveTotalDims(m_host.CmbYear->currentText(), m_host.cmbNj->currentText(), values))
-            return false;
+        // Lines as stored need no writing, so a user who may not write
+        // the total's row is asked nothing for them.
+        if (!totalDimsStored(year, grade, values)) {
+            const QString refused = WriteRights().refusal(grade, 0, QStringLiteral("总分"));
+            if (!refused.isEmpty())
+                throw AppError(refused);
+            write = values;
+        }
     } catch (const AppError &e) {
         showError(e, QStringLiteral("总分定义没有保存："));
         return false;
@@ -340,6 +353,33 @@ bool QualityLevelsTab::saveZFDim()
         if (shown[k] != before[k])
             boxes[k]->setText(QString::number(shown[k], 'g', 15));
     return true;
+}
+
+bool QualityLevelsTab::saveZFDim()
+{
+    std::optional<TotalDimValues> write;
+    if (!zfDimToStore(write))
+        return false;
+    if (!write)
+        return true;
+    try {
+        storeTotalDims(m_host.CmbYear->currentText(), m_host.cmbNj->currentText(), *write);
+    } catch (const AppError &e) {
+        showError(e, QStringLiteral("总分定义没有保存："));
+        return false;
+    }
+    return true;
+}
+
+std::function<void()> QualityLevelsTab::zfDimForReport()
+{
+    std::optional<TotalDimValues> write;
+    // The report goes on whatever this says: it reads the lines stored.
+    if (!zfDimToStore(write) || !write)
+        return {};
+    return [year = m_host.CmbYear->currentText(), grade = m_host.cmbNj->currentText(), values = *write] {
+        storeTotalDims(year, grade, values);
+    };
 }
 
 void QualityLevelsTab::cmdSave_Click()

@@ -4,6 +4,8 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
+#include <optional>
 
 class QCheckBox;
 class QGroupBox;
@@ -69,7 +71,13 @@ public:
     void placeLevelCounting(QWidget *box, QWidget *note);
     void showDengjiLabels();
     void ensureSubDims();
-    bool saveZFDim(); // tells a refusal or a failure itself; false then
+    // Tells a refusal or a failure itself; false then. Lines that equal
+    // the stored ones are not written.
+    bool saveZFDim();
+    // Before a report: the write of the lines the boxes hold, for the
+    // report's own unit; empty when the stored lines stand (no grade, a
+    // box or the user's rights refused, which is told, or nothing changed).
+    std::function<void()> zfDimForReport();
     void cmdSave_Click();
     void CheckRefresh_Click();
     void CmdSet_Click();
@@ -90,6 +98,10 @@ private:
     ReportDialogFrame &m_host;
     Variant m_variant;
     QGroupBox *m_namesFrame = nullptr;
+    // The completed lines of the boxes, shown in them, in write when they
+    // differ from the stored ones and the user may store them; false, told,
+    // when a box or the rights refuse, or a read fails; false without a grade.
+    bool zfDimToStore(std::optional<TotalDimValues> &write);
     // Shows the refusal when the user may not store the level names.
     bool mayStoreLevelNames() const;
     int m_labelOption = 0; // the option whose names were last stored or shown at the opening

@@ -84,17 +84,33 @@ TotalDims ensureTotalDims(const QString &year, const QString &grade, const QStri
     return d;
 }
 
-bool saveTotalDims(const QString &year, const QString &grade, TotalDimValues &values)
+void completeTotalDims(TotalDimValues &values)
 {
-    if (grade.isEmpty())
-        return false;
     static const double shares[4] = {0.9, 0.8, 0.6, 0.2};
     if (values.maxs == 0)
         values.maxs = 750;
     for (int k = 0; k < 4; ++k)
         if (values.lines[size_t(k)] == 0)
             values.lines[size_t(k)] = values.maxs * shares[k];
+}
+
+bool totalDimsStored(const QString &year, const QString &grade, const TotalDimValues &values)
+{
+    const auto rows = gDB.rows(QStringLiteral("SELECT [Maxs],[Es],[liang],[Jige],[lowS],[Subcode],[discount] FROM [tsubdim] "
+                                              "WHERE [Year]=? AND [Grade]=? AND [Subject]=? ORDER BY rowid LIMIT 1"),
+                               {year, int(getGcode(grade)), QStringLiteral("总分")});
+    if (rows.empty())
+        return false;
+    const QVariantList &r = rows.front();
+    const double wanted[7] = {values.maxs, values.lines[0], values.lines[1], values.lines[2], values.lines[3], -1, 1};
+    for (int k = 0; k < 7; ++k)
+        if (r.value(k).isNull() || float(r.value(k).toDouble()) != float(wanted[k]))
+            return false;
+    return true;
+}
+
+void storeTotalDims(const QString &year, const QString &grade, const TotalDimValues &values)
+{
     const auto &l = values.lines;
     saveZongFenDim(year, grade, float(values.maxs), float(l[0]), float(l[1]), float(l[2]), float(l[3]));
-    return true;
 }

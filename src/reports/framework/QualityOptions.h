@@ -67,16 +67,21 @@ struct TotalDims {
 // (750 with none ticked), the lines 0.9, 0.8, 0.6 and 0.2 of it; unless
 // followSubjects, each stored line of the total's tsubdim row that is not
 // Null stands instead. Nothing is stored: a grade without that row gets one
-// when a report or 保存 stores the boxes (saveTotalDims).
+// when a report or 保存 stores the boxes (storeTotalDims).
 TotalDims ensureTotalDims(const QString &year, const QString &grade, const QStringList &tickedSubjects,
                           bool followSubjects);
 
-// saveZFDim on the boxes' numbers (0 for an empty box): a full mark of 0
-// becomes 750, a line of 0 its share of the full mark, each written back
-// into values for the boxes to show; then the total's row of the year and
-// grade is stored. False, with nothing stored or changed, without a grade.
+// The boxes' numbers of saveZFDim (0 for an empty box).
 struct TotalDimValues {
     double maxs = 0;
     std::array<double, 4> lines{}; // excellent, good, pass, low
 };
-bool saveTotalDims(const QString &year, const QString &grade, TotalDimValues &values);
+// A full mark of 0 becomes 750, a line of 0 its share of the full mark,
+// each written back into values for the boxes to show.
+void completeTotalDims(TotalDimValues &values);
+// Whether the total's row of the year and grade already holds the
+// completed values (as singles, with its Subcode -1 and discount 1): then
+// storing them changes nothing and needs no right.
+bool totalDimsStored(const QString &year, const QString &grade, const TotalDimValues &values);
+// Stores the completed values in the total's row (saveZongFenDim).
+void storeTotalDims(const QString &year, const QString &grade, const TotalDimValues &values);

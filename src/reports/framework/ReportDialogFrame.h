@@ -170,6 +170,12 @@ public:
     // Sets up the canvas page and runs the job's layout; false, with the
     // cause told, when it failed.
     virtual bool makeReport(bool omitFrameShape);
+    // A setting the report's builders read back from the database (the
+    // total's lines), stored before the layout: asked before the report's
+    // unit opens, as asking may tell the user something, and run inside
+    // it, so a refused report leaves none of it. Empty when nothing needs
+    // storing.
+    virtual std::function<void()> storedWithReport() { return {}; }
     // Keeps the output's scope as the last one chosen (see outputRecordsScope).
     void recordScope(const RptSettings &s) const;
     void CmdPreview_Click();

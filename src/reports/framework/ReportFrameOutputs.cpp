@@ -14,6 +14,7 @@
 #include "platform/workbook/WorkbookWriter.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/canvas/ReportPreview.h"
+#include "platform/db/Database.h"
 #include "platform/ui/DialogKit.h"
 #include "platform/ui/Messages.h"
 
@@ -23,6 +24,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QCheckBox>
+#include <optional>
 
 namespace {
 
@@ -142,7 +144,15 @@ void ReportDialogFrame::recordScope(const RptSettings &s) const
 
 bool ReportDialogFrame::makeReport(bool omitFrameShape)
 {
+    const std::function<void()> store = storedWithReport();
     try {
+        // The unit ends before a handler below tells anything, and a
+        // report not made takes back what was stored for it.
+        std::optional<Transaction> unit;
+        if (store) {
+            unit.emplace(gDB);
+            store();
+        }
         RptSettings s = readSettings();
         s.omitFrameShape = omitFrameShape;
         recordScope(s);
@@ -159,6 +169,8 @@ bool ReportDialogFrame::makeReport(bool omitFrameShape)
             const NoPageWidth sheet;
             layoutReport(rpt(), m_job, s, progress());
         }
+        if (unit)
+            unit->commit();
         return true;
     } catch (const AppError &e) {
         showError(e, kNotMade);

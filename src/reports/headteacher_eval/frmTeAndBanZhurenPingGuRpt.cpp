@@ -131,10 +131,9 @@ RptSettings frmTeAndBanZhurenPingGuRpt::readSettings()
     return s;
 }
 
-bool frmTeAndBanZhurenPingGuRpt::makeReport(bool omitFrameShape)
+std::function<void()> frmTeAndBanZhurenPingGuRpt::storedWithReport()
 {
-    levelsTab->saveZFDim();
-    return ReportDialogFrame::makeReport(omitFrameShape);
+    return levelsTab->zfDimForReport();
 }
 
 EvalOptions frmTeAndBanZhurenPingGuRpt::evalOptions() const

@@ -30,7 +30,7 @@ public:
     void lstSubs_Click() override;
     bool checkRptSelection() override;
     RptSettings readSettings() override;
-    bool makeReport(bool omitFrameShape) override;
+    std::function<void()> storedWithReport() override;
 
     // The footnote after a change of an item or a weight: "1." formula,
     // then the classes; after a class, form or operator change: the level

@@ -27,7 +27,6 @@ frmJiaoxueZhiliangRpt::frmJiaoxueZhiliangRpt(const Exam &mainExam, OverviewForm 
     ReportJob job = overviewJob(form, [this] { return levelsTab->extras(false); });
     if (overviewDocumentWriter(form)) {
         job.document = [this](const QString &file, const RptSettings &, const Progress &progress) {
-            levelsTab->saveZFDim();
             const auto [s, x] = documentRequest();
             writeOverviewDocument(m_form, file, s, x, progress);
         };
@@ -71,12 +70,12 @@ RptSettings frmJiaoxueZhiliangRpt::readSettings()
     return s;
 }
 
-bool frmJiaoxueZhiliangRpt::makeReport(bool omitFrameShape)
+std::function<void()> frmJiaoxueZhiliangRpt::storedWithReport()
 {
-    // Edited lines of the total reach the database with every report; a
-    // dialog without a grade goes on without storing.
-    levelsTab->saveZFDim();
-    return ReportDialogFrame::makeReport(omitFrameShape);
+    // Edited lines of the total reach the database with every report, the
+    // document's too, since it is made after one; a dialog without a grade
+    // goes on without storing.
+    return levelsTab->zfDimForReport();
 }
 
 std::pair<RptSettings, QualityExtras> frmJiaoxueZhiliangRpt::documentRequest()

@@ -26,7 +26,7 @@ public:
     void lstSubs_Click() override;
     bool checkRptSelection() override;
     RptSettings readSettings() override;
-    bool makeReport(bool omitFrameShape) override;
+    std::function<void()> storedWithReport() override;
 
     // What the "Word报表" button hands the overview's document writer: the
     // settings as the document reads them (the classes left out among them)

@@ -42,11 +42,6 @@ RptSettings frmJiaoxueZhiliangRptEX::readSettings()
     return ReportDialogFrame::readSettings();
 }
 
-bool frmJiaoxueZhiliangRptEX::makeReport(bool omitFrameShape)
-{
-    return ReportDialogFrame::makeReport(omitFrameShape);
-}
-
 std::pair<RptSettings, QualityExtras> frmJiaoxueZhiliangRptEX::documentRequest()
 {
     // The document's page is 400 twips lower and carries the total.

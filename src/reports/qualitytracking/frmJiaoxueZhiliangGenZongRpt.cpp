@@ -195,12 +195,11 @@ RptSettings frmJiaoxueZhiliangGenZongRpt::readSettings()
     return s;
 }
 
-bool frmJiaoxueZhiliangGenZongRpt::makeReport(bool omitFrameShape)
+std::function<void()> frmJiaoxueZhiliangGenZongRpt::storedWithReport()
 {
     // Edited lines of the total reach the database with every report; a
     // dialog without a grade goes on without storing.
-    levelsTab->saveZFDim();
-    return ReportDialogFrame::makeReport(omitFrameShape);
+    return levelsTab->zfDimForReport();
 }
 
 QualityTrackingExtras frmJiaoxueZhiliangGenZongRpt::extras() const

@@ -47,7 +47,7 @@ public:
     void cmdClsQianJiming_Click() override;
     bool checkRptSelection() override;
     RptSettings readSettings() override;
-    bool makeReport(bool omitFrameShape) override;
+    std::function<void()> storedWithReport() override;
 
     void showGenZongTitle();
     // The tab's options as the tracking table reads them: the ticked
