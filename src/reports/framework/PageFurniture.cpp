@@ -192,11 +192,11 @@ void separate(CanvasSection &section, double lineLeft, double lineRight)
                     best = &s;
             if (best && best->width() > 0) {
                 // Where no part holds it at its size it is set smaller to
-                // fit the widest; a box narrower than its text would print
-                // the text past the box.
+                // fit the widest; what is still wider at the smallest print
+                // wraps in its box where the box is high enough.
                 const double width = best->width() < natural ? setToFit(l, shown, best->width()) : natural;
                 l.Left = best->left;
-                l.Width = std::max(best->width(), width);
+                l.Width = best->width();
                 at = textSpan(l, width);
             }
         }
