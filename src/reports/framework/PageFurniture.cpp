@@ -98,6 +98,38 @@ bool isFootnote(const CanvasControl &c)
     return c.Name.compare(QStringLiteral("footernote"), Qt::CaseInsensitive) == 0;
 }
 
+// The size, not below the smallest print, at which the text is no wider
+// than room; returns its width at that size.
+double setToFit(CanvasLabel &l, const QString &text, double room)
+{
+    double natural = naturalWidth(l, text);
+    while (natural > room && l.Font.Size > kSmallestTextPoints) {
+        l.Font.Size = std::max(kSmallestTextPoints, std::min(l.Font.Size - 0.25, l.Font.Size * room / natural));
+        natural = naturalWidth(l, text);
+    }
+    return natural;
+}
+
+// Boxes set end to end on one line (the page-count line's pieces) make one
+// run; a run that reaches past the right margin moves back inside as a
+// whole, so that its last piece keeps the room of its text.
+void keepRunsWithin(const std::vector<CanvasLabel *> &texts, double lineLeft, double lineRight)
+{
+    for (size_t first = 0; first < texts.size();) {
+        size_t end = first + 1;
+        while (end < texts.size() && std::abs(texts[end]->Left - (texts[end - 1]->Left + texts[end - 1]->Width)) < 1
+               && std::abs(texts[end]->Top - texts[first]->Top) < 1)
+            ++end;
+        const CanvasLabel &last = *texts[end - 1];
+        const double over = last.Left + last.Width - lineRight;
+        const double shift = std::min(over, texts[first]->Left - lineLeft);
+        if (shift > 0)
+            for (size_t i = first; i < end; ++i)
+                texts[i]->Left -= shift;
+        first = end;
+    }
+}
+
 void separate(CanvasSection &section, double lineLeft, double lineRight)
 {
     // The footnote is the user's free text: it takes what the table's code
@@ -109,6 +141,7 @@ void separate(CanvasSection &section, double lineLeft, double lineRight)
         (isFootnote(*c) ? notes : texts).push_back(static_cast<CanvasLabel *>(c.get()));
     }
     texts.insert(texts.end(), notes.begin(), notes.end());
+    keepRunsWithin(texts, lineLeft, lineRight);
 
     std::vector<Placed> placed;
     for (CanvasLabel *text : texts) {
@@ -158,9 +191,13 @@ void separate(CanvasSection &section, double lineLeft, double lineRight)
                 if (!best || (best->width() < natural && s.width() > best->width()))
                     best = &s;
             if (best && best->width() > 0) {
+                // Where no part holds it at its size it is set smaller to
+                // fit the widest; what is still wider at the smallest print
+                // wraps in its box where the box is high enough.
+                const double width = best->width() < natural ? setToFit(l, shown, best->width()) : natural;
                 l.Left = best->left;
                 l.Width = best->width();
-                at = textSpan(l, natural);
+                at = textSpan(l, width);
             }
         }
         placed.push_back({at, top, bottom});

@@ -62,7 +62,22 @@ struct TrialPage {
 struct Change {
     QString phrase;
     std::function<void(TrialPage &)> apply;
+    PageSide side = PageSide::Either; // which way of the page it changes
 };
+
+// The way a set of changes changes the page, as the refusal's opening
+// tells it.
+PageSide sideOf(const std::vector<PageSide> &sides)
+{
+    const auto all = [&sides](PageSide s) {
+        return std::all_of(sides.begin(), sides.end(), [s](PageSide x) { return x == s; });
+    };
+    if (!sides.empty() && all(PageSide::Across))
+        return PageSide::Across;
+    if (!sides.empty() && all(PageSide::Upright))
+        return PageSide::Upright;
+    return PageSide::Either;
+}
 
 // The settings of a trial page: its printable area keeps back from the
 // space between its margins what the dialog's own page keeps back (the
@@ -131,23 +146,27 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
     const Change sides{QStringLiteral("减小左右边距"), [](TrialPage &t) {
                            t.page.leftMargin = std::min(t.page.leftMargin, kLeastMargin);
                            t.page.rightMargin = std::min(t.page.rightMargin, kLeastMargin);
-                       }};
+                       },
+                       PageSide::Across};
     const bool sidesLess = now.leftMargin > kLeastMargin || now.rightMargin > kLeastMargin;
     const Change topAndBottom{QStringLiteral("减小上下边距"), [](TrialPage &t) {
                                   t.page.topMargin = std::min(t.page.topMargin, kLeastMargin);
                                   t.page.bottomMargin = std::min(t.page.bottomMargin, kLeastMargin);
-                              }};
+                              },
+                              PageSide::Upright};
     const bool topAndBottomLess = now.topMargin > kLeastMargin || now.bottomMargin > kLeastMargin;
     const Change headerAndFooter{QStringLiteral("减小页眉和页脚的高度"), [](TrialPage &t) {
                                      t.header = std::min(t.header, kDesignHeaderOrFooter);
                                      t.footer = std::min(t.footer, kDesignHeaderOrFooter);
-                                 }};
+                                 },
+                                 PageSide::Upright};
     const bool headerAndFooterLess = s.headerHeight > kDesignHeaderOrFooter || s.footerHeight > kDesignHeaderOrFooter;
 
     // Fewer lists a page, where the user sets them.
     const int columnsNow = int(typedNumber(txtCols));
     const bool columnsLess = txtCols->isEnabled() && !txtCols->isReadOnly() && columnsNow > 1;
-    const Change oneColumn{QStringLiteral("把每页栏数减少到1栏"), [](TrialPage &t) { t.columns = 1; }};
+    const Change oneColumn{QStringLiteral("把每页栏数减少到1栏"), [](TrialPage &t) { t.columns = 1; },
+                           PageSide::Across};
 
     // The papers the dialog offers that are widest and highest, either way
     // up, as choosing them sets the page.
@@ -195,20 +214,26 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
             t.columns = paper.columns > 0 ? paper.columns : columns;
         };
     };
-    const Change wider{QStringLiteral("改用更宽的纸张"), widest ? onPaper(*widest) : std::function<void(TrialPage &)>()};
+    const Change wider{QStringLiteral("改用更宽的纸张"), widest ? onPaper(*widest) : std::function<void(TrialPage &)>(),
+                       PageSide::Across};
     const Change higher{QStringLiteral("改用更高的纸张"),
-                        highest ? onPaper(*highest) : std::function<void(TrialPage &)>()};
+                        highest ? onPaper(*highest) : std::function<void(TrialPage &)>(), PageSide::Upright};
 
     // Each alone, in the order a user tries them.
     QStringList mends;
+    std::vector<PageSide> mendSides;
+    const auto mend = [&](const Change &c) {
+        mends << c.phrase;
+        mendSides.push_back(c.side);
+    };
     if (fits({&turn}))
-        mends << turn.phrase;
+        mend(turn);
     if (sidesLess && fits({&sides}))
-        mends << sides.phrase;
+        mend(sides);
     if (topAndBottomLess && fits({&topAndBottom}))
-        mends << topAndBottom.phrase;
+        mend(topAndBottom);
     if (headerAndFooterLess && fits({&headerAndFooter}))
-        mends << headerAndFooter.phrase;
+        mend(headerAndFooter);
     if (columnsLess && fits({&oneColumn})) {
         // The most lists a page that still fit.
         int fitting = 1, above = columnsNow - 1;
@@ -221,22 +246,26 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
                 above = mid - 1;
         }
         mends << QStringLiteral("把每页栏数减少到%1栏").arg(fitting);
+        mendSides.push_back(PageSide::Across);
     }
     const bool widerFits = widest && fits({&wider});
     const bool higherFits = highest && fits({&higher});
-    if (widerFits && higherFits)
+    if (widerFits && higherFits) {
         mends << QStringLiteral("改用更大的纸张");
-    else if (widerFits)
-        mends << wider.phrase;
-    else if (higherFits)
-        mends << higher.phrase;
+        mendSides.push_back(PageSide::Either);
+    } else if (widerFits) {
+        mend(wider);
+    } else if (higherFits) {
+        mend(higher);
+    }
     if (!mends.isEmpty())
-        return mendedRefusal(refusal, mends, false, {});
+        return mendedRefusal(refusal, mends, false, {}, sideOf(mendSides));
 
     // Together: on the same paper turned, then on the widest and the
     // highest; each change kept only where the others do not fit without
     // it. What refuses the most generous pages is kept.
     QStringList stillRefused;
+    PageSide togetherSide = PageSide::Either;
     const auto together = [&](std::vector<const Change *> changes) {
         if (changes.size() < 2)
             return QStringList();
@@ -255,8 +284,12 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
                 ++i;
         }
         QStringList phrases;
-        for (const Change *c : changes)
+        std::vector<PageSide> ways;
+        for (const Change *c : changes) {
             phrases << c->phrase;
+            ways.push_back(c->side);
+        }
+        togetherSide = sideOf(ways);
         return phrases;
     };
     std::vector<std::vector<const Change *>> sets{{&turn}};
@@ -277,7 +310,7 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
     for (const auto &set : sets) {
         const QStringList all = together(set);
         if (!all.isEmpty())
-            return mendedRefusal(refusal, all, true, {});
+            return mendedRefusal(refusal, all, true, {}, togetherSide);
     }
 
     // Nothing the dialog offers holds it. A text that refuses the page as

@@ -96,31 +96,45 @@ QString shortfall(const QString &left, std::optional<double> need, double keep, 
     return text;
 }
 
+QString heightOpening(const RptSettings &s, std::optional<double> need, const QString &part)
+{
+    const RptPage &p = s.page;
+    return QStringLiteral("纸张的可打印高度太低：纸张高%1厘米、上下边距%2厘米和%3厘米、页眉%4厘米、页脚%5厘米，%6。")
+        .arg(shownCm(p.paperHeight), shownCm(p.topMargin), shownCm(p.bottomMargin), shownCm(s.headerHeight),
+             shownCm(s.footerHeight),
+             shortfall(leftOf(p.paperHeight, {p.topMargin, p.bottomMargin, s.headerHeight, s.footerHeight}), need,
+                       heightBetween(s) - s.printHeight, part));
+}
+
+QString widthOpening(const RptSettings &s, std::optional<double> need, const QString &part)
+{
+    const RptPage &p = s.page;
+    return QStringLiteral("纸张的可打印宽度太窄：纸张宽%1厘米、左右边距%2厘米和%3厘米，%4。")
+        .arg(shownCm(p.paperWidth), shownCm(p.leftMargin), shownCm(p.rightMargin),
+             shortfall(leftOf(p.paperWidth, {p.leftMargin, p.rightMargin}), need, widthBetween(p) - s.printWidth,
+                       part));
+}
+
+// Either refusal carries the other way's figures too: what mends the page
+// may lie the other way from where the check found it short.
 [[noreturn]] void refuseHeight(const RptSettings &s, std::optional<double> need, const QString &part,
                                std::string fault = {})
 {
-    const RptPage &p = s.page;
-    const double between = heightBetween(s);
-    throw PageRefusal(QStringLiteral("纸张的可打印高度太低：纸张高%1厘米、上下边距%2厘米和%3厘米、页眉%4厘米、"
-                                     "页脚%5厘米，%6。")
-                          .arg(shownCm(p.paperHeight), shownCm(p.topMargin), shownCm(p.bottomMargin),
-                               shownCm(s.headerHeight), shownCm(s.footerHeight),
-                               shortfall(leftOf(p.paperHeight, {p.topMargin, p.bottomMargin, s.headerHeight,
-                                                                s.footerHeight}),
-                                         need, between - s.printHeight, part)),
-                      QStringLiteral("请改用更高的纸张，或减小上下边距、页眉和页脚的高度。"), std::move(fault));
+    PageRefusal refused(heightOpening(s, need, part), QStringLiteral("请改用更高的纸张，或减小上下边距、页眉和页脚的高度。"),
+                        std::move(fault));
+    refused.widthOpening = widthOpening(s, std::nullopt, part);
+    refused.heightOpening = refused.opening;
+    throw refused;
 }
 
 [[noreturn]] void refuseWidth(const RptSettings &s, std::optional<double> need, const QString &part,
                               std::string fault = {})
 {
-    const RptPage &p = s.page;
-    const double between = widthBetween(p);
-    throw PageRefusal(QStringLiteral("纸张的可打印宽度太窄：纸张宽%1厘米、左右边距%2厘米和%3厘米，%4。")
-                          .arg(shownCm(p.paperWidth), shownCm(p.leftMargin), shownCm(p.rightMargin),
-                               shortfall(leftOf(p.paperWidth, {p.leftMargin, p.rightMargin}), need,
-                                         between - s.printWidth, part)),
-                      QStringLiteral("请改用更宽的纸张、横向打印或减小左右边距。"), std::move(fault));
+    PageRefusal refused(widthOpening(s, need, part), QStringLiteral("请改用更宽的纸张、横向打印或减小左右边距。"),
+                        std::move(fault));
+    refused.widthOpening = refused.opening;
+    refused.heightOpening = heightOpening(s, std::nullopt, part);
+    throw refused;
 }
 
 // A stored text as the message quotes it: on one line, its control
@@ -171,10 +185,17 @@ QString faultText(const std::string &fault)
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-QString mendedRefusal(const PageRefusal &refusal, const QStringList &mends, bool together, const QString &culprit)
+QString mendedRefusal(const PageRefusal &refusal, const QStringList &mends, bool together, const QString &culprit,
+                      PageSide mended)
 {
+    // The opening gives the figures of the way the mends change.
+    QString opening = refusal.opening;
+    if (mended == PageSide::Across && !refusal.widthOpening.isEmpty())
+        opening = refusal.widthOpening;
+    else if (mended == PageSide::Upright && !refusal.heightOpening.isEmpty())
+        opening = refusal.heightOpening;
     if (!mends.isEmpty())
-        return refusal.opening
+        return opening
                + (together ? QStringLiteral("请同时%1。").arg(spoken(mends, QStringLiteral("并")))
                            : QStringLiteral("请%1。").arg(spoken(mends, QStringLiteral("或"))));
     // No paper, turn or margin holds it: the text is what to change.

@@ -62,6 +62,10 @@ class PageRefusal : public AppError {
 public:
     PageRefusal(const QString &opening, const QString &closing, std::string fault = {});
     QString opening;
+    // The openings with the width's and the height's figures (one of them
+    // the opening), empty where the refusal was made with its opening alone.
+    QString widthOpening;
+    QString heightOpening;
     std::string fault;
 };
 
@@ -74,7 +78,12 @@ QString faultText(const std::string &fault);
 // tries them ("改为横向打印"); together, when only all of them at once do.
 // With no mend, the text the page check found is named instead of the
 // paper (culprit), or, without one, that no setting of the dialog holds it.
-QString mendedRefusal(const PageRefusal &refusal, const QStringList &mends, bool together, const QString &culprit);
+// The opening gives the figures of the way the mends change (mended): the
+// height's when they change only the height, the width's when only the
+// width; the refusal's own when they change both or there are none.
+enum class PageSide { Either, Across, Upright };
+QString mendedRefusal(const PageRefusal &refusal, const QStringList &mends, bool together, const QString &culprit,
+                      PageSide mended = PageSide::Either);
 
 class ReportCanvas;
 // Refuses, after a report is laid out on the canvas and before any page is

@@ -488,6 +488,8 @@ TEST_F(CardDialogs, CardsWiderThanThePageAreRefusedAtEveryButton)
         {"Envelope C4(22.9 x 32.4厘米)", true, "12.5", false},
         {"B5(18.2 x 25.7厘米)", false, nullptr, true},
         {"A4(21.0 x 29.7厘米)", true, "1.5", true},
+        // The page count's line is narrower than on A4, yet holds it.
+        {"A5(14.8 x 21.0厘米)", false, nullptr, true},
     };
     std::string faults;
     ReportDialogFrame::setPreviewer([&](ReportCanvas &r, QWidget *) {

@@ -33,6 +33,9 @@ struct Needs {
     double listCm = 1;
     double highCm = 1;
     QString boxedText;
+    // Below this printable height the lists come out too wide, as a table
+    // squeezed onto a low page comes out with its texts over its rules.
+    double wideBelowCm = 0;
 };
 
 ReportJob needsJob(const ReportDialogFrame *d, const Needs &n)
@@ -40,7 +43,8 @@ ReportJob needsJob(const ReportDialogFrame *d, const Needs &n)
     ReportJob job;
     job.layout = [d, n](ReportCanvas &r, const RptSettings &s, const Progress &) {
         const int columns = std::max(1, d->columnsBox()->text().toInt());
-        checkPrintArea(s, {columns * n.listCm * TwipsPerCm, n.highCm * TwipsPerCm, QStringLiteral("所有的栏")});
+        const double wide = s.printHeight < n.wideBelowCm * TwipsPerCm ? 1e9 : columns * n.listCm * TwipsPerCm;
+        checkPrintArea(s, {wide, n.highCm * TwipsPerCm, QStringLiteral("所有的栏")});
         CanvasLabel &l = r.Detail().addLabel(QStringLiteral("lblName"));
         l.Caption = n.boxedText.isEmpty() ? QStringLiteral("姓名") : n.boxedText;
         l.Left = 0;
@@ -61,6 +65,7 @@ TEST_F(PageMendsFixture, TheRefusalNamesWhatMendsItAmongTheDialogsSettings)
         const char *columns;
         QString closing; // after the opening, or the whole message when it names a text
         bool opening = true;
+        QString opens = {}; // the opening's start, when not the width's figures
     };
     // A4 portrait at 1.5 cm prints 17.65 cm across; turned, 26.35; at 0.5 cm
     // margins 19.65; the widest paper offered (Envelope C3 turned, 45.8 cm)
@@ -76,6 +81,10 @@ TEST_F(PageMendsFixture, TheRefusalNamesWhatMendsItAmongTheDialogsSettings)
          u("报表没有生成：“") + longName.left(10)
              + u("…”在最小字号下也放不下它的栏，换哪种纸张、方向或边距都一样。请缩短这段文字。"),
          false},
+        // Found too narrow, mended only by a higher page: the opening gives
+        // the height's figures that the closing changes.
+        {"found too narrow, only a higher paper", {1, 1, {}, 35}, "1", u("请改用更高的纸张。"), true,
+         u("报表没有生成：纸张的可打印高度太低：纸张高29.7厘米、上下边距")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,9 +100,11 @@ TEST_F(PageMendsFixture, TheRefusalNamesWhatMendsItAmongTheDialogsSettings)
         EXPECT_EQ(previews, 0);
         const QString said = ui->last();
         if (c.opening) {
-            EXPECT_TRUE(said.startsWith(u("报表没有生成：纸张的可打印宽度太窄：纸张宽21厘米、左右边距1.5厘米和1.5厘米，只剩18.0厘米可打印")))
+            EXPECT_TRUE(said.startsWith(!c.opens.isEmpty() ? c.opens
+                                                           : u("报表没有生成：纸张的可打印宽度太窄：纸张宽21厘米、左右边距1.5厘米和1.5厘米，只剩18.0厘米可打印")))
                 << said;
-            EXPECT_TRUE(said.endsWith(u("）。") + c.closing)) << said;
+            EXPECT_TRUE(said.endsWith((c.opens.isEmpty() ? u("）。") : u("。")) + c.closing)) << said;
+            EXPECT_EQ(said.count(u("纸张的可打印")), 1) << said;
         } else {
             EXPECT_EQ(said, c.closing);
         }
