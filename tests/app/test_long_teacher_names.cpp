@@ -31,9 +31,7 @@ TEST_F(LongTeacherNames, TrackingTablesPrintAtTheirDefaults)
 {
     // Head and subject teachers of 2 to 10 characters, compound surnames
     // among them, taken in turn over the classes.
-    const QStringList names = {u("王鑫"), u("欧阳瀚"), u("司马馨瑶"), u("诸葛鑫麟灏"), u("上官婉馨璐瀚"),
-                               u("端木灏鑫麟馨瑶"), u("慕容瀚灏鑫麟馨璐"), u("皇甫馨瑶婷雪瀚灏麟"),
-                               u("令狐瀚灏鑫麟馨瑶婷雪"), u("谢天琪"), u("WMWMWMWMWM"), u("闻人馨")};
+    const QStringList &names = longTeacherNames();
     QStringList columns;
     for (const FieldDef &f : gDB.columns(u("tte")))
         if (f.name != u("year") && f.name != u("cls") && f.name != u("grade"))

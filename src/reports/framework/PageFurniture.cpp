@@ -161,8 +161,10 @@ void separate(CanvasSection &section, double lineLeft, double lineRight)
         const double natural = naturalWidth(l, shown);
         const double top = l.Top, bottom = l.Top + l.Height;
         Span at = textSpan(l, natural);
+        // Cells side by side share an edge, which their sums of widths may
+        // put a hair apart either way: half a twip is no meeting.
         const auto meets = [&](const Placed &p) {
-            return sameLine(p, top, bottom) && std::min(p.x.right, at.right) - std::max(p.x.left, at.left) > 0;
+            return sameLine(p, top, bottom) && std::min(p.x.right, at.right) - std::max(p.x.left, at.left) > 0.5;
         };
         if (std::any_of(placed.begin(), placed.end(), meets)) {
             // The free part nearest to where the text stood, among those

@@ -295,16 +295,19 @@ namespace {
 // equal columns while every value fits its share at the smallest size;
 // otherwise each column as wide as its caption and values need (a long
 // name, a stored text) and the rest of the list's width shared evenly.
-// Where even that is more than the list's width, equal columns, which the
-// page check refuses.
+// Where even that is more than the list's width, every column keeps what
+// its caption needs and the widest values share the rest alike, up to what
+// they need, wrapping within their cells; only captions that together are
+// wider than the list give equal columns, which the page check refuses.
 std::vector<double> columnLefts(const QStringList &selCols, const QStringList &captions, const ScoreListRows &rows,
                                 const RptSettings &s, double cellWidth, double columnWidth)
 {
     const int count = int(selCols.size());
-    std::vector<double> need(size_t(count), 0);
+    std::vector<double> need(size_t(count), 0), least(size_t(count), 0);
     bool narrow = false;
     for (int k = 0; k < count; ++k) {
-        need[size_t(k)] = leastCellWidth(s.headerStyle.font, captions[k]);
+        least[size_t(k)] = leastCellWidth(s.headerStyle.font, captions[k]);
+        need[size_t(k)] = least[size_t(k)];
         const qsizetype at = rows.columns.indexOf(fieldOf(selCols[k]));
         QSet<QString> seen;
         if (at >= 0)
@@ -317,12 +320,33 @@ std::vector<double> columnLefts(const QStringList &selCols, const QStringList &c
             }
         narrow = narrow || need[size_t(k)] > cellWidth;
     }
-    std::vector<double> lefts(size_t(count) + 1, 0);
+    std::vector<double> width(size_t(count), cellWidth);
     const double needed = std::accumulate(need.cbegin(), need.cend(), 0.0);
-    const bool byNeed = narrow && needed <= columnWidth;
-    const double spare = byNeed ? (columnWidth - needed) / count : 0;
+    const double captionsNeed = std::accumulate(least.cbegin(), least.cend(), 0.0);
+    if (narrow && needed <= columnWidth) {
+        const double spare = (columnWidth - needed) / count;
+        for (int k = 0; k < count; ++k)
+            width[size_t(k)] = need[size_t(k)] + spare;
+    } else if (narrow && captionsNeed <= columnWidth) {
+        // The width every column wider than it is held to: the list's
+        // width taken up exactly, found by halving.
+        auto taken = [&](double level) {
+            double sum = 0;
+            for (int k = 0; k < count; ++k)
+                sum += std::max(least[size_t(k)], std::min(need[size_t(k)], level));
+            return sum;
+        };
+        double low = 0, high = *std::max_element(need.cbegin(), need.cend());
+        for (int i = 0; i < 60; ++i) {
+            const double mid = (low + high) / 2;
+            (taken(mid) <= columnWidth ? low : high) = mid;
+        }
+        for (int k = 0; k < count; ++k)
+            width[size_t(k)] = std::max(least[size_t(k)], std::min(need[size_t(k)], low));
+    }
+    std::vector<double> lefts(size_t(count) + 1, 0);
     for (int k = 0; k < count; ++k)
-        lefts[size_t(k) + 1] = lefts[size_t(k)] + (byNeed ? need[size_t(k)] + spare : cellWidth);
+        lefts[size_t(k) + 1] = lefts[size_t(k)] + width[size_t(k)];
     return lefts;
 }
 

@@ -5,6 +5,7 @@
 #include "FrameFixture.h"
 #include "core/SchoolRecord.h"
 #include "platform/canvas/ReportCanvas.h"
+#include "reports/framework/PageFurniture.h"
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
 
@@ -252,5 +253,54 @@ TEST(ReportPage, RefusalSaysWhatItsFiguresLeave)
         EXPECT_TRUE(e.message().contains(
             QStringLiteral("纸张高12.3厘米、上下边距2.2厘米和2.2厘米、页眉1.3厘米、页脚0.6厘米，只剩6.0厘米可打印")))
             << e.message().toStdString();
+    }
+}
+
+// A list's captions side by side in cells narrower than their text, set
+// to the middle: each stays in its own cell though the sums of widths put
+// one cell's middle and half width a hair past the next one's edge, and the
+// last, past the print width by the captions' offset, is cut there only.
+TEST_F(FrameFixture, CaptionsSideBySideKeepTheirCells)
+{
+    ReportCanvas rpt;
+    rpt.PrintWidth = double(float(18.0 * TwipsPerCm - 200));
+    // The first count of columns from 30 (cells narrower than their
+    // captions) whose sums put an edge past the next.
+    const auto lay = [&](int count) {
+        std::vector<double> lefts{0};
+        for (int k = 0; k < count; ++k)
+            lefts.push_back(lefts.back() + rpt.PrintWidth / count);
+        return lefts;
+    };
+    const auto pastItsEdge = [](const std::vector<double> &lefts, size_t k) {
+        const double left = lefts[k] + 50, width = lefts[k + 1] - lefts[k];
+        return left + width / 2 + width / 2 > lefts[k + 1] + 50;
+    };
+    int count = 30;
+    std::vector<double> lefts = lay(count);
+    bool hair = false;
+    for (; count < 50 && !hair; lefts = lay(++count))
+        for (size_t k = 0; k + 2 < lefts.size() && !hair; ++k)
+            hair = pastItsEdge(lefts, k);
+    --count;
+    lefts = lay(count);
+    std::vector<CanvasLabel *> captions;
+    for (int k = 0; k < count; ++k) {
+        CanvasLabel &l = rpt.PageHeader().addLabel(QString());
+        l.Caption = QStringLiteral("等级");
+        l.Font = CanvasFont{QStringLiteral("宋体"), 9};
+        l.Alignment = CanvasAlign::Center;
+        l.Left = lefts[size_t(k)] + 50;
+        l.Top = 850;
+        l.Width = lefts[size_t(k) + 1] - lefts[size_t(k)];
+        l.Height = 280;
+        captions.push_back(&l);
+    }
+    ASSERT_TRUE(hair) << "no cell reaches past the next one's edge";
+    keepPageFurnitureApart(rpt);
+    for (int k = 0; k < count; ++k) {
+        const double right = std::min(lefts[size_t(k) + 1] + 50, double(rpt.PrintWidth));
+        EXPECT_DOUBLE_EQ(captions[size_t(k)]->Left, lefts[size_t(k)] + 50) << k;
+        EXPECT_NEAR(captions[size_t(k)]->Left + captions[size_t(k)]->Width, right, 0.01) << k;
     }
 }

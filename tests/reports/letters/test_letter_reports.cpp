@@ -4,6 +4,8 @@
 
 #include "OfficeConversion.h"
 #include "core/SchoolRecord.h"
+#include "platform/canvas/PageCheck.h"
+#include "reports/framework/TableColumns.h"
 #include "platform/package/PackageReader.h"
 
 #include <QRegularExpression>
@@ -156,6 +158,32 @@ TEST_F(LetterReports, SummaryListsInTwoBlocksAndStrips)
     // The letters of the labels, as stored.
     EXPECT_EQ(ex(1, 3, "语文等级").toString(), u("及格"));
     EXPECT_EQ(ex(2, 4, "等级").toString(), u("1优秀1良好"));
+}
+
+// A list whose values need more than the page's width, its captions less:
+// the columns of short values keep what they need, every caption fits, and
+// the columns of ten-character stored texts share the rest alike, wider
+// than an equal share, their texts wrapping within their cells.
+TEST_F(LetterReports, LongStoredTextsShareWhatTheShortColumnsLeave)
+{
+    gDB.exec(u("UPDATE tHSR SET [语文]='一二三四五六七八九十', [数学]='一二三四五六七八九十' WHERE cls=1 AND num=1"));
+    RptSettings s = settings();
+    s.printWidth = 3000;
+    const QStringList cols = list({"编号", "姓名", "语文", "语文等级", "数学", "数学等级", "总分"});
+    ReportCanvas r;
+    buildLetterList(r, ScoreListKind::List, ScoreListStyle::Lines, s, extras(cols), list({"A", "B", "C", "D", "E"}), {});
+    const auto caps = cells(r.PageHeader());
+    ASSERT_EQ(caps.size(), size_t(cols.size()));
+    double sum = 0;
+    for (const CanvasLabel *c : caps) {
+        EXPECT_GE(c->Width + 0.01, leastCellWidth(s.headerStyle.font, c->Caption)) << c->Caption.toStdString();
+        sum += c->Width;
+    }
+    EXPECT_NEAR(sum, s.printWidth, 0.5);
+    EXPECT_NEAR(caps[2]->Width, caps[4]->Width, 0.5) << "the two long columns alike";
+    EXPECT_GT(caps[2]->Width, s.printWidth / cols.size());
+    EXPECT_LT(caps[2]->Width, leastCellWidth(s.dataStyle.font, u("一二三四五六七八九十")));
+    EXPECT_EQ(pagecheck::checkPages(r.run()).fault, "");
 }
 
 TEST_F(LetterReports, StripsOfTenColumnsAndOneClassRebuilt)

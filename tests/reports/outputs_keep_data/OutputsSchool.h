@@ -32,8 +32,10 @@
 // the names a school finds too long for its boxes. Two rooms of sixteen for
 // every four classes.
 //
-// The walk's grades: 3 or 9 subjects; every student and teacher named from
-// the characters whose ink is widest (widestNameCharacters), 2 to 10 of them;
+// The walk's grades: 3 or 9 subjects; every student named from the
+// characters whose ink is widest (widestNameCharacters), 2 to 10 of them;
+// every teacher column of tte with a school's long names (longTeacherNames)
+// in turn with ones of the widest characters;
 // and score cells holding texts an older file keeps but entry no longer
 // admits (storedTexts), in every exam of the grade.
 struct OutputsGrade {
@@ -79,8 +81,20 @@ inline const QStringList &storedScoreTexts()
     static const QStringList texts = {QStringLiteral("８５"),         QStringLiteral("7\n0"),
                                       QStringLiteral("8\t5"),         QStringLiteral("&H1F"),
                                       QStringLiteral("1e2"),          QStringLiteral("AB12CD34EF"),
-                                      QStringLiteral("缺考缺考缺考缺考缺考")};
+                                      QStringLiteral("缺考缺考缺考缺考缺考"), QStringLiteral("一二三四五六七八九十")};
     return texts;
+}
+
+// Teachers' names a school keeps: 2 to 10 characters, compound surnames
+// among them, and ten of the widest Latin letters.
+inline const QStringList &longTeacherNames()
+{
+    static const QStringList names = {
+        QStringLiteral("王鑫"),           QStringLiteral("欧阳瀚"),           QStringLiteral("司马馨瑶"),
+        QStringLiteral("诸葛鑫麟灏"),     QStringLiteral("上官婉馨璐瀚"),     QStringLiteral("端木灏鑫麟馨瑶"),
+        QStringLiteral("慕容瀚灏鑫麟馨璐"), QStringLiteral("皇甫馨瑶婷雪瀚灏麟"), QStringLiteral("令狐瀚灏鑫麟馨瑶婷雪"),
+        QStringLiteral("谢天琪"),         QStringLiteral("WMWMWMWMWM"),       QStringLiteral("闻人馨")};
+    return names;
 }
 
 // A name of n of those characters, starting at the k-th.
@@ -144,12 +158,22 @@ inline void makeOutputsSchool(const QString &path, const OutputsGrade &grade = {
             gDB.exec(QStringLiteral("UPDATE tXNCN SET [StName]=? WHERE [ID]=?"), {name, r[0]});
             gDB.exec(QStringLiteral("UPDATE tHSR SET [stname]=? WHERE [ID]=?"), {name, r[0]});
         }
+        // Every teacher column of tte, the subjects the grade has no scores
+        // in too: the long names of a school in turn with ones of the widest.
+        QStringList teacherColumns;
+        for (const FieldDef &f : gDB.columns(QStringLiteral("tte")))
+            if (f.name.compare(QStringLiteral("year"), Qt::CaseInsensitive) != 0
+                && f.name.compare(QStringLiteral("cls"), Qt::CaseInsensitive) != 0
+                && f.name.compare(QStringLiteral("grade"), Qt::CaseInsensitive) != 0)
+                teacherColumns << f.name;
+        const QStringList &school = longTeacherNames();
         for (int cls = 1; cls <= grade.classes; ++cls) {
-            QStringList set = {QStringLiteral("[班主任]=?")};
-            QVariantList names = {widestName(wide, 2 + cls % 9, cls)};
-            for (int i = 0; i < plan.subjects.size(); ++i) {
-                set << quoteName(plan.subjects[i]) + QStringLiteral("=?");
-                names << widestName(wide, 2 + (cls + i + 1) % 9, cls + i);
+            QStringList set;
+            QVariantList names;
+            for (int k = 0; k < teacherColumns.size(); ++k) {
+                set << quoteName(teacherColumns[k]) + QStringLiteral("=?");
+                const int turn = (cls + k) % int(school.size() + 1);
+                names << (turn < school.size() ? school[turn] : widestName(wide, 2 + (cls + k) % 9, cls + k));
             }
             names << cls;
             gDB.exec(QStringLiteral("UPDATE tte SET %1 WHERE [cls]=?").arg(set.join(QLatin1Char(','))), names);

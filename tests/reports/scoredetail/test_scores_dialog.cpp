@@ -319,7 +319,8 @@ TEST_F(ScoresDialog, ARefusalNamesWhatMendsIt)
         int listsThatFit; // 0: nothing of the dialog mends it
     };
     const Case cases[] = {
-        {"six lists a page", 0, "6", false, opening + u("请把每页栏数减少到5栏或改用更大的纸张。"), 5},
+        {"six lists a page", 0, "6", false,
+         opening + u("请改为横向打印、减小左右边距、把每页栏数减少到5栏或改用更大的纸张。"), 5},
         {"a wide name in the list", 0, "1", true, QString(), 0},
         {"a wide name in a strip", 2, "1", true, QString(), 0},
     };
