@@ -110,9 +110,19 @@ double setToFit(CanvasLabel &l, const QString &text, double room)
     return natural;
 }
 
-// Boxes set end to end on one line (the page-count line's pieces) make one
-// run; a run that reaches past the right margin moves back inside as a
-// whole, so that its last piece keeps the room of its text.
+bool isPageCounter(const CanvasLabel &l)
+{
+    if (l.kind() != CanvasControlKind::Field)
+        return false;
+    const auto shows = static_cast<const CanvasField &>(l).Shows;
+    return shows == CanvasFieldShows::PageNumber || shows == CanvasFieldShows::PageCount;
+}
+
+// The page-count line's pieces ("共", the count, "页 第", the number, "页")
+// are boxes set end to end on one line: a run of them that reaches past the
+// right margin moves back inside as a whole, so that its last piece keeps
+// the room of its text. Other boxes side by side (a list's captions over
+// their columns) stay over what they head.
 void keepRunsWithin(const std::vector<CanvasLabel *> &texts, double lineLeft, double lineRight)
 {
     for (size_t first = 0; first < texts.size();) {
@@ -120,10 +130,12 @@ void keepRunsWithin(const std::vector<CanvasLabel *> &texts, double lineLeft, do
         while (end < texts.size() && std::abs(texts[end]->Left - (texts[end - 1]->Left + texts[end - 1]->Width)) < 1
                && std::abs(texts[end]->Top - texts[first]->Top) < 1)
             ++end;
+        const bool counter = std::any_of(texts.begin() + qsizetype(first), texts.begin() + qsizetype(end),
+                                         [](const CanvasLabel *l) { return isPageCounter(*l); });
         const CanvasLabel &last = *texts[end - 1];
         const double over = last.Left + last.Width - lineRight;
         const double shift = std::min(over, texts[first]->Left - lineLeft);
-        if (shift > 0)
+        if (counter && shift > 0)
             for (size_t i = first; i < end; ++i)
                 texts[i]->Left -= shift;
         first = end;

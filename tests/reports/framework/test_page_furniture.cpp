@@ -7,6 +7,7 @@
 #include "reports/framework/PageFurniture.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -14,6 +15,8 @@ struct Text {
     const char *caption;
     double left, width;
     CanvasAlign align = CanvasAlign::Left;
+    // A field the canvas fills with the page count or number.
+    std::optional<CanvasFieldShows> shows = std::nullopt;
 };
 
 TEST(PageFurniture, ANarrowLineKeepsEveryTextWholeWithinTheMargins)
@@ -27,7 +30,11 @@ TEST(PageFurniture, ANarrowLineKeepsEveryTextWholeWithinTheMargins)
         // at its size it reaches past the right margin.
         {"the page count past the margin",
          6690,
-         {{"共", 5192, 284}, {"12", 5476, 283}, {"页 第", 5759, 567}, {"12", 6326, 283}, {"页", 6609, 284}}},
+         {{"共", 5192, 284},
+          {"12", 5476, 283, CanvasAlign::Left, CanvasFieldShows::PageCount},
+          {"页 第", 5759, 567},
+          {"12", 6326, 283, CanvasAlign::Left, CanvasFieldShows::PageNumber},
+          {"页", 6609, 284}}},
         // A tag over the page count with only a narrow part of the line
         // left beside it: set smaller to fit that part.
         {"a tag with less room than its text",
@@ -41,7 +48,10 @@ TEST(PageFurniture, ANarrowLineKeepsEveryTextWholeWithinTheMargins)
         rpt.PrintWidth = c.printWidth;
         std::vector<CanvasLabel *> labels;
         for (const Text &t : c.texts) {
-            CanvasLabel &l = rpt.PageFooter().addLabel();
+            CanvasLabel &l = t.shows ? static_cast<CanvasLabel &>(rpt.PageFooter().addField())
+                                     : rpt.PageFooter().addLabel();
+            if (t.shows)
+                static_cast<CanvasField &>(l).Shows = *t.shows;
             l.Caption = QString::fromUtf8(t.caption);
             l.Left = t.left;
             l.Width = t.width;
