@@ -177,6 +177,20 @@ CanvasFont clearOfRules(const CanvasFont &font, int lines, double height)
 
 namespace {
 
+// One short line whose advances, with half an em to spare for the glyphs'
+// ink, are narrower than the room: it fits without measuring. Most cells
+// of a grade's sheets (marks, short names) are such lines.
+bool fitsAtAGlance(const CanvasFont &font, const QString &text, double room)
+{
+    if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+        return false;
+    return (double(text.size()) + 0.5) * font.Size * TwipsPerPoint <= room;
+}
+
+} // namespace
+
+namespace {
+
 int textLines(const CanvasFont &font, const QString &text, double width);
 
 // A text whose ink at the smallest size is wider than its cell's room (a
@@ -219,7 +233,8 @@ CanvasLabel &CanvasTable::cell(const QString &text, double left, double top, dou
             wrapInRoom(l, style.font, text, width, height);
     } else if (style.ruled && !text.isEmpty()) {
         l.Font = clearOfRules(style.font, text, width, height, style.wrap, style.align);
-        if (!style.wrap && !inkInsideRoom(l.Font, text, width, false, style.align))
+        if (!style.wrap && !fitsAtAGlance(l.Font, text, textRoom(width))
+            && !inkInsideRoom(l.Font, text, width, false, style.align))
             wrapInRoom(l, style.font, text, width, height);
     }
     // A line set to a side keeps half the air from the rule on that side,
@@ -423,6 +438,8 @@ CanvasFont clearOfRules(const CanvasFont &font, const QString &text, double widt
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList paragraphs = t.split(QLatin1Char('\n'));
     const double room = textRoom(width);
+    if (!wrap && fitsAtAGlance(font, t, room) && paintedBoxHeight(f, 1) <= height + 0.5)
+        return f;
     // As wide as a reader without the named face sets it, so that no cell
     // of the .rtf or .htm wraps where the PDF does not.
     const auto widest = [&](const CanvasFont &at) {
