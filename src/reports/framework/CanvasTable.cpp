@@ -187,10 +187,6 @@ bool fitsAtAGlance(const CanvasFont &font, const QString &text, double room)
     return (double(text.size()) + 0.5) * font.Size * TwipsPerPoint <= room;
 }
 
-} // namespace
-
-namespace {
-
 int textLines(const CanvasFont &font, const QString &text, double width);
 
 // A text whose ink at the smallest size is wider than its cell's room (a
@@ -552,12 +548,13 @@ void RowsNeed::note(const CanvasFont &font, const QString &text, double width, d
 {
     if (text.isEmpty() || rows <= 0)
         return;
-    // Most cells (marks, counts) hold one short line: no measuring.
-    const double em = kSmallestTextPoints * 20;
+    // Most cells (marks, counts) hold one short line that fits at the
+    // smallest size: no measuring.
     const double pitch = std::ceil(TableRows::lowestRow(font));
     const bool oneParagraph = !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'));
-    // With half an em to spare for the glyphs' ink past their advances.
-    if (oneParagraph && (double(text.size()) + 0.5) * em <= textRoom(width)) {
+    CanvasFont atSmallest = font;
+    atSmallest.Size = kSmallestTextPoints;
+    if (fitsAtAGlance(atSmallest, text, textRoom(width))) {
         least = std::max(least, pitch / rows);
         return;
     }
