@@ -115,6 +115,18 @@ double MeasuredFace::advance(const QString &line)
     return width;
 }
 
+QRectF MeasuredFace::ink(const QString &line)
+{
+    const auto found = m_inks.constFind(line);
+    if (found != m_inks.constEnd())
+        return found.value();
+    const QRectF box = metrics.tightBoundingRect(line);
+    if (m_inks.size() >= 16384)
+        m_inks.clear();
+    m_inks.insert(line, box);
+    return box;
+}
+
 double MeasuredFace::readerAdvance(const QString &line)
 {
     const auto found = m_readerAdvances.constFind(line);

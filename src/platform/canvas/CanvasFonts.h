@@ -52,10 +52,14 @@ struct MeasuredFace {
     double advance(const QString &line);
     // readerTextWidth of one line.
     double readerAdvance(const QString &line);
+    // QFontMetricsF::tightBoundingRect of one line: its glyphs' ink about
+    // its baseline and start.
+    QRectF ink(const QString &line);
 
 private:
     QHash<QString, double> m_advances;
     QHash<QString, double> m_readerAdvances;
+    QHash<QString, QRectF> m_inks;
     // The faces a reader sets the text in: the CJK face, then the system's
     // sans and serif faces; made when first needed.
     std::vector<QFontMetricsF> m_standIns;

@@ -1,6 +1,7 @@
 #include "PageCheck.h"
 
 #include "CanvasFonts.h"
+#include "internal/ShapedTexts.h"
 
 #include <QFontMetricsF>
 #include <QTextLayout>
@@ -85,7 +86,7 @@ void inkShape(const PageItem &item, Shape &s)
         return;
     MeasuredFace &face = measuredFace(item.font);
     for (const PrintedLine &l : s.lines)
-        s.inks.push_back(face.metrics.tightBoundingRect(l.text));
+        s.inks.push_back(face.ink(l.text));
     s.inked = true;
 }
 
@@ -734,16 +735,8 @@ std::vector<PrintedLine> printedLinesAt(const PageItem &item)
         if (!item.wordWrap || measuredFace(item.font).advance(par) <= item.rect.width()) {
             out.push_back({at, par});
         } else {
-            QTextLayout layout(par, paintingFont(item.font));
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(item.rect.width());
-                out.push_back({at + line.textStart(), par.mid(line.textStart(), line.textLength()).trimmed()});
-            }
-            layout.endLayout();
+            for (const canvas_text::LineSpan &span : canvas_text::lineSpans(par, paintingFont(item.font), item.rect.width()))
+                out.push_back({at + span.start, par.mid(span.start, span.length).trimmed()});
         }
         at += par.size() + 1;
     }
@@ -772,6 +765,15 @@ QRectF glyphBox(const PageItem &item)
     inkShape(item, s);
     const LineMetrics lm = lineMetrics(item.font);
     return glyphBoxOf(item, s, inkBoxOf(item, s, lm.pitch), lm);
+}
+
+QRectF printedBox(const PageItem &item)
+{
+    Shape s = shapeOf(item);
+    inkShape(item, s);
+    const LineMetrics lm = lineMetrics(item.font);
+    const QRectF advances = inkBoxOf(item, s, lm.pitch);
+    return glyphBoxOf(item, s, advances, lm).united(advances);
 }
 
 std::string describe(const PageItem &item)

@@ -34,6 +34,9 @@ QRectF inkBox(const PageItem &item);
 // wherever the ink of its glyphs goes further (a bracket's or a comma's
 // tail); across, the ink of its lines.
 QRectF glyphBox(const PageItem &item);
+// Where its advances and its glyphs' ink reach together: glyphBox united
+// with inkBox, the text measured once.
+QRectF printedBox(const PageItem &item);
 
 // "text" size pt in (left, top, width x height).
 std::string describe(const PageItem &item);

@@ -419,7 +419,7 @@ bool inkInsideRoom(const CanvasFont &font, const QString &text, double width, bo
     // them; half a twip is allowed, as the painter allows it. A centred
     // text then keeps half the air either side; a cell moves one set to a
     // side half the air off its rule.
-    const QRectF ink = pagecheck::glyphBox(item).united(pagecheck::inkBox(item));
+    const QRectF ink = pagecheck::printedBox(item);
     return ink.width() <= textRoom(width) + 0.5;
 }
 
