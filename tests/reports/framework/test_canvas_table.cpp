@@ -550,6 +550,41 @@ TEST(CanvasTable, APageCheckFindsAFigureBrokenOverTwoLines)
     }
 }
 
+// A figure run on to a word, as a name and its score are ("WMWMWMWMWM100"),
+// has no place to break but anywhere: the painter ends the line before the
+// figure, and the check reads the lines as it prints them.
+TEST(CanvasTable, AWrappedLineEndsBeforeAFigureRatherThanInsideIt)
+{
+    qtApp();
+    CanvasFont font{u("宋体"), kSmallestTextPoints};
+    const auto width = [&](const QString &s) { return paintedTextWidth(font, s) + 1; };
+    const struct {
+        QString text;
+        double width;
+        QStringList lines;
+    } cases[] = {
+        {u("WMWMWMWMWM100"), width(u("WMWMWMWMWM1")), {u("WMWMWMWMWM"), u("100")}},
+        {u("WMWMWMWMWM100"), width(u("WMWMWMWMWM10")), {u("WMWMWMWMWM"), u("100")}},
+        {u("Smith98.5"), width(u("Smith98")), {u("Smith"), u("98.5")}},
+        {u("欧阳诸葛长97"), width(u("欧阳诸葛长9")), {u("欧阳诸葛长"), u("97")}},
+        // A word too long for a line of its own still breaks anywhere.
+        {u("WMWMWMWMWM100"), width(u("WMWMW")), {u("WMWMW"), u("MWMWM"), u("100")}},
+    };
+    for (const auto &c : cases) {
+        PageItem item;
+        item.text = c.text;
+        item.font = font;
+        item.wordWrap = true;
+        item.rect = QRectF(0, 0, c.width, 2000);
+        EXPECT_EQ(pagecheck::printedLines(item), c.lines) << c.text.toStdString();
+        EXPECT_EQ(paintedLineCount(font, c.text, c.width), c.lines.size()) << c.text.toStdString();
+        CanvasPages pages;
+        pages.pages.resize(1);
+        pages.pages[0].items.push_back(item);
+        EXPECT_TRUE(pagecheck::brokenNumbers(pages).empty()) << c.text.toStdString();
+    }
+}
+
 // Two figures side by side with no room between them read as one
 // ("270.5248.7"); a quarter of an em apart, or beside a word, or on
 // another line, they read as two.

@@ -1,25 +1,50 @@
 #include "ShapedTexts.h"
 
+#include "platform/canvas/PageCheck.h"
+
+#include <QRegularExpression>
 #include <QTextOption>
 
 namespace canvas_text {
 
-QStringList wrapParagraph(const QString &par, const FontEntry &fe, double width)
+std::vector<LineSpan> lineSpans(const QString &par, const QFont &font, double width)
 {
-    QStringList lines;
-    QTextLayout layout(par, fe.font);
+    std::vector<LineSpan> spans;
+    QTextLayout layout(par, font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    // A figure run on to a word ("WMWMWMWMWM100", a name and its score)
+    // breaks with it anywhere: the line ends before the figure instead.
+    std::vector<LineSpan> figures;
+    for (auto it = pagecheck::figurePattern().globalMatch(par); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        figures.push_back({m.capturedStart(), m.capturedLength()});
+    }
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        QString piece = par.mid(line.textStart(), line.textLength());
+        const qsizetype start = line.textStart(), end = start + line.textLength();
+        for (const LineSpan &f : figures)
+            if (f.start > start && f.start < end && end < f.start + f.length) {
+                line.setNumColumns(int(f.start - start));
+                break;
+            }
+        spans.push_back({line.textStart(), line.textLength()});
+    }
+    layout.endLayout();
+    return spans;
+}
+
+QStringList wrapParagraph(const QString &par, const FontEntry &fe, double width)
+{
+    QStringList lines;
+    for (const LineSpan &span : lineSpans(par, fe.font, width)) {
+        QString piece = par.mid(span.start, span.length);
         while (piece.endsWith(QLatin1Char(' ')))
             piece.chop(1);
         lines.append(piece);
     }
-    layout.endLayout();
     return lines;
 }
 

@@ -86,6 +86,18 @@ inline double advance(FontEntry &fe, const QString &text, ShapedText &t)
     return t.advance;
 }
 
+// Where one line of a paragraph starts, and its length with the spaces it
+// ends in.
+struct LineSpan {
+    qsizetype start = 0;
+    qsizetype length = 0;
+};
+
+// The lines of a paragraph as the painter and the page check wrap it in a
+// box of this width: at a word's end, anywhere in a word too long for the
+// line, and before a figure rather than inside it.
+std::vector<LineSpan> lineSpans(const QString &par, const QFont &font, double width);
+
 // The lines of a paragraph as they print in a box of this width.
 QStringList wrapParagraph(const QString &par, const FontEntry &fe, double width);
 
