@@ -6,9 +6,11 @@
 #include <QFontMetricsF>
 #include <QTextLayout>
 #include <QTextOption>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <cmath>
 #include <functional>
@@ -59,10 +61,12 @@ bool startsWithFigure(const QString &text)
 // captions thousands of times, so each is measured once.
 struct Shape {
     std::vector<PrintedLine> lines;
-    std::vector<double> advances;
+    // Most texts print on one line: its measures kept in the shape itself,
+    // read with it.
+    QVarLengthArray<double, 1> advances;
     // Each line's tight ink about its baseline and start, measured when a
     // rule is first set against the text.
-    std::vector<QRectF> inks;
+    QVarLengthArray<QRectF, 1> inks;
     bool inked = false;
     bool prints = false; // not blank
     // -1 until asked.
@@ -141,13 +145,112 @@ struct WrappedKey {
     QString text;
     bool operator==(const WrappedKey &) const = default;
 };
-// Not noexcept, so that the maps keep each text's hash beside it rather
-// than hash every text they pass on a lookup again.
-struct TextHash {
-    size_t operator()(const QString &text) const { return qHash(text); }
-};
 struct WrappedHash {
     size_t operator()(const WrappedKey &k) const { return qHash(k.text, qHash(k.width)); }
+};
+
+// The shapes of a face's texts that do not wrap, found by their text: a
+// flat table of hashes, with a short text kept beside its hash, so that
+// finding one of a grade's names or marks reads one slot, not a chain of
+// nodes. The shapes themselves stay where they were made.
+class ShapesByText {
+public:
+    Shape *find(const QString &text) const { return find(text, hashOf(text)); }
+
+    // h is hashOf(text).
+    Shape *find(const QString &text, size_t h) const
+    {
+        if (m_slots.empty())
+            return nullptr;
+        for (size_t i = h & m_mask;; i = (i + 1) & m_mask) {
+            const Slot &slot = m_slots[i];
+            if (!slot.shape)
+                return nullptr;
+            if (slot.hash == h && matches(slot, text))
+                return slot.shape;
+        }
+    }
+
+    // text must not be there yet.
+    Shape &add(const QString &text, Shape shape)
+    {
+        m_kept.emplace_back(text, std::move(shape));
+        if ((m_kept.size() + 1) * 2 > m_slots.size())
+            grow();
+        else
+            place(m_kept.back());
+        return m_kept.back().second;
+    }
+
+    size_t size() const { return m_kept.size(); }
+
+    static size_t hashOf(const QString &text) { return qHash(text); }
+
+    // Has the slot of a text of hash h read into the cache ahead of find.
+    void fetch(size_t h) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[h & m_mask]);
+    }
+
+    void clear()
+    {
+        m_slots.clear();
+        m_kept.clear();
+        m_mask = 0;
+    }
+
+private:
+    static constexpr qsizetype kShort = 7; // characters kept in the slot
+    struct Slot {
+        size_t hash = 0;
+        Shape *shape = nullptr;
+        const QString *text = nullptr; // a long text's, kept below
+        qsizetype size = 0;
+        char16_t chars[kShort] = {};
+    };
+
+    static bool matches(const Slot &slot, const QString &text)
+    {
+        if (slot.size != text.size())
+            return false;
+        if (slot.size <= kShort)
+            return std::equal(text.utf16(), text.utf16() + text.size(), slot.chars);
+        return *slot.text == text;
+    }
+
+    void place(std::pair<QString, Shape> &kept)
+    {
+        const QString &text = kept.first;
+        Slot slot;
+        slot.hash = hashOf(text);
+        slot.shape = &kept.second;
+        slot.size = text.size();
+        if (text.size() <= kShort)
+            std::copy(text.utf16(), text.utf16() + text.size(), slot.chars);
+        else
+            slot.text = &text;
+        size_t i = slot.hash & m_mask;
+        while (m_slots[i].shape)
+            i = (i + 1) & m_mask;
+        m_slots[i] = slot;
+    }
+
+    void grow()
+    {
+        size_t n = 1024;
+        while (n < m_kept.size() * 4)
+            n *= 2;
+        m_slots.assign(n, Slot{});
+        m_mask = n - 1;
+        for (auto &kept : m_kept)
+            place(kept);
+    }
+
+    std::vector<Slot> m_slots;
+    size_t m_mask = 0;
+    // A deque keeps each text and shape where it is while others join.
+    std::deque<std::pair<QString, Shape>> m_kept;
 };
 
 // What the checks have measured of the faces and texts, kept from one
@@ -159,8 +262,8 @@ public:
         CanvasFont font;
         LineMetrics lm;
         double em; // twips
+        ShapesByText unwrapped;
         // Node-based, so that a shape stays where it is while others join.
-        std::unordered_map<QString, Shape, TextHash> unwrapped;
         std::unordered_map<WrappedKey, Shape, WrappedHash> wrapped;
     };
 
@@ -192,8 +295,7 @@ public:
     static Shape *foundShape(Face &f, const PageItem &item)
     {
         if (!item.wordWrap) {
-            const auto found = f.unwrapped.find(item.text);
-            return found != f.unwrapped.end() ? &found->second : nullptr;
+            return f.unwrapped.find(item.text);
         }
         const auto found = f.wrapped.find(WrappedKey{item.rect.width(), item.text});
         return found != f.wrapped.end() ? &found->second : nullptr;
@@ -203,10 +305,9 @@ public:
     {
         // A text that does not wrap prints its lines whatever its box's width.
         if (!item.wordWrap) {
-            const auto found = f.unwrapped.find(item.text);
-            if (found != f.unwrapped.end())
-                return found->second;
-            return f.unwrapped.emplace(item.text, shapeOf(item)).first->second;
+            if (Shape *found = f.unwrapped.find(item.text))
+                return *found;
+            return f.unwrapped.add(item.text, shapeOf(item));
         }
         const WrappedKey key{item.rect.width(), item.text};
         const auto found = f.wrapped.find(key);
@@ -674,39 +775,84 @@ bool findRulesThroughTexts(const PageTexts &page, const Sink &sink)
 // box's own line stay inside the sheet's printable area (half a twip
 // allowed for rounding). Past the top or bottom wants height, past a side
 // width.
+constexpr double kMarginTolerance = 0.5; // twips
+
+// Whether anything on a page may print past the margins, by the items'
+// boxes alone: a text whose box lies inside prints inside unless it runs
+// past its box, which the other finders judge. Measures nothing, so any
+// thread may ask.
+bool mayPrintPastMargins(const QRectF &area, const CanvasPage &page)
+{
+    // Edges, not QRectF::contains: a rule is a box of no height or width.
+    const double left = area.left() - kMarginTolerance, right = area.right() + kMarginTolerance,
+                 top = area.top() - kMarginTolerance, bottom = area.bottom() + kMarginTolerance;
+    const auto past = [&](const QRectF &box) {
+        return box.left() < left || box.right() > right || box.top() < top || box.bottom() > bottom;
+    };
+    for (const PageItem &item : page.items) {
+        switch (item.kind) {
+        case PageItemKind::Text:
+            if (!area.contains(item.rect.normalized()) && isText(item))
+                return true;
+            break;
+        case PageItemKind::Line:
+            if (past(QRectF(item.line.p1(), item.line.p2()).normalized()))
+                return true;
+            break;
+        case PageItemKind::Shape:
+            if (past(item.rect.normalized()))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+bool findPastMarginsOn(const CanvasPages &pages, int p, const Sink &sink)
+{
+    const QRectF area = pages.printArea;
+    for (const PageItem &item : pages.pages[size_t(p)].items) {
+        QRectF box;
+        if (isText(item) && !area.contains(item.rect.normalized()))
+            box = glyphBox(item);
+        else if (item.kind == PageItemKind::Line)
+            box = QRectF(item.line.p1(), item.line.p2()).normalized();
+        else if (item.kind == PageItemKind::Shape)
+            box = item.rect.normalized();
+        if (box.isNull())
+            continue;
+        const bool side =
+            box.left() < area.left() - kMarginTolerance || box.right() > area.right() + kMarginTolerance;
+        const bool end = box.top() < area.top() - kMarginTolerance || box.bottom() > area.bottom() + kMarginTolerance;
+        if (!side && !end)
+            continue;
+        const std::string what = isText(item) ? describe(item)
+                                              : QStringLiteral("a rule in (%1, %2, %3 x %4)")
+                                                    .arg(box.left())
+                                                    .arg(box.top())
+                                                    .arg(box.width())
+                                                    .arg(box.height())
+                                                    .toStdString();
+        if (!sink(end && !side, onPage(p) + "past the margins: " + what))
+            return false;
+    }
+    return true;
+}
+
+bool hasPrintArea(const CanvasPages &pages)
+{
+    return pages.printArea.width() > 0 && pages.printArea.height() > 0;
+}
+
 bool findPastMargins(const CanvasPages &pages, const Sink &sink)
 {
-    constexpr double kTolerance = 0.5; // twips
-    const QRectF area = pages.printArea;
-    if (!(area.width() > 0) || !(area.height() > 0))
+    if (!hasPrintArea(pages))
         return true;
     for (int p = 0; p < pages.count(); ++p)
-        for (const PageItem &item : pages.pages[size_t(p)].items) {
-            QRectF box;
-            // A text whose box lies inside prints inside unless it runs
-            // past its box, which the other finders judge.
-            if (isText(item) && !area.contains(item.rect.normalized()))
-                box = glyphBox(item);
-            else if (item.kind == PageItemKind::Line)
-                box = QRectF(item.line.p1(), item.line.p2()).normalized();
-            else if (item.kind == PageItemKind::Shape)
-                box = item.rect.normalized();
-            if (box.isNull())
-                continue;
-            const bool side = box.left() < area.left() - kTolerance || box.right() > area.right() + kTolerance;
-            const bool end = box.top() < area.top() - kTolerance || box.bottom() > area.bottom() + kTolerance;
-            if (!side && !end)
-                continue;
-            const std::string what = isText(item) ? describe(item)
-                                                  : QStringLiteral("a rule in (%1, %2, %3 x %4)")
-                                                        .arg(box.left())
-                                                        .arg(box.top())
-                                                        .arg(box.width())
-                                                        .arg(box.height())
-                                                        .toStdString();
-            if (!sink(end && !side, onPage(p) + "past the margins: " + what))
-                return false;
-        }
+        if (!findPastMarginsOn(pages, p, sink))
+            return false;
     return true;
 }
 
@@ -1001,13 +1147,34 @@ PageVerdict checkPages(const CanvasPages &pages)
 {
     constexpr int kOnOneThread = 8; // pages: fewer are not worth the threads' start
     const int count = pages.count();
+    // Pages from..end dealt to the pool in runs, earliest first.
+    const auto deal = [&](int from, int end, int run, const std::function<void(int)> &each) {
+        std::atomic<int> next{from};
+        const std::function<void()> work = [&] {
+            for (int at = next.fetch_add(run); at < end; at = next.fetch_add(run))
+                for (int p = at; p < std::min(at + run, end); ++p)
+                    each(p);
+        };
+        if (!PagePool::instance().run(work))
+            work();
+    };
     // Print past the margins comes first: whatever else a page spoils
-    // follows from a layout larger than its paper.
+    // follows from a layout larger than its paper. A long report's pages
+    // are screened by their boxes on every thread; only those that may
+    // print past are measured, here.
     PageVerdict margins;
-    findPastMargins(pages, [&](bool wantsHeight, std::string fault) {
-        margins = {false, wantsHeight, std::move(fault)};
-        return false;
-    });
+    if (hasPrintArea(pages)) {
+        std::vector<char> screened(size_t(count), 1);
+        if (count >= kOnOneThread)
+            deal(0, count, std::clamp(count / 64, 1, 32),
+                 [&](int p) { screened[size_t(p)] = mayPrintPastMargins(pages.printArea, pages.pages[size_t(p)]); });
+        for (int p = 0; p < count && margins.whole; ++p)
+            if (screened[size_t(p)])
+                findPastMarginsOn(pages, p, [&](bool wantsHeight, std::string fault) {
+                    margins = {false, wantsHeight, std::move(fault)};
+                    return false;
+                });
+    }
     if (!margins.whole)
         return margins;
     Measures &m = measures();
@@ -1030,16 +1197,7 @@ PageVerdict checkPages(const CanvasPages &pages)
     std::vector<Placing> placing(std::min(count, kWindow));
     for (int window = 0; window < count && earliest.findersFor(window) > 0; window += kWindow) {
         const int end = std::min(window + kWindow, count);
-        const auto dealt = [&](const std::function<void(int)> &each) {
-            std::atomic<int> next{window};
-            const std::function<void()> work = [&] {
-                for (int from = next.fetch_add(run); from < end; from = next.fetch_add(run))
-                    for (int p = from; p < std::min(from + run, end); ++p)
-                        each(p);
-            };
-            if (!PagePool::instance().run(work))
-                work();
-        };
+        const auto dealt = [&](const std::function<void(int)> &each) { deal(window, end, run, each); };
         // The texts looked up among what this thread has measured, on every
         // thread at once; then those never measured (or not yet as far as
         // the finders go) measured here; then the pages judged.
@@ -1049,12 +1207,40 @@ PageVerdict checkPages(const CanvasPages &pages)
             out.texts.clear();
             out.unmeasured.clear();
             out.texts.reserve(laid.items.size());
+            // In three sweeps, each reading ahead what the next one needs, so
+            // that a page's hundreds of lookups wait on memory together.
+            struct Ahead {
+                const PageItem *item;
+                Measures::Face *face;
+                size_t hash;
+                Shape *shape;
+            };
+            thread_local std::vector<Ahead> ahead;
+            ahead.clear();
             size_t last = 0;
             for (const PageItem &item : laid.items) {
                 if (item.kind != PageItemKind::Text)
                     continue;
                 Measures::Face *f = m.foundFace(item.font, last);
-                Shape *s = f ? Measures::foundShape(*f, item) : nullptr;
+                size_t h = 0;
+                if (f && !item.wordWrap) {
+                    h = ShapesByText::hashOf(item.text);
+                    f->unwrapped.fetch(h);
+                }
+                ahead.push_back({&item, f, h, nullptr});
+            }
+            for (Ahead &a : ahead) {
+                if (!a.face)
+                    continue;
+                a.shape = a.item->wordWrap ? Measures::foundShape(*a.face, *a.item)
+                                           : a.face->unwrapped.find(a.item->text, a.hash);
+                if (a.shape)
+                    __builtin_prefetch(a.shape);
+            }
+            for (const Ahead &a : ahead) {
+                const PageItem &item = *a.item;
+                Measures::Face *f = a.face;
+                Shape *s = a.shape;
                 if (s && !s->prints)
                     continue;
                 if (s && measuredAhead(item, *s)) {
