@@ -103,67 +103,67 @@ MeasuredFace::MeasuredFace(const CanvasFont &font)
     overreach = std::max({0.0, -ink.top() - baseline, ink.bottom() - (pitch - baseline)});
 }
 
+namespace {
+
+// A line's measure, taken once: a grade's pages print the same names and
+// figures thousands of times. A face that has met too many lets them go.
+template <typename T, typename Measure>
+T kept(QHash<QString, T> &measures, const QString &line, Measure measure)
+{
+    const auto found = measures.constFind(line);
+    if (found != measures.constEnd())
+        return found.value();
+    const T value = measure();
+    if (measures.size() >= 16384)
+        measures.clear();
+    measures.insert(line, value);
+    return value;
+}
+
+} // namespace
+
 double MeasuredFace::advance(const QString &line)
 {
-    const auto found = m_advances.constFind(line);
-    if (found != m_advances.constEnd())
-        return found.value();
-    const double width = metrics.horizontalAdvance(line);
-    if (m_advances.size() >= 16384)
-        m_advances.clear();
-    m_advances.insert(line, width);
-    return width;
+    return kept(m_advances, line, [&] { return metrics.horizontalAdvance(line); });
 }
 
 QRectF MeasuredFace::ink(const QString &line)
 {
-    const auto found = m_inks.constFind(line);
-    if (found != m_inks.constEnd())
-        return found.value();
-    const QRectF box = metrics.tightBoundingRect(line);
-    if (m_inks.size() >= 16384)
-        m_inks.clear();
-    m_inks.insert(line, box);
-    return box;
+    return kept(m_inks, line, [&] { return metrics.tightBoundingRect(line); });
 }
 
 double MeasuredFace::readerAdvance(const QString &line)
 {
-    const auto found = m_readerAdvances.constFind(line);
-    if (found != m_readerAdvances.constEnd())
-        return found.value();
-    if (m_standIns.empty()) {
-        static const QString sans = systemFace("sans-serif", QFont::SansSerif);
-        static const QString serif = systemFace("serif", QFont::Serif);
-        for (const QString &family : {kSans, sans, serif}) {
-            QFont f = paintingFont(key);
-            f.setFamilies({family});
-            m_standIns.emplace_back(f);
+    return kept(m_readerAdvances, line, [&] {
+        if (m_standIns.empty()) {
+            static const QString sans = systemFace("sans-serif", QFont::SansSerif);
+            static const QString serif = systemFace("serif", QFont::Serif);
+            for (const QString &family : {kSans, sans, serif}) {
+                QFont f = paintingFont(key);
+                f.setFamilies({family});
+                m_standIns.emplace_back(f);
+            }
         }
-    }
-    // Runs of ideographs and runs of everything else, each measured whole
-    // so that kerning and the fallback of a face that lacks a glyph apply.
-    double width = 0;
-    int gaps = 0;
-    qsizetype start = 0;
-    for (qsizetype i = 1; i <= line.size(); ++i) {
-        if (i < line.size() && isIdeograph(line[i]) == isIdeograph(line[start]))
-            continue;
-        const QString run = line.mid(start, i - start);
-        if (isIdeograph(line[start])) {
-            width += m_standIns[0].horizontalAdvance(run);
-        } else {
-            width += std::max(m_standIns[1].horizontalAdvance(run), m_standIns[2].horizontalAdvance(run));
-            gaps += int(start > 0 && run.front().isLetterOrNumber());
-            gaps += int(i < line.size() && run.back().isLetterOrNumber());
+        // Runs of ideographs and runs of everything else, each measured whole
+        // so that kerning and the fallback of a face that lacks a glyph apply.
+        double width = 0;
+        int gaps = 0;
+        qsizetype start = 0;
+        for (qsizetype i = 1; i <= line.size(); ++i) {
+            if (i < line.size() && isIdeograph(line[i]) == isIdeograph(line[start]))
+                continue;
+            const QString run = line.mid(start, i - start);
+            if (isIdeograph(line[start])) {
+                width += m_standIns[0].horizontalAdvance(run);
+            } else {
+                width += std::max(m_standIns[1].horizontalAdvance(run), m_standIns[2].horizontalAdvance(run));
+                gaps += int(start > 0 && run.front().isLetterOrNumber());
+                gaps += int(i < line.size() && run.back().isLetterOrNumber());
+            }
+            start = i;
         }
-        start = i;
-    }
-    width = std::max(advance(line), width + gaps * kAutoSpaceEm * em);
-    if (m_readerAdvances.size() >= 16384)
-        m_readerAdvances.clear();
-    m_readerAdvances.insert(line, width);
-    return width;
+        return std::max(advance(line), width + gaps * kAutoSpaceEm * em);
+    });
 }
 
 MeasuredFace &measuredFace(const CanvasFont &font)
