@@ -7,6 +7,7 @@
 
 #include "core/SchoolRecord.h"
 #include "platform/base/AppError.h"
+#include "platform/canvas/PageCheck.h"
 #include "platform/canvas/ReportCanvas.h"
 #include "platform/package/PackageReader.h"
 #include "reports/ranking/RankingReport.h"
@@ -167,6 +168,35 @@ TEST_F(RankingOutputs, BothEndsRowsShrinkToTheHeightInsteadOfOverflowing)
     EXPECT_EQ(rpt.PageFooter().label(u("Yema")) ? rpt.PageFooter().label(u("Yema"))->Caption
                                                 : rpt.PageHeader().label(u("Yema"))->Caption,
               u("(表二十九.样式①)共 2 页"));
+}
+
+// A name is followed directly by its score ("WMWMWMWMWM100"): a Latin name
+// is one word with it, which a narrow column wraps where its line is full.
+// Whatever the name's length, the score stays whole.
+TEST_F(RankingOutputs, ALatinNameWrapsBeforeItsScore)
+{
+    RptSettings s = settings();
+    for (int letters = 10; letters <= 44; ++letters) {
+        QString latin;
+        for (int i = 0; i < letters; ++i)
+            latin += QLatin1Char(i % 2 ? 'M' : 'W');
+        gDB.exec(QStringLiteral("UPDATE tHSR SET stname=?, [数学]='100' WHERE rowid=?"), {latin, rowids[5]});
+        ReportCanvas rpt;
+        BothEndsSettings b;
+        b.first = 2;
+        b.last = 2;
+        buildLiangDuanFBRpt(rpt, s, b, {});
+        const CanvasPages &pages = rpt.run();
+        EXPECT_TRUE(pagecheck::brokenNumbers(pages).empty()) << letters << ": " << pagecheck::brokenNumbers(pages)[0];
+        bool printed = false;
+        for (const CanvasPage &page : pages.pages)
+            for (const PageItem &item : page.items)
+                if (item.kind == PageItemKind::Text && item.text == latin + u("100")) {
+                    printed = true;
+                    EXPECT_TRUE(pagecheck::printedLines(item).last().endsWith(u("100"))) << letters;
+                }
+        EXPECT_TRUE(printed) << letters;
+    }
 }
 
 TEST_F(RankingOutputs, RankBandsAndTheHeaderAloneForNoWidth)
