@@ -69,14 +69,16 @@ struct Change {
 // tells it.
 PageSide sideOf(const std::vector<PageSide> &sides)
 {
-    const auto all = [&sides](PageSide s) {
-        return std::all_of(sides.begin(), sides.end(), [s](PageSide x) { return x == s; });
-    };
-    if (!sides.empty() && all(PageSide::Across))
-        return PageSide::Across;
-    if (!sides.empty() && all(PageSide::Upright))
-        return PageSide::Upright;
-    return PageSide::Either;
+    // A change that gives both ways (a larger paper) agrees with either.
+    std::optional<PageSide> way;
+    for (const PageSide s : sides) {
+        if (s == PageSide::Either)
+            continue;
+        if (way && *way != s)
+            return PageSide::Either;
+        way = s;
+    }
+    return way.value_or(PageSide::Either);
 }
 
 // The settings of a trial page: its printable area keeps back from the
@@ -135,12 +137,18 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
     // The other orientation. Which way the page check found the page short
     // does not say what mends it (a rule through a text may come of margins
     // that squeeze the columns), so every setting is tried either way.
+    // Turned, the page gains one way what it loses the other: where that
+    // mends it, the way it gains was short.
+    const PageSide turnGains = now.paperHeight > now.paperWidth   ? PageSide::Across
+                               : now.paperHeight < now.paperWidth ? PageSide::Upright
+                                                                  : PageSide::Either;
     const Change turn{now.landscape ? QStringLiteral("改为纵向打印") : QStringLiteral("改为横向打印"),
                       [](TrialPage &t) {
                           std::swap(t.page.paperWidth, t.page.paperHeight);
                           t.page.landscape = !t.page.landscape;
                           t.page.orientation = t.page.landscape ? 2 : 1;
-                      }};
+                      },
+                      turnGains};
 
     // The least margins, beside and above and below.
     const Change sides{QStringLiteral("减小左右边距"), [](TrialPage &t) {

@@ -36,6 +36,9 @@ struct Needs {
     // Below this printable height the lists come out too wide, as a table
     // squeezed onto a low page comes out with its texts over its rules.
     double wideBelowCm = 0;
+    // Below this printable width the block comes out too high, as a caption
+    // wrapped in a narrow column runs into the rule under its row.
+    double highBelowWidthCm = 0;
 };
 
 ReportJob needsJob(const ReportDialogFrame *d, const Needs &n)
@@ -44,7 +47,8 @@ ReportJob needsJob(const ReportDialogFrame *d, const Needs &n)
     job.layout = [d, n](ReportCanvas &r, const RptSettings &s, const Progress &) {
         const int columns = std::max(1, d->columnsBox()->text().toInt());
         const double wide = s.printHeight < n.wideBelowCm * TwipsPerCm ? 1e9 : columns * n.listCm * TwipsPerCm;
-        checkPrintArea(s, {wide, n.highCm * TwipsPerCm, QStringLiteral("所有的栏")});
+        const double high = s.printWidth < n.highBelowWidthCm * TwipsPerCm ? 1e9 : n.highCm * TwipsPerCm;
+        checkPrintArea(s, {wide, high, QStringLiteral("所有的栏")});
         CanvasLabel &l = r.Detail().addLabel(QStringLiteral("lblName"));
         l.Caption = n.boxedText.isEmpty() ? QStringLiteral("姓名") : n.boxedText;
         l.Left = 0;
@@ -85,6 +89,10 @@ TEST_F(PageMendsFixture, TheRefusalNamesWhatMendsItAmongTheDialogsSettings)
         // the height's figures that the closing changes.
         {"found too narrow, only a higher paper", {1, 1, {}, 35}, "1", u("请改用更高的纸张。"), true,
          u("报表没有生成：纸张的可打印高度太低：纸张高29.7厘米、上下边距")},
+        // Found too low, mended by turning the page, which makes it wider
+        // and lower: the opening gives the width's figures.
+        {"found too low, mended by turning", {1, 1, {}, 0, 20}, "1", u("请改为横向打印或改用更大的纸张。"), true,
+         u("报表没有生成：纸张的可打印宽度太窄：纸张宽21厘米、左右边距1.5厘米和1.5厘米，只剩18.0厘米可打印，放不下所有的栏。")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
