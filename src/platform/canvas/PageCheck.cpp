@@ -1188,15 +1188,29 @@ PageVerdict checkPages(const CanvasPages &pages)
     // A window of pages at a time, so that the texts placed wait in memory
     // for a few pages only; each window dealt to the pool in runs of pages,
     // earliest first.
+    // A window holds 64 pages, and more while they hold few items: a
+    // report of small pages (exam cards) is dealt in few rounds.
     constexpr int kWindow = 64;
-    const int run = std::clamp(std::min(count, kWindow) / 8, 1, 8);
+    constexpr size_t kWindowItems = 32768;
+    const auto windowEnd = [&](int from) {
+        int end = std::min(from + kWindow, count);
+        size_t items = 0;
+        for (int p = from; p < end; ++p)
+            items += pages.pages[size_t(p)].items.size();
+        for (; end < count && items + pages.pages[size_t(end)].items.size() <= kWindowItems; ++end)
+            items += pages.pages[size_t(end)].items.size();
+        return end;
+    };
     struct Placing {
         std::vector<Placed> texts;
         std::vector<unsigned> unmeasured; // in texts
     };
-    std::vector<Placing> placing(std::min(count, kWindow));
-    for (int window = 0; window < count && earliest.findersFor(window) > 0; window += kWindow) {
-        const int end = std::min(window + kWindow, count);
+    std::vector<Placing> placing;
+    for (int window = 0, end = 0; window < count && earliest.findersFor(window) > 0; window = end) {
+        end = windowEnd(window);
+        if (placing.size() < size_t(end - window))
+            placing.resize(size_t(end - window));
+        const int run = std::clamp((end - window) / 8, 1, 8);
         const auto dealt = [&](const std::function<void(int)> &each) { deal(window, end, run, each); };
         // The texts looked up among what this thread has measured, on every
         // thread at once; then those never measured (or not yet as far as
