@@ -511,6 +511,9 @@ TEST(CanvasTable, ALongNameWrapsWithinItsCellsRoomInTheRowItNeeds)
 // A figure read as one: a sign or arrow, the number, its percent sign and
 // a range's two ends. Wrapped inside, it reads as other figures; a caption
 // set on two lines at its range sign, or wrapped beside a figure, does not.
+// A figure run on to a word, as a name and its score are ("WMWMWMWMWM100"),
+// has no place to break but anywhere: the painter ends the line before the
+// figure, and the check reads the lines as it prints them.
 TEST(CanvasTable, APageCheckFindsAFigureBrokenOverTwoLines)
 {
     qtApp();
@@ -532,6 +535,12 @@ TEST(CanvasTable, APageCheckFindsAFigureBrokenOverTwoLines)
         {u("139.9~\n130"), width(u("139.9~")), true, {u("139.9~"), u("130")}, false},
         {u("语文 98.5"), width(u("语文 9")), true, {u("语文"), u("98.5")}, false},
         {u("↓43.5"), 10, false, {u("↓43.5")}, false}, // not wrapped: cut, another check's
+        {u("WMWMWMWMWM100"), width(u("WMWMWMWMWM1")), true, {u("WMWMWMWMWM"), u("100")}, false},
+        {u("WMWMWMWMWM100"), width(u("WMWMWMWMWM10")), true, {u("WMWMWMWMWM"), u("100")}, false},
+        {u("Smith98.5"), width(u("Smith98")), true, {u("Smith"), u("98.5")}, false},
+        {u("欧阳诸葛长97"), width(u("欧阳诸葛长9")), true, {u("欧阳诸葛长"), u("97")}, false},
+        // A word too long for a line of its own still breaks anywhere.
+        {u("WMWMWMWMWM100"), width(u("WMWMW")), true, {u("WMWMW"), u("MWMWM"), u("100")}, false},
     };
     for (const auto &c : cases) {
         PageItem item;
@@ -543,45 +552,14 @@ TEST(CanvasTable, APageCheckFindsAFigureBrokenOverTwoLines)
             ASSERT_EQ(pagecheck::printedLines(item), c.lines) << c.text.toStdString();
         else
             ASSERT_GT(pagecheck::printedLines(item).size(), 1) << c.text.toStdString();
+        if (c.wrap && !c.text.contains(QLatin1Char('\n'))) {
+            EXPECT_EQ(paintedLineCount(font, c.text, c.width), pagecheck::printedLines(item).size())
+                << c.text.toStdString();
+        }
         CanvasPages pages;
         pages.pages.resize(1);
         pages.pages[0].items.push_back(item);
         EXPECT_EQ(pagecheck::brokenNumbers(pages).size(), c.broken ? 1u : 0u) << c.text.toStdString();
-    }
-}
-
-// A figure run on to a word, as a name and its score are ("WMWMWMWMWM100"),
-// has no place to break but anywhere: the painter ends the line before the
-// figure, and the check reads the lines as it prints them.
-TEST(CanvasTable, AWrappedLineEndsBeforeAFigureRatherThanInsideIt)
-{
-    qtApp();
-    CanvasFont font{u("宋体"), kSmallestTextPoints};
-    const auto width = [&](const QString &s) { return paintedTextWidth(font, s) + 1; };
-    const struct {
-        QString text;
-        double width;
-        QStringList lines;
-    } cases[] = {
-        {u("WMWMWMWMWM100"), width(u("WMWMWMWMWM1")), {u("WMWMWMWMWM"), u("100")}},
-        {u("WMWMWMWMWM100"), width(u("WMWMWMWMWM10")), {u("WMWMWMWMWM"), u("100")}},
-        {u("Smith98.5"), width(u("Smith98")), {u("Smith"), u("98.5")}},
-        {u("欧阳诸葛长97"), width(u("欧阳诸葛长9")), {u("欧阳诸葛长"), u("97")}},
-        // A word too long for a line of its own still breaks anywhere.
-        {u("WMWMWMWMWM100"), width(u("WMWMW")), {u("WMWMW"), u("MWMWM"), u("100")}},
-    };
-    for (const auto &c : cases) {
-        PageItem item;
-        item.text = c.text;
-        item.font = font;
-        item.wordWrap = true;
-        item.rect = QRectF(0, 0, c.width, 2000);
-        EXPECT_EQ(pagecheck::printedLines(item), c.lines) << c.text.toStdString();
-        EXPECT_EQ(paintedLineCount(font, c.text, c.width), c.lines.size()) << c.text.toStdString();
-        CanvasPages pages;
-        pages.pages.resize(1);
-        pages.pages[0].items.push_back(item);
-        EXPECT_TRUE(pagecheck::brokenNumbers(pages).empty()) << c.text.toStdString();
     }
 }
 

@@ -52,6 +52,15 @@ int countKind(const CanvasSection &s, CanvasControlKind kind)
     return n;
 }
 
+// The both-ends table of the first and last places.
+void buildBothEnds(ReportCanvas &rpt, const RptSettings &s, int first, int last)
+{
+    BothEndsSettings b;
+    b.first = first;
+    b.last = last;
+    buildLiangDuanFBRpt(rpt, s, b, {});
+}
+
 QString run(const QString &program, const QStringList &args)
 {
     QProcess p;
@@ -121,10 +130,7 @@ TEST_F(RankingOutputs, BothEndsRowsShrinkToTheHeightInsteadOfOverflowing)
     } cases[] = {{10, 10, 280}, {40, 40, 280 * 81 > s.printHeight ? s.printHeight / 81 : 280}};
     for (const Case &c : cases) {
         ReportCanvas rpt;
-        BothEndsSettings b;
-        b.first = c.first;
-        b.last = c.last;
-        buildLiangDuanFBRpt(rpt, s, b, {});
+        buildBothEnds(rpt, s, c.first, c.last);
         const CanvasSection &d = rpt.Detail();
         auto *frame = static_cast<const CanvasShape *>(d.controls()[0].get());
         EXPECT_NEAR(frame->Height, (c.first + c.last + 1) * c.rowHeight, 0.1) << c.first;
@@ -145,10 +151,7 @@ TEST_F(RankingOutputs, BothEndsRowsShrinkToTheHeightInsteadOfOverflowing)
     // (60 and 60 on this page) keep the height of that line and continue
     // on a further page under the heading row again.
     ReportCanvas rpt;
-    BothEndsSettings b;
-    b.first = 60;
-    b.last = 60;
-    buildLiangDuanFBRpt(rpt, s, b, {});
+    buildBothEnds(rpt, s, 60, 60);
     const CanvasSection &d = rpt.Detail();
     ASSERT_GT(s.printHeight / 121, 0);
     const double r = TableRows::lowestRow(s.dataStyle.font), span = s.printHeight + 200;
@@ -182,10 +185,7 @@ TEST_F(RankingOutputs, ALatinNameWrapsBeforeItsScore)
             latin += QLatin1Char(i % 2 ? 'M' : 'W');
         gDB.exec(QStringLiteral("UPDATE tHSR SET stname=?, [数学]='100' WHERE rowid=?"), {latin, rowids[5]});
         ReportCanvas rpt;
-        BothEndsSettings b;
-        b.first = 2;
-        b.last = 2;
-        buildLiangDuanFBRpt(rpt, s, b, {});
+        buildBothEnds(rpt, s, 2, 2);
         const CanvasPages &pages = rpt.run();
         EXPECT_TRUE(pagecheck::brokenNumbers(pages).empty()) << letters << ": " << pagecheck::brokenNumbers(pages)[0];
         bool printed = false;
