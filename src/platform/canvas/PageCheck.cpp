@@ -408,8 +408,8 @@ bool measuredAhead(const PageItem &item, const Shape &s)
     return s.figureEnd >= 0 && s.inked && (s.broken >= 0 || !item.wordWrap || s.lines.size() < 2);
 }
 
-// The texts of a page that print, measured; with `ahead`, as measureAhead.
-std::vector<Placed> placedTexts(const CanvasPage &laid, Measures &m, bool ahead)
+// The texts of a page that print, measured.
+std::vector<Placed> placedTexts(const CanvasPage &laid, Measures &m)
 {
     std::vector<Placed> texts;
     texts.reserve(laid.items.size());
@@ -424,8 +424,6 @@ std::vector<Placed> placedTexts(const CanvasPage &laid, Measures &m, bool ahead)
             s.figureEnd = endsWithFigure(item.text);
             s.figureStart = startsWithFigure(item.text);
         }
-        if (ahead)
-            measureAhead(item, s);
         texts.push_back({&item, &s, &f, inkBoxOf(item, s, f.lm.pitch)});
     }
     return texts;
@@ -436,7 +434,7 @@ struct PageTexts {
     const CanvasPage &sheet;
     std::vector<Placed> texts; // in the page's order
 
-    PageTexts(int p, const CanvasPage &laid, Measures &m) : page(p), sheet(laid), texts(placedTexts(laid, m, false)) {}
+    PageTexts(int p, const CanvasPage &laid, Measures &m) : page(p), sheet(laid), texts(placedTexts(laid, m)) {}
     PageTexts(int p, const CanvasPage &laid, std::vector<Placed> placed)
         : page(p), sheet(laid), texts(std::move(placed))
     {
@@ -777,6 +775,17 @@ bool findRulesThroughTexts(const PageTexts &page, const Sink &sink)
 // width.
 constexpr double kMarginTolerance = 0.5; // twips
 
+// Which ways a box reaches past the printable area.
+struct PastArea {
+    bool side = false; // left or right: wants width
+    bool end = false;  // top or bottom: wants height
+};
+PastArea pastArea(const QRectF &area, const QRectF &box)
+{
+    return {box.left() < area.left() - kMarginTolerance || box.right() > area.right() + kMarginTolerance,
+            box.top() < area.top() - kMarginTolerance || box.bottom() > area.bottom() + kMarginTolerance};
+}
+
 // Whether anything on a page may print past the margins, by the items'
 // boxes alone: a text whose box lies inside prints inside unless it runs
 // past its box, which the other finders judge. Measures nothing, so any
@@ -784,10 +793,9 @@ constexpr double kMarginTolerance = 0.5; // twips
 bool mayPrintPastMargins(const QRectF &area, const CanvasPage &page)
 {
     // Edges, not QRectF::contains: a rule is a box of no height or width.
-    const double left = area.left() - kMarginTolerance, right = area.right() + kMarginTolerance,
-                 top = area.top() - kMarginTolerance, bottom = area.bottom() + kMarginTolerance;
     const auto past = [&](const QRectF &box) {
-        return box.left() < left || box.right() > right || box.top() < top || box.bottom() > bottom;
+        const PastArea p = pastArea(area, box);
+        return p.side || p.end;
     };
     for (const PageItem &item : page.items) {
         switch (item.kind) {
@@ -823,9 +831,7 @@ bool findPastMarginsOn(const CanvasPages &pages, int p, const Sink &sink)
             box = item.rect.normalized();
         if (box.isNull())
             continue;
-        const bool side =
-            box.left() < area.left() - kMarginTolerance || box.right() > area.right() + kMarginTolerance;
-        const bool end = box.top() < area.top() - kMarginTolerance || box.bottom() > area.bottom() + kMarginTolerance;
+        const auto [side, end] = pastArea(area, box);
         if (!side && !end)
             continue;
         const std::string what = isText(item) ? describe(item)
@@ -1187,9 +1193,8 @@ PageVerdict checkPages(const CanvasPages &pages)
     }
     // A window of pages at a time, so that the texts placed wait in memory
     // for a few pages only; each window dealt to the pool in runs of pages,
-    // earliest first.
-    // A window holds 64 pages, and more while they hold few items: a
-    // report of small pages (exam cards) is dealt in few rounds.
+    // earliest first. A window holds 64 pages, and more while they hold few
+    // items: a report of small pages (exam cards) is dealt in few rounds.
     constexpr int kWindow = 64;
     constexpr size_t kWindowItems = 32768;
     const auto windowEnd = [&](int from) {
