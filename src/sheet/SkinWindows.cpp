@@ -284,9 +284,6 @@ WindowFit windowsOffScreen(const QSize &area, const QSize &decoration)
         QApplication::sendPostedEvents();
     };
     for (const QString &item : items) {
-        // A skin too complex to be judged in its time is refused for it.
-        if (skinJudgingOverdue())
-            break;
         const int before = catcher.shown;
         {
             const ReadingStandIn reading(standIn);

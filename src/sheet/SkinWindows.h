@@ -16,6 +16,5 @@
 
 // The frames (least size and decoration) of each of them against area
 // under the look now applied: the first that does not fit, as
-// "“caption”窗口至少有W×H像素", in problem; stops there, and when the
-// skin being judged has used its time (skinJudgingOverdue()).
+// "“caption”窗口至少有W×H像素", in problem; stops there.
 WindowFit windowsOffScreen(const QSize &area, const QSize &decoration);

@@ -19,8 +19,6 @@
 #include <QScreen>
 #include <QWidget>
 
-#include <ctime>
-
 namespace {
 
 // Qt reports a style sheet that does not parse only as a warning.
@@ -47,19 +45,8 @@ WindowFitCheck g_fitCheck;
 QHash<QString, QString> g_taken;
 // While a skin is judged its windows are the judge's, not the guard's.
 bool g_judging = false;
-double g_judgingSince = 0; // processor ms
-// What applying the skin judged took: going back to the look before takes
-// as long, and falls within the skin's time too.
-double g_judgingReserve = 0;
 // Skins the guard has told the user of in this run.
 QSet<QString> g_heldTold;
-
-double threadCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) * 1e3 + double(ts.tv_nsec) / 1e6;
-}
 
 QString absolute(const QString &file)
 {
@@ -159,6 +146,10 @@ QSize windowDecoration()
         if (!w->isVisible() || w->testAttribute(Qt::WA_DontShowOnScreen)
             || (w->windowType() != Qt::Window && w->windowType() != Qt::Dialog))
             continue;
+        // A maximized or full-screen window loses its borders (and may lose
+        // its title bar): it tells nothing of the frame a dialog gets.
+        if (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+            continue;
         most = most.expandedTo(w->frameGeometry().size() - w->geometry().size());
     }
     if (most.width() <= 0 && most.height() <= 0)
@@ -177,11 +168,6 @@ QSize windowLeastSize(const QWidget *window)
 void installWindowFitCheck(const WindowFitCheck &check)
 {
     g_fitCheck = check;
-}
-
-bool skinJudgingOverdue()
-{
-    return g_judging && threadCpuMs() - g_judgingSince > kSkinMostApplyMs - g_judgingReserve;
 }
 
 namespace {
@@ -208,13 +194,10 @@ QString offScreenProblem(const QString &file, const QString &sheet)
     if (g_taken.value(absolute(file)) == key)
         return {};
     const QString why = g_fitCheck(area, windowDecoration()).problem;
-    QString problem;
-    if (!why.isEmpty())
-        problem = offScreen(file, why, area);
-    else if (skinJudgingOverdue())
-        problem = QStringLiteral("界面文件“%1”太复杂，%2秒内不能应用到各个窗口")
-                      .arg(QDir::toNativeSeparators(file))
-                      .arg(kSkinMostApplyMs / 1000);
+    // Only what the windows came to refuses a skin here: how long judging
+    // took depends on what else the machine is doing, and a skin too
+    // complex is refused by its text before it is applied (skinProblem).
+    const QString problem = why.isEmpty() ? QString() : offScreen(file, why, area);
     keepSkinVerdict(file, key, problem);
     if (problem.isEmpty())
         g_taken.insert(absolute(file), key);
@@ -272,13 +255,17 @@ private:
         const QString problem =
             offScreen(file, QStringLiteral("“%1”窗口至少有%2×%3像素").arg(title).arg(frame.width()).arg(frame.height()),
                       area);
-        keepSkinVerdict(file, skinVerdictKey(g_skin, area), problem);
+        const bool kept = keepSkinVerdict(file, skinVerdictKey(g_skin, area), problem);
         g_taken.remove(absolute(file));
         if (g_heldTold.contains(absolute(file)))
             return;
         g_heldTold.insert(absolute(file));
+        // Only a refusal written down keeps the skin from the next start.
+        const QString then = kept ? QStringLiteral("，下次启动时不再使用它。")
+                                  : QStringLiteral("。程序文件夹中的“%1”无法写入，下次启动时请在“界面皮肤”中另选一个界面。")
+                                        .arg(skinVerdictFileName());
         // Not from inside the window's Show.
-        QTimer::singleShot(0, qApp, [problem] { msgError(problem + QStringLiteral("，下次启动时不再使用它。")); });
+        QTimer::singleShot(0, qApp, [problem, then] { msgError(problem + then); });
     }
 };
 
@@ -291,13 +278,19 @@ void installSkinGuard()
     qApp->installEventFilter(guard);
 }
 
-// Each window shown, at its geometry.
-QList<std::pair<QPointer<QWidget>, QRect>> shownWindows()
+// A window shown, where it was and how (maximized, full screen).
+struct ShownWindow {
+    QPointer<QWidget> window;
+    QRect geometry;
+    Qt::WindowStates state;
+};
+
+QList<ShownWindow> shownWindows()
 {
-    QList<std::pair<QPointer<QWidget>, QRect>> shown;
+    QList<ShownWindow> shown;
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w->isVisible() && !w->testAttribute(Qt::WA_DontShowOnScreen))
-            shown.append({w, w->geometry()});
+            shown.append({w, w->geometry(), w->windowState()});
     return shown;
 }
 
@@ -307,22 +300,14 @@ bool applySkinThatFits(const QString &file, QString *why)
 {
     const QString sheetBefore = g_skin, fileBefore = g_skinFile;
     // A window on the screen grows under a skin refused: it comes back.
-    const QList<std::pair<QPointer<QWidget>, QRect>> shown = shownWindows();
+    const QList<ShownWindow> shown = shownWindows();
     const bool judgingBefore = g_judging;
-    const double since = g_judgingSince, reserve = g_judgingReserve;
     g_judging = true;
-    g_judgingSince = threadCpuMs();
-    g_judgingReserve = 0;
     QString problem;
     const bool read = SkinStart(file, why);
-    g_judgingReserve = threadCpuMs() - g_judgingSince;
     if (read)
         problem = offScreenProblem(file, g_skin);
-    const auto judged = [&] {
-        g_judging = judgingBefore;
-        g_judgingSince = since;
-        g_judgingReserve = reserve;
-    };
+    const auto judged = [&] { g_judging = judgingBefore; };
     if (read && problem.isEmpty()) {
         judged();
         return true;
@@ -333,17 +318,29 @@ bool applySkinThatFits(const QString &file, QString *why)
         applyLook();
         // The least sizes of the look before, then the sizes before.
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        for (const auto &[w, geometry] : shown)
-            if (w && !w->isMaximized() && !w->isFullScreen()) {
-                // Qt sets a window's least size to 0 when a min-width of
-                // the skin leaves it: its layout gives it again.
-                if (QLayout *layout = w->layout()) {
-                    w->setMinimumSize(0, 0);
-                    layout->invalidate();
-                    layout->activate();
-                }
-                w->setGeometry(geometry);
+        for (const ShownWindow &was : shown) {
+            QWidget *w = was.window;
+            if (!w)
+                continue;
+            const Qt::WindowStates whole = Qt::WindowMaximized | Qt::WindowFullScreen;
+            // Qt sets a window's least size to 0 when a min-width of the
+            // skin leaves it: its layout gives it again.
+            if (QLayout *layout = w->layout()) {
+                w->setMinimumSize(0, 0);
+                layout->invalidate();
+                layout->activate();
             }
+            // A window grown past the screen is taken out of its maximized
+            // state by the window system: it goes back to it.
+            if (was.state & whole) {
+                if ((w->windowState() & whole) != (was.state & whole))
+                    w->setWindowState(was.state);
+            } else {
+                if (w->windowState() & whole)
+                    w->setWindowState(was.state);
+                w->setGeometry(was.geometry);
+            }
+        }
         if (why)
             *why = problem;
     }

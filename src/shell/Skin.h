@@ -43,24 +43,16 @@ struct WindowFit {
     QStringList unbuilt; // the items that showed no window
 };
 // Measures the frames (least size and decoration) of the main window and
-// every dialog against area, stopping when skinJudgingOverdue(). The
-// application installs it, since it knows the windows; without one nothing
-// is measured.
+// every dialog against area. The application installs it, since it knows
+// the windows; without one nothing is measured.
 using WindowFitCheck = std::function<WindowFit(const QSize &area, const QSize &decoration)>;
 void installWindowFitCheck(const WindowFitCheck &check);
 
-// The most a skin may take to be judged and applied to the windows shown,
-// in the processor time of the program (what other programs running beside
-// it do not change); a skin that needs more is refused as too complex.
-constexpr int kSkinMostApplyMs = 2000;
-// Whether the skin being judged has used its time.
-bool skinJudgingOverdue();
-
 // Applies the skin in file as SkinStart does and keeps it only when every
-// window fits skinScreenArea(), judged within kSkinMostApplyMs; otherwise
-// the look before comes back, with each window shown at its size, and why
-// names the file and the window that does not fit, or says that the skin is
-// too complex. A refusal is kept (SkinVerdicts.h): the same skin on the same
+// window fits skinScreenArea(); otherwise the look before comes back, with
+// each window shown as it was (maximized again where it was), and why names
+// the file and the window that does not fit, or what of its text is
+// refused (readSkinFile). A refusal is kept (SkinVerdicts.h): the same skin on the same
 // screen is refused again without judging; a skin taken is not judged again
 // in this run.
 bool applySkinThatFits(const QString &file, QString *why = nullptr);

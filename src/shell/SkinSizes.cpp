@@ -78,10 +78,13 @@ class Reader {
 public:
     explicit Reader(const QString &text) : s(text) {}
 
-    // Empty on success, otherwise the message.
-    QString read(std::vector<Declaration> &out, int &selectors)
+    // Empty on success, otherwise the message. weight counts each
+    // declaration once for every selector of its rule.
+    QString read(std::vector<Declaration> &out, int &selectors, qint64 *weight = nullptr)
     {
         selectors = 0;
+        if (weight)
+            *weight = 0;
         for (;;) {
             if (!skipBlank())
                 return m_error;
@@ -94,7 +97,8 @@ public:
             d.selector = s.mid(start, pos - start).simplified();
             if (const QString why = selectorProblem(d.selector); !why.isEmpty())
                 return why;
-            selectors += countSelectors(d.selector);
+            const int ruleSelectors = countSelectors(d.selector);
+            selectors += ruleSelectors;
             ++pos; // '{'
             for (;;) {
                 if (!skipBlank())
@@ -134,6 +138,8 @@ public:
                 }
                 d.value = s.mid(valueStart, pos - valueStart).simplified();
                 out.push_back(d);
+                if (weight)
+                    *weight += ruleSelectors;
             }
         }
     }
@@ -795,10 +801,15 @@ QString skinProblem(const QString &sheet, double fontPixels)
     const QString text = asRules(sheet);
     std::vector<Declaration> declarations;
     int selectors = 0;
-    if (const QString why = Reader(text).read(declarations, selectors); !why.isEmpty())
+    qint64 weight = 0;
+    if (const QString why = Reader(text).read(declarations, selectors, &weight); !why.isEmpty())
         return why;
     if (selectors > kSkinMostSelectors)
         return QStringLiteral("有%1个选择器，界面文件最多只能有%2个").arg(selectors).arg(kSkinMostSelectors);
+    if (weight > kSkinMostWeight)
+        return QStringLiteral("太复杂：选择器上的声明共%1项（一条声明在每个选择器上各算一项），界面文件最多只能有%2项")
+            .arg(weight)
+            .arg(kSkinMostWeight);
 
     // em and ex are taken from the largest font the sheet may set.
     Judge judge;

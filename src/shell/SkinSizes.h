@@ -20,13 +20,18 @@ constexpr int kSkinMostSpacing = 100;  // padding, margins, borders, spacing, of
 constexpr int kSkinMostFont = 100;     // font sizes
 // Each selector costs time on every window opened: 50,000 took 23 s.
 constexpr int kSkinMostSelectors = 1000;
+// Each declaration costs time again on every widget its selector matches,
+// for each of the rule's selectors: the measure of a skin's cost that no
+// load on the machine moves. Our own skins come to 119.
+constexpr qint64 kSkinMostWeight = 3000;
 // A picture a skin names: a regular file of at most this many bytes and
 // kSkinMostExtent pixels each way.
 constexpr qint64 kSkinMostPictureBytes = 4 * 1024 * 1024;
 
 // Empty when the style sheet holds only properties a skin may set, each
-// with a value in a form read here and within those limits, and no more
-// selectors than kSkinMostSelectors; otherwise why not, in words for the
+// with a value in a form read here and within those limits, no more
+// selectors than kSkinMostSelectors and no more declarations on them than
+// kSkinMostWeight; otherwise why not, in words for the
 // user to follow "界面文件“…”" (naming the selector and the declaration).
 // fontPixels is the program's font size in pixels, what em and ex are taken
 // from when the sheet sets no larger font.

@@ -96,7 +96,7 @@ bool keptSkinRefusal(const QString &file, const QString &key, QString *why)
     return false;
 }
 
-void keepSkinVerdict(const QString &file, const QString &key, const QString &why)
+bool keepSkinVerdict(const QString &file, const QString &key, const QString &why)
 {
     QList<Verdict> verdicts = readVerdicts();
     const QString path = absolute(file);
@@ -105,7 +105,7 @@ void keepSkinVerdict(const QString &file, const QString &key, const QString &why
     if (!why.isEmpty())
         verdicts.prepend({path, key, why});
     else if (verdicts.size() == before)
-        return;
+        return true;
     while (verdicts.size() > kMostVerdicts)
         verdicts.removeLast();
     QByteArray text;
@@ -113,6 +113,5 @@ void keepSkinVerdict(const QString &file, const QString &key, const QString &why
         text += v.file.toUtf8().toPercentEncoding() + '\t' + v.key.toUtf8().toPercentEncoding() + '\t'
                 + v.why.toUtf8().toPercentEncoding() + '\n';
     QSaveFile f(verdictPath());
-    if (f.open(QIODevice::WriteOnly) && f.write(text) == text.size())
-        f.commit();
+    return f.open(QIODevice::WriteOnly) && f.write(text) == text.size() && f.commit();
 }

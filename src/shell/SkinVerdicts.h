@@ -26,6 +26,7 @@ QString skinVerdictKey(const QString &sheet, const QSize &area);
 bool keptSkinRefusal(const QString &file, const QString &key, QString *why);
 // Keeps the refusal why of file under key, replacing what was kept for
 // that file; an empty why (taken) only takes away a refusal kept for the
-// file under another key, since its file or screen has changed. A folder
-// that cannot be written costs only a check at the next start.
-void keepSkinVerdict(const QString &file, const QString &key, const QString &why);
+// file under another key, since its file or screen has changed. False
+// when the file could not be written: a refusal then does not outlive the
+// run, and the user is not told it will.
+bool keepSkinVerdict(const QString &file, const QString &key, const QString &why);

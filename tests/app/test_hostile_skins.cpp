@@ -631,6 +631,31 @@ TEST_F(SkinsThatFit, ASkinUnderWhichAWindowOutgrowsTheScreenIsRefused)
     }
 }
 
+// A skin refused leaves the main window as it was: maximized where it was
+// (a window grown past the screen is taken out of that state), else where
+// and as large as it was.
+TEST_F(SkinsThatFit, ARefusedSkinPutsTheMainWindowBackAsItWas)
+{
+    frmSkns dialog;
+    writeFile(folder.file(u("高工具栏.qss")), "QToolBar { min-height: 760px; }");
+    for (const bool maximized : {true, false}) {
+        SCOPED_TRACE(maximized);
+        if (maximized)
+            main->showMaximized();
+        else
+            main->showNormal();
+        QApplication::processEvents();
+        const QRect geometry = main->geometry();
+        ui.messages.clear();
+        apply(dialog, u("高工具栏.qss"));
+        QApplication::processEvents();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_TRUE(ui.last().contains(u("应用后主窗口至少有"))) << ui.last().toStdString();
+        EXPECT_EQ(main->isMaximized(), maximized);
+        EXPECT_EQ(main->geometry(), geometry);
+    }
+}
+
 // Our own skins are taken, each judged once by every window of the menus,
 // and every dialog is left closed: nothing was shown to the user, nothing
 // asked. Applied again, a skin is not judged again.
@@ -765,6 +790,30 @@ TEST_F(SkinsThatFit, AnyWindowAGrownSkinShowsIsHeldToTheScreenAndTheSkinRefusedF
     }
 }
 
+// A window held to the screen promises the next start only what the
+// refusal kept in the program folder can keep.
+TEST_F(SkinsThatFit, AHeldWindowPromisesTheNextStartOnlyWhenTheRefusalIsKept)
+{
+    const QString path = folder.file(u("宽.qss"));
+    writeFile(path, "QProgressDialog { min-width: 1366px; }");
+    saveSknPath(path, u("宽.qss"));
+    writeFile(folder.file(defaultSkinName()), programSkin(u("tallyra.qss")));
+    startWith(ui, folder.file(defaultSkinName()));
+    ASSERT_EQ(appliedSkinFile(), path);
+    // A folder where the file should be: no user, root included, writes it.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(skinVerdictFileName()));
+    ui.messages.clear();
+    {
+        QProgressDialog progress(u("正在计算…"), QString(), 0, 10);
+        progress.setWindowTitle(u("进度"));
+        progress.show();
+        QApplication::processEvents();
+    }
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_FALSE(ui.last().contains(u("下次启动时不再使用它"))) << ui.last().toStdString();
+    EXPECT_TRUE(ui.last().contains(u("SkinVerdicts.Sys”无法写入"))) << ui.last().toStdString();
+}
+
 // A verdict kept can only refuse: a skin is judged again when a picture it
 // names is replaced, and a line written into the verdicts' file by hand
 // takes no skin that its windows refuse. A skin taken is not judged again in
@@ -835,11 +884,11 @@ TEST_F(SkinsThatFit, AKeptVerdictOnlyEverRefusesMore)
 }
 
 // 界面皮肤 on the screen keeps its own size through a skin refused, by its
-// windows, by a verdict kept or as too complex to judge in its time.
+// windows, by a verdict kept or as too complex by its text.
 TEST_F(SkinsThatFit, TheSkinDialogKeepsItsSizeThroughARefusedSkin)
 {
-    // Rules on every widget, each of many declarations: within every limit
-    // of its text, and more than a minute to apply to every window.
+    // Rules on every widget, each of many declarations: more than a minute
+    // to apply to every window, refused before it is applied.
     const QString declarations = u("color: #1f2328; padding: 2px 4px; margin: 1px; border: 1px solid rgb(1, 2, 3); "
                                    "min-width: 10px; font: bold 9pt \"宋体\"; ")
                                      .repeated(7);
@@ -859,7 +908,7 @@ TEST_F(SkinsThatFit, TheSkinDialogKeepsItsSizeThroughARefusedSkin)
     } cases[] = {
         {"高按钮.qss", u("应用后“")},
         {"高按钮.qss", u("应用后“")}, // the refusal kept
-        {"繁复.qss", u("太复杂，2秒内不能应用到各个窗口")},
+        {"繁复.qss", u("太复杂：选择器上的声明共37800项")},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

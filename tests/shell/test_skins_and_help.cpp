@@ -228,9 +228,22 @@ TEST(SkinProblem, TheRefusalNamesWhatIsNotTaken)
         {u("QLabel") + QChar(0) + u("QWidget, QDialog { color: red; }"),
          u("中“QLabel") + QChar(0x2400) + u("QWidget, QDialog”不是可以读懂的选择器")},
         {u("QLabel { color: red; co\\lor: blue; }"), u("中“QLabel”的“co\\lor: blue”不是可以读懂的属性")},
+        // Too complex by what the text holds, never by how long the machine
+        // took: one past the most, counting a declaration once per selector.
+        {u("*, QLabel, QWidget#w:hover { %1}\nQLabel { color: red; }").arg(u("color: red; ").repeated(kSkinMostWeight / 3)),
+         u("太复杂：选择器上的声明共%1项（一条声明在每个选择器上各算一项），界面文件最多只能有%2项")
+             .arg(kSkinMostWeight + 1)
+             .arg(kSkinMostWeight)},
+        {u("QLabel#a { %1}").arg(u("color: red; ").repeated(kSkinMostWeight + 1)),
+         u("太复杂：选择器上的声明共%1项（一条声明在每个选择器上各算一项），界面文件最多只能有%2项")
+             .arg(kSkinMostWeight + 1)
+             .arg(kSkinMostWeight)},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(skinProblem(c.sheet), c.why) << c.sheet.toStdString();
+        EXPECT_EQ(skinProblem(c.sheet), c.why) << c.sheet.left(200).toStdString();
+    // At the most it is taken.
+    EXPECT_EQ(skinProblem(u("*, QLabel, QWidget#w:hover { %1}").arg(u("color: red; ").repeated(kSkinMostWeight / 3))),
+              QString());
 }
 
 // Pictures: only a regular file of a picture within a screen; a FIFO, a
@@ -283,14 +296,17 @@ TEST_F(SkinTest, APictureIsARegularFileWithinAScreen)
 // end (how long that takes: tools/bench_skins).
 TEST_F(SkinTest, A350KBSkinIsReadOnceAndJudgedWithoutAWindow)
 {
-    const QString declarations = u("color: #1f2328; padding: 2px 4px; margin: 1px; border: 1px solid rgb(1, 2, 3); "
-                                   "min-width: 10px; font: bold 9pt \"宋体\"; background: qlineargradient(x1:0, "
-                                   "y1:0, x2:0, y2:1, stop:0 #fff, stop:1 #eee); ");
+    // Long values, so that the text is large within the most declarations.
+    QString stops;
+    for (int n = 0; n <= 20; ++n)
+        stops += u(", stop:%1 #%2").arg(n / 20.0).arg(0xffffff - n * 0x010101, 6, 16);
+    const QString declarations =
+        u("background: qlineargradient(x1:0, y1:0, x2:0, y2:1%1); border: 1px solid rgb(1, 2, 3); ").arg(stops);
     QString sheet;
     int i = 0;
     while (sheet.size() < 350 * 1024)
-        sheet += u("*, QWidget#w%1:hover, QCheckBox::indicator:checked { %2}\n").arg(++i).arg(declarations.repeated(7));
-    ASSERT_LE(3 * i, kSkinMostSelectors);
+        sheet += u("QWidget#w%1:hover { %2}\n").arg(++i).arg(declarations.repeated(5));
+    ASSERT_LE(10 * i, kSkinMostWeight);
     // Once, so that what Qt loads on its first use is not counted below.
     ASSERT_EQ(readSkinFile(folder.file(u("tallyra.qss")), nullptr), QString());
     for (const QString &tail : {QString(), u("QCheckBox { min-width: \"100000000px\"; }")}) {
