@@ -5,6 +5,7 @@
 #include "PathFiles.h"
 #include "Paths.h"
 #include "RightsModel.h"
+#include "WholeFileAction.h"
 
 #include "db/CreateDB.h"
 #include "db/Globals.h"
@@ -192,8 +193,18 @@ bool deleteBackUpFile(const QString &folder, const QString &name)
         msgError(name + QStringLiteral("是当前系统数据库文件,不能被删除!"));
         return false;
     }
+    const QString inUse = QStringLiteral("删除");
+    if (const QString refusal = anotherCopyRefusal(inUse, {path}); !refusal.isEmpty()) {
+        msgError(refusal);
+        return false;
+    }
     if (!msgYesNo(QStringLiteral("您确定要删除数据库文件《") + name + QStringLiteral("》吗?")))
         return false;
+    // Another copy may have opened it while the question was open.
+    if (const QString refusal = anotherCopyRefusal(inUse, {path}); !refusal.isEmpty()) {
+        msgError(refusal);
+        return false;
+    }
     QFile file(path);
     if (!file.remove()) {
         msgError(QStringLiteral("无法删除数据库文件") + name + QStringLiteral("：") + file.errorString());
@@ -221,6 +232,14 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
     const QString cannot = QStringLiteral("无法恢复数据库文件:") + name + QLatin1Char('\n');
     const WorkingDatabase kept = rememberWorkingDatabase();
     const QString target = restoreTarget(kept, name);
+    // The file put in place and the one it takes over from: another copy
+    // writing into either would lose what it saves from now on.
+    if (const QString refusal = anotherCopyRefusal(QStringLiteral("恢复"),
+                                                   {target, resolveNoCase(kept.path), gDB.isOpen() ? gDB.path() : QString()});
+        !refusal.isEmpty()) {
+        msgError(cannot + refusal);
+        return false;
+    }
     if (sameFile(path, target) && isWorkingDatabase(path)) {
         msgError(name + QStringLiteral("是当前系统数据库文件,不能用它恢复!"));
         return false;
@@ -287,6 +306,11 @@ bool upgradeBackUpFile(const QString &folder, const QString &name)
         return false;
     }
     const QString path = backUpFilePath(folder, name);
+    // The upgrade changes the tables under whoever has the file open.
+    if (const QString refusal = anotherCopyRefusal(QStringLiteral("升级"), {path}); !refusal.isEmpty()) {
+        msgError(QStringLiteral("无法升级数据库文件:") + name + QLatin1Char('\n') + refusal);
+        return false;
+    }
     QStringList failures;
     if (gDB.isOpen() && sameFile(path, gDB.path())) {
         upgradeTables(gDB, &failures);

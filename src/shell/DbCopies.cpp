@@ -1,4 +1,5 @@
 #include "DbCopies.h"
+#include "WholeFileAction.h"
 #include "db/CreateDB.h"
 #include "FilePlacing.h"
 #include "OpenDB.h"
@@ -993,6 +994,10 @@ bool confirmReplacingDatabase(const QString &path, const QString &shownName)
         return true;
     if (isWorkingDatabase(path)) {
         msgError(shownName + QStringLiteral("是当前系统数据库文件,不能被取代!请您另换一个文件名字!"));
+        return false;
+    }
+    if (const QString refusal = anotherCopyRefusal(QStringLiteral("用新文件代替它"), {path}); !refusal.isEmpty()) {
+        msgError(refusal);
         return false;
     }
     return msgYesNo(QStringLiteral("数据库文件《") + shownName + QStringLiteral("》已存在，要用新文件代替该文件吗?"));

@@ -21,7 +21,8 @@ QString workingDatabasePath();
 bool isWorkingDatabase(const QString &path);
 
 // Asks before a database file at path is replaced by a new one: false when
-// path is the working database (with its message) or the user says No;
+// path is the working database or another running copy of the program has
+// it open (each with its message, before any question) or the user says No;
 // true when nothing is there or the user agrees. shownName names the file.
 bool confirmReplacingDatabase(const QString &path, const QString &shownName);
 

@@ -1,5 +1,6 @@
 #include "FilePlacing.h"
 #include "Paths.h"
+#include "WholeFileAction.h"
 
 #include "db/CreateDB.h"
 #include "db/Globals.h"
@@ -42,6 +43,9 @@ const char *const kJournalSuffixes[] = {"-journal", "-wal", "-shm"};
 // A leftover may be another running copy's work between two of its steps
 // (those steps hold no lock); such a file changed only moments ago.
 constexpr qint64 kLeftoverQuietMs = 5000;
+
+// How long a replacement waits for another program inside the file.
+constexpr int kReplaceWaitMs = 15000;
 
 QString native(const QString &path)
 {
@@ -445,9 +449,19 @@ bool putInPlace(const QString &built, const QString &target, QString *why)
             *why = cause;
         return false;
     };
+    // Held from the copy kept in tempbackup until the new file is in place:
+    // a commit of another program either lands before the copy (and is in
+    // it) or waits, and then meets a moved file.
+    std::optional<EngineWriteLock> lock;
     if (QFileInfo::exists(target)) {
         if (heldByAnotherProgram(target))
             return fail(QStringLiteral("文件“%1”正被其他程序使用，没有被取代").arg(native(target)));
+        lock.emplace(target, kReplaceWaitMs);
+        if (!lock->failure().isEmpty())
+            return fail(lock->failure());
+        // A copy that opened the file since its door asked holds it now.
+        if (const QString refusal = anotherCopyRefusal(QStringLiteral("用新文件代替它"), {target}); !refusal.isEmpty())
+            return fail(refusal);
         QString cause;
         if (!keepInTempBackup(target, nullptr, &cause))
             return fail(cause);

@@ -85,8 +85,10 @@ bool keepInTempBackup(const QString &file, QString *copyPath, QString *why);
 
 // Moves the complete file built onto target in one step. A file at target is
 // first kept in tempbackup; its journals leave target's folder, and a journal
-// without its file is dropped. On failure built is removed, target stays as
-// it was, and why says why.
+// without its file is dropped. Another running copy of the program that has
+// target open refuses it; from the kept copy to the move the engine's write
+// lock on target is held. On failure built is removed, target stays as it
+// was, and why says why.
 bool putInPlace(const QString &built, const QString &target, QString *why);
 
 // Builds a complete new score database beside target and puts it in place as

@@ -13,6 +13,7 @@
 #include <QSet>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <iterator>
 #include <mutex>
@@ -229,10 +230,38 @@ void Database::swap(Database &other)
     std::swap(m_defs, other.m_defs);
     std::swap(m_ruleCache, other.m_ruleCache);
     std::swap(m_rowWatcher, other.m_rowWatcher);
+    std::swap(m_mark, other.m_mark);
+    std::swap(m_opened, other.m_opened);
     // The engine tells the watcher through the object it was given.
     for (Database *db : {this, &other})
         if (db->m_rowWatcher)
             db->setRowWriteWatcher(db->m_rowWatcher);
+}
+
+QString Database::movedFileText()
+{
+    return QStringLiteral("数据库文件已被移走或换成了另一个文件（可能另一个程序恢复了备份，或者文件被移动、同步），"
+                          "这次修改没有保存。请重新打开数据库");
+}
+
+bool Database::isMovedFile(const DbError &e)
+{
+    return e.code() == SQLITE_READONLY_DBMOVED;
+}
+
+void Database::requireSameFile() const
+{
+    if (!m_opened.valid || m_opening)
+        return;
+    int error = 0;
+    const FileIdentity now = fileIdentity(m_path, &error);
+    // A path that cannot be looked at for another reason (a network share
+    // that hangs) is left to the engine, which reports what it meets.
+    if (!now.valid && error != ENOENT && error != ENOTDIR)
+        return;
+    if (now == m_opened)
+        return;
+    throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
 }
 
 void Database::fail(const QString &context) const
@@ -393,6 +422,10 @@ void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
     if (!m_db)
         throw failure;
     m_path = path;
+    // Declared to other copies for as long as it stays open; the file the
+    // mark holds is the file the engine opened a moment ago.
+    m_mark = std::make_unique<FileMark>(path);
+    m_opened = m_mark->identity().valid ? m_mark->identity() : fileIdentity(path);
     m_depth = 0;
     m_outerBegun = false;
     m_generation = s_nextGeneration++;
@@ -488,6 +521,8 @@ void Database::close()
         m_db = nullptr;
     }
     m_path.clear();
+    m_mark.reset();
+    m_opened = FileIdentity();
     m_depth = 0;
     m_outerBegun = false;
     m_generation = 0;

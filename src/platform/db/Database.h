@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DbError.h"
+#include "FileMarks.h"
 #include "Schema.h"
 
 #include <QByteArrayView>
@@ -214,6 +215,18 @@ public:
     bool transactionLost() const;
     void requireLiveTransaction() const;
 
+    // Throws DbError (movedFileText) when the file at path() is no longer
+    // the file this connection has open: moved away by a file manager,
+    // replaced by a sync tool or by another copy's restore. What would be
+    // written then lands in a file nobody opens again. Asked before each
+    // write outside a unit and at the start of each outermost unit, under
+    // the write lock, so that no replacement falls between check and commit.
+    void requireSameFile() const;
+    // The words of that refusal, also for the engine's own finding of it.
+    static QString movedFileText();
+    // Whether e is that refusal (or the engine's finding of the same).
+    static bool isMovedFile(const DbError &e);
+
     // Used by Statement: how each parameter of a write is stored.
     std::vector<Statement::BindRule> bindRules(const QString &sql) const;
 
@@ -278,6 +291,9 @@ private:
     mutable std::map<QString, TableDef> m_defs; // by the lower-case name
     mutable QHash<QString, std::vector<Statement::BindRule>> m_ruleCache;
     RowWriteWatcher m_rowWatcher;
+    // This copy's mark on the file, and the file opened.
+    std::unique_ptr<FileMark> m_mark;
+    FileIdentity m_opened;
 };
 
 // A guard over a unit of work. Nests as savepoints; rolls back unless

@@ -1,4 +1,5 @@
 #include "EngineErrors.h"
+#include "Database.h"
 
 #include <sqlite3.h>
 
@@ -42,7 +43,7 @@ QString userCause(int extended, const QString &text, int busyMs)
     // The file was moved or replaced under the open connection (another
     // copy of the program restored a backup over it): not a read-only file.
     if (extended == SQLITE_READONLY_DBMOVED)
-        return QStringLiteral("数据库文件已被移走或换成了另一个文件（可能另一个程序恢复了备份），这次修改没有保存。请重新打开数据库");
+        return Database::movedFileText();
     switch (extended & 0xff) {
     case SQLITE_BUSY:
         // A step that does not wait says so: no wait to name.
@@ -114,5 +115,8 @@ QString userCause(int extended, const QString &text, int busyMs)
 
 DbError engineError(int extended, const QString &text, int busyMs)
 {
-    return DbError(userCause(extended, text, busyMs), damagedFileWords(extended, text) ? QString() : text, extended);
+    // The engine's "attempt to write a readonly database" for a moved file
+    // would only contradict the cause.
+    const bool noDetail = damagedFileWords(extended, text) || extended == SQLITE_READONLY_DBMOVED;
+    return DbError(userCause(extended, text, busyMs), noDetail ? QString() : text, extended);
 }

@@ -281,8 +281,12 @@ bool Statement::step()
     requireCurrent();
     // Inside a guarded unit that the engine has already rolled back, a write
     // would land on its own, outside the unit: refuse it.
-    if (!sqlite3_stmt_readonly(m_stmt))
+    if (!sqlite3_stmt_readonly(m_stmt)) {
         m_db.requireLiveTransaction();
+        // A unit checked the file when it began, under the lock it holds.
+        if (m_db.transactionDepth() == 0)
+            m_db.requireSameFile();
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;

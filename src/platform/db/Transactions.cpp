@@ -27,6 +27,15 @@ int Database::beginSavepoint()
         // The write lock from the start: a unit that reads, then writes,
         // waits here for another program's unit instead of failing halfway.
         execScript(QStringLiteral("BEGIN IMMEDIATE"));
+        // Under the write lock: a restore elsewhere either put its file in
+        // place before this (and the check sees it) or waits until the unit
+        // has ended.
+        try {
+            requireSameFile();
+        } catch (const DbError &) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw;
+        }
         m_outerBegun = true;
     } else {
         exec(QStringLiteral("SAVEPOINT sp%1").arg(level));

@@ -381,7 +381,11 @@ bool RecordsetModel::commitRow()
         m_rs->update();
     } catch (const DbError &e) {
         m_rs->cancelUpdate();
-        cancelRow();
+        // A file moved away under the connection takes nothing until it is
+        // opened again: what was typed stays on screen, to be typed again
+        // there, instead of the row falling back to what it was.
+        if (!Database::isMovedFile(e))
+            cancelRow();
         const QString message = QStringLiteral("这一行没有保存：%1").arg(e.message());
         if (onWriteError)
             onWriteError(message);

@@ -1,0 +1,225 @@
+#include "ProcessRun.h"
+#include "TestSupport.h"
+#include "platform/db/Database.h"
+#include "platform/db/FileMarks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+#include <functional>
+
+#include <signal.h>
+
+namespace {
+
+const DbKey kKey(QStringLiteral("m0ved"));
+
+QString u(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+
+void makeFile(const QString &path, int rows)
+{
+    Database db;
+    db.create(path, kKey);
+    db.execScript(u("CREATE TABLE t(n INTEGER)"));
+    for (int i = 0; i < rows; ++i)
+        db.exec(u("INSERT INTO t(n) VALUES (?)"), {i});
+}
+
+qint64 rowsIn(const QString &path)
+{
+    Database db;
+    db.open(path, kKey);
+    return db.scalar(u("SELECT count(*) FROM t")).toLongLong();
+}
+
+DbError failure(const std::function<void()> &work)
+{
+    try {
+        work();
+    } catch (const DbError &e) {
+        return e;
+    }
+    ADD_FAILURE() << "no failure";
+    return DbError(QString());
+}
+
+// A second running copy, through the program's own database layer.
+struct OtherCopy {
+    QProcess process;
+    explicit OtherCopy(const QString &path)
+    {
+        process.start(QString::fromUtf8(OPEN_COPY), {path, u("m0ved")});
+        EXPECT_TRUE(waitForOutput(process)) << process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.readLine(), QByteArray("open\n"));
+    }
+    ~OtherCopy() { end(); }
+    QString run(const QString &sql)
+    {
+        process.write(sql.toUtf8() + '\n');
+        if (!process.canReadLine())
+            waitForOutput(process);
+        return QString::fromUtf8(process.readLine()).trimmed();
+    }
+    void end()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.closeWriteChannel();
+        waitToEnd(process);
+    }
+    void kill()
+    {
+        ::kill(pid_t(process.processId()), SIGKILL);
+        waitToEnd(process);
+    }
+};
+
+} // namespace
+
+// What a connection writes after its file was moved or replaced would land
+// in a file nobody opens again: every write is refused, in Chinese alone,
+// and neither the file it has open nor the one now at the path changes.
+TEST(MovedFile, AWriteIntoAFileMovedOrReplacedIsRefused)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("学校.mdb"));
+    QDir(folder.path()).mkdir(u("elsewhere"));
+    const QString away = folder.file(u("elsewhere/学校.mdb"));
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        qint64 rowsAtPath; // -1: nothing there
+    } cases[] = {
+        {"moved by a file manager", [&] { ASSERT_TRUE(QFile::rename(path, away)); }, -1},
+        {"replaced by a sync tool, as a new file written beside it",
+         [&] {
+             ASSERT_TRUE(QFile::copy(path, path + u(".sync")));
+             ASSERT_TRUE(QFile::remove(path));
+             ASSERT_TRUE(QFile::rename(path + u(".sync"), path));
+         },
+         1},
+        {"replaced by another copy's restore of an older backup",
+         [&] {
+             makeFile(folder.file(u("备份.mdb")), 0);
+             ASSERT_TRUE(QFile::rename(path, away));
+             ASSERT_TRUE(QFile::rename(folder.file(u("备份.mdb")), path));
+         },
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        QFile::remove(away);
+        makeFile(path, 1);
+        Database db;
+        db.open(path, kKey);
+        db.exec(u("INSERT INTO t(n) VALUES (1)"));
+        c.change();
+        const std::function<void()> writes[] = {
+            [&] { db.exec(u("INSERT INTO t(n) VALUES (2)")); },
+            [&] {
+                Transaction unit(db);
+                db.exec(u("INSERT INTO t(n) VALUES (3)"));
+                unit.commit();
+            },
+            [&] { db.exec(u("UPDATE t SET n=9")); },
+        };
+        for (const auto &write : writes) {
+            const DbError e = failure(write);
+            EXPECT_EQ(e.message(), Database::movedFileText());
+            EXPECT_TRUE(e.detail().isEmpty()) << e.message().toStdString();
+            EXPECT_TRUE(Database::isMovedFile(e));
+            EXPECT_EQ(db.transactionDepth(), 0);
+        }
+        // Reading the file it has open still works, and it holds what it held.
+        EXPECT_EQ(db.scalar(u("SELECT count(*) FROM t")).toLongLong(), 2);
+        EXPECT_EQ(db.scalar(u("SELECT count(*) FROM t WHERE n=9")).toLongLong(), 0);
+        db.close();
+        if (c.rowsAtPath >= 0)
+            EXPECT_EQ(rowsIn(path), c.rowsAtPath);
+        else
+            EXPECT_FALSE(QFile::exists(path));
+    }
+    EXPECT_TRUE(Database::movedFileText().startsWith(u("数据库文件已被移走或换成了另一个文件")));
+    EXPECT_TRUE(Database::movedFileText().endsWith(u("这次修改没有保存。请重新打开数据库")));
+}
+
+// The same file under its path again, or under a second name of its own
+// (a hard link), is the file the connection has open.
+TEST(MovedFile, TheSameFileBackAtItsPathTakesWrites)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("a.mdb"));
+    makeFile(path, 0);
+    Database db;
+    db.open(path, kKey);
+    ASSERT_TRUE(QFile::rename(path, path + u(".away")));
+    EXPECT_TRUE(Database::isMovedFile(failure([&] { db.exec(u("INSERT INTO t(n) VALUES (1)")); })));
+    ASSERT_TRUE(QFile::rename(path + u(".away"), path));
+    db.exec(u("INSERT INTO t(n) VALUES (1)"));
+    Transaction unit(db);
+    db.exec(u("INSERT INTO t(n) VALUES (2)"));
+    unit.commit();
+    EXPECT_EQ(db.scalar(u("SELECT count(*) FROM t")).toLongLong(), 2);
+}
+
+// Another process that has the file open through the layer is seen, and only
+// while it runs: its end, also by a kill, takes its mark with it. This
+// process's own connections never count, however many there are; the mark
+// follows the file, not its name.
+TEST(FileMarks, AnotherCopyIsSeenWhileItRunsAndNeverThisOne)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("学校.mdb"));
+    makeFile(path, 0);
+    Database own, second;
+    own.open(path, kKey);
+    second.open(path, kKey);
+    EXPECT_FALSE(openInAnotherCopy(path));
+    EXPECT_FALSE(openInAnotherCopy(folder.file(u("none.mdb"))));
+    {
+        OtherCopy other(path);
+        EXPECT_TRUE(openInAnotherCopy(path));
+        second.close();
+        EXPECT_TRUE(openInAnotherCopy(path));
+        ASSERT_TRUE(QFile::rename(path, path + u(".moved")));
+        EXPECT_TRUE(openInAnotherCopy(path + u(".moved")));
+        ASSERT_TRUE(QFile::rename(path + u(".moved"), path));
+        other.end();
+        EXPECT_FALSE(openInAnotherCopy(path));
+    }
+    {
+        OtherCopy other(path);
+        EXPECT_TRUE(openInAnotherCopy(path));
+        other.kill();
+        EXPECT_FALSE(openInAnotherCopy(path));
+    }
+    // With no connection of its own the look still sees only others.
+    own.close();
+    OtherCopy other(path);
+    EXPECT_TRUE(openInAnotherCopy(path));
+    other.end();
+    EXPECT_FALSE(openInAnotherCopy(path));
+}
+
+// The other copy's own writes, after its file was replaced under it: the
+// refusal it shows is the Chinese one alone, and nothing reaches either file.
+TEST(FileMarks, AnotherCopyWhoseFileWasReplacedIsToldBeforeItsNextWrite)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("学校.mdb"));
+    makeFile(path, 0);
+    OtherCopy other(path);
+    EXPECT_EQ(other.run(u("INSERT INTO t(n) VALUES (1)")), u("ok"));
+    makeFile(folder.file(u("新.mdb")), 0);
+    ASSERT_TRUE(QFile::rename(path, folder.file(u("旧.mdb"))));
+    ASSERT_TRUE(QFile::rename(folder.file(u("新.mdb")), path));
+    EXPECT_EQ(other.run(u("INSERT INTO t(n) VALUES (2)")), u("refused ") + Database::movedFileText());
+    other.end();
+    EXPECT_EQ(rowsIn(path), 0);
+    EXPECT_EQ(rowsIn(folder.file(u("旧.mdb"))), 1);
+}
