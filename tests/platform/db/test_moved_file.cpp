@@ -1,15 +1,13 @@
-#include "ProcessRun.h"
+#include "OtherCopy.h"
 #include "TestSupport.h"
 #include "platform/db/Database.h"
 #include "platform/db/FileMarks.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 
 #include <functional>
 
-#include <signal.h>
 
 namespace {
 
@@ -46,37 +44,6 @@ DbError failure(const std::function<void()> &work)
     ADD_FAILURE() << "no failure";
     return DbError(QString());
 }
-
-// A second running copy, through the program's own database layer.
-struct OtherCopy {
-    QProcess process;
-    explicit OtherCopy(const QString &path)
-    {
-        process.start(QString::fromUtf8(OPEN_COPY), {path, u("m0ved")});
-        EXPECT_TRUE(waitForOutput(process)) << process.readAllStandardError().toStdString();
-        EXPECT_EQ(process.readLine(), QByteArray("open\n"));
-    }
-    ~OtherCopy() { end(); }
-    QString run(const QString &sql)
-    {
-        process.write(sql.toUtf8() + '\n');
-        if (!process.canReadLine())
-            waitForOutput(process);
-        return QString::fromUtf8(process.readLine()).trimmed();
-    }
-    void end()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.closeWriteChannel();
-        waitToEnd(process);
-    }
-    void kill()
-    {
-        ::kill(pid_t(process.processId()), SIGKILL);
-        waitToEnd(process);
-    }
-};
 
 } // namespace
 
@@ -182,7 +149,7 @@ TEST(FileMarks, AnotherCopyIsSeenWhileItRunsAndNeverThisOne)
     EXPECT_FALSE(openInAnotherCopy(path));
     EXPECT_FALSE(openInAnotherCopy(folder.file(u("none.mdb"))));
     {
-        OtherCopy other(path);
+        OtherCopy other(path, u("m0ved"));
         EXPECT_TRUE(openInAnotherCopy(path));
         second.close();
         EXPECT_TRUE(openInAnotherCopy(path));
@@ -193,14 +160,14 @@ TEST(FileMarks, AnotherCopyIsSeenWhileItRunsAndNeverThisOne)
         EXPECT_FALSE(openInAnotherCopy(path));
     }
     {
-        OtherCopy other(path);
+        OtherCopy other(path, u("m0ved"));
         EXPECT_TRUE(openInAnotherCopy(path));
         other.kill();
         EXPECT_FALSE(openInAnotherCopy(path));
     }
     // With no connection of its own the look still sees only others.
     own.close();
-    OtherCopy other(path);
+    OtherCopy other(path, u("m0ved"));
     EXPECT_TRUE(openInAnotherCopy(path));
     other.end();
     EXPECT_FALSE(openInAnotherCopy(path));
@@ -213,7 +180,7 @@ TEST(FileMarks, AnotherCopyWhoseFileWasReplacedIsToldBeforeItsNextWrite)
     TempFolder folder;
     const QString path = folder.file(u("学校.mdb"));
     makeFile(path, 0);
-    OtherCopy other(path);
+    OtherCopy other(path, u("m0ved"));
     EXPECT_EQ(other.run(u("INSERT INTO t(n) VALUES (1)")), u("ok"));
     makeFile(folder.file(u("新.mdb")), 0);
     ASSERT_TRUE(QFile::rename(path, folder.file(u("旧.mdb"))));
