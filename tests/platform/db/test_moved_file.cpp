@@ -13,11 +13,6 @@ namespace {
 
 const DbKey kKey(QStringLiteral("m0ved"));
 
-QString u(const char *text)
-{
-    return QString::fromUtf8(text);
-}
-
 void makeFile(const QString &path, int rows)
 {
     Database db;
@@ -68,7 +63,7 @@ TEST(MovedFile, AWriteIntoAFileMovedOrReplacedIsRefused)
              ASSERT_TRUE(QFile::remove(path));
              ASSERT_TRUE(QFile::rename(path + u(".sync"), path));
          },
-         1},
+         2},
         {"replaced by another copy's restore of an older backup",
          [&] {
              makeFile(folder.file(u("备份.mdb")), 0);
