@@ -385,6 +385,10 @@ void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
     // bound and read value.
     const int flags = (mode == OpenMode::ReadOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX
                       | (create ? SQLITE_OPEN_CREATE : 0);
+    // Marked before the engine opens it, so that the file marked is the file
+    // opened unless the path changed between the two, which the look after
+    // the open finds. A new file is marked once it exists.
+    std::unique_ptr<FileMark> mark = create ? nullptr : std::make_unique<FileMark>(path);
     DbError failure(QString{});
     // A page size the file was not written with reads as a wrong key: the
     // sizes are tried in turn, each on a fresh connection.
@@ -421,10 +425,16 @@ void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
     }
     if (!m_db)
         throw failure;
+    if (!mark)
+        mark = std::make_unique<FileMark>(path);
+    else if (mark->identity().valid && !(fileIdentity(path) == mark->identity())) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw DbError(cannotOpen + QStringLiteral("文件在打开的同时被换成了另一个文件（可能另一个程序恢复了备份），请再打开一次"));
+    }
     m_path = path;
-    // Declared to other copies for as long as it stays open; the file the
-    // mark holds is the file the engine opened a moment ago.
-    m_mark = std::make_unique<FileMark>(path);
+    // Declared to other copies for as long as it stays open.
+    m_mark = std::move(mark);
     m_opened = m_mark->identity().valid ? m_mark->identity() : fileIdentity(path);
     m_depth = 0;
     m_outerBegun = false;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QEventLoop>
+#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTimer>
@@ -477,6 +478,28 @@ TEST_F(GridFixture, ARowThatCannotBeReadPaintsEmpty)
     grid.grab(); // painting the grid does not end the program
     // The program's own read is told why.
     EXPECT_THROW(grid.model()->value(2, cell.column()), DbError);
+}
+
+// The file moved away or replaced under the grid (a sync tool, another
+// copy's restore): the row is not stored, the message says why in Chinese
+// alone, and what was typed stays on screen to be typed again.
+TEST_F(GridFixture, ARowTypedIntoAMovedFileStaysOnScreen)
+{
+    BoundGrid grid;
+    grid.setRecordset(rows());
+    RecordsetModel *m = grid.model();
+    QStringList said;
+    m->onWriteError = [&](const QString &message) { said << message; };
+    const int yw = grid.columnIndex(QStringLiteral("语文"));
+    grid.setCurrentCell(0, yw);
+    ASSERT_TRUE(m->setData(m->index(0, yw), QStringLiteral("95"), Qt::EditRole));
+    const QString path = db.path();
+    ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".away")));
+    ASSERT_TRUE(QFile::copy(path + QStringLiteral(".away"), path));
+    EXPECT_FALSE(m->commitRow());
+    EXPECT_EQ(said, QStringList{QStringLiteral("这一行没有保存：") + Database::movedFileText()});
+    EXPECT_EQ(m->text(0, yw), QStringLiteral("95"));
+    EXPECT_EQ(stored(1, QStringLiteral("语文")), QStringLiteral("81"));
 }
 
 // A row deleted by another statement while it was typed is answered as
