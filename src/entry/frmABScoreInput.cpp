@@ -413,15 +413,20 @@ void frmABScoreInput::saveABRow(int column)
             return;
         if (!setGridRowExamKeys(*model, row, m_bound.year, m_bound.xueqi, m_bound.testt, m_bound.grade))
             msgInfo(QStringLiteral("请您指定考试类型!谢谢!"));
-        saveGridStName(*model, row);
-        saveGridRowToXncn(*model, row, m_bound.grade);
+        // A score is no field of the roll: the student's record and roll
+        // take the field the user edited, and a new student the whole row.
+        const bool score = column >= SumColumn && column <= Paper2Column;
+        const EditedFields edited = score ? EditedFields() : EditedFields::ofColumns(*model, {column});
+        saveGridStName(*model, row, edited);
+        saveGridRowToXncn(*model, row, m_bound.grade, edited);
         const QString subject = grid->column(SumColumn).dataField;
-        // Papers typed before the row had its name were not summed then:
-        // they are when the row is edited now.
-        const bool unsummed = model->text(row, SumColumn).trimmed().isEmpty()
-                              && !(model->text(row, Paper1Column).trimmed().isEmpty()
-                                   && model->text(row, Paper2Column).trimmed().isEmpty());
-        if (column == Paper1Column || column == Paper2Column || unsummed) {
+        // A paper typed sums its row: now, or when a paper typed before the
+        // row could be written (a new student's, before his name) is still
+        // in the row's edit. No other edit makes a sum from papers stored.
+        bool summing = column == Paper1Column || column == Paper2Column;
+        for (int c : {int(Paper1Column), int(Paper2Column)})
+            summing = summing || model->value(row, c).toString() != model->storedCell(row, c).toString();
+        if (summing) {
             // The paper typed has given way to the full mark already; a sum
             // the other paper alone puts above it (stored before) is not
             // taken: the subject keeps its score.
@@ -429,7 +434,8 @@ void frmABScoreInput::saveABRow(int column)
             if (sum.isEmpty() || isWithinMaxs(float(scoreValue(sum)), subject, m_bound.year, m_bound.grade))
                 model->setValue(row, SumColumn, sum);
         }
-        saveGridRowToHsr(*model, row, m_bound.grade, m_bound.xueqi, m_bound.testt, subject);
+        saveGridRowToHsr(*model, row, m_bound.grade, m_bound.xueqi, m_bound.testt,
+                         score || summing ? subject : QString(), edited);
     } catch (const DbError &e) {
         showError(e, QStringLiteral("成绩没有保存："));
     }

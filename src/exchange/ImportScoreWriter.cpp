@@ -156,13 +156,14 @@ bool ScoreWriter::write(const ScoreSheetRow &r, ImportResult &report)
     // still takes the roll's.
     const std::optional<Carried> &student = writeRoll(roll, key, id, r, given, givenMask).student;
     const Mask scores = takeScores(r, grade, key, report);
-    // The scores this row brings: only their subjects are summed again. A
-    // blank cell over no score brings nothing.
-    Mask brought;
+    // The scores this row changes: only their subjects are summed again. A
+    // score restated as it stands, or a blank cell over no score, changes
+    // nothing.
+    Mask changed;
     if (m_paperSums)
         scores.forEach([&](std::size_t f) {
-            if (!m_values[f].isNull() || !storedScore(key, f - size_t(kFieldCount)).isNull())
-                brought.set(f);
+            if (!m_values[f].sameAs(storedScore(key, f - size_t(kFieldCount))))
+                changed.set(f);
         });
     if (m_layout.writesHsr)
         writeScoreRow(m_hsrTable, m_hsr, m_hsrCarried, m_hsrRead, key, scores & m_hsrSubjects, given, givenMask,
@@ -171,7 +172,9 @@ bool ScoreWriter::write(const ScoreSheetRow &r, ImportResult &report)
         writeScoreRow(m_absrTable, m_absr, m_absrCarried, m_absrRead, key, scores & m_absrSubjects, given, givenMask,
                       student, m_layout.writesHsr ? &m_hsr : nullptr);
     if (m_paperSums)
-        m_paperRows[m_absr.value(key).rowid] |= brought;
+        // The student as the sheet gives him goes on into the score row
+        // with the sums; what the sheet leaves out is not the import's.
+        m_paperRows[m_absr.value(key).rowid] |= changed | bits(StName, Num) | givenMask;
     return true;
 }
 

@@ -85,8 +85,8 @@ public:
 
     const ScoreCellCounts &counts() const { return m_counts; }
     // Of a two-paper sheet: the tABSR rows written, by rowid, each with the
-    // score columns the import brought there (written with a value, or
-    // clearing one), and the sheet's paper columns.
+    // score columns whose stored value the import changed there and the
+    // student fields the sheet gave, and the sheet's paper columns.
     QHash<qint64, Mask> takePaperRows() { return std::move(m_paperRows); }
     const Mask &paperColumns() const { return m_papers; }
 

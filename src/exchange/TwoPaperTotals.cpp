@@ -94,12 +94,13 @@ private:
     void readScoreRows();
     void readPaperRows();
 
-    // The row's sums of the papers the file brought (brought: its cells the
-    // file wrote there) into it and into tABSR; which subjects' scores go on
-    // into the score row: those the file brought, every one into a score
-    // row added here, but none above the full mark.
-    std::vector<bool> sum(QVariantList &row, const Mask &brought, bool newScoreRow, TableWriter &absr);
-    void writeScoreRow(const QVariantList &row, const std::vector<bool> &copied, TableWriter &hsr);
+    // The row's sums where the file changed a paper (changed: the fields
+    // whose stored value the file changed there) into it and into tABSR;
+    // which subjects' scores go on into the score row: those the file
+    // changed, every one into a score row added here, but none above the
+    // full mark.
+    std::vector<bool> sum(QVariantList &row, const Mask &changed, bool newScoreRow, TableWriter &absr);
+    void writeScoreRow(const QVariantList &row, const Mask &given, const std::vector<bool> &copied, TableWriter &hsr);
     static int scoreField(std::size_t subject) { return importrows::kFieldCount + int(subject); }
 
     const Exam &m_exam;
@@ -255,58 +256,64 @@ void PaperSync::write(const Progress &progress)
         QVariantList &row = m_rows[i];
         const qint64 id = row[1].toLongLong();
         const bool withId = !row[1].isNull() && id > 0;
-        const std::vector<bool> copied =
-            sum(row, m_file.rows.value(row[0].toLongLong()), withId && !m_scoreRowOf.contains(id), absr);
+        const Mask changed = m_file.rows.value(row[0].toLongLong());
+        const std::vector<bool> copied = sum(row, changed, withId && !m_scoreRowOf.contains(id), absr);
         if (!withId) {
             ++m_withoutId;
             continue;
         }
-        writeScoreRow(row, copied, hsr);
+        writeScoreRow(row, changed, copied, hsr);
     }
 }
 
-std::vector<bool> PaperSync::sum(QVariantList &row, const Mask &brought, bool newScoreRow, TableWriter &absr)
+std::vector<bool> PaperSync::sum(QVariantList &row, const Mask &changed, bool newScoreRow, TableWriter &absr)
 {
     Mask sums;
     std::vector<bool> copied(m_subjects.size());
     for (std::size_t k = 0; k < m_subjects.size(); ++k) {
         const PaperSubject &s = m_subjects[k];
-        // A subject the file did not bring keeps its scores: they may have
-        // been converted or imported in their own right since.
-        if (!newScoreRow && !(brought & s.columns).any())
+        // A subject the file left as it stood keeps its scores: they may
+        // have been converted or imported in their own right since.
+        const bool papersChanged = (changed & s.papers).any();
+        if (!newScoreRow && !(changed & s.columns).any())
             continue;
         const int at = 2 + 3 * int(k);
-        const QString sum =
-            (brought & s.papers).any() ? abPaperSum(row[at].toString(), row[at + 1].toString()) : QString();
-        const QString score = sum.isEmpty() ? row[at + 2].toString() : sum;
-        // A score, summed or stored, above the full mark stays as it is in
-        // both tables.
-        if (hasScore(score) && SubjectFullMarks::above(scoreValue(score), s.fullMark)) {
+        // The papers as they stand make the score; without a paper changed,
+        // the subject's own column as it stands is the score.
+        QVariant score = row[at + 2];
+        if (papersChanged) {
+            const QString sum = abPaperSum(row[at].toString(), row[at + 1].toString());
+            score = sum.isEmpty() ? QVariant() : QVariant(sum);
+        }
+        // A score above the full mark stays as it is in both tables.
+        if (hasScore(score) && SubjectFullMarks::above(scoreValue(score.toString()), s.fullMark)) {
             m_above << QStringLiteral("%1班 %2号 %3 %4 %5")
                            .arg(row[m_who].toString(), row[m_who + 1].toString(), row[m_who + 2].toString(),
-                                m_subjects[k].name, score);
+                                m_subjects[k].name, score.toString());
             continue;
+        }
+        if (!hasScore(score))
+            score = QVariant();
+        if (papersChanged && !Value::of(row[at + 2]).sameAs(Value::of(score))) {
+            if (!fieldAccepts(m_subjects[k].sum, score)) {
+                m_tooLong[k] = true;
+                continue;
+            }
+            sums.set(size_t(scoreField(k)));
+            m_values[size_t(scoreField(k))] = Value::of(score);
+            row[at + 2] = score;
         }
         copied[k] = true;
-        if (sum.isEmpty())
-            continue; // neither paper: the score stays
-        if (!fieldAccepts(m_subjects[k].sum, sum)) {
-            m_tooLong[k] = true;
-            continue;
-        }
-        if (!row[at + 2].isNull() && row[at + 2].toString() == sum)
-            continue;
-        sums.set(size_t(scoreField(k)));
-        m_values[size_t(scoreField(k))] = Value::of(sum);
-        row[at + 2] = sum;
     }
     if (sums.any())
         absr.update(row[0].toLongLong(), sums, m_values);
     return copied;
 }
 
-// The score row: the scores and student fields that hold a value.
-void PaperSync::writeScoreRow(const QVariantList &row, const std::vector<bool> &copied, TableWriter &hsr)
+// The score row: the scores summed or brought (a blank one clearing), the
+// student fields the file gave.
+void PaperSync::writeScoreRow(const QVariantList &row, const Mask &given, const std::vector<bool> &copied,
+                              TableWriter &hsr)
 {
     using namespace importrows;
     const qint64 id = row[1].toLongLong();
@@ -318,30 +325,32 @@ void PaperSync::writeScoreRow(const QVariantList &row, const std::vector<bool> &
         scores = found->scores;
     for (std::size_t k = 0; k < m_subjects.size(); ++k) {
         const QVariant &score = row[2 + 3 * int(k) + 2];
-        if (!hasScore(score) || !copied[k])
+        if (!copied[k] || (found == m_scoreRowOf.end() && !hasScore(score)))
             continue;
-        if (!fieldAccepts(m_subjects[k].score, score)) {
+        if (hasScore(score) && !fieldAccepts(m_subjects[k].score, score)) {
             m_tooLong[k] = true;
             continue;
         }
         Value &value = m_values[size_t(scoreField(k))];
-        value = Value::of(score);
+        value = hasScore(score) ? Value::of(score) : Value();
         fields.set(size_t(scoreField(k)));
         if (!Value::of(scores[int(k)]).sameAs(value))
             ++m_changed[k];
-        scores[int(k)] = score;
+        scores[int(k)] = hasScore(score) ? score : QVariant();
     }
     const auto rollRow = m_rollOf.constFind(id);
     const bool fromRoll = found == m_scoreRowOf.end() && rollRow != m_rollOf.constEnd();
     for (int f = 0; f < m_student.size(); ++f) {
+        const int at = m_studentAt[size_t(f)];
         const QVariant &v = fromRoll ? (*rollRow)[f] : row[m_firstStudent + f];
-        if (v.isNull() && !fromRoll)
+        // A row found takes the fields the file gave; what stands in the
+        // two-paper row beside them may be older than the roll.
+        if (!fromRoll && (v.isNull() || (found != m_scoreRowOf.end() && !given.test(size_t(at)))))
             continue;
         if (!fieldAccepts(m_studentDefs[size_t(f)], v)) {
             m_refusedFields[size_t(f)] = true;
             continue;
         }
-        const int at = m_studentAt[size_t(f)];
         m_values[size_t(at)] = Value::of(v);
         fields.set(size_t(at));
     }

@@ -25,27 +25,30 @@ struct PaperTotals {
 // What a two-paper file brought: the subject of each of its score columns
 // (a paper's subject, or the subject whose own column it is), in column
 // order; which columns are papers; and the tABSR rows the import wrote, by
-// rowid, each with the columns it brought there: those written with a
-// value, or cleared. Columns are at importrows' field positions
-// (kFieldCount + column).
+// rowid, each with the score columns whose stored value it changed there
+// (a value written over another or over none, or a score cleared) and the
+// student fields the file gave. Fields are at importrows' field positions,
+// score columns from kFieldCount on.
 struct ImportedPapers {
     QStringList subjects;
     importrows::Mask papers;
     QHash<qint64, importrows::Mask> rows;
 };
 
-// For the two-paper rows (tABSR) of the exam that the file brought: each
+// For the two-paper rows (tABSR) of the exam that the file wrote: each
 // subject of the file (of those tsubs holds) one of whose papers the file
-// brought in the row gets the sum of its two papers in its score column
-// (one paper alone is the sum; with neither paper the column keeps its
-// value), written as computed scores are (90, 85.5); then the student's
-// score row (tHSR) of the exam, found by ID and added when missing,
-// receives the scores of the subjects the file brought in the row (of
-// every file subject, into a row added here) that hold a value, the
-// student fields that hold one and the exam key (a row added here takes
-// the student fields as the roll holds them). Other rows, and subjects the
-// row did not bring, are not summed or copied again: their scores may
-// since have been converted or imported in their own right. A score above its subject's full mark, summed or not, is
+// changed in the row gets the sum of its two papers as they now stand in
+// its score column (one paper alone is the sum; with neither paper the
+// score is blank), written as computed scores are (90, 85.5); a subject
+// whose own column the file changed, and no paper, takes that column as
+// its score. The student's score row (tHSR) of the exam, found by ID and
+// added when missing, then receives those scores (blank ones clearing),
+// the student fields the file gave and the exam key; a row added here
+// takes the student fields as the roll holds them and every file
+// subject's score that holds a value. A paper restated as it stands
+// changes nothing: other rows and subjects are neither summed nor copied
+// again, since their scores may have been converted or imported in their
+// own right. A score above its subject's full mark, summed or not, is
 // written into neither table: the stored scores stay, and the row is named
 // in the notes. Rows that would not change are left as they are. Runs in
 // the caller's transaction; a database failure throws DbError. Notes also

@@ -21,17 +21,24 @@ qint32 idOf(const RecordsetModel &grid, int row)
     return t.isEmpty() ? 0 : qint32(std::lround(scoreValue(t)));
 }
 
-// The student fields that every writer copies the same way.
-void writeStudentFields(const RecordsetModel &grid, int row, Recordset &rs, bool withStfrom)
+// The student fields that every writer copies the same way, of those the
+// user edited. Whether any was written.
+bool writeStudentFields(const RecordsetModel &grid, int row, Recordset &rs, bool withStfrom,
+                        const EditedFields &edited)
 {
+    bool wrote = false;
+    const auto set = [&](const QString &f, const QVariant &v) {
+        rs.setField(f, v);
+        wrote = true;
+    };
     for (const char *f : {"num", "cls"}) {
         const QString t = cell(grid, row, f);
-        if (isNumericText(t))
-            rs.setField(QString::fromLatin1(f), qint64(std::llround(scoreValue(t))));
+        if (edited.has(QString::fromLatin1(f)) && isNumericText(t))
+            set(QString::fromLatin1(f), qint64(std::llround(scoreValue(t))));
     }
     const QString name = cell(grid, row, "stname");
-    if (!name.isEmpty())
-        rs.setField(QStringLiteral("stname"), name);
+    if (edited.has(QStringLiteral("stname")) && !name.isEmpty())
+        set(QStringLiteral("stname"), name);
     // Codes are copied as they stand, an empty one too (it empties the
     // stored code); a field that holds nothing (Null) stays Null rather
     // than turning into an empty text.
@@ -40,19 +47,28 @@ void writeStudentFields(const RecordsetModel &grid, int row, Recordset &rs, bool
         always << QStringLiteral("stfrom");
     for (const QString &f : always) {
         const int col = grid.columnIndex(f);
-        if (col < 0)
+        if (col < 0 || !edited.has(f))
             continue;
         const QVariant v = grid.value(row, col);
         if (v.toString().isEmpty() && rs.field(f).isNull())
             continue;
-        rs.setField(f, v);
+        set(f, v);
     }
     const QString sex = cell(grid, row, "stsex");
-    if (!sex.isEmpty())
-        rs.setField(QStringLiteral("stsex"), sex);
+    if (edited.has(QStringLiteral("stsex")) && !sex.isEmpty())
+        set(QStringLiteral("stsex"), sex);
     const QString like = cell(grid, row, "like");
-    if (!like.isEmpty())
-        rs.setField(QStringLiteral("like"), like == QStringLiteral("文科") ? 0 : 1);
+    if (edited.has(QStringLiteral("like")) && !like.isEmpty())
+        set(QStringLiteral("like"), like == QStringLiteral("文科") ? 0 : 1);
+    return wrote;
+}
+
+// Every student field a grid row has: what a row added here takes.
+EditedFields wholeRow()
+{
+    return {QStringLiteral("num"),   QStringLiteral("cls"),    QStringLiteral("stname"),
+            QStringLiteral("stcode"), QStringLiteral("bmh"),   QStringLiteral("zkh"),
+            QStringLiteral("stfrom"), QStringLiteral("stsex"), QStringLiteral("like")};
 }
 
 // The exam-key fields of a row, each only when it holds something.
@@ -66,17 +82,28 @@ void writeKeys(Recordset &rs, qint32 id, const QString &year, qint16 gcode)
         rs.setField(QStringLiteral("grade"), gcode);
 }
 
-void editOrAdd(Recordset &rs)
+// Whether the row is one the query found; otherwise a new one is added.
+bool editOrAdd(Recordset &rs)
 {
     if (rs.eof()) {
         rs.addNew();
-    } else {
-        rs.moveFirst();
-        rs.edit();
+        return false;
     }
+    rs.moveFirst();
+    rs.edit();
+    return true;
 }
 
 } // namespace
+
+EditedFields EditedFields::ofColumns(const RecordsetModel &grid, const QList<int> &columns)
+{
+    EditedFields out;
+    for (int c : columns)
+        if (c >= 0 && c < grid.columnCount() && !grid.column(c).dataField.isEmpty())
+            out.add(grid.column(c).dataField);
+    return out;
+}
 
 qint32 saveTstuName(const QString &name, qint32 id)
 {
@@ -90,11 +117,14 @@ qint32 saveTstuName(const QString &name, qint32 id)
     return rs.field(QStringLiteral("Id")).toInt();
 }
 
-void saveGridStName(RecordsetModel &grid, int row)
+void saveGridStName(RecordsetModel &grid, int row, const EditedFields &edited)
 {
     const QString name = cell(grid, row, "stname");
     // An emptied name must not cut the row off from its student.
     if (name.isEmpty())
+        return;
+    // A student already there keeps his record unless his name was edited.
+    if (idOf(grid, row) > 0 && !edited.has(QStringLiteral("stname")))
         return;
     const qint32 id = saveTstuName(name, idOf(grid, row));
     const int idCol = grid.columnIndex(QStringLiteral("ID"));
@@ -102,21 +132,27 @@ void saveGridStName(RecordsetModel &grid, int row)
         grid.setValue(row, idCol, id);
 }
 
-void saveGridRowToXncn(RecordsetModel &grid, int row, const QString &grade)
+void saveGridRowToXncn(RecordsetModel &grid, int row, const QString &grade, const EditedFields &edited)
 {
     const qint16 gcode = getGcode(grade);
     const qint32 id = idOf(grid, row);
     const QString year = cell(grid, row, "year");
     Recordset rs(gDB, QStringLiteral("SELECT * FROM [tXNCN] WHERE [ID]=? AND [Grade]=? AND [Year]=?"),
                  {id, gcode, year});
-    editOrAdd(rs);
+    if (editOrAdd(rs)) {
+        if (writeStudentFields(grid, row, rs, true, edited))
+            rs.update();
+        else
+            rs.cancelUpdate();
+        return;
+    }
     writeKeys(rs, id, year, gcode);
-    writeStudentFields(grid, row, rs, true);
+    writeStudentFields(grid, row, rs, true, wholeRow());
     rs.update();
 }
 
 void saveGridRowToHsr(RecordsetModel &grid, int row, const QString &grade, const QString &xueqi,
-                      const QString &testt, const QString &field)
+                      const QString &testt, const QString &field, const EditedFields &edited)
 {
     const qint16 gcode = getGcode(grade);
     const qint32 id = idOf(grid, row);
@@ -125,17 +161,26 @@ void saveGridRowToHsr(RecordsetModel &grid, int row, const QString &grade, const
                  QStringLiteral("SELECT * FROM [tHSR] WHERE [ID]=? AND [Grade]=? AND [Year]=? AND [XueQi]=? "
                                 "AND [TestT]=?"),
                  {id, gcode, year, xueqi, testt});
-    editOrAdd(rs);
-    writeKeys(rs, id, year, gcode);
-    if (!xueqi.isEmpty())
-        rs.setField(QStringLiteral("xueqi"), xueqi);
-    if (!testt.isEmpty())
-        rs.setField(QStringLiteral("testt"), testt);
+    const bool found = editOrAdd(rs);
+    if (!found) {
+        writeKeys(rs, id, year, gcode);
+        if (!xueqi.isEmpty())
+            rs.setField(QStringLiteral("xueqi"), xueqi);
+        if (!testt.isEmpty())
+            rs.setField(QStringLiteral("testt"), testt);
+    }
+    bool wrote = !found;
     if (!field.isEmpty()) {
         const int col = grid.columnIndex(field);
-        if (col >= 0)
+        if (col >= 0) {
             rs.setField(field, grid.value(row, col));
+            wrote = true;
+        }
     }
-    writeStudentFields(grid, row, rs, false);
-    rs.update();
+    if (writeStudentFields(grid, row, rs, false, found ? edited : wholeRow()))
+        wrote = true;
+    if (wrote)
+        rs.update();
+    else
+        rs.cancelUpdate();
 }

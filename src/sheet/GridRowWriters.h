@@ -3,27 +3,53 @@
 #include "platform/grid/RecordsetModel.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <initializer_list>
 
 // What a user typed into a row of a student grid goes back to the student
 // tables: the name record (tStu), the class roll (tXNCN) and the score row
-// (tHSR). The grid's columns are found by data field, whatever its case; a
-// grid without one of the columns writes nothing for it. Each writer saves
-// its row at once; database errors rise to the caller.
+// (tHSR). A row that is there takes only the fields the user edited, from
+// what the grid holds for them now: the other cells of the row show what
+// was read when it was bound, and another window or another copy of the
+// program may have corrected the student since. A row a writer adds takes
+// the whole grid row. The grid's columns are found by data field, whatever
+// its case; a grid without one of the columns writes nothing for it. Each
+// writer saves its row at once; database errors rise to the caller.
+
+// The student fields of a grid row the user edited, by data field (any
+// case).
+class EditedFields {
+public:
+    EditedFields() = default;
+    EditedFields(std::initializer_list<QString> fields) : m_fields(fields) {}
+    // The data fields of these grid columns.
+    static EditedFields ofColumns(const RecordsetModel &grid, const QList<int> &columns);
+
+    bool has(const QString &field) const { return m_fields.contains(field, Qt::CaseInsensitive); }
+    bool isEmpty() const { return m_fields.isEmpty(); }
+    void add(const QString &field) { m_fields << field; }
+
+private:
+    QStringList m_fields;
+};
 
 // The student's name record: the row of tStu with that ID gets the name, or
 // a new row is added when there is none. Gives the record's ID (the new one
 // for an added row); 0, with nothing written, for an empty name.
 qint32 saveTstuName(const QString &name, qint32 id);
 
-// The name of the grid row into tStu; the row's ID cell takes the record's
+// The name of the grid row into tStu when the user edited it, or when the
+// row has no student yet: the row's ID cell then takes the new record's
 // ID. A row whose name is empty keeps its ID.
-void saveGridStName(RecordsetModel &grid, int row);
+void saveGridStName(RecordsetModel &grid, int row, const EditedFields &edited);
 
-// The grid row into its class-roll row of the row's year and the grade
-// (added when missing).
-void saveGridRowToXncn(RecordsetModel &grid, int row, const QString &grade);
+// The grid row into its class-roll row of the row's year and the grade:
+// the fields edited, or the whole row into a roll row added here.
+void saveGridRowToXncn(RecordsetModel &grid, int row, const QString &grade, const EditedFields &edited);
 
-// The grid row into its score row of the exam (added when missing); when
-// field is not empty, the value of the grid's column of that field too.
+// The grid row into its score row of the exam: when field is not empty,
+// the value of the grid's column of that field (a score), and the student
+// fields edited; a score row added here takes the whole row.
 void saveGridRowToHsr(RecordsetModel &grid, int row, const QString &grade, const QString &xueqi,
-                      const QString &testt, const QString &field);
+                      const QString &testt, const QString &field, const EditedFields &edited);

@@ -568,8 +568,9 @@ void frmmain::syncGridRowAfterUpdate(int column)
         // the roll row as it is, and the score goes when the row is left.
         if (column >= ScoreCol::FirstSubject && scoreValue(model->text(row, ScoreCol::Id)) > 0)
             return;
-        saveGridStName(*model, row);
-        saveGridRowToXncn(*model, row, m_bound.grade);
+        const EditedFields edited = EditedFields::ofColumns(*model, {column});
+        saveGridStName(*model, row, edited);
+        saveGridRowToXncn(*model, row, m_bound.grade, edited);
     } catch (const DbError &e) {
         showError(e, QStringLiteral("学生名单没有保存："));
     }

@@ -286,6 +286,84 @@ TEST_F(TwoPaper, DeletingAStudentIsOneStepUnderTheRule)
     EXPECT_EQ(scalar(u("SELECT count(*) FROM tHSR WHERE ID=? AND TestT='期中考'"), {id}).toInt(), 0);
 }
 
+// A two-paper row writes what the user changed in it and nothing else.
+// 1班 1号's roll was corrected (学籍号 NEW123, the name 汪家新, sex 女)
+// before the window was opened, or by another copy while it is open; his
+// two-paper row of 期末考 still shows him as his score row had him (no
+// 学籍号, 男). A paper typed writes the papers and the score alone; a name
+// typed writes the name alone, and no score from the papers stored.
+struct RosterCase {
+    const char *what;
+    const char *rights; // none: the administrator
+    bool whileOpen;
+};
+
+struct TwoPaperRoster : TwoPaper, ::testing::WithParamInterface<RosterCase> {};
+
+TEST_P(TwoPaperRoster, ARowWritesTheFieldTypedIntoItAlone)
+{
+    const RosterCase &c = GetParam();
+    UiRecorder ui(UiRecorder::Strict);
+    id = idOf(1, 1);
+    const QString stale = scalar(u("SELECT StName FROM tXNCN WHERE ID=?"), {id}).toString();
+    gDB.exec(u("UPDATE tHSR SET StCode=NULL, StSex='男' WHERE ID=?"), {id});
+    const auto correct = [&] {
+        gDB.exec(u("UPDATE tXNCN SET StCode='NEW123', StName='汪家新', StSex='女' WHERE ID=?"), {id});
+        gDB.exec(u("UPDATE tStu SET StName='汪家新' WHERE ID=?"), {id});
+    };
+    if (!c.whileOpen)
+        correct();
+    if (c.rights)
+        loginAs(u("李老师"), u(c.rights));
+    w = std::make_unique<frmABScoreInput>();
+    ASSERT_TRUE(pick(w->cmbgrade, grade));
+    ASSERT_TRUE(pick(w->cmbTesttype, u("期末考")));
+    ASSERT_TRUE(pick(w->cmbcls, u("1班")));
+    ASSERT_TRUE(pick(w->cmbSub, u("数学")));
+    row = 0;
+    ASSERT_EQ(w->grid->text(row, ScoreCol::Id).toLongLong(), id);
+    if (c.whileOpen)
+        correct();
+    EXPECT_EQ(w->grid->text(row, ScoreCol::Stname), stale);
+
+    const qint64 paperRow = scalar(u("SELECT rowid FROM tABSR WHERE ID=? AND TestT='期末考'"), {id}).toLongLong();
+    const qint64 scoreRow = scalar(u("SELECT rowid FROM tHSR WHERE ID=? AND TestT='期末考'"), {id}).toLongLong();
+    QStringList before = databaseRows();
+    paper(frmABScoreInput::Paper1Column, u("25"));
+    w->grid->commit();
+    EXPECT_EQ(databaseChanges(before, databaseRows()),
+              cellChanges(before, {{u("tABSR"), paperRow, u("数学1"), u("25")},
+                                   {u("tABSR"), paperRow, u("数学"), u("25")},
+                                   {u("tHSR"), scoreRow, u("数学"), u("25")}}));
+
+    // The score cleared since (as a plain import clears it): typing the
+    // name writes the name, and the score stays cleared.
+    gDB.exec(u("UPDATE tHSR SET [数学]=NULL WHERE rowid=?"), {scoreRow});
+    before = databaseRows();
+    typeCell(w->grid, row, ScoreCol::Stname, u("汪佳新"), ScoreCol::Num);
+    w->grid->commit();
+    EXPECT_EQ(databaseChanges(before, databaseRows()),
+              cellChanges(before, {{u("tABSR"), paperRow, u("StName"), u("汪佳新")},
+                                   {u("tHSR"), scoreRow, u("StName"), u("汪佳新")},
+                                   {u("tXNCN"), scalar(u("SELECT rowid FROM tXNCN WHERE ID=? AND Year=?"), {id, year})
+                                                    .toLongLong(),
+                                    u("StName"), u("汪佳新")},
+                                   {u("tStu"), scalar(u("SELECT rowid FROM tStu WHERE ID=?"), {id}).toLongLong(),
+                                    u("StName"), u("汪佳新")}}));
+    EXPECT_TRUE(ui.messages.empty()) << ui.texts().join(u("\n")).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TwoPaperRoster,
+                         ::testing::Values(RosterCase{"the administrator, corrected before", nullptr, false},
+                                           RosterCase{"the administrator, corrected by another copy", nullptr, true},
+                                           RosterCase{"a teacher of 1班's 数学", "+初一年+班1班+数学", false},
+                                           RosterCase{"a teacher, corrected by another copy", "+初一年+班1班+数学",
+                                                      true}),
+                         [](const ::testing::TestParamInfo<RosterCase> &info) {
+                             return std::string(info.param.rights ? "Teacher" : "Administrator")
+                                    + (info.param.whileOpen ? "WhileOpen" : "Before");
+                         });
+
 TEST(PaperSum, Cases)
 {
     const struct {

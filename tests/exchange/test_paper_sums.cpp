@@ -8,6 +8,7 @@
 
 #include "core/ScoreArithmetic.h"
 #include "core/Selections.h"
+#include "exchange/ExportWriters.h"
 #include "exchange/ImportEntry.h"
 #include "exchange/ScoreImport.h"
 #include "platform/workbook/WorkbookReader.h"
@@ -213,6 +214,73 @@ TEST_F(PaperSums, OnlyTheFilesSubjectsAreSummed)
         EXPECT_EQ(scoreField(u("tHSR"), 1, num, u("语文")), QVariant(u(sums[num - 1]))) << num;
     EXPECT_TRUE(importReportText(r).contains(u("两卷相加改动科目成绩3个（语文3个）。")))
         << importReportText(r).toStdString();
+}
+
+// A row is summed again only where a paper's stored value changes. 1班's
+// 政治 was imported on its own and converted since: a two-paper file that
+// restates the papers as they stand, or the program's own two-paper export
+// brought back, changes nothing and says so; a file that clears both
+// papers of a student clears his score, never writes back the sum of the
+// papers it removed.
+TEST_F(PaperSums, APaperRestatedAsItStandsChangesNothing)
+{
+    for (int num = 1; num <= 3; ++num)
+        addCase(num, u("政治"), u("35"), u("35"), u("70"));
+    const QString plain = writeBook(folder.file(u("政治.xlsx")), {captionRow(u("学籍号"), {u("政治")}),
+                                                                  {1, 1, V, V, u("学生1"), V, V, V, 95},
+                                                                  {1, 2, V, V, u("学生2"), V, V, V, 100},
+                                                                  {1, 3, V, V, u("学生3"), V, V, V, u("缺考")}});
+    storeSubjectMapping(WorkbookReader::open(plain), u("成绩"));
+    ASSERT_EQ(importScoresFromExcel(exam(), plain, u("成绩"), 1000).rowsImported, 3);
+    ASSERT_TRUE(calcSubScore(exam(), u("政治"), u("乘以"), 0.9f, {}));
+    ASSERT_EQ(scoreField(u("tHSR"), 1, 1, u("政治")), QVariant(u("85.5")));
+    const auto before = everyTable();
+
+    const QString restated = writeBook(folder.file(u("AB卷.xlsx")), {captionRow(u("学籍号"), {u("政治1"), u("政治2")}),
+                                                                     {1, 1, V, V, u("学生1"), V, V, V, 35, 35},
+                                                                     {1, 2, V, V, u("学生2"), V, V, V, 35, 35},
+                                                                     {1, 3, V, V, u("学生3"), V, V, V, 35, 35}});
+    const QString exported = folder.file(u("导出AB卷.xlsx"));
+    ASSERT_EQ(writeScoreExport(exported, exam(), {}, {u("政治")}, true).rows, 3);
+    for (const QString &path : {restated, exported}) {
+        SCOPED_TRACE(path.toStdString());
+        storeSubjectMapping(WorkbookReader::open(path), u("成绩"), twoPaperLayout());
+        const ImportResult r = importABScoresFromExcel(exam(), path, u("成绩"), 1000);
+        EXPECT_EQ(r.rowsImported, 3);
+        EXPECT_TRUE(importReportText(r).contains(u("改动成绩0个，另有6个成绩与原来的相同。\n两卷相加改动科目成绩0个。")))
+            << importReportText(r).toStdString();
+        EXPECT_EQ(everyTable(), before);
+    }
+
+    // Both papers of 1班 2号 cleared: his score goes with them, in both
+    // tables; the others keep theirs.
+    const QString cleared = writeBook(folder.file(u("清除.xlsx")), {captionRow(u("学籍号"), {u("政治1"), u("政治2")}),
+                                                                    {1, 2, V, V, u("学生2"), V, V, V, V, V}});
+    storeSubjectMapping(WorkbookReader::open(cleared), u("成绩"), twoPaperLayout());
+    const ImportResult r = importABScoresFromExcel(exam(), cleared, u("成绩"), 1000);
+    EXPECT_TRUE(importReportText(r).contains(u("两卷相加改动科目成绩1个（政治1个）。"))) << importReportText(r).toStdString();
+    for (const char *column : {"政治1", "政治2", "政治"})
+        EXPECT_EQ(scoreField(u("tABSR"), 1, 2, u(column)), QVariant()) << column;
+    EXPECT_EQ(scoreField(u("tHSR"), 1, 2, u("政治")), QVariant());
+    EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("政治")), QVariant(u("85.5")));
+    EXPECT_EQ(scoreField(u("tHSR"), 1, 3, u("政治")), QVariant(u("缺考")));
+}
+
+// The score row takes the student fields the file gives, never those the
+// two-paper row held from before: a roll corrected since stays corrected
+// in the score row.
+TEST_F(PaperSums, TheScoreRowTakesTheStudentFieldsTheFileGives)
+{
+    addCase(1, u("政治"), u("35"), u("35"), u("70"));
+    gDB.exec(u("UPDATE tABSR SET StCode='OLD1', StSex='男'"));
+    gDB.exec(u("UPDATE tHSR SET StCode='NEW123', StSex='女'"));
+    const QString path = writeBook(folder.file(u("AB卷.xlsx")), {captionRow(u("学籍号"), {u("政治1"), u("政治2")}),
+                                                                 {1, 1, V, V, u("学生1"), V, V, V, 40, 35}});
+    storeSubjectMapping(WorkbookReader::open(path), u("成绩"), twoPaperLayout());
+    importABScoresFromExcel(exam(), path, u("成绩"), 1000);
+    EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("政治")), QVariant(u("75")));
+    EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("StCode")), QVariant(u("NEW123")));
+    EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("StSex")), QVariant(u("女")));
 }
 
 // Each count of the report is the cells the database shows changed, when

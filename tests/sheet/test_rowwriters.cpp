@@ -48,11 +48,11 @@ TEST_F(RowWriters, ANewRowsStudentGetsANameRecordAndAClassRoll)
     grid.setValue(row, ScoreCol::Num, 9);
     grid.setValue(row, ScoreCol::Stname, u("插班生"));
     grid.setValue(row, ScoreCol::Like, 0);
-    saveGridStName(grid, row);
+    saveGridStName(grid, row, {});
     const qint32 id = idOf(row);
     ASSERT_GT(id, 0);
     EXPECT_EQ(scalar(u("SELECT StName FROM tStu WHERE Id=?"), {id}).toString(), u("插班生"));
-    saveGridRowToXncn(grid, row, u("初一年"));
+    saveGridRowToXncn(grid, row, u("初一年"), {});
     EXPECT_EQ(scalar(u("SELECT Cls || ':' || Num || ':' || StName || ':' || LiKe FROM tXNCN WHERE ID=? AND Grade=1 AND Year=?"),
                      {id, year}).toString(),
               u("1:9:插班生:0"));
@@ -70,20 +70,22 @@ TEST_F(RowWriters, ClassRollFieldsFollowTheirRules)
     grid.setValue(0, ScoreCol::Stcode, QString());   // always copied: the code empties
     grid.setValue(0, ScoreCol::Stname, QVariant());  // an empty name leaves the stored one
     grid.setValue(0, ScoreCol::Like, 0);              // shown as 文科: stored False
-    saveGridRowToXncn(grid, 0, u("初一年"));
+    const EditedFields edited{u("StCode"), u("stname"), u("like")};
+    saveGridRowToXncn(grid, 0, u("初一年"), edited);
     EXPECT_EQ(roll("StCode").toString(), QString());
     EXPECT_EQ(roll("StName").toString(), name);
     EXPECT_EQ(roll("LiKe").toInt(), 0);
 
     grid.setValue(0, ScoreCol::Like, QVariant());    // an empty cell leaves the stored value
-    saveGridRowToXncn(grid, 0, u("初一年"));
+    saveGridRowToXncn(grid, 0, u("初一年"), edited);
     EXPECT_EQ(roll("LiKe").toInt(), 0);
     grid.setValue(0, ScoreCol::Like, 1);              // 理科: True
-    saveGridRowToXncn(grid, 0, u("初一年"));
+    saveGridRowToXncn(grid, 0, u("初一年"), edited);
     EXPECT_EQ(roll("LiKe").toInt(), 1);
 
-    // The grade is part of the key: another grade gets a class roll of its own.
-    saveGridRowToXncn(grid, 0, u("初二年"));
+    // The grade is part of the key: another grade gets a class roll of its
+    // own, with the whole row.
+    saveGridRowToXncn(grid, 0, u("初二年"), {});
     EXPECT_EQ(scalar(u("SELECT count(*) FROM tXNCN WHERE ID=? AND Year=?"), {id, year}).toInt(), 2);
 }
 
@@ -91,7 +93,7 @@ TEST_F(RowWriters, AnEmptiedNameKeepsTheRowsStudent)
 {
     const qint32 id = idOf(0);
     grid.setValue(0, ScoreCol::Stname, QVariant());
-    saveGridStName(grid, 0);
+    saveGridStName(grid, 0, {u("stname")});
     EXPECT_EQ(idOf(0), id);
 }
 
@@ -102,19 +104,20 @@ TEST_F(RowWriters, TheScoreRowWriterLeavesTheSourceAlone)
     grid.setValue(0, ScoreCol::Stfrom, u("本校"));
     const int math = grid.columnIndex(u("数学"));
     grid.setValue(0, math, u("99"));
-    saveGridRowToHsr(grid, 0, u("初一年"), u("下学期"), u("期中考"), u("数学"));
+    saveGridRowToHsr(grid, 0, u("初一年"), u("下学期"), u("期中考"), u("数学"), {u("stfrom")});
     const auto row = gDB.rows(u("SELECT stFrom, 数学, cls FROM tHSR WHERE ID=? AND XueQi='下学期' AND TestT='期中考'"), {id});
     ASSERT_EQ(row.size(), 1u);
     EXPECT_TRUE(row[0][0].toString().isEmpty());
     EXPECT_EQ(row[0][1].toString(), u("99"));
     EXPECT_EQ(row[0][2].toInt(), 1);
-    saveGridRowToHsr(grid, 0, u("初一年"), u("上学期"), u("期末考"), QString());
+    saveGridRowToHsr(grid, 0, u("初一年"), u("上学期"), u("期末考"), QString(), {u("stfrom")});
     EXPECT_EQ(scalar(u("SELECT stFrom FROM tHSR WHERE ID=? AND TestT='期末考'"), {id}).toString(), u("外校"));
 }
 
-// Storing a typed cell writes the row's class roll too; a field the roll
-// holds nothing in (Null) stays Null, not an empty text.
-TEST_F(RowWriters, StoringACellLeavesTheRollsNullFieldsNull)
+// Storing a typed cell writes the field typed into the class roll: a field
+// the roll holds nothing in (Null) stays Null, not an empty text, and what
+// the roll holds beside it stays as it is, whatever the row shows.
+TEST_F(RowWriters, StoringACellWritesTheFieldTypedAlone)
 {
     const qint32 id = idOf(0);
     for (const char *table : {"tHSR", "tXNCN"})
@@ -140,10 +143,13 @@ TEST_F(RowWriters, StoringACellLeavesTheRollsNullFieldsNull)
     EXPECT_EQ(scalar(u("SELECT StName FROM tXNCN WHERE ID=? AND Year=?"), {id, year}).toString(), u("改名"));
     EXPECT_EQ(nullsInRoll(), list({"bmh", "zkh", "stFrom", "StCode"}));
 
-    // A code the roll holds is still emptied by an emptied cell.
-    gDB.exec(u("UPDATE tXNCN SET bmh='B7' WHERE ID=?"), {id});
+    // Codes and sex the roll took since the grid was bound stay when the
+    // name is typed again: the row's empty cells are no edit.
+    gDB.exec(u("UPDATE tXNCN SET bmh='B7', StCode='G7', StSex='女' WHERE ID=?"), {id});
     typeInto(w, 0, ScoreCol::Stname, u("再改"));
     w.grid->setCurrentCell(1, ScoreCol::Stname);
-    EXPECT_EQ(nullsInRoll(), list({"bmh", "zkh", "stFrom", "StCode"}));
+    EXPECT_EQ(nullsInRoll(), list({"zkh", "stFrom"}));
+    EXPECT_EQ(gDB.rows(u("SELECT StName, bmh, StCode, StSex FROM tXNCN WHERE ID=? AND Year=?"), {id, year}),
+              (std::vector<QVariantList>{{u("再改"), u("B7"), u("G7"), u("女")}}));
     EXPECT_TRUE(ui.messages.empty());
 }
