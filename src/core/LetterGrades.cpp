@@ -52,7 +52,7 @@ void addMissingSubjectColumns()
         // to add; rating it is refused where it is asked for.
         if (s.isEmpty() || !subjectColumnsRefusal(s, ColumnOwners::ofSubjectIn(kEx, s)).isEmpty())
             continue;
-        for (const QString &column : {s, s + kLetter}) {
+        for (const QString &column : {s, ColumnOwners::letterColumn(s)}) {
             // A name that cannot be a column has no scores to rate.
             if (!checkIdentifier(column).isEmpty() || gDB.hasColumn(kEx, column))
                 continue;
@@ -125,7 +125,7 @@ void createHsrEx(const Exam &exam, const HsrExRequest &how, const Progress &prog
     addMissingSubjectColumns();
     QStringList letters;
     for (const QString &s : subs)
-        letters << s + kLetter;
+        letters << ColumnOwners::letterColumn(s);
     requireColumns(QStringLiteral("tHSR"), subs);
     requireColumns(kEx, QStringList(subs) << letters);
 

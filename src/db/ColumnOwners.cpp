@@ -163,6 +163,11 @@ QString teacherColumn(const QString &subject)
     return subject + QStringLiteral("老师");
 }
 
+QString letterColumn(const QString &subject)
+{
+    return subject + QStringLiteral("等级");
+}
+
 bool isFixedField(const QString &table, const QString &column)
 {
     return fixedFields().contains(key(table, column));

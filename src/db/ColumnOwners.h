@@ -54,6 +54,8 @@ QStringList subjectCountTotals();
 QString rankColumn(const QString &item);
 // The average table's teacher column of a subject.
 QString teacherColumn(const QString &subject);
+// The letter-grade table's letter column of a subject.
+QString letterColumn(const QString &subject);
 
 // The owners of the columns, given the subjects besides the tables' own, in
 // the order they were registered: of two subjects claiming one column the
