@@ -2,8 +2,11 @@
 #include "ExamRows.h"
 #include "Ranking.h"
 #include "ScoreText.h"
+#include "ScoreError.h"
 #include "Selections.h"
+#include "Subjects.h"
 #include "Totals.h"
+#include "db/ColumnOwners.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 
@@ -45,9 +48,11 @@ void addMissingSubjectColumns()
     const auto subjects = gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid"));
     for (const QVariantList &r : subjects) {
         const QString s = r.value(0).toString();
-        if (s.isEmpty())
+        // A name whose columns here stand for another has none of its own
+        // to add; rating it is refused where it is asked for.
+        if (s.isEmpty() || !subjectColumnsRefusal(s, ColumnOwners::ofSubjectIn(kEx, s)).isEmpty())
             continue;
-        for (const QString &column : {s, s + kLetter}) {
+        for (const QString &column : {s, ColumnOwners::letterColumn(s)}) {
             // A name that cannot be a column has no scores to rate.
             if (!checkIdentifier(column).isEmpty() || gDB.hasColumn(kEx, column))
                 continue;
@@ -112,11 +117,15 @@ void createHsrEx(const Exam &exam, const HsrExRequest &how, const Progress &prog
     if (cls > 0)
         scope.and_(QStringLiteral("[cls]=?"), {cls});
 
+    // A letter column that stands for another name would take its values.
+    for (const QString &s : subs)
+        if (const QString why = subjectColumnsRefusal(s, ColumnOwners::ofSubjectIn(kEx, s)); !why.isEmpty())
+            throw ScoreError(QStringLiteral("“%1”的等级不能保存：%2").arg(s, why));
     Transaction t(gDB);
     addMissingSubjectColumns();
     QStringList letters;
     for (const QString &s : subs)
-        letters << s + kLetter;
+        letters << ColumnOwners::letterColumn(s);
     requireColumns(QStringLiteral("tHSR"), subs);
     requireColumns(kEx, QStringList(subs) << letters);
 

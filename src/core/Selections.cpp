@@ -1,6 +1,7 @@
 #include "Selections.h"
 
 #include "ExamKey.h"
+#include "db/ColumnOwners.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 
@@ -90,14 +91,7 @@ QString getStsItemName(int item)
 
 QString getRankField(const QString &totalField)
 {
-    static const std::pair<const char *, const char *> map[] = {
-        {"总分", "年段名次"},     {"总分一", "段名一"},     {"总分二", "段名二"},
-        {"三科总分", "三科排名"}, {"四科总分", "四科排名"}, {"五科总分", "五科排名"},
-        {"六科总分", "六科排名"}};
-    for (const auto &[total, rank] : map)
-        if (totalField == QString::fromUtf8(total))
-            return QString::fromUtf8(rank);
-    return totalField + QStringLiteral("排名");
+    return ColumnOwners::rankColumn(totalField);
 }
 
 QString getVerticalText(const QString &text)

@@ -2,6 +2,7 @@
 #include "ScoreError.h"
 #include "db/ScoreSchema.h"
 #include "ExamKey.h"
+#include "db/ColumnOwners.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 
@@ -16,37 +17,6 @@ constexpr int kSubjectSize = 20;
 QString columnKey(const QString &table, const QString &column)
 {
     return table.toLower() + QLatin1Char('.') + column.toLower();
-}
-
-QString tableLabel(const QString &table)
-{
-    if (table == QLatin1String("tte"))
-        return QStringLiteral("任课教师表");
-    if (table == QLatin1String("tABSR"))
-        return QStringLiteral("AB卷成绩表");
-    if (table == QLatin1String("tHSRex"))
-        return QStringLiteral("等级成绩表");
-    return QStringLiteral("成绩表");
-}
-
-// The fixed fields of the four tables that subjects make columns in: every
-// field that is not a column of one of the tables' own subjects.
-const QHash<QString, QString> &fixedFields()
-{
-    static const QHash<QString, QString> fixed = [] {
-        QSet<QString> ofSubjects;
-        for (const QStringList &subjects : {ScoreSchema::subjectsS(), ScoreSchema::subjectsT()})
-            for (const QString &s : subjects)
-                for (const SubjectColumn &c : subjectColumns(s))
-                    ofSubjects.insert(columnKey(c.table, c.column));
-        QHash<QString, QString> out;
-        for (const TableDef &t : {ScoreSchema::tHSR(), ScoreSchema::tte(), ScoreSchema::tABSR(), ScoreSchema::tHSRex()})
-            for (const FieldDef &f : t.fields)
-                if (!ofSubjects.contains(columnKey(t.name, f.name)))
-                    out.insert(columnKey(t.name, f.name), t.name);
-        return out;
-    }();
-    return fixed;
 }
 
 // The subjects of tsubs registered before this one (all of them for a name
@@ -65,72 +35,40 @@ QStringList subjectsBefore(const QString &subject)
     return out;
 }
 
-// Who has each column of the score tables, besides one subject.
-class ColumnOwners {
-public:
-    ColumnOwners(const QString &subject, const QStringList &subjects)
-    {
-        QStringList all = ScoreSchema::subjectsS();
-        all << subjects;
-        for (const QString &s : all) {
-            if (s.compare(subject, Qt::CaseInsensitive) == 0)
-                continue;
-            for (const SubjectColumn &c : subjectColumns(s))
-                if (const QString key = columnKey(c.table, c.column); !m_subjects.contains(key))
-                    m_subjects.insert(key, s); // the first owner names it
-        }
-    }
-
-    QString problem(const SubjectColumn &c) const
-    {
-        const QString key = columnKey(c.table, c.column);
-        if (const auto it = fixedFields().constFind(key); it != fixedFields().constEnd())
-            return tableLabel(*it) + QStringLiteral("中已有同名的字段");
-        if (const auto it = m_subjects.constFind(key); it != m_subjects.constEnd())
-            return QStringLiteral("%1的字段“%2”已属于科目“%3”").arg(tableLabel(c.table), c.column, *it);
-        return {};
-    }
-
-private:
-    QHash<QString, QString> m_subjects;
-};
-
 // The columns the file really holds in the tables a subject makes columns
-// in. Besides fixed fields and subjects' columns the program adds others as
-// it goes (the user-defined tables' rank columns, 书法排名 INTEGER), and a
-// deleted subject leaves its tHSRex columns; a new subject taking one of
-// those would have a column of the wrong type or share it, and the file
-// check would refuse the school's file.
+// in. Besides fixed fields and subjects' columns the program leaves others
+// behind: a deleted subject keeps its letter, rank, average and exam
+// columns. A new subject taking one of those would have a column of the
+// wrong type or share it, and the file check would refuse the school's file.
 class HeldColumns {
 public:
     HeldColumns()
     {
-        for (const SubjectColumn &c : subjectColumns(QString())) {
-            if (m_tables.contains(c.table))
+        for (const QString &table : ColumnOwners::tables()) {
+            if (gDB.tableName(table).isEmpty())
                 continue;
-            m_tables << c.table;
-            if (gDB.tableName(c.table).isEmpty())
-                continue;
-            for (const FieldDef &f : gDB.columns(c.table))
-                m_held.insert(columnKey(c.table, f.name), f);
+            for (const FieldDef &f : gDB.columns(table))
+                m_held.insert(columnKey(table, f.name), f);
         }
     }
 
     // Why the held column is not the subject's own; empty when the file
     // lacks it or holds it as the subject's own (made by an import before
     // the registration, or left when the subject was deleted).
-    QString problem(const SubjectColumn &c, const QString &subject) const
+    QString problem(const OwnedColumn &c, const QString &subject) const
     {
         const auto it = m_held.constFind(columnKey(c.table, c.column));
         if (it == m_held.constEnd())
             return {};
-        const QString taken = QStringLiteral("%1中已有同名的字段“%2”").arg(tableLabel(c.table), it->name);
-        if (it->type != FieldType::Text)
+        const QString taken =
+            QStringLiteral("%1中已有同名的字段“%2”").arg(ColumnOwners::tableLabel(c.table), it->name);
+        const bool text = it->type == FieldType::Text || it->type == FieldType::Memo;
+        if (text != (c.type == FieldType::Text))
             return taken;
-        // A paper or letter column whose subject's own column the table
-        // holds belongs to that name (书法等级 beside a deleted 书法).
-        for (const SubjectColumn &form : subjectColumns(QString())) {
-            if (form.table != c.table || form.column.isEmpty() || !c.column.endsWith(form.column))
+        // A column another name makes, whose own column the table holds,
+        // belongs to that name (书法等级 beside a deleted 书法).
+        for (const OwnedColumn &form : ColumnOwners::ofSubjectIn(c.table, QString())) {
+            if (form.column.isEmpty() || !c.column.endsWith(form.column, Qt::CaseInsensitive))
                 continue;
             const QString base = c.column.chopped(form.column.size());
             if (!base.isEmpty() && base.compare(subject, Qt::CaseInsensitive) != 0
@@ -141,7 +79,6 @@ public:
     }
 
 private:
-    QStringList m_tables;
     QHash<QString, FieldDef> m_held;
 };
 
@@ -162,12 +99,13 @@ QString subjectNameProblem(const QString &name, const QStringList &alsoNew)
     for (const QString &s : alsoNew)
         if (!s.trimmed().isEmpty())
             others << s.trimmed();
-    const ColumnOwners owners(name, others);
-    for (const SubjectColumn &c : subjectColumns(name))
-        if (const QString why = owners.problem(c); !why.isEmpty())
+    const ColumnOwners::Registry owners(others, name);
+    const QVector<OwnedColumn> columns = ColumnOwners::ofSubject(name);
+    for (const OwnedColumn &c : columns)
+        if (const QString why = owners.problem(c, name); !why.isEmpty())
             return why;
     const HeldColumns held;
-    for (const SubjectColumn &c : subjectColumns(name))
+    for (const OwnedColumn &c : columns)
         if (const QString why = held.problem(c, name); !why.isEmpty())
             return why;
     return {};
@@ -175,7 +113,22 @@ QString subjectNameProblem(const QString &name, const QStringList &alsoNew)
 
 QString subjectColumnProblem(const SubjectColumn &column, const QString &subject)
 {
-    return ColumnOwners(subject, subjectsBefore(subject)).problem(column);
+    return ColumnOwners::Registry(subjectsBefore(subject), subject)
+        .problem({column.table, column.column, FieldType::Text, column.size}, subject);
+}
+
+QString subjectColumnsRefusal(const QString &subject, const QVector<OwnedColumn> &columns)
+{
+    QStringList subjects;
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY [Subcode]")))
+        subjects << r[0].toString();
+    // Every other name claims its columns here, whichever came first: a
+    // column that holds another's scores must not take this one's.
+    const ColumnOwners::Registry owners(subjects, subject);
+    for (const OwnedColumn &c : columns)
+        if (const QString why = owners.problem(c, subject); !why.isEmpty())
+            return why;
+    return {};
 }
 
 bool addNewSub(const QString &subject)

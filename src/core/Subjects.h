@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/ColumnOwners.h"
 #include "db/ScoreSchema.h"
 #include "platform/db/Recordset.h"
 
@@ -22,21 +23,30 @@ QVector<SubjectColumn> subjectColumns(const QString &subject);
 
 // Why a name cannot be a subject, empty when it can: not a usable column
 // name, one of the engine's names of the row key, longer than tsubs holds,
-// or one of its columns (subjectColumns) would be a fixed field of its table
-// or a column of another subject: of the score tables' own subjects, of
-// tsubs, or of alsoNew, the names accepted earlier in the same run. Of two
-// subjects of tsubs that would share a column the earlier has it, so a
-// subject that tsubs holds is checked against those before it only. Then
-// the columns the file really holds: one of its columns that the file has
-// as no text column (a rank column of the user-defined tables), or as
-// another name's paper or letter column, is refused too. Every door that
-// adds a subject asks this.
+// or one of the columns it makes (ColumnOwners::ofSubject: its score,
+// teacher, paper and letter columns, the rank, average and teacher columns
+// the user-defined tables make for it, its exam columns of the student
+// cards) is a fixed field, a column of a total of chosen subjects or of
+// another subject: of the score tables' own subjects, of tsubs, or of
+// alsoNew, the names accepted earlier in the same run. Of two subjects of
+// tsubs that would share a column the earlier has it, so a subject that
+// tsubs holds is checked against those before it only. Then the columns the
+// file really holds: one that the file has in another type, or as another
+// name's column, is refused too. The reason names the column and its
+// owner. Every door that adds a subject asks this.
 QString subjectNameProblem(const QString &name, const QStringList &alsoNew = {});
 
 // Why the column is not the subject's own to make or drop: a fixed field of
 // its table, or a column of another subject (of the score tables' own
 // subjects, or of tsubs before it); empty when it is the subject's.
 QString subjectColumnProblem(const SubjectColumn &column, const QString &subject);
+
+// Why a table may not make or write these columns for the subject: one of
+// them is a fixed field, a total's, or the column of any other subject of
+// the file, named with its owner. Every step that adds a column for a
+// subject on demand (ranks, averages, teachers, letters, exam columns) asks
+// this first; empty when all of them are the subject's.
+QString subjectColumnsRefusal(const QString &subject, const QVector<OwnedColumn> &columns);
 
 // Marks the subject deleted (isNew -1); nothing when tsubs has no such row.
 void setSubIsNew(const QString &subject);

@@ -4,6 +4,7 @@
 #include "core/ExamRows.h"
 #include "core/Ranking.h"
 #include "core/ScoreEngine.h"
+#include "core/ScoreError.h"
 #include "core/ScoreText.h"
 #include "core/Selections.h"
 #include "core/Subjects.h"
@@ -168,21 +169,33 @@ ConditionsLeftAlone iniPMTJTJ(const QString &grade, bool clear, const std::funct
     return left;
 }
 
-void addSubMingciColumns(const QString &table, const QStringList &items, bool teacherColumns)
+QString udtColumnsRefusal(const QString &table, const QStringList &items, bool teacherColumns)
 {
-    const bool averages = table.compare(QStringLiteral("tavgpm"), Qt::CaseInsensitive) == 0;
     for (const QString &item : items) {
         if (item.isEmpty() || isUdtTotal(item))
             continue;
-        std::vector<FieldDef> fields{FieldDef::of(getRankField(item), FieldType::Long)};
-        if (teacherColumns)
-            fields.push_back(FieldDef::text(item + QStringLiteral("老师"), 100, true));
-        if (averages)
-            fields.push_back(FieldDef::text(item, 10, true));
+        if (const QString why = checkIdentifier(item); !why.isEmpty())
+            return QStringLiteral("科目名“%1”不能使用：%2").arg(item, why);
+        const QString why =
+            subjectColumnsRefusal(item, ColumnOwners::ofRankedSubject(table, item, teacherColumns));
+        if (!why.isEmpty())
+            return QStringLiteral("“%1”的名次不能保存：%2").arg(item, why);
+    }
+    return {};
+}
+
+void addSubMingciColumns(const QString &table, const QStringList &items, bool teacherColumns)
+{
+    if (const QString why = udtColumnsRefusal(table, items, teacherColumns); !why.isEmpty())
+        throw ScoreError(why);
+    for (const QString &item : items) {
+        if (item.isEmpty() || isUdtTotal(item))
+            continue;
         const SchemaGrant grant({item});
-        for (const FieldDef &f : fields)
-            if (checkIdentifier(f.name).isEmpty() && !gDB.hasColumn(table, f.name))
-                gDB.addColumn(table, f);
+        for (const OwnedColumn &c : ColumnOwners::ofRankedSubject(table, item, teacherColumns))
+            if (!gDB.hasColumn(table, c.column))
+                gDB.addColumn(table, c.type == FieldType::Text ? FieldDef::text(c.column, c.size, true)
+                                                               : FieldDef::of(c.column, c.type));
     }
 }
 

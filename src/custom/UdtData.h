@@ -75,8 +75,14 @@ ConditionsLeftAlone iniPMTJTJ(const QString &grade, bool clear,
 
 // The rank column of every subject item missing from table (the totals have
 // theirs); with teacherColumns also its teacher column and, in tavgpm, its
-// average column.
+// average column. Refused (ScoreError, nothing added) when one of them
+// would be a column that stands for something else: see udtColumnsRefusal.
 void addSubMingciColumns(const QString &table, const QStringList &items, bool teacherColumns);
+// Why the table may not have the columns addSubMingciColumns makes for the
+// items: one of them is a fixed field, a total's or another subject's (书法
+// ranked beside a subject 书法排名, 三科 beside 三科总分's 三科排名), named with
+// its owner. Empty when it may.
+QString udtColumnsRefusal(const QString &table, const QStringList &items, bool teacherColumns);
 
 // ---- one exam's rows ----
 

@@ -1,6 +1,7 @@
 #include "UdtDialog.h"
 
 #include "core/ExamKey.h"
+#include "core/ScoreError.h"
 #include "core/ListFillers.h"
 #include "core/ListUtils.h"
 #include "core/References.h"
@@ -787,11 +788,17 @@ Progress UdtDialog::progress() const
             [this](double v) { pro->setValue(int(std::clamp(v, 0.0, 100.0))); }};
 }
 
-bool UdtDialog::startOutput(const QString &table, bool teacherColumns)
+bool UdtDialog::startOutput(const QList<RankedTable> &tables)
 {
     grid->commit();
     if (!checkUdtChoice())
         return false;
+    const QStringList items = chosenItems();
+    for (const RankedTable &t : tables)
+        if (const QString why = udtColumnsRefusal(t.table, items, t.teacherColumns); !why.isEmpty()) {
+            showError(ScoreError(why), QStringLiteral("名次字段没有添加："));
+            return false;
+        }
     progress().setVisible(true);
     progress().setValue(5);
     if (!saveZfot()) {
@@ -799,7 +806,8 @@ bool UdtDialog::startOutput(const QString &table, bool teacherColumns)
         return false;
     }
     try {
-        addSubMingciColumns(table, chosenItems(), teacherColumns);
+        for (const RankedTable &t : tables)
+            addSubMingciColumns(t.table, items, t.teacherColumns);
     } catch (const AppError &e) {
         showError(e, QStringLiteral("名次字段没有添加："));
         endOutput();

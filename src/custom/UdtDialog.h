@@ -95,9 +95,16 @@ public:
     static void tellLeftAlone(const std::vector<const UdtRows *> &runs);
     bool twoPapers() const;
     Progress progress() const;
-    // Checks, stores the totals' subjects and adds the rank columns: the
-    // first steps of every output. False (told) when the output stops.
-    bool startOutput(const QString &table, bool teacherColumns);
+    // A table the output adds rank columns to, and whether with teacher
+    // columns.
+    struct RankedTable {
+        QString table;
+        bool teacherColumns = false;
+    };
+    // Checks (the rank columns among them), stores the totals' subjects and
+    // adds the rank columns: the first steps of every output. False (told)
+    // when the output stops; a refusal stores nothing.
+    bool startOutput(const QList<RankedTable> &tables);
     void endOutput();
 
     // ClassTopXCaller, besides what the range panel answers.

@@ -4,6 +4,7 @@
 #include "core/ScoreText.h"
 #include "core/Selections.h"
 #include "core/Totals.h"
+#include "db/ColumnOwners.h"
 #include "db/Globals.h"
 #include "exchange/ScoreFileLayout.h"
 #include "platform/db/Database.h"
@@ -200,11 +201,6 @@ namespace {
 
 const QString kAvg = QStringLiteral("tavgpm");
 
-QString teacherColumn(const QString &subject)
-{
-    return subject + QStringLiteral("老师");
-}
-
 } // namespace
 
 void calcAvgPm(const UdtRows &data, const QVector<qint16> &classes, const QVector<qint16> &leftOut, RankStyle style,
@@ -219,7 +215,7 @@ void calcAvgPm(const UdtRows &data, const QVector<qint16> &classes, const QVecto
             subjects << item;
     QStringList avgFields = {QStringLiteral("ClsMaster")};
     for (const QString &s : subjects)
-        avgFields << teacherColumn(s);
+        avgFields << ColumnOwners::teacherColumn(s);
     avgFields << items;
     requireColumns(kAvg, avgFields);
     // A subject without a teacher column in tte gets no name.
@@ -274,7 +270,7 @@ void calcAvgPm(const UdtRows &data, const QVector<qint16> &classes, const QVecto
         QStringList sets = {QStringLiteral("[ClsMaster]=?")};
         QVariantList values = {teachers[0]};
         for (int k = 1; k < names.size(); ++k) {
-            sets << quoteName(teacherColumn(names[k])) + QStringLiteral("=?");
+            sets << quoteName(ColumnOwners::teacherColumn(names[k])) + QStringLiteral("=?");
             values << teachers[k];
         }
         for (int k = 0; k < items.size(); ++k) {
@@ -327,7 +323,7 @@ ExportOutcome exportAvgPmToExcel(const QString &path, const Exam &exam, const QV
     QStringList fields = {QStringLiteral("cls")};
     for (const QString &item : items)
         fields << item << getRankField(item)
-               << (isUdtTotal(item) ? QStringLiteral("ClsMaster") : teacherColumn(item));
+               << (isUdtTotal(item) ? QStringLiteral("ClsMaster") : ColumnOwners::teacherColumn(item));
     requireColumns(kAvg, fields);
     ExamRows where(exam);
     where.and_(QStringLiteral("[cls] IS NOT NULL"));

@@ -29,7 +29,7 @@ void frmScoreBB::cmdExcel_Click()
     if (!WriteRights().check(dialogExam().grade))
         return;
     const bool ab = twoPapers();
-    if (!startOutput(udtScoreTable(ab), false))
+    if (!startOutput({{udtScoreTable(ab), false}}))
         return;
     const Progress bar = progress();
     const QVector<qint16> leftOut = leftOutClasses();

@@ -31,14 +31,13 @@ void frmScorePingjun::cmdExcel_Click()
     // A recomputation writes the grade's totals and ranks.
     if (CheckCalAgain->isChecked() && !WriteRights().check(dialogExam().grade))
         return;
-    if (!startOutput(QStringLiteral("tHSR"), false))
+    if (!startOutput({{QStringLiteral("tHSR"), false}, {QStringLiteral("tavgpm"), true}}))
         return;
     const Progress bar = progress();
     const Exam exam = dialogExam();
     const QStringList items = chosenItems();
     const QVector<qint16> leftOut = leftOutClasses();
     try {
-        addSubMingciColumns(QStringLiteral("tavgpm"), items, true);
         bar.setValue(30);
         if (CheckCalAgain->isChecked()) {
             Transaction t(gDB);

@@ -146,7 +146,7 @@ void frmScoregenZhong::cmdExcel_Click()
     if (CheckCalAgain->isChecked() && !WriteRights().check(dialogExam().grade))
         return;
     const bool ab = twoPapers();
-    if (!startOutput(udtScoreTable(ab), false))
+    if (!startOutput({{udtScoreTable(ab), false}}))
         return;
     const Progress bar = progress();
     const QStringList items = chosenItems();

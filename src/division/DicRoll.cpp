@@ -3,6 +3,7 @@
 #include "DicRows.h"
 
 #include "core/ExamKey.h"
+#include "db/ColumnOwners.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 
@@ -122,12 +123,15 @@ QStringList dicScoreSubjects(const QString &desYear, const QString &desGrade, co
     // The copy writes the copied subjects' own columns; the rows it
     // replaces go with every column of every subject.
     QStringList copiedCols, replacedCols;
+    QHash<QString, QStringList> forms;
     for (const QString &s : subjects) {
         if (copied.contains(s, Qt::CaseInsensitive) && hasColumn(s))
             copiedCols << s;
-        for (const QString &form : {s, s + QLatin1Char('1'), s + QLatin1Char('2'), s + QStringLiteral("排名")})
-            if (hasColumn(form))
-                replacedCols << form;
+        for (const OwnedColumn &c : ColumnOwners::ofSubjectIn(QStringLiteral("tHSR"), s))
+            if (hasColumn(c.column)) {
+                replacedCols << c.column;
+                forms[s] << c.column;
+            }
     }
     const QSet<QString> written =
         holding(copiedCols, {source.year, getGcode(source.grade), source.xueqi, source.testt});
@@ -135,7 +139,7 @@ QStringList dicScoreSubjects(const QString &desYear, const QString &desGrade, co
     QStringList out;
     for (const QString &s : subjects) {
         bool held = written.contains(s.toLower());
-        for (const QString &form : {s, s + QLatin1Char('1'), s + QLatin1Char('2'), s + QStringLiteral("排名")})
+        for (const QString &form : forms.value(s))
             held = held || removed.contains(form.toLower());
         if (held)
             out << s;

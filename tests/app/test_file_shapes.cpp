@@ -271,7 +271,7 @@ TEST_F(FileShapes, ADeletionKeepsTheOlderNumberForm)
 // column, and the school's file still opens at every door afterwards.
 TEST_F(FileShapes, ARankColumnOfTheFileIsNeverANewSubject)
 {
-    const QString rank = u("成绩表中已有同名的字段“书法排名”");
+    const QString rank = u("成绩表的字段“书法排名”已属于科目“书法”");
     const QString why = u("科目名“书法排名”不能使用：") + rank;
     const QString path = shaped(u("rank.mdb"), [&] {
         addSubject(u("书法"));

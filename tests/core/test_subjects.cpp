@@ -163,11 +163,11 @@ TEST_F(SubjectsFixture, ANameWhoseColumnsBelongToSomethingElseIsRefused)
     ASSERT_TRUE(addNewSub(QStringLiteral("心理1")));
     const QString rowKey = QStringLiteral("rowid、oid和_rowid_是数据库的行号，不能用作名称");
     const NameCase cases[] = {
-        {"班主任", QStringLiteral("任课教师表中已有同名的字段")},
-        {"总分", QStringLiteral("成绩表中已有同名的字段")},
-        {"CLS", QStringLiteral("成绩表中已有同名的字段")},
-        {"数学排名", QStringLiteral("成绩表中已有同名的字段")},
-        {"等级", QStringLiteral("等级成绩表中已有同名的字段")},
+        {"班主任", QStringLiteral("任课教师表中已有同名的字段“班主任”")},
+        {"总分", QStringLiteral("成绩表中已有同名的字段“总分”")},
+        {"CLS", QStringLiteral("成绩表中已有同名的字段“cls”")},
+        {"数学排名", QStringLiteral("成绩表的字段“数学排名”已属于科目“数学”")},
+        {"等级", QStringLiteral("等级成绩表中已有同名的字段“等级”")},
         // Another subject's paper or letter column, or one of its own would be.
         {"书法1", QStringLiteral("AB卷成绩表的字段“书法1”已属于科目“书法”")},
         {"语文2", QStringLiteral("AB卷成绩表的字段“语文2”已属于科目“语文”")},
@@ -203,13 +203,13 @@ TEST_F(SubjectsFixture, ANameTheFileHoldsAsAnotherColumnIsRefused)
     ASSERT_FALSE(gDB.hasColumn(QStringLiteral("tHSR"), QStringLiteral("心理")));
 
     const NameCase cases[] = {
-        {"书法排名", QStringLiteral("成绩表中已有同名的字段“书法排名”")},
+        {"书法排名", QStringLiteral("成绩表的字段“书法排名”已属于科目“书法”")},
         {"心理等级", QStringLiteral("等级成绩表中已有同名的字段“心理等级”")},
         {"语文1", QStringLiteral("AB卷成绩表的字段“语文1”已属于科目“语文”")},
         {"书法2", QStringLiteral("AB卷成绩表的字段“书法2”已属于科目“书法”")},
-        {"数学排名", QStringLiteral("成绩表中已有同名的字段")},
-        {"总分", QStringLiteral("成绩表中已有同名的字段")},
-        {"等级", QStringLiteral("等级成绩表中已有同名的字段")},
+        {"数学排名", QStringLiteral("成绩表的字段“数学排名”已属于科目“数学”")},
+        {"总分", QStringLiteral("成绩表中已有同名的字段“总分”")},
+        {"等级", QStringLiteral("等级成绩表中已有同名的字段“等级”")},
         {"书法等级", QStringLiteral("等级成绩表的字段“书法等级”已属于科目“书法”")},
         // Its own columns left in tHSRex take a deleted subject back.
         {"心理", QString()},

@@ -158,7 +158,7 @@ TEST_F(ColumnsTest, AColumnTheFileHoldsForSomethingElseMakesNoSubject)
         return out;
     };
     const QStringList before = columns();
-    const QString why = u("科目名“书法排名”不能使用：成绩表中已有同名的字段“书法排名”");
+    const QString why = u("科目名“书法排名”不能使用：成绩表的字段“书法排名”已属于科目“书法”");
     const QStringList two{u("书法排名"), u("天文")};
     EXPECT_EQ(addSubFields(two, u("tHSRex"), true, false), QStringList{why});
     EXPECT_EQ(addSubFields(two, u("tte"), false, false), QStringList{why});

@@ -222,7 +222,7 @@ TEST_F(RefusalTest, AColumnTheFileHoldsForSomethingElseIsNoNewSubject)
     addSubFields({u("书法")}, u("tHSR"), false, false);
     for (const char *table : {"tHSR", "tABSR"})
         gDB.addColumn(u(table), FieldDef::of(u("书法排名"), FieldType::Long));
-    const QString rank = u("成绩表中已有同名的字段“书法排名”");
+    const QString rank = u("成绩表的字段“书法排名”已属于科目“书法”");
 
     const QString plainBook = writeBook(folder.file(u("排名.xlsx")), {programCaptions({u("书法排名"), u("天文")}),
                                                                      {1, 1, V, V, u("张三"), V, V, V, 88, 70}});

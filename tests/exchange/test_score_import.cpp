@@ -355,7 +355,7 @@ TEST_F(CellRulesTest, CaptionsMapToSubjectsWhereTheyStand)
     EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("语文")).toString(), u("71"));
     EXPECT_EQ(scoreField(u("tHSR"), 1, 1, u("总分")).toDouble(), 0.0);
     EXPECT_EQ(r.notes,
-              (QStringList{u("K列“总分”对应的新科目“总分”不能增加（成绩表中已有同名的字段），这一列没有导入。"),
+              (QStringList{u("K列“总分”对应的新科目“总分”不能增加（成绩表中已有同名的字段“总分”），这一列没有导入。"),
                            u("I列和M列都对应科目“语文”，只导入右边的M列。")}));
 }
 

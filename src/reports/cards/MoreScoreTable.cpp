@@ -8,6 +8,7 @@
 #include "core/Subjects.h"
 #include "core/SubjectColumns.h"
 #include "core/Totals.h"
+#include "db/ColumnOwners.h"
 #include "db/Globals.h"
 #include "platform/base/AppError.h"
 #include "platform/db/Database.h"
@@ -111,6 +112,10 @@ void addSubjectColumns(const QStringList &subjects)
         const QString why = checkIdentifier(s);
         if (!why.isEmpty())
             throw AppError(QStringLiteral("科目名“%1”不能使用：%2").arg(s, why));
+        // A column that stands for another name would take its scores.
+        const QString taken = subjectColumnsRefusal(s, ColumnOwners::ofSubjectIn(QStringLiteral("MoreSR"), s));
+        if (!taken.isEmpty())
+            throw AppError(QStringLiteral("科目名“%1”不能使用：%2").arg(s, taken));
         for (int k = 1; k <= 4; ++k)
             if (!def.field(moreSrSubjectColumn(s, k)))
                 addSubjectColumn(QStringLiteral("MoreSR"), moreSrSubjectColumn(s, k), 10);

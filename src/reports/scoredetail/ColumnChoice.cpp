@@ -2,6 +2,7 @@
 
 #include "core/ListUtils.h"
 #include "core/TextRoutines.h"
+#include "db/ColumnOwners.h"
 #include "platform/ui/Messages.h"
 
 namespace {
@@ -33,7 +34,7 @@ const QStringList &letterSummaryGroup()
 
 QString letterColumnOf(const QString &subject)
 {
-    return subject + QStringLiteral("等级");
+    return ColumnOwners::letterColumn(subject);
 }
 
 } // namespace
