@@ -137,10 +137,14 @@ struct ReportPrinting : ReportMargins {
 
 } // namespace
 
-// Every dialog, every paper, both ways, at the dialog's own margins.
-TEST_F(ReportPrinting, PreviewPrintsWhatSaveAsPdfWritesOnEveryPaper)
+// Every dialog, every paper, both ways, at the dialog's own margins; the
+// cases dealt to four parts that run side by side.
+struct ReportPrintingPart : ReportPrinting, ::testing::WithParamInterface<int> {};
+constexpr int kParts = 4;
+
+TEST_P(ReportPrintingPart, PreviewPrintsWhatSaveAsPdfWritesOnEveryPaper)
 {
-    int compared = 0;
+    int compared = 0, cases = 0;
     for (const QString &command : dialogItems()) {
         withReportDialog(command, [&](ReportDialogFrame &d) {
             chooseAsUser(d);
@@ -150,15 +154,19 @@ TEST_F(ReportPrinting, PreviewPrintsWhatSaveAsPdfWritesOnEveryPaper)
                 papers << d.cmbZhiZhangType->itemText(i);
             for (const QString &paper : papers)
                 for (const int way : {0, 1}) {
+                    if (cases++ % kParts != GetParam())
+                        continue;
                     choosePaper(d, paper, way);
                     const std::string who = dialog + " | " + paper.toStdString() + (way ? " landscape" : " portrait");
                     compared += printedAsSaved(d, who) ? 1 : 0;
                 }
         });
     }
-    EXPECT_GE(compared, 1000);
-    std::printf("preview printed and compared with 另存 PDF: %d cases\n", compared);
+    EXPECT_GE(compared, 1000 / kParts);
+    std::printf("preview printed and compared with 另存 PDF: %d of %d cases\n", compared, cases);
 }
+
+INSTANTIATE_TEST_SUITE_P(Parts, ReportPrintingPart, ::testing::Range(0, kParts));
 
 namespace {
 
@@ -274,8 +282,11 @@ TEST_F(ReportPrinting, EveryButtonGivesOneAnswer)
 namespace {
 
 // A real print queue, named by TALLYRA_PRINT_QUEUE, whose PDF files land in
-// TALLYRA_PRINT_QUEUE_OUT (a CUPS PDF printer). Without both the test is
-// skipped: the machine has no such queue.
+// TALLYRA_PRINT_QUEUE_OUT. Without both the test is skipped: the machine
+// has no such queue. On Debian, as root:
+//   apt-get install cups printer-driver-cups-pdf && cupsd
+//   lpadmin -p TallyraPDF -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
+//   TALLYRA_PRINT_QUEUE=TallyraPDF TALLYRA_PRINT_QUEUE_OUT=/root/PDF build/tests/app/test_report_printing
 struct Queue {
     QString name, folder;
     bool ready() const { return !name.isEmpty() && !folder.isEmpty(); }
