@@ -40,21 +40,16 @@ void chooseBin(QPrinter &printer, int code)
 
 void setUpPrinter(QPrinter &printer, const CanvasPages &pages)
 {
-    const QSizeF twips = pages.pageSize;
-    const QSizeF points(std::max(1.0, twips.width() / TwipsPerPoint), std::max(1.0, twips.height() / TwipsPerPoint));
-    QPageSize size;
-    QPageLayout::Orientation orientation = pages.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait;
-    const QPageSize::PageSizeId id = QPageSize::id(pages.paperSize);
-    if (pages.paperSize != 255 && id != QPageSize::Custom) {
-        size = QPageSize(id);
-    } else {
-        const bool wide = points.width() > points.height();
-        size = QPageSize(wide ? points.transposed() : points, QPageSize::Point, QString(), QPageSize::ExactMatch);
-        orientation = wide ? QPageLayout::Landscape : QPageLayout::Portrait;
-    }
     printer.setFullPage(true);
-    printer.setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0)));
+    printer.setPageLayout(sheetLayout(pages.pageSize, pages.paperSize));
     printer.setDocName(pages.caption);
+}
+
+bool printerHasSheet(const QPrinter &printer, const CanvasPages &pages)
+{
+    const QPageLayout want = sheetLayout(pages.pageSize, pages.paperSize);
+    const QPageLayout has = printer.pageLayout();
+    return printer.fullPage() && has.fullRectPoints().size() == want.fullRectPoints().size();
 }
 
 bool printCanvasPages(QPrinter &printer, const CanvasPages &pages, int from, int to)
@@ -103,6 +98,16 @@ bool printWithDialog(const CanvasPages &pages, QWidget *parent, int currentPage)
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    // The dialog may have put another paper in (its page set-up, or the
+    // printer chosen there): the pages go on the sheet they were laid out on,
+    // or nowhere.
+    setUpPrinter(printer, pages);
+    if (!printerHasSheet(printer, pages)) {
+        const auto cm = [](double twips) { return QString::number(twips / TwipsPerCm, 'f', 1); };
+        msgError(QStringLiteral("打印机“%1”不能用报表的纸张（%2 x %3厘米），没有打印。请换一台打印机，或在对话框中改选它有的纸张。")
+                     .arg(printer.printerName(), cm(pages.pageSize.width()), cm(pages.pageSize.height())));
+        return false;
+    }
     chooseBin(printer, pages.paperBin);
     int from = 0, to = 0;
     if (printer.printRange() == QPrinter::PageRange) {

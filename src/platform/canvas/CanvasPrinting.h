@@ -5,11 +5,15 @@
 class QPrinter;
 class QWidget;
 
-// Chooses the printer's paper from the page settings: the paper code's sheet
-// (the page's own size for a code without a standard sheet), the
-// orientation, and the bin where the printer has it. Full-page mode: the
-// canvas's margins are already in the layout.
+// Gives the printer the laid-out page's own sheet (sheetLayout: the size
+// and the way round the pages were laid out on, whatever paper code they
+// came with). Full-page mode: the canvas's margins are already in the
+// layout.
 void setUpPrinter(QPrinter &printer, const CanvasPages &pages);
+
+// Whether the printer holds the pages' own sheet: a queue that has no such
+// paper, and takes no size of the page's own, keeps another.
+bool printerHasSheet(const QPrinter &printer, const CanvasPages &pages);
 
 // Prints pages from..to (1-based, 0 for all) on a printer set up as above;
 // false when the printer would not start. A printer that writes a PDF file

@@ -15,21 +15,50 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kPdfDpi = 1200;
 
-QPageLayout pdfLayout(const QSizeF &twips)
+// A named size that is the upright sheet `mm` within half a millimetre.
+bool sameSheet(QPageSize::PageSizeId id, const QSizeF &mm)
+{
+    if (id == QPageSize::Custom)
+        return false;
+    const QSizeF named = QPageSize::size(id, QPageSize::Millimeter);
+    const QSizeF upright = named.width() > named.height() ? named.transposed() : named;
+    return std::abs(upright.width() - mm.width()) <= 0.5 && std::abs(upright.height() - mm.height()) <= 0.5;
+}
+
+} // namespace
+
+QPageLayout sheetLayout(const QSizeF &twips, int paperCode)
 {
     // Page sizes are kept portrait; a wider page is the turned one.
     const double w = std::max(1.0, twips.width() / TwipsPerPoint);
     const double h = std::max(1.0, twips.height() / TwipsPerPoint);
     const bool wide = w > h;
-    const QPageSize size(wide ? QSizeF(h, w) : QSizeF(w, h), QPageSize::Point, QString(), QPageSize::ExactMatch);
-    return QPageLayout(size, wide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
+    const QSizeF points = wide ? QSizeF(h, w) : QSizeF(w, h);
+    const QSizeF mm = points * (25.4 / 72.0);
+    // A printer knows a named sheet by its name; one of the page's own size
+    // is the only other that takes the page as it was laid out.
+    QPageSize size;
+    const QPageSize::PageSizeId coded = paperCode > 0 ? QPageSize::id(paperCode) : QPageSize::Custom;
+    if (sameSheet(coded, mm)) {
+        size = QPageSize(coded);
+    } else {
+        for (int i = 0; i <= int(QPageSize::LastPageSize) && !size.isValid(); ++i)
+            if (sameSheet(QPageSize::PageSizeId(i), mm))
+                size = QPageSize(QPageSize::PageSizeId(i));
+    }
+    if (!size.isValid())
+        size = QPageSize(points, QPageSize::Point, QString(), QPageSize::ExactMatch);
+    // A named size defined wider than high is turned by its orientation too.
+    const QSizeF defined = size.size(QPageSize::Point);
+    const bool definedWide = defined.width() > defined.height();
+    return QPageLayout(size, wide != definedWide ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0));
 }
-
-} // namespace
 
 void writePdfPages(const CanvasPages &pages, int first, int last, const QPageLayout &layout, int resolution,
                    const QString &title, const QString &fileName)
@@ -80,7 +109,7 @@ void writePdfPages(const CanvasPages &pages, int first, int last, const QPageLay
 
 void PdfExporter::write(const CanvasPages &pages, const QString &fileName)
 {
-    writePdfPages(pages, 0, pages.count() - 1, pdfLayout(pages.pageSize), kPdfDpi, pages.caption, fileName);
+    writePdfPages(pages, 0, pages.count() - 1, sheetLayout(pages.pageSize, pages.paperSize), kPdfDpi, pages.caption, fileName);
 }
 
 void PngExporter::write(const CanvasPages &pages, const QString &fileName)

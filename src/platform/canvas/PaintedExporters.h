@@ -3,6 +3,15 @@
 #include "PageExporter.h"
 
 class QPageLayout;
+class QSizeF;
+
+// The sheet a page of `twips` (width x height as laid out) is printed on,
+// by the PDF and by a printer alike: a named size where one matches the
+// page within half a millimetre (the paper code's own first), else a size
+// of its own in points; turned where the page is wider than high; no
+// margins. paperCode is the printer paper code the page was set up with,
+// 0 for none.
+QPageLayout sheetLayout(const QSizeF &twips, int paperCode = 0);
 
 // PDF: vector text with the fonts embedded, one PDF page per page, each the
 // page's true size.

@@ -164,10 +164,19 @@ bool ReportDialogFrame::makeReport(bool omitFrameShape)
         if (m_withoutPageWidth) {
             // A sheet or a text file gets the answer every other button
             // gets: judged on the pages above, then laid out afresh with
-            // each row whole.
+            // each row whole. The page was judged there; should the rows
+            // laid whole want more than it gives, the sheet takes the pages
+            // as judged rather than refuse what every other button writes.
             releaseRpt();
-            const NoPageWidth sheet;
-            layoutReport(rpt(), m_job, s, progress());
+            try {
+                const NoPageWidth sheet;
+                layoutReport(rpt(), m_job, s, progress());
+            } catch (const PageRefusal &wider) {
+                qCWarning(appLog).noquote() << "rows laid whole refused, the sheet takes the pages:"
+                                            << wider.message();
+                releaseRpt();
+                layoutReport(rpt(), m_job, s, progress());
+            }
         }
         if (unit)
             unit->commit();

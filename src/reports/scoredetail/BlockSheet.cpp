@@ -200,9 +200,15 @@ void layBlockSheet(CanvasSection &detail, const std::vector<BlockColumn> &column
     std::vector<Part> parts;
     ColumnPages split = columnPages(columns, rows, font, blockWidth);
     // A sheet or a text file has no page width: all the columns side by
-    // side, as wide as their texts need, each row once.
+    // side, each row once, every column as wide as the widest a page of
+    // columns gives it, so that no text takes more lines than on the pages
+    // and no row grows taller than the page that was judged holds.
     const bool widened = split.pages.size() > 1 && NoPageWidth::active();
+    double widenedColumn = split.least;
     if (widened) {
+        for (const std::vector<int> &on : split.pages)
+            widenedColumn = std::max(
+                widenedColumn, BlockGeometry::of(n, colsPerPage, printWidth, printHeight, int(on.size())).columnWidth);
         split.pages = {std::vector<int>(columns.size())};
         std::iota(split.pages[0].begin(), split.pages[0].end(), 0);
     }
@@ -219,9 +225,9 @@ void layBlockSheet(CanvasSection &detail, const std::vector<BlockColumn> &column
             part.rows.push_back(std::move(cells));
         }
         part.b = BlockGeometry::of(n, colsPerPage, printWidth, printHeight, int(on.size()));
-        if (widened && part.b.columnWidth < split.least) {
-            part.b.columnWidth = split.least;
-            part.b.blockWidth = split.least * double(on.size());
+        if (widened && part.b.columnWidth < widenedColumn) {
+            part.b.columnWidth = widenedColumn;
+            part.b.blockWidth = widenedColumn * double(on.size());
         }
         parts.push_back(std::move(part));
     }

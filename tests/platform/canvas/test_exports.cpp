@@ -14,6 +14,8 @@
 #include <cstring>
 #include <iconv.h>
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QRegularExpression>
 #include <pugixml.hpp>
@@ -556,6 +558,37 @@ TEST_F(Exports, PrintedPdfCopiesTheDateAsDrawn)
     const QString text = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
     EXPECT_EQ(text.count(QStringLiteral("2008年3月5日")), 2) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("⽉")) || text.contains(QStringLiteral("⽇"))) << text.toStdString();
+}
+
+// The sheet each paper of the dialogs' lists is printed on: its own size
+// (8开 is not A3, 16开 not B5, B4 not JIS B4), a named one only where the
+// name is the page's size.
+TEST(SheetLayout, EachPaperGetsItsOwnSheet)
+{
+    struct Case {
+        double wCm, hCm;
+        int code;
+        QPageSize::PageSizeId named; // Custom: a size of its own
+    };
+    const Case cases[] = {
+        {21.0, 29.7, 9, QPageSize::A4},       {29.7, 21.0, 9, QPageSize::A4},
+        {26.0, 36.8, 8, QPageSize::Custom},   {36.8, 26.0, 8, QPageSize::Custom},
+        {18.4, 26.0, 13, QPageSize::Custom},  {25.0, 35.4, 12, QPageSize::Custom},
+        {18.2, 25.7, 13, QPageSize::JisB5},   {21.59, 27.94, 1, QPageSize::Letter},
+        {43.18, 27.94, 4, QPageSize::Ledger}, {11.0, 22.0, 27, QPageSize::EnvelopeDL},
+        {22.9, 11.4, 32, QPageSize::EnvelopeC65}, {14.8, 21.0, 11, QPageSize::A5},
+        {5.0, 7.0, 255, QPageSize::Custom},
+    };
+    for (const Case &c : cases) {
+        const QSizeF twips(c.wCm * TwipsPerCm, c.hCm * TwipsPerCm);
+        const QPageLayout layout = sheetLayout(twips, c.code);
+        const std::string who = std::to_string(c.wCm) + " x " + std::to_string(c.hCm);
+        EXPECT_EQ(layout.pageSize().id(), c.named) << who;
+        const QSizeF points = layout.fullRectPoints().size();
+        EXPECT_LE(std::abs(points.width() - twips.width() / TwipsPerPoint), 1.5) << who;
+        EXPECT_LE(std::abs(points.height() - twips.height() / TwipsPerPoint), 1.5) << who;
+        EXPECT_EQ(layout.margins(), QMarginsF()) << who;
+    }
 }
 
 namespace {
