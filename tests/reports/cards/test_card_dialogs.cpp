@@ -8,6 +8,7 @@
 #include "core/ExamKey.h"
 #include "db/Globals.h"
 #include "platform/canvas/PageCheck.h"
+#include "platform/canvas/PaperTable.h"
 #include "reports/cards/CardCommands.h"
 #include "reports/cards/frmBlankScoreRpt.h"
 #include "reports/cards/frmMoreScoreRpt.h"
@@ -24,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -583,4 +585,130 @@ TEST_F(CardDialogs, TenCharacterStoredScoresPrintAtTheDefaults)
         EXPECT_EQ(faults, "") << who << ": " << ui->texts().join(u("|")).toStdString();
         EXPECT_TRUE(texts.contains(ten)) << who;
     }
+}
+
+namespace {
+
+// The changes a refusal's closing names: each alone ("请A、B或C。") or all
+// at once ("请同时A并B。"); none where it names no change of the dialog.
+QStringList mendsOf(const QString &told, bool &together)
+{
+    const qsizetype at = told.lastIndexOf(u("。请"));
+    if (at < 0)
+        return {};
+    QString closing = told.mid(at + 2);
+    closing.chop(1);
+    together = closing.startsWith(u("同时"));
+    if (together)
+        closing = closing.mid(2);
+    return closing.split(QRegularExpression(together ? u("、|并") : u("、|或")));
+}
+
+// Does the changes, as a user would.
+void followMends(frmBlankScoreRpt &d, const QStringList &mends)
+{
+    for (const QString &m : mends) {
+        if (m == u("改为横向打印")) {
+            d.opt[1]->click();
+        } else if (m == u("改为纵向打印")) {
+            d.opt[0]->click();
+        } else if (m == u("减小左右边距")) {
+            d.txtLeft->setText(u("0.5"));
+            d.txtRight->setText(u("0.5"));
+        } else if (m == u("减小上下边距")) {
+            d.txtTop->setText(u("0.5"));
+            d.txtBottom->setText(u("0.5"));
+        } else if (m == u("减小页眉和页脚的高度")) {
+            for (QLineEdit *box : {d.txtYemeiHeight, d.txtYejiaoheight})
+                if (box->text().toDouble() > 1)
+                    box->setText(u("1"));
+        } else if (m.startsWith(u("把每页栏数减少到"))) {
+            d.txtCols->setText(m.mid(8, m.size() - 9));
+        } else if (m == u("改用更宽的纸张") || m == u("改用更高的纸张") || m == u("改用更大的纸张")) {
+            // The widest (or highest) paper offered, either way up.
+            const bool across = m != u("改用更高的纸张");
+            int best = -1;
+            bool turned = false;
+            float bestKey = 0, bestOther = 0;
+            for (int i = 0; i < d.cmbZhiZhangType->count(); ++i) {
+                float w = 0, h = 0;
+                int orientation = 1;
+                bool landscape = false;
+                getPaperSize(d.cmbZhiZhangType->itemText(i), w, h, orientation, landscape);
+                if (d.cmbZhiZhangType->itemText(i) == u("用户自定义版面"))
+                    continue;
+                for (const bool turn : {false, true}) {
+                    const float key = across == turn ? h : w, other = across == turn ? w : h;
+                    if (key > bestKey || (key == bestKey && other > bestOther)) {
+                        best = i;
+                        turned = turn;
+                        bestKey = key;
+                        bestOther = other;
+                    }
+                }
+            }
+            d.cmbZhiZhangType->setCurrentIndex(best);
+            d.cmbZhiZhangType_Click();
+            d.opt[turned ? 1 : 0]->click();
+        } else {
+            ADD_FAILURE() << "a mend the test cannot follow: " << m.toStdString();
+        }
+    }
+}
+
+} // namespace
+
+// The blank sheet on every paper the dialog offers, at its defaults, with 3,
+// 9 and 17 subjects: it prints, or its refusal names only changes of the
+// dialog that each print it when followed.
+TEST_F(CardDialogs, EveryMendTheBlankSheetNamesPrintsIt)
+{
+    auto d = open<frmBlankScoreRpt>(shownExam());
+    QStringList subjects;
+    for (const char *s : {"政治", "语文", "数学", "英语", "物理", "化学", "历史", "地理", "生物", "音乐", "美术", "体育",
+                          "信息技术", "通用技术", "心理健康", "综合实践", "书法"})
+        subjects << u(s);
+    d->lstSubs->setItems(subjects);
+    d->lstClsSingle->item(0)->setSelected(true);
+    const int papers = d->cmbZhiZhangType->count();
+    const std::vector<QLineEdit *> boxes = {d->txtLeft, d->txtRight, d->txtTop, d->txtBottom, d->txtYemeiHeight,
+                                            d->txtYejiaoheight, d->txtCols};
+    QStringList defaults;
+    for (QLineEdit *box : boxes)
+        defaults << box->text();
+    int refused = 0, followed = 0;
+    for (const int count : {3, 9, 17}) {
+        for (int paper = 0; paper < papers; ++paper) {
+            const auto setUp = [&] {
+                d->lstSubs->setTicked(subjects.mid(0, count));
+                d->cmbZhiZhangType->setCurrentIndex(paper);
+                d->cmbZhiZhangType_Click();
+                for (size_t b = 0; b < boxes.size(); ++b)
+                    boxes[b]->setText(defaults[qsizetype(b)]);
+            };
+            const std::string trace = d->cmbZhiZhangType->itemText(paper).toStdString() + " / " + std::to_string(count);
+            SCOPED_TRACE(trace);
+            setUp();
+            previews = 0;
+            d->CmdPreview_Click();
+            if (previews == 1)
+                continue;
+            ++refused;
+            const QString told = ui->last();
+            EXPECT_FALSE(told.contains(u("少选几个科目"))) << told.toStdString();
+            bool together = false;
+            const QStringList mends = mendsOf(told, together);
+            for (qsizetype which = 0; which < (together ? 1 : mends.size()); ++which) {
+                setUp();
+                followMends(*d, together ? mends : QStringList{mends[which]});
+                ++followed;
+                previews = 0;
+                d->CmdPreview_Click();
+                EXPECT_EQ(previews, 1) << told.toStdString() << " / mend " << which << ": " << ui->last().toStdString();
+            }
+        }
+    }
+    // Two lists of 17 subjects do not fit A4 portrait; some mends were followed.
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(followed, 0);
 }
