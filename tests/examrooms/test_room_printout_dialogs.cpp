@@ -1,5 +1,6 @@
 // The five exam-room printout dialogs: start values, titles, checks, the
 // page set-up and an output through the frame.
+#include "FollowMends.h"
 #include "RoomListFixture.h"
 
 #include "examrooms/ExamRoomListCommands.h"
@@ -436,11 +437,10 @@ TEST_F(PrintoutDialogs, ANumberNothingHoldsIsNamedWithWhatWould)
         const char *what;
         KaoShiPrintDialog *d;
         QString zkh;       // of 谢天琪
-        QString told;      // the refusal's end
-        std::function<void()> follow; // what it says, done
+        QString told;                 // the refusal's end
+        std::function<void()> follow; // what it says, done; none: the mends it names
     } cases[] = {
-        {"eight desks across A4 portrait", chart.get(), admissionNumber(19, 20), u("请改为横向打印或改用更大的纸张。"),
-         [&] { chart->opt[1]->click(); }},
+        {"eight desks across A4 portrait", chart.get(), admissionNumber(19, 20), {}, {}},
         {"a number no desk holds", chart.get(), endless,
          u("座位表的桌子上放不下2班7号谢天琪的准考号“777777777777777777777777…”，最小的字号也放不下。"
            "请不勾选“使用准考号”改印座位号，或把这个准考号改短。"),
@@ -459,10 +459,43 @@ TEST_F(PrintoutDialogs, ANumberNothingHoldsIsNamedWithWhatWould)
         c.d->CmdPreview_Click();
         EXPECT_TRUE(shown.isEmpty());
         ASSERT_EQ(ui.messages.size(), 1u);
-        EXPECT_TRUE(ui.last().endsWith(c.told)) << ui.last().toStdString();
-        c.follow();
+        const QString told = ui.last();
+        if (c.follow) {
+            EXPECT_TRUE(told.endsWith(c.told)) << told.toStdString();
+            c.follow();
+        } else {
+            // The page's own settings hold it: the first named is done.
+            EXPECT_TRUE(told.contains(u("纸张的可打印宽度太窄"))) << told.toStdString();
+            bool together = false;
+            const QStringList mends = mendsOf(told, together);
+            ASSERT_FALSE(mends.isEmpty()) << told.toStdString();
+            followMends(*c.d, together ? mends : mends.mid(0, 1));
+        }
         ui.messages.clear();
         c.d->CmdPreview_Click();
         EXPECT_TRUE(shown.value(shown.size() - 1).startsWith(u("preview "))) << ui.texts().join(u("|")).toStdString();
     }
+}
+
+// A seating chart of a full room on A4 either way up prints at any margins
+// down to none, as it does at its own.
+TEST_F(PrintoutDialogs, SeatingChartPrintsAtEveryMargin)
+{
+    addRoom(7);
+    fillRoom(7, 30, 200);
+    auto chart = open<frmKaoShiPaiLieRpt>();
+    choose(chart->lstKaoShi, u("7"));
+    for (const bool useZkh : {false, true})
+        for (const int way : {0, 1})
+            for (const char *margin : {"0", "0.3", "0.5", "1", "1.5", "1.8", "2.5"}) {
+                SCOPED_TRACE(std::string(margin) + (way ? " landscape" : " portrait") + (useZkh ? " zkh" : ""));
+                chart->CheckZKH->setChecked(useZkh);
+                chart->opt[way]->click();
+                for (QLineEdit *box : {chart->txtLeft, chart->txtRight, chart->txtTop, chart->txtBottom})
+                    box->setText(u(margin));
+                ui.messages.clear();
+                shown.clear();
+                chart->CmdPreview_Click();
+                EXPECT_EQ(shown.value(shown.size() - 1), u("preview 考室座位排列表")) << ui.texts().join(u("|")).toStdString();
+            }
 }

@@ -4,11 +4,11 @@
 // table.
 #include "platform/ui/DialogKit.h"
 #include "CardsFixture.h"
+#include "FollowMends.h"
 
 #include "core/ExamKey.h"
 #include "db/Globals.h"
 #include "platform/canvas/PageCheck.h"
-#include "platform/canvas/PaperTable.h"
 #include "reports/cards/CardCommands.h"
 #include "reports/cards/frmBlankScoreRpt.h"
 #include "reports/cards/frmMoreScoreRpt.h"
@@ -25,7 +25,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -586,77 +585,6 @@ TEST_F(CardDialogs, TenCharacterStoredScoresPrintAtTheDefaults)
         EXPECT_TRUE(texts.contains(ten)) << who;
     }
 }
-
-namespace {
-
-// The changes a refusal's closing names: each alone ("请A、B或C。") or all
-// at once ("请同时A并B。"); none where it names no change of the dialog.
-QStringList mendsOf(const QString &told, bool &together)
-{
-    const qsizetype at = told.lastIndexOf(u("。请"));
-    if (at < 0)
-        return {};
-    QString closing = told.mid(at + 2);
-    closing.chop(1);
-    together = closing.startsWith(u("同时"));
-    if (together)
-        closing = closing.mid(2);
-    return closing.split(QRegularExpression(together ? u("、|并") : u("、|或")));
-}
-
-// Does the changes, as a user would.
-void followMends(frmBlankScoreRpt &d, const QStringList &mends)
-{
-    for (const QString &m : mends) {
-        if (m == u("改为横向打印")) {
-            d.opt[1]->click();
-        } else if (m == u("改为纵向打印")) {
-            d.opt[0]->click();
-        } else if (m == u("减小左右边距")) {
-            d.txtLeft->setText(u("0.5"));
-            d.txtRight->setText(u("0.5"));
-        } else if (m == u("减小上下边距")) {
-            d.txtTop->setText(u("0.5"));
-            d.txtBottom->setText(u("0.5"));
-        } else if (m == u("减小页眉和页脚的高度")) {
-            for (QLineEdit *box : {d.txtYemeiHeight, d.txtYejiaoheight})
-                if (box->text().toDouble() > 1)
-                    box->setText(u("1"));
-        } else if (m.startsWith(u("把每页栏数减少到"))) {
-            d.txtCols->setText(m.mid(8, m.size() - 9));
-        } else if (m == u("改用更宽的纸张") || m == u("改用更高的纸张") || m == u("改用更大的纸张")) {
-            // The widest (or highest) paper offered, either way up.
-            const bool across = m != u("改用更高的纸张");
-            int best = -1;
-            bool turned = false;
-            float bestKey = 0, bestOther = 0;
-            for (int i = 0; i < d.cmbZhiZhangType->count(); ++i) {
-                float w = 0, h = 0;
-                int orientation = 1;
-                bool landscape = false;
-                getPaperSize(d.cmbZhiZhangType->itemText(i), w, h, orientation, landscape);
-                if (d.cmbZhiZhangType->itemText(i) == u("用户自定义版面"))
-                    continue;
-                for (const bool turn : {false, true}) {
-                    const float key = across == turn ? h : w, other = across == turn ? w : h;
-                    if (key > bestKey || (key == bestKey && other > bestOther)) {
-                        best = i;
-                        turned = turn;
-                        bestKey = key;
-                        bestOther = other;
-                    }
-                }
-            }
-            d.cmbZhiZhangType->setCurrentIndex(best);
-            d.cmbZhiZhangType_Click();
-            d.opt[turned ? 1 : 0]->click();
-        } else {
-            ADD_FAILURE() << "a mend the test cannot follow: " << m.toStdString();
-        }
-    }
-}
-
-} // namespace
 
 // The blank sheet on every paper the dialog offers, at its defaults, with 3,
 // 9 and 17 subjects: it prints, or its refusal names only changes of the
