@@ -164,23 +164,32 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
     // The number's line, "准考号:" and the number, stands under the class and
     // number, left of the name. Where the room's widest number does not fit
     // there at the smallest print, the line takes the desk's whole width
-    // under the class and the name; where it does not fit that either, the
-    // page is too narrow for it.
+    // under the class and the name, and where it does not fit that either,
+    // the caption stands above the number; where the number alone is wider
+    // than the desk, the page is too narrow for it.
     const QString numberCaption = r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:");
     const CanvasFont dataFont = CellStyle::of(settings.dataStyle).font;
-    const bool across = !numberLine(numberCaption, dataFont, seated, numberField(r), 0.5 * W - 70 - kCellAir).fits;
-    if (across) {
-        const NumberLine line = numberLine(numberCaption, dataFont, seated, numberField(r), W - 140 - kCellAir);
-        if (!line.fits)
-            refuseNumberOnPage(settings, line, seated, r.useZkh, QStringLiteral("座位表的桌子上"));
+    enum class NumberPlace { Half, Across, Stacked };
+    NumberPlace place = NumberPlace::Half;
+    NumberLine stacked;
+    if (!numberLine(numberCaption, dataFont, seated, numberField(r), 0.5 * W - 70 - kCellAir).fits) {
+        place = NumberPlace::Across;
+        if (!numberLine(numberCaption, dataFont, seated, numberField(r), W - 140 - kCellAir).fits) {
+            place = NumberPlace::Stacked;
+            stacked = numberLine(QString(), dataFont, seated, numberField(r), W - 140 - kCellAir);
+            if (!stacked.fits)
+                refuseNumberOnPage(settings, stacked, seated, r.useZkh, QStringLiteral("座位表的桌子上"));
+        }
     }
     // A desk holds a line of the smallest print in its upper part (0.4 of
     // it, above the rule; half of it where the number's line goes across)
-    // and the number's line, centred in the part below, clear of the desk's
-    // frame 140 twips above the next desk.
+    // and the number's line (or its two lines), centred in the part below,
+    // clear of the desk's frame 140 twips above the next desk.
     const double line = std::ceil(TableRows::lowestRow(CellStyle::of(settings.dataStyle).font));
-    const double deskLeast = across ? std::max({double(kDeskRowLeast), 2 * line, 2 * (line + 140)})
-                                    : std::max({double(kDeskRowLeast), line / 0.4, 2 * line, (line / 2 + 140) / 0.35});
+    const double deskLeast =
+        place == NumberPlace::Half     ? std::max({double(kDeskRowLeast), line / 0.4, 2 * line, (line / 2 + 140) / 0.35})
+        : place == NumberPlace::Across ? std::max({double(kDeskRowLeast), 2 * line, 2 * (line + 140)})
+                                       : std::max({double(kDeskRowLeast), line / 0.4, (2 * line + 140) / 0.6});
     // The lectern strip above the desk rows, and at least one row of desks.
     checkPrintArea(settings, {3105, 1120 + deskLeast, QStringLiteral("讲台一栏和一排座位")});
     // Rows of desks a page cannot hold at that height continue on further
@@ -211,7 +220,8 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
     const CellStyle data = CellStyle::of(s.dataStyle);
     // The upper part's height: class and number, and the name beside them
     // where the number's line goes across under both.
-    const double upper = across ? 0.5 * H : 0.4 * H;
+    const bool across = place != NumberPlace::Half;
+    const double upper = place == NumberPlace::Across ? 0.5 * H : 0.4 * H;
     for (int k = 0; k < desks.size(); ++k) {
         const double x0 = desks[k].column * W + 100;
         const double y0 = desks[k].row / perPage * span + desks[k].row % perPage * H + 1220;
@@ -233,12 +243,21 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
                CellStyle::of(s.dataStyle, CanvasAlign::Right));
         t.cell(num.isEmpty() ? QString() : num + QStringLiteral("号"), x0 + 0.25 * W - 35, y0, 0.25 * W - 56, upper,
                CellStyle::of(s.dataStyle, CanvasAlign::Left));
-        if (across)
+        if (place == NumberPlace::Stacked && !number.isEmpty()) {
+            // Caption and number in the one size that holds the room's
+            // widest number across the desk.
+            const double half = (H - 140 - upper) / 2;
+            CellStyle stackedStyle = data;
+            stackedStyle.font = stacked.font;
+            t.cell(numberCaption, x0, y0 + upper, W - 140, half, stackedStyle);
+            t.cell(number, x0, y0 + upper + half, W - 140, half, stackedStyle);
+        } else if (across) {
             t.cell(number.isEmpty() ? QString() : numberCaption + number, x0, y0 + upper, W - 140, H - 140 - upper,
                    data);
-        else
+        } else {
             t.cell(number.isEmpty() ? QString() : numberCaption + number, x0, y0 + upper, 0.5 * W - 70, 0.5 * H,
                    data);
+        }
         // The name fills the desk right of its rule, up to the desk's frame.
         t.cell(roomCellText(row[at(QStringLiteral("stname"))]), x0 + 0.5 * W - 70, y0, 0.5 * W - 70,
                across ? upper : H - 140, data);

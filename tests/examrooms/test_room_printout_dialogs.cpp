@@ -426,12 +426,12 @@ TEST_F(PrintoutDialogs, LongAdmissionNumbersPrintWhereShortOnesDo)
 TEST_F(PrintoutDialogs, ANumberNothingHoldsIsNamedWithWhatWould)
 {
     addRoom(8, u("6,6,6,6,6,6,6,6"));
-    addRow(20, 8, 1, 2, 7, 1, 1, admissionNumber(19, 20), u("谢天琪"));
-    addRow(21, 8, 2, 2, 8, 1, 1, admissionNumber(13, 21), u("欧阳诸葛长长长长名字"));
+    addRow(20, 8, 1, 3, 7, 1, 1, admissionNumber(19, 20), u("谢天琪"));
+    addRow(21, 8, 2, 3, 8, 1, 1, admissionNumber(13, 21), u("欧阳诸葛长长长长名字"));
     auto chart = open<frmKaoShiPaiLieRpt>();
     auto cards = open<frmKaoShiZhengRpt>();
     choose(chart->lstKaoShi, u("8"));
-    choose(cards->lstClsSingle, u("2班"));
+    choose(cards->lstClsSingle, u("3班"));
     const QString endless = QString(60, QLatin1Char('7'));
     struct Case {
         const char *what;
@@ -442,11 +442,11 @@ TEST_F(PrintoutDialogs, ANumberNothingHoldsIsNamedWithWhatWould)
     } cases[] = {
         {"eight desks across A4 portrait", chart.get(), admissionNumber(19, 20), {}, {}},
         {"a number no desk holds", chart.get(), endless,
-         u("座位表的桌子上放不下2班7号谢天琪的准考号“777777777777777777777777…”，最小的字号也放不下。"
+         u("座位表的桌子上放不下3班7号谢天琪的准考号“777777777777777777777777…”，最小的字号也放不下。"
            "请不勾选“使用准考号”改印座位号，或把这个准考号改短。"),
          [&] { chart->CheckZKH->setChecked(false); }},
         {"a number no card holds", cards.get(), endless,
-         u("考试证的“准考号:”之后放不下2班7号谢天琪的准考号“777777777777777777777777…”，最小的字号也放不下。"
+         u("考试证的“准考号:”之后放不下3班7号谢天琪的准考号“777777777777777777777777…”，最小的字号也放不下。"
            "请不勾选“使用准考号”改印座位号，或把这个准考号改短。"),
          [&] { cards->CheckZKH->setChecked(false); }},
     };
