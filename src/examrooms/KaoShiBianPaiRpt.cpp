@@ -70,9 +70,17 @@ void boundList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &
     const int columns = std::max(1, r.columns);
     rpt.Detail().ColumnCount = columns;
 
-    const int n = std::max<int>(1, r.fields.size());
     const double W = PW / columns;
-    const double C = W / n;
+    // The columns share each list's width as style ② shares it: equal while
+    // every caption and value fits, else each as wide as its widest text
+    // (an admission or student number of 19 characters) needs.
+    QVector<int> columnOf;
+    for (const QString &caption : r.fields)
+        columnOf << int(roomRowFields().indexOf(roomRowField(caption)));
+    const std::vector<double> fw = listColumnWidths(s, r.fields, rows, columnOf, W, 0);
+    std::vector<double> fx(fw.size() + 1, 0);
+    for (size_t i = 0; i < fw.size(); ++i)
+        fx[i + 1] = fx[i] + fw[i];
     const double captionTop = s.headerHeight * TwipsPerCm;
     const RuleStyle outer = RuleStyle::of(s.outerLineStyle);
     const CanvasTable head(rpt.PageHeader()), body(rpt.Detail());
@@ -82,13 +90,13 @@ void boundList(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &
     const CellStyle caption = CellStyle::of(s.headerStyle);
     for (int j = 0; j < columns; ++j)
         for (int i = 0; i < r.fields.size(); ++i)
-            head.cell(r.fields[i], j * W + i * C + 50, captionTop, C, 280, caption);
+            head.cell(r.fields[i], j * W + fx[size_t(i)] + 50, captionTop, fw[size_t(i)], 280, caption);
     progress.setValue(100);
 
     rpt.setRows(roomRowFields(), std::move(rows));
     const CellStyle value = CellStyle::of(s.dataStyle);
     for (int i = 0; i < r.fields.size(); ++i)
-        body.field(roomRowField(r.fields[i]), i * C, 10, C, 280, value);
+        body.field(roomRowField(r.fields[i]), fx[size_t(i)], 10, fw[size_t(i)], 280, value);
     body.rule(100, 300, W - 80, 300, RuleStyle::of(s.innerLineStyle));
     progress.setValue(0);
 }

@@ -12,6 +12,7 @@
 #include "reports/framework/ReportPage.h"
 #include "reports/framework/CanvasTable.h"
 #include "reports/framework/ReportTitles.h"
+#include "reports/framework/TableColumns.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,66 +34,92 @@ std::vector<QVariantList> roomSeats(const RptSettings &s, qint32 room)
     return roomRows(s, QStringLiteral("GradeID"), QStringLiteral("KaoShiIndex"), room, QStringLiteral("[KSNum] ASC,"));
 }
 
-// The lower left of a style 1 desk label: "准考号:" (or "座位号:") and the
-// number after it, from 380 to `right`.
-struct DeskNumberLine {
-    QString caption;
-    CanvasFont font;
-    double captionWidth = 0;
-    double numberWidth = 0;
-    bool fits = true;
-    QString longest; // the widest number of the room
-};
-
 // Air between a number and the next text or rule, as the canvas keeps it.
 constexpr double kNumberAir = 40;
 
-DeskNumberLine deskNumberLine(const RptSettings &s, const RoomListSettings &r, const std::vector<QVariantList> &rows,
-                              double right)
+// A caption and the widest of the room's numbers after it on one line, in
+// one size: the largest up to the font's at which both fit `room` twips,
+// the smallest print at least. An admission number may run to 19
+// characters (a letter and 18 digits), so the line is measured on the
+// numbers it prints, not on a width kept for a short one.
+struct NumberLine {
+    QString caption;
+    CanvasFont font;
+    double captionWidth = 0;
+    double numberWidth = 0; // the widest number with its air either side
+    bool fits = true;
+    int longestRow = -1; // the row of the widest number, -1 for none
+    QString longest;
+};
+
+NumberLine numberLine(const QString &caption, const CanvasFont &font, const std::vector<QVariantList> &rows,
+                      const QString &field, double room)
 {
-    DeskNumberLine line;
-    line.caption = r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:");
-    const int at = int(roomRowFields().indexOf(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum")));
-    const CanvasFont font = CellStyle::of(s.dataStyle).font;
+    NumberLine line;
+    line.caption = caption;
+    line.font = font;
+    const int column = int(roomRowFields().indexOf(field));
     double widest = 0;
-    for (const QVariantList &row : rows) {
-        const QString text = roomCellText(row.value(at));
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const QString text = roomCellText(rows[k].value(column));
         const double w = paintedTextWidth(font, text);
         if (w > widest) {
             widest = w;
             line.longest = text;
+            line.longestRow = int(k);
         }
     }
-    // Caption and number in one size, the largest up to the data font's at
-    // which both fit; the smallest print is the least.
-    const double room = right - 380;
     const double floor = std::min(font.Size, kSmallestTextPoints);
-    line.font = font;
     for (double points = font.Size;; points = std::max(floor, points - 0.25)) {
         line.font.Size = points;
-        line.captionWidth = paintedTextWidth(line.font, line.caption) + 10;
-        const double number = line.longest.isEmpty() ? 0 : paintedTextWidth(line.font, line.longest) + 2 * kNumberAir;
-        line.fits = line.captionWidth + number <= room + 0.5;
+        line.captionWidth = caption.isEmpty() ? 0 : paintedTextWidth(line.font, caption) + 10;
+        line.numberWidth = line.longest.isEmpty() ? 0 : paintedTextWidth(line.font, line.longest) + 2 * kNumberAir;
+        line.fits = line.captionWidth + line.numberWidth <= room + 0.5;
         if (line.fits || points <= floor || !(points > 0))
             break;
     }
-    line.numberWidth = std::max(0.0, room - line.captionWidth);
     return line;
 }
 
-// A number that does not fit beside its caption even at the smallest print
-// is refused with what the dialog offers to mend it: the seat number, which
-// is short, instead of the admission number.
-void checkDeskNumberLine(const RptSettings &s, const RoomListSettings &r, const std::vector<QVariantList> &rows,
-                         double right)
+// The field a printout's number line shows and its caption.
+QString numberField(const RoomListSettings &r)
 {
-    const DeskNumberLine line = deskNumberLine(s, r, rows, right);
-    if (line.fits)
-        return;
-    QString told = QStringLiteral("桌贴左下格放不下“%1”和“%2”，最小的字号也放不下。").arg(line.caption, line.longest);
-    if (r.useZkh)
-        told += QStringLiteral("请不勾选“使用准考号”，改印座位号。");
-    throw AppError(told);
+    return r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum");
+}
+
+// What a number that no size fits on its line is refused with: the
+// student it belongs to, and what would mend it, the seat number, which is
+// short, instead of the admission number, or a shorter number. `where`
+// names the printout's place for it ("考试证的“准考号:”之后").
+QString numberTooLong(const NumberLine &line, const std::vector<QVariantList> &rows, bool useZkh, const QString &where)
+{
+    const QVariantList &row = rows[size_t(std::max(0, line.longestRow))];
+    const QString student = roomCellText(row.value(at(QStringLiteral("cls")))) + QStringLiteral("班")
+                            + roomCellText(row.value(at(QStringLiteral("num")))) + QStringLiteral("号")
+                            + roomCellText(row.value(at(QStringLiteral("stname"))));
+    const QString number = line.longest.size() > 24 ? line.longest.left(24) + QStringLiteral("…") : line.longest;
+    return QStringLiteral("%1放不下%2的%3“%4”，最小的字号也放不下。%5")
+        .arg(where, student, useZkh ? QStringLiteral("准考号") : QStringLiteral("座位号"), number,
+             useZkh ? QStringLiteral("请不勾选“使用准考号”改印座位号，或把这个准考号改短。")
+                    : QStringLiteral("请把这个座位号改短。"));
+}
+
+// On an item of a fixed size (a card, a desk label) no page setting mends it.
+[[noreturn]] void refuseNumber(const NumberLine &line, const std::vector<QVariantList> &rows, bool useZkh,
+                               const QString &where)
+{
+    throw AppError(numberTooLong(line, rows, useZkh, where));
+}
+
+// On a desk of the seating chart, which is as wide as the page shares out,
+// a wider page may: the dialog tries its settings first.
+[[noreturn]] void refuseNumberOnPage(const RptSettings &s, const NumberLine &line,
+                                     const std::vector<QVariantList> &rows, bool useZkh, const QString &where)
+{
+    refuseTextTooWide(s,
+                      QStringLiteral("%1%2“%3”").arg(where, useZkh ? QStringLiteral("准考号") : QStringLiteral("座位号"),
+                                                    line.longest),
+                      numberTooLong(line, rows, useZkh, where));
 }
 
 } // namespace
@@ -131,11 +158,38 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
     parseKaoShiPaiLie(columns, layout);
     const int longest = maxOfIntArray(columns);
     const int m = longest > 0 ? longest : 8;
+    const QVector<DeskPlace> desks = deskSeatOrder(columns, r.sOrder);
+    const std::vector<QVariantList> seated(rows.begin(), rows.begin() + std::min<qsizetype>(desks.size(), rows.size()));
+    const double W = settings.printWidth / std::max<int>(1, columns.size());
+    // The number's line, "准考号:" and the number, stands under the class and
+    // number, left of the name. Where the room's widest number does not fit
+    // there at the smallest print, the line takes the desk's whole width
+    // under the class and the name, and where it does not fit that either,
+    // the caption stands above the number; where the number alone is wider
+    // than the desk, the page is too narrow for it.
+    const QString numberCaption = r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:");
+    const CanvasFont dataFont = CellStyle::of(settings.dataStyle).font;
+    enum class NumberPlace { Half, Across, Stacked };
+    NumberPlace place = NumberPlace::Half;
+    NumberLine stacked;
+    if (!numberLine(numberCaption, dataFont, seated, numberField(r), 0.5 * W - 70 - kCellAir).fits) {
+        place = NumberPlace::Across;
+        if (!numberLine(numberCaption, dataFont, seated, numberField(r), W - 140 - kCellAir).fits) {
+            place = NumberPlace::Stacked;
+            stacked = numberLine(QString(), dataFont, seated, numberField(r), W - 140 - kCellAir);
+            if (!stacked.fits)
+                refuseNumberOnPage(settings, stacked, seated, r.useZkh, QStringLiteral("座位表的桌子上"));
+        }
+    }
     // A desk holds a line of the smallest print in its upper part (0.4 of
-    // it, above the rule) and the seat number's line, centred in the part
-    // below, clear of the desk's frame 140 twips above the next desk.
+    // it, above the rule; half of it where the number's line goes across)
+    // and the number's line (or its two lines), centred in the part below,
+    // clear of the desk's frame 140 twips above the next desk.
     const double line = std::ceil(TableRows::lowestRow(CellStyle::of(settings.dataStyle).font));
-    const double deskLeast = std::max({double(kDeskRowLeast), line / 0.4, 2 * line, (line / 2 + 140) / 0.35});
+    const double deskLeast =
+        place == NumberPlace::Half     ? std::max({double(kDeskRowLeast), line / 0.4, 2 * line, (line / 2 + 140) / 0.35})
+        : place == NumberPlace::Across ? std::max({double(kDeskRowLeast), 2 * line, 2 * (line + 140)})
+                                       : std::max({double(kDeskRowLeast), line / 0.4, (2 * line + 140) / 0.6});
     // The lectern strip above the desk rows, and at least one row of desks.
     checkPrintArea(settings, {3105, 1120 + deskLeast, QStringLiteral("讲台一栏和一排座位")});
     // Rows of desks a page cannot hold at that height continue on further
@@ -150,8 +204,6 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
     addPageFrame(rpt, s, QStringLiteral("(表十六.样式①)"), progress);
 
     const double PW = s.printWidth;
-    const int n = std::max<int>(1, columns.size());
-    const double W = PW / n;
     const double H = (s.printHeight - 1120) / perPage;
     const double span = s.printHeight + 200; // the detail's stretch per page
     const CanvasTable t(rpt.Detail());
@@ -166,31 +218,49 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
     }
 
     const CellStyle data = CellStyle::of(s.dataStyle);
-    const QVector<DeskPlace> desks = deskSeatOrder(columns, r.sOrder);
+    // The upper part's height: class and number, and the name beside them
+    // where the number's line goes across under both.
+    const bool across = place != NumberPlace::Half;
+    const double upper = place == NumberPlace::Across ? 0.5 * H : 0.4 * H;
     for (int k = 0; k < desks.size(); ++k) {
         const double x0 = desks[k].column * W + 100;
         const double y0 = desks[k].row / perPage * span + desks[k].row % perPage * H + 1220;
         t.box(x0, y0, W - 140, H - 140, RuleStyle::of(s.outerLineStyle));
         // The rule under the class and number stops at the rule beside the
-        // name, clear of a name that fills its half of the desk.
-        t.rule(x0 + 30, y0 + 0.4 * H, x0 + 0.5 * W - 70, y0 + 0.4 * H, RuleStyle::of(s.innerLineStyle));
-        t.rule(x0 + 0.5 * W - 70, y0 + 30, x0 + 0.5 * W - 70, y0 + H - 160, RuleStyle::of(s.innerLineStyle));
+        // name, clear of a name that fills its half of the desk; under a
+        // number's line across, it runs the desk's width.
+        t.rule(x0 + 30, y0 + upper, across ? x0 + W - 170 : x0 + 0.5 * W - 70, y0 + upper,
+               RuleStyle::of(s.innerLineStyle));
+        t.rule(x0 + 0.5 * W - 70, y0 + 30, x0 + 0.5 * W - 70, across ? y0 + upper : y0 + H - 160,
+               RuleStyle::of(s.innerLineStyle));
         if (k >= int(rows.size()))
             continue; // the rest of the room stays on the plan, empty
         const QVariantList &row = rows[size_t(k)];
         const QString cls = roomCellText(row[at(QStringLiteral("cls"))]);
         const QString num = roomCellText(row[at(QStringLiteral("num"))]);
-        const QString number = r.useZkh ? roomCellText(row[at(QStringLiteral("zkh"))])
-                                        : roomCellText(row[at(QStringLiteral("KSNum"))]);
-        t.cell(cls.isEmpty() ? QString() : cls + QStringLiteral("班"), x0, y0, 0.25 * W - 35, 0.4 * H,
+        const QString number = roomCellText(row[at(numberField(r))]);
+        t.cell(cls.isEmpty() ? QString() : cls + QStringLiteral("班"), x0, y0, 0.25 * W - 35, upper,
                CellStyle::of(s.dataStyle, CanvasAlign::Right));
-        t.cell(num.isEmpty() ? QString() : num + QStringLiteral("号"), x0 + 0.25 * W - 35, y0, 0.25 * W - 56, 0.4 * H,
+        t.cell(num.isEmpty() ? QString() : num + QStringLiteral("号"), x0 + 0.25 * W - 35, y0, 0.25 * W - 56, upper,
                CellStyle::of(s.dataStyle, CanvasAlign::Left));
-        t.cell(number.isEmpty() ? QString()
-                                : (r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:")) + number,
-               x0, y0 + 0.4 * H, 0.5 * W - 70, 0.5 * H, data);
+        if (place == NumberPlace::Stacked && !number.isEmpty()) {
+            // Caption and number in the one size that holds the room's
+            // widest number across the desk.
+            const double half = (H - 140 - upper) / 2;
+            CellStyle stackedStyle = data;
+            stackedStyle.font = stacked.font;
+            t.cell(numberCaption, x0, y0 + upper, W - 140, half, stackedStyle);
+            t.cell(number, x0, y0 + upper + half, W - 140, half, stackedStyle);
+        } else if (across) {
+            t.cell(number.isEmpty() ? QString() : numberCaption + number, x0, y0 + upper, W - 140, H - 140 - upper,
+                   data);
+        } else {
+            t.cell(number.isEmpty() ? QString() : numberCaption + number, x0, y0 + upper, 0.5 * W - 70, 0.5 * H,
+                   data);
+        }
         // The name fills the desk right of its rule, up to the desk's frame.
-        t.cell(roomCellText(row[at(QStringLiteral("stname"))]), x0 + 0.5 * W - 70, y0, 0.5 * W - 70, H - 140, data);
+        t.cell(roomCellText(row[at(QStringLiteral("stname"))]), x0 + 0.5 * W - 70, y0, 0.5 * W - 70,
+               across ? upper : H - 140, data);
     }
     for (size_t k = size_t(desks.size()); k < rows.size(); ++k) {
         const QVariantList &row = rows[k];
@@ -205,12 +275,25 @@ SeatingChart rptKaoShiPaiLie(ReportCanvas &rpt, const RptSettings &settings, con
 void rptKaoShiZheng(ReportCanvas &rpt, const RptSettings &s, const RoomListSettings &r, const Progress &progress)
 {
     checkPrintArea(s, {5880, 3740, QStringLiteral("一张准考证")});
+    const qint16 cls = getClsFromLabel(r.classLabel);
+    std::vector<QVariantList> rows =
+        cls < 1 ? roomRows(s, QStringLiteral("Grade"), {}, {}, QStringLiteral("[cls],[num],"))
+                : roomRows(s, QStringLiteral("Grade"), QStringLiteral("cls"), int(cls), QStringLiteral("[num] ASC,"));
+    // The lower row: "考场:" and the room, then the number's caption and the
+    // number up to the card's frame. A short number starts at 4860; a long
+    // one moves the two left, as far as the room's place, and both are set
+    // in the one size that holds the grade's longest number.
+    const double frameAir = 30 + std::max(1.0, s.outerLineStyle.width) * TwipsPerLineWeight / 2;
+    const double lineLeft = 2100, lineRight = 5880 - frameAir;
+    const NumberLine line = numberLine(r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("考室座位:"),
+                                       CellStyle::of(s.subTitleStyle).font, rows, numberField(r), lineRight - lineLeft);
+    if (!line.fits)
+        refuseNumber(line, rows, r.useZkh, QStringLiteral("考试证的“%1”之后").arg(line.caption));
+    const double numberLeft = std::max(lineLeft + line.captionWidth, std::min(4860.0, lineRight - line.numberWidth));
+
     addPageFrame(rpt, s, QStringLiteral("(表十七.样式①)"), progress);
     rpt.Detail().ColumnCount = itemsAcross(s.printWidth, 5880);
-    const qint16 cls = getClsFromLabel(r.classLabel);
-    rpt.setRows(roomRowFields(), cls < 1 ? roomRows(s, QStringLiteral("Grade"), {}, {}, QStringLiteral("[cls],[num],"))
-                                         : roomRows(s, QStringLiteral("Grade"), QStringLiteral("cls"), int(cls),
-                                                    QStringLiteral("[num] ASC,")));
+    rpt.setRows(roomRowFields(), std::move(rows));
     const CanvasTable t(rpt.Detail());
     const RuleStyle outer = RuleStyle::of(s.outerLineStyle);
     const CellStyle title = CellStyle::of(s.titleStyle);
@@ -233,9 +316,10 @@ void rptKaoShiZheng(ReportCanvas &rpt, const RptSettings &s, const RoomListSetti
     t.field(QStringLiteral("stname"), 1990, 2200, 1400, 560, sub(CanvasAlign::Right));
     t.cell(QStringLiteral("考场:"), 660, 3040, 700, 700, sub(CanvasAlign::Center));
     t.field(QStringLiteral("KaoShiIndex"), 1360, 3040, 700, 700, sub(CanvasAlign::Left));
-    t.cell(r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("考室座位:"), 3740, 3040, 1120, 700,
-           sub(CanvasAlign::Right));
-    t.field(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), 4860, 3040, 840, 700, sub(CanvasAlign::Left));
+    CellStyle caption = sub(CanvasAlign::Right), number = sub(CanvasAlign::Left);
+    caption.font = number.font = line.font;
+    t.cell(line.caption, lineLeft, 3040, numberLeft - lineLeft, 700, caption);
+    t.field(numberField(r), numberLeft, 3040, lineRight - numberLeft, 700, number);
     progress.setValue(0);
 }
 
@@ -245,7 +329,13 @@ void rptZhuoMianTieTiao(ReportCanvas &rpt, const RptSettings &s, const RoomListS
     const std::vector<QVariantList> rows = roomSeats(s, r.room);
     const RuleStyle inner = RuleStyle::of(s.innerLineStyle);
     const double innerAir = 30 + std::max(1.0, s.innerLineStyle.width) * TwipsPerLineWeight / 2;
-    checkDeskNumberLine(s, r, rows, 2240 - innerAir);
+    // The number starts where its caption ends, both in one size that holds
+    // the room's longest number clear of the rule at 2240.
+    const double numberRight = 2240 - innerAir;
+    const NumberLine line = numberLine(r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"),
+                                       CellStyle::of(s.dataStyle).font, rows, numberField(r), numberRight - 380);
+    if (!line.fits)
+        refuseNumber(line, rows, r.useZkh, QStringLiteral("桌贴左下格的“%1”之后").arg(line.caption));
     addPageFrame(rpt, s, QStringLiteral("(表十五.样式①)"), progress);
     rpt.Detail().ColumnCount = itemsAcross(s.printWidth, 3920);
     rpt.setRows(roomRowFields(), rows);
@@ -260,14 +350,11 @@ void rptZhuoMianTieTiao(ReportCanvas &rpt, const RptSettings &s, const RoomListS
     t.field(QStringLiteral("cls"), 310, 410, 980, 390, data(CanvasAlign::Center));
     t.cell(QStringLiteral("号"), 1290, 410, 510, 390, data(CanvasAlign::Right));
     t.field(QStringLiteral("num"), 1290, 410, 560, 390, data(CanvasAlign::Left));
-    // The number starts where its caption ends, both in one size that holds
-    // the room's longest number clear of the rule at 2240.
-    const DeskNumberLine line = deskNumberLine(s, r, rows, 2240 - innerAir);
     CellStyle caption = data(CanvasAlign::Right), number = data(CanvasAlign::Center);
     caption.font = number.font = line.font;
     t.cell(line.caption, 380, 830, line.captionWidth, 390, caption);
-    t.field(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), 380 + line.captionWidth, 830,
-            line.numberWidth, 390, number);
+    t.field(numberField(r), 380 + line.captionWidth, 830, std::max(0.0, numberRight - 380 - line.captionWidth), 390,
+            number);
     // The name ends short of the label's frame, so that a long one shrinks
     // inside it.
     t.field(QStringLiteral("stname"), 2270, 410, 1650 - frameAir, 810, CellStyle::of(s.headerStyle));
@@ -278,18 +365,29 @@ void rptZhuoMianTieTiaoEx(ReportCanvas &rpt, const RptSettings &s, const RoomLis
                           const Progress &progress)
 {
     checkPrintArea(s, {2520, 1220, QStringLiteral("一张桌贴")});
+    const std::vector<QVariantList> rows = roomSeats(s, r.room);
+    // The caption ends at 1450 and the number follows it up to the label's
+    // frame; a number too long for that moves both left, in the one size
+    // that holds the room's longest number.
+    const double frameAir = 30 + std::max(1.0, s.outerLineStyle.width) * TwipsPerLineWeight / 2;
+    const double lineRight = 2520 - frameAir;
+    const NumberLine line = numberLine(r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"),
+                                       CellStyle::of(s.dataStyle).font, rows, numberField(r), lineRight - 380);
+    if (!line.fits)
+        refuseNumber(line, rows, r.useZkh, QStringLiteral("桌贴上格的“%1”之后").arg(line.caption));
+    const double numberLeft = std::max(380 + line.captionWidth, std::min(1450.0, lineRight - line.numberWidth));
     addPageFrame(rpt, s, QStringLiteral("(表十五.样式②)"), progress);
     rpt.Detail().ColumnCount = itemsAcross(s.printWidth, 2520);
-    rpt.setRows(roomRowFields(), roomSeats(s, r.room));
+    rpt.setRows(roomRowFields(), rows);
     const CanvasTable t(rpt.Detail());
     t.box(280, 380, 2240, 840, RuleStyle::of(s.outerLineStyle));
     t.rule(310, 660, 2470, 660, RuleStyle::of(s.innerLineStyle));
-    t.cell(r.useZkh ? QStringLiteral("准考号:") : QStringLiteral("座位号:"), 380, 430, 1070, 250,
-           CellStyle::of(s.dataStyle, CanvasAlign::Right));
+    CellStyle caption = CellStyle::of(s.dataStyle, CanvasAlign::Right),
+              number = CellStyle::of(s.dataStyle, CanvasAlign::Left);
+    caption.font = number.font = line.font;
     // Left-aligned after a right-aligned caption: the boxes must not overlap.
-    // Both end at the label's frame.
-    t.field(r.useZkh ? QStringLiteral("zkh") : QStringLiteral("KSNum"), 1450, 430, 1070, 250,
-            CellStyle::of(s.dataStyle, CanvasAlign::Left));
+    t.cell(line.caption, 380, 430, numberLeft - 380, 250, caption);
+    t.field(numberField(r), numberLeft, 430, lineRight - numberLeft, 250, number);
     t.field(QStringLiteral("stname"), 310, 690, 2210, 530, CellStyle::of(s.headerStyle));
     progress.setValue(0);
 }

@@ -1,5 +1,6 @@
 // The five exam-room printout dialogs: start values, titles, checks, the
 // page set-up and an output through the frame.
+#include "FollowMends.h"
 #include "RoomListFixture.h"
 
 #include "examrooms/ExamRoomListCommands.h"
@@ -12,6 +13,7 @@
 #include "examrooms/frmKaoShiZhuoMianTieTiao.h"
 #include "examrooms/frmKaoShiZhuoMianTieTiaoEX.h"
 #include "examrooms/frmTestScoreBlank.h"
+#include "platform/ui/DialogKit.h"
 #include "shell/CommandRegistry.h"
 
 #include <QCheckBox>
@@ -333,4 +335,167 @@ TEST_F(PrintoutDialogs, DeskLabelAdmissionNumbersStandAfterTheirCaption)
     EXPECT_TRUE(told.contains(u("“准考号:”"))) << told.toStdString();
     EXPECT_TRUE(told.contains(u("不勾选“使用准考号”"))) << told.toStdString();
     EXPECT_FALSE(told.contains(u("纸张"))) << told.toStdString();
+}
+
+namespace {
+
+// An admission number of n characters: digits, or at 19 a letter and 18
+// digits as a national student number is written.
+QString admissionNumber(int n, int seed)
+{
+    const QString digits = QStringLiteral("%1").arg(440106200801010000LL + seed, 18, 10, QLatin1Char('0'));
+    return n == 19 ? QStringLiteral("G") + digits : digits.right(n);
+}
+
+} // namespace
+
+// Numbers of 13 to 19 characters (admission numbers, and student numbers of
+// a letter and 18 digits) print on every paper a printout's or a list's
+// dialog offers, at its defaults, wherever numbers of five do: the lines
+// and columns are measured on the numbers they print.
+TEST_F(PrintoutDialogs, LongAdmissionNumbersPrintWhereShortOnesDo)
+{
+    addRoom(7); // the arrangement's default desks, 7,7,8,8
+    const QStringList names = {u("谢天琪"), u("欧阳诸葛长长长长名字"), u("WMWMWMWMWM"), u("阿卜杜热西提·买买提")};
+    for (int n = 13; n <= 19; ++n)
+        addRow(100 + n, 7, n - 12, 2, n, 1, 1, QStringLiteral("%1").arg(n), names[n % names.size()]);
+    auto chart = open<frmKaoShiPaiLieRpt>();
+    auto labels = open<frmKaoShiZhuoMianTieTiao>();
+    auto labels2 = open<frmKaoShiZhuoMianTieTiaoEX>();
+    auto cards = open<frmKaoShiZhengRpt>();
+    auto byClass = open<frmKaoShiByClsRpt>();
+    auto byRoom = open<frmKaoShiByKSRpt>();
+    auto byRoomPlan = open<frmKaoShiByKSRptEX>();
+    struct Printout {
+        KaoShiRptDialog *d;
+        QListWidget *choice;
+        const char *item;
+    } printouts[] = {{chart.get(), chart->lstKaoShi, "7"},
+                     {labels.get(), labels->lstKaoShi, "7"},
+                     {labels2.get(), labels2->lstKaoShi, "7"},
+                     {cards.get(), cards->lstClsSingle, "所有班级"},
+                     {byClass.get(), byClass->lstClsSingle, "所有班级"},
+                     {byRoom.get(), byRoom->lstKaoShi, "7"},
+                     {byRoomPlan.get(), byRoomPlan->lstKaoShi, "7"}};
+    // Every paper of a dialog, at its defaults: whether a preview came.
+    const auto everyPaper = [&](const Printout &p) {
+        std::vector<std::pair<QString, bool>> out;
+        for (int i = 0; i < p.d->cmbZhiZhangType->count(); ++i) {
+            p.d->cmbZhiZhangType->setCurrentIndex(i);
+            p.d->cmbZhiZhangType_Click();
+            ui.messages.clear();
+            shown.clear();
+            p.d->CmdPreview_Click();
+            out.emplace_back(p.d->cmbZhiZhangType->currentText() + u(" ") + ui.texts().join(u("|")),
+                             !shown.isEmpty());
+        }
+        return out;
+    };
+    for (const Printout &p : printouts) {
+        SCOPED_TRACE(p.d->windowTitle().toStdString());
+        choose(p.choice, u(p.item));
+        if (p.d->CheckZKH)
+            p.d->CheckZKH->setChecked(true);
+        // The lists: the numbers beside the names, as a school prints them.
+        if (p.d->lstFlds)
+            p.d->lstFlds->setTicked({u("班级"), u("编号"), u("学籍号"), u("准考号"), u("姓名"), u("考场"), u("座位")});
+        gDB.exec(u("UPDATE tKaoShiBianPai SET zkh=printf('%05d', ID), stcode=printf('%05d', ID)"));
+        const auto short5 = everyPaper(p);
+        // Every number 13 characters long, then 13 to 19 in one room.
+        for (const bool mixed : {false, true}) {
+            SCOPED_TRACE(mixed ? "13 to 19" : "13");
+            for (int id = 113; id <= 119; ++id)
+                gDB.exec(u("UPDATE tKaoShiBianPai SET zkh=?, stcode=? WHERE ID=?"),
+                         {admissionNumber(mixed ? id - 100 : 13, id), admissionNumber(19, id), id});
+            const auto long19 = everyPaper(p);
+            int printed = 0;
+            for (size_t k = 0; k < short5.size(); ++k) {
+                if (short5[k].second)
+                    ++printed;
+                EXPECT_TRUE(!short5[k].second || long19[k].second) << long19[k].first.toStdString();
+            }
+            EXPECT_GT(printed, 20);
+        }
+    }
+}
+
+// A number no size holds is refused naming the student and the number, with
+// what would print it; following that prints. On a seating chart, whose
+// desks share the page, the dialog's own settings are named first where
+// they hold it.
+TEST_F(PrintoutDialogs, ANumberNothingHoldsIsNamedWithWhatWould)
+{
+    addRoom(8, u("6,6,6,6,6,6,6,6"));
+    addRow(20, 8, 1, 3, 7, 1, 1, admissionNumber(19, 20), u("谢天琪"));
+    addRow(21, 8, 2, 3, 8, 1, 1, admissionNumber(13, 21), u("欧阳诸葛长长长长名字"));
+    auto chart = open<frmKaoShiPaiLieRpt>();
+    auto cards = open<frmKaoShiZhengRpt>();
+    choose(chart->lstKaoShi, u("8"));
+    choose(cards->lstClsSingle, u("3班"));
+    const QString endless = QString(60, QLatin1Char('7'));
+    struct Case {
+        const char *what;
+        KaoShiPrintDialog *d;
+        QString zkh;       // of 谢天琪
+        QString told;                 // the refusal's end
+        std::function<void()> follow; // what it says, done; none: the mends it names
+    } cases[] = {
+        {"eight desks across A4 portrait", chart.get(), admissionNumber(19, 20), {}, {}},
+        {"a number no desk holds", chart.get(), endless,
+         u("座位表的桌子上放不下3班7号谢天琪的准考号“777777777777777777777777…”，最小的字号也放不下。"
+           "请不勾选“使用准考号”改印座位号，或把这个准考号改短。"),
+         [&] { chart->CheckZKH->setChecked(false); }},
+        {"a number no card holds", cards.get(), endless,
+         u("考试证的“准考号:”之后放不下3班7号谢天琪的准考号“777777777777777777777777…”，最小的字号也放不下。"
+           "请不勾选“使用准考号”改印座位号，或把这个准考号改短。"),
+         [&] { cards->CheckZKH->setChecked(false); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        gDB.exec(u("UPDATE tKaoShiBianPai SET zkh=? WHERE ID=20"), {c.zkh});
+        c.d->CheckZKH->setChecked(true);
+        ui.messages.clear();
+        shown.clear();
+        c.d->CmdPreview_Click();
+        EXPECT_TRUE(shown.isEmpty());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        const QString told = ui.last();
+        if (c.follow) {
+            EXPECT_TRUE(told.endsWith(c.told)) << told.toStdString();
+            c.follow();
+        } else {
+            // The page's own settings hold it: the first named is done.
+            EXPECT_TRUE(told.contains(u("纸张的可打印宽度太窄"))) << told.toStdString();
+            bool together = false;
+            const QStringList mends = mendsOf(told, together);
+            ASSERT_FALSE(mends.isEmpty()) << told.toStdString();
+            followMends(*c.d, together ? mends : mends.mid(0, 1));
+        }
+        ui.messages.clear();
+        c.d->CmdPreview_Click();
+        EXPECT_TRUE(shown.value(shown.size() - 1).startsWith(u("preview "))) << ui.texts().join(u("|")).toStdString();
+    }
+}
+
+// A seating chart of a full room on A4 either way up prints at any margins
+// down to none, as it does at its own.
+TEST_F(PrintoutDialogs, SeatingChartPrintsAtEveryMargin)
+{
+    addRoom(7);
+    fillRoom(7, 30, 200);
+    auto chart = open<frmKaoShiPaiLieRpt>();
+    choose(chart->lstKaoShi, u("7"));
+    for (const bool useZkh : {false, true})
+        for (const int way : {0, 1})
+            for (const char *margin : {"0", "0.3", "0.5", "1", "1.5", "1.8", "2.5"}) {
+                SCOPED_TRACE(std::string(margin) + (way ? " landscape" : " portrait") + (useZkh ? " zkh" : ""));
+                chart->CheckZKH->setChecked(useZkh);
+                chart->opt[way]->click();
+                for (QLineEdit *box : {chart->txtLeft, chart->txtRight, chart->txtTop, chart->txtBottom})
+                    box->setText(u(margin));
+                ui.messages.clear();
+                shown.clear();
+                chart->CmdPreview_Click();
+                EXPECT_EQ(shown.value(shown.size() - 1), u("preview 考室座位排列表")) << ui.texts().join(u("|")).toStdString();
+            }
 }

@@ -11,6 +11,7 @@
 #include "platform/db/Recordset.h"
 #include "platform/db/Schema.h"
 #include "reports/framework/CanvasTable.h"
+#include "reports/framework/ReportPage.h"
 #include "reports/framework/ReportTitles.h"
 #include "reports/framework/TableColumns.h"
 
@@ -148,19 +149,14 @@ void buildBlankScoreRpt(ReportCanvas &rpt, const RptSettings &s, const BlankScor
     const double span = right - 10;
     const double least = std::accumulate(needs.begin(), needs.end(), 0.0,
                                          [](double sum, const ColumnNeed &n) { return sum + n.least; });
-    if (least > span + 0.5) {
-        const RptPage &p = s.page;
-        throw AppError(QStringLiteral("纸张的可打印宽度太窄：纸张宽%1厘米、左右边距%2厘米和%3厘米，每页%4栏时每栏只剩%5厘米，"
-                                      "放不下所选的%6栏（需要%7厘米以上）。请%8横向打印、减小左右边距或少选几个科目。")
-                           .arg(p.paperWidth)
-                           .arg(p.leftMargin)
-                           .arg(p.rightMargin)
-                           .arg(L)
-                           .arg(QString::number(std::floor(span / TwipsPerCm * 10) / 10, 'f', 1))
-                           .arg(C)
-                           .arg(QString::number((std::floor(least / TwipsPerCm * 10) + 1) / 10, 'f', 1))
-                           .arg(L == 2 ? QStringLiteral("把每页栏数改为1、") : QString()));
-    }
+    // Lists too narrow for their columns at the smallest print are refused
+    // as a page too narrow: the dialog then names those of its settings
+    // that hold them (one list a page, the page turned, less margin, a wider
+    // paper), each tried.
+    if (least > span + 0.5)
+        checkPrintArea(s, {L * (least - 0.5 + (L == 2 ? 100 : 0)), 0,
+                           L == 2 ? QStringLiteral("每页2栏、每栏所选的%1列").arg(C)
+                                  : QStringLiteral("所选的%1列").arg(C)});
     const std::vector<double> widths = columnWidths(needs, span, double(W) / double(C));
     std::vector<double> lefts(size_t(C) + 1, 10);
     for (int j = 0; j < C; ++j)

@@ -321,8 +321,11 @@ QString ReportDialogFrame::pageRefusalText(const PageRefusal &refusal, const Rpt
             return mendedRefusal(refusal, all, true, {}, togetherSide);
     }
 
-    // Nothing the dialog offers holds it. A text that refuses the page as
-    // it is and every page tried is named instead of the paper.
+    // Nothing the dialog offers holds it. A report that knows what would
+    // says so; else a text that refuses the page as it is and every page
+    // tried is named instead of the paper.
+    if (!refusal.unmended.isEmpty())
+        return refusal.unmended;
     const QString culprit = faultText(refusal.fault);
     const bool sameEverywhere =
         !culprit.isEmpty() && std::all_of(stillRefused.begin(), stillRefused.end(),

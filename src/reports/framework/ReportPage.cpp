@@ -213,6 +213,15 @@ void checkPrintArea(const RptSettings &s, const PageNeeds &needs)
         refuseHeight(s, needs.height, needs.part);
 }
 
+void refuseTextTooWide(const RptSettings &s, const QString &part, const QString &unmended)
+{
+    PageRefusal refused(widthOpening(s, std::nullopt, part), QStringLiteral("请改用更宽的纸张、横向打印或减小左右边距。"));
+    refused.widthOpening = refused.opening;
+    refused.heightOpening = heightOpening(s, std::nullopt, part);
+    refused.unmended = unmended;
+    throw refused;
+}
+
 PageTooLow::PageTooLow(double shortfall, const QString &part)
     : AppError(QStringLiteral("纸张的可打印高度太低，放不下%1").arg(part)), shortfall(shortfall), part(part)
 {}

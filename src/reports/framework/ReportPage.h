@@ -67,6 +67,10 @@ public:
     QString widthOpening;
     QString heightOpening;
     std::string fault;
+    // What to tell when no setting of the dialog holds the page, where the
+    // report knows better than the page check: the text, whose it is and
+    // what would mend it. Empty for most.
+    QString unmended;
 };
 
 // The first text a page check's fault names ("…runs through \"7\n0\" 9 pt
@@ -84,6 +88,12 @@ QString faultText(const std::string &fault);
 enum class PageSide { Either, Across, Upright };
 QString mendedRefusal(const PageRefusal &refusal, const QStringList &mends, bool together, const QString &culprit,
                       PageSide mended = PageSide::Either);
+
+// Refuses a page too narrow for a text of the report's own data where the
+// report places it (a long admission number on a desk of the seating
+// chart), as a page too narrow for `part`: a dialog tries its own settings,
+// and where none holds the page it tells `unmended`.
+[[noreturn]] void refuseTextTooWide(const RptSettings &s, const QString &part, const QString &unmended);
 
 class ReportCanvas;
 // Refuses, after a report is laid out on the canvas and before any page is

@@ -4,6 +4,7 @@
 // table.
 #include "platform/ui/DialogKit.h"
 #include "CardsFixture.h"
+#include "FollowMends.h"
 
 #include "core/ExamKey.h"
 #include "db/Globals.h"
@@ -583,4 +584,59 @@ TEST_F(CardDialogs, TenCharacterStoredScoresPrintAtTheDefaults)
         EXPECT_EQ(faults, "") << who << ": " << ui->texts().join(u("|")).toStdString();
         EXPECT_TRUE(texts.contains(ten)) << who;
     }
+}
+
+// The blank sheet on every paper the dialog offers, at its defaults, with 3,
+// 9 and 17 subjects: it prints, or its refusal names only changes of the
+// dialog that each print it when followed.
+TEST_F(CardDialogs, EveryMendTheBlankSheetNamesPrintsIt)
+{
+    auto d = open<frmBlankScoreRpt>(shownExam());
+    QStringList subjects;
+    for (const char *s : {"政治", "语文", "数学", "英语", "物理", "化学", "历史", "地理", "生物", "音乐", "美术", "体育",
+                          "信息技术", "通用技术", "心理健康", "综合实践", "书法"})
+        subjects << u(s);
+    d->lstSubs->setItems(subjects);
+    d->lstClsSingle->item(0)->setSelected(true);
+    const int papers = d->cmbZhiZhangType->count();
+    const std::vector<QLineEdit *> boxes = {d->txtLeft, d->txtRight, d->txtTop, d->txtBottom, d->txtYemeiHeight,
+                                            d->txtYejiaoheight, d->txtCols};
+    QStringList defaults;
+    for (QLineEdit *box : boxes)
+        defaults << box->text();
+    int refused = 0, followed = 0;
+    for (const int count : {3, 9, 17}) {
+        for (int paper = 0; paper < papers; ++paper) {
+            const auto setUp = [&] {
+                d->lstSubs->setTicked(subjects.mid(0, count));
+                d->cmbZhiZhangType->setCurrentIndex(paper);
+                d->cmbZhiZhangType_Click();
+                for (size_t b = 0; b < boxes.size(); ++b)
+                    boxes[b]->setText(defaults[qsizetype(b)]);
+            };
+            const std::string trace = d->cmbZhiZhangType->itemText(paper).toStdString() + " / " + std::to_string(count);
+            SCOPED_TRACE(trace);
+            setUp();
+            previews = 0;
+            d->CmdPreview_Click();
+            if (previews == 1)
+                continue;
+            ++refused;
+            const QString told = ui->last();
+            EXPECT_FALSE(told.contains(u("少选几个科目"))) << told.toStdString();
+            bool together = false;
+            const QStringList mends = mendsOf(told, together);
+            for (qsizetype which = 0; which < (together ? 1 : mends.size()); ++which) {
+                setUp();
+                followMends(*d, together ? mends : QStringList{mends[which]});
+                ++followed;
+                previews = 0;
+                d->CmdPreview_Click();
+                EXPECT_EQ(previews, 1) << told.toStdString() << " / mend " << which << ": " << ui->last().toStdString();
+            }
+        }
+    }
+    // Two lists of 17 subjects do not fit A4 portrait; some mends were followed.
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(followed, 0);
 }

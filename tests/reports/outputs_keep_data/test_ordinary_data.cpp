@@ -106,8 +106,9 @@ TEST_F(OrdinaryData, BlankSheetHoldsTwoListsOfMostSubjects)
     }
 }
 
-// Where two lists cannot hold the columns at the smallest print, the
-// refusal names the dialog's 每页栏数, and one list a page is whole.
+// Where two lists cannot hold the columns at the smallest print, the page
+// is refused as too narrow for the two lists (the dialog then names what of
+// its own mends it), and one list a page is whole.
 TEST_F(OrdinaryData, BlankSheetTooNarrowForTwoListsSaysOneList)
 {
     const QStringList fields = list({"编号", "姓名", "性别", "政治", "语文", "数学", "英语", "物理", "化学", "历史",
@@ -122,7 +123,7 @@ TEST_F(OrdinaryData, BlankSheetTooNarrowForTwoListsSaysOneList)
     s.printWidth = float(11.0 * TwipsPerCm - 200);
     const std::string two = refusalOf(blank(2), s);
     EXPECT_NE(two.find("每页2栏"), std::string::npos) << two;
-    EXPECT_NE(two.find("把每页栏数改为1"), std::string::npos) << two;
+    EXPECT_NE(two.find("纸张的可打印宽度太窄：纸张宽14厘米"), std::string::npos) << two;
     EXPECT_EQ(refusalOf(blank(1), s), "");
 }
 

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/canvas/PaperTable.h"
+#include "reports/framework/ReportDialogFrame.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+// A refused report's named mends, done in its dialog as a user does them.
+
+// The changes a refusal's closing names: each alone ("请A、B或C。") or all
+// at once ("请同时A并B。"); none where it names no change of the dialog.
+inline QStringList mendsOf(const QString &told, bool &together)
+{
+    const qsizetype at = told.lastIndexOf(QStringLiteral("。请"));
+    if (at < 0)
+        return {};
+    QString closing = told.mid(at + 2);
+    closing.chop(1);
+    together = closing.startsWith(QStringLiteral("同时"));
+    if (together)
+        closing = closing.mid(2);
+    return closing.split(QRegularExpression(together ? QStringLiteral("、|并") : QStringLiteral("、|或")));
+}
+
+// Does the changes, as a user would.
+inline void followMends(ReportDialogFrame &d, const QStringList &mends)
+{
+    for (const QString &m : mends) {
+        if (m == QStringLiteral("改为横向打印")) {
+            d.opt[1]->click();
+        } else if (m == QStringLiteral("改为纵向打印")) {
+            d.opt[0]->click();
+        } else if (m == QStringLiteral("减小左右边距")) {
+            d.txtLeft->setText(QStringLiteral("0.5"));
+            d.txtRight->setText(QStringLiteral("0.5"));
+        } else if (m == QStringLiteral("减小上下边距")) {
+            d.txtTop->setText(QStringLiteral("0.5"));
+            d.txtBottom->setText(QStringLiteral("0.5"));
+        } else if (m == QStringLiteral("减小页眉和页脚的高度")) {
+            for (QLineEdit *box : {d.txtYemeiHeight, d.txtYejiaoheight})
+                if (box->text().toDouble() > 1)
+                    box->setText(QStringLiteral("1"));
+        } else if (m.startsWith(QStringLiteral("把每页栏数减少到"))) {
+            d.txtCols->setText(m.mid(8, m.size() - 9));
+        } else if (m == QStringLiteral("改用更宽的纸张") || m == QStringLiteral("改用更高的纸张") || m == QStringLiteral("改用更大的纸张")) {
+            // The widest (or highest) paper offered, either way up.
+            const bool across = m != QStringLiteral("改用更高的纸张");
+            int best = -1;
+            bool turned = false;
+            float bestKey = 0, bestOther = 0;
+            for (int i = 0; i < d.cmbZhiZhangType->count(); ++i) {
+                float w = 0, h = 0;
+                int orientation = 1;
+                bool landscape = false;
+                getPaperSize(d.cmbZhiZhangType->itemText(i), w, h, orientation, landscape);
+                if (d.cmbZhiZhangType->itemText(i) == QStringLiteral("用户自定义版面"))
+                    continue;
+                for (const bool turn : {false, true}) {
+                    const float key = across == turn ? h : w, other = across == turn ? w : h;
+                    if (key > bestKey || (key == bestKey && other > bestOther)) {
+                        best = i;
+                        turned = turn;
+                        bestKey = key;
+                        bestOther = other;
+                    }
+                }
+            }
+            d.cmbZhiZhangType->setCurrentIndex(best);
+            d.cmbZhiZhangType_Click();
+            d.opt[turned ? 1 : 0]->click();
+        } else {
+            ADD_FAILURE() << "a mend the test cannot follow: " << m.toStdString();
+        }
+    }
+}
