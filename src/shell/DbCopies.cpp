@@ -3,6 +3,7 @@
 #include "FilePlacing.h"
 #include "OpenDB.h"
 #include "PathFiles.h"
+#include "SchoolWide.h"
 #include "Paths.h"
 
 #include "db/Globals.h"
@@ -995,5 +996,8 @@ bool confirmReplacingDatabase(const QString &path, const QString &shownName)
         msgError(shownName + QStringLiteral("是当前系统数据库文件,不能被取代!请您另换一个文件名字!"));
         return false;
     }
+    // The file there may hold the whole school's data.
+    if (!checkSchoolFile())
+        return false;
     return msgYesNo(QStringLiteral("数据库文件《") + shownName + QStringLiteral("》已存在，要用新文件代替该文件吗?"));
 }

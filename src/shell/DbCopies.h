@@ -21,8 +21,9 @@ QString workingDatabasePath();
 bool isWorkingDatabase(const QString &path);
 
 // Asks before a database file at path is replaced by a new one: false when
-// path is the working database (with its message) or the user says No;
-// true when nothing is there or the user agrees. shownName names the file.
+// path is the working database (with its message), when the user's rights
+// are less than the whole school's (checkSchoolFile) or when the user says
+// No; true when nothing is there or the user agrees. shownName names the file.
 bool confirmReplacingDatabase(const QString &path, const QString &shownName);
 
 // A name in folder that no entry has (in any letter case): title itself when

@@ -3,6 +3,7 @@
 // engine's own tables.
 
 #include "CrashedFile.h"
+#include "FileSizeLimit.h"
 #include "FixtureKey.h"
 #include "DbFilesFixture.h"
 #include "platform/ui/Messages.h"
@@ -83,22 +84,6 @@ void leaveWal(const QString &path)
     QFile::rename(path + u(".k"), path);
     QFile::rename(path + u("-wal.k"), path + u("-wal"));
 }
-
-// Writes beyond limit bytes fail while it lives, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_was);
-        rlimit now = m_was;
-        now.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &now);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_was); }
-
-private:
-    rlimit m_was{};
-};
 
 // While it lives, the file modes hold for this thread even when the tests
 // run as root: the rights to pass over them are set aside.
@@ -515,8 +500,6 @@ TEST_F(FileDoors, ABackupRefusedByTheDiskSaysWhy)
 {
     const QString dir = folder.file(u("backup"));
     QDir().mkpath(dir);
-    // The signal of a size limit would end the program; it ignores it.
-    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
     QStringList texts;
     {
         const FileSizeLimit limit(rlim_t(QFileInfo(current).size() / 2));
@@ -525,7 +508,6 @@ TEST_F(FileDoors, ABackupRefusedByTheDiskSaysWhy)
         EXPECT_FALSE(backUpDatabase(dir));
         texts = ui.texts();
     }
-    std::signal(SIGXFSZ, handler);
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].startsWith(u("数据库备份失败：\n无法把数据库复制到文件夹“%1”中：文件大小超出了系统允许的上限")
                                         .arg(native(dir))))
@@ -533,4 +515,29 @@ TEST_F(FileDoors, ABackupRefusedByTheDiskSaysWhy)
     EXPECT_FALSE(holdsEngineWords(texts[0])) << texts[0].toStdString();
     EXPECT_FALSE(namesAnInternalCopy(texts[0])) << texts[0].toStdString();
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{});
+}
+
+TEST_F(FileDoors, ZzExplorePages)
+{
+    const QString dir = folder.file(u("explore"));
+    QDir().mkpath(dir);
+    const QString sound = folder.file(u("sound.mdb"));
+    copyTemplateDatabase(sound);
+    const QByteArray good = readFile(sound);
+    const int pages = int(good.size() / 4096);
+    printf("pages %d\n", pages);
+    for (int p = 1; p <= pages; ++p) {
+        QByteArray b = good;
+        const qint64 at = qint64(p - 1) * 4096 + 1000;
+        b[at] = char(b[at] ^ 0x5a);
+        const QString path = dir + u("/p%1.mdb").arg(p);
+        writeFile(path, b);
+        const QString cause = outsideDatabaseProblem(path);
+        printf("page %d: %s\n", p, qUtf8Printable(cause));
+    }
+    for (int p : {11, 15, 19, 54}) {
+        const QString path = dir + u("/p%1.mdb").arg(p);
+        for (const auto &[door, said] : everyDoorOn(path))
+            printf("p%d %s: %s\n", p, qUtf8Printable(door), qUtf8Printable(said));
+    }
 }
