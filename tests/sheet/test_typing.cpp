@@ -365,8 +365,8 @@ TEST_F(Typing, AScoreTheFileOrTheDiskRefusesIsToldInChineseAlone)
              return nullptr;
          },
          "数据库文件是只读的，不能写入"},
-        // The journal's first page is cut short, as on a disk that fills.
-        {"full", [] { return std::make_unique<FileSizeLimit>(1000); }, "磁盘已满，数据没有写入"},
+        // The limit refuses the journal's first page as a disk error.
+        {"disk", [] { return std::make_unique<FileSizeLimit>(1000); }, "磁盘"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

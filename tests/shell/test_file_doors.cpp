@@ -419,6 +419,13 @@ TEST_F(FileDoors, OneDamagedFileHasOneCauseAtEveryDoor)
         {"flip-mid.mdb", flipped(pages / 2 * 4096 + 1000), "页的数据无法读出或互相矛盾"},
         {"flip-last.mdb", flipped((pages - 1) * 4096 + 4000), "已损坏"},
         {"zeroed.mdb", zeroed, "第 9 页的数据无法读出或互相矛盾"},
+        // Pages of a new file's table definitions: the engine reads a page
+        // that fails its check as zeros and calls the text a syntax error,
+        // or gives no cause at all.
+        {"flip-11.mdb", flipped(10 * 4096 + 1000), "数据库文件已损坏（数据表的定义无法读出）"},
+        {"flip-15.mdb", flipped(14 * 4096 + 1000), "数据库文件已损坏（数据表的定义无法读出）"},
+        {"flip-19.mdb", flipped(18 * 4096 + 1000), "数据库文件已损坏（数据表的定义无法读出）"},
+        {"flip-54.mdb", flipped(53 * 4096 + 1000), "数据库文件已损坏（数据表的定义无法读出）"},
         {"truncated.mdb", good.left(pages / 2 * 4096), "数据库文件已损坏"},
         {"cut.mdb", good.left(good.size() - 100), "数据库文件已损坏"},
         {"header.mdb", header, "密码不对，或者它不是本程序的数据库文件"},
@@ -517,27 +524,26 @@ TEST_F(FileDoors, ABackupRefusedByTheDiskSaysWhy)
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{});
 }
 
-TEST_F(FileDoors, ZzExplorePages)
+// 新建 on a disk that fills up: the cause in Chinese alone, no file left
+// where the user chose, and DBpath.Sys still naming the working file.
+TEST_F(FileDoors, ANewFileOnAFullDiskSaysWhyInChinese)
 {
-    const QString dir = folder.file(u("explore"));
+    const QString dir = folder.file(u("new"));
     QDir().mkpath(dir);
-    const QString sound = folder.file(u("sound.mdb"));
-    copyTemplateDatabase(sound);
-    const QByteArray good = readFile(sound);
-    const int pages = int(good.size() / 4096);
-    printf("pages %d\n", pages);
-    for (int p = 1; p <= pages; ++p) {
-        QByteArray b = good;
-        const qint64 at = qint64(p - 1) * 4096 + 1000;
-        b[at] = char(b[at] ^ 0x5a);
-        const QString path = dir + u("/p%1.mdb").arg(p);
-        writeFile(path, b);
-        const QString cause = outsideDatabaseProblem(path);
-        printf("page %d: %s\n", p, qUtf8Printable(cause));
+    const QString before = dbPathLine();
+    QStringList texts;
+    {
+        const FileSizeLimit limit(25 * 4096 + 100);
+        UiRecorder ui;
+        ui.files = {dir + u("/新学校.mdb")};
+        QString chosen;
+        EXPECT_FALSE(chooseDBFileToSave(QString(), chosen, false));
+        texts = ui.texts();
     }
-    for (int p : {11, 15, 19, 54}) {
-        const QString path = dir + u("/p%1.mdb").arg(p);
-        for (const auto &[door, said] : everyDoorOn(path))
-            printf("p%d %s: %s\n", p, qUtf8Printable(door), qUtf8Printable(said));
-    }
+    ASSERT_EQ(texts.size(), 1);
+    // The limit refuses a write as a disk error; a full disk, as full.
+    EXPECT_TRUE(texts[0].contains(u("磁盘"))) << texts[0].toStdString();
+    EXPECT_FALSE(holdsEngineWords(texts[0])) << texts[0].toStdString();
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{});
+    EXPECT_EQ(dbPathLine(), before);
 }
