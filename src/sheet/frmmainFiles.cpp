@@ -15,6 +15,7 @@
 #include "shell/OpenDB.h"
 #include "shell/Paths.h"
 #include "shell/RestartWait.h"
+#include "shell/SchoolWide.h"
 #include "shell/Skin.h"
 #include "shell/Startup.h"
 #include "shell/Users.h"
@@ -158,6 +159,8 @@ void frmmain::mnu_outPortAccess_Click()
 
 void frmmain::mnu_up_Click()
 {
+    if (!checkSchoolFile())
+        return;
     // Tables may be rebuilt: the grid lets go of its rows meanwhile.
     releaseGrid();
     QStringList failures;

@@ -4,8 +4,8 @@
 #include "OpenDB.h"
 #include "PathFiles.h"
 #include "Paths.h"
-#include "RightsModel.h"
 #include "WholeFileAction.h"
+#include "SchoolWide.h"
 
 #include "db/CreateDB.h"
 #include "db/Globals.h"
@@ -188,6 +188,9 @@ bool deleteBackUpFile(const QString &folder, const QString &name)
 {
     if (name.isEmpty())
         return false;
+    // A backup holds every class's data.
+    if (!checkSchoolFile())
+        return false;
     const QString path = backUpFilePath(folder, name);
     if (isWorkingDatabase(path)) {
         msgError(name + QStringLiteral("是当前系统数据库文件,不能被删除!"));
@@ -220,14 +223,9 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
         msgInfo(QStringLiteral("请您指定要恢复的数据库文件!"));
         return false;
     }
-    // A restore replaces every grade, class and subject of the school: a
-    // user whose rights are less would write outside them.
-    if (gDB.isOpen()) {
-        if (const RightsModel rights = RightsModel::current(); !rights.all) {
-            msgError(guardRefusalText(rights.user, {}, {QStringLiteral("全校的数据")}));
-            return false;
-        }
-    }
+    // A restore replaces every grade, class and subject of the school.
+    if (!checkSchoolFile())
+        return false;
     const QString path = backUpFilePath(folder, name);
     const QString cannot = QStringLiteral("无法恢复数据库文件:") + name + QLatin1Char('\n');
     const WorkingDatabase kept = rememberWorkingDatabase();
@@ -305,6 +303,8 @@ bool upgradeBackUpFile(const QString &folder, const QString &name)
         msgInfo(QStringLiteral("请您指定要升级的数据库文件!"));
         return false;
     }
+    if (!checkSchoolFile())
+        return false;
     const QString path = backUpFilePath(folder, name);
     // The upgrade changes the tables under whoever has the file open.
     if (const QString refusal = anotherCopyRefusal(QStringLiteral("升级"), {path}); !refusal.isEmpty()) {

@@ -34,8 +34,9 @@ QStringList subFolders(const QString &folder);
 // tempbackup, and only once the new copy is complete. True when the backup
 // was made.
 bool backUpDatabase(const QString &folder);
-// Deletes a file of folder after asking; never the working database. True
-// when it was deleted.
+// Deletes a file of folder after asking; never the working database, and
+// only for a user whose rights are the whole school's (checkSchoolFile), as
+// restore and upgrade. True when it was deleted.
 bool deleteBackUpFile(const QString &folder, const QString &name);
 // Puts a copy of the file of folder in the place of the working database:
 // the copy, checked whole (key, integrity, core tables) before anything

@@ -4,6 +4,7 @@
 #include "FilePlacing.h"
 #include "OpenDB.h"
 #include "PathFiles.h"
+#include "SchoolWide.h"
 #include "Paths.h"
 
 #include "db/Globals.h"
@@ -996,6 +997,9 @@ bool confirmReplacingDatabase(const QString &path, const QString &shownName)
         msgError(shownName + QStringLiteral("是当前系统数据库文件,不能被取代!请您另换一个文件名字!"));
         return false;
     }
+    // The file there may hold the whole school's data.
+    if (!checkSchoolFile())
+        return false;
     if (const QString refusal = anotherCopyRefusal(QStringLiteral("用新文件代替它"), {path}); !refusal.isEmpty()) {
         msgError(refusal);
         return false;

@@ -1,5 +1,9 @@
 #include "SchoolWide.h"
 
+#include "RightsModel.h"
+
+#include "db/Globals.h"
+#include "platform/db/Database.h"
 #include "platform/ui/Messages.h"
 
 QString schoolWideRefusal(const QString &what, const WriteRights &rights)
@@ -10,6 +14,31 @@ QString schoolWideRefusal(const QString &what, const WriteRights &rights)
 bool checkSchoolWide(const QString &what, const WriteRights &rights)
 {
     const QString why = schoolWideRefusal(what, rights);
+    if (why.isEmpty())
+        return true;
+    msgError(why);
+    return false;
+}
+
+QString schoolFileRefusal()
+{
+    // With no file open no one is logged in: whoever starts the program
+    // then may bring a file back.
+    if (!gDB.isOpen())
+        return {};
+    try {
+        if (const RightsModel rights = RightsModel::current(); !rights.all)
+            return guardRefusalText(rights.user, {}, {QStringLiteral("全校的数据")});
+    } catch (const DbError &e) {
+        // Rights that cannot be read are not the whole school's.
+        return QStringLiteral("无法读取用户--%1的权限：%2").arg(gstrUser, e.cause());
+    }
+    return {};
+}
+
+bool checkSchoolFile()
+{
+    const QString why = schoolFileRefusal();
     if (why.isEmpty())
         return true;
     msgError(why);

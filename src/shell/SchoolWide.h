@@ -14,3 +14,12 @@
 QString schoolWideRefusal(const QString &what, const WriteRights &rights = WriteRights());
 // The same, shown to the user as an error; true when the user may write.
 bool checkSchoolWide(const QString &what, const WriteRights &rights = WriteRights());
+
+// A database file (the working one, a backup) holds every grade, class and
+// subject of the school: replacing, deleting or upgrading one is the whole
+// school's business. Empty when the current user's rights are the whole
+// school's (or no one is logged in on an open file); else the refusal
+// restore has always given: "用户--X的权限不够，请与系统管理员联系!（全校的数据不在其权限之内）".
+QString schoolFileRefusal();
+// The same, shown to the user as an error; true when the user may go on.
+bool checkSchoolFile();

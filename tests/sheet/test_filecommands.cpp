@@ -2,6 +2,7 @@
 #include "FixtureKey.h"
 #include "shell/CrashedFile.h"
 
+#include "shell/BackUpFiles.h"
 #include "shell/CommandRegistry.h"
 #include "shell/OpenDB.h"
 #include "shell/Users.h"
@@ -14,6 +15,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTimer>
+
+#include <map>
 
 namespace {
 
@@ -191,6 +194,70 @@ TEST_F(FileCommands, BothBackupItemsOpenTheBackupDialogUnderTheirOwnRight)
 
     w.runMenuItem(u("mnu_Backup")); // needs *48*
     EXPECT_EQ(ui.texts(), list({"用户--王老师的权限不够，请与系统管理员联系!"}));
+}
+
+// A database file holds every class's data. A teacher of 1班 and 2班 who
+// holds every menu right of the file commands is refused each action of the
+// file menu and of 数据备份及恢复 that replaces, deletes or upgrades one, in
+// the words restore has always used and before any question; no file
+// changes and nothing goes to tempbackup. A backup under a new name, which
+// only reads, is still the teacher's to make.
+TEST_F(FileCommands, WholeFileActionsAreTheWholeSchools)
+{
+    const QString backup = folder.file(u("backup"));
+    ASSERT_TRUE(QDir().mkpath(backup));
+    const QString school = backup + u("/全校备份.mdb");
+    ASSERT_TRUE(QFile::copy(dbPath, school));
+    saveBackUpPath(backup, QString());
+    const auto filesNow = [&] {
+        std::map<QString, QByteArray> out;
+        for (const QString &dir : {folder.path(), backup, folder.file(u("tempbackup")), folder.file(u("DataBases"))})
+            for (const QString &name : QDir(dir).entryList(QDir::Files))
+                if (!name.endsWith(u(".Sys"), Qt::CaseInsensitive))
+                    out[dir + u("/") + name] = readFile(dir + u("/") + name);
+        return out;
+    };
+    loginAs(u("李老师"), u("*0**1**2**48**49*+初一年+班1班+班2班+语文"));
+    UiRecorder ui;
+    frmmain w;
+    ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+    ASSERT_TRUE(w.choose(w.cmbTesttype, u("期末考")));
+    const auto before = filesNow();
+    const QString refused = u("用户--李老师的权限不够，请与系统管理员联系!（全校的数据不在其权限之内）");
+
+    // The dialog's four buttons on the school's backup: 备份 onto it by name.
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<frmBackUpAndRestore *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        const auto found = dialog->BackUpFile->findItems(u("全校备份.mdb"), Qt::MatchExactly);
+        if (!found.isEmpty())
+            dialog->BackUpFile->setCurrentItem(found.front());
+        for (QPushButton *b : {dialog->CmdRetore, dialog->cmddel, dialog->CmdShengji, dialog->CmdBackUp})
+            b->click();
+        dialog->close();
+    });
+    // A question would be answered Yes: none may come.
+    ui.inputs = {u("全校备份")};
+    w.runMenuItem(u("mnu_Restore"));
+    // The main window's: 升级数据库, and 另存, 新建 and 导出 onto the file.
+    w.runMenuItem(u("mnu_up"));
+    for (const char *item : {"mnu_Save", "mnu_new", "mnu_outPortAccess"}) {
+        ui.files = {school};
+        w.runMenuItem(u(item));
+    }
+    EXPECT_EQ(ui.texts(), QStringList(8, refused));
+    for (const Message &m : ui.messages)
+        EXPECT_EQ(m.icon, MsgIcon::Error);
+    EXPECT_TRUE(filesNow() == before);
+    EXPECT_EQ(gDB.path(), dbPath);
+    EXPECT_TRUE(QFile::exists(school));
+
+    // Reading is the teacher's: a backup under a new name is made.
+    ui.messages.clear();
+    ui.inputs = {u("李老师的")};
+    EXPECT_TRUE(backUpDatabase(backup));
+    EXPECT_EQ(ui.texts(), QStringList{u("数据库成功地保存在:") + QDir::toNativeSeparators(backup + u("/李老师的.mdb"))});
 }
 
 // As after start-up on a file that did not open and 取消: no database, and

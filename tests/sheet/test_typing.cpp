@@ -2,6 +2,7 @@
 // the open editor, and what the Delete key takes away.
 
 #include "EditorDoors.h"
+#include "FileSizeLimit.h"
 #include "DatabaseChanges.h"
 #include "SheetFixture.h"
 
@@ -16,6 +17,10 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QRegularExpression>
+
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -340,5 +345,48 @@ TEST_F(Typing, AClassCutEmptyInTheListOfEveryClassKeepsTheStudent)
         w.releaseGrid();
         EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
         w.markUnloaded();
+    }
+}
+
+// A score the file or the disk will not take is told by its cause in
+// Chinese alone: the engine's own words ("attempt to write a readonly
+// database", "database or disk is full") are for the log. The file keeps
+// what it held.
+TEST_F(Typing, AScoreTheFileOrTheDiskRefusesIsToldInChineseAlone)
+{
+    const struct {
+        const char *name;
+        std::function<std::unique_ptr<FileSizeLimit>()> refuse;
+        const char *cause;
+    } cases[] = {
+        {"read only",
+         [] {
+             gDB.execScript(u("PRAGMA query_only=1"));
+             return nullptr;
+         },
+         "数据库文件是只读的，不能写入"},
+        // The limit refuses the journal's first page as a disk error.
+        {"disk", [] { return std::make_unique<FileSizeLimit>(1000); }, "磁盘"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        UiRecorder ui;
+        frmmain w;
+        ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+        ASSERT_TRUE(w.choose(w.cmbcls, u("1班")));
+        const int column = w.grid->columnIndex(u("语文"));
+        const QByteArray before = readFile(dbPath);
+        {
+            const std::unique_ptr<FileSizeLimit> limit = c.refuse();
+            typeInto(w, 0, column, u("66"));
+            w.grid->setCurrentCell(1, column); // the row is stored as the cursor leaves it
+        }
+        gDB.execScript(u("PRAGMA query_only=0"));
+        ASSERT_FALSE(ui.messages.empty());
+        for (const QString &text : ui.texts()) {
+            EXPECT_TRUE(text.contains(u(c.cause))) << text.toStdString();
+            EXPECT_FALSE(text.contains(QRegularExpression(u("[A-Za-z]{4,}")))) << text.toStdString();
+        }
+        EXPECT_EQ(readFile(dbPath), before);
     }
 }

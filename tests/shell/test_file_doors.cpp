@@ -3,6 +3,7 @@
 // engine's own tables.
 
 #include "CrashedFile.h"
+#include "FileSizeLimit.h"
 #include "FixtureKey.h"
 #include "DbFilesFixture.h"
 #include "platform/ui/Messages.h"
@@ -83,22 +84,6 @@ void leaveWal(const QString &path)
     QFile::rename(path + u(".k"), path);
     QFile::rename(path + u("-wal.k"), path + u("-wal"));
 }
-
-// Writes beyond limit bytes fail while it lives, as on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t limit)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_was);
-        rlimit now = m_was;
-        now.rlim_cur = limit;
-        setrlimit(RLIMIT_FSIZE, &now);
-    }
-    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_was); }
-
-private:
-    rlimit m_was{};
-};
 
 // While it lives, the file modes hold for this thread even when the tests
 // run as root: the rights to pass over them are set aside.
@@ -434,6 +419,13 @@ TEST_F(FileDoors, OneDamagedFileHasOneCauseAtEveryDoor)
         {"flip-mid.mdb", flipped(pages / 2 * 4096 + 1000), "页的数据无法读出或互相矛盾"},
         {"flip-last.mdb", flipped((pages - 1) * 4096 + 4000), "已损坏"},
         {"zeroed.mdb", zeroed, "第 9 页的数据无法读出或互相矛盾"},
+        // Pages of a new file's table definitions: the engine reads a page
+        // that fails its check as zeros and calls the text a syntax error,
+        // or gives no cause at all.
+        {"flip-11.mdb", flipped(10 * 4096 + 1000), "数据库文件已损坏（数据表的定义无法读出）"},
+        {"flip-15.mdb", flipped(14 * 4096 + 1000), "数据库文件已损坏（数据表的定义无法读出）"},
+        {"flip-19.mdb", flipped(18 * 4096 + 1000), "数据库文件已损坏（数据表的定义无法读出）"},
+        {"flip-54.mdb", flipped(53 * 4096 + 1000), "数据库文件已损坏（数据表的定义无法读出）"},
         {"truncated.mdb", good.left(pages / 2 * 4096), "数据库文件已损坏"},
         {"cut.mdb", good.left(good.size() - 100), "数据库文件已损坏"},
         {"header.mdb", header, "密码不对，或者它不是本程序的数据库文件"},
@@ -515,8 +507,6 @@ TEST_F(FileDoors, ABackupRefusedByTheDiskSaysWhy)
 {
     const QString dir = folder.file(u("backup"));
     QDir().mkpath(dir);
-    // The signal of a size limit would end the program; it ignores it.
-    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
     QStringList texts;
     {
         const FileSizeLimit limit(rlim_t(QFileInfo(current).size() / 2));
@@ -525,7 +515,6 @@ TEST_F(FileDoors, ABackupRefusedByTheDiskSaysWhy)
         EXPECT_FALSE(backUpDatabase(dir));
         texts = ui.texts();
     }
-    std::signal(SIGXFSZ, handler);
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].startsWith(u("数据库备份失败：\n无法把数据库复制到文件夹“%1”中：文件大小超出了系统允许的上限")
                                         .arg(native(dir))))
@@ -533,4 +522,28 @@ TEST_F(FileDoors, ABackupRefusedByTheDiskSaysWhy)
     EXPECT_FALSE(holdsEngineWords(texts[0])) << texts[0].toStdString();
     EXPECT_FALSE(namesAnInternalCopy(texts[0])) << texts[0].toStdString();
     EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{});
+}
+
+// 新建 on a disk that fills up: the cause in Chinese alone, no file left
+// where the user chose, and DBpath.Sys still naming the working file.
+TEST_F(FileDoors, ANewFileOnAFullDiskSaysWhyInChinese)
+{
+    const QString dir = folder.file(u("new"));
+    QDir().mkpath(dir);
+    const QString before = dbPathLine();
+    QStringList texts;
+    {
+        const FileSizeLimit limit(25 * 4096 + 100);
+        UiRecorder ui;
+        ui.files = {dir + u("/新学校.mdb")};
+        QString chosen;
+        EXPECT_FALSE(chooseDBFileToSave(QString(), chosen, false));
+        texts = ui.texts();
+    }
+    ASSERT_EQ(texts.size(), 1);
+    // The limit refuses a write as a disk error; a full disk, as full.
+    EXPECT_TRUE(texts[0].contains(u("磁盘"))) << texts[0].toStdString();
+    EXPECT_FALSE(holdsEngineWords(texts[0])) << texts[0].toStdString();
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{});
+    EXPECT_EQ(dbPathLine(), before);
 }

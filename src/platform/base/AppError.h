@@ -9,14 +9,15 @@
 // target that is the working file), while a failure of one layer comes as that layer's subclass. message() is
 // what a message box shows, after the caller's framing; cause() is the reason in the user's words without that
 // framing; detail() is the text of the library or engine below, empty when the program raised the failure
-// itself. what() carries message() in UTF-8, for logs and for handlers that know only
-// std::exception.
+// itself and never reaches a message box. what() carries message() and, after it, the detail, in UTF-8, for logs
+// and for handlers that know only std::exception.
 class AppError : public std::runtime_error {
 public:
     // A message already written for the user: it is also the cause.
     explicit AppError(const QString &message) : AppError(message, message, QString()) {}
     AppError(const QString &message, const QString &cause, const QString &detail)
-        : std::runtime_error(message.toStdString()), m_message(message), m_cause(cause), m_detail(detail)
+        : std::runtime_error(logText(message, detail).toStdString()), m_message(message), m_cause(cause),
+          m_detail(detail)
     {
     }
 
@@ -28,6 +29,11 @@ public:
     virtual bool passedOnByEveryStep() const { return false; }
 
 private:
+    static QString logText(const QString &message, const QString &detail)
+    {
+        return detail.isEmpty() ? message : message + QStringLiteral("（详细信息：") + detail + QStringLiteral("）");
+    }
+
     QString m_message;
     QString m_cause;
     QString m_detail;

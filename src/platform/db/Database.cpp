@@ -418,7 +418,7 @@ void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
         const QString msg = err ? QString::fromUtf8(err) : engineText(db);
         sqlite3_free(err);
         sqlite3_close(db);
-        failure = engineError(code, msg, m_busyTimeoutMs).prefixed(cannotOpen);
+        failure = schemaReadError(code, msg, m_busyTimeoutMs).prefixed(cannotOpen);
         // A new file takes the first size; a plain file has no page size to guess.
         if (create || key.isEmpty() || (code & 0xff) != SQLITE_NOTADB)
             break;

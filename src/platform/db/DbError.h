@@ -5,16 +5,17 @@
 #include <QString>
 
 // A failure of the database engine or of the layer above it. The cause is
-// said in Chinese for the user; the engine's own text, when there is one,
-// follows it only as detail: message() is the cause followed by the
-// detail, and detail() is empty when the layer raised the error itself.
+// said in Chinese for the user and is what message() shows; the engine's
+// own text (English), when there is one, is kept apart as detail() for the
+// log (what() carries both), never shown. detail() is empty when the layer
+// raised the error itself.
 class DbError : public AppError {
 public:
     // A message already written for the user.
     explicit DbError(const QString &message, int code = 0) : AppError(message), m_code(code) {}
     // A cause for the user and the engine's text behind it.
     DbError(const QString &cause, const QString &detail, int code)
-        : AppError(withDetail(cause, detail), cause, detail), m_code(code)
+        : AppError(cause, cause, detail), m_code(code)
     {
     }
 
@@ -43,11 +44,6 @@ public:
     }
 
 private:
-    static QString withDetail(const QString &cause, const QString &detail)
-    {
-        return detail.isEmpty() ? cause : cause + QStringLiteral("（详细信息：") + detail + QStringLiteral("）");
-    }
-
     // The engine's code of a trigger's refusal (SQLITE_CONSTRAINT_TRIGGER).
     static constexpr int kRefusalCode = 1811;
     int m_code = 0;

@@ -115,8 +115,41 @@ QString userCause(int extended, const QString &text, int busyMs)
 
 DbError engineError(int extended, const QString &text, int busyMs)
 {
-    // The engine's "attempt to write a readonly database" for a moved file
-    // would only contradict the cause.
+    // The user reads the cause alone, wherever it is shown; the engine's
+    // words stay here, whatever a caller makes of the cause. The engine's
+    // "attempt to write a readonly database" for a moved file would only
+    // contradict the cause.
+    qCDebug(appLog, "engine: %s (%d)", qUtf8Printable(text), extended);
     const bool noDetail = damagedFileWords(extended, text) || extended == SQLITE_READONLY_DBMOVED;
     return DbError(userCause(extended, text, busyMs), noDetail ? QString() : text, extended);
+}
+
+DbError schemaReadError(int extended, const QString &text, int busyMs)
+{
+    switch (extended & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_INTERRUPT:
+    case SQLITE_ABORT:
+    case SQLITE_NOLFS:
+        return engineError(extended, text, busyMs);
+    default:
+        break;
+    }
+    // Sound definitions of another program's, which the file check names.
+    for (const char *foreign : {"no such collation sequence", "no such module", "no such function"})
+        if (text.contains(QLatin1String(foreign)))
+            return engineError(extended, text, busyMs);
+    // A page of the definitions that fails its check is read as zeros: the
+    // engine then calls the text a syntax error or the file malformed.
+    qCDebug(appLog, "engine: %s (%d)", qUtf8Printable(text), extended);
+    return DbError(QStringLiteral("数据库文件已损坏（数据表的定义无法读出）"), text, SQLITE_CORRUPT);
 }

@@ -10,3 +10,9 @@ struct sqlite3;
 DbError engineError(int extendedCode, const QString &engineText, int busyTimeoutMs);
 // The connection's last engine text.
 QString engineText(sqlite3 *db);
+// The same for the first read of a file, which parses its table
+// definitions: a failure that is not the file's surroundings (a wrong key,
+// another program's lock, the disk, the memory, the rights) or a definition
+// made by another program means definitions that cannot be read, and the
+// file is damaged, whatever the engine made of the bytes it got.
+DbError schemaReadError(int extendedCode, const QString &engineText, int busyTimeoutMs);

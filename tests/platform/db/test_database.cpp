@@ -898,7 +898,9 @@ TEST_F(DbFixture, EngineFailuresAreSaidInChinese)
         db.execScript(QStringLiteral("PRAGMA query_only=0"));
         EXPECT_TRUE(e.cause().startsWith(QString::fromUtf8(c.cause))) << e.message().toStdString();
         EXPECT_TRUE(e.detail().contains(QString::fromUtf8(c.detail))) << e.message().toStdString();
-        EXPECT_EQ(e.message(), e.cause() + QStringLiteral("（详细信息：") + e.detail() + QStringLiteral("）"));
+        // The box shows the cause alone; the log (what()) keeps the engine's words.
+        EXPECT_EQ(e.message(), e.cause());
+        EXPECT_TRUE(QString::fromUtf8(e.what()).endsWith(QStringLiteral("（详细信息：") + e.detail() + QStringLiteral("）")));
     }
     // A full disk.
     db.exec(QStringLiteral("INSERT INTO tSample(num) VALUES (0)"));

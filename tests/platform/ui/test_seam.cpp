@@ -190,7 +190,8 @@ TEST(UiRecorder, ShowErrorShowsAnyFailure)
     shown([] { throw DbError(u("数据表“tHSR”不能修改"), u("database is locked"), 5); }, u("学生名单没有保存："));
     shown([] { throw CanvasError(u("无法写入文件“a%1.pdf”")); }, QString());
     ASSERT_EQ(ui.messages.size(), 2u);
-    EXPECT_EQ(ui.messages[0].text, u("学生名单没有保存：数据表“tHSR”不能修改（详细信息：database is locked）"));
+    // The engine's English is for the log, never for the user.
+    EXPECT_EQ(ui.messages[0].text, u("学生名单没有保存：数据表“tHSR”不能修改"));
     EXPECT_EQ(ui.messages[1].text, u("无法写入文件“a%1.pdf”"));
     for (const Message &m : ui.messages) {
         EXPECT_EQ(m.title, u("标题"));
