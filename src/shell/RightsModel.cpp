@@ -79,6 +79,36 @@ QString oneOfNumbers(const QString &column, const QSet<int> &numbers)
     return out.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + out.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
+const char16_t *const kClassTables[] = {u"tXNCN", u"tHSR", u"tABSR", u"tte"};
+
+// The grades held none of whose rows (rolls, scores, two-paper rows,
+// teachers) has a class outside the rights; none for a user whose rights
+// name no class.
+QSet<int> gradesOfHeldClasses(const RightsModel &m)
+{
+    QSet<int> out;
+    if (m.all || m.classes.isEmpty())
+        return out;
+    for (const int g : m.gradeCodes) {
+        bool whole = true;
+        for (const char16_t *name : kClassTables) {
+            const QString table = gDB.tableName(QString::fromUtf16(name));
+            if (table.isEmpty())
+                continue;
+            if (!gDB.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE [Grade]=? AND [Cls]>0 AND NOT %2 LIMIT 1")
+                                .arg(quoteName(table), oneOfNumbers(QStringLiteral("[Cls]"), m.classes)),
+                            {g})
+                     .isNull()) {
+                whole = false;
+                break;
+            }
+        }
+        if (whole)
+            out << g;
+    }
+    return out;
+}
+
 } // namespace
 
 bool isUnguardedTable(const QString &table)
@@ -109,6 +139,7 @@ RightsModel RightsModel::of(const QString &user, qint32 level, const QString &ri
     // an entry is, and holdsRight asks the whole entry.
     m.subjects = r.entries;
     m.wholeFile = fileGradesAndClassesOutside(m, true).isEmpty();
+    m.classlessGrades = gradesOfHeldClasses(m);
     // The totals of three to six subjects are 总分's, as its ranking
     // conditions and limits are.
     if (r.entries.contains(QStringLiteral("总分")))
@@ -131,7 +162,7 @@ QStringList fileGradesAndClassesOutside(const RightsModel &m, bool firstOnly)
     QStringList out;
     QList<int> grades, classes;
     // The tables a subject has columns in, and the rolls.
-    for (const char16_t *name : {u"tXNCN", u"tHSR", u"tABSR", u"tte"}) {
+    for (const char16_t *name : kClassTables) {
         const QString table = gDB.tableName(QString::fromUtf16(name));
         if (table.isEmpty())
             continue;
@@ -237,8 +268,13 @@ QString rowOutsideSql(const TableRights &t, const RightsModel &m, const QString 
     }
     if (!t.classColumn.isEmpty()) {
         const QString c = col(t.classColumn);
-        parts << (t.rollKeyed ? QStringLiteral("(%1 IS NULL OR NOT %2)").arg(c, oneOfNumbers(c, m.classes))
-                              : QStringLiteral("(%1>0 AND NOT %2)").arg(c, oneOfNumbers(c, m.classes)));
+        if (!t.rollKeyed)
+            parts << QStringLiteral("(%1>0 AND NOT %2)").arg(c, oneOfNumbers(c, m.classes));
+        else if (t.gradeColumn.isEmpty() || m.classlessGrades.isEmpty())
+            parts << QStringLiteral("(%1 IS NULL OR NOT %2)").arg(c, oneOfNumbers(c, m.classes));
+        else
+            parts << QStringLiteral("(CASE WHEN %1>0 THEN NOT %2 ELSE NOT coalesce(%3,0) END)")
+                         .arg(c, oneOfNumbers(c, m.classes), oneOfNumbers(col(t.gradeColumn), m.classlessGrades));
     }
     if (!t.subjectColumn.isEmpty())
         parts << QStringLiteral("(%1<>'' AND NOT %2)").arg(col(t.subjectColumn), oneOfTexts(col(t.subjectColumn), m.subjects));
@@ -304,7 +340,10 @@ QStringList outsideRows(const RightsModel &m, const QSet<qint64> &students)
                 whole = whole || (r[grade].toDouble() > 0 && !m.gradeCode(r[grade].toInt()));
             if (cls >= 0) {
                 const bool none = r[cls].isNull() || r[cls].toDouble() <= 0;
-                whole = whole || (t.rollKeyed ? none || !m.cls(r[cls].toInt()) : !none && !m.cls(r[cls].toInt()));
+                const bool heldWithout = grade >= 0 && !r[grade].isNull() && m.classless(r[grade].toInt());
+                whole = whole
+                        || (t.rollKeyed ? (none ? !heldWithout : !m.cls(r[cls].toInt()))
+                                        : !none && !m.cls(r[cls].toInt()));
             }
             if (subject >= 0 && !r[subject].isNull())
                 whole = whole || !m.subject(r[subject].toString());

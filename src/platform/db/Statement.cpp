@@ -281,8 +281,14 @@ bool Statement::step()
     requireCurrent();
     // Inside a guarded unit that the engine has already rolled back, a write
     // would land on its own, outside the unit: refuse it.
-    if (!sqlite3_stmt_readonly(m_stmt))
+    if (!sqlite3_stmt_readonly(m_stmt)) {
+        // A write prepared earlier runs under the guard as it stands now
+        // (another copy may have moved a row since); a changed guard makes
+        // the engine prepare it again.
+        if (!sqlite3_stmt_busy(m_stmt))
+            m_db.beforeStatement();
         m_db.requireLiveTransaction();
+    }
     const int rc = sqlite3_step(m_stmt);
     if (rc == SQLITE_ROW)
         return true;
