@@ -50,8 +50,6 @@ TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
             heldClasses = {1, 2, 3};
         }
         const QString refused3 = u("第3行：") + refusalOf({u("3班")});
-        // A teacher of every class of the grade holds its students without a class.
-        const QString classless4 = u("第4行：") + refusalOf({u("没有班级的学生")});
         const ImportPath paths[] = {
             {"导入Excel成绩",
              [](ImportRights &f) {
@@ -111,7 +109,7 @@ TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
                                            u("学生"), 1000);
              },
              // A row of class 0 would store a student without a class.
-             {refused3, classless4},
+             {refused3, u("第4行：") + refusalOf({u("没有班级的学生")})},
              [](ImportRights &f) {
                  EXPECT_EQ(f.scalar(u("SELECT zkh FROM tXNCN WHERE Year=? AND Grade=? AND cls=1 AND num=1"), {f.year, f.gcode})
                                .toString(),
@@ -124,18 +122,10 @@ TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
             const ImportResult result = path.run(*this);
             const QString report = importReportText(result);
             for (const QString &line : path.told)
-                EXPECT_EQ(report.contains(line), !everyClass || (line != refused3 && line != classless4))
+                EXPECT_EQ(report.contains(line), !everyClass || line != refused3)
                     << line.toStdString() << "\n in \n" << report.toStdString();
-            EXPECT_EQ(result.rowsImported, everyClass ? (path.told.contains(classless4) ? 3 : 2) : 1)
-                << report.toStdString();
-            // The student without a class, with his record, is the whole
-            // grade's teacher's to add; nothing else outside changes.
-            if (everyClass && path.told.contains(classless4))
-                EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tXNCN WHERE Grade=? AND (cls IS NULL OR cls<=0)"), {int(gcode)})
-                              .toInt(),
-                          1);
-            else
-                EXPECT_EQ(outsideDigest(), before);
+            EXPECT_EQ(result.rowsImported, everyClass ? 2 : 1) << report.toStdString();
+            EXPECT_EQ(outsideDigest(), before);
             path.written(*this);
         }
     }
