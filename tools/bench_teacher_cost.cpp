@@ -109,7 +109,18 @@ int main(int argc, char *argv[])
         std::printf("the teacher's connection carries no guard\n");
         return 1;
     }
-    std::printf("guard triggers for the teacher: %lld\n", qlonglong(rightsGuardSql().size()));
+    {
+        int narrowed = 0;
+        const QStringList guards = rightsGuardSql();
+        for (const QString &sql : guards)
+            narrowed += sql.contains(QStringLiteral(" AFTER UPDATE OF ")) ? 1 : 0;
+        std::printf("guard triggers for the teacher: %lld, of them watching some columns only: %d; "
+                    "the grade's students without a class are his: %s\n",
+                    qlonglong(guards.size()), narrowed, WriteRights().classless(grade) ? "yes" : "no");
+        if (qEnvironmentVariableIsSet("BENCH_GUARD_SQL"))
+            for (const QString &sql : guards)
+                std::printf("%s\n", qPrintable(sql));
+    }
 
     StatsApplyRequest applyRequest;
     applyRequest.range = 2;

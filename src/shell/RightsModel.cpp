@@ -81,31 +81,16 @@ QString oneOfNumbers(const QString &column, const QSet<int> &numbers)
 
 const char16_t *const kClassTables[] = {u"tXNCN", u"tHSR", u"tABSR", u"tte"};
 
-// The grades held none of whose rows (rolls, scores, two-paper rows,
-// teachers) has a class outside the rights; none for a user whose rights
-// name no class.
+// The grades held whose every class the rights name; none for a user
+// whose rights name no class.
 QSet<int> gradesOfHeldClasses(const RightsModel &m)
 {
     QSet<int> out;
     if (m.all || m.classes.isEmpty())
         return out;
-    for (const int g : m.gradeCodes) {
-        bool whole = true;
-        for (const char16_t *name : kClassTables) {
-            const QString table = gDB.tableName(QString::fromUtf16(name));
-            if (table.isEmpty())
-                continue;
-            if (!gDB.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE [Grade]=? AND [Cls]>0 AND NOT %2 LIMIT 1")
-                                .arg(quoteName(table), oneOfNumbers(QStringLiteral("[Cls]"), m.classes)),
-                            {g})
-                     .isNull()) {
-                whole = false;
-                break;
-            }
-        }
-        if (whole)
+    for (const int g : m.gradeCodes)
+        if (RightsModel::everyClassOfGradeIn(g, m.classes))
             out << g;
-    }
     return out;
 }
 
@@ -128,13 +113,7 @@ RightsModel RightsModel::of(const QString &user, qint32 level, const QString &ri
     for (const QVariantList &g : gDB.rows(QStringLiteral("SELECT [Grade],[Gcode] FROM [tGrade]")))
         if (r.entries.contains(g[0].toString()) && !g[1].isNull())
             m.gradeCodes << g[1].toInt();
-    for (const QString &e : r.entries) {
-        if (e.startsWith(QStringLiteral("班")) && e.size() > 1) {
-            const int c = getClsFromLabel(e.mid(1));
-            if (c > 0 && clsLabel(c) == e.mid(1))
-                m.classes << c;
-        }
-    }
+    m.classes = classesNamed(rightsText);
     // Every entry is a possible subject: the rights text does not say which
     // an entry is, and holdsRight asks the whole entry.
     m.subjects = r.entries;
@@ -146,6 +125,36 @@ RightsModel RightsModel::of(const QString &user, qint32 level, const QString &ri
         for (const char16_t *total : {u"三科总分", u"四科总分", u"五科总分", u"六科总分"})
             m.subjects << QString::fromUtf16(total);
     return m;
+}
+
+QSet<int> RightsModel::classesNamed(const QString &rightsText)
+{
+    QSet<int> out;
+    for (const QString &e : parseRights(rightsText).entries) {
+        if (e.startsWith(QStringLiteral("班")) && e.size() > 1) {
+            const int c = getClsFromLabel(e.mid(1));
+            if (c > 0 && clsLabel(c) == e.mid(1))
+                out << c;
+        }
+    }
+    return out;
+}
+
+bool RightsModel::everyClassOfGradeIn(int gradeCode, const QSet<int> &classes)
+{
+    if (classes.isEmpty())
+        return false;
+    for (const char16_t *name : kClassTables) {
+        const QString table = gDB.tableName(QString::fromUtf16(name));
+        if (table.isEmpty())
+            continue;
+        if (!gDB.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE [Grade]=? AND [Cls]>0 AND NOT %2 LIMIT 1")
+                            .arg(quoteName(table), oneOfNumbers(QStringLiteral("[Cls]"), classes)),
+                        {gradeCode})
+                 .isNull())
+            return false;
+    }
+    return true;
 }
 
 RightsModel RightsModel::current()
@@ -217,7 +226,9 @@ bool holdsValue(const QVariant &v)
 
 QString holdsValueSql(const QString &expression)
 {
-    return QStringLiteral("trim(coalesce(CAST(%1 AS TEXT),''))<>''").arg(expression);
+    // Null first: most cells of a subject outside hold nothing, and the
+    // engine stops there without calling a function.
+    return QStringLiteral("(%1 IS NOT NULL AND trim(CAST(%1 AS TEXT))<>'')").arg(expression);
 }
 
 TableRights tableRights(const QString &table, const QStringList &columns, const QStringList &subjects,

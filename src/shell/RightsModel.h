@@ -49,6 +49,12 @@ struct RightsModel {
 
     bool gradeCode(int code) const { return all || code <= 0 || gradeCodes.contains(code); }
     // Subjects compare as the file's text fields do, without regard to case.
+    // The classes a rights text names ("+班" and a class label).
+    static QSet<int> classesNamed(const QString &rightsText);
+    // Whether none of the file's rows of the grade (rolls, scores, two-paper
+    // rows, teachers) has a class outside those given.
+    static bool everyClassOfGradeIn(int gradeCode, const QSet<int> &classes);
+
     bool cls(int c) const { return all || classes.contains(c); }
     bool classless(int code) const { return all || classlessGrades.contains(code); }
     bool subject(const QString &s) const { return all || s.isEmpty() || subjects.contains(s, Qt::CaseInsensitive); }

@@ -55,7 +55,8 @@ bool WriteRights::classless(const QString &gradeName) const
         return true;
     if (gradeName.isEmpty() || !grade(gradeName))
         return false;
-    return RightsModel::of(gstrUser, 0, m_text).classless(getGcode(gradeName));
+    const int code = getGcode(gradeName);
+    return code > 0 && RightsModel::everyClassOfGradeIn(code, RightsModel::classesNamed(m_text));
 }
 
 QString WriteRights::classRowRefusal(const QString &gradeName, int clsNumber, const QString &subjectName) const
