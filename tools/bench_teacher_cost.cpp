@@ -148,7 +148,6 @@ int main(int argc, char *argv[])
         std::function<void()> before; // untimed, as the same user
         std::function<void()> work;
         std::function<void()> after; // untimed, as the same user
-        Timing asTeacher, asAdministrator;
     };
     int book = 0;
     std::vector<Step> steps;
@@ -183,7 +182,8 @@ int main(int argc, char *argv[])
                      },
                      {}});
 
-    for (Step &step : steps) {
+    for (const Step &step : steps) {
+        Timing asTeacherTiming, asAdministratorTiming;
         for (int r = 0; r < runs; ++r) {
             // Who goes first changes run by run.
             for (int turn = 0; turn < 2; ++turn) {
@@ -192,15 +192,15 @@ int main(int argc, char *argv[])
                 if (step.before)
                     step.before();
                 gDB.scalar(QStringLiteral("SELECT 1"));
-                (asTeacher ? step.asTeacher : step.asAdministrator).time(step.work);
+                (asTeacher ? asTeacherTiming : asAdministratorTiming).time(step.work);
                 if (step.after)
                     step.after();
             }
         }
         std::printf("%s\n", step.name);
-        step.asAdministrator.print("  administrator");
-        step.asTeacher.print("  teacher of the whole grade");
-        step.asTeacher.printRatio("  teacher over administrator", step.asAdministrator);
+        asAdministratorTiming.print("  administrator");
+        asTeacherTiming.print("  teacher of the whole grade");
+        asTeacherTiming.printRatio("  teacher over administrator", asAdministratorTiming);
         std::fflush(stdout);
     }
     gDB.close();
