@@ -4,6 +4,8 @@
 #include "core/ExamKey.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
+#include "platform/base/AppError.h"
+#include "platform/db/TakenBackUnit.h"
 #include "shell/WriteRights.h"
 
 #include <QStringList>
@@ -68,4 +70,27 @@ QString dicWriteRefusal(const WriteRights &rights, const QString &grade, QVector
         return QString();
     std::sort(classes.begin(), classes.end());
     return rights.refusalOfAll({grade}, QVector<int>(classes.begin(), classes.end()), subjects);
+}
+
+QString dicClasslessRefusal(const WriteRights &rights, const QString &desYear, const QString &desGrade,
+                            const std::function<void(const Progress &, DicOutcome &)> &run)
+{
+    if (rights.classless(desGrade))
+        return {};
+    int classless = 0;
+    try {
+        const TakenBackUnit trial(gDB);
+        DicOutcome outcome;
+        run(Progress(), outcome);
+        classless = gDB.scalar(QStringLiteral("SELECT count(*) FROM [tXNCN] WHERE [Year]=? AND [Grade]=? AND "
+                                              "([Cls] IS NULL OR [Cls]<=0)"),
+                               {desYear, int(getGcode(desGrade))})
+                        .toInt();
+    } catch (const AppError &) {
+        return {};
+    }
+    if (classless == 0)
+        return {};
+    return rightsRefusalText({withoutClassLabel()})
+           + QStringLiteral("\r\n这次分班后将有%1名学生留在名单中而没有班级、座号。").arg(classless);
 }

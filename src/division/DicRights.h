@@ -1,9 +1,13 @@
 #pragma once
 
+#include "platform/ui/Progress.h"
+
 #include <QString>
 #include <QVector>
+#include <functional>
 
 class WriteRights;
+struct DicOutcome;
 
 // What a write of the division reaches besides the classes it names: the
 // classes that a roll (tXNCN, backUptXNCN) or the division rows of tHSR
@@ -25,3 +29,13 @@ QVector<qint16> dicRenumberClasses(const QString &year, const QString &grade, co
 // all.
 QString dicWriteRefusal(const WriteRights &rights, const QString &grade, QVector<qint16> classes,
                         const QStringList &subjects = {});
+
+// A run leaves the students it does not place (外校生 left out, a sex not
+// known) and those of the old roll it does not reach in the roll without a
+// class, and such a roll row lies outside the rights of a user who does not
+// hold the grade with every class of it. For such a user the run is tried
+// first in a unit always taken back, so that the refusal comes before the
+// question; a run that fails there is left to fail as the user runs it.
+// Empty when nothing is refused.
+QString dicClasslessRefusal(const WriteRights &rights, const QString &desYear, const QString &desGrade,
+                            const std::function<void(const Progress &, DicOutcome &)> &run);

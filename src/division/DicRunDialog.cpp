@@ -192,33 +192,9 @@ DicOptions DicRunDialog::options() const
     return o;
 }
 
-// A run leaves the students it does not place (外校生 left out, a sex not
-// known) and those of the old roll it does not reach in the roll without a
-// class, and such a roll row lies outside the rights of a user who does not
-// hold the whole school. The run is tried first in a unit always taken
-// back, so that the refusal comes before the question; a run that fails
-// there is left to fail as the user runs it.
 QString DicRunDialog::classlessRefusal(const std::function<void(const Progress &, DicOutcome &)> &run) const
 {
-    const WriteRights rights;
-    if (rights.all())
-        return {};
-    int classless = 0;
-    try {
-        const TakenBackUnit trial(gDB);
-        DicOutcome outcome;
-        run(Progress(), outcome);
-        classless = gDB.scalar(QStringLiteral("SELECT count(*) FROM [tXNCN] WHERE [Year]=? AND [Grade]=? AND "
-                                              "([Cls] IS NULL OR [Cls]<=0)"),
-                               {desYear(), int(getGcode(desGrade()))})
-                        .toInt();
-    } catch (const AppError &) {
-        return {};
-    }
-    if (classless == 0)
-        return {};
-    return rightsRefusalText({withoutClassLabel()})
-           + QStringLiteral("\r\n这次分班后将有%1名学生留在名单中而没有班级、座号。").arg(classless);
+    return dicClasslessRefusal(WriteRights(), desYear(), desGrade(), run);
 }
 
 void DicRunDialog::confirmAndRun(const QVector<qint16> &classes, const QStringList &copied, const QString &question,

@@ -43,6 +43,10 @@ struct State {
     qint64 studentsDataVersion = 0;
     quint64 functionsGeneration = 0;
     qsizetype triggers = 0; // how many the guard made
+    // The data version last read, and in which unit.
+    qint64 version = 0;
+    bool versionInUnit = false;
+    quint64 versionUnitsEnded = 0, versionGeneration = 0;
 };
 
 State &state()
@@ -83,9 +87,12 @@ void rowOutside(const State &s, int flags, sqlite3_value **v, QStringList &out)
     if (flags & HasClass) {
         const bool none = sqlite3_value_type(v[1]) == SQLITE_NULL || sqlite3_value_double(v[1]) <= 0;
         const int c = int(sqlite3_value_double(v[1]));
-        if ((flags & Roll) && none)
-            add(withoutClassLabel());
-        else if (!none && !m.cls(c))
+        const bool heldWithout = (flags & HasGrade) && sqlite3_value_type(v[0]) != SQLITE_NULL
+                                 && m.classless(int(sqlite3_value_double(v[0])));
+        if ((flags & Roll) && none) {
+            if (!heldWithout)
+                add(withoutClassLabel());
+        } else if (!none && !m.cls(c))
             add(clsLabel(c));
     }
     if ((flags & HasSubject) && sqlite3_value_type(v[2]) != SQLITE_NULL) {
@@ -168,6 +175,16 @@ QString orJoined(const QStringList &parts)
     return wrapped.join(QStringLiteral(" OR "));
 }
 
+// Whether no row of the table lies outside now.
+bool tableRowsInside(const QString &table, const TableRights &t, const RightsModel &m)
+{
+    const QString where = rowOutsideSql(t, m, QStringLiteral("[rg_row]"), kStudents);
+    if (where.isEmpty())
+        return false;
+    return gDB.scalar(QStringLiteral("SELECT 1 FROM main.%1 AS [rg_row] WHERE %2 LIMIT 1").arg(quoteName(table), where))
+        .isNull();
+}
+
 // The guard's triggers of every table of the file, by name.
 QHash<QString, QString> wantedTriggers(const RightsModel &m)
 {
@@ -220,7 +237,23 @@ QHash<QString, QString> wantedTriggers(const RightsModel &m)
         out.insert(base + QStringLiteral("_i"),
                    trigger(base + QStringLiteral("_i"), QStringLiteral("INSERT"), table, orJoined({rowNew, held.isEmpty() ? QString() : put.join(QStringLiteral(" OR "))}),
                            refuse(QStringLiteral("i"), nullRowArgs(), rowArgs(t, QStringLiteral("NEW")), cells(cellsPut))));
-        out.insert(base + QStringLiteral("_u"), trigger(base + QStringLiteral("_u"), QStringLiteral("UPDATE"), table, orJoined({rowOld, rowNew}),
+        // While no row of the table lies outside, only a write that puts
+        // one there needs the row's question: an insert, or a change of
+        // the columns that say whose a row is. Another copy's write, a
+        // unit undone and a new login make the guards anew, so the table's
+        // rows are read again then. A trigger the engine need not run for
+        // a statement costs it nothing: a score, total or rank written
+        // into the user's own rows runs none.
+        const bool noneOutside = tableRowsInside(table, t, m);
+        QStringList owners;
+        for (const QString &c : {t.gradeColumn, t.classColumn, t.subjectColumn, t.studentColumn})
+            if (!c.isEmpty())
+                owners << quoteName(c);
+        const QString updateEvent = noneOutside && !owners.isEmpty()
+                                        ? QStringLiteral("UPDATE OF ") + owners.join(u',')
+                                        : QStringLiteral("UPDATE");
+        out.insert(base + QStringLiteral("_u"), trigger(base + QStringLiteral("_u"), updateEvent, table,
+                                                        orJoined({noneOutside ? QString() : rowOld, rowNew}),
                                          refuse(QStringLiteral("u"), rowArgs(t, QStringLiteral("OLD")),
                                                 rowArgs(t, QStringLiteral("NEW")), QStringLiteral("''"))));
         if (!cellColumns.isEmpty())
@@ -228,9 +261,11 @@ QHash<QString, QString> wantedTriggers(const RightsModel &m)
                        trigger(base + QStringLiteral("_c"), QStringLiteral("UPDATE OF ") + cellColumns.join(u','), table,
                                changed.join(QStringLiteral(" OR ")),
                                refuse(QStringLiteral("c"), nullRowArgs(), nullRowArgs(), cells(cellsChanged))));
-        out.insert(base + QStringLiteral("_d"),
-                   trigger(base + QStringLiteral("_d"), QStringLiteral("DELETE"), table, orJoined({rowOld, held.join(QStringLiteral(" OR "))}),
-                           refuse(QStringLiteral("d"), rowArgs(t, QStringLiteral("OLD")), nullRowArgs(), cells(cellsHeld))));
+        if (!noneOutside || !held.isEmpty())
+            out.insert(base + QStringLiteral("_d"),
+                       trigger(base + QStringLiteral("_d"), QStringLiteral("DELETE"), table,
+                               orJoined({noneOutside ? QString() : rowOld, held.join(QStringLiteral(" OR "))}),
+                               refuse(QStringLiteral("d"), rowArgs(t, QStringLiteral("OLD")), nullRowArgs(), cells(cellsHeld))));
     }
     return out;
 }
@@ -277,10 +312,71 @@ bool isSchemaChange(int action)
     }
 }
 
+// The settings a limited user's connection may run: reading the file's
+// shape and state, and the connection's own caches and checks. A setting
+// that changes the file (its journal, its key, its schema) or the guard's
+// working (recursive_triggers) is the administrator's.
+bool allowedPragma(const char *name, const char *argument)
+{
+    static const QSet<QByteArray> queries = {"table_info", "table_xinfo", "index_list", "index_info", "index_xinfo",
+                                             "foreign_key_list", "foreign_key_check", "quick_check", "integrity_check",
+                                             "cache_size", "temp_store", "busy_timeout", "ignore_check_constraints",
+                                             "cipher_default_page_size"};
+    static const QSet<QByteArray> readOnly = {"schema_version", "user_version", "data_version", "application_id",
+                                              "page_count", "page_size", "freelist_count", "journal_mode",
+                                              "recursive_triggers", "foreign_keys", "database_list",
+                                              "compile_options", "encoding", "cipher_version"};
+    const QByteArray n = QByteArray(name).toLower();
+    return queries.contains(n) || (!argument && readOnly.contains(n));
+}
+
+// The guard's own objects in the connection: its triggers and the list of
+// students outside.
+bool guardObject(const char *name)
+{
+    return name && qstrnicmp(name, "rg_", 3) == 0;
+}
+
+bool guardTouched(int action, const char *a3, const char *a4, const char *db)
+{
+    switch (action) {
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+        return guardObject(a3);
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        return db && qstricmp(db, "temp") == 0 && guardObject(a3);
+    case SQLITE_ALTER_TABLE:
+        return a3 && qstricmp(a3, "temp") == 0 && guardObject(a4);
+    default:
+        return false;
+    }
+}
+
 // A limited user's connection changes the school's schema only under a
 // grant the model allows: the program's own subject and user-table changes.
+// It keeps the guard as the guard made it, and runs only the settings
+// allowedPragma lists.
 int authorizer(void *, int action, const char *a3, const char *a4, const char *db, const char *)
 {
+    const State &s = state();
+    if (!s.installing) {
+        if (guardTouched(action, a3, a4, db)) {
+            Database::noteRefusal(guardRefusalText(s.model.user, {}, {QStringLiteral("权限的检查")}));
+            return SQLITE_DENY;
+        }
+        if (action == SQLITE_PRAGMA && !allowedPragma(a3, a4)) {
+            Database::noteRefusal(guardRefusalText(
+                s.model.user, {}, {QStringLiteral("数据库的设置“%1”").arg(QString::fromUtf8(a3 ? a3 : ""))}));
+            return SQLITE_DENY;
+        }
+    }
     const bool mainSchema = (isSchemaChange(action) && db && qstrcmp(db, "main") == 0)
                             || (action == SQLITE_ALTER_TABLE && a3 && qstrcmp(a3, "main") == 0)
                             || (action == SQLITE_PRAGMA && a3 && qstricmp(a3, "writable_schema") == 0 && a4);
@@ -374,12 +470,28 @@ void install()
     s.active = true;
 }
 
+// The file's data version for the guard's key. Inside a unit no other
+// copy commits (the unit holds the write lock from its start): what was
+// read in it holds until a unit ends, so a unit's statements ask once.
+qint64 guardDataVersion(const Database &db)
+{
+    State &s = state();
+    if (db.transactionDepth() > 0 && s.versionInUnit && s.versionUnitsEnded == db.unitsEnded()
+        && s.versionGeneration == db.generation())
+        return s.version;
+    s.version = db.dataVersion();
+    s.versionInUnit = db.transactionDepth() > 0;
+    s.versionUnitsEnded = db.unitsEnded();
+    s.versionGeneration = db.generation();
+    return s.version;
+}
+
 Key currentKey(const Database &db)
 {
     // The administrator's statements never ask the file: nothing of his
     // follows from what another copy writes.
     return {gstrUser, gstrAuthority, db.generation(), db.rollbacks(), state().schemaStamp,
-            state().active ? db.dataVersion() : 0};
+            state().active ? guardDataVersion(db) : 0};
 }
 
 void ensure(const Database &db)
@@ -446,8 +558,16 @@ void liftInTakenBackUnit(Database &db)
     ensure(db);
     if (!state().active)
         return;
-    for (const QString &name : presentTriggers().keys())
-        gDB.exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(quoteName(name)));
+    State &s = state();
+    s.installing = true;
+    try {
+        for (const QString &name : presentTriggers().keys())
+            gDB.exec(QStringLiteral("DROP TRIGGER IF EXISTS temp.%1").arg(quoteName(name)));
+    } catch (...) {
+        s.installing = false;
+        throw;
+    }
+    s.installing = false;
 }
 
 // The change of columns for those subjects is the model's when the user

@@ -79,6 +79,21 @@ QString oneOfNumbers(const QString &column, const QSet<int> &numbers)
     return out.isEmpty() ? QStringLiteral("0") : QLatin1Char('(') + out.join(QStringLiteral(" OR ")) + QLatin1Char(')');
 }
 
+const char16_t *const kClassTables[] = {u"tXNCN", u"tHSR", u"tABSR", u"tte"};
+
+// The grades held whose every class the rights name; none for a user
+// whose rights name no class.
+QSet<int> gradesOfHeldClasses(const RightsModel &m)
+{
+    QSet<int> out;
+    if (m.all || m.classes.isEmpty())
+        return out;
+    for (const int g : m.gradeCodes)
+        if (RightsModel::everyClassOfGradeIn(g, m.classes))
+            out << g;
+    return out;
+}
+
 } // namespace
 
 bool isUnguardedTable(const QString &table)
@@ -98,23 +113,48 @@ RightsModel RightsModel::of(const QString &user, qint32 level, const QString &ri
     for (const QVariantList &g : gDB.rows(QStringLiteral("SELECT [Grade],[Gcode] FROM [tGrade]")))
         if (r.entries.contains(g[0].toString()) && !g[1].isNull())
             m.gradeCodes << g[1].toInt();
-    for (const QString &e : r.entries) {
-        if (e.startsWith(QStringLiteral("班")) && e.size() > 1) {
-            const int c = getClsFromLabel(e.mid(1));
-            if (c > 0 && clsLabel(c) == e.mid(1))
-                m.classes << c;
-        }
-    }
+    m.classes = classesNamed(rightsText);
     // Every entry is a possible subject: the rights text does not say which
     // an entry is, and holdsRight asks the whole entry.
     m.subjects = r.entries;
     m.wholeFile = fileGradesAndClassesOutside(m, true).isEmpty();
+    m.classlessGrades = gradesOfHeldClasses(m);
     // The totals of three to six subjects are 总分's, as its ranking
     // conditions and limits are.
     if (r.entries.contains(QStringLiteral("总分")))
         for (const char16_t *total : {u"三科总分", u"四科总分", u"五科总分", u"六科总分"})
             m.subjects << QString::fromUtf16(total);
     return m;
+}
+
+QSet<int> RightsModel::classesNamed(const QString &rightsText)
+{
+    QSet<int> out;
+    for (const QString &e : parseRights(rightsText).entries) {
+        if (e.startsWith(QStringLiteral("班")) && e.size() > 1) {
+            const int c = getClsFromLabel(e.mid(1));
+            if (c > 0 && clsLabel(c) == e.mid(1))
+                out << c;
+        }
+    }
+    return out;
+}
+
+bool RightsModel::everyClassOfGradeIn(int gradeCode, const QSet<int> &classes)
+{
+    if (classes.isEmpty())
+        return false;
+    for (const char16_t *name : kClassTables) {
+        const QString table = gDB.tableName(QString::fromUtf16(name));
+        if (table.isEmpty())
+            continue;
+        if (!gDB.scalar(QStringLiteral("SELECT 1 FROM %1 WHERE [Grade]=? AND [Cls]>0 AND NOT %2 LIMIT 1")
+                            .arg(quoteName(table), oneOfNumbers(QStringLiteral("[Cls]"), classes)),
+                        {gradeCode})
+                 .isNull())
+            return false;
+    }
+    return true;
 }
 
 RightsModel RightsModel::current()
@@ -131,7 +171,7 @@ QStringList fileGradesAndClassesOutside(const RightsModel &m, bool firstOnly)
     QStringList out;
     QList<int> grades, classes;
     // The tables a subject has columns in, and the rolls.
-    for (const char16_t *name : {u"tXNCN", u"tHSR", u"tABSR", u"tte"}) {
+    for (const char16_t *name : kClassTables) {
         const QString table = gDB.tableName(QString::fromUtf16(name));
         if (table.isEmpty())
             continue;
@@ -186,7 +226,9 @@ bool holdsValue(const QVariant &v)
 
 QString holdsValueSql(const QString &expression)
 {
-    return QStringLiteral("trim(coalesce(CAST(%1 AS TEXT),''))<>''").arg(expression);
+    // Null first: most cells of a subject outside hold nothing, and the
+    // engine stops there without calling a function.
+    return QStringLiteral("(%1 IS NOT NULL AND trim(CAST(%1 AS TEXT))<>'')").arg(expression);
 }
 
 TableRights tableRights(const QString &table, const QStringList &columns, const QStringList &subjects,
@@ -237,8 +279,13 @@ QString rowOutsideSql(const TableRights &t, const RightsModel &m, const QString 
     }
     if (!t.classColumn.isEmpty()) {
         const QString c = col(t.classColumn);
-        parts << (t.rollKeyed ? QStringLiteral("(%1 IS NULL OR NOT %2)").arg(c, oneOfNumbers(c, m.classes))
-                              : QStringLiteral("(%1>0 AND NOT %2)").arg(c, oneOfNumbers(c, m.classes)));
+        if (!t.rollKeyed)
+            parts << QStringLiteral("(%1>0 AND NOT %2)").arg(c, oneOfNumbers(c, m.classes));
+        else if (t.gradeColumn.isEmpty() || m.classlessGrades.isEmpty())
+            parts << QStringLiteral("(%1 IS NULL OR NOT %2)").arg(c, oneOfNumbers(c, m.classes));
+        else
+            parts << QStringLiteral("(CASE WHEN %1>0 THEN NOT %2 ELSE NOT coalesce(%3,0) END)")
+                         .arg(c, oneOfNumbers(c, m.classes), oneOfNumbers(col(t.gradeColumn), m.classlessGrades));
     }
     if (!t.subjectColumn.isEmpty())
         parts << QStringLiteral("(%1<>'' AND NOT %2)").arg(col(t.subjectColumn), oneOfTexts(col(t.subjectColumn), m.subjects));
@@ -304,7 +351,10 @@ QStringList outsideRows(const RightsModel &m, const QSet<qint64> &students)
                 whole = whole || (r[grade].toDouble() > 0 && !m.gradeCode(r[grade].toInt()));
             if (cls >= 0) {
                 const bool none = r[cls].isNull() || r[cls].toDouble() <= 0;
-                whole = whole || (t.rollKeyed ? none || !m.cls(r[cls].toInt()) : !none && !m.cls(r[cls].toInt()));
+                const bool heldWithout = grade >= 0 && !r[grade].isNull() && m.classless(r[grade].toInt());
+                whole = whole
+                        || (t.rollKeyed ? (none ? !heldWithout : !m.cls(r[cls].toInt()))
+                                        : !none && !m.cls(r[cls].toInt()));
             }
             if (subject >= 0 && !r[subject].isNull())
                 whole = whole || !m.subject(r[subject].toString());

@@ -16,7 +16,9 @@ class Database;
 //   them (总分's rows too), is outside; so is the record (tStu) of a
 //   student whose roll row is outside;
 // - for a user limited to classes, a roll-keyed row (tXNCN, tHSR, tABSR)
-//   without a class is outside, and so is its student's record;
+//   without a class is outside, and so is its student's record, unless
+//   the user holds its grade and every class the file's rows of that grade
+//   have;
 // - a row that names no grade, class, subject or student is the whole
 //   school's, outside for everyone but the administrator, except in the
 //   program's own scratch tables (rebuilt by the outputs for themselves)
@@ -31,6 +33,9 @@ struct RightsModel {
     QString user;
     QSet<int> gradeCodes; // codes of the grades held, in this file
     QSet<int> classes; // class numbers held (in every grade held)
+    // Grades held whose every class the rights name: their students without
+    // a class are the user's too (a division that leaves some out).
+    QSet<int> classlessGrades;
     // Every grade and class of the file's rows is held: which subjects
     // the school has (tsubs) is such a user's to change, as its columns are.
     bool wholeFile = true;
@@ -44,7 +49,14 @@ struct RightsModel {
 
     bool gradeCode(int code) const { return all || code <= 0 || gradeCodes.contains(code); }
     // Subjects compare as the file's text fields do, without regard to case.
+    // The classes a rights text names ("+班" and a class label).
+    static QSet<int> classesNamed(const QString &rightsText);
+    // Whether none of the file's rows of the grade (rolls, scores, two-paper
+    // rows, teachers) has a class outside those given.
+    static bool everyClassOfGradeIn(int gradeCode, const QSet<int> &classes);
+
     bool cls(int c) const { return all || classes.contains(c); }
+    bool classless(int code) const { return all || classlessGrades.contains(code); }
     bool subject(const QString &s) const { return all || s.isEmpty() || subjects.contains(s, Qt::CaseInsensitive); }
 };
 

@@ -1,6 +1,7 @@
 #include "WriteRights.h"
 #include "Rights.h"
 #include "RightsGuard.h"
+#include "RightsModel.h"
 #include "Users.h"
 
 #include "core/Deletions.h"
@@ -48,9 +49,19 @@ QString WriteRights::refusal(const QString &gradeName, int clsNumber, const QStr
                         subjectName.isEmpty() ? QStringList() : QStringList{subjectName});
 }
 
+bool WriteRights::classless(const QString &gradeName) const
+{
+    if (m_all)
+        return true;
+    if (gradeName.isEmpty() || !grade(gradeName))
+        return false;
+    const int code = getGcode(gradeName);
+    return code > 0 && RightsModel::everyClassOfGradeIn(code, RightsModel::classesNamed(m_text));
+}
+
 QString WriteRights::classRowRefusal(const QString &gradeName, int clsNumber, const QString &subjectName) const
 {
-    if (!m_all && clsNumber < 1)
+    if (!m_all && clsNumber < 1 && !classless(gradeName))
         return rightsRefusalText({withoutClassLabel()});
     return refusal(gradeName, clsNumber, subjectName);
 }

@@ -39,9 +39,13 @@ public:
     // one outside is named once, grades first, then classes, then subjects.
     QString refusalOfAll(const QStringList &grades, const QVector<int> &classes = {},
                          const QStringList &subjects = {}) const;
+    // Whether the user holds the grade's students without a class: he
+    // holds the grade and every class that the file's rows of it have.
+    bool classless(const QString &grade) const;
     // A roll, score or two-paper row of a class below 1 is a student
     // without a class (withoutClassLabel()), outside every user whose
-    // rights are less than the whole school's; else as refusal().
+    // rights are less than the whole school's unless he holds the grade's
+    // students without a class; else as refusal().
     QString classRowRefusal(const QString &grade, int cls, const QString &subject = QString()) const;
     // What refusalOfAll names, in its order; empty when the user may.
     QStringList outsideOf(const QStringList &grades, const QVector<int> &classes = {},

@@ -13,6 +13,7 @@
 #include "shell/BackUpFiles.h"
 #include "shell/RightsGuard.h"
 #include "shell/RightsModel.h"
+#include "shell/WriteRights.h"
 
 #include <QTemporaryDir>
 
@@ -102,6 +103,11 @@ TEST_F(RightsTable, TheConnectionRefusesEveryStatementOutsideTheRights)
         {0, "CREATE TABLE 别的表(a)", "数据表“别的表”的结构"},
         {0, "DROP TABLE tClsx", "数据表“tClsx”的结构"},
         {1, "UPDATE tHSR SET 语文='1' WHERE Grade=%g1 AND cls=3", ""},
+        // Every class of 高一年 is his, and with them its students without a class.
+        {1, "INSERT INTO tXNCN(ID,Grade,Cls,Num,StName,Year) VALUES (9001,%g1,NULL,1,'新生','%y')", ""},
+        {1, "UPDATE tXNCN SET Cls=NULL WHERE Grade=%g1 AND Cls=3", ""},
+        {2, "INSERT INTO tXNCN(ID,Grade,Cls,Num,StName,Year) VALUES (9001,%g1,NULL,1,'新生','%y')",
+         "数据表“tXNCN”：没有班级的学生"},
         {1, "UPDATE tHSR SET 数学=NULL WHERE Grade=%g1 AND cls=3", "数据表“tHSR”：数学"},
         {2, "DELETE FROM tHSR WHERE Grade=%g1 AND cls=1", ""},
         {2, "UPDATE tHSR SET 英语='1' WHERE Grade=%g2 AND cls=1", "数据表“tHSR”：英语"},
@@ -416,4 +422,156 @@ TEST_F(RightsTable, ARestoreIsRefusedToALimitedUser)
     EXPECT_EQ(ui->texts(), QStringList{u("用户--李老师") + kRefused + u("（全校的数据不在其权限之内）")});
     EXPECT_TRUE(gDB.isOpen());
     EXPECT_EQ(databaseHash(), before);
+}
+
+// The rights question of the doors says the same of a grade's students
+// without a class: a teacher of every class of the grade holds them, one
+// of some of its classes or of another grade does not, and his refusal
+// names them.
+TEST_F(RightsTable, ATeacherOfEveryClassOfAGradeHoldsItsStudentsWithoutAClass)
+{
+    const struct Case {
+        int teacher;
+        const char *grade;
+        bool held;
+    } cases[] = {{0, "高一年", false}, {1, "高一年", true}, {1, "高二年", false}, {2, "高一年", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(kTeachers[c.teacher].name) + " " + c.grade);
+        loginTeacher(kTeachers[c.teacher]);
+        const WriteRights rights;
+        EXPECT_EQ(rights.classless(u(c.grade)), c.held);
+        const QString refusal = rights.classRowRefusal(u(c.grade), 0);
+        if (c.held)
+            EXPECT_EQ(refusal, QString());
+        else
+            EXPECT_TRUE(refusal.contains(u("没有班级的学生")) || refusal.contains(u(c.grade))) << refusal.toStdString();
+    }
+    // A class of the grade outside his rights, in any table, takes them from him.
+    loginAdministrator();
+    gDB.exec(u("UPDATE tte SET cls=4 WHERE Grade=? AND cls=3"), {getGcode(u("高一年"))});
+    loginTeacher(kTeachers[1]);
+    EXPECT_FALSE(WriteRights().classless(u("高一年")));
+    EXPECT_EQ(refusalOf(u("UPDATE tXNCN SET Cls=NULL WHERE Grade=? AND Cls=1"), {getGcode(u("高一年"))}),
+              u("用户--王老师") + kRefused + u("（数据表“tXNCN”：没有班级的学生不在其权限之内）"));
+}
+
+// A script runs statement by statement: it stops at a refusal, and after a
+// refusal has taken back the unit a later script of that unit writes
+// nothing on its own.
+TEST_F(RightsTable, AScriptWritesNothingAfterARefusal)
+{
+    const int g1 = getGcode(u("高一年"));
+    loginTeacher(kTeachers[0]);
+    const QByteArray before = databaseHash();
+    const QString outside = u("UPDATE tHSR SET 语文='8' WHERE Grade=%1 AND cls=3;").arg(g1);
+    const QString own = u("UPDATE tHSR SET 语文='9' WHERE Grade=%1 AND cls=1;").arg(g1);
+    try {
+        gDB.execScript(outside + own);
+        ADD_FAILURE() << "the script ran";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isRefusal() && e.message().contains(u("3班"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(databaseHash(), before);
+
+    try {
+        Transaction t(gDB);
+        gDB.exec(u("UPDATE tHSR SET 语文='7' WHERE Grade=? AND cls=1"), {g1});
+        try {
+            gDB.execScript(outside);
+        } catch (const DbError &) {
+        }
+        gDB.execScript(own);
+        ADD_FAILURE() << "a script wrote after the unit's refusal";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.isRefusal() && e.message().contains(u("3班"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(databaseHash(), before);
+}
+
+// A limited user's connection keeps the guard as the guard made it and
+// the file's settings as they are: the settings that change the file or
+// the guard's working, and the guard's own objects, are refused, naming
+// them; reading the file's shape still runs. Outside writes stay refused
+// after each.
+TEST_F(RightsTable, TheGuardAndTheFilesSettingsAreOutOfALimitedUsersReach)
+{
+    const struct Case {
+        const char *sql;
+        const char *outside; // empty: it runs
+    } cases[] = {
+        {"PRAGMA journal_mode=WAL", "数据库的设置“journal_mode”"},
+        {"PRAGMA main.journal_mode=MEMORY", "数据库的设置“journal_mode”"},
+        {"PRAGMA recursive_triggers=OFF", "数据库的设置“recursive_triggers”"},
+        {"PRAGMA writable_schema=ON", "数据库的设置“writable_schema”"},
+        {"PRAGMA user_version=7", "数据库的设置“user_version”"},
+        {"PRAGMA secure_delete=OFF", "数据库的设置“secure_delete”"},
+        {"DROP TRIGGER temp.[rg_tHSR_u]", "权限的检查"},
+        {"DROP TABLE temp.rg_students", "权限的检查"},
+        {"DELETE FROM temp.rg_students", "权限的检查"},
+        {"INSERT INTO temp.rg_students(id) VALUES (1)", "权限的检查"},
+        {"PRAGMA table_info(tHSR)", ""},
+        {"PRAGMA journal_mode", ""},
+        {"PRAGMA user_version", ""},
+        {"PRAGMA quick_check", ""},
+    };
+    const int g1 = getGcode(u("高一年"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.sql);
+        freshSchool();
+        loginTeacher(kTeachers[0]);
+        const QByteArray before = databaseHash();
+        const QString refusal = refusalOf(u(c.sql));
+        if (*c.outside)
+            EXPECT_EQ(refusal, u("用户--李老师") + kRefused + u("（") + u(c.outside) + u("不在其权限之内）"));
+        else
+            EXPECT_EQ(refusal, QString());
+        EXPECT_EQ(databaseHash(), before);
+        EXPECT_EQ(gDB.scalar(u("PRAGMA journal_mode")).toString().toLower(), u("delete"));
+        EXPECT_TRUE(refusalOf(u("UPDATE tHSR SET 语文='1' WHERE Grade=? AND cls=3"), {g1}).contains(kRefused));
+        EXPECT_EQ(databaseHash(), before);
+    }
+}
+
+// A write prepared before another copy moved its row out of the user's
+// classes asks about the row as it stands when it runs: a student's record
+// (李老师), and a score of a teacher who held every row of the file until
+// the other copy put one into 4班.
+TEST_F(RightsTable, AWritePreparedBeforeAnotherCopyMovedItsRowAsksAgain)
+{
+    const int g1 = getGcode(u("高一年"));
+    const Teacher wholeFile{"钱老师", "+高一年+高二年+班1班+班2班+班3班+语文+数学+英语+政治+物理+化学+生物+历史+地理"};
+    const struct Case {
+        Teacher teacher;
+        const char *prepared;  // bound with a new value and the row's key
+        const char *key;       // the row's key, before the other copy writes
+        const char *otherCopy; // bound with the key
+        const char *outside;
+    } cases[] = {
+        {kTeachers[0], "UPDATE tStu SET StName=? WHERE Id=?", "SELECT ID FROM tXNCN WHERE Grade=%g1 AND Cls=1 LIMIT 1",
+         "UPDATE tXNCN SET Cls=3 WHERE ID=?", "数据表“tStu”：其他班级的学生"},
+        {wholeFile, "UPDATE tHSR SET 语文=? WHERE rowid=?", "SELECT rowid FROM tHSR WHERE Grade=%g1 AND cls=1 LIMIT 1",
+         "UPDATE tHSR SET cls=4 WHERE rowid=?", "数据表“tHSR”：4班"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.prepared);
+        freshSchool();
+        loginTeacher(c.teacher);
+        const qint64 key = gDB.scalar(u(c.key).replace(u("%g1"), QString::number(g1))).toLongLong();
+        Statement st(gDB, u(c.prepared));
+        {
+            Database other;
+            other.open(dbPath, FixtureKey::key());
+            other.exec(u(c.otherCopy), {key});
+        }
+        const QByteArray before = databaseHash();
+        st.bindAll({u("5"), key});
+        QString refusal;
+        try {
+            st.step();
+        } catch (const DbError &e) {
+            refusal = e.message();
+        }
+        EXPECT_EQ(refusal, u("用户--") + u(c.teacher.name) + kRefused + u("（") + u(c.outside) + u("不在其权限之内）"));
+        EXPECT_EQ(databaseHash(), before);
+    }
 }

@@ -404,15 +404,20 @@ TEST_F(DivisionRights, ADivisionWritesOnlyScoresOfSubjectsTheTeacherHolds)
 }
 
 // A run that would leave a student of the roll without a class (one it
-// does not reach) is refused to a teacher before the question, naming why,
-// and writes nothing; the administrator's run leaves him there, as before.
-TEST_F(DivisionRights, ARunLeavingAStudentWithoutAClassIsRefusedBeforeTheQuestion)
+// does not reach) is refused before the question, naming why, to a teacher
+// who does not hold every class of the grade (an earlier roll of it has a
+// 4班), and writes nothing. A teacher of every class of the grade holds its
+// students without a class: his run, as the administrator's, leaves him
+// there.
+TEST_F(DivisionRights, ARunLeavingAStudentWithoutAClassIsRefusedToATeacherWithoutEveryClass)
 {
     {
         const AsAdministrator admin;
         addRollRow(QStringLiteral("tXNCN"), year, mine, 7, 1);
+        addRollRow(QStringLiteral("tXNCN"), souYear, mine, 8, 4);
     }
-    loginWithRights(QStringLiteral("王老师"), QStringLiteral("*42**43**44**46*+高一年+班1班+班2班+班3班+语文"));
+    const QString everyClass = QStringLiteral("*42**43**44**46*+高一年+班1班+班2班+班3班+语文");
+    loginWithRights(QStringLiteral("王老师"), everyClass);
     const QByteArray before = databaseHash();
     ui.messages.clear();
     balance(mine, QStringLiteral("2"));
@@ -422,11 +427,15 @@ TEST_F(DivisionRights, ARunLeavingAStudentWithoutAClassIsRefusedBeforeTheQuestio
                                         "这次分班后将有1名学生留在名单中而没有班级、座号。"));
     EXPECT_EQ(databaseHash(), before);
 
-    const AsAdministrator admin;
+    {
+        const AsAdministrator admin;
+        gDB.exec(QStringLiteral("DELETE FROM [tXNCN] WHERE [ID]=8 AND [cls]=4"));
+    }
+    loginWithRights(QStringLiteral("王老师"), everyClass);
     ui.messages.clear();
     balance(mine, QStringLiteral("2"));
     platform.reset();
-    EXPECT_EQ(ui.messages.size(), 2u);
+    EXPECT_EQ(ui.messages.size(), 2u) << ui.last().toStdString();
     EXPECT_EQ(gDB.scalar(QStringLiteral("SELECT [ID] FROM [tXNCN] WHERE [Year]=? AND [Grade]=? AND [cls] IS NULL"),
                          {year, getGcode(mine)})
                   .toInt(),

@@ -595,12 +595,35 @@ void Database::execScript(const QString &sql)
 {
     if (!m_db)
         throw DbError(QStringLiteral("数据库未打开"));
-    beforeStatement();
-    char *err = nullptr;
-    if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
-        const QString msg = err ? QString::fromUtf8(err) : engineText(m_db);
-        sqlite3_free(err);
-        throwEngineError(msg);
+    // One statement at a time, each asked about as a single one is: a guard
+    // made current before it, and no write into a unit the engine has
+    // already taken back (it would land on its own). The first failure ends
+    // the script.
+    const QByteArray utf8 = sql.toUtf8();
+    const char *at = utf8.constData();
+    const char *const end = at + utf8.size();
+    while (at < end) {
+        beforeStatement();
+        sqlite3_stmt *stmt = nullptr;
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v2(m_db, at, int(end - at), &stmt, &tail) != SQLITE_OK)
+            throwEngineError(engineText(m_db));
+        at = tail ? tail : end;
+        if (!stmt)
+            continue; // blanks or a comment
+        const struct Finalizer {
+            sqlite3_stmt *s;
+            ~Finalizer() { sqlite3_finalize(s); }
+        } finalizer{stmt};
+        if (!sqlite3_stmt_readonly(stmt))
+            requireLiveTransaction();
+        int rc = SQLITE_ROW;
+        while (rc == SQLITE_ROW)
+            rc = sqlite3_step(stmt);
+        if (rc != SQLITE_DONE) {
+            sqlite3_reset(stmt);
+            throwEngineError(engineText(m_db));
+        }
     }
 }
 

@@ -282,6 +282,11 @@ bool Statement::step()
     // Inside a guarded unit that the engine has already rolled back, a write
     // would land on its own, outside the unit: refuse it.
     if (!sqlite3_stmt_readonly(m_stmt)) {
+        // A write prepared earlier runs under the guard as it stands now
+        // (another copy may have moved a row since); a changed guard makes
+        // the engine prepare it again.
+        if (!sqlite3_stmt_busy(m_stmt))
+            m_db.beforeStatement();
         m_db.requireLiveTransaction();
         // A unit checked the file when it began, under the lock it holds.
         if (m_db.transactionDepth() == 0)
