@@ -234,6 +234,9 @@ TEST_F(PaperSums, APaperRestatedAsItStandsChangesNothing)
     ASSERT_EQ(importScoresFromExcel(exam(), plain, u("成绩"), 1000).rowsImported, 3);
     ASSERT_TRUE(calcSubScore(exam(), u("政治"), u("乘以"), 0.9f, {}));
     ASSERT_EQ(scoreField(u("tHSR"), 1, 1, u("政治")), QVariant(u("85.5")));
+    // The score rows show the students as the roll has them.
+    for (const char *table : {"tHSR", "tABSR"})
+        gDB.exec(u("UPDATE %1 SET StSex='男', LiKe=1").arg(u(table)));
     const auto before = everyTable();
 
     const QString restated = writeBook(folder.file(u("AB卷.xlsx")), {captionRow(u("学籍号"), {u("政治1"), u("政治2")}),
