@@ -100,8 +100,8 @@ EditedFields EditedFields::ofColumns(const RecordsetModel &grid, const QList<int
 {
     EditedFields out;
     for (int c : columns)
-        if (c >= 0 && c < grid.columnCount() && !grid.column(c).dataField.isEmpty())
-            out.add(grid.column(c).dataField);
+        if (c >= 0 && c < grid.columns().size() && !grid.columns()[c].dataField.isEmpty())
+            out.add(grid.columns()[c].dataField);
     return out;
 }
 

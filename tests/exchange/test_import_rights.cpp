@@ -72,9 +72,12 @@ TEST_F(ImportRights, EveryImportWritesOnlyWithinTheRights)
                                                 u("成绩"), 1000);
              },
              {u("K列“数学1”没有导入：") + refusalOf({u("数学")}), refused3},
-             [](ImportRights &f) {
+             [everyClass](ImportRights &f) {
                  EXPECT_EQ(f.score(1, 1, u("语文1"), u("tABSR")).toString(), u("40"));
-                 EXPECT_EQ(f.score(1, 1, u("语文")).toString(), u("81"));
+                 // The second user's file restates the papers the first one
+                 // brought: they change nothing, and the score his plain
+                 // import gave stands.
+                 EXPECT_EQ(f.score(1, 1, u("语文")).toString(), everyClass ? u("91") : u("81"));
              }},
             {"导入Excel成绩(双年级考室合编)",
              [](ImportRights &f) {

@@ -3,6 +3,7 @@
 // refused. What the import leaves is listed; the report counts the subject
 // scores the sums changed; nothing else in the database changes.
 
+#include "DatabaseChanges.h"
 #include "ExchangeFixture.h"
 #include "WriteRightsSupport.h"
 
@@ -234,8 +235,9 @@ TEST_F(PaperSums, APaperRestatedAsItStandsChangesNothing)
     ASSERT_EQ(importScoresFromExcel(exam(), plain, u("成绩"), 1000).rowsImported, 3);
     ASSERT_TRUE(calcSubScore(exam(), u("政治"), u("乘以"), 0.9f, {}));
     ASSERT_EQ(scoreField(u("tHSR"), 1, 1, u("政治")), QVariant(u("85.5")));
-    const auto before = everyTable();
-
+    // The score rows show the students as the roll has them.
+    for (const char *table : {"tHSR", "tABSR"})
+        gDB.exec(u("UPDATE %1 SET StSex='男', LiKe=1").arg(u(table)));
     const QString restated = writeBook(folder.file(u("AB卷.xlsx")), {captionRow(u("学籍号"), {u("政治1"), u("政治2")}),
                                                                      {1, 1, V, V, u("学生1"), V, V, V, 35, 35},
                                                                      {1, 2, V, V, u("学生2"), V, V, V, 35, 35},
@@ -244,17 +246,20 @@ TEST_F(PaperSums, APaperRestatedAsItStandsChangesNothing)
     ASSERT_EQ(writeScoreExport(exported, exam(), {}, {u("政治")}, true).rows, 3);
     for (const QString &path : {restated, exported}) {
         SCOPED_TRACE(path.toStdString());
-        storeSubjectMapping(WorkbookReader::open(path), u("成绩"), twoPaperLayout());
-        const ImportResult r = importABScoresFromExcel(exam(), path, u("成绩"), 1000);
+        const QString sheet = WorkbookReader::open(path).sheetNames().value(0);
+        storeSubjectMapping(WorkbookReader::open(path), sheet, twoPaperLayout());
+        const QStringList before = databaseRows();
+        const ImportResult r = importABScoresFromExcel(exam(), path, sheet, 1000);
         EXPECT_EQ(r.rowsImported, 3);
         EXPECT_TRUE(importReportText(r).contains(u("改动成绩0个，另有6个成绩与原来的相同。\n两卷相加改动科目成绩0个。")))
             << importReportText(r).toStdString();
-        EXPECT_EQ(everyTable(), before);
+        EXPECT_EQ(databaseChanges(before, databaseRows()), QStringList());
     }
 
-    // Both papers of 1班 2号 cleared: his score goes with them, in both
-    // tables; the others keep theirs.
+    // Both papers of 1班 2号 cleared beside 1号's restated: his score goes
+    // with them, in both tables; the others keep theirs.
     const QString cleared = writeBook(folder.file(u("清除.xlsx")), {captionRow(u("学籍号"), {u("政治1"), u("政治2")}),
+                                                                    {1, 1, V, V, u("学生1"), V, V, V, 35, 35},
                                                                     {1, 2, V, V, u("学生2"), V, V, V, V, V}});
     storeSubjectMapping(WorkbookReader::open(cleared), u("成绩"), twoPaperLayout());
     const ImportResult r = importABScoresFromExcel(exam(), cleared, u("成绩"), 1000);
