@@ -607,6 +607,9 @@ TEST_F(CardDialogs, EveryMendTheBlankSheetNamesPrintsIt)
     int refused = 0, followed = 0;
     for (const int count : {3, 9, 17}) {
         for (int paper = 0; paper < papers; ++paper) {
+            // A paper of the user's own turns as the boxes say: not tried.
+            if (d->cmbZhiZhangType->itemText(paper) == u("用户自定义版面"))
+                continue;
             const auto setUp = [&] {
                 d->lstSubs->setTicked(subjects.mid(0, count));
                 d->cmbZhiZhangType->setCurrentIndex(paper);
