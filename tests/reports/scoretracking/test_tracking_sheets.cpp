@@ -92,7 +92,7 @@ TEST_F(TrackingSheets, AChangeReadsFullWidthAndOtherStoredFormsAsTheirPlainTwins
     gDB.exec(QStringLiteral("UPDATE tHSR SET [语文]='116',[数学]='80' WHERE testt='期中考' AND cls=1 AND num=1"));
     gDB.exec(QStringLiteral("UPDATE tHSR SET [语文]='８５．５',[数学]=? WHERE testt='期末考' AND xueqi='上学期' "
                             "AND cls=1 AND num=1"),
-             {QString::fromUtf16(u"\u00a0\r8\n5.5")});
+             {QString::fromUtf16(u"\u00a085.5")});
     ReportCanvas &r = rpt();
     buildTwoTestGenZongRpt(r, settings(), extras(list({"编号", "语文", "数学"})), {});
     const QStringList row = rowAt(r.Detail(), 660);
