@@ -34,7 +34,7 @@ TEST(TrackingChange, ArrowsAndDecimals)
         {QString::fromUtf16(u"\u00a085"), u("80"), "↑5"},
         {QString::fromUtf16(u"\r85.5"), u("80"), "↑5.5"},
         {u("&H1F"), u("30"), "↑1"},
-        {u("1D1"), u("9.5"), "↓0.5"},
+        {u("1D1"), u("9.5"), "↑0.5"},
         {u("8.55E1"), u("80"), "↑5.5"},
         {QString::fromUtf16(u"\u00a0\r"), u("80"), ""}, // blanks only: no score
     };
