@@ -333,8 +333,9 @@ TEST(KeyCells, AClassOrNumberCellTakesWhatTheEditorTakes)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.cell.text().toStdString());
         qint64 value = 0;
-        EXPECT_EQ(wholeNumberOf(c.cell, value), c.value.has_value());
-        if (c.value)
+        EXPECT_EQ(ScoreFile::wholeNumberOf(c.cell, value), c.value.has_value());
+        if (c.value) {
             EXPECT_EQ(value, *c.value);
+        }
     }
 }
