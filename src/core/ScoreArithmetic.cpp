@@ -5,7 +5,6 @@
 #include "Totals.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
-#include "platform/ui/NumberRule.h"
 
 #include <algorithm>
 #include <cmath>
@@ -29,20 +28,20 @@ std::vector<QVariantList> examRows(const ExamRows &exam, const QStringList &colu
                     exam.params);
 }
 
-// A stored score as the number rule reads it; none when it does not read
-// whole ("缺考", "-5", "12abc").
+// A stored score as every reader reads it, when it is one number as a
+// whole and not below 0; none otherwise ("缺考", "-5", "12abc").
 std::optional<double> scoreRead(const QString &text)
 {
-    const NumberReading r = readNumberText(text, QString(), NumberForm::Decimal, NumberForm::Unsigned);
-    return r.state == NumberReading::Number ? std::optional<double>(r.value) : std::nullopt;
+    const ScoreReading r = readScore(text);
+    return r.whole && r.value >= 0 ? std::optional<double>(r.value) : std::nullopt;
 }
 
 // Whether a stored score that is no score is a number below 0 ("-5",
 // "－５"): the user is told that, not that it is no number.
 bool belowZero(const QString &text)
 {
-    const NumberReading r = readNumberText(text, QString(), NumberForm::Decimal, NumberForm::Signed);
-    return r.state == NumberReading::Number && r.value < 0;
+    const ScoreReading r = readScore(text);
+    return r.whole && r.value < 0;
 }
 
 void leave(ScoreRun *run, qint64 rowid, ScoreLeft::Cause cause, const QString &value)

@@ -1,19 +1,15 @@
 #include "ScoreText.h"
 
+#include "platform/db/TextFunctions.h"
 #include "platform/ui/NumberRule.h"
 
-#include <QLocale>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace {
-
-bool isSkipped(QChar c)
-{
-    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\u3000';
-}
 
 bool isDigit(QChar c)
 {
@@ -32,100 +28,139 @@ int digitValue(QChar c, int radix)
     return d < radix ? d : -1;
 }
 
-// The digits after "&H" or "&O", blanks skipped.
-double radixValue(const QString &text, int pos, int radix)
+// The characters of a score text as the readers see them: blanks left out,
+// full-width forms in their plain ones. A null character is the end.
+class ScoreChars {
+public:
+    explicit ScoreChars(QStringView text) : m_text(text) {}
+    QChar peek()
+    {
+        while (m_pos < m_text.size() && isScoreBlank(m_text[m_pos]))
+            ++m_pos;
+        return m_pos < m_text.size() ? numberrule::plainChar(m_text[m_pos]) : QChar();
+    }
+    void next() { ++m_pos; }
+    bool atEnd() { return peek().isNull(); }
+    qsizetype pos() const { return m_pos; }
+    void back(qsizetype pos) { m_pos = pos; }
+
+private:
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
+
+void readRadix(ScoreChars &c, int radix, ScoreReading &r)
 {
     double value = 0;
-    for (; pos < text.size(); ++pos) {
-        const QChar c = text.at(pos);
-        if (isSkipped(c))
-            continue;
-        const int d = digitValue(c, radix);
-        if (d < 0)
-            break;
+    int digits = 0;
+    for (int d; (d = digitValue(c.peek(), radix)) >= 0; c.next(), ++digits)
         value = value * radix + d;
-    }
-    return std::isfinite(value) ? value : 0;
+    if (!std::isfinite(value))
+        return;
+    r.value = value;
+    r.whole = digits > 0 && c.atEnd();
 }
 
-// The leading number without the skipped blanks, turned into a value by
-// the C locale's reader.
-double leadingValue(const QString &text)
+void readDecimal(ScoreChars &c, ScoreReading &r)
 {
-    QString number;
-    int pos = 0;
-    const int n = int(text.size());
-    auto skip = [&] {
-        while (pos < n && isSkipped(text.at(pos)))
-            ++pos;
-    };
-
-    skip();
-    if (pos + 1 < n && text.at(pos) == u'&') {
-        const QChar p = text.at(pos + 1).toUpper();
-        if (p == u'H')
-            return radixValue(text, pos + 2, 16);
-        if (p == u'O')
-            return radixValue(text, pos + 2, 8);
-        return 0;
+    std::string number;
+    if (c.peek() == u'-' || c.peek() == u'+') {
+        if (c.peek() == u'-')
+            number += '-';
+        c.next();
     }
-    if (pos < n && (text.at(pos) == u'-' || text.at(pos) == u'+')) {
-        if (text.at(pos) == u'-')
-            number += u'-';
-        ++pos;
-    }
-    QString whole, fraction;
+    int digits = 0, fraction = 0;
     bool point = false;
-    for (; pos < n; ++pos) {
-        const QChar c = text.at(pos);
-        if (isSkipped(c))
-            continue;
-        if (isDigit(c))
-            (point ? fraction : whole) += c;
-        else if (c == u'.' && !point)
+    for (QChar ch; !(ch = c.peek()).isNull(); c.next()) {
+        if (isDigit(ch)) {
+            number += char(ch.unicode());
+            ++digits;
+            fraction += point ? 1 : 0;
+        } else if (ch == u'.' && !point) {
+            number += '.';
             point = true;
-        else
+        } else {
             break;
-    }
-    if (whole.isEmpty() && fraction.isEmpty())
-        return 0;
-    // "5." and ".5" spelled so that any reader takes them.
-    number += whole.isEmpty() ? QStringLiteral("0") : whole;
-    if (!fraction.isEmpty())
-        number += u'.' + fraction;
-
-    skip();
-    if (pos < n && (text.at(pos).toUpper() == u'E' || text.at(pos).toUpper() == u'D')) {
-        QString exponent = QStringLiteral("e");
-        int p = pos + 1;
-        while (p < n && isSkipped(text.at(p)))
-            ++p;
-        if (p < n && (text.at(p) == u'-' || text.at(p) == u'+'))
-            exponent += text.at(p++);
-        int significant = 0;
-        for (; p < n; ++p) {
-            const QChar c = text.at(p);
-            if (isSkipped(c))
-                continue;
-            if (!isDigit(c))
-                break;
-            // Leading zeros dropped; longer exponents overflow anyway.
-            if (!(c == u'0' && significant == 0) && significant < 6) {
-                exponent += c;
-                ++significant;
-            }
         }
-        if (significant > 0) // "1E00" is 1
-            number += exponent;
     }
-
-    bool ok = false;
-    const double value = QLocale::c().toDouble(number, &ok);
-    // A number too large for any score reads as no number at all.
-    return ok && std::isfinite(value) ? value + 0.0 : 0; // + 0.0: no "-0"
+    if (digits == 0)
+        return;
+    long exponent = 0;
+    if (const QChar e = c.peek().toUpper(); e == u'E' || e == u'D') {
+        const qsizetype at = c.pos();
+        c.next();
+        bool negative = false;
+        if (c.peek() == u'-' || c.peek() == u'+') {
+            negative = c.peek() == u'-';
+            c.next();
+        }
+        int expDigits = 0;
+        for (QChar ch; isDigit(ch = c.peek()); c.next(), ++expDigits)
+            exponent = std::min(exponent * 10 + (ch.unicode() - u'0'), 100000L);
+        if (expDigits == 0) {
+            c.back(at); // "1E" is 1 followed by a letter
+            exponent = 0;
+        } else if (negative) {
+            exponent = -exponent;
+        }
+    }
+    if (exponent != 0)
+        number += 'e' + std::to_string(exponent);
+    double value = 0;
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+    // A number too large, or too small, for any score reads as no number.
+    if (ec != std::errc() || end != number.data() + number.size() || !std::isfinite(value))
+        return;
+    r.value = value + 0.0; // no "-0"
+    r.decimals = int(std::clamp<long>(fraction - exponent, 0, 30));
+    r.whole = c.atEnd();
 }
+
+// tscore(x) in the program's queries: a stored score as readScore reads
+// it, Null where there is no score.
+std::optional<double> sqlScore(QStringView text)
+{
+    const ScoreReading r = readScore(text);
+    return r.present ? std::optional<double>(r.value) : std::nullopt;
+}
+
+const bool s_sqlScoreKnown = (addTextNumberFunction("tscore", sqlScore), true);
 
 } // namespace
+
+QString scoreSql(const QString &expression)
+{
+    (void)s_sqlScoreKnown;
+    return QStringLiteral("tscore(%1)").arg(expression);
+}
+
+bool isScoreBlank(QChar c)
+{
+    if (c.unicode() < 0x80)
+        return c.unicode() <= u' ' || c.unicode() == 0x7f;
+    const QChar::Category k = c.category();
+    return c.isSpace() || k == QChar::Other_Control || k == QChar::Other_Format;
+}
+
+ScoreReading readScore(QStringView text)
+{
+    ScoreReading r;
+    ScoreChars c(text);
+    if (c.atEnd())
+        return r;
+    r.present = true;
+    if (c.peek() == u'&') {
+        c.next();
+        const QChar p = c.peek().toUpper();
+        if (p == u'H' || p == u'O') {
+            c.next();
+            readRadix(c, p == u'H' ? 16 : 8, r);
+        }
+        return r;
+    }
+    readDecimal(c, r);
+    return r;
+}
 
 double scoreValue(const QString &text)
 {
@@ -151,10 +186,7 @@ double scoreValue(const QString &text)
                 return v;
         }
     }
-    // Full-width digits, point and signs (a Chinese input method's, older
-    // files') read as the number rule reads them: "１２" is 12 in a total
-    // as in a composite.
-    return leadingValue(numberrule::plainText(text));
+    return readScore(text).value;
 }
 
 bool isNumericText(const QString &text)
@@ -194,16 +226,13 @@ bool isNumericText(const QString &text)
 
 std::optional<double> wholeScore(const QString &text)
 {
-    const QString plain = numberrule::plainText(text).trimmed();
-    return isNumericText(plain) ? std::optional<double>(scoreValue(plain)) : std::nullopt;
+    const ScoreReading r = readScore(text);
+    return r.whole ? std::optional<double>(r.value) : std::nullopt;
 }
 
 bool hasScore(const QString &text)
 {
-    for (QChar c : text)
-        if (!c.isSpace())
-            return true;
-    return false;
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return !isScoreBlank(c); });
 }
 
 bool hasScore(const QVariant &value)

@@ -1,23 +1,44 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QVariant>
 
 #include <optional>
 
 #include "platform/base/SingleText.h" // singleText: how every single-precision value prints
 
-// The two readers of score texts.
+// How every reader reads a stored score text: totals, ranks, the sort,
+// counts, the overall evaluation, conversion, composites, the user-defined
+// tables and every report that prints a value or a difference.
 //
-// scoreValue: the value of a text's leading number, as scores are read for
-// totals, counts and comparisons. Blanks, tabs and line feeds are skipped
-// wherever they stand; a sign, digits with at most one decimal point and an
-// exponent (E or D) are read; "&H" and "&O" read hexadecimal and octal;
-// reading stops at the first other character; no leading number gives 0
-// ("85分" -> 85, "缺考" -> 0). Full-width digits, point, signs and blanks
-// read as their plain forms, as the number rule reads them ("１２" -> 12,
-// "＋１２" -> 12), so a text that rule reads whole has that value here too.
+// Blanks are every space and every control or format character (a space, a
+// tab, a line feed or return, the no-break and ideographic spaces, a zero
+// width space) and are skipped wherever they stand, so "7\n0" reads 70 and
+// "\u00a085" reads 85. Full-width digits, point and signs read as their
+// plain forms ("８５．５" is 85.5). After an optional sign come digits with at
+// most one decimal point and an optional exponent (E or D: "1D1" is 10);
+// "&H" and "&O" read hexadecimal and octal ("&H1F" is 31). Reading stops at
+// the first other character; a text without a leading number is worth 0
+// ("85分" -> 85, "缺考" -> 0), and so is a number too large for any score.
+struct ScoreReading {
+    bool present = false; // any character that is not blank: a score at all
+    double value = 0;     // the leading number's value
+    int decimals = 0;     // the decimals that value is written with ("85.50分" 2, "8.55E1" 1)
+    bool whole = false;   // the whole text is that one number ("85", "&H1F"; not "85分", "缺考")
+};
+ScoreReading readScore(QStringView text);
+
+// The value of readScore, for the readers of totals, counts and comparisons.
 double scoreValue(const QString &text);
+
+// The same reading in SQL for an expression (a quoted field): its value,
+// Null where there is no score. A sort or a filter in a query reads scores
+// through it, never by CAST.
+QString scoreSql(const QString &expression);
+
+// Whether a character is a blank to the score readers.
+bool isScoreBlank(QChar c);
 
 // isNumericText: whether the whole text is one number (digits with an
 // optional sign, decimal point and exponent; blanks around it allowed). An
@@ -25,14 +46,13 @@ double scoreValue(const QString &text);
 // stored score is asked through wholeScore.
 bool isNumericText(const QString &text);
 
-// A stored score that is one number as a whole, read with the number rule's
-// forms (full-width digits, point and signs as plain ones, blanks around it
-// ignored), with scoreValue's value; none for a blank or a text that is not
-// one number ("缺考", "12分"). For the readers that take only a number.
+// A stored score that is one number as a whole (readScore's whole), with
+// its value; none for a blank or a text that is not one number ("缺考",
+// "12分"). For the readers that take only a number.
 std::optional<double> wholeScore(const QString &text);
 
-// Whether a score field holds a score at all: Null, empty or only blanks is
-// no score (and is left out of every count, sum, extreme and average).
+// Whether a score field holds a score at all: Null, empty or only blanks
+// (readScore's blanks) is no score (and is left out of every count, sum, extreme and average).
 bool hasScore(const QVariant &value);
 bool hasScore(const QString &text);
 

@@ -15,7 +15,7 @@
 
 QString abPaperSum(const QString &paper1, const QString &paper2)
 {
-    if (paper1.trimmed().isEmpty() && paper2.trimmed().isEmpty())
+    if (!hasScore(paper1) && !hasScore(paper2))
         return QString();
     return singleText(float(scoreValue(paper2) + scoreValue(paper1)));
 }

@@ -29,9 +29,12 @@ bool wholeNumberOf(const Cell &cell, qint64 &value)
     double v = 0;
     if (cell.isNumber()) {
         v = cell.number();
-    } else if (const QString text = numberrule::plainText(cell.text()); cell.isText() && isNumericText(text)) {
-        // A full-width "１" is 1, as every box and grid reads it.
-        v = scoreValue(text);
+    } else if (const NumberReading r =
+                   readNumberText(cell.text(), QString(), NumberForm::Decimal, NumberForm::Signed);
+               cell.isText() && r.state == NumberReading::Number) {
+        // Read as the cell editor reads a typed class or number: a full-width
+        // "１" is 1, "1e2" is no number.
+        v = r.value;
     } else {
         return false;
     }

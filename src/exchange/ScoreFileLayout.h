@@ -34,8 +34,10 @@ QString sexOf(const QString &text);
 bool likeOf(const QString &text);
 
 // The whole number that a class or number cell holds: a number cell, or a
-// text that is one number ("12", " 3 ", "12.0", a full-width "１２"). False for a blank cell, a
-// fraction, or a text such as "3班" that a student cannot be found by.
+// text the cell editor reads as one number ("12", " 3 ", "12.0", a
+// full-width "１２"). False for a blank cell, a fraction, a text the editor
+// refuses ("1e2", "&H10") or one such as "3班" that a student cannot be
+// found by.
 bool wholeNumberOf(const Cell &cell, qint64 &value);
 
 // The last sheet row an import reads, from the text of its rows box: the

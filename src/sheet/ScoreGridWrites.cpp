@@ -66,7 +66,7 @@ public:
         if (subject && !m_rights.subject(field))
             return leftAlone(field, out);
         bool notScore = false;
-        const QVariant value = subject ? score(text, emptyClears, notScore) : typed(col, text, emptyClears, out);
+        const QVariant value = subject ? score(text, emptyClears, notScore) : typed(row, col, text, emptyClears, out);
         if (!value.isValid() && !notScore)
             return {};
         if (m_grid.column(col).locked) {
@@ -87,17 +87,25 @@ public:
 private:
     // What typing the text into the column would store; invalid when it
     // stores nothing.
-    QVariant typed(int col, const QString &text, bool emptyClears, GridWriteOutcome &out)
+    QVariant typed(int row, int col, const QString &text, bool emptyClears, GridWriteOutcome &out)
     {
         switch (col) {
         case ScoreCol::Cls:
-        case ScoreCol::Num:
-            if (!isNumericText(text))
+        case ScoreCol::Num: {
+            // Read as the cell editor reads it: "1e2" or "2.5" is refused,
+            // named as it was given, and the cell stays.
+            QVariant value = text;
+            QString why;
+            if (!m_grid.readTyped(col, value, &why)) {
+                out.refused << scoreCellName(m_grid, row, m_grid.column(col).caption) + QStringLiteral("：") + why;
                 return {};
-            if (col == ScoreCol::Cls && !m_rights.cls(int(std::nearbyint(scoreValue(text)))))
-                return leftAlone(clsLabel(int(std::nearbyint(scoreValue(text)))), out);
-            // Half to even, as the default rounding mode does.
-            return qint64(std::nearbyint(scoreValue(text)));
+            }
+            if (value.isNull())
+                return {};
+            if (col == ScoreCol::Cls && !m_rights.cls(value.toInt()))
+                return leftAlone(clsLabel(value.toInt()), out);
+            return value.toLongLong();
+        }
         case ScoreCol::Stsex:
         case ScoreCol::Like:
             for (const auto &[value, shown] : m_grid.column(col).valueItems)
@@ -206,6 +214,7 @@ GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellW
         out.aboveFullMark.clear();
         out.locked.clear();
         out.notScore.clear();
+        out.refused.clear();
         return out;
     }
 
@@ -242,6 +251,7 @@ GridWriteOutcome writeScoreGridCells(RecordsetModel &grid, const QList<GridCellW
         out.aboveFullMark.clear();
         out.locked.clear();
         out.notScore.clear();
+        out.refused.clear();
     }
     grid.onWriteError = savedHandler;
     if (!out.ok()) {
@@ -321,6 +331,8 @@ QString leftAloneListMessage(const GridWriteOutcome &out, const QString &written
         parts << lockedListMessage(out.locked);
     if (!out.notScore.isEmpty())
         parts << notScoreListMessage(out.notScore);
+    if (!out.refused.isEmpty())
+        parts << cellListMessage(QStringLiteral("以下单元格没有改动:\r\n"), out.refused);
     if (!out.aboveFullMark.isEmpty())
         parts << aboveFullMarkListMessage(out.aboveFullMark);
     parts << written;

@@ -50,12 +50,14 @@ struct GridWriteOutcome {
     QStringList aboveFullMark; // "3班 5号 张三 语文" for each score above the full mark, not written
     QStringList locked;        // the same for each cell of a locked column, not written
     QStringList notScore;      // "3班 5号 张三 语文 “缺考”" for each text that is no score, not written
+    QStringList refused;       // the editor's refusal of each class or number it would not take, not written
     QString error;            // why nothing was written; empty on success
     bool ok() const { return error.isEmpty(); }
     // Whether any cell the user gave was left as it was.
     bool leftAlone() const
     {
-        return rights.count > 0 || !aboveFullMark.isEmpty() || !locked.isEmpty() || !notScore.isEmpty();
+        return rights.count > 0 || !aboveFullMark.isEmpty() || !locked.isEmpty() || !notScore.isEmpty()
+               || !refused.isEmpty();
     }
 };
 

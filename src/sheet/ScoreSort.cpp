@@ -1,6 +1,7 @@
 #include "ScoreSort.h"
 
 #include "core/ExamRows.h"
+#include "core/ScoreText.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 
@@ -11,30 +12,6 @@ bool isSubjectField(const QString &field)
     return !gDB.rows(QStringLiteral("SELECT 1 FROM [tsubs] WHERE [Subject]=? LIMIT 1"), {field}).empty();
 }
 
-namespace {
-
-// A stored score's text as scoreValue reads it, in SQL: full-width digits,
-// point and signs in their plain forms and blanks left out, so that "８５"
-// sorts as 85 does in its total.
-QString plainScoreSql(const QString &field)
-{
-    QString sql = field;
-    const auto replace = [&sql](const QString &from, const QString &to) {
-        sql = QStringLiteral("replace(%1,'%2','%3')").arg(sql, from, to);
-    };
-    for (char16_t d = 0; d < 10; ++d)
-        replace(QString(QChar(char16_t(u'０' + d))), QString(QChar(char16_t(u'0' + d))));
-    replace(QStringLiteral("．"), QStringLiteral("."));
-    replace(QStringLiteral("。"), QStringLiteral("."));
-    replace(QStringLiteral("－"), QStringLiteral("-"));
-    replace(QStringLiteral("＋"), QStringLiteral("+"));
-    for (const QString &blank : {QStringLiteral(" "), QStringLiteral("　")})
-        replace(blank, QString());
-    return QStringLiteral("replace(replace(%1,char(9),''),char(10),'')").arg(sql);
-}
-
-} // namespace
-
 QString scoreOrderTerm(const QString &field, bool descending, bool byValue)
 {
     const QString f = quoteName(field);
@@ -42,11 +19,10 @@ QString scoreOrderTerm(const QString &field, bool descending, bool byValue)
     if (!byValue)
         return f + direction;
     // Scores are texts: "100" would come before "85" and "9" after it.
-    // A blank score has no value and stands apart from 0.
-    const QString blank =
-        QStringLiteral("(trim(ifnull(") + f + QStringLiteral(",''),' '||char(9,10,13,12288))='')");
-    return blank + (descending ? QString() : QStringLiteral(" DESC")) + QStringLiteral(",CASE WHEN ") + blank
-           + QStringLiteral(" THEN 0 ELSE CAST(") + plainScoreSql(f) + QStringLiteral(" AS REAL) END") + direction;
+    // They sort by the value every total reads; a blank score has none
+    // and stands apart from 0.
+    const QString value = scoreSql(f);
+    return value + (descending ? QStringLiteral(" IS NULL,") : QStringLiteral(" IS NOT NULL,")) + value + direction;
 }
 
 std::shared_ptr<Recordset> openScoreRowsSortedBy(const Exam &exam, int cls, const QString &field, bool descending)

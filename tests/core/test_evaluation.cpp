@@ -1,5 +1,6 @@
 #include "ExamFixture.h"
 #include "core/Evaluation.h"
+#include "core/ScoreText.h"
 #include "platform/ui/Messages.h"
 
 #include <ostream>
@@ -208,5 +209,28 @@ TEST_F(EvaluationFixture, FullWidthScoresAddWhatTheirPlainTwinsAdd)
         SCOPED_TRACE(s.id);
         EXPECT_EQ(targetField(s.id, u("语文")), u("51.15")); // 80×0.3 + 90.5×0.3; 缺考 adds nothing
         EXPECT_EQ(targetField(s.id, u("数学")), u("3.25"));  // (−3 + 12 + 4)×0.25
+    }
+}
+
+// The overall evaluation reads a stored score as a total reads it: a line
+// feed, a no-break space or a return inside is a blank, "&H1F" is 31 and
+// "1D1" is 10.
+TEST_F(EvaluationFixture, StoredFormsAddWhatTheirTotalsRead)
+{
+    const struct {
+        int id;
+        const char16_t *text;
+        const char *overall; // 语文 × (0.3 + 0.3 + 0.4)
+    } students[] = {
+        {1, u"7\n0", "70"}, {2, u"\u00a0\r85", "85"}, {3, u"&H1F", "31"}, {4, u"1D1", "10"},
+    };
+    for (const auto &s : students)
+        for (int source = 0; source < 3; ++source)
+            score(source, s.id, {{u("语文"), QString::fromUtf16(s.text)}});
+    ASSERT_TRUE(run());
+    for (const auto &s : students) {
+        SCOPED_TRACE(s.id);
+        EXPECT_EQ(targetField(s.id, u("语文")), u(s.overall));
+        EXPECT_DOUBLE_EQ(scoreValue(QString::fromUtf16(s.text)), targetField(s.id, u("语文")).toDouble());
     }
 }

@@ -98,6 +98,58 @@ TEST(ScoreText, StoredFullWidthTextReadsAsItsPlainTwinByEveryReader)
     EXPECT_EQ(numberrule::plainText(u("＋１２．５－")), u("+12.5-"));
 }
 
+// One reading of every stored form, whichever reader asks: its value (a
+// total, a rank, the sort, a conversion), whether it is one number as a
+// whole (the overall evaluation and the composites take only those) and
+// the decimals it is written with (the differences a report prints).
+TEST(ScoreText, EveryStoredFormHasOneReading)
+{
+    const struct {
+        const char16_t *text;
+        bool present;
+        double value;
+        int decimals;
+        bool whole;
+    } cases[] = {
+        {u"85", true, 85, 0, true},
+        {u"85.5", true, 85.5, 1, true},
+        {u"８５．５", true, 85.5, 1, true},     // full-width digits and point
+        {u"85.50分", true, 85.5, 2, false},
+        {u"7\n0", true, 70, 0, true},          // a line feed inside is a blank
+        {u"7\t0", true, 70, 0, true},
+        {u"7 0", true, 70, 0, true},
+        {u"\u00a085", true, 85, 0, true},      // a no-break space
+        {u"\r85", true, 85, 0, true},          // a return
+        {u"85\u200b", true, 85, 0, true},      // a zero-width space
+        {u"\u000185", true, 85, 0, true},      // any control character
+        {u"\u3000８５\u3000", true, 85, 0, true},
+        {u"&H1F", true, 31, 0, true},
+        {u"&o17", true, 15, 0, true},
+        {u"&H", true, 0, 0, false},
+        {u"1D1", true, 10, 0, true},
+        {u"8.55E1", true, 85.5, 1, true},
+        {u"1E", true, 1, 0, false},             // a letter after the number
+        {u"1E400", true, 0, 0, false},          // too large for any score
+        {u"-3", true, -3, 0, true},
+        {u"缺考", true, 0, 0, false},
+        {u"", false, 0, 0, false},
+        {u"\u00a0\r\n\u200b", false, 0, 0, false},
+    };
+    for (const auto &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toUtf8().toPercentEncoding().constData());
+        const ScoreReading r = readScore(text);
+        EXPECT_EQ(r.present, c.present);
+        EXPECT_DOUBLE_EQ(r.value, c.value);
+        EXPECT_EQ(r.decimals, c.decimals);
+        EXPECT_EQ(r.whole, c.whole);
+        EXPECT_DOUBLE_EQ(scoreValue(text), c.value);
+        EXPECT_EQ(hasScore(text), c.present);
+        EXPECT_EQ(hasScore(QVariant(text)), c.present);
+        EXPECT_EQ(wholeScore(text), c.whole ? std::optional<double>(c.value) : std::nullopt);
+    }
+}
+
 TEST(ScoreText, BlankOrNullIsNoScore)
 {
     EXPECT_FALSE(hasScore(QVariant()));

@@ -11,6 +11,7 @@
 
 #include "core/Selections.h"
 #include "exchange/ImportEntry.h"
+#include "exchange/ScoreFileLayout.h"
 #include "exchange/ScoreImport.h"
 #include "platform/workbook/WorkbookReader.h"
 #include "shell/Rights.h"
@@ -313,4 +314,28 @@ TEST_F(ValuesTest, AFileOfTheOfficeProgramReadsTheSame)
     EXPECT_EQ(column(u("tHSR"), u("政治")), (QVariantList{u("缺考"), u("77"), u("85"), u("77"), u("66.5"), u("77")}));
     EXPECT_EQ(r.skipped.size(), 2u);
     EXPECT_EQ(r.scores->changed, 3);
+}
+
+// A file's class or number cell is read as the cell editor reads a typed
+// one: "1e2" or "&H10" finds no student, whatever totals make of it.
+TEST(KeyCells, AClassOrNumberCellTakesWhatTheEditorTakes)
+{
+    const struct {
+        Cell cell;
+        std::optional<qint64> value;
+    } cases[] = {
+        {Cell::fromNumber(3), 3},          {Cell::fromText(u("3")), 3},
+        {Cell::fromText(u(" 12.0 ")), 12}, {Cell::fromText(u("１２")), 12},
+        {Cell::fromText(u("-3")), -3},     {Cell::fromText(u("1e2")), std::nullopt},
+        {Cell::fromText(u("&H10")), std::nullopt}, {Cell::fromText(u("3班")), std::nullopt},
+        {Cell::fromText(u("2.5")), std::nullopt},  {Cell::fromNumber(2.5), std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cell.text().toStdString());
+        qint64 value = 0;
+        EXPECT_EQ(ScoreFile::wholeNumberOf(c.cell, value), c.value.has_value());
+        if (c.value) {
+            EXPECT_EQ(value, *c.value);
+        }
+    }
 }

@@ -133,17 +133,24 @@ TEST_F(EditTools, PasteStoresAsTypedAndTheRosterFollows)
     open(w);
     const QVariant id1 = stored(1, "ID");
     const QVariant id2 = stored(2, "ID");
-    // 班级 and 编号: the nearest whole number, half to even; a text that is
-    // no number keeps the value. The third line has no row; the last line
-    // of the second paste has no line break.
-    setClipboardText(u("1.5\tx\r\n2.5\t7\r\n9\t9\r\n"));
+    // 班级 and 编号 take what their editor takes: a whole number; "1e2",
+    // "2.5" or "x" leave the cell as it was and are named as given. The
+    // third line has no row; the last line of the second paste has no line
+    // break.
+    const QString name1 = w.grid->text(0, ScoreCol::Stname), name2 = w.grid->text(1, ScoreCol::Stname);
+    setClipboardText(u("2\t1e2\r\n2.5\t7\r\nx\t9\r\n"));
     select(w, 0, ScoreCol::Cls, 1, ScoreCol::Num);
     w.runMenuItem(u("mnu_Paste"));
     EXPECT_EQ(scalar(u("SELECT cls || '-' || num FROM tHSR WHERE TestT='期末考' AND ID=?"), {id1}), u("2-1"));
-    EXPECT_EQ(scalar(u("SELECT cls || '-' || num FROM tHSR WHERE TestT='期末考' AND ID=?"), {id2}), u("2-7"));
+    EXPECT_EQ(scalar(u("SELECT cls || '-' || num FROM tHSR WHERE TestT='期末考' AND ID=?"), {id2}), u("1-7"));
     EXPECT_EQ(scalar(u("SELECT cls FROM tXNCN WHERE ID=?"), {id1}), 2);
     EXPECT_EQ(scalar(u("SELECT num FROM tXNCN WHERE ID=?"), {id2}), 7);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.texts(), QStringList{u("以下单元格没有改动:\r\n"
+                                        "1班 1号 %1 编号：“编号”须填数字，“1e2”不是数字，请重新输入!\r\n"
+                                        "1班 2号 %2 班级：“班级”须填整数，“2.5”不是整数，请重新输入!\r\n"
+                                        "其余2个单元格已粘贴。")
+                                          .arg(name1, name2)});
+    ui.messages.clear();
 
     setClipboardText(u("张小明\r\n\r\n李四"));
     select(w, 0, ScoreCol::Stname, 2, ScoreCol::Stname);

@@ -185,6 +185,11 @@ TEST_F(Typing, ClassAndNumberTakeAWholeTextOnlyAsAWholeNumber)
         {Path::PasteKey, ScoreCol::Num, "12abc", "“编号”须填数字，“12abc”不是数字，请重新输入!"},
         {Path::EditorMenu, ScoreCol::Num, "－３", "“编号”不能是负数(填的是“－３”)，请重新输入!"},
         {Path::ShiftInsert, ScoreCol::Num, "2.5", "“编号”须填整数，“2.5”不是整数，请重新输入!"},
+        {Path::PasteKey, ScoreCol::Cls, "1e2", "“班级”须填数字，“1e2”不是数字，请重新输入!"},
+        {Path::PasteCommand, ScoreCol::Num, "1e2", "“编号”须填数字，“1e2”不是数字，请重新输入!"},
+        // A refusal names the text as it was given, never a number made of it.
+        {Path::PasteKey, ScoreCol::Cls, "12345678901", "“班级”的数“12345678901”太大，请重新输入!"},
+        {Path::PasteCommand, ScoreCol::Num, "12345678901", "“编号”的数“12345678901”太大，请重新输入!"},
         {Path::InputMethod, ScoreCol::Num, "７", nullptr},
     };
     for (const auto &c : cases) {

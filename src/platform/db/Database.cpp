@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "TextFunctions.h"
 #include "EngineErrors.h"
 #include "WriteTargets.h"
 
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <deque>
 #include <cmath>
 #include <iterator>
 #include <mutex>
@@ -38,6 +40,37 @@ Database::SchemaHook &schemaHook()
 
 bool s_inStatementHook = false;
 QString s_refusal;
+
+// A deque: each function's place is what its connections are given.
+std::deque<std::pair<const char *, TextNumberFunction>> &textNumberFunctions()
+{
+    static std::deque<std::pair<const char *, TextNumberFunction>> functions;
+    return functions;
+}
+
+// A text's number by the reader given with the function; Null for Null and
+// for what the reader finds no number in; a number passes as it is.
+void sqlTextNumber(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    switch (sqlite3_value_type(argv[0])) {
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT:
+        sqlite3_result_double(ctx, sqlite3_value_double(argv[0]));
+        return;
+    default: {
+        const auto *text = reinterpret_cast<const char16_t *>(sqlite3_value_text16(argv[0]));
+        const int bytes = sqlite3_value_bytes16(argv[0]);
+        const auto *read = static_cast<const TextNumberFunction *>(sqlite3_user_data(ctx));
+        if (const std::optional<double> v = (*read)(QStringView(text, bytes / 2)))
+            sqlite3_result_double(ctx, *v);
+        else
+            sqlite3_result_null(ctx);
+    }
+    }
+}
 
 // tsingle(x): x rounded to single precision; texts and Null pass unchanged.
 // For the program's own queries (and the triggers of files made before the
@@ -504,10 +537,18 @@ bool Database::migrate()
     return reopen;
 }
 
+void addTextNumberFunction(const char *name, TextNumberFunction read)
+{
+    textNumberFunctions().emplace_back(name, read);
+}
+
 void Database::setupConnection()
 {
     sqlite3_create_function_v2(m_db, "tsingle", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, sqlSingle, nullptr,
                                nullptr, nullptr);
+    for (auto &[name, read] : textNumberFunctions())
+        sqlite3_create_function_v2(m_db, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, &read, sqlTextNumber, nullptr,
+                                   nullptr, nullptr);
     execScript(QStringLiteral("PRAGMA cache_size=-65536; PRAGMA temp_store=MEMORY;"));
 }
 

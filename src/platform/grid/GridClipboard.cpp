@@ -94,8 +94,18 @@ int pasteGridBlock(RecordsetModel &grid, const GridBlock &given,
                 continue;
             if (rules.allowed && !rules.allowed(row, col, text))
                 continue;
-            const QVariant value = rules.stored ? rules.stored(col, text)
-                                                : RecordsetModel::toStored(grid.fieldDefOf(col), text);
+            QVariant value = text;
+            if (rules.stored) {
+                value = rules.stored(col, text);
+            } else {
+                QString why;
+                if (!grid.readTyped(col, value, &why)) {
+                    if (rules.refused)
+                        rules.refused(row, col, why);
+                    continue;
+                }
+                value = RecordsetModel::toStored(grid.fieldDefOf(col), value);
+            }
             if (grid.writeStoredCell(row, col, value))
                 ++written;
         }

@@ -44,6 +44,10 @@ struct PasteRules {
     // Whether that cell of that row may take the text (the user's rights);
     // empty: every cell. A refused cell is left as it was.
     std::function<bool(int row, int column, const QString &text)> allowed;
+    // Without stored, a text is read as the cell's editor reads it; one the
+    // editor refuses ("1e2" in a whole-number column) leaves the cell as it
+    // was and is told here with the editor's message.
+    std::function<void(int row, int column, const QString &why)> refused;
 };
 
 // Writes the cells of a text into the block: clipboard line j to the j-th

@@ -29,17 +29,29 @@ bool pasteGridSelection(BoundGrid &grid, Database &db, const GridPaste &paste)
         return false;
     }
     bool written = false;
+    PasteRules rules = paste.rules;
+    QStringList refused;
+    if (!rules.refused)
+        rules.refused = [&refused](int, int, const QString &why) { refused << why; };
     try {
         // What is being typed is kept even when the paste fails.
         grid.commit();
         Transaction t(db);
-        pasteGridBlock(*grid.model(), block, paste.cell, paste.rules);
+        pasteGridBlock(*grid.model(), block, paste.cell, rules);
         t.commit();
         written = true;
     } catch (const AppError &e) {
         showError(e, paste.failurePrefix);
     }
     grid.refresh();
+    if (written && !refused.isEmpty()) {
+        // Told as the editor tells them, a long list cut to fit the screen.
+        constexpr int shown = 20;
+        QString text = QStringLiteral("以下单元格没有改动:\r\n") + refused.mid(0, shown).join(QStringLiteral("\r\n"));
+        if (refused.size() > shown)
+            text += QStringLiteral("\r\n……共") + QString::number(refused.size()) + QStringLiteral("个单元格");
+        msgInfo(text);
+    }
     return written;
 }
 

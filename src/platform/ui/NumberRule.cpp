@@ -2,9 +2,7 @@
 
 #include <cmath>
 
-namespace {
-
-QChar plainForm(QChar c)
+QChar numberrule::plainChar(QChar c)
 {
     const char16_t u = c.unicode();
     if (u >= u'０' && u <= u'９')
@@ -17,6 +15,8 @@ QChar plainForm(QChar c)
         return QLatin1Char('+');
     return c;
 }
+
+namespace {
 
 // A decimal written as it is stored: an optional minus, digits, and digits
 // after a point if there is one ("85", "-2.5"; not "+5", ".5" or "5.").
@@ -73,7 +73,7 @@ double roundHalfEven(double v)
 QString plainText(QString text)
 {
     for (QChar &c : text)
-        c = plainForm(c);
+        c = plainChar(c);
     return text;
 }
 

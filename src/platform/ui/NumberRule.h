@@ -29,6 +29,7 @@ NumberReading readNumberText(const QString &text, const QString &name, NumberFor
 namespace numberrule {
 // The plain forms of full-width digits, point, minus and plus.
 QString plainText(QString text);
+QChar plainChar(QChar c);
 // Whether text can stand in a number box while it is typed: digits, at
 // most one point, a sign only in front, blanks only around.
 bool numberLike(const QString &text);

@@ -14,24 +14,6 @@ namespace {
 
 const QString kId = QStringLiteral("ID");
 
-// The decimals of the number a value's text starts with: "90.5" 1, "85" 0,
-// "85.50分" 2.
-int decimalsShown(const QString &text)
-{
-    int i = 0;
-    const int n = int(text.size());
-    while (i < n && (text[i].isSpace() || text[i] == u'+' || text[i] == u'-'))
-        ++i;
-    while (i < n && text[i].isDigit())
-        ++i;
-    if (i >= n || text[i] != u'.')
-        return 0;
-    int places = 0;
-    for (++i; i < n && text[i].isDigit(); ++i)
-        ++places;
-    return places;
-}
-
 QString trimmedNumber(double v, int places)
 {
     QString t = QString::number(v, 'f', places);
@@ -57,14 +39,14 @@ QString changeText(const QVariant &now, const QVariant &before)
 {
     if (!hasScore(now) || !hasScore(before))
         return QString();
-    const QString a = storedText(now);
-    const QString b = storedText(before);
+    const ScoreReading a = readScore(storedText(now));
+    const ScoreReading b = readScore(storedText(before));
     // Both values are taken at the decimals they show, so the difference
     // carries none of the binary fractions' noise.
-    const int places = std::min(6, std::max(decimalsShown(a), decimalsShown(b)));
+    const int places = std::min(6, std::max(a.decimals, b.decimals));
     const double scale = std::pow(10.0, places);
-    const double x = scoreValue(a) * scale;
-    const double y = scoreValue(b) * scale;
+    const double x = a.value * scale;
+    const double y = b.value * scale;
     double d;
     if (std::fabs(x) < 1e15 && std::fabs(y) < 1e15)
         d = double(std::llround(x) - std::llround(y)) / scale;

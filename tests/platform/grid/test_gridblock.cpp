@@ -306,3 +306,40 @@ TEST_F(Block, ARecordSelectorClickAddsOrRemovesItsRowAndDeleteRemovesTheChosenRo
     QApplication::sendEvent(grid.view(), &del);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT group_concat(ID) FROM tXNCN")).toString(), u("2,4"));
 }
+
+// A pasted text is read as the cell's editor reads it: a whole-number
+// column refuses "1e2", "2.5" or a number too large for it, names the text
+// as it was given and keeps its value; what the editor takes lands.
+TEST_F(Block, APasteReadsEachTextAsTheCellEditorDoes)
+{
+    RecordsetModel grid;
+    grid.setRecordset(rows());
+    grid.column(1).caption = u("班级");
+    const struct {
+        const char *text;
+        QVariant stored;
+        const char *refusal; // null: taken
+    } cases[] = {
+        {"1e2", 3, "“班级”须填数字，“1e2”不是数字，请重新输入!"},
+        {"2.5", 3, "“班级”须填整数，“2.5”不是整数，请重新输入!"},
+        {"12345678901", 3, "“班级”的数“12345678901”太大，请重新输入!"},
+        {"-2", 3, "“班级”不能是负数(填的是“-2”)，请重新输入!"},
+        {"８", 8, nullptr},
+        {" 7 ", 7, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        db.exec(QStringLiteral("UPDATE tXNCN SET cls=3 WHERE ID=1"));
+        grid.refresh();
+        QStringList refused;
+        PasteRules rules;
+        rules.refused = [&refused](int row, int column, const QString &why) {
+            EXPECT_EQ(row, 0);
+            EXPECT_EQ(column, 1);
+            refused << why;
+        };
+        EXPECT_EQ(pasteGridBlock(grid, {{0}, 1, 1}, cellsOf(QString::fromUtf8(c.text)), rules), c.refusal ? 0 : 1);
+        EXPECT_EQ(stored()[0][1], c.stored);
+        EXPECT_EQ(refused, c.refusal ? QStringList{QString::fromUtf8(c.refusal)} : QStringList());
+    }
+}

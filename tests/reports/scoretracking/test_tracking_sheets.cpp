@@ -82,6 +82,23 @@ TEST_F(TrackingSheets, TwoExamRowsShowBeforeNowAndChange)
     EXPECT_EQ(r.PageFooter().label(u("Yema"))->Caption, u("(表十九.样式①)"));
 }
 
+// A change counts the decimals of each stored form as every reader reads
+// it: a full-width "８５．５" against 116 is ↓30.5 in the label every output
+// prints, as "85.5" is.
+TEST_F(TrackingSheets, AChangeReadsFullWidthAndOtherStoredFormsAsTheirPlainTwins)
+{
+    gDB.exec(QStringLiteral("UPDATE tHSR SET [语文]='116',[数学]='80' WHERE testt='期中考' AND cls=1 AND num=1"));
+    gDB.exec(QStringLiteral("UPDATE tHSR SET [语文]='８５．５',[数学]=? WHERE testt='期末考' AND xueqi='上学期' "
+                            "AND cls=1 AND num=1"),
+             {QString::fromUtf16(u"\u00a085.5")});
+    ReportCanvas &r = rpt();
+    buildTwoTestGenZongRpt(r, settings(), extras(list({"编号", "语文", "数学"})), {});
+    const QStringList row = rowAt(r.Detail(), 660);
+    ASSERT_EQ(row.size(), 7);
+    EXPECT_EQ(row[3], u("↓30.5"));
+    EXPECT_EQ(row[6], u("↑5.5"));
+}
+
 // The geometry of the sheets: tracked columns split in three or four equal
 // cells; two sets with an odd count (set 2 a row shorter); rows shrunk to
 // the print height over R + 2 rows.

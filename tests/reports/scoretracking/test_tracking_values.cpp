@@ -27,6 +27,16 @@ TEST(TrackingChange, ArrowsAndDecimals)
         {QVariant(5), QVariant(10), "↓5"}, // a rank that got better
         {QVariant(10), QVariant(5), "↑5"},
         {QVariant(double(456.5f)), QVariant(double(450.1f)), "↑6.4"}, // totals stored as singles
+        // Every stored form counts its decimals as every reader reads it.
+        {u("８５．５"), u("116"), "↓30.5"},
+        {u("85.5"), u("116"), "↓30.5"},
+        {QString::fromUtf16(u"7\n0"), u("70"), "0"},
+        {QString::fromUtf16(u"\u00a085"), u("80"), "↑5"},
+        {QString::fromUtf16(u"\r85.5"), u("80"), "↑5.5"},
+        {u("&H1F"), u("30"), "↑1"},
+        {u("1D1"), u("9.5"), "↑0.5"},
+        {u("8.55E1"), u("80"), "↑5.5"},
+        {QString::fromUtf16(u"\u00a0\r"), u("80"), ""}, // blanks only: no score
     };
     for (const auto &c : cases)
         EXPECT_EQ(changeText(c.now, c.before), u(c.shown)) << c.now.toString() << " / " << c.before.toString();
