@@ -577,6 +577,7 @@ TEST(SheetLayout, EachPaperGetsItsOwnSheet)
         {18.2, 25.7, 13, QPageSize::JisB5},   {21.59, 27.94, 1, QPageSize::Letter},
         {43.18, 27.94, 4, QPageSize::Ledger}, {11.0, 22.0, 27, QPageSize::EnvelopeDL},
         {22.9, 11.4, 32, QPageSize::EnvelopeC65}, {14.8, 21.0, 11, QPageSize::A5},
+        {32.4, 45.8, 29, QPageSize::Custom}, // Qt's C3 is two points short
         {5.0, 7.0, 255, QPageSize::Custom},
     };
     for (const Case &c : cases) {
