@@ -584,8 +584,9 @@ TEST(SheetLayout, EachPaperGetsItsOwnSheet)
         const QSizeF twips(c.wCm * TwipsPerCm, c.hCm * TwipsPerCm);
         const QPageLayout layout = sheetLayout(twips, c.code);
         const std::string who = std::to_string(c.wCm) + " x " + std::to_string(c.hCm);
-        if (c.named != QPageSize::LastPageSize)
+        if (c.named != QPageSize::LastPageSize) {
             EXPECT_EQ(layout.pageSize().id(), c.named) << who;
+        }
         EXPECT_NE(layout.pageSize().id(), QPageSize::EnvelopeC3) << who;
         const QSizeF points = layout.fullRectPoints().size();
         EXPECT_LE(std::abs(points.width() - twips.width() / TwipsPerPoint), 1.5) << who;
