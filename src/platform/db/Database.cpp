@@ -243,18 +243,13 @@ void Database::throwEngineError(const QString &text) const
             m_unitRefused = why;
         throw DbError::refusal(why);
     }
-    if (m_opened.valid && !m_opening) {
-        // A file that read as this program's when it was opened and reads as
-        // none now was copied over in place; a failed write to a path that
-        // names another file now was cut off by a move or a replacement.
-        const int primary = code & 0xff;
-        bool replaced = primary == SQLITE_NOTADB;
-        if (!replaced && (primary == SQLITE_IOERR || primary == SQLITE_READONLY)) {
-            int error = 0;
-            const FileIdentity now = fileIdentity(m_path, &error);
-            replaced = (now.valid || error == ENOENT || error == ENOTDIR) && !(now == m_opened);
-        }
-        if (replaced)
+    // A write that fails on its way to disk while the path names another
+    // file now was cut off by a move or a replacement, not by the disk.
+    if (const int primary = code & 0xff;
+        m_opened.valid && !m_opening && (primary == SQLITE_IOERR || primary == SQLITE_READONLY)) {
+        int error = 0;
+        const FileIdentity now = fileIdentity(m_path, &error);
+        if ((now.valid || error == ENOENT || error == ENOTDIR) && !(now == m_opened))
             throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
     }
     throw engineError(code, text, m_busyTimeoutMs);

@@ -19,6 +19,8 @@
 
 namespace {
 
+// The code of "用户自定义版面", whose width and height the user types.
+constexpr int kOwnPaperSize = 255;
 // The least margin tried: what a printer still prints to.
 constexpr float kLeastMargin = 0.5f;
 // The header and footer heights tried: the dialog's own, which hold the
@@ -183,9 +185,16 @@ std::vector<Offer> offers(const RptSettings &s, int columnsNow, bool columnsLess
     const PageSide turnGains = now.paperHeight > now.paperWidth   ? PageSide::Across
                                : now.paperHeight < now.paperWidth ? PageSide::Upright
                                                                   : PageSide::Either;
-    all.push_back({{now.landscape ? QStringLiteral("改为纵向打印") : QStringLiteral("改为横向打印"),
-                    [](TrialPage &t) {
+    // A paper of the user's own size is turned by typing its width as its
+    // height: choosing the other orientation there clears both sizes.
+    const bool ownSize = now.paperCode == kOwnPaperSize;
+    all.push_back({{ownSize        ? QStringLiteral("对调纸张的宽度和高度")
+                    : now.landscape ? QStringLiteral("改为纵向打印")
+                                    : QStringLiteral("改为横向打印"),
+                    [ownSize](TrialPage &t) {
                         std::swap(t.page.paperWidth, t.page.paperHeight);
+                        if (ownSize)
+                            return;
                         t.page.landscape = !t.page.landscape;
                         t.page.orientation = t.page.landscape ? 2 : 1;
                     },
