@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -32,8 +33,8 @@ inline void keepLargeBlocksOnHeap()
 }
 
 // Whether the heap a grade's report needs has been faulted in, and how many
-// milliseconds after the process started that ended (-1 while under way or
-// where it did not run).
+// milliseconds after start-up began that ended (-1 until then; 0 where it
+// does not run).
 inline std::atomic<double> &heapWarmedAtMs()
 {
     static std::atomic<double> at{-1};
@@ -51,23 +52,40 @@ inline std::atomic<double> &heapWarmedAtMs()
 // each is under the threshold that would map it on its own.
 inline void warmHeapInBackground()
 {
-#if defined(__GLIBC__)
     constexpr size_t kBlock = 24 << 20;
     constexpr int kBlocks = 8;
+    // Not on a machine with little memory, where the heap would push other work out.
+    const long pages = sysconf(_SC_PHYS_PAGES), pageSize = sysconf(_SC_PAGESIZE);
+    const bool roomy = pages > 0 && pageSize > 0 && double(pages) * double(pageSize) >= 4.0 * (1 << 30);
+#if defined(__GLIBC__)
+    if (!roomy) {
+        heapWarmedAtMs() = 0;
+        return;
+    }
     const auto started = std::chrono::steady_clock::now();
     std::vector<char *> blocks;
     for (int i = 0; i < kBlocks; ++i)
         if (auto *b = static_cast<char *>(std::malloc(kBlock)))
             blocks.push_back(b);
-    std::thread([blocks, started] {
-        for (char *b : blocks) {
-            for (size_t at = 0; at < kBlock; at += 4096)
-                static_cast<volatile char *>(b)[at] = 0;
+    try {
+        std::thread([blocks, started] {
+            for (char *b : blocks) {
+                for (size_t at = 0; at < kBlock; at += 4096)
+                    static_cast<volatile char *>(b)[at] = 0;
+                std::free(b);
+            }
+            heapWarmedAtMs() =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+        }).detach();
+    } catch (const std::system_error &) {
+        // No thread to spare: the reports fault their heap in as they go.
+        for (char *b : blocks)
             std::free(b);
-        }
-        heapWarmedAtMs() =
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    }).detach();
+        heapWarmedAtMs() = 0;
+    }
+#else
+    (void)roomy;
+    heapWarmedAtMs() = 0;
 #endif
 }
 
@@ -77,7 +95,8 @@ inline void warmHeapInBackground()
 // that setting only when a process starts, so the process starts itself once
 // more with it (before anything else has run). Where the setting is there
 // already, or the program cannot find itself, it runs as it is. Either way
-// large blocks then stay on the heap (keepLargeBlocksOnHeap).
+// large blocks then stay on the heap (keepLargeBlocksOnHeap), and the heap
+// is faulted in behind the start-up (warmHeapInBackground).
 inline void restartWithHugePageHeap(char *argv[])
 {
     static const char kSetting[] = "glibc.malloc.hugetlb=1";
