@@ -9,6 +9,7 @@
 #include "ProcessRun.h"
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 
 #include <signal.h>
@@ -17,6 +18,11 @@ struct OtherCopy {
     QProcess process;
     OtherCopy(const QString &path, const QString &key)
     {
+        // Freed memory is overwritten there, so that a use of it after it
+        // was freed (at the process's end, say) fails every time, not by chance.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("165"));
+        process.setProcessEnvironment(environment);
         process.start(QString::fromUtf8(OPEN_COPY), {path, key});
         EXPECT_TRUE(waitForOutput(process)) << process.readAllStandardError().toStdString();
         EXPECT_EQ(process.readLine(), QByteArray("open\n"));
@@ -31,13 +37,16 @@ struct OtherCopy {
             waitForOutput(process);
         return QString::fromUtf8(process.readLine()).trimmed();
     }
-    // Closes the file and ends, as a user quitting the program.
+    // Ends with the file open, as the program does when it quits: the
+    // process lets the file go at its exit, and ends cleanly.
     void end()
     {
         if (process.state() == QProcess::NotRunning)
             return;
         process.closeWriteChannel();
         waitToEnd(process);
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << process.readAllStandardError().toStdString();
+        EXPECT_EQ(process.exitCode(), 0);
     }
     void kill()
     {

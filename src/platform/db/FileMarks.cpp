@@ -53,9 +53,19 @@ struct Held {
 };
 
 // One descriptor per marked file: a second lock of this process on the same
-// byte would count as another holder.
-std::mutex s_mutex;
-std::map<std::pair<quint64, quint64>, Held> s_held;
+// byte would count as another holder. Never destroyed: a database held by an
+// object of static duration (the program's one open database) may let its
+// mark go after every static of this file is gone, as the process ends.
+struct Marks {
+    std::mutex mutex;
+    std::map<std::pair<quint64, quint64>, Held> held;
+};
+
+Marks &marks()
+{
+    static Marks *const all = new Marks;
+    return *all;
+}
 
 std::pair<quint64, quint64> keyOf(const FileIdentity &id)
 {
@@ -101,8 +111,9 @@ FileMark::FileMark(const QString &path)
     id.device = quint64(st.st_dev);
     id.inode = quint64(st.st_ino);
     id.valid = true;
-    std::lock_guard<std::mutex> guard(s_mutex);
-    Held &held = s_held[keyOf(id)];
+    Marks &m = marks();
+    std::lock_guard<std::mutex> guard(m.mutex);
+    Held &held = m.held[keyOf(id)];
     if (held.users > 0) {
         ::close(fd);
         ++held.users;
@@ -113,7 +124,7 @@ FileMark::FileMark(const QString &path)
     // a moment. A file system without locks leaves no mark and no failure.
     if (markLock(fd, kSetLockWait, F_RDLCK) != 0) {
         ::close(fd);
-        s_held.erase(keyOf(id));
+        m.held.erase(keyOf(id));
         return;
     }
     held.fd = fd;
@@ -131,14 +142,15 @@ void FileMark::release()
 {
     if (!m_identity.valid)
         return;
-    std::lock_guard<std::mutex> guard(s_mutex);
-    const auto it = s_held.find(keyOf(m_identity));
+    Marks &m = marks();
+    std::lock_guard<std::mutex> guard(m.mutex);
+    const auto it = m.held.find(keyOf(m_identity));
     m_identity = FileIdentity();
-    if (it == s_held.end() || --it->second.users > 0)
+    if (it == m.held.end() || --it->second.users > 0)
         return;
     // Closing the descriptor drops the lock it owns, and only that one.
     ::close(it->second.fd);
-    s_held.erase(it);
+    m.held.erase(it);
 }
 
 bool openInAnotherCopy(const QString &path)
@@ -146,9 +158,10 @@ bool openInAnotherCopy(const QString &path)
     const FileIdentity id = fileIdentity(path);
     if (!id.valid)
         return false;
-    std::lock_guard<std::mutex> guard(s_mutex);
-    const auto it = s_held.find(keyOf(id));
-    if (it != s_held.end() && it->second.writable) {
+    Marks &m = marks();
+    std::lock_guard<std::mutex> guard(m.mutex);
+    const auto it = m.held.find(keyOf(id));
+    if (it != m.held.end() && it->second.writable) {
         // This copy holds the byte: it can take it alone only when nobody
         // else shares it; then it goes back to sharing.
         const int fd = it->second.fd;
@@ -161,7 +174,7 @@ bool openInAnotherCopy(const QString &path)
     if (fd < 0)
         return false;
     bool other = false;
-    if (it != s_held.end()) {
+    if (it != m.held.end()) {
         // Held here on a descriptor that may not take the byte alone: step
         // aside for the moment of the look.
         markLock(it->second.fd, kSetLock, F_UNLCK);

@@ -2,7 +2,8 @@
 // first argument with the key given as the second, through the program's
 // own database layer, and keeps it open until its input ends. Prints
 // "open" once the file is open; then runs each line of its input as a
-// statement and answers "ok", or "refused " and the message.
+// statement and answers "ok", or "refused " and the message. At the end of
+// its input it ends with the file still open, and must end cleanly.
 #include "platform/db/Database.h"
 
 #include <QCoreApplication>
@@ -12,12 +13,19 @@
 #include <iostream>
 #include <string>
 
+namespace {
+// Held as the program holds its one open database: an object of static
+// duration, still open when main returns. Made before every other static
+// object and so destroyed after them all, the latest the program's own may
+// be let go in: the database layer's statics are gone by then.
+__attribute__((init_priority(101))) Database db;
+} // namespace
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     if (argc != 3)
         return 2;
-    Database db;
     try {
         db.open(QString::fromLocal8Bit(argv[1]), DbKey(QString::fromUtf8(argv[2])));
     } catch (const DbError &e) {
