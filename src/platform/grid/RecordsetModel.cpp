@@ -17,6 +17,7 @@ void RecordsetModel::setRecordset(std::shared_ptr<Recordset> rs, bool keepColumn
     m_rs = std::move(rs);
     m_pendingRow = -1;
     m_pending.clear();
+    m_unsaved.clear();
     if (!keepColumns) {
         m_columns.clear();
         if (m_rs) {
@@ -41,6 +42,7 @@ void RecordsetModel::close()
     m_positions.clear();
     m_pendingRow = -1;
     m_pending.clear();
+    m_unsaved.clear();
     resolveColumns();
     endResetModel();
 }
@@ -49,6 +51,7 @@ void RecordsetModel::refresh()
 {
     commitRow();
     beginResetModel();
+    m_unsaved.clear();
     if (m_rs)
         m_rs->requery();
     rebuildPositions();
@@ -148,6 +151,8 @@ QVariant RecordsetModel::value(int row, int col) const
         return {};
     if (row == m_pendingRow && m_pending.contains(f))
         return m_pending.value(f);
+    if (const auto unsaved = m_unsaved.constFind(row); unsaved != m_unsaved.cend() && unsaved->contains(f))
+        return unsaved->value(f);
     if (row >= storedRowCount())
         return {};
     return storedValue(row, f);
@@ -257,7 +262,8 @@ void RecordsetModel::startPending(int row)
     commitRow();
     m_pendingRow = row;
     m_pendingIsNew = isNewRowLine(row);
-    m_pending.clear();
+    // A row the file did not take goes on from what was typed in it.
+    m_pending = m_unsaved.take(row);
     if (m_pendingIsNew) {
         // The new-row line becomes a row of its own; a fresh line follows it.
         beginInsertRows({}, row + 1, row + 1);
@@ -383,9 +389,16 @@ bool RecordsetModel::commitRow()
         m_rs->cancelUpdate();
         // A file moved away under the connection takes nothing until it is
         // opened again: what was typed stays on screen, to be typed again
-        // there, instead of the row falling back to what it was.
-        if (!Database::isMovedFile(e))
+        // there, instead of the row falling back to what it was. A row
+        // already stored keeps it aside, so that the rows typed after it
+        // keep theirs too and leaving it does not ask the file again.
+        if (!Database::isMovedFile(e)) {
             cancelRow();
+        } else if (!m_pendingIsNew) {
+            m_unsaved[row] = m_pending;
+            m_pendingRow = -1;
+            m_pending.clear();
+        }
         const QString message = QStringLiteral("这一行没有保存：%1").arg(e.message());
         if (onWriteError)
             onWriteError(message);
@@ -508,6 +521,11 @@ bool RecordsetModel::deleteRows(QList<int> rows)
         }
         beginRemoveRows({}, row, row);
         m_positions.erase(m_positions.begin() + row);
+        QHash<int, QHash<int, QVariant>> unsaved;
+        for (auto it = m_unsaved.cbegin(); it != m_unsaved.cend(); ++it)
+            if (it.key() != row)
+                unsaved.insert(it.key() > row ? it.key() - 1 : it.key(), it.value());
+        m_unsaved = std::move(unsaved);
         endRemoveRows();
     }
     return all;

@@ -164,4 +164,7 @@ private:
     int m_editRow = -1;
     bool m_pendingIsNew = false;
     QHash<int, QVariant> m_pending; // recordset field -> value
+    // Rows a moved or replaced file did not take, as typed, for as long as
+    // the rows are shown: model row -> recordset field -> value.
+    QHash<int, QHash<int, QVariant>> m_unsaved;
 };

@@ -502,6 +502,34 @@ TEST_F(GridFixture, ARowTypedIntoAMovedFileStaysOnScreen)
     EXPECT_EQ(stored(1, QStringLiteral("语文")), QStringLiteral("81"));
 }
 
+// Typing on after the file went away: every row refused keeps what was typed
+// in it, also once the user has moved on and typed the next one, and the
+// row left behind is not refused twice over for one step.
+TEST_F(GridFixture, RowsTypedOneAfterAnotherIntoAMovedFileAllStayOnScreen)
+{
+    BoundGrid grid;
+    grid.setRecordset(rows());
+    RecordsetModel *m = grid.model();
+    QStringList said;
+    m->onWriteError = [&](const QString &message) { said << message; };
+    const int yw = grid.columnIndex(QStringLiteral("语文"));
+    const QString path = db.path();
+    ASSERT_TRUE(QFile::rename(path, path + QStringLiteral(".away")));
+    const QStringList typed{QStringLiteral("95"), QStringLiteral("96"), QStringLiteral("97")};
+    for (int row = 0; row < typed.size(); ++row) {
+        // Going to the next row and typing in it is one step of the user's:
+        // the row left behind is refused at most once on the way.
+        const qsizetype before = said.size();
+        grid.setCurrentCell(row, yw);
+        ASSERT_TRUE(m->setData(m->index(row, yw), typed[row], Qt::EditRole));
+        EXPECT_LE(said.size() - before, 1) << "row " << row;
+        EXPECT_FALSE(m->commitRow());
+    }
+    for (int row = 0; row < typed.size(); ++row)
+        EXPECT_EQ(m->text(row, yw), typed[row]) << "row " << row;
+    ASSERT_TRUE(QFile::rename(path + QStringLiteral(".away"), path));
+}
+
 // A row deleted by another statement while it was typed is answered as
 // deleted before the owner's store hook judges what now reads empty; the
 // row shows what is stored (nothing) and nothing is written. Without the
