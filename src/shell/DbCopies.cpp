@@ -518,7 +518,7 @@ QString emptyFileProblem(const QString &path, const QString &shownPath)
 
 // The file judged where it lies, read only: no upgrade can be tried, so an
 // older layout is refused as unchecked.
-QString problemInPlace(const QString &path, PageCheck check, const QString &noCopy, const EngineReadLock &lock)
+QString problemInPlace(const QString &path, PageCheck check, const QString &noCopy, const EngineLock &lock)
 {
     const QString unchecked = QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), noCopy);
     if (const QStringList journals = lock.writerAtWork() ? QStringList() : journalFiles(path); !journals.isEmpty())
@@ -565,7 +565,7 @@ constexpr qsizetype kChangeFields = 2;
 // The identity of a file and of the journal a crash left beside it (not
 // a writer's at work, which is no part of the state): device, inode, size,
 // modification and change time. Empty when there is no file.
-QList<qint64> fileStamp(const QString &path, const EngineReadLock &lock)
+QList<qint64> fileStamp(const QString &path, const EngineLock &lock)
 {
     QList<qint64> stamp;
     for (const QString &f : QStringList{path} + (lock.writerAtWork() ? QStringList() : journalFiles(path))) {
@@ -582,7 +582,7 @@ QList<qint64> fileStamp(const QString &path, const EngineReadLock &lock)
 // empty when no state could be had.
 QList<qint64> stateStamp(const QString &path)
 {
-    const EngineReadLock lock(path, kLockWaitMs);
+    const EngineLock lock(path, EngineLock::Read, kLockWaitMs);
     return lock.failure().isEmpty() ? fileStamp(path, lock) : QList<qint64>();
 }
 
@@ -667,12 +667,12 @@ namespace {
 // released before the copy is judged, so that a program writing the file
 // waits only for the copy. stamp (when given) is the file's as copied.
 bool copyOneState(const QString &path, const QString &copy, QString *why, QList<qint64> *stamp = nullptr,
-                  const EngineReadLock *held = nullptr)
+                  const EngineLock *held = nullptr)
 {
-    std::optional<EngineReadLock> own;
+    std::optional<EngineLock> own;
     if (!held)
-        own.emplace(path, kLockWaitMs);
-    const EngineReadLock &lock = held ? *held : *own;
+        own.emplace(path, EngineLock::Read, kLockWaitMs);
+    const EngineLock &lock = held ? *held : *own;
     if (!lock.failure().isEmpty()) {
         if (why)
             *why = QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), lock.failure());
@@ -707,7 +707,7 @@ namespace {
 // while it checks; else in a temporary folder; else in place, read only,
 // with the lock held throughout). stamp is the file's as it was judged;
 // empty when no state of it could be had.
-QString judgeOneState(const QString &path, PageCheck check, QList<qint64> &stamp, const EngineReadLock *held)
+QString judgeOneState(const QString &path, PageCheck check, QList<qint64> &stamp, const EngineLock *held)
 {
     QString noCopy;
     const QString databases = appFile(QStringLiteral("DataBases"));
@@ -735,10 +735,10 @@ QString judgeOneState(const QString &path, PageCheck check, QList<qint64> &stamp
         noCopy = folder.errorString();
     }
     qCWarning(appLog, "no copy to check %s: %s", qUtf8Printable(path), qUtf8Printable(noCopy));
-    std::optional<EngineReadLock> own;
+    std::optional<EngineLock> own;
     if (!held)
-        own.emplace(path, kLockWaitMs);
-    const EngineReadLock &lock = held ? *held : *own;
+        own.emplace(path, EngineLock::Read, kLockWaitMs);
+    const EngineLock &lock = held ? *held : *own;
     if (!lock.failure().isEmpty())
         return QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), lock.failure());
     stamp = fileStamp(path, lock);
@@ -753,7 +753,7 @@ namespace {
 // on the state the lock shows. An upgrade of the file's forms that the lock
 // keeps from being written waits for a later open, as when another copy of
 // the program holds the file.
-bool openHeld(Database &db, const QString &path, EngineReadLock &lock, QString *why)
+bool openHeld(Database &db, const QString &path, EngineLock &lock, QString *why)
 {
     // A journal a crash left is taken back as the file opens, which needs
     // the file to itself; no writer is at work then (it would hold its lock).
@@ -792,7 +792,7 @@ QString judgeFile(const QString &path, PageCheck check, JudgedFile *judged, Data
     if (stamp.isEmpty())
         return why;
     const qint64 took = timer.elapsed();
-    EngineReadLock lock(path, kLockWaitMs);
+    EngineLock lock(path, EngineLock::Read, kLockWaitMs);
     if (!lock.failure().isEmpty())
         return QStringLiteral("无法检查数据库文件“%1”：%2").arg(native(path), lock.failure());
     if (fileStamp(path, lock) != stamp) {
@@ -836,7 +836,7 @@ bool openDatabaseFile(Database &db, const JudgedFile &file, QString *why)
         return false;
     }
     {
-        EngineReadLock lock(file.path(), kLockWaitMs);
+        EngineLock lock(file.path(), EngineLock::Read, kLockWaitMs);
         if (!lock.failure().isEmpty()) {
             if (why)
                 *why = QStringLiteral("无法打开数据库文件“%1”：%2").arg(native(file.path()), lock.failure());

@@ -17,13 +17,11 @@
 #include <QRegularExpression>
 
 #include <QStorageInfo>
-#include <QThread>
 
 #include <optional>
 #include <vector>
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -88,34 +86,6 @@ void settleCopy(const QString &copy)
         if (rc == SQLITE_OK)
             return;
     }
-}
-
-// The engine's lock bytes (its unix locking): pending, reserved, and the
-// range every reader holds a share of.
-constexpr off_t kPendingByte = 0x40000000;
-constexpr off_t kReservedByte = kPendingByte + 1;
-constexpr off_t kSharedFirst = kPendingByte + 2;
-constexpr off_t kSharedSize = 510;
-
-// Locks owned by the open file rather than the process: the engine's own
-// connections in this program are other owners and are waited for too,
-// and closing the descriptor drops only these.
-#ifdef F_OFD_SETLK
-constexpr int kSetLock = F_OFD_SETLK;
-constexpr int kGetLock = F_OFD_GETLK;
-#else
-constexpr int kSetLock = F_SETLK;
-constexpr int kGetLock = F_GETLK;
-#endif
-
-int lockRange(int fd, short type, off_t start, off_t length)
-{
-    struct flock lock = {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = start;
-    lock.l_len = length;
-    return ::fcntl(fd, kSetLock, &lock);
 }
 
 bool recentlyChanged(const QString &path)
@@ -209,69 +179,6 @@ QString unreadableFileProblem(const QString &path)
     return {};
 }
 
-EngineReadLock::EngineReadLock(const QString &path, int waitMs)
-{
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    // A file that cannot be opened is not read either: the copy names why.
-    if (m_fd < 0)
-        return;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
-    // Short pauses: a writer that commits without a break leaves the lock
-    // free only while it writes its journal.
-    for (std::chrono::microseconds pause(100);; pause = std::min(pause * 2, std::chrono::microseconds(1000))) {
-        // As the engine does: the pending byte first, which a writer about
-        // to commit holds, then a share of the readers' range, which a
-        // committing writer holds whole. Unlike the engine the pending byte
-        // is kept: a writer then waits before it takes it, so that a
-        // connection this program opens while the lock is held still gets
-        // its share, instead of waiting for a writer that waits for us.
-        if (lockRange(m_fd, F_RDLCK, kPendingByte, 1) == 0) {
-            if (lockRange(m_fd, F_RDLCK, kSharedFirst, kSharedSize) == 0) {
-                m_held = true;
-                return;
-            }
-            const int error = errno;
-            lockRange(m_fd, F_UNLCK, kPendingByte, 1);
-            errno = error;
-        }
-        if (errno != EAGAIN && errno != EACCES && errno != EINTR) {
-            // No locks on this file system (the engine has none there either).
-            return;
-        }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            m_failure = QStringLiteral("另一个程序正在写入这个数据库，等了%1秒仍未等到，请稍后再试")
-                            .arg(qMax(1, (waitMs + 999) / 1000));
-            return;
-        }
-        QThread::usleep(pause.count());
-    }
-}
-
-EngineReadLock::~EngineReadLock()
-{
-    release();
-}
-
-void EngineReadLock::release()
-{
-    if (m_fd >= 0)
-        ::close(m_fd);
-    m_fd = -1;
-    m_held = false;
-}
-
-bool EngineReadLock::writerAtWork() const
-{
-    if (!m_held)
-        return false;
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = kReservedByte;
-    lock.l_len = 1;
-    return ::fcntl(m_fd, kGetLock, &lock) == 0 && lock.l_type != F_UNLCK;
-}
-
 namespace {
 
 // Copies the bytes of from to the new file to; on failure nothing is left
@@ -354,23 +261,6 @@ QStringList journalFiles(const QString &path)
     return out;
 }
 
-bool heldByAnotherProgram(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    // The engine's lock bytes: pending, reserved and the shared range. Only
-    // other processes' locks are reported.
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 0x40000000;
-    lock.l_len = 2 + 510;
-    const bool held = ::fcntl(fd, F_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
-    ::close(fd);
-    return held;
-}
-
 namespace {
 
 bool copyWithJournals(const QString &file, const QString &target, QString *why, bool withJournals)
@@ -411,7 +301,7 @@ bool copyWithJournals(const QString &file, const QString &target, QString *why)
     return copyWithJournals(file, target, why, true);
 }
 
-bool copyWithJournals(const QString &file, const QString &target, QString *why, const EngineReadLock &lock)
+bool copyWithJournals(const QString &file, const QString &target, QString *why, const EngineLock &lock)
 {
     return copyWithJournals(file, target, why, !lock.writerAtWork());
 }
@@ -452,7 +342,7 @@ bool putInPlace(const QString &built, const QString &target, QString *why, const
     // Held from the copy kept in tempbackup until the new file is in place:
     // a commit of another program either lands before the copy (and is in
     // it) or waits, and then meets a moved file.
-    std::optional<EngineWriteLock> lock;
+    std::optional<EngineLock> lock;
     if (QFileInfo::exists(target)) {
         // A copy of this program that opened the file since its door asked
         // is told as at the door, whether or not it is writing just now.
@@ -460,7 +350,7 @@ bool putInPlace(const QString &built, const QString &target, QString *why, const
             return fail(refusal);
         if (heldByAnotherProgram(target))
             return fail(QStringLiteral("文件“%1”正被其他程序使用，没有被取代").arg(native(target)));
-        lock.emplace(target, kReplaceWaitMs);
+        lock.emplace(target, EngineLock::Write, kReplaceWaitMs);
         if (!lock->failure().isEmpty())
             return fail(lock->failure());
         if (const QString refusal = anotherCopyRefusal(action, {target}); !refusal.isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/EngineLock.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,10 +13,6 @@
 
 // The journal files that exist beside the database file at path.
 QStringList journalFiles(const QString &path);
-
-// Whether another program holds the engine's lock on the database file at
-// path: it is reading or writing the file at this moment.
-bool heldByAnotherProgram(const QString &path);
 
 // Which end of a copy a failure met: the file read, or the file written.
 enum class FileEnd { Read, Write };
@@ -35,34 +33,6 @@ QString writeFailureCause(int error, const QString &target, qint64 needed = 0);
 // reading; otherwise why not, naming the file.
 QString unreadableFileProblem(const QString &path);
 
-// The engine's shared lock on a database file, taken on the engine's own
-// lock bytes as a reading connection takes it: while it is held no other
-// program (nor a connection of this one) commits to the file, so what is
-// read of it is one state. A writer waits for it as for any reader; the
-// wait here for a writer that holds the file runs out after waitMs. A file
-// system without locks gives no lock and no failure: the file is then read
-// as it lies.
-class EngineReadLock {
-public:
-    EngineReadLock(const QString &path, int waitMs);
-    ~EngineReadLock();
-    EngineReadLock(const EngineReadLock &) = delete;
-    EngineReadLock &operator=(const EngineReadLock &) = delete;
-    bool held() const { return m_held; }
-    // Empty when the lock is held or the file system has none.
-    const QString &failure() const { return m_failure; }
-    // Whether a writer holds its reserved lock: a journal beside the file
-    // is then that writer's work in progress, not what a crash left, and is
-    // no part of the state read under this lock.
-    bool writerAtWork() const;
-    void release();
-
-private:
-    int m_fd = -1;
-    bool m_held = false;
-    QString m_failure;
-};
-
 // Copies the bytes of file from to a new file to (which must not exist).
 // False with the cause in the user's words in cause (a full disk with the
 // space needed, a size limit, a read-only folder), and nothing left at to.
@@ -76,7 +46,7 @@ bool copyFileBytes(const QString &from, const QString &to, QString *cause);
 bool copyWithJournals(const QString &file, const QString &target, QString *why);
 // The same under lock (held on file): a journal of a writer at work stays
 // behind, since the file alone is the state the lock holds.
-bool copyWithJournals(const QString &file, const QString &target, QString *why, const EngineReadLock &lock);
+bool copyWithJournals(const QString &file, const QString &target, QString *why, const EngineLock &lock);
 
 // Copies file into the program folder's tempbackup (made when missing) under
 // a name that no earlier copy has, as copyWithJournals copies. The copy's

@@ -15,26 +15,3 @@ QString openInAnotherCopyText(const QString &action, const QString &file);
 // Empty when no other running copy has any of files open (missing files and
 // empty paths count as not open); else the refusal naming the first such file.
 QString anotherCopyRefusal(const QString &action, const QStringList &files);
-
-// The engine's write lock on a database file, taken whole as a committing
-// writer takes it: while it is held no other program reads the file or
-// commits to it, and whoever opens it meanwhile waits. A replacement holds
-// it from the copy kept in tempbackup until the new file is in place, so no
-// commit falls between the two. A file system without locks, or a file this
-// program may not write, gives no lock and no failure.
-class EngineWriteLock {
-public:
-    EngineWriteLock(const QString &path, int waitMs);
-    ~EngineWriteLock();
-    EngineWriteLock(const EngineWriteLock &) = delete;
-    EngineWriteLock &operator=(const EngineWriteLock &) = delete;
-    bool held() const { return m_held; }
-    // Empty when the lock is held or none can be had; else why not.
-    const QString &failure() const { return m_failure; }
-    void release();
-
-private:
-    int m_fd = -1;
-    bool m_held = false;
-    QString m_failure;
-};

@@ -1,11 +1,13 @@
 #include "SheetFixture.h"
 #include "FixtureKey.h"
+#include "OtherCopy.h"
 #include "shell/CrashedFile.h"
 
 #include "shell/BackUpFiles.h"
 #include "shell/CommandRegistry.h"
 #include "shell/OpenDB.h"
 #include "shell/Users.h"
+#include "shell/WholeFileAction.h"
 #include "shell/frmBackUpAndRestore.h"
 
 #include <QDir>
@@ -258,6 +260,58 @@ TEST_F(FileCommands, WholeFileActionsAreTheWholeSchools)
     ui.inputs = {u("李老师的")};
     EXPECT_TRUE(backUpDatabase(backup));
     EXPECT_EQ(ui.texts(), QStringList{u("数据库成功地保存在:") + QDir::toNativeSeparators(backup + u("/李老师的.mdb"))});
+}
+
+// While another running copy of the program has a file open, each of the
+// main window's commands that rewrites or replaces that file is refused
+// before any question, in the one wording that names the file; the file
+// stays as it was and the window keeps the database in use. Once that copy
+// has ended the same command goes through.
+TEST_F(FileCommands, TheWindowsFileCommandsWaitForNoOtherCopy)
+{
+    const QString other = folder.file(u("other.mdb"));
+    copyTemplate(schoolTemplate(), other);
+    const struct {
+        const char *item;
+        QString held;
+        QString action;
+        QString done; // the message once the other copy has ended
+    } cases[] = {
+        {"mnu_up", dbPath, u("升级"), u("成功升级了当前数据库文件!")},
+        {"mnu_Save", other, u("用新文件代替它"), u("数据库成功地保存在:") + QDir::toNativeSeparators(other)},
+        {"mnu_new", other, u("用新文件代替它"), QString()},
+        {"mnu_outPortAccess", other, u("用新文件代替它"), QString()},
+    };
+    UiRecorder ui;
+    frmmain w;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.item);
+        // A command that went through may have shown the window afresh.
+        ASSERT_TRUE(w.choose(w.cmbgrade, u("初一年")));
+        ASSERT_TRUE(w.choose(w.cmbTesttype, u("期末考")));
+        const QByteArray before = readFile(c.held);
+        {
+            OtherCopy copy(c.held, FixtureKey::text());
+            ui.messages.clear();
+            ui.files = {c.held};
+            // A question would be answered Yes: none may come.
+            ui.answers = {MsgResult::Yes, MsgResult::Yes};
+            w.runMenuItem(u(c.item));
+            EXPECT_EQ(ui.texts(), QStringList{openInAnotherCopyText(c.action, c.held)});
+            for (const Message &m : ui.messages)
+                EXPECT_EQ(m.icon, MsgIcon::Error);
+            EXPECT_EQ(readFile(c.held), before);
+            EXPECT_EQ(gDB.path(), dbPath);
+            EXPECT_EQ(w.grid->model()->storedRowCount(), 8);
+        }
+        if (c.done.isEmpty())
+            continue;
+        ui.messages.clear();
+        ui.files = {c.held};
+        ui.answers = {MsgResult::Yes};
+        w.runMenuItem(u(c.item));
+        EXPECT_EQ(ui.last(), c.done);
+    }
 }
 
 // As after start-up on a file that did not open and 取消: no database, and

@@ -116,6 +116,18 @@ QVariant parseDefault(const QVariant &raw, FieldType type)
     }
 }
 
+// How much of a file's beginning tells it apart: in an encrypted file the
+// salt its keys are made from, in a plain one the engine's format name.
+constexpr int kHeaderSize = 16;
+
+QByteArray fileHeader(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return {};
+    return f.read(kHeaderSize);
+}
+
 bool isOldJetFile(const QString &path)
 {
     QFile f(path);
@@ -191,6 +203,7 @@ void Database::swap(Database &other)
     std::swap(m_rowWatcher, other.m_rowWatcher);
     std::swap(m_mark, other.m_mark);
     std::swap(m_opened, other.m_opened);
+    std::swap(m_header, other.m_header);
     // The engine tells the watcher through the object it was given.
     for (Database *db : {this, &other})
         if (db->m_rowWatcher)
@@ -208,19 +221,34 @@ bool Database::isMovedFile(const DbError &e)
     return e.code() == SQLITE_READONLY_DBMOVED;
 }
 
+bool Database::fileReplaced(int *error) const
+{
+    const FileIdentity now = fileIdentity(m_path, error);
+    if (!now.valid)
+        return *error == ENOENT || *error == ENOTDIR;
+    if (!(now == m_opened))
+        return true;
+    // The same inode may hold another file's bytes (a copy over it in place).
+    // A header that cannot be read whole is left to the engine.
+    const QByteArray header = fileHeader(m_path);
+    if (header.size() < kHeaderSize)
+        return false;
+    if (m_header.isEmpty()) {
+        m_header = header;
+        return false;
+    }
+    return header != m_header;
+}
+
 void Database::requireSameFile() const
 {
     if (!m_opened.valid || m_opening)
         return;
     int error = 0;
-    const FileIdentity now = fileIdentity(m_path, &error);
     // A path that cannot be looked at for another reason (a network share
     // that hangs) is left to the engine, which reports what it meets.
-    if (!now.valid && error != ENOENT && error != ENOTDIR)
-        return;
-    if (now == m_opened)
-        return;
-    throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
+    if (fileReplaced(&error))
+        throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
 }
 
 void Database::fail(const QString &context) const
@@ -244,12 +272,18 @@ void Database::throwEngineError(const QString &text) const
         throw DbError::refusal(why);
     }
     // A write that fails on its way to disk while the path names another
-    // file now was cut off by a move or a replacement, not by the disk.
+    // file now was cut off by a move or a replacement, not by the disk; a
+    // file this connection read that no longer decrypts, or reads as
+    // damaged, was copied over in place. Only the connection's own file is
+    // asked about: an attached file that does not open (tried again with
+    // another page size) is that file's failure.
     if (const int primary = code & 0xff;
-        m_opened.valid && !m_opening && (primary == SQLITE_IOERR || primary == SQLITE_READONLY)) {
+        m_opened.valid && !m_opening
+        && (primary == SQLITE_IOERR || primary == SQLITE_READONLY || primary == SQLITE_NOTADB
+            || primary == SQLITE_CORRUPT
+            || (code == SQLITE_ERROR && text == QString::fromUtf8(sqlite3_errstr(code))))) {
         int error = 0;
-        const FileIdentity now = fileIdentity(m_path, &error);
-        if ((now.valid || error == ENOENT || error == ENOTDIR) && !(now == m_opened))
+        if (fileReplaced(&error))
             throw DbError(movedFileText(), SQLITE_READONLY_DBMOVED);
     }
     throw engineError(code, text, m_busyTimeoutMs);
@@ -404,6 +438,10 @@ void Database::openHandle(const QString &path, const DbKey &key, OpenMode mode)
     // Declared to other copies for as long as it stays open.
     m_mark = std::move(mark);
     m_opened = m_mark->identity().valid ? m_mark->identity() : fileIdentity(path);
+    // Read just now through the engine; a new file has none yet.
+    m_header = fileHeader(path);
+    if (m_header.size() < kHeaderSize)
+        m_header.clear();
     m_depth = 0;
     m_outerBegun = false;
     m_generation = s_nextGeneration++;
@@ -461,6 +499,7 @@ void Database::close()
     m_path.clear();
     m_mark.reset();
     m_opened = FileIdentity();
+    m_header.clear();
     m_depth = 0;
     m_outerBegun = false;
     m_generation = 0;

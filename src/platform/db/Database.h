@@ -217,7 +217,8 @@ public:
 
     // Throws DbError (movedFileText) when the file at path() is no longer
     // the file this connection has open: moved away by a file manager,
-    // replaced by a sync tool or by another copy's restore. What would be
+    // replaced by a sync tool or by another copy's restore, or another
+    // database file copied over it in place. What would be
     // written then lands in a file nobody opens again. Asked before each
     // write outside a unit and at the start of each outermost unit, under
     // the write lock, so that no replacement falls between check and commit.
@@ -294,6 +295,14 @@ private:
     // This copy's mark on the file, and the file opened.
     std::unique_ptr<FileMark> m_mark;
     FileIdentity m_opened;
+    // The first bytes of the file opened, as they were once it had been read
+    // (a new file: once it had been written): an encrypted file's salt,
+    // made with the file and kept for its life, so another file copied over
+    // it in place tells itself apart though its device and inode stay.
+    mutable QByteArray m_header;
+    // Whether the path now names another file than the one opened, or the
+    // same file with another file's content; error as fileIdentity gives it.
+    bool fileReplaced(int *error) const;
 };
 
 // A guard over a unit of work. Nests as savepoints; rolls back unless

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <functional>
 
@@ -27,6 +28,14 @@ qint64 rowsIn(const QString &path)
     Database db;
     db.open(path, kKey);
     return db.scalar(u("SELECT count(*) FROM t")).toLongLong();
+}
+
+// As `cp from to` onto a file that exists: the same inode, new bytes.
+void copyInPlace(const QString &from, const QString &to)
+{
+    QFile out(to);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::ExistingOnly));
+    ASSERT_EQ(out.write(readFile(from)), QFileInfo(from).size());
 }
 
 DbError failure(const std::function<void()> &work)
@@ -108,6 +117,67 @@ TEST(MovedFile, AWriteIntoAFileMovedOrReplacedIsRefused)
     }
     EXPECT_TRUE(Database::movedFileText().startsWith(u("数据库文件已被移走或换成了另一个文件")));
     EXPECT_TRUE(Database::movedFileText().endsWith(u("这次修改没有保存。请重新打开数据库")));
+}
+
+// Another file copied over the open one in place keeps its device and
+// inode: what the connection reads or writes next is told as a replaced
+// file, never as a wrong password or a damaged file, and the file copied
+// there stays as it came. An older copy of the same file cannot be told
+// from another program's commits: the connection reads it and writes into
+// it, the file at the path, so nothing typed afterwards is lost.
+TEST(MovedFile, AFileCopiedOverItInPlace)
+{
+    TempFolder folder;
+    const QString path = folder.file(u("学校.mdb"));
+    const QString other = folder.file(u("另一所学校.mdb"));
+    const QString older = folder.file(u("旧的.mdb"));
+    const struct {
+        const char *what;
+        QString copied;
+        bool told;          // the moved-file text for every read and write
+        qint64 rowsAtPath;  // after the writes
+    } cases[] = {
+        {"another school's file", other, true, 5},
+        {"an older copy of the same file", older, false, 1 + 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString &f : {path, other, older})
+            QFile::remove(f);
+        makeFile(path, 1);
+        ASSERT_TRUE(QFile::copy(path, older));
+        makeFile(other, 5);
+        Database db;
+        db.open(path, kKey);
+        db.exec(u("INSERT INTO t(n) VALUES (1)"));
+        const FileIdentity before = fileIdentity(path);
+        copyInPlace(c.copied, path);
+        ASSERT_TRUE(fileIdentity(path) == before);
+        const std::function<void()> work[] = {
+            [&] { db.scalar(u("SELECT count(*) FROM t")); },
+            [&] { db.exec(u("INSERT INTO t(n) VALUES (2)")); },
+            [&] {
+                Transaction unit(db);
+                db.exec(u("INSERT INTO t(n) VALUES (3)"));
+                unit.commit();
+            },
+        };
+        for (const auto &step : work) {
+            if (!c.told) {
+                EXPECT_NO_THROW(step());
+                continue;
+            }
+            const DbError e = failure(step);
+            EXPECT_EQ(e.message(), Database::movedFileText());
+            EXPECT_TRUE(e.detail().isEmpty()) << e.detail().toStdString();
+            EXPECT_EQ(db.transactionDepth(), 0);
+        }
+        db.close();
+        if (c.told) {
+            EXPECT_EQ(readFile(path), readFile(c.copied));
+        }
+        EXPECT_EQ(rowsIn(path), c.rowsAtPath);
+    }
 }
 
 // The same file under its path again, or under a second name of its own
