@@ -90,7 +90,9 @@ TEST_F(Brk, LongNumbersAtDefaults)
                         continue;
                     }
                     ++previews;
+                    std::printf("PREVIEW %s pages %d numbers %lld\n", who.c_str(), previewed.count(), (long long)pageText().count(QRegularExpression(u("G\\d{12,}"))));
                     const QString text = pageText();
+                    if (command == u("mnu_PrintKaoShiZheng") && len == 19) std::printf("CARDTEXT %s\n", text.simplified().left(1500).toStdString().c_str());
                     // a long number printed cut or broken
                     static const QRegularExpression part(u("G\\d{3,}"));
                     for (auto it = part.globalMatch(text); it.hasNext();) {
