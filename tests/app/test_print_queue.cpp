@@ -14,7 +14,9 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPageSize>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -79,6 +81,8 @@ TEST_F(PrintingOnAQueue, EveryPaperOnItsOwnSheetOrRefusedInWords)
     if (!queue.ready())
         GTEST_SKIP() << "no print queue named by TALLYRA_PRINT_QUEUE and TALLYRA_PRINT_QUEUE_OUT";
     ASSERT_FALSE(QStandardPaths::findExecutable(QStringLiteral("gs")).isEmpty()) << "a queue's filters need Ghostscript";
+    const QPrinterInfo takes = QPrinterInfo::printerInfo(queue.name);
+    ASSERT_FALSE(takes.isNull()) << queue.name.toStdString() << " is no queue";
     int printed = 0, refused = 0;
     withReportDialog(u("mnu_ScoresRpt"), [&](ReportDialogFrame &d) {
         chooseAsUser(d);
@@ -111,6 +115,14 @@ TEST_F(PrintingOnAQueue, EveryPaperOnItsOwnSheetOrRefusedInWords)
                     EXPECT_TRUE(refusal.contains(u("“") + queue.name + u("”")) && refusal.contains(cm)
                                 && refusal.contains(u("没有打印")))
                         << who << ": " << refusal.toStdString();
+                    // Only a queue that takes no size of the page's own may refuse it.
+                    const QSizeF least = takes.minimumPhysicalPageSize().size(QPageSize::Point);
+                    const QSizeF most = takes.maximumPhysicalPageSize().size(QPageSize::Point);
+                    EXPECT_FALSE(takes.supportsCustomPageSizes()
+                                 && std::min(page.width(), page.height()) >= std::min(least.width(), least.height())
+                                 && std::max(page.width(), page.height()) <= std::min(most.width(), most.height()))
+                        << who << ": refused by a queue that takes sizes of the user's from " << sizeText(least)
+                        << " to " << sizeText(most);
                     std::printf("refused %s: %s\n", who.c_str(), refusal.toStdString().c_str());
                     continue;
                 }

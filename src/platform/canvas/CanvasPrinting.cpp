@@ -168,9 +168,11 @@ bool printerHasSheet(const QPrinter &printer, const CanvasPages &pages)
         return false;
     if (printer.outputFormat() == QPrinter::PdfFormat)
         return true;
-    // A queue gets its paper by its own name, or the page's size in points.
-    return has.pageSize().key() == want->layout.pageSize().key()
-           && cupsOption(printer, QStringLiteral("PageSize")) == want->pageSizeOption;
+    // A queue gets its paper by its own name, or the page's size in points
+    // by PageSize, which holds whatever name Qt matched the size to.
+    if (cupsOption(printer, QStringLiteral("PageSize")) != want->pageSizeOption)
+        return false;
+    return !want->pageSizeOption.isEmpty() || has.pageSize().key() == want->layout.pageSize().key();
 }
 
 QString printerSheetRefusal(const QPrinter &printer, const CanvasPages &pages)
