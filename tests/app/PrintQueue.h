@@ -5,9 +5,10 @@
 // as a cups-pdf printer. Without both the tests that need it are skipped:
 // the machine has no such queue. On Debian, as root:
 //   apt-get install cups printer-driver-cups-pdf && cupsd
-//   lpadmin -p TallyraPDF -E -v cups-pdf:/ -m lsb/usr/cups-pdf/CUPS-PDF_opt.ppd
+//   lpadmin -p TallyraPDF -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
 //   TALLYRA_PRINT_QUEUE=TallyraPDF TALLYRA_PRINT_QUEUE_OUT=/root/PDF build/tests/app/test_print_queue
-// (the folder is Out in /etc/cups/cups-pdf.conf).
+// (the folder is Out in /etc/cups/cups-pdf.conf). One such test at a time:
+// a job's PDF is known as the new file in the folder.
 
 #include "ProcessRun.h"
 
