@@ -5,6 +5,7 @@
 
 #include "ReportDialogDriving.h"
 #include "OfficeConversion.h"
+#include "PrintQueue.h"
 
 #include "platform/canvas/CanvasPrinting.h"
 #include "platform/canvas/PaintedExporters.h"
@@ -279,45 +280,11 @@ TEST_F(ReportPrinting, EveryButtonGivesOneAnswer)
     }
 }
 
-namespace {
-
-// A real print queue, named by TALLYRA_PRINT_QUEUE, whose PDF files land in
-// TALLYRA_PRINT_QUEUE_OUT. Without both the test is skipped: the machine
-// has no such queue. On Debian, as root:
-//   apt-get install cups printer-driver-cups-pdf && cupsd
-//   lpadmin -p TallyraPDF -E -v cups-pdf:/ -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd
-//   TALLYRA_PRINT_QUEUE=TallyraPDF TALLYRA_PRINT_QUEUE_OUT=/root/PDF build/tests/app/test_report_printing
-struct Queue {
-    QString name, folder;
-    bool ready() const { return !name.isEmpty() && !folder.isEmpty(); }
-};
-
-Queue printQueue()
-{
-    return {qEnvironmentVariable("TALLYRA_PRINT_QUEUE"), qEnvironmentVariable("TALLYRA_PRINT_QUEUE_OUT")};
-}
-
-// The newest PDF the queue wrote after `since`, waited for up to a minute.
-QString queuedPdf(const Queue &q, const QDateTime &since)
-{
-    for (int i = 0; i < 600; ++i) {
-        const QFileInfoList files = QDir(q.folder).entryInfoList({u("*.pdf")}, QDir::Files, QDir::Time);
-        if (!files.isEmpty() && files.front().lastModified() > since && files.front().size() > 0) {
-            QThread::msleep(300); // let the writer finish
-            return files.front().absoluteFilePath();
-        }
-        QThread::msleep(100);
-    }
-    return {};
-}
-
-} // namespace
-
 // The sheets that went wrong on a queue: 8开, 16开, B4 and the A4 fallback,
 // each printed through the queue and compared with 另存 PDF.
 TEST_F(ReportPrinting, ARealQueueGetsThePagesOwnSheet)
 {
-    const Queue q = printQueue();
+    const PrintQueue q = PrintQueue::fromEnvironment();
     if (!q.ready())
         GTEST_SKIP() << "no print queue named by TALLYRA_PRINT_QUEUE and TALLYRA_PRINT_QUEUE_OUT";
     struct Case {
@@ -348,13 +315,11 @@ TEST_F(ReportPrinting, ARealQueueGetsThePagesOwnSheet)
             ui->files = {saved};
             ui->filters = {kPdf};
             d.CmdSaveAS_Click();
-            const QDateTime since = QDateTime::currentDateTime().addSecs(-1);
             QPrinter printer(QPrinter::HighResolution);
             printer.setPrinterName(q.name);
             setUpPrinter(printer, previewed);
             EXPECT_TRUE(printerHasSheet(printer, previewed)) << who;
-            ASSERT_TRUE(printCanvasPages(printer, previewed)) << who;
-            const QString queued = queuedPdf(q, since);
+            const QString queued = q.printed([&] { return printCanvasPages(printer, previewed); });
             ASSERT_FALSE(queued.isEmpty()) << who;
             const QSizeF got = pdfPageSize(queued);
             const std::vector<QSizeF> want = pdfPageSizes(saved);

@@ -15,44 +15,173 @@
 #include <QPrinterInfo>
 #include <QStringList>
 
+#include <cmath>
+#include <optional>
+
 namespace {
 
 // The key under which Qt's CUPS engine takes job options (name, value, ...).
 const auto kCupsOptions = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
-void chooseBin(QPrinter &printer, int code)
+constexpr double kHalfMm = 72.0 / 25.4 / 2;
+
+// Sets a job option, replacing one of the same name; an empty value takes it
+// out.
+void setCupsOption(QPrinter &printer, const QString &name, const QString &value)
 {
-    for (const PrinterBin &bin : systemPrinterBins(printer.printerName())) {
-        if (bin.code != code)
+    QStringList options = printer.printEngine()->property(kCupsOptions).toStringList();
+    for (qsizetype at = 0; at + 1 < options.size(); at += 2) {
+        if (options[at] != name)
             continue;
-        QStringList options = printer.printEngine()->property(kCupsOptions).toStringList();
-        const qsizetype at = options.indexOf(QStringLiteral("media-source"));
-        if (at >= 0 && at % 2 == 0 && at + 1 < options.size())
-            options[at + 1] = bin.keyword;
+        if (value.isEmpty())
+            options.remove(at, 2);
         else
-            options << QStringLiteral("media-source") << bin.keyword;
+            options[at + 1] = value;
         printer.printEngine()->setProperty(kCupsOptions, options);
         return;
     }
+    if (value.isEmpty())
+        return;
+    options << name << value;
+    printer.printEngine()->setProperty(kCupsOptions, options);
+}
+
+QString cupsOption(const QPrinter &printer, const QString &name)
+{
+    const QStringList options = printer.printEngine()->property(kCupsOptions).toStringList();
+    for (qsizetype at = 0; at + 1 < options.size(); at += 2)
+        if (options[at] == name)
+            return options[at + 1];
+    return QString();
+}
+
+void chooseBin(QPrinter &printer, int code)
+{
+    for (const PrinterBin &bin : systemPrinterBins(printer.printerName())) {
+        if (bin.code == code) {
+            setCupsOption(printer, QStringLiteral("media-source"), bin.keyword);
+            return;
+        }
+    }
+}
+
+// The laid-out page in points, upright (narrow side first), and whether it
+// was laid out turned.
+QSizeF uprightPoints(const CanvasPages &pages, bool *wide)
+{
+    const double w = std::max(1.0, pages.pageSize.width() / TwipsPerPoint);
+    const double h = std::max(1.0, pages.pageSize.height() / TwipsPerPoint);
+    if (wide)
+        *wide = w > h;
+    return w > h ? QSizeF(h, w) : QSizeF(w, h);
+}
+
+QSizeF upright(const QSizeF &s)
+{
+    return s.width() > s.height() ? s.transposed() : s;
+}
+
+// The page on a sheet of `size`, turned where the page was laid out wider
+// than the sheet is defined.
+QPageLayout layoutOn(const QPageSize &size, bool wide)
+{
+    const QSizeF defined = size.size(QPageSize::Point);
+    const bool definedWide = defined.width() > defined.height();
+    QPageLayout layout(size, wide != definedWide ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+    layout.setMode(QPageLayout::FullPageMode);
+    return layout;
+}
+
+// The sheet a printer takes the pages on, and for a size of the page's own
+// on a print queue, the PageSize option that holds the queue to it.
+struct PrinterSheet {
+    QPageLayout layout;
+    QString pageSizeOption;
+};
+
+// A printer that writes a PDF file takes any sheet: the page's own, as 另存
+// PDF writes it. A print queue takes a paper it has, by its own name, where
+// one is the page within half a millimetre either way round; else, where it
+// takes sizes of the user's and the page lies in its range, the page's
+// exact size. It is told that size by PageSize in points: CUPS matches a
+// size given as media to the nearest paper it knows within almost 2 mm (B4
+// 25.0 x 35.4 cm came out on ISO B4, 708 x 1000 pt against 709 x 1003) and
+// lays the page on that sheet. Neither: no sheet.
+std::optional<PrinterSheet> printerSheet(const QPrinter &printer, const CanvasPages &pages)
+{
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        QPageLayout layout = sheetLayout(pages.pageSize, pages.paperSize);
+        layout.setMode(QPageLayout::FullPageMode);
+        return PrinterSheet{layout, QString()};
+    }
+    bool wide = false;
+    const QSizeF page = uprightPoints(pages, &wide);
+    const QPrinterInfo queue = QPrinterInfo::printerInfo(printer.printerName());
+    if (queue.isNull())
+        return std::nullopt;
+    // The queue's papers as it feeds them: Qt gives a paper of a standard
+    // name the standard size, the queue's description may not.
+    const QHash<QString, QSizeF> fed = systemPaperSizes(printer.printerName());
+    for (const QPageSize &size : queue.supportedPageSizes()) {
+        const QSizeF has = upright(fed.value(size.key(), QSizeF(size.sizePoints())));
+        if (std::abs(has.width() - page.width()) <= kHalfMm && std::abs(has.height() - page.height()) <= kHalfMm)
+            return PrinterSheet{layoutOn(size, wide), QString()};
+    }
+    if (!queue.supportsCustomPageSizes())
+        return std::nullopt;
+    const QSizeF least = upright(queue.minimumPhysicalPageSize().size(QPageSize::Point));
+    const QSizeF most = upright(queue.maximumPhysicalPageSize().size(QPageSize::Point));
+    if (page.width() < least.width() - kHalfMm || page.height() < least.height() - kHalfMm
+        || (most.width() > 0 && page.width() > most.width() + kHalfMm)
+        || (most.height() > 0 && page.height() > most.height() + kHalfMm))
+        return std::nullopt;
+    const QPageSize own(page, QPageSize::Point, QString(), QPageSize::ExactMatch);
+    return PrinterSheet{layoutOn(own, wide), QStringLiteral("Custom.%1x%2")
+                                                 .arg(QString::number(page.width(), 'f', 2),
+                                                      QString::number(page.height(), 'f', 2))};
 }
 
 } // namespace
 
 void setUpPrinter(QPrinter &printer, const CanvasPages &pages)
 {
-    // A layout given replaces the printer's mode too: full-page mode after it.
-    QPageLayout sheet = sheetLayout(pages.pageSize, pages.paperSize);
-    sheet.setMode(QPageLayout::FullPageMode);
-    printer.setPageLayout(sheet);
-    printer.setFullPage(true);
     printer.setDocName(pages.caption);
+    const std::optional<PrinterSheet> sheet = printerSheet(printer, pages);
+    if (printer.outputFormat() == QPrinter::NativeFormat)
+        setCupsOption(printer, QStringLiteral("PageSize"), sheet ? sheet->pageSizeOption : QString());
+    if (!sheet)
+        return; // the printer keeps its paper; printerHasSheet says no
+    // A layout given replaces the printer's mode too: full-page mode after it.
+    printer.setPageLayout(sheet->layout);
+    printer.setFullPage(true);
 }
 
 bool printerHasSheet(const QPrinter &printer, const CanvasPages &pages)
 {
-    const QPageLayout want = sheetLayout(pages.pageSize, pages.paperSize);
+    const std::optional<PrinterSheet> want = printerSheet(printer, pages);
+    if (!want || !printer.fullPage())
+        return false;
     const QPageLayout has = printer.pageLayout();
-    return printer.fullPage() && has.fullRectPoints().size() == want.fullRectPoints().size();
+    const QSizeF a = has.fullRect(QPageLayout::Point).size(), b = want->layout.fullRect(QPageLayout::Point).size();
+    if (std::abs(a.width() - b.width()) > kHalfMm || std::abs(a.height() - b.height()) > kHalfMm)
+        return false;
+    if (printer.outputFormat() == QPrinter::PdfFormat)
+        return true;
+    // A queue gets its paper by its own name, or the page's size in points
+    // by PageSize, which holds whatever name Qt matched the size to.
+    if (cupsOption(printer, QStringLiteral("PageSize")) != want->pageSizeOption)
+        return false;
+    return !want->pageSizeOption.isEmpty() || has.pageSize().key() == want->layout.pageSize().key();
+}
+
+QString printerSheetRefusal(const QPrinter &printer, const CanvasPages &pages)
+{
+    if (printerHasSheet(printer, pages))
+        return QString();
+    const auto cm = [](double twips) { return QString::number(twips / TwipsPerCm, 'f', 1); };
+    return QStringLiteral("打印机“%1”不能用报表的纸张（%2 x %3厘米），没有打印。请换一台打印机，或在对话框中改选它有的纸张。")
+        .arg(printer.printerName(), cm(pages.pageSize.width()), cm(pages.pageSize.height()));
 }
 
 bool printCanvasPages(QPrinter &printer, const CanvasPages &pages, int from, int to)
@@ -105,10 +234,8 @@ bool printWithDialog(const CanvasPages &pages, QWidget *parent, int currentPage)
     // printer chosen there): the pages go on the sheet they were laid out on,
     // or nowhere.
     setUpPrinter(printer, pages);
-    if (!printerHasSheet(printer, pages)) {
-        const auto cm = [](double twips) { return QString::number(twips / TwipsPerCm, 'f', 1); };
-        msgError(QStringLiteral("打印机“%1”不能用报表的纸张（%2 x %3厘米），没有打印。请换一台打印机，或在对话框中改选它有的纸张。")
-                     .arg(printer.printerName(), cm(pages.pageSize.width()), cm(pages.pageSize.height())));
+    if (const QString refusal = printerSheetRefusal(printer, pages); !refusal.isEmpty()) {
+        msgError(refusal);
         return false;
     }
     chooseBin(printer, pages.paperBin);

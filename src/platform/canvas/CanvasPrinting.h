@@ -5,15 +5,22 @@
 class QPrinter;
 class QWidget;
 
-// Gives the printer the laid-out page's own sheet (sheetLayout: the size
-// and the way round the pages were laid out on, whatever paper code they
-// came with). Full-page mode: the canvas's margins are already in the
-// layout.
+// Gives the printer the laid-out page's own sheet, the size and the way
+// round the pages were laid out on, whatever paper code they came with; no
+// margins (the canvas's are in the layout), full-page mode. A printer that
+// writes a PDF file gets the sheet 另存 PDF writes. A print queue gets a
+// paper of its own list that is the page within half a millimetre, by the
+// queue's name for it; else the page's exact size where the queue takes
+// sizes of the user's in that range; else it keeps its paper, and
+// printerHasSheet says no: nothing is printed on another sheet.
 void setUpPrinter(QPrinter &printer, const CanvasPages &pages);
 
-// Whether the printer holds the pages' own sheet: a queue that has no such
-// paper, and takes no size of the page's own, keeps another.
+// Whether the printer holds the pages' own sheet as setUpPrinter gives it.
 bool printerHasSheet(const QPrinter &printer, const CanvasPages &pages);
+
+// Empty when the printer holds the pages' own sheet, else the message that
+// names the printer and the page's size and says nothing was printed.
+QString printerSheetRefusal(const QPrinter &printer, const CanvasPages &pages);
 
 // Prints pages from..to (1-based, 0 for all) on a printer set up as above;
 // false when the printer would not start. A printer that writes a PDF file

@@ -2,6 +2,9 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QRegularExpression>
+#include <QTemporaryFile>
+#include <QUrl>
 #include <cups/cups.h>
 
 int binCodeForKeyword(const QString &keyword, int index)
@@ -48,4 +51,28 @@ std::vector<PrinterBin> systemPrinterBins(const QString &printerName)
     }
     cupsFreeDests(count, dests);
     return bins;
+}
+
+QHash<QString, QSizeF> systemPaperSizes(const QString &printerName)
+{
+    QHash<QString, QSizeF> sizes;
+    if (printerName.isEmpty())
+        return sizes;
+    // The server's own copy of the queue's description, where it has one.
+    QTemporaryFile file;
+    if (!file.open())
+        return sizes;
+    const QByteArray resource = "/printers/" + QUrl::toPercentEncoding(printerName) + ".ppd";
+    if (cupsGetFd(CUPS_HTTP_DEFAULT, resource.constData(), file.handle()) != HTTP_STATUS_OK)
+        return sizes;
+    file.seek(0);
+    static const QRegularExpression dimension(
+        QStringLiteral("^\\*PaperDimension\\s+([^/:\\s]+)[^:\\n]*:\\s*\"\\s*([\\d.]+)\\s+([\\d.]+)\\s*\""),
+        QRegularExpression::MultilineOption);
+    const QString text = QString::fromLatin1(file.readAll());
+    for (auto it = dimension.globalMatch(text); it.hasNext();) {
+        const auto m = it.next();
+        sizes.insert(m.captured(1), QSizeF(m.captured(2).toDouble(), m.captured(3).toDouble()));
+    }
+    return sizes;
 }

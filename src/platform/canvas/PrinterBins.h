@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QSizeF>
 #include <QString>
 #include <vector>
 
@@ -19,3 +21,9 @@ std::vector<PrinterBin> systemPrinterBins(const QString &printerName = QString()
 
 // The code the reports use for a slot keyword.
 int binCodeForKeyword(const QString &keyword, int index);
+
+// The papers of the named queue as the print server feeds them: each
+// paper's name in the queue's description with its size in points, which
+// may differ from the standard size of that name (a queue's A5 may be 421 x
+// 595). Empty where the server has no description of the queue.
+QHash<QString, QSizeF> systemPaperSizes(const QString &printerName);
