@@ -6,7 +6,9 @@
 #include "RightsTableFixture.h"
 #include "FixtureKey.h"
 
+#include "core/Deletions.h"
 #include "core/SubjectColumns.h"
+#include "db/ColumnOwners.h"
 #include "core/Subjects.h"
 #include "platform/base/AppError.h"
 #include "platform/db/SchemaGrant.h"
@@ -146,6 +148,70 @@ TEST_F(RightsTable, BlanksAreNoScoreToTheGuard)
     gDB.exec(u("UPDATE tHSR SET 数学='' WHERE Grade=? AND cls=1"), {g1});
     EXPECT_EQ(refusalOf(u("DELETE FROM tHSR WHERE Grade=? AND cls=1"), {g1}), QString());
     EXPECT_EQ(gDB.scalar(u("SELECT count(*) FROM tHSR WHERE Grade=? AND cls=1"), {g1}).toInt(), 0);
+}
+
+// Blanks as every score reader takes them: a cell of only a no-break
+// space, a tab or an ideographic space holds no score to the guard nor to
+// the deletion door's question, while a word holds one.
+TEST_F(RightsTable, EveryBlankIsNoScoreToTheGuardAndTheDeletionDoor)
+{
+    const int g1 = getGcode(u("高一年"));
+    const struct Case {
+        const char *stored;
+        bool held;
+    } cases[] = {{"\u00a0", false}, {"\t", false}, {"\u3000 ", false}, {"\r\n", false}, {"缺考", true}, {" 0", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QString::fromUtf8(c.stored).toUtf8().toHex().toStdString());
+        freshSchool();
+        gDB.exec(u("UPDATE tHSR SET 数学=? WHERE Grade=? AND cls=1"), {QString::fromUtf8(c.stored), g1});
+        RemovedUnit unit;
+        addRemovedRows(unit, u("tHSR"), u("Grade=? AND cls=1"), {g1});
+        EXPECT_EQ(unit.subjects.contains(u("数学")), c.held) << unit.subjects.join(u(",")).toStdString();
+        loginTeacher(kTeachers[0]);
+        const QString refusal = refusalOf(u("DELETE FROM tHSR WHERE Grade=? AND cls=1"), {g1});
+        EXPECT_EQ(refusal.isEmpty(), !c.held) << refusal.toStdString();
+    }
+}
+
+// A teacher of one subject writes every column the column-owner table gives
+// his subject, in every table a subject has columns in, and no column of
+// another: a subject named like another's rank column keeps its own scores.
+TEST_F(RightsTable, AOneSubjectTeacherWritesExactlyHisSubjectsColumns)
+{
+    const int g1 = getGcode(u("高一年"));
+    // 书法排名 was a subject before 书法 came: the rank column 书法 would
+    // make is 书法排名's own score column.
+    for (const char *subject : {"书法排名", "书法"}) {
+        gDB.exec(u("INSERT INTO tsubs(Subject,iVisible,isNew) VALUES (?,1,0)"), {u(subject)});
+        for (const OwnedColumn &c : ColumnOwners::ofSubject(u(subject)))
+            if (QStringList{u("tHSR"), u("tABSR"), u("tte")}.contains(c.table) && !gDB.hasColumn(c.table, c.column))
+                gDB.exec(u("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(c.table, quoteName(c.column)));
+    }
+    gDB.exec(u("INSERT INTO tABSR(Year,Grade,XueQi,TestT,cls,num) VALUES (?,?,'上学期','期末考',1,1)"), {year, g1});
+    const struct Case {
+        const char *table, *column;
+        const char *outside; // empty: his to write
+    } cases[] = {
+        {"tHSR", "书法排名", ""},       {"tHSR", "书法排名排名", ""}, {"tABSR", "书法排名", ""},
+        {"tABSR", "书法排名1", ""},     {"tABSR", "书法排名2", ""},   {"tABSR", "书法排名排名", ""},
+        {"tte", "书法排名", ""},        {"tHSR", "总分", ""},         {"tHSR", "书法", "书法"},
+        {"tABSR", "书法1", "书法"},     {"tte", "书法", "书法"},      {"tHSR", "语文", "语文"},
+        {"tHSR", "语文排名", "语文"},   {"tABSR", "语文2", "语文"},   {"tte", "数学", "数学"},
+    };
+    const Teacher teacher{"钱老师", "+高一年+班1班+书法排名"};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        loginTeacher(teacher);
+        const QString sql = u("UPDATE %1 SET %2='7' WHERE Grade=? AND cls=1").arg(u(c.table), quoteName(u(c.column)));
+        const QString refusal = refusalOf(sql, {g1});
+        if (*c.outside) {
+            EXPECT_EQ(refusal, u("用户--钱老师") + kRefused + u("（数据表“%1”：%2不在其权限之内）").arg(u(c.table), u(c.outside)));
+        } else {
+            EXPECT_EQ(refusal, QString());
+            loginAdministrator();
+            EXPECT_GT(gDB.scalar(u("SELECT count(*) FROM %1 WHERE Grade=? AND cls=1 AND %2='7'").arg(u(c.table), quoteName(u(c.column))), {g1}).toInt(), 0);
+        }
+    }
 }
 
 // A statement over many rows is undone whole when one of its rows is
