@@ -5,12 +5,10 @@
 #include "References.h"
 #include "Subjects.h"
 #include "ScoreText.h"
-#include "db/ColumnOwners.h"
 #include "db/Globals.h"
 #include "platform/db/Database.h"
 #include "platform/db/Schema.h"
 
-#include <QHash>
 #include <QSet>
 
 bool delTesttScores(const Exam &exam)
@@ -148,22 +146,21 @@ void addRemovedRows(RemovedUnit &unit, const QString &table, const QString &wher
     const QString from = QStringLiteral(" FROM ") + quoteName(table) + QStringLiteral(" WHERE ") + where;
     addGradesAndClasses(unit, from, params);
     // One pass over the rows: for each subject, whether any of its columns
-    // (as the rights count them) holds a score.
-    QStringList subjects, columns;
-    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid")))
-        if (const QString s = r[0].toString(); !s.isEmpty() && !subjects.contains(s, Qt::CaseInsensitive))
-            subjects << s;
-    for (const FieldDef &f : gDB.columns(gDB.tableName(table)))
-        columns << f.name;
+    // holds a score (blanks as every reader takes them are none).
     QStringList asked, tests;
-    QHash<QString, QStringList> scored;
-    for (const auto &[column, subject] : ColumnOwners::subjectCells(table, columns, subjects))
-        scored[subject] << QStringLiteral("%1 IS NOT NULL").arg(scoreSql(quoteName(column)));
-    for (const QString &subject : subjects)
-        if (scored.contains(subject)) {
-            asked << subject;
-            tests << QStringLiteral("max(") + scored.value(subject).join(QStringLiteral(" OR ")) + QLatin1Char(')');
-        }
+    for (const QVariantList &r : gDB.rows(QStringLiteral("SELECT [Subject] FROM [tsubs] ORDER BY rowid"))) {
+        const QString subject = r[0].toString();
+        if (subject.isEmpty() || asked.contains(subject))
+            continue;
+        QStringList scored;
+        for (const SubjectColumn &c : subjectColumns(subject))
+            if (c.table.compare(table, Qt::CaseInsensitive) == 0 && gDB.hasColumn(table, c.column))
+                scored << QStringLiteral("%1 IS NOT NULL").arg(scoreSql(quoteName(c.column)));
+        if (scored.isEmpty())
+            continue;
+        asked << subject;
+        tests << QStringLiteral("max(") + scored.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    }
     if (tests.isEmpty())
         return;
     const auto found = gDB.rows(QStringLiteral("SELECT ") + tests.join(QLatin1Char(',')) + from, params);
