@@ -19,6 +19,7 @@
 #include "shell/Skin.h"
 #include "shell/Startup.h"
 #include "shell/Users.h"
+#include "shell/WholeFileAction.h"
 #include "shell/frmBackUpAndRestore.h"
 #include "shell/frmSysSet.h"
 
@@ -161,6 +162,11 @@ void frmmain::mnu_up_Click()
 {
     if (!checkSchoolFile())
         return;
+    // The upgrade changes the tables under whoever else has the file open.
+    if (const QString refusal = anotherCopyRefusal(QStringLiteral("升级"), {gDB.path()}); !refusal.isEmpty()) {
+        msgError(refusal);
+        return;
+    }
     // Tables may be rebuilt: the grid lets go of its rows meanwhile.
     releaseGrid();
     QStringList failures;

@@ -272,7 +272,7 @@ bool restoreBackUpFile(const QString &folder, const QString &name, const std::fu
     }
     gDB.close();
     QString why;
-    bool opened = putInPlace(building, target, &why);
+    bool opened = putInPlace(building, target, &why, QStringLiteral("恢复"));
     if (opened && !sameFile(target, workingDatabasePath())) {
         try {
             saveDBPath(target, fileTitle(target));

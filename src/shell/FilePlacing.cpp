@@ -441,7 +441,7 @@ bool keepInTempBackup(const QString &file, QString *copyPath, QString *why)
     return true;
 }
 
-bool putInPlace(const QString &built, const QString &target, QString *why)
+bool putInPlace(const QString &built, const QString &target, QString *why, const QString &action)
 {
     auto fail = [&](const QString &cause) {
         removeDatabaseFile(built);
@@ -454,13 +454,16 @@ bool putInPlace(const QString &built, const QString &target, QString *why)
     // it) or waits, and then meets a moved file.
     std::optional<EngineWriteLock> lock;
     if (QFileInfo::exists(target)) {
+        // A copy of this program that opened the file since its door asked
+        // is told as at the door, whether or not it is writing just now.
+        if (const QString refusal = anotherCopyRefusal(action, {target}); !refusal.isEmpty())
+            return fail(refusal);
         if (heldByAnotherProgram(target))
             return fail(QStringLiteral("文件“%1”正被其他程序使用，没有被取代").arg(native(target)));
         lock.emplace(target, kReplaceWaitMs);
         if (!lock->failure().isEmpty())
             return fail(lock->failure());
-        // A copy that opened the file since its door asked holds it now.
-        if (const QString refusal = anotherCopyRefusal(QStringLiteral("用新文件代替它"), {target}); !refusal.isEmpty())
+        if (const QString refusal = anotherCopyRefusal(action, {target}); !refusal.isEmpty())
             return fail(refusal);
         QString cause;
         if (!keepInTempBackup(target, nullptr, &cause))

@@ -88,8 +88,10 @@ bool keepInTempBackup(const QString &file, QString *copyPath, QString *why);
 // without its file is dropped. Another running copy of the program that has
 // target open refuses it; from the kept copy to the move the engine's write
 // lock on target is held. On failure built is removed, target stays as it
-// was, and why says why.
-bool putInPlace(const QString &built, const QString &target, QString *why);
+// was, and why says why; action names what the user asked for in the
+// refusal for another copy ("恢复", or replacing the file).
+bool putInPlace(const QString &built, const QString &target, QString *why,
+                const QString &action = QStringLiteral("用新文件代替它"));
 
 // Builds a complete new score database beside target and puts it in place as
 // putInPlace does. False with the cause (naming target) in why.

@@ -1,6 +1,7 @@
 #include "SchoolWide.h"
 
 #include "RightsModel.h"
+#include "Users.h"
 
 #include "db/Globals.h"
 #include "platform/db/Database.h"
@@ -22,10 +23,14 @@ bool checkSchoolWide(const QString &what, const WriteRights &rights)
 
 QString schoolFileRefusal()
 {
-    // With no file open no one is logged in: whoever starts the program
-    // then may bring a file back.
-    if (!gDB.isOpen())
-        return {};
+    // With no file open the rights cannot be read: whoever started the
+    // program without logging in (or as the built-in administrator) may
+    // bring a file back; a user who logged in on a file now closed may not.
+    if (!gDB.isOpen()) {
+        if (gstrUser.isEmpty() || gstrUser == builtinUserName())
+            return {};
+        return guardRefusalText(gstrUser, {}, {QStringLiteral("全校的数据")});
+    }
     try {
         if (const RightsModel rights = RightsModel::current(); !rights.all)
             return guardRefusalText(rights.user, {}, {QStringLiteral("全校的数据")});

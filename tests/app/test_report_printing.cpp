@@ -359,7 +359,9 @@ TEST_F(ReportPrinting, ARealQueueGetsThePagesOwnSheet)
             const QSizeF got = pdfPageSize(queued);
             const std::vector<QSizeF> want = pdfPageSizes(saved);
             ASSERT_FALSE(want.empty()) << who;
-            EXPECT_TRUE(sameSheet(got, want.front()))
+            // A queue feeds a sheet one way round and turns a landscape
+            // page onto it: the same paper either way.
+            EXPECT_TRUE(sameSheet(got, want.front()) || sameSheet(got.transposed(), want.front()))
                 << who << ": the queue printed " << sizesText({got}) << "for " << sizesText(want);
             QFile::remove(queued);
         }

@@ -40,8 +40,11 @@ void chooseBin(QPrinter &printer, int code)
 
 void setUpPrinter(QPrinter &printer, const CanvasPages &pages)
 {
+    // A layout given replaces the printer's mode too: full-page mode after it.
+    QPageLayout sheet = sheetLayout(pages.pageSize, pages.paperSize);
+    sheet.setMode(QPageLayout::FullPageMode);
+    printer.setPageLayout(sheet);
     printer.setFullPage(true);
-    printer.setPageLayout(sheetLayout(pages.pageSize, pages.paperSize));
     printer.setDocName(pages.caption);
 }
 

@@ -21,14 +21,16 @@ namespace {
 
 constexpr int kPdfDpi = 1200;
 
-// A named size that is the upright sheet `mm` within half a millimetre.
-bool sameSheet(QPageSize::PageSizeId id, const QSizeF &mm)
+// A named size that is the upright sheet of `points` within half a
+// millimetre, as a printer and a PDF get it (in whole points).
+bool sameSheet(QPageSize::PageSizeId id, const QSizeF &points)
 {
     if (id == QPageSize::Custom)
         return false;
-    const QSizeF named = QPageSize::size(id, QPageSize::Millimeter);
+    const QSizeF named = QSizeF(QPageSize::sizePoints(id));
     const QSizeF upright = named.width() > named.height() ? named.transposed() : named;
-    return std::abs(upright.width() - mm.width()) <= 0.5 && std::abs(upright.height() - mm.height()) <= 0.5;
+    constexpr double halfMm = 72.0 / 25.4 / 2;
+    return std::abs(upright.width() - points.width()) <= halfMm && std::abs(upright.height() - points.height()) <= halfMm;
 }
 
 } // namespace
@@ -40,16 +42,15 @@ QPageLayout sheetLayout(const QSizeF &twips, int paperCode)
     const double h = std::max(1.0, twips.height() / TwipsPerPoint);
     const bool wide = w > h;
     const QSizeF points = wide ? QSizeF(h, w) : QSizeF(w, h);
-    const QSizeF mm = points * (25.4 / 72.0);
     // A printer knows a named sheet by its name; one of the page's own size
     // is the only other that takes the page as it was laid out.
     QPageSize size;
     const QPageSize::PageSizeId coded = paperCode > 0 ? QPageSize::id(paperCode) : QPageSize::Custom;
-    if (sameSheet(coded, mm)) {
+    if (sameSheet(coded, points)) {
         size = QPageSize(coded);
     } else {
         for (int i = 0; i <= int(QPageSize::LastPageSize) && !size.isValid(); ++i)
-            if (sameSheet(QPageSize::PageSizeId(i), mm))
+            if (sameSheet(QPageSize::PageSizeId(i), points))
                 size = QPageSize(QPageSize::PageSizeId(i));
     }
     if (!size.isValid())

@@ -577,13 +577,17 @@ TEST(SheetLayout, EachPaperGetsItsOwnSheet)
         {18.2, 25.7, 13, QPageSize::JisB5},   {21.59, 27.94, 1, QPageSize::Letter},
         {43.18, 27.94, 4, QPageSize::Ledger}, {11.0, 22.0, 27, QPageSize::EnvelopeDL},
         {22.9, 11.4, 32, QPageSize::EnvelopeC65}, {14.8, 21.0, 11, QPageSize::A5},
+        {32.4, 45.8, 29, QPageSize::LastPageSize}, // not Qt's C3, two points short: any size of 918 x 1298
         {5.0, 7.0, 255, QPageSize::Custom},
     };
     for (const Case &c : cases) {
         const QSizeF twips(c.wCm * TwipsPerCm, c.hCm * TwipsPerCm);
         const QPageLayout layout = sheetLayout(twips, c.code);
         const std::string who = std::to_string(c.wCm) + " x " + std::to_string(c.hCm);
-        EXPECT_EQ(layout.pageSize().id(), c.named) << who;
+        if (c.named != QPageSize::LastPageSize) {
+            EXPECT_EQ(layout.pageSize().id(), c.named) << who;
+        }
+        EXPECT_NE(layout.pageSize().id(), QPageSize::EnvelopeC3) << who;
         const QSizeF points = layout.fullRectPoints().size();
         EXPECT_LE(std::abs(points.width() - twips.width() / TwipsPerPoint), 1.5) << who;
         EXPECT_LE(std::abs(points.height() - twips.height() / TwipsPerPoint), 1.5) << who;
