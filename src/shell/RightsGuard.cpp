@@ -13,6 +13,10 @@
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
+#include <map>
+#include <memory>
+
 namespace {
 
 const QString kPrefix = QStringLiteral("rg_");
@@ -43,6 +47,14 @@ struct State {
     qint64 studentsDataVersion = 0;
     quint64 functionsGeneration = 0;
     qsizetype triggers = 0; // how many the guard made
+    // The question asked of the rows a statement inserted, by the table's
+    // lower-case name, and its prepared form on this connection.
+    QHash<QString, QString> insertChecks;
+    std::map<QString, std::unique_ptr<Statement>> preparedChecks;
+    // The keys of the rows being judged, ascending, for rg_inserted().
+    std::vector<qint64> inserted;
+    // The level of a unit always taken back that lifted the guard, 0 none.
+    int liftedLevel = 0;
     // The data version last read, and in which unit.
     qint64 version = 0;
     bool versionInUnit = false;
@@ -185,10 +197,20 @@ bool tableRowsInside(const QString &table, const TableRights &t, const RightsMod
         .isNull();
 }
 
-// The guard's triggers of every table of the file, by name.
-QHash<QString, QString> wantedTriggers(const RightsModel &m)
+// The guard's triggers of every table of the file, by name, and the
+// question each table's inserted rows are asked, by the table's lower-case
+// name. An insert is judged once the statement has run, over the rows it
+// inserted: a trigger per row would cost the engine a frame and a copy of
+// every page the row touches (a statement that may be taken back alone).
+struct Guards {
+    QHash<QString, QString> triggers;
+    QHash<QString, QString> insertChecks;
+};
+
+Guards wantedGuards(const RightsModel &m)
 {
-    QHash<QString, QString> out;
+    Guards guards;
+    QHash<QString, QString> &out = guards.triggers;
     const QStringList subjects = fileSubjects();
     for (const QString &table : gDB.tables()) {
         QStringList columns;
@@ -206,6 +228,8 @@ QHash<QString, QString> wantedTriggers(const RightsModel &m)
             out.insert(base + QStringLiteral("_d"), trigger(base + QStringLiteral("_d"), QStringLiteral("DELETE"), table, {}, refuse));
             continue;
         }
+        // The inserted row as the check reads it.
+        const QString row = QStringLiteral("[rg_row]");
         QStringList cellColumns;
         QStringList held, put, changed, cellsHeld, cellsPut, cellsChanged;
         for (const auto &[column, subject] : t.subjectCells) {
@@ -215,14 +239,15 @@ QHash<QString, QString> wantedTriggers(const RightsModel &m)
             cellColumns << c;
             const QString oldHeld = holdsValueSql(QStringLiteral("OLD.") + c);
             const QString newHeld = holdsValueSql(QStringLiteral("NEW.") + c);
+            const QString rowHeld = holdsValueSql(row + u'.' + c);
             // A change to, from or of a value; blanks and Null are none.
             const QString change = QStringLiteral("((%1 OR %2) AND NEW.%3 IS NOT OLD.%3 COLLATE BINARY)").arg(oldHeld, newHeld, c);
             held << oldHeld;
-            put << newHeld;
+            put << rowHeld;
             changed << change;
             const QString name = sqlText(subject + u'|');
             cellsHeld << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(oldHeld, name);
-            cellsPut << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(newHeld, name);
+            cellsPut << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(rowHeld, name);
             cellsChanged << QStringLiteral("CASE WHEN %1 THEN %2 ELSE '' END").arg(change, name);
         }
         const auto cells = [](const QStringList &parts) {
@@ -234,9 +259,16 @@ QHash<QString, QString> wantedTriggers(const RightsModel &m)
         const auto refuse = [&](const QString &op, const QString &oldArgs, const QString &newArgs, const QString &cellArg) {
             return QStringLiteral("rg_refuse(%1,'%2',%3,%4,%5,%6)").arg(tableText, op, flags, oldArgs, newArgs, cellArg);
         };
-        out.insert(base + QStringLiteral("_i"),
-                   trigger(base + QStringLiteral("_i"), QStringLiteral("INSERT"), table, orJoined({rowNew, held.isEmpty() ? QString() : put.join(QStringLiteral(" OR "))}),
-                           refuse(QStringLiteral("i"), nullRowArgs(), rowArgs(t, QStringLiteral("NEW")), cells(cellsPut))));
+        guards.insertChecks.insert(
+            table.toLower(),
+            QStringLiteral("SELECT %1 FROM main.%2 AS %3 WHERE %3.rowid BETWEEN ? AND ? AND rg_inserted(%3.rowid) AND (%4) "
+                           "ORDER BY %3.rowid LIMIT 1")
+                .arg(refuse(QStringLiteral("i"), nullRowArgs(), rowArgs(t, row), cells(cellsPut)), quoteName(table), row,
+                     orJoined({rowOutsideSql(t, m, row, kStudents), held.isEmpty() ? QString() : put.join(QStringLiteral(" OR "))})
+                         .isEmpty()
+                         ? QStringLiteral("1")
+                         : orJoined({rowOutsideSql(t, m, row, kStudents),
+                                     held.isEmpty() ? QString() : put.join(QStringLiteral(" OR "))})));
         // While no row of the table lies outside, only a write that puts
         // one there needs the row's question: an insert, or a change of
         // the columns that say whose a row is. Another copy's write, a
@@ -267,7 +299,7 @@ QHash<QString, QString> wantedTriggers(const RightsModel &m)
                                orJoined({noneOutside ? QString() : rowOld, held.join(QStringLiteral(" OR "))}),
                                refuse(QStringLiteral("d"), rowArgs(t, QStringLiteral("OLD")), nullRowArgs(), cells(cellsHeld))));
     }
-    return out;
+    return guards;
 }
 
 // A trigger's statement as the engine keeps it: without TEMP.
@@ -409,6 +441,50 @@ int authorizer(void *, int action, const char *a3, const char *a4, const char *d
     return SQLITE_DENY;
 }
 
+// rg_inserted(rowid): whether the row is one of those being judged.
+void insertedFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    const std::vector<qint64> &rows = state().inserted;
+    sqlite3_result_int(ctx, std::binary_search(rows.begin(), rows.end(), sqlite3_value_int64(argv[0])) ? 1 : 0);
+}
+
+void forgetInsertChecks()
+{
+    State &s = state();
+    s.insertChecks.clear();
+    s.preparedChecks.clear();
+    gDB.setInsertTracking(false);
+}
+
+// The rows a statement of the limited user inserted, asked what the insert
+// trigger asked of each: the first one outside takes the unit back with
+// the refusal naming it.
+void checkInserted(const Database &db, std::vector<Database::InsertedRows> &&batches)
+{
+    State &s = state();
+    if (&db != &gDB || !s.active || s.installing || s.insertChecks.isEmpty())
+        return;
+    if (s.liftedLevel > 0 && db.transactionDepth() >= s.liftedLevel)
+        return;
+    for (Database::InsertedRows &batch : batches) {
+        const QString table = QString::fromUtf8(batch.table).toLower();
+        const auto check = s.insertChecks.constFind(table);
+        if (check == s.insertChecks.cend() || batch.rowids.empty())
+            continue;
+        std::unique_ptr<Statement> &st = s.preparedChecks[table];
+        if (!st || st->generation() != gDB.generation())
+            st = std::make_unique<Statement>(gDB, *check);
+        std::sort(batch.rowids.begin(), batch.rowids.end());
+        s.inserted = std::move(batch.rowids);
+        st->bindAll({s.inserted.front(), s.inserted.back()});
+        const bool outside = st->step();
+        st->reset();
+        s.inserted.clear();
+        if (outside)
+            db.refuseUnit();
+    }
+}
+
 void dropGuards()
 {
     for (const QString &name : presentTriggers().keys())
@@ -424,6 +500,7 @@ void install()
     if (m.all) {
         if (s.active || !presentTriggers().isEmpty())
             dropGuards();
+        forgetInsertChecks();
         sqlite3_set_authorizer(h, nullptr, nullptr);
         if (s.active)
             gDB.execScript(QStringLiteral("PRAGMA recursive_triggers=OFF"));
@@ -442,6 +519,10 @@ void install()
                                        nullptr)
             != SQLITE_OK)
             gDB.fail(QStringLiteral("rg_refuse"));
+        if (sqlite3_create_function_v2(h, "rg_inserted", 1, SQLITE_UTF8, nullptr, insertedFunction, nullptr, nullptr,
+                                       nullptr)
+            != SQLITE_OK)
+            gDB.fail(QStringLiteral("rg_inserted"));
         s.functionsGeneration = gDB.generation();
     }
     // The students outside are read once per login, and again when another
@@ -462,7 +543,8 @@ void install()
         s.studentsGeneration = gDB.generation();
         s.studentsDataVersion = dataVersion;
     }
-    const QHash<QString, QString> wanted = wantedTriggers(m);
+    Guards guards = wantedGuards(m);
+    const QHash<QString, QString> &wanted = guards.triggers;
     const QHash<QString, QString> present = presentTriggers();
     // Only what differs is made again: a trigger is not dropped under a
     // statement that is still reading.
@@ -477,6 +559,11 @@ void install()
     gDB.execScript(QStringLiteral("PRAGMA recursive_triggers=ON"));
     sqlite3_set_authorizer(h, authorizer, nullptr);
     s.triggers = wanted.size();
+    if (guards.insertChecks != s.insertChecks) {
+        s.preparedChecks.clear();
+        s.insertChecks = std::move(guards.insertChecks);
+    }
+    gDB.setInsertTracking(true);
     s.active = true;
 }
 
@@ -509,6 +596,8 @@ void ensure(const Database &db)
     State &s = state();
     if (&db != &gDB || s.installing)
         return;
+    if (s.liftedLevel > 0 && db.transactionDepth() < s.liftedLevel)
+        s.liftedLevel = 0;
     const Key now = currentKey(db);
     if (s.valid && s.key == now)
         return;
@@ -569,6 +658,7 @@ void liftInTakenBackUnit(Database &db)
     if (!state().active)
         return;
     State &s = state();
+    s.liftedLevel = db.transactionDepth();
     s.installing = true;
     try {
         for (const QString &name : presentTriggers().keys())
@@ -610,6 +700,7 @@ void installRightsGuardHooks()
         Database::setSchemaHook(schemaChanged);
         SchemaGrant::setJudge(judgeSchemaChange);
         TakenBackUnit::setHook(liftInTakenBackUnit);
+        Database::setInsertCheck(checkInserted);
         return true;
     }();
     Q_UNUSED(once);
@@ -625,5 +716,6 @@ QStringList rightsGuardSql()
     const RightsModel m = RightsModel::current();
     if (m.all)
         return {};
-    return wantedTriggers(m).values();
+    const Guards guards = wantedGuards(m);
+    return guards.triggers.values() + guards.insertChecks.values();
 }
