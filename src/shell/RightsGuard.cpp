@@ -352,14 +352,23 @@ bool allowedPragma(const char *name, const char *argument)
 {
     static const QSet<QByteArray> queries = {"table_info", "table_xinfo", "index_list", "index_info", "index_xinfo",
                                              "foreign_key_list", "foreign_key_check", "quick_check", "integrity_check",
-                                             "cache_size", "temp_store", "busy_timeout", "ignore_check_constraints",
-                                             "cipher_default_page_size"};
+                                             "cache_size", "temp_store", "busy_timeout"};
     static const QSet<QByteArray> readOnly = {"schema_version", "user_version", "data_version", "application_id",
                                               "page_count", "page_size", "freelist_count", "journal_mode",
                                               "recursive_triggers", "foreign_keys", "database_list",
-                                              "compile_options", "encoding", "cipher_version"};
+                                              "compile_options", "encoding", "cipher_version",
+                                              "ignore_check_constraints"};
     const QByteArray n = QByteArray(name).toLower();
-    return queries.contains(n) || (!argument && readOnly.contains(n));
+    if (queries.contains(n) || (!argument && readOnly.contains(n)))
+        return true;
+    // The fields' checks are skipped only for the program's own bulk
+    // writes of values it computed; switching them back on is always
+    // allowed.
+    if (n == "ignore_check_constraints" && argument)
+        return UncheckedWrites::active()
+               || QByteArray(argument).trimmed().toLower() == "off" || QByteArray(argument).trimmed() == "0"
+               || QByteArray(argument).trimmed().toLower() == "false" || QByteArray(argument).trimmed().toLower() == "no";
+    return false;
 }
 
 // The guard's own objects in the connection: its triggers and the list of
@@ -391,6 +400,37 @@ bool guardTouched(int action, const char *a3, const char *a4, const char *db)
     }
 }
 
+// What an object a statement would make in the connection's temp schema
+// is, for a refusal; empty for anything else. The program makes none there
+// on a limited user's connection but the guard's own.
+QString tempObject(int action, const char *a3, const char *a4, const char *db)
+{
+    const bool inTemp = db && qstricmp(db, "temp") == 0;
+    const QString name = QString::fromUtf8(a3 ? a3 : "");
+    switch (action) {
+    case SQLITE_CREATE_TEMP_TABLE:
+        return QStringLiteral("临时数据表“%1”").arg(name);
+    case SQLITE_CREATE_TEMP_VIEW:
+        return QStringLiteral("临时视图“%1”").arg(name);
+    case SQLITE_CREATE_TEMP_TRIGGER:
+        return QStringLiteral("临时触发器“%1”").arg(name);
+    case SQLITE_CREATE_TEMP_INDEX:
+        return QStringLiteral("临时索引“%1”").arg(name);
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_VTABLE:
+        return inTemp ? QStringLiteral("临时数据表“%1”").arg(name) : QString();
+    case SQLITE_CREATE_VIEW:
+        return inTemp ? QStringLiteral("临时视图“%1”").arg(name) : QString();
+    case SQLITE_CREATE_TRIGGER:
+        return inTemp ? QStringLiteral("临时触发器“%1”").arg(name) : QString();
+    case SQLITE_CREATE_INDEX:
+        return inTemp ? QStringLiteral("临时索引“%1”").arg(name) : QString();
+    default:
+        Q_UNUSED(a4);
+        return {};
+    }
+}
+
 // A limited user's connection changes the school's schema only under a
 // grant the model allows: the program's own subject and user-table changes.
 // It keeps the guard as the guard made it, and runs only the settings
@@ -411,6 +451,21 @@ int authorizer(void *, int action, const char *a3, const char *a4, const char *d
     if (!s.installing && !droppedWithTable) {
         if (guardTouched(action, a3, a4, db)) {
             Database::noteRefusal(guardRefusalText(s.model.user, {}, {QStringLiteral("权限的检查")}));
+            return SQLITE_DENY;
+        }
+        // The connection's own objects are the guard's: a table of the
+        // school's name in temp would take the unqualified writes meant for
+        // the file's, and the file would stay as it was.
+        if (const QString temp = tempObject(action, a3, a4, db); !temp.isEmpty()) {
+            Database::noteRefusal(guardRefusalText(s.model.user, {}, {temp}));
+            return SQLITE_DENY;
+        }
+        // Rewriting the whole file (VACUUM attaches a scratch database
+        // first) and the engine's statistics are the administrator's.
+        if ((action == SQLITE_ATTACH && (!a3 || !*a3)) || action == SQLITE_ANALYZE) {
+            Database::noteRefusal(guardRefusalText(
+                s.model.user, {},
+                {action == SQLITE_ANALYZE ? QStringLiteral("数据库的统计（ANALYZE）") : QStringLiteral("数据库文件的整理（VACUUM）")}));
             return SQLITE_DENY;
         }
         if (action == SQLITE_PRAGMA && !allowedPragma(a3, a4)) {

@@ -996,9 +996,14 @@ void Database::attach(const QString &path, const DbKey &key, const QString &alia
     // back to the size of new files.
     static std::mutex defaultPageSize;
     const std::lock_guard<std::mutex> lock(defaultPageSize);
-    const auto setDefault = [this](int size) {
+    // The default is the engine's, not the connection's: it is set through
+    // a scratch connection, which no guard of this one asks about.
+    const auto setDefault = [](int size) {
         const QByteArray pragma = "PRAGMA cipher_default_page_size=" + QByteArray::number(size);
-        sqlite3_exec(m_db, pragma.constData(), nullptr, nullptr, nullptr);
+        sqlite3 *scratch = nullptr;
+        if (sqlite3_open_v2(":memory:", &scratch, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK)
+            sqlite3_exec(scratch, pragma.constData(), nullptr, nullptr, nullptr);
+        sqlite3_close(scratch);
     };
     const bool exists = QFileInfo::exists(path);
     for (const int pageSize : kPageSizes) {

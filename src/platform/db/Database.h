@@ -364,6 +364,8 @@ private:
 class UncheckedWrites {
 public:
     explicit UncheckedWrites(Database &db);
+    // Whether one lives: a guard lets the checks be switched off only then.
+    static bool active();
     ~UncheckedWrites();
     UncheckedWrites(const UncheckedWrites &) = delete;
     UncheckedWrites &operator=(const UncheckedWrites &) = delete;
